@@ -13,7 +13,6 @@
 #include "cad/pdfimport/pdf/pdfcrypt.h"
 #include "cad/pdfimport/pdf/pdfxref.h"
 #include "cad/pdfimport/pipeline/pdftoken.h"
-#include "platform/text/text.h"
 
 namespace {
 
@@ -63,10 +62,15 @@ Cpdfbase::Cpdfbase() { Cpdfbase::Init(); }
 Cpdfbase::~Cpdfbase() { Cpdfbase::Clear(); }
 
 void Cpdfbase::Clear() {
+    // A copy forgets what it shares and deletes none of it.
+    const bool owner = m_origin == nullptr;
+    m_origin = nullptr;
     m_page = nullptr;
-    for (int i = 0; i < m_pages.GetCount(); ++i) delete m_pages.GetAt(i);
+    if (owner) {
+        for (int i = 0; i < m_pages.GetCount(); ++i) delete m_pages.GetAt(i);
+        m_resources.RemoveAll();
+    }
     m_pages.RemoveAll();
-    m_resources.RemoveAll();
     m_root.Clear();
     m_docinfo.Clear();
     m_treenodes.clear();
@@ -76,17 +80,50 @@ void Cpdfbase::Clear() {
     m_ocprop.reset();
     m_pagecount = 0;
     m_report.RemoveAll();
-    // The tokenizer lets go of an object stream before the streams are deleted.
-    if (m_ipdf != nullptr && m_xref != nullptr) m_ipdf->SelectSource(nullptr);
-    delete m_xref;
+    if (owner) {
+        // The tokenizer lets go of an object stream before the streams are deleted.
+        if (m_ipdf != nullptr && m_xref != nullptr) m_ipdf->SelectSource(nullptr);
+        delete m_xref;
+        delete m_trailer;
+        delete m_encryption;
+    }
     m_xref = nullptr;
-    delete m_trailer;
     m_trailer = nullptr;
-    delete m_encryption;
     m_encryption = nullptr;
     m_accesslevel = 2;
     m_expanding.clear();
     m_keywords.clear();
+}
+
+int Cpdfbase::CopyFrom(Cpdfbase& other) {
+    if (&other == this) return Record(-200);
+    Clear();
+    Init();
+    m_origin = other.m_origin != nullptr ? other.m_origin : &other;
+    m_ipdf = other.m_ipdf;
+    m_state = other.m_state;
+    m_pagecount = other.m_pagecount;
+    m_pagesatonce = other.m_pagesatonce;
+    m_countonly = other.m_countonly;
+    m_formfields = other.m_formfields;
+    m_options = other.m_options;
+    m_reportflags = other.m_reportflags;
+    m_toggle = other.m_toggle;
+    m_decodelimit = other.m_decodelimit;
+    m_xref = other.m_xref;
+    m_trailer = other.m_trailer;
+    m_encryption = other.m_encryption;
+    m_accesslevel = other.m_accesslevel;
+    m_xrefstreams = other.m_xrefstreams;
+    m_nametree = other.m_nametree;
+    m_acroform = other.m_acroform;
+    m_ocprop = other.m_ocprop;
+    m_codetables = other.m_codetables;
+    m_codetable = other.m_codetable;
+    m_defaulttable = other.m_defaulttable;
+    m_pages.CopyFrom(other.m_pages);
+    m_page = other.m_page;
+    return 0;
 }
 
 int Cpdfbase::GotoObject(int number) {
@@ -532,6 +569,20 @@ std::string DecodeLiteralString(const char* text, std::size_t length) {
     return out;
 }
 
+int LastErrorDetailText(Cwstring* out) {
+    out->Empty();
+    Ccomerrlow record;
+    comerr_copyto(&record);
+    if (record.GetCount() < 2) return 0;
+    Ccompropname pair{};
+    if (record.GetPair(record.GetCount() - 1, &pair) < 0) return 0;
+    out->Set(pair.name != nullptr ? pair.name : "");
+    out->Append("[");
+    out->Append(pair.value != nullptr ? pair.value : "");
+    out->Append("]");
+    return 0;
+}
+
 std::string DecodeHexString(const char* text, std::size_t length) {
     std::string out;
     int high = -1;
@@ -552,19 +603,78 @@ std::string DecodeHexString(const char* text, std::size_t length) {
     return out;
 }
 
-std::string Cpdfbase::Utf16ToLocal(const unsigned char* bytes, std::size_t length, int bigEndian) const {
-    std::u16string wide;
-    for (std::size_t i = 0; i + 1 < length; i += 2) {
-        wide += static_cast<char16_t>(bigEndian ? (bytes[i] << 8 | bytes[i + 1]) : (bytes[i + 1] << 8 | bytes[i]));
+int Cpdfbase::Utf16ToLocal(const unsigned char* bytes, int count, char* out, int size, int littleEndian,
+                           int* unmapped) {
+    if (unmapped != nullptr) *unmapped = 0;
+    if (m_codetable == nullptr) return Record(-30);
+    if (out == nullptr || size <= 0) return 0;
+    int length = 0;
+    for (int i = 0; i + 1 < count && size - length > 2; i += 2) {
+        const unsigned char unit[2] = {littleEndian ? bytes[i + 1] : bytes[i], littleEndian ? bytes[i] : bytes[i + 1]};
+        if (unit[0] == 0 && unit[1] == 0) break;
+        char one[4] = {};
+        const int r = m_codetable->UnicodeCharToLocal(unit, one, 0);
+        if (r < 0) return r;
+        if (r == 0 && unmapped != nullptr) *unmapped = 1;
+        const int n = static_cast<int>(std::strlen(one));
+        std::memcpy(out + length, one, static_cast<std::size_t>(n));
+        length += n;
     }
-    const int codePage = com_getlocale()->GetCodePage();
-    if (codePage == 932 || codePage == -932) {
-        std::string sjis = platform::text::Utf16ToCp932(wide);
-        return codePage == 932 ? sjis : SjisToEucString(sjis.c_str());
+    out[length] = '\0';
+    return length;
+}
+
+int Cpdfbase::SetCodeTables(Cwuniworld* tables) {
+    Ccomlocalmemlock guard(GetLibraryLock());
+    m_codetables = tables;
+    m_codetable = m_defaulttable = nullptr;
+    if (tables == nullptr) return 0;
+    int error = 0;
+    m_codetable = m_defaulttable = tables->GetTableAt(0, &error);
+    return error;
+}
+
+int Cpdfbase::SelectCodeTable(int codePage) {
+    if (m_codetables == nullptr) return Record(-200);
+    int error = 0;
+    if (Cwunicode* table = m_codetables->GetTableForCodePage(codePage, &error)) m_codetable = table;
+    return error;
+}
+
+int Cpdfbase::SelectDefaultCodeTable() {
+    if (m_defaulttable == nullptr) return Record(-200);
+    m_codetable = m_defaulttable;
+    return 0;
+}
+
+int Cpdfbase::SelectFontCodeTable(int fontKind) {
+    if (fontKind == 1 || fontKind == 3) return SelectCodeTable(1252);
+    return 0;
+}
+
+const char* Cpdfbase::ConvertPath(const char* name) {
+    if (m_codetable == nullptr) {
+        Record(-200);
+        return nullptr;
     }
-    std::string out;
-    for (char16_t c : wide) out += c < 256 ? static_cast<char>(c) : '?';
-    return out;
+    if (name == nullptr) name = "";
+    std::vector<unsigned char> wide(2 * std::strlen(name) + 2);
+    m_codetable->LocalToUnicodeString(name, wide.data());
+    m_pathscratch.clear();
+    for (std::size_t i = 0; wide[i] != 0 || wide[i + 1] != 0; i += 2) {
+        const unsigned c = static_cast<unsigned>(GetUInt16BE(&wide[i]));
+        if (c < 0x80) {
+            m_pathscratch += static_cast<char>(c);
+        } else if (c < 0x800) {
+            m_pathscratch += static_cast<char>(0xC0 | (c >> 6));
+            m_pathscratch += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            m_pathscratch += static_cast<char>(0xE0 | (c >> 12));
+            m_pathscratch += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            m_pathscratch += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return m_pathscratch.c_str();
 }
 
 int Cpdfbase::ReadStringPieces(int mode) {
@@ -596,7 +706,12 @@ int Cpdfbase::ReadStringPieces(int mode) {
             std::size_t skip = 2;
             if (bytes.size() >= 4 && ((be && b[2] == 0x00 && b[3] == 0x1B) || (le && b[2] == 0x1B && b[3] == 0x00)))
                 skip = std::min<std::size_t>(8, bytes.size());
-            m_string = Utf16ToLocal(b + skip, bytes.size() - skip, be ? 1 : 0);
+            const int count = static_cast<int>(bytes.size() - skip);
+            std::vector<char> text(static_cast<std::size_t>(count) + 3);
+            int unmapped = 0;
+            const int length = Utf16ToLocal(b + skip, count, text.data(), count + 3, be ? 0 : 1, &unmapped);
+            if (length < 0) return length;
+            m_string.assign(text.data(), static_cast<std::size_t>(length));
             return 0;
         }
     }

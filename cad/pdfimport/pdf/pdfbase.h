@@ -26,6 +26,7 @@
 #include "cad/pdfimport/pdf/pdfoc.h"
 #include "cad/pdfimport/pdf/pdfpage.h"
 #include "cad/pdfimport/pdf/pdfroot.h"
+#include "cad/pdfimport/pdf/pdfunicode.h"
 
 class Cxrefstbltbl;
 class Cobjstream;
@@ -55,6 +56,11 @@ public:
     // Forgets everything read from the file.
     virtual void Clear();
     virtual void Init();
+    // This document shares the other's parsed structure (its catalog, information,
+    // resources, pages, cross-reference, trailer and handlers) and deletes none of it;
+    // it must be cleared before the document it shares.
+    virtual int CopyFrom(Cpdfbase& other);
+    int IsShared() const { return m_origin != nullptr ? 1 : 0; }
     virtual int PrepareSelect() { return 0; }
     // Page i (from 1) becomes current, its dictionary read on first use.
     virtual int SelectPage(int index);
@@ -64,9 +70,9 @@ public:
     // The pages registered, or counted when the tree was only counted.
     int GetPageCount() const { return m_pages.GetCount() > 0 ? m_pages.GetCount() : m_pagecount; }
     Cpagetbl& GetPageTable() { return m_pages; }
-    Cpdfresourcetbl& GetResourceTable() { return m_resources; }
-    Cpdfroot& GetRoot() { return m_root; }
-    Cpdfdocinfo& GetDocInfo() { return m_docinfo; }
+    Cpdfresourcetbl& GetResourceTable() { return m_origin != nullptr ? m_origin->GetResourceTable() : m_resources; }
+    Cpdfroot& GetRoot() { return m_origin != nullptr ? m_origin->GetRoot() : m_root; }
+    Cpdfdocinfo& GetDocInfo() { return m_origin != nullptr ? m_origin->GetDocInfo() : m_docinfo; }
     int GetState() const { return m_state; }
     void SetState(int state) { m_state = state; }
 
@@ -133,8 +139,36 @@ public:
     const std::string& GetStringBuffer() const { return m_string; }
     // 1 when the last string read was written in hexadecimal.
     int LastStringWasHex() const { return m_lasthex; }
-    // UTF-16 (big- or little-endian) to the process code page.
-    std::string Utf16ToLocal(const unsigned char* bytes, std::size_t length, int bigEndian) const;
+    // UTF-16 (big-endian, little-endian with the flag) through the current code table
+    // into out, terminated; the text's length. A unit the table cannot convert becomes a
+    // space and sets unmapped. -30 without a current table.
+    int Utf16ToLocal(const unsigned char* bytes, int count, char* out, int size, int littleEndian, int* unmapped);
+
+    // ---- The font being loaded (set by the font classes) ----
+    void SetFontName(const char* name, int missing) {
+        m_fontname.Set(name != nullptr ? name : "");
+        m_fontmissing = missing;
+    }
+    const Cwstring& GetFontName() const { return m_fontname; }
+    int IsFontNameMissing() const { return m_fontmissing; }
+    void ResetFontName() {
+        m_fontname.Empty();
+        m_fontmissing = 0;
+    }
+
+    // ---- Code tables (the table set is the process's, not owned) ----
+    // Table 0 of the set becomes current and default.
+    int SetCodeTables(Cwuniworld* tables);
+    // The table of the code page becomes current when the set has it; the set's error.
+    int SelectCodeTable(int codePage);
+    int SelectDefaultCodeTable();
+    int IsDefaultCodeTable() const { return m_codetable == m_defaulttable ? 1 : 0; }
+    // Simple (kind 1) and Type 3 (kind 3) fonts encode their text in code page 1252.
+    int SelectFontCodeTable(int fontKind);
+    Cwunicode* GetCodeTable() const { return m_codetable; }
+    // The file name (local code, through the current table) as the file system takes it
+    // (UTF-8), in a scratch block that the next call reuses; null with -200 without table.
+    const char* ConvertPath(const char* name);
 
     // ---- Shared state ----
     Cxrefstbltbl* GetXref() const { return m_xref; }
@@ -191,6 +225,14 @@ private:
                           unsigned char* out, std::size_t* outLength);
 
     Cpdfinput* m_ipdf = nullptr;
+    // The document this one is a copy of, or null.
+    Cpdfbase* m_origin = nullptr;
+    Cwunicode* m_codetable = nullptr;
+    Cwunicode* m_defaulttable = nullptr;
+    Cwuniworld* m_codetables = nullptr;
+    std::string m_pathscratch;
+    Cwstring m_fontname;
+    int m_fontmissing = 0;
     int m_state = -1;
     Cpdfroot m_root;
     Cpdfdocinfo m_docinfo;
@@ -203,9 +245,10 @@ private:
     int m_formfields = 0;
     std::set<int> m_treenodes;
     std::set<int> m_xrefstreams;
-    std::unique_ptr<Cpdfnamestree> m_nametree;
-    std::unique_ptr<Cpdfacroform> m_acroform;
-    std::unique_ptr<Cocprop> m_ocprop;
+    // Shared with copies of the document.
+    std::shared_ptr<Cpdfnamestree> m_nametree;
+    std::shared_ptr<Cpdfacroform> m_acroform;
+    std::shared_ptr<Cocprop> m_ocprop;
     int m_options = 1;
     int m_reportflags = 0;
     Cwperrorlisttbl m_report;
@@ -221,6 +264,10 @@ private:
     std::set<int> m_expanding;
     std::map<const Cpdfstream*, std::vector<std::int64_t>> m_keywords;
 };
+
+// The last detail of the error recorded now as "tag[value]" when the record has more
+// than one detail; else empty.
+int LastErrorDetailText(Cwstring* out);
 
 // Decodes the escapes of a literal string's content.
 std::string DecodeLiteralString(const char* text, std::size_t length);

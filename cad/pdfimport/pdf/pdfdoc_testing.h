@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -16,9 +17,44 @@
 #include "cad/pdfimport/pdf/pdfstream.h"
 #include "cad/pdfimport/pdf/pdfxref.h"
 
+// The Unicode tables of the source tree, read once for every test, fuzz target and
+// benchmark. Tests know their source folder; the others find it from this header's path
+// (without the tables their UTF-16 strings give -30).
+inline std::string TestCodeTableFolder() {
+#ifdef VT_SOURCE_DIR
+    const std::filesystem::path here = VT_SOURCE_DIR;
+#else
+    // The header's path may be relative to the build folder, an ancestor of the program's.
+    std::filesystem::path here = std::filesystem::path(__FILE__).parent_path();
+    std::error_code error;
+    if (here.is_relative()) {
+        for (auto folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+             !error && folder.has_relative_path(); folder = folder.parent_path()) {
+            if (std::filesystem::exists(folder / here / "pdfdoc_testing.h", error)) {
+                here = folder / here;
+                break;
+            }
+        }
+    }
+#endif
+    return (here / "../../../data/Brennick/env/unicode").lexically_normal().string();
+}
+
+inline Cwuniworld* TestCodeTables() {
+    static Cwuniworld* tables = [] {
+        static Cwuniworld world;
+        world.LoadList(TestCodeTableFolder().c_str(), "list.prop");
+        return &world;
+    }();
+    return tables;
+}
+
 class TestPdfDocument : public Cpdfbase {
 public:
-    explicit TestPdfDocument(std::string bytes) : m_source(std::move(bytes)), m_input(&m_source) { SetInput(&m_input); }
+    explicit TestPdfDocument(std::string bytes) : m_source(std::move(bytes)), m_input(&m_source) {
+        SetInput(&m_input);
+        SetCodeTables(TestCodeTables());
+    }
     // The tokenizer goes before the base: the document forgets it first.
     ~TestPdfDocument() override {
         Clear();
@@ -49,6 +85,7 @@ private:
 // A document over a file, opened as the page converter opens it.
 class TestPdfFile : public Cpdfbase {
 public:
+    TestPdfFile() { SetCodeTables(TestCodeTables()); }
     ~TestPdfFile() override { CloseFile(); }
     int OpenFile(const char* path) override {
         CloseFile();

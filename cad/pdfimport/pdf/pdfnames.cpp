@@ -262,14 +262,14 @@ private:
 }  // namespace
 
 int Cpdfbase::ReadNameTree() {
-    if (m_nametree != nullptr || m_root.m_namespos == nullptr) return 0;
+    if (m_nametree != nullptr || GetRoot().m_namespos == nullptr) return 0;
     Cpdfreadsts back;
     m_ipdf->SaveState(&back);
     // The /Dests entry of the /Names dictionary.
     Cpdfreadsts at;
     Cpdfkeyfinder finder("/Dests", &at);
     finder.Bind(m_ipdf, this);
-    m_ipdf->RestoreState(m_root.m_namespos);
+    m_ipdf->RestoreState(GetRoot().m_namespos);
     int result = finder.ReadKeys(nullptr);
     if (result >= 0 && finder.m_found) {
         m_nametree = std::make_unique<Cpdfnamestree>();
@@ -285,13 +285,13 @@ int Cpdfbase::ReadNameTree() {
 int Cpdfbase::FindDestination(const char* name, Cpdfreadsts* value) {
     if (name == nullptr || value == nullptr) return Record(-11);
     if (m_ipdf == nullptr) return Record(-13);
-    if (m_root.m_destspos != nullptr) {
+    if (GetRoot().m_destspos != nullptr) {
         // The catalog's own /Dests is a dictionary keyed by names, not a name tree.
         Cpdfreadsts back;
         m_ipdf->SaveState(&back);
         Cpdfkeyfinder finder(std::string("/") + name, value);
         finder.Bind(m_ipdf, this);
-        m_ipdf->RestoreState(m_root.m_destspos);
+        m_ipdf->RestoreState(GetRoot().m_destspos);
         const int result = finder.ReadKeys(nullptr);
         m_ipdf->RestoreState(&back);
         if (result < 0) return result;

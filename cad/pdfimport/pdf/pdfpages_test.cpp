@@ -296,3 +296,40 @@ TEST(PdfPages, MissingFileIsNamed) {
 }
 
 }  // namespace
+
+TEST(PdfPages, CopySharesTheStructureAndDeletesNoneOfIt) {
+    TestPdfDocument doc(BuildPdf({{1, "<< /Type /Catalog /Pages 2 0 R /Dests << /Intro [3 0 R /Fit] >> >>"},
+                                  {2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Resources 5 0 R >>"},
+                                  {3, "<< /Type /Page /MediaBox [0 0 100 200] >>"},
+                                  {4, "<< /Type /Page /MediaBox [0 0 300 400] >>"},
+                                  {5, "<< /Font << >> >>"},
+                                  {6, "<< /Title (Shared) >>"}},
+                                 "/Info 6 0 R"));
+    ASSERT_EQ(doc.OpenAll(), 0);
+    TestPdfDocument copy("");
+    ASSERT_EQ(copy.CopyFrom(doc), 0);
+    EXPECT_EQ(copy.IsShared(), 1);
+    EXPECT_EQ(copy.GetPageCount(), 2);
+    EXPECT_EQ(copy.GetState(), 0);
+    EXPECT_EQ(&copy.GetRoot(), &doc.GetRoot());
+    EXPECT_STREQ(copy.GetDocInfo().Find("/Title")->m_value.GetStr(), "Shared");
+    EXPECT_EQ(copy.Open(), -200);  // a copy reads no structure of its own
+    // Pages read through the copy are the document's, with their resources in its table.
+    ASSERT_EQ(copy.SelectPage(2), 0);
+    Cpdfpage* page = copy.GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page, doc.GetPageTable().GetAt(1));
+    ASSERT_NE(page->m_resource, nullptr);
+    EXPECT_EQ(doc.GetResourceTable().GetCount(), 1);
+    Cpdfreadsts at;
+    EXPECT_EQ(copy.FindDestination("Intro", &at), 0);  // the catalog's /Dests of the document
+    // Cleared, the copy forgets; the document keeps its pages and resources.
+    copy.CloseDocument();
+    EXPECT_EQ(copy.IsShared(), 0);
+    EXPECT_EQ(copy.GetPageCount(), 0);
+    EXPECT_EQ(doc.GetResourceTable().GetCount(), 1);
+    ASSERT_EQ(doc.SelectPage(2), 0);
+    EXPECT_EQ(doc.GetCurrentPage()->m_resource, doc.GetResourceTable().GetAt(0));
+    EXPECT_EQ(doc.GetCurrentPage()->m_mediabox[2], 300);
+    EXPECT_EQ(copy.CopyFrom(copy), -200);
+}

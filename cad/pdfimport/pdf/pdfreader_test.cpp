@@ -172,6 +172,7 @@ TEST(PdfReader, TextStringsInUtf16) {
         {"<FEFF00410042>", "AB"},
         {"<FEFF001B6A61001B0041>", "A"},  // a language escape is skipped
         {"<FFFE41004200>", "AB"},
+        {"<FEFF65E5672C3000>", "\x93\xfa\x96\x7b\x81\x40"},  // Japanese through the code table
         {"(plain)", "plain"},
         {"<41 4>", "A@"},
     };

@@ -186,11 +186,13 @@ void Cpdfbase::Init() {
     m_pagesatonce = 0;
     m_countonly = 0;
     m_formfields = 0;
+    ResetFontName();
     m_root.Bind(m_ipdf, this);
     m_docinfo.Bind(m_ipdf, this);
 }
 
 int Cpdfbase::read_pagetree(const char* password, int fullRead, int formFields) {
+    if (m_origin != nullptr) return Record(-200);  // a copy owns no structure of its own
     if (m_ipdf == nullptr || m_trailer == nullptr) return Record(-13);
     if (m_trailer->m_root[0] == '\0') {
         comerr_set(-9999, nullptr, __LINE__);

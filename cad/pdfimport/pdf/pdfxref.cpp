@@ -389,6 +389,7 @@ std::int64_t Cpdfbase::FindKeyword(int mode, int origin, const char* keyword) {
 }
 
 int Cpdfbase::Open() {
+    if (m_origin != nullptr) return Record(-200);  // a copy owns no structure of its own
     if (m_ipdf == nullptr) {
         comerr_set(-13, nullptr, __LINE__);
         comerr_addstr("PDF", "m_ipdf is NULL");
