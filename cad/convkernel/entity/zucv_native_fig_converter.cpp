@@ -11,7 +11,10 @@
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 #include "cad/convkernel/entity/zucv_fig_converter.h"
 #include "cad/convkernel/model/zucv_extra_data.h"
+#include "cad/convkernel/model/zucv_cad_utils.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/process/zucv_proc_ctrl.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
@@ -47,6 +50,22 @@ public:
 private:
     std::vector<CQoDtb*> m_stopped;
 };
+
+struct ColorSwap {
+    int a;
+    int b;
+};
+
+int SwapColorCallBack(std::uint32_t, CQoDtbRecord* rec, long data) {
+    const auto* swap = reinterpret_cast<const ColorSwap*>(data);
+    if (rec == nullptr) return 0;
+    const int color = rec->GetColorNo();
+    const int to = color == swap->a ? swap->b : color == swap->b ? swap->a : color;
+    if (to == color) return 0;
+    rec->SetColorNo(to);
+    if (CQoDtbCtrl* ctrl = rec->GetDtbCtrl()) ctrl->Update(*rec);
+    return 0;
+}
 
 }  // namespace
 
@@ -218,4 +237,48 @@ int CZuCvNativeFigConverter::GetLineStyleNoAdd(CQoLineStyleCtrl* styles, CQoLine
     if (added < 0) return 0;
     CQoLineStyle* made = styles->GetStyle(style->GetName());
     return made != nullptr ? made->GetStyleNo() : 0;
+}
+
+void CZuCvNativeFigConverter::DoZuCadLoadExtraData() {
+    if (m_pFig == nullptr) return;
+    CZuCvExtraDataCtrl* blocks = ZuCvFig(m_pFig)->GetZuCvExtraDataCtrl();
+    CZuCadFrameDataExtraData* old = blocks != nullptr ? blocks->GetZuCadFrameDataExtraData() : nullptr;
+    if (old == nullptr) return;
+    ZuCadFrameData data{};
+    old->GetZuFrameData(&data);
+    // The block's six words count from 0: the margins are words 1 to 4 and the last of
+    // the six says whether a frame is drawn.
+    ZuCvFrameLineData frame{};
+    frame.Version = kZuCvFrameVersion;
+    frame.Left = data.Values[3];
+    frame.Right = data.Values[4];
+    frame.Top = data.Values[1];
+    frame.Bottom = data.Values[2];
+    frame.FrameSet = 1;
+    frame.Draw = data.Values[5];
+    blocks->GetZuCvFrameDataEx()->SetFrameInfo(&frame);
+    blocks->DeleteZuCadExtraData();
+}
+
+void CZuCvNativeFigConverter::DoZuCadColor() {
+    if (m_pFig == nullptr || m_pFig->GetDtbCtrl() == nullptr) return;
+    const int black = GetBlackNo(m_pFig), white = GetWhiteNo(m_pFig);
+    if (black < 0 || white < 0) return;
+    ColorSwap swap{black + 1, white + 1};
+    m_pFig->GetDtbCtrl()->DtbLoopRead(0x2207, 0x500, &SwapColorCallBack, reinterpret_cast<long>(&swap));
+}
+
+void CZuCvNativeFigConverter::ZuCadConvert(CZuCvFig* fig, CString sheetName, int s1, int s2, int useS2) {
+    if (fig == nullptr || sheetName.IsEmpty()) return;
+    CZuCvSheetCtrl* sheets = ZuCvSheetCtrl(fig);
+    const int no = sheets->Add(sheetName);
+    if (no <= 0) return;
+    CZuCvSheet* sheet = sheets->GetSheet(no);
+    CZuCvSheet* paper = sheets->GetLayoutPaper();
+    sheet->SetScale(1, s1, 1, useS2 != 0 ? s2 : s1);
+    if (paper != nullptr && paper->GetRecordCount() > 0) {
+        CZuCvProcCtrl process;
+        if (process.SetData(fig, paper, nullptr, 0, 0) != 0) process.MoveLook(fig, sheet, sheet);
+    }
+    sheets->SetActiveNo(no);
 }

@@ -12,6 +12,7 @@
 class CQoFig;
 class CQoLineStyle;
 class CQoLineStyleCtrl;
+class CZuCvFig;
 class CZuCvSheet;
 
 class CZuCvNativeFigConverter : public CObject {
@@ -49,6 +50,11 @@ public:
     void DoZuCadLoadLayer();
     void DoLoadMakeFrameData();
     void DoLoadConvertLineStyle();
+    // The old format's frame block as the figure's frame information; the old format's
+    // blocks are removed afterwards.
+    void DoZuCadLoadExtraData();
+    // Black and white element colours exchanged in one pass.
+    void DoZuCadColor();
     // The drawing area moved to the origin: every sheet based at (-left, -bottom) and,
     // for a figure scale other than 1:1, given that scale uniformly.
     void DoLoadConvertArea();
@@ -59,6 +65,9 @@ public:
     // The number of the style of that name, a copy added when missing; 0 when it cannot
     // be added.
     static int GetLineStyleNoAdd(CQoLineStyleCtrl* styles, CQoLineStyle* style);
+    // A new active sheet of that name, 1:s1 by 1:(useS2 ? s2 : s1), holding the layout
+    // paper's elements; nothing for an empty name.
+    static void ZuCadConvert(CZuCvFig* fig, CString sheetName, int s1, int s2, int useS2);
     void DoZuCadLoadFigInt() {}
     void DoZuCadLoadSheet() {}
     void DoLoadConvertColorInfo() {}

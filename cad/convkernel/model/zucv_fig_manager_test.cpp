@@ -1,6 +1,7 @@
 // The figure manager's stage: a ".QVX" drawing through load, save and load again, a
 // failing load, an exception inside the load, the drawing classes, the accepted-converter
 // filter and the DWG and DXF reading options.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,8 @@
 #include "cad/convkernel/entity/zucv_fig_converter.h"
 #include "cad/convkernel/entity/zucv_native_fig_converter.h"
 #include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_cad_utils.h"
+#include "cad/convkernel/model/zucv_extra_data.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/convert/qo_converter_testing.h"
 #include "cad/kernel/util/system_helpers.h"
@@ -368,6 +371,113 @@ TEST(ZuCvNativeFigConverter, OldFormatLayerGridAndLineStyleSteps) {
     EXPECT_GT(no, 15);
     EXPECT_EQ(styles.GetCount(), count + 1);
     EXPECT_EQ(CZuCvNativeFigConverter::GetLineStyleNoAdd(&styles, &fresh), no);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZuCvNativeFigConverter, OldFrameBlockBecomesTheFrameInformation) {
+    struct Case {
+        std::int32_t drawn;
+    };
+    for (const Case c : {Case{1}, Case{0}}) {
+        CZuCvFig fig;
+        fig.InitZuCvFig();
+        CZuCvExtraDataCtrl& blocks = *fig.GetZuCvExtraDataCtrl();
+        // An older drawing's 24-byte block: word 0 is not a margin.
+        const std::int32_t words[6] = {99, 11, 12, 13, 14, c.drawn};
+        blocks.SetZuCvExtraData("ZUCADFrameData", words, sizeof words);
+        const std::int32_t version = 300;
+        blocks.SetZuCvExtraData("ZUFileVersion", &version, sizeof version);
+        CZuCvNativeFigConverter native;
+        native.SetFig(&fig);
+        native.DoZuCadLoadExtraData();
+        ZuCvFrameLineData frame{};
+        blocks.GetZuCvFrameDataEx()->GetFrameInfo(&frame);
+        EXPECT_EQ(frame.Version, 10001);
+        EXPECT_EQ(frame.Left, 13);
+        EXPECT_EQ(frame.Right, 14);
+        EXPECT_EQ(frame.Top, 11);
+        EXPECT_EQ(frame.Bottom, 12);
+        EXPECT_EQ(frame.FrameSet, 1);
+        EXPECT_EQ(frame.Draw, c.drawn);
+        EXPECT_EQ(blocks.GetZuCadFrameDataExtraData(), nullptr);
+        EXPECT_EQ(blocks.GetZuCadFileVersionData(), nullptr);
+    }
+    // Without the old block the frame information stays as it was.
+    CZuCvFig plain;
+    plain.InitZuCvFig();
+    ZuCvFrameLineData before{}, after{};
+    plain.GetZuCvExtraDataCtrl()->GetZuCvFrameDataEx()->GetFrameInfo(&before);
+    CZuCvNativeFigConverter native;
+    native.SetFig(&plain);
+    native.DoZuCadLoadExtraData();
+    plain.GetZuCvExtraDataCtrl()->GetZuCvFrameDataEx()->GetFrameInfo(&after);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+}
+
+// The colours of a database's live top-level records, in order.
+std::vector<int> Colors(CQoFig& fig, int dtb) {
+    std::vector<int> out;
+    fig.GetDtbCtrl()->LoopRead(
+        dtb, 0x100,
+        [](std::uint32_t, CQoDtbRecord* rec, long data) {
+            reinterpret_cast<std::vector<int>*>(data)->push_back(rec->GetColorNo());
+            return 0;
+        },
+        reinterpret_cast<long>(&out));
+    return out;
+}
+
+TEST(ZuCvNativeFigConverter, BlackAndWhiteSwapInOnePass) {
+    CZuCvFig fig;
+    fig.InitZuCvFig();
+    CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&fig);
+    const int dtb = sheets.SheetNoToDtbNo(sheets.Add("平面図"));
+    const int black = GetBlackNo(&fig) + 1, white = GetWhiteNo(&fig) + 1;
+    ASSERT_GT(black, 0);
+    ASSERT_GT(white, 0);
+    const int other = black == 3 || white == 3 ? 4 : 3;
+    for (int color : {black, white, other})
+        sheets.Write(dtb, 0, DtLine{{0, 0}, {1, 1}}, LinAttr{1, static_cast<std::uint16_t>(color), 1, 0, 0, 0});
+    CZuCvNativeFigConverter native;
+    native.SetFig(&fig);
+    native.DoZuCadColor();
+    EXPECT_EQ(Colors(fig, dtb), (std::vector<int>{white, black, other}));
+}
+
+TEST(ZuCvNativeFigConverter, LayoutPaperElementsMoveOntoANewActiveSheet) {
+    CZuCvFig fig;
+    fig.InitZuCvFig();
+    CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&fig);
+    const int paper = sheets.FindName("STANDARD DTB");
+    sheets.Write(paper, 0, DtLine{{0, 0}, {10, 10}}, LinAttr{1, 42, 1, 0, 0, 0});
+    const int count = sheets.GetSheetCount(0);
+    const auto linesOnPaper = [&] {
+        const std::vector<int> colors = Colors(fig, paper);
+        return std::count(colors.begin(), colors.end(), 42);
+    };
+    ASSERT_EQ(linesOnPaper(), 1);
+
+    CZuCvNativeFigConverter::ZuCadConvert(&fig, "", 100, 50, 1);
+    EXPECT_EQ(sheets.GetSheetCount(0), count);  // an empty name does nothing
+
+    CZuCvNativeFigConverter::ZuCadConvert(&fig, "旧図面", 100, 50, 1);
+    CZuCvSheet* made = sheets.GetSheet("旧図面");
+    ASSERT_NE(made, nullptr);
+    int nx = 0, dx = 0, ny = 0, dy = 0;
+    made->GetScale(&nx, &dx, &ny, &dy);
+    EXPECT_EQ(dx, 100);
+    EXPECT_EQ(dy, 50);
+    EXPECT_EQ(sheets.GetActiveNo(), made->GetSheetNo());
+    EXPECT_EQ(Colors(fig, made->GetDtbNo()), std::vector<int>{42});
+    EXPECT_EQ(linesOnPaper(), 0);
+
+    CZuCvNativeFigConverter::ZuCadConvert(&fig, "同率", 200, 50, 0);
+    sheets.GetSheet("同率")->GetScale(&nx, &dx, &ny, &dy);
+    EXPECT_EQ(dx, 200);
+    EXPECT_EQ(dy, 200);  // y follows x without useS2
 }
 
 }  // namespace
