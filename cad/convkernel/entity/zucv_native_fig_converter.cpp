@@ -7,6 +7,7 @@
 
 #include "cad/convkernel/base/text_conv.h"
 #include "cad/convkernel/base/zucv_consts.h"
+#include "cad/convkernel/drawing/zucv_layer.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 #include "cad/convkernel/entity/zucv_fig_converter.h"
@@ -18,6 +19,7 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
+#include "cad/kernel/dtb/qo_work_dtb.h"
 
 namespace {
 
@@ -65,6 +67,12 @@ int SwapColorCallBack(std::uint32_t, CQoDtbRecord* rec, long data) {
     rec->SetColorNo(to);
     if (CQoDtbCtrl* ctrl = rec->GetDtbCtrl()) ctrl->Update(*rec);
     return 0;
+}
+
+// A sheet's x/y mode: x and y scaled separately.
+void SetSheetScaleXY(CZuCvSheet* sheet, int on) {
+    if (SheetInfo* info = sheet->GetSheetInfo())
+        info->Flags = on != 0 ? (info->Flags | 0x10u) : (info->Flags & ~0x10u);
 }
 
 }  // namespace
@@ -186,7 +194,10 @@ void CZuCvNativeFigConverter::DoLoadConvertArea() {
     const bool scaled = numerator != 1 || denominator != 1;
     for (int i = 0; i < sheets->GetSheetCount(1); ++i) {
         CZuCvSheet* sheet = sheets->GetAt(i);
-        if (scaled) sheet->SetScale(numerator, denominator, 0, 0);
+        if (scaled) {
+            SetSheetScaleXY(sheet, 0);
+            sheet->SetScale(numerator, denominator, 0, 0);
+        }
         sheet->SetBase(DPoint{-area.Min.x, -area.Min.y});
     }
     in->SetFigScale(numerator, denominator, 1, nullptr);
@@ -281,4 +292,57 @@ void CZuCvNativeFigConverter::ZuCadConvert(CZuCvFig* fig, CString sheetName, int
         if (process.SetData(fig, paper, nullptr, 0, 0) != 0) process.MoveLook(fig, sheet, sheet);
     }
     sheets->SetActiveNo(no);
+}
+
+void CZuCvNativeFigConverter::DoLoadConvertLayer() {
+    if (m_pFig == nullptr) return;
+    CZuCvFig* fig = ZuCvFig(m_pFig);
+    CZuCvLayerCtrl* layers = fig->GetZuCvLayerCtrl();
+    if (layers == nullptr) return;
+    CZuCvSheetCtrl* sheets = ZuCvSheetCtrl(fig);
+    layers->InitZuCvLayer(-1);
+    const CString firstName(ZuCvString(16103));
+    // The new sheets are not walked while layers are collected: what already moved
+    // stays where it went.
+    std::vector<CZuCvSheet*> made;
+    const auto stopped = [&](int no) {
+        CZuCvSheet* sheet = no > 0 ? sheets->GetSheet(no) : nullptr;
+        if (sheet != nullptr) {
+            sheet->SetCondition(sheet->GetCondition() | kDtbStopDisplay);
+            made.push_back(sheet);
+        }
+        return sheet;
+    };
+    CZuCvSheet* plain = stopped(sheets->Add(firstName));
+    for (int i = 0; i < layers->GetCount(); ++i) {
+        CQoLayer* layer = layers->GetAt(i);
+        CQoWorkDtb work;
+        if (work.Open(fig) < 0) break;
+        layers->GetAllElem(layer->GetNo(), &work, 1);
+        int nx = 1, dx = 1, ny = 1, dy = 1;
+        layer->GetScale(&nx, &dx, &ny, &dy);
+        CZuCvSheet* target = plain;
+        if (nx != 1 || dx != 1 || ny != 1 || dy != 1) {
+            const int separate = layer->IsScaleXY() != 0 ? 1 : 0;
+            if (separate == 0) ny = dy = 0;
+            target = FindSheetFraction(nx, dx, ny, dy);
+            for (int n = 2; target == nullptr && n < 10000; ++n) {
+                CString name;
+                name.Format(ZuCvString(16102), n);
+                target = stopped(sheets->Add(name));
+                if (target == nullptr) continue;
+                SetSheetScaleXY(target, separate);
+                target->SetScale(nx, dx, separate != 0 ? ny : nx, separate != 0 ? dy : dx);
+            }
+        }
+        if (target != nullptr && work.GetCount() > 0) {
+            CZuCvProcCtrl process;
+            if (process.SetData(work, 1) != 0) process.MoveLook(fig, target, target);
+        }
+        work.Close();
+        layer->SetScaleXY(0);
+        layer->SetScale(1, 1, 0, 0);
+    }
+    for (CZuCvSheet* sheet : made) sheet->SetCondition(sheet->GetCondition() & ~kDtbStopDisplay);
+    layers->SetModifiedFlag(1);
 }

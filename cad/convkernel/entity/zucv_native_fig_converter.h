@@ -49,6 +49,10 @@ public:
     int DoSaveConvertSheet();
     void DoZuCadLoadLayer();
     void DoLoadMakeFrameData();
+    // Layer scales turned into sheets: the elements of 1:1 layers onto a new first sheet,
+    // those of a scaled layer onto the sheet of that scale (made when missing); every
+    // layer ends 1:1.
+    void DoLoadConvertLayer();
     void DoLoadConvertLineStyle();
     // The old format's frame block as the figure's frame information; the old format's
     // blocks are removed afterwards.

@@ -481,3 +481,51 @@ TEST(ZuCvNativeFigConverter, LayoutPaperElementsMoveOntoANewActiveSheet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZuCvNativeFigConverter, LayerScalesBecomeSheets) {
+    CZuCvFig fig;
+    fig.InitZuCvFig();
+    CQoLayerCtrl& layers = *fig.GetLayerCtrl();
+    layers.Remove(-1);
+    struct Layer {
+        const char* name;
+        int den;
+        int color;
+    };
+    const Layer table[] = {{"plain", 1, 11}, {"half", 50, 12}, {"halfToo", 50, 13}, {"tenth", 10, 14}};
+    CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&fig);
+    const int paper = sheets.FindName("STANDARD DTB");
+    for (int i = 0; i < 4; ++i) {
+        CQoLayer layer;
+        layer.SetName(table[i].name);
+        layers.Add(layer, i + 1);
+        layers.GetAt(i)->SetScale(1, table[i].den, 0, 0);
+        sheets.Write(paper, i + 1, DtLine{{0, 0}, {1.0 + i, 1}},
+                     LinAttr{1, static_cast<std::uint16_t>(table[i].color), 1, 0, 0, 0});
+    }
+    CZuCvNativeFigConverter native;
+    native.SetFig(&fig);
+    native.DoLoadConvertLayer();
+
+    const auto on = [&](const char* name) {
+        CZuCvSheet* sheet = sheets.GetSheet(name);
+        return sheet != nullptr ? Colors(fig, sheet->GetDtbNo()) : std::vector<int>{-1};
+    };
+    EXPECT_EQ(on("新規シート1"), std::vector<int>{11});
+    EXPECT_EQ(on("新規シート2"), (std::vector<int>{12, 13}));
+    EXPECT_EQ(on("新規シート3"), std::vector<int>{14});
+    int nx = 0, dx = 0, ny = 0, dy = 0;
+    sheets.GetSheet("新規シート2")->GetScale(&nx, &dx, &ny, &dy);
+    EXPECT_EQ(dx, 50);
+    EXPECT_EQ(sheets.GetSheet("新規シート2")->IsScaleXY(), 0);
+    for (int i = 0; i < 4; ++i) {
+        layers.GetAt(i)->GetScale(&nx, &dx, &ny, &dy);
+        EXPECT_EQ(dx, 1) << table[i].name;
+    }
+    for (const char* name : {"新規シート1", "新規シート2", "新規シート3"})
+        EXPECT_NE(sheets.GetSheet(name)->IsDisplay(), 0) << name;
+}
+
+}  // namespace
