@@ -23,7 +23,10 @@
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/convert/qo_converter_testing.h"
 #include "cad/kernel/util/system_helpers.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/files/test_folder.h"
+#include "platform/mfc/document.h"
+#include "platform/mfc/win_app.h"
 
 namespace {
 
@@ -526,6 +529,56 @@ TEST(ZuCvNativeFigConverter, LayerScalesBecomeSheets) {
     }
     for (const char* name : {"新規シート1", "新規シート2", "新規シート3"})
         EXPECT_NE(sheets.GetSheet(name)->IsDisplay(), 0) << name;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZuCvFigManager, OpenDocumentByPathAndFigureByDocumentOrWindow) {
+    CZuCvFigManager* manager = GetZuCvFigManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetZuCvOpenDocument("C:/zu/plan.qvx"), nullptr);  // no application
+
+    CWinApp app("ZuCvDocs");
+    auto* docs = new CMultiDocTemplate(VT_RUNTIME_CLASS(CDocument), nullptr, nullptr);
+    app.AddDocTemplate(docs);
+    struct Shown {
+        CDocument* doc;
+        CView* view;
+        CZuCvFig* fig;
+    };
+    std::vector<Shown> shown;
+    for (const char* path : {"C:/zu/other.qvx", "C:/zu/plan.qvx"}) {
+        auto* doc = new CDocument;
+        docs->AddDocument(doc);
+        auto* view = new CView;
+        view->Create(nullptr, "view");
+        doc->AddView(view);
+        const int index = manager->Add(static_cast<CQoFig*>(nullptr), -1);
+        ASSERT_GE(index, 0);
+        CZuCvFig* fig = manager->GetZuCvAt(index);
+        ASSERT_NE(fig, nullptr);
+        fig->SetPathName(path);
+        CQoViewCtrl* views = fig->GetViewCtrl();
+        const int no = views->Add(static_cast<CQoView*>(nullptr), -1);
+        views->SetWindow(views->GetAt(no)->GetNo(), reinterpret_cast<HWND>(view->GetSafeHwnd()));
+        shown.push_back({doc, view, fig});
+    }
+    auto* empty = new CDocument;  // a document without a drawing is passed over
+    docs->AddDocument(empty);
+
+    EXPECT_EQ(manager->GetZuCvFig(shown[1].doc), shown[1].fig);
+    EXPECT_EQ(manager->GetZuCvFig(static_cast<CWnd*>(shown[0].view)), shown[0].fig);
+    EXPECT_EQ(manager->GetZuCvFig(reinterpret_cast<HWND>(shown[1].view->GetSafeHwnd())), shown[1].fig);
+    EXPECT_EQ(manager->GetZuCvFig(empty), nullptr);
+    EXPECT_EQ(manager->GetZuCvOpenDocument("c:/ZU/Plan.QVX"), shown[1].doc);  // letter case aside
+    EXPECT_EQ(manager->GetZuCvOpenDocument("C:/zu/none.qvx"), nullptr);
+
+    for (const Shown& each : shown) {
+        manager->Remove(each.fig);
+        each.view->DestroyWindow();
+    }
 }
 
 }  // namespace
