@@ -346,3 +346,18 @@ void CZuCvNativeFigConverter::DoLoadConvertLayer() {
     for (CZuCvSheet* sheet : made) sheet->SetCondition(sheet->GetCondition() & ~kDtbStopDisplay);
     layers->SetModifiedFlag(1);
 }
+
+void CZuCvNativeFigConverter::DoZuCadLoadInitFig() {
+    if (m_pFig == nullptr) return;
+    CZuCvFig* fig = ZuCvFig(m_pFig);
+    auto fresh = std::make_unique<CZuCvFig>();
+    fresh->InitZuCvFig();
+    fig->Copy(*fresh, CQoFig::CopyTipInfo);
+    SetZuCvFileHeader();
+    // The title block joins here once its control carries that set-up, as with a new
+    // drawing.
+    fig->MakeFrameData();
+    ZuCvExAttr attr{};
+    if (fresh->GetZuCvFigInt()->GetZuCvExAttr(&attr) != 0) fig->GetZuCvFigInt()->SetZuCvExAttr(&attr);
+    fig->GetZuCvCharStyleCtrl()->InitZuCvCharStyle();
+}

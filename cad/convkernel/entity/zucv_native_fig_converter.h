@@ -42,6 +42,9 @@ public:
     void SetZuCvFileHeader();
 
     // Single steps on the figure.
+    // The line-end shapes of a new converter drawing, its header version, frame data,
+    // extended attribute and character styles.
+    void DoZuCadLoadInitFig();
     int DoLoadConvertElem();
     void DoReadOnly();
     void DoZuCadLoadGrid();

@@ -17,6 +17,7 @@
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
 #include "cad/convkernel/entity/zucv_fig_converter.h"
 #include "cad/convkernel/entity/zucv_native_fig_converter.h"
+#include "cad/convkernel/entity/zucv_frame_rec.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_cad_utils.h"
 #include "cad/convkernel/model/zucv_extra_data.h"
@@ -579,6 +580,30 @@ TEST(ZuCvFigManager, OpenDocumentByPathAndFigureByDocumentOrWindow) {
         manager->Remove(each.fig);
         each.view->DestroyWindow();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZuCvNativeFigConverter, OldDrawingTakesANewDrawingsSetUp) {
+    CZuCvFig fresh;
+    fresh.InitZuCvFig();
+    ZuCvExAttr want{};
+    ASSERT_NE(fresh.GetZuCvFigInt()->GetZuCvExAttr(&want), 0);
+
+    CZuCvFig old;  // as a kernel load leaves it: no converter settings yet
+    ASSERT_EQ(old.GetZuCvExtraDataCtrl()->IsZuCvHeaderDataExist(), 0);
+    CZuCvNativeFigConverter native;
+    native.SetFig(&old);
+    native.DoZuCadLoadInitFig();
+    EXPECT_EQ(old.GetZuCvExtraDataCtrl()->GetZuCvHeaderDataEx()->GetFileVersion(), 350130);
+    ZuCvExAttr got{};
+    ASSERT_NE(old.GetZuCvFigInt()->GetZuCvExAttr(&got), 0);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0);
+    EXPECT_NE(CZuCvFrameRec::GetFrameRecElemNo(&old), 0u);
+    EXPECT_EQ(old.GetTipInfoCtrl()->GetCount(), fresh.GetTipInfoCtrl()->GetCount());
+    EXPECT_EQ(native.GetNativeFileType(), 0);
 }
 
 }  // namespace
