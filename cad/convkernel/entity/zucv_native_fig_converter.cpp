@@ -1,5 +1,7 @@
 #include "cad/convkernel/entity/zucv_native_fig_converter.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -7,7 +9,9 @@
 
 #include "cad/convkernel/base/text_conv.h"
 #include "cad/convkernel/base/zucv_consts.h"
+#include "cad/convkernel/drawing/zucv_fig_int.h"
 #include "cad/convkernel/drawing/zucv_layer.h"
+#include "cad/convkernel/drawing/zucv_line_style.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 #include "cad/convkernel/entity/zucv_fig_converter.h"
@@ -360,4 +364,79 @@ void CZuCvNativeFigConverter::DoZuCadLoadInitFig() {
     ZuCvExAttr attr{};
     if (fresh->GetZuCvFigInt()->GetZuCvExAttr(&attr) != 0) fig->GetZuCvFigInt()->SetZuCvExAttr(&attr);
     fig->GetZuCvCharStyleCtrl()->InitZuCvCharStyle();
+}
+
+void CZuCvNativeFigConverter::DoLoadConvertFigInfo(int keepColours) {
+    if (IsFigIntLoadConvert() == 0) return;
+    RebuildFigInfo(keepColours != 0 ? PaletteRule::DefaultsAndUsed : PaletteRule::Defaults);
+}
+
+void CZuCvNativeFigConverter::DoSXFLoadConvertFigInfo() { RebuildFigInfo(PaletteRule::SxfUsed); }
+
+void CZuCvNativeFigConverter::RebuildFigInfo(PaletteRule rule) {
+    if (m_pFig == nullptr || m_pFig->GetFigInt() == nullptr) return;
+    CZuCvFig* fig = ZuCvFig(m_pFig);
+    auto copy = std::make_unique<CZuCvFig>();
+    copy->Copy(*fig, CQoFig::CopyAll);
+    ZuCvSheetCtrl(fig)->RemoveAllElem(-1);
+    CZuCvFigInt* in = fig->GetZuCvFigInt();
+    in->InitZuCvFigInt();
+
+    std::int32_t used[256] = {};
+    CZuCvCadUtils::GetUseColorPalette(copy.get(), used);
+    ColorInfo source, info;
+    copy->GetFigInt()->GetColorInfo(&source);
+    in->GetColorInfo(&info);
+    if (rule == PaletteRule::SxfUsed) {
+        for (int i = 0; i < 256; ++i)
+            info.Palette[i] = i >= 16 && used[i] == 0 ? ZuCvGetPaletteColor(i) : source.Palette[i];
+    } else {
+        std::uint32_t palette[256];
+        ZuCvGetDefaultColorPalette(palette);
+        if (rule == PaletteRule::DefaultsAndUsed) {
+            int next = 16;
+            for (int i = 0; i < 256 && next < 256; ++i) {
+                if (used[i] == 0) continue;
+                const std::uint32_t colour = source.Palette[i];
+                if (std::find(palette, palette + 256, colour) == palette + 256) palette[next++] = colour;
+            }
+        }
+        std::memcpy(reinterpret_cast<unsigned char*>(&info) + offsetof(ColorInfo, Palette), palette, sizeof palette);
+    }
+    in->SetColorInfo(&info);
+    in->SetSaveColorInfo(&info);
+    if (rule == PaletteRule::SxfUsed) {
+        fig->GetZuCvLineStyleCtrl()->ZuCvInitSetLineStyle();
+        in->CopyColorInfoPenWidth(*copy->GetFigInt());
+        fig->GetZuCvCharStyleCtrl()->InitZuCvCharStyle();
+    } else {
+        DoLoadConvertLineStyle();
+        in->CopyColorInfoPenWidth(*copy->GetFigInt());
+        tagDtGrid grid{};
+        copy->GetFigInt()->GetGridInfo(&grid);
+        if (CQoLineStyle* style = copy->GetLineStyleCtrl()->GetStyle(static_cast<std::uint16_t>(grid.Style))) {
+            tagDtGrid mine{};
+            in->GetGridInfo(&mine);
+            mine.Style = static_cast<std::uint32_t>(GetLineStyleNoAdd(fig->GetLineStyleCtrl(), style));
+            in->SetGridInfo(&mine);
+        }
+    }
+
+    // The elements back, each attribute carried into the new settings.
+    CZuCvProcCtrl process;
+    if (process.SetData(copy.get(), nullptr, nullptr, 0, 0) != 0) {
+        process.SetPrll(DPoint{0, 0}, DPoint{0, 0});
+        process.Copy(fig, nullptr, 1);
+    }
+    // The frame record does not travel with the elements.
+    fig->MakeFrameData();
+
+    CZuCvFig fresh;
+    fresh.InitZuCvFig();
+    ColorInfo theirs, saved;
+    fresh.GetFigInt()->GetColorInfo(&theirs);
+    in->GetSaveColorInfo(&saved);
+    for (int i = 0; i < 16; ++i)
+        if (theirs.SysPen[i].SysPenIndex >= 0) saved.SysPen[i].SysPenIndex = theirs.SysPen[i].SysPenIndex;
+    in->SetSaveColorInfo(&saved);
 }

@@ -68,6 +68,13 @@ public:
     // 1 when the palette, the number of line styles or a line style's pattern differs
     // from a new converter drawing's.
     int IsFigIntLoadConvert() const;
+    // The figure settings made anew around the drawing's elements, when they differ from a
+    // new drawing's: the default palette (with keepColours, the colours the elements use
+    // appended from 16 on), the converter's line styles, the drawing's pen widths.
+    void DoLoadConvertFigInfo(int keepColours);
+    // The same for an SXF drawing, always: its palette keeps the entries its elements use
+    // and returns to the defaults elsewhere from 16 on.
+    void DoSXFLoadConvertFigInfo();
     CZuCvSheet* FindSheetFraction(int xNum, int xDen, int yNum, int yDen) const;
     // The number of the style of that name, a copy added when missing; 0 when it cannot
     // be added.
@@ -80,6 +87,11 @@ public:
     void DoLoadConvertColorInfo() {}
 
 private:
+    // The elements set aside, the figure settings re-initialised, the palette given by
+    // the rule, then the elements back.
+    enum class PaletteRule { Defaults, DefaultsAndUsed, SxfUsed };
+    void RebuildFigInfo(PaletteRule rule);
+
     CQoFig* m_pFig = nullptr;
     CQoSyncUI* m_pSyncUI = nullptr;
     int m_aScale[4] = {1, 1, 1, 1};

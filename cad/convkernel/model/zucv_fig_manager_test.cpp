@@ -607,3 +607,67 @@ TEST(ZuCvNativeFigConverter, OldDrawingTakesANewDrawingsSetUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drawing whose palette holds a colour of its own at index 40, used by a line, and a
+// changed entry at 100 that no element uses.
+struct OwnPalette {
+    static constexpr std::uint32_t kOwn = 0x123456, kUnused = 0xABCDEF;
+    CZuCvFig fig;
+    int dtb = -1;
+    OwnPalette() {
+        fig.InitZuCvFig();
+        ColorInfo info;
+        fig.GetFigInt()->GetColorInfo(&info);
+        info.Palette[40] = kOwn;
+        info.Palette[100] = kUnused;
+        fig.GetFigInt()->SetColorInfo(&info);
+        fig.GetFigInt()->SetSaveColorInfo(&info);
+        CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&fig);
+        dtb = sheets.SheetNoToDtbNo(sheets.Add("平面図"));
+        sheets.Write(dtb, 0, DtLine{{0, 0}, {5, 5}}, LinAttr{1, 41, 1, 0, 0, 0});
+    }
+    std::uint32_t At(int index) {
+        ColorInfo info;
+        fig.GetFigInt()->GetColorInfo(&info);
+        return info.Palette[index];
+    }
+};
+
+TEST(ZuCvNativeFigConverter, FigureSettingsMadeAnewAroundTheElements) {
+    std::uint32_t defaults[256];
+    ZuCvGetDefaultColorPalette(defaults);
+    ASSERT_EQ(std::count(defaults, defaults + 256, OwnPalette::kOwn), 0);
+    {
+        OwnPalette d;
+        CZuCvNativeFigConverter native;
+        native.SetFig(&d.fig);
+        ASSERT_EQ(native.IsFigIntLoadConvert(), 1);
+        native.DoLoadConvertFigInfo(1);
+        EXPECT_EQ(native.IsFigIntLoadConvert(), 1);  // the kept colour differs from the defaults
+        EXPECT_EQ(d.At(16), OwnPalette::kOwn);       // appended from 16 on
+        EXPECT_EQ(d.At(100), defaults[100]);
+        EXPECT_EQ(Colors(d.fig, d.dtb), std::vector<int>{17});  // the line follows its colour
+        EXPECT_NE(CZuCvFrameRec::GetFrameRecElemNo(&d.fig), 0u);
+    }
+    {
+        OwnPalette d;
+        CZuCvNativeFigConverter native;
+        native.SetFig(&d.fig);
+        native.DoLoadConvertFigInfo(0);
+        EXPECT_EQ(native.IsFigIntLoadConvert(), 0);  // a new drawing's settings
+        EXPECT_EQ(Colors(d.fig, d.dtb).size(), 1u);
+    }
+    {
+        OwnPalette d;
+        CZuCvNativeFigConverter native;
+        native.SetFig(&d.fig);
+        native.DoSXFLoadConvertFigInfo();
+        EXPECT_EQ(d.At(40), OwnPalette::kOwn);  // used: kept in place
+        EXPECT_EQ(d.At(100), defaults[100]);    // unused: the default again
+        EXPECT_EQ(Colors(d.fig, d.dtb), std::vector<int>{41});
+    }
+}
+
+}  // namespace
