@@ -280,7 +280,8 @@ void CZuCvNativeFigConverter::DoZuCadColor() {
     const int black = GetBlackNo(m_pFig), white = GetWhiteNo(m_pFig);
     if (black < 0 || white < 0) return;
     ColorSwap swap{black + 1, white + 1};
-    m_pFig->GetDtbCtrl()->DtbLoopRead(0x2207, 0x500, &SwapColorCallBack, reinterpret_cast<long>(&swap));
+    // Members of groups and symbols too: every element changes colour.
+    m_pFig->GetDtbCtrl()->DtbLoopRead(0x2207, 0x400, &SwapColorCallBack, reinterpret_cast<long>(&swap));
 }
 
 void CZuCvNativeFigConverter::ZuCadConvert(CZuCvFig* fig, CString sheetName, int s1, int s2, int useS2) {

@@ -445,10 +445,19 @@ TEST(ZuCvNativeFigConverter, BlackAndWhiteSwapInOnePass) {
     const int other = black == 3 || white == 3 ? 4 : 3;
     for (int color : {black, white, other})
         sheets.Write(dtb, 0, DtLine{{0, 0}, {1, 1}}, LinAttr{1, static_cast<std::uint16_t>(color), 1, 0, 0, 0});
+    std::uint32_t group = 0;
+    ASSERT_GT(sheets.WriteNodeBegin(dtb, 0, "BaseModule::Group::A", 0, &group), 0);
+    const long member = sheets.Write(dtb, 0, DtLine{{0, 0}, {2, 2}}, LinAttr{1, static_cast<std::uint16_t>(black), 1, 0, 0, 0});
+    sheets.WriteNodeEnd(dtb, -1);
     CZuCvNativeFigConverter native;
     native.SetFig(&fig);
     native.DoZuCadColor();
-    EXPECT_EQ(Colors(fig, dtb), (std::vector<int>{white, black, other}));
+    const std::vector<int> top = Colors(fig, dtb);
+    ASSERT_GE(top.size(), 3u);
+    EXPECT_EQ(std::vector<int>(top.begin(), top.begin() + 3), (std::vector<int>{white, black, other}));
+    CQoDtbRecord rec;
+    ASSERT_GE(sheets.Read(dtb, static_cast<std::uint32_t>(member), &rec), 0);
+    EXPECT_EQ(rec.GetColorNo(), white);  // a group member too
 }
 
 TEST(ZuCvNativeFigConverter, LayoutPaperElementsMoveOntoANewActiveSheet) {
