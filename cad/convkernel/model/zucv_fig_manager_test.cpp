@@ -318,6 +318,8 @@ TEST(ZuCvNativeFigConverter, TheAreaMovesToTheOriginAndSheetsTakeTheFigureScale)
     in.SetFigScale(1, 100, 0, nullptr);
     const DRect area{{10, 20}, {850, 614}};
     in.SetArea(&area, 0);
+    sheets.GetSheet(no)->GetSheetInfo()->Flags |= 0x10u;  // x and y scaled separately
+    sheets.GetSheet(no)->SetScale(1, 20, 1, 30);
     CZuCvNativeFigConverter native;
     native.SetFig(&fig);
     native.DoLoadConvertArea();
@@ -325,6 +327,7 @@ TEST(ZuCvNativeFigConverter, TheAreaMovesToTheOriginAndSheetsTakeTheFigureScale)
     sheets.GetSheet(no)->GetScale(&nx, &dx, &ny, &dy);
     EXPECT_EQ(nx, 1);
     EXPECT_EQ(dx, 100);
+    EXPECT_EQ(dy, 100);
     EXPECT_EQ(sheets.GetSheet(no)->IsScaleXY(), 0);
     EXPECT_EQ(sheets.GetSheet(no)->GetBase().x, -10);
     EXPECT_EQ(sheets.GetSheet(no)->GetBase().y, -20);
