@@ -105,6 +105,11 @@ TEST(ZuCvCustomFigConvZuCad, OldDrawingBecomesAReadOnlyConverterDrawing) {
         EXPECT_EQ(StandardColors(*fig), (std::vector<int>{GetWhiteNo(fig.get()) + 1, GetBlackNo(fig.get()) + 1}));
         EXPECT_STREQ(out.GetSummaryName(), "site");
     }
+    // The dispatcher of a load finds it for an old drawing.
+    auto fig = MakeOldDrawing(300, true);
+    CZuCvFigConverter dispatcher(1);
+    EXPECT_EQ(dispatcher.DoLoadConvert(*fig), 1);
+    EXPECT_NE(fig->IsReadOnly(), 0);
 }
 
 }  // namespace
