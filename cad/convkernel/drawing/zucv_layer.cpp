@@ -6,6 +6,8 @@
 #include "cad/convkernel/drawing/zucv_fig_int.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "platform/mfc/exceptions.h"
@@ -216,4 +218,42 @@ int CZuCvLayerCtrl::GetTTLLayerNo() const {
     for (int i = 0; i < GetCount(); ++i)
         if (GetZuCvAt(i)->IsTTLLayer() != 0) return GetAt(i)->GetNo();
     return -1;
+}
+
+namespace {
+
+struct AllElemScope {
+    int layer;
+    CQoWorkDtb* work;
+    int linkMode;
+};
+
+}  // namespace
+
+int CZuCvLayerCtrl::GetAllElem(int layer, CQoWorkDtb* work, int linkMode) {
+    CQoFig* fig = GetFig();
+    if (work == nullptr || fig == nullptr || fig->GetDtbCtrl() == nullptr) return 0;
+    AllElemScope scope{layer, work, linkMode};
+    fig->GetDtbCtrl()->DtbLoopRead(0x2000, 0x401, &CZuCvLayerCtrl::GetAllElemFunc, reinterpret_cast<long>(&scope));
+    return static_cast<int>(work->GetCount());
+}
+
+int CZuCvLayerCtrl::GetAllElemFunc(std::uint32_t, CQoDtbRecord* rec, long user) {
+    const auto* scope = reinterpret_cast<const AllElemScope*>(user);
+    if (rec == nullptr || scope == nullptr || static_cast<int>(rec->GetLayNo()) != scope->layer) return 0;
+    const int dtbNo = rec->GetDtbNo();
+    const std::uint32_t father = rec->GetLinkFatherTop();
+    // A group enters once, however many of its members lie on the layer.
+    if (father != 0 && scope->work->FindBaseLinkToElemNo(dtbNo, static_cast<int>(father)) > 0) return 0;
+    if (scope->linkMode != 0) {
+        const std::uint32_t base = father != 0 ? father : rec->GetElemNo();
+        scope->work->Write(rec, dtbNo, static_cast<int>(base), 0);
+    } else if (father != 0) {
+        CQoDtbRecord top;
+        if (rec->GetDtbCtrl() != nullptr && rec->GetDtbCtrl()->Read(dtbNo, father, &top) > 0)
+            scope->work->Write(&top, -1, 0, 1);
+    } else {
+        scope->work->Write(rec, -1, 0, 1);
+    }
+    return 0;
 }

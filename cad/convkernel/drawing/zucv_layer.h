@@ -75,6 +75,9 @@ private:
     void SetField(T ZuCvLayerInfo::*field, T value);
 };
 
+class CQoDtbRecord;
+class CQoWorkDtb;
+
 class CZuCvLayerCtrl : public CQoLayerCtrl {
 public:
     using CQoLayerCtrl::CQoLayerCtrl;
@@ -100,4 +103,9 @@ public:
     int SetZuCvLayerLineStyle(int number, int style);
     int SetZuCvLayerPen(int number, int pen);
     int GetTTLLayerNo() const;
+    // The layer's elements of every displayed, selectable database of the figure, each
+    // group once: in link mode the records linked to their source (the group's top
+    // element), else copies of the top records. The work database's record count.
+    int GetAllElem(int layer, CQoWorkDtb* work, int linkMode);
+    static int GetAllElemFunc(std::uint32_t mode, CQoDtbRecord* rec, long user);
 };

@@ -10,6 +10,8 @@
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_work_dtb.h"
 #include "platform/files/test_folder.h"
 #include "platform/mfc/exceptions.h"
 
@@ -180,6 +182,39 @@ TEST(ZuCvLayer, ArrangedElementsCountUnderTheirLayer) {
     param.Cond = 0;
     rec.GetDtbRecordPtr()->Rec.LayNo = 0xFFFF;
     EXPECT_EQ(GetArrangeLayNo(rec, &param), 9u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZuCvLayerCtrl, AllElementsOfALayerWithEachGroupOnce) {
+    CZuCvFig fig;
+    fig.InitZuCvFig();
+    CQoDtbCtrl& ctrl = *fig.GetDtbCtrl();
+    const int dtb = ctrl.FindName("STANDARD DTB");
+    const LinAttr attr{1, 2, 1, 0, 0, 0};
+    const long loose = ctrl.Write(dtb, 3, DtLine{{0, 0}, {1, 1}}, attr);
+    std::uint32_t group = 0;
+    // The group node lies elsewhere: only its members are on layer 3.
+    ASSERT_GT(ctrl.WriteNodeBegin(dtb, 5, "BaseModule::Group::A", 0, &group), 0);
+    ctrl.Write(dtb, 3, DtLine{{0, 0}, {2, 2}}, attr);
+    ctrl.Write(dtb, 3, DtLine{{0, 0}, {3, 3}}, attr);
+    ctrl.WriteNodeEnd(dtb, -1);
+    ctrl.Write(dtb, 4, DtLine{{0, 0}, {4, 4}}, attr);
+
+    CZuCvLayerCtrl& layers = *fig.GetZuCvLayerCtrl();
+    CQoWorkDtb work;
+    ASSERT_GE(work.Open(&fig), 0);
+    EXPECT_EQ(layers.GetAllElem(3, &work, 1), 2);  // the loose line and the group, once
+    EXPECT_GT(work.FindBaseLinkToElemNo(dtb, static_cast<int>(group)), 0);
+    EXPECT_GT(work.FindBaseLinkToElemNo(dtb, static_cast<int>(loose)), 0);
+    work.Close();
+    CQoWorkDtb other;
+    ASSERT_GE(other.Open(&fig), 0);
+    EXPECT_EQ(layers.GetAllElem(4, &other, 1), 1);
+    EXPECT_EQ(layers.GetAllElem(9, &other, 1), 1);  // nothing on layer 9: the count stays
+    other.Close();
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ void CZuCvCustomFigConverter::InitSysPenInfo(CQoFig&, CZuCvFig& dst) {
     dst.GetZuCvFigInt()->SetSaveColorInfo(&info);
 }
 
-void CZuCvCustomFigConverter::InitFigInfo(CQoFig& src, CZuCvFig& dst) {
+void CZuCvCustomFigConverter::CopyFigIntAtUnit(CQoFig& src, CZuCvFig& dst) {
     CQoFigInt* in = src.GetFigInt();
     const double unit = in->GetUnit();
     in->SetUnit(1.0, 1, nullptr);
@@ -200,12 +200,13 @@ void CZuCvCustomFigConverter::InitFigInfo(CQoFig& src, CZuCvFig& dst) {
     in->GetArea(&area);
     DRect scaled{{area.Min.x * unit, area.Min.y * unit}, {area.Max.x * unit, area.Max.y * unit}};
     in->SetArea(&scaled, 1);
-    {
-        CZuCvFigInt* out = dst.GetZuCvFigInt();
-        CQoFig* keep = out->GetFig();
-        *static_cast<CQoFigInt*>(out) = *in;
-        out->SetFig(keep);
-    }
+    CZuCvFigInt* out = dst.GetZuCvFigInt();
+    CQoFig* keep = out->GetFig();
+    *static_cast<CQoFigInt*>(out) = *in;
+    out->SetFig(keep);
+}
+
+void CZuCvCustomFigConverter::RunFigInfoSteps(CQoFig& src, CZuCvFig& dst) {
     InitDimInfo(src, dst);
     InitColorPalette(src, dst);
     InitLineStyles(src, dst);
@@ -213,7 +214,12 @@ void CZuCvCustomFigConverter::InitFigInfo(CQoFig& src, CZuCvFig& dst) {
     InitCharStyle(src, dst);
     InitGridInfo(src, dst);
     InitSysPenInfo(src, dst);
-    const char* name = in->GetFigInfoString("Name");
+}
+
+void CZuCvCustomFigConverter::InitFigInfo(CQoFig& src, CZuCvFig& dst) {
+    CopyFigIntAtUnit(src, dst);
+    RunFigInfoSteps(src, dst);
+    const char* name = src.GetFigInt()->GetFigInfoString("Name");
     if (name != nullptr && name[0] != '\0') {
         dst.SetSummaryName(name);
     } else {

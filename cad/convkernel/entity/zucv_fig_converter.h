@@ -79,6 +79,11 @@ public:
     virtual void InitGridInfo(CQoFig&, CZuCvFig&) {}
     virtual void InitSysPenInfo(CQoFig& src, CZuCvFig& dst);
     virtual void InitFigInfo(CQoFig& src, CZuCvFig& dst);
+    // The parts of InitFigInfo: the source's settings brought to unit 1 and copied into
+    // the target; the dimension, palette, line-style, pen, char-style, grid and system-pen
+    // steps in that order.
+    void CopyFigIntAtUnit(CQoFig& src, CZuCvFig& dst);
+    void RunFigInfoSteps(CQoFig& src, CZuCvFig& dst);
     virtual int CopyZuCvConverter(CQoFig& src, CZuCvFig& dst);
     virtual int SetDrawOrderRecords(CQoFig& fig);
     virtual void MoveBackElemOrderPicture(CQoFig& fig);

@@ -1,5 +1,7 @@
 #include "cad/convkernel/entity/zucv_native_fig_converter.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -7,14 +9,21 @@
 
 #include "cad/convkernel/base/text_conv.h"
 #include "cad/convkernel/base/zucv_consts.h"
+#include "cad/convkernel/drawing/zucv_fig_int.h"
+#include "cad/convkernel/drawing/zucv_layer.h"
+#include "cad/convkernel/drawing/zucv_line_style.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 #include "cad/convkernel/entity/zucv_fig_converter.h"
 #include "cad/convkernel/model/zucv_extra_data.h"
+#include "cad/convkernel/model/zucv_cad_utils.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/process/zucv_proc_ctrl.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
+#include "cad/kernel/dtb/qo_work_dtb.h"
 
 namespace {
 
@@ -47,6 +56,28 @@ public:
 private:
     std::vector<CQoDtb*> m_stopped;
 };
+
+struct ColorSwap {
+    int a;
+    int b;
+};
+
+int SwapColorCallBack(std::uint32_t, CQoDtbRecord* rec, long data) {
+    const auto* swap = reinterpret_cast<const ColorSwap*>(data);
+    if (rec == nullptr) return 0;
+    const int color = rec->GetColorNo();
+    const int to = color == swap->a ? swap->b : color == swap->b ? swap->a : color;
+    if (to == color) return 0;
+    rec->SetColorNo(to);
+    if (CQoDtbCtrl* ctrl = rec->GetDtbCtrl()) ctrl->Update(*rec);
+    return 0;
+}
+
+// A sheet's x/y mode: x and y scaled separately.
+void SetSheetScaleXY(CZuCvSheet* sheet, int on) {
+    if (SheetInfo* info = sheet->GetSheetInfo())
+        info->Flags = on != 0 ? (info->Flags | 0x10u) : (info->Flags & ~0x10u);
+}
 
 }  // namespace
 
@@ -167,7 +198,10 @@ void CZuCvNativeFigConverter::DoLoadConvertArea() {
     const bool scaled = numerator != 1 || denominator != 1;
     for (int i = 0; i < sheets->GetSheetCount(1); ++i) {
         CZuCvSheet* sheet = sheets->GetAt(i);
-        if (scaled) sheet->SetScale(numerator, denominator, 0, 0);
+        if (scaled) {
+            SetSheetScaleXY(sheet, 0);
+            sheet->SetScale(numerator, denominator, 0, 0);
+        }
         sheet->SetBase(DPoint{-area.Min.x, -area.Min.y});
     }
     in->SetFigScale(numerator, denominator, 1, nullptr);
@@ -218,4 +252,192 @@ int CZuCvNativeFigConverter::GetLineStyleNoAdd(CQoLineStyleCtrl* styles, CQoLine
     if (added < 0) return 0;
     CQoLineStyle* made = styles->GetStyle(style->GetName());
     return made != nullptr ? made->GetStyleNo() : 0;
+}
+
+void CZuCvNativeFigConverter::DoZuCadLoadExtraData() {
+    if (m_pFig == nullptr) return;
+    CZuCvExtraDataCtrl* blocks = ZuCvFig(m_pFig)->GetZuCvExtraDataCtrl();
+    CZuCadFrameDataExtraData* old = blocks != nullptr ? blocks->GetZuCadFrameDataExtraData() : nullptr;
+    if (old == nullptr) return;
+    ZuCadFrameData data{};
+    old->GetZuFrameData(&data);
+    // The block's six words count from 0: the margins are words 1 to 4 and the last of
+    // the six says whether a frame is drawn.
+    ZuCvFrameLineData frame{};
+    frame.Version = kZuCvFrameVersion;
+    frame.Left = data.Values[3];
+    frame.Right = data.Values[4];
+    frame.Top = data.Values[1];
+    frame.Bottom = data.Values[2];
+    frame.FrameSet = 1;
+    frame.Draw = data.Values[5];
+    blocks->GetZuCvFrameDataEx()->SetFrameInfo(&frame);
+    blocks->DeleteZuCadExtraData();
+}
+
+void CZuCvNativeFigConverter::DoZuCadColor() {
+    if (m_pFig == nullptr || m_pFig->GetDtbCtrl() == nullptr) return;
+    const int black = GetBlackNo(m_pFig), white = GetWhiteNo(m_pFig);
+    if (black < 0 || white < 0) return;
+    ColorSwap swap{black + 1, white + 1};
+    // Members of groups and symbols too: every element changes colour.
+    m_pFig->GetDtbCtrl()->DtbLoopRead(0x2207, 0x400, &SwapColorCallBack, reinterpret_cast<long>(&swap));
+}
+
+void CZuCvNativeFigConverter::ZuCadConvert(CZuCvFig* fig, CString sheetName, int s1, int s2, int useS2) {
+    if (fig == nullptr || sheetName.IsEmpty()) return;
+    CZuCvSheetCtrl* sheets = ZuCvSheetCtrl(fig);
+    const int no = sheets->Add(sheetName);
+    if (no <= 0) return;
+    CZuCvSheet* sheet = sheets->GetSheet(no);
+    CZuCvSheet* paper = sheets->GetLayoutPaper();
+    sheet->SetScale(1, s1, 1, useS2 != 0 ? s2 : s1);
+    if (paper != nullptr && paper->GetRecordCount() > 0) {
+        CZuCvProcCtrl process;
+        if (process.SetData(fig, paper, nullptr, 0, 0) != 0) process.MoveLook(fig, sheet, sheet);
+    }
+    sheets->SetActiveNo(no);
+}
+
+void CZuCvNativeFigConverter::DoLoadConvertLayer() {
+    if (m_pFig == nullptr) return;
+    CZuCvFig* fig = ZuCvFig(m_pFig);
+    CZuCvLayerCtrl* layers = fig->GetZuCvLayerCtrl();
+    if (layers == nullptr) return;
+    CZuCvSheetCtrl* sheets = ZuCvSheetCtrl(fig);
+    layers->InitZuCvLayer(-1);
+    const CString firstName(ZuCvString(16103));
+    // The new sheets are not walked while layers are collected: what already moved
+    // stays where it went.
+    std::vector<CZuCvSheet*> made;
+    const auto stopped = [&](int no) {
+        CZuCvSheet* sheet = no > 0 ? sheets->GetSheet(no) : nullptr;
+        if (sheet != nullptr) {
+            sheet->SetCondition(sheet->GetCondition() | kDtbStopDisplay);
+            made.push_back(sheet);
+        }
+        return sheet;
+    };
+    CZuCvSheet* plain = stopped(sheets->Add(firstName));
+    for (int i = 0; i < layers->GetCount(); ++i) {
+        CQoLayer* layer = layers->GetAt(i);
+        CQoWorkDtb work;
+        if (work.Open(fig) < 0) break;
+        layers->GetAllElem(layer->GetNo(), &work, 1);
+        int nx = 1, dx = 1, ny = 1, dy = 1;
+        layer->GetScale(&nx, &dx, &ny, &dy);
+        CZuCvSheet* target = plain;
+        if (nx != 1 || dx != 1 || ny != 1 || dy != 1) {
+            const int separate = layer->IsScaleXY() != 0 ? 1 : 0;
+            if (separate == 0) ny = dy = 0;
+            target = FindSheetFraction(nx, dx, ny, dy);
+            for (int n = 2; target == nullptr && n < 10000; ++n) {
+                CString name;
+                name.Format(ZuCvString(16102), n);
+                target = stopped(sheets->Add(name));
+                if (target == nullptr) continue;
+                SetSheetScaleXY(target, separate);
+                target->SetScale(nx, dx, separate != 0 ? ny : nx, separate != 0 ? dy : dx);
+            }
+        }
+        if (target != nullptr && work.GetCount() > 0) {
+            CZuCvProcCtrl process;
+            if (process.SetData(work, 1) != 0) process.MoveLook(fig, target, target);
+        }
+        work.Close();
+        layer->SetScaleXY(0);
+        layer->SetScale(1, 1, 0, 0);
+    }
+    for (CZuCvSheet* sheet : made) sheet->SetCondition(sheet->GetCondition() & ~kDtbStopDisplay);
+    layers->SetModifiedFlag(1);
+}
+
+void CZuCvNativeFigConverter::DoZuCadLoadInitFig() {
+    if (m_pFig == nullptr) return;
+    CZuCvFig* fig = ZuCvFig(m_pFig);
+    auto fresh = std::make_unique<CZuCvFig>();
+    fresh->InitZuCvFig();
+    fig->Copy(*fresh, CQoFig::CopyTipInfo);
+    SetZuCvFileHeader();
+    // The title block joins here once its control carries that set-up, as with a new
+    // drawing.
+    fig->MakeFrameData();
+    ZuCvExAttr attr{};
+    if (fresh->GetZuCvFigInt()->GetZuCvExAttr(&attr) != 0) fig->GetZuCvFigInt()->SetZuCvExAttr(&attr);
+    fig->GetZuCvCharStyleCtrl()->InitZuCvCharStyle();
+}
+
+void CZuCvNativeFigConverter::DoLoadConvertFigInfo(int keepColours) {
+    if (IsFigIntLoadConvert() == 0) return;
+    RebuildFigInfo(keepColours != 0 ? PaletteRule::DefaultsAndUsed : PaletteRule::Defaults);
+}
+
+void CZuCvNativeFigConverter::DoSXFLoadConvertFigInfo() { RebuildFigInfo(PaletteRule::SxfUsed); }
+
+void CZuCvNativeFigConverter::RebuildFigInfo(PaletteRule rule) {
+    if (m_pFig == nullptr || m_pFig->GetFigInt() == nullptr) return;
+    CZuCvFig* fig = ZuCvFig(m_pFig);
+    auto copy = std::make_unique<CZuCvFig>();
+    copy->Copy(*fig, CQoFig::CopyAll);
+    ZuCvSheetCtrl(fig)->RemoveAllElem(-1);
+    CZuCvFigInt* in = fig->GetZuCvFigInt();
+    in->InitZuCvFigInt();
+
+    std::int32_t used[256] = {};
+    CZuCvCadUtils::GetUseColorPalette(copy.get(), used);
+    ColorInfo source, info;
+    copy->GetFigInt()->GetColorInfo(&source);
+    in->GetColorInfo(&info);
+    if (rule == PaletteRule::SxfUsed) {
+        for (int i = 0; i < 256; ++i)
+            info.Palette[i] = i >= 16 && used[i] == 0 ? ZuCvGetPaletteColor(i) : source.Palette[i];
+    } else {
+        std::uint32_t palette[256];
+        ZuCvGetDefaultColorPalette(palette);
+        if (rule == PaletteRule::DefaultsAndUsed) {
+            int next = 16;
+            for (int i = 0; i < 256 && next < 256; ++i) {
+                if (used[i] == 0) continue;
+                const std::uint32_t colour = source.Palette[i];
+                if (std::find(palette, palette + 256, colour) == palette + 256) palette[next++] = colour;
+            }
+        }
+        std::memcpy(reinterpret_cast<unsigned char*>(&info) + offsetof(ColorInfo, Palette), palette, sizeof palette);
+    }
+    in->SetColorInfo(&info);
+    in->SetSaveColorInfo(&info);
+    if (rule == PaletteRule::SxfUsed) {
+        fig->GetZuCvLineStyleCtrl()->ZuCvInitSetLineStyle();
+        in->CopyColorInfoPenWidth(*copy->GetFigInt());
+        fig->GetZuCvCharStyleCtrl()->InitZuCvCharStyle();
+    } else {
+        DoLoadConvertLineStyle();
+        in->CopyColorInfoPenWidth(*copy->GetFigInt());
+        tagDtGrid grid{};
+        copy->GetFigInt()->GetGridInfo(&grid);
+        if (CQoLineStyle* style = copy->GetLineStyleCtrl()->GetStyle(static_cast<std::uint16_t>(grid.Style))) {
+            tagDtGrid mine{};
+            in->GetGridInfo(&mine);
+            mine.Style = static_cast<std::uint32_t>(GetLineStyleNoAdd(fig->GetLineStyleCtrl(), style));
+            in->SetGridInfo(&mine);
+        }
+    }
+
+    // The elements back, each attribute carried into the new settings.
+    CZuCvProcCtrl process;
+    if (process.SetData(copy.get(), nullptr, nullptr, 0, 0) != 0) {
+        process.SetPrll(DPoint{0, 0}, DPoint{0, 0});
+        process.Copy(fig, nullptr, 1);
+    }
+    // The frame record does not travel with the elements.
+    fig->MakeFrameData();
+
+    CZuCvFig fresh;
+    fresh.InitZuCvFig();
+    ColorInfo theirs, saved;
+    fresh.GetFigInt()->GetColorInfo(&theirs);
+    in->GetSaveColorInfo(&saved);
+    for (int i = 0; i < 16; ++i)
+        if (theirs.SysPen[i].SysPenIndex >= 0) saved.SysPen[i].SysPenIndex = theirs.SysPen[i].SysPenIndex;
+    in->SetSaveColorInfo(&saved);
 }

@@ -16,12 +16,31 @@
 #include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/util/system_helpers.h"
 #include "platform/com/variant.h"
+#include "platform/mfc/document.h"
+#include "platform/mfc/win_app.h"
 #include "platform/win/profile/profile.h"
 
 CZuCvFig* CZuCvFigManager::GetZuCvAt(int index) const { return ZuCvFig(GetAt(index)); }
+int CZuCvFigManager::SetZuCvAt(int index, CZuCvFig* fig) { return SetAt(index, fig); }
 CZuCvFig* CZuCvFigManager::GetZuCvFig(int number) const { return ZuCvFig(GetFig(number)); }
+CZuCvFig* CZuCvFigManager::GetZuCvFig(CDocument* document) const { return ZuCvFig(GetFig(document)); }
+CZuCvFig* CZuCvFigManager::GetZuCvFig(CWnd* window) const { return ZuCvFig(GetFig(window)); }
+CZuCvFig* CZuCvFigManager::GetZuCvFig(HWND window) const { return ZuCvFig(GetFig(window)); }
 CZuCvFig* CZuCvFigManager::GetZuCvActive() const { return ZuCvFig(GetActive()); }
 int CZuCvFigManager::SetZuCvActive(CZuCvFig* fig) { return SetActive(fig); }
+
+CDocument* CZuCvFigManager::GetZuCvOpenDocument(const char* path) const {
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr || path == nullptr || app->GetDocTemplates().empty()) return nullptr;
+    for (CDocument* document : app->GetDocTemplates().front()->GetDocuments()) {
+        // A null document would stand for the active figure: only real ones are asked.
+        if (document == nullptr) continue;
+        CZuCvFig* fig = GetZuCvFig(document);
+        const char* own = fig != nullptr ? fig->GetZuCvPathName() : nullptr;
+        if (own != nullptr && CQoPathString::CompareUNC(own, path) != 0) return document;
+    }
+    return nullptr;
+}
 
 CZuCvFig* GetZuCvFigActive() {
     CQoFigManager* manager = qoGetFigManager();

@@ -1,6 +1,7 @@
 // The figure manager's stage: a ".QVX" drawing through load, save and load again, a
 // failing load, an exception inside the load, the drawing classes, the accepted-converter
 // filter and the DWG and DXF reading options.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,11 +17,17 @@
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
 #include "cad/convkernel/entity/zucv_fig_converter.h"
 #include "cad/convkernel/entity/zucv_native_fig_converter.h"
+#include "cad/convkernel/entity/zucv_frame_rec.h"
 #include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_cad_utils.h"
+#include "cad/convkernel/model/zucv_extra_data.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/convert/qo_converter_testing.h"
 #include "cad/kernel/util/system_helpers.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/files/test_folder.h"
+#include "platform/mfc/document.h"
+#include "platform/mfc/win_app.h"
 
 namespace {
 
@@ -311,6 +318,8 @@ TEST(ZuCvNativeFigConverter, TheAreaMovesToTheOriginAndSheetsTakeTheFigureScale)
     in.SetFigScale(1, 100, 0, nullptr);
     const DRect area{{10, 20}, {850, 614}};
     in.SetArea(&area, 0);
+    sheets.GetSheet(no)->GetSheetInfo()->Flags |= 0x10u;  // x and y scaled separately
+    sheets.GetSheet(no)->SetScale(1, 20, 1, 30);
     CZuCvNativeFigConverter native;
     native.SetFig(&fig);
     native.DoLoadConvertArea();
@@ -318,6 +327,7 @@ TEST(ZuCvNativeFigConverter, TheAreaMovesToTheOriginAndSheetsTakeTheFigureScale)
     sheets.GetSheet(no)->GetScale(&nx, &dx, &ny, &dy);
     EXPECT_EQ(nx, 1);
     EXPECT_EQ(dx, 100);
+    EXPECT_EQ(dy, 100);
     EXPECT_EQ(sheets.GetSheet(no)->IsScaleXY(), 0);
     EXPECT_EQ(sheets.GetSheet(no)->GetBase().x, -10);
     EXPECT_EQ(sheets.GetSheet(no)->GetBase().y, -20);
@@ -368,6 +378,308 @@ TEST(ZuCvNativeFigConverter, OldFormatLayerGridAndLineStyleSteps) {
     EXPECT_GT(no, 15);
     EXPECT_EQ(styles.GetCount(), count + 1);
     EXPECT_EQ(CZuCvNativeFigConverter::GetLineStyleNoAdd(&styles, &fresh), no);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZuCvNativeFigConverter, OldFrameBlockBecomesTheFrameInformation) {
+    struct Case {
+        std::int32_t drawn;
+    };
+    for (const Case c : {Case{1}, Case{0}}) {
+        CZuCvFig fig;
+        fig.InitZuCvFig();
+        CZuCvExtraDataCtrl& blocks = *fig.GetZuCvExtraDataCtrl();
+        // An older drawing's 24-byte block: word 0 is not a margin.
+        const std::int32_t words[6] = {99, 11, 12, 13, 14, c.drawn};
+        blocks.SetZuCvExtraData("ZUCADFrameData", words, sizeof words);
+        const std::int32_t version = 300;
+        blocks.SetZuCvExtraData("ZUFileVersion", &version, sizeof version);
+        CZuCvNativeFigConverter native;
+        native.SetFig(&fig);
+        native.DoZuCadLoadExtraData();
+        ZuCvFrameLineData frame{};
+        blocks.GetZuCvFrameDataEx()->GetFrameInfo(&frame);
+        EXPECT_EQ(frame.Version, 10001);
+        EXPECT_EQ(frame.Left, 13);
+        EXPECT_EQ(frame.Right, 14);
+        EXPECT_EQ(frame.Top, 11);
+        EXPECT_EQ(frame.Bottom, 12);
+        EXPECT_EQ(frame.FrameSet, 1);
+        EXPECT_EQ(frame.Draw, c.drawn);
+        EXPECT_EQ(blocks.GetZuCadFrameDataExtraData(), nullptr);
+        EXPECT_EQ(blocks.GetZuCadFileVersionData(), nullptr);
+    }
+    // Without the old block the frame information stays as it was.
+    CZuCvFig plain;
+    plain.InitZuCvFig();
+    ZuCvFrameLineData before{}, after{};
+    plain.GetZuCvExtraDataCtrl()->GetZuCvFrameDataEx()->GetFrameInfo(&before);
+    CZuCvNativeFigConverter native;
+    native.SetFig(&plain);
+    native.DoZuCadLoadExtraData();
+    plain.GetZuCvExtraDataCtrl()->GetZuCvFrameDataEx()->GetFrameInfo(&after);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+}
+
+// The colours of a database's live top-level records, in order.
+std::vector<int> Colors(CQoFig& fig, int dtb) {
+    std::vector<int> out;
+    fig.GetDtbCtrl()->LoopRead(
+        dtb, 0x100,
+        [](std::uint32_t, CQoDtbRecord* rec, long data) {
+            reinterpret_cast<std::vector<int>*>(data)->push_back(rec->GetColorNo());
+            return 0;
+        },
+        reinterpret_cast<long>(&out));
+    return out;
+}
+
+TEST(ZuCvNativeFigConverter, BlackAndWhiteSwapInOnePass) {
+    CZuCvFig fig;
+    fig.InitZuCvFig();
+    CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&fig);
+    const int dtb = sheets.SheetNoToDtbNo(sheets.Add("平面図"));
+    const int black = GetBlackNo(&fig) + 1, white = GetWhiteNo(&fig) + 1;
+    ASSERT_GT(black, 0);
+    ASSERT_GT(white, 0);
+    const int other = black == 3 || white == 3 ? 4 : 3;
+    for (int color : {black, white, other})
+        sheets.Write(dtb, 0, DtLine{{0, 0}, {1, 1}}, LinAttr{1, static_cast<std::uint16_t>(color), 1, 0, 0, 0});
+    std::uint32_t group = 0;
+    ASSERT_GT(sheets.WriteNodeBegin(dtb, 0, "BaseModule::Group::A", 0, &group), 0);
+    const long member = sheets.Write(dtb, 0, DtLine{{0, 0}, {2, 2}}, LinAttr{1, static_cast<std::uint16_t>(black), 1, 0, 0, 0});
+    sheets.WriteNodeEnd(dtb, -1);
+    CZuCvNativeFigConverter native;
+    native.SetFig(&fig);
+    native.DoZuCadColor();
+    const std::vector<int> top = Colors(fig, dtb);
+    ASSERT_GE(top.size(), 3u);
+    EXPECT_EQ(std::vector<int>(top.begin(), top.begin() + 3), (std::vector<int>{white, black, other}));
+    CQoDtbRecord rec;
+    ASSERT_GE(sheets.Read(dtb, static_cast<std::uint32_t>(member), &rec), 0);
+    EXPECT_EQ(rec.GetColorNo(), white);  // a group member too
+}
+
+TEST(ZuCvNativeFigConverter, LayoutPaperElementsMoveOntoANewActiveSheet) {
+    CZuCvFig fig;
+    fig.InitZuCvFig();
+    CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&fig);
+    const int paper = sheets.FindName("STANDARD DTB");
+    sheets.Write(paper, 0, DtLine{{0, 0}, {10, 10}}, LinAttr{1, 42, 1, 0, 0, 0});
+    const int count = sheets.GetSheetCount(0);
+    const auto linesOnPaper = [&] {
+        const std::vector<int> colors = Colors(fig, paper);
+        return std::count(colors.begin(), colors.end(), 42);
+    };
+    ASSERT_EQ(linesOnPaper(), 1);
+
+    CZuCvNativeFigConverter::ZuCadConvert(&fig, "", 100, 50, 1);
+    EXPECT_EQ(sheets.GetSheetCount(0), count);  // an empty name does nothing
+
+    CZuCvNativeFigConverter::ZuCadConvert(&fig, "旧図面", 100, 50, 1);
+    CZuCvSheet* made = sheets.GetSheet("旧図面");
+    ASSERT_NE(made, nullptr);
+    int nx = 0, dx = 0, ny = 0, dy = 0;
+    made->GetScale(&nx, &dx, &ny, &dy);
+    EXPECT_EQ(dx, 100);
+    EXPECT_EQ(dy, 50);
+    EXPECT_EQ(sheets.GetActiveNo(), made->GetSheetNo());
+    EXPECT_EQ(Colors(fig, made->GetDtbNo()), std::vector<int>{42});
+    EXPECT_EQ(linesOnPaper(), 0);
+
+    CZuCvNativeFigConverter::ZuCadConvert(&fig, "同率", 200, 50, 0);
+    sheets.GetSheet("同率")->GetScale(&nx, &dx, &ny, &dy);
+    EXPECT_EQ(dx, 200);
+    EXPECT_EQ(dy, 200);  // y follows x without useS2
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZuCvNativeFigConverter, LayerScalesBecomeSheets) {
+    CZuCvFig fig;
+    fig.InitZuCvFig();
+    CQoLayerCtrl& layers = *fig.GetLayerCtrl();
+    layers.Remove(-1);
+    struct Layer {
+        const char* name;
+        int den;
+        int color;
+    };
+    const Layer table[] = {{"plain", 1, 11}, {"half", 50, 12}, {"halfToo", 50, 13}, {"tenth", 10, 14}};
+    CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&fig);
+    const int paper = sheets.FindName("STANDARD DTB");
+    for (int i = 0; i < 4; ++i) {
+        CQoLayer layer;
+        layer.SetName(table[i].name);
+        layers.Add(layer, i + 1);
+        layers.GetAt(i)->SetScale(1, table[i].den, 0, 0);
+        sheets.Write(paper, i + 1, DtLine{{0, 0}, {1.0 + i, 1}},
+                     LinAttr{1, static_cast<std::uint16_t>(table[i].color), 1, 0, 0, 0});
+    }
+    CZuCvNativeFigConverter native;
+    native.SetFig(&fig);
+    native.DoLoadConvertLayer();
+
+    const auto on = [&](const char* name) {
+        CZuCvSheet* sheet = sheets.GetSheet(name);
+        return sheet != nullptr ? Colors(fig, sheet->GetDtbNo()) : std::vector<int>{-1};
+    };
+    EXPECT_EQ(on("新規シート1"), std::vector<int>{11});
+    EXPECT_EQ(on("新規シート2"), (std::vector<int>{12, 13}));
+    EXPECT_EQ(on("新規シート3"), std::vector<int>{14});
+    int nx = 0, dx = 0, ny = 0, dy = 0;
+    sheets.GetSheet("新規シート2")->GetScale(&nx, &dx, &ny, &dy);
+    EXPECT_EQ(dx, 50);
+    EXPECT_EQ(sheets.GetSheet("新規シート2")->IsScaleXY(), 0);
+    for (int i = 0; i < 4; ++i) {
+        layers.GetAt(i)->GetScale(&nx, &dx, &ny, &dy);
+        EXPECT_EQ(dx, 1) << table[i].name;
+    }
+    for (const char* name : {"新規シート1", "新規シート2", "新規シート3"})
+        EXPECT_NE(sheets.GetSheet(name)->IsDisplay(), 0) << name;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZuCvFigManager, OpenDocumentByPathAndFigureByDocumentOrWindow) {
+    CZuCvFigManager* manager = GetZuCvFigManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetZuCvOpenDocument("C:/zu/plan.qvx"), nullptr);  // no application
+
+    CWinApp app("ZuCvDocs");
+    auto* docs = new CMultiDocTemplate(VT_RUNTIME_CLASS(CDocument), nullptr, nullptr);
+    app.AddDocTemplate(docs);
+    struct Shown {
+        CDocument* doc;
+        CView* view;
+        CZuCvFig* fig;
+    };
+    std::vector<Shown> shown;
+    for (const char* path : {"C:/zu/other.qvx", "C:/zu/plan.qvx"}) {
+        auto* doc = new CDocument;
+        docs->AddDocument(doc);
+        auto* view = new CView;
+        view->Create(nullptr, "view");
+        doc->AddView(view);
+        const int index = manager->Add(static_cast<CQoFig*>(nullptr), -1);
+        ASSERT_GE(index, 0);
+        CZuCvFig* fig = manager->GetZuCvAt(index);
+        ASSERT_NE(fig, nullptr);
+        fig->SetPathName(path);
+        CQoViewCtrl* views = fig->GetViewCtrl();
+        const int no = views->Add(static_cast<CQoView*>(nullptr), -1);
+        views->SetWindow(views->GetAt(no)->GetNo(), reinterpret_cast<HWND>(view->GetSafeHwnd()));
+        shown.push_back({doc, view, fig});
+    }
+    auto* empty = new CDocument;  // a document without a drawing is passed over
+    docs->AddDocument(empty);
+
+    EXPECT_EQ(manager->GetZuCvFig(shown[1].doc), shown[1].fig);
+    EXPECT_EQ(manager->GetZuCvFig(static_cast<CWnd*>(shown[0].view)), shown[0].fig);
+    EXPECT_EQ(manager->GetZuCvFig(reinterpret_cast<HWND>(shown[1].view->GetSafeHwnd())), shown[1].fig);
+    EXPECT_EQ(manager->GetZuCvFig(empty), nullptr);
+    EXPECT_EQ(manager->GetZuCvOpenDocument("c:/ZU/Plan.QVX"), shown[1].doc);  // letter case aside
+    EXPECT_EQ(manager->GetZuCvOpenDocument("C:/zu/none.qvx"), nullptr);
+
+    for (const Shown& each : shown) {
+        manager->Remove(each.fig);
+        each.view->DestroyWindow();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZuCvNativeFigConverter, OldDrawingTakesANewDrawingsSetUp) {
+    CZuCvFig fresh;
+    fresh.InitZuCvFig();
+    ZuCvExAttr want{};
+    ASSERT_NE(fresh.GetZuCvFigInt()->GetZuCvExAttr(&want), 0);
+
+    CZuCvFig old;  // as a kernel load leaves it: no converter settings yet
+    ASSERT_EQ(old.GetZuCvExtraDataCtrl()->IsZuCvHeaderDataExist(), 0);
+    CZuCvNativeFigConverter native;
+    native.SetFig(&old);
+    native.DoZuCadLoadInitFig();
+    EXPECT_EQ(old.GetZuCvExtraDataCtrl()->GetZuCvHeaderDataEx()->GetFileVersion(), 350130);
+    ZuCvExAttr got{};
+    ASSERT_NE(old.GetZuCvFigInt()->GetZuCvExAttr(&got), 0);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0);
+    EXPECT_NE(CZuCvFrameRec::GetFrameRecElemNo(&old), 0u);
+    EXPECT_EQ(old.GetTipInfoCtrl()->GetCount(), fresh.GetTipInfoCtrl()->GetCount());
+    EXPECT_EQ(native.GetNativeFileType(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A drawing whose palette holds a colour of its own at index 40, used by a line, and a
+// changed entry at 100 that no element uses.
+struct OwnPalette {
+    static constexpr std::uint32_t kOwn = 0x123456, kUnused = 0xABCDEF;
+    CZuCvFig fig;
+    int dtb = -1;
+    OwnPalette() {
+        fig.InitZuCvFig();
+        ColorInfo info;
+        fig.GetFigInt()->GetColorInfo(&info);
+        info.Palette[40] = kOwn;
+        info.Palette[100] = kUnused;
+        fig.GetFigInt()->SetColorInfo(&info);
+        fig.GetFigInt()->SetSaveColorInfo(&info);
+        CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&fig);
+        dtb = sheets.SheetNoToDtbNo(sheets.Add("平面図"));
+        sheets.Write(dtb, 0, DtLine{{0, 0}, {5, 5}}, LinAttr{1, 41, 1, 0, 0, 0});
+    }
+    std::uint32_t At(int index) {
+        ColorInfo info;
+        fig.GetFigInt()->GetColorInfo(&info);
+        return info.Palette[index];
+    }
+};
+
+TEST(ZuCvNativeFigConverter, FigureSettingsMadeAnewAroundTheElements) {
+    std::uint32_t defaults[256];
+    ZuCvGetDefaultColorPalette(defaults);
+    ASSERT_EQ(std::count(defaults, defaults + 256, OwnPalette::kOwn), 0);
+    {
+        OwnPalette d;
+        CZuCvNativeFigConverter native;
+        native.SetFig(&d.fig);
+        ASSERT_EQ(native.IsFigIntLoadConvert(), 1);
+        native.DoLoadConvertFigInfo(1);
+        EXPECT_EQ(native.IsFigIntLoadConvert(), 1);  // the kept colour differs from the defaults
+        EXPECT_EQ(d.At(16), OwnPalette::kOwn);       // appended from 16 on
+        EXPECT_EQ(d.At(100), defaults[100]);
+        EXPECT_EQ(Colors(d.fig, d.dtb), std::vector<int>{17});  // the line follows its colour
+        EXPECT_NE(CZuCvFrameRec::GetFrameRecElemNo(&d.fig), 0u);
+    }
+    {
+        OwnPalette d;
+        CZuCvNativeFigConverter native;
+        native.SetFig(&d.fig);
+        native.DoLoadConvertFigInfo(0);
+        EXPECT_EQ(native.IsFigIntLoadConvert(), 0);  // a new drawing's settings
+        EXPECT_EQ(Colors(d.fig, d.dtb).size(), 1u);
+    }
+    {
+        OwnPalette d;
+        CZuCvNativeFigConverter native;
+        native.SetFig(&d.fig);
+        native.DoSXFLoadConvertFigInfo();
+        EXPECT_EQ(d.At(40), OwnPalette::kOwn);  // used: kept in place
+        EXPECT_EQ(d.At(100), defaults[100]);    // unused: the default again
+        EXPECT_EQ(Colors(d.fig, d.dtb), std::vector<int>{41});
+    }
 }
 
 }  // namespace

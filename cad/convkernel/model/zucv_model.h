@@ -74,9 +74,18 @@ public:
     static void RearrangeConverter();
 
     CZuCvFig* GetZuCvAt(int index) const;
+    int SetZuCvAt(int index, CZuCvFig* fig);
     CZuCvFig* GetZuCvFig(int number) const;
+    // The figure the document or window shows, or null.
+    CZuCvFig* GetZuCvFig(CDocument* document) const;
+    CZuCvFig* GetZuCvFig(CWnd* window) const;
+    CZuCvFig* GetZuCvFig(HWND window) const;
     CZuCvFig* GetZuCvActive() const;
+    int SetZuCvActive(int number) { return SetActive(number); }
     int SetZuCvActive(CZuCvFig* fig);
+    // The open document of the application's first document template whose drawing's
+    // path names the same file; null when none does.
+    CDocument* GetZuCvOpenDocument(const char* path) const;
     class CZuCvEntityProc* GetZuCvEntityProc(const char* className);
     // The first registered converter-kernel process of that data type.
     class CZuCvEntityProc* GetZuCvEntityProc(int dataType);
