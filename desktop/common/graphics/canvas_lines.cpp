@@ -89,6 +89,11 @@ void TExtCanvas::WalkDashes(double length, Piece piece) {
         if (Dashes[0] > 0) piece(0.0, length);
         return;
     }
+    // A pattern of no length (the unit of a circle of radius 0) draws nothing: its walk
+    // went round its empty dashes ten million times.
+    bool any = false;
+    for (int i = 0; i <= DashHigh && !any; ++i) any = Dashes[i] != 0;
+    if (!any) return;
     double pos = 0;
     for (int guard = 0; guard < 10000000; ++guard) {
         const double d = Dashes[DashIndex];
