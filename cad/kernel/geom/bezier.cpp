@@ -17,6 +17,13 @@ constexpr unsigned long kNoClosingPiece = 0x2000;
 // for a non-finite curve) and halving further could go on for ever: the segment ends.
 constexpr double kSmallestStep = 1e-7;
 
+// A segment's step search measures at most 65,536 chords a defining point (a segment adds
+// three), as a spline makes at most 65,536 samples a defining point: a file's points and
+// tolerance asked for millions of chords and points, which took seconds. The curves of
+// drawings measure some hundreds to tens of thousands; a segment that spends its chords
+// ends where its search stands, as one whose step falls below the smallest does.
+constexpr long kMostChords = 3 * 65536;
+
 int IsStraight(const double* x, const double* y) noexcept {
     const double c1 = (y[1] - y[0]) * (x[2] - x[0]) - (x[1] - x[0]) * (y[2] - y[0]);
     const double c2 = (y[1] - y[0]) * (x[3] - x[0]) - (x[1] - x[0]) * (y[3] - y[0]);
@@ -184,17 +191,22 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
             (seg.straight && ZERO(Distance(p[0], p[1])) && ZERO(Distance(p[2], p[3])));
         if (!flat) {
             double a = 0, h = 0.01, b = 0.01;
-            while (b < 1) {
-                double e = seg.GetError(a, (a + b) / 2, b);
+            long chords = 0;
+            auto error = [&](double from, double to) {
+                ++chords;
+                return seg.GetError(from, (from + to) / 2, to);
+            };
+            while (b < 1 && chords < kMostChords) {
+                double e = error(a, b);
                 int k = 0;
                 bool finished = false;
-                while (0 <= e && e <= tol) {
+                while (0 <= e && e <= tol && chords < kMostChords) {
                     if (b + h >= 1) {
                         finished = true;
                         break;
                     }
                     b += h;
-                    e = seg.GetError(a, (a + b) / 2, b);
+                    e = error(a, b);
                     ++k;
                 }
                 if (finished) break;
