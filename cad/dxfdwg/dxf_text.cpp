@@ -64,16 +64,17 @@ inline std::uint32_t FixedLineEnd(const unsigned char* p) {
     return p[0] == 0x0A ? 1 : 0;
 }
 
-// The length of the line end at p (table or fixed rule), 0 when there is none. The image
-// has 8 zero bytes behind the data, and no entry holds a zero byte that could match them
-// except as the caller set it.
-inline std::uint32_t LineEndAt(const unsigned char* p) {
+// The length of the line end at p (table or fixed rule), 0 when there is none; `left`
+// bytes can be read from p. The image has 8 zero bytes behind the data, and no entry holds
+// a zero byte that could match them except as the caller set it; an entry longer than
+// what is left cannot match (a table entry of 16 bytes was compared past the image).
+inline std::uint32_t LineEndAt(const unsigned char* p, std::size_t left) {
     if (g_separators[0].length <= 0) return FixedLineEnd(p);
     if (!g_startsSeparator[*p]) return 0;
     for (const DxfLineSeparater& e : g_separators) {
         if (e.length <= 0) continue;
         const auto n = static_cast<std::uint32_t>(std::min(e.length, 16));
-        if (std::memcmp(p, e.bytes, n) == 0) return n;
+        if (n <= left && std::memcmp(p, e.bytes, n) == 0) return n;
     }
     return 0;
 }
@@ -265,7 +266,7 @@ bool ReadLine(TextLock& text, const char** start, std::size_t* length) {
                 p += 2;
                 continue;
             }
-            if (const std::uint32_t sep = LineEndAt(image + p)) {
+            if (const std::uint32_t sep = LineEndAt(image + p, std::size_t{end} + 8 - p)) {
                 next = p + sep;
                 break;
             }

@@ -218,12 +218,16 @@ private:
         DropBrush();
     }
 
+    // The turn of a contour as the file holds it, to 1/4096 of a pixel: a contour whose
+    // turn that rounding loses or flips is then judged alike when the file is read back
+    // and written again (judged on the unrounded points, a path of one fill came back
+    // written as seventy).
     static double Turn(const std::vector<PointF>& c) {
         double area = 0;
         for (std::size_t i = 0; i < c.size(); ++i) {
             const PointF& a = c[i];
             const PointF& b = c[(i + 1) % c.size()];
-            area += a.x * b.y - b.x * a.y;
+            area += double(SubPixel(a.x)) * SubPixel(b.y) - double(SubPixel(b.x)) * SubPixel(a.y);
         }
         return area;
     }

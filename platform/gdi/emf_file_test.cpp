@@ -214,6 +214,46 @@ TEST(EmfFile, WideLinePiecesAreFilledOneByOne) {
     DeleteEnhMetaFile(emf);
 }
 
+// A path's contours are judged as the file holds them, to 1/4096 of a pixel: a sliver
+// turning against the others, whose turn that rounding loses, is judged alike when the
+// file is read back and written again (the path was written as one fill, read back and
+// written as a fill a contour, and read back again as more marks).
+TEST(EmfFile, APathIsWrittenAlikeAfterAReadingBack) {
+    EmfBuilder f;
+    f.Record(17, {MM_ANISOTROPIC});
+    f.Record(9, {1000000, 1000000});  // a logical unit is 1/10000 of a pixel
+    f.Record(11, {100, 100});
+    f.Record(19, {WINDING});
+    f.Record(39, {1, BS_SOLID, static_cast<std::int32_t>(RGB(0, 0, 255)), 0});
+    f.Record(37, {1});
+    f.Record(37, {static_cast<std::int32_t>(0x80000000 | NULL_PEN)});
+    f.Record(59, {});  // EMR_BEGINPATH
+    auto contour = [&](std::vector<std::int32_t> points) {
+        std::vector<std::int32_t> values{0, 0, 0, 0, static_cast<std::int32_t>(points.size() / 2)};
+        values.insert(values.end(), points.begin(), points.end());
+        f.Record(4, values);  // EMR_POLYLINE
+        f.Record(61, {});     // EMR_CLOSEFIGURE
+    };
+    contour({100000, 100000, 500000, 100000, 500000, 500000, 100000, 500000});
+    contour({600000, 100000, 900000, 100000, 900000, 500000, 600000, 500000});
+    contour({200000, 600000, 200050, 600001, 200100, 600000});  // the sliver, turning the other way
+    f.Record(60, {});            // EMR_ENDPATH
+    f.Record(62, {0, 0, 0, 0});  // EMR_FILLPATH
+    HENHMETAFILE emf = Read(f.Done());
+    ASSERT_NE(emf, nullptr);
+    const std::vector<BYTE> first = Bytes(emf);
+    HENHMETAFILE back = Read(first);
+    ASSERT_NE(back, nullptr);
+    const std::vector<BYTE> second = Bytes(back);
+    EXPECT_EQ(PathContours(second), PathContours(first));
+    HENHMETAFILE again = Read(second);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(EnhMetaFileMarkCount(again), EnhMetaFileMarkCount(back));
+    EXPECT_EQ(Bytes(again), second);
+    EXPECT_EQ(Played(again, 100, 100), Played(emf, 100, 100));
+    for (HENHMETAFILE h : {emf, back, again}) DeleteEnhMetaFile(h);
+}
+
 TEST(EmfFile, FileOfTheRecordLayoutPlaysWithItsMapping) {
     // 100 x 100 reference pixels; drawn in logical units of a tenth of a pixel.
     EmfBuilder f;

@@ -177,8 +177,10 @@ Surface Stretch(const Surface& s, long long w, long long h, long long left, long
     return out;
 }
 
-// The source stretched over [x0, x1) x [y0, y1) of the device. A picture stretched beyond
-// 2^24 pixels (a file's sizes can ask for any) is made where it meets the device only.
+// The source stretched over [x0, x1) x [y0, y1) of the device, made where it meets the
+// device and the clip only, as a blit is: a file's sizes can ask for a stretch of any size
+// (one beyond 2^24 pixels overflowed the surface's sizes, and one of millions of pixels
+// took seconds to make for a small device).
 void ImageStretched(Device& device, const Surface& source, long long x0, long long y0, long long x1,
                     long long y1, const Blit& blit, const Ink& pattern, const Region* c) {
     const long long w = x1 - x0, h = y1 - y0;
@@ -186,14 +188,16 @@ void ImageStretched(Device& device, const Surface& source, long long x0, long lo
         device.Image(static_cast<int>(x0), static_cast<int>(y0), source, blit, pattern, c);
         return;
     }
-    long long l = x0, t = y0, r = x1, b = y1;
-    if (static_cast<double>(w) * static_cast<double>(h) > double(1 << 24)) {
-        l = std::max<long long>(l, 0);
-        t = std::max<long long>(t, 0);
-        r = std::min<long long>(r, device.Width());
-        b = std::min<long long>(b, device.Height());
-        if (l >= r || t >= b) return;
+    long long l = std::max<long long>(x0, 0), t = std::max<long long>(y0, 0);
+    long long r = std::min<long long>(x1, device.Width()), b = std::min<long long>(y1, device.Height());
+    if (c) {
+        const RECT box = c->Box();
+        l = std::max<long long>(l, box.left);
+        t = std::max<long long>(t, box.top);
+        r = std::min<long long>(r, box.right);
+        b = std::min<long long>(b, box.bottom);
     }
+    if (l >= r || t >= b) return;
     device.Image(static_cast<int>(l), static_cast<int>(t),
                  Stretch(source, w, h, l - x0, t - y0, static_cast<int>(r - l), static_cast<int>(b - t)), blit,
                  pattern, c);

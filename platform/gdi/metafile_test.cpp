@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/gdi/dib_dc_testing.h"
 
 namespace {
@@ -43,21 +45,52 @@ TEST(EnhancedMetafile, PlaysScaledIntoTheRectangle) {
     DeleteEnhMetaFile(emf);
 }
 
-// A picture of a metafile can be played stretched to any size: one of 2 x 2 pixels over
-// two hundred million is made where it meets the device only (a surface of the whole
-// stretch overflowed its sizes), with the pixels the whole stretch has there.
-TEST(EnhancedMetafile, APictureStretchedHugeIsMadeWhereItShows) {
+// A picture of 2 x 2 pixels, red but for a blue one at the bottom right.
+HENHMETAFILE QuadrantsPicture() {
     RECT frame{0, 0, MulDiv(2, 50800, 1920), MulDiv(2, 50800, 1920)};
     HDC rec = CreateEnhMetaFileA(nullptr, nullptr, &frame, "Test\0Quadrants\0");
     DibDc src(2, 2, 32, kRed);
     SetPixel(src.dc, 1, 1, RGB(0, 0, 255));
     StretchBlt(rec, 0, 0, 2, 2, src.dc, 0, 0, 2, 2, SRCCOPY);
-    HENHMETAFILE emf = CloseEnhMetaFile(rec);
+    return CloseEnhMetaFile(rec);
+}
+
+// A picture of a metafile can be played stretched to any size: one of 2 x 2 pixels over
+// two hundred million is made where it meets the device only (a surface of the whole
+// stretch overflowed its sizes), with the pixels the whole stretch has there.
+TEST(EnhancedMetafile, APictureStretchedHugeIsMadeWhereItShows) {
+    HENHMETAFILE emf = QuadrantsPicture();
     ASSERT_NE(emf, nullptr);
     DibDc d(50, 50);
     const RECT huge{-100000000, -100000000, 100000000, 100000000};
     ASSERT_TRUE(PlayEnhMetaFile(d.dc, emf, &huge));
     EXPECT_EQ(d.Count(RGB(0, 0, 255)), 50 * 50);  // the bottom right quadrant
+    DeleteEnhMetaFile(emf);
+}
+
+// A stretch of sixteen million pixels played on a small clipped device makes only the
+// pixels within the clip (each play made the whole stretch: a quarter of a second, seconds
+// under the sanitizers), and they are the ones the unclipped play has there.
+TEST(EnhancedMetafile, AStretchIsMadeWithinTheDeviceAndClipOnly) {
+    HENHMETAFILE emf = QuadrantsPicture();
+    ASSERT_NE(emf, nullptr);
+    const RECT large{-1975, -1975, 2025, 2025};  // the quadrants meet near the middle
+    DibDc whole(50, 50);
+    ASSERT_TRUE(PlayEnhMetaFile(whole.dc, emf, &large));
+    EXPECT_GT(whole.Count(RGB(0, 0, 255)), 0);
+    EXPECT_GT(whole.Count(kRed), 0);
+
+    DibDc d(50, 50);
+    IntersectClipRect(d.dc, 10, 10, 40, 40);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(PlayEnhMetaFile(d.dc, emf, &large));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    SelectClipRgn(d.dc, nullptr);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 50; ++x) {
+            const bool in = x >= 10 && x < 40 && y >= 10 && y < 40;
+            ASSERT_EQ(d.At(x, y), in ? whole.At(x, y) : RGB(255, 255, 255)) << x << ", " << y;
+        }
     DeleteEnhMetaFile(emf);
 }
 

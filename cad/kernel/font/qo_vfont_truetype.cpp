@@ -31,6 +31,22 @@ int FirstMatch(const LOGFONTA* lf, const TEXTMETRICA*, DWORD, std::intptr_t user
     return 0;
 }
 
+// A font size in whole units; false for one that a font's integer fields cannot hold (or
+// no number): a file's text sizes and scale can be anything, and such a size makes no font.
+bool FontUnits(double v, LONG* out) {
+    const double t = std::trunc(v);
+    if (!(std::fabs(t) <= double(1 << 30))) return false;
+    *out = static_cast<LONG>(t);
+    return true;
+}
+
+// An angle in tenths of a degree; one beyond the integers is folded into a turn first.
+LONG Tenths(double angle) {
+    double tenths = angle * 10.0;
+    if (!(std::fabs(tenths) < 2147483647.0)) tenths = std::isfinite(angle) ? std::fmod(angle, 360.0) * 10.0 : 0.0;
+    return static_cast<LONG>(tenths);
+}
+
 // The screen DC unless the caller gave one; released with the holder.
 struct MeasureDC {
     HDC dc;
@@ -78,9 +94,15 @@ void CQoVFont::MakeTrueTypeRun(VlData& run) {
     if (p.Flags & kMirrored) angle = 360.0 - angle;
 
     LOGFONTA lf{};
+    LONG height = 0, width = 0;
+    if (!FontUnits(gdt ? 1.3 * run.Height * m_dScale : m_dScale * run.Height, &height) ||
+        !FontUnits(gdt ? 3.0 * run.Width * m_dScale * f : m_dScale * run.Width * f, &width)) {
+        run.Flags |= kRunNoFont;
+        return;
+    }
+    lf.lfHeight = -height;
+    lf.lfWidth = width;
     if (gdt) {
-        lf.lfHeight = -static_cast<LONG>(std::trunc(1.3 * run.Height * m_dScale));
-        lf.lfWidth = static_cast<LONG>(std::trunc(3.0 * run.Width * m_dScale * f));
         lf.lfCharSet = 2;  // SYMBOL_CHARSET
         std::strncpy(lf.lfFaceName, kGdtFace, LF_FACESIZE - 1);
         // No symbol font ships with the kernel: without the face the run stays without font.
@@ -89,12 +111,10 @@ void CQoVFont::MakeTrueTypeRun(VlData& run) {
             return;
         }
     } else {
-        lf.lfHeight = -static_cast<LONG>(std::trunc(m_dScale * run.Height));
-        lf.lfWidth = static_cast<LONG>(std::trunc(m_dScale * run.Width * f));
         lf.lfCharSet = p.CharSet;
         std::strncpy(lf.lfFaceName, p.FaceName, LF_FACESIZE - 1);
     }
-    lf.lfEscapement = lf.lfOrientation = static_cast<LONG>(angle * 10.0);
+    lf.lfEscapement = lf.lfOrientation = Tenths(angle);
     lf.lfWeight = (p.Style & kBold) ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = (p.Style & kItalic) ? 1 : 0;
     lf.lfUnderline = (p.Style & kUnderline) ? 1 : 0;

@@ -1,5 +1,6 @@
 #include "cad/kernel/geom/bezier.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -16,6 +17,15 @@ constexpr unsigned long kNoClosingPiece = 0x2000;
 // Below this parameter step the chord error is lost in rounding (far from the origin or
 // for a non-finite curve) and halving further could go on for ever: the segment ends.
 constexpr double kSmallestStep = 1e-7;
+
+// A segment's step search measures at most 65,536 chords, and a curve's at most 2^24 in
+// all, as a spline makes at most 65,536 samples a defining point and 2^24 in all: a file's
+// points and tolerance asked for millions of chords and points in a segment, which took
+// seconds. The curves of drawings measure some hundreds to tens of thousands of chords a
+// segment; a segment that spends its chords ends where its search stands, as one whose
+// step falls below the smallest does.
+constexpr long kMostChords = 65536;
+constexpr long kMostChordsInAll = 1L << 24;
 
 int IsStraight(const double* x, const double* y) noexcept {
     const double c1 = (y[1] - y[0]) * (x[2] - x[0]) - (x[1] - x[0]) * (y[2] - y[0]);
@@ -166,6 +176,7 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
         out.Add(q);
     };
 
+    long chordsInAll = 0;
     for (int j = 0; j < segments; ++j) {
         const DPoint* p = &scratch[3 * j];
         const CBezierCurve3 seg(p);
@@ -184,17 +195,23 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
             (seg.straight && ZERO(Distance(p[0], p[1])) && ZERO(Distance(p[2], p[3])));
         if (!flat) {
             double a = 0, h = 0.01, b = 0.01;
-            while (b < 1) {
-                double e = seg.GetError(a, (a + b) / 2, b);
+            long chords = 0;
+            const long most = std::min(kMostChords, kMostChordsInAll - chordsInAll);
+            auto error = [&](double from, double to) {
+                ++chords;
+                return seg.GetError(from, (from + to) / 2, to);
+            };
+            while (b < 1 && chords < most) {
+                double e = error(a, b);
                 int k = 0;
                 bool finished = false;
-                while (0 <= e && e <= tol) {
+                while (0 <= e && e <= tol && chords < most) {
                     if (b + h >= 1) {
                         finished = true;
                         break;
                     }
                     b += h;
-                    e = seg.GetError(a, (a + b) / 2, b);
+                    e = error(a, b);
                     ++k;
                 }
                 if (finished) break;
@@ -210,6 +227,7 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
                     b = a + h;
                 }
             }
+            chordsInAll += chords;
         }
         if (seg.straight || (!closed && j == segments - 1)) add(p[3]);
     }

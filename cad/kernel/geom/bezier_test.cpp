@@ -180,17 +180,56 @@ TEST(CBezierCurve3, GenerateBezier3SmallInputs) {
     EXPECT_EQ(Distance(out[1], {4, 2}), 0);
 }
 
-// A file's tolerance can ask for millions of points: they are appended in linear time
-// (the array's step of at most 1024 points copied them over and over for seconds).
-TEST(CBezierCurve3, GenerateBezier3MakesMillionsOfPointsQuickly) {
-    const std::vector<DPoint> pts = {{0, 0}, {1e6, 3e6}, {4e6, 3e6}, {6e6, -1e6}};
+// A file's points and tolerance can ask for millions of points: a segment measures at
+// most 65,536 chords, so that many points at the most come, appended in linear time (the
+// array's step of at most 1024 points copied them over and over), and the curve still
+// ends on its last point. The eight points asked for 8.2 million points (1.1 s, half a
+// minute in the fuzz target under the sanitizers).
+TEST(CBezierCurve3, GenerateBezier3MeasuresAtMost65536ChordsASegment) {
+    struct Case {
+        std::vector<DPoint> pts;
+        unsigned long flags;
+        double tol;
+        int most;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {1e6, 3e6}, {4e6, 3e6}, {6e6, -1e6}}, 0, 2e-6, 65536 + 2},
+        {{{0.001, 1e9}, {1e9, 37}, {2, 0}, {2, 1e-10}, {0.5, 1e9}, {1e9, 3.7}, {3.7, -1e6}, {1.37e-7, 100}},
+         3,
+         1e-4,
+         6 * 65536},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pts.size());
+        CDPointArray out;
+        const auto start = std::chrono::steady_clock::now();
+        const int n = CBezierCurve3::GenerateBezier3(Array(c.pts), out, c.flags, c.tol);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+        EXPECT_GT(n, 10000);
+        EXPECT_LE(n, c.most);
+        EXPECT_EQ(out.GetCount(), n);
+    }
+    CDPointArray open;
+    const int n = CBezierCurve3::GenerateBezier3(Array(cases[0].pts), open, 0, 2e-6);
+    EXPECT_EQ(Distance(open[n - 1], cases[0].pts[3]), 0);
+}
+
+// The finest curves that drawings ask for (a tolerance of 5e-9 of the curve's size, some
+// 25,000 chords a segment) are followed within the tolerance to their end: the bound on
+// chords cuts none of them short.
+TEST(CBezierCurve3, GenerateBezier3FollowsAFineToleranceOnALargeCurveWhole) {
+    const std::vector<DPoint> pts = {{0, 0}, {1e6, 3e6}, {4e6, 3e6}, {6e6, -1e6}, {7e6, -3e6}, {1e7, 0}, {9e6, 4e6}};
+    const double tol = 0.05;
     CDPointArray out;
-    const auto start = std::chrono::steady_clock::now();
-    const int n = CBezierCurve3::GenerateBezier3(Array(pts), out, 0, 2e-6);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
-    EXPECT_GT(n, 1000000);
-    EXPECT_EQ(out.GetCount(), n);
-    EXPECT_EQ(Distance(out[n - 1], pts[3]), 0);
+    const int n = CBezierCurve3::GenerateBezier3(Array(pts), out, 0, tol);
+    ASSERT_GT(n, 20000);
+    const std::vector<DPoint> line = Points(out);
+    EXPECT_EQ(Distance(line.back(), pts[6]), 0);
+    for (int seg = 0; seg < 2; ++seg)
+        for (int i = 0; i <= 200; ++i) {
+            const DPoint c = Casteljau(&pts[3 * seg], i / 200.0);
+            ASSERT_LT(DistanceToPolyline(line, c), 4 * tol) << seg << " " << i;
+        }
 }
 
 TEST(CBezierCurve3, GenerateBezier3FollowsTheCurveWithinTheTolerance) {

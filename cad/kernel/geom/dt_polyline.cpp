@@ -507,15 +507,18 @@ void CDtPolyLine::SortOnLineArray(CDPointArray* pts) const {
     }
 }
 
+// Both walks below keep their points in place in one forward pass: a curve made from a
+// file's points can have millions, and taking them out one by one moved the rest each time
+// (a spline of collinear samples took seconds).
 void CDtPolyLine::Normalize() {
     Sync();
     if (m_head.Count >= 2) {
-        for (int i = 0; i < m_head.Count - 1; ++i) {
-            while (i + 1 < m_head.Count && SamePoint(m_points[i + 1], m_points[i])) {
-                m_points.RemoveAt(i + 1);
-                Sync();
-            }
-        }
+        // A point the same as the last one kept goes.
+        int kept = 0;
+        for (int i = 1; i < m_head.Count; ++i)
+            if (!SamePoint(m_points[i], m_points[kept])) m_points[++kept] = m_points[i];
+        m_points.SetSize(kept + 1);
+        Sync();
     }
     if (IsClose() && m_head.Count >= 2 && SamePoint(m_points[m_head.Count - 1], m_points[0])) {
         m_points.RemoveAt(m_head.Count - 1);
@@ -530,14 +533,16 @@ void CDtPolyLine::Bind(int mode) {
         const CDtLine seg(&m_points[a], &m_points[b]);
         return seg.IsOnLine(&m_points[mid], mode) != 0;
     };
-    for (int c = 0; c < m_head.Count - 2;) {
-        if (between(c, c + 1, c + 2)) {
-            m_points.RemoveAt(c + 1);
-            Sync();
-        } else {
-            ++c;
-        }
+    // A middle point on the line from the last point kept to the one after it goes; the
+    // next point then becomes the middle one.
+    int kept = 0, mid = 1;
+    for (int next = 2; next < m_head.Count; ++next) {
+        if (!between(kept, mid, next)) m_points[++kept] = m_points[mid];
+        mid = next;
     }
+    m_points[++kept] = m_points[mid];
+    m_points.SetSize(kept + 1);
+    Sync();
     if (IsClose() && m_head.Count >= 3) {
         const int n = m_head.Count;
         if (between(n - 2, n - 1, 0)) {

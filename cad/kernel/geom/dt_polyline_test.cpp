@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <initializer_list>
 #include <random>
@@ -202,6 +203,30 @@ TEST(CDtPolyLine, CleanUps) {
     ExpectPoints(self, {{0, 0}, {1, 0}, {0, 0}, {1, 0}});
 }
 
+
+// A curve made from a file's points can have millions of points: the clean-ups walk them
+// once (taking them out one by one moved the rest each time, seconds for a spline of
+// collinear samples), and keep what the one-by-one walk kept.
+TEST(CDtPolyLine, CleanUpsOfManyPointsWalkThemOnce) {
+    constexpr int kMany = 100000;
+    std::vector<DPoint> twice, line;
+    for (int i = 0; i < kMany; ++i) {
+        twice.push_back({double(i), double(i % 7)});
+        twice.push_back({double(i), double(i % 7)});
+        line.push_back({i * 0.5, i * 0.25});
+    }
+    line.push_back({0, 40000});
+    const auto start = std::chrono::steady_clock::now();
+    CDtPolyLine n(twice.data(), static_cast<int>(twice.size()), 0);
+    n.Normalize();
+    CDtPolyLine b(line.data(), static_cast<int>(line.size()), 0);
+    b.Bind(0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    ASSERT_EQ(n.GetCount(), kMany);
+    const DPoint* kept = n;
+    for (int i = 0; i < kMany; ++i) ASSERT_EQ(kept[i].x, double(i)) << i;
+    ExpectPoints(b, {{0, 0}, {(kMany - 1) * 0.5, (kMany - 1) * 0.25}, {0, 40000}});
+}
 TEST(CDtPolyLine, Shorten) {
     struct Case {
         double len;

@@ -89,6 +89,11 @@ void TExtCanvas::WalkDashes(double length, Piece piece) {
         if (Dashes[0] > 0) piece(0.0, length);
         return;
     }
+    // A pattern of no length (the unit of a circle of radius 0) draws nothing: its walk
+    // went round its empty dashes ten million times.
+    bool any = false;
+    for (int i = 0; i <= DashHigh && !any; ++i) any = Dashes[i] != 0;
+    if (!any) return;
     double pos = 0;
     for (int guard = 0; guard < 10000000; ++guard) {
         const double d = Dashes[DashIndex];
@@ -219,7 +224,8 @@ void TExtCanvas::FillBrush() {
 void TExtCanvas::OwnSegment(POINT p, POINT q, int w, const RECT* near) {
     HDC dc = Dc();
     if (!dc) return;
-    const double dx = q.x - p.x, dy = q.y - p.y;
+    // Device points of a drawing can lie at both ends of their range: the sides in 64 bits.
+    const double dx = double(q.x) - p.x, dy = double(q.y) - p.y;
     const double theta = std::atan2(dy, dx), len = std::hypot(dx, dy);
     const double c = std::cos(theta), s = std::sin(theta);
     // (0, h) turned by theta; even widths get one more unit on the + side.
@@ -267,7 +273,8 @@ void TExtCanvas::DrawDevicePath(std::vector<POINT>& pts) {
     const int w = DeviceWidth();
     patternUnitSaved_ = PatternUnit;
     double total = 0;
-    for (std::size_t i = 1; i < n; ++i) total += std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
+    for (std::size_t i = 1; i < n; ++i)
+        total += std::hypot(double(pts[i].x) - pts[i - 1].x, double(pts[i].y) - pts[i - 1].y);
     const POINT last = pts.back();
     if (closed) {
         if (total == 0) return;

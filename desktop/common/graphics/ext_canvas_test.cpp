@@ -213,6 +213,21 @@ TEST(ExtCanvasLines, AHugeDashedCircleDrawsWhatShowsQuickly) {
     EXPECT_EQ(page.Inked(), inked);
 }
 
+// A dashed circle of radius 0 has a pattern of no length: it draws nothing, at once (its
+// walk went round the empty dashes ten million times, a few hundredths of a second each),
+// and a dashed line after it draws as it does alone.
+TEST(ExtCanvasLines, DashedCirclesOfNoRadiusCostNothing) {
+    Page page, alone;
+    for (Page* p : {&page, &alone}) p->ext.SetPen(0, 1, R2_COPYPEN, 0xFF00FF00);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100; ++i) page.ext.Circle(100 / page.ext.FactorX, 100 / page.ext.FactorY, 0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_EQ(page.Inked(), 0);
+    for (Page* p : {&page, &alone}) p->ext.Line(10 / p->ext.FactorX, 50 / p->ext.FactorY, 390 / p->ext.FactorX, 50 / p->ext.FactorY);
+    EXPECT_GT(page.Inked(), 100);
+    EXPECT_TRUE(page.SameAs(alone));
+}
+
 TEST(ExtCanvasLines, PathsOfAnyLengthDrawWhole) {
     Page page;
     std::vector<TDblPoint> zigzag;
