@@ -85,6 +85,8 @@ class Cwbmp {
 public:
     // A pixel block larger than this is refused as exhausted memory.
     static constexpr std::size_t kMaxBits = std::size_t{1} << 32;
+    // The largest run-length coded image that is read.
+    static constexpr long long kMaxRunLengthPixels = 1ll << 28;
 
     Cwbmp() = default;
     Cwbmp(const Cwbmp&) = delete;

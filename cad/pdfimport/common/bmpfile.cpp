@@ -192,6 +192,15 @@ int Cwbmp::ReadBmp(std::FILE* file, Cwbmpreadinfo* info) {
         return -23;
     }
     if (header.compression == 1 || header.compression == 2) {
+        // A run-length block of a few bytes may claim any size, the rest of it blank: a
+        // bitmap beyond 2^28 pixels (an A0 sheet at 400 dpi is under it) is refused before
+        // it is allocated, since only such blocks could make it from a small file.
+        if (static_cast<long long>(m_width) * m_height > kMaxRunLengthPixels) {
+            comerr_set(-201, nullptr, __LINE__);
+            comerr_addint("Pixels", static_cast<long>(std::min<long long>(static_cast<long long>(m_width) * m_height,
+                                                                          0x7FFFFFFF)));
+            return -201;
+        }
         record.rle = static_cast<std::int32_t>(header.compression);
         result = AllocBits();
         if (result < 0) return result;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -523,6 +524,16 @@ TEST(BmpFaults, RunLengthBlocks) {
               (std::vector<std::uint32_t>{5, 5, 0}));
     EXPECT_EQ((std::vector<std::uint32_t>{bmp.GetPixel(0, 1), bmp.GetPixel(1, 1), bmp.GetPixel(2, 1)}),
               (std::vector<std::uint32_t>{1, 2, 3}));
+    // A few bytes claiming a bitmap of gigabytes, the rest blank: refused before any
+    // allocation, at once.
+    BmpSpec vast = rle8;
+    vast.width = 65536;
+    vast.height = 65536;
+    vast.pixels = std::string("\x00\x01", 2);
+    vast.sizeImage = 2;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(LoadBytes(&bmp, "rle8vast.bmp", MakeBmp(vast)), -201);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
     // Without the end-of-bitmap escape the block runs out: -23.
     BmpSpec cut = rle8;
     cut.pixels.resize(cut.pixels.size() - 2);
