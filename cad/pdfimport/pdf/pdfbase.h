@@ -32,6 +32,7 @@ class Cxrefstbltbl;
 class Cobjstream;
 class Cpdftrailer;
 class Cpdfencryption;
+class Cpdfcscom;
 
 class Cpdfbase {
 public:
@@ -96,6 +97,20 @@ public:
     int EnterPageNode(int number) { return m_treenodes.insert(number).second ? 1 : 0; }
     // The rectangle value at the tokenizer, normalised; four zeros for an absent object.
     int ReadRectangle(double* rectangle);
+
+    // ---- Colour spaces ----
+    // The colour space at the tokenizer (a name, an array, or a reference to either),
+    // the tokenizer then past it. Null with *error 0 for a reference to a missing
+    // object, else null with the error.
+    Cpdfcscom* ReadColorSpace(int* error);
+    // The same inside an array, past its "[".
+    Cpdfcscom* ReadColorSpaceArray(int* error);
+    int ReadIndexedSpace(Cpdfcscom* space);
+    int ReadSeparationSpace(Cpdfcscom* space);
+    int ReadPatternSpace(Cpdfcscom* space);
+    int ReadIccBasedSpace(Cpdfcscom* space);
+    int ReadDeviceNSpace(Cpdfcscom* space);
+    int ReadLabSpace(Cpdfcscom* space);
 
     // ---- Report of unsupported items ----
     void SetReportFlags(int flags) { m_reportflags = flags & 3; }

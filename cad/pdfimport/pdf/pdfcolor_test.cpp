@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cad/pdfimport/pdf/pdfcolor.h"
+#include "cad/pdfimport/pdf/pdfdoc_testing.h"
 
 namespace {
 
@@ -135,6 +136,63 @@ TEST(PdfColorSpaces, NestedSpacesWithoutTheirPartsConvertNothing) {
     icc.m_alternate = Space("/DeviceRGB");
     EXPECT_EQ(Convert(icc, 1, 0, 1), (Rgb{0, 255, 0, 255}));
     EXPECT_EQ(icc.GetComponentCount(), 3);
+}
+
+// The colour space of object 2 (other objects given too) read and converted.
+Rgb ReadAndConvert(const std::string& body, std::initializer_list<double> c, std::map<int, std::string> more = {}) {
+    more[1] = "<< /Type /Catalog >>";
+    more[2] = body;
+    TestPdfDocument doc(BuildPdf(more));
+    if (int r = doc.Open(); r < 0) return {r, 0, 0, 0};
+    if (int r = doc.GotoObject(2); r < 0) return {r, 0, 0, 0};
+    // Past the object header, to the value.
+    Cpdfinput* in = doc.GetInput();
+    in->SetInObject(1);
+    for (int guard = 0; guard < 4; ++guard) {
+        int error = 0, length = 0;
+        const char* token = in->GetToken(&error, &length, 0);
+        if (token == nullptr || error < 0) return {-1, 0, 0, 0};
+        if (std::string(token).find(" obj") != std::string::npos) break;
+    }
+    int error = 0;
+    std::unique_ptr<Cpdfcscom> space(doc.ReadColorSpace(&error));
+    if (!space) return {error, 0, 0, 0};
+    std::vector<double> v(c);
+    v.resize(4);
+    return Convert(*space, v[0], v[1], v[2], v[3]);
+}
+
+TEST(PdfColorSpaces, ReadFromTheFile) {
+    const std::map<int, std::string> objects = {
+        {3, "<< /Length 6 >>\nstream\n" + std::string("\0\0\xFF\xFF\0\0", 6) + "\nendstream"},
+        {4, "<< /N 3 /Length 4 >>\nstream\nabcd\nendstream"},
+        {5, "<< /FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1] /Length 9 >>\nstream\n{ 0 0 }\nendstream"},
+        {6, "[/DeviceN [/Cyan /Magenta] /DeviceCMYK 5 0 R]"},
+    };
+    struct {
+        std::string body;
+        std::initializer_list<double> c;
+        Rgb want;
+    } cases[] = {
+        {"/DeviceGray", {0.5}, {0, 127, 127, 127}},
+        {"[/Indexed /DeviceRGB 1 <0000FFFF0000>]", {1}, {0, 255, 0, 0}},
+        {"[/Indexed /DeviceRGB 1 3 0 R]", {0}, {0, 0, 0, 255}},
+        {"[/Indexed /DeviceRGB 1 9 0 R]", {0}, {0, -1, -1, -1}},  // missing lookup: nothing written
+        {"[/ICCBased 4 0 R]", {0, 1, 0}, {0, 0, 255, 0}},
+        {"[/CalRGB << /WhitePoint [0.95 1 1.09] /Gamma [2.2 2.2 2.2] >>]", {1, 0, 1}, {0, 255, 0, 255}},
+        {"[/Separation /Spot /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [1 0 0] /N 1 >>]", {1}, {0, 255, 0, 0}},
+        {"[/Separation /Spot /DeviceRGB 9 0 R]", {1}, {0, -1, -1, -1}},  // missing tint transform
+        {"[/DeviceN [/Cyan /Magenta] /DeviceCMYK 5 0 R << /Subtype /NChannel >>]", {1, 0}, {0, 0, 255, 255}},
+        {"[/DeviceN /Spot /DeviceCMYK 5 0 R << /Colorants << /Spot [/Indexed /DeviceGray 1 <00FF>] >> >>]", {1}, {0, 255, 255, 255}},
+        {"[/Pattern 6 0 R]", {0, 1}, {0, 255, 0, 255}},
+        {"[/Lab << /WhitePoint [0.95 1 1.09] /Range [-10 10 -10 10] >>]", {50, 0, 0}, {0, 46, 46, 46}},
+        {"/Foo", {0}, {-23, 0, 0, 0}},
+        {"[]", {0}, {-23, 0, 0, 0}},
+        {"[/ICCBased << /N 2 >>]", {0}, {-23, 0, 0, 0}},
+        {"[/Indexed 2 0 R 1 <00>]", {0}, {-23, 0, 0, 0}},  // a space that holds itself
+        {"[/DeviceN (Cyan) /DeviceCMYK 5 0 R]", {0}, {-23, 0, 0, 0}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadAndConvert(c.body, c.c, objects), c.want) << c.body;
 }
 
 }  // namespace
