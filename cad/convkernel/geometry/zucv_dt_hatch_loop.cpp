@@ -381,6 +381,83 @@ int CZuCvDtHatchLoop::GetLinkCount(const CQoElemArray& loop, const CQoElem& elem
     return links;
 }
 
+int CZuCvDtHatchLoop::GetNoTipCrossCount(const CDPointArray& points, const DtArc* arc1, const DtLine* line,
+                                          const DtArc* arc2, int exact) {
+    DPoint fs{}, fe{}, ss{}, se{};
+    if (arc1 != nullptr) {
+        GetArcTipPoint(arc1, &fs, &fe, exact);
+    } else if (line != nullptr) {
+        fs = line->Start;
+        fe = line->End;
+    } else {
+        return points.GetCount();
+    }
+    if (arc1 != nullptr && line != nullptr) {
+        ss = line->Start;
+        se = line->End;
+    } else if (arc2 != nullptr) {
+        GetArcTipPoint(arc2, &ss, &se, exact);
+    } else {
+        return points.GetCount();
+    }
+    int n = points.GetCount();
+    const auto amongFirstTwo = [&points](const DPoint& p) {
+        for (int k = 0; k < points.GetCount() && k < 2; ++k)
+            if (CDtPoint::Compare(&points[k], &p)) return true;
+        return false;
+    };
+    if (CDtPoint::Compare(&fe, &ss) && amongFirstTwo(fe)) --n;
+    if (CDtPoint::Compare(&fs, &se) && amongFirstTwo(fs)) --n;
+    return n;
+}
+
+namespace {
+
+int CrossCount(const CQoElem& a, const CQoElem& b, CDPointArray& points) {
+    points.RemoveAll();
+    a.GetCrossPoint(b, &points);
+    return points.GetCount();
+}
+
+CQoElem RoadDivision(const DtArc* arc) {
+    CZuCvDtPolyLine poly;
+    poly.RoadConvArc(arc);
+    return CQoElem(poly);
+}
+
+}  // namespace
+
+int CZuCvDtHatchLoop::GetDifferentialCrossCount(const CQoElem& first, const CQoElem& second) {
+    CErrDistKeep keep(kZuCvFineSlack);
+    const auto straight = [](const CQoElem& e) { return e.IsLine() || e.IsPolyLine(); };
+    CDPointArray points;
+    int exact = 0, divided = 0;
+    CDtLine head, tail;
+    if (straight(first) && second.IsArc()) {
+        if (GetTipLine(first, &head, &tail) == 0) return 0;
+        const CQoElem s(&tail);
+        CrossCount(s, second, points);
+        exact = GetNoTipCrossCount(points, nullptr, &tail, &second.m_Arc, 1);
+        CrossCount(s, RoadDivision(&second.m_Arc), points);
+        divided = GetNoTipCrossCount(points, nullptr, &tail, &second.m_Arc, 0);
+    } else if (first.IsArc() && straight(second)) {
+        if (GetTipLine(second, &head, &tail) == 0) return 0;
+        const CQoElem s(&head);
+        CrossCount(first, s, points);
+        exact = GetNoTipCrossCount(points, &first.m_Arc, &head, nullptr, 1);
+        CrossCount(RoadDivision(&first.m_Arc), s, points);
+        divided = GetNoTipCrossCount(points, &first.m_Arc, &head, nullptr, 0);
+    } else if (first.IsArc() && second.IsArc()) {
+        CrossCount(first, second, points);
+        exact = GetNoTipCrossCount(points, &first.m_Arc, nullptr, &second.m_Arc, 1);
+        CrossCount(RoadDivision(&first.m_Arc), RoadDivision(&second.m_Arc), points);
+        divided = GetNoTipCrossCount(points, &first.m_Arc, nullptr, &second.m_Arc, 0);
+    } else {
+        return 0;
+    }
+    return divided - exact;
+}
+
 int CZuCvDtHatchLoop::IsShortLengthArc(const DtArc* arc, double d) {
     CErrDistKeep keep(kZuCvFineSlack);
     const CZuCvDtArc a(*arc);

@@ -21,6 +21,7 @@
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "platform/mfc/object.h"
 
+class CDPointArray;
 class CDtLine;
 class CDtPolyLine;
 class CQoDtbRecord;
@@ -81,6 +82,14 @@ public:
     static void GetArcTipPoint(const DtArc* arc, DPoint* start, DPoint* end, int exact);
     // 1 for the elements before and after i each that link to element (0.001).
     static int GetLinkCount(const CQoElemArray& loop, const CQoElem& element, int i);
+    // The crossing points less those that are only the shared tip of the two elements: the
+    // first is arc1 when given, else line; the second line (when arc1 and line are given)
+    // or arc2. Arc tips are taken exactly or from the road division.
+    static int GetNoTipCrossCount(const CDPointArray& points, const DtArc* arc1, const DtLine* line, const DtArc* arc2,
+                                  int exact);
+    // How many more crossings the road division of arcs gives at the joint of two
+    // neighbours than the exact arcs; 0 when neither is an arc.
+    static int GetDifferentialCrossCount(const CQoElem& first, const CQoElem& second);
     static int IsShortLengthArc(const DtArc* arc, double d);
     // Line, arc and polyline shortness; 0 with a diagnostic for other kinds.
     static int IsShortLengthElem(const CQoElem& element, double d);

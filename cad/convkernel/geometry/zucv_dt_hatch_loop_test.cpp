@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "cad/convkernel/base/convkernel_testing.h"
+#include "cad/convkernel/geometry/zucv_dt_polyline.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/geom/dt_line.h"
+#include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/geom/dt_polyline.h"
 
 namespace {
@@ -391,6 +393,37 @@ TEST(ZuCvDtHatchLoopElements, TipSegmentsShortnessAndLines) {
     const CQoElem openElem(&l);
     for (const auto& c : selfCases)
         EXPECT_EQ(CZuCvDtHatchLoop::GetPolyLineSelfCount(c.element ? *c.element : openElem, *c.poly, c.n), c.expected) << c.n;
+}
+
+TEST(ZuCvDtHatchLoopElements, CrossingsAtTheJoint) {
+    const DtArc quarter{{0, 0}, 10, 0, 90, 0};  // from (10, 0) to (0, 10)
+    const DtLine toStart{{20, 0}, {10, 0}}, chord{{0, 10}, {10, 0}};
+    const DPoint tip{10, 0}, other{0, 10}, far{5, 5};
+    const struct {
+        const DtLine* line;
+        std::vector<DPoint> points;
+        int expected;
+    } cases[] = {{&toStart, {tip}, 0},           {&toStart, {far, tip}, 1},     {&toStart, {far, far, tip}, 3},
+                 {&chord, {tip, other}, 0},      {&chord, {far}, 1}};
+    for (const auto& c : cases) {
+        CDPointArray points;
+        for (const DPoint& p : c.points) points.Add(p);
+        EXPECT_EQ(CZuCvDtHatchLoop::GetNoTipCrossCount(points, nullptr, c.line, &quarter, 1), c.expected)
+            << c.points.size();
+    }
+
+    // A line into the arc's tip through the sliver between the arc and its first division
+    // chord: the exact arc is crossed once more than the division.
+    CZuCvDtPolyLine division;
+    division.RoadConvArc(&quarter);
+    DPoint p1;
+    ASSERT_EQ(division.GetPoint(1, &p1), 1);
+    const double half = std::atan2(p1.y, p1.x) / 2;
+    const DPoint onArc{10 * std::cos(half), 10 * std::sin(half)};
+    const DtLine through{{10 + 2 * (onArc.x - 10), 2 * onArc.y}, {10, 0}};
+    EXPECT_EQ(CZuCvDtHatchLoop::GetDifferentialCrossCount(CQoElem(&through), CQoElem(&quarter)), -1);
+    EXPECT_EQ(CZuCvDtHatchLoop::GetDifferentialCrossCount(CQoElem(&toStart), CQoElem(&quarter)), 0);
+    EXPECT_EQ(CZuCvDtHatchLoop::GetDifferentialCrossCount(CQoElem(&toStart), CQoElem(&chord)), 0);
 }
 
 }  // namespace
