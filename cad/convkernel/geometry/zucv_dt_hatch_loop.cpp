@@ -15,6 +15,7 @@
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/elem/qo_elem_loop_array.h"
+#include "cad/kernel/search/qo_sch_loop.h"
 #include "cad/kernel/util/num_string.h"
 #include "cad/convkernel/base/slope_math.h"
 #include "cad/kernel/geom/dt_arc.h"
@@ -1014,6 +1015,17 @@ int CZuCvDtHatchLoop::Analize(double* length, double* area, DPoint* centroid, DP
     }
     if (centroid != nullptr) *centroid = c;
     return result;
+}
+
+void CZuCvDtHatchLoop::SchLoopToHatch(CQoSchLoop* loop, CQoHatching* hatching) {
+    if (loop == nullptr || hatching == nullptr) {
+        DebugAssert(0, "a search loop or hatching missing");
+        return;
+    }
+    CQoDtbRecord node;
+    // Each call moves past the node read last; the walk ends with the last fixed loop.
+    for (int guard = loop->GetCountFixedLoop(); guard >= 0 && loop->GetNodeFixedLoop(-1, &node) != 0; --guard)
+        hatching->AddLoop(&node, -1, -1);
 }
 
 int CZuCvDtHatchLoop::ConvArc(CQoDtbRecord* record) {

@@ -27,6 +27,7 @@ class CDtPolyLine;
 class CQoDtbRecord;
 class CQoElem;
 class CQoElemArray;
+class CQoSchLoop;
 
 // The working copy type of a loop in the boundary checks; a kernel element array with a
 // runtime type of its own.
@@ -167,6 +168,8 @@ public:
     // The same on a record: 1 when short parts went; the record is rewritten in memory,
     // and written back through its database control when store is set.
     static int OptimizeShortLengthLineAndArc(CQoDtbRecord* record, double x, int store);
+    // Fills hatching with every fixed loop of the search loop; nothing without both.
+    static void SchLoopToHatch(CQoSchLoop* loop, CQoHatching* hatching);
     // Every arc replaced by its road division; 1 when one was and the record was rewritten.
     static int ConvArc(CQoDtbRecord* record);
     // 1 when ellipses or curves were found; with store, they are replaced by polylines

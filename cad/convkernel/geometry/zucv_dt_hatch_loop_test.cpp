@@ -17,6 +17,8 @@
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/search/qo_group_sch_testing.h"
+#include "cad/kernel/search/qo_sch_loop.h"
 
 namespace {
 
@@ -776,6 +778,41 @@ TEST(ZuCvDtHatchLoopChecks, InnerLoops) {
         DebugCapture quiet;
         EXPECT_EQ(View(bytes).IsMiddleLoopOverOutsideLoop(0.03), c.overOutside) << c.name;
         EXPECT_EQ(View(bytes).IsMiddleLoopFriendsOverlap(0.03), c.friends) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class ZuCvSchLoopToHatch : public cad::search::testing::GroupFigure {};
+
+TEST_F(ZuCvSchLoopToHatch, EveryFixedLoopBecomesAHatchLoop) {
+    CQoSch sch(&fig, no);
+    CQoSchLoop loop;
+    ASSERT_EQ(loop.Init(&sch, 1, 0), 1);
+    for (double size : {10.0, 2.0}) {
+        CQoElemArray square;
+        const DPoint c[] = {{0, 0}, {size, 0}, {size, size}, {0, size}};
+        for (int i = 0; i < 4; ++i) {
+            const DtLine l{c[i], c[(i + 1) % 4]};
+            square.AddDt(&l, 0);
+        }
+        square.SetClose(1);
+        ASSERT_GT(loop.WriteDtbFix(1, square, nullptr, 0), 0);
+    }
+    CQoHatching h;
+    CZuCvDtHatchLoop::SchLoopToHatch(&loop, &h);
+    CZuCvDtHatchLoop::SchLoopToHatch(nullptr, &h);  // nothing happens without a search loop
+    int size = 0;
+    std::unique_ptr<std::uint8_t[]> block(reinterpret_cast<std::uint8_t*>(h.CreateInfo(&size)));
+    ASSERT_NE(block, nullptr);
+    const CZuCvDtHatchLoop view(block.get(), static_cast<std::size_t>(size));
+    ASSERT_EQ(view.GetLoopCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        int count = 0;
+        view.GetLoopEnt(i, &count);
+        EXPECT_EQ(count, 4) << i;
     }
 }
 
