@@ -280,8 +280,9 @@ TEST(ZuCvDtPolyLineRegions, CuttingARegionByAnother) {
     ASSERT_EQ(ring.GetCount(), 1);
     EXPECT_NEAR(std::fabs(ring.GetPolyLine(0)->GetArea()), 96, 1e-9);
 
-    // A region of no area and an open path are refused.
+    // A region meeting in one corner only, a region of no area and an open path are refused.
     CDtPolyLineArray none;
+    EXPECT_EQ(square.GetCuttedArea(Ring({{10, 10}, {20, 10}, {20, 20}, {10, 20}}), none, 0), 0);
     EXPECT_EQ(square.GetCuttedArea(Ring({{0, 0}, {5, 0}, {10, 0}}), none, 0), 0);
     CDtPolyLine open = Ring({{5, -1}, {15, -1}, {15, 11}});
     open.SetClose(0);
