@@ -15,6 +15,7 @@
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/elem/qo_elem_loop_array.h"
+#include "cad/kernel/search/qo_sch_loop.h"
 #include "cad/kernel/util/num_string.h"
 #include "cad/convkernel/base/slope_math.h"
 #include "cad/kernel/geom/dt_arc.h"
@@ -260,6 +261,247 @@ int CZuCvDtHatchLoop::OneLoopToPolyLine(const DtElement* cells, int n, CDtPolyLi
     return 1;
 }
 
+VT_IMPLEMENT_DYNAMIC(CZuCvElemArray, CQoElemArray)
+
+void CZuCvDtHatchLoop::MakeElemArray(int i, const CQoElemArray& source, CQoElemArray& target) {
+    for (int k = 0; k < source.GetCount(); ++k) {
+        CQoElem e;
+        if (source.GetKind(k) == kDtElemPolyLineNext || source.GetElem(k, &e, nullptr) == 0) continue;
+        target.AddElem(e, i);
+    }
+}
+
+void CZuCvDtHatchLoop::DisassemblePolyLineElemArray(int i, const CQoElemArray& source, CQoElemArray& target) {
+    for (int k = 0; k < source.GetCount(); ++k) {
+        CQoElem e;
+        if (source.GetKind(k) == kDtElemPolyLineNext || source.GetElem(k, &e, nullptr) == 0) continue;
+        if (!e.IsPolyLine()) {
+            if (ZEROGR(e.GetLength())) target.AddElem(e, i);
+            continue;
+        }
+        const CDtPolyLine& poly = e.m_PolyLine;
+        const int n = poly.GetCount();
+        const bool closed = poly.IsClose() != 0;
+        for (int j = 0; j < n; ++j) {
+            if (j == n - 1 && !closed) break;
+            DPoint a, b;
+            poly.GetPoint(j, &a);
+            poly.GetPoint(j + 1 < n ? j + 1 : 0, &b);
+            const CDtLine seg(&a, &b);
+            if (ZEROGR(seg.GetLength())) target.AddDt(&seg, i);
+        }
+        if (closed) return;
+    }
+}
+
+int CZuCvDtHatchLoop::GetQoElemSE(const CQoElem& element, DPoint* start, DPoint* end) {
+    switch (element.GetType()) {
+    case kDtElemLine:
+        *start = element.m_Line.Start;
+        *end = element.m_Line.End;
+        return 1;
+    case kDtElemArc:
+        element.m_Arc.GetTipPoint(start, end);
+        return 1;
+    case kDtElemPolyLine: {
+        const int n = element.m_PolyLine.GetCount();
+        if (n < 1) break;
+        element.m_PolyLine.GetPoint(0, start);
+        element.m_PolyLine.GetPoint(n - 1, end);
+        return 1;
+    }
+    default:
+        break;
+    }
+    DebugAssert(0, "an element without tips");
+    return -1;
+}
+
+int CZuCvDtHatchLoop::GetElem(const CQoElemArray& loop, int i, int direction, CQoElem* element) {
+    const int j = direction == 0 ? loop.GetPrevIndex(i) : direction == 1 ? loop.GetNextIndex(i) : i;
+    return loop.GetElem(j, element, nullptr);
+}
+
+namespace {
+
+// First and last segment of a polyline; the last one is the closing segment when there is
+// one, else the one before.
+int PolyTipLines(const CDtPolyLine& poly, CDtLine* first, CDtLine* last) {
+    const int n = poly.GetCount();
+    DtLine a, b;
+    if (poly.GetDtLine(0, &a) == 0) return 0;
+    if (poly.GetDtLine(n - 1, &b) == 0 && poly.GetDtLine(n - 2, &b) == 0) return 0;
+    *first = a;
+    *last = b;
+    return 1;
+}
+
+}  // namespace
+
+int CZuCvDtHatchLoop::GetTipLine(const CQoElem& element, CDtLine* first, CDtLine* last) {
+    switch (element.GetType()) {
+    case kDtElemLine:
+        *first = element.m_Line;
+        *last = element.m_Line;
+        return 1;
+    case kDtElemArc: {
+        CZuCvDtPolyLine poly;
+        poly.RoadConvArc(&element.m_Arc);
+        return PolyTipLines(poly, first, last);
+    }
+    case kDtElemPolyLine:
+        return PolyTipLines(element.m_PolyLine, first, last);
+    default:
+        DebugAssert(0, "an element without tip segments");
+        return 0;
+    }
+}
+
+void CZuCvDtHatchLoop::GetArcTipPoint(const DtArc* arc, DPoint* start, DPoint* end, int exact) {
+    const CDtArc a(*arc);
+    if (exact != 0) {
+        a.GetTipPoint(start, end);
+        return;
+    }
+    CZuCvDtPolyLine poly;
+    poly.RoadConvArc(arc);
+    const int n = poly.GetCount();
+    if (n < 1) return;
+    poly.GetPoint(0, start);
+    poly.GetPoint(poly.IsClose() ? 0 : n - 1, end);
+}
+
+int CZuCvDtHatchLoop::GetLinkCount(const CQoElemArray& loop, const CQoElem& element, int i) {
+    DPoint s, e;
+    if (GetQoElemSE(element, &s, &e) < 0) return 0;
+    int links = 0;
+    CQoElem other;
+    DPoint os, oe;
+    if (GetElem(loop, i, 0, &other) != 0 && GetQoElemSE(other, &os, &oe) > 0 && IsLink(&oe, &s, 0.001)) ++links;
+    if (GetElem(loop, i, 1, &other) != 0 && GetQoElemSE(other, &os, &oe) > 0 && IsLink(&e, &os, 0.001)) ++links;
+    return links;
+}
+
+int CZuCvDtHatchLoop::GetNoTipCrossCount(const CDPointArray& points, const DtArc* arc1, const DtLine* line,
+                                          const DtArc* arc2, int exact) {
+    DPoint fs{}, fe{}, ss{}, se{};
+    if (arc1 != nullptr) {
+        GetArcTipPoint(arc1, &fs, &fe, exact);
+    } else if (line != nullptr) {
+        fs = line->Start;
+        fe = line->End;
+    } else {
+        return points.GetCount();
+    }
+    if (arc1 != nullptr && line != nullptr) {
+        ss = line->Start;
+        se = line->End;
+    } else if (arc2 != nullptr) {
+        GetArcTipPoint(arc2, &ss, &se, exact);
+    } else {
+        return points.GetCount();
+    }
+    int n = points.GetCount();
+    const auto amongFirstTwo = [&points](const DPoint& p) {
+        for (int k = 0; k < points.GetCount() && k < 2; ++k)
+            if (CDtPoint::Compare(&points[k], &p)) return true;
+        return false;
+    };
+    if (CDtPoint::Compare(&fe, &ss) && amongFirstTwo(fe)) --n;
+    if (CDtPoint::Compare(&fs, &se) && amongFirstTwo(fs)) --n;
+    return n;
+}
+
+namespace {
+
+int CrossCount(const CQoElem& a, const CQoElem& b, CDPointArray& points) {
+    points.RemoveAll();
+    a.GetCrossPoint(b, &points);
+    return points.GetCount();
+}
+
+CQoElem RoadDivision(const DtArc* arc) {
+    CZuCvDtPolyLine poly;
+    poly.RoadConvArc(arc);
+    return CQoElem(poly);
+}
+
+}  // namespace
+
+int CZuCvDtHatchLoop::GetDifferentialCrossCount(const CQoElem& first, const CQoElem& second) {
+    CErrDistKeep keep(kZuCvFineSlack);
+    const auto straight = [](const CQoElem& e) { return e.IsLine() || e.IsPolyLine(); };
+    CDPointArray points;
+    int exact = 0, divided = 0;
+    CDtLine head, tail;
+    if (straight(first) && second.IsArc()) {
+        if (GetTipLine(first, &head, &tail) == 0) return 0;
+        const CQoElem s(&tail);
+        CrossCount(s, second, points);
+        exact = GetNoTipCrossCount(points, nullptr, &tail, &second.m_Arc, 1);
+        CrossCount(s, RoadDivision(&second.m_Arc), points);
+        divided = GetNoTipCrossCount(points, nullptr, &tail, &second.m_Arc, 0);
+    } else if (first.IsArc() && straight(second)) {
+        if (GetTipLine(second, &head, &tail) == 0) return 0;
+        const CQoElem s(&head);
+        CrossCount(first, s, points);
+        exact = GetNoTipCrossCount(points, &first.m_Arc, &head, nullptr, 1);
+        CrossCount(RoadDivision(&first.m_Arc), s, points);
+        divided = GetNoTipCrossCount(points, &first.m_Arc, &head, nullptr, 0);
+    } else if (first.IsArc() && second.IsArc()) {
+        CrossCount(first, second, points);
+        exact = GetNoTipCrossCount(points, &first.m_Arc, nullptr, &second.m_Arc, 1);
+        CrossCount(RoadDivision(&first.m_Arc), RoadDivision(&second.m_Arc), points);
+        divided = GetNoTipCrossCount(points, &first.m_Arc, nullptr, &second.m_Arc, 0);
+    } else {
+        return 0;
+    }
+    return divided - exact;
+}
+
+int CZuCvDtHatchLoop::IsShortLengthArc(const DtArc* arc, double d) {
+    CErrDistKeep keep(kZuCvFineSlack);
+    const CZuCvDtArc a(*arc);
+    return (a.IsCircle(1) ? ZEROUNDER(2.0 * a.R - d) : a.IsSameSEPoint(d)) ? 1 : 0;
+}
+
+int CZuCvDtHatchLoop::IsShortLengthElem(const CQoElem& element, double d) {
+    switch (element.GetType()) {
+    case kDtElemLine:
+        return CZuCvDtLine(element.m_Line).IsShortLength(d) ? 1 : 0;
+    case kDtElemArc:
+        return IsShortLengthArc(&element.m_Arc, d);
+    case kDtElemPolyLine:
+        return CZuCvDtPolyLine(element.m_PolyLine).IsShortLengthLine(d) ? 1 : 0;
+    default:
+        DebugAssert(0, "an element without a length test");
+        return 0;
+    }
+}
+
+int CZuCvDtHatchLoop::ElemToLine(const CQoElem& element, CDtLine* line) {
+    if (element.IsLine()) {
+        *line = element.m_Line;
+        return 1;
+    }
+    if (element.IsPolyLine() && element.m_PolyLine.GetCount() == 2) {
+        DPoint a, b;
+        element.m_PolyLine.GetPoint(0, &a);
+        element.m_PolyLine.GetPoint(1, &b);
+        *line = CDtLine(&a, &b);
+        return 1;
+    }
+    return 0;
+}
+
+int CZuCvDtHatchLoop::GetPolyLineSelfCount(const CQoElem& element, const CDtPolyLine& poly, int n) {
+    const int c = poly.GetCount();
+    if (n + c - 2 < 0) return n + c - 2;
+    DPoint s, e;
+    if (GetQoElemSE(element, &s, &e) > 0 && CDtPoint::Compare(&s, &e)) return n + c - 3;
+    return poly.IsClose() ? n + c : n + c - 2;
+}
+
 int CZuCvDtHatchLoop::IsLink(const DPoint* firstEnd, const DPoint* secondStart, double x) {
     return CZuCvDtPoint(*firstEnd).IsFarPoint(secondStart, x) == 0 ? 1 : 0;
 }
@@ -315,8 +557,7 @@ int CZuCvDtHatchLoop::IsShortLengthLineAndArc(double d) const {
                 ++k;
                 break;
             case kDtElemArc: {
-                const CZuCvDtArc a(e.Elem.Arc);
-                if (a.IsCircle(1) ? ZEROUNDER(2.0 * a.R - d) : a.IsSameSEPoint(d)) return 1;
+                if (IsShortLengthArc(&e.Elem.Arc, d)) return 1;
                 ++k;
                 break;
             }
@@ -774,6 +1015,17 @@ int CZuCvDtHatchLoop::Analize(double* length, double* area, DPoint* centroid, DP
     }
     if (centroid != nullptr) *centroid = c;
     return result;
+}
+
+void CZuCvDtHatchLoop::SchLoopToHatch(CQoSchLoop* loop, CQoHatching* hatching) {
+    if (loop == nullptr || hatching == nullptr) {
+        DebugAssert(0, "a search loop or hatching missing");
+        return;
+    }
+    CQoDtbRecord node;
+    // Each call moves past the node read last; the walk ends with the last fixed loop.
+    for (int guard = loop->GetCountFixedLoop(); guard >= 0 && loop->GetNodeFixedLoop(-1, &node) != 0; --guard)
+        hatching->AddLoop(&node, -1, -1);
 }
 
 int CZuCvDtHatchLoop::ConvArc(CQoDtbRecord* record) {

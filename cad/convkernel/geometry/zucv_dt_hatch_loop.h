@@ -18,10 +18,25 @@
 
 #include <vector>
 
+#include "cad/kernel/elem/qo_elem_array.h"
+#include "platform/mfc/object.h"
+
+class CDPointArray;
+class CDtLine;
 class CDtPolyLine;
 class CQoDtbRecord;
 class CQoElem;
 class CQoElemArray;
+class CQoSchLoop;
+
+// The working copy type of a loop in the boundary checks; a kernel element array with a
+// runtime type of its own.
+class CZuCvElemArray : public CQoElemArray {
+    VT_DECLARE_DYNAMIC(CZuCvElemArray)
+public:
+    using CQoElemArray::CQoElemArray;
+    using CQoElemArray::operator=;
+};
 
 class CZuCvDtHatchLoop {
 public:
@@ -48,6 +63,41 @@ public:
     // The n cells of a loop as one polyline: lines and straight polylines joined, arcs
     // replaced by the straight connection of their neighbours; 1 when all n were taken.
     static int OneLoopToPolyLine(const DtElement* cells, int n, CDtPolyLine& poly);
+
+    // ---- Element operations ----
+    // Appends source's elements (continuation items passed over) to target with loop i
+    // as their parameter.
+    static void MakeElemArray(int i, const CQoElemArray& source, CQoElemArray& target);
+    // The same with polylines split into their segments; segments and other elements of no
+    // length are dropped, and a closed polyline ends the walk.
+    static void DisassemblePolyLineElemArray(int i, const CQoElemArray& source, CQoElemArray& target);
+    // Tips of a line, arc or polyline element: 1; other kinds -1 with a diagnostic.
+    static int GetQoElemSE(const CQoElem& element, DPoint* start, DPoint* end);
+    // The element before i (direction 0, cyclic), after i (1, cyclic) or i itself; 0 when
+    // there is none.
+    static int GetElem(const CQoElemArray& loop, int i, int direction, CQoElem* element);
+    // First and last segment of a line, an arc's road division or a polyline; 1 when both
+    // were found, 0 with a diagnostic for other kinds.
+    static int GetTipLine(const CQoElem& element, CDtLine* first, CDtLine* last);
+    // The arc's tips (exact) or the tips of its road division.
+    static void GetArcTipPoint(const DtArc* arc, DPoint* start, DPoint* end, int exact);
+    // 1 for the elements before and after i each that link to element (0.001).
+    static int GetLinkCount(const CQoElemArray& loop, const CQoElem& element, int i);
+    // The crossing points less those that are only the shared tip of the two elements: the
+    // first is arc1 when given, else line; the second line (when arc1 and line are given)
+    // or arc2. Arc tips are taken exactly or from the road division.
+    static int GetNoTipCrossCount(const CDPointArray& points, const DtArc* arc1, const DtLine* line, const DtArc* arc2,
+                                  int exact);
+    // How many more crossings the road division of arcs gives at the joint of two
+    // neighbours than the exact arcs; 0 when neither is an arc.
+    static int GetDifferentialCrossCount(const CQoElem& first, const CQoElem& second);
+    static int IsShortLengthArc(const DtArc* arc, double d);
+    // Line, arc and polyline shortness; 0 with a diagnostic for other kinds.
+    static int IsShortLengthElem(const CQoElem& element, double d);
+    // A line, or a polyline of exactly two points, as a line; else 0.
+    static int ElemToLine(const CQoElem& element, CDtLine* line);
+    // n raised by poly's point count less the joints that are not crossings.
+    static int GetPolyLineSelfCount(const CQoElem& element, const CDtPolyLine& poly, int n);
 
     // ---- Boundary checks: 1 when the defect is present ----
     // A gap of at least x between consecutive elements or between a loop's end and start.
@@ -118,6 +168,8 @@ public:
     // The same on a record: 1 when short parts went; the record is rewritten in memory,
     // and written back through its database control when store is set.
     static int OptimizeShortLengthLineAndArc(CQoDtbRecord* record, double x, int store);
+    // Fills hatching with every fixed loop of the search loop; nothing without both.
+    static void SchLoopToHatch(CQoSchLoop* loop, CQoHatching* hatching);
     // Every arc replaced by its road division; 1 when one was and the record was rewritten.
     static int ConvArc(CQoDtbRecord* record);
     // 1 when ellipses or curves were found; with store, they are replaced by polylines

@@ -11,10 +11,14 @@
 #include <vector>
 
 #include "cad/convkernel/base/convkernel_testing.h"
+#include "cad/convkernel/geometry/zucv_dt_polyline.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/geom/dt_line.h"
+#include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/search/qo_group_sch_testing.h"
+#include "cad/kernel/search/qo_sch_loop.h"
 
 namespace {
 
@@ -252,6 +256,176 @@ TEST(ZuCvDtHatchLoop, LinksAndDistances) {
         int zero, expected;
     } cases[] = {{0, 0.03, 0, 0}, {0, 0.03, 1, 1}, {0.0299, 0.03, 0, 1}, {0.031, 0.03, 1, 0}};
     for (const auto& c : cases) EXPECT_EQ(CZuCvDtHatchLoop::IsUnderDistance(c.dist, c.limit, c.zero), c.expected) << c.dist;
+}
+
+bool SamePoint(const DPoint& a, const DPoint& b) { return CDtPoint::Compare(&a, &b) != 0; }
+
+CQoElem PolyElem(const std::vector<DPoint>& pts, int closed) {
+    CDtPolyLine poly;
+    for (const DPoint& p : pts) poly.AddPoint(&p);
+    poly.SetClose(closed);
+    return CQoElem(poly);
+}
+
+TEST(ZuCvDtHatchLoopElements, ElementArraysOfALoop) {
+    CQoElemArray source;
+    const DtLine zero{{0, 0}, {0, 0}}, line{{0, 0}, {5, 0}};
+    source.AddDt(&zero, 0);
+    CQoElem open = PolyElem({{5, 0}, {10, 0}, {10, 5}, {5, 5}}, 0);
+    source.AddElem(open, 0);
+    source.AddDt(&line, 0);
+
+    CQoElemArray whole;
+    CZuCvDtHatchLoop::MakeElemArray(3, source, whole);
+    ASSERT_EQ(whole.GetCount(), 4);  // three elements, the polyline as head and continuation
+    EXPECT_EQ(whole.GetParam(0), 3);
+    CQoElem back;
+    ASSERT_EQ(whole.GetElem(1, &back, nullptr), 1);
+    EXPECT_EQ(back.m_PolyLine.GetCount(), 4);
+
+    CQoElemArray parts;
+    CZuCvDtHatchLoop::DisassemblePolyLineElemArray(2, source, parts);
+    ASSERT_EQ(parts.GetCount(), 4);  // the zero line dropped, three segments, the last line
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(parts.GetKind(k), kDtElemLine) << k;
+    EXPECT_EQ(parts.GetParam(3), 2);
+    CQoElem seg;
+    ASSERT_EQ(parts.GetElem(2, &seg, nullptr), 1);
+    EXPECT_TRUE(SamePoint(seg.m_Line.End, DPoint{5, 5}));
+
+    // A closed polyline gives its closing segment too and ends the walk.
+    CQoElemArray closedSource;
+    CQoElem square = PolyElem({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1);
+    closedSource.AddElem(square, 0);
+    closedSource.AddDt(&line, 0);
+    CQoElemArray closedParts;
+    CZuCvDtHatchLoop::DisassemblePolyLineElemArray(0, closedSource, closedParts);
+    ASSERT_EQ(closedParts.GetCount(), 4);
+    ASSERT_EQ(closedParts.GetElem(3, &seg, nullptr), 1);
+    EXPECT_TRUE(SamePoint(seg.m_Line.End, DPoint{0, 0}));
+
+    const CZuCvElemArray working;
+    EXPECT_NE(working.GetRuntimeClass(), CQoElemArray().GetRuntimeClass());
+}
+
+TEST(ZuCvDtHatchLoopElements, TipsNeighboursAndLinks) {
+    DPoint s, e;
+    const DtLine l{{1, 2}, {3, 4}};
+    EXPECT_EQ(CZuCvDtHatchLoop::GetQoElemSE(CQoElem(&l), &s, &e), 1);
+    EXPECT_TRUE(SamePoint(e, DPoint{3, 4}));
+    const DtArc quarter{{0, 0}, 10, 0, 90, 0};
+    EXPECT_EQ(CZuCvDtHatchLoop::GetQoElemSE(CQoElem(&quarter), &s, &e), 1);
+    EXPECT_NEAR(s.x, 10, 1e-9);
+    EXPECT_NEAR(e.y, 10, 1e-9);
+    EXPECT_EQ(CZuCvDtHatchLoop::GetQoElemSE(PolyElem({{0, 0}, {2, 0}, {2, 2}}, 0), &s, &e), 1);
+    EXPECT_TRUE(SamePoint(e, DPoint{2, 2}));
+    const DPoint p{1, 1};
+    EXPECT_EQ(CZuCvDtHatchLoop::GetQoElemSE(CQoElem(&p), &s, &e), -1);
+
+    // Three chained lines that do not close.
+    CQoElemArray loop;
+    const DtLine a{{0, 0}, {1, 0}}, b{{1, 0}, {2, 0}}, c{{2, 0}, {3, 1}};
+    loop.AddDt(&a, 0);
+    loop.AddDt(&b, 0);
+    loop.AddDt(&c, 0);
+    CQoElem got;
+    ASSERT_EQ(CZuCvDtHatchLoop::GetElem(loop, 0, 0, &got), 1);
+    EXPECT_TRUE(SamePoint(got.m_Line.Start, DPoint{2, 0}));  // before the first comes the last
+    ASSERT_EQ(CZuCvDtHatchLoop::GetElem(loop, 2, 1, &got), 1);
+    EXPECT_TRUE(SamePoint(got.m_Line.Start, DPoint{0, 0}));  // after the last comes the first
+    ASSERT_EQ(CZuCvDtHatchLoop::GetElem(loop, 1, 2, &got), 1);
+    EXPECT_TRUE(SamePoint(got.m_Line.Start, DPoint{1, 0}));
+    EXPECT_EQ(CZuCvDtHatchLoop::GetLinkCount(loop, CQoElem(&b), 1), 2);
+    EXPECT_EQ(CZuCvDtHatchLoop::GetLinkCount(loop, CQoElem(&a), 0), 1);
+}
+
+TEST(ZuCvDtHatchLoopElements, TipSegmentsShortnessAndLines) {
+    CDtLine first, last;
+    const DtLine l{{0, 0}, {4, 0}};
+    ASSERT_EQ(CZuCvDtHatchLoop::GetTipLine(CQoElem(&l), &first, &last), 1);
+    EXPECT_TRUE(SamePoint(last.End, DPoint{4, 0}));
+    ASSERT_EQ(CZuCvDtHatchLoop::GetTipLine(PolyElem({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 0), &first, &last), 1);
+    EXPECT_TRUE(SamePoint(first.End, DPoint{1, 0}));
+    EXPECT_TRUE(SamePoint(last.Start, DPoint{1, 1}));
+    ASSERT_EQ(CZuCvDtHatchLoop::GetTipLine(PolyElem({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1), &first, &last), 1);
+    EXPECT_TRUE(SamePoint(last.End, DPoint{0, 0}));  // the closing segment
+    const DtArc half{{0, 0}, 10, 0, 180, 0};
+    ASSERT_EQ(CZuCvDtHatchLoop::GetTipLine(CQoElem(&half), &first, &last), 1);
+    EXPECT_NEAR(first.Start.x, 10, 1e-9);
+    EXPECT_NEAR(last.End.x, -10, 1e-9);
+    EXPECT_GT(first.Start.x - first.End.x, 0);
+    const DPoint p{0, 0};
+    EXPECT_EQ(CZuCvDtHatchLoop::GetTipLine(CQoElem(&p), &first, &last), 0);
+
+    DPoint s, e;
+    const DtArc circle{{0, 0}, 5, 0, 360, 0};
+    CZuCvDtHatchLoop::GetArcTipPoint(&circle, &s, &e, 0);
+    EXPECT_TRUE(SamePoint(s, e));  // a closed division gives its first point twice
+    CZuCvDtHatchLoop::GetArcTipPoint(&half, &s, &e, 1);
+    EXPECT_NEAR(e.x, -10, 1e-9);
+
+    const DtLine shortLine{{0, 0}, {0.02, 0}};
+    const DtArc smallCircle{{0, 0}, 0.01, 0, 360, 0};
+    const struct {
+        CQoElem element;
+        double d;
+        int expected;
+    } shortCases[] = {{CQoElem(&shortLine), 0.03, 1},  {CQoElem(&shortLine), 0.01, 0},
+                      {CQoElem(&smallCircle), 0.03, 1}, {CQoElem(&smallCircle), 0.01, 0},
+                      {CQoElem(&half), 0.03, 0},        {PolyElem({{0, 0}, {5, 0}, {5, 0.01}}, 0), 0.03, 1},
+                      {CQoElem(&p), 0.03, 0}};
+    for (const auto& c : shortCases)
+        EXPECT_EQ(CZuCvDtHatchLoop::IsShortLengthElem(c.element, c.d), c.expected) << c.element.GetType() << " " << c.d;
+
+    CDtLine asLine;
+    EXPECT_EQ(CZuCvDtHatchLoop::ElemToLine(PolyElem({{0, 0}, {3, 3}}, 0), &asLine), 1);
+    EXPECT_TRUE(SamePoint(asLine.End, DPoint{3, 3}));
+    EXPECT_EQ(CZuCvDtHatchLoop::ElemToLine(PolyElem({{0, 0}, {3, 3}, {4, 3}}, 0), &asLine), 0);
+    EXPECT_EQ(CZuCvDtHatchLoop::ElemToLine(CQoElem(&half), &asLine), 0);
+
+    CDtPolyLine three;
+    for (const DPoint& q : {DPoint{0, 0}, DPoint{1, 0}, DPoint{1, 1}}) three.AddPoint(&q);
+    CDtPolyLine closedThree = three;
+    closedThree.SetClose(1);
+    const CQoElem ring = PolyElem({{0, 0}, {1, 0}, {0, 0}}, 0);
+    const struct {
+        const CQoElem* element;
+        const CDtPolyLine* poly;
+        int n, expected;
+    } selfCases[] = {{&ring, &three, -5, -4}, {&ring, &three, 2, 2}, {nullptr, &closedThree, 2, 5}, {nullptr, &three, 2, 3}};
+    const CQoElem openElem(&l);
+    for (const auto& c : selfCases)
+        EXPECT_EQ(CZuCvDtHatchLoop::GetPolyLineSelfCount(c.element ? *c.element : openElem, *c.poly, c.n), c.expected) << c.n;
+}
+
+TEST(ZuCvDtHatchLoopElements, CrossingsAtTheJoint) {
+    const DtArc quarter{{0, 0}, 10, 0, 90, 0};  // from (10, 0) to (0, 10)
+    const DtLine toStart{{20, 0}, {10, 0}}, chord{{0, 10}, {10, 0}};
+    const DPoint tip{10, 0}, other{0, 10}, far{5, 5};
+    const struct {
+        const DtLine* line;
+        std::vector<DPoint> points;
+        int expected;
+    } cases[] = {{&toStart, {tip}, 0},           {&toStart, {far, tip}, 1},     {&toStart, {far, far, tip}, 3},
+                 {&chord, {tip, other}, 0},      {&chord, {far}, 1}};
+    for (const auto& c : cases) {
+        CDPointArray points;
+        for (const DPoint& p : c.points) points.Add(p);
+        EXPECT_EQ(CZuCvDtHatchLoop::GetNoTipCrossCount(points, nullptr, c.line, &quarter, 1), c.expected)
+            << c.points.size();
+    }
+
+    // A line into the arc's tip through the sliver between the arc and its first division
+    // chord: the exact arc is crossed once more than the division.
+    CZuCvDtPolyLine division;
+    division.RoadConvArc(&quarter);
+    DPoint p1;
+    ASSERT_EQ(division.GetPoint(1, &p1), 1);
+    const double half = std::atan2(p1.y, p1.x) / 2;
+    const DPoint onArc{10 * std::cos(half), 10 * std::sin(half)};
+    const DtLine through{{10 + 2 * (onArc.x - 10), 2 * onArc.y}, {10, 0}};
+    EXPECT_EQ(CZuCvDtHatchLoop::GetDifferentialCrossCount(CQoElem(&through), CQoElem(&quarter)), -1);
+    EXPECT_EQ(CZuCvDtHatchLoop::GetDifferentialCrossCount(CQoElem(&toStart), CQoElem(&quarter)), 0);
+    EXPECT_EQ(CZuCvDtHatchLoop::GetDifferentialCrossCount(CQoElem(&toStart), CQoElem(&chord)), 0);
 }
 
 }  // namespace
@@ -604,6 +778,41 @@ TEST(ZuCvDtHatchLoopChecks, InnerLoops) {
         DebugCapture quiet;
         EXPECT_EQ(View(bytes).IsMiddleLoopOverOutsideLoop(0.03), c.overOutside) << c.name;
         EXPECT_EQ(View(bytes).IsMiddleLoopFriendsOverlap(0.03), c.friends) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class ZuCvSchLoopToHatch : public cad::search::testing::GroupFigure {};
+
+TEST_F(ZuCvSchLoopToHatch, EveryFixedLoopBecomesAHatchLoop) {
+    CQoSch sch(&fig, no);
+    CQoSchLoop loop;
+    ASSERT_EQ(loop.Init(&sch, 1, 0), 1);
+    for (double size : {10.0, 2.0}) {
+        CQoElemArray square;
+        const DPoint c[] = {{0, 0}, {size, 0}, {size, size}, {0, size}};
+        for (int i = 0; i < 4; ++i) {
+            const DtLine l{c[i], c[(i + 1) % 4]};
+            square.AddDt(&l, 0);
+        }
+        square.SetClose(1);
+        ASSERT_GT(loop.WriteDtbFix(1, square, nullptr, 0), 0);
+    }
+    CQoHatching h;
+    CZuCvDtHatchLoop::SchLoopToHatch(&loop, &h);
+    CZuCvDtHatchLoop::SchLoopToHatch(nullptr, &h);  // nothing happens without a search loop
+    int size = 0;
+    std::unique_ptr<std::uint8_t[]> block(reinterpret_cast<std::uint8_t*>(h.CreateInfo(&size)));
+    ASSERT_NE(block, nullptr);
+    const CZuCvDtHatchLoop view(block.get(), static_cast<std::size_t>(size));
+    ASSERT_EQ(view.GetLoopCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        int count = 0;
+        view.GetLoopEnt(i, &count);
+        EXPECT_EQ(count, 4) << i;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "cad/convkernel/geometry/zucv_dt_point.h"
 #include "cad/convkernel/geometry/zucv_elem.h"
 #include "cad/convkernel/geometry/zucv_err_dist_keep.h"
+#include "cad/kernel/geom/polyline_array.h"
 #include "cad/convkernel/geometry/zucv_pair_sweep.h"
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/geom/dt_rect.h"
@@ -573,4 +574,170 @@ int CZuCvDtPolyLine::SubDivTriangle(const DPoint& p, CDtPolyLine& first, CDtPoly
     first.SetDt(a, 3, 1);
     second.SetDt(b, 3, 1);
     return 1;
+}
+
+namespace {
+
+// A closed ring written out: open, with its first point repeated at the end.
+bool ExplicitRing(CDtPolyLine& p) {
+    if (p.GetCount() <= 2) return false;
+    DPoint a, b;
+    p.GetPoint(0, &a);
+    p.GetPoint(p.GetCount() - 1, &b);
+    const bool same = CDtPoint::Compare(&a, &b) != 0;
+    if (!p.IsClose() && !same) return false;
+    if (ZERO(p.GetArea())) return false;
+    if (p.IsClose()) {
+        p.SetClose(0);
+        if (!same) p.AddPoint(&a);
+    }
+    return true;
+}
+
+CDPointArray PointsOf(const CDtPolyLine& p) {
+    CDPointArray out;
+    DPoint q;
+    for (int i = 0; p.GetPoint(i, &q) != 0; ++i) out.Add(q);
+    return out;
+}
+
+// A ring whose last point repeats the first, started again at its vertex p.
+void RestartAt(CDtPolyLine& ring, const DPoint& p) {
+    CDPointArray points = PointsOf(ring);
+    const int n = points.GetCount() - 1;
+    int j = 0;
+    while (j < n && CDtPoint::Compare(&points[j], &p) == 0) ++j;
+    if (j >= n) return;
+    CDtPolyLine restarted;
+    restarted.SetCondition(ring.GetCondition());
+    for (int k = 0; k <= n; ++k) restarted.AddPoint(&points[(j + k) % n]);
+    ring = restarted;
+}
+
+}  // namespace
+
+int CZuCvDtPolyLine::GetClosedAreaBetweenINOUT(const CDtPolyLine& inner, const CDtPolyLine& outer, CDtPolyLine& result) {
+    CDtPolyLine in(inner);
+    CZuCvDtPolyLine out(outer);
+    CDPointArray crossing;
+    in.GetCrossPoint(out, &crossing);
+    if (crossing.GetCount() > 0) {
+        DebugAssert(0, "a ring between regions that cross");
+        return 0;
+    }
+    DPoint o0;
+    if (out.GetPoint(0, &o0) == 0) return 0;
+    const CDPointArray innerPoints = PointsOf(in);
+    const int k = innerPoints.FindNear(&o0, 0, nullptr);
+    if (k < 0) return 0;
+    const DPoint near = innerPoints.GetAt(k);
+    CDtPolyLine path;
+    path.AddPoint(&o0);
+    path.AddPoint(&near);
+    const double outerArea = out.GetArea();
+    if (out.ZuBind(path, 0) == 0) {
+        DebugAssert(0, "the path into the inner region does not join");
+        return 0;
+    }
+    RestartAt(in, near);
+    in.Normalize();
+    if ((outerArea > 0) == (in.GetArea() > 0)) in.Turn();
+    const int joined = out.ZuBind(in, 0);
+    path.Turn();
+    if (joined == 0 || out.ZuBind(path, 0) == 0) {
+        DebugAssert(0, "the ring between regions does not join");
+        return 0;
+    }
+    result = out;
+    return 1;
+}
+
+int CZuCvDtPolyLine::GetCuttedArea(const CDtPolyLine& cut, CDtPolyLineArray& pieces, int outside) const {
+    CZuCvDtPolyLine r(*this);
+    CDtPolyLine s(cut);
+    if (!ExplicitRing(r) || !ExplicitRing(s)) return 0;
+    CDPointArray x;
+    r.GetCrossPoint(s, &x);
+    x.RemoveSameAll(1);
+    if (x.GetCount() == 0) {
+        if (outside == 0) {
+            pieces.AddDt(s);
+        } else {
+            CDtPolyLine ring;
+            if (GetClosedAreaBetweenINOUT(s, r, ring) != 0) pieces.AddDt(ring);
+        }
+        return 1;
+    }
+    if (x.GetCount() == 1) return 0;
+    DPoint s0;
+    s.GetPoint(0, &s0);
+    if (IsInSide(&s0) != 0 && IsOnLine(&s0) == 0) {
+        DPoint q;
+        for (int i = 1; s.GetPoint(i, &q) != 0; ++i) {
+            if (IsOnLine(&q) != 0 || IsInSide(&q) == 0) {
+                RestartAt(s, q);
+                break;
+            }
+        }
+    }
+    x.Sort(s.GetDtPolyLine(), 1);
+    std::vector<CDtPolyLine> cutters;
+    for (int i = 0; i < x.GetCount(); ++i) {
+        const DPoint p = x.GetAt(i);
+        CDtPolyLine before, after;
+        s.Divide(&p, &before, &after);
+        if (after.GetCount() == 0 || ZEROUNDER(after.GetLength())) continue;
+        after.Normalize();
+        s = after;
+        if (IsInSidePoly(before, 0) != 0) cutters.push_back(before);
+    }
+    if (s.GetCount() > 1 && IsInSidePoly(s, 0) != 0) cutters.push_back(s);
+    if (cutters.empty()) return 0;
+    std::vector<CDtPolyLine> regions;
+    if (r.GetCuttedArea(cutters, regions) == 0) return 0;
+    const CZuCvDtPolyLine cutter(cut);
+    for (const CDtPolyLine& region : regions) {
+        const bool in = cutter.IsInSidePoly(region, 1) != 0;
+        if (in == (outside == 0)) pieces.AddDt(region);
+    }
+    return 1;
+}
+
+int CZuCvDtPolyLine::GetCuttedArea(const std::vector<CDtPolyLine>& cutters, std::vector<CDtPolyLine>& pieces) const {
+    pieces.clear();
+    pieces.push_back(*this);
+    for (const CDtPolyLine& given : cutters) {
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            CDPointArray two;
+            pieces[k].GetCrossPoint(given, &two);
+            two.RemoveSameAll(1);
+            if (two.GetCount() != 2) continue;
+            two.Sort(pieces[k].GetDtPolyLine(), 1);
+            CDtPolyLine c(given);
+            DPoint c0;
+            c.GetPoint(0, &c0);
+            const DPoint first = two.GetAt(0), second = two.GetAt(1);
+            if (CDtPoint::Compare(&c0, &first) == 0) c.Turn();
+            CDtPolyLine head, rest, middle, tail;
+            pieces[k].Divide(&first, &head, &rest);
+            rest.Normalize();
+            if (rest.Divide(&second, &middle, &tail) == 0) {
+                DebugAssert(0, "a region that does not divide at the cutter's second point");
+                break;
+            }
+            CZuCvDtPolyLine joinedHead(head);
+            if (joinedHead.GetCount() == 0) {
+                joinedHead = CZuCvDtPolyLine(c);
+            } else {
+                joinedHead.ZuBind(c, 0);
+            }
+            joinedHead.ZuBind(tail, 0);
+            CZuCvDtPolyLine joinedMiddle(middle);
+            joinedMiddle.ZuBind(c, 0);
+            pieces[k] = joinedHead;
+            pieces.push_back(joinedMiddle);
+            break;
+        }
+    }
+    return pieces.size() > 1 ? 1 : 0;
 }

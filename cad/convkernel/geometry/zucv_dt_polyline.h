@@ -7,6 +7,8 @@
 // units; results 1 or 0 unless noted.
 #pragma once
 
+#include <vector>
+
 #include "cad/kernel/geom/dt_polyline.h"
 #include "platform/mfc/list.h"
 
@@ -14,6 +16,7 @@ class CDPointArray;
 class CIntArray;
 class CStLine;
 class CDtLine;
+class CDtPolyLineArray;
 
 class CZuCvDtPolyLine : public CDtPolyLine {
 public:
@@ -83,6 +86,13 @@ public:
     // Splits this triangle at p on its boundary (not a vertex) into two triangles.
     int SubDivTriangle(const DPoint& p, CDtPolyLine& first, CDtPolyLine& second);
 
+    // Cuts this region by the region cut: the pieces inside cut, or with outside set the
+    // pieces outside it (a cut lying wholly inside gives the ring around it). 0 for
+    // regions that are not closed rings, have no area or meet in a single point.
+    int GetCuttedArea(const CDtPolyLine& cut, CDtPolyLineArray& pieces, int outside) const;
+
 private:
     static int ZuBindFor(CDtPolyLine& a, const CDtPolyLine& b);
+    int GetCuttedArea(const std::vector<CDtPolyLine>& cutters, std::vector<CDtPolyLine>& pieces) const;
+    static int GetClosedAreaBetweenINOUT(const CDtPolyLine& inner, const CDtPolyLine& outer, CDtPolyLine& result);
 };

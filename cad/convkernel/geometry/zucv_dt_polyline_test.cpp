@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <initializer_list>
+
+#include "cad/kernel/geom/polyline_array.h"
+
 #include <vector>
 
 #include "cad/convkernel/base/int_array.h"
@@ -239,6 +244,50 @@ TEST(ZuCvDtPolyLineRegion, BindSelfCrossPointsAndTriangles) {
         EXPECT_DOUBLE_EQ(s[static_cast<std::size_t>(i)].x, es[static_cast<std::size_t>(i)].x) << i;
         EXPECT_DOUBLE_EQ(s[static_cast<std::size_t>(i)].y, es[static_cast<std::size_t>(i)].y) << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+CDtPolyLine Ring(std::initializer_list<DPoint> pts) {
+    CDtPolyLine p;
+    for (const DPoint& q : pts) p.AddPoint(&q);
+    p.SetClose(1);
+    return p;
+}
+
+TEST(ZuCvDtPolyLineRegions, CuttingARegionByAnother) {
+    const CZuCvDtPolyLine square(Ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    const CDtPolyLine right = Ring({{5, -1}, {15, -1}, {15, 11}, {5, 11}});
+    for (int outside : {0, 1}) {
+        CDtPolyLineArray pieces;
+        ASSERT_EQ(square.GetCuttedArea(right, pieces, outside), 1) << outside;
+        ASSERT_EQ(pieces.GetCount(), 1) << outside;
+        const CDtPolyLine& piece = *pieces.GetPolyLine(0);
+        EXPECT_NEAR(std::fabs(piece.GetArea()), 50, 1e-9) << outside;
+        DRect box{{1e308, 1e308}, {-1e308, -1e308}};
+        piece.GetMaxRect(&box);
+        EXPECT_NEAR(outside ? box.Max.x : box.Min.x, 5, 1e-9) << outside;
+    }
+
+    const CDtPolyLine hole = Ring({{2, 2}, {4, 2}, {4, 4}, {2, 4}});
+    CDtPolyLineArray inside, ring;
+    ASSERT_EQ(square.GetCuttedArea(hole, inside, 0), 1);
+    ASSERT_EQ(inside.GetCount(), 1);
+    EXPECT_NEAR(std::fabs(inside.GetPolyLine(0)->GetArea()), 4, 1e-9);
+    ASSERT_EQ(square.GetCuttedArea(hole, ring, 1), 1);
+    ASSERT_EQ(ring.GetCount(), 1);
+    EXPECT_NEAR(std::fabs(ring.GetPolyLine(0)->GetArea()), 96, 1e-9);
+
+    // A region meeting in one corner only, a region of no area and an open path are refused.
+    CDtPolyLineArray none;
+    EXPECT_EQ(square.GetCuttedArea(Ring({{10, 10}, {20, 10}, {20, 20}, {10, 20}}), none, 0), 0);
+    EXPECT_EQ(square.GetCuttedArea(Ring({{0, 0}, {5, 0}, {10, 0}}), none, 0), 0);
+    CDtPolyLine open = Ring({{5, -1}, {15, -1}, {15, 11}});
+    open.SetClose(0);
+    EXPECT_EQ(square.GetCuttedArea(open, none, 0), 0);
+    EXPECT_EQ(none.GetCount(), 0);
 }
 
 }  // namespace
