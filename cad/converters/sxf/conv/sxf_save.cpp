@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include "cad/converters/sxf/attr/sxf_attr_tags.h"
+#include "cad/converters/sxf/conv/sxf_codes.h"
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/conv/sxf_feature_record.h"
 #include "cad/converters/sxf/conv/sxf_reg_param.h"
@@ -376,6 +378,18 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
     if (record->IsNoDisp() != 0 && kind != kEtypeNode) return 0;
     // Primitives outside any assembly (the top of the arrange database) write nothing.
     if (kind != kEtypeNode && local.hAssembly == 0) return 0;
+    // From 3.0 an element with SAF attributes of its own goes into an attribute assembly
+    // named after them, so that they come back with it; inside a drawing part nothing is
+    // written and the element stays where it is.
+    if (conv.m_nOutputVer >= 1 && kind != kEtypeNode) {
+        CQoSxfFigureTag own;
+        if (own.GetRecordSubExAttr(record) != 0) {
+            local.SetFigureTag(&own);
+            QoSxfAssemblyInfo desc{};
+            const int id = WriteAssembly(&own, &desc, SxfAssemblyParent{local.hAssembly, local.pAssembly}, 1);
+            if (id > 0) local.PushAssembly(id, &desc);
+        }
+    }
     ColorInfo colors;
     w->figure->GetFigInt()->GetColorInfo(&colors);
     const int layer = AtLeastOne(SxfLayerCode(*w, *record));
@@ -749,6 +763,10 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
         return 0;
     }
     m_nSaveCount = count;
+    // The SAF tree of the drawing: the ids the writers take for new attribute groups
+    // must not repeat the ones the elements already carry.
+    m_xmlAttr.RemoveAll();
+    m_xmlAttr.Build(ctrl, (m_nWriteOption & 2) == 0 ? 1 : 0);
     m_strFilePath = path;
     m_strTargetPath = name != nullptr ? name : "";
     if (m_strTargetPath.IsEmpty()) m_strTargetPath = path;
@@ -802,6 +820,7 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     }
     if (sync != nullptr) sync->HideProgress();
     m_mapBlocks.clear();
+    m_xmlAttr.RemoveAll();
     RemoveWorkFolders();
     return result;
 }

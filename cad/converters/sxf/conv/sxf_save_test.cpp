@@ -585,4 +585,72 @@ TEST(Save, BackgroundColourReadsBackAndCyclesAddNoGroups) {
     }
 }
 
+int FirstLine(std::uint32_t, CQoDtbRecord* record, long data) {
+    if (record->GetEtype() != kEtypeLine) return 0;
+    *reinterpret_cast<std::uint32_t*>(data) = record->GetElemNo();
+    return -1;
+}
+
+TEST(Save, ElementAttributesGoOutAsAnAttributeAssemblyFromThreeOnly) {
+    platform::files::TestFolder folder("savrel-save-attributes");
+    CQoFig fig;
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int standard = ctrl->FindName("STANDARD DTB");
+    std::uint32_t elem = 0;
+    ctrl->LoopRead(standard, 0x400, &FirstLine, reinterpret_cast<long>(&elem));
+    ASSERT_NE(elem, 0u);
+    CQoDtbRecord line;
+    ASSERT_GE(ctrl->Read(standard, elem, &line), 0);
+    CQoSxfFigureTag tag;
+    ASSERT_EQ(tag.SetAttributes("$$ATRU$$1$$部材$$名称$$柱"), 1);
+    ASSERT_NE(tag.SetRecordSubExAttr(&line, nullptr), 0);
+    ASSERT_GE(ctrl->Update(line), 0);
+    const std::size_t elements = Records(fig).size();
+
+    for (const int version : {0, 1, 2}) {
+        SCOPED_TRACE(version);
+        CQoSfcConv conv;
+        conv.m_nOutputVer = version;
+        const std::string path = folder.path() + "/v" + std::to_string(version) + ".sfc";
+        ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+        const bool named = ReadFile(path).find("$$ATRU$$1$$部材$$名称$$柱") != std::string::npos;
+        EXPECT_EQ(named, version >= 1);
+        if (version == 0) continue;
+        // The background group takes an id of its own, not the element's.
+        EXPECT_EQ(ReadFile(path).find("$$ATRU$$1$$背景色"), std::string::npos);
+        CQoFig again;
+        // Above level 0 the reader keeps attributes of any name.
+        CQoSfcConv reader;
+        reader.m_nInputLevel = 1;
+        ASSERT_EQ(reader.DoLoad(path.c_str(), &again, nullptr, CQoConverter::LoadNormal), 1);
+        // The attribute union read back is dissolved: the line itself carries the
+        // attributes again, and no other element has them.
+        struct Found {
+            CQoDtbCtrl* ctrl;
+            int tagged = 0, tagLines = 0;
+        } found{again.GetDtbCtrl()};
+        auto visit = [](std::uint32_t, CQoDtbRecord* r, long data) {
+            auto* f = reinterpret_cast<Found*>(data);
+            // The walk's copy holds no sub-extended attributes: the record is read whole.
+            CQoDtbRecord whole;
+            if (r->IsNodeType() != 0 || f->ctrl->Read(r->GetDtbNo(), r->GetElemNo(), &whole) < 0) return 0;
+            CQoSxfFigureTag read;
+            if (read.GetRecordSubExAttr(&whole) == 0) return 0;
+            ++f->tagged;
+            if (r->GetEtype() == kEtypeLine && read.GetKind() == kSxfFigureATRU &&
+                std::strcmp(read.GetName(), "部材") == 0 && std::strcmp(read.GetAttr().GetValue(), "柱") == 0 &&
+                r->RefDtLine()->End.x == 100.0 && r->RefDtLine()->End.y == 50.0)
+                ++f->tagLines;
+            return 0;
+        };
+        again.GetDtbCtrl()->LoopRead(again.GetDtbCtrl()->FindName("STANDARD DTB"), 0x400, visit,
+                                     reinterpret_cast<long>(&found));
+        EXPECT_EQ(found.tagged, 1);
+        EXPECT_EQ(found.tagLines, 1);
+        // Every element came back, plus the background group's union.
+        EXPECT_EQ(Records(again).size(), elements + 1);
+    }
+}
+
 }  // namespace
