@@ -1,0 +1,177 @@
+#include "cad/vendor/model/wex_fillarea.h"
+
+#include <utility>
+
+#include "cad/vendor/model/wex_polygon.h"
+#include "cad/vendor/model/wex_records.h"
+#include "cad/vendor/model/wex_stream.h"
+
+namespace tallis {
+
+TWexFillArea::TWexFillArea(const TDataProps& Props) : TWexData(Props) { Kind = ftFillArea; }
+
+std::unique_ptr<TWexFillArea> TWexFillArea::Create(const TDataProps& Props, const TWexRegionList& Boundary,
+                                                   const platform::vcl::TBrush* Brush,
+                                                   const std::string& FillName, std::uint8_t FillKind,
+                                                   std::uint8_t RecordFlag) {
+    TWexRegionList ring = CloneRegionList(Boundary);
+    const bool valid = ring.size() > 2 || (!ring.empty() && ring.front()->ElementKind == kRegionCircle);
+    if (!valid) throw ECreateError("閉合出来ないリージョンでペイントは作成できません");
+    OrientRegion(ring);
+    std::unique_ptr<TWexFillArea> area(new TWexFillArea(Props));
+    area->Region = std::move(ring);
+    area->Brush = std::make_unique<platform::vcl::TBrush>();
+    if (Brush) {
+        area->Brush->Style = Brush->Style;
+        area->Brush->Color = Brush->Color;
+        area->Brush->SetBitmap(Brush->Bitmap());
+    }
+    if (FillKind == kFillIsland) {
+        area->Brush->Style = platform::vcl::bsSolid;
+        area->Brush->Color = platform::vcl::clWhite;
+        area->Brush->SetBitmap(nullptr);
+    }
+    area->FillName = FillName;
+    area->FillKind = FillKind;
+    area->RecordFlag = RecordFlag;
+    return area;
+}
+
+const TWexRegion* TWexFillArea::GetRegionElement(int Index) const {
+    if (Index < 0 || Index >= GetRegionCount()) return nullptr;
+    return Region[static_cast<std::size_t>(Index)].get();
+}
+
+TWexFillArea* TWexFillArea::GetChild(int Index) const {
+    if (Index < 0 || Index >= GetChildCount()) return nullptr;
+    return Members[static_cast<std::size_t>(Index)].get();
+}
+
+void TWexFillArea::AddChild(std::unique_ptr<TWexFillArea> Area) {
+    if (!Area) return;
+    Area->SetGroup(Group);
+    Area->SetLayer(Layer);
+    Members.push_back(std::move(Area));
+}
+
+std::vector<TWexData*> TWexFillArea::MemberFigures() const {
+    std::vector<TWexData*> out;
+    for (const auto& m : Members) out.push_back(m.get());
+    return out;
+}
+
+void TWexFillArea::Clone(std::unique_ptr<TWexData>& Copy, bool WithAttribute, bool WithId) const {
+    TDataProps props;
+    GetProps(props);
+    auto area = Create(props, Region, Brush.get(), FillName, FillKind, RecordFlag);
+    for (const auto& m : Members) {
+        std::unique_ptr<TWexData> member;
+        m->Clone(member, true, true);
+        area->AddChild(std::unique_ptr<TWexFillArea>(static_cast<TWexFillArea*>(member.release())));
+    }
+    CopyIdentity(*area, WithAttribute, WithId);
+    Copy = std::move(area);
+}
+
+std::uint8_t EncodeFillLineType(std::uint8_t LineType, std::uint8_t FillKind) {
+    if (FillKind == kFillSecond) return static_cast<std::uint8_t>(LineType - 127);
+    if (FillKind == kFillIsland) return static_cast<std::uint8_t>(LineType - 63);
+    return LineType;
+}
+
+void DecodeFillLineType(std::uint8_t Byte, std::uint8_t& FillKind, std::uint8_t& LineType) {
+    if (Byte < 129) {
+        FillKind = kFillOrdinary;
+        LineType = Byte;
+    } else if (Byte <= 192) {
+        FillKind = kFillSecond;
+        LineType = static_cast<std::uint8_t>(Byte + 127);
+    } else {
+        FillKind = kFillIsland;
+        LineType = static_cast<std::uint8_t>(Byte + 63);
+    }
+    if (LineType > 9) LineType = 0;
+}
+
+bool TWexFillArea::WriteToStream(platform::vcl::TStream* Stream, std::uint8_t InitialFlags) const {
+    if (Region.size() > 0xFFFF || Members.size() > 0xFFFF || FillName.size() > kWordStringMaxText)
+        throw EWexFormatError("塗りつぶしの要素が多すぎます");
+    std::uint8_t flags = InitialFlags & 0x7C;
+    if (RecordFlag != 0) flags |= 0x80;
+    if (!WriteCommonPart(Stream, flags, EncodeFillLineType(LineType, FillKind))) return false;
+    WriteWord(Stream, static_cast<std::uint16_t>(Region.size()));
+    for (const auto& e : Region) e->WriteToStream(Stream);
+    WriteBrush(Stream, *Brush);
+    WriteWordString(Stream, FillName);
+    // A deleted member writes nothing, so the count covers only the members written.
+    std::uint16_t live = 0;
+    for (const auto& m : Members) live += m->Deleted() ? 0 : 1;
+    WriteWord(Stream, live);
+    for (const auto& m : Members) m->WriteToStream(Stream, 0);
+    return true;
+}
+
+void TWexFillArea::Exchange(TWexData& Other) {
+    TWexData::Exchange(Other);
+    auto& a = static_cast<TWexFillArea&>(Other);
+    std::swap(Region, a.Region);
+    std::swap(Brush, a.Brush);
+    std::swap(FillName, a.FillName);
+    std::swap(Members, a.Members);
+    std::swap(FillKind, a.FillKind);
+    std::swap(RecordFlag, a.RecordFlag);
+}
+
+namespace {
+
+// Members of members are islands in islands; a deeper nesting than this is a damaged file,
+// refused before it can exhaust the stack.
+constexpr int kMaxMemberDepth = 32;
+
+std::unique_ptr<TWexFillArea> ReadFillArea(platform::vcl::TStream* Stream, const TCommonRecord& Common,
+                                           int FormatVersion, std::int32_t& MaxAttributeNumber, int Depth) {
+    if (Depth > kMaxMemberDepth) throw EWexFormatError("塗りつぶしの入れ子が深すぎます");
+    TDataProps props = Common.Props;
+    std::uint8_t fillKind = 0;
+    DecodeFillLineType(props.LineType, fillKind, props.LineType);
+    const std::uint8_t recordFlag = (Common.FlagByte & 0x80) ? 1 : 0;
+    TWexRegionList ring;
+    ReadRegionList(Stream, ReadWord(Stream), ring);
+    // The area keeps a flat outline.
+    for (auto& e : ring) {
+        if (auto* pt = dynamic_cast<TWexRegionPt*>(e.get())) pt->Point.Z = 0;
+        if (auto* c = dynamic_cast<TWexRegionCircle*>(e.get())) c->Centre.Z = 0;
+        if (auto* a = dynamic_cast<TWexRegionArc*>(e.get())) a->Centre.Z = a->StartPoint.Z = a->EndPoint.Z = 0;
+    }
+    std::unique_ptr<platform::vcl::TBrush> brush = ReadBrush(Stream);
+    std::string name;
+    ReadWordString(Stream, name);
+    std::unique_ptr<TWexFillArea> area;
+    try {
+        area = TWexFillArea::Create(props, ring, brush.get(), name, fillKind, recordFlag);
+    } catch (const ECreateError&) {
+    }
+    const std::uint16_t members = ReadWord(Stream);
+    // A member takes at least its common part (9 bytes), two counts, a brush and a name.
+    constexpr std::int64_t kSmallestMember = 9 + 2 + 6 + 2 + 2;
+    if (members > RemainingBytes(Stream) / kSmallestMember) throw EWexFormatError("塗りつぶしの子の数が不正です");
+    for (std::uint16_t i = 0; i < members; ++i) {
+        TCommonRecord common;
+        ReadCommonRecord(Stream, FormatVersion, common, MaxAttributeNumber);
+        std::unique_ptr<TWexFillArea> member = ReadFillArea(Stream, common, FormatVersion, MaxAttributeNumber, Depth + 1);
+        if (area && member) {
+            ApplyCommonRecord(*member, common);
+            area->AddChild(std::move(member));
+        }
+    }
+    return area;
+}
+
+}  // namespace
+
+std::unique_ptr<TWexFillArea> ReadFillAreaRecord(platform::vcl::TStream* Stream, const TCommonRecord& Common,
+                                                 int FormatVersion, std::int32_t& MaxAttributeNumber) {
+    return ReadFillArea(Stream, Common, FormatVersion, MaxAttributeNumber, 0);
+}
+
+}  // namespace tallis

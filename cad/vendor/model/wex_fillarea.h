@@ -1,0 +1,66 @@
+// The filled area: a closed ring of region elements painted with a brush, with member
+// areas (islands) of its own, and its stream record.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cad/vendor/model/wex_data.h"
+#include "cad/vendor/model/wex_region.h"
+#include "platform/vcl/brush.h"
+
+namespace tallis {
+
+inline constexpr std::uint8_t kFillOrdinary = 0;
+inline constexpr std::uint8_t kFillSecond = 1;
+inline constexpr std::uint8_t kFillIsland = 2;
+
+class TWexFillArea : public TWexData {
+public:
+    // The ring is a copy of Boundary's elements, made clockwise. ECreateError for a ring
+    // of fewer than three elements that is not a circle. An island's brush is always
+    // solid white without bitmap; otherwise the brush is a copy of Brush (white when none).
+    static std::unique_ptr<TWexFillArea> Create(const TDataProps& Props, const TWexRegionList& Boundary,
+                                                const platform::vcl::TBrush* Brush,
+                                                const std::string& FillName, std::uint8_t FillKind,
+                                                std::uint8_t RecordFlag);
+
+    int GetRegionCount() const { return static_cast<int>(Region.size()); }
+    const TWexRegion* GetRegionElement(int Index) const;
+    int GetChildCount() const { return static_cast<int>(Members.size()); }
+    TWexFillArea* GetChild(int Index) const;
+    // Gives the member this area's group and layer; ignores none.
+    void AddChild(std::unique_ptr<TWexFillArea> Area);
+
+    void Clone(std::unique_ptr<TWexData>& Copy, bool WithAttribute, bool WithId) const override;
+    bool WriteToStream(platform::vcl::TStream* Stream, std::uint8_t InitialFlags) const override;
+    void Exchange(TWexData& Other) override;
+
+    TWexRegionList Region;
+    std::unique_ptr<platform::vcl::TBrush> Brush;
+    std::string FillName;
+    std::vector<std::unique_ptr<TWexFillArea>> Members;
+    std::uint8_t FillKind = kFillOrdinary;
+    std::uint8_t RecordFlag = 0;
+
+protected:
+    std::vector<TWexData*> MemberFigures() const override;
+
+private:
+    explicit TWexFillArea(const TDataProps& Props);
+};
+
+// The line-type byte of the common record: the fill kind folded into the line type.
+std::uint8_t EncodeFillLineType(std::uint8_t LineType, std::uint8_t FillKind);
+// The reverse: the fill kind and the line type (above 9 becomes 0) of a stored byte.
+void DecodeFillLineType(std::uint8_t Byte, std::uint8_t& FillKind, std::uint8_t& LineType);
+
+// The class part of a filled area after its common record, members included. None when
+// the ring cannot make an area (the record is still read whole). Each member count is
+// checked against the bytes that remain before anything is read for it.
+std::unique_ptr<TWexFillArea> ReadFillAreaRecord(platform::vcl::TStream* Stream, const TCommonRecord& Common,
+                                                 int FormatVersion, std::int32_t& MaxAttributeNumber);
+
+}  // namespace tallis

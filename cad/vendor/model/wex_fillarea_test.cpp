@@ -1,0 +1,146 @@
+#include "cad/vendor/model/wex_fillarea.h"
+
+#include <gtest/gtest.h>
+
+#include "cad/vendor/model/wex_figures.h"
+#include "cad/vendor/model/wex_stream.h"
+#include "cad/vendor/model/wex_testing.h"
+
+namespace tallis {
+namespace {
+
+using platform::vcl::TMemoryStream;
+using testing::HexOf;
+using testing::LoadHex;
+
+std::string DoubleHex(double V) {
+    TMemoryStream t;
+    WriteDouble(&t, V);
+    return HexOf(t);
+}
+
+TWexRegionList CircleRing(double R) {
+    TWexRegionList ring;
+    ring.push_back(std::make_unique<TWexRegionCircle>(TCood{1, 2, 0}, R));
+    return ring;
+}
+
+TWexRegionList PointRing(std::initializer_list<TCood> Points) {
+    TWexRegionList ring;
+    for (const TCood& p : Points) ring.push_back(std::make_unique<TWexRegionPt>(p));
+    return ring;
+}
+
+std::unique_ptr<TWexData> ReadBack(TMemoryStream& S) {
+    S.SetPosition(0);
+    std::int32_t maxAttr = 0;
+    return ReadFigureRecord(&S, ftFillArea, 7, maxAttr, true);
+}
+
+TEST(WexFillArea, IslandRecordFoldsTheKindIntoTheLineTypeByte) {
+    platform::vcl::TBrush red;
+    red.Color = 0x0000FF;
+    red.Style = platform::vcl::bsCross;
+    auto area = TWexFillArea::Create(TDataProps{0, 1, 1, 1, 255, 0}, CircleRing(3), &red, "A", kFillIsland, 1);
+    // An island is painted solid white whatever brush it was given.
+    EXPECT_EQ(area->Brush->Style, platform::vcl::bsSolid);
+    EXPECT_EQ(area->Brush->Color, platform::vcl::clWhite);
+    TMemoryStream s;
+    ASSERT_TRUE(area->WriteToStream(&s, 0));
+    EXPECT_EQ(HexOf(s), "00 01 c2 01 ff 00 00 00 ff ff ff ff 80 01 00 01 " + DoubleHex(1) + " " + DoubleHex(2) + " " +
+                            DoubleHex(0) + " " + DoubleHex(3) + " 00 ff ff ff 00 00 02 00 41 00 00 00");
+    EXPECT_EQ(area->LineType, 1);  // the byte is folded on the way out only
+    auto back = ReadBack(s);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(s.GetPosition(), s.GetSize());
+    auto& a = static_cast<TWexFillArea&>(*back);
+    EXPECT_EQ(a.FillKind, kFillIsland);
+    EXPECT_EQ(a.LineType, 1);
+    EXPECT_EQ(a.RecordFlag, 1);
+    EXPECT_EQ(a.FillName, "A");
+    ASSERT_EQ(a.GetRegionCount(), 1);
+    EXPECT_EQ(a.GetRegionElement(1), nullptr);
+}
+
+TEST(WexFillArea, LineTypeByteDecodes) {
+    struct Case {
+        std::uint8_t byte, kind, lineType;
+    };
+    const Case cases[] = {{0, 0, 0},   {5, 0, 5},   {128, 0, 0}, {129, 1, 0},   {130, 1, 1},  {140, 1, 0},
+                          {192, 1, 0}, {193, 2, 0}, {194, 2, 1}, {202, 2, 9},   {203, 2, 0},  {255, 2, 0}};
+    for (const Case& c : cases) {
+        std::uint8_t kind = 9, lineType = 99;
+        DecodeFillLineType(c.byte, kind, lineType);
+        EXPECT_EQ(kind, c.kind) << int(c.byte);
+        EXPECT_EQ(lineType, c.lineType) << int(c.byte);
+    }
+    for (std::uint8_t k = 0; k <= 2; ++k)
+        for (std::uint8_t t = 0; t <= 9; ++t) {
+            std::uint8_t kind = 9, lineType = 99;
+            DecodeFillLineType(EncodeFillLineType(t, k), kind, lineType);
+            EXPECT_EQ(kind, k);
+            EXPECT_EQ(lineType, t);
+        }
+}
+
+TEST(WexFillArea, RingMustCloseAndIsMadeClockwise) {
+    const TDataProps props{0, 1, 2, 1, 0, 0};
+    EXPECT_THROW(TWexFillArea::Create(props, PointRing({{0, 0, 0}, {10, 0, 0}}), nullptr, "", 0, 0), ECreateError);
+    EXPECT_THROW(TWexFillArea::Create(props, {}, nullptr, "", 0, 0), ECreateError);
+    // Counter-clockwise given, clockwise kept: the second vertex is the top-left corner.
+    auto area = TWexFillArea::Create(
+        props, PointRing({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}}), nullptr, "", 0, 0);
+    ASSERT_EQ(area->GetRegionCount(), 5);
+    const auto* second = static_cast<const TWexRegionPt*>(area->GetRegionElement(1));
+    EXPECT_DOUBLE_EQ(second->Point.X, 0);
+    EXPECT_DOUBLE_EQ(second->Point.Y, 10);
+    EXPECT_EQ(area->Brush->Color, platform::vcl::clWhite);
+}
+
+TEST(WexFillArea, MembersRoundTripAndAnUnbuildableMemberIsSkippedInStep) {
+    auto area = TWexFillArea::Create(TDataProps{3, 4, 0, 1, 0, 0}, CircleRing(5), nullptr, "outer", 0, 0);
+    area->AddChild(TWexFillArea::Create(TDataProps{0, 0, 0, 1, 0, 0}, CircleRing(1), nullptr, "", kFillIsland, 0));
+    auto broken = TWexFillArea::Create(TDataProps{0, 0, 0, 1, 0, 0},
+                                       PointRing({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}), nullptr, "", kFillIsland, 0);
+    broken->Region.pop_back();  // two vertices: no area can be made of it on reading
+    area->AddChild(std::move(broken));
+    area->AddChild(nullptr);
+    ASSERT_EQ(area->GetChildCount(), 2);
+    EXPECT_EQ(area->GetChild(0)->Group, 3);
+    EXPECT_EQ(area->GetChild(0)->Layer, 4);
+    EXPECT_EQ(area->GetChild(2), nullptr);
+
+    TMemoryStream s;
+    ASSERT_TRUE(area->WriteToStream(&s, 0));
+    WriteByte(&s, 0x5A);  // whatever follows must still be in step
+    auto back = ReadBack(s);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(ReadByte(&s), 0x5A);
+    auto& a = static_cast<TWexFillArea&>(*back);
+    ASSERT_EQ(a.GetChildCount(), 1);
+    EXPECT_EQ(a.GetChild(0)->FillKind, kFillIsland);
+    EXPECT_EQ(a.GetChild(0)->Layer, 4);
+
+    std::unique_ptr<TWexData> copy;
+    a.Clone(copy, true, true);
+    EXPECT_EQ(static_cast<TWexFillArea&>(*copy).GetChildCount(), 1);
+}
+
+TEST(WexFillArea, CountsBeyondTheBytesAreRefused) {
+    const std::string common = "00 00 00 01 00 00 00 00 ff ff ff ff 00 ";
+    const std::string circle = "01 00 01 " + DoubleHex(0) + " " + DoubleHex(0) + " " + DoubleHex(0) + " " +
+                               DoubleHex(1) + " 00 ff ff ff 00 00 01 00 00 ";
+    TMemoryStream s;
+    LoadHex(s, common + circle + "ff ff");  // 65535 members, none present
+    EXPECT_THROW(ReadBack(s), EWexFormatError);
+    LoadHex(s, common + "ff ff 00");  // 65535 region elements
+    EXPECT_THROW(ReadBack(s), EWexFormatError);
+    // Members nested beyond any real drawing are refused, not followed down the stack.
+    std::string nested;
+    for (int i = 0; i < 40; ++i) nested += common + circle + "01 00 ";
+    LoadHex(s, nested + common + circle + "00 00");
+    EXPECT_THROW(ReadBack(s), EWexFormatError);
+}
+
+}  // namespace
+}  // namespace tallis
