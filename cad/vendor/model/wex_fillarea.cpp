@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "cad/vendor/model/wex_curves.h"
+#include "cad/vendor/model/wex_geometry.h"
 #include "cad/vendor/model/wex_polygon.h"
 #include "cad/vendor/model/wex_records.h"
 #include "cad/vendor/model/wex_stream.h"
@@ -72,6 +74,94 @@ void TWexFillArea::Clone(std::unique_ptr<TWexData>& Copy, bool WithAttribute, bo
     CopyIdentity(*area, WithAttribute, WithId);
     Copy = std::move(area);
 }
+
+namespace {
+
+// Every point of an element, the centres included.
+template <typename Fn>
+void ForEachRingPoint(TWexRegionList& Ring, Fn&& Visit) {
+    for (auto& e : Ring) {
+        if (auto* pt = dynamic_cast<TWexRegionPt*>(e.get())) {
+            Visit(pt->Point);
+        } else if (auto* c = dynamic_cast<TWexRegionCircle*>(e.get())) {
+            Visit(c->Centre);
+        } else if (auto* a = dynamic_cast<TWexRegionArc*>(e.get())) {
+            Visit(a->Centre);
+            Visit(a->StartPoint);
+            Visit(a->EndPoint);
+        }
+    }
+}
+
+}  // namespace
+
+void RotateMoveRing(TWexRegionList& Ring, const TCood& Centre, double DX, double DY, double Angle) {
+    ForEachRingPoint(Ring, [&](TCood& P) {
+        if (Angle != 0) {
+            const TCood from = P;
+            RotateCoodAbout(Centre, from, P, Angle);
+        }
+        MoveCood(P, DX, DY);
+    });
+}
+
+void MirrorRing(TWexRegionList& Ring, const TCood& P1, const TCood& P2) {
+    ForEachRingPoint(Ring, [&](TCood& P) { MirrorCood(P1, P2, P); });
+    for (auto& e : Ring)
+        if (auto* a = dynamic_cast<TWexRegionArc*>(e.get())) a->Direction = a->Direction == 0 ? 2 : 0;
+}
+
+void ScaleRing(TWexRegionList& Ring, double XFactor, double YFactor) {
+    if (XFactor == 1 && YFactor == 1) return;
+    ForEachRingPoint(Ring, [&](TCood& P) { ScaleCood(P, XFactor, YFactor); });
+    for (auto& e : Ring) {
+        if (auto* c = dynamic_cast<TWexRegionCircle*>(e.get())) c->Radius *= XFactor;
+        if (auto* a = dynamic_cast<TWexRegionArc*>(e.get())) a->Radius *= XFactor;
+    }
+}
+
+void ExtendRingBounds(const TWexRegionList& Ring, TBoundsRect& Rect, bool First) {
+    bool first = First;
+    for (const auto& e : Ring) {
+        if (const auto* pt = dynamic_cast<const TWexRegionPt*>(e.get())) {
+            ExtendBox(pt->Point, Rect, first);
+        } else {
+            TBoundsRect box;
+            if (const auto* c = dynamic_cast<const TWexRegionCircle*>(e.get()))
+                CircleBox(c->Centre, box, c->Radius);
+            else if (const auto* a = dynamic_cast<const TWexRegionArc*>(e.get()))
+                ArcBox(a->Centre, box, a->AngleAt(1), a->AngleAt(2), a->Radius);
+            else
+                continue;
+            UniteBox(box, Rect, first);
+        }
+        first = false;
+    }
+}
+
+double TWexFillArea::GetAreaCentroid(TCood& Centroid) const { return RegionAreaCentroid(Region, Centroid); }
+
+bool TWexFillArea::HitTest(const TCood& Point, double) const {
+    return !Deleted() && PointInRegion(Point, Region, true);
+}
+
+void TWexFillArea::RotateMove(const TCood& Centre, double DX, double DY, double Angle) {
+    RotateMoveRing(Region, Centre, DX, DY, Angle);
+    for (auto& m : Members) m->RotateMove(Centre, DX, DY, Angle);
+    if (Attribute) GetAreaCentroid(Attribute->Anchor);
+}
+
+void TWexFillArea::Mirror(const TCood& P1, const TCood& P2, double LineAngle) {
+    MirrorRing(Region, P1, P2);
+    for (auto& m : Members) m->Mirror(P1, P2, LineAngle);
+}
+
+void TWexFillArea::Scale(double XFactor, double YFactor) {
+    ScaleRing(Region, XFactor, YFactor);
+    for (auto& m : Members) m->Scale(XFactor, YFactor);
+}
+
+void TWexFillArea::ExtendBounds(TBoundsRect& Rect, bool First) const { ExtendRingBounds(Region, Rect, First); }
 
 std::uint8_t EncodeFillLineType(std::uint8_t LineType, std::uint8_t FillKind) {
     if (FillKind == kFillSecond) return static_cast<std::uint8_t>(LineType - 127);

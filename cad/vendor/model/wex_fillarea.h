@@ -33,8 +33,16 @@ public:
     TWexFillArea* GetChild(int Index) const;
     // Gives the member this area's group and layer; ignores none.
     void AddChild(std::unique_ptr<TWexFillArea> Area);
+    // The ring's enclosed area; Centroid its centroid.
+    double GetAreaCentroid(TCood& Centroid) const;
 
     void Clone(std::unique_ptr<TWexData>& Copy, bool WithAttribute, bool WithId) const override;
+    // Strictly inside the ring (a point on a polygonal outline is outside); Tolerance unused.
+    bool HitTest(const TCood& Point, double Tolerance) const override;
+    void RotateMove(const TCood& Centre, double DX, double DY, double Angle) override;
+    void Mirror(const TCood& P1, const TCood& P2, double LineAngle) override;
+    void Scale(double XFactor, double YFactor) override;
+    void ExtendBounds(TBoundsRect& Rect, bool First) const override;
     bool WriteToStream(platform::vcl::TStream* Stream, std::uint8_t InitialFlags) const override;
     void Exchange(TWexData& Other) override;
 
@@ -51,6 +59,16 @@ protected:
 private:
     explicit TWexFillArea(const TDataProps& Props);
 };
+
+// The operations on a ring that the filled area and the hatch share. Each point of every
+// element is turned about Centre by Angle (when not 0), then moved.
+void RotateMoveRing(TWexRegionList& Ring, const TCood& Centre, double DX, double DY, double Angle);
+// Reflected about the line P1 P2; an arc runs the other way round.
+void MirrorRing(TWexRegionList& Ring, const TCood& P1, const TCood& P2);
+// Nothing for factors 1 and 1; radii follow the X factor.
+void ScaleRing(TWexRegionList& Ring, double XFactor, double YFactor);
+// The first element sets Rect when First, every other one widens it.
+void ExtendRingBounds(const TWexRegionList& Ring, TBoundsRect& Rect, bool First);
 
 // The line-type byte of the common record: the fill kind folded into the line type.
 std::uint8_t EncodeFillLineType(std::uint8_t LineType, std::uint8_t FillKind);

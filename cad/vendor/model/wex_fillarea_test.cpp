@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "cad/vendor/model/wex_figures.h"
 #include "cad/vendor/model/wex_stream.h"
 #include "cad/vendor/model/wex_testing.h"
@@ -124,6 +126,55 @@ TEST(WexFillArea, MembersRoundTripAndAnUnbuildableMemberIsSkippedInStep) {
     std::unique_ptr<TWexData> copy;
     a.Clone(copy, true, true);
     EXPECT_EQ(static_cast<TWexFillArea&>(*copy).GetChildCount(), 1);
+}
+
+TEST(WexFillArea, HitTestBoundsAndTransforms) {
+    const TDataProps props{0, 1, 2, 1, 0, 0};
+    auto square = TWexFillArea::Create(
+        props, PointRing({{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}, {0, 0, 0}}), nullptr, "", 0, 0);
+    EXPECT_TRUE(square->HitTest({5, 5, 0}, 0));
+    EXPECT_FALSE(square->HitTest({0, 5, 0}, 100));  // on the outline, whatever the tolerance
+    EXPECT_FALSE(square->HitTest({11, 5, 0}, 0));
+
+    // An island 2 .. 4 in both directions; the attribute's anchor follows the centroid.
+    square->AddChild(TWexFillArea::Create(
+        props, PointRing({{2, 2, 0}, {2, 4, 0}, {4, 4, 0}, {4, 2, 0}, {2, 2, 0}}), nullptr, "", kFillIsland, 0));
+    TAttributeData attr;
+    square->SetAttribute(&attr);
+    square->RotateMove({0, 0, 0}, 100, 0, M_PI / 2);  // the square now spans x 90 .. 100, y 0 .. 10
+    EXPECT_NEAR(square->Attribute->Anchor.X, 95, 1e-9);
+    EXPECT_NEAR(square->Attribute->Anchor.Y, 5, 1e-9);
+    TBoundsRect box;
+    square->GetChild(0)->ExtendBounds(box, true);
+    EXPECT_NEAR(box.TopLeft.X, 96, 1e-9);
+    EXPECT_NEAR(box.BottomRight.X, 98, 1e-9);
+    EXPECT_NEAR(box.TopLeft.Y, 4, 1e-9);
+    EXPECT_NEAR(box.BottomRight.Y, 2, 1e-9);
+    EXPECT_TRUE(square->HitTest({95, 5, 0}, 0));
+
+    // Scaling by 1 and 1 leaves the radius; 2 and 3 doubles it.
+    auto circle = TWexFillArea::Create(props, CircleRing(2), nullptr, "", 0, 0);
+    circle->Scale(1, 1);
+    EXPECT_DOUBLE_EQ(static_cast<const TWexRegionCircle*>(circle->GetRegionElement(0))->Radius, 2);
+    circle->Scale(2, 3);
+    const auto* c = static_cast<const TWexRegionCircle*>(circle->GetRegionElement(0));
+    EXPECT_DOUBLE_EQ(c->Radius, 4);
+    EXPECT_DOUBLE_EQ(c->Centre.Y, 6);
+    circle->ExtendBounds(box, false);  // widens the island's box
+    EXPECT_NEAR(box.TopLeft.X, -2, 1e-9);
+    EXPECT_NEAR(box.BottomRight.X, 98, 1e-9);
+    EXPECT_NEAR(box.TopLeft.Y, 10, 1e-9);
+
+    // A mirrored arc runs the other way round.
+    TWexRegionList ring = PointRing({{0, 0, 0}, {0, 10, 0}});
+    ring.push_back(std::make_unique<TWexRegionArc>(TCood{5, 10, 0}, TCood{0, 10, 0}, TCood{10, 10, 0}, 5, 2));
+    ring.push_back(std::make_unique<TWexRegionPt>(TCood{10, 0, 0}));
+    auto arched = TWexFillArea::Create(props, ring, nullptr, "", 0, 0);  // already clockwise
+    arched->Mirror({0, 0, 0}, {0, 1, 0}, M_PI / 2);
+    const auto* arc = dynamic_cast<const TWexRegionArc*>(arched->GetRegionElement(2));
+    ASSERT_NE(arc, nullptr);
+    EXPECT_EQ(arc->Direction, 0);
+    EXPECT_DOUBLE_EQ(arc->Centre.X, -5);
 }
 
 TEST(WexFillArea, CountsBeyondTheBytesAreRefused) {
