@@ -2,15 +2,107 @@
 
 #include <utility>
 
+#include "cad/vendor/model/wex_circle.h"
 #include "cad/vendor/model/wex_curves.h"
+#include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_geometry.h"
+#include "cad/vendor/model/wex_math.h"
 #include "cad/vendor/model/wex_polygon.h"
+#include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_records.h"
 #include "cad/vendor/model/wex_stream.h"
 
 namespace tallis {
 
 TWexFillArea::TWexFillArea(const TDataProps& Props) : TWexData(Props) { Kind = ftFillArea; }
+
+namespace {
+
+void AddVertex(TWexRegionList& Ring, const TCood& P) { Ring.push_back(std::make_unique<TWexRegionPt>(P)); }
+
+// Closes a ring of vertices whose last point is not its first.
+void RepeatFirstVertex(TWexRegionList& Ring) {
+    if (Ring.empty()) return;
+    const auto* first = dynamic_cast<const TWexRegionPt*>(Ring.front().get());
+    const auto* last = dynamic_cast<const TWexRegionPt*>(Ring.back().get());
+    if (first && last && !SameCood(first->Point, last->Point)) AddVertex(Ring, first->Point);
+}
+
+}  // namespace
+
+bool BuildRegionRing(std::span<const TWexData* const> Boundary, TWexRegionList& Ring) {
+    bool whole = false;
+    for (std::size_t i = 0; i < Boundary.size(); ++i) {
+        const TWexData* f = Boundary[i];
+        const bool last = i + 1 == Boundary.size();
+        switch (f->Kind) {
+        case ftLine: {
+            const auto* line = static_cast<const TWexLine*>(f);
+            AddVertex(Ring, line->StartPoint);
+            if (last) AddVertex(Ring, line->EndPoint);
+            break;
+        }
+        case ftPolyline:
+        case ftSpline: {
+            const auto* poly = static_cast<const TWexPolyline*>(f);
+            const std::size_t n = poly->Vertices.size();
+            if (n < 2) break;
+            for (std::size_t k = 0; k + 1 < n; ++k) AddVertex(Ring, poly->Vertices[k]);
+            if (last) AddVertex(Ring, poly->Vertices[n - 1]);
+            if (poly->PolyKind == kPolyClosed) AddVertex(Ring, poly->Vertices[0]);
+            break;
+        }
+        case ftCircle: {
+            const auto* circle = static_cast<const TWexCircle*>(f);
+            Ring.push_back(std::make_unique<TWexRegionCircle>(circle->Centre, circle->Radius));
+            whole = true;
+            break;
+        }
+        case ftArc: {
+            const auto* arc = static_cast<const TWexArc*>(f);
+            const TCood start = arc->GetEndPoint(1);
+            const TCood end = arc->GetEndPoint(2);
+            AddVertex(Ring, start);
+            Ring.push_back(std::make_unique<TWexRegionArc>(arc->Centre, start, end, arc->Radius,
+                                                           arc->Direction == 0 ? 0 : 2));
+            if (last) AddVertex(Ring, end);
+            break;
+        }
+        case ftEllipse: {
+            const auto* e = static_cast<const TWexEllipse*>(f);
+            AddEllipseArcPoints(Ring, e->Centre, 2, false, e->Rotation, e->Flatness, 0, k2Pi, e->Radius);
+            RepeatFirstVertex(Ring);
+            whole = true;
+            break;
+        }
+        case ftEllipseArc: {
+            const auto* e = static_cast<const TWexEllipseArc*>(f);
+            AddEllipseArcPoints(Ring, e->Centre, e->Direction, true, e->Rotation, e->Flatness, e->StartAngle,
+                                e->EndAngle, e->Radius);
+            if (last) RepeatFirstVertex(Ring);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (!whole && Ring.size() <= 2) {
+        Ring.clear();
+        return false;
+    }
+    OrientRegion(Ring);
+    return true;
+}
+
+std::unique_ptr<TWexFillArea> TWexFillArea::CreateFromFigures(const TDataProps& Props,
+                                                              std::span<const TWexData* const> Boundary,
+                                                              const platform::vcl::TBrush* Brush,
+                                                              const std::string& FillName, std::uint8_t FillKind,
+                                                              std::uint8_t RecordFlag) {
+    TWexRegionList ring;
+    if (!BuildRegionRing(Boundary, ring)) throw ECreateError("閉合出来ないリージョンでペイントは作成できません");
+    return Create(Props, ring, Brush, FillName, FillKind, RecordFlag);
+}
 
 std::unique_ptr<TWexFillArea> TWexFillArea::Create(const TDataProps& Props, const TWexRegionList& Boundary,
                                                    const platform::vcl::TBrush* Brush,

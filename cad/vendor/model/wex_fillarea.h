@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ public:
                                                 const platform::vcl::TBrush* Brush,
                                                 const std::string& FillName, std::uint8_t FillKind,
                                                 std::uint8_t RecordFlag);
+
+    // The ring built from boundary figures (BuildRegionRing), else as Create.
+    static std::unique_ptr<TWexFillArea> CreateFromFigures(const TDataProps& Props,
+                                                           std::span<const TWexData* const> Boundary,
+                                                           const platform::vcl::TBrush* Brush,
+                                                           const std::string& FillName, std::uint8_t FillKind,
+                                                           std::uint8_t RecordFlag);
 
     int GetRegionCount() const { return static_cast<int>(Region.size()); }
     const TWexRegion* GetRegionElement(int Index) const;
@@ -59,6 +67,12 @@ protected:
 private:
     explicit TWexFillArea(const TDataProps& Props);
 };
+
+// A clockwise ring from boundary figures taken in order: lines, polylines, splines (their
+// defining points), circles, arcs, ellipses and elliptic arcs; other kinds add nothing.
+// False, and Ring empty, unless a circle or an ellipse was met or the ring has more than
+// two elements. Whether the figures really close is not checked.
+bool BuildRegionRing(std::span<const TWexData* const> Boundary, TWexRegionList& Ring);
 
 // The operations on a ring that the filled area and the hatch share. Each point of every
 // element is turned about Centre by Angle (when not 0), then moved.

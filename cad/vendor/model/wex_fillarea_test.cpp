@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "cad/vendor/model/wex_circle.h"
+#include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_figures.h"
+#include "cad/vendor/model/wex_math.h"
+#include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_stream.h"
 #include "cad/vendor/model/wex_testing.h"
 
@@ -97,6 +103,49 @@ TEST(WexFillArea, RingMustCloseAndIsMadeClockwise) {
     EXPECT_DOUBLE_EQ(second->Point.X, 0);
     EXPECT_DOUBLE_EQ(second->Point.Y, 10);
     EXPECT_EQ(area->Brush->Color, platform::vcl::clWhite);
+}
+
+TEST(WexFillArea, RingFromBoundaryFigures) {
+    const TDataProps props{0, 1, 2, 1, 0, 0};
+    const TCood quad[] = {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}};
+    TWexPolyline closed(props, kPolyClosed, quad);
+    TWexCircle circle(props, {0, 0, 0}, 3);
+    TWexLine l1(props, {0, 0, 0}, {0, 10, 0}, nullptr, nullptr);
+    TWexLine l2(props, {0, 10, 0}, {10, 10, 0}, nullptr, nullptr);
+    TWexArc arc(props, {5, 10, 0}, 5, 0, kPi, 2, nullptr, nullptr);  // clockwise from (0,10) to (10,10)
+    TWexEllipse ellipse(props, {0, 0, 0}, 4, 0.5, 0);
+    struct Case {
+        const char* what;
+        std::vector<const TWexData*> figures;
+        int elements;  // -1: no ring
+    };
+    const Case cases[] = {
+        {"closed polyline of four vertices ends on its first point", {&closed}, 5},
+        {"a circle alone", {&circle}, 1},
+        {"two lines although the chain does not close", {&l1, &l2}, 3},
+        {"line then arc", {&l1, &arc}, 4},
+        {"an ellipse alone, closed on its first vertex", {&ellipse}, 100},
+        {"a single open line", {&l1}, -1},
+        {"nothing", {}, -1},
+    };
+    for (const Case& c : cases) {
+        TWexRegionList ring;
+        EXPECT_EQ(BuildRegionRing(c.figures, ring), c.elements >= 0) << c.what;
+        EXPECT_EQ(static_cast<int>(ring.size()), std::max(c.elements, 0)) << c.what;
+    }
+    EXPECT_THROW(TWexFillArea::CreateFromFigures(props, std::vector<const TWexData*>{&l1}, nullptr, "", 0, 0),
+                 ECreateError);
+    auto area = TWexFillArea::CreateFromFigures(props, std::vector<const TWexData*>{&closed}, nullptr, "", 0, 0);
+    const auto* last = static_cast<const TWexRegionPt*>(area->GetRegionElement(4));
+    EXPECT_TRUE(last->Point.X == 0 && last->Point.Y == 0);
+    // Line then clockwise arc: the arc keeps its ends in drawing order.
+    TWexRegionList ring;
+    ASSERT_TRUE(BuildRegionRing(std::vector<const TWexData*>{&l1, &arc}, ring));
+    const auto* a = dynamic_cast<const TWexRegionArc*>(ring[2].get());
+    ASSERT_NE(a, nullptr);
+    EXPECT_NEAR(a->StartPoint.X, 0, 1e-9);
+    EXPECT_NEAR(a->EndPoint.X, 10, 1e-9);
+    EXPECT_EQ(a->Direction, 2);
 }
 
 TEST(WexFillArea, MembersRoundTripAndAnUnbuildableMemberIsSkippedInStep) {
