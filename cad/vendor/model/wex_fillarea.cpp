@@ -1,8 +1,10 @@
 #include "cad/vendor/model/wex_fillarea.h"
 
+#include <cmath>
 #include <utility>
 
 #include "cad/vendor/model/wex_circle.h"
+#include "cad/vendor/model/wex_clip.h"
 #include "cad/vendor/model/wex_curves.h"
 #include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_geometry.h"
@@ -229,6 +231,122 @@ void ExtendRingBounds(const TWexRegionList& Ring, TBoundsRect& Rect, bool First)
         }
         first = false;
     }
+}
+
+bool RingInsidePolygon(const TWexRegionList& Ring, std::span<const TCood> Points, int Count) {
+    const auto onCurve = [&](const TCood& C, double R, double From, double Sweep) {
+        for (int k = 1; k <= 12; ++k) {
+            const double a = From + k * Sweep / 12;
+            const TCood p{C.X + R * std::cos(a), C.Y + R * std::sin(a), 0};
+            if (!IsInOrOnPolygon(p, Points, Count)) return false;
+        }
+        return true;
+    };
+    for (const auto& e : Ring) {
+        if (const auto* pt = dynamic_cast<const TWexRegionPt*>(e.get())) {
+            if (!IsInOrOnPolygon(pt->Point, Points, Count)) return false;
+        } else if (const auto* c = dynamic_cast<const TWexRegionCircle*>(e.get())) {
+            if (!onCurve(c->Centre, c->Radius, 0, k2Pi)) return false;
+        } else if (const auto* a = dynamic_cast<const TWexRegionArc*>(e.get())) {
+            const double start = a->AngleAt(1);
+            double end = a->AngleAt(2);
+            if (end < start) end += k2Pi;
+            if (!onCurve(a->Centre, a->Radius, start, end - start)) return false;
+        }
+    }
+    return true;
+}
+
+bool RingCrossesPolygon(const TWexRegionList& Ring, std::span<const TCood> Points, int Count) {
+    for (int i = 0; i + 1 < Count; ++i)
+        if (PointInRegion(Points[static_cast<std::size_t>(i)], Ring, true)) return true;
+    if (!Ring.empty()) {
+        if (const auto* c = dynamic_cast<const TWexRegionCircle*>(Ring.front().get())) {
+            for (int j = 0; j + 1 < Count; ++j) {
+                TCood a = Points[static_cast<std::size_t>(j)], b = Points[static_cast<std::size_t>(j) + 1];
+                const int code = ClipSegmentToCircle(a, b, c->Centre, c->Radius);
+                if (code >= 1 && code <= 4) return true;
+            }
+            return false;
+        }
+    }
+    bool started = false;
+    TCood previous;
+    for (const auto& e : Ring) {
+        if (const auto* pt = dynamic_cast<const TWexRegionPt*>(e.get())) {
+            if (started && !SameCood(pt->Point, previous)) {
+                for (int j = 0; j + 1 < Count; ++j) {
+                    TCood q;
+                    if (SegmentIntersection(q, previous, pt->Point, Points[static_cast<std::size_t>(j)],
+                                            Points[static_cast<std::size_t>(j) + 1]) == 0)
+                        return true;
+                }
+            }
+            previous = pt->Point;
+            started = true;
+        } else if (const auto* a = dynamic_cast<const TWexRegionArc*>(e.get())) {
+            for (int j = 0; j + 1 < Count; ++j)
+                if (SegmentArcCrossings(Points[static_cast<std::size_t>(j)], Points[static_cast<std::size_t>(j) + 1],
+                                        a->Centre, a->AngleAt(1), a->AngleAt(2), a->Radius) != 0)
+                    return true;
+            previous = a->EndPoint;
+            started = true;
+        }
+    }
+    return false;
+}
+
+bool TWexFillArea::IsInsideRegion(std::span<const TCood> Points, int Count) const {
+    return !Deleted() && RingInsidePolygon(Region, Points, Count);
+}
+
+bool TWexFillArea::MarkRegionCrossing(std::span<const TCood> Points, int Count) {
+    if (Deleted()) return false;
+    if (IsInsideRegion(Points, Count)) {
+        Flags = kFlagWholeIn;
+        return true;
+    }
+    Flags = kFlagCrosses;
+    if (RingCrossesPolygon(Region, Points, Count)) return true;
+    Flags = 0;
+    return false;
+}
+
+namespace {
+
+void AddClippedAreas(const TWexFillArea& Area, const std::vector<TWexRegionList>& Rings, TWexDataList& Pieces) {
+    TDataProps props;
+    Area.GetProps(props);
+    for (const TWexRegionList& ring : Rings) {
+        // A sliver the clip leaves without area is no figure.
+        try {
+            Pieces.push_back(
+                TWexFillArea::Create(props, ring, Area.Brush.get(), Area.FillName, Area.FillKind, Area.RecordFlag));
+        } catch (const ECreateError&) {
+        }
+    }
+}
+
+}  // namespace
+
+void TWexFillArea::ClipInside(std::span<const TCood> Points, int Count, TWexDataList& Pieces) const {
+    if (Deleted()) return;
+    if (Flags == kFlagWholeIn) {
+        std::unique_ptr<TWexData> copy;
+        Clone(copy, true, true);
+        Pieces.push_back(std::move(copy));
+        return;
+    }
+    std::vector<TWexRegionList> rings;
+    ClipRegionInPolygon(Points.first(static_cast<std::size_t>(Count)), rings, Region);
+    AddClippedAreas(*this, rings, Pieces);
+}
+
+void TWexFillArea::ClipOutside(std::span<const TCood> Points, int Count, TWexDataList& Pieces) const {
+    if (Deleted() || Flags == kFlagWholeIn) return;
+    std::vector<TWexRegionList> rings;
+    ClipRegionOutPolygon(Points.first(static_cast<std::size_t>(Count)), rings, Region);
+    AddClippedAreas(*this, rings, Pieces);
 }
 
 double TWexFillArea::GetAreaCentroid(TCood& Centroid) const { return RegionAreaCentroid(Region, Centroid); }

@@ -47,9 +47,15 @@ public:
     void Clone(std::unique_ptr<TWexData>& Copy, bool WithAttribute, bool WithId) const override;
     // Strictly inside the ring (a point on a polygonal outline is outside); Tolerance unused.
     bool HitTest(const TCood& Point, double Tolerance) const override;
+    bool IsInsideRegion(std::span<const TCood> Points, int Count) const override;
+    // Leaves 4 (inside), 8 (crossing) or 0 (outside) in Flags, which the clips read.
+    bool MarkRegionCrossing(std::span<const TCood> Points, int Count) override;
     void RotateMove(const TCood& Centre, double DX, double DY, double Angle) override;
     void Mirror(const TCood& P1, const TCood& P2, double LineAngle) override;
     void Scale(double XFactor, double YFactor) override;
+    // The pieces carry no islands.
+    void ClipInside(std::span<const TCood> Points, int Count, TWexDataList& Pieces) const override;
+    void ClipOutside(std::span<const TCood> Points, int Count, TWexDataList& Pieces) const override;
     void ExtendBounds(TBoundsRect& Rect, bool First) const override;
     bool WriteToStream(platform::vcl::TStream* Stream, std::uint8_t InitialFlags) const override;
     void Exchange(TWexData& Other) override;
@@ -79,6 +85,10 @@ bool BuildRegionRing(std::span<const TWexData* const> Boundary, TWexRegionList& 
 void RotateMoveRing(TWexRegionList& Ring, const TCood& Centre, double DX, double DY, double Angle);
 // Reflected about the line P1 P2; an arc runs the other way round.
 void MirrorRing(TWexRegionList& Ring, const TCood& P1, const TCood& P2);
+// Every vertex, and 12 points along each circle and arc, in or on the polygon.
+bool RingInsidePolygon(const TWexRegionList& Ring, std::span<const TCood> Points, int Count);
+// Whether the ring and the polygon's edges cross, or a polygon point lies inside the ring.
+bool RingCrossesPolygon(const TWexRegionList& Ring, std::span<const TCood> Points, int Count);
 // Nothing for factors 1 and 1; radii follow the X factor.
 void ScaleRing(TWexRegionList& Ring, double XFactor, double YFactor);
 // The first element sets Rect when First, every other one widens it.

@@ -226,6 +226,49 @@ TEST(WexFillArea, HitTestBoundsAndTransforms) {
     EXPECT_DOUBLE_EQ(arc->Centre.X, -5);
 }
 
+TEST(WexFillArea, CrossingVerdictDecidesTheClip) {
+    const TDataProps props{0, 1, 2, 1, 0, 0};
+    const auto window = [](double X0, double Y0, double X1, double Y1) {
+        return std::vector<TCood>{{X0, Y0, 0}, {X0, Y1, 0}, {X1, Y1, 0}, {X1, Y0, 0}, {X0, Y0, 0}};
+    };
+    auto square = TWexFillArea::Create(
+        props, PointRing({{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}, {0, 0, 0}}), nullptr, "s", 0, 0);
+    square->AddChild(TWexFillArea::Create(props, CircleRing(1), nullptr, "", kFillIsland, 0));
+    struct Case {
+        std::vector<TCood> window;
+        bool hit;
+        std::uint8_t flag;
+        std::size_t inside, outside;
+        double insideLeft;  // left edge of the first inside piece
+    };
+    const Case cases[] = {
+        {window(-1, -1, 11, 11), true, kFlagWholeIn, 1, 0, 0},
+        {window(5, -1, 20, 11), true, kFlagCrosses, 1, 1, 5},
+        {window(2, 2, 4, 4), true, kFlagCrosses, 1, 1, 2},  // wholly within the area
+        {window(20, 20, 30, 30), false, 0, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(square->MarkRegionCrossing(c.window, 5), c.hit);
+        EXPECT_EQ(square->Flags, c.flag);
+        TWexDataList in, out;
+        square->ClipInside(c.window, 5, in);
+        square->ClipOutside(c.window, 5, out);
+        ASSERT_EQ(in.size(), c.inside);
+        EXPECT_EQ(out.size(), c.outside);
+        if (c.inside == 0) continue;
+        TBoundsRect box;
+        in[0]->ExtendBounds(box, true);
+        EXPECT_NEAR(box.TopLeft.X, c.insideLeft, 1e-9);
+        // Only the untouched copy keeps the island.
+        EXPECT_EQ(static_cast<TWexFillArea&>(*in[0]).GetChildCount(), c.flag == kFlagWholeIn ? 1 : 0);
+    }
+    // A circle ring crossed by a window edge only.
+    auto disc = TWexFillArea::Create(props, CircleRing(3), nullptr, "", 0, 0);
+    EXPECT_TRUE(disc->MarkRegionCrossing(window(3, -10, 10, 10), 5));
+    EXPECT_EQ(disc->Flags, kFlagCrosses);
+    EXPECT_FALSE(disc->MarkRegionCrossing(window(5, -10, 10, 10), 5));
+}
+
 TEST(WexFillArea, CountsBeyondTheBytesAreRefused) {
     const std::string common = "00 00 00 01 00 00 00 00 ff ff ff ff 00 ";
     const std::string circle = "01 00 01 " + DoubleHex(0) + " " + DoubleHex(0) + " " + DoubleHex(0) + " " +
