@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "cad/vendor/model/wex_bitmaps.h"
 #include "cad/vendor/model/wex_circle.h"
 #include "cad/vendor/model/wex_clip.h"
 #include "cad/vendor/model/wex_curves.h"
@@ -127,10 +128,45 @@ std::unique_ptr<TWexFillArea> TWexFillArea::Create(const TDataProps& Props, cons
         area->Brush->Color = platform::vcl::clWhite;
         area->Brush->SetBitmap(nullptr);
     }
+    if (platform::vcl::TBitmap* bitmap = area->Brush->Bitmap()) {
+        area->ShadeBitmap = std::make_unique<platform::vcl::TBitmap>();
+        area->ShadeBitmap->Assign(bitmap);
+        GreyscaleBitmap(*area->ShadeBitmap);
+    }
     area->FillName = FillName;
     area->FillKind = FillKind;
     area->RecordFlag = RecordFlag;
     return area;
+}
+
+std::unique_ptr<TWexFillArea> TWexFillArea::CreateFromPoints(const TDataProps& Props, std::span<const TCood> Points,
+                                                             platform::vcl::TBrushStyle BrushStyle,
+                                                             const std::string& FillName, std::uint8_t FillKind,
+                                                             std::uint8_t RecordFlag) {
+    std::unique_ptr<TWexFillArea> area(new TWexFillArea(Props));
+    for (const TCood& p : Points) AddVertex(area->Region, p);
+    OrientRegion(area->Region);
+    area->Brush = std::make_unique<platform::vcl::TBrush>();
+    if (FillKind != kFillIsland) {
+        area->Brush->Color = static_cast<std::uint32_t>(Props.Color);
+        area->Brush->Style = BrushStyle;
+    }
+    area->FillName = FillName;
+    area->FillKind = FillKind;
+    area->RecordFlag = RecordFlag;
+    return area;
+}
+
+void TWexFillArea::MergeNeighbours(TWexFillArea& Area, std::vector<std::unique_ptr<TWexFillArea>>& Areas) {
+    bool joined = true;
+    while (joined && !Areas.empty()) {
+        joined = false;
+        for (std::size_t i = Areas.size(); i-- > 0;) {
+            if (MergeRegionAtEdge(Area.Region, Areas[i]->Region) == 0) continue;
+            Areas.erase(Areas.begin() + static_cast<std::ptrdiff_t>(i));
+            joined = true;
+        }
+    }
 }
 
 const TWexRegion* TWexFillArea::GetRegionElement(int Index) const {
@@ -373,6 +409,33 @@ void TWexFillArea::Scale(double XFactor, double YFactor) {
 
 void TWexFillArea::ExtendBounds(TBoundsRect& Rect, bool First) const { ExtendRingBounds(Region, Rect, First); }
 
+void TWexFillArea::MapPoints(const TPointMapFunc& Fn, double RadiusFactor, double Angle) {
+    for (auto& e : Region) {
+        if (auto* pt = dynamic_cast<TWexRegionPt*>(e.get())) {
+            const TCood from = pt->Point;
+            Fn(from, pt->Point);
+        } else if (auto* c = dynamic_cast<TWexRegionCircle*>(e.get())) {
+            const TCood from = c->Centre;
+            Fn(from, c->Centre);
+        } else if (auto* a = dynamic_cast<TWexRegionArc*>(e.get())) {
+            const TCood centre = a->Centre, start = a->StartPoint, end = a->EndPoint;
+            Fn(centre, a->Centre);
+            Fn(start, a->StartPoint);
+            Fn(end, a->EndPoint);
+            a->Radius *= RadiusFactor;
+            if (a->Direction == 0)
+                ArcCentreFromEnds(a->EndPoint, a->StartPoint, a->Centre, a->Radius);
+            else
+                ArcCentreFromEnds(a->StartPoint, a->EndPoint, a->Centre, a->Radius);
+        }
+    }
+    for (auto& m : Members) m->MapPoints(Fn, RadiusFactor, Angle);
+    if (Attribute) {
+        const TCood from = Attribute->Anchor;
+        Fn(from, Attribute->Anchor);
+    }
+}
+
 std::uint8_t EncodeFillLineType(std::uint8_t LineType, std::uint8_t FillKind) {
     if (FillKind == kFillSecond) return static_cast<std::uint8_t>(LineType - 127);
     if (FillKind == kFillIsland) return static_cast<std::uint8_t>(LineType - 63);
@@ -416,6 +479,7 @@ void TWexFillArea::Exchange(TWexData& Other) {
     auto& a = static_cast<TWexFillArea&>(Other);
     std::swap(Region, a.Region);
     std::swap(Brush, a.Brush);
+    std::swap(ShadeBitmap, a.ShadeBitmap);
     std::swap(FillName, a.FillName);
     std::swap(Members, a.Members);
     std::swap(FillKind, a.FillKind);

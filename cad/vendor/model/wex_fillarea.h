@@ -11,6 +11,7 @@
 #include "cad/vendor/model/wex_data.h"
 #include "cad/vendor/model/wex_region.h"
 #include "platform/vcl/brush.h"
+#include "platform/vcl/picture_graphics.h"
 
 namespace tallis {
 
@@ -35,6 +36,16 @@ public:
                                                            const std::string& FillName, std::uint8_t FillKind,
                                                            std::uint8_t RecordFlag);
 
+    // One vertex per point, made clockwise, without any check; a new brush of Props'
+    // colour and BrushStyle (solid white for an island), no shade bitmap.
+    static std::unique_ptr<TWexFillArea> CreateFromPoints(const TDataProps& Props, std::span<const TCood> Points,
+                                                          platform::vcl::TBrushStyle BrushStyle,
+                                                          const std::string& FillName, std::uint8_t FillKind,
+                                                          std::uint8_t RecordFlag);
+    // Joins to Area every entry of Areas whose ring shares an edge with Area's, freeing it,
+    // pass after pass from the last entry until a pass joins nothing.
+    static void MergeNeighbours(TWexFillArea& Area, std::vector<std::unique_ptr<TWexFillArea>>& Areas);
+
     int GetRegionCount() const { return static_cast<int>(Region.size()); }
     const TWexRegion* GetRegionElement(int Index) const;
     int GetChildCount() const { return static_cast<int>(Members.size()); }
@@ -57,11 +68,15 @@ public:
     void ClipInside(std::span<const TCood> Points, int Count, TWexDataList& Pieces) const override;
     void ClipOutside(std::span<const TCood> Points, int Count, TWexDataList& Pieces) const override;
     void ExtendBounds(TBoundsRect& Rect, bool First) const override;
+    // An arc's centre is found again from its mapped ends and its new radius.
+    void MapPoints(const TPointMapFunc& Fn, double RadiusFactor, double Angle) override;
     bool WriteToStream(platform::vcl::TStream* Stream, std::uint8_t InitialFlags) const override;
     void Exchange(TWexData& Other) override;
 
     TWexRegionList Region;
     std::unique_ptr<platform::vcl::TBrush> Brush;
+    // A greyscale copy of the brush's bitmap, or none.
+    std::unique_ptr<platform::vcl::TBitmap> ShadeBitmap;
     std::string FillName;
     std::vector<std::unique_ptr<TWexFillArea>> Members;
     std::uint8_t FillKind = kFillOrdinary;

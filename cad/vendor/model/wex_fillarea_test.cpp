@@ -269,6 +269,50 @@ TEST(WexFillArea, CrossingVerdictDecidesTheClip) {
     EXPECT_FALSE(disc->MarkRegionCrossing(window(5, -10, 10, 10), 5));
 }
 
+TEST(WexFillArea, PointsShadeMappingAndMerging) {
+    const TDataProps props{0, 1, 2, 1, 0x00FF00, 0};
+    const TCood ccw[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}};
+    auto area = TWexFillArea::CreateFromPoints(props, ccw, platform::vcl::bsCross, "p", 0, 0);
+    EXPECT_EQ(area->Brush->Color, 0x00FF00u);
+    EXPECT_EQ(area->Brush->Style, platform::vcl::bsCross);
+    EXPECT_EQ(static_cast<const TWexRegionPt*>(area->GetRegionElement(1))->Point.Y, 10);  // clockwise
+    auto island = TWexFillArea::CreateFromPoints(props, ccw, platform::vcl::bsCross, "", kFillIsland, 0);
+    EXPECT_EQ(island->Brush->Color, platform::vcl::clWhite);
+    EXPECT_EQ(island->Brush->Style, platform::vcl::bsSolid);
+
+    // A brush bitmap gets a greyscale shade copy; an island none.
+    platform::vcl::TBrush patterned;
+    platform::vcl::TBitmap bitmap;
+    bitmap.SetSize(2, 2);
+    patterned.SetBitmap(&bitmap);
+    EXPECT_NE(TWexFillArea::Create(props, CircleRing(1), &patterned, "", 0, 0)->ShadeBitmap, nullptr);
+    EXPECT_EQ(TWexFillArea::Create(props, CircleRing(1), &patterned, "", kFillIsland, 0)->ShadeBitmap, nullptr);
+
+    // Mapping by a shift: the arc's centre follows its ends.
+    TWexRegionList ring = PointRing({{0, 0, 0}, {0, 10, 0}});
+    ring.push_back(std::make_unique<TWexRegionArc>(TCood{5, 10, 0}, TCood{0, 10, 0}, TCood{10, 10, 0}, 5, 2));
+    ring.push_back(std::make_unique<TWexRegionPt>(TCood{10, 0, 0}));
+    auto arched = TWexFillArea::Create(props, ring, nullptr, "", 0, 0);
+    arched->MapPoints([](const TCood& S, TCood& D) { D = TCood{S.X + 3, S.Y - 1, 0}; }, 1, 0);
+    const auto* arc = static_cast<const TWexRegionArc*>(arched->GetRegionElement(2));
+    EXPECT_NEAR(arc->Centre.X, 8, 1e-9);
+    EXPECT_NEAR(arc->Centre.Y, 9, 1e-9);
+
+    // Two squares sharing an edge join; a distant one stays in the list.
+    auto left = TWexFillArea::CreateFromPoints(props, ccw, platform::vcl::bsSolid, "", 0, 0);
+    std::vector<std::unique_ptr<TWexFillArea>> others;
+    const TCood right[] = {{10, 0, 0}, {20, 0, 0}, {20, 10, 0}, {10, 10, 0}, {10, 0, 0}};
+    const TCood far[] = {{50, 0, 0}, {60, 0, 0}, {60, 10, 0}, {50, 10, 0}, {50, 0, 0}};
+    others.push_back(TWexFillArea::CreateFromPoints(props, far, platform::vcl::bsSolid, "", 0, 0));
+    others.push_back(TWexFillArea::CreateFromPoints(props, right, platform::vcl::bsSolid, "", 0, 0));
+    TWexFillArea::MergeNeighbours(*left, others);
+    ASSERT_EQ(others.size(), 1u);
+    TBoundsRect box;
+    left->ExtendBounds(box, true);
+    EXPECT_NEAR(box.BottomRight.X, 20, 1e-9);
+    EXPECT_EQ(others[0]->GetRegionCount(), 5);  // the distant one untouched
+}
+
 TEST(WexFillArea, CountsBeyondTheBytesAreRefused) {
     const std::string common = "00 00 00 01 00 00 00 00 ff ff ff ff 00 ";
     const std::string circle = "01 00 01 " + DoubleHex(0) + " " + DoubleHex(0) + " " + DoubleHex(0) + " " +
