@@ -111,6 +111,11 @@ bool TWexData::SameAs(const TWexData& Other, int Mode, bool CheckWidth, bool Che
 }
 
 bool TWexData::WriteToStream(platform::vcl::TStream* Stream, std::uint8_t InitialFlags) const {
+    return WriteCommonPart(Stream, InitialFlags, LineType);
+}
+
+bool TWexData::WriteCommonPart(platform::vcl::TStream* Stream, std::uint8_t InitialFlags,
+                               std::uint8_t LineTypeByte) const {
     if (Deleted()) return false;
     // A text the record cannot hold is refused before any byte is written.
     if ((Attribute && Attribute->Text.size() > kWordStringMaxText) || Name.size() > kWordStringMaxText)
@@ -120,7 +125,7 @@ bool TWexData::WriteToStream(platform::vcl::TStream* Stream, std::uint8_t Initia
     if (!Name.empty()) flags |= 2;
     WriteByte(Stream, Group);
     WriteByte(Stream, Layer);
-    WriteByte(Stream, LineType);
+    WriteByte(Stream, LineTypeByte);
     WriteByte(Stream, LineWidth);
     WriteInt32(Stream, Color);
     WriteInt32(Stream, Id);

@@ -111,6 +111,10 @@ public:
     std::unique_ptr<TAttributeData> Attribute;
 
 protected:
+    // The common part with a line-type byte of the class's choosing (the filled area
+    // stores its fill kind in it).
+    bool WriteCommonPart(platform::vcl::TStream* Stream, std::uint8_t InitialFlags,
+                         std::uint8_t LineTypeByte) const;
     // The generated hatch lines (given the state directly) and the member figures (given
     // it through SetState) that the setters pass their values on to.
     virtual std::vector<TWexData*> GeneratedLines() const { return {}; }

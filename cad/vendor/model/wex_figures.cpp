@@ -3,6 +3,7 @@
 #include "cad/vendor/model/wex_circle.h"
 #include "cad/vendor/model/wex_dim.h"
 #include "cad/vendor/model/wex_ellipse.h"
+#include "cad/vendor/model/wex_fillarea.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_multitext.h"
 #include "cad/vendor/model/wex_polyline.h"
@@ -15,7 +16,8 @@ namespace tallis {
 namespace {
 
 std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uint8_t Kind,
-                                        const TCommonRecord& Common) {
+                                        const TCommonRecord& Common, int FormatVersion,
+                                        std::int32_t& MaxAttributeNumber) {
     switch (Kind) {
     case ftMarker:
         return ReadMarkerRecord(Stream, Common.Props);
@@ -41,6 +43,8 @@ std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uin
         return ReadMultiTextRecord(Stream, Common.Props);
     case ftCellTable:
         return ReadCellTableRecord(Stream, Common.Props, Common.FlagByte);
+    case ftFillArea:
+        return ReadFillAreaRecord(Stream, Common, FormatVersion, MaxAttributeNumber);
     case ftOleObj:
         ReadOleObjectRecord(Stream);
     default:
@@ -54,7 +58,7 @@ std::unique_ptr<TWexData> ReadFigureRecord(platform::vcl::TStream* Stream, std::
                                            int FormatVersion, std::int32_t& MaxAttributeNumber, bool Keep) {
     TCommonRecord common;
     ReadCommonRecord(Stream, FormatVersion, common, MaxAttributeNumber);
-    std::unique_ptr<TWexData> figure = ReadClassPart(Stream, Kind, common);
+    std::unique_ptr<TWexData> figure = ReadClassPart(Stream, Kind, common, FormatVersion, MaxAttributeNumber);
     if (!figure || !Keep) return nullptr;
     ApplyCommonRecord(*figure, common);
     return figure;

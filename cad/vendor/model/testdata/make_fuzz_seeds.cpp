@@ -10,6 +10,7 @@
 #include "cad/vendor/model/wex_data.h"
 #include "cad/vendor/model/wex_dim.h"
 #include "cad/vendor/model/wex_ellipse.h"
+#include "cad/vendor/model/wex_fillarea.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_lists.h"
 #include "cad/vendor/model/wex_multitext.h"
@@ -114,6 +115,23 @@ int main(int argc, char** argv) {
         rows[0][0].ColSpan = 1;
         rows[0][1].Shown = 0;
         figure("celltable", TWexCellTable(props, rows, 2, {5, 6}, {10, 20}, MakeCood(0, 11, 0), 0, 1));
+    }
+    {
+        // An area with an arc in its outline and a circular island.
+        TWexRegionList ring;
+        ring.push_back(std::make_unique<TWexRegionPt>(MakeCood(0, 0, 0)));
+        ring.push_back(std::make_unique<TWexRegionPt>(MakeCood(0, 10, 0)));
+        ring.push_back(std::make_unique<TWexRegionArc>(MakeCood(5, 10, 0), MakeCood(0, 10, 0), MakeCood(10, 10, 0),
+                                                       5, 2));
+        ring.push_back(std::make_unique<TWexRegionPt>(MakeCood(10, 0, 0)));
+        ring.push_back(std::make_unique<TWexRegionPt>(MakeCood(0, 0, 0)));
+        platform::vcl::TBrush brush;
+        brush.Color = 0xFF;
+        auto area = TWexFillArea::Create(props, ring, &brush, "fill", kFillSecond, 1);
+        TWexRegionList hole;
+        hole.push_back(std::make_unique<TWexRegionCircle>(MakeCood(5, 5, 0), 2));
+        area->AddChild(TWexFillArea::Create(props, hole, nullptr, "", kFillIsland, 0));
+        figure("fillarea", *area);
     }
     Seed(dir, "att_fields", 8,
          [](TMemoryStream& s) { WriteAttFieldProps(&s, {{"名前", 3, "a", "", 1}, {"x", 2, "t1", "t2", 0}}); });
