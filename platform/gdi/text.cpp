@@ -229,9 +229,11 @@ BOOL Extent16(HDC hdc, const std::u16string& text, SIZE* out) {
     FontSetup fs;
     if (!Setup(*dc, &fs)) return 0;
     const Laid laid = Layout(*dc, fs, text, nullptr);
-    int total = 0;
+    // Advances of a huge font can sum past an int: summed wide, the extent held in range.
+    long long total = 0;
     for (int a : laid.advances) total += a;
-    out->cx = static_cast<LONG>(std::lround(total / dc->ScaleX()));
+    const double cx = std::clamp(static_cast<double>(total) / dc->ScaleX(), -2147483647.0, 2147483647.0);
+    out->cx = static_cast<LONG>(std::lround(cx));
     out->cy = static_cast<LONG>(std::lround((fs.metrics.ascent + fs.metrics.descent) / dc->ScaleY()));
     return 1;
 }
