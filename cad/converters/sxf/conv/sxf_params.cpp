@@ -12,6 +12,7 @@
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/kernel/util/debug_output.h"
 #include "cad/kernel/util/locale_helper.h"
+#include "cad/kernel/util/relative_path.h"
 #include "platform/files/files.h"
 #include "platform/files/user_folders.h"
 #include "platform/text/text.h"
@@ -174,70 +175,7 @@ int CQoSfcConv::LoadParamFile(const char* path, const char* key) {
     return 1;
 }
 
-namespace {
-
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
-// The drive of a path ("C:"), or empty.
-std::string DriveOf(const std::string& path) {
-    return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : std::string();
-}
-
-// The folder names of a path's folder part, a leading separator dropped.
-std::vector<std::string> FolderParts(const std::string& folder) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (std::size_t i = 0; i < folder.size();) {
-        const std::size_t next = platform::text::CharNext(folder, i);
-        if (next == i + 1 && IsSeparator(folder[i])) {
-            if (!part.empty()) parts.push_back(part);
-            part.clear();
-        } else {
-            part.append(folder, i, next - i);
-        }
-        i = next;
-    }
-    if (!part.empty()) parts.push_back(part);
-    return parts;
-}
-
-// The position after the last separator that is no trail byte.
-std::size_t NameStart(const std::string& path) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < path.size();) {
-        const std::size_t next = platform::text::CharNext(path, i);
-        if (next == i + 1 && IsSeparator(path[i])) start = next;
-        i = next;
-    }
-    return start;
-}
-
-}  // namespace
-
-CString CQoSfcConv::MakeRelativePath(const char* path, const char* base) {
-    const std::string p = path != nullptr ? path : "";
-    std::string b = base != nullptr ? base : "";
-    if (b.empty()) return CString(p);
-    // Inside the base folder: the rest of the path.
-    if (p.size() > b.size() && platform::text::CompareIgnoreAsciiCase(p.substr(0, b.size()), b) == 0 &&
-        IsSeparator(b.back()))
-        return CString(p.substr(b.size()));
-    if (!IsSeparator(b.back())) b += '\\';
-    if (DriveOf(p) != DriveOf(b)) return CString(p);
-    const std::size_t nameAt = NameStart(p);
-    std::vector<std::string> from = FolderParts(b.substr(DriveOf(b).size()));
-    std::vector<std::string> to = FolderParts(p.substr(DriveOf(p).size(), nameAt - DriveOf(p).size()));
-    std::size_t common = 0;
-    while (common < from.size() && common < to.size() &&
-           platform::text::CompareIgnoreAsciiCase(from[common], to[common]) == 0)
-        ++common;
-    std::string out;
-    for (std::size_t i = common; i < from.size(); ++i) out += "..\\";
-    for (std::size_t i = common; i < to.size(); ++i) out += to[i] + "\\";
-    return CString(out + p.substr(nameAt));
-}
+CString CQoSfcConv::MakeRelativePath(const char* path, const char* base) { return qoMakeRelativePath(path, base); }
 
 int CQoSfcConv::SaveRegistration() {
     if (m_strModuleDir.IsEmpty()) CheckLibrary();
