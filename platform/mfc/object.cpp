@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -112,6 +113,21 @@ bool RegisterRuntimeClass(const CRuntimeClass* pClass) {
     }
     reg.modules.push_back({base, path, {pClass}});
     return true;
+}
+
+void UnregisterRuntimeClass(const CRuntimeClass* pClass) {
+    ClassRegistry& reg = Registry();
+    std::lock_guard lock(reg.mutex);
+    auto it = reg.byName.find(pClass->m_lpszClassName);
+    if (it == reg.byName.end() || it->second != pClass) return;  // refused when registered
+    reg.byName.erase(it);
+    for (auto m = reg.modules.begin(); m != reg.modules.end(); ++m) {
+        auto c = std::find(m->classes.begin(), m->classes.end(), pClass);
+        if (c == m->classes.end()) continue;
+        m->classes.erase(c);
+        if (m->classes.empty()) reg.modules.erase(m);
+        return;
+    }
 }
 
 }  // namespace platform::mfc

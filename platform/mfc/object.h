@@ -79,9 +79,21 @@ namespace platform::mfc {
 // and writes a line to the standard error, when the name is already registered.
 bool RegisterRuntimeClass(const CRuntimeClass* pClass);
 
-// Registers one class while its module loads; one such object stands beside each record.
+// Takes the class out of the registry when it is the record registered under its name.
+void UnregisterRuntimeClass(const CRuntimeClass* pClass);
+
+// Registers one class while its module loads and takes it out again when the module is
+// unloaded, so that the registry never keeps a name that lay in an unloaded library.
 struct RuntimeClassRegistration {
-    explicit RuntimeClassRegistration(const CRuntimeClass* pClass) { RegisterRuntimeClass(pClass); }
+    explicit RuntimeClassRegistration(const CRuntimeClass* pClass) : m_pClass(pClass) {
+        RegisterRuntimeClass(pClass);
+    }
+    ~RuntimeClassRegistration() { UnregisterRuntimeClass(m_pClass); }
+    RuntimeClassRegistration(const RuntimeClassRegistration&) = delete;
+    RuntimeClassRegistration& operator=(const RuntimeClassRegistration&) = delete;
+
+private:
+    const CRuntimeClass* m_pClass;
 };
 
 // The class names are keys of element records and figure files, which give them 32

@@ -70,6 +70,28 @@ TEST(RuntimeClass, AnotherModuleKeepsItsOwnNamesAndCannotTakeOurs) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("refused"), std::string::npos);
 }
 
+TEST(RuntimeClass, AnUnloadedModuleTakesItsNamesAlong) {
+    for (int round = 0; round < 2; ++round) {
+        void* module = dlopen(VT_MFC_UNLOADING_MODULE, RTLD_NOW);
+        ASSERT_NE(module, nullptr) << dlerror();
+        const CRuntimeClass* loaded = CRuntimeClass::FromName("CUnloadingClass");
+        ASSERT_NE(loaded, nullptr) << "round " << round;
+        std::unique_ptr<CObject> made(loaded->CreateObject());
+        EXPECT_NE(made, nullptr);
+        made.reset();
+        ASSERT_EQ(dlclose(module), 0);
+        // The name lay in the unloaded library: looking it up must not touch it.
+        EXPECT_EQ(CRuntimeClass::FromName("CUnloadingClass"), nullptr) << "round " << round;
+    }
+    // A class of the same name registers afterwards, and registration still works.
+    static const CRuntimeClass later = {"CUnloadingClass", static_cast<int>(sizeof(CObject)), 0xFFFFu, nullptr,
+                                        VT_RUNTIME_CLASS(CObject)};
+    EXPECT_TRUE(platform::mfc::RegisterRuntimeClass(&later));
+    EXPECT_EQ(CRuntimeClass::FromName("CUnloadingClass"), &later);
+    platform::mfc::UnregisterRuntimeClass(&later);
+    EXPECT_EQ(CRuntimeClass::FromName("CUnloadingClass"), nullptr);
+}
+
 TEST(RuntimeClass, ARecordRegisteredAgainIsKept) {
     EXPECT_TRUE(platform::mfc::RegisterRuntimeClass(VT_RUNTIME_CLASS(CRegistryBase)));
     EXPECT_EQ(CRuntimeClass::FromName("CRegistryBase"), VT_RUNTIME_CLASS(CRegistryBase));

@@ -517,25 +517,60 @@ int Cwbmp::MakePalette8(Cwbmp* target) const {
 
 int Cwbmp::CompactPalette(int order, Cwbmp* target) {
     if (m_bitcount != 4 && m_bitcount != 8) return 0;
+    // Scanned and written a row at a time, a row equal to the one before taken over whole:
+    // a sheet-sized image has hundreds of millions of pixels, mostly in blank rows.
+    const int w = m_width;
+    const std::size_t lineBytes = GetLineBytes();
+    const std::uint32_t last = m_palettecount > 0 ? m_palettecount - 1 : 255;
+    unsigned char clamp[256];
+    for (std::uint32_t i = 0; i < 256; ++i) clamp[i] = static_cast<unsigned char>(std::min(i, last));
+    std::vector<unsigned char> row(static_cast<std::size_t>(w));
+    const auto readRow = [&](const unsigned char* line) {
+        if (m_bitcount == 8) {
+            for (int x = 0; x < w; ++x) row[static_cast<std::size_t>(x)] = clamp[line[x]];
+        } else {
+            for (int x = 0; x < w; ++x)
+                row[static_cast<std::size_t>(x)] = clamp[(x & 1) ? line[x >> 1] & 0x0F : line[x >> 1] >> 4];
+        }
+    };
+    const auto sameAsBefore = [&](int y) {
+        return y > 0 && std::memcmp(GetLine(y), GetLine(y - 1), lineBytes) == 0;
+    };
     std::vector<int> mapping(256, -1);
     std::vector<int> order_of;
     bool blackWhite = true;
-    for (int y = 0; y < m_height; ++y)
-        for (int x = 0; x < m_width; ++x) {
-            const std::uint32_t index = GetPixel(x, y);
+    for (int y = 0; y < m_height; ++y) {
+        if (sameAsBefore(y)) continue;
+        readRow(GetLine(y));
+        for (const unsigned char index : row) {
             if (mapping[index] >= 0) continue;
             mapping[index] = static_cast<int>(order_of.size());
             order_of.push_back(static_cast<int>(index));
             if (m_palette == nullptr || !IsBlackOrWhite(m_palette[index])) blackWhite = false;
         }
+    }
     const int used = static_cast<int>(order_of.size());
     const int depth = used <= 2 && blackWhite ? 1 : (used <= 16 ? 4 : 8);
     if (depth >= m_bitcount) return 0;
     Cwbmp result;
     if (result.Create(depth, m_width, m_height, 0, nullptr, 0, nullptr) < 0) return -201;
     for (int n = 0; n < used && m_palette != nullptr; ++n) result.GetPalette()[n] = m_palette[order_of[static_cast<std::size_t>(n)]];
-    for (int y = 0; y < m_height; ++y)
-        for (int x = 0; x < m_width; ++x) result.SetPixel(x, y, static_cast<std::uint32_t>(mapping[GetPixel(x, y)]));
+    const std::size_t outBytes = result.GetLineBytes();
+    for (int y = 0; y < m_height; ++y) {
+        unsigned char* out = result.ClearLine(y);
+        if (sameAsBefore(y)) {
+            std::memcpy(out, result.GetLine(y - 1), outBytes);
+            continue;
+        }
+        readRow(GetLine(y));
+        for (int x = 0; x < w; ++x) {
+            const auto value = static_cast<unsigned>(mapping[row[static_cast<std::size_t>(x)]]);
+            if (depth == 1)
+                out[x >> 3] |= static_cast<unsigned char>(value << (7 - (x & 7)));
+            else
+                out[x >> 1] |= static_cast<unsigned char>((x & 1) ? value : value << 4);
+        }
+    }
     Cwbmp* into = target != nullptr ? target : this;
     if (depth == 1 && (order == 1 || order == 2)) {
         const int taken = into->TakeOverMono(&result, order);

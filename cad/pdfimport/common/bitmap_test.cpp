@@ -121,6 +121,31 @@ TEST(Bitmaps, MonoPalettesAndCompaction) {
     EXPECT_EQ(bw.GetBitCount(), 1);
 }
 
+TEST(Bitmaps, CompactingKeepsEveryPixelOfOddWidthsAndRepeatedRows) {
+    // Rows 1 to 3 are equal, widths do not fill a byte: each case keeps its colours.
+    struct Case {
+        int bits, width, colours, depth;
+    };
+    for (const Case c : {Case{8, 13, 2, 1}, Case{8, 11, 5, 4}, Case{4, 9, 2, 1}, Case{4, 17, 2, 1}}) {
+        Cwbmp image;
+        ASSERT_EQ(image.Create(c.bits, c.width, 5, 0, nullptr, 0, nullptr), 0);
+        const int base = c.bits == 8 ? 100 : 3;
+        for (int n = 0; n < c.colours; ++n) {
+            const auto v = static_cast<unsigned char>(c.colours == 2 ? 255 * n : 40 * n + 7);
+            image.GetPalette()[base + n] = Cwbmprgb{v, v, v};
+        }
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const int row = y >= 1 && y <= 3 ? 1 : y;
+                image.SetPixel(x, y, static_cast<std::uint32_t>(base + (x * 7 + row * 3) % c.colours));
+            }
+        const Grid before = Rows(image);
+        EXPECT_EQ(image.CompactPalette(0, nullptr), 1) << c.bits << "/" << c.width;
+        EXPECT_EQ(image.GetBitCount(), c.depth) << c.bits << "/" << c.width;
+        EXPECT_EQ(Rows(image), before) << c.bits << "/" << c.width;
+    }
+}
+
 TEST(Bitmaps, GreyConversionsAndErrorDiffusion) {
     Cwbmp grey;
     Make24(&grey, {{0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}});
