@@ -1,5 +1,6 @@
 #include "cad/pdfimport/pdf/objstream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -28,6 +29,7 @@ int CompareStreams(Clongval a, Clongval b) {
 Cobjstream::~Cobjstream() { Clear(); }
 
 void Cobjstream::Clear() {
+    if (m_table != nullptr) m_table->Forget(this);
     m_reader.reset();
     m_file.reset();
     m_count = 0;
@@ -205,6 +207,7 @@ int Cobjstream::GetObjectOffset(int index, std::int64_t* offset) const {
 
 int Cobjstream::OpenFile() {
     if (m_opendepth > 0) return 0;  // an /Extends chain back to itself
+    if (m_table != nullptr) m_table->Forget(this);  // in use again
     if (!m_file) m_file = std::make_unique<Cpdffilesource>();
     if (!m_file->IsOpen()) {
         const int result = m_file->Open(m_tmpfile.GetName());
@@ -220,14 +223,35 @@ int Cobjstream::OpenFile() {
 }
 
 void Cobjstream::CloseFile() {
-    // The file is closed; the reader and its cached block stay, since the expanded file
-    // does not change, and serve again when the file is opened on the next use.
-    if (m_file) m_file->Close();
+    if (m_table != nullptr && m_file && m_file->IsOpen())
+        m_table->KeepIdle(this);
+    else
+        CloseFileNow();
     if (m_extends != nullptr && m_opendepth == 0) {
         ++m_opendepth;
         m_extends->CloseFile();
         --m_opendepth;
     }
+}
+
+void Cobjstream::CloseFileNow() {
+    // The reader and its cached block stay, since the expanded file does not change, and
+    // serve again when the file is opened on the next use.
+    if (m_file) m_file->Close();
+}
+
+void Cobjstreamtbl::KeepIdle(Cobjstream* stream) {
+    if (std::find(m_idle.begin(), m_idle.end(), stream) != m_idle.end()) return;
+    m_idle.push_back(stream);
+    if (m_idle.size() > kMaxIdleOpen) {
+        Cobjstream* oldest = m_idle.front();
+        m_idle.erase(m_idle.begin());
+        oldest->CloseFileNow();
+    }
+}
+
+void Cobjstreamtbl::Forget(Cobjstream* stream) {
+    m_idle.erase(std::remove(m_idle.begin(), m_idle.end(), stream), m_idle.end());
 }
 
 Cobjstream* Cobjstreamtbl::Find(int number) const {
@@ -240,5 +264,7 @@ Cobjstream* Cobjstreamtbl::Find(int number) const {
 
 int Cobjstreamtbl::Insert(Cobjstream* stream) {
     if (stream == nullptr) return Record(-11);
-    return InsertSortedTable(this, reinterpret_cast<Clongval>(stream), CompareStreams, 1);
+    const int result = InsertSortedTable(this, reinterpret_cast<Clongval>(stream), CompareStreams, 1);
+    if (result >= 0 && Find(stream->m_number) == stream) stream->m_table = this;
+    return result;
 }

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -116,6 +121,54 @@ TEST(PdfReader, ObjectStreamsExpandIntoPrivateTemporaryFilesRemovedOnClose) {
     EXPECT_NE(body.find("endobj\r\n"), std::string::npos);
     doc.Clear();
     EXPECT_EQ(com_isexist(expanded.c_str(), 0), 0);
+}
+
+TEST(PdfReader, ManyObjectStreamsReadBackWithFewOpenFiles) {
+    // 1,500 leaves that the catalog reaches, packed by qpdf into fifteen object streams
+    // and read jumping between them (1531 is prime, above the objects' count): every object reads right while only a few of the
+    // expanded files stay open.
+    std::map<int, std::string> objects;
+    std::string kids;
+    for (int n = 3; n < 1503; ++n) {
+        objects[n] = "<< /Type /Leaf /Length " + std::to_string(n) + " >>";
+        kids += std::to_string(n) + " 0 R ";
+    }
+    objects[1] = "<< /Type /Catalog /Pages 2 0 R /Leaves [" + kids + "] >>";
+    objects[2] = "<< /Type /Pages /Count 0 /Kids [] >>";
+    const std::string folder = TestFolderPath();
+    {
+        std::ofstream(folder + "/leaves.pdf", std::ios::binary) << BuildPdf(objects);
+    }
+    const std::string packed = folder + "/leaves-objstm.pdf";
+    if (std::system(("qpdf --object-streams=generate '" + folder + "/leaves.pdf' '" + packed + "' 2>/dev/null").c_str()) !=
+        0)
+        GTEST_SKIP() << "qpdf is not installed";
+    const auto openFiles = [] {
+        int count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+        return count;
+    };
+    const int before = openFiles();
+    TestPdfDocument doc(ReadFileBytes(packed));
+    ASSERT_EQ(doc.Open(), 0);
+    // qpdf numbers the objects anew: the leaves are known by their lengths.
+    int most = 0;
+    for (int round = 0; round < 2; ++round) {
+        std::set<long> leaves;
+        for (int k = 0; k < 1531; ++k) {
+            const int n = 1 + (k * 97) % 1531;
+            ResolvedObject object;
+            if (ResolveObject(doc, n, &object) == 0 && object.type == "/Leaf") leaves.insert(object.length);
+            most = std::max(most, openFiles() - before);
+        }
+        EXPECT_EQ(leaves.size(), 1500u);
+        EXPECT_EQ(*leaves.begin(), 3);
+        EXPECT_EQ(*leaves.rbegin(), 1502);
+    }
+    EXPECT_GE(doc.GetXref()->m_objstreams.GetCount(), 15);  // more than may stay open
+    EXPECT_LE(most, static_cast<int>(Cobjstreamtbl::kMaxIdleOpen) + 3);
+    doc.Clear();
+    EXPECT_LE(openFiles(), before);
 }
 
 TEST(PdfReader, SubsectionsOutOfOrderAreAllFound) {
