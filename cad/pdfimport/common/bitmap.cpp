@@ -533,15 +533,14 @@ int Cwbmp::CompactPalette(int order, Cwbmp* target) {
                 row[static_cast<std::size_t>(x)] = clamp[(x & 1) ? line[x >> 1] & 0x0F : line[x >> 1] >> 4];
         }
     };
-    const auto sameAsBefore = [&](int y) {
-        return y > 0 && std::memcmp(GetLine(y), GetLine(y - 1), lineBytes) == 0;
-    };
+    const auto line = [&](int y) { return m_bits + lineBytes * static_cast<std::size_t>(y); };
+    const auto sameAsBefore = [&](int y) { return y > 0 && std::memcmp(line(y), line(y - 1), lineBytes) == 0; };
     std::vector<int> mapping(256, -1);
     std::vector<int> order_of;
     bool blackWhite = true;
     for (int y = 0; y < m_height; ++y) {
         if (sameAsBefore(y)) continue;
-        readRow(GetLine(y));
+        readRow(line(y));
         for (const unsigned char index : row) {
             if (mapping[index] >= 0) continue;
             mapping[index] = static_cast<int>(order_of.size());
@@ -556,13 +555,14 @@ int Cwbmp::CompactPalette(int order, Cwbmp* target) {
     if (result.Create(depth, m_width, m_height, 0, nullptr, 0, nullptr) < 0) return -201;
     for (int n = 0; n < used && m_palette != nullptr; ++n) result.GetPalette()[n] = m_palette[order_of[static_cast<std::size_t>(n)]];
     const std::size_t outBytes = result.GetLineBytes();
+    std::memset(result.m_bits, 0, outBytes * static_cast<std::size_t>(m_height));
     for (int y = 0; y < m_height; ++y) {
-        unsigned char* out = result.ClearLine(y);
+        unsigned char* out = result.m_bits + outBytes * static_cast<std::size_t>(y);
         if (sameAsBefore(y)) {
-            std::memcpy(out, result.GetLine(y - 1), outBytes);
+            std::memcpy(out, out - outBytes, outBytes);
             continue;
         }
-        readRow(GetLine(y));
+        readRow(line(y));
         for (int x = 0; x < w; ++x) {
             const auto value = static_cast<unsigned>(mapping[row[static_cast<std::size_t>(x)]]);
             if (depth == 1)

@@ -126,7 +126,6 @@ int Cwbmp::ReadBmp(std::FILE* file, Cwbmpreadinfo* info) {
         if (header.compression != 0 && header.compression != 3) return ReadError("Compression", static_cast<long>(header.compression));
         int result = SetBitCount(24);
         if (result == 0) result = SetSize(header.width, header.height);
-        if (result == 0) result = AllocBits();
         if (result < 0) return result;
         std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};  // 5-5-5 without bit fields
         if (header.bitCount == 32) {
@@ -146,6 +145,11 @@ int Cwbmp::ReadBmp(std::FILE* file, Cwbmpreadinfo* info) {
         const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
         // The row size follows from the width; the image-size field may be 0 or wrong.
         const std::size_t rowBytes = bmp_linebytes(header.bitCount, m_width);
+        // The rows must be in the file before the image is made for them.
+        if (static_cast<long double>(rowBytes) * m_height > static_cast<long double>(end - Position(file)))
+            return ReadError("Data size", static_cast<long>(rowBytes));
+        result = AllocBits();
+        if (result < 0) return result;
         std::vector<unsigned char> row(rowBytes);
         for (int y = 0; y < m_height; ++y) {
             if (std::fread(row.data(), 1, rowBytes, file) != rowBytes) return ReadError("Row", y);

@@ -496,6 +496,16 @@ TEST(BmpFaults, HeadersPalettesAndMasks) {
         bmp.GetPixelRGB(0, 0, rgb);
         EXPECT_EQ((std::vector<int>{rgb[0], rgb[1], rgb[2]}), (std::vector<int>{c.r, c.g, c.b})) << std::hex << c.pixel;
     }
+    // Two rows of half a billion 32-bit pixels in a file of a few bytes: refused before
+    // the image is made, at once.
+    BmpSpec wideRows;
+    wideRows.bits = 32;
+    wideRows.width = 500000000;
+    wideRows.height = 2;
+    wideRows.pixels = std::string(16, '\0');
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(LoadBytes(&bmp, "widerows.bmp", MakeBmp(wideRows)), -21);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
 
     BmpSpec topDown = mono;
     topDown.height = -2;
