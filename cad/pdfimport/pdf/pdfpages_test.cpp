@@ -226,6 +226,19 @@ TEST(PdfPages, PageKeysAndPointMapping) {
     EXPECT_NEAR(y, 0, 1e-9);
 }
 
+TEST(PdfPages, LibreOfficesUtf16TitleReadsAsShiftJis) {
+    std::string path;
+    for (const std::string& f : MakeFixtures())
+        if (f.find("libreoffice-title.pdf") != std::string::npos) path = f;
+    if (path.empty()) GTEST_SKIP() << "soffice is not installed";
+    TestPdfFile doc;
+    ASSERT_EQ(doc.OpenAll(path.c_str()), 0);
+    const auto* title = doc.GetDocInfo().Find("/Title");
+    ASSERT_NE(title, nullptr);
+    // "図面 表題 ①", the circled one a code of the NEC rows.
+    EXPECT_STREQ(title->m_value.GetStr(), "\x90\x7d\x96\xca \x95\x5c\x91\xe8 \x87\x40");
+}
+
 TEST(PdfPages, InformationAndCatalog) {
     TestPdfDocument doc(BuildPdf({{1, "<< /Type /Catalog /Pages 2 0 R /PageMode /UseOutlines /OpenAction [3 0 R /Fit] "
                                       "/Names << /Dests 7 0 R >> /OCProperties 9 0 R /Metadata 8 0 R >>"},

@@ -228,16 +228,30 @@ def main(folder, pages):
                     '<rect x="10" y="10" width="80" height="40" fill="none" stroke="black"/>'
                     '<text x="20" y="80" font-size="10">\u56f3\u9762 LibreOffice</text>'
                     '<line x1="0" y1="0" x2="200" y2="100" stroke="red"/></svg>')
+        # A drawing with a Japanese title, which LibreOffice writes as a UTF-16 /Title.
+        titled = os.path.join(folder, "libreoffice-title.fodg")
+        with open(titled, "w", encoding="utf-8") as f:
+            f.write('<?xml version="1.0" encoding="UTF-8"?>'
+                    '<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"'
+                    ' xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"'
+                    ' xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"'
+                    ' xmlns:dc="http://purl.org/dc/elements/1.1/" office:version="1.2"'
+                    ' office:mimetype="application/vnd.oasis.opendocument.graphics">'
+                    '<office:meta><dc:title>\u56f3\u9762 \u8868\u984c \u2460</dc:title></office:meta>'
+                    '<office:body><office:drawing><draw:page draw:name="p1">'
+                    '<draw:rect svg:x="1cm" svg:y="1cm" svg:width="3cm" svg:height="2cm"/>'
+                    '</draw:page></office:drawing></office:body></office:document>')
         # A profile of its own, so that parallel runs do not share one.
         profile = "file://" + os.path.abspath(os.path.join(folder, "soffice-profile"))
         try:
             subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf",
-                            "--outdir", folder, svg], capture_output=True, timeout=120)
+                            "--outdir", folder, svg, titled], capture_output=True, timeout=120)
         except subprocess.TimeoutExpired:
             pass
         shutil.rmtree(os.path.join(folder, "soffice-profile"), ignore_errors=True)
-        if os.path.exists(os.path.join(folder, "libreoffice.pdf")):
-            made.append("libreoffice.pdf")
+        for name in ("libreoffice.pdf", "libreoffice-title.pdf"):
+            if os.path.exists(os.path.join(folder, name)):
+                made.append(name)
     if shutil.which("qpdf"):
         # qpdf still lists the object that the update frees; the reader finds it absent.
         skips = {"update.pdf": (2 * pages + 4,)}
