@@ -87,6 +87,10 @@ public:
     static constexpr std::size_t kMaxBits = std::size_t{1} << 32;
     // The largest run-length coded image that is read.
     static constexpr long long kMaxRunLengthPixels = 1ll << 28;
+    // A run-length image above this size needs a byte of its block per
+    // kRunLengthPixelsPerByte pixels.
+    static constexpr long long kRunLengthFreePixels = 1ll << 24;
+    static constexpr long long kRunLengthPixelsPerByte = 1ll << 12;
 
     Cwbmp() = default;
     Cwbmp(const Cwbmp&) = delete;

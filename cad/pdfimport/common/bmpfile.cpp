@@ -199,18 +199,22 @@ int Cwbmp::ReadBmp(std::FILE* file, Cwbmpreadinfo* info) {
         // A run-length block of a few bytes may claim any size, the rest of it blank: a
         // bitmap beyond 2^28 pixels (an A0 sheet at 400 dpi is under it) is refused before
         // it is allocated, since only such blocks could make it from a small file.
-        if (static_cast<long long>(m_width) * m_height > kMaxRunLengthPixels) {
+        // Beyond kRunLengthFreePixels a block must also hold a byte per
+        // kRunLengthPixelsPerByte pixels: an encoder that codes every row writes one per 128
+        // at most, so only blocks that leave almost all of the image unwritten are refused.
+        const long long left = end - Position(file);
+        const std::size_t bytes = header.sizeImage != 0 && header.sizeImage <= left ? header.sizeImage
+                                                                                   : static_cast<std::size_t>(std::max(0LL, left));
+        const long long pixels = static_cast<long long>(m_width) * m_height;
+        if (pixels > kMaxRunLengthPixels ||
+            (pixels > kRunLengthFreePixels && pixels / kRunLengthPixelsPerByte > static_cast<long long>(bytes))) {
             comerr_set(-201, nullptr, __LINE__);
-            comerr_addint("Pixels", static_cast<long>(std::min<long long>(static_cast<long long>(m_width) * m_height,
-                                                                          0x7FFFFFFF)));
+            comerr_addint("Pixels", static_cast<long>(std::min<long long>(pixels, 0x7FFFFFFF)));
             return -201;
         }
         record.rle = static_cast<std::int32_t>(header.compression);
         result = AllocBits();
         if (result < 0) return result;
-        const long long left = end - Position(file);
-        const std::size_t bytes = header.sizeImage != 0 && header.sizeImage <= left ? header.sizeImage
-                                                                                   : static_cast<std::size_t>(std::max(0LL, left));
         return ReadRle(file, bytes, static_cast<int>(header.compression));
     }
     const std::size_t rowBytes = GetLineBytes();

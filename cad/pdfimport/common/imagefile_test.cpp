@@ -544,6 +544,24 @@ TEST(BmpFaults, RunLengthBlocks) {
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(LoadBytes(&bmp, "rle8vast.bmp", MakeBmp(vast)), -201);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
+    // Above 2^24 pixels the block must hold a byte per 4096 of them: 8192 x 4096 from a
+    // few bytes is refused, the same image coded row by row as encoders write it reads.
+    BmpSpec sparse = rle8;
+    sparse.width = 8192;
+    sparse.height = 4096;
+    sparse.pixels = std::string("\x00\x00\x00\x00\x00\x01", 6);
+    sparse.sizeImage = 6;
+    EXPECT_EQ(LoadBytes(&bmp, "rle8sparse.bmp", MakeBmp(sparse)), -201);
+    BmpSpec coded = sparse;
+    coded.pixels.clear();
+    for (int y = 0; y < coded.height; ++y) {
+        for (int k = 0; k < 32; ++k) coded.pixels += std::string("\xff\x05", 2);
+        coded.pixels += std::string(y + 1 < coded.height ? "\x00\x00" : "\x00\x01", 2);
+    }
+    coded.sizeImage = static_cast<long long>(coded.pixels.size());
+    ASSERT_EQ(LoadBytes(&bmp, "rle8coded.bmp", MakeBmp(coded)), 0) << Message();
+    EXPECT_EQ(bmp.GetPixel(8159, 4095), 5u);
+    EXPECT_EQ(bmp.GetPixel(8160, 0), 0u);
     // Without the end-of-bitmap escape the block runs out: -23.
     BmpSpec cut = rle8;
     cut.pixels.resize(cut.pixels.size() - 2);
