@@ -16,6 +16,7 @@
 #include "cad/convkernel/drawing/zucv_fig_int.h"
 #include "cad/convkernel/drawing/zucv_layer.h"
 #include "cad/convkernel/drawing/zucv_line_style.h"
+#include "cad/convkernel/drawing/zucv_tip_info_ctrl.h"
 #include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -126,8 +127,6 @@ ZUCV_VALUE_CLASS(CZuCvView, CQoView);
 ZUCV_VIEW_CLASS(CZuCvViewCtrl, CQoViewCtrl);
 ZUCV_VALUE_CLASS(CZuCvCharStyle, CQoCharStyle);
 ZUCV_VALUE_CLASS(CZuCvFontStyle, CQoFontStyle);
-ZUCV_VALUE_CLASS(CZuCvTipInfo, CQoTipInfo);
-ZUCV_VIEW_CLASS(CZuCvTipInfoCtrl, CQoTipInfoCtrl);
 
 class CQoWorkDtb;
 class CZuCvRecord;
