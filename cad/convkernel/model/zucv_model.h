@@ -182,11 +182,22 @@ public:
     // cross another line or arc, and an element that overlaps an earlier one is deleted.
     // With a work database the new pieces go there instead of into the database.
     void DeleteOverlapElem(int dtbNo, CQoWorkDtb* work);
+
+    // The drawing's flag that its SXF attribute nodes are resolved.
+    int IsResolveSxfAttrNode() const;
+    // Drops, from every figure tag, references to identifiers that no figure tag has,
+    // writing the tree back when any went; then RemoveSxfFigureIDTag.
+    void AdjustSxfTargetTag();
+    // Marks deleted every identifier-only figure tag that nothing refers to and writes
+    // the tree back.
+    void RemoveSxfFigureIDTag();
     // On the layout paper the elements go directly in front of the frame record, which
     // stays the backmost; elsewhere to the very back.
     int MoveBackElemOrder(int dtbNo, std::uint32_t count, const std::uint32_t* numbers);
 
 private:
+    // The number of target references to the identifier removed.
+    int RemoveSxfTargetTag(const char* id);
     struct CleanupPass;
     static int pToLine(std::uint32_t flags, CQoDtbRecord* rec, long data);
     static void pFindCrossPoint(CleanupPass& pass);
