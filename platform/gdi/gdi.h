@@ -430,6 +430,11 @@ BOOL GetTextExtentPoint32W(HDC hdc, const WCHAR* text, int count, SIZE* out);
 BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA* out);
 BOOL GetCharWidth32W(HDC hdc, UINT first, UINT last, INT* out);
 int GetTextFaceA(HDC hdc, int size, char* out);
+// One line of text in the rectangle's top-left corner; with DT_CALCRECT nothing is
+// drawn and the rectangle's right and bottom become those of the text. The text's
+// height, 0 on failure. A count of -1 takes the text up to its end.
+enum : UINT { DT_TOP = 0, DT_LEFT = 0, DT_SINGLELINE = 0x20, DT_CALCRECT = 0x400 };
+int DrawTextA(HDC hdc, const char* text, int count, RECT* rect, UINT format);
 int EnumFontFamiliesExA(HDC hdc, const LOGFONTA* filter, FONTENUMPROCA proc, std::intptr_t lParam, DWORD flags);
 
 // Glyph outlines: GGO_METRICS and GGO_BEZIER (every curve as cubic), y up from the origin.

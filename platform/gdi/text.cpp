@@ -364,6 +364,20 @@ BOOL GetTextExtentPoint32W(HDC hdc, const WCHAR* text, int count, SIZE* out) {
     return Extent16(hdc, Wide(text, count), out);
 }
 
+int DrawTextA(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
+    if (!text || !rect) return 0;
+    if (count < 0) count = static_cast<int>(std::strlen(text));
+    SIZE extent{};
+    TEXTMETRICA tm{};
+    if (!GetTextExtentPoint32A(hdc, text, count, &extent) || !GetTextMetricsA(hdc, &tm)) return 0;
+    if ((format & DT_CALCRECT) != 0) {
+        rect->right = rect->left + extent.cx;
+        rect->bottom = rect->top + tm.tmHeight;
+        return tm.tmHeight;
+    }
+    return TextOutA(hdc, rect->left, rect->top, text, count) ? tm.tmHeight : 0;
+}
+
 BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA* tm) {
     Dc* dc = LookupDc(hdc);
     if (!dc || !tm) return 0;

@@ -70,6 +70,22 @@ TEST(Text, AnsiTextIsCp932AndDrawsAsTheWideText) {
     EXPECT_GT(box.Width(), 60);
 }
 
+TEST(Text, DrawTextMeasuresOneLineWithoutDrawingIt) {
+    Text t(Font("ＭＳ ゴシック", -24));
+    const char* text = "図面Ab";
+    SIZE extent{};
+    ASSERT_TRUE(GetTextExtentPoint32A(t.d.dc, text, 6, &extent));
+    TEXTMETRICA tm{};
+    ASSERT_TRUE(GetTextMetricsA(t.d.dc, &tm));
+    RECT r{5, 7, 5, 7};
+    EXPECT_EQ(DrawTextA(t.d.dc, text, -1, &r, DT_CALCRECT | DT_SINGLELINE), tm.tmHeight);
+    EXPECT_EQ(r.left, 5);
+    EXPECT_EQ(r.right - r.left, extent.cx);
+    EXPECT_EQ(r.bottom - r.top, tm.tmHeight);
+    EXPECT_EQ(Ink(t.d).right, INT_MIN);  // nothing drawn
+    EXPECT_EQ(DrawTextA(t.d.dc, nullptr, -1, &r, DT_CALCRECT), 0);
+}
+
 TEST(Text, ExtentsAtTwoHundredFiftySixPixelsRepeatAndFollowTheEm) {
     for (int run = 0; run < 2; ++run) {
         DibDc d(4, 4);

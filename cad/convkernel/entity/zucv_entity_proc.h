@@ -117,6 +117,13 @@ public:
     virtual int GetDimNumStrFormat(CQoDtbRecord*, _ZuNumStrFormat*) { return 0; }
     virtual int GetDimLength(CQoDtbRecord*, double*, double*) { return 0; }
     virtual int SetZoomParam(CQoDtbRecord*, DPoint) { return 0; }
+    // The record drawn with its own tip sizes: the figure's tip control is set to a unit
+    // arrow for the call and put back however the drawing ends. 0 without line
+    // attribute, tips or tip information.
+    virtual int DrawTip(CQoDtbRecord* rec, CQoViewCtrl* view, int colour);
+    // The tip sizes scaled by scale.x, stored and the record updated; 0 when the sizes
+    // cannot be read or stored.
+    virtual int ChangeZoomLook(CQoDtbRecord* rec, DPoint scale);
 
     // The display name of a data type: its registered process's name, else the fixed
     // names of the node types; "" for a type without a name.
@@ -126,6 +133,10 @@ public:
     static CZuCvEntityProc* Find(int dataType);
 
 protected:
+    int ZoomZuCvTip(CQoDtbRecord* rec, const DPoint* scale);
+    // 0 when the line lies wholly beyond one side of the view's area; 1 for other kinds.
+    static int SegMapCheck(CQoDtbRecord* rec, CQoViewCtrl* view);
+    static int SegMapCheck(const DtLine* line, CQoViewCtrl* view);
     // The new colour of c in the parallel lists; 0 when c is not listed.
     static int GetExChangeDirColorNo(CUIntArray* from, CUIntArray* to, int c, int* out);
 };

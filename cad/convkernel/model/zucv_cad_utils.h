@@ -13,9 +13,15 @@
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/object.h"
 
+class CQoDtbRecord;
 class CQoFig;
 class CQoFontStyle;
+class CQoViewCtrl;
 class CStringList;
+struct ArrangeParam;
+struct ChrInfo;
+struct DPoint;
+struct DSize;
 
 // The number-to-text format of dimensions.
 struct _ZuNumStrFormat {
@@ -91,6 +97,43 @@ public:
     static int ShowLastErrorMessage();
     // The process-wide table, built anew on every call.
     static SpecalChar* GetSpecalChar();
+
+    // Text metrics and fitting. Widths are per single-byte character; a double-byte
+    // character counts as two bytes but one character.
+    static int KLen(const char* text);
+    // bytes x Width + (characters - 1) x Space; 0 for an empty text.
+    static double GetTextWidth(CQoFig* fig, const ChrInfo& info, const char* text);
+    // Width and Space so that the text fills the target width; 1.
+    static int CalcTextWidth(CQoFig* fig, ChrInfo& info, const char* text, double width, int unused);
+    // The base values of an offset code: without the vertical switch first = vertical,
+    // second = horizontal alignment (callers pass Vbase, Hbase).
+    static void GetTextOffset(int code, std::uint8_t& first, std::uint8_t& second, int vertical);
+    // Measured width / bytes / height of the text at height 64 in the face; 1, or 0 for
+    // an empty text or when it cannot be measured. Flags: 1 italic, 2 underline, 4
+    // strike-out.
+    static int GetDetailTextRatio(const char* text, const char* face, int flags, double& ratio);
+    // The text attributes and base point of a text that fills a box of the width.
+    static void GetTextWidOffset(CQoFig* fig, int code, int fit, double width, DPoint& base, ChrInfo& info,
+                                 const char* text, const ArrangeParam& place);
+
+    // Stroke tips that the drawing's tip table does not know. Each returns 0 without
+    // drawing or writing when the table knows the kind.
+    static int DrawTip90(CQoViewCtrl* view, int kind, int direction, int color, const DPoint& p, double d,
+                         const DSize& size, double scale);
+    static int DrawTip180(CQoViewCtrl* view, int kind, int direction, int color, const DPoint& p, double d,
+                          const DSize& size, double scale);
+    // The stroke goes into the record as a line; with both sides asked for the second
+    // one is what stays.
+    static int GetTip90Record(CQoDtbRecord* record, int kind, int direction, int color, const DPoint& p, double d,
+                              const DSize& size, double scale);
+    static int GetTip180Record(CQoDtbRecord* record, int kind, int direction, int color, const DPoint& p,
+                               double d, const DSize& size, double scale);
+    // The element's direction in degrees at its start (end 0) or end; 0 for other kinds.
+    static double GetTipBaseLine(CQoDtbRecord* record, int end);
+
+private:
+    static void GetTextHeiOffset(CQoFig* fig, int code, int fit, double width, DPoint& base, ChrInfo& info,
+                                 const char* text, const ArrangeParam& place);
 };
 
 // The palette indexes of white and black in the drawing's saved colours; -1 when absent.

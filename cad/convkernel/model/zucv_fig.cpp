@@ -25,9 +25,9 @@ int CZuCvFig::LoadZuCvTemplate() { return LoadTemplate(GetZuCvTemplatePath()); }
 int CZuCvFig::InitZuCvFig() {
     if (CQoPathString(GetZuCvTemplatePath()).IsFileExist()) LoadZuCvTemplate();
     GetZuCvExtraDataCtrl()->GetZuCvHeaderDataEx()->SetFileVersion(kZuCvFileVersion);
-    // The title block (CZuCvTitleSection::InitZuCvTitleSection) and the line-end shapes
-    // (CZuCvTipInfoCtrl::InitZuCvTipInfoCtrl) are set up here once their controls carry
-    // those set-ups.
+    // The title block (CZuCvTitleSection::InitZuCvTitleSection) is set up here once its
+    // control carries that set-up.
+    if (GetZuCvTipInfoCtrl() != nullptr) GetZuCvTipInfoCtrl()->InitZuCvTipInfoCtrl();
     GetZuCvFigInt()->InitZuCvFigInt();
     GetZuCvLayerCtrl()->InitZuCvLayer(-1);
     GetZuCvCharStyleCtrl()->InitZuCvCharStyle();

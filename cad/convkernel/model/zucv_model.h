@@ -11,10 +11,14 @@
 // title block.
 #pragma once
 
+#include <vector>
+
 #include "cad/convkernel/drawing/zucv_fig_int.h"
 #include "cad/convkernel/drawing/zucv_layer.h"
 #include "cad/convkernel/drawing/zucv_line_style.h"
+#include "cad/convkernel/drawing/zucv_tip_info_ctrl.h"
 #include "cad/kernel/dtb/extra_data.h"
+#include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
@@ -123,9 +127,8 @@ ZUCV_VALUE_CLASS(CZuCvView, CQoView);
 ZUCV_VIEW_CLASS(CZuCvViewCtrl, CQoViewCtrl);
 ZUCV_VALUE_CLASS(CZuCvCharStyle, CQoCharStyle);
 ZUCV_VALUE_CLASS(CZuCvFontStyle, CQoFontStyle);
-ZUCV_VALUE_CLASS(CZuCvTipInfo, CQoTipInfo);
-ZUCV_VIEW_CLASS(CZuCvTipInfoCtrl, CQoTipInfoCtrl);
 
+class CQoWorkDtb;
 class CZuCvRecord;
 class CZuCvSelectDtb;
 class CZuCvSheet;
@@ -174,10 +177,39 @@ public:
     int StopDisplayAll();
     int StartDisplayAll();
     int MoveFrontElemOrder(int dtbNo, std::uint32_t count, const std::uint32_t* numbers);
+
+    // Cleans one database: polylines become lines, lines and arcs are cut where they
+    // cross another line or arc, and an element that overlaps an earlier one is deleted.
+    // With a work database the new pieces go there instead of into the database.
+    void DeleteOverlapElem(int dtbNo, CQoWorkDtb* work);
+
+    // The drawing's flag that its SXF attribute nodes are resolved.
+    int IsResolveSxfAttrNode() const;
+    // Drops, from every figure tag, references to identifiers that no figure tag has,
+    // writing the tree back when any went; then RemoveSxfFigureIDTag.
+    void AdjustSxfTargetTag();
+    // Marks deleted every identifier-only figure tag that nothing refers to and writes
+    // the tree back.
+    void RemoveSxfFigureIDTag();
     // On the layout paper the elements go directly in front of the frame record, which
     // stays the backmost; elsewhere to the very back.
     int MoveBackElemOrder(int dtbNo, std::uint32_t count, const std::uint32_t* numbers);
+
+private:
+    // The number of target references to the identifier removed.
+    int RemoveSxfTargetTag(const char* id);
+    struct CleanupPass;
+    static int pToLine(std::uint32_t flags, CQoDtbRecord* rec, long data);
+    static void pFindCrossPoint(CleanupPass& pass);
+    static void pRegistCrossPoint(CleanupPass& pass, const CQoDtbRecord& rec, std::vector<DPoint> points);
+    static void CutCrossPoint(CleanupPass& pass);
+    static void CutCrossPointRec(CleanupPass& pass, CQoDtbRecord& rec, CDPointArray& points);
+    static void pDeleteOverlapElem(CleanupPass& pass);
 };
+
+// The mean of the balance points that the entity processes give for the work database's
+// elements (nodes entered); 0, the point untouched, when none has one.
+int GetCenterBalancePnt(CQoWorkDtb* work, DPoint* point);
 
 // The grid and the path text have no virtual operations; the path's destructor is not
 // virtual either.

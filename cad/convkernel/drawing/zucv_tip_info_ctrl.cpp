@@ -1,0 +1,58 @@
+#include "cad/convkernel/drawing/zucv_tip_info_ctrl.h"
+
+#include <cmath>
+
+#include "cad/convkernel/drawing/zucv_sheet_undo.h"
+#include "cad/kernel/calc/trig.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
+
+namespace {
+
+bool BuiltInArrow(int kind) {
+    switch (kind) {
+        case 1: case 2: case 3: case 7: case 8: case 10: case 12: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+int CZuCvTipInfoCtrl::IsKindArrow(int kind) const {
+    if (kind < 16) return BuiltInArrow(kind) ? 1 : 0;
+    const CQoTipInfo* tip = CQoTipInfoCtrl::GetTipInfo(kind);
+    return tip != nullptr ? tip->IsKindArrow() : 0;
+}
+
+int CZuCvTipInfoCtrl::IsKindCircle(int kind) const {
+    if (kind <= 0) return 0;
+    if (kind < 16) return BuiltInArrow(kind) ? 0 : 1;
+    const CQoTipInfo* tip = CQoTipInfoCtrl::GetTipInfo(kind);
+    return tip != nullptr ? tip->IsKindCircle() : 0;
+}
+
+int CZuCvTipInfoCtrl::InitZuCvTipInfoCtrl() {
+    const DSize size{7.5, 2.5};
+    SetTipSize(&size, 1);
+    SetTipSize(1.25, 1);
+    return 1;
+}
+
+void CZuCvTipInfoCtrl::Update(const CQoTipInfoCtrl& source) {
+    CQoTipInfoCtrl::Update(source);
+    CQoFig* fig = GetFig();
+    if (fig == nullptr || fig->GetUndoCtrl() == nullptr) return;
+    CZuCvRedrawUndo redraw(fig);  // the undo control keeps its own serialised copy
+    fig->GetUndoCtrl()->PutRec(&redraw);
+}
+
+int CZuCvTipInfoCtrl::GetZuCvTipInfo(_ZuCvTip* tip, double* angle) const {
+    DSize size{};
+    GetTipSize(&size);
+    if (tip != nullptr) {
+        tip->Length = std::hypot(size.cx, size.cy / 2);
+        tip->Size = GetTipSize();
+    }
+    if (angle != nullptr) *angle = atan2d(size.cy / 2, size.cx);
+    return 1;
+}
