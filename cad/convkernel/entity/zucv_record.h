@@ -263,6 +263,21 @@ public:
     // layer and level, and with 0x200 its pen and colour). 1.
     int GetBaseArrangeParam(struct ArrangeParam* param) const;
 
+    // --- SXF figure tag --------------------------------------------------------------
+    // Each reads the record's "CQoSxfFigureTag" entry through a figure tag of the SXF
+    // attribute manager and writes it back when it changed it.
+    // -1 without the entry, else 0 plain, 1 ATRU, 2 ATRS.
+    int GetSxfImpType() const;
+    // Empty when the tag cannot be read.
+    CString GetSxfFigureID() const;
+    // Sets the figure ID of an existing tag; 1, 0 without one.
+    int SetSxfFigureID(const char* id);
+    // Removes every target set of the tag (and attribute sets left empty); 1, 0 without.
+    int RemoveSxfTargetAttr();
+    // 1 when the record carries a tag whose figure ID is also that of the previous or the
+    // next record: one of several records of one SXF figure.
+    int IsSxfAttrNodeElem();
+
     // --- geometric edits ---------------------------------------------------------------
     // The kernel's edits with the converter rules: a dimension part that the kernel's
     // default dimension processes handle (extension line 1, text 2, arc text 3; see

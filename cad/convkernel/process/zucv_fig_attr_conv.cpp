@@ -4,7 +4,9 @@
 
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/drawing/zucv_sheet_undo.h"
+#include "cad/convkernel/base/zucv_consts.h"
 #include "cad/convkernel/model/zucv_cad_utils.h"
+#include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -149,7 +151,26 @@ int CZuCvFigAttrConv::GetPenNoDir(int srcPen) const {
     return entry;
 }
 
+CString CZuCvFigAttrConv::GetSxfAttrIDDir(const CString& srcId) {
+    const int known = FindSxfAttrIDSrc(srcId);
+    if (known >= 0) return GetSxfAttrIDDirAt(known);
+    CString chosen = srcId;
+    if (m_pSxfXMLTag != nullptr && (m_pSxfXMLTag->FindFigureById(srcId) != nullptr || m_pFigSrc != m_pFigDir))
+        chosen = m_pSxfXMLTag->CreateNewID();
+    return GetSxfAttrIDDirAt(AddSxfAttrIDList(srcId, chosen));
+}
+
 int CZuCvFigAttrConv::AddSxfAttrIDList(const CString& srcId, const CString& dirId) {
+    // The placeholder makes later new IDs and look-ups of the document see the ID taken.
+    if (m_pSxfXMLTag != nullptr) {
+        if (CZuCvSxfFigureTag* placeholder = GetZuCvSxfAttrManager()->CreateSxfFigureTag()) {
+            placeholder->SetId(dirId);
+            placeholder->SetImpType(1);
+            placeholder->SetFigureName(ZuCvString(16104));
+            placeholder->SetAttrHeader(1, ZuCvString(16104), ZuCvString(16105), ZuCvString(16106), ZuCvString(16107));
+            if (m_pSxfXMLTag->AddFigure(placeholder) == 0) GetZuCvSxfAttrManager()->DeleteSxfFigureTag(placeholder);
+        }
+    }
     m_SrcIDs.AddTail(srcId);
     const int index = static_cast<int>(m_DirIDs.GetCount());
     m_DirPositions.push_back(m_DirIDs.AddTail(dirId));
@@ -161,6 +182,21 @@ int CZuCvFigAttrConv::AddSxfAttrIDList(const CString& srcId, const CString& dirI
 int CZuCvFigAttrConv::FindSxfAttrIDSrc(const CString& srcId) const {
     const auto it = m_SrcIndex.find(std::string(srcId.GetString()));
     return it != m_SrcIndex.end() ? it->second : -1;
+}
+
+int CZuCvFigAttrConv::AdjustTargetSrcID() {
+    if (m_pSxfXMLTag == nullptr || m_DirIDs.IsEmpty()) return 0;
+    int total = 0;
+    POSITION s = m_SrcIDs.GetHeadPosition();
+    POSITION d = m_DirIDs.GetHeadPosition();
+    while (s != nullptr && d != nullptr) {
+        const CString src = m_SrcIDs.GetNext(s);
+        const CString dir = m_DirIDs.GetNext(d);
+        const int targets = m_pSxfXMLTag->ReplaceTargetId(src, dir);
+        const int attrs = m_pSxfXMLTag->ReplaceTargetAttrId(src, dir);
+        total += attrs + (targets >= 0 ? targets : 0);
+    }
+    return total;
 }
 
 CString CZuCvFigAttrConv::GetSxfAttrIDDirAt(int index) const {

@@ -58,8 +58,16 @@ public:
     // The destination pen; the pen itself without a pen map or outside 0 to 15.
     int GetPenNoDir(int srcPen) const;
 
-    // The pair's index: the source ID appended with the destination ID beside it.
+    // The destination SXF figure ID of a source ID: the answer given before, else a new
+    // ID of the document when the document already holds the ID or the records go into
+    // another drawing, else the ID itself. The answer is reserved in the document.
+    CString GetSxfAttrIDDir(const CString& srcId);
+    // The pair's index: the source ID appended with the destination ID beside it; the
+    // destination ID is reserved in the document by a placeholder figure ("仮設定").
     int AddSxfAttrIDList(const CString& srcId, const CString& dirId);
+    // References to each source ID in the document's target sets and target attributes
+    // renamed to its destination ID, pair by pair; the number renamed.
+    int AdjustTargetSrcID();
     // The index of the source ID, -1 when it was not met yet.
     int FindSxfAttrIDSrc(const CString& srcId) const;
     // The destination ID at the index (CStringList raises for a missing position).

@@ -9,6 +9,7 @@
 #include "cad/convkernel/entity/zucv_frame_rec.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
 #include "cad/kernel/calc/record_transforms.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/transforms.h"
@@ -238,16 +239,21 @@ void CZuCvProcCtrl::LookArrangeWorkDtb(CQoWorkDtb* work, const ArrangeParam* fro
 
 CZuCvProcCtrl::CZuCvProcCtrl() {
     m_pFigAttrConv = &m_KernelAttrConv;
+    m_pSxfAttr = GetZuCvSxfAttrManager()->CreateSxfAttributeXMLTag();
     Reset();
 }
 
 CZuCvProcCtrl::CZuCvProcCtrl(const CZuCvProcCtrl& other) : CQoProcCtrl(other) {
     m_pFigAttrConv = &m_KernelAttrConv;
+    m_pSxfAttr = GetZuCvSxfAttrManager()->CreateSxfAttributeXMLTag();
     Reset();
     *this = other;
 }
 
-CZuCvProcCtrl::~CZuCvProcCtrl() { m_PictureWork.Close(); }
+CZuCvProcCtrl::~CZuCvProcCtrl() {
+    GetZuCvSxfAttrManager()->DeleteSxfAttributeXMLTag(m_pSxfAttr);
+    m_PictureWork.Close();
+}
 
 CZuCvProcCtrl& CZuCvProcCtrl::operator=(const CZuCvProcCtrl& other) {
     if (this == &other) return *this;
@@ -257,6 +263,7 @@ CZuCvProcCtrl& CZuCvProcCtrl::operator=(const CZuCvProcCtrl& other) {
     m_FigAttrConv = other.m_FigAttrConv;
     m_bLook = other.m_bLook;
     m_Settings = other.m_Settings;
+    if (m_pSxfAttr != nullptr && other.m_pSxfAttr != nullptr) *m_pSxfAttr = *other.m_pSxfAttr;
     CQoProcCtrl::operator=(other);
     m_pFigAttrConv = &m_KernelAttrConv;
     return *this;
@@ -283,6 +290,7 @@ void CZuCvProcCtrl::Reset() {
     m_PictureWork.Close();
     m_bPicturePass = 0;
     ResetSettings();
+    if (m_pSxfAttr != nullptr) m_pSxfAttr->RemoveAll();
 }
 
 int CZuCvProcCtrl::SetRote(const DPoint& centre, double angle, const double* offset) {
@@ -332,7 +340,7 @@ void CZuCvProcCtrl::DoLinkReleaseDtb(CQoFig* fig, CQoDtb* dtb) { EachRecord(fig,
 
 // --- the operations ---------------------------------------------------------------------
 
-void CZuCvProcCtrl::Start(CQoFig* fig, CQoDtb* sheet) {
+void CZuCvProcCtrl::Start(CQoFig* fig, CQoDtb* sheet, bool move) {
     m_pLookSheet = sheet;
     m_bSheetGiven = sheet != nullptr ? 1 : 0;
     m_FigAttrConv.SetFigSrc(GetFigSrc());
@@ -340,6 +348,11 @@ void CZuCvProcCtrl::Start(CQoFig* fig, CQoDtb* sheet) {
     m_FigAttrConv.Reset();
     m_bPicturePass = 0;
     m_pPictureSheet = nullptr;
+    m_FigAttrConv.SetSxfXMLTag(m_pSxfAttr);
+    m_pSxfDirFig = fig != nullptr ? fig : GetFigSrc();
+    if (m_Settings.SxfAttrChange == 0) return;
+    BuildSxfDocument(m_pSxfDirFig, 0);
+    if (move) LoopData(&pSxfAttrProc, reinterpret_cast<long>(this));
 }
 
 template <class Pass>
@@ -371,6 +384,8 @@ int CZuCvProcCtrl::MoveWithSheet(CQoFig* fig, CQoDtb* dtb, bool sheetGiven) {
     DoModifyDtb(dir, dtb);
     PicMove(fig, dtb);
     m_PictureWork.Close();
+    if (sheetGiven && m_pSxfAttr != nullptr && m_pSxfDirFig == GetFigSrc() && m_FigAttrConv.AdjustTargetSrcID() > 0)
+        m_pSxfAttr->UpdateRecords();
     return result;
 }
 
@@ -389,22 +404,22 @@ int CZuCvProcCtrl::CopyWithSheet(CQoFig* fig, CQoDtb* dtb, int count) {
 }
 
 int CZuCvProcCtrl::Move(CQoFig* fig, CQoDtb* dtb) {
-    Start(fig, nullptr);
+    Start(fig, nullptr, true);
     return MoveWithSheet(fig, dtb, false);
 }
 
 int CZuCvProcCtrl::Copy(CQoFig* fig, CQoDtb* dtb, int count) {
-    Start(fig, nullptr);
+    Start(fig, nullptr, false);
     return CopyWithSheet(fig, dtb, count);
 }
 
 int CZuCvProcCtrl::Move(CQoFig* fig, CQoDtb* sheet, CQoDtb* dtb) {
-    Start(fig, sheet);
+    Start(fig, sheet, true);
     return MoveWithSheet(fig, dtb, true);
 }
 
 int CZuCvProcCtrl::Copy(CQoFig* fig, CQoDtb* sheet, CQoDtb* dtb, int count) {
-    Start(fig, sheet);
+    Start(fig, sheet, false);
     return CopyWithSheet(fig, dtb, count);
 }
 
@@ -478,6 +493,8 @@ int CZuCvProcCtrl::CopyProc(std::uint32_t flags, CQoDtbRecord* rec, CQoProcCtrl*
         if (!OpenPictureWork()) return -1;
         return m_PictureWork.Write(rec, rec->GetDtbNo(), static_cast<int>(rec->GetElemNo()), 1) < 1 ? -1 : 0;
     }
+    if (dir != RecordFig(rec)) CopyFigArrangeData(rec, ctrl);
+    pSxfAttrRecord(rec, ctrl);
     return CQoProcCtrl::CopyProc(flags, rec, ctrl);
 }
 

@@ -32,7 +32,9 @@
 class CQoDtb;
 class CQoDtbRecord;
 class CQoFig;
+class CQoArrangeCtrl;
 class CZuCvSheet;
+class CZuCvSxfAttributeXMLTag;
 struct DtEllipse;
 
 class CZuCvCustomProcCtrl : public CQoProcCtrl {
@@ -119,6 +121,30 @@ public:
     static void DoModifyDtb(CQoFig* fig, CQoDtb* dtb);
     static void DoLinkReleaseDtb(CQoFig* fig, CQoDtb* dtb);
 
+    // --- placed parts, SXF figure IDs and link append -------------------------------------
+    // A placed part copied into another drawing gets its definition there: one of the
+    // same name, else a copy (nested definitions first); its pen follows by width. 1 for a
+    // named record without arrange attribute, else 0.
+    int CopyFigArrangeData(CQoDtbRecord* rec, CQoProcCtrl* ctrl);
+    // The same against the kernel conversion's destination, the colour word mapped too.
+    int CopyFigRecord(CQoDtbRecord* rec, CQoFigAttrConv* conv, CQoProcCtrl* ctrl);
+    // The definitions nested in the record's definition copied first; 1 when the
+    // definition could be read.
+    static int CopyFigRecordChild(CQoDtbRecord* rec, CQoArrangeCtrl* dirArrange, CZuCvProcCtrl* ctrl);
+    static int pCopyFigRecordFunc(std::uint32_t flags, CQoDtbRecord* rec, long pair);
+    // Copies definition elemNo of the source's "ARRANGE DTB" into the control's
+    // destination; the element number the copy received there, 0 when nothing was copied.
+    static std::uint32_t CopyDtbElem(CQoFig* srcFig, std::uint32_t elemNo, CZuCvProcCtrl* ctrl);
+    // Before a move within one figure: the record (and a node's children) dropped from
+    // the SXF document, so that their IDs stay. 1 per record that carried a tag.
+    static int pSxfAttrProc(std::uint32_t flags, CQoDtbRecord* rec, long ctrl);
+    // The copied record's SXF figure ID mapped; 0 without the SXF-attribute-change flag.
+    int pSxfAttrRecord(CQoDtbRecord* rec, CQoProcCtrl* ctrl);
+    // The SXF pass over the work database's records, then the kernel's link append.
+    int LinkAppend(CQoFig* fig, CQoDtbRecord& node, CQoWorkDtb& work);
+    static int pLinkAppendFunc(std::uint32_t flags, CQoDtbRecord* rec, long state);
+    CZuCvSxfAttributeXMLTag* GetSxfAttributeXMLTag() const { return m_pSxfAttr; }
+
     // --- attribute exchange --------------------------------------------------------------
     // Flag bit 1 also puts copied part definitions on the layer.
     int SetEchgLayer(int layer, int noLayer, int flag);
@@ -184,13 +210,19 @@ private:
     };
 
     // The common start of the four moves and copies.
-    void Start(CQoFig* fig, CQoDtb* sheet);
+    void Start(CQoFig* fig, CQoDtb* sheet, bool move);
+    // The SXF document built over the figure's database control.
+    int BuildSxfDocument(CQoFig* fig, int flags);
     // The kernel's pass in an undo block of its own where one can be had; a failed pass
     // is undone.
     template <class Pass>
     int RunUndoable(CQoFig* fig, Pass pass);
     int MoveWithSheet(CQoFig* fig, CQoDtb* dtb, bool sheetGiven);
     int CopyWithSheet(CQoFig* fig, CQoDtb* dtb, int count);
+    // The placed part's definition number in the destination, copied there when missing.
+    void LinkDefinition(CQoDtbRecord* rec, struct _ArrangeExAttr* attr, CQoFig* dir);
+    // The figure the record was read from: its own binding, else its controller's.
+    static CQoFig* RecordFig(const CQoDtbRecord* rec);
     // The drawing frame and the sheet-display and draw-database records stay.
     static bool IsFixedRecord(CQoDtbRecord* rec);
     // A picture on a sheet whose destination is neither a work database nor the paper.
@@ -213,5 +245,8 @@ private:
     CZuCvFigAttrConv m_FigAttrConv;
     CZuCvProcKernelAttrConv m_KernelAttrConv;
     CQoWorkDtb m_PictureWork{4, -2, 0x300};
+    CZuCvSxfAttributeXMLTag* m_pSxfAttr = nullptr;
+    // The destination figure of the running operation's SXF preparation.
+    CQoFig* m_pSxfDirFig = nullptr;
     Settings m_Settings{};
 };

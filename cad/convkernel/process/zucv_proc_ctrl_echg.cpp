@@ -139,7 +139,13 @@ int CZuCvProcCtrl::pEchgRecord(CQoDtbRecord* rec, CQoProcCtrl* ctrl) {
     CZuCvRecord view = CZuCvRecord::View(*rec);
     CQoFig* src = GetFigSrc();
     CQoFig* dir = GetFigDir();
-    const int sheetNo = view.GetSheetNo();
+    int sheetNo = view.GetSheetNo();
+    // A plain record names no sheet: the sheet it stands on decides, so that it never
+    // lands in a database of another drawing that merely has the same number.
+    if (sheetNo < 0) {
+        auto* own = ZuCvCast<CZuCvSheet>(rec->GetDtb());
+        if (own != nullptr && own->IsSheetDtb(1) != 0) sheetNo = own->GetSheetNo();
+    }
     if (sheetNo >= 0) {
         CZuCvSheet* d = nullptr;
         if (auto* picture = ZuCvCast<CZuCvSheet>(m_pPictureSheet); picture != nullptr && picture->IsSheetDtb(1) != 0)
