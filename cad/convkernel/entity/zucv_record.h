@@ -263,6 +263,46 @@ public:
     // layer and level, and with 0x200 its pen and colour). 1.
     int GetBaseArrangeParam(struct ArrangeParam* param) const;
 
+    // --- SXF figure tag --------------------------------------------------------------
+    // Each reads the record's "CQoSxfFigureTag" entry through a figure tag of the SXF
+    // attribute manager and writes it back when it changed it.
+    // -1 without the entry, else 0 plain, 1 ATRU, 2 ATRS.
+    int GetSxfImpType() const;
+    // Empty when the tag cannot be read.
+    CString GetSxfFigureID() const;
+    // Sets the figure ID of an existing tag; 1, 0 without one.
+    int SetSxfFigureID(const char* id);
+    // Removes every target set of the tag (and attribute sets left empty); 1, 0 without.
+    int RemoveSxfTargetAttr();
+    // 1 when the record carries a tag whose figure ID is also that of the previous or the
+    // next record: one of several records of one SXF figure.
+    int IsSxfAttrNodeElem();
+
+    // --- geometric edits ---------------------------------------------------------------
+    // The kernel's edits with the converter rules: a dimension part that the kernel's
+    // default dimension processes handle (extension line 1, text 2, arc text 3; see
+    // GetZuCvDefaultProcElem) keeps the geometry of the plain edit while its process
+    // updates the dimension around it. The kernel's result; a protected record (its
+    // condition forbids the edit) gives 0 and stays as it was.
+    int ZuCvMovePrll(const DPoint* ofs);
+    int ZuCvMoveRote(const DPoint* centre, double angle);
+    int ZuCvMoveMirr(const DtLine* axis, unsigned long flags);
+    // Flags bit 2 re-makes a dimension text by its process (else its text is kept);
+    // bit 1 (without 0x1000) lets the arrow sizes of a tip arrow follow the x factor.
+    int ZuCvMoveZoom(const DPoint* base, const DPoint* factor, unsigned long flags);
+    int ZuCvMoveParm(const DPoint* ofs, const DRect* rect, int mode, unsigned long flags);
+    // A change of sheet scale (flags bit 1): converter processes get the ratio, texts
+    // their sizes, line ends and arrows their sizes (not with 0x1000); then the record
+    // sub-entity process. Its result, 0 without one.
+    int ChangeArrangeParam(const ArrangeParam* oldParam, const ArrangeParam* newParam, unsigned long flags);
+    // The record sub-entity process's own re-expression; 0 without one.
+    int ZuCvMoveLook(const ArrangeParam* from, const ArrangeParam* to);
+    // 1 extension line, 2 dimension text, 3 dimension arc text, else 0.
+    int GetZuCvDefaultProcElem() const;
+    // Bit 0 of a dimension text's flag word; 0 for other records.
+    int SetDimTextAuto(int on);
+    int GetDimTextAuto() const;
+
 protected:
     // A view of another record's bytes, for the record kinds' own View.
     struct ViewTag {};

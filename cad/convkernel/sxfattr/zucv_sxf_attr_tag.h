@@ -138,6 +138,19 @@ public:
     // Writes the figure into the record's extended attributes.
     virtual int WriteToRecord(CQoDtbRecord* record) = 0;
     virtual const char* GetId() const = 0;
+
+    // --- what moving and copying records need of a figure -------------------------------
+    // Reads the record's "CQoSxfFigureTag" entry: non-zero when the record carries one.
+    virtual int ReadFromRecord(const CQoDtbRecord*) { return 0; }
+    virtual void SetId(const char*) {}
+    // 0 attribute file, 1 ATRU, 2 ATRS.
+    virtual int GetImpType() const { return 0; }
+    virtual void SetImpType(int) {}
+    virtual void SetFigureName(const char*) {}
+    // The attribute header: its type and four values.
+    virtual void SetAttrHeader(int, const char*, const char*, const char*, const char*) {}
+    // All target sets removed, and the attribute sets left empty by that.
+    virtual void RemoveAllTargetSets() {}
 };
 
 // The root: the figures of one drawing.
@@ -163,6 +176,21 @@ public:
     // Writes the updated figures back to their records (a figure marked for deletion
     // has the SXF attributes removed from them); 1.
     virtual int UpdateRecords() = 0;
+
+    // --- what moving and copying records need of the document ----------------------------
+    // A figure identifier that no figure of the document holds yet.
+    virtual CString CreateNewID() { return CString(); }
+    // The document owns the figure from now on; 1, 0 when refused (the caller keeps it).
+    virtual int AddFigure(CZuCvSxfFigureTag*) { return 0; }
+    // Drops the record from its figure (the figure too when it held only that record);
+    // 1 when it was found.
+    virtual int RemoveRecord(const CQoDtbRecord*) { return 0; }
+    // References to one identifier renamed to another, in target sets and in target
+    // attributes: the number replaced, negative on failure.
+    virtual int ReplaceTargetId(const char*, const char*) { return 0; }
+    virtual int ReplaceTargetAttrId(const char*, const char*) { return 0; }
+    // Every figure given up.
+    virtual void RemoveAll() {}
 };
 
 // Makes and frees tag wrappers of the classes registered for each kind.

@@ -31,6 +31,7 @@ CQoWorkDtb::CQoWorkDtb(const CQoWorkDtb& other)
     : CQoDtbObject(other),
       m_pDtbTemp(other.m_pDtbTemp),
       m_pTempShare(other.m_pTempShare),
+      m_bBorrowedTemp(other.m_bBorrowedTemp),
       m_iOrder(other.m_iOrder),
       m_iColorNo(other.m_iColorNo),
       m_dwCondition(other.m_dwCondition) {}
@@ -101,6 +102,14 @@ int CQoWorkDtb::Open(CQoFig* fig) {
     return Open(fig, m_iOrder, m_iColorNo, m_dwCondition);
 }
 
+void CQoWorkDtb::BorrowDtbTemp(CQoFig* fig, CQoDtbTemp* temp) {
+    SetFig(fig);
+    SetDtbCtrl(GetDtbCtrl());
+    m_pDtbTemp = temp;
+    SetDtb(temp);
+    m_bBorrowedTemp = true;
+}
+
 bool CQoWorkDtb::TempIsLive() const {
     CQoDtbCtrl* ctrl = GetDtbCtrl();
     if (ctrl == nullptr || m_pDtbTemp == nullptr) return false;
@@ -116,7 +125,7 @@ void CQoWorkDtb::Close() {
         const bool last = m_pTempShare == nullptr || m_pTempShare.use_count() == 1;
         if (TempIsLive()) {
             Erase(-1);
-            if (last) {
+            if (last && !m_bBorrowedTemp) {
                 // A locked database would stay in the controller with no set to close it.
                 m_pDtbTemp->SetCondition(m_pDtbTemp->GetCondition() & ~kDtbLock);
                 GetDtbCtrl()->Destroy(m_pDtbTemp->GetDtbNo());
@@ -125,6 +134,7 @@ void CQoWorkDtb::Close() {
         SetDtb(nullptr);
         m_pDtbTemp = nullptr;
     }
+    m_bBorrowedTemp = false;
     m_pTempShare.reset();
     SetFig(nullptr);
 }

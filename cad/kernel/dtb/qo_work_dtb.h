@@ -148,6 +148,9 @@ public:
 protected:
     // Draws the whole database on the figure's views in its own colours.
     void RedrawAll(int dtbNo) const;
+    // Binds the set to a temporary database that stays its owner's (a drawing's lasting
+    // selection): the set works on it, and Close lets go of it without destroying it.
+    void BorrowDtbTemp(CQoFig* fig, CQoDtbTemp* temp);
 
 private:
     // The arc-line walk's writer: one line or arc of the chain into the set.
@@ -162,6 +165,7 @@ private:
     CQoDtbTemp* m_pDtbTemp = nullptr;
     // Shared by the copies that hold the same temporary database.
     std::shared_ptr<int> m_pTempShare;
+    bool m_bBorrowedTemp = false;
     std::int32_t m_iOrder = 6;
     std::int32_t m_iColorNo = 0x10002;
     std::uint32_t m_dwCondition = 1;

@@ -1,0 +1,223 @@
+// The attribute exchange of the converter process control: each record lands in the
+// database of its destination sheet with that sheet's number, takes the pen of nearest
+// width in another drawing, and gets the exchanges the kernel does not know (number
+// records' converter line attribute, point fills, hatching and symbol pens and colours).
+#include <cstring>
+
+#include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/entity/zucv_entity_proc.h"
+#include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/process/zucv_proc_ctrl.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_proc.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+
+namespace {
+
+constexpr std::uint32_t kExchangeBit = 0x200000;
+
+// The value when the figure's internals accept it, else the old one.
+template <class Test>
+int Accepted(int value, int old, Test test) {
+    return value != -2 && test(value) ? value : old;
+}
+
+}  // namespace
+
+int CZuCvProcCtrl::SetEchgLayer(int layer, int noLayer, int flag) {
+    m_Settings.EchgLayerFlag = flag;
+    m_Settings.EchgLayer = layer;
+    return CQoProcCtrl::SetEchgLayer(layer, noLayer);
+}
+
+int CZuCvProcCtrl::SetEchgPoint(int pen, int color, int style, int fillColor, int fillStyle) {
+    m_Settings.PointFillColor = fillColor;
+    m_Settings.PointFillStyle = fillStyle;
+    return CQoProcCtrl::SetEchgPoint(pen, color, style);
+}
+
+int CZuCvProcCtrl::GetEchgPoint(int* pen, int* color, int* style, int* fillColor, int* fillStyle) const {
+    if (fillColor != nullptr) *fillColor = m_Settings.PointFillColor;
+    if (fillStyle != nullptr) *fillStyle = m_Settings.PointFillStyle;
+    return CQoProcCtrl::GetEchgPoint(pen, color, style);
+}
+
+int CZuCvProcCtrl::SetEchgNumberLine(int pen, int color, int style, int tips, int tipe, int fillColor, int fillStyle) {
+    PROCPARAM_ECHGLINE& n = m_Settings.NumberLine;
+    n.Pen = pen;
+    n.ColorNo = color;
+    n.LineStyle = style;
+    n.Tips = tips;
+    n.Tipe = tipe;
+    n.FillColor = fillColor;
+    n.FillStyle = fillStyle;
+    return 1;
+}
+
+int CZuCvProcCtrl::GetEchgNumberLine(int* pen, int* color, int* style, int* tips, int* tipe, int* fillColor,
+                                     int* fillStyle) const {
+    const PROCPARAM_ECHGLINE& n = m_Settings.NumberLine;
+    for (auto [out, value] : {std::pair{pen, n.Pen}, {color, n.ColorNo}, {style, n.LineStyle}, {tips, n.Tips},
+                              {tipe, n.Tipe}, {fillColor, n.FillColor}, {fillStyle, n.FillStyle}})
+        if (out != nullptr) *out = value;
+    return 1;
+}
+
+int CZuCvProcCtrl::SetEchgNumberCharAttr(int pen, int color, int vbase, int hbase, int hline, int font) {
+    PROCPARAM_ECHGCHAR& c = m_Settings.NumberLine.Char;
+    c.Pen = pen;
+    c.ColorNo = color;
+    c.Vbase = vbase;
+    c.Hbase = hbase;
+    c.Hline = hline;
+    c.FontNo = font;
+    c.Style = -2;
+    return 1;
+}
+
+int CZuCvProcCtrl::GetEchgNumberCharAttr(int* pen, int* color, int* vbase, int* hbase, int* hline, int* font) const {
+    const PROCPARAM_ECHGCHAR& c = m_Settings.NumberLine.Char;
+    if (c.Style != -2) return 0;
+    for (auto [out, value] : {std::pair{pen, c.Pen}, {color, c.ColorNo}, {vbase, c.Vbase}, {hbase, c.Hbase},
+                              {hline, c.Hline}, {font, c.FontNo}})
+        if (out != nullptr) *out = value;
+    return 1;
+}
+
+int CZuCvProcCtrl::SetEchgNumberCharInfo(double height, double width, double space, double slope, double slant,
+                                         double lineSpace) {
+    PROCPARAM_ECHGCHAR& c = m_Settings.NumberLine.Char;
+    c.Style = -2;
+    c.Height = height;
+    c.Width = width;
+    c.Space = space;
+    c.Slope = slope;
+    c.Slant = slant;
+    c.LineSpace = lineSpace;
+    return 1;
+}
+
+int CZuCvProcCtrl::GetEchgNumberCharInfo(double* height, double* width, double* space, double* slope,
+                                         double* slant, double* lineSpace) const {
+    const PROCPARAM_ECHGCHAR& c = m_Settings.NumberLine.Char;
+    if (c.Style != -2) return 0;
+    for (auto [out, value] : {std::pair{height, c.Height}, {width, c.Width}, {space, c.Space}, {slope, c.Slope},
+                              {slant, c.Slant}, {lineSpace, c.LineSpace}})
+        if (out != nullptr) *out = value;
+    return 1;
+}
+
+int CZuCvProcCtrl::SetEchgSymbolAttr(int pen, int color) {
+    m_Settings.SymbolPen = pen;
+    m_Settings.SymbolColor = color;
+    return 1;
+}
+
+int CZuCvProcCtrl::GetEchgSymbolAttr(int* pen, int* color) const {
+    if (pen != nullptr) *pen = m_Settings.SymbolPen;
+    if (color != nullptr) *color = m_Settings.SymbolColor;
+    return m_Settings.SymbolPen == -2 && m_Settings.SymbolColor == -2 ? 0 : 1;
+}
+
+int CZuCvProcCtrl::SetEchgHatchingAttr(int pen, int color) {
+    m_Settings.HatchingPen = pen;
+    m_Settings.HatchingColor = color;
+    return 1;
+}
+
+int CZuCvProcCtrl::GetEchgHatchingAttr(int* pen, int* color) const {
+    if (pen != nullptr) *pen = m_Settings.HatchingPen;
+    if (color != nullptr) *color = m_Settings.HatchingColor;
+    return m_Settings.HatchingPen == -2 && m_Settings.HatchingColor == -2 ? 0 : 1;
+}
+
+int CZuCvProcCtrl::pEchgRecord(CQoDtbRecord* rec, CQoProcCtrl* ctrl) {
+    if (rec == nullptr) return 0;
+    CZuCvRecord view = CZuCvRecord::View(*rec);
+    CQoFig* src = GetFigSrc();
+    CQoFig* dir = GetFigDir();
+    int sheetNo = view.GetSheetNo();
+    // A plain record names no sheet: the sheet it stands on decides, so that it never
+    // lands in a database of another drawing that merely has the same number.
+    if (sheetNo < 0) {
+        auto* own = ZuCvCast<CZuCvSheet>(rec->GetDtb());
+        if (own != nullptr && own->IsSheetDtb(1) != 0) sheetNo = own->GetSheetNo();
+    }
+    if (sheetNo >= 0) {
+        CZuCvSheet* d = nullptr;
+        if (auto* picture = ZuCvCast<CZuCvSheet>(m_pPictureSheet); picture != nullptr && picture->IsSheetDtb(1) != 0)
+            d = picture;
+        else
+            d = GetSheetNoDir(sheetNo);
+        if (d != nullptr) {
+            if (view.IsZuCvRecord() != 0) {
+                if (view.GetZuCvDataType() == ZUCV_DTYPE_PICTURE) {
+                    CZuCvSheetCtrl* dirSheets = ZuCvSheetCtrl(dir);
+                    CZuCvSheet* paper = dirSheets != nullptr ? dirSheets->GetLayoutPaper() : nullptr;
+                    if (paper != nullptr) {
+                        LookRecord(rec, d->GetArrangeParam(), paper->GetArrangeParam(), 0);
+                        d = paper;
+                    }
+                }
+                if (d->GetSheetNo() != view.GetSheetNo()) view.SetSheetNo(d->GetSheetNo());
+            }
+            m_KernelAttrConv.SetDtbNoDir(rec->GetDtbNo(), d->GetDtbNo());
+        }
+    }
+    if (src != dir && rec->GetPen() >= 0) rec->SetPen(m_FigAttrConv.GetPenNoDir(rec->GetPen()));
+    const int type = view.GetZuCvDataType();
+    if (type == 2) {
+        const int result = CQoProcCtrl::pEchgRecord(rec, ctrl);
+        CQoFigInt* internals = src != nullptr ? src->GetFigInt() : nullptr;
+        _ZuCvTipInfo tips = kZuCvTipInfoDefault;
+        ZuCvLinAttr line{};
+        line.TipInfo = tips;
+        if (internals != nullptr && view.GetZuCvLineAttr(&line) != 0) {
+            const PROCPARAM_ECHGLINE& n = m_Settings.NumberLine;
+            line.Attr.Pen = static_cast<std::uint8_t>(Accepted(n.Pen, line.Attr.Pen, CQoFigInt::IsPen));
+            line.Attr.ColorNo = static_cast<std::uint16_t>(Accepted(n.ColorNo, line.Attr.ColorNo, CQoFigInt::IsColor));
+            line.Attr.Style = static_cast<std::uint8_t>(
+                Accepted(n.LineStyle, line.Attr.Style, [&](int v) { return internals->IsLStyle(v); }));
+            line.Attr.Tips = static_cast<std::uint8_t>(Accepted(n.Tips, line.Attr.Tips, [&](int v) { return internals->IsLTip(v); }));
+            line.Attr.Tipe = static_cast<std::uint8_t>(Accepted(n.Tipe, line.Attr.Tipe, [&](int v) { return internals->IsLTip(v); }));
+            const int fillColor = Accepted(n.FillColor, line.Attr.FillNo & 0xFFF, CQoFigInt::IsColor);
+            const int fillStyle = Accepted(n.FillStyle, line.Attr.FillNo >> 12, CQoFigInt::IsFStyle);
+            line.Attr.FillNo = static_cast<std::uint16_t>((fillColor & 0xFFF) | (fillStyle << 12));
+            view.SetZuCvLineAttr(&line);
+        }
+        return result;
+    }
+    const int result = CQoProcCtrl::pEchgRecord(rec, ctrl);
+    int pen = 0, color = 0, style = 0;
+    if (type == ZUCV_DTYPE_POINT && GetEchgPoint(&pen, &color, &style) != 0) {
+        int fill = 0;
+        if (view.GetZuCvFillNo(&fill) != 0) {
+            int fillColor = fill & 0xFFF, fillStyle = (fill >> 12) & 0xF;
+            fillColor = CQoFigInt::IsColor(m_Settings.PointFillColor) != 0 ? m_Settings.PointFillColor
+                                                                          : GetFigAttrConv()->GetColorDir(fillColor);
+            if (CQoFigInt::IsFStyle(m_Settings.PointFillStyle) != 0) fillStyle = m_Settings.PointFillStyle;
+            view.SetZuCvFillNo((fillColor & 0xFFF) | (fillStyle << 12));
+        }
+    }
+    if (type == ZUCV_DTYPE_SYMBOL && GetEchgSymbolAttr(&pen, &color) != 0) {
+        std::uint32_t size = 0;
+        const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(rec, &size);
+        if (attr == nullptr) return -1;
+        _ArrangeExAttr2 ex{};
+        if (const _ArrangeExAttr2* extended = CQoArrangeProc::GetArrangeExAttr2(attr, size)) {
+            ex = *extended;
+        } else {
+            ex.ExAttr = *attr;
+            ex.ExAttr.Cond |= SMBCOND_EXATTR2;
+            std::memcpy(ex.Sign, "AG2", 4);
+            rec->DelExAttr("CQoArrangeProc");
+        }
+        if (CQoFigInt::IsPen(pen) != 0) ex.Pen = pen;
+        if (CQoFigInt::IsColor(color) != 0) ex.Color = color;
+        rec->SetExAttr("CQoArrangeProc", &ex, sizeof ex);
+    }
+    return result;
+}

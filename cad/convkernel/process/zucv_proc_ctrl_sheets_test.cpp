@@ -1,0 +1,272 @@
+// Moves and copies across sheets that are rotated and unevenly scaled, into another
+// drawing (sheets by name and placement, pens by width), protected records, and a failed
+// move that is undone.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "cad/convkernel/base/scale_layout.h"
+#include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/process/zucv_proc_ctrl.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+
+namespace {
+
+struct Placement {
+    DPoint pos;
+    double angle;
+    int nx, dx, ny, dy;  // scale fractions: x nx/dx, y ny/dy
+};
+
+// A drawing with sheets placed as given; sheet n of the list is sheet number n + 1.
+class Drawing {
+public:
+    explicit Drawing(const std::vector<std::pair<const char*, Placement>>& sheets) {
+        fig.InitZuCvFig();
+        for (const auto& [name, p] : sheets) {
+            const int no = Sheets().Add(name);
+            CZuCvSheet* sheet = Sheets().GetSheet(no);
+            sheet->SetScale(p.nx, p.dx, p.ny, p.dy);
+            sheet->SetBase(p.pos);
+            sheet->SetAngle(p.angle);
+            numbers.push_back(no);
+        }
+    }
+    CZuCvSheetCtrl& Sheets() { return *ZuCvSheetCtrl(&fig); }
+    CZuCvSheet* Sheet(int index) { return Sheets().GetSheet(numbers[static_cast<std::size_t>(index)]); }
+
+    // A converter line of the sheet; its element number.
+    std::uint32_t Line(int index, DtLine line, std::uint32_t condition = 0, int pen = 1) {
+        CZuCvRecord rec;
+        rec.SetDtLine(&line);
+        const LinAttr attr{static_cast<std::uint8_t>(pen), 1, 1, 0, 0, 0};
+        rec.SetLineAttr(&attr);
+        rec.InitZuCvBaseInfo();
+        rec.SetSheetNo(numbers[static_cast<std::size_t>(index)]);
+        rec.SetCondition(rec.GetCondition() | condition);
+        return static_cast<std::uint32_t>(fig.GetDtbCtrl()->Write(Sheet(index)->GetDtbNo(), rec));
+    }
+    DtLine Read(CQoDtb* dtb, std::uint32_t no) {
+        CQoDtbRecord rec;
+        DtLine line{};
+        if (fig.GetDtbCtrl()->Read(dtb->GetDtbNo(), no, &rec) >= 0) rec.GetDtLine(&line);
+        return line;
+    }
+    // The live top-level records of a database.
+    std::vector<CQoDtbRecord> Records(CQoDtb* dtb) {
+        std::vector<CQoDtbRecord> out;
+        fig.GetDtbCtrl()->LoopRead(
+            dtb->GetDtbNo(), 0x500,
+            [](std::uint32_t, CQoDtbRecord* rec, long data) {
+                reinterpret_cast<std::vector<CQoDtbRecord>*>(data)->push_back(*rec);
+                return 0;
+            },
+            reinterpret_cast<long>(&out));
+        return out;
+    }
+
+    CZuCvFig fig;
+    std::vector<int> numbers;
+};
+
+DPoint OnPaper(DPoint p, CQoDtb* sheet) { return TranslateArrangeLayoutPoint(p, sheet->GetArrangeParam()); }
+
+void ExpectNear(DPoint a, DPoint b, const char* what) {
+    EXPECT_NEAR(a.x, b.x, 1e-7) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-7) << what;
+}
+
+const Placement kTurnedHalfQuarter{{100, 50}, 30, 1, 2, 1, 4};
+const Placement kTurnedDouble{{-20, 10}, -45, 2, 1, 1, 1};
+
+TEST(ZuCvProcCtrlSheets, LookMovesAndCopiesKeepEveryPointOnThePaper) {
+    Drawing d({{"A", kTurnedHalfQuarter}, {"B", kTurnedDouble}});
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> coord(-500, 500);
+    std::vector<DtLine> lines;
+    std::vector<std::uint32_t> numbers;
+    for (int i = 0; i < 20; ++i) {
+        lines.push_back({{coord(random), coord(random)}, {coord(random), coord(random)}});
+        numbers.push_back(d.Line(0, lines.back()));
+    }
+    CQoDtb* a = d.Sheet(0);
+    CQoDtb* b = d.Sheet(1);
+
+    CZuCvProcCtrl copy;
+    copy.SetData(&d.fig, a, nullptr, 0, 0);
+    ASSERT_GE(copy.CopyLook(&d.fig, b, b, 1), 0);
+    const std::vector<CQoDtbRecord> copies = d.Records(b);
+    ASSERT_EQ(copies.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        DtLine got{};
+        copies[i].GetDtLine(&got);
+        ExpectNear(OnPaper(got.Start, b), OnPaper(lines[i].Start, a), "copy start");
+        ExpectNear(OnPaper(got.End, b), OnPaper(lines[i].End, a), "copy end");
+        EXPECT_EQ(CZuCvRecord(copies[i]).GetSheetNo(), d.numbers[1]);  // the copy names its sheet
+    }
+
+    // And back with a move: the records are where they began.
+    CZuCvProcCtrl move;
+    move.SetData(&d.fig, b, nullptr, 0, 0);
+    ASSERT_GE(move.MoveLook(&d.fig, a, a), 0);
+    EXPECT_TRUE(d.Records(b).empty());
+    const std::vector<CQoDtbRecord> back = d.Records(a);
+    ASSERT_EQ(back.size(), 2 * lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        DtLine got{};
+        back[lines.size() + i].GetDtLine(&got);
+        ExpectNear(got.Start, lines[i].Start, "back start");
+        ExpectNear(got.End, lines[i].End, "back end");
+    }
+}
+
+TEST(ZuCvProcCtrlSheets, EditsGivenOnThePaperActOnEverySheet) {
+    Drawing d({{"A", kTurnedHalfQuarter}, {"B", {{5, 5}, 60, 1, 3, 1, 3}}});
+    CQoDtb* paper = d.Sheets().GetLayoutPaper();
+    const DtLine line{{10, 20}, {40, -30}};
+    const std::uint32_t free = d.Line(0, line);
+    const std::uint32_t fixed = d.Line(0, line, CQoProcCtrl::kPrll);
+    const std::uint32_t turned = d.Line(1, line);
+    const std::uint32_t noTurn = d.Line(1, line, CQoProcCtrl::kRote);
+
+    // A parallel move given on the paper moves the points by that vector on the paper,
+    // through the unevenly scaled, rotated sheet; a record that may not move stays.
+    CZuCvProcCtrl move;
+    const int list[] = {static_cast<int>(free), static_cast<int>(fixed)};
+    move.SetData(&d.fig, d.Sheet(0), list, 2, 0);
+    move.SetPrll({0, 0}, {7, -3});
+    ASSERT_GE(move.Move(&d.fig, paper, nullptr), 0);
+    const DtLine moved = d.Read(d.Sheet(0), free);
+    const DPoint was = OnPaper(line.Start, d.Sheet(0)), now = OnPaper(moved.Start, d.Sheet(0));
+    ExpectNear(now, {was.x + 7, was.y - 3}, "moved on the paper");
+    const DtLine kept = d.Read(d.Sheet(0), fixed);
+    ExpectNear(kept.Start, line.Start, "protected start");
+    ExpectNear(kept.End, line.End, "protected end");
+
+    // A rotation about a paper point turns every point about it on the paper.
+    CZuCvProcCtrl rote;
+    const int two[] = {static_cast<int>(turned), static_cast<int>(noTurn)};
+    rote.SetData(&d.fig, d.Sheet(1), two, 2, 0);
+    const DPoint centre{30, 40};
+    rote.SetRote(centre, 90, nullptr);
+    ASSERT_GE(rote.Move(&d.fig, paper, nullptr), 0);
+    const DPoint before = OnPaper(line.End, d.Sheet(1));
+    const DPoint after = OnPaper(d.Read(d.Sheet(1), turned).End, d.Sheet(1));
+    ExpectNear(after, {centre.x - (before.y - centre.y), centre.y + (before.x - centre.x)}, "turned on the paper");
+    const DtLine still = d.Read(d.Sheet(1), noTurn);
+    ExpectNear(still.End, line.End, "no rotation");
+}
+
+TEST(ZuCvProcCtrlSheets, CopyIntoAnotherDrawingMapsSheetsByNameAndPensByWidth) {
+    Drawing src({{"PLAN", kTurnedHalfQuarter}, {"SIDE", kTurnedDouble}});
+    Drawing dir({{"PLAN", kTurnedDouble}, {"SIDE", kTurnedDouble}});
+    // Pen 2 is wider in the destination; the source width equals the destination's pen 5.
+    ColorInfo srcColors{}, dirColors{};
+    src.fig.GetFigInt()->GetSaveColorInfo(&srcColors);
+    dir.fig.GetFigInt()->GetSaveColorInfo(&dirColors);
+    srcColors.Pen[2].PenWidth = 0.7f;
+    dirColors.Pen[2].PenWidth = 1.4f;
+    dirColors.Pen[5].PenWidth = 0.69f;
+    srcColors.Pen[3].PenWidth = dirColors.Pen[3].PenWidth;
+    src.fig.GetFigInt()->SetSaveColorInfo(&srcColors);
+    dir.fig.GetFigInt()->SetSaveColorInfo(&dirColors);
+
+    const DtLine line{{1, 2}, {3, 4}};
+    src.Line(0, line, 0, 2);
+    src.Line(0, line, 0, 3);
+    src.Line(1, line, 0, 2);
+    CZuCvProcCtrl copy;
+    copy.SetData(&src.fig, nullptr, nullptr, 0, 0);
+    ASSERT_GE(copy.Copy(&dir.fig, nullptr, 1), 0);
+
+    // "PLAN" has another placement there: the copies land on "PLAN(1)", placed as the
+    // source; "SIDE" is placed alike and is taken as it is.
+    CZuCvSheet* numbered = dir.Sheets().GetSheet("PLAN(1)");
+    ASSERT_NE(numbered, nullptr);
+    EXPECT_EQ(numbered->EqualSheetInfo(src.Sheet(0)), 1);
+    const std::vector<CQoDtbRecord> plan = dir.Records(numbered);
+    ASSERT_EQ(plan.size(), 2u);
+    EXPECT_EQ(plan[0].GetPen(), 5);  // nearest width
+    EXPECT_EQ(plan[1].GetPen(), 3);  // equal width keeps its number
+    EXPECT_EQ(CZuCvRecord(plan[0]).GetSheetNo(), numbered->GetSheetNo());
+    const std::vector<CQoDtbRecord> side = dir.Records(dir.Sheet(1));
+    ASSERT_EQ(side.size(), 1u);
+    EXPECT_EQ(side[0].GetPen(), 5);  // the same answer for every later record
+    EXPECT_TRUE(dir.Records(dir.Sheet(0)).empty());
+    // No database of a source sheet's name was made beside the sheets.
+    EXPECT_EQ(dir.Sheets().GetSheetCount(0), 3);
+}
+
+TEST(ZuCvFigAttrConv, NumberedSheetNamesAndTheirLimits) {
+    Drawing src({{"PLAN", kTurnedHalfQuarter}});
+    Drawing dir({{"PLAN", kTurnedDouble}, {"PLAN(1)", kTurnedDouble}, {"PLAN(2)", kTurnedHalfQuarter}});
+    CZuCvFigAttrConv conv;
+    conv.SetFigSrc(&src.fig);
+    conv.SetFigDir(&dir.fig);
+    ASSERT_EQ(conv.Reset(), 1);
+    // The first numbered sheet placed alike is taken.
+    CZuCvSheet* got = conv.GetSheetNoDir(src.numbers[0]);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->GetName(), CString("PLAN(2)"));
+    EXPECT_EQ(conv.GetSheetNoDir(src.numbers[0]), got);  // resolved once
+    EXPECT_EQ(conv.GetSheetNoDir(99), nullptr);
+
+    // A name as long as a sheet can hold leaves no room for a number: its namesake is
+    // used whatever its placement.
+    const std::string longName(sizeof(SheetInfo::Name) - 1, 'N');
+    Drawing longSrc({{longName.c_str(), kTurnedHalfQuarter}});
+    Drawing longDir({{longName.c_str(), kTurnedDouble}});
+    CZuCvFigAttrConv full;
+    full.SetFigSrc(&longSrc.fig);
+    full.SetFigDir(&longDir.fig);
+    full.Reset();
+    EXPECT_EQ(full.GetSheetNoDir(longSrc.numbers[0]), longDir.Sheet(0));
+
+    // Without a source figure at Reset there is no sheet map: within one figure every
+    // sheet maps to itself.
+    CZuCvFigAttrConv same;
+    same.SetFigDir(&src.fig);
+    same.Reset();
+    same.SetFigSrc(&src.fig);
+    EXPECT_EQ(same.GetSheetNoDir(src.numbers[0]), src.Sheet(0));
+}
+
+TEST(ZuCvFigAttrConv, SxfIdPairsAnswerTheFirstPairOfAnId) {
+    CZuCvFigAttrConv conv;
+    EXPECT_EQ(conv.AddSxfAttrIDList("S1", "D1"), 0);
+    EXPECT_EQ(conv.AddSxfAttrIDList("S2", "D2"), 1);
+    EXPECT_EQ(conv.AddSxfAttrIDList("S1", "D3"), 2);
+    EXPECT_EQ(conv.FindSxfAttrIDSrc("S1"), 0);
+    EXPECT_EQ(conv.FindSxfAttrIDSrc("s1"), -1);  // exact, case-sensitive
+    EXPECT_EQ(conv.GetSxfAttrIDDirAt(1), CString("D2"));
+    CZuCvFigAttrConv copy;
+    copy = conv;
+    EXPECT_EQ(copy.FindSxfAttrIDSrc("S2"), 1);
+    EXPECT_EQ(copy.GetSxfAttrIDTblDir()->GetCount(), 3);
+    conv.Reset();
+    EXPECT_EQ(conv.FindSxfAttrIDSrc("S1"), -1);
+}
+
+TEST(ZuCvProcCtrlSheets, AFailedCopyIsReportedAndUndone) {
+    Drawing d({{"A", kTurnedHalfQuarter}, {"B", kTurnedDouble}});
+    CQoUndoCtrl* undo = d.fig.GetUndoCtrl();
+    if (undo == nullptr || undo->IsEnable() == 0) GTEST_SKIP() << "the drawing records no undo here";
+    const std::uint32_t first = d.Line(0, {{0, 0}, {1, 1}});
+    if (undo->IsStarted() != 0) undo->EndBlock(nullptr);  // the drawing's set-up is done
+    ASSERT_EQ(undo->IsStarted(), 0);
+    // The second number names no record: the kernel's walk fails after the first copy.
+    const int list[] = {static_cast<int>(first), 999};
+    CZuCvProcCtrl copy;
+    copy.SetData(&d.fig, d.Sheet(0), list, 2, 0);
+    copy.SetPrll({0, 0}, {1, 0});
+    EXPECT_LT(copy.Copy(&d.fig, d.Sheet(1), 1), 0);
+    EXPECT_TRUE(d.Records(d.Sheet(1)).empty());
+}
+
+}  // namespace

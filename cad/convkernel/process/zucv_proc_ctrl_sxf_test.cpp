@@ -1,0 +1,325 @@
+// SXF figure IDs of moved and copied records, placed parts copied with their definitions,
+// and the placeholder that reserves a destination ID.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/process/zucv_proc_ctrl.h"
+#include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_proc.h"
+
+namespace {
+
+// A record's figure tag in these tests: its "CQoSxfFigureTag" entry holds the ID text.
+std::string StoredId(const CQoDtbRecord& rec) {
+    std::uint32_t size = 0;
+    const auto* data = static_cast<const char*>(rec.GetSubExAttr(kQoSxfFigureTag, &size));
+    return data != nullptr ? std::string(data, strnlen(data, size)) : std::string();
+}
+
+void StoreId(CQoDtbRecord& rec, const std::string& id) { rec.SetSubExAttr(kQoSxfFigureTag, id.c_str(), static_cast<std::uint32_t>(id.size() + 1)); }
+
+struct IdTag : CZuCvSxfFigureTag {
+    VT_DECLARE_DYNCREATE(IdTag)
+    std::string id, name;
+    int impType = 0;
+    int records = 0;
+    CObject* CreateQoSxfTag() override { return nullptr; }
+    void CopyFrom(const CZuCvCustomSxfFigTag& other) override { id = static_cast<const IdTag&>(other).id; }
+    int GetAttributeSetCount() const override { return 0; }
+    int GetTargetSetCount() const override { return 0; }
+    CZuCvSxfAttributeSetTag* GetAttributeSet(int) const override { return nullptr; }
+    CZuCvSxfTargetSetTag* GetTargetSet(int) const override { return nullptr; }
+    int MakeGroupName(CString& out) const override {
+        out = id.c_str();
+        return 1;
+    }
+    int GetElemCount() const override { return records; }
+    int GetDtbNo() const override { return 0; }
+    std::uint32_t GetElemNo(int) const override { return 0; }
+    int IsEmpty() const override { return 1; }
+    int WriteToRecord(CQoDtbRecord* rec) override {
+        StoreId(*rec, id);
+        return 1;
+    }
+    const char* GetId() const override { return id.c_str(); }
+    int ReadFromRecord(const CQoDtbRecord* rec) override {
+        if (rec->GetSubExAttr(kQoSxfFigureTag, static_cast<std::uint32_t*>(nullptr)) == nullptr) return 0;
+        id = StoredId(*rec);
+        return 1;
+    }
+    void SetId(const char* text) override { id = text; }
+    void SetImpType(int type) override { impType = type; }
+    void SetFigureName(const char* text) override { name = text; }
+};
+
+// The figures of a drawing: one per ID, counting the records that carry it.
+struct IdDocument : CZuCvSxfAttributeXMLTag {
+    VT_DECLARE_DYNCREATE(IdDocument)
+    std::vector<std::unique_ptr<IdTag>> figures;
+    int next = 1;
+    CObject* CreateQoSxfTag() override { return nullptr; }
+    void CopyFrom(const CZuCvCustomSxfFigTag&) override {}
+    int GetFigureCount() const override { return static_cast<int>(figures.size()); }
+    CZuCvSxfFigureTag* GetFigure(int index) const override { return figures.at(static_cast<std::size_t>(index)).get(); }
+    IdTag* Find(const std::string& id) const {
+        for (const auto& f : figures)
+            if (f->id == id) return f.get();
+        return nullptr;
+    }
+    CZuCvSxfFigureTag* FindFigureById(const char* id) const override { return Find(id); }
+    int HasTarget(const char*) const override { return 0; }
+    int BuildFromDtbCtrl(CQoDtbCtrl* ctrl, int) override {
+        figures.clear();
+        ctrl->DtbLoopRead(0, 0x400,
+                          [](std::uint32_t, CQoDtbRecord* rec, long data) {
+                              auto* doc = reinterpret_cast<IdDocument*>(data);
+                              if (rec->GetSubExAttr(kQoSxfFigureTag, static_cast<std::uint32_t*>(nullptr)) == nullptr)
+                                  return 0;
+                              const std::string id = StoredId(*rec);
+                              IdTag* tag = doc->Find(id);
+                              if (tag == nullptr) {
+                                  doc->figures.push_back(std::make_unique<IdTag>());
+                                  tag = doc->figures.back().get();
+                                  tag->id = id;
+                              }
+                              ++tag->records;
+                              return 0;
+                          },
+                          reinterpret_cast<long>(this));
+        return 1;
+    }
+    int RemoveTarget(const char*, int) override { return 0; }
+    int HasTargetAttr(const char*) const override { return 0; }
+    int RemoveTargetAttr(const char*, int) override { return 0; }
+    int UpdateRecords() override { return 1; }
+    CString CreateNewID() override {
+        std::string id;
+        do id = "N" + std::to_string(next++);
+        while (Find(id) != nullptr);
+        return id.c_str();
+    }
+    int AddFigure(CZuCvSxfFigureTag* tag) override {
+        figures.emplace_back(static_cast<IdTag*>(tag));
+        return 1;
+    }
+    int RemoveRecord(const CQoDtbRecord* rec) override {
+        for (auto it = figures.begin(); it != figures.end(); ++it) {
+            if ((*it)->id != StoredId(*rec)) continue;
+            if (--(*it)->records <= 0) figures.erase(it);
+            return 1;
+        }
+        return 0;
+    }
+    void RemoveAll() override { figures.clear(); }
+};
+
+VT_IMPLEMENT_DYNCREATE(IdTag, CZuCvSxfFigureTag)
+VT_IMPLEMENT_DYNCREATE(IdDocument, CZuCvSxfAttributeXMLTag)
+
+class SxfIds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GetZuCvSxfAttrManager()->SetFigureTagRuntime(VT_RUNTIME_CLASS(IdTag));
+        GetZuCvSxfAttrManager()->SetAttributeXMLTagRuntime(VT_RUNTIME_CLASS(IdDocument));
+        for (CZuCvFig* fig : {&src, &dir}) fig->InitZuCvFig();
+        plan = ZuCvSheetCtrl(&src)->GetSheet(ZuCvSheetCtrl(&src)->Add("PLAN"));
+    }
+    void TearDown() override {
+        GetZuCvSxfAttrManager()->SetFigureTagRuntime(nullptr);
+        GetZuCvSxfAttrManager()->SetAttributeXMLTagRuntime(nullptr);
+    }
+    std::uint32_t Line(CZuCvFig& fig, CQoDtb* dtb, const char* id) {
+        CZuCvRecord rec;
+        const DtLine line{{0, 0}, {1, 1}};
+        rec.SetDtLine(&line);
+        rec.InitZuCvBaseInfo();
+        rec.SetSheetNo(ZuCvSheetNoOfDtb(dtb));
+        if (id != nullptr) StoreId(rec, id);
+        return static_cast<std::uint32_t>(fig.GetDtbCtrl()->Write(dtb->GetDtbNo(), rec));
+    }
+    std::vector<std::string> Ids(CZuCvFig& fig, CQoDtb* dtb) {
+        std::vector<std::string> out;
+        fig.GetDtbCtrl()->LoopRead(
+            dtb->GetDtbNo(), 0x500,
+            [](std::uint32_t, CQoDtbRecord* rec, long data) {
+                reinterpret_cast<std::vector<std::string>*>(data)->push_back(StoredId(*rec));
+                return 0;
+            },
+            reinterpret_cast<long>(&out));
+        return out;
+    }
+
+    CZuCvFig src, dir;
+    CZuCvSheet* plan = nullptr;
+};
+
+TEST_F(SxfIds, ACopyIntoAnotherDrawingGetsFreshIdsSharedAsBefore) {
+    Line(src, plan, "A");
+    Line(src, plan, "B");
+    Line(src, plan, "A");
+    Line(src, plan, nullptr);
+    CZuCvProcCtrl copy;
+    copy.SetData(&src, plan, nullptr, 0, 0);
+    copy.SetSxfAttrChange(1);
+    ASSERT_GE(copy.Copy(&dir, nullptr, 1), 0);
+    CZuCvSheet* got = ZuCvSheetCtrl(&dir)->GetSheet("PLAN");
+    ASSERT_NE(got, nullptr);
+    const std::vector<std::string> ids = Ids(dir, got);
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_NE(ids[0], "A");
+    EXPECT_NE(ids[1], "B");
+    EXPECT_NE(ids[0], ids[1]);
+    EXPECT_EQ(ids[0], ids[2]);  // shared before, shared after
+    EXPECT_EQ(ids[3], "");      // a record without tag stays without
+    // Each answer was reserved in the document by a placeholder.
+    const auto* doc = static_cast<const IdDocument*>(copy.GetSxfAttributeXMLTag());
+    ASSERT_NE(doc->Find(ids[0]), nullptr);
+    EXPECT_EQ(doc->Find(ids[0])->name, "仮設定");
+    EXPECT_EQ(doc->Find(ids[0])->impType, 1);
+}
+
+TEST_F(SxfIds, WithinOneDrawingACopyRenamesAndAMoveKeeps) {
+    CZuCvSheet* side = ZuCvSheetCtrl(&src)->GetSheet(ZuCvSheetCtrl(&src)->Add("SIDE"));
+    Line(src, plan, "A");
+    Line(src, plan, "A");
+    CZuCvProcCtrl copy;
+    copy.SetData(&src, plan, nullptr, 0, 0);
+    copy.SetSxfAttrChange(1);
+    ASSERT_GE(copy.Copy(&src, side, 1), 0);
+    const std::vector<std::string> copies = Ids(src, side);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_NE(copies[0], "A");  // the document knows "A": a new ID
+    EXPECT_EQ(copies[0], copies[1]);
+
+    CZuCvProcCtrl move;
+    move.SetData(&src, plan, nullptr, 0, 0);
+    move.SetSxfAttrChange(1);
+    ASSERT_GE(move.Move(&src, side), 0);
+    const std::vector<std::string> moved = Ids(src, side);
+    ASSERT_EQ(moved.size(), 4u);
+    EXPECT_EQ(moved[2], "A");  // moved records leave the document first: their ID stays
+    EXPECT_EQ(moved[3], "A");
+}
+
+TEST_F(SxfIds, WithoutTheSettingIdsAreLeftAlone) {
+    Line(src, plan, "A");
+    CZuCvProcCtrl copy;
+    copy.SetData(&src, plan, nullptr, 0, 0);
+    ASSERT_GE(copy.Copy(&dir, nullptr, 1), 0);
+    EXPECT_EQ(Ids(dir, ZuCvSheetCtrl(&dir)->GetSheet("PLAN")), std::vector<std::string>{"A"});
+}
+
+// A definition in the figure's "ARRANGE DTB": a line, with a placement of inner inside
+// when given. Its element number.
+std::uint32_t Definition(CZuCvFig& fig, const char* name, std::uint32_t inner, const char* innerName) {
+    CQoArrangeCtrl arrange(&fig);
+    const int dtb = fig.GetDtbCtrl()->FindName("ARRANGE DTB");
+    _ArrangeExAttr attr{};
+    attr.Zoom = {1, 1};
+    const std::uint32_t def = arrange.WriteBegin(dtb, 0, name, 0, &attr, nullptr);
+    fig.GetDtbCtrl()->Write(dtb, 0, DtLine{{0, 0}, {5, 0}}, LinAttr{1, 1, 1, 0, 0, 0});
+    if (inner != 0) {
+        _ArrangeExAttr placed{};
+        placed.Zoom = {1, 1};
+        placed.Link = inner;
+        arrange.WriteBegin(dtb, 0, innerName, 0, &placed, nullptr);
+        arrange.WriteEnd(dtb);
+    }
+    arrange.WriteEnd(dtb);
+    return def;
+}
+
+std::uint32_t Placement(CZuCvFig& fig, CQoDtb* dtb, const char* name, std::uint32_t def) {
+    CQoArrangeCtrl arrange(&fig);
+    _ArrangeExAttr placed{};
+    placed.Zoom = {1, 1};
+    placed.Link = def;
+    const std::uint32_t no = arrange.WriteBegin(dtb->GetDtbNo(), 0, name, 0, &placed, nullptr);
+    arrange.WriteEnd(dtb->GetDtbNo());
+    return no;
+}
+
+std::uint32_t LinkOf(CZuCvFig& fig, int dtb, std::uint32_t no) {
+    CQoDtbRecord rec;
+    if (fig.GetDtbCtrl()->Read(dtb, no, &rec) < 0) return 0;
+    const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(&rec);
+    return attr != nullptr ? attr->Link : 0;
+}
+
+TEST_F(SxfIds, NestedPartDefinitionsAreCopiedInnerFirst) {
+    const std::uint32_t inner = Definition(src, "INNER", 0, nullptr);
+    const std::uint32_t outer = Definition(src, "OUTER", inner, "INNER");
+    Placement(src, plan, "OUTER", outer);
+    CQoArrangeCtrl dirArrange(&dir);
+    const int dirDtb = dir.GetDtbCtrl()->FindName("ARRANGE DTB");
+    ASSERT_EQ(dirArrange.Find("INNER"), 0u);
+
+    CZuCvProcCtrl copy;
+    copy.SetData(&src, plan, nullptr, 0, 0);
+    ASSERT_GE(copy.Copy(&dir, nullptr, 1), 0);
+    const std::uint32_t dirInner = dirArrange.Find("INNER");
+    const std::uint32_t dirOuter = dirArrange.Find("OUTER");
+    ASSERT_GT(dirInner, 0u);
+    ASSERT_GT(dirOuter, 0u);
+    EXPECT_LT(dirInner, dirOuter);  // inner first
+    // The placement on the copied sheet and the one inside the copied definition refer to
+    // the destination's definitions.
+    CZuCvSheet* got = ZuCvSheetCtrl(&dir)->GetSheet("PLAN");
+    ASSERT_NE(got, nullptr);
+    CQoDtbRecord placed;
+    std::uint32_t placedNo = 0;
+    for (std::uint32_t n = 1; n <= got->GetRecordCount(); ++n)
+        if (dir.GetDtbCtrl()->Read(got->GetDtbNo(), n, &placed) >= 0 && placed.IsNodeType() != 0) placedNo = n;
+    ASSERT_GT(placedNo, 0u);
+    EXPECT_EQ(LinkOf(dir, got->GetDtbNo(), placedNo), dirOuter);
+    CQoDtbRecord outerDef;
+    ASSERT_GE(dir.GetDtbCtrl()->Read(dirDtb, dirOuter, &outerDef), 0);
+    std::uint32_t innerLink = 0;
+    outerDef.LoopChildLink(
+        0x401,
+        [](std::uint32_t, CQoDtbRecord* rec, long data) {
+            if (const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(rec)) *reinterpret_cast<std::uint32_t*>(data) = attr->Link;
+            return 0;
+        },
+        reinterpret_cast<long>(&innerLink));
+    EXPECT_EQ(innerLink, dirInner);
+
+    // A second copy reuses the definitions by name.
+    const std::uint32_t count = dir.GetDtbCtrl()->GetPtr(dirDtb)->GetRecordCount();
+    CZuCvProcCtrl again;
+    again.SetData(&src, plan, nullptr, 0, 0);
+    ASSERT_GE(again.Copy(&dir, nullptr, 1), 0);
+    EXPECT_EQ(dir.GetDtbCtrl()->GetPtr(dirDtb)->GetRecordCount(), count);
+}
+
+TEST_F(SxfIds, CopyDtbElemAnswersTheElementWrittenOrZero) {
+    const std::uint32_t inner = Definition(src, "INNER", 0, nullptr);
+    CZuCvProcCtrl ctrl;
+    ctrl.SetData(&src, plan, nullptr, 0, 0);
+    ctrl.Copy(&dir, nullptr, 1);  // binds the destination
+    CQoArrangeCtrl made(&dir);    // which gets its arrange database
+    const int dirDtb = dir.GetDtbCtrl()->FindName("ARRANGE DTB");
+    const std::uint32_t before = dir.GetDtbCtrl()->GetPtr(dirDtb)->GetRecordCount();
+    const std::uint32_t got = CZuCvProcCtrl::CopyDtbElem(&src, inner, &ctrl);
+    ASSERT_GT(got, before);
+    CQoDtbRecord def;
+    ASSERT_GE(dir.GetDtbCtrl()->Read(dirDtb, got, &def), 0);
+    EXPECT_STREQ(def.GetDtNode(), "INNER");
+    EXPECT_EQ(CQoArrangeProc::GetCopyFigCheck(), 1);
+    // Nothing to copy: no element number that would leave a part pointing nowhere.
+    EXPECT_EQ(CZuCvProcCtrl::CopyDtbElem(&src, 999, &ctrl), 0u);
+    const std::uint32_t line = Line(src, src.GetDtbCtrl()->GetPtr(src.GetDtbCtrl()->FindName("ARRANGE DTB")), nullptr);
+    EXPECT_EQ(CZuCvProcCtrl::CopyDtbElem(&src, line, &ctrl), 0u);  // no definition
+}
+
+}  // namespace
