@@ -216,6 +216,9 @@ void CZuCvStdCheckManager::Check(CQoFig* fig, const char* paperText) {
     CZuCvStdMaster* master = m_pMaster != nullptr ? m_pMaster : GetStdManager()->GetStdMaster();
     CZuCvStdItem* std = master->GetSelectStd(fig);
     CZuCvStdPlanItem* kind = PlanOf(master, fig);
+    // A drawing that names no installed standard has nothing to be checked against: it
+    // gets no findings rather than the failures of every rule.
+    if (std == nullptr) return;
     const tagStdCheckPlanInfoSet* plans = ProcessCheckSet()->GetStdCheckPlanInfoSet();
     CZuCvFig* zfig = ZuCvFig(fig);
     if (plans->PlanFileName) {

@@ -56,19 +56,13 @@ protected:
         group.SetStdAutoAmendSet(&amend);
     }
     CQoDtbRecord* Line(int pen, int color) {
-        const long no = fig.GetDtbCtrl()->Write(paper, 0, DtLine{{0, 0}, {10, 0}},
-                                                LinAttr{static_cast<std::uint8_t>(pen), static_cast<std::uint16_t>(color), 0, 0, 0, 0},
-                                                "CTestStdLineProc");
+        const long no = WriteLine(fig, paper, 0, DtLine{{0, 0}, {10, 0}}, color, pen, 0);
         fig.GetDtbCtrl()->Read(paper, static_cast<std::uint32_t>(no), &rec);
         group.SetDtbRecord(&rec);
         return &rec;
     }
     CQoDtbRecord* Text(const char* text, double height, int vertical = 0) {
-        ChrInfo info{};
-        info.Height = height, info.Width = height, info.Space = 1, info.LineSpace = 2;
-        info.Attr.ColorNo = kWhite;
-        info.Attr.Option = static_cast<std::uint8_t>(vertical);
-        const long no = fig.GetDtbCtrl()->Write(paper, 0, DPoint{0, 0}, info, text, "CTestStdTextProc");
+        const long no = WriteText(fig, paper, 0, text, height, vertical);
         fig.GetDtbCtrl()->Read(paper, static_cast<std::uint32_t>(no), &rec);
         group.SetDtbRecord(&rec);
         return &rec;

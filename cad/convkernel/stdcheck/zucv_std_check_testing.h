@@ -13,6 +13,7 @@
 #include "cad/convkernel/stdcheck/zucv_std_layer.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 
 // Lines (record kind 2): style 0, width 1, colour 2; the line-width pass amends pens.
@@ -123,6 +124,34 @@ inline void PrepareFig(CZuCvFig& fig, const char* selection = "A01\\12\\3\\") {
     ZuCvStdData data{};
     std::strcpy(data.SelectStd, selection);
     fig.GetZuCvExtraDataCtrl()->GetZuCvStdDataEx()->SetSelectStd(&data);
+}
+
+// Records of the test processes, written to a database of the drawing; their numbers.
+inline long WriteLine(CQoFig& fig, int dtb, int layer, DtLine line, int color, int pen, int style) {
+    CZuCvRecord rec;
+    rec.SetDtLine(&line);
+    const LinAttr attr{static_cast<std::uint8_t>(pen), static_cast<std::uint16_t>(color),
+                       static_cast<std::uint8_t>(style), 0, 0, 0};
+    rec.SetLineAttr(&attr);
+    rec.SetLayNo(layer);
+    const std::int32_t none = 0;
+    rec.SetEntityProc("CTestStdLineProc", &none, sizeof none);
+    return fig.GetDtbCtrl()->Write(dtb, rec);
+}
+
+inline long WriteText(CQoFig& fig, int dtb, int layer, const char* text, double height, int vertical = 0) {
+    CZuCvRecord rec;
+    ChrInfo info{};
+    info.Height = height, info.Width = height, info.Space = 1, info.LineSpace = 2;
+    info.Attr.ColorNo = kWhite;
+    info.Attr.Option = static_cast<std::uint8_t>(vertical);
+    const DPoint base{10, 10};
+    rec.SetDtChar(&base, &info, 0);
+    rec.SetDtCharString(text);
+    rec.SetLayNo(layer);
+    const std::int32_t none = 0;
+    rec.SetEntityProc("CTestStdTextProc", &none, sizeof none);
+    return fig.GetDtbCtrl()->Write(dtb, rec);
 }
 
 }  // namespace std_check_testing
