@@ -141,6 +141,9 @@ int CZuCvStdCheckManager::IsFindLayer(CQoFig* fig, const CString& name, int& ind
 
 void CZuCvStdCheckManager::MakeStdCheckInfoList(CQoFig* fig, const char* paperText) {
     CZuCvStdMaster* master = m_pMaster != nullptr ? m_pMaster : GetStdManager()->GetStdMaster();
+    // Finding the drawing kind reads the standard's definition on first use, so it comes
+    // before the standard's frames are looked at.
+    CZuCvStdPlanItem* plan = PlanOf(master, fig);
     CZuCvStdItem* std = master->GetSelectStd(fig);
     const int useResponsibility = std != nullptr ? std->GetUseResponsibility() : 1;
     m_infoList.SetFig(fig);
@@ -151,7 +154,6 @@ void CZuCvStdCheckManager::MakeStdCheckInfoList(CQoFig* fig, const char* paperTe
             if (paper.Find(std->GetFlameList()->GetFlame(i)->GetPaperName().GetString()) >= 0)
                 m_infoList.SetFlame(std->GetFlameList()->GetFlame(i));
     }
-    CZuCvStdPlanItem* plan = PlanOf(master, fig);
     CString frameLayer = "TTL";
     if (plan != nullptr)
         if (CZuCvLayoutItem* item = plan->GetLayoutList()->FindItem("InFrame")) frameLayer = item->GetLayerName();

@@ -2,11 +2,14 @@
 // drawing kind), with the tests' own line and text check processes.
 #include "cad/convkernel/stdcheck/zucv_std_check_manager.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "cad/convkernel/base/install_folders.h"
+#include "cad/convkernel/base/tree_ini.h"
 #include "cad/convkernel/drawing/zucv_layer.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/stdcheck/zucv_std_check_testing.h"
@@ -248,6 +251,64 @@ TEST_F(StdCheckManagerTest, CheckSetCopyAndLayerNames) {
     EXPECT_EQ(check->IsLayerNameSame(*fig.GetZuCvLayerCtrl(), layer, 1, "-"), 0);
     EXPECT_EQ(check->IsLayerNameSame(*fig.GetZuCvLayerCtrl(), layer, 3, "-"), 1);
     EXPECT_THROW(check->GetStdErrorList(99), CInvalidArgException);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace std_check_testing;
+
+// A drawing kind whose layer file is of a newer format than this system reads gets one
+// finding saying so, not an unknown-layer finding for each of its layers.
+TEST(StdCheckManagerVersion, ALayerFileOfANewerFormatIsReportedOnce) {
+    const std::string folder = GetCorlattPath().str() + "CDS/User/ZZVER";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    {
+        CZuTreeIni info;
+        info.WriteString("Information", "ID", "ZZVER");
+        info.WriteString("NoHyo\\Class0_0\\Class1_0", "ID", "PL");
+        info.WriteString("NoHyo\\Class0_0\\Class1_0", "FileName", "New.Tin");
+        ASSERT_EQ(info.SaveToFile((folder + "/Info.tin").c_str()), 1);
+        CZuTreeIni layers;
+        layers.WriteInteger("Information", "Version", 301000);
+        layers.WriteString("Layer\\Layer0", "LayerName", "STR");
+        ASSERT_EQ(layers.SaveToFile((folder + "/New.Tin").c_str()), 1);
+    }
+    CZuCvStdMaster master;
+    CZuCvStdItem* std = master.GetStdUserItemList()->GetStd(master.GetStdUserItemList()->AddStd("新しい形式", 0, 0));
+    std->SetIsUserMaster(1);
+    std->SetStdID("ZZVER");
+    std->SetFielName((folder + "/Info.tin").c_str());
+    // The drawing-level switches are the process-wide manager's.
+    GetStdManager()->GetStdCheckManager()->GetStdCheckSet()->SetInit(1);
+    CZuCvStdCheckManager check;
+    check.SetStdMaster(&master);
+    check.GetStdCheckSet()->SetInit(1);
+    tagStdCheckLineSet lines = *check.GetStdCheckSet()->GetStdCheckLineSet();
+    lines.LineGroup = 0;  // the master has no width groups
+    check.GetStdCheckSet()->SetStdCheckLineSet(lines);
+    CZuCvFig fig;
+    PrepareFig(fig, "ZZVER\\0\\0\\");
+    ZuCvStdData data{};
+    fig.GetZuCvExtraDataCtrl()->GetZuCvStdDataEx()->GetSelectStd(&data);
+    data.UserMaster = 1;
+    fig.GetZuCvExtraDataCtrl()->GetZuCvStdDataEx()->SetSelectStd(&data);
+    fig.GetZuCvLayerCtrl()->Remove(-1);
+    for (const char* name : {"C-STR", "C-BMK"}) {
+        CZuCvLayer layer;
+        layer.SetName(name);
+        fig.GetZuCvLayerCtrl()->Add(layer, fig.GetZuCvLayerCtrl()->GetCount() + 1);
+    }
+    check.Check(&fig, "");
+    CZuCvStdPlanCheckInfo* plan = check.GetStdCheckInfoList()->GetStdPlanCheckInfo();
+    ASSERT_EQ(plan->GetErrorCount(), 2);
+    EXPECT_EQ(plan->GetErrorComment(0)->GetPlanErrorKind(), kZuCvPlanErrorLayerFileVersion);
+    EXPECT_STREQ(plan->GetErrorComment(0)->GetPlanErrorComment(),
+                 "図面種類のレイヤファイルは対応していない形式（バージョン 301000）です。");
+    EXPECT_EQ(plan->GetErrorComment(1)->GetPlanErrorKind(), 29) << "the paper check still runs";
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
