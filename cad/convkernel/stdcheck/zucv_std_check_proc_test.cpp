@@ -4,37 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/convkernel/drawing/zucv_layer.h"
 #include "cad/convkernel/stdcheck/zucv_std_check_testing.h"
 #include "cad/convkernel/stdcheck/zucv_std_manager.h"
-#include "cad/convkernel/drawing/zucv_layer.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_line_style.h"
 
-#include "cad/kernel/dtb/qo_entity_proc_registry.h"
-
-VT_IMPLEMENT_DYNCREATE(CTestStdLineProc, CZuCvEntityProc)
-VT_IMPLEMENT_DYNCREATE(CTestStdTextProc, CZuCvEntityProc)
-
-CTestStdLineCheck& TestLineCheck() {
-    static CTestStdLineCheck check;
-    return check;
-}
-
-CTestStdTextCheck& TestTextCheck() {
-    static CTestStdTextCheck check;
-    return check;
-}
-
-CZuCvCustomStdCheckEntityProc* CTestStdLineProc::GetZuCvStdCheckEntityProc(const CZuCvRecord*) const {
-    return &TestLineCheck();
-}
-
-CZuCvCustomStdCheckEntityProc* CTestStdTextProc::GetZuCvStdCheckEntityProc(const CZuCvRecord*) const {
-    return &TestTextCheck();
-}
-
-static CQoEntityProcRuntime g_testLineProc(VT_RUNTIME_CLASS(CTestStdLineProc));
-static CQoEntityProcRuntime g_testTextProc(VT_RUNTIME_CLASS(CTestStdTextProc));
+#include "cad/convkernel/stdcheck/zucv_std_check_testing_procs.h"
 
 namespace {
 
