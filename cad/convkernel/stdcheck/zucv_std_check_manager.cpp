@@ -1,6 +1,7 @@
 #include "cad/convkernel/stdcheck/zucv_std_check_manager.h"
 
 #include <cstring>
+#include <vector>
 
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/base/scale_layout.h"
@@ -19,7 +20,10 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_work_dtb.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_proc.h"
+#include "cad/kernel/edit/qo_proc_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/search/qo_hatching.h"
@@ -559,4 +563,53 @@ int CZuCvStdCheckManager::AmendLineWidthLoopFunc(std::uint32_t, CQoDtbRecord* re
     return 1;
 }
 
-void CZuCvStdCheckManager::ChangeHatchingArrange(CZuCvRecord*) {}
+void CZuCvStdCheckManager::ChangeHatchingArrange(CZuCvRecord* rec) {
+    if (rec == nullptr || !rec->IsZuCvHatchingRec()) return;
+    _HatchInfo* hatch = CQoHatching::GetInfo(rec, 0);
+    if (hatch == nullptr || hatch->Param.Type != CQoHatching::Pattern) return;
+    const std::int32_t link = hatch->Param.Pattern.PatternNo;
+    CZuCvStdPlanCheckInfo* plan = m_infoList.GetStdPlanCheckInfo();
+    if (!plan->IsSameHatchingLinkNo(link)) return;
+    CQoFig* fig = rec->GetFig() != nullptr ? rec->GetFig() : m_infoList.GetFig();
+    CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
+    if (ctrl == nullptr) return;
+    CQoArrangeCtrl arrange(fig);
+    const int defs = arrange.GetDtbNo();
+    CQoDtbRecord definition;
+    if (ctrl->Read(defs, static_cast<std::uint32_t>(link), &definition) < 0) return;
+    // The definition's elements, copied in place into a work database, make the new one.
+    std::vector<int> children;
+    const long bound = ctrl->GetRecordCount(defs);
+    for (std::uint32_t child = definition.GetLinkChild(); child != 0 && static_cast<long>(children.size()) < bound;) {
+        children.push_back(static_cast<int>(child));
+        CQoDtbRecord next;
+        if (ctrl->Read(defs, child, &next) < 0) break;
+        child = next.GetLinkNext();
+    }
+    CQoWorkDtb work;
+    const int workNo = work.Open(fig, 3, -2, 0x203);
+    if (workNo < 0) return;
+    CQoProcCtrl copy;
+    copy.SetData(fig, ctrl->GetPtr(defs), children.data(), static_cast<int>(children.size()), 0);
+    copy.SetPrll(DPoint{0, 0}, DPoint{0, 0});
+    copy.Copy(fig, ctrl->GetPtr(workNo), 1);
+    const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(&definition);
+    const std::uint32_t fresh = arrange.Add(fig, workNo, 0xffff, definition.GetDtNode(), 0, attr, nullptr);
+    work.Close();
+    if (fresh == 0) return;
+    for (std::uint32_t child = rec->GetLinkChild(), seen = 0; child != 0 && seen < static_cast<std::uint32_t>(ctrl->GetRecordCount(rec->GetDtbNo())); ++seen) {
+        CQoDtbRecord placement;
+        if (ctrl->Read(rec->GetDtbNo(), child, &placement) < 0) break;
+        if (_ArrangeExAttr* placed = CQoArrangeProc::GetArrangeExAttr(&placement)) {
+            if (placed->Link >= 1) {
+                placed->Link = fresh;
+                ctrl->Update(placement);
+                hatch->Param.Pattern.PatternNo = static_cast<std::int32_t>(fresh);
+                ctrl->Update(*rec);
+            }
+            break;
+        }
+        child = placement.GetLinkNext();
+    }
+    plan->ReplaceHatchingLinkNo(link, static_cast<int>(fresh));
+}

@@ -15,9 +15,28 @@
 #include "cad/convkernel/stdcheck/zucv_std_check_testing.h"
 #include "cad/convkernel/stdcheck/zucv_std_manager.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
+#include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/figure/qo_line_style.h"
+#include "cad/kernel/search/qo_hatching.h"
 #include "platform/mfc/array.h"
 #include "platform/ui/message_sink.h"
+
+// The hatching check process the kernel finds by name for a hatching without a converter
+// process (the real one belongs to the entity processors): every pattern hatching has
+// pattern lines of a wrong colour.
+class CZuCvHatchingStdCheckEntityProc : public CZuCvCustomStdCheckEntityProc {
+    VT_DECLARE_DYNCREATE(CZuCvHatchingStdCheckEntityProc)
+
+public:
+    int CheckLineColor(CZuCvStdCheckItemGroup* g) override {
+        g->SetRecKind(8), g->SetErrorKind(22);
+        return Report(g);
+    }
+};
+VT_IMPLEMENT_DYNCREATE(CZuCvHatchingStdCheckEntityProc, CZuCvCustomStdCheckEntityProc)
+static CQoEntityProcRuntime g_testHatchingCheck(VT_RUNTIME_CLASS(CZuCvHatchingStdCheckEntityProc));
 
 namespace {
 
@@ -234,6 +253,57 @@ TEST_F(StdCheckManagerTest, ADrawingWithoutDrawingKindChecksNothing) {
     EXPECT_EQ(check->GetStdCheckInfoList()->GetErrorCount(), 0);
     check->Check(nullptr, "A1");
     check->AutoAmend(nullptr, nullptr, nullptr);
+}
+
+// Two hatchings that share a pattern definition get separate definitions before their
+// pattern lines are amended, so amending one never changes the other's pattern.
+TEST_F(StdCheckManagerTest, HatchingsSharingAPatternGetTheirOwnDefinitions) {
+    fig.SetZuCvPathName("/work/D0PL001Z.P21", "D0PL001Z.P21");
+    const int str = Layer("D-STR");
+    CTestSettingsFig pattern;
+    const int src = pattern.dtbCtrl.Create("STANDARD DTB");
+    pattern.dtbCtrl.Write(src, 0, DtLine{{0, 0}, {1, 0}}, LinAttr{1, kGreen, 1, 0, 0, 0});
+    _HatchParam p{};
+    p.Type = CQoHatching::Pattern;
+    p.Layer = static_cast<std::uint32_t>(str);
+    p.Pattern.Zoom = DPoint{1, 1};
+    std::vector<std::uint32_t> nodes;
+    for (int i = 0; i < 2; ++i) {
+        CQoHatching h;
+        h.SetParam(&p);
+        const DPoint base{0, 0};
+        h.SetPattern(&pattern, src, &base, 0);
+        const DRect r{{i * 10.0, 0}, {i * 10.0 + 5, 5}};
+        h.AddLoop(&r);
+        const long node = h.Build(fig.GetDtbCtrl(), paper, 0, 0);
+        ASSERT_GT(node, 0);
+        nodes.push_back(static_cast<std::uint32_t>(node));
+    }
+    auto linkOf = [&](std::uint32_t node) {
+        CQoDtbRecord rec;
+        fig.GetDtbCtrl()->Read(paper, node, &rec);
+        const _HatchInfo* info = CQoHatching::GetInfo(&rec, 0);
+        return info != nullptr ? info->Param.Pattern.PatternNo : -1;
+    };
+    const std::int32_t shared = linkOf(nodes[0]);
+    ASSERT_GT(shared, 0);
+    ASSERT_EQ(linkOf(nodes[1]), shared);
+
+    check->Check(&fig, "A1");
+    CZuCvStdPlanCheckInfo* plan = check->GetStdCheckInfoList()->GetStdPlanCheckInfo();
+    ASSERT_EQ(plan->GetHatchingLinkNoCount(), 2);
+    EXPECT_EQ(plan->IsSameHatchingLinkNo(shared), 1);
+    ASSERT_EQ(Codes(str), (std::vector<std::vector<int>>{{22}, {22}}));
+    check->AutoAmend(&fig, nullptr, fig.GetZuCvLayerCtrl());
+    const std::int32_t first = linkOf(nodes[0]);
+    const std::int32_t second = linkOf(nodes[1]);
+    EXPECT_NE(first, shared) << "the first hatching got a definition of its own";
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(second, shared) << "the last user keeps the old one";
+    EXPECT_EQ(plan->IsSameHatchingLinkNo(shared), 0);
+    CQoDtbRecord copy;
+    ASSERT_GE(fig.GetDtbCtrl()->Read(CQoArrangeCtrl(&fig).GetDtbNo(), static_cast<std::uint32_t>(first), &copy), 0);
+    EXPECT_NE(copy.GetLinkChild(), 0u) << "the new definition holds the pattern's elements";
 }
 
 TEST_F(StdCheckManagerTest, CheckSetCopyAndLayerNames) {
