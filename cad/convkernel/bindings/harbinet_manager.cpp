@@ -73,7 +73,7 @@ CZuHarbinetManager::CZuHarbinetManager() {
     KojiIDFolder = GetZuTollary()->GetKojiPath() + "ZuCloud/";
     CString install;
     if (!GetZuHarbinetInstallPath(install)) return;
-    if (Module.Load(install + "ZuHarbinetAssembly/", "Zu.Harbinet.Manager.Library.Native.dll")) {
+    if (Module.LoadPath(install + "ZuHarbinetAssembly/Zu.Harbinet.Manager.Library.Native.dll")) {
         IsServiceRunningProc = Module.Find<decltype(IsServiceRunningProc)>("IsServiceRunning");
         RunServiceFromServiceExeProc =
             Module.Find<decltype(RunServiceFromServiceExeProc)>("RunServiceFromServiceExe");

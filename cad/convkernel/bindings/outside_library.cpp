@@ -36,8 +36,12 @@ CZuOutsideLibrary::~CZuOutsideLibrary() {
 }
 
 bool CZuOutsideLibrary::Load(const char* folder, const char* file) {
+    return LoadPath(GetZuOutsideLibraryRoot() + folder + file);
+}
+
+bool CZuOutsideLibrary::LoadPath(const char* path) {
     Free();
-    m_path = GetZuOutsideLibraryRoot() + folder + file;
+    m_path = path;
     m_module = dynlib::LoadLibrary(m_path.GetString());
     return m_module != nullptr;
 }

@@ -27,6 +27,8 @@ public:
 
     // Loads root + folder + file, the parts joined as they stand; true when loaded.
     bool Load(const char* folder, const char* file);
+    // Loads the library of a full path of its own.
+    bool LoadPath(const char* path);
     // The full path of the last Load, whether it loaded or not.
     const CString& GetPath() const { return m_path; }
     bool IsLoaded() const { return m_module != nullptr; }

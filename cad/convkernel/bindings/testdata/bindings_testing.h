@@ -56,7 +56,8 @@ protected:
         const std::string file = "lib" + library + ".so";
         std::filesystem::create_directories(root_ + folder);
         // A link: the same object is mapped whatever the root, as a library once loaded stays.
-        std::filesystem::create_symlink(std::string(VT_BINDING_FAKES) + "/" + file, root_ + folder + file);
+        if (!std::filesystem::is_symlink(root_ + folder + file))
+            std::filesystem::create_symlink(std::string(VT_BINDING_FAKES) + "/" + file, root_ + folder + file);
         dynlib::ModuleHandle module = dynlib::LoadLibrary(root_ + folder + library + ".dll");
         EXPECT_NE(module, nullptr) << dynlib::LastLoadError();
         loaded_.push_back(module);

@@ -25,6 +25,11 @@ std::string& Log() {
     static std::string log;
     return log;
 }
+// How often each export was called since the last reset.
+std::map<std::string, int>& Calls() {
+    static std::map<std::string, int> calls;
+    return calls;
+}
 [[maybe_unused]] std::string Get(const std::string& key, const std::string& fallback = "") {
     const auto found = Settings().find(key);
     return found != Settings().end() ? found->second : fallback;
@@ -62,6 +67,7 @@ VT_EXPORT const char* VtFakeLog() {
 VT_EXPORT void VtFakeReset() {
     Settings().clear();
     Log().clear();
+    Calls().clear();
 }
 
 #ifdef VT_FAKE_TrxUtils
@@ -312,9 +318,8 @@ VT_EXPORT std::uint8_t GetQuennetInstalled() { return 1; }
 // the export's name, or of "<export>.<n>" for its n-th call (from 1) when that is set.
 namespace {
 const char16_t* Reply(const char* exportName, const char16_t* request) {
-    static std::map<std::string, int> calls;
     static std::u16string reply;
-    const int n = ++calls[exportName];
+    const int n = ++Calls()[exportName];
     Note(std::string(exportName) + " " + (request != nullptr ? Narrow(request) : std::string()));
     const std::string numbered = Get(std::string(exportName) + "." + std::to_string(n), "\x01");
     reply = platform::text::ToUtf16(numbered != "\x01" ? numbered : Get(exportName));
