@@ -228,11 +228,10 @@ int CZuHarbinetManager::ShowSelectKojiWindow() {
     });
     const std::string result = Call(ShowSelectKojiWindowProc, request.Serialize());
     if (result.empty() || CString(result.c_str()).CompareNoCase("null") == 0) return 0;
-    GuardKinds([&] {
+    return GuardKinds([&] {
         SetKojiInfoFromJSON(result);
         return 1;
     });
-    return 1;
 }
 
 int CZuHarbinetManager::GetKojiInfo(const CString& id) {

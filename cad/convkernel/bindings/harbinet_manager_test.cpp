@@ -81,10 +81,13 @@ TEST_F(HarbinetTest, AChosenProjectIsKeptAndItsRequestsAreExact) {
 
     bank.Set("ShowSelectKojiWindow.1", kProject);
     bank.Set("ShowSelectKojiWindow.2", "NuLl");
+    bank.Set("ShowSelectKojiWindow.3", R"({"Id":5,"Name":"","IsMember":true,"InTrashBox":false,"ProgressState":0})");
     ASSERT_EQ(Client().ShowSelectKojiWindow(), 1);
     EXPECT_STREQ(Client().GetKojiID(), "表-1");
     EXPECT_EQ(Client().ShowSelectKojiWindow(), 0);
     EXPECT_STREQ(Client().GetKojiID(), "表-1");  // kept
+    EXPECT_EQ(Client().ShowSelectKojiWindow(), 0);  // an identifier that is no text
+    EXPECT_STREQ(Client().GetKojiID(), "表-1");
 
     // ErrorType 0.7 counts as 0; a null name reads empty; a progress of 0.7 is 0, of 1.5 not.
     const std::string info = R"({"ErrorType":0.7,"ErrorMessage":"","Item":{"Id":"表-1","Name":null,"IsMember":true,)"
