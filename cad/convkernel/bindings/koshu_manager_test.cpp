@@ -121,7 +121,9 @@ TEST_F(KoshuTest, TheReloadMarkStaysOnceSet) {
     // A child lookup that throws is caught: an empty text.
     fake_.Set("throw", "child");
     CString child;
+    DebugCapture capture;
     EXPECT_EQ(Manager().GetChildKoshu("C", 0, child), 0);
+    EXPECT_EQ(capture.text, "CZuKoshuUnmanaged::GetChildKoshu CATCH成功！！ \r\n");
 }
 
 }  // namespace

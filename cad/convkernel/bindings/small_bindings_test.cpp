@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "cad/convkernel/base/zucv_consts.h"
 #include "cad/convkernel/bindings/koshu_manager.h"
@@ -140,6 +141,15 @@ TEST_F(BindingsTest, ImportedRouteDataIsTakenOnlyInAReadableVersion) {
     EXPECT_TRUE(Texts().empty());
     ZuCvUnloadBindings();
 
+    // A file that is there but does not load is told once, at construction.
+    std::filesystem::create_directories(root_ + "Common Files/Bin");
+    std::ofstream(root_ + "Common Files/Bin/libImportLdData.so") << "not a library";
+    EXPECT_EQ(GetImportLdDataManager()->IsDllValids(), 0);
+    EXPECT_EQ(GetImportLdDataManager()->ImportLdRosen(route), 0);
+    EXPECT_EQ(Texts(), std::vector<std::string>{ZuCvString(16684)});
+    ZuCvUnloadBindings();
+    std::filesystem::remove(root_ + "Common Files/Bin/libImportLdData.so");
+
     const auto import = Install("Common Files/Bin/", "ImportLdData");
     import.Set("route", MakeRouteFile(folder_.path(), "101000"));
     ASSERT_EQ(GetImportLdDataManager()->ImportLdRosen(route), 1);
@@ -154,7 +164,7 @@ TEST_F(BindingsTest, ImportedRouteDataIsTakenOnlyInAReadableVersion) {
     import.Set("mode", "fail");
     EXPECT_EQ(GetImportLdDataManager()->ImportLdRosen(route), 0);
     EXPECT_STREQ(route, "before");
-    EXPECT_EQ(Texts(), (std::vector<std::string>{ZuCvString(16685), ZuCvString(16687)}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{ZuCvString(16684), ZuCvString(16685), ZuCvString(16687)}));
 }
 
 TEST_F(BindingsTest, TheViewerGetsUtf16TextsAndItsExceptionsStayInside) {
