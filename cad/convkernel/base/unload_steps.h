@@ -11,3 +11,4 @@ void ZuCvUnloadTextHelpers();      // the 64-bit hash's repeat state
 void ZuCvUnloadEnvironment();      // the once-flag of the database folder setting
 void ZuCvUnloadZipHelper();        // CZuZipHelper::Instance
 void ZuCvUnloadFontList();         // GetZuCvFonts' list
+void ZuCvUnloadBindings();        // the outside-library bindings and the project data

@@ -36,6 +36,7 @@ __attribute__((visibility("default"))) std::int32_t SetKojiFile(const char* Path
     __attribute__((visibility("default"))) std::int32_t name(char* Buffer) { \
         return Answer(opened ? text : "", Buffer);                           \
     }
+VT_TEXT(GetKojiComment, "管理用メモ")
 VT_TEXT(GetKojiBangou, "0123456789")
 VT_TEXT(GetKojiName1, "県道改良工事")
 VT_TEXT(GetKojiName2, "第2工区")
@@ -59,6 +60,23 @@ __attribute__((visibility("default"))) std::int32_t GetDateTKouki(double* Start,
     if (!opened) return 0;
     *Start = 45017;
     *End = 45380;
+    return 1;
+}
+// One era date of the period record: the era's name and the year within it.
+struct Wareki {
+    char Era[10];
+    std::int32_t Year, Month, Day;
+} __attribute__((packed));
+static_assert(sizeof(Wareki) == 22);
+struct Seireki {
+    std::int32_t Year, Month, Day;
+};
+__attribute__((visibility("default"))) std::int32_t WarekiToSeireki(Wareki Date, Seireki* Out) {
+    int start = 0;
+    if (std::strcmp(Date.Era, "令和") == 0) start = 2018;
+    if (std::strcmp(Date.Era, "平成") == 0) start = 1988;
+    if (start == 0 || !Out) return 0;
+    *Out = Seireki{start + Date.Year, Date.Month, Date.Day};
     return 1;
 }
 __attribute__((visibility("default"))) std::int32_t GetKojiVersion() {
