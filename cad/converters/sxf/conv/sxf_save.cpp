@@ -59,6 +59,8 @@ int CollectUsedStyles(std::uint32_t, CQoDtbRecord* record, long data) {
     if (record->IsNoDisp() != 0) return 0;
     CQoSfcConv& conv = *u->conv;
     if (record->GetEtype() != kEtypeNode) conv.m_bHasFeatures = 1;
+    // A picture goes out with a frame of colour 4, line type 1 and width 1.
+    if (record->GetEtype() == kEtypeNode && record->GetNodeType() == 5) conv.m_bRasterOut = 1;
     if (CQoLayer* layer = u->figure->GetLayerCtrl()->GetLayer(static_cast<int>(record->GetLayNo()));
         layer != nullptr)
         layer->SetUsed(1);
@@ -438,9 +440,13 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
             const char* name = record->GetDtNode();
             const bool marker =
                 type == 3 && name != nullptr && std::strncmp(name, "BaseModule::Symbol::SXF_MARKER_", 31) == 0;
-            // Hatchings, pictures and markers have no writers of their own yet: their
-            // members go into the assembly itself, so that nothing of them is lost.
-            if (type == 4 || type == 5 || marker) {
+            if (type == 5) {
+                conv.WriteRaster(static_cast<long>(record->GetElemNo()), record, &local);
+                return 0;
+            }
+            // Hatchings and markers have no writers of their own yet: their members go
+            // into the assembly itself, so that nothing of them is lost.
+            if (type == 4 || marker) {
                 if (local.hAssembly == 0) return 0;
                 return record->LoopChildLink(1024, &SxfWriteRecord, data) < 0 ? -1 : 0;
             }
