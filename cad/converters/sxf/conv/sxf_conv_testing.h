@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "cad/converters/sxfexchange/sxf_exchange.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/geom/sync_ui.h"
 
 namespace savrel::testing {
@@ -36,6 +38,24 @@ inline bool OpenForWriting(const std::string& path, int mode) {
     qoSXFEnableLType(0);
     qoSXFEnableLWidth(0);
     return true;
+}
+
+// A drawing of one line on the layer "a", written as "base.sfc" in the folder and read
+// into the figure; true when read.
+inline bool LoadOneLine(const std::string& folder, CQoFig& fig) {
+    const std::string path = folder + "/base.sfc";
+    if (!OpenForWriting(path, 1)) return false;
+    qoSXFAddLayer("a", 1);
+    QoSxfAssemblyInfo sheet{};
+    sheet.kind = kQoSxfSheet;
+    SetText(sheet.name, "plan");
+    sheet.type = 3;
+    if (qoSXFAddAssembly(&sheet) <= 0) return false;
+    QoSxfFeatureRecord r{};
+    r.kind = kQoSxfLine;
+    r.line = {1, 1, 1, 1, 0, 500, 500, 600, 600};
+    return qoSXFAddFeature(0, &r) > 0 && qoSXFWriteFile() >= 0 &&
+           qoGetFigManager()->DoLoad(path.c_str(), &fig, nullptr, nullptr) == 1;
 }
 
 struct SyncLog : CQoSyncUI {

@@ -28,27 +28,6 @@ namespace {
 using namespace savrel::testing;
 namespace fs = std::filesystem;
 
-// One line on the sheet, so that the drawing has a layer and something to write.
-bool WriteOneLine(const std::string& path) {
-    if (!OpenForWriting(path, 1)) return false;
-    qoSXFAddLayer("walls", 1);
-    QoSxfAssemblyInfo sheet{};
-    sheet.kind = kQoSxfSheet;
-    SetText(sheet.name, "plan");
-    sheet.type = 3;
-    if (qoSXFAddAssembly(&sheet) <= 0) return false;
-    QoSxfFeatureRecord r{};
-    r.kind = kQoSxfLine;
-    r.line = {1, 1, 1, 1, 0, 0, 0, 10, 10};
-    return qoSXFAddFeature(0, &r) > 0 && qoSXFWriteFile() >= 0;
-}
-
-// The one-line drawing written in the folder and read into the figure.
-bool LoadOneLine(const std::string& folder, CQoFig& fig) {
-    const std::string path = folder + "/src.sfc";
-    return WriteOneLine(path) && qoGetFigManager()->DoLoad(path.c_str(), &fig, nullptr, nullptr) == 1;
-}
-
 struct Placement {
     double x = 0, y = 0, width = 100, height = 50;
     int hAnchor = 0, vAnchor = 0, dpi = 0;

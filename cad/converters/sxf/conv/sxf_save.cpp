@@ -20,6 +20,7 @@
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/conv/sxf_feature_record.h"
 #include "cad/converters/sxf/conv/sxf_reg_param.h"
+#include "cad/converters/sxf/conv/sxf_write_walk.h"
 #include "cad/converters/sxf/conv/sxf_zip.h"
 #include "cad/converters/sxf/procs/sxf_strings.h"
 #include "cad/kernel/calc/dtb_record.h"
@@ -46,6 +47,8 @@
 namespace {
 
 constexpr char kStandardDtb[] = "STANDARD DTB";
+// The translator named in the header and the attribute file without a product record.
+constexpr char kDefaultTranslator[] = "Tavelin Quask-2.00";
 
 struct UsageContext {
     CQoFig* figure;
@@ -217,13 +220,6 @@ void FreePoints(QoSxfFeatureRecord& f) {
     }
 }
 
-struct WalkContext {
-    CQoSxfRegParam* param;
-    CQoFig* figure;
-    int dtbNo;
-    int lastPercent = 0;
-};
-
 // The layer of a record, or of the nearest father that has one; 0 when that layer was
 // not written, 1 when no father has a layer or one cannot be read.
 int SxfLayerCode(const WalkContext& w, const CQoDtbRecord& record) {
@@ -243,14 +239,12 @@ int AtLeastOne(int code) {
     return code > 0 ? code : 1;
 }
 
-int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data);
-
 const char* const kUnnamedNodes[] = {"BaseModule::Group::Unit::", "BaseModule::Union::Unit::",
                                      "BaseModule::Group::", "BaseModule::Union::"};
 
 // A node that becomes an SXF composite figure: an assembly of its own holding its
 // members (a definition, a group) and/or a placement of it in the current assembly.
-int WriteCompositeNode(WalkContext& w, CQoSxfRegParam& local, CQoDtbRecord* record) {
+int WriteCompositeNode(WalkContext& w, CQoSxfRegParam& local, CQoDtbRecord* record, const std::string& contour) {
     CQoSfcConv& conv = *local.pConv;
     QoSxfAssemblyInfo desc{};
     desc.kind = kQoSxfSymbol;
@@ -272,12 +266,16 @@ int WriteCompositeNode(WalkContext& w, CQoSxfRegParam& local, CQoDtbRecord* reco
         for (const char* n : kUnnamedNodes) unnamed = unnamed || nodeName == n;
         MakeSxfNodeName(record, made, unnamed ? 1 : 0, static_cast<unsigned>(conv.m_nFeatureNo));
         part = made;
-        if (conv.MakeUniquePartName(record, &part, &key) < 0) return -1;
+        // A contour group goes out under the name its attributes gave it.
+        if (!contour.empty())
+            part = contour;
+        else if (conv.MakeUniquePartName(record, &part, &key) < 0)
+            return -1;
         if (inPart) {
             desc.kind = 0;
             action = 1;
         }
-        if (conv.m_nOutputVer == 0 && (action & 2) != 0 &&
+        if (conv.m_nOutputVer == 0 && (action & 2) != 0 && contour.empty() &&
             nodeName.rfind("BaseModule::Union::[#A]_", 0) == 0) {
             action &= ~2;
             desc.kind = 0;
@@ -360,38 +358,11 @@ int WriteCompositeNode(WalkContext& w, CQoSxfRegParam& local, CQoDtbRecord* reco
     return 0;
 }
 
-// Writes one top-level record into the open assembly: -1 fails the walk.
-int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
-    auto* w = reinterpret_cast<WalkContext*>(data);
-    CQoSxfRegParam local(*w->param);
+// The features of one record into the context's assembly: -1 fails the walk.
+int WriteRecordFeatures(WalkContext* w, CQoDtbRecord* record, const std::string& contour, long data) {
+    CQoSxfRegParam& local = *w->param;
     CQoSfcConv& conv = *local.pConv;
-    // Progress over the elements the preparation counted (the exchange knows no count
-    // while it writes).
-    if (local.pSync != nullptr && conv.m_nSaveCount > 0) {
-        if (CQoSfcConv::IsConvertAborted(local.pSync) != 0) return -1;
-        const int p =
-            std::min(100, static_cast<int>(record->GetElemNo() * 100.0 / conv.m_nSaveCount));
-        if (p >= 1 && p != w->lastPercent) {
-            local.pSync->StepProgress(p);
-            w->lastPercent = p;
-        }
-    }
     const int kind = record->GetEtype();
-    if (record->IsNoDisp() != 0 && kind != kEtypeNode) return 0;
-    // Primitives outside any assembly (the top of the arrange database) write nothing.
-    if (kind != kEtypeNode && local.hAssembly == 0) return 0;
-    // From 3.0 an element with SAF attributes of its own goes into an attribute assembly
-    // named after them, so that they come back with it; inside a drawing part nothing is
-    // written and the element stays where it is.
-    if (conv.m_nOutputVer >= 1 && kind != kEtypeNode) {
-        CQoSxfFigureTag own;
-        if (own.GetRecordSubExAttr(record) != 0) {
-            local.SetFigureTag(&own);
-            QoSxfAssemblyInfo desc{};
-            const int id = WriteAssembly(&own, &desc, SxfAssemblyParent{local.hAssembly, local.pAssembly}, 1);
-            if (id > 0) local.PushAssembly(id, &desc);
-        }
-    }
     ColorInfo colors;
     w->figure->GetFigInt()->GetColorInfo(&colors);
     const int layer = AtLeastOne(SxfLayerCode(*w, *record));
@@ -450,12 +421,46 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
                 if (local.hAssembly == 0) return 0;
                 return record->LoopChildLink(1024, &SxfWriteRecord, data) < 0 ? -1 : 0;
             }
-            return WriteCompositeNode(*w, local, record);
+            return WriteCompositeNode(*w, local, record, contour);
         }
         default:
             return 0;
     }
 }
+
+}  // namespace
+
+int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
+    auto* w = reinterpret_cast<WalkContext*>(data);
+    CQoSxfRegParam& param = *w->param;
+    CQoSfcConv& conv = *param.pConv;
+    // Progress over the elements the preparation counted (the exchange knows no count
+    // while it writes).
+    if (param.pSync != nullptr && conv.m_nSaveCount > 0) {
+        if (CQoSfcConv::IsConvertAborted(param.pSync) != 0) return -1;
+        const int p = std::min(100, static_cast<int>(record->GetElemNo() * 100.0 / conv.m_nSaveCount));
+        if (p >= 1 && p != w->lastPercent) {
+            param.pSync->StepProgress(p);
+            w->lastPercent = p;
+        }
+    }
+    const int kind = record->GetEtype();
+    if (record->IsNoDisp() != 0 && kind != kEtypeNode) return 0;
+    // Primitives outside any assembly (the top of the arrange database) write nothing, and
+    // no attribute assembly is opened there.
+    if (kind != kEtypeNode && param.hAssembly == 0) return 0;
+    // The context as the record found it: an attribute assembly entered for the record
+    // ends with it (unless records with equal attributes are combined).
+    CQoSxfRegParam saved(param);
+    std::string contour;
+    int result = param.hAssembly != 0 ? WriteRecordAttributes(*w, saved, record, &contour) : 0;
+    if (result == 0) result = WriteRecordFeatures(w, record, contour, data);
+    else if (result == 1) result = 0;
+    param = saved;
+    return result;
+}
+
+namespace {
 
 // The sheet of the figure: its name and paper, a standard size when the area is exactly
 // one (unless the figure asks for a free size).
@@ -759,6 +764,8 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     if (ctrl == nullptr) return 0;
     const int standard = ctrl->FindName(kStandardDtb);
     if (standard < 0) return 0;
+    if (kept.Find("CQoHatchingProc") != nullptr && CQoConverter::TranslateHatching(ctrl, -1, 0x31) == 0)
+        return 0;
     long count = 0;
     // SXF has no line ends: the shapes at the ends of lines, arcs and polylines become
     // elements of their own in the copy.
@@ -771,11 +778,20 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     m_nSaveCount = count;
     // The SAF tree of the drawing: the ids the writers take for new attribute groups
     // must not repeat the ones the elements already carry.
-    m_xmlAttr.RemoveAll();
-    m_xmlAttr.Build(ctrl, (m_nWriteOption & 2) == 0 ? 1 : 0);
     m_strFilePath = path;
     m_strTargetPath = name != nullptr ? name : "";
     if (m_strTargetPath.IsEmpty()) m_strTargetPath = path;
+    CString translator = SxfProductApplication();
+    if (translator.IsEmpty()) translator = kDefaultTranslator;
+    m_xmlAttr.RemoveAll();
+    bool attributes = false;
+    if (m_xmlAttr.Build(ctrl, (m_nWriteOption & 2) == 0 ? 1 : 0) != 0 && m_nOutputVer >= 1) {
+        const std::string file = std::filesystem::path(m_strTargetPath.str()).filename().string();
+        if (m_xmlAttr.SetAttributes(m_nOutputVer == 1 ? "3.0" : "3.1", SxfToday(), file.c_str(), translator) != 0) {
+            CQoSxfAttributeXMLTag::GetFigExtraData(copy.get(), m_xmlAttr.GetAttrSetHeaders());
+            attributes = true;
+        }
+    }
 
     QoSxfOpenInfo info{};
     info.tolerance1 = 1e-5;
@@ -783,6 +799,7 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     if (const char* designer = copy->GetFigInt()->GetFigInfoString("Designer");
         designer != nullptr && *designer)
         qoCopyString(info.author, designer, 42, 1);
+    qoCopyString(info.translator, translator, kQoSxfTextSize, 1);
     static const char* const kVersions[3] = {"2.0", "3.0", "3.1"};
     if (m_nOutputVer >= 0 && m_nOutputVer <= 2)
         qoCopyString(info.version, kVersions[m_nOutputVer], kQoSxfTextSize, 1);
@@ -819,6 +836,13 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
             if (walked != 0 && written >= 0) {
                 std::filesystem::rename(work, path, ec);
                 result = ec ? 0 : 1;
+            }
+            // The attribute file goes beside the target, for a drawing that was written.
+            if (result != 0 && attributes && m_xmlAttr.HasATRF() != 0) {
+                m_xmlAttr.OptOutputAttrSet();
+                const std::string saf =
+                    std::filesystem::path(m_strTargetPath.str()).replace_extension(".SAF").string();
+                if (m_xmlAttr.SaveXML(saf.c_str()) == 0) result = 0;
             }
         }
         std::error_code ec;
