@@ -354,6 +354,13 @@ public:
     // The user widths registered by the width table of this save (width, code).
     std::vector<std::pair<float, int>> m_arrUserWidth;
 
+    // While a save runs (m_bIndexNodes set): the placement nodes of the standard (0) and
+    // the arrange (1) database by node name, in database order, built on first need so
+    // that finding a part's placements walks the databases once per save.
+    std::map<std::string, std::vector<std::unique_ptr<CQoDtbRecord>>> m_mapNodeIndex[2];
+    int m_bIndexNodes = 0;
+    int m_bNodeIndexBuilt = 0;
+
     // Filled while SXF groups are read; asked by the writers' text preparation.
     std::map<std::string, std::string> m_mapGroupNames;  // group name -> key
     std::map<std::string, SxfGroupPlacement> m_mapGroups;  // key -> placement

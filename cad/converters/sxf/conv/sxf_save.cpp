@@ -168,8 +168,10 @@ int ApplyUnionOverrides(std::uint32_t, CQoDtbRecord* record, long data) {
     return 0;
 }
 
+}  // namespace
+
 // The four codes every geometric feature begins with.
-void SetCodes(QoSxfFeatureRecord& f, int layer, int colour, int lineType, int width) {
+void SetFeatureCodes(QoSxfFeatureRecord& f, int layer, int colour, int lineType, int width) {
     auto set = [&](auto& body) {
         body.layer = layer;
         body.color = colour;
@@ -210,7 +212,7 @@ void SetCodes(QoSxfFeatureRecord& f, int layer, int colour, int lineType, int wi
     }
 }
 
-void FreePoints(QoSxfFeatureRecord& f) {
+void FreeFeaturePoints(QoSxfFeatureRecord& f) {
     if (f.kind == kQoSxfPolyline) {
         delete[] f.polyline.points;
         f.polyline.points = nullptr;
@@ -219,6 +221,8 @@ void FreePoints(QoSxfFeatureRecord& f) {
         f.spline.points = nullptr;
     }
 }
+
+namespace {
 
 // The layer of a record, or of the nearest father that has one; 0 when that layer was
 // not written, 1 when no father has a layer or one cannot be read.
@@ -379,10 +383,13 @@ int WriteRecordFeatures(WalkContext* w, CQoDtbRecord* record, const std::string&
             const int lineType =
                 kind == kEtypePoint ? 1 : conv.FindLineTypeCode(w->figure, record->GetLineStyle());
             const int width = conv.GetPenWidthCode(record->GetPen() & 15);
-            SetCodes(f, layer, AtLeastOne(colour), AtLeastOne(lineType), AtLeastOne(width));
+            SetFeatureCodes(f, layer, AtLeastOne(colour), AtLeastOne(lineType), AtLeastOne(width));
             const int added = qoSXFAddFeature(local.hAssembly, &f);
-            FreePoints(f);
-            return added > 0 ? 0 : -1;
+            FreeFeaturePoints(f);
+            if (added <= 0) return -1;
+            // SXF has no line ends: their shapes follow as features of their own.
+            if (kind != kEtypePoint) WriteRecordTips(*w, record, width);
+            return 0;
         }
         case kEtypeChar: {
             CString text;
@@ -767,9 +774,6 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     if (kept.Find("CQoHatchingProc") != nullptr && CQoConverter::TranslateHatching(ctrl, -1, 0x31) == 0)
         return 0;
     long count = 0;
-    // SXF has no line ends: the shapes at the ends of lines, arcs and polylines become
-    // elements of their own in the copy.
-    CQoConverter::ExpandElemTipWrite(ctrl, standard, 0, nullptr, 0);
     if (PrepareSaveRecords(ctrl, sync, &count) == 0) return 0;
     if (count == 0) {
         if (sync != nullptr) sync->OutputLog(1, SavrelString(7007));
@@ -823,6 +827,10 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
         // After a failed open there is nothing to finish.
         if (opened != 0) {
             PrepareLayerScales(copy.get());
+            // The databases stay as they are from here on: placements are looked up in
+            // an index built once.
+            m_bIndexNodes = 1;
+            m_bNodeIndexBuilt = 0;
             WriteLayerTable(copy.get());
             WriteColorTable(copy.get());
             WriteLineTypeTable(copy.get());
@@ -851,6 +859,8 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     if (sync != nullptr) sync->HideProgress();
     m_mapBlocks.clear();
     m_xmlAttr.RemoveAll();
+    m_bIndexNodes = m_bNodeIndexBuilt = 0;
+    for (auto& index : m_mapNodeIndex) index.clear();
     RemoveWorkFolders();
     return result;
 }

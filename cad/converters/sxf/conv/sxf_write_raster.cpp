@@ -18,12 +18,15 @@
 #include "cad/converters/sxf/attr/sxf_attr_tags.h"
 #include "cad/converters/sxf/conv/sxf_codes.h"
 #include "cad/converters/sxf/conv/sxf_conv.h"
+#include "cad/converters/sxf/conv/sxf_feature_record.h"
 #include "cad/converters/sxf/conv/sxf_reg_param.h"
+#include "cad/converters/sxf/conv/sxf_write_walk.h"
 #include "cad/converters/sxf/procs/sxf_undef_symbol.h"
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -31,6 +34,7 @@
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/image/image_io.h"
 #include "cad/kernel/image/qo_picture.h"
@@ -177,6 +181,81 @@ int ExpandRecordTips(const CQoDtbRecord* record, CQoTipInfo* tips) {
         if (CQoConverter::ExpandElemTip(*record, which, &scratch) >= 1) tips->SetTipDt(which, scratch);
     }
     return tips->GetCount();
+}
+
+int WriteRecordTips(WalkContext& w, CQoDtbRecord* record, int widthCode) {
+    int start = 0, end = 0;
+    record->GetTip(&start, &end);
+    CQoTipInfoCtrl* sizes = w.figure->GetTipInfoCtrl();
+    if ((start == 0 && end == 0) || sizes == nullptr) return 0;
+    CQoSxfRegParam& param = *w.param;
+    CQoSfcConv& conv = *param.pConv;
+    DSize arrow{};
+    sizes->GetTipSize(&arrow);
+    const double circle = sizes->GetTipSize();
+    // Inside a part definition the shapes take the size they have where the part is
+    // placed: the placement's scale is taken out of them.
+    bool scaled = false;
+    const QoSxfAssemblyInfo* part = param.pAssembly;
+    if (part != nullptr && part->kind == kQoSxfSymbol && part->type != 3 && record->GetLinkFatherTop() != 0) {
+        CQoDtbRecord top;
+        if (w.figure->GetDtbCtrl()->Read(record->GetDtbNo(), record->GetLinkFatherTop(), &top) >= 0) {
+            std::vector<std::unique_ptr<CQoDtbRecord>> placed;
+            if (conv.CollectChildRecords(&top, &placed, 3) > 0)
+                if (const _ArrangeExAttr* a = CQoArrangeProc::GetArrangeExAttr(placed.front().get());
+                    a != nullptr && a->Zoom.x != 0 && a->Zoom.y != 0) {
+                    const DSize inner{arrow.cx / a->Zoom.x, arrow.cy / a->Zoom.y};
+                    sizes->SetTipSize(&inner, 1);
+                    sizes->SetTipSize(circle / a->Zoom.x, 1);
+                    scaled = true;
+                }
+        }
+    }
+    CQoTipInfo tips;
+    ExpandRecordTips(record, &tips);
+    if (scaled) {
+        sizes->SetTipSize(&arrow, 1);
+        sizes->SetTipSize(circle, 1);
+    }
+    LinAttr attr{};
+    if (const LinAttr* own = record->GetLineAttr(); own != nullptr) {
+        attr = *own;
+    } else {
+        attr.Pen = static_cast<std::uint8_t>(record->GetPen());
+        attr.ColorNo = static_cast<std::uint16_t>(record->GetColorNo());
+    }
+    attr.Tips = attr.Tipe = 0;
+    ColorInfo colors;
+    w.figure->GetFigInt()->GetColorInfo(&colors);
+    int written = 0;
+    for (int i = 0; i < tips.GetCount(); ++i) {
+        CQoElem elem;
+        long elemParam = 0;
+        if (tips.GetElem(i, &elem, &elemParam) == 0 || tips.GetKind(i) > 6) continue;
+        CQoDtbRecord scratch;
+        scratch.SetFig(w.figure);
+        scratch.SetLayNo(static_cast<int>(record->GetLayNo()));
+        if (tips.GetKind(i) == 0) {
+            scratch.SetDtPoint(static_cast<const DPoint*>(elem));
+            const PntAttr point{attr.Pen, attr.ColorNo, 1};
+            scratch.SetPointAttr(&point);
+        } else {
+            if (scratch.SetDtElem(&elem, nullptr) == 0) continue;
+            scratch.SetLineAttr(&attr);
+        }
+        QoSxfFeatureRecord f{};
+        if (qoSxfRecordToCurve(&scratch, nullptr, &f) == 0) continue;
+        const int layer = conv.GetLayerIndex(static_cast<int>(scratch.GetLayNo()));
+        const int colour = conv.FindColorCode(colors, scratch.GetColorNo(), scratch.GetPen());
+        const int lineType = conv.FindLineTypeCode(w.figure, scratch.GetLineStyle());
+        SetFeatureCodes(f, layer > 0 ? layer : 1, colour > 0 ? colour : 1, lineType > 0 ? lineType : 1,
+                        widthCode > 0 ? widthCode : 1);
+        const int added = qoSXFAddFeature(param.hAssembly, &f);
+        FreeFeaturePoints(f);
+        if (added <= 0) return -1;
+        ++written;
+    }
+    return written;
 }
 
 int CQoSfcConv::WriteRaster(long, CQoDtbRecord* record, REGISTERFEATUREPARAM* param) {

@@ -9,6 +9,7 @@ class CQoDtbRecord;
 class CQoFig;
 class CQoSxfFigureTag;
 class CQoSxfRegParam;
+struct QoSxfFeatureRecord;
 
 struct WalkContext {
     CQoSxfRegParam* param;
@@ -16,6 +17,11 @@ struct WalkContext {
     int dtbNo;
     int lastPercent = 0;
 };
+
+// The layer, colour, line-type and width codes of a geometric feature; the point arrays
+// of a polyline or spline feature freed.
+void SetFeatureCodes(QoSxfFeatureRecord& feature, int layer, int colour, int lineType, int width);
+void FreeFeaturePoints(QoSxfFeatureRecord& feature);
 
 // Writes one record into the open assembly of the context: -1 fails the walk.
 int SxfWriteRecord(std::uint32_t flags, CQoDtbRecord* record, long data);
@@ -25,6 +31,11 @@ int SxfWriteRecord(std::uint32_t flags, CQoDtbRecord* record, long data);
 // *contour for the record's composite figure. 1 when the record was written whole, 0 to
 // go on, -1 for a failure.
 int WriteRecordAttributes(WalkContext& walk, CQoSxfRegParam& saved, CQoDtbRecord* record, std::string* contour);
+
+// The line-end shapes of a written curve as features of their own in the context's
+// assembly, in the record's layer and attributes with its width code; their size follows
+// the placement of the part being defined. The number of shapes' elements written.
+int WriteRecordTips(WalkContext& walk, CQoDtbRecord* record, int widthCode);
 
 // SXF 3.1: a contour attribute in its own attribute assembly, the record written inside
 // it. 1 written whole, 0 nothing done (the tag may have changed), -1 failure.
