@@ -1,6 +1,9 @@
 // Saving: a drawing read, saved and read again keeps its elements and their codes; the
 // failures leave no file behind.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <cmath>
 #include <cstring>
@@ -651,6 +654,49 @@ TEST(Save, ElementAttributesGoOutAsAnAttributeAssemblyFromThreeOnly) {
         // Every element came back, plus the background group's union.
         EXPECT_EQ(Records(again).size(), elements + 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The file size limit stands in for a full disk: writes beyond it fail as they would
+// there (the signal that would end the process is ignored meanwhile).
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+    }
+    rlimit old{};
+    void (*previous)(int) = nullptr;
+};
+
+TEST(Save, ADiskFullDuringTheWriteKeepsTheOldFileAndFails) {
+    platform::files::TestFolder folder("savrel-save-full");
+    CQoFig fig;
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+    const std::string path = folder.path() + "/again.sfc";
+    WriteText(path, "the old drawing");
+    int saved = -1;
+    {
+        const FileSizeLimit full(1024);
+        saved = SavrelSfcConverter().DoSave(path.c_str(), &fig, nullptr, nullptr);
+    }
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(ReadFile(path), "the old drawing");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path())) ++entries;
+    EXPECT_EQ(entries, 2);  // the source and the old file: no work folder is left
+    // With room again the save goes through.
+    EXPECT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+    EXPECT_NE(ReadFile(path), "the old drawing");
 }
 
 }  // namespace
