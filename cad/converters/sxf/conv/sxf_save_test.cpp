@@ -442,6 +442,43 @@ TEST(Save, HeaderVersionPerOutputVersion) {
     }
 }
 
+// The file with the time of writing in its FILE_NAME header blanked out.
+std::string WithoutTime(std::string text) {
+    const std::size_t name = text.find("FILE_NAME('");
+    const std::size_t start = name == std::string::npos ? name : text.find("','", name);
+    if (start != std::string::npos) {
+        const std::size_t end = text.find('\'', start + 3);
+        if (end != std::string::npos) text.replace(start + 3, end - start - 3, "TIME");
+    }
+    return text;
+}
+
+TEST(Save, GoldenFilesPerVersionAndTableOption) {
+    platform::files::TestFolder folder("savrel-save-golden");
+    CQoFig fig;
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+    // 2.0 has neither title block nor background group; 3.0 and 3.1 hold both. The
+    // tables hold the entries the drawing uses, or every one with the table option.
+    struct Case {
+        int version;
+        int optimize;
+        const char* golden;
+    } const cases[] = {{0, 0, "save_v20.sfc"}, {1, 0, "save_v30.sfc"}, {2, 0, "save_v31.sfc"},
+                       {1, 0xFF, "save_v30_all.sfc"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        CQoSfcConv conv;
+        conv.m_nOutputVer = c.version;
+        conv.m_bInitialized = 1;  // the option as set here, not from a registration
+        conv.m_nOptimizeAttr = c.optimize;
+        const std::string path = folder.path() + "/golden.sfc";
+        ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+        const std::string golden = std::string(VT_TESTDATA_DIR) + "/" + c.golden;
+        if (std::getenv("SAVREL_WRITE_GOLDEN") != nullptr) WriteText(golden, WithoutTime(ReadFile(path)));
+        EXPECT_EQ(WithoutTime(ReadFile(path)), ReadFile(golden));
+    }
+}
+
 TEST(Save, FixHeaderFileNamePutsTheTargetNameOrRefuses) {
     platform::files::TestFolder folder("savrel-save-header");
     const std::string path = folder.path() + "/work.sfc";
