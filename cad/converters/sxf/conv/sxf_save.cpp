@@ -362,6 +362,65 @@ int WriteCompositeNode(WalkContext& w, CQoSxfRegParam& local, CQoDtbRecord* reco
     return 0;
 }
 
+// One text piece as a TEXT feature: false when it cannot be written.
+bool WriteTextPiece(WalkContext& w, CQoDtbRecord* original, CQoDtbRecord* piece, int layer, const ColorInfo& colors) {
+    CQoSfcConv& conv = *w.param->pConv;
+    CString text;
+    piece->GetDtCharString(text);
+    if (text.IsEmpty()) return true;
+    DtbRecChar* c = piece->RefDtbRecChar();
+    double slant = c->Info.Slant;
+    const int font = conv.GetFontCode(w.figure, c->StyleNo, &slant);
+    QoSxfFeatureRecord f{};
+    if (qoSxfRecordToCurve(piece, text, &f) == 0) return false;
+    f.text.layer = layer;
+    f.text.color = AtLeastOne(conv.FindColorCode(colors, c->Info.Attr.ColorNo, c->Info.Attr.Pen));
+    f.text.font = AtLeastOne(font);
+    f.text.slant = slant;
+    // SXF gives a text the width of its whole string.
+    DPoint size{};
+    if (CQoSfcConv::MeasureTextExtent(w.figure->GetDtbCtrl(), c, text, &size, 0) != 0) f.text.width = size.x;
+    // A text read from SXF and not changed since goes back with its own values.
+    CQoSfcConv::ApplySfcTextAttr(original, &f);
+    return qoSXFAddFeature(w.param->hAssembly, &f) > 0;
+}
+
+// A text as the pieces SXF can hold: a TEXT feature per line and layout run, polylines for
+// the characters it cannot (outlined by the expansion).
+bool WriteTextPieces(WalkContext& w, CQoDtbRecord* record, int layer) {
+    CQoSfcConv& conv = *w.param->pConv;
+    ColorInfo colors;
+    w.figure->GetFigInt()->GetColorInfo(&colors);
+    CQoDtbRecord work;
+    conv.PrepareTextRecord(record, &work);
+    CString text;
+    record->GetDtCharString(text);
+    const unsigned long mode =
+        work.IsToleranceText(nullptr, static_cast<unsigned long>(-1)) != 0 || text.Find("\\U+") >= 0 ? 0x701 : 1;
+    CQoConverter::RecordArray pieces;
+    CQoConverter::ExpandString(work, pieces, w.figure->GetFontStyleCtrl(), mode);
+    bool ok = true;
+    for (INT_PTR i = 0; ok && i < pieces.GetSize(); ++i) {
+        CQoDtbRecord* piece = pieces.GetAt(i);
+        if (piece == nullptr) continue;
+        if (piece->GetEtype() == kEtypeChar) {
+            ok = WriteTextPiece(w, record, piece, layer, colors);
+        } else if (piece->GetEtype() == kEtypePolyLine) {
+            QoSxfFeatureRecord f{};
+            ok = qoSxfRecordToCurve(piece, nullptr, &f) != 0;
+            if (!ok) break;
+            SetFeatureCodes(f, layer, AtLeastOne(conv.FindColorCode(colors, piece->GetColorNo(), piece->GetPen())),
+                            AtLeastOne(conv.FindLineTypeCode(w.figure, piece->GetLineStyle())),
+                            AtLeastOne(conv.GetPenWidthCode(piece->GetPen() & 15)));
+            ok = qoSXFAddFeature(w.param->hAssembly, &f) > 0;
+            FreeFeaturePoints(f);
+        }
+    }
+    for (INT_PTR i = 0; i < pieces.GetSize(); ++i) delete pieces.GetAt(i);
+    pieces.RemoveAll();
+    return ok;
+}
+
 // The features of one record into the context's assembly: -1 fails the walk.
 int WriteRecordFeatures(WalkContext* w, CQoDtbRecord* record, const std::string& contour, long data) {
     CQoSxfRegParam& local = *w->param;
@@ -376,6 +435,8 @@ int WriteRecordFeatures(WalkContext* w, CQoDtbRecord* record, const std::string&
         case kEtypeArc:
         case kEtypeEllipse:
         case kEtypePolyLine: {
+            // Clothoids are SXF 3.1 curves: before that the polyline goes out plain.
+            if (kind == kEtypePolyLine && conv.m_nOutputVer < 2) record->DelSubExAttr(kDtZuClothoidEntry);
             QoSxfFeatureRecord f{};
             if (qoSxfRecordToCurve(record, nullptr, &f) == 0) return -1;
             if (f.kind == 0) return 0;
@@ -391,28 +452,8 @@ int WriteRecordFeatures(WalkContext* w, CQoDtbRecord* record, const std::string&
             if (kind != kEtypePoint) WriteRecordTips(*w, record, width);
             return 0;
         }
-        case kEtypeChar: {
-            CString text;
-            record->GetDtCharString(text);
-            DtbRecChar* c = record->RefDtbRecChar();
-            double slant = c->Info.Slant;
-            const int font = conv.GetFontCode(w->figure, c->StyleNo, &slant);
-            QoSxfFeatureRecord f{};
-            if (qoSxfRecordToCurve(record, text, &f) == 0) return -1;
-            f.text.layer = layer;
-            f.text.color =
-                AtLeastOne(conv.FindColorCode(colors, c->Info.Attr.ColorNo, c->Info.Attr.Pen));
-            f.text.font = AtLeastOne(font);
-            f.text.slant = slant;
-            if (text.IsEmpty()) return 0;
-            // SXF gives a text the width of its whole string.
-            DPoint size{};
-            if (CQoSfcConv::MeasureTextExtent(w->figure->GetDtbCtrl(), c, text, &size, 0) != 0)
-                f.text.width = size.x;
-            // A text read from SXF and not changed since goes back with its own values.
-            CQoSfcConv::ApplySfcTextAttr(record, &f);
-            return qoSXFAddFeature(local.hAssembly, &f) > 0 ? 0 : -1;
-        }
+        case kEtypeChar:
+            return WriteTextPieces(*w, record, layer) ? 0 : -1;
         case kEtypeNode: {
             const int type = record->GetNodeType();
             const char* name = record->GetDtNode();

@@ -737,3 +737,29 @@ TEST(Save, ADiskFullDuringTheWriteKeepsTheOldFileAndFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Save, ATextOfTwoLinesGoesOutAsOneTextPerLine) {
+    platform::files::TestFolder folder("savrel-save-lines");
+    CQoFig fig;
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int no = ctrl->FindName("STANDARD DTB");
+    const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("notes")->GetNo());
+    ChrInfo info{};
+    info.Height = 4;
+    info.Width = 3;
+    info.LineSpace = 1;
+    ASSERT_GT(ctrl->Write(no, layer, DPoint{20, 500}, info, "AB\x1b_CDE"), 0);
+    const std::string path = folder.path() + "/again.sfc";
+    ASSERT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+    CQoFig again;
+    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+    std::vector<std::string> texts;
+    for (const Seen& s : Records(again))
+        if (s.kind == kEtypeChar) texts.push_back(s.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"ABC", "AB", "CDE"}));
+}
+
+}  // namespace
