@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -275,6 +276,7 @@ TEST(Save, ZippedFormsHoldTheDrawingAndLeaveNoWorkFolder) {
         for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path()))
             ++entries;
         EXPECT_EQ(entries, 2);  // the source and the archive
+        EXPECT_EQ(std::system(("unzip -l '" + path + "' > /dev/null").c_str()), 0);
         CQoFig again;
         ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
         EXPECT_EQ(Records(again).size(), Records(fig).size());
@@ -403,28 +405,46 @@ TEST(Save, LineEndsBecomeElementsOfTheirOwn) {
     const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("walls")->GetNo());
     const long line =
         ctrl->Write(no, layer, DtLine{{0, 600}, {100, 600}}, LinAttr{0, 1, 0, 0, 0, 0});
-    CQoDtbRecord r;
+    DPoint bend[3] = {{0, 700}, {50, 750}, {100, 700}};
+    DtPolyLine poly{};
+    poly.Count = 3;
+    poly.Points = bend;
+    const long polyline = ctrl->Write(no, layer, poly, LinAttr{0, 1, 0, 0, 0, 0});
+    CQoDtbRecord r, p;
     ASSERT_GE(ctrl->Read(no, static_cast<std::uint32_t>(line), &r), 0);
     r.SetTip(0, 1);
     ctrl->UpdateRecord(r, 0, 0);
-    CQoElemArray shape;
-    ASSERT_GT(CQoConverter::ExpandElemTip(r, 1, &shape), 0);
-    const std::string path = folder.path() + "/again.sfc";
-    ASSERT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
-    CQoFig again;
-    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+    ASSERT_GE(ctrl->Read(no, static_cast<std::uint32_t>(polyline), &p), 0);
+    p.SetTip(1, 0);
+    ctrl->UpdateRecord(p, 0, 0);
+    CQoElemArray lineShape, polyShape;
+    ASSERT_GT(CQoConverter::ExpandElemTip(r, 1, &lineShape), 0);
+    ASSERT_GT(CQoConverter::ExpandElemTip(p, 0, &polyShape), 0);
     const std::size_t plain = Records(fig).size();
-    // The line and the elements of its end shape, which lie at its end.
-    EXPECT_GT(Records(again).size(), plain);
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        const std::string path = folder.path() + (mode == 1 ? "/again.sfc" : "/again.p21");
+        CQoSfcConv& conv = mode == 1 ? SavrelSfcConverter() : SavrelP21Converter();
+        ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+        CQoFig again;
+        ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+        // The curves and every element of their end shapes, which lie at their ends.
+        const std::vector<Seen> seen = Records(again);
+        EXPECT_EQ(seen.size(), plain + lineShape.GetCount() + polyShape.GetCount());
+        int atTheEnd = 0, atTheStart = 0;
+        for (const Seen& s : seen) {
+            if (s.kind != kEtypePolyLine) continue;
+            if (std::fabs(s.geometry[1] - 600) < 10 && s.geometry[0] > 80) ++atTheEnd;
+            const bool itself = s.geometry.size() == 7 && s.geometry[2] == 50 && s.geometry[3] == 750;
+            if (std::fabs(s.geometry[1] - 700) < 10 && s.geometry[0] < 20 && !itself) ++atTheStart;
+        }
+        EXPECT_EQ(atTheEnd, 1);
+        EXPECT_EQ(atTheStart, 1);
+    }
     int tips = 0, tipe = 0;
     ASSERT_GE(ctrl->Read(no, static_cast<std::uint32_t>(line), &r), 0);
     r.GetTip(&tips, &tipe);
     EXPECT_EQ(tipe, 1);  // the user's figure keeps its line end
-    int atTheEnd = 0;
-    for (const Seen& s : Records(again))
-        if (s.kind == kEtypePolyLine && std::fabs(s.geometry[1] - 600) < 10 && s.geometry[0] > 80)
-            ++atTheEnd;
-    EXPECT_EQ(atTheEnd, 1);
 }
 
 TEST(Save, HeaderVersionPerOutputVersion) {
