@@ -174,3 +174,31 @@ TEST(AttrWrite, TheCombineOptionSharesOneAssemblyForEqualAttributes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AttrWrite, ATaggedGroupGoesOutInsideItsAttributeAssembly) {
+    platform::files::TestFolder folder("savrel-attr-node");
+    CQoFig fig;
+    ASSERT_TRUE(LoadOneLine(folder.path(), fig));
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int no = ctrl->FindName("STANDARD DTB");
+    const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("a")->GetNo());
+    const int group = ctrl->WriteNodeBegin(no, 65535, "BaseModule::Group::pipes", 0);
+    ctrl->Write(no, layer, DtLine{{0, 300}, {50, 300}}, LinAttr{0, 1, 0, 0, 0, 0});
+    ctrl->WriteNodeEnd(no, group);
+    CQoDtbRecord node;
+    ASSERT_GE(ctrl->Read(no, static_cast<std::uint32_t>(group), &node), 0);
+    CQoSxfFigureTag tag;
+    ASSERT_EQ(tag.SetAttributes("$$ATRU$$1$$部材$$名称$$管"), 1);
+    ASSERT_NE(tag.SetRecordSubExAttr(&node, nullptr), 0);
+    ASSERT_GE(ctrl->Update(node), 0);
+    for (const int version : {0, 1}) {
+        SCOPED_TRACE(version);
+        const std::string text = Save(fig, folder.path() + "/plan.sfc", version, 0);
+        EXPECT_EQ(Count(text, "$$ATRU$$1$$部材$$名称$$管"), version == 0 ? 0u : 2u);
+        EXPECT_EQ(Count(text, "sfig_org_feature(\\'pipes\\'"), 1u);
+    }
+}
+
+}  // namespace
