@@ -861,7 +861,7 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     int result = 0;
     if (!folder.empty()) {
         const std::string work =
-            (std::filesystem::path(folder) / std::filesystem::path(path).filename()).string();
+            (std::filesystem::path(folder) / std::filesystem::path(m_strTargetPath.str()).filename()).string();
         const int opened = (m_nConvKind & kKindSfc) != 0
                                ? qoSXFOpenFileSfc('w', work.c_str(), &info)
                                : qoSXFOpenFileP21('w', work.c_str(), &info);
