@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -264,6 +265,88 @@ TEST(Raster, LineEndsExpandOnlyForCurvesThatHaveThem) {
     p.SetTip(1, 1);
     CQoTipInfo none;
     EXPECT_EQ(ExpandRecordTips(&p, &none), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Raster, AZippedSaveHoldsTheImageAndItsPictureComesBack) {
+    platform::files::TestFolder folder("savrel-raster-zip");
+    fs::create_directory(folder.path() + "/images");
+    const std::string tiff = folder.path() + "/images/scan.tif";
+    ASSERT_TRUE(MakeImage(tiff, 1));
+    CQoFig fig;
+    ASSERT_TRUE(LoadOneLine(folder.path(), fig));
+    ASSERT_NE(AddPicture(fig, tiff, Placement{}), 0u);
+    const std::string archive = folder.path() + "/plan.sfz";
+    ASSERT_EQ(SavrelSfzConverter().DoSave(archive.c_str(), &fig, nullptr, nullptr), 1);
+    const std::string listing = folder.path() + "/listing.txt";
+    ASSERT_EQ(std::system(("unzip -l '" + archive + "' > '" + listing + "'").c_str()), 0);
+    EXPECT_NE(ReadFile(listing).find("scan.tif"), std::string::npos);
+    EXPECT_NE(ReadFile(listing).find("plan.sfc"), std::string::npos);
+
+    // Read back from the archive, then saved plain elsewhere: the image comes out of the
+    // archive into the new drawing's folder.
+    CQoFig again;
+    ASSERT_EQ(qoGetFigManager()->DoLoad(archive.c_str(), &again, nullptr, nullptr), 1);
+    ASSERT_EQ(Pictures(again).size(), 1u);
+    fs::create_directory(folder.path() + "/out");
+    const std::string plain = folder.path() + "/out/copy.sfc";
+    ASSERT_EQ(SavrelSfcConverter().DoSave(plain.c_str(), &again, nullptr, nullptr), 1);
+    CQoFig third;
+    ASSERT_EQ(qoGetFigManager()->DoLoad(plain.c_str(), &third, nullptr, nullptr), 1);
+    const std::vector<Picture> seen = Pictures(third);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(fs::exists(folder.path() + "/out/" + seen[0].name)) << seen[0].name;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Raster, AttributesOfAPictureGoOutWithItsImageName) {
+    platform::files::TestFolder folder("savrel-raster-attributes");
+    const std::string tiff = folder.path() + "/scan.tif";
+    ASSERT_TRUE(MakeImage(tiff, 1));
+    CQoFig fig;
+    ASSERT_TRUE(LoadOneLine(folder.path(), fig));
+    const std::uint32_t no = AddPicture(fig, tiff, Placement{});
+    ASSERT_NE(no, 0u);
+    // A figure tag of an attribute set naming an older image file and a label.
+    CQoSxfFigureTag tag = AttributeSetTag("7", "写真", {{"画像", "", "", "old.tif"}, {"名称", "", "", "正面"}});
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    CQoDtbRecord picture;
+    ASSERT_GE(ctrl->Read(ctrl->FindName("STANDARD DTB"), no, &picture), 0);
+    ASSERT_NE(tag.SetRecordSubExAttr(&picture, nullptr), 0);
+    ASSERT_GE(ctrl->Update(picture), 0);
+
+    for (const int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        CQoSfcConv conv;
+        conv.m_nOutputVer = version;
+        const std::string path = folder.path() + "/plan.sfc";
+        ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+        const std::string text = ReadFile(path), saf = ReadFile(folder.path() + "/plan.SAF");
+        EXPECT_NE(saf.find("正面"), std::string::npos);
+        if (version == 1) {
+            // The set keeps the image, under the name now written.
+            EXPECT_NE(text.find("$$ATRF$$"), std::string::npos);
+            EXPECT_NE(saf.find("scan.tif"), std::string::npos);
+            EXPECT_EQ(saf.find("old.tif"), std::string::npos);
+        } else {
+            // 3.1: the image name goes into the group's own name, the label stays in the
+            // set, whose group is placed around the raster group.
+            EXPECT_NE(text.find("$$写真$$画像$$scan.tif"), std::string::npos);
+            EXPECT_NE(text.find("sfig_org_feature(\\'$$ATRF$$"), std::string::npos);
+            EXPECT_EQ(saf.find("old.tif"), std::string::npos);
+        }
+        CQoFig again;
+        ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+        ASSERT_EQ(Pictures(again).size(), 1u);
+        EXPECT_EQ(Pictures(again)[0].name, "scan.tif");
+        std::filesystem::remove(folder.path() + "/plan.SAF");
+    }
 }
 
 }  // namespace

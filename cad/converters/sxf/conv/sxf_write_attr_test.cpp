@@ -47,20 +47,7 @@ CQoSxfFigureTag ContourTag(const char* id, const char* value, const char* unit) 
 
 // An ATRF tag whose set holds a contour height and a name.
 CQoSxfFigureTag SetTag(const char* id) {
-    CQoSxfFigureTag tag;
-    tag.SetAttributes(id, "hills");
-    auto* set = new CQoSxfAttributeSetTag;
-    set->SetAttributes("地形", "1.0", "設計");
-    auto* height = new CQoSxfAttrTag;
-    height->SetAttributes("等高線", "LEN", "cm");
-    height->SetValue("150");
-    set->Add(height);
-    auto* label = new CQoSxfAttrTag;
-    label->SetAttributes("名称", "", "");
-    label->SetValue("丘");
-    set->Add(label);
-    tag.Add(set);
-    return tag;
+    return AttributeSetTag(id, "hills", {{"等高線", "LEN", "cm", "150"}, {"名称", "", "", "丘"}});
 }
 
 std::size_t Count(const std::string& text, const std::string& what) {
