@@ -189,3 +189,29 @@ TEST(AttrWrite, ATaggedGroupGoesOutInsideItsAttributeAssembly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AttrWrite, VersionTwoWritesAUnionOfAttributesUnderItsContourName) {
+    platform::files::TestFolder folder("savrel-attr-union");
+    CQoFig fig;
+    ASSERT_TRUE(LoadOneLine(folder.path(), fig));
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int no = ctrl->FindName("STANDARD DTB");
+    const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("a")->GetNo());
+    std::uint32_t unionNo = 0;
+    const int node = ctrl->WriteUnionNodeBegin(no, layer, "[#A]_hills", -1, -1, 0, &unionNo);
+    ctrl->Write(no, layer, DtLine{{0, 300}, {50, 300}}, LinAttr{0, 1, 0, 0, 0, 0});
+    ctrl->WriteUnionNodeEnd(no, node);
+    CQoDtbRecord record;
+    ASSERT_GE(ctrl->Read(no, unionNo, &record), 0);
+    CQoSxfFigureTag tag = ContourTag("1", "150", "cm");
+    ASSERT_NE(tag.SetRecordSubExAttr(&record, nullptr), 0);
+    ASSERT_GE(ctrl->Update(record), 0);
+    const std::string text = Save(fig, folder.path() + "/plan.sfc", 0, 0);
+    // One composite figure, the union itself, and its placement.
+    EXPECT_EQ(Count(text, "$$CONTOUR$$"), 2u);
+    EXPECT_EQ(Count(text, "sfig_org_feature(\\'$$CONTOUR$$1.5$$hills\\'"), 1u);
+}
+
+}  // namespace

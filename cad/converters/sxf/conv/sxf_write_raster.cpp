@@ -406,6 +406,8 @@ int CQoSfcConv::WriteRaster(long, CQoDtbRecord* record, REGISTERFEATUREPARAM* pa
     desc.type = 3;
     qoCopyString(desc.name, group.c_str(), kQoSxfTextSize, 1);
     const std::int32_t groupId = qoSXFAddAssembly(&desc);
+    // A refused group has no id: its frame would land on the sheet.
+    if (groupId <= 0) return 0;
     QoSxfFeatureRecord frame{};
     frame.kind = kQoSxfPolyline;
     frame.polyline = {frameLayer, 4, 1, 1, 0, 5, points};
