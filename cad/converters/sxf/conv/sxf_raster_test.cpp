@@ -15,7 +15,9 @@
 #include "cad/converters/sxf/conv/sxf_write_raster.h"
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/qo_tip_info.h"
@@ -347,6 +349,52 @@ TEST(Raster, AttributesOfAPictureGoOutWithItsImageName) {
         EXPECT_EQ(Pictures(again)[0].name, "scan.tif");
         std::filesystem::remove(folder.path() + "/plan.SAF");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Raster, APictureInsideAPartFollowsThePartsFirstPlacement) {
+    platform::files::TestFolder folder("savrel-raster-part");
+    const std::string tiff = folder.path() + "/scan.tif";
+    ASSERT_TRUE(MakeImage(tiff, 1));
+    CQoFig fig;
+    ASSERT_TRUE(LoadOneLine(folder.path(), fig));
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    CQoArrangeCtrl arrange(&fig);
+    const int arrangeNo = arrange.GetDtbNo();
+    ASSERT_NE(arrangeNo, 0);
+    _ArrangeExAttr definition{};
+    definition.Zoom = DPoint{1, 1};
+    const std::uint32_t defNo = arrange.WriteBegin(arrangeNo, 65535, "BaseModule::Figure::tile", 0, &definition, nullptr);
+    ASSERT_NE(defNo, 0u);
+    CQoPicture pic;
+    cad::image::testing::Place(pic, 10, 20, 100, 50);
+    ASSERT_EQ(pic.Load(tiff.c_str(), 0, 0), 0);
+    ASSERT_GT(pic.Write(ctrl, arrangeNo, 0), 0);
+    arrange.WriteEnd(arrangeNo);
+    const int standard = ctrl->FindName("STANDARD DTB");
+    for (const double x : {1000.0, 3000.0}) {
+        _ArrangeExAttr placed{};
+        placed.Pos = DPoint{x, 0};
+        placed.Zoom = DPoint{2, 2};
+        placed.Link = defNo;
+        ASSERT_NE(arrange.WriteBegin(standard, 65535, "BaseModule::Figure::tile", 0, &placed, nullptr), 0u);
+        arrange.WriteEnd(standard);
+    }
+    CQoSfcConv conv;
+    conv.m_nOutputVer = 1;
+    const std::string path = folder.path() + "/plan.sfc";
+    ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+    CQoFig again;
+    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+    const std::vector<Picture> seen = Pictures(again);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NEAR(seen[0].info.Pos.x, 1020, 1e-9);
+    EXPECT_NEAR(seen[0].info.Pos.y, 40, 1e-9);
+    EXPECT_NEAR(seen[0].info.Width, 200, 1e-9);
+    EXPECT_NEAR(seen[0].info.Height, 100, 1e-9);
 }
 
 }  // namespace
