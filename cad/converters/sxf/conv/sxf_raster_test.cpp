@@ -3,6 +3,7 @@
 // the frame; and the line ends of a record expanded into elements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,8 @@
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/image/qo_picture.h"
 #include "cad/kernel/image/qo_picture_testing.h"
@@ -395,6 +398,63 @@ TEST(Raster, APictureInsideAPartFollowsThePartsFirstPlacement) {
     EXPECT_NEAR(seen[0].info.Pos.y, 40, 1e-9);
     EXPECT_NEAR(seen[0].info.Width, 200, 1e-9);
     EXPECT_NEAR(seen[0].info.Height, 100, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// The smallest x of the polylines in the database.
+int SmallestPolylineX(std::uint32_t, CQoDtbRecord* r, long data) {
+    if (r->GetEtype() != kEtypePolyLine) return 0;
+    const DtPolyLine* p = r->RefDtPolyLine();
+    for (int i = 0; i < p->Count; ++i)
+        *reinterpret_cast<double*>(data) = std::min(*reinterpret_cast<double*>(data), p->Points[i].x);
+    return 0;
+}
+
+TEST(Raster, LineEndsInsideAPartAreSizedForItsPlacement) {
+    platform::files::TestFolder folder("savrel-tips-part");
+    CQoFig fig;
+    ASSERT_TRUE(LoadOneLine(folder.path(), fig));
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    CQoArrangeCtrl arrange(&fig);
+    const int arrangeNo = arrange.GetDtbNo();
+    _ArrangeExAttr definition{};
+    definition.Zoom = DPoint{1, 1};
+    const std::uint32_t defNo = arrange.WriteBegin(arrangeNo, 65535, "BaseModule::Figure::arrow", 0, &definition, nullptr);
+    ASSERT_NE(defNo, 0u);
+    const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("a")->GetNo());
+    LinAttr tipped{0, 1, 0, 0, 1, 0};
+    tipped.Tipe = 1;
+    ASSERT_GT(ctrl->Write(arrangeNo, layer, DtLine{{0, 0}, {100, 0}}, tipped), 0);
+    arrange.WriteEnd(arrangeNo);
+    DSize size{};
+    fig.GetTipInfoCtrl()->GetTipSize(&size);
+    ASSERT_GT(size.cx, 0);
+    const int standard = ctrl->FindName("STANDARD DTB");
+    for (const double x : {1000.0, 3000.0}) {
+        _ArrangeExAttr placed{};
+        placed.Pos = DPoint{x, 0};
+        placed.Zoom = DPoint{2, 2};
+        placed.Link = defNo;
+        ASSERT_NE(arrange.WriteBegin(standard, 65535, "BaseModule::Figure::arrow", 0, &placed, nullptr), 0u);
+        arrange.WriteEnd(standard);
+    }
+    const std::string path = folder.path() + "/plan.sfc";
+    ASSERT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+    // The user's figure keeps its sizes.
+    DSize after{};
+    fig.GetTipInfoCtrl()->GetTipSize(&after);
+    EXPECT_EQ(after.cx, size.cx);
+    EXPECT_EQ(after.cy, size.cy);
+    CQoFig again;
+    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+    double smallest = 1e9;
+    again.GetDtbCtrl()->LoopRead(CQoArrangeCtrl(&again).GetDtbNo(), 0x400, &SmallestPolylineX,
+                                 reinterpret_cast<long>(&smallest));
+    // Drawn at scale 2, the arrow in the part is half as long as the figure's size.
+    EXPECT_NEAR(smallest, 100 - size.cx / 2, 1e-6);
 }
 
 }  // namespace
