@@ -272,10 +272,6 @@ TEST(Raster, LineEndsExpandOnlyForCurvesThatHaveThem) {
     EXPECT_EQ(ExpandRecordTips(&p, &none), 0);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(Raster, AZippedSaveHoldsTheImageAndItsPictureComesBack) {
     platform::files::TestFolder folder("savrel-raster-zip");
     fs::create_directory(folder.path() + "/images");
@@ -305,10 +301,6 @@ TEST(Raster, AZippedSaveHoldsTheImageAndItsPictureComesBack) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(fs::exists(folder.path() + "/out/" + seen[0].name)) << seen[0].name;
 }
-
-}  // namespace
-
-namespace {
 
 TEST(Raster, AttributesOfAPictureGoOutWithItsImageName) {
     platform::files::TestFolder folder("savrel-raster-attributes");
@@ -354,9 +346,29 @@ TEST(Raster, AttributesOfAPictureGoOutWithItsImageName) {
     }
 }
 
-}  // namespace
-
-namespace {
+// A part "BaseModule::Figure::<name>" whose members the writer puts into the arrange
+// database, placed twice at scale 2, at (1000, 0) and (3000, 0).
+template <class Members>
+void PlacePartTwice(CQoFig& fig, const char* name, Members members) {
+    CQoArrangeCtrl arrange(&fig);
+    const int arrangeNo = arrange.GetDtbNo();
+    ASSERT_NE(arrangeNo, 0);
+    _ArrangeExAttr definition{};
+    definition.Zoom = DPoint{1, 1};
+    const std::uint32_t defNo = arrange.WriteBegin(arrangeNo, 65535, name, 0, &definition, nullptr);
+    ASSERT_NE(defNo, 0u);
+    members(arrangeNo);
+    arrange.WriteEnd(arrangeNo);
+    const int standard = fig.GetDtbCtrl()->FindName("STANDARD DTB");
+    for (const double x : {1000.0, 3000.0}) {
+        _ArrangeExAttr placed{};
+        placed.Pos = DPoint{x, 0};
+        placed.Zoom = DPoint{2, 2};
+        placed.Link = defNo;
+        ASSERT_NE(arrange.WriteBegin(standard, 65535, name, 0, &placed, nullptr), 0u);
+        arrange.WriteEnd(standard);
+    }
+}
 
 TEST(Raster, APictureInsideAPartFollowsThePartsFirstPlacement) {
     platform::files::TestFolder folder("savrel-raster-part");
@@ -364,28 +376,12 @@ TEST(Raster, APictureInsideAPartFollowsThePartsFirstPlacement) {
     ASSERT_TRUE(MakeImage(tiff, 1));
     CQoFig fig;
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
-    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
-    CQoArrangeCtrl arrange(&fig);
-    const int arrangeNo = arrange.GetDtbNo();
-    ASSERT_NE(arrangeNo, 0);
-    _ArrangeExAttr definition{};
-    definition.Zoom = DPoint{1, 1};
-    const std::uint32_t defNo = arrange.WriteBegin(arrangeNo, 65535, "BaseModule::Figure::tile", 0, &definition, nullptr);
-    ASSERT_NE(defNo, 0u);
-    CQoPicture pic;
-    cad::image::testing::Place(pic, 10, 20, 100, 50);
-    ASSERT_EQ(pic.Load(tiff.c_str(), 0, 0), 0);
-    ASSERT_GT(pic.Write(ctrl, arrangeNo, 0), 0);
-    arrange.WriteEnd(arrangeNo);
-    const int standard = ctrl->FindName("STANDARD DTB");
-    for (const double x : {1000.0, 3000.0}) {
-        _ArrangeExAttr placed{};
-        placed.Pos = DPoint{x, 0};
-        placed.Zoom = DPoint{2, 2};
-        placed.Link = defNo;
-        ASSERT_NE(arrange.WriteBegin(standard, 65535, "BaseModule::Figure::tile", 0, &placed, nullptr), 0u);
-        arrange.WriteEnd(standard);
-    }
+    PlacePartTwice(fig, "BaseModule::Figure::tile", [&](int arrangeNo) {
+        CQoPicture pic;
+        cad::image::testing::Place(pic, 10, 20, 100, 50);
+        ASSERT_EQ(pic.Load(tiff.c_str(), 0, 0), 0);
+        ASSERT_GT(pic.Write(fig.GetDtbCtrl(), arrangeNo, 0), 0);
+    });
     CQoSfcConv conv;
     conv.m_nOutputVer = 1;
     const std::string path = folder.path() + "/plan.sfc";
@@ -400,10 +396,6 @@ TEST(Raster, APictureInsideAPartFollowsThePartsFirstPlacement) {
     EXPECT_NEAR(seen[0].info.Height, 100, 1e-9);
 }
 
-}  // namespace
-
-namespace {
-
 // The smallest x of the polylines in the database.
 int SmallestPolylineX(std::uint32_t, CQoDtbRecord* r, long data) {
     if (r->GetEtype() != kEtypePolyLine) return 0;
@@ -417,30 +409,15 @@ TEST(Raster, LineEndsInsideAPartAreSizedForItsPlacement) {
     platform::files::TestFolder folder("savrel-tips-part");
     CQoFig fig;
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
-    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
-    CQoArrangeCtrl arrange(&fig);
-    const int arrangeNo = arrange.GetDtbNo();
-    _ArrangeExAttr definition{};
-    definition.Zoom = DPoint{1, 1};
-    const std::uint32_t defNo = arrange.WriteBegin(arrangeNo, 65535, "BaseModule::Figure::arrow", 0, &definition, nullptr);
-    ASSERT_NE(defNo, 0u);
     const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("a")->GetNo());
-    LinAttr tipped{0, 1, 0, 0, 1, 0};
-    tipped.Tipe = 1;
-    ASSERT_GT(ctrl->Write(arrangeNo, layer, DtLine{{0, 0}, {100, 0}}, tipped), 0);
-    arrange.WriteEnd(arrangeNo);
+    PlacePartTwice(fig, "BaseModule::Figure::arrow", [&](int arrangeNo) {
+        LinAttr tipped{0, 1, 0, 0, 0, 0};
+        tipped.Tipe = 1;
+        ASSERT_GT(fig.GetDtbCtrl()->Write(arrangeNo, layer, DtLine{{0, 0}, {100, 0}}, tipped), 0);
+    });
     DSize size{};
     fig.GetTipInfoCtrl()->GetTipSize(&size);
     ASSERT_GT(size.cx, 0);
-    const int standard = ctrl->FindName("STANDARD DTB");
-    for (const double x : {1000.0, 3000.0}) {
-        _ArrangeExAttr placed{};
-        placed.Pos = DPoint{x, 0};
-        placed.Zoom = DPoint{2, 2};
-        placed.Link = defNo;
-        ASSERT_NE(arrange.WriteBegin(standard, 65535, "BaseModule::Figure::arrow", 0, &placed, nullptr), 0u);
-        arrange.WriteEnd(standard);
-    }
     const std::string path = folder.path() + "/plan.sfc";
     ASSERT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
     // The user's figure keeps its sizes.

@@ -713,10 +713,6 @@ TEST(Save, ElementAttributesGoOutAsAnAttributeAssemblyFromThreeOnly) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The file size limit stands in for a full disk: writes beyond it fail as they would
 // there (the signal that would end the process is ignored meanwhile).
 struct FileSizeLimit {
@@ -755,10 +751,6 @@ TEST(Save, ADiskFullDuringTheWriteKeepsTheOldFileAndFails) {
     EXPECT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
     EXPECT_NE(ReadFile(path), "the old drawing");
 }
-
-}  // namespace
-
-namespace {
 
 TEST(Save, ATextOfTwoLinesGoesOutAsOneTextPerLine) {
     platform::files::TestFolder folder("savrel-save-lines");

@@ -160,10 +160,6 @@ TEST(AttrWrite, TheCombineOptionSharesOneAssemblyForEqualAttributes) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 TEST(AttrWrite, ATaggedGroupGoesOutInsideItsAttributeAssembly) {
     platform::files::TestFolder folder("savrel-attr-node");
     CQoFig fig;
@@ -187,10 +183,6 @@ TEST(AttrWrite, ATaggedGroupGoesOutInsideItsAttributeAssembly) {
         EXPECT_EQ(Count(text, "sfig_org_feature(\\'pipes\\'"), 1u);
     }
 }
-
-}  // namespace
-
-namespace {
 
 TEST(AttrWrite, VersionTwoWritesAUnionOfAttributesUnderItsContourName) {
     platform::files::TestFolder folder("savrel-attr-union");
