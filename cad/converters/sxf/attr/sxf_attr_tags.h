@@ -445,5 +445,10 @@ private:
     CObArray m_aDuplicates;
 };
 
+// Today as "%d-%02d-%02d", and the host's product as "name-major.minor" (empty without a
+// product record): the date and application of an attribute file.
+CString SxfToday();
+CString SxfProductApplication();
+
 // Deletes every object of the list and empties it.
 void SxfDeleteTags(CObArray& list);

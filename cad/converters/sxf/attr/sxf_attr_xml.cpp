@@ -65,11 +65,13 @@ bool PutChildren(std::FILE* f, const CObArray& list, int level) {
     return true;
 }
 
+}  // namespace
+
 // The application text from the host's product record: "name-major.minor". The version
 // word follows the native drawing extension in the record.
 constexpr std::size_t kProductVersionOffset = kProductFigureExtOffset + kProductFigureExtBytes;
 
-CString ProductApplication() {
+CString SxfProductApplication() {
     tagProductInfo info{};
     if (qoGetProductInfo(&info) == 0) return CString();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&info);
@@ -82,15 +84,13 @@ CString ProductApplication() {
     return text;
 }
 
-CString Today() {
+CString SxfToday() {
     platform::win::SYSTEMTIME t{};
     platform::win::GetLocalTime(&t);
     CString text;
     text.Format("%d-%02d-%02d", t.wYear, t.wMonth, t.wDay);
     return text;
 }
-
-}  // namespace
 
 int CQoSxfAttrTag::OutputText(std::FILE* f, int level) const {
     if (!OpenTag(f, level, "Attr", *this)) return 0;
@@ -145,8 +145,8 @@ int CQoSxfFigureTag::OutputText(std::FILE* f, int level) const {
 
 int CQoSxfAttributeXMLTag::OutputText(const char* path) {
     if (path == nullptr) return 0;
-    if (m_strDate.IsEmpty()) m_strDate = Today();
-    if (m_strApplication.IsEmpty()) m_strApplication = ProductApplication();
+    if (m_strDate.IsEmpty()) m_strDate = SxfToday();
+    if (m_strApplication.IsEmpty()) m_strApplication = SxfProductApplication();
     char* text = nullptr;
     std::size_t length = 0;
     std::FILE* f = open_memstream(&text, &length);

@@ -34,6 +34,7 @@ class CQoHatching;
 class CQoLineStyleCtrl;
 class CQoSfcConv;
 struct DtbRecChar;
+struct REGISTERFEATUREPARAM;
 
 // The context of every read callback: the figure, the sync object (may be null), the
 // load mode and the converter, then what the callbacks keep between calls: the last
@@ -258,6 +259,11 @@ public:
     // the counter runs out.
     int MakeUniquePartName(const CQoDtbRecord* record, std::string* part, std::string* key);
 
+    // A picture node as an image file in the output folder and a raster group placed in
+    // the current assembly: 1 when left out (the 2.0 limit, a name too long or taken), 0
+    // when it failed, else the answer of the last feature added. The number is not used.
+    int WriteRaster(long recordNo, CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
+
     // Puts the target's file name into the FILE_NAME header of the file written at
     // m_strFilePath. Always 1; the file is left as it was when it cannot be read, has no
     // such header, or the new name is more than 256 bytes longer than the old one.
@@ -347,6 +353,13 @@ public:
     std::map<int, int> m_mapFontStyleCode;
     // The user widths registered by the width table of this save (width, code).
     std::vector<std::pair<float, int>> m_arrUserWidth;
+
+    // While a save runs (m_bIndexNodes set): the placement nodes of the standard (0) and
+    // the arrange (1) database by node name, in database order, built on first need so
+    // that finding a part's placements walks the databases once per save.
+    std::map<std::string, std::vector<std::unique_ptr<CQoDtbRecord>>> m_mapNodeIndex[2];
+    int m_bIndexNodes = 0;
+    int m_bNodeIndexBuilt = 0;
 
     // Filled while SXF groups are read; asked by the writers' text preparation.
     std::map<std::string, std::string> m_mapGroupNames;  // group name -> key

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cad/converters/sxf/attr/sxf_attr_tags.h"
 #include "cad/converters/sxfexchange/sxf_exchange.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/geom/sync_ui.h"
 
 namespace savrel::testing {
@@ -36,6 +40,47 @@ inline bool OpenForWriting(const std::string& path, int mode) {
     qoSXFEnableLType(0);
     qoSXFEnableLWidth(0);
     return true;
+}
+
+// A drawing of one line on the layer "a", written as "base.sfc" in the folder and read
+// into the figure; true when read.
+inline bool LoadOneLine(const std::string& folder, CQoFig& fig) {
+    const std::string path = folder + "/base.sfc";
+    if (!OpenForWriting(path, 1)) return false;
+    qoSXFAddLayer("a", 1);
+    QoSxfAssemblyInfo sheet{};
+    sheet.kind = kQoSxfSheet;
+    SetText(sheet.name, "plan");
+    sheet.type = 3;
+    if (qoSXFAddAssembly(&sheet) <= 0) return false;
+    QoSxfFeatureRecord r{};
+    r.kind = kQoSxfLine;
+    r.line = {1, 1, 1, 1, 0, 500, 500, 600, 600};
+    return qoSXFAddFeature(0, &r) > 0 && qoSXFWriteFile() >= 0 &&
+           qoGetFigManager()->DoLoad(path.c_str(), &fig, nullptr, nullptr) == 1;
+}
+
+struct TagAttr {
+    const char* name;
+    const char* type;
+    const char* unit;
+    const char* value;
+};
+
+// An ATRF figure tag of one attribute set, named like the tag, holding the attributes.
+inline CQoSxfFigureTag AttributeSetTag(const char* id, const char* name, std::initializer_list<TagAttr> attrs) {
+    CQoSxfFigureTag tag;
+    tag.SetAttributes(id, name);
+    auto* set = new CQoSxfAttributeSetTag;
+    set->SetAttributes(name, "1.0", "設計");
+    for (const TagAttr& a : attrs) {
+        auto* attr = new CQoSxfAttrTag;
+        attr->SetAttributes(a.name, a.type, a.unit);
+        attr->SetValue(a.value);
+        set->Add(attr);
+    }
+    tag.Add(set);
+    return tag;
 }
 
 struct SyncLog : CQoSyncUI {

@@ -20,6 +20,7 @@
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/conv/sxf_feature_record.h"
 #include "cad/converters/sxf/conv/sxf_reg_param.h"
+#include "cad/converters/sxf/conv/sxf_write_walk.h"
 #include "cad/converters/sxf/conv/sxf_zip.h"
 #include "cad/converters/sxf/procs/sxf_strings.h"
 #include "cad/kernel/calc/dtb_record.h"
@@ -46,6 +47,8 @@
 namespace {
 
 constexpr char kStandardDtb[] = "STANDARD DTB";
+// The translator named in the header and the attribute file without a product record.
+constexpr char kDefaultTranslator[] = "Tavelin Quask-2.00";
 
 struct UsageContext {
     CQoFig* figure;
@@ -59,6 +62,8 @@ int CollectUsedStyles(std::uint32_t, CQoDtbRecord* record, long data) {
     if (record->IsNoDisp() != 0) return 0;
     CQoSfcConv& conv = *u->conv;
     if (record->GetEtype() != kEtypeNode) conv.m_bHasFeatures = 1;
+    // A picture goes out with a frame of colour 4, line type 1 and width 1.
+    if (record->GetEtype() == kEtypeNode && record->GetNodeType() == 5) conv.m_bRasterOut = 1;
     if (CQoLayer* layer = u->figure->GetLayerCtrl()->GetLayer(static_cast<int>(record->GetLayNo()));
         layer != nullptr)
         layer->SetUsed(1);
@@ -163,8 +168,10 @@ int ApplyUnionOverrides(std::uint32_t, CQoDtbRecord* record, long data) {
     return 0;
 }
 
+}  // namespace
+
 // The four codes every geometric feature begins with.
-void SetCodes(QoSxfFeatureRecord& f, int layer, int colour, int lineType, int width) {
+void SetFeatureCodes(QoSxfFeatureRecord& f, int layer, int colour, int lineType, int width) {
     auto set = [&](auto& body) {
         body.layer = layer;
         body.color = colour;
@@ -205,7 +212,7 @@ void SetCodes(QoSxfFeatureRecord& f, int layer, int colour, int lineType, int wi
     }
 }
 
-void FreePoints(QoSxfFeatureRecord& f) {
+void FreeFeaturePoints(QoSxfFeatureRecord& f) {
     if (f.kind == kQoSxfPolyline) {
         delete[] f.polyline.points;
         f.polyline.points = nullptr;
@@ -215,12 +222,7 @@ void FreePoints(QoSxfFeatureRecord& f) {
     }
 }
 
-struct WalkContext {
-    CQoSxfRegParam* param;
-    CQoFig* figure;
-    int dtbNo;
-    int lastPercent = 0;
-};
+namespace {
 
 // The layer of a record, or of the nearest father that has one; 0 when that layer was
 // not written, 1 when no father has a layer or one cannot be read.
@@ -241,14 +243,12 @@ int AtLeastOne(int code) {
     return code > 0 ? code : 1;
 }
 
-int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data);
-
 const char* const kUnnamedNodes[] = {"BaseModule::Group::Unit::", "BaseModule::Union::Unit::",
                                      "BaseModule::Group::", "BaseModule::Union::"};
 
 // A node that becomes an SXF composite figure: an assembly of its own holding its
 // members (a definition, a group) and/or a placement of it in the current assembly.
-int WriteCompositeNode(WalkContext& w, CQoSxfRegParam& local, CQoDtbRecord* record) {
+int WriteCompositeNode(WalkContext& w, CQoSxfRegParam& local, CQoDtbRecord* record, const std::string& contour) {
     CQoSfcConv& conv = *local.pConv;
     QoSxfAssemblyInfo desc{};
     desc.kind = kQoSxfSymbol;
@@ -270,12 +270,16 @@ int WriteCompositeNode(WalkContext& w, CQoSxfRegParam& local, CQoDtbRecord* reco
         for (const char* n : kUnnamedNodes) unnamed = unnamed || nodeName == n;
         MakeSxfNodeName(record, made, unnamed ? 1 : 0, static_cast<unsigned>(conv.m_nFeatureNo));
         part = made;
-        if (conv.MakeUniquePartName(record, &part, &key) < 0) return -1;
+        // A contour group goes out under the name its attributes gave it.
+        if (!contour.empty())
+            part = contour;
+        else if (conv.MakeUniquePartName(record, &part, &key) < 0)
+            return -1;
         if (inPart) {
             desc.kind = 0;
             action = 1;
         }
-        if (conv.m_nOutputVer == 0 && (action & 2) != 0 &&
+        if (conv.m_nOutputVer == 0 && (action & 2) != 0 && contour.empty() &&
             nodeName.rfind("BaseModule::Union::[#A]_", 0) == 0) {
             action &= ~2;
             desc.kind = 0;
@@ -358,38 +362,70 @@ int WriteCompositeNode(WalkContext& w, CQoSxfRegParam& local, CQoDtbRecord* reco
     return 0;
 }
 
-// Writes one top-level record into the open assembly: -1 fails the walk.
-int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
-    auto* w = reinterpret_cast<WalkContext*>(data);
-    CQoSxfRegParam local(*w->param);
+// One text piece as a TEXT feature: false when it cannot be written.
+bool WriteTextPiece(WalkContext& w, CQoDtbRecord* original, CQoDtbRecord* piece, int layer, const ColorInfo& colors) {
+    CQoSfcConv& conv = *w.param->pConv;
+    CString text;
+    piece->GetDtCharString(text);
+    if (text.IsEmpty()) return true;
+    DtbRecChar* c = piece->RefDtbRecChar();
+    double slant = c->Info.Slant;
+    const int font = conv.GetFontCode(w.figure, c->StyleNo, &slant);
+    QoSxfFeatureRecord f{};
+    if (qoSxfRecordToCurve(piece, text, &f) == 0) return false;
+    f.text.layer = layer;
+    f.text.color = AtLeastOne(conv.FindColorCode(colors, c->Info.Attr.ColorNo, c->Info.Attr.Pen));
+    f.text.font = AtLeastOne(font);
+    f.text.slant = slant;
+    // SXF gives a text the width of its whole string.
+    DPoint size{};
+    if (CQoSfcConv::MeasureTextExtent(w.figure->GetDtbCtrl(), c, text, &size, 0) != 0) f.text.width = size.x;
+    // A text read from SXF and not changed since goes back with its own values.
+    CQoSfcConv::ApplySfcTextAttr(original, &f);
+    return qoSXFAddFeature(w.param->hAssembly, &f) > 0;
+}
+
+// A text as the pieces SXF can hold: a TEXT feature per line and layout run, polylines for
+// the characters it cannot (outlined by the expansion).
+bool WriteTextPieces(WalkContext& w, CQoDtbRecord* record, int layer) {
+    CQoSfcConv& conv = *w.param->pConv;
+    ColorInfo colors;
+    w.figure->GetFigInt()->GetColorInfo(&colors);
+    CQoDtbRecord work;
+    conv.PrepareTextRecord(record, &work);
+    CString text;
+    record->GetDtCharString(text);
+    const unsigned long mode =
+        work.IsToleranceText(nullptr, static_cast<unsigned long>(-1)) != 0 || text.Find("\\U+") >= 0 ? 0x701 : 1;
+    CQoConverter::RecordArray pieces;
+    CQoConverter::ExpandString(work, pieces, w.figure->GetFontStyleCtrl(), mode);
+    bool ok = true;
+    for (INT_PTR i = 0; ok && i < pieces.GetSize(); ++i) {
+        CQoDtbRecord* piece = pieces.GetAt(i);
+        if (piece == nullptr) continue;
+        if (piece->GetEtype() == kEtypeChar) {
+            ok = WriteTextPiece(w, record, piece, layer, colors);
+        } else if (piece->GetEtype() == kEtypePolyLine) {
+            QoSxfFeatureRecord f{};
+            ok = qoSxfRecordToCurve(piece, nullptr, &f) != 0;
+            if (!ok) break;
+            SetFeatureCodes(f, layer, AtLeastOne(conv.FindColorCode(colors, piece->GetColorNo(), piece->GetPen())),
+                            AtLeastOne(conv.FindLineTypeCode(w.figure, piece->GetLineStyle())),
+                            AtLeastOne(conv.GetPenWidthCode(piece->GetPen() & 15)));
+            ok = qoSXFAddFeature(w.param->hAssembly, &f) > 0;
+            FreeFeaturePoints(f);
+        }
+    }
+    for (INT_PTR i = 0; i < pieces.GetSize(); ++i) delete pieces.GetAt(i);
+    pieces.RemoveAll();
+    return ok;
+}
+
+// The features of one record into the context's assembly: -1 fails the walk.
+int WriteRecordFeatures(WalkContext* w, CQoDtbRecord* record, const std::string& contour, long data) {
+    CQoSxfRegParam& local = *w->param;
     CQoSfcConv& conv = *local.pConv;
-    // Progress over the elements the preparation counted (the exchange knows no count
-    // while it writes).
-    if (local.pSync != nullptr && conv.m_nSaveCount > 0) {
-        if (CQoSfcConv::IsConvertAborted(local.pSync) != 0) return -1;
-        const int p =
-            std::min(100, static_cast<int>(record->GetElemNo() * 100.0 / conv.m_nSaveCount));
-        if (p >= 1 && p != w->lastPercent) {
-            local.pSync->StepProgress(p);
-            w->lastPercent = p;
-        }
-    }
     const int kind = record->GetEtype();
-    if (record->IsNoDisp() != 0 && kind != kEtypeNode) return 0;
-    // Primitives outside any assembly (the top of the arrange database) write nothing.
-    if (kind != kEtypeNode && local.hAssembly == 0) return 0;
-    // From 3.0 an element with SAF attributes of its own goes into an attribute assembly
-    // named after them, so that they come back with it; inside a drawing part nothing is
-    // written and the element stays where it is.
-    if (conv.m_nOutputVer >= 1 && kind != kEtypeNode) {
-        CQoSxfFigureTag own;
-        if (own.GetRecordSubExAttr(record) != 0) {
-            local.SetFigureTag(&own);
-            QoSxfAssemblyInfo desc{};
-            const int id = WriteAssembly(&own, &desc, SxfAssemblyParent{local.hAssembly, local.pAssembly}, 1);
-            if (id > 0) local.PushAssembly(id, &desc);
-        }
-    }
     ColorInfo colors;
     w->figure->GetFigInt()->GetColorInfo(&colors);
     const int layer = AtLeastOne(SxfLayerCode(*w, *record));
@@ -399,6 +435,8 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
         case kEtypeArc:
         case kEtypeEllipse:
         case kEtypePolyLine: {
+            // Clothoids are SXF 3.1 curves: before that the polyline goes out plain.
+            if (kind == kEtypePolyLine && conv.m_nOutputVer < 2) record->DelSubExAttr(kDtZuClothoidEntry);
             QoSxfFeatureRecord f{};
             if (qoSxfRecordToCurve(record, nullptr, &f) == 0) return -1;
             if (f.kind == 0) return 0;
@@ -406,50 +444,71 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
             const int lineType =
                 kind == kEtypePoint ? 1 : conv.FindLineTypeCode(w->figure, record->GetLineStyle());
             const int width = conv.GetPenWidthCode(record->GetPen() & 15);
-            SetCodes(f, layer, AtLeastOne(colour), AtLeastOne(lineType), AtLeastOne(width));
+            SetFeatureCodes(f, layer, AtLeastOne(colour), AtLeastOne(lineType), AtLeastOne(width));
             const int added = qoSXFAddFeature(local.hAssembly, &f);
-            FreePoints(f);
-            return added > 0 ? 0 : -1;
+            FreeFeaturePoints(f);
+            if (added <= 0) return -1;
+            // SXF has no line ends: their shapes follow as features of their own.
+            if (kind != kEtypePoint) WriteRecordTips(*w, record, width);
+            return 0;
         }
-        case kEtypeChar: {
-            CString text;
-            record->GetDtCharString(text);
-            DtbRecChar* c = record->RefDtbRecChar();
-            double slant = c->Info.Slant;
-            const int font = conv.GetFontCode(w->figure, c->StyleNo, &slant);
-            QoSxfFeatureRecord f{};
-            if (qoSxfRecordToCurve(record, text, &f) == 0) return -1;
-            f.text.layer = layer;
-            f.text.color =
-                AtLeastOne(conv.FindColorCode(colors, c->Info.Attr.ColorNo, c->Info.Attr.Pen));
-            f.text.font = AtLeastOne(font);
-            f.text.slant = slant;
-            if (text.IsEmpty()) return 0;
-            // SXF gives a text the width of its whole string.
-            DPoint size{};
-            if (CQoSfcConv::MeasureTextExtent(w->figure->GetDtbCtrl(), c, text, &size, 0) != 0)
-                f.text.width = size.x;
-            // A text read from SXF and not changed since goes back with its own values.
-            CQoSfcConv::ApplySfcTextAttr(record, &f);
-            return qoSXFAddFeature(local.hAssembly, &f) > 0 ? 0 : -1;
-        }
+        case kEtypeChar:
+            return WriteTextPieces(*w, record, layer) ? 0 : -1;
         case kEtypeNode: {
             const int type = record->GetNodeType();
             const char* name = record->GetDtNode();
             const bool marker =
                 type == 3 && name != nullptr && std::strncmp(name, "BaseModule::Symbol::SXF_MARKER_", 31) == 0;
-            // Hatchings, pictures and markers have no writers of their own yet: their
-            // members go into the assembly itself, so that nothing of them is lost.
-            if (type == 4 || type == 5 || marker) {
+            if (type == 5) {
+                conv.WriteRaster(static_cast<long>(record->GetElemNo()), record, &local);
+                return 0;
+            }
+            // Hatchings and markers have no writers of their own yet: their members go
+            // into the assembly itself, so that nothing of them is lost.
+            if (type == 4 || marker) {
                 if (local.hAssembly == 0) return 0;
                 return record->LoopChildLink(1024, &SxfWriteRecord, data) < 0 ? -1 : 0;
             }
-            return WriteCompositeNode(*w, local, record);
+            return WriteCompositeNode(*w, local, record, contour);
         }
         default:
             return 0;
     }
 }
+
+}  // namespace
+
+int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
+    auto* w = reinterpret_cast<WalkContext*>(data);
+    CQoSxfRegParam& param = *w->param;
+    CQoSfcConv& conv = *param.pConv;
+    // Progress over the elements the preparation counted (the exchange knows no count
+    // while it writes).
+    if (param.pSync != nullptr && conv.m_nSaveCount > 0) {
+        if (CQoSfcConv::IsConvertAborted(param.pSync) != 0) return -1;
+        const int p = std::min(100, static_cast<int>(record->GetElemNo() * 100.0 / conv.m_nSaveCount));
+        if (p >= 1 && p != w->lastPercent) {
+            param.pSync->StepProgress(p);
+            w->lastPercent = p;
+        }
+    }
+    const int kind = record->GetEtype();
+    if (record->IsNoDisp() != 0 && kind != kEtypeNode) return 0;
+    // Primitives outside any assembly (the top of the arrange database) write nothing, and
+    // no attribute assembly is opened there.
+    if (kind != kEtypeNode && param.hAssembly == 0) return 0;
+    // The context as the record found it: an attribute assembly entered for the record
+    // ends with it (unless records with equal attributes are combined).
+    CQoSxfRegParam saved(param);
+    std::string contour;
+    int result = param.hAssembly != 0 ? WriteRecordAttributes(*w, saved, record, &contour) : 0;
+    if (result == 0) result = WriteRecordFeatures(w, record, contour, data);
+    else if (result == 1) result = 0;
+    param = saved;
+    return result;
+}
+
+namespace {
 
 // The sheet of the figure: its name and paper, a standard size when the area is exactly
 // one (unless the figure asks for a free size).
@@ -753,10 +812,9 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     if (ctrl == nullptr) return 0;
     const int standard = ctrl->FindName(kStandardDtb);
     if (standard < 0) return 0;
+    if (kept.Find("CQoHatchingProc") != nullptr && CQoConverter::TranslateHatching(ctrl, -1, 0x31) == 0)
+        return 0;
     long count = 0;
-    // SXF has no line ends: the shapes at the ends of lines, arcs and polylines become
-    // elements of their own in the copy.
-    CQoConverter::ExpandElemTipWrite(ctrl, standard, 0, nullptr, 0);
     if (PrepareSaveRecords(ctrl, sync, &count) == 0) return 0;
     if (count == 0) {
         if (sync != nullptr) sync->OutputLog(1, SavrelString(7007));
@@ -765,11 +823,20 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     m_nSaveCount = count;
     // The SAF tree of the drawing: the ids the writers take for new attribute groups
     // must not repeat the ones the elements already carry.
-    m_xmlAttr.RemoveAll();
-    m_xmlAttr.Build(ctrl, (m_nWriteOption & 2) == 0 ? 1 : 0);
     m_strFilePath = path;
     m_strTargetPath = name != nullptr ? name : "";
     if (m_strTargetPath.IsEmpty()) m_strTargetPath = path;
+    CString translator = SxfProductApplication();
+    if (translator.IsEmpty()) translator = kDefaultTranslator;
+    m_xmlAttr.RemoveAll();
+    bool attributes = false;
+    if (m_xmlAttr.Build(ctrl, (m_nWriteOption & 2) == 0 ? 1 : 0) != 0 && m_nOutputVer >= 1) {
+        const std::string file = std::filesystem::path(m_strTargetPath.str()).filename().string();
+        if (m_xmlAttr.SetAttributes(m_nOutputVer == 1 ? "3.0" : "3.1", SxfToday(), file.c_str(), translator) != 0) {
+            CQoSxfAttributeXMLTag::GetFigExtraData(copy.get(), m_xmlAttr.GetAttrSetHeaders());
+            attributes = true;
+        }
+    }
 
     QoSxfOpenInfo info{};
     info.tolerance1 = 1e-5;
@@ -777,6 +844,7 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     if (const char* designer = copy->GetFigInt()->GetFigInfoString("Designer");
         designer != nullptr && *designer)
         qoCopyString(info.author, designer, 42, 1);
+    qoCopyString(info.translator, translator, kQoSxfTextSize, 1);
     static const char* const kVersions[3] = {"2.0", "3.0", "3.1"};
     if (m_nOutputVer >= 0 && m_nOutputVer <= 2)
         qoCopyString(info.version, kVersions[m_nOutputVer], kQoSxfTextSize, 1);
@@ -793,13 +861,17 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     int result = 0;
     if (!folder.empty()) {
         const std::string work =
-            (std::filesystem::path(folder) / std::filesystem::path(path).filename()).string();
+            (std::filesystem::path(folder) / std::filesystem::path(m_strTargetPath.str()).filename()).string();
         const int opened = (m_nConvKind & kKindSfc) != 0
                                ? qoSXFOpenFileSfc('w', work.c_str(), &info)
                                : qoSXFOpenFileP21('w', work.c_str(), &info);
         // After a failed open there is nothing to finish.
         if (opened != 0) {
             PrepareLayerScales(copy.get());
+            // The databases stay as they are from here on: placements are looked up in
+            // an index built once.
+            m_bIndexNodes = 1;
+            m_bNodeIndexBuilt = 0;
             WriteLayerTable(copy.get());
             WriteColorTable(copy.get());
             WriteLineTypeTable(copy.get());
@@ -814,6 +886,13 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
                 std::filesystem::rename(work, path, ec);
                 result = ec ? 0 : 1;
             }
+            // The attribute file goes beside the target, for a drawing that was written.
+            if (result != 0 && attributes && m_xmlAttr.HasATRF() != 0) {
+                m_xmlAttr.OptOutputAttrSet();
+                const std::string saf =
+                    std::filesystem::path(m_strTargetPath.str()).replace_extension(".SAF").string();
+                if (m_xmlAttr.SaveXML(saf.c_str()) == 0) result = 0;
+            }
         }
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
@@ -821,6 +900,8 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     if (sync != nullptr) sync->HideProgress();
     m_mapBlocks.clear();
     m_xmlAttr.RemoveAll();
+    m_bIndexNodes = m_bNodeIndexBuilt = 0;
+    for (auto& index : m_mapNodeIndex) index.clear();
     RemoveWorkFolders();
     return result;
 }

@@ -1,8 +1,12 @@
 // Saving: a drawing read, saved and read again keeps its elements and their codes; the
 // failures leave no file behind.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -272,6 +276,7 @@ TEST(Save, ZippedFormsHoldTheDrawingAndLeaveNoWorkFolder) {
         for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path()))
             ++entries;
         EXPECT_EQ(entries, 2);  // the source and the archive
+        EXPECT_EQ(std::system(("unzip -l '" + path + "' > /dev/null").c_str()), 0);
         CQoFig again;
         ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
         EXPECT_EQ(Records(again).size(), Records(fig).size());
@@ -400,28 +405,46 @@ TEST(Save, LineEndsBecomeElementsOfTheirOwn) {
     const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("walls")->GetNo());
     const long line =
         ctrl->Write(no, layer, DtLine{{0, 600}, {100, 600}}, LinAttr{0, 1, 0, 0, 0, 0});
-    CQoDtbRecord r;
+    DPoint bend[3] = {{0, 700}, {50, 750}, {100, 700}};
+    DtPolyLine poly{};
+    poly.Count = 3;
+    poly.Points = bend;
+    const long polyline = ctrl->Write(no, layer, poly, LinAttr{0, 1, 0, 0, 0, 0});
+    CQoDtbRecord r, p;
     ASSERT_GE(ctrl->Read(no, static_cast<std::uint32_t>(line), &r), 0);
     r.SetTip(0, 1);
     ctrl->UpdateRecord(r, 0, 0);
-    CQoElemArray shape;
-    ASSERT_GT(CQoConverter::ExpandElemTip(r, 1, &shape), 0);
-    const std::string path = folder.path() + "/again.sfc";
-    ASSERT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
-    CQoFig again;
-    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+    ASSERT_GE(ctrl->Read(no, static_cast<std::uint32_t>(polyline), &p), 0);
+    p.SetTip(1, 0);
+    ctrl->UpdateRecord(p, 0, 0);
+    CQoElemArray lineShape, polyShape;
+    ASSERT_GT(CQoConverter::ExpandElemTip(r, 1, &lineShape), 0);
+    ASSERT_GT(CQoConverter::ExpandElemTip(p, 0, &polyShape), 0);
     const std::size_t plain = Records(fig).size();
-    // The line and the elements of its end shape, which lie at its end.
-    EXPECT_GT(Records(again).size(), plain);
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        const std::string path = folder.path() + (mode == 1 ? "/again.sfc" : "/again.p21");
+        CQoSfcConv& conv = mode == 1 ? SavrelSfcConverter() : SavrelP21Converter();
+        ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+        CQoFig again;
+        ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+        // The curves and every element of their end shapes, which lie at their ends.
+        const std::vector<Seen> seen = Records(again);
+        EXPECT_EQ(seen.size(), plain + lineShape.GetCount() + polyShape.GetCount());
+        int atTheEnd = 0, atTheStart = 0;
+        for (const Seen& s : seen) {
+            if (s.kind != kEtypePolyLine) continue;
+            if (std::fabs(s.geometry[1] - 600) < 10 && s.geometry[0] > 80) ++atTheEnd;
+            const bool itself = s.geometry.size() == 7 && s.geometry[2] == 50 && s.geometry[3] == 750;
+            if (std::fabs(s.geometry[1] - 700) < 10 && s.geometry[0] < 20 && !itself) ++atTheStart;
+        }
+        EXPECT_EQ(atTheEnd, 1);
+        EXPECT_EQ(atTheStart, 1);
+    }
     int tips = 0, tipe = 0;
     ASSERT_GE(ctrl->Read(no, static_cast<std::uint32_t>(line), &r), 0);
     r.GetTip(&tips, &tipe);
     EXPECT_EQ(tipe, 1);  // the user's figure keeps its line end
-    int atTheEnd = 0;
-    for (const Seen& s : Records(again))
-        if (s.kind == kEtypePolyLine && std::fabs(s.geometry[1] - 600) < 10 && s.geometry[0] > 80)
-            ++atTheEnd;
-    EXPECT_EQ(atTheEnd, 1);
 }
 
 TEST(Save, HeaderVersionPerOutputVersion) {
@@ -436,6 +459,43 @@ TEST(Save, HeaderVersionPerOutputVersion) {
         const std::string text = ReadFile(path);
         const char* expected[3] = {"$$2.0'", "$$3.0'", "$$3.1'"};
         EXPECT_NE(text.find(expected[version]), std::string::npos) << version;
+    }
+}
+
+// The file with the time of writing in its FILE_NAME header blanked out.
+std::string WithoutTime(std::string text) {
+    const std::size_t name = text.find("FILE_NAME('");
+    const std::size_t start = name == std::string::npos ? name : text.find("','", name);
+    if (start != std::string::npos) {
+        const std::size_t end = text.find('\'', start + 3);
+        if (end != std::string::npos) text.replace(start + 3, end - start - 3, "TIME");
+    }
+    return text;
+}
+
+TEST(Save, GoldenFilesPerVersionAndTableOption) {
+    platform::files::TestFolder folder("savrel-save-golden");
+    CQoFig fig;
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+    // 2.0 has neither title block nor background group; 3.0 and 3.1 hold both. The
+    // tables hold the entries the drawing uses, or every one with the table option.
+    struct Case {
+        int version;
+        int optimize;
+        const char* golden;
+    } const cases[] = {{0, 0, "save_v20.sfc"}, {1, 0, "save_v30.sfc"}, {2, 0, "save_v31.sfc"},
+                       {1, 0xFF, "save_v30_all.sfc"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        CQoSfcConv conv;
+        conv.m_nOutputVer = c.version;
+        conv.m_bInitialized = 1;  // the option as set here, not from a registration
+        conv.m_nOptimizeAttr = c.optimize;
+        const std::string path = folder.path() + "/golden.sfc";
+        ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+        const std::string golden = std::string(VT_TESTDATA_DIR) + "/" + c.golden;
+        if (std::getenv("SAVREL_WRITE_GOLDEN") != nullptr) WriteText(golden, WithoutTime(ReadFile(path)));
+        EXPECT_EQ(WithoutTime(ReadFile(path)), ReadFile(golden));
     }
 }
 
@@ -651,6 +711,67 @@ TEST(Save, ElementAttributesGoOutAsAnAttributeAssemblyFromThreeOnly) {
         // Every element came back, plus the background group's union.
         EXPECT_EQ(Records(again).size(), elements + 1);
     }
+}
+
+// The file size limit stands in for a full disk: writes beyond it fail as they would
+// there (the signal that would end the process is ignored meanwhile).
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+    }
+    rlimit old{};
+    void (*previous)(int) = nullptr;
+};
+
+TEST(Save, ADiskFullDuringTheWriteKeepsTheOldFileAndFails) {
+    platform::files::TestFolder folder("savrel-save-full");
+    CQoFig fig;
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+    const std::string path = folder.path() + "/again.sfc";
+    WriteText(path, "the old drawing");
+    int saved = -1;
+    {
+        const FileSizeLimit full(1024);
+        saved = SavrelSfcConverter().DoSave(path.c_str(), &fig, nullptr, nullptr);
+    }
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(ReadFile(path), "the old drawing");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path())) ++entries;
+    EXPECT_EQ(entries, 2);  // the source and the old file: no work folder is left
+    // With room again the save goes through.
+    EXPECT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+    EXPECT_NE(ReadFile(path), "the old drawing");
+}
+
+TEST(Save, ATextOfTwoLinesGoesOutAsOneTextPerLine) {
+    platform::files::TestFolder folder("savrel-save-lines");
+    CQoFig fig;
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int no = ctrl->FindName("STANDARD DTB");
+    const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("notes")->GetNo());
+    ChrInfo info{};
+    info.Height = 4;
+    info.Width = 3;
+    info.LineSpace = 1;
+    ASSERT_GT(ctrl->Write(no, layer, DPoint{20, 500}, info, "AB\x1b_CDE"), 0);
+    const std::string path = folder.path() + "/again.sfc";
+    ASSERT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+    CQoFig again;
+    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+    std::vector<std::string> texts;
+    for (const Seen& s : Records(again))
+        if (s.kind == kEtypeChar) texts.push_back(s.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"ABC", "AB", "CDE"}));
 }
 
 }  // namespace

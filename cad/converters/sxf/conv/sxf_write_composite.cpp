@@ -156,6 +156,25 @@ int CollectSameNameNode(std::uint32_t, CQoDtbRecord* record, long data) {
     return 0;
 }
 
+namespace {
+
+struct IndexNodes {
+    CQoSfcConv* conv;
+    int into = 0;
+};
+
+// The same nodes CollectSameNameNode takes, filed under their names.
+int IndexPlacementNode(std::uint32_t, CQoDtbRecord* record, long data) {
+    auto* index = reinterpret_cast<IndexNodes*>(data);
+    if (record->GetEtype() != kEtypeNode) return 0;
+    const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(record);
+    if (attr != nullptr && attr->Link == 0) return 0;
+    index->conv->m_mapNodeIndex[index->into][NodeName(*record)].push_back(std::make_unique<CQoDtbRecord>(*record));
+    return 0;
+}
+
+}  // namespace
+
 int CQoSfcConv::CollectChildRecords(CQoDtbRecord* node, std::vector<std::unique_ptr<CQoDtbRecord>>* list,
                                     int flags) {
     if (node == nullptr || node->GetEtype() != kEtypeNode) return 0;
@@ -165,6 +184,29 @@ int CQoSfcConv::CollectChildRecords(CQoDtbRecord* node, std::vector<std::unique_
     if (fig == nullptr || fig->GetDtbCtrl() == nullptr) return 0;
     CQoDtbCtrl* ctrl = fig->GetDtbCtrl();
     std::vector<std::unique_ptr<CQoDtbRecord>> found;
+    if (m_bIndexNodes != 0) {
+        if (m_bNodeIndexBuilt == 0) {
+            for (auto& index : m_mapNodeIndex) index.clear();
+            IndexNodes index{this};
+            const int standard = ctrl->FindName(kStandardDtb);
+            const int arrange = CQoArrangeCtrl(fig).GetDtbNo();
+            if (standard >= 0) ctrl->LoopRead(standard, 1024, &IndexPlacementNode, reinterpret_cast<long>(&index));
+            index.into = 1;
+            if (arrange != 0) ctrl->LoopRead(arrange, 1024, &IndexPlacementNode, reinterpret_cast<long>(&index));
+            m_bNodeIndexBuilt = 1;
+        }
+        int count = 0;
+        const std::string name = NodeName(*node);
+        for (int i = 0; i < 2; ++i) {
+            if ((flags & (1 << i)) == 0) continue;
+            const auto at = m_mapNodeIndex[i].find(name);
+            if (at == m_mapNodeIndex[i].end()) continue;
+            count += static_cast<int>(at->second.size());
+            if (list != nullptr)
+                for (const auto& r : at->second) list->push_back(std::make_unique<CQoDtbRecord>(*r));
+        }
+        return count;
+    }
     Collection c{NodeName(*node), &found};
     if ((flags & 1) != 0)
         if (const int standard = ctrl->FindName(kStandardDtb); standard >= 0)
