@@ -164,6 +164,26 @@ public:
     // kind, and `name` then holds a node name or a text).
     int PrepareRecord(const QoSxfFeatureRecord& feature, CQoFig* fig, CQoDtbRecord* record, char* name);
 
+    // ---- Reading: dimensions, labels and balloons (sxf_read_dimension.cpp) ----
+    // One feature becomes one kernel dimension whose parts carry the SXF geometry, marked
+    // with the feature's SXF values. 0 for a missing feature, context or figure (label
+    // and balloon: fewer than two vertices) and for a layer code outside the table; 1
+    // otherwise, also when the kernel could not build the dimension (nothing is written;
+    // that is logged when a sync object is at hand).
+    // By the feature's kind: the reader of that kind, 0 for another kind.
+    int ReadDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
+                      SxfReadContext* context);
+    int ReadLinearDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
+                            SxfReadContext* context);
+    int ReadRadiusDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
+                            SxfReadContext* context);
+    int ReadDiameterDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature,
+                              QoSxfFeatureCallback callback, SxfReadContext* context);
+    int ReadLabel(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
+                  SxfReadContext* context);
+    int ReadBalloon(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
+                    SxfReadContext* context);
+
     // ---- Reading: sheets, composite figures, placements ----
     int ReadAssembly(QoSxfAssemblyInfo* assembly, SxfReadContext* context);
     void ReadSheet(CQoFig* fig, const QoSxfAssemblyInfo& sheet);
