@@ -30,6 +30,8 @@ class CQoDtbCtrl;
 struct ColorInfo;
 class CQoFigBase;
 class CQoFig;
+class CQoDimension;
+struct REGISTERFEATUREPARAM;
 class CQoHatching;
 class CQoLineStyleCtrl;
 class CQoSfcConv;
@@ -253,6 +255,30 @@ public:
     // 1 and the key of a group name read from the file, else 0.
     int LookupNameMap(int, const char* name, std::string* key) const;
 
+    // ---- Writing: dimensions, labels and balloons (sxf_write_dimension.cpp) ----
+    // A kernel writer's answer when the dimension must go out as a composite figure.
+    static constexpr int kDimFallback = -2;
+    // A top-level dimension node of the save: 0 written (or nothing to do), -2 not
+    // written as a dimension (the walk then writes it as a composite figure).
+    int WriteDimensionNode(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
+    // Kernel dimensions: the add result of the dimension's feature, 0 when nothing was
+    // written (WriteDimLinear: kDimFallback for a dimension SXF cannot hold as one).
+    int WriteDimLinear(CQoDimension* dim, REGISTERFEATUREPARAM* param);
+    int WriteDimRadius(CQoDimension* dim, REGISTERFEATUREPARAM* param);
+    int WriteDimDiameter(CQoDimension* dim, REGISTERFEATUREPARAM* param);
+    int WriteDimension(CQoDimension* dim, REGISTERFEATUREPARAM* param);
+    int WriteBalloon(CQoDimension* dim, REGISTERFEATUREPARAM* param);
+    // Nodes that carry an SXF dimension process, written from their children and block.
+    int WriteDimLinearRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
+    int WriteDimRadiusRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
+    int WriteDimDiameterRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
+    int WriteDimLabelRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
+    int WriteDimBalloonRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
+    // The arrow size of a mark code relative to the figure's default tip.
+    static double GetTipSize(CQoFig* fig, int code);
+    // The layer code of the record or of its nearest father with a layer; 1 when none.
+    int GetLayerNo(CQoFig* fig, const CQoDtbRecord* record) const;
+
     // ---- Writing: the walk ----
     // Pushes the pen and colour of unions down into their members and counts in *count
     // the elements of "STANDARD DTB" that will be written: 1, 0 when a walk failed.
@@ -449,6 +475,12 @@ int MakeSxfNodeName(const CQoDtbRecord* record, char* out, int withCounter, unsi
 // 1 and the scale a node carries through its layers; 0 and (1, 1) when none or mixed.
 int GetPlacementScale(CQoDtbRecord* record, double* scale);
 int CheckChildLayerScale(std::uint32_t flags, CQoDtbRecord* child, long data);
+// A record walk callback: a heap copy of each child appended to the
+// std::vector<std::unique_ptr<CQoDtbRecord>> given as user value; 0 goes on.
+int CollectChildRecordCopy(std::uint32_t flags, CQoDtbRecord* child, long data);
+// Non-zero for a record that is or lies in a dimension node (its line ends are written
+// by the dimension writers).
+int IsInSxfDimension(CQoDtbCtrl* ctrl, int dtbNo, const CQoDtbRecord& record);
 // 1 for a dimension node that is written as a dimension.
 int IsSxfDimensionNode(CQoDtbRecord* record);
 int ArePointsEqual(const DPoint& a, const DPoint& b, int digits);

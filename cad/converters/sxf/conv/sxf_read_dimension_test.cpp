@@ -195,3 +195,48 @@ TEST(SxfDimensionReader, MissingInputAndALayerOutsideTheTableWriteNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The SXF values of every dimension read from the file: kind and node block.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> Blocks(const std::string& path, CQoFig* fig) {
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> out;
+    if (SavrelSfcConverter().DoLoad(path.c_str(), fig, nullptr, CQoConverter::LoadNormal) != 1) return out;
+    Collect seen;
+    seen.ctrl = fig->GetDtbCtrl();
+    seen.no = seen.ctrl->FindName("STANDARD DTB");
+    seen.ctrl->LoopRead(seen.no, 0, Collect::Visit, reinterpret_cast<long>(&seen));
+    for (const Dimension& d : seen.dims) {
+        CStringArray names;
+        d.node.GetSubEntityProcName(names, 1);
+        for (int i = 0; i < names.GetSize(); ++i) {
+            const std::string name = static_cast<const char*>(names.GetAt(i));
+            if (name == "CQoSxfDimEntitySubProc") continue;
+            std::uint32_t size = 0;
+            const auto* data = static_cast<const std::uint8_t*>(d.node.GetSubExAttr(name.c_str(), &size));
+            out.emplace_back(name, std::vector<std::uint8_t>(data, data + size));
+        }
+    }
+    return out;
+}
+
+TEST(SxfDimensionRoundTrip, ReadWriteReadKeepsTheFeatureValues) {
+    platform::files::TestFolder folder("sxfdim-trip");
+    const std::string first = folder.path() + "/dims.sfc", second = folder.path() + "/again.sfc";
+    ASSERT_TRUE(cad::sxfexchange::testing::WriteFixture(first, 1, cad::sxfexchange::testing::WriteDimensions));
+    qoCalErrDistSet(1e-7);
+    CQoFig fig;
+    const auto before = Blocks(first, &fig);
+    ASSERT_EQ(before.size(), 7u);
+    ASSERT_EQ(SavrelSfcConverter().DoSave(second.c_str(), &fig, nullptr, nullptr), 1);
+    EXPECT_EQ(qoCalErrDistGet(), 1e-7);
+    CQoFig again;
+    const auto after = Blocks(second, &again);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].first, before[i].first);
+        EXPECT_EQ(after[i].second, before[i].second) << before[i].first << " " << i;
+    }
+}
+
+}  // namespace

@@ -444,6 +444,10 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
                 if (local.hAssembly == 0) return 0;
                 return record->LoopChildLink(1024, &SxfWriteRecord, data) < 0 ? -1 : 0;
             }
+            if (type == 2 && local.hAssembly != 0) {
+                const int written = conv.WriteDimensionNode(record, &local);
+                if (written != -2) return written;
+            }
             return WriteCompositeNode(*w, local, record);
         }
         default:
@@ -756,7 +760,8 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     long count = 0;
     // SXF has no line ends: the shapes at the ends of lines, arcs and polylines become
     // elements of their own in the copy.
-    CQoConverter::ExpandElemTipWrite(ctrl, standard, 0, nullptr, 0);
+    // The dimension writers write the arrows of dimensions themselves.
+    CQoConverter::ExpandElemTipWrite(ctrl, standard, 0, nullptr, 0, IsInSxfDimension);
     if (PrepareSaveRecords(ctrl, sync, &count) == 0) return 0;
     if (count == 0) {
         if (sync != nullptr) sync->OutputLog(1, SavrelString(7007));
