@@ -252,9 +252,17 @@ int ExpandTipStep(std::uint32_t, CQoDtbRecord* walked, long data) {
 
 }  // namespace
 
+int CQoConverter::ExpandRecordTipWrite(CQoDtbCtrl* ctrl, int dtbNo, int group, std::uint32_t elemNo) {
+    if (ctrl == nullptr) return 1;
+    const TipWriteContext context{ctrl, dtbNo, group, nullptr, 0};
+    CQoDtbRecord walked;
+    walked.SetElemNo(elemNo);
+    ExpandTipStep(0, &walked, reinterpret_cast<long>(&context));
+    return 1;
+}
+
 int CQoConverter::ExpandElemTipWrite(CQoDtbCtrl* ctrl, int dtbNo, int group, int* keep,
                                      int keepCount) {
-    if (ctrl == nullptr) return 1;
     return ExpandElemTipWrite(ctrl, dtbNo, group, keep, keepCount, nullptr);
 }
 

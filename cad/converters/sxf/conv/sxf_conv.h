@@ -261,6 +261,7 @@ public:
     // A top-level dimension node of the save: 0 written (or nothing to do), -2 not
     // written as a dimension (the walk then writes it as a composite figure).
     int WriteDimensionNode(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
+    int WriteDimensionAsFeature(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
     // Kernel dimensions: the add result of the dimension's feature, 0 when nothing was
     // written (WriteDimLinear: kDimFallback for a dimension SXF cannot hold as one).
     int WriteDimLinear(CQoDimension* dim, REGISTERFEATUREPARAM* param);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cad/converters/sxf/conv/sxf_conv.h"
+#include "cad/converters/sxf/conv/sxf_dimension_testing.h"
 #include "cad/converters/sxf/procs/sxf_dim_param.h"
 #include "cad/converters/sxf/procs/sxf_dim_sub_proc.h"
 #include "cad/converters/sxfexchange/sxf_fixtures_testing.h"
@@ -18,42 +19,7 @@
 
 namespace {
 
-struct Dimension {
-    CQoDtbRecord node;
-    std::vector<CQoDtbRecord> parts;
-};
-
-struct Collect {
-    std::vector<Dimension> dims;
-    std::map<std::uint32_t, std::size_t> index;
-    CQoDtbCtrl* ctrl = nullptr;
-    int no = -1;
-    // The walk's record lacks the sub-entity entries: each is read afresh.
-    static int Visit(std::uint32_t, CQoDtbRecord* walked, long data) {
-        auto* c = reinterpret_cast<Collect*>(data);
-        CQoDtbRecord fresh;
-        if (c->ctrl->Read(c->no, walked->GetElemNo(), &fresh) < 0) return 0;
-        const CQoDtbRecord* r = &fresh;
-        const char* name = r->GetEtype() == kEtypeNode ? r->GetDtNode() : nullptr;
-        if (name != nullptr && std::strncmp(name, "BaseModule::Dimension::", 23) == 0 && r->GetLinkFather() == 0) {
-            c->index[r->GetElemNo()] = c->dims.size();
-            c->dims.push_back({*r, {}});
-        } else if (auto at = c->index.find(r->GetLinkFather()); at != c->index.end()) {
-            // Serial dimensions hold their members as nodes of their own.
-            c->index[r->GetElemNo()] = at->second;
-            c->dims[at->second].parts.push_back(*r);
-        }
-        return 0;
-    }
-};
-
-// The part's class bits as the reader marked them, -1 without a mark.
-std::int32_t ClassOf(const CQoDtbRecord& part) {
-    const void* data = SxfDimSub<CQoSxfDimEntitySubProc>().GetSubExAttr(&part);
-    std::int32_t bits = -1;
-    if (data != nullptr) std::memcpy(&bits, data, 4);
-    return bits;
-}
+using namespace savrel::testing;
 
 const CQoDtbRecord* PartOf(const Dimension& d, std::int32_t bits) {
     for (const CQoDtbRecord& p : d.parts)
@@ -82,9 +48,7 @@ protected:
         CQoSfcConv conv;
         ASSERT_EQ(conv.DoLoad(path.c_str(), &fig, nullptr, CQoConverter::LoadNormal), 1);
         EXPECT_EQ(qoCalErrDistGet(), 1e-7);
-        seen.ctrl = fig.GetDtbCtrl();
-        seen.no = seen.ctrl->FindName("STANDARD DTB");
-        seen.ctrl->LoopRead(seen.no, 0, Collect::Visit, reinterpret_cast<long>(&seen));
+        seen = DimensionsOf(&fig);
     }
 };
 
@@ -192,32 +156,6 @@ TEST(SxfDimensionReader, MissingInputAndALayerOutsideTheTableWriteNothing) {
     ctrl->LoopRead(no, 0, [](std::uint32_t, CQoDtbRecord*, long n) { return ++*reinterpret_cast<int*>(n), 0; },
                    reinterpret_cast<long>(&records));
     EXPECT_EQ(records, 0);
-}
-
-}  // namespace
-
-namespace {
-
-// The SXF values of every dimension read from the file: kind and node block.
-std::vector<std::pair<std::string, std::vector<std::uint8_t>>> Blocks(const std::string& path, CQoFig* fig) {
-    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> out;
-    if (SavrelSfcConverter().DoLoad(path.c_str(), fig, nullptr, CQoConverter::LoadNormal) != 1) return out;
-    Collect seen;
-    seen.ctrl = fig->GetDtbCtrl();
-    seen.no = seen.ctrl->FindName("STANDARD DTB");
-    seen.ctrl->LoopRead(seen.no, 0, Collect::Visit, reinterpret_cast<long>(&seen));
-    for (const Dimension& d : seen.dims) {
-        CStringArray names;
-        d.node.GetSubEntityProcName(names, 1);
-        for (int i = 0; i < names.GetSize(); ++i) {
-            const std::string name = static_cast<const char*>(names.GetAt(i));
-            if (name == "CQoSxfDimEntitySubProc") continue;
-            std::uint32_t size = 0;
-            const auto* data = static_cast<const std::uint8_t*>(d.node.GetSubExAttr(name.c_str(), &size));
-            out.emplace_back(name, std::vector<std::uint8_t>(data, data + size));
-        }
-    }
-    return out;
 }
 
 TEST(SxfDimensionRoundTrip, ReadWriteReadKeepsTheFeatureValues) {

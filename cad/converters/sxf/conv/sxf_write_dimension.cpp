@@ -1083,10 +1083,43 @@ int CQoSfcConv::WriteDimBalloonRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM
 // ---- the dispatcher ---------------------------------------------------------------------------
 
 int IsInSxfDimension(CQoDtbCtrl* ctrl, int dtbNo, const CQoDtbRecord& record) {
+    // A record of a layer whose scale is not 1:1 moves into the part of that scale and goes
+    // out as a plain element: its line ends are expanded like those of any other record.
+    const CQoLayerCtrl* layers = record.GetLayerCtrl();
+    if (layers != nullptr && record.GetLayNo() != 0xFFFF) {
+        const QoLayerScale s = layers->GetScale(static_cast<int>(record.GetLayNo()));
+        if (s.x != 1.0 || s.y != 1.0) return 0;
+    }
     return qoGetTopLevelDimNode(ctrl, dtbNo, static_cast<int>(record.GetElemNo())) != 0 ? 1 : 0;
 }
 
+namespace {
+
+// The element numbers of every record below a node.
+int CollectBelow(std::uint32_t, CQoDtbRecord* child, long data) {
+    auto* numbers = reinterpret_cast<std::vector<std::uint32_t>*>(data);
+    numbers->push_back(child->GetElemNo());
+    if (child->GetEtype() == kEtypeNode) child->LoopChildLink(0, CollectBelow, data);
+    return 0;
+}
+
+// A dimension the writers leave to the composite walk: its line ends become elements of
+// their own first, as those of every other record did before the walk.
+void ExpandTipsBelow(CQoDtbRecord* node) {
+    std::vector<std::uint32_t> numbers;
+    node->LoopChildLink(0, CollectBelow, reinterpret_cast<long>(&numbers));
+    for (const std::uint32_t n : numbers) CQoConverter::ExpandRecordTipWrite(node->GetDtbCtrl(), node->GetDtbNo(), 0, n);
+}
+
+}  // namespace
+
 int CQoSfcConv::WriteDimensionNode(CQoDtbRecord* record, REGISTERFEATUREPARAM* param) {
+    const int written = WriteDimensionAsFeature(record, param);
+    if (written == -2 && record != nullptr) ExpandTipsBelow(record);
+    return written;
+}
+
+int CQoSfcConv::WriteDimensionAsFeature(CQoDtbRecord* record, REGISTERFEATUREPARAM* param) {
     if (record == nullptr || param == nullptr || record->GetEtype() != kEtypeNode) return 0;
     const char* name = record->GetDtNode();
     if (name == nullptr || std::strncmp(name, kDimHead, sizeof kDimHead - 1) != 0) return 0;
