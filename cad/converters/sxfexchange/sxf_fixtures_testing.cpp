@@ -132,6 +132,99 @@ void WriteScaledArcs(SxfLibrary& library) {
     Place(library, "円弧", 100, 0, 0, 2, 1);
 }
 
+namespace {
+
+TextBlock DimText(const std::string& text, double x, double y) {
+    TextBlock t{};
+    t.flag = 1;
+    t.font = 1;
+    Name(t.str, text);
+    t.text_x = x;
+    t.text_y = y;
+    t.height = 2.5;
+    t.width = 2;
+    t.spc = 0;
+    t.b_pnt = 2;
+    t.direct = 1;
+    return t;
+}
+
+ExtensionLineBlock Extension(double x, double y0, double y1) {
+    return ExtensionLineBlock{1, x, y0 - 1, x, y0, x, y1};
+}
+
+}  // namespace
+
+void WriteDimensions(SxfLibrary& library) {
+    Layers(library);
+    Sheet(library);
+    // Arrows beyond the ends: half lines carry them, pointing inward.
+    LinearDimStruct outside{};
+    outside.layer = outside.color = outside.type = outside.line_width = 1;
+    outside.sun_x1 = 0, outside.sun_y1 = 10, outside.sun_x2 = 20, outside.sun_y2 = 10;
+    outside.ho1 = Extension(0, 1, 11);
+    outside.ho2 = Extension(20, 1, 11);
+    outside.arr1 = ArrowBlock{1, 2, -5, 10, 1.0};
+    outside.arr2 = ArrowBlock{1, 2, 25, 10, 1.0};
+    outside.text = DimText("20", 10, 11);
+    library.WriteNextFeature("LINEAR_DIMENSION", &outside);
+    // The first arrow has direction 0 beside an extension line that cuts the line.
+    LinearDimStruct open = outside;
+    open.sun_y1 = open.sun_y2 = 30;
+    open.sun_x1 = -3;
+    open.ho1 = Extension(0, 21, 31);
+    open.ho2 = Extension(20, 21, 31);
+    open.arr1 = ArrowBlock{1, 0, 0, 0, 1.0};
+    open.arr2 = ArrowBlock{1, 1, 20, 30, 1.0};
+    open.text = DimText("20", 10, 31);
+    library.WriteNextFeature("LINEAR_DIMENSION", &open);
+    // Extension lines given in reverse.
+    LinearDimStruct reversed = outside;
+    reversed.sun_y1 = reversed.sun_y2 = 50;
+    reversed.ho1 = Extension(20, 41, 51);
+    reversed.ho2 = Extension(0, 41, 51);
+    reversed.arr1 = ArrowBlock{1, 1, 0, 50, 1.0};
+    reversed.arr2 = ArrowBlock{1, 1, 20, 50, 1.0};
+    reversed.text = DimText("20", 10, 51);
+    library.WriteNextFeature("LINEAR_DIMENSION", &reversed);
+
+    RadiusDimStruct radius{};
+    radius.layer = radius.color = radius.type = radius.line_width = 1;
+    radius.sun_x1 = 50, radius.sun_y1 = 0, radius.sun_x2 = 60, radius.sun_y2 = 0;
+    radius.arr = ArrowBlock{1, 1, 60, 0, 1.0};
+    radius.text = DimText("R10", 55, 1);
+    library.WriteNextFeature("RADIUS_DIMENSION", &radius);
+
+    DiameterDimStruct diameter{};
+    diameter.layer = diameter.color = diameter.type = diameter.line_width = 1;
+    diameter.sun_x1 = 50, diameter.sun_y1 = 20, diameter.sun_x2 = 70, diameter.sun_y2 = 20;
+    diameter.arr1 = ArrowBlock{1, 1, 50, 20, 1.0};
+    diameter.arr2 = ArrowBlock{1, 1, 70, 20, 1.0};
+    diameter.text = DimText("φ20", 60, 21);
+    library.WriteNextFeature("DIAMETER_DIMENSION", &diameter);
+
+    LabelStruct label{};
+    label.layer = label.color = label.type = label.line_width = 1;
+    label.vertex_number = 2;
+    AddXYArray("LABEL", 80, 0, &label);
+    AddXYArray("LABEL", 90, 10, &label);
+    label.block.arr_code = 1;
+    label.block.arr_r = 1.0;
+    label.block.text = DimText("注記", 90, 10);
+    library.WriteNextFeature("LABEL", &label);
+
+    BalloonStruct balloon{};
+    balloon.layer = balloon.color = balloon.type = balloon.line_width = 1;
+    balloon.vertex_number = 2;
+    AddXYArray("BALLOON", 80, 30, &balloon);
+    AddXYArray("BALLOON", 90, 36, &balloon);
+    balloon.block.center_x = 93, balloon.block.center_y = 40, balloon.block.radius = 5;
+    balloon.block.arr_code = 1;
+    balloon.block.arr_r = 1.0;
+    balloon.block.text = DimText("1", 93, 40);
+    library.WriteNextFeature("BALLOON", &balloon);
+}
+
 void WriteFlatSplines(SxfLibrary& library) {
     Layers(library);
     Sheet(library);

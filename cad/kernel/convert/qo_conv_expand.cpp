@@ -194,6 +194,7 @@ struct TipWriteContext {
     int group;
     const int* keep;
     int keepCount;
+    CQoConverter::TipSkipProc skip = nullptr;
 };
 
 bool Kept(const TipWriteContext& c, int shape) {
@@ -223,6 +224,7 @@ int ExpandTipStep(std::uint32_t, CQoDtbRecord* walked, long data) {
     // The walk's record may lack the buffers an update must keep.
     CQoDtbRecord rec;
     if (c.ctrl->Read(c.dtbNo, walked->GetElemNo(), &rec) < 0) return 0;
+    if (c.skip != nullptr && c.skip(c.ctrl, c.dtbNo, rec) != 0) return 0;
     int tips = 0;
     int tipe = 0;
     rec.GetTip(&tips, &tipe);
@@ -250,10 +252,24 @@ int ExpandTipStep(std::uint32_t, CQoDtbRecord* walked, long data) {
 
 }  // namespace
 
+int CQoConverter::ExpandRecordTipWrite(CQoDtbCtrl* ctrl, int dtbNo, int group, std::uint32_t elemNo) {
+    if (ctrl == nullptr) return 1;
+    const TipWriteContext context{ctrl, dtbNo, group, nullptr, 0};
+    CQoDtbRecord walked;
+    walked.SetElemNo(elemNo);
+    ExpandTipStep(0, &walked, reinterpret_cast<long>(&context));
+    return 1;
+}
+
 int CQoConverter::ExpandElemTipWrite(CQoDtbCtrl* ctrl, int dtbNo, int group, int* keep,
                                      int keepCount) {
+    return ExpandElemTipWrite(ctrl, dtbNo, group, keep, keepCount, nullptr);
+}
+
+int CQoConverter::ExpandElemTipWrite(CQoDtbCtrl* ctrl, int dtbNo, int group, int* keep,
+                                     int keepCount, TipSkipProc skip) {
     if (ctrl == nullptr) return 1;
-    const TipWriteContext context{ctrl, dtbNo, group, keep, keepCount};
+    const TipWriteContext context{ctrl, dtbNo, group, keep, keepCount, skip};
     ctrl->LoopRead(dtbNo, 0, ExpandTipStep, reinterpret_cast<long>(&context));
     return 1;
 }

@@ -128,6 +128,13 @@ public:
     // elements, in a group node each when group is non-zero; 1.
     static int ExpandElemTipWrite(CQoDtbCtrl* ctrl, int dtbNo, int group, int* keep,
                                   int keepCount);
+    // The same, passing over the records for which skip answers non-zero (a writer that
+    // writes those records' line ends itself).
+    using TipSkipProc = int (*)(CQoDtbCtrl* ctrl, int dtbNo, const CQoDtbRecord& record);
+    static int ExpandElemTipWrite(CQoDtbCtrl* ctrl, int dtbNo, int group, int* keep,
+                                  int keepCount, TipSkipProc skip);
+    // The same for the one record of that number.
+    static int ExpandRecordTipWrite(CQoDtbCtrl* ctrl, int dtbNo, int group, std::uint32_t elemNo);
     // Splits a text into text records of one line and layout run each (flags bit 0 keeps
     // vertical texts in runs, bit 1 fits the run widths to their bytes) and turns the
     // characters the target cannot hold into outlines (0x100 characters outside the code

@@ -30,6 +30,8 @@ class CQoDtbCtrl;
 struct ColorInfo;
 class CQoFigBase;
 class CQoFig;
+class CQoDimension;
+struct REGISTERFEATUREPARAM;
 class CQoHatching;
 class CQoLineStyleCtrl;
 class CQoSfcConv;
@@ -165,6 +167,26 @@ public:
     // kind, and `name` then holds a node name or a text).
     int PrepareRecord(const QoSxfFeatureRecord& feature, CQoFig* fig, CQoDtbRecord* record, char* name);
 
+    // ---- Reading: dimensions, labels and balloons (sxf_read_dimension.cpp) ----
+    // One feature becomes one kernel dimension whose parts carry the SXF geometry, marked
+    // with the feature's SXF values. 0 for a missing feature, context or figure (label
+    // and balloon: fewer than two vertices) and for a layer code outside the table; 1
+    // otherwise, also when the kernel could not build the dimension (nothing is written;
+    // that is logged when a sync object is at hand).
+    // By the feature's kind: the reader of that kind, 0 for another kind.
+    int ReadDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
+                      SxfReadContext* context);
+    int ReadLinearDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
+                            SxfReadContext* context);
+    int ReadRadiusDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
+                            SxfReadContext* context);
+    int ReadDiameterDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature,
+                              QoSxfFeatureCallback callback, SxfReadContext* context);
+    int ReadLabel(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
+                  SxfReadContext* context);
+    int ReadBalloon(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
+                    SxfReadContext* context);
+
     // ---- Reading: sheets, composite figures, placements ----
     int ReadAssembly(QoSxfAssemblyInfo* assembly, SxfReadContext* context);
     void ReadSheet(CQoFig* fig, const QoSxfAssemblyInfo& sheet);
@@ -233,6 +255,31 @@ public:
     void PrepareTextRecord(const CQoDtbRecord* source, CQoDtbRecord* target) const;
     // 1 and the key of a group name read from the file, else 0.
     int LookupNameMap(int, const char* name, std::string* key) const;
+
+    // ---- Writing: dimensions, labels and balloons (sxf_write_dimension.cpp) ----
+    // A kernel writer's answer when the dimension must go out as a composite figure.
+    static constexpr int kDimFallback = -2;
+    // A top-level dimension node of the save: 0 written (or nothing to do), -2 not
+    // written as a dimension (the walk then writes it as a composite figure).
+    int WriteDimensionNode(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
+    int WriteDimensionAsFeature(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
+    // Kernel dimensions: the add result of the dimension's feature, 0 when nothing was
+    // written (WriteDimLinear: kDimFallback for a dimension SXF cannot hold as one).
+    int WriteDimLinear(CQoDimension* dim, REGISTERFEATUREPARAM* param);
+    int WriteDimRadius(CQoDimension* dim, REGISTERFEATUREPARAM* param);
+    int WriteDimDiameter(CQoDimension* dim, REGISTERFEATUREPARAM* param);
+    int WriteDimension(CQoDimension* dim, REGISTERFEATUREPARAM* param);
+    int WriteBalloon(CQoDimension* dim, REGISTERFEATUREPARAM* param);
+    // Nodes that carry an SXF dimension process, written from their children and block.
+    int WriteDimLinearRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
+    int WriteDimRadiusRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
+    int WriteDimDiameterRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
+    int WriteDimLabelRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
+    int WriteDimBalloonRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
+    // The arrow size of a mark code relative to the figure's default tip.
+    static double GetTipSize(CQoFig* fig, int code);
+    // The layer code of the record or of its nearest father with a layer; 1 when none.
+    int GetLayerNo(CQoFig* fig, const CQoDtbRecord* record) const;
 
     // ---- Writing: the walk ----
     // Pushes the pen and colour of unions down into their members and counts in *count
@@ -442,6 +489,12 @@ int MakeSxfNodeName(const CQoDtbRecord* record, char* out, int withCounter, unsi
 // 1 and the scale a node carries through its layers; 0 and (1, 1) when none or mixed.
 int GetPlacementScale(CQoDtbRecord* record, double* scale);
 int CheckChildLayerScale(std::uint32_t flags, CQoDtbRecord* child, long data);
+// A record walk callback: a heap copy of each child appended to the
+// std::vector<std::unique_ptr<CQoDtbRecord>> given as user value; 0 goes on.
+int CollectChildRecordCopy(std::uint32_t flags, CQoDtbRecord* child, long data);
+// Non-zero for a record that is or lies in a dimension node (its line ends are written
+// by the dimension writers).
+int IsInSxfDimension(CQoDtbCtrl* ctrl, int dtbNo, const CQoDtbRecord& record);
 // 1 for a dimension node that is written as a dimension.
 int IsSxfDimensionNode(CQoDtbRecord* record);
 int ArePointsEqual(const DPoint& a, const DPoint& b, int digits);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cad/converters/sxf/conv/sxf_conv.h"
+#include "cad/converters/sxf/conv/sxf_error_dist.h"
 #include "cad/converters/sxf/procs/sxf_strings.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -14,18 +15,6 @@
 #include "platform/files/files.h"
 
 namespace {
-
-// The kernel's tolerance as it was before the load, back on every way out.
-class ErrorDistGuard {
-public:
-    ErrorDistGuard() : m_saved(qoCalErrDistGet()) {}
-    ~ErrorDistGuard() { qoCalErrDistSet(m_saved); }
-    ErrorDistGuard(const ErrorDistGuard&) = delete;
-    ErrorDistGuard& operator=(const ErrorDistGuard&) = delete;
-
-private:
-    double m_saved;
-};
 
 std::int32_t AbortQuery(void* sync) {
     return CQoSfcConv::IsConvertAborted(static_cast<CQoSyncUI*>(sync));

@@ -240,6 +240,15 @@ int CQoSfcConv::ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadCon
         case kQoSxfSymbolDefined:
             ReadSymbol(ctrl, dtbNo, *feature);
             return 1;
+        // Dimensions, labels and balloons have readers of their own; what they answer does
+        // not stop the read.
+        case kQoSxfDimLinear:
+        case kQoSxfDimRadius:
+        case kQoSxfDimDiameter:
+        case kQoSxfLabel:
+        case kQoSxfBalloon:
+            ReadDimension(ctrl, dtbNo, feature, mode == 1 ? ReadFigureFeature : ReadSheetFeature, context);
+            return 1;
         default:
             break;
     }

@@ -469,6 +469,10 @@ int WriteRecordFeatures(WalkContext* w, CQoDtbRecord* record, const std::string&
                 if (local.hAssembly == 0) return 0;
                 return record->LoopChildLink(1024, &SxfWriteRecord, data) < 0 ? -1 : 0;
             }
+            if (type == 2 && local.hAssembly != 0) {
+                const int written = conv.WriteDimensionNode(record, &local);
+                if (written != -2) return written;
+            }
             return WriteCompositeNode(*w, local, record, contour);
         }
         default:

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cad/converters/sxf/conv/sxf_conv.h"
+#include "cad/converters/sxf/conv/sxf_conv_testing.h"
+#include "cad/converters/sxf/conv/sxf_dimension_testing.h"
+#include "cad/converters/sxf/procs/sxf_dim_param.h"
+#include "cad/converters/sxf/procs/sxf_dim_proc.h"
+#include "cad/converters/sxf/procs/sxf_dim_sub_proc.h"
+#include "cad/converters/sxfexchange/sxf_fixtures_testing.h"
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dimension/qo_dim_entity_proc.h"
+#include "cad/kernel/dimension/qo_dim_radius.h"
+#include "cad/kernel/dimension/qo_dimension.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_dim_info.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/geom/dt_arc.h"
+#include "cad/kernel/geom/dt_polyline.h"
+#include "platform/files/test_folder.h"
+
+namespace {
+
+using namespace savrel::testing;
+
+template <class B>
+bool BlockOf(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& blocks, const char* key, B* out,
+             int nth = 0) {
+    for (const auto& [name, bytes] : blocks)
+        if (name == key && nth-- == 0) return SxfReadDimBlock(bytes.data(), static_cast<std::uint32_t>(bytes.size()), out) == 1;
+    return false;
+}
+
+class SxfDimensionWrite : public ::testing::Test {
+protected:
+    platform::files::TestFolder folder{"sxfdim-write"};
+    CQoFig fig;
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    int no = ctrl->FindName("STANDARD DTB");
+
+    std::string Save() {
+        const std::string path = folder.path() + "/out.sfc";
+        EXPECT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+        return path;
+    }
+    void Load() {
+        const std::string path = folder.path() + "/dims.sfc";
+        ASSERT_TRUE(cad::sxfexchange::testing::WriteFixture(path, 1, cad::sxfexchange::testing::WriteDimensions));
+        ASSERT_EQ(SavrelSfcConverter().DoLoad(path.c_str(), &fig, nullptr, CQoConverter::LoadNormal), 1);
+    }
+    // A child of an SXF dimension node: a line or polyline carrying its role block.
+    void Child(CQoDtbRecord r, std::uint32_t role, int startCode, double startSize, int endCode, double endSize) {
+        SxfDimEntParam p;
+        p.version = 1;
+        p.flags = role;
+        p.startCode = startCode;
+        p.startSize = startSize;
+        p.endCode = endCode;
+        p.endSize = endSize;
+        const auto image = SxfDimImage(p);
+        r.SetLayNo(1);
+        r.SetEntityProc(kSxfDimEntProcName, image.data(), 40);
+        ctrl->Write(no, r);
+    }
+    void Text(const char* s, double x, double y) {
+        CQoDtbRecord t;
+        ChrInfo info{};
+        info.Height = 2.5;
+        info.Width = 2.5;
+        const DPoint at{x, y};
+        t.SetDtChar(&at, &info, 0);
+        t.SetDtCharString(s);
+        t.SetLayNo(1);
+        ctrl->Write(no, t);
+    }
+    template <class B>
+    void BeginNode(const char* name, const char* proc, const B& block) {
+        CQoDtbRecord node;
+        node.SetEtype(kEtypeNode);
+        node.SetDtNode(name);
+        node.SetLayNo(1);
+        const auto image = SxfDimImage(block);
+        node.SetEntityProc(proc, image.data(), static_cast<std::uint32_t>(image.size()));
+        const long n = ctrl->Write(no, node);
+        ctrl->NodeBegin(no, static_cast<std::uint32_t>(n));
+    }
+    CQoDtbRecord Line(double x1, double y1, double x2, double y2, int tips = 0, int tipe = 0) {
+        CQoDtbRecord r;
+        const DtLine l{{x1, y1}, {x2, y2}};
+        r.SetDtLine(&l);
+        r.SetTip(tips, tipe);
+        return r;
+    }
+};
+
+// No reader makes such nodes: they are made here by hand, the way older drawings hold them.
+TEST_F(SxfDimensionWrite, LegacyNodesAreWrittenFromTheirChildrenAndBlocks) {
+    struct Case {
+        const char* what;
+        DtLine ext2;      // the second extension line as the drawing holds it now
+        DPoint ref2;      // its stored measured point
+        std::int32_t present;
+    };
+    const Case cases[] = {
+        {"unchanged", {{10, -5}, {10, 1}}, {10, -6}, 1},
+        {"moved sideways, foot unchanged", {{11, -5}, {11, 1}}, {10.5, -6}, 1},
+        {"stretched, foot moved", {{11, -5}, {11, 7}}, {10.5, -6}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctrl->DeleteAll(no);
+        SxfDimLinearParam block;
+        block.version = 1;
+        block.start = {0, 0};
+        block.end = {10, 0};
+        block.ext1 = {1, {0, -6}, {0, -5}, {0, 1}};
+        block.ext2 = {1, c.ref2, {10, -5}, {10, 1}};
+        BeginNode("BaseModule::Dimension::LINEAR_DIMENSION_[#1]", "CQoSxfDimLinearProc", block);
+        Child(Line(0, 0, 10, 0, 12, 12), kSxfRoleDimLine, 1, 1.0, 2, 1.0);
+        Child(Line(0, -5, 0, 1), kSxfRoleExtLine | kSxfRoleFirstSide, 0, 0, 0, 0);
+        Child(Line(c.ext2.Start.x, c.ext2.Start.y, c.ext2.End.x, c.ext2.End.y), kSxfRoleExtLine | kSxfRoleSecondSide,
+              0, 0, 0, 0);
+        Text("10", 5, 1);
+        ctrl->NodeEnd(no, -1);
+        const std::string path = Save();
+        CQoFig back;
+        const auto blocks = Blocks(path, &back);
+        SxfDimLinearParam got;
+        ASSERT_TRUE(BlockOf(blocks, "CQoSxfDimLinearSubProc", &got));
+        EXPECT_EQ(got.end.x, 10);
+        EXPECT_EQ(got.arrow1.mark, 1u);
+        EXPECT_EQ(got.arrow1.direction, 1u);
+        EXPECT_EQ(got.arrow2.direction, 2u);
+        EXPECT_EQ(got.ext1.present, 1u);
+        EXPECT_EQ(got.ext1.reference.y, -6);
+        EXPECT_EQ(got.ext2.present, static_cast<std::uint32_t>(c.present));
+        EXPECT_EQ(got.text, 1u);
+    }
+
+    // A label node whose leader has mark 0 and size 0: mark 9 at the figure's size for 9.
+    ctrl->DeleteAll(no);
+    SxfDimLabelParam label;
+    label.version = 1;
+    BeginNode("BaseModule::Dimension::LABEL_[#2]", "CQoSxfDimLabelProc", label);
+    CQoDtbRecord leader;
+    const DPoint pts[3] = {{0, 0}, {5, 5}, {10, 5}};
+    leader.SetDtPolyLine(CDtPolyLine(pts, 3, 0));
+    Child(leader, kSxfRoleLeader, 1, 0.0, 0, 0);
+    Text("注記", 10, 5);
+    ctrl->NodeEnd(no, -1);
+    CQoFig back;
+    const auto blocks = Blocks(Save(), &back);
+    SxfDimLabelParam got;
+    ASSERT_TRUE(BlockOf(blocks, "CQoSxfDimLabelSubProc", &got));
+    EXPECT_EQ(got.count, 3u);
+    EXPECT_EQ(got.mark, 9u);
+    EXPECT_DOUBLE_EQ(got.size, CQoSfcConv::GetTipSize(&fig, 9));
+    EXPECT_EQ(got.second.x, 5);
+}
+
+TEST_F(SxfDimensionWrite, AnEditedDimensionIsWrittenFromItsGeometry) {
+    Load();
+    const Collect seen = DimensionsOf(&fig);
+    ASSERT_EQ(seen.dims.size(), 7u);
+    // Move the radius dimension: its marks go, and it is written where it now stands.
+    CQoDtbRecord node = seen.dims[3].node;
+    auto* proc = dynamic_cast<CQoDimEntityProc*>(node.GetQoEntityProc(0));
+    ASSERT_NE(proc, nullptr);
+    std::unique_ptr<CQoDimEntity> dim(proc->CreateDimObject(&node));
+    ASSERT_NE(dim, nullptr);
+    ASSERT_GE(dim->Read(ctrl, no, node.GetElemNo()), 0);
+    dim->Move(5, 0);
+    ASSERT_GT(dim->Update(ctrl), 0);
+    CQoDtbRecord moved;
+    ctrl->Read(no, node.GetElemNo(), &moved);
+    SxfDimRadiusParam stale;
+    EXPECT_EQ(SxfDimSub<CQoSxfDimRadiusSubProc>().GetSubExAttr(&moved, &stale), 0);
+
+    CQoFig back;
+    const auto blocks = Blocks(Save(), &back);
+    SxfDimRadiusParam got;
+    ASSERT_TRUE(BlockOf(blocks, "CQoSxfDimRadiusSubProc", &got));
+    EXPECT_NEAR(got.start.x, 55, 1e-9);
+    EXPECT_NEAR(got.arrow.position.x, 65, 1e-9);
+    EXPECT_EQ(got.arrow.direction, 1u);
+}
+
+TEST_F(SxfDimensionWrite, ABentRadiusBecomesALabel) {
+    DimInfo info{};
+    fig.GetFigInt()->GetDimInfo(&info);
+    CQoDimRadius radius(&fig);
+    radius.SetDimInfo(&info);
+    const DPoint centre{0, 0};
+    const CDtArc circle(&centre, 10, 0, 360, 1, 0);
+    radius.SetTarget(&circle);
+    ASSERT_NE(radius.MakeDimension(DPoint{20, 10}, DPoint{30, 10}, nullptr, nullptr), 0);
+    ASSERT_GT(radius.Write(ctrl, no, 1), 0);
+    CQoFig back;
+    const auto blocks = Blocks(Save(), &back);
+    SxfDimLabelParam label;
+    ASSERT_TRUE(BlockOf(blocks, "CQoSxfDimLabelSubProc", &label));
+    EXPECT_EQ(label.count, 3u);
+    SxfDimRadiusParam none;
+    EXPECT_FALSE(BlockOf(blocks, "CQoSxfDimRadiusSubProc", &none));
+}
+
+TEST_F(SxfDimensionWrite, ABalloonOnAnUnevenlyScaledLayerGoesOutAsPlainElements) {
+    Load();
+    // The balloon's layer scaled (2, 1).
+    const Collect seen = DimensionsOf(&fig);
+    ASSERT_EQ(seen.dims.size(), 7u);
+    const CQoDtbRecord* leader = nullptr;
+    for (const CQoDtbRecord& p : seen.dims[6].parts)
+        if ((ClassOf(p) & 0x10) != 0) leader = &p;
+    ASSERT_NE(leader, nullptr);
+    CQoLayer* layer = fig.GetLayerCtrl()->GetLayer(static_cast<int>(leader->GetLayNo()));
+    ASSERT_NE(layer, nullptr);
+    layer->SetScaleXY(1);
+    layer->SetScale(2, 1, 1, 1);
+    CQoDtbRecord textBefore;
+    for (const CQoDtbRecord& p : seen.dims[6].parts)
+        if ((ClassOf(p) & 0x2) != 0) textBefore = p;
+
+    const std::string file = ReadFile(Save());
+    // No balloon feature anywhere in the file: its leader and circle went out as plain
+    // elements.
+    EXPECT_EQ(file.find("balloon_feature"), std::string::npos);
+    EXPECT_NE(file.find("polyline_feature"), std::string::npos);
+    SxfDimBalloonParam balloon;
+    // The user's figure is as it was: the balloon keeps its mark and its text its size.
+    CQoDtbRecord node;
+    ctrl->Read(no, seen.dims[6].node.GetElemNo(), &node);
+    EXPECT_EQ(SxfDimSub<CQoSxfDimBalloonSubProc>().GetSubExAttr(&node, &balloon), 1);
+    CQoDtbRecord textAfter;
+    ctrl->Read(no, textBefore.GetElemNo(), &textAfter);
+    DPoint b1{}, b2{};
+    ChrInfo i1{}, i2{};
+    int s1 = 0, s2 = 0;
+    textBefore.GetDtChar(&b1, &i1, &s1);
+    textAfter.GetDtChar(&b2, &i2, &s2);
+    EXPECT_EQ(i1.Height, i2.Height);
+    EXPECT_EQ(i1.Width, i2.Width);
+}
+
+TEST(SxfDimensionReadFailure, ADimensionTheKernelCannotBuildIsLoggedAndSkipped) {
+    platform::files::TestFolder folder("sxfdim-fail");
+    const std::string path = folder.path() + "/flat.sfc";
+    ASSERT_TRUE(OpenForWriting(path, 1));
+    qoSXFAddLayer("L", 1);
+    QoSxfFeatureRecord f{};
+    f.kind = kQoSxfDimLinear;
+    f.dimLinear.layer = f.dimLinear.color = f.dimLinear.lineType = f.dimLinear.lineWidth = 1;
+    f.dimLinear.startX = f.dimLinear.endX = 5;  // no length to measure
+    qoSXFAddFeature(0, &f);
+    ASSERT_GE(qoSXFWriteFile(), 0);
+    CQoFig fig;
+    SyncLog sync;
+    ASSERT_EQ(SavrelSfcConverter().DoLoad(path.c_str(), &fig, &sync, CQoConverter::LoadNormal), 1);
+    bool logged = false;
+    for (const auto& [kind, text] : sync.logs) logged = logged || text.find("寸法を作成できません") != std::string::npos;
+    EXPECT_TRUE(logged);
+    const Collect seen = DimensionsOf(&fig);
+    EXPECT_TRUE(seen.dims.empty());
+}
+
+}  // namespace
