@@ -89,7 +89,8 @@ int DecodeRows(const Cwtiffinput* in, int eolMode, unsigned char* bitmap, int st
                 result = Jb2DecodeMmrRow(mmr, state.ref.data(), state.refCount, state.cur.data(), &curCount,
                                          in->columns);
         }
-        if (result < 0 || mmr->IsExhausted()) break;
+        // A code that is no code ends the image: fax data have no recovery but the next row.
+        if (result < 0 || mmr->IsExhausted() || mmr->BadCodes() > 0) break;
         unsigned char* row = bitmap + static_cast<std::size_t>(in->rows - 1 - y) * stride;
         Jb2FillRow(state.cur.data(), curCount, in->columns, [&](int from, int to) {
             for (int x = from; x < to; ++x) row[x >> 3] = static_cast<unsigned char>(row[x >> 3] | (0x80 >> (x & 7)));

@@ -233,7 +233,9 @@ int RunSegment(Cwjb2decoder* decoder, Cwjb2seg* segment) {
     Cwjb2segheader* header = segment->GetHeader();
     Cwjb2streamreader& reader = decoder->m_reader;
     header->m_datastart = reader.GetPosition();
-    if (header->m_datalength > reader.Remaining()) {
+    if (header->m_datalength > reader.Remaining() ||
+        (decoder->m_trailerstart >= 0 && header->m_datastart <= decoder->m_trailerstart &&
+         static_cast<std::int64_t>(header->m_datastart) + header->m_datalength > decoder->m_trailerstart)) {
         comerr_set(-23, nullptr, __LINE__);
         return -23;
     }
@@ -305,7 +307,13 @@ int Cwjb2decoder::ReadSegments() {
             return -201;
         }
         Trace("==== Segment Header ====");
+        int headerStart = m_reader.GetPosition();
         int result = header->Read(&m_reader);
+        if (result == 0 && m_trailerstart >= 0 && headerStart < m_trailerstart &&
+            m_reader.GetPosition() > m_trailerstart) {
+            comerr_set(-23, nullptr, __LINE__);
+            result = -23;
+        }
         if (result < 0) {
             delete header;
             return result;

@@ -205,6 +205,10 @@ public:
     // Set when the data began with the file header: such a file must close with an
     // end-of-file segment, so data that stop short of it are truncated.
     int m_hasfileheader = 0;
+    // Where segments that the caller appended begin (the image reader's end-of-page and
+    // end-of-file headers); a segment of the data that runs into them was cut short. -1
+    // for none.
+    int m_trailerstart = -1;
 
 private:
     void FreeDecoders();
