@@ -330,3 +330,177 @@ inline std::vector<std::string> Jb2TestRows(const Cwjb2bmp& b) {
     }
     return rows;
 }
+
+// The arithmetic statistics of one coded segment, as the decoder keeps them.
+struct Jb2TestStats {
+    Cwjb2arithdecoderstats generic{1 << 16};
+    Cwjb2arithdecoderstats refinement{1 << 13};
+    std::vector<Cwjb2arithdecoderstats> ints = std::vector<Cwjb2arithdecoderstats>(kIntStatsCount, Cwjb2arithdecoderstats(512));
+    Cwjb2arithdecoderstats iaid{2};
+    explicit Jb2TestStats(int codeLength = 0) : iaid(1 << (codeLength + 1)) {}
+};
+
+// A symbol dictionary segment's data, arithmetic coded without refinement: symbols in
+// height classes (they must come sorted by height), every symbol exported.
+inline std::vector<unsigned char> Jb2TestSymbolDictionary(const std::vector<const Cwjb2bmp*>& symbols, int sdTemplate,
+                                                          const short* atx, const short* aty) {
+    Jb2TestBytes d;
+    d.U16(sdTemplate << 10);
+    for (int i = 0; i < (sdTemplate == 0 ? 4 : 1); ++i) d.U8(atx[i] & 0xFF), d.U8(aty[i] & 0xFF);
+    d.U32(static_cast<std::uint32_t>(symbols.size()));
+    d.U32(static_cast<std::uint32_t>(symbols.size()));
+    Jb2TestMqEncoder mq;
+    Jb2TestStats stats;
+    int height = 0;
+    std::size_t i = 0;
+    while (i < symbols.size()) {
+        int classHeight = symbols[i]->GetHeight();
+        mq.EncodeInt(&stats.ints[kIADH], classHeight - height);
+        height = classHeight;
+        int width = 0;
+        for (; i < symbols.size() && symbols[i]->GetHeight() == classHeight; ++i) {
+            mq.EncodeInt(&stats.ints[kIADW], symbols[i]->GetWidth() - width);
+            width = symbols[i]->GetWidth();
+            Jb2TestEncodeGeneric(&mq, &stats.generic, *symbols[i], sdTemplate, 0, atx, aty);
+        }
+        mq.EncodeInt(&stats.ints[kIADW], 0, true);
+    }
+    // Export runs: none not exported, then all.
+    mq.EncodeInt(&stats.ints[kIAEX], 0);
+    mq.EncodeInt(&stats.ints[kIAEX], static_cast<std::int64_t>(symbols.size()));
+    d.Append(mq.Flush());
+    return d.bytes;
+}
+
+// One symbol instance of a text region: its symbol, where it goes (S along the strip,
+// T across), and a refinement when refined is given.
+struct Jb2TestInstance {
+    int id;
+    int s;
+    int t;
+    const Cwjb2bmp* refined = nullptr;
+    int rdw = 0, rdh = 0, rdx = 0, rdy = 0;
+};
+
+// An immediate text region's data, arithmetic coded, strips of size 1, top-left corner,
+// not transposed; instances of one strip share their T and come in increasing S.
+inline std::vector<unsigned char> Jb2TestTextRegion(int w, int h, int x, int y, int op, int symbolCount,
+                                                    const std::vector<const Cwjb2bmp*>& symbols,
+                                                    const std::vector<Jb2TestInstance>& instances, int refine,
+                                                    int grTemplate, const short* ratx, const short* raty) {
+    Jb2TestBytes d;
+    Jb2TestRegionInfo(&d, w, h, x, y, op);
+    // Corner 1 (top left) at bits 4-5, refinement at bit 1, its template at bit 15.
+    d.U16((1 << 4) | (refine << 1) | (grTemplate << 15));
+    if (refine && grTemplate == 0) d.U8(ratx[0] & 0xFF), d.U8(raty[0] & 0xFF), d.U8(ratx[1] & 0xFF), d.U8(raty[1] & 0xFF);
+    d.U32(static_cast<std::uint32_t>(instances.size()));
+    int codeLength = Jb2CodeLength(symbolCount);
+    Jb2TestMqEncoder mq;
+    Jb2TestStats stats(codeLength);
+    mq.EncodeInt(&stats.ints[kIADT], 0);
+    std::int64_t stripT = 0, firstS = 0;
+    std::size_t i = 0;
+    while (i < instances.size()) {
+        int t = instances[i].t;
+        mq.EncodeInt(&stats.ints[kIADT], t - stripT);
+        stripT = t;
+        mq.EncodeInt(&stats.ints[kIAFS], instances[i].s - firstS);
+        firstS = instances[i].s;
+        std::int64_t curS = instances[i].s;
+        for (;;) {
+            const Jb2TestInstance& in = instances[i];
+            mq.EncodeIaid(&stats.iaid, codeLength, in.id);
+            const Cwjb2bmp* shown = symbols[static_cast<std::size_t>(in.id)];
+            if (refine) {
+                mq.EncodeInt(&stats.ints[kIARI], in.refined != nullptr ? 1 : 0);
+                if (in.refined != nullptr) {
+                    mq.EncodeInt(&stats.ints[kIARDW], in.rdw);
+                    mq.EncodeInt(&stats.ints[kIARDH], in.rdh);
+                    mq.EncodeInt(&stats.ints[kIARDX], in.rdx);
+                    mq.EncodeInt(&stats.ints[kIARDY], in.rdy);
+                    Cwjb2arithdecoderstats* rs = &stats.refinement;
+                    Jb2TestEncodeRefinement(&mq, rs, *in.refined, *shown, grTemplate, (in.rdw >> 1) + in.rdx,
+                                            (in.rdh >> 1) + in.rdy, ratx, raty);
+                    shown = in.refined;
+                }
+            }
+            curS += shown->GetWidth() - 1;
+            ++i;
+            if (i == instances.size() || instances[i].t != t) {
+                mq.EncodeInt(&stats.ints[kIADS], 0, true);
+                break;
+            }
+            mq.EncodeInt(&stats.ints[kIADS], instances[i].s - curS);
+            curS = instances[i].s;
+        }
+    }
+    d.Append(mq.Flush());
+    return d.bytes;
+}
+
+// A pattern dictionary's data: the patterns side by side in one generic bitmap.
+inline std::vector<unsigned char> Jb2TestPatternDictionary(const std::vector<const Cwjb2bmp*>& patterns) {
+    int pw = patterns[0]->GetWidth(), ph = patterns[0]->GetHeight();
+    Jb2TestBytes d;
+    d.U8(0);  // arithmetic, template 0
+    d.U8(pw);
+    d.U8(ph);
+    d.U32(static_cast<std::uint32_t>(patterns.size() - 1));
+    std::unique_ptr<Cwjb2bmp> collective(
+        Cwjb2bmp::Make(pw * static_cast<int>(patterns.size()), ph, nullptr, nullptr, nullptr));
+    for (std::size_t i = 0; i < patterns.size(); ++i) collective->Combine(patterns[i], static_cast<int>(i) * pw, 0, 4);
+    const short atx[4] = {static_cast<short>(-pw), -3, 2, -2};
+    const short aty[4] = {0, -1, -2, -2};
+    Jb2TestMqEncoder mq;
+    Cwjb2arithdecoderstats stats(1 << 16);
+    Jb2TestEncodeGeneric(&mq, &stats, *collective, 0, 0, atx, aty);
+    d.Append(mq.Flush());
+    return d.bytes;
+}
+
+// An immediate halftone region's data: the gray values (row-major, grid width gw) as
+// Gray-coded bit planes, arithmetic coded with the template; skipping enabled with skip.
+inline std::vector<unsigned char> Jb2TestHalftoneRegion(int w, int h, int x, int y, int op, int htTemplate,
+                                                        int skipFlag, int htOp, int defaultPixel, int gw, int gh,
+                                                        int gx, int gy, int rx, int ry,
+                                                        const std::vector<int>& gray, int patternCount,
+                                                        int patternWidth, int patternHeight) {
+    Jb2TestBytes d;
+    Jb2TestRegionInfo(&d, w, h, x, y, op);
+    d.U8((htTemplate << 1) | (skipFlag << 3) | (htOp << 4) | (defaultPixel << 7));
+    d.U32(static_cast<std::uint32_t>(gw));
+    d.U32(static_cast<std::uint32_t>(gh));
+    d.U32(static_cast<std::uint32_t>(gx));
+    d.U32(static_cast<std::uint32_t>(gy));
+    d.U16(rx & 0xFFFF);
+    d.U16(ry & 0xFFFF);
+    std::unique_ptr<Cwjb2bmp> skip;
+    if (skipFlag) {
+        skip.reset(Cwjb2bmp::Make(gw, gh, nullptr, nullptr, nullptr));
+        for (int mg = 0; mg < gh; ++mg)
+            for (int ng = 0; ng < gw; ++ng) {
+                std::int64_t px = (static_cast<std::int64_t>(gx) + mg * ry + ng * rx) >> 8;
+                std::int64_t py = (static_cast<std::int64_t>(gy) + mg * rx - ng * ry) >> 8;
+                if (px + patternWidth <= 0 || px >= w || py + patternHeight <= 0 || py >= h) skip->SetPixel(ng, mg, 1);
+            }
+    }
+    int bpp = Jb2CodeLength(patternCount);
+    const short atx[4] = {static_cast<short>(htTemplate <= 1 ? 3 : 2), -3, 2, -2};
+    const short aty[4] = {-1, -1, -2, -2};
+    Jb2TestMqEncoder mq;
+    Cwjb2arithdecoderstats stats(1 << 16);
+    std::unique_ptr<Cwjb2bmp> plane(Cwjb2bmp::Make(gw, gh, nullptr, nullptr, nullptr));
+    for (int j = bpp - 1; j >= 0; --j) {
+        for (int mg = 0; mg < gh; ++mg)
+            for (int ng = 0; ng < gw; ++ng) {
+                int v = gray[static_cast<std::size_t>(mg) * gw + ng];
+                int bit = ((v >> j) & 1) ^ (j + 1 < bpp ? (v >> (j + 1)) & 1 : 0);
+                // Skipped cells code nothing; the decoder sees them as 0.
+                if (skip != nullptr && skip->GetPixel(ng, mg)) bit = 0;
+                plane->SetPixel(ng, mg, bit);
+            }
+        Jb2TestEncodeGeneric(&mq, &stats, *plane, htTemplate, 0, atx, aty, skip.get());
+    }
+    d.Append(mq.Flush());
+    return d.bytes;
+}

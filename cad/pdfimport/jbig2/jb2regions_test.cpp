@@ -143,6 +143,153 @@ TEST(Jb2Generic, NextHeaderIsReadAfterTheDeclaredLength) {
     EXPECT_EQ(DecodeChecked(stream.Bytes(), "padded_length"), Jb2TestRows(*expected));
 }
 
+// Glyph-like symbols of a few heights, sorted by height as a dictionary holds them.
+std::vector<std::unique_ptr<Cwjb2bmp>> Symbols() {
+    const int sizes[][2] = {{5, 7}, {8, 7}, {3, 7}, {6, 9}, {9, 9}, {4, 12}, {11, 12}};
+    std::vector<std::unique_ptr<Cwjb2bmp>> symbols;
+    unsigned seed = 17;
+    for (const auto& size : sizes) {
+        std::unique_ptr<Cwjb2bmp> b(Cwjb2bmp::Make(size[0], size[1], nullptr, nullptr, nullptr));
+        for (int y = 0; y < size[1]; ++y)
+            for (int x = 0; x < size[0]; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                b->SetPixel(x, y, (x == 0 || y == size[1] - 1 || ((seed >> 16) & 3) == 0) ? 1 : 0);
+            }
+        symbols.push_back(std::move(b));
+    }
+    return symbols;
+}
+
+std::vector<const Cwjb2bmp*> Pointers(const std::vector<std::unique_ptr<Cwjb2bmp>>& owned) {
+    std::vector<const Cwjb2bmp*> p;
+    for (const auto& b : owned) p.push_back(b.get());
+    return p;
+}
+
+// A symbol dictionary and an immediate text region placing its symbols in three strips,
+// some instances refined (template 0 with its adaptive pixels, and template 1).
+TEST(Jb2Text, DictionaryAndTextRegionMatchJbig2dec) {
+    auto owned = Symbols();
+    std::vector<const Cwjb2bmp*> symbols = Pointers(owned);
+    // A refined form of symbol 4, one column wider and with pixels flipped.
+    std::unique_ptr<Cwjb2bmp> refined(Cwjb2bmp::Make(10, 9, nullptr, nullptr, nullptr));
+    refined->Combine(symbols[4], 0, 0, 4);
+    refined->SetPixel(9, 3, 1);
+    refined->SetPixel(2, 2, 1 - refined->GetPixel(2, 2));
+    const short ratx[2] = {-1, -1}, raty[2] = {-1, -1};
+    for (int refine : {0, 1}) {
+        for (int grTemplate : {0, 1}) {
+            if (!refine && grTemplate) continue;
+            std::vector<Jb2TestInstance> instances = {
+                {0, 2, 1}, {3, 9, 1}, {6, 22, 1}, {1, 40, 1},
+                {2, 0, 15}, {5, 7, 15}, {4, 30, 15},
+                {6, 5, 30}, {4, 20, 30},
+            };
+            if (refine) {
+                instances[6].refined = refined.get();
+                instances[6].rdw = 1;
+                instances[8].refined = refined.get();
+                instances[8].rdw = 1;
+                instances[8].rdx = -1;
+            }
+            Jb2TestStream stream;
+            stream.PageInfo(0, 64, 48);
+            stream.Segment(1, 0, {}, 1, Jb2TestSymbolDictionary(symbols, 0, kNominalAtx, kNominalAty));
+            stream.Segment(2, 6, {1}, 1,
+                           Jb2TestTextRegion(60, 44, 2, 3, 0, static_cast<int>(symbols.size()), symbols, instances, refine,
+                                             grTemplate, ratx, raty));
+            stream.End(3);
+            std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(64, 48, nullptr, nullptr, nullptr));
+            for (const Jb2TestInstance& in : instances)
+                expected->Combine(in.refined != nullptr ? in.refined : symbols[static_cast<std::size_t>(in.id)],
+                                  2 + in.s, 3 + in.t, 0);
+            std::string name = "text_refine" + std::to_string(refine) + "_t" + std::to_string(grTemplate);
+            EXPECT_EQ(DecodeChecked(stream.Bytes(), name), Jb2TestRows(*expected)) << name;
+        }
+    }
+}
+
+// An instance ID equal to the number of symbols ends the region with what was drawn.
+TEST(Jb2Text, InvalidSymbolNumberKeepsWhatWasDrawn) {
+    auto owned = Symbols();
+    std::vector<const Cwjb2bmp*> symbols = Pointers(owned);
+    std::vector<const Cwjb2bmp*> three(symbols.begin(), symbols.begin() + 3);
+    // Two-bit IDs for three symbols: ID 3 names none.
+    std::vector<Jb2TestInstance> instances = {{1, 0, 0}, {3, 10, 0}};
+    Jb2TestStream stream;
+    stream.PageInfo(0, 30, 10);
+    stream.Segment(1, 0, {}, 1, Jb2TestSymbolDictionary(three, 0, kNominalAtx, kNominalAty));
+    stream.Segment(2, 6, {1}, 1, Jb2TestTextRegion(30, 10, 0, 0, 0, 3, symbols, instances, 0, 0, nullptr, nullptr));
+    stream.End(3);
+    Cwjbig2 front;
+    ASSERT_EQ(front.Decode(stream.Bytes().data(), static_cast<int>(stream.Bytes().size())), 0);
+    std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(30, 10, nullptr, nullptr, nullptr));
+    expected->Combine(symbols[1], 0, 0, 0);
+    EXPECT_EQ(Jb2TestRows(*front.m_decoder.FindPageInfo(1)->m_pagebitmap), Jb2TestRows(*expected));
+}
+
+// Patterns of a dictionary drawn on a grid by gray value, with and without skipping of
+// cells outside the region, in a turned grid too.
+TEST(Jb2Halftone, PatternsOnAGridMatchJbig2dec) {
+    std::vector<std::unique_ptr<Cwjb2bmp>> owned;
+    for (int i = 0; i < 5; ++i) {
+        std::unique_ptr<Cwjb2bmp> p(Cwjb2bmp::Make(4, 4, nullptr, nullptr, nullptr));
+        for (int k = 0; k < i * 3 && k < 16; ++k) p->SetPixel((k * 5) % 4, (k * 7 / 4) % 4, 1);
+        owned.push_back(std::move(p));
+    }
+    std::vector<const Cwjb2bmp*> patterns = Pointers(owned);
+    struct Case {
+        int htTemplate, skip, gx, gy, rx, ry, gw, gh, op;
+    } cases[] = {
+        {0, 0, 0, 0, 4 << 8, 0, 10, 6, 0},
+        {1, 1, -2 << 8, -3 << 8, 4 << 8, 0, 12, 8, 0},
+        {2, 1, 10 << 8, -6 << 8, 3 << 8, 2 << 8, 14, 12, 2},
+        {3, 0, 1 << 7, 0, 1000, 300, 9, 9, 4},
+    };
+    for (const Case& c : cases) {
+        const int w = 40, h = 24;
+        std::vector<int> gray(static_cast<std::size_t>(c.gw) * c.gh);
+        for (std::size_t i = 0; i < gray.size(); ++i) gray[i] = static_cast<int>((i * 7 + i / 3) % 5);
+        Jb2TestStream stream;
+        stream.PageInfo(0, w, h);
+        stream.Segment(1, 16, {}, 1, Jb2TestPatternDictionary(patterns));
+        stream.Segment(2, 22, {1}, 1,
+                       Jb2TestHalftoneRegion(w, h, 0, 0, 0, c.htTemplate, c.skip, c.op, 0, c.gw, c.gh, c.gx, c.gy, c.rx,
+                                             c.ry, gray, 5, 4, 4));
+        stream.End(3);
+        std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(w, h, nullptr, nullptr, nullptr));
+        for (int mg = 0; mg < c.gh; ++mg)
+            for (int ng = 0; ng < c.gw; ++ng) {
+                int x = (c.gx + mg * c.ry + ng * c.rx) >> 8;
+                int y = (c.gy + mg * c.rx - ng * c.ry) >> 8;
+                if (c.skip && (x + 4 <= 0 || x >= w || y + 4 <= 0 || y >= h)) continue;
+                expected->Combine(patterns[static_cast<std::size_t>(gray[static_cast<std::size_t>(mg) * c.gw + ng])], x, y, c.op);
+            }
+        std::string name = "halftone_t" + std::to_string(c.htTemplate) + "_skip" + std::to_string(c.skip);
+        EXPECT_EQ(DecodeChecked(stream.Bytes(), name), Jb2TestRows(*expected)) << name;
+    }
+}
+
+// Gray values above the largest pattern, and a region that refers to two segments.
+TEST(Jb2Halftone, BadReferencesAndGrayValues) {
+    std::vector<std::unique_ptr<Cwjb2bmp>> owned;
+    for (int i = 0; i < 3; ++i) owned.push_back(std::unique_ptr<Cwjb2bmp>(Cwjb2bmp::Make(2, 2, nullptr, nullptr, nullptr)));
+    std::vector<const Cwjb2bmp*> patterns = Pointers(owned);
+    std::vector<int> gray = {0, 1, 3, 2};  // 3 names no pattern of three
+    for (bool twoRefs : {false, true}) {
+        Jb2TestStream stream;
+        stream.PageInfo(0, 8, 8);
+        stream.Segment(1, 16, {}, 1, Jb2TestPatternDictionary(patterns));
+        stream.Segment(2, 16, {}, 1, Jb2TestPatternDictionary(patterns));
+        std::vector<int> refs = twoRefs ? std::vector<int>{1, 2} : std::vector<int>{1};
+        stream.Segment(3, 22, refs, 1,
+                       Jb2TestHalftoneRegion(8, 8, 0, 0, 0, 0, 0, 0, 0, 2, 2, 0, 0, 2 << 8, 0, twoRefs ? std::vector<int>{0, 1, 2, 2} : gray, 3, 2, 2));
+        stream.End(4);
+        Cwjbig2 front;
+        EXPECT_EQ(front.Decode(stream.Bytes().data(), static_cast<int>(stream.Bytes().size())), -23);
+    }
+}
+
 // Cut at every length, a file ends with -23 and reads nothing outside its bytes.
 TEST(Jb2Generic, TruncatedFilesFailAtEveryLength) {
     auto picture = Picture(48, 24, 6u);
