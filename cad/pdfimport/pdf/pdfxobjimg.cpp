@@ -148,24 +148,33 @@ int Cpdfxobjimg::ReadKey(int index) {
     }
 }
 
+int Cpdfxobjimg::ReadMaskImage(int kind) {
+    auto* mask = new (std::nothrow) Cpdfxobjimg;
+    if (mask == nullptr) return Record(-201);
+    mask->Bind(m_ipdf, m_parent);
+    int result = mask->ReadStreamKeys();
+    if (result < 0) {
+        delete mask;
+        return result;
+    }
+    SetMask(kind, mask);
+    return 0;
+}
+
+void Cpdfxobjimg::SetMask(int kind, void* mask) {
+    FreeMask();
+    m_maskkind = kind;
+    m_mask = mask;
+}
+
 int Cpdfxobjimg::ReadMask() {
     int error = 0;
     const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
     if (kind == 2) {
-        auto* mask = new (std::nothrow) Cpdfxobjimg;
-        if (mask == nullptr) return Record(-201);
-        mask->Bind(m_ipdf, m_parent);
-        int result = mask->ReadStreamKeys();
-        if (result < 0) {
-            delete mask;
-            m_parent->SkipValue();
-            return result == Cpdfbase::kAbsent ? 0 : result;
-        }
-        FreeMask();
-        m_maskkind = kMaskStencil;
-        m_mask = mask;
-        return 0;
+        // A stencil mask that is a missing object is no mask.
+        int result = ReadMaskImage(kMaskStencil);
+        return result == Cpdfbase::kAbsent ? 0 : result;
     }
     if (kind == 5) {
         auto* key = new (std::nothrow) Clongtbl;
@@ -175,28 +184,13 @@ int Cpdfxobjimg::ReadMask() {
             delete key;
             return result;
         }
-        FreeMask();
-        m_maskkind = kMaskColorKey;
-        m_mask = key;
+        SetMask(kMaskColorKey, key);
         return 0;
     }
     return Record(-23);
 }
 
-int Cpdfxobjimg::ReadSoftMask() {
-    auto* mask = new (std::nothrow) Cpdfxobjimg;
-    if (mask == nullptr) return Record(-201);
-    mask->Bind(m_ipdf, m_parent);
-    int result = mask->ReadStreamKeys();
-    if (result < 0) {
-        delete mask;
-        return result;
-    }
-    FreeMask();
-    m_maskkind = kMaskSoft;
-    m_mask = mask;
-    return 0;
-}
+int Cpdfxobjimg::ReadSoftMask() { return ReadMaskImage(kMaskSoft); }
 
 int Cpdfxobjimg::DecodeCCITT(int index) {
     Cpdfimageparms parms;

@@ -62,6 +62,8 @@ public:
 private:
     int ReadMask();
     int ReadSoftMask();
+    int ReadMaskImage(int kind);
+    void SetMask(int kind, void* mask);
     void FreeMask();
 };
 
