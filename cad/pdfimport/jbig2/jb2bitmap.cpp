@@ -49,12 +49,14 @@ void Cwjb2bmp::Fill(int value) {
 void Cwjb2bmp::Combine(const Cwjb2bmp* source, int x, int y, int op) {
     if (source == nullptr || op < 0 || op > 4) return;
     // Only the part of the source that lands inside this bitmap is visited.
-    int i0 = std::max(0, -x);
-    int j0 = std::max(0, -y);
-    int i1 = static_cast<int>(std::min<std::int64_t>(source->m_width, static_cast<std::int64_t>(m_width) - x));
-    int j1 = static_cast<int>(std::min<std::int64_t>(source->m_height, static_cast<std::int64_t>(m_height) - y));
-    for (int j = j0; j < j1; ++j) {
-        for (int i = i0; i < i1; ++i) {
+    // In 64 bits: a placement far outside must not wrap around.
+    std::int64_t i0 = std::max<std::int64_t>(0, -static_cast<std::int64_t>(x));
+    std::int64_t j0 = std::max<std::int64_t>(0, -static_cast<std::int64_t>(y));
+    std::int64_t i1 = std::min<std::int64_t>(source->m_width, static_cast<std::int64_t>(m_width) - x);
+    std::int64_t j1 = std::min<std::int64_t>(source->m_height, static_cast<std::int64_t>(m_height) - y);
+    if (i0 >= i1 || j0 >= j1) return;
+    for (int j = static_cast<int>(j0); j < j1; ++j) {
+        for (int i = static_cast<int>(i0); i < i1; ++i) {
             int s = source->GetPixel(i, j);
             int d = GetPixel(x + i, y + j);
             int r = d;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <climits>
+
 #include "cad/pdfimport/common/bitmap.h"
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/file_testing.h"
@@ -131,6 +133,11 @@ TEST(Jb2Segments, CombinationOperators) {
     std::unique_ptr<Cwjb2bmp> source(Cwjb2bmp::Make(3, 3, nullptr, nullptr, nullptr));
     source->Fill(1);
     page->Combine(source.get(), -2, 3, 0);
+    // Placements at the ends of the int range land nowhere (they once wrapped around).
+    for (int far : {INT_MIN, INT_MIN + 1, INT_MAX}) {
+        page->Combine(source.get(), far, 0, 4);
+        page->Combine(source.get(), 0, far, 4);
+    }
     EXPECT_EQ(page->GetPixel(0, 3), 1);
     EXPECT_EQ(page->GetPixel(1, 3), 0);
     EXPECT_EQ(page->GetPixel(0, 2), 0);
