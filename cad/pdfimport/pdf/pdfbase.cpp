@@ -231,6 +231,30 @@ int Cpdfbase::ValueKind(int* error, int* followed, int* objectNumber) {
     return kind;
 }
 
+int Cpdfbase::GetXObjectType(int* objectNumber) {
+    if (objectNumber != nullptr) *objectNumber = 0;
+    if (m_ipdf == nullptr) return Record(-13);
+    class SubtypeReader : public Cpdfdictionary {
+    public:
+        int ReadKey(int index) override { return index == 0 ? m_parent->ReadName(m_subtype) : 0; }
+        char m_subtype[128] = {};
+    };
+    static const char* const keys[] = {"/Subtype", nullptr};
+    Cpdfreadsts back;
+    m_ipdf->SaveState(&back);
+    int error = 0, followed = 0, number = 0;
+    ValueKind(&error, &followed, &number);
+    SubtypeReader reader;
+    reader.Bind(m_ipdf, this);
+    int result = error < 0 ? error : reader.ReadKeys(keys);
+    m_ipdf->RestoreState(&back);
+    if (objectNumber != nullptr && followed) *objectNumber = number;
+    if (result < 0) return result;
+    if (std::strcmp(reader.m_subtype, "/Image") == 0) return 1;
+    if (std::strcmp(reader.m_subtype, "/Form") == 0) return 2;
+    return Record(-23);
+}
+
 int Cpdfbase::SkipValue() {
     if (m_ipdf == nullptr) return Record(-13);
     int error = 0;

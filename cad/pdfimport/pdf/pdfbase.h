@@ -136,6 +136,10 @@ public:
 
     // ---- Value readers ----
     int ValueKind(int* error, int* followed, int* objectNumber);
+    // The XObject at the tokenizer (a dictionary or a reference to one): 1 "/Image",
+    // 2 "/Form", -23 for another or no /Subtype; the object number of a reference (0 for
+    // a direct dictionary). The tokenizer stays where it was.
+    int GetXObjectType(int* objectNumber);
     int SkipValue();
     int GotoDictionary(Cpdfreadsts* back, int* followed);
     int GotoArray(Cpdfreadsts* back, int* followed);

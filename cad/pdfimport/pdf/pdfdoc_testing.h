@@ -165,15 +165,13 @@ public:
     std::string m_type;
 };
 
-// Resolves the object: -180 absent, other negatives errors.
-inline int ResolveObject(Cpdfbase& doc, int number, ResolvedObject* out) {
-    static const char* const keys[] = {"/Length", "/Filter", "stream", "/DecodeParms", "/Type", nullptr};
+// The tokenizer at the value of object `number`, past its header: 0, -180 absent.
+inline int GotoObjectValue(Cpdfbase& doc, int number) {
     Cpdfinput* in = doc.GetInput();
     int result = doc.GotoObject(number);
     if (result < 0) return result;
     int error = 0;
     in->SetInObject(1);
-    // Past the object header.
     for (int guard = 0; guard < 8; ++guard) {
         Cpdfreadsts before;
         in->SaveState(&before);
@@ -186,6 +184,16 @@ inline int ResolveObject(Cpdfbase& doc, int number, ResolvedObject* out) {
             break;
         }
     }
+    return 0;
+}
+
+// Resolves the object: -180 absent, other negatives errors.
+inline int ResolveObject(Cpdfbase& doc, int number, ResolvedObject* out) {
+    static const char* const keys[] = {"/Length", "/Filter", "stream", "/DecodeParms", "/Type", nullptr};
+    Cpdfinput* in = doc.GetInput();
+    int result = GotoObjectValue(doc, number);
+    if (result < 0) return result;
+    int error = 0;
     out->kind = doc.ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
     if (out->kind == 2) {

@@ -1,0 +1,308 @@
+// Generic, refinement, text and halftone regions made by the test encoder: each page is
+// compared with the picture encoded and with jbig2dec's decoding of the same file.
+#include <gtest/gtest.h>
+
+#include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/common/file_testing.h"
+#include "cad/pdfimport/jbig2/jb2encoder_testing.h"
+#include "cad/pdfimport/jbig2/wjbig2.h"
+
+namespace {
+
+const short kNominalAtx[4] = {3, -3, 2, -2};
+const short kNominalAty[4] = {-1, -1, -2, -2};
+
+std::unique_ptr<Cwjb2bmp> Picture(int w, int h, unsigned seed) {
+    std::unique_ptr<Cwjb2bmp> b(Cwjb2bmp::Make(w, h, nullptr, nullptr, nullptr));
+    Jb2TestPicture(b.get(), seed);
+    return b;
+}
+
+// Decodes the stream, checks it against jbig2dec and gives page 1's rows.
+std::vector<std::string> DecodeChecked(const std::vector<unsigned char>& bytes, const std::string& name) {
+    Cwjbig2 front;
+    int result = front.Decode(bytes.data(), static_cast<int>(bytes.size()));
+    EXPECT_EQ(result, 0) << name;
+    Cwjb2pageinfoseg* page = front.m_decoder.FindPageInfo(1);
+    if (result != 0 || page == nullptr || page->m_pagebitmap == nullptr) return {};
+    std::vector<std::string> ours = Jb2TestRows(*page->m_pagebitmap);
+    std::string path = TestFile(name + ".jb2", std::string(bytes.begin(), bytes.end()));
+    int w = 0, h = 0;
+    std::vector<std::string> theirs = Jb2TestJbig2dec(path, &w, &h);
+    EXPECT_FALSE(theirs.empty()) << "jbig2dec could not decode " << name;
+    if (!theirs.empty()) {
+        EXPECT_EQ(w, page->m_pagebitmap->GetWidth()) << name;
+        EXPECT_TRUE(ours == theirs) << name << " differs from jbig2dec";
+    }
+    return ours;
+}
+
+struct GenericCase {
+    int gbTemplate;
+    int tpgdon;
+    short atx[4];
+    short aty[4];
+};
+
+TEST(Jb2Generic, TemplatesAndTypicalPredictionMatchTheSource) {
+    const GenericCase cases[] = {
+        {0, 0, {3, -3, 2, -2}, {-1, -1, -2, -2}},
+        {0, 1, {3, -3, 2, -2}, {-1, -1, -2, -2}},
+        {0, 1, {-5, 4, -1, 1}, {0, -3, -1, -4}},  // adaptive pixels away from the nominal ones
+        {1, 1, {3, 0, 0, 0}, {-1, 0, 0, 0}},
+        {2, 0, {2, 0, 0, 0}, {-1, 0, 0, 0}},
+        {3, 1, {-7, 0, 0, 0}, {-2, 0, 0, 0}},
+    };
+    for (const GenericCase& c : cases) {
+        auto picture = Picture(203, 77, 11u + static_cast<unsigned>(c.gbTemplate));
+        // Repeated rows so that typical prediction has rows to copy.
+        for (int y = 40; y < 50; ++y) picture->CopyRow(y, 39);
+        Jb2TestStream stream;
+        stream.PageInfo(0, 203, 77);
+        stream.Segment(1, 38, {}, 1, Jb2TestGenericRegion(*picture, 0, 0, 0, c.gbTemplate, c.tpgdon, c.atx, c.aty));
+        stream.End(2);
+        std::string name = "generic_t" + std::to_string(c.gbTemplate) + "_tp" + std::to_string(c.tpgdon) + "_" +
+                           std::to_string(c.atx[0]);
+        EXPECT_EQ(DecodeChecked(stream.Bytes(), name), Jb2TestRows(*picture)) << name;
+    }
+}
+
+// Several regions on one page, placed and combined by their operators, the page's default
+// pixel 1, and a bare stream without file header and end-of-file segment.
+TEST(Jb2Generic, RegionsCombineOnThePage) {
+    auto a = Picture(60, 30, 3u);
+    auto b = Picture(45, 20, 4u);
+    for (int op : {0, 1, 2, 3, 4}) {
+        for (bool header : {true, false}) {
+            Jb2TestStream stream(header);
+            stream.PageInfo(0, 100, 50, op == 1 ? 0x04 : 0x00);
+            stream.Segment(1, 38, {}, 1, Jb2TestGenericRegion(*a, 10, 5, 0, 0, 1, kNominalAtx, kNominalAty));
+            stream.Segment(2, 39, {}, 1, Jb2TestGenericRegion(*b, 40, 15, op, 2, 0, kNominalAtx, kNominalAty));
+            if (header) stream.End(3);
+            std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(100, 50, nullptr, nullptr, nullptr));
+            expected->Fill(op == 1 ? 1 : 0);
+            expected->Combine(a.get(), 10, 5, 0);
+            expected->Combine(b.get(), 40, 15, op);
+            std::string name = "combine_" + std::to_string(op) + (header ? "_file" : "_bare");
+            EXPECT_EQ(DecodeChecked(stream.Bytes(), name), Jb2TestRows(*expected)) << name;
+        }
+    }
+}
+
+TEST(Jb2Generic, UnknownLengthIsFoundAtTheMarker) {
+    auto picture = Picture(64, 40, 9u);
+    Jb2TestStream stream;
+    stream.PageInfo(0, 64, 40);
+    std::vector<unsigned char> data = Jb2TestGenericRegion(*picture, 0, 0, 0, 0, 0, kNominalAtx, kNominalAty);
+    // The row count follows the marker.
+    data.insert(data.end(), {0, 0, 0, 40});
+    stream.Segment(1, 38, {}, 1, data, true);
+    stream.End(2);
+    EXPECT_EQ(DecodeChecked(stream.Bytes(), "unknown_length"), Jb2TestRows(*picture));
+}
+
+// A page of unknown height grows with its immediate generic regions, the new rows
+// holding the default pixel.
+TEST(Jb2Generic, StripedPageIsExtended) {
+    auto stripe = Picture(50, 10, 5u);
+    Jb2TestStream stream;
+    stream.PageInfo(0, 50, -1, 0x04, 0x8020);
+    stream.Segment(1, 38, {}, 1, Jb2TestGenericRegion(*stripe, 0, 30, 4, 1, 0, kNominalAtx, kNominalAty));
+    Jb2TestBytes endRow;
+    endRow.U32(39);
+    stream.Segment(2, 50, {}, 1, endRow.bytes);
+    stream.End(3);
+    Cwjbig2 front;
+    ASSERT_EQ(front.Decode(stream.Bytes().data(), static_cast<int>(stream.Bytes().size())), 0);
+    Cwjb2bmp* page = front.m_decoder.FindPageInfo(1)->m_pagebitmap.get();
+    ASSERT_EQ(page->GetHeight(), 40);
+    EXPECT_EQ(page->GetPixel(7, 0), 1);
+    EXPECT_EQ(page->GetPixel(7, 31), stripe->GetPixel(7, 1));
+    std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(50, 40, nullptr, nullptr, nullptr));
+    expected->Fill(1);
+    expected->Combine(stripe.get(), 0, 30, 4);
+    EXPECT_EQ(Jb2TestRows(*page), Jb2TestRows(*expected));
+}
+
+// A region of known length is left at its end even when the coder stopped earlier, so
+// that the next header is read from the right place.
+TEST(Jb2Generic, NextHeaderIsReadAfterTheDeclaredLength) {
+    auto a = Picture(40, 20, 1u);
+    auto b = Picture(40, 20, 2u);
+    std::vector<unsigned char> first = Jb2TestGenericRegion(*a, 0, 0, 0, 0, 0, kNominalAtx, kNominalAty);
+    // Padding after the marker that the coder never reads.
+    first.insert(first.end(), {0x00, 0x00, 0x00, 0x00, 0x00});
+    Jb2TestStream stream;
+    stream.PageInfo(0, 40, 40);
+    stream.Segment(1, 38, {}, 1, first);
+    stream.Segment(2, 38, {}, 1, Jb2TestGenericRegion(*b, 0, 20, 0, 0, 0, kNominalAtx, kNominalAty));
+    stream.End(3);
+    std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(40, 40, nullptr, nullptr, nullptr));
+    expected->Combine(a.get(), 0, 0, 4);
+    expected->Combine(b.get(), 0, 20, 4);
+    EXPECT_EQ(DecodeChecked(stream.Bytes(), "padded_length"), Jb2TestRows(*expected));
+}
+
+// Glyph-like symbols of a few heights, sorted by height as a dictionary holds them.
+std::vector<std::unique_ptr<Cwjb2bmp>> Symbols() {
+    const int sizes[][2] = {{5, 7}, {8, 7}, {3, 7}, {6, 9}, {9, 9}, {4, 12}, {11, 12}};
+    std::vector<std::unique_ptr<Cwjb2bmp>> symbols;
+    unsigned seed = 17;
+    for (const auto& size : sizes) {
+        std::unique_ptr<Cwjb2bmp> b(Cwjb2bmp::Make(size[0], size[1], nullptr, nullptr, nullptr));
+        for (int y = 0; y < size[1]; ++y)
+            for (int x = 0; x < size[0]; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                b->SetPixel(x, y, (x == 0 || y == size[1] - 1 || ((seed >> 16) & 3) == 0) ? 1 : 0);
+            }
+        symbols.push_back(std::move(b));
+    }
+    return symbols;
+}
+
+std::vector<const Cwjb2bmp*> Pointers(const std::vector<std::unique_ptr<Cwjb2bmp>>& owned) {
+    std::vector<const Cwjb2bmp*> p;
+    for (const auto& b : owned) p.push_back(b.get());
+    return p;
+}
+
+// A symbol dictionary and an immediate text region placing its symbols in three strips,
+// some instances refined (template 0 with its adaptive pixels, and template 1).
+TEST(Jb2Text, DictionaryAndTextRegionMatchJbig2dec) {
+    auto owned = Symbols();
+    std::vector<const Cwjb2bmp*> symbols = Pointers(owned);
+    // A refined form of symbol 4, one column wider and with pixels flipped.
+    std::unique_ptr<Cwjb2bmp> refined(Cwjb2bmp::Make(10, 9, nullptr, nullptr, nullptr));
+    refined->Combine(symbols[4], 0, 0, 4);
+    refined->SetPixel(9, 3, 1);
+    refined->SetPixel(2, 2, 1 - refined->GetPixel(2, 2));
+    const short ratx[2] = {-1, -1}, raty[2] = {-1, -1};
+    for (int refine : {0, 1}) {
+        for (int grTemplate : {0, 1}) {
+            if (!refine && grTemplate) continue;
+            std::vector<Jb2TestInstance> instances = {
+                {0, 2, 1}, {3, 9, 1}, {6, 22, 1}, {1, 40, 1},
+                {2, 0, 15}, {5, 7, 15}, {4, 30, 15},
+                {6, 5, 30}, {4, 20, 30},
+            };
+            if (refine) {
+                instances[6].refined = refined.get();
+                instances[6].rdw = 1;
+                instances[8].refined = refined.get();
+                instances[8].rdw = 1;
+                instances[8].rdx = -1;
+            }
+            Jb2TestStream stream;
+            stream.PageInfo(0, 64, 48);
+            stream.Segment(1, 0, {}, 1, Jb2TestSymbolDictionary(symbols, 0, kNominalAtx, kNominalAty));
+            stream.Segment(2, 6, {1}, 1,
+                           Jb2TestTextRegion(60, 44, 2, 3, 0, static_cast<int>(symbols.size()), symbols, instances, refine,
+                                             grTemplate, ratx, raty));
+            stream.End(3);
+            std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(64, 48, nullptr, nullptr, nullptr));
+            for (const Jb2TestInstance& in : instances)
+                expected->Combine(in.refined != nullptr ? in.refined : symbols[static_cast<std::size_t>(in.id)],
+                                  2 + in.s, 3 + in.t, 0);
+            std::string name = "text_refine" + std::to_string(refine) + "_t" + std::to_string(grTemplate);
+            EXPECT_EQ(DecodeChecked(stream.Bytes(), name), Jb2TestRows(*expected)) << name;
+        }
+    }
+}
+
+// An instance ID equal to the number of symbols ends the region with what was drawn.
+TEST(Jb2Text, InvalidSymbolNumberKeepsWhatWasDrawn) {
+    auto owned = Symbols();
+    std::vector<const Cwjb2bmp*> symbols = Pointers(owned);
+    std::vector<const Cwjb2bmp*> three(symbols.begin(), symbols.begin() + 3);
+    // Two-bit IDs for three symbols: ID 3 names none.
+    std::vector<Jb2TestInstance> instances = {{1, 0, 0}, {3, 10, 0}};
+    Jb2TestStream stream;
+    stream.PageInfo(0, 30, 10);
+    stream.Segment(1, 0, {}, 1, Jb2TestSymbolDictionary(three, 0, kNominalAtx, kNominalAty));
+    stream.Segment(2, 6, {1}, 1, Jb2TestTextRegion(30, 10, 0, 0, 0, 3, symbols, instances, 0, 0, nullptr, nullptr));
+    stream.End(3);
+    Cwjbig2 front;
+    ASSERT_EQ(front.Decode(stream.Bytes().data(), static_cast<int>(stream.Bytes().size())), 0);
+    std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(30, 10, nullptr, nullptr, nullptr));
+    expected->Combine(symbols[1], 0, 0, 0);
+    EXPECT_EQ(Jb2TestRows(*front.m_decoder.FindPageInfo(1)->m_pagebitmap), Jb2TestRows(*expected));
+}
+
+// Patterns of a dictionary drawn on a grid by gray value, with and without skipping of
+// cells outside the region, in a turned grid too.
+TEST(Jb2Halftone, PatternsOnAGridMatchJbig2dec) {
+    std::vector<std::unique_ptr<Cwjb2bmp>> owned;
+    for (int i = 0; i < 5; ++i) {
+        std::unique_ptr<Cwjb2bmp> p(Cwjb2bmp::Make(4, 4, nullptr, nullptr, nullptr));
+        for (int k = 0; k < i * 3 && k < 16; ++k) p->SetPixel((k * 5) % 4, (k * 7 / 4) % 4, 1);
+        owned.push_back(std::move(p));
+    }
+    std::vector<const Cwjb2bmp*> patterns = Pointers(owned);
+    struct Case {
+        int htTemplate, skip, gx, gy, rx, ry, gw, gh, op;
+    } cases[] = {
+        {0, 0, 0, 0, 4 << 8, 0, 10, 6, 0},
+        {1, 1, -2 << 8, -3 << 8, 4 << 8, 0, 12, 8, 0},
+        {2, 1, 10 << 8, -6 << 8, 3 << 8, 2 << 8, 14, 12, 2},
+        {3, 0, 1 << 7, 0, 1000, 300, 9, 9, 4},
+    };
+    for (const Case& c : cases) {
+        const int w = 40, h = 24;
+        std::vector<int> gray(static_cast<std::size_t>(c.gw) * c.gh);
+        for (std::size_t i = 0; i < gray.size(); ++i) gray[i] = static_cast<int>((i * 7 + i / 3) % 5);
+        Jb2TestStream stream;
+        stream.PageInfo(0, w, h);
+        stream.Segment(1, 16, {}, 1, Jb2TestPatternDictionary(patterns));
+        stream.Segment(2, 22, {1}, 1,
+                       Jb2TestHalftoneRegion(w, h, 0, 0, 0, c.htTemplate, c.skip, c.op, 0, c.gw, c.gh, c.gx, c.gy, c.rx,
+                                             c.ry, gray, 5, 4, 4));
+        stream.End(3);
+        std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(w, h, nullptr, nullptr, nullptr));
+        for (int mg = 0; mg < c.gh; ++mg)
+            for (int ng = 0; ng < c.gw; ++ng) {
+                int x = (c.gx + mg * c.ry + ng * c.rx) >> 8;
+                int y = (c.gy + mg * c.rx - ng * c.ry) >> 8;
+                if (c.skip && (x + 4 <= 0 || x >= w || y + 4 <= 0 || y >= h)) continue;
+                expected->Combine(patterns[static_cast<std::size_t>(gray[static_cast<std::size_t>(mg) * c.gw + ng])], x, y, c.op);
+            }
+        std::string name = "halftone_t" + std::to_string(c.htTemplate) + "_skip" + std::to_string(c.skip);
+        EXPECT_EQ(DecodeChecked(stream.Bytes(), name), Jb2TestRows(*expected)) << name;
+    }
+}
+
+// Gray values above the largest pattern, and a region that refers to two segments.
+TEST(Jb2Halftone, BadReferencesAndGrayValues) {
+    std::vector<std::unique_ptr<Cwjb2bmp>> owned;
+    for (int i = 0; i < 3; ++i) owned.push_back(std::unique_ptr<Cwjb2bmp>(Cwjb2bmp::Make(2, 2, nullptr, nullptr, nullptr)));
+    std::vector<const Cwjb2bmp*> patterns = Pointers(owned);
+    std::vector<int> gray = {0, 1, 3, 2};  // 3 names no pattern of three
+    for (bool twoRefs : {false, true}) {
+        Jb2TestStream stream;
+        stream.PageInfo(0, 8, 8);
+        stream.Segment(1, 16, {}, 1, Jb2TestPatternDictionary(patterns));
+        stream.Segment(2, 16, {}, 1, Jb2TestPatternDictionary(patterns));
+        std::vector<int> refs = twoRefs ? std::vector<int>{1, 2} : std::vector<int>{1};
+        stream.Segment(3, 22, refs, 1,
+                       Jb2TestHalftoneRegion(8, 8, 0, 0, 0, 0, 0, 0, 0, 2, 2, 0, 0, 2 << 8, 0, twoRefs ? std::vector<int>{0, 1, 2, 2} : gray, 3, 2, 2));
+        stream.End(4);
+        Cwjbig2 front;
+        EXPECT_EQ(front.Decode(stream.Bytes().data(), static_cast<int>(stream.Bytes().size())), -23);
+    }
+}
+
+// Cut at every length, a file ends with -23 and reads nothing outside its bytes.
+TEST(Jb2Generic, TruncatedFilesFailAtEveryLength) {
+    auto picture = Picture(48, 24, 6u);
+    Jb2TestStream stream;
+    stream.PageInfo(0, 48, 24);
+    stream.Segment(1, 38, {}, 1, Jb2TestGenericRegion(*picture, 0, 0, 0, 0, 1, kNominalAtx, kNominalAty));
+    stream.End(2);
+    const std::vector<unsigned char>& full = stream.Bytes();
+    for (std::size_t n = 0; n < full.size(); ++n) {
+        std::vector<unsigned char> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
+        Cwjbig2 front;
+        EXPECT_EQ(front.Decode(cut.data(), static_cast<int>(cut.size())), -23) << "length " << n;
+    }
+}
+
+}  // namespace
