@@ -306,6 +306,35 @@ TEST_F(StdCheckManagerTest, HatchingsSharingAPatternGetTheirOwnDefinitions) {
     EXPECT_NE(copy.GetLinkChild(), 0u) << "the new definition holds the pattern's elements";
 }
 
+// The outer frame drawn on the frame layer leaves the margins to the paper's edges; the
+// frame chosen by the paper text (A1: 20 mm) asks for more than 10 mm.
+TEST_F(StdCheckManagerTest, FrameMarginsFromTheFrameLines) {
+    tagStdCheckTTLFrameSet title = *check->GetStdCheckSet()->GetStdCheckTTLFrameSet();
+    title.TTLFrameExistLayer = 0;
+    check->GetStdCheckSet()->SetStdCheckTTLFrameSet(title);
+    const int ttl = 1;
+    const DRect area{{0, 0}, {841, 594}};
+    for (double margin : {20.0, 10.0}) {
+        CZuCvFig drawing;
+        PrepareFig(drawing);
+        drawing.SetZuCvPathName("/work/D0PL001Z.P21", "D0PL001Z.P21");
+        drawing.GetFigInt()->SetArea(&area, 0);
+        drawing.GetZuCvLayerCtrl()->Remove(-1);
+        CZuCvLayer layer;
+        layer.SetName("C-TTL");
+        drawing.GetZuCvLayerCtrl()->Add(layer, ttl);
+        const int dtb = drawing.GetZuCvDtbCtrl()->FindName("STANDARD DTB");
+        const DPoint p[4] = {{margin, margin}, {841 - margin, margin}, {841 - margin, 594 - margin}, {margin, 594 - margin}};
+        for (int i = 0; i < 4; ++i) WriteLine(drawing, dtb, ttl, DtLine{p[i], p[(i + 1) % 4]}, kYellow, kPen07, solid);
+        check->Check(&drawing, "A1");
+        const std::vector<Finding> want =
+            margin < 20 ? std::vector<Finding>{{26, "外枠の余白は 10 mm 以上です。"}} : std::vector<Finding>{};
+        EXPECT_EQ(PlanFindings(), want) << margin;
+        EXPECT_EQ(check->IsFrameLayerLineMaxRect(), 1);
+        EXPECT_DOUBLE_EQ(check->GetFrameLayerLineMaxRect()->Min.x, margin);
+    }
+}
+
 TEST_F(StdCheckManagerTest, CheckSetCopyAndLayerNames) {
     CZuCvStdCheckSet other;
     other.SetInit(0);
