@@ -335,6 +335,36 @@ TEST_F(StdCheckManagerTest, FrameMarginsFromTheFrameLines) {
     }
 }
 
+// A user-numbered standard layer (DCR, numbers 1 to 12) accepts its name followed by one
+// of 1 to 9, A, B or C; the additional information of the kind's directory adds layers.
+TEST_F(StdCheckManagerTest, UserNumberedAndAdditionalLayers) {
+    fig.SetZuCvPathName("/work/D0PL001Z.P21", "D0PL001Z.P21");
+    for (const char* name : {"C-DCR1", "C-DCRC", "C-DCRD", "C-DCR", "D-BMK-ADD", "C-TTL-FRAM", "C-TTL", "BGD"})
+        Layer(name);
+    tagStdCheckTTLFrameSet title = *check->GetStdCheckSet()->GetStdCheckTTLFrameSet();
+    title.TTLFrameExistLayer = 0;
+    check->GetStdCheckSet()->SetStdCheckTTLFrameSet(title);
+    tagStdCheckPlanInfoSet plans = *check->GetStdCheckSet()->GetStdCheckPlanInfoSet();
+    plans.PlanTTLLayer = 0;
+    check->GetStdCheckSet()->SetStdCheckPlanInfoSet(plans);
+    check->Check(&fig, "A1");
+    const std::vector<Finding> want = {
+        {31, "基準（案）に存在しないレイヤ名 [ C-DCRD ] が使用されています。"},
+        {31, "基準（案）に存在しないレイヤ名 [ C-DCR ] が使用されています。"},
+        {31, "基準（案）に存在しないレイヤ名 [ BGD ] が使用されています。"},
+        // Empty frame layers are reported whatever the existence switches say.
+        {32, "レイヤ [ C-TTL ] に外枠が存在しません。"},
+        {33, "レイヤ [ C-TTL-FRAM ] に表題欄が存在しません。"},
+    };
+    EXPECT_EQ(PlanFindings(), want) << "a layer without responsibility letter is not the standard's";
+    CZuCvStdCheckInfo* added = check->GetStdCheckInfoList()->FindStdCheckInfo(5);
+    ASSERT_NE(added, nullptr);
+    ASSERT_NE(added->GetStdLayerInfo(), nullptr);
+    EXPECT_EQ(added->GetStdLayerInfo()->GetLayerName(), "BMK-ADD");
+    EXPECT_EQ(check->GetStdCheckInfoList()->GetTTLLayerNo(), 7);
+    EXPECT_EQ(check->GetStdCheckInfoList()->GetTTLFrameLayerNo(), 6);
+}
+
 TEST_F(StdCheckManagerTest, CheckSetCopyAndLayerNames) {
     CZuCvStdCheckSet other;
     other.SetInit(0);
