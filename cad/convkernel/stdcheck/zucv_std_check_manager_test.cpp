@@ -391,7 +391,7 @@ using namespace std_check_testing;
 // A drawing kind whose layer file is of a newer format than this system reads gets one
 // finding saying so, not an unknown-layer finding for each of its layers.
 TEST(StdCheckManagerVersion, ALayerFileOfANewerFormatIsReportedOnce) {
-    const std::string folder = GetCorlattPath().str() + "CDS/User/ZZVER";
+    const std::string folder = ZuCvStdUserFolder().str() + "ZZVER";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     {

@@ -196,7 +196,7 @@ TEST_F(StdMasterTest, SaveToUserFileAndReloadCompareEqual) {
     ASSERT_NE(plan, nullptr);
     const CString savedId = std->GetStdID();
     std->SetStdID("ZZSAVE");
-    const fs::path folder = fs::path(GetCorlattPath().str()) / "CDS" / "User" / "ZZSAVE";
+    const fs::path folder = fs::path(ZuCvStdUserFolder().str()) / "ZZSAVE";
     fs::remove_all(folder);
     ASSERT_EQ(master.SaveToUserFile(std, std), 1);
     std->SetStdID(savedId);
@@ -257,8 +257,9 @@ TEST_F(StdMasterTest, SaveToUserFileAndReloadCompareEqual) {
 }
 
 TEST_F(StdMasterTest, AFailedSaveIsReported) {
-    const fs::path blocker = fs::path(GetCorlattPath().str()) / "CDS" / "User" / "ZZFAIL";
+    const fs::path blocker = fs::path(ZuCvStdUserFolder().str()) / "ZZFAIL";
     fs::remove_all(blocker);
+    fs::create_directories(blocker.parent_path());
     { std::ofstream(blocker) << "a file where the folder would go"; }
     CZuCvStdItem std;
     std.SetStdID("ZZFAIL");
