@@ -181,6 +181,12 @@ public:
                             SxfReadContext* context);
     int ReadDiameterDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature,
                               QoSxfFeatureCallback callback, SxfReadContext* context);
+    int ReadAngularDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature,
+                             QoSxfFeatureCallback callback, SxfReadContext* context);
+    int ReadCurveDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
+                           SxfReadContext* context);
+    // What the angular (curve 0) and arc-length (curve 1) readers share.
+    int ReadArcDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, SxfReadContext* context, int curve);
     int ReadLabel(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
                   SxfReadContext* context);
     int ReadBalloon(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
@@ -265,6 +271,10 @@ public:
     // Kernel dimensions: the add result of the dimension's feature, 0 when nothing was
     // written (WriteDimLinear: kDimFallback for a dimension SXF cannot hold as one).
     int WriteDimLinear(CQoDimension* dim, REGISTERFEATUREPARAM* param);
+    int WriteDimAngular(CQoDimension* dim, REGISTERFEATUREPARAM* param);
+    // CURVE_DIMENSION, or ANGULAR_DIMENSION before output version 2.
+    int WriteDimCurve(CQoDimension* dim, REGISTERFEATUREPARAM* param);
+    int WriteDimArc(CQoDimension* dim, REGISTERFEATUREPARAM* param, int curve);
     int WriteDimRadius(CQoDimension* dim, REGISTERFEATUREPARAM* param);
     int WriteDimDiameter(CQoDimension* dim, REGISTERFEATUREPARAM* param);
     int WriteDimension(CQoDimension* dim, REGISTERFEATUREPARAM* param);

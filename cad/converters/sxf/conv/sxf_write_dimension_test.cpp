@@ -170,9 +170,9 @@ TEST_F(SxfDimensionWrite, LegacyNodesAreWrittenFromTheirChildrenAndBlocks) {
 TEST_F(SxfDimensionWrite, AnEditedDimensionIsWrittenFromItsGeometry) {
     Load();
     const Collect seen = DimensionsOf(&fig);
-    ASSERT_EQ(seen.dims.size(), 7u);
+    ASSERT_EQ(seen.dims.size(), 10u);
     // Move the radius dimension: its marks go, and it is written where it now stands.
-    CQoDtbRecord node = seen.dims[3].node;
+    CQoDtbRecord node = seen.dims[6].node;
     auto* proc = dynamic_cast<CQoDimEntityProc*>(node.GetQoEntityProc(0));
     ASSERT_NE(proc, nullptr);
     std::unique_ptr<CQoDimEntity> dim(proc->CreateDimObject(&node));
@@ -217,9 +217,9 @@ TEST_F(SxfDimensionWrite, ABalloonOnAnUnevenlyScaledLayerGoesOutAsPlainElements)
     Load();
     // The balloon's layer scaled (2, 1).
     const Collect seen = DimensionsOf(&fig);
-    ASSERT_EQ(seen.dims.size(), 7u);
+    ASSERT_EQ(seen.dims.size(), 10u);
     const CQoDtbRecord* leader = nullptr;
-    for (const CQoDtbRecord& p : seen.dims[6].parts)
+    for (const CQoDtbRecord& p : seen.dims[9].parts)
         if ((ClassOf(p) & 0x10) != 0) leader = &p;
     ASSERT_NE(leader, nullptr);
     CQoLayer* layer = fig.GetLayerCtrl()->GetLayer(static_cast<int>(leader->GetLayNo()));
@@ -227,7 +227,7 @@ TEST_F(SxfDimensionWrite, ABalloonOnAnUnevenlyScaledLayerGoesOutAsPlainElements)
     layer->SetScaleXY(1);
     layer->SetScale(2, 1, 1, 1);
     CQoDtbRecord textBefore;
-    for (const CQoDtbRecord& p : seen.dims[6].parts)
+    for (const CQoDtbRecord& p : seen.dims[9].parts)
         if ((ClassOf(p) & 0x2) != 0) textBefore = p;
 
     const std::string file = ReadFile(Save());
@@ -238,7 +238,7 @@ TEST_F(SxfDimensionWrite, ABalloonOnAnUnevenlyScaledLayerGoesOutAsPlainElements)
     SxfDimBalloonParam balloon;
     // The user's figure is as it was: the balloon keeps its mark and its text its size.
     CQoDtbRecord node;
-    ctrl->Read(no, seen.dims[6].node.GetElemNo(), &node);
+    ctrl->Read(no, seen.dims[9].node.GetElemNo(), &node);
     EXPECT_EQ(SxfDimSub<CQoSxfDimBalloonSubProc>().GetSubExAttr(&node, &balloon), 1);
     CQoDtbRecord textAfter;
     ctrl->Read(no, textBefore.GetElemNo(), &textAfter);
