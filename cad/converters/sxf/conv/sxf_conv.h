@@ -281,6 +281,7 @@ public:
     int WriteBalloon(CQoDimension* dim, REGISTERFEATUREPARAM* param);
     // Nodes that carry an SXF dimension process, written from their children and block.
     int WriteDimLinearRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
+    int WriteDimAngularRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
     int WriteDimRadiusRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
     int WriteDimDiameterRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
     int WriteDimLabelRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);

@@ -960,6 +960,27 @@ TipRole RoleOf(const CQoDtbRecord& r) {
     return t;
 }
 
+// An extension-line child of an SXF dimension node: its line, and the stored measured
+// point moved with the line's start; an extension line whose measured point no longer
+// sits where it sat along the line is written as absent (its points stay filled).
+void FillRecordExtension(const CQoDtbRecord& child, const SxfDimExtLine& s, QoSxfExtensionLine* x) {
+    DtLine l{};
+    child.GetDtLine(&l);
+    if (!(Length(l) > 0)) return;
+    x->flag = 1;
+    x->startX = l.Start.x, x->startY = l.Start.y, x->endX = l.End.x, x->endY = l.End.y;
+    const DPoint ref{s.reference.x + (l.Start.x - s.start.x), s.reference.y + (l.Start.y - s.start.y)};
+    x->referenceX = ref.x, x->referenceY = ref.y;
+    const CDtLine now(l);
+    if (now.IsOnLine(&ref, 1) != 0) return;
+    auto foot = [](const DtLine& on, const DPoint& p) {
+        const double dx = on.End.x - on.Start.x, dy = on.End.y - on.Start.y;
+        const double len2 = dx * dx + dy * dy;
+        return len2 > 0 ? ((p.x - on.Start.x) * dx + (p.y - on.Start.y) * dy) / len2 : 0.0;
+    };
+    if (!ZERO(foot(l, ref) - foot(DtLine{s.start, s.end}, s.reference))) x->flag = 0;
+}
+
 // The children of a node with a dimension line and half lines on two sides: the arrows
 // from their tips and blocks, the dimension line's ends (a half line's end where one
 // stands beyond an arrow), the extension lines and the text.
@@ -1038,31 +1059,95 @@ int CQoSfcConv::WriteDimLinearRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM*
     b.startX = ends[0].x, b.startY = ends[0].y, b.endX = ends[1].x, b.endY = ends[1].y;
     QoSxfExtensionLine* exts[2] = {&b.extension1, &b.extension2};
     const SxfDimExtLine* storedExt[2] = {&stored.ext1, &stored.ext2};
-    for (int k = 0; k < 2; ++k) {
-        if (ext[k] == nullptr) continue;
-        DtLine l{};
-        ext[k]->GetDtLine(&l);
-        if (!(Length(l) > 0)) continue;
-        QoSxfExtensionLine& x = *exts[k];
-        const SxfDimExtLine& s = *storedExt[k];
-        x.flag = 1;
-        x.startX = l.Start.x, x.startY = l.Start.y, x.endX = l.End.x, x.endY = l.End.y;
-        // The measured point moves with the line's start.
-        const DPoint ref{s.reference.x + (l.Start.x - s.start.x), s.reference.y + (l.Start.y - s.start.y)};
-        x.referenceX = ref.x, x.referenceY = ref.y;
-        const CDtLine now(l);
-        if (now.IsOnLine(&ref, 1) == 0) {
-            auto foot = [](const DtLine& on, const DPoint& p) {
-                const double dx = on.End.x - on.Start.x, dy = on.End.y - on.Start.y;
-                const double len2 = dx * dx + dy * dy;
-                return len2 > 0 ? ((p.x - on.Start.x) * dx + (p.y - on.Start.y) * dy) / len2 : 0.0;
-            };
-            if (!ZERO(foot(l, ref) - foot(DtLine{s.start, s.end}, s.reference))) x.flag = 0;
-        }
-    }
+    for (int k = 0; k < 2; ++k)
+        if (ext[k] != nullptr) FillRecordExtension(*ext[k], *storedExt[k], exts[k]);
     if (text != nullptr) {
         b.font = AtLeastOne(FontCodeOf(*this, fig, *text));
     }
+    return AddWithText(*this, fig, param, f, text, true, nullptr);
+}
+
+int CQoSfcConv::WriteDimAngularRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param) {
+    if (record == nullptr || param == nullptr) return 0;
+    ChildCopies children;
+    if (!NodeChildren<CQoSxfDimAngularProc, SxfDimAngularParam>(record, "ANGULAR_DIMENSION_[#", &children))
+        return 0;
+    SxfDimAngularParam stored;
+    static_cast<const CQoSxfDimAngularProc*>(record->GetQoEntityProc(0))->GetDimParam(record, &stored);
+    CQoFig* fig = record->GetFig();
+    QoSxfFeatureRecord f{};
+    f.kind = kQoSxfDimAngular;
+    QoSxfDimAngularBody& b = f.dimAngular;
+    QoSxfArrow* arrows[2] = {&b.arrow1, &b.arrow2};
+    const CQoDtbRecord* dimArc = nullptr;
+    const CQoDtbRecord* text = nullptr;
+    const CQoDtbRecord* ext[2] = {nullptr, nullptr};
+    bool halfSeen[2] = {false, false};
+    double angles[2] = {0, 0};
+    for (const auto& child : children.records) {
+        const CQoDtbRecord& c = *child;
+        if (c.GetEtype() == kEtypeChar) {
+            text = &c;
+            continue;
+        }
+        const TipRole role = RoleOf(c);
+        if (!role.ok) continue;
+        const int side = (role.p.flags & kSxfRoleSecondSide) != 0 ? 1 : 0;
+        if (c.GetEtype() == kEtypeLine && (role.p.flags & kSxfRoleExtLine) != 0) {
+            ext[side] = &c;
+            continue;
+        }
+        if (c.GetEtype() != kEtypeArc) continue;
+        DtArc a{};
+        c.GetDtArc(&a);
+        DPoint ts{}, te{};
+        c.GetTipPoint(&ts, &te);
+        if ((role.p.flags & kSxfRoleDimLine) != 0) {
+            dimArc = &c;
+            b.centerX = a.Center.x, b.centerY = a.Center.y, b.radius = a.R;
+            b.arrow1.direction = role.p.startCode;
+            b.arrow2.direction = role.p.endCode;
+            if (c.GetTips() != 0) b.arrow1.size = role.p.startSize;
+            if (c.GetTipe() != 0) b.arrow2.size = role.p.endSize;
+            const int tips[2] = {c.GetTips(), c.GetTipe()};
+            const DPoint at[2] = {ts, te};
+            const double ends[2] = {a.As, a.Ae};
+            for (int k = 0; k < 2; ++k) {
+                if (halfSeen[k]) continue;
+                if (tips[k] != 0) arrows[k]->markCode = GetSxfArrowCode(fig, static_cast<unsigned>(tips[k]));
+                angles[k] = ends[k];
+                arrows[k]->x = at[k].x, arrows[k]->y = at[k].y;
+            }
+        } else if ((role.p.flags & kSxfRoleHalfLine) != 0) {
+            halfSeen[side] = true;
+            if (c.GetTips() != 0) {
+                arrows[side]->markCode = GetSxfArrowCode(fig, static_cast<unsigned>(c.GetTips()));
+                arrows[side]->size = role.p.startSize;
+            }
+            arrows[side]->x = ts.x, arrows[side]->y = ts.y;
+            angles[side] = a.Ae;
+        }
+    }
+    if (dimArc == nullptr) return 0;
+    const SxfDimArrow* storedArrows[2] = {&stored.arrow1, &stored.arrow2};
+    for (int k = 0; k < 2; ++k)
+        if (CDtPoint(DPoint{arrows[k]->x, arrows[k]->y}) == storedArrows[k]->position)
+            arrows[k]->x = storedArrows[k]->position.x, arrows[k]->y = storedArrows[k]->position.y;
+    Words words = AttributeWords(*this, fig, dimArc, nullptr);
+    words.font = 1;
+    ApplyWords(f, words);
+    QoSxfExtensionLine* exts[2] = {&b.extension1, &b.extension2};
+    const SxfDimExtLine* storedExt[2] = {&stored.ext1, &stored.ext2};
+    for (int k = 0; k < 2; ++k)
+        if (ext[k] != nullptr) FillRecordExtension(*ext[k], *storedExt[k], exts[k]);
+    // An angle whose point on the arc is still the stored one keeps the stored value.
+    const DPoint centre{b.centerX, b.centerY};
+    auto pointAt = [&](double angle) {
+        return CDtPoint(centre.x + b.radius * std::cos(angle * M_PI / 180), centre.y + b.radius * std::sin(angle * M_PI / 180));
+    };
+    b.startAngle = pointAt(angles[0]) == pointAt(stored.startAngle) ? stored.startAngle : angles[0];
+    b.endAngle = pointAt(angles[1]) == pointAt(stored.endAngle) ? stored.endAngle : angles[1];
+    if (text != nullptr) b.font = AtLeastOne(FontCodeOf(*this, fig, *text));
     return AddWithText(*this, fig, param, f, text, true, nullptr);
 }
 
@@ -1323,6 +1408,7 @@ int CQoSfcConv::WriteDimensionAsFeature(CQoDtbRecord* record, REGISTERFEATUREPAR
     using RecordWriter = int (CQoSfcConv::*)(CQoDtbRecord*, REGISTERFEATUREPARAM*);
     static const std::pair<const char*, RecordWriter> kWriters[] = {
         {"LINEAR_DIMENSION_[#", &CQoSfcConv::WriteDimLinearRecord},
+        {"ANGULAR_DIMENSION_[#", &CQoSfcConv::WriteDimAngularRecord},
         {"LABEL_[#", &CQoSfcConv::WriteDimLabelRecord},
         {"BALLOON_[#", &CQoSfcConv::WriteDimBalloonRecord},
         {"RADIUS_DIMENSION_[#", &CQoSfcConv::WriteDimRadiusRecord},

@@ -146,6 +146,41 @@ TEST_F(SxfDimensionWrite, LegacyNodesAreWrittenFromTheirChildrenAndBlocks) {
         EXPECT_EQ(got.text, 1u);
     }
 
+    // An angular node: an angle whose point on the arc is the stored one keeps the stored
+    // value (360 here, where the arc says 0).
+    {
+        ctrl->DeleteAll(no);
+        SxfDimAngularParam block;
+        block.version = 1;
+        block.centre = {0, 0};
+        block.radius = 10;
+        block.startAngle = 360;
+        block.endAngle = 90;
+        block.ext1 = {1, {12, 0}, {11, 0}, {15, 0}};
+        block.ext2 = {1, {0, 12}, {0, 11}, {0, 15}};
+        block.arrow1 = {1, 1, {10, 0}, 1.0};
+        block.arrow2 = {1, 1, {0, 10}, 1.0};
+        BeginNode("BaseModule::Dimension::ANGULAR_DIMENSION_[#3]", "CQoSxfDimAngularProc", block);
+        CQoDtbRecord arc;
+        const DtArc a{{0, 0}, 10, 0, 90, 0};
+        arc.SetDtArc(&a);
+        arc.SetTip(12, 12);
+        Child(arc, kSxfRoleDimLine, 1, 1.0, 1, 1.0);
+        Child(Line(11, 0, 15, 0), kSxfRoleExtLine | kSxfRoleFirstSide, 0, 0, 0, 0);
+        Child(Line(0, 11, 0, 15), kSxfRoleExtLine | kSxfRoleSecondSide, 0, 0, 0, 0);
+        Text("90°", 8, 8);
+        ctrl->NodeEnd(no, -1);
+        CQoFig back;
+        const auto blocks = Blocks(Save(), &back);
+        SxfDimAngularParam got;
+        ASSERT_TRUE(BlockOf(blocks, "CQoSxfDimAngularSubProc", &got));
+        EXPECT_EQ(got.startAngle, 360);
+        EXPECT_EQ(got.endAngle, 90);
+        EXPECT_EQ(got.arrow2.position.y, 10);
+        EXPECT_EQ(got.ext1.reference.x, 12);
+        EXPECT_EQ(got.ext2.present, 1u);
+    }
+
     // A label node whose leader has mark 0 and size 0: mark 9 at the figure's size for 9.
     ctrl->DeleteAll(no);
     SxfDimLabelParam label;
