@@ -168,10 +168,10 @@ public:
 
     // ---- Reading: dimensions, labels and balloons (sxf_read_dimension.cpp) ----
     // One feature becomes one kernel dimension whose parts carry the SXF geometry, marked
-    // with the feature's SXF values. 0 for a missing feature, context or figure (label
-    // and balloon: fewer than two vertices) and for a layer code outside the table; 1
-    // otherwise, also when the kernel could not build the dimension (nothing is written;
-    // that is logged when a sync object is at hand).
+    // with the feature's SXF values: 1 when written. 0 for a missing feature, context or
+    // figure (label and balloon: fewer than two vertices), a layer code outside the table
+    // and a dimension the kernel could not build (nothing is written; that is logged when
+    // a sync object is at hand).
     // By the feature's kind: the reader of that kind, 0 for another kind.
     int ReadDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
                       SxfReadContext* context);

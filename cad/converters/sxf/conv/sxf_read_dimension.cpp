@@ -285,14 +285,15 @@ void WalkParts(CQoDimension* dim, std::initializer_list<unsigned long> order, Fn
     }
 }
 
-// The node block as the dimension's mark and the dimension written; a build that failed
-// is reported.
+// The node block as the dimension's mark and the dimension written.
 template <class Sub, class Block>
 void WriteMarked(CQoDimension* dim, const Block& block, CQoDtbCtrl* ctrl, int dtbNo, const DimSources& s) {
     if (CQoDtbRecord* node = dim->GetDtbRecord(); node != nullptr) SxfDimSub<Sub>().SetSubEntity(node, &block);
     dim->Write(ctrl, dtbNo, static_cast<int>(s.main.GetLayNo()));
 }
 
+// A dimension the kernel could not build is not written; the log says so, since the
+// reader's answer is not looked at.
 void ReportBuildFailure(SxfReadContext* context, const QoSxfFeatureRecord& feature) {
     if (context->sync == nullptr) return;
     char line[160];
@@ -486,7 +487,7 @@ int CQoSfcConv::ReadLinearDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRec
     dim.AddElem(measured[1]);
     if (dim.MakeDimension(place, angle, extAngle, firstHalf != nullptr ? 1 : 0, nullptr) == 0) {
         ReportBuildFailure(context, *feature);
-        return 1;
+        return 0;
     }
     int position = -1;
     if (s.text.GetEtype() == kEtypeChar) {
@@ -575,7 +576,7 @@ int CQoSfcConv::ReadRadiusDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRec
     const DPoint place{(placeLine.Start.x + placeLine.End.x) / 2, (placeLine.Start.y + placeLine.End.y) / 2};
     if (dim.MakeDimension(place, nullptr, nullptr) == 0) {
         ReportBuildFailure(context, *feature);
-        return 1;
+        return 0;
     }
     WalkParts(&dim, {0x1, 0x10, 0x2}, [&](unsigned long bit, unsigned long, CQoDimEntity* part) {
         if (bit == 0x1) {
@@ -637,7 +638,7 @@ int CQoSfcConv::ReadDiameterDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureR
     const DPoint place{(placeLine.Start.x + placeLine.End.x) / 2, (placeLine.Start.y + placeLine.End.y) / 2};
     if (dim.MakeDimension(place, nullptr, nullptr) == 0) {
         ReportBuildFailure(context, *feature);
-        return 1;
+        return 0;
     }
     WalkParts(&dim, {0x1, 0x10, 0x8, 0x2}, [&](unsigned long bit, unsigned long, CQoDimEntity* part) {
         if (bit == 0x1) {
@@ -723,7 +724,7 @@ int CQoSfcConv::ReadLabel(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* featu
     CDtPolyLine shape(leader);
     if (dim.MakeDimension(shape, end, LeaderText(s, b.text.flag), nullptr) == 0) {
         ReportBuildFailure(context, *feature);
-        return 1;
+        return 0;
     }
     CDtPolyLine whole(leader);
     whole.AddPoint(&end);
@@ -771,7 +772,7 @@ int CQoSfcConv::ReadBalloon(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* fea
     CDtPolyLine shape(leader);
     if (dim.MakeDimension(shape, LeaderText(s, b.text.flag), nullptr) == 0) {
         ReportBuildFailure(context, *feature);
-        return 1;
+        return 0;
     }
     WalkParts(&dim, {0x10, 0x2}, [&](unsigned long bit, unsigned long, CQoDimEntity* part) {
         if (bit == 0x10) {
@@ -1091,7 +1092,7 @@ int CQoSfcConv::ReadArcDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord
         dim.AddElem(measured[1]);
         if (dim.MakeDimension(middle, firstHalf != nullptr ? 1 : 0, nullptr) == 0) {
             ReportBuildFailure(context, *feature);
-            return 1;
+            return 0;
         }
         textPosition(dim);
         CQoDimension* single = dim.FindDimension(0);
@@ -1121,7 +1122,7 @@ int CQoSfcConv::ReadArcDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord
     dim.SetOrgArc(a.cur);
     if (dim.MakeDimension(2, middle, firstHalf != nullptr ? 1 : 0, nullptr) == 0) {
         ReportBuildFailure(context, *feature);
-        return 1;
+        return 0;
     }
     textPosition(dim);
     CQoDimension* single = dim.FindDimension(0);

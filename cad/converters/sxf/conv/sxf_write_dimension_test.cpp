@@ -305,6 +305,13 @@ TEST(SxfDimensionReadFailure, ADimensionTheKernelCannotBuildIsLoggedAndSkipped) 
     EXPECT_TRUE(logged);
     const Collect seen = DimensionsOf(&fig);
     EXPECT_TRUE(seen.dims.empty());
+    // Asked directly, the reader answers the failure.
+    CQoSfcConv conv;
+    conv.m_arrLayerMap.assign(2, 1);
+    SxfReadContext context;
+    context.figure = &fig;
+    context.converter = &conv;
+    EXPECT_EQ(conv.ReadLinearDimension(seen.ctrl, seen.no, &f, nullptr, &context), 0);
 }
 
 }  // namespace
