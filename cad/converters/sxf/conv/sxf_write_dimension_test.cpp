@@ -315,3 +315,34 @@ TEST(SxfDimensionReadFailure, ADimensionTheKernelCannotBuildIsLoggedAndSkipped) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SxfDimensionWrite, AMirroredAngleIsWrittenFromItsCounterClockwiseStart) {
+    Load();
+    const Collect seen = DimensionsOf(&fig);
+    ASSERT_EQ(seen.dims.size(), 10u);
+    CQoDtbRecord node = seen.dims[3].node;
+    auto* proc = dynamic_cast<CQoDimEntityProc*>(node.GetQoEntityProc(0));
+    ASSERT_NE(proc, nullptr);
+    std::unique_ptr<CQoDimEntity> dim(proc->CreateDimObject(&node));
+    ASSERT_NE(dim, nullptr);
+    ASSERT_GE(dim->Read(ctrl, no, node.GetElemNo()), 0);
+    // About the vertical through the centre: the arc from 0 to 90 now runs from 180 back to 90.
+    dim->Mirror(DPoint{0, 0}, DPoint{0, 1});
+    ASSERT_GT(dim->Update(ctrl), 0);
+    CQoFig back;
+    const auto blocks = Blocks(Save(), &back);
+    SxfDimAngularParam got;
+    ASSERT_TRUE(BlockOf(blocks, "CQoSxfDimAngularSubProc", &got));
+    EXPECT_NEAR(got.startAngle, 90, 1e-6);
+    EXPECT_NEAR(got.endAngle, 180, 1e-6);
+    // Arrow 1 and extension line 1 stand at the counter-clockwise start (90 degrees).
+    EXPECT_NEAR(got.arrow1.position.x, 0, 1e-6);
+    EXPECT_NEAR(got.arrow1.position.y, 110, 1e-6);
+    EXPECT_NEAR(got.arrow2.position.x, -10, 1e-6);
+    EXPECT_NEAR(got.ext1.start.x, 0, 1e-6);
+    EXPECT_NEAR(got.ext2.start.y, 100, 1e-6);
+}
+
+}  // namespace
