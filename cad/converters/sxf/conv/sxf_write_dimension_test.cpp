@@ -93,6 +93,13 @@ protected:
         const long n = ctrl->Write(no, node);
         ctrl->NodeBegin(no, static_cast<std::uint32_t>(n));
     }
+    // The kernel dimension of a node, read from the database; null when it cannot be.
+    std::unique_ptr<CQoDimEntity> DimensionAt(CQoDtbRecord& node) {
+        auto* proc = dynamic_cast<CQoDimEntityProc*>(node.GetQoEntityProc(0));
+        std::unique_ptr<CQoDimEntity> dim(proc != nullptr ? proc->CreateDimObject(&node) : nullptr);
+        if (dim != nullptr && dim->Read(ctrl, no, node.GetElemNo()) < 0) dim.reset();
+        return dim;
+    }
     CQoDtbRecord Line(double x1, double y1, double x2, double y2, int tips = 0, int tipe = 0) {
         CQoDtbRecord r;
         const DtLine l{{x1, y1}, {x2, y2}};
@@ -208,11 +215,8 @@ TEST_F(SxfDimensionWrite, AnEditedDimensionIsWrittenFromItsGeometry) {
     ASSERT_EQ(seen.dims.size(), 10u);
     // Move the radius dimension: its marks go, and it is written where it now stands.
     CQoDtbRecord node = seen.dims[6].node;
-    auto* proc = dynamic_cast<CQoDimEntityProc*>(node.GetQoEntityProc(0));
-    ASSERT_NE(proc, nullptr);
-    std::unique_ptr<CQoDimEntity> dim(proc->CreateDimObject(&node));
+    std::unique_ptr<CQoDimEntity> dim = DimensionAt(node);
     ASSERT_NE(dim, nullptr);
-    ASSERT_GE(dim->Read(ctrl, no, node.GetElemNo()), 0);
     dim->Move(5, 0);
     ASSERT_GT(dim->Update(ctrl), 0);
     CQoDtbRecord moved;
@@ -323,11 +327,8 @@ TEST_F(SxfDimensionWrite, AMirroredAngleIsWrittenFromItsCounterClockwiseStart) {
     const Collect seen = DimensionsOf(&fig);
     ASSERT_EQ(seen.dims.size(), 10u);
     CQoDtbRecord node = seen.dims[3].node;
-    auto* proc = dynamic_cast<CQoDimEntityProc*>(node.GetQoEntityProc(0));
-    ASSERT_NE(proc, nullptr);
-    std::unique_ptr<CQoDimEntity> dim(proc->CreateDimObject(&node));
+    std::unique_ptr<CQoDimEntity> dim = DimensionAt(node);
     ASSERT_NE(dim, nullptr);
-    ASSERT_GE(dim->Read(ctrl, no, node.GetElemNo()), 0);
     // About the vertical through the centre: the arc from 0 to 90 now runs from 180 back to 90.
     dim->Mirror(DPoint{0, 0}, DPoint{0, 1});
     ASSERT_GT(dim->Update(ctrl), 0);
