@@ -56,6 +56,17 @@ SxfDimExtLine ExtOf(const QoSxfExtensionLine& e) {
                          {e.endX, e.endY}};
 }
 
+// The extension lines, arrows and text flag of a linear, angular or arc-length feature into
+// its node block.
+template <class Body, class Block>
+void TakeSides(const Body& b, Block* node) {
+    node->ext1 = ExtOf(b.extension1);
+    node->ext2 = ExtOf(b.extension2);
+    node->arrow1 = ArrowOf(b.arrow1);
+    node->arrow2 = ArrowOf(b.arrow2);
+    node->text = static_cast<std::uint32_t>(b.text.flag);
+}
+
 void StoreTipBlock(CQoDtbRecord* rec, std::uint32_t flags, int startCode, double startSize, int endCode,
                    double endSize) {
     SxfDimEntParam p;
@@ -354,11 +365,7 @@ int CQoSfcConv::ReadLinearDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRec
     node.version = kSxfDimVersion;
     node.start = {b.startX, b.startY};
     node.end = {b.endX, b.endY};
-    node.ext1 = ExtOf(b.extension1);
-    node.ext2 = ExtOf(b.extension2);
-    node.arrow1 = ArrowOf(b.arrow1);
-    node.arrow2 = ArrowOf(b.arrow2);
-    node.text = static_cast<std::uint32_t>(b.text.flag);
+    TakeSides(b, &node);
 
     DimSources s(context->figure);
     if (!SetupMain(*this, b, &s)) return 0;
@@ -828,11 +835,7 @@ int CQoSfcConv::ReadArcDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord
     node.radius = b.radius;
     node.startAngle = b.startAngle;
     node.endAngle = b.endAngle;
-    node.ext1 = ExtOf(b.extension1);
-    node.ext2 = ExtOf(b.extension2);
-    node.arrow1 = ArrowOf(b.arrow1);
-    node.arrow2 = ArrowOf(b.arrow2);
-    node.text = static_cast<std::uint32_t>(b.text.flag);
+    TakeSides(b, &node);
 
     DimSources s(context->figure);
     if (!SetupMain(*this, b, &s)) return 0;
