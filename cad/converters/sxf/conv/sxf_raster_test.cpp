@@ -435,3 +435,38 @@ TEST(Raster, LineEndsInsideAPartAreSizedForItsPlacement) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Raster, ASecondPictureUnderTheSameGroupNameIsLeftOut) {
+    platform::files::TestFolder folder("savrel-raster-same");
+    const std::string tiff = folder.path() + "/scan.tif";
+    ASSERT_TRUE(MakeImage(tiff, 1));
+    CQoFig fig;
+    ASSERT_TRUE(LoadOneLine(folder.path(), fig));
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    for (const double x : {0.0, 500.0}) {
+        Placement at;
+        at.x = x;
+        const std::uint32_t no = AddPicture(fig, tiff, at);
+        ASSERT_NE(no, 0u);
+        CQoSxfFigureTag tag;
+        ASSERT_EQ(tag.SetAttributes("$$ATRU$$3$$画像$$画像$$scan.tif"), 1);
+        CQoDtbRecord picture;
+        ASSERT_GE(ctrl->Read(ctrl->FindName("STANDARD DTB"), no, &picture), 0);
+        ASSERT_NE(tag.SetRecordSubExAttr(&picture, nullptr), 0);
+        ASSERT_GE(ctrl->Update(picture), 0);
+    }
+    CQoSfcConv conv;
+    conv.m_nOutputVer = 1;
+    conv.m_nWriteOption = 2;  // the ids as the records hold them
+    const std::string path = folder.path() + "/plan.sfc";
+    ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+    CQoFig again;
+    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+    const std::vector<Picture> seen = Pictures(again);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NEAR(seen[0].info.Pos.x, 0, 1e-9);
+}
+
+}  // namespace
