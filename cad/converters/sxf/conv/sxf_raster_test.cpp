@@ -85,6 +85,24 @@ std::vector<Picture> Pictures(CQoFig& fig) {
     return walk.seen;
 }
 
+// Saved at the path by the converter and read back: the pictures of the drawing read.
+std::vector<Picture> SaveAndRead(CQoSfcConv& conv, CQoFig& fig, const std::string& path) {
+    CQoFig again;
+    if (conv.DoSave(path.c_str(), &fig, nullptr, nullptr) != 1 ||
+        qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr) != 1)
+        return {};
+    return Pictures(again);
+}
+
+// The tag stored on the standard database's record.
+void TagRecord(CQoFig& fig, std::uint32_t no, CQoSxfFigureTag& tag) {
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    CQoDtbRecord record;
+    ASSERT_GE(ctrl->Read(ctrl->FindName("STANDARD DTB"), no, &record), 0);
+    ASSERT_NE(tag.SetRecordSubExAttr(&record, nullptr), 0);
+    ASSERT_GE(ctrl->Update(record), 0);
+}
+
 int CountFiles(const std::string& folder) {
     int n = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++n;
@@ -312,11 +330,7 @@ TEST(Raster, AttributesOfAPictureGoOutWithItsImageName) {
     ASSERT_NE(no, 0u);
     // A figure tag of an attribute set naming an older image file and a label.
     CQoSxfFigureTag tag = AttributeSetTag("7", "写真", {{"画像", "", "", "old.tif"}, {"名称", "", "", "正面"}});
-    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
-    CQoDtbRecord picture;
-    ASSERT_GE(ctrl->Read(ctrl->FindName("STANDARD DTB"), no, &picture), 0);
-    ASSERT_NE(tag.SetRecordSubExAttr(&picture, nullptr), 0);
-    ASSERT_GE(ctrl->Update(picture), 0);
+    TagRecord(fig, no, tag);
 
     for (const int version : {1, 2}) {
         SCOPED_TRACE(version);
@@ -384,11 +398,7 @@ TEST(Raster, APictureInsideAPartFollowsThePartsFirstPlacement) {
     });
     CQoSfcConv conv;
     conv.m_nOutputVer = 1;
-    const std::string path = folder.path() + "/plan.sfc";
-    ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
-    CQoFig again;
-    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
-    const std::vector<Picture> seen = Pictures(again);
+    const std::vector<Picture> seen = SaveAndRead(conv, fig, folder.path() + "/plan.sfc");
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_NEAR(seen[0].info.Pos.x, 1020, 1e-9);
     EXPECT_NEAR(seen[0].info.Pos.y, 40, 1e-9);
@@ -444,7 +454,6 @@ TEST(Raster, ASecondPictureUnderTheSameGroupNameIsLeftOut) {
     ASSERT_TRUE(MakeImage(tiff, 1));
     CQoFig fig;
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
-    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     for (const double x : {0.0, 500.0}) {
         Placement at;
         at.x = x;
@@ -452,19 +461,12 @@ TEST(Raster, ASecondPictureUnderTheSameGroupNameIsLeftOut) {
         ASSERT_NE(no, 0u);
         CQoSxfFigureTag tag;
         ASSERT_EQ(tag.SetAttributes("$$ATRU$$3$$画像$$画像$$scan.tif"), 1);
-        CQoDtbRecord picture;
-        ASSERT_GE(ctrl->Read(ctrl->FindName("STANDARD DTB"), no, &picture), 0);
-        ASSERT_NE(tag.SetRecordSubExAttr(&picture, nullptr), 0);
-        ASSERT_GE(ctrl->Update(picture), 0);
+        TagRecord(fig, no, tag);
     }
     CQoSfcConv conv;
     conv.m_nOutputVer = 1;
     conv.m_nWriteOption = 2;  // the ids as the records hold them
-    const std::string path = folder.path() + "/plan.sfc";
-    ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
-    CQoFig again;
-    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
-    const std::vector<Picture> seen = Pictures(again);
+    const std::vector<Picture> seen = SaveAndRead(conv, fig, folder.path() + "/plan.sfc");
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_NEAR(seen[0].info.Pos.x, 0, 1e-9);
 }
