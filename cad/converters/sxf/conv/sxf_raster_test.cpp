@@ -230,18 +230,21 @@ TEST(Raster, TheFrameStartsAtTheCornerTheAnchorsGive) {
     at.hAnchor = 2;
     at.vAnchor = 1;
     ASSERT_NE(AddPicture(fig, tiff, at), 0u);
-    const std::string path = folder.path() + "/plan.sfc";
-    ASSERT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
-    CQoFig again;
-    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
-    const std::vector<Picture> seen = Pictures(again);
-    ASSERT_EQ(seen.size(), 1u);
-    // The frame (100, 75) (100, 125) (200, 125) (200, 75) reads back as its corner and sides.
-    EXPECT_NEAR(seen[0].info.Pos.x, 100, 1e-9);
-    EXPECT_NEAR(seen[0].info.Pos.y, 75, 1e-9);
-    EXPECT_NEAR(seen[0].info.Width, 100, 1e-9);
-    EXPECT_NEAR(seen[0].info.Height, 50, 1e-9);
-    EXPECT_NEAR(seen[0].info.Angle, 0, 1e-9);
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        CQoSfcConv& conv = mode == 1 ? SavrelSfcConverter() : SavrelP21Converter();
+        const std::vector<Picture> seen =
+            SaveAndRead(conv, fig, folder.path() + (mode == 1 ? "/plan.sfc" : "/plan.p21"));
+        ASSERT_EQ(seen.size(), 1u);
+        // The frame (100, 75) (100, 125) (200, 125) (200, 75) reads back as its corner and
+        // sides.
+        EXPECT_NEAR(seen[0].info.Pos.x, 100, 1e-9);
+        EXPECT_NEAR(seen[0].info.Pos.y, 75, 1e-9);
+        EXPECT_NEAR(seen[0].info.Width, 100, 1e-9);
+        EXPECT_NEAR(seen[0].info.Height, 50, 1e-9);
+        EXPECT_NEAR(seen[0].info.Angle, 0, 1e-9);
+        EXPECT_EQ(seen[0].name, "here.tif");
+    }
 }
 
 TEST(Raster, EmptyAttributeTagsByKind) {
