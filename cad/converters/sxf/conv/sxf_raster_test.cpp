@@ -363,37 +363,13 @@ TEST(Raster, AttributesOfAPictureGoOutWithItsImageName) {
     }
 }
 
-// A part "BaseModule::Figure::<name>" whose members the writer puts into the arrange
-// database, placed twice at scale 2, at (1000, 0) and (3000, 0).
-template <class Members>
-void PlacePartTwice(CQoFig& fig, const char* name, Members members) {
-    CQoArrangeCtrl arrange(&fig);
-    const int arrangeNo = arrange.GetDtbNo();
-    ASSERT_NE(arrangeNo, 0);
-    _ArrangeExAttr definition{};
-    definition.Zoom = DPoint{1, 1};
-    const std::uint32_t defNo = arrange.WriteBegin(arrangeNo, 65535, name, 0, &definition, nullptr);
-    ASSERT_NE(defNo, 0u);
-    members(arrangeNo);
-    arrange.WriteEnd(arrangeNo);
-    const int standard = fig.GetDtbCtrl()->FindName("STANDARD DTB");
-    for (const double x : {1000.0, 3000.0}) {
-        _ArrangeExAttr placed{};
-        placed.Pos = DPoint{x, 0};
-        placed.Zoom = DPoint{2, 2};
-        placed.Link = defNo;
-        ASSERT_NE(arrange.WriteBegin(standard, 65535, name, 0, &placed, nullptr), 0u);
-        arrange.WriteEnd(standard);
-    }
-}
-
 TEST(Raster, APictureInsideAPartFollowsThePartsFirstPlacement) {
     platform::files::TestFolder folder("savrel-raster-part");
     const std::string tiff = folder.path() + "/scan.tif";
     ASSERT_TRUE(MakeImage(tiff, 1));
     CQoFig fig;
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
-    PlacePartTwice(fig, "BaseModule::Figure::tile", [&](int arrangeNo) {
+    PlacePart(fig, "BaseModule::Figure::tile", 2, [&](int arrangeNo) {
         CQoPicture pic;
         cad::image::testing::Place(pic, 10, 20, 100, 50);
         ASSERT_EQ(pic.Load(tiff.c_str(), 0, 0), 0);
@@ -423,7 +399,7 @@ TEST(Raster, LineEndsInsideAPartAreSizedForItsPlacement) {
     CQoFig fig;
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
     const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("a")->GetNo());
-    PlacePartTwice(fig, "BaseModule::Figure::arrow", [&](int arrangeNo) {
+    PlacePart(fig, "BaseModule::Figure::arrow", 2, [&](int arrangeNo) {
         LinAttr tipped{0, 1, 0, 0, 0, 0};
         tipped.Tipe = 1;
         ASSERT_GT(fig.GetDtbCtrl()->Write(arrangeNo, layer, DtLine{{0, 0}, {100, 0}}, tipped), 0);

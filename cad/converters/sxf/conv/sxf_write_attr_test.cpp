@@ -242,3 +242,33 @@ TEST(AttrWrite, LongContourNamesAreCutAtACharacterWithinTheNameField) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AttrWrite, ARecordInsideADrawingPartGetsNoAttributeAssembly) {
+    // Placed twice the part is a drawing part, which holds no attribute assembly; placed
+    // once it is a part figure, which does.
+    for (const int times : {2, 1}) {
+        SCOPED_TRACE(times);
+        platform::files::TestFolder folder("savrel-attr-part");
+        CQoFig fig;
+        ASSERT_TRUE(LoadOneLine(folder.path(), fig));
+        const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("a")->GetNo());
+        PlacePart(fig, "BaseModule::Figure::bolt", times, [&](int arrangeNo) {
+            CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+            const long n = ctrl->Write(arrangeNo, layer, DtLine{{0, 0}, {10, 0}}, LinAttr{0, 1, 0, 0, 0, 0});
+            CQoDtbRecord line;
+            ASSERT_GE(ctrl->Read(arrangeNo, static_cast<std::uint32_t>(n), &line), 0);
+            CQoSxfFigureTag tag;
+            ASSERT_EQ(tag.SetAttributes("$$ATRU$$1$$部材$$名称$$ボルト"), 1);
+            ASSERT_NE(tag.SetRecordSubExAttr(&line, nullptr), 0);
+            ASSERT_GE(ctrl->UpdateRecord(line, 0, 0), 0);
+        });
+        const std::string text = Save(fig, folder.path() + "/plan.sfc", 1, 0);
+        EXPECT_NE(text.find(times == 2 ? "sfig_org_feature(\\'bolt\\','4')" : "sfig_org_feature(\\'bolt\\','1')"),
+                  std::string::npos);
+        EXPECT_EQ(text.find("$$部材$$名称$$ボルト") != std::string::npos, times == 1);
+    }
+}
+
+}  // namespace
