@@ -18,14 +18,17 @@ std::unique_ptr<Cwjb2bmp> Picture(int w, int h, unsigned seed) {
     return b;
 }
 
-// Decodes the stream, checks it against jbig2dec and gives page 1's rows.
-std::vector<std::string> DecodeChecked(const std::vector<unsigned char>& bytes, const std::string& name) {
+// Decodes the stream, checks it against jbig2dec (unless told not to) and gives page 1's
+// rows.
+std::vector<std::string> DecodeChecked(const std::vector<unsigned char>& bytes, const std::string& name,
+                                       bool withJbig2dec = true) {
     Cwjbig2 front;
     int result = front.Decode(bytes.data(), static_cast<int>(bytes.size()));
     EXPECT_EQ(result, 0) << name;
     Cwjb2pageinfoseg* page = front.m_decoder.FindPageInfo(1);
     if (result != 0 || page == nullptr || page->m_pagebitmap == nullptr) return {};
     std::vector<std::string> ours = Jb2TestRows(*page->m_pagebitmap);
+    if (!withJbig2dec) return ours;
     std::string path = TestFile(name + ".jb2", std::string(bytes.begin(), bytes.end()));
     int w = 0, h = 0;
     std::vector<std::string> theirs = Jb2TestJbig2dec(path, &w, &h);
@@ -209,6 +212,41 @@ TEST(Jb2Text, DictionaryAndTextRegionMatchJbig2dec) {
     }
 }
 
+// The same page from a Huffman-coded dictionary (uncompressed collective bitmaps) and a
+// Huffman-coded text region with its symbol ID table, refinements carrying their size.
+TEST(Jb2Text, HuffmanDictionaryAndTextRegionMatchJbig2dec) {
+    auto owned = Symbols();
+    std::vector<const Cwjb2bmp*> symbols = Pointers(owned);
+    std::unique_ptr<Cwjb2bmp> refined(Cwjb2bmp::Make(8, 9, nullptr, nullptr, nullptr));
+    refined->Combine(symbols[4], 0, 0, 4);
+    refined->SetPixel(1, 1, 1 - refined->GetPixel(1, 1));
+    const short ratx[2] = {-1, 0}, raty[2] = {-1, -1};
+    for (int refine : {0, 1, 2}) {
+        // jbig2dec 0.19 decodes a refinement of a Huffman-coded region from the start of
+        // the region's data rather than from where its size field leaves the reader, so
+        // refined instances are checked against the picture alone.
+        int grTemplate = refine == 2 ? 1 : 0;
+        std::vector<Jb2TestInstance> instances = {{0, 2, 1}, {3, 9, 1}, {6, 22, 1}, {2, 0, 15}, {4, 30, 15}, {5, 3, 30}};
+        if (refine) {
+            instances[4].refined = refined.get();
+            instances[4].rdw = -1;
+            instances[4].rdy = 1;
+        }
+        Jb2TestStream stream;
+        stream.PageInfo(0, 64, 48);
+        stream.Segment(1, 0, {}, 1, Jb2TestHuffmanDictionary(symbols));
+        stream.Segment(2, 6, {1}, 1,
+                       Jb2TestHuffmanTextRegion(64, 48, static_cast<int>(symbols.size()), symbols, instances, refine > 0,
+                                                grTemplate, ratx, raty));
+        stream.End(3);
+        std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(64, 48, nullptr, nullptr, nullptr));
+        for (const Jb2TestInstance& in : instances)
+            expected->Combine(in.refined != nullptr ? in.refined : symbols[static_cast<std::size_t>(in.id)], in.s, in.t, 0);
+        std::string name = "huffman_text_refine" + std::to_string(refine);
+        EXPECT_EQ(DecodeChecked(stream.Bytes(), name, refine == 0), Jb2TestRows(*expected)) << name;
+    }
+}
+
 // An instance ID equal to the number of symbols ends the region with what was drawn.
 TEST(Jb2Text, InvalidSymbolNumberKeepsWhatWasDrawn) {
     auto owned = Symbols();
@@ -226,6 +264,40 @@ TEST(Jb2Text, InvalidSymbolNumberKeepsWhatWasDrawn) {
     std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(30, 10, nullptr, nullptr, nullptr));
     expected->Combine(symbols[1], 0, 0, 0);
     EXPECT_EQ(Jb2TestRows(*front.m_decoder.FindPageInfo(1)->m_pagebitmap), Jb2TestRows(*expected));
+}
+
+// Export runs: 0, 3 export the first three symbols; a run past the symbols, or more
+// exported than the dictionary says, is malformed.
+TEST(Jb2Text, ExportRuns) {
+    auto owned = Symbols();
+    std::vector<const Cwjb2bmp*> symbols = Pointers(owned);
+    const int n = static_cast<int>(symbols.size());
+    struct Case {
+        std::vector<std::int64_t> runs;
+        int result;
+        std::size_t exported;
+    } cases[] = {
+        {{0, 3, n - 3}, 0, 3},
+        {{2, 2, 3}, 0, 2},
+        {{0, n + 1}, -23, 0},
+        {{1, n}, -23, 0},
+    };
+    for (const Case& c : cases) {
+        Jb2TestStream stream;
+        stream.PageInfo(0, 8, 8);
+        std::vector<unsigned char> data = Jb2TestSymbolDictionary(symbols, 0, kNominalAtx, kNominalAty, c.runs);
+        // The number of exported symbols the dictionary declares (after the flags and
+        // the adaptive pixels).
+        data[10] = 0, data[11] = 0, data[12] = 0, data[13] = static_cast<unsigned char>(c.exported == 0 ? n : c.exported);
+        stream.Segment(1, 0, {}, 1, data);
+        stream.End(2);
+        Cwjbig2 front;
+        EXPECT_EQ(front.Decode(stream.Bytes().data(), static_cast<int>(stream.Bytes().size())), c.result);
+        if (c.result == 0) {
+            auto* dictionary = static_cast<Cwjb2symboldicseg*>(front.m_decoder.FindSegment(1));
+            ASSERT_EQ(dictionary->m_exported.size(), c.exported);
+        }
+    }
 }
 
 // Patterns of a dictionary drawn on a grid by gray value, with and without skipping of
