@@ -383,16 +383,19 @@ struct Jb2TestInstance {
     int rdw = 0, rdh = 0, rdx = 0, rdy = 0;
 };
 
-// An immediate text region's data, arithmetic coded, strips of size 1, top-left corner,
-// not transposed; instances of one strip share their T and come in increasing S.
+// An immediate text region's data, arithmetic coded, strips of size 1; instances of one
+// strip share their T and come in increasing S. The corner (0 bottom left, 1 top left, 2
+// bottom right, 3 top right) and transposition only change how the decoder places them.
 inline std::vector<unsigned char> Jb2TestTextRegion(int w, int h, int x, int y, int op, int symbolCount,
                                                     const std::vector<const Cwjb2bmp*>& symbols,
                                                     const std::vector<Jb2TestInstance>& instances, int refine,
-                                                    int grTemplate, const short* ratx, const short* raty) {
+                                                    int grTemplate, const short* ratx, const short* raty,
+                                                    int corner = 1, int transposed = 0) {
     Jb2TestBytes d;
     Jb2TestRegionInfo(&d, w, h, x, y, op);
-    // Corner 1 (top left) at bits 4-5, refinement at bit 1, its template at bit 15.
-    d.U16((1 << 4) | (refine << 1) | (grTemplate << 15));
+    // Corner at bits 4-5, transposition at bit 6, refinement at bit 1, its template at
+    // bit 15.
+    d.U16((corner << 4) | (transposed << 6) | (refine << 1) | (grTemplate << 15));
     if (refine && grTemplate == 0) d.U8(ratx[0] & 0xFF), d.U8(raty[0] & 0xFF), d.U8(ratx[1] & 0xFF), d.U8(raty[1] & 0xFF);
     d.U32(static_cast<std::uint32_t>(instances.size()));
     int codeLength = Jb2CodeLength(symbolCount);
@@ -425,7 +428,7 @@ inline std::vector<unsigned char> Jb2TestTextRegion(int w, int h, int x, int y, 
                     shown = in.refined;
                 }
             }
-            curS += shown->GetWidth() - 1;
+            curS += (transposed ? shown->GetHeight() : shown->GetWidth()) - 1;
             ++i;
             if (i == instances.size() || instances[i].t != t) {
                 mq.EncodeInt(&stats.ints[kIADS], 0, true);

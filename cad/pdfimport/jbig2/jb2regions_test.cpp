@@ -247,6 +247,40 @@ TEST(Jb2Text, HuffmanDictionaryAndTextRegionMatchJbig2dec) {
     }
 }
 
+// Every reference corner, transposed and not: the instance's S and T place it by the
+// corner given.
+TEST(Jb2Text, CornersAndTransposition) {
+    auto owned = Symbols();
+    std::vector<const Cwjb2bmp*> symbols = Pointers(owned);
+    std::vector<Jb2TestInstance> instances = {{0, 2, 20}, {3, 9, 20}, {6, 25, 20}, {5, 1, 40}, {4, 20, 40}};
+    for (int transposed : {0, 1}) {
+        for (int corner = 0; corner < 4; ++corner) {
+            Jb2TestStream stream;
+            stream.PageInfo(0, 64, 64);
+            stream.Segment(1, 0, {}, 1, Jb2TestSymbolDictionary(symbols, 0, kNominalAtx, kNominalAty));
+            stream.Segment(2, 6, {1}, 1,
+                           Jb2TestTextRegion(64, 64, 0, 0, 0, static_cast<int>(symbols.size()), symbols, instances, 0, 0,
+                                             nullptr, nullptr, corner, transposed));
+            stream.End(3);
+            std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(64, 64, nullptr, nullptr, nullptr));
+            for (const Jb2TestInstance& in : instances) {
+                const Cwjb2bmp* b = symbols[static_cast<std::size_t>(in.id)];
+                int x, y;
+                if (!transposed) {
+                    x = in.s;
+                    y = (corner == 1 || corner == 3) ? in.t : in.t - b->GetHeight() + 1;
+                } else {
+                    y = in.s;
+                    x = (corner == 0 || corner == 1) ? in.t : in.t - b->GetWidth() + 1;
+                }
+                expected->Combine(b, x, y, 0);
+            }
+            std::string name = "text_corner" + std::to_string(corner) + "_transposed" + std::to_string(transposed);
+            EXPECT_EQ(DecodeChecked(stream.Bytes(), name), Jb2TestRows(*expected)) << name;
+        }
+    }
+}
+
 // An instance ID equal to the number of symbols ends the region with what was drawn.
 TEST(Jb2Text, InvalidSymbolNumberKeepsWhatWasDrawn) {
     auto owned = Symbols();
