@@ -128,7 +128,10 @@ int Cwjb2bmp::DecodeGenericArith(int gbTemplate, int typicalPrediction, int skip
         const Pel* atRow[4] = {nullptr, nullptr, nullptr, nullptr};
         bool buffered = true;
         for (int i = 0; i < atCount; ++i) {
-            if (aty[i] == 0)
+            // Offsets beyond the margins (a pattern dictionary's -HDPW) go to the bitmap.
+            if (atx[i] < -(kMargin - 8) || atx[i] > kMargin - 8)
+                buffered = false;
+            else if (aty[i] == 0)
                 atRow[i] = r0 + atx[i];
             else if (aty[i] == -1)
                 atRow[i] = r1 + atx[i];
@@ -137,9 +140,13 @@ int Cwjb2bmp::DecodeGenericArith(int gbTemplate, int typicalPrediction, int skip
             else
                 buffered = false;
         }
+        const Pel* rowOf[3] = {r0, r1, r2};
         auto general = [&](int i, int x) -> unsigned {
             if (atRow[i] != nullptr) return atRow[i][x];
-            return static_cast<unsigned>(GetPixel(x + atx[i], y + aty[i]));
+            int at = x + atx[i];
+            // The rows in the buffers (the current one is not in the bitmap yet).
+            if (aty[i] <= 0 && aty[i] >= -2) return at < 0 || at >= m_width ? 0u : rowOf[-aty[i]][at];
+            return static_cast<unsigned>(GetPixel(at, y + aty[i]));
         };
         auto fast = [&](int i, int x) -> unsigned { return atRow[i][x]; };
         const Cwjb2bmp* skipRows = skip ? skipBitmap : nullptr;

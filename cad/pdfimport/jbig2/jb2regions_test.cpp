@@ -376,6 +376,33 @@ TEST(Jb2Halftone, PatternsOnAGridMatchJbig2dec) {
     }
 }
 
+// Patterns wider than the decoder's row margins: the first adaptive pixel (-HDPW, 0)
+// lies far to the left in the row being decoded.
+TEST(Jb2Halftone, WidePatterns) {
+    std::vector<std::unique_ptr<Cwjb2bmp>> owned;
+    for (int i = 0; i < 2; ++i) {
+        owned.push_back(std::unique_ptr<Cwjb2bmp>(Cwjb2bmp::Make(200, 3, nullptr, nullptr, nullptr)));
+        Jb2TestPicture(owned.back().get(), 40u + static_cast<unsigned>(i));
+    }
+    std::vector<const Cwjb2bmp*> patterns = Pointers(owned);
+    std::vector<int> gray = {1, 0, 0, 1};
+    Jb2TestStream stream;
+    stream.PageInfo(0, 400, 6);
+    stream.Segment(1, 16, {}, 1, Jb2TestPatternDictionary(patterns));
+    stream.Segment(2, 22, {1}, 1,
+                   Jb2TestHalftoneRegion(400, 6, 0, 0, 0, 0, 0, 0, 0, 2, 2, 0, 0, 100 << 8, 0, gray, 2, 200, 3));
+    stream.End(3);
+    std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(400, 6, nullptr, nullptr, nullptr));
+    for (int mg = 0; mg < 2; ++mg)
+        for (int ng = 0; ng < 2; ++ng)
+            expected->Combine(patterns[static_cast<std::size_t>(gray[static_cast<std::size_t>(mg * 2 + ng)])], ng * 100,
+                              mg * 100, 0);
+    // The grid steps 100 pixels (the most a step can be is 127): row 1 lies below the
+    // region, and the patterns of row 0 overlap. jbig2dec 0.19 keeps -HDPW in a signed
+    // byte (giving +56 here), so the page is checked against the picture alone.
+    EXPECT_EQ(DecodeChecked(stream.Bytes(), "wide_patterns", false), Jb2TestRows(*expected));
+}
+
 // Gray values above the largest pattern, and a region that refers to two segments.
 TEST(Jb2Halftone, BadReferencesAndGrayValues) {
     std::vector<std::unique_ptr<Cwjb2bmp>> owned;
