@@ -342,16 +342,20 @@ struct Jb2TestStats {
 
 // A symbol dictionary segment's data, arithmetic coded without refinement: symbols in
 // height classes (they must come sorted by height), every symbol exported.
+// With generic given, its statistics are where the coding starts (the dictionary uses a
+// retained context) and what it leaves there (the dictionary retains its context).
 inline std::vector<unsigned char> Jb2TestSymbolDictionary(const std::vector<const Cwjb2bmp*>& symbols, int sdTemplate,
                                                           const short* atx, const short* aty,
-                                                          std::vector<std::int64_t> exportRuns = {}) {
+                                                          std::vector<std::int64_t> exportRuns = {},
+                                                          Cwjb2arithdecoderstats* generic = nullptr, int used = 0) {
     Jb2TestBytes d;
-    d.U16(sdTemplate << 10);
+    d.U16((sdTemplate << 10) | (generic != nullptr ? 1 << 9 : 0) | (used ? 1 << 8 : 0));
     for (int i = 0; i < (sdTemplate == 0 ? 4 : 1); ++i) d.U8(atx[i] & 0xFF), d.U8(aty[i] & 0xFF);
     d.U32(static_cast<std::uint32_t>(symbols.size()));
     d.U32(static_cast<std::uint32_t>(symbols.size()));
     Jb2TestMqEncoder mq;
     Jb2TestStats stats;
+    if (generic != nullptr && used) stats.generic.CopyFrom(*generic);
     int height = 0;
     std::size_t i = 0;
     while (i < symbols.size()) {
@@ -369,6 +373,7 @@ inline std::vector<unsigned char> Jb2TestSymbolDictionary(const std::vector<cons
     // Export runs: by default none not exported, then all.
     if (exportRuns.empty()) exportRuns = {0, static_cast<std::int64_t>(symbols.size())};
     for (std::int64_t run : exportRuns) mq.EncodeInt(&stats.ints[kIAEX], run);
+    if (generic != nullptr) generic->CopyFrom(stats.generic);
     d.Append(mq.Flush());
     return d.bytes;
 }

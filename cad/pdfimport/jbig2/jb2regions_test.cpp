@@ -334,6 +334,38 @@ TEST(Jb2Text, ExportRuns) {
     }
 }
 
+// A dictionary that retains its coding context, and one that refers to it and starts
+// from those statistics; the second's symbols come out only from them.
+TEST(Jb2Text, RetainedContextsCarryOver) {
+    auto owned = Symbols();
+    std::vector<const Cwjb2bmp*> symbols = Pointers(owned);
+    std::vector<const Cwjb2bmp*> first(symbols.begin(), symbols.begin() + 3);
+    std::vector<const Cwjb2bmp*> second(symbols.begin() + 3, symbols.end());
+    Cwjb2arithdecoderstats carried(1 << 16);
+    Jb2TestStream stream;
+    stream.PageInfo(0, 40, 16);
+    stream.Segment(1, 0, {}, 1, Jb2TestSymbolDictionary(first, 0, kNominalAtx, kNominalAty, {}, &carried, 0));
+    stream.Segment(2, 0, {1}, 1, Jb2TestSymbolDictionary(second, 0, kNominalAtx, kNominalAty, {3, 4}, &carried, 1));
+    std::vector<Jb2TestInstance> instances = {{0, 0, 0}, {2, 8, 0}, {3, 20, 2}};
+    stream.Segment(3, 6, {2}, 1, Jb2TestTextRegion(40, 16, 0, 0, 0, 4, second, instances, 0, 0, nullptr, nullptr));
+    stream.End(4);
+    std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(40, 16, nullptr, nullptr, nullptr));
+    for (const Jb2TestInstance& in : instances) expected->Combine(second[static_cast<std::size_t>(in.id)], in.s, in.t, 0);
+    // jbig2dec 0.19 does not carry coding contexts between dictionaries ("NYI"): the page
+    // is checked against the picture alone.
+    EXPECT_EQ(DecodeChecked(stream.Bytes(), "retained_contexts", false), Jb2TestRows(*expected));
+    // Without the carried statistics the same data decode to other symbols.
+    std::vector<unsigned char> bytes = stream.Bytes();
+    // Segment 2's flag word: after the file header, two segments and its own 12-byte
+    // header; its high byte holds context used (bit 8) and retained (bit 9).
+    const std::size_t flags = 13 + (11 + 19) + (11 + 40) + 12;
+    ASSERT_EQ(bytes[flags], 0x03);
+    bytes[flags] = 0x02;
+    Cwjbig2 front;
+    int result = front.Decode(bytes.data(), static_cast<int>(bytes.size()));
+    EXPECT_TRUE(result != 0 || Jb2TestRows(*front.m_decoder.FindPageInfo(1)->m_pagebitmap) != Jb2TestRows(*expected));
+}
+
 // Patterns of a dictionary drawn on a grid by gray value, with and without skipping of
 // cells outside the region, in a turned grid too.
 TEST(Jb2Halftone, PatternsOnAGridMatchJbig2dec) {
