@@ -687,3 +687,58 @@ inline std::vector<unsigned char> Jb2TestHuffmanTextRegion(int w, int h, int sym
     d.Append(bits.bytes);
     return d.bytes;
 }
+
+// A refinement/aggregate symbol dictionary (arithmetic, refinement template 1) over the
+// input symbols: `refined` is a refinement of input `refinedFrom` at no offset; `built`
+// is the aggregate of `parts` (ID and S of each, one strip at T 0, top-left corner).
+// Both new symbols have the height of `refined`; both are exported.
+inline std::vector<unsigned char> Jb2TestAggregateDictionary(int inputCount, const std::vector<const Cwjb2bmp*>& inputs,
+                                                             const Cwjb2bmp& refined, int refinedFrom,
+                                                             const Cwjb2bmp& built,
+                                                             const std::vector<std::pair<int, int>>& parts) {
+    Jb2TestBytes d;
+    d.U16(2 | (1 << 12));  // refinement/aggregation, refinement template 1
+    // Generic adaptive pixels of template 0, unused by a refining dictionary.
+    const short atx[4] = {3, -3, 2, -2}, aty[4] = {-1, -1, -2, -2};
+    for (int i = 0; i < 4; ++i) d.U8(atx[i] & 0xFF), d.U8(aty[i] & 0xFF);
+    d.U32(2);
+    d.U32(2);
+    int codeLength = Jb2CodeLength(inputCount + 2);
+    Jb2TestMqEncoder mq;
+    Jb2TestStats stats(codeLength);
+    Cwjb2arithdecoderstats refinement(1 << 10);
+    mq.EncodeInt(&stats.ints[kIADH], refined.GetHeight());
+    mq.EncodeInt(&stats.ints[kIADW], refined.GetWidth());
+    mq.EncodeInt(&stats.ints[kIAAI], 1);
+    mq.EncodeIaid(&stats.iaid, codeLength, refinedFrom);
+    mq.EncodeInt(&stats.ints[kIARDX], 0);
+    mq.EncodeInt(&stats.ints[kIARDY], 0);
+    // An ID past the inputs refines the first one (for streams that must fail).
+    const Cwjb2bmp* reference = inputs[static_cast<std::size_t>(refinedFrom) < inputs.size() ? refinedFrom : 0];
+    Jb2TestEncodeRefinement(&mq, &refinement, refined, *reference, 1, 0, 0, nullptr, nullptr);
+    mq.EncodeInt(&stats.ints[kIADW], built.GetWidth() - refined.GetWidth());
+    mq.EncodeInt(&stats.ints[kIAAI], static_cast<std::int64_t>(parts.size()));
+    // The text region procedure inside the dictionary: one strip at T 0.
+    std::vector<const Cwjb2bmp*> all = inputs;
+    all.push_back(&refined);
+    mq.EncodeInt(&stats.ints[kIADT], 0);
+    mq.EncodeInt(&stats.ints[kIADT], 0);
+    mq.EncodeInt(&stats.ints[kIAFS], parts[0].second);
+    std::int64_t curS = parts[0].second;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        mq.EncodeIaid(&stats.iaid, codeLength, parts[i].first);
+        mq.EncodeInt(&stats.ints[kIARI], 0);
+        curS += all[static_cast<std::size_t>(parts[i].first)]->GetWidth() - 1;
+        if (i + 1 == parts.size()) {
+            mq.EncodeInt(&stats.ints[kIADS], 0, true);
+        } else {
+            mq.EncodeInt(&stats.ints[kIADS], parts[i + 1].second - curS);
+            curS = parts[i + 1].second;
+        }
+    }
+    mq.EncodeInt(&stats.ints[kIADW], 0, true);
+    mq.EncodeInt(&stats.ints[kIAEX], inputCount);
+    mq.EncodeInt(&stats.ints[kIAEX], 2);
+    d.Append(mq.Flush());
+    return d.bytes;
+}

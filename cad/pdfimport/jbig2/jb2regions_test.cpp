@@ -334,6 +334,42 @@ TEST(Jb2Text, ExportRuns) {
     }
 }
 
+// A refinement/aggregate dictionary: one symbol refined from an input symbol, one built
+// of two instances (an input and the refined one), then placed by a text region.
+TEST(Jb2Text, RefinedAndAggregateSymbolsMatchJbig2dec) {
+    auto owned = Symbols();
+    std::vector<const Cwjb2bmp*> symbols = Pointers(owned);
+    std::vector<const Cwjb2bmp*> inputs = {symbols[3], symbols[4]};  // 6x9 and 9x9
+    std::unique_ptr<Cwjb2bmp> refined(Cwjb2bmp::Make(6, 9, nullptr, nullptr, nullptr));
+    refined->Combine(inputs[0], 0, 0, 4);
+    refined->SetPixel(3, 4, 1 - refined->GetPixel(3, 4));
+    refined->SetPixel(5, 0, 1 - refined->GetPixel(5, 0));
+    std::unique_ptr<Cwjb2bmp> built(Cwjb2bmp::Make(17, 9, nullptr, nullptr, nullptr));
+    built->Combine(inputs[1], 0, 0, 0);
+    built->Combine(refined.get(), 10, 0, 0);
+    Jb2TestStream stream;
+    stream.PageInfo(0, 40, 20);
+    stream.Segment(1, 0, {}, 1, Jb2TestSymbolDictionary(inputs, 0, kNominalAtx, kNominalAty));
+    stream.Segment(2, 0, {1}, 1, Jb2TestAggregateDictionary(2, inputs, *refined, 0, *built, {{1, 0}, {2, 10}}));
+    std::vector<const Cwjb2bmp*> made = {refined.get(), built.get()};
+    std::vector<Jb2TestInstance> instances = {{0, 1, 2}, {1, 12, 8}};
+    stream.Segment(3, 6, {2}, 1, Jb2TestTextRegion(40, 20, 0, 0, 0, 2, made, instances, 0, 0, nullptr, nullptr));
+    stream.End(4);
+    std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(40, 20, nullptr, nullptr, nullptr));
+    expected->Combine(refined.get(), 1, 2, 0);
+    expected->Combine(built.get(), 12, 8, 0);
+    EXPECT_EQ(DecodeChecked(stream.Bytes(), "aggregate"), Jb2TestRows(*expected));
+
+    // A refinement of a symbol not decoded yet (ID 3 of the four IDs) is malformed.
+    Jb2TestStream bad;
+    bad.PageInfo(0, 40, 20);
+    bad.Segment(1, 0, {}, 1, Jb2TestSymbolDictionary(inputs, 0, kNominalAtx, kNominalAty));
+    bad.Segment(2, 0, {1}, 1, Jb2TestAggregateDictionary(2, inputs, *refined, 3, *built, {{1, 0}, {2, 10}}));
+    bad.End(3);
+    Cwjbig2 front;
+    EXPECT_EQ(front.Decode(bad.Bytes().data(), static_cast<int>(bad.Bytes().size())), -23);
+}
+
 // A dictionary that retains its coding context, and one that refers to it and starts
 // from those statistics; the second's symbols come out only from them.
 TEST(Jb2Text, RetainedContextsCarryOver) {
