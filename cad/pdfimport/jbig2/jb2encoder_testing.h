@@ -742,3 +742,57 @@ inline std::vector<unsigned char> Jb2TestAggregateDictionary(int inputCount, con
     d.Append(mq.Flush());
     return d.bytes;
 }
+
+// The same dictionary Huffman-coded (tables B.4, B.2, B.1 and B.15): the refined symbol
+// with its refinement data behind their size, and the aggregate through the Huffman text
+// region procedure (B.6, B.8, B.11).
+inline std::vector<unsigned char> Jb2TestHuffmanAggregateDictionary(int inputCount,
+                                                                    const std::vector<const Cwjb2bmp*>& inputs,
+                                                                    const Cwjb2bmp& refined, int refinedFrom,
+                                                                    const Cwjb2bmp& built,
+                                                                    const std::vector<std::pair<int, int>>& parts) {
+    Jb2TestBytes d;
+    d.U16(1 | 2 | (1 << 12));  // Huffman, refinement/aggregation, refinement template 1
+    d.U32(2);
+    d.U32(2);
+    int codeLength = Jb2CodeLength(inputCount + 2);
+    Jb2TestBits bits;
+    Jb2TestHuffman(&bits, Jb2StandardTable(4), refined.GetHeight());
+    Jb2TestHuffman(&bits, Jb2StandardTable(2), refined.GetWidth());
+    Jb2TestHuffman(&bits, Jb2StandardTable(1), 1);
+    bits.Bits(static_cast<std::uint32_t>(refinedFrom), codeLength);
+    Jb2TestHuffman(&bits, Jb2StandardTable(15), 0);
+    Jb2TestHuffman(&bits, Jb2StandardTable(15), 0);
+    Jb2TestMqEncoder mq;
+    Cwjb2arithdecoderstats refinement(1 << 10);
+    Jb2TestEncodeRefinement(&mq, &refinement, refined, *inputs[static_cast<std::size_t>(refinedFrom)], 1, 0, 0, nullptr,
+                            nullptr);
+    std::vector<unsigned char> coded = mq.Flush();
+    Jb2TestHuffman(&bits, Jb2StandardTable(1), static_cast<std::int64_t>(coded.size()));
+    bits.Append(coded);
+    Jb2TestHuffman(&bits, Jb2StandardTable(2), built.GetWidth() - refined.GetWidth());
+    Jb2TestHuffman(&bits, Jb2StandardTable(1), static_cast<std::int64_t>(parts.size()));
+    std::vector<const Cwjb2bmp*> all = inputs;
+    all.push_back(&refined);
+    Jb2TestHuffman(&bits, Jb2StandardTable(11), 1);  // STRIPT = -1
+    Jb2TestHuffman(&bits, Jb2StandardTable(11), 1);  // the strip at T 0
+    Jb2TestHuffman(&bits, Jb2StandardTable(6), parts[0].second);
+    std::int64_t curS = parts[0].second;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        bits.Bits(static_cast<std::uint32_t>(parts[i].first), codeLength);
+        bits.Bit(0);  // not refined
+        curS += all[static_cast<std::size_t>(parts[i].first)]->GetWidth() - 1;
+        if (i + 1 == parts.size()) {
+            Jb2TestHuffman(&bits, Jb2StandardTable(8), 0, true);
+        } else {
+            Jb2TestHuffman(&bits, Jb2StandardTable(8), parts[i + 1].second - curS);
+            curS = parts[i + 1].second;
+        }
+    }
+    Jb2TestHuffman(&bits, Jb2StandardTable(2), 0, true);
+    Jb2TestHuffman(&bits, Jb2StandardTable(1), inputCount);
+    Jb2TestHuffman(&bits, Jb2StandardTable(1), 2);
+    bits.Align();
+    d.Append(bits.bytes);
+    return d.bytes;
+}

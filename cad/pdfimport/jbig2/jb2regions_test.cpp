@@ -360,6 +360,16 @@ TEST(Jb2Text, RefinedAndAggregateSymbolsMatchJbig2dec) {
     expected->Combine(built.get(), 12, 8, 0);
     EXPECT_EQ(DecodeChecked(stream.Bytes(), "aggregate"), Jb2TestRows(*expected));
 
+    // The same symbols from a Huffman-coded dictionary (its refinement checked against the
+    // picture alone: jbig2dec 0.19 starts Huffman refinements at the wrong byte).
+    Jb2TestStream huffman;
+    huffman.PageInfo(0, 40, 20);
+    huffman.Segment(1, 0, {}, 1, Jb2TestSymbolDictionary(inputs, 0, kNominalAtx, kNominalAty));
+    huffman.Segment(2, 0, {1}, 1, Jb2TestHuffmanAggregateDictionary(2, inputs, *refined, 0, *built, {{1, 0}, {2, 10}}));
+    huffman.Segment(3, 6, {2}, 1, Jb2TestTextRegion(40, 20, 0, 0, 0, 2, made, instances, 0, 0, nullptr, nullptr));
+    huffman.End(4);
+    EXPECT_EQ(DecodeChecked(huffman.Bytes(), "aggregate_huffman", false), Jb2TestRows(*expected));
+
     // A refinement of a symbol not decoded yet (ID 3 of the four IDs) is malformed.
     Jb2TestStream bad;
     bad.PageInfo(0, 40, 20);
