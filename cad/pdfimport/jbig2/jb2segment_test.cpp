@@ -60,7 +60,7 @@ TEST(Jb2Segments, SegmentHeaders) {
         Cwjb2streamreader reader;
         reader.Init(c.bytes.data(), static_cast<int>(c.bytes.size()));
         Cwjb2segheader header;
-        EXPECT_EQ(header.Read(&reader), c.result);
+        EXPECT_EQ(header.ReadSegmentHeader(&reader), c.result);
         if (c.result < 0) continue;
         EXPECT_EQ(header.m_referredcount, c.referredCount);
         EXPECT_EQ(header.m_referred.back(), c.lastReferred);
