@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "cad/convkernel/model/testdata/zucv_arrange_testing.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -23,23 +24,6 @@ struct SymbolFile {
     ~SymbolFile() { fs::remove(path); }
 };
 
-// A definition named name in the drawing's arrange database, stamped with the year.
-std::uint32_t Definition(CZuCvFig& fig, const char* name, int year) {
-    CQoArrangeCtrl arrange(&fig);
-    _ArrangeExAttr attr{};
-    attr.Zoom = {1, 1};
-    attr.Time.wYear = static_cast<platform::win::WORD>(year);
-    attr.Time.wMonth = 1;
-    attr.Time.wDay = 1;
-    const int dtb = fig.GetDtbCtrl()->GetArrangeDtb();
-    const std::uint32_t def = arrange.WriteBegin(dtb, 0, name, 0, &attr, nullptr);
-    LinAttr line{};
-    fig.GetDtbCtrl()->Write(dtb, 0, DtLine{{0, 0}, {1, 0}}, line);
-    fig.GetDtbCtrl()->Write(dtb, 0, DtLine{{0, 0}, {0, 1}}, line);
-    arrange.WriteEnd(dtb);
-    return def;
-}
-
 TEST(ZuCvSymbolProcCtrl, ReplacementTakesTheNewerFile) {
     SymbolFile file;
     CZuCvFig symbol;
@@ -50,7 +34,7 @@ TEST(ZuCvSymbolProcCtrl, ReplacementTakesTheNewerFile) {
     // Without "Name" and "Note[1]" the definition is looked up by the file name.
     const std::string name = "BaseModule::Figure::" + file.path.stem().string();
     CZuCvFig older;
-    const std::uint32_t def = Definition(older, name.c_str(), 2001);
+    const std::uint32_t def = zucv_testing::Definition(older, name.c_str(), 2001);
     ASSERT_NE(def, 0u);
     unsigned long found = 77;
     EXPECT_EQ(ctrl.IsSymbolReplace(&older, &found), 1);
@@ -58,7 +42,7 @@ TEST(ZuCvSymbolProcCtrl, ReplacementTakesTheNewerFile) {
     EXPECT_EQ(ctrl.GetTargetFig(), &older);
 
     CZuCvFig newer;
-    Definition(newer, name.c_str(), 2999);
+    zucv_testing::Definition(newer, name.c_str(), 2999);
     found = 77;
     EXPECT_EQ(ctrl.IsSymbolReplace(&newer, &found), 0);
     EXPECT_EQ(found, 0u);
@@ -75,7 +59,7 @@ TEST(ZuCvSymbolProcCtrl, AMissingSymbolFileAnswersNo) {
     CZuCvSymbolProcCtrl ctrl;
     ctrl.SetData(&symbol);
     CZuCvFig target;
-    Definition(target, "BaseModule::Figure::zucv_no_such_symbol", 2001);
+    zucv_testing::Definition(target, "BaseModule::Figure::zucv_no_such_symbol", 2001);
     unsigned long found = 77;
     EXPECT_EQ(ctrl.IsSymbolReplace(&target, &found), 0);
     EXPECT_EQ(found, 77u);
@@ -83,16 +67,10 @@ TEST(ZuCvSymbolProcCtrl, AMissingSymbolFileAnswersNo) {
 
 TEST(ZuCvSymbolProcCtrl, ExpandCopiesTheDefinitionsElements) {
     CZuCvFig fig;
-    const std::uint32_t def = Definition(fig, "BaseModule::Figure::part", 2001);
-    CQoArrangeCtrl arrange(&fig);
-    const int standard = fig.GetDtbCtrl()->FindName("STANDARD DTB");
-    _ArrangeExAttr attr{};
-    attr.Zoom = {2, 2};
-    attr.Pos = {50, 50};
-    attr.Link = def;
-    const std::uint32_t placed = arrange.WriteBegin(standard, 0, "BaseModule::Figure::part", 0, &attr, nullptr);
-    arrange.WriteEnd(standard);
+    const std::uint32_t def = zucv_testing::Definition(fig, "BaseModule::Figure::part", 2001);
+    const std::uint32_t placed = zucv_testing::Placement(fig, def, "BaseModule::Figure::part");
     ASSERT_NE(placed, 0u);
+    const int standard = fig.GetDtbCtrl()->FindName("STANDARD DTB");
     CQoDtbRecord rec;
     ASSERT_GE(fig.GetDtbCtrl()->Read(standard, placed, &rec), 0);
 
@@ -103,10 +81,7 @@ TEST(ZuCvSymbolProcCtrl, ExpandCopiesTheDefinitionsElements) {
     EXPECT_EQ(target.GetDtbCtrl()->GetRecordCount(into), before + 2);
 
     // A placement whose definition cannot be read changes nothing.
-    _ArrangeExAttr lost = attr;
-    lost.Link = 9999;
-    const std::uint32_t dangling = arrange.WriteBegin(standard, 0, "BaseModule::Figure::gone", 0, &lost, nullptr);
-    arrange.WriteEnd(standard);
+    const std::uint32_t dangling = zucv_testing::Placement(fig, 9999, "BaseModule::Figure::gone");
     CQoDtbRecord orphan;
     ASSERT_GE(fig.GetDtbCtrl()->Read(standard, dangling, &orphan), 0);
     EXPECT_EQ(CZuCvSymbolProcCtrl::ExpandSymbolRecord(&orphan, &target, target.GetDtbCtrl()->GetPtr(into)), -20);
