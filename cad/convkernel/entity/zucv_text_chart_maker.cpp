@@ -74,48 +74,44 @@ void CZuCvTextChartMaker::SortYByCenter(int ascending) {
     std::sort(m_aLines.begin(), m_aLines.end(), ascending != 0 ? LessCenterY : GreaterCenterY);
 }
 
-int CZuCvTextChartMaker::CalcXChart() {
-    SortXByCenter(1);
+namespace {
+
+// Walks the sorted lines: a line with a box opens group k, and the lines after it join
+// that group while joins(open box, line box) holds. The number of groups.
+template <class Joins>
+int Group(std::vector<TextMakeParam>& lines, std::int32_t TextMakeParam::*slot, Joins joins) {
     int k = -1;
-    CDtRect open;
-    for (std::size_t i = 0; i < m_aLines.size();) {
-        TextMakeParam& line = m_aLines[i];
-        if (line.Rect.IsEmpty() != 0) {
+    for (std::size_t i = 0; i < lines.size();) {
+        if (lines[i].Rect.IsEmpty() != 0) {
             ++i;
             continue;
         }
-        open = line.Rect;
-        line.Col = ++k;
-        for (++i; i < m_aLines.size(); ++i) {
-            TextMakeParam& next = m_aLines[i];
+        const CDtRect open = lines[i].Rect;
+        lines[i].*slot = ++k;
+        for (++i; i < lines.size(); ++i) {
+            TextMakeParam& next = lines[i];
             if (next.Rect.IsEmpty() != 0) continue;
-            if (ZEROOVER(next.Rect.Max.x - open.Min.x) == 0 || ZEROGR(open.Max.x - next.Rect.Min.x) == 0) break;
-            next.Col = k;
+            if (!joins(open, next.Rect)) break;
+            next.*slot = k;
         }
     }
     return k + 1;
 }
 
+}  // namespace
+
+int CZuCvTextChartMaker::CalcXChart() {
+    SortXByCenter(1);
+    return Group(m_aLines, &TextMakeParam::Col, [](const CDtRect& open, const CDtRect& r) {
+        return ZEROOVER(r.Max.x - open.Min.x) != 0 && ZEROGR(open.Max.x - r.Min.x) != 0;
+    });
+}
+
 int CZuCvTextChartMaker::CalcYChart() {
     SortYByCenter(0);
-    int k = -1;
-    CDtRect open;
-    for (std::size_t i = 0; i < m_aLines.size();) {
-        TextMakeParam& line = m_aLines[i];
-        if (line.Rect.IsEmpty() != 0) {
-            ++i;
-            continue;
-        }
-        open = line.Rect;
-        line.Row = ++k;
-        for (++i; i < m_aLines.size(); ++i) {
-            TextMakeParam& next = m_aLines[i];
-            if (next.Rect.IsEmpty() != 0) continue;
-            if (ZEROOVER(open.Max.y - next.Rect.Min.y) == 0 || ZEROGR(next.Rect.Max.y - open.Min.y) == 0) break;
-            next.Row = k;
-        }
-    }
-    return k + 1;
+    return Group(m_aLines, &TextMakeParam::Row, [](const CDtRect& open, const CDtRect& r) {
+        return ZEROOVER(open.Max.y - r.Min.y) != 0 && ZEROGR(r.Max.y - open.Min.y) != 0;
+    });
 }
 
 void CZuCvTextChartMaker::CalcChart() {
