@@ -66,6 +66,28 @@ CDtPoint Along(const DPoint& t, double d, double angle) {
     return q;
 }
 
+// The plain segment q0-q1 that stands for an arrow end of a degenerate angle: across the
+// end for a straight angle (by the shape), back along it for a flat one. 0 when the shape
+// has none or the segment has no length.
+int SubstituteSegment(int shape, int end, const DPoint& t, double s, double a, bool straight, CDtPoint* q0,
+                      CDtPoint* q1) {
+    *q0 = CDtPoint(t);
+    *q1 = CDtPoint(t);
+    if (!straight) {
+        *q1 = Along(t, -s, a);
+    } else if (shape == 1 || shape == 7 || shape == 8 || shape == 12) {
+        *q0 = Along(t, s, a);
+        *q1 = Along(t, -s, a);
+    } else if (shape == 2 || shape == 16) {
+        *q1 = Along(t, end == 0 ? -s : s, a);
+    } else if (shape == 3 || shape == 17) {
+        *q1 = Along(t, end == 0 ? s : -s, a);
+    } else {
+        return 0;
+    }
+    return *q0 == *q1 ? 0 : 1;
+}
+
 }  // namespace
 
 int CZuCvEntityProc::DrawTip(CQoDtbRecord* rec, CQoViewCtrl* view, int colour) {
@@ -141,21 +163,7 @@ int CZuCvEntityProc::DrawTip(CQoDtbRecord* rec, CQoViewCtrl* view, int colour) {
             const double s = scales[end];
             const DPoint t = ends[end];
             CDtPoint q0(t), q1(t);
-            if (straight) {
-                if (shape == 1 || shape == 7 || shape == 8 || shape == 12) {
-                    q0 = Along(t, s, a);
-                    q1 = Along(t, -s, a);
-                } else if (shape == 2 || shape == 16) {
-                    q1 = Along(t, end == 0 ? -s : s, a);
-                } else if (shape == 3 || shape == 17) {
-                    q1 = Along(t, end == 0 ? s : -s, a);
-                } else {
-                    continue;
-                }
-            } else {
-                q1 = Along(t, -s, a);
-            }
-            if (q0 == q1) continue;
+            if (SubstituteSegment(shape, end, t, s, a, straight, &q0, &q1) == 0) continue;
             const double base = CZuCvCadUtils::GetTipBaseLine(rec, end);
             CQoDtbRecord segment;
             segment.SetFig(rec->GetFig());
@@ -316,19 +324,7 @@ int CZuCvEntityProc::ResolveTip(CQoDtbRecord* rec, const ArrangeParam* arrange, 
             const double s = scales[end];
             if (straight[end] || flat[end]) {
                 CDtPoint q0(t), q1(t);
-                if (anyStraight) {
-                    if (shape == 1 || shape == 7 || shape == 8 || shape == 12) {
-                        q0 = Along(t, s, a);
-                        q1 = Along(t, -s, a);
-                    } else if (shape == 2 || shape == 16) {
-                        q1 = Along(t, end == 0 ? -s : s, a);
-                    } else if (shape == 3 || shape == 17) {
-                        q1 = Along(t, end == 0 ? s : -s, a);
-                    }
-                } else {
-                    q1 = Along(t, -s, a);
-                }
-                if (q0 == q1) continue;
+                if (SubstituteSegment(shape, end, t, s, a, anyStraight, &q0, &q1) == 0) continue;
                 CQoDtbRecord segment;
                 segment.SetFig(rec->GetFig());
                 segment.SetLayNo(static_cast<int>(rec->GetLayNo()));
