@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "cad/convkernel/base/zucv_consts.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/base/scale_layout.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dtb/color_info.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/view/qo_gdi.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/elem_mask.h"
 #include "cad/kernel/dtb/extra_data.h"
@@ -65,20 +70,156 @@ std::string Format(const char* pattern, const char* value) {
 
 }  // namespace
 
+namespace {
+void AxisLabel(CQoView& view, DPoint at, double angle, const char* text, int horizontal, int vertical);
+}  // namespace
+
 void CZuCvView::ZuDrawText(DPoint point, double angle, const char* text, int horizontal, int vertical) {
     if (text == nullptr || GetGdi() == nullptr) return;
-    GetGdi()->SetStyle(0, -1, 1, 0);
+    GetGdi()->SetStyle(0, static_cast<unsigned>(-1), 1, 0);
     GetGdi()->SetModal(0, 0, 1);
+    AxisLabel(*this, point, angle, text, horizontal, vertical);
+}
+
+namespace {
+
+// The complement of the figure's paper colour.
+COLORREF AxisColour(CQoFig* fig) {
+    ColorInfo colours{};
+    if (fig == nullptr || fig->GetFigInt() == nullptr) return 0;
+    fig->GetFigInt()->GetSaveColorInfo(&colours);
+    const std::uint32_t paper = colours.Palette[colours.SysPen[0].SysPenIndex & 0xFF];
+    return 0xFFFFFF - (paper & 0xFFFFFF);
+}
+
+// Draws in the axis colour with the thin solid style and puts colour and style back.
+class AxisPen {
+public:
+    AxisPen(CQoView& view, COLORREF colour) : m_gdi(view.GetGdi()) {
+        if (m_gdi == nullptr) return;
+        m_colour = m_gdi->GetColor(0);
+        if (const CQoGdi::_DGSTYLE* style = m_gdi->GetStyle(0)) {
+            m_style = *style;
+            m_hasStyle = true;
+        }
+        m_gdi->SetColor(0, colour);
+        m_gdi->SetStyle(0, static_cast<unsigned>(-1), 1, 0);
+        m_gdi->SetModal(0, 0, 1);
+    }
+    ~AxisPen() {
+        if (m_gdi == nullptr) return;
+        m_gdi->SetModal(-1, -1, -1);
+        m_gdi->SetColor(0, m_colour);
+        if (m_hasStyle) m_gdi->SetStyle(0, &m_style);
+    }
+    AxisPen(const AxisPen&) = delete;
+    AxisPen& operator=(const AxisPen&) = delete;
+
+private:
+    CQoGdi* m_gdi;
+    COLORREF m_colour = 0;
+    CQoGdi::_DGSTYLE m_style{};
+    bool m_hasStyle = false;
+};
+
+DPoint Turned(double p, double q, double angle) {
+    const double r = angle * 3.14159265358979323846 / 180.0;
+    return DPoint{p * std::cos(r) - q * std::sin(r), p * std::sin(r) + q * std::cos(r)};
+}
+
+DPoint Plus(DPoint a, DPoint b) {
+    return DPoint{a.x + b.x, a.y + b.y};
+}
+
+void AxisLabel(CQoView& view, DPoint at, double angle, const char* text, int horizontal, int vertical) {
     CQoVFont::VfParam param{};
-    param.hDC = GetDC();
-    param.Base = point;
-    param.Height = Translate(14, -1);
+    param.hDC = view.GetDC();
+    param.Base = at;
+    param.Height = view.Translate(14, -1);
     param.Width = param.Height / 2;
     param.Slope = angle;
     param.Hbase = horizontal;
     param.Vbase = vertical;
     param.String = text;
-    Draw(&param, -1);
+    view.Draw(&param, -1);
+}
+
+}  // namespace
+
+void CZuCvViewCtrl::DrawAxis(CWnd* window, CDC* dc) {
+    DrawAxisLine(window, dc);
+    DrawAxisText(window, dc);
+}
+
+void CZuCvViewCtrl::DrawAxisLine(CWnd* window, CDC* dc) {
+    CZuCvView* view = GetZuCvView(window);
+    CQoFig* fig = GetFig();
+    CZuCvSheetCtrl* sheets = fig != nullptr ? ZuCvSheetCtrl(fig) : nullptr;
+    CZuCvSheet* sheet = sheets != nullptr ? sheets->GetActiveSheet() : nullptr;
+    if (view == nullptr || sheet == nullptr) return;
+    if (view->DrawBegin(dc != nullptr ? dc->GetSafeHdc() : nullptr, 0) == 0) return;
+    {
+        const double L = view->Translate(65, -1), a = view->Translate(5, -1), b = view->Translate(18, -1);
+        const double theta = sheet->GetAngle();
+        const AxisPen pen(*view, AxisColour(fig));
+        const auto line = [&](DPoint p, DPoint q) { view->DrawLine(p.x, p.y, q.x, q.y, -1, -1, -1); };
+        const DPoint origin{0, 0};
+        const DPoint tx = Turned(L, 0, theta);
+        const DPoint p1 = Plus(tx, Turned(-b, a, theta)), p2 = Plus(tx, Turned(-b, -a, theta));
+        line(origin, Turned(L - b, 0, theta));
+        line(tx, p1);
+        line(tx, p2);
+        line(p1, p2);
+        const DPoint ty = Turned(0, L, theta);
+        const DPoint p3 = Plus(ty, Turned(-a, -b, theta)), p4 = Plus(ty, Turned(a, -b, theta));
+        line(origin, Turned(0, L - b, theta));
+        line(ty, p3);
+        line(ty, p4);
+        line(p3, p4);
+        // Survey sheets (coordinate flag 0) have X pointing up.
+        const bool survey = sheet->GetCoordinate() == 0;
+        AxisLabel(*view, tx, theta, ZuCvString(survey ? 16702 : 16701), 0, 1);
+        AxisLabel(*view, ty, theta, ZuCvString(survey ? 16699 : 16700), 1, 0);
+    }
+    view->DrawEnd();
+}
+
+void CZuCvViewCtrl::DrawAxisText(CWnd* window, CDC* dc) {
+    CZuCvView* view = GetZuCvView(window);
+    CQoFig* fig = GetFig();
+    CZuCvSheetCtrl* sheets = fig != nullptr ? ZuCvSheetCtrl(fig) : nullptr;
+    CZuCvSheet* sheet = sheets != nullptr ? sheets->GetActiveSheet() : nullptr;
+    if (view == nullptr || sheet == nullptr) return;
+    if (view->DrawBegin(dc != nullptr ? dc->GetSafeHdc() : nullptr, 0) == 0) return;
+    {
+        CQoArrangeParam identity;
+        identity.Init(nullptr, nullptr, nullptr);
+        CQoArrangeParam placement = identity;
+        sheet->GetArrangeParam(&placement);
+        DPoint origin = TranslateArrangePoint(DPoint{0, 0}, &identity, &placement);
+        if (ZERO(origin.x) != 0) origin.x = 0;
+        if (ZERO(origin.y) != 0) origin.y = 0;
+        char text[128];
+        if (sheet->GetCoordinate() != 0) {
+            std::snprintf(text, sizeof text, "(%.2f , %.2f)", origin.x, origin.y);
+        } else {
+            std::snprintf(text, sizeof text, "(%.2f , %.2f)", origin.y, origin.x);
+        }
+        double a = sheet->GetAngle();
+        while (a < 0) a += 360.0;
+        int horizontal = 1, vertical = 2;
+        if (a > 90 && a <= 180) {
+            horizontal = 0;
+        } else if (a > 180 && a < 270) {
+            horizontal = 2;
+            vertical = 0;
+        } else if (a >= 270 && a < 360) {
+            horizontal = 2;
+        }
+        const AxisPen pen(*view, AxisColour(fig));
+        AxisLabel(*view, DPoint{0, 0}, 0.0, text, horizontal, vertical);
+    }
+    view->DrawEnd();
 }
 
 void CZuCvViewCtrl::SetAreaAndRedraw(int view, const DRect& area) {
@@ -149,13 +290,14 @@ int CZuCvViewCtrl::ZuCvDraw(int dtb, int elem, int colour) {
     auto* sheet = dynamic_cast<CZuCvSheet*>(target);
     CZuCvSheetCtrl* sheets = ZuCvSheetCtrl(fig);
     if (sheet == nullptr || sheet->IsLayoutPaper() == 0 || sheets == nullptr) return Draw(dtb, elem, colour);
-    // The paper shows its own elements; the sheets it places are hidden meanwhile.
+    // The paper shows its own elements; the sheets it places are hidden meanwhile (the
+    // paper itself stays shown, or nothing at all would be drawn).
     std::vector<std::uint32_t> kept;
     const int count = sheets->GetSheetCount(1);
     for (int i = 0; i < count; ++i) {
         CZuCvSheet* s = sheets->GetAt(i);
         kept.push_back(s != nullptr ? s->GetCondition() : 0);
-        if (s != nullptr) s->SetCondition(s->GetCondition() | kDtbHidden);
+        if (s != nullptr && s != sheet) s->SetCondition(s->GetCondition() | kDtbHidden);
     }
     const int drawn = Draw(dtb, elem, colour);
     for (int i = 0; i < count; ++i) {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "cad/kernel/view/qo_view.h"
+#include "platform/gdi/cdc.h"
+#include "platform/mfc/wnd.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 
 class CQoDtbRecord;
@@ -32,6 +34,9 @@ public:
     CZuCvView* GetZuCvAt(int index) const { return static_cast<CZuCvView*>(GetAt(index)); }
     CZuCvView* GetZuCvView(int no) const { return static_cast<CZuCvView*>(GetView(no)); }
     CZuCvView* GetZuCvView(HWND window) const { return static_cast<CZuCvView*>(GetView(window)); }
+    CZuCvView* GetZuCvView(CWnd* window) const {
+        return GetZuCvView(reinterpret_cast<HWND>(window != nullptr ? window->GetSafeHwnd() : 0));
+    }
 
     // The figure's extent with margins as fractions of it (a zero width takes the height
     // and the other way round).
@@ -48,10 +53,18 @@ public:
     // the rectangle (the figure's area, slant included, without one).
     int ResetAreaNoMargin(int view, const DRect* rect, int flag);
 
+    // The axis cross of the active sheet at its origin, and the origin's coordinates, in
+    // the complement of the paper colour; nothing without the window's view.
+    void DrawAxis(CWnd* window, CDC* dc);
+
     // The layer states under the name; the view is not used. 1.
     int Save(int view, const char* name);
     // Applies the states saved under the name, tracing what did not match; 1.
     int Load(int view, const char* name, const char* label);
+
+protected:
+    void DrawAxisLine(CWnd* window, CDC* dc);
+    void DrawAxisText(CWnd* window, CDC* dc);
 
 private:
     void SerializeLayerSave(CArchive& ar);

@@ -13,6 +13,9 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/util/debug_output.h"
+#include "cad/kernel/view/golden_image_testing.h"
+#include "platform/gdi/dib_dc_testing.h"
+#include "platform/mfc/wnd.h"
 
 namespace {
 
@@ -159,6 +162,57 @@ TEST(ZuCvViewCtrl, LayerSnapshotsTraceWhatDidNotMatch) {
     EXPECT_EQ(count("レイヤ[D]はレイヤ状態を適用していません。"), 1);
     EXPECT_EQ(count(ZuCvString(16324)), 0);
     EXPECT_EQ(count("< none >"), 0);
+}
+
+TEST(ZuCvViewCtrl, LayoutPaperWithAxisCrossAndTextsMatchesTheGoldenImage) {
+    constexpr int kW = 240, kH = 160;
+    CZuCvFig fig;
+    fig.InitZuCvFig();
+    CZuCvViewCtrl* views = fig.GetZuCvViewCtrl();
+    views->Remove(-1);
+    views->Add(new CZuCvView, 0);
+    CWnd window;
+    ASSERT_TRUE(window.Create(nullptr, "図面"));
+    views->SetWindow(0, reinterpret_cast<HWND>(window.GetSafeHwnd()));
+    const RECT device{0, 0, kW - 1, kH - 1};
+    const DRect area{{-20, -20}, {kW - 21, kH - 21}};
+    views->SetArea(0, &device, &area, &area, 0);
+
+    CZuCvSheetCtrl* sheets = ZuCvSheetCtrl(&fig);
+    CZuCvSheet* paper = sheets->GetLayoutPaper();
+    ASSERT_NE(paper, nullptr);
+    sheets->Add("平面図");  // placed by the paper, hidden while the paper draws
+    const int dtb = paper->GetDtbNo();
+    LinAttr attr{};
+    attr.ColorNo = 3;
+    const DPoint corners[] = {{0, 0}, {180, 0}, {180, 110}, {0, 110}};
+    const int layer = fig.GetLayerCtrl()->GetActive();
+    for (int i = 0; i < 4; ++i) fig.GetDtbCtrl()->Write(dtb, layer, DtLine{corners[i], corners[(i + 1) % 4]}, attr);
+    ChrInfo info{};
+    info.Height = 12;
+    info.Width = 6;
+    info.Attr.ColorNo = 5;
+    fig.GetDtbCtrl()->Write(dtb, layer, DPoint{100, 12}, info, "平面図 S=1:100", 0);
+    fig.GetDtbCtrl()->Write(dtb, layer, DPoint{100, 80}, info, "ABC", 0);
+
+    platform::gdi::testing::DibDc d(kW, kH);
+    ASSERT_EQ(views->DrawBegin(0, d.dc, 0), 1);
+    views->DrawBack(0x10000);
+    views->ZuCvDraw(dtb, 0, -1);
+    views->DrawEnd();
+    CDC dc(d.dc);
+    views->DrawAxis(&window, &dc);
+    cad::kernel::view::testing::ExpectMatchesGolden(d.bits, kW, kH, "zucv_view_paper_axis");
+
+    // Without the window's view nothing is drawn.
+    CWnd other;
+    ASSERT_TRUE(other.Create(nullptr, "別"));
+    platform::gdi::testing::DibDc blank(kW, kH);
+    CDC blankDc(blank.dc);
+    views->DrawAxis(&other, &blankDc);
+    EXPECT_EQ(blank.Count(0xFFFFFF), kW * kH);
+    window.DestroyWindow();
+    other.DestroyWindow();
 }
 
 }  // namespace
