@@ -10,6 +10,7 @@
 #include "cad/convkernel/drawing/zucv_layer.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/util/debug_output.h"
@@ -168,6 +169,12 @@ TEST(ZuCvViewCtrl, LayoutPaperWithAxisCrossAndTextsMatchesTheGoldenImage) {
     constexpr int kW = 240, kH = 160;
     CZuCvFig fig;
     fig.InitZuCvFig();
+    // A black paper: the axis cross takes its complement, white.
+    ColorInfo colours{};
+    fig.GetFigInt()->GetSaveColorInfo(&colours);
+    colours.Palette[colours.SysPen[0].SysPenIndex & 0xFF] = 0x000000;
+    fig.GetFigInt()->SetSaveColorInfo(&colours);
+    fig.GetFigInt()->SetColorInfo(&colours);
     CZuCvViewCtrl* views = fig.GetZuCvViewCtrl();
     views->Remove(-1);
     views->Add(new CZuCvView, 0);
