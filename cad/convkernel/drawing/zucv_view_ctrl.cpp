@@ -146,18 +146,26 @@ void AxisLabel(CQoView& view, DPoint at, double angle, const char* text, int hor
 
 }  // namespace
 
+CZuCvSheet* CZuCvViewCtrl::BeginAxisDrawing(CWnd* window, CDC* dc, CZuCvView** view) {
+    *view = GetZuCvView(window);
+    CQoFig* fig = GetFig();
+    CZuCvSheetCtrl* sheets = fig != nullptr ? ZuCvSheetCtrl(fig) : nullptr;
+    CZuCvSheet* sheet = sheets != nullptr ? sheets->GetActiveSheet() : nullptr;
+    if (*view == nullptr || sheet == nullptr) return nullptr;
+    if ((*view)->DrawBegin(dc != nullptr ? dc->GetSafeHdc() : nullptr, 0) == 0) return nullptr;
+    return sheet;
+}
+
 void CZuCvViewCtrl::DrawAxis(CWnd* window, CDC* dc) {
     DrawAxisLine(window, dc);
     DrawAxisText(window, dc);
 }
 
 void CZuCvViewCtrl::DrawAxisLine(CWnd* window, CDC* dc) {
-    CZuCvView* view = GetZuCvView(window);
+    CZuCvView* view = nullptr;
+    CZuCvSheet* sheet = BeginAxisDrawing(window, dc, &view);
+    if (sheet == nullptr) return;
     CQoFig* fig = GetFig();
-    CZuCvSheetCtrl* sheets = fig != nullptr ? ZuCvSheetCtrl(fig) : nullptr;
-    CZuCvSheet* sheet = sheets != nullptr ? sheets->GetActiveSheet() : nullptr;
-    if (view == nullptr || sheet == nullptr) return;
-    if (view->DrawBegin(dc != nullptr ? dc->GetSafeHdc() : nullptr, 0) == 0) return;
     {
         const double L = view->Translate(65, -1), a = view->Translate(5, -1), b = view->Translate(18, -1);
         const double theta = sheet->GetAngle();
@@ -185,12 +193,10 @@ void CZuCvViewCtrl::DrawAxisLine(CWnd* window, CDC* dc) {
 }
 
 void CZuCvViewCtrl::DrawAxisText(CWnd* window, CDC* dc) {
-    CZuCvView* view = GetZuCvView(window);
+    CZuCvView* view = nullptr;
+    CZuCvSheet* sheet = BeginAxisDrawing(window, dc, &view);
+    if (sheet == nullptr) return;
     CQoFig* fig = GetFig();
-    CZuCvSheetCtrl* sheets = fig != nullptr ? ZuCvSheetCtrl(fig) : nullptr;
-    CZuCvSheet* sheet = sheets != nullptr ? sheets->GetActiveSheet() : nullptr;
-    if (view == nullptr || sheet == nullptr) return;
-    if (view->DrawBegin(dc != nullptr ? dc->GetSafeHdc() : nullptr, 0) == 0) return;
     {
         CQoArrangeParam identity;
         identity.Init(nullptr, nullptr, nullptr);

@@ -11,6 +11,7 @@
 #include "cad/kernel/view/qo_view_ctrl.h"
 
 class CQoDtbRecord;
+class CZuCvSheet;
 
 class CZuCvView : public CQoView {
 public:
@@ -67,6 +68,9 @@ protected:
     void DrawAxisText(CWnd* window, CDC* dc);
 
 private:
+    // The window's view begun on the device context and the active sheet; null (nothing
+    // begun) without either.
+    CZuCvSheet* BeginAxisDrawing(CWnd* window, CDC* dc, CZuCvView** view);
     void SerializeLayerSave(CArchive& ar);
     void SerializeLayerLoad(CArchive& ar, const char* label);
     void SetAreaAndRedraw(int view, const DRect& area);
