@@ -19,9 +19,12 @@
 #include "cad/converters/sxf/conv/sxf_codes.h"
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/conv/sxf_feature_record.h"
+#include "cad/converters/sxf/conv/sxf_feature_writers.h"
 #include "cad/converters/sxf/conv/sxf_reg_param.h"
 #include "cad/converters/sxf/conv/sxf_zip.h"
+#include "cad/converters/sxf/procs/sxf_marker.h"
 #include "cad/converters/sxf/procs/sxf_strings.h"
+#include "cad/converters/sxf/procs/sxf_undef_symbol.h"
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -112,6 +115,9 @@ struct OverrideContext {
     int pen = -1;
     int colour = -1;
     long count = 0;
+    // The raster check of SXF 2.0: pictures allowed (-1: no check), accepted so far, and
+    // whether the picture just visited was deleted.
+    std::int32_t raster[3] = {-1, 0, 0};
 };
 
 // The walk's record may lack buffers (sub-attributes) that an update must keep, so the
@@ -131,6 +137,10 @@ int ApplyUnionOverrides(std::uint32_t, CQoDtbRecord* record, long data) {
     const bool walked =
         record->GetEtype() == kEtypeNode && nodeType != 2 && nodeType != 4 && nodeType != 5;
     const bool overriding = c->pen >= 0 || c->colour >= 0;
+    if (nodeType == 5 && c->raster[0] != -1) {
+        CQoSfcConv::PruneRaster(0, record, reinterpret_cast<long>(c->raster));
+        if (c->raster[2] != 0) return 0;
+    }
     if (!walked) {
         if (overriding && record->GetEtype() != kEtypeNode) {
             UpdateAfresh(*c, *record, [c](CQoDtbRecord& rec) {
@@ -150,6 +160,7 @@ int ApplyUnionOverrides(std::uint32_t, CQoDtbRecord* record, long data) {
     const int result =
         record->LoopChildLink(1024, &ApplyUnionOverrides, reinterpret_cast<long>(&child));
     if (!hidden) c->count = child.count;
+    std::copy(std::begin(child.raster), std::end(child.raster), std::begin(c->raster));
     // The members hold what the union lent now; an outer union's wins over this one's.
     UpdateAfresh(*c, *record, [](CQoDtbRecord& rec) {
         _UnionExAttr* u = CQoUnionProc::GetExAttr(&rec);
@@ -163,58 +174,6 @@ int ApplyUnionOverrides(std::uint32_t, CQoDtbRecord* record, long data) {
     return 0;
 }
 
-// The four codes every geometric feature begins with.
-void SetCodes(QoSxfFeatureRecord& f, int layer, int colour, int lineType, int width) {
-    auto set = [&](auto& body) {
-        body.layer = layer;
-        body.color = colour;
-        body.lineType = lineType;
-        body.lineWidth = width;
-    };
-    switch (f.kind) {
-        case kQoSxfLine:
-            set(f.line);
-            break;
-        case kQoSxfCircle:
-            set(f.circle);
-            break;
-        case kQoSxfArc:
-            set(f.arc);
-            break;
-        case kQoSxfEllipse:
-            set(f.ellipse);
-            break;
-        case kQoSxfEllipseArc:
-            set(f.ellipseArc);
-            break;
-        case kQoSxfPolyline:
-            set(f.polyline);
-            break;
-        case kQoSxfSpline:
-            set(f.spline);
-            break;
-        case kQoSxfClothoid:
-            set(f.clothoid);
-            break;
-        case kQoSxfPointMarker:  // its line type is its marker
-            f.pointMarker.layer = layer;
-            f.pointMarker.color = colour;
-            break;
-        default:
-            break;
-    }
-}
-
-void FreePoints(QoSxfFeatureRecord& f) {
-    if (f.kind == kQoSxfPolyline) {
-        delete[] f.polyline.points;
-        f.polyline.points = nullptr;
-    } else if (f.kind == kQoSxfSpline) {
-        delete[] f.spline.points;
-        f.spline.points = nullptr;
-    }
-}
-
 struct WalkContext {
     CQoSxfRegParam* param;
     CQoFig* figure;
@@ -222,19 +181,9 @@ struct WalkContext {
     int lastPercent = 0;
 };
 
-// The layer of a record, or of the nearest father that has one; 0 when that layer was
-// not written, 1 when no father has a layer or one cannot be read.
+// The layer code of a record, or of the nearest father that has one.
 int SxfLayerCode(const WalkContext& w, const CQoDtbRecord& record) {
-    constexpr unsigned kNoLayer = 65535;
-    CQoDtbCtrl* ctrl = w.figure->GetDtbCtrl();
-    CQoDtbRecord father;
-    const CQoDtbRecord* at = &record;
-    for (int depth = 0; at->GetLayNo() == kNoLayer; ++depth) {
-        const std::uint32_t up = at->GetLinkFather();
-        if (up == 0 || depth > 64 || ctrl->Read(w.dtbNo, up, &father) < 0) return 1;
-        at = &father;
-    }
-    return w.param->pConv->GetLayerIndex(static_cast<int>(at->GetLayNo()));
+    return w.param->pConv->GetLayerNo(w.figure, w.dtbNo, record);
 }
 
 int AtLeastOne(int code) {
@@ -393,6 +342,19 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
     ColorInfo colors;
     w->figure->GetFigInt()->GetColorInfo(&colors);
     const int layer = AtLeastOne(SxfLayerCode(*w, *record));
+    const SxfWriteTarget target{&local, w->figure, w->dtbNo};
+    if (kind == kEtypePoint && local.hAssembly != 0) {
+        // Markers and undefined symbols have features of their own; their answers do not
+        // stop the walk.
+        if (SxfIsMarker(*record) != 0) {
+            CQoSfcConv::WriteMarker(record, target);
+            return 0;
+        }
+        if (SxfIsUndefSbl(*record) != 0) {
+            CQoSfcConv::WriteUndefinedSymbol(0, record, target);
+            return 0;
+        }
+    }
     switch (kind) {
         case kEtypePoint:
         case kEtypeLine:
@@ -406,9 +368,9 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
             const int lineType =
                 kind == kEtypePoint ? 1 : conv.FindLineTypeCode(w->figure, record->GetLineStyle());
             const int width = conv.GetPenWidthCode(record->GetPen() & 15);
-            SetCodes(f, layer, AtLeastOne(colour), AtLeastOne(lineType), AtLeastOne(width));
+            SxfSetFeatureCodes(f, layer, AtLeastOne(colour), AtLeastOne(lineType), AtLeastOne(width));
             const int added = qoSXFAddFeature(local.hAssembly, &f);
-            FreePoints(f);
+            SxfFreeFeaturePoints(f);
             return added > 0 ? 0 : -1;
         }
         case kEtypeChar: {
@@ -436,11 +398,25 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
         case kEtypeNode: {
             const int type = record->GetNodeType();
             const char* name = record->GetDtNode();
-            const bool marker =
-                type == 3 && name != nullptr && std::strncmp(name, "BaseModule::Symbol::SXF_MARKER_", 31) == 0;
-            // Hatchings, pictures and markers have no writers of their own yet: their
-            // members go into the assembly itself, so that nothing of them is lost.
-            if (type == 4 || type == 5 || marker) {
+            if (type == 4) {
+                if (local.hAssembly != 0) CQoSfcConv::WriteHatching(0, record, target);
+                return 0;
+            }
+            if (type == 3 && name != nullptr && local.hAssembly != 0) {
+                if (std::strncmp(name, "BaseModule::Symbol::SXF_MARKER_", 31) == 0) {
+                    CQoSfcConv::WriteMarker(record, target);
+                    return 0;
+                }
+                // Written by the hatching that uses it.
+                if (std::strncmp(name, "BaseModule::Symbol::Hatching::", 30) == 0) return 0;
+                if (CQoSfcConv::IsHatchSymbolName(name, 1) != 0) {
+                    CQoSfcConv::WriteHatchSymbol(0, record, target);
+                    return 0;
+                }
+            }
+            // Pictures have no writer of their own yet: their members go into the
+            // assembly itself, so that nothing of them is lost.
+            if (type == 5) {
                 if (local.hAssembly == 0) return 0;
                 return record->LoopChildLink(1024, &SxfWriteRecord, data) < 0 ? -1 : 0;
             }
@@ -450,6 +426,16 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
             return 0;
     }
 }
+
+}  // namespace
+
+int SxfWriteRecords(CQoFig* fig, int dtbNo, std::uint32_t flags, const CQoSxfRegParam& context) {
+    CQoSxfRegParam param(context);
+    WalkContext walk{&param, fig, dtbNo};
+    return fig->GetDtbCtrl()->LoopRead(dtbNo, flags, &SxfWriteRecord, reinterpret_cast<long>(&walk));
+}
+
+namespace {
 
 // The sheet of the figure: its name and paper, a standard size when the area is exactly
 // one (unless the figure asks for a free size).
@@ -562,10 +548,11 @@ std::string MakeWorkFolder(const std::string& target) {
 
 }  // namespace
 
-int CQoSfcConv::PrepareSaveRecords(CQoDtbCtrl* ctrl, CQoSyncUI*, long* count) {
+int CQoSfcConv::PrepareSaveRecords(CQoDtbCtrl* ctrl, CQoSyncUI* sync, long* count) {
     if (count != nullptr) *count = 0;
     if (ctrl == nullptr) return 1;
     OverrideContext context{ctrl};
+    if (m_nOutputVer == 0) context.raster[0] = qoSXFGetRasterCountMax();
     for (int no = ctrl->GetNextDtbNo(-1); no >= 0; no = ctrl->GetNextDtbNo(no)) {
         CQoDtb* dtb = ctrl->GetPtr(no);
         if (dtb == nullptr || dtb->IsWorkDtb() != 0) continue;
@@ -574,6 +561,7 @@ int CQoSfcConv::PrepareSaveRecords(CQoDtbCtrl* ctrl, CQoSyncUI*, long* count) {
             return 0;
         if (count != nullptr && dtb->GetName() == kStandardDtb) *count = context.count;
     }
+    if (sync != nullptr && m_nOutputVer == 0 && context.raster[1] > 1) sync->OutputLog(1, SavrelString(7006));
     return 1;
 }
 
