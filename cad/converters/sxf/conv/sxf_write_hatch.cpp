@@ -353,6 +353,16 @@ int CQoSfcConv::WriteHatching(std::uint32_t, CQoDtbRecord* record, const SxfWrit
     }
     if (loops.GetCount() == 0) return 0;
     loops.CheckPosition(0);
+    // An island inside a hole is an outline of its own: SXF's outer boundaries are the
+    // loops at an even depth, each with the holes right inside it.
+    std::vector<int> depth(static_cast<std::size_t>(loops.GetCount()), 0);
+    for (int i = 0; i < loops.GetCount(); ++i)
+        for (int at = loops.GetDt(i)->m_nOuterLoop, steps = 0; at >= 0 && steps < loops.GetCount(); ++steps) {
+            ++depth[static_cast<std::size_t>(i)];
+            at = loops.GetDt(at)->m_nOuterLoop;
+        }
+    for (int i = 0; i < loops.GetCount(); ++i)
+        if (depth[static_cast<std::size_t>(i)] % 2 == 0) loops.GetDt(i)->m_nOuterLoop = -1;
     loops.CheckDir(0, 0);
     loops.SortOrder();
     for (int a = 0; a < loops.GetCount(); ++a)
