@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -36,7 +37,7 @@ QString IdName(int id) {
     return QStringLiteral("id:%1").arg(id);
 }
 
-// Windows' "&V" marks the mnemonic; Qt spells it the same way.
+// Windows' "&V" marks the mnemonic; Qt spells it the same way (a label's needs a buddy).
 QString Caption(const std::string& cp932) {
     return platform::qt::ToQString(cp932);
 }
@@ -109,6 +110,7 @@ QWidget* CDialog::CreateWidget(QWidget* parent) {
     page->setFont(font);
     page->setWindowTitle(Caption(tmpl->caption));
     page->setMinimumSize(MapDialogRect(font, 0, 0, tmpl->cx, tmpl->cy).size());
+    QLabel* mnemonic = nullptr;
     for (const DialogItem& item : tmpl->items) {
         QWidget* control = nullptr;
         switch (item.kind) {
@@ -130,6 +132,15 @@ QWidget* CDialog::CreateWidget(QWidget* parent) {
         const bool combo = item.kind == DialogItem::DropDownCombo || item.kind == DialogItem::DropDownList;
         QRect r = MapDialogRect(font, item.x, item.y, item.cx, item.cy);
         if (combo) r.setHeight(control->sizeHint().height());
+        // A label's text is never cut: the substitute fonts run a little wider.
+        if (item.kind == DialogItem::Static) r.setWidth(std::max(r.width(), control->sizeHint().width()));
+        // A label's mnemonic moves to the control after it, as on Windows.
+        if (mnemonic != nullptr && item.kind != DialogItem::Static && item.kind != DialogItem::GroupBox) {
+            mnemonic->setBuddy(control);
+            mnemonic = nullptr;
+        }
+        if (item.kind == DialogItem::Static && item.caption.find('&') != std::string::npos)
+            mnemonic = static_cast<QLabel*>(control);
         control->setGeometry(r);
         control->setObjectName(IdName(item.id));
         // Group boxes stay behind the controls they frame.
