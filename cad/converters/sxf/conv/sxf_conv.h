@@ -36,6 +36,7 @@ struct SxfWriteTarget;
 class CQoLineStyleCtrl;
 class CQoSfcConv;
 struct DtbRecChar;
+struct REGISTERFEATUREPARAM;
 
 // The context of every read callback: the figure, the sync object (may be null), the
 // load mode and the converter, then what the callbacks keep between calls: the last
@@ -256,6 +257,11 @@ public:
     // Makes *part free by counted suffixes (the key follows the counter): 0, -1 when
     // the counter runs out.
     int MakeUniquePartName(const CQoDtbRecord* record, std::string* part, std::string* key);
+
+    // A picture node as an image file in the output folder and a raster group placed in
+    // the current assembly: 1 when left out (the 2.0 limit, a name too long or taken), 0
+    // when it failed, else the answer of the last feature added. The number is not used.
+    int WriteRaster(long recordNo, CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
 
     // Puts the target's file name into the FILE_NAME header of the file written at
     // m_strFilePath. Always 1; the file is left as it was when it cannot be read, has no

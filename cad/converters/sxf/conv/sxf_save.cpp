@@ -62,6 +62,8 @@ int CollectUsedStyles(std::uint32_t, CQoDtbRecord* record, long data) {
     if (record->IsNoDisp() != 0) return 0;
     CQoSfcConv& conv = *u->conv;
     if (record->GetEtype() != kEtypeNode) conv.m_bHasFeatures = 1;
+    // A picture goes out with a frame of colour 4, line type 1 and width 1.
+    if (record->GetEtype() == kEtypeNode && record->GetNodeType() == 5) conv.m_bRasterOut = 1;
     if (CQoLayer* layer = u->figure->GetLayerCtrl()->GetLayer(static_cast<int>(record->GetLayNo()));
         layer != nullptr)
         layer->SetUsed(1);
@@ -398,6 +400,10 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
         case kEtypeNode: {
             const int type = record->GetNodeType();
             const char* name = record->GetDtNode();
+            if (type == 5) {
+                conv.WriteRaster(static_cast<long>(record->GetElemNo()), record, &local);
+                return 0;
+            }
             if (type == 4) {
                 if (local.hAssembly != 0) CQoSfcConv::WriteHatching(0, record, target);
                 return 0;
@@ -413,12 +419,6 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
                     CQoSfcConv::WriteHatchSymbol(0, record, target);
                     return 0;
                 }
-            }
-            // Pictures have no writer of their own yet: their members go into the
-            // assembly itself, so that nothing of them is lost.
-            if (type == 5) {
-                if (local.hAssembly == 0) return 0;
-                return record->LoopChildLink(1024, &SxfWriteRecord, data) < 0 ? -1 : 0;
             }
             return WriteCompositeNode(*w, local, record);
         }

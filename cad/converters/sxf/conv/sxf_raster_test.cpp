@@ -1,0 +1,290 @@
+// Pictures saved as SXF rasters: the image file beside the drawing (referenced, copied
+// once, or converted and named after the drawing), the version rules, the group names and
+// the frame; and the line ends of a record expanded into elements.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cad/converters/sxf/attr/sxf_attr_tags.h"
+#include "cad/converters/sxf/conv/sxf_conv.h"
+#include "cad/converters/sxf/conv/sxf_conv_testing.h"
+#include "cad/converters/sxf/conv/sxf_write_raster.h"
+#include "cad/kernel/calc/dtb_record.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/figure/qo_tip_info.h"
+#include "cad/kernel/image/qo_picture.h"
+#include "cad/kernel/image/qo_picture_testing.h"
+#include "platform/files/test_folder.h"
+#include "platform/imaging/codecs.h"
+
+namespace {
+
+using namespace savrel::testing;
+namespace fs = std::filesystem;
+
+// One line on the sheet, so that the drawing has a layer and something to write.
+bool WriteOneLine(const std::string& path) {
+    if (!OpenForWriting(path, 1)) return false;
+    qoSXFAddLayer("walls", 1);
+    QoSxfAssemblyInfo sheet{};
+    sheet.kind = kQoSxfSheet;
+    SetText(sheet.name, "plan");
+    sheet.type = 3;
+    if (qoSXFAddAssembly(&sheet) <= 0) return false;
+    QoSxfFeatureRecord r{};
+    r.kind = kQoSxfLine;
+    r.line = {1, 1, 1, 1, 0, 0, 0, 10, 10};
+    return qoSXFAddFeature(0, &r) > 0 && qoSXFWriteFile() >= 0;
+}
+
+// The one-line drawing written in the folder and read into the figure.
+bool LoadOneLine(const std::string& folder, CQoFig& fig) {
+    const std::string path = folder + "/src.sfc";
+    return WriteOneLine(path) && qoGetFigManager()->DoLoad(path.c_str(), &fig, nullptr, nullptr) == 1;
+}
+
+struct Placement {
+    double x = 0, y = 0, width = 100, height = 50;
+    int hAnchor = 0, vAnchor = 0, dpi = 0;
+};
+
+// A picture of the image file placed in the figure's standard database: its record number.
+std::uint32_t AddPicture(CQoFig& fig, const std::string& image, const Placement& at) {
+    CQoPicture pic;
+    cad::image::testing::Place(pic, at.x, at.y, at.width, at.height);
+    if (pic.Load(image.c_str(), 0, 0) != 0) return 0;
+    _PictureInfo* info = pic.GetInfo();
+    info->Pos = {at.x, at.y};
+    info->Width = at.width;
+    info->Height = at.height;
+    info->HAnchor = static_cast<std::uint16_t>(at.hAnchor);
+    info->VAnchor = static_cast<std::uint16_t>(at.vAnchor);
+    if (at.dpi > 0) info->Dpi = at.dpi;
+    const long n = pic.Write(fig.GetDtbCtrl(), fig.GetDtbCtrl()->FindName("STANDARD DTB"), 0);
+    return n > 0 ? static_cast<std::uint32_t>(n) : 0;
+}
+
+bool MakeImage(const std::string& path, int bits) {
+    HBITMAP bitmap = cad::image::testing::MakeBitmap(16, 8, bits, [](int x, int y) { return x == y; });
+    const bool saved = bitmap != nullptr && cad::image::testing::SaveBitmap(bitmap, path);
+    DeleteObject(bitmap);
+    return saved;
+}
+
+struct Picture {
+    std::string name;
+    _PictureInfo info;
+};
+
+std::vector<Picture> Pictures(CQoFig& fig) {
+    struct Walk {
+        std::vector<Picture> seen;
+        static int Visit(std::uint32_t, CQoDtbRecord* r, long data) {
+            if (r->GetEtype() != kEtypeNode || r->GetNodeType() != 5) return 0;
+            CQoPicture pic;
+            if (pic.Attach(r, 0) == 0) return 0;
+            const char* file = pic.GetFileName();
+            reinterpret_cast<Walk*>(data)->seen.push_back(
+                {file != nullptr ? fs::path(file).filename().string() : "", *pic.GetInfo()});
+            return 0;
+        }
+    } walk;
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    ctrl->LoopRead(ctrl->FindName("STANDARD DTB"), 0x400, Walk::Visit, reinterpret_cast<long>(&walk));
+    return walk.seen;
+}
+
+int CountFiles(const std::string& folder) {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++n;
+    return n;
+}
+
+TEST(Raster, AOneBitImageIsConvertedToTiffNamedAfterTheDrawingWithItsResolution) {
+    platform::files::TestFolder folder("savrel-raster-mono");
+    fs::create_directory(folder.path() + "/images");
+    const std::string bmp = folder.path() + "/images/mono.bmp";
+    ASSERT_TRUE(MakeImage(bmp, 1));
+    CQoFig fig;
+    ASSERT_TRUE(LoadOneLine(folder.path(), fig));
+    Placement at;
+    at.dpi = 300;
+    const std::uint32_t no = AddPicture(fig, bmp, at);
+    ASSERT_NE(no, 0u);
+
+    CQoSfcConv conv;
+    conv.m_nOutputVer = 0;
+    const std::string path = folder.path() + "/plan.sfc";
+    ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+    const std::string tiff = folder.path() + "/plansfc_" + std::to_string(no) + ".TIF";
+    ASSERT_TRUE(fs::exists(tiff));
+    platform::imaging::TiffDescription described;
+    ASSERT_EQ(platform::imaging::DescribeTiff(tiff, &described), 0);
+    EXPECT_EQ(described.bitsPerPixel, 1);
+    EXPECT_EQ(described.compression, 4);  // CCITT group 4
+    platform::imaging::RasterImage decoded;
+    int pages = 0;
+    ASSERT_EQ(platform::imaging::DecodeTiff(tiff, 1, &decoded, &pages), 0);
+    // The tag holds a float of dots per inch: 300 comes back within one pel per metre.
+    EXPECT_NEAR(decoded.header.biXPelsPerMeter, platform::imaging::DpiToPelsPerMeter(300), 1);
+    EXPECT_NE(ReadFile(path).find("$$RASTER$$plansfc_" + std::to_string(no) + ".TIF"), std::string::npos);
+
+    // Read back: the picture stands where it stood, with the image file it names.
+    CQoFig again;
+    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+    const std::vector<Picture> seen = Pictures(again);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].name, "plansfc_" + std::to_string(no) + ".TIF");
+    EXPECT_NEAR(seen[0].info.Width, 100, 1e-9);
+    EXPECT_NEAR(seen[0].info.Height, 50, 1e-9);
+}
+
+TEST(Raster, AColourImageNeedsVersionThreeAndGoesOutAsJpegUnderAnAttributeName) {
+    platform::files::TestFolder folder("savrel-raster-colour");
+    fs::create_directory(folder.path() + "/images");
+    const std::string bmp = folder.path() + "/images/photo.bmp";
+    ASSERT_TRUE(MakeImage(bmp, 24));
+    CQoFig fig;
+    ASSERT_TRUE(LoadOneLine(folder.path(), fig));
+    const std::uint32_t no = AddPicture(fig, bmp, Placement{});
+    ASSERT_NE(no, 0u);
+    const std::string jpeg = "plansfc_" + std::to_string(no) + ".JPG";
+    for (const int version : {0, 1}) {
+        SCOPED_TRACE(version);
+        CQoSfcConv conv;
+        conv.m_nOutputVer = version;
+        const std::string path = folder.path() + "/plan.sfc";
+        ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+        const std::string written = ReadFile(path);
+        if (version == 0) {
+            // No JPEG in SXF 2.0: the picture is left out, the drawing is still written.
+            EXPECT_FALSE(fs::exists(folder.path() + "/" + jpeg));
+            EXPECT_EQ(written.find("$$RASTER$$"), std::string::npos);
+            continue;
+        }
+        EXPECT_TRUE(fs::exists(folder.path() + "/" + jpeg));
+        EXPECT_NE(written.find("$$画像$$画像$$" + jpeg), std::string::npos);
+        CQoFig again;
+        ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+        ASSERT_EQ(Pictures(again).size(), 1u);
+        EXPECT_EQ(Pictures(again)[0].name, jpeg);
+    }
+}
+
+TEST(Raster, ATiffIsReferencedInTheFolderOrCopiedOnceAndAnExistingFileIsKept) {
+    platform::files::TestFolder folder("savrel-raster-tiff");
+    fs::create_directory(folder.path() + "/images");
+    const std::string inside = folder.path() + "/here.tif";
+    const std::string outside = folder.path() + "/images/away.tif";
+    const std::string taken = folder.path() + "/images/taken.tif";
+    ASSERT_TRUE(MakeImage(inside, 1));
+    ASSERT_TRUE(MakeImage(outside, 1));
+    ASSERT_TRUE(MakeImage(taken, 1));
+    WriteText(folder.path() + "/taken.tif", "kept");
+    CQoFig fig;
+    ASSERT_TRUE(LoadOneLine(folder.path(), fig));
+    Placement at;
+    ASSERT_NE(AddPicture(fig, inside, at), 0u);
+    at.x = 200;
+    ASSERT_NE(AddPicture(fig, outside, at), 0u);
+    at.x = 400;
+    ASSERT_NE(AddPicture(fig, outside, at), 0u);  // the same image in a second picture
+    at.x = 600;
+    ASSERT_NE(AddPicture(fig, taken, at), 0u);
+    const int before = CountFiles(folder.path());
+
+    CQoSfcConv conv;
+    conv.m_nOutputVer = 1;
+    const std::string path = folder.path() + "/plan.sfc";
+    ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+    // Only the drawing and one copy of the outside image are new.
+    EXPECT_EQ(CountFiles(folder.path()), before + 2);
+    EXPECT_TRUE(fs::exists(folder.path() + "/away.tif"));
+    EXPECT_EQ(ReadFile(folder.path() + "/taken.tif"), "kept");
+    const std::string written = ReadFile(path);
+    for (const char* name : {"here.tif", "away.tif", "taken.tif"})
+        EXPECT_NE(written.find(std::string("$$画像$$画像$$") + name), std::string::npos) << name;
+    CQoFig again;
+    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+    EXPECT_EQ(Pictures(again).size(), 4u);
+}
+
+TEST(Raster, TheFrameStartsAtTheCornerTheAnchorsGive) {
+    platform::files::TestFolder folder("savrel-raster-frame");
+    const std::string tiff = folder.path() + "/here.tif";
+    ASSERT_TRUE(MakeImage(tiff, 1));
+    CQoFig fig;
+    ASSERT_TRUE(LoadOneLine(folder.path(), fig));
+    Placement at;
+    at.x = 200;
+    at.y = 100;
+    at.hAnchor = 2;
+    at.vAnchor = 1;
+    ASSERT_NE(AddPicture(fig, tiff, at), 0u);
+    const std::string path = folder.path() + "/plan.sfc";
+    ASSERT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+    CQoFig again;
+    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+    const std::vector<Picture> seen = Pictures(again);
+    ASSERT_EQ(seen.size(), 1u);
+    // The frame (100, 75) (100, 125) (200, 125) (200, 75) reads back as its corner and sides.
+    EXPECT_NEAR(seen[0].info.Pos.x, 100, 1e-9);
+    EXPECT_NEAR(seen[0].info.Pos.y, 75, 1e-9);
+    EXPECT_NEAR(seen[0].info.Width, 100, 1e-9);
+    EXPECT_NEAR(seen[0].info.Height, 50, 1e-9);
+    EXPECT_NEAR(seen[0].info.Angle, 0, 1e-9);
+}
+
+TEST(Raster, EmptyAttributeTagsByKind) {
+    CQoSxfFigureTag atru, atruNamed, atrs, atrsNamed, atrf, noId;
+    ASSERT_EQ(atru.SetAttributes("$$ATRU$$1$$$$画像$$a.tif"), 1);
+    ASSERT_EQ(atruNamed.SetAttributes("$$ATRU$$2$$部材$$画像$$a.tif"), 1);
+    ASSERT_EQ(atrs.SetAttributes("$$ATRS$$3$$$$"), 1);
+    ASSERT_EQ(atrsNamed.SetAttributes("$$ATRS$$4$$画像$$a.tif"), 1);
+    atrf.SetKind(kSxfFigureATRF);
+    atrf.SetID("5");
+    noId.SetKind(kSxfFigureATRF);
+    EXPECT_TRUE(IsRasterAttrEmpty(&atru));
+    EXPECT_FALSE(IsRasterAttrEmpty(&atruNamed));
+    EXPECT_TRUE(IsRasterAttrEmpty(&atrs));
+    EXPECT_FALSE(IsRasterAttrEmpty(&atrsNamed));
+    EXPECT_TRUE(IsRasterAttrEmpty(&atrf));
+    atrf.SetName("部材");
+    EXPECT_FALSE(IsRasterAttrEmpty(&atrf));
+    EXPECT_FALSE(IsRasterAttrEmpty(&noId));
+    EXPECT_FALSE(IsRasterAttrEmpty(nullptr));
+}
+
+TEST(Raster, LineEndsExpandOnlyForCurvesThatHaveThem) {
+    platform::files::TestFolder folder("savrel-raster-tips");
+    CQoFig fig;
+    ASSERT_TRUE(LoadOneLine(folder.path(), fig));
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int no = ctrl->FindName("STANDARD DTB");
+    const long line = ctrl->Write(no, 0, DtLine{{0, 0}, {100, 0}}, LinAttr{0, 1, 0, 0, 0, 0});
+    const long point = ctrl->Write(no, 0, DPoint{5, 5}, PntAttr{});
+    CQoDtbRecord r, p;
+    ASSERT_GE(ctrl->Read(no, static_cast<std::uint32_t>(line), &r), 0);
+    ASSERT_GE(ctrl->Read(no, static_cast<std::uint32_t>(point), &p), 0);
+    CQoTipInfo plain;
+    EXPECT_EQ(ExpandRecordTips(&r, &plain), 0);
+    r.SetTip(1, 0);
+    CQoTipInfo start;
+    const int one = ExpandRecordTips(&r, &start);
+    EXPECT_GT(one, 0);
+    r.SetTip(1, 1);
+    CQoTipInfo both;
+    EXPECT_EQ(ExpandRecordTips(&r, &both), 2 * one);
+    EXPECT_EQ(ExpandRecordTips(nullptr, &both), 0);
+    p.SetTip(1, 1);
+    CQoTipInfo none;
+    EXPECT_EQ(ExpandRecordTips(&p, &none), 0);
+}
+
+}  // namespace
