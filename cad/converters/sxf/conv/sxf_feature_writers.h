@@ -21,6 +21,11 @@ struct SxfWriteTarget {
 // record walk under a copy of the context: the walk's result (negative: failed).
 int SxfWriteRecords(CQoFig* fig, int dtbNo, std::uint32_t flags, const CQoSxfRegParam& context);
 
+// SXF codes start at 1: a code that is not there (0 or less) is written as 1.
+inline int SxfAtLeastOne(int code) {
+    return code > 0 ? code : 1;
+}
+
 // The layer, colour, line-type and width codes of a geometric feature (a point marker
 // takes layer and colour only).
 void SxfSetFeatureCodes(QoSxfFeatureRecord& f, int layer, int colour, int lineType, int width);

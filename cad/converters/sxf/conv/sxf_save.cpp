@@ -188,10 +188,6 @@ int SxfLayerCode(const WalkContext& w, const CQoDtbRecord& record) {
     return w.param->pConv->GetLayerNo(w.figure, w.dtbNo, record);
 }
 
-int AtLeastOne(int code) {
-    return code > 0 ? code : 1;
-}
-
 int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data);
 
 const char* const kUnnamedNodes[] = {"BaseModule::Group::Unit::", "BaseModule::Union::Unit::",
@@ -343,7 +339,7 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
     }
     ColorInfo colors;
     w->figure->GetFigInt()->GetColorInfo(&colors);
-    const int layer = AtLeastOne(SxfLayerCode(*w, *record));
+    const int layer = SxfAtLeastOne(SxfLayerCode(*w, *record));
     const SxfWriteTarget target{&local, w->figure, w->dtbNo};
     if (kind == kEtypePoint && local.hAssembly != 0) {
         // Markers and undefined symbols have features of their own; their answers do not
@@ -370,7 +366,7 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
             const int lineType =
                 kind == kEtypePoint ? 1 : conv.FindLineTypeCode(w->figure, record->GetLineStyle());
             const int width = conv.GetPenWidthCode(record->GetPen() & 15);
-            SxfSetFeatureCodes(f, layer, AtLeastOne(colour), AtLeastOne(lineType), AtLeastOne(width));
+            SxfSetFeatureCodes(f, layer, SxfAtLeastOne(colour), SxfAtLeastOne(lineType), SxfAtLeastOne(width));
             const int added = qoSXFAddFeature(local.hAssembly, &f);
             SxfFreeFeaturePoints(f);
             return added > 0 ? 0 : -1;
@@ -385,8 +381,8 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
             if (qoSxfRecordToCurve(record, text, &f) == 0) return -1;
             f.text.layer = layer;
             f.text.color =
-                AtLeastOne(conv.FindColorCode(colors, c->Info.Attr.ColorNo, c->Info.Attr.Pen));
-            f.text.font = AtLeastOne(font);
+                SxfAtLeastOne(conv.FindColorCode(colors, c->Info.Attr.ColorNo, c->Info.Attr.Pen));
+            f.text.font = SxfAtLeastOne(font);
             f.text.slant = slant;
             if (text.IsEmpty()) return 0;
             // SXF gives a text the width of its whole string.
@@ -669,7 +665,7 @@ int CQoSfcConv::WriteBackgroundColor(CQoFig* fig, std::int32_t sheet) {
     QoSxfPoint square[5] = {{10, -30}, {30, -30}, {30, -10}, {10, -10}, {10, -30}};
     QoSxfFeatureRecord outline{};
     outline.kind = kQoSxfPolyline;
-    outline.polyline = {1, AtLeastOne(m_nDefColorCode), m_nDefLineTypeCode, m_nDefWidthCode, 0, 5, square};
+    outline.polyline = {1, SxfAtLeastOne(m_nDefColorCode), m_nDefLineTypeCode, m_nDefWidthCode, 0, 5, square};
     if (qoSXFAddFeature(curveId, &outline) == 0) return 0;
     QoSxfFeatureRecord hatch{};
     hatch.kind = kQoSxfHatchDefined;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "cad/converters/sxf/conv/sxf_codes.h"
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/conv/sxf_feature_writers.h"
 #include "cad/converters/sxf/procs/sxf_marker.h"
@@ -39,15 +40,6 @@ const char* const kHatchSymbolNames[] = {"sxf_hatch_style_7_symbol", "sxf_hatch_
 
 std::string DefinitionName(const char* name) {
     return std::string(kModule) + kSymbol + name;
-}
-
-double Reduce360(double angle) {
-    const double a = std::fmod(angle, 360.0);
-    return a < 0 ? a + 360.0 : a;
-}
-
-int AtLeastOne(int code) {
-    return code > 0 ? code : 1;
 }
 
 // The line attribute of the members of the built-in symbols.
@@ -282,15 +274,15 @@ int CQoSfcConv::WriteHatchSymbol(std::uint32_t, CQoDtbRecord* record, const SxfW
     QoSxfFeatureRecord f{};
     f.kind = kQoSxfSymbolDefined;
     QoSxfSymbolDefinedBody& s = f.symbolDefined;
-    s.layer = AtLeastOne(conv.GetLayerNo(target.figure, target.dtbNo, *record));
+    s.layer = SxfAtLeastOne(conv.GetLayerNo(target.figure, target.dtbNo, *record));
     qoCopyString(s.name, node + std::strlen(kModule) + std::strlen(kSymbol), kQoSxfTextSize, 1);
     s.x = attr->ExAttr.Pos.x;
     s.y = attr->ExAttr.Pos.y;
-    s.angle = Reduce360(attr->ExAttr.Angle);
+    s.angle = NormalizeAngle360(attr->ExAttr.Angle);
     s.scale = attr->ExAttr.Zoom.x;
     if (attr->Color >= 1) {
         s.colorFlag = 1;
-        s.color = AtLeastOne(conv.FindColorCode(ColoursOf(target.figure), attr->Color, attr->Pen < 0 ? 0 : attr->Pen));
+        s.color = SxfAtLeastOne(conv.FindColorCode(ColoursOf(target.figure), attr->Color, attr->Pen < 0 ? 0 : attr->Pen));
     }
     return qoSXFAddFeature(target.param->hAssembly, &f);
 }
@@ -303,8 +295,8 @@ int CQoSfcConv::WriteUndefinedSymbol(std::uint32_t, CQoDtbRecord* record, const 
     QoSxfFeatureRecord f{};
     f.kind = kQoSxfSymbolDefined;
     QoSxfSymbolDefinedBody& s = f.symbolDefined;
-    s.layer = AtLeastOne(conv.GetLayerNo(target.figure, target.dtbNo, *record));
-    s.color = AtLeastOne(conv.FindColorCode(ColoursOf(target.figure), record->GetColorNo(), record->GetPen()));
+    s.layer = SxfAtLeastOne(conv.GetLayerNo(target.figure, target.dtbNo, *record));
+    s.color = SxfAtLeastOne(conv.FindColorCode(ColoursOf(target.figure), record->GetColorNo(), record->GetPen()));
     s.colorFlag = p->colorFlag;
     if (p->colorFlag == 1) s.color = p->color;
     qoCopyString(s.name, p->name, kQoSxfTextSize, 1);
@@ -312,7 +304,7 @@ int CQoSfcConv::WriteUndefinedSymbol(std::uint32_t, CQoDtbRecord* record, const 
     record->GetDtPoint(&at);
     s.x = at.x;
     s.y = at.y;
-    s.angle = Reduce360(p->angle);
+    s.angle = NormalizeAngle360(p->angle);
     s.scale = p->scale;
     const int added = qoSXFAddFeature(target.param->hAssembly, &f);
     if (added == 0 && target.param->pSync != nullptr) {
@@ -386,8 +378,8 @@ int CQoSfcConv::WriteMarker(CQoDtbRecord* record, const SxfWriteTarget& target) 
         const CQoSxfMarkerRec::_MParam* p = SxfMarkerParam(*record);
         if (p == nullptr || p->kind < 0 || p->kind > 6) return 0;
         m.markerCode = p->kind + 1;
-        m.layer = AtLeastOne(conv.GetLayerNo(target.figure, target.dtbNo, *record));
-        m.color = AtLeastOne(conv.FindColorCode(colors, record->GetColorNo(), record->GetPen()));
+        m.layer = SxfAtLeastOne(conv.GetLayerNo(target.figure, target.dtbNo, *record));
+        m.color = SxfAtLeastOne(conv.FindColorCode(colors, record->GetColorNo(), record->GetPen()));
         DPoint at{};
         record->GetDtPoint(&at);
         m.x = at.x;
@@ -403,8 +395,8 @@ int CQoSfcConv::WriteMarker(CQoDtbRecord* record, const SxfWriteTarget& target) 
             }
         const _ArrangeExAttr2* attr = m.markerCode != 0 ? PlacementAttr(record) : nullptr;
         if (attr == nullptr || std::strcmp(attr->Sign, "AG2") != 0) return 0;
-        m.layer = AtLeastOne(conv.GetLayerNo(target.figure, target.dtbNo, *record));
-        m.color = AtLeastOne(conv.FindColorCode(colors, attr->Color, 0));
+        m.layer = SxfAtLeastOne(conv.GetLayerNo(target.figure, target.dtbNo, *record));
+        m.color = SxfAtLeastOne(conv.FindColorCode(colors, attr->Color, 0));
         m.x = attr->ExAttr.Pos.x;
         m.y = attr->ExAttr.Pos.y;
         m.rotation = attr->ExAttr.Angle;

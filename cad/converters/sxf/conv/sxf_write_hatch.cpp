@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/converters/sxf/conv/sxf_codes.h"
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/conv/sxf_feature_record.h"
 #include "cad/converters/sxf/conv/sxf_feature_writers.h"
@@ -33,23 +34,14 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double Reduce360(double angle) {
-    const double a = std::fmod(angle, 360.0);
-    return a < 0 ? a + 360.0 : a;
-}
-
-int AtLeastOne(int code) {
-    return code > 0 ? code : 1;
-}
-
 // The SXF codes of one loop or line set.
 struct Codes {
     int colour, lineType, width;
 };
 
 Codes CodesOf(const CQoSfcConv& conv, CQoFig* fig, const ColorInfo& colors, const _HatchAttr& attr) {
-    return {AtLeastOne(conv.FindColorCode(colors, attr.ColorNo, attr.Pen)),
-            AtLeastOne(conv.FindLineTypeCode(fig, attr.Style)), AtLeastOne(conv.GetPenWidthCode(attr.Pen & 15))};
+    return {SxfAtLeastOne(conv.FindColorCode(colors, attr.ColorNo, attr.Pen)),
+            SxfAtLeastOne(conv.FindLineTypeCode(fig, attr.Style)), SxfAtLeastOne(conv.GetPenWidthCode(attr.Pen & 15))};
 }
 
 // The records of one boundary element: a line as a two-point polyline (as a curve
@@ -169,7 +161,7 @@ int WriteOutlineGroup(HatchTarget& h, const CQoElemLoopArray& group) {
     switch (p.Type) {
         case CQoHatching::Fill:
             f.kind = kQoSxfHatchFill;
-            f.hatchFill = {h.layer, AtLeastOne(h.conv.FindColorCode(h.colors, p.Fill.Attr.ColorNo, p.Fill.Attr.Pen)),
+            f.hatchFill = {h.layer, SxfAtLeastOne(h.conv.FindColorCode(h.colors, p.Fill.Attr.ColorNo, p.Fill.Attr.Pen)),
                            ids[0], k, innerIds};
             break;
         case CQoHatching::Line2: {
@@ -184,7 +176,7 @@ int WriteOutlineGroup(HatchTarget& h, const CQoElemLoopArray& group) {
                 b.lineTypes[i] = codes.lineType;
                 b.lineWidths[i] = codes.width;
                 b.spacings[i] = set.Pitch;
-                b.angles[i] = Reduce360(set.Angle);
+                b.angles[i] = NormalizeAngle360(set.Angle);
                 b.starts[i] = {p.SxfLine.Base.x + set.Offset.x, p.SxfLine.Base.y + set.Offset.y};
             }
             b.outerId = ids[0];
@@ -209,7 +201,7 @@ int WriteOutlineGroup(HatchTarget& h, const CQoElemLoopArray& group) {
                     b.lineWidths[i] = codes.width;
                     b.spacings[i] = p.Line.Pitch[0];
                     b.starts[i] = {p.Line.Base.x + offset * std::cos(normal), p.Line.Base.y + offset * std::sin(normal)};
-                    b.angles[i] = Reduce360(p.Line.Angle[a]);
+                    b.angles[i] = NormalizeAngle360(p.Line.Angle[a]);
                 }
             }
             b.outerId = ids[0];
@@ -230,14 +222,14 @@ int WriteOutlineGroup(HatchTarget& h, const CQoElemLoopArray& group) {
             f.kind = kQoSxfHatchTiles;
             QoSxfHatchTilesBody& b = f.hatchTiles;
             b.layer = h.layer;
-            b.tileColor = AtLeastOne(h.conv.FindColorCode(h.colors, p.Pattern.Attr.ColorNo, p.Pattern.Attr.Pen));
+            b.tileColor = SxfAtLeastOne(h.conv.FindColorCode(h.colors, p.Pattern.Attr.ColorNo, p.Pattern.Attr.Pen));
             b.color = b.tileColor;
             qoCopyString(b.name, name.c_str(), kQoSxfTextSize, 1);
             b.originX = p.Pattern.Base.x;
             b.originY = p.Pattern.Base.y;
             b.scaleX = p.Pattern.Zoom.x;
             b.scaleY = p.Pattern.Zoom.y;
-            b.rotation = Reduce360(p.Pattern.Angle);
+            b.rotation = NormalizeAngle360(p.Pattern.Angle);
             b.repeat1Length = p.Pattern.Pitch[0].PitchDist * p.Pattern.Zoom.x;
             b.repeat2Length = p.Pattern.Pitch[1].PitchDist * p.Pattern.Zoom.y;
             double a1 = p.Pattern.Pitch[0].PitchAngle, a2 = p.Pattern.Pitch[1].PitchAngle;
@@ -249,8 +241,8 @@ int WriteOutlineGroup(HatchTarget& h, const CQoElemLoopArray& group) {
             } else if (a1 == a2 || std::fabs(a1 - a2) == 360) {
                 a2 += 90;
             }
-            b.repeat1Angle = Reduce360(a1);
-            b.repeat2Angle = Reduce360(a2);
+            b.repeat1Angle = NormalizeAngle360(a1);
+            b.repeat2Angle = NormalizeAngle360(a2);
             b.outerId = ids[0];
             b.innerCount = k;
             b.innerIds = innerIds;
@@ -322,7 +314,7 @@ int CQoSfcConv::WriteHatching(std::uint32_t, CQoDtbRecord* record, const SxfWrit
     const _HatchInfo* info = hatching.GetInfo();
     if (info == nullptr || info->nLoop <= 0) return 0;
     CQoSfcConv& conv = *target.param->pConv;
-    HatchTarget h{target, conv, hatching, info->Param, {}, AtLeastOne(conv.GetLayerNo(target.figure, target.dtbNo, *record))};
+    HatchTarget h{target, conv, hatching, info->Param, {}, SxfAtLeastOne(conv.GetLayerNo(target.figure, target.dtbNo, *record))};
     target.figure->GetFigInt()->GetColorInfo(&h.colors);
     const _HatchParam& p = info->Param;
     if (p.Type == CQoHatching::Pattern2) return 0;
@@ -401,10 +393,10 @@ int CQoSfcConv::WriteAreaControlCurves(CQoHatching& hatching, const SxfWriteTarg
             for (CQoDtbRecord& r : ElementRecords(e, false, line, info->Param.Layer)) {
                 QoSxfFeatureRecord f{};
                 if (qoSxfRecordToCurve(&r, nullptr, &f) == 0) return -1;
-                SxfSetFeatureCodes(f, AtLeastOne(conv.GetLayerIndex(static_cast<int>(info->Param.Layer))),
-                                   AtLeastOne(conv.FindColorCode(colors, attr.ColorNo, attr.Pen)),
-                                   AtLeastOne(conv.FindLineTypeCode(target.figure, attr.Style)),
-                                   AtLeastOne(conv.GetPenWidthCode(attr.Pen & 15)));
+                SxfSetFeatureCodes(f, SxfAtLeastOne(conv.GetLayerIndex(static_cast<int>(info->Param.Layer))),
+                                   SxfAtLeastOne(conv.FindColorCode(colors, attr.ColorNo, attr.Pen)),
+                                   SxfAtLeastOne(conv.FindLineTypeCode(target.figure, attr.Style)),
+                                   SxfAtLeastOne(conv.GetPenWidthCode(attr.Pen & 15)));
                 qoSXFAddFeature(target.param->hAssembly, &f);
                 SxfFreeFeaturePoints(f);
             }
