@@ -404,7 +404,9 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
                 if (local.hAssembly != 0) CQoSfcConv::WriteHatching(0, record, target);
                 return 0;
             }
-            if (type == 3 && name != nullptr && local.hAssembly != 0) {
+            // The marker and tile symbols SXF names have no definitions in the file: a
+            // definition writes nothing, a placement its one feature.
+            if (type == 3 && name != nullptr) {
                 if (std::strncmp(name, "BaseModule::Symbol::SXF_MARKER_", 31) == 0) {
                     CQoSfcConv::WriteMarker(record, target);
                     return 0;
