@@ -21,6 +21,7 @@
 
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/options/sxf_option_sheet.h"
+#include "platform/files/test_folder.h"
 
 namespace {
 
@@ -39,10 +40,11 @@ void WhenShown(std::function<void(QDialog*)> act) {
 
 // The converter with a parameter file of its own holding output version 2.
 struct Options {
+    // A config folder of the test's own: the registration file is written there.
+    platform::files::TestFolder folder{"savrel-options"};
+    platform::files::ScopedEnv config{"XDG_CONFIG_HOME", folder.path().c_str()};
     Options() : conv(SavrelSfcConverter()) {
-        // A file of each test's own: the tests may run side by side.
-        const std::string own = std::string("option_sheet_") +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".prm";
+        const std::string own = "option_sheet.prm";
         saved = {conv.m_nOutputVer, conv.m_nReadOption, conv.m_bInitialized, conv.m_strParamName};
         conv.m_nOutputVer = 2;
         conv.m_strParamName = own.c_str();
@@ -117,7 +119,7 @@ TEST(OptionSheet, CancelCloseAndEscapeReadTheOpeningFileBack) {
         });
         EXPECT_EQ(options.conv.DoProperty(nullptr, 0), 0);
         EXPECT_EQ(options.conv.m_nOutputVer, 2);
-        EXPECT_EQ(options.conv.m_strParamName.str().rfind("option_sheet_", 0), 0u);
+        EXPECT_EQ(options.conv.m_strParamName, CString("option_sheet.prm"));
     }
 }
 
@@ -154,6 +156,57 @@ TEST(OptionSheet, PagesExchangeTheirValuesAndShowNoHelp) {
     EXPECT_EQ(options.conv.m_nReadOption, 2u);
     EXPECT_EQ(options.conv.m_nOutputVer, -1);
     EXPECT_EQ(sheet.m_wFontSize, 9);
+}
+
+TEST(OptionSheet, TheParameterFileRowWhenTheFlagsAskForIt) {
+    Options options;
+    for (const std::uint32_t flags : {0u, 1u, 7u}) {
+        SCOPED_TRACE(flags);
+        CQoSxfConvPropSheet sheet("sheet");
+        sheet.m_pConverter = &options.conv;
+        CQoSxfPropPageSave save;
+        save.SetConverter(&options.conv);
+        sheet.AddPage(&save);
+        sheet.m_nOptionFlags = flags;
+        WhenShown([&](QDialog* dialog) {
+            auto* list = qobject_cast<QComboBox*>(Child(dialog, 1102));
+            EXPECT_EQ(Child(dialog, 1101) != nullptr, (flags & 1u) != 0);
+            EXPECT_EQ(list != nullptr, (flags & 1u) != 0);
+            EXPECT_EQ(Child(dialog, 1103) != nullptr, (flags & 2u) != 0);
+            EXPECT_EQ(Child(dialog, 1104) != nullptr, (flags & 4u) != 0);
+            if (list != nullptr) {
+                EXPECT_EQ(list->count(), 1);
+                EXPECT_EQ(list->currentText(), QStringLiteral("default"));
+            }
+            if (QWidget* copy = Child(dialog, 1103), *remove = Child(dialog, 1104); copy && remove)
+                EXPECT_LT(copy->geometry().right(), remove->geometry().left());
+            qobject_cast<QPushButton*>(Child(dialog, IDCANCEL))->click();
+        });
+        EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    }
+}
+
+TEST(OptionSheet, CancelWithoutAFileAtOpeningRecordsTheCurrentOne) {
+    Options options;
+    CQoSfcConv& conv = options.conv;
+    CQoSxfConvPropSheet sheet("sheet");
+    sheet.m_pConverter = &conv;
+    CQoSxfPropPageSave save;
+    save.SetConverter(&conv);
+    sheet.AddPage(&save);
+    const CString chosen = conv.m_strParamName;
+    conv.m_strParamName.Empty();
+    WhenShown([&](QDialog* dialog) {
+        // A file is chosen while the sheet is open.
+        conv.m_strParamName = chosen;
+        qobject_cast<QPushButton*>(Child(dialog, IDCANCEL))->click();
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    conv.m_strParamName.Empty();
+    conv.m_nOutputVer = 0;
+    EXPECT_EQ(conv.LoadRegistration(), 1);
+    EXPECT_EQ(conv.m_strParamName, chosen);
+    EXPECT_EQ(conv.m_nOutputVer, 2);
 }
 
 // Both pages side by side, for a look at the layout and the fonts: run under Xvfb with
