@@ -413,10 +413,12 @@ int CQoSfcConv::GetRasterKind(CQoPicture* picture) {
     const bool tiff = format == kPictureTiffMono || format == kPictureTiff;
     // A linked file (the header's loaded-from-file bit) of a kind SXF takes is copied.
     if (tiff || format == kPictureJpeg) {
-        const _PictureExtraHeader* header = picture->GetPictureHeader(0);
+        // The attached picture's copy of its entry's header: asking the figure for the
+        // entry itself would count one more user of the image.
+        const _PictureExtraHeader& header = picture->RefHeader();
         const char* file = picture->GetFileName();
         std::error_code ec;
-        if (header != nullptr && (header->Flags & kPicHeadLoaded) != 0 && file != nullptr && *file != '\0' &&
+        if ((header.Flags & kPicHeadLoaded) != 0 && file != nullptr && *file != '\0' &&
             std::filesystem::exists(platform::text::ToUtf8(file), ec))
             return tiff ? kPictureTiffMono : kPictureJpeg;
     }

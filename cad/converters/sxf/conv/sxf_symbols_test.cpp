@@ -126,6 +126,7 @@ bool WriteDrawing(const std::string& path) {
         features.push_back(m);
     }
     features.push_back(Symbol("sxf_hatch_style_8_symbol", 7, 30, 1));
+    features.push_back(Symbol("sxf_hatch_style_8_symbol", 8, -30, 0));
     features.push_back(Symbol("north_arrow", 9, -90, 1));
     for (const QoSxfFeatureRecord& f : features)
         if (qoSXFAddFeature(0, &f) <= 0) return false;
@@ -260,7 +261,7 @@ TEST(SymbolsAndHatches, ReadIntoTheFigure) {
     }
     EXPECT_EQ(c.undefined, 1);
     EXPECT_EQ(c.undefinedName, "north_arrow");
-    EXPECT_EQ(c.placements, 1);  // the tile symbol placed
+    EXPECT_EQ(c.placements, 2);  // the tile symbol placed twice
     // The marker symbols made for the read go with the read's packing while nothing
     // places them.
     EXPECT_EQ(MarkerDefinitions(fig), 0);
@@ -356,6 +357,8 @@ TEST(SymbolsAndHatches, SavedAndReadBack) {
         EXPECT_TRUE(Has(lines, "marker " + std::to_string(code) + " (" + std::to_string(10 * code) +
                                    ",20) rot=15 scale=1.5"));
     EXPECT_TRUE(Has(lines, "symbol sxf_hatch_style_8_symbol (7,5) angle=30 scale=2 flag=1 color=3"));
+    // Without a colour of its own the placement goes out without one.
+    EXPECT_TRUE(Has(lines, "symbol sxf_hatch_style_8_symbol (8,5) angle=330 scale=2 flag=0 color=0"));
     // The placeholder keeps its name and colour; -90 goes out as 270.
     EXPECT_TRUE(Has(lines, "symbol north_arrow (9,5) angle=270 scale=2 flag=1 color=3"));
 
