@@ -17,6 +17,7 @@
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/search/qo_hatching.h"
+#include "platform/mfc/exceptions.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -195,7 +196,13 @@ int CQoSfcConv::ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadCon
             return 1;
         case kQoSxfSymbolDefined:
             // A symbol that cannot be kept is logged; the rest of the drawing still reads.
-            ReadSymbol(ctrl, dtbNo, feature, context->sync, &context->figure);
+            // A layer code outside the map stops the read, as for every other feature (no
+            // exception goes back through the exchange).
+            try {
+                ReadSymbol(ctrl, dtbNo, feature, context->sync, &context->figure);
+            } catch (const CInvalidArgException&) {
+                return 0;
+            }
             return 1;
         default:
             break;
