@@ -355,8 +355,7 @@ void CZuCvProcCtrl::Start(CQoFig* fig, CQoDtb* sheet, bool move) {
     if (move) LoopData(&pSxfAttrProc, reinterpret_cast<long>(this));
 }
 
-template <class Pass>
-int CZuCvProcCtrl::RunUndoable(CQoFig* fig, Pass pass) {
+int CZuCvProcCtrl::RunUndoable(CQoFig* fig, const std::function<int()>& pass) {
     CQoFig* dir = fig != nullptr ? fig : GetFigSrc();
     CQoUndoCtrl* undo = dir != nullptr ? dir->GetUndoCtrl() : nullptr;
     const bool own = undo != nullptr && undo->IsEnable() != 0 && undo->IsStarted() == 0 &&

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "cad/convkernel/process/zucv_fig_attr_conv.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
@@ -121,6 +122,19 @@ public:
     static void DoModifyDtb(CQoFig* fig, CQoDtb* dtb);
     static void DoLinkReleaseDtb(CQoFig* fig, CQoDtb* dtb);
 
+    // --- cut move and cut delete ------------------------------------------------------------
+    // The cut selection's pieces move (with this control's settings and the look sheet),
+    // the cut elements keep what lies outside them, elements wholly inside move as they
+    // are. In an undo block of its own where one can be had; a failed move is reported
+    // (its negative result), nothing is deleted after it and the block is undone. 1.
+    int CutMove(CQoFig* fig, CQoDtb* sheet, CQoDtb* dtb, CQoWorkDtb& cut);
+    // Dimensions and curves of the selection turned into plain converter elements, then
+    // the kernel's cut deletion; its result.
+    int CutDelete(CQoWorkDtb& cut);
+    // The SXF attributes of really cut elements and of their pieces removed; non-zero when
+    // a cut element lost one.
+    int PreCutDeleteRemoveSxfAttr(CQoWorkDtb& cut);
+
     // --- placed parts, SXF figure IDs and link append -------------------------------------
     // A placed part copied into another drawing gets its definition there: one of the
     // same name, else a copy (nested definitions first); its pen follows by width. 1 for a
@@ -190,6 +204,7 @@ public:
     int MoveProc(std::uint32_t flags, CQoDtbRecord* rec, CQoProcCtrl* ctrl) override;
 
 protected:
+    void PreCutDeleteDimConvProc(CQoWorkDtb& cut);
     // The postponed pictures; -1 when none was postponed.
     int PicMove(CQoFig* fig, CQoDtb* dtb);
     int PicCopy(CQoFig* fig, CQoDtb* dtb, int count);
@@ -215,8 +230,7 @@ private:
     int BuildSxfDocument(CQoFig* fig, int flags);
     // The kernel's pass in an undo block of its own where one can be had; a failed pass
     // is undone.
-    template <class Pass>
-    int RunUndoable(CQoFig* fig, Pass pass);
+    int RunUndoable(CQoFig* fig, const std::function<int()>& pass);
     int MoveWithSheet(CQoFig* fig, CQoDtb* dtb, bool sheetGiven);
     int CopyWithSheet(CQoFig* fig, CQoDtb* dtb, int count);
     // The placed part's definition number in the destination, copied there when missing.

@@ -213,6 +213,8 @@ protected:
     int LoopData(ReadProc fn, long data);
     // The parameters of copy n from the saved ones p.
     void ParamCountChange(const PROCPARAM* p, int n);
+    // Switches the given operation flags off (the exchange values stay as they were set).
+    void ParamFlagsOff(std::uint32_t bits) { m_Param.Flags &= ~bits; }
 
     // Tests put a converter double here; the controller's own one otherwise.
     CQoFigAttrConv* m_pFigAttrConv = &m_FigAttrConv;
