@@ -13,6 +13,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "platform/mfc/mfc_string.h"
 
+class CDtPoint;
 class CQoDtbCtrl;
 class CStringArray;
 class CZuCvEntityProc;
@@ -277,6 +278,30 @@ public:
     // 1 when the record carries a tag whose figure ID is also that of the previous or the
     // next record: one of several records of one SXF figure.
     int IsSxfAttrNodeElem();
+    // 1 when no live child of the node carries a tag; 0 when one does or for no node.
+    int IsChildNonSxfAttr() const;
+    // The element number of the ancestor that holds the SXF attribute: with mode 0 the
+    // nearest ancestor with a tag, else the nearest SXF attribute node (210) with one; 0
+    // when none. depth (may be null) grows by each level climbed.
+    int GetSxfAttrNodeElemNo(int mode, int* depth) const;
+    // The nearest SXF attribute resolve node (213) above the record; -1 when none.
+    int GetSxfAttrNodeResolveElemNo(int* depth) const;
+    int HasFatherSxfAttr() const { return GetSxfAttrNodeElemNo(0, nullptr) > 0 ? 1 : 0; }
+    int IsSxfAttrNodeElemChild() const { return GetSxfAttrNodeElemNo(1, nullptr) > 0 ? 1 : 0; }
+    int IsSxfAttrNodeResolveElemChild() const { return GetSxfAttrNodeResolveElemNo(nullptr) > 0 ? 1 : 0; }
+
+    // --- dimensions and vertex edits -------------------------------------------------
+    // For a record inside a dimension: the outermost dimension node into out, 1; else 0.
+    int GetFatherDimTop(CQoDtbRecord& out) const;
+    // Vertex edits of polylines by the record sub-entity process; without one a part of
+    // a line dimension (father 101, 102, 103, 108) moves by the line process and one of a
+    // leader or balloon (106, 107) by the polyline process, and the other edits go to the
+    // polyline process inside a leader or balloon. 0 when no process takes them.
+    int CanMovePass(CDtPoint from, CDtPoint to);
+    int CanDeletePass(CDtPoint at, int* a, int* b, int* c);
+    int DeletePass(int a, int b, int c);
+    int CanAddPass(CDtPoint at, int* a, int* b, int* c);
+    int AddPass(CDtPoint at, int a, int b, int c);
 
     // --- geometric edits ---------------------------------------------------------------
     // The kernel's edits with the converter rules: a dimension part that the kernel's
@@ -304,6 +329,11 @@ public:
     int GetDimTextAuto() const;
 
 protected:
+    // 1 when the outermost dimension above the record is a leader (106) or balloon (107).
+    int TopDimNodeIsLeaderOrBalloon() const;
+    // The process of the vertex edits other than a move: the record's own, else the
+    // polyline process inside a leader or balloon; null.
+    CCarrowbySubEntityProc* PassProc() const;
     // A view of another record's bytes, for the record kinds' own View.
     struct ViewTag {};
     CZuCvRecord(CQoDtbRecord& record, ViewTag);
