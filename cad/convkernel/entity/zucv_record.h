@@ -275,6 +275,26 @@ public:
     int SetSxfFigureID(const char* id);
     // Removes every target set of the tag (and attribute sets left empty); 1, 0 without.
     int RemoveSxfTargetAttr();
+    // The figure name, for a tag that is no ATRS; 0 otherwise.
+    int GetFigureName(CString* name) const;
+    // Makes the tag an ATRS (figure ID kept from an existing tag, a new one from the
+    // drawing's SXF document when none is given; a plain tag loses its sets first): header
+    // type 2 with the three values and an empty fourth, no figure name.
+    int SetSxfAttrS(const char* id, const char* value1, const char* value2, const char* value3);
+    int GetSxfAttrS(CString* id, CString* value1, CString* value2, CString* value3) const;
+    // The same for an ATRU: its figure name and header type 1 with the four values.
+    int SetSxfAttrU(const char* id, const char* name, const char* value1, const char* value2, const char* value3,
+                    const char* value4);
+    int GetSxfAttrU(CString* id, CString* name, CString* value1, CString* value2, CString* value3,
+                    CString* value4) const;
+    // With anySet: 1 when the tag has a target set; else 1 when it has the target
+    // attribute. 0 without a tag.
+    int HasSxfTargetAttr(int anySet) const;
+    // The contour attribute ("等高線"): its figure name, value and unit (null: kept).
+    // A record without it becomes an ATRU carrying it. 1.
+    int SetContourData(const char* name, const char* value, const char* unit);
+    int GetContourData(CString* name, CString* value, CString* unit) const;
+    int IsZuCvContourData() const { return GetContourData(nullptr, nullptr, nullptr); }
     // 1 when the record carries a tag whose figure ID is also that of the previous or the
     // next record: one of several records of one SXF figure.
     int IsSxfAttrNodeElem();
