@@ -17,6 +17,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/dtb/qo_work_dtb.h"
+#include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
@@ -155,6 +156,62 @@ int CZuCvGroupSch::SchLineElem(CQoSch* sch, CQoFig* fig, int layer, const DtLine
     else
         sch->SchElem(layer);
     sch->SetMode(saved);
+    return 1;
+}
+
+namespace {
+
+struct CharSearch {
+    CQoSch* sch;
+    CQoFig* fig;
+    DtLine line;
+};
+
+// A text the line touches: its laid-out area on the layout paper holds an end of the
+// line or crosses it.
+bool LineMeetsText(const CharSearch& search, const CQoDtbRecord& rec) {
+    DPoint base{};
+    ChrInfo info{};
+    int style = 0;
+    if (rec.GetDtChar(&base, &info, &style) == 0) return false;
+    if (const ArrangeParam* p = rec.GetDtb() != nullptr ? rec.GetDtb()->GetArrangeParam() : nullptr) {
+        base = GetScaleToLayoutPoint(base, p->Zoom, p->Pos, p->Angle);
+        info.Slope = std::fmod(std::fmod(info.Slope + p->Angle, 360.0) + 360.0, 360.0);
+    }
+    std::uint32_t length = 0;
+    const char* text = rec.GetDtCharString(&length);
+    const DPoint unit{1.0, 1.0};
+    CQoElem area;
+    if (qoText2CheckElem(search.fig, &unit, &base, &info, text, &area) == 0) return false;
+    const DtPolyLine* outline = area;
+    if (outline == nullptr || outline->Count < 3) return false;
+    CDtPolyLine closed(outline->Points, outline->Count, 1);
+    if (closed.IsInSide(&search.line.Start) != 0 || closed.IsInSide(&search.line.End) != 0) return true;
+    for (int i = 0; i < outline->Count; ++i) {
+        const DtLine side{outline->Points[i], outline->Points[(i + 1) % outline->Count]};
+        DPoint at{};
+        if (qoCalIns2l(&search.line, &side, &at) == 0) return true;
+    }
+    return false;
+}
+
+int SchElemCharProc(std::uint32_t flags, CQoDtbRecord* rec, long data) {
+    const auto* search = reinterpret_cast<const CharSearch*>(data);
+    if (rec->IsNodeType() != 0) return rec->LoopChildLink(flags, &SchElemCharProc, data) < 0 ? -1 : 0;
+    if (rec->IsCharType() == 0 || !LineMeetsText(*search, *rec)) return 0;
+    const std::uint32_t father = rec->GetDtbRecordPtr()->Rec.Link.Father;
+    const SchElem hit{rec->GetDtb(), father != 0 ? father : rec->GetElemNo(), 0.0};
+    search->sch->SchElemEntry(&hit);
+    return 0;
+}
+
+}  // namespace
+
+int CZuCvGroupSch::SchLineElemChar(CQoSch* sch, CQoFig* fig, int, const DtLine* line) {
+    CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
+    if (sch == nullptr || line == nullptr || ctrl == nullptr) return 1;
+    CharSearch search{sch, fig, *line};
+    ctrl->LoopRead(ctrl->GetActiveDtbNo(), 0x500, &SchElemCharProc, reinterpret_cast<long>(&search), 1);
     return 1;
 }
 

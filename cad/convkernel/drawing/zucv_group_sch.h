@@ -92,6 +92,9 @@ public:
                            int unused);
     static int SchRectElem(CQoSch* sch, CQoFig* fig, int layer, const DRect* rect, std::uint32_t modeBits, int unused);
     static int SchLineElem(CQoSch* sch, CQoFig* fig, int layer, const DtLine* line, std::uint32_t modeBits, int unused);
+    // Adds the texts of the active database that the line (on the layout paper) crosses
+    // or starts or ends in to the search's hits, a text inside a node by its father. 1.
+    int SchLineElemChar(CQoSch* sch, CQoFig* fig, int layer, const DtLine* line);
 
     // --- cutting -------------------------------------------------------------------------
     void AttachDtbs(CZuCvWorkDtbList* list) { m_pDtbs = list; }

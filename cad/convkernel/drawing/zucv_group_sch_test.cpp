@@ -146,6 +146,32 @@ TEST_F(GroupSch, PickedSegmentsOfAClosedPolylineRespectTheRing) {
     EXPECT_EQ(Entries(g).size(), 2u);
 }
 
+TEST_F(GroupSch, TextsCrossedByALineAreHitByTheirNode) {
+    const auto text = [&](DPoint at) {
+        ChrInfo info{};
+        info.Height = 5;
+        info.Width = 5;
+        return fig.GetDtbCtrl()->Write(paper->GetDtbNo(), 1, at, info, "ABC");
+    };
+    const long alone = text({10, 10});
+    std::uint32_t node = 0;
+    fig.GetDtbCtrl()->WriteNodeBegin(paper->GetDtbNo(), 1, "BaseModule::Group::T", 0, &node);
+    text({100, 10});
+    fig.GetDtbCtrl()->WriteNodeEnd(paper->GetDtbNo(), -2);
+    const auto hits = [&](DtLine line) {
+        CZuCvGroupSch g;
+        CQoSch sch(&fig, -1);
+        sch.ResetSchElem();
+        g.SchLineElemChar(&sch, &fig, -1, &line);
+        std::vector<std::uint32_t> out;
+        for (const SchElem& h : sch.GetDataSchElem()) out.push_back(h.ElemNo);
+        return out;
+    };
+    EXPECT_EQ(hits({{0, 12}, {300, 12}}), (std::vector<std::uint32_t>{static_cast<std::uint32_t>(alone), node}));
+    EXPECT_EQ(hits({{12, 11}, {12.5, 11.5}}), std::vector<std::uint32_t>{static_cast<std::uint32_t>(alone)});  // inside
+    EXPECT_TRUE(hits({{0, 500}, {300, 500}}).empty());
+}
+
 class CutSearch : public GroupSch {
 protected:
     struct Piece {
