@@ -34,11 +34,15 @@ struct IdTag : SxfFigureTagStub {
     std::string id, name;
     int impType = 0;
     int records = 0;
+    int dtb = 0;
+    std::vector<std::uint32_t> elems;
     int MakeGroupName(CString& out) const override {
         out = id.c_str();
         return 1;
     }
-    int GetElemCount() const override { return records; }
+    int GetElemCount() const override { return static_cast<int>(elems.size()); }
+    int GetDtbNo() const override { return dtb; }
+    std::uint32_t GetElemNo(int i) const override { return elems.at(static_cast<std::size_t>(i)); }
     int WriteToRecord(CQoDtbRecord* rec) override {
         StoreId(*rec, id);
         return 1;
@@ -82,6 +86,8 @@ struct IdDocument : SxfDocumentStub {
                                   tag->id = id;
                               }
                               ++tag->records;
+                              tag->dtb = rec->GetDtbNo();
+                              tag->elems.push_back(rec->GetElemNo());
                               return 0;
                           },
                           reinterpret_cast<long>(this));
@@ -194,6 +200,21 @@ TEST_F(SxfIds, WithinOneDrawingACopyRenamesAndAMoveKeeps) {
     ASSERT_EQ(moved.size(), 4u);
     EXPECT_EQ(moved[2], "A");  // moved records leave the document first: their ID stays
     EXPECT_EQ(moved[3], "A");
+}
+
+TEST_F(SxfIds, TheRecordsOfACopiedFigureAreGatheredInDrawingOrder) {
+    Line(src, plan, "S");
+    Line(src, plan, nullptr);
+    Line(src, plan, "S");
+    Line(src, plan, "D");
+    CZuCvFigAttrConv conv;
+    conv.SetFigSrc(&src);
+    conv.SetFigDir(&src);
+    conv.Reset();
+    conv.AddSxfAttrIDList("S", "D");
+    conv.AdjustSxfAttrNodeOrder();
+    // "S" starts first: its second record now follows its first; "D" is not touched.
+    EXPECT_EQ(Ids(src, plan), (std::vector<std::string>{"S", "S", "", "D"}));
 }
 
 TEST_F(SxfIds, WithoutTheSettingIdsAreLeftAlone) {
