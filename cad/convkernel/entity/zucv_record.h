@@ -295,6 +295,17 @@ public:
     int SetContourData(const char* name, const char* value, const char* unit);
     int GetContourData(CString* name, CString* value, CString* unit) const;
     int IsZuCvContourData() const { return GetContourData(nullptr, nullptr, nullptr); }
+    // Removes the record's SXF attribute: with all (or force for one of several records of
+    // a figure) the entry goes; else a figure the drawing's document still refers to is
+    // kept as an empty ATRU, an SXF attribute, resolve or contour node is dissolved, and
+    // any other entry goes. The record's converter sub-entity processes are told. 1 when
+    // something was removed.
+    int RemoveSxfAttr(int all, int force);
+    // An SXF attribute node or contour node whose children carry no SXF attribute is
+    // dissolved, each child taking the node's tag (with reorder, a top-level node's
+    // children then stand where it stood); 1 when children took it. A node with a single
+    // child and any other record: 0.
+    int ResolveSxfAttrNode(int reorder);
     // 1 when the record carries a tag whose figure ID is also that of the previous or the
     // next record: one of several records of one SXF figure.
     int IsSxfAttrNodeElem();

@@ -1,11 +1,15 @@
 // The converter record's SXF figure tag, read and written through the tag wrappers of the
 // SXF attribute manager.
 #include <memory>
+#include <vector>
 
 #include "cad/convkernel/base/zucv_consts.h"
+#include "cad/convkernel/entity/zucv_entity_proc.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
+#include "platform/mfc/array.h"
 
 namespace {
 
@@ -181,4 +185,74 @@ int CZuCvRecord::IsSxfAttrNodeElem() {
             return 1;
     }
     return 0;
+}
+
+int CZuCvRecord::RemoveSxfAttr(int all, int force) {
+    const bool nodeElem = IsSxfAttrNodeElem() != 0;
+    CZuCvSxfAttributeXMLTag* document = GetZuCvSxfAttrManager()->CreateSxfAttributeXMLTag();
+    if (document != nullptr && GetDtbCtrl() != nullptr) document->BuildFromDtbCtrl(GetDtbCtrl(), 0);
+    int result = 0;
+    if (all != 0 || (force != 0 && nodeElem)) {
+        result = DeleteSubExAttr(kQoSxfFigureTag) != 0 ? 1 : 0;
+    } else if (FigureTag tag = ReadTag(*this)) {
+        const CString id = tag->GetId();
+        if (document != nullptr && (document->HasTarget(id) != 0 || document->HasTargetAttr(id) != 0)) {
+            // Others still name the figure: it stays, empty.
+            result = SetSxfAttrU(id, "", "", "", "", "");
+        } else if (IsZuCvSxfAttrNodeRec() != 0 || IsZuCvSxfAttrResolveNodeRec() != 0 || IsZuCvContourNodeRec() != 0) {
+            result = ZuCvLinkRelease();
+        } else {
+            result = DeleteSubExAttr(kQoSxfFigureTag) != 0 ? 1 : 0;
+        }
+    }
+    if (result != 0) {
+        CStringArray names;
+        GetZuCvSubEntityProcName(&names);
+        bool told = false;
+        for (int i = 0; i < names.GetSize(); ++i) {
+            if (auto* proc = dynamic_cast<CZuCvSubEntityProc*>(qoGetFigManager()->GetSubEntityProc(names[i]))) {
+                proc->RemovedSxfAttr(this);
+                told = true;
+            }
+        }
+        if ((told || force != 0) && GetDtbCtrl() != nullptr && GetElemNo() != 0) GetDtbCtrl()->Update(*this);
+    }
+    GetZuCvSxfAttrManager()->DeleteSxfAttributeXMLTag(document);
+    return result;
+}
+
+int CZuCvRecord::ResolveSxfAttrNode(int reorder) {
+    if (HasSxfAttr() == 0 || (IsZuCvSxfAttrNodeRec() == 0 && IsZuCvContourNodeRec() == 0)) return 0;
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    FigureTag tag = ReadTag(*this);
+    if (ctrl == nullptr || tag == nullptr || IsChildNonSxfAttr() == 0) return 0;
+    struct Children {
+        CZuCvSxfFigureTag* tag;
+        CQoDtbCtrl* ctrl;
+        std::vector<std::uint32_t> numbers;
+    } children{tag.get(), ctrl, {}};
+    LoopChildLink(
+        0x400,
+        [](std::uint32_t, CQoDtbRecord* child, long data) {
+            auto* c = reinterpret_cast<Children*>(data);
+            if (child->IsDelete() != 0) return 0;
+            c->numbers.push_back(child->GetElemNo());
+            return 0;
+        },
+        reinterpret_cast<long>(&children));
+    if (children.numbers.size() < 2) return 0;
+    for (const std::uint32_t no : children.numbers) {
+        CQoDtbRecord child;
+        if (ctrl->Read(GetDtbNo(), no, &child) < 0) continue;
+        tag->WriteToRecord(&child);
+        ctrl->Update(child);
+    }
+    const std::uint32_t place = GetElemNo();
+    const bool top = IsTopLevel() != 0;
+    ZuCvLinkRelease();
+    if (reorder == 0 || !top) return 1;
+    return ctrl->MoveElemOrder(GetDtbNo(), static_cast<std::uint32_t>(children.numbers.size()), children.numbers.data(),
+                               static_cast<long>(place)) == 0
+               ? 1
+               : 0;
 }

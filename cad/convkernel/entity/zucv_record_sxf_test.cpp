@@ -86,6 +86,8 @@ struct FieldTag : SxfFigureTagStub {
 struct NewIdDocument : SxfDocumentStub {
     VT_DECLARE_DYNCREATE(NewIdDocument)
     CString CreateNewID() override { return "NEW1"; }
+    // Another figure names "REF" as its target.
+    int HasTarget(const char* id) const override { return std::string(id) == "REF" ? 1 : 0; }
 };
 
 VT_IMPLEMENT_DYNCREATE(FieldTag, CZuCvSxfFigureTag)
@@ -164,6 +166,59 @@ TEST_F(RecordSxf, ContourDataKeepsItsUnitWhenNoneIsGiven) {
     EXPECT_EQ(v1, CString("等高線"));
     EXPECT_EQ(v3, CString("cm"));
     EXPECT_EQ(v4, CString("5"));
+}
+
+TEST_F(RecordSxf, RemovingKeepsAFigureOthersStillName) {
+    CZuCvRecord named, plain, forced;
+    for (CZuCvRecord* r : {&named, &plain, &forced}) {
+        const DtLine l{{0, 0}, {1, 0}};
+        r->SetDtLine(&l);
+        r->SetDtbCtrl(fig.GetDtbCtrl());
+    }
+    named.SetSxfAttrU("REF", "橋", "a", "b", "c", "d");
+    plain.SetSxfAttrU("LONE", "橋", "a", "b", "c", "d");
+    forced.SetSxfAttrU("REF", "橋", "a", "b", "c", "d");
+    EXPECT_EQ(named.RemoveSxfAttr(0, 0), 1);
+    CString id, name, v1;
+    ASSERT_EQ(named.GetSxfAttrU(&id, &name, &v1, nullptr, nullptr, nullptr), 1);  // an empty ATRU
+    EXPECT_EQ(id, CString("REF"));
+    EXPECT_EQ(name, CString(""));
+    EXPECT_EQ(v1, CString(""));
+    EXPECT_EQ(plain.RemoveSxfAttr(0, 0), 1);
+    EXPECT_EQ(plain.HasSxfAttr(), 0);
+    EXPECT_EQ(forced.RemoveSxfAttr(1, 0), 1);
+    EXPECT_EQ(forced.HasSxfAttr(), 0);
+    EXPECT_EQ(forced.RemoveSxfAttr(1, 0), 0);  // nothing left
+}
+
+TEST_F(RecordSxf, AnAttributeNodeHandsItsTagToItsChildren) {
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int dtb = ctrl->FindName("STANDARD DTB");
+    const auto node = [&](int children) {
+        std::uint32_t no = 0;
+        ctrl->WriteNodeBegin(dtb, 0, "BaseModule::Group::S", 0, &no);
+        for (int i = 0; i < children; ++i) ctrl->Write(dtb, 0, DtLine{{0, 1.0 * i}, {1, 1.0 * i}}, LinAttr{1, 1, 1, 0, 0, 0});
+        ctrl->WriteNodeEnd(dtb, -2);
+        CZuCvRecord rec;
+        ctrl->Read(dtb, no, &rec);
+        rec.InitZuCvBaseInfo();
+        rec.SetZuCvDataType(210);
+        rec.SetSxfAttrU("N1", "名", "", "", "", "");
+        ctrl->Update(rec);
+        ctrl->Read(dtb, no, &rec);
+        return rec;
+    };
+    CZuCvRecord single = node(1);
+    EXPECT_EQ(single.ResolveSxfAttrNode(0), 0);
+    CZuCvRecord pair = node(2);
+    const std::uint32_t first = pair.GetElemNo() + 1;
+    ASSERT_EQ(pair.ResolveSxfAttrNode(0), 1);
+    CZuCvRecord child;
+    ASSERT_GE(ctrl->Read(dtb, first, &child), 0);
+    EXPECT_EQ(child.GetSxfFigureID(), CString("N1"));
+    EXPECT_EQ(child.GetLinkFather(), 0u);  // the node is gone
+    CZuCvRecord plain;
+    EXPECT_EQ(plain.ResolveSxfAttrNode(0), 0);
 }
 
 }  // namespace
