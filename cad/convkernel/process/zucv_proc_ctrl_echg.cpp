@@ -12,6 +12,7 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_proc.h"
+#include "cad/kernel/search/qo_hatching.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 
@@ -200,6 +201,31 @@ int CZuCvProcCtrl::pEchgRecord(CQoDtbRecord* rec, CQoProcCtrl* ctrl) {
                                                                           : GetFigAttrConv()->GetColorDir(fillColor);
             if (CQoFigInt::IsFStyle(m_Settings.PointFillStyle) != 0) fillStyle = m_Settings.PointFillStyle;
             view.SetZuCvFillNo((fillColor & 0xFFF) | (fillStyle << 12));
+        }
+    }
+    if (type == ZUCV_DTYPE_HATCHING && GetEchgHatchingAttr(&pen, &color) != 0) {
+        if (_HatchInfo* info = CQoHatching::GetInfo(rec, 0)) {
+            const auto take = [&](_HatchAttr& attr) {
+                if (CQoFigInt::IsPen(pen) != 0) attr.Pen = static_cast<std::uint8_t>(pen);
+                if (CQoFigInt::IsColor(color) != 0) attr.ColorNo = static_cast<std::uint16_t>(color);
+            };
+            const CQoHatching::Tables tables = CQoHatching::GetTables(info);
+            for (int i = 0; tables.loops != nullptr && i < info->nLoop; ++i) take(tables.loops[i].Attr);
+            _HatchParam& param = info->Param;
+            switch (param.Type) {
+                case 0:  // fill
+                case 5:  // area control
+                    take(param.Fill.Attr);
+                    break;
+                case 2:  // pattern
+                    take(param.Pattern.Attr);
+                    break;
+                case 3:  // independent line families
+                    for (int i = 0; i < param.SxfLine.nLine && i < 4; ++i) take(param.SxfLine.Line[i].Attr);
+                    break;
+                default:  // line families and a single pattern keep theirs
+                    break;
+            }
         }
     }
     if (type == ZUCV_DTYPE_SYMBOL && GetEchgSymbolAttr(&pen, &color) != 0) {
