@@ -290,6 +290,8 @@ void CZuCvProcCtrl::Reset() {
     m_PictureWork.Close();
     m_bPicturePass = 0;
     ResetSettings();
+    // The defaults are no exchange: the mark the setters leave goes again.
+    RefParam().Flags &= ~kExchange;
     if (m_pSxfAttr != nullptr) m_pSxfAttr->RemoveAll();
 }
 

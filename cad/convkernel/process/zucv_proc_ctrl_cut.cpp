@@ -218,7 +218,7 @@ int CZuCvProcCtrl::CutMove(CQoFig* fig, CQoDtb* sheet, CQoDtb* dtb, CQoWorkDtb& 
         if (sets.rests.GetCount() > 0) {
             SetData(sets.rests, 1);
             // The rests take the attribute exchange alone, in place.
-            ParamFlagsOff(~0xEFF0FFFFu);
+            RefParam().Flags &= 0xEFF0FFFFu;
             const int exchanged = Move(fig, sheet, nullptr);
             if (exchanged < 0) return exchanged;
         }

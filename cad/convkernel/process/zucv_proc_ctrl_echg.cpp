@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr std::uint32_t kExchangeBit = 0x200000;
-
 // The value when the figure's internals accept it, else the old one.
 template <class Test>
 int Accepted(int value, int old, Test test) {
@@ -47,6 +45,7 @@ int CZuCvProcCtrl::GetEchgPoint(int* pen, int* color, int* style, int* fillColor
 }
 
 int CZuCvProcCtrl::SetEchgNumberLine(int pen, int color, int style, int tips, int tipe, int fillColor, int fillStyle) {
+    RefParam().Flags |= kExchange;
     PROCPARAM_ECHGLINE& n = m_Settings.NumberLine;
     n.Pen = pen;
     n.ColorNo = color;
@@ -68,6 +67,7 @@ int CZuCvProcCtrl::GetEchgNumberLine(int* pen, int* color, int* style, int* tips
 }
 
 int CZuCvProcCtrl::SetEchgNumberCharAttr(int pen, int color, int vbase, int hbase, int hline, int font) {
+    RefParam().Flags |= kExchange;
     PROCPARAM_ECHGCHAR& c = m_Settings.NumberLine.Char;
     c.Pen = pen;
     c.ColorNo = color;
@@ -90,6 +90,7 @@ int CZuCvProcCtrl::GetEchgNumberCharAttr(int* pen, int* color, int* vbase, int* 
 
 int CZuCvProcCtrl::SetEchgNumberCharInfo(double height, double width, double space, double slope, double slant,
                                          double lineSpace) {
+    RefParam().Flags |= kExchange;
     PROCPARAM_ECHGCHAR& c = m_Settings.NumberLine.Char;
     c.Style = -2;
     c.Height = height;
@@ -112,6 +113,7 @@ int CZuCvProcCtrl::GetEchgNumberCharInfo(double* height, double* width, double* 
 }
 
 int CZuCvProcCtrl::SetEchgSymbolAttr(int pen, int color) {
+    RefParam().Flags |= kExchange;
     m_Settings.SymbolPen = pen;
     m_Settings.SymbolColor = color;
     return 1;
@@ -124,6 +126,7 @@ int CZuCvProcCtrl::GetEchgSymbolAttr(int* pen, int* color) const {
 }
 
 int CZuCvProcCtrl::SetEchgHatchingAttr(int pen, int color) {
+    RefParam().Flags |= kExchange;
     m_Settings.HatchingPen = pen;
     m_Settings.HatchingColor = color;
     return 1;
@@ -171,24 +174,26 @@ int CZuCvProcCtrl::pEchgRecord(CQoDtbRecord* rec, CQoProcCtrl* ctrl) {
     if (src != dir && rec->GetPen() >= 0) rec->SetPen(m_FigAttrConv.GetPenNoDir(rec->GetPen()));
     const int type = view.GetZuCvDataType();
     if (type == 2) {
+        // A number record takes the number exchange in place of the kernel's own.
+        const PROCPARAM_ECHGLINE saved = RefParam().Elem;
+        RefParam().Elem = m_Settings.NumberLine;
         const int result = CQoProcCtrl::pEchgRecord(rec, ctrl);
         CQoFigInt* internals = src != nullptr ? src->GetFigInt() : nullptr;
-        _ZuCvTipInfo tips = kZuCvTipInfoDefault;
         ZuCvLinAttr line{};
-        line.TipInfo = tips;
-        if (internals != nullptr && view.GetZuCvLineAttr(&line) != 0) {
-            const PROCPARAM_ECHGLINE& n = m_Settings.NumberLine;
-            line.Attr.Pen = static_cast<std::uint8_t>(Accepted(n.Pen, line.Attr.Pen, CQoFigInt::IsPen));
-            line.Attr.ColorNo = static_cast<std::uint16_t>(Accepted(n.ColorNo, line.Attr.ColorNo, CQoFigInt::IsColor));
-            line.Attr.Style = static_cast<std::uint8_t>(
-                Accepted(n.LineStyle, line.Attr.Style, [&](int v) { return internals->IsLStyle(v); }));
-            line.Attr.Tips = static_cast<std::uint8_t>(Accepted(n.Tips, line.Attr.Tips, [&](int v) { return internals->IsLTip(v); }));
-            line.Attr.Tipe = static_cast<std::uint8_t>(Accepted(n.Tipe, line.Attr.Tipe, [&](int v) { return internals->IsLTip(v); }));
-            const int fillColor = Accepted(n.FillColor, line.Attr.FillNo & 0xFFF, CQoFigInt::IsColor);
-            const int fillStyle = Accepted(n.FillStyle, line.Attr.FillNo >> 12, CQoFigInt::IsFStyle);
+        line.TipInfo = kZuCvTipInfoDefault;
+        int lp = 0, lc = 0, ls = 0, ts = 0, te = 0, fc = 0, fs = 0;
+        if (internals != nullptr && GetEchgLine(&lp, &lc, &ls, &ts, &te, &fc, &fs) != 0 && view.GetZuCvLineAttr(&line) != 0) {
+            line.Attr.Pen = static_cast<std::uint8_t>(Accepted(lp, line.Attr.Pen, CQoFigInt::IsPen));
+            line.Attr.ColorNo = static_cast<std::uint16_t>(Accepted(lc, line.Attr.ColorNo, CQoFigInt::IsColor));
+            line.Attr.Style = static_cast<std::uint8_t>(Accepted(ls, line.Attr.Style, [&](int v) { return internals->IsLStyle(v); }));
+            line.Attr.Tips = static_cast<std::uint8_t>(Accepted(ts, line.Attr.Tips, [&](int v) { return internals->IsLTip(v); }));
+            line.Attr.Tipe = static_cast<std::uint8_t>(Accepted(te, line.Attr.Tipe, [&](int v) { return internals->IsLTip(v); }));
+            const int fillColor = Accepted(fc, line.Attr.FillNo & 0xFFF, CQoFigInt::IsColor);
+            const int fillStyle = Accepted(fs, line.Attr.FillNo >> 12, CQoFigInt::IsFStyle);
             line.Attr.FillNo = static_cast<std::uint16_t>((fillColor & 0xFFF) | (fillStyle << 12));
             view.SetZuCvLineAttr(&line);
         }
+        RefParam().Elem = saved;
         return result;
     }
     const int result = CQoProcCtrl::pEchgRecord(rec, ctrl);
