@@ -6,10 +6,11 @@
 // CZuCvProcCtrl carries records between sheets and drawings. Each sheet is a database
 // with its own arrange parameter: a point p of a sheet lies on the layout paper at
 // Pos + Rot(angle)(p.x * zoom.x, p.y * zoom.y). Edit parameters given in the frame of a
-// look sheet are carried into each record's own sheet, so that a rotation, zoom, move or
-// mirror given on the layout paper acts there on every sheet, however rotated or unevenly
-// scaled; a record copied or moved "as it looks" is re-expressed into its destination's
-// frame. Records of another drawing get the destination's sheet (by name and placement)
+// look sheet are carried into each record's own sheet: a move keeps its vector on the
+// paper on any sheet, a zoom, rotation or mirror acts on the paper as given on sheets
+// scaled alike in x and y (across unevenly scaled ones a rotation's direction is carried
+// as a scaled angle). A record copied or moved "as it looks" is re-expressed into its
+// destination's frame and keeps every point on the paper. Records of another drawing get the destination's sheet (by name and placement)
 // and pen (by width). The drawing frame, sheet-display and draw-database records never
 // move; pictures on sheets move in a second pass. Protected records (condition bits
 // 0x10000, 0x20000, 0x40000, 0x80000, 0x800000) are not moved, turned, zoomed, mirrored
