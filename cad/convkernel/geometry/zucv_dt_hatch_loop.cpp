@@ -1015,8 +1015,9 @@ int AnalizeLoops(const CZuCvDtHatchLoop& view, CQoElemLoopArray& loops, _QoSPInf
     }
     if ((code & ~(CZuCvDtHatchLoop::kLoopOutsideTouch | CZuCvDtHatchLoop::kLoopOutside)) != 0) return 0;
     const double nan = GetQNaN();
-    double* values = reinterpret_cast<double*>(sp);
-    for (std::size_t k = 0; k < sizeof(_QoSPInfo) / sizeof(double); ++k) values[k] = nan;
+    // Every value of the record is a double: all of them NaN, written byte-wise.
+    auto* bytes = reinterpret_cast<unsigned char*>(sp);
+    for (std::size_t k = 0; k < sizeof(_QoSPInfo); k += sizeof nan) std::memcpy(bytes + k, &nan, sizeof nan);
     sp->Area = areaSum;
     sp->Length = lengthSum;
     if (area != nullptr) *area = areaSum;
