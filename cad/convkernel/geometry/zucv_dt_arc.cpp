@@ -104,6 +104,19 @@ int CZuCvDtArc::IsUpper(const DPoint* p, double d, int orEqual) const {
     return orEqual != 0 ? ZEROOVER(d - dist) : ZEROGR(d - dist);
 }
 
+namespace {
+
+// A count of segments from a length read off a drawing: an arc of absurd radius or a
+// NaN length must not reach an int conversion out of range, nor ask for billions of
+// points from the callers that divide by it.
+int SegmentCount(double segments) {
+    if (!(segments > 0)) return 0;
+    if (segments >= CZuCvDtArc::kMaxRoadDivideCount) return CZuCvDtArc::kMaxRoadDivideCount;
+    return static_cast<int>(std::ceil(segments));
+}
+
+}  // namespace
+
 int CZuCvDtArc::GetRoadDivideCount(const CDtArc* arc) {
     CErrDistKeep keep(kZuCvFineSlack);
     const bool circle = arc->IsCircle(1) != 0;
@@ -119,11 +132,11 @@ int CZuCvDtArc::GetRoadDivideCount(const CDtArc* arc) {
                 row = i;
                 break;
             }
-        const int n = static_cast<int>(std::ceil(length / kSegment[row]));
+        const int n = SegmentCount(length / kSegment[row]);
         return n <= 0 ? 1 : n * f;
     }
     const double a = circle ? 180.0 : arc->GetOpenAngle();
-    int n = std::max(1, static_cast<int>(std::ceil(length / 100.0)));
+    int n = std::max(1, SegmentCount(length / 100.0));
     int k = 0;
     for (int i = 1; i <= 6 && k == 0; ++i)
         if (ZEROUNDER(length - 100.0 * i)) k = i;

@@ -38,7 +38,9 @@ public:
     int IsTip(const DPoint* p, double d) const;
     int IsUpper(const DPoint* p, double d, int orEqual) const;
     // The number of road divisions: fixed lengths by radius class for large radii, length
-    // classes raised by angle marks for small ones; doubled for a circle.
+    // classes raised by angle marks for small ones; doubled for a circle. At most
+    // kMaxRoadDivideCount segments a half, whatever radius a file gives.
+    static constexpr int kMaxRoadDivideCount = 1 << 20;
     static int GetRoadDivideCount(const CDtArc* arc);
     // One road-division step off the start and/or the end, written into out's angles; 1.
     int DeleteTip(DtArc* out, int atStart, int atEnd);

@@ -41,6 +41,21 @@ TEST(ZuCvDtArc, RoadDivideCounts) {
     for (const auto& t : cases) EXPECT_EQ(CZuCvDtArc::GetRoadDivideCount(&t.arc), t.count) << t.arc.R << " " << t.arc.Ae;
 }
 
+TEST(ZuCvDtArc, RoadDivideCountsOfAbsurdArcsStayBounded) {
+    const DPoint c{0, 0};
+    const double nan = std::nan("");
+    const struct {
+        CDtArc arc;
+        int count;
+    } cases[] = {
+        {CDtArc(&c, 1e300, 0, 90, 0, 0), CZuCvDtArc::kMaxRoadDivideCount},
+        {CDtArc(&c, 1e300, 0, 360, 1, 0), 2 * CZuCvDtArc::kMaxRoadDivideCount},
+        {CDtArc(&c, 1e10, 0, 180, 0, 0), 628319},  // ceil(pi * 1e10 / 50000), under the bound
+        {CDtArc(&c, nan, 0, 90, 0, 0), 1},
+    };
+    for (const auto& t : cases) EXPECT_EQ(CZuCvDtArc::GetRoadDivideCount(&t.arc), t.count) << t.arc.R;
+}
+
 TEST(ZuCvDtArc, DeleteTipOpensACircle) {
     CZuCvDtArc a = Arc(50, 30, 30, 1);
     ASSERT_EQ(CZuCvDtArc::GetRoadDivideCount(&a), 8);
