@@ -12,6 +12,7 @@
 #include "cad/convkernel/bindings/koshu_manager.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/designcheck/testdata/design_attr_testing.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 
@@ -37,29 +38,14 @@ public:
     std::vector<int> events;
 };
 
-class DesignAttrCheckTest : public ::testing::Test {
+class DesignAttrCheckTest : public ::testing::Test, public design_attr_testing::DesignAttrDrawing {
 protected:
-    DesignAttrCheckTest() {
-        CZuKoshuManager::Attach(new KnownWorkTypes);
-        fig_.InitZuCvFig();
-        plan_ = Sheets().SheetNoToDtbNo(Sheets().Add("平面図"));
-        paper_ = Sheets().GetAt(0)->GetDtbNo();
-    }
+    DesignAttrCheckTest() { CZuKoshuManager::Attach(new KnownWorkTypes); }
     ~DesignAttrCheckTest() override { CZuKoshuManager::Attach(nullptr); }
 
-    CZuCvSheetCtrl& Sheets() { return *ZuCvSheetCtrl(&fig_); }
-    // A line with the design attribute; its element number.
-    std::uint32_t Element(int dtb, const char* guid, unsigned long id, unsigned short word = 5) {
-        const long no = Sheets().Write(dtb, 0, DtLine{{0, 0}, {1, 1}}, LinAttr{1, 3, 1, 0, 0, 0});
-        CZuCvRecord record;
-        EXPECT_GE(fig_.GetDtbCtrl()->Read(dtb, static_cast<std::uint32_t>(no), &record), 0);
-        record.SetDesignAttr(guid, 2.5, id, word);
-        fig_.GetDtbCtrl()->Update(dtb, static_cast<std::uint32_t>(no), record);
-        return static_cast<std::uint32_t>(no);
-    }
     unsigned long IdOf(int dtb, std::uint32_t no, unsigned short* word = nullptr) {
         CZuCvRecord record;
-        fig_.GetDtbCtrl()->Read(dtb, no, &record);
+        fig.GetDtbCtrl()->Read(dtb, no, &record);
         unsigned long id = 0;
         record.GetDesignAttr(nullptr, nullptr, &id, word);
         return id;
@@ -69,20 +55,16 @@ protected:
         for (INT_PTR i = 0; list != nullptr && i < list->GetSize(); ++i) out.push_back((*list)[i].ElemNo);
         return out;
     }
-
-    CZuCvFig fig_;
-    int plan_ = -1;
-    int paper_ = -1;
 };
 
 TEST_F(DesignAttrCheckTest, DuplicatesAreGroupedInWalkOrderAndRepairedButTheFirst) {
-    const std::uint32_t a = Element(paper_, kRoad, 7);
-    const std::uint32_t b = Element(plan_, kRoad, 7);
-    const std::uint32_t c = Element(plan_, kRoad, 9);
-    const std::uint32_t d = Element(plan_, kRoad, 9);
-    const std::uint32_t e = Element(plan_, kRoad, 7);
-    const std::uint32_t lost = Element(plan_, kUnknown, 1);
-    CZuCvDesignAttrErrCheck check(&fig_);
+    const std::uint32_t a = Element(paper, kRoad, 7);
+    const std::uint32_t b = Element(plan, kRoad, 7);
+    const std::uint32_t c = Element(plan, kRoad, 9);
+    const std::uint32_t d = Element(plan, kRoad, 9);
+    const std::uint32_t e = Element(plan, kRoad, 7);
+    const std::uint32_t lost = Element(plan, kUnknown, 1);
+    CZuCvDesignAttrErrCheck check(&fig);
     auto* observer = new Observer;  // the subject owns its observers
     check.Attach(observer);
     check.Initialize();
@@ -93,7 +75,7 @@ TEST_F(DesignAttrCheckTest, DuplicatesAreGroupedInWalkOrderAndRepairedButTheFirs
     EXPECT_STREQ(overlap->GetName(), "数量の重複");
     ASSERT_EQ(overlap->GetCount(), 2);
     EXPECT_EQ(Elements(overlap->GetItem(0)), (std::vector<std::uint32_t>{a, b, e}));
-    EXPECT_EQ((*overlap->GetItem(0))[0].DtbNo, paper_);  // the layout paper counts too
+    EXPECT_EQ((*overlap->GetItem(0))[0].DtbNo, paper);  // the layout paper counts too
     EXPECT_EQ(Elements(overlap->GetItem(1)), (std::vector<std::uint32_t>{c, d}));
     CZuCvDesignAttrErrCheckerItem* missing = check.CheckerItem(1);
     EXPECT_STREQ(missing->GetName(), "リンク切れ");
@@ -102,24 +84,24 @@ TEST_F(DesignAttrCheckTest, DuplicatesAreGroupedInWalkOrderAndRepairedButTheFirs
     EXPECT_THROW(check.CheckerItem(2), CInvalidArgException);
 
     // The missing-link item follows the overlap groups in one numbering.
-    check.SelectErrItemElem(plan_, lost);
+    check.SelectErrItemElem(plan, lost);
     EXPECT_EQ(check.GetActiveGroupIndex(), 2);
-    check.SelectErrItemElem(plan_, d);
+    check.SelectErrItemElem(plan, d);
     EXPECT_EQ(check.GetActiveGroupIndex(), 1);
     EXPECT_EQ(check.GetActiveItemIndex(), 1);
     check.SelectErrItemIndex(1, 1);
-    check.SelectErrItemElem(plan_, 999);
+    check.SelectErrItemElem(plan, 999);
     EXPECT_EQ(observer->events, (std::vector<int>{0, 1, 2, 2}));
 
     check.AutoRepairItem();
     unsigned short word = 1;
-    EXPECT_EQ(IdOf(paper_, a, &word), 7u);
+    EXPECT_EQ(IdOf(paper, a, &word), 7u);
     EXPECT_EQ(word, 5);
-    EXPECT_EQ(IdOf(plan_, c), 9u);
-    EXPECT_NE(IdOf(plan_, b, &word), 7u);
+    EXPECT_EQ(IdOf(plan, c), 9u);
+    EXPECT_NE(IdOf(plan, b, &word), 7u);
     EXPECT_EQ(word, 0);
-    EXPECT_NE(IdOf(plan_, e), 7u);
-    EXPECT_NE(IdOf(plan_, d), 9u);
+    EXPECT_NE(IdOf(plan, e), 7u);
+    EXPECT_NE(IdOf(plan, d), 9u);
     check.DoCheck();
     EXPECT_EQ(check.CheckerItem(0)->GetCount(), 0);
 }
@@ -132,36 +114,36 @@ TEST_F(DesignAttrCheckTest, KeysWithEqualHashesStayApart) {
     one.Format("%s%d", kRoad, first);
     two.Format("%s%d", kRoad, second);
     ASSERT_EQ(GetZuCvHash32(one), GetZuCvHash32(two));
-    Element(plan_, kRoad, static_cast<unsigned long>(first));
-    const std::uint32_t other = Element(plan_, kRoad, static_cast<unsigned long>(second));
-    CZuCvDesignAttrErrCheck check(&fig_);
+    Element(plan, kRoad, static_cast<unsigned long>(first));
+    const std::uint32_t other = Element(plan, kRoad, static_cast<unsigned long>(second));
+    CZuCvDesignAttrErrCheck check(&fig);
     check.DoCheck();
     EXPECT_EQ(check.CheckerItem(0)->GetCount(), 0);
     check.AutoRepairItem();
-    EXPECT_EQ(IdOf(plan_, other), static_cast<unsigned long>(second));
+    EXPECT_EQ(IdOf(plan, other), static_cast<unsigned long>(second));
 }
 
 TEST_F(DesignAttrCheckTest, ADrawingWithoutDesignAttributesHasNoErrorsAndRepairsKeepTheWorkType) {
-    CZuCvDesignAttrErrCheck check(&fig_);
+    CZuCvDesignAttrErrCheck check(&fig);
     auto* observer = new Observer;  // the subject owns its observers
     check.Attach(observer);
     check.DoCheck();
     EXPECT_EQ(check.CheckerItem(0)->GetCount() + check.CheckerItem(1)->GetCount(), 0);
     EXPECT_EQ(observer->events, (std::vector<int>{1}));
 
-    const std::uint32_t no = Element(plan_, kRoad, 3);
-    DesignAttrErrParam element{plan_, no};
+    const std::uint32_t no = Element(plan, kRoad, 3);
+    DesignAttrErrParam element{plan, no};
     CString renamed = kUnknown;
     check.RepairItem(&element, &renamed);
     CZuCvRecord record;
-    fig_.GetDtbCtrl()->Read(plan_, no, &record);
+    fig.GetDtbCtrl()->Read(plan, no, &record);
     CString guid;
     double value = 0;
     record.GetDesignAttr(&guid, &value, nullptr, nullptr);
     EXPECT_EQ(guid.CompareNoCase(kUnknown), 0);
     EXPECT_EQ(value, 2.5);
     check.RemoveDesignAttr(&element);
-    fig_.GetDtbCtrl()->Read(plan_, no, &record);
+    fig.GetDtbCtrl()->Read(plan, no, &record);
     EXPECT_EQ(record.HasDesignAttr(), 0);
     // No figure: nothing is examined.
     CZuCvDesignAttrErrCheck none;
