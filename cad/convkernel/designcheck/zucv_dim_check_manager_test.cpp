@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/convkernel/drawing/zucv_fig_extra.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
@@ -13,6 +14,7 @@
 #include "cad/kernel/dimension/qo_dim_serial.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/qo_layer.h"
 
 namespace {
@@ -84,7 +86,10 @@ TEST(ZuCvDimCheck, WithoutADrawingOrDimensionsNothingIsFound) {
 // A serial linear dimension over x = 0, 10 and 30 on a sheet: the texts "10" and "20".
 class DimWalkTest : public ::testing::Test {
 protected:
+    // The drawing is one of the figure manager's, so that it has its draw mask.
     DimWalkTest() {
+        qoGetFigManager()->Add(owned, -1);
+        CZuCvFig& fig = *owned;
         fig.InitZuCvFig();
         CQoLayer layer;
         layer.SetName("寸法");
@@ -106,7 +111,10 @@ protected:
         made = fig.GetDtbCtrl()->Update(dtb, static_cast<std::uint32_t>(node), record) >= 0;
     }
 
-    CZuCvFig fig;
+    ~DimWalkTest() override { qoGetFigManager()->Remove(owned); }
+
+    CZuCvFig* owned = new CZuCvFig;
+    CZuCvFig& fig = *owned;
     int dtb = -1;
     bool made = false;
 };
@@ -136,6 +144,16 @@ TEST_F(DimWalkTest, TextsOfTheExaminedDrawingAreSortedAndMendedTextsMade) {
     ASSERT_GE(fig.GetDtbCtrl()->Read(dtb, 1, &node), 0);
     node.SetZuCvDataType(106);
     fig.GetDtbCtrl()->Update(dtb, 1, node);
+    EXPECT_EQ(check.DoCheckDimStr(&fig, CZuCvDimCheckManager::Unit_Text), 0);
+}
+
+TEST_F(DimWalkTest, TheExaminedDrawingsDrawMaskDecidesNotTheActiveOnes) {
+    ASSERT_TRUE(made);
+    ASSERT_NE(fig.GetZuCvFigExtra(), nullptr);
+    qoGetFigManager()->SetActive(static_cast<CQoFig*>(nullptr));
+    CZuCvDimCheckManager check;
+    EXPECT_EQ(check.DoCheckDimStr(&fig, CZuCvDimCheckManager::Unit_Text), 2);
+    fig.GetZuCvFigExtra()->GetDrawMask()->DeleteDtype(102, 0);
     EXPECT_EQ(check.DoCheckDimStr(&fig, CZuCvDimCheckManager::Unit_Text), 0);
 }
 
