@@ -1,7 +1,9 @@
 #include "cad/convkernel/drawing/zucv_aut_objects.h"
 
+#include <iterator>
 #include <new>
 
+#include "cad/convkernel/base/unload_steps.h"
 #include "cad/convkernel/drawing/zucv_layer.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/model/zucv_fig.h"
@@ -37,7 +39,7 @@ const DispatchMember autMembers_CAutZuCvFig[] = {
     DispReadOnly<&ZF::GetZuCvLayerCtrl>("ZuCvLayerCtrl"),
     DispMethod<&ZF::SetGrayDisp>("SetGrayDisp", "bGray"),
 };
-VT_IMPLEMENT_AUTOMATION_IID(CAutZuCvFig, CAutQoObject, "AutZuCvFig",
+VT_IMPLEMENT_AUTOMATION_TABLE(CAutZuCvFig, CAutQoObject, "AutZuCvFig",
                             []() -> const IID* {
                                 static constexpr IID iid = MakeGuid("6C2B15EB-704B-4776-AAC9-AA1EFD0994B2");
                                 return &iid;
@@ -85,7 +87,7 @@ const DispatchMember autMembers_CAutZuCvSheetCtrl[] = {
     DispMethod<&SC::GetGrayConditionIndex>("GetGrayConditionIndex", "nIndex"),
     DispMethod<&SC::SetGrayConditionIndex>("SetGrayConditionIndex", "nIndex,bGray"),
 };
-VT_IMPLEMENT_AUTOMATION_IID(CAutZuCvSheetCtrl, CAutQoObject, "AutZuCvSheetCtrl",
+VT_IMPLEMENT_AUTOMATION_TABLE(CAutZuCvSheetCtrl, CAutQoObject, "AutZuCvSheetCtrl",
                             []() -> const IID* {
                                 static constexpr IID iid = MakeGuid("463723EF-311A-4F3C-993C-FA7286215129");
                                 return &iid;
@@ -136,7 +138,7 @@ const DispatchMember autMembers_CAutZuCvSheet[] = {
     DispMethod<&S::GetScaleDenominatorY>("GetScaleDenominatorY"),
     DispMethod<&S::IsScaleXY>("IsScaleXY"),
 };
-VT_IMPLEMENT_AUTOMATION_IID(CAutZuCvSheet, CAutQoObject, "AutZuCvSheet",
+VT_IMPLEMENT_AUTOMATION_TABLE(CAutZuCvSheet, CAutQoObject, "AutZuCvSheet",
                             []() -> const IID* {
                                 static constexpr IID iid = MakeGuid("959BD6F1-FB2B-438B-87F4-B30FD4CEF961");
                                 return &iid;
@@ -185,7 +187,7 @@ const DispatchMember autMembers_CAutZuCvLayerCtrl[] = {
     DispMethod<&LC::GetConditionIndex>("GetConditionIndex", "nIndex"),
     DispMethod<&LC::SetConditionIndex>("SetConditionIndex", "nIndex,nCondition"),
 };
-VT_IMPLEMENT_AUTOMATION_IID(CAutZuCvLayerCtrl, CAutQoObject, "AutZuCvLayerCtrl",
+VT_IMPLEMENT_AUTOMATION_TABLE(CAutZuCvLayerCtrl, CAutQoObject, "AutZuCvLayerCtrl",
                             []() -> const IID* {
                                 static constexpr IID iid = MakeGuid("92B8C2DE-2F9C-46EE-81AF-7A58D83792EA");
                                 return &iid;
@@ -218,7 +220,7 @@ const DispatchMember autMembers_CAutZuCvLayer[] = {
     DispMethod<&L::SetCondition>("SetCondition", "nCondition"),
     DispMethod<&L::GetNo>("GetNo"),
 };
-VT_IMPLEMENT_AUTOMATION_IID(CAutZuCvLayer, CAutQoObject, "AutZuCvLayer",
+VT_IMPLEMENT_AUTOMATION_TABLE(CAutZuCvLayer, CAutQoObject, "AutZuCvLayer",
                             []() -> const IID* {
                                 static constexpr IID iid = MakeGuid("17066EE6-9667-4022-BA0E-DDA9FE3C9FBA");
                                 return &iid;
@@ -227,3 +229,41 @@ VT_IMPLEMENT_AUTOMATION_IID(CAutZuCvLayer, CAutQoObject, "AutZuCvLayer",
 std::int32_t L::GetCondition() { return m_pLayer != nullptr ? m_pLayer->GetCondition() : 0; }
 bool L::SetCondition(std::int32_t condition) { return m_pLayer != nullptr && m_pLayer->SetCondition(condition) != 0; }
 std::int32_t L::GetNo() { return m_pLayer != nullptr ? m_pLayer->GetNo() : -1; }
+
+// ---- the names clients create by ----
+
+namespace {
+
+struct AutName {
+    const CRuntimeClass* runtime;
+    const char* name;
+};
+
+const AutName* AutNames(std::size_t* count) {
+    static const AutName names[] = {
+        {VT_RUNTIME_CLASS(CAutZuCvFig), "AutZuCvFig"},
+        {VT_RUNTIME_CLASS(CAutZuCvLayer), "AutZuCvLayer"},
+        {VT_RUNTIME_CLASS(CAutZuCvLayerCtrl), "AutZuCvLayerCtrl"},
+        {VT_RUNTIME_CLASS(CAutZuCvSheet), "AutZuCvSheet"},
+        {VT_RUNTIME_CLASS(CAutZuCvSheetCtrl), "AutZuCvSheetCtrl"},
+    };
+    *count = std::size(names);
+    return names;
+}
+
+// Entered while the library loads, in the table's order.
+[[maybe_unused]] const bool autNamesEntered = (ZuCvReloadAutomationNames(), true);
+
+}  // namespace
+
+void ZuCvReloadAutomationNames() {
+    std::size_t count = 0;
+    const AutName* names = AutNames(&count);
+    for (std::size_t i = 0; i < count; ++i) CAutQoCollection::AddAutRuntime(names[i].runtime, names[i].name);
+}
+
+void ZuCvUnloadAutomationNames() {
+    std::size_t count = 0;
+    const AutName* names = AutNames(&count);
+    for (std::size_t i = 0; i < count; ++i) CAutQoCollection::RemoveAutRuntime(names[i].runtime, names[i].name);
+}

@@ -2,9 +2,13 @@
 // through GetIDsOfNames and Invoke only.
 #include "cad/convkernel/drawing/zucv_aut_objects.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "cad/convkernel/base/corvath_module.h"
 #include "cad/convkernel/drawing/zucv_layer.h"
+#include "cad/kernel/automation/aut_collection.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/automation/aut_fig.h"
@@ -115,6 +119,40 @@ TEST(ZuCvAutObjects, AFigureObjectWalksTheSheetsAndLayersOfItsFigure) {
     EXPECT_EQ(layer.GetI4("GetNo"), 7);
     EXPECT_EQ(Dispatch(layers.Method("GetAt", {I4(layerCount)})), nullptr);
     kernel->Release();
+}
+
+// What the library enters while it loads: the five automation names (withdrawn when it
+// unloads, entered again when it loads anew) and the stored classes undo storage recreates.
+TEST(ZuCvLoadTable, AutomationNamesLeaveAtUnloadAndComeBackAtReload) {
+    const char* names[] = {"AutZuCvFig", "AutZuCvLayer", "AutZuCvLayerCtrl", "AutZuCvSheet", "AutZuCvSheetCtrl"};
+    auto made = [](const char* name) {
+        CObject* object = CAutQoCollection::CreateAutObject(name);
+        const bool ok = object != nullptr;
+        delete object;
+        return ok;
+    };
+    CObject* sheet = CAutQoCollection::CreateAutObject("AutZuCvSheet");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->IsKindOf(VT_RUNTIME_CLASS(CAutZuCvSheet)));
+    delete sheet;
+
+    VtProcessDetach();
+    for (const char* name : names) EXPECT_FALSE(made(name)) << name;
+    ASSERT_EQ(VtProcessAttach(), 1);
+    for (const char* name : names) EXPECT_TRUE(made(name)) << name;
+    EXPECT_EQ(VtProcessAttach(), 1);  // attached already: entered once
+    Owned again(Make("AutZuCvSheetCtrl"));
+    ASSERT_NE(again.d, nullptr);
+    EXPECT_EQ(Host(again.d).GetString("ObjTypeName"), "AutZuCvSheetCtrl");
+
+    for (const char* stored : {"CZuCvExtraDataUndo", "CZuCvSheetUndo", "CZuCvRedrawUndo", "CZuCvSelectDtb"}) {
+        const CRuntimeClass* cls = CRuntimeClass::FromName(stored);
+        ASSERT_NE(cls, nullptr) << stored;
+        CObject* object = cls->CreateObject();
+        ASSERT_NE(object, nullptr) << stored;
+        EXPECT_STREQ(object->GetRuntimeClass()->m_lpszClassName, stored);
+        delete object;
+    }
 }
 
 }  // namespace
