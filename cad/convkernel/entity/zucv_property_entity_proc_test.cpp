@@ -13,6 +13,7 @@
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/dimension/qo_dim_records.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_font_style.h"
@@ -301,6 +302,58 @@ TEST_F(PropertyTest, CommonStyleEntriesOfLinesAndTexts) {
     EXPECT_DOUBLE_EQ(after.Width, 2.5);
     EXPECT_EQ(after.Attr.ColorNo, 9);
     EXPECT_EQ(proc.ApplyCPEStyleChrInfo(&text, &from), 0);  // nothing differs any more
+}
+
+// A line's property process as the entity processors derive one: it reads the layer and the
+// line attribute and applies the line attribute, storing the record.
+class TestLineProperty : public CZuCvPropertyEntityProc {
+    VT_DECLARE_DYNCREATE(TestLineProperty)
+
+public:
+    int GetCPEStyle(CQoDtbRecord* rec, CZuCvCPEStyle* style) override {
+        return GetCPEStyleLayer(rec, style) & GetCPEStyleLinAttr(rec, style);
+    }
+    int ApplyCPEStyle(CQoDtbRecord* rec, CZuCvCPEStyle* style) override {
+        if (ApplyCPEStyleLinAttr(rec, style) == 0) return 0;
+        return rec->GetDtbCtrl()->Update(*rec) >= 0 ? 1 : 0;
+    }
+};
+VT_IMPLEMENT_DYNCREATE(TestLineProperty, CZuCvPropertyEntityProc)
+CQoEntityProcRuntime g_testLineProperty(VT_RUNTIME_CLASS(TestLineProperty));
+
+TEST_F(PropertyTest, AStyleReadFromOneLineGoesToAWorkingSet) {
+    CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&fig);
+    const int dtb = sheets.SheetNoToDtbNo(sheets.Add("平面図"));
+    CQoDtbCtrl& ctrl = *fig.GetDtbCtrl();
+    auto line = [&](LinAttr attr) {
+        const long no = ctrl.Write(dtb, 1, DtLine{{0, 0}, {1, 0}}, attr);
+        CQoDtbRecord rec(0);
+        ctrl.Read(dtb, static_cast<std::uint32_t>(no), &rec);
+        rec.SetSubEntityProc("TestLineProperty", nullptr, 0);
+        ctrl.Update(rec);
+        return static_cast<std::uint32_t>(no);
+    };
+    const std::uint32_t from = line(LinAttr{3, 12, 2, 0, 0, 0});
+    const std::uint32_t to = line(LinAttr{1, 5, 1, 0, 0, 0});
+    CZuCvRecord source;
+    ASSERT_GE(ctrl.Read(dtb, from, &source), 0);
+    ASSERT_NE(source.GetZuCvPropertyEntityProc(), nullptr);
+    CZuCvCPEStyle style;
+    EXPECT_EQ(style.SetCPEStyle(source), 1);
+
+    CQoWorkDtb work;
+    ASSERT_GE(work.Open(&fig), 0);
+    work.Write(dtb, static_cast<int>(to), 0);
+    EXPECT_EQ(style.UpdateCPEStyle(work, kCPEPen), 1);
+    CQoDtbRecord after(0);
+    ASSERT_GE(ctrl.Read(dtb, to, &after), 0);
+    LinAttr got{};
+    after.GetLineAttr(&got);
+    EXPECT_EQ(got.Pen, 3);
+    EXPECT_EQ(got.ColorNo, 5);  // not chosen
+    // A mask choosing nothing the process applies changes nothing.
+    EXPECT_EQ(style.UpdateCPEStyle(work, kCPECharHeight), 0);
+    work.Close();
 }
 
 }  // namespace
