@@ -13,6 +13,7 @@
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/automation/aut_fig.h"
 #include "cad/kernel/automation/aut_testing.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/qo_layer.h"
 
 namespace {
@@ -144,6 +145,12 @@ TEST(ZuCvLoadTable, AutomationNamesLeaveAtUnloadAndComeBackAtReload) {
     Owned again(Make("AutZuCvSheetCtrl"));
     ASSERT_NE(again.d, nullptr);
     EXPECT_EQ(Host(again.d).GetString("ObjTypeName"), "AutZuCvSheetCtrl");
+
+    // The entity processes the kernel finds by class.
+    EXPECT_NE(qoGetFigManager()->GetEntityProc("CZuCvInputDtbPointEntityProc"), nullptr);
+    for (const char* proc : {"CZuCvBaseInfoEntity", "CCarrowbyDataEntity", "CZuCvPropertyEntityProc",
+                             "CZuCvSubEntityProc", "CZuCvUserDataBufferProc"})
+        EXPECT_NE(qoGetFigManager()->GetSubEntityProc(proc), nullptr) << proc;
 
     for (const char* stored : {"CZuCvExtraDataUndo", "CZuCvSheetUndo", "CZuCvRedrawUndo", "CZuCvSelectDtb"}) {
         const CRuntimeClass* cls = CRuntimeClass::FromName(stored);
