@@ -359,8 +359,8 @@ void CZuCvNativeFigConverter::DoZuCadLoadInitFig() {
     fresh->InitZuCvFig();
     fig->Copy(*fresh, CQoFig::CopyTipInfo);
     SetZuCvFileHeader();
-    // The title block joins here once its control carries that set-up, as with a new
-    // drawing.
+    // A loaded drawing starts from the reset title of a new one.
+    fig->GetZuCvTitleSection()->InitZuCvTitleSection();
     fig->MakeFrameData();
     ZuCvExAttr attr{};
     if (fresh->GetZuCvFigInt()->GetZuCvExAttr(&attr) != 0) fig->GetZuCvFigInt()->SetZuCvExAttr(&attr);

@@ -560,6 +560,7 @@ TEST(ZuCvNativeFigConverter, OldDrawingTakesANewDrawingsSetUp) {
 
     CZuCvFig old;  // as a kernel load leaves it: no converter settings yet
     ASSERT_EQ(old.GetZuCvExtraDataCtrl()->IsZuCvHeaderDataExist(), 0);
+    old.GetZuCvTitleSection()->SetValue(100, 0, "旧工事");
     CZuCvNativeFigConverter native;
     native.SetFig(&old);
     native.DoZuCadLoadInitFig();
@@ -570,6 +571,12 @@ TEST(ZuCvNativeFigConverter, OldDrawingTakesANewDrawingsSetUp) {
     EXPECT_NE(CZuCvFrameRec::GetFrameRecElemNo(&old), 0u);
     EXPECT_EQ(old.GetTipInfoCtrl()->GetCount(), fresh.GetTipInfoCtrl()->GetCount());
     EXPECT_EQ(native.GetNativeFileType(), 0);
+    // The title is the reset title of a new drawing, the old text gone.
+    CZuCvTitleSection& title = *old.GetZuCvTitleSection();
+    for (const int field : {100, 104, 0})
+        EXPECT_STREQ(title.GetValue(field, 0), fresh.GetZuCvTitleSection()->GetValue(field, 0)) << field;
+    EXPECT_STREQ(title.GetValue(100, 0), " ");
+    EXPECT_EQ(title.GetCount(104), 2);
 }
 
 }  // namespace

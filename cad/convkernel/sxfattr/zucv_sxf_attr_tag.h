@@ -83,8 +83,14 @@ class CZuCvSxfAttrTag : public CZuCvCustomSxfAttrTag {
     VT_DECLARE_DYNAMIC(CZuCvSxfAttrTag)
 };
 
+// Children are added by the attribute-file builder: a concrete wrapper takes ownership and
+// answers the model's add result; a negative answer leaves the child with the caller.
 class CZuCvSxfAttrGroupTag : public CZuCvCustomSxfAttrTag {
     VT_DECLARE_DYNAMIC(CZuCvSxfAttrGroupTag)
+
+public:
+    virtual int AddAttr(CZuCvSxfAttrTag*) { return -1; }
+    virtual int AddGroup(CZuCvSxfAttrGroupTag*) { return -1; }
 };
 
 class CZuCvSxfAttrSetHeader : public CZuCvCustomSxfFigTag {
@@ -99,6 +105,12 @@ public:
     virtual int HasTargetAttr() = 0;
     // Every target attribute (recursively), appended to out when given; their number.
     virtual int GetTargetAttrs(CObArray* out) = 0;
+    // As the group's.
+    virtual int AddAttr(CZuCvSxfAttrTag*) { return -1; }
+    virtual int AddGroup(CZuCvSxfAttrGroupTag*) { return -1; }
+    virtual void SetName(const char*) {}
+    virtual void SetVersion(const char*) {}
+    virtual void SetDesignedBy(const char*) {}
 };
 
 class CZuCvSxfTargetTag : public CZuCvCustomSxfFigTag {
@@ -107,6 +119,8 @@ class CZuCvSxfTargetTag : public CZuCvCustomSxfFigTag {
 public:
     // The figure identifier the target names.
     virtual const char* GetId() const = 0;
+    virtual void SetId(const char*) {}
+    virtual void SetMemo(const char*) {}
 };
 
 class CZuCvSxfTargetSetTag : public CZuCvCustomSxfFigTag {
@@ -115,6 +129,11 @@ class CZuCvSxfTargetSetTag : public CZuCvCustomSxfFigTag {
 public:
     virtual int GetTargetCount() const = 0;
     virtual CZuCvSxfTargetTag* GetTarget(int index) const = 0;
+    // As the group's AddAttr.
+    virtual int AddTarget(CZuCvSxfTargetTag*) { return -1; }
+    virtual void SetName(const char*) {}
+    virtual void SetVersion(const char*) {}
+    virtual void SetDesignedBy(const char*) {}
 };
 
 // One attributed figure: its identifier, name, the database and element numbers of the
@@ -157,6 +176,9 @@ public:
     virtual void RemoveAllAttributeSets() {}
     // The attribute of that name in the figure's attribute sets; null.
     virtual CZuCvSxfAttrTag* FindAttr(const char*) const { return nullptr; }
+    // As the group's AddAttr.
+    virtual int AddAttributeSet(CZuCvSxfAttributeSetTag*) { return -1; }
+    virtual int AddTargetSet(CZuCvSxfTargetSetTag*) { return -1; }
 };
 
 // The root: the figures of one drawing.
@@ -216,6 +238,9 @@ public:
     CZuCvSxfTargetTag* CreateSxfTargetTag() const;
     CZuCvSxfTargetSetTag* CreateSxfTargetSetTag() const;
     CZuCvSxfAttributeXMLTag* CreateSxfAttributeXMLTag() const;
+    // A figure ID not yet used in the database control, from a document built over it;
+    // empty when none can be had.
+    CString GetNewFigureId(CQoDtbCtrl* ctrl) const;
 
     // One body for every kind: null is ignored, any other tag destroyed.
     void DeleteSxfFigureTag(CZuCvCustomSxfFigTag* tag) const { DeleteTag(tag); }
