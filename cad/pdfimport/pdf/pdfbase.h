@@ -141,6 +141,9 @@ public:
     // a direct dictionary). The tokenizer stays where it was.
     int GetXObjectType(int* objectNumber);
     int SkipValue();
+    // In the dictionary at the tokenizer, at its own level: on past the first key equal to
+    // `key`, so that its value comes next; -23 at the dictionary's end.
+    int FindKey(const char* key);
     int GotoDictionary(Cpdfreadsts* back, int* followed);
     int GotoArray(Cpdfreadsts* back, int* followed);
     int ReadName(char* buffer);  // 128 bytes
