@@ -33,6 +33,7 @@ class Cobjstream;
 class Cpdftrailer;
 class Cpdfencryption;
 class Cpdfcscom;
+class Cpdfshade23;
 
 class Cpdfbase {
 public:
@@ -141,6 +142,14 @@ public:
     // a direct dictionary). The tokenizer stays where it was.
     int GetXObjectType(int* objectNumber);
     int SkipValue();
+    // The /PatternType or /ShadingType of the dictionary at the tokenizer (following a
+    // reference), with the referenced object's number (0 for a direct dictionary); -23
+    // without the key. The tokenizer stays where it was.
+    int GetPatternType(int* objectNumber);
+    int GetShadingType(int* objectNumber);
+    // A new axial or radial shading for the dictionary at the tokenizer, bound and not
+    // yet read; null with -23 recorded for another type, -201 without memory.
+    Cpdfshade23* CreateShading(int* error);
     // In the dictionary at the tokenizer, at its own level: on past the first key equal to
     // `key`, so that its value comes next; -23 at the dictionary's end.
     int FindKey(const char* key);
