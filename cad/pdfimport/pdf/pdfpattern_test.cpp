@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "cad/pdfimport/pdf/pdfdoc_testing.h"
+#include "cad/pdfimport/pdf/pdfgstate.h"
 #include "cad/pdfimport/pdf/pdfpattern.h"
 
 namespace {
@@ -166,5 +169,122 @@ TEST(PdfPatterns, ColourAtT) {
     EXPECT_EQ(result, -23);
     EXPECT_EQ(shading.GetColorAt(0.5, nullptr), -11);
 }
+
+#ifdef VT_SOURCE_DIR
+// The graphics keys that qpdf reads in cairo's and ghostscript's copies of a gradient page
+// are what the readers take.
+TEST(PdfPatterns, ProducersKeysMatch) {
+    MakeFixtures();
+    const std::string folder = TestFolderPath() + "/fixtures/";
+    int checked = 0;
+    for (const char* name : {"gradient-cairo.pdf", "gradient-gs.pdf"}) {
+        std::ifstream keys(folder + name + ".keys");
+        if (!keys) continue;
+        TestPdfFile doc;
+        ASSERT_EQ(doc.OpenAll((folder + name).c_str()), 0) << name;
+        std::string line;
+        while (std::getline(keys, line)) {
+            std::istringstream words(line);
+            int number = 0;
+            std::string kind;
+            words >> number >> kind;
+            if (kind.empty()) continue;
+            SCOPED_TRACE(std::string(name) + ": " + line);
+            ASSERT_EQ(GotoObjectValue(doc, number), 0);
+            if (kind == "pattern") {
+                int type = 0;
+                words >> type;
+                EXPECT_EQ(doc.GetPatternType(nullptr), type);
+                if (type == 2) {
+                    Cpdfshadepattern pattern;
+                    pattern.Bind(doc.GetInput(), &doc);
+                    EXPECT_EQ(pattern.Read(), 0);
+                    EXPECT_NE(pattern.m_shading, nullptr);
+                }
+            } else if (kind == "shading") {
+                int type = 0;
+                words >> type;
+                EXPECT_EQ(doc.GetShadingType(nullptr), type);
+                int error = 0;
+                std::unique_ptr<Cpdfshade23> shading(doc.CreateShading(&error));
+                ASSERT_NE(shading, nullptr);
+                EXPECT_EQ(shading->Read(), 0);
+                EXPECT_EQ(shading->m_shadingtype, type);
+                EXPECT_FALSE(shading->m_functions.empty());
+                EXPECT_NE(shading->m_colorspace, nullptr);
+                EXPECT_EQ(shading->m_coords.GetCount(), type == 2 ? 4 : 6);
+            } else if (kind == "form") {
+                Cpdfxobjform form;
+                form.Bind(doc.GetInput(), &doc);
+                ASSERT_EQ(form.ReadStreamKeys(), 0);
+                for (int i = 0; i < 4; ++i) {
+                    double want = 0;
+                    words >> want;
+                    EXPECT_NEAR(form.m_bbox[i], want, 1e-3) << i;
+                }
+            } else if (kind == "gstate") {
+                std::string fill, stroke, blend;
+                words >> fill >> stroke >> blend;
+                Cpdfextgstate state;
+                state.Bind(doc.GetInput(), &doc);
+                ASSERT_EQ(state.Read(), 0);
+                EXPECT_DOUBLE_EQ(state.m_fillalpha, fill == "-" ? 1.0 : std::stod(fill));
+                EXPECT_DOUBLE_EQ(state.m_strokealpha, stroke == "-" ? 1.0 : std::stod(stroke));
+                EXPECT_EQ(state.m_blendmode, blend == "/Multiply" ? kBlendMultiply : kBlendNormal);
+            }
+            ++checked;
+        }
+    }
+    if (checked == 0) GTEST_SKIP() << "no gradient copies (pdftocairo, ps2pdf or qpdf missing)";
+}
+
+// cairo writes the three-colour gradient as a stitching function of many pieces; the
+// colour at t of each pixel column matches what pdftoppm draws there, within the change
+// of one column (5 levels a column here: the renderer samples t its own way).
+TEST(PdfPatterns, AxialColourMatchesRenderedPixels) {
+    MakeFixtures();
+    const std::string folder = TestFolderPath() + "/fixtures/";
+    std::ifstream image(folder + "gradient-cairo.ppm", std::ios::binary);
+    std::ifstream keys(folder + "gradient-cairo.pdf.keys");
+    if (!image || !keys) GTEST_SKIP() << "no rendered cairo gradient (pdftocairo, pdftoppm or qpdf missing)";
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    image >> magic >> width >> height >> maximum;
+    image.get();
+    ASSERT_EQ(magic, "P6");
+    ASSERT_EQ(width, 100);
+    ASSERT_EQ(maximum, 255);
+    std::string pixels(static_cast<std::size_t>(width) * height * 3, '\0');
+    image.read(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+    ASSERT_TRUE(image);
+
+    int number = 0;
+    for (std::string line; std::getline(keys, line);) {
+        if (line.find(" shading 2") != std::string::npos) number = std::stoi(line);
+    }
+    ASSERT_NE(number, 0);
+    TestPdfFile doc;
+    ASSERT_EQ(doc.OpenAll((folder + "gradient-cairo.pdf").c_str()), 0);
+    ASSERT_EQ(GotoObjectValue(doc, number), 0);
+    Cpdfshade23 shading;
+    shading.Bind(doc.GetInput(), &doc);
+    ASSERT_EQ(shading.Read(), 0);
+    ASSERT_EQ(shading.m_coords.GetCount(), 4);
+    double x0 = 0, x1 = 0;
+    shading.m_coords.GetAt(0, &x0);
+    shading.m_coords.GetAt(2, &x1);
+    ASSERT_GT(x1, x0);
+    const int row = 10;  // inside the gradient band at the top
+    for (int x : {0, 10, 25, 49, 50, 51, 75, 90, 99}) {
+        const double t = (x + 0.5 - x0) / (x1 - x0);
+        Cpdfrgb c{-1, -1, -1};
+        ASSERT_EQ(shading.GetColorAt(t, &c), 0) << x;
+        const auto* p = reinterpret_cast<const unsigned char*>(pixels.data()) + (row * width + x) * 3;
+        EXPECT_NEAR(c.red, p[0], 6) << "x " << x;
+        EXPECT_NEAR(c.green, p[1], 6) << "x " << x;
+        EXPECT_NEAR(c.blue, p[2], 6) << "x " << x;
+    }
+}
+#endif
 
 }  // namespace

@@ -124,6 +124,64 @@ def with_layers(data):
     out += f"trailer\n<< /Size {cat + 1} /Root {cat} 0 R /Prev {prev} >>\nstartxref\n{xref}\n%%EOF\n".encode()
     return bytes(out)
 
+def gradient_pdf():
+    """A page of 100 x 40: an axial red-green-blue gradient across the upper band as a
+    pattern fill, and below it a form XObject that paints through a half-transparent
+    graphics state."""
+    objs = {}
+    objs[1] = b"<< /Type /Catalog /Pages 2 0 R >>"
+    objs[2] = b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>"
+    objs[3] = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 40] /Contents 4 0 R /Resources << "
+               b"/Pattern << /P0 5 0 R >> /XObject << /Fm0 7 0 R >> >> >>")
+    content = b"/Pattern cs /P0 scn 0 20 100 20 re f /Fm0 Do"
+    objs[4] = b"<< /Length " + str(len(content)).encode() + b" >>\nstream\n" + content + b"\nendstream"
+    objs[5] = (b"<< /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] "
+               b"/Extend [true true] /Function 6 0 R >> >>")
+    objs[6] = (b"<< /FunctionType 3 /Domain [0 1] /Bounds [0.5] /Encode [0 1 0 1] /Functions ["
+               b"<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 1 0] /N 1 >> "
+               b"<< /FunctionType 2 /Domain [0 1] /C0 [0 1 0] /C1 [0 0 1] /N 1 >> ] >>")
+    form = b"/GS0 gs 0 0 1 rg 10 2 30 6 re f"
+    objs[7] = (b"<< /Type /XObject /Subtype /Form /BBox [0 0 50 10] /Resources << /ExtGState << /GS0 8 0 R >> >> "
+               b"/Length " + str(len(form)).encode() + b" >>\nstream\n" + form + b"\nendstream")
+    objs[8] = b"<< /Type /ExtGState /ca 0.5 /CA 0.75 /BM /Multiply >>"
+    return write_objects(objs)
+
+def graphics_keys(path, out):
+    """The patterns, shadings, form XObjects and graphics-state dictionaries of a file as
+    qpdf reads them, one line each: "n pattern type", "n shading type", "n form x0 y0 x1
+    y1" (the box normalised), "n gstate ca CA blend" (a missing value "-")."""
+    try:
+        js = json.loads(subprocess.run(["qpdf", "--json=2", "--json-key=qpdf", path], capture_output=True, check=False).stdout)
+    except Exception:
+        return False
+    objects = js["qpdf"][1]
+    def resolve(v):
+        while isinstance(v, str) and v.endswith(" R"):
+            v = objects.get("obj:" + v, {}).get("value")
+        return v
+    lines = []
+    for key, value in objects.items():
+        if not key.startswith("obj:"):
+            continue
+        n = int(key.split()[0][4:])
+        d = value["stream"]["dict"] if "stream" in value else value.get("value")
+        if not isinstance(d, dict):
+            continue
+        if "/PatternType" in d:
+            lines.append(f"{n} pattern {resolve(d['/PatternType'])}")
+        elif "/ShadingType" in d:
+            lines.append(f"{n} shading {resolve(d['/ShadingType'])}")
+        elif d.get("/Subtype") == "/Form" and "stream" in value:
+            box = [float(resolve(x)) for x in resolve(d.get("/BBox", [0, 0, 0, 0]))]
+            box = [min(box[0], box[2]), min(box[1], box[3]), max(box[0], box[2]), max(box[1], box[3])]
+            lines.append(f"{n} form " + " ".join(f"{x:g}" for x in box))
+        elif d.get("/Type") == "/ExtGState" or any(k in d for k in ("/ca", "/CA", "/BM", "/SMask")):
+            vals = [resolve(d.get(k, "-")) for k in ("/ca", "/CA", "/BM")]
+            lines.append(f"{n} gstate " + " ".join(str(v) for v in vals))
+    with open(out, "w") as f:
+        f.write("\n".join(sorted(lines, key=lambda l: int(l.split()[0]))) + "\n")
+    return True
+
 def summary(path, out, skip=()):
     try:
         js = json.loads(subprocess.run(["qpdf", "--json=2", "--json-key=qpdf", path], capture_output=True, check=False).stdout)
@@ -213,6 +271,18 @@ def main(folder, pages):
         made.append("mutool.pdf")
     if shutil.which("pdftocairo") and run(["pdftocairo", "-pdf", base, os.path.join(folder, "cairo.pdf")]):
         made.append("cairo.pdf")
+    # The gradient as cairo and ghostscript write it, the graphics keys of both, and the
+    # cairo file rendered at 72 dpi (one pixel a unit).
+    gradient = os.path.join(folder, "gradient.pdf")
+    with open(gradient, "wb") as f:
+        f.write(gradient_pdf())
+    for name, args in [("gradient-cairo.pdf", ["pdftocairo", "-pdf", gradient]), ("gradient-gs.pdf", ["ps2pdf", gradient])]:
+        target = os.path.join(folder, name)
+        if shutil.which(args[0]) and shutil.which("qpdf") and run(args + [target]) and os.path.exists(target):
+            graphics_keys(target, target + ".keys")
+    cairo = os.path.join(folder, "gradient-cairo.pdf")
+    if shutil.which("pdftoppm") and os.path.exists(cairo):
+        run(["pdftoppm", "-r", "72", "-singlefile", cairo, os.path.join(folder, "gradient-cairo")])
     if shutil.which("ps2pdf"):
         ps = os.path.join(folder, "drawing.ps")
         with open(ps, "w") as f:
