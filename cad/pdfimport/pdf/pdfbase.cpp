@@ -749,6 +749,15 @@ int Cpdfbase::ReadString(int mode) {
     return ReadStringAt(mode, 0);
 }
 
+int Cpdfbase::ReadText(Cwstring* out) {
+    if (out == nullptr) return Record(-11);
+    const int result = ReadString(0);
+    if (result < 0) return result;
+    out->Empty();
+    if (!m_string.empty() && out->SetN(m_string.data(), static_cast<int>(m_string.size())) < 0) return Record(-201);
+    return 0;
+}
+
 int Cpdfbase::ReadStringAt(int mode, int depth) {
     int error = 0, length = 0;
     while (m_ipdf->GetInObject() && m_ipdf->GetNextKind() != 0) {

@@ -34,6 +34,8 @@ class Cpdftrailer;
 class Cpdfencryption;
 class Cpdfcscom;
 class Cpdfshade23;
+class Cpdfdestitem;
+class Cpdfactcom;
 
 class Cpdfbase {
 public:
@@ -85,6 +87,23 @@ public:
     // Where the named destination's value starts: from the catalog's /Dests dictionary,
     // or the name tree; -180 when no destination has the name.
     int FindDestination(const char* name, Cpdfreadsts* value);
+    // The destination array text of a named destination, "" when there is none.
+    int FindNamedDestination(const char* name, Cwstring* out);
+    // The destination value at the tokenizer (mode 0 link and go-to, 1 remote go-to)
+    // into the record; the tokenizer stays where it was.
+    int ReadDestination(Cpdfdestitem* dest, int mode);
+    // The /S of the action dictionary at the tokenizer as a type code (0 for none).
+    int GetActionType(int* type);
+    // The action of the type read from the tokenizer, or null with the error.
+    Cpdfactcom* CreateAction(int type, int* error);
+    int LookupTriggerName(const char* name);
+    // The /Next chain being read: its objects, its depth, and whether it met itself.
+    struct Cactionwalk {
+        std::set<int> objects;
+        int depth = 0;
+        int cycle = 0;
+    };
+    Cactionwalk& ActionWalk() { return m_actionwalk; }
     Cpdfacroform* GetAcroForm() const { return m_acroform.get(); }
     Cocprop* GetOCProperties() const { return m_ocprop.get(); }
     int GetOptions() const { return m_options; }
@@ -168,6 +187,8 @@ public:
     // decrypted. The bytes stay in the document's string buffer until the next read.
     int ReadString(int mode);
     const std::string& GetStringBuffer() const { return m_string; }
+    // A text string (mode 0) into out; a reference to an absent object gives "".
+    int ReadText(Cwstring* out);
     // 1 when the last string read was written in hexadecimal.
     int LastStringWasHex() const { return m_lasthex; }
     // UTF-16 (big-endian, little-endian with the flag) through the current code table
@@ -293,6 +314,7 @@ private:
     Cwaesex m_aes;
     std::size_t m_decodelimit = std::size_t{1} << 30;
     std::set<int> m_expanding;
+    Cactionwalk m_actionwalk;
     std::map<const Cpdfstream*, std::vector<std::int64_t>> m_keywords;
 };
 
