@@ -376,6 +376,17 @@ int Cpdfbase::FindNamedDestination(const char* name, Cwstring* out) {
     return result < 0 ? result : 0;
 }
 
+int Cpdfbase::SearchNameTree(Cpdfnamestree* node, const char* name) {
+    if (node == nullptr || name == nullptr) return Record(-11);
+    if (m_ipdf == nullptr) return Record(-13);
+    Cpdfreadsts value;
+    const int result = node->Find(name, &value);
+    if (result == kAbsent) return 0;
+    if (result < 0) return result;
+    m_ipdf->RestoreState(&value);
+    return 1;
+}
+
 int Cpdfbase::ReadDestination(Cpdfdestitem* dest, int mode) {
     if (dest == nullptr) return Record(-11);
     if (m_ipdf == nullptr) return Record(-13);

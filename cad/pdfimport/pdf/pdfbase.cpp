@@ -64,6 +64,8 @@ Cpdfbase::~Cpdfbase() { Cpdfbase::Clear(); }
 void Cpdfbase::Clear() {
     // A copy forgets what it shares and deletes none of it.
     const bool owner = m_origin == nullptr;
+    ReleaseFields();
+    m_annots.RemoveAll();
     m_origin = nullptr;
     m_page = nullptr;
     if (owner) {

@@ -21,6 +21,7 @@
 #include "cad/pdfimport/common/cipher.h"
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/common/wstring.h"
+#include "cad/pdfimport/pdf/pdfannot.h"
 #include "cad/pdfimport/pdf/pdfinput.h"
 #include "cad/pdfimport/pdf/pdfnames.h"
 #include "cad/pdfimport/pdf/pdfoc.h"
@@ -36,6 +37,7 @@ class Cpdfcscom;
 class Cpdfshade23;
 class Cpdfdestitem;
 class Cpdfactcom;
+class Cpdfwidget;
 
 class Cpdfbase {
 public:
@@ -104,6 +106,42 @@ public:
         int cycle = 0;
     };
     Cactionwalk& ActionWalk() { return m_actionwalk; }
+    // 1 when the name is found below the name-tree node (the tokenizer then stands at
+    // its value), 0 when the node does not hold it, or the search's error.
+    int SearchNameTree(Cpdfnamestree* node, const char* name);
+    // Whether /A of annotations and /AA of widgets are read (off when the document is made).
+    int IsActionReading() const { return m_readactions; }
+    void SetActionReading(int on) { m_readactions = on ? 1 : 0; }
+    // Whether reading a page reads its annotations (on when the document is made).
+    int IsAnnotationReading() const { return m_readannots; }
+    void SetAnnotationReading(int on) { m_readannots = on ? 1 : 0; }
+
+    // ---- Annotations and form fields ----
+    // The annotation dictionary at the tokenizer: its kind and, for widgets, the field
+    // kind, its own values winning over the inherited ones; the tokenizer stays.
+    int GetAnnotationKind(int* kind, int* fieldKind, int* objectNumber, const char* inheritedType,
+                          unsigned long inheritedFlags);
+    // A new object of the class the kind selects, neither bound nor read; null when the
+    // kind makes none or cannot be decided, or without memory.
+    Cpdfannotcom* CreateAnnotation();
+    // Every annotation read, owned.
+    Cpdfannottbl& GetAnnotationTable() { return m_annots; }
+    // The fields without a parent field (not owned but for the parent fields).
+    Clongtbl& GetFieldList() { return m_fieldlist; }
+    int AddTopField(Cpdfwidget* field);
+    // The fields of the interactive form's /Fields, and one field with its kids.
+    int ReadAcroFormFields();
+    int ReadFormField();
+    Cpdfwidget* FindField(int number);
+    // The string value at the tokenizer, or every string of an array value, appended.
+    int ReadStringValues(Cstrtbl* table);
+    // The field tree being read: parents and fields on the path, and its depth.
+    struct Cfieldwalk {
+        std::set<int> parents;
+        std::set<int> kids;
+        int depth = 0;
+    };
+    Cfieldwalk& FieldWalk() { return m_fieldwalk; }
     Cpdfacroform* GetAcroForm() const { return m_acroform.get(); }
     Cocprop* GetOCProperties() const { return m_ocprop.get(); }
     int GetOptions() const { return m_options; }
@@ -270,6 +308,10 @@ private:
     const std::vector<std::int64_t>& KeywordOffsets();
 
     int ReadPageTree(const char* reference);
+    int AnnotationKindAt(int* kind, int* fieldKind, int* objectNumber, const char* inheritedType,
+                         unsigned long inheritedFlags, std::set<int>* seen);
+    // Deletes the parent fields of the field tree and empties the field list.
+    void ReleaseFields();
     int OpenEncryption();
     int AesObjectDecrypt(int number, int generation, const unsigned char* data, std::size_t length, int asIs,
                          unsigned char* out, std::size_t* outLength);
@@ -315,6 +357,11 @@ private:
     std::size_t m_decodelimit = std::size_t{1} << 30;
     std::set<int> m_expanding;
     Cactionwalk m_actionwalk;
+    Cfieldwalk m_fieldwalk;
+    int m_readactions = 0;
+    int m_readannots = 1;
+    Cpdfannottbl m_annots;
+    Clongtbl m_fieldlist;
     std::map<const Cpdfstream*, std::vector<std::int64_t>> m_keywords;
 };
 
