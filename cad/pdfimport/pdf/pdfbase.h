@@ -310,6 +310,11 @@ private:
     int ReadPageTree(const char* reference);
     int AnnotationKindAt(int* kind, int* fieldKind, int* objectNumber, const char* inheritedType,
                          unsigned long inheritedFlags, std::set<int>* seen);
+    // The annotation object for the dictionary at the tokenizer; *error is the kind's
+    // error, or -201 when a kind that makes an object could not be made.
+    Cpdfannotcom* CreateAnnotationAt(int* error);
+    static int MakesAnnotation(int kind, int fieldKind);
+    static Cpdfannotcom* NewAnnotation(int kind, int fieldKind);
     // Deletes the parent fields of the field tree and empties the field list.
     void ReleaseFields();
     int OpenEncryption();

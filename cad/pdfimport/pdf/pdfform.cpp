@@ -783,8 +783,11 @@ int Cpdfbase::ReadFormField() {
         return result < 0 ? result : 0;
     }
     m_ipdf->RestoreState(&start);
-    Cpdfannotcom* annotation = CreateAnnotation();
-    if (annotation == nullptr) return -201;
+    // A field whose kind cannot be decided fails with that error, not as lost memory.
+    int made = 0;
+    Cpdfannotcom* annotation = CreateAnnotationAt(&made);
+    if (made < 0) return made;
+    if (annotation == nullptr) return 0;
     annotation->Bind(m_ipdf, this);
     result = annotation->Read();
     m_ipdf->RestoreState(&start);
@@ -898,8 +901,25 @@ int Cpdfbase::AnnotationKindAt(int* kind, int* fieldKind, int* objectNumber, con
 }
 
 Cpdfannotcom* Cpdfbase::CreateAnnotation() {
+    int error = 0;
+    return CreateAnnotationAt(&error);
+}
+
+Cpdfannotcom* Cpdfbase::CreateAnnotationAt(int* error) {
     int kind = -1, fieldKind = -1;
-    if (GetAnnotationKind(&kind, &fieldKind, nullptr, "", 0) < 0) return nullptr;
+    *error = GetAnnotationKind(&kind, &fieldKind, nullptr, "", 0);
+    if (*error < 0) return nullptr;
+    Cpdfannotcom* made = NewAnnotation(kind, fieldKind);
+    if (made == nullptr && MakesAnnotation(kind, fieldKind)) *error = -201;
+    return made;
+}
+
+int Cpdfbase::MakesAnnotation(int kind, int fieldKind) {
+    if (kind == kAnnotWidget) return fieldKind > 0 ? 1 : 0;
+    return kind >= kAnnotLink && kind <= kAnnotPolygon ? 1 : 0;
+}
+
+Cpdfannotcom* Cpdfbase::NewAnnotation(int kind, int fieldKind) {
     switch (kind) {
         case kAnnotWidget:
             switch (fieldKind) {
