@@ -2,7 +2,9 @@
 // buttons with their on states, choice options, signature dictionaries, and broken trees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 #include <string>
 
 #include "cad/pdfimport/pdf/pdfaction.h"
@@ -232,5 +234,134 @@ TEST(PdfForms, InheritedKindThroughParentWithoutForms) {
     EXPECT_STREQ(combo->m_parentfield->m_title.GetStr(), "p");
     EXPECT_EQ(doc.GetFieldList().GetCount(), 1);
 }
+
+#ifdef VT_SOURCE_DIR
+// The annotations and fields of the fixture page, as written and as qpdf lays it out.
+TEST(PdfForms, FixtureFilesWrittenAndRewritten) {
+    const std::vector<std::string> made = MakeFixtures();
+    int checked = 0;
+    for (const std::string& path : made) {
+        if (path.find("/annots") == std::string::npos) continue;
+        SCOPED_TRACE(path);
+        ++checked;
+        TestPdfFile doc;
+        doc.SetActionReading(1);
+        ASSERT_EQ(doc.OpenFile(path.c_str()), 0);
+        ASSERT_EQ(doc.Open(), 0);
+        ASSERT_EQ(doc.read_pagetree(nullptr, 1, 1), 0);
+        doc.SetState(0);
+        ASSERT_EQ(doc.SelectPage(1), 0);
+        Clongtbl* annots = doc.GetCurrentPage()->m_annots;
+        ASSERT_NE(annots, nullptr);
+        ASSERT_EQ(annots->GetCount(), 14);
+        auto at = [&](int i) { return reinterpret_cast<Cpdfannotcom*>(annots->GetValue(i, nullptr)); };
+
+        auto* link = dynamic_cast<Cpdfannotlink*>(at(0));
+        ASSERT_NE(link, nullptr);
+        EXPECT_DOUBLE_EQ(link->m_rect[0], 72);
+        EXPECT_DOUBLE_EQ(link->m_rect[3], 720);
+        ASSERT_NE(link->m_dest, nullptr);
+        EXPECT_EQ(link->m_dest->m_pageno, 2);
+        EXPECT_EQ(link->m_dest->m_fit, kFitXyz);
+        EXPECT_NEAR(link->m_dest->m_params[1], 792 - 720, 1e-6);
+
+        auto* named = dynamic_cast<Cpdfactgoto*>(at(1)->m_action);
+        ASSERT_NE(named, nullptr);
+        EXPECT_EQ(named->m_dest.m_pageno, 2);
+        EXPECT_EQ(named->m_dest.m_fit, kFitFit);
+        auto* remote = dynamic_cast<Cpdfactgotor*>(at(2)->m_action);
+        ASSERT_NE(remote, nullptr);
+        EXPECT_STREQ(remote->m_file.GetStr(), "other.pdf");
+        EXPECT_EQ(remote->m_newwindow, 2);
+        EXPECT_EQ(remote->m_dest.m_pageno, 1);
+        EXPECT_EQ(remote->m_dest.m_fit, kFitFit);
+        auto* launch = dynamic_cast<Cpdfactlaunch*>(at(3)->m_action);
+        ASSERT_NE(launch, nullptr);
+        EXPECT_STREQ(launch->m_filespec.m_filename.GetStr(), "setup.exe");
+        auto* uri = dynamic_cast<Cpdfacturi*>(at(4)->m_action);
+        ASSERT_NE(uri, nullptr);
+        EXPECT_STREQ(uri->m_uri.GetStr(), "https://example.jp/a");
+        auto* second = dynamic_cast<Cpdfactgoto*>(uri->m_next);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->m_dest.m_pageno, 1);
+        EXPECT_EQ(second->m_dest.m_fit, kFitH);
+        ASSERT_NE(second->m_next, nullptr);
+        EXPECT_EQ(second->m_next->m_type, 9);
+        EXPECT_EQ(second->m_next->m_next, nullptr);
+
+        auto* note = dynamic_cast<Cpdfannottext*>(at(5));
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->m_open, 1);
+        EXPECT_EQ(at(6), note->m_popup);
+
+        auto* name1 = dynamic_cast<Cpdfformtext*>(at(7));
+        auto* other = dynamic_cast<Cpdfformtext*>(at(8));
+        ASSERT_NE(name1, nullptr);
+        ASSERT_NE(other, nullptr);
+        ASSERT_NE(name1->m_parentfield, nullptr);
+        EXPECT_EQ(name1->m_parentfield, other->m_parentfield);
+        EXPECT_STREQ(name1->m_parentfield->m_title.GetStr(), "name");
+        EXPECT_EQ(Value(name1->m_parentfield->m_values, 0), "Taro");
+        EXPECT_EQ(name1->m_parentfield->m_fieldflags, 4096u);
+        EXPECT_EQ(name1->m_page, 1);
+
+        auto* small = dynamic_cast<Cpdfformradio*>(at(9));
+        auto* large = dynamic_cast<Cpdfformradio*>(at(10));
+        ASSERT_NE(small, nullptr);
+        ASSERT_NE(large, nullptr);
+        EXPECT_STREQ(small->m_onstate.GetStr(), "S");
+        EXPECT_STREQ(large->m_onstate.GetStr(), "L");
+        EXPECT_EQ(Value(small->m_parentfield->m_values, 0), "L");
+
+        auto* agree = dynamic_cast<Cpdfformchkbox*>(at(11));
+        ASSERT_NE(agree, nullptr);
+        EXPECT_STREQ(agree->m_onstate.GetStr(), "Yes");
+        EXPECT_EQ(Value(agree->m_values, 0), "Yes");
+
+        auto* city = dynamic_cast<Cpdfformcombo*>(at(12));
+        ASSERT_NE(city, nullptr);
+        ASSERT_EQ(city->m_options.GetCount(), 2);
+        EXPECT_STREQ(city->m_options.Get(1)->m_text.GetStr(), "Osaka");
+        EXPECT_STREQ(city->m_options.Get(1)->m_export.GetStr(), "osk");
+        ASSERT_EQ(city->m_selected.GetCount(), 1);
+
+        auto* sign = dynamic_cast<Cpdfformsign*>(at(13));
+        ASSERT_NE(sign, nullptr);
+        ASSERT_NE(sign->m_sigdic, nullptr);
+        EXPECT_STREQ(sign->m_sigdic->m_filter.GetStr(), "/Adobe.PPKLite");
+        EXPECT_EQ(sign->m_sigdic->m_siglength, 64);
+        EXPECT_EQ(sign->m_sigdic->m_byterange.GetCount(), 4);
+        EXPECT_STREQ(sign->m_sigdic->m_reason.GetStr(), "check");
+
+        // The fields without a parent: the two groups, the box, the combo and the signature.
+        EXPECT_EQ(doc.GetFieldList().GetCount(), 5);
+    }
+    if (checked == 0) GTEST_SKIP() << "fixtures not made";
+    EXPECT_GE(checked, 1);
+}
+
+// The hyperlinked shape of a LibreOffice drawing: a link with its URI action.
+TEST(PdfForms, LibreOfficeLink) {
+    const std::vector<std::string> made = MakeFixtures();
+    const std::string path = TestFolderPath() + "/fixtures/libreoffice-links.pdf";
+    if (std::find(made.begin(), made.end(), path) == made.end()) GTEST_SKIP() << "LibreOffice did not write it";
+    TestPdfFile doc;
+    doc.SetActionReading(1);
+    ASSERT_EQ(doc.OpenAll(path.c_str()), 0);
+    ASSERT_EQ(doc.SelectPage(1), 0);
+    Clongtbl* annots = doc.GetCurrentPage()->m_annots;
+    ASSERT_NE(annots, nullptr);
+    ASSERT_EQ(annots->GetCount(), 1);
+    auto* link = dynamic_cast<Cpdfannotlink*>(reinterpret_cast<Cpdfannotcom*>(annots->GetValue(0, nullptr)));
+    ASSERT_NE(link, nullptr);
+    ASSERT_NE(link->m_rect, nullptr);
+    // The shape is 4 cm by 1 cm.
+    EXPECT_NEAR(link->m_rect[2] - link->m_rect[0], 4 / 2.54 * 72, 1.0);
+    EXPECT_NEAR(link->m_rect[3] - link->m_rect[1], 1 / 2.54 * 72, 1.0);
+    auto* uri = dynamic_cast<Cpdfacturi*>(link->m_action);
+    ASSERT_NE(uri, nullptr);
+    EXPECT_STREQ(uri->m_uri.GetStr(), "https://example.jp/guide");
+}
+#endif
 
 }  // namespace

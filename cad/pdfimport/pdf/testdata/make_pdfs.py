@@ -214,6 +214,67 @@ def summary(path, out, skip=()):
         f.write("\n".join(sorted(lines, key=lambda l: int(l.split()[0]))) + "\n")
     return True
 
+def annots_pdf():
+    """A page of links and form fields: go-to (explicit, and named through the name tree),
+    remote go-to, launch and a URI action whose /Next chain holds three actions; a text
+    field with two widgets, a radio group, a check box, a combo box with an /Opt pair, a
+    signature field with its dictionary, and a pop-up note."""
+    objs = {}
+    objs[1] = (b"<< /Type /Catalog /Pages 2 0 R /Names << /Dests 40 0 R >> "
+               b"/AcroForm << /Fields [20 0 R 23 0 R 26 0 R 27 0 R 28 0 R] /DA (/Helv 0 Tf 0 g) >> >>")
+    objs[2] = b"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>"
+    annots = " ".join(f"{n} 0 R" for n in (10, 11, 12, 13, 14, 15, 21, 22, 24, 25, 26, 27, 28))
+    objs[3] = f"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [{annots}] >>".encode()
+    objs[4] = b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"
+    objs[10] = b"<< /Type /Annot /Subtype /Link /Rect [72 700 200 720] /Border [0 0 1] /Dest [4 0 R /XYZ 72 720 0] >>"
+    objs[11] = b"<< /Type /Annot /Subtype /Link /Rect [72 670 200 690] /A << /S /GoTo /D (chapter2) >> >>"
+    objs[12] = (b"<< /Type /Annot /Subtype /Link /Rect [72 640 200 660] /A << /S /GoToR "
+                b"/F << /Type /Filespec /F (other.pdf) >> /D [0 /Fit] /NewWindow true >> >>")
+    objs[13] = b"<< /Type /Annot /Subtype /Link /Rect [72 610 200 630] /A << /S /Launch /F (setup.exe) >> >>"
+    objs[14] = b"<< /Type /Annot /Subtype /Link /Rect [72 580 200 600] /A 30 0 R >>"
+    objs[15] = b"<< /Type /Annot /Subtype /Text /Rect [300 700 320 720] /Contents (note) /Open true /Popup 16 0 R >>"
+    objs[16] = b"<< /Type /Annot /Subtype /Popup /Rect [320 600 500 700] /Parent 15 0 R >>"
+    objs[20] = b"<< /T (name) /FT /Tx /Ff 4096 /V (Taro) /Kids [21 0 R 22 0 R] >>"
+    for n, y in ((21, 500), (22, 470)):
+        objs[n] = f"<< /Type /Annot /Subtype /Widget /Parent 20 0 R /Rect [72 {y} 200 {y + 20}] /P 3 0 R >>".encode()
+    objs[23] = b"<< /T (size) /FT /Btn /Ff 49152 /V /L /Kids [24 0 R 25 0 R] >>"
+    for n, state, x in ((24, b"S", 72), (25, b"L", 120)):
+        objs[n] = (b"<< /Type /Annot /Subtype /Widget /Parent 23 0 R /Rect [" + str(x).encode() + b" 440 " +
+                   str(x + 12).encode() + b" 452] /AS /" + (state if state == b"L" else b"Off") +
+                   b" /AP << /N << /" + state + b" 50 0 R /Off 51 0 R >> >> /P 3 0 R >>")
+    objs[26] = (b"<< /Type /Annot /Subtype /Widget /FT /Btn /T (agree) /V /Yes /AS /Yes /Rect [72 410 84 422] "
+                b"/AP << /N 52 0 R >> /P 3 0 R >>")
+    objs[27] = (b"<< /Type /Annot /Subtype /Widget /FT /Ch /Ff 131072 /T (city) /Opt [(Tokyo) [(osk) (Osaka)]] "
+                b"/V (Tokyo) /I [0] /Rect [72 380 200 400] /P 3 0 R >>")
+    objs[28] = b"<< /Type /Annot /Subtype /Widget /FT /Sig /T (sig) /V 29 0 R /Rect [72 300 200 340] /P 3 0 R >>"
+    objs[29] = (b"<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /Name (Taro) /Reason (check) "
+                b"/M (D:20240401120000+09'00') /ByteRange [0 840 960 240] /Contents <" + b"30" * 64 + b"> >>")
+    objs[30] = b"<< /S /URI /URI (https://example.jp/a) /Next 31 0 R >>"
+    objs[31] = b"<< /S /GoTo /D [3 0 R /FitH 792] /Next [32 0 R] >>"
+    objs[32] = b"<< /S /Named /N /NextPage >>"
+    objs[40] = b"<< /Names [(chapter2) << /D [4 0 R /Fit] >>] >>"
+    for n in (50, 51):
+        objs[n] = b"<< /Type /XObject /Subtype /Form /BBox [0 0 12 12] /Length 0 >>\nstream\n\nendstream"
+    objs[52] = b"<< /Yes 50 0 R /Off 51 0 R >>"
+    return write_objects(objs)
+
+def libreoffice_links(folder):
+    """A LibreOffice drawing with a hyperlinked shape, as flat XML."""
+    path = os.path.join(folder, "libreoffice-links.fodg")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>'
+                '<office:document office:mimetype="application/vnd.oasis.opendocument.graphics" office:version="1.2"'
+                ' xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"'
+                ' xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"'
+                ' xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"'
+                ' xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"'
+                ' xmlns:xlink="http://www.w3.org/1999/xlink">'
+                '<office:body><office:drawing><draw:page draw:name="p1">'
+                '<draw:a xlink:type="simple" xlink:href="https://example.jp/guide">'
+                '<draw:rect svg:x="1cm" svg:y="1cm" svg:width="4cm" svg:height="1cm"><text:p>guide</text:p></draw:rect>'
+                '</draw:a></draw:page></office:drawing></office:body></office:document>')
+    return path
+
 def run(args):
     return subprocess.run(args, capture_output=True).returncode in (0, 3)
 
@@ -267,6 +328,14 @@ def main(folder, pages):
         with open(os.path.join(folder, "update.pdf"), "wb") as f:
             f.write(data + bytes(update))
         made.append("update.pdf")
+    with open(os.path.join(folder, "annots.pdf"), "wb") as f:
+        f.write(annots_pdf())
+    made.append("annots.pdf")
+    if shutil.which("qpdf"):
+        # The same page as qpdf lays it out: renumbered objects, and in object streams.
+        for name, args in [("annots-qdf.pdf", ["--qdf"]), ("annots-objstm.pdf", ["--object-streams=generate"])]:
+            if run(["qpdf"] + args + [os.path.join(folder, "annots.pdf"), os.path.join(folder, name)]):
+                made.append(name)
     if shutil.which("mutool") and run(["mutool", "clean", "-gg", "-d", base, os.path.join(folder, "mutool.pdf")]):
         made.append("mutool.pdf")
     if shutil.which("pdftocairo") and run(["pdftocairo", "-pdf", base, os.path.join(folder, "cairo.pdf")]):
@@ -315,11 +384,11 @@ def main(folder, pages):
         profile = "file://" + os.path.abspath(os.path.join(folder, "soffice-profile"))
         try:
             subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf",
-                            "--outdir", folder, svg, titled], capture_output=True, timeout=120)
+                            "--outdir", folder, svg, titled, libreoffice_links(folder)], capture_output=True, timeout=120)
         except subprocess.TimeoutExpired:
             pass
         shutil.rmtree(os.path.join(folder, "soffice-profile"), ignore_errors=True)
-        for name in ("libreoffice.pdf", "libreoffice-title.pdf"):
+        for name in ("libreoffice.pdf", "libreoffice-title.pdf", "libreoffice-links.pdf"):
             if os.path.exists(os.path.join(folder, name)):
                 made.append(name)
     if shutil.which("qpdf"):
