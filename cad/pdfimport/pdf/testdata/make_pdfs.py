@@ -258,6 +258,21 @@ def annots_pdf():
     objs[52] = b"<< /Yes 50 0 R /Off 51 0 R >>"
     return write_objects(objs)
 
+def functions_pdf():
+    """Functions of every type: sampled at 8 and 16 bits, exponential, stitching (with a
+    zero-width subdomain) and a calculator program with its stack operators."""
+    objs = {1: b"<< /Type /Catalog /Pages 2 0 R >>", 2: b"<< /Type /Pages /Kids [] /Count 0 >>"}
+    def stream(n, head, data):
+        objs[n] = head + b" /Length " + str(len(data)).encode() + b" >>\nstream\n" + data + b"\nendstream"
+    stream(3, b"<< /FunctionType 0 /Domain [0 1] /Range [0 1 0 1 0 1] /Size [4] /BitsPerSample 8", bytes(range(0, 240, 20)))
+    stream(4, b"<< /FunctionType 0 /Domain [0 1 0 1] /Range [0 1] /Size [2 2] /BitsPerSample 16 /Encode [0 1 0 1]",
+           bytes([0, 0, 0x40, 0, 0x80, 0, 0xFF, 0xFF]))
+    objs[5] = b"<< /FunctionType 2 /Domain [0 1] /C0 [0 0 1] /C1 [1 0 0] /N 2 >>"
+    objs[6] = b"<< /FunctionType 3 /Domain [0 1] /Functions [5 0 R 5 0 R 5 0 R] /Bounds [0.5 0.5] /Encode [0 1 0 1 1 0] >>"
+    stream(7, b"<< /FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1]",
+           b"{ 2 copy add 2 div 3 1 roll exch pop dup 0.5 gt { 1 sub } { 0.5 add } ifelse }")
+    return write_objects(objs)
+
 def libreoffice_links(folder):
     """A LibreOffice drawing with a hyperlinked shape, as flat XML."""
     path = os.path.join(folder, "libreoffice-links.fodg")
@@ -328,6 +343,9 @@ def main(folder, pages):
         with open(os.path.join(folder, "update.pdf"), "wb") as f:
             f.write(data + bytes(update))
         made.append("update.pdf")
+    with open(os.path.join(folder, "functions.pdf"), "wb") as f:
+        f.write(functions_pdf())
+    made.append("functions.pdf")
     with open(os.path.join(folder, "annots.pdf"), "wb") as f:
         f.write(annots_pdf())
     made.append("annots.pdf")
