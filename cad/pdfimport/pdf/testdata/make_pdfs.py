@@ -261,7 +261,8 @@ def annots_pdf():
 def functions_pdf():
     """Functions of every type: sampled at 8 and 16 bits, exponential, stitching (with a
     zero-width subdomain) and a calculator program with its stack operators."""
-    objs = {1: b"<< /Type /Catalog /Pages 2 0 R >>", 2: b"<< /Type /Pages /Kids [] /Count 0 >>"}
+    objs = {1: b"<< /Type /Catalog /Pages 2 0 R >>", 2: b"<< /Type /Pages /Kids [8 0 R] /Count 1 >>",
+            8: b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>"}
     def stream(n, head, data):
         objs[n] = head + b" /Length " + str(len(data)).encode() + b" >>\nstream\n" + data + b"\nendstream"
     stream(3, b"<< /FunctionType 0 /Domain [0 1] /Range [0 1 0 1 0 1] /Size [4] /BitsPerSample 8", bytes(range(0, 240, 20)))
