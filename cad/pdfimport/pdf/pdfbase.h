@@ -139,6 +139,7 @@ public:
     struct Cfieldwalk {
         std::set<int> parents;
         std::set<int> kids;
+        std::set<int> read;  // fields read once are not read again
         int depth = 0;
     };
     Cfieldwalk& FieldWalk() { return m_fieldwalk; }

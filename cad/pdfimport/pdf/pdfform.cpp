@@ -754,13 +754,16 @@ int Cpdfbase::ReadFormField() {
     if (result < 0) return result;
     int number = 0;
     kids.GetObjectNumber(&number, nullptr);
+    // A field among its own descendants, or a tree too deep, is broken.
+    if (m_fieldwalk.depth >= kMaxFieldDepth || (number != 0 && m_fieldwalk.kids.count(number) != 0)) {
+        comerr_set(-23, nullptr, __LINE__);
+        comerr_addstr("/Kids", "loop");
+        return -23;
+    }
+    // A field that several parents name is read once: shared kids cannot multiply the work.
+    if (number != 0 && !m_fieldwalk.read.insert(number).second) return 0;
     if (kids.m_found) {
-        // A field among its own descendants, or a tree too deep, is broken.
-        if (m_fieldwalk.depth >= 64 || (number != 0 && !m_fieldwalk.kids.insert(number).second)) {
-            comerr_set(-23, nullptr, __LINE__);
-            comerr_addstr("/Kids", "loop");
-            return -23;
-        }
+        if (number != 0) m_fieldwalk.kids.insert(number);
         ++m_fieldwalk.depth;
         const char* cursor = kids.m_text.c_str();
         char reference[64];

@@ -205,7 +205,14 @@ TEST(PdfForms, BrokenTrees) {
          -23},
         {"no field type", {{130, "<< /Subtype /Widget /T (x) >>"}}, "130 0 R", -23},
         {"missing kid", {{140, "<< /T (k) /Kids [99 0 R] >>"}}, "140 0 R 98 0 R", 0},
+        // Every level names the next twice: read once each, not 2^40 times.
+        {"shared kids", {}, "200 0 R", 0},
     };
+    for (int level = 0; level < 40; ++level) {
+        const std::string next = std::to_string(201 + level) + " 0 R";
+        cases[5].objects[200 + level] = "<< /T (l) /Kids [" + next + " " + next + "] >>";
+    }
+    cases[5].objects[240] = "<< /Subtype /Widget /FT /Tx /T (leaf) >>";
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestPdfDocument doc(FormDocument(c.objects, c.fields, ""));
