@@ -55,7 +55,7 @@ TEST(PdfForms, FieldTreeAndKinds) {
                  "/AP << /N << /Yes 90 0 R /Off 91 0 R >> >> >>"},
             {42, "<< /Subtype /Widget /FT /Btn /Ff 32768 /T (r2) /V /Yes /AP << /N << /Yes 90 0 R >> >> >>"},
             {50, "<< /Subtype /Widget /FT /Ch /Ff 131072 /T (cmb) /Opt [(One) [(e2) (Two)]] /I [0 2] /V (Two) >>"},
-            {51, "<< /Subtype /Widget /FT /Ch /Ff 131072 /T (cmb2) /Opt [(A) (B)] >>"},
+            {51, "<< /Subtype /Widget /FT /Ch /Ff 131072 /T (cmb2) /Opt [(A) <42>] >>"},
             {60, "<< /Subtype /Widget /FT /Sig /T (sig) /V 61 0 R /DV 61 0 R /Rect [1 2 3 4] >>"},
             {61, "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /Name (Taro) /Reason (ok) "
                  "/Location (Tokyo) /M (D:20240101) /ByteRange [0 840 960 240] /Contents <" + signature + "> >>"},
