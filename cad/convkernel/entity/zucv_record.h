@@ -183,6 +183,8 @@ public:
     int ZuCvLinkRelease();
     // Deletes every sub-entity entry whose process is a converter-kernel one.
     void ClearZuCvSubExAttr();
+    // The element converters' conversion of the record (mode 0); their result.
+    int ConvertToCarrowby();
     // A fresh record's colours: colour 0 and fill colour 0 become 1. 1.
     int InitNonColor();
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/util/path_string.h"
@@ -35,6 +36,12 @@ public:
     // the outdated definition's number or 0. 0 for the symbol drawing itself, and when
     // the symbol file cannot be read (the output is then left alone).
     int IsSymbolReplace(CZuCvFig* target, unsigned long* defNo);
+    // Definition `definition` of the target's holder takes the content of the symbol
+    // drawing's "STANDARD DTB", stamped with the symbol file's time and path, on the
+    // placement's layer; the older definitions nested in the symbol are refreshed first
+    // and the symbol drawing loses its frame records. The replacement's result; 0 for the
+    // symbol drawing itself, definition 0, or a symbol file whose time cannot be read.
+    int SymbolReplace(CZuCvFig* target, unsigned long definition);
 
     // Loop step: appends the child's element number; 0 so that the loop goes on.
     static int ChildElemNoArray(std::uint32_t flags, CQoDtbRecord* child, long array);
@@ -42,6 +49,13 @@ public:
     // target database: 1, -2 without an arrangement attribute, -20 when the definition
     // cannot be read.
     static int ExpandSymbolRecord(CQoDtbRecord* record, CQoFig* target, CQoDtb* targetDtb);
+    // Replaces the placed symbol by its elements, placed, scaled and rotated as the
+    // placement says (with the extended placement's pen and colour), on the layer given
+    // (0xFFFF keeps the elements' own), and deletes the placed symbol: 1. A negative code
+    // with the drawing unchanged: kBadLayer for a layer the drawing does not have, else
+    // the code of ExpandSymbolRecord.
+    static int RemoveGroupSymbol(CQoDtbRecord* record, int layer);
+    static constexpr int kBadLayer = -3;
 
     CQoFig* GetSymbolFig() const { return m_pSymbolFig; }
     CQoFig* GetTargetFig() const { return m_pTargetFig; }
@@ -50,6 +64,9 @@ protected:
     virtual void InitSymbolCtrl();
 
 private:
+    // "BaseModule::Figure::" and the symbol's "Name", "Note[1]" or file name.
+    std::string SymbolName() const;
+
     CQoFig* m_pSymbolFig = nullptr;
     CQoDtb* m_pSourceDtb = nullptr;
     int m_nSourceValue = 0;
