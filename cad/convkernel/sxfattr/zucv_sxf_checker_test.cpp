@@ -10,6 +10,8 @@
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/geom/sync_ui.h"
 
 // Lines with the same geometry and attributes are duplicates.
@@ -142,6 +144,64 @@ TEST(ZuCvSxfChecker, CancelEndsTheRunAtOnce) {
 
     CancelAfter during(0);
     EXPECT_EQ(d.checker.DoCheck(&during), 0);
+}
+
+// A symbol definition in "ARRANGE DTB" holding `lines` copies of one line.
+std::uint32_t Definition(CZuCvFig& fig, const char* name, int lines) {
+    CQoArrangeCtrl arrange(&fig);
+    const int dtb = fig.GetDtbCtrl()->FindName("ARRANGE DTB");
+    _ArrangeExAttr attr{};
+    attr.Zoom = {1, 1};
+    const std::uint32_t def = arrange.WriteBegin(dtb, 0, name, 0, &attr, nullptr);
+    for (int i = 0; i < lines; ++i) fig.GetDtbCtrl()->Write(dtb, 0, DtLine{{0, 0}, {5, 0}}, LinAttr{1, 1, 1, 0, 0, 0});
+    arrange.WriteEnd(dtb);
+    return def;
+}
+
+void Place(CZuCvFig& fig, int dtb, const char* name, std::uint32_t def) {
+    CQoArrangeCtrl arrange(&fig);
+    _ArrangeExAttr placed{};
+    placed.Zoom = {1, 1};
+    placed.Link = def;
+    arrange.WriteBegin(dtb, 0, name, 0, &placed, nullptr);
+    arrange.WriteEnd(dtb);
+}
+
+int LinesBelow(CZuCvFig& fig, std::uint32_t def) {
+    CQoDtbRecord rec;
+    fig.GetDtbCtrl()->Read(fig.GetDtbCtrl()->FindName("ARRANGE DTB"), def, &rec);
+    int n = 0;
+    rec.LoopChildLink(
+        0x500, [](std::uint32_t, CQoDtbRecord* r, long data) {
+            *reinterpret_cast<int*>(data) += r->IsLineType() != 0;
+            return 1;
+        },
+        reinterpret_cast<long>(&n));
+    return n;
+}
+
+TEST(ZuCvSxfChecker, DuplicatesInsideASymbolDefinitionGoToItsList) {
+    Drawing d;
+    const std::uint32_t twice = Definition(d.fig, "BaseModule::Figure::TWICE", 2);
+    const std::uint32_t once = Definition(d.fig, "BaseModule::Figure::ONCE", 1);
+    Place(d.fig, d.dtb, "BaseModule::Figure::TWICE", twice);
+    Place(d.fig, d.dtb, "BaseModule::Figure::TWICE", twice);
+    Place(d.fig, d.dtb, "BaseModule::Figure::ONCE", once);
+    ASSERT_EQ(d.checker.DoCheck(nullptr), 1);
+    EXPECT_EQ(d.checker.GetOverlapCheckData()->GetSize(), 0);
+    ASSERT_EQ(d.checker.GetOverlapArrangeSymbolCount(), 1);  // only the one with duplicates
+    EXPECT_EQ(d.checker.GetArrangeSymbolElemNo(0), twice);
+    const COverlapResultArray* list = d.checker.GetArrangeSymbolOverlapCheckData(0);
+    ASSERT_EQ(list->GetSize(), 1);
+    EXPECT_EQ(list->GetAt(0).nDtbNo, d.fig.GetDtbCtrl()->FindName("ARRANGE DTB"));
+    CString name;
+    EXPECT_EQ(d.checker.GetSymbolName(0, name), 1);
+    EXPECT_STREQ(name, "TWICE");
+    EXPECT_THROW(d.checker.GetArrangeSymbolOverlapCheckData(1), std::invalid_argument);
+
+    EXPECT_EQ(d.checker.DoAllAmend(nullptr), 1);
+    EXPECT_EQ(LinesBelow(d.fig, twice), 1);
+    EXPECT_EQ(LinesBelow(d.fig, once), 1);
 }
 
 TEST(ZuCvSxfChecker, OneCheckerPerProcess) { EXPECT_EQ(GetZuCvSXFChecker(), GetZuCvSXFChecker()); }
