@@ -22,15 +22,14 @@ bool OnlyChars(const CString& text, std::string_view allowed) {
     return true;
 }
 
-// A whole number written plainly: the number string reads it and "%d" prints it back.
-bool PlainNumber(const CString& field, int* value) {
-    *value = CQoNumString(field).GetInt();
+}  // namespace
+
+bool ReadDtSxfPlainNumber(const CString& text, int* value) {
+    *value = CQoNumString(text).GetInt();
     char printed[24];
     std::snprintf(printed, sizeof printed, "%d", *value);
-    return field == printed;
+    return text == printed;
 }
-
-}  // namespace
 
 void CZuCvDtSxfTypeUnit::GetUnits(CStringArray& out) const {
     out.RemoveAll();
@@ -158,7 +157,7 @@ int CheckDtSxfColorFormat(const CString& name, const CString& value) {
     const CString fields[3] = {value.Left(first), value.Mid(first + 1, second - first - 1), value.Mid(second + 1)};
     for (const CString& field : fields) {
         int number = 0;
-        if (!PlainNumber(field, &number) || number < 0 || number > 255) return 0;
+        if (!ReadDtSxfPlainNumber(field, &number) || number < 0 || number > 255) return 0;
     }
     return 1;
 }
@@ -167,5 +166,5 @@ int CheckDtSxfTargetIDFormat(const CString& name, const CString& value) {
     if (name != kTargetName) return 1;
     if (value.IsEmpty()) return 0;
     int number = 0;
-    return PlainNumber(value, &number) && number > 0 ? 1 : 0;
+    return ReadDtSxfPlainNumber(value, &number) && number > 0 ? 1 : 0;
 }

@@ -68,6 +68,10 @@ public:
     static int Check(const CString& type, const CString& value);
 };
 
+// True when the text is a whole number written plainly: the number string reads it as
+// *value and "%d" prints it back unchanged (no sign for positives, no leading zeros or
+// blanks).
+bool ReadDtSxfPlainNumber(const CString& text, int* value);
 // 1 when the text holds "$$" or ends with "$": SXF attribute texts may not.
 int CheckUseDelimiter(const CString& text);
 // For the name "色": three fields "r_g_b", each 0 to 255 written plainly. 1 acceptable.
