@@ -6,6 +6,7 @@
 
 #include "cad/convkernel/base/tree_ini.h"
 #include "cad/convkernel/sxfattr/zucv_dt_sxf_type_unit_rule.h"
+#include "cad/convkernel/sxfattr/zucv_sxf_singleton.h"
 #include "platform/files/files.h"
 #include "platform/vcl/rtl/file_names.h"
 
@@ -40,73 +41,19 @@ CString RowPath(const char* base, int index) {
 
 // --- single instances ------------------------------------------------------------------
 
-class CAutoDeleteSxfNameTypeRule {
-public:
-    ~CAutoDeleteSxfNameTypeRule() {
-        delete s_pInstance;
-        s_pInstance = nullptr;
-    }
-    static CZuCvDtSxfNameTypeRule* s_pInstance;
-};
-CZuCvDtSxfNameTypeRule* CAutoDeleteSxfNameTypeRule::s_pInstance = nullptr;
-static CAutoDeleteSxfNameTypeRule g_autoDeleteNameTypeRule;
+class CAutoDeleteSxfNameTypeRule : public CZuCvSxfSingletonGuard<CZuCvDtSxfNameTypeRule> {};
+class CAutoDeleteSxfFigAttrNameRule : public CZuCvSxfSingletonGuard<CZuCvDtSxfFigAttrNameRule> {};
+class CAutoDeleteSxfTypeNoMakeNameRule : public CZuCvSxfSingletonGuard<CZuCvDtSxfNoMakeName> {};
+class CAutoDeleteSxfRuleManager : public CZuCvSxfSingletonGuard<CZuCvDtSxfRuleManager> {};
+static CAutoDeleteSxfNameTypeRule g_nameTypeRule;
+static CAutoDeleteSxfFigAttrNameRule g_figAttrNameRule;
+static CAutoDeleteSxfTypeNoMakeNameRule g_noMakeName;
+static CAutoDeleteSxfRuleManager g_ruleManager;
 
-class CAutoDeleteSxfFigAttrNameRule {
-public:
-    ~CAutoDeleteSxfFigAttrNameRule() {
-        delete s_pInstance;
-        s_pInstance = nullptr;
-    }
-    static CZuCvDtSxfFigAttrNameRule* s_pInstance;
-};
-CZuCvDtSxfFigAttrNameRule* CAutoDeleteSxfFigAttrNameRule::s_pInstance = nullptr;
-static CAutoDeleteSxfFigAttrNameRule g_autoDeleteFigAttrNameRule;
-
-class CAutoDeleteSxfTypeNoMakeNameRule {
-public:
-    ~CAutoDeleteSxfTypeNoMakeNameRule() {
-        delete s_pInstance;
-        s_pInstance = nullptr;
-    }
-    static CZuCvDtSxfNoMakeName* s_pInstance;
-};
-CZuCvDtSxfNoMakeName* CAutoDeleteSxfTypeNoMakeNameRule::s_pInstance = nullptr;
-static CAutoDeleteSxfTypeNoMakeNameRule g_autoDeleteNoMakeName;
-
-class CAutoDeleteSxfRuleManager {
-public:
-    ~CAutoDeleteSxfRuleManager() {
-        delete s_pInstance;
-        s_pInstance = nullptr;
-    }
-    static CZuCvDtSxfRuleManager* s_pInstance;
-};
-CZuCvDtSxfRuleManager* CAutoDeleteSxfRuleManager::s_pInstance = nullptr;
-static CAutoDeleteSxfRuleManager g_autoDeleteRuleManager;
-
-CZuCvDtSxfNameTypeRule* CZuCvDtSxfNameTypeRule::Instance() {
-    if (CAutoDeleteSxfNameTypeRule::s_pInstance == nullptr)
-        CAutoDeleteSxfNameTypeRule::s_pInstance = new CZuCvDtSxfNameTypeRule();
-    return CAutoDeleteSxfNameTypeRule::s_pInstance;
-}
-
-CZuCvDtSxfFigAttrNameRule* CZuCvDtSxfFigAttrNameRule::Instance() {
-    if (CAutoDeleteSxfFigAttrNameRule::s_pInstance == nullptr)
-        CAutoDeleteSxfFigAttrNameRule::s_pInstance = new CZuCvDtSxfFigAttrNameRule();
-    return CAutoDeleteSxfFigAttrNameRule::s_pInstance;
-}
-
-CZuCvDtSxfNoMakeName* CZuCvDtSxfNoMakeName::Instance() {
-    if (CAutoDeleteSxfTypeNoMakeNameRule::s_pInstance == nullptr)
-        CAutoDeleteSxfTypeNoMakeNameRule::s_pInstance = new CZuCvDtSxfNoMakeName();
-    return CAutoDeleteSxfTypeNoMakeNameRule::s_pInstance;
-}
-
-CZuCvDtSxfRuleManager* CZuCvDtSxfRuleManager::Instance() {
-    if (CAutoDeleteSxfRuleManager::s_pInstance == nullptr)
-        CAutoDeleteSxfRuleManager::s_pInstance = new CZuCvDtSxfRuleManager();
-    return CAutoDeleteSxfRuleManager::s_pInstance;
-}
+CZuCvDtSxfNameTypeRule* CZuCvDtSxfNameTypeRule::Instance() { return g_nameTypeRule.Get(); }
+CZuCvDtSxfFigAttrNameRule* CZuCvDtSxfFigAttrNameRule::Instance() { return g_figAttrNameRule.Get(); }
+CZuCvDtSxfNoMakeName* CZuCvDtSxfNoMakeName::Instance() { return g_noMakeName.Get(); }
+CZuCvDtSxfRuleManager* CZuCvDtSxfRuleManager::Instance() { return g_ruleManager.Get(); }
 
 // --- name-type rule ----------------------------------------------------------------------
 

@@ -14,6 +14,8 @@
 #include "platform/mfc/mfc_string.h"
 
 class CZuTreeIni;
+template <class>
+class CZuCvSxfSingletonGuard;
 
 class CZuCvDtSxfNameType {
 public:
@@ -59,7 +61,7 @@ protected:
     int SaveToFile(CZuTreeIni& ini) const;
 
 private:
-    friend class CAutoDeleteSxfNameTypeRule;
+    template <class> friend class CZuCvSxfSingletonGuard;
     CZuCvDtSxfNameTypeRule() = default;
     void DeleteAllNameTypes();
     std::vector<CZuCvDtSxfNameType*> m_aryNameTypes;
@@ -104,7 +106,7 @@ protected:
     int SaveToFile(CZuTreeIni& ini) const;
 
 private:
-    friend class CAutoDeleteSxfFigAttrNameRule;
+    template <class> friend class CZuCvSxfSingletonGuard;
     CZuCvDtSxfFigAttrNameRule() = default;
     void DeleteAllFigAttrNames();
     std::vector<CZuCvDtSxfFigAttrName*> m_aryFigAttrNames;
@@ -118,7 +120,7 @@ public:
     int IsNoMakeName(const CString& name) const;
 
 private:
-    friend class CAutoDeleteSxfTypeNoMakeNameRule;
+    template <class> friend class CZuCvSxfSingletonGuard;
     CZuCvDtSxfNoMakeName();
     CStringArray m_aryNames;
     CStringArray m_aryStems;
@@ -146,7 +148,7 @@ public:
     static int GetHeaderInfo(const CString& path, CString& name, CString& version, CString& designer);
 
 private:
-    friend class CAutoDeleteSxfRuleManager;
+    template <class> friend class CZuCvSxfSingletonGuard;
     CZuCvDtSxfRuleManager();
     CString m_strSetName;
     CString m_strSetVersion;

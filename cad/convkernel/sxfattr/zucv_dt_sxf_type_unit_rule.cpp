@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "cad/convkernel/sxfattr/zucv_sxf_singleton.h"
 #include "cad/kernel/util/num_string.h"
 
 namespace {
@@ -41,23 +42,10 @@ CString CZuCvDtSxfTypeUnit::GetAtUnit(int index) const {
     return m_aryUnits.GetAt(index);
 }
 
-// Deletes the rule when the library unloads.
-class CAutoDeleteSxfTypeUnitRule {
-public:
-    ~CAutoDeleteSxfTypeUnitRule() {
-        delete s_pInstance;
-        s_pInstance = nullptr;
-    }
-    static CZuCvDtSxfTypeUnitRule* s_pInstance;
-};
-CZuCvDtSxfTypeUnitRule* CAutoDeleteSxfTypeUnitRule::s_pInstance = nullptr;
-static CAutoDeleteSxfTypeUnitRule g_autoDeleteTypeUnitRule;
+class CAutoDeleteSxfTypeUnitRule : public CZuCvSxfSingletonGuard<CZuCvDtSxfTypeUnitRule> {};
+static CAutoDeleteSxfTypeUnitRule g_typeUnitRule;
 
-CZuCvDtSxfTypeUnitRule* CZuCvDtSxfTypeUnitRule::Instance() {
-    if (CAutoDeleteSxfTypeUnitRule::s_pInstance == nullptr)
-        CAutoDeleteSxfTypeUnitRule::s_pInstance = new CZuCvDtSxfTypeUnitRule();
-    return CAutoDeleteSxfTypeUnitRule::s_pInstance;
-}
+CZuCvDtSxfTypeUnitRule* CZuCvDtSxfTypeUnitRule::Instance() { return g_typeUnitRule.Get(); }
 
 CZuCvDtSxfTypeUnitRule::CZuCvDtSxfTypeUnitRule() {
     // Rows: type, almighty flag, units separated by blanks, source; "#" lines are notes.

@@ -12,6 +12,9 @@
 #include "platform/mfc/array.h"
 #include "platform/mfc/mfc_string.h"
 
+template <class>
+class CZuCvSxfSingletonGuard;
+
 class CZuCvDtSxfTypeUnit {
 public:
     explicit CZuCvDtSxfTypeUnit(const CString& type) : m_strType(type) {}
@@ -52,7 +55,7 @@ public:
     static int Check(const CString& type, const CString& unit);
 
 private:
-    friend class CAutoDeleteSxfTypeUnitRule;
+    template <class> friend class CZuCvSxfSingletonGuard;
     CZuCvDtSxfTypeUnitRule();
     void DeleteAllTypeUnits();
     void AppendAllUnits(CStringArray& units) const;
