@@ -3,22 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/convkernel/sxfattr/testdata/zucv_sxf_recording_subject.h"
+
 #include <vector>
 
 #include "cad/convkernel/sxfattr/zucv_dt_sxf_name_rule.h"
 
 namespace {
-
-class RecordingSubject : public CMVCEventSubject {
-public:
-    std::vector<std::uint32_t> events;
-
-protected:
-    int OnZuCvSubjectEvent(std::uint32_t code, std::int32_t) override {
-        events.push_back(code);
-        return 1;
-    }
-};
 
 constexpr std::uint64_t B(int n) { return std::uint64_t{1} << n; }
 
