@@ -544,6 +544,13 @@ TEST(BmpFaults, RunLengthBlocks) {
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(LoadBytes(&bmp, "rle8vast.bmp", MakeBmp(vast)), -201);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
+    // Run-length coding of another depth than its own is refused.
+    for (const int bits : {1, 4, 24}) {
+        BmpSpec other = rle8;
+        other.bits = bits;
+        other.palette.resize(bits == 24 ? 0 : (1u << bits));
+        EXPECT_EQ(LoadBytes(&bmp, "rle8other.bmp", MakeBmp(other)), -21) << bits;
+    }
     // Above 2^24 pixels the block must hold a byte per 4096 of them: 8192 x 4096 from a
     // few bytes is refused, the same image coded row by row as encoders write it reads.
     BmpSpec sparse = rle8;

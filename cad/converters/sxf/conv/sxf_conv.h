@@ -169,10 +169,10 @@ public:
 
     // ---- Reading: dimensions, labels and balloons (sxf_read_dimension.cpp) ----
     // One feature becomes one kernel dimension whose parts carry the SXF geometry, marked
-    // with the feature's SXF values. 0 for a missing feature, context or figure (label
-    // and balloon: fewer than two vertices) and for a layer code outside the table; 1
-    // otherwise, also when the kernel could not build the dimension (nothing is written;
-    // that is logged when a sync object is at hand).
+    // with the feature's SXF values: 1 when written. 0 for a missing feature, context or
+    // figure (label and balloon: fewer than two vertices), a layer code outside the table
+    // and a dimension the kernel could not build (nothing is written; that is logged when
+    // a sync object is at hand).
     // By the feature's kind: the reader of that kind, 0 for another kind.
     int ReadDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
                       SxfReadContext* context);
@@ -182,6 +182,12 @@ public:
                             SxfReadContext* context);
     int ReadDiameterDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature,
                               QoSxfFeatureCallback callback, SxfReadContext* context);
+    int ReadAngularDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature,
+                             QoSxfFeatureCallback callback, SxfReadContext* context);
+    int ReadCurveDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
+                           SxfReadContext* context);
+    // What the angular (curve 0) and arc-length (curve 1) readers share.
+    int ReadArcDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, SxfReadContext* context, int curve);
     int ReadLabel(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
                   SxfReadContext* context);
     int ReadBalloon(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
@@ -266,12 +272,17 @@ public:
     // Kernel dimensions: the add result of the dimension's feature, 0 when nothing was
     // written (WriteDimLinear: kDimFallback for a dimension SXF cannot hold as one).
     int WriteDimLinear(CQoDimension* dim, REGISTERFEATUREPARAM* param);
+    int WriteDimAngular(CQoDimension* dim, REGISTERFEATUREPARAM* param);
+    // CURVE_DIMENSION, or ANGULAR_DIMENSION before output version 2.
+    int WriteDimCurve(CQoDimension* dim, REGISTERFEATUREPARAM* param);
+    int WriteDimArc(CQoDimension* dim, REGISTERFEATUREPARAM* param, int curve);
     int WriteDimRadius(CQoDimension* dim, REGISTERFEATUREPARAM* param);
     int WriteDimDiameter(CQoDimension* dim, REGISTERFEATUREPARAM* param);
     int WriteDimension(CQoDimension* dim, REGISTERFEATUREPARAM* param);
     int WriteBalloon(CQoDimension* dim, REGISTERFEATUREPARAM* param);
     // Nodes that carry an SXF dimension process, written from their children and block.
     int WriteDimLinearRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
+    int WriteDimAngularRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
     int WriteDimRadiusRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
     int WriteDimDiameterRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
     int WriteDimLabelRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);

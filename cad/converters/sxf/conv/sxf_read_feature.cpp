@@ -247,6 +247,8 @@ int CQoSfcConv::ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadCon
         case kQoSxfDimDiameter:
         case kQoSxfLabel:
         case kQoSxfBalloon:
+        case kQoSxfDimAngular:
+        case kQoSxfDimCurve:
             ReadDimension(ctrl, dtbNo, feature, mode == 1 ? ReadFigureFeature : ReadSheetFeature, context);
             return 1;
         default:

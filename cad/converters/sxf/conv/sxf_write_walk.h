@@ -2,6 +2,7 @@
 // itself and the attribute step it runs for each record before the record's features.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,9 @@ struct WalkContext {
     int dtbNo;
     int lastPercent = 0;
 };
+
+// At most limit bytes of the text, never splitting a double-byte character.
+std::string CutAtCharacter(const std::string& text, std::size_t limit);
 
 // The layer, colour, line-type and width codes of a geometric feature; the point arrays
 // of a polyline or spline feature freed.
