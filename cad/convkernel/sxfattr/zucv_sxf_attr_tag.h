@@ -276,8 +276,13 @@ public:
     // A free text of the wrapper only, never written to the file.
     virtual const char* GetNote() const { return ""; }
     virtual void SetNote(const char*) {}
-    virtual const char* GetName() const { return ""; }
+    virtual const char* GetFigureName() const { return ""; }
+    virtual const char* GetName() const { return GetFigureName(); }
     virtual void SetName(const char* name) { SetFigureName(name); }
+    // Value 0 to 3 of the attribute header; "" beyond.
+    virtual const char* GetAttrHeaderValue(int) const { return ""; }
+    // The attribute of that name in the figure's attribute sets; null.
+    virtual CZuCvSxfAttrTag* FindAttr(const char*) const { return nullptr; }
     // The figure's own attribute (kinds 1 and 2); null for a wrapper that keeps none.
     virtual CZuCvSxfAttrTag* GetAttrTag() const { return nullptr; }
 

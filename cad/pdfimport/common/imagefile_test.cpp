@@ -496,16 +496,15 @@ TEST(BmpFaults, HeadersPalettesAndMasks) {
         bmp.GetPixelRGB(0, 0, rgb);
         EXPECT_EQ((std::vector<int>{rgb[0], rgb[1], rgb[2]}), (std::vector<int>{c.r, c.g, c.b})) << std::hex << c.pixel;
     }
-    // Two rows of half a billion 32-bit pixels in a file of a few bytes: refused before
-    // the image is made, at once.
+    // Two rows of half a billion 32-bit pixels in a file of a few bytes: refused for the
+    // rows' size before the image is made (it failed reading a row after making 4 GB).
     BmpSpec wideRows;
     wideRows.bits = 32;
     wideRows.width = 500000000;
     wideRows.height = 2;
     wideRows.pixels = std::string(16, '\0');
-    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(LoadBytes(&bmp, "widerows.bmp", MakeBmp(wideRows)), -21);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
+    EXPECT_NE(Message().find("[Data size:"), std::string::npos) << Message();
 
     BmpSpec topDown = mono;
     topDown.height = -2;

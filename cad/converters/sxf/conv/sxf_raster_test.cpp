@@ -180,6 +180,34 @@ TEST(Raster, AColourImageNeedsVersionThreeAndGoesOutAsJpegUnderAnAttributeName) 
     }
 }
 
+TEST(Raster, AtVersionTwoAColourPictureLeavesTheOnlyRasterPlaceToAOneBitOne) {
+    platform::files::TestFolder folder("savrel-raster-choice");
+    fs::create_directory(folder.path() + "/images");
+    const std::string photo = folder.path() + "/images/photo.bmp";
+    const std::string mono = folder.path() + "/images/mono.bmp";
+    ASSERT_TRUE(MakeImage(photo, 24));
+    ASSERT_TRUE(MakeImage(mono, 1));
+    CQoFig fig;
+    ASSERT_TRUE(LoadOneLine(folder.path(), fig));
+    Placement second;
+    second.x = 200;
+    const std::uint32_t colourNo = AddPicture(fig, photo, Placement{});
+    const std::uint32_t monoNo = AddPicture(fig, mono, second);
+    ASSERT_NE(colourNo, 0u);
+    ASSERT_NE(monoNo, 0u);
+
+    CQoSfcConv conv;
+    conv.m_nOutputVer = 0;
+    const std::string path = folder.path() + "/plan.sfc";
+    const std::vector<Picture> seen = SaveAndRead(conv, fig, path);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].name, "plansfc_" + std::to_string(monoNo) + ".TIF");
+    EXPECT_NEAR(seen[0].info.Pos.x, 200, 1e-9);
+    EXPECT_FALSE(fs::exists(folder.path() + "/plansfc_" + std::to_string(colourNo) + ".JPG"));
+    // The user's figure keeps both.
+    EXPECT_EQ(Pictures(fig).size(), 2u);
+}
+
 TEST(Raster, ATiffIsReferencedInTheFolderOrCopiedOnceAndAnExistingFileIsKept) {
     platform::files::TestFolder folder("savrel-raster-tiff");
     fs::create_directory(folder.path() + "/images");

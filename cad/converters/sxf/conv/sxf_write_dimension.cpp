@@ -12,6 +12,7 @@
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/conv/sxf_error_dist.h"
 #include "cad/converters/sxf/conv/sxf_feature_record.h"
+#include "cad/converters/sxf/conv/sxf_feature_writers.h"
 #include "cad/converters/sxf/conv/sxf_reg_param.h"
 #include "cad/converters/sxf/procs/sxf_dim_param.h"
 #include "cad/converters/sxf/procs/sxf_dim_proc.h"
@@ -51,18 +52,14 @@ namespace {
 
 constexpr char kDimHead[] = "BaseModule::Dimension::";
 
-int AtLeastOne(int code) {
-    return code > 0 ? code : 1;
-}
-
 // The five attribute words every dimension body starts with.
 template <class Body>
 void SetWords(Body& b, int layer, int colour, int lineType, int width, int font) {
-    b.layer = AtLeastOne(layer);
-    b.color = AtLeastOne(colour);
-    b.lineType = AtLeastOne(lineType);
-    b.lineWidth = AtLeastOne(width);
-    b.font = AtLeastOne(font);
+    b.layer = SxfAtLeastOne(layer);
+    b.color = SxfAtLeastOne(colour);
+    b.lineType = SxfAtLeastOne(lineType);
+    b.lineWidth = SxfAtLeastOne(width);
+    b.font = SxfAtLeastOne(font);
 }
 
 struct Words {
@@ -143,17 +140,8 @@ double CQoSfcConv::GetTipSize(CQoFig* fig, int code) {
 }
 
 int CQoSfcConv::GetLayerNo(CQoFig* fig, const CQoDtbRecord* record) const {
-    constexpr unsigned kNoLayer = 0xFFFF;
-    CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
-    if (record == nullptr || ctrl == nullptr) return 1;
-    CQoDtbRecord father;
-    const CQoDtbRecord* at = record;
-    for (int depth = 0; at->GetLayNo() == kNoLayer; ++depth) {
-        const std::uint32_t up = at->GetLinkFather();
-        if (up == 0 || depth > 64 || ctrl->Read(record->GetDtbNo(), up, &father) < 0) return 1;
-        at = &father;
-    }
-    return GetLayerIndex(static_cast<int>(at->GetLayNo()));
+    if (record == nullptr || fig == nullptr || fig->GetDtbCtrl() == nullptr) return 1;
+    return GetLayerNo(fig, record->GetDtbNo(), *record);
 }
 
 namespace {
@@ -833,10 +821,10 @@ int CQoSfcConv::WriteDimension(CQoDimension* dim, REGISTERFEATUREPARAM* param) {
     if (p.extra != nullptr && RecordOf(p.extra) != nullptr) {
         QoSxfFeatureRecord curve{};
         if (qoSxfRecordToCurve(const_cast<CQoDtbRecord*>(RecordOf(p.extra)), nullptr, &curve) != 0) {
-            curve.line.layer = AtLeastOne(words.layer);
-            curve.line.color = AtLeastOne(words.colour);
-            curve.line.lineType = AtLeastOne(words.lineType);
-            curve.line.lineWidth = AtLeastOne(words.width);
+            curve.line.layer = SxfAtLeastOne(words.layer);
+            curve.line.color = SxfAtLeastOne(words.colour);
+            curve.line.lineType = SxfAtLeastOne(words.lineType);
+            curve.line.lineWidth = SxfAtLeastOne(words.width);
             qoSXFAddFeature(param->hAssembly, &curve);
             if (curve.kind == kQoSxfPolyline) delete[] curve.polyline.points;
         }
@@ -1062,7 +1050,7 @@ int CQoSfcConv::WriteDimLinearRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM*
     for (int k = 0; k < 2; ++k)
         if (ext[k] != nullptr) FillRecordExtension(*ext[k], *storedExt[k], exts[k]);
     if (text != nullptr) {
-        b.font = AtLeastOne(FontCodeOf(*this, fig, *text));
+        b.font = SxfAtLeastOne(FontCodeOf(*this, fig, *text));
     }
     return AddWithText(*this, fig, param, f, text, true, nullptr);
 }
@@ -1147,7 +1135,7 @@ int CQoSfcConv::WriteDimAngularRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM
     };
     b.startAngle = pointAt(angles[0]) == pointAt(stored.startAngle) ? stored.startAngle : angles[0];
     b.endAngle = pointAt(angles[1]) == pointAt(stored.endAngle) ? stored.endAngle : angles[1];
-    if (text != nullptr) b.font = AtLeastOne(FontCodeOf(*this, fig, *text));
+    if (text != nullptr) b.font = SxfAtLeastOne(FontCodeOf(*this, fig, *text));
     return AddWithText(*this, fig, param, f, text, true, nullptr);
 }
 

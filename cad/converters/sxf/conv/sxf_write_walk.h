@@ -10,7 +10,6 @@ class CQoDtbRecord;
 class CQoFig;
 class CQoSxfFigureTag;
 class CQoSxfRegParam;
-struct QoSxfFeatureRecord;
 
 struct WalkContext {
     CQoSxfRegParam* param;
@@ -21,11 +20,6 @@ struct WalkContext {
 
 // At most limit bytes of the text, never splitting a double-byte character.
 std::string CutAtCharacter(const std::string& text, std::size_t limit);
-
-// The layer, colour, line-type and width codes of a geometric feature; the point arrays
-// of a polyline or spline feature freed.
-void SetFeatureCodes(QoSxfFeatureRecord& feature, int layer, int colour, int lineType, int width);
-void FreeFeaturePoints(QoSxfFeatureRecord& feature);
 
 // Writes one record into the open assembly of the context: -1 fails the walk.
 int SxfWriteRecord(std::uint32_t flags, CQoDtbRecord* record, long data);
