@@ -53,20 +53,11 @@ int CZuCvSymbolProcCtrl::IsSymbolReplace(CZuCvFig* target, unsigned long* defNo)
     m_pTargetFig = target;
     if (target == nullptr || target == m_pSymbolFig || m_pSymbolFig == nullptr) return 0;
     CQoArrangeCtrl arrange(GetArrangeHolderFig(target));
-    std::string name = "BaseModule::";
-    name += "Figure::";
-    const CQoFigInt* info = m_pSymbolFig->GetFigInt();
-    const char* figName = info != nullptr ? info->GetFigInfoString("Name") : nullptr;
-    if (figName == nullptr || *figName == '\0') figName = info != nullptr ? info->GetFigInfoString("Note[1]") : nullptr;
-    if (figName != nullptr && *figName != '\0') {
-        name += figName;
-    } else {
-        name += m_strSymbolPath.GetFname(0).GetString();
-    }
+    const CString name = SymbolName(nullptr);
     // Without a readable symbol file there is nothing to compare with.
     platform::win::SYSTEMTIME fileTime{};
     if (m_strSymbolPath.GetSystemTime(1, &fileTime, 1) == 0) return 0;
-    const std::uint32_t outdated = arrange.ExistData(name.c_str(), &fileTime);
+    const std::uint32_t outdated = arrange.ExistData(name, &fileTime);
     if (defNo != nullptr) *defNo = outdated;
     if (outdated != 0) return 1;
     return arrange.ExistData(m_pSymbolFig, 1) != 0 ? 1 : 0;

@@ -15,6 +15,7 @@ class CQoFig;
 class CQoWorkDtb;
 class CUIntArray;
 class CZuCvFig;
+class CZuCvRecord;
 
 class CZuCvSymbolProcCtrl {
 public:
@@ -43,6 +44,19 @@ public:
     // cannot be read.
     static int ExpandSymbolRecord(CQoDtbRecord* record, CQoFig* target, CQoDtb* targetDtb);
 
+    // Defines the symbol in the target's part library when it is not there yet (found by
+    // name) and places it in database dtbNo: the placed record's element number, 0 when
+    // the write failed. Without a name the symbol drawing's "Name", "Note[1]" or file
+    // name names it.
+    std::uint32_t WriteSymbolElem(CZuCvFig* target, int dtbNo, const char* name);
+    // The library's definition replaces definition number `definition` of the target
+    // (placements in the symbol drawing brought up to date first): the replace result, 0
+    // for the symbol drawing itself or definition 0.
+    int SymbolReplace(CZuCvFig* target, unsigned long definition);
+    // A converter symbol record whose definition the drawing no longer holds is deleted:
+    // the delete result, else 0.
+    static int RemoveNonuseSymbol(CZuCvRecord* record);
+
     CQoFig* GetSymbolFig() const { return m_pSymbolFig; }
     CQoFig* GetTargetFig() const { return m_pTargetFig; }
 
@@ -50,6 +64,14 @@ protected:
     virtual void InitSymbolCtrl();
 
 private:
+    // "BaseModule::Figure::" followed by the name, or by the symbol drawing's "Name",
+    // "Note[1]" or file name without extension.
+    CString SymbolName(const char* name) const;
+    // The placement block of a definition: base point the symbol's origin, zoom its unit.
+    void DefinitionBlock(_ArrangeExAttr* block) const;
+    // The symbol file's time stamp and path, when there is a file.
+    void SourceStamp(_ArrangeExAttr* block) const;
+
     CQoFig* m_pSymbolFig = nullptr;
     CQoDtb* m_pSourceDtb = nullptr;
     int m_nSourceValue = 0;
