@@ -49,6 +49,13 @@ public:
     // the write failed. Without a name the symbol drawing's "Name", "Note[1]" or file
     // name names it.
     std::uint32_t WriteSymbolElem(CZuCvFig* target, int dtbNo, const char* name);
+    // The symbol drawing's elements, moved to the placement, as one group node in database
+    // dtbNo: the node's element number, 0 when it cannot be written.
+    std::uint32_t WriteGroupElem(CZuCvFig* target, int dtbNo);
+    // The symbol drawing's elements into the work set: layer exchanged, the origin moved
+    // to (0, 0), zoomed and turned by the placement; with resolve the placed parts are
+    // resolved first.
+    void GetResolveDtb(CQoWorkDtb* out, int resolve, int removeGroupArrange);
     // The library's definition replaces definition number `definition` of the target
     // (placements in the symbol drawing brought up to date first): the replace result, 0
     // for the symbol drawing itself or definition 0.
@@ -67,6 +74,11 @@ private:
     // "BaseModule::Figure::" followed by the name, or by the symbol drawing's "Name",
     // "Note[1]" or file name without extension.
     CString SymbolName(const char* name) const;
+    // "BaseModule::Group::部品::" followed by the symbol drawing's "Name", "Note[1]" or
+    // file name.
+    CString GroupName() const;
+    // The symbol drawing's "Name", else "Note[1]", else its file name without extension.
+    CString FigureName() const;
     // The placement block of a definition: base point the symbol's origin, zoom its unit.
     void DefinitionBlock(_ArrangeExAttr* block) const;
     // The symbol file's time stamp and path, when there is a file.

@@ -5,12 +5,16 @@
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/model/zucv_elem_proc_ctrl.h"
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/convkernel/model/zucv_symbol_proc_ctrl.h"
 #include "cad/convkernel/process/zucv_proc_ctrl.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_dtb_temp.h"
+#include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -32,6 +36,14 @@ int StripSxfAttr(std::uint32_t, CQoDtbRecord* rec, long) {
 
 }  // namespace
 
+CString CZuCvSymbolProcCtrl::GroupName() const {
+    CString out = "BaseModule::";
+    out += "Group::";
+    out += "部品";
+    out += "::";
+    return out + FigureName();
+}
+
 CString CZuCvSymbolProcCtrl::SymbolName(const char* name) const {
     CString out = "BaseModule::";
     out += "Figure::";
@@ -39,6 +51,11 @@ CString CZuCvSymbolProcCtrl::SymbolName(const char* name) const {
         out += name;
         return out;
     }
+    return out + FigureName();
+}
+
+CString CZuCvSymbolProcCtrl::FigureName() const {
+    CString out;
     const CQoFigInt* info = m_pSymbolFig != nullptr ? m_pSymbolFig->GetFigInt() : nullptr;
     const char* figName = info != nullptr ? info->GetFigInfoString("Name") : nullptr;
     if (figName == nullptr || *figName == '\0') figName = info != nullptr ? info->GetFigInfoString("Note[1]") : nullptr;
@@ -139,6 +156,122 @@ std::uint32_t CZuCvSymbolProcCtrl::WriteSymbolElem(CZuCvFig* target, int dtbNo, 
         ctrl->Update(rec);
     }
     return placed;
+}
+
+void CZuCvSymbolProcCtrl::GetResolveDtb(CQoWorkDtb* out, int resolve, int removeGroupArrange) {
+    if (out == nullptr || out->GetFig() == nullptr || m_pSymbolFig == nullptr || out->GetDtbTemp() == nullptr) return;
+    CQoDtbCtrl* sourceCtrl = m_pSymbolFig->GetDtbCtrl();
+    const int sourceNo = sourceCtrl != nullptr ? sourceCtrl->FindName(kStandardDtb) : -1;
+    CQoDtb* sourceDtb = sourceNo >= 0 ? sourceCtrl->GetPtr(sourceNo) : nullptr;
+    if (sourceDtb == nullptr) return;
+    DPoint origin{};
+    if (const CQoFigInt* info = m_pSymbolFig->GetFigInt()) info->GetOrgPoint(&origin, -1);
+    const DPoint zero{0.0, 0.0};
+    const DPoint zoom = m_Arrange.Zoom;
+    auto transform = [&](CZuCvProcCtrl& proc, unsigned long zoomOption) {
+        proc.SetEchgLayer(m_Arrange.LayNo, 0xFFFF, 1);
+        proc.SetPrll(origin, zero);
+        proc.SetZoom(origin, &zoom, zoomOption);
+        proc.SetRote(origin, m_Arrange.Angle);
+    };
+    CQoFig* outFig = out->GetFig();
+    if (resolve != 0) {
+        CQoWorkDtb resolved;
+        if (resolved.Open(m_pSymbolFig) < 0) return;
+        CZuCvProcCtrl take;
+        take.SetData(m_pSymbolFig, sourceDtb, nullptr, 0, 0);
+        take.Copy(m_pSymbolFig, resolved.GetDtbTemp(), 1);
+        CZuCvElemProcCtrl parts;
+        parts.SetData(&resolved, 0);
+        parts.SetRemoveGroupArrange(removeGroupArrange);
+        parts.DoProc();
+        CZuCvProcCtrl proc;
+        proc.SetData(resolved, 0);
+        transform(proc, m_Arrange.Cond & (SMBCOND_ZOOMCHAR | SMBCOND_FIXZOOM));
+        if ((m_Arrange.Cond & SMBCOND_FIXZOOM) == 0) proc.SetChangeArrangeCflag(1);
+        proc.Copy(outFig, out->GetDtbTemp(), 1);
+        resolved.Close();
+        return;
+    }
+    CZuCvProcCtrl proc;
+    proc.SetData(m_pSymbolFig, sourceDtb, nullptr, 0, 0);
+    transform(proc, m_Arrange.Cond & SMBCOND_ZOOMCHAR);
+    if (m_nSizeMode == 1) {
+        proc.SetChangeArrangeCflag(1);
+        proc.Copy(outFig, out->GetDtbTemp(), 1);
+        return;
+    }
+    // Sizes are paper sizes: the target sheet's scale is taken out again.
+    CQoWorkDtb staged;
+    if (staged.Open(outFig) < 0) return;
+    proc.Copy(outFig, staged.GetDtbTemp(), 1);
+    DPoint inverse{1.0, 1.0};
+    CZuCvFig* zucv = ZuCvCast<CZuCvFig>(outFig);
+    CZuCvSheetCtrl* sheets = zucv != nullptr ? zucv->GetZuCvSheetCtrl() : nullptr;
+    if (CZuCvSheet* sheet = sheets != nullptr ? sheets->GetActiveSheet() : nullptr) {
+        const DPoint scale = sheet->GetScale(nullptr, nullptr, nullptr, nullptr);
+        if (scale.x != 0.0) inverse.x = 1.0 / scale.x;
+        if (scale.y != 0.0) inverse.y = 1.0 / scale.y;
+    }
+    CZuCvProcCtrl unscale;
+    unscale.SetData(staged, 0);
+    unscale.SetZoom(zero, &inverse, 0);
+    unscale.Copy(outFig, out->GetDtbTemp(), 1);
+    staged.Close();
+}
+
+std::uint32_t CZuCvSymbolProcCtrl::WriteGroupElem(CZuCvFig* target, int dtbNo) {
+    m_pTargetFig = target;
+    if (target == nullptr || m_pSymbolFig == nullptr || target->GetDtbCtrl() == nullptr) return 0;
+    CQoDtbCtrl* ctrl = target->GetDtbCtrl();
+    CQoArrangeCtrl arrange(GetArrangeHolderFig(target));
+    CQoDtb* dtb = ctrl->GetPtr(dtbNo);
+    if (dtb == nullptr) return 0;
+    CZuCvSheetCtrl* sheets = target->GetZuCvSheetCtrl();
+    const int sheetNo = sheets != nullptr ? sheets->GetSheetNoFromDtbNo(dtbNo) : -1;
+
+    CQoWorkDtb work;
+    if (work.Open(target) < 0) return 0;
+    GetResolveDtb(&work, 0, 0);
+    ctrl->LoopRead(work.GetDtbTemp()->GetDtbNo(), 0x400, StripSxfAttr, 0);
+
+    const long node = ctrl->WriteNode(dtbNo, 0xFFFF, GroupName(), 0);
+    if (node <= 0) {
+        work.Close();
+        return 0;
+    }
+    const auto nodeNo = static_cast<std::uint32_t>(node);
+    const int index = ctrl->NodeBegin(dtbNo, nodeNo);
+    arrange.AddAttrStrings(m_pSymbolFig->GetFigInt(), dtbNo);
+
+    CZuCvProcCtrl copy;
+    copy.SetData(work, 0);
+    copy.SetEchgLayer(m_Arrange.LayNo, 0xFFFF, 1);
+    copy.SetPrll(DPoint{0.0, 0.0}, m_Arrange.Pos);
+    if ((m_Arrange.Cond & SMBCOND_EXATTR2) != 0) {
+        const int e1 = m_Arrange.Pen;
+        const int e2 = m_Arrange.Color;
+        copy.SetEchgPoint(e1, e2, -2, e2, -2);
+        copy.SetEchgLine(e1, e2, -2, -2, -2, e2, -2);
+        copy.SetEchgDimLine(e1, e2, -2, -2, -2, e2, -2);
+        copy.SetEchgNumberLine(e1, e2, -2, -2, -2, e2, -2);
+        copy.SetEchgCharAttr(e1, e2, -2, -2, -2, -2);
+        copy.SetEchgNumberCharAttr(e1, e2, -2, -2, -2, -2);
+        copy.SetEchgDimCharAttr(e1, e2, -2, -2, -2, -2);
+        copy.SetEchgSymbolAttr(e1, e2);
+        copy.SetEchgHatchingAttr(e1, e2);
+    }
+    copy.Copy(target, dtb, 1);
+    ctrl->NodeEnd(dtbNo, index);
+    work.Close();
+
+    CZuCvRecord rec;
+    if (ctrl->Read(dtbNo, nodeNo, &rec) >= 0) {
+        rec.InitZuCvBaseInfo();
+        rec.SetSheetNo(sheetNo);
+        ctrl->Update(rec);
+    }
+    return nodeNo;
 }
 
 int CZuCvSymbolProcCtrl::SymbolReplace(CZuCvFig* target, unsigned long definition) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
@@ -125,6 +126,56 @@ TEST(ZuCvSymbolPlacement, NameAndZoomOfTheTargetDatabase) {
         ASSERT_NE(wide, nullptr);
         EXPECT_EQ(+wide->Pen, 4);
         EXPECT_EQ(+wide->Color, 6);
+    }
+}
+
+// The children of a node record, as records read through the control.
+std::vector<CQoDtbRecord> Children(CZuCvFig& fig, int dtb, std::uint32_t node) {
+    CQoDtbRecord rec;
+    std::vector<CQoDtbRecord> out;
+    if (fig.GetDtbCtrl()->Read(dtb, node, &rec) < 0) return out;
+    CUIntArray numbers;
+    rec.LoopChildLink(0x400, CZuCvSymbolProcCtrl::ChildElemNoArray, reinterpret_cast<long>(&numbers));
+    for (INT_PTR i = 0; i < numbers.GetSize(); ++i) {
+        out.emplace_back();
+        fig.GetDtbCtrl()->Read(dtb, numbers[i], &out.back());
+    }
+    return out;
+}
+
+TEST(ZuCvSymbolPlacement, GroupHoldsMovedCopies) {
+    Source source("/tmp/parts/valve.sfc");
+    source.fig.GetFigInt()->SetFigInfoString("Name", "仕切弁");
+    for (const std::uint32_t cond : {0u, SMBCOND_EXATTR2}) {
+        CZuCvSymbolProcCtrl ctrl;
+        ctrl.SetData(&source.fig);
+        ctrl.SetSizeMode(1);
+        ArrangeParam place = Place(100, 50, 1, cond);
+        place.Angle = 0;
+        ctrl.SetArrangeParam(place);
+        CZuCvFig target;
+        const int dtb = Standard(target);
+        const std::uint32_t node = ctrl.WriteGroupElem(&target, dtb);
+        ASSERT_NE(node, 0u);
+        CZuCvRecord rec;
+        ASSERT_GE(target.GetDtbCtrl()->Read(dtb, node, &rec), 0);
+        EXPECT_STREQ(rec.GetDtNode(), "BaseModule::Group::部品::仕切弁");
+        EXPECT_EQ(rec.IsZuCvRecord(), 1);
+        const std::vector<CQoDtbRecord> lines = [&] {
+            std::vector<CQoDtbRecord> out;
+            for (CQoDtbRecord& child : Children(target, dtb, node))
+                if (child.IsLineType() != 0) out.push_back(child);
+            return out;
+        }();
+        ASSERT_EQ(lines.size(), 2u) << cond;
+        for (const CQoDtbRecord& line : lines) {
+            DtLine geometry{};
+            line.GetDtLine(&geometry);
+            EXPECT_EQ(geometry.Start.x, 100.0);
+            EXPECT_EQ(geometry.Start.y, 50.0);
+            EXPECT_EQ(line.GetLayNo(), 2u);
+            EXPECT_EQ(line.GetPen(), cond != 0 ? 4 : 1) << cond;
+        }
     }
 }
 
