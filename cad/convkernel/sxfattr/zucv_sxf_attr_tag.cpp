@@ -48,6 +48,34 @@ void CZuCvCustomSxfFigTag::SetQoSxfTag(CObject* tag, int autoDelete) {
     Build();
 }
 
+void CZuCvSxfFigureTag::SetAttrHeader(int kind, const char* name, const char* type, const char* unit,
+                                      const char* value) {
+    CZuCvSxfAttrTag* attr = GetAttrTag();
+    if (attr == nullptr) return;
+    attr->SetImpType(kind);
+    attr->SetName(name);
+    attr->SetType(type);
+    attr->SetUnit(unit);
+    attr->SetValue(value);
+}
+
+const char* CZuCvSxfFigureTag::GetAttrHeaderValue(int index) const {
+    const CZuCvSxfAttrTag* attr = GetAttrTag();
+    if (attr == nullptr) return "";
+    switch (index) {
+    case 0:
+        return attr->GetName();
+    case 1:
+        return attr->GetType();
+    case 2:
+        return attr->GetUnit();
+    case 3:
+        return attr->GetValue();
+    default:
+        return "";
+    }
+}
+
 CZuCvCustomSxfFigTag* CZuCvSxfAttrManager::Create(Kind kind, const CRuntimeClass* base) const {
     const CRuntimeClass* cls = m_pRuntime[kind];
     if (cls == nullptr || !cls->IsDerivedFrom(base)) {

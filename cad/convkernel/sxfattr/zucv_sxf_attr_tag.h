@@ -242,9 +242,11 @@ public:
     // 0 attribute file, 1 ATRU, 2 ATRS.
     virtual int GetImpType() const { return 0; }
     virtual void SetImpType(int) {}
-    virtual void SetFigureName(const char*) {}
-    // The attribute header: its type and four values.
-    virtual void SetAttrHeader(int, const char*, const char*, const char*, const char*) {}
+    // The figure name under the record accessors' name: GetName and SetName.
+    virtual void SetFigureName(const char* name) { SetName(name); }
+    // The attribute header: the figure's own attribute with its kind and its name, type,
+    // unit and value.
+    virtual void SetAttrHeader(int kind, const char* name, const char* type, const char* unit, const char* value);
     // All target sets removed, and the attribute sets left empty by that.
     virtual void RemoveAllTargetSets() {}
 
@@ -276,11 +278,12 @@ public:
     // A free text of the wrapper only, never written to the file.
     virtual const char* GetNote() const { return ""; }
     virtual void SetNote(const char*) {}
-    virtual const char* GetFigureName() const { return ""; }
-    virtual const char* GetName() const { return GetFigureName(); }
-    virtual void SetName(const char* name) { SetFigureName(name); }
-    // Value 0 to 3 of the attribute header; "" beyond.
-    virtual const char* GetAttrHeaderValue(int) const { return ""; }
+    virtual const char* GetFigureName() const { return GetName(); }
+    virtual const char* GetName() const { return ""; }
+    virtual void SetName(const char*) {}
+    // Value 0 to 3 of the attribute header (the own attribute's name, type, unit and
+    // value); "" beyond, or without an own attribute.
+    virtual const char* GetAttrHeaderValue(int index) const;
     // The attribute of that name in the figure's attribute sets; null.
     virtual CZuCvSxfAttrTag* FindAttr(const char*) const { return nullptr; }
     // The figure's own attribute (kinds 1 and 2); null for a wrapper that keeps none.
