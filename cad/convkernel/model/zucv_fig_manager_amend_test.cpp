@@ -58,4 +58,24 @@ TEST(ZuCvFigManagerAmend, DuplicatesAreAmendedAndReported) {
     EXPECT_EQ(manager->DoAmend(nullptr, &again), 0);
 }
 
+// A cancel during the check fails the amendment: nothing is reported, nothing deleted,
+// and the progress is taken down.
+TEST(ZuCvFigManagerAmend, CancelledCheckAmendsNothing) {
+    struct Cancelling : cad::convert::testing::LogSyncUI {
+        int hidden = 0;
+        int IsCancel() override { return 1; }
+        int HideProgress() override { return ++hidden; }
+    } cancel;
+    GetZuCvSXFChecker()->SetSxfCheckRuntime(3, VT_RUNTIME_CLASS(AmendLineCheckerItem));
+    CZuCvFig fig;
+    const int dtb = fig.GetDtbCtrl()->FindName("STANDARD DTB");
+    const LinAttr attr{1, 3, 1, 0, 0, 0};
+    fig.GetDtbCtrl()->Write(dtb, 0, DtLine{{0, 0}, {4, 2}}, attr);
+    fig.GetDtbCtrl()->Write(dtb, 0, DtLine{{0, 0}, {4, 2}}, attr);
+    EXPECT_EQ(GetZuCvFigManager()->DoAmend(&fig, &cancel), 0);
+    EXPECT_EQ(LiveLines(fig, dtb), 2);
+    EXPECT_TRUE(cancel.lines.empty());
+    EXPECT_EQ(cancel.hidden, 1);
+}
+
 }  // namespace
