@@ -14,6 +14,8 @@
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_temp.h"
+#include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_proc.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -176,6 +178,46 @@ TEST(ZuCvSymbolPlacement, GroupHoldsMovedCopies) {
             EXPECT_EQ(line.GetLayNo(), 2u);
             EXPECT_EQ(line.GetPen(), cond != 0 ? 4 : 1) << cond;
         }
+    }
+}
+
+// The lines of a work set, as start and end points.
+std::vector<DtLine> WorkLines(CZuCvFig& fig, CQoWorkDtb& work) {
+    std::vector<DtLine> out;
+    fig.GetDtbCtrl()->LoopRead(
+        work.GetDtbTemp()->GetDtbNo(), 0x400,
+        [](std::uint32_t, CQoDtbRecord* rec, long data) {
+            DtLine line{};
+            if (rec->IsLineType() != 0 && rec->GetDtLine(&line) != 0) reinterpret_cast<std::vector<DtLine>*>(data)->push_back(line);
+            return 0;
+        },
+        reinterpret_cast<long>(&out));
+    return out;
+}
+
+TEST(ZuCvSymbolPlacement, ResolvedElementsAreZoomedAndTurnedAboutTheOrigin) {
+    Source source("");
+    const DPoint origin{0, 0};
+    source.fig.GetFigInt()->SetOrgPoint(&origin, -1);
+    for (const int resolve : {0, 1}) {
+        CZuCvSymbolProcCtrl ctrl;
+        ctrl.SetData(&source.fig);
+        ctrl.SetSizeMode(1);
+        ArrangeParam place = Place(500, 500, 2);
+        place.Angle = 90;
+        ctrl.SetArrangeParam(place);
+        CZuCvFig target;
+        CQoWorkDtb work;
+        ASSERT_GE(work.Open(&target), 0);
+        ctrl.GetResolveDtb(&work, resolve, 0);
+        const std::vector<DtLine> lines = WorkLines(target, work);
+        ASSERT_EQ(lines.size(), 2u) << resolve;
+        // (10, 0) zoomed by 2 and turned by 90 degrees; the insertion point is not applied.
+        EXPECT_NEAR(lines[0].End.x, 0.0, 1e-9);
+        EXPECT_NEAR(lines[0].End.y, 20.0, 1e-9);
+        EXPECT_NEAR(lines[1].End.x, -20.0, 1e-9);
+        EXPECT_NEAR(lines[1].End.y, 0.0, 1e-9);
+        work.Close();
     }
 }
 
