@@ -29,22 +29,30 @@ struct Survey {
     CString elemString;
 };
 
-int CharCheckFunc(std::uint32_t flags, CQoDtbRecord* rec, long data) {
+int ChildLoopCharTypeOtherCheckFunc(std::uint32_t flags, CQoDtbRecord* rec, long data) {
     auto* survey = reinterpret_cast<Survey*>(data);
     const int type = DataType(*rec);
-    if (IsAttrNode(type)) return rec->LoopChildLink(flags, CharCheckFunc, data) < 0 ? -1 : 1;
+    if (IsAttrNode(type)) return rec->LoopChildLink(flags, ChildLoopCharTypeOtherCheckFunc, data) < 0 ? -1 : 1;
     if (type == kCharType) return 1;
     survey->allChars = false;
     return -1;
 }
 
-int PictureCheckFunc(std::uint32_t flags, CQoDtbRecord* rec, long data) {
+int ChildLoopPicTypeCheckFunc(std::uint32_t flags, CQoDtbRecord* rec, long data) {
     auto* survey = reinterpret_cast<Survey*>(data);
     const int type = DataType(*rec);
-    if (IsAttrNode(type)) return rec->LoopChildLink(flags, PictureCheckFunc, data) < 0 ? -1 : 1;
+    if (IsAttrNode(type)) return rec->LoopChildLink(flags, ChildLoopPicTypeCheckFunc, data) < 0 ? -1 : 1;
     if (type != kPictureType) return 1;
     survey->picture = true;
     return -1;
+}
+
+// The selection's walks: a record is examined as a child of a node would be.
+int ElemCheckATRSProc(std::uint32_t flags, CQoDtbRecord* rec, long data) {
+    return ChildLoopCharTypeOtherCheckFunc(flags, rec, data);
+}
+int ElemCheckATRUProc(std::uint32_t flags, CQoDtbRecord* rec, long data) {
+    return ChildLoopPicTypeCheckFunc(flags, rec, data);
 }
 
 // The first character's text, replaced by a later one of a more general kind; the walk
@@ -146,14 +154,14 @@ void CZuCvDtSxfAttrManager::SetDtSxfAttrCondition(CQoWorkDtb& selection) {
     CZuCvDtSxfAttrCondition& condition = *CZuCvDtSxfAttrCondition::Instance();
     CQoDtbTemp* temp = selection.GetDtbTemp();
     Survey survey;
-    if (temp != nullptr) temp->LoopBaseLinkRead(kWalkFlags, CharCheckFunc, reinterpret_cast<long>(&survey), 1);
+    if (temp != nullptr) temp->LoopBaseLinkRead(kWalkFlags, ElemCheckATRSProc, reinterpret_cast<long>(&survey), 1);
     condition.SetATRSFlg(temp != nullptr && survey.allChars ? 1 : 0);
     if (condition.IsSetATRS() != 0) {
         temp->LoopBaseLinkRead(kWalkFlags, GetElemStrFunc, reinterpret_cast<long>(&survey), 1);
         m_Attr.GetATRSRef().SetElemStr(survey.elemString);
         m_Attr.SetElemString(survey.elemString);
     }
-    if (temp != nullptr) temp->LoopBaseLinkRead(kWalkFlags, PictureCheckFunc, reinterpret_cast<long>(&survey), 1);
+    if (temp != nullptr) temp->LoopBaseLinkRead(kWalkFlags, ElemCheckATRUProc, reinterpret_cast<long>(&survey), 1);
     condition.SetATRUFlg(temp != nullptr && !survey.picture ? 1 : 0);
     OnZuCvSubjectEvent(2, 0);
 }
@@ -172,8 +180,8 @@ void CZuCvDtSxfAttrManager::SetDtSxfAttr(CQoDtbRecord& record) {
     Survey survey;
     bool picture = false;
     if (IsAttrNode(type)) {
-        record.LoopChildLink(kWalkFlags, CharCheckFunc, reinterpret_cast<long>(&survey));
-        record.LoopChildLink(kWalkFlags, PictureCheckFunc, reinterpret_cast<long>(&survey));
+        record.LoopChildLink(kWalkFlags, ChildLoopCharTypeOtherCheckFunc, reinterpret_cast<long>(&survey));
+        record.LoopChildLink(kWalkFlags, ChildLoopPicTypeCheckFunc, reinterpret_cast<long>(&survey));
         condition.SetATRSFlg(survey.allChars ? 1 : 0);
         picture = survey.picture;
     } else {
