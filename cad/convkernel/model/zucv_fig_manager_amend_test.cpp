@@ -1,27 +1,16 @@
 // The figure manager's overlap amendment through the SXF checker and its messages.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_model.h"
+#include "cad/convkernel/sxfattr/testdata/zucv_sxf_test_items.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_checker.h"
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/convert/qo_converter_testing.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
-
-// Lines with the same geometry and attributes are duplicates.
-class AmendLineCheckerItem : public CZuCvSXFCheckerItem {
-    VT_DECLARE_DYNCREATE(AmendLineCheckerItem)
-
-public:
-    int IsOverlap(CZuCvFig*, OverlapParam* a, OverlapParam* b) override {
-        return std::memcmp(&a->Data.Line, &b->Data.Line, sizeof(DtbRecLine)) == 0 ? 1 : 0;
-    }
-};
-VT_IMPLEMENT_DYNCREATE(AmendLineCheckerItem, CObject)
 
 namespace {
 
@@ -37,7 +26,7 @@ int LiveLines(CZuCvFig& fig, int dtb) {
 TEST(ZuCvFigManagerAmend, DuplicatesAreAmendedAndReported) {
     CZuCvFigManager* manager = GetZuCvFigManager();
     ASSERT_NE(manager, nullptr);
-    GetZuCvSXFChecker()->SetSxfCheckRuntime(3, VT_RUNTIME_CLASS(AmendLineCheckerItem));
+    GetZuCvSXFChecker()->SetSxfCheckRuntime(3, VT_RUNTIME_CLASS(TestLineCheckerItem));
 
     CZuCvFig fig;
     const int dtb = fig.GetDtbCtrl()->FindName("STANDARD DTB");
@@ -66,7 +55,7 @@ TEST(ZuCvFigManagerAmend, CancelledCheckAmendsNothing) {
         int IsCancel() override { return 1; }
         int HideProgress() override { return ++hidden; }
     } cancel;
-    GetZuCvSXFChecker()->SetSxfCheckRuntime(3, VT_RUNTIME_CLASS(AmendLineCheckerItem));
+    GetZuCvSXFChecker()->SetSxfCheckRuntime(3, VT_RUNTIME_CLASS(TestLineCheckerItem));
     CZuCvFig fig;
     const int dtb = fig.GetDtbCtrl()->FindName("STANDARD DTB");
     const LinAttr attr{1, 3, 1, 0, 0, 0};

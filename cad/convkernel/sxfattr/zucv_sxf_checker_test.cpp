@@ -9,25 +9,11 @@
 
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/sxfattr/testdata/zucv_sxf_test_items.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/geom/sync_ui.h"
-
-// Lines with the same geometry and attributes are duplicates.
-class TestLineCheckerItem : public CZuCvSXFCheckerItem {
-    VT_DECLARE_DYNCREATE(TestLineCheckerItem)
-
-public:
-    int IsOverlap(CZuCvFig* fig, OverlapParam* a, OverlapParam* b) override {
-        if (fig == nullptr || a == nullptr || b == nullptr) return 0;
-        return a->RecHead.LayNo == b->RecHead.LayNo &&
-                       std::memcmp(&a->Data.Line, &b->Data.Line, sizeof(DtbRecLine)) == 0
-                   ? 1
-                   : 0;
-    }
-};
-VT_IMPLEMENT_DYNCREATE(TestLineCheckerItem, CObject)
 
 class TestNeverItem : public CZuCvSXFCheckerItem {
     VT_DECLARE_DYNCREATE(TestNeverItem)
