@@ -23,6 +23,10 @@
 #include "cad/convkernel/model/zucv_extra_data.h"
 #include "cad/convkernel/model/testdata/zucv_qvx_testing.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/sxfattr/testdata/zucv_sxf_test_items.h"
+#include "cad/convkernel/sxfattr/zucv_sxf_checker.h"
+#include "cad/kernel/calc/dtb_record.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/convert/qo_converter_testing.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/util/system_helpers.h"
@@ -156,6 +160,36 @@ TEST_F(Stage, AnExceptionInsideTheLoadGivesTheMessageAndZero) {
     EXPECT_EQ(sync.lines[0], ZuCvString(16636));
     EXPECT_EQ(sync.kinds[0], 2);
     EXPECT_EQ(manager->DoLoad(path.c_str(), &fig, nullptr, nullptr, 1, 0), 0);  // no channel: silent
+}
+
+TEST_F(Stage, LoadAmendsOverlapsOnRequest) {
+    // Without the records library's element converters a loaded line carries data type 0.
+    GetZuCvSXFChecker()->SetSxfCheckRuntime(0, VT_RUNTIME_CLASS(TestLineCheckerItem));
+    const std::string path = Path("twice.qvx");
+    {
+        CZuCvFig made;
+        made.InitZuCvFig();
+        const int dtb = made.GetDtbCtrl()->FindName("STANDARD DTB");
+        const LinAttr attr{1, 3, 1, 0, 0, 0};
+        for (int i = 0; i < 2; ++i) made.GetDtbCtrl()->Write(dtb, 0, DtLine{{0, 0}, {4, 2}}, attr);
+        ASSERT_EQ(manager->DoSave(path.c_str(), &made, nullptr, nullptr, nullptr, 0), 1);
+    }
+    for (const int amend : {0, 1}) {
+        LogSyncUI sync;
+        CZuCvFig loaded;
+        ASSERT_EQ(manager->DoLoad(path.c_str(), &loaded, nullptr, &sync, 1, amend), 1);
+        const int dtb = loaded.GetDtbCtrl()->FindName("STANDARD DTB");
+        int lines = 0;
+        for (std::uint32_t no = 1; no <= static_cast<std::uint32_t>(loaded.GetDtbCtrl()->GetRecordCount(dtb)) + 2; ++no) {
+            CQoDtbRecord rec;
+            if (loaded.GetDtbCtrl()->Read(dtb, no, &rec) >= 0 && rec.IsDelete() == 0 && rec.IsLineType() != 0 &&
+                CZuCvRecord::View(rec).GetZuCvDataType() == 0)
+                ++lines;
+        }
+        EXPECT_EQ(lines, amend != 0 ? 1 : 2) << amend;
+        const bool amended = std::find(sync.lines.begin(), sync.lines.end(), "修正が完了しました。") != sync.lines.end();
+        EXPECT_EQ(amended, amend != 0);
+    }
 }
 
 TEST_F(Stage, QvxConverterFoundInAnyLetterCase) {

@@ -113,6 +113,10 @@ public:
     void LoadTrxACadConv();
     // Takes every converter the accepted table does not name off the list.
     void RemoveNoUseConverter();
+    // The SXF overlap check and amendment of the figure, reported through the channel:
+    // 1 when nothing overlaps or every overlap was amended (the databases are then
+    // packed), 0 without a figure or a channel, or when the check or amendment failed.
+    int DoAmend(CQoFig* fig, CQoSyncUI* sync);
 };
 
 // The active figure as a converter-kernel drawing, or null.

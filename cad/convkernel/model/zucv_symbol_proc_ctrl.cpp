@@ -53,65 +53,18 @@ CQoFig* GetArrangeHolderFig(CQoFig* fig) {
     return father == nullptr || kind != 0 ? fig : father;
 }
 
-std::string CZuCvSymbolProcCtrl::SymbolName() const {
-    std::string name = "BaseModule::";
-    name += "Figure::";
-    const CQoFigInt* info = m_pSymbolFig != nullptr ? m_pSymbolFig->GetFigInt() : nullptr;
-    const char* figName = info != nullptr ? info->GetFigInfoString("Name") : nullptr;
-    if (figName == nullptr || *figName == '\0') figName = info != nullptr ? info->GetFigInfoString("Note[1]") : nullptr;
-    if (figName != nullptr && *figName != '\0') {
-        name += figName;
-    } else {
-        name += m_strSymbolPath.GetFname(0).GetString();
-    }
-    return name;
-}
-
 int CZuCvSymbolProcCtrl::IsSymbolReplace(CZuCvFig* target, unsigned long* defNo) {
     m_pTargetFig = target;
     if (target == nullptr || target == m_pSymbolFig || m_pSymbolFig == nullptr) return 0;
     CQoArrangeCtrl arrange(GetArrangeHolderFig(target));
-    const std::string name = SymbolName();
+    const CString name = SymbolName(nullptr);
     // Without a readable symbol file there is nothing to compare with.
     platform::win::SYSTEMTIME fileTime{};
     if (m_strSymbolPath.GetSystemTime(1, &fileTime, 1) == 0) return 0;
-    const std::uint32_t outdated = arrange.ExistData(name.c_str(), &fileTime);
+    const std::uint32_t outdated = arrange.ExistData(name, &fileTime);
     if (defNo != nullptr) *defNo = outdated;
     if (outdated != 0) return 1;
     return arrange.ExistData(m_pSymbolFig, 1) != 0 ? 1 : 0;
-}
-
-int CZuCvSymbolProcCtrl::SymbolReplace(CZuCvFig* target, unsigned long definition) {
-    m_pTargetFig = target;
-    if (target == nullptr || m_pSymbolFig == nullptr || target == m_pSymbolFig) return 0;
-    CQoArrangeCtrl arrange(GetArrangeHolderFig(target));
-    static_cast<CZuCvFig*>(m_pSymbolFig)->DeleteFrameRecord();
-    arrange.ReplaceData(m_pSymbolFig, 1);
-    if (definition == 0) return 0;
-
-    _ArrangeExAttr block{};
-    block.Cond = SMBCOND_UNIT;
-    if (const CQoFigInt* info = m_pSymbolFig->GetFigInt()) {
-        DPoint origin{};
-        info->GetOrgPoint(&origin, -1);
-        block.Base = origin;
-        block.Zoom = {info->GetUnit(), info->GetUnit()};
-    } else {
-        block.Zoom = {1.0, 1.0};
-    }
-    if (!m_strSymbolPath.IsEmpty()) {
-        // The stamp is what later replacements compare with: without it nothing is done.
-        platform::win::SYSTEMTIME stamp{};
-        if (m_strSymbolPath.GetSystemTime(1, &stamp, 1) == 0) return 0;
-        block.Time = stamp;
-        std::strncpy(block.Path, m_strSymbolPath.GetString(), sizeof block.Path - 1);
-    }
-    const std::string name = SymbolName();
-    const int standard = m_pSymbolFig->GetDtbCtrl()->FindName("STANDARD DTB");
-    const std::uint32_t fresh =
-        arrange.Add(m_pSymbolFig, standard, m_Arrange.LayNo, name.c_str(), 0, &block, nullptr);
-    if (fresh == 0) return 0;
-    return arrange.Replace(static_cast<std::uint32_t>(definition), fresh);
 }
 
 int CZuCvSymbolProcCtrl::ChildElemNoArray(std::uint32_t, CQoDtbRecord* child, long array) {
