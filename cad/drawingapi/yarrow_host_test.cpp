@@ -331,3 +331,66 @@ TEST_F(YarrowSlots, OptionsAndTheirPendingChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+class YarrowZip : public YarrowSlots {
+protected:
+    int Compress(const std::string& from, const std::string& to) {
+        return YARROW_FN(module_, GCDLL_DoCompress)(Wide(from).c_str(), Wide(to).c_str());
+    }
+    int Decompress(const std::string& from, const std::string& to) {
+        return YARROW_FN(module_, GCDLL_DoDecompress)(Wide(from).c_str(), Wide(to).c_str());
+    }
+};
+
+TEST_F(YarrowZip, PacksAndUnpacksWithJapaneseNamesAndRefusesBadPaths) {
+    const std::string root = folder_.path();
+    // A drawing under a Japanese name, packed, then packed again over the archive.
+    const std::string drawing = root + "/平面図.P21";
+    fs::copy_file(p21_, platform::text::ToUtf8(drawing));
+    const std::string archive = root + "/D1.P2Z";
+    ASSERT_EQ(Compress(drawing, archive), 1);
+    ASSERT_EQ(Compress(sfc_, archive), 1);
+    fs::create_directories(root + "/out");
+    ASSERT_EQ(Decompress(archive, root + "/out"), 1);
+    EXPECT_EQ(ReadAll(root + "/out/D2.SFC"), ReadAll(sfc_));
+    EXPECT_FALSE(fs::exists(root + "/out/" + platform::text::ToUtf8("平面図.P21")));
+
+    ASSERT_EQ(Compress(drawing, archive), 1);
+    ASSERT_EQ(Decompress(archive, root + "/out"), 1);
+    EXPECT_EQ(ReadAll(platform::text::ToUtf8(root + "/out/平面図.P21")), ReadAll(p21_));
+
+    // Refused before anything is written.
+    EXPECT_EQ(Compress(root + "/none.p21", root + "/x.zip"), 0);
+    EXPECT_EQ(Compress(p21_, root + "/no/such/x.zip"), 0);
+    EXPECT_EQ(YARROW_FN(module_, GCDLL_DoCompressFolder)(Wide(p21_).c_str(), Wide(root + "/x.zip").c_str()), 0);
+    EXPECT_FALSE(fs::exists(root + "/x.zip"));
+    EXPECT_EQ(Decompress(archive, root + "/missing"), 0);
+    EXPECT_FALSE(fs::exists(root + "/missing"));
+    EXPECT_EQ(Decompress(root + "/none.zip", root + "/out"), 0);
+
+    ASSERT_EQ(YARROW_FN(module_, GCDLL_DoCompressFolder)(Wide(root + "/out").c_str(), Wide(root + "/all.zip").c_str()), 1);
+    fs::create_directories(root + "/again");
+    ASSERT_EQ(Decompress(root + "/all.zip", root + "/again"), 1);
+    EXPECT_EQ(ReadAll(root + "/again/D2.SFC"), ReadAll(sfc_));
+}
+
+TEST_F(YarrowZip, InfoZipArchivesAndMembersThatLeaveTheFolder) {
+    const std::string root = folder_.path();
+    fs::create_directories(root + "/src/sub");
+    fs::copy_file(p21_, root + "/src/sub/A.P21");
+    ASSERT_EQ(std::system(("cd '" + root + "/src' && zip -qr ../info.zip sub").c_str()), 0);
+    ASSERT_EQ(std::system(("/usr/bin/python3 -c \"import zipfile; z = zipfile.ZipFile('" + root +
+                           "/escape.zip', 'w'); z.writestr('ok.txt', 'x'); z.writestr('../evil.txt', 'x'); z.close()\"")
+                              .c_str()),
+              0);
+    fs::create_directories(root + "/out");
+    ASSERT_EQ(Decompress(root + "/info.zip", root + "/out"), 1);
+    EXPECT_EQ(ReadAll(root + "/out/sub/A.P21"), ReadAll(p21_));
+    fs::create_directories(root + "/out2");
+    EXPECT_EQ(Decompress(root + "/escape.zip", root + "/out2"), 0);
+    EXPECT_FALSE(fs::exists(root + "/evil.txt"));
+}
+
+}  // namespace

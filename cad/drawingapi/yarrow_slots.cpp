@@ -156,9 +156,7 @@ YARROW_EXPORT int32_t GCDLL_Save(int32_t slot, const char16_t* path) {
     return Run<int32_t>(0, [&] {
         const std::string file = NarrowPath(path);
         if (file.empty() || platform::files::FileExists(file) || platform::files::FolderExists(file)) return 0;
-        std::string folder = platform::files::SplitPath(file).folder;
-        if (folder.empty()) folder = ".";
-        if (!platform::files::FolderExists(folder)) return 0;
+        if (!FolderOfPathExists(file)) return 0;
         CQoFig* fig = SlotFigure(slot);
         if (fig == nullptr) return 0;
         std::unique_ptr<CQoFig> copy = CopyWithoutViews(*fig);

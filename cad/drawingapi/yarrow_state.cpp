@@ -16,6 +16,7 @@
 #include "cad/drawingapi/yarrow_fig_conv.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/util/qo_creator.h"
+#include "platform/files/files.h"
 #include "platform/files/path.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
@@ -138,6 +139,11 @@ void ApplyFillElem(CQoFig* fig, std::int32_t value) {
 
 std::string NarrowPath(const char16_t* path) {
     return path != nullptr ? platform::text::Utf16ToCp932(path) : std::string();
+}
+
+bool FolderOfPathExists(const std::string& path) {
+    const std::string folder = platform::files::SplitPath(path).folder;
+    return platform::files::FolderExists(folder.empty() ? std::string(".") : folder);
 }
 
 std::string UpperExtension(const std::string& path) {

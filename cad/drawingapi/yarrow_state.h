@@ -83,6 +83,9 @@ void ApplyFillElem(CQoFig* fig, std::int32_t value);
 // Wide (UTF-16) path to CP932; empty for null.
 std::string NarrowPath(const char16_t* path);
 
+// Whether the folder part of a path (the current folder when it has none) is a folder.
+bool FolderOfPathExists(const std::string& path);
+
 // The extension of a path with its dot, upper-cased (ASCII); empty when there is none.
 std::string UpperExtension(const std::string& path);
 
