@@ -14,6 +14,7 @@
 #include "cad/drawingapi/yarrow_testing.h"
 #include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
@@ -391,6 +392,82 @@ TEST_F(YarrowZip, InfoZipArchivesAndMembersThatLeaveTheFolder) {
     fs::create_directories(root + "/out2");
     EXPECT_EQ(Decompress(root + "/escape.zip", root + "/out2"), 0);
     EXPECT_FALSE(fs::exists(root + "/evil.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+class YarrowRk0 : public YarrowSlots {
+protected:
+    std::vector<std::string> Arguments() {
+        std::vector<std::string> lines;
+        std::ifstream in(log_);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    std::string log_ = folder_.path() + "/argv.log";
+    platform::files::ScopedEnv logEnv_{"YARROW_STANDIN_LOG", log_.c_str()};
+};
+
+TEST_F(YarrowRk0, CopiesTheSetRunsTheConverterAndHandsBackTheDrawing) {
+    const std::string root = folder_.path();
+    fs::create_directories(root + "/src");
+    fs::create_directories(root + "/it's \"here\"");
+    for (const char* ext : {".Rk0", ".Rk2"}) std::ofstream(root + "/src/MAP" + ext) << ext;
+    const std::string targetFolder = root + "/it's \"here\"/";
+    char target[260] = {};
+    std::snprintf(target, sizeof target, "%sany.name", targetFolder.c_str());
+    auto convert = YARROW_FN(module_, GCDLL_ConvertRk0);
+    ASSERT_EQ(convert((root + "/src/MAP.Rk0").c_str(), target), 1);
+    EXPECT_EQ(std::string(target), targetFolder + "MAP.RKZ");
+    EXPECT_EQ(ReadAll(targetFolder + "MAP.Rk2"), ".Rk2");
+    EXPECT_FALSE(fs::exists(targetFolder + "MAP.Rk1"));
+    // The quotes of the folder reach the program inside its one argument.
+    EXPECT_EQ(Arguments(), std::vector<std::string>{targetFolder + "MAP.RK0"});
+
+    // No drawing left by the program: no success, the buffer as it was.
+    const platform::files::ScopedEnv noOutput("YARROW_STANDIN_NO_OUTPUT", "1");
+    std::snprintf(target, sizeof target, "%s/src/x", root.c_str());
+    const std::string before = target;
+    fs::remove(root + "/src/MAP.RKZ");
+    EXPECT_EQ(convert((root + "/src/MAP.Rk0").c_str(), target), 0);
+    EXPECT_EQ(std::string(target), before);
+    EXPECT_EQ(convert((root + "/src/NONE.Rk0").c_str(), target), 0);
+}
+
+TEST_F(YarrowRk0, AnRkzPathThatDoesNotFitTheBufferIsRefused) {
+    // A target folder whose RKZ path needs more than 259 bytes.
+    std::string deep = folder_.path();
+    while (deep.size() < 244) deep += "/abcdefghij";
+    deep += "/" + std::string(254 - deep.size() - 1, 'k');  // 254 bytes: the folder fits, "/MAP.RKZ" not
+    fs::create_directories(deep);
+    std::ofstream(deep + "/MAP.Rk0") << "x";
+    ASSERT_TRUE(fs::exists(deep + "/MAP.Rk0"));
+    std::vector<char> target(300, '\x7f');
+    std::snprintf(target.data(), 260, "%s/", deep.c_str());
+    target[259] = '\0';
+    EXPECT_EQ(YARROW_FN(module_, GCDLL_ConvertRk0)((deep + "/MAP.Rk0").c_str(), target.data()), 0);
+    EXPECT_EQ(target[260], '\x7f');
+}
+
+TEST_F(YarrowRk0, SameDataByTheFifthNote) {
+    ASSERT_EQ(Load(0, p21_), 1);
+    const std::string root = folder_.path();
+    auto save = YARROW_FN(module_, GCDLL_Save);
+    ASSERT_EQ(save(0, Wide(root + "/a.rkz").c_str()), 1);
+    ASSERT_EQ(save(0, Wide(root + "/b.RKZ").c_str()), 1);
+    auto same = YARROW_FN(module_, GCDLL_IsSameConvertRk0Data);
+    // Empty marks are never the same data.
+    EXPECT_EQ(same(Wide(root + "/a.rkz").c_str(), Wide(root + "/b.RKZ").c_str()), 0);
+    qoGetFigManager()->GetFig(0)->GetFigInt()->SetFigInfoString("Note[5]", "RK0-0001");
+    ASSERT_EQ(save(0, Wide(root + "/c.RKZ").c_str()), 1);
+    ASSERT_EQ(save(0, Wide(root + "/d.rkz").c_str()), 1);
+    EXPECT_EQ(same(Wide(root + "/c.RKZ").c_str(), Wide(root + "/d.rkz").c_str()), 1);
+    EXPECT_EQ(same(Wide(root + "/c.RKZ").c_str(), Wide(root + "/a.rkz").c_str()), 0);
+    fs::copy_file(root + "/c.RKZ", root + "/c.QVX");
+    EXPECT_EQ(same(Wide(root + "/c.RKZ").c_str(), Wide(root + "/c.QVX").c_str()), 0);
+    EXPECT_EQ(same(Wide(root + "/c.RKZ").c_str(), Wide(root + "/none.RKZ").c_str()), 0);
 }
 
 }  // namespace
