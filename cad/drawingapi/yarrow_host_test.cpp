@@ -301,6 +301,7 @@ TEST_F(YarrowSlots, ColoursAndPens) {
     EXPECT_EQ(getBk(8, nullptr), -1);
 
     // Pens only in load mode 1, and only 0 to 15.
+    YARROW_FN(module_, GCDLL_SetLoadMode)(0);
     EXPECT_EQ(setPen(0, 3, 0xFF0000, 2), 0);
     YARROW_FN(module_, GCDLL_SetLoadMode)(1);
     EXPECT_EQ(setPen(0, 3, 0xFF0000, 2), 1);
@@ -468,6 +469,69 @@ TEST_F(YarrowRk0, SameDataByTheFifthNote) {
     fs::copy_file(root + "/c.RKZ", root + "/c.QVX");
     EXPECT_EQ(same(Wide(root + "/c.RKZ").c_str(), Wide(root + "/c.QVX").c_str()), 0);
     EXPECT_EQ(same(Wide(root + "/c.RKZ").c_str(), Wide(root + "/none.RKZ").c_str()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(YarrowRk0, VersionTablesAndTheVersionOfAFile) {
+    int32_t mask = 0;
+    EXPECT_EQ(YARROW_FN(module_, GCDLL_GetACadSupportVersions)(1, &mask), 6);
+    EXPECT_EQ(mask, 63);
+    EXPECT_EQ(YARROW_FN(module_, GCDLL_GetACadSupportVersions)(0, &mask), 5);
+    EXPECT_EQ(mask, 31);
+    char names[64];
+    EXPECT_EQ(YARROW_FN(module_, GCDLL_GetACadSupportVerNames)(0, nullptr), 37);
+    EXPECT_EQ(YARROW_FN(module_, GCDLL_GetACadSupportVerNames)(0, names), 37);
+    EXPECT_STREQ(names, "GX-3\r\nR12J / GX-5\r\nR13J\r\nR14\r\n2000\r\n");
+    EXPECT_EQ(YARROW_FN(module_, GCDLL_GetSupportACadConverterVerNames)(names), 43);
+    // No DXF/DWG converter is installed here.
+    GCDLL_ACadProperty property{};
+    property.kind = 1;
+    EXPECT_EQ(YARROW_FN(module_, GCDLL_GetACadProperty)(&property), 0);
+    EXPECT_EQ(YARROW_FN(module_, GCDLL_SetACadProperty)(&property), 0);
+
+    const std::string root = folder_.path();
+    ASSERT_EQ(std::system(("/usr/bin/python3 -c \"import ezdxf\nfor v in ('R12', 'R2000', 'R2004'):\n"
+                           "    d = ezdxf.new(v); d.modelspace().add_line((0, 0), (1, 1)); d.saveas('" +
+                           root + "/' + v + '.dxf')\"")
+                              .c_str()),
+              0);
+    std::ofstream(root + "/future.dxf") << "  0\r\nSECTION\r\n  9\r\n$ACADVER\r\n  1\r\nAC1099\r\n  0\r\nEOF\r\n";
+    std::ofstream(root + "/none.dxf") << "  0\r\nSECTION\r\n  0\r\nEOF\r\n";
+    std::ofstream(root + "/a.dwg") << "AC1015" << std::string(20, '\0');
+    std::ofstream(root + "/b.dwg") << "AC402x";
+    auto check = YARROW_FN(module_, GCDLL_DoACadVerCheck);
+    for (const auto& [name, version] : std::vector<std::pair<std::string, int>>{
+             {"R12.dxf", 1}, {"R2000.dxf", 4}, {"R2004.dxf", 5}, {"future.dxf", -2}, {"none.dxf", -1},
+             {"a.dwg", 4}, {"b.dwg", 5}, {"missing.dxf", -1}})
+        EXPECT_EQ(check((root + "/" + name).c_str()), version) << name;
+}
+
+TEST_F(YarrowRk0, AcadConversionPassesArgumentsWholeAndNeedsAWrittenDestination) {
+    const std::string root = folder_.path();
+    const std::string source = root + "/a \"quoted\" name.dxf";
+    std::ofstream(source) << "x";
+    const std::string destination = root + "/out put.dwg";
+    auto convert = YARROW_FN(module_, GCDLL_DoACadConvert);
+    ASSERT_EQ(convert(source.c_str(), destination.c_str(), 4, 1), 1);
+    EXPECT_EQ(Arguments(), (std::vector<std::string>{source, destination, "ACAD2000", "DWG"}));
+    // A destination that was there and that the program did not rewrite is no success.
+    {
+        const platform::files::ScopedEnv noOutput("YARROW_STANDIN_NO_OUTPUT", "1");
+        EXPECT_EQ(convert(source.c_str(), destination.c_str(), 4, 1), 0);
+    }
+    // Nor is a failing program, even when it wrote.
+    {
+        const platform::files::ScopedEnv failing("YARROW_STANDIN_EXIT", "3");
+        EXPECT_EQ(convert(source.c_str(), (root + "/other.dxf").c_str(), 1, 0), 0);
+    }
+    // Out-of-range indices start nothing.
+    fs::remove(log_);
+    EXPECT_EQ(convert(source.c_str(), destination.c_str(), 6, 1), 0);
+    EXPECT_EQ(convert(source.c_str(), destination.c_str(), 0, 3), 0);
+    EXPECT_FALSE(fs::exists(log_));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "platform/files/files.h"
 #include "platform/files/path.h"
+#include "platform/vcl/rtl/text_functions.h"
 #include "platform/win/process/process.h"
 
 using namespace yarrow;
@@ -21,15 +22,6 @@ namespace {
 
 // The caller's target buffer.
 constexpr std::size_t kTargetSize = 260;
-
-bool SamePathIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 // The fifth note of a figure file's header; empty when the file is none.
 std::string DataMark(const std::string& path) {
@@ -57,7 +49,7 @@ YARROW_EXPORT int32_t GCDLL_ConvertRk0(const char* source, char* target) {
         if (set.empty()) return 0;
         for (const std::string& name : set) {
             const std::string copy = targetFolder + name;
-            if (SamePathIgnoringCase(from.folder + name, copy)) continue;
+            if (platform::vcl::SameText(from.folder + name, copy)) continue;
             if (platform::files::CopyFile(from.folder + name, copy, false) != platform::files::FileError::Ok) return 0;
         }
 

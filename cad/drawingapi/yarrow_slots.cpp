@@ -124,7 +124,10 @@ YARROW_EXPORT int32_t GCDLL_Load(int32_t slot, const char16_t* path) {
         const std::string file = NarrowPath(path);
         std::unique_ptr<CQoFig> loaded(NewFigure());
         if (CQoFig* first = SlotFigure(0)) first->GetFigInt()->SetUsedPenAndColor(1);
-        if (file.empty() || !LoadConverted(file, loaded.get())) return 0;
+        if (file.empty() || !LoadConverted(file, loaded.get())) {
+            ScheduleSlotCleanup();  // the empty figure stays in the slot
+            return 0;
+        }
         fig->Copy(*loaded, kAllButViews);
         fig->GetViewCtrl()->ResetArea(0, nullptr, 1);
         fig->GetViewCtrl()->Modify(-2);
@@ -141,6 +144,7 @@ YARROW_EXPORT int32_t GCDLL_Load(int32_t slot, const char16_t* path) {
         const auto index = static_cast<std::size_t>(slot);
         if (GetState().options.whiteFill != 0 && colours.black[index] == colours.background[index])
             PrepareWhiteFill(fig);
+        ScheduleSlotCleanup();
         return 1;
     });
 }

@@ -19,6 +19,7 @@
 #include "platform/files/files.h"
 #include "platform/files/path.h"
 #include "platform/text/text.h"
+#include "platform/vcl/rtl/text_functions.h"
 #include "platform/ui/message_sink.h"
 #include "platform/win/dynlib/dynlib.h"
 #include "platform/win/resources/modules.h"
@@ -77,11 +78,7 @@ void StartUp() {
     LoadEntityLibrary(state);
     DebugAssert(GetZuCvFigConvManager()->InitializeSetting(), "YarrowでInitializeConvSetting失敗！！");
     manager->LoadTrxACadConv();
-    // Figures that the callers left in slots go while the receivers of their events
-    // (made during this start-up) still live; the manager would delete them after.
-    std::atexit([] {
-        if (CQoFigManager* figures = qoFindFigManager()) figures->Remove(-1);
-    });
+    ScheduleSlotCleanup();
 }
 
 }  // namespace
@@ -89,6 +86,12 @@ void StartUp() {
 State& GetState() {
     static State state;
     return state;
+}
+
+void ScheduleSlotCleanup() {
+    std::atexit([] {
+        if (CQoFigManager* figures = qoFindFigManager()) figures->Remove(-1);
+    });
 }
 
 void EnsureStarted() {
@@ -147,10 +150,7 @@ bool FolderOfPathExists(const std::string& path) {
 }
 
 std::string UpperExtension(const std::string& path) {
-    std::string ext = platform::files::SplitPath(path).extension;
-    for (char& c : ext)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return ext;
+    return platform::vcl::UpperCase(platform::files::SplitPath(path).extension);
 }
 
 }  // namespace yarrow

@@ -62,6 +62,12 @@ State& GetState();
 // entity-processor library and the converters' settings.
 void EnsureStarted();
 
+// Figures that the callers leave in slots are deleted at exit before what the kernels
+// made so far (event receivers, font maps) is destroyed, which the figures still use;
+// the manager itself would delete them only after. Called again after every load, as a
+// load can make more of it.
+void ScheduleSlotCleanup();
+
 // The figure of a slot, or null (also for a negative slot).
 CQoFig* SlotFigure(std::int32_t slot);
 // A fresh figure of the kernel's run-time class (the converter kernel's class here); the
