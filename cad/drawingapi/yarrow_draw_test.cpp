@@ -164,6 +164,21 @@ TEST_F(YarrowDraw, DrawFitZoomAndReDrawMatchTheirImagesAndLeaveTheKernelSettings
     ExpectMatchesGolden(wider.bits, wider.width, wider.height, "draw_redraw_keep");
     EXPECT_TRUE(KernelSettings{} == before);
 
+    // Element markers grow a hundredfold on a HIMETRIC device, for that pass only.
+    DibDc metric(160, 120);
+    SetMapMode(metric.dc, MM_HIMETRIC);
+    ASSERT_EQ(draw(slot_, window, Dc(metric), 0, 0, 160, 120), 1);
+    EXPECT_TRUE(KernelSettings{} == before);
+
+    // Mono tone: every element in the slot's black.
+    YARROW_FN(module_, GCDLL_SetMonoTone)(0, 1);
+    DibDc mono(160, 120);
+    ASSERT_EQ(YARROW_FN(module_, GCDLL_Matching)(slot_, window, Dc(mono), 0, 0, 160, 120), 1);
+    YARROW_FN(module_, GCDLL_SetMonoTone)(0, 0);
+    EXPECT_EQ(mono.Count(0x0000FF), 0);
+    EXPECT_GT(mono.Count(0x000000), matched.Count(0x000000));
+    EXPECT_GT(matched.Count(0x0000FF), 0);
+
     // A device context that cannot be drawn on: nothing drawn, still 1, settings back.
     EXPECT_EQ(draw(slot_, window, nullptr, 0, 0, 160, 120), 1);
     EXPECT_TRUE(KernelSettings{} == before);
