@@ -296,4 +296,42 @@ TEST_F(YarrowDraw, FilledBoxesGoBehindTheirTextsInTheTextsColours) {
     EXPECT_EQ(Elements(slot_).size(), 10u);
 }
 
+
+// Texts inside a node get their boxes inside the node, in ascending order, each just
+// before its text.
+TEST_F(YarrowDraw, BoxesOfTextsInANodeGoIntoTheNode) {
+    CQoDtbCtrl* ctrl = qoGetFigManager()->GetFig(slot_)->GetDtbCtrl();
+    int dtb = -1;
+    ctrl->DtbLoopRead(0, 0x401, [](std::uint32_t, CQoDtbRecord* r, long data) {
+        *reinterpret_cast<int*>(data) = r->GetDtbNo();
+        return -1;
+    }, reinterpret_cast<long>(&dtb));
+    ASSERT_GE(dtb, 0);
+    std::uint32_t node = 0;
+    const int index = ctrl->WriteNodeBegin(dtb, 1, "BaseModule::Group::G", 0, &node);
+    ASSERT_GE(index, 0);
+    ChrInfo info{};
+    info.Height = 5;
+    info.Width = 5;
+    ASSERT_GT(ctrl->Write(dtb, 1, DPoint{10, 10}, info, "甲"), 0);
+    ASSERT_GT(ctrl->Write(dtb, 1, DPoint{30, 10}, info, "甲"), 0);
+    ctrl->WriteNodeEnd(dtb, index);
+
+    const char* texts[] = {"甲"};
+    const int32_t colours[] = {0x00FFFF};
+    ASSERT_EQ(YARROW_FN(module_, GCDLL_SetFillTexts)(slot_, texts, colours, 1), 1);
+    std::vector<std::string> children;
+    CQoDtbRecord father;
+    ASSERT_GE(ctrl->Read(dtb, node, &father), 0);
+    for (std::uint32_t n = father.GetLinkChild(); n != 0;) {
+        CQoDtbRecord child;
+        ASSERT_GE(ctrl->Read(dtb, n, &child), 0);
+        std::uint32_t length = 0;
+        children.push_back(child.IsCharType() ? std::string(child.GetDtCharString(&length))
+                                              : child.IsFillElem() ? "box" : "other");
+        n = child.GetLinkNext();
+    }
+    EXPECT_EQ(children, (std::vector<std::string>{"box", "甲", "box", "甲"}));
+}
+
 }  // namespace
