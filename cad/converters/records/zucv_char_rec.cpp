@@ -53,13 +53,7 @@ int CZuCvCharRec::SetInitRecData() {
     return 1;
 }
 
-int CZuCvCharRec::InitZuCvRecord() {
-    CZuCvRecord::InitZuCvRecord();
-    SetEtype(kEtypeChar);
-    const int result = SetInitRecData();
-    InitNonColor();
-    return result;
-}
+int CZuCvCharRec::InitZuCvRecord() { return carrowby::InitElementRecord(*this, kEtypeChar); }
 
 int CZuCvCharRec::SetOffsetAttr(int alignment, int mode, double width, const ArrangeParam* place) {
     DPoint base{};

@@ -11,6 +11,7 @@
 using carrowby::CopyRecBlock;
 using carrowby::FindRecBlock;
 using carrowby::HasRecEntityProc;
+using carrowby::InitElementRecord;
 using carrowby::SetRecBlock;
 
 namespace {
@@ -23,15 +24,6 @@ int InitElementData(CZuCvRecord& rec, const char* name, const Block& block, int 
     if (!SetRecBlock(rec, name, &block)) return 0;
     rec.SetZuCvDataType(dataType);
     return 1;
-}
-
-template <class Rec>
-int InitElementRecord(Rec& rec, int etype) {
-    rec.CZuCvRecord::InitZuCvRecord();
-    rec.SetEtype(etype);
-    const int result = rec.SetInitRecData();
-    rec.InitNonColor();
-    return result;
 }
 
 }  // namespace

@@ -48,4 +48,15 @@ inline int HasRecEntityProc(const CQoDtbRecord& rec, const char* name) {
     return (rec.GetCondition() & kElemEntityProc) != 0 && rec.ExAttrIdNameCompare(name) ? 1 : 0;
 }
 
+// A fresh converter element of the kind: base information, element kind, the kind's
+// initial data, pen and colour 0 replaced by 1. The result of the initial data.
+template <class Rec>
+int InitElementRecord(Rec& rec, int etype) {
+    rec.CZuCvRecord::InitZuCvRecord();
+    rec.SetEtype(etype);
+    const int result = rec.SetInitRecData();
+    rec.InitNonColor();
+    return result;
+}
+
 }  // namespace carrowby

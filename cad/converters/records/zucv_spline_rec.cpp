@@ -12,6 +12,17 @@ using carrowby::FindRecBlock;
 using carrowby::HasRecEntityProc;
 using carrowby::SetRecBlock;
 
+namespace {
+
+// The stored points are packed: copied out, never referenced in place.
+DPoint ControlPoint(const ZuCv_SplineData& data, int i) {
+    DPoint p;
+    std::memcpy(&p, data.Points() + i, sizeof p);
+    return p;
+}
+
+}  // namespace
+
 int CZuCvSplineRec::SetZuCvSplineTipData(const ZuCv_SplineTipData* d) {
     return SetRecBlock(*this, kZuCvSplineEntityProc, d);
 }
@@ -31,13 +42,7 @@ int CZuCvSplineRec::SetInitRecData() {
     return 1;
 }
 
-int CZuCvSplineRec::InitZuCvRecord() {
-    CZuCvRecord::InitZuCvRecord();
-    SetEtype(kEtypePolyLine);
-    const int result = SetInitRecData();
-    InitNonColor();
-    return result;
-}
+int CZuCvSplineRec::InitZuCvRecord() { return carrowby::InitElementRecord(*this, kEtypePolyLine); }
 
 int CZuCvSplineRec::SetCurveAttr(int count, const DPoint* points, int kind, unsigned flags, double pitch) {
     if (count <= 0 || points == nullptr) return -1;
@@ -73,11 +78,7 @@ int CZuCvSplineRec::MakePolyline() {
     if (data == nullptr) return -2;
     if (data->Count <= 1) return -3;
     CDPointArray points;
-    for (int i = 0; i < data->Count; ++i) {
-        DPoint p;
-        std::memcpy(&p, data->Points() + i, sizeof p);
-        points.Add(p);
-    }
+    for (int i = 0; i < data->Count; ++i) points.Add(ControlPoint(*data, i));
     CDtPolyLine curve;
     if (!curve.GenerateSpline(points, data->Flags, data->Pitch, data->Kind)) return -1;
     const int count = curve.GetCount();
@@ -99,17 +100,19 @@ int CZuCvSplineRec::StoreWith(std::vector<DPoint> points) {
 int CZuCvSplineRec::AddPoint(int index, CDtPoint point) {
     const ZuCv_SplineData* data = GetCurveAttr();
     if (data == nullptr || index < 0 || index > data->Count) return 0;
-    std::vector<DPoint> points(static_cast<std::size_t>(data->Count));
-    std::memcpy(points.data(), data->Points(), points.size() * sizeof(DPoint));
-    points.insert(points.begin() + index, DPoint{point.x, point.y});
+    std::vector<DPoint> points;
+    for (int i = 0; i <= data->Count; ++i) {
+        if (i == index) points.push_back(DPoint{point.x, point.y});
+        if (i < data->Count) points.push_back(ControlPoint(*data, i));
+    }
     return StoreWith(std::move(points));
 }
 
 int CZuCvSplineRec::DelPoint(int index) {
     const ZuCv_SplineData* data = GetCurveAttr();
     if (data == nullptr || index < 0 || index >= data->Count) return 0;
-    std::vector<DPoint> points(static_cast<std::size_t>(data->Count));
-    std::memcpy(points.data(), data->Points(), points.size() * sizeof(DPoint));
-    points.erase(points.begin() + index);
+    std::vector<DPoint> points;
+    for (int i = 0; i < data->Count; ++i)
+        if (i != index) points.push_back(ControlPoint(*data, i));
     return StoreWith(std::move(points));
 }
