@@ -163,14 +163,14 @@ int CZuCvPointRec::SetFillNo(int fill) {
 int CZuCvPointRec::SetFillColorNo(int color) {
     ZuCvExPntAttr* d = GetZuCvPointData();
     if (d == nullptr) return 0;
-    d->FillNo = static_cast<std::uint16_t>((d->FillNo & 0xF000) | (color & 0x0FFF));
+    d->FillNo = carrowby::WithFillColor(d->FillNo, color);
     return 1;
 }
 
 int CZuCvPointRec::SetFillStyleNo(int style) {
     ZuCvExPntAttr* d = GetZuCvPointData();
     if (d == nullptr) return 0;
-    d->FillNo = static_cast<std::uint16_t>((d->FillNo & 0x0FFF) | ((style & 0xF) << 12));
+    d->FillNo = carrowby::WithFillStyle(d->FillNo, style);
     return 1;
 }
 

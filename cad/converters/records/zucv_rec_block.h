@@ -48,6 +48,15 @@ inline int HasRecEntityProc(const CQoDtbRecord& rec, const char* name) {
     return (rec.GetCondition() & kElemEntityProc) != 0 && rec.ExAttrIdNameCompare(name) ? 1 : 0;
 }
 
+// A fill word: the fill colour number in the low 12 bits, the fill style number in the
+// top 4; the whole word is the fill number.
+inline std::uint16_t WithFillColor(std::uint16_t word, int color) {
+    return static_cast<std::uint16_t>((word & 0xF000) | (color & 0x0FFF));
+}
+inline std::uint16_t WithFillStyle(std::uint16_t word, int style) {
+    return static_cast<std::uint16_t>((word & 0x0FFF) | ((style & 0xF) << 12));
+}
+
 // A fresh converter element of the kind: base information, element kind, the kind's
 // initial data, pen and colour 0 replaced by 1. The result of the initial data.
 template <class Rec>
