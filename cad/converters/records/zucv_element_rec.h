@@ -15,7 +15,9 @@
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/kernel/calc/records.h"
 
+class CQoDtbCtrl;
 class CZuCvDtPoint3D;
+struct ArrangeParam;
 
 inline constexpr char kZuCvPointEntityProc[] = "CZuCvPointEntityProc";
 inline constexpr char kZuCvLineEntityProc[] = "CZuCvLineEntityProc";
@@ -111,6 +113,12 @@ public:
     int SetFillStyleNo(int style);
     // Plane coordinates from the record, height from the point data.
     int GetPoint3D(CZuCvDtPoint3D* point) const;
+    // Writes the marker as plain lines, circles and polylines with a point of the given
+    // style at its centre, grouped under a "BaseModule::Group::CZuCvPointRec" node (kinds
+    // 16 and 19: the point alone), placed by the target database's placement. The marker
+    // record is deleted when the target is its own database and the placement is not
+    // nested. 1, or 0 without point data or point attribute.
+    int ResolvePoint(const ArrangeParam* place, CQoDtbCtrl* ctrl, int dtbNo, int pointStyle);
 };
 
 class CZuCvPolylineRec : public CZuCvRecord {
