@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ inline Bytes ExAttrBytes(const CQoDtbRecord& rec) {
     std::uint32_t size = 0;
     const auto* p = static_cast<const std::uint8_t*>(rec.GetExAttr(rec.GetEntityProcName(), &size));
     return p != nullptr ? Bytes(p, p + size) : Bytes();
+}
+
+// Paths are the disk's (UTF-8).
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // Writes the record into the standard database of a figure, saves the figure, loads it
