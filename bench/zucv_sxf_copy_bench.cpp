@@ -15,6 +15,7 @@
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/process/zucv_proc_ctrl.h"
+#include "cad/convkernel/sxfattr/testdata/zucv_sxf_stub_tags.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -29,20 +30,9 @@ std::string StoredId(const CQoDtbRecord& rec) {
     return data != nullptr ? std::string(data, strnlen(data, size)) : std::string();
 }
 
-struct BenchTag : CZuCvSxfFigureTag {
+struct BenchTag : SxfFigureTagStub {
     VT_DECLARE_DYNCREATE(BenchTag)
     std::string id;
-    CObject* CreateQoSxfTag() override { return nullptr; }
-    void CopyFrom(const CZuCvCustomSxfFigTag&) override {}
-    int GetAttributeSetCount() const override { return 0; }
-    int GetTargetSetCount() const override { return 0; }
-    CZuCvSxfAttributeSetTag* GetAttributeSet(int) const override { return nullptr; }
-    CZuCvSxfTargetSetTag* GetTargetSet(int) const override { return nullptr; }
-    int MakeGroupName(CString&) const override { return 0; }
-    int GetElemCount() const override { return 0; }
-    int GetDtbNo() const override { return 0; }
-    std::uint32_t GetElemNo(int) const override { return 0; }
-    int IsEmpty() const override { return 1; }
     int WriteToRecord(CQoDtbRecord* rec) override {
         return rec->SetSubExAttr(kQoSxfFigureTag, id.c_str(), static_cast<std::uint32_t>(id.size() + 1));
     }
@@ -54,24 +44,14 @@ struct BenchTag : CZuCvSxfFigureTag {
     void SetId(const char* text) override { id = text; }
 };
 
-struct BenchDocument : CZuCvSxfAttributeXMLTag {
+struct BenchDocument : SxfDocumentStub {
     VT_DECLARE_DYNCREATE(BenchDocument)
     std::unordered_map<std::string, std::unique_ptr<CZuCvSxfFigureTag>> figures;
     long next = 1;
-    CObject* CreateQoSxfTag() override { return nullptr; }
-    void CopyFrom(const CZuCvCustomSxfFigTag&) override {}
-    int GetFigureCount() const override { return static_cast<int>(figures.size()); }
-    CZuCvSxfFigureTag* GetFigure(int) const override { return nullptr; }
     CZuCvSxfFigureTag* FindFigureById(const char* id) const override {
         const auto it = figures.find(id);
         return it != figures.end() ? it->second.get() : nullptr;
     }
-    int HasTarget(const char*) const override { return 0; }
-    int BuildFromDtbCtrl(CQoDtbCtrl*, int) override { return 1; }
-    int RemoveTarget(const char*, int) override { return 0; }
-    int HasTargetAttr(const char*) const override { return 0; }
-    int RemoveTargetAttr(const char*, int) override { return 0; }
-    int UpdateRecords() override { return 1; }
     CString CreateNewID() override {
         std::string id;
         do id = "N" + std::to_string(next++);

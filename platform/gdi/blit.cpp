@@ -2,6 +2,7 @@
 // conversion and stretch modes.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -11,7 +12,10 @@ namespace platform::gdi {
 
 std::unique_ptr<Surface> SurfaceFromDib(const BITMAPINFO* info, const void* bits, UINT usage) {
     if (!info || !bits) return nullptr;
-    const BITMAPINFOHEADER& h = info->bmiHeader;
+    // Copied out byte-wise: callers hand headers that lie at any offset of a file's bytes.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(info);
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, bytes, sizeof h);
     const int bpp = h.biBitCount;
     if (h.biWidth <= 0 || h.biHeight == 0 || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32))
         return nullptr;
@@ -21,7 +25,10 @@ std::unique_ptr<Surface> SurfaceFromDib(const BITMAPINFO* info, const void* bits
                                        static_cast<BYTE*>(const_cast<void*>(bits)));
     if (bpp <= 8) {
         const DWORD n = h.biClrUsed ? std::min<DWORD>(h.biClrUsed, 1u << bpp) : (1u << bpp);
-        if (usage == DIB_RGB_COLORS) s->Palette().assign(info->bmiColors, info->bmiColors + n);
+        if (usage == DIB_RGB_COLORS) {
+            s->Palette().resize(n);
+            std::memcpy(s->Palette().data(), bytes + offsetof(BITMAPINFO, bmiColors), n * sizeof(RGBQUAD));
+        }
     }
     return s;
 }

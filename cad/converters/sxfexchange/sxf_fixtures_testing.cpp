@@ -188,6 +188,35 @@ void WriteDimensions(SxfLibrary& library) {
     reversed.text = DimText("20", 10, 51);
     library.WriteNextFeature("LINEAR_DIMENSION", &reversed);
 
+    // An angle of 90 degrees with its arrows on the arc, a full turn whose measured points
+    // coincide, and an arc length.
+    AngularDimStruct angle{};
+    angle.layer = angle.color = angle.type = angle.line_width = 1;
+    angle.center_x = 0, angle.center_y = 100, angle.radius = 10, angle.angle0 = 0, angle.angle1 = 90;
+    angle.ho1 = ExtensionLineBlock{1, 2, 100, 3, 100, 11, 100};
+    angle.ho2 = ExtensionLineBlock{1, 0, 102, 0, 103, 0, 111};
+    angle.arr1 = ArrowBlock{1, 1, 10, 100, 1.0};
+    angle.arr2 = ArrowBlock{1, 1, 0, 110, 1.0};
+    angle.text = DimText("90°", 8, 108);
+    library.WriteNextFeature("ANGULAR_DIMENSION", &angle);
+    AngularDimStruct turn = angle;
+    turn.center_x = 40;
+    turn.angle0 = 0, turn.angle1 = 360;
+    turn.ho1 = ExtensionLineBlock{};
+    turn.ho2 = ExtensionLineBlock{};
+    turn.arr1 = ArrowBlock{1, 1, 50, 100, 1.0};
+    turn.arr2 = ArrowBlock{1, 1, 50, 100, 1.0};
+    turn.text = DimText("360°", 40, 112);
+    library.WriteNextFeature("ANGULAR_DIMENSION", &turn);
+    AngularDimStruct length = angle;
+    length.center_x = 80;
+    length.ho1 = ExtensionLineBlock{1, 82, 100, 83, 100, 91, 100};
+    length.ho2 = ExtensionLineBlock{1, 80, 102, 80, 103, 80, 111};
+    length.arr1 = ArrowBlock{1, 1, 90, 100, 1.0};
+    length.arr2 = ArrowBlock{1, 1, 80, 110, 1.0};
+    length.text = DimText("15.71", 88, 108);
+    library.WriteNextFeature("CURVE_DIMENSION", &length);
+
     RadiusDimStruct radius{};
     radius.layer = radius.color = radius.type = radius.line_width = 1;
     radius.sun_x1 = 50, radius.sun_y1 = 0, radius.sun_x2 = 60, radius.sun_y2 = 0;

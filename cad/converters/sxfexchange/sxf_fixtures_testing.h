@@ -30,8 +30,9 @@ void WriteHatchInSymbol(platform::sxf::SxfLibrary& library);
 void WriteManyLines(platform::sxf::SxfLibrary& library, int count);
 // One of each dimension kind on the sheet with its edge variants: a linear dimension
 // whose arrows stand beyond its ends, one whose first arrow has direction 0 beside an
-// extension line, one whose extension lines are given in reverse; a radius, a diameter, a
-// label of two vertices and a balloon, each with a text.
+// extension line, one whose extension lines are given in reverse; an angle, a full turn
+// and an arc length; a radius, a diameter, a label of two vertices and a balloon, each
+// with a text.
 void WriteDimensions(platform::sxf::SxfLibrary& library);
 // `count` symbols of two lines each, all placed from the sheet.
 void WriteManySymbols(platform::sxf::SxfLibrary& library, int count);

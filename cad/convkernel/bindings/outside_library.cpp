@@ -35,6 +35,15 @@ CZuOutsideLibrary::~CZuOutsideLibrary() {
     Free();
 }
 
+CZuOutsideLibrary& CZuOutsideLibrary::operator=(const CZuOutsideLibrary& other) {
+    if (this == &other) return *this;
+    Free();
+    m_path = other.m_path;
+    m_keep = other.m_keep;
+    if (other.m_module != nullptr) m_module = dynlib::LoadLibrary(m_path.GetString());
+    return *this;
+}
+
 bool CZuOutsideLibrary::Load(const char* folder, const char* file) {
     return LoadPath(GetZuOutsideLibraryRoot() + folder + file);
 }

@@ -22,8 +22,9 @@ class CZuOutsideLibrary {
 public:
     CZuOutsideLibrary() = default;
     ~CZuOutsideLibrary();
-    CZuOutsideLibrary(const CZuOutsideLibrary&) = delete;
-    CZuOutsideLibrary& operator=(const CZuOutsideLibrary&) = delete;
+    // A copy holds a reference of its own to the same library.
+    CZuOutsideLibrary(const CZuOutsideLibrary& other) { *this = other; }
+    CZuOutsideLibrary& operator=(const CZuOutsideLibrary& other);
 
     // Loads root + folder + file, the parts joined as they stand; true when loaded.
     bool Load(const char* folder, const char* file);

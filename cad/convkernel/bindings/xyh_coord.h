@@ -166,6 +166,8 @@ public:
 
     static CZuXYHCoordManager* Instance();
     virtual ~CZuXYHCoordManager();
+    CZuXYHCoordManager(const CZuXYHCoordManager&) = delete;
+    CZuXYHCoordManager& operator=(const CZuXYHCoordManager&) = delete;
 
     int GetCount() const { return static_cast<int>(m_coords.size()); }
     const ZuXYHCoord* GetAt(int index) const { return m_coords[static_cast<size_t>(index)]; }

@@ -50,6 +50,11 @@ TEST_F(TollaryTest, TheProjectComesFromTheRegistryAndItsDataFromTheLibrary) {
               std::vector<int>({2023, 4, 1, 2024, 3, 29}));
     EXPECT_EQ(start.wHour + start.wDayOfWeek, 0);
 
+    // A copy reads on its own reference to the library.
+    const CZuTollary copy(*project);
+    EXPECT_STREQ(copy.GetKojiName2(), "第2工区");
+    EXPECT_EQ(copy.GetKojiVersion(), 210);
+
     const std::string other = platform::text::ToUpperAscii(dataDirCp932_ + "p001/sub/x.qvx");
     EXPECT_EQ(project->IsBaseKojiPath(other.c_str()), 1);
     EXPECT_EQ(project->IsBaseKojiPath("/"), 0);

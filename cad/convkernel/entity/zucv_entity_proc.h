@@ -124,6 +124,10 @@ public:
     // The tip sizes scaled by scale.x, stored and the record updated; 0 when the sizes
     // cannot be read or stored.
     virtual int ChangeZoomLook(CQoDtbRecord* rec, DPoint scale);
+    // The record's tips become elements of their own, sized by the record's tip sizes
+    // and written to database dtbNo; the record loses its shapes (the caller stores it).
+    // 0 for a record without converter data or tip sizes.
+    virtual int ResolveTip(CQoDtbRecord* rec, const ArrangeParam* arrange, CQoDtbCtrl* ctrl, int dtbNo);
 
     // The display name of a data type: its registered process's name, else the fixed
     // names of the node types; "" for a type without a name.

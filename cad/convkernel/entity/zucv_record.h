@@ -13,6 +13,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "platform/mfc/mfc_string.h"
 
+class CDtPoint;
 class CQoDtbCtrl;
 class CStringArray;
 class CZuCvEntityProc;
@@ -274,9 +275,64 @@ public:
     int SetSxfFigureID(const char* id);
     // Removes every target set of the tag (and attribute sets left empty); 1, 0 without.
     int RemoveSxfTargetAttr();
+    // The figure name, for a tag that is no ATRS; 0 otherwise.
+    int GetFigureName(CString* name) const;
+    // Makes the tag an ATRS (figure ID kept from an existing tag, a new one from the
+    // drawing's SXF document when none is given; a plain tag loses its sets first): header
+    // type 2 with the three values and an empty fourth, no figure name.
+    int SetSxfAttrS(const char* id, const char* value1, const char* value2, const char* value3);
+    int GetSxfAttrS(CString* id, CString* value1, CString* value2, CString* value3) const;
+    // The same for an ATRU: its figure name and header type 1 with the four values.
+    int SetSxfAttrU(const char* id, const char* name, const char* value1, const char* value2, const char* value3,
+                    const char* value4);
+    int GetSxfAttrU(CString* id, CString* name, CString* value1, CString* value2, CString* value3,
+                    CString* value4) const;
+    // With anySet: 1 when the tag has a target set; else 1 when it has the target
+    // attribute. 0 without a tag.
+    int HasSxfTargetAttr(int anySet) const;
+    // The contour attribute ("等高線"): its figure name, value and unit (null: kept).
+    // A record without it becomes an ATRU carrying it. 1.
+    int SetContourData(const char* name, const char* value, const char* unit);
+    int GetContourData(CString* name, CString* value, CString* unit) const;
+    int IsZuCvContourData() const { return GetContourData(nullptr, nullptr, nullptr); }
+    // Removes the record's SXF attribute: with all (or force for one of several records of
+    // a figure) the entry goes; else a figure the drawing's document still refers to is
+    // kept as an empty ATRU, an SXF attribute, resolve or contour node is dissolved, and
+    // any other entry goes. The record's converter sub-entity processes are told. 1 when
+    // something was removed.
+    int RemoveSxfAttr(int all, int force);
+    // An SXF attribute node or contour node whose children carry no SXF attribute is
+    // dissolved, each child taking the node's tag (with reorder, a top-level node's
+    // children then stand where it stood); 1 when children took it. A node with a single
+    // child and any other record: 0.
+    int ResolveSxfAttrNode(int reorder);
     // 1 when the record carries a tag whose figure ID is also that of the previous or the
     // next record: one of several records of one SXF figure.
     int IsSxfAttrNodeElem();
+    // 1 when no live child of the node carries a tag; 0 when one does or for no node.
+    int IsChildNonSxfAttr() const;
+    // The element number of the ancestor that holds the SXF attribute: with mode 0 the
+    // nearest ancestor with a tag, else the nearest SXF attribute node (210) with one; 0
+    // when none. depth (may be null) grows by each level climbed.
+    int GetSxfAttrNodeElemNo(int mode, int* depth) const;
+    // The nearest SXF attribute resolve node (213) above the record; -1 when none.
+    int GetSxfAttrNodeResolveElemNo(int* depth) const;
+    int HasFatherSxfAttr() const { return GetSxfAttrNodeElemNo(0, nullptr) > 0 ? 1 : 0; }
+    int IsSxfAttrNodeElemChild() const { return GetSxfAttrNodeElemNo(1, nullptr) > 0 ? 1 : 0; }
+    int IsSxfAttrNodeResolveElemChild() const { return GetSxfAttrNodeResolveElemNo(nullptr) > 0 ? 1 : 0; }
+
+    // --- dimensions and vertex edits -------------------------------------------------
+    // For a record inside a dimension: the outermost dimension node into out, 1; else 0.
+    int GetFatherDimTop(CQoDtbRecord& out) const;
+    // Vertex edits of polylines by the record sub-entity process; without one a part of
+    // a line dimension (father 101, 102, 103, 108) moves by the line process and one of a
+    // leader or balloon (106, 107) by the polyline process, and the other edits go to the
+    // polyline process inside a leader or balloon. 0 when no process takes them.
+    int CanMovePass(CDtPoint from, CDtPoint to);
+    int CanDeletePass(CDtPoint at, int* a, int* b, int* c);
+    int DeletePass(int a, int b, int c);
+    int CanAddPass(CDtPoint at, int* a, int* b, int* c);
+    int AddPass(CDtPoint at, int a, int b, int c);
 
     // --- geometric edits ---------------------------------------------------------------
     // The kernel's edits with the converter rules: a dimension part that the kernel's
@@ -304,6 +360,11 @@ public:
     int GetDimTextAuto() const;
 
 protected:
+    // 1 when the outermost dimension above the record is a leader (106) or balloon (107).
+    int TopDimNodeIsLeaderOrBalloon() const;
+    // The process of the vertex edits other than a move: the record's own, else the
+    // polyline process inside a leader or balloon; null.
+    CCarrowbySubEntityProc* PassProc() const;
     // A view of another record's bytes, for the record kinds' own View.
     struct ViewTag {};
     CZuCvRecord(CQoDtbRecord& record, ViewTag);

@@ -1,10 +1,15 @@
 // The converter record's SXF figure tag, read and written through the tag wrappers of the
 // SXF attribute manager.
 #include <memory>
+#include <vector>
 
+#include "cad/convkernel/base/zucv_consts.h"
+#include "cad/convkernel/entity/zucv_entity_proc.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
+#include "platform/mfc/array.h"
 
 namespace {
 
@@ -22,7 +27,126 @@ FigureTag ReadTag(const CZuCvRecord& rec) {
     return tag;
 }
 
+// A new figure ID of the drawing's SXF document; empty when none can be had.
+CString NewFigureId(const CZuCvRecord& rec) {
+    CZuCvSxfAttributeXMLTag* document = GetZuCvSxfAttrManager()->CreateSxfAttributeXMLTag();
+    CString id;
+    if (document != nullptr && rec.GetDtbCtrl() != nullptr && document->BuildFromDtbCtrl(rec.GetDtbCtrl(), 0) != 0)
+        id = document->CreateNewID();
+    GetZuCvSxfAttrManager()->DeleteSxfAttributeXMLTag(document);
+    return id;
+}
+
+// The record's tag, or a new one of the manager when it has none; null when no figure tag
+// class is registered. id becomes the existing tag's figure ID.
+FigureTag TagForWriting(const CZuCvRecord& rec, CString* id) {
+    FigureTag tag = ReadTag(rec);
+    if (tag != nullptr) {
+        *id = tag->GetId();
+        if (tag->GetImpType() == 0) {
+            tag->RemoveAllTargetSets();
+            tag->RemoveAllAttributeSets();
+        }
+        return tag;
+    }
+    return FigureTag(GetZuCvSxfAttrManager()->CreateSxfFigureTag());
+}
+
+void Put(CString* out, const char* text) {
+    if (out != nullptr) *out = text != nullptr ? text : "";
+}
+
+const char* Text(const char* text) { return text != nullptr ? text : ""; }
+
 }  // namespace
+
+int CZuCvRecord::GetFigureName(CString* name) const {
+    const FigureTag tag = ReadTag(*this);
+    if (tag == nullptr || tag->GetImpType() == 2) return 0;
+    Put(name, tag->GetFigureName());
+    return 1;
+}
+
+int CZuCvRecord::SetSxfAttrS(const char* id, const char* value1, const char* value2, const char* value3) {
+    CString use = Text(id);
+    FigureTag tag = TagForWriting(*this, &use);
+    if (tag == nullptr) return 0;
+    if (use.IsEmpty()) use = NewFigureId(*this);
+    tag->SetId(use);
+    tag->SetImpType(2);
+    tag->SetAttrHeader(2, Text(value1), Text(value2), Text(value3), "");
+    tag->SetFigureName("");
+    tag->WriteToRecord(this);
+    return 1;
+}
+
+int CZuCvRecord::GetSxfAttrS(CString* id, CString* value1, CString* value2, CString* value3) const {
+    const FigureTag tag = ReadTag(*this);
+    if (tag == nullptr || tag->GetImpType() != 2) return 0;
+    Put(id, tag->GetId());
+    Put(value1, tag->GetAttrHeaderValue(0));
+    Put(value2, tag->GetAttrHeaderValue(1));
+    Put(value3, tag->GetAttrHeaderValue(2));
+    return 1;
+}
+
+int CZuCvRecord::SetSxfAttrU(const char* id, const char* name, const char* value1, const char* value2,
+                             const char* value3, const char* value4) {
+    CString use = Text(id);
+    FigureTag tag = TagForWriting(*this, &use);
+    if (tag == nullptr) return 0;
+    if (use.IsEmpty()) use = NewFigureId(*this);
+    tag->SetId(use);
+    tag->SetImpType(1);
+    tag->SetFigureName(Text(name));
+    tag->SetAttrHeader(1, Text(value1), Text(value2), Text(value3), Text(value4));
+    tag->WriteToRecord(this);
+    return 1;
+}
+
+int CZuCvRecord::GetSxfAttrU(CString* id, CString* name, CString* value1, CString* value2, CString* value3,
+                             CString* value4) const {
+    const FigureTag tag = ReadTag(*this);
+    if (tag == nullptr || tag->GetImpType() != 1) return 0;
+    Put(id, tag->GetId());
+    Put(name, tag->GetFigureName());
+    Put(value1, tag->GetAttrHeaderValue(0));
+    Put(value2, tag->GetAttrHeaderValue(1));
+    Put(value3, tag->GetAttrHeaderValue(2));
+    Put(value4, tag->GetAttrHeaderValue(3));
+    return 1;
+}
+
+int CZuCvRecord::HasSxfTargetAttr(int anySet) const {
+    const FigureTag tag = ReadTag(*this);
+    if (tag == nullptr) return 0;
+    if (anySet != 0) return tag->GetTargetSetCount() > 0 ? 1 : 0;
+    return tag->FindAttr(CZuCvConsts().GetZUCV_SXFTARGET_NAME()) != nullptr ? 1 : 0;
+}
+
+int CZuCvRecord::SetContourData(const char* name, const char* value, const char* unit) {
+    const FigureTag tag = ReadTag(*this);
+    CZuCvSxfAttrTag* contour = tag != nullptr ? tag->FindAttr(ZuCvString(16164)) : nullptr;
+    if (contour != nullptr) {
+        tag->SetFigureName(Text(name));
+        contour->SetValue(Text(value));
+        if (unit != nullptr) contour->SetUnit(unit);
+        tag->WriteToRecord(this);
+        return 1;
+    }
+    SetSxfAttrU(nullptr, name, ZuCvString(16051), "", Text(unit), Text(value));
+    return 1;
+}
+
+int CZuCvRecord::GetContourData(CString* name, CString* value, CString* unit) const {
+    const FigureTag tag = ReadTag(*this);
+    const CZuCvSxfAttrTag* contour = tag != nullptr ? tag->FindAttr(ZuCvString(16164)) : nullptr;
+    if (contour == nullptr) return 0;
+    Put(name, tag->GetFigureName());
+    Put(value, contour->GetValue());
+    if (unit != nullptr) Put(unit, contour->GetUnit());
+    return 1;
+}
 
 int CZuCvRecord::GetSxfImpType() const {
     const FigureTag tag = ReadTag(*this);
@@ -61,4 +185,74 @@ int CZuCvRecord::IsSxfAttrNodeElem() {
             return 1;
     }
     return 0;
+}
+
+int CZuCvRecord::RemoveSxfAttr(int all, int force) {
+    const bool nodeElem = IsSxfAttrNodeElem() != 0;
+    CZuCvSxfAttributeXMLTag* document = GetZuCvSxfAttrManager()->CreateSxfAttributeXMLTag();
+    if (document != nullptr && GetDtbCtrl() != nullptr) document->BuildFromDtbCtrl(GetDtbCtrl(), 0);
+    int result = 0;
+    if (all != 0 || (force != 0 && nodeElem)) {
+        result = DeleteSubExAttr(kQoSxfFigureTag) != 0 ? 1 : 0;
+    } else if (FigureTag tag = ReadTag(*this)) {
+        const CString id = tag->GetId();
+        if (document != nullptr && (document->HasTarget(id) != 0 || document->HasTargetAttr(id) != 0)) {
+            // Others still name the figure: it stays, empty.
+            result = SetSxfAttrU(id, "", "", "", "", "");
+        } else if (IsZuCvSxfAttrNodeRec() != 0 || IsZuCvSxfAttrResolveNodeRec() != 0 || IsZuCvContourNodeRec() != 0) {
+            result = ZuCvLinkRelease();
+        } else {
+            result = DeleteSubExAttr(kQoSxfFigureTag) != 0 ? 1 : 0;
+        }
+    }
+    if (result != 0) {
+        CStringArray names;
+        GetZuCvSubEntityProcName(&names);
+        bool told = false;
+        for (int i = 0; i < names.GetSize(); ++i) {
+            if (auto* proc = dynamic_cast<CZuCvSubEntityProc*>(qoGetFigManager()->GetSubEntityProc(names[i]))) {
+                proc->RemovedSxfAttr(this);
+                told = true;
+            }
+        }
+        if ((told || force != 0) && GetDtbCtrl() != nullptr && GetElemNo() != 0) GetDtbCtrl()->Update(*this);
+    }
+    GetZuCvSxfAttrManager()->DeleteSxfAttributeXMLTag(document);
+    return result;
+}
+
+int CZuCvRecord::ResolveSxfAttrNode(int reorder) {
+    if (HasSxfAttr() == 0 || (IsZuCvSxfAttrNodeRec() == 0 && IsZuCvContourNodeRec() == 0)) return 0;
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    FigureTag tag = ReadTag(*this);
+    if (ctrl == nullptr || tag == nullptr || IsChildNonSxfAttr() == 0) return 0;
+    struct Children {
+        CZuCvSxfFigureTag* tag;
+        CQoDtbCtrl* ctrl;
+        std::vector<std::uint32_t> numbers;
+    } children{tag.get(), ctrl, {}};
+    LoopChildLink(
+        0x400,
+        [](std::uint32_t, CQoDtbRecord* child, long data) {
+            auto* c = reinterpret_cast<Children*>(data);
+            if (child->IsDelete() != 0) return 0;
+            c->numbers.push_back(child->GetElemNo());
+            return 0;
+        },
+        reinterpret_cast<long>(&children));
+    if (children.numbers.size() < 2) return 0;
+    for (const std::uint32_t no : children.numbers) {
+        CQoDtbRecord child;
+        if (ctrl->Read(GetDtbNo(), no, &child) < 0) continue;
+        tag->WriteToRecord(&child);
+        ctrl->Update(child);
+    }
+    const std::uint32_t place = GetElemNo();
+    const bool top = IsTopLevel() != 0;
+    ZuCvLinkRelease();
+    if (reorder == 0 || !top) return 1;
+    return ctrl->MoveElemOrder(GetDtbNo(), static_cast<std::uint32_t>(children.numbers.size()), children.numbers.data(),
+                               static_cast<long>(place)) == 0
+               ? 1
+               : 0;
 }

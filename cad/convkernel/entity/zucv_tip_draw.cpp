@@ -20,6 +20,8 @@
 #include "cad/kernel/geom/dt_point.h"
 #include "cad/kernel/view/qo_view.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
+#include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/figure/qo_converter.h"
 
 namespace {
 
@@ -62,6 +64,28 @@ CDtPoint Along(const DPoint& t, double d, double angle) {
     q.Offset(d, 0.0);
     q.Rote(&t, angle);
     return q;
+}
+
+// The plain segment q0-q1 that stands for an arrow end of a degenerate angle: across the
+// end for a straight angle (by the shape), back along it for a flat one. 0 when the shape
+// has none or the segment has no length.
+int SubstituteSegment(int shape, int end, const DPoint& t, double s, double a, bool straight, CDtPoint* q0,
+                      CDtPoint* q1) {
+    *q0 = CDtPoint(t);
+    *q1 = CDtPoint(t);
+    if (!straight) {
+        *q1 = Along(t, -s, a);
+    } else if (shape == 1 || shape == 7 || shape == 8 || shape == 12) {
+        *q0 = Along(t, s, a);
+        *q1 = Along(t, -s, a);
+    } else if (shape == 2 || shape == 16) {
+        *q1 = Along(t, end == 0 ? -s : s, a);
+    } else if (shape == 3 || shape == 17) {
+        *q1 = Along(t, end == 0 ? s : -s, a);
+    } else {
+        return 0;
+    }
+    return *q0 == *q1 ? 0 : 1;
 }
 
 }  // namespace
@@ -139,21 +163,7 @@ int CZuCvEntityProc::DrawTip(CQoDtbRecord* rec, CQoViewCtrl* view, int colour) {
             const double s = scales[end];
             const DPoint t = ends[end];
             CDtPoint q0(t), q1(t);
-            if (straight) {
-                if (shape == 1 || shape == 7 || shape == 8 || shape == 12) {
-                    q0 = Along(t, s, a);
-                    q1 = Along(t, -s, a);
-                } else if (shape == 2 || shape == 16) {
-                    q1 = Along(t, end == 0 ? -s : s, a);
-                } else if (shape == 3 || shape == 17) {
-                    q1 = Along(t, end == 0 ? s : -s, a);
-                } else {
-                    continue;
-                }
-            } else {
-                q1 = Along(t, -s, a);
-            }
-            if (q0 == q1) continue;
+            if (SubstituteSegment(shape, end, t, s, a, straight, &q0, &q1) == 0) continue;
             const double base = CZuCvCadUtils::GetTipBaseLine(rec, end);
             CQoDtbRecord segment;
             segment.SetFig(rec->GetFig());
@@ -219,5 +229,147 @@ int CZuCvEntityProc::SegMapCheck(const DtLine* line, CQoViewCtrl* view) {
     for (unsigned side : {0x70u, 0x700u, 0x222u, 0x444u}) {
         if ((both & ~side) == 0) return 0;
     }
+    return 1;
+}
+
+namespace {
+
+// a reduced into [0, 360).
+double Reduced(double a) {
+    const double k = a >= 0 ? std::floor(a / 360.0) : -std::floor(-a / 360.0) - 1;
+    return a - 360.0 * k;
+}
+
+struct ResolveWrite {
+    const CQoDtbRecord* templ;
+    CQoDtbCtrl* ctrl;
+    int dtbNo;
+    DPoint t;
+    double base;
+    const ArrangeParam* arrange;
+};
+
+// One element of an expanded shape: a copy of the record's template with that geometry,
+// placed on the sheet, without shapes, line style or extended attributes.
+int WriteTipElem(int, const CQoElem& e, long, long user) {
+    const ResolveWrite& w = *reinterpret_cast<const ResolveWrite*>(user);
+    CQoDtbRecord piece(*w.templ);
+    piece.SetElem(&e, nullptr);
+    const DPoint zoom = w.arrange != nullptr ? w.arrange->Zoom : DPoint{1, 1};
+    GetLayoutToScaleRec(&piece, zoom, w.t, w.base - CDtLine::ScaleAngle(w.base, zoom, 0));
+    if (const LinAttr* a = piece.GetLineAttr()) {
+        LinAttr plain = *a;
+        plain.Tips = 0;
+        plain.Tipe = 0;
+        plain.Style = 0;
+        piece.SetLineAttr(&plain);
+    }
+    piece.ClearExAttr();
+    w.ctrl->Write(w.dtbNo, piece);
+    return 0;
+}
+
+}  // namespace
+
+int CZuCvEntityProc::ResolveTip(CQoDtbRecord* rec, const ArrangeParam* arrange, CQoDtbCtrl* ctrl, int dtbNo) {
+    if (rec == nullptr || ctrl == nullptr) return 0;
+    CZuCvRecord zuRec = CZuCvRecord::View(*rec);
+    if (zuRec.IsZuCvRecord() == 0) return 0;
+    _ZuCvTipInfo info = kZuCvTipInfoDefault;
+    if (GetZuCvTipInfo(&zuRec, &info) == 0) return 0;
+    CQoTipInfoCtrl* tips = rec->GetFig() != nullptr ? rec->GetFig()->GetTipInfoCtrl() : nullptr;
+    if (tips == nullptr) return 0;
+
+    LinAttr attr{};
+    rec->GetLineAttr(&attr);
+    // Shapes are expanded filled in the record's colour (fill style 0); the record keeps
+    // its own fill afterwards, with both shapes cleared.
+    LinAttr working = attr;
+    working.Tips = 0;
+    working.Tipe = 0;
+    LinAttr expanding = working;
+    expanding.FillNo = static_cast<std::uint16_t>(attr.ColorNo & 0x0FFF);
+    rec->SetLineAttr(&expanding);
+    const int kS = tips->GetTipKind(attr.Tips), kE = tips->GetTipKind(attr.Tipe);
+    const int user = attr.Tips > 15 || attr.Tipe > 15 ? 1 : 0;
+    {
+        const TipDrawingScope scope(*tips, user, *rec, working);
+        const double a = info.ArrowAngle;
+        bool reversed = false, straight[2] = {false, false}, flat[2] = {false, false};
+        if (kS == kArrow || kE == kArrow) {
+            const double cosA = std::cos(a * 3.14159265358979323846 / 180.0);
+            const double c = std::fabs(cosA), w = std::fabs(2.0 * std::sin(a * 3.14159265358979323846 / 180.0));
+            reversed = cosA < 0;
+            straight[0] = ZERO(c) != 0 && kS == kArrow;
+            straight[1] = ZERO(c) != 0 && kE == kArrow;
+            flat[0] = ZERO(w) != 0 && kS == kArrow;
+            flat[1] = ZERO(w) != 0 && kE == kArrow;
+            const DSize unit{c, w};
+            tips->SetTipSize(&unit, user);
+        }
+        if (kS == kCircle || kE == kCircle) tips->SetTipSize(1.0, user);
+        const double scales[2] = {EndScale(kS, info.StartArrow, info.StartCircle),
+                                  EndScale(kE, info.EndArrow, info.EndCircle)};
+        CQoDtbRecord templ(*rec);
+        templ.ClearExAttr();
+        DPoint ends[2]{};
+        rec->GetTipPoint(&ends[0], &ends[1]);
+        const DPoint zoom = arrange != nullptr ? arrange->Zoom : DPoint{1, 1};
+        const bool anyStraight = straight[0] || straight[1];
+        for (int end = 0; end < 2; ++end) {
+            const int shape = end == 0 ? attr.Tips : attr.Tipe;
+            if (shape == 0) continue;
+            const double base = CZuCvCadUtils::GetTipBaseLine(rec, end);
+            const DPoint t = ends[end];
+            const double s = scales[end];
+            if (straight[end] || flat[end]) {
+                CDtPoint q0(t), q1(t);
+                if (SubstituteSegment(shape, end, t, s, a, anyStraight, &q0, &q1) == 0) continue;
+                CQoDtbRecord segment;
+                segment.SetFig(rec->GetFig());
+                segment.SetLayNo(static_cast<int>(rec->GetLayNo()));
+                const DtLine l{q0, q1};
+                segment.SetDtLine(&l);
+                LinAttr plain = attr;
+                plain.Tips = 0;
+                plain.Tipe = 0;
+                plain.Style = 0;
+                segment.SetLineAttr(&plain);
+                GetLayoutToScaleRec(&segment, zoom, t, -CDtLine::ScaleAngle(base, zoom, 0));
+                ctrl->Write(dtbNo, segment);
+                continue;
+            }
+            LinAttr one = expanding;
+            (end == 0 ? one.Tips : one.Tipe) = static_cast<std::uint8_t>(shape);
+            rec->SetLineAttr(&one);
+            CQoElemArray elems;
+            CQoConverter::ExpandElemTip(*rec, end, &elems);
+            const double u = Reduced(a);
+            if (reversed) elems.Rote(&t, 180.0);
+            const bool secondQuarter = u > 90 && u < 180, fourthQuarter = u > 270 && u < 360;
+            CDtLine axis;
+            axis.SetDt(&t, base, 100.0);
+            if (shape == 10 && (secondQuarter || fourthQuarter)) {
+                elems.Mirr(&axis);
+            } else if (shape == 2 && (secondQuarter || fourthQuarter)) {
+                elems.Rote(&t, end == 0 ? 2 * a : -2 * a);
+            } else if (shape == 3 && (secondQuarter || fourthQuarter)) {
+                elems.Rote(&t, end == 0 ? -2 * a : 2 * a);
+            } else if (shape == 16 || shape == 17) {
+                if (secondQuarter) {
+                    elems.Mirr(&axis);
+                } else if (u > 180 && u < 270) {
+                    CDtLine back;
+                    back.SetDt(&t, base + 180.0, 100.0);
+                    elems.Mirr(&back);
+                }
+            }
+            const DPoint by{s, s};
+            elems.Zoom(&t, &by);
+            ResolveWrite write{&templ, ctrl, dtbNo, t, base, arrange};
+            elems.LoopElem(WriteTipElem, reinterpret_cast<long>(&write));
+        }
+    }
+    // The scope put the working attribute (both shapes cleared, own fill) back.
     return 1;
 }

@@ -11,6 +11,8 @@
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/view/qo_draw_testing.h"
+#include "cad/convkernel/model/zucv_fig.h"
+#include <algorithm>
 
 namespace {
 
@@ -163,6 +165,49 @@ TEST(ZuCvTipDraw, SizesFollowAZoomAndLinesBesideTheAreaAreSkipped) {
     EXPECT_EQ(TipProc::SegMapCheck(&left, &d.r.fig.viewCtrl), 0);
     EXPECT_EQ(TipProc::SegMapCheck(&across, &d.r.fig.viewCtrl), 1);
     EXPECT_EQ(TipProc::SegMapCheck(static_cast<const DtLine*>(nullptr), &d.r.fig.viewCtrl), 0);
+}
+
+TEST(ZuCvTipDraw, ResolvedTipsBecomeElementsSizedByTheRecord) {
+    CZuCvFig fig;
+    fig.InitZuCvFig();
+    const int dtb = fig.GetDtbCtrl()->FindName("STANDARD DTB");
+    TipProc proc;
+    CZuCvRecord rec;
+    rec.SetFig(&fig);
+    rec.InitZuCvBaseInfo();
+    DtLine l{{0, 0}, {100, 0}};
+    rec.SetDtLine(&l);
+    LinAttr attr{};
+    attr.ColorNo = 3;
+    attr.Tipe = 2;
+    attr.FillNo = 0x2005;
+    rec.SetLineAttr(&attr);
+    const long before = fig.GetDtbCtrl()->GetRecordCount(dtb);
+    ASSERT_EQ(proc.ResolveTip(&rec, nullptr, fig.GetDtbCtrl(), dtb), 1);
+    EXPECT_EQ(rec.GetTips(), 0);
+    EXPECT_EQ(rec.GetTipe(), 0);
+    EXPECT_EQ(rec.GetLineAttr()->FillNo, 0x2005);
+    const long after = fig.GetDtbCtrl()->GetRecordCount(dtb);
+    ASSERT_GT(after, before);
+    // The end arrow is 3 long: every written point lies within about 3 of the end.
+    double farthest = 0;
+    for (long n = before + 1; n <= after; ++n) {
+        CQoDtbRecord piece;
+        if (fig.GetDtbCtrl()->Read(dtb, static_cast<std::uint32_t>(n), &piece) < 0) continue;
+        DPoint s{}, e{};
+        piece.GetTipPoint(&s, &e);
+        for (const DPoint& p : {s, e}) farthest = std::max(farthest, std::hypot(p.x - 100, p.y));
+        EXPECT_EQ(piece.GetTips(), 0);
+        EXPECT_EQ(piece.GetTipe(), 0);
+    }
+    EXPECT_GT(farthest, 2.5);
+    EXPECT_LT(farthest, 3.5);
+
+    // A plain kernel record has no converter data: nothing happens.
+    CQoDtbRecord plain;
+    plain.SetFig(&fig);
+    plain.SetDtLine(&l);
+    EXPECT_EQ(proc.ResolveTip(&plain, nullptr, fig.GetDtbCtrl(), dtb), 0);
 }
 
 }  // namespace

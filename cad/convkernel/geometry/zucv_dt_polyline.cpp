@@ -39,6 +39,9 @@ struct Segments {
     std::vector<DtLine> lines;
     std::vector<int> flags;
     explicit Segments(const CDtPolyLine& p) {
+        const auto expected = static_cast<std::size_t>(std::max(0, p.GetCount()));
+        lines.reserve(expected);
+        flags.reserve(expected);
         DtLine l;
         for (int i = 0, f; (f = p.GetDtLine(i, &l)) != 0; ++i) {
             lines.push_back(l);
@@ -242,7 +245,7 @@ int CZuCvDtPolyLine::IsSelfCross(double d) const {
         }
         return cross == 1 && j != i + 1;
     };
-    return zucv_geometry::SweepPairs(s.Spans(), d + 2.0 * kZuCvFineSlack, qualifies) ? 1 : 0;
+    return zucv_geometry::SweepPathPairs(s.Spans(), d + 2.0 * kZuCvFineSlack, qualifies) ? 1 : 0;
 }
 
 int CZuCvDtPolyLine::OverlapLoopCheck(OverlapCallback callback, long user) const {

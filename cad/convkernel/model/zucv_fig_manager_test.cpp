@@ -21,6 +21,7 @@
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_cad_utils.h"
 #include "cad/convkernel/model/zucv_extra_data.h"
+#include "cad/convkernel/model/testdata/zucv_qvx_testing.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/convert/qo_converter_testing.h"
 #include "cad/kernel/util/system_helpers.h"
@@ -33,62 +34,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using cad::convert::testing::FakeConverter;
+using zucv_testing::CTestQvxFigConv;
+using zucv_testing::Listed;
+using zucv_testing::QvxConverter;
 using cad::convert::testing::LogSyncUI;
 using Bytes = std::vector<std::uint8_t>;
 
-// Reads and writes the kernel's own figure file under ".QVX"; can be told to fail after
-// reading or to throw.
-class QvxConverter : public FakeConverter {
-public:
-    QvxConverter() : FakeConverter("QVX", ".QVX") { SetClassName("CZuCvQVXConverter"); }
-    int DoLoad(const char* path, CQoFig* fig, CQoSyncUI*, LoadMode) override {
-        if (throws) throw std::runtime_error("broken");
-        const int read = fig->Load(path, 0, 0);
-        return failAfterRead ? 0 : read;
-    }
-    bool failAfterRead = false;
-    bool throws = false;
-};
 
-// The figure converter of native drawings: converts the records on load and writes the
-// header before a save.
-class CTestQvxFigConv : public CZuCvCustomFigConverter {
-    VT_DECLARE_DYNAMIC(CTestQvxFigConv)
 
-public:
-    ~CTestQvxFigConv() override { GetZuCvFigConvManager()->RemoveFigConverter(this); }
-    int DoLoadConvert(CQoFig& fig) override {
-        ++loads;
-        CZuCvNativeFigConverter native;
-        native.SetFig(&fig);
-        native.DoLoadConvertElem();
-        return 1;
-    }
-    int DoSaveConvert(const char*, CQoFig& fig, CQoConverter&) override {
-        CZuCvNativeFigConverter native;
-        native.SetFig(&fig);
-        native.SetZuCvFileHeader();
-        return 1;
-    }
-    CString GetFileExtString() const override { return ".QVX"; }
-    int CanConvert(CQoFig&, CQoConverter* converter) override {
-        return converter != nullptr && CString(converter->GetFileExtString()).CompareNoCase(".QVX") == 0 ? 1 : 0;
-    }
-    int loads = 0;
-};
-VT_IMPLEMENT_DYNAMIC(CTestQvxFigConv, CZuCvCustomFigConverter)
 
-// The fakes on the manager's list for a test's life.
-struct Listed {
-    std::vector<CQoConverter*> added;
-    explicit Listed(std::initializer_list<CQoConverter*> converters) : added(converters) {
-        for (CQoConverter* c : added) qoGetFigManager()->RefConverters().push_back(c);
-    }
-    ~Listed() {
-        auto& list = qoGetFigManager()->RefConverters();
-        for (CQoConverter* c : added) std::erase(list, c);
-    }
-};
 
 Bytes BlockBytes(CZuCvFig& fig, const char* name) {
     CZuCvExtraData* block = fig.GetZuCvExtraDataCtrl()->GetZuCvData(name);

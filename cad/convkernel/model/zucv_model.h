@@ -17,6 +17,7 @@
 #include "cad/convkernel/drawing/zucv_layer.h"
 #include "cad/convkernel/drawing/zucv_line_style.h"
 #include "cad/convkernel/drawing/zucv_tip_info_ctrl.h"
+#include "cad/convkernel/drawing/zucv_view_ctrl.h"
 #include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -123,8 +124,6 @@ inline CZuCvFigManager* GetZuCvFigManager() { return dynamic_cast<CZuCvFigManage
 ZUCV_VALUE_CLASS(CZuCvUserLog, CQoUserLog);
 ZUCV_VIEW_CLASS(CZuCvUserLogCtrl, CQoUserLogCtrl);
 ZUCV_VIEW_CLASS(CZuCvUndoCtrl, CQoUndoCtrl);
-ZUCV_VALUE_CLASS(CZuCvView, CQoView);
-ZUCV_VIEW_CLASS(CZuCvViewCtrl, CQoViewCtrl);
 ZUCV_VALUE_CLASS(CZuCvCharStyle, CQoCharStyle);
 ZUCV_VALUE_CLASS(CZuCvFontStyle, CQoFontStyle);
 

@@ -8,6 +8,8 @@
 #include "cad/convkernel/model/zucv_cad_utils.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -197,6 +199,45 @@ int CZuCvFigAttrConv::AdjustTargetSrcID() {
         total += attrs + (targets >= 0 ? targets : 0);
     }
     return total;
+}
+
+void CZuCvFigAttrConv::AdjustSxfAttrNodeOrder() {
+    CQoDtbCtrl* ctrl = m_pFigSrc != nullptr ? m_pFigSrc->GetDtbCtrl() : nullptr;
+    CZuCvSxfAttributeXMLTag* document = GetZuCvSxfAttrManager()->CreateSxfAttributeXMLTag();
+    if (ctrl != nullptr && document != nullptr && document->BuildFromDtbCtrl(ctrl, 1) != 0 && !m_DirIDs.IsEmpty()) {
+        for (int i = document->GetFigureCount() - 1; i >= 0; --i) {
+            CZuCvSxfFigureTag* visited = document->GetFigure(i);
+            const int at = visited != nullptr ? FindSxfAttrIDSrc(visited->GetId()) : -1;
+            if (at < 0) continue;
+            if (CZuCvSxfFigureTag* copied = document->FindFigureById(GetSxfAttrIDDirAt(at))) MoveElemOrder(copied, visited);
+        }
+    }
+    GetZuCvSxfAttrManager()->DeleteSxfAttributeXMLTag(document);
+}
+
+void CZuCvFigAttrConv::MoveElemOrder(CZuCvSxfFigureTag* a, CZuCvSxfFigureTag* b) {
+    CQoDtbCtrl* ctrl = m_pFigSrc != nullptr ? m_pFigSrc->GetDtbCtrl() : nullptr;
+    if (ctrl == nullptr || a == nullptr || b == nullptr || a->GetDtbNo() != b->GetDtbNo()) return;
+    const int na = a->GetElemCount(), nb = b->GetElemCount();
+    if (na < 2 && nb < 2) return;
+    if (na < 1 || nb < 1) return;
+    const int dtb = a->GetDtbNo();
+    CQoDtbRecord lastA, lastB;
+    if (ctrl->Read(dtb, a->GetElemNo(na - 1), &lastA) < 0 || ctrl->Read(dtb, b->GetElemNo(nb - 1), &lastB) < 0) return;
+    const std::uint32_t father = lastA.GetLinkFather();
+    if (father != 0 && father == lastB.GetLinkFather()) {
+        // The smaller tag's records go one by one directly after the other's last record.
+        CZuCvSxfFigureTag* moved = na < nb ? a : b;
+        const CQoDtbRecord& after = moved == a ? lastB : lastA;
+        for (int i = 0; i < moved->GetElemCount(); ++i)
+            ctrl->InsertLink(dtb, father, static_cast<long>(after.GetElemNo()), moved->GetElemNo(i));
+        return;
+    }
+    CZuCvSxfFigureTag* gathered = a->GetElemNo(0) < b->GetElemNo(0) ? a : b;
+    std::vector<std::uint32_t> rest;
+    for (int i = 1; i < gathered->GetElemCount(); ++i) rest.push_back(gathered->GetElemNo(i));
+    if (!rest.empty())
+        ctrl->MoveElemOrder(dtb, static_cast<std::uint32_t>(rest.size()), rest.data(), static_cast<long>(gathered->GetElemNo(0)));
 }
 
 CString CZuCvFigAttrConv::GetSxfAttrIDDirAt(int index) const {

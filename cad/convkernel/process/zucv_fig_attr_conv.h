@@ -20,6 +20,7 @@
 class CQoFig;
 class CZuCvSheet;
 class CZuCvSxfAttributeXMLTag;
+class CZuCvSxfFigureTag;
 
 class CZuCvFigAttrConv : public CObject {
     VT_DECLARE_DYNCREATE(CZuCvFigAttrConv)
@@ -68,6 +69,13 @@ public:
     // References to each source ID in the document's target sets and target attributes
     // renamed to its destination ID, pair by pair; the number renamed.
     int AdjustTargetSrcID();
+    // The records of each destination figure tag are brought next to those of the source
+    // tag it was copied from, in drawing order (a fresh document over the source figure).
+    void AdjustSxfAttrNodeOrder();
+    // The target records of two figure tags brought together: under one father the
+    // records of the tag with fewer targets (b when equal) are linked after the other's
+    // last one; else the tag whose first record comes first is gathered behind it.
+    void MoveElemOrder(CZuCvSxfFigureTag* a, CZuCvSxfFigureTag* b);
     // The index of the source ID, -1 when it was not met yet.
     int FindSxfAttrIDSrc(const CString& srcId) const;
     // The destination ID at the index (CStringList raises for a missing position).

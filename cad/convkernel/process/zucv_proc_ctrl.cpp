@@ -290,6 +290,8 @@ void CZuCvProcCtrl::Reset() {
     m_PictureWork.Close();
     m_bPicturePass = 0;
     ResetSettings();
+    // The defaults are no exchange: the mark the setters leave goes again.
+    RefParam().Flags &= ~kExchange;
     if (m_pSxfAttr != nullptr) m_pSxfAttr->RemoveAll();
 }
 
@@ -355,8 +357,7 @@ void CZuCvProcCtrl::Start(CQoFig* fig, CQoDtb* sheet, bool move) {
     if (move) LoopData(&pSxfAttrProc, reinterpret_cast<long>(this));
 }
 
-template <class Pass>
-int CZuCvProcCtrl::RunUndoable(CQoFig* fig, Pass pass) {
+int CZuCvProcCtrl::RunUndoable(CQoFig* fig, const std::function<int()>& pass) {
     CQoFig* dir = fig != nullptr ? fig : GetFigSrc();
     CQoUndoCtrl* undo = dir != nullptr ? dir->GetUndoCtrl() : nullptr;
     const bool own = undo != nullptr && undo->IsEnable() != 0 && undo->IsStarted() == 0 &&

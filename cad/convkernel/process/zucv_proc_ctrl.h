@@ -6,10 +6,11 @@
 // CZuCvProcCtrl carries records between sheets and drawings. Each sheet is a database
 // with its own arrange parameter: a point p of a sheet lies on the layout paper at
 // Pos + Rot(angle)(p.x * zoom.x, p.y * zoom.y). Edit parameters given in the frame of a
-// look sheet are carried into each record's own sheet, so that a rotation, zoom, move or
-// mirror given on the layout paper acts there on every sheet, however rotated or unevenly
-// scaled; a record copied or moved "as it looks" is re-expressed into its destination's
-// frame. Records of another drawing get the destination's sheet (by name and placement)
+// look sheet are carried into each record's own sheet: a move keeps its vector on the
+// paper on any sheet, a zoom, rotation or mirror acts on the paper as given on sheets
+// scaled alike in x and y (across unevenly scaled ones a rotation's direction is carried
+// as a scaled angle). A record copied or moved "as it looks" is re-expressed into its
+// destination's frame and keeps every point on the paper. Records of another drawing get the destination's sheet (by name and placement)
 // and pen (by width). The drawing frame, sheet-display and draw-database records never
 // move; pictures on sheets move in a second pass. Protected records (condition bits
 // 0x10000, 0x20000, 0x40000, 0x80000, 0x800000) are not moved, turned, zoomed, mirrored
@@ -22,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "cad/convkernel/process/zucv_fig_attr_conv.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
@@ -121,6 +123,19 @@ public:
     static void DoModifyDtb(CQoFig* fig, CQoDtb* dtb);
     static void DoLinkReleaseDtb(CQoFig* fig, CQoDtb* dtb);
 
+    // --- cut move and cut delete ------------------------------------------------------------
+    // The cut selection's pieces move (with this control's settings and the look sheet),
+    // the cut elements keep what lies outside them, elements wholly inside move as they
+    // are. In an undo block of its own where one can be had; a failed move is reported
+    // (its negative result), nothing is deleted after it and the block is undone. 1.
+    int CutMove(CQoFig* fig, CQoDtb* sheet, CQoDtb* dtb, CQoWorkDtb& cut);
+    // Dimensions and curves of the selection turned into plain converter elements, then
+    // the kernel's cut deletion; its result.
+    int CutDelete(CQoWorkDtb& cut);
+    // The SXF attributes of really cut elements and of their pieces removed; non-zero when
+    // a cut element lost one.
+    int PreCutDeleteRemoveSxfAttr(CQoWorkDtb& cut);
+
     // --- placed parts, SXF figure IDs and link append -------------------------------------
     // A placed part copied into another drawing gets its definition there: one of the
     // same name, else a copy (nested definitions first); its pen follows by width. 1 for a
@@ -190,6 +205,7 @@ public:
     int MoveProc(std::uint32_t flags, CQoDtbRecord* rec, CQoProcCtrl* ctrl) override;
 
 protected:
+    void PreCutDeleteDimConvProc(CQoWorkDtb& cut);
     // The postponed pictures; -1 when none was postponed.
     int PicMove(CQoFig* fig, CQoDtb* dtb);
     int PicCopy(CQoFig* fig, CQoDtb* dtb, int count);
@@ -215,8 +231,7 @@ private:
     int BuildSxfDocument(CQoFig* fig, int flags);
     // The kernel's pass in an undo block of its own where one can be had; a failed pass
     // is undone.
-    template <class Pass>
-    int RunUndoable(CQoFig* fig, Pass pass);
+    int RunUndoable(CQoFig* fig, const std::function<int()>& pass);
     int MoveWithSheet(CQoFig* fig, CQoDtb* dtb, bool sheetGiven);
     int CopyWithSheet(CQoFig* fig, CQoDtb* dtb, int count);
     // The placed part's definition number in the destination, copied there when missing.

@@ -12,12 +12,11 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_proc.h"
+#include "cad/kernel/search/qo_hatching.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 
 namespace {
-
-constexpr std::uint32_t kExchangeBit = 0x200000;
 
 // The value when the figure's internals accept it, else the old one.
 template <class Test>
@@ -46,6 +45,7 @@ int CZuCvProcCtrl::GetEchgPoint(int* pen, int* color, int* style, int* fillColor
 }
 
 int CZuCvProcCtrl::SetEchgNumberLine(int pen, int color, int style, int tips, int tipe, int fillColor, int fillStyle) {
+    RefParam().Flags |= kExchange;
     PROCPARAM_ECHGLINE& n = m_Settings.NumberLine;
     n.Pen = pen;
     n.ColorNo = color;
@@ -67,6 +67,7 @@ int CZuCvProcCtrl::GetEchgNumberLine(int* pen, int* color, int* style, int* tips
 }
 
 int CZuCvProcCtrl::SetEchgNumberCharAttr(int pen, int color, int vbase, int hbase, int hline, int font) {
+    RefParam().Flags |= kExchange;
     PROCPARAM_ECHGCHAR& c = m_Settings.NumberLine.Char;
     c.Pen = pen;
     c.ColorNo = color;
@@ -89,6 +90,7 @@ int CZuCvProcCtrl::GetEchgNumberCharAttr(int* pen, int* color, int* vbase, int* 
 
 int CZuCvProcCtrl::SetEchgNumberCharInfo(double height, double width, double space, double slope, double slant,
                                          double lineSpace) {
+    RefParam().Flags |= kExchange;
     PROCPARAM_ECHGCHAR& c = m_Settings.NumberLine.Char;
     c.Style = -2;
     c.Height = height;
@@ -111,6 +113,7 @@ int CZuCvProcCtrl::GetEchgNumberCharInfo(double* height, double* width, double* 
 }
 
 int CZuCvProcCtrl::SetEchgSymbolAttr(int pen, int color) {
+    RefParam().Flags |= kExchange;
     m_Settings.SymbolPen = pen;
     m_Settings.SymbolColor = color;
     return 1;
@@ -123,6 +126,7 @@ int CZuCvProcCtrl::GetEchgSymbolAttr(int* pen, int* color) const {
 }
 
 int CZuCvProcCtrl::SetEchgHatchingAttr(int pen, int color) {
+    RefParam().Flags |= kExchange;
     m_Settings.HatchingPen = pen;
     m_Settings.HatchingColor = color;
     return 1;
@@ -170,24 +174,26 @@ int CZuCvProcCtrl::pEchgRecord(CQoDtbRecord* rec, CQoProcCtrl* ctrl) {
     if (src != dir && rec->GetPen() >= 0) rec->SetPen(m_FigAttrConv.GetPenNoDir(rec->GetPen()));
     const int type = view.GetZuCvDataType();
     if (type == 2) {
+        // A number record takes the number exchange in place of the kernel's own.
+        const PROCPARAM_ECHGLINE saved = RefParam().Elem;
+        RefParam().Elem = m_Settings.NumberLine;
         const int result = CQoProcCtrl::pEchgRecord(rec, ctrl);
         CQoFigInt* internals = src != nullptr ? src->GetFigInt() : nullptr;
-        _ZuCvTipInfo tips = kZuCvTipInfoDefault;
         ZuCvLinAttr line{};
-        line.TipInfo = tips;
-        if (internals != nullptr && view.GetZuCvLineAttr(&line) != 0) {
-            const PROCPARAM_ECHGLINE& n = m_Settings.NumberLine;
-            line.Attr.Pen = static_cast<std::uint8_t>(Accepted(n.Pen, line.Attr.Pen, CQoFigInt::IsPen));
-            line.Attr.ColorNo = static_cast<std::uint16_t>(Accepted(n.ColorNo, line.Attr.ColorNo, CQoFigInt::IsColor));
-            line.Attr.Style = static_cast<std::uint8_t>(
-                Accepted(n.LineStyle, line.Attr.Style, [&](int v) { return internals->IsLStyle(v); }));
-            line.Attr.Tips = static_cast<std::uint8_t>(Accepted(n.Tips, line.Attr.Tips, [&](int v) { return internals->IsLTip(v); }));
-            line.Attr.Tipe = static_cast<std::uint8_t>(Accepted(n.Tipe, line.Attr.Tipe, [&](int v) { return internals->IsLTip(v); }));
-            const int fillColor = Accepted(n.FillColor, line.Attr.FillNo & 0xFFF, CQoFigInt::IsColor);
-            const int fillStyle = Accepted(n.FillStyle, line.Attr.FillNo >> 12, CQoFigInt::IsFStyle);
+        line.TipInfo = kZuCvTipInfoDefault;
+        int lp = 0, lc = 0, ls = 0, ts = 0, te = 0, fc = 0, fs = 0;
+        if (internals != nullptr && GetEchgLine(&lp, &lc, &ls, &ts, &te, &fc, &fs) != 0 && view.GetZuCvLineAttr(&line) != 0) {
+            line.Attr.Pen = static_cast<std::uint8_t>(Accepted(lp, line.Attr.Pen, CQoFigInt::IsPen));
+            line.Attr.ColorNo = static_cast<std::uint16_t>(Accepted(lc, line.Attr.ColorNo, CQoFigInt::IsColor));
+            line.Attr.Style = static_cast<std::uint8_t>(Accepted(ls, line.Attr.Style, [&](int v) { return internals->IsLStyle(v); }));
+            line.Attr.Tips = static_cast<std::uint8_t>(Accepted(ts, line.Attr.Tips, [&](int v) { return internals->IsLTip(v); }));
+            line.Attr.Tipe = static_cast<std::uint8_t>(Accepted(te, line.Attr.Tipe, [&](int v) { return internals->IsLTip(v); }));
+            const int fillColor = Accepted(fc, line.Attr.FillNo & 0xFFF, CQoFigInt::IsColor);
+            const int fillStyle = Accepted(fs, line.Attr.FillNo >> 12, CQoFigInt::IsFStyle);
             line.Attr.FillNo = static_cast<std::uint16_t>((fillColor & 0xFFF) | (fillStyle << 12));
             view.SetZuCvLineAttr(&line);
         }
+        RefParam().Elem = saved;
         return result;
     }
     const int result = CQoProcCtrl::pEchgRecord(rec, ctrl);
@@ -200,6 +206,31 @@ int CZuCvProcCtrl::pEchgRecord(CQoDtbRecord* rec, CQoProcCtrl* ctrl) {
                                                                           : GetFigAttrConv()->GetColorDir(fillColor);
             if (CQoFigInt::IsFStyle(m_Settings.PointFillStyle) != 0) fillStyle = m_Settings.PointFillStyle;
             view.SetZuCvFillNo((fillColor & 0xFFF) | (fillStyle << 12));
+        }
+    }
+    if (type == ZUCV_DTYPE_HATCHING && GetEchgHatchingAttr(&pen, &color) != 0) {
+        if (_HatchInfo* info = CQoHatching::GetInfo(rec, 0)) {
+            const auto take = [&](_HatchAttr& attr) {
+                if (CQoFigInt::IsPen(pen) != 0) attr.Pen = static_cast<std::uint8_t>(pen);
+                if (CQoFigInt::IsColor(color) != 0) attr.ColorNo = static_cast<std::uint16_t>(color);
+            };
+            const CQoHatching::Tables tables = CQoHatching::GetTables(info);
+            for (int i = 0; tables.loops != nullptr && i < info->nLoop; ++i) take(tables.loops[i].Attr);
+            _HatchParam& param = info->Param;
+            switch (param.Type) {
+                case 0:  // fill
+                case 5:  // area control
+                    take(param.Fill.Attr);
+                    break;
+                case 2:  // pattern
+                    take(param.Pattern.Attr);
+                    break;
+                case 3:  // independent line families
+                    for (int i = 0; i < param.SxfLine.nLine && i < 4; ++i) take(param.SxfLine.Line[i].Attr);
+                    break;
+                default:  // line families and a single pattern keep theirs
+                    break;
+            }
         }
     }
     if (type == ZUCV_DTYPE_SYMBOL && GetEchgSymbolAttr(&pen, &color) != 0) {

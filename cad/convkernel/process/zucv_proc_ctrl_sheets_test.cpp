@@ -3,6 +3,7 @@
 // move that is undone.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -161,6 +162,70 @@ TEST(ZuCvProcCtrlSheets, EditsGivenOnThePaperActOnEverySheet) {
     ExpectNear(after, {centre.x - (before.y - centre.y), centre.y + (before.x - centre.x)}, "turned on the paper");
     const DtLine still = d.Read(d.Sheet(1), noTurn);
     ExpectNear(still.End, line.End, "no rotation");
+
+    // A mirror about a paper line mirrors the points on the paper (the axis is carried
+    // into the turned sheet; on an evenly scaled sheet that is the same mirror).
+    const std::uint32_t mirrored = d.Line(1, line);
+    const std::uint32_t kept2 = d.Line(1, line, CQoProcCtrl::kMirr);
+    CZuCvProcCtrl mirr;
+    const int pair[] = {static_cast<int>(mirrored), static_cast<int>(kept2)};
+    mirr.SetData(&d.fig, d.Sheet(1), pair, 2, 0);
+    mirr.SetMirr(DtLine{{0, 60}, {10, 60}}, 0);  // the paper line y = 60
+    ASSERT_GE(mirr.Move(&d.fig, paper, nullptr), 0);
+    const DPoint start = OnPaper(line.Start, d.Sheet(1));
+    const DtLine got = d.Read(d.Sheet(1), mirrored);
+    const DPoint a = OnPaper(got.Start, d.Sheet(1)), b = OnPaper(got.End, d.Sheet(1));
+    const DPoint wanted{start.x, 120 - start.y};
+    EXPECT_TRUE(std::hypot(a.x - wanted.x, a.y - wanted.y) < 1e-7 || std::hypot(b.x - wanted.x, b.y - wanted.y) < 1e-7);
+    ExpectNear(d.Read(d.Sheet(1), kept2).Start, line.Start, "no mirror");
+}
+
+TEST(ZuCvProcCtrlSheets, TextsZoomedAndTurnedOnThePaperKeepTheirLook) {
+    Drawing d({{"A", {{50, -20}, 30, 1, 4, 1, 4}}});
+    CQoDtb* paper = d.Sheets().GetLayoutPaper();
+    CQoDtb* a = d.Sheet(0);
+    const auto text = [&](double slope) {
+        CZuCvRecord rec;
+        ChrInfo info{};
+        info.Height = 2;
+        info.Width = 2;
+        info.Slope = slope;
+        const DPoint base{8, 4};
+        rec.SetDtChar(&base, &info, 0);
+        rec.SetDtCharString("ABC");
+        rec.InitZuCvBaseInfo();
+        rec.SetSheetNo(d.numbers[0]);
+        return static_cast<int>(d.fig.GetDtbCtrl()->Write(a->GetDtbNo(), rec));
+    };
+    const auto read = [&](int no, DPoint* base, ChrInfo* info) {
+        CQoDtbRecord rec;
+        int style = 0;
+        ASSERT_GE(d.fig.GetDtbCtrl()->Read(a->GetDtbNo(), static_cast<std::uint32_t>(no), &rec), 0);
+        rec.GetDtChar(base, info, &style);
+    };
+    const int zoomed = text(10);
+    const DPoint before = OnPaper({8, 4}, a);
+    const DPoint centre{40, 10};
+    CZuCvProcCtrl zoom;
+    zoom.SetData(&d.fig, a, &zoomed, 1, 0);
+    const DPoint twice{2, 2};
+    zoom.SetZoom(centre, &twice, 1);
+    ASSERT_GE(zoom.Move(&d.fig, paper, nullptr), 0);
+    DPoint base{};
+    ChrInfo info{};
+    read(zoomed, &base, &info);
+    ExpectNear(OnPaper(base, a), {centre.x + 2 * (before.x - centre.x), centre.y + 2 * (before.y - centre.y)}, "zoomed base");
+    EXPECT_NEAR(info.Slope, 10, 1e-9);  // a zoom turns nothing
+    EXPECT_NEAR(info.Height, 4, 1e-9);
+
+    const int turned = text(10);
+    CZuCvProcCtrl rote;
+    rote.SetData(&d.fig, a, &turned, 1, 0);
+    rote.SetRote(centre, 90, nullptr);
+    ASSERT_GE(rote.Move(&d.fig, paper, nullptr), 0);
+    read(turned, &base, &info);
+    ExpectNear(OnPaper(base, a), {centre.x - (before.y - centre.y), centre.y + (before.x - centre.x)}, "turned base");
+    EXPECT_NEAR(info.Slope, 100, 1e-9);  // turned with the paper
 }
 
 TEST(ZuCvProcCtrlSheets, CopyIntoAnotherDrawingMapsSheetsByNameAndPensByWidth) {

@@ -11,6 +11,7 @@
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/process/zucv_proc_ctrl.h"
+#include "cad/convkernel/sxfattr/testdata/zucv_sxf_stub_tags.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -28,25 +29,20 @@ std::string StoredId(const CQoDtbRecord& rec) {
 
 void StoreId(CQoDtbRecord& rec, const std::string& id) { rec.SetSubExAttr(kQoSxfFigureTag, id.c_str(), static_cast<std::uint32_t>(id.size() + 1)); }
 
-struct IdTag : CZuCvSxfFigureTag {
+struct IdTag : SxfFigureTagStub {
     VT_DECLARE_DYNCREATE(IdTag)
     std::string id, name;
     int impType = 0;
     int records = 0;
-    CObject* CreateQoSxfTag() override { return nullptr; }
-    void CopyFrom(const CZuCvCustomSxfFigTag& other) override { id = static_cast<const IdTag&>(other).id; }
-    int GetAttributeSetCount() const override { return 0; }
-    int GetTargetSetCount() const override { return 0; }
-    CZuCvSxfAttributeSetTag* GetAttributeSet(int) const override { return nullptr; }
-    CZuCvSxfTargetSetTag* GetTargetSet(int) const override { return nullptr; }
+    int dtb = 0;
+    std::vector<std::uint32_t> elems;
     int MakeGroupName(CString& out) const override {
         out = id.c_str();
         return 1;
     }
-    int GetElemCount() const override { return records; }
-    int GetDtbNo() const override { return 0; }
-    std::uint32_t GetElemNo(int) const override { return 0; }
-    int IsEmpty() const override { return 1; }
+    int GetElemCount() const override { return static_cast<int>(elems.size()); }
+    int GetDtbNo() const override { return dtb; }
+    std::uint32_t GetElemNo(int i) const override { return elems.at(static_cast<std::size_t>(i)); }
     int WriteToRecord(CQoDtbRecord* rec) override {
         StoreId(*rec, id);
         return 1;
@@ -63,12 +59,10 @@ struct IdTag : CZuCvSxfFigureTag {
 };
 
 // The figures of a drawing: one per ID, counting the records that carry it.
-struct IdDocument : CZuCvSxfAttributeXMLTag {
+struct IdDocument : SxfDocumentStub {
     VT_DECLARE_DYNCREATE(IdDocument)
     std::vector<std::unique_ptr<IdTag>> figures;
     int next = 1;
-    CObject* CreateQoSxfTag() override { return nullptr; }
-    void CopyFrom(const CZuCvCustomSxfFigTag&) override {}
     int GetFigureCount() const override { return static_cast<int>(figures.size()); }
     CZuCvSxfFigureTag* GetFigure(int index) const override { return figures.at(static_cast<std::size_t>(index)).get(); }
     IdTag* Find(const std::string& id) const {
@@ -77,7 +71,6 @@ struct IdDocument : CZuCvSxfAttributeXMLTag {
         return nullptr;
     }
     CZuCvSxfFigureTag* FindFigureById(const char* id) const override { return Find(id); }
-    int HasTarget(const char*) const override { return 0; }
     int BuildFromDtbCtrl(CQoDtbCtrl* ctrl, int) override {
         figures.clear();
         ctrl->DtbLoopRead(0, 0x400,
@@ -93,15 +86,13 @@ struct IdDocument : CZuCvSxfAttributeXMLTag {
                                   tag->id = id;
                               }
                               ++tag->records;
+                              tag->dtb = rec->GetDtbNo();
+                              tag->elems.push_back(rec->GetElemNo());
                               return 0;
                           },
                           reinterpret_cast<long>(this));
         return 1;
     }
-    int RemoveTarget(const char*, int) override { return 0; }
-    int HasTargetAttr(const char*) const override { return 0; }
-    int RemoveTargetAttr(const char*, int) override { return 0; }
-    int UpdateRecords() override { return 1; }
     CString CreateNewID() override {
         std::string id;
         do id = "N" + std::to_string(next++);
@@ -209,6 +200,21 @@ TEST_F(SxfIds, WithinOneDrawingACopyRenamesAndAMoveKeeps) {
     ASSERT_EQ(moved.size(), 4u);
     EXPECT_EQ(moved[2], "A");  // moved records leave the document first: their ID stays
     EXPECT_EQ(moved[3], "A");
+}
+
+TEST_F(SxfIds, TheRecordsOfACopiedFigureAreGatheredInDrawingOrder) {
+    Line(src, plan, "S");
+    Line(src, plan, nullptr);
+    Line(src, plan, "S");
+    Line(src, plan, "D");
+    CZuCvFigAttrConv conv;
+    conv.SetFigSrc(&src);
+    conv.SetFigDir(&src);
+    conv.Reset();
+    conv.AddSxfAttrIDList("S", "D");
+    conv.AdjustSxfAttrNodeOrder();
+    // "S" starts first: its second record now follows its first; "D" is not touched.
+    EXPECT_EQ(Ids(src, plan), (std::vector<std::string>{"S", "S", "", "D"}));
 }
 
 TEST_F(SxfIds, WithoutTheSettingIdsAreLeftAlone) {

@@ -46,11 +46,20 @@ constexpr int kRecordSelector = 0x401;  // every live record, top-level and nest
 
 CString Text(unsigned id) { return ZuCvString(id); }
 
+// The string table keeps the ids of the original library; this finding is the system's
+// own, so its text lives here.
+constexpr char kUnsupportedLayerFile[] = "図面種類のレイヤファイルは対応していない形式（バージョン %d）です。";
+
+template <class... Args>
+CString Formatted(const char* format, const Args&... args) {
+    CString text;
+    text.Format(format, args...);
+    return text;
+}
+
 template <class... Args>
 CString Formatted(unsigned id, const Args&... args) {
-    CString text;
-    text.Format(ZuCvString(id), args...);
-    return text;
+    return Formatted(ZuCvString(id), args...);
 }
 
 CZuCvStdPlanItem* PlanOf(CZuCvStdMaster* master, CQoFig* fig) {
@@ -180,7 +189,7 @@ void CZuCvStdCheckManager::MakeStdCheckInfoList(CQoFig* fig, const char* paperTe
     // A layer file this system cannot read leaves the kind without layers: one finding
     // says so, rather than one unknown-layer finding for every layer of the drawing.
     const bool unreadable = plan->GetFileVersion() / 1000 > 300;
-    if (unreadable) planInfo->Add(kZuCvPlanErrorLayerFileVersion, Formatted(16739, plan->GetFileVersion()));
+    if (unreadable) planInfo->Add(kZuCvPlanErrorLayerFileVersion, Formatted(kUnsupportedLayerFile, plan->GetFileVersion()));
     CZuCvStdLayerList* stdLayers = plan->GetStdLayerList();
     CZuCvStdLayerList* addInfo =
         std != nullptr && plan->GetOwner() != nullptr ? std->GetAddInfoLayerList(plan->GetOwner()->GetName()) : nullptr;

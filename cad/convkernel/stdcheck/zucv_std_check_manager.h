@@ -7,8 +7,8 @@
 //
 // Messages (the converter kernel's string table): 16302 file name, 16303 paper size,
 // 16304 width ratio, 16305 frame width not set, 16306 margins, 16307 unknown layer,
-// 16676 sheet coordinates, 16677 to 16682 outer and title frame, 16739 a layer file of a
-// format this system cannot read.
+// 16676 sheet coordinates, 16677 to 16682 outer and title frame; and the system's own
+// message for a layer file of a format this system cannot read.
 #pragma once
 
 #include <cstdint>

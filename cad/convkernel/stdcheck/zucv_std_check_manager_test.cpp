@@ -306,6 +306,65 @@ TEST_F(StdCheckManagerTest, HatchingsSharingAPatternGetTheirOwnDefinitions) {
     EXPECT_NE(copy.GetLinkChild(), 0u) << "the new definition holds the pattern's elements";
 }
 
+// The outer frame drawn on the frame layer leaves the margins to the paper's edges; the
+// frame chosen by the paper text (A1: 20 mm) asks for more than 10 mm.
+TEST_F(StdCheckManagerTest, FrameMarginsFromTheFrameLines) {
+    tagStdCheckTTLFrameSet title = *check->GetStdCheckSet()->GetStdCheckTTLFrameSet();
+    title.TTLFrameExistLayer = 0;
+    check->GetStdCheckSet()->SetStdCheckTTLFrameSet(title);
+    const int ttl = 1;
+    const DRect area{{0, 0}, {841, 594}};
+    for (double margin : {20.0, 10.0}) {
+        CZuCvFig drawing;
+        PrepareFig(drawing);
+        drawing.SetZuCvPathName("/work/D0PL001Z.P21", "D0PL001Z.P21");
+        drawing.GetFigInt()->SetArea(&area, 0);
+        drawing.GetZuCvLayerCtrl()->Remove(-1);
+        CZuCvLayer layer;
+        layer.SetName("C-TTL");
+        drawing.GetZuCvLayerCtrl()->Add(layer, ttl);
+        const int dtb = drawing.GetZuCvDtbCtrl()->FindName("STANDARD DTB");
+        const DPoint p[4] = {{margin, margin}, {841 - margin, margin}, {841 - margin, 594 - margin}, {margin, 594 - margin}};
+        for (int i = 0; i < 4; ++i) WriteLine(drawing, dtb, ttl, DtLine{p[i], p[(i + 1) % 4]}, kYellow, kPen07, solid);
+        check->Check(&drawing, "A1");
+        const std::vector<Finding> want =
+            margin < 20 ? std::vector<Finding>{{26, "外枠の余白は 10 mm 以上です。"}} : std::vector<Finding>{};
+        EXPECT_EQ(PlanFindings(), want) << margin;
+        EXPECT_EQ(check->IsFrameLayerLineMaxRect(), 1);
+        EXPECT_DOUBLE_EQ(check->GetFrameLayerLineMaxRect()->Min.x, margin);
+    }
+}
+
+// A user-numbered standard layer (DCR, numbers 1 to 12) accepts its name followed by one
+// of 1 to 9, A, B or C; the additional information of the kind's directory adds layers.
+TEST_F(StdCheckManagerTest, UserNumberedAndAdditionalLayers) {
+    fig.SetZuCvPathName("/work/D0PL001Z.P21", "D0PL001Z.P21");
+    for (const char* name : {"C-DCR1", "C-DCRC", "C-DCRD", "C-DCR", "D-BMK-ADD", "C-TTL-FRAM", "C-TTL", "BGD"})
+        Layer(name);
+    tagStdCheckTTLFrameSet title = *check->GetStdCheckSet()->GetStdCheckTTLFrameSet();
+    title.TTLFrameExistLayer = 0;
+    check->GetStdCheckSet()->SetStdCheckTTLFrameSet(title);
+    tagStdCheckPlanInfoSet plans = *check->GetStdCheckSet()->GetStdCheckPlanInfoSet();
+    plans.PlanTTLLayer = 0;
+    check->GetStdCheckSet()->SetStdCheckPlanInfoSet(plans);
+    check->Check(&fig, "A1");
+    const std::vector<Finding> want = {
+        {31, "基準（案）に存在しないレイヤ名 [ C-DCRD ] が使用されています。"},
+        {31, "基準（案）に存在しないレイヤ名 [ C-DCR ] が使用されています。"},
+        {31, "基準（案）に存在しないレイヤ名 [ BGD ] が使用されています。"},
+        // Empty frame layers are reported whatever the existence switches say.
+        {32, "レイヤ [ C-TTL ] に外枠が存在しません。"},
+        {33, "レイヤ [ C-TTL-FRAM ] に表題欄が存在しません。"},
+    };
+    EXPECT_EQ(PlanFindings(), want) << "a layer without responsibility letter is not the standard's";
+    CZuCvStdCheckInfo* added = check->GetStdCheckInfoList()->FindStdCheckInfo(5);
+    ASSERT_NE(added, nullptr);
+    ASSERT_NE(added->GetStdLayerInfo(), nullptr);
+    EXPECT_EQ(added->GetStdLayerInfo()->GetLayerName(), "BMK-ADD");
+    EXPECT_EQ(check->GetStdCheckInfoList()->GetTTLLayerNo(), 7);
+    EXPECT_EQ(check->GetStdCheckInfoList()->GetTTLFrameLayerNo(), 6);
+}
+
 TEST_F(StdCheckManagerTest, CheckSetCopyAndLayerNames) {
     CZuCvStdCheckSet other;
     other.SetInit(0);
@@ -332,7 +391,7 @@ using namespace std_check_testing;
 // A drawing kind whose layer file is of a newer format than this system reads gets one
 // finding saying so, not an unknown-layer finding for each of its layers.
 TEST(StdCheckManagerVersion, ALayerFileOfANewerFormatIsReportedOnce) {
-    const std::string folder = GetCorlattPath().str() + "CDS/User/ZZVER";
+    const std::string folder = ZuCvStdUserFolder().str() + "ZZVER";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     {

@@ -9,6 +9,7 @@
 #include "cad/convkernel/stdcheck/zucv_std_tree_ini.h"
 #include "cad/kernel/util/num_string.h"
 #include "cad/kernel/util/path_string.h"
+#include "platform/files/user_folders.h"
 
 VT_IMPLEMENT_DYNCREATE(CZuCvCustomStdItem, CObject)
 VT_IMPLEMENT_DYNCREATE(CZuCvCustomStdItems, CZuCvCustomStdItem)
@@ -21,7 +22,12 @@ VT_IMPLEMENT_DYNCREATE(CZuCvStdPlanItem, CZuCvCustomStdItem)
 using zucv_std_ini::Sections;
 
 CString ZuCvStdDrawFolder() { return GetCorlattPath() + "CDS/Draw/"; }
-CString ZuCvStdUserFolder() { return GetCorlattPath() + "CDS/User/"; }
+CString ZuCvStdUserFolder() { return CString(platform::files::UserDataFolder()) + "CDS/User/"; }
+
+CString ZuCvStdUserFolder(const char* root) {
+    const CString given(root != nullptr ? root : "");
+    return given == GetCorlattPath() ? ZuCvStdUserFolder() : given + "CDS/User/";
+}
 
 // ---- items ----
 

@@ -6,7 +6,8 @@
 // Files below the install root (GetCorlattPath):
 //   CDS/Draw/<link>/Info.tin            a standard's definition ("Information", "PaperAttr",
 //                                       "FontAttr", "LineAttr", "DimAttr", "NoHyo",
-//                                       "TitleWaku"); CDS/User/<ID>/Info.tin for a user master
+//                                       "TitleWaku"); <user folder>/<ID>/Info.tin for a
+//                                       user master
 //   CDS/Draw/<link>/AddInfo/Info.tin    the additional-information standard of a standard
 //   CDS/Draw/<link>/<layer file>        a drawing kind's layers ("Information", "Layer",
 //                                       "Layout"), format 200 or 300
@@ -254,6 +255,11 @@ private:
     std::int32_t m_nFileVersion = 0;
 };
 
-// The folders below the install root, with their closing separator.
-CString ZuCvStdDrawFolder();  // ROOT + "CDS/Draw/"
-CString ZuCvStdUserFolder();  // ROOT + "CDS/User/"
+// The folders of the standards, with their closing separator: the system standards below
+// the install root, ROOT + "CDS/Draw/". User masters are the user's own data and the
+// install root stays read-only, so they live in the system's user data folder,
+// "CDS/User/" below it; for another root (a tree of a host or a test) its own
+// "CDS/User/".
+CString ZuCvStdDrawFolder();
+CString ZuCvStdUserFolder();
+CString ZuCvStdUserFolder(const char* root);

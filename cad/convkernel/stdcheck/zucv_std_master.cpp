@@ -42,7 +42,7 @@ int CZuCvStdMaster::LoadFromFile(const char* root) {
 
 int CZuCvStdMaster::LoadFromFileSub(const char* root, int user) {
     const CString draw = CString(root != nullptr ? root : "") + "CDS/Draw/";
-    const CString base = user ? CString(root != nullptr ? root : "") + "CDS/User/" : draw;
+    const CString base = user ? ZuCvStdUserFolder(root) : draw;
     CZuTreeIni order;
     order.LoadFromFile(draw + kOrderFile);
     if (order.GetPathItem("STDOrder") == nullptr) return 1;
@@ -400,7 +400,7 @@ int CZuCvStdMaster::SaveToUserFile(CZuCvStdItem* tree, CZuCvStdItem* attributes)
     WriteFontAttr(attributes, &ini);
     WriteLineAttr(attributes, &ini);
     WriteCheckDimension(attributes, &ini);
-    const CString users = GetCorlattPath() + "CDS/User/";
+    const CString users = ZuCvStdUserFolder();
     const CString folder = users + attributes->GetStdID() + "/";
     // A folder or file that could not be written is reported: the caller must not take
     // the master for saved.

@@ -1,6 +1,7 @@
 // CZuCvStdMaster: every drawing standard installed below the install root, the system
 // standards in the order of "CDS/Draw/STDLink2.tin" (section "STDOrder", one child per
-// standard, named by its ID) and the user masters of "CDS/User/<ID>/Info.tin"; for one
+// standard, named by its ID) and the user masters of "<user folder>/<ID>/Info.tin" (the
+// IDs of the order file); for one
 // drawing, the standard and drawing kind recorded in its "ZuCvStdData" block (548 bytes:
 // the number path "ID\dir\...\kind\", the user flag, the user-master ID). Definitions
 // and layer files are read on first use and never unloaded.
@@ -47,7 +48,7 @@ public:
     void GetSelSTDState(CQoFig* fig, int& isNew, int& country, int& area, int& field);
     void SaveSelSTDState(int isNew, int country, int area, int field);
 
-    // Writes the user master "CDS/User/<ID>/Info.tin" with the attributes of one standard
+    // Writes the user master "<user folder>/<ID>/Info.tin" with the attributes of one standard
     // and the drawing-kind tree of another, and each kind's layer file beside it: 1, 0
     // when a folder or file could not be written.
     int SaveToUserFile(CZuCvStdItem* tree, CZuCvStdItem* attributes);

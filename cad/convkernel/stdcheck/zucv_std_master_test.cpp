@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "cad/convkernel/model/zucv_fig.h"
 #include "platform/files/test_folder.h"
 #include "platform/mfc/exceptions.h"
+#include "platform/win/registry/test_registry.h"
 
 namespace {
 
@@ -149,6 +151,41 @@ TEST_F(StdMasterTest, RecordingAKindWritesItsPathAndNullWritesZeros) {
     EXPECT_EQ(std::memcmp(&data, &zero, sizeof data), 0);
 }
 
+TEST_F(StdMasterTest, TheSelectionDialogueState) {
+    platform::win::registry::TestRegistry store;
+    CZuCvFig fig;
+    int isNew = -5, country = -5, area = -5, field = -5;
+    master.GetSelSTDState(nullptr, isNew, country, area, field);
+    EXPECT_EQ(isNew, -5) << "no figure changes nothing";
+    master.SaveSelSTDState(1, 7, 8, 9);
+    master.GetSelSTDState(&fig, isNew, country, area, field);
+    EXPECT_EQ(std::vector<int>({isNew, country, area, field}), std::vector<int>({1, 7, 8, 9}));
+    Select(fig, "A00\\1\\", 0);
+    master.GetSelSTDState(&fig, isNew, country, area, field);
+    EXPECT_EQ(std::vector<int>({isNew, country, area, field}), std::vector<int>({0, 1, 0, 1})) << "A00 is no current edition";
+    Select(fig, "A01\\0\\0\\", 1);
+    master.GetSelSTDState(&fig, isNew, country, area, field);
+    EXPECT_EQ(std::vector<int>({isNew, country, area, field}), std::vector<int>({0, 1, 0, 1})) << "the system standard's values";
+}
+
+TEST_F(StdMasterTest, OneStandardFileAddedAndSortedByTheOrderFile) {
+    platform::files::TestFolder folder("onestd");
+    for (const char* id : {"ZZ", "A00"}) {
+        CZuTreeIni ini;
+        ini.WriteString("Information", "Name", id);
+        ini.WriteString("Information", "ID", id);
+        const std::string path = folder.path() + "/" + id + ".tin";
+        ASSERT_EQ(ini.SaveToFile(path.c_str()), 1);
+        EXPECT_EQ(master.LoadOneStdFile(path.c_str(), 0, 1), 1);
+    }
+    CZuCvStdItemList* list = master.GetStdItemList();
+    ASSERT_EQ(list->GetChildCount(), 4);
+    std::vector<std::string> ids;
+    for (int i = 0; i < list->GetChildCount(); ++i) ids.emplace_back(list->GetStd(i)->GetStdID().GetString());
+    // Each listed ID takes its first standard; the others keep their order behind them.
+    EXPECT_EQ(ids, (std::vector<std::string>{"A01", "A00", "ZZ", "A00"}));
+}
+
 // A user master saved from a system standard and read back equals it but for the user
 // numbering of its layers; its layer files are written beside it.
 TEST_F(StdMasterTest, SaveToUserFileAndReloadCompareEqual) {
@@ -159,7 +196,7 @@ TEST_F(StdMasterTest, SaveToUserFileAndReloadCompareEqual) {
     ASSERT_NE(plan, nullptr);
     const CString savedId = std->GetStdID();
     std->SetStdID("ZZSAVE");
-    const fs::path folder = fs::path(GetCorlattPath().str()) / "CDS" / "User" / "ZZSAVE";
+    const fs::path folder = fs::path(ZuCvStdUserFolder().str()) / "ZZSAVE";
     fs::remove_all(folder);
     ASSERT_EQ(master.SaveToUserFile(std, std), 1);
     std->SetStdID(savedId);
@@ -220,8 +257,9 @@ TEST_F(StdMasterTest, SaveToUserFileAndReloadCompareEqual) {
 }
 
 TEST_F(StdMasterTest, AFailedSaveIsReported) {
-    const fs::path blocker = fs::path(GetCorlattPath().str()) / "CDS" / "User" / "ZZFAIL";
+    const fs::path blocker = fs::path(ZuCvStdUserFolder().str()) / "ZZFAIL";
     fs::remove_all(blocker);
+    fs::create_directories(blocker.parent_path());
     { std::ofstream(blocker) << "a file where the folder would go"; }
     CZuCvStdItem std;
     std.SetStdID("ZZFAIL");

@@ -151,6 +151,12 @@ public:
     virtual void SetAttrHeader(int, const char*, const char*, const char*, const char*) {}
     // All target sets removed, and the attribute sets left empty by that.
     virtual void RemoveAllTargetSets() {}
+    virtual const char* GetFigureName() const { return ""; }
+    // Value 0 to 3 of the attribute header; "" beyond.
+    virtual const char* GetAttrHeaderValue(int) const { return ""; }
+    virtual void RemoveAllAttributeSets() {}
+    // The attribute of that name in the figure's attribute sets; null.
+    virtual CZuCvSxfAttrTag* FindAttr(const char*) const { return nullptr; }
 };
 
 // The root: the figures of one drawing.

@@ -213,6 +213,9 @@ protected:
     int LoopData(ReadProc fn, long data);
     // The parameters of copy n from the saved ones p.
     void ParamCountChange(const PROCPARAM* p, int n);
+    // The parameters in force, for a derived control that exchanges more than the kernel
+    // knows (other blocks for some records, its own exchanges marked in the flags).
+    PROCPARAM& RefParam() { return m_Param; }
 
     // Tests put a converter double here; the controller's own one otherwise.
     CQoFigAttrConv* m_pFigAttrConv = &m_FigAttrConv;

@@ -196,6 +196,9 @@ int Cwbmp::ReadBmp(std::FILE* file, Cwbmpreadinfo* info) {
         return -23;
     }
     if (header.compression == 1 || header.compression == 2) {
+        // Run-length coding exists for 8 bits (1) and 4 bits (2) only.
+        if (header.bitCount != (header.compression == 1 ? 8 : 4))
+            return ReadError("Compression", static_cast<long>(header.compression));
         // A run-length block of a few bytes may claim any size, the rest of it blank: a
         // bitmap beyond 2^28 pixels (an A0 sheet at 400 dpi is under it) is refused before
         // it is allocated, since only such blocks could make it from a small file.

@@ -496,16 +496,15 @@ TEST(BmpFaults, HeadersPalettesAndMasks) {
         bmp.GetPixelRGB(0, 0, rgb);
         EXPECT_EQ((std::vector<int>{rgb[0], rgb[1], rgb[2]}), (std::vector<int>{c.r, c.g, c.b})) << std::hex << c.pixel;
     }
-    // Two rows of half a billion 32-bit pixels in a file of a few bytes: refused before
-    // the image is made, at once.
+    // Two rows of half a billion 32-bit pixels in a file of a few bytes: refused for the
+    // rows' size before the image is made (it failed reading a row after making 4 GB).
     BmpSpec wideRows;
     wideRows.bits = 32;
     wideRows.width = 500000000;
     wideRows.height = 2;
     wideRows.pixels = std::string(16, '\0');
-    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(LoadBytes(&bmp, "widerows.bmp", MakeBmp(wideRows)), -21);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
+    EXPECT_NE(Message().find("[Data size:"), std::string::npos) << Message();
 
     BmpSpec topDown = mono;
     topDown.height = -2;
@@ -544,6 +543,13 @@ TEST(BmpFaults, RunLengthBlocks) {
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(LoadBytes(&bmp, "rle8vast.bmp", MakeBmp(vast)), -201);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
+    // Run-length coding of another depth than its own is refused.
+    for (const int bits : {1, 4, 24}) {
+        BmpSpec other = rle8;
+        other.bits = bits;
+        other.palette.resize(bits == 24 ? 0 : (1u << bits));
+        EXPECT_EQ(LoadBytes(&bmp, "rle8other.bmp", MakeBmp(other)), -21) << bits;
+    }
     // Above 2^24 pixels the block must hold a byte per 4096 of them: 8192 x 4096 from a
     // few bytes is refused, the same image coded row by row as encoders write it reads.
     BmpSpec sparse = rle8;

@@ -693,7 +693,7 @@ int Cfigregline::ReadKeyword(Cfigiodfile* reader, Cfigropt* options) {
             if (word[0] != 'b' && word[0] != 'l' && word[0] != 'm') com_debughook();
             if (sub->AddPoint(flag, x, y) < 0) return -201;
         }
-        if (sub->GetCount() == 0) path.RemoveAt(path.GetCount() - 1);
+        if (sub->GetCount() == 0) path.RemoveItemAt(path.GetCount() - 1);  // and deletes it
         if (pending && Is(reader, "}")) break;
     }
     UpdateRect();

@@ -53,7 +53,7 @@ int DecodeRunRow(Cwjb2mmrdecoder* mmr, int* cur, int* curCount, int columns) {
 }
 
 // One attempt with the given end-of-line mode: the rows decoded into bitmap (black 1).
-int DecodeRows(const Cwtiffinput* in, int eolMode, unsigned char* bitmap, int stride) {
+int wtiff_decoderows(const Cwtiffinput* in, int eolMode, unsigned char* bitmap, int stride) {
     Cwtiffstate state;
     state.reader.Init(in->data, in->size);
     state.mmr.Reset();
@@ -117,13 +117,13 @@ int wtiff_tiff2bmp(const Cwtiffinput* input, Cwtiffoutput* output) {
     auto* bitmap = static_cast<unsigned char*>(std::calloc(static_cast<std::size_t>(bytes) + 1, 1));
     if (bitmap == nullptr) return -9;
 
-    int rows = DecodeRows(input, input->endOfLine == 2 ? 2 : 1, bitmap, static_cast<int>(stride));
+    int rows = wtiff_decoderows(input, input->endOfLine == 2 ? 2 : 1, bitmap, static_cast<int>(stride));
     if (rows >= 0 && rows < input->rows && input->endOfLine == 0) {
         // Data without end-of-line codes: once more without synchronising on them, and
         // the attempt that decoded more rows stands.
         auto* second = static_cast<unsigned char*>(std::calloc(static_cast<std::size_t>(bytes) + 1, 1));
         if (second != nullptr) {
-            int rows2 = DecodeRows(input, 2, second, static_cast<int>(stride));
+            int rows2 = wtiff_decoderows(input, 2, second, static_cast<int>(stride));
             if (rows2 > rows) {
                 std::free(bitmap);
                 bitmap = second;

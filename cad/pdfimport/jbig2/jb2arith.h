@@ -24,11 +24,12 @@ public:
     int GetCount() const { return static_cast<int>(m_states.size()); }
     void Reset() { std::fill(m_states.begin(), m_states.end(), 0); }
     int GetState(int cx) const { return m_states[static_cast<std::size_t>(cx)]; }
-    void SetState(int cx, int state) { m_states[static_cast<std::size_t>(cx)] = static_cast<unsigned char>(state); }
+    void SetState(int cx, int state) { m_states[static_cast<std::size_t>(cx)] = static_cast<std::uint16_t>(state); }
     int CopyFrom(const Cwjb2arithdecoderstats& other);
     void CopyTo(Cwjb2arithdecoderstats* other) const;
 
-    std::vector<unsigned char> m_states;
+    // Not a character type: a state written cannot alias the decoder's registers.
+    std::vector<std::uint16_t> m_states;
 };
 
 // The probability estimation table: Qe (scaled by 2^16), next index after an MPS and
@@ -55,7 +56,7 @@ public:
     void SetLimit(int limit) { m_limit = limit; }
     void Start();
     int DecodeBit(int cx, Cwjb2arithdecoderstats* stats) {
-        unsigned char& state = stats->m_states[static_cast<std::size_t>(cx)];
+        std::uint16_t& state = stats->m_states[static_cast<std::size_t>(cx)];
         const Cwjb2qerow& row = kJb2QeTable[state >> 1];
         int mps = state & 1;
         int d;
@@ -64,19 +65,19 @@ public:
             m_c -= m_a;
             if (m_a < row.qe) {
                 d = mps;
-                state = static_cast<unsigned char>((row.nmps << 1) | mps);
+                state = static_cast<std::uint16_t>((row.nmps << 1) | mps);
             } else {
                 d = 1 - mps;
-                state = static_cast<unsigned char>((row.nlps << 1) | (row.switchMps ? 1 - mps : mps));
+                state = static_cast<std::uint16_t>((row.nlps << 1) | (row.switchMps ? 1 - mps : mps));
             }
             m_a = row.qe;
         } else if ((m_a & 0x80000000u) == 0) {
             if (m_a < row.qe) {
                 d = 1 - mps;
-                state = static_cast<unsigned char>((row.nlps << 1) | (row.switchMps ? 1 - mps : mps));
+                state = static_cast<std::uint16_t>((row.nlps << 1) | (row.switchMps ? 1 - mps : mps));
             } else {
                 d = mps;
-                state = static_cast<unsigned char>((row.nmps << 1) | mps);
+                state = static_cast<std::uint16_t>((row.nmps << 1) | mps);
             }
         } else {
             return mps;

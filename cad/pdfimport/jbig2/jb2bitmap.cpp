@@ -1,6 +1,7 @@
 #include "cad/pdfimport/jbig2/jb2bitmap.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 #include "cad/pdfimport/common/comerr.h"
@@ -55,19 +56,45 @@ void Cwjb2bmp::Combine(const Cwjb2bmp* source, int x, int y, int op) {
     std::int64_t i1 = std::min<std::int64_t>(source->m_width, static_cast<std::int64_t>(m_width) - x);
     std::int64_t j1 = std::min<std::int64_t>(source->m_height, static_cast<std::int64_t>(m_height) - y);
     if (i0 >= i1 || j0 >= j1) return;
-    for (int j = static_cast<int>(j0); j < j1; ++j) {
-        for (int i = static_cast<int>(i0); i < i1; ++i) {
-            int s = source->GetPixel(i, j);
-            int d = GetPixel(x + i, y + j);
-            int r = d;
-            switch (op) {
-                case 0: r = d | s; break;
-                case 1: r = d & s; break;
-                case 2: r = d ^ s; break;
-                case 3: r = (d == s) ? 1 : 0; break;
-                case 4: r = s; break;
-            }
-            if (r != d) SetPixel(x + i, y + j, r);
+    // Row by row on the bit stores: destination bits one at a time up to a byte
+    // boundary, then eight at a time with the source's eight bits taken from two bytes.
+    const unsigned char* src = source->m_pixels.m_bytes.data();
+    const std::size_t srcSize = source->m_pixels.m_bytes.size();
+    unsigned char* dst = m_pixels.m_bytes.data();
+    auto apply = [op](unsigned d, unsigned s2) -> unsigned {
+        switch (op) {
+            case 0: return d | s2;
+            case 1: return d & s2;
+            case 2: return d ^ s2;
+            case 3: return ~(d ^ s2);
+            default: return s2;
+        }
+    };
+    for (std::int64_t j = j0; j < j1; ++j) {
+        std::int64_t q = j * source->m_width + i0;               // source bit
+        std::int64_t p = (y + j) * m_width + x + i0;             // destination bit
+        std::int64_t n = i1 - i0;
+        while (n > 0 && (p & 7) != 0) {
+            unsigned s2 = (src[q >> 3] >> (q & 7)) & 1;
+            unsigned d = (dst[p >> 3] >> (p & 7)) & 1;
+            unsigned r = apply(d, s2) & 1;
+            dst[p >> 3] = static_cast<unsigned char>((dst[p >> 3] & ~(1u << (p & 7))) | (r << (p & 7)));
+            ++p, ++q, --n;
+        }
+        while (n >= 8) {
+            std::size_t at = static_cast<std::size_t>(q >> 3);
+            unsigned word = src[at] | (at + 1 < srcSize ? static_cast<unsigned>(src[at + 1]) << 8 : 0u);
+            unsigned s8 = (word >> (q & 7)) & 0xFF;
+            unsigned char& d = dst[p >> 3];
+            d = static_cast<unsigned char>(apply(d, s8));
+            p += 8, q += 8, n -= 8;
+        }
+        while (n > 0) {
+            unsigned s2 = (src[q >> 3] >> (q & 7)) & 1;
+            unsigned d = (dst[p >> 3] >> (p & 7)) & 1;
+            unsigned r = apply(d, s2) & 1;
+            dst[p >> 3] = static_cast<unsigned char>((dst[p >> 3] & ~(1u << (p & 7))) | (r << (p & 7)));
+            ++p, ++q, --n;
         }
     }
 }
@@ -125,10 +152,32 @@ const unsigned char* Cwjb2bmp::Pack(int invert) {
         comerr_set(-201, nullptr, __LINE__);
         return nullptr;
     }
+    // The store holds pixel x of a row at bit (x % 8) of its byte, the packed row at bit
+    // 7 - x % 8: eight pixels at a time are taken from the store and their order reversed.
+    static const auto reversed = [] {
+        std::array<unsigned char, 256> table{};
+        for (int i = 0; i < 256; ++i) {
+            int r = 0;
+            for (int b = 0; b < 8; ++b)
+                if (i & (1 << b)) r |= 0x80 >> b;
+            table[static_cast<std::size_t>(i)] = static_cast<unsigned char>(r);
+        }
+        return table;
+    }();
+    const unsigned char* bytes = m_pixels.m_bytes.data();
+    const std::size_t storeSize = m_pixels.m_bytes.size();
     for (int y = 0; y < m_height; ++y) {
         unsigned char* row = m_packed.data() + static_cast<std::size_t>(m_height - 1 - y) * m_stride;
-        for (int x = 0; x < m_width; ++x)
-            if (GetPixel(x, y)) row[x >> 3] = static_cast<unsigned char>(row[x >> 3] | (0x80u >> (x & 7)));
+        std::int64_t base = static_cast<std::int64_t>(y) * m_width;
+        for (int x = 0; x < m_width; x += 8) {
+            std::int64_t i = base + x;
+            std::size_t at = static_cast<std::size_t>(i >> 3);
+            unsigned word = bytes[at] | (at + 1 < storeSize ? static_cast<unsigned>(bytes[at + 1]) << 8 : 0u);
+            unsigned eight = (word >> (i & 7)) & 0xFF;
+            int left = m_width - x;
+            if (left < 8) eight &= (1u << left) - 1;
+            row[x >> 3] = reversed[eight];
+        }
     }
     if (invert == 1)
         for (unsigned char& b : m_packed) b = static_cast<unsigned char>(~b);

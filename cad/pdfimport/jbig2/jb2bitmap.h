@@ -116,6 +116,8 @@ private:
     int DecodeGenericArith(int gbTemplate, int typicalPrediction, int skip, const Cwjb2bmp* skipBitmap,
                            const short* atx, const short* aty);
     int DecodeGenericMmr(int mmrLength);
+    // Sets the pixels of row y that are 1 in a row of one value per pixel.
+    void StoreRow(const std::uint16_t* row, int y);
 
     int m_width;
     int m_height;

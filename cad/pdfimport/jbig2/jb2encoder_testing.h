@@ -342,15 +342,20 @@ struct Jb2TestStats {
 
 // A symbol dictionary segment's data, arithmetic coded without refinement: symbols in
 // height classes (they must come sorted by height), every symbol exported.
+// With generic given, its statistics are where the coding starts (the dictionary uses a
+// retained context) and what it leaves there (the dictionary retains its context).
 inline std::vector<unsigned char> Jb2TestSymbolDictionary(const std::vector<const Cwjb2bmp*>& symbols, int sdTemplate,
-                                                          const short* atx, const short* aty) {
+                                                          const short* atx, const short* aty,
+                                                          std::vector<std::int64_t> exportRuns = {},
+                                                          Cwjb2arithdecoderstats* generic = nullptr, int used = 0) {
     Jb2TestBytes d;
-    d.U16(sdTemplate << 10);
+    d.U16((sdTemplate << 10) | (generic != nullptr ? 1 << 9 : 0) | (used ? 1 << 8 : 0));
     for (int i = 0; i < (sdTemplate == 0 ? 4 : 1); ++i) d.U8(atx[i] & 0xFF), d.U8(aty[i] & 0xFF);
     d.U32(static_cast<std::uint32_t>(symbols.size()));
     d.U32(static_cast<std::uint32_t>(symbols.size()));
     Jb2TestMqEncoder mq;
     Jb2TestStats stats;
+    if (generic != nullptr && used) stats.generic.CopyFrom(*generic);
     int height = 0;
     std::size_t i = 0;
     while (i < symbols.size()) {
@@ -365,9 +370,10 @@ inline std::vector<unsigned char> Jb2TestSymbolDictionary(const std::vector<cons
         }
         mq.EncodeInt(&stats.ints[kIADW], 0, true);
     }
-    // Export runs: none not exported, then all.
-    mq.EncodeInt(&stats.ints[kIAEX], 0);
-    mq.EncodeInt(&stats.ints[kIAEX], static_cast<std::int64_t>(symbols.size()));
+    // Export runs: by default none not exported, then all.
+    if (exportRuns.empty()) exportRuns = {0, static_cast<std::int64_t>(symbols.size())};
+    for (std::int64_t run : exportRuns) mq.EncodeInt(&stats.ints[kIAEX], run);
+    if (generic != nullptr) generic->CopyFrom(stats.generic);
     d.Append(mq.Flush());
     return d.bytes;
 }
@@ -382,16 +388,19 @@ struct Jb2TestInstance {
     int rdw = 0, rdh = 0, rdx = 0, rdy = 0;
 };
 
-// An immediate text region's data, arithmetic coded, strips of size 1, top-left corner,
-// not transposed; instances of one strip share their T and come in increasing S.
+// An immediate text region's data, arithmetic coded, strips of size 1; instances of one
+// strip share their T and come in increasing S. The corner (0 bottom left, 1 top left, 2
+// bottom right, 3 top right) and transposition only change how the decoder places them.
 inline std::vector<unsigned char> Jb2TestTextRegion(int w, int h, int x, int y, int op, int symbolCount,
                                                     const std::vector<const Cwjb2bmp*>& symbols,
                                                     const std::vector<Jb2TestInstance>& instances, int refine,
-                                                    int grTemplate, const short* ratx, const short* raty) {
+                                                    int grTemplate, const short* ratx, const short* raty,
+                                                    int corner = 1, int transposed = 0) {
     Jb2TestBytes d;
     Jb2TestRegionInfo(&d, w, h, x, y, op);
-    // Corner 1 (top left) at bits 4-5, refinement at bit 1, its template at bit 15.
-    d.U16((1 << 4) | (refine << 1) | (grTemplate << 15));
+    // Corner at bits 4-5, transposition at bit 6, refinement at bit 1, its template at
+    // bit 15.
+    d.U16((corner << 4) | (transposed << 6) | (refine << 1) | (grTemplate << 15));
     if (refine && grTemplate == 0) d.U8(ratx[0] & 0xFF), d.U8(raty[0] & 0xFF), d.U8(ratx[1] & 0xFF), d.U8(raty[1] & 0xFF);
     d.U32(static_cast<std::uint32_t>(instances.size()));
     int codeLength = Jb2CodeLength(symbolCount);
@@ -424,7 +433,7 @@ inline std::vector<unsigned char> Jb2TestTextRegion(int w, int h, int x, int y, 
                     shown = in.refined;
                 }
             }
-            curS += shown->GetWidth() - 1;
+            curS += (transposed ? shown->GetHeight() : shown->GetWidth()) - 1;
             ++i;
             if (i == instances.size() || instances[i].t != t) {
                 mq.EncodeInt(&stats.ints[kIADS], 0, true);
@@ -502,5 +511,288 @@ inline std::vector<unsigned char> Jb2TestHalftoneRegion(int w, int h, int x, int
         Jb2TestEncodeGeneric(&mq, &stats, *plane, htTemplate, 0, atx, aty, skip.get());
     }
     d.Append(mq.Flush());
+    return d.bytes;
+}
+
+// Bits most significant first, for the Huffman-coded segments.
+struct Jb2TestBits {
+    std::vector<unsigned char> bytes;
+    int used = 8;  // bits taken in the last byte
+    void Bit(int b) {
+        if (used == 8) bytes.push_back(0), used = 0;
+        if (b) bytes.back() = static_cast<unsigned char>(bytes.back() | (0x80 >> used));
+        ++used;
+    }
+    void Bits(std::uint32_t v, int n) {
+        for (int i = n - 1; i >= 0; --i) Bit(static_cast<int>((v >> i) & 1));
+    }
+    void Align() { used = 8; }
+    void Append(const std::vector<unsigned char>& more) {
+        Align();
+        bytes.insert(bytes.end(), more.begin(), more.end());
+    }
+};
+
+// A value (or out of band) in a Huffman table of the decoder's row form.
+inline void Jb2TestHuffman(Jb2TestBits* out, const Cwjb2huffmanrow* table, std::int64_t value, bool oob = false) {
+    const Cwjb2huffmanrow* upper = nullptr;
+    const Cwjb2huffmanrow* lower = nullptr;
+    for (const Cwjb2huffmanrow* row = table; row->rangeLength != kHuffEnd; ++row) {
+        if (row->prefixLength == 0) continue;
+        if (oob) {
+            if (row->rangeLength == kHuffOob) return out->Bits(static_cast<std::uint32_t>(row->code), row->prefixLength);
+            continue;
+        }
+        if (row->rangeLength == kHuffLower) {
+            lower = row;
+        } else if (row->rangeLength == 32) {
+            upper = row;
+        } else if (row->rangeLength >= 0 && value >= row->rangeLow &&
+                   value < row->rangeLow + (std::int64_t{1} << row->rangeLength)) {
+            out->Bits(static_cast<std::uint32_t>(row->code), row->prefixLength);
+            out->Bits(static_cast<std::uint32_t>(value - row->rangeLow), row->rangeLength);
+            return;
+        }
+    }
+    if (upper != nullptr && value >= upper->rangeLow) {
+        out->Bits(static_cast<std::uint32_t>(upper->code), upper->prefixLength);
+        out->Bits(static_cast<std::uint32_t>(value - upper->rangeLow), 32);
+    } else if (lower != nullptr) {
+        out->Bits(static_cast<std::uint32_t>(lower->code), lower->prefixLength);
+        out->Bits(static_cast<std::uint32_t>(lower->rangeLow - value), 32);
+    }
+}
+
+// A Huffman-coded symbol dictionary: each height class as one collective bitmap, stored
+// uncompressed; every symbol exported.
+inline std::vector<unsigned char> Jb2TestHuffmanDictionary(const std::vector<const Cwjb2bmp*>& symbols) {
+    Jb2TestBytes d;
+    d.U16(1 | (1 << 4));  // Huffman; tables B.4, B.3 (widths may shrink), B.1, B.1
+    d.U32(static_cast<std::uint32_t>(symbols.size()));
+    d.U32(static_cast<std::uint32_t>(symbols.size()));
+    Jb2TestBits bits;
+    int height = 0;
+    std::size_t i = 0;
+    while (i < symbols.size()) {
+        int classHeight = symbols[i]->GetHeight();
+        Jb2TestHuffman(&bits, Jb2StandardTable(4), classHeight - height);
+        height = classHeight;
+        int width = 0, total = 0;
+        std::size_t first = i;
+        for (; i < symbols.size() && symbols[i]->GetHeight() == classHeight; ++i) {
+            Jb2TestHuffman(&bits, Jb2StandardTable(3), symbols[i]->GetWidth() - width);
+            width = symbols[i]->GetWidth();
+            total += width;
+        }
+        Jb2TestHuffman(&bits, Jb2StandardTable(3), 0, true);
+        Jb2TestHuffman(&bits, Jb2StandardTable(1), 0);  // BMSIZE 0: rows stored as they are
+        bits.Align();
+        for (int y = 0; y < classHeight; ++y) {
+            int x0 = 0;
+            std::vector<int> row(static_cast<std::size_t>(total), 0);
+            for (std::size_t k = first; k < i; ++k) {
+                for (int x = 0; x < symbols[k]->GetWidth(); ++x) row[static_cast<std::size_t>(x0 + x)] = symbols[k]->GetPixel(x, y);
+                x0 += symbols[k]->GetWidth();
+            }
+            for (int v : row) bits.Bit(v);
+            bits.Align();
+        }
+    }
+    Jb2TestHuffman(&bits, Jb2StandardTable(1), 0);
+    Jb2TestHuffman(&bits, Jb2StandardTable(1), static_cast<std::int64_t>(symbols.size()));
+    bits.Align();
+    d.Append(bits.bytes);
+    return d.bytes;
+}
+
+// A Huffman-coded immediate text region (tables B.6, B.8, B.11, B.15 for refinements,
+// B.1 for their sizes), every symbol given the same code length through the run codes.
+inline std::vector<unsigned char> Jb2TestHuffmanTextRegion(int w, int h, int symbolCount,
+                                                           const std::vector<const Cwjb2bmp*>& symbols,
+                                                           const std::vector<Jb2TestInstance>& instances, int refine,
+                                                           int grTemplate, const short* ratx, const short* raty) {
+    Jb2TestBytes d;
+    Jb2TestRegionInfo(&d, w, h, 0, 0, 0);
+    // Huffman, refinement, top-left corner, the refinement template.
+    d.U16(1 | (refine << 1) | (1 << 4) | (grTemplate << 15));
+    // FS B.6, DS B.8, DT B.11; refinement values B.15; sizes B.1.
+    d.U16(refine ? (1 << 6) | (1 << 8) | (1 << 10) | (1 << 12) : 0);
+    if (refine && grTemplate == 0) d.U8(ratx[0] & 0xFF), d.U8(raty[0] & 0xFF), d.U8(ratx[1] & 0xFF), d.U8(raty[1] & 0xFF);
+    d.U32(static_cast<std::uint32_t>(instances.size()));
+    Jb2TestBits bits;
+    int length = Jb2CodeLength(symbolCount);
+    if (length == 0) length = 1;
+    // Run codes: value `length` and the repeat code 259-262 get one bit each.
+    Cwjb2huffmanrow runs[36];
+    for (int i = 0; i < 35; ++i) {
+        int prefix = (i == length || i == 32) ? 1 : 0;
+        bits.Bits(static_cast<std::uint32_t>(prefix), 4);
+        runs[i] = {i < 32 ? i : i == 32 ? 259 : i == 33 ? 515 : 523, prefix, i < 32 ? 0 : i == 32 ? 2 : i == 33 ? 3 : 7, 0};
+    }
+    runs[35] = {0, 0, kHuffEnd, 0};
+    Cwjb2huffmandecoder::AssignCodes(runs, 35);
+    int left = symbolCount;
+    Jb2TestHuffman(&bits, runs, length);
+    --left;
+    while (left > 0) {
+        if (left >= 3) {
+            int n = left > 6 ? 6 : left;
+            Jb2TestHuffman(&bits, runs, 256 + n);
+            left -= n;
+        } else {
+            Jb2TestHuffman(&bits, runs, length);
+            --left;
+        }
+    }
+    bits.Align();
+    Jb2TestHuffman(&bits, Jb2StandardTable(11), 1);
+    std::int64_t stripT = -1, firstS = 0;
+    std::size_t i = 0;
+    while (i < instances.size()) {
+        int t = instances[i].t;
+        Jb2TestHuffman(&bits, Jb2StandardTable(11), t - stripT);
+        stripT = t;
+        Jb2TestHuffman(&bits, Jb2StandardTable(6), instances[i].s - firstS);
+        firstS = instances[i].s;
+        std::int64_t curS = instances[i].s;
+        for (;;) {
+            const Jb2TestInstance& in = instances[i];
+            bits.Bits(static_cast<std::uint32_t>(in.id), length);
+            const Cwjb2bmp* shown = symbols[static_cast<std::size_t>(in.id)];
+            if (refine) {
+                bits.Bit(in.refined != nullptr ? 1 : 0);
+                if (in.refined != nullptr) {
+                    for (int v : {in.rdw, in.rdh, in.rdx, in.rdy}) Jb2TestHuffman(&bits, Jb2StandardTable(15), v);
+                    Jb2TestMqEncoder mq;
+                    Cwjb2arithdecoderstats stats(grTemplate ? 1 << 10 : 1 << 13);
+                    Jb2TestEncodeRefinement(&mq, &stats, *in.refined, *shown, grTemplate, (in.rdw >> 1) + in.rdx,
+                                            (in.rdh >> 1) + in.rdy, ratx, raty);
+                    std::vector<unsigned char> coded = mq.Flush();
+                    Jb2TestHuffman(&bits, Jb2StandardTable(1), static_cast<std::int64_t>(coded.size()));
+                    bits.Append(coded);
+                    shown = in.refined;
+                }
+            }
+            curS += shown->GetWidth() - 1;
+            ++i;
+            if (i == instances.size() || instances[i].t != t) {
+                Jb2TestHuffman(&bits, Jb2StandardTable(8), 0, true);
+                break;
+            }
+            Jb2TestHuffman(&bits, Jb2StandardTable(8), instances[i].s - curS);
+            curS = instances[i].s;
+        }
+    }
+    bits.Align();
+    d.Append(bits.bytes);
+    return d.bytes;
+}
+
+// A refinement/aggregate symbol dictionary (arithmetic, refinement template 1) over the
+// input symbols: `refined` is a refinement of input `refinedFrom` at no offset; `built`
+// is the aggregate of `parts` (ID and S of each, one strip at T 0, top-left corner).
+// Both new symbols have the height of `refined`; both are exported.
+inline std::vector<unsigned char> Jb2TestAggregateDictionary(int inputCount, const std::vector<const Cwjb2bmp*>& inputs,
+                                                             const Cwjb2bmp& refined, int refinedFrom,
+                                                             const Cwjb2bmp& built,
+                                                             const std::vector<std::pair<int, int>>& parts) {
+    Jb2TestBytes d;
+    d.U16(2 | (1 << 12));  // refinement/aggregation, refinement template 1
+    // Generic adaptive pixels of template 0, unused by a refining dictionary.
+    const short atx[4] = {3, -3, 2, -2}, aty[4] = {-1, -1, -2, -2};
+    for (int i = 0; i < 4; ++i) d.U8(atx[i] & 0xFF), d.U8(aty[i] & 0xFF);
+    d.U32(2);
+    d.U32(2);
+    int codeLength = Jb2CodeLength(inputCount + 2);
+    Jb2TestMqEncoder mq;
+    Jb2TestStats stats(codeLength);
+    Cwjb2arithdecoderstats refinement(1 << 10);
+    mq.EncodeInt(&stats.ints[kIADH], refined.GetHeight());
+    mq.EncodeInt(&stats.ints[kIADW], refined.GetWidth());
+    mq.EncodeInt(&stats.ints[kIAAI], 1);
+    mq.EncodeIaid(&stats.iaid, codeLength, refinedFrom);
+    mq.EncodeInt(&stats.ints[kIARDX], 0);
+    mq.EncodeInt(&stats.ints[kIARDY], 0);
+    // An ID past the inputs refines the first one (for streams that must fail).
+    const Cwjb2bmp* reference = inputs[static_cast<std::size_t>(refinedFrom) < inputs.size() ? refinedFrom : 0];
+    Jb2TestEncodeRefinement(&mq, &refinement, refined, *reference, 1, 0, 0, nullptr, nullptr);
+    mq.EncodeInt(&stats.ints[kIADW], built.GetWidth() - refined.GetWidth());
+    mq.EncodeInt(&stats.ints[kIAAI], static_cast<std::int64_t>(parts.size()));
+    // The text region procedure inside the dictionary: one strip at T 0.
+    std::vector<const Cwjb2bmp*> all = inputs;
+    all.push_back(&refined);
+    mq.EncodeInt(&stats.ints[kIADT], 0);
+    mq.EncodeInt(&stats.ints[kIADT], 0);
+    mq.EncodeInt(&stats.ints[kIAFS], parts[0].second);
+    std::int64_t curS = parts[0].second;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        mq.EncodeIaid(&stats.iaid, codeLength, parts[i].first);
+        mq.EncodeInt(&stats.ints[kIARI], 0);
+        curS += all[static_cast<std::size_t>(parts[i].first)]->GetWidth() - 1;
+        if (i + 1 == parts.size()) {
+            mq.EncodeInt(&stats.ints[kIADS], 0, true);
+        } else {
+            mq.EncodeInt(&stats.ints[kIADS], parts[i + 1].second - curS);
+            curS = parts[i + 1].second;
+        }
+    }
+    mq.EncodeInt(&stats.ints[kIADW], 0, true);
+    mq.EncodeInt(&stats.ints[kIAEX], inputCount);
+    mq.EncodeInt(&stats.ints[kIAEX], 2);
+    d.Append(mq.Flush());
+    return d.bytes;
+}
+
+// The same dictionary Huffman-coded (tables B.4, B.2, B.1 and B.15): the refined symbol
+// with its refinement data behind their size, and the aggregate through the Huffman text
+// region procedure (B.6, B.8, B.11).
+inline std::vector<unsigned char> Jb2TestHuffmanAggregateDictionary(int inputCount,
+                                                                    const std::vector<const Cwjb2bmp*>& inputs,
+                                                                    const Cwjb2bmp& refined, int refinedFrom,
+                                                                    const Cwjb2bmp& built,
+                                                                    const std::vector<std::pair<int, int>>& parts) {
+    Jb2TestBytes d;
+    d.U16(1 | 2 | (1 << 12));  // Huffman, refinement/aggregation, refinement template 1
+    d.U32(2);
+    d.U32(2);
+    int codeLength = Jb2CodeLength(inputCount + 2);
+    Jb2TestBits bits;
+    Jb2TestHuffman(&bits, Jb2StandardTable(4), refined.GetHeight());
+    Jb2TestHuffman(&bits, Jb2StandardTable(2), refined.GetWidth());
+    Jb2TestHuffman(&bits, Jb2StandardTable(1), 1);
+    bits.Bits(static_cast<std::uint32_t>(refinedFrom), codeLength);
+    Jb2TestHuffman(&bits, Jb2StandardTable(15), 0);
+    Jb2TestHuffman(&bits, Jb2StandardTable(15), 0);
+    Jb2TestMqEncoder mq;
+    Cwjb2arithdecoderstats refinement(1 << 10);
+    Jb2TestEncodeRefinement(&mq, &refinement, refined, *inputs[static_cast<std::size_t>(refinedFrom)], 1, 0, 0, nullptr,
+                            nullptr);
+    std::vector<unsigned char> coded = mq.Flush();
+    Jb2TestHuffman(&bits, Jb2StandardTable(1), static_cast<std::int64_t>(coded.size()));
+    bits.Append(coded);
+    Jb2TestHuffman(&bits, Jb2StandardTable(2), built.GetWidth() - refined.GetWidth());
+    Jb2TestHuffman(&bits, Jb2StandardTable(1), static_cast<std::int64_t>(parts.size()));
+    std::vector<const Cwjb2bmp*> all = inputs;
+    all.push_back(&refined);
+    Jb2TestHuffman(&bits, Jb2StandardTable(11), 1);  // STRIPT = -1
+    Jb2TestHuffman(&bits, Jb2StandardTable(11), 1);  // the strip at T 0
+    Jb2TestHuffman(&bits, Jb2StandardTable(6), parts[0].second);
+    std::int64_t curS = parts[0].second;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        bits.Bits(static_cast<std::uint32_t>(parts[i].first), codeLength);
+        bits.Bit(0);  // not refined
+        curS += all[static_cast<std::size_t>(parts[i].first)]->GetWidth() - 1;
+        if (i + 1 == parts.size()) {
+            Jb2TestHuffman(&bits, Jb2StandardTable(8), 0, true);
+        } else {
+            Jb2TestHuffman(&bits, Jb2StandardTable(8), parts[i + 1].second - curS);
+            curS = parts[i + 1].second;
+        }
+    }
+    Jb2TestHuffman(&bits, Jb2StandardTable(2), 0, true);
+    Jb2TestHuffman(&bits, Jb2StandardTable(1), inputCount);
+    Jb2TestHuffman(&bits, Jb2StandardTable(1), 2);
+    bits.Align();
+    d.Append(bits.bytes);
     return d.bytes;
 }

@@ -10,22 +10,26 @@
 
 namespace {
 
-// Row buffers hold one byte per pixel with this margin on both sides, so that the
+// A pixel of the row buffers: not a character type, so that writing one cannot alias
+// the arithmetic decoder's registers and they stay in machine registers.
+using Pel = std::uint16_t;
+
+// Row buffers hold one value per pixel with this margin on both sides, so that the
 // neighbourhood windows and adaptive pixels (offsets -128 to 127) need no bounds checks.
 constexpr int kMargin = 136;
 
 const int kTypicalContext[4] = {0x3953, 0x079A, 0x00E3, 0x018A};
 
 struct RowBuffers {
-    std::vector<unsigned char> store;
-    unsigned char* rows[3];  // y, y - 1, y - 2
+    std::vector<Pel> store;
+    Pel* rows[3];  // y, y - 1, y - 2
     int width;
     explicit RowBuffers(int w) : store(static_cast<std::size_t>(3) * (w + 2 * kMargin), 0), width(w) {
         for (int i = 0; i < 3; ++i) rows[i] = store.data() + static_cast<std::size_t>(i) * (w + 2 * kMargin) + kMargin;
     }
     // Moves y to y - 1 and y - 1 to y - 2; the new row y starts all 0.
     void Advance() {
-        unsigned char* oldest = rows[2];
+        Pel* oldest = rows[2];
         rows[2] = rows[1];
         rows[1] = rows[0];
         rows[0] = oldest;
@@ -35,9 +39,9 @@ struct RowBuffers {
 
 template <typename At>
 struct RowContext {
-    unsigned char* r0;
-    const unsigned char* r1;
-    const unsigned char* r2;
+    Pel* r0;
+    const Pel* r1;
+    const Pel* r2;
     Cwjb2arithdecoder* arith;
     Cwjb2arithdecoderstats* stats;
     const Cwjb2bmp* skip;
@@ -50,22 +54,32 @@ struct RowContext {
 // and stands at bit s2, the row above n1 pixels from x + lo1 at bit s1, the row itself
 // the n0 pixels left of x at bit s0; the adaptive pixels take the lowest bits. Each
 // window is shifted by one pixel per step and takes the next pixel at its right end.
-template <int lo2, int n2, int s2, int lo1, int n1, int s1, int n0, int s0, int atCount, typename At>
+template <bool checked, int lo2, int n2, int s2, int lo1, int n1, int s1, int n0, int s0, int atCount, typename At>
 void DecodeRow(RowContext<At>& c) {
     unsigned w2 = 0, w1 = 0, w0 = 0;
     for (int i = 0; i < n2; ++i) w2 = (w2 << 1) | c.r2[lo2 + i];
     for (int i = 0; i < n1; ++i) w1 = (w1 << 1) | c.r1[lo1 + i];
     for (int x = 0; x < c.width; ++x) {
         int bit = 0;
-        if (c.skip == nullptr || !c.skip->GetPixel(x, c.y)) {
+        if (!checked || c.skip == nullptr || !c.skip->GetPixel(x, c.y)) {
             unsigned cx = (w2 << s2) | (w1 << s1) | (w0 << s0);
             for (int i = 0; i < atCount; ++i) cx |= c.at(i, x) << (atCount - 1 - i);
             bit = c.arith->DecodeBit(static_cast<int>(cx), c.stats);
-            c.r0[x] = static_cast<unsigned char>(bit);
+            c.r0[x] = static_cast<Pel>(bit);
         }
         if (n2 > 0) w2 = ((w2 << 1) | c.r2[x + lo2 + n2]) & ((1u << n2) - 1);
         w1 = ((w1 << 1) | c.r1[x + lo1 + n1]) & ((1u << n1) - 1);
         w0 = ((w0 << 1) | static_cast<unsigned>(bit)) & ((1u << n0) - 1);
+    }
+}
+
+template <bool checked, typename At>
+void DecodeTemplateRow(int gbTemplate, RowContext<At>& c) {
+    switch (gbTemplate) {
+        case 0: DecodeRow<checked, -1, 3, 13, -2, 5, 8, 4, 4, 4>(c); break;
+        case 1: DecodeRow<checked, -1, 4, 9, -2, 5, 4, 3, 1, 1>(c); break;
+        case 2: DecodeRow<checked, -1, 3, 7, -2, 4, 3, 2, 1, 1>(c); break;
+        default: DecodeRow<checked, 0, 0, 0, -3, 5, 5, 4, 1, 1>(c); break;
     }
 }
 
@@ -77,6 +91,17 @@ int Cwjb2bmp::DecodeGeneric(int mmr, int gbTemplate, int typicalPrediction, int 
     return DecodeGenericArith(gbTemplate & 3, typicalPrediction, skip, skipBitmap, atx, aty);
 }
 
+void Cwjb2bmp::StoreRow(const std::uint16_t* row, int y) {
+    std::int64_t base = static_cast<std::int64_t>(y) * m_width;
+    unsigned char* bytes = m_pixels.m_bytes.data();
+    for (int x = 0; x < m_width; ++x) {
+        if (row[x]) {
+            std::int64_t i = base + x;
+            bytes[i >> 3] = static_cast<unsigned char>(bytes[i >> 3] | (1u << (i & 7)));
+        }
+    }
+}
+
 int Cwjb2bmp::DecodeGenericArith(int gbTemplate, int typicalPrediction, int skip, const Cwjb2bmp* skipBitmap,
                                  const short* atx, const short* aty) {
     if (m_width == 0 || m_height == 0) return 0;
@@ -86,48 +111,53 @@ int Cwjb2bmp::DecodeGenericArith(int gbTemplate, int typicalPrediction, int skip
     int ltp = 0;
     for (int y = 0; y < m_height; ++y) {
         buffers.Advance();
-        unsigned char* r0 = buffers.rows[0];
-        const unsigned char* r1 = buffers.rows[1];
-        const unsigned char* r2 = buffers.rows[2];
+        Pel* r0 = buffers.rows[0];
+        const Pel* r1 = buffers.rows[1];
+        const Pel* r2 = buffers.rows[2];
         if (typicalPrediction) {
             if (m_arith->DecodeBit(kTypicalContext[gbTemplate], stats)) ltp ^= 1;
             if (ltp) {
+                // A copy of the row above: its pixels go into the store like a decoded row.
                 std::copy(r1, r1 + m_width, r0);
-                if (y > 0) CopyRow(y, y - 1);
+                StoreRow(r0, y);
                 continue;
             }
         }
         // Where each adaptive pixel comes from: a row buffer, or the bitmap for rows
-        // further up.
-        const unsigned char* atRow[4] = {nullptr, nullptr, nullptr, nullptr};
+        // further up; the usual case of buffers alone takes no branch per pixel.
+        const Pel* atRow[4] = {nullptr, nullptr, nullptr, nullptr};
+        bool buffered = true;
         for (int i = 0; i < atCount; ++i) {
-            if (aty[i] == 0)
-                atRow[i] = r0;
+            // Offsets beyond the margins (a pattern dictionary's -HDPW) go to the bitmap.
+            if (atx[i] < -(kMargin - 8) || atx[i] > kMargin - 8)
+                buffered = false;
+            else if (aty[i] == 0)
+                atRow[i] = r0 + atx[i];
             else if (aty[i] == -1)
-                atRow[i] = r1;
+                atRow[i] = r1 + atx[i];
             else if (aty[i] == -2)
-                atRow[i] = r2;
+                atRow[i] = r2 + atx[i];
+            else
+                buffered = false;
         }
-        auto at = [&](int i, int x) -> unsigned {
-            if (atRow[i] != nullptr) return atRow[i][x + atx[i]];
-            return static_cast<unsigned>(GetPixel(x + atx[i], y + aty[i]));
+        const Pel* rowOf[3] = {r0, r1, r2};
+        auto general = [&](int i, int x) -> unsigned {
+            if (atRow[i] != nullptr) return atRow[i][x];
+            int at = x + atx[i];
+            // The rows in the buffers (the current one is not in the bitmap yet).
+            if (aty[i] <= 0 && aty[i] >= -2) return at < 0 || at >= m_width ? 0u : rowOf[-aty[i]][at];
+            return static_cast<unsigned>(GetPixel(at, y + aty[i]));
         };
-        using At = decltype(at);
-        RowContext<At> context{r0, r1, r2, m_arith, stats, skip ? skipBitmap : nullptr, y, m_width, at};
-        switch (gbTemplate) {
-            case 0: DecodeRow<-1, 3, 13, -2, 5, 8, 4, 4, 4>(context); break;
-            case 1: DecodeRow<-1, 4, 9, -2, 5, 4, 3, 1, 1>(context); break;
-            case 2: DecodeRow<-1, 3, 7, -2, 4, 3, 2, 1, 1>(context); break;
-            default: DecodeRow<0, 0, 0, -3, 5, 5, 4, 1, 1>(context); break;
+        auto fast = [&](int i, int x) -> unsigned { return atRow[i][x]; };
+        const Cwjb2bmp* skipRows = skip ? skipBitmap : nullptr;
+        if (buffered && skipRows == nullptr) {
+            RowContext<decltype(fast)> context{r0, r1, r2, m_arith, stats, nullptr, y, m_width, fast};
+            DecodeTemplateRow<false>(gbTemplate, context);
+        } else {
+            RowContext<decltype(general)> context{r0, r1, r2, m_arith, stats, skipRows, y, m_width, general};
+            DecodeTemplateRow<true>(gbTemplate, context);
         }
-        // The decoded row goes into the pixel store.
-        std::int64_t base = static_cast<std::int64_t>(y) * m_width;
-        for (int x = 0; x < m_width; ++x) {
-            if (r0[x]) {
-                std::int64_t i = base + x;
-                m_pixels.m_bytes[static_cast<std::size_t>(i >> 3)] |= static_cast<unsigned char>(1u << (i & 7));
-            }
-        }
+        StoreRow(r0, y);
     }
     if (m_arith->IsExhausted()) {
         // The coded data ended long before the region did.

@@ -88,6 +88,9 @@ int Cwjb2htoneregionseg::ReadData() {
     const Cwjb2bmp* first = dictionary->m_patterns.Bitmap(0);
     int patternWidth = first->GetWidth();
     int patternHeight = first->GetHeight();
+    // Drawing every cell costs its pattern's pixels: a grid that would paint the region
+    // many times over is damaged data, not a halftone.
+    if (cells * patternWidth * patternHeight > 16 * regionPixels + (std::int64_t{1} << 24)) return Malformed(__LINE__);
     int mmr = m_flags.GetFlag(Cwjb2htoneregionflags::kMmr);
     int htTemplate = m_flags.GetFlag(Cwjb2htoneregionflags::kTemplate);
     int enableSkip = m_flags.GetFlag(Cwjb2htoneregionflags::kEnableSkip);

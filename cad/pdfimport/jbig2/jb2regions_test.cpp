@@ -18,14 +18,17 @@ std::unique_ptr<Cwjb2bmp> Picture(int w, int h, unsigned seed) {
     return b;
 }
 
-// Decodes the stream, checks it against jbig2dec and gives page 1's rows.
-std::vector<std::string> DecodeChecked(const std::vector<unsigned char>& bytes, const std::string& name) {
+// Decodes the stream, checks it against jbig2dec (unless told not to) and gives page 1's
+// rows.
+std::vector<std::string> DecodeChecked(const std::vector<unsigned char>& bytes, const std::string& name,
+                                       bool withJbig2dec = true) {
     Cwjbig2 front;
     int result = front.Decode(bytes.data(), static_cast<int>(bytes.size()));
     EXPECT_EQ(result, 0) << name;
     Cwjb2pageinfoseg* page = front.m_decoder.FindPageInfo(1);
     if (result != 0 || page == nullptr || page->m_pagebitmap == nullptr) return {};
     std::vector<std::string> ours = Jb2TestRows(*page->m_pagebitmap);
+    if (!withJbig2dec) return ours;
     std::string path = TestFile(name + ".jb2", std::string(bytes.begin(), bytes.end()));
     int w = 0, h = 0;
     std::vector<std::string> theirs = Jb2TestJbig2dec(path, &w, &h);
@@ -209,6 +212,75 @@ TEST(Jb2Text, DictionaryAndTextRegionMatchJbig2dec) {
     }
 }
 
+// The same page from a Huffman-coded dictionary (uncompressed collective bitmaps) and a
+// Huffman-coded text region with its symbol ID table, refinements carrying their size.
+TEST(Jb2Text, HuffmanDictionaryAndTextRegionMatchJbig2dec) {
+    auto owned = Symbols();
+    std::vector<const Cwjb2bmp*> symbols = Pointers(owned);
+    std::unique_ptr<Cwjb2bmp> refined(Cwjb2bmp::Make(8, 9, nullptr, nullptr, nullptr));
+    refined->Combine(symbols[4], 0, 0, 4);
+    refined->SetPixel(1, 1, 1 - refined->GetPixel(1, 1));
+    const short ratx[2] = {-1, 0}, raty[2] = {-1, -1};
+    for (int refine : {0, 1, 2}) {
+        // jbig2dec 0.19 decodes a refinement of a Huffman-coded region from the start of
+        // the region's data rather than from where its size field leaves the reader, so
+        // refined instances are checked against the picture alone.
+        int grTemplate = refine == 2 ? 1 : 0;
+        std::vector<Jb2TestInstance> instances = {{0, 2, 1}, {3, 9, 1}, {6, 22, 1}, {2, 0, 15}, {4, 30, 15}, {5, 3, 30}};
+        if (refine) {
+            instances[4].refined = refined.get();
+            instances[4].rdw = -1;
+            instances[4].rdy = 1;
+        }
+        Jb2TestStream stream;
+        stream.PageInfo(0, 64, 48);
+        stream.Segment(1, 0, {}, 1, Jb2TestHuffmanDictionary(symbols));
+        stream.Segment(2, 6, {1}, 1,
+                       Jb2TestHuffmanTextRegion(64, 48, static_cast<int>(symbols.size()), symbols, instances, refine > 0,
+                                                grTemplate, ratx, raty));
+        stream.End(3);
+        std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(64, 48, nullptr, nullptr, nullptr));
+        for (const Jb2TestInstance& in : instances)
+            expected->Combine(in.refined != nullptr ? in.refined : symbols[static_cast<std::size_t>(in.id)], in.s, in.t, 0);
+        std::string name = "huffman_text_refine" + std::to_string(refine);
+        EXPECT_EQ(DecodeChecked(stream.Bytes(), name, refine == 0), Jb2TestRows(*expected)) << name;
+    }
+}
+
+// Every reference corner, transposed and not: the instance's S and T place it by the
+// corner given.
+TEST(Jb2Text, CornersAndTransposition) {
+    auto owned = Symbols();
+    std::vector<const Cwjb2bmp*> symbols = Pointers(owned);
+    std::vector<Jb2TestInstance> instances = {{0, 2, 20}, {3, 9, 20}, {6, 25, 20}, {5, 1, 40}, {4, 20, 40}};
+    for (int transposed : {0, 1}) {
+        for (int corner = 0; corner < 4; ++corner) {
+            Jb2TestStream stream;
+            stream.PageInfo(0, 64, 64);
+            stream.Segment(1, 0, {}, 1, Jb2TestSymbolDictionary(symbols, 0, kNominalAtx, kNominalAty));
+            stream.Segment(2, 6, {1}, 1,
+                           Jb2TestTextRegion(64, 64, 0, 0, 0, static_cast<int>(symbols.size()), symbols, instances, 0, 0,
+                                             nullptr, nullptr, corner, transposed));
+            stream.End(3);
+            std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(64, 64, nullptr, nullptr, nullptr));
+            for (const Jb2TestInstance& in : instances) {
+                const Cwjb2bmp* b = symbols[static_cast<std::size_t>(in.id)];
+                int x, y;
+                if (!transposed) {
+                    x = in.s;
+                    y = (corner == 1 || corner == 3) ? in.t : in.t - b->GetHeight() + 1;
+                } else {
+                    y = in.s;
+                    x = (corner == 0 || corner == 1) ? in.t : in.t - b->GetWidth() + 1;
+                }
+                expected->Combine(b, x, y, 0);
+            }
+            std::string name = "text_corner" + std::to_string(corner) + "_transposed" + std::to_string(transposed);
+            EXPECT_EQ(DecodeChecked(stream.Bytes(), name), Jb2TestRows(*expected)) << name;
+        }
+    }
+}
+
 // An instance ID equal to the number of symbols ends the region with what was drawn.
 TEST(Jb2Text, InvalidSymbolNumberKeepsWhatWasDrawn) {
     auto owned = Symbols();
@@ -226,6 +298,118 @@ TEST(Jb2Text, InvalidSymbolNumberKeepsWhatWasDrawn) {
     std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(30, 10, nullptr, nullptr, nullptr));
     expected->Combine(symbols[1], 0, 0, 0);
     EXPECT_EQ(Jb2TestRows(*front.m_decoder.FindPageInfo(1)->m_pagebitmap), Jb2TestRows(*expected));
+}
+
+// Export runs: 0, 3 export the first three symbols; a run past the symbols, or more
+// exported than the dictionary says, is malformed.
+TEST(Jb2Text, ExportRuns) {
+    auto owned = Symbols();
+    std::vector<const Cwjb2bmp*> symbols = Pointers(owned);
+    const int n = static_cast<int>(symbols.size());
+    struct Case {
+        std::vector<std::int64_t> runs;
+        int result;
+        std::size_t exported;
+    } cases[] = {
+        {{0, 3, n - 3}, 0, 3},
+        {{2, 2, 3}, 0, 2},
+        {{0, n + 1}, -23, 0},
+        {{1, n}, -23, 0},
+    };
+    for (const Case& c : cases) {
+        Jb2TestStream stream;
+        stream.PageInfo(0, 8, 8);
+        std::vector<unsigned char> data = Jb2TestSymbolDictionary(symbols, 0, kNominalAtx, kNominalAty, c.runs);
+        // The number of exported symbols the dictionary declares (after the flags and
+        // the adaptive pixels).
+        data[10] = 0, data[11] = 0, data[12] = 0, data[13] = static_cast<unsigned char>(c.exported == 0 ? n : c.exported);
+        stream.Segment(1, 0, {}, 1, data);
+        stream.End(2);
+        Cwjbig2 front;
+        EXPECT_EQ(front.Decode(stream.Bytes().data(), static_cast<int>(stream.Bytes().size())), c.result);
+        if (c.result == 0) {
+            auto* dictionary = static_cast<Cwjb2symboldicseg*>(front.m_decoder.FindSegment(1));
+            ASSERT_EQ(dictionary->m_exported.size(), c.exported);
+        }
+    }
+}
+
+// A refinement/aggregate dictionary: one symbol refined from an input symbol, one built
+// of two instances (an input and the refined one), then placed by a text region.
+TEST(Jb2Text, RefinedAndAggregateSymbolsMatchJbig2dec) {
+    auto owned = Symbols();
+    std::vector<const Cwjb2bmp*> symbols = Pointers(owned);
+    std::vector<const Cwjb2bmp*> inputs = {symbols[3], symbols[4]};  // 6x9 and 9x9
+    std::unique_ptr<Cwjb2bmp> refined(Cwjb2bmp::Make(6, 9, nullptr, nullptr, nullptr));
+    refined->Combine(inputs[0], 0, 0, 4);
+    refined->SetPixel(3, 4, 1 - refined->GetPixel(3, 4));
+    refined->SetPixel(5, 0, 1 - refined->GetPixel(5, 0));
+    std::unique_ptr<Cwjb2bmp> built(Cwjb2bmp::Make(17, 9, nullptr, nullptr, nullptr));
+    built->Combine(inputs[1], 0, 0, 0);
+    built->Combine(refined.get(), 10, 0, 0);
+    Jb2TestStream stream;
+    stream.PageInfo(0, 40, 20);
+    stream.Segment(1, 0, {}, 1, Jb2TestSymbolDictionary(inputs, 0, kNominalAtx, kNominalAty));
+    stream.Segment(2, 0, {1}, 1, Jb2TestAggregateDictionary(2, inputs, *refined, 0, *built, {{1, 0}, {2, 10}}));
+    std::vector<const Cwjb2bmp*> made = {refined.get(), built.get()};
+    std::vector<Jb2TestInstance> instances = {{0, 1, 2}, {1, 12, 8}};
+    stream.Segment(3, 6, {2}, 1, Jb2TestTextRegion(40, 20, 0, 0, 0, 2, made, instances, 0, 0, nullptr, nullptr));
+    stream.End(4);
+    std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(40, 20, nullptr, nullptr, nullptr));
+    expected->Combine(refined.get(), 1, 2, 0);
+    expected->Combine(built.get(), 12, 8, 0);
+    EXPECT_EQ(DecodeChecked(stream.Bytes(), "aggregate"), Jb2TestRows(*expected));
+
+    // The same symbols from a Huffman-coded dictionary (its refinement checked against the
+    // picture alone: jbig2dec 0.19 starts Huffman refinements at the wrong byte).
+    Jb2TestStream huffman;
+    huffman.PageInfo(0, 40, 20);
+    huffman.Segment(1, 0, {}, 1, Jb2TestSymbolDictionary(inputs, 0, kNominalAtx, kNominalAty));
+    huffman.Segment(2, 0, {1}, 1, Jb2TestHuffmanAggregateDictionary(2, inputs, *refined, 0, *built, {{1, 0}, {2, 10}}));
+    huffman.Segment(3, 6, {2}, 1, Jb2TestTextRegion(40, 20, 0, 0, 0, 2, made, instances, 0, 0, nullptr, nullptr));
+    huffman.End(4);
+    EXPECT_EQ(DecodeChecked(huffman.Bytes(), "aggregate_huffman", false), Jb2TestRows(*expected));
+
+    // A refinement of a symbol not decoded yet (ID 3 of the four IDs) is malformed.
+    Jb2TestStream bad;
+    bad.PageInfo(0, 40, 20);
+    bad.Segment(1, 0, {}, 1, Jb2TestSymbolDictionary(inputs, 0, kNominalAtx, kNominalAty));
+    bad.Segment(2, 0, {1}, 1, Jb2TestAggregateDictionary(2, inputs, *refined, 3, *built, {{1, 0}, {2, 10}}));
+    bad.End(3);
+    Cwjbig2 front;
+    EXPECT_EQ(front.Decode(bad.Bytes().data(), static_cast<int>(bad.Bytes().size())), -23);
+}
+
+// A dictionary that retains its coding context, and one that refers to it and starts
+// from those statistics; the second's symbols come out only from them.
+TEST(Jb2Text, RetainedContextsCarryOver) {
+    auto owned = Symbols();
+    std::vector<const Cwjb2bmp*> symbols = Pointers(owned);
+    std::vector<const Cwjb2bmp*> first(symbols.begin(), symbols.begin() + 3);
+    std::vector<const Cwjb2bmp*> second(symbols.begin() + 3, symbols.end());
+    Cwjb2arithdecoderstats carried(1 << 16);
+    Jb2TestStream stream;
+    stream.PageInfo(0, 40, 16);
+    stream.Segment(1, 0, {}, 1, Jb2TestSymbolDictionary(first, 0, kNominalAtx, kNominalAty, {}, &carried, 0));
+    stream.Segment(2, 0, {1}, 1, Jb2TestSymbolDictionary(second, 0, kNominalAtx, kNominalAty, {3, 4}, &carried, 1));
+    std::vector<Jb2TestInstance> instances = {{0, 0, 0}, {2, 8, 0}, {3, 20, 2}};
+    stream.Segment(3, 6, {2}, 1, Jb2TestTextRegion(40, 16, 0, 0, 0, 4, second, instances, 0, 0, nullptr, nullptr));
+    stream.End(4);
+    std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(40, 16, nullptr, nullptr, nullptr));
+    for (const Jb2TestInstance& in : instances) expected->Combine(second[static_cast<std::size_t>(in.id)], in.s, in.t, 0);
+    // jbig2dec 0.19 does not carry coding contexts between dictionaries ("NYI"): the page
+    // is checked against the picture alone.
+    EXPECT_EQ(DecodeChecked(stream.Bytes(), "retained_contexts", false), Jb2TestRows(*expected));
+    // Without the carried statistics the same data decode to other symbols.
+    std::vector<unsigned char> bytes = stream.Bytes();
+    // Segment 2's flag word: after the file header, two segments and its own 12-byte
+    // header; its high byte holds context used (bit 8) and retained (bit 9).
+    const std::size_t flags = 13 + (11 + 19) + (11 + 40) + 12;
+    ASSERT_EQ(bytes[flags], 0x03);
+    bytes[flags] = 0x02;
+    Cwjbig2 front;
+    int result = front.Decode(bytes.data(), static_cast<int>(bytes.size()));
+    EXPECT_TRUE(result != 0 || Jb2TestRows(*front.m_decoder.FindPageInfo(1)->m_pagebitmap) != Jb2TestRows(*expected));
 }
 
 // Patterns of a dictionary drawn on a grid by gray value, with and without skipping of
@@ -268,6 +452,33 @@ TEST(Jb2Halftone, PatternsOnAGridMatchJbig2dec) {
         std::string name = "halftone_t" + std::to_string(c.htTemplate) + "_skip" + std::to_string(c.skip);
         EXPECT_EQ(DecodeChecked(stream.Bytes(), name), Jb2TestRows(*expected)) << name;
     }
+}
+
+// Patterns wider than the decoder's row margins: the first adaptive pixel (-HDPW, 0)
+// lies far to the left in the row being decoded.
+TEST(Jb2Halftone, WidePatterns) {
+    std::vector<std::unique_ptr<Cwjb2bmp>> owned;
+    for (int i = 0; i < 2; ++i) {
+        owned.push_back(std::unique_ptr<Cwjb2bmp>(Cwjb2bmp::Make(200, 3, nullptr, nullptr, nullptr)));
+        Jb2TestPicture(owned.back().get(), 40u + static_cast<unsigned>(i));
+    }
+    std::vector<const Cwjb2bmp*> patterns = Pointers(owned);
+    std::vector<int> gray = {1, 0, 0, 1};
+    Jb2TestStream stream;
+    stream.PageInfo(0, 400, 6);
+    stream.Segment(1, 16, {}, 1, Jb2TestPatternDictionary(patterns));
+    stream.Segment(2, 22, {1}, 1,
+                   Jb2TestHalftoneRegion(400, 6, 0, 0, 0, 0, 0, 0, 0, 2, 2, 0, 0, 100 << 8, 0, gray, 2, 200, 3));
+    stream.End(3);
+    std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(400, 6, nullptr, nullptr, nullptr));
+    for (int mg = 0; mg < 2; ++mg)
+        for (int ng = 0; ng < 2; ++ng)
+            expected->Combine(patterns[static_cast<std::size_t>(gray[static_cast<std::size_t>(mg * 2 + ng)])], ng * 100,
+                              mg * 100, 0);
+    // The grid steps 100 pixels (the most a step can be is 127): row 1 lies below the
+    // region, and the patterns of row 0 overlap. jbig2dec 0.19 keeps -HDPW in a signed
+    // byte (giving +56 here), so the page is checked against the picture alone.
+    EXPECT_EQ(DecodeChecked(stream.Bytes(), "wide_patterns", false), Jb2TestRows(*expected));
 }
 
 // Gray values above the largest pattern, and a region that refers to two segments.

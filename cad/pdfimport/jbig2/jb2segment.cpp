@@ -21,7 +21,7 @@ int Jb2CodeLength(std::int64_t count) {
     return n;
 }
 
-int Cwjb2segheader::Read(Cwjb2streamreader* reader) {
+int Cwjb2segheader::ReadSegmentHeader(Cwjb2streamreader* reader) {
     m_segmentnumber = reader->ReadInt32();
     int flags = reader->ReadByte();
     m_segmenttype = flags & 0x3F;
@@ -308,7 +308,7 @@ int Cwjb2decoder::ReadSegments() {
         }
         Trace("==== Segment Header ====");
         int headerStart = m_reader.GetPosition();
-        int result = header->Read(&m_reader);
+        int result = header->ReadSegmentHeader(&m_reader);
         if (result == 0 && m_trailerstart >= 0 && headerStart < m_trailerstart &&
             m_reader.GetPosition() > m_trailerstart) {
             comerr_set(-23, nullptr, __LINE__);

@@ -21,7 +21,7 @@ class Cwjb2segheader {
 public:
     virtual ~Cwjb2segheader() = default;
     // 0, or -23 for a referred-to count of 5 or 6 or a header that runs past the data.
-    int Read(Cwjb2streamreader* reader);
+    int ReadSegmentHeader(Cwjb2streamreader* reader);
 
     int m_segmentnumber = 0;
     int m_segmenttype = 0;

@@ -60,7 +60,7 @@ TEST(Jb2Segments, SegmentHeaders) {
         Cwjb2streamreader reader;
         reader.Init(c.bytes.data(), static_cast<int>(c.bytes.size()));
         Cwjb2segheader header;
-        EXPECT_EQ(header.Read(&reader), c.result);
+        EXPECT_EQ(header.ReadSegmentHeader(&reader), c.result);
         if (c.result < 0) continue;
         EXPECT_EQ(header.m_referredcount, c.referredCount);
         EXPECT_EQ(header.m_referred.back(), c.lastReferred);
@@ -113,6 +113,41 @@ TEST(Jb2Segments, PageBitmapHandedBack) {
               (std::vector<unsigned char>{0xFF, 0x80, 0, 0, 0xFF, 0xC0, 0, 0, 0x7F, 0xC0, 0, 0}));
     EXPECT_EQ(front.GetPageBitmap(2, &bitmap), -11);
     EXPECT_EQ(front.GetPageBitmap(1, nullptr), -11);
+}
+
+// Sizes from the data are bounded before anything is allocated: a page beyond the largest
+// bitmap, a region larger than its page, MMR rows that the data cannot hold.
+TEST(Jb2Segments, SizesAreBounded) {
+    const short atx[4] = {3, -3, 2, -2}, aty[4] = {-1, -1, -2, -2};
+    std::unique_ptr<Cwjb2bmp> small(Cwjb2bmp::Make(4, 4, nullptr, nullptr, nullptr));
+    struct Case {
+        const char* name;
+        int pageWidth, pageHeight;
+        int regionWidth, regionHeight;
+        bool mmr;
+    } cases[] = {
+        {"page of 2^31 pixels and more", 0x10000, 0x10000, 4, 4, false},
+        {"region wider than the page", 16, 16, 17, 4, false},
+        {"region higher than the page", 16, 16, 4, 17, false},
+        {"MMR rows beyond the data", 16, 100000, 16, 100000, true},
+    };
+    for (const Case& c : cases) {
+        Jb2TestBytes d;
+        Jb2TestRegionInfo(&d, c.regionWidth, c.regionHeight, 0, 0, 0);
+        if (c.mmr) {
+            d.U8(1);
+            d.Append({0xFF, 0xFF, 0x00, 0x10, 0x01});
+        } else {
+            std::vector<unsigned char> coded = Jb2TestGenericRegion(*small, 0, 0, 0, 0, 0, atx, aty);
+            d.Append(std::vector<unsigned char>(coded.begin() + 17, coded.end()));
+        }
+        Jb2TestStream stream;
+        stream.PageInfo(0, c.pageWidth, c.pageHeight);
+        stream.Segment(1, 38, {}, 1, d.bytes);
+        stream.End(2);
+        Cwjbig2 front;
+        EXPECT_EQ(DecodeBytes(stream.Bytes(), &front), -23) << c.name;
+    }
 }
 
 TEST(Jb2Segments, CombinationOperators) {

@@ -419,6 +419,7 @@ int Cwjb2symboldicseg::ReadData() {
                     p.refine = 1;
                     p.instances = instances;
                     p.logStrips = 0;
+                    p.corner = 1;  // top left, not transposed, OR onto 0
                     p.symbolCount = static_cast<int>(symbols.size());
                     p.symbolCodeLength = codeLength;
                     p.symbols = symbols.data();

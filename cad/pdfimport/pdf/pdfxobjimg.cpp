@@ -90,6 +90,8 @@ const char* const kXObjectImageKeys[] = {"/Length", "/Filter", "stream", "/Width
                                          "/ColorSpace", "/DecodeParms", "/ImageMask", "/Decode", "/Mask", "/SMask",
                                          "/Matte", nullptr};
 
+Cpdfxobjimg::~Cpdfxobjimg() { Clear(); }
+
 void Cpdfxobjimg::FreeMask() {
     if (m_maskkind == kMaskColorKey)
         delete static_cast<Clongtbl*>(m_mask);

@@ -25,7 +25,7 @@ enum { kMaskNone = -1, kMaskColorKey = 0, kMaskStencil = 1, kMaskSoft = 2 };
 class Cpdfxobjimg : public Cpdfstreamcom {
 public:
     Cpdfxobjimg() = default;
-    ~Cpdfxobjimg() override { Clear(); }
+    ~Cpdfxobjimg() override;
 
     int ReadKey(int index) override;
     void Clear() override;

@@ -33,6 +33,8 @@ class CQoFig;
 class CQoDimension;
 struct REGISTERFEATUREPARAM;
 class CQoHatching;
+class CQoPicture;
+struct SxfWriteTarget;
 class CQoLineStyleCtrl;
 class CQoSfcConv;
 struct DtbRecChar;
@@ -86,6 +88,9 @@ public:
     // the kernel's write-version restore sets back.
     int SetProperty(const char* name, const VARIANT& value) override;
     int GetProperty(const char* name, VARIANT& value) const override;
+    // The option sheet with the write page (when saving is allowed): 1 when it ended
+    // with OK (the parameter file is then written), else 0.
+    int DoProperty(CWnd* parent, int page) override;
     int IsHelpEnable() const override;
     int DoHelp(CWnd* parent) override;
     // Pass 0 by the extension (letter case ignored), pass 1 by the file's head; a null
@@ -152,9 +157,6 @@ public:
     // Mode 0 sheet features into "STANDARD DTB", mode 1 members of the composite figure
     // open in the arrange database. 0 stops the read.
     int ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadContext* context);
-    // An externally defined symbol as an undefined symbol point (its name, placement and
-    // colour kept): 1 written, 0 otherwise.
-    int ReadSymbol(CQoDtbCtrl* ctrl, int dtbNo, const QoSxfFeatureRecord& feature);
     // 0 drops the text (empty), 1 keeps it.
     int SetupTextStyle(CQoFig* fig, CQoDtbRecord* record, const QoSxfFeatureRecord* feature);
     // Non-zero when the user asked to stop (logged once per stop).
@@ -169,10 +171,10 @@ public:
 
     // ---- Reading: dimensions, labels and balloons (sxf_read_dimension.cpp) ----
     // One feature becomes one kernel dimension whose parts carry the SXF geometry, marked
-    // with the feature's SXF values. 0 for a missing feature, context or figure (label
-    // and balloon: fewer than two vertices) and for a layer code outside the table; 1
-    // otherwise, also when the kernel could not build the dimension (nothing is written;
-    // that is logged when a sync object is at hand).
+    // with the feature's SXF values: 1 when written. 0 for a missing feature, context or
+    // figure (label and balloon: fewer than two vertices), a layer code outside the table
+    // and a dimension the kernel could not build (nothing is written; that is logged when
+    // a sync object is at hand).
     // By the feature's kind: the reader of that kind, 0 for another kind.
     int ReadDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
                       SxfReadContext* context);
@@ -182,6 +184,12 @@ public:
                             SxfReadContext* context);
     int ReadDiameterDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature,
                               QoSxfFeatureCallback callback, SxfReadContext* context);
+    int ReadAngularDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature,
+                             QoSxfFeatureCallback callback, SxfReadContext* context);
+    int ReadCurveDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
+                           SxfReadContext* context);
+    // What the angular (curve 0) and arc-length (curve 1) readers share.
+    int ReadArcDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, SxfReadContext* context, int curve);
     int ReadLabel(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
                   SxfReadContext* context);
     int ReadBalloon(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
@@ -213,9 +221,6 @@ public:
     // Joins the member to the last one written (a line between them, or both moved to
     // their crossing) and writes it: 0 when a write fails.
     int ChainMember(CQoDtbRecord& member, SxfReadContext* context, int workNo);
-    // The hatching of a fill or hatch feature with its boundary loops; false when the
-    // feature gives none.
-    bool ReadHatching(const QoSxfFeatureRecord& feature, SxfReadContext* context, CQoHatching* hatching);
     // The background colour of an "Area_control" hatch in an attribute group: true when
     // the feature was taken for it.
     bool ReadBackground(const QoSxfFeatureRecord& feature, SxfReadContext* context);
@@ -266,12 +271,17 @@ public:
     // Kernel dimensions: the add result of the dimension's feature, 0 when nothing was
     // written (WriteDimLinear: kDimFallback for a dimension SXF cannot hold as one).
     int WriteDimLinear(CQoDimension* dim, REGISTERFEATUREPARAM* param);
+    int WriteDimAngular(CQoDimension* dim, REGISTERFEATUREPARAM* param);
+    // CURVE_DIMENSION, or ANGULAR_DIMENSION before output version 2.
+    int WriteDimCurve(CQoDimension* dim, REGISTERFEATUREPARAM* param);
+    int WriteDimArc(CQoDimension* dim, REGISTERFEATUREPARAM* param, int curve);
     int WriteDimRadius(CQoDimension* dim, REGISTERFEATUREPARAM* param);
     int WriteDimDiameter(CQoDimension* dim, REGISTERFEATUREPARAM* param);
     int WriteDimension(CQoDimension* dim, REGISTERFEATUREPARAM* param);
     int WriteBalloon(CQoDimension* dim, REGISTERFEATUREPARAM* param);
     // Nodes that carry an SXF dimension process, written from their children and block.
     int WriteDimLinearRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
+    int WriteDimAngularRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
     int WriteDimRadiusRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
     int WriteDimDiameterRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
     int WriteDimLabelRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
@@ -341,6 +351,64 @@ public:
     // the style's italic flag.
     int GetFontCode(CQoFig* fig, int fontStyleNo, double* slant) const;
 
+    // ---- Symbols, point markers, rasters and hatches ----
+    // A kind-11 feature as a placement of a built-in tile symbol, or else as an
+    // undefined-symbol record: 1 when written, 0 for a null argument, another kind, a
+    // placement that cannot be opened, or an undefined-symbol record that cannot be
+    // written (logged to sync when given). A layer code outside the layer table throws
+    // CInvalidArgException.
+    int ReadSymbol(CQoDtbCtrl* ctrl, int dtbNo, const QoSxfFeatureRecord* feature, CQoSyncUI* sync,
+                   CQoFig** figure);
+    // The definition of a built-in tile symbol named by the kind-11 feature (the one there
+    // is, when defined already): its record number, 0 for any other name or a failure.
+    std::uint32_t DefineHatchSymbol(CQoFig* fig, const QoSxfFeatureRecord* feature);
+    // The feature as an undefined-symbol record into record (a fresh one when null),
+    // written into the database: 1 written, else 0.
+    int ReadUndefinedSymbol(CQoDtbCtrl* ctrl, int dtbNo, const QoSxfFeatureRecord* feature, CQoFig** figure,
+                            CQoDtbRecord* record);
+    // 1 for a name of the built-in tile symbols (with asDefinition: their definition names).
+    static int IsHatchSymbolName(const char* name, int asDefinition);
+    // The seven marker symbols (code 0) or one of them (1 to 7) into the figure, each only
+    // when it is not defined yet, so that a second read adds nothing: for one code its
+    // definition's number, for 0 the number of definitions there are afterwards; 0 for a
+    // null figure or a code above 7. Code 0 sets m_bMarkerFlag.
+    int DefineMarkerSymbols(int code, CQoFig* fig);
+    // The kind-8 feature as a marker record, from the point record the dispatcher
+    // prepared (its layer, pen, colour and point kind are kept): 1 written, else 0.
+    static int ReadMarker(const QoSxfFeatureRecord* feature, CQoFig** figure, int dtbNo, CQoDtbRecord* prepared);
+    // The fill or hatch feature (kinds 18 to 21) as a hatching with its boundary loops
+    // from the curve work database: 1 (also for other kinds), 0 for a null argument. No
+    // loop found leaves the hatching without loops and parameters.
+    int ReadHatch(const QoSxfFeatureRecord* feature, CQoFig** figure, CQoHatching* hatching);
+    // The record numbers of the composite curves with those ids in the curve work
+    // database, in database order, at most `limit` of them.
+    std::vector<std::uint32_t> FindBoundaryNodes(const std::vector<int>& ids, std::size_t limit) const;
+
+    // The picture's raster file kind: 12 TIFF, 10 JPEG, 0 none.
+    static int GetRasterKind(CQoPicture* picture);
+    // The raster check of the save preparation (a record-walk callback; context: the
+    // three words allowed, accepted, deleted flag): 0, -1 for a null context. Deletes
+    // from the database walked, which is the working copy of a save.
+    static int PruneRaster(std::uint32_t flags, CQoDtbRecord* record, long context);
+
+    // The writers of the record walk (target: the walk's context, figure and database).
+    // Each answers what the last qoSXFAddFeature answered, 0 when the record is not one
+    // it writes or a step fails.
+    static int WriteHatchSymbol(std::uint32_t flags, CQoDtbRecord* record, const SxfWriteTarget& target);
+    // 0 is also reported to the target's progress log.
+    static int WriteUndefinedSymbol(std::uint32_t flags, CQoDtbRecord* record, const SxfWriteTarget& target);
+    // A marker record or a placement of a marker symbol as a point marker.
+    static int WriteMarker(CQoDtbRecord* record, const SxfWriteTarget& target);
+    // A hatching node as boundary assemblies and a hatch feature; 1 when it went out as
+    // plain elements or a tile hatch without a tile symbol wrote its boundaries only.
+    static int WriteHatching(std::uint32_t flags, CQoDtbRecord* record, const SxfWriteTarget& target);
+    // SXF 2.0 has no area control: its drawn boundaries go out as plain curves. 1, -1
+    // when a boundary element has no SXF form.
+    static int WriteAreaControlCurves(CQoHatching& hatching, const SxfWriteTarget& target);
+    // The record's layer (or its nearest father's) as its SXF layer code: 0 when that
+    // layer was not written, 1 without any layer or when a father cannot be read.
+    int GetLayerNo(CQoFig* fig, int dtbNo, const CQoDtbRecord& record) const;
+
     // ---- Fields ----
     int m_nConvKind = 1;
     CString m_strTypeName = "SXF(SFC)";
@@ -386,9 +454,10 @@ public:
     };
     std::vector<RecTarget> m_arrRecTarget;
     std::map<std::string, std::string> m_mapWorkFolder;
-    // Composite-curve id to its node in the work database, so that a hatching finds its
-    // boundaries without a walk; emptied with the work database.
-    std::map<int, std::uint32_t> m_mapCurveNodes;
+    // Composite-curve id to its nodes in the work database, in the order written (the
+    // database's order), so that a hatching finds its boundaries without a walk over
+    // the whole database; emptied with the work database.
+    std::map<int, std::vector<std::uint32_t>> m_mapCurveNodes;
     int m_anUserColorSet[256] = {};
     // Set by a save's usage pass when a picture goes out as a raster: the tables then
     // enable colour 4, line type 1 and width 1.

@@ -224,6 +224,7 @@ TEST(IsLoadEnable, ByExtensionByContentAndWithoutTheLibrary) {
     const std::string feature = folder.path() + "/a.dat";
     const std::string ap202 = folder.path() + "/b.dat";
     const std::string early = folder.path() + "/c.dat";
+    const std::string none = folder.path() + "/none.p21";
     WriteText(feature, "ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('SCADEC level2 feature_mode'),'2;1');\r\n");
     WriteText(ap202, "ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('SCADEC level2 AP202_mode'),'2;1');\r\n");
     // The mode word before the description does not count.
@@ -244,7 +245,7 @@ TEST(IsLoadEnable, ByExtensionByContentAndWithoutTheLibrary) {
         {&SavrelSfcConverter(), ap202.c_str(), 1, 0},
         {&SavrelP21Converter(), ap202.c_str(), 1, 1},
         {&SavrelP21Converter(), early.c_str(), 1, 0},
-        {&SavrelP21Converter(), (folder.path() + "/none.p21").c_str(), 1, 0},
+        {&SavrelP21Converter(), none.c_str(), 1, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.c->IsLoadEnable(c.path, c.pass), c.expected) << (c.path ? c.path : "null") << " " << c.pass;

@@ -1,6 +1,9 @@
 // For tests only: files read and written whole, exchange texts, a sync interface that keeps
-// its calls, and the opening of an SXF file for writing through the exchange.
+// its calls, the opening of an SXF file for writing through the exchange, a one-line
+// drawing, attribute-set tags and a part placed twice.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <initializer_list>
@@ -11,6 +14,9 @@
 
 #include "cad/converters/sxf/attr/sxf_attr_tags.h"
 #include "cad/converters/sxfexchange/sxf_exchange.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/geom/sync_ui.h"
@@ -81,6 +87,30 @@ inline CQoSxfFigureTag AttributeSetTag(const char* id, const char* name, std::in
     }
     tag.Add(set);
     return tag;
+}
+
+// A part of the name whose members the writer puts into the arrange database, placed
+// once or twice at scale 2, at (1000, 0) and (3000, 0).
+template <class Members>
+void PlacePart(CQoFig& fig, const char* name, int times, Members members) {
+    CQoArrangeCtrl arrange(&fig);
+    const int arrangeNo = arrange.GetDtbNo();
+    ASSERT_NE(arrangeNo, 0);
+    _ArrangeExAttr definition{};
+    definition.Zoom = DPoint{1, 1};
+    const std::uint32_t defNo = arrange.WriteBegin(arrangeNo, 65535, name, 0, &definition, nullptr);
+    ASSERT_NE(defNo, 0u);
+    members(arrangeNo);
+    arrange.WriteEnd(arrangeNo);
+    const int standard = fig.GetDtbCtrl()->FindName("STANDARD DTB");
+    for (int i = 0; i < times; ++i) {
+        _ArrangeExAttr placed{};
+        placed.Pos = DPoint{1000.0 + 2000.0 * i, 0};
+        placed.Zoom = DPoint{2, 2};
+        placed.Link = defNo;
+        ASSERT_NE(arrange.WriteBegin(standard, 65535, name, 0, &placed, nullptr), 0u);
+        arrange.WriteEnd(standard);
+    }
 }
 
 struct SyncLog : CQoSyncUI {

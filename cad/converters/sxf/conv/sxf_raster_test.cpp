@@ -85,6 +85,24 @@ std::vector<Picture> Pictures(CQoFig& fig) {
     return walk.seen;
 }
 
+// Saved at the path by the converter and read back: the pictures of the drawing read.
+std::vector<Picture> SaveAndRead(CQoSfcConv& conv, CQoFig& fig, const std::string& path) {
+    CQoFig again;
+    if (conv.DoSave(path.c_str(), &fig, nullptr, nullptr) != 1 ||
+        qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr) != 1)
+        return {};
+    return Pictures(again);
+}
+
+// The tag stored on the standard database's record.
+void TagRecord(CQoFig& fig, std::uint32_t no, CQoSxfFigureTag& tag) {
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    CQoDtbRecord record;
+    ASSERT_GE(ctrl->Read(ctrl->FindName("STANDARD DTB"), no, &record), 0);
+    ASSERT_NE(tag.SetRecordSubExAttr(&record, nullptr), 0);
+    ASSERT_GE(ctrl->Update(record), 0);
+}
+
 int CountFiles(const std::string& folder) {
     int n = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++n;
@@ -162,6 +180,34 @@ TEST(Raster, AColourImageNeedsVersionThreeAndGoesOutAsJpegUnderAnAttributeName) 
     }
 }
 
+TEST(Raster, AtVersionTwoAColourPictureLeavesTheOnlyRasterPlaceToAOneBitOne) {
+    platform::files::TestFolder folder("savrel-raster-choice");
+    fs::create_directory(folder.path() + "/images");
+    const std::string photo = folder.path() + "/images/photo.bmp";
+    const std::string mono = folder.path() + "/images/mono.bmp";
+    ASSERT_TRUE(MakeImage(photo, 24));
+    ASSERT_TRUE(MakeImage(mono, 1));
+    CQoFig fig;
+    ASSERT_TRUE(LoadOneLine(folder.path(), fig));
+    Placement second;
+    second.x = 200;
+    const std::uint32_t colourNo = AddPicture(fig, photo, Placement{});
+    const std::uint32_t monoNo = AddPicture(fig, mono, second);
+    ASSERT_NE(colourNo, 0u);
+    ASSERT_NE(monoNo, 0u);
+
+    CQoSfcConv conv;
+    conv.m_nOutputVer = 0;
+    const std::string path = folder.path() + "/plan.sfc";
+    const std::vector<Picture> seen = SaveAndRead(conv, fig, path);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].name, "plansfc_" + std::to_string(monoNo) + ".TIF");
+    EXPECT_NEAR(seen[0].info.Pos.x, 200, 1e-9);
+    EXPECT_FALSE(fs::exists(folder.path() + "/plansfc_" + std::to_string(colourNo) + ".JPG"));
+    // The user's figure keeps both.
+    EXPECT_EQ(Pictures(fig).size(), 2u);
+}
+
 TEST(Raster, ATiffIsReferencedInTheFolderOrCopiedOnceAndAnExistingFileIsKept) {
     platform::files::TestFolder folder("savrel-raster-tiff");
     fs::create_directory(folder.path() + "/images");
@@ -212,18 +258,21 @@ TEST(Raster, TheFrameStartsAtTheCornerTheAnchorsGive) {
     at.hAnchor = 2;
     at.vAnchor = 1;
     ASSERT_NE(AddPicture(fig, tiff, at), 0u);
-    const std::string path = folder.path() + "/plan.sfc";
-    ASSERT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
-    CQoFig again;
-    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
-    const std::vector<Picture> seen = Pictures(again);
-    ASSERT_EQ(seen.size(), 1u);
-    // The frame (100, 75) (100, 125) (200, 125) (200, 75) reads back as its corner and sides.
-    EXPECT_NEAR(seen[0].info.Pos.x, 100, 1e-9);
-    EXPECT_NEAR(seen[0].info.Pos.y, 75, 1e-9);
-    EXPECT_NEAR(seen[0].info.Width, 100, 1e-9);
-    EXPECT_NEAR(seen[0].info.Height, 50, 1e-9);
-    EXPECT_NEAR(seen[0].info.Angle, 0, 1e-9);
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        CQoSfcConv& conv = mode == 1 ? SavrelSfcConverter() : SavrelP21Converter();
+        const std::vector<Picture> seen =
+            SaveAndRead(conv, fig, folder.path() + (mode == 1 ? "/plan.sfc" : "/plan.p21"));
+        ASSERT_EQ(seen.size(), 1u);
+        // The frame (100, 75) (100, 125) (200, 125) (200, 75) reads back as its corner and
+        // sides.
+        EXPECT_NEAR(seen[0].info.Pos.x, 100, 1e-9);
+        EXPECT_NEAR(seen[0].info.Pos.y, 75, 1e-9);
+        EXPECT_NEAR(seen[0].info.Width, 100, 1e-9);
+        EXPECT_NEAR(seen[0].info.Height, 50, 1e-9);
+        EXPECT_NEAR(seen[0].info.Angle, 0, 1e-9);
+        EXPECT_EQ(seen[0].name, "here.tif");
+    }
 }
 
 TEST(Raster, EmptyAttributeTagsByKind) {
@@ -312,11 +361,7 @@ TEST(Raster, AttributesOfAPictureGoOutWithItsImageName) {
     ASSERT_NE(no, 0u);
     // A figure tag of an attribute set naming an older image file and a label.
     CQoSxfFigureTag tag = AttributeSetTag("7", "写真", {{"画像", "", "", "old.tif"}, {"名称", "", "", "正面"}});
-    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
-    CQoDtbRecord picture;
-    ASSERT_GE(ctrl->Read(ctrl->FindName("STANDARD DTB"), no, &picture), 0);
-    ASSERT_NE(tag.SetRecordSubExAttr(&picture, nullptr), 0);
-    ASSERT_GE(ctrl->Update(picture), 0);
+    TagRecord(fig, no, tag);
 
     for (const int version : {1, 2}) {
         SCOPED_TRACE(version);
@@ -346,37 +391,13 @@ TEST(Raster, AttributesOfAPictureGoOutWithItsImageName) {
     }
 }
 
-// A part "BaseModule::Figure::<name>" whose members the writer puts into the arrange
-// database, placed twice at scale 2, at (1000, 0) and (3000, 0).
-template <class Members>
-void PlacePartTwice(CQoFig& fig, const char* name, Members members) {
-    CQoArrangeCtrl arrange(&fig);
-    const int arrangeNo = arrange.GetDtbNo();
-    ASSERT_NE(arrangeNo, 0);
-    _ArrangeExAttr definition{};
-    definition.Zoom = DPoint{1, 1};
-    const std::uint32_t defNo = arrange.WriteBegin(arrangeNo, 65535, name, 0, &definition, nullptr);
-    ASSERT_NE(defNo, 0u);
-    members(arrangeNo);
-    arrange.WriteEnd(arrangeNo);
-    const int standard = fig.GetDtbCtrl()->FindName("STANDARD DTB");
-    for (const double x : {1000.0, 3000.0}) {
-        _ArrangeExAttr placed{};
-        placed.Pos = DPoint{x, 0};
-        placed.Zoom = DPoint{2, 2};
-        placed.Link = defNo;
-        ASSERT_NE(arrange.WriteBegin(standard, 65535, name, 0, &placed, nullptr), 0u);
-        arrange.WriteEnd(standard);
-    }
-}
-
 TEST(Raster, APictureInsideAPartFollowsThePartsFirstPlacement) {
     platform::files::TestFolder folder("savrel-raster-part");
     const std::string tiff = folder.path() + "/scan.tif";
     ASSERT_TRUE(MakeImage(tiff, 1));
     CQoFig fig;
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
-    PlacePartTwice(fig, "BaseModule::Figure::tile", [&](int arrangeNo) {
+    PlacePart(fig, "BaseModule::Figure::tile", 2, [&](int arrangeNo) {
         CQoPicture pic;
         cad::image::testing::Place(pic, 10, 20, 100, 50);
         ASSERT_EQ(pic.Load(tiff.c_str(), 0, 0), 0);
@@ -384,11 +405,7 @@ TEST(Raster, APictureInsideAPartFollowsThePartsFirstPlacement) {
     });
     CQoSfcConv conv;
     conv.m_nOutputVer = 1;
-    const std::string path = folder.path() + "/plan.sfc";
-    ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
-    CQoFig again;
-    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
-    const std::vector<Picture> seen = Pictures(again);
+    const std::vector<Picture> seen = SaveAndRead(conv, fig, folder.path() + "/plan.sfc");
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_NEAR(seen[0].info.Pos.x, 1020, 1e-9);
     EXPECT_NEAR(seen[0].info.Pos.y, 40, 1e-9);
@@ -410,7 +427,7 @@ TEST(Raster, LineEndsInsideAPartAreSizedForItsPlacement) {
     CQoFig fig;
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
     const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("a")->GetNo());
-    PlacePartTwice(fig, "BaseModule::Figure::arrow", [&](int arrangeNo) {
+    PlacePart(fig, "BaseModule::Figure::arrow", 2, [&](int arrangeNo) {
         LinAttr tipped{0, 1, 0, 0, 0, 0};
         tipped.Tipe = 1;
         ASSERT_GT(fig.GetDtbCtrl()->Write(arrangeNo, layer, DtLine{{0, 0}, {100, 0}}, tipped), 0);
@@ -432,6 +449,33 @@ TEST(Raster, LineEndsInsideAPartAreSizedForItsPlacement) {
                                  reinterpret_cast<long>(&smallest));
     // Drawn at scale 2, the arrow in the part is half as long as the figure's size.
     EXPECT_NEAR(smallest, 100 - size.cx / 2, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Raster, ASecondPictureUnderTheSameGroupNameIsLeftOut) {
+    platform::files::TestFolder folder("savrel-raster-same");
+    const std::string tiff = folder.path() + "/scan.tif";
+    ASSERT_TRUE(MakeImage(tiff, 1));
+    CQoFig fig;
+    ASSERT_TRUE(LoadOneLine(folder.path(), fig));
+    for (const double x : {0.0, 500.0}) {
+        Placement at;
+        at.x = x;
+        const std::uint32_t no = AddPicture(fig, tiff, at);
+        ASSERT_NE(no, 0u);
+        CQoSxfFigureTag tag;
+        ASSERT_EQ(tag.SetAttributes("$$ATRU$$3$$画像$$画像$$scan.tif"), 1);
+        TagRecord(fig, no, tag);
+    }
+    CQoSfcConv conv;
+    conv.m_nOutputVer = 1;
+    conv.m_nWriteOption = 2;  // the ids as the records hold them
+    const std::vector<Picture> seen = SaveAndRead(conv, fig, folder.path() + "/plan.sfc");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NEAR(seen[0].info.Pos.x, 0, 1e-9);
 }
 
 }  // namespace

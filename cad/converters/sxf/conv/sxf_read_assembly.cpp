@@ -127,6 +127,16 @@ std::int32_t ReadSxfAssembly(QoSxfAssemblyInfo* assembly, void* context) {
 
 int CQoSfcConv::ReadAssembly(QoSxfAssemblyInfo* a, SxfReadContext* c) {
     CQoFig* fig = c->figure;
+    if (m_bMarkerFlag == 0) {
+        // The symbols SXF names without defining them, before anything can place them.
+        DefineMarkerSymbols(0, fig);
+        for (const char* name : {"sxf_hatch_style_7_symbol", "sxf_hatch_style_8_symbol"}) {
+            QoSxfFeatureRecord symbol{};
+            symbol.kind = kQoSxfSymbolDefined;
+            qoCopyString(symbol.symbolDefined.name, name, kQoSxfTextSize, 1);
+            DefineHatchSymbol(fig, &symbol);
+        }
+    }
     switch (a->kind) {
         case kQoSxfSheet:
             if (a->closing == 0) ReadSheet(fig, *a);

@@ -14,7 +14,6 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/geom/dt_polyline.h"
-#include "cad/kernel/search/qo_hatching.h"
 
 namespace {
 
@@ -117,7 +116,7 @@ int CQoSfcConv::BeginCurve(const QoSxfAssemblyInfo& curve, SxfReadContext* c) {
     std::uint32_t recNo = 0;
     if (c->figure->GetDtbCtrl()->WriteNodeBegin(workNo, 0xFFFF, name, curve.curveFlag == 0 ? 2u : 0u, &recNo) < 0)
         return 0;
-    m_mapCurveNodes[curve.id] = recNo;
+    m_mapCurveNodes[curve.id].push_back(recNo);
     c->lastMember.reset();
     return 5;
 }
@@ -235,80 +234,4 @@ std::int32_t ReadCurveMember(QoSxfFeatureRecord* feature, void* context) {
     if (feature == nullptr || c == nullptr) return 1;
     if (c->figure == nullptr || c->converter == nullptr) return 0;
     return c->converter->ReadCurve(feature, c);
-}
-
-bool CQoSfcConv::ReadHatching(const QoSxfFeatureRecord& f, SxfReadContext* c, CQoHatching* hatching) {
-    const std::int32_t* inner = nullptr;
-    int outer = 0, innerCount = 0, layerCode = 0;
-    _HatchParam param{};
-    switch (f.kind) {
-        case kQoSxfHatchFill:
-            outer = f.hatchFill.outerId;
-            innerCount = f.hatchFill.innerCount;
-            inner = f.hatchFill.innerIds;
-            layerCode = f.hatchFill.layer;
-            param.Type = CQoHatching::Fill;
-            param.Fill.Attr.ColorNo = static_cast<std::uint16_t>(f.hatchFill.color);
-            param.Fill.Type = 0;
-            break;
-        case kQoSxfHatchUser: {
-            const QoSxfHatchUserBody& h = f.hatchUser;
-            outer = h.outerId;
-            innerCount = h.innerCount;
-            inner = h.innerIds;
-            layerCode = h.layer;
-            param.Type = CQoHatching::Line2;
-            const int n = std::clamp(h.count, 0, kQoSxfHatchSets);
-            param.SxfLine.nLine = n;
-            param.SxfLine.Base = n > 0 ? DPoint{h.starts[0].x, h.starts[0].y} : DPoint{0, 0};
-            for (int i = 0; i < n; ++i) {
-                _HatchSxfAttr& line = param.SxfLine.Line[i];
-                line.Attr.Pen = static_cast<std::uint8_t>(CodeToIndex(h.lineWidths[i]));
-                line.Attr.ColorNo = static_cast<std::uint16_t>(h.colors[i]);
-                line.Attr.Style = static_cast<std::uint8_t>(GetLineStyleNo(h.lineTypes[i], c->figure->GetLineStyleCtrl()));
-                line.Pitch = h.spacings[i];
-                line.Angle = h.angles[i];
-                line.Offset = DPoint{h.starts[i].x - param.SxfLine.Base.x, h.starts[i].y - param.SxfLine.Base.y};
-            }
-            break;
-        }
-        case kQoSxfHatchDefined:
-            // Only the area control comes here: the kernel's area-control hatching.
-            if (std::strcmp(f.hatchDefined.name, "Area_control") != 0) return false;
-            outer = f.hatchDefined.outerId;
-            innerCount = f.hatchDefined.innerCount;
-            inner = f.hatchDefined.innerIds;
-            layerCode = f.hatchDefined.layer;
-            param.Type = CQoHatching::AreaControl;
-            break;
-        default:
-            // Tiles stand for patterns this library does not draw yet.
-            return false;
-    }
-    if (layerCode < 0 || static_cast<std::size_t>(layerCode) >= m_arrLayerMap.size()) return false;
-    param.Layer = m_arrLayerMap[static_cast<std::size_t>(layerCode)];
-    param.Option = 1;  // lengths as read
-    if (hatching->SetParam(&param) == 0) return false;
-
-    const int workNo = m_strTmpDtbName.IsEmpty() ? -1 : c->figure->GetDtbCtrl()->FindName(m_strTmpDtbName);
-    if (workNo < 0) return false;
-    CQoDtbCtrl* ctrl = c->figure->GetDtbCtrl();
-    auto addLoop = [&](int id) {
-        const auto it = m_mapCurveNodes.find(id);
-        if (it == m_mapCurveNodes.end()) return;
-        CQoDtbRecord node;
-        if (ctrl->Read(workNo, it->second, &node) < 0) return;
-        long steps = ctrl->GetRecordCount(workNo);
-        int added = 0;
-        for (std::uint32_t n = node.GetLinkChild(); n != 0 && steps-- > 0;) {
-            CQoDtbRecord member;
-            if (ctrl->Read(workNo, n, &member) < 0) break;
-            if (member.IsNodeType() == 0) added += hatching->AddLoop(&member) > 0 ? 1 : 0;
-            n = member.GetLinkNext();
-        }
-        if (added > 0) hatching->AddLoop(static_cast<const DtElement*>(nullptr), 0, -1, -1);
-    };
-    addLoop(outer);
-    for (int i = 0; i < innerCount && inner != nullptr; ++i) addLoop(inner[i]);
-    return true;
 }

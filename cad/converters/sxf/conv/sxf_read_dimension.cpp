@@ -1,4 +1,5 @@
-// The readers of SXF linear, radius and diameter dimensions, labels and balloons: each
+// The readers of SXF linear, angular, arc-length, radius and diameter dimensions, labels and
+// balloons: each
 // feature becomes one kernel dimension whose parts are then given the exact SXF geometry
 // and arrows, every part record marked with its class bits and the node with the
 // feature's SXF values, so that a save puts those values back while nothing is edited.
@@ -15,7 +16,12 @@
 #include "cad/converters/sxf/procs/sxf_strings.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
+#include "cad/kernel/calc/angles.h"
+#include "cad/kernel/dimension/qo_dim_alserial.h"
+#include "cad/kernel/dimension/qo_dim_arc.h"
+#include "cad/kernel/dimension/qo_dim_aserial.h"
 #include "cad/kernel/dimension/qo_dim_balloon.h"
+#include "cad/kernel/dimension/qo_dim_ext_line.h"
 #include "cad/kernel/dimension/qo_dim_diameter.h"
 #include "cad/kernel/dimension/qo_dim_leader.h"
 #include "cad/kernel/dimension/qo_dim_radius.h"
@@ -48,6 +54,17 @@ SxfDimArrow ArrowOf(const QoSxfArrow& a) {
 SxfDimExtLine ExtOf(const QoSxfExtensionLine& e) {
     return SxfDimExtLine{static_cast<std::uint32_t>(e.flag), {e.referenceX, e.referenceY}, {e.startX, e.startY},
                          {e.endX, e.endY}};
+}
+
+// The extension lines, arrows and text flag of a linear, angular or arc-length feature into
+// its node block.
+template <class Body, class Block>
+void TakeSides(const Body& b, Block* node) {
+    node->ext1 = ExtOf(b.extension1);
+    node->ext2 = ExtOf(b.extension2);
+    node->arrow1 = ArrowOf(b.arrow1);
+    node->arrow2 = ArrowOf(b.arrow2);
+    node->text = static_cast<std::uint32_t>(b.text.flag);
 }
 
 void StoreTipBlock(CQoDtbRecord* rec, std::uint32_t flags, int startCode, double startSize, int endCode,
@@ -200,11 +217,11 @@ void ApplyTipBlock(const CQoDtbRecord& source, CQoDimEntity* part, std::uint32_t
     tip->SetTipArrowAttr(a);
 }
 
-// A line part takes the source record's layer, line attribute and geometry; without a
-// source it is hidden (extension lines) or dropped.
-bool TakeLine(const CQoDtbRecord& source, CQoDimEntity* part, bool hide) {
+// A line (or arc) part takes the source record's layer, line attribute and geometry;
+// without a source of that kind it is hidden (extension lines) or dropped.
+bool TakeGeometry(const CQoDtbRecord& source, CQoDimEntity* part, bool hide, int kind = kEtypeLine) {
     CQoDtbRecord* rec = part->GetDtbRecord();
-    if (source.GetEtype() != kEtypeLine || rec == nullptr) {
+    if (source.GetEtype() != kind || rec == nullptr) {
         if (hide)
             part->SetInvisible(1);
         else
@@ -215,10 +232,20 @@ bool TakeLine(const CQoDtbRecord& source, CQoDimEntity* part, bool hide) {
     LinAttr attr{};
     source.GetLineAttr(&attr);
     rec->SetLineAttr(&attr);
-    DtLine l{};
-    source.GetDtLine(&l);
-    rec->SetDtLine(&l);
+    if (kind == kEtypeArc) {
+        DtArc a{};
+        source.GetDtArc(&a);
+        rec->SetDtArc(&a);
+    } else {
+        DtLine l{};
+        source.GetDtLine(&l);
+        rec->SetDtLine(&l);
+    }
     return true;
+}
+
+bool TakeLine(const CQoDtbRecord& source, CQoDimEntity* part, bool hide) {
+    return TakeGeometry(source, part, hide);
 }
 
 // The text part takes the SXF text's base point, character attributes and string.
@@ -269,14 +296,15 @@ void WalkParts(CQoDimension* dim, std::initializer_list<unsigned long> order, Fn
     }
 }
 
-// The node block as the dimension's mark and the dimension written; a build that failed
-// is reported.
+// The node block as the dimension's mark and the dimension written.
 template <class Sub, class Block>
 void WriteMarked(CQoDimension* dim, const Block& block, CQoDtbCtrl* ctrl, int dtbNo, const DimSources& s) {
     if (CQoDtbRecord* node = dim->GetDtbRecord(); node != nullptr) SxfDimSub<Sub>().SetSubEntity(node, &block);
     dim->Write(ctrl, dtbNo, static_cast<int>(s.main.GetLayNo()));
 }
 
+// A dimension the kernel could not build is not written; the log says so, since the
+// reader's answer is not looked at.
 void ReportBuildFailure(SxfReadContext* context, const QoSxfFeatureRecord& feature) {
     if (context->sync == nullptr) return;
     char line[160];
@@ -321,6 +349,8 @@ int CQoSfcConv::ReadDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* f
         case kQoSxfDimDiameter: return ReadDiameterDimension(ctrl, dtbNo, feature, callback, context);
         case kQoSxfLabel: return ReadLabel(ctrl, dtbNo, feature, callback, context);
         case kQoSxfBalloon: return ReadBalloon(ctrl, dtbNo, feature, callback, context);
+        case kQoSxfDimAngular: return ReadAngularDimension(ctrl, dtbNo, feature, callback, context);
+        case kQoSxfDimCurve: return ReadCurveDimension(ctrl, dtbNo, feature, callback, context);
         default: return 0;
     }
 }
@@ -335,11 +365,7 @@ int CQoSfcConv::ReadLinearDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRec
     node.version = kSxfDimVersion;
     node.start = {b.startX, b.startY};
     node.end = {b.endX, b.endY};
-    node.ext1 = ExtOf(b.extension1);
-    node.ext2 = ExtOf(b.extension2);
-    node.arrow1 = ArrowOf(b.arrow1);
-    node.arrow2 = ArrowOf(b.arrow2);
-    node.text = static_cast<std::uint32_t>(b.text.flag);
+    TakeSides(b, &node);
 
     DimSources s(context->figure);
     if (!SetupMain(*this, b, &s)) return 0;
@@ -468,7 +494,7 @@ int CQoSfcConv::ReadLinearDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRec
     dim.AddElem(measured[1]);
     if (dim.MakeDimension(place, angle, extAngle, firstHalf != nullptr ? 1 : 0, nullptr) == 0) {
         ReportBuildFailure(context, *feature);
-        return 1;
+        return 0;
     }
     int position = -1;
     if (s.text.GetEtype() == kEtypeChar) {
@@ -557,7 +583,7 @@ int CQoSfcConv::ReadRadiusDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRec
     const DPoint place{(placeLine.Start.x + placeLine.End.x) / 2, (placeLine.Start.y + placeLine.End.y) / 2};
     if (dim.MakeDimension(place, nullptr, nullptr) == 0) {
         ReportBuildFailure(context, *feature);
-        return 1;
+        return 0;
     }
     WalkParts(&dim, {0x1, 0x10, 0x2}, [&](unsigned long bit, unsigned long, CQoDimEntity* part) {
         if (bit == 0x1) {
@@ -619,7 +645,7 @@ int CQoSfcConv::ReadDiameterDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureR
     const DPoint place{(placeLine.Start.x + placeLine.End.x) / 2, (placeLine.Start.y + placeLine.End.y) / 2};
     if (dim.MakeDimension(place, nullptr, nullptr) == 0) {
         ReportBuildFailure(context, *feature);
-        return 1;
+        return 0;
     }
     WalkParts(&dim, {0x1, 0x10, 0x8, 0x2}, [&](unsigned long bit, unsigned long, CQoDimEntity* part) {
         if (bit == 0x1) {
@@ -705,7 +731,7 @@ int CQoSfcConv::ReadLabel(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* featu
     CDtPolyLine shape(leader);
     if (dim.MakeDimension(shape, end, LeaderText(s, b.text.flag), nullptr) == 0) {
         ReportBuildFailure(context, *feature);
-        return 1;
+        return 0;
     }
     CDtPolyLine whole(leader);
     whole.AddPoint(&end);
@@ -753,7 +779,7 @@ int CQoSfcConv::ReadBalloon(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* fea
     CDtPolyLine shape(leader);
     if (dim.MakeDimension(shape, LeaderText(s, b.text.flag), nullptr) == 0) {
         ReportBuildFailure(context, *feature);
-        return 1;
+        return 0;
     }
     WalkParts(&dim, {0x10, 0x2}, [&](unsigned long bit, unsigned long, CQoDimEntity* part) {
         if (bit == 0x10) {
@@ -766,4 +792,357 @@ int CQoSfcConv::ReadBalloon(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* fea
     });
     WriteMarked<CQoSxfDimBalloonSubProc>(&dim, node, ctrl, dtbNo, s);
     return 1;
+}
+
+// ---- angular and arc-length ------------------------------------------------------------------
+
+namespace {
+
+// The crossing of an arc's circle with the infinite line of an extension line: the first,
+// or the second when only the second lies on both pieces.
+bool ArcCross(const CDtArc& arc, const SxfDimExtLine& e, DPoint* out) {
+    const DtLine l{e.start, e.end};
+    DPoint pts[2]{};
+    int onBoth[2] = {0, 0};
+    const int n = arc.GetCrossPoint(&l, pts, onBoth);
+    if (n <= 0) return false;
+    *out = (n >= 2 && onBoth[0] == 0 && onBoth[1] != 0) ? pts[1] : pts[0];
+    return true;
+}
+
+double AngleOf(const DPoint& c, const DPoint& p) {
+    return atan2d(p.y - c.y, p.x - c.x);
+}
+
+// What the angular and arc-length readers share up to the kernel dimension.
+struct ArcDimension {
+    SxfDimAngularParam node;
+    CDtArc cur, feat, half[2];
+    bool crossFound[2] = {false, false};
+    DPoint cross[2]{};
+};
+
+}  // namespace
+
+int CQoSfcConv::ReadArcDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, SxfReadContext* context,
+                                 int curve) {
+    if (!Usable(feature, context)) return 0;
+    QoSxfDimAngularBody& b = feature->dimAngular;
+    ArcDimension a;
+    SxfDimAngularParam& node = a.node;
+    node.version = kSxfDimVersion;
+    node.centre = {b.centerX, b.centerY};
+    node.radius = b.radius;
+    node.startAngle = b.startAngle;
+    node.endAngle = b.endAngle;
+    TakeSides(b, &node);
+
+    DimSources s(context->figure);
+    if (!SetupMain(*this, b, &s)) return 0;
+    double a0 = b.startAngle, a1 = b.endAngle;
+    qoCalAngleCorrect(0, 360, b.radius, &a0);
+    qoCalAngleCorrect(0, 360, b.radius, &a1);
+    a.cur = CDtArc(&node.centre, b.radius, a0, a1, 0, 0);
+    a.feat = a.cur;
+    ErrorDistGuard tolerance;
+    qoCalErrDistSet(std::max(tolerance.Saved(), 0.00001));
+    DPoint S{}, E{};
+    a.feat.GetTipPoint(&S, &E);
+    const SxfDimArrow* arrows[2] = {&node.arrow1, &node.arrow2};
+    DPoint A[2] = {S, E};
+    bool arrowOn[2] = {false, false};
+    for (int k = 0; k < 2; ++k) {
+        const SxfDimArrow& arrow = *arrows[k];
+        if (arrow.direction == 0) continue;
+        arrowOn[k] = true;
+        const int shape = MapLineKind(static_cast<int>(arrow.mark));
+        (k == 0 ? s.tips : s.tipe) = shape;
+        (k == 0 ? s.info.LineAttr.Tips : s.info.LineAttr.Tipe) = static_cast<std::uint8_t>(shape);
+        double dist = 0;
+        a.feat.Perln(&arrow.position, &A[k], &dist);
+        if (CDtPoint(A[k]) == (k == 0 ? S : E)) continue;
+        CDtArc half = a.cur;
+        if (k == 0) {
+            half.SetTipPoint(nullptr, &A[k]);
+            a.cur.SetTipPoint(&A[k], nullptr);
+        } else {
+            half.SetTipPoint(&A[k], nullptr);
+            a.cur.SetTipPoint(nullptr, &A[k]);
+        }
+        // A half arc is kept only while it is shorter than the feature's arc.
+        const double rest = a.feat.GetLength() - half.GetLength();
+        if (ZERO(rest) || rest < 0) continue;
+        a.half[k] = half;
+        if (arrow.mark == 2 || arrow.mark == 3) {
+            s.halfTip[k] = shape;
+        } else if (arrow.direction == 2) {
+            s.halfTip[k] = shape;
+            (k == 0 ? s.tips : s.tipe) = 0;
+        }
+    }
+    qoCalErrDistSet(std::max(tolerance.Saved(), 0.001));
+
+    // SXF puts extension line 1 at the arc's start; a feature may give them the other way.
+    {
+        const bool has1 = node.ext1.present == 1, has2 = node.ext2.present == 1;
+        a.crossFound[0] = has1 && ArcCross(a.feat, node.ext1, &a.cross[0]);
+        a.crossFound[1] = has2 && ArcCross(a.feat, node.ext2, &a.cross[1]);
+        auto matches = [&](const DPoint& x, int side) {
+            return ArePointsEqual(x, side == 0 ? S : E, 2) != 0 ||
+                   (arrowOn[side] && ArePointsEqual(x, A[side], 2) != 0);
+        };
+        double cs = 0, ce = 0;
+        a.cur.GetAngleCCW(&cs, &ce);
+        auto fromStart = [&](const DPoint& x) { return std::fabs(qoCaAngleSub(cs, AngleOf(node.centre, x))); };
+        auto fromEnd = [&](const DPoint& x) { return std::fabs(qoCaAngleSub(ce, AngleOf(node.centre, x))); };
+        auto halfHolds = [&](int side, const DPoint& x) {
+            const CDtArc& h = a.half[side];
+            return h.GetLength() > 0 && h.IsCircle(1) == 0 && h.IsBetweenAngle(AngleOf(node.centre, x)) != 0;
+        };
+        bool swap = false;
+        // The rule for one extension line of side k (its crossing x), when the other is absent.
+        auto single = [&](int k, const DPoint& x) {
+            const int other = 1 - k;
+            if (matches(x, k)) return false;
+            if (matches(x, other)) return true;
+            const double dS = fromStart(x), dE = fromEnd(x);
+            const bool nearerOther = k == 0 ? dE < dS : dS < dE;
+            if (arrowOn[0] && arrowOn[1]) return !ZERO(dS - dE) && nearerOther;
+            if (a.cur.IsBetweenAngle(AngleOf(node.centre, x)) != 0) return arrowOn[k];
+            if (arrowOn[k] && halfHolds(k, x)) return false;
+            if (arrowOn[other] && !arrowOn[k] && halfHolds(other, x)) return true;
+            if (!arrowOn[0] && !arrowOn[1]) return false;
+            return !ZERO(dS - dE) && nearerOther;
+        };
+        if (has1 && has2) {
+            if (a.crossFound[0]) swap = !matches(a.cross[0], 0) && matches(a.cross[0], 1);
+        } else if (has1 && a.crossFound[0]) {
+            swap = single(0, a.cross[0]);
+        } else if (has2 && a.crossFound[1]) {
+            swap = single(1, a.cross[1]);
+        }
+        if (swap) {
+            std::swap(b.extension1, b.extension2);
+            std::swap(node.ext1, node.ext2);
+            std::swap(a.cross[0], a.cross[1]);
+            std::swap(a.crossFound[0], a.crossFound[1]);
+        }
+    }
+    // An extension line on a side without arrow ends the dimension arc there.
+    const SxfDimExtLine* ext[2] = {&node.ext1, &node.ext2};
+    for (int k = 0; k < 2; ++k) {
+        if (ext[k]->present != 1 || arrowOn[k] || !(Length(ext[k]->start, ext[k]->end) > 0)) continue;
+        DPoint x{};
+        if (!ArcCross(a.cur, *ext[k], &x)) continue;
+        DPoint cs{}, ce{};
+        a.cur.GetTipPoint(&cs, &ce);
+        const DPoint& at = k == 0 ? cs : ce;
+        if (std::fabs(at.x - x.x) < 0.00001 && std::fabs(at.y - x.y) < 0.00001) continue;
+        CDtArc half = a.cur;
+        if (k == 0) {
+            half.SetTipPoint(nullptr, &x);
+            a.cur.SetTipPoint(&x, nullptr);
+        } else {
+            half.SetTipPoint(&x, nullptr);
+            a.cur.SetTipPoint(nullptr, &x);
+        }
+        a.half[k] = half;
+        s.halfTip[k] = 0;
+    }
+    tolerance.Restore();
+
+    s.main.SetDtArc(&a.cur);
+    s.main.SetTip(s.tips, s.tipe);
+    StoreTipBlock(&s.main, kSxfRoleDimLine, static_cast<int>(node.arrow1.direction),
+                  s.tips != 0 ? node.arrow1.size : 0.0, static_cast<int>(node.arrow2.direction),
+                  s.tipe != 0 ? node.arrow2.size : 0.0);
+    CQoDtbRecord* halves[2] = {&s.half1, &s.half2};
+    for (int k = 0; k < 2; ++k) {
+        const CDtArc& h = a.half[k];
+        if (!(h.GetLength() > 0) || h.IsCircle(1) != 0) continue;
+        halves[k]->SetDtArc(&h);
+        CopyLineAttrs(s.main, halves[k]);
+        const int tip = s.halfTip[k];
+        // The first half arc carries its tip at its end, the second at its start.
+        halves[k]->SetTip(k == 0 ? 0 : tip, k == 0 ? tip : 0);
+        const double size = arrows[k]->size;
+        if (k == 0)
+            StoreTipBlock(halves[k], kSxfRoleHalfLine | kSxfRoleFirstSide, 0, 0.0, tip != 0 ? 1 : 0, tip != 0 ? size : 0.0);
+        else
+            StoreTipBlock(halves[k], kSxfRoleHalfLine | kSxfRoleSecondSide, tip != 0 ? 1 : 0, tip != 0 ? size : 0.0, 0, 0.0);
+    }
+    CQoDtbRecord* exts[2] = {&s.ext1, &s.ext2};
+    const std::uint32_t sides[2] = {kSxfRoleFirstSide, kSxfRoleSecondSide};
+    for (int k = 0; k < 2; ++k) {
+        if (ext[k]->present != 1) continue;
+        const DtLine l{ext[k]->start, ext[k]->end};
+        exts[k]->SetDtLine(&l);
+        CopyLineAttrs(s.main, exts[k]);
+        StoreTipBlock(exts[k], kSxfRoleExtLine | sides[k], 0, 0.0, 0, 0.0);
+    }
+    ReadDimText(*this, *feature, b, &s);
+    s.info.Attr |= DIMINFO_GAPFROMHEIGHT;
+    if (curve != 0) s.info.Attr |= DIMINFO_NOARCSYMBOL;
+    if (const int k = ext[0]->present == 1 ? 0 : ext[1]->present == 1 ? 1 : -1; k >= 0) {
+        s.info.ELOffset = Length(ext[k]->reference, ext[k]->start);
+        DPoint x{};
+        if (ArcCross(a.cur, *ext[k], &x)) s.info.ELExtension = Length(x, ext[k]->end);
+    }
+    const CQoDtbRecord* firstHalf =
+        s.half1.GetEtype() == kEtypeArc ? &s.half1 : s.half2.GetEtype() == kEtypeArc ? &s.half2 : nullptr;
+    const DPoint middle = a.cur.GetMiddlePoint();
+    int position = -1;
+    auto walk = [&](CQoDimension* single, const DimArcAttr* measured) {
+        WalkParts(single, {0x1, 0x4, 0x8, 0x2}, [&](unsigned long bit, unsigned long bits, CQoDimEntity* part) {
+            const int side = (bits & kSxfRoleSecondSide) != 0 ? 1 : 0;
+            auto takeArc = [&](const CQoDtbRecord& src) { return TakeGeometry(src, part, false, kEtypeArc); };
+            switch (bit) {
+                case 0x1:
+                    if (takeArc(s.main)) {
+                        const std::uint32_t clear = (s.half1.GetEtype() == kEtypeArc && position == 0) ||
+                                                            (s.half2.GetEtype() == kEtypeArc && position == 6)
+                                                        ? 0x400000
+                                                        : 0;
+                        ApplyTipBlock(s.main, part, 0, clear, s.half1.GetEtype() == kEtypeArc,
+                                      s.half2.GetEtype() == kEtypeArc);
+                    }
+                    break;
+                case 0x4: {
+                    if (exts[side]->GetEtype() != kEtypeLine) {
+                        part->SetInvisible(1);
+                        break;
+                    }
+                    if (auto* el = dynamic_cast<CQoDimExtLine*>(part); el != nullptr) {
+                        DimExtLineAttr attr{};
+                        if (el->GetExtLineAttr(&attr) != 0) {
+                            DPoint base = attr.Base.Line.Start;
+                            const double r = Length(node.centre, ext[side]->reference);
+                            const DPoint target1 = measured != nullptr ? measured->Target1.Line.Start : base;
+                            const DPoint target2 = measured != nullptr ? measured->Target2.Line.Start : base;
+                            const DPoint through = side == 0 ? target1 : target2;
+                            if (ZERO(r)) {
+                                if (measured != nullptr) {
+                                    const double d = Length(node.centre, base);
+                                    const double f = d > 0 ? 0.00001 / d : 0;
+                                    base = {node.centre.x + (base.x - node.centre.x) * f,
+                                            node.centre.y + (base.y - node.centre.y) * f};
+                                }
+                            } else {
+                                const double d = Length(node.centre, through);
+                                if (d > 0) {
+                                    base = {node.centre.x + (through.x - node.centre.x) * r / d,
+                                            node.centre.y + (through.y - node.centre.y) * r / d};
+                                }
+                            }
+                            attr.Base.Line.Start = base;
+                            el->SetExtLineAttr(attr);
+                        }
+                    }
+                    TakeLine(*exts[side], part, true);
+                    break;
+                }
+                case 0x8:
+                    if (takeArc(*halves[side]))
+                        ApplyTipBlock(*halves[side], part,
+                                      (side == 0 && position == 0) || (side == 1 && position == 6) ? 0x400000 : 0, 0, 0,
+                                      0);
+                    break;
+                default:
+                    TakeText(s.text, part, false);
+                    break;
+            }
+        });
+    };
+    auto textPosition = [&](auto& dim) {
+        if (s.text.GetEtype() != kEtypeChar) return;
+        DPoint base{};
+        ChrInfo info{};
+        int style = 0;
+        s.text.GetDtChar(&base, &info, &style);
+        dim.CheckPointPosition(base, &position);
+    };
+    if (curve == 0) {
+        DPoint measured[2] = {S, E};
+        for (int k = 0; k < 2; ++k) {
+            if (arrowOn[k])
+                measured[k] = A[k];
+            else if (a.crossFound[k])
+                measured[k] = a.cross[k];
+        }
+        CQoDimASerial dim(s.fig);
+        dim.SetDimInfo(&s.info);
+        if (firstHalf != nullptr) {
+            DtArc h{};
+            firstHalf->GetDtArc(&h);
+            s.info.DLExtension = CDtArc(h).GetLength();
+            dim.SetDimInfo(&s.info);
+        }
+        // A full turn ends a hair short of its start.
+        const double d = a0 <= a1 ? std::fabs(a0 - a1) : std::fabs(a0 - a1 + 360);
+        bool fullTurn = false;
+        double fa = 0, fb = 0;
+        if (!(d < 0.00001) && std::fabs(360 - d) < 0.00001 &&
+            (std::fabs(measured[0].x - measured[1].x) < 0.00001 || std::fabs(measured[0].y - measured[1].y) < 0.00001)) {
+            fullTurn = true;
+            fa = AngleOf(node.centre, measured[0]);
+            fb = fa > 0.000000001 ? fa - 0.000000001 : fa + 359.999999999;
+            const double r = Length(node.centre, measured[1]);
+            measured[1] = {node.centre.x + r * std::cos(fb * M_PI / 180), node.centre.y + r * std::sin(fb * M_PI / 180)};
+        }
+        qoCalErrDistSet(0.0000000001);
+        dim.SetPointCenter(node.centre);
+        dim.AddElem(measured[0]);
+        dim.AddElem(measured[1]);
+        if (dim.MakeDimension(middle, firstHalf != nullptr ? 1 : 0, nullptr) == 0) {
+            ReportBuildFailure(context, *feature);
+            return 0;
+        }
+        textPosition(dim);
+        CQoDimension* single = dim.FindDimension(0);
+        DimArcAttr measuredAttr{};
+        const bool haveAttr = single != nullptr && dynamic_cast<CQoDimArc*>(single) != nullptr &&
+                              static_cast<CQoDimArc*>(single)->GetDimArcAttr(&measuredAttr) != 0;
+        if (single == nullptr) single = &dim;
+        if (CQoDtbRecord* rec = single->GetDtbRecord(); rec != nullptr)
+            SxfDimSub<CQoSxfDimEntitySubProc>().SetSubEntity(rec, static_cast<std::int32_t>(single->GetDimAttr()));
+        if (fullTurn) {
+            a.cur.As = fa;
+            a.cur.Ae = fb;
+            s.main.SetDtArc(&a.cur);
+        }
+        walk(single, haveAttr ? &measuredAttr : nullptr);
+        WriteMarked<CQoSxfDimAngularSubProc>(&dim, node, ctrl, dtbNo, s);
+        return 1;
+    }
+    CQoDimALSerial dim(s.fig);
+    dim.SetDimInfo(&s.info);
+    if (firstHalf != nullptr) {
+        DtArc h{};
+        firstHalf->GetDtArc(&h);
+        s.info.DLExtension = CDtArc(h).GetLength();
+        dim.SetDimInfo(&s.info);
+    }
+    dim.SetOrgArc(a.cur);
+    if (dim.MakeDimension(2, middle, firstHalf != nullptr ? 1 : 0, nullptr) == 0) {
+        ReportBuildFailure(context, *feature);
+        return 0;
+    }
+    textPosition(dim);
+    CQoDimension* single = dim.FindDimension(0);
+    if (single == nullptr) single = &dim;
+    if (CQoDtbRecord* rec = single->GetDtbRecord(); rec != nullptr)
+        SxfDimSub<CQoSxfDimEntitySubProc>().SetSubEntity(rec, static_cast<std::int32_t>(single->GetDimAttr()));
+    walk(single, nullptr);
+    WriteMarked<CQoSxfDimCurveSubProc>(&dim, node, ctrl, dtbNo, s);
+    return 1;
+}
+
+int CQoSfcConv::ReadAngularDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback,
+                                     SxfReadContext* context) {
+    return ReadArcDimension(ctrl, dtbNo, feature, context, 0);
+}
+
+int CQoSfcConv::ReadCurveDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback,
+                                   SxfReadContext* context) {
+    return ReadArcDimension(ctrl, dtbNo, feature, context, 1);
 }

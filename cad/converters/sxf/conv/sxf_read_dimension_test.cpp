@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(SxfDimensionRead, EachFeatureBecomesAMarkedKernelDimension) {
-    ASSERT_EQ(seen.dims.size(), 7u);
+    ASSERT_EQ(seen.dims.size(), 10u);
     // The node blocks are the features' own values.
     SxfDimLinearParam outside;
     ASSERT_EQ(SxfDimSub<CQoSxfDimLinearSubProc>().GetSubExAttr(&seen.dims[0].node, &outside), 1);
@@ -99,33 +99,60 @@ TEST_F(SxfDimensionRead, EachFeatureBecomesAMarkedKernelDimension) {
     EXPECT_EQ(LineOf(PartOf(seen.dims[2], 0x100004)).Start.x, 0);
 }
 
+TEST_F(SxfDimensionRead, AnglesKeepTheirArcsAndAFullTurnEndsJustShort) {
+    ASSERT_EQ(seen.dims.size(), 10u);
+    SxfDimAngularParam angle;
+    ASSERT_EQ(SxfDimSub<CQoSxfDimAngularSubProc>().GetSubExAttr(&seen.dims[3].node, &angle), 1);
+    EXPECT_EQ(angle.endAngle, 90);
+    EXPECT_EQ(angle.ext1.reference.x, 2);
+    const CQoDtbRecord* arc = PartOf(seen.dims[3], 0x1);
+    ASSERT_NE(arc, nullptr);
+    DtArc a{};
+    arc->GetDtArc(&a);
+    EXPECT_NEAR(a.R, 10, 1e-9);
+    EXPECT_NEAR(a.As, 0, 1e-9);
+    EXPECT_NEAR(a.Ae, 90, 1e-9);
+
+    // From 0 to 360 with both arrows on one point: the arc ends 1e-9 degrees short.
+    const CQoDtbRecord* turn = PartOf(seen.dims[4], 0x1);
+    ASSERT_NE(turn, nullptr);
+    turn->GetDtArc(&a);
+    EXPECT_NEAR(a.As, 0, 1e-12);
+    EXPECT_NEAR(a.Ae, 360 - 1e-9, 1e-7);
+
+    SxfDimAngularParam length;
+    ASSERT_EQ(SxfDimSub<CQoSxfDimCurveSubProc>().GetSubExAttr(&seen.dims[5].node, &length), 1);
+    EXPECT_EQ(length.centre.x, 80);
+    EXPECT_EQ(SxfDimSub<CQoSxfDimAngularSubProc>().GetSubExAttr(&seen.dims[5].node, &length), 0);
+}
+
 TEST_F(SxfDimensionRead, RadiusDiameterLabelAndBalloonKeepTheirValues) {
-    ASSERT_EQ(seen.dims.size(), 7u);
+    ASSERT_EQ(seen.dims.size(), 10u);
     SxfDimRadiusParam radius;
-    ASSERT_EQ(SxfDimSub<CQoSxfDimRadiusSubProc>().GetSubExAttr(&seen.dims[3].node, &radius), 1);
+    ASSERT_EQ(SxfDimSub<CQoSxfDimRadiusSubProc>().GetSubExAttr(&seen.dims[6].node, &radius), 1);
     EXPECT_EQ(radius.arrow.position.x, 60);
-    EXPECT_EQ(LineOf(PartOf(seen.dims[3], 0x1)).End.x, 60);
+    EXPECT_EQ(LineOf(PartOf(seen.dims[6], 0x1)).End.x, 60);
     SxfDimDiameterParam diameter;
-    ASSERT_EQ(SxfDimSub<CQoSxfDimDiameterSubProc>().GetSubExAttr(&seen.dims[4].node, &diameter), 1);
+    ASSERT_EQ(SxfDimSub<CQoSxfDimDiameterSubProc>().GetSubExAttr(&seen.dims[7].node, &diameter), 1);
     EXPECT_EQ(diameter.end.x, 70);
 
     // A label of two vertices: the block holds both, the leader part both as well.
     SxfDimLabelParam label;
     std::uint32_t size = 0;
-    const void* stored = seen.dims[5].node.GetSubExAttr("CQoSxfDimLabelSubProc", &size);
+    const void* stored = seen.dims[8].node.GetSubExAttr("CQoSxfDimLabelSubProc", &size);
     ASSERT_EQ(SxfReadDimBlock(stored, size, &label), 1);
     EXPECT_EQ(label.count, 2u);
     EXPECT_EQ(label.second.x, 90);
-    const CQoDtbRecord* leader = PartOf(seen.dims[5], 0x10);
+    const CQoDtbRecord* leader = PartOf(seen.dims[8], 0x10);
     ASSERT_NE(leader, nullptr);
     EXPECT_EQ(leader->GetPolyLineCount(), 2);
 
     SxfDimBalloonParam balloon;
-    ASSERT_EQ(SxfDimSub<CQoSxfDimBalloonSubProc>().GetSubExAttr(&seen.dims[6].node, &balloon), 1);
+    ASSERT_EQ(SxfDimSub<CQoSxfDimBalloonSubProc>().GetSubExAttr(&seen.dims[9].node, &balloon), 1);
     EXPECT_EQ(balloon.centre.x, 93);
     EXPECT_EQ(balloon.radius, 5);
     EXPECT_EQ(balloon.last.x, 90);
-    const CQoDtbRecord* ballLeader = PartOf(seen.dims[6], 0x10);
+    const CQoDtbRecord* ballLeader = PartOf(seen.dims[9], 0x10);
     ASSERT_NE(ballLeader, nullptr);
     EXPECT_EQ(ballLeader->GetTipe(), 5);
 }
@@ -163,10 +190,15 @@ TEST(SxfDimensionRoundTrip, ReadWriteReadKeepsTheFeatureValues) {
     const std::string first = folder.path() + "/dims.sfc", second = folder.path() + "/again.sfc";
     ASSERT_TRUE(cad::sxfexchange::testing::WriteFixture(first, 1, cad::sxfexchange::testing::WriteDimensions));
     qoCalErrDistSet(1e-7);
+    // Version 3.1, which has arc lengths of their own.
+    const int version = SavrelSfcConverter().m_nOutputVer;
+    SavrelSfcConverter().m_nOutputVer = 2;
     CQoFig fig;
     const auto before = Blocks(first, &fig);
-    ASSERT_EQ(before.size(), 7u);
-    ASSERT_EQ(SavrelSfcConverter().DoSave(second.c_str(), &fig, nullptr, nullptr), 1);
+    ASSERT_EQ(before.size(), 10u);
+    const int saved = SavrelSfcConverter().DoSave(second.c_str(), &fig, nullptr, nullptr);
+    SavrelSfcConverter().m_nOutputVer = version;
+    ASSERT_EQ(saved, 1);
     EXPECT_EQ(qoCalErrDistGet(), 1e-7);
     CQoFig again;
     const auto after = Blocks(second, &again);

@@ -6,8 +6,6 @@
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/conv/sxf_feature_record.h"
 #include "cad/converters/sxf/conv/sxf_text_proc.h"
-#include "cad/converters/sxf/procs/sxf_marker.h"
-#include "cad/converters/sxf/procs/sxf_undef_symbol.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/extra_data.h"
@@ -19,6 +17,7 @@
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/search/qo_hatching.h"
+#include "platform/mfc/exceptions.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -28,22 +27,6 @@ int g_lastPercent = 0;
 
 SxfReadContext* ContextOf(void* context) {
     return static_cast<SxfReadContext*>(context);
-}
-
-// The point marker of the feature as a marker record: 0 for another kind or a code
-// outside 1..7, else the write's result.
-int ReadPointMarker(const QoSxfFeatureRecord& feature, CQoDtbCtrl* ctrl, int dtbNo, const CQoDtbRecord& point) {
-    if (feature.kind != kQoSxfPointMarker) return 0;
-    const QoSxfPointMarkerBody& m = feature.pointMarker;
-    if (m.markerCode < 1 || m.markerCode > 7) return 0;
-    CQoSxfMarkerRec marker;
-    static_cast<CQoDtbRecord&>(marker) = point;
-    CQoSxfMarkerRec::_MParam param{};
-    param.kind = m.markerCode - 1;
-    param.scale = m.scale;
-    param.angle = m.rotation;
-    marker.SetMarkerParam(&param);
-    return ctrl->Write(dtbNo, marker) > 0 ? 1 : 0;
 }
 
 // Every kind but the title block starts its body with the layer code.
@@ -85,32 +68,6 @@ void StoreTitleBlock(CQoFig* fig, const QoSxfTitleAttrBody& t) {
 }
 
 }  // namespace
-
-int CQoSfcConv::ReadSymbol(CQoDtbCtrl* ctrl, int dtbNo, const QoSxfFeatureRecord& feature) {
-    if (feature.kind != kQoSxfSymbolDefined) return 0;
-    const QoSxfSymbolDefinedBody& s = feature.symbolDefined;
-    if (s.name[0] == '\0' || s.layer < 0 || static_cast<std::size_t>(s.layer) >= m_arrLayerMap.size()) return 0;
-    // No symbol of the file's outside library is at hand: the place keeps the name, the
-    // placement and the colour as an undefined symbol, which writes back as it came.
-    CQoDtbRecord point;
-    const DPoint at{s.x, s.y};
-    point.SetEtype(kEtypePoint);
-    point.SetDtPoint(&at);
-    SxfInitUndefSbl(point);
-    point.SetLayNo(m_arrLayerMap[static_cast<std::size_t>(s.layer)]);
-    if (s.colorFlag == 1) point.SetColorNo(s.color);
-    CQoSxfUndefSymbolRec::_UndefSblParam param{};
-    param.layer = point.GetLayNo();
-    param.colorFlag = s.colorFlag;
-    param.color = s.color;
-    qoCopyString(param.name, s.name, sizeof param.name, 1);
-    param.x = s.x;
-    param.y = s.y;
-    param.angle = s.angle;
-    param.scale = s.scale;
-    if (SxfSetUndefSblParam(point, &param) == 0) return 0;
-    return ctrl->Write(dtbNo, point) > 0 ? 1 : 0;
-}
 
 int CQoSfcConv::SetupTextStyle(CQoFig* fig, CQoDtbRecord* record, const QoSxfFeatureRecord* feature) {
     DPoint base;
@@ -238,7 +195,14 @@ int CQoSfcConv::ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadCon
             StoreTitleBlock(fig, feature->titleAttr);
             return 1;
         case kQoSxfSymbolDefined:
-            ReadSymbol(ctrl, dtbNo, *feature);
+            // A symbol that cannot be kept is logged; the rest of the drawing still reads.
+            // A layer code outside the map stops the read, as for every other feature (no
+            // exception goes back through the exchange).
+            try {
+                ReadSymbol(ctrl, dtbNo, feature, context->sync, &context->figure);
+            } catch (const CInvalidArgException&) {
+                return 0;
+            }
             return 1;
         // Dimensions, labels and balloons have readers of their own; what they answer does
         // not stop the read.
@@ -247,6 +211,8 @@ int CQoSfcConv::ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadCon
         case kQoSxfDimDiameter:
         case kQoSxfLabel:
         case kQoSxfBalloon:
+        case kQoSxfDimAngular:
+        case kQoSxfDimCurve:
             ReadDimension(ctrl, dtbNo, feature, mode == 1 ? ReadFigureFeature : ReadSheetFeature, context);
             return 1;
         default:
@@ -259,7 +225,7 @@ int CQoSfcConv::ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadCon
 
     const int etype = record.GetEtype();
     if (etype == kEtypePoint) {
-        ReadPointMarker(*feature, ctrl, dtbNo, record);
+        ReadMarker(feature, &context->figure, dtbNo, &record);
         return 1;
     }
     if (etype == kEtypePolyLine && feature->kind == kQoSxfPolyline && feature->assemblyInfo != nullptr &&
@@ -288,11 +254,10 @@ int CQoSfcConv::ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadCon
     // The fill and hatch kinds have no record of their own.
     const bool areaControl = feature->kind == kQoSxfHatchDefined &&
                              std::strcmp(feature->hatchDefined.name, "Area_control") == 0;
-    if (feature->kind == kQoSxfHatchDefined && !areaControl) return 1;
     if (areaControl && ReadBackground(*feature, context)) return 1;
     if (feature->kind >= kQoSxfHatchDefined && feature->kind <= kQoSxfHatchTiles) {
         CQoHatching hatching;
-        if (ReadHatching(*feature, context, &hatching) && hatching.GetLoopCount(-1) > 0)
+        if (ReadHatch(feature, &context->figure, &hatching) != 0 && hatching.GetLoopCount(-1) > 0)
             hatching.Build(ctrl, dtbNo, 1, 1);
     }
     return 1;

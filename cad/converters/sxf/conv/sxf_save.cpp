@@ -19,10 +19,13 @@
 #include "cad/converters/sxf/conv/sxf_codes.h"
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/conv/sxf_feature_record.h"
+#include "cad/converters/sxf/conv/sxf_feature_writers.h"
 #include "cad/converters/sxf/conv/sxf_reg_param.h"
 #include "cad/converters/sxf/conv/sxf_write_walk.h"
 #include "cad/converters/sxf/conv/sxf_zip.h"
+#include "cad/converters/sxf/procs/sxf_marker.h"
 #include "cad/converters/sxf/procs/sxf_strings.h"
+#include "cad/converters/sxf/procs/sxf_undef_symbol.h"
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -117,6 +120,9 @@ struct OverrideContext {
     int pen = -1;
     int colour = -1;
     long count = 0;
+    // The raster check of SXF 2.0: pictures allowed (-1: no check), accepted so far, and
+    // whether the picture just visited was deleted.
+    std::int32_t raster[3] = {-1, 0, 0};
 };
 
 // The walk's record may lack buffers (sub-attributes) that an update must keep, so the
@@ -136,6 +142,10 @@ int ApplyUnionOverrides(std::uint32_t, CQoDtbRecord* record, long data) {
     const bool walked =
         record->GetEtype() == kEtypeNode && nodeType != 2 && nodeType != 4 && nodeType != 5;
     const bool overriding = c->pen >= 0 || c->colour >= 0;
+    if (nodeType == 5 && c->raster[0] != -1) {
+        CQoSfcConv::PruneRaster(0, record, reinterpret_cast<long>(c->raster));
+        if (c->raster[2] != 0) return 0;
+    }
     if (!walked) {
         if (overriding && record->GetEtype() != kEtypeNode) {
             UpdateAfresh(*c, *record, [c](CQoDtbRecord& rec) {
@@ -155,6 +165,7 @@ int ApplyUnionOverrides(std::uint32_t, CQoDtbRecord* record, long data) {
     const int result =
         record->LoopChildLink(1024, &ApplyUnionOverrides, reinterpret_cast<long>(&child));
     if (!hidden) c->count = child.count;
+    std::copy(std::begin(child.raster), std::end(child.raster), std::begin(c->raster));
     // The members hold what the union lent now; an outer union's wins over this one's.
     UpdateAfresh(*c, *record, [](CQoDtbRecord& rec) {
         _UnionExAttr* u = CQoUnionProc::GetExAttr(&rec);
@@ -168,79 +179,9 @@ int ApplyUnionOverrides(std::uint32_t, CQoDtbRecord* record, long data) {
     return 0;
 }
 
-}  // namespace
-
-// The four codes every geometric feature begins with.
-void SetFeatureCodes(QoSxfFeatureRecord& f, int layer, int colour, int lineType, int width) {
-    auto set = [&](auto& body) {
-        body.layer = layer;
-        body.color = colour;
-        body.lineType = lineType;
-        body.lineWidth = width;
-    };
-    switch (f.kind) {
-        case kQoSxfLine:
-            set(f.line);
-            break;
-        case kQoSxfCircle:
-            set(f.circle);
-            break;
-        case kQoSxfArc:
-            set(f.arc);
-            break;
-        case kQoSxfEllipse:
-            set(f.ellipse);
-            break;
-        case kQoSxfEllipseArc:
-            set(f.ellipseArc);
-            break;
-        case kQoSxfPolyline:
-            set(f.polyline);
-            break;
-        case kQoSxfSpline:
-            set(f.spline);
-            break;
-        case kQoSxfClothoid:
-            set(f.clothoid);
-            break;
-        case kQoSxfPointMarker:  // its line type is its marker
-            f.pointMarker.layer = layer;
-            f.pointMarker.color = colour;
-            break;
-        default:
-            break;
-    }
-}
-
-void FreeFeaturePoints(QoSxfFeatureRecord& f) {
-    if (f.kind == kQoSxfPolyline) {
-        delete[] f.polyline.points;
-        f.polyline.points = nullptr;
-    } else if (f.kind == kQoSxfSpline) {
-        delete[] f.spline.points;
-        f.spline.points = nullptr;
-    }
-}
-
-namespace {
-
-// The layer of a record, or of the nearest father that has one; 0 when that layer was
-// not written, 1 when no father has a layer or one cannot be read.
+// The layer code of a record, or of the nearest father that has one.
 int SxfLayerCode(const WalkContext& w, const CQoDtbRecord& record) {
-    constexpr unsigned kNoLayer = 65535;
-    CQoDtbCtrl* ctrl = w.figure->GetDtbCtrl();
-    CQoDtbRecord father;
-    const CQoDtbRecord* at = &record;
-    for (int depth = 0; at->GetLayNo() == kNoLayer; ++depth) {
-        const std::uint32_t up = at->GetLinkFather();
-        if (up == 0 || depth > 64 || ctrl->Read(w.dtbNo, up, &father) < 0) return 1;
-        at = &father;
-    }
-    return w.param->pConv->GetLayerIndex(static_cast<int>(at->GetLayNo()));
-}
-
-int AtLeastOne(int code) {
-    return code > 0 ? code : 1;
+    return w.param->pConv->GetLayerNo(w.figure, w.dtbNo, record);
 }
 
 const char* const kUnnamedNodes[] = {"BaseModule::Group::Unit::", "BaseModule::Union::Unit::",
@@ -374,8 +315,8 @@ bool WriteTextPiece(WalkContext& w, CQoDtbRecord* original, CQoDtbRecord* piece,
     QoSxfFeatureRecord f{};
     if (qoSxfRecordToCurve(piece, text, &f) == 0) return false;
     f.text.layer = layer;
-    f.text.color = AtLeastOne(conv.FindColorCode(colors, c->Info.Attr.ColorNo, c->Info.Attr.Pen));
-    f.text.font = AtLeastOne(font);
+    f.text.color = SxfAtLeastOne(conv.FindColorCode(colors, c->Info.Attr.ColorNo, c->Info.Attr.Pen));
+    f.text.font = SxfAtLeastOne(font);
     f.text.slant = slant;
     // SXF gives a text the width of its whole string.
     DPoint size{};
@@ -409,11 +350,11 @@ bool WriteTextPieces(WalkContext& w, CQoDtbRecord* record, int layer) {
             QoSxfFeatureRecord f{};
             ok = qoSxfRecordToCurve(piece, nullptr, &f) != 0;
             if (!ok) break;
-            SetFeatureCodes(f, layer, AtLeastOne(conv.FindColorCode(colors, piece->GetColorNo(), piece->GetPen())),
-                            AtLeastOne(conv.FindLineTypeCode(w.figure, piece->GetLineStyle())),
-                            AtLeastOne(conv.GetPenWidthCode(piece->GetPen() & 15)));
+            SxfSetFeatureCodes(f, layer, SxfAtLeastOne(conv.FindColorCode(colors, piece->GetColorNo(), piece->GetPen())),
+                            SxfAtLeastOne(conv.FindLineTypeCode(w.figure, piece->GetLineStyle())),
+                            SxfAtLeastOne(conv.GetPenWidthCode(piece->GetPen() & 15)));
             ok = qoSXFAddFeature(w.param->hAssembly, &f) > 0;
-            FreeFeaturePoints(f);
+            SxfFreeFeaturePoints(f);
         }
     }
     for (INT_PTR i = 0; i < pieces.GetSize(); ++i) delete pieces.GetAt(i);
@@ -428,7 +369,20 @@ int WriteRecordFeatures(WalkContext* w, CQoDtbRecord* record, const std::string&
     const int kind = record->GetEtype();
     ColorInfo colors;
     w->figure->GetFigInt()->GetColorInfo(&colors);
-    const int layer = AtLeastOne(SxfLayerCode(*w, *record));
+    const int layer = SxfAtLeastOne(SxfLayerCode(*w, *record));
+    const SxfWriteTarget target{&local, w->figure, w->dtbNo};
+    if (kind == kEtypePoint && local.hAssembly != 0) {
+        // Markers and undefined symbols have features of their own; their answers do not
+        // stop the walk.
+        if (SxfIsMarker(*record) != 0) {
+            CQoSfcConv::WriteMarker(record, target);
+            return 0;
+        }
+        if (SxfIsUndefSbl(*record) != 0) {
+            CQoSfcConv::WriteUndefinedSymbol(0, record, target);
+            return 0;
+        }
+    }
     switch (kind) {
         case kEtypePoint:
         case kEtypeLine:
@@ -444,9 +398,9 @@ int WriteRecordFeatures(WalkContext* w, CQoDtbRecord* record, const std::string&
             const int lineType =
                 kind == kEtypePoint ? 1 : conv.FindLineTypeCode(w->figure, record->GetLineStyle());
             const int width = conv.GetPenWidthCode(record->GetPen() & 15);
-            SetFeatureCodes(f, layer, AtLeastOne(colour), AtLeastOne(lineType), AtLeastOne(width));
+            SxfSetFeatureCodes(f, layer, SxfAtLeastOne(colour), SxfAtLeastOne(lineType), SxfAtLeastOne(width));
             const int added = qoSXFAddFeature(local.hAssembly, &f);
-            FreeFeaturePoints(f);
+            SxfFreeFeaturePoints(f);
             if (added <= 0) return -1;
             // SXF has no line ends: their shapes follow as features of their own.
             if (kind != kEtypePoint) WriteRecordTips(*w, record, width);
@@ -457,17 +411,27 @@ int WriteRecordFeatures(WalkContext* w, CQoDtbRecord* record, const std::string&
         case kEtypeNode: {
             const int type = record->GetNodeType();
             const char* name = record->GetDtNode();
-            const bool marker =
-                type == 3 && name != nullptr && std::strncmp(name, "BaseModule::Symbol::SXF_MARKER_", 31) == 0;
             if (type == 5) {
                 conv.WriteRaster(static_cast<long>(record->GetElemNo()), record, &local);
                 return 0;
             }
-            // Hatchings and markers have no writers of their own yet: their members go
-            // into the assembly itself, so that nothing of them is lost.
-            if (type == 4 || marker) {
-                if (local.hAssembly == 0) return 0;
-                return record->LoopChildLink(1024, &SxfWriteRecord, data) < 0 ? -1 : 0;
+            if (type == 4) {
+                if (local.hAssembly != 0) CQoSfcConv::WriteHatching(0, record, target);
+                return 0;
+            }
+            // The marker and tile symbols SXF names have no definitions in the file: a
+            // definition writes nothing, a placement its one feature.
+            if (type == 3 && name != nullptr) {
+                if (std::strncmp(name, "BaseModule::Symbol::SXF_MARKER_", 31) == 0) {
+                    CQoSfcConv::WriteMarker(record, target);
+                    return 0;
+                }
+                // Written by the hatching that uses it.
+                if (std::strncmp(name, "BaseModule::Symbol::Hatching::", 30) == 0) return 0;
+                if (CQoSfcConv::IsHatchSymbolName(name, 1) != 0) {
+                    CQoSfcConv::WriteHatchSymbol(0, record, target);
+                    return 0;
+                }
             }
             if (type == 2 && local.hAssembly != 0) {
                 const int written = conv.WriteDimensionNode(record, &local);
@@ -510,6 +474,12 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
     else if (result == 1) result = 0;
     param = saved;
     return result;
+}
+
+int SxfWriteRecords(CQoFig* fig, int dtbNo, std::uint32_t flags, const CQoSxfRegParam& context) {
+    CQoSxfRegParam param(context);
+    WalkContext walk{&param, fig, dtbNo};
+    return fig->GetDtbCtrl()->LoopRead(dtbNo, flags, &SxfWriteRecord, reinterpret_cast<long>(&walk));
 }
 
 namespace {
@@ -625,10 +595,11 @@ std::string MakeWorkFolder(const std::string& target) {
 
 }  // namespace
 
-int CQoSfcConv::PrepareSaveRecords(CQoDtbCtrl* ctrl, CQoSyncUI*, long* count) {
+int CQoSfcConv::PrepareSaveRecords(CQoDtbCtrl* ctrl, CQoSyncUI* sync, long* count) {
     if (count != nullptr) *count = 0;
     if (ctrl == nullptr) return 1;
     OverrideContext context{ctrl};
+    if (m_nOutputVer == 0) context.raster[0] = qoSXFGetRasterCountMax();
     for (int no = ctrl->GetNextDtbNo(-1); no >= 0; no = ctrl->GetNextDtbNo(no)) {
         CQoDtb* dtb = ctrl->GetPtr(no);
         if (dtb == nullptr || dtb->IsWorkDtb() != 0) continue;
@@ -637,6 +608,7 @@ int CQoSfcConv::PrepareSaveRecords(CQoDtbCtrl* ctrl, CQoSyncUI*, long* count) {
             return 0;
         if (count != nullptr && dtb->GetName() == kStandardDtb) *count = context.count;
     }
+    if (sync != nullptr && m_nOutputVer == 0 && context.raster[1] > 1) sync->OutputLog(1, SavrelString(7006));
     return 1;
 }
 
@@ -744,7 +716,7 @@ int CQoSfcConv::WriteBackgroundColor(CQoFig* fig, std::int32_t sheet) {
     QoSxfPoint square[5] = {{10, -30}, {30, -30}, {30, -10}, {10, -10}, {10, -30}};
     QoSxfFeatureRecord outline{};
     outline.kind = kQoSxfPolyline;
-    outline.polyline = {1, AtLeastOne(m_nDefColorCode), m_nDefLineTypeCode, m_nDefWidthCode, 0, 5, square};
+    outline.polyline = {1, SxfAtLeastOne(m_nDefColorCode), m_nDefLineTypeCode, m_nDefWidthCode, 0, 5, square};
     if (qoSXFAddFeature(curveId, &outline) == 0) return 0;
     QoSxfFeatureRecord hatch{};
     hatch.kind = kQoSxfHatchDefined;

@@ -61,7 +61,7 @@ bool MakeContourGroup(CQoSfcConv& conv, CQoDtbRecord* record, std::string* conto
                              "$$" + Trim(height);
     auto tag = std::make_unique<CQoSxfFigureTag>();
     if (tag->SetAttributes(spec.c_str()) != 0 && conv.m_xmlAttr.Add(tag.get()) >= 0) tag.release();
-    *contour = spec;
+    *contour = CutAtCharacter(spec, kQoSxfTextSize - 1);
     return true;
 }
 
@@ -80,11 +80,12 @@ int WriteContourTwo(WalkContext& w, CQoSxfRegParam& saved, CQoDtbRecord* record,
     std::string unit, value;
     ConvertContourUnit(attr->GetUnit(), attr->GetValue(), 0, &unit, &value);
     const std::string base = "$$CONTOUR$$" + value + "$$" + tag.GetName().str();
-    std::string name = base;
+    std::string name = CutAtCharacter(base, kQoSxfTextSize - 1);
     for (unsigned tries = 0; conv.IsPartNameFree(name.c_str()) == 0; ++tries) {
         if (conv.m_nFeatureNo >= 0x7FFFFFFF || tries >= 0x7FFFFFFFu) return -1;
         ++conv.m_nFeatureNo;
-        name = base + "_[#" + std::to_string(static_cast<unsigned>(conv.m_nFeatureNo)) + "]";
+        const std::string suffix = "_[#" + std::to_string(static_cast<unsigned>(conv.m_nFeatureNo)) + "]";
+        name = CutAtCharacter(base, kQoSxfTextSize - 1 - suffix.size()) + suffix;
     }
     *contour = name;
     param.SetFigureTag(&tag);

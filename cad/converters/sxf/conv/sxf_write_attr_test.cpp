@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cad/converters/sxf/attr/sxf_attr_tags.h"
 #include "cad/converters/sxf/conv/sxf_conv.h"
@@ -204,6 +205,70 @@ TEST(AttrWrite, VersionTwoWritesAUnionOfAttributesUnderItsContourName) {
     // One composite figure, the union itself, and its placement.
     EXPECT_EQ(Count(text, "$$CONTOUR$$"), 2u);
     EXPECT_EQ(Count(text, "sfig_org_feature(\\'$$CONTOUR$$1.5$$hills\\'"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AttrWrite, LongContourNamesAreCutAtACharacterWithinTheNameField) {
+    platform::files::TestFolder folder("savrel-attr-long");
+    CQoFig fig;
+    ASSERT_TRUE(LoadOneLine(folder.path(), fig));
+    std::string hills;
+    for (int i = 0; i < 130; ++i) hills += "丘";
+    for (const char* id : {"1", "2"}) {
+        CQoSxfFigureTag tag;
+        ASSERT_EQ(tag.SetAttributes((std::string("$$ATRU$$") + id + "$$" + hills + "$$等高線$$15").c_str()), 1);
+        tag.GetAttr().SetUnit("cm");
+        AddTaggedLine(fig, id[0] == '1' ? 10 : 20, tag);
+    }
+    const std::string text = Save(fig, folder.path() + "/plan.sfc", 0, 0);
+    const std::string head = "sfig_org_feature(\\'";
+    std::vector<std::string> names;
+    for (std::size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+        const std::size_t start = at + head.size();
+        names.push_back(text.substr(start, text.find("\\'", start) - start));
+    }
+    ASSERT_EQ(names.size(), 2u);
+    // 17 bytes before the name: 119 whole characters fit, not a half of the 120th.
+    const std::string prefix = "$$CONTOUR$$0.15$$";
+    EXPECT_EQ(names[0], prefix + hills.substr(0, 238));
+    ASSERT_LE(names[1].size(), 256u);
+    const std::size_t counter = names[1].find("_[#");
+    ASSERT_NE(counter, std::string::npos);
+    EXPECT_EQ((counter - prefix.size()) % 2, 0u);
+    EXPECT_EQ(names[1].substr(0, counter), prefix + hills.substr(0, counter - prefix.size()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AttrWrite, ARecordInsideADrawingPartGetsNoAttributeAssembly) {
+    // Placed twice the part is a drawing part, which holds no attribute assembly; placed
+    // once it is a part figure, which does.
+    for (const int times : {2, 1}) {
+        SCOPED_TRACE(times);
+        platform::files::TestFolder folder("savrel-attr-part");
+        CQoFig fig;
+        ASSERT_TRUE(LoadOneLine(folder.path(), fig));
+        const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("a")->GetNo());
+        PlacePart(fig, "BaseModule::Figure::bolt", times, [&](int arrangeNo) {
+            CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+            const long n = ctrl->Write(arrangeNo, layer, DtLine{{0, 0}, {10, 0}}, LinAttr{0, 1, 0, 0, 0, 0});
+            CQoDtbRecord line;
+            ASSERT_GE(ctrl->Read(arrangeNo, static_cast<std::uint32_t>(n), &line), 0);
+            CQoSxfFigureTag tag;
+            ASSERT_EQ(tag.SetAttributes("$$ATRU$$1$$部材$$名称$$ボルト"), 1);
+            ASSERT_NE(tag.SetRecordSubExAttr(&line, nullptr), 0);
+            ASSERT_GE(ctrl->UpdateRecord(line, 0, 0), 0);
+        });
+        const std::string text = Save(fig, folder.path() + "/plan.sfc", 1, 0);
+        EXPECT_NE(text.find(times == 2 ? "sfig_org_feature(\\'bolt\\','4')" : "sfig_org_feature(\\'bolt\\','1')"),
+                  std::string::npos);
+        EXPECT_EQ(text.find("$$部材$$名称$$ボルト") != std::string::npos, times == 1);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cad/converters/sxf/conv/sxf_conv.h"
+#include "cad/converters/sxf/conv/sxf_write_walk.h"
 #include "cad/converters/sxf/conv/sxf_feature_record.h"
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -47,16 +48,6 @@ bool RemoveAll(std::string& s, const char* what) {
     return found;
 }
 
-// At most limit bytes, never splitting a double-byte character.
-std::string CutAtCharacter(const std::string& s, std::size_t limit) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const std::size_t n = platform::text::IsLeadByte(s[i]) && i + 1 < s.size() ? 2 : 1;
-        if (i + n > limit) break;
-        i += n;
-    }
-    return s.substr(0, i);
-}
 
 std::string NodeName(const CQoDtbRecord& record) {
     const char* name = record.GetDtNode();
@@ -69,6 +60,17 @@ struct Collection {
 };
 
 }  // namespace
+
+// At most limit bytes, never splitting a double-byte character.
+std::string CutAtCharacter(const std::string& s, std::size_t limit) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const std::size_t n = platform::text::IsLeadByte(s[i]) && i + 1 < s.size() ? 2 : 1;
+        if (i + n > limit) break;
+        i += n;
+    }
+    return s.substr(0, i);
+}
 
 int ClassifyFigureNode(const CQoDtbRecord* record) {
     if (record == nullptr || record->GetEtype() != kEtypeNode) return 0;

@@ -12,11 +12,16 @@
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/conv/sxf_error_dist.h"
 #include "cad/converters/sxf/conv/sxf_feature_record.h"
+#include "cad/converters/sxf/conv/sxf_feature_writers.h"
 #include "cad/converters/sxf/conv/sxf_reg_param.h"
 #include "cad/converters/sxf/procs/sxf_dim_param.h"
 #include "cad/converters/sxf/procs/sxf_dim_proc.h"
 #include "cad/converters/sxf/procs/sxf_dim_sub_proc.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dimension/qo_dim_alserial.h"
+#include "cad/kernel/dimension/qo_dim_arc.h"
+#include "cad/kernel/dimension/qo_dim_arc_len.h"
+#include "cad/kernel/dimension/qo_dim_aserial.h"
 #include "cad/kernel/dimension/qo_dim_balloon.h"
 #include "cad/kernel/dimension/qo_dim_diameter.h"
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
@@ -38,6 +43,7 @@
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_tip_info.h"
+#include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_point.h"
 #include "cad/kernel/geom/dt_polyline.h"
@@ -46,18 +52,14 @@ namespace {
 
 constexpr char kDimHead[] = "BaseModule::Dimension::";
 
-int AtLeastOne(int code) {
-    return code > 0 ? code : 1;
-}
-
 // The five attribute words every dimension body starts with.
 template <class Body>
 void SetWords(Body& b, int layer, int colour, int lineType, int width, int font) {
-    b.layer = AtLeastOne(layer);
-    b.color = AtLeastOne(colour);
-    b.lineType = AtLeastOne(lineType);
-    b.lineWidth = AtLeastOne(width);
-    b.font = AtLeastOne(font);
+    b.layer = SxfAtLeastOne(layer);
+    b.color = SxfAtLeastOne(colour);
+    b.lineType = SxfAtLeastOne(lineType);
+    b.lineWidth = SxfAtLeastOne(width);
+    b.font = SxfAtLeastOne(font);
 }
 
 struct Words {
@@ -138,17 +140,8 @@ double CQoSfcConv::GetTipSize(CQoFig* fig, int code) {
 }
 
 int CQoSfcConv::GetLayerNo(CQoFig* fig, const CQoDtbRecord* record) const {
-    constexpr unsigned kNoLayer = 0xFFFF;
-    CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
-    if (record == nullptr || ctrl == nullptr) return 1;
-    CQoDtbRecord father;
-    const CQoDtbRecord* at = record;
-    for (int depth = 0; at->GetLayNo() == kNoLayer; ++depth) {
-        const std::uint32_t up = at->GetLinkFather();
-        if (up == 0 || depth > 64 || ctrl->Read(record->GetDtbNo(), up, &father) < 0) return 1;
-        at = &father;
-    }
-    return GetLayerIndex(static_cast<int>(at->GetLayNo()));
+    if (record == nullptr || fig == nullptr || fig->GetDtbCtrl() == nullptr) return 1;
+    return GetLayerNo(fig, record->GetDtbNo(), *record);
 }
 
 namespace {
@@ -298,6 +291,33 @@ const char* DimStringOf(CQoDimEntity* text, CString* keep) {
     return *keep;
 }
 
+// An extension line part as the SXF block: present while shown and not of zero length;
+// the measured point is the base point, or of a base line's two points the nearer, and
+// never the line's end. False when absent (all fields 0).
+bool FillExtension(CQoDimEntity* e, QoSxfExtensionLine* x) {
+    *x = QoSxfExtensionLine{};
+    const DtLine l = LineOf(e);
+    if (e == nullptr || ZERO(Length(l)) || e->IsVisible() == 0) return false;
+    x->flag = 1;
+    DPoint ref = l.Start;
+    if (auto* el = dynamic_cast<CQoDimExtLine*>(e); el != nullptr) {
+        DimExtLineAttr a{};
+        if (el->GetExtLineAttr(&a) != 0) {
+            if (a.BaseKind == 1) {
+                const CDtLine along(l);
+                const DPoint c1 = a.Base.Line.Start, c2 = a.Base.Line.End;
+                ref = along.GetDistance(&c2, nullptr) < along.GetDistance(&c1, nullptr) ? c2 : c1;
+            } else {
+                ref = a.Base.Line.Start;
+            }
+        }
+    }
+    if (ZERO(ref.x - l.End.x) && ZERO(ref.y - l.End.y)) ref = l.Start;
+    x->referenceX = ref.x, x->referenceY = ref.y;
+    x->startX = l.Start.x, x->startY = l.Start.y, x->endX = l.End.x, x->endY = l.End.y;
+    return true;
+}
+
 int WriteBentAsLabel(CQoSfcConv& conv, CQoFig* fig, REGISTERFEATUREPARAM* param, CQoDimEntity* second,
                      CQoDimEntity* bend, CQoDimEntity* leader, CQoDimEntity* fallbackTip, const Words& words,
                      CQoDimEntity* text);
@@ -397,34 +417,145 @@ int CQoSfcConv::WriteDimLinear(CQoDimension* dim, REGISTERFEATUREPARAM* param) {
             a.x = s.position.x, a.y = s.position.y;
         }
     }
-    QoSxfExtensionLine* exts[2] = {&b.extension1, &b.extension2};
+    FillExtension(p.ext[0], &b.extension1);
+    FillExtension(p.ext[1], &b.extension2);
+    CString dimString;
+    const char* wanted = DimStringOf(p.text, &dimString);
+    return AddWithText(*this, fig, param, f, RecordOf(p.text), p.text->IsVisible() != 0, wanted);
+}
+
+namespace {
+
+// An angle brought into [0, 360); a remainder below `zero` in size is 0.
+double ReduceAngle(double a, double zero) {
+    double n = std::trunc(a / 360.0);
+    if (a < 0) n -= 1;
+    double r = a - 360.0 * n;
+    if (r >= 360.0) r -= 360.0;
+    return std::fabs(r) < zero ? 0.0 : r;
+}
+
+}  // namespace
+
+int CQoSfcConv::WriteDimArc(CQoDimension* dim, REGISTERFEATUREPARAM* param, int curve) {
+    if (dim == nullptr || param == nullptr) return 0;
+    CQoFig* fig = dim->GetFig();
+    Parts p;
+    for (const auto& [part, bits] : ValidParts(dim)) {
+        if ((bits & 0x1) != 0) p.line = part;
+        else if ((bits & 0x4) != 0 && (bits & 0x4000000) != 0) p.ext[SideOf(bits)] = part;
+        else if ((bits & 0x2) != 0) p.text = part;
+        else if ((bits & 0x8) != 0) p.half[SideOf(bits)] = part;
+    }
+    if (p.line == nullptr || p.ext[0] == nullptr || p.ext[1] == nullptr || p.text == nullptr) return kDimFallback;
+    SxfDimAngularParam stored;
+    bool marked = false;
+    if (CQoDimension* parent = dim->GetParent(); parent != nullptr && parent->GetDimensionCount() == 1 &&
+                                                 parent->GetDtbRecord() != nullptr &&
+                                                 parent->GetDtbRecord()->IsSubExAttrEmpty() == 0)
+        marked = (curve != 0 ? SxfDimSub<CQoSxfDimCurveSubProc>().GetSubExAttr(parent->GetDtbRecord(), &stored)
+                             : SxfDimSub<CQoSxfDimAngularSubProc>().GetSubExAttr(parent->GetDtbRecord(), &stored)) == 1;
+    QoSxfFeatureRecord f{};
+    f.kind = curve != 0 ? kQoSxfDimCurve : kQoSxfDimAngular;
+    ApplyWords(f, AttributeWords(*this, fig, RecordOf(p.line), RecordOf(p.text)));
+    QoSxfDimAngularBody& b = f.dimAngular;
+    DtArc raw{};
+    p.line->GetArc(&raw);
+    const CDtArc arc(raw);
+    b.centerX = arc.Center.x, b.centerY = arc.Center.y, b.radius = arc.R;
+    double as = 0, ae = 0;
+    arc.GetAngleCCW(&as, &ae);
+    if (curve == 0 && arc.IsCCW() != 0) {
+        auto snap = [](double got, double own) {
+            return got == 0.0 && (std::fabs(own) < 1e-5 || std::fabs(360 - std::fabs(own)) < 1e-5) ? own : got;
+        };
+        as = snap(as, arc.As);
+        ae = snap(ae, arc.Ae);
+    }
+    DPoint tips[2]{};
+    arc.GetTipPoint(&tips[0], &tips[1]);
+    if (marked) {
+        ErrorDistGuard tolerance;
+        qoCalErrDistSet(std::min(tolerance.Saved(), 0.0001));
+        const DPoint storedAt[2] = {stored.arrow1.position, stored.arrow2.position};
+        for (int k = 0; k < 2; ++k)
+            if (ZERO(tips[k].x - storedAt[k].x) && ZERO(tips[k].y - storedAt[k].y)) tips[k] = storedAt[k];
+    }
+    const bool cw = arc.IsCW() != 0;
+    if (cw) {
+        std::swap(tips[0], tips[1]);
+        std::swap(p.half[0], p.half[1]);
+        std::swap(p.ext[0], p.ext[1]);
+    }
+    QoSxfArrow* arrows[2] = {&b.arrow1, &b.arrow2};
+    int shape[2] = {0, 0};
+    double scale[2] = {1.0, 1.0};
+    for (int k = 0; k < 2; ++k) arrows[k]->x = tips[k].x, arrows[k]->y = tips[k].y;
+    CQoDimTipArrow* tip = TipOf(p.line);
+    const int lineTip[2] = {p.line->GetTips(), p.line->GetTipe()};
+    for (int end = 0; end < 2; ++end) {
+        if (lineTip[end] == 0) continue;
+        const int k = cw ? 1 - end : end;
+        shape[k] = lineTip[end];
+        arrows[k]->direction = TipDirection(p.line, end) == 2 ? 2 : 1;
+        if (tip != nullptr) scale[k] = end == 0 ? tip->GetScaleTips() : tip->GetScaleTipe();
+    }
     for (int k = 0; k < 2; ++k) {
-        CQoDimEntity* e = p.ext[k];
-        const DtLine l = LineOf(e);
+        CQoDimEntity* h = p.half[k];
+        if (h == nullptr) continue;
+        DtArc hr{};
+        h->GetArc(&hr);
+        const CDtArc half(hr);
+        const bool hcw = half.IsCW() != 0;
+        // The outer end of the half arc sets the angle; the tip at its inner end the arrow.
+        if (k == 0) as = hcw ? half.Ae : half.As;
+        else ae = hcw ? half.As : half.Ae;
+        const int end = (k == 0) == hcw ? 0 : 1;
+        const int t = end == 0 ? h->GetTips() : h->GetTipe();
+        if (t == 0) continue;
+        shape[k] = t;
+        arrows[k]->direction = TipDirection(h, end) == 2 ? 1 : 2;
+        if (CQoDimTipArrow* ht = TipOf(h); ht != nullptr) scale[k] = end == 0 ? ht->GetScaleTips() : ht->GetScaleTipe();
+    }
+    for (int k = 0; k < 2; ++k) {
+        arrows[k]->markCode = shape[k] != 0 ? GetSxfArrowCode(fig, static_cast<unsigned>(shape[k])) : 0;
+        arrows[k]->size = GetTipSize(fig, arrows[k]->markCode) * scale[k];
+    }
+    QoSxfExtensionLine* exts[2] = {&b.extension1, &b.extension2};
+    const SxfDimExtLine* storedExt[2] = {&stored.ext1, &stored.ext2};
+    for (int k = 0; k < 2; ++k) {
         QoSxfExtensionLine& x = *exts[k];
-        x = QoSxfExtensionLine{};
-        if (ZERO(Length(l)) || e->IsVisible() == 0) continue;
-        x.flag = 1;
-        DPoint ref = l.Start;
-        if (auto* el = dynamic_cast<CQoDimExtLine*>(e); el != nullptr) {
-            DimExtLineAttr a{};
-            if (el->GetExtLineAttr(&a) != 0) {
-                if (a.BaseKind == 1) {
-                    const CDtLine along(l);
-                    const DPoint c1 = a.Base.Line.Start, c2 = a.Base.Line.End;
-                    ref = along.GetDistance(&c2, nullptr) < along.GetDistance(&c1, nullptr) ? c2 : c1;
-                } else {
-                    ref = a.Base.Line.Start;
-                }
-            }
-        }
-        if (ZERO(ref.x - l.End.x) && ZERO(ref.y - l.End.y)) ref = l.Start;
-        x.referenceX = ref.x, x.referenceY = ref.y;
-        x.startX = l.Start.x, x.startY = l.Start.y, x.endX = l.End.x, x.endY = l.End.y;
+        if (!FillExtension(p.ext[k], &x) || !marked) continue;
+        // All six coordinates as the file gave them.
+        const SxfDimExtLine& se = *storedExt[k];
+        x.referenceX = se.reference.x, x.referenceY = se.reference.y;
+        x.startX = se.start.x, x.startY = se.start.y, x.endX = se.end.x, x.endY = se.end.y;
+    }
+    const double zero = curve != 0 ? 1e-6 : 1e-11;
+    b.startAngle = ReduceAngle(as, zero);
+    b.endAngle = ReduceAngle(ae, zero);
+    if (marked) {
+        if (ZERO(b.startAngle - stored.startAngle)) b.startAngle = stored.startAngle;
+        if (ZERO(b.endAngle - stored.endAngle)) b.endAngle = stored.endAngle;
+    }
+    // Before version 3.1 an arc length goes out as an angular dimension.
+    if (curve != 0 && m_nOutputVer < 2) {
+        f.kind = kQoSxfDimAngular;
+        auto* len = dynamic_cast<CQoDimArcLen*>(dim);
+        if ((len != nullptr && len->GetType() == 3) || b.startAngle == b.endAngle)
+            b.endAngle = b.startAngle > 1e-9 ? b.startAngle - 1e-9 : b.startAngle + 359.999999999;
     }
     CString dimString;
     const char* wanted = DimStringOf(p.text, &dimString);
     return AddWithText(*this, fig, param, f, RecordOf(p.text), p.text->IsVisible() != 0, wanted);
+}
+
+int CQoSfcConv::WriteDimAngular(CQoDimension* dim, REGISTERFEATUREPARAM* param) {
+    return WriteDimArc(dim, param, 0);
+}
+
+int CQoSfcConv::WriteDimCurve(CQoDimension* dim, REGISTERFEATUREPARAM* param) {
+    return WriteDimArc(dim, param, 1);
 }
 
 int CQoSfcConv::WriteDimRadius(CQoDimension* dim, REGISTERFEATUREPARAM* param) {
@@ -690,10 +821,10 @@ int CQoSfcConv::WriteDimension(CQoDimension* dim, REGISTERFEATUREPARAM* param) {
     if (p.extra != nullptr && RecordOf(p.extra) != nullptr) {
         QoSxfFeatureRecord curve{};
         if (qoSxfRecordToCurve(const_cast<CQoDtbRecord*>(RecordOf(p.extra)), nullptr, &curve) != 0) {
-            curve.line.layer = AtLeastOne(words.layer);
-            curve.line.color = AtLeastOne(words.colour);
-            curve.line.lineType = AtLeastOne(words.lineType);
-            curve.line.lineWidth = AtLeastOne(words.width);
+            curve.line.layer = SxfAtLeastOne(words.layer);
+            curve.line.color = SxfAtLeastOne(words.colour);
+            curve.line.lineType = SxfAtLeastOne(words.lineType);
+            curve.line.lineWidth = SxfAtLeastOne(words.width);
             qoSXFAddFeature(param->hAssembly, &curve);
             if (curve.kind == kQoSxfPolyline) delete[] curve.polyline.points;
         }
@@ -817,6 +948,27 @@ TipRole RoleOf(const CQoDtbRecord& r) {
     return t;
 }
 
+// An extension-line child of an SXF dimension node: its line, and the stored measured
+// point moved with the line's start; an extension line whose measured point no longer
+// sits where it sat along the line is written as absent (its points stay filled).
+void FillRecordExtension(const CQoDtbRecord& child, const SxfDimExtLine& s, QoSxfExtensionLine* x) {
+    DtLine l{};
+    child.GetDtLine(&l);
+    if (!(Length(l) > 0)) return;
+    x->flag = 1;
+    x->startX = l.Start.x, x->startY = l.Start.y, x->endX = l.End.x, x->endY = l.End.y;
+    const DPoint ref{s.reference.x + (l.Start.x - s.start.x), s.reference.y + (l.Start.y - s.start.y)};
+    x->referenceX = ref.x, x->referenceY = ref.y;
+    const CDtLine now(l);
+    if (now.IsOnLine(&ref, 1) != 0) return;
+    auto foot = [](const DtLine& on, const DPoint& p) {
+        const double dx = on.End.x - on.Start.x, dy = on.End.y - on.Start.y;
+        const double len2 = dx * dx + dy * dy;
+        return len2 > 0 ? ((p.x - on.Start.x) * dx + (p.y - on.Start.y) * dy) / len2 : 0.0;
+    };
+    if (!ZERO(foot(l, ref) - foot(DtLine{s.start, s.end}, s.reference))) x->flag = 0;
+}
+
 // The children of a node with a dimension line and half lines on two sides: the arrows
 // from their tips and blocks, the dimension line's ends (a half line's end where one
 // stands beyond an arrow), the extension lines and the text.
@@ -895,31 +1047,95 @@ int CQoSfcConv::WriteDimLinearRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM*
     b.startX = ends[0].x, b.startY = ends[0].y, b.endX = ends[1].x, b.endY = ends[1].y;
     QoSxfExtensionLine* exts[2] = {&b.extension1, &b.extension2};
     const SxfDimExtLine* storedExt[2] = {&stored.ext1, &stored.ext2};
-    for (int k = 0; k < 2; ++k) {
-        if (ext[k] == nullptr) continue;
-        DtLine l{};
-        ext[k]->GetDtLine(&l);
-        if (!(Length(l) > 0)) continue;
-        QoSxfExtensionLine& x = *exts[k];
-        const SxfDimExtLine& s = *storedExt[k];
-        x.flag = 1;
-        x.startX = l.Start.x, x.startY = l.Start.y, x.endX = l.End.x, x.endY = l.End.y;
-        // The measured point moves with the line's start.
-        const DPoint ref{s.reference.x + (l.Start.x - s.start.x), s.reference.y + (l.Start.y - s.start.y)};
-        x.referenceX = ref.x, x.referenceY = ref.y;
-        const CDtLine now(l);
-        if (now.IsOnLine(&ref, 1) == 0) {
-            auto foot = [](const DtLine& on, const DPoint& p) {
-                const double dx = on.End.x - on.Start.x, dy = on.End.y - on.Start.y;
-                const double len2 = dx * dx + dy * dy;
-                return len2 > 0 ? ((p.x - on.Start.x) * dx + (p.y - on.Start.y) * dy) / len2 : 0.0;
-            };
-            if (!ZERO(foot(l, ref) - foot(DtLine{s.start, s.end}, s.reference))) x.flag = 0;
+    for (int k = 0; k < 2; ++k)
+        if (ext[k] != nullptr) FillRecordExtension(*ext[k], *storedExt[k], exts[k]);
+    if (text != nullptr) {
+        b.font = SxfAtLeastOne(FontCodeOf(*this, fig, *text));
+    }
+    return AddWithText(*this, fig, param, f, text, true, nullptr);
+}
+
+int CQoSfcConv::WriteDimAngularRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* param) {
+    if (record == nullptr || param == nullptr) return 0;
+    ChildCopies children;
+    if (!NodeChildren<CQoSxfDimAngularProc, SxfDimAngularParam>(record, "ANGULAR_DIMENSION_[#", &children))
+        return 0;
+    SxfDimAngularParam stored;
+    static_cast<const CQoSxfDimAngularProc*>(record->GetQoEntityProc(0))->GetDimParam(record, &stored);
+    CQoFig* fig = record->GetFig();
+    QoSxfFeatureRecord f{};
+    f.kind = kQoSxfDimAngular;
+    QoSxfDimAngularBody& b = f.dimAngular;
+    QoSxfArrow* arrows[2] = {&b.arrow1, &b.arrow2};
+    const CQoDtbRecord* dimArc = nullptr;
+    const CQoDtbRecord* text = nullptr;
+    const CQoDtbRecord* ext[2] = {nullptr, nullptr};
+    bool halfSeen[2] = {false, false};
+    double angles[2] = {0, 0};
+    for (const auto& child : children.records) {
+        const CQoDtbRecord& c = *child;
+        if (c.GetEtype() == kEtypeChar) {
+            text = &c;
+            continue;
+        }
+        const TipRole role = RoleOf(c);
+        if (!role.ok) continue;
+        const int side = (role.p.flags & kSxfRoleSecondSide) != 0 ? 1 : 0;
+        if (c.GetEtype() == kEtypeLine && (role.p.flags & kSxfRoleExtLine) != 0) {
+            ext[side] = &c;
+            continue;
+        }
+        if (c.GetEtype() != kEtypeArc) continue;
+        DtArc a{};
+        c.GetDtArc(&a);
+        DPoint ts{}, te{};
+        c.GetTipPoint(&ts, &te);
+        if ((role.p.flags & kSxfRoleDimLine) != 0) {
+            dimArc = &c;
+            b.centerX = a.Center.x, b.centerY = a.Center.y, b.radius = a.R;
+            b.arrow1.direction = role.p.startCode;
+            b.arrow2.direction = role.p.endCode;
+            if (c.GetTips() != 0) b.arrow1.size = role.p.startSize;
+            if (c.GetTipe() != 0) b.arrow2.size = role.p.endSize;
+            const int tips[2] = {c.GetTips(), c.GetTipe()};
+            const DPoint at[2] = {ts, te};
+            const double ends[2] = {a.As, a.Ae};
+            for (int k = 0; k < 2; ++k) {
+                if (halfSeen[k]) continue;
+                if (tips[k] != 0) arrows[k]->markCode = GetSxfArrowCode(fig, static_cast<unsigned>(tips[k]));
+                angles[k] = ends[k];
+                arrows[k]->x = at[k].x, arrows[k]->y = at[k].y;
+            }
+        } else if ((role.p.flags & kSxfRoleHalfLine) != 0) {
+            halfSeen[side] = true;
+            if (c.GetTips() != 0) {
+                arrows[side]->markCode = GetSxfArrowCode(fig, static_cast<unsigned>(c.GetTips()));
+                arrows[side]->size = role.p.startSize;
+            }
+            arrows[side]->x = ts.x, arrows[side]->y = ts.y;
+            angles[side] = a.Ae;
         }
     }
-    if (text != nullptr) {
-        b.font = AtLeastOne(FontCodeOf(*this, fig, *text));
-    }
+    if (dimArc == nullptr) return 0;
+    const SxfDimArrow* storedArrows[2] = {&stored.arrow1, &stored.arrow2};
+    for (int k = 0; k < 2; ++k)
+        if (CDtPoint(DPoint{arrows[k]->x, arrows[k]->y}) == storedArrows[k]->position)
+            arrows[k]->x = storedArrows[k]->position.x, arrows[k]->y = storedArrows[k]->position.y;
+    Words words = AttributeWords(*this, fig, dimArc, nullptr);
+    words.font = 1;
+    ApplyWords(f, words);
+    QoSxfExtensionLine* exts[2] = {&b.extension1, &b.extension2};
+    const SxfDimExtLine* storedExt[2] = {&stored.ext1, &stored.ext2};
+    for (int k = 0; k < 2; ++k)
+        if (ext[k] != nullptr) FillRecordExtension(*ext[k], *storedExt[k], exts[k]);
+    // An angle whose point on the arc is still the stored one keeps the stored value.
+    const DPoint centre{b.centerX, b.centerY};
+    auto pointAt = [&](double angle) {
+        return CDtPoint(centre.x + b.radius * std::cos(angle * M_PI / 180), centre.y + b.radius * std::sin(angle * M_PI / 180));
+    };
+    b.startAngle = pointAt(angles[0]) == pointAt(stored.startAngle) ? stored.startAngle : angles[0];
+    b.endAngle = pointAt(angles[1]) == pointAt(stored.endAngle) ? stored.endAngle : angles[1];
+    if (text != nullptr) b.font = SxfAtLeastOne(FontCodeOf(*this, fig, *text));
     return AddWithText(*this, fig, param, f, text, true, nullptr);
 }
 
@@ -1147,6 +1363,25 @@ int CQoSfcConv::WriteDimensionAsFeature(CQoDtbRecord* record, REGISTERFEATUREPAR
             }
             return written != 0 ? 0 : -2;
         }
+        // Serial angular and arc-length dimensions: each member as a feature of its own.
+        auto members = [&](auto* serial, auto member, int (CQoSfcConv::*writer)(CQoDimension*, REGISTERFEATUREPARAM*)) {
+            int count = 0;
+            for (POSITION pos = serial->GetEntHeadPosition(); pos != nullptr;) {
+                CQoDimEntity* e = serial->GetEntNext(pos);
+                if (member(e) == nullptr || e->IsValid(7) == 0) continue;
+                if ((this->*writer)(static_cast<CQoDimension*>(e), param) == kDimFallback) return count == 0 ? -2 : 0;
+                ++count;
+            }
+            return count != 0 ? 0 : -2;
+        };
+        if (auto* serial = dynamic_cast<CQoDimASerial*>(dim); serial != nullptr)
+            return members(serial, [](CQoDimEntity* e) { return dynamic_cast<CQoDimArc*>(e); }, &CQoSfcConv::WriteDimAngular);
+        if (auto* serial = dynamic_cast<CQoDimALSerial*>(dim); serial != nullptr)
+            return members(serial, [](CQoDimEntity* e) { return dynamic_cast<CQoDimArcLen*>(e); }, &CQoSfcConv::WriteDimCurve);
+        if (auto* single = dynamic_cast<CQoDimArc*>(dim); single != nullptr)
+            return WriteDimAngular(single, param) == kDimFallback ? -2 : 0;
+        if (auto* single = dynamic_cast<CQoDimArcLen*>(dim); single != nullptr)
+            return WriteDimCurve(single, param) == kDimFallback ? -2 : 0;
         if (auto* single = dynamic_cast<CQoDimLine*>(dim); single != nullptr)
             return WriteDimLinear(single, param) == kDimFallback ? -2 : 0;
         if (dynamic_cast<CQoDimRadius*>(dim) != nullptr) return WriteDimRadius(dim, param) != 0 ? 0 : -2;
@@ -1161,6 +1396,7 @@ int CQoSfcConv::WriteDimensionAsFeature(CQoDtbRecord* record, REGISTERFEATUREPAR
     using RecordWriter = int (CQoSfcConv::*)(CQoDtbRecord*, REGISTERFEATUREPARAM*);
     static const std::pair<const char*, RecordWriter> kWriters[] = {
         {"LINEAR_DIMENSION_[#", &CQoSfcConv::WriteDimLinearRecord},
+        {"ANGULAR_DIMENSION_[#", &CQoSfcConv::WriteDimAngularRecord},
         {"LABEL_[#", &CQoSfcConv::WriteDimLabelRecord},
         {"BALLOON_[#", &CQoSfcConv::WriteDimBalloonRecord},
         {"RADIUS_DIMENSION_[#", &CQoSfcConv::WriteDimRadiusRecord},

@@ -93,6 +93,13 @@ protected:
         const long n = ctrl->Write(no, node);
         ctrl->NodeBegin(no, static_cast<std::uint32_t>(n));
     }
+    // The kernel dimension of a node, read from the database; null when it cannot be.
+    std::unique_ptr<CQoDimEntity> DimensionAt(CQoDtbRecord& node) {
+        auto* proc = dynamic_cast<CQoDimEntityProc*>(node.GetQoEntityProc(0));
+        std::unique_ptr<CQoDimEntity> dim(proc != nullptr ? proc->CreateDimObject(&node) : nullptr);
+        if (dim != nullptr && dim->Read(ctrl, no, node.GetElemNo()) < 0) dim.reset();
+        return dim;
+    }
     CQoDtbRecord Line(double x1, double y1, double x2, double y2, int tips = 0, int tipe = 0) {
         CQoDtbRecord r;
         const DtLine l{{x1, y1}, {x2, y2}};
@@ -146,6 +153,41 @@ TEST_F(SxfDimensionWrite, LegacyNodesAreWrittenFromTheirChildrenAndBlocks) {
         EXPECT_EQ(got.text, 1u);
     }
 
+    // An angular node: an angle whose point on the arc is the stored one keeps the stored
+    // value (360 here, where the arc says 0).
+    {
+        ctrl->DeleteAll(no);
+        SxfDimAngularParam block;
+        block.version = 1;
+        block.centre = {0, 0};
+        block.radius = 10;
+        block.startAngle = 360;
+        block.endAngle = 90;
+        block.ext1 = {1, {12, 0}, {11, 0}, {15, 0}};
+        block.ext2 = {1, {0, 12}, {0, 11}, {0, 15}};
+        block.arrow1 = {1, 1, {10, 0}, 1.0};
+        block.arrow2 = {1, 1, {0, 10}, 1.0};
+        BeginNode("BaseModule::Dimension::ANGULAR_DIMENSION_[#3]", "CQoSxfDimAngularProc", block);
+        CQoDtbRecord arc;
+        const DtArc a{{0, 0}, 10, 0, 90, 0};
+        arc.SetDtArc(&a);
+        arc.SetTip(12, 12);
+        Child(arc, kSxfRoleDimLine, 1, 1.0, 1, 1.0);
+        Child(Line(11, 0, 15, 0), kSxfRoleExtLine | kSxfRoleFirstSide, 0, 0, 0, 0);
+        Child(Line(0, 11, 0, 15), kSxfRoleExtLine | kSxfRoleSecondSide, 0, 0, 0, 0);
+        Text("90°", 8, 8);
+        ctrl->NodeEnd(no, -1);
+        CQoFig back;
+        const auto blocks = Blocks(Save(), &back);
+        SxfDimAngularParam got;
+        ASSERT_TRUE(BlockOf(blocks, "CQoSxfDimAngularSubProc", &got));
+        EXPECT_EQ(got.startAngle, 360);
+        EXPECT_EQ(got.endAngle, 90);
+        EXPECT_EQ(got.arrow2.position.y, 10);
+        EXPECT_EQ(got.ext1.reference.x, 12);
+        EXPECT_EQ(got.ext2.present, 1u);
+    }
+
     // A label node whose leader has mark 0 and size 0: mark 9 at the figure's size for 9.
     ctrl->DeleteAll(no);
     SxfDimLabelParam label;
@@ -170,14 +212,11 @@ TEST_F(SxfDimensionWrite, LegacyNodesAreWrittenFromTheirChildrenAndBlocks) {
 TEST_F(SxfDimensionWrite, AnEditedDimensionIsWrittenFromItsGeometry) {
     Load();
     const Collect seen = DimensionsOf(&fig);
-    ASSERT_EQ(seen.dims.size(), 7u);
+    ASSERT_EQ(seen.dims.size(), 10u);
     // Move the radius dimension: its marks go, and it is written where it now stands.
-    CQoDtbRecord node = seen.dims[3].node;
-    auto* proc = dynamic_cast<CQoDimEntityProc*>(node.GetQoEntityProc(0));
-    ASSERT_NE(proc, nullptr);
-    std::unique_ptr<CQoDimEntity> dim(proc->CreateDimObject(&node));
+    CQoDtbRecord node = seen.dims[6].node;
+    std::unique_ptr<CQoDimEntity> dim = DimensionAt(node);
     ASSERT_NE(dim, nullptr);
-    ASSERT_GE(dim->Read(ctrl, no, node.GetElemNo()), 0);
     dim->Move(5, 0);
     ASSERT_GT(dim->Update(ctrl), 0);
     CQoDtbRecord moved;
@@ -217,9 +256,9 @@ TEST_F(SxfDimensionWrite, ABalloonOnAnUnevenlyScaledLayerGoesOutAsPlainElements)
     Load();
     // The balloon's layer scaled (2, 1).
     const Collect seen = DimensionsOf(&fig);
-    ASSERT_EQ(seen.dims.size(), 7u);
+    ASSERT_EQ(seen.dims.size(), 10u);
     const CQoDtbRecord* leader = nullptr;
-    for (const CQoDtbRecord& p : seen.dims[6].parts)
+    for (const CQoDtbRecord& p : seen.dims[9].parts)
         if ((ClassOf(p) & 0x10) != 0) leader = &p;
     ASSERT_NE(leader, nullptr);
     CQoLayer* layer = fig.GetLayerCtrl()->GetLayer(static_cast<int>(leader->GetLayNo()));
@@ -227,7 +266,7 @@ TEST_F(SxfDimensionWrite, ABalloonOnAnUnevenlyScaledLayerGoesOutAsPlainElements)
     layer->SetScaleXY(1);
     layer->SetScale(2, 1, 1, 1);
     CQoDtbRecord textBefore;
-    for (const CQoDtbRecord& p : seen.dims[6].parts)
+    for (const CQoDtbRecord& p : seen.dims[9].parts)
         if ((ClassOf(p) & 0x2) != 0) textBefore = p;
 
     const std::string file = ReadFile(Save());
@@ -238,7 +277,7 @@ TEST_F(SxfDimensionWrite, ABalloonOnAnUnevenlyScaledLayerGoesOutAsPlainElements)
     SxfDimBalloonParam balloon;
     // The user's figure is as it was: the balloon keeps its mark and its text its size.
     CQoDtbRecord node;
-    ctrl->Read(no, seen.dims[6].node.GetElemNo(), &node);
+    ctrl->Read(no, seen.dims[9].node.GetElemNo(), &node);
     EXPECT_EQ(SxfDimSub<CQoSxfDimBalloonSubProc>().GetSubExAttr(&node, &balloon), 1);
     CQoDtbRecord textAfter;
     ctrl->Read(no, textBefore.GetElemNo(), &textAfter);
@@ -270,6 +309,41 @@ TEST(SxfDimensionReadFailure, ADimensionTheKernelCannotBuildIsLoggedAndSkipped) 
     EXPECT_TRUE(logged);
     const Collect seen = DimensionsOf(&fig);
     EXPECT_TRUE(seen.dims.empty());
+    // Asked directly, the reader answers the failure.
+    CQoSfcConv conv;
+    conv.m_arrLayerMap.assign(2, 1);
+    SxfReadContext context;
+    context.figure = &fig;
+    context.converter = &conv;
+    EXPECT_EQ(conv.ReadLinearDimension(seen.ctrl, seen.no, &f, nullptr, &context), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SxfDimensionWrite, AMirroredAngleIsWrittenFromItsCounterClockwiseStart) {
+    Load();
+    const Collect seen = DimensionsOf(&fig);
+    ASSERT_EQ(seen.dims.size(), 10u);
+    CQoDtbRecord node = seen.dims[3].node;
+    std::unique_ptr<CQoDimEntity> dim = DimensionAt(node);
+    ASSERT_NE(dim, nullptr);
+    // About the vertical through the centre: the arc from 0 to 90 now runs from 180 back to 90.
+    dim->Mirror(DPoint{0, 0}, DPoint{0, 1});
+    ASSERT_GT(dim->Update(ctrl), 0);
+    CQoFig back;
+    const auto blocks = Blocks(Save(), &back);
+    SxfDimAngularParam got;
+    ASSERT_TRUE(BlockOf(blocks, "CQoSxfDimAngularSubProc", &got));
+    EXPECT_NEAR(got.startAngle, 90, 1e-6);
+    EXPECT_NEAR(got.endAngle, 180, 1e-6);
+    // Arrow 1 and extension line 1 stand at the counter-clockwise start (90 degrees).
+    EXPECT_NEAR(got.arrow1.position.x, 0, 1e-6);
+    EXPECT_NEAR(got.arrow1.position.y, 110, 1e-6);
+    EXPECT_NEAR(got.arrow2.position.x, -10, 1e-6);
+    EXPECT_NEAR(got.ext1.start.x, 0, 1e-6);
+    EXPECT_NEAR(got.ext2.start.y, 100, 1e-6);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "cad/converters/sxf/conv/sxf_codes.h"
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/conv/sxf_feature_record.h"
+#include "cad/converters/sxf/conv/sxf_feature_writers.h"
 #include "cad/converters/sxf/conv/sxf_reg_param.h"
 #include "cad/converters/sxf/conv/sxf_write_walk.h"
 #include "cad/converters/sxf/procs/sxf_undef_symbol.h"
@@ -248,10 +249,10 @@ int WriteRecordTips(WalkContext& w, CQoDtbRecord* record, int widthCode) {
         const int layer = conv.GetLayerIndex(static_cast<int>(scratch.GetLayNo()));
         const int colour = conv.FindColorCode(colors, scratch.GetColorNo(), scratch.GetPen());
         const int lineType = conv.FindLineTypeCode(w.figure, scratch.GetLineStyle());
-        SetFeatureCodes(f, layer > 0 ? layer : 1, colour > 0 ? colour : 1, lineType > 0 ? lineType : 1,
-                        widthCode > 0 ? widthCode : 1);
+        SxfSetFeatureCodes(f, SxfAtLeastOne(layer), SxfAtLeastOne(colour), SxfAtLeastOne(lineType),
+                           SxfAtLeastOne(widthCode));
         const int added = qoSXFAddFeature(param.hAssembly, &f);
-        FreeFeaturePoints(f);
+        SxfFreeFeaturePoints(f);
         if (added <= 0) return -1;
         ++written;
     }
@@ -323,16 +324,18 @@ int CQoSfcConv::WriteRaster(long, CQoDtbRecord* record, REGISTERFEATUREPARAM* pa
         }
     }
     if (convert) {
-        if (picture.Load(nullptr, 0, 1) != 0 && picture.GetDrawHandle() == nullptr) return 0;
-        HGDIOBJ handle = picture.GetDrawHandle();
-        BITMAP bitmap{};
-        if (handle == nullptr || GetObjectType(handle) != OBJ_BITMAP || GetObjectA(handle, sizeof bitmap, &bitmap) == 0)
-            return 0;
-        const bool mono = bitmap.bmBitsPixel * bitmap.bmPlanes == 1;
+        // The file kind is the one the raster check of the save preparation judged by.
+        const int chosen = GetRasterKind(&picture);
+        if (chosen == 0) return 0;
+        const bool mono = chosen == kPictureTiffMono;
         const char* ext = mono ? "TIF" : "JPG";
         // JPEG is no raster format of SXF 2.0.
         if (!mono && m_nOutputVer < 1) return 0;
         if ((qoImageCanHandle(mono ? ".TIF" : ".JPG", nullptr) & 2) == 0) return 0;
+        // A linked file is judged without its image, which the conversion needs.
+        if (picture.GetDrawHandle() == nullptr && picture.Load(nullptr, 0, 1) != 0) return 0;
+        HGDIOBJ handle = picture.GetDrawHandle();
+        if (handle == nullptr || GetObjectType(handle) != OBJ_BITMAP) return 0;
         bool exists = false;
         if (!name.empty() && SameFolder(output, sourceFolder) && (mono ? IsTiffName(name) : IsJpegName(name))) {
             target = source;
@@ -389,8 +392,8 @@ int CQoSfcConv::WriteRaster(long, CQoDtbRecord* record, REGISTERFEATUREPARAM* pa
     points[2] = {points[1].x + width * cosd(angle), points[1].y + width * sind(angle)};
     points[3] = {corner.x + width * cosd(angle), corner.y + width * sind(angle)};
     points[4] = points[0];
-    int frameLayer = GetLayerIndex(static_cast<int>(record->GetLayNo()));
-    if (frameLayer == 0) frameLayer = 1;
+    // A picture inside a part takes the layer of its nearest father that has one.
+    const int frameLayer = SxfAtLeastOne(GetLayerNo(record->GetFig(), record->GetDtbNo(), *record));
 
     std::string group;
     CQoSxfFigureTag* carry = nullptr;

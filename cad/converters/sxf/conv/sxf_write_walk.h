@@ -2,6 +2,7 @@
 // itself and the attribute step it runs for each record before the record's features.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -9,7 +10,6 @@ class CQoDtbRecord;
 class CQoFig;
 class CQoSxfFigureTag;
 class CQoSxfRegParam;
-struct QoSxfFeatureRecord;
 
 struct WalkContext {
     CQoSxfRegParam* param;
@@ -18,10 +18,8 @@ struct WalkContext {
     int lastPercent = 0;
 };
 
-// The layer, colour, line-type and width codes of a geometric feature; the point arrays
-// of a polyline or spline feature freed.
-void SetFeatureCodes(QoSxfFeatureRecord& feature, int layer, int colour, int lineType, int width);
-void FreeFeaturePoints(QoSxfFeatureRecord& feature);
+// At most limit bytes of the text, never splitting a double-byte character.
+std::string CutAtCharacter(const std::string& text, std::size_t limit);
 
 // Writes one record into the open assembly of the context: -1 fails the walk.
 int SxfWriteRecord(std::uint32_t flags, CQoDtbRecord* record, long data);

@@ -178,10 +178,6 @@ CQoDtbRecord Node(const char* key, const std::vector<std::uint8_t>& image) {
     return r;
 }
 
-const CQoSxfDimLinearProc& LinearProc() {
-    return *static_cast<CQoSxfDimLinearProc*>(qoGetFigManager()->GetEntityProc("CQoSxfDimLinearProc"));
-}
-
 TEST(SxfDimNodeProc, RegisteredUnderTheirClassNames) {
     for (const char* name : {"CQoSxfDimEntProc", "CQoSxfDimLinearProc", "CQoSxfDimAngularProc",
                              "CQoSxfDimRadiusProc", "CQoSxfDimDiameterProc", "CQoSxfDimLabelProc",
@@ -515,6 +511,56 @@ TEST_F(SxfDimFigure, ResolvingATippedLineWritesTheLineAndItsTipElements) {
     CQoDtbRecord pr = Read(static_cast<std::uint32_t>(p));
     ASSERT_EQ(proc.Resolve(&pr, nullptr, ctrl, no), 1);
     EXPECT_EQ(Read(static_cast<std::uint32_t>(p)).IsExAttrEmpty(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SxfDimFigure, ResolvingANodeDropsItsProcessAndResolvesItsChildren) {
+    const DSize tipSize{3.0, 1.0};
+    fig.GetTipInfoCtrl()->SetTipSize(&tipSize, 0);
+    fig.GetTipInfoCtrl()->SetTipSize(1.0, 0);
+    const auto block = SxfDimImage(Linear());
+    CQoDtbRecord node = Node("CQoSxfDimLinearProc", block);
+    const long n = ctrl->Write(no, node);
+    ctrl->NodeBegin(no, static_cast<std::uint32_t>(n));
+    CQoDtbRecord l;
+    const DtLine geometry{{0, 0}, {10, 0}};
+    l.SetDtLine(&geometry);
+    l.SetTip(1, 0);
+    SxfDimEntParam tip;
+    tip.version = 1;
+    tip.flags = 1;
+    tip.startCode = 1;
+    tip.startSize = 1.0;
+    const auto tipImage = SxfDimImage(tip);
+    l.SetEntityProc(kSxfDimEntProcName, tipImage.data(), 40);
+    ctrl->Write(no, l);
+    ctrl->NodeEnd(no, -1);
+
+    CQoDtbRecord rec = Read(static_cast<std::uint32_t>(n));
+    CQoSxfDimLinearProc proc;
+    EXPECT_EQ(proc.Resolve(&rec, nullptr, ctrl, no), 1);
+    // The node stays as a plain node; its line lost its tip to an element of its own.
+    CQoDtbRecord after = Read(static_cast<std::uint32_t>(n));
+    SxfDimLinearParam gone;
+    EXPECT_EQ(proc.GetDimParam(&after, &gone), 0);
+    EXPECT_EQ(after.GetEtype(), kEtypeNode);
+    int counts[2] = {0, 0};  // elements, lines that still carry a tip
+    ctrl->LoopRead(no, 0, [](std::uint32_t, CQoDtbRecord* r, long data) {
+        auto* c = reinterpret_cast<int*>(data);
+        if (r->GetEtype() != kEtypeNode) ++c[0];
+        if (r->GetEtype() == kEtypeLine && r->GetTips() != 0) ++c[1];
+        return 0;
+    }, reinterpret_cast<long>(counts));
+    EXPECT_GE(counts[0], 2);
+    EXPECT_EQ(counts[1], 0);
+
+    // Without an entity process there is nothing to resolve.
+    CQoDtbRecord plain;
+    plain.SetEtype(kEtypeNode);
+    EXPECT_EQ(proc.Resolve(&plain, nullptr, ctrl, no), 0);
 }
 
 }  // namespace

@@ -7,7 +7,8 @@ file a record file (".tin"), encoded by the project's tin tool.
 CDS/ is the inspection program's standard data. Corlatt/ is an installation as the
 converter kernel finds it below its install root: CDS/Draw/ with the order file, a linked
 standard (A01 on A00) with its additional information, two drawing kinds and their layer
-files, CDS/User/ with a user master whose layer file has the older flat layout,
+files, CDS/User/ with a user master whose layer file has the older flat layout (the
+build puts it into the tests' user data folder, where user masters live),
 CDSVersion.ini, and CAD/Master/ with the forbidden-character lists. Both use the one tree
 dialect that both programs read.
 

@@ -1,0 +1,99 @@
+// The host fixture: a blank A1 drawing with layers, saved as ".QVX", reloaded and walked;
+// union-node answers; a missing sample file.
+#include "cad/convkernel/base/zucv_fig_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/model/testdata/zucv_qvx_testing.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/figure/qo_layer.h"
+#include "platform/files/test_folder.h"
+
+namespace {
+
+std::vector<std::string> LayerNames(CQoFig& fig) {
+    std::vector<std::string> names;
+    for (int i = 0; i < fig.GetLayerCtrl()->GetCount(); ++i) names.emplace_back(fig.GetLayerCtrl()->GetAt(i)->GetName());
+    return names;
+}
+
+int g_walked = 0;
+int CountRecord(std::uint32_t, CQoDtbRecord*, long) {
+    ++g_walked;
+    return 0;
+}
+
+TEST(ZuCvCustomFigTest, BlankA1DrawingWithLayersSavedReloadedAndWalked) {
+    zucv_testing::QvxConverter qvx;
+    zucv_testing::CTestQvxFigConv figConv;
+    zucv_testing::Listed listed{&qvx};
+    platform::files::TestFolder folder{"zucv-fig-fixture"};
+    const std::string path = folder.path() + "/scratch.qvx";
+    std::vector<std::string> added;
+    {
+        CZuCvCustomFigTest first;
+        DRect area{};
+        first.GetFig()->GetFigInt()->GetArea(&area);
+        EXPECT_DOUBLE_EQ(area.Max.x, 841);
+        EXPECT_DOUBLE_EQ(area.Max.y, 594);
+        EXPECT_STREQ(ZuCvSheetCtrl(first.GetFig())->GetActiveSheet()->GetName(), "新規シート1");
+        CZuCvCustomFigTest second;
+        ASSERT_GE(first.AddLayer(), 0);
+        ASSERT_GE(second.AddLayer(), 0);
+        const std::string a = LayerNames(*first.GetFig()).back(), b = LayerNames(*second.GetFig()).back();
+        ASSERT_EQ(a.rfind("newlayer", 0), 0u);
+        EXPECT_EQ(std::stoi(b.substr(8)), std::stoi(a.substr(8)) + 1);  // one counter for all fixtures
+        added.push_back(a);
+        LinAttr attr{};
+        const int dtb = ZuCvSheetCtrl(first.GetFig())->GetActiveSheet()->GetDtbNo();
+        first.GetFig()->GetDtbCtrl()->Write(dtb, 0, DtLine{{0, 0}, {100, 50}}, attr);
+        first.Save(path.c_str());
+    }
+    ASSERT_TRUE(std::filesystem::exists(path));
+    CZuCvFig loaded;
+    ASSERT_EQ(GetZuCvFigManager()->DoLoad(path.c_str(), &loaded, nullptr, nullptr, 1, 0), 1);
+    const std::vector<std::string> names = LayerNames(loaded);
+    EXPECT_NE(std::find(names.begin(), names.end(), added[0]), names.end());
+    g_walked = 0;
+    loaded.GetDtbCtrl()->DtbLoopRead(0, 0x401, CountRecord, 0);
+    EXPECT_GE(g_walked, 1);
+}
+
+TEST(ZuCvCustomFigTest, UnionAnswerAndMissingSampleFile) {
+    CZuCvCustomFigTest fixture;
+    CQoDtbCtrl* ctrl = fixture.GetFig()->GetDtbCtrl();
+    const int dtb = ctrl->FindName("STANDARD DTB");
+    std::uint32_t node = 0;
+    const int u = ctrl->WriteNodeBegin(dtb, "BaseModule::Union::部品A", 0, &node);
+    LinAttr attr{};
+    const long child = ctrl->Write(dtb, 0, DtLine{{0, 0}, {1, 1}}, attr);
+    ctrl->WriteNodeEnd(dtb, u);
+    CQoDtbRecord rec;
+    ASSERT_GE(ctrl->Read(dtb, static_cast<std::uint32_t>(child), &rec), 0);
+    int dtbNo = -1;
+    std::uint32_t elemNo = 0;
+    CString name = "unchanged";
+    EXPECT_EQ(CZuCvCustomFigTest::GetAnswer(&rec, &dtbNo, &elemNo, name), 1);
+    EXPECT_EQ(dtbNo, dtb);
+    EXPECT_EQ(elemNo, static_cast<std::uint32_t>(child));
+    EXPECT_STREQ(name.GetString(), "部品A");
+
+    CQoDtbRecord top;
+    ASSERT_GE(ctrl->Read(dtb, node, &top), 0);
+    name = "unchanged";
+    EXPECT_EQ(CZuCvCustomFigTest::GetAnswer(&top, &dtbNo, &elemNo, name), 0);
+    EXPECT_STREQ(name.GetString(), "unchanged");
+
+    g_walked = 0;
+    EXPECT_EQ(fixture.TestFileData("no_such_drawing.qvx", CountRecord), 0);
+    EXPECT_EQ(g_walked, 0);
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The record's SXF figure tag as ATRS, ATRU and contour data, through a figure tag that
+// keeps its fields in the record's entry.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/sxfattr/testdata/zucv_sxf_stub_tags.h"
+#include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+
+namespace {
+
+struct FieldAttr : CZuCvSxfAttrTag {
+    std::string name, value, unit;
+    CObject* CreateQoSxfTag() override { return nullptr; }
+    void CopyFrom(const CZuCvCustomSxfFigTag&) override {}
+    const char* GetName() const override { return name.c_str(); }
+    void SetName(const char* s) override { name = s; }
+    const char* GetValue() const override { return value.c_str(); }
+    void SetValue(const char* s) override { value = s; }
+    const char* GetUnit() const override { return unit.c_str(); }
+    void SetUnit(const char* s) override { unit = s; }
+};
+
+// Fields separated by '|' in the entry: id, name, kind, four header values, target sets,
+// then name=value=unit per attribute.
+struct FieldTag : SxfFigureTagStub {
+    VT_DECLARE_DYNCREATE(FieldTag)
+    std::string id, name;
+    int kind = 0, targets = 0;
+    std::string header[4];
+    std::vector<std::unique_ptr<FieldAttr>> attrs;
+    int GetTargetSetCount() const override { return targets; }
+    const char* GetId() const override { return id.c_str(); }
+    void SetId(const char* s) override { id = s; }
+    int GetImpType() const override { return kind; }
+    void SetImpType(int k) override { kind = k; }
+    const char* GetFigureName() const override { return name.c_str(); }
+    void SetFigureName(const char* s) override { name = s; }
+    void SetAttrHeader(int, const char* a, const char* b, const char* c, const char* d) override {
+        header[0] = a, header[1] = b, header[2] = c, header[3] = d;
+    }
+    const char* GetAttrHeaderValue(int i) const override { return i >= 0 && i < 4 ? header[i].c_str() : ""; }
+    void RemoveAllTargetSets() override { targets = 0; }
+    void RemoveAllAttributeSets() override { attrs.clear(); }
+    CZuCvSxfAttrTag* FindAttr(const char* n) const override {
+        for (const auto& a : attrs)
+            if (a->name == n) return a.get();
+        return nullptr;
+    }
+    void AddAttr(const std::string& n, const std::string& v, const std::string& u) {
+        attrs.push_back(std::make_unique<FieldAttr>());
+        attrs.back()->name = n, attrs.back()->value = v, attrs.back()->unit = u;
+    }
+    int WriteToRecord(CQoDtbRecord* rec) override {
+        std::string text = id + "|" + name + "|" + std::to_string(kind) + "|" + std::to_string(targets);
+        for (const auto& h : header) text += "|" + h;
+        for (const auto& a : attrs) text += "|" + a->name + "=" + a->value + "=" + a->unit;
+        return rec->SetSubExAttr(kQoSxfFigureTag, text.c_str(), static_cast<std::uint32_t>(text.size() + 1));
+    }
+    int ReadFromRecord(const CQoDtbRecord* rec) override {
+        std::uint32_t size = 0;
+        const auto* data = static_cast<const char*>(rec->GetSubExAttr(kQoSxfFigureTag, &size));
+        if (data == nullptr) return 0;
+        std::vector<std::string> parts;
+        std::stringstream in(std::string(data, strnlen(data, size)));
+        for (std::string part; std::getline(in, part, '|');) parts.push_back(part);
+        parts.resize(std::max<std::size_t>(parts.size(), 8));
+        id = parts[0], name = parts[1], kind = std::atoi(parts[2].c_str()), targets = std::atoi(parts[3].c_str());
+        for (int i = 0; i < 4; ++i) header[i] = parts[4 + static_cast<std::size_t>(i)];
+        attrs.clear();
+        for (std::size_t i = 8; i < parts.size(); ++i) {
+            const std::size_t a = parts[i].find('='), b = parts[i].rfind('=');
+            if (a != std::string::npos) AddAttr(parts[i].substr(0, a), parts[i].substr(a + 1, b - a - 1), parts[i].substr(b + 1));
+        }
+        return 1;
+    }
+};
+
+struct NewIdDocument : SxfDocumentStub {
+    VT_DECLARE_DYNCREATE(NewIdDocument)
+    CString CreateNewID() override { return "NEW1"; }
+    // Another figure names "REF" as its target.
+    int HasTarget(const char* id) const override { return std::string(id) == "REF" ? 1 : 0; }
+};
+
+VT_IMPLEMENT_DYNCREATE(FieldTag, CZuCvSxfFigureTag)
+VT_IMPLEMENT_DYNCREATE(NewIdDocument, CZuCvSxfAttributeXMLTag)
+
+class RecordSxf : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GetZuCvSxfAttrManager()->SetFigureTagRuntime(VT_RUNTIME_CLASS(FieldTag));
+        GetZuCvSxfAttrManager()->SetAttributeXMLTagRuntime(VT_RUNTIME_CLASS(NewIdDocument));
+        fig.InitZuCvFig();
+        const DtLine l{{0, 0}, {1, 0}};
+        rec.SetDtLine(&l);
+        rec.SetDtbCtrl(fig.GetDtbCtrl());
+    }
+    void TearDown() override {
+        GetZuCvSxfAttrManager()->SetFigureTagRuntime(nullptr);
+        GetZuCvSxfAttrManager()->SetAttributeXMLTagRuntime(nullptr);
+    }
+    CZuCvFig fig;
+    CZuCvRecord rec;
+};
+
+TEST_F(RecordSxf, AnAtruBecomesAnAtrsKeepingItsId) {
+    EXPECT_EQ(rec.GetSxfImpType(), -1);
+    EXPECT_EQ(rec.GetSxfFigureID(), CString());
+    ASSERT_EQ(rec.SetSxfAttrU("F7", "道路", "a", "b", "c", "d"), 1);
+    CString id, name, v1, v2, v3, v4;
+    ASSERT_EQ(rec.GetSxfAttrU(&id, &name, &v1, &v2, &v3, &v4), 1);
+    EXPECT_EQ(id, CString("F7"));
+    EXPECT_EQ(name, CString("道路"));
+    EXPECT_EQ(v4, CString("d"));
+    EXPECT_EQ(rec.GetSxfAttrS(&id, nullptr, nullptr, nullptr), 0);
+
+    ASSERT_EQ(rec.SetSxfAttrS("OTHER", "x", "y", "z"), 1);
+    EXPECT_EQ(rec.GetSxfImpType(), 2);
+    ASSERT_EQ(rec.GetSxfAttrS(&id, &v1, &v2, &v3), 1);
+    EXPECT_EQ(id, CString("F7"));  // the existing tag's ID is kept
+    EXPECT_EQ(v3, CString("z"));
+    EXPECT_EQ(rec.GetFigureName(&name), 0);  // an ATRS has no figure name
+
+    // Without a tag and without an ID the drawing's document gives a new one.
+    CZuCvRecord fresh;
+    fresh.SetDtbCtrl(fig.GetDtbCtrl());
+    ASSERT_EQ(fresh.SetSxfAttrS("", "x", "y", "z"), 1);
+    EXPECT_EQ(fresh.GetSxfFigureID(), CString("NEW1"));
+}
+
+TEST_F(RecordSxf, ContourDataKeepsItsUnitWhenNoneIsGiven) {
+    EXPECT_EQ(rec.IsZuCvContourData(), 0);
+    FieldTag tag;
+    tag.id = "C1";
+    tag.kind = 1;
+    tag.AddAttr("等高線", "10", "m");
+    tag.targets = 1;
+    tag.WriteToRecord(&rec);
+    EXPECT_EQ(rec.HasSxfTargetAttr(1), 1);
+    EXPECT_EQ(rec.HasSxfTargetAttr(0), 0);
+    ASSERT_EQ(rec.SetContourData("山", "20", nullptr), 1);
+    CString name, value, unit;
+    ASSERT_EQ(rec.GetContourData(&name, &value, &unit), 1);
+    EXPECT_EQ(name, CString("山"));
+    EXPECT_EQ(value, CString("20"));
+    EXPECT_EQ(unit, CString("m"));
+    EXPECT_EQ(rec.RemoveSxfTargetAttr(), 1);
+    EXPECT_EQ(rec.HasSxfTargetAttr(1), 0);
+
+    // A record without the contour attribute becomes an ATRU carrying the values in its
+    // header.
+    CZuCvRecord plain;
+    plain.SetDtbCtrl(fig.GetDtbCtrl());
+    ASSERT_EQ(plain.SetContourData("谷", "5", "cm"), 1);
+    CString id, n, v1, v2, v3, v4;
+    ASSERT_EQ(plain.GetSxfAttrU(&id, &n, &v1, &v2, &v3, &v4), 1);
+    EXPECT_EQ(n, CString("谷"));
+    EXPECT_EQ(v1, CString("等高線"));
+    EXPECT_EQ(v3, CString("cm"));
+    EXPECT_EQ(v4, CString("5"));
+}
+
+TEST_F(RecordSxf, RemovingKeepsAFigureOthersStillName) {
+    CZuCvRecord named, plain, forced;
+    for (CZuCvRecord* r : {&named, &plain, &forced}) {
+        const DtLine l{{0, 0}, {1, 0}};
+        r->SetDtLine(&l);
+        r->SetDtbCtrl(fig.GetDtbCtrl());
+    }
+    named.SetSxfAttrU("REF", "橋", "a", "b", "c", "d");
+    plain.SetSxfAttrU("LONE", "橋", "a", "b", "c", "d");
+    forced.SetSxfAttrU("REF", "橋", "a", "b", "c", "d");
+    EXPECT_EQ(named.RemoveSxfAttr(0, 0), 1);
+    CString id, name, v1;
+    ASSERT_EQ(named.GetSxfAttrU(&id, &name, &v1, nullptr, nullptr, nullptr), 1);  // an empty ATRU
+    EXPECT_EQ(id, CString("REF"));
+    EXPECT_EQ(name, CString(""));
+    EXPECT_EQ(v1, CString(""));
+    EXPECT_EQ(plain.RemoveSxfAttr(0, 0), 1);
+    EXPECT_EQ(plain.HasSxfAttr(), 0);
+    EXPECT_EQ(forced.RemoveSxfAttr(1, 0), 1);
+    EXPECT_EQ(forced.HasSxfAttr(), 0);
+    EXPECT_EQ(forced.RemoveSxfAttr(1, 0), 0);  // nothing left
+}
+
+TEST_F(RecordSxf, AnAttributeNodeHandsItsTagToItsChildren) {
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int dtb = ctrl->FindName("STANDARD DTB");
+    const auto node = [&](int children) {
+        std::uint32_t no = 0;
+        ctrl->WriteNodeBegin(dtb, 0, "BaseModule::Group::S", 0, &no);
+        for (int i = 0; i < children; ++i) ctrl->Write(dtb, 0, DtLine{{0, 1.0 * i}, {1, 1.0 * i}}, LinAttr{1, 1, 1, 0, 0, 0});
+        ctrl->WriteNodeEnd(dtb, -2);
+        CZuCvRecord rec;
+        ctrl->Read(dtb, no, &rec);
+        rec.InitZuCvBaseInfo();
+        rec.SetZuCvDataType(210);
+        rec.SetSxfAttrU("N1", "名", "", "", "", "");
+        ctrl->Update(rec);
+        ctrl->Read(dtb, no, &rec);
+        return rec;
+    };
+    CZuCvRecord single = node(1);
+    EXPECT_EQ(single.ResolveSxfAttrNode(0), 0);
+    CZuCvRecord pair = node(2);
+    const std::uint32_t first = pair.GetElemNo() + 1;
+    ASSERT_EQ(pair.ResolveSxfAttrNode(0), 1);
+    CZuCvRecord child;
+    ASSERT_GE(ctrl->Read(dtb, first, &child), 0);
+    EXPECT_EQ(child.GetSxfFigureID(), CString("N1"));
+    EXPECT_EQ(child.GetLinkFather(), 0u);  // the node is gone
+    CZuCvRecord plain;
+    EXPECT_EQ(plain.ResolveSxfAttrNode(0), 0);
+}
+
+}  // namespace

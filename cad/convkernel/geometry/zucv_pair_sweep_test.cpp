@@ -1,0 +1,63 @@
+#include "cad/convkernel/geometry/zucv_pair_sweep.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using zucv_geometry::XSpan;
+
+std::set<std::pair<int, int>> Collect(const std::vector<XSpan>& spans, double margin, bool path) {
+    std::set<std::pair<int, int>> pairs;
+    const auto take = [&](int a, int b) {
+        EXPECT_LT(a, b);
+        EXPECT_TRUE(pairs.insert({a, b}).second) << a << "," << b << " twice";
+        return false;
+    };
+    if (path)
+        zucv_geometry::SweepPathPairs(spans, margin, take);
+    else
+        zucv_geometry::SweepPairs(spans, margin, take);
+    return pairs;
+}
+
+TEST(PairSweep, APathTreeFindsTheSamePairsAsTheSweep) {
+    // Random walks that fold back on themselves, of lengths around the tree's leaf size
+    // and far beyond it, with margins from none to wide.
+    std::mt19937 random(20261229);
+    std::uniform_real_distribution<double> turn(-2.5, 2.5), step(0.0, 3.0);
+    for (const int n : {1, 2, 7, 8, 9, 17, 64, 500, 3000}) {
+        for (const double margin : {0.0, 0.05, 1.0}) {
+            std::vector<XSpan> spans;
+            double x = 0, y = 0, angle = 0;
+            for (int i = 0; i < n; ++i) {
+                angle += turn(random);
+                const double length = i % 97 == 5 ? 0.0 : step(random);  // a few points
+                const double nx = x + length * std::cos(angle), ny = y + length * std::sin(angle);
+                spans.push_back({std::fmin(x, nx), std::fmax(x, nx), std::fmin(y, ny), std::fmax(y, ny)});
+                x = nx;
+                y = ny;
+            }
+            EXPECT_EQ(Collect(spans, margin, true), Collect(spans, margin, false)) << n << " " << margin;
+        }
+    }
+}
+
+TEST(PairSweep, AStopEndsThePathTreeWithTrue) {
+    std::vector<XSpan> spans;
+    for (int i = 0; i < 100; ++i) spans.push_back({double(i), double(i + 1), 0.0, 1.0});
+    int calls = 0;
+    EXPECT_TRUE(zucv_geometry::SweepPathPairs(spans, 0.0, [&](int a, int b) {
+        ++calls;
+        return a == 40 && b == 41;
+    }));
+    EXPECT_LT(calls, 99);  // the neighbours after the stop are not tried
+    EXPECT_FALSE(zucv_geometry::SweepPathPairs(spans, 0.0, [](int, int) { return false; }));
+}
+
+}  // namespace
