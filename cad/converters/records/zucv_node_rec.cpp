@@ -136,6 +136,12 @@ int CZuCvUnionNodeRec::InitUnionData(int dataType) {
 
 int CZuCvUnionNodeRec::SetInitRecData() { return InitUnionData(ZUCV_DTYPE_UNION); }
 
+int CZuCvContourNodeRec::IsContourDtNode(const CQoDtbRecord& rec) {
+    if (!IsUnionDtNode(rec)) return 0;
+    CZuCvRecord view(rec);
+    return view.IsZuCvContourData() ? 1 : 0;
+}
+
 int CZuCvContourNodeRec::SetInitRecData() {
     if (!InitUnionData(207)) return 0;
     SetZuCvSubEntityProc(kZuCvHeightLineSubEntityProc, nullptr, 0);

@@ -86,6 +86,8 @@ public:
     using CZuCvUnionNodeRec::CZuCvUnionNodeRec;
     CZuCvContourNodeRec() = default;
     ~CZuCvContourNodeRec() override = default;
+    // 1 for a union node that carries contour data (an SXF contour attribute).
+    static int IsContourDtNode(const CQoDtbRecord& rec);
     // Data type 207 and an empty "CZuCvHeightLineSubEntityProc".
     int SetInitRecData();
 };

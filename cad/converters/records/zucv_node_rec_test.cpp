@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "cad/converters/records/records_testing.h"
+#include "cad/convkernel/sxfattr/testdata/zucv_sxf_stub_tags.h"
+#include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
 
 namespace {
 
@@ -137,6 +139,42 @@ TEST(ZuCvNodeRec, UnionBasedNodesKeepTheirBaseInformation) {
         EXPECT_EQ(rec.FindSubExAttr("COtherSubEntityProc"), nullptr);
         EXPECT_EQ(rec.FindSubExAttr("CZuCvHeightLineSubEntityProc") != nullptr, c.heightLine);
     }
+}
+
+// A figure tag that reads any stored tag entry as one holding contour data.
+struct ContourAttr : CZuCvSxfAttrTag {
+    CObject* CreateQoSxfTag() override { return nullptr; }
+    void CopyFrom(const CZuCvCustomSxfFigTag&) override {}
+    const char* GetName() const override { return "等高線"; }
+    void SetName(const char*) override {}
+    const char* GetValue() const override { return "20"; }
+    void SetValue(const char*) override {}
+    const char* GetUnit() const override { return "m"; }
+    void SetUnit(const char*) override {}
+};
+struct ContourTag : SxfFigureTagStub {
+    VT_DECLARE_DYNCREATE(ContourTag)
+    ContourAttr attr;
+    int ReadFromRecord(const CQoDtbRecord* rec) override { return rec->FindSubExAttr(kQoSxfFigureTag) != nullptr; }
+    CZuCvSxfAttrTag* FindAttr(const char*) const override { return const_cast<ContourAttr*>(&attr); }
+};
+VT_IMPLEMENT_DYNCREATE(ContourTag, CZuCvSxfFigureTag)
+
+TEST(ZuCvNodeRec, ContourNodesAreUnionNodesWithContourData) {
+    GetZuCvSxfAttrManager()->SetFigureTagRuntime(VT_RUNTIME_CLASS(ContourTag));
+    const struct {
+        bool unionNode, contour;
+        int expected;
+    } cases[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.unionNode << c.contour);
+        CZuCvRecord rec;
+        rec.SetEtype(kEtypeNode);
+        rec.SetDtNode(c.unionNode ? "BaseModule::Union::u" : "BaseModule::Group::g");
+        if (c.contour) rec.SetSubExAttr(kQoSxfFigureTag, "x", 1);
+        EXPECT_EQ(CZuCvContourNodeRec::IsContourDtNode(rec), c.expected);
+    }
+    GetZuCvSxfAttrManager()->SetFigureTagRuntime(nullptr);
 }
 
 TEST(ZuCvNodeRec, ApplicationNodes) {
