@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cad/converters/records/zucv_rec_block.h"
 #include "cad/convkernel/base/scale_layout.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_record.h"
@@ -20,12 +21,6 @@ namespace {
 double Normalised(double angle) {
     angle = std::fmod(angle, 360.0);
     return angle < 0 ? angle + 360.0 : angle;
-}
-
-// The record's database's sheet number, -1 when it is no sheet.
-int SheetOf(CQoDtbCtrl* ctrl, int dtbNo) {
-    auto* sheet = dynamic_cast<CZuCvSheet*>(ctrl->GetPtr(dtbNo));
-    return sheet != nullptr ? sheet->GetSheetNo() : -1;
 }
 
 }  // namespace
@@ -84,11 +79,7 @@ int CZuCvHatchingRec::SetInitRecData(CQoDtbRecord* record) {
 long CZuCvHatchingRec::ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, std::uint32_t) {
     if (ctrl == nullptr) return -1;
     const long recNo = Build(ctrl, dtbNo, 1, 0);
-    CQoDtbRecord node;
-    if (recNo >= 0 && ctrl->Read(dtbNo, static_cast<std::uint32_t>(recNo), &node) >= 0 && SetInitRecData(&node)) {
-        CZuCvRecord::View(node).SetSheetNo(SheetOf(ctrl, dtbNo));
-        ctrl->Update(dtbNo, static_cast<std::uint32_t>(recNo), node);
-    }
+    carrowby::MakeWrittenNodeConverter(ctrl, dtbNo, recNo, &SetInitRecData);
     return recNo;
 }
 
@@ -193,7 +184,7 @@ int CZuCvHatchingRec::ConvertLineToSxfLine() {
         if (newNo >= 0 && ctrl->Read(dtbNo, static_cast<std::uint32_t>(newNo), &node) >= 0) {
             CZuCvRecord view = CZuCvRecord::View(node);
             view.InitZuCvBaseInfo();
-            view.SetSheetNo(SheetOf(ctrl, dtbNo));
+            view.SetSheetNo(carrowby::SheetNoOfDtb(ctrl, dtbNo));
             ctrl->Update(dtbNo, static_cast<std::uint32_t>(newNo), node);
         }
     }

@@ -13,6 +13,8 @@
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/kernel/calc/dtb_record.h"
 
+class CQoDtbCtrl;
+
 namespace carrowby {
 
 // Condition bit of a record made by the converter records (the kernel clears it together
@@ -67,5 +69,13 @@ int InitElementRecord(Rec& rec, int etype) {
     rec.InitNonColor();
     return result;
 }
+
+// The sheet number of a database, -1 when it is no sheet.
+int SheetNoOfDtb(CQoDtbCtrl* ctrl, int dtbNo);
+
+// Makes the node that the kernel wrote at recNo (a hatching, a picture) a converter record
+// with init and gives it the sheet number of its database; nothing when recNo is no
+// record or init fails.
+void MakeWrittenNodeConverter(CQoDtbCtrl* ctrl, int dtbNo, long recNo, int (*init)(CQoDtbRecord*));
 
 }  // namespace carrowby
