@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "cad/kernel/search/qo_hatching.h"
 #include "platform/mfc/mfc_string.h"
@@ -57,6 +58,20 @@ public:
     static int MakeNodeName(int kind, CString& name);
     // Boundary element of a loop; null when either index is outside.
     const DtElement* GetLoopElemPtr(int loop, int elem) const;
+    // Point `point` of the polyline whose head is element elem of the loop; the zero point
+    // when any index is outside or the element is no polyline head.
+    DPoint GetLoopPolyLinePoint(int loop, int elem, int point) const;
+    // Inserts a boundary vertex: a line element (polyPoint -1) becomes the polyline start,
+    // p, end; into a polyline p goes after its point polyPoint. The attached record's
+    // hatching block is rebuilt. 1, or 0 when not attached or a step fails.
+    int InsertLoop(CDtPoint p, int loop, int elem, int polyPoint);
+    // Deletes a boundary element (polyPoint -1) or one point of a polyline; the next
+    // element of the loop is joined to what is left. A polyline of 2 points or fewer goes
+    // whole. 1, or 0 when not attached or a step fails.
+    int DeleteLoop(int loop, int elem, int polyPoint);
+    // Merges away boundary lines and arcs shorter than the tolerance; 1 when simplified,
+    // 0 with the loops restored.
+    int OptimizeShortLengthLineAndArc(double tolerance);
     // The target's loops become copies of the source's, with their attributes; 0 when
     // either is null, the source has no information or the target is attached.
     static int CopyLoop(const CQoHatching* source, CQoHatching* target);
@@ -68,4 +83,22 @@ public:
     // The SXF form of a line hatching's parameter: one family per (direction, pitch),
     // pitches and offsets divided by scale. 0 for another kind or more than 4 families.
     static int MakeSxfLineParam(const _HatchParam& line, double scale, _HatchParam* sxf);
+
+    // Child callbacks of the drawing-standard check of a pattern hatching: each child that
+    // has a standard-check process is checked (data: CZuCvCheckPatternData, whose error is
+    // set by a failed check) or amended (data: CZuCvAmendPatternData) in the data's mode,
+    // 0 line style, 1 line width, 2 line colour. The walk always goes on.
+    static int PatternCheckLoopFunc(std::uint32_t flags, CQoDtbRecord* child, long data);
+    static int PatternAmendLoopFunc(std::uint32_t flags, CQoDtbRecord* child, long data);
+
+private:
+    // The loops as element lists, with their attributes.
+    struct Loop {
+        std::vector<DtElement> elems;
+        _HatchAttr attr{};
+        unsigned option = 0;
+    };
+    std::vector<Loop> ReadLoops() const;
+    // The attached record's block rebuilt from the loops with this parameter.
+    int StoreLoops(const std::vector<Loop>& loops);
 };

@@ -4,11 +4,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "cad/converters/records/records_testing.h"
+#include "cad/convkernel/stdcheck/zucv_std_check_proc.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
+#include "cad/kernel/geom/dt_point.h"
 
 namespace {
 
@@ -157,6 +161,192 @@ TEST(ZuCvHatchingRec, WrittenLineHatchingsBecomeSxfOrLines) {
     fig.GetDtbCtrl()->Read(fig.GetDtbCtrl()->FindName("STANDARD DTB"), static_cast<std::uint32_t>(no), &node);
     CZuCvHatchingRec h(&node);
     EXPECT_EQ(h.ConvertLineToSxfLine(), 0);
+}
+
+// Boundary edits on a stored hatching of one loop: a line (0,0)-(10,0), a polyline
+// (10,0) (10,10) (5,12) (0,10) and a line (0,10)-(0,0).
+class HatchingEdits : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dtb = fig.GetDtbCtrl()->FindName("STANDARD DTB");
+        CZuCvHatchingRec h;
+        const DtLine bottom{{0, 0}, {10, 0}}, left{{0, 10}, {0, 0}};
+        DPoint top[4] = {{10, 0}, {10, 10}, {5, 12}, {0, 10}};
+        const DtPolyLine poly{4, top, 0};
+        h.AddLoop(&bottom);
+        h.AddLoop(&poly);
+        h.AddLoop(&left);
+        h.AddLoop(static_cast<const DtElement*>(nullptr), 0, -1, -1);
+        _HatchParam fill{};
+        h.SetParam(&fill);
+        const long no = h.ZuCvWrite(fig.GetDtbCtrl(), dtb, 1);
+        ASSERT_GT(no, 0);
+        ASSERT_GE(fig.GetDtbCtrl()->Read(dtb, static_cast<std::uint32_t>(no), &node), 0);
+        node.SetCondition(node.GetCondition() & ~0x40u);
+    }
+    // The kinds of the loop's elements in order.
+    std::vector<int> Kinds(const CZuCvHatchingRec& h) {
+        std::vector<int> out;
+        for (int e = 0; const DtElement* p = h.GetLoopElemPtr(0, e); ++e) out.push_back(p->Kind);
+        return out;
+    }
+    std::vector<DPoint> Points(const CZuCvHatchingRec& h, int elem, int count) {
+        std::vector<DPoint> out;
+        for (int i = 0; i < count; ++i) out.push_back(h.GetLoopPolyLinePoint(0, elem, i));
+        return out;
+    }
+    static void ExpectPoints(const std::vector<DPoint>& got, std::initializer_list<DPoint> want) {
+        ASSERT_EQ(got.size(), want.size());
+        std::size_t i = 0;
+        for (const DPoint& w : want) {
+            EXPECT_EQ(got[i].x, w.x) << i;
+            EXPECT_EQ(got[i].y, w.y) << i;
+            ++i;
+        }
+    }
+    CZuCvFig fig;
+    int dtb = -1;
+    CZuCvRecord node;
+};
+
+TEST_F(HatchingEdits, PolylinePointsOfTheLoop) {
+    CZuCvHatchingRec h(&node);
+    ASSERT_EQ(h.IsAttached(), 1);
+    EXPECT_EQ(Kinds(h), (std::vector<int>{1, 6, 7, 1}));
+    ExpectPoints(Points(h, 1, 4), {{10, 0}, {10, 10}, {5, 12}, {0, 10}});
+    const DPoint beyond = h.GetLoopPolyLinePoint(0, 1, 4);
+    EXPECT_EQ(beyond.x, 0);
+    EXPECT_EQ(beyond.y, 0);
+    EXPECT_EQ(h.GetLoopPolyLinePoint(0, 0, 0).x, 0);  // a line is no polyline
+}
+
+TEST_F(HatchingEdits, InsertingVertices) {
+    CZuCvHatchingRec h(&node);
+    // A line becomes a polyline through the new point.
+    ASSERT_EQ(h.InsertLoop(CDtPoint(5, -1), 0, 0, -1), 1);
+    EXPECT_NE(node.GetCondition() & 0x40u, 0u);
+    EXPECT_EQ(Kinds(h), (std::vector<int>{6, 6, 7, 1}));
+    ExpectPoints(Points(h, 0, 3), {{0, 0}, {5, -1}, {10, 0}});
+    // Into the polyline after its point 2; a continuation element comes with 8 points.
+    ASSERT_EQ(h.InsertLoop(CDtPoint(3, 12), 0, 1, 2), 1);
+    ExpectPoints(Points(h, 1, 5), {{10, 0}, {10, 10}, {5, 12}, {3, 12}, {0, 10}});
+    ASSERT_EQ(h.InsertLoop(CDtPoint(2, 11), 0, 1, 3), 1);
+    ASSERT_EQ(h.InsertLoop(CDtPoint(1, 11), 0, 1, 4), 1);
+    EXPECT_EQ(Kinds(h), (std::vector<int>{6, 6, 7, 1}));  // 7 points: head and one more
+    ASSERT_EQ(h.InsertLoop(CDtPoint(0.5, 10.5), 0, 1, 5), 1);
+    EXPECT_EQ(Kinds(h), (std::vector<int>{6, 6, 7, 7, 1}));
+    ExpectPoints(Points(h, 1, 8), {{10, 0}, {10, 10}, {5, 12}, {3, 12}, {2, 11}, {1, 11}, {0.5, 10.5}, {0, 10}});
+
+    // Refusals: no such loop, element or point; a detached hatching.
+    EXPECT_EQ(h.InsertLoop(CDtPoint(1, 1), 1, 0, -1), 0);
+    EXPECT_EQ(h.InsertLoop(CDtPoint(1, 1), 0, 9, -1), 0);
+    EXPECT_EQ(h.InsertLoop(CDtPoint(1, 1), 0, 1, 8), 0);
+    CZuCvHatchingRec alone;
+    EXPECT_EQ(alone.InsertLoop(CDtPoint(1, 1), 0, 0, -1), 0);
+    EXPECT_EQ(alone.DeleteLoop(0, 0, -1), 0);
+}
+
+TEST_F(HatchingEdits, DeletingElementsJoinsTheNextOne) {
+    // The last element goes: the loop's first element starts where it started.
+    CZuCvHatchingRec h(&node);
+    ASSERT_EQ(h.DeleteLoop(0, 3, -1), 1);
+    EXPECT_EQ(Kinds(h), (std::vector<int>{1, 6, 7}));
+    EXPECT_EQ(h.GetLoopElemPtr(0, 0)->Elem.Line.Start.x, 0);
+    EXPECT_EQ(h.GetLoopElemPtr(0, 0)->Elem.Line.Start.y, 10);
+    // The first line goes: the polyline starts at (0, 10).
+    ASSERT_EQ(h.DeleteLoop(0, 0, -1), 1);
+    EXPECT_EQ(Kinds(h), (std::vector<int>{6, 7}));
+    ExpectPoints(Points(h, 0, 4), {{0, 10}, {10, 10}, {5, 12}, {0, 10}});
+}
+
+TEST_F(HatchingEdits, DeletingPolylinePoints) {
+    CZuCvHatchingRec h(&node);
+    // A middle point: the rest move down and the continuation goes.
+    ASSERT_EQ(h.DeleteLoop(0, 1, 2), 1);
+    EXPECT_EQ(Kinds(h), (std::vector<int>{1, 6, 1}));
+    ExpectPoints(Points(h, 1, 3), {{10, 0}, {10, 10}, {0, 10}});
+    // The last point: the next line starts at the new last point.
+    ASSERT_EQ(h.DeleteLoop(0, 1, 2), 1);
+    ExpectPoints(Points(h, 1, 2), {{10, 0}, {10, 10}});
+    EXPECT_EQ(h.GetLoopElemPtr(0, 2)->Elem.Line.Start.x, 10);
+    EXPECT_EQ(h.GetLoopElemPtr(0, 2)->Elem.Line.Start.y, 10);
+    // Two points left: the polyline goes whole and the next line starts at its first.
+    ASSERT_EQ(h.DeleteLoop(0, 1, 0), 1);
+    EXPECT_EQ(Kinds(h), (std::vector<int>{1, 1}));
+    EXPECT_EQ(h.GetLoopElemPtr(0, 1)->Elem.Line.Start.x, 10);
+    EXPECT_EQ(h.GetLoopElemPtr(0, 1)->Elem.Line.Start.y, 0);
+}
+
+TEST(ZuCvHatchingRec, ShortBoundaryPartsMergedAway) {
+    CZuCvHatchingRec h;
+    const DtLine sides[] = {{{0, 0}, {10, 0}}, {{10, 0}, {10, 0.001}}, {{10, 0.001}, {10, 10}}, {{10, 10}, {0, 10}}, {{0, 10}, {0, 0}}};
+    for (const DtLine& l : sides) h.AddLoop(&l);
+    h.AddLoop(static_cast<const DtElement*>(nullptr), 0, -1, -1);
+    ASSERT_EQ(h.GetLoopCount(0), 5);
+    ASSERT_EQ(h.OptimizeShortLengthLineAndArc(0.01), 1);
+    ASSERT_EQ(h.GetLoopCount(-1), 1);
+    EXPECT_LT(h.GetLoopCount(0), 5);
+}
+
+}  // namespace
+
+// A child process whose standard check fails the pattern line width and records the
+// amendments it is asked for.
+struct PatternChildCheck : CZuCvCustomStdCheckEntityProc {
+    int CheckPatternLineWidth(CZuCvCheckPatternData* data) override {
+        checked = data->GetDtbRec();
+        return 0;
+    }
+    int AmendLineColor(CZuCvStdCheckItemGroup* group) override {
+        amendedColour = group->GetAmendLineColor();
+        amended = group->GetDtbRecord();
+        return 1;
+    }
+    CQoDtbRecord* checked = nullptr;
+    CQoDtbRecord* amended = nullptr;
+    int amendedColour = -1;
+};
+PatternChildCheck& ChildCheck() {
+    static PatternChildCheck check;
+    return check;
+}
+class CTestPatternChildProc : public CZuCvEntityProc {
+    VT_DECLARE_DYNCREATE(CTestPatternChildProc)
+
+public:
+    CZuCvCustomStdCheckEntityProc* GetZuCvStdCheckEntityProc(const CZuCvRecord*) const override { return &ChildCheck(); }
+};
+VT_IMPLEMENT_DYNCREATE(CTestPatternChildProc, CZuCvEntityProc)
+static CQoEntityProcRuntime g_patternChildProc(VT_RUNTIME_CLASS(CTestPatternChildProc));
+
+namespace {
+
+TEST(ZuCvHatchingRec, PatternChildrenCheckedAndAmendedInTheDataMode) {
+    CZuCvRecord child;
+    const DtLine l{{0, 0}, {1, 0}};
+    child.SetDtLine(&l);
+    child.SetEntityProc("CTestPatternChildProc", "x", 1);
+    CZuCvRecord plain;
+    plain.SetDtLine(&l);
+
+    CZuCvCheckPatternData check;
+    check.SetMode(0);  // line style: passes
+    EXPECT_EQ(CZuCvHatchingRec::PatternCheckLoopFunc(0, &child, reinterpret_cast<long>(&check)), 0);
+    EXPECT_EQ(check.GetError(), 0);
+    check.SetMode(1);
+    EXPECT_EQ(CZuCvHatchingRec::PatternCheckLoopFunc(0, &child, reinterpret_cast<long>(&check)), 0);
+    EXPECT_EQ(check.GetError(), 1);
+    EXPECT_EQ(ChildCheck().checked, &child);
+    check.SetError(0);
+    EXPECT_EQ(CZuCvHatchingRec::PatternCheckLoopFunc(0, &plain, reinterpret_cast<long>(&check)), 0);
+    EXPECT_EQ(check.GetError(), 0);  // no check process: nothing to check
+
+    CZuCvAmendPatternData amend;
+    amend.SetMode(2);
+    amend.SetLineColorNo(6);
+    EXPECT_EQ(CZuCvHatchingRec::PatternAmendLoopFunc(0, &child, reinterpret_cast<long>(&amend)), 0);
+    EXPECT_EQ(ChildCheck().amendedColour, 6);
+    EXPECT_EQ(ChildCheck().amended, &child);
 }
 
 }  // namespace
