@@ -20,20 +20,18 @@ int Record(int code) {
 
 std::uint32_t U(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
-const void* EntryOfSlot(const void* slot) { return reinterpret_cast<const void*>(*static_cast<const Clongval*>(slot)); }
-
 // The code index is sorted by first code and searched by range.
-int OrderByFirst(const void* a, const void* b, const void*) {
+int OrderByFirst(const void* a, const void* b) {
     const auto* x = static_cast<const Ccidmapentry*>(a);
     const auto* y = static_cast<const Ccidmapentry*>(b);
     return U(x->first) < U(y->first) ? -1 : (U(x->first) > U(y->first) ? 1 : 0);
 }
 
-int RangeCompare(const void* entry, const void* key, const void*) {
+int RangeCompare(const void* entry, const void* key) {
     return CompareCodeRange(static_cast<const Ccidmapentry*>(entry), static_cast<const Ccidmapentry*>(key));
 }
 
-int OrderByValue(const void* a, const void* b, const void*) {
+int OrderByValue(const void* a, const void* b) {
     const auto* x = static_cast<const Ccidmapentry*>(a);
     const auto* y = static_cast<const Ccidmapentry*>(b);
     return x->value < y->value ? -1 : (x->value > y->value ? 1 : 0);
@@ -161,27 +159,18 @@ void* Cpcidmap::CopyItem(void* item) {
 void Cpcidmap::DeleteItem(void* item) { delete static_cast<Ccidmapentry*>(item); }
 
 void Cpcidmap::RemoveAll() {
+    FreeIndexes();
     Cptrtbl::RemoveAll();
     m_texts.clear();
     m_nextseq = 0;
 }
 
 void Cpcidmap::FreeIndexes() {
-    if (m_codeindex != nullptr) {
-        com_sortidx_free(m_codeindex);
-        delete m_codeindex;
-        m_codeindex = nullptr;
-    }
+    m_codeindex.Free();
     FreeValueIndex();
 }
 
-void Cpcidmap::FreeValueIndex() {
-    if (m_valueindex != nullptr) {
-        com_sortidx_free(m_valueindex);
-        delete m_valueindex;
-        m_valueindex = nullptr;
-    }
-}
+void Cpcidmap::FreeValueIndex() { m_valueindex.Free(); }
 
 int Cpcidmap::IsEqual(const Clongtbl& other) const {
     const auto* map = dynamic_cast<const Cpcidmap*>(&other);
@@ -372,49 +361,14 @@ void Cpcidmap::RemoveCovered() {
 
 int Cpcidmap::BuildCodeIndex(int removeCovered) {
     if (removeCovered) RemoveCovered();
-    if (m_codeindex == nullptr) {
-        m_codeindex = new (std::nothrow) Ccomsortidx;
-        if (m_codeindex == nullptr) return Record(-201);
-    } else {
-        com_sortidx_free(m_codeindex);
-    }
-    com_sortidx_init(m_codeindex);
-    m_codeindex->first = m_array;
-    m_codeindex->stride = sizeof(Clongval);
-    m_codeindex->count = m_count;
-    m_codeindex->key = EntryOfSlot;
-    m_codeindex->compare = OrderByFirst;
-    if (com_sortidx_build(m_codeindex, 1) < 0) {
-        delete m_codeindex;
-        m_codeindex = nullptr;
-        return Record(-9999);
-    }
-    m_codeindex->compare = RangeCompare;
-    return 0;
+    return m_codeindex.Build(*this, OrderByFirst, RangeCompare) < 0 ? Record(-9999) : 0;
 }
 
-int Cpcidmap::BuildIndex() {
-    FreeValueIndex();
-    m_valueindex = new (std::nothrow) Ccomsortidx;
-    if (m_valueindex == nullptr) return Record(-201);
-    com_sortidx_init(m_valueindex);
-    m_valueindex->first = m_array;
-    m_valueindex->stride = sizeof(Clongval);
-    m_valueindex->count = m_count;
-    m_valueindex->key = EntryOfSlot;
-    m_valueindex->compare = OrderByValue;
-    if (com_sortidx_build(m_valueindex, 1) < 0) {
-        FreeValueIndex();
-        return Record(-200);
-    }
-    return 0;
-}
+int Cpcidmap::BuildIndex() { return m_valueindex.Build(*this, OrderByValue) < 0 ? Record(-200) : 0; }
 
 const Ccidmapentry* Cpcidmap::FindRange(std::int32_t code) {
-    if (m_codeindex == nullptr) return nullptr;
     const Ccidmapentry key{0, code, code, 0};
-    const void* slot = com_sortidx_find(m_codeindex, &key);
-    return slot != nullptr ? static_cast<const Ccidmapentry*>(EntryOfSlot(slot)) : nullptr;
+    return static_cast<const Ccidmapentry*>(m_codeindex.Find(&key));
 }
 
 std::int32_t Cpcidmap::Lookup(std::int32_t code, int rangeStart) {
@@ -446,15 +400,12 @@ bool Cpcidmap::LookupText(std::int32_t code, std::u16string* out) {
 }
 
 const Ccidmapentry* Cpcidmap::FindByValue(std::int32_t value) {
-    if (m_valueindex == nullptr) return nullptr;
     const Ccidmapentry key{0, 0, 0, value};
-    const void* slot = com_sortidx_find(m_valueindex, &key);
-    return slot != nullptr ? static_cast<const Ccidmapentry*>(EntryOfSlot(slot)) : nullptr;
+    return static_cast<const Ccidmapentry*>(m_valueindex.Find(&key));
 }
 
 const Ccidmapentry* Cpcidmap::GetByValueOrder(int i) const {
-    if (m_valueindex == nullptr || i < 0 || i >= m_valueindex->entrycount) return nullptr;
-    return static_cast<const Ccidmapentry*>(EntryOfSlot(m_valueindex->entries[i].record));
+    return static_cast<const Ccidmapentry*>(m_valueindex.At(i));
 }
 
 // ---- Ccidmaptbl ----

@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cad/pdfimport/common/sortidx.h"
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/common/wstring.h"
+#include "cad/pdfimport/pdf/ptrindex.h"
 
 struct Ccidmapentry {
     std::int32_t seq;  // the order in which the entry was read; 0 marks a lookup key
@@ -78,7 +78,7 @@ public:
 
     const Ccidmapentry* EntryAt(int i) const { return static_cast<const Ccidmapentry*>(ItemAt(i)); }
     Ccidmapentry* MutableEntryAt(int i) { return static_cast<Ccidmapentry*>(ItemAt(i)); }
-    int HasCodeIndex() const { return m_codeindex != nullptr ? 1 : 0; }
+    int HasCodeIndex() const { return m_codeindex.IsBuilt(); }
 
     int m_laterwins = 0;
 
@@ -90,8 +90,8 @@ protected:
     std::int32_t m_nextseq = 0;
 
 private:
-    Ccomsortidx* m_codeindex = nullptr;
-    Ccomsortidx* m_valueindex = nullptr;
+    Cptrtblindex m_codeindex;
+    Cptrtblindex m_valueindex;
     int ParseToken(const char* token, int length, int* block, int* inArray, std::vector<std::uint32_t>* values,
                    std::vector<std::u16string>* texts);
     int AddUnicodeItem(const std::vector<std::uint32_t>& values, const std::vector<std::u16string>& texts,
