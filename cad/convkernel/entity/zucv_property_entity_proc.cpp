@@ -572,13 +572,12 @@ void CZuCvPropertyEntityProc::GetFillAttr(LinAttr* attr, int* closed, int* fille
 }
 
 void CZuCvPropertyEntityProc::GetCharStyle(int* styleNo, CZuCvEntityBlock* block) {
-    const CZuCvEntityItem* header = block->GetItem(kPropCharStyle);
-    if (header == nullptr || styleNo == nullptr) return;
+    if (styleNo == nullptr || !GroupHasValue(block, kPropCharStyle)) return;
     if (const CZuCvEntityItem* row = ValueRow(block, 10401)) *styleNo = row->m_nValue;
 }
 
 void CZuCvPropertyEntityProc::GetCharInfo(ChrInfo* info, int, CZuCvEntityBlock* block) {
-    if (info == nullptr || block->GetItem(kPropCharInfo) == nullptr) return;
+    if (info == nullptr || !GroupHasValue(block, kPropCharInfo)) return;
     double fields[] = {info->Height, info->Width, info->Space, info->Slope, info->Slant, info->LineSpace};
     for (int i = 0; i < 6; ++i) {
         if (const CZuCvEntityItem* row = ValueRow(block, 10601 + i)) fields[i] = row->m_dValue;
@@ -592,7 +591,7 @@ void CZuCvPropertyEntityProc::GetCharInfo(ChrInfo* info, int, CZuCvEntityBlock* 
 }
 
 void CZuCvPropertyEntityProc::GetCharAttr(ChrAttr* attr, int, CZuCvEntityBlock* block) {
-    if (attr == nullptr || block->GetItem(kPropCharAttr) == nullptr) return;
+    if (attr == nullptr || !GroupHasValue(block, kPropCharAttr)) return;
     CQoFig* fig = block->GetFig();
     CQoFontStyle font;
     if (const CQoFontStyle* current = FontOf(fig, attr->FontNo)) font = *current;

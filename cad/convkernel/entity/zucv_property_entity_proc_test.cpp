@@ -164,6 +164,43 @@ TEST_F(PropertyTest, SlantIsEditableOnlyForTheVectorFont) {
     EXPECT_EQ(upper, 45);
 }
 
+TEST_F(PropertyTest, CharacterRowsGoBackIntoTheText) {
+    CQoFontStyle trueType;
+    trueType.SetFaceName("ＭＳ 明朝");
+    const int at = fig.GetFontStyleCtrl()->Add(trueType, 210);
+    ASSERT_GE(at, 0);
+    ChrInfo info{};
+    info.Height = 2.5;
+    info.Slope = 30;
+    info.Attr.FontNo = static_cast<std::uint8_t>(fig.GetFontStyleCtrl()->GetAt(at)->GetStyleNo());
+    info.Attr.Hbase = 1;
+    proc.AddCharAttr(&info.Attr, 0, 0, 1, &block);
+    proc.AddCharInfo(&info, 0, 0, 1, &block);
+    proc.AddCharStyle(0, 0, 1, &block);
+    EXPECT_EQ(Row(10501).m_nEnable, 0);  // the pen is for the vector font only
+    EXPECT_EQ(Row(10507).m_nEnable, 1);
+    EXPECT_EQ(Row(10503).m_nValue, 1);
+    EXPECT_STREQ(Row(10503).m_strChoice, "左\n中\n右");
+
+    block.GetItem(10503)->SetValue(2);
+    block.GetItem(10507)->SetValue(1);
+    block.GetItem(10604)->SetValue(390.0);
+    block.GetItem(10401)->SetValue(0);
+    ChrInfo out = info;
+    proc.GetCharInfo(&out, 0, &block);
+    proc.GetCharAttr(&out.Attr, 0, &block);
+    int styleNo = -1;
+    proc.GetCharStyle(&styleNo, &block);
+    EXPECT_EQ(styleNo, 0);
+    EXPECT_EQ(out.Attr.Hbase, 2);
+    EXPECT_DOUBLE_EQ(out.Slope, 30.0);  // brought into -360 to 360
+    EXPECT_DOUBLE_EQ(out.Height, 2.5);
+    const CQoFontStyle* bold = fig.GetFontStyleCtrl()->GetStyle(out.Attr.FontNo);
+    ASSERT_NE(bold, nullptr);
+    EXPECT_EQ(bold->IsBold(), 1);
+    EXPECT_STREQ(bold->GetFaceName(), "ＭＳ 明朝");
+}
+
 TEST_F(PropertyTest, ReservedGroupNamesAnswerTheirCodes) {
     struct Case {
         const char* name;
