@@ -14,6 +14,7 @@
 #include "cad/kernel/dimension/qo_dim_records.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
+#include "cad/kernel/edit/qo_arrange_proc.h"
 #include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_font_style.h"
@@ -391,6 +392,35 @@ TEST_F(PropertyTest, AStyleReadFromOneLineGoesToAWorkingSet) {
     // A mask choosing nothing the process applies changes nothing.
     EXPECT_EQ(style.UpdateCPEStyle(work, kCPECharHeight), 0);
     work.Close();
+}
+
+// A hatching's style names the placed part below it.
+TEST_F(PropertyTest, HatchStyleNamesTheArrangedPartBelowTheRecord) {
+    CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&fig);
+    const int dtb = sheets.SheetNoToDtbNo(sheets.Add("平面図"));
+    CQoDtbCtrl& ctrl = *fig.GetDtbCtrl();
+    std::uint32_t outer = 0, inner = 0;
+    const int g1 = ctrl.WriteNodeBegin(dtb, "BaseModule::Group::", 0, &outer);
+    ctrl.Write(dtb, 0, DtLine{{0, 0}, {1, 0}}, LinAttr{1, 1, 1, 0, 0, 0});
+    _ArrangeExAttr2 attr{};
+    const int g2 = ctrl.WriteNodeBegin(dtb, "BaseModule::Figure::部品A", 0, &inner);
+    ctrl.WriteNodeEnd(dtb, g2);
+    ctrl.WriteNodeEnd(dtb, g1);
+    CQoDtbRecord node(0);
+    ASSERT_GE(ctrl.Read(dtb, outer, &node), 0);
+    CQoDtbRecord part(0);
+    ASSERT_GE(ctrl.Read(dtb, inner, &part), 0);
+    part.SetEntityProc("CQoArrangeProc", &attr, sizeof attr);
+    ctrl.Update(part);
+    CZuCvCPEStyle style;
+    CString name = "keep";
+    CQoDtbRecord plain(0);
+    ASSERT_GE(ctrl.Read(dtb, node.GetLinkChild(), &plain), 0);
+    style.GetEFill()->GetEHatch()->SetRefArrangeNodeName(&plain);  // no child: nothing
+    EXPECT_EQ(style.GetEFill()->GetEHatch()->GetRefArrangeNodeName(name), 0);
+    style.GetEFill()->GetEHatch()->SetRefArrangeNodeName(&node);
+    ASSERT_EQ(style.GetEFill()->GetEHatch()->GetRefArrangeNodeName(name), 1);
+    EXPECT_STREQ(name, "BaseModule::Figure::部品A");
 }
 
 }  // namespace
