@@ -1,6 +1,7 @@
 #include "cad/convkernel/entity/zucv_property_entity_proc.h"
 
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "cad/convkernel/base/slope_math.h"
@@ -692,14 +693,15 @@ void CZuCvPropertyEntityProc::SetRecHeadRecord(CQoDtbRecord* rec, CZuCvEntityBlo
     ctrl->Update(*rec);
     if (rec->IsNodeType() == 0) return;
     // The descendants, depth first, without recursion: each entry is the first record of
-    // a chain of next links.
+    // a chain of next links. A damaged chain that leads back to a record ends there.
     const int dtbNo = rec->GetDtbNo();
     std::vector<std::uint32_t> chains{rec->GetLinkChild()};
+    std::unordered_set<std::uint32_t> seen{rec->GetElemNo()};
     CQoDtbRecord child(0);
     while (!chains.empty()) {
         std::uint32_t next = chains.back();
         chains.pop_back();
-        while (next != 0) {
+        while (next != 0 && seen.insert(next).second) {
             if (ctrl->Read(dtbNo, next, &child) < 0) break;
             if (static_cast<int>(child.GetLayNo()) != number) {
                 child.SetLayNo(number);
