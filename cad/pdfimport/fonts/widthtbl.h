@@ -25,6 +25,11 @@ public:
     void DeleteItem(void* item) override;
     void RemoveAll() override;
     int IsEqual(const Clongtbl& other) const override;
+    // The input sets the size: the room doubles rather than growing by a step.
+    int Add(Clongval value) override {
+        if (m_count == m_capacity && m_capacity > m_growstep) m_growstep = m_capacity;
+        return Cptrtbl::Add(value);
+    }
 
     // Appends (first, last, width) with the next ordinal: 0 or -201.
     int AddRange(std::int32_t first, std::int32_t last, double width);
