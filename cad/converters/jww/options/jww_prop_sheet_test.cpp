@@ -28,6 +28,7 @@
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/qt_text.h"
 #include "platform/ui/message_sink.h"
+#include "platform/win/system/input_state.h"
 
 namespace {
 
@@ -253,6 +254,21 @@ TEST(JwwPropSheet, TheTemplateButtonOpensTheFileDialogAndHelpShowsNothing) {
         return answer;
     });
     WhenShown([&](QDialog* d) {
+        // The read page's button with Shift held and no host library loaded does nothing;
+        // without Shift it asks with the kernel's figure extension (none set: ".ght").
+        platform::win::SetKeyDown(platform::win::VK_SHIFT, true);
+        Click(d, 2009);
+        platform::win::SetKeyDown(platform::win::VK_SHIFT, false);
+        EXPECT_TRUE(asked.empty());
+        EXPECT_EQ(TextOf(d, 2007), "");
+        answer.clear();
+        Click(d, 2009);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].defaultExtension, ".ght");
+        EXPECT_EQ(asked[0].filter, "テンプレートファイル (*.ght)|*.ght||");
+        asked.clear();
+        answer = s.module + "Pick.jww";
+
         auto* tabs = Control<QTabWidget>(d, AFX_IDC_TAB_CONTROL);
         tabs->setCurrentIndex(1);
         Click(d, 2010);
