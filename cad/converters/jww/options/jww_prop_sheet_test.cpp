@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,21 @@ TEST(JwwPropSheet, SwitchingFilesFollowsTheListAndCancelRestoresTheOpeningOne) {
         EXPECT_EQ(s.conv.m_nRemoveControlCharOnRead, 0);
         EXPECT_NE(ReadText(s.settings + "CQoNimbrel.ini").find("ParamName=B.prm"), std::string::npos);
     }
+}
+
+TEST(JwwPropSheet, CancelKeepsTheSettingsTheControlsWereChangedTo) {
+    Folders s;
+    s.TwoFiles();
+    const std::string before = ReadText(s.settings + "B.prm");
+    WhenShown([&](QDialog* d) {
+        Click(d, 3013);
+        Control<QLineEdit>(d, 2007)->setText(QStringLiteral("Changed.jww"));
+        Click(d, IDCANCEL);
+    });
+    EXPECT_EQ(s.conv.DoProperty(nullptr, 0), 0);
+    EXPECT_EQ(s.conv.m_nReadPenColor, 1);
+    EXPECT_TRUE(s.conv.m_strReadTemplate.IsEmpty());
+    EXPECT_EQ(ReadText(s.settings + "B.prm"), before);
 }
 
 TEST(JwwPropSheet, DeletingThroughTheButton) {
@@ -290,9 +306,16 @@ TEST(JwwPropSheet, TheTemplateButtonOpensTheFileDialogAndHelpShowsNothing) {
     EXPECT_EQ(asked[1].fileName, "Pick.jww");
     EXPECT_EQ(asked[1].initialFolder, s.module);
 
-    CQoJWWPropPageSave page;
-    page.SetConverter(&s.conv);
-    EXPECT_EQ(page.OnCommandHelp(0, 0), 0);
+    // Both pages are made by name; no help file exists, so no page shows help.
+    for (const char* name : {"CQoJWWPropPageLoad", "CQoJWWPropPageSave"}) {
+        const CRuntimeClass* cls = CRuntimeClass::FromName(name);
+        ASSERT_NE(cls, nullptr) << name;
+        std::unique_ptr<CObject> made(cls->CreateObject());
+        auto* page = dynamic_cast<CQoJWWPropPage*>(made.get());
+        ASSERT_NE(page, nullptr) << name;
+        page->SetConverter(&s.conv);
+        EXPECT_EQ(page->OnCommandHelp(0, 0), 0);
+    }
     EXPECT_EQ(s.conv.IsHelpEnable(), 0);
 }
 
