@@ -98,6 +98,23 @@ struct IdTag : SxfFigureTagStub {
 };
 VT_IMPLEMENT_DYNCREATE(IdTag, CZuCvSxfFigureTag)
 
+// A root built as the drawing's stored tags would be: a deleted record carries no tag, so
+// it is no target of its figure any more.
+struct LiveAttributeXMLTag : TestAttributeXMLTag {
+    VT_DECLARE_DYNCREATE(LiveAttributeXMLTag)
+    int BuildFromDtbCtrl(CQoDtbCtrl* c, int flags) override {
+        if (TestAttributeXMLTag::BuildFromDtbCtrl(c, flags) == 0) return 0;
+        for (auto& f : figures) {
+            std::erase_if(f->fig.elems, [&](std::uint32_t no) {
+                CQoDtbRecord rec;
+                return c->Read(f->fig.dtbNo, no, &rec) < 0 || rec.IsDelete() != 0;
+            });
+        }
+        return 1;
+    }
+};
+VT_IMPLEMENT_DYNCREATE(LiveAttributeXMLTag, TestAttributeXMLTag)
+
 namespace {
 
 // Records that carry figure identifiers in their entries, read through IdTag.
@@ -165,6 +182,34 @@ TEST(ZuCvDtbSxfTags, PackingBindsAFiguresRecordsUnderAUnionBehindTheLast) {
     for (std::uint32_t no : {n[5], n[6], n[9]}) EXPECT_EQ(d.Read(no).HasSxfAttr(), 0) << no;
     EXPECT_NE(d.Read(n[3]).HasSxfAttr(), 0);
     EXPECT_EQ(d.Read(n[3]).GetSxfFigureID(), CString("F2"));
+}
+
+// Resolve nodes of one figure: the first takes the children of the others, which go, and
+// becomes the figure's union node; nothing more is bound after that.
+TEST(ZuCvDtbSxfTags, PackingGathersResolveNodesIntoTheFirst) {
+    NodeDrawing d;
+    GetZuCvSxfAttrManager()->SetAttributeXMLTagRuntime(VT_RUNTIME_CLASS(LiveAttributeXMLTag));
+    const auto resolveNode = [&](double y, std::uint32_t* child) {
+        std::uint32_t node = 0;
+        const int open = d.ctrl.WriteNodeBegin(d.dtb, "BaseModule::Union::[#A]_$$RESOLVE$$F", 0, &node);
+        *child = d.Line(y);
+        d.ctrl.WriteNodeEnd(d.dtb, open);
+        CZuCvRecord rec = d.Read(node);
+        rec.InitZuCvBaseInfo();
+        rec.SetZuCvDataType(213);
+        rec.SetSubExAttr(kQoSxfFigureTag, "F", 2);
+        d.ctrl.Update(rec);
+        return node;
+    };
+    std::uint32_t l1 = 0, l2 = 0;
+    const std::uint32_t r1 = resolveNode(1, &l1), r2 = resolveNode(2, &l2);
+    d.store.figures = {{"F", "道路", 1, d.dtb, {r1, r2}, {}, {}}};
+    const long before = d.ctrl.GetRecordCount(d.dtb);
+    d.ctrl.PackSxfAttrNode();
+    EXPECT_NE(d.Read(r2).IsDelete(), 0);
+    EXPECT_EQ(d.ChildrenOf(r1), (std::vector<std::uint32_t>{l1, l2}));
+    EXPECT_EQ(std::string(d.Read(r1).GetDtNode()), "BaseModule::Union::[#A]_$$$$ATRU$$F$$道路");
+    EXPECT_EQ(d.ctrl.GetRecordCount(d.dtb), before);  // no second union
 }
 
 TEST(ZuCvDtbSxfTags, ResolvingReachesAnAttributeNodeInsideNestedGroups) {
