@@ -135,6 +135,14 @@ struct NodeDrawing : TagDrawing {
         ctrl.Read(dtb, no, &rec);
         return rec;
     }
+    // The stored record becomes a converter record of the type carrying the identifier.
+    void Tag(std::uint32_t no, int type, const char* id) {
+        CZuCvRecord rec = Read(no);
+        rec.InitZuCvBaseInfo();
+        rec.SetZuCvDataType(type);
+        rec.SetSubExAttr(kQoSxfFigureTag, id, static_cast<std::uint32_t>(std::strlen(id) + 1));
+        ctrl.Update(rec);
+    }
     std::vector<std::uint32_t> ChildrenOf(std::uint32_t node) {
         std::vector<std::uint32_t> out;
         Read(node).LoopChildLink(
@@ -194,11 +202,7 @@ TEST(ZuCvDtbSxfTags, PackingGathersResolveNodesIntoTheFirst) {
         const int open = d.ctrl.WriteNodeBegin(d.dtb, "BaseModule::Union::[#A]_$$RESOLVE$$F", 0, &node);
         *child = d.Line(y);
         d.ctrl.WriteNodeEnd(d.dtb, open);
-        CZuCvRecord rec = d.Read(node);
-        rec.InitZuCvBaseInfo();
-        rec.SetZuCvDataType(213);
-        rec.SetSubExAttr(kQoSxfFigureTag, "F", 2);
-        d.ctrl.Update(rec);
+        d.Tag(node, 213, "F");
         return node;
     };
     std::uint32_t l1 = 0, l2 = 0;
@@ -222,11 +226,7 @@ TEST(ZuCvDtbSxfTags, ResolvingReachesAnAttributeNodeInsideNestedGroups) {
     d.ctrl.WriteNodeEnd(d.dtb, a);
     d.ctrl.WriteNodeEnd(d.dtb, h);
     d.ctrl.WriteNodeEnd(d.dtb, g);
-    CZuCvRecord node = d.Read(attr);
-    node.InitZuCvBaseInfo();
-    node.SetZuCvDataType(210);
-    node.SetSubExAttr(kQoSxfFigureTag, "A", 2);
-    d.ctrl.Update(node);
+    d.Tag(attr, 210, "A");
 
     d.ctrl.ResolveSxfAttrNode();
     EXPECT_EQ(d.ctrl.IsResolveSxfAttrNode(), 1);
