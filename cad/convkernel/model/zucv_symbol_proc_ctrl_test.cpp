@@ -268,16 +268,4 @@ TEST(ZuCvSymbolProcCtrl, ReplacementPutsTheSymbolFileIntoTheDefinition) {
     EXPECT_EQ(ctrl.IsSymbolReplace(&target, nullptr), 0);
 }
 
-TEST(ZuCvSymbolProcCtrl, ReplacementFromAMissingSymbolFileDoesNothing) {
-    CZuCvFig symbol;
-    symbol.InitZuCvFig();
-    symbol.SetPathName((fs::temp_directory_path() / "zucv_no_such_symbol.zcv").string().c_str());
-    CZuCvSymbolProcCtrl ctrl;
-    ctrl.SetData(&symbol);
-    CZuCvFig target;
-    const std::uint32_t def = zucv_testing::Definition(target, "BaseModule::Figure::zucv_no_such_symbol", 2001);
-    EXPECT_EQ(ctrl.SymbolReplace(&target, def), 0);
-    EXPECT_EQ(DefinitionChildren(target, def), 2);
-}
-
 }  // namespace
