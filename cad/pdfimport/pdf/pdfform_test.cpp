@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <vector>
 #include <string>
@@ -345,6 +346,28 @@ TEST(PdfForms, FixtureFilesWrittenAndRewritten) {
     }
     if (checked == 0) GTEST_SKIP() << "fixtures not made";
     EXPECT_GE(checked, 1);
+}
+
+// In an encrypted copy the strings are decrypted, the signature bytes taken as written.
+TEST(PdfForms, SignatureBytesOfAnEncryptedFile) {
+    MakeFixtures();
+    const std::string path = TestFolderPath() + "/fixtures/annots-enc.pdf";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "qpdf did not write it";
+    TestPdfFile doc;
+    ASSERT_EQ(doc.OpenFile(path.c_str()), 0);
+    ASSERT_EQ(doc.Open(), 0);
+    ASSERT_EQ(doc.IsEncrypted(), 1);
+    ASSERT_EQ(doc.read_pagetree("", 1, 1), 0);
+    Cpdfformsign* sign = nullptr;
+    for (int i = 0; i < doc.GetAnnotationTable().GetCount(); ++i)
+        if (auto* found = dynamic_cast<Cpdfformsign*>(doc.GetAnnotationTable().Get(i))) sign = found;
+    ASSERT_NE(sign, nullptr);
+    ASSERT_NE(sign->m_sigdic, nullptr);
+    EXPECT_STREQ(sign->m_sigdic->m_signame.GetStr(), "Taro");
+    EXPECT_STREQ(sign->m_title.GetStr(), "sig");
+    ASSERT_EQ(sign->m_sigdic->m_siglength, 64);
+    const auto* bytes = static_cast<const unsigned char*>(sign->m_sigdic->m_sigbytes.GetData());
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(bytes[i], 0x30) << i;
 }
 
 // The hyperlinked shape of a LibreOffice drawing: a link with its URI action.

@@ -355,6 +355,10 @@ def main(folder, pages):
         for name, args in [("annots-qdf.pdf", ["--qdf"]), ("annots-objstm.pdf", ["--object-streams=generate"])]:
             if run(["qpdf"] + args + [os.path.join(folder, "annots.pdf"), os.path.join(folder, name)]):
                 made.append(name)
+        # Encrypted with the empty user password (not listed): the signature's /Contents
+        # stays as written, every other string is encrypted.
+        run(["qpdf", "--encrypt", "", "owner", "128", "--use-aes=y", "--", os.path.join(folder, "annots.pdf"),
+             os.path.join(folder, "annots-enc.pdf")])
     if shutil.which("mutool") and run(["mutool", "clean", "-gg", "-d", base, os.path.join(folder, "mutool.pdf")]):
         made.append("mutool.pdf")
     if shutil.which("pdftocairo") and run(["pdftocairo", "-pdf", base, os.path.join(folder, "cairo.pdf")]):
