@@ -392,6 +392,37 @@ TEST(PdfForms, LibreOfficeLink) {
     ASSERT_NE(uri, nullptr);
     EXPECT_STREQ(uri->m_uri.GetStr(), "https://example.jp/guide");
 }
+
+// A LibreOffice text document's links: a web link and one to a bookmark on the page.
+TEST(PdfForms, LibreOfficeTextLinks) {
+    const std::vector<std::string> made = MakeFixtures();
+    const std::string path = TestFolderPath() + "/fixtures/writer-links.pdf";
+    if (std::find(made.begin(), made.end(), path) == made.end()) GTEST_SKIP() << "LibreOffice Writer did not write it";
+    TestPdfFile doc;
+    doc.SetActionReading(1);
+    ASSERT_EQ(doc.OpenAll(path.c_str()), 0);
+    ASSERT_EQ(doc.SelectPage(1), 0);
+    Clongtbl* annots = doc.GetCurrentPage()->m_annots;
+    ASSERT_NE(annots, nullptr);
+    ASSERT_EQ(annots->GetCount(), 2);
+    auto* web = dynamic_cast<Cpdfannotlink*>(reinterpret_cast<Cpdfannotcom*>(annots->GetValue(0, nullptr)));
+    auto* inner = dynamic_cast<Cpdfannotlink*>(reinterpret_cast<Cpdfannotcom*>(annots->GetValue(1, nullptr)));
+    ASSERT_NE(web, nullptr);
+    ASSERT_NE(inner, nullptr);
+    auto* uri = dynamic_cast<Cpdfacturi*>(web->m_action);
+    ASSERT_NE(uri, nullptr);
+    EXPECT_STREQ(uri->m_uri.GetStr(), "https://example.jp/guide");
+    EXPECT_TRUE(web->m_contents.IsEmpty());  // a link reads no /Contents
+    ASSERT_NE(inner->m_dest, nullptr);
+    EXPECT_EQ(inner->m_dest->m_pageno, 1);
+    EXPECT_EQ(inner->m_dest->m_fit, kFitXyz);
+    EXPECT_EQ(inner->m_dest->m_unconverted, 0);
+    for (const Cpdfannotlink* link : {web, inner}) {
+        ASSERT_NE(link->m_rect, nullptr);
+        EXPECT_LT(link->m_rect[0], link->m_rect[2]);
+        EXPECT_LT(link->m_rect[1], link->m_rect[3]);
+    }
+}
 #endif
 
 }  // namespace

@@ -291,6 +291,22 @@ def libreoffice_links(folder):
                 '</draw:a></draw:page></office:drawing></office:body></office:document>')
     return path
 
+def writer_links(folder):
+    """A LibreOffice text document with a web link and a link to a bookmark, as flat XML."""
+    path = os.path.join(folder, "writer-links.fodt")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>'
+                '<office:document office:mimetype="application/vnd.oasis.opendocument.text" office:version="1.2"'
+                ' xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"'
+                ' xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"'
+                ' xmlns:xlink="http://www.w3.org/1999/xlink">'
+                '<office:body><office:text>'
+                '<text:p>See <text:a xlink:type="simple" xlink:href="https://example.jp/guide">the guide</text:a>'
+                ' and <text:a xlink:type="simple" xlink:href="#part2">part two</text:a>.</text:p>'
+                '<text:h text:outline-level="1"><text:bookmark text:name="part2"/>Part two</text:h>'
+                '</office:text></office:body></office:document>')
+    return path
+
 def run(args):
     return subprocess.run(args, capture_output=True).returncode in (0, 3)
 
@@ -407,11 +423,12 @@ def main(folder, pages):
         profile = "file://" + os.path.abspath(os.path.join(folder, "soffice-profile"))
         try:
             subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf",
-                            "--outdir", folder, svg, titled, libreoffice_links(folder)], capture_output=True, timeout=120)
+                            "--outdir", folder, svg, titled, libreoffice_links(folder),
+                            writer_links(folder)], capture_output=True, timeout=120)
         except subprocess.TimeoutExpired:
             pass
         shutil.rmtree(os.path.join(folder, "soffice-profile"), ignore_errors=True)
-        for name in ("libreoffice.pdf", "libreoffice-title.pdf", "libreoffice-links.pdf"):
+        for name in ("libreoffice.pdf", "libreoffice-title.pdf", "libreoffice-links.pdf", "writer-links.pdf"):
             if os.path.exists(os.path.join(folder, name)):
                 made.append(name)
     if shutil.which("qpdf"):
