@@ -274,38 +274,34 @@ def functions_pdf():
            b"{ 2 copy add 2 div 3 1 roll exch pop dup 0.5 gt { 1 sub } { 0.5 add } ifelse }")
     return write_objects(objs)
 
-def libreoffice_links(folder):
-    """A LibreOffice drawing with a hyperlinked shape, as flat XML."""
-    path = os.path.join(folder, "libreoffice-links.fodg")
+def flat_document(folder, name, kind, body):
+    """A LibreOffice flat XML document of the kind ("graphics", "text") with the body."""
+    path = os.path.join(folder, name)
     with open(path, "w", encoding="utf-8") as f:
         f.write('<?xml version="1.0" encoding="UTF-8"?>'
-                '<office:document office:mimetype="application/vnd.oasis.opendocument.graphics" office:version="1.2"'
+                f'<office:document office:mimetype="application/vnd.oasis.opendocument.{kind}" office:version="1.2"'
                 ' xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"'
                 ' xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"'
                 ' xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"'
                 ' xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"'
                 ' xmlns:xlink="http://www.w3.org/1999/xlink">'
-                '<office:body><office:drawing><draw:page draw:name="p1">'
-                '<draw:a xlink:type="simple" xlink:href="https://example.jp/guide">'
-                '<draw:rect svg:x="1cm" svg:y="1cm" svg:width="4cm" svg:height="1cm"><text:p>guide</text:p></draw:rect>'
-                '</draw:a></draw:page></office:drawing></office:body></office:document>')
+                '<office:body>' + body + '</office:body></office:document>')
     return path
 
+def libreoffice_links(folder):
+    """A LibreOffice drawing with a hyperlinked shape."""
+    return flat_document(folder, "libreoffice-links.fodg", "graphics",
+                         '<office:drawing><draw:page draw:name="p1">'
+                         '<draw:a xlink:type="simple" xlink:href="https://example.jp/guide">'
+                         '<draw:rect svg:x="1cm" svg:y="1cm" svg:width="4cm" svg:height="1cm"><text:p>guide</text:p>'
+                         '</draw:rect></draw:a></draw:page></office:drawing>')
+
 def writer_links(folder):
-    """A LibreOffice text document with a web link and a link to a bookmark, as flat XML."""
-    path = os.path.join(folder, "writer-links.fodt")
-    with open(path, "w", encoding="utf-8") as f:
-        f.write('<?xml version="1.0" encoding="UTF-8"?>'
-                '<office:document office:mimetype="application/vnd.oasis.opendocument.text" office:version="1.2"'
-                ' xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"'
-                ' xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"'
-                ' xmlns:xlink="http://www.w3.org/1999/xlink">'
-                '<office:body><office:text>'
-                '<text:p>See <text:a xlink:type="simple" xlink:href="https://example.jp/guide">the guide</text:a>'
-                ' and <text:a xlink:type="simple" xlink:href="#part2">part two</text:a>.</text:p>'
-                '<text:h text:outline-level="1"><text:bookmark text:name="part2"/>Part two</text:h>'
-                '</office:text></office:body></office:document>')
-    return path
+    """A LibreOffice text document with a web link and a link to a bookmark."""
+    return flat_document(folder, "writer-links.fodt", "text",
+                         '<office:text><text:p>See <text:a xlink:type="simple" xlink:href="https://example.jp/guide">'
+                         'the guide</text:a> and <text:a xlink:type="simple" xlink:href="#part2">part two</text:a>.</text:p>'
+                         '<text:h text:outline-level="1"><text:bookmark text:name="part2"/>Part two</text:h></office:text>')
 
 def run(args):
     return subprocess.run(args, capture_output=True).returncode in (0, 3)
