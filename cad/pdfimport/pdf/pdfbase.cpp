@@ -109,6 +109,8 @@ int Cpdfbase::CopyFrom(Cpdfbase& other) {
     m_countonly = other.m_countonly;
     m_formfields = other.m_formfields;
     m_options = other.m_options;
+    m_readactions = other.m_readactions;
+    m_readannots = other.m_readannots;
     m_reportflags = other.m_reportflags;
     m_toggle = other.m_toggle;
     m_decodelimit = other.m_decodelimit;

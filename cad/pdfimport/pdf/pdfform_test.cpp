@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <vector>
 #include <string>
@@ -347,19 +348,51 @@ TEST(PdfForms, FixtureFilesWrittenAndRewritten) {
     EXPECT_GE(checked, 1);
 }
 
+// In an encrypted copy the strings are decrypted, the signature bytes taken as written.
+TEST(PdfForms, SignatureBytesOfAnEncryptedFile) {
+    MakeFixtures();
+    const std::string path = TestFolderPath() + "/fixtures/annots-enc.pdf";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "qpdf did not write it";
+    TestPdfFile doc;
+    ASSERT_EQ(doc.OpenFile(path.c_str()), 0);
+    ASSERT_EQ(doc.Open(), 0);
+    ASSERT_EQ(doc.IsEncrypted(), 1);
+    ASSERT_EQ(doc.read_pagetree("", 1, 1), 0);
+    Cpdfformsign* sign = nullptr;
+    for (int i = 0; i < doc.GetAnnotationTable().GetCount(); ++i)
+        if (auto* found = dynamic_cast<Cpdfformsign*>(doc.GetAnnotationTable().Get(i))) sign = found;
+    ASSERT_NE(sign, nullptr);
+    ASSERT_NE(sign->m_sigdic, nullptr);
+    EXPECT_STREQ(sign->m_sigdic->m_signame.GetStr(), "Taro");
+    EXPECT_STREQ(sign->m_title.GetStr(), "sig");
+    ASSERT_EQ(sign->m_sigdic->m_siglength, 64);
+    const auto* bytes = static_cast<const unsigned char*>(sign->m_sigdic->m_sigbytes.GetData());
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(bytes[i], 0x30) << i;
+}
+
+// The links of the first page of a fixture, read with actions; empty when the fixture
+// was not made.
+std::vector<Cpdfannotlink*> FixtureLinks(TestPdfFile& doc, const std::string& name) {
+    const std::vector<std::string> made = MakeFixtures();
+    const std::string path = TestFolderPath() + "/fixtures/" + name;
+    std::vector<Cpdfannotlink*> links;
+    if (std::find(made.begin(), made.end(), path) == made.end()) return links;
+    doc.SetActionReading(1);
+    EXPECT_EQ(doc.OpenAll(path.c_str()), 0);
+    if (doc.SelectPage(1) < 0 || doc.GetCurrentPage()->m_annots == nullptr) return links;
+    const Clongtbl* annots = doc.GetCurrentPage()->m_annots;
+    for (int i = 0; i < annots->GetCount(); ++i)
+        links.push_back(dynamic_cast<Cpdfannotlink*>(reinterpret_cast<Cpdfannotcom*>(annots->GetValue(i, nullptr))));
+    return links;
+}
+
 // The hyperlinked shape of a LibreOffice drawing: a link with its URI action.
 TEST(PdfForms, LibreOfficeLink) {
-    const std::vector<std::string> made = MakeFixtures();
-    const std::string path = TestFolderPath() + "/fixtures/libreoffice-links.pdf";
-    if (std::find(made.begin(), made.end(), path) == made.end()) GTEST_SKIP() << "LibreOffice did not write it";
     TestPdfFile doc;
-    doc.SetActionReading(1);
-    ASSERT_EQ(doc.OpenAll(path.c_str()), 0);
-    ASSERT_EQ(doc.SelectPage(1), 0);
-    Clongtbl* annots = doc.GetCurrentPage()->m_annots;
-    ASSERT_NE(annots, nullptr);
-    ASSERT_EQ(annots->GetCount(), 1);
-    auto* link = dynamic_cast<Cpdfannotlink*>(reinterpret_cast<Cpdfannotcom*>(annots->GetValue(0, nullptr)));
+    const std::vector<Cpdfannotlink*> links = FixtureLinks(doc, "libreoffice-links.pdf");
+    if (links.empty()) GTEST_SKIP() << "LibreOffice did not write it";
+    ASSERT_EQ(links.size(), 1u);
+    Cpdfannotlink* link = links[0];
     ASSERT_NE(link, nullptr);
     ASSERT_NE(link->m_rect, nullptr);
     // The shape is 4 cm by 1 cm.
@@ -368,6 +401,31 @@ TEST(PdfForms, LibreOfficeLink) {
     auto* uri = dynamic_cast<Cpdfacturi*>(link->m_action);
     ASSERT_NE(uri, nullptr);
     EXPECT_STREQ(uri->m_uri.GetStr(), "https://example.jp/guide");
+}
+
+// A LibreOffice text document's links: a web link and one to a bookmark on the page.
+TEST(PdfForms, LibreOfficeTextLinks) {
+    TestPdfFile doc;
+    const std::vector<Cpdfannotlink*> links = FixtureLinks(doc, "writer-links.pdf");
+    if (links.empty()) GTEST_SKIP() << "LibreOffice Writer did not write it";
+    ASSERT_EQ(links.size(), 2u);
+    Cpdfannotlink* web = links[0];
+    Cpdfannotlink* inner = links[1];
+    ASSERT_NE(web, nullptr);
+    ASSERT_NE(inner, nullptr);
+    auto* uri = dynamic_cast<Cpdfacturi*>(web->m_action);
+    ASSERT_NE(uri, nullptr);
+    EXPECT_STREQ(uri->m_uri.GetStr(), "https://example.jp/guide");
+    EXPECT_TRUE(web->m_contents.IsEmpty());  // a link reads no /Contents
+    ASSERT_NE(inner->m_dest, nullptr);
+    EXPECT_EQ(inner->m_dest->m_pageno, 1);
+    EXPECT_EQ(inner->m_dest->m_fit, kFitXyz);
+    EXPECT_EQ(inner->m_dest->m_unconverted, 0);
+    for (const Cpdfannotlink* link : {web, inner}) {
+        ASSERT_NE(link->m_rect, nullptr);
+        EXPECT_LT(link->m_rect[0], link->m_rect[2]);
+        EXPECT_LT(link->m_rect[1], link->m_rect[3]);
+    }
 }
 #endif
 

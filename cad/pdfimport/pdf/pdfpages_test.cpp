@@ -319,9 +319,13 @@ TEST(PdfPages, CopySharesTheStructureAndDeletesNoneOfIt) {
                                   {6, "<< /Title (Shared) >>"}},
                                  "/Info 6 0 R"));
     ASSERT_EQ(doc.OpenAll(), 0);
+    doc.SetActionReading(1);
+    doc.SetAnnotationReading(0);
     TestPdfDocument copy("");
     ASSERT_EQ(copy.CopyFrom(doc), 0);
     EXPECT_EQ(copy.IsShared(), 1);
+    EXPECT_EQ(copy.IsActionReading(), 1);
+    EXPECT_EQ(copy.IsAnnotationReading(), 0);
     EXPECT_EQ(copy.GetPageCount(), 2);
     EXPECT_EQ(copy.GetState(), 0);
     EXPECT_EQ(&copy.GetRoot(), &doc.GetRoot());

@@ -274,22 +274,34 @@ def functions_pdf():
            b"{ 2 copy add 2 div 3 1 roll exch pop dup 0.5 gt { 1 sub } { 0.5 add } ifelse }")
     return write_objects(objs)
 
-def libreoffice_links(folder):
-    """A LibreOffice drawing with a hyperlinked shape, as flat XML."""
-    path = os.path.join(folder, "libreoffice-links.fodg")
+def flat_document(folder, name, kind, body):
+    """A LibreOffice flat XML document of the kind ("graphics", "text") with the body."""
+    path = os.path.join(folder, name)
     with open(path, "w", encoding="utf-8") as f:
         f.write('<?xml version="1.0" encoding="UTF-8"?>'
-                '<office:document office:mimetype="application/vnd.oasis.opendocument.graphics" office:version="1.2"'
+                f'<office:document office:mimetype="application/vnd.oasis.opendocument.{kind}" office:version="1.2"'
                 ' xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"'
                 ' xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"'
                 ' xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"'
                 ' xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"'
                 ' xmlns:xlink="http://www.w3.org/1999/xlink">'
-                '<office:body><office:drawing><draw:page draw:name="p1">'
-                '<draw:a xlink:type="simple" xlink:href="https://example.jp/guide">'
-                '<draw:rect svg:x="1cm" svg:y="1cm" svg:width="4cm" svg:height="1cm"><text:p>guide</text:p></draw:rect>'
-                '</draw:a></draw:page></office:drawing></office:body></office:document>')
+                '<office:body>' + body + '</office:body></office:document>')
     return path
+
+def libreoffice_links(folder):
+    """A LibreOffice drawing with a hyperlinked shape."""
+    return flat_document(folder, "libreoffice-links.fodg", "graphics",
+                         '<office:drawing><draw:page draw:name="p1">'
+                         '<draw:a xlink:type="simple" xlink:href="https://example.jp/guide">'
+                         '<draw:rect svg:x="1cm" svg:y="1cm" svg:width="4cm" svg:height="1cm"><text:p>guide</text:p>'
+                         '</draw:rect></draw:a></draw:page></office:drawing>')
+
+def writer_links(folder):
+    """A LibreOffice text document with a web link and a link to a bookmark."""
+    return flat_document(folder, "writer-links.fodt", "text",
+                         '<office:text><text:p>See <text:a xlink:type="simple" xlink:href="https://example.jp/guide">'
+                         'the guide</text:a> and <text:a xlink:type="simple" xlink:href="#part2">part two</text:a>.</text:p>'
+                         '<text:h text:outline-level="1"><text:bookmark text:name="part2"/>Part two</text:h></office:text>')
 
 def run(args):
     return subprocess.run(args, capture_output=True).returncode in (0, 3)
@@ -355,6 +367,10 @@ def main(folder, pages):
         for name, args in [("annots-qdf.pdf", ["--qdf"]), ("annots-objstm.pdf", ["--object-streams=generate"])]:
             if run(["qpdf"] + args + [os.path.join(folder, "annots.pdf"), os.path.join(folder, name)]):
                 made.append(name)
+        # Encrypted with the empty user password (not listed): the signature's /Contents
+        # stays as written, every other string is encrypted.
+        run(["qpdf", "--encrypt", "", "owner", "128", "--use-aes=y", "--", os.path.join(folder, "annots.pdf"),
+             os.path.join(folder, "annots-enc.pdf")])
     if shutil.which("mutool") and run(["mutool", "clean", "-gg", "-d", base, os.path.join(folder, "mutool.pdf")]):
         made.append("mutool.pdf")
     if shutil.which("pdftocairo") and run(["pdftocairo", "-pdf", base, os.path.join(folder, "cairo.pdf")]):
@@ -403,11 +419,12 @@ def main(folder, pages):
         profile = "file://" + os.path.abspath(os.path.join(folder, "soffice-profile"))
         try:
             subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf",
-                            "--outdir", folder, svg, titled, libreoffice_links(folder)], capture_output=True, timeout=120)
+                            "--outdir", folder, svg, titled, libreoffice_links(folder),
+                            writer_links(folder)], capture_output=True, timeout=120)
         except subprocess.TimeoutExpired:
             pass
         shutil.rmtree(os.path.join(folder, "soffice-profile"), ignore_errors=True)
-        for name in ("libreoffice.pdf", "libreoffice-title.pdf", "libreoffice-links.pdf"):
+        for name in ("libreoffice.pdf", "libreoffice-title.pdf", "libreoffice-links.pdf", "writer-links.pdf"):
             if os.path.exists(os.path.join(folder, name)):
                 made.append(name)
     if shutil.which("qpdf"):
