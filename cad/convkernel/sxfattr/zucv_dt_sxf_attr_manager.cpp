@@ -80,6 +80,13 @@ struct FigureTagDeleter {
 };
 using FigureTagPtr = std::unique_ptr<CZuCvSxfFigureTag, FigureTagDeleter>;
 
+// The record's figure when it is of that kind (0 ATRF, 1 ATRU, 2 ATRS); null otherwise.
+FigureTagPtr ReadFigure(CQoDtbRecord& record, int kind) {
+    FigureTagPtr figure(GetZuCvSxfAttrManager()->CreateSxfFigureTag());
+    if (!figure || figure->ReadFromRecord(&record) == 0 || figure->GetImpType() != kind) return nullptr;
+    return figure;
+}
+
 }  // namespace
 
 // --- the attribute of one element --------------------------------------------------------
@@ -199,8 +206,11 @@ void CZuCvDtSxfAttrManager::SetDtSxfAttr(CQoDtbRecord& record) {
         case 2:
             LoadATRS(record);
             break;
+        case 0:
+            LoadATRF(record);
+            break;
         default:
-            break;  // attribute files are not loaded into the model here
+            break;
         }
         CZuCvSxfAttributeXMLTag* root = GetZuCvSxfAttrManager()->CreateSxfAttributeXMLTag();
         if (root != nullptr) {
@@ -230,8 +240,8 @@ void CZuCvDtSxfAttrManager::LoadATRU(CQoDtbRecord& record, int picture) {
     CZuCvDtATRU& atru = m_Attr.GetATRURef();
     atru.Empty(0);
     SetType(ZUCV_SXFATTR_ATRU, 1);
-    FigureTagPtr figure(GetZuCvSxfAttrManager()->CreateSxfFigureTag());
-    if (!figure || figure->ReadFromRecord(&record) == 0 || figure->GetImpType() != 1) return;
+    const FigureTagPtr figure = ReadFigure(record, 1);
+    if (!figure) return;
     m_Attr.SetID(figure->GetId());
     atru.SetFigureName(figure->GetName(), 1);
     if (const CZuCvSxfAttrTag* attr = figure->GetAttrTag()) {
@@ -247,8 +257,8 @@ void CZuCvDtSxfAttrManager::LoadATRS(CQoDtbRecord& record) {
     CZuCvDtATRS& atrs = m_Attr.GetATRSRef();
     atrs.Empty(0);
     SetType(ZUCV_SXFATTR_ATRS, 1);
-    FigureTagPtr figure(GetZuCvSxfAttrManager()->CreateSxfFigureTag());
-    if (!figure || figure->ReadFromRecord(&record) == 0 || figure->GetImpType() != 2) return;
+    const FigureTagPtr figure = ReadFigure(record, 2);
+    if (!figure) return;
     m_Attr.SetID(figure->GetId());
     if (const CZuCvSxfAttrTag* attr = figure->GetAttrTag()) {
         atrs.SetName(attr->GetName(), 1);
@@ -258,8 +268,166 @@ void CZuCvDtSxfAttrManager::LoadATRS(CQoDtbRecord& record) {
     if (CZuCvDtSxfNoMakeName::Instance()->IsNoMakeName(atrs.GetName()) != 0) atrs.SetReadOnly(1);
 }
 
+namespace {
+
+// The children of an attribute-set or group tag into a set or group of the model; a group
+// nested below a group has no place in the model and is skipped.
+template <class Tag, class Model>
+void LoadChildren(const Tag& tag, Model& model, const char* elemText) {
+    for (int i = 0; i < tag.GetChildCount(); ++i) {
+        int isGroup = 0;
+        CZuCvCustomSxfAttrTag* child = tag.GetChild(i, &isGroup);
+        if (child == nullptr) continue;
+        if (isGroup != 0) {
+            const int at = model.AddGroupTag(1);
+            if (at < 0) continue;
+            auto& group = static_cast<CZuCvDtATRFAttrGroup&>(model.GetAtChildTagRef(at, nullptr));
+            group.SetName(child->GetName(), 1);
+            LoadChildren(static_cast<const CZuCvSxfAttrGroupTag&>(*child), group, nullptr);
+            continue;
+        }
+        const int at = model.AddAttrTag(1);
+        if (at < 0) continue;
+        auto& attr = static_cast<CZuCvDtATRFAttr&>(model.GetAtChildTagRef(at, nullptr));
+        attr.SetName(child->GetName(), 1);
+        attr.SetType(child->GetType(), 1);
+        attr.SetUnit(child->GetUnit(), 1);
+        attr.SetValue(child->GetValue(), 1);
+        if (CZuCvDtSxfNoMakeName::Instance()->IsNoMakeName(attr.GetName()) != 0) attr.SetReadOnly(1);
+        if (elemText != nullptr) attr.SetElemStr(elemText);
+    }
+}
+
+void GiveBack(CZuCvCustomSxfFigTag* tag) { GetZuCvSxfAttrManager()->DeleteSxfAttrTag(tag); }
+
+// A new tag added to its parent, which owns it from then on; one the parent refuses is
+// given back. 1 when added.
+template <class Parent, class Child>
+int Adopt(Parent* parent, Child* child, int (Parent::*add)(Child*)) {
+    if (child == nullptr) return 0;
+    if ((parent->*add)(child) != 0) return 1;
+    GiveBack(child);
+    return 0;
+}
+
+// The children of a model set or group as tags under the parent tag; values as stored.
+template <class Parent>
+void WriteChildren(Parent* parent, const CZuCvDtATRFChildList& children) {
+    CZuCvSxfAttrManager* tags = GetZuCvSxfAttrManager();
+    for (int i = 0; i < children.GetCount(); ++i) {
+        int isGroup = 0;
+        const CZuCvDtATRFCustomAttr& child = children.At(i, &isGroup);
+        if (isGroup != 0) {
+            const auto& group = static_cast<const CZuCvDtATRFAttrGroup&>(child);
+            CZuCvSxfAttrGroupTag* tag = tags->CreateSxfAttrGroupTag();
+            if (tag == nullptr) continue;
+            tag->SetName(group.GetName());
+            WriteChildren(tag, group.GetChildren());
+            Adopt(parent, tag, &Parent::AddGroup);
+            continue;
+        }
+        const auto& attr = static_cast<const CZuCvDtATRFAttr&>(child);
+        CZuCvSxfAttrTag* tag = tags->CreateSxfAttrTag();
+        if (tag == nullptr) continue;
+        tag->SetName(attr.GetName());
+        tag->SetType(attr.GetType());
+        tag->SetUnit(attr.GetUnit());
+        tag->SetValue(attr.GetValue(0));
+        Adopt(parent, tag, &Parent::AddAttr);
+    }
+}
+
+}  // namespace
+
+void CZuCvDtSxfAttrManager::LoadATRF(CQoDtbRecord& record) {
+    CZuCvDtATRF& atrf = m_Attr.GetATRFRef();
+    atrf.Clear(0);
+    SetType(ZUCV_SXFATTR_ATRF, 1);
+    const FigureTagPtr figure = ReadFigure(record, 0);
+    if (!figure) return;
+    m_Attr.SetID(figure->GetId());
+    atrf.SetFigureName(figure->GetName(), 1);
+    CString text;
+    const bool isChar = DataType(record) == kCharType;
+    if (isChar) record.GetDtCharString(text);
+    for (int i = 0; i < figure->GetAttributeSetCount(); ++i) {
+        CZuCvSxfAttributeSetTag* tag = figure->GetAttributeSet(i);
+        if (tag == nullptr) continue;
+        const int at = atrf.AddAttributeSet(1);
+        if (at < 0) continue;
+        CZuCvDtATRFAttributeSet& set = atrf.GetAtAttributeSetRef(at);
+        set.SetName(tag->GetName(record.GetFig()), 1);
+        set.SetVersion(tag->GetVersion(record.GetFig()), 1);
+        set.SetDesignedBy(tag->GetDesignedBy(record.GetFig()), 1);
+        LoadChildren(*tag, set, isChar ? static_cast<const char*>(text) : nullptr);
+    }
+    for (int i = 0; i < figure->GetTargetSetCount(); ++i) {
+        const CZuCvSxfTargetSetTag* tag = figure->GetTargetSet(i);
+        if (tag == nullptr) continue;
+        const int at = atrf.AddTargetSet(1);
+        if (at < 0) continue;
+        CZuCvDtATRFTargetSet& set = atrf.GetAtTargetSetRef(at);
+        set.SetName(tag->GetName(), 1);
+        set.SetVersion(tag->GetVersion(), 1);
+        set.SetDesignedBy(tag->GetDesignedBy(), 1);
+        for (int k = 0; k < tag->GetTargetCount(); ++k) {
+            const CZuCvSxfTargetTag* target = tag->GetTarget(k);
+            if (target == nullptr) continue;
+            // A new target set comes with one target: it takes the first.
+            const int slot = k < set.GetCountTarget() ? k : set.AddTarget(1);
+            if (slot < 0) continue;
+            CZuCvDtATRFTarget& into = set.GetAtTargetRef(slot);
+            into.SetID(target->GetId(), 1);
+            into.SetMemo(target->GetMemo(), 1);
+        }
+    }
+}
+
+int CZuCvDtSxfAttrManager::WriteATRF(CQoDtbRecord& record) {
+    CZuCvSxfAttrManager* tags = GetZuCvSxfAttrManager();
+    FigureTagPtr figure(tags->CreateSxfFigureTag());
+    if (!figure) return 0;
+    CString id;
+    if (figure->ReadFromRecord(&record) != 0) id = figure->GetId();
+    figure->RemoveAll();
+    if (id.IsEmpty()) id = tags->GetNewFigureId(record.GetDtbCtrl());
+    const CZuCvDtATRF& atrf = m_Attr.GetATRF();
+    figure->SetId(id);
+    figure->SetImpType(0);
+    figure->SetName(atrf.GetFigureName());
+    for (int i = 0; i < atrf.GetCountAttributeSet(); ++i) {
+        const CZuCvDtATRFAttributeSet& set = atrf.GetAtAttributeSet(i);
+        CZuCvSxfAttributeSetTag* tag = tags->CreateSxfAttributeSetTag();
+        if (tag == nullptr) continue;
+        tag->SetName(set.GetName());
+        tag->SetVersion(set.GetVersion());
+        tag->SetDesignedBy(set.GetDesignedBy());
+        WriteChildren(tag, set.GetChildren());
+        Adopt<CZuCvSxfFigureTag, CZuCvSxfAttributeSetTag>(figure.get(), tag, &CZuCvSxfFigureTag::AddAttributeSet);
+    }
+    for (int i = 0; i < atrf.GetCountTargetSet(); ++i) {
+        const CZuCvDtATRFTargetSet& set = atrf.GetAtTargetSet(i);
+        CZuCvSxfTargetSetTag* tag = tags->CreateSxfTargetSetTag();
+        if (tag == nullptr) continue;
+        tag->SetName(set.GetName());
+        tag->SetVersion(set.GetVersion());
+        tag->SetDesignedBy(set.GetDesignedBy());
+        for (int k = 0; k < set.GetCountTarget(); ++k) {
+            CZuCvSxfTargetTag* target = tags->CreateSxfTargetTag();
+            if (target == nullptr) continue;
+            target->SetId(set.GetAtTarget(k).GetID());
+            target->SetMemo(set.GetAtTarget(k).GetMemo());
+            Adopt(tag, target, &CZuCvSxfTargetSetTag::AddTarget);
+        }
+        Adopt<CZuCvSxfFigureTag, CZuCvSxfTargetSetTag>(figure.get(), tag, &CZuCvSxfFigureTag::AddTargetSet);
+    }
+    m_Attr.SetID(id);
+    return figure->WriteToRecord(&record) != 0 ? 1 : 0;
+}
+
 int CZuCvDtSxfAttrManager::GetDtSxfAttr(CQoDtbRecord& record) {
     const ZUCV_SXFATTR_TYPE type = GetType();
+    if (type == ZUCV_SXFATTR_ATRF) return WriteATRF(record);
     if (type != ZUCV_SXFATTR_ATRU && type != ZUCV_SXFATTR_ATRS) return 0;
     FigureTagPtr figure(GetZuCvSxfAttrManager()->CreateSxfFigureTag());
     if (!figure) return 0;
