@@ -188,6 +188,17 @@ public:
 
     // The drawing's flag that its SXF attribute nodes are resolved.
     int IsResolveSxfAttrNode() const;
+    // Sets the flag and dissolves the SXF attribute and contour nodes inside the group
+    // and union nodes of every database but the work ones, the innermost first, their
+    // children taking the attributes.
+    void ResolveSxfAttrNode();
+    // Clears the flag and binds the records of each SXF figure of several records under
+    // one union node that carries the figure's attributes, the records losing their own.
+    void PackSxfAttrNode();
+    // Removes the record's SXF attributes whatever refers to them (mode as for the
+    // record's removal); on a sheet the target tags are adjusted after. The removal's
+    // result, 0 for a record without SXF attributes.
+    int ForceDeleteSxfAttr(CZuCvRecord* rec, int mode);
     // Drops, from every figure tag, references to identifiers that no figure tag has,
     // writing the tree back when any went; then RemoveSxfFigureIDTag.
     void AdjustSxfTargetTag();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/util/path_string.h"
@@ -43,6 +44,13 @@ public:
     // target database: 1, -2 without an arrangement attribute, -20 when the definition
     // cannot be read.
     static int ExpandSymbolRecord(CQoDtbRecord* record, CQoFig* target, CQoDtb* targetDtb);
+    // Replaces the placed symbol by its elements, placed, scaled and rotated as the
+    // placement says (with the extended placement's pen and colour), on the layer given
+    // (0xFFFF keeps the elements' own), and deletes the placed symbol: 1. A negative code
+    // with the drawing unchanged: kBadLayer for a layer the drawing does not have, else
+    // the code of ExpandSymbolRecord.
+    static int RemoveGroupSymbol(CQoDtbRecord* record, int layer);
+    static constexpr int kBadLayer = -3;
 
     // Defines the symbol in the target's part library when it is not there yet (found by
     // name) and places it in database dtbNo: the placed record's element number, 0 when

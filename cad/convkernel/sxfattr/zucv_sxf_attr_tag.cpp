@@ -129,6 +129,15 @@ std::unique_ptr<CZuCvSxfAttrManager>& ManagerSlot() {
 
 }  // namespace
 
+CString CZuCvSxfAttrManager::GetNewFigureId(CQoDtbCtrl* ctrl) const {
+    CString id;
+    if (ctrl == nullptr) return id;
+    CZuCvSxfAttributeXMLTag* document = CreateSxfAttributeXMLTag();
+    if (document != nullptr && document->BuildFromDtbCtrl(ctrl, 0) != 0) id = document->CreateNewID();
+    DeleteSxfAttributeXMLTag(document);
+    return id;
+}
+
 CZuCvSxfAttrManager* GetZuCvSxfAttrManager() {
     auto& slot = ManagerSlot();
     if (!slot) {

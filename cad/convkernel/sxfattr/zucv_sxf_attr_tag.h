@@ -93,6 +93,7 @@ class CZuCvSxfAttrTag : public CZuCvCustomSxfAttrTag {
 
 // Children are attributes and nested groups in insertion order; adding passes ownership
 // of the wrapper (and of its model tag to the model group) and marks the group updated.
+// A negative answer leaves the child with the caller.
 class CZuCvSxfAttrGroupTag : public CZuCvCustomSxfAttrTag {
     VT_DECLARE_DYNAMIC(CZuCvSxfAttrGroupTag)
 
@@ -100,8 +101,8 @@ public:
     virtual void RemoveAll() {}
     // The first attribute of the name, descending into groups; null when none.
     virtual CZuCvSxfAttrTag* FindAttr(const char*) { return nullptr; }
-    virtual int AddAttr(CZuCvSxfAttrTag*) { return 0; }
-    virtual int AddGroup(CZuCvSxfAttrGroupTag*) { return 0; }
+    virtual int AddAttr(CZuCvSxfAttrTag*) { return -1; }
+    virtual int AddGroup(CZuCvSxfAttrGroupTag*) { return -1; }
     virtual int GetChildCount() const { return 0; }
     virtual CZuCvCustomSxfAttrTag* GetChild(int, int* isGroup) const {
         if (isGroup != nullptr) *isGroup = 0;
@@ -146,8 +147,8 @@ public:
     virtual int GetTargetAttrs(CObArray* out) = 0;
 
     virtual CZuCvSxfAttrTag* FindAttr(const char*) { return nullptr; }
-    virtual int AddAttr(CZuCvSxfAttrTag*) { return 0; }
-    virtual int AddGroup(CZuCvSxfAttrGroupTag*) { return 0; }
+    virtual int AddAttr(CZuCvSxfAttrTag*) { return -1; }
+    virtual int AddGroup(CZuCvSxfAttrGroupTag*) { return -1; }
     virtual int GetChildCount() const { return 0; }
     virtual CZuCvCustomSxfAttrTag* GetChild(int, int* isGroup) const {
         if (isGroup != nullptr) *isGroup = 0;
@@ -251,8 +252,8 @@ public:
     virtual void RemoveAllTargetSets() {}
 
     virtual void RemoveAll() {}
-    virtual int AddTargetSet(CZuCvSxfTargetSetTag*) { return 0; }
-    virtual int AddAttributeSet(CZuCvSxfAttributeSetTag*) { return 0; }
+    virtual int AddTargetSet(CZuCvSxfTargetSetTag*) { return -1; }
+    virtual int AddAttributeSet(CZuCvSxfAttributeSetTag*) { return -1; }
     // Removing a set applies the kind rule and answers its result.
     virtual int RemoveAttributeSetAt(int) { return 0; }
     virtual void RemoveAllAttributeSets() {}
@@ -383,6 +384,9 @@ public:
     CZuCvSxfTargetTag* CreateSxfTargetTag() const;
     CZuCvSxfTargetSetTag* CreateSxfTargetSetTag() const;
     CZuCvSxfAttributeXMLTag* CreateSxfAttributeXMLTag() const;
+    // A figure ID not yet used in the database control, from a document built over it;
+    // empty when none can be had.
+    CString GetNewFigureId(CQoDtbCtrl* ctrl) const;
 
     // One body for every kind: null is ignored, any other tag destroyed.
     void DeleteSxfFigureTag(CZuCvCustomSxfFigTag* tag) const { DeleteTag(tag); }

@@ -1,0 +1,61 @@
+// For tests only: stored blocks as bytes, records carried through the kernel's figure
+// file, and records holding a raw entry as a file could bring it.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "platform/files/test_folder.h"
+#include "platform/mfc/archive_testing.h"
+
+namespace records_testing {
+
+using platform::mfc::testing::Bytes;
+using platform::mfc::testing::HexBytes;
+
+template <class Block>
+Bytes BytesOf(const Block& block) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&block);
+    return Bytes(p, p + sizeof(Block));
+}
+
+// The record's extended attribute as stored.
+inline Bytes ExAttrBytes(const CQoDtbRecord& rec) {
+    std::uint32_t size = 0;
+    const auto* p = static_cast<const std::uint8_t*>(rec.GetExAttr(rec.GetEntityProcName(), &size));
+    return p != nullptr ? Bytes(p, p + size) : Bytes();
+}
+
+// Paths are the disk's (UTF-8).
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Writes the record into the standard database of a figure, saves the figure, loads it
+// again and hands the record read back to check(record).
+template <class Check>
+void ThroughFigureFile(CZuCvRecord& rec, Check check) {
+    platform::files::TestFolder folder("carrowby-records");
+    const std::string path = folder.path() + "/records.qvx";
+    {
+        CZuCvFig fig;
+        const int dtb = fig.GetDtbCtrl()->FindName("STANDARD DTB");
+        ASSERT_GT(fig.GetDtbCtrl()->Write(dtb, &rec), 0);
+        ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+    }
+    CZuCvFig back;
+    ASSERT_EQ(back.Load(path.c_str(), 0, 1), 1);
+    CZuCvRecord read;
+    ASSERT_GE(back.GetDtbCtrl()->Read(back.GetDtbCtrl()->FindName("STANDARD DTB"), 1, &read), 0);
+    check(read);
+}
+
+}  // namespace records_testing

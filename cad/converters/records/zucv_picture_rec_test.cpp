@@ -1,0 +1,101 @@
+// The picture record: written as a converter record on its sheet, updated in place, and
+// the monochrome test by kind and bit count.
+#include "cad/converters/records/zucv_picture_rec.h"
+
+#include <gtest/gtest.h>
+
+#include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/image/qo_picture_testing.h"
+#include "platform/files/test_folder.h"
+
+namespace {
+
+using cad::image::testing::MakeBitmap;
+using cad::image::testing::Place;
+using cad::image::testing::SaveBitmap;
+
+class ZuCvPicture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sheet = ZuCvSheetCtrl(&fig)->Add("平面図");
+        dtb = ZuCvSheetCtrl(&fig)->SheetNoToDtbNo(sheet);
+        ASSERT_GE(dtb, 0);
+        ASSERT_TRUE(SaveBitmap(MakeBitmap(8, 8, 1), mono));
+        ASSERT_TRUE(SaveBitmap(MakeBitmap(8, 8, 24), colour));
+        ASSERT_TRUE(SaveBitmap(MakeBitmap(8, 8, 24), jpeg));
+    }
+    // A picture of the file written on the sheet: its record number. (The kernel keeps
+    // an embedded BMP as a PNG, which loads back with 24 bits.)
+    long Written(const std::string& file, int embed = 0) {
+        CZuCvPictureRec pic;
+        Place(pic, 10, 20, 8, 8);
+        EXPECT_EQ(pic.Load(file.c_str(), embed, 1), 0);
+        return pic.ZuCvWrite(fig.GetDtbCtrl(), dtb, 0);
+    }
+    CZuCvRecord Read(long recNo) {
+        CZuCvRecord rec;
+        EXPECT_GE(fig.GetDtbCtrl()->Read(dtb, static_cast<std::uint32_t>(recNo), &rec), 0);
+        return rec;
+    }
+
+    platform::files::TestFolder folder{"carrowby-picture"};
+    std::string mono = folder.path() + "/mono.bmp";
+    std::string colour = folder.path() + "/colour.bmp";
+    std::string jpeg = folder.path() + "/photo.jpg";
+    CZuCvFig fig;
+    int sheet = 0;
+    int dtb = -1;
+};
+
+TEST_F(ZuCvPicture, WrittenAsAConverterRecordOfItsSheetAndUpdatedInPlace) {
+    const long recNo = Written(colour, 1);
+    ASSERT_GT(recNo, 0);
+    CZuCvRecord node = Read(recNo);
+    EXPECT_EQ(node.IsNodeType(), 1);
+    EXPECT_EQ(node.GetZuCvDataType(), 206);
+    EXPECT_EQ(node.GetSheetNo(), sheet);
+
+    const long count = fig.GetDtbCtrl()->GetRecordCount(dtb);
+    CQoDtbRecord stored = Read(recNo);
+    CZuCvPictureRec attached(&stored);
+    attached.GetInfo()->Angle = 15;
+    EXPECT_EQ(attached.ZuCvUpdate(fig.GetDtbCtrl(), dtb, static_cast<std::uint32_t>(recNo)), recNo);
+    EXPECT_EQ(fig.GetDtbCtrl()->GetRecordCount(dtb), count);
+    CZuCvRecord updated = Read(recNo);
+    EXPECT_EQ(updated.GetZuCvDataType(), 206);
+    EXPECT_EQ(CQoPicture::GetInfo(&updated, 0)->Angle, 15);
+
+    EXPECT_EQ(CZuCvPictureRec::SetInitRecData(nullptr), 0);
+}
+
+TEST_F(ZuCvPicture, MonochromeByKindAndBitCount) {
+    const struct {
+        const std::string* file;
+        int mono;
+    } cases[] = {{&mono, 1}, {&colour, 0}, {&jpeg, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(*c.file);
+        CZuCvPictureRec loaded;
+        ASSERT_EQ(loaded.Load(c.file->c_str(), 1, 1), 0);
+        EXPECT_EQ(loaded.IsMonoColor(), c.mono);
+        // A stored picture is loaded into a temporary one for the test.
+        const long recNo = Written(*c.file);
+        ASSERT_GT(recNo, 0);
+        CQoDtbRecord stored = Read(recNo);
+        EXPECT_EQ(CZuCvPictureRec::IsMonoColor(&stored), c.mono);
+    }
+    EXPECT_EQ(CZuCvPictureRec::IsMonoColor(nullptr), 0);
+    CZuCvPictureRec empty;
+    EXPECT_EQ(empty.IsMonoColor(), 0);
+    // A one-bit TIFF that carries a version needs no image; without one it needs a bitmap.
+    CZuCvPictureRec tiff;
+    tiff.GetInfo()->Format = kPictureTiffMono;
+    tiff.GetInfo()->Version = kPictureVersion;
+    EXPECT_EQ(tiff.IsMonoColor(), 1);
+    tiff.GetInfo()->Version = 0;
+    EXPECT_EQ(tiff.IsMonoColor(), 0);
+}
+
+}  // namespace
