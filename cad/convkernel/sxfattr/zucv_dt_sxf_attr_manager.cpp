@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "cad/convkernel/drawing/zucv_sxf_attr_f.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/sxfattr/zucv_dt_sxf_attr_condition.h"
 #include "cad/convkernel/sxfattr/zucv_dt_sxf_name_rule.h"
@@ -298,42 +299,31 @@ void LoadChildren(const Tag& tag, Model& model, const char* elemText) {
     }
 }
 
-void GiveBack(CZuCvCustomSxfFigTag* tag) { GetZuCvSxfAttrManager()->DeleteSxfAttrTag(tag); }
+// The attribute-file builder with its node operations open to the manager.
+class AttrFileBuilder : public CZuCvSxfAttrF {
+public:
+    using CZuCvSxfAttrF::CreateAttr;
+    using CZuCvSxfAttrF::CreateAttributeSet;
+    using CZuCvSxfAttrF::CreateFigure;
+    using CZuCvSxfAttrF::CreateGroup;
+    using CZuCvSxfAttrF::CreateTarget;
+    using CZuCvSxfAttrF::CreateTargetSet;
+};
 
-// A new tag added to its parent, which owns it from then on; one the parent refuses is
-// given back. 1 when added.
-template <class Parent, class Child>
-int Adopt(Parent* parent, Child* child, int (Parent::*add)(Child*)) {
-    if (child == nullptr) return 0;
-    if ((parent->*add)(child) != 0) return 1;
-    GiveBack(child);
-    return 0;
-}
-
-// The children of a model set or group as tags under the parent tag; values as stored.
+// The children of a model set or group as nodes under the parent; values as stored.
 template <class Parent>
-void WriteChildren(Parent* parent, const CZuCvDtATRFChildList& children) {
-    CZuCvSxfAttrManager* tags = GetZuCvSxfAttrManager();
+void WriteChildren(AttrFileBuilder& builder, Parent* parent, const CZuCvDtATRFChildList& children) {
     for (int i = 0; i < children.GetCount(); ++i) {
         int isGroup = 0;
         const CZuCvDtATRFCustomAttr& child = children.At(i, &isGroup);
         if (isGroup != 0) {
             const auto& group = static_cast<const CZuCvDtATRFAttrGroup&>(child);
-            CZuCvSxfAttrGroupTag* tag = tags->CreateSxfAttrGroupTag();
-            if (tag == nullptr) continue;
-            tag->SetName(group.GetName());
-            WriteChildren(tag, group.GetChildren());
-            Adopt(parent, tag, &Parent::AddGroup);
+            if (CZuCvSxfAttrGroupTag* tag = builder.CreateGroup(parent, group.GetName()))
+                WriteChildren(builder, tag, group.GetChildren());
             continue;
         }
         const auto& attr = static_cast<const CZuCvDtATRFAttr&>(child);
-        CZuCvSxfAttrTag* tag = tags->CreateSxfAttrTag();
-        if (tag == nullptr) continue;
-        tag->SetName(attr.GetName());
-        tag->SetType(attr.GetType());
-        tag->SetUnit(attr.GetUnit());
-        tag->SetValue(attr.GetValue(0));
-        Adopt(parent, tag, &Parent::AddAttr);
+        builder.CreateAttr(parent, attr.GetName(), attr.GetType(), attr.GetUnit(), attr.GetValue(0));
     }
 }
 
@@ -343,8 +333,9 @@ void CZuCvDtSxfAttrManager::LoadATRF(CQoDtbRecord& record) {
     CZuCvDtATRF& atrf = m_Attr.GetATRFRef();
     atrf.Clear(0);
     SetType(ZUCV_SXFATTR_ATRF, 1);
-    const FigureTagPtr figure = ReadFigure(record, 0);
-    if (!figure) return;
+    CZuCvSxfAttrF builder;
+    if (builder.SetFigure(&record) == 0) return;
+    const CZuCvSxfFigureTag* figure = builder.GetFigure();
     m_Attr.SetID(figure->GetId());
     atrf.SetFigureName(figure->GetName(), 1);
     CString text;
@@ -384,45 +375,23 @@ void CZuCvDtSxfAttrManager::LoadATRF(CQoDtbRecord& record) {
 }
 
 int CZuCvDtSxfAttrManager::WriteATRF(CQoDtbRecord& record) {
-    CZuCvSxfAttrManager* tags = GetZuCvSxfAttrManager();
-    FigureTagPtr figure(tags->CreateSxfFigureTag());
-    if (!figure) return 0;
-    CString id;
-    if (figure->ReadFromRecord(&record) != 0) id = figure->GetId();
-    figure->RemoveAll();
-    if (id.IsEmpty()) id = tags->GetNewFigureId(record.GetDtbCtrl());
     const CZuCvDtATRF& atrf = m_Attr.GetATRF();
-    figure->SetId(id);
-    figure->SetImpType(0);
-    figure->SetName(atrf.GetFigureName());
+    AttrFileBuilder builder;
+    if (builder.CreateFigure(&record, record.GetDtbCtrl(), atrf.GetFigureName()) == 0) return 0;
     for (int i = 0; i < atrf.GetCountAttributeSet(); ++i) {
         const CZuCvDtATRFAttributeSet& set = atrf.GetAtAttributeSet(i);
-        CZuCvSxfAttributeSetTag* tag = tags->CreateSxfAttributeSetTag();
-        if (tag == nullptr) continue;
-        tag->SetName(set.GetName());
-        tag->SetVersion(set.GetVersion());
-        tag->SetDesignedBy(set.GetDesignedBy());
-        WriteChildren(tag, set.GetChildren());
-        Adopt<CZuCvSxfFigureTag, CZuCvSxfAttributeSetTag>(figure.get(), tag, &CZuCvSxfFigureTag::AddAttributeSet);
+        if (CZuCvSxfAttributeSetTag* tag = builder.CreateAttributeSet(set.GetName(), set.GetVersion(), set.GetDesignedBy()))
+            WriteChildren(builder, tag, set.GetChildren());
     }
     for (int i = 0; i < atrf.GetCountTargetSet(); ++i) {
         const CZuCvDtATRFTargetSet& set = atrf.GetAtTargetSet(i);
-        CZuCvSxfTargetSetTag* tag = tags->CreateSxfTargetSetTag();
+        CZuCvSxfTargetSetTag* tag = builder.CreateTargetSet(set.GetName(), set.GetVersion(), set.GetDesignedBy());
         if (tag == nullptr) continue;
-        tag->SetName(set.GetName());
-        tag->SetVersion(set.GetVersion());
-        tag->SetDesignedBy(set.GetDesignedBy());
-        for (int k = 0; k < set.GetCountTarget(); ++k) {
-            CZuCvSxfTargetTag* target = tags->CreateSxfTargetTag();
-            if (target == nullptr) continue;
-            target->SetId(set.GetAtTarget(k).GetID());
-            target->SetMemo(set.GetAtTarget(k).GetMemo());
-            Adopt(tag, target, &CZuCvSxfTargetSetTag::AddTarget);
-        }
-        Adopt<CZuCvSxfFigureTag, CZuCvSxfTargetSetTag>(figure.get(), tag, &CZuCvSxfFigureTag::AddTargetSet);
+        for (int k = 0; k < set.GetCountTarget(); ++k)
+            builder.CreateTarget(tag, set.GetAtTarget(k).GetID(), set.GetAtTarget(k).GetMemo());
     }
-    m_Attr.SetID(id);
-    return figure->WriteToRecord(&record) != 0 ? 1 : 0;
+    m_Attr.SetID(builder.GetFigure()->GetId());
+    return builder.ApplyRecord(&record);
 }
 
 int CZuCvDtSxfAttrManager::GetDtSxfAttr(CQoDtbRecord& record) {

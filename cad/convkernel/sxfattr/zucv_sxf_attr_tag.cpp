@@ -265,12 +265,3 @@ CString& CZuCvSxfAttributeXMLTag::CreateNewID(CString& out) {
     out = CreateNewID();
     return out;
 }
-
-CString CZuCvSxfAttrManager::GetNewFigureId(CQoDtbCtrl* ctrl) const {
-    CZuCvSxfAttributeXMLTag* root = CreateSxfAttributeXMLTag();
-    if (root == nullptr) return CString();
-    root->BuildFromDtbCtrl(ctrl, 0);
-    CString id = root->CreateNewID();
-    DeleteSxfAttributeXMLTag(root);
-    return id;
-}
