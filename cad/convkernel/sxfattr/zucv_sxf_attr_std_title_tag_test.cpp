@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_extra_data.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/convkernel/sxfattr/testdata/zucv_sxf_stub_tags.h"
 #include "cad/convkernel/sxfattr/testdata/zucv_sxf_test_tags.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_attr_std_title_tag.h"
+#include "cad/convkernel/sxfattr/zucv_sxf_std_title_feature.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 
@@ -330,6 +333,58 @@ TEST_F(StdTitleTag, UpdatedItemsAreWrittenToTheirRecords) {
     ASSERT_GE(ctrl->Read(dtb, no[1], &rec), 0);
     EXPECT_EQ(tag.RemoveFigureTag(&rec), 1);
     EXPECT_EQ(tag.GetFigureTagCount(), 2);
+}
+
+// The title feature rewrites the drawn texts of a changed item and reads drawn texts back.
+TEST_F(StdTitleTag, FeatureRewritesAndReadsTheDrawnTexts) {
+    CZuCvFig fig;
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int dtb = ctrl->FindName("STANDARD DTB");
+    ChrInfo info{};
+    info.Height = 3;
+    info.Width = 3;
+    const auto no = static_cast<std::uint32_t>(ctrl->Write(dtb, 0, DPoint{0, 0}, info, "旧工事名"));
+    TitleFig work = Item("表題_工事名", {no});
+    work.dtb = dtb;
+    TitleStore() = {work};
+    auto text = [&] {
+        CZuCvRecord rec;
+        ctrl->Read(dtb, no, &rec);
+        CString out;
+        rec.GetDtCharString(out);
+        return out;
+    };
+
+    CQoUndoCtrl* undo = fig.GetUndoCtrl();
+    ASSERT_NE(undo, nullptr);
+    if (undo->IsEnable() == 0) undo->Initialize(ctrl);
+    undo->StartBlock("表題");
+    CZuCvSxfStdTitleFeature feature(&fig);
+    ASSERT_EQ(feature.SetMultiValue(1, 0, "新工事名"), 1);
+    EXPECT_EQ(feature.UpdateFeature(1, 0), 1);
+    undo->EndBlock("表題");
+    EXPECT_EQ(text(), "新工事名");
+    ASSERT_EQ(undo->CanUndo(), 1);
+    auto title = [&] {
+        CZuCvTitleSectionInfo stored;
+        fig.GetZuCvTitleSection()->GetTitleSectionInfo(&stored);
+        return stored.GetValue(101, 0);
+    };
+    EXPECT_EQ(title(), "新工事名");
+    undo->DoUndo();
+    EXPECT_EQ(title(), " ");  // the record as it was before the edit
+
+    // A text changed in the drawing goes into the record.
+    CZuCvRecord rec;
+    ctrl->Read(dtb, no, &rec);
+    rec.SetDtCharString("手書き工事名");
+    ctrl->Update(rec);
+    CZuCvSxfStdTitleFeature reader(&fig);
+    EXPECT_EQ(reader.LoadModifyFeature(), 1);
+    CString value;
+    reader.GetMultiValue(1, 0, &value);
+    EXPECT_EQ(value, "手書き工事名");
+    EXPECT_EQ(reader.LoadModifyFeature(), 0);  // nothing new the second time
 }
 
 }  // namespace
