@@ -387,4 +387,40 @@ TEST_F(StdTitleTag, FeatureRewritesAndReadsTheDrawnTexts) {
     EXPECT_EQ(reader.LoadModifyFeature(), 0);  // nothing new the second time
 }
 
+// Saving drops the value lines no drawn item shows and moves the later items up.
+TEST_F(StdTitleTag, FeatureSaveDropsLinesWithoutDrawnItems) {
+    CZuCvFig fig;
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int dtb = ctrl->FindName("STANDARD DTB");
+    ChrInfo info{};
+    info.Height = 3;
+    info.Width = 3;
+    const auto first = static_cast<std::uint32_t>(ctrl->Write(dtb, 0, DPoint{0, 0}, info, "一行目"));
+    const auto third = static_cast<std::uint32_t>(ctrl->Write(dtb, 0, DPoint{0, 5}, info, "三行目"));
+    TitleFig a = Item("表題_工事名1", {first});
+    TitleFig c = Item("表題_工事名3", {third});
+    a.dtb = c.dtb = dtb;
+    TitleStore() = {a, c};
+
+    CZuCvSxfStdTitleFeature feature(&fig);
+    feature.SetMultiValue(1, 0, "一行目");
+    feature.AddMultiValue(1, "二行目");
+    feature.AddMultiValue(1, "三行目");
+    EXPECT_EQ(feature.SaveModifyFeature(), 1);
+    ASSERT_EQ(feature.GetMultiLineCount(1), 2);
+    CString value;
+    feature.GetMultiValue(1, 1, &value);
+    EXPECT_EQ(value, "三行目");
+    // The third line's item now stands on the second line.
+    CZuCvRecord rec;
+    ASSERT_GE(ctrl->Read(dtb, third, &rec), 0);
+    const auto* entry = static_cast<const char*>(rec.GetSubExAttr(kQoSxfFigureTag, static_cast<std::uint32_t*>(nullptr)));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(std::string(entry), c.id + "|表題_工事名2");
+    // And the drawing holds the record.
+    CZuCvTitleSectionInfo stored;
+    fig.GetZuCvTitleSection()->GetTitleSectionInfo(&stored);
+    EXPECT_EQ(stored.GetCount(101), 2);
+}
+
 }  // namespace
