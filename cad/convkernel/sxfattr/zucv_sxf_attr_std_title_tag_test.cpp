@@ -335,15 +335,20 @@ TEST_F(StdTitleTag, UpdatedItemsAreWrittenToTheirRecords) {
     EXPECT_EQ(tag.GetFigureTagCount(), 2);
 }
 
+// A character record of the text at (0, y).
+std::uint32_t Text(CQoDtbCtrl* ctrl, int dtb, const char* text, double y) {
+    ChrInfo info{};
+    info.Height = 3;
+    info.Width = 3;
+    return static_cast<std::uint32_t>(ctrl->Write(dtb, 0, DPoint{0, y}, info, text));
+}
+
 // The title feature rewrites the drawn texts of a changed item and reads drawn texts back.
 TEST_F(StdTitleTag, FeatureRewritesAndReadsTheDrawnTexts) {
     CZuCvFig fig;
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int dtb = ctrl->FindName("STANDARD DTB");
-    ChrInfo info{};
-    info.Height = 3;
-    info.Width = 3;
-    const auto no = static_cast<std::uint32_t>(ctrl->Write(dtb, 0, DPoint{0, 0}, info, "旧工事名"));
+    const auto no = Text(ctrl, dtb, "旧工事名", 0);
     TitleFig work = Item("表題_工事名", {no});
     work.dtb = dtb;
     TitleStore() = {work};
@@ -392,11 +397,8 @@ TEST_F(StdTitleTag, FeatureSaveDropsLinesWithoutDrawnItems) {
     CZuCvFig fig;
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int dtb = ctrl->FindName("STANDARD DTB");
-    ChrInfo info{};
-    info.Height = 3;
-    info.Width = 3;
-    const auto first = static_cast<std::uint32_t>(ctrl->Write(dtb, 0, DPoint{0, 0}, info, "一行目"));
-    const auto third = static_cast<std::uint32_t>(ctrl->Write(dtb, 0, DPoint{0, 5}, info, "三行目"));
+    const auto first = Text(ctrl, dtb, "一行目", 0);
+    const auto third = Text(ctrl, dtb, "三行目", 5);
     TitleFig a = Item("表題_工事名1", {first});
     TitleFig c = Item("表題_工事名3", {third});
     a.dtb = c.dtb = dtb;
