@@ -89,8 +89,9 @@ private:
     CString FigureName() const;
     // The placement block of a definition: base point the symbol's origin, zoom its unit.
     void DefinitionBlock(_ArrangeExAttr* block) const;
-    // The symbol file's time stamp and path, when there is a file.
-    void SourceStamp(_ArrangeExAttr* block) const;
+    // The symbol file's time stamp and path, when there is a path: 0 when the file's time
+    // cannot be read.
+    int SourceStamp(_ArrangeExAttr* block) const;
 
     CQoFig* m_pSymbolFig = nullptr;
     CQoDtb* m_pSourceDtb = nullptr;

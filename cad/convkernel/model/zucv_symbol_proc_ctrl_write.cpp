@@ -25,15 +25,6 @@ constexpr char kStandardDtb[] = "STANDARD DTB";
 // Every part of the target but its databases, views and user log.
 constexpr unsigned kDefinitionCopy = static_cast<unsigned>(-4193);
 
-// A definition carries no SXF attributes of its own.
-int StripSxfAttr(std::uint32_t, CQoDtbRecord* rec, long) {
-    CQoDtbCtrl* ctrl = rec->GetDtbCtrl();
-    CZuCvRecord zucv;
-    if (ctrl != nullptr && ctrl->Read(rec->GetDtbNo(), rec->GetElemNo(), &zucv) >= 0 && zucv.HasSxfAttr() != 0)
-        zucv.RemoveSxfAttr(1, 1);
-    return 0;
-}
-
 }  // namespace
 
 CString CZuCvSymbolProcCtrl::GroupName() const {
@@ -78,12 +69,13 @@ void CZuCvSymbolProcCtrl::DefinitionBlock(_ArrangeExAttr* block) const {
     }
 }
 
-void CZuCvSymbolProcCtrl::SourceStamp(_ArrangeExAttr* block) const {
-    if (m_strSymbolPath.IsEmpty()) return;
+int CZuCvSymbolProcCtrl::SourceStamp(_ArrangeExAttr* block) const {
+    if (m_strSymbolPath.IsEmpty()) return 1;
     platform::win::SYSTEMTIME time{};
-    m_strSymbolPath.GetSystemTime(1, &time, 1);
+    const int read = m_strSymbolPath.GetSystemTime(1, &time, 1) != 0 ? 1 : 0;
     block->Time = time;
     std::strncpy(block->Path, m_strSymbolPath.GetString(), sizeof(block->Path) - 1);
+    return read;
 }
 
 std::uint32_t CZuCvSymbolProcCtrl::WriteSymbolElem(CZuCvFig* target, int dtbNo, const char* name) {
@@ -118,7 +110,11 @@ std::uint32_t CZuCvSymbolProcCtrl::WriteSymbolElem(CZuCvFig* target, int dtbNo, 
         copy.SetEchgLayer(layer, 0xFFFF, 1);
         copy.Copy(made, made->GetDtbCtrl()->GetPtr(madeNo), 1);
         if (CZuCvFig* zucv = ZuCvCast<CZuCvFig>(made)) zucv->DeleteFrameRecord();
-        made->GetDtbCtrl()->LoopRead(madeNo, 0x400, StripSxfAttr, 0);
+        // A definition carries no SXF attributes of its own.
+        CZuCvElemProcCtrl strip;
+        strip.SetData(made, made->GetDtbCtrl()->GetPtr(madeNo), 0);
+        strip.SetForceRemoveSxfAttr();
+        strip.DoProc();
         definition = arrange.Add(made, madeNo, layer, symbolName, block.Cond, &block, nullptr);
         delete made;
         if (definition == 0) return 0;
@@ -233,7 +229,10 @@ std::uint32_t CZuCvSymbolProcCtrl::WriteGroupElem(CZuCvFig* target, int dtbNo) {
     CQoWorkDtb work;
     if (work.Open(target) < 0) return 0;
     GetResolveDtb(&work, 0, 0);
-    ctrl->LoopRead(work.GetDtbTemp()->GetDtbNo(), 0x400, StripSxfAttr, 0);
+    CZuCvElemProcCtrl strip;
+    strip.SetData(&work, 0);
+    strip.SetForceRemoveSxfAttr();
+    strip.DoProc();
 
     const long node = ctrl->WriteNode(dtbNo, 0xFFFF, GroupName(), 0);
     if (node <= 0) {
@@ -285,7 +284,8 @@ int CZuCvSymbolProcCtrl::SymbolReplace(CZuCvFig* target, unsigned long definitio
     _ArrangeExAttr block{};
     block.Zoom = {1.0, 1.0};
     DefinitionBlock(&block);
-    SourceStamp(&block);
+    // The stamp is what later replacements compare with: without it nothing is replaced.
+    if (SourceStamp(&block) == 0) return 0;
     CQoDtbCtrl* sourceCtrl = m_pSymbolFig->GetDtbCtrl();
     const int sourceNo = sourceCtrl != nullptr ? sourceCtrl->FindName(kStandardDtb) : -1;
     if (sourceNo < 0) return 0;

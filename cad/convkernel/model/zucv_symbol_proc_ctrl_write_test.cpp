@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "cad/convkernel/entity/zucv_record.h"
@@ -29,8 +32,13 @@ struct Source {
         fig.SetPathName(path);
         const int dtb = fig.GetDtbCtrl()->FindName("STANDARD DTB");
         const LinAttr attr{1, 3, 1, 0, 0, 0};
-        fig.GetDtbCtrl()->Write(dtb, 0, DtLine{{0, 0}, {10, 0}}, attr);
+        const long first = fig.GetDtbCtrl()->Write(dtb, 0, DtLine{{0, 0}, {10, 0}}, attr);
         fig.GetDtbCtrl()->Write(dtb, 0, DtLine{{0, 0}, {0, 10}}, attr);
+        // The first line carries an SXF attribute, which placed copies must not.
+        CQoDtbRecord rec;
+        fig.GetDtbCtrl()->Read(dtb, static_cast<std::uint32_t>(first), &rec);
+        rec.SetSubExAttr(kQoSxfFigureTag, "1", 2);
+        fig.GetDtbCtrl()->Update(rec);
     }
 };
 
@@ -85,6 +93,11 @@ TEST(ZuCvSymbolPlacement, DefinedOncePlacedTwice) {
     CUIntArray children;
     definition.LoopChildLink(0x400, CZuCvSymbolProcCtrl::ChildElemNoArray, reinterpret_cast<long>(&children));
     EXPECT_EQ(children.GetSize(), 2);
+    for (INT_PTR i = 0; i < children.GetSize(); ++i) {
+        CQoDtbRecord child;
+        ASSERT_GE(target.GetDtbCtrl()->Read(arrangeDtb, children[i], &child), 0);
+        EXPECT_EQ(child.FindSubExAttr(kQoSxfFigureTag), nullptr);
+    }
 
     for (const auto& [no, x, zoom] : {std::tuple{first, 100.0, 2.0}, std::tuple{second, 300.0, 3.0}}) {
         CZuCvRecord placed;
@@ -177,6 +190,7 @@ TEST(ZuCvSymbolPlacement, GroupHoldsMovedCopies) {
             EXPECT_EQ(geometry.Start.y, 50.0);
             EXPECT_EQ(line.GetLayNo(), 2u);
             EXPECT_EQ(line.GetPen(), cond != 0 ? 4 : 1) << cond;
+            EXPECT_EQ(line.FindSubExAttr(kQoSxfFigureTag), nullptr);
         }
     }
 }
@@ -222,28 +236,34 @@ TEST(ZuCvSymbolPlacement, ResolvedElementsAreZoomedAndTurnedAboutTheOrigin) {
 }
 
 TEST(ZuCvSymbolPlacement, ReplaceAndRemoveUnusedSymbols) {
-    Source source("/tmp/parts/pump.sfc");
+    // Replacing stamps the definition with the symbol file's time: the file must exist.
+    const std::string stem = "pump_" + std::to_string(::getpid());
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / (stem + ".sfc");
+    const std::string name = "BaseModule::Figure::" + stem;
+    std::ofstream(file) << "symbol";
+    Source source(file.string().c_str());
     CZuCvSymbolProcCtrl ctrl;
     ctrl.SetData(&source.fig);
     ctrl.SetArrangeParam(Place(10, 10, 1));
+    const long before = source.fig.GetDtbCtrl()->GetRecordCount(Standard(source.fig));
     EXPECT_EQ(ctrl.SymbolReplace(&source.fig, 1), 0);  // never into itself
-    EXPECT_EQ(source.fig.GetDtbCtrl()->GetRecordCount(Standard(source.fig)), 2);
+    EXPECT_EQ(source.fig.GetDtbCtrl()->GetRecordCount(Standard(source.fig)), before);
 
     CZuCvFig target;
     const int dtb = Standard(target);
     const std::uint32_t placed = ctrl.WriteSymbolElem(&target, dtb, nullptr);
     ASSERT_NE(placed, 0u);
     CQoArrangeCtrl arrange(&target);
-    const std::uint32_t def = arrange.Find("BaseModule::Figure::pump");
+    const std::uint32_t def = arrange.Find(name.c_str());
     EXPECT_EQ(ctrl.SymbolReplace(&target, 0), 0);
     EXPECT_NE(ctrl.SymbolReplace(&target, def), 0);
-    EXPECT_NE(arrange.Find("BaseModule::Figure::pump"), 0u);
+    EXPECT_NE(arrange.Find(name.c_str()), 0u);
 
     // The record stays while its definition exists; without it the record goes.
     CZuCvRecord rec;
     ASSERT_GE(target.GetDtbCtrl()->Read(dtb, placed, &rec), 0);
     EXPECT_EQ(CZuCvSymbolProcCtrl::RemoveNonuseSymbol(&rec), 0);
-    arrange.Remove("BaseModule::Figure::pump");
+    arrange.Remove(name.c_str());
     ASSERT_GE(target.GetDtbCtrl()->Read(dtb, placed, &rec), 0);
     EXPECT_NE(CZuCvSymbolProcCtrl::RemoveNonuseSymbol(&rec), 0);
     CQoDtbRecord gone;
@@ -254,6 +274,7 @@ TEST(ZuCvSymbolPlacement, ReplaceAndRemoveUnusedSymbols) {
     ASSERT_GE(target.GetDtbCtrl()->Read(dtb, static_cast<std::uint32_t>(line), &rec), 0);
     EXPECT_EQ(CZuCvSymbolProcCtrl::RemoveNonuseSymbol(&rec), 0);
     EXPECT_EQ(CZuCvSymbolProcCtrl::RemoveNonuseSymbol(nullptr), 0);
+    std::filesystem::remove(file);
 }
 
 }  // namespace

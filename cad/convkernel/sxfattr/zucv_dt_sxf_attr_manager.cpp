@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "cad/convkernel/drawing/zucv_sxf_attr_f.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/sxfattr/zucv_dt_sxf_attr_condition.h"
 #include "cad/convkernel/sxfattr/zucv_dt_sxf_name_rule.h"
@@ -79,6 +80,13 @@ struct FigureTagDeleter {
     void operator()(CZuCvSxfFigureTag* tag) const { GetZuCvSxfAttrManager()->DeleteSxfFigureTag(tag); }
 };
 using FigureTagPtr = std::unique_ptr<CZuCvSxfFigureTag, FigureTagDeleter>;
+
+// The record's figure when it is of that kind (0 ATRF, 1 ATRU, 2 ATRS); null otherwise.
+FigureTagPtr ReadFigure(CQoDtbRecord& record, int kind) {
+    FigureTagPtr figure(GetZuCvSxfAttrManager()->CreateSxfFigureTag());
+    if (!figure || figure->ReadFromRecord(&record) == 0 || figure->GetImpType() != kind) return nullptr;
+    return figure;
+}
 
 }  // namespace
 
@@ -199,8 +207,11 @@ void CZuCvDtSxfAttrManager::SetDtSxfAttr(CQoDtbRecord& record) {
         case 2:
             LoadATRS(record);
             break;
+        case 0:
+            LoadATRF(record);
+            break;
         default:
-            break;  // attribute files are not loaded into the model here
+            break;
         }
         CZuCvSxfAttributeXMLTag* root = GetZuCvSxfAttrManager()->CreateSxfAttributeXMLTag();
         if (root != nullptr) {
@@ -230,8 +241,8 @@ void CZuCvDtSxfAttrManager::LoadATRU(CQoDtbRecord& record, int picture) {
     CZuCvDtATRU& atru = m_Attr.GetATRURef();
     atru.Empty(0);
     SetType(ZUCV_SXFATTR_ATRU, 1);
-    FigureTagPtr figure(GetZuCvSxfAttrManager()->CreateSxfFigureTag());
-    if (!figure || figure->ReadFromRecord(&record) == 0 || figure->GetImpType() != 1) return;
+    const FigureTagPtr figure = ReadFigure(record, 1);
+    if (!figure) return;
     m_Attr.SetID(figure->GetId());
     atru.SetFigureName(figure->GetName(), 1);
     if (const CZuCvSxfAttrTag* attr = figure->GetAttrTag()) {
@@ -247,8 +258,8 @@ void CZuCvDtSxfAttrManager::LoadATRS(CQoDtbRecord& record) {
     CZuCvDtATRS& atrs = m_Attr.GetATRSRef();
     atrs.Empty(0);
     SetType(ZUCV_SXFATTR_ATRS, 1);
-    FigureTagPtr figure(GetZuCvSxfAttrManager()->CreateSxfFigureTag());
-    if (!figure || figure->ReadFromRecord(&record) == 0 || figure->GetImpType() != 2) return;
+    const FigureTagPtr figure = ReadFigure(record, 2);
+    if (!figure) return;
     m_Attr.SetID(figure->GetId());
     if (const CZuCvSxfAttrTag* attr = figure->GetAttrTag()) {
         atrs.SetName(attr->GetName(), 1);
@@ -258,8 +269,134 @@ void CZuCvDtSxfAttrManager::LoadATRS(CQoDtbRecord& record) {
     if (CZuCvDtSxfNoMakeName::Instance()->IsNoMakeName(atrs.GetName()) != 0) atrs.SetReadOnly(1);
 }
 
+namespace {
+
+// The children of an attribute-set or group tag into a set or group of the model; a group
+// nested below a group has no place in the model and is skipped.
+template <class Tag, class Model>
+void LoadChildren(const Tag& tag, Model& model, const char* elemText) {
+    for (int i = 0; i < tag.GetChildCount(); ++i) {
+        int isGroup = 0;
+        CZuCvCustomSxfAttrTag* child = tag.GetChild(i, &isGroup);
+        if (child == nullptr) continue;
+        if (isGroup != 0) {
+            const int at = model.AddGroupTag(1);
+            if (at < 0) continue;
+            auto& group = static_cast<CZuCvDtATRFAttrGroup&>(model.GetAtChildTagRef(at, nullptr));
+            group.SetName(child->GetName(), 1);
+            LoadChildren(static_cast<const CZuCvSxfAttrGroupTag&>(*child), group, nullptr);
+            continue;
+        }
+        const int at = model.AddAttrTag(1);
+        if (at < 0) continue;
+        auto& attr = static_cast<CZuCvDtATRFAttr&>(model.GetAtChildTagRef(at, nullptr));
+        attr.SetName(child->GetName(), 1);
+        attr.SetType(child->GetType(), 1);
+        attr.SetUnit(child->GetUnit(), 1);
+        attr.SetValue(child->GetValue(), 1);
+        if (CZuCvDtSxfNoMakeName::Instance()->IsNoMakeName(attr.GetName()) != 0) attr.SetReadOnly(1);
+        if (elemText != nullptr) attr.SetElemStr(elemText);
+    }
+}
+
+// The attribute-file builder with its node operations open to the manager.
+class AttrFileBuilder : public CZuCvSxfAttrF {
+public:
+    using CZuCvSxfAttrF::CreateAttr;
+    using CZuCvSxfAttrF::CreateAttributeSet;
+    using CZuCvSxfAttrF::CreateFigure;
+    using CZuCvSxfAttrF::CreateGroup;
+    using CZuCvSxfAttrF::CreateTarget;
+    using CZuCvSxfAttrF::CreateTargetSet;
+};
+
+// The children of a model set or group as nodes under the parent; values as stored.
+template <class Parent>
+void WriteChildren(AttrFileBuilder& builder, Parent* parent, const CZuCvDtATRFChildList& children) {
+    for (int i = 0; i < children.GetCount(); ++i) {
+        int isGroup = 0;
+        const CZuCvDtATRFCustomAttr& child = children.At(i, &isGroup);
+        if (isGroup != 0) {
+            const auto& group = static_cast<const CZuCvDtATRFAttrGroup&>(child);
+            if (CZuCvSxfAttrGroupTag* tag = builder.CreateGroup(parent, group.GetName()))
+                WriteChildren(builder, tag, group.GetChildren());
+            continue;
+        }
+        const auto& attr = static_cast<const CZuCvDtATRFAttr&>(child);
+        builder.CreateAttr(parent, attr.GetName(), attr.GetType(), attr.GetUnit(), attr.GetValue(0));
+    }
+}
+
+}  // namespace
+
+void CZuCvDtSxfAttrManager::LoadATRF(CQoDtbRecord& record) {
+    CZuCvDtATRF& atrf = m_Attr.GetATRFRef();
+    atrf.Clear(0);
+    SetType(ZUCV_SXFATTR_ATRF, 1);
+    CZuCvSxfAttrF builder;
+    if (builder.SetFigure(&record) == 0) return;
+    const CZuCvSxfFigureTag* figure = builder.GetFigure();
+    m_Attr.SetID(figure->GetId());
+    atrf.SetFigureName(figure->GetName(), 1);
+    CString text;
+    const bool isChar = DataType(record) == kCharType;
+    if (isChar) record.GetDtCharString(text);
+    for (int i = 0; i < figure->GetAttributeSetCount(); ++i) {
+        CZuCvSxfAttributeSetTag* tag = figure->GetAttributeSet(i);
+        if (tag == nullptr) continue;
+        const int at = atrf.AddAttributeSet(1);
+        if (at < 0) continue;
+        CZuCvDtATRFAttributeSet& set = atrf.GetAtAttributeSetRef(at);
+        set.SetName(tag->GetName(record.GetFig()), 1);
+        set.SetVersion(tag->GetVersion(record.GetFig()), 1);
+        set.SetDesignedBy(tag->GetDesignedBy(record.GetFig()), 1);
+        LoadChildren(*tag, set, isChar ? static_cast<const char*>(text) : nullptr);
+    }
+    for (int i = 0; i < figure->GetTargetSetCount(); ++i) {
+        const CZuCvSxfTargetSetTag* tag = figure->GetTargetSet(i);
+        if (tag == nullptr) continue;
+        const int at = atrf.AddTargetSet(1);
+        if (at < 0) continue;
+        CZuCvDtATRFTargetSet& set = atrf.GetAtTargetSetRef(at);
+        set.SetName(tag->GetName(), 1);
+        set.SetVersion(tag->GetVersion(), 1);
+        set.SetDesignedBy(tag->GetDesignedBy(), 1);
+        for (int k = 0; k < tag->GetTargetCount(); ++k) {
+            const CZuCvSxfTargetTag* target = tag->GetTarget(k);
+            if (target == nullptr) continue;
+            // A new target set comes with one target: it takes the first.
+            const int slot = k < set.GetCountTarget() ? k : set.AddTarget(1);
+            if (slot < 0) continue;
+            CZuCvDtATRFTarget& into = set.GetAtTargetRef(slot);
+            into.SetID(target->GetId(), 1);
+            into.SetMemo(target->GetMemo(), 1);
+        }
+    }
+}
+
+int CZuCvDtSxfAttrManager::WriteATRF(CQoDtbRecord& record) {
+    const CZuCvDtATRF& atrf = m_Attr.GetATRF();
+    AttrFileBuilder builder;
+    if (builder.CreateFigure(&record, record.GetDtbCtrl(), atrf.GetFigureName()) == 0) return 0;
+    for (int i = 0; i < atrf.GetCountAttributeSet(); ++i) {
+        const CZuCvDtATRFAttributeSet& set = atrf.GetAtAttributeSet(i);
+        if (CZuCvSxfAttributeSetTag* tag = builder.CreateAttributeSet(set.GetName(), set.GetVersion(), set.GetDesignedBy()))
+            WriteChildren(builder, tag, set.GetChildren());
+    }
+    for (int i = 0; i < atrf.GetCountTargetSet(); ++i) {
+        const CZuCvDtATRFTargetSet& set = atrf.GetAtTargetSet(i);
+        CZuCvSxfTargetSetTag* tag = builder.CreateTargetSet(set.GetName(), set.GetVersion(), set.GetDesignedBy());
+        if (tag == nullptr) continue;
+        for (int k = 0; k < set.GetCountTarget(); ++k)
+            builder.CreateTarget(tag, set.GetAtTarget(k).GetID(), set.GetAtTarget(k).GetMemo());
+    }
+    m_Attr.SetID(builder.GetFigure()->GetId());
+    return builder.ApplyRecord(&record);
+}
+
 int CZuCvDtSxfAttrManager::GetDtSxfAttr(CQoDtbRecord& record) {
     const ZUCV_SXFATTR_TYPE type = GetType();
+    if (type == ZUCV_SXFATTR_ATRF) return WriteATRF(record);
     if (type != ZUCV_SXFATTR_ATRU && type != ZUCV_SXFATTR_ATRS) return 0;
     FigureTagPtr figure(GetZuCvSxfAttrManager()->CreateSxfFigureTag());
     if (!figure) return 0;

@@ -103,6 +103,9 @@ public:
 private:
     void LoadATRU(CQoDtbRecord& record, int picture);
     void LoadATRS(CQoDtbRecord& record);
+    void LoadATRF(CQoDtbRecord& record);
+    // The ATRF model as the record's figure: its identifier kept, else a new one.
+    int WriteATRF(CQoDtbRecord& record);
 
     CZuCvDtSxfAttr m_Attr;
 };

@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_extra_data.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/convkernel/sxfattr/testdata/zucv_sxf_stub_tags.h"
 #include "cad/convkernel/sxfattr/testdata/zucv_sxf_test_tags.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_attr_std_title_tag.h"
+#include "cad/convkernel/sxfattr/zucv_sxf_std_title_feature.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 
@@ -330,6 +333,96 @@ TEST_F(StdTitleTag, UpdatedItemsAreWrittenToTheirRecords) {
     ASSERT_GE(ctrl->Read(dtb, no[1], &rec), 0);
     EXPECT_EQ(tag.RemoveFigureTag(&rec), 1);
     EXPECT_EQ(tag.GetFigureTagCount(), 2);
+}
+
+// A character record of the text at (0, y).
+std::uint32_t Text(CQoDtbCtrl* ctrl, int dtb, const char* text, double y) {
+    ChrInfo info{};
+    info.Height = 3;
+    info.Width = 3;
+    return static_cast<std::uint32_t>(ctrl->Write(dtb, 0, DPoint{0, y}, info, text));
+}
+
+// The title feature rewrites the drawn texts of a changed item and reads drawn texts back.
+TEST_F(StdTitleTag, FeatureRewritesAndReadsTheDrawnTexts) {
+    CZuCvFig fig;
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int dtb = ctrl->FindName("STANDARD DTB");
+    const auto no = Text(ctrl, dtb, "旧工事名", 0);
+    TitleFig work = Item("表題_工事名", {no});
+    work.dtb = dtb;
+    TitleStore() = {work};
+    auto text = [&] {
+        CZuCvRecord rec;
+        ctrl->Read(dtb, no, &rec);
+        CString out;
+        rec.GetDtCharString(out);
+        return out;
+    };
+
+    CQoUndoCtrl* undo = fig.GetUndoCtrl();
+    ASSERT_NE(undo, nullptr);
+    if (undo->IsEnable() == 0) undo->Initialize(ctrl);
+    undo->StartBlock("表題");
+    CZuCvSxfStdTitleFeature feature(&fig);
+    ASSERT_EQ(feature.SetMultiValue(1, 0, "新工事名"), 1);
+    EXPECT_EQ(feature.UpdateFeature(1, 0), 1);
+    undo->EndBlock("表題");
+    EXPECT_EQ(text(), "新工事名");
+    ASSERT_EQ(undo->CanUndo(), 1);
+    auto title = [&] {
+        CZuCvTitleSectionInfo stored;
+        fig.GetZuCvTitleSection()->GetTitleSectionInfo(&stored);
+        return stored.GetValue(101, 0);
+    };
+    EXPECT_EQ(title(), "新工事名");
+    undo->DoUndo();
+    EXPECT_EQ(title(), " ");  // the record as it was before the edit
+
+    // A text changed in the drawing goes into the record.
+    CZuCvRecord rec;
+    ctrl->Read(dtb, no, &rec);
+    rec.SetDtCharString("手書き工事名");
+    ctrl->Update(rec);
+    CZuCvSxfStdTitleFeature reader(&fig);
+    EXPECT_EQ(reader.LoadModifyFeature(), 1);
+    CString value;
+    reader.GetMultiValue(1, 0, &value);
+    EXPECT_EQ(value, "手書き工事名");
+    EXPECT_EQ(reader.LoadModifyFeature(), 0);  // nothing new the second time
+}
+
+// Saving drops the value lines no drawn item shows and moves the later items up.
+TEST_F(StdTitleTag, FeatureSaveDropsLinesWithoutDrawnItems) {
+    CZuCvFig fig;
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int dtb = ctrl->FindName("STANDARD DTB");
+    const auto first = Text(ctrl, dtb, "一行目", 0);
+    const auto third = Text(ctrl, dtb, "三行目", 5);
+    TitleFig a = Item("表題_工事名1", {first});
+    TitleFig c = Item("表題_工事名3", {third});
+    a.dtb = c.dtb = dtb;
+    TitleStore() = {a, c};
+
+    CZuCvSxfStdTitleFeature feature(&fig);
+    feature.SetMultiValue(1, 0, "一行目");
+    feature.AddMultiValue(1, "二行目");
+    feature.AddMultiValue(1, "三行目");
+    EXPECT_EQ(feature.SaveModifyFeature(), 1);
+    ASSERT_EQ(feature.GetMultiLineCount(1), 2);
+    CString value;
+    feature.GetMultiValue(1, 1, &value);
+    EXPECT_EQ(value, "三行目");
+    // The third line's item now stands on the second line.
+    CZuCvRecord rec;
+    ASSERT_GE(ctrl->Read(dtb, third, &rec), 0);
+    const auto* entry = static_cast<const char*>(rec.GetSubExAttr(kQoSxfFigureTag, static_cast<std::uint32_t*>(nullptr)));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(std::string(entry), c.id + "|表題_工事名2");
+    // And the drawing holds the record.
+    CZuCvTitleSectionInfo stored;
+    fig.GetZuCvTitleSection()->GetTitleSectionInfo(&stored);
+    EXPECT_EQ(stored.GetCount(101), 2);
 }
 
 }  // namespace

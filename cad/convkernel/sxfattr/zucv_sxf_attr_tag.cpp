@@ -265,4 +265,3 @@ CString& CZuCvSxfAttributeXMLTag::CreateNewID(CString& out) {
     out = CreateNewID();
     return out;
 }
-

@@ -408,7 +408,6 @@ public:
     void SetTargetSetTagRuntime(const CRuntimeClass* cls) { m_pRuntime[kTargetSet] = cls; }
     void SetAttributeXMLTagRuntime(const CRuntimeClass* cls) { m_pRuntime[kAttributeXML] = cls; }
 
-
 private:
     enum Kind { kFigure, kAttr, kAttrGroup, kAttrSetHeader, kAttributeSet, kTarget, kTargetSet, kAttributeXML, kKinds };
 
