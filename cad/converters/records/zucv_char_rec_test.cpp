@@ -168,32 +168,13 @@ protected:
     }
     // The text stored on the sheet at layer 3, read back.
     CZuCvCharRec Stored(const char* string) {
-        CZuCvCharRec rec = Turned(string, 0);
-        rec.CZuCvRecord::SetSheetNo(sheet);
-        rec.SetLayNo(3);
-        const long no = ctrl.Write(rec);
-        EXPECT_GT(no, 0);
-        CZuCvCharRec back;
-        EXPECT_GE(ctrl.Read(dtb, static_cast<std::uint32_t>(no), &back), 0);
-        return back;
+        return records_testing::StoredOnSheet(ctrl, sheet, dtb, Turned(string, 0), 3);
     }
     bool Live(std::uint32_t no) {
         CZuCvRecord rec;
         return ctrl.Read(dtb, no, &rec) >= 0 && !rec.IsDelete();
     }
-    // The live children.
-    std::vector<CZuCvRecord> Children(std::uint32_t node) {
-        std::vector<CZuCvRecord> out;
-        CZuCvRecord rec;
-        if (ctrl.Read(dtb, node, &rec) < 0) return out;
-        for (std::uint32_t n = rec.GetDtbRecordPtr()->Kind.Node.LinkChild; n != 0 && out.size() < 1000;) {
-            CZuCvRecord child;
-            if (ctrl.Read(dtb, n, &child) < 0) break;
-            if (!child.IsDelete()) out.push_back(child);
-            n = child.GetDtbRecordPtr()->Rec.Link.Next;
-        }
-        return out;
-    }
+    std::vector<CZuCvRecord> Children(std::uint32_t node) { return records_testing::LiveChildren(ctrl, dtb, node); }
     // The strokes of a vector node: all lines or polylines on the text's layer and sheet.
     void ExpectStrokes(const CZuCvRecord& node) {
         EXPECT_EQ(std::string(node.GetDtNode()), "BaseModule::Group::CharVector");
