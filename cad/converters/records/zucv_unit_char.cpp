@@ -10,7 +10,6 @@
 #include "cad/converters/records/zucv_element_rec.h"
 #include "cad/converters/records/zucv_node_rec.h"
 #include "cad/convkernel/base/scale_layout.h"
-#include "cad/convkernel/entity/zucv_elem_conv.h"
 #include "cad/convkernel/model/zucv_cad_utils.h"
 #include "cad/convkernel/model/zucv_curve_pos.h"
 #include "cad/convkernel/process/zucv_proc_ctrl.h"
@@ -97,7 +96,7 @@ long WriteCopy(const CZuCvCharRec& text, CQoDtbCtrl* ctrl, int dtbNo, const std:
     copy.GetDtChar(&base, &info, &style);
     change(base, info, style);
     copy.SetDtChar(&base, &info, style);
-    GetZuCvElemConvManager()->DoConvert(copy, 0);
+    copy.ConvertToCarrowby();
     return ctrl->Write(dtbNo, &copy);
 }
 

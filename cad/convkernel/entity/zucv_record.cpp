@@ -6,6 +6,7 @@
 
 #include "cad/convkernel/base/text_conv.h"
 #include "cad/convkernel/base/zu_tools.h"
+#include "cad/convkernel/entity/zucv_elem_conv.h"
 #include "cad/convkernel/entity/zucv_entity_proc.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
@@ -256,6 +257,8 @@ int CZuCvRecord::GetDesignAttr(CString* guid, double* value, unsigned long* id, 
 void CZuCvRecord::ClearDesignAttr() {
     if (HasDesignAttr()) DelSubExAttr(kZuCvDesignAttrSubEntityProc);
 }
+
+int CZuCvRecord::ConvertToCarrowby() { return GetZuCvElemConvManager()->DoConvert(*this, 0); }
 
 int CZuCvRecord::HasSxfAttr() const { return FindSubExAttr(kQoSxfFigureTag) != nullptr ? 1 : 0; }
 
