@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> block(data, data + size);
     const CZuCvDtHatchLoop view(block.data(), block.size());
     view.GetArea();
+    // The boundary-touching check walks every loop's elements as the block gives them.
+    view.IsOnLinePoint(0.03);
     for (int i = 0; i < view.GetLoopCount(); ++i) {
         int count = 0;
         const DtElement* cells = view.GetLoopEnt(i, &count);

@@ -436,6 +436,8 @@ int GetTextFaceA(HDC hdc, int size, char* out);
 enum : UINT { DT_TOP = 0, DT_LEFT = 0, DT_SINGLELINE = 0x20, DT_CALCRECT = 0x400 };
 int DrawTextA(HDC hdc, const char* text, int count, RECT* rect, UINT format);
 int EnumFontFamiliesExA(HDC hdc, const LOGFONTA* filter, FONTENUMPROCA proc, std::intptr_t lParam, DWORD flags);
+// Every family (null family), or the faces of one family, in every character set.
+int EnumFontFamiliesA(HDC hdc, const char* family, FONTENUMPROCA proc, std::intptr_t lParam);
 
 // Glyph outlines: GGO_METRICS and GGO_BEZIER (every curve as cubic), y up from the origin.
 enum : UINT { GGO_METRICS = 0, GGO_NATIVE = 2, GGO_BEZIER = 3, GGO_UNHINTED = 0x100 };

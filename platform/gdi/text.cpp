@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/fonts/fonts.h"
@@ -489,6 +490,13 @@ int EnumFontFamiliesExA(HDC hdc, const LOGFONTA* filter, FONTENUMPROCA proc, std
         }
     }
     return last;
+}
+
+int EnumFontFamiliesA(HDC hdc, const char* family, FONTENUMPROCA proc, std::intptr_t lParam) {
+    LOGFONTA filter{};
+    filter.lfCharSet = DEFAULT_CHARSET;
+    if (family != nullptr) std::snprintf(filter.lfFaceName, LF_FACESIZE, "%s", family);
+    return EnumFontFamiliesExA(hdc, &filter, proc, lParam, 0);
 }
 
 int AddFontResourceExA(const char* file, DWORD flags, void*) {

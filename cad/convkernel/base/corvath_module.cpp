@@ -14,6 +14,8 @@ namespace {
 
 resources::ModuleHandle instanceHandle = nullptr;
 bool attached = false;
+// Set once the library has detached: a later attach enters again what the load entered.
+bool detachedOnce = false;
 
 int Attach() {
     if (attached) return 1;
@@ -25,6 +27,7 @@ int Attach() {
     }
     // Without a language library the texts come from the library's own table.
     CQoLocalResource::LoadLangResource(CorvathDLL, 0);
+    if (detachedOnce) ZuCvReloadAutomationNames();
     attached = true;
     return 1;
 }
@@ -40,6 +43,8 @@ void Detach() {
     ZuCvUnloadEnvironment();
     ZuCvUnloadZipHelper();
     ZuCvUnloadFontList();
+    ZuCvUnloadAutomationNames();
+    detachedOnce = true;
     resources::TermExtensionModule(CorvathDLL);
     instanceHandle = nullptr;
     attached = false;

@@ -12,3 +12,8 @@ void ZuCvUnloadEnvironment();      // the once-flag of the database folder setti
 void ZuCvUnloadZipHelper();        // CZuZipHelper::Instance
 void ZuCvUnloadFontList();         // GetZuCvFonts' list
 void ZuCvUnloadBindings();        // the outside-library bindings and the project data
+// The automation names "AutZuCvFig", "AutZuCvLayer", "AutZuCvLayerCtrl", "AutZuCvSheet" and
+// "AutZuCvSheetCtrl": withdrawn from the kernel's collection at unload, entered again when
+// the library attaches anew.
+void ZuCvUnloadAutomationNames();
+void ZuCvReloadAutomationNames();

@@ -108,7 +108,7 @@ void CZuCvElemClassify::RemoveAllItems() {
 namespace {
 
 int ClassifyOne(std::uint32_t /*flags*/, CQoDtbRecord* rec, int baseDtb, int baseElem, int /*step*/, long user) {
-    const auto* items = reinterpret_cast<const CList<CZuCvElemClassifyItem*, CZuCvElemClassifyItem*>*>(user);
+    const auto* items = reinterpret_cast<const CTypedPtrList<CObList, CZuCvElemClassifyItem*>*>(user);
     for (POSITION p = items->GetHeadPosition(); p != nullptr;) {
         CZuCvElemClassifyItem* item = items->GetNext(p);
         if (item == nullptr) return 0;  // a broken list ends this record's classification only

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "cad/convkernel/base/number_set.h"
-#include "platform/mfc/list.h"
+#include "platform/mfc/typed_ptr_list.h"
 #include "platform/mfc/object.h"
 
 class CQoDtbRecord;
@@ -58,7 +58,7 @@ public:
     void RemoveAllRecords() override;
 
 protected:
-    CList<CZuCvElemClassifyItem*, CZuCvElemClassifyItem*> m_items;
+    CTypedPtrList<CObList, CZuCvElemClassifyItem*> m_items;
     CQoFig** m_figLink = nullptr;
 };
 
@@ -98,7 +98,7 @@ public:
     void RemoveAllItems();
 
 protected:
-    CList<CZuCvElemClassifyItem*, CZuCvElemClassifyItem*> m_items;
+    CTypedPtrList<CObList, CZuCvElemClassifyItem*> m_items;
     CQoFig* m_fig = nullptr;
     CQoWorkDtb* m_work = nullptr;
 };

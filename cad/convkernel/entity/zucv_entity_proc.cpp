@@ -16,7 +16,6 @@
 VT_IMPLEMENT_DYNCREATE(CZuCvEntityProc, CQoEntityProc)
 VT_IMPLEMENT_DYNCREATE(CZuCvSubEntityProc, CQoSubEntityProc)
 VT_IMPLEMENT_DYNCREATE(CCarrowbySubEntityProc, CZuCvSubEntityProc)
-VT_IMPLEMENT_DYNCREATE(CZuCvPropertyEntityProc, CZuCvSubEntityProc)
 VT_IMPLEMENT_DYNCREATE(CZuCvUserDataBufferProc, CZuCvSubEntityProc)
 
 // The converter kernel's own sub-entity processes join the kernel's registry while the

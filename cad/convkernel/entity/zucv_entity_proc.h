@@ -195,10 +195,4 @@ protected:
     static int PrintFillWhiteCheckSub(CQoDtbRecord* rec, CUIntArray* colours);
 };
 
-class CZuCvPropertyEntityProc : public CZuCvSubEntityProc {
-    VT_DECLARE_DYNCREATE(CZuCvPropertyEntityProc)
-
-public:
-    virtual int ApplyCPEStyle(CQoDtbRecord*, CZuCvCPEStyle*) { return 0; }
-    virtual int GetCPEStyle(CQoDtbRecord*, CZuCvCPEStyle*) { return 0; }
-};
+// CZuCvPropertyEntityProc, the property grid's process: zucv_property_entity_proc.h.

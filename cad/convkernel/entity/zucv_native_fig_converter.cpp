@@ -17,6 +17,7 @@
 #include "cad/convkernel/entity/zucv_fig_converter.h"
 #include "cad/convkernel/model/zucv_extra_data.h"
 #include "cad/convkernel/model/zucv_cad_utils.h"
+#include "cad/convkernel/model/zucv_elem_proc_ctrl.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/process/zucv_proc_ctrl.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -56,22 +57,6 @@ public:
 private:
     std::vector<CQoDtb*> m_stopped;
 };
-
-struct ColorSwap {
-    int a;
-    int b;
-};
-
-int SwapColorCallBack(std::uint32_t, CQoDtbRecord* rec, long data) {
-    const auto* swap = reinterpret_cast<const ColorSwap*>(data);
-    if (rec == nullptr) return 0;
-    const int color = rec->GetColorNo();
-    const int to = color == swap->a ? swap->b : color == swap->b ? swap->a : color;
-    if (to == color) return 0;
-    rec->SetColorNo(to);
-    if (CQoDtbCtrl* ctrl = rec->GetDtbCtrl()) ctrl->Update(*rec);
-    return 0;
-}
 
 // A sheet's x/y mode: x and y scaled separately.
 void SetSheetScaleXY(CZuCvSheet* sheet, int on) {
@@ -279,9 +264,13 @@ void CZuCvNativeFigConverter::DoZuCadColor() {
     if (m_pFig == nullptr || m_pFig->GetDtbCtrl() == nullptr) return;
     const int black = GetBlackNo(m_pFig), white = GetWhiteNo(m_pFig);
     if (black < 0 || white < 0) return;
-    ColorSwap swap{black + 1, white + 1};
-    // Members of groups and symbols too: every element changes colour.
-    m_pFig->GetDtbCtrl()->DtbLoopRead(0x2207, 0x400, &SwapColorCallBack, reinterpret_cast<long>(&swap));
+    // Both changes in one pass, so that no colour is changed twice; the element process
+    // control enters groups and symbol definitions and takes fill and hatching colours.
+    CZuCvElemProcCtrl swap;
+    swap.SetData(m_pFig, nullptr, 0);
+    swap.SetChangeColorNo(static_cast<unsigned>(black + 1), static_cast<unsigned>(white + 1));
+    swap.SetChangeColorNo(static_cast<unsigned>(white + 1), static_cast<unsigned>(black + 1));
+    swap.DoProc();
 }
 
 void CZuCvNativeFigConverter::ZuCadConvert(CZuCvFig* fig, CString sheetName, int s1, int s2, int useS2) {
@@ -359,8 +348,8 @@ void CZuCvNativeFigConverter::DoZuCadLoadInitFig() {
     fresh->InitZuCvFig();
     fig->Copy(*fresh, CQoFig::CopyTipInfo);
     SetZuCvFileHeader();
-    // The title block joins here once its control carries that set-up, as with a new
-    // drawing.
+    // A loaded drawing starts from the reset title of a new one.
+    fig->GetZuCvTitleSection()->InitZuCvTitleSection();
     fig->MakeFrameData();
     ZuCvExAttr attr{};
     if (fresh->GetZuCvFigInt()->GetZuCvExAttr(&attr) != 0) fig->GetZuCvFigInt()->SetZuCvExAttr(&attr);

@@ -8,6 +8,8 @@
 #include "cad/convkernel/base/zu_tools.h"
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 #include "cad/convkernel/entity/zucv_entity_proc.h"
+#include "cad/convkernel/entity/zucv_property_entity_proc.h"
+#include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -429,6 +431,70 @@ CCarrowbySubEntityProc* CZuCvRecord::GetCarrowbySubEntityProc() const {
         if (CCarrowbySubEntityProc* found = named(names[i])) return found;
     }
     return nullptr;
+}
+
+CZuCvPropertyEntityProc* CZuCvRecord::GetZuCvPropertyEntityProc() const {
+    auto named = [](const char* name) {
+        return dynamic_cast<CZuCvPropertyEntityProc*>(qoGetFigManager()->GetSubEntityProc(name));
+    };
+    if (CZuCvEntityProc* proc = GetZuCvEntityProc()) return proc->GetZuCvPropertyEntityProc(this);
+    const char* byType = nullptr;
+    switch (GetZuCvDataType()) {
+        case 202: byType = "CZuCvUnionPropertyEntityProc"; break;
+        case 101: byType = "CZuCvDimUnknownPropertyEntityProc"; break;
+        case 203: byType = "CZuCvHatchingPropertyEntityProc"; break;
+        case 204: byType = "CZuCvSymbolPropertyEntityProc"; break;
+        case 206: byType = "CZuCvPicturePropertyEntityProc"; break;
+        case 207: byType = "CZuCvHeightLinePropertyEntityProc"; break;
+        case 210:
+        case 213: byType = "CZuCvSxfAttrNodePropertyEntityProc"; break;
+        default: break;
+    }
+    if (byType != nullptr) return named(byType);
+    CStringArray names;
+    GetSubEntityProcName(names, 1);
+    for (int i = 0; i < names.GetSize(); ++i) {
+        if (CZuCvPropertyEntityProc* found = named(names[i])) return found;
+    }
+    return nullptr;
+}
+
+int CZuCvRecord::GetCPEStyle(CZuCvCPEStyle* style) {
+    if (style == nullptr) return 0;
+    if (CZuCvPropertyEntityProc* own = GetZuCvPropertyEntityProc()) return own->GetCPEStyle(this, style);
+    const char* byKind = nullptr;
+    switch (GetEtype()) {
+        case 0x01: byKind = "CZuCvPointPropertyEntityProc"; break;
+        case 0x02: byKind = "CZuCvLinePropertyEntityProc"; break;
+        case 0x04: byKind = "CZuCvArcPropertyEntityProc"; break;
+        case 0x08: byKind = "CZuCvCharPropertyEntityProc"; break;
+        case 0x10: byKind = "CZuCvEllipsePropertyEntityProc"; break;
+        case 0x20: byKind = "CZuCvPolylinePropertyEntityProc"; break;
+        default: break;
+    }
+    auto* chosen = byKind != nullptr
+                       ? dynamic_cast<CZuCvPropertyEntityProc*>(qoGetFigManager()->GetSubEntityProc(byKind))
+                       : nullptr;
+    int filled = 0;
+    // A part of a dimension takes the dimension's properties first.
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    const int top = ctrl != nullptr && IsTopLevel() == 0
+                        ? qoGetTopLevelDimNode(ctrl, GetDtbNo(), static_cast<int>(GetElemNo()))
+                        : 0;
+    if (top > 0) {
+        CZuCvRecord dim;
+        if (ctrl->Read(GetDtbNo(), static_cast<std::uint32_t>(top), &dim) >= 0) {
+            if (CZuCvPropertyEntityProc* dimProc = dim.GetZuCvPropertyEntityProc())
+                filled = dimProc->GetCPEStyle(&dim, style) != 0 ? 1 : 0;
+        }
+    }
+    if (chosen != nullptr && chosen->GetCPEStyle(this, style) != 0) filled = 1;
+    return filled;
+}
+
+int CZuCvRecord::ApplyCPEStyle(CZuCvCPEStyle* style) {
+    CZuCvPropertyEntityProc* own = style != nullptr ? GetZuCvPropertyEntityProc() : nullptr;
+    return own != nullptr ? own->ApplyCPEStyle(this, style) : 0;
 }
 
 void CZuCvRecord::ClearZuCvSubExAttr() {

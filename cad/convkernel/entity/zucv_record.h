@@ -18,6 +18,8 @@ class CQoDtbCtrl;
 class CStringArray;
 class CZuCvEntityProc;
 class CCarrowbySubEntityProc;
+class CZuCvCPEStyle;
+class CZuCvPropertyEntityProc;
 struct ZuCvPntAttr;
 struct ZuCvLinAttr;
 struct _ZuCvTipInfo;
@@ -167,6 +169,14 @@ public:
     // process its data type names (union, hatching, picture, contour, SXF attribute
     // nodes, symbol), else the first of its sub-entity entries that is one.
     CCarrowbySubEntityProc* GetCarrowbySubEntityProc() const;
+    // The record's property process: its converter process's answer, else the one its
+    // data type names, else the first of its sub-entity entries that is one; null.
+    CZuCvPropertyEntityProc* GetZuCvPropertyEntityProc() const;
+    // The common property style read from the record (its own property process, else the
+    // one of its element kind after the dimension above it): 1 when a process filled it.
+    int GetCPEStyle(CZuCvCPEStyle* style);
+    // The style applied through the record's own property process; 0 without one.
+    int ApplyCPEStyle(CZuCvCPEStyle* style);
     // The record's sub-entity process names, then the class names of its own sub-entity
     // process (the property and standard-check processes are not built here), each once.
     int GetZuCvSubEntityProcName(CStringArray* names) const;
@@ -176,6 +186,8 @@ public:
     int ZuCvLinkRelease();
     // Deletes every sub-entity entry whose process is a converter-kernel one.
     void ClearZuCvSubExAttr();
+    // The element converters' conversion of the record (mode 0); their result.
+    int ConvertToCarrowby();
     // A fresh record's colours: colour 0 and fill colour 0 become 1. 1.
     int InitNonColor();
 

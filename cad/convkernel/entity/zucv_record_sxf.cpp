@@ -28,14 +28,7 @@ FigureTag ReadTag(const CZuCvRecord& rec) {
 }
 
 // A new figure ID of the drawing's SXF document; empty when none can be had.
-CString NewFigureId(const CZuCvRecord& rec) {
-    CZuCvSxfAttributeXMLTag* document = GetZuCvSxfAttrManager()->CreateSxfAttributeXMLTag();
-    CString id;
-    if (document != nullptr && rec.GetDtbCtrl() != nullptr && document->BuildFromDtbCtrl(rec.GetDtbCtrl(), 0) != 0)
-        id = document->CreateNewID();
-    GetZuCvSxfAttrManager()->DeleteSxfAttributeXMLTag(document);
-    return id;
-}
+CString NewFigureId(const CZuCvRecord& rec) { return GetZuCvSxfAttrManager()->GetNewFigureId(rec.GetDtbCtrl()); }
 
 // The record's tag, or a new one of the manager when it has none; null when no figure tag
 // class is registered. id becomes the existing tag's figure ID.

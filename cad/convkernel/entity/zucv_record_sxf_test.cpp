@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/entity/zucv_property_entity_proc.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/sxfattr/testdata/zucv_sxf_stub_tags.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
@@ -219,6 +220,62 @@ TEST_F(RecordSxf, AnAttributeNodeHandsItsTagToItsChildren) {
     EXPECT_EQ(child.GetLinkFather(), 0u);  // the node is gone
     CZuCvRecord plain;
     EXPECT_EQ(plain.ResolveSxfAttrNode(0), 0);
+}
+
+// The property grid's contour rows over a record carrying the contour attribute: a changed
+// name or height is checked for the reserved marks, then written with the unit kept.
+TEST_F(RecordSxf, PropertyContourRowsAreCheckedAndWritten) {
+    FieldTag tag;
+    tag.id = "C1";
+    tag.kind = 1;
+    tag.AddAttr("等高線", "10", "cm");
+    tag.targets = 1;
+    tag.WriteToRecord(&rec);
+    ASSERT_EQ(rec.SetContourData("山", "20", nullptr), 1);
+    CZuCvPropertyEntityProc proc;
+    struct Case {
+        const char* name;
+        const char* height;
+        int modified;
+        int valid;
+    };
+    const Case cases[] = {
+        {"山", "20", 0, 1},       {"谷", "20", 1, 1},       {"谷$", "20", 1, -106},
+        {"谷$$x", "20", 1, -106}, {"山", "2$$0", 1, -107}, {"山", "20$", 1, -107},
+    };
+    for (const Case& c : cases) {
+        CZuCvEntityBlock block;
+        block.Init(&fig);
+        proc.AddContourInfo(&rec, &block);
+        ASSERT_NE(block.GetItem(kPropContour), nullptr);
+        EXPECT_EQ(block.GetItem(kPropContour)->m_nVisible, 1);
+        EXPECT_STREQ(block.GetItem(30003)->m_strValue, "cm");
+        block.GetItem(30001)->SetValue(c.name);
+        block.GetItem(30002)->SetValue(c.height);
+        EXPECT_EQ(proc.IsModifyContour(&rec, &block), c.modified) << c.name << " " << c.height;
+        EXPECT_EQ(proc.IsValidModifyRecord(&rec, &block), c.valid) << c.name << " " << c.height;
+    }
+    CZuCvEntityBlock block;
+    block.Init(&fig);
+    proc.AddContourInfo(&rec, &block);
+    block.GetItem(30002)->SetValue("25");
+    proc.SetContourInfo(&rec, &block);
+    CString name, value, unit;
+    ASSERT_EQ(rec.GetContourData(&name, &value, &unit), 1);
+    EXPECT_EQ(name, CString("山"));
+    EXPECT_EQ(value, CString("25"));
+    EXPECT_EQ(unit, CString("cm"));
+
+    // A record without contour data shows the group hidden and leaves it to a later one.
+    CZuCvRecord plain;
+    CZuCvEntityBlock mixed;
+    mixed.Init(&fig);
+    proc.AddContourInfo(&plain, &mixed);
+    EXPECT_EQ(mixed.GetItem(kPropContour)->m_nVisible, 0);
+    EXPECT_EQ(mixed.GetItem(30001)->m_nVisible, 0);
+    proc.AddContourInfo(&rec, &mixed);
+    EXPECT_EQ(mixed.GetItem(kPropContour)->m_nVisible, 1);
+    EXPECT_STREQ(mixed.GetItem(30001)->m_strValue, "山");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "cad/convkernel/geometry/zucv_elem.h"
 #include "cad/convkernel/geometry/zucv_err_dist_keep.h"
 #include "cad/kernel/calc/tangents.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/geom/dt_polyline.h"
 
@@ -103,6 +104,19 @@ int CZuCvDtArc::IsUpper(const DPoint* p, double d, int orEqual) const {
     return orEqual != 0 ? ZEROOVER(d - dist) : ZEROGR(d - dist);
 }
 
+namespace {
+
+// A count of segments from a length read off a drawing: an arc of absurd radius or a
+// NaN length must not reach an int conversion out of range, nor ask for billions of
+// points from the callers that divide by it.
+int SegmentCount(double segments) {
+    if (!(segments > 0)) return 0;
+    if (segments >= CZuCvDtArc::kMaxRoadDivideCount) return CZuCvDtArc::kMaxRoadDivideCount;
+    return static_cast<int>(std::ceil(segments));
+}
+
+}  // namespace
+
 int CZuCvDtArc::GetRoadDivideCount(const CDtArc* arc) {
     CErrDistKeep keep(kZuCvFineSlack);
     const bool circle = arc->IsCircle(1) != 0;
@@ -118,11 +132,11 @@ int CZuCvDtArc::GetRoadDivideCount(const CDtArc* arc) {
                 row = i;
                 break;
             }
-        const int n = static_cast<int>(std::ceil(length / kSegment[row]));
+        const int n = SegmentCount(length / kSegment[row]);
         return n <= 0 ? 1 : n * f;
     }
     const double a = circle ? 180.0 : arc->GetOpenAngle();
-    int n = std::max(1, static_cast<int>(std::ceil(length / 100.0)));
+    int n = std::max(1, SegmentCount(length / 100.0));
     int k = 0;
     for (int i = 1; i <= 6 && k == 0; ++i)
         if (ZEROUNDER(length - 100.0 * i)) k = i;
@@ -263,6 +277,17 @@ int CZuCvDtArc::GetOverlapAngle(const DtArc* b, double* first, double* second) c
     return count;
 }
 
+int CZuCvDtArc::TangentLine(const CQoDtbRecord* r1, const CQoDtbRecord* r2, DtLine out[4]) {
+    if (r1 == nullptr || r2 == nullptr) return 0;
+    const DtArc* a1 = r1->GetDtArc();
+    const DtEllipse* e1 = r1->GetDtEllipse();
+    const DtArc* a2 = r2->GetDtArc();
+    const DtEllipse* e2 = r2->GetDtEllipse();
+    if ((a1 == nullptr && e1 == nullptr) || (a2 == nullptr && e2 == nullptr)) return 0;
+    if (a1 != nullptr) return a2 != nullptr ? CZuCvDtArc(*a1).TangentLine(a2, out) : CZuCvDtArc(*a1).TangentLine(e2, out);
+    return a2 != nullptr ? CZuCvDtEllipse(*e1).TangentLine(a2, out) : CZuCvDtEllipse(*e1).TangentLine(e2, out);
+}
+
 int CZuCvDtArc::IsOverlapFunc(const DtArc* b, double x) const {
     CErrDistKeep keep(kZuCvFineSlack);
     if (ZERO(x)) {
@@ -282,6 +307,8 @@ int CZuCvDtArc::IsOverlap(const DtArc* b, double x) const {
     if (CZuCvElem::IsAbsoluteNoCrossArcArc(this, b, x)) return 0;
     return (IsOverlapFunc(b, x) || CZuCvDtArc(*b).IsOverlapFunc(this, x)) ? 1 : 0;
 }
+
+int CZuCvDtArc::IsOverlap(const CQoElem& e, double x) const { return ZuCvIsOverlapElem(*this, e, x); }
 
 int CZuCvDtEllipse::DividePoly(int n, CDtPolyLine* poly) const {
     poly->SetDt(this, n);

@@ -11,6 +11,8 @@
 
 class CDtPolyLine;
 class CDPointArray;
+class CQoDtbRecord;
+class CQoElem;
 
 class CZuCvDtArc : public CDtArc {
 public:
@@ -28,13 +30,17 @@ public:
     // Common tangents into out (up to four); their number.
     int TangentLine(const DtArc* b, DtLine out[4]) const;
     int TangentLine(const DtEllipse* e, DtLine out[4]) const;
+    // The common tangents of two arc or ellipse records; 0 when either is of another kind.
+    static int TangentLine(const CQoDtbRecord* r1, const CQoDtbRecord* r2, DtLine out[4]);
     // The two tips lie within d of each other (never for a full-circle arc).
     int IsSameSEPoint(double d) const;
     int IsTip(const DPoint* p) const;
     int IsTip(const DPoint* p, double d) const;
     int IsUpper(const DPoint* p, double d, int orEqual) const;
     // The number of road divisions: fixed lengths by radius class for large radii, length
-    // classes raised by angle marks for small ones; doubled for a circle.
+    // classes raised by angle marks for small ones; doubled for a circle. At most
+    // kMaxRoadDivideCount segments a half, whatever radius a file gives.
+    static constexpr int kMaxRoadDivideCount = 1 << 20;
     static int GetRoadDivideCount(const CDtArc* arc);
     // One road-division step off the start and/or the end, written into out's angles; 1.
     int DeleteTip(DtArc* out, int atStart, int atEnd);
@@ -42,6 +48,8 @@ public:
     int IsCross(const DtLine* l, int flag) const;
     int IsCross(const DtArc* b, int flag) const;
     int IsOverlap(const DtArc* b, double x) const;
+    // An arc element as above; a line or polyline 0.
+    int IsOverlap(const CQoElem& e, double x) const;
     int GetDivideCount() const { return 0; }
 
 protected:

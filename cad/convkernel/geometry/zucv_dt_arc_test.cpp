@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "cad/convkernel/geometry/zucv_dt_line.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/geom/dt_point.h"
 #include "cad/kernel/geom/point_array.h"
 
 namespace {
@@ -37,6 +39,21 @@ TEST(ZuCvDtArc, RoadDivideCounts) {
         {CDtArc(&c, 500, 30, 30, 0, 0), 1},     // no length
     };
     for (const auto& t : cases) EXPECT_EQ(CZuCvDtArc::GetRoadDivideCount(&t.arc), t.count) << t.arc.R << " " << t.arc.Ae;
+}
+
+TEST(ZuCvDtArc, RoadDivideCountsOfAbsurdArcsStayBounded) {
+    const DPoint c{0, 0};
+    const double nan = std::nan("");
+    const struct {
+        CDtArc arc;
+        int count;
+    } cases[] = {
+        {CDtArc(&c, 1e300, 0, 90, 0, 0), CZuCvDtArc::kMaxRoadDivideCount},
+        {CDtArc(&c, 1e300, 0, 360, 1, 0), 2 * CZuCvDtArc::kMaxRoadDivideCount},
+        {CDtArc(&c, 1e10, 0, 180, 0, 0), 628319},  // ceil(pi * 1e10 / 50000), under the bound
+        {CDtArc(&c, nan, 0, 90, 0, 0), 1},
+    };
+    for (const auto& t : cases) EXPECT_EQ(CZuCvDtArc::GetRoadDivideCount(&t.arc), t.count) << t.arc.R;
 }
 
 TEST(ZuCvDtArc, DeleteTipOpensACircle) {
@@ -126,3 +143,44 @@ TEST(ZuCvDtArc, CrossingsTrimTheJoint) {
 }
 
 }  // namespace
+
+// The record form answers as the value forms for each pair of arc and ellipse records,
+// and 0 for any other kind.
+TEST(ZuCvDtArc, TangentsOfRecords) {
+    const DtArc a{{0, 0}, 1, 0, 360, kDtFull}, b{{5, 0}, 2, 0, 360, kDtFull};
+    const DtEllipse e{{0, 6}, 3, 1, 0, 0, 360, kDtFull}, f{{8, 6}, 2, 1, 30, 0, 360, kDtFull};
+    CQoDtbRecord ra, rb, re, rf, rl;
+    ra.SetDtArc(&a);
+    rb.SetDtArc(&b);
+    re.SetDtEllipse(&e);
+    rf.SetDtEllipse(&f);
+    const DtLine line{{0, 0}, {1, 1}};
+    rl.SetDtLine(&line);
+
+    DtLine want[4], got[4];
+    const struct {
+        const CQoDtbRecord *first, *second;
+        int expected;
+    } cases[] = {
+        {&ra, &rb, CZuCvDtArc(a).TangentLine(&b, want)},
+        {&ra, &re, CZuCvDtArc(a).TangentLine(&e, want)},
+        {&re, &ra, CZuCvDtEllipse(e).TangentLine(&a, want)},
+        {&re, &rf, CZuCvDtEllipse(e).TangentLine(&f, want)},
+        {&ra, &rl, 0},
+        {&rl, &re, 0},
+        {&ra, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        const int n = CZuCvDtArc::TangentLine(c.first, c.second, got);
+        EXPECT_EQ(n, c.expected) << (&c - cases);
+        if (c.first != &rl && c.second != &rl && c.second != nullptr) {
+            EXPECT_GT(n, 0) << (&c - cases);
+        }
+    }
+    ASSERT_EQ(CZuCvDtArc::TangentLine(&ra, &rb, got), 4);
+    CZuCvDtArc(a).TangentLine(&b, want);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(CDtPoint::Compare(&got[i].Start, &want[i].Start), 1) << i;
+        EXPECT_EQ(CDtPoint::Compare(&got[i].End, &want[i].End), 1) << i;
+    }
+}

@@ -1,6 +1,7 @@
 #include "cad/convkernel/geometry/zucv_dt_hatch_loop.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "cad/convkernel/base/install_folders.h"
@@ -16,6 +17,7 @@
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/elem/qo_elem_loop_array.h"
 #include "cad/kernel/search/qo_sch_loop.h"
+#include "cad/convkernel/base/int_array.h"
 #include "cad/kernel/util/num_string.h"
 #include "cad/convkernel/base/slope_math.h"
 #include "cad/kernel/geom/dt_arc.h"
@@ -997,6 +999,40 @@ int AnalizeLoops(const CZuCvDtHatchLoop& view, CQoElemLoopArray& loops, double* 
     return 1;
 }
 
+// The section-property form of the above; the kernel's record when the loops lie apart or
+// nested, the sums with NaN elsewhere when they touch from outside.
+int AnalizeLoops(const CZuCvDtHatchLoop& view, CQoElemLoopArray& loops, _QoSPInfo* sp, double* area) {
+    double areaSum = 0.0, lengthSum = 0.0;
+    const int code = view.GetLoopOverlapWithSummary(&areaSum, &lengthSum);
+    if (code == 0) {
+        DebugAssert(0, "loops without a position");
+        return 0;
+    }
+    if ((code & ~(CZuCvDtHatchLoop::kLoopOutside | CZuCvDtHatchLoop::kLoopInside)) == 0) {
+        const int result = loops.Analize(sp, nullptr);
+        if (area != nullptr) *area = sp->Area;
+        return result;
+    }
+    if ((code & ~(CZuCvDtHatchLoop::kLoopOutsideTouch | CZuCvDtHatchLoop::kLoopOutside)) != 0) return 0;
+    const double nan = GetQNaN();
+    // Every value of the record is a double: all of them NaN, written byte-wise.
+    auto* bytes = reinterpret_cast<unsigned char*>(sp);
+    for (std::size_t k = 0; k < sizeof(_QoSPInfo); k += sizeof nan) std::memcpy(bytes + k, &nan, sizeof nan);
+    sp->Area = areaSum;
+    sp->Length = lengthSum;
+    if (area != nullptr) *area = areaSum;
+    return 1;
+}
+
+// The stored block of the hatching that a search loop's fixed loops make; null when it
+// cannot be written.
+std::unique_ptr<std::uint8_t[]> SchLoopBlock(CQoSchLoop* loop, int* size) {
+    CQoHatching hatching;
+    CZuCvDtHatchLoop::SchLoopToHatch(loop, &hatching);
+    *size = 0;
+    return std::unique_ptr<std::uint8_t[]>(reinterpret_cast<std::uint8_t*>(hatching.CreateInfo(size)));
+}
+
 }  // namespace
 
 int CZuCvDtHatchLoop::Analize(double* length, double* area, DPoint* centroid, DPoint* second, double* third) const {
@@ -1026,6 +1062,69 @@ void CZuCvDtHatchLoop::SchLoopToHatch(CQoSchLoop* loop, CQoHatching* hatching) {
     // Each call moves past the node read last; the walk ends with the last fixed loop.
     for (int guard = loop->GetCountFixedLoop(); guard >= 0 && loop->GetNodeFixedLoop(-1, &node) != 0; --guard)
         hatching->AddLoop(&node, -1, -1);
+}
+
+int CZuCvDtHatchLoop::Analize(_QoSPInfo* sp, double* area) const {
+    if (sp == nullptr) {
+        DebugAssert(0, "section properties without a record");
+        return 0;
+    }
+    CQoElemLoopArray loops;
+    if (!LoopArray(*this, loops)) return 0;
+    int result = AnalizeLoops(*this, loops, sp, area);
+    if (result == 1 && !IsQNaN(sp->CenterX) && (std::fabs(sp->CenterX) > 100000.0 || std::fabs(sp->CenterY) > 100000.0)) {
+        const double sx = sp->Sx, sy = sp->Sy;
+        const DPoint shift{-CQoNumString::DoubleRounds(sp->CenterX, 0), -CQoNumString::DoubleRounds(sp->CenterY, 0)};
+        loops.Prll(&shift);
+        result = loops.Analize(sp, nullptr);
+        if (area != nullptr) *area = sp->Area;
+        sp->CenterX -= shift.x;
+        sp->CenterY -= shift.y;
+        // The first moments belong to the region where it lies, not where it was measured.
+        sp->Sx = sx;
+        sp->Sy = sy;
+    }
+    return result;
+}
+
+DRect CZuCvDtHatchLoop::GetMaxRect(CQoSchLoop* loop) {
+    int size = 0;
+    const auto block = SchLoopBlock(loop, &size);
+    if (block == nullptr) return DRect{{1, 1}, {-1, -1}};
+    return CZuCvDtHatchLoop(block.get(), static_cast<std::size_t>(size)).GetArea();
+}
+
+int CZuCvDtHatchLoop::Analize(CQoSchLoop* loop, double* length, double* area, DPoint* centroid, DPoint* second,
+                              double* third) {
+    int size = 0;
+    const auto block = SchLoopBlock(loop, &size);
+    if (block == nullptr) return 0;
+    return CZuCvDtHatchLoop(block.get(), static_cast<std::size_t>(size)).Analize(length, area, centroid, second, third);
+}
+
+int CZuCvDtHatchLoop::Analize(CQoSchLoop* loop, _QoSPInfo* sp, double* area) {
+    int size = 0;
+    const auto block = SchLoopBlock(loop, &size);
+    if (block == nullptr) return 0;
+    return CZuCvDtHatchLoop(block.get(), static_cast<std::size_t>(size)).Analize(sp, area);
+}
+
+int CZuCvDtHatchLoop::GetDivideArea(int, double) const { return 0; }
+int CZuCvDtHatchLoop::GetMeetLine(double) const { return 0; }
+HatchOverlapState CZuCvDtHatchLoop::GetOtherOverlapState(double) const { return kHatchOverlapApart; }
+int CZuCvDtHatchLoop::GetSpaceArea(double) const { return 0; }
+int CZuCvDtHatchLoop::IsPushOutArea(double) const { return 0; }
+int CZuCvDtHatchLoop::LoopElemArcToPolyLine(const DtElement*, CDtPolyLine*) { return 0; }
+int CZuCvDtHatchLoop::ReviseCoord(CQoWorkDtb*) { return 0; }
+
+int CZuCvDtHatchLoop::GetOuterLoopIndexes(CIntArray& indexes) const {
+    indexes.Add(0);
+    return 1;
+}
+
+int CZuCvDtHatchLoop::GetMiddleLoopIndexes(int, CIntArray& indexes) const {
+    indexes.Add(1);
+    return 1;
 }
 
 int CZuCvDtHatchLoop::ConvArc(CQoDtbRecord* record) {

@@ -28,6 +28,17 @@ class CQoDtbRecord;
 class CQoElem;
 class CQoElemArray;
 class CQoSchLoop;
+class CQoWorkDtb;
+class CIntArray;
+struct _QoSPInfo;
+
+// How one loop lies against another, as the terrain surfaces compare loops.
+enum HatchOverlapState {
+    kHatchOverlapApart = 0,  // apart or identical
+    kHatchOverlapCross = 1,
+    kHatchOverlapFirstInSecond = 2,
+    kHatchOverlapSecondInFirst = 3
+};
 
 // The working copy type of a loop in the boundary checks; a kernel element array with a
 // runtime type of its own.
@@ -106,6 +117,8 @@ public:
     int IsShortLengthLineAndArc(double d) const;
     // A kind other than line, arc and plain polyline.
     int IsUseExceptPolyAndArc() const;
+    // A tip or vertex within d of a part of its loop that is not its neighbour there.
+    int IsOnLinePoint(double d) const;
     // Elements of a loop cross each other (neighbours not at their joint).
     int IsSelfCross(double d) const;
     // Loops i and j, as polylines, cross or come within x; 0 for a bad index.
@@ -152,6 +165,9 @@ public:
     // product; 0 for loops that cross or touch from inside. A region far from the origin
     // is analysed moved near it, for precision.
     int Analize(double* length, double* area, DPoint* centroid, DPoint* second, double* third) const;
+    // The same as section properties; area (may be null) receives the area. For loops
+    // that touch from outside only the area and the length are set, the rest is NaN.
+    int Analize(_QoSPInfo* sp, double* area) const;
 
     // ---- Repairs of a hatching record ----
     // Bridges every gap of at least x in the record's loops with a straight line; each
@@ -170,6 +186,12 @@ public:
     static int OptimizeShortLengthLineAndArc(CQoDtbRecord* record, double x, int store);
     // Fills hatching with every fixed loop of the search loop; nothing without both.
     static void SchLoopToHatch(CQoSchLoop* loop, CQoHatching* hatching);
+    // The box and the area properties of the hatching that the search loop's fixed loops
+    // make (an empty box (1, 1, -1, -1) and 0 without a search loop).
+    static DRect GetMaxRect(CQoSchLoop* loop);
+    static int Analize(CQoSchLoop* loop, double* length, double* area, DPoint* centroid, DPoint* second,
+                       double* third);
+    static int Analize(CQoSchLoop* loop, _QoSPInfo* sp, double* area);
     // Every arc replaced by its road division; 1 when one was and the record was rewritten.
     static int ConvArc(CQoDtbRecord* record);
     // 1 when ellipses or curves were found; with store, they are replaced by polylines
@@ -180,6 +202,19 @@ public:
     static int IsLink(const DPoint* firstEnd, const DPoint* secondStart, double x);
     // A distance of zero counts as zeroCounts says; others when below limit (1e-6 slack).
     static int IsUnderDistance(double dist, double limit, int zeroCounts);
+
+    // ---- Operations that do no work here: each answers 0 and changes nothing ----
+    int GetDivideArea(int i, double x) const;
+    int GetMeetLine(double x) const;
+    HatchOverlapState GetOtherOverlapState(double x) const;
+    int GetSpaceArea(double x) const;
+    int IsPushOutArea(double x) const;
+    static int LoopElemArcToPolyLine(const DtElement* cell, CDtPolyLine* poly);
+    static int ReviseCoord(CQoWorkDtb* work);
+    // The outer loop is taken as loop 0 and the middle loops as loop 1: each appends that
+    // index and answers 1.
+    int GetOuterLoopIndexes(CIntArray& indexes) const;
+    int GetMiddleLoopIndexes(int i, CIntArray& indexes) const;
 
 private:
     const std::uint8_t* m_info = nullptr;

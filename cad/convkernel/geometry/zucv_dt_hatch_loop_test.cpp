@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <initializer_list>
 #include <cstring>
 #include <memory>
 #include <fstream>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "cad/convkernel/base/convkernel_testing.h"
+#include "cad/convkernel/base/int_array.h"
+#include "cad/kernel/elem/qo_elem_loop_array.h"
 #include "cad/convkernel/geometry/zucv_dt_polyline.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/elem/qo_elem_array.h"
@@ -785,22 +789,28 @@ TEST(ZuCvDtHatchLoopChecks, InnerLoops) {
 
 namespace {
 
-class ZuCvSchLoopToHatch : public cad::search::testing::GroupFigure {};
+class ZuCvSchLoopToHatch : public cad::search::testing::GroupFigure {
+protected:
+    // Squares (x, y, size) written as fixed loops of the search loop.
+    void FixSquares(CQoSchLoop& loop, std::initializer_list<std::array<double, 3>> squares) {
+        for (const auto& q : squares) {
+            CQoElemArray square;
+            const DPoint c[] = {{q[0], q[1]}, {q[0] + q[2], q[1]}, {q[0] + q[2], q[1] + q[2]}, {q[0], q[1] + q[2]}};
+            for (int i = 0; i < 4; ++i) {
+                const DtLine l{c[i], c[(i + 1) % 4]};
+                square.AddDt(&l, 0);
+            }
+            square.SetClose(1);
+            ASSERT_GT(loop.WriteDtbFix(1, square, nullptr, 0), 0);
+        }
+    }
+};
 
 TEST_F(ZuCvSchLoopToHatch, EveryFixedLoopBecomesAHatchLoop) {
     CQoSch sch(&fig, no);
     CQoSchLoop loop;
     ASSERT_EQ(loop.Init(&sch, 1, 0), 1);
-    for (double size : {10.0, 2.0}) {
-        CQoElemArray square;
-        const DPoint c[] = {{0, 0}, {size, 0}, {size, size}, {0, size}};
-        for (int i = 0; i < 4; ++i) {
-            const DtLine l{c[i], c[(i + 1) % 4]};
-            square.AddDt(&l, 0);
-        }
-        square.SetClose(1);
-        ASSERT_GT(loop.WriteDtbFix(1, square, nullptr, 0), 0);
-    }
+    FixSquares(loop, {{0, 0, 10}, {0, 0, 2}});
     CQoHatching h;
     CZuCvDtHatchLoop::SchLoopToHatch(&loop, &h);
     CZuCvDtHatchLoop::SchLoopToHatch(nullptr, &h);  // nothing happens without a search loop
@@ -814,6 +824,133 @@ TEST_F(ZuCvSchLoopToHatch, EveryFixedLoopBecomesAHatchLoop) {
         view.GetLoopEnt(i, &count);
         EXPECT_EQ(count, 4) << i;
     }
+}
+
+TEST_F(ZuCvSchLoopToHatch, BoxAndAreaOfTheLoopsFound) {
+    CQoSch sch(&fig, no);
+    CQoSchLoop loop;
+    ASSERT_EQ(loop.Init(&sch, 1, 0), 1);
+    FixSquares(loop, {{0, 0, 10}, {3, 3, 2}});
+    const DRect box = CZuCvDtHatchLoop::GetMaxRect(&loop);
+    EXPECT_DOUBLE_EQ(box.Min.x, 0);
+    EXPECT_DOUBLE_EQ(box.Min.y, 0);
+    EXPECT_DOUBLE_EQ(box.Max.x, 10);
+    EXPECT_DOUBLE_EQ(box.Max.y, 10);
+    double length = 0, area = 0;
+    DPoint centroid{};
+    ASSERT_EQ(CZuCvDtHatchLoop::Analize(&loop, &length, &area, &centroid, nullptr, nullptr), 1);
+    EXPECT_NEAR(std::fabs(area), 96, 1e-9);
+    EXPECT_NEAR(length, 48, 1e-9);
+    _QoSPInfo sp{};
+    double spArea = 0;
+    ASSERT_EQ(CZuCvDtHatchLoop::Analize(&loop, &sp, &spArea), 1);
+    EXPECT_NEAR(std::fabs(sp.Area), 96, 1e-9);
+    EXPECT_DOUBLE_EQ(spArea, sp.Area);
+    EXPECT_NEAR(sp.CenterX, centroid.x, 1e-9);
+    EXPECT_NEAR(sp.CenterY, centroid.y, 1e-9);
+
+    DebugCapture diagnostics;
+    const DRect none = CZuCvDtHatchLoop::GetMaxRect(nullptr);
+    EXPECT_GT(none.Min.x, none.Max.x);
+    EXPECT_EQ(CZuCvDtHatchLoop::Analize(nullptr, &sp, &spArea), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZuCvDtHatchLoopChecks, SectionProperties) {
+    const double pi = 3.141592653589793;
+    for (const double at : {0.0, 3.0e6}) {
+        const std::string bytes = Block({{Line(at - 10, at, at + 10, at), Arc(at, at, 10, 0, 180)}});
+        _QoSPInfo sp{};
+        double area = 0;
+        ASSERT_EQ(View(bytes).Analize(&sp, &area), 1) << at;
+        EXPECT_NEAR(std::fabs(sp.Area), 50 * pi, 1e-6) << at;
+        EXPECT_DOUBLE_EQ(area, sp.Area) << at;
+        EXPECT_NEAR(sp.Length, 20 + 10 * pi, 1e-9) << at;
+        EXPECT_NEAR(sp.CenterX - at, 0.0, 1e-6) << at;
+        EXPECT_NEAR(sp.CenterY - at, 40.0 / (3 * pi), 1e-6) << at;
+        // The first moments are those about the true origin (from the first analysis),
+        // not those of the region moved near it.
+        EXPECT_NEAR(sp.Sy / sp.Area, sp.CenterX, 1e-4 * (1 + at)) << at;
+        EXPECT_NEAR(sp.Sx / sp.Area, sp.CenterY, 1e-4 * (1 + at)) << at;
+    }
+    // Squares meeting at a corner: area and length summed, everything else NaN.
+    _QoSPInfo sp{};
+    double area = 0;
+    ASSERT_EQ(View(Block({Square(0, 0, 2), Square(2, 2, 2)})).Analize(&sp, &area), 1);
+    EXPECT_DOUBLE_EQ(sp.Area, 8);
+    EXPECT_DOUBLE_EQ(area, 8);
+    EXPECT_DOUBLE_EQ(sp.Length, 16);
+    EXPECT_TRUE(std::isnan(sp.CenterX));
+    EXPECT_TRUE(std::isnan(sp.Ix));
+    EXPECT_TRUE(std::isnan(sp.R2));
+    EXPECT_EQ(View(Block({Square(0, 0, 10), Square(5, 5, 10)})).Analize(&sp, &area), 0);
+}
+
+// A loop whose bottom is an arc sagging down to the height low over the line (0,0)-(20,0).
+std::vector<DtElement> SaggingArcLoop(double low) {
+    const double half = 5, sag = 2 - low;
+    const double r = (half * half + sag * sag) / (2 * sag), cy = low + r;
+    const double as = std::atan2(2 - cy, -half) * 180 / 3.141592653589793 + 360;
+    const double ae = std::atan2(2 - cy, half) * 180 / 3.141592653589793 + 360;
+    // Clockwise from (15, 2) to (5, 2), so that it runs with the loop.
+    DtElement arc = Arc(10, cy, r, ae, as);
+    arc.Elem.Arc.Condition = kDtClockwise;
+    return {Line(0, 0, 20, 0), Line(20, 0, 20, 2), Line(20, 2, 15, 2), arc, Line(5, 2, 0, 2), Line(0, 2, 0, 0)};
+}
+
+TEST(ZuCvDtHatchLoopChecks, BoundaryTouching) {
+    std::vector<DPoint> floor;
+    for (int x = 0; x <= 120; ++x) floor.push_back({static_cast<double>(x), 0});
+    // A roof whose inner vertex comes down to the height low over a floor of 121 points.
+    const auto roofed = [&floor](double low) {
+        return Concat(Poly(floor, 0), Poly({{120, 0}, {120, 10}, {60, low}, {0, 10}, {0, 0}}, 0));
+    };
+    const struct {
+        const char* name;
+        std::vector<std::vector<DtElement>> loops;
+        double d;
+        int touches;
+    } cases[] = {
+        {"square", {Square(0, 0, 10)}, 0.03, 0},
+        {"a tip 0.02 from a side", {{Line(0, 0, 10, 0), Line(10, 0, 10, 10), Line(10, 10, 5, 0.02), Line(5, 0.02, 0, 0)}},
+         0.03, 1},
+        {"the same with 0.01", {{Line(0, 0, 10, 0), Line(10, 0, 10, 10), Line(10, 10, 5, 0.02), Line(5, 0.02, 0, 0)}},
+         0.01, 0},
+        {"a later loop touches", {Square(0, 0, 10), {Line(20, 0, 30, 0), Line(30, 0, 30, 10), Line(30, 10, 25, 0.02),
+                                                   Line(25, 0.02, 20, 0)}},
+         0.03, 1},
+        {"closed polyline", {Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1)}, 0.03, 0},
+        {"closed polyline near itself", {Poly({{0, 0}, {10, 0}, {10, 10}, {5, 0.02}}, 1)}, 0.03, 1},
+        {"half disc", {{Line(-10, 0, 10, 0), Arc(0, 0, 10, 0, 180)}}, 0.03, 0},
+        {"arc 0.02 above a side", {SaggingArcLoop(0.02)}, 0.03, 1},
+        {"arc 0.02 above a side, 0.01", {SaggingArcLoop(0.02)}, 0.01, 0},
+        {"arc 0.5 above a side", {SaggingArcLoop(0.5)}, 0.03, 0},
+        {"inner vertex 0.02 over a long floor", {roofed(0.02)}, 0.03, 1},
+        {"inner vertex 0.5 over a long floor", {roofed(0.5)}, 0.03, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(View(Block(c.loops)).IsOnLinePoint(c.d), c.touches) << c.name;
+}
+
+TEST(ZuCvDtHatchLoop, OperationsWithoutWork) {
+    const std::string bytes = Block({Square(0, 0, 10), Square(2, 2, 2)});
+    const CZuCvDtHatchLoop view = View(bytes);
+    CDtPolyLine poly;
+    const DtElement arc = Arc(0, 0, 10, 0, 90);
+    EXPECT_EQ(view.GetDivideArea(0, 0.03) + view.GetMeetLine(0.03) + view.GetSpaceArea(0.03) +
+                  view.IsPushOutArea(0.03) + CZuCvDtHatchLoop::LoopElemArcToPolyLine(&arc, &poly) +
+                  CZuCvDtHatchLoop::ReviseCoord(nullptr),
+              0);
+    EXPECT_EQ(view.GetOtherOverlapState(0.03), kHatchOverlapApart);
+    EXPECT_EQ(poly.GetCount(), 0);
+    CIntArray indexes;
+    EXPECT_EQ(view.GetOuterLoopIndexes(indexes), 1);
+    EXPECT_EQ(view.GetMiddleLoopIndexes(1, indexes), 1);
+    ASSERT_EQ(indexes.GetSize(), 2);
+    EXPECT_EQ(indexes[0], 0);
+    EXPECT_EQ(indexes[1], 1);
 }
 
 }  // namespace

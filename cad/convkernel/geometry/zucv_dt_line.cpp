@@ -139,6 +139,8 @@ int CZuCvDtLine::IsOverlap(const CDtPolyLine* p, double x) const {
     return 0;
 }
 
+int CZuCvDtLine::IsOverlap(const CQoElem& e, double x) const { return ZuCvIsOverlapElem(*this, e, x); }
+
 int CZuCvDtLine::IsCross(const DtLine* m, int flag, double d) const {
     CErrDistKeep keep(kZuCvFineSlack);
     DPoint x;

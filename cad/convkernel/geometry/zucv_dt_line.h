@@ -10,6 +10,7 @@
 #include "platform/mfc/list.h"
 
 class CDtPolyLine;
+class CQoElem;
 
 class CZuCvDtLine : public CDtLine {
 public:
@@ -51,6 +52,8 @@ public:
     // The segments share a part (within the clearance x).
     int IsOverlap(const DtLine* m, double x) const;
     int IsOverlap(const CDtPolyLine* p, double x) const;
+    // A line or polyline element as above; an arc 0.
+    int IsOverlap(const CQoElem& e, double x) const;
     // flag 0: any two segments; 1: m follows this segment in a chain, d the joint's tolerance.
     int IsCross(const DtLine* m, int flag, double d) const;
     // flag 1: a follows this segment, so one road-division step is trimmed off its start.

@@ -149,6 +149,8 @@ int CZuCvDtPolyLine::IsUpper(const DPoint* p, double d, int orEqual) const {
 
 int CZuCvDtPolyLine::IsOverlap(const DtLine* l, double x) const { return CZuCvDtLine(*l).IsOverlap(this, x); }
 
+int CZuCvDtPolyLine::IsOverlap(const CQoElem& e, double x) const { return ZuCvIsOverlapElem(*this, e, x); }
+
 int CZuCvDtPolyLine::IsOverlap(const CDtPolyLine* p, double x) const {
     if (CZuCvElem::IsAbsoluteNoCrossPolyPoly(this, p, x)) return 0;
     const Segments mine(*this), theirs(*p);
@@ -577,6 +579,52 @@ int CZuCvDtPolyLine::SubDivTriangle(const DPoint& p, CDtPolyLine& first, CDtPoly
     first.SetDt(a, 3, 1);
     second.SetDt(b, 3, 1);
     return 1;
+}
+
+int CZuCvDtPolyLine::SubDivTriangle(const CDPointArray& points, CDtPolyLineArray& triangles) {
+    triangles.RemoveAll();
+    triangles.AddDt(*this);
+    for (int k = 0; k < points.GetCount(); ++k) {
+        const DPoint& p = points[k];
+        if (FindPoint(&p, 0, 1) >= 0) continue;
+        for (int t = 0; t < triangles.GetCount(); ++t) {
+            CDtPolyLine* triangle = triangles.GetPolyLine(t);
+            if (triangle == nullptr || !triangle->IsOnLine(&p)) continue;
+            CZuCvDtPolyLine work(*triangle);
+            CDtPolyLine first, second;
+            if (work.SubDivTriangle(p, first, second) == 0) {
+                DebugAssert(0, "a triangle that cannot be split at the point (given twice?)");
+            } else {
+                *triangle = first;
+                triangles.AddDt(second);
+            }
+            break;
+        }
+    }
+    return 1;
+}
+
+CDtPolyLine* CZuCvDtPolyLine::FindPolyTipPointWithOtherTipNearer(const CDtPolyLineArray& list, const DPoint& p,
+                                                                 const DPoint& q) {
+    CDtPolyLine* best = nullptr;
+    double nearest = 0.0;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CDtPolyLine* c = list.GetPolyLine(i);
+        if (c == nullptr || c->IsClose() || c->GetCount() == 0) continue;
+        DPoint head, tail;
+        c->GetPoint(0, &head);
+        c->GetPoint(c->GetCount() - 1, &tail);
+        const DPoint* other = nullptr;
+        if (CDtPoint::Compare(&head, &p)) other = &tail;
+        else if (CDtPoint::Compare(&tail, &p)) other = &head;
+        if (other == nullptr) continue;
+        const double d = CDtPoint(*other).GetDistance(&q);
+        if (best == nullptr || d < nearest) {
+            best = c;
+            nearest = d;
+        }
+    }
+    return best;
 }
 
 namespace {

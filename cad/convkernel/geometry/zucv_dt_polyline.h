@@ -17,6 +17,7 @@ class CIntArray;
 class CStLine;
 class CDtLine;
 class CDtPolyLineArray;
+class CQoElem;
 
 class CZuCvDtPolyLine : public CDtPolyLine {
 public:
@@ -40,6 +41,8 @@ public:
     int IsUpper(const DPoint* p, double d, int orEqual) const;
     int IsOverlap(const DtLine* l, double x) const;
     int IsOverlap(const CDtPolyLine* p, double x) const;
+    // A line or polyline element as above; an arc 0.
+    int IsOverlap(const CQoElem& e, double x) const;
     int IsCross(const DtLine* l) const;
     int IsCross(const CDtPolyLine* p) const;
     // A vertex within d of a segment that does not end at it.
@@ -85,11 +88,20 @@ public:
     static int ZuGetSelfCrossPoint(const DPoint* points, int n, int closed, CDPointArray& out);
     // Splits this triangle at p on its boundary (not a vertex) into two triangles.
     int SubDivTriangle(const DPoint& p, CDtPolyLine& first, CDtPolyLine& second);
+    // This triangle split at each of the points that lie on it (not at its vertices): the
+    // first triangle of the list holding a point is replaced by the two halves. Always 1.
+    int SubDivTriangle(const CDPointArray& points, CDtPolyLineArray& triangles);
 
     // Cuts this region by the region cut: the pieces inside cut, or with outside set the
     // pieces outside it (a cut lying wholly inside gives the ring around it). 0 for
     // regions that are not closed rings, have no area or meet in a single point.
     int GetCuttedArea(const CDtPolyLine& cut, CDtPolyLineArray& pieces, int outside) const;
+
+protected:
+    // Of the open polylines of list with p as a tip, the one whose other tip lies nearest
+    // to q (the first of equally near ones); null when none has p as a tip.
+    static CDtPolyLine* FindPolyTipPointWithOtherTipNearer(const CDtPolyLineArray& list, const DPoint& p,
+                                                           const DPoint& q);
 
 private:
     static int ZuBindFor(CDtPolyLine& a, const CDtPolyLine& b);

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "cad/convkernel/base/convkernel_testing.h"
 #include "cad/convkernel/base/int_array.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/geom/dt_line.h"
@@ -288,6 +289,52 @@ TEST(ZuCvDtPolyLineRegions, CuttingARegionByAnother) {
     open.SetClose(0);
     EXPECT_EQ(square.GetCuttedArea(open, none, 0), 0);
     EXPECT_EQ(none.GetCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZuCvDtPolyLine, TriangleSplitAtManyPoints) {
+    CZuCvDtPolyLine tri = Poly({{0, 0}, {10, 0}, {0, 10}}, 1);
+    CDPointArray points;
+    // A vertex and a point off the triangle are passed over; (5, 0) given twice cannot
+    // split again and leaves the list as it was.
+    for (const DPoint& p : {DPoint{0, 0}, DPoint{5, 0}, DPoint{5, 5}, DPoint{20, 20}, DPoint{5, 0}}) points.Add(p);
+    CDtPolyLineArray triangles;
+    DebugCapture diagnostics;
+    ASSERT_EQ(tri.SubDivTriangle(points, triangles), 1);
+    EXPECT_FALSE(diagnostics.text.empty());
+    ASSERT_EQ(triangles.GetCount(), 3);
+    std::vector<double> areas;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(triangles.GetPolyLine(i)->GetCount(), 3) << i;
+        areas.push_back(std::fabs(triangles.GetPolyLine(i)->GetArea()));
+    }
+    EXPECT_DOUBLE_EQ(areas[0], 25);  // (0,10)-(0,0)-(5,0), kept in place
+    EXPECT_DOUBLE_EQ(areas[1], 12.5);
+    EXPECT_DOUBLE_EQ(areas[2], 12.5);
+
+    CDPointArray none;
+    ASSERT_EQ(tri.SubDivTriangle(none, triangles), 1);
+    EXPECT_EQ(triangles.GetCount(), 1);
+}
+
+struct TipProbe : CZuCvDtPolyLine {
+    using CZuCvDtPolyLine::FindPolyTipPointWithOtherTipNearer;
+};
+
+TEST(ZuCvDtPolyLine, PolylineWithTheNearerOtherTip) {
+    CDtPolyLineArray list;
+    list.AddDt(Poly({{0, 0}, {5, 0}}, 0));          // other tip (5, 0)
+    list.AddDt(Poly({{3, 3}, {1, 1}, {0, 0}}, 0));  // other tip (3, 3)
+    list.AddDt(Poly({{0, 0}, {4, 1}, {5, 2}}, 1));  // closed: never taken
+    list.AddDt(Poly({{0, 0}, {5, 2}}, 0));          // as near to (5, 1) as the first
+    const DPoint p{0, 0};
+    EXPECT_EQ(TipProbe::FindPolyTipPointWithOtherTipNearer(list, p, DPoint{5, 1}), list.GetPolyLine(0));
+    EXPECT_EQ(TipProbe::FindPolyTipPointWithOtherTipNearer(list, p, DPoint{3, 4}), list.GetPolyLine(1));
+    EXPECT_EQ(TipProbe::FindPolyTipPointWithOtherTipNearer(list, p, DPoint{5, 3}), list.GetPolyLine(3));
+    EXPECT_EQ(TipProbe::FindPolyTipPointWithOtherTipNearer(list, DPoint{9, 9}, p), nullptr);
 }
 
 }  // namespace

@@ -218,28 +218,14 @@ int CZuCvElem::IsCross(const CQoElem& e, int flag, double x) const {
 
 int CZuCvElem::IsOverlap(const CQoElem& e, double x) const {
     CErrDistKeep keep(kZuCvFineSlack);
-    const CZuCvElem other(e);
-    const int b = other.GetType();
     switch (GetType()) {
-    case kDtElemLine:
-        if (b == kDtElemLine) return CZuCvDtLine(m_Line).IsOverlap(&other.m_Line, x);
-        if (b == kDtElemPolyLine) return CZuCvDtLine(m_Line).IsOverlap(&other.m_PolyLine, x);
-        if (b == kDtElemArc) return 0;
-        break;
-    case kDtElemArc:
-        if (b == kDtElemArc) return CZuCvDtArc(m_Arc).IsOverlap(&other.m_Arc, x);
-        if (b == kDtElemLine || b == kDtElemPolyLine) return 0;
-        break;
-    case kDtElemPolyLine:
-        if (b == kDtElemLine) return CZuCvDtPolyLine(m_PolyLine).IsOverlap(&other.m_Line, x);
-        if (b == kDtElemPolyLine) return CZuCvDtPolyLine(m_PolyLine).IsOverlap(&other.m_PolyLine, x);
-        if (b == kDtElemArc) return 0;
-        break;
+    case kDtElemLine: return CZuCvDtLine(m_Line).IsOverlap(e, x);
+    case kDtElemArc: return CZuCvDtArc(m_Arc).IsOverlap(e, x);
+    case kDtElemPolyLine: return CZuCvDtPolyLine(m_PolyLine).IsOverlap(e, x);
     default:
-        break;
+        DebugAssert(0, "an element kind without an overlap test");
+        return 0;
     }
-    DebugAssert(0, "a pair of element kinds without an overlap test");
-    return 0;
 }
 
 void CZuCvElem::MakeElemArray(CQoElemArray& chain) const {

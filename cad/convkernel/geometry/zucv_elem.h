@@ -10,6 +10,10 @@
 // the fine slack of 1e-6 as the error distance.
 #pragma once
 
+#include <type_traits>
+
+#include "cad/convkernel/base/install_folders.h"
+#include "cad/convkernel/geometry/zucv_err_dist_keep.h"
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/geom/dt_elem_records.h"
@@ -57,3 +61,22 @@ public:
 private:
     void MakeElemArray(CQoElemArray& chain) const;
 };
+
+// The element forms of the helpers' overlap tests (1e-6 slack): e's line, arc or polyline
+// goes to self's own form for that kind; a kind self has no form for answers 0, and kinds
+// other than line, arc and polyline 0 with a diagnostic.
+template <class Self>
+int ZuCvIsOverlapElem(const Self& self, const CQoElem& e, double x) {
+    CErrDistKeep keep(kZuCvFineSlack);
+    return VisitDtElem(e, [&](const auto& m) -> int {
+        using M = std::remove_cvref_t<decltype(m)>;
+        if constexpr (requires { self.IsOverlap(&m, x); })
+            return self.IsOverlap(&m, x);
+        else if constexpr (std::is_same_v<M, CDtLine> || std::is_same_v<M, CDtArc> || std::is_same_v<M, CDtPolyLine>)
+            return 0;
+        else {
+            DebugAssert(0, "an element kind without an overlap test");
+            return 0;
+        }
+    });
+}

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "cad/convkernel/base/convkernel_testing.h"
+#include "cad/convkernel/geometry/zucv_dt_arc.h"
+#include "cad/convkernel/geometry/zucv_dt_line.h"
+#include "cad/convkernel/geometry/zucv_dt_polyline.h"
 #include "cad/kernel/geom/dt_polyline.h"
 
 namespace {
@@ -80,3 +83,47 @@ TEST(ZuCvElemValue, RecordForm) {
 }
 
 }  // namespace
+
+// The element forms of the line, arc and polyline helpers: each kind goes to the helper's
+// own form, the kinds it has none for answer 0, and only other kinds are diagnosed.
+TEST(ZuCvElemValue, HelpersOverlapWithElementsByKind) {
+    const DtLine base{{0, 0}, {10, 0}}, along{{5, 0}, {15, 0}}, far{{0, 5}, {10, 5}};
+    const DtArc arcA{{0, 0}, 10, 0, 30, 0}, arcB{{0, 0}, 10, 20, 60, 0}, arcFar{{0, 0}, 10, 90, 120, 0};
+    const DtEllipse ellipse{{0, 0}, 5, 2, 0, 0, 360, kDtFull};
+    const DPoint stroke[] = {{20, 20}, {4, 0}, {2, 0}}, corner[] = {{0, 0}, {10, 0}, {10, 10}};
+    CDtPolyLine strokePoly(stroke, 3, 0), cornerPoly(corner, 3, 0);
+    const CQoElem line(&along), lineFar(&far), arc(&arcB), arcApart(&arcFar), poly(strokePoly), el(&ellipse);
+
+    const CZuCvDtLine l(base);
+    const CZuCvDtArc a(arcA);
+    const CZuCvDtPolyLine pl(cornerPoly);
+    const struct {
+        const char* name;
+        int got;
+        int overlap;
+        bool diagnosed;
+    } cases[] = {
+        {"line/line", l.IsOverlap(line, 0), 1, false},
+        {"line/far line", l.IsOverlap(lineFar, 0), 0, false},
+        {"line/polyline", l.IsOverlap(poly, 0), 1, false},
+        {"line/arc", l.IsOverlap(arc, 0), 0, false},
+        {"arc/arc", a.IsOverlap(arc, 0), 1, false},
+        {"arc/arc apart", a.IsOverlap(arcApart, 0), 0, false},
+        {"arc/line", a.IsOverlap(line, 0), 0, false},
+        {"arc/polyline", a.IsOverlap(poly, 0), 0, false},
+        {"polyline/line", pl.IsOverlap(line, 0), 1, false},
+        {"polyline/polyline", pl.IsOverlap(poly, 0), 1, false},
+        {"polyline/arc", pl.IsOverlap(arc, 0), 0, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.overlap) << c.name;
+
+    for (int helper = 0; helper < 3; ++helper) {
+        DebugCapture diagnostics;
+        const int got = helper == 0 ? l.IsOverlap(el, 0) : helper == 1 ? a.IsOverlap(el, 0) : pl.IsOverlap(el, 0);
+        EXPECT_EQ(got, 0) << helper;
+        EXPECT_FALSE(diagnostics.text.empty()) << helper;
+    }
+    DebugCapture none;
+    EXPECT_EQ(a.IsOverlap(line, 0) + l.IsOverlap(arc, 0) + pl.IsOverlap(arc, 0), 0);
+    EXPECT_TRUE(none.text.empty());
+}

@@ -6,6 +6,9 @@
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_model.h"
+#include "cad/convkernel/model/zucv_symbol_proc_ctrl.h"
+#include "cad/convkernel/process/zucv_proc_ctrl.h"
+#include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -114,10 +117,17 @@ int CZuCvElemProcCtrl::pFillProcRecord(CQoDtbRecord* rec) {
 int CZuCvElemProcCtrl::pArrangeProcRecord(CQoDtbRecord* rec) {
     if (m_nRemoveGroupArrange == 0 || (rec->GetCondition() & kInsideGroup) == 0) return 0;
     CZuCvRecord view = CZuCvRecord::View(*rec);
+    if (view.IsZuCvSymbolRec() != 0) return CZuCvSymbolProcCtrl::RemoveGroupSymbol(rec, 0xFFFF);
     if (view.IsZuCvHatchingRec() != 0 && m_nDeleteGroupHatching != 0 && m_pFig != nullptr) {
         return static_cast<CZuCvFig*>(m_pFig)->GetZuCvDtbCtrl()->ZuCvDelete(view, 0);
     }
     return 0;
+}
+
+int CZuCvElemProcCtrl::pSxfAttrProcRecord(CQoDtbRecord* rec) {
+    if (m_nForceRemoveSxfAttr == 0) return 0;
+    CZuCvRecord view = CZuCvRecord::View(*rec);
+    return view.RemoveSxfAttr(1, 0);
 }
 
 int CZuCvElemProcCtrl::DoElemProcFunc(std::uint32_t flags, CQoDtbRecord* rec, long data) {
@@ -135,6 +145,7 @@ int CZuCvElemProcCtrl::DoElemProc(std::uint32_t flags, CQoDtbRecord* rec) {
     const int dtbNo = dtb != nullptr ? dtb->GetDtbNo() : -1;
     // A record the arrangement step deleted is not written back.
     if (ctrl->Read(dtbNo, rec->GetElemNo(), &stored) < 0 || stored.IsDelete() != 0) return 1;
+    pSxfAttrProcRecord(rec);
     ctrl->Update(*rec);
     if (rec->IsNodeType() == 0 || dtb == nullptr) return 1;
     const int displayed = ctrl->IsDisplay(dtbNo);
@@ -157,6 +168,21 @@ int CZuCvElemProcCtrl::DoElemProc(std::uint32_t flags, CQoDtbRecord* rec) {
 
 int CZuCvElemProcCtrl::DoProc() {
     return LoopData(DoElemProcFunc, reinterpret_cast<long>(this), 1) > 0 ? 1 : 0;
+}
+
+int CZuCvElemProcCtrl::ZoomLookFunc(std::uint32_t, CQoDtbRecord* rec, long data) {
+    if (rec->IsNodeType() != 0) return 1;
+    CZuCvRecord view = CZuCvRecord::View(*rec);
+    if (CZuCvEntityProc* proc = view.GetZuCvEntityProc()) proc->ChangeZoomLook(rec, reinterpret_cast<CZuCvElemProcCtrl*>(data)->m_Zoom);
+    return 1;
+}
+
+int CZuCvElemProcCtrl::DoZoomLook(DPoint zoom) {
+    if (ZEROGR(zoom.x) == 0 || ZEROGR(zoom.y) == 0) return 0;
+    m_Zoom = zoom;
+    const int result = LoopData(ZoomLookFunc, reinterpret_cast<long>(this), 0);
+    if (m_pFig != nullptr && m_pDtb != nullptr) CZuCvProcCtrl::DoModifyDtb(m_pFig, m_pDtb);
+    return result > 0 ? 1 : 0;
 }
 
 int CZuCvElemProcCtrl::FillWhiteFunc(std::uint32_t, CQoDtbRecord* rec, long data) {

@@ -1,5 +1,6 @@
 // Batch edits over the elements of a drawing, a database or a working set: colour
-// exchanges, fills switched off, grouped hatchings deleted, and the preparation of
+// exchanges, fills switched off, grouped symbols broken up and grouped hatchings deleted,
+// SXF attributes stripped, the look scaled, and the preparation of
 // elements for white-fill and numbered printing. CZuCvBaseProcCtrl holds the scope and
 // walks it; CZuCvElemProcCtrl holds one batch's settings and applies them to every
 // record, nodes entered.
@@ -54,10 +55,15 @@ public:
     void SetFillOff() { m_nFillOff = 1; }
     // Grouped hatchings (inside a group) are deleted when deleteHatching is non-zero.
     void SetRemoveGroupArrange(int deleteHatching);
+    void SetForceRemoveSxfAttr() { m_nForceRemoveSxfAttr = 1; }
 
     // Applies the settings to every record of the scope, nodes included; 1 when the walk
     // succeeded.
     int DoProc();
+    // The records' entity processes change their look by the x and y factors (line-end
+    // sizes and the like); 0 unless both factors are above zero. 1 when the walk
+    // succeeded.
+    int DoZoomLook(DPoint zoom);
     // Hands each record and the list to its record sub-entity processes; 0 for an empty
     // list.
     int DoFillWhitePrint(const CUIntArray& list);
@@ -71,10 +77,12 @@ public:
     virtual int pColorProcRecord(CQoDtbRecord* rec);
     virtual int pFillProcRecord(CQoDtbRecord* rec);
     virtual int pArrangeProcRecord(CQoDtbRecord* rec);
+    virtual int pSxfAttrProcRecord(CQoDtbRecord* rec);
 
 protected:
     static int DoElemProcFunc(std::uint32_t flags, CQoDtbRecord* rec, long data);
     static int FillWhiteFunc(std::uint32_t flags, CQoDtbRecord* rec, long data);
+    static int ZoomLookFunc(std::uint32_t flags, CQoDtbRecord* rec, long data);
     static int NumberPrintFunc(std::uint32_t flags, CQoDtbRecord* rec, long data);
     int NumberRecPrint(CQoDtbRecord* rec);
 
@@ -83,6 +91,8 @@ protected:
     int m_nFillOff = 0;
     int m_nRemoveGroupArrange = 0;
     int m_nDeleteGroupHatching = 0;
+    DPoint m_Zoom{1.0, 1.0};
+    int m_nForceRemoveSxfAttr = 0;
     CUIntArray m_aWhitePrint;
     CUIntArray m_aNumberPrint;
 };

@@ -1,13 +1,22 @@
 // Batch edits over a drawing's records: colour exchanges (nodes entered), fill numbers,
-// grouped hatchings, numbered printing, and the scope left as it was after a walk.
+// grouped symbols and hatchings, the look scaled, numbered printing, and the scope left
+// as it was after a walk.
 #include "cad/convkernel/model/zucv_elem_proc_ctrl.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "cad/convkernel/entity/zucv_entity_proc.h"
+#include "cad/convkernel/model/testdata/zucv_arrange_testing.h"
 
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 
 namespace {
 
@@ -147,6 +156,101 @@ TEST(ZuCvElemProcCtrl, AWalkLeavesItsScopeAsItWas) {
     // A second walk on the same control reads the same database again.
     EXPECT_EQ(ctrl.DoProc(), 1);
     EXPECT_EQ(d.Read(no).GetColorNo(), 6);
+}
+
+}  // namespace
+
+// A converter process that notes each look change it is asked for.
+class CTestZoomLookProc : public CZuCvEntityProc {
+    VT_DECLARE_DYNCREATE(CTestZoomLookProc)
+
+public:
+    static inline std::vector<std::pair<std::uint32_t, DPoint>> seen;
+    int ChangeZoomLook(CQoDtbRecord* rec, DPoint scale) override {
+        seen.emplace_back(rec->GetElemNo(), scale);
+        return 1;
+    }
+};
+VT_IMPLEMENT_DYNCREATE(CTestZoomLookProc, CZuCvEntityProc)
+static CQoEntityProcRuntime g_zoomLookProc(VT_RUNTIME_CLASS(CTestZoomLookProc));
+
+namespace {
+
+TEST(ZuCvElemProcCtrl, ZoomLookReachesEveryRecordButNodes) {
+    Drawing d;
+    const auto owned = [&](long no) {
+        CZuCvRecord rec = d.Read(no);
+        rec.SetZuCvEntityProc("CTestZoomLookProc", nullptr, 0);
+        d.ctrl.Update(rec);
+    };
+    const long top = d.Line(1);
+    std::uint32_t group = 0;
+    const int g = d.ctrl.WriteNodeBegin(d.dtb, "BaseModule::Group::", 0, &group);
+    const long inner = d.Line(1, 5);
+    d.ctrl.WriteNodeEnd(d.dtb, g);
+    owned(top);
+    owned(inner);
+    owned(static_cast<long>(group));
+
+    CZuCvElemProcCtrl ctrl;
+    ctrl.SetData(&d.fig, d.fig.GetDtbCtrl()->GetPtr(d.dtb), 0);
+    CTestZoomLookProc::seen.clear();
+    // A factor at zero (or below) is refused before anything is asked.
+    EXPECT_EQ(ctrl.DoZoomLook(DPoint{2, 0}), 0);
+    EXPECT_EQ(ctrl.DoZoomLook(DPoint{-1, 2}), 0);
+    EXPECT_TRUE(CTestZoomLookProc::seen.empty());
+
+    EXPECT_EQ(ctrl.DoZoomLook(DPoint{2, 3}), 1);
+    std::vector<std::uint32_t> numbers;
+    for (const auto& [no, scale] : CTestZoomLookProc::seen) {
+        numbers.push_back(no);
+        EXPECT_DOUBLE_EQ(scale.x, 2);
+        EXPECT_DOUBLE_EQ(scale.y, 3);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (std::vector<std::uint32_t>{static_cast<std::uint32_t>(top), static_cast<std::uint32_t>(inner)}));
+}
+
+TEST(ZuCvElemProcCtrl, GroupedSymbolsAreBrokenUpIntoTheirGroup) {
+    Drawing d;
+    d.fig.InitZuCvFig();
+    d.dtb = d.ctrl.FindName("STANDARD DTB");
+    const std::uint32_t def = zucv_testing::Definition(d.fig, "BaseModule::Figure::part", 2001);
+    std::uint32_t group = 0;
+    const int g = d.ctrl.WriteNodeBegin(d.dtb, "BaseModule::Group::", 0, &group);
+    const std::uint32_t placed = zucv_testing::Placement(d.fig, def, "BaseModule::Figure::part");
+    d.Line(1, 7);
+    d.ctrl.WriteNodeEnd(d.dtb, g);
+    CZuCvRecord symbol = d.Read(placed);
+    symbol.InitZuCvBaseInfo();
+    symbol.SetZuCvDataType(204);
+    symbol.ConditionON(0x40);
+    d.ctrl.Update(symbol);
+    // A placement whose condition lacks the bit stays whole.
+    const std::uint32_t loose = zucv_testing::Placement(d.fig, def, "BaseModule::Figure::part");
+    CZuCvRecord plain = d.Read(loose);
+    plain.InitZuCvBaseInfo();
+    plain.SetZuCvDataType(204);
+    plain.ConditionOFF(0x40);
+    d.ctrl.Update(plain);
+
+    CZuCvElemProcCtrl ctrl;
+    ctrl.SetRemoveGroupArrange(0);
+    ctrl.SetData(&d.fig, d.fig.GetDtbCtrl()->GetPtr(d.dtb), 0);
+    ctrl.DoProc();
+    EXPECT_NE(d.Read(placed).IsDelete(), 0);
+    EXPECT_EQ(d.Read(loose).IsDelete(), 0);
+    CQoDtbRecord node;
+    d.ctrl.Read(d.dtb, group, &node);
+    int lines = 0;
+    node.LoopChildLink(
+        0x400,
+        [](std::uint32_t, CQoDtbRecord* child, long n) {
+            if (child->IsDelete() == 0 && child->IsLineType() != 0) ++*reinterpret_cast<int*>(n);
+            return 0;
+        },
+        reinterpret_cast<long>(&lines));
+    EXPECT_EQ(lines, 3);  // its own line and the symbol's two
 }
 
 }  // namespace

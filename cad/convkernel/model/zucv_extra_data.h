@@ -260,6 +260,8 @@ private:
 };
 
 class CZuCvTitleSectionInfo;
+struct _SXF_TitleSectionInfo_Rap;
+struct _ZuCv_ExFigInfo;
 
 // The extra-data list seen as the drawing's title block.
 class CZuCvTitleSection : public CZuCvExtraDataCtrl {
@@ -274,4 +276,51 @@ public:
     // Both parts into the figure, a missing block made first (the maker block with the
     // leading value 100).
     void SetTitleSectionInfo(const CZuCvTitleSectionInfo* info);
+
+    // The fields on the figure's own blocks (indexes 100 to 108 and 0 to 37). Getters
+    // create no block; setters create a missing one first.
+    CString GetValue(int i) const;
+    CString GetValue(int i, int line) const;
+    int GetValue(int i, int line, CString* out) const;
+    // The field's label; an index of neither range throws the label table's exception.
+    CString GetValueType(int i) const;
+    int GetCount(int i) const;
+    int SetValue(int i, int line, const char* text);
+    int AddValue(int i, const char* text);
+    int DeleteValue(int i, int line);
+
+    int SetYearValue(int value);
+    int SetMonthValue(int value);
+    int SetDayValue(int value);
+    int GetYearValue(int* value) const;
+    int GetMonthValue(int* value) const;
+    int GetDayValue(int* value) const;
+    int SetZumenBango(const char* text);
+    int SetZumenSosu(const char* text);
+    int GetZumenBango(CString* out) const;
+    int GetZumenSosu(CString* out) const;
+
+    // The reset title: the maker fields " " (InitZuCvData, 1); all fields " ", field 104
+    // " $$ " and the date 0-1-1, then the maker fields (InitData; InitZuCvTitleSection 0).
+    int InitZuCvData();
+    void InitData();
+    int InitZuCvTitleSection();
+
+    // The title from the project data (0), from the project data and the title-element
+    // file (0); the title into the file (1, 0 when the file cannot be written).
+    int LoadFromTollary();
+    int LoadZuCvTitleSection();
+    int SaveZuCvTitleSection();
+
+    // The field and entry holding the name, for a name that begins with "表題"; 1 when found.
+    int FindAttribute(const char* name, int* field, int* line) const;
+
+protected:
+    static int IsSXFInfo(int i) { return i >= 100 && i <= 108 ? 1 : 0; }
+    static int IsZuCvInfo(int i) { return i >= 0 && i < 38 ? 1 : 0; }
+    // The block of the index, found or made by name; null for an index of neither range.
+    CZuCvExtraData* GetTitleSectionExtraData(int i);
+    int LoadFromTLElem();
+    int SaveToTLElem(const _SXF_TitleSectionInfo_Rap* sxf, const _ZuCv_ExFigInfo* maker);
+
 };

@@ -25,8 +25,7 @@ int CZuCvFig::LoadZuCvTemplate() { return LoadTemplate(GetZuCvTemplatePath()); }
 int CZuCvFig::InitZuCvFig() {
     if (CQoPathString(GetZuCvTemplatePath()).IsFileExist()) LoadZuCvTemplate();
     GetZuCvExtraDataCtrl()->GetZuCvHeaderDataEx()->SetFileVersion(kZuCvFileVersion);
-    // The title block (CZuCvTitleSection::InitZuCvTitleSection) is set up here once its
-    // control carries that set-up.
+    GetZuCvTitleSection()->InitZuCvTitleSection();
     if (GetZuCvTipInfoCtrl() != nullptr) GetZuCvTipInfoCtrl()->InitZuCvTipInfoCtrl();
     GetZuCvFigInt()->InitZuCvFigInt();
     GetZuCvLayerCtrl()->InitZuCvLayer(-1);

@@ -13,6 +13,9 @@
 #include "cad/convkernel/entity/zucv_native_fig_converter.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_model.h"
+#include "cad/convkernel/sxfattr/zucv_sxf_checker.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
+#include "cad/kernel/geom/sync_ui.h"
 #include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/util/system_helpers.h"
 #include "platform/com/variant.h"
@@ -94,9 +97,7 @@ int CZuCvFigManager::DoLoadConvert(CQoFig* fig, CQoSyncUI* sync, int amend) {
         native.SetSyncUI(sync);
         if (native.DoLoadConvert() != 0) {
             result = 1;
-            // The overlap check of exchange-format drawings joins here once it is built;
-            // until then an amend request changes nothing.
-            (void)amend;
+            if (amend != 0) result = DoAmend(fig, sync) & 1;
         } else if (fig->GetDtbCtrl() != nullptr) {
             fig->GetDtbCtrl()->RemoveAll(-1);
         }
@@ -113,12 +114,42 @@ int CZuCvFigManager::DoLoadConvert(CQoFig* fig, CQoSyncUI* sync, int amend) {
     return result;
 }
 
+int CZuCvFigManager::DoAmend(CQoFig* fig, CQoSyncUI* sync) {
+    if (fig == nullptr || sync == nullptr) return 0;
+    sync->ShowProgress(ZuCvString(16640), 100);
+    sync->StepProgress(0);
+    CZuCvSXFChecker* checker = GetZuCvSXFChecker();
+    checker->SetFig(fig);
+    int result = 0;
+    if (checker->DoCheck(sync) != 0) {
+        const int count = checker->GetOverlapCount();
+        if (count == 0) {
+            sync->OutputLog(0, ZuCvString(16641));
+            result = 1;
+        } else {
+            CString text;
+            text.Format(ZuCvString(16642), count);
+            sync->OutputLog(0, text);
+            sync->ShowProgress(ZuCvString(16643), 100);
+            sync->StepProgress(0);
+            if (checker->DoAllAmend(sync) == 1) {
+                sync->OutputLog(0, ZuCvString(16644));
+                if (CQoDtbCtrl* ctrl = fig->GetDtbCtrl()) ctrl->Pack(-1);
+                CQoArrangeCtrl(fig).Pack();
+                result = 1;
+            }
+        }
+    }
+    sync->HideProgress();
+    return result;
+}
+
 int CZuCvFigManager::DoSave(const char* path, CQoFig* fig, CQoConverter* converter, CQoSyncUI* sync,
                             const char* saveName, int amend) {
-    (void)amend;  // the overlap check of exchange-format drawings is not built yet
     CZuCvNativeFigConverter native;
     native.SetFig(fig);
     native.SetSyncUI(sync);
+    if (amend != 0) DoAmend(fig, sync);
     if (converter == nullptr) converter = GetQVXConverter();
     const char* name = saveName != nullptr && saveName[0] != '\0' ? saveName : path;
     if (native.DoSaveConvert(name, converter) == 0) return 0;

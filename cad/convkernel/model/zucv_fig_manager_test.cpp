@@ -23,7 +23,12 @@
 #include "cad/convkernel/model/zucv_extra_data.h"
 #include "cad/convkernel/model/testdata/zucv_qvx_testing.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/sxfattr/testdata/zucv_sxf_test_items.h"
+#include "cad/convkernel/sxfattr/zucv_sxf_checker.h"
+#include "cad/kernel/calc/dtb_record.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/convert/qo_converter_testing.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/util/system_helpers.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/files/test_folder.h"
@@ -155,6 +160,36 @@ TEST_F(Stage, AnExceptionInsideTheLoadGivesTheMessageAndZero) {
     EXPECT_EQ(sync.lines[0], ZuCvString(16636));
     EXPECT_EQ(sync.kinds[0], 2);
     EXPECT_EQ(manager->DoLoad(path.c_str(), &fig, nullptr, nullptr, 1, 0), 0);  // no channel: silent
+}
+
+TEST_F(Stage, LoadAmendsOverlapsOnRequest) {
+    // Without the records library's element converters a loaded line carries data type 0.
+    GetZuCvSXFChecker()->SetSxfCheckRuntime(0, VT_RUNTIME_CLASS(TestLineCheckerItem));
+    const std::string path = Path("twice.qvx");
+    {
+        CZuCvFig made;
+        made.InitZuCvFig();
+        const int dtb = made.GetDtbCtrl()->FindName("STANDARD DTB");
+        const LinAttr attr{1, 3, 1, 0, 0, 0};
+        for (int i = 0; i < 2; ++i) made.GetDtbCtrl()->Write(dtb, 0, DtLine{{0, 0}, {4, 2}}, attr);
+        ASSERT_EQ(manager->DoSave(path.c_str(), &made, nullptr, nullptr, nullptr, 0), 1);
+    }
+    for (const int amend : {0, 1}) {
+        LogSyncUI sync;
+        CZuCvFig loaded;
+        ASSERT_EQ(manager->DoLoad(path.c_str(), &loaded, nullptr, &sync, 1, amend), 1);
+        const int dtb = loaded.GetDtbCtrl()->FindName("STANDARD DTB");
+        int lines = 0;
+        for (std::uint32_t no = 1; no <= static_cast<std::uint32_t>(loaded.GetDtbCtrl()->GetRecordCount(dtb)) + 2; ++no) {
+            CQoDtbRecord rec;
+            if (loaded.GetDtbCtrl()->Read(dtb, no, &rec) >= 0 && rec.IsDelete() == 0 && rec.IsLineType() != 0 &&
+                CZuCvRecord::View(rec).GetZuCvDataType() == 0)
+                ++lines;
+        }
+        EXPECT_EQ(lines, amend != 0 ? 1 : 2) << amend;
+        const bool amended = std::find(sync.lines.begin(), sync.lines.end(), "修正が完了しました。") != sync.lines.end();
+        EXPECT_EQ(amended, amend != 0);
+    }
 }
 
 TEST_F(Stage, QvxConverterFoundInAnyLetterCase) {
@@ -406,6 +441,23 @@ TEST(ZuCvNativeFigConverter, BlackAndWhiteSwapInOnePass) {
     ASSERT_GT(sheets.WriteNodeBegin(dtb, 0, "BaseModule::Group::A", 0, &group), 0);
     const long member = sheets.Write(dtb, 0, DtLine{{0, 0}, {2, 2}}, LinAttr{1, static_cast<std::uint16_t>(black), 1, 0, 0, 0});
     sheets.WriteNodeEnd(dtb, -1);
+    // A filled outline whose fill is white keeps its fill style bits.
+    CZuCvRecord filled;
+    const DPoint pts[] = {{0, 0}, {4, 0}, {4, 4}};
+    DtPolyLine raw{3, const_cast<DPoint*>(pts), 0x3};
+    filled.SetDtPolyLine(&raw);
+    filled.SetColorNo(other);
+    filled.SetZuCvFillNo(0x2000 | white);
+    const long fill = sheets.CQoDtbCtrl::Write(dtb, &filled);
+    // A line of a symbol definition.
+    CQoArrangeCtrl arrange(&fig);
+    const int defs = arrange.GetDtbNo();
+    _ArrangeExAttr attr{};
+    attr.Zoom = {1, 1};
+    arrange.WriteBegin(defs, 0, "BaseModule::Figure::part", 0, &attr, nullptr);
+    const long inDefinition =
+        sheets.Write(defs, 0, DtLine{{0, 0}, {3, 3}}, LinAttr{1, static_cast<std::uint16_t>(white), 1, 0, 0, 0});
+    arrange.WriteEnd(defs);
     CZuCvNativeFigConverter native;
     native.SetFig(&fig);
     native.DoZuCadColor();
@@ -415,6 +467,14 @@ TEST(ZuCvNativeFigConverter, BlackAndWhiteSwapInOnePass) {
     CQoDtbRecord rec;
     ASSERT_GE(sheets.Read(dtb, static_cast<std::uint32_t>(member), &rec), 0);
     EXPECT_EQ(rec.GetColorNo(), white);  // a group member too
+    ASSERT_GE(sheets.Read(defs, static_cast<std::uint32_t>(inDefinition), &rec), 0);
+    EXPECT_EQ(rec.GetColorNo(), black);  // and a symbol's
+    CZuCvRecord after;
+    ASSERT_GE(sheets.Read(dtb, static_cast<std::uint32_t>(fill), &after), 0);
+    int fillNo = 0;
+    ASSERT_NE(after.GetZuCvFillNo(&fillNo), 0);
+    EXPECT_EQ(fillNo, 0x2000 | black);
+    EXPECT_EQ(after.GetColorNo(), other);
 }
 
 TEST(ZuCvNativeFigConverter, LayoutPaperElementsMoveOntoANewActiveSheet) {
@@ -560,6 +620,7 @@ TEST(ZuCvNativeFigConverter, OldDrawingTakesANewDrawingsSetUp) {
 
     CZuCvFig old;  // as a kernel load leaves it: no converter settings yet
     ASSERT_EQ(old.GetZuCvExtraDataCtrl()->IsZuCvHeaderDataExist(), 0);
+    old.GetZuCvTitleSection()->SetValue(100, 0, "旧工事");
     CZuCvNativeFigConverter native;
     native.SetFig(&old);
     native.DoZuCadLoadInitFig();
@@ -570,6 +631,12 @@ TEST(ZuCvNativeFigConverter, OldDrawingTakesANewDrawingsSetUp) {
     EXPECT_NE(CZuCvFrameRec::GetFrameRecElemNo(&old), 0u);
     EXPECT_EQ(old.GetTipInfoCtrl()->GetCount(), fresh.GetTipInfoCtrl()->GetCount());
     EXPECT_EQ(native.GetNativeFileType(), 0);
+    // The title is the reset title of a new drawing, the old text gone.
+    CZuCvTitleSection& title = *old.GetZuCvTitleSection();
+    for (const int field : {100, 104, 0})
+        EXPECT_STREQ(title.GetValue(field, 0), fresh.GetZuCvTitleSection()->GetValue(field, 0)) << field;
+    EXPECT_STREQ(title.GetValue(100, 0), " ");
+    EXPECT_EQ(title.GetCount(104), 2);
 }
 
 }  // namespace

@@ -113,6 +113,10 @@ public:
     void LoadTrxACadConv();
     // Takes every converter the accepted table does not name off the list.
     void RemoveNoUseConverter();
+    // The SXF overlap check and amendment of the figure, reported through the channel:
+    // 1 when nothing overlaps or every overlap was amended (the databases are then
+    // packed), 0 without a figure or a channel, or when the check or amendment failed.
+    int DoAmend(CQoFig* fig, CQoSyncUI* sync);
 };
 
 // The active figure as a converter-kernel drawing, or null.
@@ -184,6 +188,17 @@ public:
 
     // The drawing's flag that its SXF attribute nodes are resolved.
     int IsResolveSxfAttrNode() const;
+    // Sets the flag and dissolves the SXF attribute and contour nodes inside the group
+    // and union nodes of every database but the work ones, the innermost first, their
+    // children taking the attributes.
+    void ResolveSxfAttrNode();
+    // Clears the flag and binds the records of each SXF figure of several records under
+    // one union node that carries the figure's attributes, the records losing their own.
+    void PackSxfAttrNode();
+    // Removes the record's SXF attributes whatever refers to them (mode as for the
+    // record's removal); on a sheet the target tags are adjusted after. The removal's
+    // result, 0 for a record without SXF attributes.
+    int ForceDeleteSxfAttr(CZuCvRecord* rec, int mode);
     // Drops, from every figure tag, references to identifiers that no figure tag has,
     // writing the tree back when any went; then RemoveSxfFigureIDTag.
     void AdjustSxfTargetTag();

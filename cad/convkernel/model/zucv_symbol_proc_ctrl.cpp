@@ -1,8 +1,11 @@
 #include "cad/convkernel/model/zucv_symbol_proc_ctrl.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "cad/convkernel/base/install_folders.h"
+#include "cad/convkernel/entity/zucv_elem_conv.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/process/zucv_proc_ctrl.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -12,6 +15,7 @@
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_proc.h"
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_layer.h"
 #include "platform/mfc/array.h"
 
 void CZuCvSymbolProcCtrl::InitSymbolCtrl() {
@@ -53,20 +57,11 @@ int CZuCvSymbolProcCtrl::IsSymbolReplace(CZuCvFig* target, unsigned long* defNo)
     m_pTargetFig = target;
     if (target == nullptr || target == m_pSymbolFig || m_pSymbolFig == nullptr) return 0;
     CQoArrangeCtrl arrange(GetArrangeHolderFig(target));
-    std::string name = "BaseModule::";
-    name += "Figure::";
-    const CQoFigInt* info = m_pSymbolFig->GetFigInt();
-    const char* figName = info != nullptr ? info->GetFigInfoString("Name") : nullptr;
-    if (figName == nullptr || *figName == '\0') figName = info != nullptr ? info->GetFigInfoString("Note[1]") : nullptr;
-    if (figName != nullptr && *figName != '\0') {
-        name += figName;
-    } else {
-        name += m_strSymbolPath.GetFname(0).GetString();
-    }
+    const CString name = SymbolName(nullptr);
     // Without a readable symbol file there is nothing to compare with.
     platform::win::SYSTEMTIME fileTime{};
     if (m_strSymbolPath.GetSystemTime(1, &fileTime, 1) == 0) return 0;
-    const std::uint32_t outdated = arrange.ExistData(name.c_str(), &fileTime);
+    const std::uint32_t outdated = arrange.ExistData(name, &fileTime);
     if (defNo != nullptr) *defNo = outdated;
     if (outdated != 0) return 1;
     return arrange.ExistData(m_pSymbolFig, 1) != 0 ? 1 : 0;
@@ -96,5 +91,59 @@ int CZuCvSymbolProcCtrl::ExpandSymbolRecord(CQoDtbRecord* record, CQoFig* target
     const DPoint origin{0.0, 0.0};
     proc.SetPrll(origin, origin);
     proc.Copy(target, targetDtb, 1);
+    return 1;
+}
+
+int CZuCvSymbolProcCtrl::RemoveGroupSymbol(CQoDtbRecord* record, int layer) {
+    if (record == nullptr || record->GetFig() == nullptr) return -2;
+    auto* fig = static_cast<CZuCvFig*>(record->GetFig());
+    // Elements moved to a layer the drawing does not have would be lost to every layer
+    // control: refused before anything changes.
+    if (layer != 0xFFFF && (fig->GetLayerCtrl() == nullptr || fig->GetLayerCtrl()->GetLayer(layer) == nullptr)) {
+        DebugAssert(0, "CZuCvSymbolProcCtrl::RemoveGroupSymbol でnLayerが不正！");
+        return kBadLayer;
+    }
+    CQoWorkDtb work;
+    work.Open(fig, 3, 0x10003, 0x203);
+    const int expanded = ExpandSymbolRecord(record, fig, work.GetDtbTemp());
+    if (expanded != 1) {
+        work.Close();
+        return expanded;
+    }
+    std::uint32_t size = 0;
+    const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(record, &size);
+    const _ArrangeExAttr place = *attr;
+    const _ArrangeExAttr2* extended = CQoArrangeProc::GetArrangeExAttr2(attr, size);
+    const bool colour = (place.Cond & SMBCOND_EXATTR2) != 0 && extended != nullptr;
+    const int pen = colour ? extended->Pen : -1;
+    const int color = colour ? extended->Color : -1;
+
+    CZuCvElemConvManager* convert = GetZuCvElemConvManager();
+    convert->SetData(&work, 0, nullptr);
+    convert->DoConvert();
+
+    CZuCvProcCtrl proc;
+    proc.SetData(work, 0);
+    const DPoint origin{0.0, 0.0};
+    const DPoint zoom = place.Zoom;
+    proc.SetZoom(origin, &zoom, (place.Cond & SMBCOND_ZOOMCHAR) | 0x3000);
+    proc.SetRote(origin, place.Angle, nullptr);
+    proc.SetPrll(origin, place.Pos);
+    if (colour) {
+        proc.SetEchgPoint(pen, color, -1, color, -2);
+        proc.SetEchgLine(pen, color, -1, -1, -1, color, -2);
+        proc.SetEchgCharAttr(pen, color, -1, -1, -1, -1);
+        proc.SetEchgDimLine(pen, color, -1, -1, -1, -1, -1);
+        proc.SetEchgDimCharAttr(pen, color, -1, -1, -1, -1);
+        proc.SetEchgNumberCharAttr(pen, color, -1, -1, -1, -1);
+        proc.SetEchgNumberLine(pen, color, -1, -1, -1, color, -2);
+        proc.SetEchgSymbolAttr(pen, color);
+        proc.SetEchgHatchingAttr(pen, color);
+    }
+    if (layer != 0xFFFF) proc.SetEchgLayer(layer, 0xFFFF, 0);
+    if ((place.Cond & SMBCOND_ZOOMCHAR) != 0) proc.SetNoScaleSize(1);
+    proc.Copy(fig, record->GetDtb(), 1);
+    fig->GetZuCvDtbCtrl()->ZuCvDelete(record->GetDtbNo(), record->GetElemNo(), 0);
+    work.Close();
     return 1;
 }

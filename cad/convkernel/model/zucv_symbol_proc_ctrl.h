@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/util/path_string.h"
@@ -15,6 +16,7 @@ class CQoFig;
 class CQoWorkDtb;
 class CUIntArray;
 class CZuCvFig;
+class CZuCvRecord;
 
 class CZuCvSymbolProcCtrl {
 public:
@@ -42,6 +44,33 @@ public:
     // target database: 1, -2 without an arrangement attribute, -20 when the definition
     // cannot be read.
     static int ExpandSymbolRecord(CQoDtbRecord* record, CQoFig* target, CQoDtb* targetDtb);
+    // Replaces the placed symbol by its elements, placed, scaled and rotated as the
+    // placement says (with the extended placement's pen and colour), on the layer given
+    // (0xFFFF keeps the elements' own), and deletes the placed symbol: 1. A negative code
+    // with the drawing unchanged: kBadLayer for a layer the drawing does not have, else
+    // the code of ExpandSymbolRecord.
+    static int RemoveGroupSymbol(CQoDtbRecord* record, int layer);
+    static constexpr int kBadLayer = -3;
+
+    // Defines the symbol in the target's part library when it is not there yet (found by
+    // name) and places it in database dtbNo: the placed record's element number, 0 when
+    // the write failed. Without a name the symbol drawing's "Name", "Note[1]" or file
+    // name names it.
+    std::uint32_t WriteSymbolElem(CZuCvFig* target, int dtbNo, const char* name);
+    // The symbol drawing's elements, moved to the placement, as one group node in database
+    // dtbNo: the node's element number, 0 when it cannot be written.
+    std::uint32_t WriteGroupElem(CZuCvFig* target, int dtbNo);
+    // The symbol drawing's elements into the work set: layer exchanged, the origin moved
+    // to (0, 0), zoomed and turned by the placement; with resolve the placed parts are
+    // resolved first.
+    void GetResolveDtb(CQoWorkDtb* out, int resolve, int removeGroupArrange);
+    // The library's definition replaces definition number `definition` of the target
+    // (placements in the symbol drawing brought up to date first): the replace result, 0
+    // for the symbol drawing itself or definition 0.
+    int SymbolReplace(CZuCvFig* target, unsigned long definition);
+    // A converter symbol record whose definition the drawing no longer holds is deleted:
+    // the delete result, else 0.
+    static int RemoveNonuseSymbol(CZuCvRecord* record);
 
     CQoFig* GetSymbolFig() const { return m_pSymbolFig; }
     CQoFig* GetTargetFig() const { return m_pTargetFig; }
@@ -50,6 +79,19 @@ protected:
     virtual void InitSymbolCtrl();
 
 private:
+    // "BaseModule::Figure::" followed by the name, or by the symbol drawing's "Name",
+    // "Note[1]" or file name without extension.
+    CString SymbolName(const char* name) const;
+    // "BaseModule::Group::部品::" followed by the symbol drawing's "Name", "Note[1]" or
+    // file name.
+    CString GroupName() const;
+    // The symbol drawing's "Name", else "Note[1]", else its file name without extension.
+    CString FigureName() const;
+    // The placement block of a definition: base point the symbol's origin, zoom its unit.
+    void DefinitionBlock(_ArrangeExAttr* block) const;
+    // The symbol file's time stamp and path, when there is a file.
+    void SourceStamp(_ArrangeExAttr* block) const;
+
     CQoFig* m_pSymbolFig = nullptr;
     CQoDtb* m_pSourceDtb = nullptr;
     int m_nSourceValue = 0;

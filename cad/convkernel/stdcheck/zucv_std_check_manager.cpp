@@ -12,6 +12,7 @@
 #include "cad/convkernel/entity/zucv_frame_rec.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/model/zucv_symbol_proc_ctrl.h"
 #include "cad/convkernel/stdcheck/zucv_std_check_proc.h"
 #include "cad/convkernel/stdcheck/zucv_std_manager.h"
 #include "cad/convkernel/stdcheck/zucv_std_master.h"
@@ -510,6 +511,15 @@ void CZuCvStdCheckManager::AutoAmend(CQoFig* fig, CUIntArray* amendedLayers, CZu
                 CZuCvRecord element;
                 if (ctrl->Read(first->GetDtbNo(), static_cast<std::uint32_t>(first->GetElemNo()), &element) < 0) continue;
                 if (AmendRecAttr(&element, list, k, &m_amendSet)) note(element);
+                // The placed symbol's definition is refreshed on the amended element's layer.
+                if (const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(&rec)) {
+                    CZuCvSymbolProcCtrl refresh;
+                    refresh.SetData(ZuCvFig(fig));
+                    CQoArrangeParam place;
+                    place.LayNo = static_cast<std::uint16_t>(element.GetLayNo());
+                    refresh.SetArrangeParam(place);
+                    refresh.SymbolReplace(ZuCvFig(fig), attr->Link);
+                }
                 continue;
             }
             // The hatching may have been given its own definition: read it again.

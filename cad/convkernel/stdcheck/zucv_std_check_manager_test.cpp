@@ -17,6 +17,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_proc.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/search/qo_hatching.h"
@@ -223,6 +224,48 @@ TEST_F(StdCheckManagerTest, AnAmendmentThatChangesNothingIsNoChange) {
     EXPECT_EQ(Codes(str), (std::vector<std::vector<int>>{{2}}));
 }
 
+// A finding inside a placed symbol amends the element of the definition; refreshing the
+// symbol from the drawing itself leaves the placement on its definition and the amended
+// content in place.
+TEST_F(StdCheckManagerTest, AFindingInsideASymbolAmendsItsDefinition) {
+    fig.SetZuCvPathName("/work/D0PL001Z.P21", "D0PL001Z.P21");
+    const int str = Layer("D-STR");
+    CQoArrangeCtrl arrange(&fig);
+    const int defs = arrange.GetDtbNo();
+    _ArrangeExAttr attr{};
+    attr.Zoom = {1, 1};
+    const std::uint32_t def = arrange.WriteBegin(defs, str, "BaseModule::Figure::valve", 0, &attr, nullptr);
+    const long line = Line(str, DtLine{{0, 0}, {5, 0}}, kGreen, kPen035, defs);
+    arrange.WriteEnd(defs);
+    attr.Pos = {100, 100};
+    attr.Link = def;
+    const std::uint32_t placed = arrange.WriteBegin(paper, str, "BaseModule::Figure::valve", 0, &attr, nullptr);
+    arrange.WriteEnd(paper);
+    ASSERT_NE(def, 0u);
+    ASSERT_NE(placed, 0u);
+
+    check->Check(&fig, "A1");
+    // What the symbol's check process reports: the green line of the definition.
+    CZuCvStdErrorList* list = check->GetStdErrorList(check->Add());
+    list->SetSymbolError(1);
+    list->SetSymbolDtbNo(paper);
+    list->SetSymbolElemNo(static_cast<int>(placed));
+    list->GetErrorKind(list->Add())->Add(static_cast<int>(line), defs, 3, 2, "");
+    CUIntArray amended;
+    check->AutoAmend(&fig, &amended, fig.GetZuCvLayerCtrl());
+    ASSERT_EQ(amended.GetSize(), 1);
+    EXPECT_EQ(static_cast<int>(amended[0]), str);
+
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.GetDtbCtrl()->Read(defs, static_cast<std::uint32_t>(line), &rec), 0);
+    EXPECT_EQ(rec.IsDelete(), 0);
+    EXPECT_NE(rec.GetColorNo(), kGreen);
+    ASSERT_GE(fig.GetDtbCtrl()->Read(paper, placed, &rec), 0);
+    EXPECT_EQ(CQoArrangeProc::GetArrangeExAttr(&rec)->Link, def);
+    ASSERT_GE(fig.GetDtbCtrl()->Read(defs, def, &rec), 0);
+    EXPECT_EQ(rec.GetLinkChild(), static_cast<std::uint32_t>(line));
+}
+
 // The frame width that could not be set is named from the width number, counted from 1;
 // the default 0 names no width and shows 0.00 rather than reading before the list.
 TEST_F(StdCheckManagerTest, TheFrameWidthMessageReadsOnlyWidthsOfTheList) {
@@ -332,6 +375,62 @@ TEST_F(StdCheckManagerTest, FrameMarginsFromTheFrameLines) {
         EXPECT_EQ(PlanFindings(), want) << margin;
         EXPECT_EQ(check->IsFrameLayerLineMaxRect(), 1);
         EXPECT_DOUBLE_EQ(check->GetFrameLayerLineMaxRect()->Min.x, margin);
+    }
+}
+
+// A drawn frame's margins come from the drawing's frame block: each must reach the
+// frame's (A1: 20 mm), the binding width counting on the left when binding is on; a frame
+// that is not drawn is not measured.
+TEST_F(StdCheckManagerTest, DrawnFrameMarginsFromTheFrameBlock) {
+    tagStdCheckTTLFrameSet title = *check->GetStdCheckSet()->GetStdCheckTTLFrameSet();
+    title.TTLFrameExistLayer = 0;
+    check->GetStdCheckSet()->SetStdCheckTTLFrameSet(title);
+    struct Case {
+        int draw;
+        double left, right, top, bottom;
+        int binding;
+        double bindingWidth;
+        bool short_;
+    };
+    const Case cases[] = {
+        {1, 20, 20, 20, 20, 0, 0, false},
+        {1, 25, 30, 20, 21, 0, 0, false},
+        {1, 19.5, 20, 20, 20, 0, 0, true},
+        {1, 20, 20, 20, 15, 0, 0, true},
+        {1, 20, 20, 15, 20, 0, 0, true},
+        {1, 20, 19, 20, 20, 0, 0, true},
+        {1, 15, 20, 20, 20, 1, 5, false},  // the binding makes up the left margin
+        {1, 15, 20, 20, 20, 0, 5, true},   // but only when binding is on
+        {0, 5, 5, 5, 5, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        CZuCvFig drawing;
+        PrepareFig(drawing);
+        drawing.SetZuCvPathName("/work/D0PL001Z.P21", "D0PL001Z.P21");
+        drawing.GetZuCvLayerCtrl()->Remove(-1);
+        CZuCvLayer layer;
+        layer.SetName("C-TTL");
+        drawing.GetZuCvLayerCtrl()->Add(layer, 1);
+        ZuCvFrameLineData info{};
+        info.Version = kZuCvFrameVersion;
+        info.Draw = c.draw;
+        info.Left = c.left, info.Right = c.right, info.Top = c.top, info.Bottom = c.bottom;
+        info.Binding = c.binding;
+        info.BindingWidth = c.bindingWidth;
+        CZuCvFrameExtraData* block = drawing.GetZuCvExtraDataCtrl()->GetZuCvFrameDataEx();
+        ASSERT_NE(block, nullptr);
+        block->SetFrameInfo(&info);
+        check->Check(&drawing, "A1");
+        // Without frame lines on C-TTL the drawing also lacks its outer frame (32): only
+        // the margin finding is looked at.
+        std::vector<Finding> margins;
+        for (const Finding& f : PlanFindings()) {
+            if (f.code == 26) margins.push_back(f);
+        }
+        const std::vector<Finding> want =
+            c.short_ ? std::vector<Finding>{{26, "外枠の余白は 10 mm 以上です。"}} : std::vector<Finding>{};
+        EXPECT_EQ(margins, want) << c.left << " " << c.right << " " << c.top << " " << c.bottom << " " << c.draw;
+        EXPECT_EQ(check->IsFrameLayerLineMaxRect(), 0);
     }
 }
 

@@ -62,6 +62,40 @@ TEST(ZuCvSxfAttrTagTest, AttributeDefaultsAnswerEmpty) {
     EXPECT_STREQ(group.GetValue(), "");
 }
 
+// The record accessors' figure name and attribute header go to the figure's own name and
+// its own attribute.
+TEST(ZuCvSxfAttrTagTest, AttributeHeaderIsTheOwnAttribute) {
+    struct Attr : TestAttrTag {
+        std::string type, unit;
+        int kind = -1;
+        const char* GetType() const override { return type.c_str(); }
+        void SetType(const char* s) override { type = s; }
+        const char* GetUnit() const override { return unit.c_str(); }
+        void SetUnit(const char* s) override { unit = s; }
+        void SetImpType(int k) override { kind = k; }
+    };
+    struct Figure : TestFigureTag {
+        Attr own;
+        std::string name;
+        CZuCvSxfAttrTag* GetAttrTag() const override { return const_cast<Attr*>(&own); }
+        const char* GetName() const override { return name.c_str(); }
+        void SetName(const char* s) override { name = s; }
+    } figure;
+    figure.SetFigureName("道路");
+    EXPECT_EQ(figure.name, "道路");
+    EXPECT_STREQ(figure.GetFigureName(), "道路");
+    figure.SetAttrHeader(1, "幅員", "実数", "m", "5.5");
+    EXPECT_EQ(figure.own.kind, 1);
+    const char* expected[] = {"幅員", "実数", "m", "5.5", ""};
+    for (int i = 0; i < 5; ++i) EXPECT_STREQ(figure.GetAttrHeaderValue(i), expected[i]) << i;
+
+    // A wrapper without an own attribute answers empty.
+    TestFigureTag bare;
+    bare.SetAttrHeader(1, "a", "b", "c", "d");
+    EXPECT_STREQ(bare.GetAttrHeaderValue(0), "");
+    EXPECT_STREQ(bare.GetFigureName(), "");
+}
+
 TEST(ZuCvSxfAttrManagerTest, CreatesTheRegisteredClassOfEachKind) {
     CZuCvSxfAttrManager manager;
     EXPECT_EQ(manager.CreateSxfFigureTag(), nullptr);  // nothing registered yet

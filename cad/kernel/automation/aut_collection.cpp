@@ -79,7 +79,7 @@ CObject* CAutQoCollection::CreateAutObject(const char* name) {
     if (!creatable || std::strcmp(maps.lastName.c_str(), name) != 0) {
         auto found = maps.names.find(std::string_view(name));
         if (found == maps.names.end()) return nullptr;
-        // Entries are never erased, only overwritten, so the pointer stays good.
+        // An entry is erased only through RemoveAutRuntime, which forgets this pointer.
         creatable = &found->second;
         maps.lastName = name;
         maps.last = creatable;
@@ -108,4 +108,16 @@ IDispatch* CAutQoCollection::DispatchOf(CObject* object) {
 void CAutQoCollection::AddAutRuntime(const CRuntimeClass* runtime, const char* name) {
     if (!runtime) return;
     TheMaps().names[name ? name : runtime->m_lpszClassName] = Creatable{runtime};
+}
+
+void CAutQoCollection::RemoveAutRuntime(const CRuntimeClass* runtime, const char* name) {
+    if (!runtime) return;
+    Maps& maps = TheMaps();
+    auto found = maps.names.find(std::string_view(name ? name : runtime->m_lpszClassName));
+    if (found == maps.names.end() || found->second.runtime != runtime) return;
+    if (maps.last == &found->second) {
+        maps.last = nullptr;
+        maps.lastName.clear();
+    }
+    maps.names.erase(found);
 }

@@ -123,6 +123,9 @@ public:
     static platform::com::IDispatch* DispatchOf(CObject* object);
     // Null name: the class's own name. A later entry replaces an earlier one.
     static void AddAutRuntime(const CRuntimeClass* runtime, const char* name);
+    // Withdraws the name while it still names that class, so that a library that is
+    // unloaded leaves no class of its own behind.
+    static void RemoveAutRuntime(const CRuntimeClass* runtime, const char* name);
 
     struct Creatable {
         const CRuntimeClass* runtime = nullptr;

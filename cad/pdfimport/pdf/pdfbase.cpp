@@ -64,6 +64,8 @@ Cpdfbase::~Cpdfbase() { Cpdfbase::Clear(); }
 void Cpdfbase::Clear() {
     // A copy forgets what it shares and deletes none of it.
     const bool owner = m_origin == nullptr;
+    ReleaseFields();
+    m_annots.RemoveAll();
     m_origin = nullptr;
     m_page = nullptr;
     if (owner) {
@@ -747,6 +749,15 @@ int Cpdfbase::ReadString(int mode) {
     if (m_ipdf == nullptr) return Record(-13);
     m_string.clear();
     return ReadStringAt(mode, 0);
+}
+
+int Cpdfbase::ReadText(Cwstring* out) {
+    if (out == nullptr) return Record(-11);
+    const int result = ReadString(0);
+    if (result < 0) return result;
+    out->Empty();
+    if (!m_string.empty() && out->SetN(m_string.data(), static_cast<int>(m_string.size())) < 0) return Record(-201);
+    return 0;
 }
 
 int Cpdfbase::ReadStringAt(int mode, int depth) {

@@ -21,6 +21,7 @@
 #include "cad/pdfimport/common/cipher.h"
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/common/wstring.h"
+#include "cad/pdfimport/pdf/pdfannot.h"
 #include "cad/pdfimport/pdf/pdfinput.h"
 #include "cad/pdfimport/pdf/pdfnames.h"
 #include "cad/pdfimport/pdf/pdfoc.h"
@@ -33,6 +34,10 @@ class Cobjstream;
 class Cpdftrailer;
 class Cpdfencryption;
 class Cpdfcscom;
+class Cpdfshade23;
+class Cpdfdestitem;
+class Cpdfactcom;
+class Cpdfwidget;
 
 class Cpdfbase {
 public:
@@ -84,6 +89,60 @@ public:
     // Where the named destination's value starts: from the catalog's /Dests dictionary,
     // or the name tree; -180 when no destination has the name.
     int FindDestination(const char* name, Cpdfreadsts* value);
+    // The destination array text of a named destination, "" when there is none.
+    int FindNamedDestination(const char* name, Cwstring* out);
+    // The destination value at the tokenizer (mode 0 link and go-to, 1 remote go-to)
+    // into the record; the tokenizer stays where it was.
+    int ReadDestination(Cpdfdestitem* dest, int mode);
+    // The /S of the action dictionary at the tokenizer as a type code (0 for none).
+    int GetActionType(int* type);
+    // The action of the type read from the tokenizer, or null with the error.
+    Cpdfactcom* CreateAction(int type, int* error);
+    int LookupTriggerName(const char* name);
+    // The /Next chain being read: its objects, its depth, and whether it met itself.
+    struct Cactionwalk {
+        std::set<int> objects;
+        int depth = 0;
+        int cycle = 0;
+    };
+    Cactionwalk& ActionWalk() { return m_actionwalk; }
+    // 1 when the name is found below the name-tree node (the tokenizer then stands at
+    // its value), 0 when the node does not hold it, or the search's error.
+    int SearchNameTree(Cpdfnamestree* node, const char* name);
+    // Whether /A of annotations and /AA of widgets are read (off when the document is made).
+    int IsActionReading() const { return m_readactions; }
+    void SetActionReading(int on) { m_readactions = on ? 1 : 0; }
+    // Whether reading a page reads its annotations (on when the document is made).
+    int IsAnnotationReading() const { return m_readannots; }
+    void SetAnnotationReading(int on) { m_readannots = on ? 1 : 0; }
+
+    // ---- Annotations and form fields ----
+    // The annotation dictionary at the tokenizer: its kind and, for widgets, the field
+    // kind, its own values winning over the inherited ones; the tokenizer stays.
+    int GetAnnotationKind(int* kind, int* fieldKind, int* objectNumber, const char* inheritedType,
+                          unsigned long inheritedFlags);
+    // A new object of the class the kind selects, neither bound nor read; null when the
+    // kind makes none or cannot be decided, or without memory.
+    Cpdfannotcom* CreateAnnotation();
+    // Every annotation read, owned.
+    Cpdfannottbl& GetAnnotationTable() { return m_annots; }
+    // The fields without a parent field (not owned but for the parent fields).
+    Clongtbl& GetFieldList() { return m_fieldlist; }
+    int AddTopField(Cpdfwidget* field);
+    // The fields of the interactive form's /Fields, and one field with its kids.
+    int ReadAcroFormFields();
+    int ReadFormField();
+    Cpdfwidget* FindField(int number);
+    // The string value at the tokenizer, or every string of an array value, appended.
+    int ReadStringValues(Cstrtbl* table);
+    // The field tree being read: parents and fields on the path, and its depth.
+    struct Cfieldwalk {
+        std::set<int> parents;
+        std::set<int> kids;
+        std::set<int> read;  // fields read once are not read again
+        int depth = 0;
+    };
+    Cfieldwalk& FieldWalk() { return m_fieldwalk; }
     Cpdfacroform* GetAcroForm() const { return m_acroform.get(); }
     Cocprop* GetOCProperties() const { return m_ocprop.get(); }
     int GetOptions() const { return m_options; }
@@ -141,6 +200,17 @@ public:
     // a direct dictionary). The tokenizer stays where it was.
     int GetXObjectType(int* objectNumber);
     int SkipValue();
+    // The /PatternType or /ShadingType of the dictionary at the tokenizer (following a
+    // reference), with the referenced object's number (0 for a direct dictionary); -23
+    // without the key. The tokenizer stays where it was.
+    int GetPatternType(int* objectNumber);
+    int GetShadingType(int* objectNumber);
+    // A new axial or radial shading for the dictionary at the tokenizer, bound and not
+    // yet read; null with -23 recorded for another type, -201 without memory.
+    Cpdfshade23* CreateShading(int* error);
+    // In the dictionary at the tokenizer, at its own level: on past the first key equal to
+    // `key`, so that its value comes next; -23 at the dictionary's end.
+    int FindKey(const char* key);
     int GotoDictionary(Cpdfreadsts* back, int* followed);
     int GotoArray(Cpdfreadsts* back, int* followed);
     int ReadName(char* buffer);  // 128 bytes
@@ -156,6 +226,8 @@ public:
     // decrypted. The bytes stay in the document's string buffer until the next read.
     int ReadString(int mode);
     const std::string& GetStringBuffer() const { return m_string; }
+    // A text string (mode 0) into out; a reference to an absent object gives "".
+    int ReadText(Cwstring* out);
     // 1 when the last string read was written in hexadecimal.
     int LastStringWasHex() const { return m_lasthex; }
     // UTF-16 (big-endian, little-endian with the flag) through the current code table
@@ -237,6 +309,15 @@ private:
     const std::vector<std::int64_t>& KeywordOffsets();
 
     int ReadPageTree(const char* reference);
+    int AnnotationKindAt(int* kind, int* fieldKind, int* objectNumber, const char* inheritedType,
+                         unsigned long inheritedFlags, std::set<int>* seen);
+    // The annotation object for the dictionary at the tokenizer; *error is the kind's
+    // error, or -201 when a kind that makes an object could not be made.
+    Cpdfannotcom* CreateAnnotationAt(int* error);
+    static int MakesAnnotation(int kind, int fieldKind);
+    static Cpdfannotcom* NewAnnotation(int kind, int fieldKind);
+    // Deletes the parent fields of the field tree and empties the field list.
+    void ReleaseFields();
     int OpenEncryption();
     int AesObjectDecrypt(int number, int generation, const unsigned char* data, std::size_t length, int asIs,
                          unsigned char* out, std::size_t* outLength);
@@ -281,6 +362,12 @@ private:
     Cwaesex m_aes;
     std::size_t m_decodelimit = std::size_t{1} << 30;
     std::set<int> m_expanding;
+    Cactionwalk m_actionwalk;
+    Cfieldwalk m_fieldwalk;
+    int m_readactions = 0;
+    int m_readannots = 1;
+    Cpdfannottbl m_annots;
+    Clongtbl m_fieldlist;
     std::map<const Cpdfstream*, std::vector<std::int64_t>> m_keywords;
 };
 

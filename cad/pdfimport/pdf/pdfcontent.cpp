@@ -133,10 +133,9 @@ char* Cpdfcontentread::GetToken(int* error, int* lengthOut) {
             continue;
         }
         if (c == '(') {
-            if (n > 0) {
-                m_strstate = 1;
-                break;
-            }
+            // The string starts with the next token, which takes its opening parenthesis
+            // as every string does.
+            if (n > 0) break;
             depth = 0;
             m_strstate = 1;
             put(c);

@@ -26,14 +26,7 @@ constexpr int kMaxGroups = 1 << 16;
 constexpr int kMaxOrderNodes = 1 << 16;
 constexpr int kMaxOrderDepth = 32;
 
-int TextInto(Cpdfbase* doc, Cwstring* out) {
-    const int result = doc->ReadString(0);
-    if (result < 0) return result;
-    const std::string& bytes = doc->GetStringBuffer();
-    out->Empty();
-    if (!bytes.empty() && out->SetN(bytes.data(), static_cast<int>(bytes.size())) < 0) return Record(-201);
-    return 0;
-}
+int TextInto(Cpdfbase* doc, Cwstring* out) { return doc->ReadText(out); }
 
 // The tokenizer into the array value: past its "[". The level before it, or an error.
 int EnterArray(Cpdfbase* doc, Cpdfinput* in, Cpdfreadsts* back, int* followed) {

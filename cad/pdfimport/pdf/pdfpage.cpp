@@ -9,6 +9,7 @@
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/pdf/pdfbase.h"
+#include "cad/pdfimport/pdf/pdfform.h"
 #include "cad/pdfimport/pdf/pdfmatrix.h"
 #include "cad/pdfimport/pipeline/pdftoken.h"
 
@@ -348,6 +349,8 @@ int Cpdfreadpgs::Read() {
 void Cpdfpage::Clear() {
     for (double** box : {&m_mediabox, &m_cropbox, &m_artbox, &m_bleedbox, &m_trimbox}) DeleteBox(box);
     for (Cpdfreadsts** pos : {&m_annotspos, &m_contentspos, &m_beadspos, &m_thumbpos, &m_grouppos}) DeletePos(pos);
+    delete m_annots;
+    m_annots = nullptr;
     m_resource = nullptr;
     m_rotate = 0;
     m_state = 0;
@@ -391,7 +394,62 @@ int Cpdfpage::Read() {
     if (result < 0) return result;
     if (int r = NormalizePageBoxes(this); r < 0) return r;
     m_state |= 1;
+    if (m_annotspos != nullptr && m_parent->IsAnnotationReading()) {
+        Cpdfreadsts back;
+        m_ipdf->SaveState(&back);
+        const int annotations = ReadAnnotations();
+        m_ipdf->RestoreState(&back);
+        if (annotations < 0) return annotations;
+    }
     if (m_resource != nullptr) ++m_resource->m_usecount;
+    return 0;
+}
+
+int Cpdfpage::ReadAnnotations() {
+    delete m_annots;
+    m_annots = nullptr;
+    if (m_annotspos == nullptr) return 0;
+    if (int r = CheckBinding(); r < 0) return r;
+    m_annots = new (std::nothrow) Clongtbl;
+    if (m_annots == nullptr) return Record(-201);
+    m_ipdf->RestoreState(m_annotspos);
+    Cwstring text;
+    if (int r = m_parent->ReadValueText(&text); r < 0) return r;
+    Cpdfannottbl& owned = m_parent->GetAnnotationTable();
+    const char* cursor = text.GetStr();
+    char reference[64];
+    while (ReadRefToken(&cursor, reference, sizeof reference) == 1) {
+        int number = 0;
+        std::sscanf(reference, "%d", &number);
+        if (Cpdfwidget* field = m_parent->FindField(number); field != nullptr && field->m_fieldkind != kFieldParent) {
+            if (m_annots->Add(reinterpret_cast<Clongval>(field)) < 0) return Record(-201);
+            continue;
+        }
+        const int moved = m_parent->GotoObjectByRef(reference);
+        if (moved == Cpdfbase::kAbsent) continue;
+        if (moved < 0) return moved;
+        m_ipdf->SetInObject(1);
+        Cpdfannotcom* annotation = m_parent->CreateAnnotation();
+        if (annotation == nullptr) continue;
+        annotation->Bind(m_ipdf, m_parent);
+        if (owned.Add(reinterpret_cast<Clongval>(annotation)) < 0) {
+            delete annotation;
+            return Record(-201);
+        }
+        if (m_annots->Add(reinterpret_cast<Clongval>(annotation)) < 0) return Record(-201);
+        if (int r = annotation->Read(); r < 0) return r;
+        annotation->m_page = m_pageno;
+        if (annotation->m_popup != nullptr) {
+            if (owned.Add(reinterpret_cast<Clongval>(annotation->m_popup)) < 0 ||
+                m_annots->Add(reinterpret_cast<Clongval>(annotation->m_popup)) < 0)
+                return Record(-201);
+            annotation->m_popup->m_page = m_pageno;
+        }
+        auto* widget = dynamic_cast<Cpdfwidget*>(annotation);
+        if (widget != nullptr && widget->m_parentfield == nullptr) {
+            if (int r = m_parent->AddTopField(widget); r < 0) return r;
+        }
+    }
     return 0;
 }
 

@@ -101,6 +101,9 @@ public:
     void Clear();
     // A point of PDF page space into the page's output space (y grows downward).
     int MapPoint(double* x, double* y) const;
+    // The page's annotation objects from its /Annots: taken from the form fields already
+    // read, else made and read (the document's annotation table owns them).
+    int ReadAnnotations();
 
     Cpdfresource* m_resource = nullptr;
     int m_rotate = 0;
@@ -120,6 +123,7 @@ public:
     int m_state = 0;
     Cpdfreadsts m_dictpos;
     Cpdfreadsts* m_grouppos = nullptr;
+    Clongtbl* m_annots = nullptr;  // Cpdfannotcom pointers, not owned
 };
 
 // The document's pages in tree order (not owned: the document deletes them).

@@ -231,6 +231,7 @@ int Cpdfbase::read_pagetree(const char* password, int fullRead, int formFields) 
         result = m_acroform->Read(m_options);
         if (result < 0) m_acroform.reset();
         if (result == kAbsent) result = 0;
+        if (result >= 0 && m_formfields && m_acroform != nullptr) result = ReadAcroFormFields();
     }
     if (result >= 0 && m_root.m_ocpropertiespos != nullptr) {
         m_ocprop = std::make_unique<Cocprop>();

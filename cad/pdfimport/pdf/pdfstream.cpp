@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
@@ -31,7 +32,7 @@ int Record(int code) {
     return code;
 }
 
-const char* const kStreamKeys[] = {"/Length", "/Filter", "stream", "/DecodeParms", nullptr};
+const char* const kStreamKeys[] = {"/Length", "/Filter", "stream", "/F", "/DecodeParms", nullptr};
 const char* const kParmKeys[] = {"/Predictor", "/Columns", "/Colors", "/BitsPerComponent", "/EarlyChange", nullptr};
 
 unsigned char* NewBlock(std::int64_t n) {
@@ -677,20 +678,46 @@ int Cpdfstreamcom::DecodeCrypt(int) {
     return 0;
 }
 
-int Cpdfstreamdat::Read() {
+Cpdfstreamdat::~Cpdfstreamdat() { Clear(); }
+
+void Cpdfstreamdat::Clear() {
+    delete m_fileposition;
+    m_fileposition = nullptr;
+    Cpdfstreamcom::Clear();
+}
+
+int Cpdfstreamdat::ReadStreamKeys() {
     if (int r = CheckBinding(); r < 0) return r;
     Clear();
-    const int result = ReadStreamDictionary(kStreamKeys);
+    return ReadStreamDictionary(kStreamKeys);
+}
+
+int Cpdfstreamdat::Read() {
+    const int result = ReadStreamKeys();
     if (result < 0) return result;
     return DecodeFilters();
 }
 
 int Cpdfstreamdat::ReadKey(int index) {
+    if (int r = CheckBinding(); r < 0) return r;
     switch (index) {
         case 0: return ReadLength();
         case 1: return ReadFilter();
         case 2: return ReadStreamData();
-        case 3: return ReadDecodeParms();
+        case 3: {
+            // A file specification may also be a plain file name string: its position is
+            // kept the same way, rather than failing the whole stream.
+            int error = 0;
+            if (m_parent->ValueKind(&error, nullptr, nullptr) == 1) {
+                if (m_fileposition == nullptr) m_fileposition = new (std::nothrow) Cpdfreadsts;
+                if (m_fileposition == nullptr) return Record(-201);
+                m_ipdf->SaveState(m_fileposition);
+                return m_parent->SkipValue();
+            }
+            if (error < 0) return error;
+            return SaveOptionalPosition(&m_fileposition, 0);
+        }
+        case 4: return ReadDecodeParms();
         default: return 0;
     }
 }

@@ -91,8 +91,17 @@ protected:
 // A plain data stream (page contents and the like) with the common stream keys.
 class Cpdfstreamdat : public Cpdfstreamcom {
 public:
-    int Read() override;
+    Cpdfstreamdat() = default;
+    ~Cpdfstreamdat() override;
     int ReadKey(int index) override;
+    void Clear() override;
+    // The dictionary at the tokenizer; the filters are decoded by a later DecodeFilters.
+    virtual int ReadStreamKeys();
+    // The dictionary, then the filters decoded.
+    int Read() override;
+
+    // Where the /F file specification of the stream's data starts; null without one.
+    Cpdfreadsts* m_fileposition = nullptr;
 };
 
 // Row sizes of predicted data: bytes per pixel and per row, rounded up.

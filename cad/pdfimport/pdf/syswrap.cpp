@@ -128,9 +128,7 @@ int FindInstalledFont(HDC hdc, const char* face, LOGFONTA* font, NEWTEXTMETRICA*
     HDC screen = nullptr;
     if (hdc == nullptr) hdc = screen = GetDC(nullptr);
     FontSearch search{face, false, 0, {}, {}};
-    LOGFONTA all{};
-    all.lfCharSet = DEFAULT_CHARSET;
-    EnumFontFamiliesExA(hdc, &all, FindFontProc, reinterpret_cast<std::intptr_t>(&search), 0);
+    EnumFontFamiliesA(hdc, nullptr, FindFontProc, reinterpret_cast<std::intptr_t>(&search));
     if (screen != nullptr) ReleaseDC(nullptr, screen);
     if (!search.found) {
         comerr_set(-31, nullptr, __LINE__);

@@ -18,7 +18,7 @@ namespace {
 
 namespace dynlib = platform::win::dynlib;
 
-const std::string kStandinFolder = GetExeDir() + "ZuCvCad/";
+const std::string kStandinFolder = GetExeDir() + "standins/yarrow/";
 const std::string kPartialFolder = GetExeDir() + "standins/partial/";
 
 // The stand-in's own test hooks, looked up in the module the binding loaded.
@@ -332,16 +332,19 @@ TEST_F(BoundLibrary, ThrowingCallsGiveTheirDefaults) {
     library.GcdllClose(slot);
 }
 
-// The process's binding looks below the program's folder by default.
+// The process's binding looks below the program's folder by default, where the drawing
+// library itself lies (the stand-in would take any readable file): a file that is no
+// drawing leaves an empty figure in the slot, which closing gives back.
 TEST_F(DrawingFixture, TheProcessBindingTakesTheProgramsLibrary) {
     EXPECT_NE(LoadGraphicCadLibrary(), 0);
     EXPECT_EQ(LoadGraphicCadLibrary(), 2);
     TGraphicCadLibrary& library = GetGraphicCadLibrary();
     const int slot = library.GcdllGetFreeFigNo();
     ASSERT_GE(slot, 0);
-    EXPECT_TRUE(library.GcdllLoad(slot, Wide(drawing)));
-    EXPECT_EQ(library.GcdllGetLayerCount(slot), 3);
+    EXPECT_FALSE(library.GcdllLoad(slot, Wide(drawing)));
+    EXPECT_EQ(library.GcdllGetLayerCount(slot), 0);
     EXPECT_TRUE(library.GcdllClose(slot));
+    EXPECT_FALSE(library.GcdllClose(slot));
 }
 
 }  // namespace

@@ -15,10 +15,11 @@ namespace {
 
 namespace dynlib = platform::win::dynlib;
 
-// The stand-in drawing library's test hooks, in the module the binding loaded.
+// The stand-in drawing library's test hooks, in the module the binding loaded: these
+// tests check what the previews ask of the library, call by call.
 template <class F>
 F Hook(const char* name) {
-    dynlib::ModuleHandle module = dynlib::LoadLibrary(GetExeDir() + "ZuCvCad/Yarrow.dll");
+    dynlib::ModuleHandle module = dynlib::LoadLibrary(GetExeDir() + "standins/yarrow/Yarrow.dll");
     void* address = dynlib::GetProcAddress(module, name);
     dynlib::FreeLibrary(module);
     return reinterpret_cast<F>(address);
@@ -36,7 +37,7 @@ protected:
         // A settings store of this test process's own.
         const std::string config = std::string(std::getenv("TMPDIR")) + "/config";
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        ASSERT_NE(LoadGraphicCadLibrary(), 0);
+        ASSERT_NE(LoadGraphicCadLibrary(GetExeDir() + "standins/yarrow/"), 0);
         Hook<void (*)(int)>("VtStandinSlotLimit")(-1);
         ClearLog();
         for (int i = 1; i <= 3; ++i) {

@@ -168,7 +168,7 @@ TEST_F(CadView, GestureFeedbackIsDrawnInXorAndErasedAgain) {
 // The stand-in drawing library's call log, in the module the binding loaded.
 std::string DrawingLibraryLog(bool Clear = false) {
     namespace dynlib = platform::win::dynlib;
-    dynlib::ModuleHandle module = dynlib::LoadLibrary(GetExeDir() + "ZuCvCad/Yarrow.dll");
+    dynlib::ModuleHandle module = dynlib::LoadLibrary(GetExeDir() + "standins/yarrow/Yarrow.dll");
     std::string log;
     if (Clear)
         reinterpret_cast<void (*)()>(dynlib::GetProcAddress(module, "VtStandinClearCallLog"))();
@@ -183,7 +183,8 @@ class CadDrawing : public CadView {
 protected:
     void SetUp() override {
         CadView::SetUp();
-        ASSERT_NE(LoadGraphicCadLibrary(), 0);
+        // The stand-in: the real library opens no DXF drawing here.
+        ASSERT_NE(LoadGraphicCadLibrary(GetExeDir() + "standins/yarrow/"), 0);
         InstallFilePreview();  // the drawing kinds join the picture registry
         SetFilePreviewPaneMaker(nullptr);
         DrawingLibraryLog(true);

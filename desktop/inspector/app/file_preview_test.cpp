@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "desktop/common/bindings/graphic_cad_library.h"
+#include "desktop/common/files/file_tools.h"
 #include "desktop/inspector/app/cad_pct_confirm.h"
 #include "desktop/inspector/app/file_preview_pane.h"
 #include "desktop/inspector/app/pdf_view.h"
@@ -35,7 +36,8 @@ std::string Text(const QLabel* Label) {
 class FilePreview : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(LoadGraphicCadLibrary(), 0);
+        // The stand-in: the real library opens no DXF drawing here.
+        ASSERT_NE(LoadGraphicCadLibrary(GetExeDir() + "standins/yarrow/"), 0);
         InstallFilePreview();  // the drawing kinds join the picture registry
         SetFilePreviewPaneMaker(nullptr);
         preview = std::make_unique<TfrmFilePreview>(nullptr);

@@ -124,6 +124,64 @@ def with_layers(data):
     out += f"trailer\n<< /Size {cat + 1} /Root {cat} 0 R /Prev {prev} >>\nstartxref\n{xref}\n%%EOF\n".encode()
     return bytes(out)
 
+def gradient_pdf():
+    """A page of 100 x 40: an axial red-green-blue gradient across the upper band as a
+    pattern fill, and below it a form XObject that paints through a half-transparent
+    graphics state."""
+    objs = {}
+    objs[1] = b"<< /Type /Catalog /Pages 2 0 R >>"
+    objs[2] = b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>"
+    objs[3] = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 40] /Contents 4 0 R /Resources << "
+               b"/Pattern << /P0 5 0 R >> /XObject << /Fm0 7 0 R >> >> >>")
+    content = b"/Pattern cs /P0 scn 0 20 100 20 re f /Fm0 Do"
+    objs[4] = b"<< /Length " + str(len(content)).encode() + b" >>\nstream\n" + content + b"\nendstream"
+    objs[5] = (b"<< /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] "
+               b"/Extend [true true] /Function 6 0 R >> >>")
+    objs[6] = (b"<< /FunctionType 3 /Domain [0 1] /Bounds [0.5] /Encode [0 1 0 1] /Functions ["
+               b"<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 1 0] /N 1 >> "
+               b"<< /FunctionType 2 /Domain [0 1] /C0 [0 1 0] /C1 [0 0 1] /N 1 >> ] >>")
+    form = b"/GS0 gs 0 0 1 rg 10 2 30 6 re f"
+    objs[7] = (b"<< /Type /XObject /Subtype /Form /BBox [0 0 50 10] /Resources << /ExtGState << /GS0 8 0 R >> >> "
+               b"/Length " + str(len(form)).encode() + b" >>\nstream\n" + form + b"\nendstream")
+    objs[8] = b"<< /Type /ExtGState /ca 0.5 /CA 0.75 /BM /Multiply >>"
+    return write_objects(objs)
+
+def graphics_keys(path, out):
+    """The patterns, shadings, form XObjects and graphics-state dictionaries of a file as
+    qpdf reads them, one line each: "n pattern type", "n shading type", "n form x0 y0 x1
+    y1" (the box normalised), "n gstate ca CA blend" (a missing value "-")."""
+    try:
+        js = json.loads(subprocess.run(["qpdf", "--json=2", "--json-key=qpdf", path], capture_output=True, check=False).stdout)
+    except Exception:
+        return False
+    objects = js["qpdf"][1]
+    def resolve(v):
+        while isinstance(v, str) and v.endswith(" R"):
+            v = objects.get("obj:" + v, {}).get("value")
+        return v
+    lines = []
+    for key, value in objects.items():
+        if not key.startswith("obj:"):
+            continue
+        n = int(key.split()[0][4:])
+        d = value["stream"]["dict"] if "stream" in value else value.get("value")
+        if not isinstance(d, dict):
+            continue
+        if "/PatternType" in d:
+            lines.append(f"{n} pattern {resolve(d['/PatternType'])}")
+        elif "/ShadingType" in d:
+            lines.append(f"{n} shading {resolve(d['/ShadingType'])}")
+        elif d.get("/Subtype") == "/Form" and "stream" in value:
+            box = [float(resolve(x)) for x in resolve(d.get("/BBox", [0, 0, 0, 0]))]
+            box = [min(box[0], box[2]), min(box[1], box[3]), max(box[0], box[2]), max(box[1], box[3])]
+            lines.append(f"{n} form " + " ".join(f"{x:g}" for x in box))
+        elif d.get("/Type") == "/ExtGState" or any(k in d for k in ("/ca", "/CA", "/BM", "/SMask")):
+            vals = [resolve(d.get(k, "-")) for k in ("/ca", "/CA", "/BM")]
+            lines.append(f"{n} gstate " + " ".join(str(v) for v in vals))
+    with open(out, "w") as f:
+        f.write("\n".join(sorted(lines, key=lambda l: int(l.split()[0]))) + "\n")
+    return True
+
 def summary(path, out, skip=()):
     try:
         js = json.loads(subprocess.run(["qpdf", "--json=2", "--json-key=qpdf", path], capture_output=True, check=False).stdout)
@@ -155,6 +213,83 @@ def summary(path, out, skip=()):
     with open(out, "w") as f:
         f.write("\n".join(sorted(lines, key=lambda l: int(l.split()[0]))) + "\n")
     return True
+
+def annots_pdf():
+    """A page of links and form fields: go-to (explicit, and named through the name tree),
+    remote go-to, launch and a URI action whose /Next chain holds three actions; a text
+    field with two widgets, a radio group, a check box, a combo box with an /Opt pair, a
+    signature field with its dictionary, and a pop-up note."""
+    objs = {}
+    objs[1] = (b"<< /Type /Catalog /Pages 2 0 R /Names << /Dests 40 0 R >> "
+               b"/AcroForm << /Fields [20 0 R 23 0 R 26 0 R 27 0 R 28 0 R] /DA (/Helv 0 Tf 0 g) >> >>")
+    objs[2] = b"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>"
+    annots = " ".join(f"{n} 0 R" for n in (10, 11, 12, 13, 14, 15, 21, 22, 24, 25, 26, 27, 28))
+    objs[3] = f"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [{annots}] >>".encode()
+    objs[4] = b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"
+    objs[10] = b"<< /Type /Annot /Subtype /Link /Rect [72 700 200 720] /Border [0 0 1] /Dest [4 0 R /XYZ 72 720 0] >>"
+    objs[11] = b"<< /Type /Annot /Subtype /Link /Rect [72 670 200 690] /A << /S /GoTo /D (chapter2) >> >>"
+    objs[12] = (b"<< /Type /Annot /Subtype /Link /Rect [72 640 200 660] /A << /S /GoToR "
+                b"/F << /Type /Filespec /F (other.pdf) >> /D [0 /Fit] /NewWindow true >> >>")
+    objs[13] = b"<< /Type /Annot /Subtype /Link /Rect [72 610 200 630] /A << /S /Launch /F (setup.exe) >> >>"
+    objs[14] = b"<< /Type /Annot /Subtype /Link /Rect [72 580 200 600] /A 30 0 R >>"
+    objs[15] = b"<< /Type /Annot /Subtype /Text /Rect [300 700 320 720] /Contents (note) /Open true /Popup 16 0 R >>"
+    objs[16] = b"<< /Type /Annot /Subtype /Popup /Rect [320 600 500 700] /Parent 15 0 R >>"
+    objs[20] = b"<< /T (name) /FT /Tx /Ff 4096 /V (Taro) /Kids [21 0 R 22 0 R] >>"
+    for n, y in ((21, 500), (22, 470)):
+        objs[n] = f"<< /Type /Annot /Subtype /Widget /Parent 20 0 R /Rect [72 {y} 200 {y + 20}] /P 3 0 R >>".encode()
+    objs[23] = b"<< /T (size) /FT /Btn /Ff 49152 /V /L /Kids [24 0 R 25 0 R] >>"
+    for n, state, x in ((24, b"S", 72), (25, b"L", 120)):
+        objs[n] = (b"<< /Type /Annot /Subtype /Widget /Parent 23 0 R /Rect [" + str(x).encode() + b" 440 " +
+                   str(x + 12).encode() + b" 452] /AS /" + (state if state == b"L" else b"Off") +
+                   b" /AP << /N << /" + state + b" 50 0 R /Off 51 0 R >> >> /P 3 0 R >>")
+    objs[26] = (b"<< /Type /Annot /Subtype /Widget /FT /Btn /T (agree) /V /Yes /AS /Yes /Rect [72 410 84 422] "
+                b"/AP << /N 52 0 R >> /P 3 0 R >>")
+    objs[27] = (b"<< /Type /Annot /Subtype /Widget /FT /Ch /Ff 131072 /T (city) /Opt [(Tokyo) [(osk) (Osaka)]] "
+                b"/V (Tokyo) /I [0] /Rect [72 380 200 400] /P 3 0 R >>")
+    objs[28] = b"<< /Type /Annot /Subtype /Widget /FT /Sig /T (sig) /V 29 0 R /Rect [72 300 200 340] /P 3 0 R >>"
+    objs[29] = (b"<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /Name (Taro) /Reason (check) "
+                b"/M (D:20240401120000+09'00') /ByteRange [0 840 960 240] /Contents <" + b"30" * 64 + b"> >>")
+    objs[30] = b"<< /S /URI /URI (https://example.jp/a) /Next 31 0 R >>"
+    objs[31] = b"<< /S /GoTo /D [3 0 R /FitH 792] /Next [32 0 R] >>"
+    objs[32] = b"<< /S /Named /N /NextPage >>"
+    objs[40] = b"<< /Names [(chapter2) << /D [4 0 R /Fit] >>] >>"
+    for n in (50, 51):
+        objs[n] = b"<< /Type /XObject /Subtype /Form /BBox [0 0 12 12] /Length 0 >>\nstream\n\nendstream"
+    objs[52] = b"<< /Yes 50 0 R /Off 51 0 R >>"
+    return write_objects(objs)
+
+def functions_pdf():
+    """Functions of every type: sampled at 8 and 16 bits, exponential, stitching (with a
+    zero-width subdomain) and a calculator program with its stack operators."""
+    objs = {1: b"<< /Type /Catalog /Pages 2 0 R >>", 2: b"<< /Type /Pages /Kids [8 0 R] /Count 1 >>",
+            8: b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>"}
+    def stream(n, head, data):
+        objs[n] = head + b" /Length " + str(len(data)).encode() + b" >>\nstream\n" + data + b"\nendstream"
+    stream(3, b"<< /FunctionType 0 /Domain [0 1] /Range [0 1 0 1 0 1] /Size [4] /BitsPerSample 8", bytes(range(0, 240, 20)))
+    stream(4, b"<< /FunctionType 0 /Domain [0 1 0 1] /Range [0 1] /Size [2 2] /BitsPerSample 16 /Encode [0 1 0 1]",
+           bytes([0, 0, 0x40, 0, 0x80, 0, 0xFF, 0xFF]))
+    objs[5] = b"<< /FunctionType 2 /Domain [0 1] /C0 [0 0 1] /C1 [1 0 0] /N 2 >>"
+    objs[6] = b"<< /FunctionType 3 /Domain [0 1] /Functions [5 0 R 5 0 R 5 0 R] /Bounds [0.5 0.5] /Encode [0 1 0 1 1 0] >>"
+    stream(7, b"<< /FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1]",
+           b"{ 2 copy add 2 div 3 1 roll exch pop dup 0.5 gt { 1 sub } { 0.5 add } ifelse }")
+    return write_objects(objs)
+
+def libreoffice_links(folder):
+    """A LibreOffice drawing with a hyperlinked shape, as flat XML."""
+    path = os.path.join(folder, "libreoffice-links.fodg")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>'
+                '<office:document office:mimetype="application/vnd.oasis.opendocument.graphics" office:version="1.2"'
+                ' xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"'
+                ' xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"'
+                ' xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"'
+                ' xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"'
+                ' xmlns:xlink="http://www.w3.org/1999/xlink">'
+                '<office:body><office:drawing><draw:page draw:name="p1">'
+                '<draw:a xlink:type="simple" xlink:href="https://example.jp/guide">'
+                '<draw:rect svg:x="1cm" svg:y="1cm" svg:width="4cm" svg:height="1cm"><text:p>guide</text:p></draw:rect>'
+                '</draw:a></draw:page></office:drawing></office:body></office:document>')
+    return path
 
 def run(args):
     return subprocess.run(args, capture_output=True).returncode in (0, 3)
@@ -209,10 +344,33 @@ def main(folder, pages):
         with open(os.path.join(folder, "update.pdf"), "wb") as f:
             f.write(data + bytes(update))
         made.append("update.pdf")
+    with open(os.path.join(folder, "functions.pdf"), "wb") as f:
+        f.write(functions_pdf())
+    made.append("functions.pdf")
+    with open(os.path.join(folder, "annots.pdf"), "wb") as f:
+        f.write(annots_pdf())
+    made.append("annots.pdf")
+    if shutil.which("qpdf"):
+        # The same page as qpdf lays it out: renumbered objects, and in object streams.
+        for name, args in [("annots-qdf.pdf", ["--qdf"]), ("annots-objstm.pdf", ["--object-streams=generate"])]:
+            if run(["qpdf"] + args + [os.path.join(folder, "annots.pdf"), os.path.join(folder, name)]):
+                made.append(name)
     if shutil.which("mutool") and run(["mutool", "clean", "-gg", "-d", base, os.path.join(folder, "mutool.pdf")]):
         made.append("mutool.pdf")
     if shutil.which("pdftocairo") and run(["pdftocairo", "-pdf", base, os.path.join(folder, "cairo.pdf")]):
         made.append("cairo.pdf")
+    # The gradient as cairo and ghostscript write it, the graphics keys of both, and the
+    # cairo file rendered at 72 dpi (one pixel a unit).
+    gradient = os.path.join(folder, "gradient.pdf")
+    with open(gradient, "wb") as f:
+        f.write(gradient_pdf())
+    for name, args in [("gradient-cairo.pdf", ["pdftocairo", "-pdf", gradient]), ("gradient-gs.pdf", ["ps2pdf", gradient])]:
+        target = os.path.join(folder, name)
+        if shutil.which(args[0]) and shutil.which("qpdf") and run(args + [target]) and os.path.exists(target):
+            graphics_keys(target, target + ".keys")
+    cairo = os.path.join(folder, "gradient-cairo.pdf")
+    if shutil.which("pdftoppm") and os.path.exists(cairo):
+        run(["pdftoppm", "-r", "72", "-singlefile", cairo, os.path.join(folder, "gradient-cairo")])
     if shutil.which("ps2pdf"):
         ps = os.path.join(folder, "drawing.ps")
         with open(ps, "w") as f:
@@ -245,11 +403,11 @@ def main(folder, pages):
         profile = "file://" + os.path.abspath(os.path.join(folder, "soffice-profile"))
         try:
             subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf",
-                            "--outdir", folder, svg, titled], capture_output=True, timeout=120)
+                            "--outdir", folder, svg, titled, libreoffice_links(folder)], capture_output=True, timeout=120)
         except subprocess.TimeoutExpired:
             pass
         shutil.rmtree(os.path.join(folder, "soffice-profile"), ignore_errors=True)
-        for name in ("libreoffice.pdf", "libreoffice-title.pdf"):
+        for name in ("libreoffice.pdf", "libreoffice-title.pdf", "libreoffice-links.pdf"):
             if os.path.exists(os.path.join(folder, name)):
                 made.append(name)
     if shutil.which("qpdf"):

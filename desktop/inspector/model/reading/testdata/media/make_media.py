@@ -32,7 +32,7 @@ DTDS = os.path.join(REPO, 'data', 'Vettore', 'OrderOrgan', 'Kouji2303', 'DTD')
 SXF = os.path.join(HERE, os.pardir, 'sxf')
 CONVERT = shutil.which('convert-im6.q16') or 'convert'
 sys.path.insert(0, SXF)
-from make_fixtures import p21_header, p21_text  # noqa: E402  the drawings' generator
+from make_fixtures import ap202_lines, p21_text  # noqa: E402  the drawings' generator
 STANDARD = '土木202303-01'
 SOFTWARE = 'VT-TEST 1.0'
 
@@ -242,18 +242,16 @@ def drawingf_xml():
 
 
 def drawing(path, layers, attribute_file='', raster=''):
-    """A P21 drawing in feature mode with its layers, attribute file and one raster."""
+    """A P21 drawing with its layers, attribute file and one raster, in the AP202 form
+    that the drawing library reads."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
     name = os.path.basename(path)
-    lines = p21_header(name) + ['/*SXF']
-    for number, layer in enumerate(layers, start=1):
-        lines.append("#%d = layer_feature('%s','1')" % (10 * number, p21_text(layer)))
-    lines.append('SXF*/')
+    extra = []
     if raster:
-        lines.append("#80=TEXT_LITERAL('$$ATRU$$%s$$1$$%s',#19);" % (p21_text('画像'), raster))
+        extra.append("#900=TEXT_LITERAL('$$ATRU$$%s$$1$$%s',#19);" % (p21_text('画像'), raster))
     if attribute_file:
-        lines.append("#90=TEXT_LITERAL('$$ATRF$$$$%s',#29);" % attribute_file)
-    lines += ['ENDSEC;', 'END-ISO-10303-21;']
+        extra.append("#910=TEXT_LITERAL('$$ATRF$$$$%s',#29);" % attribute_file)
+    lines = ap202_lines(name, layers, extra)
     with open(path, 'wb') as f:
         f.write(('\r\n'.join(lines) + '\r\n').encode('cp932'))
 

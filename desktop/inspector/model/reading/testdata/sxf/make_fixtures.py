@@ -34,17 +34,100 @@ def write(name, lines, final_newline=True):
         f.write(data.encode("cp932"))
 
 
-def p21_header(name):
+def p21_header(name, mode="feature_mode"):
     return [
         "ISO-10303-21;",
         "HEADER;",
-        "FILE_DESCRIPTION(('SCADEC level2 feature_mode'),'2;1');",
+        "FILE_DESCRIPTION(('SCADEC level2 %s'),'2;1');" % mode,
         "FILE_NAME('%s','2026-12-19T10:00:00',('%s'),(''),'SXF','','');" % (name, p21_text("設計者")),
         "FILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));",
         "ENDSEC;",
         "DATA;",
     ]
 
+
+
+# The fixed start of the data section of an AP202 drawing as SXF writers put it down:
+# units, the pre-defined colours, line fonts and widths.
+AP202_PREAMBLE = [
+    '#10=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));',
+    '#20=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));',
+    '#30=DIMENSIONAL_EXPONENTS(0.,0.,0.,0.,0.,0.,0.);',
+    '#40=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.017453292519943295),#20);',
+    "#50=(CONVERSION_BASED_UNIT('DEGREE',#40)NAMED_UNIT(#30)PLANE_ANGLE_UNIT());",
+    "#60=(GEOMETRIC_REPRESENTATION_CONTEXT(2)GLOBAL_UNIT_ASSIGNED_CONTEXT((#10,#50))REPRESENTATION_CONTEXT('',''));",
+    "#70=DIRECTION('',(1.,0.));",
+    "#80=CARTESIAN_POINT('',(0.,0.));",
+    "#90=EXTERNAL_SOURCE(IDENTIFIER('SXF'));",
+    "#100=DRAUGHTING_PRE_DEFINED_COLOUR('black');",
+    "#110=DRAUGHTING_PRE_DEFINED_COLOUR('red');",
+    "#120=DRAUGHTING_PRE_DEFINED_COLOUR('green');",
+    "#130=DRAUGHTING_PRE_DEFINED_COLOUR('blue');",
+    "#140=DRAUGHTING_PRE_DEFINED_COLOUR('yellow');",
+    "#150=DRAUGHTING_PRE_DEFINED_COLOUR('magenta');",
+    "#160=DRAUGHTING_PRE_DEFINED_COLOUR('cyan');",
+    "#170=DRAUGHTING_PRE_DEFINED_COLOUR('white');",
+    "#180=DRAUGHTING_PRE_DEFINED_COLOUR('deeppink');",
+    "#190=DRAUGHTING_PRE_DEFINED_COLOUR('brown');",
+    "#200=DRAUGHTING_PRE_DEFINED_COLOUR('orange');",
+    "#210=DRAUGHTING_PRE_DEFINED_COLOUR('lightgreen');",
+    "#220=DRAUGHTING_PRE_DEFINED_COLOUR('lightblue');",
+    "#230=DRAUGHTING_PRE_DEFINED_COLOUR('lavender');",
+    "#240=DRAUGHTING_PRE_DEFINED_COLOUR('lightgray');",
+    "#250=DRAUGHTING_PRE_DEFINED_COLOUR('darkgray');",
+    "#260=DRAUGHTING_PRE_DEFINED_CURVE_FONT('continuous');",
+    "#270=DRAUGHTING_PRE_DEFINED_CURVE_FONT('dashed');",
+    "#280=DRAUGHTING_PRE_DEFINED_CURVE_FONT('dashed spaced');",
+    "#290=DRAUGHTING_PRE_DEFINED_CURVE_FONT('long dashed dotted');",
+    "#300=DRAUGHTING_PRE_DEFINED_CURVE_FONT('long dashed double-dotted');",
+    "#310=DRAUGHTING_PRE_DEFINED_CURVE_FONT('long dashed triplicate-dotted');",
+    "#320=DRAUGHTING_PRE_DEFINED_CURVE_FONT('dotted');",
+    "#330=DRAUGHTING_PRE_DEFINED_CURVE_FONT('chain');",
+    "#340=DRAUGHTING_PRE_DEFINED_CURVE_FONT('chain double dash');",
+    "#350=DRAUGHTING_PRE_DEFINED_CURVE_FONT('dashed dotted');",
+    "#360=DRAUGHTING_PRE_DEFINED_CURVE_FONT('double-dashed dotted');",
+    "#370=DRAUGHTING_PRE_DEFINED_CURVE_FONT('dashed double-dotted');",
+    "#380=DRAUGHTING_PRE_DEFINED_CURVE_FONT('double-dashed double-dotted');",
+    "#390=DRAUGHTING_PRE_DEFINED_CURVE_FONT('dashed triplicate-dotted');",
+    "#400=DRAUGHTING_PRE_DEFINED_CURVE_FONT('double-dashed triplicate-dotted');",
+    '#410=LENGTH_MEASURE_WITH_UNIT(POSITIVE_LENGTH_MEASURE(0.13),#10);',
+    '#420=LENGTH_MEASURE_WITH_UNIT(POSITIVE_LENGTH_MEASURE(0.18),#10);',
+    '#430=LENGTH_MEASURE_WITH_UNIT(POSITIVE_LENGTH_MEASURE(0.25),#10);',
+    '#440=LENGTH_MEASURE_WITH_UNIT(POSITIVE_LENGTH_MEASURE(0.35),#10);',
+    '#450=LENGTH_MEASURE_WITH_UNIT(POSITIVE_LENGTH_MEASURE(0.5),#10);',
+    '#460=LENGTH_MEASURE_WITH_UNIT(POSITIVE_LENGTH_MEASURE(0.7),#10);',
+    '#470=LENGTH_MEASURE_WITH_UNIT(POSITIVE_LENGTH_MEASURE(1.),#10);',
+    '#480=LENGTH_MEASURE_WITH_UNIT(POSITIVE_LENGTH_MEASURE(1.4),#10);',
+    '#490=LENGTH_MEASURE_WITH_UNIT(POSITIVE_LENGTH_MEASURE(2.),#10);',
+]
+
+
+def ap202_lines(name, layers, extra=()):
+    """A P21 drawing in AP202 mode, the form that SXF readers take: one short line on the
+    first layer, an A3 sheet holding it and the layers in order; the `extra` entity lines
+    (numbered from 900) go at the end of the data."""
+    lines = p21_header(name, "AP202_mode") + list(AP202_PREAMBLE) + [
+        "#500=CARTESIAN_POINT('',(0.,0.));",
+        "#510=CARTESIAN_POINT('',(10.,10.));",
+        "#520=DIRECTION('',(0.7071067811865475,0.7071067811865475));",
+        "#530=VECTOR('',#520,14.142135623730951);",
+        "#540=LINE('',#500,#530);",
+        "#550=TRIMMED_CURVE('',#540,(#500),(#510),.T.,.CARTESIAN.);",
+        "#560=CURVE_STYLE('',#260,#410,#100);",
+        "#570=PRESENTATION_STYLE_ASSIGNMENT((#560));",
+        "#580=ANNOTATION_CURVE_OCCURRENCE('',(#570),#550);",
+        "#590=CARTESIAN_POINT('',(0.,0.));",
+        "#600=AXIS2_PLACEMENT_2D('',#590,#70);",
+        "#610=PLANAR_BOX('',0.,0.,#600);",
+        "#620=DRAWING_SHEET_REVISION('A3_horizontal',(#580,#610),#60,'sheet');",
+    ]
+    first = 630
+    for i, layer in enumerate(layers):
+        members = "(#580)" if i == 0 else "()"
+        lines.append("#%d=PRESENTATION_LAYER_ASSIGNMENT('%s','',%s);" % (first + 10 * i, p21_text(layer), members))
+    for i in range(len(layers)):
+        lines.append("#%d=PRESENTATION_LAYER_USAGE(#%d,#620);" % (first + 10 * (len(layers) + i), first + 10 * i))
+    return lines + list(extra) + ["ENDSEC;", "END-ISO-10303-21;"]
 
 def main():
     image = p21_text("画像")
