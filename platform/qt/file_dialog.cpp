@@ -17,6 +17,11 @@ SaveFileHandler& Handler() {
     return handler;
 }
 
+OpenFileHandler& OpenHandler() {
+    static OpenFileHandler handler;
+    return handler;
+}
+
 }  // namespace
 
 std::string QtFileFilter(const std::string& windowsFilter) {
@@ -53,6 +58,25 @@ std::string GetSaveFileName(const SaveFileRequest& request) {
 
 SaveFileHandler SetSaveFileHandler(SaveFileHandler handler) {
     return std::exchange(Handler(), std::move(handler));
+}
+
+std::string GetOpenFileName(const OpenFileRequest& request) {
+    if (OpenHandler()) return OpenHandler()(request);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return {};
+    std::string start = request.initialFolder;
+    if (!request.fileName.empty()) start = files::JoinPath(start, request.fileName);
+    QFileDialog dialog(nullptr, ToQString(request.title), ToQString(start), ToQString(QtFileFilter(request.filter)));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    std::string suffix = request.defaultExtension;
+    if (!suffix.empty() && suffix[0] == '.') suffix.erase(0, 1);
+    dialog.setDefaultSuffix(ToQString(suffix));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return FromQString(dialog.selectedFiles().first());
+}
+
+OpenFileHandler SetOpenFileHandler(OpenFileHandler handler) {
+    return std::exchange(OpenHandler(), std::move(handler));
 }
 
 }  // namespace platform::qt

@@ -1,4 +1,5 @@
-// The file-save dialog of the libraries (GetSaveFileName), on QFileDialog. Tests answer it
+// The file-save and file-open dialogs of the libraries (GetSaveFileName,
+// GetOpenFileName), on QFileDialog. Tests answer it
 // through a handler, as they answer message boxes; without a handler on the offscreen
 // platform nobody can answer, and the dialog counts as cancelled.
 #pragma once
@@ -27,5 +28,20 @@ std::string QtFileFilter(const std::string& windowsFilter);
 using SaveFileHandler = std::function<std::string(const SaveFileRequest&)>;
 // Replaces the dialog (null: the real one again); returns the handler before.
 SaveFileHandler SetSaveFileHandler(SaveFileHandler handler);
+
+// The file-open dialog: an existing file only, no read-only box.
+struct OpenFileRequest {
+    std::string title;             // CP932; empty: the dialog's own
+    std::string initialFolder;     // CP932; empty: the dialog's own choice
+    std::string fileName;          // CP932; the name proposed
+    std::string filter;            // as SaveFileRequest's
+    std::string defaultExtension;  // with or without its "."
+};
+
+// The chosen path (CP932) of an existing file, empty when the dialog was cancelled.
+std::string GetOpenFileName(const OpenFileRequest& request);
+
+using OpenFileHandler = std::function<std::string(const OpenFileRequest&)>;
+OpenFileHandler SetOpenFileHandler(OpenFileHandler handler);
 
 }  // namespace platform::qt

@@ -27,6 +27,17 @@ TEST(FileDialog, AHandlerAnswersAndTheOffscreenDialogCancels) {
     EXPECT_EQ(GetSaveFileName({"/tmp", "a.csv", "CSV|*.csv||", ".csv"}), "/tmp/b.csv");
     EXPECT_EQ(seen.fileName, "a.csv");
     SetSaveFileHandler(before);
+
+    const OpenFileRequest open{"選択", "/tmp", "a.jww", "JWW (*.jww)|*.jww||", ".jww"};
+    EXPECT_EQ(GetOpenFileName(open), "");
+    OpenFileRequest asked;
+    const OpenFileHandler openBefore = SetOpenFileHandler([&](const OpenFileRequest& r) {
+        asked = r;
+        return std::string("/tmp/b.jww");
+    });
+    EXPECT_EQ(GetOpenFileName(open), "/tmp/b.jww");
+    EXPECT_EQ(asked.title, "選択");
+    SetOpenFileHandler(openBefore);
 }
 
 }  // namespace

@@ -52,8 +52,11 @@ CString WithoutExtension(const CString& fileName) {
     return CQoPathString(fileName).GetFname(0);
 }
 
-// A bare name for a path inside one of the converter's folders.
-CString ShownTemplate(const CQoNimbrel& conv, const CString& path) {
+}  // namespace
+
+// ---- Pages ----
+
+CString JwwOptionPage::ShownTemplate(const CQoNimbrel& conv, const CString& path) {
     for (const CString& folder : {CQoNimbrel::GetSettingsFolder(), conv.ModuleFolder()}) {
         const std::string& p = path.str();
         const std::string& f = folder.str();
@@ -61,10 +64,6 @@ CString ShownTemplate(const CQoNimbrel& conv, const CString& path) {
     }
     return path;
 }
-
-}  // namespace
-
-// ---- Pages ----
 
 void JwwOptionPage::LoadFromConverter(const CQoNimbrel& conv) {
     m_strTemplate = ShownTemplate(conv, m_bWrite ? conv.m_strWriteTemplate : conv.m_strReadTemplate);

@@ -30,6 +30,8 @@ public:
     int StoreToConverter(CQoNimbrel& conv) const;
 
     bool IsWritePage() const { return m_bWrite; }
+    // A template path as the page shows it: bare inside the settings or library folder.
+    static CString ShownTemplate(const CQoNimbrel& conv, const CString& path);
 
     // The read page's "..." button with Shift held (ShiftHeld; without it the button
     // opens the file dialog): when the host's library "Tarvell.dll" is already loaded

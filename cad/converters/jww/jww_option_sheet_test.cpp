@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/converters/jww/jww_option_sheet_testing.h"
 #include "cad/converters/jww/jww_testing.h"
 #include "cad/converters/jww/nimbrel.h"
 #include "cad/kernel/dtb/color_info.h"
@@ -23,49 +24,10 @@ namespace {
 namespace files = platform::files;
 namespace ui = platform::ui;
 
-std::string ReadText(const std::string& path) {
-    const jww::testing::Bytes bytes = jww::testing::ReadFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// A parameter file of the JWW converter with its ReadPenColor flag.
-std::string Param(int readPen, const char* className = "CQoNimbrel") {
-    return std::string("[General]\nVersion=100\nClassName=") + className + "\n[Option]\nReadPenColor=" +
-           std::to_string(readPen) + "\nWritePenColor=1\n";
-}
-
-// A converter with its settings and library folders in a test folder, the messages shown
-// kept and answered from a script (then by their default).
-template <class Converter = CQoNimbrel>
-struct SheetSetup {
-    files::TestFolder folder{"jww-sheet"};
-    files::ScopedEnv config{"XDG_CONFIG_HOME", (folder.path() + "/config").c_str()};
-    std::string settings = folder.path() + "/config/corlatt/Nimbrel/";
-    std::string module = folder.path() + "/lib/";
-    Converter conv;
-    std::vector<ui::Message> shown;
-    std::vector<int> answers;
-    ui::MessageHandler old = ui::SetMessageHandler([this](const ui::Message& m) {
-        shown.push_back(m);
-        if (answers.empty()) return ui::DefaultAnswer(m.buttons);
-        const int a = answers.front();
-        answers.erase(answers.begin());
-        return a;
-    });
-    SheetSetup() {
-        std::filesystem::create_directories(settings);
-        std::filesystem::create_directories(module);
-        conv.m_strModuleFolder = module.c_str();
-        conv.SetInstance(NimbrelConverter().GetInstance());
-    }
-    ~SheetSetup() { ui::SetMessageHandler(old); }
-    std::string Ini() const { return ReadText(settings + conv.GetClassStringA() + ".ini"); }
-};
+using jww::testing::Param;
+using jww::testing::ReadText;
+using jww::testing::SheetSetup;
+using jww::testing::WriteText;
 
 std::vector<std::string> Names(const JwwOptionSheet& sheet) {
     std::vector<std::string> names;
@@ -95,7 +57,7 @@ TEST(JwwOptionSheet, SwitchingWritesTheOldFileFirstAndCancelRestoresIt) {
     SheetSetup<> s;
     WriteText(s.settings + "A.prm", Param(0));
     WriteText(s.settings + "B.prm", Param(1));
-    WriteText(s.settings + "S.prm", Param(1, "CQoConvJWS"));  // another class: not listed
+    WriteText(s.settings + "S.prm", Param(1, 0, "CQoConvJWS"));  // another class: not listed
     WriteText(s.settings + "CQoNimbrel.ini", "[General]\nVersion=200\n[Select]\nParamName=B.prm\n");
     s.conv.LoadSettings();
     ASSERT_EQ(s.conv.m_nReadPenColor, 1);

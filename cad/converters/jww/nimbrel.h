@@ -27,9 +27,12 @@ public:
 
     const char* GetFileTypeString() override { return m_strFileType; }
     const char* GetFileExtString() override { return m_strFileExt; }
-    // 1 when the converter loads or saves at all. The option sheet (DoProperty) is the
-    // kernel's default until it is built: it confirms nothing.
+    // 1 when the converter loads or saves at all.
     int IsPropertyEnable() const override;
+    // The option sheet, modal (options/jww_prop_sheet.cpp): 1 when the user confirmed it
+    // with OK (the settings and the parameter file are written), else 0 with the settings
+    // of the parameter file that was selected at opening.
+    int DoProperty(CWnd* parent, int pageIndex) override;
     // "ReadPenColor", "WritePenColor", "RemoveControlCharOnRead" (and, to read only,
     // "Initialized"), names compared exactly. Unlike the kernel's map-based default these
     // answer 1 when the value was stored or given, 0 otherwise; a value other than 0 or

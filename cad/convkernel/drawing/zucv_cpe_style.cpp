@@ -85,7 +85,8 @@ void CZuCvCPEHatchStyle::SetRefArrangeNodeName(CQoDtbRecord* record) {
         1026,
         [](std::uint32_t, CQoDtbRecord* child, long data) {
             if (CQoArrangeProc::GetArrangeExAttr(child) == nullptr) return 0;
-            reinterpret_cast<CString*>(data)->operator=(child->GetDtNode());
+            const char* name = child->GetDtNode();
+            *reinterpret_cast<CString*>(data) = name != nullptr ? name : "";
             return -1;
         },
         reinterpret_cast<long>(&m_refArrangeNodeName));

@@ -1,6 +1,7 @@
 #include "cad/convkernel/entity/zucv_property_entity_proc.h"
 
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "cad/convkernel/base/slope_math.h"
@@ -572,13 +573,12 @@ void CZuCvPropertyEntityProc::GetFillAttr(LinAttr* attr, int* closed, int* fille
 }
 
 void CZuCvPropertyEntityProc::GetCharStyle(int* styleNo, CZuCvEntityBlock* block) {
-    const CZuCvEntityItem* header = block->GetItem(kPropCharStyle);
-    if (header == nullptr || styleNo == nullptr) return;
+    if (styleNo == nullptr || !GroupHasValue(block, kPropCharStyle)) return;
     if (const CZuCvEntityItem* row = ValueRow(block, 10401)) *styleNo = row->m_nValue;
 }
 
 void CZuCvPropertyEntityProc::GetCharInfo(ChrInfo* info, int, CZuCvEntityBlock* block) {
-    if (info == nullptr || block->GetItem(kPropCharInfo) == nullptr) return;
+    if (info == nullptr || !GroupHasValue(block, kPropCharInfo)) return;
     double fields[] = {info->Height, info->Width, info->Space, info->Slope, info->Slant, info->LineSpace};
     for (int i = 0; i < 6; ++i) {
         if (const CZuCvEntityItem* row = ValueRow(block, 10601 + i)) fields[i] = row->m_dValue;
@@ -592,7 +592,7 @@ void CZuCvPropertyEntityProc::GetCharInfo(ChrInfo* info, int, CZuCvEntityBlock* 
 }
 
 void CZuCvPropertyEntityProc::GetCharAttr(ChrAttr* attr, int, CZuCvEntityBlock* block) {
-    if (attr == nullptr || block->GetItem(kPropCharAttr) == nullptr) return;
+    if (attr == nullptr || !GroupHasValue(block, kPropCharAttr)) return;
     CQoFig* fig = block->GetFig();
     CQoFontStyle font;
     if (const CQoFontStyle* current = FontOf(fig, attr->FontNo)) font = *current;
@@ -693,14 +693,15 @@ void CZuCvPropertyEntityProc::SetRecHeadRecord(CQoDtbRecord* rec, CZuCvEntityBlo
     ctrl->Update(*rec);
     if (rec->IsNodeType() == 0) return;
     // The descendants, depth first, without recursion: each entry is the first record of
-    // a chain of next links.
+    // a chain of next links. A damaged chain that leads back to a record ends there.
     const int dtbNo = rec->GetDtbNo();
     std::vector<std::uint32_t> chains{rec->GetLinkChild()};
+    std::unordered_set<std::uint32_t> seen{rec->GetElemNo()};
     CQoDtbRecord child(0);
     while (!chains.empty()) {
         std::uint32_t next = chains.back();
         chains.pop_back();
-        while (next != 0) {
+        while (next != 0 && seen.insert(next).second) {
             if (ctrl->Read(dtbNo, next, &child) < 0) break;
             if (static_cast<int>(child.GetLayNo()) != number) {
                 child.SetLayNo(number);

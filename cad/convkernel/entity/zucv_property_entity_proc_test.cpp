@@ -14,6 +14,7 @@
 #include "cad/kernel/dimension/qo_dim_records.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
+#include "cad/kernel/edit/qo_arrange_proc.h"
 #include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_font_style.h"
@@ -162,6 +163,43 @@ TEST_F(PropertyTest, SlantIsEditableOnlyForTheVectorFont) {
     other.GetItem(10605)->GetLimit(&lower, nullptr, nullptr, &upper);
     EXPECT_EQ(lower, -45);
     EXPECT_EQ(upper, 45);
+}
+
+TEST_F(PropertyTest, CharacterRowsGoBackIntoTheText) {
+    CQoFontStyle trueType;
+    trueType.SetFaceName("ＭＳ 明朝");
+    const int at = fig.GetFontStyleCtrl()->Add(trueType, 210);
+    ASSERT_GE(at, 0);
+    ChrInfo info{};
+    info.Height = 2.5;
+    info.Slope = 30;
+    info.Attr.FontNo = static_cast<std::uint8_t>(fig.GetFontStyleCtrl()->GetAt(at)->GetStyleNo());
+    info.Attr.Hbase = 1;
+    proc.AddCharAttr(&info.Attr, 0, 0, 1, &block);
+    proc.AddCharInfo(&info, 0, 0, 1, &block);
+    proc.AddCharStyle(0, 0, 1, &block);
+    EXPECT_EQ(Row(10501).m_nEnable, 0);  // the pen is for the vector font only
+    EXPECT_EQ(Row(10507).m_nEnable, 1);
+    EXPECT_EQ(Row(10503).m_nValue, 1);
+    EXPECT_STREQ(Row(10503).m_strChoice, "左\n中\n右");
+
+    block.GetItem(10503)->SetValue(2);
+    block.GetItem(10507)->SetValue(1);
+    block.GetItem(10604)->SetValue(390.0);
+    block.GetItem(10401)->SetValue(0);
+    ChrInfo out = info;
+    proc.GetCharInfo(&out, 0, &block);
+    proc.GetCharAttr(&out.Attr, 0, &block);
+    int styleNo = -1;
+    proc.GetCharStyle(&styleNo, &block);
+    EXPECT_EQ(styleNo, 0);
+    EXPECT_EQ(out.Attr.Hbase, 2);
+    EXPECT_DOUBLE_EQ(out.Slope, 30.0);  // brought into -360 to 360
+    EXPECT_DOUBLE_EQ(out.Height, 2.5);
+    const CQoFontStyle* bold = fig.GetFontStyleCtrl()->GetStyle(out.Attr.FontNo);
+    ASSERT_NE(bold, nullptr);
+    EXPECT_EQ(bold->IsBold(), 1);
+    EXPECT_STREQ(bold->GetFaceName(), "ＭＳ 明朝");
 }
 
 TEST_F(PropertyTest, ReservedGroupNamesAnswerTheirCodes) {
@@ -354,6 +392,35 @@ TEST_F(PropertyTest, AStyleReadFromOneLineGoesToAWorkingSet) {
     // A mask choosing nothing the process applies changes nothing.
     EXPECT_EQ(style.UpdateCPEStyle(work, kCPECharHeight), 0);
     work.Close();
+}
+
+// A hatching's style names the placed part below it.
+TEST_F(PropertyTest, HatchStyleNamesTheArrangedPartBelowTheRecord) {
+    CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&fig);
+    const int dtb = sheets.SheetNoToDtbNo(sheets.Add("平面図"));
+    CQoDtbCtrl& ctrl = *fig.GetDtbCtrl();
+    std::uint32_t outer = 0, inner = 0;
+    const int g1 = ctrl.WriteNodeBegin(dtb, "BaseModule::Group::", 0, &outer);
+    ctrl.Write(dtb, 0, DtLine{{0, 0}, {1, 0}}, LinAttr{1, 1, 1, 0, 0, 0});
+    _ArrangeExAttr2 attr{};
+    const int g2 = ctrl.WriteNodeBegin(dtb, "BaseModule::Figure::部品A", 0, &inner);
+    ctrl.WriteNodeEnd(dtb, g2);
+    ctrl.WriteNodeEnd(dtb, g1);
+    CQoDtbRecord node(0);
+    ASSERT_GE(ctrl.Read(dtb, outer, &node), 0);
+    CQoDtbRecord part(0);
+    ASSERT_GE(ctrl.Read(dtb, inner, &part), 0);
+    part.SetEntityProc("CQoArrangeProc", &attr, sizeof attr);
+    ctrl.Update(part);
+    CZuCvCPEStyle style;
+    CString name = "keep";
+    CQoDtbRecord plain(0);
+    ASSERT_GE(ctrl.Read(dtb, node.GetLinkChild(), &plain), 0);
+    style.GetEFill()->GetEHatch()->SetRefArrangeNodeName(&plain);  // no child: nothing
+    EXPECT_EQ(style.GetEFill()->GetEHatch()->GetRefArrangeNodeName(name), 0);
+    style.GetEFill()->GetEHatch()->SetRefArrangeNodeName(&node);
+    ASSERT_EQ(style.GetEFill()->GetEHatch()->GetRefArrangeNodeName(name), 1);
+    EXPECT_STREQ(name, "BaseModule::Figure::部品A");
 }
 
 }  // namespace

@@ -98,6 +98,23 @@ struct IdTag : SxfFigureTagStub {
 };
 VT_IMPLEMENT_DYNCREATE(IdTag, CZuCvSxfFigureTag)
 
+// A root built as the drawing's stored tags would be: a deleted record carries no tag, so
+// it is no target of its figure any more.
+struct LiveAttributeXMLTag : TestAttributeXMLTag {
+    VT_DECLARE_DYNCREATE(LiveAttributeXMLTag)
+    int BuildFromDtbCtrl(CQoDtbCtrl* c, int flags) override {
+        if (TestAttributeXMLTag::BuildFromDtbCtrl(c, flags) == 0) return 0;
+        for (auto& f : figures) {
+            std::erase_if(f->fig.elems, [&](std::uint32_t no) {
+                CQoDtbRecord rec;
+                return c->Read(f->fig.dtbNo, no, &rec) < 0 || rec.IsDelete() != 0;
+            });
+        }
+        return 1;
+    }
+};
+VT_IMPLEMENT_DYNCREATE(LiveAttributeXMLTag, TestAttributeXMLTag)
+
 namespace {
 
 // Records that carry figure identifiers in their entries, read through IdTag.
@@ -117,6 +134,14 @@ struct NodeDrawing : TagDrawing {
         CZuCvRecord rec;
         ctrl.Read(dtb, no, &rec);
         return rec;
+    }
+    // The stored record becomes a converter record of the type carrying the identifier.
+    void Tag(std::uint32_t no, int type, const char* id) {
+        CZuCvRecord rec = Read(no);
+        rec.InitZuCvBaseInfo();
+        rec.SetZuCvDataType(type);
+        rec.SetSubExAttr(kQoSxfFigureTag, id, static_cast<std::uint32_t>(std::strlen(id) + 1));
+        ctrl.Update(rec);
     }
     std::vector<std::uint32_t> ChildrenOf(std::uint32_t node) {
         std::vector<std::uint32_t> out;
@@ -167,6 +192,30 @@ TEST(ZuCvDtbSxfTags, PackingBindsAFiguresRecordsUnderAUnionBehindTheLast) {
     EXPECT_EQ(d.Read(n[3]).GetSxfFigureID(), CString("F2"));
 }
 
+// Resolve nodes of one figure: the first takes the children of the others, which go, and
+// becomes the figure's union node; nothing more is bound after that.
+TEST(ZuCvDtbSxfTags, PackingGathersResolveNodesIntoTheFirst) {
+    NodeDrawing d;
+    GetZuCvSxfAttrManager()->SetAttributeXMLTagRuntime(VT_RUNTIME_CLASS(LiveAttributeXMLTag));
+    const auto resolveNode = [&](double y, std::uint32_t* child) {
+        std::uint32_t node = 0;
+        const int open = d.ctrl.WriteNodeBegin(d.dtb, "BaseModule::Union::[#A]_$$RESOLVE$$F", 0, &node);
+        *child = d.Line(y);
+        d.ctrl.WriteNodeEnd(d.dtb, open);
+        d.Tag(node, 213, "F");
+        return node;
+    };
+    std::uint32_t l1 = 0, l2 = 0;
+    const std::uint32_t r1 = resolveNode(1, &l1), r2 = resolveNode(2, &l2);
+    d.store.figures = {{"F", "道路", 1, d.dtb, {r1, r2}, {}, {}}};
+    const long before = d.ctrl.GetRecordCount(d.dtb);
+    d.ctrl.PackSxfAttrNode();
+    EXPECT_NE(d.Read(r2).IsDelete(), 0);
+    EXPECT_EQ(d.ChildrenOf(r1), (std::vector<std::uint32_t>{l1, l2}));
+    EXPECT_EQ(std::string(d.Read(r1).GetDtNode()), "BaseModule::Union::[#A]_$$$$ATRU$$F$$道路");
+    EXPECT_EQ(d.ctrl.GetRecordCount(d.dtb), before);  // no second union
+}
+
 TEST(ZuCvDtbSxfTags, ResolvingReachesAnAttributeNodeInsideNestedGroups) {
     NodeDrawing d;
     std::uint32_t outer = 0, inner = 0, attr = 0;
@@ -177,11 +226,7 @@ TEST(ZuCvDtbSxfTags, ResolvingReachesAnAttributeNodeInsideNestedGroups) {
     d.ctrl.WriteNodeEnd(d.dtb, a);
     d.ctrl.WriteNodeEnd(d.dtb, h);
     d.ctrl.WriteNodeEnd(d.dtb, g);
-    CZuCvRecord node = d.Read(attr);
-    node.InitZuCvBaseInfo();
-    node.SetZuCvDataType(210);
-    node.SetSubExAttr(kQoSxfFigureTag, "A", 2);
-    d.ctrl.Update(node);
+    d.Tag(attr, 210, "A");
 
     d.ctrl.ResolveSxfAttrNode();
     EXPECT_EQ(d.ctrl.IsResolveSxfAttrNode(), 1);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "cad/convkernel/entity/zucv_elem_conv.h"
 #include "cad/convkernel/entity/zucv_entity_proc.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
@@ -118,10 +119,33 @@ int CZuCvElemProcCtrl::pArrangeProcRecord(CQoDtbRecord* rec) {
     if (m_nRemoveGroupArrange == 0 || (rec->GetCondition() & kInsideGroup) == 0) return 0;
     CZuCvRecord view = CZuCvRecord::View(*rec);
     if (view.IsZuCvSymbolRec() != 0) return CZuCvSymbolProcCtrl::RemoveGroupSymbol(rec, 0xFFFF);
-    if (view.IsZuCvHatchingRec() != 0 && m_nDeleteGroupHatching != 0 && m_pFig != nullptr) {
-        return static_cast<CZuCvFig*>(m_pFig)->GetZuCvDtbCtrl()->ZuCvDelete(view, 0);
-    }
-    return 0;
+    if (view.IsZuCvHatchingRec() == 0) return 0;
+    if (m_nDeleteGroupHatching == 0) return RemoveGroupHatching(rec);
+    if (m_pFig == nullptr) return 0;
+    return static_cast<CZuCvFig*>(m_pFig)->GetZuCvDtbCtrl()->ZuCvDelete(view, 0);
+}
+
+int CZuCvElemProcCtrl::RemoveGroupHatching(CQoDtbRecord* rec) {
+    if (rec == nullptr || rec->GetFig() == nullptr || rec->GetDtb() == nullptr) return 0;
+    auto* fig = static_cast<CZuCvFig*>(rec->GetFig());
+    CQoWorkDtb work;
+    work.Open(fig, 3, 0x10003, 0x203);
+    if (work.GetDtbTemp() == nullptr) return 0;
+    work.GetDtbTemp()->SetArrangeParam(rec->GetDtb()->GetArrangeParam());
+    // An area control resolves into its outlines only.
+    if (_HatchInfo* info = CQoHatching::GetInfo(rec, 1); info != nullptr && info->Param.Type == CQoHatching::AreaControl)
+        info->Param.Fill.Option |= 0x1;
+    const CQoArrangeParam none;
+    rec->Resolve(fig->GetDtbCtrl(), work.GetDtbTemp()->GetDtbNo(), &none);
+    CZuCvElemConvManager* convert = GetZuCvElemConvManager();
+    convert->SetData(&work, 0, nullptr);
+    convert->DoConvert();
+    CZuCvProcCtrl copy;
+    copy.SetData(work, 0);
+    copy.Copy(fig, rec->GetDtb(), 1);
+    fig->GetZuCvDtbCtrl()->ZuCvDelete(rec->GetDtbNo(), rec->GetElemNo(), 0);
+    work.Close();
+    return 1;
 }
 
 int CZuCvElemProcCtrl::pSxfAttrProcRecord(CQoDtbRecord* rec) {

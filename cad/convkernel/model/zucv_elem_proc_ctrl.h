@@ -1,5 +1,6 @@
 // Batch edits over the elements of a drawing, a database or a working set: colour
-// exchanges, fills switched off, grouped symbols broken up and grouped hatchings deleted,
+// exchanges, fills switched off, grouped symbols and hatchings broken up (or the
+// hatchings deleted),
 // SXF attributes stripped, the look scaled, and the preparation of
 // elements for white-fill and numbered printing. CZuCvBaseProcCtrl holds the scope and
 // walks it; CZuCvElemProcCtrl holds one batch's settings and applies them to every
@@ -72,6 +73,10 @@ public:
     int DoNumberRecPrint(const CUIntArray& list);
     // The new colour of a listed old colour: 1 with out set, else 0.
     int ExChangeColorNo(int color, int* out) const;
+    // Replaces the hatching by the plain converter elements it resolves into (an area
+    // control without its fill) in its own database, and deletes it: 1, 0 when it is no
+    // readable hatching of a drawing.
+    static int RemoveGroupHatching(CQoDtbRecord* rec);
 
     virtual int DoElemProc(std::uint32_t flags, CQoDtbRecord* rec);
     virtual int pColorProcRecord(CQoDtbRecord* rec);

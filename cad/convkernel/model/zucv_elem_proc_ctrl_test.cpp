@@ -17,6 +17,7 @@
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
+#include "cad/kernel/search/qo_hatching.h"
 
 namespace {
 
@@ -251,6 +252,79 @@ TEST(ZuCvElemProcCtrl, GroupedSymbolsAreBrokenUpIntoTheirGroup) {
         },
         reinterpret_cast<long>(&lines));
     EXPECT_EQ(lines, 3);  // its own line and the symbol's two
+}
+
+}  // namespace
+
+namespace {
+
+// A hatching of the kind over the rectangle (0, 0)-(5, 5) inside a group, marked as a
+// grouped converter hatching; the group's number.
+std::uint32_t GroupedHatching(Drawing& d, std::uint32_t kind, std::uint32_t* hatching) {
+    std::uint32_t group = 0;
+    const int g = d.ctrl.WriteNodeBegin(d.dtb, "BaseModule::Group::", 0, &group);
+    _HatchParam p{};
+    p.Type = kind;
+    if (kind == CQoHatching::Line) {
+        p.Line.nPitch = 1;
+        p.Line.Pitch[0] = 1;
+        p.Line.nAngle = 1;
+        p.Line.Angle[0] = 0;
+    }
+    p.Fill.Attr.ColorNo = 2;
+    CQoHatching h;
+    h.SetParam(&p);
+    const DRect r{{0, 0}, {5, 5}};
+    h.AddLoop(&r);
+    // The outline belongs to the drawing, so that it stays when the hatching is resolved.
+    const _HatchAttr outline{1, 2, 1, 0, 0};
+    h.SetLoopAttr(0, &outline, 1);
+    *hatching = static_cast<std::uint32_t>(h.Build(d.fig.GetDtbCtrl(), d.dtb, 0, 0));
+    d.ctrl.WriteNodeEnd(d.dtb, g);
+    CZuCvRecord rec = d.Read(*hatching);
+    rec.InitZuCvBaseInfo();
+    rec.SetZuCvDataType(203);
+    rec.ConditionON(0x40);
+    d.ctrl.Update(rec);
+    return group;
+}
+
+TEST(ZuCvElemProcCtrl, GroupedHatchingsAreBrokenUpIntoTheirGroup) {
+    for (std::uint32_t kind : {std::uint32_t{CQoHatching::Line}, std::uint32_t{CQoHatching::AreaControl}}) {
+        Drawing d;
+        std::uint32_t hatching = 0;
+        const std::uint32_t group = GroupedHatching(d, kind, &hatching);
+        ASSERT_GT(hatching, 0u);
+        CZuCvElemProcCtrl ctrl;
+        ctrl.SetRemoveGroupArrange(0);
+        ctrl.SetData(&d.fig, d.fig.GetDtbCtrl()->GetPtr(d.dtb), 0);
+        ctrl.DoProc();
+        CZuCvRecord gone;
+        EXPECT_TRUE(d.ctrl.Read(d.dtb, hatching, &gone) < 0 || gone.IsDelete() != 0) << kind;
+        CQoDtbRecord node;
+        ASSERT_GE(d.ctrl.Read(d.dtb, group, &node), 0);
+        struct Count {
+            int plain = 0, hatchings = 0;
+        } count;
+        // Every level below the group.
+        node.LoopChildLink(
+            0x401,
+            [](std::uint32_t, CQoDtbRecord* child, long c) {
+                auto* n = reinterpret_cast<Count*>(c);
+                if (child->IsDelete() != 0) return 0;
+                if (child->IsNodeTypeHat() != 0) ++n->hatchings;
+                else if (child->IsNodeType() == 0) ++n->plain;
+                return 0;
+            },
+            reinterpret_cast<long>(&count));
+        EXPECT_EQ(count.hatchings, 0) << kind;
+        // The outline's four sides, and for the line hatching its lines; an area control
+        // keeps only its outline, its fill's scan lines are not made.
+        if (kind == CQoHatching::AreaControl)
+            EXPECT_EQ(count.plain, 4);
+        else
+            EXPECT_GT(count.plain, 4);
+    }
 }
 
 }  // namespace

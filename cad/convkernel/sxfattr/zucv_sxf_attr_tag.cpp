@@ -266,11 +266,3 @@ CString& CZuCvSxfAttributeXMLTag::CreateNewID(CString& out) {
     return out;
 }
 
-CString CZuCvSxfAttrManager::GetNewFigureId(CQoDtbCtrl* ctrl) const {
-    CZuCvSxfAttributeXMLTag* root = CreateSxfAttributeXMLTag();
-    if (root == nullptr) return CString();
-    root->BuildFromDtbCtrl(ctrl, 0);
-    CString id = root->CreateNewID();
-    DeleteSxfAttributeXMLTag(root);
-    return id;
-}

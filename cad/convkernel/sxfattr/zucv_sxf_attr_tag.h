@@ -408,9 +408,6 @@ public:
     void SetTargetSetTagRuntime(const CRuntimeClass* cls) { m_pRuntime[kTargetSet] = cls; }
     void SetAttributeXMLTagRuntime(const CRuntimeClass* cls) { m_pRuntime[kAttributeXML] = cls; }
 
-    // A new figure identifier for the control's drawing: a root built from the control
-    // (flags 0) answers CreateNewID. Empty when no root class is registered.
-    CString GetNewFigureId(CQoDtbCtrl* ctrl) const;
 
 private:
     enum Kind { kFigure, kAttr, kAttrGroup, kAttrSetHeader, kAttributeSet, kTarget, kTargetSet, kAttributeXML, kKinds };

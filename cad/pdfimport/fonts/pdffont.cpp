@@ -24,7 +24,7 @@ int Record(int code) {
 }
 
 // Value kinds of Cpdfbase::ValueKind.
-enum { kNumber = 0, kString = 1, kDictionary = 2, kName = 4, kArray = 5, kNothing = 100 };
+enum { kNumber = 0, kString = 1, kDictionary = 2, kName = 4, kArray = 5, kNull = 7, kNothing = 100 };
 
 // The name at the tokenizer without its slash into out (128 bytes).
 int ReadNameWithoutSlash(Cpdfbase* document, char* out) {
@@ -42,7 +42,8 @@ int RememberValue(Cpdfdictionary* reader, Cpdfreadsts** record) {
     int error = 0;
     const int kind = reader->m_parent->ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
-    if (kind == kNothing) {
+    // null, like a reference to an absent object, is no value.
+    if (kind == kNothing || kind == kNull) {
         delete *record;
         *record = nullptr;
         return 0;
@@ -425,7 +426,8 @@ int Cpdfgenericfnt::ReadKey(int index) {
 int Cpdfgenericfnt::ReadFontDescriptor() {
     Cstateguard guard(m_ipdf);
     int error = 0;
-    if (m_parent->ValueKind(&error, nullptr, nullptr) == kNothing) return error;
+    const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
+    if (error < 0 || kind == kNothing || kind == kNull) return error;
     delete m_descriptor;
     m_descriptor = new (std::nothrow) Cpdffontdesc;
     if (m_descriptor == nullptr) return Record(-201);
@@ -442,7 +444,8 @@ int Cpdfgenericfnt::ReadFontDescriptor() {
 int Cpdfgenericfnt::ReadCIDSystemInfo() {
     Cstateguard guard(m_ipdf);
     int error = 0;
-    if (m_parent->ValueKind(&error, nullptr, nullptr) == kNothing) return error;
+    const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
+    if (error < 0 || kind == kNothing || kind == kNull) return error;
     delete m_cidsysinfo;
     m_cidsysinfo = new (std::nothrow) Ccidsysinfo;
     if (m_cidsysinfo == nullptr) return Record(-201);
@@ -461,7 +464,7 @@ int Cpdfgenericfnt::ReadCIDToGIDMap() {
     int error = 0;
     const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
-    if (kind == kName || kind == kNothing) return 0;
+    if (kind == kName || kind == kNothing || kind == kNull) return 0;
     if (kind != kDictionary) return Record(-23);
     delete m_cidtogid;
     m_cidtogid = new (std::nothrow) Cpdfstreamdat;

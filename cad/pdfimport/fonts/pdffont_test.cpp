@@ -274,7 +274,9 @@ TEST(PdfFont, ToUnicodeValues) {
                          {5, Stream("1 begincodespacerange <00> <FF> endcodespacerange")},
                          {6, "<< /Type /Font /Subtype /Type1 /BaseFont /D /ToUnicode 7 0 R >>"},
                          {7, Stream("2 beginbfchar <41> <0066006C> <42> <D835DC00> endbfchar")},
-                         {8, "<< /Type /Font /Subtype /Type1 /BaseFont /E /ToUnicode 99 0 R >>"}});
+                         {8, "<< /Type /Font /Subtype /Type1 /BaseFont /E /ToUnicode 99 0 R >>"},
+                         {9, "<< /Type /Font /Subtype /Type1 /BaseFont /F /ToUnicode null /FontDescriptor null "
+                             "/CIDSystemInfo null /CIDToGIDMap null >>"}});
     int result = 0;
     auto identity = ReadFont(*doc, &result, 2);
     ASSERT_NE(identity, nullptr);
@@ -286,7 +288,7 @@ TEST(PdfFont, ToUnicodeValues) {
     EXPECT_EQ(identity->AssignSubstituteCodes(codes), 0);
     EXPECT_EQ(identity->m_tounicode->GetCount(), 0) << "an identity map stays as it is";
 
-    for (int object : {3, 4, 8}) {
+    for (int object : {3, 4, 8, 9}) {
         auto none = ReadFont(*doc, &result, object);
         ASSERT_NE(none, nullptr) << object << " " << result;
         EXPECT_EQ(none->m_tounicode, nullptr) << object;

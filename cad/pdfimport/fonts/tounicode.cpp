@@ -156,6 +156,7 @@ int Cpdffntcom::LoadToUnicode() {
         }
         return finish(0);
     }
+    if (kind != 2) return finish(0);
     Cpdfstreamdat stream;
     stream.Bind(m_ipdf, m_parent);
     int r = stream.Read();

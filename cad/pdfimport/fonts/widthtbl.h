@@ -25,6 +25,13 @@ public:
     void DeleteItem(void* item) override;
     void RemoveAll() override;
     int IsEqual(const Clongtbl& other) const override;
+    // The input sets the size: the room doubles rather than growing by a step. An entry
+    // added drops the index, which is built again once the table is filled.
+    int Add(Clongval value) override {
+        m_index.Free();
+        if (m_count == m_capacity && m_capacity > m_growstep) m_growstep = m_capacity;
+        return Cptrtbl::Add(value);
+    }
 
     // Appends (first, last, width) with the next ordinal: 0 or -201.
     int AddRange(std::int32_t first, std::int32_t last, double width);

@@ -42,6 +42,13 @@ public:
     void DeleteItem(void* item) override;
     void RemoveAll() override;
     int IsEqual(const Clongtbl& other) const override;
+    // The input sets the size: the room doubles rather than growing by a step. An entry
+    // added drops the index, which is built again once the table is filled.
+    int Add(Clongval value) override {
+        FreeIndexes();
+        if (m_count == m_capacity && m_capacity > m_growstep) m_growstep = m_capacity;
+        return Cptrtbl::Add(value);
+    }
 
     // The value of the code: the range's value plus the offset, or with rangeStart the
     // range's own value; 0 without a code index or when no range holds the code.

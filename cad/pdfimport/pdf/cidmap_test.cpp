@@ -75,6 +75,13 @@ TEST(CidMap, TableLoadsKindsOnceAndRefusesOthers) {
     EXPECT_EQ(missing.GetMap(0), nullptr);
     EXPECT_EQ(comerr_getno(), -20);
     EXPECT_EQ(missing.GetCount(), 0) << "no set stays, so a later call tries again";
+
+    Ccidmaptbl folders;
+    ASSERT_EQ(folders.SetFolder(nullptr), 0);
+    EXPECT_FALSE(std::string(folders.GetFolder()).empty()) << "the program's folder";
+    EXPECT_EQ(folders.SetFolder(std::string(1100, 'a').c_str()), -11);
+    EXPECT_EQ(folders.SetFolder("/x/"), 0);
+    EXPECT_STREQ(folders.GetFolder(), "/x/");
 }
 
 TEST(CidMap, EmbeddedCMapSections) {

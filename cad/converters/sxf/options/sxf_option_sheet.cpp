@@ -1,11 +1,5 @@
 #include "cad/converters/sxf/options/sxf_option_sheet.h"
 
-#include <QBoxLayout>
-#include <QComboBox>
-#include <QDialog>
-#include <QLabel>
-#include <QPushButton>
-#include <QTabWidget>
 #include <filesystem>
 
 #include "cad/converters/sxf/conv/sxf_conv.h"
@@ -13,7 +7,6 @@
 #include "platform/qt/qt_text.h"
 #include "platform/win/dynlib/dynlib.h"
 
-VT_IMPLEMENT_DYNAMIC(CQoConvPropSheet, CPropertySheet)
 VT_IMPLEMENT_DYNAMIC(CQoSxfConvPropSheet, CQoConvPropSheet)
 VT_IMPLEMENT_DYNAMIC(CQoSxfPropPage, CPropertyPage)
 VT_IMPLEMENT_DYNAMIC(CQoSxfPropPageLoad, CQoSxfPropPage)
@@ -55,106 +48,14 @@ CString FileNameOf(const CString& path) {
 
 }  // namespace
 
-// ---- The shared sheet ----
-
-CQoConvPropSheet::CQoConvPropSheet(const char* caption, CWnd* parent, unsigned selectPage)
-    : CPropertySheet(caption, parent, selectPage) {}
-
-std::intptr_t CQoConvPropSheet::DoModal() {
-    // Every system this runs on is past the version from which the common font is used.
-    m_wFontSize = 0;
-    m_strFontFace.Empty();
-    for (int i = 0; i < GetPageCount(); ++i) {
-        const CPropertyPage* page = GetPage(i);
-        const CDialogTemplate* tmpl = FindDialogTemplate(page->GetTemplateModule(), page->GetTemplateId());
-        CString face;
-        std::uint16_t points = 0;
-        if (tmpl != nullptr && tmpl->GetFont(face, points) && !face.IsEmpty()) {
-            m_strFontFace = face;
-            m_wFontSize = points;
-            break;
-        }
-    }
-    return CPropertySheet::DoModal();
-}
-
-void CQoConvPropSheet::BuildPropPageArray() {
-    m_psh.dwFlags |= PSH_USECALLBACK;
-    m_psh.pfnCallback = &ConvPropSheetCallback;
-    CPropertySheet::BuildPropPageArray();
-    if (m_wFontSize == 0) return;
-    for (int i = 0; i < GetPageCount(); ++i) {
-        CPropertyPage* page = GetPage(i);
-        if (const CDialogTemplate* tmpl = page->GetTemplate(); tmpl != nullptr) {
-            CDialogTemplate copy = *tmpl;
-            copy.SetFont(m_strFontFace, m_wFontSize);
-            page->SetInMemoryTemplate(copy);
-        }
-    }
-}
-
-int ConvPropSheetCallback(CPropertySheet* sheet, int message, CDialogTemplate* tmpl) {
-    auto* own = dynamic_cast<CQoConvPropSheet*>(sheet);
-    if (message == PSCB_PRECREATE && own != nullptr && own->m_wFontSize > 0 && tmpl != nullptr)
-        tmpl->SetFont(own->m_strFontFace, own->m_wFontSize);
-    return 0;
-}
-
-int CQoConvPropSheet::OnInitDialog() {
-    const int result = CPropertySheet::OnInitDialog();
-    if (m_nOptionFlags == 0) return result;
-    // The parameter-file row above the tabs: the label at the left, the buttons half the
-    // OK button wide at the right, the list between them.
-    QDialog* dialog = GetDialog();
-    auto* tabs = qobject_cast<QTabWidget*>(GetDlgItem(AFX_IDC_TAB_CONTROL));
-    QWidget* ok = GetDlgItem(IDOK);
-    if (dialog == nullptr || tabs == nullptr || ok == nullptr) return result;
-    auto* row = new QWidget(dialog);
-    const int h = ok->sizeHint().height();
-    const int half = ok->sizeHint().width() / 2;
-    int left = 0, right = std::min(500, tabs->sizeHint().width());
-    if ((m_nOptionFlags & 1u) != 0) {
-        m_pParamLabel = new QLabel(platform::qt::ToQString(SavrelString(8001)), row);
-        m_pParamLabel->setObjectName(QStringLiteral("id:%1").arg(kLabelId));
-        m_pParamLabel->setGeometry(left, 2, 115, h);
-        left += 115;
-    }
-    if ((m_nOptionFlags & 4u) != 0) {
-        m_pDeleteButton = new QPushButton(platform::qt::ToQString(SavrelString(8002)), row);
-        m_pDeleteButton->setObjectName(QStringLiteral("id:%1").arg(kDeleteId));
-        m_pDeleteButton->setGeometry(right - half, 0, half, h);
-        right -= half;
-    }
-    if ((m_nOptionFlags & 2u) != 0) {
-        const int gap = m_pDeleteButton != nullptr ? 3 : 0;
-        m_pCopyButton = new QPushButton(platform::qt::ToQString(SavrelString(8003)), row);
-        m_pCopyButton->setObjectName(QStringLiteral("id:%1").arg(kCopyId));
-        m_pCopyButton->setGeometry(right - gap - half, 0, half, h);
-        right -= gap + half;
-    }
-    if ((m_nOptionFlags & 1u) != 0) {
-        const int gap = m_pCopyButton != nullptr || m_pDeleteButton != nullptr ? 5 : 0;
-        m_pParamList = new QComboBox(row);
-        m_pParamList->setObjectName(QStringLiteral("id:%1").arg(kListId));
-        m_pParamList->addItem(QStringLiteral("default"));
-        m_pParamList->setCurrentIndex(0);
-        m_pParamList->setGeometry(left + 3, 0, std::max(0, right - gap - left - 3), h);
-    }
-    row->setFixedHeight(h + 5);
-    if (auto* layout = dialog->layout(); layout != nullptr)
-        if (auto* box = qobject_cast<QBoxLayout*>(layout); box != nullptr) box->insertWidget(0, row);
-    for (QWidget* w : row->findChildren<QWidget*>()) w->setFont(ok->font());
-    return result;
-}
-
-bool CQoConvPropSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
-    return CPropertySheet::OnCommand(wParam, lParam);
-}
-
 // ---- The SXF sheet ----
 
 CQoSxfConvPropSheet::CQoSxfConvPropSheet(const char* caption, CWnd* parent, unsigned selectPage)
     : CQoConvPropSheet(caption, parent, selectPage) {}
+
+CString CQoSxfConvPropSheet::RowString(unsigned id) const {
+    return SavrelString(id);
+}
 
 int CQoSxfConvPropSheet::OnInitDialog() {
     const int result = CQoConvPropSheet::OnInitDialog();

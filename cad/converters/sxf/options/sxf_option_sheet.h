@@ -1,7 +1,4 @@
-// The converters' option sheet. CQoConvPropSheet is the sheet every converter plug-in
-// shares: all its pages take one dialog font, the one the first page template that
-// names a font declares, and it can show a parameter-file row above the tabs (option
-// flags: bit 0 the label and the list, bit 1 the copy button, bit 2 the delete button).
+// The SXF converter's option sheet on the converters' shared sheet (CQoConvPropSheet).
 // CQoSxfConvPropSheet knows the SXF converter, remembers the parameter file active when
 // it opened and reads it back when the user cancels or closes the sheet. The two pages
 // edit the converter's options: the write page (dialog 23002) the SXF version written,
@@ -9,48 +6,16 @@
 // converter only in their OnOK.
 #pragma once
 
-#include <QPointer>
 #include <cstdint>
 
-#include "platform/mfc/qt/property_sheet.h"
+#include "cad/converters/propsheet/conv_prop_sheet.h"
 
 class CQoSfcConv;
-class QComboBox;
-class QLabel;
-class QPushButton;
 
 // The resource module the pages' templates are registered under.
 inline constexpr char kSavrelDialogModule[] = "Savrel";
 inline constexpr unsigned kSxfLoadPageId = 23001;
 inline constexpr unsigned kSxfSavePageId = 23002;
-
-class CQoConvPropSheet : public CPropertySheet {
-    VT_DECLARE_DYNAMIC(CQoConvPropSheet)
-
-public:
-    CQoConvPropSheet(const char* caption, CWnd* parent = nullptr, unsigned selectPage = 0);
-
-    std::intptr_t DoModal() override;
-
-    std::uint32_t m_nOptionFlags = 0;
-    std::uint16_t m_wFontSize = 0;  // points; 0: no common font
-    CString m_strFontFace;
-    QPointer<QLabel> m_pParamLabel;
-    QPointer<QComboBox> m_pParamList;
-    QPointer<QPushButton> m_pCopyButton;
-    QPointer<QPushButton> m_pDeleteButton;
-
-protected:
-    void BuildPropPageArray() override;
-    int OnInitDialog() override;
-    bool OnCommand(WPARAM wParam, LPARAM lParam) override;
-
-private:
-    friend int ConvPropSheetCallback(CPropertySheet* sheet, int message, CDialogTemplate* tmpl);
-};
-
-// Gives the sheet's own template the remembered font before the window is made; 0.
-int ConvPropSheetCallback(CPropertySheet* sheet, int message, CDialogTemplate* tmpl);
 
 class CQoSxfConvPropSheet : public CQoConvPropSheet {
     VT_DECLARE_DYNAMIC(CQoSxfConvPropSheet)
@@ -68,6 +33,8 @@ protected:
     int OnInitDialog() override;
     bool OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) override;
+    // The row's texts are the library's own.
+    CString RowString(unsigned id) const override;
 
 private:
     void OnCancelCommand();
