@@ -141,9 +141,6 @@ public:
     void ClearDesignAttr();
     void ClearZuCvExAttr() { ClearExAttr(); }
     int HasSxfAttr() const;
-    // Runs the element converters on the record (the process-wide manager, mode 0); their
-    // result, positive when converted.
-    int ConvertToCarrowby();
     // A 32-bit hash of the second, the database's record count and the record's position:
     // records made at one place within one second get the same value, so nothing may
     // take it for unique.
