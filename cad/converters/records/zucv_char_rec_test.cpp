@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cad/converters/records/records_testing.h"
@@ -223,6 +224,39 @@ TEST_F(TextToVectorTest, TheOnlyTextOfAGroupKeepsTheGroup) {
     const auto children = Children(group);
     ASSERT_EQ(children.size(), 1u);
     ExpectStrokes(children[0]);
+}
+
+TEST_F(TextToVectorTest, StrokesAreZoomedBackByTheSheetScale) {
+    const auto strokesOn = [&](int onSheet) {
+        std::swap(sheet, onSheet);
+        const int previous = dtb;
+        dtb = ZuCvSheetCtrl(&fig)->SheetNoToDtbNo(sheet);
+        CZuCvCharRec text = Stored("A");
+        const std::uint32_t nodeNo = static_cast<std::uint32_t>(ctrl.GetRecordCount(dtb) + 1);
+        EXPECT_EQ(text.TextToVector(), 1);
+        std::vector<DtLine> lines;
+        for (const CZuCvRecord& c : Children(nodeNo)) {
+            DtLine l{};
+            if (c.GetDtLine(&l)) lines.push_back(l);
+        }
+        std::swap(sheet, onSheet);
+        dtb = previous;
+        return lines;
+    };
+    const int scaled = ZuCvSheetCtrl(&fig)->Add("縮尺");
+    CZuCvSheet* s = ZuCvSheetCtrl(&fig)->GetSheet(scaled);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->SetScale(1, 2, 1, 2), 1);
+    const DPoint k = s->GetScale(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(k.x, 1);
+    const auto plain = strokesOn(sheet);
+    const auto zoomed = strokesOn(scaled);
+    ASSERT_FALSE(plain.empty());
+    ASSERT_EQ(plain.size(), zoomed.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        ExpectNear(zoomed[i].Start, {10 + (plain[i].Start.x - 10) / k.x, 20 + (plain[i].Start.y - 20) / k.y});
+        ExpectNear(zoomed[i].End, {10 + (plain[i].End.x - 10) / k.x, 20 + (plain[i].End.y - 20) / k.y});
+    }
 }
 
 TEST_F(TextToVectorTest, WithoutFontDataTheTextStays) {

@@ -14,6 +14,7 @@
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/figure/qo_font_style.h"
 
 namespace {
 
@@ -105,6 +106,29 @@ TEST_F(UnitTexts, DigitsAreRaisedAtHalfHeight) {
         EXPECT_NEAR(texts[1].base.y, 20 + c.up, 1e-9);
         EXPECT_GT(result, 0);
     }
+}
+
+TEST_F(UnitTexts, RaisedDigitsLoseTheUnderline) {
+    CQoFontStyle underlined;
+    underlined.SetUnderLine(1);
+    ASSERT_GE(fig.GetFontStyleCtrl()->Add(underlined, 7), 0);
+    CZuCvCharRec text = Stored("m2");
+    DPoint base{};
+    ChrInfo info{};
+    int style = 0;
+    text.GetDtChar(&base, &info, &style);
+    info.Attr.FontNo = 7;
+    text.SetDtChar(&base, &info, style);
+    long result = 0;
+    const auto children = Resolve(text, 0, &result);
+    ASSERT_EQ(children.size(), 2u);
+    children[0].GetDtChar(&base, &info, &style);
+    EXPECT_EQ(info.Attr.FontNo, 7);  // the main text keeps its style
+    children[1].GetDtChar(&base, &info, &style);
+    ASSERT_NE(info.Attr.FontNo, 7);
+    const CQoFontStyle* raised = fig.GetFontStyleCtrl()->GetStyle(info.Attr.FontNo);
+    ASSERT_NE(raised, nullptr);
+    EXPECT_EQ(raised->IsUnderLine(), 0);
 }
 
 TEST_F(UnitTexts, TextsWithoutSpecialCharactersAreWrittenUnchanged) {
