@@ -15,6 +15,8 @@
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/figure/qo_font_style.h"
+#include "cad/kernel/geom/dt_polyline.h"
 
 namespace {
 
@@ -256,6 +258,37 @@ TEST_F(TextToVectorTest, StrokesAreZoomedBackByTheSheetScale) {
     for (std::size_t i = 0; i < plain.size(); ++i) {
         ExpectNear(zoomed[i].Start, {10 + (plain[i].Start.x - 10) / k.x, 20 + (plain[i].Start.y - 20) / k.y});
         ExpectNear(zoomed[i].End, {10 + (plain[i].End.x - 10) / k.x, 20 + (plain[i].End.y - 20) / k.y});
+    }
+}
+
+TEST_F(TextToVectorTest, ATrueTypeTextBecomesOutlinesAtItsPlace) {
+    CQoFontStyle gothic;
+    gothic.SetFaceName("ＭＳ ゴシック");
+    ASSERT_GE(fig.GetFontStyleCtrl()->Add(gothic, 5), 0);
+    CZuCvCharRec text = Turned("A", 0);
+    DPoint base{};
+    ChrInfo info{};
+    int style = 0;
+    text.GetDtChar(&base, &info, &style);
+    info.Attr.FontNo = 5;
+    text.SetDtChar(&base, &info, style);
+    text = records_testing::StoredOnSheet(ctrl, sheet, dtb, text, 3);
+    const std::uint32_t nodeNo = static_cast<std::uint32_t>(ctrl.GetRecordCount(dtb) + 1);
+    ASSERT_EQ(text.TextToVector(), 1);
+    const auto outlines = Children(nodeNo);
+    ASSERT_FALSE(outlines.empty());
+    // Scaled from the 1000-unit outline back to the text's height of 5 at (10, 20).
+    for (const CZuCvRecord& o : outlines) {
+        CDtPolyLine poly;
+        ASSERT_TRUE(o.GetDtPolyLine(&poly));
+        for (int i = 0; i < poly.GetCount(); ++i) {
+            DPoint q{};
+            poly.GetPoint(i, &q);
+            EXPECT_GE(q.x, 10 - 0.5);
+            EXPECT_LE(q.x, 10 + 5);
+            EXPECT_GE(q.y, 20 - 2);
+            EXPECT_LE(q.y, 20 + 5 + 0.5);
+        }
     }
 }
 
