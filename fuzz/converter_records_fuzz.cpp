@@ -1,14 +1,21 @@
 // Fuzz target of the converter records' block readers: the first byte picks the record
 // kind, the rest is its stored block as a figure file could bring it (the extended
-// attribute, or for a spline the stored curve). Every reader of the kind is called, and
-// the curve is generated from what was accepted.
+// attribute, or for a spline or clothoid the stored curve, or a hatching node's block).
+// Every reader of the kind is called, and curves and loop edits run on what was accepted.
 #include <cstddef>
 #include <cstdint>
 
+#include <cmath>
+
 #include "cad/converters/records/zucv_char_rec.h"
+#include "cad/converters/records/zucv_clothoid_rec.h"
+#include "cad/converters/records/zucv_hatching_rec.h"
+#include "cad/converters/records/zucv_number_rec.h"
+#include "cad/converters/records/zucv_sxf_rec.h"
 #include "cad/converters/records/zucv_element_rec.h"
 #include "cad/converters/records/zucv_node_rec.h"
 #include "cad/converters/records/zucv_spline_rec.h"
+#include "cad/kernel/geom/dt_point.h"
 
 namespace {
 
@@ -23,7 +30,7 @@ void ReadBlock(Rec& rec, Block* (Rec::*get)() const, int (Rec::*copy)(Block*) co
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    const int kind = data[0] % 8;
+    const int kind = data[0] % 12;
     const auto* bytes = data + 1;
     const auto length = static_cast<std::uint32_t>(size - 1);
     switch (kind) {
@@ -89,11 +96,54 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         break;
     }
-    default: {
+    case 7: {
         CZuCvCharRec rec;
         rec.SetZuCvEntityProc(kZuCvCharEntityProc, bytes, length);
         rec.IsZuCvCharRec();
         rec.GetZuCvDataType();
+        break;
+    }
+    case 8: {
+        CWardleRec rec;
+        rec.InitZuCvRecord();
+        rec.SetCarrowbyData(kWardleSubEntityProc, bytes, length);
+        DtZuClothoid clothoid{};
+        // Clothoids too long to divide quickly are passed over; their reading is the point.
+        if (rec.GetDtClothoid(&clothoid) && std::isfinite(clothoid.StartLength) && std::isfinite(clothoid.EndLength) &&
+            std::fabs(clothoid.EndLength - clothoid.StartLength) < 1e3 && clothoid.Pitch > 1e-2)
+            rec.MakePolyline();
+        break;
+    }
+    case 9: {
+        CZuCvNumberRec rec;
+        rec.SetZuCvEntityProc(kZuCvNumberEntityProc, bytes, length);
+        ReadBlock(rec, &CZuCvNumberRec::GetZuCvNumberData, &CZuCvNumberRec::GetZuCvNumberData);
+        rec.SetLockAngle(rec.GetLockAngle());
+        rec.SetFillColorNo(rec.GetFillColorNo());
+        rec.IsArea();
+        break;
+    }
+    case 10: {
+        CZuCvSxfDefSymbolRec rec;
+        rec.InitZuCvRecord();
+        rec.SetEntityProc(kQoSxfUndefSymbolProc, bytes, length);
+        rec.GetData();
+        break;
+    }
+    default: {
+        // A hatching node's block: its loops read, edited and rebuilt.
+        CZuCvRecord node;
+        node.SetEtype(kEtypeNode);
+        node.SetDtNode("BaseModule::Hatching::Fill");
+        node.SetEntityProc(CQoHatching::GetEntityClassName(), bytes, length);
+        CZuCvHatchingRec h(&node);
+        if (!h.IsAttached()) break;
+        h.GetLoopPolyLinePoint(0, 0, 1);
+        if (h.GetLoopCount(-1) <= 8 && h.GetLoopCount(0) <= 64) {
+            h.InsertLoop(CDtPoint(1, 2), 0, 0, 0);
+            h.DeleteLoop(0, 0, 1);
+            h.DeleteLoop(0, 0, -1);
+        }
         break;
     }
     }

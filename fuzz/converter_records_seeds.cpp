@@ -1,5 +1,6 @@
 // Writes the seeds of the converter records' fuzz target with the records' own writers:
-// each kind's initial block, a stored curve and node names of each special form (run by
+// each kind's initial block, stored curves, a defined symbol, a hatching and node names of
+// each special form (run by
 // hand: converter_records_make_seeds CORPUS_FOLDER).
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,9 @@
 #include <vector>
 
 #include "cad/converters/records/zucv_char_rec.h"
+#include "cad/converters/records/zucv_clothoid_rec.h"
+#include "cad/converters/records/zucv_number_rec.h"
+#include "cad/kernel/search/qo_hatching.h"
 #include "cad/converters/records/zucv_element_rec.h"
 #include "cad/converters/records/zucv_node_rec.h"
 #include "cad/converters/records/zucv_spline_rec.h"
@@ -68,5 +72,35 @@ int main(int argc, char** argv) {
     CZuCvCharRec text;
     text.InitZuCvRecord();
     WriteExAttr(root / "char.bin", 7, text);
+    CWardleRec clothoid;
+    clothoid.InitZuCvRecord();
+    DtZuClothoid c{};
+    c.A = 60;
+    c.EndLength = 40;
+    c.Pitch = 2;
+    clothoid.SetDtClothoid(&c);
+    std::uint32_t size = 0;
+    const void* stored = clothoid.GetSubExAttr(kWardleSubEntityProc, &size);
+    Write(root / "clothoid.bin", 8, stored, size);
+    CZuCvNumberRec number;
+    number.InitZuCvRecord();
+    number.SetNumberType(3);
+    number.SetLockAngle(45);
+    WriteExAttr(root / "number.bin", 9, number);
+    std::uint8_t symbol[320] = {};
+    std::memcpy(symbol + 12, "SYMBOL", 7);
+    Write(root / "symbol.bin", 10, symbol, sizeof symbol);
+    // A stored hatching of one loop: a line and a polyline of five points.
+    CQoHatching hatching;
+    const DtLine bottom{{0, 0}, {10, 0}};
+    DPoint top[5] = {{10, 0}, {10, 10}, {5, 12}, {2, 11}, {0, 0}};
+    const DtPolyLine poly{5, top, 0};
+    hatching.AddLoop(&bottom);
+    hatching.AddLoop(&poly);
+    hatching.AddLoop(static_cast<const DtElement*>(nullptr), 0, -1, -1);
+    int bytes = 0;
+    _HatchInfo* block = hatching.CreateInfo(&bytes);
+    if (block != nullptr) Write(root / "hatching.bin", 11, block, static_cast<std::size_t>(bytes));
+    delete[] reinterpret_cast<std::uint8_t*>(block);
     return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "platform/files/test_folder.h"
 #include "platform/mfc/archive_testing.h"
@@ -56,6 +57,32 @@ void ThroughFigureFile(CZuCvRecord& rec, Check check) {
     CZuCvRecord read;
     ASSERT_GE(back.GetDtbCtrl()->Read(back.GetDtbCtrl()->FindName("STANDARD DTB"), 1, &read), 0);
     check(read);
+}
+
+// The record written on the sheet (whose database is dtb) at the layer, read back.
+template <class Rec>
+Rec StoredOnSheet(CZuCvDtbCtrl& ctrl, int sheet, int dtb, Rec rec, int layer) {
+    rec.CZuCvRecord::SetSheetNo(sheet);
+    rec.SetLayNo(layer);
+    const long no = ctrl.Write(rec);
+    EXPECT_GT(no, 0);
+    Rec back;
+    EXPECT_GE(ctrl.Read(dtb, static_cast<std::uint32_t>(no), &back), 0);
+    return back;
+}
+
+// The live children of a node, in order.
+inline std::vector<CZuCvRecord> LiveChildren(CQoDtbCtrl& ctrl, int dtb, std::uint32_t node) {
+    std::vector<CZuCvRecord> out;
+    CZuCvRecord rec;
+    if (ctrl.Read(dtb, node, &rec) < 0) return out;
+    for (std::uint32_t n = rec.GetDtbRecordPtr()->Kind.Node.LinkChild; n != 0 && out.size() < 1000;) {
+        CZuCvRecord child;
+        if (ctrl.Read(dtb, n, &child) < 0) break;
+        if (!child.IsDelete()) out.push_back(child);
+        n = child.GetDtbRecordPtr()->Rec.Link.Next;
+    }
+    return out;
 }
 
 }  // namespace records_testing

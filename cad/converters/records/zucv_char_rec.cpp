@@ -269,7 +269,7 @@ int CZuCvCharRec::TextToVector() {
     if (scale.x == 0 || scale.y == 0) scale = {1, 1};
 
     CQoFontStyleCtrl* styles = fig->GetFontStyleCtrl();
-    const CQoFontStyle* fontStyle = styles != nullptr ? styles->GetStyle(static_cast<std::uint16_t>(style)) : nullptr;
+    const CQoFontStyle* fontStyle = styles != nullptr ? styles->GetStyle(static_cast<std::uint16_t>(info.Attr.FontNo)) : nullptr;
     const bool trueType = fontStyle != nullptr && fontStyle->IsTrueType();
 
     // The angle as the direction of a line of length 100, in single precision.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cad/converters/records/records_testing.h"
@@ -14,6 +15,8 @@
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/figure/qo_font_style.h"
+#include "cad/kernel/geom/dt_polyline.h"
 
 namespace {
 
@@ -168,32 +171,13 @@ protected:
     }
     // The text stored on the sheet at layer 3, read back.
     CZuCvCharRec Stored(const char* string) {
-        CZuCvCharRec rec = Turned(string, 0);
-        rec.CZuCvRecord::SetSheetNo(sheet);
-        rec.SetLayNo(3);
-        const long no = ctrl.Write(rec);
-        EXPECT_GT(no, 0);
-        CZuCvCharRec back;
-        EXPECT_GE(ctrl.Read(dtb, static_cast<std::uint32_t>(no), &back), 0);
-        return back;
+        return records_testing::StoredOnSheet(ctrl, sheet, dtb, Turned(string, 0), 3);
     }
     bool Live(std::uint32_t no) {
         CZuCvRecord rec;
         return ctrl.Read(dtb, no, &rec) >= 0 && !rec.IsDelete();
     }
-    // The live children.
-    std::vector<CZuCvRecord> Children(std::uint32_t node) {
-        std::vector<CZuCvRecord> out;
-        CZuCvRecord rec;
-        if (ctrl.Read(dtb, node, &rec) < 0) return out;
-        for (std::uint32_t n = rec.GetDtbRecordPtr()->Kind.Node.LinkChild; n != 0 && out.size() < 1000;) {
-            CZuCvRecord child;
-            if (ctrl.Read(dtb, n, &child) < 0) break;
-            if (!child.IsDelete()) out.push_back(child);
-            n = child.GetDtbRecordPtr()->Rec.Link.Next;
-        }
-        return out;
-    }
+    std::vector<CZuCvRecord> Children(std::uint32_t node) { return records_testing::LiveChildren(ctrl, dtb, node); }
     // The strokes of a vector node: all lines or polylines on the text's layer and sheet.
     void ExpectStrokes(const CZuCvRecord& node) {
         EXPECT_EQ(std::string(node.GetDtNode()), "BaseModule::Group::CharVector");
@@ -242,6 +226,70 @@ TEST_F(TextToVectorTest, TheOnlyTextOfAGroupKeepsTheGroup) {
     const auto children = Children(group);
     ASSERT_EQ(children.size(), 1u);
     ExpectStrokes(children[0]);
+}
+
+TEST_F(TextToVectorTest, StrokesAreZoomedBackByTheSheetScale) {
+    const auto strokesOn = [&](int onSheet) {
+        std::swap(sheet, onSheet);
+        const int previous = dtb;
+        dtb = ZuCvSheetCtrl(&fig)->SheetNoToDtbNo(sheet);
+        CZuCvCharRec text = Stored("A");
+        const std::uint32_t nodeNo = static_cast<std::uint32_t>(ctrl.GetRecordCount(dtb) + 1);
+        EXPECT_EQ(text.TextToVector(), 1);
+        std::vector<DtLine> lines;
+        for (const CZuCvRecord& c : Children(nodeNo)) {
+            DtLine l{};
+            if (c.GetDtLine(&l)) lines.push_back(l);
+        }
+        std::swap(sheet, onSheet);
+        dtb = previous;
+        return lines;
+    };
+    const int scaled = ZuCvSheetCtrl(&fig)->Add("縮尺");
+    CZuCvSheet* s = ZuCvSheetCtrl(&fig)->GetSheet(scaled);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->SetScale(1, 2, 1, 2), 1);
+    const DPoint k = s->GetScale(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(k.x, 1);
+    const auto plain = strokesOn(sheet);
+    const auto zoomed = strokesOn(scaled);
+    ASSERT_FALSE(plain.empty());
+    ASSERT_EQ(plain.size(), zoomed.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        ExpectNear(zoomed[i].Start, {10 + (plain[i].Start.x - 10) / k.x, 20 + (plain[i].Start.y - 20) / k.y});
+        ExpectNear(zoomed[i].End, {10 + (plain[i].End.x - 10) / k.x, 20 + (plain[i].End.y - 20) / k.y});
+    }
+}
+
+TEST_F(TextToVectorTest, ATrueTypeTextBecomesOutlinesAtItsPlace) {
+    CQoFontStyle gothic;
+    gothic.SetFaceName("ＭＳ ゴシック");
+    ASSERT_GE(fig.GetFontStyleCtrl()->Add(gothic, 5), 0);
+    CZuCvCharRec text = Turned("A", 0);
+    DPoint base{};
+    ChrInfo info{};
+    int style = 0;
+    text.GetDtChar(&base, &info, &style);
+    info.Attr.FontNo = 5;
+    text.SetDtChar(&base, &info, style);
+    text = records_testing::StoredOnSheet(ctrl, sheet, dtb, text, 3);
+    const std::uint32_t nodeNo = static_cast<std::uint32_t>(ctrl.GetRecordCount(dtb) + 1);
+    ASSERT_EQ(text.TextToVector(), 1);
+    const auto outlines = Children(nodeNo);
+    ASSERT_FALSE(outlines.empty());
+    // Scaled from the 1000-unit outline back to the text's height of 5 at (10, 20).
+    for (const CZuCvRecord& o : outlines) {
+        CDtPolyLine poly;
+        ASSERT_TRUE(o.GetDtPolyLine(&poly));
+        for (int i = 0; i < poly.GetCount(); ++i) {
+            DPoint q{};
+            poly.GetPoint(i, &q);
+            EXPECT_GE(q.x, 10 - 0.5);
+            EXPECT_LE(q.x, 10 + 5);
+            EXPECT_GE(q.y, 20 - 2);
+            EXPECT_LE(q.y, 20 + 5 + 0.5);
+        }
+    }
 }
 
 TEST_F(TextToVectorTest, WithoutFontDataTheTextStays) {

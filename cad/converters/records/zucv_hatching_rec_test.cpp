@@ -163,6 +163,46 @@ TEST(ZuCvHatchingRec, WrittenLineHatchingsBecomeSxfOrLines) {
     EXPECT_EQ(h.ConvertLineToSxfLine(), 0);
 }
 
+TEST(ZuCvDtHatchParam, StoredBytesOfFillAndSxfLineParameters) {
+    static_assert(sizeof(CZuCvDtHatchParam) == 263);
+    CZuCvDtHatchParam fill;
+    fill.Type = CQoHatching::Fill;
+    fill.SetAlphaPercent(50);
+    const Bytes f = BytesOf(static_cast<const _HatchParam&>(fill));
+    EXPECT_EQ(Bytes(f.begin(), f.begin() + 4), records_testing::HexBytes("00 00 00 00"));
+    EXPECT_EQ(f[66], 0x7F);
+
+    _HatchParam sxf{};
+    ASSERT_EQ(CZuCvHatchingRec::MakeSxfLineParam(LineParam({2, 3}, {0, 90}), 2, &sxf), 1);
+    const Bytes b = BytesOf(sxf);
+    const auto at = [&](std::size_t from, std::size_t n) { return Bytes(b.begin() + from, b.begin() + from + n); };
+    EXPECT_EQ(at(0, 4), records_testing::HexBytes("03 00 00 00"));
+    EXPECT_EQ(at(71, 4), records_testing::HexBytes("04 00 00 00"));
+    // Family 0 at 75: line attribute, pitch 2.5, angle 0, base (0, 0); family 1 at 114
+    // has the base (0, 1).
+    EXPECT_EQ(at(75, 39), records_testing::HexBytes("01 05 00 02 00 00 00 "
+                                                    "00 00 00 00 00 00 04 40  00 00 00 00 00 00 00 00 "
+                                                    "00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00"));
+    EXPECT_EQ(at(114 + 31, 8), records_testing::HexBytes("00 00 00 00 00 00 F0 3F"));
+    EXPECT_EQ(at(153 + 15, 8), records_testing::HexBytes("00 00 00 00 00 80 56 40"));  // family 2: 90 degrees
+}
+
+TEST(ZuCvHatchingRec, AWrittenHatchingThroughTheFigureFile) {
+    CZuCvFig fig;
+    const long no = WriteSquare(fig, LineParam({2, 3}, {0, 90}));
+    CZuCvRecord node;
+    ASSERT_GE(fig.GetDtbCtrl()->Read(fig.GetDtbCtrl()->FindName("STANDARD DTB"), static_cast<std::uint32_t>(no), &node), 0);
+    records_testing::ThroughFigureFile(node, [](CZuCvRecord& back) {
+        EXPECT_EQ(back.GetZuCvDataType(), 203);
+        EXPECT_NE(back.FindSubExAttr(kZuCvHatchingSubEntityProc), nullptr);
+        CZuCvHatchingRec h(&back);
+        ASSERT_EQ(h.IsAttached(), 1);
+        EXPECT_EQ(h.GetInfo()->Param.Type, static_cast<std::uint32_t>(CQoHatching::Line));
+        EXPECT_EQ(h.GetInfo()->Param.Line.nPitch, 2);
+        EXPECT_EQ(h.GetLoopCount(-1), 1);
+    });
+}
+
 // Boundary edits on a stored hatching of one loop: a line (0,0)-(10,0), a polyline
 // (10,0) (10,10) (5,12) (0,10) and a line (0,10)-(0,0).
 class HatchingEdits : public ::testing::Test {
