@@ -5,6 +5,7 @@
 // the compiler declare the module handle symbol its own way.
 #include "cad/convkernel/model/testdata/zucv_qvx_testing.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -230,6 +231,12 @@ TEST_F(YarrowDraw, ExtentsPaperAndCoordinates) {
     ASSERT_EQ(YARROW_FN(module_, GCDLL_ClientToCad)(slot_, column, row, &x, &y), 1);
     EXPECT_NEAR(x, 50, 1);
     EXPECT_NEAR(y, 30, 1);
+    // Scrolling by device lengths moves the drawing by as many pixels.
+    ASSERT_EQ(YARROW_FN(module_, GCDLL_Scroll)(slot_, reinterpret_cast<GCDLL_HDC>(d.dc), 10, 0), 1);
+    int scrolled = -1, same = -1;
+    ASSERT_EQ(YARROW_FN(module_, GCDLL_CadToClient)(slot_, 50, 30, &scrolled, &same), 1);
+    EXPECT_NEAR(std::abs(scrolled - column), 10, 1);
+    EXPECT_EQ(same, row);
     EXPECT_EQ(YARROW_FN(module_, GCDLL_CadToClient)(slot_ + 1, 0, 0, &column, &row), 0);
     EXPECT_EQ(YARROW_FN(module_, GCDLL_hasPictureElem)(slot_), 0);
     EXPECT_EQ(YARROW_FN(module_, GCDLL_hasPictureElem)(slot_ + 1), 0);

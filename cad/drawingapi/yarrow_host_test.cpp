@@ -1,6 +1,10 @@
 // A host that loads libYarrow.so by name: the start-up at the first call, the slots,
 // loading, saving and converting, the options and colours, and the layer and figure
 // names, over SXF drawings read by the SXF plug-in of "ZuCvCad/Convert/".
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cfenv>
 #include <cstring>
 #include <filesystem>
@@ -217,6 +221,26 @@ TEST_F(YarrowSlots, LayerNamesOfASlotInBothProtocolsAndOfAFile) {
     EXPECT_TRUE(ScanLayers(module_, folder_.path() + "/none.p21", 0, result).empty());
     EXPECT_EQ(result, -3);
     EXPECT_EQ(YARROW_FN(module_, GCDLL_LoadLayerName)(p21_.c_str(), nullptr, 0), -1);
+}
+
+// A host in C loads the library by name and lists the same layers of a P21 and an SFC
+// drawing through a slot and through the callback.
+TEST_F(YarrowSlots, ACHostListsTheLayersInBothProtocols) {
+    const std::string out = folder_.path() + "/layers.txt";
+    const std::string library = std::string(VT_YARROW_FOLDER) + "libYarrow.so";
+    std::vector<std::string> args = {VT_YARROW_C_HOST, library, out, p21_, sfc_};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::string names;
+    for (const std::string& layer : layers_) names += layer + "\n";
+    const std::string once = names + "--\n" + names + "result 0\n";
+    EXPECT_EQ(ReadAll(out), once + once);
 }
 
 TEST_F(YarrowSlots, LayerNameCopiesStopAtACharacterBoundary) {

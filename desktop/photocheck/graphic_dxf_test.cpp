@@ -25,7 +25,7 @@ const char* const kLibreCadDrawings[] = {"/usr/share/librecad/library/algoritm/a
                                          "/usr/share/librecad/library/algoritm/alg3.dxf"};
 
 std::string YarrowLog() {
-    dynlib::ModuleHandle module = dynlib::LoadLibrary(GetExeDir() + "ZuCvCad/Yarrow.dll");
+    dynlib::ModuleHandle module = dynlib::LoadLibrary(GetExeDir() + "standins/yarrow/Yarrow.dll");
     auto log = reinterpret_cast<const char* (*)()>(dynlib::GetProcAddress(module, "VtStandinCallLog"));
     dynlib::FreeLibrary(module);
     return log ? log() : "";
@@ -42,7 +42,8 @@ class DxfPreview : public ::testing::Test {
 protected:
     void SetUp() override {
         OwnSettings();
-        ASSERT_NE(LoadGraphicCadLibrary(), 0);
+        // The stand-in: the real drawing library opens no DXF drawing here.
+        ASSERT_NE(LoadGraphicCadLibrary(GetExeDir() + "standins/yarrow/"), 0);
         for (const char* file : kLibreCadDrawings) ASSERT_TRUE(std::filesystem::exists(file)) << file;
         // One line from (0, 0) to (200, 100).
         line = std::string(std::getenv("TMPDIR")) + "/line.dxf";
