@@ -464,7 +464,9 @@ TEST_F(YarrowRk0, CopiesTheSetRunsTheConverterAndHandsBackTheDrawing) {
 TEST_F(YarrowRk0, AnRkzPathThatDoesNotFitTheBufferIsRefused) {
     // A target folder whose RKZ path needs more than 259 bytes.
     std::string deep = folder_.path();
-    while (deep.size() < 244) deep += "/abcdefghij";
+    // Grown short of the mark so that the last name always has a length of its own,
+    // whatever length the temporary folder's name has.
+    while (deep.size() < 232) deep += "/abcdefghij";
     deep += "/" + std::string(254 - deep.size() - 1, 'k');  // 254 bytes: the folder fits, "/MAP.RKZ" not
     fs::create_directories(deep);
     std::ofstream(deep + "/MAP.Rk0") << "x";
