@@ -71,7 +71,7 @@ TEST(PairSweep, APathSweepFindsTheSamePairsAsTheSweep) {
         }
 }
 
-TEST(PairSweep, AStopEndsThePathTreeWithTrue) {
+TEST(PairSweep, AStopEndsThePathSweepWithTrue) {
     std::vector<XSpan> spans;
     for (int i = 0; i < 100; ++i) spans.push_back({double(i), double(i + 1), 0.0, 1.0});
     int calls = 0;
