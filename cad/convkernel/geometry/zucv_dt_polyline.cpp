@@ -30,29 +30,19 @@ int WholeDegrees(double as, double ae, bool cw) {
 }
 
 zucv_geometry::XSpan Span(const DtLine& l) {
-    return {std::fmin(l.Start.x, l.End.x), std::fmax(l.Start.x, l.End.x), std::fmin(l.Start.y, l.End.y),
-            std::fmax(l.Start.y, l.End.y)};
+    using zucv_geometry::Lower;
+    using zucv_geometry::Upper;
+    return {Lower(l.Start.x, l.End.x), Upper(l.Start.x, l.End.x), Lower(l.Start.y, l.End.y),
+            Upper(l.Start.y, l.End.y)};
 }
 
-// All segments of a polyline with their flag words.
+// All segments of a polyline.
 struct Segments {
     std::vector<DtLine> lines;
-    std::vector<int> flags;
     explicit Segments(const CDtPolyLine& p) {
-        const auto expected = static_cast<std::size_t>(std::max(0, p.GetCount()));
-        lines.reserve(expected);
-        flags.reserve(expected);
+        lines.reserve(static_cast<std::size_t>(std::max(0, p.GetCount())));
         DtLine l;
-        for (int i = 0, f; (f = p.GetDtLine(i, &l)) != 0; ++i) {
-            lines.push_back(l);
-            flags.push_back(f);
-        }
-    }
-    std::vector<zucv_geometry::XSpan> Spans() const {
-        std::vector<zucv_geometry::XSpan> out;
-        out.reserve(lines.size());
-        for (const auto& l : lines) out.push_back(Span(l));
-        return out;
+        for (int i = 0; p.GetDtLine(i, &l) != 0; ++i) lines.push_back(l);
     }
 };
 
@@ -227,27 +217,36 @@ int CZuCvDtPolyLine::IsSelfCross(double d) const {
     CErrDistKeep keep(kZuCvFineSlack);
     CDtPolyLine c(*this);
     c.Normalize();
-    if (c.GetCount() <= 0) return 0;
+    const int count = c.GetCount();
+    if (count <= 0) return 0;
     DPoint origin;
     c.GetPoint(0, &origin);
     const DPoint shift{-origin.x, -origin.y};
     c.Prll(&shift);
     DPoint first;
     c.GetPoint(0, &first);
-    const Segments s(c);
+    // The segments as GetDtLine gives them, read from the points in place: a long polyline
+    // would otherwise copy its points twice more on every call.
+    const DPoint* v = c;
+    const int segments = c.IsClose() ? count : count - 1;
+    const auto segment = [v, count](int k) { return DtLine{v[k], v[k + 1 == count ? 0 : k + 1]}; };
     const auto qualifies = [&](int i, int j) {
-        if (CZuCvElem::IsAbsoluteNoCrossLineLine(&s.lines[i], &s.lines[j], d)) return false;
+        const DtLine a = segment(i), b = segment(j);
+        if (CZuCvElem::IsAbsoluteNoCrossLineLine(&a, &b, d)) return false;
         DPoint x;
-        const int cross = CDtLine(s.lines[i]).GetCrossPoint(&s.lines[j], &x) > 0 ? 1 : 0;
-        if (cross == 0 && CZuCvDtLine(s.lines[i]).IsOverlap(&s.lines[j], 0.0)) return true;
+        const int cross = CDtLine(a).GetCrossPoint(&b, &x) > 0 ? 1 : 0;
+        if (cross == 0 && CZuCvDtLine(a).IsOverlap(&b, 0.0)) return true;
         if (i == 0) {
             if (j == 1) return false;
-            if (s.flags[j] & 0x20) return cross == 1 && !CZuCvDtPoint::IsSamePoint(&first, &s.lines[j].End, d);
+            if (j == segments - 1) return cross == 1 && !CZuCvDtPoint::IsSamePoint(&first, &b.End, d);
             return cross == 1;
         }
         return cross == 1 && j != i + 1;
     };
-    return zucv_geometry::SweepPathPairs(s.Spans(), d + 2.0 * kZuCvFineSlack, qualifies) ? 1 : 0;
+    return zucv_geometry::SweepPathPairs(
+               segments, [&](int k) { return Span(segment(k)); }, d + 2.0 * kZuCvFineSlack, qualifies)
+               ? 1
+               : 0;
 }
 
 int CZuCvDtPolyLine::OverlapLoopCheck(OverlapCallback callback, long user) const {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <random>
+#include <utility>
 
 #include "cad/kernel/geom/polyline_array.h"
 
@@ -11,6 +13,10 @@
 
 #include "cad/convkernel/base/convkernel_testing.h"
 #include "cad/convkernel/base/int_array.h"
+#include "cad/convkernel/geometry/zucv_dt_line.h"
+#include "cad/convkernel/geometry/zucv_dt_point.h"
+#include "cad/convkernel/geometry/zucv_elem.h"
+#include "cad/convkernel/geometry/zucv_err_dist_keep.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/st_line.h"
@@ -46,6 +52,77 @@ TEST(ZuCvDtPolyLine, OnLinePointAndSelfCross) {
         EXPECT_EQ(c.p.IsOnLinePoint(0.03), c.onLine) << c.name;
         EXPECT_EQ(c.p.IsSelfCross(0.03), c.selfCross) << c.name;
     }
+}
+
+// The self-crossing rule over every pair of segments, without any sweep: the answer that
+// IsSelfCross must give.
+int SelfCrossAllPairs(const CDtPolyLine& p, double d) {
+    CErrDistKeep keep(kZuCvFineSlack);
+    CDtPolyLine c(p);
+    c.Normalize();
+    if (c.GetCount() <= 0) return 0;
+    DPoint origin;
+    c.GetPoint(0, &origin);
+    const DPoint shift{-origin.x, -origin.y};
+    c.Prll(&shift);
+    std::vector<DtLine> lines;
+    std::vector<int> flags;
+    DtLine l;
+    for (int i = 0, f; (f = c.GetDtLine(i, &l)) != 0; ++i) {
+        lines.push_back(l);
+        flags.push_back(f);
+    }
+    const DPoint first{0, 0};
+    const int n = static_cast<int>(lines.size());
+    for (int i = 0; i + 1 < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            if (CZuCvElem::IsAbsoluteNoCrossLineLine(&lines[i], &lines[j], d)) continue;
+            DPoint x;
+            const bool cross = CDtLine(lines[i]).GetCrossPoint(&lines[j], &x) > 0;
+            if (!cross && CZuCvDtLine(lines[i]).IsOverlap(&lines[j], 0.0)) return 1;
+            if (!cross || j == i + 1) continue;
+            if (i == 0 && (flags[j] & 0x20) != 0 && CZuCvDtPoint::IsSamePoint(&first, &lines[j].End, d)) continue;
+            return 1;
+        }
+    return 0;
+}
+
+TEST(ZuCvDtPolyLine, SelfCrossAgreesWithEveryPairTried) {
+    // Long simple stars, stars with two vertices swapped, waves that run back over
+    // themselves, and short walks on a grid (shared vertices, touching and overlapping
+    // segments), open and closed.
+    std::mt19937 random(20261229);
+    std::uniform_real_distribution<double> radius(50.0, 100.0), unit(0.0, 1.0);
+    std::uniform_int_distribution<int> gridStep(-2, 2);
+    int answers[2] = {0, 0};
+    for (int round = 0; round < 120; ++round) {
+        const int kind = round % 4;
+        const int n = kind == 3 ? 3 + round % 30 : std::vector<int>{40, 300, 1200}[(round / 4) % 3];
+        std::vector<DPoint> pts;
+        for (int i = 0; i < n; ++i) {
+            const double t = 2.0 * M_PI * (i + 0.5 * unit(random)) / n;
+            if (kind == 3) {
+                const DPoint last = pts.empty() ? DPoint{0, 0} : pts.back();
+                pts.push_back({last.x + gridStep(random), last.y + gridStep(random)});
+            } else if (kind == 2) {  // two wavy turns side by side, and crossed when closed
+                const double r = 100.0 + 3.0 * t + 2.0 * std::sin(7.0 * t);
+                pts.push_back({r * std::cos(2.0 * t), r * std::sin(2.0 * t)});
+            } else {
+                const double r = radius(random);
+                pts.push_back({r * std::cos(t), r * std::sin(t)});
+            }
+        }
+        if (kind == 1) std::swap(pts[static_cast<std::size_t>(n / 3)], pts[static_cast<std::size_t>(n / 3 + 1 + round % 5)]);
+        for (const int closed : {0, 1}) {
+            const CZuCvDtPolyLine p(pts.data(), n, closed);
+            const double d = round % 3 == 0 ? 0.0 : 0.5;
+            const int expected = SelfCrossAllPairs(p, d);
+            ++answers[expected];
+            EXPECT_EQ(p.IsSelfCross(d), expected) << "round " << round << " closed " << closed << " d " << d;
+        }
+    }
+    EXPECT_GT(answers[0], 50);
+    EXPECT_GT(answers[1], 50);
 }
 
 int g_calls = 0;

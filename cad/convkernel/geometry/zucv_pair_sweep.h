@@ -48,20 +48,31 @@ bool SweepPairs(const std::vector<XSpan>& spans, double margin, Fn fn) {
     return false;
 }
 
-// The same pairs as SweepPairs, for boxes that follow one another along a path (the
-// segments of a polyline): runs of neighbours have tight boxes, so a tree of the runs'
-// boxes, split in halves, finds the pairs without sorting, trying only the runs that meet.
-template <typename Fn>
-bool SweepPathPairs(const std::vector<XSpan>& spans, double margin, Fn fn) {
-    const int n = static_cast<int>(spans.size());
+// The smaller and the larger of two values; like fmin and fmax they pass over a NaN, so a
+// span keeps its other end, but they are inlined: a sweep takes millions of them.
+inline double Lower(double a, double b) { return (b < a || a != a) ? b : a; }
+inline double Upper(double a, double b) { return (b > a || a != a) ? b : a; }
+
+namespace sweep_detail {
+
+inline bool Meet(const XSpan& a, const XSpan& b, double gap) {
+    return a.max >= b.min - gap && b.max >= a.min - gap && a.ymax >= b.ymin - gap && b.ymax >= a.ymin - gap;
+}
+
+// The box of both; passing over a NaN, it still holds every span that can meet.
+inline XSpan Join(const XSpan& a, const XSpan& b) {
+    return {Lower(a.min, b.min), Upper(a.max, b.max), Lower(a.ymin, b.ymin), Upper(a.ymax, b.ymax)};
+}
+
+// fn (a, b) for each pair of the n items whose boxes (boxAt (k)) meet, for items that follow
+// one another along a path: neighbours have tight boxes, so a tree of the items' boxes,
+// split in halves, finds the pairs without sorting, trying only the subtrees that meet.
+template <typename BoxAt, typename Fn>
+bool TreePairs(int n, BoxAt boxAt, double gap, Fn fn) {
     if (n < 2) return false;
-    const double gap = 2.0 * margin;
-    const auto meet = [gap](const XSpan& a, const XSpan& b) {
-        return a.max >= b.min - gap && b.max >= a.min - gap && a.ymax >= b.ymin - gap && b.ymax >= a.ymin - gap;
-    };
     struct Node {
         XSpan box;
-        int lo, hi;        // the spans [lo, hi)
+        int lo, hi;        // the items [lo, hi)
         int left, right;   // children, -1 at a leaf
     };
     constexpr int kLeaf = 8;
@@ -76,17 +87,12 @@ bool SweepPathPairs(const std::vector<XSpan>& spans, double margin, Fn fn) {
     pending.reserve(128);
     pending.push_back({0, n, false});
     const auto add = [&](int lo, int hi, int left, int right) {
-        XSpan box = spans[static_cast<std::size_t>(lo)];
+        XSpan box;
         if (left < 0) {
-            for (int i = lo + 1; i < hi; ++i) {
-                const XSpan& s = spans[static_cast<std::size_t>(i)];
-                box = {std::min(box.min, s.min), std::max(box.max, s.max), std::min(box.ymin, s.ymin),
-                       std::max(box.ymax, s.ymax)};
-            }
+            box = boxAt(lo);
+            for (int i = lo + 1; i < hi; ++i) box = Join(box, boxAt(i));
         } else {
-            const XSpan& a = nodes[static_cast<std::size_t>(left)].box;
-            const XSpan& b = nodes[static_cast<std::size_t>(right)].box;
-            box = {std::min(a.min, b.min), std::max(a.max, b.max), std::min(a.ymin, b.ymin), std::max(a.ymax, b.ymax)};
+            box = Join(nodes[static_cast<std::size_t>(left)].box, nodes[static_cast<std::size_t>(right)].box);
         }
         nodes.push_back({box, lo, hi, left, right});
         return static_cast<int>(nodes.size()) - 1;
@@ -113,11 +119,11 @@ bool SweepPathPairs(const std::vector<XSpan>& spans, double margin, Fn fn) {
     }
     const int root = results.back();
     const auto leafPairs = [&](const Node& a, const Node& b) {
-        for (int i = a.lo; i < a.hi; ++i)
+        for (int i = a.lo; i < a.hi; ++i) {
+            const XSpan bi = boxAt(i);
             for (int j = (&a == &b ? i + 1 : b.lo); j < b.hi; ++j)
-                if (meet(spans[static_cast<std::size_t>(i)], spans[static_cast<std::size_t>(j)]) &&
-                    fn(std::min(i, j), std::max(i, j)))
-                    return true;
+                if (Meet(bi, boxAt(j), gap) && fn(std::min(i, j), std::max(i, j))) return true;
+        }
         return false;
     };
     std::vector<std::pair<int, int>> stack;
@@ -138,7 +144,7 @@ bool SweepPathPairs(const std::vector<XSpan>& spans, double margin, Fn fn) {
             }
             continue;
         }
-        if (!meet(a.box, b.box)) continue;
+        if (!Meet(a.box, b.box, gap)) continue;
         if (a.left < 0 && b.left < 0) {
             if (leafPairs(a, b)) return true;
         } else if (b.left < 0 || (a.left >= 0 && a.hi - a.lo >= b.hi - b.lo)) {
@@ -150,6 +156,105 @@ bool SweepPathPairs(const std::vector<XSpan>& spans, double margin, Fn fn) {
         }
     }
     return false;
+}
+
+// A run of spans whose left and right edges both never fall (or both never rise) along the
+// run: taken in that order, its spans are sorted on x at both edges.
+struct Chain {
+    XSpan box;
+    int lo, hi;  // the spans [lo, hi)
+    bool falling;
+    int Size() const { return hi - lo; }
+    int At(int p) const { return falling ? hi - 1 - p : lo + p; }  // the p-th span from the left
+};
+
+}  // namespace sweep_detail
+
+// The same pairs as SweepPairs, for the n spans (spanAt (k)) of boxes that follow one another
+// along a path (the segments of a polyline). The path is cut into runs sorted on x (a
+// segment's neighbours run on in x except where the path turns back); within a run and
+// between two runs the pairs are found by walking both in x order, and only the runs whose
+// boxes meet, found by a tree of the runs' boxes, are tried against each other.
+template <typename SpanAt, typename Fn>
+bool SweepPathPairs(int n, SpanAt spanAt, double margin, Fn fn) {
+    using sweep_detail::Chain;
+    using sweep_detail::Meet;
+    if (n < 2) return false;
+    const double gap = 2.0 * margin;
+    std::vector<Chain> chains;
+    {
+        XSpan prev = spanAt(0);
+        Chain c{prev, 0, 1, false};
+        int dir = 0;  // +1 rising, -1 falling, 0 not known yet (all spans alike so far)
+        for (int k = 1; k < n; ++k) {
+            const XSpan s = spanAt(k);
+            const bool up = s.min >= prev.min && s.max >= prev.max;
+            const bool down = s.min <= prev.min && s.max <= prev.max;
+            if (dir == 0 && up != down) dir = up ? 1 : -1;
+            if ((dir >= 0 && up) || (dir <= 0 && down)) {
+                c.box = sweep_detail::Join(c.box, s);
+                c.hi = k + 1;
+            } else {
+                c.falling = dir < 0;
+                chains.push_back(c);
+                c = Chain{s, k, k + 1, false};
+                dir = 0;
+            }
+            prev = s;
+        }
+        c.falling = dir < 0;
+        chains.push_back(c);
+    }
+    const auto report = [&](int a, int b) { return fn(std::min(a, b), std::max(a, b)); };
+    // Within a run: the spans after p in x order, until one starts beyond p's right edge.
+    for (const Chain& c : chains) {
+        for (int p = 0; p + 1 < c.Size(); ++p) {
+            const int i = c.At(p);
+            const XSpan a = spanAt(i);
+            for (int q = p + 1; q < c.Size(); ++q) {
+                const int j = c.At(q);
+                const XSpan b = spanAt(j);
+                if (!(a.max >= b.min - gap)) break;
+                if (Meet(a, b, gap) && report(i, j)) return true;
+            }
+        }
+    }
+    // Between two runs: both walked from the left; for each span of the first, the spans of
+    // the second that meet it on x are a window that only moves right.
+    const auto across = [&](const Chain& ca, const Chain& cb) {
+        const XSpan& boxB = cb.box;
+        // The first span of ca that reaches boxB's left edge.
+        int lo = 0, hi = ca.Size();
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (spanAt(ca.At(mid)).max >= boxB.min - gap) hi = mid; else lo = mid + 1;
+        }
+        int window = -1;
+        for (int p = lo; p < ca.Size(); ++p) {
+            const int i = ca.At(p);
+            const XSpan a = spanAt(i);
+            if (!(boxB.max >= a.min - gap)) break;
+            if (window < 0) {
+                int wlo = 0, whi = cb.Size();
+                while (wlo < whi) {
+                    const int mid = wlo + (whi - wlo) / 2;
+                    if (spanAt(cb.At(mid)).max >= a.min - gap) whi = mid; else wlo = mid + 1;
+                }
+                window = wlo;
+            }
+            while (window < cb.Size() && !(spanAt(cb.At(window)).max >= a.min - gap)) ++window;
+            for (int q = window; q < cb.Size(); ++q) {
+                const int j = cb.At(q);
+                const XSpan b = spanAt(j);
+                if (!(a.max >= b.min - gap)) break;
+                if (Meet(a, b, gap) && report(i, j)) return true;
+            }
+        }
+        return false;
+    };
+    return sweep_detail::TreePairs(
+        static_cast<int>(chains.size()), [&](int k) { return chains[static_cast<std::size_t>(k)].box; }, gap,
+        [&](int a, int b) { return across(chains[static_cast<std::size_t>(a)], chains[static_cast<std::size_t>(b)]); });
 }
 
 }  // namespace zucv_geometry
