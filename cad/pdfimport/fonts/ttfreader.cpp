@@ -1,6 +1,7 @@
 // The TrueType reader's share of the font object (pdf/wttfont.h): values, file kind and
 // faces, the table directory and header values, character-map formats 0 and 4, the
-// glyph information table and the list of glyphs with outline data.
+// glyph information table, the list of glyphs with outline data and the glyph
+// substitution hook.
 //
 // The font is outside input. Counts and offsets are bounded by the table that holds
 // them: a format-4 word count or a location table that would reach past its table is
@@ -11,6 +12,7 @@
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/tables.h"
+#include "cad/pdfimport/fonts/gsub.h"
 #include "cad/pdfimport/pdf/pdfunicode.h"
 #include "cad/pdfimport/pdf/wttfont.h"
 
@@ -151,6 +153,8 @@ void Cwttfont::Clear() {
     m_ascender = m_descender = 0;
     m_numberOfHMetrics = 0;
     m_numOfLongVerMetrics = 0;
+    delete m_gsub;
+    m_gsub = nullptr;
     m_gsubScript = m_gsubLangSys = m_gsubFeature = 0;
 }
 
@@ -442,4 +446,19 @@ int Cwttfont::ListOutlineGlyphs(Clongtbl* list, int face) {
     for (std::uint32_t i = 1; i + 1 < entries; ++i)
         if (at(i) != at(i + 1) && (error = list->Add(static_cast<Clongval>(i))) < 0) return error;
     return 0;
+}
+
+int Cwttfont::LoadGsub() {
+    const Ctblinf* table = FindTable("GSUB");
+    if (m_gsub != nullptr || table == nullptr) return 0;
+    const int error = Seek(table->offset);
+    if (error < 0) return error;
+    m_gsub = new (std::nothrow) Cglyphsubsttbl(m_file, table->length);
+    if (m_gsub == nullptr) return Fail(-201, __LINE__);
+    return m_gsub->Read();
+}
+
+std::uint16_t Cwttfont::Substitute(std::int32_t glyph) {
+    const auto g = static_cast<std::uint16_t>(glyph);
+    return m_gsub == nullptr ? g : m_gsub->Substitute(m_gsubScript, m_gsubLangSys, m_gsubFeature, g);
 }

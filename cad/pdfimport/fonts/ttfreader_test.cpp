@@ -14,38 +14,18 @@
 #include "cad/pdfimport/common/file_testing.h"
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/pdf/pdfdoc_testing.h"
+#include "cad/pdfimport/fonts/ttf_testing.h"
 #include "cad/pdfimport/pdf/wttfont.h"
 
 namespace {
 
-// The rebuild's steps are not what these tests look at.
-class Reader : public Cwttfont {
-public:
-    int SetSubsetMode(int) override { return -200; }
-    int SelectGlyphsByCodes(std::uint32_t, std::uint32_t) override { return -200; }
-    int SelectAllGlyphs(int*) override { return -200; }
-    int SelectGlyphList(const std::uint16_t*, int) override { return -200; }
-    int SetSubsetName(const char*, int) override { return -200; }
-    int BuildSubsetGlyphs(const int[3], int) override { return -200; }
-    int WriteSubsetFont(int (*)(void*, const void*, std::size_t), void*) override { return -200; }
-};
-
-std::string Fonts() {
-    static const std::string folder = [] {
-        const std::string f = TestFolderPath() + "/ttf_reader_fonts";
-        std::system(("mkdir -p '" + f + "' && /usr/bin/python3 '" VT_TESTDATA_DIR "/make_ttf_fonts.py' '" + f + "'").c_str());
-        return f;
-    }();
-    return folder;
-}
-
 struct OpenFont {
     explicit OpenFont(const std::string& path)
-        : file(std::fopen(path[0] == '/' ? path.c_str() : (Fonts() + "/" + path).c_str(), "rb"), std::fclose) {
+        : file(std::fopen(path[0] == '/' ? path.c_str() : (TrueTypeTestFonts() + "/" + path).c_str(), "rb"), std::fclose) {
         font.SetSource(file.get());
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file;
-    Reader font;
+    TestTrueTypeReader font;
 };
 
 TEST(TrueTypeReader, Values) {
@@ -83,7 +63,7 @@ TEST(TrueTypeReader, Values) {
 // and installed fonts.
 TEST(TrueTypeReader, HeaderValuesMatchFontTools) {
     ASSERT_EQ(std::system("/usr/bin/python3 -c 'import fontTools' 2>/dev/null"), 0) << "python3-fonttools (install-deps test)";
-    std::ifstream in(Fonts() + "/header_values.txt");
+    std::ifstream in(TrueTypeTestFonts() + "/header_values.txt");
     std::string line;
     int checked = 0;
     while (std::getline(in, line)) {
@@ -135,7 +115,7 @@ TEST(TrueTypeReader, FileKindsAndFaces) {
         EXPECT_EQ(other.font.GetGlyph(65, &glyph, 0, nullptr), -23) << name;
         EXPECT_TRUE(other.font.GetDirectory().empty()) << name;
     }
-    Reader none;
+    TestTrueTypeReader none;
     EXPECT_EQ(none.GetFileKind(), -13);
 }
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <vector>
 
+class Cglyphsubsttbl;
 class Clongtbl;
 class Cwunicode;
 
@@ -139,9 +140,20 @@ public:
     // Appends every glyph but glyph 0 whose outline data is not empty.
     int ListOutlineGlyphs(Clongtbl* list, int face);
 
+    // ---- Glyph substitution ----
+    // Reads the GSUB table once: 0 without one, else the reading's result (the partly
+    // read table stays until Clear).
+    int LoadGsub();
+    std::uint16_t Substitute(std::int32_t glyph);
+
     // ---- Hooks of the look-ups; the reader's own steps by default ----
-    virtual int LoadGlyphSubstitution() { return 0; }
-    virtual std::int32_t SubstituteGlyph(std::int32_t glyph) { return static_cast<std::uint16_t>(glyph); }
+    // Substitution never changes a glyph here (all tags are 0), so a GSUB table that
+    // cannot be read does not cost the look-up.
+    virtual int LoadGlyphSubstitution() {
+        LoadGsub();
+        return 0;
+    }
+    virtual std::int32_t SubstituteGlyph(std::int32_t glyph) { return Substitute(glyph); }
     virtual int PrepareCodeConversion(int mode) { return ConvertGlyphInfoCodes(mode); }
     // A code of a Shift-JIS map from a Unicode code (a character without Shift-JIS form
     // becomes a space); -13 without Unicode tables.
@@ -169,6 +181,7 @@ public:
     // left, bottom, right, top of head.
     void GetBoundingBox(int box[4]) const { box[0] = m_left, box[1] = m_bottom, box[2] = m_right, box[3] = m_top; }
     const Ctblinftbl& GetDirectory() const { return m_tables; }
+    const Cglyphsubsttbl* GetGsub() const { return m_gsub; }
 
 protected:
     std::FILE* m_file = nullptr;
@@ -189,6 +202,7 @@ protected:
     std::uint32_t m_subtableOffset = 0;
     int m_tablesRead = 0;    // 0 not read, 1 for reading, 2 for writing
     int m_conversionState = 0;
+    Cglyphsubsttbl* m_gsub = nullptr;
     // Script, language-system and feature tags of the substitution; 0 throughout.
     std::uint32_t m_gsubScript = 0, m_gsubLangSys = 0, m_gsubFeature = 0;
 

@@ -8,6 +8,7 @@ fontTools reads them, the header values of each font the tests compare.
 import struct
 import sys
 
+from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTCollection, TTFont
@@ -106,6 +107,16 @@ def main(folder):
     at = bytes(data).index(b"hhea", 12)
     data[at:at + 4] = b"xhea"
     open(f"{folder}/no_hhea.ttf", "wb").write(bytes(data))
+
+    # A GSUB table that maps A to B under smcp, and one whose script count runs past it.
+    font = build(abcd)
+    addOpenTypeFeaturesFromString(font, "feature smcp { sub A by B; } smcp;")
+    font.save(f"{folder}/gsub.ttf")
+    font = build(abcd)
+    damaged = DefaultTable("GSUB")
+    damaged.data = struct.pack(">IHHHH", 0x10000, 10, 10, 10, 0x7FFF)
+    font["GSUB"] = damaged
+    font.save(f"{folder}/gsub_damaged.ttf")
 
     collection = TTCollection()
     collection.fonts = [build(abcd, family="FaceOne"), build(abcd[:3], family="FaceTwo", upm=2048)]
