@@ -37,8 +37,46 @@ struct Ctblinf {
     std::uint32_t checksum = 0;
     std::uint32_t length = 0;
     std::int32_t keep = 0;
-    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> data;  // dataLength bytes, then tailFill zero bytes
+    std::uint32_t dataLength = 0;
     std::uint32_t tailFill = 0;
+};
+
+// A code and the glyph a rebuilt cmap maps it to.
+struct Cwttpair {
+    std::uint16_t code;
+    std::uint16_t glyph;
+};
+
+// A run of consecutive codes: its first and last element and their count.
+struct Cwttsegment {
+    int first;
+    int last;
+    int count;
+};
+
+// The segments of pairs in increasing code order; a code 0 stands alone, and a final
+// segment holds the terminal element (index count: code 0xFFFF, glyph 0) unless the
+// last code is 0xFFFF. *elements receives count. Returns the number of segments.
+int ttf_pairsegments(std::vector<Cwttsegment>* segments, const Cwttpair* pairs, int count, int* elements);
+// Pads the record's data with zero bytes to a multiple of four (tailFill).
+int ttf_padtable(Ctblinf* record);
+
+// What a rebuild is given: the writer (bytes, user, count; negative on failure), the
+// pairs of a new cmap (or none to keep the font's own), the font name, the face, the
+// PDF descent (thousandths of an em) and the proportional flag; descentOut, when given,
+// receives a corrected descent.
+struct Cwttrebuild {
+    int (*writer)(const void* bytes, void* user, std::size_t count) = nullptr;
+    void* user = nullptr;
+    const Cwttpair* pairs = nullptr;
+    int pairCount = 0;
+    const char* fontName = nullptr;
+    int face = 0;
+    int newCmap = 0;
+    int pdfDescent = 0;
+    int* descentOut = nullptr;
+    int proportional = 0;
 };
 using Cwtttablerecord = Ctblinf;
 using Ctblinftbl = std::vector<Ctblinf>;
@@ -140,6 +178,26 @@ public:
     // Appends every glyph but glyph 0 whose outline data is not empty.
     int ListOutlineGlyphs(Clongtbl* list, int face);
 
+    // ---- Rebuild into an installable font ----
+    // Runs the steps below in order; 0 or the first failure.
+    int Rebuild(const Cwttrebuild& rebuild);
+    // Loads the tables a rebuild copies (mode 2 also the cmap) and compacts glyf.
+    int LoadTables(int mode);
+    int LoadTable(Ctblinf* record);
+    // Drops glyph data of 10 bytes or less and packs the rest; rewrites loca.
+    int CompactGlyf();
+    int MakeMappedCmap(const Cwttpair* pairs, int count);
+    // Writes a cmap of one Windows Unicode format-4 subtable: every code through
+    // glyphIdArray. element(k) gives element k of the segments.
+    int outnewcmap(const Cwttsegment* segments, int segmentCount, int elementCount,
+                   Cwttpair (*element)(const void* elements, int index), const void* elements);
+    // The encoding id of the font's own cmap (Windows first, else the last Macintosh).
+    int GetCmapEncoding(int* isWindows);
+    int MakeName(const char* fontName, int encodingId);
+    int MakeOs2(int keepIfUnchanged, int pdfDescent, int encodingId, int* descentOut, int proportional);
+    int TableChecksum(Ctblinf* record);
+    int WriteFont(int (*writer)(const void* bytes, void* user, std::size_t count), void* user);
+
     // ---- Glyph substitution ----
     // Reads the GSUB table once: 0 without one, else the reading's result (the partly
     // read table stays until Clear).
@@ -208,6 +266,8 @@ protected:
 
 private:
     int Seek(std::uint32_t offset);
+    // The record with the tag, added (kept) when the font has none.
+    Ctblinf* FindOrAddTable(const char* tag);
     // Size of the source file, -1 when it cannot be told.
     long long FileSize() const;
     // Whether length bytes at the offset lie inside the table (and the file).

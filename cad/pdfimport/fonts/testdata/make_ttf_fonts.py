@@ -99,6 +99,10 @@ def main(folder):
     raw_cmap(font, 2, format4([(0x82A0, 0x82A0, 2 - 0x82A0, 0), (0xFFFF, 0xFFFF, 1, 0)]))
     font.save(f"{folder}/shift_jis.ttf")
 
+    font = build(abcd)
+    raw_cmap(font, 0, format4([(0xF042, 0xF041, 2 - 0xF041, 0), (0xFFFF, 0xFFFF, 1, 0)]))
+    font.save(f"{folder}/symbol.ttf")
+
     # A location table shorter than numGlyphs + 1 entries.
     build(abcd).save(f"{folder}/loca_short.ttf")
     patch_table(f"{folder}/loca_short.ttf", b"maxp", 4, ">H", 40)
