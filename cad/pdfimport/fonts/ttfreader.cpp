@@ -155,6 +155,8 @@ void Cwttfont::Clear() {
     m_numOfLongVerMetrics = 0;
     delete m_gsub;
     m_gsub = nullptr;
+    delete m_usedIndex;
+    m_usedIndex = nullptr;
     m_gsubScript = m_gsubLangSys = m_gsubFeature = 0;
 }
 

@@ -1,6 +1,7 @@
 // The rebuild of a TrueType program into an installable font (pdf/wttfont.h): the
 // tables it copies, glyf and loca compacted, a new cmap, name and OS/2 table, the
 // checksums and the writing through the caller's writer.
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -384,6 +385,102 @@ int Cwttfont::Rebuild(const Cwttrebuild& rebuild) {
     }
     if (error < 0 || (error = MakeName(rebuild.fontName, encoding)) < 0 ||
         (error = MakeOs2(1, rebuild.pdfDescent, encoding, rebuild.descentOut, rebuild.proportional)) < 0)
+        return error;
+    return WriteFont(rebuild.writer, rebuild.user);
+}
+
+int Cusedindextbl::Add(const Cwttpair* pair) {
+    if (pair == nullptr) return Fail(-11, __LINE__);
+    pairs.push_back(*pair);
+    return 0;
+}
+
+int Cusedindextbl::BuildIndex() {
+    index.resize(pairs.size());
+    for (std::size_t i = 0; i < index.size(); ++i) index[i] = static_cast<int>(i);
+    std::stable_sort(index.begin(), index.end(), [this](int a, int b) { return pairs[a].code < pairs[b].code; });
+    return 0;
+}
+
+std::vector<Cwttpair> Cusedindextbl::SortedPairs() const {
+    std::vector<Cwttpair> sorted;
+    for (int i : index) sorted.push_back(pairs[static_cast<std::size_t>(i)]);
+    return sorted;
+}
+
+int ttf_indexsegments(std::vector<Cwttsegment>* segments, int* total, const std::vector<Cwttpair>& sorted) {
+    int elements = 0;
+    const int count = static_cast<int>(sorted.size());
+    const int n = ttf_pairsegments(segments, sorted.data(), count, &elements);
+    if (total != nullptr) *total = segments->back().first == count ? count + 1 : count;
+    return n;
+}
+
+int Cwttfont::BuildUsedIndex(void* callerTable, Cwttadder adder) {
+    if (m_unicode == nullptr) return Missing("m_unicode is NULL", __LINE__);
+    auto* used = new (std::nothrow) Cusedindextbl;
+    if (used == nullptr) return Fail(-201, __LINE__);
+    delete m_usedIndex;
+    m_usedIndex = used;
+    Ctblinf* loca = const_cast<Ctblinf*>(FindTable("loca"));
+    if (loca == nullptr || (m_indexToLocFormat != 0 && m_indexToLocFormat != 1)) return Fail(-23, __LINE__);
+    int error = 0;
+    if (loca->data.empty() && (error = LoadTable(loca)) < 0) return error;
+    const std::uint32_t size = m_indexToLocFormat == 0 ? 2 : 4;
+    auto entry = [&](std::uint32_t i) -> std::uint32_t {
+        return size == 2 ? Get16(loca->data, 2 * i)
+                         : static_cast<std::uint32_t>(Get16(loca->data, 4 * i)) << 16 | Get16(loca->data, 4 * i + 2);
+    };
+    if ((m_numGlyphs + 1ull) * size > loca->dataLength) return Fail(-23, __LINE__);
+    std::vector<Cwttpair> made;
+    const int first = m_unicode->GetUnicodeAt(32);
+    made.push_back({static_cast<std::uint16_t>(first < 0 ? 0 : first), 0});
+    int next = 33, lastGiven = made.back().code;
+    for (std::uint32_t g = 0; g < m_numGlyphs; ++g) {
+        if (entry(g) == entry(g + 1)) continue;
+        if (g == 0) {
+            made.push_back({0, 0});
+            continue;
+        }
+        int code = m_unicode->GetUnicodeAt(next);
+        while (code >= 0 && code == lastGiven) code = m_unicode->GetUnicodeAt(++next);
+        if (code < 0) break;  // the table's characters are used up
+        ++next;
+        lastGiven = code;
+        made.push_back({static_cast<std::uint16_t>(code), static_cast<std::uint16_t>(g)});
+    }
+    // The half-width katakana at 0xFF71..0xFF75 always reach a glyph.
+    const std::uint32_t last = made.back().code;
+    if (last < 0xFF75)
+        for (std::uint32_t c = last + 1 > 0xFF71 ? last + 1 : 0xFF71; c <= 0xFF75; ++c)
+            made.push_back({static_cast<std::uint16_t>(c), 0});
+    for (const Cwttpair& pair : made) {
+        if ((error = m_usedIndex->Add(&pair)) < 0) return error;
+        if (adder != nullptr && callerTable != nullptr && (error = adder(callerTable, pair.glyph, &pair)) < 0) return error;
+    }
+    return m_usedIndex->BuildIndex();
+}
+
+int Cwttfont::MakeIndexCmap(const Cusedindextbl& used) {
+    const std::vector<Cwttpair> sorted = used.SortedPairs();
+    std::vector<Cwttsegment> segments;
+    int total = 0;
+    const int n = ttf_indexsegments(&segments, &total, sorted);
+    const std::pair<const Cwttpair*, int> list(sorted.data(), static_cast<int>(sorted.size()));
+    return outnewcmap(segments.data(), n, total, PairElement, &list);
+}
+
+int Cwttfont::MakeUsedIndexCmap(void* callerTable, Cwttadder adder) {
+    const int error = BuildUsedIndex(callerTable, adder);
+    return error < 0 ? error : MakeIndexCmap(*m_usedIndex);
+}
+
+int Cwttfont::RebuildWithUsedIndex(const Cwttrebuild& rebuild, void* callerTable, Cwttadder adder) {
+    int error = 0;
+    if (m_tablesRead != 2 && (error = ReadFontDirForRebuild(rebuild.face)) < 0) return error;
+    if ((error = LoadTables(1)) < 0 || (error = MakeUsedIndexCmap(callerTable, adder)) < 0 ||
+        (error = MakeName(rebuild.fontName, 1)) < 0 ||
+        (error = MakeOs2(1, rebuild.pdfDescent, 1, rebuild.descentOut, 1)) < 0)
         return error;
     return WriteFont(rebuild.writer, rebuild.user);
 }

@@ -255,3 +255,47 @@ TEST(TrueTypeRebuild, WriterFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Added {
+    std::vector<Cwttpair> pairs;
+    static int Add(void* table, std::uint16_t glyph, const Cwttpair* pair) {
+        EXPECT_EQ(glyph, pair->glyph);
+        static_cast<Added*>(table)->pairs.push_back(*pair);
+        return 0;
+    }
+};
+
+// Glyph 0 of the font has an outline, glyph 1 none, glyphs 2 and 3 have outlines.
+TEST(TrueTypeRebuild, UsedIndex) {
+    File source(TrueTypeTestFonts() + "/short_loca.ttf");
+    Rebuilder font;
+    font.SetSource(source.file.get());
+    Cwunicode* table = Sjis();
+    font.SetUnicode(table);
+    Cwttrebuild rebuild;
+    Sink sink;
+    rebuild.writer = Sink::Write;
+    rebuild.user = &sink;
+    rebuild.fontName = "UsedIndex";
+    Added added;
+    ASSERT_EQ(font.RebuildWithUsedIndex(rebuild, &added, Added::Add), 0);
+    ASSERT_EQ(added.pairs.size(), 9u);
+    std::vector<unsigned> glyphs, codes;
+    for (const Cwttpair& p : added.pairs) glyphs.push_back(p.glyph), codes.push_back(p.code);
+    EXPECT_EQ(glyphs, (std::vector<unsigned>{0, 0, 2, 3, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(codes[1], 0u);
+    EXPECT_EQ(codes[0], static_cast<unsigned>(table->GetUnicodeAt(32)));
+    EXPECT_LT(codes[2], codes[3]);
+    EXPECT_EQ((std::vector<unsigned>(codes.begin() + 4, codes.end())),
+              (std::vector<unsigned>{0xFF71, 0xFF72, 0xFF73, 0xFF74, 0xFF75}));
+    const std::string expect = std::to_string(codes[2]) + "=2 " + std::to_string(codes[3]) + "=3";
+    EXPECT_EQ(Check(TestFile("used.ttf", sink.bytes), TrueTypeTestFonts() + "/short_loca.ttf", expect), "ok\n");
+
+    Rebuilder none;
+    none.SetSource(source.file.get());
+    EXPECT_EQ(none.RebuildWithUsedIndex(rebuild, nullptr, nullptr), -13);  // no Unicode tables
+}
+
+}  // namespace

@@ -59,6 +59,26 @@ struct Cwttsegment {
 // segment holds the terminal element (index count: code 0xFFFF, glyph 0) unless the
 // last code is 0xFFFF. *elements receives count. Returns the number of segments.
 int ttf_pairsegments(std::vector<Cwttsegment>* segments, const Cwttpair* pairs, int count, int* elements);
+// The code/glyph pairs of a used-index rebuild, with an index over them by code.
+class Cusedindextbl {
+public:
+    virtual ~Cusedindextbl() = default;
+    int Add(const Cwttpair* pair);
+    // Sorts an index over the pairs by code (equal codes keep their order).
+    int BuildIndex();
+    // The pairs in code order, once the index is built.
+    std::vector<Cwttpair> SortedPairs() const;
+    std::vector<Cwttpair> pairs;
+    std::vector<int> index;
+};
+
+// Told of each code a used-index rebuild gives a glyph: (caller table, glyph, pair).
+using Cwttadder = int (*)(void* callerTable, std::uint16_t glyph, const Cwttpair* pair);
+
+// The segments of a used-index table in code order; *total counts every element placed,
+// the terminal one included. Returns the number of segments.
+int ttf_indexsegments(std::vector<Cwttsegment>* segments, int* total, const std::vector<Cwttpair>& sorted);
+
 // Pads the record's data with zero bytes to a multiple of four (tailFill).
 int ttf_padtable(Ctblinf* record);
 
@@ -187,6 +207,14 @@ public:
     // Drops glyph data of 10 bytes or less and packs the rest; rewrites loca.
     int CompactGlyf();
     int MakeMappedCmap(const Cwttpair* pairs, int count);
+    // Gives every glyph with outline data a Unicode character the local code page has,
+    // in Unicode order from entry 33 of the Unicode tables; each pair goes to the adder.
+    int BuildUsedIndex(void* callerTable, Cwttadder adder);
+    int MakeUsedIndexCmap(void* callerTable, Cwttadder adder);
+    int MakeIndexCmap(const Cusedindextbl& used);
+    // The rebuild with a used-index cmap; encoding 1 and a proportional OS/2 table.
+    int RebuildWithUsedIndex(const Cwttrebuild& rebuild, void* callerTable, Cwttadder adder);
+    const Cusedindextbl* GetUsedIndex() const { return m_usedIndex; }
     // Writes a cmap of one Windows Unicode format-4 subtable: every code through
     // glyphIdArray. element(k) gives element k of the segments.
     int outnewcmap(const Cwttsegment* segments, int segmentCount, int elementCount,
@@ -261,6 +289,7 @@ protected:
     int m_tablesRead = 0;    // 0 not read, 1 for reading, 2 for writing
     int m_conversionState = 0;
     Cglyphsubsttbl* m_gsub = nullptr;
+    Cusedindextbl* m_usedIndex = nullptr;
     // Script, language-system and feature tags of the substitution; 0 throughout.
     std::uint32_t m_gsubScript = 0, m_gsubLangSys = 0, m_gsubFeature = 0;
 
