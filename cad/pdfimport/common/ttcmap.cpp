@@ -253,7 +253,7 @@ int Cwttfont::BuildGlyphTable() {
     } else {
         return Invalid("map kind");
     }
-    SortGlyphTable();
+    SortUnique();
     if (m_glyphTable.empty() || m_glyphTable.front().glyph != 0) m_glyphTable.insert(m_glyphTable.begin(), Cwttglyphinfo{0, 0});
     return 0;
 }

@@ -420,7 +420,7 @@ int Cwttfont::ConvertCode(std::uint32_t code, std::uint32_t* converted) {
     return 0;
 }
 
-void Cwttfont::SortGlyphTable() {
+void Cwttfont::SortUnique() {
     std::stable_sort(m_glyphTable.begin(), m_glyphTable.end(), [](const Cwttglyphinfo& a, const Cwttglyphinfo& b) {
         return static_cast<std::uint16_t>(a.glyph) < static_cast<std::uint16_t>(b.glyph);
     });

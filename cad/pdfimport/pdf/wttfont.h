@@ -194,7 +194,7 @@ public:
     // Converts the codes of the glyph information table to the map's code kind.
     int ConvertGlyphInfoCodes(int kind);
     // Sorts the glyph information table by glyph and drops repeated glyphs.
-    void SortGlyphTable();
+    void SortUnique();
     // Appends every glyph but glyph 0 whose outline data is not empty.
     int ListOutlineGlyphs(Clongtbl* list, int face);
 
