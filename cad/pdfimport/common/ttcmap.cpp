@@ -1,7 +1,6 @@
 // TrueType character maps and glyph look-up of the font object (pdf/wttfont.h): the
-// choice of map, formats 0, 4 and 6, the location table and the subset driver, with the
-// table directory and the value reader they stand on. Every count and offset read from
-// the font is checked against the table or file that holds it.
+// choice of map, format 6, the location table, the glyph table and the subset driver.
+// Every count and offset read from the font is checked against the table that holds it.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -29,14 +28,6 @@ int Invalid(const char* what) {
     return -23;
 }
 
-long FileSize(std::FILE* file) {
-    const long here = std::ftell(file);
-    std::fseek(file, 0, SEEK_END);
-    const long size = std::ftell(file);
-    std::fseek(file, here, SEEK_SET);
-    return size;
-}
-
 std::uint16_t U16(std::FILE* file, int* error) {
     std::uint16_t v = 0;
     if (ttf_readvalue(&v, 0, file) < 0) *error = -21;
@@ -51,33 +42,6 @@ std::uint32_t U32(std::FILE* file, int* error) {
 
 }  // namespace
 
-int ttf_readvalue(void* destination, int type, std::FILE* file) {
-    if (file == nullptr) {
-        comerr_set(-13, nullptr, __LINE__);
-        comerr_addstr("Parameter", "fp");
-        return -13;
-    }
-    if (destination == nullptr || type < 0 || type > 4) {
-        comerr_set(-11, nullptr, __LINE__);
-        return -11;
-    }
-    unsigned char bytes[4];
-    const std::size_t n = type == 0 || type == 2 ? 2 : 4;
-    if (std::fread(bytes, 1, n, file) != n) {
-        comerr_set(-21, nullptr, __LINE__);
-        return -21;
-    }
-    if (n == 2) {
-        const auto v = static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
-        std::memcpy(destination, &v, 2);
-    } else {
-        const std::uint32_t v = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
-                                static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
-        std::memcpy(destination, &v, 4);
-    }
-    return 0;
-}
-
 int Cwttfont::Seek(std::uint32_t offset) {
     if (m_file == nullptr) return NoFile();
     if (std::fseek(m_file, static_cast<long>(offset), SEEK_SET) != 0) {
@@ -87,55 +51,12 @@ int Cwttfont::Seek(std::uint32_t offset) {
     return 0;
 }
 
-int Cwttfont::ReadTables(int fontIndex, int forWriting) {
-    if (m_file == nullptr) return NoFile();
-    const long size = FileSize(m_file);
-    int error = Seek(0);
-    if (error < 0) return error;
-    std::uint32_t start = 0;
-    if (U32(m_file, &error) == Tag("ttcf")) {
-        U32(m_file, &error);  // version
-        const std::uint32_t fonts = U32(m_file, &error);
-        if (error < 0 || fonts == 0 || fonts > static_cast<std::uint32_t>(size / 4)) return Invalid("ttcf");
-        const std::uint32_t index = fontIndex > 0 && static_cast<std::uint32_t>(fontIndex) < fonts ? static_cast<std::uint32_t>(fontIndex) : 0;
-        if ((error = Seek(12 + 4 * index)) < 0) return error;
-        start = U32(m_file, &error);
-    }
-    if (error < 0 || (error = Seek(start + 4)) < 0) return error < 0 ? -21 : error;
-    const std::uint16_t count = U16(m_file, &error);
-    if (error < 0) return error;
-    if (static_cast<long long>(start) + 12 + 16ll * count > size) return Invalid("numTables");
-    if ((error = Seek(start + 12)) < 0) return error;
-    m_tables.clear();
-    for (int i = 0; i < count; ++i) {
-        Cwtttablerecord record{};
-        record.tag = U32(m_file, &error);
-        U32(m_file, &error);  // checksum
-        record.offset = U32(m_file, &error);
-        record.length = U32(m_file, &error);
-        if (error < 0) return error;
-        m_tables.push_back(record);
-    }
-    if (const Cwtttablerecord* head = FindTable("head"); head != nullptr && head->length >= 54) {
-        if ((error = Seek(head->offset + 50)) < 0) return error;
-        m_indexToLocFormat = static_cast<std::int16_t>(U16(m_file, &error));
-        if (error < 0) return error;
-    }
-    m_tablesRead = forWriting ? 2 : 1;
-    return 0;
-}
-
 const Cwtttablerecord* Cwttfont::FindTable(const char* tag) const {
     if (tag == nullptr || std::strlen(tag) < 4) return nullptr;
     const std::uint32_t wanted = Tag(tag);
     for (const Cwtttablerecord& record : m_tables)
         if (record.tag == wanted) return &record;
     return nullptr;
-}
-
-void Cwttfont::SetSource(std::FILE* file) {
-    m_file = file;
-    m_tablesRead = 0;
 }
 
 int Cwttfont::SelectCharMap() {
@@ -193,52 +114,6 @@ int Cwttfont::SelectCharMap() {
     return 0;
 }
 
-int Cwttfont::LoadFormat0(std::uint32_t offset) {
-    if (!m_format0.empty()) return 0;
-    int error = Seek(offset);
-    if (error < 0) return error;
-    if (U16(m_file, &error) != 0 || error < 0) return error < 0 ? error : Invalid("format 0");
-    if ((error = Seek(offset + 6)) < 0) return error;
-    std::vector<std::uint8_t> array(256);
-    if (std::fread(array.data(), 1, 256, m_file) != 256) {
-        comerr_set(-21, nullptr, __LINE__);
-        return -21;
-    }
-    m_format0 = std::move(array);
-    return 0;
-}
-
-int Cwttfont::LoadFormat4(std::uint32_t offset) {
-    if (!m_format4Cache.empty()) return 0;
-    int error = Seek(offset);
-    if (error < 0) return error;
-    const std::uint16_t format = U16(m_file, &error);
-    const std::uint16_t length = U16(m_file, &error);
-    U16(m_file, &error);  // language
-    const std::uint16_t segments = static_cast<std::uint16_t>(U16(m_file, &error) / 2);
-    if (error < 0) return error;
-    if (format != 4 || 16u + 8u * segments > length) return Invalid("format 4");
-    if ((error = Seek(offset + 14)) < 0) return error;
-    Format4 table;
-    auto read = [&](std::vector<std::uint16_t>& into) {
-        into.resize(segments);
-        for (std::uint16_t& v : into) v = U16(m_file, &error);
-    };
-    read(table.ends);
-    U16(m_file, &error);  // reserved pad
-    read(table.starts);
-    std::vector<std::uint16_t> deltas;
-    read(deltas);
-    for (std::uint16_t d : deltas) table.deltas.push_back(static_cast<std::int16_t>(d));
-    read(table.rangeOffsets);
-    const std::size_t glyphs = (length - 16u - 8u * segments) / 2;
-    table.glyphIds.resize(glyphs);
-    for (std::uint16_t& v : table.glyphIds) v = U16(m_file, &error);
-    if (error < 0) return error;
-    m_format4Cache.push_back(std::move(table));
-    return 0;
-}
-
 int Cwttfont::LoadFormat6(std::uint32_t offset) {
     if (m_format6 != nullptr) return 0;
     if (m_file == nullptr) return NoFile();
@@ -266,63 +141,6 @@ int Cwttfont::LoadFormat6(std::uint32_t offset) {
     }
     m_format6 = table;
     return 0;
-}
-
-int Cwttfont::LookupFormat0(std::uint32_t offset, std::uint32_t code, std::int32_t* glyph) {
-    if (m_file == nullptr) return NoFile();
-    const int error = LoadFormat0(offset);
-    if (error < 0) return error;
-    *glyph = SubstituteGlyph(code < 256 ? m_format0[code] : 0);
-    return 0;
-}
-
-int Cwttfont::LookupFormat4(std::uint32_t offset, std::uint32_t code, std::int32_t* glyph) {
-    if (m_file == nullptr) return NoFile();
-    const int error = LoadFormat4(offset);
-    if (error < 0) return error;
-    const Format4& t = m_format4Cache.front();
-    auto look = [&t](std::uint32_t c) -> std::int32_t {
-        for (std::size_t i = 0; i < t.ends.size(); ++i) {
-            if (t.ends[i] < c) continue;
-            if (t.starts[i] > c) return 0;
-            if (t.rangeOffsets[i] == 0) return static_cast<std::uint16_t>(c + static_cast<std::uint16_t>(t.deltas[i]));
-            const long long index = t.rangeOffsets[i] / 2 + static_cast<long long>(c - t.starts[i]) -
-                                    static_cast<long long>(t.ends.size() - i);
-            if (index < 0 || static_cast<std::size_t>(index) >= t.glyphIds.size()) return 0;
-            const std::uint16_t g = t.glyphIds[static_cast<std::size_t>(index)];
-            return g == 0 ? 0 : static_cast<std::uint16_t>(g + static_cast<std::uint16_t>(t.deltas[i]));
-        }
-        return 0;
-    };
-    std::int32_t g = code <= 0xFFFF ? look(code) : 0;
-    // A symbol font keeps its characters at 0xF000 and up.
-    if (g == 0 && m_format4Mode == 10 && code < 256) g = look(static_cast<std::uint16_t>(code - 4096));
-    *glyph = SubstituteGlyph(g);
-    return 0;
-}
-
-int Cwttfont::FillGlyphTableFormat0(std::uint32_t offset) {
-    if (m_file == nullptr) return NoFile();
-    for (Cwttglyphinfo& info : m_glyphTable) {
-        const int error = LookupFormat0(offset, info.code, &info.glyph);
-        if (error < 0) return error;
-    }
-    return 0;
-}
-
-int Cwttfont::FillGlyphTableFormat4(std::uint32_t offset) {
-    if (m_file == nullptr) return NoFile();
-    for (Cwttglyphinfo& info : m_glyphTable) {
-        const int error = LookupFormat4(offset, info.code, &info.glyph);
-        if (error < 0) return error;
-    }
-    return 0;
-}
-
-void Cwttfont::SortGlyphTable() {
-    std::stable_sort(m_glyphTable.begin(), m_glyphTable.end(), [](const Cwttglyphinfo& a, const Cwttglyphinfo& b) {
-        return a.glyph != b.glyph ? a.glyph < b.glyph : a.code < b.code;
-    });
 }
 
 int Cwttfont::GetGlyph(std::uint32_t code, std::int32_t* glyph, int fontIndex, std::int32_t* length) {
@@ -411,7 +229,8 @@ int Cwttfont::GetFormat6Count() const {
 }
 
 void Cwttfont::FreeCharMap() {
-    m_format4Cache.clear();
+    delete m_format4;
+    m_format4 = nullptr;
     m_format0.clear();
     delete m_format6;
     m_format6 = nullptr;
@@ -425,16 +244,16 @@ int Cwttfont::BuildGlyphTable() {
     if (error < 0 || (error = SelectCharMap()) < 0) return error;
     if (m_mapKind == 4) {
         if ((error = LoadFormat4(m_subtableOffset)) < 0 || (error = PrepareCodeConversion(m_format4Mode)) < 0 ||
-            (error = FillGlyphTableFormat4(m_subtableOffset)) < 0)
+            (error = LookupGlyphInfo4(m_subtableOffset)) < 0)
             return error;
     } else if (m_mapKind == 0) {
         m_glyphTable.clear();
         for (std::uint32_t code = 0; code < 256; ++code) m_glyphTable.push_back({code, 0});
-        if ((error = FillGlyphTableFormat0(m_subtableOffset)) < 0) return error;
+        if ((error = LookupGlyphInfo0(m_subtableOffset)) < 0) return error;
     } else {
         return Invalid("map kind");
     }
-    SortGlyphTable();
+    SortUnique();
     if (m_glyphTable.empty() || m_glyphTable.front().glyph != 0) m_glyphTable.insert(m_glyphTable.begin(), Cwttglyphinfo{0, 0});
     return 0;
 }
@@ -461,14 +280,3 @@ int Cwttfont::WriteSubsetByCodes(const Cwttsubset& subset, std::uint32_t firstCo
     return WriteSubsetFont(subset.write, subset.context);
 }
 
-void Cwttfont::Clear() {
-    FreeCharMap();
-    m_tables.clear();
-    m_glyphTable.clear();
-    m_mapKind = -1;
-    m_format4Mode = -1;
-    m_subtableOffset = 0;
-    m_tablesRead = 0;
-    m_indexToLocFormat = 0;
-    m_conversionState = 0;
-}

@@ -55,6 +55,10 @@ public:
     int IsLoaded() const { return m_loaded; }
     int GetCodePage() const { return m_codepage; }
     int GetEntryCount() const { return m_entrycount; }
+    // The Unicode value of entry k of the table in Unicode order; -1 beyond the last.
+    int GetUnicodeAt(int k) const {
+        return k >= 0 && k < static_cast<int>(m_byunicode.size()) ? m_entries[m_byunicode[k]].unicode : -1;
+    }
     const std::string& GetPath() const { return m_path; }
 
 private:
