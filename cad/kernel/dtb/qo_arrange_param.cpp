@@ -60,7 +60,8 @@ int CQoArrangeParam::operator==(const ArrangeParam& other) const {
 }
 
 int CQoArrangeParam::IsValid() const {
-    CQoArrangeParam identity;
+    // Asked for every record that is written: the identity is made once.
+    static const CQoArrangeParam identity;
     return *this == identity ? 0 : 1;
 }
 

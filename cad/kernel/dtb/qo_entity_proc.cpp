@@ -1,3 +1,6 @@
+#include <cstddef>
+#include <string_view>
+
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/dtb/qo_sub_entity_proc.h"
 #include "cad/kernel/util/text_utils.h"
@@ -55,14 +58,20 @@ int CQoEntityProcRegistry::IsDisabled(const char* name) const {
         if (m_lstDisabled.GetNext(pos) == name) return 1;
     }
     for (POSITION pos = m_lstDisabled.GetHeadPosition(); pos != nullptr;) {
-        if (qoStrCompWildcard(m_lstDisabled.GetNext(pos), name) == 0) return 1;
+        const char* pattern = m_lstDisabled.GetNext(pos);
+        // Asked for every record that is written: a name that differs from the pattern's
+        // literal head never matches ('*' and '?' are no trail bytes).
+        std::size_t i = 0;
+        while (pattern[i] != 0 && pattern[i] != '*' && pattern[i] != '?' && pattern[i] == name[i]) ++i;
+        if (pattern[i] != 0 && pattern[i] != '*' && pattern[i] != '?') continue;
+        if (qoStrCompWildcard(pattern, name) == 0) return 1;
     }
     return 0;
 }
 
 CQoEntityProcRuntime* CQoEntityProcRegistry::Find(const char* name) const {
     if (name == nullptr || IsDisabled(name) != 0) return nullptr;
-    const auto it = m_mapNames.find(name);
+    const auto it = m_mapNames.find(std::string_view(name));
     return it != m_mapNames.end() ? it->second : nullptr;
 }
 

@@ -69,7 +69,8 @@ private:
     CQoEntityProcRuntime* Find(const char* name) const;
 
     std::vector<CQoEntityProcRuntime*> m_aEntries;
-    std::map<std::string, CQoEntityProcRuntime*> m_mapNames;
+    // Looked up by the records' names as they stand, without a string made for each.
+    std::map<std::string, CQoEntityProcRuntime*, std::less<>> m_mapNames;
     CStringList m_lstDisabled;
     CQoEntityProc* m_pSuper = nullptr;
 };
