@@ -1,4 +1,7 @@
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
@@ -49,7 +52,12 @@ CQoSubEntityProc* CQoEntityProcRuntime::GetEntityProc() {
 void CQoEntityProcRegistry::Add(CQoEntityProcRuntime* entry) {
     if (entry == nullptr) return;
     m_aEntries.push_back(entry);
-    if (entry->GetClassString() != nullptr) m_mapNames[entry->GetClassString()] = entry;
+    if (entry->GetClassString() != nullptr) {
+        m_mapNames[entry->GetClassString()] = entry;
+        // Unique across registries: one made where another was gets no answer of the other's.
+        static std::atomic<std::uint64_t> changes{0};
+        m_nGeneration = ++changes;
+    }
 }
 
 int CQoEntityProcRegistry::IsDisabled(const char* name) const {
@@ -71,8 +79,22 @@ int CQoEntityProcRegistry::IsDisabled(const char* name) const {
 
 CQoEntityProcRuntime* CQoEntityProcRegistry::Find(const char* name) const {
     if (name == nullptr || IsDisabled(name) != 0) return nullptr;
+    // Records name the same few processes over and over: each thread keeps its last answer.
+    struct LastFound {
+        const CQoEntityProcRegistry* registry = nullptr;
+        std::uint64_t generation = 0;
+        std::string name;
+        CQoEntityProcRuntime* entry = nullptr;
+    };
+    thread_local LastFound last;
+    if (last.registry == this && last.generation == m_nGeneration && last.name == name) return last.entry;
     const auto it = m_mapNames.find(std::string_view(name));
-    return it != m_mapNames.end() ? it->second : nullptr;
+    CQoEntityProcRuntime* entry = it != m_mapNames.end() ? it->second : nullptr;
+    last.registry = this;
+    last.generation = m_nGeneration;
+    last.name = name;
+    last.entry = entry;
+    return entry;
 }
 
 CQoSubEntityProc* CQoEntityProcRegistry::GetSubEntityProc(const char* name) {
