@@ -156,6 +156,10 @@ struct ConvertWalk {
     long before;
     long total;
     int lastStep;
+    // The sheet number of the database in hand, looked up once for its plain records; a
+    // converter may change the sheet, so after one it is looked up again.
+    CQoDtb* sheetDtb;
+    int sheetNo;
 };
 
 int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
@@ -177,14 +181,20 @@ int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
     if (!walk.manager->IsArrangeConv() && rec->GetDtbNo() == walk.arrangeDtb) return 0;
     ++walk.failures;
     CZuCvElemConverter* converter = walk.manager->GetZuCvElemConverter(view);
-    const int converted = converter != nullptr ? (converter->DoConvert(view) > 0 ? 1 : 0) : view.InitZuCvBaseInfo();
-    if (converted == 0) return 0;
-    int stored = 0;
-    if (converter != nullptr)
-        stored = converter->DoUpdate(view, nullptr, -1, 0);
-    else if (auto* ctrl = ZuCvCast<CZuCvDtbCtrl>(rec->GetDtbCtrl()))
-        stored = ctrl->ZuCvUpdate(view, 0);
-    if (stored > 0) --walk.failures;
+    if (converter != nullptr) {
+        walk.sheetDtb = nullptr;
+        if (converter->DoConvert(view) > 0 && converter->DoUpdate(view, nullptr, -1, 0) > 0) --walk.failures;
+        return 0;
+    }
+    if (walk.sheetDtb != rec->GetDtb()) {
+        walk.sheetDtb = rec->GetDtb();
+        walk.sheetNo = ZuCvSheetNoOfDtb(walk.sheetDtb);
+    }
+    if (view.InitZuCvBaseInfo(walk.sheetNo) == 0) return 0;
+    // The record was read from its place just now and only its converter data changed:
+    // its links are the stored ones, so it is rewritten where it stands.
+    auto* ctrl = ZuCvCast<CZuCvDtbCtrl>(rec->GetDtbCtrl());
+    if (ctrl != nullptr && rec->GetDtbNo() >= 0 && ctrl->Update(view) > 0) --walk.failures;
     return 0;
 }
 
@@ -203,7 +213,7 @@ int CZuCvElemConvManager::DoConvert() {
         dtbs.push_back(m_pDtb);
     else
         ctrl->DtbLoop(0x2207, &CollectDtb, reinterpret_cast<long>(&dtbs));
-    ConvertWalk walk{this, ctrl->FindName(kArrangeDtbName), 0, 0, 0, 0};
+    ConvertWalk walk{this, ctrl->FindName(kArrangeDtbName), 0, 0, 0, 0, nullptr, 0};
     for (CQoDtb* dtb : dtbs) walk.total += static_cast<long>(dtb->GetRecordCount());
     for (CQoDtb* dtb : dtbs) {
         ctrl->LoopRead(dtb->GetDtbNo(), 0x500, &ConvertOne, reinterpret_cast<long>(&walk));

@@ -53,10 +53,12 @@ const CarrowbyData* CZuCvRecord::Data() const {
 // The entry's bytes belong to the record, which lets them be changed in place.
 CarrowbyData* CZuCvRecord::MutableData() const { return const_cast<CarrowbyData*>(Data()); }
 
-int CZuCvRecord::InitZuCvBaseInfo() {
+int CZuCvRecord::InitZuCvBaseInfo() { return InitZuCvBaseInfo(ZuCvSheetNoOfDtb(GetDtb())); }
+
+int CZuCvRecord::InitZuCvBaseInfo(int sheetNo) {
     CarrowbyData data{};
     data.BaseInfo.Word[0] = kZuCvBaseInfoVersion;
-    data.BaseInfo.Word[4] = ZuCvSheetNoOfDtb(GetDtb());
+    data.BaseInfo.Word[4] = sheetNo;
     return SetSubEntityProc(kCarrowbyDataEntity, &data, sizeof data);
 }
 

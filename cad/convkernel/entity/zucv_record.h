@@ -101,6 +101,8 @@ public:
     // Creates or replaces "CCarrowbyDataEntity": version 20000, the sheet number of the
     // record's database when that is a sheet, the rest zero.
     int InitZuCvBaseInfo();
+    // The same with the sheet number known already (a walk over one database's records).
+    int InitZuCvBaseInfo(int sheetNo);
     // Clears the record, then InitZuCvBaseInfo.
     int InitZuCvRecord();
     int IsZuCvRecord() const;

@@ -60,7 +60,13 @@ int CQoArrangeParam::operator==(const ArrangeParam& other) const {
 }
 
 int CQoArrangeParam::IsValid() const {
-    CQoArrangeParam identity;
+    // Asked for every record that is written: the identity itself is told at once, and
+    // made once for the full comparison.
+    if (Cond == 0 && LayNo == 0xFFFF && Pen == -1 && Color == -1 && Pos.x - Base.x == 0 &&
+        Pos.y - Base.y == 0 && Zoom.x == 1 && Zoom.y == 1 && Angle == 0 && qoCalErrDistGet() > 0) {
+        return 0;
+    }
+    static const CQoArrangeParam identity;
     return *this == identity ? 0 : 1;
 }
 

@@ -67,13 +67,16 @@ int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
         return 0;
     }
     r->Rec.Segmap = SegmapSet(r, dtb);
-    CQoDtbRecord old;
-    if (undo != 0) dtb->GetRecord(n, old.GetDtbRecordPtr());
-    const int result = dtb->SetRecord(n, r);
+    int result;
     if (undo != 0) {
+        CQoDtbRecord old;
+        dtb->GetRecord(n, old.GetDtbRecordPtr());
+        result = dtb->SetRecord(n, r);
         CQoDtbRecord now;
         dtb->GetRecord(n, now.GetDtbRecordPtr());
         PutUndoModify(no, n, now, old);
+    } else {
+        result = dtb->SetRecord(n, r);
     }
     if (redraw != 0) DrawElem(no, n, 1);
     if (dtb->IsWorkDtb() == 0) SetModifiedFlag(1);

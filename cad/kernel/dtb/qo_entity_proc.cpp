@@ -1,3 +1,9 @@
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/dtb/qo_sub_entity_proc.h"
 #include "cad/kernel/util/text_utils.h"
@@ -46,7 +52,12 @@ CQoSubEntityProc* CQoEntityProcRuntime::GetEntityProc() {
 void CQoEntityProcRegistry::Add(CQoEntityProcRuntime* entry) {
     if (entry == nullptr) return;
     m_aEntries.push_back(entry);
-    if (entry->GetClassString() != nullptr) m_mapNames[entry->GetClassString()] = entry;
+    if (entry->GetClassString() != nullptr) {
+        m_mapNames[entry->GetClassString()] = entry;
+        // Unique across registries: one made where another was gets no answer of the other's.
+        static std::atomic<std::uint64_t> changes{0};
+        m_nGeneration = ++changes;
+    }
 }
 
 int CQoEntityProcRegistry::IsDisabled(const char* name) const {
@@ -55,15 +66,35 @@ int CQoEntityProcRegistry::IsDisabled(const char* name) const {
         if (m_lstDisabled.GetNext(pos) == name) return 1;
     }
     for (POSITION pos = m_lstDisabled.GetHeadPosition(); pos != nullptr;) {
-        if (qoStrCompWildcard(m_lstDisabled.GetNext(pos), name) == 0) return 1;
+        const char* pattern = m_lstDisabled.GetNext(pos);
+        // Asked for every record that is written: a name that differs from the pattern's
+        // literal head never matches ('*' and '?' are no trail bytes).
+        std::size_t i = 0;
+        while (pattern[i] != 0 && pattern[i] != '*' && pattern[i] != '?' && pattern[i] == name[i]) ++i;
+        if (pattern[i] != 0 && pattern[i] != '*' && pattern[i] != '?') continue;
+        if (qoStrCompWildcard(pattern, name) == 0) return 1;
     }
     return 0;
 }
 
 CQoEntityProcRuntime* CQoEntityProcRegistry::Find(const char* name) const {
     if (name == nullptr || IsDisabled(name) != 0) return nullptr;
-    const auto it = m_mapNames.find(name);
-    return it != m_mapNames.end() ? it->second : nullptr;
+    // Records name the same few processes over and over: each thread keeps its last answer.
+    struct LastFound {
+        const CQoEntityProcRegistry* registry = nullptr;
+        std::uint64_t generation = 0;
+        std::string name;
+        CQoEntityProcRuntime* entry = nullptr;
+    };
+    thread_local LastFound last;
+    if (last.registry == this && last.generation == m_nGeneration && last.name == name) return last.entry;
+    const auto it = m_mapNames.find(std::string_view(name));
+    CQoEntityProcRuntime* entry = it != m_mapNames.end() ? it->second : nullptr;
+    last.registry = this;
+    last.generation = m_nGeneration;
+    last.name = name;
+    last.entry = entry;
+    return entry;
 }
 
 CQoSubEntityProc* CQoEntityProcRegistry::GetSubEntityProc(const char* name) {

@@ -10,6 +10,7 @@
 // GetEntityProc and GetSubEntityProc.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -69,7 +70,11 @@ private:
     CQoEntityProcRuntime* Find(const char* name) const;
 
     std::vector<CQoEntityProcRuntime*> m_aEntries;
-    std::map<std::string, CQoEntityProcRuntime*> m_mapNames;
+    // Looked up by the records' names as they stand, without a string made for each.
+    std::map<std::string, CQoEntityProcRuntime*, std::less<>> m_mapNames;
+    // Changes with every change of the map (0 while it is empty), so that a look-up kept
+    // from before one is not taken.
+    std::uint64_t m_nGeneration = 0;
     CStringList m_lstDisabled;
     CQoEntityProc* m_pSuper = nullptr;
 };

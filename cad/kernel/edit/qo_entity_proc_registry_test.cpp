@@ -63,6 +63,41 @@ TEST(EntityProcRegistry, DisabledNamesAndPatternsAreSilent) {
     EXPECT_NE(registry.GetEntityProc("CTestSxfMarkerProc"), nullptr);
 }
 
+TEST(EntityProcRegistry, PatternsMatchAfterTheirLiteralHead) {
+    CQoEntityProcRegistry& registry = qoGetEntityProcRegistry();
+    const struct {
+        const char* pattern;
+        bool silent;
+    } cases[] = {
+        {"CTest*Marker*", true}, {"*MarkerProc", true}, {"?TestSxf*", true},
+        {"CTestSxfMarkerProc", true}, {"CTestX*", false}, {"CTestSxfMarker", false},
+        {"CTestSxfMarkerProcs*", false}, {"", false},
+    };
+    for (const auto& c : cases) {
+        registry.GetDisabledList().AddTail(CString(c.pattern));
+        EXPECT_EQ(registry.GetEntityProc("CTestSxfMarkerProc") == nullptr, c.silent) << c.pattern;
+        registry.GetDisabledList().RemoveAll();
+    }
+}
+
+TEST(EntityProcRegistry, ALaterRegistrationIsFoundAfterAnEarlierLookUp) {
+    CQoEntityProcRegistry& registry = qoGetEntityProcRegistry();
+    CQoSubEntityProc* first = registry.GetSubEntityProc("CTestOnlySubProc");
+    ASSERT_NE(first, nullptr);
+    // Lives on: the map keeps it once it has replaced the first entry.
+    static CQoEntityProcRuntime again(VT_RUNTIME_CLASS(CTestOnlySubProc));
+    CQoSubEntityProc* second = registry.GetSubEntityProc("CTestOnlySubProc");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second, again.GetEntityProc());
+    // A registry made where another one was answers from its own names only.
+    for (int round = 0; round < 2; ++round) {
+        CQoEntityProcRegistry own;
+        if (round == 0) own.Add(&g_marker);
+        EXPECT_EQ(own.GetSubEntityProc("CTestSxfMarkerProc") != nullptr, round == 0) << round;
+    }
+}
+
 TEST(EntityProcRegistry, KeepsTheSuperProcess) {
     CQoEntityProcRegistry& registry = qoGetEntityProcRegistry();
     CQoEntityProc* main = registry.GetEntityProc("CTestSxfMarkerProc");

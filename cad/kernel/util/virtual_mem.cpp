@@ -64,9 +64,13 @@ int CQoVirtualMem::Init(std::size_t recordSize, int recordsPerStep) {
 
 std::size_t CQoVirtualMem::RecordEnd(long index) const {
     if (index < 0) return 0;
-    const auto i = static_cast<std::size_t>(index);
-    if (i >= (SIZE_MAX - m_nOffsetPos) / m_nRecordSize) return 0;
-    return m_nOffsetPos + (i + 1) * m_nRecordSize;
+    // Every cell access passes here: overflow is checked without a division.
+    std::size_t end = 0;
+    if (__builtin_mul_overflow(static_cast<std::size_t>(index) + 1, m_nRecordSize, &end) ||
+        __builtin_add_overflow(end, m_nOffsetPos, &end)) {
+        return 0;
+    }
+    return end;
 }
 
 void* CQoVirtualMem::GetPtr(long index) {
