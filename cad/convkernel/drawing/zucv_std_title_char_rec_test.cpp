@@ -19,8 +19,7 @@ namespace {
 class StdTitleCharRec : public ::testing::Test {
 protected:
     StdTitleCharRec() {
-        GetZuCvSxfAttrManager()->SetFigureTagRuntime(VT_RUNTIME_CLASS(RecordFigureTag));
-        GetZuCvSxfAttrManager()->SetAttributeXMLTagRuntime(VT_RUNTIME_CLASS(RecordRoot));
+        UseRecordSxfTags();
         ctrl = fig.GetDtbCtrl();
         dtb = ctrl->FindName("STANDARD DTB");
     }

@@ -1,5 +1,5 @@
 // The standard title items of a drawing follow the database control's record changes: a
-// title text stripped of its attribute.
+// text's new wording, a deleted title text, a title text stripped of its attribute.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,8 +20,7 @@ namespace {
 class ZuCvDtbStdTitle : public ::testing::Test {
 protected:
     ZuCvDtbStdTitle() {
-        GetZuCvSxfAttrManager()->SetFigureTagRuntime(VT_RUNTIME_CLASS(RecordFigureTag));
-        GetZuCvSxfAttrManager()->SetAttributeXMLTagRuntime(VT_RUNTIME_CLASS(RecordRoot));
+        UseRecordSxfTags();
         dtb = ctrl.FindName("STANDARD DTB");
     }
     ~ZuCvDtbStdTitle() override { RegisterTestSxfTags(); }
@@ -58,6 +57,31 @@ protected:
     CZuCvDtbCtrl& ctrl = *fig.GetZuCvDtbCtrl();
     int dtb = -1;
 };
+
+TEST_F(ZuCvDtbStdTitle, AnUpdatedTitleTextCarriesItsTextIntoTheTitleWithTheFlagOnly) {
+    Bound("本線", 0);
+    const std::uint32_t no = Bound("側道", 0);
+    CZuCvRecord rec = Read(no);
+    rec.SetDtCharString("側道部");
+    EXPECT_EQ(ctrl.ZuCvUpdate(rec, 0), 1);
+    EXPECT_EQ(Value(0, 1), "側道");
+    rec.SetDtCharString("側道部その2");
+    EXPECT_EQ(ctrl.ZuCvUpdate(rec, 1), 1);
+    EXPECT_EQ(Value(0, 1), "側道部その2");
+    EXPECT_EQ(Value(0, 0), "本線");
+}
+
+TEST_F(ZuCvDtbStdTitle, DeletingATitleTextInSxfModeNamesTheLineLeftAlone) {
+    for (const int mode : {0, 1, 2}) {
+        const std::uint32_t first = Bound("第一", 9);
+        const std::uint32_t second = Bound("第二", 9);
+        ASSERT_EQ(Name(first), "表題_会社名1");
+        CZuCvRecord rec = Read(second);
+        EXPECT_EQ(ctrl.ZuCvDelete(rec, mode), 1);
+        EXPECT_EQ(Name(first), mode != 0 ? "表題_会社名" : "表題_会社名1") << mode;
+        ctrl.ZuCvDelete(dtb, first, 1);  // the next round starts without company lines
+    }
+}
 
 TEST_F(ZuCvDtbStdTitle, AForcedRemovalFromATitleTextNamesTheLineLeftAlone) {
     const std::uint32_t first = Bound("一", 10);

@@ -117,3 +117,9 @@ private:
     }
 };
 VT_IMPLEMENT_DYNCREATE(RecordRoot, CZuCvSxfAttributeXMLTag)
+
+// The manager makes the tags above from now on.
+inline void UseRecordSxfTags() {
+    GetZuCvSxfAttrManager()->SetFigureTagRuntime(VT_RUNTIME_CLASS(RecordFigureTag));
+    GetZuCvSxfAttrManager()->SetAttributeXMLTagRuntime(VT_RUNTIME_CLASS(RecordRoot));
+}
