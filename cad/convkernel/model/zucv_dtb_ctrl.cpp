@@ -2,6 +2,7 @@
 
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/drawing/zucv_std_title_char_rec.h"
 #include "cad/convkernel/entity/zucv_frame_rec.h"
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 #include "cad/convkernel/entity/zucv_entity_proc.h"
@@ -27,10 +28,22 @@ int CZuCvDtbCtrl::ZuCvNodeEnd(int sheetNo, int index) {
     return sheet != nullptr ? NodeEnd(sheet->GetDtbNo(), index) : -1;
 }
 
-// With the title flag, a standard title text on a sheet has its title feature re-derived
-// first (CZuCvStdTitleCharRec::IsStdTitleCharRec, ModifyStdTitleFeature); that step comes
-// with the standard title records, which records do not carry yet.
-int CZuCvDtbCtrl::ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& stored, CZuCvRecord& rec, int) {
+namespace {
+
+bool OnSheet(const CQoDtb* dtb) {
+    const CZuCvSheet* sheet = ZuCvCast<const CZuCvSheet>(dtb);
+    return sheet != nullptr && sheet->IsSheetDtb(1) != 0;
+}
+
+}  // namespace
+
+int CZuCvDtbCtrl::ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& stored, CZuCvRecord& rec, int title) {
+    // A standard title text carries its new text into the drawing's title.
+    if (title != 0 && OnSheet(GetPtr(dtbNo)) && CZuCvStdTitleCharRec::IsStdTitleCharRec(&rec) != 0) {
+        CZuCvStdTitleCharRec worker(&rec);
+        worker.ModifyStdTitleFeature();
+        worker.Detach();
+    }
     const DtbRecord* a = stored.GetDtbRecordPtr();
     const DtbRecord* b = rec.GetDtbRecordPtr();
     const std::uint32_t father = stored.GetLinkFather();
@@ -57,10 +70,6 @@ int CZuCvDtbCtrl::ZuCvUpdate(CZuCvRecord& rec, int title) {
     return ZuCvUpdate(rec.GetDtbNo(), rec.GetElemNo(), rec, title);
 }
 
-// In SXF mode a record with SXF attributes on a sheet also has the SXF target tags
-// adjusted (AdjustSxfTargetTag) and a standard title text its title tag rebuilt
-// (GetSxfAttrS, CZuCvSxfAttrStdTitleTag::GetNameToType, SetFirstItemLine,
-// UpdateAttrRecords); those steps come with the SXF attribute tag tree.
 int CZuCvDtbCtrl::ZuCvDelete(CZuCvRecord& rec, int sxfMode) {
     const int dtb = rec.GetDtbNo();
     // A part of a line or arc dimension: the dimension above it becomes a plain node of its
@@ -89,6 +98,15 @@ int CZuCvDtbCtrl::ZuCvDelete(CZuCvRecord& rec, int sxfMode) {
     if (result > 0 && father != 0) {
         CZuCvRecord parent;
         if (Read(dtb, father, &parent) >= 0 && !parent.IsDelete() && !parent.HasChild()) ZuCvDelete(parent, sxfMode);
+    }
+    // In SXF mode the tags follow the attributed record on a sheet, whether it went or not:
+    // mode 1 drops the references to figures that are gone, and a title text's item has
+    // its remaining lines named again.
+    if (sxfMode != 0 && rec.HasSxfAttr() != 0 && OnSheet(GetPtr(dtb))) {
+        if (sxfMode == 1) AdjustSxfTargetTag();
+        CString name;
+        if (CZuCvStdTitleCharRec::IsStdTitleCharRec(&rec) != 0 && rec.GetSxfAttrS(nullptr, &name, nullptr, nullptr) != 0)
+            UpdateStdTitleItems(name, nullptr);
     }
     return result;
 }

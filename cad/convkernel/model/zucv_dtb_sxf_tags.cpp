@@ -10,10 +10,12 @@
 
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/drawing/zucv_std_title_char_rec.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_extra_data.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_model.h"
+#include "cad/convkernel/sxfattr/zucv_sxf_attr_std_title_tag.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
 
 namespace {
@@ -261,13 +263,25 @@ void CZuCvDtbCtrl::PackSxfAttrNode() {
 
 int CZuCvDtbCtrl::ForceDeleteSxfAttr(CZuCvRecord* rec, int mode) {
     if (rec == nullptr || rec->HasSxfAttr() == 0) return 0;
+    // The title item the text gives up is known only while it still has its attribute.
+    CString titleName;
+    const bool title = CZuCvStdTitleCharRec::IsStdTitleCharRec(rec) != 0 &&
+                       rec->GetSxfAttrS(nullptr, &titleName, nullptr, nullptr) != 0;
     const int result = rec->RemoveSxfAttr(1, mode);
     const CZuCvSheet* sheet = ZuCvCast<CZuCvSheet>(rec->GetDtb());
     if (result == 0 || sheet == nullptr || sheet->IsSheetDtb(1) == 0) return result;
-    // The standard title block's rebuild for a title text comes with the standard title
-    // tag, as in the deletion.
     AdjustSxfTargetTag();
+    if (title) UpdateStdTitleItems(titleName, rec);
     return result;
+}
+
+void CZuCvDtbCtrl::UpdateStdTitleItems(const char* name, CQoDtbRecord* given) {
+    const int type = CZuCvSxfAttrStdTitleTag::GetNameToType(name, nullptr);
+    CZuCvSxfAttrStdTitleTag items;
+    items.Build(this, static_cast<unsigned long>(type));
+    if (given != nullptr && given->GetElemNo() != 0) items.RemoveFigureTag(given);
+    items.SetFirstItemLine(type);
+    items.UpdateAttrRecords();
 }
 
 void CZuCvDtbCtrl::AdjustSxfTargetTag() {

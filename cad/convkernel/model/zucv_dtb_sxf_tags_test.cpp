@@ -261,4 +261,23 @@ TEST(ZuCvDtbSxfTags, ForcedRemovalAdjustsTheTagsOnlyOnASheet) {
     EXPECT_TRUE(d.Find("1")->targets.empty());  // "9" names no figure
 }
 
+TEST(ZuCvDtbSxfTags, DeletingAnAttributedRecordAdjustsTheTagsInModeOneOnly) {
+    struct Case {
+        int mode;
+        bool attributed;
+        int writeBacks;
+    } cases[] = {{1, true, 1}, {2, true, 0}, {0, true, 0}, {1, false, 0}};
+    for (const Case& c : cases) {
+        NodeDrawing d;
+        d.store.figures = {{"1", "A", 1, d.dtb, {1}, {"9"}, {}}};
+        const std::uint32_t no = d.Line(0, c.attributed ? "1" : nullptr);
+        CZuCvRecord rec = d.Read(no);
+        EXPECT_EQ(d.ctrl.ZuCvDelete(rec, c.mode), 1);
+        EXPECT_NE(d.Read(no).IsDelete(), 0);
+        EXPECT_GE(d.store.writeBacks, c.writeBacks) << c.mode;
+        if (c.writeBacks == 0) EXPECT_EQ(d.store.writeBacks, 0) << c.mode;
+        EXPECT_EQ(d.Find("1")->targets.empty(), c.writeBacks != 0) << c.mode;
+    }
+}
+
 }  // namespace

@@ -212,6 +212,10 @@ public:
 private:
     // The number of target references to the identifier removed.
     int RemoveSxfTargetTag(const char* id);
+    // After a title text gave up the item of that attribute name: the item's first line
+    // takes the bare name when it is left alone, and the item's records are written. The
+    // record, when it is still stored with its old attribute, no longer counts.
+    void UpdateStdTitleItems(const char* name, CQoDtbRecord* given);
     struct CleanupPass;
     static int pToLine(std::uint32_t flags, CQoDtbRecord* rec, long data);
     static void pFindCrossPoint(CleanupPass& pass);
