@@ -339,6 +339,6 @@ TEST(Text, OutlineMetricsAnswerTheSizeQueryThenFill) {
     EXPECT_EQ(otm.otmSize, need);
     EXPECT_EQ(otm.otmTextMetrics.tmAscent, tm.tmAscent);
     EXPECT_EQ(otm.otmDescent, -tm.tmDescent);
-    EXPECT_GT(otm.otmEMSquare, 0u);
+    EXPECT_EQ(otm.otmEMSquare, 2048u);  // the units per em of the IPA fonts
     EXPECT_EQ(otm.otmTextMetrics.tmCharSet, tm.tmCharSet);
 }
