@@ -435,6 +435,24 @@ int GetTextFaceA(HDC hdc, int size, char* out);
 // height, 0 on failure. A count of -1 takes the text up to its end.
 enum : UINT { DT_TOP = 0, DT_LEFT = 0, DT_SINGLELINE = 0x20, DT_CALCRECT = 0x400 };
 int DrawTextA(HDC hdc, const char* text, int count, RECT* rect, UINT format);
+// The outline metrics of the font selected into the DC, in the DC's logical units. With
+// no buffer (or size 0) the size the answer needs; else that size when it fits, 0 when
+// it does not or no outline font is selected.
+struct OUTLINETEXTMETRICA {
+    UINT otmSize;
+    TEXTMETRICA otmTextMetrics;
+    BYTE otmFiller;
+    BYTE otmPanoseNumber[10];
+    UINT otmfsSelection, otmfsType;
+    int otmsCharSlopeRise, otmsCharSlopeRun, otmItalicAngle;
+    UINT otmEMSquare;
+    int otmAscent, otmDescent;
+    UINT otmLineGap, otmsCapEmHeight, otmsXHeight;
+    RECT otmrcFontBox;
+    int otmMacAscent, otmMacDescent;
+    UINT otmMacLineGap, otmusMinimumPPEM;
+};
+UINT GetOutlineTextMetricsA(HDC hdc, UINT size, OUTLINETEXTMETRICA* out);
 int EnumFontFamiliesExA(HDC hdc, const LOGFONTA* filter, FONTENUMPROCA proc, std::intptr_t lParam, DWORD flags);
 // Every family (null family), or the faces of one family, in every character set.
 int EnumFontFamiliesA(HDC hdc, const char* family, FONTENUMPROCA proc, std::intptr_t lParam);

@@ -409,6 +409,29 @@ BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA* tm) {
     return 1;
 }
 
+UINT GetOutlineTextMetricsA(HDC hdc, UINT size, OUTLINETEXTMETRICA* out) {
+    Dc* dc = LookupDc(hdc);
+    if (!dc) return 0;
+    FontSetup fs;
+    if (!Setup(*dc, &fs)) return 0;
+    constexpr UINT need = sizeof(OUTLINETEXTMETRICA);
+    if (out == nullptr || size == 0) return need;
+    if (size < need || !GetTextMetricsA(hdc, &out->otmTextMetrics)) return 0;
+    const TEXTMETRICA tm = out->otmTextMetrics;
+    std::memset(out, 0, need);
+    out->otmSize = need;
+    out->otmTextMetrics = tm;
+    out->otmEMSquare = static_cast<UINT>(fs.metrics.unitsPerEm > 0 ? fs.metrics.unitsPerEm : 2048);
+    out->otmAscent = out->otmMacAscent = tm.tmAscent;
+    out->otmDescent = out->otmMacDescent = -tm.tmDescent;
+    out->otmLineGap = out->otmMacLineGap = static_cast<UINT>(tm.tmExternalLeading);
+    out->otmsCharSlopeRise = 1;
+    out->otmfsSelection = (tm.tmItalic ? 1u : 0u) | (tm.tmWeight >= FW_BOLD ? 0x20u : 0u);
+    out->otmrcFontBox = RECT{0, tm.tmAscent, tm.tmMaxCharWidth, -tm.tmDescent};
+    out->otmusMinimumPPEM = 1;
+    return need;
+}
+
 BOOL GetCharWidth32W(HDC hdc, UINT first, UINT last, INT* out) {
     Dc* dc = LookupDc(hdc);
     if (!dc || !out || last < first || last > 0xFFFF) return 0;

@@ -326,3 +326,19 @@ TEST(FontEnumeration, AverageWidthAtTheEm) {
 }
 
 }  // namespace
+
+TEST(Text, OutlineMetricsAnswerTheSizeQueryThenFill) {
+    Text t(Font("IPAGothic", -1000));
+    const UINT need = GetOutlineTextMetricsA(t.d.dc, 0, nullptr);
+    ASSERT_EQ(need, sizeof(OUTLINETEXTMETRICA));
+    OUTLINETEXTMETRICA otm{};
+    EXPECT_EQ(GetOutlineTextMetricsA(t.d.dc, need - 1, &otm), 0u);
+    ASSERT_EQ(GetOutlineTextMetricsA(t.d.dc, need, &otm), need);
+    TEXTMETRICA tm{};
+    ASSERT_TRUE(GetTextMetricsA(t.d.dc, &tm));
+    EXPECT_EQ(otm.otmSize, need);
+    EXPECT_EQ(otm.otmTextMetrics.tmAscent, tm.tmAscent);
+    EXPECT_EQ(otm.otmDescent, -tm.tmDescent);
+    EXPECT_EQ(otm.otmEMSquare, 2048u);  // the units per em of the IPA fonts
+    EXPECT_EQ(otm.otmTextMetrics.tmCharSet, tm.tmCharSet);
+}

@@ -6,18 +6,9 @@
 #include <string>
 
 #include "cad/pdfimport/common/file_testing.h"
-#include "cad/pdfimport/pdf/wttfont.h"
+#include "cad/pdfimport/fonts/ttfparam.h"
 
-class TestTrueTypeReader : public Cwttfont {
-public:
-    int SetSubsetMode(int) override { return -200; }
-    int SelectGlyphsByCodes(std::uint32_t, std::uint32_t) override { return -200; }
-    int SelectAllGlyphs(int*) override { return -200; }
-    int SelectGlyphList(const std::uint16_t*, int) override { return -200; }
-    int SetSubsetName(const char*, int) override { return -200; }
-    int BuildSubsetGlyphs(const int[3], int) override { return -200; }
-    int WriteSubsetFont(int (*)(void*, const void*, std::size_t), void*) override { return -200; }
-};
+using TestTrueTypeReader = Cwttfacereader;
 
 inline std::string TrueTypeTestFonts() {
     static const std::string folder = [] {

@@ -17,6 +17,8 @@
 class Cglyphsubsttbl;
 class Clongtbl;
 class Cwunicode;
+class Cwttfparam;
+class Cwstring;
 
 // Reads a big-endian value: types 0 and 2 two bytes, 1, 3 and 4 four bytes. 0; -13
 // ("Parameter" = "fp") without a file, -11 for a missing destination or a type above 4,
@@ -226,6 +228,16 @@ public:
     int TableChecksum(Ctblinf* record);
     int WriteFont(int (*writer)(const void* bytes, void* user, std::size_t count), void* user);
 
+    // ---- Face parameters of an installed font (fonts/ttfparam.cpp) ----
+    int ReadFaceNames(Cwttfparam* record, int languageId);
+    // The first name record of the platform, language (not compared when 0 or the platform
+    // is not Windows) and name id; empty text when there is none.
+    int ReadNameString(std::uint32_t nameOffset, Cwstring* text, int platformId, int languageId, int nameId);
+    int ReadFaceBBox(Cwttfparam* record);
+    int ReadOs2Metrics(Cwttfparam* record);
+    int ReadItalicAngle(Cwttfparam* record);
+    int ReadMaxWidth(Cwttfparam* record);
+
     // ---- Glyph substitution ----
     // Reads the GSUB table once: 0 without one, else the reading's result (the partly
     // read table stays until Clear).
@@ -302,6 +314,8 @@ private:
     // Whether length bytes at the offset lie inside the table (and the file).
     bool InTable(const Ctblinf& table, std::uint32_t offset, std::uint32_t length) const;
     int ReadAt(std::uint32_t offset, void* value, int type);
+    // The bytes of a table, checked against the file's size; -23 for a missing table.
+    int ReadTableBytes(const char* tag, std::vector<std::uint8_t>* bytes);
 
     Cfmt4array* m_format4 = nullptr;
     std::vector<std::uint8_t> m_format0;

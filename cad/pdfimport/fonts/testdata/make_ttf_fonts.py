@@ -131,6 +131,31 @@ def main(folder):
         data[0:4] = kind
         open(f"{folder}/kind_{kind.decode()}.ttf", "wb").write(bytes(data))
 
+    # Four faces, the third without OS/2; a face named only on the Macintosh platform.
+    faces = [build(abcd, family=f"Face{k}") for k in range(1, 5)]
+    del faces[2]["OS/2"]
+    collection = TTCollection()
+    collection.fonts = faces
+    collection.save(f"{folder}/four_faces.ttc")
+    font = build(abcd)
+    for record in font["name"].names:
+        record.platformID, record.platEncID, record.langID = 1, 0, 0
+    font.save(f"{folder}/mac_names.ttf")
+
+    # Family name, descent at an em of 1000 and pitch flag of faces, as fontTools reads them.
+    with open(f"{folder}/face_values.txt", "w") as out:
+        for path in ("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+                     "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf",
+                     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"):
+            try:
+                face = TTFont(path)
+            except OSError:
+                continue
+            upm = face["head"].unitsPerEm
+            descent = -int(face["OS/2"].usWinDescent / upm * 1000)
+            pitch = 1 if face["OS/2"].panose.bProportion == 9 else 0
+            out.write(f"{path}\t{face['name'].getDebugName(1)}\t{descent}\t{pitch}\n")
+
     with open(f"{folder}/header_values.txt", "w") as out:
         for name in ("short_loca.ttf", "long_loca.ttf"):
             out.write(f"{folder}/{name} 0 {values(f'{folder}/{name}')}\n")
