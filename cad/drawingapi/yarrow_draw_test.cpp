@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "cad/converters/records/zucv_element_rec.h"
+#include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_fig.h"
 #include "cad/drawingapi/yarrow_testing.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -293,6 +296,47 @@ TEST_F(YarrowDraw, FilledBoxesGoBehindTheirTextsInTheTextsColours) {
     ASSERT_NE(blue, "box:0");
     EXPECT_EQ(Elements(slot_),
               (std::vector<std::string>{yellow, "text:表題", blue, "text:ABC", yellow, "text:表題", "text:X"}));
+
+    // Each box is a converter polyline: its block with the default tip sizes, pen and
+    // style 0, the fill word equal to the colour, the text's layer and the sheet of its
+    // database.
+    CQoFig* fig = qoGetFigManager()->GetFig(slot_);
+    CZuCvSheetCtrl* sheets = dynamic_cast<CZuCvFig*>(fig) != nullptr
+                                 ? dynamic_cast<CZuCvFig*>(fig)->GetZuCvSheetCtrl() : nullptr;
+    struct Box {
+        CZuCvPolylineRec box;
+        int dtb;
+        long textLayer;  // the layer of the text that follows the box; -1 before it
+    };
+    std::vector<Box> boxes;
+    fig->GetDtbCtrl()->DtbLoopRead(0, 0x401, [](std::uint32_t, CQoDtbRecord* r, long data) {
+        auto& list = *reinterpret_cast<std::vector<Box>*>(data);
+        if (r->IsPolyLineType() && r->IsFillElem())
+            list.push_back({CZuCvPolylineRec(*r), r->GetDtbNo(), -1});
+        else if (r->IsCharType() && !list.empty() && list.back().textLayer < 0)
+            list.back().textLayer = r->GetLayNo();
+        return 0;
+    }, reinterpret_cast<long>(&boxes));
+    ASSERT_EQ(boxes.size(), 3u);
+    const ZuCv_PolylineData defaults = ZuCvDefaultTipData();
+    for (auto& [box, dtb, textLayer] : boxes) {
+        EXPECT_EQ(box.IsZuCvPolylineRec(), 1);
+        EXPECT_EQ(box.GetZuCvDataType(), 4);
+        EXPECT_NE(box.GetCondition() & 0x40u, 0u);
+        ZuCv_PolylineData block{};
+        ASSERT_EQ(box.GetZuCvPolylineData(&block), 1);
+        EXPECT_EQ(std::memcmp(&block, &defaults, sizeof block), 0);
+        EXPECT_EQ(box.GetPen(), 0);
+        EXPECT_EQ(box.GetLineStyle(), 0);
+        EXPECT_EQ(box.GetFillNo(), box.GetColorNo());
+        EXPECT_EQ(static_cast<long>(box.GetLayNo()), textLayer);
+        const int sheetNo = sheets != nullptr ? sheets->GetSheetNoFromDtbNo(dtb) : -1;
+        EXPECT_EQ(box.GetSheetNo(), sheetNo);
+        const DtPolyLine* outline = box.GetDtPolyLine();
+        ASSERT_NE(outline, nullptr);
+        EXPECT_EQ(outline->Count, 4);
+        EXPECT_NE(outline->Condition & kDtPolyClosed, 0);
+    }
 
     DibDc d(200, 120);
     ASSERT_EQ(YARROW_FN(module_, GCDLL_Matching)(slot_, nullptr, reinterpret_cast<GCDLL_HDC>(d.dc), 0, 0, 200, 120), 1);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/converters/records/zucv_element_rec.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_entity_proc.h"
 #include "cad/convkernel/entity/zucv_record.h"
@@ -40,7 +41,6 @@ struct MoveElemParam {
 
 constexpr std::uint32_t kAllDatabases = 0x2307;
 constexpr std::uint32_t kAllLiveRecords = 0x401;
-constexpr std::uint32_t kConverterElement = 0x40;
 
 struct Request {
     CQoFig* fig = nullptr;
@@ -64,16 +64,11 @@ std::int32_t ColourNumber(Request& request, std::int32_t textIndex) {
 // element number it was written under, or a negative value.
 long WriteBox(Request& request, const DPoint* points, int dtb, int sheetNo, int layer, std::int32_t textIndex) {
     const int colour = ColourNumber(request, textIndex);
-    CZuCvRecord box;
-    box.SetEtype(kEtypePolyLine);
+    CZuCvPolylineRec box;
+    box.InitZuCvRecord();
     DPoint corners[4] = {points[0], points[1], points[2], points[3]};
     const DtPolyLine outline{4, corners, kDtPolyClosed};
     box.SetDtPolyLine(&outline);
-    box.SetLayNo(layer);
-    box.InitZuCvBaseInfo();
-    box.SetZuCvDataType(ZUCV_DTYPE_POLYLINE);
-    box.SetSheetNo(sheetNo);
-    box.ConditionON(kConverterElement);
     ZuCvLinAttr attr{};
     attr.Attr.Pen = 0;
     attr.Attr.ColorNo = static_cast<std::uint16_t>(colour);
@@ -81,8 +76,14 @@ long WriteBox(Request& request, const DPoint* points, int dtb, int sheetNo, int 
     attr.Attr.FillNo = static_cast<std::uint16_t>(colour & 0x0FFF);
     attr.TipInfo = kZuCvTipInfoDefault;
     attr.FillElem = 1;
-    CZuCvEntityProc plain;
-    plain.SetZuCvLineAttr(&box, &attr);
+    // Without a registered polyline process the base process's rule sets the attribute
+    // and the fill bit; the tip sizes then stay the defaults of the polyline block.
+    if (box.SetZuCvLineAttr(&attr) == 0) {
+        CZuCvEntityProc plain;
+        plain.SetZuCvLineAttr(&box, &attr);
+    }
+    box.SetLayNo(layer);
+    box.SetSheetNo(sheetNo);
     return request.ctrl->Write(dtb, &box);
 }
 

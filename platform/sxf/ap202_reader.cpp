@@ -1,5 +1,6 @@
 #include "platform/sxf/ap202_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <cmath>
@@ -35,6 +36,8 @@ public:
     Args(const std::vector<P21Param>& params, std::size_t from, std::size_t to, int depth, std::int64_t id,
          bool* replaced = nullptr)
         : params_(params), id_(id), replaced_(replaced) {
+        // No more items than tokens; most entities have a handful.
+        items_.reserve(std::min<std::size_t>(to > from ? to - from : 0, 16));
         for (std::size_t i = from; i < to;) {
             const P21Param& p = params[i];
             if (p.depth != depth) {
@@ -83,11 +86,21 @@ public:
         const Token& t = Tok(i);
         double v = 0;
         if (t.kind == TokenKind::Real || t.kind == TokenKind::Integer) {
-            std::string s(t.text);
-            if (!s.empty() && s[0] == '+') s.erase(0, 1);
-            if (!s.empty() && s.back() == '.') s += '0';
-            const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-            if (ec == std::errc() && end == s.data() + s.size()) return v;
+            std::string_view text = t.text;
+            if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+            // "1." takes a "0" after its point; numbers are short, so on the stack.
+            char local[64];
+            std::string longer;
+            char* s = local;
+            if (text.size() + 2 > sizeof local) {
+                longer.resize(text.size() + 2);
+                s = longer.data();
+            }
+            std::memcpy(s, text.data(), text.size());
+            std::size_t n = text.size();
+            if (n != 0 && s[n - 1] == '.') s[n++] = '0';
+            const auto [end, ec] = std::from_chars(s, s + n, v);
+            if (ec == std::errc() && end == s + n) return v;
         }
         if (items_[i].typed) return List(i).Real(0);  // LENGTH_MEASURE(2.5) and the like
         Fail(i, "実数");
@@ -168,13 +181,20 @@ class Graph {
 public:
     Graph(const P21File& file, std::int64_t root) {
         std::string error;
-        if (!file.Walk(root, [&](std::int64_t id, const P21Entity& e, std::string&) {
-                entities_.emplace(id, e);
+        if (!file.Walk(root, [&](std::int64_t id, P21Entity& e, std::string&) {
+                entities_.emplace_back(id, std::move(e));
                 return true;
             }, error))
             throw Bad{error};
+        std::sort(entities_.begin(), entities_.end(),
+                  [](const Node& a, const Node& b) { return a.first < b.first; });
     }
-    const P21Entity& Get(std::int64_t id) const { return entities_.at(id); }
+    const P21Entity& Get(std::int64_t id) const {
+        const auto at = std::lower_bound(entities_.begin(), entities_.end(), id,
+                                         [](const Node& n, std::int64_t v) { return n.first < v; });
+        if (at == entities_.end() || at->first != id) throw std::out_of_range("#" + std::to_string(id));
+        return at->second;
+    }
     // The instance, which must be of the type (for a complex instance: have it as a part).
     const P21Entity& Expect(std::int64_t id, std::string_view type) const {
         const P21Entity& e = Get(id);
@@ -187,7 +207,9 @@ public:
     std::string_view Name(std::int64_t id) const { return Get(id).name; }
 
 private:
-    std::unordered_map<std::int64_t, P21Entity> entities_;
+    // Sorted by instance number once the walk is done: a feature reaches few instances.
+    using Node = std::pair<std::int64_t, P21Entity>;
+    std::vector<Node> entities_;
 };
 
 double RoundAngle(double degrees) {

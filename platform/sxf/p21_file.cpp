@@ -1,7 +1,7 @@
 #include "platform/sxf/p21_file.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/sxf/p21_text.h"
 
@@ -21,6 +21,44 @@ bool ExpectKeyword(P21Lexer& lexer, std::string_view word, std::string& error, s
 std::string Decoded(const Token& t) {
     return t.kind == TokenKind::String ? DecodeP21String(t.text).text : std::string();
 }
+
+// The walk's marks by position: open addressing in one array, so that a walk of a few
+// instances allocates once and a large one grows by doubling.
+class WalkState {
+public:
+    std::uint8_t& At(std::size_t at) {
+        if (2 * (used_ + 1) > slots_.size()) Grow();
+        std::size_t i = Slot(at, slots_.size());
+        while (slots_[i].mark != 0 && slots_[i].at != at) i = (i + 1) & (slots_.size() - 1);
+        if (slots_[i].mark == 0) {
+            slots_[i].at = at;
+            slots_[i].mark = 1;
+            ++used_;
+        }
+        return slots_[i].value;
+    }
+
+private:
+    static constexpr std::uint8_t kAbsent = 0;
+    struct Entry {
+        std::size_t at = 0;
+        std::uint8_t mark = 0;  // 1 once the slot holds `at`
+        std::uint8_t value = kAbsent;
+    };
+    static std::size_t Slot(std::size_t at, std::size_t size) { return (at * 0x9E3779B97F4A7C15ull >> 20) & (size - 1); }
+    void Grow() {
+        std::vector<Entry> old = std::move(slots_);
+        slots_.assign(old.empty() ? 64 : 2 * old.size(), Entry{});
+        for (const Entry& e : old) {
+            if (e.mark == 0) continue;
+            std::size_t i = Slot(e.at, slots_.size());
+            while (slots_[i].mark != 0) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = e;
+        }
+    }
+    std::vector<Entry> slots_;
+    std::size_t used_ = 0;
+};
 
 }  // namespace
 
@@ -79,6 +117,9 @@ bool ReadP21Header(P21Lexer& lexer, P21Header& header, std::string& error, std::
 bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& errorOffset) {
     bytes_ = bytes;
     index_.clear();
+    reached_.clear();
+    shared_.clear();
+    sharedParams_ = 0;
     P21Lexer lexer(bytes);
     if (!ReadP21Header(lexer, header_, error, errorOffset)) return false;
     Token t = lexer.Next();
@@ -168,6 +209,10 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
             return false;
         }
     }
+    firstId_ = index_.empty() ? 0 : index_.front().id;
+    step_ = index_.size() > 1 ? index_[1].id - firstId_ : 0;
+    for (std::size_t i = 1; i < index_.size() && step_ != 0; ++i)
+        if (index_[i].id != firstId_ + static_cast<std::int64_t>(i) * step_) step_ = 0;
     return true;
 }
 
@@ -176,6 +221,11 @@ std::string_view P21File::NameAt(std::size_t i) const {
 }
 
 std::size_t P21File::Find(std::int64_t id) const {
+    if (step_ != 0) {
+        if (id < firstId_ || (id - firstId_) % step_ != 0) return std::string_view::npos;
+        const auto at = static_cast<std::size_t>((id - firstId_) / step_);
+        return at < index_.size() ? at : std::string_view::npos;
+    }
     const auto at = std::lower_bound(index_.begin(), index_.end(), id,
                                      [](const Entry& e, std::int64_t v) { return e.id < v; });
     return at != index_.end() && at->id == id ? static_cast<std::size_t>(at - index_.begin())
@@ -188,12 +238,32 @@ bool P21File::Parse(std::int64_t id, P21Entity& entity, std::string& error) cons
         error = "インスタンス #" + std::to_string(id) + " がありません";
         return false;
     }
+    return ParseAt(at, entity, error);
+}
+
+bool P21File::ParseAt(std::size_t at, P21Entity& entity, std::string& error) const {
     P21Lexer lexer(bytes_);
     lexer.Seek(index_[at].offset);
     std::size_t errorOffset = 0;
     if (ReadP21Entity(lexer, true, entity, error, errorOffset) != P21ReadResult::Entity) {
-        error = "#" + std::to_string(id) + ": " + error;
+        error = "#" + std::to_string(index_[at].id) + ": " + error;
         return false;
+    }
+    return true;
+}
+
+bool P21File::ParseReached(std::size_t at, P21Entity& entity, std::string& error) const {
+    // Bounded in parameter tokens (about 40 bytes each), whatever the file holds.
+    constexpr std::size_t kSharedParams = 1u << 16;
+    if (const auto found = shared_.find(at); found != shared_.end()) {
+        entity = found->second;
+        return true;
+    }
+    if (!ParseAt(at, entity, error)) return false;
+    if (reached_.size() != index_.size()) reached_.assign(index_.size(), 0);
+    if (reached_[at] < 2 && ++reached_[at] == 2 && sharedParams_ + entity.params.size() <= kSharedParams) {
+        sharedParams_ += entity.params.size();
+        shared_.emplace(at, entity);
     }
     return true;
 }
@@ -201,7 +271,7 @@ bool P21File::Parse(std::int64_t id, P21Entity& entity, std::string& error) cons
 bool P21File::Walk(std::int64_t root, const Visit& visit, std::string& error) const {
     // Absent: not reached; 1 on the current path; 2 visited. Kept per walk and only for
     // what the walk reaches, so a walk costs what it visits.
-    std::unordered_map<std::size_t, std::uint8_t> state;
+    WalkState state;
     struct Frame {
         std::int64_t id;
         std::size_t at;
@@ -217,17 +287,15 @@ bool P21File::Walk(std::int64_t root, const Visit& visit, std::string& error) co
                          : "インスタンス #" + std::to_string(id) + " がありません";
             return false;
         }
-        const auto found = state.find(at);
-        const std::uint8_t seen = found == state.end() ? 0 : found->second;
+        std::uint8_t& seen = state.At(at);
         if (seen == 1) {
             error = "#" + std::to_string(from) + " から #" + std::to_string(id) + " への参照が循環しています";
             return false;
         }
         if (seen == 2) return true;
-        Frame frame{id, at, {}, 0};
-        if (!Parse(id, frame.entity, error)) return false;
-        state[at] = 1;
-        stack.push_back(std::move(frame));
+        seen = 1;
+        stack.push_back(Frame{id, at, {}, 0});
+        if (!ParseReached(at, stack.back().entity, error)) return false;
         return true;
     };
     if (!push(root, 0)) return false;
@@ -249,7 +317,7 @@ bool P21File::Walk(std::int64_t root, const Visit& visit, std::string& error) co
         if (pushed) continue;
         Frame& done = stack.back();
         if (!visit(done.id, done.entity, error)) return false;
-        state[done.at] = 2;
+        state.At(done.at) = 2;
         stack.pop_back();
     }
     return true;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/sxf/p21_lexer.h"
@@ -48,12 +49,19 @@ public:
 
     // Visits the instance and every instance it refers to, directly or through others,
     // each once, referred instances first (so a visit finds what it refers to visited).
-    // False with `error` naming the instance: a missing one, one that does not parse, a
-    // cycle, or a visit that returned false (its own error stands).
-    using Visit = std::function<bool(std::int64_t id, const P21Entity& entity, std::string& error)>;
+    // The visit may take the entity: the walk is done with it. False with `error` naming
+    // the instance: a missing one, one that does not parse, a cycle, or a visit that
+    // returned false (its own error stands).
+    using Visit = std::function<bool(std::int64_t id, P21Entity& entity, std::string& error)>;
     bool Walk(std::int64_t root, const Visit& visit, std::string& error) const;
 
 private:
+    bool ParseAt(std::size_t at, P21Entity& entity, std::string& error) const;
+    // ParseAt for walks: an instance that a second walk reaches (a style, a colour, a
+    // unit that every feature refers to) is kept parsed, up to a bound, so that each walk
+    // does not lex it again.
+    bool ParseReached(std::size_t at, P21Entity& entity, std::string& error) const;
+
     struct Entry {
         std::int64_t id;
         std::size_t offset;  // of the "#"
@@ -63,6 +71,11 @@ private:
     std::string_view bytes_;
     P21Header header_;
     std::vector<Entry> index_;
+    // Writers mostly number instances at a fixed step; then an id's position is computed.
+    std::int64_t firstId_ = 0, step_ = 0;
+    mutable std::vector<std::uint8_t> reached_;  // walks that reached each position, up to 2
+    mutable std::unordered_map<std::size_t, P21Entity> shared_;
+    mutable std::size_t sharedParams_ = 0;
 };
 
 }  // namespace platform::sxf

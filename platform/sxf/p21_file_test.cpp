@@ -65,6 +65,51 @@ TEST(P21FileTest, IndexesAFoldedFileOutOfOrder) {
     EXPECT_EQ(visited, 601u);
 }
 
+// Positions of instance numbers, whether the file numbers at a fixed step (computed) or
+// not (searched); walks that share instances see them whole each time.
+TEST(P21FileTest, FindsIdsAtAFixedStepAndOtherwise) {
+    const std::string stepped = Frame("#10=CARTESIAN_POINT('',(0.,0.));\n#20=CARTESIAN_POINT('',(1.,1.));\n"
+                                      "#30=DIRECTION('',(1.,0.));\n#40=VECTOR('',#30,2.);\n"
+                                      "#50=LINE('',#10,#40);\n#60=LINE('',#20,#40);\n");
+    const std::string irregular = Frame("#3=CARTESIAN_POINT('',(0.,0.));\n#7=CARTESIAN_POINT('',(1.,1.));\n"
+                                        "#8=DIRECTION('',(1.,0.));\n#20=VECTOR('',#8,2.);\n");
+    struct Case {
+        const std::string* bytes;
+        std::int64_t id;
+        std::size_t at;
+    };
+    constexpr std::size_t none = std::string_view::npos;
+    const Case cases[] = {
+        {&stepped, 10, 0}, {&stepped, 40, 3}, {&stepped, 60, 5}, {&stepped, 0, none}, {&stepped, 15, none},
+        {&stepped, 70, none}, {&stepped, -10, none}, {&irregular, 3, 0}, {&irregular, 8, 2},
+        {&irregular, 20, 3}, {&irregular, 5, none}, {&irregular, 21, none},
+    };
+    for (const Case& c : cases) {
+        P21File file;
+        std::string error;
+        std::size_t offset = 0;
+        ASSERT_TRUE(file.Open(*c.bytes, error, offset)) << error;
+        EXPECT_EQ(file.Find(c.id), c.at) << "#" << c.id;
+    }
+    P21File file;
+    std::string error;
+    std::size_t offset = 0;
+    ASSERT_TRUE(file.Open(stepped, error, offset)) << error;
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(WalkOrder(file, 50, error), "#10 CARTESIAN_POINT #30 DIRECTION #40 VECTOR #50 LINE ") << error;
+        EXPECT_EQ(WalkOrder(file, 60, error), "#20 CARTESIAN_POINT #30 DIRECTION #40 VECTOR #60 LINE ") << error;
+    }
+    P21Entity vector;
+    std::size_t params = 0;
+    ASSERT_TRUE(file.Walk(60, [&](std::int64_t id, const P21Entity& e, std::string&) {
+        if (id == 40) params = e.params.size();
+        return true;
+    }, error));
+    ASSERT_TRUE(file.Parse(40, vector, error));
+    EXPECT_EQ(params, vector.params.size());
+    EXPECT_EQ(vector.params.size(), 3u);
+}
+
 // References that lead nowhere or back to themselves, and frames that do not close, are
 // refused with a message; nothing recurses, so a long chain walks too.
 TEST(P21FileTest, RefusesCyclesMissingInstancesAndBrokenFrames) {

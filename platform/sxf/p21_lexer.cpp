@@ -139,6 +139,8 @@ P21ReadResult ReadP21Entity(P21Lexer& lexer, bool withId, P21Entity& entity, std
     entity.id = 0;
     entity.name = {};
     entity.params.clear();
+    // Most instances hold a few parameters: one allocation instead of a run of regrowths.
+    entity.params.reserve(16);
     auto fail = [&](const Token& at, std::string what) {
         error = at.kind == TokenKind::Error ? std::string(at.text) : std::move(what);
         errorOffset = at.offset;
