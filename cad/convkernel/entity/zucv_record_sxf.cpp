@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "cad/convkernel/base/zucv_consts.h"
+#include "cad/convkernel/drawing/zucv_std_title_char_rec.h"
 #include "cad/convkernel/entity/zucv_entity_proc.h"
 #include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/sxfattr/zucv_sxf_attr_std_title_tag.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
@@ -182,6 +184,13 @@ int CZuCvRecord::IsSxfAttrNodeElem() {
 
 int CZuCvRecord::RemoveSxfAttr(int all, int force) {
     const bool nodeElem = IsSxfAttrNodeElem() != 0;
+    // The title item a text gives up is known only while it still has its attribute.
+    int titleType = -1;
+    if (CZuCvStdTitleCharRec::IsStdTitleCharRec(this) != 0) {
+        CString name;
+        GetSxfAttrS(nullptr, &name, nullptr, nullptr);
+        titleType = CZuCvSxfAttrStdTitleTag::GetNameToType(name, nullptr);
+    }
     CZuCvSxfAttributeXMLTag* document = GetZuCvSxfAttrManager()->CreateSxfAttributeXMLTag();
     if (document != nullptr && GetDtbCtrl() != nullptr) document->BuildFromDtbCtrl(GetDtbCtrl(), 0);
     int result = 0;
@@ -199,6 +208,7 @@ int CZuCvRecord::RemoveSxfAttr(int all, int force) {
         }
     }
     if (result != 0) {
+        if (titleType >= 0) CZuCvSxfAttrStdTitleTag::DropTitleText(GetDtbCtrl(), titleType, this);
         CStringArray names;
         GetZuCvSubEntityProcName(&names);
         bool told = false;

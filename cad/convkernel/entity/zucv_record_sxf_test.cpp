@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "cad/convkernel/drawing/zucv_std_title_char_rec.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/entity/zucv_property_entity_proc.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/sxfattr/testdata/zucv_sxf_record_tags.h"
 #include "cad/convkernel/sxfattr/testdata/zucv_sxf_stub_tags.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 
 namespace {
@@ -276,6 +279,79 @@ TEST_F(RecordSxf, PropertyContourRowsAreCheckedAndWritten) {
     proc.AddContourInfo(&rec, &mixed);
     EXPECT_EQ(mixed.GetItem(kPropContour)->m_nVisible, 1);
     EXPECT_STREQ(mixed.GetItem(30001)->m_strValue, "山");
+}
+
+}  // namespace
+
+namespace {
+
+// Title texts bound as the converter front binds them, through tags kept in the records.
+class RecordSxfTitle : public ::testing::Test {
+protected:
+    RecordSxfTitle() {
+        UseRecordSxfTags();
+        ctrl = fig.GetDtbCtrl();
+        dtb = ctrl->FindName("STANDARD DTB");
+    }
+    ~RecordSxfTitle() override {
+        GetZuCvSxfAttrManager()->SetFigureTagRuntime(nullptr);
+        GetZuCvSxfAttrManager()->SetAttributeXMLTagRuntime(nullptr);
+    }
+    std::uint32_t Bound(const char* text, int type) {
+        ChrInfo info{};
+        info.Height = 3;
+        info.Width = 3;
+        const auto no = static_cast<std::uint32_t>(ctrl->Write(dtb, 0, DPoint{0, 0}, info, text));
+        CZuCvRecord rec = Read(no);
+        CZuCvStdTitleCharRec worker(&rec);
+        EXPECT_EQ(worker.SetSxfStdTitleAttr(type, -1), 1);
+        ctrl->Update(rec);
+        worker.UpdateAttrRecords(1);
+        return no;
+    }
+    CZuCvRecord Read(std::uint32_t no) {
+        CZuCvRecord rec;
+        EXPECT_GE(ctrl->Read(dtb, no, &rec), 0);
+        return rec;
+    }
+    std::string Name(std::uint32_t no) {
+        CString name;
+        return Read(no).GetSxfAttrS(nullptr, &name, nullptr, nullptr) != 0 ? std::string(name) : "-";
+    }
+
+    CZuCvFig fig;
+    CQoDtbCtrl* ctrl = nullptr;
+    int dtb = -1;
+};
+
+TEST_F(RecordSxfTitle, ATitleTextGivingUpItsAttributeLeavesTheOtherLineAlone) {
+    struct Case {
+        int all, force;
+    } cases[] = {{0, 0}, {1, 0}, {0, 1}};
+    for (const Case& c : cases) {
+        const std::uint32_t first = Bound("第一", 9);
+        const std::uint32_t second = Bound("第二", 9);
+        ASSERT_EQ(Name(first), "表題_会社名1");
+        // The record is not stored again: its stored copy still names the second line.
+        CZuCvRecord rec = Read(second);
+        EXPECT_EQ(rec.RemoveSxfAttr(c.all, c.force), 1) << c.all << c.force;
+        EXPECT_EQ(rec.HasSxfAttr(), 0);
+        EXPECT_EQ(Name(first), "表題_会社名") << c.all << c.force;
+        // Removing the lone line's text leaves no title text behind.
+        rec = Read(first);
+        EXPECT_EQ(rec.RemoveSxfAttr(1, 1), 1);
+        EXPECT_EQ(Name(first), "-");
+        ctrl->Delete(dtb, first);
+        ctrl->Delete(dtb, second);
+    }
+    // The first line keeps its number while a later one is left.
+    const std::uint32_t a = Bound("一", 10);
+    const std::uint32_t b = Bound("二", 10);
+    const std::uint32_t c = Bound("三", 10);
+    CZuCvRecord rec = Read(a);
+    EXPECT_EQ(rec.RemoveSxfAttr(1, 0), 1);
+    EXPECT_EQ(Name(b), "表題_事務所名2");
+    EXPECT_EQ(Name(c), "表題_事務所名3");
 }
 
 }  // namespace

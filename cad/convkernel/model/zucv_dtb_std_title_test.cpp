@@ -92,7 +92,9 @@ TEST_F(ZuCvDtbStdTitle, AForcedRemovalFromATitleTextNamesTheLineLeftAlone) {
     EXPECT_EQ(rec.HasSxfAttr(), 0);
     EXPECT_EQ(Name(first), "表題_事務所名");
 
-    // Off the sheets the items are left as they are.
+    // Off the sheets only the record's own removal keeps the items in step; the second
+    // line, stored without its attribute now, no longer counts.
+    ctrl.Update(rec);
     const int other = ctrl.Create("OTHER DTB");
     CZuCvRecord elsewhere = Read(first);
     ASSERT_GT(ctrl.CQoDtbCtrl::Write(other, &elsewhere), 0);

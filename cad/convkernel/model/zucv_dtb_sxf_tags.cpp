@@ -276,12 +276,7 @@ int CZuCvDtbCtrl::ForceDeleteSxfAttr(CZuCvRecord* rec, int mode) {
 }
 
 void CZuCvDtbCtrl::UpdateStdTitleItems(const char* name, CQoDtbRecord* given) {
-    const int type = CZuCvSxfAttrStdTitleTag::GetNameToType(name, nullptr);
-    CZuCvSxfAttrStdTitleTag items;
-    items.Build(this, static_cast<unsigned long>(type));
-    if (given != nullptr && given->GetElemNo() != 0) items.RemoveFigureTag(given);
-    items.SetFirstItemLine(type);
-    items.UpdateAttrRecords();
+    CZuCvSxfAttrStdTitleTag::DropTitleText(this, CZuCvSxfAttrStdTitleTag::GetNameToType(name, nullptr), given);
 }
 
 void CZuCvDtbCtrl::AdjustSxfTargetTag() {

@@ -155,6 +155,8 @@ public:
     static int pSxfAttrProc(std::uint32_t flags, CQoDtbRecord* rec, long ctrl);
     // The copied record's SXF figure ID mapped; 0 without the SXF-attribute-change flag.
     int pSxfAttrRecord(CQoDtbRecord* rec, CQoProcCtrl* ctrl);
+    // A copied title text takes its line in the destination drawing's title items.
+    void RegisterTitleText(CQoDtbRecord* rec);
     // The SXF pass over the work database's records, then the kernel's link append.
     int LinkAppend(CQoFig* fig, CQoDtbRecord& node, CQoWorkDtb& work);
     static int pLinkAppendFunc(std::uint32_t flags, CQoDtbRecord* rec, long state);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cad/convkernel/drawing/zucv_std_title_char_rec.h"
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
@@ -194,8 +195,39 @@ int CZuCvProcCtrl::pSxfAttrRecord(CQoDtbRecord* rec, CQoProcCtrl*) {
     if (view.HasSxfAttr() == 0) return 1;
     const CString id = view.GetSxfFigureID();
     view.RemoveSxfTargetAttr();
+    if (CZuCvStdTitleCharRec::IsStdTitleCharRec(rec) != 0) RegisterTitleText(rec);
     view.SetSxfFigureID(m_FigAttrConv.GetSxfAttrIDDir(id));
     return 1;
+}
+
+void CZuCvProcCtrl::RegisterTitleText(CQoDtbRecord* rec) {
+    CQoFig* dir = GetFigDir();
+    if (dir == nullptr) return;
+    CQoFig* fig = rec->GetFig();
+    CQoDtbCtrl* ctrl = rec->GetDtbCtrl();
+    CQoDtb* dtb = rec->GetDtb();
+    const int dtbNo = rec->GetDtbNo();
+    const std::uint32_t elemNo = rec->GetElemNo();
+    // For the time of the registration the text stands, not yet stored, in the
+    // destination database it is copied into.
+    rec->SetFig(dir);
+    rec->SetDtbCtrl(dir->GetDtbCtrl());
+    if (CQoDtb* dirDtb = GetDtbDir(dtbNo)) {
+        rec->SetDtb(dirDtb);
+    } else {
+        rec->SetDtbNo(dtbNo);
+    }
+    rec->SetElemNo(0);
+    {
+        CZuCvStdTitleCharRec worker(rec);
+        worker.WriteStdTitleRec();
+        worker.UpdateAttrRecords(0);
+        worker.Detach();
+    }
+    rec->SetFig(fig);
+    rec->SetDtbCtrl(ctrl);
+    rec->SetDtb(dtb);
+    rec->SetElemNo(elemNo);
 }
 
 int CZuCvProcCtrl::pLinkAppendFunc(std::uint32_t, CQoDtbRecord* rec, long data) {

@@ -8,11 +8,17 @@
 #include <vector>
 
 #include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/drawing/zucv_std_title_char_rec.h"
 #include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_extra_data.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/model/zucv_title_section_info.h"
 #include "cad/convkernel/process/zucv_proc_ctrl.h"
+#include "cad/convkernel/sxfattr/testdata/zucv_sxf_record_tags.h"
 #include "cad/convkernel/sxfattr/testdata/zucv_sxf_stub_tags.h"
+#include "cad/convkernel/sxfattr/zucv_sxf_std_title_feature.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
@@ -326,6 +332,98 @@ TEST_F(SxfIds, CopyDtbElemAnswersTheElementWrittenOrZero) {
     EXPECT_EQ(CZuCvProcCtrl::CopyDtbElem(&src, 999, &ctrl), 0u);
     const std::uint32_t line = Line(src, src.GetDtbCtrl()->GetPtr(src.GetDtbCtrl()->FindName("ARRANGE DTB")), nullptr);
     EXPECT_EQ(CZuCvProcCtrl::CopyDtbElem(&src, line, &ctrl), 0u);  // no definition
+}
+
+}  // namespace
+
+namespace {
+
+// Title texts of two drawings, their figure tags kept in the records.
+class CopiedTitleTexts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseRecordSxfTags();
+        for (CZuCvFig* fig : {&src, &dir}) fig->InitZuCvFig();
+        plan = ZuCvSheetCtrl(&src)->GetSheet(ZuCvSheetCtrl(&src)->Add("PLAN"));
+    }
+    void TearDown() override {
+        GetZuCvSxfAttrManager()->SetFigureTagRuntime(nullptr);
+        GetZuCvSxfAttrManager()->SetAttributeXMLTagRuntime(nullptr);
+    }
+    // A text on the database, bound as the next line of the title item.
+    std::uint32_t Bound(CZuCvFig& fig, CQoDtb* dtb, const char* text, int type) {
+        ChrInfo info{};
+        info.Height = 3;
+        info.Width = 3;
+        CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+        const auto no = static_cast<std::uint32_t>(ctrl->Write(dtb->GetDtbNo(), 0, DPoint{0, 0}, info, text));
+        CZuCvRecord rec;
+        EXPECT_GE(ctrl->Read(dtb->GetDtbNo(), no, &rec), 0);
+        rec.InitZuCvBaseInfo();
+        rec.SetSheetNo(ZuCvSheetNoOfDtb(dtb));
+        CZuCvStdTitleCharRec worker(&rec);
+        EXPECT_EQ(worker.SetSxfStdTitleAttr(type, -1), 1);
+        ctrl->Update(rec);
+        worker.UpdateAttrRecords(1);
+        return no;
+    }
+    // "text=name" of each text on the database, name "-" without a title attribute.
+    static std::vector<std::string> Texts(CZuCvFig& fig, CQoDtb* dtb) {
+        std::vector<std::string> out;
+        fig.GetDtbCtrl()->LoopRead(
+            dtb->GetDtbNo(), 0x500,
+            [](std::uint32_t, CQoDtbRecord* rec, long data) {
+                if (rec->IsCharType() == 0) return 0;
+                CString text;
+                CString name;
+                rec->GetDtCharString(text);
+                if (CZuCvRecord::View(*rec).GetSxfAttrS(nullptr, &name, nullptr, nullptr) == 0) name = "-";
+                reinterpret_cast<std::vector<std::string>*>(data)->push_back(std::string(text) + "=" + std::string(name));
+                return 0;
+            },
+            reinterpret_cast<long>(&out));
+        return out;
+    }
+    static std::vector<std::string> Values(CZuCvFig& fig, int type) {
+        CZuCvTitleSectionInfo info;
+        fig.GetZuCvTitleSection()->GetTitleSectionInfo(&info);
+        const int id = CZuCvSxfStdTitleFeature::GetTypeToFeatureID(type);
+        std::vector<std::string> out;
+        for (int i = 0; i < info.GetCount(id); ++i) out.emplace_back(info.GetValue(id, i));
+        return out;
+    }
+
+    CZuCvFig src, dir;
+    CZuCvSheet* plan = nullptr;
+};
+
+TEST_F(CopiedTitleTexts, TakeTheNextLinesOfTheDestinationsTitle) {
+    Bound(src, plan, "第一", 1);
+    Bound(src, plan, "第二", 1);
+    Bound(src, plan, "C-01", 3);
+    CQoDtb* dirStandard = dir.GetDtbCtrl()->GetPtr(dir.GetDtbCtrl()->FindName("STANDARD DTB"));
+    Bound(dir, dirStandard, "既設", 1);
+    Bound(dir, dirStandard, "C-99", 3);
+    const std::vector<std::string> before = Texts(src, plan);
+
+    CZuCvProcCtrl copy;
+    copy.SetData(&src, plan, nullptr, 0, 0);
+    copy.SetSxfAttrChange(1);
+    ASSERT_GE(copy.Copy(&dir, nullptr, 1), 0);
+
+    CZuCvSheet* got = ZuCvSheetCtrl(&dir)->GetSheet("PLAN");
+    ASSERT_NE(got, nullptr);
+    // The copies follow the line already there; the drawing number stays with the
+    // destination's own text.
+    EXPECT_EQ(Texts(dir, got), (std::vector<std::string>{"第一=表題_工事名2", "第二=表題_工事名3", "C-01=-"}));
+    EXPECT_EQ(Texts(dir, dirStandard), (std::vector<std::string>{"既設=表題_工事名1", "C-99=表題_図面番号"}));
+    EXPECT_EQ(Values(dir, 1), (std::vector<std::string>{"既設", "第一", "第二"}));
+    CString number;
+    CZuCvSxfStdTitleFeature(&dir).GetZumenBango(&number);
+    EXPECT_EQ(number, "C-99");
+    // The source keeps its texts and title.
+    EXPECT_EQ(Texts(src, plan), before);
+    EXPECT_EQ(Values(src, 1), (std::vector<std::string>{"第一", "第二"}));
 }
 
 }  // namespace

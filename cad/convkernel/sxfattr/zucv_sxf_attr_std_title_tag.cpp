@@ -369,3 +369,12 @@ int CZuCvSxfAttrStdTitleTag::RemoveFigureTag(CQoDtbRecord* record) {
     }
     return 1;
 }
+
+void CZuCvSxfAttrStdTitleTag::DropTitleText(CQoDtbCtrl* ctrl, int type, CQoDtbRecord* record) {
+    if (ctrl == nullptr) return;
+    CZuCvSxfAttrStdTitleTag items;
+    items.Build(ctrl, static_cast<unsigned long>(type));
+    if (record != nullptr && record->GetElemNo() != 0) items.RemoveFigureTag(record);
+    items.SetFirstItemLine(type);
+    items.UpdateAttrRecords();
+}

@@ -79,6 +79,10 @@ public:
     // Drops the record's element from its item (the item itself when it has no other);
     // 0 when no item holds it.
     int RemoveFigureTag(CQoDtbRecord* record);
+    // After a title text gave up the item of the type: the item's records without the
+    // text (when it is still stored with its old attribute), the first line taking the
+    // bare name when it is left alone, written back.
+    static void DropTitleText(CQoDtbCtrl* ctrl, int type, CQoDtbRecord* record);
 
 private:
     // Type and line of an item by its own attribute name; -1 when it is no title item.
