@@ -11,6 +11,7 @@
 #include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/search/qo_hatching.h"
 #include "platform/mfc/array.h"
 
 namespace {
@@ -52,6 +53,24 @@ void Put(CString* out, const char* text) {
 }
 
 const char* Text(const char* text) { return text != nullptr ? text : ""; }
+
+// A record leaving the middle of its figure's run: the figure's later elements are moved up
+// behind the record's previous element, so that the figure stays one run without it.
+void CloseFigureRun(CZuCvRecord& rec, const CZuCvSxfAttributeXMLTag& document) {
+    CQoDtbCtrl* ctrl = rec.GetDtbCtrl();
+    const CZuCvSxfFigureTag* group = document.FindFigure(rec.GetDtbNo(), rec.GetElemNo(), nullptr);
+    if (ctrl == nullptr || group == nullptr || rec.IsTopLevel() == 0) return;
+    const int count = group->GetElemCount();
+    if (count <= 2) return;
+    int at = -1;
+    for (int i = 0; i < count && at < 0; ++i)
+        if (group->GetElemNo(i) == rec.GetElemNo()) at = i;
+    if (at <= 0 || at == count - 1) return;
+    std::vector<std::uint32_t> later;
+    for (int i = at + 1; i < count; ++i) later.push_back(group->GetElemNo(i));
+    ctrl->MoveElemOrder(rec.GetDtbNo(), static_cast<std::uint32_t>(later.size()), later.data(),
+                        static_cast<long>(rec.GetElemPrevious()));
+}
 
 }  // namespace
 
@@ -218,7 +237,13 @@ int CZuCvRecord::RemoveSxfAttr(int all, int force) {
                 told = true;
             }
         }
+        if (IsZuCvHatchingRec() != 0) {
+            // An area control without its attribute shows its outlines only.
+            _HatchInfo* info = CQoHatching::GetInfo(this, 1);
+            if (info != nullptr && info->Param.Type == CQoHatching::AreaControl) info->Param.Fill.Option = 1;
+        }
         if ((told || force != 0) && GetDtbCtrl() != nullptr && GetElemNo() != 0) GetDtbCtrl()->Update(*this);
+        if (force != 0 && nodeElem && document != nullptr) CloseFigureRun(*this, *document);
     }
     GetZuCvSxfAttrManager()->DeleteSxfAttributeXMLTag(document);
     return result;

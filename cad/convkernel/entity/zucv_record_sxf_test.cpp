@@ -16,7 +16,9 @@
 #include "cad/convkernel/sxfattr/testdata/zucv_sxf_stub_tags.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
 #include "cad/kernel/calc/dtb_record.h"
+#include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/search/qo_hatching.h"
 
 namespace {
 
@@ -285,18 +287,33 @@ TEST_F(RecordSxf, PropertyContourRowsAreCheckedAndWritten) {
 
 namespace {
 
-// Title texts bound as the converter front binds them, through tags kept in the records.
-class RecordSxfTitle : public ::testing::Test {
+// A drawing whose records keep their figure tags themselves; the document gathers them
+// into figures by ID.
+class RecordSxfStored : public ::testing::Test {
 protected:
-    RecordSxfTitle() {
+    RecordSxfStored() {
         UseRecordSxfTags();
         ctrl = fig.GetDtbCtrl();
         dtb = ctrl->FindName("STANDARD DTB");
     }
-    ~RecordSxfTitle() override {
+    ~RecordSxfStored() override {
         GetZuCvSxfAttrManager()->SetFigureTagRuntime(nullptr);
         GetZuCvSxfAttrManager()->SetAttributeXMLTagRuntime(nullptr);
     }
+    CZuCvRecord Read(std::uint32_t no) {
+        CZuCvRecord rec;
+        EXPECT_GE(ctrl->Read(dtb, no, &rec), 0);
+        return rec;
+    }
+
+    CZuCvFig fig;
+    CQoDtbCtrl* ctrl = nullptr;
+    int dtb = -1;
+};
+
+// Title texts bound as the converter front binds them.
+class RecordSxfTitle : public RecordSxfStored {
+protected:
     std::uint32_t Bound(const char* text, int type) {
         ChrInfo info{};
         info.Height = 3;
@@ -309,19 +326,10 @@ protected:
         worker.UpdateAttrRecords(1);
         return no;
     }
-    CZuCvRecord Read(std::uint32_t no) {
-        CZuCvRecord rec;
-        EXPECT_GE(ctrl->Read(dtb, no, &rec), 0);
-        return rec;
-    }
     std::string Name(std::uint32_t no) {
         CString name;
         return Read(no).GetSxfAttrS(nullptr, &name, nullptr, nullptr) != 0 ? std::string(name) : "-";
     }
-
-    CZuCvFig fig;
-    CQoDtbCtrl* ctrl = nullptr;
-    int dtb = -1;
 };
 
 TEST_F(RecordSxfTitle, ATitleTextGivingUpItsAttributeLeavesTheOtherLineAlone) {
@@ -352,6 +360,86 @@ TEST_F(RecordSxfTitle, ATitleTextGivingUpItsAttributeLeavesTheOtherLineAlone) {
     EXPECT_EQ(rec.RemoveSxfAttr(1, 0), 1);
     EXPECT_EQ(Name(b), "表題_事務所名2");
     EXPECT_EQ(Name(c), "表題_事務所名3");
+}
+
+// An area control that loses its attribute is no longer painted; other hatchings keep their
+// fill. The hatching's process is told, so the stored copy follows.
+TEST_F(RecordSxfStored, AnAreaControlHatchingLosesItsFill) {
+    struct Case {
+        std::uint32_t kind;
+        int all;
+        std::uint32_t option;
+    } cases[] = {
+        {CQoHatching::AreaControl, 1, 1},
+        {CQoHatching::AreaControl, 0, 1},
+        {CQoHatching::Fill, 1, 0},
+    };
+    for (const Case& c : cases) {
+        _HatchParam p{};
+        p.Type = c.kind;
+        p.Fill.Attr.ColorNo = 2;
+        CQoHatching h;
+        h.SetParam(&p);
+        const DRect r{{0, 0}, {5, 5}};
+        h.AddLoop(&r);
+        const auto no = static_cast<std::uint32_t>(h.Build(ctrl, dtb, 0, 0));
+        CZuCvRecord rec = Read(no);
+        rec.InitZuCvBaseInfo();
+        rec.SetZuCvDataType(203);
+        rec.SetSxfAttrU("H", "", "", "", "", "");
+        ctrl->Update(rec);
+        rec = Read(no);
+
+        EXPECT_EQ(rec.RemoveSxfAttr(c.all, 0), 1);
+        EXPECT_EQ(rec.HasSxfAttr(), 0);
+        CZuCvRecord stored = Read(no);
+        for (const CZuCvRecord* r : {&rec, &stored}) {
+            const _HatchInfo* info = CQoHatching::GetInfo(r, 1);
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(info->Param.Fill.Option, c.option) << c.kind << c.all;
+        }
+        ctrl->Delete(dtb, no);
+    }
+}
+
+// Four lines of one figure and an untagged fifth, by their end x 1 to 5. A middle element
+// forced out of the figure goes behind the figure's later elements; the first or last one,
+// or one removed without force, stays where it is.
+TEST_F(RecordSxfStored, AForcedRemovalKeepsTheFigureTogether) {
+    struct Case {
+        int which, all, force;
+        std::vector<double> order;
+    } cases[] = {
+        {1, 0, 1, {1, 3, 4, 2, 5}}, {2, 0, 1, {1, 2, 4, 3, 5}}, {1, 1, 1, {1, 3, 4, 2, 5}},
+        {1, 1, 0, {1, 2, 3, 4, 5}}, {0, 0, 1, {1, 2, 3, 4, 5}}, {3, 0, 1, {1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        CZuCvFig drawing;
+        CQoDtbCtrl* lines = drawing.GetDtbCtrl();
+        const int no = lines->FindName("STANDARD DTB");
+        std::vector<std::uint32_t> numbers;
+        for (int x = 1; x <= 5; ++x) {
+            numbers.push_back(static_cast<std::uint32_t>(
+                lines->Write(no, 0, DtLine{{0, 0}, {1.0 * x, 0}}, LinAttr{1, 1, 1, 0, 0, 0})));
+            if (x == 5) break;
+            CZuCvRecord rec;
+            lines->Read(no, numbers.back(), &rec);
+            rec.SetSxfAttrU("G", "", "", "", "", "");
+            lines->Update(rec);
+        }
+        CZuCvRecord rec;
+        ASSERT_GE(lines->Read(no, numbers[static_cast<std::size_t>(c.which)], &rec), 0);
+        EXPECT_EQ(rec.RemoveSxfAttr(c.all, c.force), 1);
+        std::vector<double> order;
+        lines->LoopRead(
+            no, kLoopTopLevel,
+            [](std::uint32_t, CQoDtbRecord* r, long data) {
+                reinterpret_cast<std::vector<double>*>(data)->push_back(r->GetDtbRecordPtr()->Kind.Line.Line.End.x);
+                return 0;
+            },
+            reinterpret_cast<long>(&order));
+        EXPECT_EQ(order, c.order) << c.which << c.all << c.force;
+    }
 }
 
 }  // namespace
