@@ -8,20 +8,12 @@
 #include <cstdlib>
 
 #include "cad/pdfimport/common/tables.h"
+#include "cad/pdfimport/fonts/ttfparam.h"
 #include "cad/pdfimport/pdf/wttfont.h"
 
 namespace {
 
-class Reader : public Cwttfont {
-public:
-    int SetSubsetMode(int) override { return -200; }
-    int SelectGlyphsByCodes(std::uint32_t, std::uint32_t) override { return -200; }
-    int SelectAllGlyphs(int*) override { return -200; }
-    int SelectGlyphList(const std::uint16_t*, int) override { return -200; }
-    int SetSubsetName(const char*, int) override { return -200; }
-    int BuildSubsetGlyphs(const int[3], int) override { return -200; }
-    int WriteSubsetFont(int (*)(void*, const void*, std::size_t), void*) override { return -200; }
-};
+using Reader = Cwttfacereader;
 
 int Count(const void*, void* user, std::size_t count) {
     *static_cast<std::size_t*>(user) += count;
