@@ -159,7 +159,7 @@ public:
     Cpdfreadsts* m_nextpos = nullptr;
 
 private:
-    // "/F" of a remote go-to or launch: a file specification dictionary or a file name.
+    // "/F" of a remote go-to or launch: a file reference dictionary or a file name.
     int ReadFile() {
         int error = 0;
         const int kind = m_parent->ValueKind(&error, nullptr, nullptr);

@@ -382,7 +382,7 @@ int Cpdfannotfile::ReadFS() {
     if (m_fs == nullptr) return Record(-201);
     m_fs->Bind(m_ipdf, m_parent);
     int error = 0;
-    // A file specification may be a plain file name.
+    // A file reference may be a plain file name.
     if (m_parent->ValueKind(&error, nullptr, nullptr) == 1) return m_parent->ReadText(&m_fs->m_filename);
     const int result = m_fs->Read();
     if (result == Cpdfbase::kAbsent) {

@@ -1,4 +1,4 @@
-// File specifications of annotations and actions: the file names as text and, for files
+// File references (/FS, /F) of annotations and actions: the file names as text and, for files
 // carried in the document, where their embedded file streams start (read by the caller).
 #pragma once
 

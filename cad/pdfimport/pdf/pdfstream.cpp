@@ -705,7 +705,7 @@ int Cpdfstreamdat::ReadKey(int index) {
         case 1: return ReadFilter();
         case 2: return ReadStreamData();
         case 3: {
-            // A file specification may also be a plain file name string: its position is
+            // A file reference may also be a plain file name string: its position is
             // kept the same way, rather than failing the whole stream.
             int error = 0;
             if (m_parent->ValueKind(&error, nullptr, nullptr) == 1) {

@@ -100,7 +100,7 @@ public:
     // The dictionary, then the filters decoded.
     int Read() override;
 
-    // Where the /F file specification of the stream's data starts; null without one.
+    // Where the /F file reference of the stream's data starts; null without one.
     Cpdfreadsts* m_fileposition = nullptr;
 };
 

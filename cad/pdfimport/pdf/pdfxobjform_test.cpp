@@ -140,7 +140,7 @@ TEST(PdfDataStream, FileSpecificationPosition) {
                              {5, Stream("/F 77 0 R", "abc")}}));
     ASSERT_EQ(doc.OpenAll(), 0);
     Cpdfstreamdat stream;
-    // A plain file name string is a file specification too.
+    // A plain file name string is a file reference too.
     ASSERT_EQ(ReadObject(doc, 3, &stream), 0);
     ASSERT_NE(stream.m_fileposition, nullptr);
     EXPECT_EQ(stream.m_filters.GetCount(), 1);

@@ -74,8 +74,8 @@ bool Exists(const std::string& path) {
     return !path.empty() && fs::is_regular_file(path, ec);
 }
 
-// A figure tag made from an attribute specification and added to the tree: the stored
-// copy, or null when the specification or the tree refused it.
+// A figure tag made from an attribute description and added to the tree: the stored
+// copy, or null when the description or the tree refused it.
 CQoSxfFigureTag* AddSpec(CQoSxfAttributeXMLTag& tree, const std::string& spec) {
     auto made = std::make_unique<CQoSxfFigureTag>();
     if (made->SetAttributes(spec.c_str()) == 0) return nullptr;
