@@ -549,8 +549,9 @@ public:
     explicit WindowObject(Context context) : ctx_(std::move(context)) {}
     const DispatchTable& GetDispatchTable() const override;
     IDispatch* GetRangeSelection() const {
+        // A chart sheet has no cells to select: Nothing.
         std::shared_ptr<SheetModel> sheet = ctx_.book->ActiveSheet();
-        if (sheet == nullptr || sheet->IsChart()) Fail("セルが選択されていません。");
+        if (sheet == nullptr || sheet->IsChart()) return nullptr;
         return new RangeObject({ctx_.app, ctx_.book, sheet}, sheet->Selection());
     }
 

@@ -244,7 +244,9 @@ TEST_F(Spreadsheet, AChartSheetHasNoCells) {
     Obj active = app->Sub("ActiveSheet");
     EXPECT_EQ(active.Number("Type"), ss::kXlChart);
     EXPECT_FALSE(active.Refused("Range", {Str("A1")}).empty());
-    EXPECT_FALSE(app->Sub("ActiveWindow").Refused("RangeSelection").empty());
+    VARIANT none = app->Sub("ActiveWindow").Get("RangeSelection");
+    EXPECT_EQ(none.vt, VT_DISPATCH);
+    EXPECT_EQ(none.pdispVal, nullptr);
 }
 
 // Reads a saved workbook with openpyxl: one line per fact.
