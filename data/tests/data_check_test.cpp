@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +18,9 @@
 #include "desktop/inspector/model/document_properties.h"
 #include "desktop/inspector/model/edition/element_properties.h"
 #include "desktop/inspector/model/edition/pov_books.h"
+#include "desktop/inspector/model/masters/cds_connector.h"
+#include "desktop/inspector/model/masters/cds_data.h"
+#include "desktop/inspector/model/masters/master_fields.h"
 #include "desktop/inspector/model/management_info.h"
 #include "desktop/inspector/model/program_utils.h"
 #include "platform/db/table.h"
@@ -291,6 +296,169 @@ TEST(DataCheck, SampleElementsHavePropertiesAndTheirCodesAreInTheMasters) {
     std::set<std::string> addresses;
     for (const auto& row : CsvRows("Common Files/Pov/AutonomyJIS_2020.amf")) addresses.insert(row.at(0) + row.at(1));
     for (const std::string& value : values["住所コード"]) EXPECT_EQ(addresses.count(value), 1u) << value;
+}
+
+// Rows of a UTF-8 source table of data/cad-standard/ (comment lines dropped), as CP932
+// fields by column name.
+std::vector<std::map<std::string, std::string>> StandardTable(const std::string& Name) {
+    std::ifstream in(std::string(VT_SOURCE_DIR) + "/../cad-standard/" + Name);
+    std::vector<std::string> heads;
+    std::vector<std::map<std::string, std::string>> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');)
+            fields.push_back(platform::text::Utf8ToCp932(field));
+        if (heads.empty()) {
+            heads = fields;
+            continue;
+        }
+        std::map<std::string, std::string> row;
+        for (std::size_t i = 0; i < heads.size(); ++i) row[heads[i]] = i < fields.size() ? fields[i] : "";
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The layer names of one standard layer file; a name is given without the responsibility
+// letter, once, and the file is not empty.
+std::vector<std::string> StandardLayerNames(const std::string& File) {
+    TCDSLayerEntities layers;
+    TCDSLayerReader(layers).Read(File);
+    std::vector<std::string> names;
+    for (int i = 0; i < layers.GetCount(); ++i) {
+        const std::string& name = layers.GetLayer(i)->LayerName;
+        EXPECT_FALSE(name.empty()) << ToUtf8(File);
+        EXPECT_FALSE(name.size() > 1 && name[1] == '-' && std::string("SDCM").find(name[0]) != std::string::npos)
+            << ToUtf8(name) << " carries a responsibility letter";
+        EXPECT_EQ(std::count(names.begin(), names.end(), name), 0) << ToUtf8(name) << " twice";
+        names.push_back(name);
+    }
+    EXPECT_FALSE(names.empty()) << ToUtf8(File) << " holds no layer";
+    return names;
+}
+
+// The drawing-standard data of the layer-name check: every edition that the link file
+// names has its standard folder, so the check is offered; every standard's information
+// names its own folder, and every layer file its tree names exists and holds layers; the
+// drawing kinds are those of the source table.
+TEST(DataCheck, DrawingStandardsAreLinkedAndTheirLayerFilesExist) {
+    Editions editions;
+    ASSERT_NE(editions.national, nullptr);
+    TCDSConnector connector(1, "");
+    EXPECT_TRUE(connector.ExistsBook(kNationalCivil));
+    TTreeIni link(GetProgramDataDir() + "CDSLink.tin");
+    for (const std::string& line : Lines(link.GetSection("Exchange")))
+        EXPECT_TRUE(connector.ExistsBook(std::stoi(line.substr(0, line.find('='))))) << ToUtf8(line);
+    connector.LoadBook(const_cast<TPovBook*>(editions.national));
+    EXPECT_EQ(connector.StandardInfo->ID, "CADH2903");
+
+    const auto standards = StandardTable("standards.tsv");
+    const auto kinds = StandardTable("drawing-kinds.tsv");
+    ASSERT_EQ(standards.size(), 2u);
+    for (const auto& standard : standards) {
+        const std::string folder = GetExeDir() + "CDS2/Draw/" + standard.at("folder") + "/";
+        SCOPED_TRACE(ToUtf8(folder));
+        TCDSInfo info;
+        TCDSInfoReader(info).Read(folder + "Info.tin");
+        EXPECT_EQ(info.GetLinkID(), standard.at("folder"));
+        EXPECT_EQ(info.Name, standard.at("name"));
+        std::set<std::string> listed;
+        for (int c = 0; c < info.GetCount(); ++c)
+            for (int k = 0; k < info.GetCategory(c)->GetCount(); ++k) {
+                const TCDSKshEntity* ksh = info.GetCategory(c)->GetKsh(k);
+                for (int d = 0; d < ksh->GetCount(); ++d) {
+                    const TCDSDrawingEntity* drawing = ksh->GetDrawing(d);
+                    EXPECT_TRUE(platform::files::FileExists(folder + drawing->FileName))
+                        << ToUtf8(drawing->FileName);
+                    StandardLayerNames(folder + drawing->FileName);
+                    listed.insert(drawing->ID);
+                }
+            }
+        std::set<std::string> expected;
+        for (const auto& kind : kinds)
+            if (kind.at("folder") == standard.at("folder")) expected.insert(kind.at("code"));
+        EXPECT_EQ(listed, expected);
+    }
+}
+
+// Every drawing kind of the drawing-kind masters, under the standard that an edition's
+// standard link names, has its layer file in the edition's drawing standard, or its row
+// of the source table says it has none (a partial standard).
+TEST(DataCheck, EveryDrawingKindOfTheMastersHasItsLayerFileOrIsPartial) {
+    TMasterManager masters;
+    masters.SetFolder(GetProgramDataDir() + "DB");
+    masters.Open();
+    masters.Load();
+    ASSERT_GE(masters.Stds->GetCount(), 2);
+    std::set<std::pair<std::string, std::string>> partial;
+    for (const auto& kind : StandardTable("drawing-kinds.tsv"))
+        if (kind.at("layer_file").empty()) partial.insert({kind.at("folder"), kind.at("code")});
+    TTreeIni stdLink(GetProgramDataDir() + "STDLink.tin");
+    TTreeIni cdsLink(GetProgramDataDir() + "CDSLink.tin");
+    int links = 0;
+    for (const std::string& line : Lines(stdLink.GetSection("STDLink"))) {
+        const std::string edition = line.substr(0, line.find('='));
+        const std::string folder = GetStringsValue(*cdsLink.GetSection("Exchange"), edition);
+        ASSERT_FALSE(folder.empty()) << edition << " has no drawing standard";
+        ++links;
+        TCDSInfo info;
+        const std::string base = GetExeDir() + "CDS2/Draw/" + folder + "/";
+        TCDSInfoReader(info).Read(base + "Info.tin");
+        const TKshFieldList* kshs = masters.Stds->GetKshList(std::stoi(line.substr(line.find('=') + 1)));
+        ASSERT_NE(kshs, nullptr) << edition;
+        for (int k = 0; k < kshs->GetCount(); ++k) {
+            const TKshField* ksh = kshs->GetItem(k);
+            for (int d = 0; d < ksh->Drawings->GetCount(); ++d) {
+                const std::string code = ksh->Drawings->GetItem(d)->Kind;
+                if (partial.count({folder, code})) continue;
+                const TCDSKshEntity* standard = info.FindKsh(ksh->Number);
+                const TCDSDrawingEntity* drawing = standard ? standard->FindDrawing(code) : nullptr;
+                ASSERT_NE(drawing, nullptr) << ksh->Number << " " << code;
+                EXPECT_TRUE(platform::files::FileExists(base + drawing->FileName)) << ksh->Number << " " << code;
+            }
+        }
+    }
+    EXPECT_GT(links, 0);
+}
+
+// The converter kernel's form of the standards, from the same tables: the order file
+// lists each standard, whose information names its drawing kinds with the same layer
+// files, holding the same layers in format 300, the version file's format.
+TEST(DataCheck, TheConverterStandardsHoldTheSameDrawingKindsAndLayers) {
+    const std::string root = VT_CONVERTER_ROOT;
+    TTreeIni version(root + "CDSVersion.ini");
+    EXPECT_EQ(version.ReadInteger("Version", "FileVersion", 0), 300000);
+    TTreeIni order(root + "CDS/Draw/STDLink2.tin");
+    TTreeIniItem* list = order.FindPath("STDOrder");
+    ASSERT_EQ(list->GetCount(), 2);
+    for (int s = 0; s < list->GetCount(); ++s) {
+        const std::string id = list->GetChild(s)->Name;
+        SCOPED_TRACE(ToUtf8(id));
+        TTreeIni info(root + "CDS/Draw/" + id + "/Info.tin");
+        EXPECT_EQ(info.ReadString("Information", "ID", ""), id);
+        TCDSInfo inspector;
+        TCDSInfoReader(inspector).Read(GetExeDir() + "CDS2/Draw/" + id + "/Info.tin");
+        ASSERT_EQ(inspector.GetCount(), 1);
+        const TCDSKshEntity* group = inspector.GetCategory(0)->GetKsh(0);
+        TTreeIniItem* plans = info.FindPath("NoHyo")->GetChild(0);
+        ASSERT_EQ(plans->GetCount(), group->GetCount());
+        for (int p = 0; p < plans->GetCount(); ++p) {
+            const vcl::TStrings& keys = *plans->GetChild(p)->GetStrings();
+            EXPECT_EQ(GetStringsValue(keys, "ID"), group->GetDrawing(p)->ID);
+            const std::string file = GetStringsValue(keys, "FileName");
+            EXPECT_EQ(file, group->GetDrawing(p)->FileName);
+            TTreeIni layers(root + "CDS/Draw/" + id + "/" + file);
+            EXPECT_EQ(layers.ReadInteger("Information", "Version", 0), 300000);
+            TTreeIniItem* entries = layers.FindPath("Layer");
+            const std::vector<std::string> names =
+                StandardLayerNames(GetExeDir() + "CDS2/Draw/" + id + "/" + file);
+            ASSERT_EQ(entries->GetCount(), static_cast<int>(names.size()));
+            for (int l = 0; l < entries->GetCount(); ++l)
+                EXPECT_EQ(GetStringsValue(*entries->GetChild(l)->GetStrings(), "LayerName"), names[l]);
+        }
+    }
 }
 
 }  // namespace
