@@ -424,6 +424,28 @@ FAULTS = {
 }
 
 
+# What the program's opening with the data check and the layer-name check writes of its
+# result lists for the fault drawing (desktop/inspector/app/samples): each list's name,
+# its captions and its rows, CP932 with CR LF.
+FAULT_DRAWING_DOCUMENT = '護岸詳細図 (%s)' % FAULT_DRAWING
+FAULT_DRAWING_LISTS = [
+    ('data', ['確認', 'NO.', '管理フォルダ名', '書類名 ・ ファイル名', '項目名', '入力内容', '状態'],
+     [['エラー', '  1', '工事完成図', FAULT_DRAWING_DOCUMENT, '(ｵﾘｼﾞﾅﾙﾌｧｲﾙ)', FAULT_DRAWING,
+       'オリジナルファイル名が命名規則に従っていません。']]),
+    ('layer', ['確認', 'NO.', '管理フォルダ名', '図面名（ファイル名）', '対象レイヤ', '状態'],
+     [['注意', '  1', '工事完成図', FAULT_DRAWING_DOCUMENT, '',
+       '図面ファイル名が基準（案）に従っていないため、レイヤ名チェックを行いませんでした。']]),
+]
+
+
+def write_result_lists(path, lists):
+    lines = []
+    for name, captions, rows in lists:
+        lines += [name, ','.join(captions)] + [','.join(row) for row in rows]
+    with open(path, 'wb') as f:
+        f.write(''.join(line + '\r\n' for line in lines).encode('cp932'))
+
+
 def write_expected(path, rows):
     with open(path, 'w', encoding='utf-8', newline='') as f:
         writer = csv.writer(f, lineterminator='\n')
@@ -476,6 +498,7 @@ def make_faults(source, root, photos, only=None):
                 write_drawings(work)
                 shutil.copyfile(os.path.join(work, FAULT_DRAWING),
                                 os.path.join(changes, 'DRAWINGF', FAULT_DRAWING))
+            write_result_lists(os.path.join(folder, 'expected-findings.csv'), FAULT_DRAWING_LISTS)
         elif name == 'missing-photo':
             os.makedirs(changes)
             removed.append('PHOTO/PIC/P0000005.JPG')
