@@ -15,6 +15,7 @@
 #include "desktop/common/files/csv_list.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/settings/tree_ini.h"
+#include "desktop/inspector/checks/layer_check.h"
 #include "desktop/inspector/model/document_properties.h"
 #include "desktop/inspector/model/edition/element_properties.h"
 #include "desktop/inspector/model/edition/pov_books.h"
@@ -26,6 +27,8 @@
 #include "platform/db/table.h"
 #include "platform/files/files.h"
 #include "platform/files/path.h"
+#include "platform/sxf/sxf_engine.h"
+#include "platform/sxf/sxf_structs.h"
 #include "platform/text/text.h"
 #include "platform/xml/document.h"
 
@@ -458,6 +461,57 @@ TEST(DataCheck, TheConverterStandardsHoldTheSameDrawingKindsAndLayers) {
             for (int l = 0; l < entries->GetCount(); ++l)
                 EXPECT_EQ(GetStringsValue(*entries->GetChild(l)->GetStrings(), "LayerName"), names[l]);
         }
+    }
+}
+
+// The layer table of an SXF drawing as the engine reads it (mode 1 SFC, 2 P21).
+std::vector<std::string> DrawingLayers(const std::string& Path) {
+    platform::sxf::SxfEngine engine;
+    char author[257] = {}, organization[257] = {}, translator[257] = {}, version[257] = {};
+    const int mode = Path.substr(Path.size() - 4) == ".SFC" ? platform::sxf::kFeatureModeFile
+                                                            : platform::sxf::kAp202ModeFile;
+    std::vector<std::string> names;
+    EXPECT_EQ(engine.Open(Path.c_str(), platform::sxf::kAccessRead, 0.01, 0.01, 0.01, 2, mode, author,
+                          organization, translator, version),
+              0)
+        << Path;
+    for (int end = 0; !end;) {
+        platform::sxf::LayerStruct layer{};
+        if (engine.ReadTable(platform::sxf::kTableLayer, &layer, &end) < 0) break;
+        names.push_back(layer.name);
+    }
+    engine.Close();
+    return names;
+}
+
+// The sample drawings against both standards, as the layer-name check matches them (the
+// edition's partial matching): the plan's layers are all standard, the fault drawing's
+// C-XYZ is not.
+TEST(DataCheck, TheSampleDrawingsUseTheStandardsLayers) {
+    struct Case {
+        const char* drawing;
+        const char* standard;
+        TLayerResults expected;
+    } cases[] = {
+        {"deliverable/DRAWINGF/001C0PLZ.P21", "CADH2903/H2903_COMMON.tin", {}},
+        {"deliverable/DRAWINGF/002C0PLZ.SFC", "CADH2903/H2903_COMMON.tin", {}},
+        // R7.12 has no sub-layers of the objects in its list; C-TTL-FRAM matches TTL only
+        // when an entry holds a "-".
+        {"deliverable/DRAWINGF/002C0PLZ.SFC", "CADR0712/R0712_OBJECTS.tin",
+         {{"C-TTL-FRAM", 0}, {"C-TTL-LINE", 0}, {"C-TTL-TXT", 0}, {"C-BGD-HTXT", 0},
+          {"C-BMK-SRVR", 0}, {"C-STR-DIM", 0}}},
+        {"faults/misnamed-drawing/changes/DRAWINGF/003C0PLZZ.P21", "CADH2903/H2903_COMMON.tin",
+         {{"C-XYZ", 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.drawing) + " " + c.standard);
+        const std::vector<std::string> names = DrawingLayers(Samples() + c.drawing);
+        ASSERT_GE(names.size(), 4u);
+        TCDSLayerEntities standard;
+        TCDSLayerReader(standard).Read(GetExeDir() + "CDS2/Draw/" + c.standard);
+        TTextLayerChecker checker;
+        checker.CheckLayers(names, &standard, true, false, nullptr);
+        EXPECT_EQ(checker.Results(), c.expected);
     }
 }
 
