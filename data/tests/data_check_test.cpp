@@ -2,6 +2,9 @@
 // program's own folder (this test runs from bin/, beside Vettore/ and Common Files/).
 #include <gtest/gtest.h>
 
+#include "cad/convkernel/stdcheck/zucv_std_frame.h"
+#include "cad/convkernel/stdcheck/zucv_std_item.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -513,6 +516,65 @@ TEST(DataCheck, TheSampleDrawingsUseTheStandardsLayers) {
         checker.CheckLayers(names, &standard, true, false, nullptr);
         EXPECT_EQ(checker.Results(), c.expected);
     }
+}
+
+// The converter kernel reads each of its standards' definition files as the data says:
+// R7.12 with its four sheets (margins, bound margins, border widths as width numbers),
+// the eight text heights, the 15 line types, the nine widths and the four 1:2:4 groups
+// of the sheets; H29.3 with its A1 sheet and widths only; both with PL and SL in one
+// group, each naming its layer file.
+TEST(DataCheck, TheConverterReadsItsStandardsDefinitions) {
+    const std::string root = VT_CONVERTER_ROOT;
+    struct Case {
+        const char* id;
+        int sheets, heights, styles, widths, groups;
+    } cases[] = {{"CADR0712", 4, 8, 15, 9, 4}, {"CADH2903", 1, 0, 0, 9, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        CZuCvStdItem standard;
+        standard.SetFielName(CString((root + "CDS/Draw/" + c.id + "/Info.tin").c_str()));
+        ASSERT_EQ(standard.LoadFromFile(0), 1);
+        EXPECT_EQ(std::string(standard.GetStdID()), c.id);
+        EXPECT_EQ(std::string(standard.GetFileNameFormat()), "Nilim_H2903");
+        EXPECT_EQ(standard.GetUseResponsibility(), 1);
+        ASSERT_EQ(standard.GetFlameList()->GetFlameCount(), c.sheets);
+        EXPECT_EQ(standard.GetFontList()->GetFontCount(), c.heights);
+        EXPECT_EQ(standard.GetLineStyleList()->GetLineStyleCount(), c.styles);
+        ASSERT_EQ(standard.GetLineWidthList()->GetLineWidthCount(), c.widths);
+        EXPECT_DOUBLE_EQ(standard.GetLineWidthList()->GetLineWidth(0), 0.13);
+        EXPECT_DOUBLE_EQ(standard.GetLineWidthList()->GetLineWidth(8), 2.0);
+        ASSERT_EQ(standard.GetLineWidthGroupList()->GetLineWidthGroupCount(), c.groups);
+        for (int g = 0; g < c.groups; ++g) {
+            const CZuCvLineWidthGroup* group = standard.GetLineWidthGroupList()->GetLineWidthGroup(g);
+            const double thin = standard.GetLineWidthList()->GetLineWidth(group->GetSlimLine());
+            // The standard widths keep 1:2:4 to within their rounding (0.18 : 0.35 : 0.7).
+            EXPECT_NEAR(standard.GetLineWidthList()->GetLineWidth(group->GetHeavyLine()), 2 * thin, 0.015);
+            EXPECT_NEAR(standard.GetLineWidthList()->GetLineWidth(group->GetSuperHeavyLine()), 4 * thin, 0.03);
+        }
+        ASSERT_EQ(standard.GetChildCount(), 1);
+        const auto* group = standard.GetChild(0);
+        EXPECT_EQ(std::string(group->GetName()), "全工種共通");
+        const auto* kinds = dynamic_cast<const CZuCvCustomStdItems*>(group);
+        ASSERT_NE(kinds, nullptr);
+        ASSERT_EQ(kinds->GetChildCount(), 2);
+        for (int k = 0; k < 2; ++k) {
+            const auto* plan = dynamic_cast<const CZuCvStdPlanItem*>(kinds->GetChild(k));
+            ASSERT_NE(plan, nullptr);
+            EXPECT_EQ(std::string(plan->GetPlanKind()), k == 0 ? "PL" : "SL");
+            EXPECT_TRUE(platform::files::FileExists(root + "CDS/Draw/" + c.id + "/" +
+                                                    std::string(plan->GetFileName())));
+        }
+    }
+    // A1 of R7.12: margins 20 and 40 mm, the border 1.4 mm (width number 8).
+    CZuCvStdItem r712;
+    r712.SetFielName(CString((root + "CDS/Draw/CADR0712/Info.tin").c_str()));
+    r712.LoadFromFile(0);
+    const CZuCvFlame* a1 = r712.GetFlameList()->GetFlame(1);
+    EXPECT_EQ(std::string(a1->GetPaperName()), "A1");
+    EXPECT_EQ(a1->GetMinSpace(), 20u);
+    EXPECT_EQ(a1->GetLeftSpace(), 20u);
+    EXPECT_EQ(a1->GetMinMargin(), 40u);
+    EXPECT_EQ(a1->GetLineWidth(), 8u);
 }
 
 }  // namespace
