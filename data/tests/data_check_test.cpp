@@ -2,6 +2,8 @@
 // program's own folder (this test runs from bin/, beside Vettore/ and Common Files/).
 #include <gtest/gtest.h>
 
+#include "cad/convkernel/stdcheck/zucv_no_use_string.h"
+#include "cad/convkernel/stdcheck/zucv_std_check_info.h"
 #include "cad/convkernel/stdcheck/zucv_std_frame.h"
 #include "cad/convkernel/stdcheck/zucv_std_item.h"
 
@@ -575,6 +577,29 @@ TEST(DataCheck, TheConverterReadsItsStandardsDefinitions) {
     EXPECT_EQ(a1->GetLeftSpace(), 20u);
     EXPECT_EQ(a1->GetMinMargin(), 40u);
     EXPECT_EQ(a1->GetLineWidth(), 8u);
+}
+
+// The converter's list of forbidden characters: the machine-dependent codes (circled
+// digits, Roman numerals, unit symbols, the extensions) by their code rows, and every
+// half-width kana, a voiced one as one character; ordinary text passes.
+TEST(DataCheck, TheForbiddenCharactersAreFoundInTexts) {
+    CZuCvNoUseStringList list;
+    const int before = list.GetNoUseStrCount();
+    list.LoadFormNoUseStrFile((std::string(VT_CONVERTER_ROOT) + "CAD/Master/NoUseString.txt").c_str());
+    ASSERT_EQ(list.GetNoUseStrCount() - before, 2);
+    auto found = [&](const std::string& text) {
+        CZuCvStdPlanCheckInfo info;
+        std::string all;
+        for (int i = before; i < list.GetNoUseStrCount(); ++i) {
+            CString hit;
+            if (list.GetNoUseString(i)->Check(text.c_str(), hit, &info)) all += std::string(hit);
+        }
+        return all;
+    };
+    EXPECT_EQ(found("護岸工 L=120.0m（右岸）"), "");
+    EXPECT_EQ(found("①護岸"), "①");
+    EXPECT_EQ(found("Ⅲ期 5㎝"), "Ⅲ㎝");
+    EXPECT_EQ(found("ｶﾞｲﾄﾞ"), "ｶﾞｲﾄﾞ");
 }
 
 }  // namespace

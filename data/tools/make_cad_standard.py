@@ -12,7 +12,9 @@ record file "<name>.tin"):
 - CDS/Draw/STDLink2.tin.txt, CDS/Draw/<standard>/Info.tin.txt and its layer files: the
   converter kernel's standards (order, sheets with their borders, text heights, line
   widths and their groups, line types, the drawing-kind tree and format-300 layer files);
-- CDSVersion.ini: the format version of the converter's layer files.
+- CDSVersion.ini: the format version of the converter's layer files;
+- CAD/Master/NoUseString.txt: the characters the converter's drawing-standard check
+  forbids in texts (CAD/ stands for the converter kernel's own folder).
 
 Only what the tables hold is written: a value the facts do not give is left out, so the
 programs take their "no data" defaults (data/SOURCES.md lists what is partial).
@@ -173,6 +175,19 @@ def main():
     write('Vettore/CDSLink.tin.txt', ['[Exchange]'] + links)
     write('CDS/Draw/STDLink2.tin.txt', tree([('STDOrder', order)]))
     write('CDSVersion.ini', ['[Version]', 'FileVersion=%d' % LAYER_FORMAT])
+    write('CAD/Master/NoUseString.txt', forbidden_lines(read('forbidden.tsv')))
+
+
+def forbidden_lines(rows):
+    """A "REM" line names each group; after "REM2" an entry without items stands for the
+    machine-dependent code rows, which the converter tests by their codes."""
+    lines = []
+    for row in rows:
+        if row['kind'] == 'codes':
+            lines += ['REM2 ' + row['name'], '']
+        else:
+            lines += ['REM ' + row['name'], row['chars']]
+    return lines
 
 
 if __name__ == '__main__':
