@@ -39,7 +39,7 @@ void SetText(char* field, const std::string& cp932) {
 
 class Drawing {
 public:
-    Drawing(const std::string& path, int mode) : mode_(mode) {
+    Drawing(const std::string& path, int mode) {
         engine_.SetTimeStamp(kStamp);
         char author[kTextSize] = {}, organization[kTextSize] = {}, translator[kTextSize] = {},
              version[kTextSize] = {};
@@ -142,7 +142,6 @@ private:
     }
 
     SxfEngine engine_;
-    int mode_;
     bool ok_ = false;
 };
 
