@@ -433,7 +433,8 @@ TEST(DataCheck, EveryDrawingKindOfTheMastersHasItsLayerFileOrIsPartial) {
 
 // The converter kernel's form of the standards, from the same tables: the order file
 // lists each standard, whose information names its drawing kinds with the same layer
-// files, holding the same layers in format 300, the version file's format.
+// files, holding the same layers in format 300, the version file's format, each with the
+// standard's 16 colours, 15 line types and 9 widths, and the outer frame on TTL.
 TEST(DataCheck, TheConverterStandardsHoldTheSameDrawingKindsAndLayers) {
     const std::string root = VT_CONVERTER_ROOT;
     TTreeIni version(root + "CDSVersion.ini");
@@ -463,8 +464,17 @@ TEST(DataCheck, TheConverterStandardsHoldTheSameDrawingKindsAndLayers) {
             const std::vector<std::string> names =
                 StandardLayerNames(GetExeDir() + "CDS2/Draw/" + id + "/" + file);
             ASSERT_EQ(entries->GetCount(), static_cast<int>(names.size()));
-            for (int l = 0; l < entries->GetCount(); ++l)
-                EXPECT_EQ(GetStringsValue(*entries->GetChild(l)->GetStrings(), "LayerName"), names[l]);
+            for (int l = 0; l < entries->GetCount(); ++l) {
+                TTreeIniItem* layer = entries->GetChild(l);
+                EXPECT_EQ(GetStringsValue(*layer->GetStrings(), "LayerName"), names[l]);
+                // Every colour, line type and width of the standard, in use.
+                const std::string path = layer->GetPath();
+                EXPECT_TRUE(layers.ReadBool(path + "\\Color", "UseColor", false));
+                EXPECT_EQ(layers.FindPath(path + "\\Color")->GetCount(), 16);
+                EXPECT_EQ(layers.FindPath(path + "\\LineStyle")->GetCount(), 15);
+                EXPECT_EQ(layers.FindPath(path + "\\LineWidth")->GetCount(), 9);
+            }
+            EXPECT_EQ(layers.ReadString("Layout\\InFrame", "Layer", ""), "TTL");
         }
     }
 }
@@ -523,14 +533,14 @@ TEST(DataCheck, TheSampleDrawingsUseTheStandardsLayers) {
 // The converter kernel reads each of its standards' definition files as the data says:
 // R7.12 with its four sheets (margins, bound margins, border widths as width numbers),
 // the eight text heights, the 15 line types, the nine widths and the four 1:2:4 groups
-// of the sheets; H29.3 with its A1 sheet and widths only; both with PL and SL in one
-// group, each naming its layer file.
+// of the sheets; H29.3 with its A1 sheet, line types and widths only; both with PL and SL
+// in one group, each naming its layer file.
 TEST(DataCheck, TheConverterReadsItsStandardsDefinitions) {
     const std::string root = VT_CONVERTER_ROOT;
     struct Case {
         const char* id;
         int sheets, heights, styles, widths, groups;
-    } cases[] = {{"CADR0712", 4, 8, 15, 9, 4}, {"CADH2903", 1, 0, 0, 9, 0}};
+    } cases[] = {{"CADR0712", 4, 8, 15, 9, 4}, {"CADH2903", 1, 0, 15, 9, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         CZuCvStdItem standard;

@@ -27,8 +27,6 @@ DATA = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TABLES = os.path.join(DATA, 'cad-standard')
 COMMON_GROUP = '全工種共通'
 LAYER_FORMAT = 300000
-# String 16308 of the converter kernel, "any": the colour list of a layer is then not in
-# use. The facts give no per-layer colours or line types.
 WIDTHS_HEAD = 'line-width'
 
 
@@ -140,10 +138,26 @@ def converter_info(standard, kinds, sheets, values):
     return tree(sections)
 
 
-def converter_layers(rows):
+def colour_key(rgb):
+    """The tree files' colour form: "$" and 8 hexadecimal digits of 0x00BBGGRR."""
+    r, g, b = int(rgb[1:3], 16), int(rgb[3:5], 16), int(rgb[5:7], 16)
+    return '$%08X' % (b << 16 | g << 8 | r)
+
+
+def converter_layers(rows, colours, line_types, widths):
+    """Format 300. Each layer allows every colour, line type and width the standard names:
+    the per-layer tables were not found. A colour keeps its value on a white background."""
+    colour_list = [('UseColor', 'True')] + [
+        ('Color%d' % i, [('LineColorName', c['name']), ('LineColor', colour_key(c['rgb'])),
+                         ('WhiteLineColorName', c['name']), ('WhiteLineColor', colour_key(c['rgb']))])
+        for i, c in enumerate(colours)]
+    style_list = [('LineStyle%d' % i, [('LineStyleName', s['name']), ('LineStyle', s['code'])])
+                  for i, s in enumerate(line_types)]
+    width_list = [('LineWidth%d' % i, [('LineWidth', i + 1)]) for i in range(len(widths))]
     layers = [('Layer%d' % i, [('LayerName', r['layer']), ('LayerComment', r['comment']),
                                ('UserCount', 0), ('StartIndex', -1), ('EndIndex', -1),
-                               ('Color', [('UseColor', 'False')])])
+                               ('Color', colour_list), ('LineStyle', style_list),
+                               ('LineWidth', width_list)])
               for i, r in enumerate(rows)]
     # The outer frame is drawn on TTL in both forms of the layer names.
     layout = [('InFrame', [('Name', '外枠'), ('Layer', 'TTL')])] if any(r['layer'] == 'TTL' for r in rows) else []
@@ -157,6 +171,8 @@ def main():
     layers = read('layers.tsv')
     sheets = read('sheets.tsv')
     values = read('values.tsv')
+    colours = read('colours.tsv')
+    line_types = read('line-types.tsv')
     links, order = [], []
     for standard in standards:
         folder = standard['folder']
@@ -166,7 +182,8 @@ def main():
         for file in sorted({k['layer_file'] for k in own}):
             rows = [r for r in layers if r['file'] == file]
             write('CDS2/Draw/%s/%s.txt' % (folder, layer_file_name(file)), inspector_layers(rows))
-            write('CDS/Draw/%s/%s.txt' % (folder, layer_file_name(file)), converter_layers(rows))
+            write('CDS/Draw/%s/%s.txt' % (folder, layer_file_name(file)),
+                  converter_layers(rows, colours, line_types, values_of(values, folder, WIDTHS_HEAD)))
         for edition in standard['editions'].split():
             links.append('%s=%s' % (edition, folder))
         order.append((folder, [('Name', standard['name']), ('Edition', standard['history']),
