@@ -401,7 +401,9 @@ FAULTS = {
               'drawing standard does not know.\n\n'
               'The layer-name check does not look at the layers of a drawing whose name breaks '
               'the rule: it reports the name instead (the layer row). The unknown layer would be '
-              'reported only for a drawing whose work type the standard lists.',
+              'reported only for a drawing whose work type the standard lists. '
+              'expected-findings.csv is what the program writes of its data and layer result '
+              'lists when it opens this medium with both checks.',
         expected=[['data', '35', '1', 'DRAWINGF', '', '(ｵﾘｼﾞﾅﾙﾌｧｲﾙ)', FAULT_DRAWING, '',
                    'オリジナルファイル名が命名規則に従っていません。'],
                   ['layer', '16', '', 'DRAWINGF', '', '', '', '護岸詳細図',
