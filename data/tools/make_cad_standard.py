@@ -68,8 +68,8 @@ def inspector_info(standard, kinds):
     drawings = [('D%d' % i, [('Name', k['name']), ('ID', k['code']),
                              ('FileName', layer_file_name(k['layer_file']))])
                 for i, k in enumerate(kinds)]
-    # One group of every work type: the work-type list of the standard is not at hand, so its number
-    # stays empty and no drawing's work type finds it.
+    # One group of every work type: the standard's work-type list is not at hand, so
+    # its number stays empty and no drawing's work type finds it.
     groups = [('C0', [('Name', COMMON_GROUP),
                       ('K0', [('Name', COMMON_GROUP), ('Number', '')] + drawings)])] if kinds else []
     return tree([('Information', [('Date', standard['edition']), ('Name', standard['name']),
