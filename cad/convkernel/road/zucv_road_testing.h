@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cad/convkernel/base/convkernel_testing.h"
+#include "cad/convkernel/base/mvc_observer.h"
 #include "cad/convkernel/base/ext_registry.h"
 #include "cad/convkernel/bindings/zu_tollary.h"
 #include "cad/convkernel/road/zucv_rosen_data.h"
@@ -160,6 +161,30 @@ public:
     Project(const Project&) = delete;
     Project& operator=(const Project&) = delete;
     std::string Folder() const { return GetZuTollary()->GetKojiPath().GetString(); }
+};
+
+}  // namespace road_testing
+
+namespace road_testing {
+
+// Records every event of the subject it is attached to.
+class EventRecorder : public CMVCEventObserver {
+public:
+    EventRecorder() : CMVCEventObserver(0) {}
+    int OnEvent(std::uint32_t code, std::int32_t param) override {
+        events.emplace_back(static_cast<int>(code), param);
+        return answer;
+    }
+    std::vector<std::pair<int, int>> events;
+    int answer = 1;
+};
+
+// An event subject with a recorder attached.
+class RecordingSubject : public CMVCEventSubject {
+public:
+    RecordingSubject() { Attach(&recorder); }
+    ~RecordingSubject() override { Detach(&recorder); }
+    EventRecorder recorder;
 };
 
 }  // namespace road_testing
