@@ -1,11 +1,14 @@
 #include "cad/convkernel/road/zucv_rosen_xml_document.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "cad/convkernel/base/file_list.h"
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/road/zucv_work_folder.h"
 #include "cad/convkernel/xmlzip/zip_helper.h"
+#include "platform/files/files.h"
 #include "platform/mfc/list.h"
 
 namespace {
@@ -29,6 +32,20 @@ void ZuCvUnloadRosenXmlDocument() {
 void CZuCvRosenXmlDocument::Clear() {
     ClearChild(nullptr);
     m_sFilePath.Empty();
+    m_stamp = FileStamp{};
+}
+
+CZuCvRosenXmlDocument::FileStamp CZuCvRosenXmlDocument::StampOf(const char* path) {
+    struct stat status{};
+    if (path == nullptr || ::stat(platform::files::NativePath(path).c_str(), &status) != 0) return FileStamp{};
+    return FileStamp{static_cast<long long>(status.st_size),
+                     static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec,
+                     static_cast<unsigned long long>(status.st_ino)};
+}
+
+void CZuCvRosenXmlDocument::Remember(const char* path) {
+    m_sFilePath = path;
+    m_stamp = StampOf(path);
 }
 
 int CZuCvRosenXmlDocument::SaveArchive(const char* path) {
@@ -41,24 +58,25 @@ int CZuCvRosenXmlDocument::SaveArchive(const char* path) {
     // The container is written under a temporary name beside the target and renamed
     // into place, so a failure leaves the old file as it was.
     if (!CZuZipHelper::Instance()->DoCompress(member, path)) return 0;
-    m_sFilePath = path;
+    Remember(path);
     return 1;
 }
 
 int CZuCvRosenXmlDocument::LoadArchive(const char* path, int reload) {
     if (path == nullptr) return 0;
-    if (reload == 0 && !m_sFilePath.IsEmpty() && m_sFilePath.CompareNoCase(path) == 0) return 1;
+    const bool remembered = !m_sFilePath.IsEmpty() && m_sFilePath.CompareNoCase(path) == 0;
+    if (reload == 0 && remembered) return 1;
     if (!CQoPathString(path).IsFileExist()) return 0;
+    if (remembered && m_stamp.size >= 0 && StampOf(path) == m_stamp) return 1;
     CZuCvWorkFolder folder;
     if (!folder.IsMade()) return 0;
     CStringList files;
     if (!CZuZipHelper::Instance()->DoDecompress(path, &files, folder.GetPath()) || files.IsEmpty()) return 0;
     if (files.GetCount() > 1)
         DebugAssert(0, "CZuCvRosenXmlDocument::LoadXml() 解凍した路線ファイルが1ファイルじゃない！！");
-    CZuXmlDocument read;
-    if (!read.LoadXml(files.GetHead())) return 0;
-    CZuXmlDocument::operator=(read);
-    m_sFilePath = path;
+    // The tree is replaced only by a reading that completes.
+    if (!LoadXml(files.GetHead())) return 0;
+    Remember(path);
     return 1;
 }
 
@@ -117,8 +135,10 @@ int ZuCvRosenBeginSave(CZuCvRosenXmlDocument& document, const char* path, const 
     if (path == nullptr || *path == '\0') return 0;
     const CQoPathString target(path);
     if (!CZuFileTools::ForceDirectories(target.GetDir(1))) return 0;
-    document.Clear();
     const CQoPathString from(source != nullptr && *source != '\0' ? source : path);
-    if (from.IsFileExist() && !document.LoadArchive(from, 1)) return 0;
-    return 1;
+    if (!from.IsFileExist()) {
+        document.Clear();
+        return 1;
+    }
+    return document.LoadArchive(from, 1);
 }

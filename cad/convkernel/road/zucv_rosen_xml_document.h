@@ -26,7 +26,9 @@ public:
     // Reload 0 and the remembered path (letter case aside): 1 at once. Otherwise the
     // container is unpacked and its first member read; the tree is replaced only when
     // that succeeds (1, the path remembered). 0 for a missing file, a container that
-    // holds no file or a member that is no XML.
+    // holds no file or a member that is no XML. A reload of the remembered file that is
+    // unchanged on disk since it was read or written (same size, time and file) keeps the
+    // tree, which is its content.
     virtual int LoadArchive(const char* path, int reload);
 
     // Sets "version" = "101000" on the node.
@@ -46,7 +48,18 @@ public:
     void Clear();
 
 private:
+    // Size, modification time and file number of the remembered file.
+    struct FileStamp {
+        long long size = -1;
+        long long mtimeNs = 0;
+        unsigned long long inode = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp StampOf(const char* path);
+    void Remember(const char* path);
+
     CQoPathString m_sFilePath;
+    FileStamp m_stamp;
 };
 
 CZuCvRosenXmlDocument* GetZuCvRosenXmlDocument();
