@@ -66,26 +66,26 @@ CString ZuCvFileErrorMessage(int cause, const char* path) {
 // ---- One point ----
 
 void CZuCvFieldItem::SetXPosition(const char* text) {
-    m_sXPosition = Text(text);
-    m_sXPosition.Trim();
+    XPosition = Text(text);
+    XPosition.Trim();
 }
 void CZuCvFieldItem::SetYPosition(const char* text) {
-    m_sYPosition = Text(text);
-    m_sYPosition.Trim();
+    YPosition = Text(text);
+    YPosition.Trim();
 }
 void CZuCvFieldItem::SetHPosition(const char* text) {
-    m_sHPosition = Text(text);
-    m_sHPosition.Trim();
+    HPosition = Text(text);
+    HPosition.Trim();
 }
 
-double CZuCvFieldItem::GetRealX() const { return Millimetres(m_sXPosition); }
-double CZuCvFieldItem::GetRealY() const { return Millimetres(m_sYPosition); }
-double CZuCvFieldItem::GetRealH() const { return Millimetres(m_sHPosition); }
+double CZuCvFieldItem::GetRealX() const { return Millimetres(XPosition); }
+double CZuCvFieldItem::GetRealY() const { return Millimetres(YPosition); }
+double CZuCvFieldItem::GetRealH() const { return Millimetres(HPosition); }
 
 int CZuCvFieldItem::GetZuCvMarkIndex() const {
     static constexpr int kCodes[8] = {16, 19, 20, 23, 18, 21, 22, 24};
-    if (m_sMarkIndex.IsEmpty()) return kCodes[0];
-    const int kind = m_sMarkIndex.GetInt();
+    if (MarkIndex.IsEmpty()) return kCodes[0];
+    const int kind = MarkIndex.GetInt();
     return kind >= 1 && kind <= 7 ? kCodes[kind] : kCodes[0];
 }
 
@@ -96,12 +96,12 @@ void CZuCvFieldItem::Copy(const CZuCvFieldItem& other) {
 }
 
 void CZuCvFieldItem::SaveToFile(std::string& out) const {
-    for (const CString* text : {&static_cast<const CString&>(m_sName1), &m_sName2,
-                                static_cast<const CString*>(&m_sInputFlg), static_cast<const CString*>(&m_sXPosition),
-                                static_cast<const CString*>(&m_sYPosition), static_cast<const CString*>(&m_sHPosition),
-                                static_cast<const CString*>(&m_sMarkIndex), static_cast<const CString*>(&m_sMarkColor),
-                                &m_sSktDistStr, static_cast<const CString*>(&m_sSktDistInt1),
-                                static_cast<const CString*>(&m_sSktDistInt2)}) {
+    for (const CString* text : {&static_cast<const CString&>(Name1), &Name2,
+                                static_cast<const CString*>(&InputFlg), static_cast<const CString*>(&XPosition),
+                                static_cast<const CString*>(&YPosition), static_cast<const CString*>(&HPosition),
+                                static_cast<const CString*>(&MarkIndex), static_cast<const CString*>(&MarkColor),
+                                &SktDistStr, static_cast<const CString*>(&SktDistInt1),
+                                static_cast<const CString*>(&SktDistInt2)}) {
         out += text->str();
         out += kLineEnd;
     }

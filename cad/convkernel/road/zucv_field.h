@@ -21,24 +21,24 @@ public:
     CZuCvFieldItem(const CZuCvFieldItem& other) = default;
     CZuCvFieldItem& operator=(const CZuCvFieldItem& other) = default;
 
-    CString GetName1() const { return m_sName1; }
-    CString GetName2() const { return m_sName2; }
-    CQoNumString GetXPosition() const { return m_sXPosition; }
-    CQoNumString GetYPosition() const { return m_sYPosition; }
-    CQoNumString GetHPosition() const { return m_sHPosition; }
-    CQoNumString GetMarkIndex() const { return m_sMarkIndex; }
-    void SetName1(const char* text) { m_sName1 = Text(text); }
-    void SetName2(const char* text) { m_sName2 = Text(text); }
-    void SetInputFlg(const char* text) { m_sInputFlg = Text(text); }
+    CString GetName1() const { return Name1; }
+    CString GetName2() const { return Name2; }
+    CQoNumString GetXPosition() const { return XPosition; }
+    CQoNumString GetYPosition() const { return YPosition; }
+    CQoNumString GetHPosition() const { return HPosition; }
+    CQoNumString GetMarkIndex() const { return MarkIndex; }
+    void SetName1(const char* text) { Name1 = Text(text); }
+    void SetName2(const char* text) { Name2 = Text(text); }
+    void SetInputFlg(const char* text) { InputFlg = Text(text); }
     // X, Y and H lose the blanks at both ends.
     void SetXPosition(const char* text);
     void SetYPosition(const char* text);
     void SetHPosition(const char* text);
-    void SetMarkIndex(const char* text) { m_sMarkIndex = Text(text); }
-    void SetMarkColor(const char* text) { m_sMarkColor = Text(text); }
-    void SetSktDistStr(const char* text) { m_sSktDistStr = Text(text); }
-    void SetSktDistInt1(const char* text) { m_sSktDistInt1 = Text(text); }
-    void SetSktDistInt2(const char* text) { m_sSktDistInt2 = Text(text); }
+    void SetMarkIndex(const char* text) { MarkIndex = Text(text); }
+    void SetMarkColor(const char* text) { MarkColor = Text(text); }
+    void SetSktDistStr(const char* text) { SktDistStr = Text(text); }
+    void SetSktDistInt1(const char* text) { SktDistInt1 = Text(text); }
+    void SetSktDistInt2(const char* text) { SktDistInt2 = Text(text); }
 
     // The positions in millimetres (0 for an empty text).
     double GetRealX() const;
@@ -60,17 +60,17 @@ public:
 private:
     static CString Text(const char* text) { return CString(text != nullptr ? text : ""); }
 
-    CString m_sName1;
-    CString m_sName2;
-    CQoNumString m_sInputFlg;
-    CQoNumString m_sXPosition;
-    CQoNumString m_sYPosition;
-    CQoNumString m_sHPosition;
-    CQoNumString m_sMarkIndex;
-    CQoNumString m_sMarkColor;
-    CString m_sSktDistStr;
-    CQoNumString m_sSktDistInt1;
-    CQoNumString m_sSktDistInt2;
+    CString Name1;
+    CString Name2;
+    CQoNumString InputFlg;
+    CQoNumString XPosition;
+    CQoNumString YPosition;
+    CQoNumString HPosition;
+    CQoNumString MarkIndex;
+    CQoNumString MarkColor;
+    CString SktDistStr;
+    CQoNumString SktDistInt1;
+    CQoNumString SktDistInt2;
     CZuCvField* m_pParentField = nullptr;
 };
 

@@ -103,6 +103,9 @@ public:
     const CZuCvXSections& GetPendingXSections() const { return m_XSections; }
 
 private:
+    // Whether a SIMA record's points go into the named set: asked once per import (the
+    // answer is kept), 0 for a record without points (terrain data).
+    int IsAppendCrossData(const CZuCvSimaOud& record, int& answer, const char* setName);
     // The cross-section set last active for the active route file (registry).
     int GetImportXSectionIndex() const;
     void ForgetRosenFile();

@@ -24,10 +24,12 @@ CZuCvRosenXmlDocument* GetZuCvRosenXmlDocument() {
     return g_pRosenXmlDocument;
 }
 
-void ZuCvUnloadRosenXmlDocument() {
+CAutoDeleteRosenXmlDocument::~CAutoDeleteRosenXmlDocument() {
     delete g_pRosenXmlDocument;
     g_pRosenXmlDocument = nullptr;
 }
+
+void ZuCvUnloadRosenXmlDocument() { CAutoDeleteRosenXmlDocument guard; }
 
 void CZuCvRosenXmlDocument::Clear() {
     ClearChild(nullptr);

@@ -64,6 +64,12 @@ private:
 
 CZuCvRosenXmlDocument* GetZuCvRosenXmlDocument();
 
+// Deletes the document when the library unloads.
+class CAutoDeleteRosenXmlDocument {
+public:
+    virtual ~CAutoDeleteRosenXmlDocument();
+};
+
 // The format version every writer sets, and the first one this kernel does not read.
 inline constexpr int kZuCvRosenVersion = 101000;
 inline constexpr int kZuCvRosenFirstUnreadMajor = 102;
