@@ -16,6 +16,7 @@
 #include "cad/convkernel/road/zucv_rosen_xml_document.h"
 #include "cad/convkernel/road/zucv_road_testing.h"
 #include "platform/files/test_folder.h"
+#include "platform/files/user_folders.h"
 #include "platform/mfc/exceptions.h"
 
 namespace {
@@ -191,7 +192,13 @@ TEST(ZuCvRosenFile, SavedStationsAreWrittenAsTheFileLayoutSays) {
     route.AutoInsert("No.0", "0");
     route.AutoInsert("No.1", "20");
     const std::string path = folder.Path("sub/route.arf");
+    // A leftover of the old fixed work folder is never packed.
+    const std::string stale = platform::files::PrivateTempFolder() + "/RosenZipTemp";
+    std::filesystem::create_directories(stale);
+    convkernel_testing::WriteBytes(stale + "/stray.xml", "<x/>");
     ASSERT_EQ(route.SaveXML(path.c_str()), 1);
+    std::filesystem::remove_all(stale);
+    EXPECT_EQ(road_testing::Run("unzip -Z1 '" + path + "'"), "Rosen.xml\n");
     EXPECT_STREQ(CZuCvRosenFileCtrl::Instance()->GetActivePath(), path.c_str());
     const std::string xml = road_testing::UnzipMember(path, "Rosen.xml");
     EXPECT_NE(xml.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"), std::string::npos);
