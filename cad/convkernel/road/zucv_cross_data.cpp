@@ -1,6 +1,8 @@
 #include "cad/convkernel/road/zucv_cross_data.h"
 
 #include <cmath>
+
+#include "cad/convkernel/base/slope_math.h"
 #include <utility>
 
 #include "cad/convkernel/model/zucv_cad_utils.h"
@@ -163,7 +165,7 @@ CZuCvCrossData::CZuCvCrossData(CMVCEventSubject* subject)
       m_pEventSubject(subject),
       m_pLeft(new CZuCvCrossItemArray(subject, this)),
       m_pRight(new CZuCvCrossItemArray(subject, this)),
-      m_dGLHeight(std::nan("")),
+      m_dGLHeight(GetQNaN()),
       m_sCLOffset(3, 3, 0) {}
 
 CZuCvCrossData::CZuCvCrossData(const CZuCvCrossData& other, CMVCEventSubject* subject)
@@ -204,7 +206,7 @@ CString CZuCvCrossData::GetGLHeight(int maximum, int minimum) const {
 
 void CZuCvCrossData::SetGLHeight(const char* number) {
     const CString text(number != nullptr ? number : "");
-    m_dGLHeight = text.IsEmpty() ? std::nan("") : NumberOf(text);
+    m_dGLHeight = text.IsEmpty() ? GetQNaN() : NumberOf(text);
     OnZuCvSubjectEvent(5, 0);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "cad/convkernel/base/slope_math.h"
+
 #include "cad/convkernel/model/zucv_cad_utils.h"
 #include "cad/convkernel/road/zucv_cross_data.h"
 #include "cad/convkernel/road/zucv_rosen_setting.h"
@@ -255,7 +257,7 @@ std::optional<double> ZuCvCalcNumber(const CZuCvCrossItemElement* element) {
 // ---- Elements ----
 
 CZuCvCrossItemElement::CZuCvCrossItemElement(CMVCEventSubject* subject, CZuCvCrossItem* item)
-    : CMVCEventChild(subject, item), m_dValue(std::nan("")) {}
+    : CMVCEventChild(subject, item), m_dValue(GetQNaN()) {}
 
 CZuCvCrossItem* CZuCvCrossItemElement::Item() const { return static_cast<CZuCvCrossItem*>(GetParentNotifier()); }
 
@@ -268,7 +270,7 @@ int CZuCvCrossItemElement::SetValue(double value) {
 int CZuCvCrossItemElement::SetValue(const CZuXmlNode& node) {
     if (IsLocked()) return 0;
     const CString text = node.GetValue();
-    m_dValue = text.IsEmpty() ? std::nan("") : NumberOf(text);
+    m_dValue = text.IsEmpty() ? GetQNaN() : NumberOf(text);
     return 1;
 }
 
@@ -289,7 +291,7 @@ int CZuCvCrossItemElement::GetValue(CZuXmlNode& parent) const {
 int CZuCvCrossItemElementWrapper::SetValueStr(const char* number) {
     if (IsLocked()) return 0;
     const CString text(number != nullptr ? number : "");
-    m_dValue = text.IsEmpty() ? std::nan("") : NumberOf(text);
+    m_dValue = text.IsEmpty() ? GetQNaN() : NumberOf(text);
     NotifyEvent(3, Item() != nullptr ? Item()->GetIndex() : 0);
     return 1;
 }

@@ -106,6 +106,7 @@ TEST(ZuCvCrossItem, LockedValuesAreRefused) {
     EXPECT_EQ(item->GetCLDistance()->SetValue(1.0), 0);
     EXPECT_EQ(item->GetAngleDistance()->SetValueStr("1.0"), 0);
     EXPECT_EQ(item->GetCLDistance()->IsInput(), 0);
+    EXPECT_EQ(IsQNaN(item->GetCLDistance()->GetStoredValue()), 1);
     EXPECT_EQ(item->GetGroundHeight()->SetValueStr("4.5"), 1);
     EXPECT_EQ(item->GetSlopeCross()->IsLocked(), 1);
     EXPECT_EQ(item->GetSlopeGradient()->SetValue(1.0), 0);

@@ -83,9 +83,7 @@ void CZuCvRosenData::CheckIndex(int index) const {
 ZuCvStationData CZuCvRosenData::GetAt(int index) const {
     if (index < 0 || index >= GetCount()) {
         DebugAssert(0, "CZuCvRosenData::GetAt()でnIndexが不正");
-        ZuCvStationData none;
-        none.dAddDistance = GetQNaN();
-        return none;
+        return ZuCvStationData{};
     }
     return StationAt(index);
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "cad/convkernel/base/slope_math.h"
 #include "cad/convkernel/road/zucv_qo_array.h"
 #include "cad/kernel/util/num_string.h"
 #include "cad/kernel/util/path_string.h"
@@ -21,7 +22,7 @@
 // A station point. A new one has an empty name and no distance (NaN).
 struct ZuCvStationData {
     CString sName;
-    double dAddDistance = 0.0;
+    double dAddDistance = GetQNaN();
 };
 
 enum Sp_Kind : std::int32_t {

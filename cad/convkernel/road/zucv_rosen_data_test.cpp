@@ -100,7 +100,7 @@ TEST(ZuCvRosenData, IndexesOutsideRaiseOrAnswerEmpty) {
     EXPECT_THROW(route.Insert(3, "x", 0.0), CInvalidArgException);
     CZuCvRosenData empty;
     EXPECT_THROW(empty.Insert(0, "x", 0.0), CInvalidArgException);
-    EXPECT_TRUE(std::isnan(route.GetAt(5).dAddDistance));
+    EXPECT_EQ(IsQNaN(route.GetAt(5).dAddDistance), 1);  // the "no value" of road data
     EXPECT_EQ(route.GetDistanceDouble(5), 0.0);
     EXPECT_EQ(route.GetHashValue(5), 0u);
     EXPECT_EQ(Distances(route), (std::vector<double>{0, 100}));
