@@ -1,0 +1,440 @@
+// The converter dimension records: kernel dimension objects that keep, in their element
+// record, the converter base information (data type, sheet number), the name of a
+// converter entity process in place of the kernel's, and a small block of converter
+// settings (unit, digit separator, narrow-tip handling; tip scales are derived from the
+// parts and never stored). One record class per kind derives from the kernel class of
+// that kind; the edit wrappers of the serial, radius, diameter, leader, balloon and
+// arc-length kinds re-derive the texts from these settings after each kernel edit.
+//
+// Stored: the kernel attribute of the kind as the record's extended attribute under the
+// converter process name (byte counts below), the converter fields in the record's 12
+// bytes of node data, and for single arc-length records a 36-byte sub-entity instead.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "cad/convkernel/entity/zucv_entity_proc.h"
+#include "cad/convkernel/model/zucv_cad_utils.h"
+#include "cad/kernel/dimension/qo_dim_alserial.h"
+#include "cad/kernel/dimension/qo_dim_arc_len.h"
+#include "cad/kernel/dimension/qo_dim_aserial.h"
+#include "cad/kernel/dimension/qo_dim_balloon.h"
+#include "cad/kernel/dimension/qo_dim_diameter.h"
+#include "cad/kernel/dimension/qo_dim_leader.h"
+#include "cad/kernel/dimension/qo_dim_radius.h"
+#include "cad/kernel/dimension/qo_dim_serial.h"
+#include "cad/kernel/dimension/qo_dimension.h"
+#include "platform/win/types.h"
+
+class CDtPolyLine;
+class CQoDtbCtrl;
+class CStringArray;
+class CZuCvEntityProc;
+struct ArrangeParam;
+
+// The converter data exchanged with callers.
+struct VT_PACKED ZuCv_DimLSerialData {
+    double Unit;
+    std::int16_t Separate;
+    std::int16_t DisableNarrow;
+};
+struct VT_PACKED ZuCv_DimASerialData {
+    std::int16_t DisableNarrow;
+};
+struct VT_PACKED ZuCv_DimUnitData {
+    double Unit;
+    std::int16_t Separate;
+};
+using ZuCv_DimRadiusData = ZuCv_DimUnitData;
+using ZuCv_DimDiameterData = ZuCv_DimUnitData;
+using ZuCv_DimALSerialData = ZuCv_DimUnitData;
+// First alignment mode, second alignment byte (the 16-bit leader value), text-record mode
+// (the leader flag).
+struct VT_PACKED ZuCv_DimLeaderData {
+    std::uint8_t AlignMode;
+    std::uint8_t SecondAlign;
+    std::uint8_t TextRecMode;
+};
+static_assert(sizeof(ZuCv_DimLSerialData) == 12 && offsetof(ZuCv_DimLSerialData, DisableNarrow) == 10);
+static_assert(sizeof(ZuCv_DimASerialData) == 2 && sizeof(ZuCv_DimUnitData) == 10 && sizeof(ZuCv_DimLeaderData) == 3);
+
+// Condition bits of the records.
+inline constexpr std::uint32_t kZuCvDimCondition = 0x20400000;
+inline constexpr std::uint32_t kZuCvDimChildCondition = 0x21400000;
+inline constexpr std::uint32_t kZuCvDimArcChildCondition = 0x23500000;
+// The attribute flag of a serial node stored without a parent.
+inline constexpr std::uint32_t kZuCvDimTopFlag = 0x10000;
+
+// The kernel's own entity process object of a record, held by the record (a copy starts
+// without one).
+class ZuCvDimProcHolder {
+public:
+    ZuCvDimProcHolder() = default;
+    ZuCvDimProcHolder(const ZuCvDimProcHolder&) {}
+    ZuCvDimProcHolder& operator=(const ZuCvDimProcHolder&) { return *this; }
+    // The process of the data type: the held one when it is a converter process of that
+    // type, else a new one of the class registered for it; null when the held one is of
+    // another type or none is registered.
+    CZuCvEntityProc* Ensure(int dataType);
+    CZuCvEntityProc* Get() const { return Proc.get(); }
+
+private:
+    std::unique_ptr<CZuCvEntityProc> Proc;
+};
+
+// The write helpers and user data of every record.
+class CZuCvDimension : public CQoDimension {
+public:
+    CZuCvDimension() = default;
+    explicit CZuCvDimension(CQoFig* fig) : CQoDimension(fig) {}
+
+    int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) { return ZuCvWrite(this, ctrl, dtbNo, flag); }
+    int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag, int sheetNo) {
+        return ZuCvWrite(this, ctrl, dtbNo, flag, sheetNo);
+    }
+    int ZuCvUpdate(CQoDtbCtrl* ctrl) { return CQoDimension::Update(ctrl); }
+    int SetZuCvUserData(const void* data, unsigned long length) { return SetZuCvUserData(this, data, length); }
+    int GetZuCvUserData(void* data, unsigned long* length) { return GetZuCvUserData(this, data, length); }
+
+    // The same on any dimension object. The sheet number of the first form is that of the
+    // target database when it is a sheet, else 0.
+    static int ZuCvWrite(CQoDimEntity* dim, CQoDtbCtrl* ctrl, int dtbNo, int flag);
+    static int ZuCvWrite(CQoDimEntity* dim, CQoDtbCtrl* ctrl, int dtbNo, int flag, int sheetNo);
+    static int SetZuCvDimSheetNo(CQoDtbCtrl* ctrl, CQoDtbRecord* rec, int sheetNo);
+    static int SetZuCvUserData(CQoDimEntity* dim, const void* data, unsigned long length);
+    static int GetZuCvUserData(CQoDimEntity* dim, void* data, unsigned long* length);
+};
+
+class CZuCvDimEntity : public CQoDimEntity {
+public:
+    CZuCvDimEntity() = default;
+    CZuCvDimEntity(const CZuCvDimEntity& other) = default;
+    CZuCvDimEntity& operator=(const CZuCvDimEntity& other) = default;
+
+    // The readable text angle of a dimension at the angle after the scale, measured with
+    // the offset added (a negative whole turn counts as 360); flipped (may be null) tells
+    // whether scaling turned the text over.
+    static double GetTextScaleAngle(double angle, const DPoint* scale, double offset, int* flipped = nullptr);
+};
+
+// --- linear serial -------------------------------------------------------------------------
+
+class CZuCvDimLSerialRec : public CQoDimLSerial {
+    VT_DECLARE_DYNCREATE(CZuCvDimLSerialRec)
+
+public:
+    CZuCvDimLSerialRec();
+    explicit CZuCvDimLSerialRec(CQoFig* fig);
+    CZuCvDimLSerialRec(const CZuCvDimLSerialRec& other);
+    CZuCvDimLSerialRec& operator=(const CZuCvDimLSerialRec& other);
+    CZuCvDimLSerialRec& operator=(const CQoDimLSerial& other);
+    ~CZuCvDimLSerialRec() override;
+
+    CQoDimEntity* Clone() override;
+    void Init(CQoFig* fig) override;
+    int GetExAttrDataFromRec() override;
+    int SetExAttrDataToRec() override;
+    // The kernel read, then the tip scales derived from the parts (-1: the parts differ).
+    virtual int ZuCvRead(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo);
+
+    int SetInitRecData();
+    int SetZuCvDimLSerialData(const ZuCv_DimLSerialData* data);
+    int GetZuCvDimLSerialData(ZuCv_DimLSerialData* data);
+    const ZuCv_DimLSerialData* GetZuCvDimLSerialData() const { return &Data; }
+    void SetUnit(double unit) { Data.Unit = unit; }
+    double GetUnit() const { return Data.Unit; }
+    void SetSeparate(int on) { Data.Separate = on != 0 ? 1 : 0; }
+    int GetSeparate() const { return Data.Separate; }
+    void SetDisableDimNarrowProc(int off) { Data.DisableNarrow = off != 0 ? 1 : 0; }
+    int IsDisableDimNarrowProc() const { return Data.DisableNarrow; }
+    void SetCustomNarrowTip(int on) { SetDisableDimNarrowProc(on == 0); }
+    int IsCustomNarrowTip() const { return Data.DisableNarrow == 0 ? 1 : 0; }
+    void SetScaleTip(double start, double end) {
+        ScaleTips = start;
+        ScaleTipe = end;
+    }
+    void GetScaleTip(double* start, double* end) const;
+    static int GetDimNumStrFormat(const ZuCv_DimLSerialData* data, const DimLSerialAttr* attr,
+                                  _ZuNumStrFormat* format);
+
+    int ZuCvUpdate(CQoDtbCtrl* ctrl);
+    int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag);
+
+    // Also serves the angular serial record.
+    static int HasExtLine(CQoDimension* dim);
+    int HasExtLine() { return HasExtLine(this); }
+
+    // Also serve the arc-length serial record.
+    static void GetPrefixs(CQoDimension* dim, CStringArray& values, CStringArray& prefixes, CStringArray& suffixes);
+    static void SetPrefixs(CQoDimension* dim, const CStringArray& values, const CStringArray& prefixes,
+                           const CStringArray& suffixes);
+
+protected:
+    ZuCv_DimLSerialData Data{1.0, 0, 0};
+    double ScaleTips = 0.4;
+    double ScaleTipe = 0.4;
+    ZuCvDimProcHolder Proc;
+};
+
+// --- angular serial ------------------------------------------------------------------------
+
+class CZuCvDimASerialRec : public CQoDimASerial {
+    VT_DECLARE_DYNCREATE(CZuCvDimASerialRec)
+
+public:
+    CZuCvDimASerialRec();
+    explicit CZuCvDimASerialRec(CQoFig* fig);
+    CZuCvDimASerialRec(const CZuCvDimASerialRec& other);
+    CZuCvDimASerialRec& operator=(const CZuCvDimASerialRec& other);
+    CZuCvDimASerialRec& operator=(const CQoDimASerial& other);
+    ~CZuCvDimASerialRec() override;
+
+    CQoDimEntity* Clone() override;
+    void Init(CQoFig* fig) override;
+    int GetExAttrDataFromRec() override;
+    int SetExAttrDataToRec() override;
+    virtual int ZuCvRead(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo);
+
+    int SetInitRecData();
+    int SetZuCvDimASerialData(const ZuCv_DimASerialData* data);
+    int GetZuCvDimASerialData(ZuCv_DimASerialData* data);
+    const ZuCv_DimASerialData* GetZuCvDimASerialData() const { return &Data; }
+    void SetDisableDimNarrowProc(int off) { Data.DisableNarrow = off != 0 ? 1 : 0; }
+    int IsDisableDimNarrowProc() const { return Data.DisableNarrow; }
+    void SetCustomNarrowTip(int on) { SetDisableDimNarrowProc(on == 0); }
+    int IsCustomNarrowTip() const { return Data.DisableNarrow == 0 ? 1 : 0; }
+    // Each scale is kept only when it is above the tolerance.
+    void SetScaleTip(double start, double end);
+    void GetScaleTip(double* start, double* end) const;
+
+    int ZuCvUpdate(CQoDtbCtrl* ctrl) { return CQoDimASerial::Update(ctrl); }
+    int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag);
+
+    int HasExtLine() { return CZuCvDimLSerialRec::HasExtLine(this); }
+
+protected:
+    ZuCv_DimASerialData Data{0};
+    double ScaleTips = 0.4;
+    double ScaleTipe = 0.4;
+    ZuCvDimProcHolder Proc;
+};
+
+// --- radius and diameter --------------------------------------------------------------------
+
+class CZuCvDimRadiusRec : public CQoDimRadius {
+    VT_DECLARE_DYNCREATE(CZuCvDimRadiusRec)
+
+public:
+    CZuCvDimRadiusRec();
+    explicit CZuCvDimRadiusRec(CQoFig* fig);
+    CZuCvDimRadiusRec(const CZuCvDimRadiusRec& other);
+    CZuCvDimRadiusRec& operator=(const CZuCvDimRadiusRec& other);
+    CZuCvDimRadiusRec& operator=(const CQoDimRadius& other);
+    ~CZuCvDimRadiusRec() override;
+
+    CQoDimEntity* Clone() override;
+    void Init(CQoFig* fig) override;
+    int GetExAttrDataFromRec() override;
+    int SetExAttrDataToRec() override;
+
+    int SetInitRecData();
+    int SetZuCvDimRadiusData(const ZuCv_DimRadiusData* data);
+    int GetZuCvDimRadiusData(ZuCv_DimRadiusData* data);
+    const ZuCv_DimRadiusData* GetZuCvDimRadiusData() const { return &Data; }
+    void SetUnit(double unit) { Data.Unit = unit; }
+    double GetUnit() const { return Data.Unit; }
+    void SetSeparate(int on) { Data.Separate = on != 0 ? 1 : 0; }
+    int GetSeparate() const { return Data.Separate; }
+    void SetScaleTip(double scale);
+    double GetScaleTip() const { return ScaleTip; }
+    static int GetDimNumStrFormat(const ZuCv_DimRadiusData* data, const DimRadiusAttr* attr, _ZuNumStrFormat* format);
+
+    int ZuCvUpdate(CQoDtbCtrl* ctrl) { return CQoDimension::Update(ctrl); }
+    int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) { return CZuCvDimension::ZuCvWrite(this, ctrl, dtbNo, flag); }
+
+protected:
+    ZuCv_DimRadiusData Data{1.0, 0};
+    double ScaleTip = 0.4;
+    ZuCvDimProcHolder Proc;
+};
+
+class CZuCvDimDiameterRec : public CQoDimDiameter {
+    VT_DECLARE_DYNCREATE(CZuCvDimDiameterRec)
+
+public:
+    CZuCvDimDiameterRec();
+    explicit CZuCvDimDiameterRec(CQoFig* fig);
+    CZuCvDimDiameterRec(const CZuCvDimDiameterRec& other);
+    CZuCvDimDiameterRec& operator=(const CZuCvDimDiameterRec& other);
+    CZuCvDimDiameterRec& operator=(const CQoDimDiameter& other);
+    ~CZuCvDimDiameterRec() override;
+
+    CQoDimEntity* Clone() override;
+    void Init(CQoFig* fig) override;
+    int GetExAttrDataFromRec() override;
+    int SetExAttrDataToRec() override;
+
+    int SetInitRecData();
+    int SetZuCvDimDiameterData(const ZuCv_DimDiameterData* data);
+    int GetZuCvDimDiameterData(ZuCv_DimDiameterData* data);
+    const ZuCv_DimDiameterData* GetZuCvDimDiameterData() const { return &Data; }
+    void SetUnit(double unit) { Data.Unit = unit; }
+    double GetUnit() const { return Data.Unit; }
+    void SetSeparate(int on) { Data.Separate = on != 0 ? 1 : 0; }
+    int GetSeparate() const { return Data.Separate; }
+    void SetScaleTip(double scale);
+    double GetScaleTip() const { return ScaleTip; }
+    static int GetDimNumStrFormat(const ZuCv_DimDiameterData* data, const DimDiameterAttr* attr,
+                                  _ZuNumStrFormat* format);
+
+    int ZuCvUpdate(CQoDtbCtrl* ctrl) { return CQoDimension::Update(ctrl); }
+    int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) { return CZuCvDimension::ZuCvWrite(this, ctrl, dtbNo, flag); }
+
+protected:
+    ZuCv_DimDiameterData Data{1.0, 0};
+    double ScaleTip = 0.4;
+    ZuCvDimProcHolder Proc;
+};
+
+// --- leader and balloon -----------------------------------------------------------------------
+
+class CZuCvDimLeaderRec : public CQoDimLeader {
+    VT_DECLARE_DYNCREATE(CZuCvDimLeaderRec)
+
+public:
+    CZuCvDimLeaderRec();
+    explicit CZuCvDimLeaderRec(CQoFig* fig);
+    CZuCvDimLeaderRec(const CZuCvDimLeaderRec& other);
+    CZuCvDimLeaderRec& operator=(const CZuCvDimLeaderRec& other);
+    CZuCvDimLeaderRec& operator=(const CQoDimLeader& other);
+    ~CZuCvDimLeaderRec() override;
+
+    CQoDimEntity* Clone() override;
+    void Init(CQoFig* fig) override;
+    int GetExAttrDataFromRec() override;
+    int SetExAttrDataToRec() override;
+
+    int SetInitRecData();
+    int SetZuCvDimLeaderData(const ZuCv_DimLeaderData* data);
+    int GetZuCvDimLeaderData(ZuCv_DimLeaderData* data);
+    const ZuCv_DimLeaderData* GetZuCvDimLeaderData() const { return &Data; }
+    void SetScaleTip(double scale);
+    double GetScaleTip() const { return ScaleTip; }
+
+    int ZuCvUpdate(CQoDtbCtrl* ctrl) { return CQoDimension::Update(ctrl); }
+    int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) { return CZuCvDimension::ZuCvWrite(this, ctrl, dtbNo, flag); }
+
+protected:
+    ZuCv_DimLeaderData Data{0, 0, 0};
+    double ScaleTip = 0.4;
+    ZuCvDimProcHolder Proc;
+};
+
+class CZuCvDimBalloonRec : public CQoDimBalloon {
+    VT_DECLARE_DYNCREATE(CZuCvDimBalloonRec)
+
+public:
+    CZuCvDimBalloonRec();
+    explicit CZuCvDimBalloonRec(CQoFig* fig);
+    CZuCvDimBalloonRec(const CZuCvDimBalloonRec& other);
+    CZuCvDimBalloonRec& operator=(const CZuCvDimBalloonRec& other);
+    CZuCvDimBalloonRec& operator=(const CQoDimBalloon& other);
+    ~CZuCvDimBalloonRec() override;
+
+    CQoDimEntity* Clone() override;
+    void Init(CQoFig* fig) override;
+    int GetExAttrDataFromRec() override;
+    int SetExAttrDataToRec() override;
+
+    int SetInitRecData();
+    void SetScaleTip(double scale);
+    double GetScaleTip() const { return ScaleTip; }
+
+    int ZuCvUpdate(CQoDtbCtrl* ctrl) { return CQoDimension::Update(ctrl); }
+    int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) { return CZuCvDimension::ZuCvWrite(this, ctrl, dtbNo, flag); }
+
+protected:
+    double ScaleTip = 0.4;
+    ZuCvDimProcHolder Proc;
+};
+
+// --- arc length ----------------------------------------------------------------------------
+
+class CZuCvDimALSerialRec : public CQoDimALSerial {
+    VT_DECLARE_DYNCREATE(CZuCvDimALSerialRec)
+
+public:
+    CZuCvDimALSerialRec();
+    explicit CZuCvDimALSerialRec(CQoFig* fig);
+    CZuCvDimALSerialRec(const CZuCvDimALSerialRec& other);
+    CZuCvDimALSerialRec& operator=(const CZuCvDimALSerialRec& other);
+    CZuCvDimALSerialRec& operator=(const CQoDimALSerial& other);
+    ~CZuCvDimALSerialRec() override;
+
+    CQoDimEntity* Clone() override;
+    void Init(CQoFig* fig) override;
+    int GetExAttrDataFromRec() override;
+    int SetExAttrDataToRec() override;
+
+    int SetInitRecData();
+    int SetZuCvDimALSerialData(const ZuCv_DimALSerialData* data);
+    int GetZuCvDimALSerialData(ZuCv_DimALSerialData* data);
+    const ZuCv_DimALSerialData* GetZuCvDimALSerialData() const { return &Data; }
+    void SetUnit(double unit) { Data.Unit = unit; }
+    double GetUnit() const { return Data.Unit; }
+    void SetSeparate(int on) { Data.Separate = on != 0 ? 1 : 0; }
+    int GetSeparate() const { return Data.Separate; }
+    void SetScaleTip(double start, double end);
+    void GetScaleTip(double* start, double* end) const;
+    static int GetDimNumStrFormat(const ZuCv_DimALSerialData* data, const DimASerialAttr* attr,
+                                  _ZuNumStrFormat* format);
+
+    int ZuCvUpdate(CQoDtbCtrl* ctrl) { return CQoDimALSerial::Update(ctrl); }
+    int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) { return CZuCvDimension::ZuCvWrite(this, ctrl, dtbNo, flag); }
+
+protected:
+    ZuCv_DimALSerialData Data{1.0, 0};
+    double ScaleTips = 0.4;
+    double ScaleTipe = 0.4;
+    ZuCvDimProcHolder Proc;
+};
+
+class CZuCvDimArcLenRec : public CQoDimArcLen {
+    VT_DECLARE_DYNCREATE(CZuCvDimArcLenRec)
+
+public:
+    struct VT_PACKED ZuCv_DimArcLenData {
+        std::int32_t Version;
+        std::uint8_t Reserve[32];
+    };
+
+    CZuCvDimArcLenRec();
+    explicit CZuCvDimArcLenRec(CQoFig* fig);
+    CZuCvDimArcLenRec(const CZuCvDimArcLenRec& other);
+    CZuCvDimArcLenRec& operator=(const CZuCvDimArcLenRec& other);
+    CZuCvDimArcLenRec& operator=(const CQoDimArcLen& other);
+    ~CZuCvDimArcLenRec() override;
+
+    CQoDimEntity* Clone() override;
+    void Init(CQoFig* fig) override;
+    int GetExAttrDataFromRec() override;
+    int SetExAttrDataToRec() override;
+
+    int SetInitRecData();
+    int SetZuCvDimArcLenData(const ZuCv_DimArcLenData* data);
+    int GetZuCvDimArcLenData(ZuCv_DimArcLenData* data);
+    const ZuCv_DimArcLenData* GetZuCvDimArcLenData() const { return &Data; }
+
+    int ZuCvUpdate(CQoDtbCtrl* ctrl) { return CQoDimArcLen::Update(ctrl); }
+    int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) { return CZuCvDimension::ZuCvWrite(this, ctrl, dtbNo, flag); }
+
+protected:
+    ZuCv_DimArcLenData Data{10001, {}};
+    ZuCvDimProcHolder Proc;
+};
+static_assert(sizeof(CZuCvDimArcLenRec::ZuCv_DimArcLenData) == 36);
+
+inline constexpr char kZuCvDimArcLenSubEntity[] = "CZuCvDimArcLenSubEntityProc";
+inline constexpr char kZuCvDimArcLenStdCheck[] = "CZuCvDimArcLenStdCheckEntityProc";
