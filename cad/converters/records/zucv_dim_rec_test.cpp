@@ -1,0 +1,282 @@
+// The dimension element rule's tables and lookups, the kind records' settings and their
+// stored form, and rebuilding a dimension from any of its records.
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cad/converters/records/records_testing.h"
+#include "cad/converters/records/zucv_dim_rule.h"
+#include "cad/converters/records/zucv_dim_testing.h"
+#include "cad/convkernel/entity/zucv_record.h"
+#include "cad/kernel/dimension/qo_dim_text.h"
+#include "cad/kernel/dimension/qo_dim_tip_arrow.h"
+#include "platform/mfc/exceptions.h"
+
+namespace {
+
+using records_testing::Bytes;
+using records_testing::HexBytes;
+
+TEST(ZuCvDimElemRule, RowsAndTablesAsTabled) {
+    const CZuCvDimElemRule* rule = GetZuCvDimElemRule();
+    ASSERT_EQ(rule, GetZuCvDimElemRule());
+    struct Row {
+        int flag, notFlag, tips, tipe;
+    };
+    const Row rows[] = {{1, 0, 1, 1},        {1, 0, 0, 1},        {0x100004, 0, 0, 0}, {0x200004, 0, 0, 0},
+                        {0x100008, 0, 1, 0}, {0x100008, 0, 0, 1}, {0x200008, 0, 1, 0}, {8, 0x300000, 1, 0},
+                        {16, 0, 1, 0},       {32, 0, 0, 0}};
+    ASSERT_EQ(rule->GetDimLineFlagCount(), 10);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(rule->GetDimLineFlag(i), rows[i].flag) << i;
+        EXPECT_EQ(rule->GetDimLineNotFlag(i), rows[i].notFlag) << i;
+        EXPECT_EQ(rule->GetDimLineTips(i), rows[i].tips) << i;
+        EXPECT_EQ(rule->GetDimLineTipe(i), rows[i].tipe) << i;
+    }
+    EXPECT_THROW(rule->GetDimLineFlag(10), CInvalidArgException);
+    EXPECT_THROW(rule->GetDimLineTipe(-1), CInvalidArgException);
+
+    const std::pair<const char*, int> types[] = {
+        {"CZuCvDimLSerialEntityProc", 102}, {"CQoDimLSerialProc", 102},  {"CZuCvDimASerialEntityProc", 103},
+        {"CZuCvDimRadiusEntityProc", 104},  {"CQoDimDiameterProc", 105}, {"CZuCvDimLeaderEntityProc", 106},
+        {"CQoDimBalloonProc", 107},         {"CZuCvDimALSerialEntityProc", 108},
+        {"CZuCvDimArcLenEntityProc", 132},  {"CQoDimLineProc", 130},     {"CQoDimArcProc", 131},
+        {"CQoDimTipArrowProc", 160},        {"CQoDimExtLineProc", 161},  {"CQoDimTextProc", 162},
+        {"CQoDimArcTextProc", 163},         {"CQoDimEntityProc", 164},   {"CQoDimBallLeaderProc", 165},
+        {"cqodimtextproc", -1},             {"", -1}};
+    for (const auto& [name, type] : types) EXPECT_EQ(rule->GetDimDataType(name), type) << name;
+    EXPECT_STREQ(rule->GetDimSubEntity("CQoDimTipArrowProc"), "CZuCvDimTipArrowSubEntityProc");
+    EXPECT_STREQ(rule->GetDimSubEntity("CQoDimBallLeaderProc"), "CZuCvDimBallLeaderSubEntityProc");
+    EXPECT_STREQ(rule->GetDimSubEntity("CQoDimEntityProc"), "CZuCvDimEntitySubEntityProc");
+    EXPECT_STREQ(rule->GetDimSubEntity("CQoDimLSerialProc"), "");
+}
+
+// A part of the dimension with the attribute bits.
+CQoDimEntity* AddPart(CQoDimension& dim, unsigned long attr) {
+    auto* part = new CQoDimTipArrow(dim.GetFig());
+    part->SetDimAttr(attr);
+    dim.AddEntTail(part, 0);
+    return part;
+}
+
+TEST(ZuCvDimElemRule, RowsChosenByTheOwningKind) {
+    CZuCvFig fig;
+    CZuCvDimRadiusRec radius(&fig);
+    CZuCvDimLSerialRec serial(&fig);
+    CZuCvDimASerialRec angular(&fig);
+    const CZuCvDimElemRule* rule = GetZuCvDimElemRule();
+    CQoDimEntity* radiusLine = AddPart(radius, 0x400001);
+    CQoDimEntity* serialLine = AddPart(serial, 0x1);
+    EXPECT_EQ(rule->FindZuCvDimLine(&radius, 0), nullptr);
+    EXPECT_EQ(rule->FindZuCvDimLine(&radius, 1), radiusLine);
+    EXPECT_EQ(rule->FindZuCvDimLine(&serial, 0), serialLine);
+    EXPECT_EQ(rule->FindZuCvDimLine(&serial, 1), nullptr);
+
+    // Row 4 or 5 for the first extended line, decided by the owner of a sub-dimension too.
+    auto* span = new CQoDimension(&fig);
+    angular.AddEntTail(span, 0);
+    CQoDimEntity* angularExt = AddPart(*span, 0x100008);
+    EXPECT_EQ(rule->FindZuCvDimLine(span, 4), nullptr);
+    EXPECT_EQ(rule->FindZuCvDimLine(span, 5), angularExt);
+    CQoDimEntity* serialExt = AddPart(serial, 0x100008);
+    EXPECT_EQ(rule->FindZuCvDimLine(&serial, 4), serialExt);
+    EXPECT_EQ(rule->FindZuCvDimLine(&serial, 5), nullptr);
+
+    // Row 7 looks at the first valid extended line only.
+    CQoDimEntity* free = AddPart(serial, 0x8);
+    EXPECT_EQ(rule->FindZuCvDimLine(&serial, 7), nullptr);
+    serialExt->SetDimAttr(0x8 | 0x8000000);  // invalid now: the free one is first
+    EXPECT_EQ(rule->FindZuCvDimLine(&serial, 7), free);
+    free->SetDeleteNext(1);
+    EXPECT_EQ(rule->FindZuCvDimLine(&serial, 7), nullptr);
+    EXPECT_EQ(rule->FindZuCvDimText(&serial), nullptr);
+    CQoDimEntity* text = AddPart(serial, 0x2);
+    EXPECT_EQ(rule->FindZuCvDimText(&serial), text);
+}
+
+TEST(ZuCvDimRecords, SettersAndDefaults) {
+    CZuCvDimLSerialRec serial;
+    EXPECT_EQ(serial.GetUnit(), 1.0);
+    EXPECT_EQ(serial.GetSeparate(), 0);
+    EXPECT_EQ(serial.IsCustomNarrowTip(), 1);
+    double s = 0, e = 0;
+    serial.GetScaleTip(&s, &e);
+    EXPECT_EQ(s, 0.4);
+    EXPECT_EQ(e, 0.4);
+    serial.SetSeparate(5);
+    EXPECT_EQ(serial.GetSeparate(), 1);
+    serial.SetCustomNarrowTip(1);
+    EXPECT_EQ(serial.IsDisableDimNarrowProc(), 0);
+    serial.SetCustomNarrowTip(0);
+    EXPECT_EQ(serial.IsDisableDimNarrowProc(), 1);
+    serial.SetScaleTip(0, 0.6);
+    serial.GetScaleTip(&s, &e);
+    EXPECT_EQ(s, 0.0);
+    EXPECT_EQ(e, 0.6);
+
+    CZuCvDimASerialRec angular;
+    angular.SetScaleTip(0, 0.6);
+    angular.GetScaleTip(&s, &e);
+    EXPECT_EQ(s, 0.4);
+    EXPECT_EQ(e, 0.6);
+
+    CZuCvFig fig;
+    fig.GetZuCvFigInt()->SetCustomNarrowTip(0);
+    CZuCvDimLSerialRec made(&fig);
+    made.Init(&fig);
+    EXPECT_EQ(made.GetUnit(), 0.0);
+    EXPECT_EQ(made.IsCustomNarrowTip(), 0);
+}
+
+TEST(ZuCvDimRecords, NumberFormatFromDataAndAttribute) {
+    DimLSerialAttr attr{};
+    attr.Settings.Fpunder = 3;
+    attr.DigitsZero = 1;
+    struct Case {
+        double unit;
+        int separate;
+        std::uint32_t flags;
+        int unitIndex, rounding, separator;
+    };
+    const Case cases[] = {{1.0, 0, 0, 0, 1, 0}, {10.0, 1, 2, 1, 0, 1}, {1000.0, 3, 0, 2, 1, 1}, {25.0, 2, 2, 0, 0, 0}};
+    for (const Case& c : cases) {
+        const ZuCv_DimLSerialData data{c.unit, static_cast<std::int16_t>(c.separate), 0};
+        attr.Settings.Attr = c.flags;
+        _ZuNumStrFormat f{};
+        ASSERT_EQ(CZuCvDimLSerialRec::GetDimNumStrFormat(&data, &attr, &f), 1);
+        EXPECT_EQ(f.DecimalPlaces, 3);
+        EXPECT_EQ(f.Fixed, c.rounding) << c.unit;
+        EXPECT_EQ(f.MinDecimals, 1);
+        EXPECT_EQ(f.UnitIndex, c.unitIndex) << c.unit;
+        EXPECT_EQ(f.UnitText, 0);
+        EXPECT_EQ(f.Separator, c.separator) << c.unit;
+    }
+    // The radius attribute keeps its rounding kind at byte 84.
+    DimRadiusAttr radius{};
+    radius.Settings.Fpunder = 2;
+    radius.DigitsZero = 4;
+    const ZuCv_DimRadiusData rdata{10.0, 1};
+    _ZuNumStrFormat f{};
+    ASSERT_EQ(CZuCvDimRadiusRec::GetDimNumStrFormat(&rdata, &radius, &f), 1);
+    EXPECT_EQ(f.MinDecimals, 4);
+    EXPECT_EQ(f.UnitIndex, 1);
+    static_assert(offsetof(DimLSerialAttr, Settings.Fpunder) == 70 && offsetof(DimLSerialAttr, Settings.Attr) == 80 &&
+                  offsetof(DimLSerialAttr, DigitsZero) == 128 && offsetof(DimRadiusAttr, DigitsZero) == 84);
+}
+
+class DimensionInFigure : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctrl = fig.GetDtbCtrl();
+        dtb = ctrl->FindName("STANDARD DTB");
+        ASSERT_GE(dtb, 0);
+    }
+    // The record at the element number.
+    CZuCvRecord Record(long no) {
+        CZuCvRecord rec;
+        EXPECT_GE(ctrl->Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+        return rec;
+    }
+    CZuCvFig fig;
+    CQoDtbCtrl* ctrl = nullptr;
+    int dtb = -1;
+};
+
+TEST_F(DimensionInFigure, SerialNodeStoresItsAttributeAndNodeData) {
+    CZuCvDimLSerialRec node(&fig);
+    node.SetUnit(10.0);
+    node.SetSeparate(1);
+    node.SetDisableDimNarrowProc(1);
+    const long no = dim_testing::WriteChain(fig, node, {0, 30, 50});
+    ASSERT_GT(no, 0);
+    CZuCvRecord rec = Record(no);
+    EXPECT_STREQ(rec.GetEntityProcName(), "CZuCvDimLSerialEntityProc");
+    EXPECT_EQ(records_testing::ExAttrBytes(rec).size(), 130u);
+    EXPECT_EQ(rec.GetZuCvDataType(), 102);
+    EXPECT_EQ(rec.GetSheetNo(), 0);  // the standard database is no sheet
+    EXPECT_EQ(rec.GetCondition() & 0x20400000u, 0x20400000u);
+    std::uint32_t head = 0;
+    std::memcpy(&head, records_testing::ExAttrBytes(rec).data(), 4);
+    EXPECT_NE(head & 0x10000u, 0u);
+    ZuCvNodeData nd{};
+    ASSERT_EQ(rec.GetNodeData(&nd), 1);
+    EXPECT_EQ(Bytes(nd.Bytes, nd.Bytes + 12), HexBytes("0000000000002440 0100 0100"));
+}
+
+TEST_F(DimensionInFigure, CreateDimTopFromAnyRecordOfTheDimension) {
+    CZuCvDimLSerialRec node(&fig);
+    node.SetUnit(1000.0);
+    const long no = dim_testing::WriteChain(fig, node, {0, 30, 50});
+    ASSERT_GT(no, 0);
+    const std::vector<CZuCvRecord> spans = records_testing::LiveChildren(*ctrl, dtb, static_cast<std::uint32_t>(no));
+    ASSERT_EQ(spans.size(), 2u);
+    std::vector<CZuCvRecord> parts = records_testing::LiveChildren(*ctrl, dtb, spans[1].GetElemNo());
+    ASSERT_FALSE(parts.empty());
+    CZuCvRecord head = Record(no);
+    for (CZuCvRecord* from : {&head, &parts.back()}) {
+        std::unique_ptr<CQoDimension> top(CreateDimTop(from));
+        auto* rec = dynamic_cast<CZuCvDimLSerialRec*>(top.get());
+        ASSERT_NE(rec, nullptr);
+        EXPECT_EQ(rec->GetUnit(), 1000.0);
+        EXPECT_EQ(rec->GetDimensionCount(), 2);
+        double s = 0, e = 0;
+        rec->GetScaleTip(&s, &e);
+        EXPECT_EQ(s, 1.0);  // the kernel's arrowheads
+        EXPECT_EQ(e, 1.0);
+    }
+    CZuCvRecord lone;
+    const DtLine l{{0, 0}, {1, 0}};
+    lone.SetDtLine(&l);
+    const long loneNo = ctrl->Write(dtb, &lone);
+    ASSERT_GT(loneNo, 0);
+    CZuCvRecord outside = Record(loneNo);
+    EXPECT_EQ(CreateDimTop(&outside), nullptr);
+    EXPECT_FALSE(Record(loneNo).IsDelete());
+}
+
+TEST_F(DimensionInFigure, MixedTipScalesReadAsMinusOne) {
+    CZuCvDimLSerialRec node(&fig);
+    const long no = dim_testing::WriteChain(fig, node, {0, 30, 50});
+    ASSERT_GT(no, 0);
+    CZuCvRecord head = Record(no);
+    {
+        std::unique_ptr<CQoDimension> top(CreateDimTop(&head));
+        ASSERT_NE(top, nullptr);
+        int span = 0;
+        for (POSITION pos = top->GetEntHeadPosition(); pos != nullptr; ++span) {
+            auto* child = dynamic_cast<CQoDimension*>(top->GetEntNext(pos));
+            auto* tip = dynamic_cast<CQoDimTipArrow*>(GetZuCvDimElemRule()->FindZuCvDimLine(child, 0));
+            ASSERT_NE(tip, nullptr);
+            tip->SetScaleTip(span == 0 ? 0.4 : 0.6, 0.4, 0);
+        }
+        ASSERT_GE(top->Update(ctrl), 1);
+    }
+    head = Record(no);
+    std::unique_ptr<CQoDimension> back(CreateDimTop(&head));
+    auto* rec = dynamic_cast<CZuCvDimLSerialRec*>(back.get());
+    ASSERT_NE(rec, nullptr);
+    double s = 0, e = 0;
+    rec->GetScaleTip(&s, &e);
+    EXPECT_EQ(s, -1.0);
+    EXPECT_DOUBLE_EQ(e, 0.4);
+}
+
+TEST(ZuCvDimEntity, TextScaleAngle) {
+    struct Case {
+        double angle;
+        double offset;
+        double expected;
+    };
+    // 0 with offset -360 is read at 360, not at 0; 90 + 30 reads turned over.
+    const Case cases[] = {{-30, 0, -30}, {0, -360, 360}, {200, 0, 20}, {90, 30, -90}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(CZuCvDimEntity::GetTextScaleAngle(c.angle, nullptr, c.offset), c.expected, 1e-9) << c.angle;
+    int flipped = -1;
+    const DPoint squash{1.0, -1.0};
+    CZuCvDimEntity::GetTextScaleAngle(30, &squash, 0, &flipped);
+    EXPECT_EQ(flipped, 0);
+}
+
+}  // namespace
