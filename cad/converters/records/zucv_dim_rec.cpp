@@ -12,6 +12,8 @@
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/geom/dt_line.h"
 
@@ -143,6 +145,25 @@ int FormatFrom(double unit, int separate, std::int16_t decimals, std::uint32_t f
 
 // --- shared pieces ------------------------------------------------------------------------
 
+double ZuCvDimTurnAngle(double angle) {
+    const double k = angle >= 0 ? std::trunc(angle / 360.0) : std::trunc(angle / 360.0) - 1.0;
+    return angle - 360.0 * k;
+}
+
+ZuCvDimScaleArg::ZuCvDimScaleArg(const ArrangeParam* arrange) {
+    if (arrange == nullptr) return;
+    Value = arrange->Zoom;
+    Given = true;
+}
+
+const ArrangeParam* ZuCvDimDtbArrange(const CQoDimEntity& dim) {
+    const CQoDtbRecord* rec = dim.GetDtbRecord();
+    CQoDtbCtrl* ctrl = rec != nullptr ? rec->GetDtbCtrl() : nullptr;
+    if (ctrl == nullptr || rec->GetDtbNo() < 0) return nullptr;
+    CQoDtb* dtb = ctrl->GetPtr(rec->GetDtbNo());
+    return dtb != nullptr ? dtb->GetArrangeParam() : nullptr;
+}
+
 CZuCvEntityProc* ZuCvDimProcHolder::Ensure(int dataType) {
     if (Proc) {
         // A held process of another data type is refused, never replaced.
@@ -194,9 +215,7 @@ double CZuCvDimEntity::GetTextScaleAngle(double angle, const DPoint* scale, doub
     const double a = scale != nullptr ? CDtLine::ScaleAngle(angle, *scale, 0) : angle;
     int k1 = 0;
     CQoDimEntity::GetTextAngle(a, &k1);
-    double b = a + offset;
-    const double n = b >= 0 ? std::trunc(b / 360.0) : -1.0 - std::trunc(-b / 360.0);
-    b -= 360.0 * n;
+    const double b = ZuCvDimTurnAngle(a + offset);
     int k2 = 0;
     const double t = CQoDimEntity::GetTextAngle(b, &k2);
     if (flipped != nullptr) *flipped = k1 != k2 ? 1 : 0;

@@ -22,7 +22,9 @@
 #include "cad/kernel/dimension/qo_dim_aserial.h"
 #include "cad/kernel/dimension/qo_dim_balloon.h"
 #include "cad/kernel/dimension/qo_dim_diameter.h"
+#include "cad/kernel/dimension/qo_dim_arc.h"
 #include "cad/kernel/dimension/qo_dim_leader.h"
+#include "cad/kernel/dimension/qo_dim_line.h"
 #include "cad/kernel/dimension/qo_dim_radius.h"
 #include "cad/kernel/dimension/qo_dim_serial.h"
 #include "cad/kernel/dimension/qo_dimension.h"
@@ -83,6 +85,39 @@ public:
 private:
     std::unique_ptr<CZuCvEntityProc> Proc;
 };
+
+// The kernel's process-wide narrow switch set for a scope and put back on every way out,
+// an exception included.
+template <int (*Is)(), void (*Set)(int)>
+class ZuCvNarrowScope {
+public:
+    explicit ZuCvNarrowScope(int off) : Before(Is()) { Set(off); }
+    ~ZuCvNarrowScope() { Set(Before); }
+    ZuCvNarrowScope(const ZuCvNarrowScope&) = delete;
+    ZuCvNarrowScope& operator=(const ZuCvNarrowScope&) = delete;
+
+private:
+    int Before;
+};
+using ZuCvLineNarrowScope = ZuCvNarrowScope<&CQoDimLine::IsDisableNarrowProc, &CQoDimLine::DisableNarrowProc>;
+using ZuCvArcNarrowScope = ZuCvNarrowScope<&CQoDimArc::IsDisableNarrowProc, &CQoDimArc::DisableNarrowProc>;
+
+// R - 360k with k = R / 360 truncated, less 1 for a negative R: a negative whole turn
+// gives 360.
+double ZuCvDimTurnAngle(double angle);
+// The scale argument of a kernel edit: the arrange parameter's scale pair, or null.
+class ZuCvDimScaleArg {
+public:
+    explicit ZuCvDimScaleArg(const ArrangeParam* arrange);
+    const DPoint* Get() const { return Given ? &Value : nullptr; }
+
+private:
+    DPoint Value{1.0, 1.0};
+    bool Given = false;
+};
+
+// The arrange parameter of the record's element database; null outside one.
+const ArrangeParam* ZuCvDimDtbArrange(const CQoDimEntity& dim);
 
 // The write helpers and user data of every record.
 class CZuCvDimension : public CQoDimension {
@@ -162,6 +197,27 @@ public:
     int ZuCvUpdate(CQoDtbCtrl* ctrl);
     int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag);
 
+    // Edits with the converter settings applied afterwards; the kernel's results. The
+    // narrow mode goes to the kernel: 2 uses the record's narrow flag, 0 builds without
+    // narrow processing, others with it.
+    int ZuCvMakeDimension(const DPoint& point, double dimAngle, double slant, int narrowMode,
+                          const ArrangeParam* arrange);
+    int ZuCvMakePrefixDimension(const DPoint& point, double dimAngle, double slant, int narrowMode,
+                                const ArrangeParam* arrange, const char* prefix, const char* suffix);
+    int ZuCvMakeDimension(const DPoint& point, double dimAngle, const ArrangeParam* arrange);
+    int ZuCvAddDimension(const DPoint& p);
+    int ZuCvAddDimension(const DtLine& l);
+    int ZuCvAddDimension(const DtElement& e);
+    int ZuCvStretchDimension(POSITION pos, const DPoint& p, int side, int moveOthers);
+    int ZuCvStretchDimension(POSITION pos, const DtLine& l, int side, int moveOthers);
+    int ZuCvStretchDimension(POSITION pos, const DtElement& e, int side, int moveOthers);
+    int ZuCvModifyDimension(const DimInfo* info, int flag);
+    // Moves the dimension line to d outside the extension lines' base points (across its
+    // direction); 0 when it lies between those limits already.
+    int ZuCvModifyLimitExtLine(double d, const ArrangeParam* arrange);
+
+    int GetDimTipArrowLine(DtLine* line);
+    int GetDimExtLineBasePoints(CDtPolyLine* points);
     // Also serves the angular serial record.
     static int HasExtLine(CQoDimension* dim);
     int HasExtLine() { return HasExtLine(this); }
@@ -172,6 +228,20 @@ public:
                            const CStringArray& suffixes);
 
 protected:
+    void ApplyUnit();
+    void ApplySeparate();
+    void ApplyPrefix(int span, const char* prefix, const char* suffix);
+    void ResetPrefix();
+    void ApplyNarrowUp();
+    void ApplyScaleTip();
+    void ApplyScaleText(const ArrangeParam* arrange);
+    // The five follow-up steps of a build.
+    void FollowBuild(const ArrangeParam* arrange, const char* prefix, const char* suffix);
+    // ResetPrefix, the kernel edit under the narrow switch, the follow-up of an addition
+    // (tips too) or a stretch.
+    template <class Edit>
+    int EditInDtb(Edit edit, int tips);
+
     ZuCv_DimLSerialData Data{1.0, 0, 0};
     double ScaleTips = 0.4;
     double ScaleTipe = 0.4;
