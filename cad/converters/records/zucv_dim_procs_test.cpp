@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cad/converters/records/zucv_dim_parts.h"
 #include "cad/converters/records/zucv_dim_testing.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
@@ -57,4 +58,13 @@ TEST_DIM_PROC(TestALSerialProc, "CZuCvDimALSerialEntityProc", 108, CZuCvDimALSer
               own->Read(ctrl, dtbNo, elemNo),
               (NumberFormat<CZuCvDimALSerialRec, ZuCv_DimALSerialData, DimASerialAttr>(r, f)))
 TEST_DIM_PROC(TestArcLenProc, "CZuCvDimArcLenEntityProc", 132, CZuCvDimArcLenRec, own->Read(ctrl, dtbNo, elemNo),
+              ((void)r, (void)f, 0))
+
+TEST_DIM_PROC(TestDimLineProc, "CZuCvDimLineEntityProc", 130, CZuCvDimLineRec, own->Read(ctrl, dtbNo, elemNo),
+              ((void)r, (void)f, 0))
+TEST_DIM_PROC(TestTipArrowProc, "CZuCvDimTipArrowEntityProc", 160, CZuCvDimTipArrowRec,
+              own->Read(ctrl, dtbNo, elemNo), ((void)r, (void)f, 0))
+TEST_DIM_PROC(TestExtLineProc, "CZuCvDimExtLineEntityProc", 161, CZuCvDimExtLineRec, own->Read(ctrl, dtbNo, elemNo),
+              ((void)r, (void)f, 0))
+TEST_DIM_PROC(TestTextProc, "CZuCvDimTextEntityProc", 162, CZuCvDimTextRec, own->Read(ctrl, dtbNo, elemNo),
               ((void)r, (void)f, 0))
