@@ -284,7 +284,32 @@ public:
 
     int HasExtLine() { return CZuCvDimLSerialRec::HasExtLine(this); }
 
+    // Edits under the angular narrow switch; the kernel's results. The narrow mode of the
+    // build goes to the kernel: 2 uses the record's narrow flag, 0 builds without narrow
+    // processing, others with it. A stretch that leaves a degenerate or full-circle arc
+    // gives 0.
+    int ZuCvMakeDimension(const DPoint& point, const ArrangeParam* arrange);
+    int ZuCvMakeDimension(const DPoint& point, int narrowMode, const ArrangeParam* arrange);
+    int ZuCvAddDimension(const DPoint& p);
+    int ZuCvAddDimension(const DtLine& l);
+    int ZuCvAddDimension(const DtElement& e);
+    int ZuCvStretchDimension(POSITION pos, const DPoint& p, int side, int rotate, int keepClosed);
+    int ZuCvStretchDimension(POSITION pos, const DtLine& l, int side, int rotate, int keepClosed);
+    int ZuCvStretchDimension(POSITION pos, const DtElement& e, int side, int rotate, int keepClosed);
+    int ZuCvModifyDimension(const DimInfo* info, int flag);
+
+    // The arc of one angular sub-dimension.
+    static DtArc GetDtArc(const CQoDimArc& sub, int clockwise);
+
 protected:
+    void ApplyScaleTip();
+    void ApplyUnit(const DPoint* scale);
+    void ApplyScaleText(const ArrangeParam* arrange);
+    int IsValidData();
+    // The follow-up of an addition or a stretch (validate: a stretch).
+    template <class Edit>
+    int EditAndFollow(Edit edit, int validate);
+
     ZuCv_DimASerialData Data{0};
     double ScaleTips = 0.4;
     double ScaleTipe = 0.4;
