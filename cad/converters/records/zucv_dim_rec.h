@@ -105,6 +105,23 @@ using ZuCvArcNarrowScope = ZuCvNarrowScope<&CQoDimArc::IsDisableNarrowProc, &CQo
 // R - 360k with k = R / 360 truncated, less 1 for a negative R: a negative whole turn
 // gives 360.
 double ZuCvDimTurnAngle(double angle);
+// The steps that radius and diameter records share.
+namespace carrowby {
+// The line of the first valid dimension line; 0 without one or without out.
+int GetTrueValue(CQoDimension* dim, DtLine* line);
+// The part that carries the text's line: the second leader, else with a dimension line a
+// visible leader or the dimension line; null without a dimension line.
+CQoDimEntity* GetHasTextLine(CQoDimension* dim);
+int GetPrefix(CQoDimension* dim, CString* value, CString* prefix, CString* suffix);
+int SetPrefix(CQoDimension* dim, const char* value, const char* prefix, const char* suffix);
+// The text rebuilt from the measured length in the number format of the process, its
+// decorations kept.
+void ResetPrefix(CQoDimension* dim, CZuCvEntityProc* proc);
+// The shoulder under the text made level from its start towards point, as long as the
+// text is wide.
+void ApplyLead2Line(CQoDimension* dim, const DPoint* point, const ArrangeParam* arrange);
+}  // namespace carrowby
+
 // The scale argument of a kernel edit: the arrange parameter's scale pair, or null.
 class ZuCvDimScaleArg {
 public:
@@ -349,7 +366,26 @@ public:
     int ZuCvUpdate(CQoDtbCtrl* ctrl) { return CQoDimension::Update(ctrl); }
     int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) { return CZuCvDimension::ZuCvWrite(this, ctrl, dtbNo, flag); }
 
+    // Builds through the kernel with the arrange parameter's scale pair; 0 on kernel
+    // failure, else the kernel's result.
+    int ZuCvMakeDimension(const DPoint& p, const ArrangeParam* arrange);
+    int ZuCvMakeDimension(const DPoint& p, const DPoint& p2, const ArrangeParam* arrange);
+    int ZuCvModifyDimension(const DimInfo* info, int flag);
+    // Turns the dimension about its centre so that its line points at p; 0 without a
+    // dimension line or a text.
+    int ModifyAngleDimension(const DPoint& p);
+    // Moves the text to p through the kernel; the kernel's result.
+    int ModifyStrPosDimension(const DPoint& p);
+    // The rebuilt dimension's steps after a settings change.
+    void FollowModify(const CString& value, const CString& prefix, const CString& suffix, bool redo,
+                      const DtLine& shoulder);
+
 protected:
+    void ApplyUnit();
+    void ApplySeparate();
+    void ApplyNarrowUp(const DPoint* point);
+    void ApplyScaleTip();
+    void ApplyScaleText(const DPoint* point, const ArrangeParam* arrange);
     ZuCv_DimRadiusData Data{1.0, 0};
     double ScaleTip = 0.4;
     ZuCvDimProcHolder Proc;
@@ -387,7 +423,38 @@ public:
     int ZuCvUpdate(CQoDtbCtrl* ctrl) { return CQoDimension::Update(ctrl); }
     int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) { return CZuCvDimension::ZuCvWrite(this, ctrl, dtbNo, flag); }
 
+    // Builds through the kernel with the arrange parameter's scale pair; 0 on kernel
+    // failure, else the kernel's result.
+    int ZuCvMakeDimension(const DPoint& p, const ArrangeParam* arrange);
+    int ZuCvMakeDimension(const DPoint& p, const DPoint& p2, const ArrangeParam* arrange);
+    int ZuCvModifyDimension(const DimInfo* info, int flag);
+    // Turns the dimension about its centre so that its line points at p; 0 without a
+    // dimension line or a text.
+    int ModifyAngleDimension(const DPoint& p);
+    // Moves the text to p through the kernel; the kernel's result.
+    int ModifyStrPosDimension(const DPoint& p);
+    // The rebuilt dimension's steps after a settings change.
+    void FollowModify(const CString& value, const CString& prefix, const CString& suffix, bool redo,
+                      const DtLine& shoulder);
+    // The length of the extended dimension line in layout units; 0 without one or outside
+    // an element database.
+    int GetExtDimensionLineLength(double* length);
+
 protected:
+    void ApplyUnit();
+    void ApplySeparate();
+    void ApplyNarrowUp(const DPoint* point);
+    void ApplyScaleTip();
+    void ApplyScaleText(const DPoint* point, const ArrangeParam* arrange);
+    // The start tip kind of the dimension line, else of the leader, else of the extended
+    // dimension line; 0.
+    int GetBaseTip();
+    double GetBaseTipScale();
+    void SetBaseTipScale(double scale);
+    // The extended dimension line beyond the text side of the line m.
+    int ZuCvMakeExtDimLine(const DtLine& m);
+    // Steps of the text move that redo the tips and the extended dimension line.
+    void RedoTips();
     ZuCv_DimDiameterData Data{1.0, 0};
     double ScaleTip = 0.4;
     ZuCvDimProcHolder Proc;
