@@ -488,7 +488,14 @@ public:
     int ZuCvUpdate(CQoDtbCtrl* ctrl) { return CQoDimension::Update(ctrl); }
     int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) { return CZuCvDimension::ZuCvWrite(this, ctrl, dtbNo, flag); }
 
+    // Builds the leader from the lead polyline with the text (null: none) placed at
+    // textPoint along the last segment as the leader data asks; 1, or 0 when the settings,
+    // the lead line or the text cannot be had.
+    int ZuCvMakeDimension(CDtPolyLine& lead, const DPoint& textPoint, const char* text, const ArrangeParam* arrange);
+
 protected:
+    void ApplyScaleTip();
+
     ZuCv_DimLeaderData Data{0, 0, 0};
     double ScaleTip = 0.4;
     ZuCvDimProcHolder Proc;
@@ -517,7 +524,14 @@ public:
     int ZuCvUpdate(CQoDtbCtrl* ctrl) { return CQoDimension::Update(ctrl); }
     int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) { return CZuCvDimension::ZuCvWrite(this, ctrl, dtbNo, flag); }
 
+    // The kernel's balloon builds with the arrange parameter's scale pair; their results.
+    int ZuCvMakeDimension(CDtPolyLine& lead, const DPoint& point, const char* text, const ArrangeParam* arrange);
+    int ZuCvMakeDimension(CDtPolyLine& lead, const char* text, const ArrangeParam* arrange);
+
 protected:
+    void ApplyScaleTip();
+    void ApplyScaleText(const ArrangeParam* arrange);
+
     double ScaleTip = 0.4;
     ZuCvDimProcHolder Proc;
 };
