@@ -570,7 +570,24 @@ public:
     int ZuCvUpdate(CQoDtbCtrl* ctrl) { return CQoDimALSerial::Update(ctrl); }
     int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) { return CZuCvDimension::ZuCvWrite(this, ctrl, dtbNo, flag); }
 
+    // Edits with the texts derived from the arc lengths, the unit and separators, and the
+    // user's prefixes kept; 0 on kernel failure, else the kernel's result.
+    int ZuCvMakeDimension(int form, const DPoint& point, const ArrangeParam* arrange);
+    int ZuCvMakeDimension(int form, const DPoint& point, int mode, const ArrangeParam* arrange);
+    int ZuCvStretchDimension(POSITION pos, const DPoint& p, int side, int rotate, int keepClosed);
+    int ZuCvStretchDimension(POSITION pos, const DtElement& e, int side, int rotate, int keepClosed);
+    int ZuCvModifyDimension(const DimInfo* info, int flag);
+
 protected:
+    void ApplyUnit();
+    void ApplySeparate();
+    void ResetPrefix();
+    void ApplyScaleText(const ArrangeParam* arrange);
+    // The steps after a successful build.
+    void FollowBuild(const ArrangeParam* arrange);
+    template <class Stretch>
+    int StretchAndFollow(Stretch stretch);
+
     ZuCv_DimALSerialData Data{1.0, 0};
     double ScaleTips = 0.4;
     double ScaleTipe = 0.4;
