@@ -339,7 +339,9 @@ CQoDimension* CreateDimTop(CQoDtbRecord* rec) {
     const int read = ours != nullptr ? ours->ZuCvRead(dim.get(), ctrl, dtbNo, static_cast<unsigned long>(top))
                                      : dim->Read(ctrl, dtbNo, static_cast<unsigned long>(top));
     if (read < 0 || !HasUsablePart(dim.get())) {
-        rec->LinkRelease(2);
+        // The node itself falls back to a plain node: a part passed in is no node, and
+        // releasing it would leave the broken dimension for the next caller.
+        (rec->GetElemNo() == static_cast<std::uint32_t>(top) ? static_cast<CQoDtbRecord&>(*rec) : node).LinkRelease(2);
         return nullptr;
     }
     return dim.release();

@@ -42,6 +42,13 @@ constexpr DimKind kLeader{106, "CZuCvDimLeaderEntityProc", 94};
 constexpr DimKind kBalloon{107, "CZuCvDimBalloonEntityProc", 94};
 constexpr DimKind kALSerial{108, "CZuCvDimALSerialEntityProc", 130};
 constexpr DimKind kArcLen{132, "CZuCvDimArcLenEntityProc", 58};
+static_assert(kLSerial.Bytes == sizeof(DimLSerialAttr) && kASerial.Bytes == sizeof(DimASerialAttr) &&
+              kRadius.Bytes == sizeof(DimRadiusAttr) && kDiameter.Bytes == sizeof(DimDiameterAttr) &&
+              kLeader.Bytes == sizeof(DimLeaderAttr) && kBalloon.Bytes == sizeof(DimLeaderAttr) &&
+              kALSerial.Bytes == sizeof(DimASerialAttr) && kArcLen.Bytes == sizeof(DimArcLenAttr));
+// The number format's fields in the attributes: decimals, flags, rounding kind.
+static_assert(offsetof(DimLSerialAttr, Settings.Fpunder) == 70 && offsetof(DimLSerialAttr, Settings.Attr) == 80 &&
+              offsetof(DimLSerialAttr, DigitsZero) == 128 && offsetof(DimRadiusAttr, DigitsZero) == 84);
 
 // The kind's attribute read from the record: the process must be the converter process
 // of the kind and the record's entry must be named after it; the stored size must be one

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "cad/converters/records/records_testing.h"
+#include "cad/converters/records/zucv_dim_parts.h"
 #include "cad/converters/records/zucv_dim_rule.h"
 #include "cad/converters/records/zucv_dim_testing.h"
 #include "cad/convkernel/entity/zucv_record.h"
@@ -184,6 +185,71 @@ protected:
     int dtb = -1;
 };
 
+// The stored entries of every kind: attribute size under the converter name, data type,
+// node data.
+TEST_F(DimensionInFigure, KindsStoreTheirEntries) {
+    CZuCvDimASerialRec angular(&fig);
+    angular.SetDisableDimNarrowProc(1);
+    CZuCvDimRadiusRec radius(&fig);
+    radius.SetUnit(1000.0);
+    CZuCvDimDiameterRec diameter(&fig);
+    diameter.SetSeparate(1);
+    CZuCvDimLeaderRec leader(&fig);
+    const ZuCv_DimLeaderData lead{1, 2, 3};
+    leader.SetZuCvDimLeaderData(&lead);
+    CZuCvDimBalloonRec balloon(&fig);
+    CZuCvDimArcLenRec arcLen(&fig);
+    struct Case {
+        CQoDimEntity* dim;
+        const char* name;
+        std::size_t bytes;
+        int type;
+        const char* nodeData;  // null: none stored
+    };
+    const Case cases[] = {
+        {&angular, "CZuCvDimASerialEntityProc", 130, 103, "0100 0000000000000000 0000"},
+        {&radius, "CZuCvDimRadiusEntityProc", 86, 104, "0000000000408F40 0000 0000"},
+        {&diameter, "CZuCvDimDiameterEntityProc", 86, 105, "000000000000F03F 0100 0000"},
+        {&leader, "CZuCvDimLeaderEntityProc", 94, 106, "010203 000000000000000000"},
+        {&balloon, "CZuCvDimBalloonEntityProc", 94, 107, nullptr},
+        {&arcLen, "CZuCvDimArcLenEntityProc", 58, 132, nullptr},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.dim->SetExAttrDataToRec(), 1) << c.name;
+        CZuCvRecord rec = CZuCvRecord::View(*c.dim->GetDtbRecord());
+        EXPECT_STREQ(rec.GetEntityProcName(), c.name);
+        EXPECT_EQ(records_testing::ExAttrBytes(rec).size(), c.bytes) << c.name;
+        EXPECT_EQ(rec.GetZuCvDataType(), c.type) << c.name;
+        EXPECT_EQ(rec.GetCondition() & 0x20400000u, 0x20400000u) << c.name;
+        ZuCvNodeData nd{};
+        const int hasNode = rec.GetNodeData(&nd);
+        if (c.nodeData != nullptr) {
+            ASSERT_EQ(hasNode, 1) << c.name;
+            EXPECT_EQ(Bytes(nd.Bytes, nd.Bytes + 12), HexBytes(c.nodeData)) << c.name;
+        }
+    }
+    CZuCvRecord arc = CZuCvRecord::View(*arcLen.GetDtbRecord());
+    EXPECT_EQ(arc.GetCarrowbyDataSize("CZuCvDimArcLenSubEntityProc"), 36u);
+    std::uint32_t checkSize = 99;
+    EXPECT_NE(arc.GetSubExAttr("CZuCvDimArcLenStdCheckEntityProc", &checkSize), nullptr);
+    EXPECT_EQ(checkSize, 0u);
+    CZuCvDimArcLenRec::ZuCv_DimArcLenData block{};
+    ASSERT_EQ(arcLen.GetZuCvDimArcLenData(&block), 1);
+    EXPECT_EQ(records_testing::BytesOf(block),
+              HexBytes("11270000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000"));
+}
+
+TEST_F(DimensionInFigure, EntryUnderAKernelNameIsNotRead) {
+    CZuCvDimRadiusRec radius(&fig);
+    radius.SetUnit(10.0);
+    ASSERT_EQ(radius.SetExAttrDataToRec(), 1);
+    CZuCvRecord rec = CZuCvRecord::View(*radius.GetDtbRecord());
+    ASSERT_EQ(rec.ChangeProcName("CQoDimRadiusProc"), 1);
+    radius.SetUnit(25.0);
+    EXPECT_EQ(radius.GetExAttrDataFromRec(), 0);
+    EXPECT_EQ(radius.GetUnit(), 25.0);
+}
+
 TEST_F(DimensionInFigure, SerialNodeStoresItsAttributeAndNodeData) {
     CZuCvDimLSerialRec node(&fig);
     node.SetUnit(10.0);
@@ -263,6 +329,71 @@ TEST_F(DimensionInFigure, MixedTipScalesReadAsMinusOne) {
     EXPECT_DOUBLE_EQ(e, 0.4);
 }
 
+TEST_F(DimensionInFigure, NodeWithoutUsablePartsFallsBackToAPlainNode) {
+    CZuCvDimRadiusRec dim(&fig);
+    const DimInfo info = dim_testing::Setting();
+    dim.SetDimInfo(&info);
+    auto* only = new CQoDimText(&fig);
+    only->SetText(DPoint{1, 1}, 1, 0, 0.0, "R5", DIMATTR_TEXT);
+    dim.AddEntTail(only, 0);
+    const int no = dim.ZuCvWrite(ctrl, dtb, 0);
+    ASSERT_GT(no, 0);
+    const std::vector<CZuCvRecord> parts = records_testing::LiveChildren(*ctrl, dtb, static_cast<std::uint32_t>(no));
+    ASSERT_EQ(parts.size(), 1u);
+    CZuCvRecord text = parts[0];
+    EXPECT_EQ(CreateDimTop(&text), nullptr);
+    // The kernel's plain form: no process, an uninterpreted kind.
+    const CZuCvRecord node = Record(no);
+    EXPECT_EQ(node.GetEntityProcName(), nullptr);
+    EXPECT_STREQ(node.GetDtNode(), "BaseModule::Dimension::Unknown");
+    EXPECT_EQ(CreateDimTop(&text), nullptr);
+}
+
+TEST_F(DimensionInFigure, DimensionsThroughTheFigureFile) {
+    platform::files::TestFolder folder("carrowby-dimensions");
+    const std::string path = folder.path() + "/dims.qvx";
+    long serialNo = 0;
+    std::uint32_t unknownNo = 0;
+    {
+        CZuCvDimLSerialRec node(&fig);
+        node.SetUnit(10.0);
+        node.SetSeparate(1);
+        serialNo = dim_testing::WriteChain(fig, node, {0, 30, 50});
+        ASSERT_GT(serialNo, 0);
+        CZuCvDimUnknownRec unknown(&fig);
+        unknown.GetDtbRecord()->SetEtype(0x1000);
+        auto* part = new CQoDimTipArrow(&fig);
+        part->SetLine(DPoint{0, 0}, DPoint{5, 0}, DIMATTR_DIM);
+        unknown.AddEntTail(part, 0);
+        CZuCvRecord last;
+        ASSERT_GE(ctrl->Read(dtb, static_cast<std::uint32_t>(unknown.ZuCvWrite(ctrl, dtb, 0)), &last), 0);
+        unknownNo = last.GetLinkFather();
+        ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+    }
+    CZuCvFig back;
+    ASSERT_EQ(back.Load(path.c_str(), 0, 1), 1);
+    CQoDtbCtrl* backCtrl = back.GetDtbCtrl();
+    const int backDtb = backCtrl->FindName("STANDARD DTB");
+    CZuCvRecord serial;
+    ASSERT_GE(backCtrl->Read(backDtb, static_cast<std::uint32_t>(serialNo), &serial), 0);
+    EXPECT_STREQ(serial.GetEntityProcName(), "CZuCvDimLSerialEntityProc");
+    EXPECT_EQ(records_testing::ExAttrBytes(serial).size(), 130u);
+    ZuCvNodeData nd{};
+    ASSERT_EQ(serial.GetNodeData(&nd), 1);
+    EXPECT_EQ(Bytes(nd.Bytes, nd.Bytes + 12), HexBytes("0000000000002440 0100 0000"));
+    std::unique_ptr<CQoDimension> top(CreateDimTop(&serial));
+    auto* rec = dynamic_cast<CZuCvDimLSerialRec*>(top.get());
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->GetUnit(), 10.0);
+    EXPECT_EQ(rec->GetDimensionCount(), 2);
+
+    CZuCvRecord unknown;
+    ASSERT_GE(backCtrl->Read(backDtb, unknownNo, &unknown), 0);
+    EXPECT_STREQ(unknown.GetDtNode(), "BaseModule::Dimension::Unknown");
+    EXPECT_EQ(unknown.GetZuCvDataType(), 166);
+    EXPECT_EQ(records_testing::LiveChildren(*backCtrl, backDtb, unknownNo).size(), 1u);
+}
+
 TEST(ZuCvDimEntity, TextScaleAngle) {
     struct Case {
         double angle;
@@ -277,6 +408,57 @@ TEST(ZuCvDimEntity, TextScaleAngle) {
     const DPoint squash{1.0, -1.0};
     CZuCvDimEntity::GetTextScaleAngle(30, &squash, 0, &flipped);
     EXPECT_EQ(flipped, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class NotADimensionProc : public CZuCvDimEntityProc {};
+
+TEST_F(DimensionInFigure, ProcessesAndTheirEntries) {
+    NotADimensionProc part;
+    EXPECT_EQ(ZuCvCreateDimObject(&part, nullptr), nullptr);
+    EXPECT_EQ(ZuCvCreateDimObject(nullptr, nullptr), nullptr);
+    EXPECT_EQ(part.GetZuCvDType(), 100);
+    EXPECT_EQ(part.GetEType(), 0x1000);
+    EXPECT_STREQ(part.GetBaseProcName(), "CQoDimEntityProc");
+    CZuCvDimensionProc whole;
+    EXPECT_STREQ(whole.GetBaseProcName(), "CQoDimensionProc");
+    const std::unique_ptr<CQoDimEntity> unbound(ZuCvCreateDimObject(&whole, nullptr));
+    EXPECT_NE(dynamic_cast<CQoDimension*>(unbound.get()), nullptr);
+
+    CZuCvDimLSerialRec node(&fig);
+    const long no = dim_testing::WriteChain(fig, node, {0, 30});
+    ASSERT_GT(no, 0);
+    CZuCvRecord head = Record(no);
+    LinAttr attr{};
+    attr.Pen = 9;
+    attr.Tips = 7;
+    std::unique_ptr<CQoDimension> top(CreateDimTop(&head));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(AdjustDimInfo(top.get(), &attr), 1);
+    EXPECT_NE(attr.Pen, 9);  // the parts' pen
+    EXPECT_EQ(attr.Tips, 7);
+
+    // A scale of 1 leaves the texts as they are and writes the lengths back unchanged.
+    DimInfo before{};
+    ASSERT_EQ(top->GetDimInfo(&before), 1);
+    CZuCvRecord zoomed = Record(no);
+    ASSERT_EQ(whole.ZoomDimInfo(&zoomed, DPoint{1, 1}, 1), 1);
+    std::unique_ptr<CQoDimension> again(CreateDimTop(&zoomed));
+    ASSERT_NE(again, nullptr);
+    DimInfo after{};
+    ASSERT_EQ(again->GetDimInfo(&after), 1);
+    EXPECT_EQ(after.CharInfo.Height, before.CharInfo.Height);
+    EXPECT_EQ(after.ELOffset, before.ELOffset);
+    CZuCvRecord doubled = Record(no);
+    ASSERT_EQ(whole.ZoomDimInfo(&doubled, DPoint{2, 3}, 0), 1);
+    std::unique_ptr<CQoDimension> twice(CreateDimTop(&doubled));
+    ASSERT_NE(twice, nullptr);
+    ASSERT_EQ(twice->GetDimInfo(&after), 1);
+    EXPECT_EQ(after.ELOffset, before.ELOffset * 2);
+    EXPECT_EQ(after.CharInfo.Height, before.CharInfo.Height);
 }
 
 }  // namespace
