@@ -7,6 +7,7 @@
 
 #include "cad/converters/records/zucv_dim_testing.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/geom/dt_line.h"
 
 namespace {
@@ -129,6 +130,44 @@ TEST_F(LSerialEdit, SettingsChangeKeepsPrefixes) {
     ASSERT_NE(rec, nullptr);
     EXPECT_STREQ(Text(*rec, 0), "L30");
     EXPECT_STREQ(Text(*rec, 1), "L21");  // 20.5 without decimals
+}
+
+}  // namespace
+
+namespace {
+
+// The record with its placement step reachable.
+class PlacedSerial : public CZuCvDimLSerialRec {
+public:
+    using CZuCvDimLSerialRec::CZuCvDimLSerialRec;
+    using CZuCvDimLSerialRec::ApplyScaleText;
+};
+
+TEST_F(LSerialEdit, TurnedOverTextsMirrorOnlyWhenNarrow) {
+    CQoArrangeParam place;
+    place.Angle = 180;
+    for (bool narrow : {true, false}) {
+        PlacedSerial dim(&fig);
+        const DimInfo info = dim_testing::Setting();
+        dim.SetDimInfo(&info);
+        for (double x : {0.0, 40.0}) dim.AddElemAndSort(DimPointTarget(x, 0), 1);
+        ASSERT_EQ(dim.ZuCvMakeDimension(DPoint{0, 10}, 0.0, 90.0, 2, nullptr), 1);
+        CQoDimEntity* text = dim.FindDimText(0);
+        ASSERT_NE(text, nullptr);
+        if (narrow) text->SetDimAttr(text->GetDimAttr() | DIMATTR_NARROW);
+        DPoint before{};
+        text->GetText(&before, nullptr, nullptr, nullptr);
+        before.y += 3;  // off the dimension line, where the mirror shows
+        text->SetTextBasePoint(before);
+        dim.ApplyScaleText(&place);
+        DPoint after{};
+        double angle = 0;
+        text->GetText(&after, nullptr, nullptr, &angle);
+        EXPECT_NEAR(ZuCvDimTurnAngle(angle), 180.0, 1e-9);
+        // Mirrored on the dimension line (y = 10) only when the text is narrow.
+        EXPECT_NEAR(after.y, narrow ? 20.0 - before.y : before.y, 1e-6) << narrow;
+        EXPECT_NEAR(after.x, before.x, 1e-6);
+    }
 }
 
 }  // namespace
