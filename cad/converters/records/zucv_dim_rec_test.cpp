@@ -462,3 +462,35 @@ TEST_F(DimensionInFigure, ProcessesAndTheirEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DimensionInFigure, TreeWalksStampEveryRecord) {
+    CZuCvDimLSerialRec node(&fig);
+    const long no = dim_testing::WriteChain(fig, node, {0, 30});
+    ASSERT_GT(no, 0);
+    CZuCvRecord head = Record(no);
+    ASSERT_EQ(GetZuCvDimElemRule()->SetBaseInfo(&head, 7), 1);
+    ASSERT_EQ(GetZuCvDimElemRule()->SetSubEntity(&head), 1);
+    EXPECT_EQ(Record(no).GetSheetNo(), 7);
+    EXPECT_EQ(Record(no).GetZuCvDataType(), 102);
+    const std::vector<CZuCvRecord> spans = records_testing::LiveChildren(*ctrl, dtb, static_cast<std::uint32_t>(no));
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(spans[0].GetZuCvDataType(), 130);
+    EXPECT_NE(spans[0].GetSubExAttr("CZuCvDimLineSubEntityProc", static_cast<std::uint32_t*>(nullptr)), nullptr);
+    int texts = 0;
+    for (const CZuCvRecord& part : records_testing::LiveChildren(*ctrl, dtb, spans[0].GetElemNo())) {
+        EXPECT_EQ(part.GetSheetNo(), 7);
+        const int type = part.GetZuCvDataType();
+        EXPECT_TRUE(type == 160 || type == 161 || type == 162) << type;
+        if (type == 162) {
+            ++texts;
+            EXPECT_NE(part.GetSubExAttr("CZuCvDimTextSubEntityProc", static_cast<std::uint32_t*>(nullptr)), nullptr);
+        }
+    }
+    EXPECT_EQ(texts, 1);
+    CZuCvRecord lone;
+    EXPECT_EQ(GetZuCvDimElemRule()->SetBaseInfo(&lone, 1), 0);
+}
+
+}  // namespace
