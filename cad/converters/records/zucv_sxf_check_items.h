@@ -38,6 +38,7 @@ ZUCV_SXF_ITEM(CZuCvSXFCharCheckerItem, CZuCvSXFItemBase)
 ZUCV_SXF_ITEM(CZuCvSXFSplineCheckerItem, CZuCvSXFItemBase)
 ZUCV_SXF_ITEM(CZuCvSXFClothoidCheckerItem, CZuCvSXFItemBase)
 ZUCV_SXF_ITEM(CZuCvSXFSymbolCheckerItem, CZuCvSXFItemBase)
+ZUCV_SXF_ITEM(CZuCvSXFHatchingCheckerItem, CZuCvSXFItemBase)
 
 // The dimension items share their part tests here.
 class CZuCvSXFDimCheckerItem : public CZuCvSXFItemBase {

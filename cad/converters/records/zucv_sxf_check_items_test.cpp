@@ -9,6 +9,7 @@
 
 #include "cad/converters/records/zucv_dim_testing.h"
 #include "cad/converters/records/zucv_element_rec.h"
+#include "cad/converters/records/zucv_hatching_rec.h"
 #include "cad/converters/records/zucv_sxf_check_items.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_checker.h"
 #include "cad/kernel/calc/tolerance.h"
@@ -225,6 +226,50 @@ TEST_F(SxfDimItems, SerialCountsMustAgree) {
     EXPECT_EQ(Check<CZuCvSXFDimLSerialCheckerItem>(Chain({0, 30, 50}), Chain({0, 30, 50})), 1);
     EXPECT_EQ(Check<CZuCvSXFDimLSerialCheckerItem>(Chain({0, 30, 50}), Chain({0, 30})), 0);
     EXPECT_EQ(Check<CZuCvSXFDimLSerialCheckerItem>(Chain({0, 30}), Chain({0, 31})), 0);
+}
+
+}  // namespace
+
+
+namespace {
+
+class SxfHatchItem : public SxfItems {
+protected:
+    OverlapParam Hatch(const _HatchParam& param, std::vector<DRect> squares) {
+        CZuCvHatchingRec h;
+        for (const DRect& square : squares) h.AddLoop(&square);
+        h.SetParam(&param);
+        const long no = h.ZuCvWrite(ctrl, dtb, 1);
+        EXPECT_GT(no, 0);
+        OverlapParam p{};
+        p.nDtbNo = dtb;
+        p.nElemNo = static_cast<std::int32_t>(no);
+        p.nDataType = 203;
+        return p;
+    }
+    static _HatchParam Fill(int pen) {
+        _HatchParam param{};
+        param.Type = CQoHatching::Fill;
+        param.Fill.Attr.Pen = static_cast<std::uint8_t>(pen);
+        param.Fill.Attr.ColorNo = 3;
+        return param;
+    }
+    static _HatchParam SxfLine(DPoint base) {
+        _HatchParam param{};
+        param.Type = CQoHatching::Line2;
+        param.SxfLine.Base = base;
+        return param;
+    }
+};
+
+TEST_F(SxfHatchItem, SameKindParametersAndLoops) {
+    const DRect a{{0, 0}, {10, 10}};
+    const DRect b{{20, 0}, {30, 10}};
+    EXPECT_EQ(Check<CZuCvSXFHatchingCheckerItem>(Hatch(Fill(1), {a}), Hatch(Fill(2), {a})), 1);  // pens differ
+    EXPECT_EQ(Check<CZuCvSXFHatchingCheckerItem>(Hatch(Fill(1), {a}), Hatch(Fill(1), {b})), 0);
+    EXPECT_EQ(Check<CZuCvSXFHatchingCheckerItem>(Hatch(Fill(1), {a, b}), Hatch(Fill(1), {b, a})), 0);  // order
+    EXPECT_EQ(Check<CZuCvSXFHatchingCheckerItem>(Hatch(SxfLine({0, 0}), {a}), Hatch(SxfLine({5, 5}), {a})), 1);
+    EXPECT_EQ(Check<CZuCvSXFHatchingCheckerItem>(Hatch(Fill(1), {a}), Hatch(SxfLine({0, 0}), {a})), 0);
 }
 
 }  // namespace

@@ -11,12 +11,12 @@ struct CheckItemEntry {
     const CRuntimeClass* Item;
 };
 
-// The externally defined symbol (214), hatching (203) and picture (206) items are not
-// among them yet.
+// The externally defined symbol (214) and picture (206) items are not among them yet.
 const CheckItemEntry kCheckItems[] = {
     {9, VT_RUNTIME_CLASS(CZuCvSXFClothoidCheckerItem)},
     {204, VT_RUNTIME_CLASS(CZuCvSXFSymbolCheckerItem)},
     {8, VT_RUNTIME_CLASS(CZuCvSXFSplineCheckerItem)},
+    {203, VT_RUNTIME_CLASS(CZuCvSXFHatchingCheckerItem)},
     {5, VT_RUNTIME_CLASS(CZuCvSXFArcCheckerItem)},
     {107, VT_RUNTIME_CLASS(CZuCvSXFDimBalloonCheckerItem)},
     {108, VT_RUNTIME_CLASS(CZuCvSXFDimALSerialCheckerItem)},
