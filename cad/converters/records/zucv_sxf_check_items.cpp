@@ -82,6 +82,17 @@ ZuCvTextFace ZuCvTextFaceOf(CQoFig* fig, int fontNo, double slant) {
     return ZuCvTextFace{CString(GetGlobalStrCls()->GetZUCV_MSGOTHIC()), italic};
 }
 
+int ZuCvSamePolyPoints(const CDtPolyLine& a, const CDtPolyLine& b) {
+    if (a.GetCount() != b.GetCount()) return 0;
+    for (int i = 0; i < a.GetCount(); ++i) {
+        DPoint p{}, q{};
+        a.GetPoint(i, &p);
+        b.GetPoint(i, &q);
+        if (!Same(p, q)) return 0;
+    }
+    return 1;
+}
+
 int CZuCvSXFLineCheckerItem::DoOverlapCheck(CZuCvFig*, OverlapParam* first, OverlapParam* second) {
     const DtbRecLine& a = first->Data.Line;
     const DtbRecLine& b = second->Data.Line;

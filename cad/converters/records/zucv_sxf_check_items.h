@@ -8,6 +8,7 @@
 #include "cad/convkernel/sxfattr/zucv_sxf_overlap_check.h"
 #include "platform/mfc/mfc_string.h"
 
+class CDtPolyLine;
 class CQoDimension;
 class CQoFig;
 
@@ -76,3 +77,6 @@ struct ZuCvTextFace {
     int Italic;
 };
 ZuCvTextFace ZuCvTextFaceOf(CQoFig* fig, int fontNo, double slant);
+
+// The same number of points and, at the tolerance in force, the same points in order.
+int ZuCvSamePolyPoints(const CDtPolyLine& a, const CDtPolyLine& b);

@@ -186,15 +186,8 @@ bool PolylinesAgree(CQoDimTipArrow* ta, CQoDimTipArrow* tb) {
     const int hb = tb->GetPolyLine(&pb);
     if ((ha != 0) != (hb != 0)) return false;
     if (ha == 0) return true;
-    if (pa.GetCount() != pb.GetCount()) return false;
     const CQoErrorDist tolerance(kLoose);
-    for (int i = 0; i < pa.GetCount(); ++i) {
-        DPoint p{}, q{};
-        pa.GetPoint(i, &p);
-        pb.GetPoint(i, &q);
-        if (!Same(p, q)) return false;
-    }
-    return true;
+    return ZuCvSamePolyPoints(pa, pb) != 0;
 }
 
 bool SinglePartsPolyline(CQoFig* fig, CQoDimension* a, CQoDimension* b) {

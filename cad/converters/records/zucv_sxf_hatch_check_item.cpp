@@ -108,14 +108,7 @@ bool ElementsAgree(const DtElement* a, const DtElement* b, int cellsLeft) {
         CDtPolyLine pb;
         CZuCvDtHatchLoop::LoopElemPolyToPolyLine(a, cellsLeft, pa);
         CZuCvDtHatchLoop::LoopElemPolyToPolyLine(b, cellsLeft, pb);
-        if (pa.GetCount() != pb.GetCount()) return false;
-        for (int i = 0; i < pa.GetCount(); ++i) {
-            DPoint p{}, q{};
-            pa.GetPoint(i, &p);
-            pb.GetPoint(i, &q);
-            if (!Same(p, q)) return false;
-        }
-        return true;
+        return ZuCvSamePolyPoints(pa, pb) != 0;
     }
     if (kind == kDtElemPoint || kind == kDtElemRect)
         DebugAssert(0, "CZuCvSXFHatchingCheckerItem::DoOverlapCheck()でありえない要素タイプ！！");
