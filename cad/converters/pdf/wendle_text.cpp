@@ -180,8 +180,8 @@ HPDF_Font CQoWendle::GetPdfFont(const CQoFontStyle* style, int codePage, int* ou
         };
         static const Face kJapanese[] = {{"ＭＳ ゴシック", "MS-Gothic"},
                                          {"ＭＳ Ｐゴシック", "MS-PGothic"},
-                                         {"ＭＳ 明朝", "MS-Mincyo"},
-                                         {"ＭＳ Ｐ明朝", "MS-PMincyo"}};
+                                         {"ＭＳ 明朝", "MS-Mincho"},
+                                         {"ＭＳ Ｐ明朝", "MS-PMincho"}};
         static const Face kSimplified[] = {{"SimSun", "SimSun"}, {"SimHei", "SimHei"}};
         static const Face kTraditional[] = {{"MingLiU", "MingLiU"}};
         static const Face kKorean[] = {{"DotumChe", "DotumChe"}, {"Dotum", "Dotum"}, {"BatangChe", "BatangChe"}, {"Batang", "Batang"}};
@@ -211,7 +211,15 @@ HPDF_Font CQoWendle::GetPdfFont(const CQoFontStyle* style, int codePage, int* ou
         }
     }
     if (fontName.empty() || encoding.empty()) fontName = "MS-Gothic", encoding = "90ms-RKSJ-H";
-    if (matched != 0 && style != nullptr) {
+    if (matched != 0 && style != nullptr && fontName == "Courier") {
+        // libharu knows the Latin substitute by its base-14 names only.
+        if (style->IsBold() && style->IsItalic())
+            fontName = "Courier-BoldOblique";
+        else if (style->IsBold())
+            fontName = "Courier-Bold";
+        else if (style->IsItalic())
+            fontName = "Courier-Oblique";
+    } else if (matched != 0 && style != nullptr) {
         if (style->IsBold() && style->IsItalic())
             fontName += ",BoldItalic";
         else if (style->IsBold())
@@ -219,7 +227,6 @@ HPDF_Font CQoWendle::GetPdfFont(const CQoFontStyle* style, int codePage, int* ou
         else if (style->IsItalic())
             fontName += ",Italic";
     }
-    // A Latin code page of libharu's own fonts: "Courier" with the Windows code page.
     font = HPDF_GetFont(m_hPdf, fontName.c_str(), encoding.c_str());
     if (font == nullptr && encoding == "CP1258") font = HPDF_GetFont(m_hPdf, fontName.c_str(), "CP1252");
     HPDF_ResetError(m_hPdf);
@@ -232,7 +239,9 @@ int CQoWendle::DrawTextRecord(CQoDtbRecord* record, WendlePageContext* context, 
     DPoint base{};
     int styleNo = 0;
     record->GetDtChar(&base, &whole, &styleNo);
-    unsigned long flags = 0;
+    // A character outside the code page stands in the text as "\U+XXXX"; it is always
+    // drawn as its outline, never written as those letters.
+    unsigned long flags = 0x100;
     if (bExpandTrueType != 0) flags = 0x600 | (nExpandTrueType == 0 ? 0x100 : 0);
     CQoConverter::RecordArray parts;
     CQoConverter::ExpandString(*record, parts, m_pWorkFig->GetFontStyleCtrl(), flags);
