@@ -1,6 +1,8 @@
 // The PDF writer's pictures and attachments: picture nodes become JPEG or PNG images of
 // the page, and the drawing file and its linked image files are attached to the PDF.
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -14,6 +16,8 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/image/dib.h"
+#include "cad/kernel/image/image_io.h"
 #include "cad/kernel/image/qo_picture.h"
 #include "cad/kernel/util/time_print.h"
 #include "cad/kernel/util/path_string.h"
@@ -61,16 +65,66 @@ int CQoWendle::DrawPicture(CQoDtbRecord* node, WendlePageContext* /*context*/, i
     CQoPicture picture;
     if (picture.Attach(node, 0) == 0) return 0;
     const _PictureInfo* info = picture.GetInfo();
-    if (info == nullptr || info->Format / 10 > 1) return 0;
+    if (info == nullptr || info->Format / 10 > 1 || picture.GetPictureHeader(0) == nullptr) return 0;
+    HBITMAP bitmap = static_cast<HBITMAP>(picture.GetDrawHandle());
+    if (bitmap == nullptr) {
+        picture.Load(nullptr, 0, 1);
+        bitmap = static_cast<HBITMAP>(picture.GetDrawHandle());
+    }
+    CQoDIB source;
+    if (bitmap == nullptr || source.AttachBitmap(bitmap, 1) == 0) return 0;
+    int width = source.GetWidth(), height = std::abs(source.GetHeight()), bits = source.GetBitCount();
+    if (width <= 0 || height <= 0) return 0;
+
+    const bool masked = (info->Flags & kPicInfoTransparent) != 0 && TransParent != 0;
+    // A bitmap made here, owned by the writer until the picture is drawn.
+    struct Owned {
+        HBITMAP bitmap = nullptr;
+        ~Owned() {
+            if (bitmap != nullptr) CQoPicture::DeleteImage(bitmap);
+        }
+    } made;
+    if (ImageShrink > 0 || masked) {
+        const double v = ImageShrink > 0 ? (ImageShrink + 1) / 2.0 : 0.0;
+        const int tw = static_cast<int>(info->Width * m_dPointsPerUnit * v);
+        const int th = static_cast<int>(v * info->Height * m_dPointsPerUnit);
+        if (tw < width || th < height || ImageShrink == 0) {
+            CQoDIB copy;
+            if (copy.AttachBitmap(bitmap, 1) != 0) {
+                if (ImageShrink > 0 && tw > 0 && th > 0) copy.DoResize(tw, th, 3, 0);
+                made.bitmap = static_cast<HBITMAP>(copy.Detach());
+            }
+            if (made.bitmap != nullptr) {
+                source.AttachBitmap(made.bitmap, 1);
+                width = source.GetWidth(), height = std::abs(source.GetHeight()), bits = source.GetBitCount();
+            }
+        }
+    }
+
+    // The soft mask: the pixels of the transparent colour clear, every other one opaque.
+    std::vector<HPDF_BYTE> mask;
+    if (masked) {
+        const RGBQUAD key = CQoDIB::COLORREFtoRGBQUAD(info->Color1);
+        mask.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        const bool bottomUp = source.GetHeight() > 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const RGBQUAD c = source.GetPixel(x, bottomUp ? height - 1 - y : y);
+                const bool clear = c.rgbRed == key.rgbRed && c.rgbGreen == key.rgbGreen && c.rgbBlue == key.rgbBlue;
+                mask[static_cast<std::size_t>(y) * width + x] = clear ? 0 : 255;
+            }
+        }
+    }
+
     TempFile temp;
     std::string file = picture.GetFileName() != nullptr ? picture.GetFileName() : "";
     std::string ext = Extension(file);
-    const bool direct = !file.empty() && files::FileExists(file) && (ext == ".JPG" || ext == ".JPEG" || ext == ".PNG");
+    const bool direct = made.bitmap == nullptr && !file.empty() && files::FileExists(file) &&
+                        (ext == ".JPG" || ext == ".JPEG" || ext == ".PNG");
     if (!direct) {
-        // The picture's own bytes, in the format it keeps them.
-        const char* tempExt = info->Format == 10 ? ".jpg" : ".png";
-        temp.path = NextTempImageName(tempExt);
-        if (picture.Save(temp.path.c_str()) == 0) return 0;
+        temp.path = NextTempImageName(bits > 8 ? ".jpg" : ".png");
+        tImageSaveInfo saved{};
+        if (qoImageSave(temp.path.c_str(), made.bitmap != nullptr ? made.bitmap : bitmap, &saved) != 0) return 0;
         file = temp.path;
         ext = Extension(file);
     }
@@ -93,6 +147,12 @@ int CQoWendle::DrawPicture(CQoDtbRecord* node, WendlePageContext* /*context*/, i
     HPDF_Page_Concat(m_hPage, static_cast<HPDF_REAL>(c), static_cast<HPDF_REAL>(s), static_cast<HPDF_REAL>(-s),
                      static_cast<HPDF_REAL>(c), 0, 0);
     const double u = ox * c + oy * s, v = -ox * s + oy * c;
+    if (!mask.empty()) {
+        HPDF_Image smask = HPDF_LoadRawImageFromMem(m_hPdf, mask.data(), static_cast<HPDF_UINT>(width),
+                                                    static_cast<HPDF_UINT>(height), HPDF_CS_DEVICE_GRAY, 8);
+        if (smask != nullptr) HPDF_Image_AddSMask(image, smask);
+        HPDF_ResetError(m_hPdf);
+    }
     const double pp = m_dPointsPerUnit;
     HPDF_Page_DrawImage(m_hPage, image, static_cast<HPDF_REAL>(u * pp), static_cast<HPDF_REAL>(v * pp),
                         static_cast<HPDF_REAL>(info->Width * pp), static_cast<HPDF_REAL>(info->Height * pp));
