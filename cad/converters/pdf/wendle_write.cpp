@@ -53,30 +53,27 @@ bool PassesLayerType(int layerType, const CQoLayer& layer, const CQoLayerCtrl& c
 }
 
 struct Encoding {
-    const char* name;
-    bool jp, cns, cnt, kr;
+    std::string name;
+    bool jp = false, cns = false, cnt = false, kr = false;
 };
 
-// The document's encoder by the text code page; pages outside the table are written as
-// 932 by the caller.
-const Encoding* DocumentEncoding(int codePage) {
-    static const Encoding kTable[] = {
-        {"90ms-RKSJ-H", true, false, false, false},
-        {"GBK-EUC-H", false, true, false, false},
-        {"KSC-EUC-H", false, false, false, true},
-        {"ETen-B5-H", false, false, true, false},
-        {"CP1251", false, false, false, false},
-        {"CP1258", false, false, false, false},
-    };
+// The document's encoder by the text code page. The single-byte Windows code pages get
+// their own encoder, so that their texts are not read as Shift-JIS; a page libharu has no
+// encoder for is written as 932 by the caller (false).
+bool DocumentEncoding(int codePage, Encoding* out) {
     switch (codePage) {
-        case 932: return &kTable[0];
-        case 936: return &kTable[1];
-        case 949: return &kTable[2];
-        case 950: return &kTable[3];
-        case 1251: return &kTable[4];
-        case 1258: return &kTable[5];
-        default: return nullptr;
+        case 932: *out = {"90ms-RKSJ-H", true, false, false, false}; return true;
+        case 936: *out = {"GBK-EUC-H", false, true, false, false}; return true;
+        case 949: *out = {"KSC-EUC-H", false, false, false, true}; return true;
+        case 950: *out = {"ETen-B5-H", false, false, true, false}; return true;
+        case 874: *out = {"ISO8859-11"}; return true;
+        default: break;
     }
+    if (codePage >= 1250 && codePage <= 1258) {
+        *out = {"CP" + std::to_string(codePage)};
+        return true;
+    }
+    return false;
 }
 
 HPDF_PDFVer LibharuVersion(int code) {
@@ -259,12 +256,12 @@ int CQoWendle::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char
 
     m_nTextCodePage = CQoLocaleHelper::GetCurrentCP();
     if (m_nTextCodePage == 0) m_nTextCodePage = CQoLocaleHelper::GetDefaultCP();
-    const Encoding* encoding = DocumentEncoding(m_nTextCodePage);
-    if (encoding == nullptr) {
-        encoding = DocumentEncoding(932);
+    Encoding encoding;
+    if (!DocumentEncoding(m_nTextCodePage, &encoding)) {
+        DocumentEncoding(932, &encoding);
         m_nTextCodePage = 932;
     }
-    bool jp = encoding->jp, cns = encoding->cns, cnt = encoding->cnt, kr = encoding->kr;
+    bool jp = encoding.jp, cns = encoding.cns, cnt = encoding.cnt, kr = encoding.kr;
     if (CQoFontStyleCtrl* styles = work->GetFontStyleCtrl()) {
         for (int i = 0; i < styles->GetCount(); ++i) {
             const CQoFontStyle* style = styles->GetAt(i);
@@ -287,7 +284,7 @@ int CQoWendle::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char
     if (cnt) HPDF_UseCNTEncodings(m_hPdf), HPDF_UseCNTFonts(m_hPdf);
     if (kr) HPDF_UseKREncodings(m_hPdf), HPDF_UseKRFonts(m_hPdf);
     HPDF_UseUTFEncodings(m_hPdf);
-    HPDF_SetCurrentEncoder(m_hPdf, encoding->name);
+    HPDF_SetCurrentEncoder(m_hPdf, encoding.name.c_str());
     m_hPdf->def_encoder = m_hPdf->cur_encoder;
     HPDF_ResetError(m_hPdf);
 

@@ -205,7 +205,7 @@ TEST(WendleWrite, TheRootBookmarkAndTheDocumentEncodingFollowTheCodePage) {
         unsigned lcid;
         std::string title;
         bool japanese;
-    } cases[] = {{1041, "/Title <feff56f39762>", true}, {1033, "/Title <feff56f39762>", true}, {1049, "/Title " + Utf16Hex("Figure"), false}};
+    } cases[] = {{1041, "/Title <feff56f39762>", true}, {1033, "/Title " + Utf16Hex("Figure"), false}, {1049, "/Title " + Utf16Hex("Figure"), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lcid);
         Writer w;
@@ -216,7 +216,7 @@ TEST(WendleWrite, TheRootBookmarkAndTheDocumentEncodingFollowTheCodePage) {
         ASSERT_EQ(w.Save(f, out), 1);
         const std::string qdf = Qdf(out);
         EXPECT_TRUE(Contains(qdf, c.title)) << c.title;
-        // 1252 is written as 932: the Japanese encoder and fonts; 1251 has its own.
+        // 1252 and 1251 have single-byte encoders of their own: no Shift-JIS.
         EXPECT_EQ(Contains(qdf, "90ms-RKSJ-H"), c.japanese);
     }
 }
@@ -234,6 +234,25 @@ TEST(WendleFrame, FileKindsAndSaving) {
     EXPECT_EQ(ai.IsSaveEnable(nullptr, 0), 0);
     pdf.SetBaseAttr(2);
     EXPECT_EQ(pdf.IsSaveEnable("a.pdf", 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A Western figure's name is read in its own code page, not as Shift-JIS.
+TEST(WendleWrite, AWesternFiguresInformationKeepsItsLetters) {
+    Writer w;
+    Figure f;
+    f.fig.GetFigInt()->SetLCID(1033, 0);
+    FigInfo info{};
+    f.fig.GetFigInt()->GetFigInfo(&info);
+    std::strcpy(info.FigrName, "Caf\xE9 plan");
+    f.fig.GetFigInt()->SetFigInfo(&info);
+    f.Line({0, 0}, {10, 10});
+    const std::string out = w.Path("western.pdf");
+    ASSERT_EQ(w.Save(f, out), 1);
+    EXPECT_TRUE(Contains(Shell("pdfinfo -enc UTF-8 '" + out + "'"), "Title:           Caf\xC3\xA9 plan"));
 }
 
 }  // namespace
