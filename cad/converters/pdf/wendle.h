@@ -226,8 +226,8 @@ public:
     int m_bAreaMode = 0;
     CString m_strAttachBase;
     int m_bLastAreaOk = 0;
-    // Kept for the life of the writer's document: the OCProperties parts.
-    HPDF_Array m_hOcgs = nullptr;
+    // The groups themselves, beside their object numbers, for the pages' resources.
+    std::vector<HPDF_Dict> m_LayerGroupDicts;
 
 protected:
     bool IsIllustratorClass() const;

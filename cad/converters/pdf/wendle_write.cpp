@@ -220,6 +220,7 @@ int CQoWendle::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char
         m_nStdDtbNo = -1;
         m_OutputLayers.clear();
         m_LayerGroups.clear();
+        m_LayerGroupDicts.clear();
         m_bLayerGroups = 0;
         ReleaseWorkData();
         if (m_nSavedCodePage >= 0) CQoLocaleHelper::SetCurrentCP(m_nSavedCodePage);
@@ -539,6 +540,7 @@ void CQoWendle::WriteLayerGroups() {
     HPDF_Dict_Add(m_hPdf->catalog, "OCProperties", properties);
 
     m_LayerGroups.clear();
+    m_LayerGroupDicts.clear();
     for (unsigned number : m_OutputLayers) {
         CQoLayer* layer = layers->GetLayer(static_cast<int>(number));
         if (layer == nullptr) continue;
@@ -564,6 +566,7 @@ void CQoWendle::WriteLayerGroups() {
             }
         }
         m_LayerGroups.push_back(group->header.obj_id & 0x00FFFFFF);
+        m_LayerGroupDicts.push_back(group);
         m_bLayerGroups = 1;
         HPDF_ResetError(m_hPdf);
     }
@@ -590,12 +593,10 @@ void CQoWendle::BeginLayerPage() {
     std::size_t groupIndex = 0;
     for (unsigned number : m_OutputLayers) {
         if (layers->GetLayer(static_cast<int>(number)) == nullptr) continue;
-        if (groupIndex >= m_LayerGroups.size()) break;
-        HPDF_XrefEntry entry = HPDF_Xref_GetEntryByObjectId(m_hPdf->xref, m_LayerGroups[groupIndex++]);
-        if (entry == nullptr) continue;
+        if (groupIndex >= m_LayerGroupDicts.size()) break;
         char key[32];
         std::snprintf(key, sizeof key, "L%u", number);
-        HPDF_Dict_Add(properties, key, entry->obj);
+        HPDF_Dict_Add(properties, key, m_LayerGroupDicts[groupIndex++]);
     }
     HPDF_ResetError(m_hPdf);
 }

@@ -73,6 +73,12 @@ TEST(WendleWrite, AFigureOfEveryElementWritesACheckedPdfWithLayers) {
     EXPECT_TRUE(Contains(json, "\"/Name\": \"u:Hidden\""));
     EXPECT_TRUE(Contains(json, "\"/Name\": \"u:Plan\""));
 
+    // Every group the page marks is named in its resources, so that readers find it.
+    EXPECT_EQ(Shell("pdftoppm -r 72 '" + out + "' 2>&1 >/dev/null"), "");
+    // The page as poppler draws it equals the reviewed picture (the hidden layer left out).
+    EXPECT_EQ(Shell("pdftoppm -r 72 '" + out + "' 2>/dev/null | md5sum"),
+              Shell("pngtopnm '" VT_TESTDATA_DIR "/every_element.png' 2>/dev/null | md5sum"));
+
     // 200 x 100 mm at 1 : 1.
     const std::string info = Shell("pdfinfo '" + out + "' 2>/dev/null");
     EXPECT_TRUE(Contains(info, "566.929 x 283.465 pts")) << info;
