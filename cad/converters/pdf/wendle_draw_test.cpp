@@ -192,3 +192,52 @@ TEST(WendleDraw, MonochromeAndReversedWhite) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line's end shapes become elements of their own; the caller's record keeps them.
+TEST(WendleDraw, LineEndShapesAreDrawnAsElements) {
+    Writer w;
+    Figure f;
+    LinAttr arrows = Figure::Attr(1);
+    arrows.Tips = 1;
+    arrows.Tipe = 1;
+    const long line = f.Line({10, 50}, {90, 50}, 1, arrows);
+    const std::string plain = [&] {
+        Figure g;
+        g.Line({10, 50}, {90, 50}, 1, Figure::Attr(1));
+        return w.Page(g);
+    }();
+    const std::string withEnds = w.Page(f);
+    EXPECT_GT(Count(withEnds, "EMC"), Count(plain, "EMC"));
+    CQoDtbRecord rec;
+    f.Ctrl()->Read(f.Dtb(), static_cast<std::uint32_t>(line), &rec);
+    int start = 0, end = 0;
+    rec.GetTip(&start, &end);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 1);
+}
+
+// An area whose lower-left corner is far from the origin is drawn from the page's corner;
+// one within 2 % of its size is not moved.
+TEST(WendleDraw, TheOriginShiftPutsTheAreaOnThePage) {
+    struct Case {
+        DRect area;
+        const char* start;
+    } cases[] = {
+        {{{-500, 200}, {500, 1000}}, "0 0 m\n"},
+        {{{5, 5}, {1005, 805}}, "14.17323 14.17323 m\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        Writer w;
+        Figure f(c.area);
+        f.Line(c.area.Min, {c.area.Min.x + 10, c.area.Min.y + 10});
+        EXPECT_TRUE(Contains(w.Page(f), c.start)) << w.Page(f);
+        FigInfo info{};
+        f.fig.GetFigInt()->GetFigInfo(&info);
+        EXPECT_EQ(info.Area.Min.x, c.area.Min.x);
+    }
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_line_style.h"
+#include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/geom/sync_ui.h"
 #include "cad/kernel/search/qo_hatching.h"
@@ -79,6 +80,7 @@ inline std::string Utf16Hex(const std::string& ascii) {
 struct Figure {
     Figure(DRect area = {{0, 0}, {200, 100}}, int numerator = 1, int denominator = 1) {
         fig.GetLineStyleCtrl()->SetDefault();
+        fig.GetTipInfoCtrl()->SetDefault();
         CQoLayerCtrl* layers = fig.GetLayerCtrl();
         layers->Remove(-1);
         CQoLayer plan;
