@@ -539,8 +539,25 @@ int CQoWendle::DrawHatching(CQoDtbRecord* node, WendlePageContext* context, int 
                             put = false;
                             break;
                         }
-                        scratch.SetEtype(32);
-                        scratch.SetDtPolyLine(pl);
+                        const unsigned condition = element.Elem.PolyLineFirst.Condition;
+                        if ((condition & 0x7000) == 0) {
+                            pl.Normalize();
+                            pl.Bind(0);
+                            scratch.SetEtype(32);
+                            scratch.SetDtPolyLine(pl);
+                        } else {
+                            // A curve of the loop: its points define a Bezier chain or spline.
+                            CQoCurveRec curve;
+                            curve.InitCurveRec();
+                            curve.SetDtbCtrl(m_pWorkFig->GetDtbCtrl());
+                            const int kind = (condition & 0x1000) != 0 ? 0 : 1;
+                            const std::uint32_t flags = (condition & 1) | ((condition & 0x2000) != 0 ? 2 : 0) |
+                                                        ((condition & 2) != 0 ? 0x8000 : 0);
+                            curve.SetCurveAttr(pl.GetCount(), pl, kind, flags, element.Elem.PolyLineFirst.Curve, nullptr);
+                            curve.SetDtPolyLine(pl);
+                            curve.MakePolyline();
+                            scratch = curve;
+                        }
                         break;
                     }
                     default: put = false; break;

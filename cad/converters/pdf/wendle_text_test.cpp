@@ -73,6 +73,8 @@ TEST(WendleText, FontsFromInstalledFilesAreRegisteredOnceAndEmbeddedOnRequest) {
         f.Text("DEF", {10, 30}, 5, regular);
         f.Text("GHI", {10, 50}, 5, bold);
         const std::string out = w.Save(f, "fonts.pdf");
+        EXPECT_TRUE(Contains(Shell("qpdf --check '" + out + "' 2>&1"), "No syntax or stream encoding errors"));
+        EXPECT_TRUE(Contains(Shell("pdftotext '" + out + "' - 2>/dev/null"), "DEF"));
         const std::string fonts = Shell("pdffonts '" + out + "' 2>/dev/null");
         EXPECT_TRUE(Contains(fonts, "IPAGothic")) << fonts;
         EXPECT_TRUE(Contains(fonts, "90ms-RKSJ-H") || Contains(fonts, "Identity-H") || Contains(fonts, "CID")) << fonts;
