@@ -386,7 +386,13 @@ int CQoWendle::DrawText(CQoDtbRecord* record, int /*scaled*/) {
         }
         double x = pos.x, y = pos.y;
         const double A = info.Slope;
-        if (codePage == 932) {
+        const bool vertical = style != nullptr && (style->GetFaceName()[0] == '@' || style->IsVertical() != 0);
+        if (vertical) {
+            if (style->IsItalic() != 0) {
+                x -= 0.1 * info.Width * std::cos(Rad(A));
+                y += 0.1 * info.Width * std::cos(Rad(A));
+            }
+        } else if (codePage == 932) {
             x -= 0.12 * info.Height * std::sin(Rad(A));
             y += 0.12 * info.Height * std::cos(Rad(A));
         }

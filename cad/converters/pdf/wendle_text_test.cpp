@@ -60,6 +60,23 @@ TEST(WendleText, BuiltInSubstitutesAndSizes) {
     }
 }
 
+TEST(WendleText, CharacterSpacingNeedsTwoCharacters) {
+    for (const char* text : {"A", "AB"}) {
+        SCOPED_TRACE(text);
+        Writer w;
+        Figure f;
+        w.pdf.bExpandTrueType = 0;
+        ChrInfo info{};
+        info.Height = info.Width = 5;
+        info.Space = 1;
+        info.Attr.ColorNo = 1;
+        info.Attr.FontNo = static_cast<std::uint8_t>(f.FontStyle("ＭＳ ゴシック"));
+        f.Ctrl()->Write(f.Dtb(), 1, DPoint{10, 10}, info, text);
+        // 0.9 x 1 mm in points.
+        EXPECT_EQ(Contains(Qdf(w.Save(f, "space.pdf")), "2.55118 Tc"), std::string(text).size() > 1);
+    }
+}
+
 TEST(WendleText, FontsFromInstalledFilesAreRegisteredOnceAndEmbeddedOnRequest) {
     for (int usage : {1, 2}) {
         SCOPED_TRACE(usage);
