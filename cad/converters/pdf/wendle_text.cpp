@@ -65,6 +65,21 @@ int CharCount(const std::string& text) {
     return n;
 }
 
+// A text of one line of characters that the code page holds (no "\U+" escape, no control
+// character, no user-defined character that could be a drawing symbol or a frame
+// separator) is one part as it stands: the split would give it back unchanged.
+bool NeedsSplit(const CQoDtbRecord& record) {
+    CString bytes;
+    record.GetDtCharString(bytes);
+    const std::string text(static_cast<const char*>(bytes));
+    if (text.find("\\U+") != std::string::npos) return true;
+    for (std::size_t i = 0; i < text.size(); i = platform::text::CharNext(text, i)) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || (c >= 0xF0 && c <= 0xF9)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int CQoWendle::LoadWinTTFont(const CQoFontStyle* style, int codePage, const char* encoding, char* outName) {
@@ -244,7 +259,7 @@ int CQoWendle::DrawTextRecord(CQoDtbRecord* record, WendlePageContext* context, 
     unsigned long flags = 0x100;
     if (bExpandTrueType != 0) flags = 0x600 | (nExpandTrueType == 0 ? 0x100 : 0);
     CQoConverter::RecordArray parts;
-    CQoConverter::ExpandString(*record, parts, m_pWorkFig->GetFontStyleCtrl(), flags);
+    if (NeedsSplit(*record)) CQoConverter::ExpandString(*record, parts, m_pWorkFig->GetFontStyleCtrl(), flags);
     if (parts.GetSize() == 0) {
         DrawText(record, 1);
     }
