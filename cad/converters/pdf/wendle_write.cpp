@@ -372,6 +372,8 @@ int CQoWendle::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char
                 const double kb = static_cast<double>(bytes.size()) / 1024.0;
                 sync->OutputLog(0, wendle::Format(7002, shown.c_str(), kb).c_str());
             }
+        } else if (sync != nullptr) {
+            sync->OutputLog(1, wendle::Format(7006, shown.c_str()).c_str());
         }
     }
     return finish(result);

@@ -171,6 +171,8 @@ TEST(WendleWrite, ACancelledOrFailedSaveAnswersZeroAndLeavesNoFile) {
     // A folder that does not exist.
     w.sync = RecordingSync{};
     EXPECT_EQ(w.Save(f, w.Path("missing/x.pdf")), 0);
+    ASSERT_FALSE(w.sync.lines.empty());
+    EXPECT_EQ(w.sync.lines.back(), "1:[" + w.Path("missing/x.pdf") + "]へ書き出せませんでした。");
     // A good file stays when a later save fails.
     const std::string good = w.Path("good.pdf");
     ASSERT_EQ(w.Save(f, good), 1);
