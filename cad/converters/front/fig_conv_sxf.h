@@ -1,0 +1,111 @@
+// The figure converter of SXF drawings (SFC and P21) and, as its subclass, of the zipped
+// kinds (SFZ and P2Z). After the SXF plug-in has read a drawing, the load conversion
+// fits it to the converter kernel's model: the palette keeps the drawing's first sixteen
+// colours, the supplementary line type becomes style 6, the records become converter
+// records with attributes of the converter kernel's tables, pictures get their "画像"
+// attribute, and the title section and SXF attribute nodes are brought into line.
+//
+// The member reaches its two extensions and settings sections only through the four
+// virtual getters, so that the zipped subclass inherits everything else.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cad/converters/front/fig_conv_family.h"
+
+class CQoDtbRecord;
+class CQoPicture;
+class CQoPathString;
+class CZuCvProcCtrl;
+
+class CZuCvFigConvSXF : public IZuCvExecuteOutputConverter,
+                        public CTrevaneFigConverter,
+                        public virtual CZuCvCustomFigConv {
+    VT_DECLARE_DYNCREATE(CZuCvFigConvSXF)
+
+public:
+    CZuCvFigConvSXF();
+    ~CZuCvFigConvSXF() override;
+
+    int PrepareExecuteOutput(CQoConverter& converter) override;
+    // Forms the path under which a renamed picture is written with the drawing: the base
+    // path with the file name (and extension) replaced. 1.
+    virtual int ArrangePicutre(const char* basePath, const char* fileName, CQoPicture* picture, CQoPathString* result);
+    virtual CString GetSfcExtension() const { return ".sfc"; }
+    virtual CString GetP21Extension() const { return ".p21"; }
+    virtual CString GetSfcSettingsSection() const { return "SettingsSfc"; }
+    virtual CString GetP21SettingsSection() const { return "SettingsP21"; }
+
+    // 1 for a figure read by a converter of the member's two extensions.
+    int CanConvert(CQoFig& fig, CQoConverter* converter) override;
+    CString GetFileExtString() const override { return GetSfcExtension() + ";" + GetP21Extension(); }
+    int IsPropertyEnable(CQoConverter&) const override { return 1; }
+
+    // The load conversion in place; always 1.
+    int DoLoadConvert(CQoFig& fig) override;
+    int DoSaveConvert(const char* path, CQoFig& fig, CQoConverter& converter) override;
+    int DoSaveConverted(const char* path, CQoFig& fig, CQoConverter& converter) override;
+    CString GetSaveFileTypeString(CQoConverter& converter) override;
+
+    // The writer's "OutputVer": 0 SXF Ver2, 1 Ver3, 2 Ver3.1; 0 when it cannot be read.
+    static int GetOutputVer(CQoConverter& converter);
+
+    // The options, for the settings and the option pages.
+    int resolveAttrNodeSfc = 0;
+    int resolveAttrNodeP21 = 0;
+    int resolveHatchSfc = 0;
+    int resolveHatchP21 = 0;
+
+protected:
+    // The steps of the load conversion.
+    void InitSxfFigInfo(CQoFig& fig, CZuCvFig& newFig);
+    void InitSxfColorPalette(CQoFig& fig, CZuCvFig& newFig);
+    void InitSxfSysPenInfo(CQoFig& fig, CZuCvFig& newFig);
+    void ExchangeElementsOnLoad(CQoFig& fig, CZuCvFig& newFig);
+    int ConvertRecordOnLoad(CQoDtbRecord& rec);
+    void ExchangeRecordAttr(CQoDtbRecord& rec);
+    static int TagPictureRecord(CQoDtbRecord& rec);
+    void LoadTitleSection(CQoFig& fig);
+    void ResolveAttrNodesOnLoad(CQoFig& fig);
+    int GetResolveAttrNodeFor(CQoFig& fig) const;
+
+    // The steps of the save conversion.
+    static void SetDefaultFigName(CQoFig& fig);
+    static void ReplaceZeroPitches(CQoFig& fig);
+
+    // The figure's folder of settings files: the user's config folder + "Convert/Trevane/".
+    std::string settingsFolder;
+    CZuCvProcCtrl* procCtrl = nullptr;
+
+private:
+    // What a save changed for its time: the caller's drawing as it was, which comes back
+    // after the write, and the kernel's hatching limit before the save set it.
+    struct PendingSave {
+        CQoFig* fig = nullptr;
+        std::unique_ptr<CQoFig> before;
+        int hatchLimit = 0;
+    };
+    // Puts back what a save changed; nothing when no save is pending.
+    void FinishSave();
+    std::unique_ptr<PendingSave> pendingSave;
+
+    static int pConvertRecordOnLoad(std::uint32_t flags, CQoDtbRecord* rec, long data);
+    static int pExchangeChildAttr(std::uint32_t flags, CQoDtbRecord* rec, long data);
+    static int pTagPictureRecord(std::uint32_t flags, CQoDtbRecord* rec, long data);
+};
+
+// The supplementary line type (by the standard name) moves to style 6, the drawing's own
+// style 6 to an appended copy of it; newFig gets the standard line styles. Shared with
+// the members of other formats that keep their line styles the same way.
+void InitSxfLineStyles(CQoFig& fig, CZuCvFig& newFig);
+
+class CZuCvFigConvSXFZIP : public CZuCvFigConvSXF {
+    VT_DECLARE_DYNCREATE(CZuCvFigConvSXFZIP)
+
+public:
+    CString GetSfcExtension() const override { return ".sfz"; }
+    CString GetP21Extension() const override { return ".p2z"; }
+    CString GetSfcSettingsSection() const override { return "SettingsSfz"; }
+    CString GetP21SettingsSection() const override { return "SettingsP2z"; }
+};
