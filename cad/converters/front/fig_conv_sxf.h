@@ -47,6 +47,11 @@ public:
     int DoSaveConvert(const char* path, CQoFig& fig, CQoConverter& converter) override;
     int DoSaveConverted(const char* path, CQoFig& fig, CQoConverter& converter) override;
     CString GetSaveFileTypeString(CQoConverter& converter) override;
+    // The path and, for Ver3 and Ver3.1 with ATRF attributes, the attribute file beside
+    // it when that exists already.
+    void GetSaveFileList(CQoFig& fig, const char* path, CQoConverter& converter, CStringList* list) override;
+    // 1 when none of the files of the save exists or the user lets them be overwritten.
+    int CheckSaveOverWrite(CQoFig& fig, CQoConverter& converter, const char* path) override;
 
     // The writer's "OutputVer": 0 SXF Ver2, 1 Ver3, 2 Ver3.1; 0 when it cannot be read.
     static int GetOutputVer(CQoConverter& converter);
@@ -71,6 +76,23 @@ protected:
     int GetResolveAttrNodeFor(CQoFig& fig) const;
 
     // The steps of the save conversion.
+    // Pictures whose file names clash get new names: asked in the picture name dialog
+    // where there is a window, else the first free "<name>_<n>". False when the user
+    // cancelled or a picture could not be placed.
+    bool CheckPictureNames(const char* path, CQoFig& fig);
+    static void ExchangeSxfAttrForSave(CQoDtbRecord& rec, int ver31);
+    static void ExchangeFigureTagKind(CQoDtbRecord& rec, int ver31);
+    static int ExchangeSxfTargetAttr(CQoDtbRecord& rec, int ver31);
+    static void TranslateSxfATRFSpecialAttr(CQoDtbRecord& rec);
+    void PrepareRecordsForSave(CQoFig& fig, CQoConverter& converter);
+    static void PadBareNodeName(CQoDtbRecord& rec);
+    static void DoZuCvContourChange(CQoDtbRecord& rec, int version);
+    static void CallNativeFigSave(CQoDtbRecord& rec, CQoConverter& converter);
+    // A pattern fill becomes a line hatching whose pitch is 8 screen pixels (96 dpi) on
+    // the paper; 1 when the hatching changed.
+    static int PatternFillToLineHatch(CQoDtbRecord& rec, struct _HatchParam& param);
+    static void FillToHatching(CQoDtbRecord& rec);
+    void SaveTitleFeature(CQoFig& fig, CQoConverter& converter);
     static void SetDefaultFigName(CQoFig& fig);
     static void ReplaceZeroPitches(CQoFig& fig);
 
