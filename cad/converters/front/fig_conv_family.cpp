@@ -105,11 +105,7 @@ int CZuCvFigConvWECad::DoSaveConvert(const char* path, CQoFig& fig, CQoConverter
     CQoConverter* sfc = qoGetFigManager()->FindConverter(CQoFigManager::ConvSave, "Sample.sfc");
     CZuCvCustomFigConverter* sxf = GetZuCvFigConvManager()->FindConverter(".sfc");
     if (sfc == nullptr || sxf == nullptr) return 0;
-    platform::com::VARIANT version;
-    platform::com::VariantInit(&version);
-    version.vt = platform::com::VT_I4;
-    version.lVal = 2;
-    const CTrevanePropertySetter held(*sfc, "OutputVer", version);
+    const CTrevanePropertySetter held(*sfc, "OutputVer", IntVariant(2));
     sxf->SetSyncUI(GetSyncUI());
     return sxf->DoSaveConvert(path, fig, *sfc);
 }

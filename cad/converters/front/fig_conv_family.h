@@ -10,10 +10,20 @@
 
 #include "cad/convkernel/entity/zucv_fig_conv_zucad.h"
 #include "cad/convkernel/entity/zucv_fig_converter.h"
+#include "platform/com/variant.h"
 
 class CQoConverter;
 class CQoFig;
 class CZuCvFig;
+
+// A 32-bit integer for a converter property; unsigned for the options that take one.
+inline platform::com::VARIANT IntVariant(int value, bool isUnsigned = false) {
+    platform::com::VARIANT v;
+    platform::com::VariantInit(&v);
+    v.vt = isUnsigned ? platform::com::VT_UI4 : platform::com::VT_I4;
+    v.lVal = value;
+    return v;
+}
 
 // Offered to a hosting application: sets output properties on the kernel converter
 // before that converter writes. Nothing in the system calls it.

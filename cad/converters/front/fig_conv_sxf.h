@@ -56,6 +56,23 @@ public:
     // The writer's "OutputVer": 0 SXF Ver2, 1 Ver3, 2 Ver3.1; 0 when it cannot be read.
     static int GetOutputVer(CQoConverter& converter);
 
+    // The settings file "<class>.ini" in the settings folder: the options and the output
+    // versions of the member's two plug-in converters. Load gives 0 when the folder is
+    // not usable; Save 1 when all seven entries were written.
+    int LoadSettings() override;
+    int SaveSettings() override;
+    // The options the converter front imposes on the two plug-in converters ("InputLevel"
+    // 1, "ReadOption" 0, "WriteOption" 0); 0 at the first that fails.
+    int InitializeSetting() override;
+    // The option sheet of the converter's kind; OK takes the working copies over, Cancel
+    // keeps everything. 1.
+    int DoProperty(CQoConverter& converter, CWnd* parent, int pageIndex) override;
+    // The last registered kernel converter of the member's SFC (or P21) extension.
+    CQoConverter* FindSfcConverter() const;
+    CQoConverter* FindP21Converter() const;
+    // The settings file's path; empty when the folder is not usable.
+    std::string SettingsFile() const;
+
     // The options, for the settings and the option pages.
     int resolveAttrNodeSfc = 0;
     int resolveAttrNodeP21 = 0;

@@ -132,10 +132,7 @@ CString MakeAtrsNodeName(const char* id, const CString& name, const CString& typ
 }  // namespace
 
 int CZuCvFigConvSXF::GetOutputVer(CQoConverter& converter) {
-    platform::com::VARIANT value;
-    platform::com::VariantInit(&value);
-    value.vt = platform::com::VT_I4;
-    value.lVal = 0;
+    platform::com::VARIANT value = IntVariant(0);
     if (converter.GetProperty("OutputVer", value) == 0) return 0;
     if (value.vt != platform::com::VT_I4) return 0;
     return static_cast<int>(value.lVal);
@@ -151,11 +148,7 @@ CString CZuCvFigConvSXF::GetSaveFileTypeString(CQoConverter& converter) {
 }
 
 int CZuCvFigConvSXF::PrepareExecuteOutput(CQoConverter& converter) {
-    platform::com::VARIANT value;
-    platform::com::VariantInit(&value);
-    value.vt = platform::com::VT_I4;
-    value.lVal = 2;
-    converter.SetProperty("OutputVer", value);
+    converter.SetProperty("OutputVer", IntVariant(2));
     resolveHatchSfc = 1;
     resolveHatchP21 = 1;
     return 1;

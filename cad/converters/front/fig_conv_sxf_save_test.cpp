@@ -23,6 +23,7 @@
 namespace {
 
 using front_testing::KernelConverter;
+using front_testing::SetOutputVer;
 using front_testing::NewFigure;
 using front_testing::WriteSxfDrawing;
 
@@ -53,15 +54,6 @@ std::string Dump(CQoFig& fig) {
         out += "\n";
     }
     return out;
-}
-
-void SetOutputVer(CQoConverter& converter, int version) {
-    platform::com::VARIANT value;
-    platform::com::VariantInit(&value);
-    value.vt = platform::com::VT_I4;
-    value.lVal = version;
-    converter.SetProperty("OutputVer", value);
-    ASSERT_EQ(CZuCvFigConvSXF::GetOutputVer(converter), version);
 }
 
 class SxfSave : public ::testing::Test {

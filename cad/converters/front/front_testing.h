@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/converters/front/fig_conv_family.h"
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxfexchange/sxf_exchange.h"
 #include "cad/convkernel/model/zucv_fig.h"
@@ -28,6 +29,11 @@ inline CQoConverter* KernelConverter(const char* className) {
 
 // The SXF plug-in linked into the test program: its converters register while it loads.
 inline CQoSfcConv& SxfPlugin() { return SavrelSfcConverter(); }
+
+// Sets the plug-in converter's output version: 0 Ver2, 1 Ver3, 2 Ver3.1.
+inline void SetOutputVer(CQoConverter& converter, int version) {
+    converter.SetProperty("OutputVer", IntVariant(version));
+}
 
 inline std::unique_ptr<CQoFig> NewFigure() { return std::unique_ptr<CQoFig>(QoCreator<CQoFig, int>::New(-1)); }
 
