@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cad/converters/front/fig_conv_family.h"
 
@@ -139,6 +140,10 @@ private:
 // the members of other formats that keep their line styles the same way.
 void InitSxfLineStyles(CQoFig& fig, CZuCvFig& newFig);
 
+// The zipped kinds: a picture renamed for the save is placed under its new name in a
+// working folder of this process ("SXFZIP/<process id>/" in the kernel's temporary
+// folder), from which the writer packs it; the files placed there go after the save,
+// whatever the write gave.
 class CZuCvFigConvSXFZIP : public CZuCvFigConvSXF {
     VT_DECLARE_DYNCREATE(CZuCvFigConvSXFZIP)
 
@@ -147,4 +152,19 @@ public:
     CString GetP21Extension() const override { return ".p2z"; }
     CString GetSfcSettingsSection() const override { return "SettingsSfz"; }
     CString GetP21SettingsSection() const override { return "SettingsP2z"; }
+
+    // The picture's own file copied (or, when it is gone, its data written) into the
+    // working folder under the name; 1 with the result path set, 0 otherwise.
+    int ArrangePicutre(const char* basePath, const char* fileName, CQoPicture* picture, CQoPathString* result) override;
+    // The path alone: the attribute file travels inside the archive.
+    void GetSaveFileList(CQoFig& fig, const char* path, CQoConverter& converter, CStringList* list) override;
+    int DoSaveConvert(const char* path, CQoFig& fig, CQoConverter& converter) override;
+    int DoSaveConverted(const char* path, CQoFig& fig, CQoConverter& converter) override;
+
+    static std::string WorkingFolder();
+
+private:
+    // Deletes the files this object placed in the working folder.
+    void EmptyWorkingFolder();
+    std::vector<std::string> placedFiles;
 };
