@@ -7,6 +7,7 @@
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
+#include "cad/convkernel/model/zucv_cad_utils.h"
 #include "cad/convkernel/model/zucv_extra_data.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_model.h"
@@ -66,6 +67,30 @@ void CopyStandardInto(CQoFig& fig, CZuCvFig& newFig, CQoDtb* target) {
 
 }  // namespace
 
+void CTrevaneFigConverter::BindExchange(CZuCvProcCtrl& process, CQoFig& fig, CZuCvFig& newFig) {
+    process.Reset();
+    process.SetData(&fig, nullptr, nullptr, 0, 0);
+    // With no database the kernel's resolve records the destination drawing and clears
+    // the state of the last operation, nothing else.
+    process.Resolve(nullptr, &newFig, nullptr);
+    process.GetZuCvFigAttrConv().SetFigSrc(&fig);
+    process.GetZuCvFigAttrConv().SetFigDir(&newFig);
+    CQoFigAttrConv* kernel = process.GetFigAttrConv();
+    kernel->SetFigSrc(&fig);
+    kernel->SetFigDir(&newFig);
+    kernel->SetUse(0x7F);
+    kernel->Reset();
+}
+
+void CTrevaneFigConverter::KeptProcessesForSave(CStringList& kept) {
+    CZuCvCadUtils::GetQoProcsStringList(kept);
+    for (POSITION at = kept.GetHeadPosition(); at != nullptr;) {
+        const POSITION here = at;
+        if (kept.GetNext(at) == "CQoUnionProc") kept.RemoveAt(here);
+    }
+    kept.AddTail("CZuCvPointEntityProc");
+}
+
 void CTrevaneFigConverter::WrapIntoNewSheet(CQoFig& fig, CZuCvFig& newFig) {
     CZuCvSheetCtrl* sheets = newFig.GetZuCvSheetCtrl();
     if (sheets == nullptr) return;
@@ -97,6 +122,23 @@ int CTrevaneFigConverter::LoadThroughNewDrawing(CQoFig& fig, bool wrap) {
     made.reset();
     fig.SetReadOnly(1);
     return 1;
+}
+
+// ---- the drawing as it was ----
+
+bool DrawingSnapshot::Take(CQoFig& fig) {
+    Restore();
+    // Every part of the drawing but its views.
+    m_pBefore.reset(fig.Duplicate(0xFFFFFFBFu));
+    if (m_pBefore == nullptr) return false;
+    m_pFig = &fig;
+    return true;
+}
+
+void DrawingSnapshot::Restore() {
+    if (m_pFig != nullptr && m_pBefore != nullptr) m_pFig->Copy(*m_pBefore, 0xFFFFFFBFu & ~CQoFig::CopyPath);
+    m_pBefore.reset();
+    m_pFig = nullptr;
 }
 
 // ---- the members ----

@@ -8,13 +8,17 @@
 // (fig_conv_sxf.h, fig_conv_jwcad.h).
 #pragma once
 
+#include <memory>
+
 #include "cad/convkernel/entity/zucv_fig_conv_zucad.h"
 #include "cad/convkernel/entity/zucv_fig_converter.h"
+#include "cad/kernel/figure/qo_fig.h"
 #include "platform/com/variant.h"
 
 class CQoConverter;
 class CQoFig;
 class CZuCvFig;
+class CZuCvProcCtrl;
 
 // A 32-bit integer for a converter property; unsigned for the options that take one.
 inline platform::com::VARIANT IntVariant(int value, bool isUnsigned = false) {
@@ -31,6 +35,23 @@ class IZuCvExecuteOutputConverter {
 public:
     virtual ~IZuCvExecuteOutputConverter() = default;
     virtual int PrepareExecuteOutput(CQoConverter& converter) = 0;
+};
+
+// The caller's drawing as it was before a save conversion changed it for the writer,
+// which comes back once the writer is done, so that saving never changes an open
+// drawing. Taking a new one first puts back one still held.
+class DrawingSnapshot {
+public:
+    // False when the drawing cannot be copied.
+    bool Take(CQoFig& fig);
+    // Puts the drawing back (its path, converter and read-only flag as the write left
+    // them); nothing when none is held.
+    void Restore();
+    bool Holds(const CQoFig& fig) const { return m_pFig == &fig && m_pBefore != nullptr; }
+
+private:
+    CQoFig* m_pFig = nullptr;
+    std::unique_ptr<CQoFig> m_pBefore;
 };
 
 // The common part of the library's figure converters: registered by the kernel's base
@@ -55,6 +76,13 @@ public:
     static void WrapIntoNewSheet(CQoFig& fig, CZuCvFig& newFig);
     // The same copy onto the new drawing's layout paper.
     static void CopyStandardDtb(CQoFig& fig, CZuCvFig& newFig);
+    // The process control set for exchanging records of the figure into the tables of
+    // the new drawing: its source the figure, its destination the new drawing (no
+    // databases), both attribute converters from one to the other over every kind.
+    static void BindExchange(CZuCvProcCtrl& process, CQoFig& fig, CZuCvFig& newFig);
+    // The class names of the kernel's own entity processes whose records a save keeps
+    // whole: union nodes resolve, point entities stay.
+    static void KeptProcessesForSave(CStringList& kept);
     // The new-drawing recipe: a converter-kernel drawing is built beside the figure from
     // its settings and elements, the figure takes it over whole and becomes read-only.
     // With wrap the elements go onto a sheet of their own, else onto the layout paper. 1.

@@ -122,8 +122,7 @@ private:
     // What a save changed for its time: the caller's drawing as it was, which comes back
     // after the write, and the kernel's hatching limit before the save set it.
     struct PendingSave {
-        CQoFig* fig = nullptr;
-        std::unique_ptr<CQoFig> before;
+        DrawingSnapshot before;
         int hatchLimit = 0;
     };
     // Puts back what a save changed; nothing when no save is pending.

@@ -116,7 +116,8 @@ void CZuCvFigConvSXF::InitSxfSysPenInfo(CQoFig& fig, CZuCvFig& newFig) {
     PenInfo pens[16];
     ZuCvGetDefaultSystemPen(pens, &newFig);
     std::memcpy(reinterpret_cast<unsigned char*>(&info) + offsetof(ColorInfo, SysPen), pens, sizeof pens);
-    // The first pen's colour number and the first half of its width stay the drawing's.
+    // The first eight bytes (the first system pen and the colour number of the second)
+    // stay the drawing's.
     ColorInfo own;
     fig.GetFigInt()->GetColorInfo(&own);
     std::memcpy(reinterpret_cast<unsigned char*>(&info) + offsetof(ColorInfo, SysPen),
@@ -151,18 +152,7 @@ void InitSxfLineStyles(CQoFig& fig, CZuCvFig& newFig) {
 // ---- the elements ----
 
 void CZuCvFigConvSXF::ExchangeElementsOnLoad(CQoFig& fig, CZuCvFig& newFig) {
-    CZuCvProcCtrl& process = *procCtrl;
-    process.Reset();
-    process.SetData(&fig, nullptr, nullptr, 0, 0);
-    // With no database the kernel's resolve only records the destination drawing.
-    process.Resolve(nullptr, &newFig, nullptr);
-    process.GetZuCvFigAttrConv().SetFigSrc(&fig);
-    process.GetZuCvFigAttrConv().SetFigDir(&newFig);
-    CQoFigAttrConv* kernel = process.GetFigAttrConv();
-    kernel->SetFigSrc(&fig);
-    kernel->SetFigDir(&newFig);
-    kernel->SetUse(127);
-    kernel->Reset();
+    BindExchange(*procCtrl, fig, newFig);
     CQoDtbCtrl* dtbs = fig.GetDtbCtrl();
     if (dtbs == nullptr) return;
     dtbs->DtbLoopRead(kNonWorkDtbs, kTopLevelRecords, &pConvertRecordOnLoad, reinterpret_cast<long>(this));

@@ -47,9 +47,6 @@ namespace {
 // writer runs.
 constexpr int kResolvedHatchLines = 1000;
 
-// Every part of a drawing but its views.
-constexpr unsigned kAllButViews = 0xFFFFFFBFu;
-
 // Every database but the work databases; every live record, top level and children; live
 // top-level records only.
 constexpr std::uint32_t kNonWorkDtbs = 0x2207;
@@ -657,16 +654,13 @@ void CZuCvFigConvSXF::FinishSave() {
     if (pendingSave == nullptr) return;
     const std::unique_ptr<PendingSave> pending = std::move(pendingSave);
     CQoHatching::SetMaxResolveLineCnt(pending->hatchLimit);
-    // The path, the converter and the read-only flag stay as the write left them.
-    if (pending->before != nullptr) pending->fig->Copy(*pending->before, kAllButViews & ~CQoFig::CopyPath);
+    pending->before.Restore();
 }
 
 int CZuCvFigConvSXF::DoSaveConvert(const char* path, CQoFig& fig, CQoConverter& converter) {
     FinishSave();
     auto pending = std::make_unique<PendingSave>();
-    pending->fig = &fig;
-    pending->before.reset(fig.Duplicate(kAllButViews));
-    if (pending->before == nullptr) return 0;
+    if (!pending->before.Take(fig)) return 0;
     pending->hatchLimit = CQoHatching::GetMaxResolveLineCnt();
     pendingSave = std::move(pending);
 
@@ -686,12 +680,7 @@ int CZuCvFigConvSXF::DoSaveConvert(const char* path, CQoFig& fig, CQoConverter& 
     CZuCvFig& drawing = *ZuCvFig(&fig);
     drawing.DeInitZuCvFig();
     CStringList kept;
-    CZuCvCadUtils::GetQoProcsStringList(kept);
-    for (POSITION at = kept.GetHeadPosition(); at != nullptr;) {
-        const POSITION here = at;
-        if (kept.GetNext(at) == "CQoUnionProc") kept.RemoveAt(here);
-    }
-    kept.AddTail("CZuCvPointEntityProc");
+    KeptProcessesForSave(kept);
     CZuCvConverter::RemoveWorkLayElem(&drawing);
     CZuCvConverter::AreaControlFillOff(&drawing);
     CZuCvConverter::Resolve(&drawing, &kept);
@@ -706,11 +695,8 @@ int CZuCvFigConvSXF::DoSaveConvert(const char* path, CQoFig& fig, CQoConverter& 
 }
 
 int CZuCvFigConvSXF::DoSaveConverted(const char*, CQoFig& fig, CQoConverter&) {
-    if (pendingSave != nullptr && pendingSave->fig == &fig) {
-        FinishSave();
-    } else {
-        FinishSave();
-        CQoHatching::SetMaxResolveLineCnt(0);
-    }
+    const bool pending = pendingSave != nullptr && pendingSave->before.Holds(fig);
+    FinishSave();
+    if (!pending) CQoHatching::SetMaxResolveLineCnt(0);
     return 1;
 }

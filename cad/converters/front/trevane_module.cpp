@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cad/converters/front/fig_conv_family.h"
+#include "cad/converters/front/fig_conv_jwcad.h"
 #include "cad/converters/front/fig_conv_sxf.h"
 #include "cad/converters/front/trevane_strings.h"
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
@@ -43,6 +44,7 @@ struct Registered {
     CZuCvFigConvRKZ rkz;
     CZuCvFigConvSXF sxf;
     CZuCvFigConvSXFZIP sxfZip;
+    CZuCvFigConvJWCad jwCad;
     CZuCvFigConvZuCad zuCad;
     CZuCvFigConvMetaFile metaFile;
     CZuCvFigConvYBW ybw;
@@ -50,7 +52,7 @@ struct Registered {
     CZuCvFigConvHPGLFile hpglFile;
 
     std::vector<CZuCvCustomFigConverter*> FigConverters() {
-        return {&weCad, &adobeAI, &rk0, &rkz, &sxf, &sxfZip, &zuCad, &metaFile, &ybw, &tlw, &hpglFile};
+        return {&weCad, &adobeAI, &rk0, &rkz, &sxf, &sxfZip, &jwCad, &zuCad, &metaFile, &ybw, &tlw, &hpglFile};
     }
     bool published = true;
 };
