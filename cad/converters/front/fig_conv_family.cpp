@@ -152,6 +152,13 @@ int CZuCvFigConvWECad::DoSaveConvert(const char* path, CQoFig& fig, CQoConverter
     return sxf->DoSaveConvert(path, fig, *sfc);
 }
 
+int CZuCvFigConvWECad::DoSaveConverted(const char* path, CQoFig& fig, CQoConverter&) {
+    CQoConverter* sfc = qoGetFigManager()->FindConverter(CQoFigManager::ConvSave, "Sample.sfc");
+    CZuCvCustomFigConverter* sxf = GetZuCvFigConvManager()->FindConverter(".sfc");
+    if (sfc == nullptr || sxf == nullptr) return 1;
+    return sxf->DoSaveConverted(path, fig, *sfc);
+}
+
 int CZuCvFigConvRK0::DoLoadConvert(CQoFig& fig) {
     fig.SetReadOnly(1);
     return 1;

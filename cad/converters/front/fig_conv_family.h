@@ -96,6 +96,9 @@ public:
     int DoLoadConvert(CQoFig&) override { return 1; }
     // Through the SXF member with the SFC writer's "OutputVer" held at 2 meanwhile.
     int DoSaveConvert(const char* path, CQoFig& fig, CQoConverter& converter) override;
+    // The SXF member finishes what its save conversion began (the drawing put back, the
+    // hatching limit too).
+    int DoSaveConverted(const char* path, CQoFig& fig, CQoConverter& converter) override;
     CString GetFileExtString() const override { return ".wex"; }
     int CanConvert(CQoFig&, CQoConverter* converter) override { return IsConverterExt(converter, ".wex"); }
 };

@@ -85,3 +85,72 @@ TEST(FigConvFamily, AMemberMadeByItsClassLeavesTheListWhenDestroyed) {
 }
 
 }  // namespace
+
+#include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/search/qo_hatching.h"
+
+namespace {
+
+// A figure as a kernel converter of another format leaves it: an area off the origin
+// and a line on the layout paper.
+std::unique_ptr<CQoFig> ReadFigure() {
+    auto fig = NewFigure();
+    DRect area{{10, 20}, {110, 90}};
+    fig->GetFigInt()->SetArea(&area, 1);
+    CQoDtbRecord rec;
+    DtLine line{{10, 20}, {60, 50}};
+    rec.SetDtLine(&line);
+    CQoDtbCtrl* ctrl = fig->GetDtbCtrl();
+    if (ctrl->FindName("STANDARD DTB") < 0) ctrl->Create("STANDARD DTB");
+    ctrl->Write(ctrl->FindName("STANDARD DTB"), rec);
+    return fig;
+}
+
+TEST(FigConvFamily, NewDrawingMembersLeaveAReadOnlyDrawingOnASheetOfItsOwn) {
+    const struct {
+        const char* member;
+        bool sheet;
+    } cases[] = {{"CZuCvFigConvAdobeAI", true}, {"CZuCvFigConvMetaFile", true}, {"CZuCvFigConvHPGLFile", false}};
+    for (const auto& c : cases) {
+        auto fig = ReadFigure();
+        CZuCvCustomFigConverter* member = GetZuCvFigConvManager()->GetFigConverter(c.member);
+        ASSERT_NE(member, nullptr);
+        ASSERT_EQ(member->DoLoadConvert(*fig), 1) << c.member;
+        EXPECT_NE(fig->IsReadOnly(), 0) << c.member;
+        CZuCvSheet* sheet = ZuCvFig(fig.get())->GetZuCvSheetCtrl()->GetSheet("新規シート");
+        EXPECT_EQ(sheet != nullptr, c.sheet) << c.member;
+        if (sheet != nullptr) {
+            EXPECT_DOUBLE_EQ(sheet->GetBase().x, -10);
+            EXPECT_DOUBLE_EQ(sheet->GetBase().y, -20);
+            EXPECT_GT(sheet->GetSheetRecCount(), 0);
+            DRect area;
+            fig->GetFigInt()->GetArea(&area);
+            EXPECT_DOUBLE_EQ(area.Min.x, 0);
+            EXPECT_DOUBLE_EQ(area.Max.x, 100);
+        }
+    }
+}
+
+TEST(FigConvFamily, TheWeCadSaveGoesThroughTheSxfMemberAtVer31AndPutsTheVersionBack) {
+    ASSERT_NE(&front_testing::SxfPlugin(), nullptr);
+    CQoConverter* sfc = front_testing::KernelConverter("CQoSfcConv");
+    ASSERT_NE(sfc, nullptr);
+    front_testing::SetOutputVer(*sfc, 0);
+    auto fig = NewFigure();
+    ZuCvFig(fig.get())->InitZuCvFig();
+    FakeConverter wex("WEX", ".wex");
+    CZuCvCustomFigConverter* weCad = GetZuCvFigConvManager()->GetFigConverter("CZuCvFigConvWECad");
+    auto* sxf = dynamic_cast<CZuCvFigConvSXF*>(GetZuCvFigConvManager()->FindConverter(".sfc"));
+    ASSERT_NE(sxf, nullptr);
+    sxf->resolveHatchSfc = 1;
+    ASSERT_EQ(weCad->DoSaveConvert("/x/D.sfc", *fig, wex), 1);
+    EXPECT_EQ(CQoHatching::GetMaxResolveLineCnt(), 1000);
+    EXPECT_EQ(CZuCvFigConvSXF::GetOutputVer(*sfc), 0);
+    EXPECT_EQ(weCad->DoSaveConverted("/x/D.sfc", *fig, wex), 1);
+    EXPECT_EQ(CQoHatching::GetMaxResolveLineCnt(), 0);
+    sxf->resolveHatchSfc = 0;
+}
+
+}  // namespace

@@ -214,13 +214,11 @@ int CZuCvFigConvSXF::TagPictureRecord(CQoDtbRecord& rec) {
 // ---- title section and attribute nodes ----
 
 void CZuCvFigConvSXF::LoadTitleSection(CQoFig& fig) {
+    // The title section reads the drawing's title block where it stands; a drawing
+    // without one starts with an empty title.
     CZuCvTitleSection* title = ZuCvFig(&fig)->GetZuCvTitleSection();
-    if (title != nullptr) {
-        if (title->GetZuCvExtraData(GetGlobalStrCls()->GetZUCV_SXFATTR_TITLESECTION_NAME()) != nullptr)
-            title->InitZuCvData();
-        else
-            title->InitZuCvTitleSection();
-    }
+    if (title != nullptr && title->GetZuCvExtraData(GetGlobalStrCls()->GetZUCV_SXFATTR_TITLESECTION_NAME()) == nullptr)
+        title->InitZuCvTitleSection();
     CZuCvSxfStdTitleFeature feature(ZuCvFig(&fig));
     if (feature.LoadModifyFeature() == 0) return;
     feature.UpdateFeature(0, 0);

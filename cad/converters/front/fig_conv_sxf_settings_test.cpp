@@ -157,3 +157,40 @@ TEST_F(SxfSettings, CancelKeepsEverythingAndAReaderShowsOnlyTheReadPage) {
 }
 
 }  // namespace
+
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <cstdlib>
+
+namespace {
+
+// Both pages side by side, for a look at the layout and the fonts: run under Xvfb with
+// VT_SHEET_SCREENSHOT naming the image file.
+TEST_F(SxfSettings, Screenshot) {
+    const char* out = std::getenv("VT_SHEET_SCREENSHOT");
+    if (out == nullptr) GTEST_SKIP() << "VT_SHEET_SCREENSHOT not set";
+    Settings<CZuCvFigConvSXF> member(Folder());
+    QImage shot;
+    WhenShown([&](QDialog* dialog) {
+        auto* tabs = qobject_cast<QTabWidget*>(Child(dialog, AFX_IDC_TAB_CONTROL));
+        QApplication::processEvents();
+        const QPixmap first = dialog->grab();
+        tabs->setCurrentIndex(1);
+        QApplication::processEvents();
+        const QPixmap second = dialog->grab();
+        shot = QImage(first.width() + second.width() + 10, std::max(first.height(), second.height()),
+                      QImage::Format_RGB32);
+        shot.fill(Qt::white);
+        QPainter painter(&shot);
+        painter.drawPixmap(0, 0, first);
+        painter.drawPixmap(first.width() + 10, 0, second);
+        painter.end();
+        dialog->reject();
+    });
+    member.DoProperty(*sfc_, nullptr, 0);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(out)));
+}
+
+}  // namespace
