@@ -141,3 +141,29 @@ TEST(JwPens, TenColoursSaveWithEightPens) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Records(CQoFig& fig) {
+    std::string out;
+    fig.GetDtbCtrl()->DtbLoopRead(0x2207, 0x400, [](std::uint32_t, CQoDtbRecord* r, long d) {
+        *reinterpret_cast<std::string*>(d) += std::to_string(r->GetDtbNo()) + ":" + std::to_string(r->GetElemNo()) + ":" +
+                                              std::to_string(r->GetEtype()) + ":" + std::to_string(r->GetLayNo()) + "\n";
+        return 0;
+    }, reinterpret_cast<long>(&out));
+    return out;
+}
+
+TEST_F(JwLoad, ASaveLeavesTheCallersDrawingAsItWas) {
+    Probe member;
+    ASSERT_EQ(member.DoLoadConvert(*fig_), 1);
+    const std::string before = Records(*fig_);
+    const std::size_t sheets = SheetNames().size();
+    FakeConverter writer("JWW", ".jww");
+    ASSERT_EQ(member.DoSaveConvert("/x/OUT.jww", *fig_, writer), 1);
+    ASSERT_EQ(member.DoSaveConverted("/x/OUT.jww", *fig_, writer), 1);
+    EXPECT_EQ(Records(*fig_), before);
+    EXPECT_EQ(SheetNames().size(), sheets);
+}
+
+}  // namespace

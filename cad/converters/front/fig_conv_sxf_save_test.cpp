@@ -82,6 +82,14 @@ protected:
 
 TEST_F(SxfSave, EachVersionWritesAReadableDrawingAndLeavesTheCallersDrawingAsItWas) {
     auto fig = Load(source_);
+    // What the conversion changes for the writer: an empty name and a zero pitch.
+    fig->GetFigInt()->SetFigInfoString("Name", "");
+    CQoLineStyle dashed;
+    LinePitch pitch{};
+    pitch.Count = 1;
+    pitch.Pair[0] = {0.0f, 2.0f};
+    dashed.SetPitch(&pitch);
+    ASSERT_GE(fig->GetLineStyleCtrl()->Add(dashed, -1), 0);
     const std::string before = Dump(*fig);
     for (int version : {0, 1, 2}) {
         SetOutputVer(*sfc_, version);
