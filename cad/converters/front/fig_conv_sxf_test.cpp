@@ -116,3 +116,64 @@ TEST(SxfFigConv, OutputVersionNames) {
 }
 
 }  // namespace
+
+#include "cad/convkernel/drawing/zucv_line_style.h"
+#include "cad/kernel/figure/qo_line_style.h"
+
+namespace {
+
+TEST(SxfFigConv, TheSupplementaryLineTypeMovesToStyle6AndTheOldStyle6ToACopy) {
+    auto fig = NewFigure();
+    CQoLineStyleCtrl* styles = fig->GetLineStyleCtrl();
+    styles->Remove(-1);
+    CQoLineStyle six;
+    six.SetName("一点鎖線");
+    ASSERT_GE(styles->Add(six, 6), 0);
+    CQoLineStyle supplementary;
+    supplementary.SetName(GetZuCvLineStyleName(15));
+    ASSERT_GE(styles->Add(supplementary, 9), 0);
+    CQoDtbCtrl* ctrl = fig->GetDtbCtrl();
+    if (ctrl->FindName("STANDARD DTB") < 0) ctrl->Create("STANDARD DTB");
+    const int paper = ctrl->FindName("STANDARD DTB");
+    std::uint32_t numbers[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        CQoDtbRecord rec;
+        DtLine line{{0, 0}, {1, 1}};
+        rec.SetDtLine(&line);
+        LinAttr attr{0, 1, static_cast<std::uint8_t>(i == 0 ? 9 : 6), 0, 0, 0};
+        rec.SetLineAttr(&attr);
+        numbers[i] = static_cast<std::uint32_t>(ctrl->Write(paper, rec));
+    }
+    auto made = NewFigure();
+    InitSxfLineStyles(*fig, *ZuCvFig(made.get()));
+    CQoLineStyle* copy = styles->GetStyle("一点鎖線");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->GetStyleNo(), 6);
+    EXPECT_STREQ(styles->GetStyle(static_cast<std::uint16_t>(6))->GetName(), "*/*/-*/-*/-*/");
+    int got[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        CQoDtbRecord rec;
+        ASSERT_GE(ctrl->Read(paper, numbers[i], &rec), 0);
+        LinAttr attr{};
+        rec.GetLineAttr(&attr);
+        got[i] = attr.Style;
+    }
+    EXPECT_EQ(got[0], 6);
+    EXPECT_EQ(got[1], copy->GetStyleNo());
+}
+
+TEST(SxfFigConv, AttributeNodesResolveForTheKindWhoseOptionIsSet) {
+    struct Probe : CZuCvFigConvSXF {
+        using CZuCvFigConvSXF::GetResolveAttrNodeFor;
+    } member;
+    member.resolveAttrNodeP21 = 1;
+    member.resolveAttrNodeSfc = 0;
+    auto fig = NewFigure();
+    for (const auto& [path, resolve] : std::vector<std::pair<const char*, int>>{
+             {"/x/A.P21", 1}, {"/x/A.sfc", 0}, {"/x/A.SFZ", 0}, {"/x/A", 0}}) {
+        fig->SetPathName(path);
+        EXPECT_EQ(member.GetResolveAttrNodeFor(*fig), resolve) << path;
+    }
+}
+
+}  // namespace
