@@ -85,3 +85,38 @@ TEST(PicNameDialog, TypingStopsAtTheLengthAndEnterMovesTheFocusOnlyForAGoodName)
 }
 
 }  // namespace
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+TEST(PicNameDialog, TheWindowTakesATypedNameOnOk) {
+    CStringList taken;
+    taken.AddTail("IMG");
+    CString name = "IMG";
+    const CString ext = ".jpg";
+    CZuCvPicNameDialog dialog(nullptr, &name, &ext, 20, &taken);
+    bool okWasOff = false;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        auto* edit = window->findChild<QLineEdit*>();
+        QPushButton* ok = nullptr;
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("OK")) ok = button;
+        ASSERT_TRUE(edit != nullptr && ok != nullptr);
+        okWasOff = !ok->isEnabled();
+        edit->setText(QStringLiteral("IMG_2"));
+        emit edit->textEdited(edit->text());
+        ok->click();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(okWasOff);
+    EXPECT_EQ(std::string(name), "IMG_2");
+}
+
+}  // namespace
