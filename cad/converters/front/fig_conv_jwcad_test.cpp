@@ -167,3 +167,31 @@ TEST_F(JwLoad, ASaveLeavesTheCallersDrawingAsItWas) {
 }
 
 }  // namespace
+
+#include "cad/kernel/image/qo_picture.h"
+#include "cad/kernel/image/qo_picture_testing.h"
+#include "platform/files/test_folder.h"
+
+namespace {
+
+// A picture goes onto the layout paper once, placed where its sheet showed it.
+TEST_F(JwLoad, APictureGoesOntoTheLayoutPaper) {
+    platform::files::TestFolder folder{"trevane-jw-picture"};
+    const std::string image = folder.path() + "/P.jpg";
+    ASSERT_TRUE(cad::image::testing::SaveBitmap(cad::image::testing::MakeBitmap(8, 8, 24), image));
+    CQoPicture pic;
+    cad::image::testing::Place(pic, 5, 5, 8, 8);
+    ASSERT_EQ(pic.Load(image.c_str(), 0, 1), 0);
+    pic.GetInfo()->LayNo = static_cast<std::int32_t>(fig_->GetLayerCtrl()->GetAt(1)->GetNo());
+    ASSERT_GT(pic.Write(fig_->GetDtbCtrl(), fig_->GetDtbCtrl()->FindName("STANDARD DTB"), 0), 0);
+    Probe member;
+    ASSERT_EQ(member.DoLoadConvert(*fig_), 1);
+    int pictures = 0;
+    fig_->GetDtbCtrl()->DtbLoopRead(0x2207, 0x400, [](std::uint32_t, CQoDtbRecord* r, long d) {
+        if (r->IsNodeType() && r->IsNodeTypePic()) ++*reinterpret_cast<int*>(d);
+        return 0;
+    }, reinterpret_cast<long>(&pictures));
+    EXPECT_EQ(pictures, 1);
+}
+
+}  // namespace
