@@ -19,6 +19,7 @@
 #include "cad/pdfimport/pipeline/opcnv.h"
 #include "cad/pdfimport/pipeline/pdfimage.h"
 #include "cad/pdfimport/pipeline/pdftofig.h"
+#include "cad/pdfimport/pipeline/tile.h"
 
 namespace {
 
@@ -205,12 +206,6 @@ int Coperatorcnv::op_xobject(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     return result;
 }
 
-namespace {
-
-bool IsWhite(unsigned char c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
-
-}  // namespace
-
 int Coperatorcnv::op_inlineimage(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     if (int e = CheckArgs(o, t, r, 0, __LINE__); e < 0) return e;
     MarkStateChanged();
@@ -295,10 +290,7 @@ int Coperatorcnv::op_inlineimage(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
         if (p < end) ++p;  // the white-space byte after ID
         const unsigned char* start = p;
         // "EI" inside the data is no end unless white space stands on both sides.
-        while (p < end) {
-            if (IsWhite(p[0]) && end - p >= 3 && p[1] == 'E' && p[2] == 'I' && (end - p == 3 || IsWhite(p[3]))) break;
-            ++p;
-        }
+        p = pdftofig_inlinedataend(start, end);
         data.assign(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
         r->SetCurrent(p < end ? p + 3 : end);
     }

@@ -40,6 +40,15 @@ bool IsBlankWhite(const Cwbmp& b, int x, int y, int w, int h) {
 
 }  // namespace
 
+const unsigned char* pdftofig_inlinedataend(const unsigned char* p, const unsigned char* end) {
+    while (p < end) {
+        if (IsWhiteByte(p[0]) && end - p >= 3 && p[1] == 'E' && p[2] == 'I' && (end - p == 3 || IsWhiteByte(p[3])))
+            return p;
+        ++p;
+    }
+    return end;
+}
+
 int pdftofig_readinlineimage(Cpdfcontentread* reader, Cinlinesize* record) {
     if (reader == nullptr || record == nullptr) return Fail(-11, __LINE__);
     auto next = [&](std::string* out) {
@@ -82,11 +91,7 @@ int pdftofig_readinlineimage(Cpdfcontentread* reader, Cinlinesize* record) {
             if (p == nullptr || end == nullptr) return 0;
             if (p < end) ++p;
             const unsigned char* start = p;
-            while (p < end) {
-                if (IsWhiteByte(p[0]) && end - p >= 3 && p[1] == 'E' && p[2] == 'I' && (end - p == 3 || IsWhiteByte(p[3])))
-                    break;
-                ++p;
-            }
+            p = pdftofig_inlinedataend(start, end);
             record->dataLength = p - start;
             reader->SetCurrent(p < end ? p + 1 : end);
         }

@@ -18,6 +18,10 @@ struct Cinlinesize {
     std::int64_t dataLength = 0;
 };
 
+// Where the data of an inline image ends: the white space before the first "EI" that
+// has white space on both sides, or the end.
+const unsigned char* pdftofig_inlinedataend(const unsigned char* data, const unsigned char* end);
+
 // The dictionary after BI up to its data; the reader continues at "EI". -23 for an
 // unfinished /DP.
 int pdftofig_readinlineimage(Cpdfcontentread* reader, Cinlinesize* record);

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cad/pdfimport/figure/figinsfile.h"
+#include "cad/pdfimport/figure/figole.h"
+#include "cad/pdfimport/figure/figtransp.h"
+#include "cad/pdfimport/pdf/pdfpattern.h"
+#include "cad/pdfimport/pipeline/pipeline_testing.h"
+
+namespace {
+
+std::string Hex(const std::string& bytes) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+TEST(ImageOperators, ImagesArePlacedByTheMatrix) {
+    const std::string samples(2 * 2 * 3, '\xFF');
+    std::map<int, std::string> more = {
+        {10, StreamObject(samples, "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+                                   "/BitsPerComponent 8")}};
+    ConvertedPage page = ConvertOnePage(
+        OnePagePdf("q 100 0 0 50 50 20 cm /Im1 Do Q q 0.1 0 0 0.1 0 0 cm /Im1 Do Q", "<< /XObject << /Im1 10 0 R >> >>",
+                   more));
+    ASSERT_EQ(page.result, 0);
+    auto* image = ShapeAt<Cfiginsfile>(page.Shapes(), 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_DOUBLE_EQ(image->rect.x, 50);
+    EXPECT_DOUBLE_EQ(image->rect.y, 100 - 70);
+    EXPECT_DOUBLE_EQ(image->rect.width, 100);
+    EXPECT_DOUBLE_EQ(image->rect.height, 50);
+    ASSERT_NE(image->picture.GetBitmap(), nullptr);
+    EXPECT_EQ(image->picture.GetBitmap()->GetBitCount(), 24);
+    auto* small = ShapeAt<Cfiginsfile>(page.Shapes(), 1);
+    ASSERT_NE(small, nullptr);
+    EXPECT_DOUBLE_EQ(small->rect.width, 0.3);  // widened to the least side
+}
+
+TEST(ImageOperators, InlineImagesReadBothKeyFormsDecodeAndEmbeddedEI) {
+    struct Case {
+        std::string content;
+        int bits;
+        unsigned first;  // palette index or packed colour of the top left pixel
+    } cases[] = {
+        // Data holding "EI" without white space on both sides is read to its real end.
+        {"q 10 0 0 10 0 0 cm BI /W 4 /H 1 /CS /G /BPC 8 ID \x10" "EI\x40\nEI Q", 8, 0x10},
+        {"q 10 0 0 10 0 0 cm BI /Width 4 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 ID \x10" "EI\x40\nEI Q", 8,
+         0x10},
+        // /Decode [1 0] inverts the gray samples.
+        {"q 10 0 0 10 0 0 cm BI /W 4 /H 1 /CS /G /BPC 8 /D [1 0] ID \x10" "EI\x40\nEI Q", 8, 0xEF},
+        // Sixteen bits a sample become eight.
+        {std::string("q 10 0 0 10 0 0 cm BI /W 1 /H 1 /CS /RGB /BPC 16 ID \x12\x34\x56\x78\x9A\xBC\nEI Q"), 24, 0x12569A},
+        {"q 10 0 0 10 0 0 cm BI /W 4 /H 1 /CS /G /BPC 4 ID \x12\x34\nEI Q", 4, 1},
+    };
+    for (const Case& c : cases) {
+        ConvertedPage page = ConvertOnePage(OnePagePdf(c.content));
+        ASSERT_EQ(page.result, 0);
+        auto* image = ShapeAt<Cfiginsfile>(page.Shapes(), 0);
+        ASSERT_NE(image, nullptr) << c.content;
+        Cwbmp* b = image->picture.GetBitmap();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->GetBitCount(), c.bits) << c.content;
+        EXPECT_EQ(b->GetPixelTopDown(0, 0), c.first) << c.content;
+        EXPECT_EQ(page.Shapes().GetCount(), 1) << c.content;
+    }
+    // Gray palettes: 0, 16, ... 240 for four bits.
+    ConvertedPage page = ConvertOnePage(OnePagePdf(cases[4].content));
+    Cwbmp* b = ShapeAt<Cfiginsfile>(page.Shapes(), 0)->picture.GetBitmap();
+    EXPECT_EQ(b->GetPalette()[15].r, 240);
+}
+
+TEST(ImageOperators, StencilMasksPaintTheFillColour) {
+    ConvertedPage page = ConvertOnePage(OnePagePdf("1 0 0 rg q 8 0 0 1 0 0 cm BI /W 8 /H 1 /IM true ID \x0F\nEI Q"));
+    ASSERT_EQ(page.result, 0);
+    ASSERT_EQ(page.Shapes().GetCount(), 2);
+    auto* mask = ShapeAt<Cfiginsfile>(page.Shapes(), 0);
+    auto* paint = ShapeAt<Cfiginsfile>(page.Shapes(), 1);
+    EXPECT_EQ(mask->rop, static_cast<std::uint32_t>(SRCAND));
+    EXPECT_EQ(paint->rop, static_cast<std::uint32_t>(SRCPAINT));
+    Cwbmp* ink = paint->picture.GetBitmap();
+    ASSERT_NE(ink, nullptr);
+    // Samples 0 paint: the left four pixels carry the red ink.
+    EXPECT_EQ(ink->GetPixelTopDown(0, 0), 1u);
+    EXPECT_EQ(ink->GetPixelTopDown(7, 0), 0u);
+    EXPECT_EQ(ink->GetPalette()[1].r, 255);
+    EXPECT_EQ(ink->GetPalette()[1].g, 0);
+}
+
+TEST(ImageOperators, LargeImagesAreCutIntoBands) {
+    for (auto [w, h, bands] : {std::tuple{4096, 4096, 2}, {4095, 4096, 0}}) {
+        Cfiginsfile figure;
+        auto* bitmap = new Cwbmp;
+        ASSERT_EQ(bitmap->Create(1, w, h, 0, nullptr, 0, nullptr), 0);
+        figure.picture.SetBitmap(bitmap, 4);
+        figure.rect.Set(0, 0, w, h);
+        TestPageConverter converter(OnePagePdf(""));
+        Coperatorcnv interpreter(&converter, nullptr, 7, 1);
+        ASSERT_EQ(interpreter.SplitLargeImage(&figure), 0);
+        if (bands == 0) {
+            EXPECT_EQ(figure.members, nullptr);
+            continue;
+        }
+        ASSERT_NE(figure.members, nullptr);
+        ASSERT_EQ(figure.members->GetCount(), bands);
+        auto* first = ShapeAt<Cfiginsfile>(*figure.members, 0);
+        auto* second = ShapeAt<Cfiginsfile>(*figure.members, 1);
+        EXPECT_EQ(first->picture.GetBitmap()->GetHeight(), 2058);
+        EXPECT_EQ(second->picture.GetBitmap()->GetHeight(), 2048);
+        EXPECT_DOUBLE_EQ(second->rect.y, 2048);
+        EXPECT_EQ(figure.picture.GetBitmap(), nullptr);
+    }
+}
+
+TEST(ShadingFills, AxialBandsAndOtherTypes) {
+    std::map<int, std::string> more = {
+        {10, "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function 11 0 R /Extend [true true] >>"},
+        {11, "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0] /C1 [1 1 1] /N 1 >>"},
+        {12, "<< /ShadingType 4 /ColorSpace /DeviceRGB >>"},
+    };
+    ConvertedPage page = ConvertOnePage(
+        OnePagePdf("/Sh sh /Other sh", "<< /Shading << /Sh 10 0 R /Other 12 0 R >> >>", more));
+    ASSERT_EQ(page.result, 0);
+    ASSERT_EQ(page.Shapes().GetCount(), 1);
+    auto* paint = ShapeAt<Cfigshadingpaint>(page.Shapes(), 0);
+    ASSERT_NE(paint, nullptr);
+    // A colour step about every 0.4 units along 100: many bands of vertical stripes.
+    EXPECT_GT(paint->paintMembers.GetCount(), 50);
+    auto* firstBand = ShapeAt<Cfigreggon>(paint->paintMembers, 0);
+    ASSERT_NE(firstBand, nullptr);
+    EXPECT_EQ(firstBand->fill.kind, -2);
+    EXPECT_DOUBLE_EQ(firstBand->pen.width, 2.0);
+    EXPECT_EQ(firstBand->fill.colour.red, 0);
+    // The first stripe is closed against the box behind it.
+    EXPECT_EQ(firstBand->path.Sub(0)->GetCount(), 5);
+}
+
+TEST(ShadingFills, RadialRingsAndShadingPatterns) {
+    std::map<int, std::string> more = {
+        {10, "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [50 50 0 50 50 20] /Function 11 0 R >>"},
+        {11, "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>"},
+        {12, "<< /PatternType 2 /Shading 10 0 R >>"},
+    };
+    ConvertedPage page = ConvertOnePage(OnePagePdf("/Sh sh /Pattern cs /P0 scn 0 0 100 100 re f",
+                                                   "<< /Shading << /Sh 10 0 R >> /Pattern << /P0 12 0 R >> >>", more));
+    ASSERT_EQ(page.result, 0);
+    EXPECT_EQ(KindsOf(page.Shapes()).substr(0, 2), "60");
+    auto* rings = ShapeAt<Cfigshadingpaint>(page.Shapes(), 0);
+    ASSERT_NE(rings, nullptr);
+    EXPECT_GT(rings->paintMembers.GetCount(), 10);
+    EXPECT_EQ(ShapeAt<Cfigcom>(rings->paintMembers, 0)->kind, kFigEllipse);
+    // The filled path: its polygon, then a clip of the path holding the shading.
+    auto* clip = ShapeAt<Cfigclip>(page.Shapes(), 2);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->clipMembers.GetCount(), 1);
+}
+
+TEST(PatternFills, TilingPatternsBecomeBitmapFillsAndZeroStepsAreRefused) {
+    std::map<int, std::string> more = {
+        {10, StreamObject("0 0 5 5 re f", "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
+                                          "/YStep 10 /Resources << >>")},
+        {11, StreamObject("0 0 5 5 re f", "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 0 "
+                                          "/YStep 10 /Resources << >>")},
+    };
+    ConvertedPage page = ConvertOnePage(OnePagePdf("/Pattern cs /P0 scn 0 0 50 50 re f /P1 scn 0 0 50 50 re f",
+                                                   "<< /Pattern << /P0 10 0 R /P1 11 0 R >> >>", more));
+    ASSERT_EQ(page.result, 0);
+    auto* filled = ShapeAt<Cfigreggon>(page.Shapes(), 0);
+    ASSERT_NE(filled, nullptr);
+    EXPECT_EQ(filled->fill.kind, -3);
+    ASSERT_NE(filled->fill.pattern, nullptr);
+    EXPECT_EQ(filled->fill.pattern->GetWidth(), 10);
+    EXPECT_EQ(filled->fill.pattern->GetHeight(), 10);
+    // A zero step has no tile: the pattern is refused rather than divided by zero.
+    Cpdftilepattern zero;
+    zero.m_xstep = 0;
+    zero.m_ystep = 10;
+    double sx = 0, sy = 0;
+    EXPECT_EQ(page.converter->GetTileScale(&zero, nullptr, &sx, &sy), -23);
+    Cpdftilepattern wide;
+    wide.m_xstep = wide.m_ystep = 100;
+    ASSERT_EQ(page.converter->GetTileScale(&wide, nullptr, &sx, &sy), 0);
+    EXPECT_DOUBLE_EQ(sx, 1.0);
+}
+
+TEST(Transparency, PartialAlphaMakesSiblingsAndOpaqueValuesEndThem) {
+    const std::string resources =
+        "<< /ExtGState << /Half << /ca 0.5 /CA 0.5 >> /FillOnly << /ca 0.5 /CA 1 /BM /Normal >> /NoFill << /ca 0 /CA 1 "
+        ">> /Opaque << /ca 1 /CA 1 >> >> >>";
+    ConvertedPage page = ConvertOnePage(OnePagePdf(
+        "/Half gs 0 0 1 1 re f /Half gs 0 0 2 2 re f /Opaque gs 0 0 3 3 re f /FillOnly gs /NoFill gs 0 0 4 4 re f",
+        resources));
+    ASSERT_EQ(page.result, 0);
+    EXPECT_EQ(KindsOf(page.Shapes()), "51[32] 51[32] 32 32");
+    EXPECT_EQ(ShapeAt<Cfigtransparent>(page.Shapes(), 0)->opacity, 50);
+    EXPECT_EQ(ShapeAt<Cfigreggon>(page.Shapes(), 3)->fill.kind, -1);
+    ConvertedPage marked = ConvertOnePage(OnePagePdf("/Half gs /A BMC 0 0 1 1 re f EMC 0 0 2 2 re f", resources));
+    EXPECT_EQ(KindsOf(marked.Shapes()), "51[32] 32");
+    ConvertedPage unknown = ConvertOnePage(OnePagePdf("/Nope gs 0 0 1 1 re f", resources));
+    EXPECT_EQ(KindsOf(unknown.Shapes()), "32");
+}
+
+TEST(GlyphMetrics, BoxesOfD0AndD1) {
+    ConvertedPage page = ConvertOnePage(OnePagePdf("1000 0 0 0 750 700 d1 500 0 d0 1 2 3 d1"));
+    ASSERT_EQ(page.result, 0);
+    ASSERT_EQ(page.Shapes().GetCount(), 2);
+    auto* box = ShapeAt<Cfigbox>(page.Shapes(), 0);
+    EXPECT_DOUBLE_EQ(box->rect.width, 750);
+    EXPECT_DOUBLE_EQ(box->rect.height, 700);
+    EXPECT_DOUBLE_EQ(ShapeAt<Cfigbox>(page.Shapes(), 1)->rect.width, 0);
+}
+
+}  // namespace
