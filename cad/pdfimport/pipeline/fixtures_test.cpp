@@ -18,18 +18,7 @@
 namespace {
 
 std::vector<std::string> MakePages(const std::string& folder) {
-    const std::string command = "sh '" VT_SOURCE_DIR "/testdata/make_pages.sh' '" + folder + "' 2>/dev/null";
-    std::vector<std::string> made;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, p) != nullptr) {
-            std::string name(line);
-            while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
-            if (!name.empty()) made.push_back(name);
-        }
-        pclose(p);
-    }
-    return made;
+    return GeneratedNames("sh '" VT_SOURCE_DIR "/testdata/make_pages.sh' '" + folder + "' 2>/dev/null");
 }
 
 std::string ReadText(const std::string& path) {
