@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#ifdef VT_BINARY_DIR
 #include "cad/pdfimport/common/locale_testing.h"
+#endif
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/pdf/pdfdoc_testing.h"
@@ -15,10 +17,15 @@
 
 class TestPageConverter : public Cpdftofig {
 public:
-    explicit TestPageConverter(std::string bytes)
-        : Cpdftofig(nullptr, BrennickSettingsFolder().c_str(), nullptr, nullptr, nullptr), m_bytes(std::move(bytes)) {
+    // Without a map folder the tables given are used (and their maps not required).
+    TestPageConverter(std::string bytes, const char* mapFolder, Ccidmaptbl* maps = nullptr,
+                      Cpcsysfonttbl* fonts = nullptr)
+        : Cpdftofig(nullptr, mapFolder, nullptr, maps, fonts), m_bytes(std::move(bytes)) {
         SetCodeTables(TestCodeTables());
     }
+#ifdef VT_BINARY_DIR
+    explicit TestPageConverter(std::string bytes) : TestPageConverter(std::move(bytes), BrennickSettingsFolder().c_str()) {}
+#endif
     ~TestPageConverter() override { Close(); }
     int OpenFile(const char*) override {
         m_source = std::make_unique<Cpdfmemsource>(m_bytes);
@@ -66,9 +73,9 @@ struct ConvertedPage {
     Cfigcininfo& Shapes() { return document->page.shapes; }
 };
 
-inline ConvertedPage ConvertOnePage(const std::string& pdf, int extraRotation = 0) {
+inline ConvertedPage ConvertWith(std::unique_ptr<TestPageConverter> converter, int extraRotation = 0) {
     ConvertedPage page;
-    page.converter = std::make_unique<TestPageConverter>(pdf);
+    page.converter = std::move(converter);
     page.document = std::make_unique<Cfigs>(nullptr);
     int r = page.converter->OpenDocument("memory.pdf", "", 0, 0);
     if (r >= 0) r = page.converter->SelectPageNumber(1);
@@ -76,6 +83,12 @@ inline ConvertedPage ConvertOnePage(const std::string& pdf, int extraRotation = 
     page.result = r;
     return page;
 }
+
+#ifdef VT_BINARY_DIR
+inline ConvertedPage ConvertOnePage(const std::string& pdf, int extraRotation = 0) {
+    return ConvertWith(std::make_unique<TestPageConverter>(pdf), extraRotation);
+}
+#endif
 
 // The kinds of the shapes of a chain, nested chains in brackets.
 inline std::string KindsOf(const Cfigcininfo& chain) {
