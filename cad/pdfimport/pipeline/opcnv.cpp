@@ -158,8 +158,25 @@ double op_readnumber(const char* text) {
 
 // ---- The interpreter ----
 
+double Cmywddraw::MeasureTextHeight(Cwdtattr& attributes, const char* text, double* first, double* second, int,
+                                    int, const std::int32_t*) {
+    double width = 0, height = 0;
+    MeasureText(attributes, text, &width, &height, 0);
+    if (std::fabs(width) < 0.0001) width = 0.5 * attributes.height * attributes.widthRatio;
+    if (first != nullptr) *first = width;
+    if (second != nullptr) *second = width;
+    return width;
+}
+
 Coperatorcnv::Coperatorcnv(Cpdftofig* converter, Cwdglobalfont* fontCache, int contentKinds, int textOption)
-    : m_cnv(converter), m_fontcache(fontCache), m_contentkinds(contentKinds), m_textoption(textOption) {
+    : m_cnv(converter),
+      m_fontcache(fontCache),
+      m_textattributes(fontCache),
+      m_contentkinds(contentKinds),
+      m_textoption(textOption) {
+    m_globals.scale = 40.0;
+    m_drawer.SetGlobals(&m_globals);
+    m_drawer.SetDimension(&m_dimension);
     m_page = converter != nullptr ? converter->GetCurrentPage() : nullptr;
     m_current.reset(new (std::nothrow) Cpflagpoints);
     const double h = converter != nullptr ? converter->GetPageRect().height : 0.0;

@@ -12,6 +12,8 @@
 
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/common/wbvalues.h"
+#include "cad/pdfimport/common/wddraw.h"
+#include "cad/pdfimport/common/wdtattr.h"
 #include "cad/pdfimport/figure/figcom.h"
 #include "cad/pdfimport/pdf/pdfmatrix.h"
 #include "cad/pdfimport/pipeline/cnvgstate.h"
@@ -70,6 +72,16 @@ public:
 // Appends the list to an owning table without copying; the table owns it then.
 int TakeSubpath(Cwbflagposlistlist* table, Cwbflagposlist* sub);
 
+// The measuring drawer of the text output: one text's advance in figure units.
+class Cmywddraw : public Cwddraw {
+public:
+    ~Cmywddraw() override = default;
+    // The width of the text into both outputs (either may be null); a measure below
+    // 0.0001 becomes half the attributes' height times their width ratio.
+    double MeasureTextHeight(Cwdtattr& attributes, const char* text, double* first, double* second, int flag1,
+                             int flag2, const std::int32_t* glyphWidths);
+};
+
 class Coperatorcnv;
 using Copfunc = int (Coperatorcnv::*)(Cmemtbl* operands, Ccininfo* target, Cpdfcontentread* reader);
 struct Coptableentry {
@@ -120,6 +132,8 @@ public:
     const Cpdfmatrix& GetOuterB() const { return m_outerb; }
     double GetFormHeight() const { return m_formheight; }
     Cpdftofig* GetConverter() const { return m_cnv; }
+    Cmywddraw& GetDrawer() { return m_drawer; }
+    Cwdtattr& GetTextAttributes() { return m_textattributes; }
     int GetPaintFlags() const { return m_paintflags; }
     int GetStackDepth() const { return m_stack.GetCount(); }
     const Clongtbl& GetLayerStack() const { return m_layerstack; }
@@ -177,6 +191,26 @@ public:
     int op_endmarked(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
     int op_setcharwidth(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
     int op_setcachedevice(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+
+    // ---- Text objects, text state and positioning: defined with the text output, and
+    // entered in the operator tables there ----
+    int op_begintext(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_endtext(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_showtext(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_showtextarray(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setfont(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_textmove(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_textmoveleading(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_settextmatrix(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_nextline(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_nextlineshow(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_nextlineshowspaced(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setcharspacing(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setwordspacing(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_sethscale(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setleading(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setrendermode(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setrise(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
 
     // ---- Shared by the handlers ----
     // The common argument check: -11 recorded at the line when anything is missing or,
@@ -251,6 +285,10 @@ private:
     int m_mirror = 0;
     Clongtbl m_layerstack;
     Cwdglobalfont* m_fontcache = nullptr;
+    Cmywddraw m_drawer;
+    Cwddim m_dimension;
+    Cwdgbl m_globals;
+    Cwdtattr m_textattributes;
     int m_contentkinds = 7;
     int m_textoption = 1;
 };

@@ -6,19 +6,10 @@
 #include "cad/pdfimport/figure/figole.h"
 #include "cad/pdfimport/figure/figtransp.h"
 #include "cad/pdfimport/pdf/pdfpattern.h"
+#include "cad/pdfimport/pdf/pdfxobjimg.h"
 #include "cad/pdfimport/pipeline/pipeline_testing.h"
 
 namespace {
-
-std::string Hex(const std::string& bytes) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
 
 TEST(ImageOperators, ImagesArePlacedByTheMatrix) {
     const std::string samples(2 * 2 * 3, '\xFF');
@@ -40,6 +31,37 @@ TEST(ImageOperators, ImagesArePlacedByTheMatrix) {
     auto* small = ShapeAt<Cfiginsfile>(page.Shapes(), 1);
     ASSERT_NE(small, nullptr);
     EXPECT_DOUBLE_EQ(small->rect.width, 0.3);  // widened to the least side
+}
+
+TEST(ImageOperators, SmallImagesAreKeptForThePageUpToTwenty) {
+    std::map<int, std::string> more;
+    std::string xobjects, content;
+    for (int i = 0; i < 22; ++i) {
+        // Image 21 holds exactly 4096 decoded bytes: handed to the caller, not kept.
+        const int height = i == 21 ? 1024 : 2;
+        more[10 + i] = StreamObject(std::string(4 * height, '\x40'), "/Subtype /Image /Width 4 /Height " +
+                                                                         std::to_string(height) +
+                                                                         " /ColorSpace /DeviceGray /BitsPerComponent 8");
+        xobjects += "/I" + std::to_string(i) + " " + std::to_string(10 + i) + " 0 R ";
+    }
+    TestPageConverter converter(OnePagePdf("", "<< /XObject << " + xobjects + ">> >>", more));
+    ASSERT_GT(converter.OpenDocument("memory.pdf", "", 0, 0), 0);
+    ASSERT_EQ(converter.SelectPageNumber(1), 0);
+    ASSERT_EQ(converter.ReadResources(converter.GetCurrentPage()->m_resource), 0);
+    int kind = 0, owned = 0, error = 0;
+    for (int i = 0; i < 21; ++i) {
+        converter.GetXObject(("/I" + std::to_string(i)).c_str(), &kind, &owned, &error);
+        EXPECT_EQ(owned, 0) << i;
+    }
+    // The 21st kept image let the first go.
+    EXPECT_EQ(converter.XObjects().Find("/I0")->object, nullptr);
+    EXPECT_NE(converter.XObjects().Find("/I1")->object, nullptr);
+    void* big = converter.GetXObject("/I21", &kind, &owned, &error);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(owned, 1);
+    delete static_cast<Cpdfxobjimg*>(big);
+    EXPECT_EQ(converter.GetXObject("/Nope", &kind, &owned, &error), nullptr);
+    EXPECT_EQ(error, -11);
 }
 
 TEST(ImageOperators, InlineImagesReadBothKeyFormsDecodeAndEmbeddedEI) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/pdf/pdfcontent.h"
 #include "cad/pdfimport/pipeline/pipeline_testing.h"
 
 namespace {
@@ -258,6 +259,52 @@ TEST(PageConverter, FormsAreDrawnInsideTheirBoxAndSelfUseStops) {
     EXPECT_NEAR(b.width, 20.8, 1e-9);
     EXPECT_NEAR(b.y, 100 - 70.4, 1e-9);
     EXPECT_EQ(KindsOf(clip->clipMembers), "31");
+}
+
+TEST(GraphicsState, CopiedBackAndForthAndRestoredByQ) {
+    Cpdfgstate a, b, c;
+    const double m[6] = {2, 0, 0, 3, 4, 5};
+    a.ctm.Set(m);
+    a.renderMode = 3;
+    a.fillSpaceKind = 6;
+    a.charSpacing = 1.5;
+    a.dash.Add(3);
+    a.userLineWidth = 7;
+    a.fillOff = 1;
+    a.pen.width = 9;
+    a.layerIds.Add(4);
+    a.CopyTo(&b);
+    b.CopyTo(&c);
+    EXPECT_EQ(c.ctm.d, 3);
+    EXPECT_EQ(c.ctm.f, 5);
+    EXPECT_EQ(c.renderMode, 3);
+    EXPECT_EQ(c.fillSpaceKind, 6);
+    EXPECT_EQ(c.charSpacing, 1.5);
+    EXPECT_EQ(c.dash.GetCount(), 1);
+    EXPECT_EQ(c.userLineWidth, 7);
+    EXPECT_EQ(c.fillOff, 1);
+    EXPECT_EQ(c.pen.width, 9);
+    EXPECT_EQ(c.layerIds.GetCount(), 1);
+
+    // q cm Q leaves every matrix as it was; a layer opened inside q stays after Q.
+    TestPageConverter converter(OnePagePdf("", "<< /Properties << /L 10 0 R >> >>",
+                                           {{10, "<< /Type /OCG /Name (L) >>"}}, "", "[0 0 200 100]",
+                                           "/OCProperties << /OCGs [10 0 R] /D << >> >>"));
+    ASSERT_GT(converter.OpenDocument("memory.pdf", "", 0, 0), 0);
+    ASSERT_EQ(converter.SelectPageNumber(1), 0);
+    ASSERT_EQ(converter.ReadResources(converter.GetCurrentPage()->m_resource), 0);
+    Coperatorcnv interpreter(&converter, nullptr, 7, 1);
+    Cfigcininfo target;
+    Cpdfcontentread reader;
+    const std::string content = "q 1 0 0 1 10 10 cm /OC /L BDC Q";
+    reader.SetData(reinterpret_cast<const unsigned char*>(content.data()), static_cast<int>(content.size()));
+    const Cpdfmatrix before = interpreter.GetUserMatrix();
+    ASSERT_EQ(converter.InterpretContent(&target, &reader, &interpreter), 0);
+    EXPECT_EQ(interpreter.GetUserMatrix().e, before.e);
+    EXPECT_EQ(interpreter.GetUserMatrix().f, before.f);
+    EXPECT_EQ(interpreter.GetState().ctm.e, 0);
+    EXPECT_EQ(interpreter.GetState().layerIds.GetCount(), 1);
+    EXPECT_EQ(interpreter.GetStackDepth(), 0);
 }
 
 TEST(OperandStack, SlotsKeepTheirBuffers) {
