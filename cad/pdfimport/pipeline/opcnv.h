@@ -102,6 +102,9 @@ public:
     Coperatorcnv& operator=(const Coperatorcnv&) = delete;
     virtual ~Coperatorcnv();
 
+    // Saved graphics states held at most; a deeper q gives -23.
+    static constexpr int kMaxSavedStates = 8192;
+
     int Dispatch(const char* name, Cmemtbl* operands, Ccininfo* target, Cpdfcontentread* reader);
 
     void UpdateBaseMatrix();

@@ -38,6 +38,12 @@ void Coperatorcnv::UpdatePenFromUser() {
 int Coperatorcnv::op_gsave(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     if (int e = CheckArgs(o, t, r, 0, __LINE__); e < 0) return e;
     MarkStateChanged();
+    // A stream of q without Q must not take all memory.
+    if (m_stack.GetCount() >= kMaxSavedStates) {
+        comerr_set(-23, nullptr, __LINE__);
+        comerr_addstr("q", "nested too deep");
+        return -23;
+    }
     auto* saved = new (std::nothrow) Cpdfgstate;
     if (saved == nullptr) return Fail(-201, __LINE__);
     m_gstate.CopyTo(saved);

@@ -305,6 +305,12 @@ TEST(GraphicsState, CopiedBackAndForthAndRestoredByQ) {
     EXPECT_EQ(interpreter.GetState().ctm.e, 0);
     EXPECT_EQ(interpreter.GetState().layerIds.GetCount(), 1);
     EXPECT_EQ(interpreter.GetStackDepth(), 0);
+
+    std::string deep;
+    for (int i = 0; i < Coperatorcnv::kMaxSavedStates + 5; ++i) deep += "q ";
+    reader.SetData(reinterpret_cast<const unsigned char*>(deep.data()), static_cast<int>(deep.size()));
+    ASSERT_EQ(converter.InterpretContent(&target, &reader, &interpreter), 0);
+    EXPECT_EQ(interpreter.GetStackDepth(), Coperatorcnv::kMaxSavedStates);
 }
 
 TEST(OperandStack, SlotsKeepTheirBuffers) {
