@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cad/pdfimport/common/file_testing.h"
@@ -68,9 +69,18 @@ TEST_F(PageFixtures, RotatedPagesAndMergedStrokes) {
     for (const char* name : {"paths-mutool.pdf", "paths-cairo.pdf"}) {
         ConvertedPage page = Convert(name);
         ASSERT_EQ(page.result, 0) << name;
-        // pdfinfo: rotation 90 of a 300 × 200 box, shown 200 wide and 300 high.
-        EXPECT_DOUBLE_EQ(page.document->page.paper.GetWidthPoints(), 200) << name;
-        EXPECT_DOUBLE_EQ(page.document->page.paper.GetHeightPoints(), 300) << name;
+        // The page as pdfinfo shows it: its size turned by its rotation.
+        const std::vector<std::string> info =
+            GeneratedNames("pdfinfo -box '" + s_folder + "/" + name + "' | grep -E '^Page (size|rot)'");
+        ASSERT_EQ(info.size(), 2u) << name;
+        double w = 0, h = 0;
+        int rotation = 0;
+        ASSERT_EQ(std::sscanf(info[0].c_str(), "Page size: %lf x %lf", &w, &h), 2) << info[0];
+        ASSERT_EQ(std::sscanf(info[1].c_str(), "Page rot: %d", &rotation), 1) << info[1];
+        if (rotation % 180 != 0) std::swap(w, h);
+        EXPECT_DOUBLE_EQ(page.document->page.paper.GetWidthPoints(), w) << name;
+        EXPECT_DOUBLE_EQ(page.document->page.paper.GetHeightPoints(), h) << name;
+        EXPECT_DOUBLE_EQ(w, 200) << name;
         auto* strokes = ShapeAt<Cfigregline>(page.Shapes(), 0);
         ASSERT_NE(strokes, nullptr) << name;
         EXPECT_EQ(strokes->kind, kFigRegline) << name;
