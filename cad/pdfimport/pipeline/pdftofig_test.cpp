@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/pdf/pdfcontent.h"
@@ -63,6 +64,39 @@ TEST(PageConverter, PathsArePlacedInFigureSpaceWithTheirAttributes) {
     EXPECT_EQ(outline->join.join, 2);
     EXPECT_EQ(outline->join.cap, 3);
     EXPECT_DOUBLE_EQ(outline->join.miterLimit, 10.0);
+}
+
+TEST(PageConverter, CurvesKeepTheirPointKinds) {
+    struct Case {
+        const char* content;
+        std::vector<int> flags;
+        std::vector<double> xs;
+    } cases[] = {
+        {"0 0 m 10 0 20 10 30 0 c S", {6, 4, 4, 4}, {0, 10, 20, 30}},
+        {"5 5 m 10 0 30 0 v S", {6, 4, 4, 4}, {5, 5, 10, 30}},
+        // v with no current point: the origin, transformed, is the first control point.
+        {"10 0 30 0 v S", {4, 4, 4}, {0, 10, 30}},
+        {"0 0 m 10 0 30 0 y S", {6, 4, 4, 4}, {0, 10, 30, 30}},
+        // h on an empty subpath: the start point alone, closed.
+        {"7 7 m h S", {6, 2}, {7, 7}},
+    };
+    for (const Case& c : cases) {
+        ConvertedPage page = ConvertOnePage(OnePagePdf(c.content));
+        auto* shape = ShapeAt<Cfigregline>(page.Shapes(), 0);
+        ASSERT_NE(shape, nullptr) << c.content;
+        const Cwbflagposlist* sub = shape->path.Sub(shape->path.GetCount() - 1);
+        std::vector<int> flags;
+        std::vector<double> xs;
+        for (int i = 0; i < sub->GetCount(); ++i) {
+            int f = 0;
+            double x = 0, y = 0;
+            sub->GetPoint(i, &f, &x, &y);
+            flags.push_back(f);
+            xs.push_back(x);
+        }
+        EXPECT_EQ(flags, c.flags) << c.content;
+        EXPECT_EQ(xs, c.xs) << c.content;
+    }
 }
 
 TEST(PageConverter, ThinRectanglesAreWidenedForPaintButNotForClips) {
@@ -311,6 +345,20 @@ TEST(GraphicsState, CopiedBackAndForthAndRestoredByQ) {
     reader.SetData(reinterpret_cast<const unsigned char*>(deep.data()), static_cast<int>(deep.size()));
     ASSERT_EQ(converter.InterpretContent(&target, &reader, &interpreter), 0);
     EXPECT_EQ(interpreter.GetStackDepth(), Coperatorcnv::kMaxSavedStates);
+}
+
+TEST(PageConverter, AppearanceLayerModesSkipStateForms) {
+    std::map<int, std::string> more;
+    for (int i = 0; i < 3; ++i)
+        more[10 + i] = StreamObject("0 0 m 1 1 l S", "/Subtype /Form /BBox [0 0 5 5]");
+    const std::string pdf = OnePagePdf("/n1 Do /n2 Do /Fm0 Do", "<< /XObject << /n1 10 0 R /n2 11 0 R /Fm0 12 0 R >> >>", more);
+    for (auto [mode, drawn] : {std::pair{0, 3}, {1, 2}, {2, 2}}) {
+        auto converter = std::make_unique<TestPageConverter>(pdf);
+        converter->SetAnnotLayerMode(mode);
+        ConvertedPage page = ConvertWith(std::move(converter));
+        ASSERT_EQ(page.result, 0);
+        EXPECT_EQ(page.Shapes().GetCount(), drawn) << mode;
+    }
 }
 
 TEST(OperandStack, SlotsKeepTheirBuffers) {
