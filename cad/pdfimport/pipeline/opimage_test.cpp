@@ -227,6 +227,36 @@ TEST(Transparency, PartialAlphaMakesSiblingsAndOpaqueValuesEndThem) {
     EXPECT_EQ(KindsOf(unknown.Shapes()), "32");
 }
 
+TEST(Transparency, UniformSoftMaskGivesItsOpacity) {
+    std::map<int, std::string> more = {
+        {10, StreamObject("/A gs 1 g 0 0 10 10 re f", "/Subtype /Form /BBox [0 0 10 10] /Group << /S /Transparency >> "
+                                                       "/Resources << /ExtGState << /A << /ca 0.4 /CA 0.4 >> >> >>")},
+    };
+    ConvertedPage page = ConvertOnePage(OnePagePdf(
+        "/M gs 0 0 5 5 re f", "<< /ExtGState << /M << /SMask << /S /Luminosity /G 10 0 R >> >> >> >>", more));
+    ASSERT_EQ(page.result, 0);
+    EXPECT_EQ(KindsOf(page.Shapes()), "51[32]");
+    auto* t = ShapeAt<Cfigtransparent>(page.Shapes(), 0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->opacity, 40);
+    EXPECT_EQ(t->maskBitmap, nullptr);
+
+    // Two grays: a mask bitmap of the group's box widened to whole units, at its place.
+    more[10] = StreamObject("1 g 0 0 5 10 re f 0.5 g 5 0 5 10 re f", "/Subtype /Form /BBox [0 0 10 10]");
+    ConvertedPage masked = ConvertOnePage(OnePagePdf(
+        "/M gs 0 0 5 5 re f", "<< /ExtGState << /M << /SMask << /S /Luminosity /G 10 0 R >> >> >> >>", more));
+    ASSERT_EQ(masked.result, 0);
+    auto* m = ShapeAt<Cfigtransparent>(masked.Shapes(), 0);
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(m->maskBitmap, nullptr);
+    EXPECT_EQ(m->maskBitmap->GetBitCount(), 8);
+    EXPECT_EQ(m->maskBitmap->GetWidth(), 12);
+    EXPECT_EQ(m->maskBitmap->GetHeight(), 12);
+    EXPECT_DOUBLE_EQ(m->maskOrigin.x, -1);
+    EXPECT_DOUBLE_EQ(m->maskOrigin.y, 100 - 11);
+    EXPECT_EQ(m->luminosity, 1);
+}
+
 TEST(GlyphMetrics, BoxesOfD0AndD1) {
     ConvertedPage page = ConvertOnePage(OnePagePdf("1000 0 0 0 750 700 d1 500 0 d0 1 2 3 d1"));
     ASSERT_EQ(page.result, 0);
