@@ -1,6 +1,7 @@
 // Image and XObject operators: images become inserted-image shapes holding a bitmap placed
 // in figure coordinates; forms are interpreted by a child converter whose shapes join the
 // current list; BI reads an inline image from the content stream.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -151,10 +152,26 @@ int Coperatorcnv::ConvertFormInto(Cpdfxobjform* form, Cfigs* document, int clip)
         comerr_addstr("Form", "nested too deep");
         return -23;
     }
+    // A form that draws itself, directly or through others, is not drawn again.
+    int number = 0;
+    form->GetObjectNumber(&number, nullptr);
+    const std::vector<int>& chain = m_cnv->FormChain();
+    if (number != 0 && std::find(chain.begin(), chain.end(), number) != chain.end()) {
+        comerr_set(-23, nullptr, __LINE__);
+        comerr_addint("Form draws itself", number);
+        return -23;
+    }
+    if (!m_cnv->CountForm()) {
+        comerr_set(-23, nullptr, __LINE__);
+        comerr_addstr("Form", "too many forms on the page");
+        return -23;
+    }
     Ctmppdftofig child(m_fontcache, nullptr, nullptr, nullptr, nullptr);
     if (int e = child.CopySettingsFrom(*m_cnv); e < 0) return e;
     child.LinkParent(m_cnv);
     child.SetFormDepth(m_cnv->GetFormDepth() + 1);
+    child.FormChain() = chain;
+    if (number != 0) child.FormChain().push_back(number);
     Cpdfmatrix outerA;
     const bool page = std::fabs(m_formheight) < 0.0001;
     (page ? m_flip : m_outera).CopyTo(&outerA);

@@ -129,8 +129,15 @@ public:
     int GetContentKinds() const { return m_contentkinds; }
     void SetContentKinds(int kinds) { m_contentkinds = kinds; }
 
-    // Forms nest at most this deep; a deeper form (one that draws itself) gives -23.
+    // Forms nest at most this deep; a deeper form gives -23.
     static constexpr int kMaxFormDepth = 28;
+    // Forms converted for one page at most: forms that draw others several times could
+    // otherwise multiply without end.
+    static constexpr int kMaxFormsPerPage = 20000;
+    // The forms being interpreted from the page down to this converter (object numbers).
+    std::vector<int>& FormChain() { return m_formchain; }
+    // Counts a form conversion at the root; false once the page's budget is spent.
+    bool CountForm() { return ++GetRoot()->m_formcount <= kMaxFormsPerPage; }
 
     int m_loadfonts = 0;
     int m_textoption = 1;
@@ -185,6 +192,8 @@ private:
     int m_contentkinds = 7;
     int m_formdepth = 0;
     int m_annotlayermode = 0;
+    std::vector<int> m_formchain;
+    int m_formcount = 0;
     Cwbrect m_pagerect;
 };
 

@@ -293,6 +293,23 @@ TEST(PageConverter, FormsAreDrawnInsideTheirBoxAndSelfUseStops) {
     EXPECT_NEAR(b.width, 20.8, 1e-9);
     EXPECT_NEAR(b.y, 100 - 70.4, 1e-9);
     EXPECT_EQ(KindsOf(clip->clipMembers), "31");
+    // The self-using form drew its own clip once and stopped.
+    auto* self = ShapeAt<Cfigclip>(page.Shapes(), 1);
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->clipMembers.GetCount(), 0);
+}
+
+TEST(PageConverter, FormsThatMultiplyAreBounded) {
+    // Twenty forms, each drawing the next twice: 2^20 conversions unless bounded.
+    std::map<int, std::string> more;
+    for (int i = 0; i < 20; ++i) {
+        const std::string next = std::to_string(11 + i);
+        more[10 + i] = StreamObject(i < 19 ? "/N Do /N Do" : "0 0 m 1 1 l S",
+                                    "/Subtype /Form /BBox [0 0 5 5] /Resources << /XObject << /N " + next + " 0 R >> >>");
+    }
+    ConvertedPage page = ConvertOnePage(OnePagePdf("/F Do", "<< /XObject << /F 10 0 R >> >>", more));
+    EXPECT_EQ(page.result, 0);
+    EXPECT_EQ(page.Shapes().GetCount(), 1);
 }
 
 TEST(GraphicsState, CopiedBackAndForthAndRestoredByQ) {
