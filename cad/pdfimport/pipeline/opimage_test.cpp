@@ -204,6 +204,15 @@ TEST(PatternFills, TilingPatternsBecomeBitmapFillsAndZeroStepsAreRefused) {
     zero.m_ystep = 10;
     double sx = 0, sy = 0;
     EXPECT_EQ(page.converter->GetTileScale(&zero, nullptr, &sx, &sy), -23);
+    // A tile that fills with itself, twice, stops at once.
+    std::map<int, std::string> selfish = {
+        {10, StreamObject("/Pattern cs /A scn 0 0 5 5 re f /B scn 0 0 5 5 re f",
+                          "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+                          "/Resources << /Pattern << /A 10 0 R /B 10 0 R >> >>")}};
+    ConvertedPage looped = ConvertOnePage(
+        OnePagePdf("/Pattern cs /P0 scn 0 0 50 50 re f", "<< /Pattern << /P0 10 0 R >> >>", selfish));
+    EXPECT_EQ(looped.result, 0);
+    EXPECT_EQ(ShapeAt<Cfigreggon>(looped.Shapes(), 0)->fill.kind, -3);
     Cpdftilepattern wide;
     wide.m_xstep = wide.m_ystep = 100;
     ASSERT_EQ(page.converter->GetTileScale(&wide, nullptr, &sx, &sy), 0);

@@ -426,7 +426,7 @@ int Cpdftofig::ReadPatterns(Cpdfreadsts* position) {
                 read = tiling->Read();
                 if (read >= 0) read = tiling->DecodeFilters();
                 // A tile that cannot be drawn leaves the name out.
-                if (read >= 0 && RenderTile(tiling) < 0) return 0;
+                if (read >= 0 && RenderTile(tiling, number) < 0) return 0;
             } else if (type == kPatternShading) {
                 auto* shading = new (std::nothrow) Cpdfshadepattern;
                 if (shading == nullptr) return Record(-201, __LINE__);

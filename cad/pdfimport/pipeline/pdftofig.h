@@ -98,7 +98,8 @@ public:
     // deletes it.
     void* GetXObject(const char* name, int* kind, int* owned, int* error);
     Cpdfshade23* GetShading(int* error);
-    int RenderTile(Cpdftilepattern* pattern);
+    // objectNumber: the pattern's, so that a tile using itself is not drawn again.
+    int RenderTile(Cpdftilepattern* pattern, int objectNumber = 0);
     int GetTileScale(Cpdftilepattern* pattern, const Cpdfmatrix* matrix, double* sx, double* sy);
 
     Cresindxtbl& ColourSpaces() { return m_colorspaces; }
@@ -137,7 +138,10 @@ public:
     // The forms being interpreted from the page down to this converter (object numbers).
     std::vector<int>& FormChain() { return m_formchain; }
     // Counts a form conversion at the root; false once the page's budget is spent.
-    bool CountForm() { return ++GetRoot()->m_formcount <= kMaxFormsPerPage; }
+    bool CountForm() { return ++*FormBudget() <= kMaxFormsPerPage; }
+    int* FormBudget() { return m_sharedbudget != nullptr ? m_sharedbudget : &GetRoot()->m_formcount; }
+    // A converter not linked to this one (a tile's) spends this one's budget.
+    void ShareFormBudget(Cpdftofig& from) { m_sharedbudget = from.FormBudget(); }
 
     int m_loadfonts = 0;
     int m_textoption = 1;
@@ -194,6 +198,7 @@ private:
     int m_annotlayermode = 0;
     std::vector<int> m_formchain;
     int m_formcount = 0;
+    int* m_sharedbudget = nullptr;
     Cwbrect m_pagerect;
 };
 

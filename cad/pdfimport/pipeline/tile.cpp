@@ -197,9 +197,19 @@ int Cpdftofig::GetTileScale(Cpdftilepattern* pattern, const Cpdfmatrix* matrix, 
     return 0;
 }
 
-int Cpdftofig::RenderTile(Cpdftilepattern* pattern) {
+int Cpdftofig::RenderTile(Cpdftilepattern* pattern, int objectNumber) {
     if (pattern == nullptr) return Fail(-11, __LINE__);
     if (pattern->m_tile != nullptr) return 0;
+    if (objectNumber != 0 && std::find(m_formchain.begin(), m_formchain.end(), objectNumber) != m_formchain.end()) {
+        comerr_set(-23, nullptr, __LINE__);
+        comerr_addint("Pattern draws itself", objectNumber);
+        return -23;
+    }
+    if (!CountForm()) {
+        comerr_set(-23, nullptr, __LINE__);
+        comerr_addstr("Pattern", "too many forms on the page");
+        return -23;
+    }
     if (int r = pattern->DecodeFilters(); r < 0) return r;
     Cpdfmatrix M;
     Cpdfpage* page = GetCurrentPage();
@@ -258,6 +268,9 @@ int Cpdftofig::RenderTile(Cpdftilepattern* pattern) {
     if (int r = child.CopySettingsFrom(*this); r < 0) return r;
     child.SetContentKinds(7);
     child.SetFormDepth(GetFormDepth() + 1);
+    child.ShareFormBudget(*this);
+    child.FormChain() = m_formchain;
+    if (objectNumber != 0) child.FormChain().push_back(objectNumber);
     Cfigs document(nullptr);
     Ccomlength w, h;
     w.SetPoints(width);
