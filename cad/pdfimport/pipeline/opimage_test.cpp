@@ -114,6 +114,45 @@ TEST(ImageOperators, StencilMasksPaintTheFillColour) {
     EXPECT_EQ(ink->GetPalette()[1].g, 0);
 }
 
+TEST(ImageOperators, MaskedImages) {
+    const std::string rgb("\xFF\x00\x00\x00\xFF\x00", 6);  // red, green
+    std::map<int, std::string> more = {
+        {10, StreamObject(rgb, "/Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+                               "/SMask 11 0 R")},
+        {11, StreamObject(std::string("\x00\xFF", 2), "/Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray "
+                                                       "/BitsPerComponent 8 /Matte [0 0 1]")},
+        {12, StreamObject(rgb, "/Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+                               "/Mask [255 255 0 0 0 0]")},
+        {13, StreamObject(rgb, "/Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+                               "/Mask 14 0 R")},
+        {14, StreamObject(std::string("\x40", 1), "/Subtype /Image /Width 2 /Height 1 /ImageMask true")},
+    };
+    ConvertedPage page = ConvertOnePage(OnePagePdf("q 20 0 0 10 0 0 cm /S Do /K Do /M Do Q",
+                                                   "<< /XObject << /S 10 0 R /K 12 0 R /M 13 0 R >> >>", more));
+    ASSERT_EQ(page.result, 0);
+    ASSERT_EQ(page.Shapes().GetCount(), 4);
+    // Soft mask with a matte: alpha 0 gives the matte colour, 255 the image's own.
+    auto* soft = ShapeAt<Cfiginsfile>(page.Shapes(), 0);
+    EXPECT_EQ(soft->maskMode, 5);
+    ASSERT_NE(soft->picture.GetMask(), nullptr);
+    EXPECT_EQ(soft->picture.GetBitmap()->GetPixelTopDown(0, 0), 0x0000FFu);
+    EXPECT_EQ(soft->picture.GetBitmap()->GetPixelTopDown(1, 0), 0x00FF00u);
+    // Colour key: the mask shape first, then the image with its keyed pixel black.
+    auto* keyMask = ShapeAt<Cfiginsfile>(page.Shapes(), 1);
+    auto* keyed = ShapeAt<Cfiginsfile>(page.Shapes(), 2);
+    EXPECT_EQ(keyMask->rop, static_cast<std::uint32_t>(SRCAND));
+    EXPECT_EQ(keyMask->maskMode, 4);
+    EXPECT_EQ(keyed->rop, static_cast<std::uint32_t>(SRCPAINT));
+    EXPECT_EQ(keyed->picture.GetBitmap()->GetPixelTopDown(0, 0), 0u);
+    EXPECT_EQ(keyed->picture.GetBitmap()->GetPixelTopDown(1, 0), 0x00FF00u);
+    // An explicit mask image: one shape carrying the mask and the mask image.
+    auto* masked = ShapeAt<Cfiginsfile>(page.Shapes(), 3);
+    EXPECT_EQ(masked->maskMode, 1);
+    EXPECT_EQ(masked->rop, static_cast<std::uint32_t>(SRCPAINT));
+    EXPECT_NE(masked->picture.GetMask(), nullptr);
+    EXPECT_NE(masked->picture.GetExtraBitmap(), nullptr);
+}
+
 TEST(ImageOperators, LargeImagesAreCutIntoBands) {
     for (auto [w, h, bands] : {std::tuple{4096, 4096, 2}, {4095, 4096, 0}}) {
         Cfiginsfile figure;
