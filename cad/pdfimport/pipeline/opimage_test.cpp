@@ -153,6 +153,39 @@ TEST(ImageOperators, MaskedImages) {
     EXPECT_NE(masked->picture.GetExtraBitmap(), nullptr);
 }
 
+TEST(ImageOperators, JpegDataAndIndexedSamples) {
+    Cwbmp red;
+    ASSERT_EQ(red.Create(24, 4, 2, 0, nullptr, 0, nullptr), 0);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) red.SetPixel(x, y, bmp_rgb(255, 0, 0));
+    const std::string path = TestFolderPath() + "/red.jpg";
+    ASSERT_EQ(red.SaveJpegFile(path.c_str(), 95, 0, nullptr), 0);
+    std::map<int, std::string> more = {
+        {10, StreamObject(ReadFileBytes(path), "/Subtype /Image /Width 4 /Height 2 /ColorSpace /DeviceRGB "
+                                               "/BitsPerComponent 8 /Filter /DCTDecode")},
+        // Two-entry palette: index 1 is blue.
+        {11, StreamObject(std::string("\x40", 1), "/Subtype /Image /Width 2 /Height 1 /BitsPerComponent 1 "
+                                                  "/ColorSpace [/Indexed /DeviceRGB 1 <FF000000 00FF>]")},
+    };
+    ConvertedPage page = ConvertOnePage(OnePagePdf("q 40 0 0 20 0 0 cm /J Do /X Do Q",
+                                                   "<< /XObject << /J 10 0 R /X 11 0 R >> >>", more));
+    ASSERT_EQ(page.result, 0);
+    ASSERT_EQ(page.Shapes().GetCount(), 2);
+    auto* jpeg = ShapeAt<Cfiginsfile>(page.Shapes(), 0);
+    EXPECT_EQ(jpeg->picture.GetKind(), 10);
+    unsigned char rgb[3];
+    jpeg->picture.GetBitmap()->GetPixelRGB(1, 1, rgb);
+    EXPECT_GT(rgb[0], 240);
+    EXPECT_LT(rgb[1], 16);
+    auto* indexed = ShapeAt<Cfiginsfile>(page.Shapes(), 1);
+    Cwbmp* b = indexed->picture.GetBitmap();
+    ASSERT_EQ(b->GetBitCount(), 1);
+    EXPECT_EQ(b->GetPixelTopDown(0, 0), 0u);
+    EXPECT_EQ(b->GetPixelTopDown(1, 0), 1u);
+    EXPECT_EQ(b->GetPalette()[1].b, 255);
+    EXPECT_EQ(b->GetPalette()[0].r, 255);
+}
+
 TEST(ImageOperators, LargeImagesAreCutIntoBands) {
     for (auto [w, h, bands] : {std::tuple{4096, 4096, 2}, {4095, 4096, 0}}) {
         Cfiginsfile figure;
