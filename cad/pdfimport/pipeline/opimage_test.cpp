@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "cad/pdfimport/figure/figinsfile.h"
 #include "cad/pdfimport/figure/figole.h"
@@ -248,6 +250,27 @@ TEST(ShadingFills, RadialRingsAndShadingPatterns) {
     ASSERT_NE(rings, nullptr);
     EXPECT_GT(rings->paintMembers.GetCount(), 10);
     EXPECT_EQ(ShapeAt<Cfigcom>(rings->paintMembers, 0)->kind, kFigEllipse);
+    // Under a turned and stretched matrix the rings are polygons through the matrix.
+    ConvertedPage turned = ConvertOnePage(OnePagePdf("q 0.866 0.5 -0.5 0.866 0 0 cm /Sh sh Q",
+                                                     "<< /Shading << /Sh 10 0 R >> >>", more));
+    ASSERT_EQ(turned.result, 0);
+    auto* polygons = ShapeAt<Cfigshadingpaint>(turned.Shapes(), 0);
+    ASSERT_NE(polygons, nullptr);
+    ASSERT_GT(polygons->paintMembers.GetCount(), 3);
+    auto* polygon = ShapeAt<Cfigreggon>(polygons->paintMembers, 2);
+    ASSERT_NE(polygon, nullptr);
+    EXPECT_EQ(polygon->path.Sub(0)->GetCount(), 13);
+    // A turned circle: its quarter points lie at one distance from the turned centre.
+    const double cx = 0.866 * 50 - 0.5 * 50, cy = 100 - (0.5 * 50 + 0.866 * 50);
+    std::vector<double> distances;
+    for (int i : {0, 3, 6, 9, 12}) {
+        int f = 0;
+        double x = 0, y = 0;
+        polygon->path.Sub(0)->GetPoint(i, &f, &x, &y);
+        EXPECT_EQ(f, i == 0 ? 6 : 4);
+        distances.push_back(std::hypot(x - cx, y - cy));
+    }
+    for (double d : distances) EXPECT_NEAR(d, distances[0], 1e-3);
     // The filled path: its polygon, then a clip of the path holding the shading.
     auto* clip = ShapeAt<Cfigclip>(page.Shapes(), 2);
     ASSERT_NE(clip, nullptr);

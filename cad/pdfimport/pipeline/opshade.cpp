@@ -162,74 +162,100 @@ int Coperatorcnv::PaintRadial(Cpdfshade23* shading, Ccininfo* target, const Cwbr
     double t0, t1;
     Domain(shading, &t0, &t1);
     if (std::fabs(t1 - t0) < 0.0001) return Fail(-11, __LINE__);
-    // Rings are ellipses along the axes: a rotation of the matrix is taken out and the
-    // rings turned back as polygons.
-    double sx = 1, sy = 1, rho = 0;
-    int skew = 0;
-    m_user.GetTransVal(&sx, &sy, &rho, &skew);
+    const Cpdfmatrix& m = m_user;
+    // Rings stay ellipses along the axes unless the matrix turns or shears them; those
+    // become polygons of the circle drawn through the matrix.
+    const bool axisAligned = std::fabs(m.b) < 1e-9 && std::fabs(m.c) < 1e-9;
+    const double det = m.a * m.d - m.b * m.c;
+    if (std::fabs(det) < 1e-12) return 0;
     const Box b = WorkingBox(paintRect);
-    auto point = [&](double x, double y, double* ox, double* oy) {
-        *ox = x, *oy = y;
-        m_user.TransformPoint(ox, oy);
-    };
-    double cx0, cy0, cx1, cy1;
-    point(c[0], c[1], &cx0, &cy0);
-    point(c[3], c[4], &cx1, &cy1);
-    // Radius vectors: the transformed (r, r) taken from the transformed origin.
-    auto radius = [&](double r, double* rx, double* ry) {
-        double ox = 0, oy = 0, x = r, y = r;
-        m_user.TransformPoint(&ox, &oy);
-        m_user.TransformPoint(&x, &y);
-        *rx = std::fabs(x - ox), *ry = std::fabs(y - oy);
-        if (rho >= 0.0001) {
-            // Under a rotation the axis lengths are the scaled radius on both axes.
-            *rx = std::fabs(r * sx), *ry = std::fabs(r * sy);
+    // The box's corners in user space, for the coverage test.
+    double ux[4], uy[4];
+    {
+        const double xs[4] = {b.x0, b.x1, b.x1, b.x0}, ys[4] = {b.y0, b.y0, b.y1, b.y1};
+        for (int i = 0; i < 4; ++i) {
+            const double dx = xs[i] - m.e, dy = ys[i] - m.f;
+            ux[i] = (m.d * dx - m.c * dy) / det;
+            uy[i] = (-m.b * dx + m.a * dy) / det;
         }
+    }
+    auto covers = [&](double cx, double cy, double r, double part) {
+        if (r <= 0) return false;
+        for (int i = 0; i < 4; ++i)
+            if (std::hypot(ux[i] - cx, uy[i] - cy) > r * part) return false;
+        return true;
     };
-    double rx0, ry0, rx1, ry1;
-    radius(c[2], &rx0, &ry0);
-    radius(c[5], &rx1, &ry1);
-    double n = std::max({std::fabs(cx1 - cx0), std::fabs(cy1 - cy0)});
-    const double dr = std::max(std::fabs(rx1 - rx0), std::fabs(ry1 - ry0));
+    double fx0 = c[0], fy0 = c[1], fx1 = c[3], fy1 = c[4];
+    m.TransformPoint(&fx0, &fy0);
+    m.TransformPoint(&fx1, &fy1);
+    const double scale = std::sqrt(std::fabs(det));
+    double n = std::max(std::fabs(fx1 - fx0), std::fabs(fy1 - fy0));
+    const double dr = std::fabs(c[5] - c[2]) * scale;
     if (dr > n) n = 2 * dr;
     if (n < 1) n = 1;
     Cfigshadingpaint* paint = NewPaint(m_gstate, target);
     if (paint == nullptr) return -201;
-    const double boxW = b.x1 - b.x0, boxH = b.y1 - b.y0;
-    auto covers = [&](double x, double y, double ax, double ay, double part) {
-        // Conservative: the inner part of the ellipse holds all four corners of the box.
-        for (double px : {b.x0, b.x1})
-            for (double py : {b.y0, b.y1}) {
-                const double u = (px - x) / (ax * part), v = (py - y) / (ay * part);
-                if (ax <= 0 || ay <= 0 || u * u + v * v > 1) return false;
-            }
-        return true;
-    };
     int k = shading->m_extendstart && c[2] >= 0.0001 && c[5] >= 0.0001 ? -static_cast<int>(n) : 0;
-    const int limit = static_cast<int>(n) * 4 + static_cast<int>(boxW + boxH) * 4 + 16;
+    const int limit = static_cast<int>(n) * 4 + static_cast<int>((b.x1 - b.x0) + (b.y1 - b.y0)) * 4 + 16;
     for (int guard = 0; guard < limit; ++k, ++guard) {
         const double t = k / n;
-        const double x = cx0 + t * (cx1 - cx0), y = cy0 + t * (cy1 - cy0);
-        const double ax = rx0 + t * (rx1 - rx0), ay = ry0 + t * (ry1 - ry0);
+        const double cx = c[0] + t * (c[3] - c[0]), cy = c[1] + t * (c[4] - c[1]);
+        const double r = c[2] + t * (c[5] - c[2]);
         double s;
         if (t > 1) {
-            if (!shading->m_extendend || covers(x, y, ax, ay, 1.0)) break;
+            if (!shading->m_extendend || covers(cx, cy, r, 1.0)) break;
             s = t1;
         } else if (t < 0) {
-            if (ax <= 0 || ay <= 0) continue;
             s = t0;
         } else {
             s = t0 + t * (t1 - t0);
         }
-        if (ax <= 0 || ay <= 0) continue;
-        // Rings entirely outside the box draw nothing.
-        if (x + ax < b.x0 || x - ax > b.x1 || y + ay < b.y0 || y - ay > b.y1) continue;
+        if (r <= 0) continue;
         Cpdfrgb colour;
-        if (int e = shading->GetColorAt(s, &colour); e < 0) return e;
-        auto* ring = new (std::nothrow) Cfigellipse;
-        if (ring == nullptr) return Fail(-201, __LINE__);
-        ring->centre.Set(x, y);
-        ring->radii.Set(ax, ay);
+        Cfigcom* ring = nullptr;
+        if (axisAligned) {
+            double x = cx, y = cy;
+            m.TransformPoint(&x, &y);
+            const double ax = std::fabs(m.a) * r, ay = std::fabs(m.d) * r;
+            // Rings entirely outside the box draw nothing.
+            if (x + ax < b.x0 || x - ax > b.x1 || y + ay < b.y0 || y - ay > b.y1) continue;
+            auto* e = new (std::nothrow) Cfigellipse;
+            if (e == nullptr) return Fail(-201, __LINE__);
+            e->centre.Set(x, y);
+            e->radii.Set(ax, ay);
+            ring = e;
+        } else {
+            // Four cubic arcs of the circle, mapped point by point: a matrix keeps them.
+            constexpr double kArc = 0.5522847498;
+            const double pts[13][2] = {{1, 0},     {1, kArc},  {kArc, 1},   {0, 1},      {-kArc, 1},
+                                       {-1, kArc}, {-1, 0},    {-1, -kArc}, {-kArc, -1}, {0, -1},
+                                       {kArc, -1}, {1, -kArc}, {1, 0}};
+            auto* sub = new (std::nothrow) Cwbflagposlist;
+            auto* polygon = new (std::nothrow) Cfigreggon;
+            if (sub == nullptr || polygon == nullptr) {
+                delete sub;
+                delete polygon;
+                return Fail(-201, __LINE__);
+            }
+            for (int i = 0; i < 13; ++i) {
+                double x = cx + r * pts[i][0], y = cy + r * pts[i][1];
+                m.TransformPoint(&x, &y);
+                sub->AddPoint(i == 0 ? 6 : 4, x, y);
+            }
+            TakeSubpath(&polygon->path, sub);
+            polygon->UpdateRect();
+            double x0, y0, x1, y1;
+            polygon->GetBounds(&x0, &y0, &x1, &y1);
+            if (x1 < b.x0 || x0 > b.x1 || y1 < b.y0 || y0 > b.y1) {
+                delete polygon;
+                continue;
+            }
+            ring = polygon;
+        }
+        if (int e = shading->GetColorAt(s, &colour); e < 0) {
+            delete ring;
+            return e;
+        }
         ring->pen.width = 2.0;
         ring->pen.colour.red = colour.red;
         ring->pen.colour.green = colour.green;
@@ -240,9 +266,9 @@ int Coperatorcnv::PaintRadial(Cpdfshade23* shading, Ccininfo* target, const Cwbr
             delete ring;
             return -201;
         }
-        if (t >= 0 && t <= 1 && covers(x, y, ax, ay, 0.7)) break;
+        if (t >= 0 && t <= 1 && covers(cx, cy, r, 0.7)) break;
     }
-    paint->rect.Set(b.x0, b.y0, boxW, boxH);
+    paint->rect.Set(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
     return 0;
 }
 
