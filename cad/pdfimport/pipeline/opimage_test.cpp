@@ -299,6 +299,17 @@ TEST(PatternFills, TilingPatternsBecomeBitmapFillsAndZeroStepsAreRefused) {
     zero.m_ystep = 10;
     double sx = 0, sy = 0;
     EXPECT_EQ(page.converter->GetTileScale(&zero, nullptr, &sx, &sy), -23);
+    // A huge tile is drawn at a coarser resolution: at most 4096 pixels a side.
+    std::map<int, std::string> huge = {
+        {10, StreamObject("0 0 5 5 re f", "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100000 8] "
+                                          "/XStep 100000 /YStep 8 /Resources << >>")}};
+    ConvertedPage big = ConvertOnePage(
+        OnePagePdf("/Pattern cs /P0 scn 0 0 50 50 re f", "<< /Pattern << /P0 10 0 R >> >>", huge));
+    ASSERT_EQ(big.result, 0);
+    auto* bigFill = ShapeAt<Cfigreggon>(big.Shapes(), 0);
+    ASSERT_NE(bigFill->fill.pattern, nullptr);
+    EXPECT_LE(bigFill->fill.pattern->GetWidth(), 4096);
+    EXPECT_NEAR(bigFill->fill.pattern->GetScaleX(), 100000.0 / 4096, 1e-6);
     // A tile that fills with itself, twice, stops at once.
     std::map<int, std::string> selfish = {
         {10, StreamObject("/Pattern cs /A scn 0 0 5 5 re f /B scn 0 0 5 5 re f",
