@@ -393,14 +393,7 @@ int Cpdftofig::ReadShadingsOrXObjects(Cpdfreadsts* position, Cresindxtbl* index)
 
 int Cpdftofig::ReadFonts(Cpdfreadsts* position) {
     // Fonts are read by the text conversion; here their positions are indexed at the root.
-    GetInput()->RestoreState(position);
-    Cresindxtbl* index = &GetRoot()->m_fonts;
-    Ckeywalker walker(GetInput(), this, [this, index](const char* key) {
-        auto entry = NewEntry(key, GetInput(), 1);
-        if (!entry) return Record(-201, __LINE__);
-        return (index == &m_fonts ? m_fonts : *index).Add(std::move(entry));
-    });
-    return walker.ReadKeys(nullptr);
+    return ReadShadingsOrXObjects(position, &GetRoot()->m_fonts);
 }
 
 int Cpdftofig::ReadPatterns(Cpdfreadsts* position) {
