@@ -32,6 +32,22 @@ inline std::vector<unsigned char> Encrypt(const std::string& plain, std::uint16_
     return out;
 }
 
+// The one- and two-byte number forms both charstring formats share; false beyond them.
+inline bool EncodeShortNumber(long n, std::string* out) {
+    if (n >= -107 && n <= 107) {
+        *out += static_cast<char>(n + 139);
+    } else if (n >= 108 && n <= 1131) {
+        *out += static_cast<char>((n - 108) / 256 + 247);
+        *out += static_cast<char>((n - 108) % 256);
+    } else if (n <= -108 && n >= -1131) {
+        *out += static_cast<char>((-n - 108) / 256 + 251);
+        *out += static_cast<char>((-n - 108) % 256);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // Token text ("100 500 hsbw 0 0 rmoveto ...") as Type 1 charstring bytes.
 inline std::string EncodeType1(const std::string& text) {
     static const std::map<std::string, std::vector<int>> ops = {
@@ -51,15 +67,7 @@ inline std::string EncodeType1(const std::string& text) {
             continue;
         }
         const long n = std::strtol(word.c_str(), nullptr, 10);
-        if (n >= -107 && n <= 107) {
-            out += static_cast<char>(n + 139);
-        } else if (n >= 108 && n <= 1131) {
-            out += static_cast<char>((n - 108) / 256 + 247);
-            out += static_cast<char>((n - 108) % 256);
-        } else if (n <= -108 && n >= -1131) {
-            out += static_cast<char>((-n - 108) / 256 + 251);
-            out += static_cast<char>((-n - 108) % 256);
-        } else {
+        if (!EncodeShortNumber(n, &out)) {
             out += static_cast<char>(255);
             for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((n >> shift) & 0xFF);
         }
@@ -135,6 +143,128 @@ inline std::string BuildType1(const Type1Font& f) {
     return clear + part + "\n" + zeros + "cleartomark\n";
 }
 
+// ---- CFF programs ----
+
+inline std::string Card(std::uint32_t v, int size) {
+    std::string out;
+    for (int shift = (size - 1) * 8; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+    return out;
+}
+
+inline std::string CffIndex(const std::vector<std::string>& items) {
+    if (items.empty()) return std::string(2, '\0');
+    std::string out = Card(static_cast<std::uint32_t>(items.size()), 2) + Card(4, 1);
+    std::uint32_t offset = 1;
+    out += Card(offset, 4);
+    std::string data;
+    for (const std::string& item : items) {
+        offset += static_cast<std::uint32_t>(item.size());
+        out += Card(offset, 4);
+        data += item;
+    }
+    return out + data;
+}
+
+// A DICT integer of fixed size, so that offsets can be written before they are known.
+inline std::string DictInt(long v) { return "\x1d" + Card(static_cast<std::uint32_t>(v), 4); }
+
+// Token text as Type 2 charstring bytes; "xHH" is a raw byte (hintmask bytes), a number
+// with a point the 16.16 form.
+inline std::string EncodeType2(const std::string& text) {
+    static const std::map<std::string, std::vector<int>> ops = {
+        {"hstem", {1}},      {"vstem", {3}},       {"vmoveto", {4}},    {"rlineto", {5}},     {"hlineto", {6}},
+        {"vlineto", {7}},    {"rrcurveto", {8}},   {"callsubr", {10}},  {"return", {11}},     {"endchar", {14}},
+        {"hstemhm", {18}},   {"hintmask", {19}},   {"cntrmask", {20}},  {"rmoveto", {21}},    {"hmoveto", {22}},
+        {"vstemhm", {23}},   {"rcurveline", {24}}, {"rlinecurve", {25}}, {"vvcurveto", {26}}, {"hhcurveto", {27}},
+        {"callgsubr", {29}}, {"vhcurveto", {30}},  {"hvcurveto", {31}}, {"dotsection", {12, 0}},
+        {"div", {12, 12}},   {"hflex", {12, 34}},  {"flex", {12, 35}},  {"hflex1", {12, 36}}, {"flex1", {12, 37}}};
+    std::string out;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) {
+        const auto op = ops.find(word);
+        if (op != ops.end()) {
+            for (int b : op->second) out += static_cast<char>(b);
+        } else if (word[0] == 'x') {
+            out += static_cast<char>(std::strtol(word.c_str() + 1, nullptr, 16));
+        } else if (word.find('.') != std::string::npos) {
+            const double d = std::strtod(word.c_str(), nullptr);
+            out += static_cast<char>(255) + Card(static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(d * 65536))), 4);
+        } else {
+            const long n = std::strtol(word.c_str(), nullptr, 10);
+            if (!EncodeShortNumber(n, &out)) out += "\x1c" + Card(static_cast<std::uint32_t>(n), 2);
+        }
+    }
+    return out;
+}
+
+struct CffFont {
+    std::vector<std::string> names = {"TestCFF"};
+    std::string top;  // further Top DICT entries
+    std::vector<std::string> strings;
+    std::vector<std::string> globalSubrs, localSubrs;
+    int charset = -1;  // a predefined charset, or -1 for charsetBytes
+    std::string charsetBytes;
+    int encoding = -1;  // a predefined encoding, or -1 for encodingBytes (none when empty)
+    std::string encodingBytes;
+    std::vector<std::string> charStrings;  // token text
+    std::string privateDict;
+    bool writePrivate = true;
+    // CID-keyed: one Font DICT for every glyph, its Private DICT holding these subroutines.
+    bool cid = false;
+    std::vector<std::string> fontSubrs;
+};
+
+inline std::string BuildCff(const CffFont& f) {
+    std::vector<std::string> programs;
+    for (const std::string& text : f.charStrings) programs.push_back(EncodeType2(text));
+    const std::string names = CffIndex(f.names);
+    const std::string strings = CffIndex(f.strings);
+    const std::string gsubrs = CffIndex(f.globalSubrs);
+    const std::string charStrings = CffIndex(programs);
+    const std::string lsubrs = f.localSubrs.empty() ? std::string() : CffIndex(f.localSubrs);
+    const std::size_t privateSize = f.privateDict.size() + (lsubrs.empty() ? 0 : 6);
+    // The Top DICT's length is fixed by the fixed-size offsets.
+    const std::size_t topSize = f.top.size() + 6 + 6 + 6 + 11 + (f.cid ? 14 : 0);
+    const std::size_t topIndexSize = 2 + 1 + 8 + topSize;
+    const std::size_t charsetAt = 4 + names.size() + topIndexSize + strings.size() + gsubrs.size();
+    const std::size_t encodingAt = charsetAt + f.charsetBytes.size();
+    const std::size_t charStringsAt = encodingAt + f.encodingBytes.size();
+    const std::size_t privateAt = charStringsAt + charStrings.size();
+    std::string top = f.top;
+    top += DictInt(f.charset >= 0 ? f.charset : static_cast<long>(charsetAt)) + "\x0f";
+    top += DictInt(f.encoding >= 0 ? f.encoding : f.encodingBytes.empty() ? 0 : static_cast<long>(encodingAt)) + "\x10";
+    top += DictInt(static_cast<long>(charStringsAt)) + "\x11";
+    top += DictInt(f.writePrivate ? static_cast<long>(privateSize) : 0) + DictInt(static_cast<long>(privateAt)) + "\x12";
+    std::string priv = f.privateDict;
+    if (!lsubrs.empty()) priv += DictInt(static_cast<long>(privateSize)) + "\x13";
+    std::string tail;
+    if (f.cid) {
+        const std::size_t fdArrayAt = privateAt + priv.size() + lsubrs.size();
+        const std::size_t fdSelectAt = fdArrayAt + 22;
+        const std::size_t fdPrivateAt = fdSelectAt + 8;
+        top += DictInt(static_cast<long>(fdArrayAt)) + "\x0c\x24" + DictInt(static_cast<long>(fdSelectAt)) + "\x0c\x25";
+        tail = CffIndex({DictInt(6) + DictInt(static_cast<long>(fdPrivateAt)) + "\x12"});
+        tail += std::string("\x03\x00\x01\x00\x00\x00", 6) + Card(static_cast<std::uint32_t>(programs.size()), 2);
+        tail += DictInt(6) + "\x13" + CffIndex(f.fontSubrs);
+    }
+    return std::string("\x01\x00\x04\x04", 4) + names + CffIndex({top}) + strings + gsubrs + f.charsetBytes +
+           f.encodingBytes + charStrings + priv + lsubrs + tail;
+}
+
+// The CFF table of an OpenType font file; empty when it has none.
+inline std::string CffTable(const std::string& otf) {
+    if (otf.size() < 12) return {};
+    const auto u16 = [&](std::size_t at) { return static_cast<unsigned char>(otf[at]) << 8 | static_cast<unsigned char>(otf[at + 1]); };
+    const auto u32 = [&](std::size_t at) { return static_cast<std::uint32_t>(u16(at)) << 16 | u16(at + 2); };
+    const int tables = u16(4);
+    for (int i = 0; i < tables; ++i) {
+        const std::size_t record = 12 + 16 * static_cast<std::size_t>(i);
+        if (record + 16 > otf.size()) break;
+        if (otf.compare(record, 4, "CFF ") == 0) return otf.substr(u32(record + 8), u32(record + 12));
+    }
+    return {};
+}
+
 struct Point {
     double x, y;
     bool on;
@@ -142,10 +272,18 @@ struct Point {
 using Contours = std::vector<std::vector<Point>>;
 
 // A closing point equal to the start is dropped on both sides, as a closed contour
-// does not need it; contours of a lone move are dropped.
+// does not need it, and so are lines of no length (FreeType leaves them out of CFF
+// outlines); contours of a lone move are dropped.
 inline void Normalise(Contours* contours) {
     Contours kept;
     for (auto& c : *contours) {
+        std::vector<Point> points;
+        for (const Point& p : c) {
+            const bool repeated = !points.empty() && p.on && points.back().on && p.x == points.back().x &&
+                                  p.y == points.back().y;
+            if (!repeated) points.push_back(p);
+        }
+        c = points;
         if (c.size() > 1 && c.back().on && c.back().x == c.front().x && c.back().y == c.front().y) c.pop_back();
         if (c.size() > 1) kept.push_back(c);
     }
