@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/common/file_testing.h"
 #include "cad/pdfimport/fonts/fontprog_testing.h"
 
 namespace {
@@ -347,6 +349,31 @@ TEST(CffProgram, InstalledFontsAsFreeTypeDrawsThem) {
         ++read;
     }
     if (read == 0) GTEST_SKIP() << "fonts-urw-base35";
+}
+
+// The Type 1C subsets Ghostscript embeds in a PDF (re-encoded, with a custom charset).
+TEST(CffProgram, EmbeddedSubsetsAsFreeTypeDrawsThem) {
+    const std::string folder = TestFolderPath() + "/cff_pdfs";
+    const std::string make = "/usr/bin/python3 '" VT_TESTDATA_DIR "/make_font_pdfs.py' '" + folder + "' > /dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    std::vector<std::string> programs;
+    const std::string extract = "/usr/bin/python3 '" VT_TESTDATA_DIR "/extract_font_programs.py' '" + folder + "' '" +
+                                folder + "/ps2pdf.pdf'";
+    if (FILE* p = popen(extract.c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, p) != nullptr) {
+            std::string name(line);
+            while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".cff") == 0) programs.push_back(name);
+        }
+        pclose(p);
+    }
+    if (programs.empty()) GTEST_SKIP() << "no ps2pdf";
+    for (const std::string& name : programs) {
+        std::ifstream file(folder + "/" + name, std::ios::binary);
+        const std::string cff((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ExpectSameAsFreeType(cff, cff, name.c_str());
+    }
 }
 
 }  // namespace
