@@ -10,6 +10,11 @@ class Cfigregline : public Cfigbox {
 public:
     Cfigregline() { kind = kFigRegline; }
     ~Cfigregline() override = default;
+    // The search questions (figsearch.cpp).
+    int ContainsPoint(const Cwbpos& point, double tolerance) const override;
+    void FindHandle(Csearchsts* result, const Cwbpos& point, double tolerance) const override;
+    int IsInsideRect(const Cwbrect& rectangle) const override;
+    int HitTest(const Cwbpos& point, double tolerance, Cfighitresult* result) const override;
 
     void GetBounds(double* minX, double* minY, double* maxX, double* maxY) const override;
     void AlignEdge(int edge, double coordinate) override;
@@ -43,6 +48,8 @@ class Cfigreggon : public Cfigregline {
 public:
     Cfigreggon() { kind = kFigReggon; }
     ~Cfigreggon() override = default;
+    // Inside or on any list (figsearch.cpp).
+    int ContainsPoint(const Cwbpos& point, double tolerance) const override;
     int CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const override;
     Cfigcom* Clone() const override;
     virtual int Reserved() { return 0; }

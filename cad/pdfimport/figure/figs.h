@@ -25,6 +25,24 @@ public:
 
 // Direction 1 forward, 2 backward; ole set searches the OLE shapes instead of the
 // overlay shapes.
+// What a figure search looks at: the list (0 the list being edited, else the separate
+// list), the direction (1 forward, 2 backward), a layer (0 any; else that layer and layer
+// 0), the group filter (-1 any; bits 1 shapes in no group, 2 top-level groups, 4 shapes in
+// a group) and the tolerance of the hit tests.
+class Cfigsearchcond {
+public:
+    Cfigsearchcond() = default;
+    virtual ~Cfigsearchcond() = default;
+    // The node's shape when it passes, else null.
+    virtual Cfigcom* Accept(const Ccindata* node) const;
+
+    std::int32_t listChoice = 0;
+    std::int32_t direction = 1;
+    std::int32_t layer = 0;
+    std::int32_t groupFilter = -1;
+    double tolerance = 0.0;
+};
+
 struct Cfigsearch {
     int direction = 1;
     int ole = 0;
@@ -52,6 +70,14 @@ public:
     virtual Cfigcom* HitSearch(const Cwbpos& point, double tolerance, const Cfigsearch& search, int flags);
     virtual Cfigcom* HitSearchBackward(const Cwbpos& point, double tolerance, const Cfigsearch& search, int flags);
     virtual Cfigcom* HitSearchForward(const Cwbpos& point, double tolerance, const Cfigsearch& search, int flags);
+    // The first shape of the condition's list, in its direction, that passes the condition
+    // and is hit by the point (the hit result filled by it); null when none (figsearch.cpp).
+    virtual Cfigcom* SearchFigure(const Cwbpos& point, const Cfigsearchcond& condition, Cfighitresult* result);
+    virtual Cfigcom* SearchBackward(const Cwbpos& point, const Cfigsearchcond& condition, Cfighitresult* result);
+    virtual Cfigcom* SearchForward(const Cwbpos& point, const Cfigsearchcond& condition, Cfighitresult* result);
+    // The list being edited: the overlay list when the overlay switch is set, else the
+    // page's normal list.
+    Cfigcininfo* GetEditChain() { return editOverlay ? &page.overlay : &page.shapes; }
 
     void ClearShapes() { page.ClearShapes(); }
 
@@ -122,6 +148,10 @@ public:
     Cwddraw engine;
     Cfigoperation operation;
     Cfigcininfo* oleShapes = nullptr;
+    // The overlay switch: the overlay list is the one being edited.
+    std::int32_t editOverlay = 0;
+    // The document's separate figure list (owned; made by whoever fills it).
+    Cfigcininfo* separateShapes = nullptr;
     Cfigiodfile textFile;
     std::int32_t selectedCount = 0;
     std::int32_t selectedReplaceCount = 0;

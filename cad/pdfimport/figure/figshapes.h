@@ -24,6 +24,11 @@ class Cfigbox : public Cfigcom {
 public:
     Cfigbox() { kind = kFigBox; }
     ~Cfigbox() override = default;
+    // The search questions (figsearch.cpp).
+    int ContainsPoint(const Cwbpos& point, double tolerance) const override;
+    void FindHandle(Csearchsts* result, const Cwbpos& point, double tolerance) const override;
+    int IsInsideRect(const Cwbrect& rectangle) const override;
+    int HitTest(const Cwbpos& point, double tolerance, Cfighitresult* result) const override;
 
     void GetBounds(double* minX, double* minY, double* maxX, double* maxY) const override;
     void AlignEdge(int edge, double coordinate) override;
@@ -80,6 +85,11 @@ class Cfigellipse : public Cfigcom {
 public:
     Cfigellipse() { kind = kFigEllipse; }
     ~Cfigellipse() override = default;
+    // The search questions (figsearch.cpp).
+    int ContainsPoint(const Cwbpos& point, double tolerance) const override;
+    void FindHandle(Csearchsts* result, const Cwbpos& point, double tolerance) const override;
+    int IsInsideRect(const Cwbrect& rectangle) const override;
+    int HitTest(const Cwbpos& point, double tolerance, Cfighitresult* result) const override;
 
     void GetBounds(double* minX, double* minY, double* maxX, double* maxY) const override;
     void AlignEdge(int edge, double coordinate) override;
@@ -127,6 +137,11 @@ class Cfigpolyline : public Cfigcom {
 public:
     Cfigpolyline() { kind = kFigPolyline; }
     ~Cfigpolyline() override = default;
+    // The search questions (figsearch.cpp).
+    int ContainsPoint(const Cwbpos& point, double tolerance) const override;
+    void FindHandle(Csearchsts* result, const Cwbpos& point, double tolerance) const override;
+    int IsInsideRect(const Cwbrect& rectangle) const override;
+    int HitTest(const Cwbpos& point, double tolerance, Cfighitresult* result) const override;
 
     void GetBounds(double* minX, double* minY, double* maxX, double* maxY) const override;
     void AlignEdge(int edge, double coordinate) override;

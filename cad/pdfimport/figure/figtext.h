@@ -63,6 +63,11 @@ class Cfigtextfixed : public Cfigtcom {
 public:
     Cfigtextfixed() { kind = kFigTextFixed; }
     ~Cfigtextfixed() override;
+    // The search questions (figsearch.cpp).
+    int ContainsPoint(const Cwbpos& point, double tolerance) const override;
+    void FindHandle(Csearchsts* result, const Cwbpos& point, double tolerance) const override;
+    int IsInsideRect(const Cwbrect& rectangle) const override;
+    int HitTest(const Cwbpos& point, double tolerance, Cfighitresult* result) const override;
 
     void GetBounds(double* minX, double* minY, double* maxX, double* maxY) const override;
     void Move(double dx, double dy) override;
