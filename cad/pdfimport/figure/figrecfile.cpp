@@ -530,7 +530,7 @@ int ReadShape(Reader& r, int kind, std::unique_ptr<Cfigcom>* out, int* owner, in
         if (!in.Int(&s->arcKind) || !Reals(in, {&s->centre.x, &s->centre.y, &s->radii.x, &s->radii.y}) ||
             !Ints(in, {&start, &end}))
             return FAULT();
-        s->range.Set(start, end);
+        s->range.SetStartEnd(start, end);
         return 0;
     }
     case 21: {

@@ -3,6 +3,8 @@
 // the selection; its hit search, display scale, drawing and rendering into a bitmap.
 #pragma once
 
+#include <atomic>
+
 #include <cstdint>
 #include <cstdio>
 
@@ -135,6 +137,15 @@ public:
     // The sheet, the grid (purpose 1000 and purposes outside 1000 to 1004), the page
     // shapes, the overlay shapes and the OLE shapes; 0 or the first negative result.
     int Draw(HDC hdc, const Cdrawopt* options);
+    // The page in the draw context's mode: sheet, grid, overlay, normal and OLE shapes with
+    // their editing marks, the paper outline; the scales and the device context's state
+    // restored on every way out. 0, -999 when cancelled, or a shape's error (figdraw.cpp).
+    int DrawDocument(HDC hdc, Cdrawopt* options);
+    int DrawChain(HDC hdc, Cdrawopt* options, const Cfigcininfo& chain);
+    // Another thread may end a long drawing: it ends after the shape being drawn (-999).
+    void Cancel() { cancelled.store(1); }
+    void ResetCancel() { cancelled.store(0); }
+    int IsCancelled() const { return cancelled.load(); }
 
     std::int32_t version = 410;
     Cfigdocinf info;
@@ -158,6 +169,7 @@ public:
     std::int32_t workBufferSize = 4100;
     unsigned char* workBuffer = nullptr;
     Cfiglayerlist layers;
+    std::atomic<int> cancelled{0};
 
 private:
     int OpenAndRead(const char* path, Cfigropt* options, bool wholeHead);

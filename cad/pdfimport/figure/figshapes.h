@@ -85,6 +85,9 @@ class Cfigellipse : public Cfigcom {
 public:
     Cfigellipse() { kind = kFigEllipse; }
     ~Cfigellipse() override = default;
+    // Drawing and editing marks (figdraw.cpp).
+    int DrawBody(HDC hdc, const Cdrawopt* options) override;
+    int DrawGrips(HDC hdc, const Cdrawopt* options) override;
     // The search questions (figsearch.cpp).
     int ContainsPoint(const Cwbpos& point, double tolerance) const override;
     void FindHandle(Csearchsts* result, const Cwbpos& point, double tolerance) const override;
@@ -121,6 +124,8 @@ public:
         range.Set(0.0, 90.0);
     }
     ~Cfigellarc() override = default;
+    // Drawn as an arc, pie or chord of its kind (figdraw.cpp).
+    int DrawBody(HDC hdc, const Cdrawopt* options) override;
 
     int CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const override;
     Cfigcom* Clone() const override;
@@ -137,6 +142,9 @@ class Cfigpolyline : public Cfigcom {
 public:
     Cfigpolyline() { kind = kFigPolyline; }
     ~Cfigpolyline() override = default;
+    // Drawing and editing marks (figdraw.cpp).
+    int DrawBody(HDC hdc, const Cdrawopt* options) override;
+    int DrawGrips(HDC hdc, const Cdrawopt* options) override;
     // The search questions (figsearch.cpp).
     int ContainsPoint(const Cwbpos& point, double tolerance) const override;
     void FindHandle(Csearchsts* result, const Cwbpos& point, double tolerance) const override;
