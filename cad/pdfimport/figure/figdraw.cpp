@@ -63,6 +63,17 @@ void Engine(Cwddraw* draw, const Cdrawopt* options) {
     draw->SetDimension(options->dimension);
 }
 
+// The engine over the context and the shape's attributes (with its fill pattern).
+struct Prepared {
+    Prepared(const Cfigcom& shape, const Cdrawopt* options, bool pattern = true) {
+        Engine(&draw, options);
+        shape.MakeAttributes(&a, options);
+        if (pattern) shape.SetPatternBitmap(options, &a);
+    }
+    Cwddraw draw;
+    Cwdattr a;
+};
+
 int PenCompatFault(int mode) {
     comerr_set(-200, nullptr, __LINE__);
     comerr_addint("PenCompat", mode);
@@ -171,14 +182,10 @@ int Cwddraw::DrawArc(const Cwdattr& a, HDC hdc, double cx, double cy, double rx,
 // ---- Regions and the clip ----
 
 int Cfigregline::DrawBody(HDC hdc, const Cdrawopt* options) {
-    Cwddraw draw;
-    Engine(&draw, options);
-    Cwdattr a;
-    MakeAttributes(&a, options);
-    SetPatternBitmap(options, &a);
+    Prepared p(*this, options);
     const int mode = options != nullptr ? options->penMode : 88;
-    if (mode == 0) return draw.StrokePath(a, hdc, path);
-    if (mode == 1 || mode == 2 || mode == 88) return draw.DrawPathPoints(a, hdc, path);
+    if (mode == 0) return p.draw.StrokePath(p.a, hdc, path);
+    if (mode == 1 || mode == 2 || mode == 88) return p.draw.DrawPathPoints(p.a, hdc, path);
     return PenCompatFault(mode);
 }
 
@@ -190,12 +197,8 @@ int Cfigregline::DrawGrips(HDC hdc, const Cdrawopt* options) {
 }
 
 int Cfigreggon::DrawBody(HDC hdc, const Cdrawopt* options) {
-    Cwddraw draw;
-    Engine(&draw, options);
-    Cwdattr a;
-    MakeAttributes(&a, options);
-    SetPatternBitmap(options, &a);
-    return draw.FillPath(a, hdc, path);
+    Prepared p(*this, options);
+    return p.draw.FillPath(p.a, hdc, path);
 }
 
 int Cfigreggon::DrawGrips(HDC hdc, const Cdrawopt* options) {
@@ -206,10 +209,9 @@ int Cfigreggon::DrawGrips(HDC hdc, const Cdrawopt* options) {
 }
 
 int Cfigclip::DrawBody(HDC hdc, const Cdrawopt* options) {
-    Cwddraw draw;
-    Engine(&draw, options);
-    Cwdattr a;
-    MakeAttributes(&a, options);
+    Prepared p(*this, options, false);
+    Cwddraw& draw = p.draw;
+    Cwdattr& a = p.a;
     int r = draw.BeginClip(a, hdc, path);
     if (r < 0) return r;
     auto* document = options != nullptr ? static_cast<Cfigs*>(options->document) : nullptr;
@@ -247,12 +249,8 @@ int Cfigellipse::DrawGrips(HDC hdc, const Cdrawopt* options) {
 }
 
 int Cfigellarc::DrawBody(HDC hdc, const Cdrawopt* options) {
-    Cwddraw draw;
-    Engine(&draw, options);
-    Cwdattr a;
-    MakeAttributes(&a, options);
-    SetPatternBitmap(options, &a);
-    return draw.DrawArc(a, hdc, centre.x, centre.y, radii.x, radii.y, range.GetStart(), range.GetSweep(), arcKind);
+    Prepared p(*this, options);
+    return p.draw.DrawArc(p.a, hdc, centre.x, centre.y, radii.x, radii.y, range.GetStart(), range.GetSweep(), arcKind);
 }
 
 namespace {
@@ -268,16 +266,13 @@ int NextPoint(int i, void* context, Cwdpos* out) {
 
 int Cfigpolyline::DrawBody(HDC hdc, const Cdrawopt* options) {
     if (points.GetCount() == 0) return 0;
-    Cwddraw draw;
-    Engine(&draw, options);
-    Cwdattr a;
-    MakeAttributes(&a, options);
+    Prepared p(*this, options, false);
     const int mode = options != nullptr ? options->penMode : 88;
     if (mode == 0) {
         const Cwdpos first(points.GetX(0), points.GetY(0));
-        return draw.DrawPolylineByCallback(a, hdc, first, NextPoint, const_cast<Cwbposlist*>(&points));
+        return p.draw.DrawPolylineByCallback(p.a, hdc, first, NextPoint, const_cast<Cwbposlist*>(&points));
     }
-    if (mode == 1 || mode == 2 || mode == 88) return draw.DrawPolyline(a, hdc, points);
+    if (mode == 1 || mode == 2 || mode == 88) return p.draw.DrawPolyline(p.a, hdc, points);
     return PenCompatFault(mode);
 }
 
