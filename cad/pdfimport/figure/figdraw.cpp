@@ -10,6 +10,7 @@
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figshapes.h"
+#include "cad/pdfimport/figure/figtext.h"
 #include "cad/pdfimport/figure/geom.h"
 
 namespace {
@@ -278,6 +279,42 @@ int Cfigpolyline::DrawBody(HDC hdc, const Cdrawopt* options) {
 
 int Cfigpolyline::DrawGrips(HDC hdc, const Cdrawopt* options) {
     for (int i = 0; i < points.GetCount(); ++i) DrawGrip(hdc, options, points.GetX(i), points.GetY(i), nullptr);
+    return 0;
+}
+
+// ---- Texts ----
+
+namespace {
+
+int DrawString(const Cfigtextfixed& text, HDC hdc, const Cdrawopt* options, bool byPicture) {
+    if (com_isempty(text.GetText())) return 0;
+    Cwddraw draw;
+    Engine(&draw, options);
+    Cwdtattr a(nullptr);
+    text.MakeTextAttributes(&a, nullptr, options);
+    text.PrepareDrawAttributes(options, &a);
+    if (byPicture) a.height *= static_cast<const Cfigtextreplace&>(text).DigitWidthFactor(&a, &draw);
+    return draw.DrawText(a, hdc, Cwdtpos(text.position.x, text.position.y), text.GetText());
+}
+
+}  // namespace
+
+int Cfigtextfixed::DrawBody(HDC hdc, const Cdrawopt* options) { return DrawString(*this, hdc, options, false); }
+
+int Cfigtextreplace::DrawBody(HDC hdc, const Cdrawopt* options) { return DrawString(*this, hdc, options, true); }
+
+int Cfigtextfixed::DrawGrips(HDC hdc, const Cdrawopt* options) {
+    if (options != nullptr && options->purpose == 6) return 0;
+    if (outline.GetCount() == 0) {
+        Cwddraw draw;
+        Engine(&draw, options);
+        const int r = BuildOutline(&draw, nullptr, nullptr, options);
+        if (r < 0) return r;
+    }
+    Cwbposlist corners;
+    const int r = GetOutlinePoints(&corners);
+    if (r < 0) return r;
+    for (int i = 0; i < corners.GetCount(); ++i) DrawGrip(hdc, options, corners.GetX(i), corners.GetY(i), nullptr);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figshapes.h"
+#include "cad/pdfimport/figure/figtext.h"
 #include "platform/gdi/device.h"
 #include "platform/gdi/dib_dc_testing.h"
 #include "platform/gdi/recording.h"
@@ -214,6 +215,30 @@ TEST(FigureDrawing, KindsDrawOntoTheRaster) {
             for (int x = 0; x < 40; ++x) below += dc.At(x, y) != RGB(255, 255, 255);
         EXPECT_EQ(below, 0);
     }
+}
+
+TEST(FigureDrawing, TextsAndTheirMarks) {
+    Cwdgbl globals;
+    Cwddim dimension;
+    globals.scale = 1.0;
+    Cfigtextfixed text;
+    text.SetText("HH");
+    text.height = 20;
+    text.position.Set(5, 30);
+    platform::gdi::testing::DibDc dc(80, 40);
+    Cdrawopt options(1000, 0, &globals, &dimension);
+    EXPECT_EQ(text.DrawBody(dc.dc, &options), 0);
+    EXPECT_GT(dc.width * dc.height - dc.Count(RGB(255, 255, 255)), 20);
+    // Marks at the corners of the outline, none in draw mode 6.
+    platform::gdi::testing::DibDc marks(80, 40);
+    EXPECT_EQ(text.DrawGrips(marks.dc, &options), 0);
+    EXPECT_GT(text.outline.GetCount(), 0);
+    const int inked = marks.width * marks.height - marks.Count(RGB(255, 255, 255));
+    EXPECT_GT(inked, 0);
+    platform::gdi::testing::DibDc none(80, 40);
+    Cdrawopt six(6, 0, &globals, &dimension);
+    EXPECT_EQ(text.DrawGrips(none.dc, &six), 0);
+    EXPECT_EQ(none.Count(RGB(255, 255, 255)), none.width * none.height);
 }
 
 }  // namespace
