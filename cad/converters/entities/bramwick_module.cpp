@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "cad/converters/entities/ent_arc_proc.h"
 #include "cad/converters/entities/ent_line_proc.h"
+#include "cad/converters/entities/ent_point_proc.h"
 #include "cad/converters/entities/ent_strings.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/util/local_resource.h"
@@ -27,15 +29,15 @@ constexpr std::array<BramwickProcEntry, 115> kTable{{
     BRAMWICK_PROC(CZuCvLineStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvLineSubEntityProc),
     // arc
-    BRAMWICK_LATER(CZuCvArcEntityProc),
-    BRAMWICK_LATER(CZuCvArcPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvArcStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvArcSubEntityProc),
+    BRAMWICK_PROC(CZuCvArcEntityProc),
+    BRAMWICK_PROC(CZuCvArcPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvArcStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvArcSubEntityProc),
     // point
-    BRAMWICK_LATER(CZuCvPointEntityProc),
-    BRAMWICK_LATER(CZuCvPointPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvPointStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvPointSubEntityProc),
+    BRAMWICK_PROC(CZuCvPointEntityProc),
+    BRAMWICK_PROC(CZuCvPointPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvPointStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvPointSubEntityProc),
     // polyline
     BRAMWICK_LATER(CZuCvPolylineEntityProc),
     BRAMWICK_LATER(CZuCvPolylinePropertyEntityProc),
