@@ -7,6 +7,7 @@
 #include "cad/converters/entities/ent_arc_proc.h"
 #include "cad/converters/entities/ent_line_proc.h"
 #include "cad/converters/entities/ent_point_proc.h"
+#include "cad/converters/entities/ent_polyline_proc.h"
 #include "cad/converters/entities/ent_strings.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/util/local_resource.h"
@@ -39,17 +40,17 @@ constexpr std::array<BramwickProcEntry, 115> kTable{{
     BRAMWICK_PROC(CZuCvPointStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvPointSubEntityProc),
     // polyline
-    BRAMWICK_LATER(CZuCvPolylineEntityProc),
-    BRAMWICK_LATER(CZuCvPolylinePropertyEntityProc),
-    BRAMWICK_LATER(CZuCvPolyLineStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvPolylineSubEntityProc),
+    BRAMWICK_PROC(CZuCvPolylineEntityProc),
+    BRAMWICK_PROC(CZuCvPolylinePropertyEntityProc),
+    BRAMWICK_PROC(CZuCvPolyLineStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvPolylineSubEntityProc),
     // ellipse
-    BRAMWICK_LATER(CZuCvEllipseEntityProc),
-    BRAMWICK_LATER(CZuCvEllipsePropertyEntityProc),
-    BRAMWICK_LATER(CZuCvEllipseStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvEllipseSubEntityProc),
+    BRAMWICK_PROC(CZuCvEllipseEntityProc),
+    BRAMWICK_PROC(CZuCvEllipsePropertyEntityProc),
+    BRAMWICK_PROC(CZuCvEllipseStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvEllipseSubEntityProc),
     // text background
-    BRAMWICK_LATER(CZuCvCharBackSubEntityProc),
+    BRAMWICK_PROC(CZuCvCharBackSubEntityProc),
     // text
     BRAMWICK_LATER(CZuCvCharEntityProc),
     BRAMWICK_LATER(CZuCvCharPropertyEntityProc),

@@ -82,7 +82,8 @@ TEST(BramwickModule, TextsComeFromTheLibrarysTable) {
     EXPECT_STREQ(GetEntString(13127), "線データ");
     EXPECT_STREQ(GetEntString(13126), "長さ %s");
     EXPECT_STREQ(GetEntString(13010), "反時計回り\n時計回り");
-    EXPECT_STREQ(GetEntString(13000), "");  // no text under the id
+    EXPECT_STREQ(GetEntString(13000), "オプション");
+    EXPECT_STREQ(GetEntString(12999), "");  // no text under the id
 }
 
 }  // namespace

@@ -110,17 +110,7 @@ int CZuCvArcEntityProc::GetExplanation(CQoDtbRecord* rec, ZuCvExpFigure lengthFo
 int CZuCvArcEntityProc::GetBalancePoint(CQoDtbRecord* rec, DPoint* point) {
     DtArc value{};
     if (rec == nullptr || point == nullptr || IsBalancePoint(rec) == 0 || rec->GetDtArc(&value) == 0) return 0;
-    const CDtArc arc(value);
-    if (arc.IsCircle(1) != 0) {
-        *point = arc.Center;
-        return 1;
-    }
-    DPoint start{}, end{};
-    arc.GetTipPoint(&start, &end);
-    const DPoint middle = arc.GetMiddlePoint();
-    point->x = (start.x + end.x + middle.x) / 3;
-    point->y = (start.y + end.y + middle.y) / 3;
-    return 1;
+    return EntCurveBalancePoint(CDtArc(value), point);
 }
 
 int CZuCvArcEntityProc::SetZuCvTipInfo(CZuCvRecord* rec, _ZuCvTipInfo* info) {
@@ -153,9 +143,17 @@ CZuCvCustomStdCheckEntityProc* CZuCvArcEntityProc::GetZuCvStdCheckEntityProc(con
 
 // ---- property process ---------------------------------------------------------------
 
+void CZuCvArcPropertyEntityProc::AddOwnGroup(CQoDtbRecord* rec, CZuCvEntityBlock* block) {
+    AddArcGroup(rec, block);
+}
+
+void CZuCvArcPropertyEntityProc::SetOwnGroup(CQoDtbRecord* rec, CZuCvEntityBlock* block) {
+    SetArcGroup(rec, block);
+}
+
 int CZuCvArcPropertyEntityProc::DoProperty(CQoDtbRecord* rec, CZuCvEntityBlock* block) {
     if (CZuCvPropertyEntityProc::DoProperty(rec, block) == 0) return 0;
-    AddArcGroup(rec, block);
+    AddOwnGroup(rec, block);
     AddLineAttrItems(rec, block);
     AddFillAttrItems(rec, block);
     AddContourInfo(rec, block);
@@ -165,7 +163,7 @@ int CZuCvArcPropertyEntityProc::DoProperty(CQoDtbRecord* rec, CZuCvEntityBlock* 
 
 int CZuCvArcPropertyEntityProc::ModifyRecord(CQoDtbRecord* rec, CZuCvEntityBlock* block) {
     if (CZuCvPropertyEntityProc::ModifyRecord(rec, block) == 0) return 0;
-    SetArcGroup(rec, block);
+    SetOwnGroup(rec, block);
     SetLineAttrRecord(rec, block);
     SetFillAttrRecord(rec, block);
     SetContourInfo(rec, block);
@@ -270,15 +268,7 @@ int CZuCvArcSubEntityProc::UpdatePen(CQoDtbRecord* rec, CZuCvFigConvPenAttrList*
 }
 
 int CZuCvArcSubEntityProc::CanMovePass(CQoDtbRecord* rec, const DPoint* oldPoint, const DPoint* newPoint) {
-    if (rec == nullptr || oldPoint == nullptr || newPoint == nullptr) return 0;
-    if (CDtPoint(*oldPoint) == *newPoint) return 0;
     DtArc value{};
-    if (rec->GetDtArc(&value) == 0) return 0;
-    const CDtArc arc(value);
-    if (arc.IsCircle(1) != 0) return 0;
-    DPoint start{}, end{};
-    arc.GetTipPoint(&start, &end);
-    if (CDtPoint(*oldPoint) == start) return CDtPoint(*newPoint) == end ? 0 : 1;
-    if (CDtPoint(*oldPoint) == end) return CDtPoint(*newPoint) == start ? 0 : 1;
-    return 0;
+    if (rec == nullptr || oldPoint == nullptr || newPoint == nullptr || rec->GetDtArc(&value) == 0) return 0;
+    return EntCurveCanMovePass(CDtArc(value), *oldPoint, *newPoint);
 }

@@ -45,6 +45,10 @@ public:
     int ApplyCPEStyle(CQoDtbRecord* rec, CZuCvCPEStyle* style) override;
 
 protected:
+    // The type's own group; the types that share the arc's block layout (fill items
+    // after the line attribute) replace these.
+    virtual void AddOwnGroup(CQoDtbRecord* rec, CZuCvEntityBlock* block);
+    virtual void SetOwnGroup(CQoDtbRecord* rec, CZuCvEntityBlock* block);
     void AddFillAttrItems(CQoDtbRecord* rec, CZuCvEntityBlock* block) override;
     void SetFillAttrRecord(CQoDtbRecord* rec, CZuCvEntityBlock* block) override;
 };

@@ -107,11 +107,13 @@ const char* CZuCvLineEntityProc::GetName(CQoDtbRecord*) const {
 }
 
 int CZuCvLineEntityProc::ResolveWithTips(CQoDtbRecord* rec, const ArrangeParam* arrange, CQoDtbCtrl* ctrl,
-                                         int dtbNo, const char* procName, const char* nodeName) {
+                                         int dtbNo, const char* procName, const char* nodeName,
+                                         void (*adjust)(CZuCvRecord&)) {
     if (rec == nullptr || ctrl == nullptr) return 0;
     CZuCvRecord copy(*rec);
     copy.DelEntityProc(procName);
     copy.ClearZuCvSubExAttr();
+    if (adjust != nullptr) adjust(copy);
     LinAttr attr{};
     copy.GetLineAttr(&attr);
     if (attr.Tips == 0 && attr.Tipe == 0) {

@@ -44,9 +44,10 @@ public:
 
 protected:
     // The shared steps of Resolve for the types with tips: the copy without the process
-    // name, in place or through the kernel, or under a group node of that name.
+    // name, in place or through the kernel, or under a group node of that name. adjust,
+    // when given, changes the copy's geometry before it is written.
     int ResolveWithTips(CQoDtbRecord* rec, const ArrangeParam* arrange, CQoDtbCtrl* ctrl, int dtbNo,
-                        const char* procName, const char* nodeName);
+                        const char* procName, const char* nodeName, void (*adjust)(CZuCvRecord&) = nullptr);
 };
 
 class CZuCvLinePropertyEntityProc : public CZuCvPropertyEntityProc {

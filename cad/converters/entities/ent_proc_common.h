@@ -12,6 +12,7 @@
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/geom/dt_point.h"
 
 class CZuCvFigConvPenAttrList;
 class CZuCvStdCheckItemGroup;
@@ -27,7 +28,9 @@ enum : int {
     kEntKindX = -21,
     kEntKindY = -22,
     kEntKindAngle = -23,
+    kEntKindWhole = 1,
     kEntKindNumber = 2,
+    kEntKindEllipseAngle = -24,
     kEntKindPointAngle = 7,
 };
 
@@ -96,3 +99,31 @@ bool EntColorAmendOn(const CZuCvStdCheckItemGroup* group);
 CString EntFormatLength(double value, const ZuCvExpFigure& format, int unit, int separator);
 // A coordinate: the three fields, the unit index, no unit name, no separator.
 CString EntFormatCoord(double value, const ZuCvExpFigure& format, int unit);
+
+// The balance point of a circular or elliptic curve: the centre of a full one, else the
+// mean of its start, end and middle points. 1.
+template <class Curve>
+int EntCurveBalancePoint(const Curve& curve, DPoint* point) {
+    if (curve.IsCircle(1) != 0) {
+        *point = curve.Center;
+        return 1;
+    }
+    DPoint start{}, end{};
+    curve.GetTipPoint(&start, &end);
+    const DPoint middle = curve.GetMiddlePoint();
+    point->x = (start.x + end.x + middle.x) / 3;
+    point->y = (start.y + end.y + middle.y) / 3;
+    return 1;
+}
+
+// Whether an end point of an open circular or elliptic curve may move: 0 for a full
+// curve, for a point that is no end point and for moving an end onto the other.
+template <class Curve>
+int EntCurveCanMovePass(const Curve& curve, const DPoint& from, const DPoint& to) {
+    if (CDtPoint(from) == to || curve.IsCircle(1) != 0) return 0;
+    DPoint start{}, end{};
+    curve.GetTipPoint(&start, &end);
+    if (CDtPoint(from) == start) return CDtPoint(to) == end ? 0 : 1;
+    if (CDtPoint(from) == end) return CDtPoint(to) == start ? 0 : 1;
+    return 0;
+}
