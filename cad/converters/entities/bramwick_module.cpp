@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cad/converters/entities/ent_arc_proc.h"
+#include "cad/converters/entities/ent_char_proc.h"
 #include "cad/converters/entities/ent_line_proc.h"
 #include "cad/converters/entities/ent_point_proc.h"
 #include "cad/converters/entities/ent_polyline_proc.h"
@@ -52,10 +53,10 @@ constexpr std::array<BramwickProcEntry, 115> kTable{{
     // text background
     BRAMWICK_PROC(CZuCvCharBackSubEntityProc),
     // text
-    BRAMWICK_LATER(CZuCvCharEntityProc),
-    BRAMWICK_LATER(CZuCvCharPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvCharStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvCharSubEntityProc),
+    BRAMWICK_PROC(CZuCvCharEntityProc),
+    BRAMWICK_PROC(CZuCvCharPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvCharStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvCharSubEntityProc),
     // spline
     BRAMWICK_LATER(CZuCvSplineEntityProc),
     BRAMWICK_LATER(CZuCvSplinePropertyEntityProc),

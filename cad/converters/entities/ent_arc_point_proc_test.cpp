@@ -1,9 +1,8 @@
 #include <cmath>
 
-#include <gtest/gtest.h>
-
 #include "cad/converters/entities/ent_arc_proc.h"
 #include "cad/converters/entities/ent_point_proc.h"
+#include "cad/converters/entities/ent_testing.h"
 #include "cad/converters/records/zucv_element_rec.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/stdcheck/zucv_std_check_set.h"
@@ -12,27 +11,8 @@
 
 namespace {
 
-template <class Proc>
-Proc* Registered(const char* name) {
-    return dynamic_cast<Proc*>(qoGetFigManager()->GetSubEntityProc(name));
-}
-
-class ArcPointTest : public ::testing::Test {
+class ArcPointTest : public EntFigTest {
 protected:
-    void SetUp() override {
-        fig_.InitZuCvFig();
-        dtb_ = fig_.GetDtbCtrl()->FindName("STANDARD DTB");
-    }
-
-    template <class Rec>
-    Rec Stored(Rec rec) {
-        const long no = fig_.GetDtbCtrl()->Write(dtb_, &rec);
-        EXPECT_GT(no, 0);
-        Rec back;
-        fig_.GetDtbCtrl()->Read(dtb_, static_cast<std::uint32_t>(no), &back);
-        return back;
-    }
-
     CZuCvArcRec Arc(DtArc arc) {
         CZuCvArcRec rec;
         rec.InitZuCvRecord();
@@ -53,8 +33,6 @@ protected:
         return Stored(rec);
     }
 
-    CZuCvFig fig_;
-    int dtb_ = -1;
 };
 
 TEST_F(ArcPointTest, ArcCodesValidityBalanceAndPassMoves) {

@@ -116,16 +116,7 @@ int CZuCvLineEntityProc::ResolveWithTips(CQoDtbRecord* rec, const ArrangeParam* 
     if (adjust != nullptr) adjust(copy);
     LinAttr attr{};
     copy.GetLineAttr(&attr);
-    if (attr.Tips == 0 && attr.Tipe == 0) {
-        auto* own = dynamic_cast<CZuCvDtbCtrl*>(ctrl);
-        if (own != nullptr && ctrl == rec->GetDtbCtrl() && dtbNo == rec->GetDtbNo()) {
-            CZuCvRecord stored(*rec);
-            own->ZuCvUpdate(dtbNo, rec->GetElemNo(), stored, copy, 0);
-        } else {
-            copy.Resolve(ctrl, dtbNo, arrange);
-        }
-        return 1;
-    }
+    if (attr.Tips == 0 && attr.Tipe == 0) return EntResolvePlain(rec, copy, arrange, ctrl, dtbNo);
     attr.Tips = 0;
     attr.Tipe = 0;
     copy.SetLineAttr(&attr);

@@ -1,7 +1,6 @@
 #include "cad/converters/entities/ent_line_proc.h"
 
-#include <gtest/gtest.h>
-
+#include "cad/converters/entities/ent_testing.h"
 #include "cad/converters/records/zucv_element_rec.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_model.h"
@@ -15,18 +14,8 @@
 
 namespace {
 
-template <class Proc>
-Proc* Registered(const char* name) {
-    return dynamic_cast<Proc*>(qoGetFigManager()->GetSubEntityProc(name));
-}
-
-class LineProcTest : public ::testing::Test {
+class LineProcTest : public EntFigTest {
 protected:
-    void SetUp() override {
-        fig_.InitZuCvFig();
-        dtb_ = fig_.GetDtbCtrl()->FindName("STANDARD DTB");
-    }
-
     // A converter line from (0, 0) to (10, 0) written to the standard database.
     CZuCvLineRec WriteLine(int tips = 0, int tipe = 0, DtLine line = {{0, 0}, {10, 0}}) {
         CZuCvLineRec rec;
@@ -41,8 +30,6 @@ protected:
         return back;
     }
 
-    CZuCvFig fig_;
-    int dtb_ = -1;
     CZuCvLineEntityProc* proc_ = Registered<CZuCvLineEntityProc>("CZuCvLineEntityProc");
 };
 

@@ -2,40 +2,17 @@
 
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "cad/converters/entities/ent_testing.h"
 #include "cad/converters/records/zucv_element_rec.h"
-#include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/stdcheck/zucv_std_check_info.h"
 #include "cad/convkernel/stdcheck/zucv_std_check_set.h"
 #include "cad/convkernel/stdcheck/zucv_std_layer.h"
-#include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/geom/dt_polyline.h"
 
 namespace {
 
-template <class Proc>
-Proc* Registered(const char* name) {
-    return dynamic_cast<Proc*>(qoGetFigManager()->GetSubEntityProc(name));
-}
-
-class PolylineEllipseTest : public ::testing::Test {
+class PolylineEllipseTest : public EntFigTest {
 protected:
-    void SetUp() override {
-        fig_.InitZuCvFig();
-        dtb_ = fig_.GetDtbCtrl()->FindName("STANDARD DTB");
-    }
-
-    template <class Rec>
-    Rec Stored(Rec rec) {
-        const long no = fig_.GetDtbCtrl()->Write(dtb_, &rec);
-        EXPECT_GT(no, 0);
-        Rec back;
-        fig_.GetDtbCtrl()->Read(dtb_, static_cast<std::uint32_t>(no), &back);
-        return back;
-    }
-
     CZuCvPolylineRec Polyline(std::vector<DPoint> points, int closed = 0, int tips = 0, int tipe = 0) {
         CZuCvPolylineRec rec;
         rec.InitZuCvRecord();
@@ -53,20 +30,6 @@ protected:
         return Stored(rec);
     }
 
-    // The live records of the database in element order.
-    std::vector<CZuCvRecord> Live() {
-        std::vector<CZuCvRecord> out;
-        const int count = fig_.GetDtbCtrl()->GetRecordCount(dtb_);
-        for (int n = 1; n <= count; ++n) {
-            CZuCvRecord rec;
-            if (fig_.GetDtbCtrl()->Read(dtb_, static_cast<std::uint32_t>(n), &rec) < 0 || rec.IsDelete()) continue;
-            out.push_back(rec);
-        }
-        return out;
-    }
-
-    CZuCvFig fig_;
-    int dtb_ = -1;
     CZuCvPolylineEntityProc* poly_ = Registered<CZuCvPolylineEntityProc>("CZuCvPolylineEntityProc");
     CZuCvEllipseEntityProc* ellipse_ = Registered<CZuCvEllipseEntityProc>("CZuCvEllipseEntityProc");
 };

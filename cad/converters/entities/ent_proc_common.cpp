@@ -119,6 +119,18 @@ bool EntColorAmendOn(const CZuCvStdCheckItemGroup* group) {
     return set == nullptr || set->GetColorAmend() != 0;
 }
 
+bool EntStrHeightAmendOn(const CZuCvStdCheckItemGroup* group) {
+    if (group == nullptr) return false;
+    const CZuCvStdAutoAmendSet* set = group->GetAutoAmendSet();
+    return set == nullptr || set->GetStrHeightAmend() != 0;
+}
+
+bool EntNoUseStrAmendOn(const CZuCvStdCheckItemGroup* group) {
+    if (group == nullptr) return false;
+    const CZuCvStdAutoAmendSet* set = group->GetAutoAmendSet();
+    return set == nullptr || set->GetNoUseStrAmend() != 0;
+}
+
 namespace {
 
 _ZuNumStrFormat FormatOf(const ZuCvExpFigure& figure, int unit, int unitText, int separator) {
@@ -153,4 +165,15 @@ int EntSetTipInfo(CZuCvRecord* rec, const char* procName, const _ZuCvTipInfo* in
     if (rec == nullptr || info == nullptr || carrowby::CopyRecBlock(*rec, procName, &data) == 0) return 0;
     data.TipInfo = *info;
     return carrowby::SetRecBlock(*rec, procName, &data) != 0 ? 1 : 0;
+}
+
+int EntResolvePlain(CQoDtbRecord* rec, CZuCvRecord& copy, const ArrangeParam* arrange, CQoDtbCtrl* ctrl, int dtbNo) {
+    auto* own = dynamic_cast<CZuCvDtbCtrl*>(ctrl);
+    if (own != nullptr && ctrl == rec->GetDtbCtrl() && dtbNo == rec->GetDtbNo()) {
+        CZuCvRecord stored(*rec);
+        own->ZuCvUpdate(dtbNo, rec->GetElemNo(), stored, copy, 0);
+    } else {
+        copy.Resolve(ctrl, dtbNo, arrange);
+    }
+    return 1;
 }

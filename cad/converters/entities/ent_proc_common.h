@@ -88,10 +88,17 @@ int EntUpdatePen(CQoDtbRecord* rec, CZuCvFigConvPenAttrList* list, int* index);
 // figure); the kernel's update result, 0 without a database.
 int EntUpdateRecord(CQoDtbRecord* rec, CQoFig* fig = nullptr);
 
+// The resolved copy of a record without a node: in place of the record when ctrl and
+// dtbNo are its own, else resolved into them by the kernel record. 1.
+int EntResolvePlain(CQoDtbRecord* rec, CZuCvRecord& copy, const ArrangeParam* arrange, CQoDtbCtrl* ctrl, int dtbNo);
+
 // The amend switches of the group's automatic-amend set: true without a set.
 bool EntLineStyleAmendOn(const CZuCvStdCheckItemGroup* group);
 bool EntLineWidthAmendOn(const CZuCvStdCheckItemGroup* group);
 bool EntColorAmendOn(const CZuCvStdCheckItemGroup* group);
+// False for a null group.
+bool EntStrHeightAmendOn(const CZuCvStdCheckItemGroup* group);
+bool EntNoUseStrAmendOn(const CZuCvStdCheckItemGroup* group);
 
 // The line length of a record formatted as a length explanation: the three fields of
 // the format (digits, zero-fill flag, zero-fill digits), the unit index, the unit name
