@@ -9,6 +9,7 @@
 #include "cad/converters/entities/ent_line_proc.h"
 #include "cad/converters/entities/ent_point_proc.h"
 #include "cad/converters/entities/ent_polyline_proc.h"
+#include "cad/converters/entities/ent_spline_proc.h"
 #include "cad/converters/entities/ent_strings.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/util/local_resource.h"
@@ -58,11 +59,11 @@ constexpr std::array<BramwickProcEntry, 115> kTable{{
     BRAMWICK_PROC(CZuCvCharStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvCharSubEntityProc),
     // spline
-    BRAMWICK_LATER(CZuCvSplineEntityProc),
-    BRAMWICK_LATER(CZuCvSplinePropertyEntityProc),
-    BRAMWICK_LATER(CZuCvSplineStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvSplineSubEntityProc),
-    BRAMWICK_LATER(CZuCvSplineTipSubEntityProc),
+    BRAMWICK_PROC(CZuCvSplineEntityProc),
+    BRAMWICK_PROC(CZuCvSplinePropertyEntityProc),
+    BRAMWICK_PROC(CZuCvSplineStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvSplineSubEntityProc),
+    BRAMWICK_PROC(CZuCvSplineTipSubEntityProc),
     // serial linear dimension
     BRAMWICK_LATER(CZuCvDimLSerialEntityProc),
     BRAMWICK_LATER(CZuCvDimLSerialPropertyEntityProc),

@@ -216,7 +216,7 @@ int CZuCvArcStdCheckEntityProc::CheckLineStyle(CZuCvStdCheckItemGroup* group) {
         return 1;
     if (group->GetCheckSet()->GetStdCheckLineSet()->LineStyle == 0 || group->GetStdLayerInfo()->IsAnyLineStyle() != 0)
         return 1;
-    group->SetRecKind(3);
+    group->SetRecKind(RecKind());
     group->SetErrorKind(0);
     group->SetCheckLineStyle(group->GetDtbRecord()->GetLineStyle());
     return CheckLineStyleSub(group);
@@ -229,7 +229,7 @@ int CZuCvArcStdCheckEntityProc::CheckLineWidth(CZuCvStdCheckItemGroup* group) {
     if (group->GetCheckSet() == nullptr || group->GetCheckSet()->GetStdCheckLineSet()->LineWidth == 0 ||
         group->GetLineWidth() == nullptr)
         return 1;
-    group->SetRecKind(3);
+    group->SetRecKind(RecKind());
     group->SetErrorKind(1);
     group->SetCheckLineWidth(rec->GetPen());
     return CheckLineWidthSub(group);
@@ -242,7 +242,7 @@ int CZuCvArcStdCheckEntityProc::CheckLineColor(CZuCvStdCheckItemGroup* group) {
     const CZuCvStdLayerColorList* colors = group->GetStdLayerInfo()->GetStdLayerColorList();
     if (colors->GetUseColor() == 0 || colors->IsAnyColor() != 0) return 1;
     CQoDtbRecord* rec = group->GetDtbRecord();
-    group->SetRecKind(3);
+    group->SetRecKind(RecKind());
     group->SetErrorKind(2);
     if (rec->IsFillElem() != 0) {
         group->SetCheckLineColor(rec->GetFillColorNo());

@@ -65,6 +65,10 @@ public:
     int CheckPatternLineColor(CZuCvCheckPatternData* pattern) override { return PatternCheck(pattern, 3, 2); }
     // No frame branch.
     int AmendLineWidth(CZuCvStdCheckItemGroup* group) override;
+
+protected:
+    // The record kind of the style, width and colour checks.
+    virtual int RecKind() const { return 3; }
 };
 
 class CZuCvArcSubEntityProc : public CCarrowbySubEntityProc {

@@ -123,13 +123,7 @@ int CZuCvCharEntityProc::DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, 
             found = true;
             if (distance != nullptr) *distance = 0;
             if (hit != nullptr) *hit = 0;
-            snap = SchPoint{};
-            snap.Kind = 0x80;
-            snap.LayNo = static_cast<std::int32_t>(rec->GetLayNo());
-            snap.Point = GetLayoutToScalePoint(c, arrange.Zoom, arrange.Pos, arrange.Angle);
-            snap.Dtb1 = rec->GetDtb() != nullptr ? rec->GetDtb()->GetHandleId() : 0;
-            snap.ElemNo1 = static_cast<std::int32_t>(rec->GetElemNo());
-            snap.Dist1 = 0;
+            snap = EntSnapPoint(rec, GetLayoutToScalePoint(c, arrange.Zoom, arrange.Pos, arrange.Angle));
         }
         const CQoSch::PointEntryCheckFunc check = sch->GetSchPointEntryCheckFunc();
         if (found && (check == nullptr || check(sch, &snap) != 0)) sch->AddSchPoint(&snap);

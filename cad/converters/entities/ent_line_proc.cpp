@@ -114,6 +114,11 @@ int CZuCvLineEntityProc::ResolveWithTips(CQoDtbRecord* rec, const ArrangeParam* 
     copy.DelEntityProc(procName);
     copy.ClearZuCvSubExAttr();
     if (adjust != nullptr) adjust(copy);
+    return ResolveCopy(rec, copy, arrange, ctrl, dtbNo, nodeName);
+}
+
+int CZuCvLineEntityProc::ResolveCopy(CQoDtbRecord* rec, CZuCvRecord& copy, const ArrangeParam* arrange,
+                                     CQoDtbCtrl* ctrl, int dtbNo, const char* nodeName) {
     LinAttr attr{};
     copy.GetLineAttr(&attr);
     if (attr.Tips == 0 && attr.Tipe == 0) return EntResolvePlain(rec, copy, arrange, ctrl, dtbNo);

@@ -48,6 +48,9 @@ protected:
     // when given, changes the copy's geometry before it is written.
     int ResolveWithTips(CQoDtbRecord* rec, const ArrangeParam* arrange, CQoDtbCtrl* ctrl, int dtbNo,
                         const char* procName, const char* nodeName, void (*adjust)(CZuCvRecord&) = nullptr);
+    // The same with the copy made by the caller.
+    int ResolveCopy(CQoDtbRecord* rec, CZuCvRecord& copy, const ArrangeParam* arrange, CQoDtbCtrl* ctrl, int dtbNo,
+                    const char* nodeName);
 };
 
 class CZuCvLinePropertyEntityProc : public CZuCvPropertyEntityProc {

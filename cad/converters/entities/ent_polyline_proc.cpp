@@ -377,7 +377,12 @@ int CZuCvPolylineSubEntityProc::DeletePass(CQoDtbRecord* rec, int index, int, in
 
 int CZuCvPolylineSubEntityProc::CanAddPass(CQoDtbRecord* rec, const DPoint* point, int* index, int*, int*) {
     CDtPolyLine poly;
-    if (rec == nullptr || point == nullptr || rec->GetDtPolyLine(&poly) == 0 || poly.GetCount() < 1) return 0;
+    if (rec == nullptr || point == nullptr || rec->GetDtPolyLine(&poly) == 0) return 0;
+    return CanAddPassOn(poly, point, index);
+}
+
+int CZuCvPolylineSubEntityProc::CanAddPassOn(const CDtPolyLine& poly, const DPoint* point, int* index) {
+    if (point == nullptr || poly.GetCount() < 1) return 0;
     const int segment = poly.FindNearLine(point, 0, nullptr, nullptr);
     if (segment < 0) return 0;
     if (index != nullptr) {

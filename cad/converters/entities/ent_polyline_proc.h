@@ -8,6 +8,8 @@
 #include "cad/converters/entities/ent_arc_proc.h"
 #include "cad/converters/entities/ent_line_proc.h"
 
+class CDtPolyLine;
+
 class CZuCvPolylineEntityProc : public CZuCvLineEntityProc {
     VT_DECLARE_DYNCREATE(CZuCvPolylineEntityProc)
 
@@ -77,6 +79,9 @@ public:
     int DeletePass(CQoDtbRecord* rec, int index, int, int) override;
     int CanAddPass(CQoDtbRecord* rec, const DPoint* point, int* index, int*, int*) override;
     int AddPass(CQoDtbRecord* rec, const DPoint* point, int index, int, int) override;
+    // The insertion index of a new vertex nearest to point; the spline asks it of its
+    // control points.
+    static int CanAddPassOn(const CDtPolyLine& poly, const DPoint* point, int* index);
 };
 
 class CZuCvEllipseEntityProc : public CZuCvArcEntityProc {

@@ -9,7 +9,9 @@
 #include "cad/convkernel/model/zucv_cad_utils.h"
 #include "cad/convkernel/stdcheck/zucv_std_check_proc.h"
 #include "cad/convkernel/stdcheck/zucv_std_check_set.h"
+#include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/sch_point.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 
 CZuCvEntityItem* EntMakeItem(const EntRowDef& def, const CQoDtbRecord* rec) {
@@ -176,4 +178,14 @@ int EntResolvePlain(CQoDtbRecord* rec, CZuCvRecord& copy, const ArrangeParam* ar
         copy.Resolve(ctrl, dtbNo, arrange);
     }
     return 1;
+}
+
+SchPoint EntSnapPoint(const CQoDtbRecord* rec, const DPoint& point) {
+    SchPoint snap{};
+    snap.Kind = 0x80;
+    snap.LayNo = static_cast<std::int32_t>(rec->GetLayNo());
+    snap.Point = point;
+    snap.Dtb1 = rec->GetDtb() != nullptr ? rec->GetDtb()->GetHandleId() : 0;
+    snap.ElemNo1 = static_cast<std::int32_t>(rec->GetElemNo());
+    return snap;
 }

@@ -88,6 +88,11 @@ int EntUpdatePen(CQoDtbRecord* rec, CZuCvFigConvPenAttrList* list, int* index);
 // figure); the kernel's update result, 0 without a database.
 int EntUpdateRecord(CQoDtbRecord* rec, CQoFig* fig = nullptr);
 
+struct SchPoint;
+// A control-point snap of a point search: kind 0x80 at point, with the record's layer,
+// database and element number.
+SchPoint EntSnapPoint(const CQoDtbRecord* rec, const DPoint& point);
+
 // The resolved copy of a record without a node: in place of the record when ctrl and
 // dtbNo are its own, else resolved into them by the kernel record. 1.
 int EntResolvePlain(CQoDtbRecord* rec, CZuCvRecord& copy, const ArrangeParam* arrange, CQoDtbCtrl* ctrl, int dtbNo);
