@@ -7,6 +7,7 @@
 #include "cad/converters/entities/ent_arc_proc.h"
 #include "cad/converters/entities/ent_char_proc.h"
 #include "cad/converters/entities/ent_line_proc.h"
+#include "cad/converters/entities/ent_node_proc.h"
 #include "cad/converters/entities/ent_point_proc.h"
 #include "cad/converters/entities/ent_polyline_proc.h"
 #include "cad/converters/entities/ent_spline_proc.h"
@@ -125,18 +126,18 @@ constexpr std::array<BramwickProcEntry, 115> kTable{{
     // unknown dimension
     BRAMWICK_LATER(CZuCvDimUnknownPropertyEntityProc),
     // parallel element, point node
-    BRAMWICK_LATER(CZuCvParrElemEntityProc),
-    BRAMWICK_LATER(CZuCvPntNodeEntityProc),
+    BRAMWICK_PROC(CZuCvParrElemEntityProc),
+    BRAMWICK_PROC(CZuCvPntNodeEntityProc),
     // application node
-    BRAMWICK_LATER(CZuCvAppNodeEntityProc),
-    BRAMWICK_LATER(CZuCvAppNodePropertyEntityProc),
-    BRAMWICK_LATER(CZuCvAppNodeSubEntityProc),
+    BRAMWICK_PROC(CZuCvAppNodeEntityProc),
+    BRAMWICK_PROC(CZuCvAppNodePropertyEntityProc),
+    BRAMWICK_PROC(CZuCvAppNodeSubEntityProc),
     // group node
-    BRAMWICK_LATER(CZuCvGrpNodeEntityProc),
-    BRAMWICK_LATER(CZuCvGrpNodePropertyEntityProc),
-    BRAMWICK_LATER(CZuCvGrpNodeSubEntityProc),
+    BRAMWICK_PROC(CZuCvGrpNodeEntityProc),
+    BRAMWICK_PROC(CZuCvGrpNodePropertyEntityProc),
+    BRAMWICK_PROC(CZuCvGrpNodeSubEntityProc),
     // node
-    BRAMWICK_LATER(CZuCvNodeEntityProc),
+    BRAMWICK_PROC(CZuCvNodeEntityProc),
     // clothoid
     BRAMWICK_LATER(CWardleEntityProc),
     BRAMWICK_LATER(CWardlePropertyEntityProc),
