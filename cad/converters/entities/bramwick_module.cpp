@@ -6,6 +6,7 @@
 
 #include "cad/converters/entities/ent_arc_proc.h"
 #include "cad/converters/entities/ent_char_proc.h"
+#include "cad/converters/entities/ent_clothoid_proc.h"
 #include "cad/converters/entities/ent_line_proc.h"
 #include "cad/converters/entities/ent_node_proc.h"
 #include "cad/converters/entities/ent_point_proc.h"
@@ -139,10 +140,10 @@ constexpr std::array<BramwickProcEntry, 115> kTable{{
     // node
     BRAMWICK_PROC(CZuCvNodeEntityProc),
     // clothoid
-    BRAMWICK_LATER(CWardleEntityProc),
-    BRAMWICK_LATER(CWardlePropertyEntityProc),
-    BRAMWICK_LATER(CWardleStdCheckEntityProc),
-    BRAMWICK_LATER(CWardleSubEntityProc),
+    BRAMWICK_PROC(CWardleEntityProc),
+    BRAMWICK_PROC(CWardlePropertyEntityProc),
+    BRAMWICK_PROC(CWardleStdCheckEntityProc),
+    BRAMWICK_PROC(CWardleSubEntityProc),
     // number
     BRAMWICK_LATER(CZuCvNumberEntityProc),
     BRAMWICK_LATER(CZuCvNumberPropertyEntityProc),

@@ -68,7 +68,7 @@ public:
 
 protected:
     // The record kind of the style, width and colour checks.
-    virtual int RecKind() const { return 3; }
+    int RecKind() const override { return 3; }
 };
 
 class CZuCvArcSubEntityProc : public CCarrowbySubEntityProc {

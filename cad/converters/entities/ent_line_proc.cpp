@@ -267,10 +267,10 @@ bool FrameWidth(const CZuCvFlame* frame, const CZuCvLineWidth* widths, double* w
 int CZuCvLineStdCheckEntityProc::CheckLineStyle(CZuCvStdCheckItemGroup* group) {
     if (group == nullptr || group->GetDtbRecord() == nullptr || !HasLayerAndSet(group)) return 1;
     CZuCvStdCheckSet* set = group->GetCheckSet();
-    const bool frame = group->IsFrame() != 0;
+    const bool frame = IsFrameElement(group);
     const int on = frame ? set->GetStdCheckFrameSet()->FrameLineStyle : set->GetStdCheckLineSet()->LineStyle;
     if (on == 0 || group->GetStdLayerInfo()->IsAnyLineStyle() != 0) return 1;
-    group->SetRecKind(frame ? 10 : 2);
+    group->SetRecKind(frame ? 10 : RecKind());
     group->SetErrorKind(frame ? 23 : 0);
     group->SetCheckLineStyle(group->GetDtbRecord()->GetLineStyle());
     return CheckLineStyleSub(group);
@@ -280,7 +280,7 @@ int CZuCvLineStdCheckEntityProc::CheckLineWidth(CZuCvStdCheckItemGroup* group) {
     if (group == nullptr || group->GetDtbRecord() == nullptr) return 1;
     CQoDtbRecord* rec = group->GetDtbRecord();
     CZuCvStdCheckSet* set = group->GetCheckSet();
-    if (group->IsFrame() != 0) {
+    if (IsFrameElement(group)) {
         if (group->GetFlame() == nullptr || set == nullptr || set->GetStdCheckFrameSet()->FrameLineWidth == 0) return 1;
         double required = 0;
         if (!FrameWidth(group->GetFlame(), group->GetLineWidth(), &required)) return 1;
@@ -291,7 +291,7 @@ int CZuCvLineStdCheckEntityProc::CheckLineWidth(CZuCvStdCheckItemGroup* group) {
     }
     if (group->GetStdPlanCheckInfo() != nullptr) group->GetStdPlanCheckInfo()->AddUseLineWidth(rec->GetPen());
     if (set == nullptr || set->GetStdCheckLineSet()->LineWidth == 0 || group->GetLineWidth() == nullptr) return 1;
-    group->SetRecKind(2);
+    group->SetRecKind(RecKind());
     group->SetErrorKind(1);
     group->SetCheckLineWidth(rec->GetPen());
     return CheckLineWidthSub(group);
@@ -300,12 +300,12 @@ int CZuCvLineStdCheckEntityProc::CheckLineWidth(CZuCvStdCheckItemGroup* group) {
 int CZuCvLineStdCheckEntityProc::CheckLineColor(CZuCvStdCheckItemGroup* group) {
     if (group == nullptr || group->GetDtbRecord() == nullptr || !HasLayerAndSet(group)) return 1;
     CZuCvStdCheckSet* set = group->GetCheckSet();
-    const bool frame = group->IsFrame() != 0;
+    const bool frame = IsFrameElement(group);
     const int on = frame ? set->GetStdCheckFrameSet()->FrameLineColor : set->GetStdCheckLineSet()->LineColor;
     if (on == 0) return 1;
     const CZuCvStdLayerColorList* colors = group->GetStdLayerInfo()->GetStdLayerColorList();
     if (colors->GetUseColor() == 0 || colors->IsAnyColor() != 0) return 1;
-    group->SetRecKind(frame ? 10 : 2);
+    group->SetRecKind(frame ? 10 : RecKind());
     group->SetErrorKind(frame ? 25 : 2);
     group->SetCheckLineColor(group->GetDtbRecord()->GetColorNo());
     return CheckLineColorSub(group);
@@ -369,7 +369,7 @@ int CZuCvLineStdCheckEntityProc::AmendLineWidth(CZuCvStdCheckItemGroup* group) {
     if (group == nullptr) return 0;
     if (group->GetAutoAmendSet() == nullptr) return AmendLineWidthSub(group);
     if (!EntLineWidthAmendOn(group)) return 0;
-    if (group->IsFrame() == 0) return AmendLineWidthSub(group);
+    if (!IsFrameElement(group)) return AmendLineWidthSub(group);
     CQoDtbRecord* rec = group->GetDtbRecord();
     if (group->GetFlame() == nullptr || rec == nullptr) return 0;
     CZuCvStdManager* manager = GetStdManager();

@@ -78,6 +78,9 @@ public:
     int AmendLineColor(CZuCvStdCheckItemGroup* group) override;
 
 protected:
+    // The record kind of an element that is not checked as a frame line.
+    virtual int RecKind() const { return 2; }
+    virtual bool IsFrameElement(const CZuCvStdCheckItemGroup* group) const { return group->IsFrame() != 0; }
     // The pattern checks of a record kind: a temporary group with the pattern's record
     // (and layer information or widths), adding errors off; a failed check adds the
     // record's element number to the pattern's error data.

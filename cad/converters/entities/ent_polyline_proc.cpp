@@ -211,24 +211,7 @@ int CZuCvPolylineEntityProc::ToLine(CQoDtbRecord* rec, CQoWorkDtb* work) {
 int CZuCvPolylineEntityProc::GetBalancePoint(CQoDtbRecord* rec, DPoint* point) {
     CDtPolyLine poly;
     if (rec == nullptr || point == nullptr || IsBalancePoint(rec) == 0 || rec->GetDtPolyLine(&poly) == 0) return 0;
-    *point = DPoint{};
-    const int n = poly.GetCount();
-    const DPoint* p = poly;
-    int segments = n - 1;
-    if (n < 2) return 1;
-    double x = 0, y = 0;
-    for (int i = 0; i + 1 < n; ++i) {
-        x += (p[i].x + p[i + 1].x) * 0.5;
-        y += (p[i].y + p[i + 1].y) * 0.5;
-    }
-    if (poly.IsClose() != 0 && n >= 3) {
-        x += (p[n - 1].x + p[0].x) * 0.5;
-        y += (p[n - 1].y + p[0].y) * 0.5;
-        ++segments;
-    }
-    point->x = x / segments;
-    point->y = y / segments;
-    return 1;
+    return EntSegmentMiddleMean(poly, point);
 }
 
 int CZuCvPolylineEntityProc::SetZuCvTipInfo(CZuCvRecord* rec, _ZuCvTipInfo* info) {

@@ -13,6 +13,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/sch_point.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/geom/dt_polyline.h"
 
 CZuCvEntityItem* EntMakeItem(const EntRowDef& def, const CQoDtbRecord* rec) {
     auto* item = new CZuCvEntityItem;
@@ -188,4 +189,25 @@ SchPoint EntSnapPoint(const CQoDtbRecord* rec, const DPoint& point) {
     snap.Dtb1 = rec->GetDtb() != nullptr ? rec->GetDtb()->GetHandleId() : 0;
     snap.ElemNo1 = static_cast<std::int32_t>(rec->GetElemNo());
     return snap;
+}
+
+int EntSegmentMiddleMean(const CDtPolyLine& poly, DPoint* point) {
+    *point = DPoint{};
+    const int n = poly.GetCount();
+    if (n < 2) return 1;
+    const DPoint* p = poly;
+    int segments = n - 1;
+    double x = 0, y = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+        x += (p[i].x + p[i + 1].x) * 0.5;
+        y += (p[i].y + p[i + 1].y) * 0.5;
+    }
+    if (poly.IsClose() != 0 && n >= 3) {
+        x += (p[n - 1].x + p[0].x) * 0.5;
+        y += (p[n - 1].y + p[0].y) * 0.5;
+        ++segments;
+    }
+    point->x = x / segments;
+    point->y = y / segments;
+    return 1;
 }

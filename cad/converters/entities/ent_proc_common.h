@@ -128,6 +128,11 @@ int EntCurveBalancePoint(const Curve& curve, DPoint* point) {
     return 1;
 }
 
+class CDtPolyLine;
+// The mean of the middle points of a polyline's segments (a closed polyline of three
+// points or more counts its closing segment); (0, 0) for a single point. 1.
+int EntSegmentMiddleMean(const CDtPolyLine& poly, DPoint* point);
+
 // Whether an end point of an open circular or elliptic curve may move: 0 for a full
 // curve, for a point that is no end point and for moving an end onto the other.
 template <class Curve>

@@ -215,17 +215,7 @@ int CZuCvSplineEntityProc::GetBalancePoint(CQoDtbRecord* rec, DPoint* point) {
     if (view.IsZuCvSplineRec() == 0) return 0;
     const ZuCv_SplineData* data = view.GetCurveAttr();
     if (data == nullptr) return 0;
-    *point = DPoint{};
-    if (data->Count < 2) return 1;
-    const DPoint* p = data->Points();
-    double x = 0, y = 0;
-    for (int i = 0; i + 1 < data->Count; ++i) {
-        x += (p[i].x + p[i + 1].x) * 0.5;
-        y += (p[i].y + p[i + 1].y) * 0.5;
-    }
-    point->x = x / (data->Count - 1);
-    point->y = y / (data->Count - 1);
-    return 1;
+    return EntSegmentMiddleMean(CDtPolyLine(data->Points(), data->Count, 0), point);
 }
 
 int CZuCvSplineEntityProc::SetZuCvTipInfo(CZuCvRecord* rec, _ZuCvTipInfo* info) {
