@@ -9,6 +9,7 @@
 #include "cad/converters/entities/ent_clothoid_proc.h"
 #include "cad/converters/entities/ent_line_proc.h"
 #include "cad/converters/entities/ent_node_proc.h"
+#include "cad/converters/entities/ent_number_proc.h"
 #include "cad/converters/entities/ent_point_proc.h"
 #include "cad/converters/entities/ent_polyline_proc.h"
 #include "cad/converters/entities/ent_spline_proc.h"
@@ -145,10 +146,10 @@ constexpr std::array<BramwickProcEntry, 115> kTable{{
     BRAMWICK_PROC(CWardleStdCheckEntityProc),
     BRAMWICK_PROC(CWardleSubEntityProc),
     // number
-    BRAMWICK_LATER(CZuCvNumberEntityProc),
-    BRAMWICK_LATER(CZuCvNumberPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvNumberStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvNumberSubEntityProc),
+    BRAMWICK_PROC(CZuCvNumberEntityProc),
+    BRAMWICK_PROC(CZuCvNumberPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvNumberStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvNumberSubEntityProc),
     // picture
     BRAMWICK_LATER(CZuCvPicturePropertyEntityProc),
     BRAMWICK_LATER(CZuCvPictureSubEntityProc),

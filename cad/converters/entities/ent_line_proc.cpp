@@ -130,20 +130,7 @@ int CZuCvLineEntityProc::ResolveCopy(CQoDtbRecord* rec, CZuCvRecord& copy, const
     copy.Resolve(ctrl, dtbNo, arrange);
     ResolveTip(rec, arrange, ctrl, dtbNo);
     ctrl->WriteNodeEnd(dtbNo, index);
-    if (node != 0) {
-        const std::uint32_t father = rec->GetLinkFather();
-        ctrl->InsertLink(dtbNo, father, static_cast<long>(rec->GetElemNo()), node);
-        ctrl->Delete(*rec);
-        // A node of the father that is open for writing must learn of its new child.
-        if (CQoDtb* dtb = ctrl->GetPtr(dtbNo)) {
-            NodeInfo open;
-            if (dtb->GetNodeInfo(-1, &open) != 0 && open.LinkFather == father && father != 0) {
-                dtb->EndNode(-1);
-                dtb->BeginNode(father);
-            }
-        }
-        ctrl->DrawElem(dtbNo, node, 0);
-    }
+    if (node != 0) EntPlaceNode(rec, ctrl, dtbNo, node);
     return 1;
 }
 

@@ -211,3 +211,18 @@ int EntSegmentMiddleMean(const CDtPolyLine& poly, DPoint* point) {
     point->y = y / segments;
     return 1;
 }
+
+void EntPlaceNode(CQoDtbRecord* rec, CQoDtbCtrl* ctrl, int dtbNo, std::uint32_t node) {
+    const std::uint32_t father = rec->GetLinkFather();
+    ctrl->InsertLink(dtbNo, father, static_cast<long>(rec->GetElemNo()), node);
+    ctrl->Delete(*rec);
+    // A node of the father that is open for writing must learn of its new child.
+    if (CQoDtb* dtb = ctrl->GetPtr(dtbNo)) {
+        NodeInfo open;
+        if (dtb->GetNodeInfo(-1, &open) != 0 && open.LinkFather == father && father != 0) {
+            dtb->EndNode(-1);
+            dtb->BeginNode(father);
+        }
+    }
+    ctrl->DrawElem(dtbNo, node, 0);
+}

@@ -97,6 +97,10 @@ SchPoint EntSnapPoint(const CQoDtbRecord* rec, const DPoint& point);
 // dtbNo are its own, else resolved into them by the kernel record. 1.
 int EntResolvePlain(CQoDtbRecord* rec, CZuCvRecord& copy, const ArrangeParam* arrange, CQoDtbCtrl* ctrl, int dtbNo);
 
+// The node written in place of a resolved record: linked into the record's father where
+// the record was, the record deleted, an open father node re-opened, the node drawn.
+void EntPlaceNode(CQoDtbRecord* rec, CQoDtbCtrl* ctrl, int dtbNo, std::uint32_t node);
+
 // The amend switches of the group's automatic-amend set: true without a set.
 bool EntLineStyleAmendOn(const CZuCvStdCheckItemGroup* group);
 bool EntLineWidthAmendOn(const CZuCvStdCheckItemGroup* group);
