@@ -48,7 +48,7 @@ TEST(ImageOperators, SmallImagesAreKeptForThePageUpToTwenty) {
     }
     TestPageConverter converter(OnePagePdf("", "<< /XObject << " + xobjects + ">> >>", more));
     ASSERT_GT(converter.OpenDocument("memory.pdf", "", 0, 0), 0);
-    ASSERT_EQ(converter.SelectPageNumber(1), 0);
+    ASSERT_EQ(converter.SelectPage(1), 0);
     ASSERT_EQ(converter.ReadResources(converter.GetCurrentPage()->m_resource), 0);
     int kind = 0, owned = 0, error = 0;
     for (int i = 0; i < 21; ++i) {

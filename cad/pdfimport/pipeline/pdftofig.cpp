@@ -191,9 +191,9 @@ int Cpdftofig::ReadPageTree(const char* password, int fullRead, int formFields) 
     return read_pagetree(password, fullRead, formFields);
 }
 
-int Cpdftofig::SelectPageNumber(int number) {
+int Cpdftofig::SelectPage(int number) {
     if (number < 1 || number > GetPageCount()) return Record(-11, __LINE__);
-    return SelectPage(number);
+    return Cpdfbase::SelectPage(number);
 }
 
 int Cpdftofig::SelectPageByObject(int objectNumber) { return SelectPageByNumber(objectNumber); }

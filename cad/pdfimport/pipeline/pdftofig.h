@@ -76,7 +76,7 @@ public:
     virtual void FreeDocumentData();
     virtual void ResetState();
     virtual int CopySettingsFrom(Cpdftofig& other);
-    virtual int SelectPageNumber(int number);
+    int SelectPage(int number) override;
     virtual int SelectPageByObject(int objectNumber);
     virtual int OpenDocument(const char* file, const char* password, int loadFonts, int formFields);
     virtual int InterpretContent(Ccininfo* target, Cpdfcontentread* reader, Coperatorcnv* interpreter);

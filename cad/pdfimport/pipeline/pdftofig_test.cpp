@@ -342,7 +342,7 @@ TEST(GraphicsState, CopiedBackAndForthAndRestoredByQ) {
                                            {{10, "<< /Type /OCG /Name (L) >>"}}, "", "[0 0 200 100]",
                                            "/OCProperties << /OCGs [10 0 R] /D << >> >>"));
     ASSERT_GT(converter.OpenDocument("memory.pdf", "", 0, 0), 0);
-    ASSERT_EQ(converter.SelectPageNumber(1), 0);
+    ASSERT_EQ(converter.SelectPage(1), 0);
     ASSERT_EQ(converter.ReadResources(converter.GetCurrentPage()->m_resource), 0);
     Coperatorcnv interpreter(&converter, nullptr, 7, 1);
     Cfigcininfo target;

@@ -78,7 +78,7 @@ inline ConvertedPage ConvertWith(std::unique_ptr<TestPageConverter> converter, i
     page.converter = std::move(converter);
     page.document = std::make_unique<Cfigs>(nullptr);
     int r = page.converter->OpenDocument("memory.pdf", "", 0, 0);
-    if (r >= 0) r = page.converter->SelectPageNumber(1);
+    if (r >= 0) r = page.converter->SelectPage(1);
     if (r >= 0) r = page.converter->ConvertPage(page.document.get(), extraRotation, 1, 1, nullptr);
     page.result = r;
     return page;
