@@ -56,7 +56,7 @@ int CZuCvRosenXmlDocument::SaveArchive(const char* path) {
     CZuCvWorkFolder folder;
     if (!folder.IsMade()) return 0;
     const CString member = folder.GetPath() + kMemberName;
-    if (!SaveXml(member, EncodeMode_UTF8)) return 0;
+    if (!SaveWorkMember(member)) return 0;
     // The container is written under a temporary name beside the target and renamed
     // into place, so a failure leaves the old file as it was.
     if (!CZuZipHelper::Instance()->DoCompress(member, path)) return 0;

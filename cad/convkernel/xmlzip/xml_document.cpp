@@ -1,5 +1,9 @@
 #include "cad/convkernel/xmlzip/xml_document.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 #include <cstdlib>
@@ -400,13 +404,27 @@ int CZuXmlDocument::LoadXmlEncode(const char* path, int mode) {
 
 namespace {
 
-int WriteXml(const char* path, const pt::ptree& tree, const char* encoding, bool utf8) {
+int WriteXml(const char* path, const pt::ptree& tree, const char* encoding, bool utf8, bool durable = true) {
     return Guarded("write", [&] {
         std::ostringstream out;
         pt::write_xml(out, tree, pt::xml_writer_make_settings<std::string>(' ', 2, encoding));
-        const std::string text = utf8 ? platform::text::ToUtf8(out.str()) : out.str();
+        const std::string text = WithCrLf(utf8 ? platform::text::ToUtf8(out.str()) : out.str());
         // Written whole to a temporary file and renamed, so no partial file is left.
-        if (platform::files::WriteFileAtomic(path, WithCrLf(text)) != platform::files::FileError::Ok)
+        platform::files::CopyOptions options;
+        options.durable = durable;
+        // A member in a private work folder: nobody else reads it, so it is written in place.
+        options.inPlace = !durable;
+        options.nameAsWritten = !durable;
+        const auto fill = [&](int fd) {
+            for (std::size_t done = 0; done < text.size();) {
+                const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) return n < 0 ? errno : EIO;
+                done += static_cast<std::size_t>(n);
+            }
+            return 0;
+        };
+        if (platform::files::WriteFileThroughTemp(path, fill, 0666, options) != platform::files::FileError::Ok)
             throw std::runtime_error(std::string("cannot write ") + path);
         return 1;
     });
@@ -414,8 +432,13 @@ int WriteXml(const char* path, const pt::ptree& tree, const char* encoding, bool
 
 }  // namespace
 
-int CZuXmlDocument::SaveUnicodeXml(const char* path) {
-    return WriteXml(path, *Tree(m_pNode), "UTF-8", true);
+int CZuXmlDocument::SaveUnicodeXml(const char* path, bool durable) {
+    return WriteXml(path, *Tree(m_pNode), "UTF-8", true, durable);
+}
+
+int CZuXmlDocument::SaveWorkMember(const char* path) {
+    if (path == nullptr || *path == '\0') return 0;
+    return SaveUnicodeXml(path, false);
 }
 
 int CZuXmlDocument::SaveXml(const char* path, int mode) {

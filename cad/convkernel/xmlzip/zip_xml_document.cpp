@@ -21,7 +21,7 @@ int CZuZipXmlDocument::SaveDocument(const char* folder) {
     if (m_fileName.IsEmpty() || folder == nullptr) return 0;
     const CString where = ZuIncludeSeparator(folder);
     if (!platform::files::FolderExists(where.GetString())) return 0;
-    return SaveXml(where + m_fileName, EncodeMode_UTF8);
+    return SaveWorkMember(where + m_fileName);
 }
 
 int CZuZipXmlDocument::GetHeaderVersion() {

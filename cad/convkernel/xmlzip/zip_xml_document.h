@@ -18,8 +18,8 @@ public:
     // declaration names (through the virtual LoadXml). 0 for an empty name or a missing
     // file.
     int LoadDocument(const char* folder);
-    // Written as UTF-8 into the folder (through the virtual SaveXml). 0 for an empty name
-    // or a missing folder, nothing written then.
+    // Written as UTF-8 into the folder, a work folder that is packed next (not flushed to
+    // the disk first). 0 for an empty name or a missing folder, nothing written then.
     int SaveDocument(const char* folder);
 
     // A part writes its root element and version here before it is saved.
