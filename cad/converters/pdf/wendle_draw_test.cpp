@@ -241,3 +241,30 @@ TEST(WendleDraw, TheOriginShiftPutsTheAreaOnThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WendleDraw, AuxiliaryLinesAndTransparency) {
+    for (int out : {1, 0}) {
+        SCOPED_TRACE(out);
+        Writer w;
+        w.pdf.OutAuxLine = out;
+        Figure f;
+        CQoLineStyle aux;
+        aux.SetName("Aux");
+        aux.SetBaseNo(6);
+        const int style = f.fig.GetLineStyleCtrl()->GetAt(f.fig.GetLineStyleCtrl()->Add(aux, 300))->GetStyleNo();
+        f.Line({0, 0}, {10, 10}, 1, Figure::Attr(1, style));
+        f.Line({0, 20}, {10, 30}, 1, Figure::Attr(1));
+        EXPECT_EQ(Count(w.Page(f), " m\n"), out != 0 ? 2u : 1u);
+    }
+    // An opaque hatching needs no transparency state.
+    Writer w;
+    Figure f;
+    f.Hatch(10, 10, 30, 2, 0);
+    const std::string page = w.Page(f);
+    EXPECT_FALSE(Contains(page, " gs\n"));
+    EXPECT_TRUE(Contains(page, "\nf*\n"));
+}
+
+}  // namespace

@@ -293,6 +293,12 @@ TEST(PatternFills, TilingPatternsBecomeBitmapFillsAndZeroStepsAreRefused) {
     ASSERT_NE(filled->fill.pattern, nullptr);
     EXPECT_EQ(filled->fill.pattern->GetWidth(), 10);
     EXPECT_EQ(filled->fill.pattern->GetHeight(), 10);
+    // The tile is drawn: its lower left quarter is the black square, the rest white.
+    unsigned char ink[3], paper[3];
+    filled->fill.pattern->GetPixelRGB(1, 1, ink);
+    filled->fill.pattern->GetPixelRGB(8, 8, paper);
+    EXPECT_EQ(ink[0] + ink[1] + ink[2], 0);
+    EXPECT_EQ(paper[0] + paper[1] + paper[2], 3 * 255);
     // A zero step has no tile: the pattern is refused rather than divided by zero.
     Cpdftilepattern zero;
     zero.m_xstep = 0;
