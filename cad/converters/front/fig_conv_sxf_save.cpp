@@ -630,14 +630,9 @@ void CZuCvFigConvSXF::PrepareRecordsForSave(CQoFig& fig, CQoConverter& converter
         PadBareNodeName(rec);
         DoZuCvContourChange(rec, version);
         CallNativeFigSave(rec, converter);
-        if (rec.IsNodeType() && rec.IsNodeTypeHat()) {
-            // The loop hands records without their attribute blocks: the hatching is read
-            // whole.
-            CQoDtbRecord whole;
-            if (rec.GetDtbCtrl()->Read(rec.GetDtbNo(), rec.GetElemNo(), &whole) >= 0)
-                if (_HatchInfo* info = CQoHatching::GetInfo(&whole, 0))
-                    if (PatternFillToLineHatch(whole, info->Param) != 0) UpdateRecord(whole);
-        }
+        if (rec.IsNodeType() && rec.IsNodeTypeHat())
+            if (_HatchInfo* info = CQoHatching::GetInfo(&rec, 0))
+                if (PatternFillToLineHatch(rec, info->Param) != 0) UpdateRecord(rec);
         FillToHatching(rec);
         return 0;
     });
