@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <tuple>
 
 #include "platform/text/text.h"
 
@@ -82,10 +84,27 @@ std::string PatternString(FcPattern* p, const char* object) {
 
 }  // namespace
 
-bool ResolveFace(std::string_view faceCp932, bool bold, bool italic, FontFile* out) {
-    InstallFontAliases();
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
+namespace {
+
+// The faces resolved so far: fontconfig's match costs far more than a text's layout, and
+// a drawing asks for the same few faces again and again. Emptied whenever the set of
+// fonts changes (a private file added or removed).
+struct FaceMemo {
+    std::mutex mutex;
+    std::map<std::tuple<std::string, bool, bool>, std::optional<FontFile>> faces;
+};
+
+FaceMemo& Memo() {
+    static FaceMemo memo;
+    return memo;
+}
+
+void ForgetResolvedFaces() {
+    std::lock_guard lock(Memo().mutex);
+    Memo().faces.clear();
+}
+
+bool MatchFace(const std::string& faceCp932, bool bold, bool italic, FontFile* out) {
     const std::string utf8 = platform::text::ToUtf8(faceCp932);
     FcPattern* pattern = FcPatternCreate();
     if (!utf8.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.c_str()));
@@ -109,6 +128,25 @@ bool ResolveFace(std::string_view faceCp932, bool bold, bool italic, FontFile* o
     out->family = platform::text::Utf8ToCp932(PatternString(match, FC_FAMILY));
     FcPatternDestroy(match);
     return !out->path.empty();
+}
+
+}  // namespace
+
+bool ResolveFace(std::string_view faceCp932, bool bold, bool italic, FontFile* out) {
+    InstallFontAliases();
+    auto key = std::make_tuple(std::string(faceCp932), bold, italic);
+    FaceMemo& memo = Memo();
+    std::lock_guard lock(memo.mutex);
+    auto it = memo.faces.find(key);
+    if (it == memo.faces.end()) {
+        FontFile file;
+        std::optional<FontFile> found;
+        if (MatchFace(std::get<0>(key), bold, italic, &file)) found = std::move(file);
+        it = memo.faces.emplace(std::move(key), std::move(found)).first;
+    }
+    if (!it->second) return false;
+    *out = *it->second;
+    return true;
 }
 
 std::vector<FamilyInfo> Families() {
@@ -187,6 +225,7 @@ int AddPrivateFontFile(const std::string& pathUtf8) {
         PrivateFiles().erase(pathUtf8);
         return 0;
     }
+    ForgetResolvedFaces();
     return faces;
 }
 
@@ -199,6 +238,7 @@ bool RemovePrivateFontFile(const std::string& pathUtf8) {
     FcConfigAppFontClear(nullptr);
     for (const auto& [file, count] : PrivateFiles())
         FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str()));
+    ForgetResolvedFaces();
     return true;
 }
 
