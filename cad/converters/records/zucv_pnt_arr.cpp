@@ -4,12 +4,17 @@
 #include <cstring>
 #include <memory>
 
+#include "cad/converters/records/zucv_char_rec.h"
 #include "cad/converters/records/zucv_element_rec.h"
+#include "cad/converters/records/zucv_number_rec.h"
+#include "cad/convkernel/base/scale_layout.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/calc/arcs.h"
+#include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dimension/qo_dimension.h"
+#include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/geom/dt_arc.h"
@@ -21,6 +26,9 @@ VT_IMPLEMENT_DYNCREATE(CZuCvParrLineRec, CZuCvCustomParrElem)
 VT_IMPLEMENT_DYNCREATE(CZuCvParrPolyLineRec, CZuCvCustomParrElem)
 VT_IMPLEMENT_DYNCREATE(CZuCvParrArcRec, CZuCvCustomParrElem)
 VT_IMPLEMENT_DYNCREATE(CZuCvParrPerLineRec, CZuCvCustomParrElem)
+VT_IMPLEMENT_DYNCREATE(CZuCvParrCharRec, CZuCvCustomParrElem)
+VT_IMPLEMENT_DYNCREATE(CZuCvParrOffsetCharRec, CZuCvCustomParrElem)
+VT_IMPLEMENT_DYNCREATE(CZuCvParrNumberRec, CZuCvCustomParrElem)
 
 namespace {
 
@@ -317,6 +325,9 @@ int CZuCvCustomParrElem::SetParrElemParam(const ZuCvPntArrElement* element, cons
     if (text != nullptr && Record->IsCharType()) Record->SetDtCharString(text);
     ZuCvPntArrElement copy = *element;
     copy.Kind = GetElemType();
+    // The string slot of the text kinds holds no address in the stored record.
+    const int slot = copy.Kind == 4 ? 5 : copy.Kind == 5 ? 6 : copy.Kind == 7 ? 1 : -1;
+    if (slot >= 0) copy.Word[slot] = 0;
     if (ZuCvPntArrElement* stored = GetParrElement())
         std::memcpy(stored, &copy, sizeof copy);
     else
@@ -502,10 +513,147 @@ int CZuCvParrPerLineRec::ModifyRecord() {
 
 namespace {
 
-// The prototypes, made when the library loads, in their fixed order (the kinds not built
-// here take their places when they are).
+// Two doubles stored from word index on.
+DPoint StoredVector(const ZuCvPntArrElement& e, int index) {
+    DPoint v{};
+    std::memcpy(&v, &e.Word[index], sizeof v);
+    return v;
+}
+
+// The placement of the sheet that holds the record; null outside a database.
+const ArrangeParam* SheetPlacement(const CZuCvRecord& rec) {
+    CQoDtbCtrl* ctrl = rec.GetDtbCtrl();
+    CQoDtb* dtb = ctrl != nullptr && rec.GetDtbNo() >= 0 ? ctrl->GetPtr(rec.GetDtbNo()) : nullptr;
+    return dtb != nullptr ? dtb->GetArrangeParam() : nullptr;
+}
+
+void SetTextBase(CZuCvRecord& rec, const DPoint& base) {
+    DPoint old{};
+    ChrInfo info{};
+    int style = 0;
+    rec.GetDtChar(&old, &info, &style);
+    rec.SetDtChar(&base, &info, 0);
+}
+
+// The bound text rewritten as a plain converter text in its place.
+int ResolveText(CZuCvRecord* bound) {
+    CQoDtbCtrl* ctrl = bound != nullptr ? bound->GetDtbCtrl() : nullptr;
+    if (bound == nullptr) return 0;
+    CZuCvCharRec plain;
+    plain.InitZuCvRecord();
+    DPoint base{};
+    ChrInfo info{};
+    int style = 0;
+    bound->GetDtChar(&base, &info, &style);
+    plain.SetDtChar(&base, &info, style);
+    CString text;
+    bound->GetDtCharString(text);
+    plain.SetDtCharString(text);
+    plain.SetLayNo(bound->GetLayNo());
+    plain.SetSheetNo(bound->GetSheetNo());
+    if (ctrl == nullptr || bound->GetDtbNo() < 0) return 1;
+    const int dtbNo = bound->GetDtbNo();
+    ctrl->Delete(*bound);
+    ctrl->Write(dtbNo, &plain);
+    return 1;
+}
+
+}  // namespace
+
+int CZuCvParrCharRec::InitZuCvRecord() {
+    if (Record == nullptr) return 0;
+    static_cast<CZuCvCharRec*>(Record)->InitZuCvRecord();
+    return CZuCvCustomParrElem::InitZuCvRecord();
+}
+int CZuCvParrCharRec::ModifyPntArray() { return GetParrElement() != nullptr ? 1 : 0; }
+int CZuCvParrCharRec::ModifyRecord() {
+    const ZuCvPntArrElement* e = GetParrElement();
+    const DPoint* p = e != nullptr ? NodePoint(e->Word[0]) : nullptr;
+    if (p == nullptr) return 0;
+    SetTextBase(*Record, *p);
+    const ArrangeParam* place = SheetPlacement(*Record);
+    if (place == nullptr || place->Zoom.x == 0 || place->Zoom.y == 0) return 1;
+    const DPoint offset = StoredVector(*e, 1);
+    SetTextBase(*Record, DPoint{p->x + offset.x / place->Zoom.x, p->y + offset.y / place->Zoom.y});
+    return 1;
+}
+int CZuCvParrCharRec::ResolveParrElem() { return ResolveText(Record); }
+
+int CZuCvParrOffsetCharRec::InitZuCvRecord() {
+    if (Record == nullptr) return 0;
+    static_cast<CZuCvCharRec*>(Record)->InitZuCvRecord();
+    return CZuCvCustomParrElem::InitZuCvRecord();
+}
+int CZuCvParrOffsetCharRec::ModifyPntArray() { return GetParrElement() != nullptr ? 1 : 0; }
+int CZuCvParrOffsetCharRec::ModifyRecord() {
+    const ZuCvPntArrElement* e = GetParrElement();
+    if (e == nullptr) return 0;
+    const DPoint* s = NodePoint(e->Word[0]);
+    const DPoint* t = NodePoint(e->Word[1]);
+    if (s == nullptr || t == nullptr) return 0;
+    const CDtLine line(s, t);
+    const int n = e->Word[7];
+    const int d = e->Word[8];
+    DPoint r = line.GetMiddlePoint();
+    if (n == 0 && d != 0) {
+        r = *s;
+    } else if (n > 0 && d == 0) {
+        r = *t;
+    } else if (n > 0 && d > 0) {
+        const double at = line.GetLength() * n / (n + d);
+        const double angle = line.GetAngle();
+        r = DPoint{s->x + at * cosd(angle), s->y + at * sind(angle)};
+    }
+    const ArrangeParam* place = SheetPlacement(*Record);
+    if (place == nullptr) return 1;
+    const DPoint zoom = place->Zoom;
+    const DPoint pos = place->Pos;
+    const DPoint layout = GetScaleToLayoutPoint(r, zoom, pos, place->Angle);
+    const double a = CDtLine::ScaleAngle(line.GetAngle(), zoom, 0);
+    const DPoint at = GetScaleToLayoutPoint(StoredVector(*e, 2), DPoint{1, 1}, layout, a + place->Angle);
+    const DPoint back = GetLayoutToScalePoint(at, zoom, pos, place->Angle);
+    DPoint old{};
+    ChrInfo info{};
+    int style = 0;
+    Record->GetDtChar(&old, &info, &style);
+    info.Slope = a;
+    Record->SetDtChar(&back, &info, 0);
+    return 1;
+}
+int CZuCvParrOffsetCharRec::ResolveParrElem() { return ResolveText(Record); }
+
+int CZuCvParrNumberRec::InitZuCvRecord() {
+    if (Record == nullptr) return 0;
+    static_cast<CZuCvNumberRec*>(Record)->InitZuCvRecord();
+    return CZuCvCustomParrElem::InitZuCvRecord();
+}
+int CZuCvParrNumberRec::ModifyPntArray() {
+    const ZuCvPntArrElement* e = GetParrElement();
+    DPoint base{};
+    ChrInfo info{};
+    int style = 0;
+    if (e == nullptr || Record->GetDtChar(&base, &info, &style) == 0) return 0;
+    SetNodePoint(e->Word[0], base);
+    return 1;
+}
+int CZuCvParrNumberRec::ModifyRecord() {
+    const ZuCvPntArrElement* e = GetParrElement();
+    const DPoint* p = e != nullptr ? NodePoint(e->Word[0]) : nullptr;
+    if (p == nullptr) return 0;
+    SetTextBase(*Record, *p);
+    return 1;
+}
+int CZuCvParrNumberRec::ResolveParrElem() { return 1; }
+
+namespace {
+
+// The prototypes, made when the library loads, in their fixed order (the serial
+// dimension's place after the text is taken when it is built).
 CZuCvParrArcRec g_parrArc;
+CZuCvParrCharRec g_parrChar;
 CZuCvParrLineRec g_parrLine;
+CZuCvParrNumberRec g_parrNumber;
+CZuCvParrOffsetCharRec g_parrOffsetChar;
 CZuCvParrPerLineRec g_parrPerLine;
 CZuCvParrPolyLineRec g_parrPolyLine;
 

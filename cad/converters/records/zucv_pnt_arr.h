@@ -154,6 +154,26 @@ ZUCV_PARR_ELEM(CZuCvParrArcRec, 2, "CZuCvArcEntityProc")
 ZUCV_PARR_ELEM(CZuCvParrPerLineRec, 3, "CZuCvLineEntityProc")
 #undef ZUCV_PARR_ELEM
 
+// The text kinds: the text at an entry with an offset (4), beside a line at a division
+// point (5), a number text at an entry (7). Their strings are handed beside the element.
+#define ZUCV_PARR_TEXT(cls, kind, proc)                                          \
+    class cls : public CZuCvCustomParrElem {                                     \
+        VT_DECLARE_DYNCREATE(cls)                                                \
+                                                                                 \
+    public:                                                                      \
+        const char* GetEntityProcName() const override { return proc; }          \
+        int GetElemType() const override { return kind; }                        \
+        int InitZuCvRecord() override;                                           \
+        int ModifyPntArray() override;                                           \
+        int ModifyRecord() override;                                             \
+        int ResolveParrElem() override;                                          \
+    };
+
+ZUCV_PARR_TEXT(CZuCvParrCharRec, 4, "CZuCvCharEntityProc")
+ZUCV_PARR_TEXT(CZuCvParrOffsetCharRec, 5, "CZuCvCharEntityProc")
+ZUCV_PARR_TEXT(CZuCvParrNumberRec, 7, "CZuCvNumberEntityProc")
+#undef ZUCV_PARR_TEXT
+
 class CZuCvParrElemFactory {
 public:
     int AddParrElem(CZuCvCustomParrElem* elem);

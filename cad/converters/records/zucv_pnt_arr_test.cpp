@@ -50,7 +50,8 @@ protected:
         ASSERT_EQ(proto->Attach(&child, &node), 1);
         ZuCvPntArrElement element{};
         for (std::size_t i = 0; i < words.size(); ++i) element.Word[i] = words[i];
-        EXPECT_EQ(proto->SetParrElemParam(&element), 1);
+        const bool text = kind == 4 || kind == 5 || kind == 7;
+        EXPECT_EQ(proto->SetParrElemParam(&element, text ? "T" : nullptr), 1);
         proto->Detach();
         child.SetLayNo(1);
         EXPECT_GT(ctrl->Write(dtb, &child), 0);
@@ -157,6 +158,57 @@ TEST_F(PntArrFigure, PolylineCountsAreBounded) {
         CDtPolyLine poly;
         ASSERT_EQ(child.GetDtPolyLine(&poly), 1);
         EXPECT_EQ(poly.GetCount(), 3);
+        proto->Detach();
+    });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PntArrFigure, TextBesideALineAtItsDivisionPoint) {
+    struct Case {
+        int numerator, denominator;
+        double x;
+    };
+    const Case cases[] = {{1, 3, 2.5}, {-1, 3, 5}, {0, 3, 0}, {2, 0, 10}};
+    for (const Case& c : cases) {
+        const long no = WriteNode({{0, 0}, {10, 0}}, [&](CZuCvPntArrNode& node) {
+            BoundChild(node, 5, {0, 1, 0, 0, 0, 0, 0, c.numerator, c.denominator});
+        });
+        CZuCvRecord rec;
+        ASSERT_GE(ctrl->Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+        CZuCvPntArrNode node;
+        node.Attach(&rec);
+        ASSERT_EQ(node.Modify(nullptr, -1, 0), 1);
+        DPoint base{};
+        ChrInfo info{};
+        int style = 0;
+        ASSERT_EQ(Children(no)[0].GetDtChar(&base, &info, &style), 1);
+        EXPECT_NEAR(base.x, c.x, 1e-9) << c.numerator << "/" << c.denominator;
+    }
+}
+
+TEST_F(PntArrFigure, TextStringsTravelBesideTheElementRecord) {
+    WriteNode({{3, 4}}, [](CZuCvPntArrNode& node) {
+        CZuCvRecord child;
+        CZuCvCustomParrElem* proto = GetZuCvParrElemFactory()->GetParrElem(4);
+        ASSERT_NE(proto, nullptr);
+        proto->Attach(&child, &node);
+        ZuCvPntArrElement element{};
+        element.Word[5] = 0x12345678;  // where an address stood in the stored record
+        EXPECT_EQ(proto->SetParrElemParam(&element, "ABC"), 1);
+        ZuCvPntArrElement back{};
+        CString text;
+        ASSERT_EQ(proto->GetParrElemParam(&back, &text), 1);
+        EXPECT_EQ(back.Kind, 4);
+        EXPECT_EQ(back.Word[5], 0);
+        EXPECT_STREQ(text, "ABC");
+        DPoint base{};
+        ChrInfo info{};
+        int style = 0;
+        ASSERT_EQ(child.GetDtChar(&base, &info, &style), 1);
+        EXPECT_EQ(base.x, 3.0);  // outside a database: no placement, no offset
         proto->Detach();
     });
 }
