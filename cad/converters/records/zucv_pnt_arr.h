@@ -136,7 +136,11 @@ protected:
     CZuCvPntArrNode* Node = nullptr;
 };
 
-#define ZUCV_PARR_ELEM(cls, kind, proc)                                          \
+// The kinds: line (0), polyline (1), arc (2), perpendicular line (3); the text at an
+// entry with an offset (4), beside a line at a division point (5) and the number text at
+// an entry (7), whose strings are handed beside the element and which resolve to plain
+// texts.
+#define ZUCV_PARR_ELEM(cls, kind, proc, extra)                                   \
     class cls : public CZuCvCustomParrElem {                                     \
         VT_DECLARE_DYNCREATE(cls)                                                \
                                                                                  \
@@ -146,33 +150,17 @@ protected:
         int InitZuCvRecord() override;                                           \
         int ModifyPntArray() override;                                           \
         int ModifyRecord() override;                                             \
+        extra                                                                    \
     };
 
-ZUCV_PARR_ELEM(CZuCvParrLineRec, 0, "CZuCvLineEntityProc")
-ZUCV_PARR_ELEM(CZuCvParrPolyLineRec, 1, "CZuCvPolylineEntityProc")
-ZUCV_PARR_ELEM(CZuCvParrArcRec, 2, "CZuCvArcEntityProc")
-ZUCV_PARR_ELEM(CZuCvParrPerLineRec, 3, "CZuCvLineEntityProc")
+ZUCV_PARR_ELEM(CZuCvParrLineRec, 0, "CZuCvLineEntityProc", )
+ZUCV_PARR_ELEM(CZuCvParrPolyLineRec, 1, "CZuCvPolylineEntityProc", )
+ZUCV_PARR_ELEM(CZuCvParrArcRec, 2, "CZuCvArcEntityProc", )
+ZUCV_PARR_ELEM(CZuCvParrPerLineRec, 3, "CZuCvLineEntityProc", )
+ZUCV_PARR_ELEM(CZuCvParrCharRec, 4, "CZuCvCharEntityProc", int ResolveParrElem() override;)
+ZUCV_PARR_ELEM(CZuCvParrOffsetCharRec, 5, "CZuCvCharEntityProc", int ResolveParrElem() override;)
+ZUCV_PARR_ELEM(CZuCvParrNumberRec, 7, "CZuCvNumberEntityProc", int ResolveParrElem() override;)
 #undef ZUCV_PARR_ELEM
-
-// The text kinds: the text at an entry with an offset (4), beside a line at a division
-// point (5), a number text at an entry (7). Their strings are handed beside the element.
-#define ZUCV_PARR_TEXT(cls, kind, proc)                                          \
-    class cls : public CZuCvCustomParrElem {                                     \
-        VT_DECLARE_DYNCREATE(cls)                                                \
-                                                                                 \
-    public:                                                                      \
-        const char* GetEntityProcName() const override { return proc; }          \
-        int GetElemType() const override { return kind; }                        \
-        int InitZuCvRecord() override;                                           \
-        int ModifyPntArray() override;                                           \
-        int ModifyRecord() override;                                             \
-        int ResolveParrElem() override;                                          \
-    };
-
-ZUCV_PARR_TEXT(CZuCvParrCharRec, 4, "CZuCvCharEntityProc")
-ZUCV_PARR_TEXT(CZuCvParrOffsetCharRec, 5, "CZuCvCharEntityProc")
-ZUCV_PARR_TEXT(CZuCvParrNumberRec, 7, "CZuCvNumberEntityProc")
-#undef ZUCV_PARR_TEXT
 
 class CZuCvParrElemFactory {
 public:
