@@ -5,6 +5,9 @@
 #include <memory>
 
 #include "cad/converters/records/zucv_char_rec.h"
+#include "cad/converters/records/zucv_dim_proc.h"
+#include "cad/converters/records/zucv_dim_rec.h"
+#include "cad/converters/records/zucv_dim_rule.h"
 #include "cad/converters/records/zucv_element_rec.h"
 #include "cad/converters/records/zucv_number_rec.h"
 #include "cad/convkernel/base/scale_layout.h"
@@ -13,6 +16,7 @@
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/calc/arcs.h"
 #include "cad/kernel/calc/trig.h"
+#include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -29,6 +33,7 @@ VT_IMPLEMENT_DYNCREATE(CZuCvParrPerLineRec, CZuCvCustomParrElem)
 VT_IMPLEMENT_DYNCREATE(CZuCvParrCharRec, CZuCvCustomParrElem)
 VT_IMPLEMENT_DYNCREATE(CZuCvParrOffsetCharRec, CZuCvCustomParrElem)
 VT_IMPLEMENT_DYNCREATE(CZuCvParrNumberRec, CZuCvCustomParrElem)
+VT_IMPLEMENT_DYNCREATE(CZuCvParrDimLSerialRec, CZuCvCustomParrElem)
 
 namespace {
 
@@ -645,12 +650,102 @@ int CZuCvParrNumberRec::ModifyRecord() {
 }
 int CZuCvParrNumberRec::ResolveParrElem() { return 1; }
 
+CZuCvParrDimLSerialRec::~CZuCvParrDimLSerialRec() { Detach(); }
+
+int CZuCvParrDimLSerialRec::Attach(CZuCvRecord* rec, CZuCvPntArrNode* node) {
+    Detach();
+    std::unique_ptr<CQoDimension> dim(CreateDimTop(rec));
+    if (!dim) return 0;
+    Record = rec;
+    Node = node;
+    if (IsParrElem(rec) == 0) CZuCvCustomParrElem::InitZuCvRecord();
+    Dim = dim.release();
+    return 1;
+}
+
+int CZuCvParrDimLSerialRec::Detach() {
+    delete Dim;
+    Dim = nullptr;
+    return CZuCvCustomParrElem::Detach();
+}
+
+int CZuCvParrDimLSerialRec::ModifyPntArray() {
+    const ZuCvPntArrElement* e = GetParrElement();
+    auto* serial = dynamic_cast<CZuCvDimLSerialRec*>(Dim);
+    if (e == nullptr || serial == nullptr) return 0;
+    std::vector<DPoint> targets;
+    for (int i = 0; i < serial->GetElemCount(); ++i) {
+        const DtElement target = serial->GetElem(i);
+        if (target.Kind == kDtElemPoint) targets.push_back(target.Elem.Point);
+    }
+    // Fewer than two measured points leave the array as it is.
+    if (targets.size() < 2) return 0;
+    DPoint position = serial->GetDrawPoint();
+    const CZuCvDimElemRule* rule = GetZuCvDimElemRule();
+    for (POSITION pos = serial->GetEntHeadPosition(); pos != nullptr;) {
+        auto* span = dynamic_cast<CQoDimension*>(serial->GetEntNext(pos));
+        for (int row = 0; span != nullptr && row < rule->GetDimLineFlagCount(); ++row) {
+            DtLine line{};
+            auto* tip = dynamic_cast<CQoDimTipArrow*>(rule->FindZuCvDimLine(span, row));
+            if (tip != nullptr && tip->GetLine(&line) != 0) position = CDtLine(line).GetMiddlePoint();
+        }
+    }
+    SetNodePoint(e->Word[0], targets[0]);
+    SetNodePoint(e->Word[1], targets[1]);
+    SetNodePoint(e->Word[2], position);
+    return 1;
+}
+
+int CZuCvParrDimLSerialRec::ModifyRecord() {
+    const ZuCvPntArrElement* e = GetParrElement();
+    auto* serial = dynamic_cast<CZuCvDimLSerialRec*>(Dim);
+    if (e == nullptr || serial == nullptr) return 0;
+    const DPoint* a = NodePoint(e->Word[0]);
+    const DPoint* b = NodePoint(e->Word[1]);
+    const DPoint* at = NodePoint(e->Word[2]);
+    if (a == nullptr || b == nullptr || at == nullptr) return 0;
+    const DPoint angles = StoredVector(*e, 3);
+    // The stored parts, replaced by the rebuilt ones: they go once the rebuild succeeded, or
+    // the database would hold both.
+    std::vector<CZuCvRecord> stale;
+    for (CZuCvRecord& part : Children(*Record)) {
+        if (part.IsNodeType())
+            for (CZuCvRecord& inner : Children(part)) stale.push_back(inner);
+        stale.push_back(part);
+    }
+    serial->RemoveAllElem();
+    serial->AddElem(*a);
+    serial->AddElem(*b);
+    const int result = serial->ZuCvMakeDimension(*at, angles.x, angles.y, 2, nullptr);
+    if (result == 0) return 0;
+    if (CQoDtbCtrl* ctrl = Record->GetDtbCtrl())
+        for (CZuCvRecord& part : stale) ctrl->Delete(part);
+    for (POSITION pos = serial->GetEntHeadPosition(); pos != nullptr;) {
+        auto* span = dynamic_cast<CQoDimension*>(serial->GetEntNext(pos));
+        CQoDimEntity* text = span != nullptr ? GetZuCvDimElemRule()->FindZuCvDimText(span) : nullptr;
+        if (text != nullptr && text->GetDtbRecord() != nullptr) text->GetDtbRecord()->SetDtCharString(" ");
+    }
+    return result;
+}
+
+int CZuCvParrDimLSerialRec::DtbWrite(CQoFig* fig, int dtbNo, int sheetNo, int layer) {
+    CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
+    if (Dim == nullptr || ctrl == nullptr) return 0;
+    return CZuCvDimension::ZuCvWrite(Dim, ctrl, dtbNo, layer, sheetNo);
+}
+
+int CZuCvParrDimLSerialRec::DtbUpdate(CZuCvDtbCtrl* ctrl, int, unsigned long) {
+    if (Dim == nullptr) return 0;
+    CQoDtbCtrl* target = ctrl != nullptr ? ctrl : Dim->GetDtbRecord()->GetDtbCtrl();
+    return target != nullptr ? Dim->Update(target) : 0;
+}
+
 namespace {
 
-// The prototypes, made when the library loads, in their fixed order (the serial
-// dimension's place after the text is taken when it is built).
+// The prototypes, made when the library loads, in their fixed order.
 CZuCvParrArcRec g_parrArc;
 CZuCvParrCharRec g_parrChar;
+CZuCvParrDimLSerialRec g_parrDimLSerial;
 CZuCvParrLineRec g_parrLine;
 CZuCvParrNumberRec g_parrNumber;
 CZuCvParrOffsetCharRec g_parrOffsetChar;

@@ -162,6 +162,26 @@ ZUCV_PARR_ELEM(CZuCvParrOffsetCharRec, 5, "CZuCvCharEntityProc", int ResolveParr
 ZUCV_PARR_ELEM(CZuCvParrNumberRec, 7, "CZuCvNumberEntityProc", int ResolveParrElem() override;)
 #undef ZUCV_PARR_ELEM
 
+// The serial linear dimension (6): words 0 and 1 the measured points, 2 the dimension
+// position, the doubles at words 3 and 5 handed to the builder. Attached, it holds the
+// dimension rebuilt from the record.
+class CZuCvParrDimLSerialRec : public CZuCvCustomParrElem {
+    VT_DECLARE_DYNCREATE(CZuCvParrDimLSerialRec)
+
+public:
+    ~CZuCvParrDimLSerialRec() override;
+    const char* GetEntityProcName() const override { return "CZuCvDimLSerialEntityProc"; }
+    int GetElemType() const override { return 6; }
+    // 0 when the dimension cannot be rebuilt from the record.
+    int Attach(CZuCvRecord* rec, CZuCvPntArrNode* node) override;
+    int Detach() override;
+    int ModifyPntArray() override;
+    int ModifyRecord() override;
+    int DtbWrite(CQoFig* fig, int dtbNo, int sheetNo, int layer) override;
+    // The whole dimension written back.
+    int DtbUpdate(CZuCvDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) override;
+};
+
 class CZuCvParrElemFactory {
 public:
     int AddParrElem(CZuCvCustomParrElem* elem);

@@ -1,10 +1,13 @@
 // Point-array nodes: the stored block, elements bound to shared entries staying joined,
 // and a node whose children cannot all be rebuilt left as it was.
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "cad/converters/records/records_testing.h"
+#include "cad/converters/records/zucv_dim_testing.h"
 #include "cad/converters/records/zucv_pnt_arr.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
@@ -211,6 +214,52 @@ TEST_F(PntArrFigure, TextStringsTravelBesideTheElementRecord) {
         EXPECT_EQ(base.x, 3.0);  // outside a database: no placement, no offset
         proto->Detach();
     });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PntArrFigure, SerialDimensionRebuiltFromTheEntries) {
+    long dimNo = 0;
+    const long no = WriteNode({{0, 0}, {30, 0}, {0, 10}}, [&](CZuCvPntArrNode&) {
+        CZuCvDimLSerialRec dim(&fig);
+        dimNo = dim_testing::WriteChain(fig, dim, {0, 20});
+    });
+    ASSERT_GT(dimNo, 0);
+    CZuCvRecord rec;
+    ASSERT_GE(ctrl->Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+    CZuCvPntArrNode node;
+    node.Attach(&rec);
+    CZuCvRecord dimRec;
+    ASSERT_GE(ctrl->Read(dtb, static_cast<std::uint32_t>(dimNo), &dimRec), 0);
+    CZuCvCustomParrElem* proto = GetZuCvParrElemFactory()->GetParrElem(6);
+    ASSERT_NE(proto, nullptr);
+    ASSERT_EQ(proto->Attach(&dimRec, &node), 1);
+    ZuCvPntArrElement element{};
+    element.Word[0] = 0;
+    element.Word[1] = 1;
+    element.Word[2] = 2;
+    const double angles[2] = {0.0, 90.0};
+    std::memcpy(&element.Word[3], angles, sizeof angles);
+    ASSERT_EQ(proto->SetParrElemParam(&element), 1);
+    ASSERT_GT(proto->DtbUpdate(nullptr, -1, 0), 0);
+    proto->Detach();
+
+    ASSERT_GE(ctrl->Read(dtb, static_cast<std::uint32_t>(dimNo), &dimRec), 0);
+    std::unique_ptr<CQoDimension> top(CreateDimTop(&dimRec));
+    auto* serial = dynamic_cast<CZuCvDimLSerialRec*>(top.get());
+    ASSERT_NE(serial, nullptr);
+    ASSERT_EQ(serial->GetDimensionCount(), 1);
+    DtLine line{};
+    ASSERT_EQ(serial->GetDimTipArrowLine(&line), 1);
+    EXPECT_NEAR(CDtLine(line).GetLength(), 30, 1e-9);  // from the node's entries
+    EXPECT_STREQ(serial->FindDimText(0)->GetText(nullptr, nullptr, nullptr, nullptr), " ");
+
+    CZuCvRecord outside;
+    const DtLine l{{0, 0}, {1, 0}};
+    outside.SetDtLine(&l);
+    EXPECT_EQ(proto->Attach(&outside, &node), 0);  // no dimension to rebuild
 }
 
 }  // namespace
