@@ -1,0 +1,195 @@
+#include "cad/converters/records/zucv_elem_conv.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "cad/converters/records/zucv_clothoid_rec.h"
+#include "cad/converters/records/zucv_element_rec.h"
+#include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/drawing/zucv_tip_info_ctrl.h"
+#include "cad/convkernel/entity/zucv_entity_proc.h"
+#include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_cad_utils.h"
+#include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/dtb/color_info.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvLinAttr, CZuCvCadElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvArc, CZuCvElemConvLinAttr)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvEllipse, CZuCvElemConvLinAttr)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvLine, CZuCvElemConvLinAttr)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvPolyLine, CZuCvElemConvLinAttr)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvClothoid, CZuCvElemConvLinAttr)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvPoint, CZuCvCadElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvProcConvArcEllipse, CZuCvElemConverter)
+
+namespace {
+
+constexpr char kSxfClothoidEntry[] = "CQoSxfClothoidSubEntProc";
+
+bool HasLineAttr(const CZuCvRecord& rec) { return rec.GetLineAttr() != nullptr; }
+bool HasExAttr(const CZuCvRecord& rec) { return rec.GetExAttrSize() > 0; }
+bool HasClothoid(const CZuCvRecord& rec) {
+    std::uint32_t size = 0;
+    return rec.GetSubExAttr(kSxfClothoidEntry, &size) != nullptr;
+}
+
+// The start tip from the figure's arrowhead settings, the end tip the same.
+void FillTips(CZuCvRecord& rec, _ZuCvTipInfo* tips) {
+    auto* fig = dynamic_cast<CZuCvFig*>(rec.GetFig());
+    CZuCvTipInfoCtrl* ctrl = fig != nullptr ? fig->GetZuCvTipInfoCtrl() : nullptr;
+    if (tips == nullptr || ctrl == nullptr) return;
+    _ZuCvTip tip{tips->StartArrow, tips->StartCircle};
+    double angle = tips->ArrowAngle;
+    ctrl->GetZuCvTipInfo(&tip, &angle);
+    tips->StartArrow = tip.Length;
+    tips->StartCircle = tip.Size;
+    tips->EndArrow = tip.Length;
+    tips->EndCircle = tip.Size;
+    tips->ArrowAngle = angle;
+}
+
+// The line-attributed shape: shared steps, the kind's block, its tips.
+template <class Rec, class Data>
+int ConvertLinAttr(CZuCvElemConvLinAttr& conv, CZuCvRecord& rec, Data* (Rec::*block)() const) {
+    if (conv.CZuCvElemConvLinAttr::DoConvert(rec) <= 0) return -1;
+    Rec& kind = static_cast<Rec&>(rec);
+    if (kind.SetInitRecData() == 0) return -1;
+    Data* data = (kind.*block)();
+    if (data == nullptr) return -1;
+    FillTips(rec, &data->TipInfo);
+    return 1;
+}
+
+}  // namespace
+
+int ZuCvPenColorNo(CQoFig* fig, int pen) {
+    CQoFigInt* settings = fig != nullptr ? fig->GetFigInt() : nullptr;
+    if (settings == nullptr) return 1;
+    ColorInfo info{};
+    settings->GetColorInfo(&info);
+    // Pens beyond the 16 pens and the 16 system pens would read past the table.
+    const int p = std::clamp(pen, 0, 31);
+    const int index = p < 16 ? info.Pen[p].PenIndex : info.SysPen[p - 16].SysPenIndex;
+    return index + 1;
+}
+
+int CZuCvElemConvLinAttr::DoConvert(CZuCvRecord& rec) {
+    const int base = CZuCvCadElemConverter::DoConvert(rec);
+    if (base <= 0) return base;
+    CQoFig* fig = rec.GetFig();
+    LinAttr* attr = rec.RefLineAttr();
+    if (fig == nullptr || attr == nullptr) return 0;
+    if (attr->ColorNo == 0) attr->ColorNo = static_cast<std::uint16_t>(ZuCvPenColorNo(fig, attr->Pen));
+    if ((attr->FillNo & 0x0FFF) == 0) attr->FillNo = static_cast<std::uint16_t>((attr->FillNo & 0xF000) | (attr->ColorNo & 0x0FFF));
+    return 1;
+}
+
+int CZuCvElemConvArc::IsConvert(const CZuCvRecord& rec) {
+    return !rec.IsZuCvRecord() && HasLineAttr(rec) && !HasExAttr(rec) && rec.IsArcType() ? 1 : 0;
+}
+int CZuCvElemConvArc::DoConvert(CZuCvRecord& rec) {
+    return ConvertLinAttr<CZuCvArcRec, ZuCv_ArcData>(*this, rec, &CZuCvArcRec::GetZuCvArcData);
+}
+
+int CZuCvElemConvEllipse::IsConvert(const CZuCvRecord& rec) {
+    return !rec.IsZuCvRecord() && HasLineAttr(rec) && !HasExAttr(rec) && rec.IsEllipseType() ? 1 : 0;
+}
+int CZuCvElemConvEllipse::DoConvert(CZuCvRecord& rec) {
+    return ConvertLinAttr<CZuCvEllipseRec, ZuCv_EllipseData>(*this, rec, &CZuCvEllipseRec::GetZuCvEllipseData);
+}
+
+int CZuCvElemConvLine::IsConvert(const CZuCvRecord& rec) {
+    return !rec.IsZuCvRecord() && HasLineAttr(rec) && !HasExAttr(rec) && rec.IsLineType() ? 1 : 0;
+}
+int CZuCvElemConvLine::DoConvert(CZuCvRecord& rec) {
+    return ConvertLinAttr<CZuCvLineRec, ZuCv_LineData>(*this, rec, &CZuCvLineRec::GetZuCvLineData);
+}
+
+int CZuCvElemConvPolyLine::IsConvert(const CZuCvRecord& rec) {
+    return !rec.IsZuCvRecord() && HasLineAttr(rec) && !HasExAttr(rec) && rec.IsPolyLineType() && !HasClothoid(rec)
+               ? 1
+               : 0;
+}
+int CZuCvElemConvPolyLine::DoConvert(CZuCvRecord& rec) {
+    return ConvertLinAttr<CZuCvPolylineRec, ZuCv_PolylineData>(*this, rec, &CZuCvPolylineRec::GetZuCvPolylineData);
+}
+
+int CZuCvElemConvClothoid::IsConvert(const CZuCvRecord& rec) {
+    return !rec.IsZuCvRecord() && HasLineAttr(rec) && rec.IsPolyLineType() && HasClothoid(rec) ? 1 : 0;
+}
+int CZuCvElemConvClothoid::DoConvert(CZuCvRecord& rec) {
+    if (CZuCvElemConvLinAttr::DoConvert(rec) <= 0) return -1;
+    std::uint32_t size = 0;
+    const void* segment = rec.GetSubExAttr(kSxfClothoidEntry, &size);
+    if (segment == nullptr || size < sizeof(DtZuClothoid)) return -1;
+    ZuCv_ClothoidData data{};
+    data.Version = 10001;
+    std::memcpy(&data.Clothoid, segment, sizeof(DtZuClothoid));
+    rec.ClearExAttr();
+    rec.DelSubEntityProc(kSxfClothoidEntry);
+    CWardleRec& clothoid = static_cast<CWardleRec&>(rec);
+    if (clothoid.SetInitRecData() == 0) return -1;
+    clothoid.SetWardleData(&data);
+    if (auto* sheets = dynamic_cast<CZuCvSheetCtrl*>(rec.GetDtbCtrl())) {
+        const int sheet = sheets->GetSheetNoFromDtbNo(rec.GetDtbNo());
+        if (sheet >= 0) rec.SetSheetNo(sheet);
+    }
+    return 1;
+}
+
+int CZuCvElemConvPoint::IsConvert(const CZuCvRecord& rec) {
+    return !rec.IsZuCvRecord() && !HasExAttr(rec) && rec.IsPointType() ? 1 : 0;
+}
+int CZuCvElemConvPoint::DoConvert(CZuCvRecord& rec) {
+    if (CZuCvCadElemConverter::DoConvert(rec) <= 0) return -1;
+    CZuCvPointRec& point = static_cast<CZuCvPointRec&>(rec);
+    if (point.SetInitRecData() == 0) return -1;
+    ZuCvExPntAttr* data = point.GetZuCvPointData();
+    if (data == nullptr) return -1;
+    data->Angle = 0.0;
+    data->Scale = 1.0;
+    data->Z = 0.0;
+    std::memset(&data->Flags, 0, sizeof data->Flags + sizeof data->FillNo);
+    PntAttr* attr = rec.RefPointAttr();
+    if (attr == nullptr) return -1;
+    attr->Style = static_cast<std::uint8_t>(CZuCvCadUtils::GetQoToCorlattPointStyle(attr->Style));
+    if (attr->ColorNo == 0) attr->ColorNo = static_cast<std::uint16_t>(ZuCvPenColorNo(rec.GetFig(), attr->Pen));
+    if ((data->FillNo & 0x0FFF) == 0)
+        data->FillNo = static_cast<std::uint16_t>((data->FillNo & 0xF000) | (attr->ColorNo & 0x0FFF));
+    return 1;
+}
+
+namespace {
+
+// 1 an arc record that became an ellipse, 2 an ellipse record that became an arc, else 0.
+int RepairCase(const CZuCvRecord& rec) {
+    if (!rec.IsZuCvRecord()) return 0;
+    const int type = rec.GetZuCvDataType();
+    if (type == 5 && rec.GetEtype() == 0x10) return 1;
+    if (type == 6 && rec.GetEtype() == 4) return 2;
+    return 0;
+}
+
+}  // namespace
+
+int CZuCvProcConvArcEllipse::IsConvert(const CZuCvRecord& rec) { return RepairCase(rec) != 0 ? 1 : 0; }
+
+int CZuCvProcConvArcEllipse::DoConvert(CZuCvRecord& rec) {
+    const int kind = RepairCase(rec);
+    if (kind == 0) return -1;
+    const int sheet = rec.GetSheetNo();
+    _ZuCvTipInfo tips = kZuCvTipInfoDefault;
+    rec.GetZuCvTipInfo(&tips);
+    rec.ClearExAttr();
+    rec.InitZuCvBaseInfo();
+    rec.SetSheetNo(sheet);
+    if (kind == 1)
+        static_cast<CZuCvEllipseRec&>(rec).SetInitRecData();
+    else
+        static_cast<CZuCvArcRec&>(rec).SetInitRecData();
+    rec.SetZuCvTipInfo(&tips);
+    return 1;
+}

@@ -1,0 +1,41 @@
+// The element converters of primitive records: each takes plain kernel records of one kind
+// and turns them into converter records in place (base information, the kind's data block,
+// colours that follow the pen made explicit). The kind repair takes converter records whose
+// data type and element kind no longer agree. They are registered with the converter
+// kernel's manager when the library loads, in their fixed order.
+#pragma once
+
+#include "cad/convkernel/entity/zucv_elem_conv.h"
+
+class CQoFig;
+
+// The colour number of a pen: its palette index + 1. Pens 16 to 31 are the system pens;
+// a pen outside 0 to 31 counts as the nearest of them.
+int ZuCvPenColorNo(CQoFig* fig, int pen);
+
+// The shared steps of the line-attributed converters: base information, then the colour
+// (0: the pen's) and the fill colour (0: the colour).
+class CZuCvElemConvLinAttr : public CZuCvCadElemConverter {
+    VT_DECLARE_DYNCREATE(CZuCvElemConvLinAttr)
+
+public:
+    int DoConvert(CZuCvRecord& rec) override;
+};
+
+#define ZUCV_ELEM_CONV(cls, base)                              \
+    class cls : public base {                                  \
+        VT_DECLARE_DYNCREATE(cls)                              \
+                                                               \
+    public:                                                    \
+        int IsConvert(const CZuCvRecord& rec) override;        \
+        int DoConvert(CZuCvRecord& rec) override;              \
+    };
+
+ZUCV_ELEM_CONV(CZuCvElemConvArc, CZuCvElemConvLinAttr)
+ZUCV_ELEM_CONV(CZuCvElemConvEllipse, CZuCvElemConvLinAttr)
+ZUCV_ELEM_CONV(CZuCvElemConvLine, CZuCvElemConvLinAttr)
+ZUCV_ELEM_CONV(CZuCvElemConvPolyLine, CZuCvElemConvLinAttr)
+ZUCV_ELEM_CONV(CZuCvElemConvClothoid, CZuCvElemConvLinAttr)
+ZUCV_ELEM_CONV(CZuCvElemConvPoint, CZuCvCadElemConverter)
+ZUCV_ELEM_CONV(CZuCvProcConvArcEllipse, CZuCvElemConverter)
+#undef ZUCV_ELEM_CONV

@@ -1,0 +1,18 @@
+// The element converters registered with the converter kernel's manager when the library
+// loads, in the order the manager asks them (the first that takes a record converts it);
+// the entries go when the library unloads, in the reverse order.
+#include "cad/converters/records/zucv_elem_conv.h"
+
+namespace {
+
+// The node, dimension, text, curve and marker converters are not among them yet; the
+// ones here keep their places relative to each other.
+CZuCvElemConverterRuntime g_convArc(VT_RUNTIME_CLASS(CZuCvElemConvArc));
+CZuCvElemConverterRuntime g_convEllipse(VT_RUNTIME_CLASS(CZuCvElemConvEllipse));
+CZuCvElemConverterRuntime g_convLine(VT_RUNTIME_CLASS(CZuCvElemConvLine));
+CZuCvElemConverterRuntime g_convPolyLine(VT_RUNTIME_CLASS(CZuCvElemConvPolyLine));
+CZuCvElemConverterRuntime g_convClothoid(VT_RUNTIME_CLASS(CZuCvElemConvClothoid));
+CZuCvElemConverterRuntime g_convPoint(VT_RUNTIME_CLASS(CZuCvElemConvPoint));
+CZuCvElemConverterRuntime g_convArcEllipse(VT_RUNTIME_CLASS(CZuCvProcConvArcEllipse));
+
+}  // namespace

@@ -1,0 +1,153 @@
+// The primitive element converters: which converter takes a record, colours that follow
+// the pen made explicit (pens bounded to the table), tips from the figure's settings, the
+// clothoid row before the polyline one, a second run changing nothing, and the kind repair.
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cad/converters/records/zucv_clothoid_rec.h"
+#include "cad/converters/records/zucv_elem_conv.h"
+#include "cad/converters/records/zucv_element_rec.h"
+#include "cad/convkernel/drawing/zucv_tip_info_ctrl.h"
+#include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/dtb/color_info.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+
+namespace {
+
+class ElemConv : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctrl = fig.GetDtbCtrl();
+        dtb = ctrl->FindName("STANDARD DTB");
+        ColorInfo info{};
+        fig.GetFigInt()->GetColorInfo(&info);
+        info.Pen[3].PenIndex = 41;
+        info.SysPen[15].SysPenIndex = 77;
+        fig.GetFigInt()->SetColorInfo(&info);
+    }
+    // A plain record written to the figure and read back.
+    CZuCvRecord Stored(CQoDtbRecord& plain) {
+        const long no = ctrl->Write(dtb, &plain);
+        EXPECT_GT(no, 0);
+        CZuCvRecord rec;
+        EXPECT_GE(ctrl->Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+        return rec;
+    }
+    CZuCvRecord Line(int pen, int color) {
+        CQoDtbRecord plain;
+        const DtLine l{{0, 0}, {10, 0}};
+        plain.SetDtLine(&l);
+        LinAttr attr{};
+        attr.Pen = static_cast<std::uint8_t>(pen);
+        attr.ColorNo = static_cast<std::uint16_t>(color);
+        plain.SetLineAttr(&attr);
+        return Stored(plain);
+    }
+    static std::string ConverterOf(const CZuCvRecord& rec) {
+        CZuCvElemConverter* conv = GetZuCvElemConvManager()->GetZuCvElemConverter(rec);
+        return conv != nullptr ? conv->GetRuntimeClass()->m_lpszClassName : "";
+    }
+
+    CZuCvFig fig;
+    CQoDtbCtrl* ctrl = nullptr;
+    int dtb = -1;
+};
+
+TEST_F(ElemConv, LineTakesThePensColourAndTheFiguresTips) {
+    struct Case {
+        int pen, color, expected;
+    };
+    const Case cases[] = {{3, 0, 42}, {3, 9, 9}, {40, 0, 78}};  // pen 40 counts as the last system pen
+    for (const Case& c : cases) {
+        CZuCvRecord rec = Line(c.pen, c.color);
+        EXPECT_EQ(ConverterOf(rec), "CZuCvElemConvLine");
+        ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);
+        EXPECT_EQ(rec.IsZuCvRecord(), 1);
+        EXPECT_EQ(rec.GetZuCvDataType(), 3);
+        EXPECT_EQ(rec.GetLineAttr()->ColorNo, c.expected) << c.pen;
+        EXPECT_EQ(rec.GetLineAttr()->FillNo & 0x0FFF, c.expected);
+        const ZuCv_LineData* data = static_cast<CZuCvLineRec&>(rec).GetZuCvLineData();
+        ASSERT_NE(data, nullptr);
+        // The figure's arrowhead at both ends.
+        _ZuCvTip tip{};
+        double angle = 0;
+        fig.GetZuCvTipInfoCtrl()->GetZuCvTipInfo(&tip, &angle);
+        EXPECT_EQ(data->TipInfo.StartArrow, tip.Length);
+        EXPECT_EQ(data->TipInfo.EndArrow, tip.Length);
+        EXPECT_EQ(data->TipInfo.EndCircle, tip.Size);
+        EXPECT_EQ(data->TipInfo.ArrowAngle, angle);
+        // Converted once: no converter takes it again.
+        EXPECT_EQ(ConverterOf(rec), "");
+    }
+}
+
+TEST_F(ElemConv, RowsDecideWhichConverterTakesARecord) {
+    CQoDtbRecord withBlock;
+    const DtLine l{{0, 0}, {1, 1}};
+    withBlock.SetDtLine(&l);
+    withBlock.SetExAttr("SomeProc", "x", 1);
+    EXPECT_EQ(ConverterOf(Stored(withBlock)), "");
+
+    CQoDtbRecord clothoid;
+    const DPoint pts[] = {{0, 0}, {1, 0.1}, {2, 0.4}};
+    CDtPolyLine poly(pts, 3, 0);
+    clothoid.SetDtPolyLine(poly);
+    DtZuClothoid segment{};
+    segment.A = 10;
+    segment.EndLength = 5;
+    clothoid.SetSubEntityProc("CQoSxfClothoidSubEntProc", &segment, sizeof segment);
+    CZuCvRecord rec = Stored(clothoid);
+    EXPECT_EQ(ConverterOf(rec), "CZuCvElemConvClothoid");
+    ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);
+    EXPECT_EQ(rec.GetZuCvDataType(), 9);
+    std::uint32_t size = 0;
+    EXPECT_EQ(rec.GetSubExAttr("CQoSxfClothoidSubEntProc", &size), nullptr);
+    ASSERT_NE(static_cast<CWardleRec&>(rec).GetWardleData(), nullptr);
+    EXPECT_EQ(static_cast<CWardleRec&>(rec).GetWardleData()->Clothoid.A, 10.0);
+
+    CQoDtbRecord plainPoly;
+    plainPoly.SetDtPolyLine(poly);
+    EXPECT_EQ(ConverterOf(Stored(plainPoly)), "CZuCvElemConvPolyLine");
+}
+
+TEST_F(ElemConv, PointsGetTheirDataAndStyle) {
+    CQoDtbRecord plain;
+    const DPoint p{5, 5};
+    plain.SetDtPoint(&p);
+    PntAttr attr{};
+    attr.Pen = 3;
+    attr.Style = 6;
+    plain.SetPointAttr(&attr);
+    CZuCvRecord rec = Stored(plain);
+    EXPECT_EQ(ConverterOf(rec), "CZuCvElemConvPoint");
+    ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);
+    EXPECT_EQ(rec.GetZuCvDataType(), 1);
+    EXPECT_EQ(rec.RefPointAttr()->Style, 22);
+    EXPECT_EQ(rec.RefPointAttr()->ColorNo, 42);
+    const ZuCvExPntAttr* data = static_cast<CZuCvPointRec&>(rec).GetZuCvPointData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->Scale, 1.0);
+    EXPECT_EQ(data->FillNo & 0x0FFF, 42);
+}
+
+TEST_F(ElemConv, ArcWhoseKindBecameAnEllipseIsRepaired) {
+    CQoDtbRecord plain;
+    const DtArc arc{{0, 0}, 5, 0, 90, 0};
+    plain.SetDtArc(&arc);
+    CZuCvRecord rec = Stored(plain);
+    ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);
+    ASSERT_EQ(rec.GetZuCvDataType(), 5);
+    const DtEllipse ellipse{{0, 0}, 5, 3, 0, 0, 90, 0};
+    rec.SetEtype(0x10);
+    rec.SetDtEllipse(&ellipse);
+    EXPECT_EQ(ConverterOf(rec), "CZuCvProcConvArcEllipse");
+    ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);
+    EXPECT_EQ(rec.GetZuCvDataType(), 6);
+    EXPECT_EQ(ConverterOf(rec), "");
+}
+
+}  // namespace
