@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cad/converters/records/zucv_char_rec.h"
 #include "cad/converters/records/zucv_clothoid_rec.h"
 #include "cad/converters/records/zucv_element_rec.h"
+#include "cad/convkernel/base/ext_registry.h"
+#include "cad/convkernel/base/small_containers.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/drawing/zucv_tip_info_ctrl.h"
 #include "cad/convkernel/entity/zucv_entity_proc.h"
@@ -15,6 +18,9 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_font_style.h"
+#include "platform/mfc/list.h"
+#include "platform/text/text.h"
 
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvLinAttr, CZuCvCadElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvArc, CZuCvElemConvLinAttr)
@@ -24,6 +30,7 @@ VT_IMPLEMENT_DYNCREATE(CZuCvElemConvPolyLine, CZuCvElemConvLinAttr)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvClothoid, CZuCvElemConvLinAttr)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvPoint, CZuCvCadElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvProcConvArcEllipse, CZuCvElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvChar, CZuCvCadElemConverter)
 
 namespace {
 
@@ -191,5 +198,61 @@ int CZuCvProcConvArcEllipse::DoConvert(CZuCvRecord& rec) {
     else
         static_cast<CZuCvArcRec&>(rec).SetInitRecData();
     rec.SetZuCvTipInfo(&tips);
+    return 1;
+}
+
+// --- texts -------------------------------------------------------------------------------
+
+CZuCvElemConvChar::CZuCvElemConvChar() {
+    CStringList faces;
+    GetZuCvFonts(&faces, 1, 1);
+    for (POSITION pos = faces.GetHeadPosition(); pos != nullptr;) Fonts.insert(std::string(faces.GetNext(pos)));
+}
+
+int CZuCvElemConvChar::IsConvert(const CZuCvRecord& rec) {
+    return !rec.IsZuCvRecord() && !HasExAttr(rec) && rec.IsCharType() ? 1 : 0;
+}
+
+int CZuCvElemConvChar::ResolveEscapes(std::string& text) {
+    int changed = 0;
+    // From the second-last byte down, so that a resolved pair is not looked at again.
+    for (std::size_t i = text.size() >= 2 ? text.size() - 1 : 0; i-- > 0;) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte != 0x85 || platform::text::IsLeadByte(byte)) continue;
+        text[i + 1] = static_cast<char>(static_cast<unsigned char>(text[i + 1]) - 0x1F);
+        text.erase(i, 1);
+        changed = 1;
+    }
+    return changed;
+}
+
+int CZuCvElemConvChar::DoConvert(CZuCvRecord& rec) {
+    if (CZuCvCadElemConverter::DoConvert(rec) <= 0) return -1;
+    if (static_cast<CZuCvCharRec&>(rec).SetInitRecData() == 0) return -1;
+    CString text;
+    rec.GetDtCharString(text);
+    std::string bytes(text);
+    if (ResolveEscapes(bytes) != 0) rec.SetDtCharString(bytes.c_str());
+    DtbRecChar* chr = rec.RefDtbRecChar();
+    CQoFig* fig = rec.GetFig();
+    if (chr == nullptr || fig == nullptr) return 1;
+    ChrAttr& attr = chr->Info.Attr;
+    if (attr.ColorNo == 0) attr.ColorNo = static_cast<std::uint16_t>(ZuCvPenColorNo(fig, attr.Pen));
+    CQoFontStyleCtrl* fonts = fig->GetFontStyleCtrl();
+    if (fonts == nullptr) return 1;
+    const CZuRegFlagReader* flags = GetZuRegFlagReader();
+    if (flags == nullptr || flags->IsOCFFileMode() == 0) {
+        CQoFontStyle* style = fonts->GetStyle(attr.FontNo);
+        if (style == nullptr || (style->IsTrueType() != 0 && IsInstalledFont(style->GetFaceName()) == 0))
+            attr.FontNo = static_cast<std::uint8_t>(GetGothicFontNo(fig));
+    }
+    if (CQoFontStyle* style = fonts->GetStyle(attr.FontNo)) {
+        const int twice = style->IsTwice();
+        const int number = CZuCvCadUtils::GetFontNo(fig, *style, 1);
+        if (number >= 0) attr.FontNo = static_cast<std::uint8_t>(number);
+        CQoFontStyle* renumbered = fonts->GetStyle(attr.FontNo);
+        if (renumbered != nullptr && renumbered->IsTwice() != twice)
+            chr->Info.Width = renumbered->IsTwice() != 0 ? chr->Info.Width / 2 : chr->Info.Width * 2;
+    }
     return 1;
 }

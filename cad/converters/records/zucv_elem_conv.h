@@ -5,6 +5,9 @@
 // kernel's manager when the library loads, in their fixed order.
 #pragma once
 
+#include <string>
+#include <unordered_set>
+
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 
 class CQoFig;
@@ -39,3 +42,24 @@ ZUCV_ELEM_CONV(CZuCvElemConvClothoid, CZuCvElemConvLinAttr)
 ZUCV_ELEM_CONV(CZuCvElemConvPoint, CZuCvCadElemConverter)
 ZUCV_ELEM_CONV(CZuCvProcConvArcEllipse, CZuCvElemConverter)
 #undef ZUCV_ELEM_CONV
+
+// Texts: escape bytes resolved, the colour made explicit, fonts the machine does not have
+// replaced by the Gothic face (unless the drawing keeps its fonts) and renumbered into the
+// figure's font table.
+class CZuCvElemConvChar : public CZuCvCadElemConverter {
+    VT_DECLARE_DYNCREATE(CZuCvElemConvChar)
+
+public:
+    // Reads the installed font faces once.
+    CZuCvElemConvChar();
+    int IsConvert(const CZuCvRecord& rec) override;
+    int DoConvert(CZuCvRecord& rec) override;
+    int IsInstalledFont(const char* face) const { return Fonts.count(face) != 0 ? 1 : 0; }
+
+    // The 0x85 escapes of a text resolved in place (a 0x85 that is a lead byte in code
+    // page 932 is a character and stays); 1 when the text changed.
+    static int ResolveEscapes(std::string& text);
+
+private:
+    std::unordered_set<std::string> Fonts;
+};

@@ -5,12 +5,13 @@
 
 namespace {
 
-// The node, dimension, text, curve and marker converters are not among them yet; the
-// ones here keep their places relative to each other.
+// The node, dimension, curve and marker converters are not among them yet; the ones here
+// keep their places relative to each other.
 CZuCvElemConverterRuntime g_convArc(VT_RUNTIME_CLASS(CZuCvElemConvArc));
 CZuCvElemConverterRuntime g_convEllipse(VT_RUNTIME_CLASS(CZuCvElemConvEllipse));
 CZuCvElemConverterRuntime g_convLine(VT_RUNTIME_CLASS(CZuCvElemConvLine));
 CZuCvElemConverterRuntime g_convPolyLine(VT_RUNTIME_CLASS(CZuCvElemConvPolyLine));
+CZuCvElemConverterRuntime g_convChar(VT_RUNTIME_CLASS(CZuCvElemConvChar));
 CZuCvElemConverterRuntime g_convClothoid(VT_RUNTIME_CLASS(CZuCvElemConvClothoid));
 CZuCvElemConverterRuntime g_convPoint(VT_RUNTIME_CLASS(CZuCvElemConvPoint));
 CZuCvElemConverterRuntime g_convArcEllipse(VT_RUNTIME_CLASS(CZuCvProcConvArcEllipse));

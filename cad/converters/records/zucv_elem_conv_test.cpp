@@ -11,6 +11,7 @@
 #include "cad/converters/records/zucv_element_rec.h"
 #include "cad/convkernel/drawing/zucv_tip_info_ctrl.h"
 #include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_cad_utils.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -148,6 +149,36 @@ TEST_F(ElemConv, ArcWhoseKindBecameAnEllipseIsRepaired) {
     ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);
     EXPECT_EQ(rec.GetZuCvDataType(), 6);
     EXPECT_EQ(ConverterOf(rec), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ElemConv, TextsKeepDoubleByteEscapesAndGetAFontTheFigureHas) {
+    CQoDtbRecord plain;
+    plain.SetEtype(8);
+    const DPoint base{1, 1};
+    ChrInfo info{};
+    info.Height = 2.5;
+    info.Width = 2.5;
+    info.Attr.Pen = 3;
+    info.Attr.FontNo = 200;  // no style of that number
+    plain.SetDtChar(&base, &info, 0);
+    plain.SetDtCharString("\x85\x60" "A");
+    CZuCvRecord rec = Stored(plain);
+    EXPECT_EQ(ConverterOf(rec), "CZuCvElemConvChar");
+    ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);
+    EXPECT_EQ(rec.GetZuCvDataType(), 7);
+    CString text;
+    rec.GetDtCharString(text);
+    EXPECT_STREQ(text, "\x85\x60" "A");  // 0x85 leads a double-byte character in code page 932
+    EXPECT_EQ(rec.RefDtbRecChar()->Info.Attr.ColorNo, 42);
+    EXPECT_EQ(rec.RefDtbRecChar()->Info.Attr.FontNo, GetGothicFontNo(&fig));
+
+    std::string lone = "A\x85";
+    EXPECT_EQ(CZuCvElemConvChar::ResolveEscapes(lone), 0);
+    EXPECT_EQ(lone, "A\x85");
 }
 
 }  // namespace
