@@ -6,6 +6,8 @@
 #include "cad/converters/records/zucv_char_rec.h"
 #include "cad/converters/records/zucv_clothoid_rec.h"
 #include "cad/converters/records/zucv_element_rec.h"
+#include "cad/converters/records/zucv_hatching_rec.h"
+#include "cad/converters/records/zucv_node_rec.h"
 #include "cad/convkernel/base/ext_registry.h"
 #include "cad/convkernel/base/small_containers.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
@@ -19,6 +21,7 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_font_style.h"
+#include "cad/kernel/search/qo_hatching.h"
 #include "platform/mfc/list.h"
 #include "platform/text/text.h"
 
@@ -31,6 +34,12 @@ VT_IMPLEMENT_DYNCREATE(CZuCvElemConvClothoid, CZuCvElemConvLinAttr)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvPoint, CZuCvCadElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvProcConvArcEllipse, CZuCvElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvChar, CZuCvCadElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeGroup, CZuCvCadNodeConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvFigGroup, CZuCvCadElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeHatching, CZuCvCadElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeContour, CZuCvCadElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeSymbol, CZuCvCadElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvOthers, CZuCvCadElemConverter)
 
 namespace {
 
@@ -256,3 +265,81 @@ int CZuCvElemConvChar::DoConvert(CZuCvRecord& rec) {
     }
     return 1;
 }
+
+// --- nodes -------------------------------------------------------------------------------
+
+int CZuCvElemConvNodeGroup::IsConvert(const CZuCvRecord& rec) {
+    return CZuCvCadNodeConverter::IsConvert(rec) != 0 && rec.IsNodeType() && rec.IsNodeTypeGrp() ? 1 : 0;
+}
+
+int CZuCvElemConvNodeGroup::DoConvert(CZuCvRecord& rec) {
+    const int children = CZuCvCadNodeConverter::DoConvert(rec);
+    if ((rec.IsZuCvRecord() && HasExAttr(rec)) || CZuCvCadElemConverter::DoConvert(rec) <= 0) return children;
+    rec.SetLayNo(0xFFFF);
+    return static_cast<CZuCvGrpNodeRec&>(rec).SetInitRecData() != 0 ? children + 1 : children;
+}
+
+int CZuCvElemConvFigGroup::IsConvert(const CZuCvRecord& rec) {
+    CString name;
+    CZuCvRecord copy(rec);
+    return rec.IsNodeType() && rec.IsNodeTypeFig() && copy.GetDtNodeName(name) != 0 && name.Left(5) == "[#G]_" ? 1 : 0;
+}
+
+int CZuCvElemConvFigGroup::DoConvert(CZuCvRecord&) { return 0; }
+
+namespace {
+
+void ResolveHatchColor(CQoFig* fig, _HatchAttr& attr) {
+    if (attr.ColorNo == 0) attr.ColorNo = static_cast<std::uint16_t>(ZuCvPenColorNo(fig, attr.Pen));
+}
+
+}  // namespace
+
+int CZuCvElemConvNodeHatching::IsConvert(const CZuCvRecord& rec) {
+    return !rec.IsZuCvRecord() && rec.IsNodeType() && rec.IsNodeTypeHat() ? 1 : 0;
+}
+
+int CZuCvElemConvNodeHatching::DoConvert(CZuCvRecord& rec) {
+    if (CZuCvCadElemConverter::DoConvert(rec) <= 0 || CZuCvHatchingRec::SetInitRecData(&rec) == 0) return -1;
+    _HatchInfo* info = CQoHatching::GetInfo(&rec, 1);
+    if (info == nullptr) return -1;
+    CQoFig* fig = rec.GetFig();
+    _HatchParam& param = info->Param;
+    switch (param.Type) {
+        case CQoHatching::Fill:
+            ResolveHatchColor(fig, param.Fill.Attr);
+            break;
+        case CQoHatching::Line:
+            ResolveHatchColor(fig, param.Line.Attr);
+            break;
+        case CQoHatching::Pattern:
+        case CQoHatching::Pattern2:
+            ResolveHatchColor(fig, param.Pattern.Attr);
+            break;
+        case CQoHatching::Line2:
+            for (int i = 0; i < std::clamp(param.SxfLine.nLine, 0, 4); ++i) ResolveHatchColor(fig, param.SxfLine.Line[i].Attr);
+            break;
+        case CQoHatching::AreaControl:
+            rec.ConditionOFF(2);
+            param.Option |= 1;
+            break;
+        default:
+            break;
+    }
+    const CQoHatching::Tables tables = CQoHatching::GetTables(info);
+    for (int i = 0; tables.loops != nullptr && i < info->nLoop; ++i) {
+        _HatchLoopNum loop{};
+        std::memcpy(&loop, tables.loops + i, sizeof loop);
+        ResolveHatchColor(fig, loop.Attr);
+        std::memcpy(tables.loops + i, &loop, sizeof loop);
+    }
+    CZuCvHatchingRec(&rec).ConvertLineToSxfLine();
+    return 1;
+}
+
+int CZuCvElemConvNodeContour::IsConvert(const CZuCvRecord&) { return 0; }
+int CZuCvElemConvNodeContour::DoConvert(CZuCvRecord&) { return 0; }
+int CZuCvElemConvNodeSymbol::IsConvert(const CZuCvRecord&) { return 0; }
+int CZuCvElemConvNodeSymbol::DoConvert(CZuCvRecord&) { return 0; }
+int CZuCvElemConvOthers::IsConvert(const CZuCvRecord&) { return 0; }
+int CZuCvElemConvOthers::DoConvert(CZuCvRecord&) { return 0; }

@@ -41,6 +41,25 @@ ZUCV_ELEM_CONV(CZuCvElemConvPolyLine, CZuCvElemConvLinAttr)
 ZUCV_ELEM_CONV(CZuCvElemConvClothoid, CZuCvElemConvLinAttr)
 ZUCV_ELEM_CONV(CZuCvElemConvPoint, CZuCvCadElemConverter)
 ZUCV_ELEM_CONV(CZuCvProcConvArcEllipse, CZuCvElemConverter)
+#define ZUCV_ELEM_CONV_DECL(cls, base) ZUCV_ELEM_CONV(cls, base)
+
+// Nodes: groups (their children converted, the node made a group record), figure groups
+// ("[#G]_" parts, claimed and left as they are) and hatchings (colours that follow pens
+// made explicit, line hatchings in their SXF form). The contour, symbol and others
+// converters take no record.
+class CZuCvElemConvNodeGroup : public CZuCvCadNodeConverter {
+    VT_DECLARE_DYNCREATE(CZuCvElemConvNodeGroup)
+
+public:
+    int IsConvert(const CZuCvRecord& rec) override;
+    int DoConvert(CZuCvRecord& rec) override;
+};
+ZUCV_ELEM_CONV_DECL(CZuCvElemConvFigGroup, CZuCvCadElemConverter)
+ZUCV_ELEM_CONV_DECL(CZuCvElemConvNodeHatching, CZuCvCadElemConverter)
+ZUCV_ELEM_CONV_DECL(CZuCvElemConvNodeContour, CZuCvCadElemConverter)
+ZUCV_ELEM_CONV_DECL(CZuCvElemConvNodeSymbol, CZuCvCadElemConverter)
+ZUCV_ELEM_CONV_DECL(CZuCvElemConvOthers, CZuCvCadElemConverter)
+#undef ZUCV_ELEM_CONV_DECL
 #undef ZUCV_ELEM_CONV
 
 // Texts: escape bytes resolved, the colour made explicit, fonts the machine does not have

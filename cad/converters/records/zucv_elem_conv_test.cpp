@@ -182,3 +182,29 @@ TEST_F(ElemConv, TextsKeepDoubleByteEscapesAndGetAFontTheFigureHas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ElemConv, GroupNodeAndItsChildren) {
+    std::uint32_t node = 0;
+    ASSERT_GT(ctrl->WriteNodeBegin(dtb, 1, "BaseModule::Group::g", 0, &node, nullptr, nullptr, 0), 0);
+    CQoDtbRecord child;
+    const DtLine l{{0, 0}, {3, 0}};
+    child.SetDtLine(&l);
+    LinAttr attr{};
+    attr.Pen = 3;
+    child.SetLineAttr(&attr);
+    ASSERT_GT(ctrl->Write(dtb, &child), 0);
+    ctrl->WriteNodeEnd(dtb, -1);
+    CZuCvRecord rec;
+    ASSERT_GE(ctrl->Read(dtb, node, &rec), 0);
+    EXPECT_EQ(ConverterOf(rec), "CZuCvElemConvNodeGroup");
+    EXPECT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 2);  // the child and the node
+    EXPECT_EQ(rec.GetZuCvDataType(), 201);
+    CZuCvRecord line;
+    ASSERT_GE(ctrl->Read(dtb, rec.GetDtbRecordPtr()->Kind.Node.LinkChild, &line), 0);
+    EXPECT_EQ(line.GetZuCvDataType(), 3);
+    EXPECT_EQ(line.GetLineAttr()->ColorNo, 42);
+}
+
+}  // namespace
