@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/converters/records/carrowby_module.h"
 #include "cad/converters/records/zucv_clothoid_rec.h"
 #include "cad/converters/records/zucv_elem_conv.h"
 #include "cad/converters/records/zucv_element_rec.h"
@@ -205,6 +206,27 @@ TEST_F(ElemConv, GroupNodeAndItsChildren) {
     ASSERT_GE(ctrl->Read(dtb, rec.GetDtbRecordPtr()->Kind.Node.LinkChild, &line), 0);
     EXPECT_EQ(line.GetZuCvDataType(), 3);
     EXPECT_EQ(line.GetLineAttr()->ColorNo, 42);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ElemConv, DetachWithdrawsTheConvertersAndAttachRegistersThemAgain) {
+    ASSERT_EQ(CarrowbyIsAttached(), 1);
+    CZuCvRecord line = Line(1, 1);
+    ASSERT_EQ(ConverterOf(line), "CZuCvElemConvLine");
+    VtProcessDetach();
+    EXPECT_EQ(CarrowbyIsAttached(), 0);
+    EXPECT_EQ(ConverterOf(line), "");
+    EXPECT_EQ(GetZuCvElemConvManager()->GetZuCvElemConverter("CZuCvElemConvLine"), nullptr);
+    ASSERT_EQ(VtProcessAttach(), 1);
+    EXPECT_EQ(ConverterOf(line), "CZuCvElemConvLine");
+    EXPECT_EQ(VtProcessAttach(), 1);  // attached already: nothing twice
+    VtProcessDetach();
+    VtProcessAttach();
+    EXPECT_EQ(ConverterOf(line), "CZuCvElemConvLine");
+    EXPECT_EQ(_Carrowby_InitInstance(), 0);
 }
 
 }  // namespace
