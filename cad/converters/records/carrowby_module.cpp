@@ -8,6 +8,7 @@
 #include "cad/converters/records/zucv_elem_conv.h"
 #include "cad/converters/records/zucv_sxf_check_items.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_checker.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/util/local_resource.h"
 
 namespace resources = platform::win::resources;
@@ -17,11 +18,12 @@ platform::win::resources::AFX_EXTENSION_MODULE CarrowbyDLL;
 namespace {
 
 // The element converters in the order the manager asks them: the first that takes a
-// record converts it. The arranged-part, union, picture, dimension, curve and marker
-// converters take their places as they are built.
+// record converts it. The union, picture, dimension, curve and marker converters take
+// their places as they are built.
 const CRuntimeClass* const kElemConverters[] = {
     VT_RUNTIME_CLASS(CZuCvElemConvArc),         VT_RUNTIME_CLASS(CZuCvElemConvEllipse),
     VT_RUNTIME_CLASS(CZuCvElemConvLine),        VT_RUNTIME_CLASS(CZuCvElemConvPolyLine),
+    VT_RUNTIME_CLASS(CZuCvElemConvArrangeDtbRec), VT_RUNTIME_CLASS(CZuCvElemConvArrangeCtrl),
     VT_RUNTIME_CLASS(CZuCvElemConvChar),        VT_RUNTIME_CLASS(CZuCvElemConvClothoid),
     VT_RUNTIME_CLASS(CZuCvElemConvNodeContour), VT_RUNTIME_CLASS(CZuCvElemConvNodeGroup),
     VT_RUNTIME_CLASS(CZuCvElemConvNodeHatching), VT_RUNTIME_CLASS(CZuCvElemConvNodeSymbol),
@@ -46,6 +48,9 @@ const CheckItemEntry kCheckItems[] = {
     {1, VT_RUNTIME_CLASS(CZuCvSXFPointCheckerItem)},        {3, VT_RUNTIME_CLASS(CZuCvSXFLineCheckerItem)},
     {4, VT_RUNTIME_CLASS(CZuCvSXFPolyLineCheckerItem)},
 };
+
+// The library's one entity process, in the kernel's registry for the life of the process.
+CQoEntityProcRuntime g_arrangeConvEntity(VT_RUNTIME_CLASS(CZuCvArrangeConvEntity));
 
 std::mutex g_attaching;
 bool g_attached = false;

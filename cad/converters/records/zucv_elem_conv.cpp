@@ -17,7 +17,9 @@
 #include "cad/convkernel/model/zucv_cad_utils.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/dtb/color_info.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_proc.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_font_style.h"
@@ -36,6 +38,9 @@ VT_IMPLEMENT_DYNCREATE(CZuCvProcConvArcEllipse, CZuCvElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvChar, CZuCvCadElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeGroup, CZuCvCadNodeConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvFigGroup, CZuCvCadElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvArrangeDtbRec, CZuCvCadNodeConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvArrangeCtrl, CZuCvCadElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvArrangeConvEntity, CZuCvSubEntityProc)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeHatching, CZuCvCadElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeContour, CZuCvCadElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeSymbol, CZuCvCadElemConverter)
@@ -343,3 +348,111 @@ int CZuCvElemConvNodeSymbol::IsConvert(const CZuCvRecord&) { return 0; }
 int CZuCvElemConvNodeSymbol::DoConvert(CZuCvRecord&) { return 0; }
 int CZuCvElemConvOthers::IsConvert(const CZuCvRecord&) { return 0; }
 int CZuCvElemConvOthers::DoConvert(CZuCvRecord&) { return 0; }
+
+// --- arranged parts ------------------------------------------------------------------------
+
+namespace {
+
+constexpr char kPartPrefix[] = "[#P]_";
+constexpr char kFigurePrefix[] = "BaseModule::Figure::";
+
+// The third "::" field of the node name, else the whole name.
+CString NameTail(const CQoDtbRecord& rec) {
+    const char* full = rec.GetDtNode();
+    if (full == nullptr) return CString();
+    const char* first = std::strstr(full, "::");
+    const char* second = first != nullptr ? std::strstr(first + 2, "::") : nullptr;
+    return CString(second != nullptr ? second + 2 : full);
+}
+
+bool NodeNameProper(const CQoDtbRecord& rec, CString* out) {
+    CZuCvRecord copy(rec);
+    return copy.GetDtNodeName(*out) != 0;
+}
+
+// The part name of the arrange attribute: the text cut to 259 bytes at a character
+// boundary, the rest zero.
+void SetPartName(_ArrangeExAttr* attr, const CString& name) {
+    std::memset(attr->Path, 0, sizeof attr->Path);
+    const char* text = name;
+    std::size_t n = 0;
+    const std::size_t length = std::strlen(text);
+    while (n < length) {
+        const std::size_t step = platform::text::IsLeadByte(text[n]) && n + 1 < length ? 2 : 1;
+        if (n + step > sizeof attr->Path - 1) break;
+        n += step;
+    }
+    std::memcpy(attr->Path, text, n);
+}
+
+void MarkPart(CZuCvRecord& rec, const CString& name) {
+    rec.SetDtNode(CString(kFigurePrefix) + name);
+    rec.SetZuCvDataType(204);
+    rec.SetSubEntityProc("CZuCvArrangeConvEntity", nullptr, 0);
+}
+
+}  // namespace
+
+int CZuCvElemConvArrangeDtbRec::IsConvert(const CZuCvRecord& rec) {
+    CString name;
+    const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(const_cast<CZuCvRecord*>(&rec));
+    return rec.IsNodeType() && rec.IsNodeTypeFig() && NodeNameProper(rec, &name) && name.Left(5) == kPartPrefix &&
+                   attr != nullptr && attr->Link == 0
+               ? 1
+               : 0;
+}
+
+int CZuCvElemConvArrangeDtbRec::DoConvert(CZuCvRecord& rec) {
+    const int children = CZuCvCadNodeConverter::DoConvert(rec);
+    CString name;
+    NodeNameProper(rec, &name);
+    const CString bare = name.Mid(5);
+    CZuCvCadElemConverter::DoConvert(rec);
+    MarkPart(rec, bare);
+    std::uint32_t size = 0;
+    _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(&rec, &size);
+    if (attr != nullptr) {
+        SetPartName(attr, bare);
+        auto* wide = const_cast<_ArrangeExAttr2*>(CQoArrangeProc::GetArrangeExAttr2(attr, size));
+        if (wide != nullptr && (attr->Cond & SMBCOND_EXATTR2) != 0 && std::memcmp(wide->Sign, "AG2", 3) == 0 &&
+            wide->Color == 0)
+            wide->Color = ZuCvPenColorNo(rec.GetFig(), wide->Pen);
+    }
+    return children + 1;
+}
+
+int CZuCvElemConvArrangeCtrl::IsConvert(const CZuCvRecord& rec) {
+    const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(const_cast<CZuCvRecord*>(&rec));
+    return !rec.IsZuCvRecord() && rec.IsNodeType() && rec.IsNodeTypeFig() && rec.GetDtNode() != nullptr &&
+                   NameTail(rec).Left(5) == kPartPrefix && attr != nullptr && attr->Link != 0
+               ? 1
+               : 0;
+}
+
+int CZuCvElemConvArrangeCtrl::DoConvert(CZuCvRecord& rec) {
+    if (rec.GetDtNode() == nullptr) return 0;
+    const CString bare = NameTail(rec).Mid(5);
+    CZuCvCadElemConverter::DoConvert(rec);
+    MarkPart(rec, bare);
+    if (_ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(&rec)) SetPartName(attr, bare);
+    return 1;
+}
+
+void CZuCvArrangeConvEntity::OnFigConvert(CQoDtbRecord* raw, CQoConverter*, const char*) {
+    CString name;
+    if (raw == nullptr || !raw->IsNodeType() || !raw->IsNodeTypeFig() || !NodeNameProper(*raw, &name) ||
+        name.Left(5) == kPartPrefix)
+        return;
+    auto* ctrl = dynamic_cast<CZuCvDtbCtrl*>(raw->GetDtbCtrl());
+    if (ctrl == nullptr) return;
+    const CString full = CString(kFigurePrefix) + kPartPrefix + name;
+    CZuCvRecord rec = CZuCvRecord::View(*raw);
+    rec.SetDtNode(full);
+    if (ctrl->ZuCvUpdate(rec, 0) <= 0) return;
+    const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(raw);
+    if (attr == nullptr || attr->Link == 0) return;
+    CZuCvRecord definition;
+    if (ctrl->Read(ctrl->GetArrangeDtb(), attr->Link, &definition) < 0) return;
+    definition.SetDtNode(full);
+    ctrl->ZuCvUpdate(definition, 0);
+}

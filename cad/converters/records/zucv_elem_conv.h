@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "cad/convkernel/entity/zucv_elem_conv.h"
+#include "cad/convkernel/entity/zucv_entity_proc.h"
 
 class CQoFig;
 
@@ -54,6 +55,16 @@ public:
     int IsConvert(const CZuCvRecord& rec) override;
     int DoConvert(CZuCvRecord& rec) override;
 };
+// Arranged parts: a definition ("[#P]_" node with no link) has its children converted and
+// its name made the converter form; a placed part ("[#P]_" tail, linked) only its name.
+class CZuCvElemConvArrangeDtbRec : public CZuCvCadNodeConverter {
+    VT_DECLARE_DYNCREATE(CZuCvElemConvArrangeDtbRec)
+
+public:
+    int IsConvert(const CZuCvRecord& rec) override;
+    int DoConvert(CZuCvRecord& rec) override;
+};
+ZUCV_ELEM_CONV_DECL(CZuCvElemConvArrangeCtrl, CZuCvCadElemConverter)
 ZUCV_ELEM_CONV_DECL(CZuCvElemConvFigGroup, CZuCvCadElemConverter)
 ZUCV_ELEM_CONV_DECL(CZuCvElemConvNodeHatching, CZuCvCadElemConverter)
 ZUCV_ELEM_CONV_DECL(CZuCvElemConvNodeContour, CZuCvCadElemConverter)
@@ -61,6 +72,16 @@ ZUCV_ELEM_CONV_DECL(CZuCvElemConvNodeSymbol, CZuCvCadElemConverter)
 ZUCV_ELEM_CONV_DECL(CZuCvElemConvOthers, CZuCvCadElemConverter)
 #undef ZUCV_ELEM_CONV_DECL
 #undef ZUCV_ELEM_CONV
+
+// When a drawing is converted: placed parts and their definitions get the "[#P]_" form of
+// their names back.
+class CZuCvArrangeConvEntity : public CZuCvSubEntityProc {
+    VT_DECLARE_DYNCREATE(CZuCvArrangeConvEntity)
+
+public:
+    int OnPreFigConvert(CQoFig*, CQoConverter*, const char*) override { return 1; }
+    void OnFigConvert(CQoDtbRecord* rec, CQoConverter* converter, const char* path) override;
+};
 
 // Texts: escape bytes resolved, the colour made explicit, fonts the machine does not have
 // replaced by the Gothic face (unless the drawing keeps its fonts) and renumbered into the

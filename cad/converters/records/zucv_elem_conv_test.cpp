@@ -15,7 +15,9 @@
 #include "cad/convkernel/model/zucv_cad_utils.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/dtb/color_info.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_proc.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 
 namespace {
@@ -227,6 +229,43 @@ TEST_F(ElemConv, DetachWithdrawsTheConvertersAndAttachRegistersThemAgain) {
     VtProcessAttach();
     EXPECT_EQ(ConverterOf(line), "CZuCvElemConvLine");
     EXPECT_EQ(_Carrowby_InitInstance(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ElemConv, PlacedPartsAndTheirDefinitionsKeepTheirNames) {
+    // A definition: a figure node named with the part prefix and no link.
+    std::uint32_t node = 0;
+    _ArrangeExAttr attr{};
+    attr.Zoom = DPoint{1, 1};
+    ASSERT_GT(ctrl->WriteNodeBegin(dtb, 1, "BaseModule::Figure::[#P]_abc", 0, &node, nullptr, nullptr, 0), 0);
+    CQoDtbRecord child;
+    const DtLine l{{0, 0}, {3, 0}};
+    child.SetDtLine(&l);
+    ASSERT_GT(ctrl->Write(dtb, &child), 0);
+    ctrl->WriteNodeEnd(dtb, -1);
+    CZuCvRecord rec;
+    ASSERT_GE(ctrl->Read(dtb, node, &rec), 0);
+    ASSERT_EQ(rec.SetEntityProc("CQoArrangeProc", &attr, sizeof attr), 1);
+    ASSERT_GT(ctrl->Update(rec), 0);
+    ASSERT_GE(ctrl->Read(dtb, node, &rec), 0);
+    ASSERT_NE(CQoArrangeProc::GetArrangeExAttr(&rec), nullptr);
+    EXPECT_EQ(ConverterOf(rec), "CZuCvElemConvArrangeDtbRec");
+    EXPECT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 2);
+    EXPECT_STREQ(rec.GetDtNode(), "BaseModule::Figure::abc");
+    EXPECT_EQ(rec.GetZuCvDataType(), 204);
+    EXPECT_STREQ(CQoArrangeProc::GetArrangeExAttr(&rec)->Path, "abc");
+    ASSERT_GT(ctrl->Update(rec), 0);
+
+    // The drawing conversion's notification gives the name its prefix back.
+    CZuCvArrangeConvEntity entity;
+    EXPECT_EQ(entity.OnPreFigConvert(&fig, nullptr, nullptr), 1);
+    entity.OnFigConvert(&rec, nullptr, nullptr);
+    CZuCvRecord back;
+    ASSERT_GE(ctrl->Read(dtb, node, &back), 0);
+    EXPECT_STREQ(back.GetDtNode(), "BaseModule::Figure::[#P]_abc");
 }
 
 }  // namespace
