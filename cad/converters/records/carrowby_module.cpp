@@ -18,17 +18,26 @@ platform::win::resources::AFX_EXTENSION_MODULE CarrowbyDLL;
 namespace {
 
 // The element converters in the order the manager asks them: the first that takes a
-// record converts it. The union, picture, dimension, curve and marker converters take
-// their places as they are built.
+// record converts it. The picture, dimension, curve and marker converters take their
+// places as they are built.
 const CRuntimeClass* const kElemConverters[] = {
-    VT_RUNTIME_CLASS(CZuCvElemConvArc),         VT_RUNTIME_CLASS(CZuCvElemConvEllipse),
-    VT_RUNTIME_CLASS(CZuCvElemConvLine),        VT_RUNTIME_CLASS(CZuCvElemConvPolyLine),
-    VT_RUNTIME_CLASS(CZuCvElemConvArrangeDtbRec), VT_RUNTIME_CLASS(CZuCvElemConvArrangeCtrl),
-    VT_RUNTIME_CLASS(CZuCvElemConvChar),        VT_RUNTIME_CLASS(CZuCvElemConvClothoid),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeContour), VT_RUNTIME_CLASS(CZuCvElemConvNodeGroup),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeHatching), VT_RUNTIME_CLASS(CZuCvElemConvNodeSymbol),
-    VT_RUNTIME_CLASS(CZuCvElemConvFigGroup),    VT_RUNTIME_CLASS(CZuCvElemConvOthers),
-    VT_RUNTIME_CLASS(CZuCvElemConvPoint),       VT_RUNTIME_CLASS(CZuCvProcConvArcEllipse),
+    VT_RUNTIME_CLASS(CZuCvElemConvArc),
+    VT_RUNTIME_CLASS(CZuCvElemConvEllipse),
+    VT_RUNTIME_CLASS(CZuCvElemConvLine),
+    VT_RUNTIME_CLASS(CZuCvElemConvPolyLine),
+    VT_RUNTIME_CLASS(CZuCvElemConvArrangeDtbRec),
+    VT_RUNTIME_CLASS(CZuCvElemConvArrangeCtrl),
+    VT_RUNTIME_CLASS(CZuCvElemConvChar),
+    VT_RUNTIME_CLASS(CZuCvElemConvClothoid),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodeContour),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodeGroup),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodeHatching),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodeSymbol),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodeUnion),
+    VT_RUNTIME_CLASS(CZuCvElemConvFigGroup),
+    VT_RUNTIME_CLASS(CZuCvElemConvOthers),
+    VT_RUNTIME_CLASS(CZuCvElemConvPoint),
+    VT_RUNTIME_CLASS(CZuCvProcConvArcEllipse),
 };
 
 // The SXF overlap check items by data type, in their registration order. The externally

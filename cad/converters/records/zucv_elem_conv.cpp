@@ -11,6 +11,8 @@
 #include "cad/convkernel/base/ext_registry.h"
 #include "cad/convkernel/base/small_containers.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/drawing/zucv_sxf_string_list.h"
+#include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
 #include "cad/convkernel/drawing/zucv_tip_info_ctrl.h"
 #include "cad/convkernel/entity/zucv_entity_proc.h"
 #include "cad/convkernel/entity/zucv_record.h"
@@ -20,6 +22,7 @@
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_proc.h"
+#include "cad/kernel/edit/qo_union_proc.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_font_style.h"
@@ -41,6 +44,7 @@ VT_IMPLEMENT_DYNCREATE(CZuCvElemConvFigGroup, CZuCvCadElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvArrangeDtbRec, CZuCvCadNodeConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvArrangeCtrl, CZuCvCadElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvArrangeConvEntity, CZuCvSubEntityProc)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeUnion, CZuCvCadNodeConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeHatching, CZuCvCadElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeContour, CZuCvCadElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeSymbol, CZuCvCadElemConverter)
@@ -455,4 +459,89 @@ void CZuCvArrangeConvEntity::OnFigConvert(CQoDtbRecord* raw, CQoConverter*, cons
     if (ctrl->Read(ctrl->GetArrangeDtb(), attr->Link, &definition) < 0) return;
     definition.SetDtNode(full);
     ctrl->ZuCvUpdate(definition, 0);
+}
+
+// --- unions --------------------------------------------------------------------------------
+
+int CZuCvElemConvNodeUnion::IsConvert(const CZuCvRecord& rec) {
+    return CZuCvCadNodeConverter::IsConvert(rec) != 0 && rec.IsNodeType() && rec.IsNodeTypeUni() ? 1 : 0;
+}
+
+int CZuCvElemConvNodeUnion::DoConvert(CZuCvRecord& rec) {
+    const int children = CZuCvCadNodeConverter::DoConvert(rec);
+    DoConvertOnly(rec);
+    return children;
+}
+
+int CZuCvElemConvNodeUnion::DoConvertNoResolveTip(CZuCvRecord& rec) {
+    const int children = CZuCvCadNodeConverter::DoConvertNoResolveTip(rec);
+    DoConvertOnly(rec);
+    return children;
+}
+
+namespace {
+
+constexpr char kUnionPrefix[] = "BaseModule::Union::";
+
+struct TagDeleter {
+    void operator()(CZuCvSxfFigureTag* tag) const { GetZuCvSxfAttrManager()->DeleteSxfFigureTag(tag); }
+};
+
+// The name an SXF figure tag gives the node, or false when the tag does not take it.
+bool TagName(const CQoDtbRecord& rec, CString* name) {
+    std::unique_ptr<CZuCvSxfFigureTag, TagDeleter> tag(GetZuCvSxfAttrManager()->CreateSxfFigureTag());
+    if (!tag || tag->ReadFromRecord(&rec) == 0) return false;
+    const int kind = tag->GetImpType();
+    if (kind == 0 || kind == 1)
+        *name = tag->GetFigureName();
+    else if (kind == 2 && tag->GetAttrTag() != nullptr)
+        *name = tag->GetAttrTag()->GetName();
+    else
+        *name = "";
+    return true;
+}
+
+}  // namespace
+
+int CZuCvElemConvNodeUnion::DoConvertOnly(CZuCvRecord& rec) {
+    if (rec.IsZuCvRecord()) return 0;
+    if (CZuCvCadElemConverter::DoConvert(rec) <= 0) return 1;
+    bool done = false;
+    if (rec.GetDtNode() != nullptr) {
+        const CString tail = NameTail(rec);
+        CString upper = tail;
+        upper.MakeUpper();
+        if (upper.Left(16) == "[#G]_$$CONTOUR$$") {
+            CZuCvSxfStringList fields;
+            fields = tail;
+            static_cast<CZuCvContourNodeRec&>(rec).SetInitRecData();
+            rec.SetContourData(fields[3], fields[2], nullptr);
+            rec.SetDtNode(CString(kUnionPrefix) + fields[3]);
+            done = true;
+        } else if (upper.Left(5) == "[#G]_") {
+            rec.SetDtNode(CString(kUnionPrefix) + tail.Mid(5));
+        } else if (upper.Left(5) == "[#A]_" && CZuCvContourNodeRec::IsContourDtNode(rec) != 0) {
+            static_cast<CZuCvContourNodeRec&>(rec).SetInitRecData();
+            CString contour;
+            if (rec.GetContourData(&contour, nullptr, nullptr) != 0) rec.SetDtNode(CString(kUnionPrefix) + contour);
+            done = true;
+        } else if (upper.Left(5) == "[#A]_") {
+            CString name;
+            const bool resolve = upper.Left(16) == "[#A]_$$RESOLVE$$";
+            if (TagName(rec, &name)) {
+                if (resolve)
+                    static_cast<CZuCvSxfAttrResolveNodeRec&>(rec).SetInitRecData();
+                else
+                    static_cast<CZuCvSxfAttrNodeRec&>(rec).SetInitRecData();
+                rec.SetDtNode(CString(kUnionPrefix) + name);
+                done = true;
+            } else {
+                rec.SetDtNode(kUnionPrefix);
+            }
+        }
+    }
+    if (!done) static_cast<CZuCvUnionNodeRec&>(rec).SetInitRecData();
+    if (_UnionExAttr* attr = CQoUnionProc::GetExAttr(&rec); attr != nullptr && attr->ColorNo == 0)
+        attr->ColorNo = ZuCvPenColorNo(rec.GetFig(), attr->Pen);
+    return 1;
 }

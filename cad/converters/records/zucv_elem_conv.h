@@ -65,6 +65,18 @@ public:
     int DoConvert(CZuCvRecord& rec) override;
 };
 ZUCV_ELEM_CONV_DECL(CZuCvElemConvArrangeCtrl, CZuCvCadElemConverter)
+
+// Union nodes: the children converted, then the node itself by the class of its name
+// (contour, group-marked, SXF attribute or attribute-resolve unions, else a plain union).
+class CZuCvElemConvNodeUnion : public CZuCvCadNodeConverter {
+    VT_DECLARE_DYNCREATE(CZuCvElemConvNodeUnion)
+
+public:
+    int IsConvert(const CZuCvRecord& rec) override;
+    int DoConvert(CZuCvRecord& rec) override;
+    int DoConvertOnly(CZuCvRecord& rec) override;
+    int DoConvertNoResolveTip(CZuCvRecord& rec) override;
+};
 ZUCV_ELEM_CONV_DECL(CZuCvElemConvFigGroup, CZuCvCadElemConverter)
 ZUCV_ELEM_CONV_DECL(CZuCvElemConvNodeHatching, CZuCvCadElemConverter)
 ZUCV_ELEM_CONV_DECL(CZuCvElemConvNodeContour, CZuCvCadElemConverter)

@@ -51,6 +51,22 @@ protected:
         plain.SetLineAttr(&attr);
         return Stored(plain);
     }
+    // A node of the name holding one line (pen pen), read back.
+    CZuCvRecord NodeWithLine(const char* name, int pen = 1) {
+        std::uint32_t node = 0;
+        EXPECT_GT(ctrl->WriteNodeBegin(dtb, 1, name, 0, &node, nullptr, nullptr, 0), 0);
+        CQoDtbRecord child;
+        const DtLine l{{0, 0}, {3, 0}};
+        child.SetDtLine(&l);
+        LinAttr attr{};
+        attr.Pen = static_cast<std::uint8_t>(pen);
+        child.SetLineAttr(&attr);
+        EXPECT_GT(ctrl->Write(dtb, &child), 0);
+        ctrl->WriteNodeEnd(dtb, -1);
+        CZuCvRecord rec;
+        EXPECT_GE(ctrl->Read(dtb, node, &rec), 0);
+        return rec;
+    }
     static std::string ConverterOf(const CZuCvRecord& rec) {
         CZuCvElemConverter* conv = GetZuCvElemConvManager()->GetZuCvElemConverter(rec);
         return conv != nullptr ? conv->GetRuntimeClass()->m_lpszClassName : "";
@@ -189,18 +205,7 @@ TEST_F(ElemConv, TextsKeepDoubleByteEscapesAndGetAFontTheFigureHas) {
 namespace {
 
 TEST_F(ElemConv, GroupNodeAndItsChildren) {
-    std::uint32_t node = 0;
-    ASSERT_GT(ctrl->WriteNodeBegin(dtb, 1, "BaseModule::Group::g", 0, &node, nullptr, nullptr, 0), 0);
-    CQoDtbRecord child;
-    const DtLine l{{0, 0}, {3, 0}};
-    child.SetDtLine(&l);
-    LinAttr attr{};
-    attr.Pen = 3;
-    child.SetLineAttr(&attr);
-    ASSERT_GT(ctrl->Write(dtb, &child), 0);
-    ctrl->WriteNodeEnd(dtb, -1);
-    CZuCvRecord rec;
-    ASSERT_GE(ctrl->Read(dtb, node, &rec), 0);
+    CZuCvRecord rec = NodeWithLine("BaseModule::Group::g", 3);
     EXPECT_EQ(ConverterOf(rec), "CZuCvElemConvNodeGroup");
     EXPECT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 2);  // the child and the node
     EXPECT_EQ(rec.GetZuCvDataType(), 201);
@@ -237,17 +242,10 @@ namespace {
 
 TEST_F(ElemConv, PlacedPartsAndTheirDefinitionsKeepTheirNames) {
     // A definition: a figure node named with the part prefix and no link.
-    std::uint32_t node = 0;
     _ArrangeExAttr attr{};
     attr.Zoom = DPoint{1, 1};
-    ASSERT_GT(ctrl->WriteNodeBegin(dtb, 1, "BaseModule::Figure::[#P]_abc", 0, &node, nullptr, nullptr, 0), 0);
-    CQoDtbRecord child;
-    const DtLine l{{0, 0}, {3, 0}};
-    child.SetDtLine(&l);
-    ASSERT_GT(ctrl->Write(dtb, &child), 0);
-    ctrl->WriteNodeEnd(dtb, -1);
-    CZuCvRecord rec;
-    ASSERT_GE(ctrl->Read(dtb, node, &rec), 0);
+    CZuCvRecord rec = NodeWithLine("BaseModule::Figure::[#P]_abc");
+    const std::uint32_t node = rec.GetElemNo();
     ASSERT_EQ(rec.SetEntityProc("CQoArrangeProc", &attr, sizeof attr), 1);
     ASSERT_GT(ctrl->Update(rec), 0);
     ASSERT_GE(ctrl->Read(dtb, node, &rec), 0);
@@ -266,6 +264,30 @@ TEST_F(ElemConv, PlacedPartsAndTheirDefinitionsKeepTheirNames) {
     CZuCvRecord back;
     ASSERT_GE(ctrl->Read(dtb, node, &back), 0);
     EXPECT_STREQ(back.GetDtNode(), "BaseModule::Figure::[#P]_abc");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ElemConv, UnionNamesDecideTheirClass) {
+    struct Case {
+        const char* name;
+        const char* after;
+        int type;
+    };
+    const Case cases[] = {
+        {"BaseModule::Union::[#g]_$$contour$$alpha$$beta", "BaseModule::Union::beta", 207},
+        {"BaseModule::Union::[#G]_abc", "BaseModule::Union::abc", 202},
+        {"BaseModule::Union::plain", "BaseModule::Union::plain", 202},
+    };
+    for (const Case& c : cases) {
+        CZuCvRecord rec = NodeWithLine(c.name);
+        EXPECT_EQ(ConverterOf(rec), "CZuCvElemConvNodeUnion") << c.name;
+        EXPECT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);  // the child
+        EXPECT_STREQ(rec.GetDtNode(), c.after);
+        EXPECT_EQ(rec.GetZuCvDataType(), c.type) << c.name;
+    }
 }
 
 }  // namespace
