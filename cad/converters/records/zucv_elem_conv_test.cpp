@@ -10,6 +10,7 @@
 #include "cad/converters/records/zucv_clothoid_rec.h"
 #include "cad/converters/records/zucv_elem_conv.h"
 #include "cad/converters/records/zucv_element_rec.h"
+#include "cad/converters/records/zucv_hatching_rec.h"
 #include "cad/convkernel/drawing/zucv_tip_info_ctrl.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_cad_utils.h"
@@ -288,6 +289,37 @@ TEST_F(ElemConv, UnionNamesDecideTheirClass) {
         EXPECT_STREQ(rec.GetDtNode(), c.after);
         EXPECT_EQ(rec.GetZuCvDataType(), c.type) << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ElemConv, HatchingColoursFollowTheirPens) {
+    CZuCvHatchingRec h;
+    const DRect square{{0, 0}, {10, 10}};
+    h.AddLoop(&square);
+    _HatchParam param{};
+    param.Type = CQoHatching::Fill;
+    param.Fill.Attr.Pen = 3;
+    param.Fill.Attr.ColorNo = 5;
+    h.SetParam(&param);
+    const long no = h.ZuCvWrite(ctrl, dtb, 1);
+    ASSERT_GT(no, 0);
+    CZuCvRecord rec;
+    ASSERT_GE(ctrl->Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+    // Back to the plain node a kernel converter would have loaded, its colour following the pen.
+    rec.ClearSubExAttr();
+    _HatchInfo* info = CQoHatching::GetInfo(&rec, 1);
+    ASSERT_NE(info, nullptr);
+    info->Param.Fill.Attr.ColorNo = 0;
+    ASSERT_EQ(rec.IsZuCvRecord(), 0);
+    EXPECT_EQ(ConverterOf(rec), "CZuCvElemConvNodeHatching");
+    ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);
+    EXPECT_EQ(rec.GetZuCvDataType(), 203);
+    info = CQoHatching::GetInfo(&rec, 1);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Param.Fill.Attr.ColorNo, 42);
 }
 
 }  // namespace
