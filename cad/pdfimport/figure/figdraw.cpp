@@ -7,6 +7,7 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/wddraw.h"
 #include "cad/pdfimport/figure/drawopt.h"
+#include "cad/pdfimport/figure/figfurther.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figshapes.h"
@@ -109,6 +110,14 @@ void RectMarks(Cfigcom* shape, HDC hdc, const Cdrawopt* options, const Cwbrect& 
         shape->DrawGrip(hdc, options, x2, my, nullptr);
     }
 }
+
+int NextPoint(int i, void* context, Cwdpos* out) {
+    const auto* points = static_cast<const Cwbposlist*>(context);
+    if (i >= points->GetCount()) return 0;
+    out->Set(points->GetX(i), points->GetY(i));
+    return 1;
+}
+
 
 }  // namespace
 
@@ -254,16 +263,7 @@ int Cfigellarc::DrawBody(HDC hdc, const Cdrawopt* options) {
     return p.draw.DrawArc(p.a, hdc, centre.x, centre.y, radii.x, radii.y, range.GetStart(), range.GetSweep(), arcKind);
 }
 
-namespace {
 
-int NextPoint(int i, void* context, Cwdpos* out) {
-    const auto* points = static_cast<const Cwbposlist*>(context);
-    if (i >= points->GetCount()) return 0;
-    out->Set(points->GetX(i), points->GetY(i));
-    return 1;
-}
-
-}  // namespace
 
 int Cfigpolyline::DrawBody(HDC hdc, const Cdrawopt* options) {
     if (points.GetCount() == 0) return 0;
@@ -279,6 +279,57 @@ int Cfigpolyline::DrawBody(HDC hdc, const Cdrawopt* options) {
 
 int Cfigpolyline::DrawGrips(HDC hdc, const Cdrawopt* options) {
     for (int i = 0; i < points.GetCount(); ++i) DrawGrip(hdc, options, points.GetX(i), points.GetY(i), nullptr);
+    return 0;
+}
+
+
+// ---- Further kinds: splines, rounded box, polygon ----
+
+namespace {
+
+// The control points with the last repeated up to three, closed when asked and open.
+int SplineShape(const Cfigpolyline& spline, Cfigpolyline* target, bool close) {
+    if (spline.points.GetCount() == 0) return 0;
+    spline.Cfigcom::CopyTo(target, nullptr);
+    Cwbposlist control;
+    control.CopyFrom(spline.points);
+    while (control.GetCount() < 3) control.AddPoint(control.GetX(control.GetCount() - 1), control.GetY(control.GetCount() - 1));
+    const int last = control.GetCount() - 1;
+    if (close && (control.GetX(0) != control.GetX(last) || control.GetY(0) != control.GetY(last)))
+        control.AddPoint(control.GetX(0), control.GetY(0));
+    target->points.Clear();
+    return fig_splinepoints(control, &target->points) < 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int Cfigcspline::DrawBody(HDC hdc, const Cdrawopt* options) {
+    Cfigpolygon polygon;
+    if (SplineShape(*this, &polygon, true) > 0) polygon.DrawBody(hdc, options);
+    return 0;
+}
+
+int Cfigospline::DrawBody(HDC hdc, const Cdrawopt* options) {
+    Cfigpolyline polyline;
+    if (SplineShape(*this, &polyline, false) > 0) polyline.Cfigpolyline::DrawBody(hdc, options);
+    return 0;
+}
+
+int Cfigrbox::DrawBody(HDC hdc, const Cdrawopt* options) {
+    Prepared p(*this, options);
+    p.a.cornerRadius = static_cast<double>(cornerSize);
+    p.draw.DrawBox(p.a, hdc, rect);
+    return 0;
+}
+
+int Cfigpolygon::DrawBody(HDC hdc, const Cdrawopt* options) {
+    if (points.GetCount() == 0) return 0;
+    Prepared p(*this, options);
+    p.a.cornerRadius = 0.0;
+    // The fill rule stays with the drawing for the fills and clips after it.
+    if (options != nullptr && options->globals != nullptr) options->globals->fillMode = fillRule != 0 ? 1 : 0;
+    const Cwdpos first(points.GetX(0), points.GetY(0));
+    p.draw.DrawPolygonByCallback(p.a, hdc, first, NextPoint, const_cast<Cwbposlist*>(&points));
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/drawopt.h"
 #include "cad/pdfimport/figure/figframe.h"
+#include "cad/pdfimport/figure/figfurther.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figshapes.h"
@@ -239,6 +240,49 @@ TEST(FigureDrawing, TextsAndTheirMarks) {
     Cdrawopt six(6, 0, &globals, &dimension);
     EXPECT_EQ(text.DrawGrips(none.dc, &six), 0);
     EXPECT_EQ(none.Count(RGB(255, 255, 255)), none.width * none.height);
+}
+
+TEST(FigureDrawing, FurtherKinds) {
+    Cwdgbl globals;
+    Cwddim dimension;
+    globals.scale = 1.0;
+    Cdrawopt options(1000, 0, &globals, &dimension);
+    auto inked = [](const platform::gdi::testing::DibDc& dc) { return dc.width * dc.height - dc.Count(RGB(255, 255, 255)); };
+    // The polygon's fill rule stays with the drawing.
+    Cfigpolygon polygon;
+    polygon.fill.kind = -2;
+    for (const auto& [x, y] : {std::pair{2.0, 2.0}, {30.0, 2.0}, {30.0, 30.0}}) polygon.AddPoint(x, y);
+    polygon.fillRule = 1;
+    platform::gdi::testing::DibDc a(40, 40);
+    EXPECT_EQ(polygon.DrawBody(a.dc, &options), 0);
+    EXPECT_EQ(globals.fillMode, 1);
+    EXPECT_GT(a.Count(RGB(0, 0, 0)), 200);
+    // A closed spline through three points fills; an open one of two points draws a line.
+    Cfigcspline closed;
+    closed.fill.kind = -2;
+    for (const auto& [x, y] : {std::pair{5.0, 5.0}, {35.0, 5.0}, {20.0, 35.0}}) closed.AddPoint(x, y);
+    platform::gdi::testing::DibDc b(40, 40);
+    EXPECT_EQ(closed.DrawBody(b.dc, &options), 0);
+    EXPECT_GT(b.Count(RGB(0, 0, 0)), 150);
+    Cfigospline open;
+    open.AddPoint(2, 20);
+    open.AddPoint(38, 20);
+    platform::gdi::testing::DibDc c(40, 40);
+    EXPECT_EQ(open.DrawBody(c.dc, &options), 0);
+    EXPECT_GT(inked(c), 20);
+    Cfigospline empty;
+    platform::gdi::testing::DibDc d(40, 40);
+    EXPECT_EQ(empty.DrawBody(d.dc, &options), 0);
+    EXPECT_EQ(inked(d), 0);
+    // The rounded box leaves its corners out.
+    Cfigrbox box;
+    box.rect.Set(2, 2, 30, 30);
+    box.cornerSize = 12;
+    box.fill.kind = -2;
+    platform::gdi::testing::DibDc e(40, 40);
+    EXPECT_EQ(box.DrawBody(e.dc, &options), 0);
+    EXPECT_EQ(e.At(3, 3), RGB(255, 255, 255));
+    EXPECT_EQ(e.At(16, 16), RGB(0, 0, 0));
 }
 
 }  // namespace
