@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figshapes.h"
@@ -76,7 +78,8 @@ TEST(FigureSearch, HitTestsByFamily) {
     EXPECT_EQ(box->IsInsideRect(Cwbrect(10, 10, -10, -10)), 1);  // normalised, edges touching
     EXPECT_EQ(box->IsInsideRect(Cwbrect(0, 0, 9, 10)), 0);
     EXPECT_EQ(corner->IsInsideRect(Cwbrect(-1, -1, 12, 12)), 1);
-    EXPECT_EQ(Line({})->IsInsideRect(Cwbrect(-1, -1, 12, 12)), 0);
+    const std::unique_ptr<Cfigpolyline> empty(Line({}));
+    EXPECT_EQ(empty->IsInsideRect(Cwbrect(-1, -1, 12, 12)), 0);
     EXPECT_EQ(region.IsInsideRect(Cwbrect(0, 0, 19, 20)), 0);
     EXPECT_EQ(ellipse.IsInsideRect(Cwbrect(40, 45, 20, 10)), 1);
     delete box;
