@@ -333,6 +333,18 @@ int Cfigpolygon::DrawBody(HDC hdc, const Cdrawopt* options) {
     return 0;
 }
 
+// ---- Shading paint ----
+
+int Cfigshadingpaint::DrawBody(HDC hdc, const Cdrawopt* options) {
+    if (hdc == nullptr || options == nullptr) {
+        comerr_set(-11, nullptr, __LINE__);
+        return -11;
+    }
+    auto* document = static_cast<Cfigs*>(options->document);
+    if (document == nullptr) return 0;
+    return document->DrawChain(hdc, const_cast<Cdrawopt*>(options), paintMembers);
+}
+
 // ---- Texts ----
 
 namespace {

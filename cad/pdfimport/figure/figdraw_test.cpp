@@ -8,6 +8,7 @@
 #include "cad/pdfimport/figure/drawopt.h"
 #include "cad/pdfimport/figure/figframe.h"
 #include "cad/pdfimport/figure/figfurther.h"
+#include "cad/pdfimport/figure/figole.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figshapes.h"
@@ -137,6 +138,22 @@ TEST(FigureDrawing, PrinterModeMapsToItsResolution) {
     GetViewportExtEx(dc, &extent);
     EXPECT_NE(extent.cx, 300);
     DeleteDC(dc);
+}
+
+TEST(FigureDrawing, ShadingPaintsThroughItsMembers) {
+    platform::gdi::testing::DibDc dc(64, 64);
+    Page page;
+    auto* shading = new Cfigshadingpaint;
+    page.doc.page.shapes.AddTail(shading->kind, shading);
+    page.Add("inside", 0, 0, &shading->paintMembers);
+    EXPECT_EQ(page.Draw(dc.dc, 1000), 0);
+    EXPECT_EQ(page.log, "inside ");
+    page.log.clear();
+    Cdrawopt alone(1000, 0, &page.globals, &page.dimension);
+    EXPECT_EQ(shading->DrawBody(dc.dc, &alone), 0);  // no document: nothing
+    EXPECT_EQ(page.log, "");
+    EXPECT_EQ(shading->DrawBody(nullptr, &alone), -11);
+    EXPECT_EQ(shading->DrawBody(dc.dc, nullptr), -11);
 }
 
 TEST(FigureDrawing, PenCompatibilityFaultEndsThePage) {
