@@ -156,8 +156,21 @@ TEST(FigureDrawing, ShadingPaintsThroughItsMembers) {
     EXPECT_EQ(shading->DrawBody(dc.dc, nullptr), -11);
 }
 
+// SaveDC and RestoreDC calls of a recording DC, and whether the mapping is back.
+void ExpectRestored(HDC dc) {
+    int saves = 0, restores = 0;
+    for (const auto& call : platform::gdi::RecordedCalls(dc)) {
+        saves += call.name == "SaveDC";
+        restores += call.name == "RestoreDC";
+    }
+    EXPECT_GT(saves, 0);
+    EXPECT_EQ(saves, restores);
+    EXPECT_EQ(GetMapMode(dc), MM_TEXT);
+}
+
 TEST(FigureDrawing, PenCompatibilityFaultEndsThePage) {
-    platform::gdi::testing::DibDc dc(64, 64);
+    platform::gdi::RecordingOptions ro;
+    HDC recording = platform::gdi::CreateRecordingDC(ro);
     Page page;
     auto* line = new Cfigpolyline;
     line->AddPoint(1, 1);
@@ -167,8 +180,10 @@ TEST(FigureDrawing, PenCompatibilityFaultEndsThePage) {
     page.log.clear();
     Cdrawopt options(1000, 0, &page.globals, &page.dimension);
     options.penMode = 3;
-    EXPECT_EQ(page.doc.DrawDocument(dc.dc, &options), -200);
+    EXPECT_EQ(page.doc.DrawDocument(recording, &options), -200);
     EXPECT_EQ(page.log, "");
+    ExpectRestored(recording);
+    DeleteDC(recording);
 }
 
 TEST(FigureDrawing, CancelFromAnotherThreadRestoresTheDevice) {
@@ -180,13 +195,7 @@ TEST(FigureDrawing, CancelFromAnotherThreadRestoresTheDevice) {
     first->onDraw = [&] { std::thread([&] { page.doc.Cancel(); }).join(); };
     EXPECT_EQ(page.Draw(dc, 1), -999);
     EXPECT_EQ(page.log, "first first* ");
-    int saves = 0, restores = 0;
-    for (const auto& call : platform::gdi::RecordedCalls(dc)) {
-        saves += call.name == "SaveDC";
-        restores += call.name == "RestoreDC";
-    }
-    EXPECT_GT(saves, 0);
-    EXPECT_EQ(saves, restores);
+    ExpectRestored(dc);
     DeleteDC(dc);
 }
 
