@@ -642,13 +642,11 @@ int CZuCvProcCtrl::Parm(CQoDtb* sheet) {
         temp.Move(GetFigSrc(), sheet);
         ctrl->StartDisplay(sheet->GetDtbNo());
     };
+    // The parametric parameter keeps the sheet's angle: the search hits were taken on the
+    // sheet before it was turned straight, and are carried into the turned records by it.
     if (turn) turnSheet(a, 0);
-    if (turn) static_cast<ArrangeParam&>(m_ParmArrange).Angle = 0;
     const int result = CQoProcCtrl::Parm();
-    if (turn) {
-        turnSheet(-a, a);
-        static_cast<ArrangeParam&>(m_ParmArrange).Angle = a;
-    }
+    if (turn) turnSheet(-a, a);
     DoModifyDtb(GetFigSrc(), nullptr);
     return result;
 }
@@ -672,7 +670,9 @@ int CZuCvProcCtrl::pParmRecord(CQoDtbRecord* rec, const DPoint* hit, CQoProcCtrl
     const DPoint q = hit != nullptr ? TranslateArrangePoint(*hit, &m_ParmArrange, p) : DPoint{0, 0};
     int tip = 0;
     DPoint start{}, end{};
-    if ((rec->GetDtbRecordPtr()->Kind.Line.Attr.Tips & 0x3f) != 0 || (rec->GetDtbRecordPtr()->Kind.Line.Attr.Tipe & 0x3f) != 0)
+    // Every curve kind tells its ends apart by the hit, as the kernel does: reading the
+    // end-mark bits instead stretched the start of a plain line picked at its end.
+    if ((rec->GetEtype() & 0x3F) != 0 && hit != nullptr)
         tip = rec->GetTipPoint(&start, &end) != 0 && (!ZERO(q.x - start.x) || !ZERO(q.y - start.y)) ? 1 : 0;
     CZuCvRecord view = CZuCvRecord::View(*rec);
     const char* procName = rec->GetEntityProcName();

@@ -227,6 +227,21 @@ private:
         int HatchingPen, HatchingColor;
     };
 
+    // The line and character blocks of an exchange, as the setters and getters above keep
+    // them; the character getters 0 unless the block's style word is -2.
+    static int SetEchgLineFX(PROCPARAM_ECHGLINE* block, int pen, int color, int style, int tips, int tipe,
+                             int fillColor, int fillStyle);
+    static int GetEchgLineFX(const PROCPARAM_ECHGLINE* block, int* pen, int* color, int* style, int* tips, int* tipe,
+                             int* fillColor, int* fillStyle);
+    static int SetEchgCharAttrFX(PROCPARAM_ECHGCHAR* block, int pen, int color, int vbase, int hbase, int hline,
+                                 int font);
+    static int GetEchgCharAttrFX(const PROCPARAM_ECHGCHAR* block, int* pen, int* color, int* vbase, int* hbase,
+                                 int* hline, int* font);
+    static int SetEchgCharInfoFX(PROCPARAM_ECHGCHAR* block, double height, double width, double space, double slope,
+                                 double slant, double lineSpace);
+    static int GetEchgCharInfoFX(const PROCPARAM_ECHGCHAR* block, double* height, double* width, double* space,
+                                 double* slope, double* slant, double* lineSpace);
+
     // The common start of the four moves and copies.
     void Start(CQoFig* fig, CQoDtb* sheet, bool move);
     // The SXF document built over the figure's database control.

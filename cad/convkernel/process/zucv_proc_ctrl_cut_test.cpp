@@ -30,19 +30,23 @@ struct Line {
 
 class CutMove : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { Prepare({{{-10, 5}, {30, 5}}}, {{0, 0}, {20, 20}}); }
+    // The lines (with tips 3 and 5) and the cut at the window; the first line's number is
+    // kept.
+    void Prepare(const std::vector<DtLine>& lines, const DRect& window) {
         paper = convkernel_testing::SearchablePaper(fig);
         before = paper->GetRecordCount();
-        CQoDtbRecord rec;
-        const DtLine l{{-10, 5}, {30, 5}};
-        rec.SetDtLine(&l);
-        rec.SetLayNo(1);
-        rec.SetLineAttr(&kTips);
-        line = static_cast<std::uint32_t>(fig.GetDtbCtrl()->Write(paper->GetDtbNo(), rec));
+        for (const DtLine& l : lines) {
+            CQoDtbRecord rec;
+            rec.SetDtLine(&l);
+            rec.SetLayNo(1);
+            rec.SetLineAttr(&kTips);
+            const auto no = static_cast<std::uint32_t>(fig.GetDtbCtrl()->Write(paper->GetDtbNo(), rec));
+            if (line == 0) line = no;
+        }
         group.AttachDtbs(&pieces);
         CQoSch sch(&fig, -1);
         sch.SetMode(kSchModeTop | kSchModeInside | kSchModeAllDtb);
-        const DRect window{{0, 0}, {20, 20}};
         ASSERT_EQ(group.ZuCvSchRectCut(&sch, &fig, -1, &window, 0), 1);
         ASSERT_NE(pieces.GetPtr(paper->GetDtbNo()), nullptr);
     }
@@ -125,6 +129,38 @@ TEST_F(CutMove, CutDeleteRemovesOnlyTheInside) {
     ASSERT_EQ(got.size(), 2u);
     ExpectLine(got[0], {-10, 5, 0, 5, 3, 0}, "rest before the cut");
     ExpectLine(got[1], {20, 5, 30, 5, 0, 5}, "rest after the cut");
+}
+
+// Each case cuts afresh: the fixture's own cut is not used.
+class CutMoveAt : public CutMove {
+protected:
+    void SetUp() override {}
+    int MoveUp() {
+        CZuCvProcCtrl move;
+        move.SetData(&fig, paper, nullptr, 0, 0);
+        move.SetPrll({0, 0}, {0, 100});
+        return move.CutMove(&fig, paper, nullptr, *pieces.GetPtr(paper->GetDtbNo()));
+    }
+};
+
+TEST_F(CutMoveAt, AStartEndCutGivesThePieceTheStartTip) {
+    Prepare({{{-10, 5}, {30, 5}}}, {{-15, 0}, {0, 20}});
+    ASSERT_EQ(MoveUp(), 1);
+    const std::vector<Line> got = Lines();
+    ASSERT_EQ(got.size(), 2u);
+    ExpectLine(got[0], {0, 5, 30, 5, 0, 5}, "the rest without its start tip");
+    ExpectLine(got[1], {-10, 105, 0, 105, 3, 0}, "the piece with the start tip");
+}
+
+TEST_F(CutMoveAt, ALineWhollyInsideMovesWhole) {
+    Prepare({{{5, 10}, {15, 10}}, {{-10, 5}, {30, 5}}}, {{0, 0}, {20, 20}});
+    ASSERT_EQ(MoveUp(), 1);
+    const std::vector<Line> got = Lines();
+    ASSERT_EQ(got.size(), 4u);
+    ExpectLine(got[0], {-10, 5, 0, 5, 3, 0}, "rest before the piece");
+    ExpectLine(got[1], {20, 5, 30, 5, 0, 5}, "rest after the piece");
+    ExpectLine(got[2], {0, 105, 20, 105, 0, 0}, "moved piece");
+    ExpectLine(got[3], {5, 110, 15, 110, 3, 5}, "the whole line with both tips");
 }
 
 }  // namespace

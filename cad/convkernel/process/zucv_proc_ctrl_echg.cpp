@@ -44,72 +44,97 @@ int CZuCvProcCtrl::GetEchgPoint(int* pen, int* color, int* style, int* fillColor
     return CQoProcCtrl::GetEchgPoint(pen, color, style);
 }
 
+int CZuCvProcCtrl::SetEchgLineFX(PROCPARAM_ECHGLINE* block, int pen, int color, int style, int tips, int tipe,
+                                 int fillColor, int fillStyle) {
+    block->Pen = pen;
+    block->ColorNo = color;
+    block->LineStyle = style;
+    block->Tips = tips;
+    block->Tipe = tipe;
+    block->FillColor = fillColor;
+    block->FillStyle = fillStyle;
+    return 1;
+}
+
+int CZuCvProcCtrl::GetEchgLineFX(const PROCPARAM_ECHGLINE* block, int* pen, int* color, int* style, int* tips,
+                                 int* tipe, int* fillColor, int* fillStyle) {
+    for (auto [out, value] : {std::pair{pen, block->Pen}, {color, block->ColorNo}, {style, block->LineStyle},
+                              {tips, block->Tips}, {tipe, block->Tipe}, {fillColor, block->FillColor},
+                              {fillStyle, block->FillStyle}})
+        if (out != nullptr) *out = value;
+    return 1;
+}
+
+int CZuCvProcCtrl::SetEchgCharAttrFX(PROCPARAM_ECHGCHAR* block, int pen, int color, int vbase, int hbase, int hline,
+                                     int font) {
+    block->Pen = pen;
+    block->ColorNo = color;
+    block->Vbase = vbase;
+    block->Hbase = hbase;
+    block->Hline = hline;
+    block->FontNo = font;
+    block->Style = -2;
+    return 1;
+}
+
+int CZuCvProcCtrl::GetEchgCharAttrFX(const PROCPARAM_ECHGCHAR* block, int* pen, int* color, int* vbase, int* hbase,
+                                     int* hline, int* font) {
+    if (block->Style != -2) return 0;
+    for (auto [out, value] : {std::pair{pen, block->Pen}, {color, block->ColorNo}, {vbase, block->Vbase},
+                              {hbase, block->Hbase}, {hline, block->Hline}, {font, block->FontNo}})
+        if (out != nullptr) *out = value;
+    return 1;
+}
+
+int CZuCvProcCtrl::SetEchgCharInfoFX(PROCPARAM_ECHGCHAR* block, double height, double width, double space,
+                                     double slope, double slant, double lineSpace) {
+    block->Style = -2;
+    block->Height = height;
+    block->Width = width;
+    block->Space = space;
+    block->Slope = slope;
+    block->Slant = slant;
+    block->LineSpace = lineSpace;
+    return 1;
+}
+
+int CZuCvProcCtrl::GetEchgCharInfoFX(const PROCPARAM_ECHGCHAR* block, double* height, double* width, double* space,
+                                     double* slope, double* slant, double* lineSpace) {
+    if (block->Style != -2) return 0;
+    for (auto [out, value] : {std::pair{height, block->Height}, {width, block->Width}, {space, block->Space},
+                              {slope, block->Slope}, {slant, block->Slant}, {lineSpace, block->LineSpace}})
+        if (out != nullptr) *out = value;
+    return 1;
+}
+
 int CZuCvProcCtrl::SetEchgNumberLine(int pen, int color, int style, int tips, int tipe, int fillColor, int fillStyle) {
     RefParam().Flags |= kExchange;
-    PROCPARAM_ECHGLINE& n = m_Settings.NumberLine;
-    n.Pen = pen;
-    n.ColorNo = color;
-    n.LineStyle = style;
-    n.Tips = tips;
-    n.Tipe = tipe;
-    n.FillColor = fillColor;
-    n.FillStyle = fillStyle;
-    return 1;
+    return SetEchgLineFX(&m_Settings.NumberLine, pen, color, style, tips, tipe, fillColor, fillStyle);
 }
 
 int CZuCvProcCtrl::GetEchgNumberLine(int* pen, int* color, int* style, int* tips, int* tipe, int* fillColor,
                                      int* fillStyle) const {
-    const PROCPARAM_ECHGLINE& n = m_Settings.NumberLine;
-    for (auto [out, value] : {std::pair{pen, n.Pen}, {color, n.ColorNo}, {style, n.LineStyle}, {tips, n.Tips},
-                              {tipe, n.Tipe}, {fillColor, n.FillColor}, {fillStyle, n.FillStyle}})
-        if (out != nullptr) *out = value;
-    return 1;
+    return GetEchgLineFX(&m_Settings.NumberLine, pen, color, style, tips, tipe, fillColor, fillStyle);
 }
 
 int CZuCvProcCtrl::SetEchgNumberCharAttr(int pen, int color, int vbase, int hbase, int hline, int font) {
     RefParam().Flags |= kExchange;
-    PROCPARAM_ECHGCHAR& c = m_Settings.NumberLine.Char;
-    c.Pen = pen;
-    c.ColorNo = color;
-    c.Vbase = vbase;
-    c.Hbase = hbase;
-    c.Hline = hline;
-    c.FontNo = font;
-    c.Style = -2;
-    return 1;
+    return SetEchgCharAttrFX(&m_Settings.NumberLine.Char, pen, color, vbase, hbase, hline, font);
 }
 
 int CZuCvProcCtrl::GetEchgNumberCharAttr(int* pen, int* color, int* vbase, int* hbase, int* hline, int* font) const {
-    const PROCPARAM_ECHGCHAR& c = m_Settings.NumberLine.Char;
-    if (c.Style != -2) return 0;
-    for (auto [out, value] : {std::pair{pen, c.Pen}, {color, c.ColorNo}, {vbase, c.Vbase}, {hbase, c.Hbase},
-                              {hline, c.Hline}, {font, c.FontNo}})
-        if (out != nullptr) *out = value;
-    return 1;
+    return GetEchgCharAttrFX(&m_Settings.NumberLine.Char, pen, color, vbase, hbase, hline, font);
 }
 
 int CZuCvProcCtrl::SetEchgNumberCharInfo(double height, double width, double space, double slope, double slant,
                                          double lineSpace) {
     RefParam().Flags |= kExchange;
-    PROCPARAM_ECHGCHAR& c = m_Settings.NumberLine.Char;
-    c.Style = -2;
-    c.Height = height;
-    c.Width = width;
-    c.Space = space;
-    c.Slope = slope;
-    c.Slant = slant;
-    c.LineSpace = lineSpace;
-    return 1;
+    return SetEchgCharInfoFX(&m_Settings.NumberLine.Char, height, width, space, slope, slant, lineSpace);
 }
 
 int CZuCvProcCtrl::GetEchgNumberCharInfo(double* height, double* width, double* space, double* slope,
                                          double* slant, double* lineSpace) const {
-    const PROCPARAM_ECHGCHAR& c = m_Settings.NumberLine.Char;
-    if (c.Style != -2) return 0;
-    for (auto [out, value] : {std::pair{height, c.Height}, {width, c.Width}, {space, c.Space}, {slope, c.Slope},
-                              {slant, c.Slant}, {lineSpace, c.LineSpace}})
-        if (out != nullptr) *out = value;
-    return 1;
+    return GetEchgCharInfoFX(&m_Settings.NumberLine.Char, height, width, space, slope, slant, lineSpace);
 }
 
 int CZuCvProcCtrl::SetEchgSymbolAttr(int pen, int color) {

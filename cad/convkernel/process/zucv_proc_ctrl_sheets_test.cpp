@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "cad/convkernel/base/scale_layout.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/entity/zucv_frame_rec.h"
 #include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_extra_data.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/process/zucv_proc_ctrl.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 
@@ -43,7 +47,7 @@ public:
     CZuCvSheet* Sheet(int index) { return Sheets().GetSheet(numbers[static_cast<std::size_t>(index)]); }
 
     // A converter line of the sheet; its element number.
-    std::uint32_t Line(int index, DtLine line, std::uint32_t condition = 0, int pen = 1) {
+    std::uint32_t Line(int index, DtLine line, std::uint32_t condition = 0, int pen = 1, int dataType = 0) {
         CZuCvRecord rec;
         rec.SetDtLine(&line);
         const LinAttr attr{static_cast<std::uint8_t>(pen), 1, 1, 0, 0, 0};
@@ -51,6 +55,7 @@ public:
         rec.InitZuCvBaseInfo();
         rec.SetSheetNo(numbers[static_cast<std::size_t>(index)]);
         rec.SetCondition(rec.GetCondition() | condition);
+        if (dataType != 0) rec.SetZuCvDataType(dataType);
         return static_cast<std::uint32_t>(fig.GetDtbCtrl()->Write(Sheet(index)->GetDtbNo(), rec));
     }
     DtLine Read(CQoDtb* dtb, std::uint32_t no) {
@@ -332,6 +337,150 @@ TEST(ZuCvProcCtrlSheets, AFailedCopyIsReportedAndUndone) {
     copy.SetPrll({0, 0}, {1, 0});
     EXPECT_LT(copy.Copy(&d.fig, d.Sheet(1), 1), 0);
     EXPECT_TRUE(d.Records(d.Sheet(1)).empty());
+}
+
+TEST(ZuCvProcCtrlSheets, TheFrameAndTheSheetAndDrawDatabaseNodesStayWhereTheyAre) {
+    Drawing d({{"A", kTurnedHalfQuarter}});
+    CQoDtb* a = d.Sheet(0);
+    const DtLine line{{1, 2}, {3, 4}};
+    const std::uint32_t free = d.Line(0, line);
+    std::vector<std::uint32_t> fixed;
+    for (const int type : {10, 211, 212}) fixed.push_back(d.Line(0, line, 0, 1, type));
+
+    CZuCvProcCtrl move;
+    move.SetData(&d.fig, a, nullptr, 0, 0);
+    move.SetPrll({0, 0}, {7, -3});
+    ASSERT_GE(move.Move(&d.fig, a, nullptr), 0);
+    ExpectNear(d.Read(a, free).Start, {8, -1}, "the plain line moved");
+    for (const std::uint32_t no : fixed) {
+        ExpectNear(d.Read(a, no).Start, line.Start, "fixed start");
+        ExpectNear(d.Read(a, no).End, line.End, "fixed end");
+    }
+
+    // Within one drawing a copy takes only the plain line.
+    CZuCvProcCtrl copy;
+    copy.SetData(&d.fig, a, nullptr, 0, 0);
+    ASSERT_GE(copy.Copy(&d.fig, a, 1), 0);
+    const std::vector<CQoDtbRecord> after = d.Records(a);
+    ASSERT_EQ(after.size(), 5u);
+    int plain = 0;
+    for (const CQoDtbRecord& rec : after) {
+        const int type = CZuCvRecord(rec).GetZuCvDataType();
+        plain += type == 10 || type == 211 || type == 212 ? 0 : 1;
+    }
+    EXPECT_EQ(plain, 2);
+}
+
+TEST(ZuCvProcCtrlSheets, ACopyIntoADrawingWithoutFrameGivesItOneWithTheSourceFramesLook) {
+    Drawing src({{"A", kTurnedHalfQuarter}});
+    Drawing dir({{"A", kTurnedHalfQuarter}});
+    ZuCvFrameLineData draw{};
+    draw.Version = kZuCvFrameVersion;
+    draw.Draw = 1;
+    src.fig.GetZuCvExtraDataCtrl()->GetZuCvFrameDataEx()->SetFrameInfo(&draw);
+    CZuCvFrameRec frame;
+    ASSERT_EQ(src.fig.GetFrameRecordEx(&frame, 0), 1);
+    ASSERT_EQ(frame.IsDrawFrame(), 1);
+    const LinAttr look{4, 6, 2, 0, 0, 0};
+    frame.SetLineAttr(&look);
+    frame.SetLayNo(7);
+    ASSERT_GE(src.fig.GetDtbCtrl()->Update(frame), 0);
+    // A line on the same layer shows where the copy maps that layer.
+    CZuCvRecord line;
+    const DtLine at{{1, 2}, {3, 4}};
+    line.SetDtLine(&at);
+    line.InitZuCvBaseInfo();
+    line.SetSheetNo(src.numbers[0]);
+    line.SetLayNo(7);
+    ASSERT_GT(src.fig.GetDtbCtrl()->Write(src.Sheet(0)->GetDtbNo(), line), 0);
+    dir.fig.DeleteFrameRecord();
+    ASSERT_EQ(CZuCvFrameRec::GetFrameRecElemNo(&dir.fig), 0u);
+
+    CZuCvProcCtrl copy;
+    copy.SetData(&src.fig, nullptr, nullptr, 0, 0);
+    ASSERT_GE(copy.Copy(&dir.fig, nullptr, 1), 0);
+    CZuCvFrameRec made;
+    ASSERT_EQ(dir.fig.GetFrameRecordEx(&made, 0), 1);
+    LinAttr got{};
+    made.GetLineAttr(&got);
+    EXPECT_EQ(got.Pen, 4);
+    EXPECT_EQ(got.ColorNo, 6);
+    const std::vector<CQoDtbRecord> copied = dir.Records(dir.Sheet(0));
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_EQ(made.GetLayNo(), copied[0].GetLayNo());
+    // The frame itself was not copied: the destination's paper holds its own frame only.
+    int frames = 0;
+    for (const CQoDtbRecord& rec : dir.Records(dir.Sheets().GetLayoutPaper()))
+        frames += CZuCvRecord(rec).IsZuCvFrameRec() != 0 ? 1 : 0;
+    EXPECT_EQ(frames, 1);
+
+    // Within one drawing the frame is left alone.
+    CZuCvProcCtrl again;
+    again.SetData(&src.fig, nullptr, nullptr, 0, 0);
+    ASSERT_GE(again.Copy(&src.fig, nullptr, 1), 0);
+    frames = 0;
+    for (const CQoDtbRecord& rec : src.Records(src.Sheets().GetLayoutPaper()))
+        frames += CZuCvRecord(rec).IsZuCvFrameRec() != 0 ? 1 : 0;
+    EXPECT_EQ(frames, 1);
+}
+
+TEST(ZuCvProcCtrlSheets, AfterALookMoveLaterMovesWithASheetReExpressTheRecordsToo) {
+    Drawing d({{"A", kTurnedHalfQuarter}, {"B", kTurnedDouble}});
+    CQoDtb* a = d.Sheet(0);
+    CQoDtb* b = d.Sheet(1);
+    const DtLine line{{10, 20}, {40, -30}};
+    d.Line(0, line);
+    CZuCvProcCtrl move;
+    move.SetData(&d.fig, a, nullptr, 0, 0);
+    ASSERT_GE(move.MoveLook(&d.fig, b, b), 0);
+    // The same object, a plain move with a sheet: the look stays switched on.
+    move.SetData(&d.fig, b, nullptr, 0, 0);
+    ASSERT_GE(move.Move(&d.fig, a, a), 0);
+    const std::vector<CQoDtbRecord> back = d.Records(a);
+    ASSERT_EQ(back.size(), 1u);
+    DtLine got{};
+    back[0].GetDtLine(&got);
+    ExpectNear(got.Start, line.Start, "back start");
+    ExpectNear(got.End, line.End, "back end");
+}
+
+TEST(ZuCvProcCtrlSheets, AStretchOnATurnedSheetMovesThePickedEndOnThePaper) {
+    Drawing d({{"A", {{100, 50}, 30, 1, 2, 1, 2}}});
+    CQoDtb* a = d.Sheet(0);
+    const DtLine line{{4, 2}, {20, 0}};
+    const std::uint32_t byEnd = d.Line(0, line);
+    const std::uint32_t byStart = d.Line(0, line);
+    const std::uint32_t kept = d.Line(0, line, CQoProcCtrl::kParm);
+
+    auto* work = new CQoDtbTemp("WORK DTB 0");
+    work->SetCondition(0x106);
+    ASSERT_GE(d.fig.GetDtbCtrl()->Add(work), 0);
+    // The hits are where the search found them: on the sheet.
+    for (const auto& [no, hitAt] : {std::pair{byEnd, line.End}, {byStart, line.Start}, {kept, line.End}}) {
+        CQoDtbRecord hit;
+        hit.SetEtype(kEtypePoint);
+        std::uint8_t point[64] = {};
+        std::memcpy(point + 8, &hitAt, sizeof hitAt);
+        hit.SetExAttr("CQoGroupSch::SCHPOINT", point, sizeof point);
+        ASSERT_GT(work->Write(&hit, a->GetDtbNo(), static_cast<int>(no), 0), 0);
+    }
+    CZuCvProcCtrl parm;
+    parm.SetData(&d.fig, work, nullptr, 0, 1);
+    // The window and the vector are given on the paper.
+    const DPoint end = OnPaper(line.End, a), start = OnPaper(line.Start, a);
+    parm.SetParm({5, 0}, DRect{{start.x - 1, start.y - 1}, {end.x + 1, end.y + 1}}, 0);
+    ASSERT_GE(parm.Parm(a), 0);
+
+    EXPECT_NEAR(a->GetArrangeParam()->Angle, 30, 1e-12);
+    const DtLine e = d.Read(a, byEnd);
+    ExpectNear(OnPaper(e.Start, a), start, "the start of the line picked at its end");
+    ExpectNear(OnPaper(e.End, a), {end.x + 5, end.y}, "the end moved on the paper");
+    const DtLine s = d.Read(a, byStart);
+    ExpectNear(OnPaper(s.Start, a), {start.x + 5, start.y}, "the start moved on the paper");
+    ExpectNear(OnPaper(s.End, a), end, "the end of the line picked at its start");
+    const DtLine still = d.Read(a, kept);
+    ExpectNear(still.Start, line.Start, "protected start");
+    ExpectNear(still.End, line.End, "protected end");
 }
 
 }  // namespace

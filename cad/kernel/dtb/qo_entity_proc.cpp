@@ -1,6 +1,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,16 @@ unsigned long CQoSubEntityProc::m_dwFlags = 0;
 // The kernel's own base processes; the other processes register in their own files.
 static CQoEntityProcRuntime g_subEntityProc(VT_RUNTIME_CLASS(CQoSubEntityProc));
 static CQoEntityProcRuntime g_entityProc(VT_RUNTIME_CLASS(CQoEntityProc));
+
+namespace {
+
+// Unique across registries: one made where another was gets no answer of the other's.
+std::uint64_t NextGeneration() {
+    static std::atomic<std::uint64_t> changes{0};
+    return ++changes;
+}
+
+}  // namespace
 
 CQoEntityProcRegistry& qoGetEntityProcRegistry() {
     static CQoEntityProcRegistry registry;
@@ -54,10 +65,26 @@ void CQoEntityProcRegistry::Add(CQoEntityProcRuntime* entry) {
     m_aEntries.push_back(entry);
     if (entry->GetClassString() != nullptr) {
         m_mapNames[entry->GetClassString()] = entry;
-        // Unique across registries: one made where another was gets no answer of the other's.
-        static std::atomic<std::uint64_t> changes{0};
-        m_nGeneration = ++changes;
+        m_nGeneration = NextGeneration();
     }
+}
+
+void CQoEntityProcRegistry::Remove(CQoEntityProcRuntime* entry) {
+    if (entry == nullptr) return;
+    std::erase(m_aEntries, entry);
+    const char* name = entry->GetClassString();
+    if (name == nullptr) return;
+    const auto it = m_mapNames.find(std::string_view(name));
+    if (it == m_mapNames.end() || it->second != entry) return;
+    m_mapNames.erase(it);
+    for (auto back = m_aEntries.rbegin(); back != m_aEntries.rend(); ++back) {
+        const char* other = (*back)->GetClassString();
+        if (other != nullptr && std::string_view(other) == name) {
+            m_mapNames[other] = *back;
+            break;
+        }
+    }
+    m_nGeneration = NextGeneration();
 }
 
 int CQoEntityProcRegistry::IsDisabled(const char* name) const {

@@ -49,6 +49,10 @@ private:
 class CQoEntityProcRegistry {
 public:
     void Add(CQoEntityProcRuntime* entry);
+    // Takes the entry out of the list and the map, as a library that unloads withdraws
+    // its classes; a name it had replaced in the map goes back to the latest entry of
+    // that name still listed.
+    void Remove(CQoEntityProcRuntime* entry);
 
     // Null when the name is disabled or not registered; the first form also when the
     // process is no CQoEntityProc.

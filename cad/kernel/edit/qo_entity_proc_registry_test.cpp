@@ -45,6 +45,32 @@ TEST(EntityProcRegistry, LooksUpProcessesByName) {
     EXPECT_EQ(registry.GetEntityProc("cqoentityproc"), nullptr);  // case-sensitive
 }
 
+TEST(EntityProcRegistry, RemovedEntriesAreNoLongerFoundAndAReplacedNameComesBack) {
+    CQoEntityProcRegistry& registry = qoGetEntityProcRegistry();
+    CObArray all;
+    const int before = registry.GetSubEntityProc(all);
+    CQoSubEntityProc* first = registry.GetSubEntityProc("CTestOnlySubProc");
+    ASSERT_NE(first, nullptr);
+    {
+        // A second entry of the name takes the map; removing it gives the name back.
+        CQoEntityProcRuntime second(VT_RUNTIME_CLASS(CTestOnlySubProc));
+        CQoSubEntityProc* replaced = registry.GetSubEntityProc("CTestOnlySubProc");
+        EXPECT_NE(replaced, first);
+        registry.Remove(&second);
+        EXPECT_EQ(registry.GetSubEntityProc("CTestOnlySubProc"), first);
+        EXPECT_EQ(registry.GetSubEntityProc(all), before);
+    }
+    auto* own = new CQoEntityProcRuntime(VT_RUNTIME_CLASS(CTestSxfMarkerProc));
+    registry.Remove(&g_marker);
+    EXPECT_EQ(registry.GetSubEntityProc("CTestSxfMarkerProc"), own->GetEntityProc());
+    registry.Remove(own);
+    delete own;
+    EXPECT_EQ(registry.GetSubEntityProc("CTestSxfMarkerProc"), nullptr);
+    registry.Add(&g_marker);
+    EXPECT_NE(registry.GetEntityProc("CTestSxfMarkerProc"), nullptr);
+    EXPECT_EQ(registry.GetSubEntityProc(all), before);
+}
+
 TEST(EntityProcRegistry, DisabledNamesAndPatternsAreSilent) {
     CQoEntityProcRegistry& registry = qoGetEntityProcRegistry();
     CObArray all;

@@ -38,6 +38,8 @@ public:
     int ReadKeyword(Cfigiodfile* reader, Cfigropt* options) override;
 
     Cfigflagpointstbl path;
+    // 1 nonzero winding, 0 even-odd.
+    std::int32_t fillRule = 0;
 
 protected:
     // Every point of every sub-path through op(x, y).

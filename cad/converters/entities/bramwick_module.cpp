@@ -1,0 +1,255 @@
+#include "cad/converters/entities/bramwick_module.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "cad/converters/entities/ent_arc_proc.h"
+#include "cad/converters/entities/ent_char_proc.h"
+#include "cad/converters/entities/ent_clothoid_proc.h"
+#include "cad/converters/entities/ent_line_proc.h"
+#include "cad/converters/entities/ent_node_proc.h"
+#include "cad/converters/entities/ent_number_proc.h"
+#include "cad/converters/entities/ent_point_proc.h"
+#include "cad/converters/entities/ent_polyline_proc.h"
+#include "cad/converters/entities/ent_spline_proc.h"
+#include "cad/converters/entities/ent_strings.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
+#include "cad/kernel/util/local_resource.h"
+
+namespace resources = platform::win::resources;
+
+namespace {
+
+#define BRAMWICK_PROC(cls) BramwickProcEntry{#cls, VT_RUNTIME_CLASS(cls)}
+// A process whose class this build does not hold: its name keeps its place in the order.
+#define BRAMWICK_LATER(cls) BramwickProcEntry{#cls, nullptr}
+
+// Records store these names and the registry compares them exactly, the odd spellings
+// CZuCvPolyLineStdCheckEntityProc, CZuCvDimSinglPropertyEntityProc and
+// CZuCvDimSubRadiusEntityProc included.
+constexpr std::array<BramwickProcEntry, 115> kTable{{
+    // line
+    BRAMWICK_PROC(CZuCvLineEntityProc),
+    BRAMWICK_PROC(CZuCvLinePropertyEntityProc),
+    BRAMWICK_PROC(CZuCvLineStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvLineSubEntityProc),
+    // arc
+    BRAMWICK_PROC(CZuCvArcEntityProc),
+    BRAMWICK_PROC(CZuCvArcPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvArcStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvArcSubEntityProc),
+    // point
+    BRAMWICK_PROC(CZuCvPointEntityProc),
+    BRAMWICK_PROC(CZuCvPointPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvPointStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvPointSubEntityProc),
+    // polyline
+    BRAMWICK_PROC(CZuCvPolylineEntityProc),
+    BRAMWICK_PROC(CZuCvPolylinePropertyEntityProc),
+    BRAMWICK_PROC(CZuCvPolyLineStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvPolylineSubEntityProc),
+    // ellipse
+    BRAMWICK_PROC(CZuCvEllipseEntityProc),
+    BRAMWICK_PROC(CZuCvEllipsePropertyEntityProc),
+    BRAMWICK_PROC(CZuCvEllipseStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvEllipseSubEntityProc),
+    // text background
+    BRAMWICK_PROC(CZuCvCharBackSubEntityProc),
+    // text
+    BRAMWICK_PROC(CZuCvCharEntityProc),
+    BRAMWICK_PROC(CZuCvCharPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvCharStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvCharSubEntityProc),
+    // spline
+    BRAMWICK_PROC(CZuCvSplineEntityProc),
+    BRAMWICK_PROC(CZuCvSplinePropertyEntityProc),
+    BRAMWICK_PROC(CZuCvSplineStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvSplineSubEntityProc),
+    BRAMWICK_PROC(CZuCvSplineTipSubEntityProc),
+    // serial linear dimension
+    BRAMWICK_LATER(CZuCvDimLSerialEntityProc),
+    BRAMWICK_LATER(CZuCvDimLSerialPropertyEntityProc),
+    BRAMWICK_LATER(CZuCvDimLSerialStdCheckEntityProc),
+    BRAMWICK_LATER(CZuCvDimLSerialSubEntityProc),
+    // serial angular dimension
+    BRAMWICK_LATER(CZuCvDimASerialEntityProc),
+    BRAMWICK_LATER(CZuCvDimASerialPropertyEntityProc),
+    BRAMWICK_LATER(CZuCvDimASerialStdCheckEntityProc),
+    BRAMWICK_LATER(CZuCvDimASerialSubEntityProc),
+    // radius dimension
+    BRAMWICK_LATER(CZuCvDimRadiusEntityProc),
+    BRAMWICK_LATER(CZuCvDimRadiusPropertyEntityProc),
+    BRAMWICK_LATER(CZuCvDimRadiusStdCheckEntityProc),
+    BRAMWICK_LATER(CZuCvDimSubRadiusEntityProc),
+    // diameter dimension
+    BRAMWICK_LATER(CZuCvDimDiameterEntityProc),
+    BRAMWICK_LATER(CZuCvDimDiameterPropertyEntityProc),
+    BRAMWICK_LATER(CZuCvDimDiameterStdCheckEntityProc),
+    BRAMWICK_LATER(CZuCvDimDiameterSubEntityProc),
+    // leader
+    BRAMWICK_LATER(CZuCvDimLeaderEntityProc),
+    BRAMWICK_LATER(CZuCvDimLeaderPropertyEntityProc),
+    BRAMWICK_LATER(CZuCvDimLeaderStdCheckEntityProc),
+    BRAMWICK_LATER(CZuCvDimLeaderSubEntityProc),
+    // balloon
+    BRAMWICK_LATER(CZuCvDimBalloonEntityProc),
+    BRAMWICK_LATER(CZuCvDimBalloonPropertyEntityProc),
+    BRAMWICK_LATER(CZuCvDimBalloonStdCheckEntityProc),
+    BRAMWICK_LATER(CZuCvDimBalloonSubEntityProc),
+    // serial arc-length dimension
+    BRAMWICK_LATER(CZuCvDimALSerialEntityProc),
+    BRAMWICK_LATER(CZuCvDimALSerialPropertyEntityProc),
+    BRAMWICK_LATER(CZuCvDimALSerialStdCheckEntityProc),
+    BRAMWICK_LATER(CZuCvDimALSerialSubEntityProc),
+    // arc-length dimension (no property process)
+    BRAMWICK_LATER(CZuCvDimArcLenEntityProc),
+    BRAMWICK_LATER(CZuCvDimArcLenStdCheckEntityProc),
+    BRAMWICK_LATER(CZuCvDimArcLenSubEntityProc),
+    // dimension parts, sub-entity processes
+    BRAMWICK_LATER(CZuCvDimArcSubEntityProc),
+    BRAMWICK_LATER(CZuCvDimArcTextSubEntityProc),
+    BRAMWICK_LATER(CZuCvDimBallLeaderSubEntityProc),
+    BRAMWICK_LATER(CZuCvDimExtLineSubEntityProc),
+    BRAMWICK_LATER(CZuCvDimLineSubEntityProc),
+    BRAMWICK_LATER(CZuCvDimSubEntityProc),
+    BRAMWICK_LATER(CZuCvDimTextSubEntityProc),
+    BRAMWICK_LATER(CZuCvDimTipArrowSubEntityProc),
+    // dimension parts, element processes
+    BRAMWICK_LATER(CZuCvDimExtLineEntityProc),
+    BRAMWICK_LATER(CZuCvDimLineEntityProc),
+    // dimension property bases
+    BRAMWICK_LATER(CZuCvDimPropertyEntityProc),
+    BRAMWICK_LATER(CZuCvDimSinglPropertyEntityProc),
+    BRAMWICK_LATER(CZuCvDimPluralPropertyEntityProc),
+    // dimension parts, element processes
+    BRAMWICK_LATER(CZuCvDimTextEntityProc),
+    BRAMWICK_LATER(CZuCvDimTipArrowEntityProc),
+    // unknown dimension
+    BRAMWICK_LATER(CZuCvDimUnknownPropertyEntityProc),
+    // parallel element, point node
+    BRAMWICK_PROC(CZuCvParrElemEntityProc),
+    BRAMWICK_PROC(CZuCvPntNodeEntityProc),
+    // application node
+    BRAMWICK_PROC(CZuCvAppNodeEntityProc),
+    BRAMWICK_PROC(CZuCvAppNodePropertyEntityProc),
+    BRAMWICK_PROC(CZuCvAppNodeSubEntityProc),
+    // group node
+    BRAMWICK_PROC(CZuCvGrpNodeEntityProc),
+    BRAMWICK_PROC(CZuCvGrpNodePropertyEntityProc),
+    BRAMWICK_PROC(CZuCvGrpNodeSubEntityProc),
+    // node
+    BRAMWICK_PROC(CZuCvNodeEntityProc),
+    // clothoid
+    BRAMWICK_PROC(CWardleEntityProc),
+    BRAMWICK_PROC(CWardlePropertyEntityProc),
+    BRAMWICK_PROC(CWardleStdCheckEntityProc),
+    BRAMWICK_PROC(CWardleSubEntityProc),
+    // number
+    BRAMWICK_PROC(CZuCvNumberEntityProc),
+    BRAMWICK_PROC(CZuCvNumberPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvNumberStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvNumberSubEntityProc),
+    // picture
+    BRAMWICK_LATER(CZuCvPicturePropertyEntityProc),
+    BRAMWICK_LATER(CZuCvPictureSubEntityProc),
+    // hatching
+    BRAMWICK_LATER(CZuCvHatchingEntityProc),
+    BRAMWICK_LATER(CZuCvHatchingPropertyEntityProc),
+    BRAMWICK_LATER(CZuCvHatchingStdCheckEntityProc),
+    BRAMWICK_LATER(CZuCvHatchingSubEntityProc),
+    // frame
+    BRAMWICK_LATER(CZuCvFrameEntityProc),
+    BRAMWICK_LATER(CZuCvFrameStdCheckEntityProc),
+    BRAMWICK_LATER(CZuCvFrameSubEntityProc),
+    // symbol
+    BRAMWICK_LATER(CZuCvSymbolPropertyEntityProc),
+    BRAMWICK_LATER(CZuCvSymbolStdCheckEntityProc),
+    BRAMWICK_LATER(CZuCvSymbolSubEntityProc),
+    // height line
+    BRAMWICK_LATER(CZuCvHeightLinePropertyEntityProc),
+    BRAMWICK_LATER(CZuCvHeightLineSubEntityProc),
+    // union
+    BRAMWICK_LATER(CZuCvUnionPropertyEntityProc),
+    BRAMWICK_LATER(CZuCvUnionSubEntityProc),
+    // SXF attribute node
+    BRAMWICK_LATER(CZuCvSxfAttrNodePropertyEntityProc),
+    BRAMWICK_LATER(CZuCvSxfAttrNodeSubEntityProc),
+    // drawing database
+    BRAMWICK_LATER(CZuCvDrawDtbEntityProc),
+    // sheet display
+    BRAMWICK_LATER(CZuCvSheetDispEntityProc),
+    BRAMWICK_LATER(CZuCvSheetDispSubEntityProc),
+}};
+
+#undef BRAMWICK_PROC
+#undef BRAMWICK_LATER
+
+// The entries of the current attachment, in registration order.
+std::vector<CQoEntityProcRuntime*>& Entries() {
+    static std::vector<CQoEntityProcRuntime*> entries;
+    return entries;
+}
+
+bool attached = false;
+
+void Register() {
+    for (const BramwickProcEntry& row : kTable) {
+        if (row.cls != nullptr) Entries().push_back(new CQoEntityProcRuntime(row.cls));
+    }
+}
+
+void Unregister() {
+    auto& entries = Entries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        qoGetEntityProcRegistry().Remove(*it);
+        delete *it;  // deletes the process the entry made
+    }
+    entries.clear();
+}
+
+int Attach() {
+    if (attached) return 1;
+    BramwickDLL = resources::AFX_EXTENSION_MODULE{};
+    if (!resources::InitExtensionModule(BramwickDLL, reinterpret_cast<const void*>(&BramwickDLL))) return 0;
+    Register();
+    // The library's run-time classes and texts join the class library's chain.
+    static std::vector<std::unique_ptr<resources::CDynLinkLibrary>> links;
+    links.push_back(std::make_unique<resources::CDynLinkLibrary>(BramwickDLL));
+    // Without a language library the texts come from the library's own table.
+    CQoLocalResource::LoadLangResource(BramwickDLL, 0);
+    attached = true;
+    return 1;
+}
+
+void Detach() {
+    if (!attached) return;
+    resources::TermExtensionModule(BramwickDLL);
+    Unregister();
+    attached = false;
+}
+
+// The attach of a program that links the library, and its detach at the program's end.
+struct AtLoad {
+    AtLoad() { Attach(); }
+    ~AtLoad() { Detach(); }
+};
+AtLoad atLoad;
+
+}  // namespace
+
+std::span<const BramwickProcEntry> BramwickProcTable() {
+    return kTable;
+}
+
+bool BramwickIsAttached() {
+    return attached;
+}
+
+extern "C" __attribute__((visibility("default"))) int VtProcessAttach() {
+    return Attach();
+}
+
+extern "C" __attribute__((visibility("default"))) void VtProcessDetach() {
+    Detach();
+}

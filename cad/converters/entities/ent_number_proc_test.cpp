@@ -1,0 +1,217 @@
+#include "cad/converters/entities/ent_number_proc.h"
+
+#include <cmath>
+#include <limits>
+
+#include "cad/converters/entities/ent_testing.h"
+#include "cad/converters/records/zucv_number_rec.h"
+#include "cad/convkernel/entity/zucv_fig_conv_manager.h"
+#include "cad/convkernel/stdcheck/zucv_std_check_set.h"
+#include "cad/convkernel/stdcheck/zucv_std_layer.h"
+#include "cad/kernel/view/qo_draw_testing.h"
+
+namespace {
+
+using cad::kernel::view::testing::RecordingFigure;
+
+const double kD3 = std::sqrt(13.0) / 2 * 3;  // the frame of a text 3 high
+
+CZuCvNumberRec Number(int kind, double height = 3, int lock = 0, int colour = 4) {
+    CZuCvNumberRec rec;
+    rec.InitZuCvRecord();
+    const DPoint base{50, 60};
+    ChrInfo info{};
+    info.Height = height;
+    info.Width = height;
+    rec.SetDtChar(&base, &info, 0);
+    rec.SetDtCharString("12");
+    ZuCvNumberAttr data{};
+    data.Type = kind;
+    data.Attr.ColorNo = static_cast<std::uint16_t>(colour);
+    data.Attr.Pen = 2;
+    data.LockAngle = lock;
+    rec.SetZuCvNumberData(&data);
+    return rec;
+}
+
+class NumberProcTest : public EntFigTest {
+protected:
+    CZuCvNumberEntityProc* proc_ = Registered<CZuCvNumberEntityProc>("CZuCvNumberEntityProc");
+};
+
+TEST_F(NumberProcTest, FrameShapesAndExtents) {
+    ASSERT_NE(proc_, nullptr);
+    EXPECT_EQ(proc_->GetZuCvDType(), 2);
+    EXPECT_EQ(proc_->GetEType(), 8);
+    EXPECT_STREQ(proc_->GetName(nullptr), "番号");
+    const struct {
+        int kind;
+        DRect box;
+    } cases[] = {
+        {0, {{50 - kD3 / 2, 60 - kD3 / 2}, {50 + kD3 / 2, 60 + kD3 / 2}}},
+        {3, {{50 - kD3 / 2, 60 - kD3 / 2}, {50 + kD3 / 2, 60 + kD3 / 2}}},
+        // triangle apex up, and turned upside down
+        {2, {{50 - std::sqrt(3.0) * kD3 / 3, 60 - kD3 / 3}, {50 + std::sqrt(3.0) * kD3 / 3, 60 + 2 * kD3 / 3}}},
+        {1, {{50 - std::sqrt(3.0) * kD3 / 3, 60 - 2 * kD3 / 3}, {50 + std::sqrt(3.0) * kD3 / 3, 60 + kD3 / 3}}},
+        {4, {{50 - std::sqrt(2.0) * kD3 / 2, 60 - std::sqrt(2.0) * kD3 / 2},
+             {50 + std::sqrt(2.0) * kD3 / 2, 60 + std::sqrt(2.0) * kD3 / 2}}},
+    };
+    EXPECT_NEAR(kD3 / 2, 2.704, 1e-3);
+    for (const auto& c : cases) {
+        CZuCvNumberRec rec = Number(c.kind);
+        DRect box{};
+        ASSERT_EQ(proc_->GetMaxRect(&rec, nullptr, 0, nullptr, &box), 1) << c.kind;
+        EXPECT_NEAR(box.Min.x, c.box.Min.x, 1e-9) << c.kind;
+        EXPECT_NEAR(box.Min.y, c.box.Min.y, 1e-9) << c.kind;
+        EXPECT_NEAR(box.Max.x, c.box.Max.x, 1e-9) << c.kind;
+        EXPECT_NEAR(box.Max.y, c.box.Max.y, 1e-9) << c.kind;
+    }
+    CZuCvRecord plain;
+    DRect box{};
+    EXPECT_EQ(proc_->GetMaxRect(&plain, nullptr, 0, nullptr, &box), 0);
+
+    EntNumberFrame frame;
+    EXPECT_FALSE(EntBuildNumberFrame(0, {0, 0}, 0.00005, {1, 1}, &frame));
+    EXPECT_FALSE(EntBuildNumberFrame(0, {0, 0}, std::numeric_limits<double>::quiet_NaN(), {1, 1}, &frame));
+    EXPECT_FALSE(EntBuildNumberFrame(5, {0, 0}, 3, {1, 1}, &frame));
+    ASSERT_TRUE(EntBuildNumberFrame(3, {0, 0}, 3, {2, 1}, &frame));
+    EXPECT_NEAR(frame.outline[1].x, kD3, 1e-9);  // x scaled by 2
+}
+
+TEST_F(NumberProcTest, DrawsTheFrameThenTheText) {
+    RecordingFigure r;
+    r.AddLayer(0, "0");
+    for (int kind : {0, 3}) {
+        CZuCvNumberRec rec = Number(kind);
+        rec.SetFig(&r.fig);
+        r.view->calls.clear();
+        ASSERT_EQ(proc_->DrawElem(&rec, &r.fig.viewCtrl, 2), 1);
+        // the outline is drawn once into the path and once as the line
+        const char shape = kind == 0 ? 'E' : 'P';
+        EXPECT_EQ(r.view->Count(shape), 2) << kind;
+        ASSERT_FALSE(r.view->calls.empty());
+        EXPECT_EQ(r.view->calls.back().kind, 'X');
+        if (kind == 0) {
+            EXPECT_NEAR(r.view->calls[0].a, kD3 / 2, 1e-9);  // radius
+        }
+    }
+    // A frame too small still leaves the text.
+    CZuCvNumberRec tiny = Number(0, 0.00005);
+    tiny.SetFig(&r.fig);
+    r.view->calls.clear();
+    ASSERT_EQ(proc_->DrawElem(&tiny, &r.fig.viewCtrl, 2), 1);
+    EXPECT_EQ(r.view->Count('E'), 0);
+    EXPECT_EQ(r.view->Count('X'), 1);
+}
+
+TEST_F(NumberProcTest, GroupMergesAcrossRecords) {
+    auto* prop = Registered<CZuCvNumberPropertyEntityProc>("CZuCvNumberPropertyEntityProc");
+    ASSERT_NE(prop, nullptr);
+    CZuCvNumberRec a = Stored(Number(0, 3, 1));
+    CZuCvNumberRec b = Stored(Number(3, 3, 1));
+    CZuCvEntityBlock block;
+    block.Init(&fig_);
+    ASSERT_EQ(prop->DoProperty(&a, &block), 1);
+    const int at = block.FindItemKind(20300);
+    ASSERT_GE(at, 0);
+    EXPECT_STREQ(block.GetAt(at + 1)->m_strChoice.GetString(), "○\n▽\n△\n□\n◇");
+    EXPECT_STREQ(block.GetAt(at + 2)->m_strChoice.GetString(), "有り\n無し");
+    ASSERT_EQ(prop->DoProperty(&b, &block), 1);
+    const int still = block.FindItemKind(20300);
+    ASSERT_GE(still, 0);  // not dropped for several records
+    EXPECT_EQ(block.GetAt(still + 1)->m_nHasValue, 0);  // the frames differ
+    EXPECT_EQ(block.GetAt(still + 2)->m_nHasValue, 1);  // the fixed angles agree
+    EXPECT_EQ(block.GetAt(still)->m_nHasValue, 1);
+
+    CZuCvEntityBlock one;
+    one.Init(&fig_);
+    ASSERT_EQ(prop->DoProperty(&a, &one), 1);
+    const int g = one.FindItemKind(20300);
+    one.GetAt(g + 1)->SetValue(4);
+    ASSERT_EQ(prop->ModifyRecord(&a, &one), 1);
+    ZuCvNumberAttr data{};
+    ASSERT_EQ(CZuCvNumberRec(Reread(a)).GetZuCvNumberData(&data), 1);
+    EXPECT_EQ(data.Type, 4);
+}
+
+TEST_F(NumberProcTest, PensChecksAndLineAttribute) {
+    auto* sub = Registered<CZuCvNumberSubEntityProc>("CZuCvNumberSubEntityProc");
+    ASSERT_NE(sub, nullptr);
+    CZuCvNumberRec rec = Stored(Number(0, 3, 0, 5));
+    rec.SetColorNo(3);
+    CZuCvFigConvPenAttrList list;
+    ASSERT_EQ(sub->GetPenColorArray(&rec, &list), 1);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetPenAttr(0)->GetColorNo(), 3);
+    EXPECT_EQ(list.GetPenAttr(1)->GetColorNo(), 5);
+    list.GetPenAttr(0)->SetPen(6);
+    list.GetPenAttr(1)->SetPen(7);
+    int index = 0;
+    ASSERT_EQ(sub->UpdatePen(&rec, &list, &index), 1);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(rec.GetPen(), 6);
+    ZuCvNumberAttr data{};
+    CZuCvNumberRec(rec).GetZuCvNumberData(&data);
+    EXPECT_EQ(data.Attr.Pen, 7);
+    EXPECT_EQ(sub->UpdatePen(&rec, &list, &index), 0);  // no pair left
+
+    ZuCvLinAttr attr{};
+    attr.Attr.Pen = 1;
+    attr.Attr.ColorNo = 9;
+    attr.FillElem = 1;
+    ASSERT_EQ(proc_->SetZuCvLineAttr(&rec, &attr), 1);
+    EXPECT_EQ(proc_->CheckZuCvFillElem(&rec), 1);
+    ZuCvLinAttr back{};
+    back.TipInfo.EndArrow = 5;
+    ASSERT_EQ(proc_->GetZuCvLineAttr(&rec, &back), 1);
+    EXPECT_EQ(back.Attr.ColorNo, 9);
+    EXPECT_DOUBLE_EQ(back.TipInfo.EndArrow, 0);
+    EXPECT_EQ(proc_->IsUseColorNo(&rec, 9), 1);
+
+    auto* check = Registered<CZuCvNumberStdCheckEntityProc>("CZuCvNumberStdCheckEntityProc");
+    ASSERT_NE(check, nullptr);
+    CZuCvStdCheckSet set;
+    set.GetStdCheckLineSet()->LineStyle = 1;
+    set.GetStdCheckStrSet()->StrHeight = 1;
+    CZuCvStdLayerInfo layer;
+    CZuCvStdCheckItemGroup group;
+    group.SetDtbRecord(&rec);
+    group.SetStdCheckSet(&set);
+    group.SetStdLayerInfo(&layer);
+    group.SetAddError(0);
+    const struct {
+        int (CZuCvNumberStdCheckEntityProc::*check)(CZuCvStdCheckItemGroup*);
+        int errorKind;
+    } kinds[] = {{&CZuCvNumberStdCheckEntityProc::CheckLineStyle, 14},
+                 {&CZuCvNumberStdCheckEntityProc::CheckStrHeight, 17}};
+    for (const auto& k : kinds) {
+        group.SetRecKind(-1);
+        (check->*k.check)(&group);
+        EXPECT_EQ(group.GetRecKind(), 7);
+        EXPECT_EQ(group.GetErrorKind(), k.errorKind);
+    }
+}
+
+TEST_F(NumberProcTest, ResolveBuildsTheNumberNode) {
+    CZuCvNumberRec rec = Stored(Number(3));
+    ASSERT_EQ(proc_->Resolve(&rec, nullptr, fig_.GetDtbCtrl(), dtb_), 1);
+    bool found = false;
+    for (const auto& r : Live()) {
+        CString name;
+        if (r.IsNodeType() == 0 || r.GetDtNode(name) == 0 || name != "BaseModule::Group::NumberRec") continue;
+        found = true;
+        int texts = 0, others = 0;
+        for (std::uint32_t link = r.GetLinkChild(); link != 0;) {
+            CZuCvRecord child;
+            if (fig_.GetDtbCtrl()->Read(dtb_, link, &child) < 0) break;
+            (child.IsCharType() != 0 ? texts : others)++;
+            if (child.IsCharType() != 0) EXPECT_EQ(child.GetEntityProcName(), nullptr);
+            link = child.GetLinkNext();
+        }
+        EXPECT_EQ(texts, 1);
+        EXPECT_GE(others, 1);
+    }
+    EXPECT_TRUE(found);
+}
+
+}  // namespace
