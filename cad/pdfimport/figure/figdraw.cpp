@@ -76,6 +76,11 @@ struct Prepared {
     Cwdattr a;
 };
 
+// The drawing's fill rule (non-zero winding or even-odd) from a shape's.
+void SetFillRule(const Cdrawopt* options, int rule) {
+    if (options != nullptr && options->globals != nullptr) options->globals->fillMode = rule != 0 ? 1 : 0;
+}
+
 int PenCompatFault(int mode) {
     comerr_set(-200, nullptr, __LINE__);
     comerr_addint("PenCompat", mode);
@@ -208,6 +213,7 @@ int Cfigregline::DrawGrips(HDC hdc, const Cdrawopt* options) {
 
 int Cfigreggon::DrawBody(HDC hdc, const Cdrawopt* options) {
     Prepared p(*this, options);
+    SetFillRule(options, fillRule);
     return p.draw.FillPath(p.a, hdc, path);
 }
 
@@ -222,6 +228,7 @@ int Cfigclip::DrawBody(HDC hdc, const Cdrawopt* options) {
     Prepared p(*this, options, false);
     Cwddraw& draw = p.draw;
     Cwdattr& a = p.a;
+    SetFillRule(options, fillRule);
     int r = draw.BeginClip(a, hdc, path);
     if (r < 0) return r;
     auto* document = options != nullptr ? static_cast<Cfigs*>(options->document) : nullptr;
@@ -327,7 +334,7 @@ int Cfigpolygon::DrawBody(HDC hdc, const Cdrawopt* options) {
     Prepared p(*this, options);
     p.a.cornerRadius = 0.0;
     // The fill rule stays with the drawing for the fills and clips after it.
-    if (options != nullptr && options->globals != nullptr) options->globals->fillMode = fillRule != 0 ? 1 : 0;
+    SetFillRule(options, fillRule);
     const Cwdpos first(points.GetX(0), points.GetY(0));
     p.draw.DrawPolygonByCallback(p.a, hdc, first, NextPoint, const_cast<Cwbposlist*>(&points));
     return 0;

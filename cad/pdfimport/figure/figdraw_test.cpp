@@ -212,8 +212,10 @@ TEST(FigureDrawing, KindsDrawOntoTheRaster) {
         region.path.AddEmpty();
         for (const auto& [f, x, y] : {std::tuple{6, 5.0, 5.0}, {2, 30.0, 5.0}, {2, 30.0, 30.0}, {2, 5.0, 30.0}})
             region.path.Sub(0)->AddPoint(f, x, y);
+        region.fillRule = 1;
         EXPECT_EQ(region.DrawBody(dc.dc, &options), 0);
         EXPECT_GT(dc.Count(RGB(0, 0, 0)), 400);
+        EXPECT_EQ(globals.fillMode, 1);  // the region's rule for the drawing
         platform::gdi::testing::DibDc marks(40, 40);
         EXPECT_EQ(region.DrawGrips(marks.dc, &options), 0);
         EXPECT_GT(marks.Count(RGB(255, 0, 0)), 0);  // line points marked red

@@ -5,6 +5,7 @@
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figshapes.h"
+#include "cad/pdfimport/figure/figtransp.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ TEST(FigureSearch, HitTestsByFamily) {
         region.path.Sub(0)->AddPoint(f, x, y);
     Cfigregline open;
     open.path.CopyFrom(region.path);
+    Cfigtransparent group;
+    group.path.CopyFrom(region.path);
     struct Case {
         const Cfigcom* shape;
         double x, y, tolerance;
@@ -59,6 +62,7 @@ TEST(FigureSearch, HitTestsByFamily) {
         {&open, 10, 10, 0.5, 0, 0, 0, 0},    // not on an open one's boundary
         {&open, 10, 0, 0.5, 1, 1, 0, 0},    // on its boundary
         {&region, 20.2, 19.8, 0.5, 1, 3, 0, 2},
+        {&group, 10, 10, 0.5, 1, 1, 0, 0},  // a transparency group answers as a closed region
     };
     for (const Case& c : cases) {
         Cfighitresult result;
