@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -7,7 +9,9 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/drawopt.h"
 #include "cad/pdfimport/figure/figframe.h"
+#include "cad/pdfimport/common/locale_testing.h"
 #include "cad/pdfimport/figure/figfurther.h"
+#include "cad/pdfimport/figure/figlabels.h"
 #include "cad/pdfimport/figure/figole.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figs.h"
@@ -311,6 +315,83 @@ TEST(FigureDrawing, FurtherKinds) {
     EXPECT_EQ(box.DrawBody(e.dc, &options), 0);
     EXPECT_EQ(e.At(3, 3), RGB(255, 255, 255));
     EXPECT_EQ(e.At(16, 16), RGB(0, 0, 0));
+}
+
+// The rows of text an information frame drew: the distinct baselines of its text calls.
+int TextRows(HDC dc) {
+    std::vector<long long> rows;
+    for (const auto& call : platform::gdi::RecordedCalls(dc))
+        if (call.name == "ExtTextOutW" && call.args.size() > 1 &&
+            std::find(rows.begin(), rows.end(), call.args[1]) == rows.end())
+            rows.push_back(call.args[1]);
+    return static_cast<int>(rows.size());
+}
+
+TEST(FigureDrawing, InformationFrames) {
+    Cfigdrawlabels labels;
+    ASSERT_EQ(labels.Load((BrennickSettingsFolder() + "/figlabels.prop").c_str()), 0);
+    EXPECT_STRNE(labels.GetText("got"), "");
+    EXPECT_STRNE(labels.GetText("min"), "");
+    EXPECT_STREQ(GetDefaultFontName("Face", 1, labels), "Face");
+    EXPECT_STREQ(GetDefaultFontName("", 1, labels), labels.GetText("got"));
+    EXPECT_STREQ(GetDefaultFontName(nullptr, 0, labels), labels.GetText("min"));
+    EXPECT_STREQ(labels.GetValueText("bar1d.kind", 99), "");
+    Cwdgbl globals;
+    Cwddim dimension;
+    Cdrawopt options(1000, 0, &globals, &dimension);
+    options.labels = &labels;
+    auto rows = [&](Cfigcom* shape) {
+        platform::gdi::RecordingOptions o;
+        HDC dc = platform::gdi::CreateRecordingDC(o);
+        EXPECT_EQ(shape->DrawBody(dc, &options), 0);
+        const int n = TextRows(dc);
+        DeleteDC(dc);
+        return n;
+    };
+    Cfigtextframe frame;
+    frame.rect.Set(0, 0, 200, 200);
+    EXPECT_EQ(rows(&frame), 6);
+    // Empty labels of the double-byte and kana faces leave their lines out.
+    Cfigdrawlabels fewer;
+    for (const char* key : {"frame.name", "frame.twh", "frame.size", "frame.pitch"}) fewer.Set(key, "x");
+    options.labels = &fewer;
+    EXPECT_EQ(rows(&frame), 4);
+    options.labels = &labels;
+    Cfigbar1d bar;
+    bar.rect.Set(0, 0, 200, 200);
+    EXPECT_EQ(rows(&bar), 5);
+    bar.fixedWidthOn = 1;
+    EXPECT_EQ(rows(&bar), 6);
+    // The two-dimensional code writes vertically, a call a character: one-letter labels
+    // show which lines there are.
+    Cfigdrawlabels letters;
+    for (const char* key : {"bar2d.name", "bar2d.kind", "bar2d.dswitch", "bar2d.version", "bar2d.auto", "bar2d.level",
+                            "bar2d.o.2", "bar2d.osuffix"})
+        letters.Set(key, std::string(1, key[6]).c_str());
+    options.labels = &letters;
+    auto characters = [&](Cfigcom* shape) {
+        platform::gdi::RecordingOptions o;
+        HDC dc = platform::gdi::CreateRecordingDC(o);
+        EXPECT_EQ(shape->DrawBody(dc, &options), 0);
+        int n = 0;
+        for (const auto& call : platform::gdi::RecordedCalls(dc)) n += call.name == "ExtTextOutW";
+        DeleteDC(dc);
+        return n;
+    };
+    Cfigbar2d code;
+    code.rect.Set(0, 0, 200, 200);
+    code.barKind = 2;  // name + "unknown", kind, d switch: neither version nor rows and columns
+    EXPECT_EQ(characters(&code), 8 + 1 + 1);
+    code.barKind = 0;  // and the version (automatic), the level and the o value with its suffix
+    code.oValue = 2;
+    EXPECT_EQ(characters(&code), 8 + 1 + 2 + 1 + 1 + 2);
+    options.labels = &labels;
+    Cfiggraph graph;
+    graph.rect.Set(0, 0, 200, 200);
+    EXPECT_EQ(rows(&graph), 7);
+    Cwddraw engine;
+    Cwdattr attributes;
+    EXPECT_EQ(BeginClipToRect(&engine, attributes, nullptr, Cwbrect(0, 0, 1, 1)), -200);
 }
 
 }  // namespace
