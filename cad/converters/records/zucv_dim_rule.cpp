@@ -200,8 +200,3 @@ CZuCvDimElemRule* GetZuCvDimElemRule() {
     static CZuCvDimElemRule rule;
     return &rule;
 }
-
-namespace {
-// Built when the library loads, so that the first caller finds it ready.
-[[maybe_unused]] CZuCvDimElemRule* const g_ruleAtLoad = GetZuCvDimElemRule();
-}  // namespace

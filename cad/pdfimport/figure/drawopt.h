@@ -140,6 +140,8 @@ public:
     std::int32_t edgeGrips = 0;
     // Nonzero: editing marks only for shapes of this layer.
     std::int32_t handleLayer = 0;
+    // The texts of the information frames (an empty table without one).
+    const class Cfigdrawlabels* labels = nullptr;
     std::int32_t highQualityPrintImages = 0;
     void* document = nullptr;
     std::int32_t devicePattern = 0;

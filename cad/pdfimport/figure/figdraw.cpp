@@ -7,6 +7,7 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/wddraw.h"
 #include "cad/pdfimport/figure/drawopt.h"
+#include "cad/pdfimport/figure/figfurther.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figshapes.h"
@@ -75,6 +76,11 @@ struct Prepared {
     Cwdattr a;
 };
 
+// The drawing's fill rule (non-zero winding or even-odd) from a shape's.
+void SetFillRule(const Cdrawopt* options, int rule) {
+    if (options != nullptr && options->globals != nullptr) options->globals->fillMode = rule != 0 ? 1 : 0;
+}
+
 int PenCompatFault(int mode) {
     comerr_set(-200, nullptr, __LINE__);
     comerr_addint("PenCompat", mode);
@@ -109,6 +115,14 @@ void RectMarks(Cfigcom* shape, HDC hdc, const Cdrawopt* options, const Cwbrect& 
         shape->DrawGrip(hdc, options, x2, my, nullptr);
     }
 }
+
+int NextPoint(int i, void* context, Cwdpos* out) {
+    const auto* points = static_cast<const Cwbposlist*>(context);
+    if (i >= points->GetCount()) return 0;
+    out->Set(points->GetX(i), points->GetY(i));
+    return 1;
+}
+
 
 }  // namespace
 
@@ -199,6 +213,7 @@ int Cfigregline::DrawGrips(HDC hdc, const Cdrawopt* options) {
 
 int Cfigreggon::DrawBody(HDC hdc, const Cdrawopt* options) {
     Prepared p(*this, options);
+    SetFillRule(options, fillRule);
     return p.draw.FillPath(p.a, hdc, path);
 }
 
@@ -213,6 +228,7 @@ int Cfigclip::DrawBody(HDC hdc, const Cdrawopt* options) {
     Prepared p(*this, options, false);
     Cwddraw& draw = p.draw;
     Cwdattr& a = p.a;
+    SetFillRule(options, fillRule);
     int r = draw.BeginClip(a, hdc, path);
     if (r < 0) return r;
     auto* document = options != nullptr ? static_cast<Cfigs*>(options->document) : nullptr;
@@ -254,16 +270,7 @@ int Cfigellarc::DrawBody(HDC hdc, const Cdrawopt* options) {
     return p.draw.DrawArc(p.a, hdc, centre.x, centre.y, radii.x, radii.y, range.GetStart(), range.GetSweep(), arcKind);
 }
 
-namespace {
 
-int NextPoint(int i, void* context, Cwdpos* out) {
-    const auto* points = static_cast<const Cwbposlist*>(context);
-    if (i >= points->GetCount()) return 0;
-    out->Set(points->GetX(i), points->GetY(i));
-    return 1;
-}
-
-}  // namespace
 
 int Cfigpolyline::DrawBody(HDC hdc, const Cdrawopt* options) {
     if (points.GetCount() == 0) return 0;
@@ -280,6 +287,69 @@ int Cfigpolyline::DrawBody(HDC hdc, const Cdrawopt* options) {
 int Cfigpolyline::DrawGrips(HDC hdc, const Cdrawopt* options) {
     for (int i = 0; i < points.GetCount(); ++i) DrawGrip(hdc, options, points.GetX(i), points.GetY(i), nullptr);
     return 0;
+}
+
+
+// ---- Further kinds: splines, rounded box, polygon ----
+
+namespace {
+
+// The control points with the last repeated up to three, closed when asked and open.
+int SplineShape(const Cfigpolyline& spline, Cfigpolyline* target, bool close) {
+    if (spline.points.GetCount() == 0) return 0;
+    spline.Cfigcom::CopyTo(target, nullptr);
+    Cwbposlist control;
+    control.CopyFrom(spline.points);
+    while (control.GetCount() < 3) control.AddPoint(control.GetX(control.GetCount() - 1), control.GetY(control.GetCount() - 1));
+    const int last = control.GetCount() - 1;
+    if (close && (control.GetX(0) != control.GetX(last) || control.GetY(0) != control.GetY(last)))
+        control.AddPoint(control.GetX(0), control.GetY(0));
+    target->points.Clear();
+    return fig_splinepoints(control, &target->points) < 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int Cfigcspline::DrawBody(HDC hdc, const Cdrawopt* options) {
+    Cfigpolygon polygon;
+    if (SplineShape(*this, &polygon, true) > 0) polygon.DrawBody(hdc, options);
+    return 0;
+}
+
+int Cfigospline::DrawBody(HDC hdc, const Cdrawopt* options) {
+    Cfigpolyline polyline;
+    if (SplineShape(*this, &polyline, false) > 0) polyline.Cfigpolyline::DrawBody(hdc, options);
+    return 0;
+}
+
+int Cfigrbox::DrawBody(HDC hdc, const Cdrawopt* options) {
+    Prepared p(*this, options);
+    p.a.cornerRadius = static_cast<double>(cornerSize);
+    p.draw.DrawBox(p.a, hdc, rect);
+    return 0;
+}
+
+int Cfigpolygon::DrawBody(HDC hdc, const Cdrawopt* options) {
+    if (points.GetCount() == 0) return 0;
+    Prepared p(*this, options);
+    p.a.cornerRadius = 0.0;
+    // The fill rule stays with the drawing for the fills and clips after it.
+    SetFillRule(options, fillRule);
+    const Cwdpos first(points.GetX(0), points.GetY(0));
+    p.draw.DrawPolygonByCallback(p.a, hdc, first, NextPoint, const_cast<Cwbposlist*>(&points));
+    return 0;
+}
+
+// ---- Shading paint ----
+
+int Cfigshadingpaint::DrawBody(HDC hdc, const Cdrawopt* options) {
+    if (hdc == nullptr || options == nullptr) {
+        comerr_set(-11, nullptr, __LINE__);
+        return -11;
+    }
+    auto* document = static_cast<Cfigs*>(options->document);
+    if (document == nullptr) return 0;
+    return document->DrawChain(hdc, const_cast<Cdrawopt*>(options), paintMembers);
 }
 
 // ---- Texts ----

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -7,6 +9,10 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/drawopt.h"
 #include "cad/pdfimport/figure/figframe.h"
+#include "cad/pdfimport/common/locale_testing.h"
+#include "cad/pdfimport/figure/figfurther.h"
+#include "cad/pdfimport/figure/figlabels.h"
+#include "cad/pdfimport/figure/figole.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figshapes.h"
@@ -138,8 +144,37 @@ TEST(FigureDrawing, PrinterModeMapsToItsResolution) {
     DeleteDC(dc);
 }
 
-TEST(FigureDrawing, PenCompatibilityFaultEndsThePage) {
+TEST(FigureDrawing, ShadingPaintsThroughItsMembers) {
     platform::gdi::testing::DibDc dc(64, 64);
+    Page page;
+    auto* shading = new Cfigshadingpaint;
+    page.doc.page.shapes.AddTail(shading->kind, shading);
+    page.Add("inside", 0, 0, &shading->paintMembers);
+    EXPECT_EQ(page.Draw(dc.dc, 1000), 0);
+    EXPECT_EQ(page.log, "inside ");
+    page.log.clear();
+    Cdrawopt alone(1000, 0, &page.globals, &page.dimension);
+    EXPECT_EQ(shading->DrawBody(dc.dc, &alone), 0);  // no document: nothing
+    EXPECT_EQ(page.log, "");
+    EXPECT_EQ(shading->DrawBody(nullptr, &alone), -11);
+    EXPECT_EQ(shading->DrawBody(dc.dc, nullptr), -11);
+}
+
+// SaveDC and RestoreDC calls of a recording DC, and whether the mapping is back.
+void ExpectRestored(HDC dc) {
+    int saves = 0, restores = 0;
+    for (const auto& call : platform::gdi::RecordedCalls(dc)) {
+        saves += call.name == "SaveDC";
+        restores += call.name == "RestoreDC";
+    }
+    EXPECT_GT(saves, 0);
+    EXPECT_EQ(saves, restores);
+    EXPECT_EQ(GetMapMode(dc), MM_TEXT);
+}
+
+TEST(FigureDrawing, PenCompatibilityFaultEndsThePage) {
+    platform::gdi::RecordingOptions ro;
+    HDC recording = platform::gdi::CreateRecordingDC(ro);
     Page page;
     auto* line = new Cfigpolyline;
     line->AddPoint(1, 1);
@@ -149,8 +184,10 @@ TEST(FigureDrawing, PenCompatibilityFaultEndsThePage) {
     page.log.clear();
     Cdrawopt options(1000, 0, &page.globals, &page.dimension);
     options.penMode = 3;
-    EXPECT_EQ(page.doc.DrawDocument(dc.dc, &options), -200);
+    EXPECT_EQ(page.doc.DrawDocument(recording, &options), -200);
     EXPECT_EQ(page.log, "");
+    ExpectRestored(recording);
+    DeleteDC(recording);
 }
 
 TEST(FigureDrawing, CancelFromAnotherThreadRestoresTheDevice) {
@@ -162,13 +199,7 @@ TEST(FigureDrawing, CancelFromAnotherThreadRestoresTheDevice) {
     first->onDraw = [&] { std::thread([&] { page.doc.Cancel(); }).join(); };
     EXPECT_EQ(page.Draw(dc, 1), -999);
     EXPECT_EQ(page.log, "first first* ");
-    int saves = 0, restores = 0;
-    for (const auto& call : platform::gdi::RecordedCalls(dc)) {
-        saves += call.name == "SaveDC";
-        restores += call.name == "RestoreDC";
-    }
-    EXPECT_GT(saves, 0);
-    EXPECT_EQ(saves, restores);
+    ExpectRestored(dc);
     DeleteDC(dc);
 }
 
@@ -185,8 +216,10 @@ TEST(FigureDrawing, KindsDrawOntoTheRaster) {
         region.path.AddEmpty();
         for (const auto& [f, x, y] : {std::tuple{6, 5.0, 5.0}, {2, 30.0, 5.0}, {2, 30.0, 30.0}, {2, 5.0, 30.0}})
             region.path.Sub(0)->AddPoint(f, x, y);
+        region.fillRule = 1;
         EXPECT_EQ(region.DrawBody(dc.dc, &options), 0);
         EXPECT_GT(dc.Count(RGB(0, 0, 0)), 400);
+        EXPECT_EQ(globals.fillMode, 1);  // the region's rule for the drawing
         platform::gdi::testing::DibDc marks(40, 40);
         EXPECT_EQ(region.DrawGrips(marks.dc, &options), 0);
         EXPECT_GT(marks.Count(RGB(255, 0, 0)), 0);  // line points marked red
@@ -239,6 +272,126 @@ TEST(FigureDrawing, TextsAndTheirMarks) {
     Cdrawopt six(6, 0, &globals, &dimension);
     EXPECT_EQ(text.DrawGrips(none.dc, &six), 0);
     EXPECT_EQ(none.Count(RGB(255, 255, 255)), none.width * none.height);
+}
+
+TEST(FigureDrawing, FurtherKinds) {
+    Cwdgbl globals;
+    Cwddim dimension;
+    globals.scale = 1.0;
+    Cdrawopt options(1000, 0, &globals, &dimension);
+    auto inked = [](const platform::gdi::testing::DibDc& dc) { return dc.width * dc.height - dc.Count(RGB(255, 255, 255)); };
+    // The polygon's fill rule stays with the drawing.
+    Cfigpolygon polygon;
+    polygon.fill.kind = -2;
+    for (const auto& [x, y] : {std::pair{2.0, 2.0}, {30.0, 2.0}, {30.0, 30.0}}) polygon.AddPoint(x, y);
+    polygon.fillRule = 1;
+    platform::gdi::testing::DibDc a(40, 40);
+    EXPECT_EQ(polygon.DrawBody(a.dc, &options), 0);
+    EXPECT_EQ(globals.fillMode, 1);
+    EXPECT_GT(a.Count(RGB(0, 0, 0)), 200);
+    // A closed spline through three points fills; an open one of two points draws a line.
+    Cfigcspline closed;
+    closed.fill.kind = -2;
+    for (const auto& [x, y] : {std::pair{5.0, 5.0}, {35.0, 5.0}, {20.0, 35.0}}) closed.AddPoint(x, y);
+    platform::gdi::testing::DibDc b(40, 40);
+    EXPECT_EQ(closed.DrawBody(b.dc, &options), 0);
+    EXPECT_GT(b.Count(RGB(0, 0, 0)), 150);
+    Cfigospline open;
+    open.AddPoint(2, 20);
+    open.AddPoint(38, 20);
+    platform::gdi::testing::DibDc c(40, 40);
+    EXPECT_EQ(open.DrawBody(c.dc, &options), 0);
+    EXPECT_GT(inked(c), 20);
+    Cfigospline empty;
+    platform::gdi::testing::DibDc d(40, 40);
+    EXPECT_EQ(empty.DrawBody(d.dc, &options), 0);
+    EXPECT_EQ(inked(d), 0);
+    // The rounded box leaves its corners out.
+    Cfigrbox box;
+    box.rect.Set(2, 2, 30, 30);
+    box.cornerSize = 12;
+    box.fill.kind = -2;
+    platform::gdi::testing::DibDc e(40, 40);
+    EXPECT_EQ(box.DrawBody(e.dc, &options), 0);
+    EXPECT_EQ(e.At(3, 3), RGB(255, 255, 255));
+    EXPECT_EQ(e.At(16, 16), RGB(0, 0, 0));
+}
+
+// The rows of text an information frame drew: the distinct baselines of its text calls.
+int TextRows(HDC dc) {
+    std::vector<long long> rows;
+    for (const auto& call : platform::gdi::RecordedCalls(dc))
+        if (call.name == "ExtTextOutW" && call.args.size() > 1 &&
+            std::find(rows.begin(), rows.end(), call.args[1]) == rows.end())
+            rows.push_back(call.args[1]);
+    return static_cast<int>(rows.size());
+}
+
+TEST(FigureDrawing, InformationFrames) {
+    Cfigdrawlabels labels;
+    ASSERT_EQ(labels.Load((BrennickSettingsFolder() + "/figlabels.prop").c_str()), 0);
+    EXPECT_STRNE(labels.GetText("got"), "");
+    EXPECT_STRNE(labels.GetText("min"), "");
+    EXPECT_STREQ(GetDefaultFontName("Face", 1, labels), "Face");
+    EXPECT_STREQ(GetDefaultFontName("", 1, labels), labels.GetText("got"));
+    EXPECT_STREQ(GetDefaultFontName(nullptr, 0, labels), labels.GetText("min"));
+    EXPECT_STREQ(labels.GetValueText("bar1d.kind", 99), "");
+    Cwdgbl globals;
+    Cwddim dimension;
+    Cdrawopt options(1000, 0, &globals, &dimension);
+    options.labels = &labels;
+    auto rows = [&](Cfigcom* shape) {
+        platform::gdi::RecordingOptions o;
+        HDC dc = platform::gdi::CreateRecordingDC(o);
+        EXPECT_EQ(shape->DrawBody(dc, &options), 0);
+        const int n = TextRows(dc);
+        DeleteDC(dc);
+        return n;
+    };
+    Cfigtextframe frame;
+    frame.rect.Set(0, 0, 200, 200);
+    EXPECT_EQ(rows(&frame), 6);
+    // Empty labels of the double-byte and kana faces leave their lines out.
+    Cfigdrawlabels fewer;
+    for (const char* key : {"frame.name", "frame.twh", "frame.size", "frame.pitch"}) fewer.Set(key, "x");
+    options.labels = &fewer;
+    EXPECT_EQ(rows(&frame), 4);
+    options.labels = &labels;
+    Cfigbar1d bar;
+    bar.rect.Set(0, 0, 200, 200);
+    EXPECT_EQ(rows(&bar), 5);
+    bar.fixedWidthOn = 1;
+    EXPECT_EQ(rows(&bar), 6);
+    // The two-dimensional code writes vertically, a call a character: one-letter labels
+    // show which lines there are.
+    Cfigdrawlabels letters;
+    for (const char* key : {"bar2d.name", "bar2d.kind", "bar2d.dswitch", "bar2d.version", "bar2d.auto", "bar2d.level",
+                            "bar2d.o.2", "bar2d.osuffix"})
+        letters.Set(key, std::string(1, key[6]).c_str());
+    options.labels = &letters;
+    auto characters = [&](Cfigcom* shape) {
+        platform::gdi::RecordingOptions o;
+        HDC dc = platform::gdi::CreateRecordingDC(o);
+        EXPECT_EQ(shape->DrawBody(dc, &options), 0);
+        int n = 0;
+        for (const auto& call : platform::gdi::RecordedCalls(dc)) n += call.name == "ExtTextOutW";
+        DeleteDC(dc);
+        return n;
+    };
+    Cfigbar2d code;
+    code.rect.Set(0, 0, 200, 200);
+    code.barKind = 2;  // name + "unknown", kind, d switch: neither version nor rows and columns
+    EXPECT_EQ(characters(&code), 8 + 1 + 1);
+    code.barKind = 0;  // and the version (automatic), the level and the o value with its suffix
+    code.oValue = 2;
+    EXPECT_EQ(characters(&code), 8 + 1 + 2 + 1 + 1 + 2);
+    options.labels = &labels;
+    Cfiggraph graph;
+    graph.rect.Set(0, 0, 200, 200);
+    EXPECT_EQ(rows(&graph), 7);
+    Cwddraw engine;
+    Cwdattr attributes;
+    EXPECT_EQ(BeginClipToRect(&engine, attributes, nullptr, Cwbrect(0, 0, 1, 1)), -200);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ class Cfiggraph : public Cfigbox {
 public:
     Cfiggraph();
     ~Cfiggraph() override = default;
+    // Drawn as an information frame: its box and a labelled line a setting (figinfoframe.cpp).
+    int DrawBody(HDC hdc, const Cdrawopt* options) override;
 
     int CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const override;
     Cfigcom* Clone() const override;
@@ -46,6 +48,8 @@ class Cfigbar1d : public Cfigbox {
 public:
     Cfigbar1d();
     ~Cfigbar1d() override = default;
+    // Drawn as an information frame: its box and a labelled line a setting (figinfoframe.cpp).
+    int DrawBody(HDC hdc, const Cdrawopt* options) override;
 
     // The bar data are not copied.
     int CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const override;
@@ -71,6 +75,8 @@ class Cfigbar2d : public Cfigbox {
 public:
     Cfigbar2d();
     ~Cfigbar2d() override = default;
+    // Drawn as an information frame: its box and a labelled line a setting (figinfoframe.cpp).
+    int DrawBody(HDC hdc, const Cdrawopt* options) override;
 
     // The data bytes are not copied.
     int CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const override;
@@ -97,6 +103,8 @@ class Cfigtextframe : public Cfigbox {
 public:
     Cfigtextframe();
     ~Cfigtextframe() override = default;
+    // Drawn as an information frame: its box and a labelled line a setting (figinfoframe.cpp).
+    int DrawBody(HDC hdc, const Cdrawopt* options) override;
 
     int CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const override;
     Cfigcom* Clone() const override;

@@ -10,6 +10,8 @@ class Cfigpolygon : public Cfigpolyline {
 public:
     Cfigpolygon() { kind = kFigPolygon; }
     ~Cfigpolygon() override = default;
+    // Filled from the first point by its fill rule, which the drawing keeps (figdraw.cpp).
+    int DrawBody(HDC hdc, const Cdrawopt* options) override;
 
     int ContainsPoint(const Cwbpos& point, double tolerance) const override;
     int CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const override;
@@ -24,6 +26,8 @@ class Cfigrbox : public Cfigbox {
 public:
     Cfigrbox() { kind = kFigRbox; }
     ~Cfigrbox() override = default;
+    // The box rounded by the corner size (figdraw.cpp).
+    int DrawBody(HDC hdc, const Cdrawopt* options) override;
 
     // The box's scale, then the corner size times the x factor, cut towards zero.
     void Scale(double originX, double originY, double factorX, double factorY, int flag) override;
@@ -42,6 +46,8 @@ class Cfigospline : public Cfigpolyline {
 public:
     Cfigospline() { kind = kFigOspline; }
     ~Cfigospline() override = default;
+    // Drawn as the polyline of its curve points (figdraw.cpp).
+    int DrawBody(HDC hdc, const Cdrawopt* options) override;
 
     Cfigcom* Clone() const override;
     int ToPath(Cfigregline* target, Cwdtattr* attributes, int reserved, int clearFirst) const override;
@@ -52,6 +58,8 @@ class Cfigcspline : public Cfigpolygon {
 public:
     Cfigcspline() { kind = kFigCspline; }
     ~Cfigcspline() override = default;
+    // Drawn as the polygon of its closed curve's points (figdraw.cpp).
+    int DrawBody(HDC hdc, const Cdrawopt* options) override;
 
     Cfigcom* Clone() const override;
     int ToPath(Cfigregline* target, Cwdtattr* attributes, int reserved, int clearFirst) const override;

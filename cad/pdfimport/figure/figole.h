@@ -30,8 +30,10 @@ public:
     int CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const override;
     Cfigcom* Clone() const override;
     void Clear() override;
-    // Painted by its members with the document's drawing; the box itself draws nothing.
-    int DrawBody(HDC, const Cdrawopt*) override { return 0; }
+    // Painted by its members through the document's drawing (nothing without a document
+    // in the context; -11 without device or draw context); the box itself draws nothing
+    // (figdraw.cpp).
+    int DrawBody(HDC hdc, const Cdrawopt* options) override;
     int DrawGrips(HDC, const Cdrawopt*) override { return 0; }
 
     Cfigcininfo paintMembers{1};

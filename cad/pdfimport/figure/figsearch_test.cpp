@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figshapes.h"
+#include "cad/pdfimport/figure/figtransp.h"
 
 namespace {
 
@@ -37,6 +40,8 @@ TEST(FigureSearch, HitTestsByFamily) {
         region.path.Sub(0)->AddPoint(f, x, y);
     Cfigregline open;
     open.path.CopyFrom(region.path);
+    Cfigtransparent group;
+    group.path.CopyFrom(region.path);
     struct Case {
         const Cfigcom* shape;
         double x, y, tolerance;
@@ -57,6 +62,7 @@ TEST(FigureSearch, HitTestsByFamily) {
         {&open, 10, 10, 0.5, 0, 0, 0, 0},    // not on an open one's boundary
         {&open, 10, 0, 0.5, 1, 1, 0, 0},    // on its boundary
         {&region, 20.2, 19.8, 0.5, 1, 3, 0, 2},
+        {&group, 10, 10, 0.5, 1, 1, 0, 0},  // a transparency group answers as a closed region
     };
     for (const Case& c : cases) {
         Cfighitresult result;
@@ -76,7 +82,8 @@ TEST(FigureSearch, HitTestsByFamily) {
     EXPECT_EQ(box->IsInsideRect(Cwbrect(10, 10, -10, -10)), 1);  // normalised, edges touching
     EXPECT_EQ(box->IsInsideRect(Cwbrect(0, 0, 9, 10)), 0);
     EXPECT_EQ(corner->IsInsideRect(Cwbrect(-1, -1, 12, 12)), 1);
-    EXPECT_EQ(Line({})->IsInsideRect(Cwbrect(-1, -1, 12, 12)), 0);
+    const std::unique_ptr<Cfigpolyline> empty(Line({}));
+    EXPECT_EQ(empty->IsInsideRect(Cwbrect(-1, -1, 12, 12)), 0);
     EXPECT_EQ(region.IsInsideRect(Cwbrect(0, 0, 19, 20)), 0);
     EXPECT_EQ(ellipse.IsInsideRect(Cwbrect(40, 45, 20, 10)), 1);
     delete box;

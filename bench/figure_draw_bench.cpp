@@ -1,0 +1,103 @@
+// libs: Brennick Qt6::Gui
+// The figure document's drawing: a page of 50k region figures drawn by the document in
+// output mode 1003 on an A4 page at 300 dpi (the raster back end), against the same
+// paths drawn by QPainter directly on a QImage, in the same run. Counters: "ratio" ours
+// over QPainter's time, "peak_rss_mb".
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <random>
+#include <vector>
+
+#include "bench/peer_ratio.h"
+#include "cad/pdfimport/figure/drawopt.h"
+#include "cad/pdfimport/figure/figregion.h"
+#include "cad/pdfimport/figure/figs.h"
+#include "platform/gdi/dib_dc_testing.h"
+
+namespace {
+
+double PeakRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+struct Shape {
+    double x[4], y[4];
+};
+
+std::vector<Shape> MakeShapes() {
+    std::vector<Shape> out;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> px(0, 590), py(0, 840), d(-20, 20);
+    for (int i = 0; i < 50000; ++i) {
+        Shape s{};
+        s.x[0] = px(rng);
+        s.y[0] = py(rng);
+        for (int k = 1; k < 4; ++k) {
+            s.x[k] = s.x[0] + d(rng);
+            s.y[k] = s.y[0] + d(rng);
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+void BM_Document50kPathsMode1003At300Dpi_vs_QPainter(benchmark::State& state) {
+    constexpr int kWidth = 2480, kHeight = 3508;
+    const double pixelsPerPoint = 300.0 / 72.0;
+    static Cfigpaperdeftbl papers;
+    if (papers.GetCount() == 0) papers.AddPaper("a4", 595, 842);
+    Cfigs doc(&papers);
+    doc.page.paper.SetPaper("a4", 0, 1, nullptr, nullptr, 0);
+    const std::vector<Shape> shapes = MakeShapes();
+    for (const Shape& s : shapes) {
+        auto* region = new Cfigreggon;
+        region->fill.kind = -2;
+        region->fill.colour.Set(200, 0, 0);
+        region->pen.width = 0.5;
+        region->path.AddEmpty();
+        Cwbflagposlist* sub = region->path.Sub(0);
+        sub->AddPoint(6, s.x[0], s.y[0]);
+        sub->AddPoint(2, s.x[1], s.y[1]);
+        sub->AddPoint(4, s.x[2], s.y[2]);
+        sub->AddPoint(4, s.x[3], s.y[3]);
+        sub->AddPoint(4, s.x[0], s.y[0]);
+        doc.page.shapes.AddTail(region->kind, region);
+    }
+    platform::gdi::testing::DibDc page(kWidth, kHeight);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    Cwdgbl globals;
+    globals.scale = 1.0;
+    globals.resolutionX = globals.resolutionY = pixelsPerPoint;
+    Cwddim dimension;
+    int result = 0;
+    vtbench::RunAgainstPeer(
+        state,
+        [&] {
+            Cdrawopt options(1003, 0, &globals, &dimension);
+            result = doc.DrawDocument(page.dc, &options);
+        },
+        [&] {
+            QPainter painter(&image);
+            painter.setPen(QPen(QColor(0, 0, 0), 0.5 * pixelsPerPoint));
+            painter.setBrush(QColor(200, 0, 0));
+            for (const Shape& s : shapes) {
+                QPainterPath path(QPointF(s.x[0] * pixelsPerPoint, s.y[0] * pixelsPerPoint));
+                path.lineTo(s.x[1] * pixelsPerPoint, s.y[1] * pixelsPerPoint);
+                path.cubicTo(s.x[2] * pixelsPerPoint, s.y[2] * pixelsPerPoint, s.x[3] * pixelsPerPoint,
+                             s.y[3] * pixelsPerPoint, s.x[0] * pixelsPerPoint, s.y[0] * pixelsPerPoint);
+                painter.drawPath(path);
+            }
+        });
+    if (result != 0) state.SkipWithError("the drawing failed");
+    state.counters["peak_rss_mb"] = PeakRssMb();
+}
+
+BENCHMARK(BM_Document50kPathsMode1003At300Dpi_vs_QPainter)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace

@@ -1,0 +1,547 @@
+#include "cad/converters/records/zucv_elem_conv.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "cad/converters/records/zucv_char_rec.h"
+#include "cad/converters/records/zucv_clothoid_rec.h"
+#include "cad/converters/records/zucv_element_rec.h"
+#include "cad/converters/records/zucv_hatching_rec.h"
+#include "cad/converters/records/zucv_node_rec.h"
+#include "cad/convkernel/base/ext_registry.h"
+#include "cad/convkernel/base/small_containers.h"
+#include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/drawing/zucv_sxf_string_list.h"
+#include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
+#include "cad/convkernel/drawing/zucv_tip_info_ctrl.h"
+#include "cad/convkernel/entity/zucv_entity_proc.h"
+#include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_cad_utils.h"
+#include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/dtb/color_info.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_proc.h"
+#include "cad/kernel/edit/qo_union_proc.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_font_style.h"
+#include "cad/kernel/search/qo_hatching.h"
+#include "platform/mfc/list.h"
+#include "platform/text/text.h"
+
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvLinAttr, CZuCvCadElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvArc, CZuCvElemConvLinAttr)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvEllipse, CZuCvElemConvLinAttr)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvLine, CZuCvElemConvLinAttr)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvPolyLine, CZuCvElemConvLinAttr)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvClothoid, CZuCvElemConvLinAttr)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvPoint, CZuCvCadElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvProcConvArcEllipse, CZuCvElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvChar, CZuCvCadElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeGroup, CZuCvCadNodeConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvFigGroup, CZuCvCadElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvArrangeDtbRec, CZuCvCadNodeConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvArrangeCtrl, CZuCvCadElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvArrangeConvEntity, CZuCvSubEntityProc)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeUnion, CZuCvCadNodeConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeHatching, CZuCvCadElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeContour, CZuCvCadElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeSymbol, CZuCvCadElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvOthers, CZuCvCadElemConverter)
+
+namespace {
+
+constexpr char kSxfClothoidEntry[] = "CQoSxfClothoidSubEntProc";
+
+bool HasLineAttr(const CZuCvRecord& rec) { return rec.GetLineAttr() != nullptr; }
+bool HasExAttr(const CZuCvRecord& rec) { return rec.GetExAttrSize() > 0; }
+bool HasClothoid(const CZuCvRecord& rec) {
+    std::uint32_t size = 0;
+    return rec.GetSubExAttr(kSxfClothoidEntry, &size) != nullptr;
+}
+
+// The start tip from the figure's arrowhead settings, the end tip the same.
+void FillTips(CZuCvRecord& rec, _ZuCvTipInfo* tips) {
+    auto* fig = dynamic_cast<CZuCvFig*>(rec.GetFig());
+    CZuCvTipInfoCtrl* ctrl = fig != nullptr ? fig->GetZuCvTipInfoCtrl() : nullptr;
+    if (tips == nullptr || ctrl == nullptr) return;
+    _ZuCvTip tip{tips->StartArrow, tips->StartCircle};
+    double angle = tips->ArrowAngle;
+    ctrl->GetZuCvTipInfo(&tip, &angle);
+    tips->StartArrow = tip.Length;
+    tips->StartCircle = tip.Size;
+    tips->EndArrow = tip.Length;
+    tips->EndCircle = tip.Size;
+    tips->ArrowAngle = angle;
+}
+
+// The line-attributed shape: shared steps, the kind's block, its tips.
+template <class Rec, class Data>
+int ConvertLinAttr(CZuCvElemConvLinAttr& conv, CZuCvRecord& rec, Data* (Rec::*block)() const) {
+    if (conv.CZuCvElemConvLinAttr::DoConvert(rec) <= 0) return -1;
+    Rec& kind = static_cast<Rec&>(rec);
+    if (kind.SetInitRecData() == 0) return -1;
+    Data* data = (kind.*block)();
+    if (data == nullptr) return -1;
+    FillTips(rec, &data->TipInfo);
+    return 1;
+}
+
+}  // namespace
+
+int ZuCvPenColorNo(CQoFig* fig, int pen) {
+    CQoFigInt* settings = fig != nullptr ? fig->GetFigInt() : nullptr;
+    if (settings == nullptr) return 1;
+    ColorInfo info{};
+    settings->GetColorInfo(&info);
+    // Pens beyond the 16 pens and the 16 system pens would read past the table.
+    const int p = std::clamp(pen, 0, 31);
+    const int index = p < 16 ? info.Pen[p].PenIndex : info.SysPen[p - 16].SysPenIndex;
+    return index + 1;
+}
+
+int CZuCvElemConvLinAttr::DoConvert(CZuCvRecord& rec) {
+    const int base = CZuCvCadElemConverter::DoConvert(rec);
+    if (base <= 0) return base;
+    CQoFig* fig = rec.GetFig();
+    LinAttr* attr = rec.RefLineAttr();
+    if (fig == nullptr || attr == nullptr) return 0;
+    if (attr->ColorNo == 0) attr->ColorNo = static_cast<std::uint16_t>(ZuCvPenColorNo(fig, attr->Pen));
+    if ((attr->FillNo & 0x0FFF) == 0) attr->FillNo = static_cast<std::uint16_t>((attr->FillNo & 0xF000) | (attr->ColorNo & 0x0FFF));
+    return 1;
+}
+
+int CZuCvElemConvArc::IsConvert(const CZuCvRecord& rec) {
+    return !rec.IsZuCvRecord() && HasLineAttr(rec) && !HasExAttr(rec) && rec.IsArcType() ? 1 : 0;
+}
+int CZuCvElemConvArc::DoConvert(CZuCvRecord& rec) {
+    return ConvertLinAttr<CZuCvArcRec, ZuCv_ArcData>(*this, rec, &CZuCvArcRec::GetZuCvArcData);
+}
+
+int CZuCvElemConvEllipse::IsConvert(const CZuCvRecord& rec) {
+    return !rec.IsZuCvRecord() && HasLineAttr(rec) && !HasExAttr(rec) && rec.IsEllipseType() ? 1 : 0;
+}
+int CZuCvElemConvEllipse::DoConvert(CZuCvRecord& rec) {
+    return ConvertLinAttr<CZuCvEllipseRec, ZuCv_EllipseData>(*this, rec, &CZuCvEllipseRec::GetZuCvEllipseData);
+}
+
+int CZuCvElemConvLine::IsConvert(const CZuCvRecord& rec) {
+    return !rec.IsZuCvRecord() && HasLineAttr(rec) && !HasExAttr(rec) && rec.IsLineType() ? 1 : 0;
+}
+int CZuCvElemConvLine::DoConvert(CZuCvRecord& rec) {
+    return ConvertLinAttr<CZuCvLineRec, ZuCv_LineData>(*this, rec, &CZuCvLineRec::GetZuCvLineData);
+}
+
+int CZuCvElemConvPolyLine::IsConvert(const CZuCvRecord& rec) {
+    return !rec.IsZuCvRecord() && HasLineAttr(rec) && !HasExAttr(rec) && rec.IsPolyLineType() && !HasClothoid(rec)
+               ? 1
+               : 0;
+}
+int CZuCvElemConvPolyLine::DoConvert(CZuCvRecord& rec) {
+    return ConvertLinAttr<CZuCvPolylineRec, ZuCv_PolylineData>(*this, rec, &CZuCvPolylineRec::GetZuCvPolylineData);
+}
+
+int CZuCvElemConvClothoid::IsConvert(const CZuCvRecord& rec) {
+    return !rec.IsZuCvRecord() && HasLineAttr(rec) && rec.IsPolyLineType() && HasClothoid(rec) ? 1 : 0;
+}
+int CZuCvElemConvClothoid::DoConvert(CZuCvRecord& rec) {
+    if (CZuCvElemConvLinAttr::DoConvert(rec) <= 0) return -1;
+    std::uint32_t size = 0;
+    const void* segment = rec.GetSubExAttr(kSxfClothoidEntry, &size);
+    if (segment == nullptr || size < sizeof(DtZuClothoid)) return -1;
+    ZuCv_ClothoidData data{};
+    data.Version = 10001;
+    std::memcpy(&data.Clothoid, segment, sizeof(DtZuClothoid));
+    rec.ClearExAttr();
+    rec.DelSubEntityProc(kSxfClothoidEntry);
+    CWardleRec& clothoid = static_cast<CWardleRec&>(rec);
+    if (clothoid.SetInitRecData() == 0) return -1;
+    clothoid.SetWardleData(&data);
+    if (auto* sheets = dynamic_cast<CZuCvSheetCtrl*>(rec.GetDtbCtrl())) {
+        const int sheet = sheets->GetSheetNoFromDtbNo(rec.GetDtbNo());
+        if (sheet >= 0) rec.SetSheetNo(sheet);
+    }
+    return 1;
+}
+
+int CZuCvElemConvPoint::IsConvert(const CZuCvRecord& rec) {
+    return !rec.IsZuCvRecord() && !HasExAttr(rec) && rec.IsPointType() ? 1 : 0;
+}
+int CZuCvElemConvPoint::DoConvert(CZuCvRecord& rec) {
+    if (CZuCvCadElemConverter::DoConvert(rec) <= 0) return -1;
+    CZuCvPointRec& point = static_cast<CZuCvPointRec&>(rec);
+    if (point.SetInitRecData() == 0) return -1;
+    ZuCvExPntAttr* data = point.GetZuCvPointData();
+    if (data == nullptr) return -1;
+    data->Angle = 0.0;
+    data->Scale = 1.0;
+    data->Z = 0.0;
+    std::memset(&data->Flags, 0, sizeof data->Flags + sizeof data->FillNo);
+    PntAttr* attr = rec.RefPointAttr();
+    if (attr == nullptr) return -1;
+    attr->Style = static_cast<std::uint8_t>(CZuCvCadUtils::GetQoToCorlattPointStyle(attr->Style));
+    if (attr->ColorNo == 0) attr->ColorNo = static_cast<std::uint16_t>(ZuCvPenColorNo(rec.GetFig(), attr->Pen));
+    if ((data->FillNo & 0x0FFF) == 0)
+        data->FillNo = static_cast<std::uint16_t>((data->FillNo & 0xF000) | (attr->ColorNo & 0x0FFF));
+    return 1;
+}
+
+namespace {
+
+// 1 an arc record that became an ellipse, 2 an ellipse record that became an arc, else 0.
+int RepairCase(const CZuCvRecord& rec) {
+    if (!rec.IsZuCvRecord()) return 0;
+    const int type = rec.GetZuCvDataType();
+    if (type == 5 && rec.GetEtype() == 0x10) return 1;
+    if (type == 6 && rec.GetEtype() == 4) return 2;
+    return 0;
+}
+
+}  // namespace
+
+int CZuCvProcConvArcEllipse::IsConvert(const CZuCvRecord& rec) { return RepairCase(rec) != 0 ? 1 : 0; }
+
+int CZuCvProcConvArcEllipse::DoConvert(CZuCvRecord& rec) {
+    const int kind = RepairCase(rec);
+    if (kind == 0) return -1;
+    const int sheet = rec.GetSheetNo();
+    _ZuCvTipInfo tips = kZuCvTipInfoDefault;
+    rec.GetZuCvTipInfo(&tips);
+    rec.ClearExAttr();
+    rec.InitZuCvBaseInfo();
+    rec.SetSheetNo(sheet);
+    if (kind == 1)
+        static_cast<CZuCvEllipseRec&>(rec).SetInitRecData();
+    else
+        static_cast<CZuCvArcRec&>(rec).SetInitRecData();
+    rec.SetZuCvTipInfo(&tips);
+    return 1;
+}
+
+// --- texts -------------------------------------------------------------------------------
+
+CZuCvElemConvChar::CZuCvElemConvChar() {
+    CStringList faces;
+    GetZuCvFonts(&faces, 1, 1);
+    for (POSITION pos = faces.GetHeadPosition(); pos != nullptr;) Fonts.insert(std::string(faces.GetNext(pos)));
+}
+
+int CZuCvElemConvChar::IsConvert(const CZuCvRecord& rec) {
+    return !rec.IsZuCvRecord() && !HasExAttr(rec) && rec.IsCharType() ? 1 : 0;
+}
+
+int CZuCvElemConvChar::ResolveEscapes(std::string& text) {
+    int changed = 0;
+    // From the second-last byte down, so that a resolved pair is not looked at again.
+    for (std::size_t i = text.size() >= 2 ? text.size() - 1 : 0; i-- > 0;) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte != 0x85 || platform::text::IsLeadByte(byte)) continue;
+        text[i + 1] = static_cast<char>(static_cast<unsigned char>(text[i + 1]) - 0x1F);
+        text.erase(i, 1);
+        changed = 1;
+    }
+    return changed;
+}
+
+int CZuCvElemConvChar::DoConvert(CZuCvRecord& rec) {
+    if (CZuCvCadElemConverter::DoConvert(rec) <= 0) return -1;
+    if (static_cast<CZuCvCharRec&>(rec).SetInitRecData() == 0) return -1;
+    CString text;
+    rec.GetDtCharString(text);
+    std::string bytes(text);
+    if (ResolveEscapes(bytes) != 0) rec.SetDtCharString(bytes.c_str());
+    DtbRecChar* chr = rec.RefDtbRecChar();
+    CQoFig* fig = rec.GetFig();
+    if (chr == nullptr || fig == nullptr) return 1;
+    ChrAttr& attr = chr->Info.Attr;
+    if (attr.ColorNo == 0) attr.ColorNo = static_cast<std::uint16_t>(ZuCvPenColorNo(fig, attr.Pen));
+    CQoFontStyleCtrl* fonts = fig->GetFontStyleCtrl();
+    if (fonts == nullptr) return 1;
+    const CZuRegFlagReader* flags = GetZuRegFlagReader();
+    if (flags == nullptr || flags->IsOCFFileMode() == 0) {
+        CQoFontStyle* style = fonts->GetStyle(attr.FontNo);
+        if (style == nullptr || (style->IsTrueType() != 0 && IsInstalledFont(style->GetFaceName()) == 0))
+            attr.FontNo = static_cast<std::uint8_t>(GetGothicFontNo(fig));
+    }
+    if (CQoFontStyle* style = fonts->GetStyle(attr.FontNo)) {
+        const int twice = style->IsTwice();
+        const int number = CZuCvCadUtils::GetFontNo(fig, *style, 1);
+        if (number >= 0) attr.FontNo = static_cast<std::uint8_t>(number);
+        CQoFontStyle* renumbered = fonts->GetStyle(attr.FontNo);
+        if (renumbered != nullptr && renumbered->IsTwice() != twice)
+            chr->Info.Width = renumbered->IsTwice() != 0 ? chr->Info.Width / 2 : chr->Info.Width * 2;
+    }
+    return 1;
+}
+
+// --- nodes -------------------------------------------------------------------------------
+
+int CZuCvElemConvNodeGroup::IsConvert(const CZuCvRecord& rec) {
+    return CZuCvCadNodeConverter::IsConvert(rec) != 0 && rec.IsNodeType() && rec.IsNodeTypeGrp() ? 1 : 0;
+}
+
+int CZuCvElemConvNodeGroup::DoConvert(CZuCvRecord& rec) {
+    const int children = CZuCvCadNodeConverter::DoConvert(rec);
+    if ((rec.IsZuCvRecord() && HasExAttr(rec)) || CZuCvCadElemConverter::DoConvert(rec) <= 0) return children;
+    rec.SetLayNo(0xFFFF);
+    return static_cast<CZuCvGrpNodeRec&>(rec).SetInitRecData() != 0 ? children + 1 : children;
+}
+
+int CZuCvElemConvFigGroup::IsConvert(const CZuCvRecord& rec) {
+    CString name;
+    CZuCvRecord copy(rec);
+    return rec.IsNodeType() && rec.IsNodeTypeFig() && copy.GetDtNodeName(name) != 0 && name.Left(5) == "[#G]_" ? 1 : 0;
+}
+
+int CZuCvElemConvFigGroup::DoConvert(CZuCvRecord&) { return 0; }
+
+namespace {
+
+void ResolveHatchColor(CQoFig* fig, _HatchAttr& attr) {
+    if (attr.ColorNo == 0) attr.ColorNo = static_cast<std::uint16_t>(ZuCvPenColorNo(fig, attr.Pen));
+}
+
+}  // namespace
+
+int CZuCvElemConvNodeHatching::IsConvert(const CZuCvRecord& rec) {
+    return !rec.IsZuCvRecord() && rec.IsNodeType() && rec.IsNodeTypeHat() ? 1 : 0;
+}
+
+int CZuCvElemConvNodeHatching::DoConvert(CZuCvRecord& rec) {
+    if (CZuCvCadElemConverter::DoConvert(rec) <= 0 || CZuCvHatchingRec::SetInitRecData(&rec) == 0) return -1;
+    _HatchInfo* info = CQoHatching::GetInfo(&rec, 1);
+    if (info == nullptr) return -1;
+    CQoFig* fig = rec.GetFig();
+    _HatchParam& param = info->Param;
+    switch (param.Type) {
+        case CQoHatching::Fill:
+            ResolveHatchColor(fig, param.Fill.Attr);
+            break;
+        case CQoHatching::Line:
+            ResolveHatchColor(fig, param.Line.Attr);
+            break;
+        case CQoHatching::Pattern:
+        case CQoHatching::Pattern2:
+            ResolveHatchColor(fig, param.Pattern.Attr);
+            break;
+        case CQoHatching::Line2:
+            for (int i = 0; i < std::clamp(param.SxfLine.nLine, 0, 4); ++i) ResolveHatchColor(fig, param.SxfLine.Line[i].Attr);
+            break;
+        case CQoHatching::AreaControl:
+            rec.ConditionOFF(2);
+            param.Option |= 1;
+            break;
+        default:
+            break;
+    }
+    const CQoHatching::Tables tables = CQoHatching::GetTables(info);
+    for (int i = 0; tables.loops != nullptr && i < info->nLoop; ++i) {
+        _HatchLoopNum loop{};
+        std::memcpy(&loop, tables.loops + i, sizeof loop);
+        ResolveHatchColor(fig, loop.Attr);
+        std::memcpy(tables.loops + i, &loop, sizeof loop);
+    }
+    CZuCvHatchingRec(&rec).ConvertLineToSxfLine();
+    return 1;
+}
+
+int CZuCvElemConvNodeContour::IsConvert(const CZuCvRecord&) { return 0; }
+int CZuCvElemConvNodeContour::DoConvert(CZuCvRecord&) { return 0; }
+int CZuCvElemConvNodeSymbol::IsConvert(const CZuCvRecord&) { return 0; }
+int CZuCvElemConvNodeSymbol::DoConvert(CZuCvRecord&) { return 0; }
+int CZuCvElemConvOthers::IsConvert(const CZuCvRecord&) { return 0; }
+int CZuCvElemConvOthers::DoConvert(CZuCvRecord&) { return 0; }
+
+// --- arranged parts ------------------------------------------------------------------------
+
+namespace {
+
+constexpr char kPartPrefix[] = "[#P]_";
+constexpr char kFigurePrefix[] = "BaseModule::Figure::";
+
+// The third "::" field of the node name, else the whole name.
+CString NameTail(const CQoDtbRecord& rec) {
+    const char* full = rec.GetDtNode();
+    if (full == nullptr) return CString();
+    const char* first = std::strstr(full, "::");
+    const char* second = first != nullptr ? std::strstr(first + 2, "::") : nullptr;
+    return CString(second != nullptr ? second + 2 : full);
+}
+
+bool NodeNameProper(const CQoDtbRecord& rec, CString* out) {
+    CZuCvRecord copy(rec);
+    return copy.GetDtNodeName(*out) != 0;
+}
+
+// The part name of the arrange attribute: the text cut to 259 bytes at a character
+// boundary, the rest zero.
+void SetPartName(_ArrangeExAttr* attr, const CString& name) {
+    std::memset(attr->Path, 0, sizeof attr->Path);
+    const char* text = name;
+    std::size_t n = 0;
+    const std::size_t length = std::strlen(text);
+    while (n < length) {
+        const std::size_t step = platform::text::IsLeadByte(text[n]) && n + 1 < length ? 2 : 1;
+        if (n + step > sizeof attr->Path - 1) break;
+        n += step;
+    }
+    std::memcpy(attr->Path, text, n);
+}
+
+void MarkPart(CZuCvRecord& rec, const CString& name) {
+    rec.SetDtNode(CString(kFigurePrefix) + name);
+    rec.SetZuCvDataType(204);
+    rec.SetSubEntityProc("CZuCvArrangeConvEntity", nullptr, 0);
+}
+
+}  // namespace
+
+int CZuCvElemConvArrangeDtbRec::IsConvert(const CZuCvRecord& rec) {
+    CString name;
+    const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(const_cast<CZuCvRecord*>(&rec));
+    return rec.IsNodeType() && rec.IsNodeTypeFig() && NodeNameProper(rec, &name) && name.Left(5) == kPartPrefix &&
+                   attr != nullptr && attr->Link == 0
+               ? 1
+               : 0;
+}
+
+int CZuCvElemConvArrangeDtbRec::DoConvert(CZuCvRecord& rec) {
+    const int children = CZuCvCadNodeConverter::DoConvert(rec);
+    CString name;
+    NodeNameProper(rec, &name);
+    const CString bare = name.Mid(5);
+    CZuCvCadElemConverter::DoConvert(rec);
+    MarkPart(rec, bare);
+    std::uint32_t size = 0;
+    _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(&rec, &size);
+    if (attr != nullptr) {
+        SetPartName(attr, bare);
+        auto* wide = const_cast<_ArrangeExAttr2*>(CQoArrangeProc::GetArrangeExAttr2(attr, size));
+        if (wide != nullptr && (attr->Cond & SMBCOND_EXATTR2) != 0 && std::memcmp(wide->Sign, "AG2", 3) == 0 &&
+            wide->Color == 0)
+            wide->Color = ZuCvPenColorNo(rec.GetFig(), wide->Pen);
+    }
+    return children + 1;
+}
+
+int CZuCvElemConvArrangeCtrl::IsConvert(const CZuCvRecord& rec) {
+    const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(const_cast<CZuCvRecord*>(&rec));
+    return !rec.IsZuCvRecord() && rec.IsNodeType() && rec.IsNodeTypeFig() && rec.GetDtNode() != nullptr &&
+                   NameTail(rec).Left(5) == kPartPrefix && attr != nullptr && attr->Link != 0
+               ? 1
+               : 0;
+}
+
+int CZuCvElemConvArrangeCtrl::DoConvert(CZuCvRecord& rec) {
+    if (rec.GetDtNode() == nullptr) return 0;
+    const CString bare = NameTail(rec).Mid(5);
+    CZuCvCadElemConverter::DoConvert(rec);
+    MarkPart(rec, bare);
+    if (_ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(&rec)) SetPartName(attr, bare);
+    return 1;
+}
+
+void CZuCvArrangeConvEntity::OnFigConvert(CQoDtbRecord* raw, CQoConverter*, const char*) {
+    CString name;
+    if (raw == nullptr || !raw->IsNodeType() || !raw->IsNodeTypeFig() || !NodeNameProper(*raw, &name) ||
+        name.Left(5) == kPartPrefix)
+        return;
+    auto* ctrl = dynamic_cast<CZuCvDtbCtrl*>(raw->GetDtbCtrl());
+    if (ctrl == nullptr) return;
+    const CString full = CString(kFigurePrefix) + kPartPrefix + name;
+    CZuCvRecord rec = CZuCvRecord::View(*raw);
+    rec.SetDtNode(full);
+    if (ctrl->ZuCvUpdate(rec, 0) <= 0) return;
+    const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(raw);
+    if (attr == nullptr || attr->Link == 0) return;
+    CZuCvRecord definition;
+    if (ctrl->Read(ctrl->GetArrangeDtb(), attr->Link, &definition) < 0) return;
+    definition.SetDtNode(full);
+    ctrl->ZuCvUpdate(definition, 0);
+}
+
+// --- unions --------------------------------------------------------------------------------
+
+int CZuCvElemConvNodeUnion::IsConvert(const CZuCvRecord& rec) {
+    return CZuCvCadNodeConverter::IsConvert(rec) != 0 && rec.IsNodeType() && rec.IsNodeTypeUni() ? 1 : 0;
+}
+
+int CZuCvElemConvNodeUnion::DoConvert(CZuCvRecord& rec) {
+    const int children = CZuCvCadNodeConverter::DoConvert(rec);
+    DoConvertOnly(rec);
+    return children;
+}
+
+int CZuCvElemConvNodeUnion::DoConvertNoResolveTip(CZuCvRecord& rec) {
+    const int children = CZuCvCadNodeConverter::DoConvertNoResolveTip(rec);
+    DoConvertOnly(rec);
+    return children;
+}
+
+namespace {
+
+constexpr char kUnionPrefix[] = "BaseModule::Union::";
+
+struct TagDeleter {
+    void operator()(CZuCvSxfFigureTag* tag) const { GetZuCvSxfAttrManager()->DeleteSxfFigureTag(tag); }
+};
+
+// The name an SXF figure tag gives the node, or false when the tag does not take it.
+bool TagName(const CQoDtbRecord& rec, CString* name) {
+    std::unique_ptr<CZuCvSxfFigureTag, TagDeleter> tag(GetZuCvSxfAttrManager()->CreateSxfFigureTag());
+    if (!tag || tag->ReadFromRecord(&rec) == 0) return false;
+    const int kind = tag->GetImpType();
+    if (kind == 0 || kind == 1)
+        *name = tag->GetFigureName();
+    else if (kind == 2 && tag->GetAttrTag() != nullptr)
+        *name = tag->GetAttrTag()->GetName();
+    else
+        *name = "";
+    return true;
+}
+
+}  // namespace
+
+int CZuCvElemConvNodeUnion::DoConvertOnly(CZuCvRecord& rec) {
+    if (rec.IsZuCvRecord()) return 0;
+    if (CZuCvCadElemConverter::DoConvert(rec) <= 0) return 1;
+    bool done = false;
+    if (rec.GetDtNode() != nullptr) {
+        const CString tail = NameTail(rec);
+        CString upper = tail;
+        upper.MakeUpper();
+        if (upper.Left(16) == "[#G]_$$CONTOUR$$") {
+            CZuCvSxfStringList fields;
+            fields = tail;
+            static_cast<CZuCvContourNodeRec&>(rec).SetInitRecData();
+            rec.SetContourData(fields[3], fields[2], nullptr);
+            rec.SetDtNode(CString(kUnionPrefix) + fields[3]);
+            done = true;
+        } else if (upper.Left(5) == "[#G]_") {
+            rec.SetDtNode(CString(kUnionPrefix) + tail.Mid(5));
+        } else if (upper.Left(5) == "[#A]_" && CZuCvContourNodeRec::IsContourDtNode(rec) != 0) {
+            static_cast<CZuCvContourNodeRec&>(rec).SetInitRecData();
+            CString contour;
+            if (rec.GetContourData(&contour, nullptr, nullptr) != 0) rec.SetDtNode(CString(kUnionPrefix) + contour);
+            done = true;
+        } else if (upper.Left(5) == "[#A]_") {
+            CString name;
+            const bool resolve = upper.Left(16) == "[#A]_$$RESOLVE$$";
+            if (TagName(rec, &name)) {
+                if (resolve)
+                    static_cast<CZuCvSxfAttrResolveNodeRec&>(rec).SetInitRecData();
+                else
+                    static_cast<CZuCvSxfAttrNodeRec&>(rec).SetInitRecData();
+                rec.SetDtNode(CString(kUnionPrefix) + name);
+                done = true;
+            } else {
+                rec.SetDtNode(kUnionPrefix);
+            }
+        }
+    }
+    if (!done) static_cast<CZuCvUnionNodeRec&>(rec).SetInitRecData();
+    if (_UnionExAttr* attr = CQoUnionProc::GetExAttr(&rec); attr != nullptr && attr->ColorNo == 0)
+        attr->ColorNo = ZuCvPenColorNo(rec.GetFig(), attr->Pen);
+    return 1;
+}

@@ -1,0 +1,325 @@
+// The primitive element converters: which converter takes a record, colours that follow
+// the pen made explicit (pens bounded to the table), tips from the figure's settings, the
+// clothoid row before the polyline one, a second run changing nothing, and the kind repair.
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cad/converters/records/carrowby_module.h"
+#include "cad/converters/records/zucv_clothoid_rec.h"
+#include "cad/converters/records/zucv_elem_conv.h"
+#include "cad/converters/records/zucv_element_rec.h"
+#include "cad/converters/records/zucv_hatching_rec.h"
+#include "cad/convkernel/drawing/zucv_tip_info_ctrl.h"
+#include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_cad_utils.h"
+#include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/dtb/color_info.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_proc.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+
+namespace {
+
+class ElemConv : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctrl = fig.GetDtbCtrl();
+        dtb = ctrl->FindName("STANDARD DTB");
+        ColorInfo info{};
+        fig.GetFigInt()->GetColorInfo(&info);
+        info.Pen[3].PenIndex = 41;
+        info.SysPen[15].SysPenIndex = 77;
+        fig.GetFigInt()->SetColorInfo(&info);
+    }
+    // A plain record written to the figure and read back.
+    CZuCvRecord Stored(CQoDtbRecord& plain) {
+        const long no = ctrl->Write(dtb, &plain);
+        EXPECT_GT(no, 0);
+        CZuCvRecord rec;
+        EXPECT_GE(ctrl->Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+        return rec;
+    }
+    CZuCvRecord Line(int pen, int color) {
+        CQoDtbRecord plain;
+        const DtLine l{{0, 0}, {10, 0}};
+        plain.SetDtLine(&l);
+        LinAttr attr{};
+        attr.Pen = static_cast<std::uint8_t>(pen);
+        attr.ColorNo = static_cast<std::uint16_t>(color);
+        plain.SetLineAttr(&attr);
+        return Stored(plain);
+    }
+    // A node of the name holding one line (pen pen), read back.
+    CZuCvRecord NodeWithLine(const char* name, int pen = 1) {
+        std::uint32_t node = 0;
+        EXPECT_GT(ctrl->WriteNodeBegin(dtb, 1, name, 0, &node, nullptr, nullptr, 0), 0);
+        CQoDtbRecord child;
+        const DtLine l{{0, 0}, {3, 0}};
+        child.SetDtLine(&l);
+        LinAttr attr{};
+        attr.Pen = static_cast<std::uint8_t>(pen);
+        child.SetLineAttr(&attr);
+        EXPECT_GT(ctrl->Write(dtb, &child), 0);
+        ctrl->WriteNodeEnd(dtb, -1);
+        CZuCvRecord rec;
+        EXPECT_GE(ctrl->Read(dtb, node, &rec), 0);
+        return rec;
+    }
+    static std::string ConverterOf(const CZuCvRecord& rec) {
+        CZuCvElemConverter* conv = GetZuCvElemConvManager()->GetZuCvElemConverter(rec);
+        return conv != nullptr ? conv->GetRuntimeClass()->m_lpszClassName : "";
+    }
+
+    CZuCvFig fig;
+    CQoDtbCtrl* ctrl = nullptr;
+    int dtb = -1;
+};
+
+TEST_F(ElemConv, LineTakesThePensColourAndTheFiguresTips) {
+    struct Case {
+        int pen, color, expected;
+    };
+    const Case cases[] = {{3, 0, 42}, {3, 9, 9}, {40, 0, 78}};  // pen 40 counts as the last system pen
+    for (const Case& c : cases) {
+        CZuCvRecord rec = Line(c.pen, c.color);
+        EXPECT_EQ(ConverterOf(rec), "CZuCvElemConvLine");
+        ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);
+        EXPECT_EQ(rec.IsZuCvRecord(), 1);
+        EXPECT_EQ(rec.GetZuCvDataType(), 3);
+        EXPECT_EQ(rec.GetLineAttr()->ColorNo, c.expected) << c.pen;
+        EXPECT_EQ(rec.GetLineAttr()->FillNo & 0x0FFF, c.expected);
+        const ZuCv_LineData* data = static_cast<CZuCvLineRec&>(rec).GetZuCvLineData();
+        ASSERT_NE(data, nullptr);
+        // The figure's arrowhead at both ends.
+        _ZuCvTip tip{};
+        double angle = 0;
+        fig.GetZuCvTipInfoCtrl()->GetZuCvTipInfo(&tip, &angle);
+        EXPECT_EQ(data->TipInfo.StartArrow, tip.Length);
+        EXPECT_EQ(data->TipInfo.EndArrow, tip.Length);
+        EXPECT_EQ(data->TipInfo.EndCircle, tip.Size);
+        EXPECT_EQ(data->TipInfo.ArrowAngle, angle);
+        // Converted once: no converter takes it again.
+        EXPECT_EQ(ConverterOf(rec), "");
+    }
+}
+
+TEST_F(ElemConv, RowsDecideWhichConverterTakesARecord) {
+    CQoDtbRecord withBlock;
+    const DtLine l{{0, 0}, {1, 1}};
+    withBlock.SetDtLine(&l);
+    withBlock.SetExAttr("SomeProc", "x", 1);
+    EXPECT_EQ(ConverterOf(Stored(withBlock)), "");
+
+    CQoDtbRecord clothoid;
+    const DPoint pts[] = {{0, 0}, {1, 0.1}, {2, 0.4}};
+    CDtPolyLine poly(pts, 3, 0);
+    clothoid.SetDtPolyLine(poly);
+    DtZuClothoid segment{};
+    segment.A = 10;
+    segment.EndLength = 5;
+    clothoid.SetSubEntityProc("CQoSxfClothoidSubEntProc", &segment, sizeof segment);
+    CZuCvRecord rec = Stored(clothoid);
+    EXPECT_EQ(ConverterOf(rec), "CZuCvElemConvClothoid");
+    ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);
+    EXPECT_EQ(rec.GetZuCvDataType(), 9);
+    std::uint32_t size = 0;
+    EXPECT_EQ(rec.GetSubExAttr("CQoSxfClothoidSubEntProc", &size), nullptr);
+    ASSERT_NE(static_cast<CWardleRec&>(rec).GetWardleData(), nullptr);
+    EXPECT_EQ(static_cast<CWardleRec&>(rec).GetWardleData()->Clothoid.A, 10.0);
+
+    CQoDtbRecord plainPoly;
+    plainPoly.SetDtPolyLine(poly);
+    EXPECT_EQ(ConverterOf(Stored(plainPoly)), "CZuCvElemConvPolyLine");
+}
+
+TEST_F(ElemConv, PointsGetTheirDataAndStyle) {
+    CQoDtbRecord plain;
+    const DPoint p{5, 5};
+    plain.SetDtPoint(&p);
+    PntAttr attr{};
+    attr.Pen = 3;
+    attr.Style = 6;
+    plain.SetPointAttr(&attr);
+    CZuCvRecord rec = Stored(plain);
+    EXPECT_EQ(ConverterOf(rec), "CZuCvElemConvPoint");
+    ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);
+    EXPECT_EQ(rec.GetZuCvDataType(), 1);
+    EXPECT_EQ(rec.RefPointAttr()->Style, 22);
+    EXPECT_EQ(rec.RefPointAttr()->ColorNo, 42);
+    const ZuCvExPntAttr* data = static_cast<CZuCvPointRec&>(rec).GetZuCvPointData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->Scale, 1.0);
+    EXPECT_EQ(data->FillNo & 0x0FFF, 42);
+}
+
+TEST_F(ElemConv, ArcWhoseKindBecameAnEllipseIsRepaired) {
+    CQoDtbRecord plain;
+    const DtArc arc{{0, 0}, 5, 0, 90, 0};
+    plain.SetDtArc(&arc);
+    CZuCvRecord rec = Stored(plain);
+    ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);
+    ASSERT_EQ(rec.GetZuCvDataType(), 5);
+    const DtEllipse ellipse{{0, 0}, 5, 3, 0, 0, 90, 0};
+    rec.SetEtype(0x10);
+    rec.SetDtEllipse(&ellipse);
+    EXPECT_EQ(ConverterOf(rec), "CZuCvProcConvArcEllipse");
+    ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);
+    EXPECT_EQ(rec.GetZuCvDataType(), 6);
+    EXPECT_EQ(ConverterOf(rec), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ElemConv, TextsKeepDoubleByteEscapesAndGetAFontTheFigureHas) {
+    CQoDtbRecord plain;
+    plain.SetEtype(8);
+    const DPoint base{1, 1};
+    ChrInfo info{};
+    info.Height = 2.5;
+    info.Width = 2.5;
+    info.Attr.Pen = 3;
+    info.Attr.FontNo = 200;  // no style of that number
+    plain.SetDtChar(&base, &info, 0);
+    plain.SetDtCharString("\x85\x60" "A");
+    CZuCvRecord rec = Stored(plain);
+    EXPECT_EQ(ConverterOf(rec), "CZuCvElemConvChar");
+    ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);
+    EXPECT_EQ(rec.GetZuCvDataType(), 7);
+    CString text;
+    rec.GetDtCharString(text);
+    EXPECT_STREQ(text, "\x85\x60" "A");  // 0x85 leads a double-byte character in code page 932
+    EXPECT_EQ(rec.RefDtbRecChar()->Info.Attr.ColorNo, 42);
+    EXPECT_EQ(rec.RefDtbRecChar()->Info.Attr.FontNo, GetGothicFontNo(&fig));
+
+    std::string lone = "A\x85";
+    EXPECT_EQ(CZuCvElemConvChar::ResolveEscapes(lone), 0);
+    EXPECT_EQ(lone, "A\x85");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ElemConv, GroupNodeAndItsChildren) {
+    CZuCvRecord rec = NodeWithLine("BaseModule::Group::g", 3);
+    EXPECT_EQ(ConverterOf(rec), "CZuCvElemConvNodeGroup");
+    EXPECT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 2);  // the child and the node
+    EXPECT_EQ(rec.GetZuCvDataType(), 201);
+    CZuCvRecord line;
+    ASSERT_GE(ctrl->Read(dtb, rec.GetDtbRecordPtr()->Kind.Node.LinkChild, &line), 0);
+    EXPECT_EQ(line.GetZuCvDataType(), 3);
+    EXPECT_EQ(line.GetLineAttr()->ColorNo, 42);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ElemConv, DetachWithdrawsTheConvertersAndAttachRegistersThemAgain) {
+    ASSERT_EQ(CarrowbyIsAttached(), 1);
+    CZuCvRecord line = Line(1, 1);
+    ASSERT_EQ(ConverterOf(line), "CZuCvElemConvLine");
+    VtProcessDetach();
+    EXPECT_EQ(CarrowbyIsAttached(), 0);
+    EXPECT_EQ(ConverterOf(line), "");
+    EXPECT_EQ(GetZuCvElemConvManager()->GetZuCvElemConverter("CZuCvElemConvLine"), nullptr);
+    ASSERT_EQ(VtProcessAttach(), 1);
+    EXPECT_EQ(ConverterOf(line), "CZuCvElemConvLine");
+    EXPECT_EQ(VtProcessAttach(), 1);  // attached already: nothing twice
+    VtProcessDetach();
+    VtProcessAttach();
+    EXPECT_EQ(ConverterOf(line), "CZuCvElemConvLine");
+    EXPECT_EQ(_Carrowby_InitInstance(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ElemConv, PlacedPartsAndTheirDefinitionsKeepTheirNames) {
+    // A definition: a figure node named with the part prefix and no link.
+    _ArrangeExAttr attr{};
+    attr.Zoom = DPoint{1, 1};
+    CZuCvRecord rec = NodeWithLine("BaseModule::Figure::[#P]_abc");
+    const std::uint32_t node = rec.GetElemNo();
+    ASSERT_EQ(rec.SetEntityProc("CQoArrangeProc", &attr, sizeof attr), 1);
+    ASSERT_GT(ctrl->Update(rec), 0);
+    ASSERT_GE(ctrl->Read(dtb, node, &rec), 0);
+    ASSERT_NE(CQoArrangeProc::GetArrangeExAttr(&rec), nullptr);
+    EXPECT_EQ(ConverterOf(rec), "CZuCvElemConvArrangeDtbRec");
+    EXPECT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 2);
+    EXPECT_STREQ(rec.GetDtNode(), "BaseModule::Figure::abc");
+    EXPECT_EQ(rec.GetZuCvDataType(), 204);
+    EXPECT_STREQ(CQoArrangeProc::GetArrangeExAttr(&rec)->Path, "abc");
+    ASSERT_GT(ctrl->Update(rec), 0);
+
+    // The drawing conversion's notification gives the name its prefix back.
+    CZuCvArrangeConvEntity entity;
+    EXPECT_EQ(entity.OnPreFigConvert(&fig, nullptr, nullptr), 1);
+    entity.OnFigConvert(&rec, nullptr, nullptr);
+    CZuCvRecord back;
+    ASSERT_GE(ctrl->Read(dtb, node, &back), 0);
+    EXPECT_STREQ(back.GetDtNode(), "BaseModule::Figure::[#P]_abc");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ElemConv, UnionNamesDecideTheirClass) {
+    struct Case {
+        const char* name;
+        const char* after;
+        int type;
+    };
+    const Case cases[] = {
+        {"BaseModule::Union::[#g]_$$contour$$alpha$$beta", "BaseModule::Union::beta", 207},
+        {"BaseModule::Union::[#G]_abc", "BaseModule::Union::abc", 202},
+        {"BaseModule::Union::plain", "BaseModule::Union::plain", 202},
+    };
+    for (const Case& c : cases) {
+        CZuCvRecord rec = NodeWithLine(c.name);
+        EXPECT_EQ(ConverterOf(rec), "CZuCvElemConvNodeUnion") << c.name;
+        EXPECT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);  // the child
+        EXPECT_STREQ(rec.GetDtNode(), c.after);
+        EXPECT_EQ(rec.GetZuCvDataType(), c.type) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ElemConv, HatchingColoursFollowTheirPens) {
+    CZuCvHatchingRec h;
+    const DRect square{{0, 0}, {10, 10}};
+    h.AddLoop(&square);
+    _HatchParam param{};
+    param.Type = CQoHatching::Fill;
+    param.Fill.Attr.Pen = 3;
+    param.Fill.Attr.ColorNo = 5;
+    h.SetParam(&param);
+    const long no = h.ZuCvWrite(ctrl, dtb, 1);
+    ASSERT_GT(no, 0);
+    CZuCvRecord rec;
+    ASSERT_GE(ctrl->Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+    // Back to the plain node a kernel converter would have loaded, its colour following the pen.
+    rec.ClearSubExAttr();
+    _HatchInfo* info = CQoHatching::GetInfo(&rec, 1);
+    ASSERT_NE(info, nullptr);
+    info->Param.Fill.Attr.ColorNo = 0;
+    ASSERT_EQ(rec.IsZuCvRecord(), 0);
+    EXPECT_EQ(ConverterOf(rec), "CZuCvElemConvNodeHatching");
+    ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);
+    EXPECT_EQ(rec.GetZuCvDataType(), 203);
+    info = CQoHatching::GetInfo(&rec, 1);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Param.Fill.Attr.ColorNo, 42);
+}
+
+}  // namespace
