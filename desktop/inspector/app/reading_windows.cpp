@@ -34,7 +34,7 @@ TReadingWaitWindow::~TReadingWaitWindow() {
 }
 
 void TReadingWaitWindow::ShowText(const std::string& Text) {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = clock_();
     // Another step is shown at once; the same step's next count after the interval.
     if (showing_ && StepOf(Text) == StepOf(shown_) && now - lastShown_ < kCountInterval) return;
     ShowWaitAnimation(0, Text);

@@ -30,10 +30,15 @@ public:
                            const std::function<bool(const std::string& Folder)>& Accept) override;
     void* ApplicationWindow() override;
 
+    // The clock the counts are paced by (the steady clock; tests step their own).
+    using Clock = std::chrono::steady_clock::time_point (*)();
+    void SetClock(Clock clock) { clock_ = clock; }
+
 private:
     bool showing_ = false;
     std::string shown_;
     std::chrono::steady_clock::time_point lastShown_{};
+    Clock clock_ = &std::chrono::steady_clock::now;
 };
 
 class TMergeCopyWindow : public TMergeProgress {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "desktop/common/dialogs/wait_animation.h"
 
@@ -16,16 +15,23 @@ std::string Shown() {
 
 // A new step is shown at once; the counts of one step at most every tenth of a second,
 // so that thousands of photos cost no repaints; the window goes with the progress.
+std::chrono::steady_clock::time_point g_now{};
+std::chrono::steady_clock::time_point Now() { return g_now; }
+
 TEST(ReadingWaitWindow, TheCountsOfOneStepAreShownAtMostEveryTenthOfASecond) {
     {
         TReadingWaitWindow wait;
+        wait.SetClock(&Now);
         wait.ShowText("データ読み込み中... PHOTO (1/3000)");
         wait.ShowText("データ読み込み中... PHOTO (2/3000)");
         EXPECT_EQ(Shown(), "データ読み込み中... PHOTO (1/3000)");
         wait.ShowText("データ読み込み中... PHOTO\\PIC");
         EXPECT_EQ(Shown(), "データ読み込み中... PHOTO\\PIC");
         wait.ShowText("データ読み込み中... MEET (1/3)");
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        g_now += std::chrono::milliseconds(99);
+        wait.ShowText("データ読み込み中... MEET (2/3)");
+        EXPECT_EQ(Shown(), "データ読み込み中... MEET (1/3)");
+        g_now += std::chrono::milliseconds(1);
         wait.ShowText("データ読み込み中... MEET (2/3)");
         EXPECT_EQ(Shown(), "データ読み込み中... MEET (2/3)");
         wait.Hide();
