@@ -14,6 +14,7 @@
 #include "cad/converters/entities/ent_polyline_proc.h"
 #include "cad/converters/entities/ent_spline_proc.h"
 #include "cad/converters/entities/ent_strings.h"
+#include "cad/converters/entities/ent_sxf_tags.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/util/local_resource.h"
 
@@ -197,6 +198,14 @@ void Register() {
     for (const BramwickProcEntry& row : kTable) {
         if (row.cls != nullptr) Entries().push_back(new CQoEntityProcRuntime(row.cls));
     }
+    // The attribute manager makes the kernel's SXF attribute tags from these classes.
+    CZuCvSxfAttrManager* manager = GetZuCvSxfAttrManager();
+    manager->SetAttrGroupTagRuntime(VT_RUNTIME_CLASS(CZuCvSxfAttrGroupTagEnt));
+    manager->SetAttributeSetTagRuntime(VT_RUNTIME_CLASS(CZuCvSxfAttributeSetTagEnt));
+    manager->SetAttrSetHeaderRuntime(VT_RUNTIME_CLASS(CZuCvSxfAttrSetHeaderEnt));
+    manager->SetAttrTagRuntime(VT_RUNTIME_CLASS(CZuCvSxfAttrTagEnt));
+    manager->SetTargetSetTagRuntime(VT_RUNTIME_CLASS(CZuCvSxfTargetSetTagEnt));
+    manager->SetTargetTagRuntime(VT_RUNTIME_CLASS(CZuCvSxfTargetTagEnt));
 }
 
 void Unregister() {

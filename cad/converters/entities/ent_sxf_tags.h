@@ -1,0 +1,212 @@
+// The converter kernel's SXF attribute tags over the SXF attribute model's tag objects:
+// attributes, attribute groups, attribute sets and their shared headers, targets and
+// target sets, figures and the root of one drawing. The kernel's attribute manager makes
+// them from the run-time classes this library hands it when it loads.
+//
+// Every container keeps its child tags in the order of the model tag's children: child i
+// wraps model child i. An add appends the child, gives its model tag to the model parent
+// and marks the container updated; a model parent that refuses the model tag makes the
+// add take the child out again and delete it (with its model tag), so that both lists stay
+// aligned and nothing is left without an owner; the add then answers the refusal.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
+
+class CQoSxfAttrChildren;
+
+class CZuCvSxfAttrTagEnt : public CZuCvSxfAttrTag {
+    VT_DECLARE_DYNCREATE(CZuCvSxfAttrTagEnt)
+
+public:
+    CZuCvSxfAttrTagEnt();
+    CObject* CreateQoSxfTag() override;
+    void CopyFrom(const CZuCvCustomSxfFigTag& other) override;
+    int GetImpType() const override;
+    void SetImpType(int type) override;
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    const char* GetType() const override;
+    void SetType(const char* type) override;
+    const char* GetUnit() const override;
+    void SetUnit(const char* unit) override;
+    const char* GetValue() const override;
+    void SetValue(const char* value) override;
+};
+
+// What attribute groups and attribute sets share: their children.
+class EntAttrChildList {
+public:
+    ~EntAttrChildList() { Clear(); }
+    void Clear();
+    // Children wrapping the model's, made through the attribute manager.
+    void Build(CQoSxfAttrChildren& model);
+    int Count() const { return static_cast<int>(m_items.size()); }
+    CZuCvCustomSxfAttrTag* At(int i) const { return m_items[static_cast<std::size_t>(i)]; }
+    bool AnyUpdate() const;
+    CZuCvSxfAttrTag* FindAttr(const char* name) const;
+    // Appends the child and hands its model tag to the model; a refusal takes the child
+    // out and deletes it. The model's answer.
+    int Add(CZuCvCustomSxfAttrTag* child, const std::function<int(CObject*)>& modelAdd);
+    // Out of range: std::out_of_range before anything is deleted.
+    void RemoveAt(CQoSxfAttrChildren& model, int index);
+    // Attributes matching the test, depth first, appended to out when given.
+    int Collect(bool (*match)(const CZuCvSxfAttrTag*, const char*), const char* arg, CObArray* out) const;
+    // Removes the matching attributes from the last child to the first; with prune, a
+    // sub-group emptied by it goes too. The number removed.
+    int Remove(CQoSxfAttrChildren& model, bool (*match)(const CZuCvSxfAttrTag*, const char*), const char* arg,
+               bool prune);
+    int CountAttrs() const;
+
+private:
+    std::vector<CZuCvCustomSxfAttrTag*> m_items;
+};
+
+class CZuCvSxfAttrGroupTagEnt : public CZuCvSxfAttrGroupTag {
+    VT_DECLARE_DYNCREATE(CZuCvSxfAttrGroupTagEnt)
+
+public:
+    CZuCvSxfAttrGroupTagEnt();
+    ~CZuCvSxfAttrGroupTagEnt() override;
+    CObject* CreateQoSxfTag() override;
+    int Build() override;
+    int IsUpdate() const override;
+    void CopyFrom(const CZuCvCustomSxfFigTag& other) override;
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    void RemoveAll() override;
+    CZuCvSxfAttrTag* FindAttr(const char* name) override;
+    int AddAttr(CZuCvSxfAttrTag* attr) override;
+    int AddGroup(CZuCvSxfAttrGroupTag* group) override;
+    int GetChildCount() const override;
+    CZuCvCustomSxfAttrTag* GetChild(int index, int* isGroup) const override;
+    void RemoveChildAt(int index) override;
+    int GetTargetAttrs(CObArray* out) override;
+    CZuCvSxfAttrTag* FindTargetAttr(const char* id) override;
+    // Empty sub-groups stay.
+    int RemoveTargetAttr(const char* id) override;
+    // Sub-groups emptied by it go too.
+    int RemoveAllTargetAttrs() override;
+    int HasExtraCharAttr() override;
+    int GetExtraCharAttrs(CObArray* out) override;
+    int RemoveExtraCharAttrs() override;
+    int GetAttrCount() override;
+    int HasTargetAttr();
+
+private:
+    EntAttrChildList m_children;
+};
+
+class CZuCvSxfAttributeSetTagEnt : public CZuCvSxfAttributeSetTag {
+    VT_DECLARE_DYNCREATE(CZuCvSxfAttributeSetTagEnt)
+
+public:
+    CZuCvSxfAttributeSetTagEnt();
+    ~CZuCvSxfAttributeSetTagEnt() override;
+    CObject* CreateQoSxfTag() override;
+    int Build() override;
+    int IsUpdate() const override;
+    void CopyFrom(const CZuCvCustomSxfFigTag& other) override;
+    CZuCvSxfAttrTag* FindAttr(const char* name) override;
+    int AddAttr(CZuCvSxfAttrTag* attr) override;
+    int AddGroup(CZuCvSxfAttrGroupTag* group) override;
+    int GetChildCount() const override;
+    CZuCvCustomSxfAttrTag* GetChild(int index, int* isGroup) const override;
+    void RemoveChildAt(int index) override;
+    int HasTargetAttr() override;
+    int GetTargetAttrs(CObArray* out) override;
+    CZuCvSxfAttrTag* FindTargetAttr(const char* id) override;
+    int RemoveTargetAttr(const char* id) override;
+    int RemoveAllTargetAttrs() override;
+    // A new target attribute of toId at the end of the set.
+    int CopyTargetAttr(const char* fromId, const char* toId) override;
+    int HasExtraCharAttr() override;
+    int GetExtraCharAttrs(CObArray* out) override;
+    int RemoveExtraCharAttrs() override;
+    int GetAttrCount() override;
+    // With a figure and a header reference, the texts of the figure's header of that id
+    // (the first for the name, the last for version and designedBy).
+    const char* GetName(CQoFig* fig) override;
+    const char* GetVersion(CQoFig* fig) override;
+    const char* GetDesignedBy(CQoFig* fig) override;
+    void SetName(const char* name) override;
+    void SetVersion(const char* version) override;
+    void SetDesignedBy(const char* designedBy) override;
+    const char* GetId() const override;
+    void SetId(const char* id) override;
+
+private:
+    // One of the three header texts: 0 name, 1 version, 2 designedBy.
+    const char* HeaderText(CQoFig* fig, int which);
+
+    EntAttrChildList m_children;
+    CString m_kept[3];
+};
+
+class CZuCvSxfAttrSetHeaderEnt : public CZuCvSxfAttrSetHeader {
+    VT_DECLARE_DYNCREATE(CZuCvSxfAttrSetHeaderEnt)
+
+public:
+    CZuCvSxfAttrSetHeaderEnt();
+    CObject* CreateQoSxfTag() override;
+    void CopyFrom(const CZuCvCustomSxfFigTag& other) override;
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    const char* GetVersion() const override;
+    void SetVersion(const char* version) override;
+    const char* GetDesignedBy() const override;
+    void SetDesignedBy(const char* designedBy) override;
+    const char* GetId() const override;
+    void SetId(const char* id) override;
+};
+
+class CZuCvSxfTargetTagEnt : public CZuCvSxfTargetTag {
+    VT_DECLARE_DYNCREATE(CZuCvSxfTargetTagEnt)
+
+public:
+    CZuCvSxfTargetTagEnt();
+    CObject* CreateQoSxfTag() override;
+    void CopyFrom(const CZuCvCustomSxfFigTag& other) override;
+    const char* GetId() const override;
+    int GetImpType() const override;
+    void SetImpType(int value) override;
+    void SetId(const char* id) override;
+    const char* GetMemo() const override;
+    void SetMemo(const char* memo) override;
+};
+
+class CZuCvSxfTargetSetTagEnt : public CZuCvSxfTargetSetTag {
+    VT_DECLARE_DYNCREATE(CZuCvSxfTargetSetTagEnt)
+
+public:
+    CZuCvSxfTargetSetTagEnt();
+    ~CZuCvSxfTargetSetTagEnt() override;
+    CObject* CreateQoSxfTag() override;
+    int Build() override;
+    int IsUpdate() const override;
+    void CopyFrom(const CZuCvCustomSxfFigTag& other) override;
+    int GetTargetCount() const override;
+    CZuCvSxfTargetTag* GetTarget(int index) const override;
+    void RemoveAll() override;
+    int AddTarget(CZuCvSxfTargetTag* target) override;
+    int CopyTarget(const char* fromId, const char* toId) override;
+    int RemoveTarget(const char* id) override;
+    void RemoveTargetAt(int index) override;
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    const char* GetVersion() const override;
+    void SetVersion(const char* version) override;
+    const char* GetDesignedBy() const override;
+    void SetDesignedBy(const char* designedBy) override;
+
+private:
+    void ClearTargets();
+    // The set's name (0), version (1) and designedBy (2).
+    const char* Field(int which) const;
+    void SetField(int which, const char* value);
+
+    std::vector<CZuCvSxfTargetTag*> m_targets;
+    mutable CString m_text[3];
+};
