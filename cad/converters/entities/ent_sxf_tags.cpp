@@ -16,14 +16,14 @@ VT_IMPLEMENT_DYNCREATE(CZuCvSxfTargetSetTagEnt, CZuCvSxfTargetSetTag)
 namespace {
 
 template <class Tag>
-Tag* Model(const CZuCvCustomSxfFigTag* ent) {
+Tag* ModelOf(const CZuCvCustomSxfFigTag* ent) {
     CObject* tag = ent != nullptr ? ent->GetQoSxfTag() : nullptr;
     return tag != nullptr && tag->IsKindOf(VT_RUNTIME_CLASS(Tag)) ? static_cast<Tag*>(tag) : nullptr;
 }
 
 template <class Tag>
 const char* Text(const CZuCvCustomSxfFigTag* ent, const CString& (Tag::*get)() const) {
-    const Tag* tag = Model<Tag>(ent);
+    const Tag* tag = ModelOf<Tag>(ent);
     return tag != nullptr ? (tag->*get)().GetString() : "";
 }
 
@@ -65,19 +65,19 @@ CObject* CZuCvSxfAttrTagEnt::CreateQoSxfTag() {
 }
 
 void CZuCvSxfAttrTagEnt::CopyFrom(const CZuCvCustomSxfFigTag& other) {
-    CQoSxfAttrTag* mine = Model<CQoSxfAttrTag>(this);
-    const CQoSxfAttrTag* theirs = Model<CQoSxfAttrTag>(&other);
+    CQoSxfAttrTag* mine = ModelOf<CQoSxfAttrTag>(this);
+    const CQoSxfAttrTag* theirs = ModelOf<CQoSxfAttrTag>(&other);
     if (mine != nullptr && theirs != nullptr) *mine = *theirs;
     Build();
 }
 
 int CZuCvSxfAttrTagEnt::GetImpType() const {
-    const CQoSxfAttrTag* tag = Model<CQoSxfAttrTag>(this);
+    const CQoSxfAttrTag* tag = ModelOf<CQoSxfAttrTag>(this);
     return tag != nullptr ? tag->GetMark() : -1;
 }
 
 void CZuCvSxfAttrTagEnt::SetImpType(int type) {
-    if (CQoSxfAttrTag* tag = Model<CQoSxfAttrTag>(this)) tag->SetMark(type);
+    if (CQoSxfAttrTag* tag = ModelOf<CQoSxfAttrTag>(this)) tag->SetMark(type);
 }
 
 const char* CZuCvSxfAttrTagEnt::GetName() const {
@@ -85,7 +85,7 @@ const char* CZuCvSxfAttrTagEnt::GetName() const {
 }
 
 void CZuCvSxfAttrTagEnt::SetName(const char* name) {
-    if (CQoSxfAttrTag* tag = Model<CQoSxfAttrTag>(this)) tag->SetName(name);
+    if (CQoSxfAttrTag* tag = ModelOf<CQoSxfAttrTag>(this)) tag->SetName(name);
 }
 
 const char* CZuCvSxfAttrTagEnt::GetType() const {
@@ -93,7 +93,7 @@ const char* CZuCvSxfAttrTagEnt::GetType() const {
 }
 
 void CZuCvSxfAttrTagEnt::SetType(const char* type) {
-    if (CQoSxfAttrTag* tag = Model<CQoSxfAttrTag>(this)) tag->SetType(type);
+    if (CQoSxfAttrTag* tag = ModelOf<CQoSxfAttrTag>(this)) tag->SetType(type);
 }
 
 const char* CZuCvSxfAttrTagEnt::GetUnit() const {
@@ -101,7 +101,7 @@ const char* CZuCvSxfAttrTagEnt::GetUnit() const {
 }
 
 void CZuCvSxfAttrTagEnt::SetUnit(const char* unit) {
-    if (CQoSxfAttrTag* tag = Model<CQoSxfAttrTag>(this)) tag->SetUnit(unit);
+    if (CQoSxfAttrTag* tag = ModelOf<CQoSxfAttrTag>(this)) tag->SetUnit(unit);
 }
 
 const char* CZuCvSxfAttrTagEnt::GetValue() const {
@@ -109,7 +109,7 @@ const char* CZuCvSxfAttrTagEnt::GetValue() const {
 }
 
 void CZuCvSxfAttrTagEnt::SetValue(const char* value) {
-    if (CQoSxfAttrTag* tag = Model<CQoSxfAttrTag>(this)) tag->SetValue(value);
+    if (CQoSxfAttrTag* tag = ModelOf<CQoSxfAttrTag>(this)) tag->SetValue(value);
 }
 
 // ---- children of groups and sets ------------------------------------------------------
@@ -233,37 +233,123 @@ int EntAttrChildList::CountAttrs() const {
     return count;
 }
 
-// ---- attribute group ----------------------------------------------------------------------
+// ---- attribute groups and sets ---------------------------------------------------------------
 
-CZuCvSxfAttrGroupTagEnt::CZuCvSxfAttrGroupTagEnt() {
-    Own(this);
+template <class Base, class Model>
+Model* EntAttrContainer<Base, Model>::ModelTag() const {
+    return ModelOf<Model>(this);
 }
 
-CZuCvSxfAttrGroupTagEnt::~CZuCvSxfAttrGroupTagEnt() {
+template <class Base, class Model>
+int EntAttrContainer<Base, Model>::Build() {
     m_children.Clear();
-}
-
-CObject* CZuCvSxfAttrGroupTagEnt::CreateQoSxfTag() {
-    return new CQoSxfAttrGroupTag;
-}
-
-int CZuCvSxfAttrGroupTagEnt::Build() {
-    m_children.Clear();
-    CQoSxfAttrGroupTag* tag = Model<CQoSxfAttrGroupTag>(this);
+    Model* tag = ModelTag();
     if (tag == nullptr) return 0;
     m_children.Build(*tag);
     return 1;
 }
 
-int CZuCvSxfAttrGroupTagEnt::IsUpdate() const {
-    return CZuCvSxfAttrGroupTag::IsUpdate() != 0 || m_children.AnyUpdate() ? 1 : 0;
+template <class Base, class Model>
+int EntAttrContainer<Base, Model>::IsUpdate() const {
+    return Base::IsUpdate() != 0 || m_children.AnyUpdate() ? 1 : 0;
 }
 
-void CZuCvSxfAttrGroupTagEnt::CopyFrom(const CZuCvCustomSxfFigTag& other) {
-    CQoSxfAttrGroupTag* mine = Model<CQoSxfAttrGroupTag>(this);
-    const CQoSxfAttrGroupTag* theirs = Model<CQoSxfAttrGroupTag>(&other);
+template <class Base, class Model>
+void EntAttrContainer<Base, Model>::CopyFrom(const CZuCvCustomSxfFigTag& other) {
+    Model* mine = ModelTag();
+    const Model* theirs = ModelOf<Model>(&other);
     if (mine != nullptr && theirs != nullptr) *mine = *theirs;
     Build();
+}
+
+template <class Base, class Model>
+int EntAttrContainer<Base, Model>::AddAttr(CZuCvSxfAttrTag* attr) {
+    Model* tag = ModelTag();
+    if (tag == nullptr) return -1;
+    this->SetUpdate(1);
+    return m_children.Add(attr, [&](CObject* o) { return tag->Add(dynamic_cast<CQoSxfAttrTag*>(o)); });
+}
+
+template <class Base, class Model>
+int EntAttrContainer<Base, Model>::AddGroup(CZuCvSxfAttrGroupTag* group) {
+    Model* tag = ModelTag();
+    if (tag == nullptr) return -1;
+    this->SetUpdate(1);
+    return m_children.Add(group, [&](CObject* o) { return tag->Add(dynamic_cast<CQoSxfAttrGroupTag*>(o)); });
+}
+
+template <class Base, class Model>
+int EntAttrContainer<Base, Model>::GetChildCount() const {
+    const Model* tag = ModelTag();
+    return tag != nullptr ? tag->GetChildTagCount(0) : 0;
+}
+
+template <class Base, class Model>
+CZuCvCustomSxfAttrTag* EntAttrContainer<Base, Model>::GetChild(int index, int* isGroup) const {
+    if (isGroup != nullptr) *isGroup = 0;
+    if (index < 0 || index >= m_children.Count()) return nullptr;
+    CZuCvCustomSxfAttrTag* child = m_children.At(index);
+    if (isGroup != nullptr) *isGroup = child->IsKindOf(VT_RUNTIME_CLASS(CZuCvSxfAttrGroupTag)) ? 1 : 0;
+    return child;
+}
+
+template <class Base, class Model>
+void EntAttrContainer<Base, Model>::RemoveChildAt(int index) {
+    if (Model* tag = ModelTag()) m_children.RemoveAt(*tag, index);
+}
+
+template <class Base, class Model>
+int EntAttrContainer<Base, Model>::GetTargetAttrs(CObArray* out) {
+    return m_children.Collect(IsTargetAttr, nullptr, out);
+}
+
+template <class Base, class Model>
+CZuCvSxfAttrTag* EntAttrContainer<Base, Model>::FindTargetAttr(const char* id) {
+    CObArray all;
+    GetTargetAttrs(&all);
+    for (INT_PTR i = 0; i < all.GetSize(); ++i) {
+        auto* attr = static_cast<CZuCvSxfAttrTag*>(all.GetAt(i));
+        if (CString(attr->GetValue()) == id) return attr;
+    }
+    return nullptr;
+}
+
+template <class Base, class Model>
+int EntAttrContainer<Base, Model>::RemoveTargetAttr(const char* id) {
+    Model* tag = ModelTag();
+    if (tag == nullptr) return 0;
+    const int removed = m_children.Remove(*tag, IsTargetAttrOf, id, false);
+    if (removed > 0) this->SetUpdate(1);
+    return removed > 0 ? 1 : 0;
+}
+
+template <class Base, class Model>
+int EntAttrContainer<Base, Model>::RemoveAllTargetAttrs() {
+    Model* tag = ModelTag();
+    return tag != nullptr ? m_children.Remove(*tag, IsTargetAttr, nullptr, true) : 0;
+}
+
+template <class Base, class Model>
+int EntAttrContainer<Base, Model>::GetExtraCharAttrs(CObArray* out) {
+    return m_children.Collect(IsExtraCharAttr, nullptr, out);
+}
+
+template <class Base, class Model>
+int EntAttrContainer<Base, Model>::RemoveExtraCharAttrs() {
+    Model* tag = ModelTag();
+    return tag != nullptr ? m_children.Remove(*tag, IsExtraCharAttr, nullptr, true) : 0;
+}
+
+template <class Base, class Model>
+int EntAttrContainer<Base, Model>::HasTargetAttr() {
+    return FindAttr(TargetName()) != nullptr ? 1 : 0;
+}
+
+template class EntAttrContainer<CZuCvSxfAttrGroupTag, CQoSxfAttrGroupTag>;
+template class EntAttrContainer<CZuCvSxfAttributeSetTag, CQoSxfAttributeSetTag>;
+
+CZuCvSxfAttrGroupTagEnt::CZuCvSxfAttrGroupTagEnt() {
+    Own(this);
 }
 
 const char* CZuCvSxfAttrGroupTagEnt::GetName() const {
@@ -271,194 +357,20 @@ const char* CZuCvSxfAttrGroupTagEnt::GetName() const {
 }
 
 void CZuCvSxfAttrGroupTagEnt::SetName(const char* name) {
-    if (CQoSxfAttrGroupTag* tag = Model<CQoSxfAttrGroupTag>(this)) tag->SetAttributes(name);
+    if (CQoSxfAttrGroupTag* tag = ModelTag()) tag->SetAttributes(name);
 }
 
 void CZuCvSxfAttrGroupTagEnt::RemoveAll() {
     m_children.Clear();
-    if (CQoSxfAttrGroupTag* tag = Model<CQoSxfAttrGroupTag>(this)) tag->RemoveAll();
+    if (CQoSxfAttrGroupTag* tag = ModelTag()) tag->RemoveAll();
 }
-
-CZuCvSxfAttrTag* CZuCvSxfAttrGroupTagEnt::FindAttr(const char* name) {
-    return m_children.FindAttr(name);
-}
-
-int CZuCvSxfAttrGroupTagEnt::AddAttr(CZuCvSxfAttrTag* attr) {
-    CQoSxfAttrGroupTag* tag = Model<CQoSxfAttrGroupTag>(this);
-    if (tag == nullptr) return -1;
-    SetUpdate(1);
-    return m_children.Add(attr, [&](CObject* o) { return tag->Add(dynamic_cast<CQoSxfAttrTag*>(o)); });
-}
-
-int CZuCvSxfAttrGroupTagEnt::AddGroup(CZuCvSxfAttrGroupTag* group) {
-    CQoSxfAttrGroupTag* tag = Model<CQoSxfAttrGroupTag>(this);
-    if (tag == nullptr) return -1;
-    SetUpdate(1);
-    return m_children.Add(group, [&](CObject* o) { return tag->Add(dynamic_cast<CQoSxfAttrGroupTag*>(o)); });
-}
-
-int CZuCvSxfAttrGroupTagEnt::GetChildCount() const {
-    const CQoSxfAttrGroupTag* tag = Model<CQoSxfAttrGroupTag>(this);
-    return tag != nullptr ? tag->GetChildTagCount(0) : 0;
-}
-
-CZuCvCustomSxfAttrTag* CZuCvSxfAttrGroupTagEnt::GetChild(int index, int* isGroup) const {
-    if (isGroup != nullptr) *isGroup = 0;
-    if (index < 0 || index >= m_children.Count()) return nullptr;
-    CZuCvCustomSxfAttrTag* child = m_children.At(index);
-    if (isGroup != nullptr) *isGroup = child->IsKindOf(VT_RUNTIME_CLASS(CZuCvSxfAttrGroupTag)) ? 1 : 0;
-    return child;
-}
-
-void CZuCvSxfAttrGroupTagEnt::RemoveChildAt(int index) {
-    if (CQoSxfAttrGroupTag* tag = Model<CQoSxfAttrGroupTag>(this)) m_children.RemoveAt(*tag, index);
-}
-
-int CZuCvSxfAttrGroupTagEnt::GetTargetAttrs(CObArray* out) {
-    return m_children.Collect(IsTargetAttr, nullptr, out);
-}
-
-CZuCvSxfAttrTag* CZuCvSxfAttrGroupTagEnt::FindTargetAttr(const char* id) {
-    CObArray all;
-    GetTargetAttrs(&all);
-    for (INT_PTR i = 0; i < all.GetSize(); ++i) {
-        auto* attr = static_cast<CZuCvSxfAttrTag*>(all.GetAt(i));
-        if (CString(attr->GetValue()) == id) return attr;
-    }
-    return nullptr;
-}
-
-int CZuCvSxfAttrGroupTagEnt::RemoveTargetAttr(const char* id) {
-    CQoSxfAttrGroupTag* tag = Model<CQoSxfAttrGroupTag>(this);
-    if (tag == nullptr) return 0;
-    const int removed = m_children.Remove(*tag, IsTargetAttrOf, id, false);
-    if (removed > 0) SetUpdate(1);
-    return removed > 0 ? 1 : 0;
-}
-
-int CZuCvSxfAttrGroupTagEnt::RemoveAllTargetAttrs() {
-    CQoSxfAttrGroupTag* tag = Model<CQoSxfAttrGroupTag>(this);
-    return tag != nullptr ? m_children.Remove(*tag, IsTargetAttr, nullptr, true) : 0;
-}
-
-int CZuCvSxfAttrGroupTagEnt::HasExtraCharAttr() {
-    return GetExtraCharAttrs(nullptr) > 0 ? 1 : 0;
-}
-
-int CZuCvSxfAttrGroupTagEnt::GetExtraCharAttrs(CObArray* out) {
-    return m_children.Collect(IsExtraCharAttr, nullptr, out);
-}
-
-int CZuCvSxfAttrGroupTagEnt::RemoveExtraCharAttrs() {
-    CQoSxfAttrGroupTag* tag = Model<CQoSxfAttrGroupTag>(this);
-    return tag != nullptr ? m_children.Remove(*tag, IsExtraCharAttr, nullptr, true) : 0;
-}
-
-int CZuCvSxfAttrGroupTagEnt::GetAttrCount() {
-    return m_children.CountAttrs();
-}
-
-int CZuCvSxfAttrGroupTagEnt::HasTargetAttr() {
-    return FindAttr(TargetName()) != nullptr ? 1 : 0;
-}
-
-// ---- attribute set --------------------------------------------------------------------------
 
 CZuCvSxfAttributeSetTagEnt::CZuCvSxfAttributeSetTagEnt() {
     Own(this);
 }
 
-CZuCvSxfAttributeSetTagEnt::~CZuCvSxfAttributeSetTagEnt() {
-    m_children.Clear();
-}
-
-CObject* CZuCvSxfAttributeSetTagEnt::CreateQoSxfTag() {
-    return new CQoSxfAttributeSetTag;
-}
-
-int CZuCvSxfAttributeSetTagEnt::Build() {
-    m_children.Clear();
-    CQoSxfAttributeSetTag* tag = Model<CQoSxfAttributeSetTag>(this);
-    if (tag == nullptr) return 0;
-    m_children.Build(*tag);
-    return 1;
-}
-
-int CZuCvSxfAttributeSetTagEnt::IsUpdate() const {
-    return CZuCvSxfAttributeSetTag::IsUpdate() != 0 || m_children.AnyUpdate() ? 1 : 0;
-}
-
-void CZuCvSxfAttributeSetTagEnt::CopyFrom(const CZuCvCustomSxfFigTag& other) {
-    CQoSxfAttributeSetTag* mine = Model<CQoSxfAttributeSetTag>(this);
-    const CQoSxfAttributeSetTag* theirs = Model<CQoSxfAttributeSetTag>(&other);
-    if (mine != nullptr && theirs != nullptr) *mine = *theirs;
-    Build();
-}
-
-CZuCvSxfAttrTag* CZuCvSxfAttributeSetTagEnt::FindAttr(const char* name) {
-    return m_children.FindAttr(name);
-}
-
-int CZuCvSxfAttributeSetTagEnt::AddAttr(CZuCvSxfAttrTag* attr) {
-    CQoSxfAttributeSetTag* tag = Model<CQoSxfAttributeSetTag>(this);
-    if (tag == nullptr) return -1;
-    SetUpdate(1);
-    return m_children.Add(attr, [&](CObject* o) { return tag->Add(dynamic_cast<CQoSxfAttrTag*>(o)); });
-}
-
-int CZuCvSxfAttributeSetTagEnt::AddGroup(CZuCvSxfAttrGroupTag* group) {
-    CQoSxfAttributeSetTag* tag = Model<CQoSxfAttributeSetTag>(this);
-    if (tag == nullptr) return -1;
-    SetUpdate(1);
-    return m_children.Add(group, [&](CObject* o) { return tag->Add(dynamic_cast<CQoSxfAttrGroupTag*>(o)); });
-}
-
-int CZuCvSxfAttributeSetTagEnt::GetChildCount() const {
-    const CQoSxfAttributeSetTag* tag = Model<CQoSxfAttributeSetTag>(this);
-    return tag != nullptr ? tag->GetChildTagCount(0) : 0;
-}
-
-CZuCvCustomSxfAttrTag* CZuCvSxfAttributeSetTagEnt::GetChild(int index, int* isGroup) const {
-    if (isGroup != nullptr) *isGroup = 0;
-    if (index < 0 || index >= m_children.Count()) return nullptr;
-    CZuCvCustomSxfAttrTag* child = m_children.At(index);
-    if (isGroup != nullptr) *isGroup = child->IsKindOf(VT_RUNTIME_CLASS(CZuCvSxfAttrGroupTag)) ? 1 : 0;
-    return child;
-}
-
-void CZuCvSxfAttributeSetTagEnt::RemoveChildAt(int index) {
-    if (CQoSxfAttributeSetTag* tag = Model<CQoSxfAttributeSetTag>(this)) m_children.RemoveAt(*tag, index);
-}
-
 int CZuCvSxfAttributeSetTagEnt::HasTargetAttr() {
-    return FindAttr(TargetName()) != nullptr ? 1 : 0;
-}
-
-int CZuCvSxfAttributeSetTagEnt::GetTargetAttrs(CObArray* out) {
-    return m_children.Collect(IsTargetAttr, nullptr, out);
-}
-
-CZuCvSxfAttrTag* CZuCvSxfAttributeSetTagEnt::FindTargetAttr(const char* id) {
-    CObArray all;
-    GetTargetAttrs(&all);
-    for (INT_PTR i = 0; i < all.GetSize(); ++i) {
-        auto* attr = static_cast<CZuCvSxfAttrTag*>(all.GetAt(i));
-        if (CString(attr->GetValue()) == id) return attr;
-    }
-    return nullptr;
-}
-
-int CZuCvSxfAttributeSetTagEnt::RemoveTargetAttr(const char* id) {
-    CQoSxfAttributeSetTag* tag = Model<CQoSxfAttributeSetTag>(this);
-    if (tag == nullptr) return 0;
-    const int removed = m_children.Remove(*tag, IsTargetAttrOf, id, false);
-    if (removed > 0) SetUpdate(1);
-    return removed > 0 ? 1 : 0;
-}
-
-int CZuCvSxfAttributeSetTagEnt::RemoveAllTargetAttrs() {
-    CQoSxfAttributeSetTag* tag = Model<CQoSxfAttributeSetTag>(this);
-    return tag != nullptr ? m_children.Remove(*tag, IsTargetAttr, nullptr, true) : 0;
+    return EntAttrContainer::HasTargetAttr();
 }
 
 int CZuCvSxfAttributeSetTagEnt::CopyTargetAttr(const char* fromId, const char* toId) {
@@ -475,30 +387,13 @@ int CZuCvSxfAttributeSetTagEnt::CopyTargetAttr(const char* fromId, const char* t
     return 1;
 }
 
-int CZuCvSxfAttributeSetTagEnt::HasExtraCharAttr() {
-    return GetExtraCharAttrs(nullptr) > 0 ? 1 : 0;
-}
-
-int CZuCvSxfAttributeSetTagEnt::GetExtraCharAttrs(CObArray* out) {
-    return m_children.Collect(IsExtraCharAttr, nullptr, out);
-}
-
-int CZuCvSxfAttributeSetTagEnt::RemoveExtraCharAttrs() {
-    CQoSxfAttributeSetTag* tag = Model<CQoSxfAttributeSetTag>(this);
-    return tag != nullptr ? m_children.Remove(*tag, IsExtraCharAttr, nullptr, true) : 0;
-}
-
-int CZuCvSxfAttributeSetTagEnt::GetAttrCount() {
-    return m_children.CountAttrs();
-}
-
 const char* CZuCvSxfAttributeSetTagEnt::HeaderText(CQoFig* fig, int which) {
     static const char* const kFailed[] = {
         "CZuCvSxfAttributeSetTagEnt::GetName GetFigExtraData失敗 \n",
         "CZuCvSxfAttributeSetTagEnt::GetVersion GetFigExtraData失敗 \n",
         "CZuCvSxfAttributeSetTagEnt::GetDesignedBy GetFigExtraData失敗 \n",
     };
-    const CQoSxfAttributeSetTag* tag = Model<CQoSxfAttributeSetTag>(this);
+    const CQoSxfAttributeSetTag* tag = ModelOf<CQoSxfAttributeSetTag>(this);
     if (tag == nullptr) return m_kept[which].GetString();
     if (fig == nullptr || tag->GetID().IsEmpty()) {
         const CString* own[] = {&tag->GetName(), &tag->GetVersion(), &tag->GetDesignedBy()};
@@ -531,17 +426,17 @@ const char* CZuCvSxfAttributeSetTagEnt::GetDesignedBy(CQoFig* fig) {
 }
 
 void CZuCvSxfAttributeSetTagEnt::SetName(const char* name) {
-    if (CQoSxfAttributeSetTag* tag = Model<CQoSxfAttributeSetTag>(this))
+    if (CQoSxfAttributeSetTag* tag = ModelOf<CQoSxfAttributeSetTag>(this))
         tag->SetHead(CString(name), tag->GetVersion(), tag->GetDesignedBy());
 }
 
 void CZuCvSxfAttributeSetTagEnt::SetVersion(const char* version) {
-    if (CQoSxfAttributeSetTag* tag = Model<CQoSxfAttributeSetTag>(this))
+    if (CQoSxfAttributeSetTag* tag = ModelOf<CQoSxfAttributeSetTag>(this))
         tag->SetHead(tag->GetName(), CString(version), tag->GetDesignedBy());
 }
 
 void CZuCvSxfAttributeSetTagEnt::SetDesignedBy(const char* designedBy) {
-    if (CQoSxfAttributeSetTag* tag = Model<CQoSxfAttributeSetTag>(this))
+    if (CQoSxfAttributeSetTag* tag = ModelOf<CQoSxfAttributeSetTag>(this))
         tag->SetHead(tag->GetName(), tag->GetVersion(), CString(designedBy));
 }
 
@@ -550,7 +445,7 @@ const char* CZuCvSxfAttributeSetTagEnt::GetId() const {
 }
 
 void CZuCvSxfAttributeSetTagEnt::SetId(const char* id) {
-    if (CQoSxfAttributeSetTag* tag = Model<CQoSxfAttributeSetTag>(this)) tag->SetID(id);
+    if (CQoSxfAttributeSetTag* tag = ModelOf<CQoSxfAttributeSetTag>(this)) tag->SetID(id);
 }
 
 // ---- attribute-set header ---------------------------------------------------------------------
@@ -564,8 +459,8 @@ CObject* CZuCvSxfAttrSetHeaderEnt::CreateQoSxfTag() {
 }
 
 void CZuCvSxfAttrSetHeaderEnt::CopyFrom(const CZuCvCustomSxfFigTag& other) {
-    CQoSxfAttrSetHeader* mine = Model<CQoSxfAttrSetHeader>(this);
-    const CQoSxfAttrSetHeader* theirs = Model<CQoSxfAttrSetHeader>(&other);
+    CQoSxfAttrSetHeader* mine = ModelOf<CQoSxfAttrSetHeader>(this);
+    const CQoSxfAttrSetHeader* theirs = ModelOf<CQoSxfAttrSetHeader>(&other);
     if (mine != nullptr && theirs != nullptr) *mine = *theirs;
 }
 
@@ -574,7 +469,7 @@ const char* CZuCvSxfAttrSetHeaderEnt::GetName() const {
 }
 
 void CZuCvSxfAttrSetHeaderEnt::SetName(const char* name) {
-    if (CQoSxfAttrSetHeader* tag = Model<CQoSxfAttrSetHeader>(this)) tag->SetAttribute("name", name);
+    if (CQoSxfAttrSetHeader* tag = ModelOf<CQoSxfAttrSetHeader>(this)) tag->SetAttribute("name", name);
 }
 
 const char* CZuCvSxfAttrSetHeaderEnt::GetVersion() const {
@@ -582,7 +477,7 @@ const char* CZuCvSxfAttrSetHeaderEnt::GetVersion() const {
 }
 
 void CZuCvSxfAttrSetHeaderEnt::SetVersion(const char* version) {
-    if (CQoSxfAttrSetHeader* tag = Model<CQoSxfAttrSetHeader>(this)) tag->SetAttribute("version", version);
+    if (CQoSxfAttrSetHeader* tag = ModelOf<CQoSxfAttrSetHeader>(this)) tag->SetAttribute("version", version);
 }
 
 const char* CZuCvSxfAttrSetHeaderEnt::GetDesignedBy() const {
@@ -590,7 +485,7 @@ const char* CZuCvSxfAttrSetHeaderEnt::GetDesignedBy() const {
 }
 
 void CZuCvSxfAttrSetHeaderEnt::SetDesignedBy(const char* designedBy) {
-    if (CQoSxfAttrSetHeader* tag = Model<CQoSxfAttrSetHeader>(this)) tag->SetAttribute("designedBy", designedBy);
+    if (CQoSxfAttrSetHeader* tag = ModelOf<CQoSxfAttrSetHeader>(this)) tag->SetAttribute("designedBy", designedBy);
 }
 
 const char* CZuCvSxfAttrSetHeaderEnt::GetId() const {
@@ -598,7 +493,7 @@ const char* CZuCvSxfAttrSetHeaderEnt::GetId() const {
 }
 
 void CZuCvSxfAttrSetHeaderEnt::SetId(const char* id) {
-    if (CQoSxfAttrSetHeader* tag = Model<CQoSxfAttrSetHeader>(this)) tag->SetID(id);
+    if (CQoSxfAttrSetHeader* tag = ModelOf<CQoSxfAttrSetHeader>(this)) tag->SetID(id);
 }
 
 // ---- target -------------------------------------------------------------------------------------
@@ -612,8 +507,8 @@ CObject* CZuCvSxfTargetTagEnt::CreateQoSxfTag() {
 }
 
 void CZuCvSxfTargetTagEnt::CopyFrom(const CZuCvCustomSxfFigTag& other) {
-    CQoSxfTargetTag* mine = Model<CQoSxfTargetTag>(this);
-    const CQoSxfTargetTag* theirs = Model<CQoSxfTargetTag>(&other);
+    CQoSxfTargetTag* mine = ModelOf<CQoSxfTargetTag>(this);
+    const CQoSxfTargetTag* theirs = ModelOf<CQoSxfTargetTag>(&other);
     if (mine != nullptr && theirs != nullptr) *mine = *theirs;
     Build();
 }
@@ -623,16 +518,16 @@ const char* CZuCvSxfTargetTagEnt::GetId() const {
 }
 
 int CZuCvSxfTargetTagEnt::GetImpType() const {
-    const CQoSxfTargetTag* tag = Model<CQoSxfTargetTag>(this);
+    const CQoSxfTargetTag* tag = ModelOf<CQoSxfTargetTag>(this);
     return tag != nullptr ? tag->GetMark() : 0;
 }
 
 void CZuCvSxfTargetTagEnt::SetImpType(int value) {
-    if (CQoSxfTargetTag* tag = Model<CQoSxfTargetTag>(this)) tag->SetMark(value);
+    if (CQoSxfTargetTag* tag = ModelOf<CQoSxfTargetTag>(this)) tag->SetMark(value);
 }
 
 void CZuCvSxfTargetTagEnt::SetId(const char* id) {
-    if (CQoSxfTargetTag* tag = Model<CQoSxfTargetTag>(this)) tag->SetID(id);
+    if (CQoSxfTargetTag* tag = ModelOf<CQoSxfTargetTag>(this)) tag->SetID(id);
 }
 
 const char* CZuCvSxfTargetTagEnt::GetMemo() const {
@@ -640,7 +535,7 @@ const char* CZuCvSxfTargetTagEnt::GetMemo() const {
 }
 
 void CZuCvSxfTargetTagEnt::SetMemo(const char* memo) {
-    if (CQoSxfTargetTag* tag = Model<CQoSxfTargetTag>(this)) tag->SetAttribute("memo", memo);
+    if (CQoSxfTargetTag* tag = ModelOf<CQoSxfTargetTag>(this)) tag->SetAttribute("memo", memo);
 }
 
 // ---- target set ----------------------------------------------------------------------------------
@@ -664,7 +559,7 @@ CObject* CZuCvSxfTargetSetTagEnt::CreateQoSxfTag() {
 
 int CZuCvSxfTargetSetTagEnt::Build() {
     ClearTargets();
-    CQoSxfTargetSetTag* tag = Model<CQoSxfTargetSetTag>(this);
+    CQoSxfTargetSetTag* tag = ModelOf<CQoSxfTargetSetTag>(this);
     if (tag == nullptr) return 0;
     for (int i = 0; i < tag->GetTargetTagCount(); ++i) {
         CZuCvSxfTargetTag* ent = GetZuCvSxfAttrManager()->CreateSxfTargetTag();
@@ -683,14 +578,14 @@ int CZuCvSxfTargetSetTagEnt::IsUpdate() const {
 }
 
 void CZuCvSxfTargetSetTagEnt::CopyFrom(const CZuCvCustomSxfFigTag& other) {
-    CQoSxfTargetSetTag* mine = Model<CQoSxfTargetSetTag>(this);
-    const CQoSxfTargetSetTag* theirs = Model<CQoSxfTargetSetTag>(&other);
+    CQoSxfTargetSetTag* mine = ModelOf<CQoSxfTargetSetTag>(this);
+    const CQoSxfTargetSetTag* theirs = ModelOf<CQoSxfTargetSetTag>(&other);
     if (mine != nullptr && theirs != nullptr) *mine = *theirs;
     Build();
 }
 
 int CZuCvSxfTargetSetTagEnt::GetTargetCount() const {
-    const CQoSxfTargetSetTag* tag = Model<CQoSxfTargetSetTag>(this);
+    const CQoSxfTargetSetTag* tag = ModelOf<CQoSxfTargetSetTag>(this);
     return tag != nullptr ? tag->GetTargetTagCount() : 0;
 }
 
@@ -701,11 +596,11 @@ CZuCvSxfTargetTag* CZuCvSxfTargetSetTagEnt::GetTarget(int index) const {
 
 void CZuCvSxfTargetSetTagEnt::RemoveAll() {
     ClearTargets();
-    if (CQoSxfTargetSetTag* tag = Model<CQoSxfTargetSetTag>(this)) tag->RemoveAll();
+    if (CQoSxfTargetSetTag* tag = ModelOf<CQoSxfTargetSetTag>(this)) tag->RemoveAll();
 }
 
 int CZuCvSxfTargetSetTagEnt::AddTarget(CZuCvSxfTargetTag* target) {
-    CQoSxfTargetSetTag* tag = Model<CQoSxfTargetSetTag>(this);
+    CQoSxfTargetSetTag* tag = ModelOf<CQoSxfTargetSetTag>(this);
     if (tag == nullptr || target == nullptr) return -1;
     m_targets.push_back(target);
     target->SetQoAutDelete(0);
@@ -743,7 +638,7 @@ int CZuCvSxfTargetSetTagEnt::RemoveTarget(const char* id) {
 }
 
 void CZuCvSxfTargetSetTagEnt::RemoveTargetAt(int index) {
-    CQoSxfTargetSetTag* tag = Model<CQoSxfTargetSetTag>(this);
+    CQoSxfTargetSetTag* tag = ModelOf<CQoSxfTargetSetTag>(this);
     if (index < 0 || index >= static_cast<int>(m_targets.size())) throw std::out_of_range("target index");
     if (tag == nullptr || index >= tag->GetTargetTagCount()) throw std::out_of_range("model target index");
     GetZuCvSxfAttrManager()->DeleteSxfTargetTag(m_targets[static_cast<std::size_t>(index)]);
@@ -754,7 +649,7 @@ void CZuCvSxfTargetSetTagEnt::RemoveTargetAt(int index) {
 const char* CZuCvSxfTargetSetTagEnt::Field(int which) const {
     static const char* const kKeys[] = {"name", "version", "designedBy"};
     m_text[which] = CString();
-    if (const CQoSxfTargetSetTag* tag = Model<CQoSxfTargetSetTag>(this)) {
+    if (const CQoSxfTargetSetTag* tag = ModelOf<CQoSxfTargetSetTag>(this)) {
         CStringArray names, values;
         tag->GetAttributes(&names, &values, 1);
         for (INT_PTR i = 0; i < names.GetSize() && i < values.GetSize(); ++i)
@@ -765,7 +660,7 @@ const char* CZuCvSxfTargetSetTagEnt::Field(int which) const {
 
 void CZuCvSxfTargetSetTagEnt::SetField(int which, const char* value) {
     static const char* const kKeys[] = {"name", "version", "designedBy"};
-    if (CQoSxfTargetSetTag* tag = Model<CQoSxfTargetSetTag>(this)) tag->SetAttribute(kKeys[which], value);
+    if (CQoSxfTargetSetTag* tag = ModelOf<CQoSxfTargetSetTag>(this)) tag->SetAttribute(kKeys[which], value);
 }
 
 const char* CZuCvSxfTargetSetTagEnt::GetName() const {

@@ -16,6 +16,8 @@
 #include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
 
 class CQoSxfAttrChildren;
+class CQoSxfAttrGroupTag;
+class CQoSxfAttributeSetTag;
 
 class CZuCvSxfAttrTagEnt : public CZuCvSxfAttrTag {
     VT_DECLARE_DYNCREATE(CZuCvSxfAttrTagEnt)
@@ -64,68 +66,57 @@ private:
     std::vector<CZuCvCustomSxfAttrTag*> m_items;
 };
 
-class CZuCvSxfAttrGroupTagEnt : public CZuCvSxfAttrGroupTag {
+// The container operations that attribute groups and attribute sets share, over the
+// model container Model.
+template <class Base, class Model>
+class EntAttrContainer : public Base {
+public:
+    ~EntAttrContainer() override { m_children.Clear(); }
+    CObject* CreateQoSxfTag() override { return new Model; }
+    int Build() override;
+    int IsUpdate() const override;
+    void CopyFrom(const CZuCvCustomSxfFigTag& other) override;
+    CZuCvSxfAttrTag* FindAttr(const char* name) override { return m_children.FindAttr(name); }
+    int AddAttr(CZuCvSxfAttrTag* attr) override;
+    int AddGroup(CZuCvSxfAttrGroupTag* group) override;
+    int GetChildCount() const override;
+    CZuCvCustomSxfAttrTag* GetChild(int index, int* isGroup) const override;
+    void RemoveChildAt(int index) override;
+    int GetTargetAttrs(CObArray* out) override;
+    CZuCvSxfAttrTag* FindTargetAttr(const char* id) override;
+    // Empty sub-groups stay; 1 when anything went.
+    int RemoveTargetAttr(const char* id) override;
+    // Sub-groups left without children go too; the number removed.
+    int RemoveAllTargetAttrs() override;
+    int HasExtraCharAttr() override { return GetExtraCharAttrs(nullptr) > 0 ? 1 : 0; }
+    int GetExtraCharAttrs(CObArray* out) override;
+    int RemoveExtraCharAttrs() override;
+    int GetAttrCount() override { return m_children.CountAttrs(); }
+    virtual int HasTargetAttr();
+
+protected:
+    Model* ModelTag() const;
+    EntAttrChildList m_children;
+};
+
+class CZuCvSxfAttrGroupTagEnt : public EntAttrContainer<CZuCvSxfAttrGroupTag, CQoSxfAttrGroupTag> {
     VT_DECLARE_DYNCREATE(CZuCvSxfAttrGroupTagEnt)
 
 public:
     CZuCvSxfAttrGroupTagEnt();
-    ~CZuCvSxfAttrGroupTagEnt() override;
-    CObject* CreateQoSxfTag() override;
-    int Build() override;
-    int IsUpdate() const override;
-    void CopyFrom(const CZuCvCustomSxfFigTag& other) override;
     const char* GetName() const override;
     void SetName(const char* name) override;
     void RemoveAll() override;
-    CZuCvSxfAttrTag* FindAttr(const char* name) override;
-    int AddAttr(CZuCvSxfAttrTag* attr) override;
-    int AddGroup(CZuCvSxfAttrGroupTag* group) override;
-    int GetChildCount() const override;
-    CZuCvCustomSxfAttrTag* GetChild(int index, int* isGroup) const override;
-    void RemoveChildAt(int index) override;
-    int GetTargetAttrs(CObArray* out) override;
-    CZuCvSxfAttrTag* FindTargetAttr(const char* id) override;
-    // Empty sub-groups stay.
-    int RemoveTargetAttr(const char* id) override;
-    // Sub-groups emptied by it go too.
-    int RemoveAllTargetAttrs() override;
-    int HasExtraCharAttr() override;
-    int GetExtraCharAttrs(CObArray* out) override;
-    int RemoveExtraCharAttrs() override;
-    int GetAttrCount() override;
-    int HasTargetAttr();
-
-private:
-    EntAttrChildList m_children;
 };
 
-class CZuCvSxfAttributeSetTagEnt : public CZuCvSxfAttributeSetTag {
+class CZuCvSxfAttributeSetTagEnt : public EntAttrContainer<CZuCvSxfAttributeSetTag, CQoSxfAttributeSetTag> {
     VT_DECLARE_DYNCREATE(CZuCvSxfAttributeSetTagEnt)
 
 public:
     CZuCvSxfAttributeSetTagEnt();
-    ~CZuCvSxfAttributeSetTagEnt() override;
-    CObject* CreateQoSxfTag() override;
-    int Build() override;
-    int IsUpdate() const override;
-    void CopyFrom(const CZuCvCustomSxfFigTag& other) override;
-    CZuCvSxfAttrTag* FindAttr(const char* name) override;
-    int AddAttr(CZuCvSxfAttrTag* attr) override;
-    int AddGroup(CZuCvSxfAttrGroupTag* group) override;
-    int GetChildCount() const override;
-    CZuCvCustomSxfAttrTag* GetChild(int index, int* isGroup) const override;
-    void RemoveChildAt(int index) override;
     int HasTargetAttr() override;
-    int GetTargetAttrs(CObArray* out) override;
-    CZuCvSxfAttrTag* FindTargetAttr(const char* id) override;
-    int RemoveTargetAttr(const char* id) override;
-    int RemoveAllTargetAttrs() override;
     // A new target attribute of toId at the end of the set.
     int CopyTargetAttr(const char* fromId, const char* toId) override;
-    int HasExtraCharAttr() override;
-    int GetExtraCharAttrs(CObArray* out) override;
-    int RemoveExtraCharAttrs() override;
-    int GetAttrCount() override;
     // With a figure and a header reference, the texts of the figure's header of that id
     // (the first for the name, the last for version and designedBy).
     const char* GetName(CQoFig* fig) override;
@@ -141,7 +132,6 @@ private:
     // One of the three header texts: 0 name, 1 version, 2 designedBy.
     const char* HeaderText(CQoFig* fig, int which);
 
-    EntAttrChildList m_children;
     CString m_kept[3];
 };
 
