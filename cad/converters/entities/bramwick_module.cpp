@@ -202,8 +202,10 @@ void Register() {
     CZuCvSxfAttrManager* manager = GetZuCvSxfAttrManager();
     manager->SetAttrGroupTagRuntime(VT_RUNTIME_CLASS(CZuCvSxfAttrGroupTagEnt));
     manager->SetAttributeSetTagRuntime(VT_RUNTIME_CLASS(CZuCvSxfAttributeSetTagEnt));
+    manager->SetAttributeXMLTagRuntime(VT_RUNTIME_CLASS(CZuCvSxfAttributeXMLTagEnt));
     manager->SetAttrSetHeaderRuntime(VT_RUNTIME_CLASS(CZuCvSxfAttrSetHeaderEnt));
     manager->SetAttrTagRuntime(VT_RUNTIME_CLASS(CZuCvSxfAttrTagEnt));
+    manager->SetFigureTagRuntime(VT_RUNTIME_CLASS(CZuCvSxfFigureTagEnt));
     manager->SetTargetSetTagRuntime(VT_RUNTIME_CLASS(CZuCvSxfTargetSetTagEnt));
     manager->SetTargetTagRuntime(VT_RUNTIME_CLASS(CZuCvSxfTargetTagEnt));
 }

@@ -1,10 +1,16 @@
 #include "cad/converters/entities/ent_sxf_tags.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include "cad/converters/sxf/attr/sxf_attr_tags.h"
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/base/zucv_consts.h"
+#include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_model.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
 
 VT_IMPLEMENT_DYNCREATE(CZuCvSxfAttrTagEnt, CZuCvSxfAttrTag)
 VT_IMPLEMENT_DYNCREATE(CZuCvSxfAttrGroupTagEnt, CZuCvSxfAttrGroupTag)
@@ -685,4 +691,676 @@ const char* CZuCvSxfTargetSetTagEnt::GetDesignedBy() const {
 
 void CZuCvSxfTargetSetTagEnt::SetDesignedBy(const char* designedBy) {
     SetField(2, designedBy);
+}
+
+// ---- figure -------------------------------------------------------------------------------------
+
+VT_IMPLEMENT_DYNCREATE(CZuCvSxfFigureTagEnt, CZuCvSxfFigureTag)
+VT_IMPLEMENT_DYNCREATE(CZuCvSxfAttributeXMLTagEnt, CZuCvSxfAttributeXMLTag)
+
+CZuCvSxfFigureTagEnt::CZuCvSxfFigureTagEnt() {
+    Own(this);
+}
+
+CZuCvSxfFigureTagEnt::~CZuCvSxfFigureTagEnt() {
+    ClearSets();
+}
+
+void CZuCvSxfFigureTagEnt::ClearSets() {
+    for (auto it = m_targetSets.rbegin(); it != m_targetSets.rend(); ++it)
+        GetZuCvSxfAttrManager()->DeleteSxfTargetSetTag(*it);
+    for (auto it = m_attrSets.rbegin(); it != m_attrSets.rend(); ++it)
+        GetZuCvSxfAttrManager()->DeleteSxfAttributeSetTag(*it);
+    m_targetSets.clear();
+    m_attrSets.clear();
+    GetZuCvSxfAttrManager()->DeleteSxfAttrTag(m_attr);
+    m_attr = nullptr;
+}
+
+CObject* CZuCvSxfFigureTagEnt::CreateQoSxfTag() {
+    return new CQoSxfFigureTag;
+}
+
+int CZuCvSxfFigureTagEnt::Build() {
+    ClearSets();
+    CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this);
+    if (tag == nullptr) return 0;
+    m_attr = GetZuCvSxfAttrManager()->CreateSxfAttrTag();
+    if (m_attr != nullptr) m_attr->SetQoSxfTag(&tag->GetAttr(), 0);
+    for (int i = 0; i < tag->GetAttrSetTagCount(); ++i) {
+        CZuCvSxfAttributeSetTag* set = GetZuCvSxfAttrManager()->CreateSxfAttributeSetTag();
+        if (set == nullptr) continue;
+        set->SetQoSxfTag(tag->GetAttrSetTag(i), 0);
+        m_attrSets.push_back(set);
+    }
+    for (int i = 0; i < tag->GetTargetSetTagCount(); ++i) {
+        CZuCvSxfTargetSetTag* set = GetZuCvSxfAttrManager()->CreateSxfTargetSetTag();
+        if (set == nullptr) continue;
+        set->SetQoSxfTag(tag->GetTargetSetTag(i), 0);
+        m_targetSets.push_back(set);
+    }
+    return 1;
+}
+
+void CZuCvSxfFigureTagEnt::SetQoSxfTag(CObject* tag, int autoDelete) {
+    CZuCvSxfFigureTag::SetQoSxfTag(tag, autoDelete);
+    m_elems.clear();
+    if (const CQoSxfFigureTag* figure = ModelOf<CQoSxfFigureTag>(this)) {
+        m_dtbNo = figure->GetBoundDtbNo();
+        if (figure->GetBoundElemNo() != 0) m_elems.push_back(figure->GetBoundElemNo());
+    }
+}
+
+int CZuCvSxfFigureTagEnt::IsUpdate() const {
+    if (CZuCvSxfFigureTag::IsUpdate() != 0 || (m_attr != nullptr && m_attr->IsUpdate() != 0)) return 1;
+    for (const auto* set : m_attrSets)
+        if (set->IsUpdate() != 0) return 1;
+    for (const auto* set : m_targetSets)
+        if (set->IsUpdate() != 0) return 1;
+    return 0;
+}
+
+void CZuCvSxfFigureTagEnt::CopyFrom(const CZuCvCustomSxfFigTag& other) {
+    CQoSxfFigureTag* mine = ModelOf<CQoSxfFigureTag>(this);
+    const CQoSxfFigureTag* theirs = ModelOf<CQoSxfFigureTag>(&other);
+    if (mine != nullptr && theirs != nullptr) *mine = *theirs;
+    if (const auto* figure = dynamic_cast<const CZuCvSxfFigureTagEnt*>(&other)) {
+        m_elems = figure->m_elems;
+        m_dtbNo = figure->m_dtbNo;
+        m_parent = figure->m_parent;
+    }
+    Build();
+}
+
+int CZuCvSxfFigureTagEnt::GetAttributeSetCount() const {
+    const CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this);
+    return tag != nullptr ? tag->GetAttrSetTagCount() : 0;
+}
+
+int CZuCvSxfFigureTagEnt::GetTargetSetCount() const {
+    const CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this);
+    return tag != nullptr ? tag->GetTargetSetTagCount() : 0;
+}
+
+CZuCvSxfAttributeSetTag* CZuCvSxfFigureTagEnt::GetAttributeSet(int index) const {
+    return index >= 0 && index < static_cast<int>(m_attrSets.size()) ? m_attrSets[static_cast<std::size_t>(index)]
+                                                                      : nullptr;
+}
+
+CZuCvSxfTargetSetTag* CZuCvSxfFigureTagEnt::GetTargetSet(int index) const {
+    return index >= 0 && index < static_cast<int>(m_targetSets.size()) ? m_targetSets[static_cast<std::size_t>(index)]
+                                                                        : nullptr;
+}
+
+int CZuCvSxfFigureTagEnt::MakeGroupName(CString& out) const {
+    const CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this);
+    if (tag == nullptr) return 0;
+    const CQoSxfAttrTag& attr = tag->GetAttr();
+    CString key;
+    std::vector<const CString*> parts;
+    switch (tag->GetKind()) {
+        case kSxfFigureATRF:
+            key = "ATRF$$";
+            break;
+        case kSxfFigureATRU:
+            key = "ATRU$$";
+            parts = {&tag->GetName(), &attr.GetName(), &attr.GetValue(), &attr.GetType(), &attr.GetUnit()};
+            break;
+        case kSxfFigureATRS:
+            key = "ATRS$$";
+            parts = {&attr.GetName(), &attr.GetType(), &attr.GetUnit()};
+            break;
+        default:
+            return 0;
+    }
+    key += tag->GetID();
+    for (const CString* part : parts) {
+        if (part->IsEmpty()) continue;
+        key += "$$";
+        key += *part;
+    }
+    out = key;
+    return 1;
+}
+
+int CZuCvSxfFigureTagEnt::GetDtbNo() const {
+    return m_dtbNo;
+}
+
+std::uint32_t CZuCvSxfFigureTagEnt::GetElemNo(int index) const {
+    if (index < 0 || index >= GetElemCount()) throw std::invalid_argument("figure element index");
+    return m_elems[static_cast<std::size_t>(index)];
+}
+
+int CZuCvSxfFigureTagEnt::IsEmpty() const {
+    const CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this);
+    if (tag == nullptr) return 1;
+    const CQoSxfAttrTag& attr = tag->GetAttr();
+    return GetAttributeSetCount() == 0 && GetTargetSetCount() == 0 && tag->GetName().IsEmpty() &&
+                   attr.GetName().IsEmpty() && attr.GetValue().IsEmpty() && attr.GetType().IsEmpty() &&
+                   attr.GetUnit().IsEmpty()
+               ? 1
+               : 0;
+}
+
+int CZuCvSxfFigureTagEnt::WriteToRecord(CQoDtbRecord* record) {
+    CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this);
+    return tag != nullptr && record != nullptr ? tag->SetRecordSubExAttr(record, nullptr) : 0;
+}
+
+const char* CZuCvSxfFigureTagEnt::GetId() const {
+    return Text<CQoSxfFigureTag>(this, &CQoSxfFigureTag::GetID);
+}
+
+int CZuCvSxfFigureTagEnt::ReadFromRecord(const CQoDtbRecord* record) {
+    CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this);
+    m_elems.clear();
+    if (tag == nullptr || record == nullptr) return 0;
+    const int read = tag->GetRecordSubExAttr(const_cast<CQoDtbRecord*>(record));
+    if (read != 0) {
+        m_dtbNo = record->GetDtbNo();
+        m_elems.push_back(record->GetElemNo());
+        Build();
+    }
+    return read;
+}
+
+void CZuCvSxfFigureTagEnt::SetId(const char* id) {
+    if (CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this)) tag->SetID(id);
+}
+
+int CZuCvSxfFigureTagEnt::GetImpType() const {
+    const CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this);
+    return tag != nullptr ? tag->GetKind() : 0;
+}
+
+void CZuCvSxfFigureTagEnt::SetImpType(int kind) {
+    if (CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this)) tag->SetKind(kind);
+}
+
+void CZuCvSxfFigureTagEnt::RemoveAll() {
+    ClearSets();
+    if (CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this)) tag->RemoveAll();
+    Build();
+}
+
+namespace {
+
+// Appends the child wrapper and hands its model tag to the model parent; a refusal takes
+// it out and deletes it again.
+template <class Ent, class ModelTag, class AddFn>
+int AddOwned(std::vector<Ent*>& list, Ent* child, AddFn add) {
+    if (child == nullptr) return -1;
+    list.push_back(child);
+    child->SetQoAutDelete(0);
+    const int result = add(dynamic_cast<ModelTag*>(child->GetQoSxfTag()));
+    if (result < 0) {
+        list.pop_back();
+        child->SetQoAutDelete(1);
+        GetZuCvSxfAttrManager()->DeleteSxfFigureTag(child);
+    }
+    return result;
+}
+
+}  // namespace
+
+int CZuCvSxfFigureTagEnt::AddTargetSet(CZuCvSxfTargetSetTag* set) {
+    CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this);
+    if (tag == nullptr) return -1;
+    SetUpdate(1);
+    return AddOwned<CZuCvSxfTargetSetTag, CQoSxfTargetSetTag>(m_targetSets, set,
+                                                              [&](CQoSxfTargetSetTag* t) { return tag->Add(t); });
+}
+
+int CZuCvSxfFigureTagEnt::AddAttributeSet(CZuCvSxfAttributeSetTag* set) {
+    CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this);
+    if (tag == nullptr) return -1;
+    SetUpdate(1);
+    return AddOwned<CZuCvSxfAttributeSetTag, CQoSxfAttributeSetTag>(
+        m_attrSets, set, [&](CQoSxfAttributeSetTag* t) { return tag->Add(t); });
+}
+
+int CZuCvSxfFigureTagEnt::RemoveAttributeSetAt(int index) {
+    CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this);
+    if (tag == nullptr || index < 0 || index >= static_cast<int>(m_attrSets.size()) ||
+        index >= tag->GetAttrSets().GetSize())
+        throw std::out_of_range("attribute set index");
+    GetZuCvSxfAttrManager()->DeleteSxfAttributeSetTag(m_attrSets[static_cast<std::size_t>(index)]);
+    m_attrSets.erase(m_attrSets.begin() + index);
+    delete tag->GetAttrSets().GetAt(index);
+    tag->GetAttrSets().RemoveAt(index);
+    return ApplyKindRule();
+}
+
+void CZuCvSxfFigureTagEnt::RemoveAllAttributeSets() {
+    for (int i = static_cast<int>(m_attrSets.size()) - 1; i >= 0; --i) RemoveAttributeSetAt(i);
+}
+
+int CZuCvSxfFigureTagEnt::RemoveTargetSetAt(int index) {
+    CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this);
+    if (tag == nullptr || index < 0 || index >= static_cast<int>(m_targetSets.size()) ||
+        index >= tag->GetTargetSets().GetSize())
+        throw std::out_of_range("target set index");
+    GetZuCvSxfAttrManager()->DeleteSxfTargetSetTag(m_targetSets[static_cast<std::size_t>(index)]);
+    m_targetSets.erase(m_targetSets.begin() + index);
+    delete tag->GetTargetSets().GetAt(index);
+    tag->GetTargetSets().RemoveAt(index);
+    return ApplyKindRule();
+}
+
+void CZuCvSxfFigureTagEnt::RemoveAllTargetSets() {
+    for (int i = static_cast<int>(m_targetSets.size()) - 1; i >= 0; --i) RemoveTargetSetAt(i);
+}
+
+CZuCvSxfAttrTag* CZuCvSxfFigureTagEnt::FindAttr(const char* name, const char* setName, CQoFig* fig) {
+    if (setName == nullptr && (GetImpType() == 1 || GetImpType() == 2) && m_attr != nullptr &&
+        CString(m_attr->GetName()) == name)
+        return m_attr;
+    for (CZuCvSxfAttributeSetTag* set : m_attrSets) {
+        if (setName != nullptr && CString(set->GetName(fig)) != setName) continue;
+        CZuCvSxfAttrTag* found = set->FindAttr(name);
+        if (found != nullptr && CString(found->GetName()) == name) return found;
+    }
+    return nullptr;
+}
+
+void CZuCvSxfFigureTagEnt::DropEmptySets() {
+    for (int i = static_cast<int>(m_attrSets.size()) - 1; i >= 0; --i) {
+        if (m_attrSets[static_cast<std::size_t>(i)]->GetChildCount() != 0) continue;
+        GetZuCvSxfAttrManager()->DeleteSxfAttributeSetTag(m_attrSets[static_cast<std::size_t>(i)]);
+        m_attrSets.erase(m_attrSets.begin() + i);
+        auto* tag = ModelOf<CQoSxfFigureTag>(this);
+        delete tag->GetAttrSets().GetAt(i);
+        tag->GetAttrSets().RemoveAt(i);
+    }
+}
+
+int CZuCvSxfFigureTagEnt::RemoveTarget(const char* id, int check) {
+    int count = 0;
+    for (int i = static_cast<int>(m_targetSets.size()) - 1; i >= 0; --i) {
+        CZuCvSxfTargetSetTag* set = m_targetSets[static_cast<std::size_t>(i)];
+        if (set->RemoveTarget(id) == 0) continue;
+        ++count;
+        if (set->GetTargetCount() == 0) {
+            GetZuCvSxfAttrManager()->DeleteSxfTargetSetTag(set);
+            m_targetSets.erase(m_targetSets.begin() + i);
+            auto* tag = ModelOf<CQoSxfFigureTag>(this);
+            delete tag->GetTargetSets().GetAt(i);
+            tag->GetTargetSets().RemoveAt(i);
+        }
+    }
+    if (check != 0) ApplyKindRule();
+    if (count > 0) SetUpdate(1);
+    return count;
+}
+
+int CZuCvSxfFigureTagEnt::CopyTarget(const char* fromId, const char* toId) {
+    int count = 0;
+    for (CZuCvSxfTargetSetTag* set : m_targetSets) count += set->CopyTarget(fromId, toId) != 0 ? 1 : 0;
+    if (count > 0) SetUpdate(1);
+    return count;
+}
+
+int CZuCvSxfFigureTagEnt::RemoveTargetAttr(const char* id, int check) {
+    int count = 0;
+    for (int i = static_cast<int>(m_attrSets.size()) - 1; i >= 0; --i)
+        count += m_attrSets[static_cast<std::size_t>(i)]->RemoveTargetAttr(id) != 0 ? 1 : 0;
+    if (count > 0) DropEmptySets();
+    if (check != 0) ApplyKindRule();
+    if (count > 0) SetUpdate(1);
+    return count;
+}
+
+int CZuCvSxfFigureTagEnt::RemoveAllTargetAttrs(int check) {
+    int count = 0;
+    for (CZuCvSxfAttributeSetTag* set : m_attrSets) count += set->RemoveAllTargetAttrs();
+    if (count > 0) DropEmptySets();
+    if (check != 0) ApplyKindRule();
+    if (count > 0) SetUpdate(1);
+    return count;
+}
+
+int CZuCvSxfFigureTagEnt::CopyTargetAttr(const char* fromId, const char* toId) {
+    int count = 0;
+    for (CZuCvSxfAttributeSetTag* set : m_attrSets) count += set->CopyTargetAttr(fromId, toId) != 0 ? 1 : 0;
+    if (count > 0) SetUpdate(1);
+    return count;
+}
+
+int CZuCvSxfFigureTagEnt::HasExtraCharAttr() {
+    for (CZuCvSxfAttributeSetTag* set : m_attrSets)
+        if (set->HasExtraCharAttr() != 0) return 1;
+    return 0;
+}
+
+int CZuCvSxfFigureTagEnt::GetExtraCharAttrs(CObArray* out) {
+    int count = 0;
+    for (CZuCvSxfAttributeSetTag* set : m_attrSets) count += set->GetExtraCharAttrs(out);
+    return count;
+}
+
+int CZuCvSxfFigureTagEnt::RemoveExtraCharAttrs(int check) {
+    int count = 0;
+    for (CZuCvSxfAttributeSetTag* set : m_attrSets) count += set->RemoveExtraCharAttrs();
+    if (count > 0) DropEmptySets();
+    if (check != 0) ApplyKindRule();
+    if (count > 0) SetUpdate(1);
+    return count;
+}
+
+int CZuCvSxfFigureTagEnt::GetItemCount() {
+    int count = 0;
+    for (CZuCvSxfAttributeSetTag* set : m_attrSets) count += set->GetAttrCount();
+    for (CZuCvSxfTargetSetTag* set : m_targetSets) count += set->GetTargetCount();
+    return count;
+}
+
+void CZuCvSxfFigureTagEnt::SetDtbNo(int dtbNo) {
+    m_dtbNo = dtbNo;
+}
+
+void CZuCvSxfFigureTagEnt::SetElemNo(int index, std::uint32_t elemNo) {
+    if (index < 0 || index >= GetElemCount()) throw std::invalid_argument("figure element index");
+    m_elems[static_cast<std::size_t>(index)] = elemNo;
+}
+
+void CZuCvSxfFigureTagEnt::AddElem(int dtbNo, std::uint32_t elemNo) {
+    if (m_elems.empty()) m_dtbNo = dtbNo;
+    m_elems.push_back(elemNo);
+}
+
+void CZuCvSxfFigureTagEnt::RemoveElem(std::uint32_t elemNo) {
+    for (auto it = m_elems.begin(); it != m_elems.end(); ++it) {
+        if (*it != elemNo) continue;
+        m_elems.erase(it);
+        return;
+    }
+}
+
+const char* CZuCvSxfFigureTagEnt::GetName() const {
+    return Text<CQoSxfFigureTag>(this, &CQoSxfFigureTag::GetName);
+}
+
+void CZuCvSxfFigureTagEnt::SetName(const char* name) {
+    if (CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this)) tag->SetName(name);
+}
+
+// ---- root ---------------------------------------------------------------------------------------
+
+struct CZuCvSxfAttributeXMLTagEnt::Walk {
+    CZuCvSxfAttributeXMLTagEnt* root;
+    CString parent;
+
+    static int Visit(std::uint32_t, CQoDtbRecord* rec, long data) {
+        return reinterpret_cast<Walk*>(data)->Collect(rec);
+    }
+
+    int Collect(CQoDtbRecord* rec) {
+        CQoDtb* dtb = rec->GetDtb();
+        auto* sheet = dynamic_cast<CZuCvSheet*>(dtb);
+        const bool standard = dtb != nullptr && std::strcmp(dtb->GetName(), "STANDARD DTB") == 0;
+        if (!standard && (sheet == nullptr || sheet->IsSheetDtb(1) == 0)) return 0;
+        CZuCvRecord view = CZuCvRecord::View(*rec);
+        CString under = parent;
+        if (view.HasSxfAttr() != 0) {
+            auto* model = new CQoSxfFigureTag;
+            if (model->GetRecordSubExAttr(rec) == 0) {
+                delete model;
+            } else {
+                CZuCvSxfFigureTag* found = root->Match(model->GetID());
+                if (found != nullptr) {
+                    found->AddElem(rec->GetDtbNo(), rec->GetElemNo());
+                    under = found->GetId();
+                    delete model;
+                } else {
+                    auto* saf = static_cast<CQoSxfAttributeXMLTag*>(root->GetQoSxfTag());
+                    if (saf->Add(model) < 0) {
+                        delete model;
+                    } else if (auto* figure =
+                                   dynamic_cast<CZuCvSxfFigureTagEnt*>(GetZuCvSxfAttrManager()->CreateSxfFigureTag())) {
+                        figure->SetQoSxfTag(model, 0);
+                        figure->SetDtbNo(rec->GetDtbNo());
+                        figure->SetElemNo(0, rec->GetElemNo());
+                        figure->SetParentName(parent);
+                        root->m_figures.push_back(figure);
+                        under = figure->GetId();
+                    }
+                }
+            }
+        }
+        if (rec->IsNodeType() == 0) return view.HasSxfAttr() != 0 ? 1 : 0;
+        Walk inner{root, under};
+        return rec->LoopChildLink(1280, Visit, reinterpret_cast<long>(&inner)) + 1;
+    }
+};
+
+CZuCvSxfAttributeXMLTagEnt::CZuCvSxfAttributeXMLTagEnt() {
+    Own(this);
+}
+
+CZuCvSxfAttributeXMLTagEnt::~CZuCvSxfAttributeXMLTagEnt() {
+    ClearLists();
+}
+
+void CZuCvSxfAttributeXMLTagEnt::ClearLists() {
+    for (auto it = m_headers.rbegin(); it != m_headers.rend(); ++it) GetZuCvSxfAttrManager()->DeleteSxfAttrSetHeader(*it);
+    for (auto it = m_figures.rbegin(); it != m_figures.rend(); ++it) GetZuCvSxfAttrManager()->DeleteSxfFigureTag(*it);
+    m_headers.clear();
+    m_figures.clear();
+}
+
+CObject* CZuCvSxfAttributeXMLTagEnt::CreateQoSxfTag() {
+    return new CQoSxfAttributeXMLTag;
+}
+
+CZuCvSxfFigureTag* CZuCvSxfAttributeXMLTagEnt::Match(const char* id) const {
+    if (m_nLookup != 0) return FindFigureById(id);
+    // Without the lookup, only the figures collected since the last top-level one.
+    for (auto it = m_figures.rbegin(); it != m_figures.rend(); ++it) {
+        auto* figure = static_cast<CZuCvSxfFigureTagEnt*>(*it);
+        if (CString(figure->GetId()) == id) return figure;
+        if (CString(figure->GetParentName()).IsEmpty()) return nullptr;
+    }
+    return nullptr;
+}
+
+int CZuCvSxfAttributeXMLTagEnt::Build() {
+    ClearLists();
+    auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
+    if (saf == nullptr || m_pDtbCtrl == nullptr) return 0;
+    saf->Init();
+    Walk walk{this, CString()};
+    m_pDtbCtrl->DtbLoopRead(0xFFFFFEFF, 0x500, Walk::Visit, reinterpret_cast<long>(&walk));
+    if (saf->HasATRF() != 0) {
+        CObArray headers;
+        CQoSxfAttributeXMLTag::GetFigExtraData(m_pDtbCtrl->GetFig(), headers);
+        for (INT_PTR i = 0; i < headers.GetSize(); ++i) {
+            auto* header = dynamic_cast<CQoSxfAttrSetHeader*>(headers.GetAt(i));
+            if (header == nullptr || saf->AddAttrSet(header) < 0) {
+                delete headers.GetAt(i);
+                continue;
+            }
+            if (CZuCvSxfAttrSetHeader* ent = GetZuCvSxfAttrManager()->CreateSxfAttrSetHeader()) {
+                ent->SetQoSxfTag(header, 0);
+                m_headers.push_back(ent);
+            }
+        }
+    }
+    return 1;
+}
+
+int CZuCvSxfAttributeXMLTagEnt::IsUpdate() const {
+    if (CZuCvSxfAttributeXMLTag::IsUpdate() != 0) return 1;
+    for (const auto* figure : m_figures)
+        if (figure->IsUpdate() != 0) return 1;
+    return 0;
+}
+
+void CZuCvSxfAttributeXMLTagEnt::CopyFrom(const CZuCvCustomSxfFigTag& other) {
+    auto* mine = ModelOf<CQoSxfAttributeXMLTag>(this);
+    const auto* theirs = ModelOf<CQoSxfAttributeXMLTag>(&other);
+    if (mine != nullptr && theirs != nullptr) *mine = *theirs;
+    Build();
+}
+
+int CZuCvSxfAttributeXMLTagEnt::GetFigureCount() const {
+    const auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
+    return saf != nullptr ? saf->GetFigureTagCount() : 0;
+}
+
+CZuCvSxfFigureTag* CZuCvSxfAttributeXMLTagEnt::GetFigure(int index) const {
+    return index >= 0 && index < static_cast<int>(m_figures.size()) ? m_figures[static_cast<std::size_t>(index)]
+                                                                     : nullptr;
+}
+
+CZuCvSxfFigureTag* CZuCvSxfAttributeXMLTagEnt::FindFigureById(const char* id) const {
+    for (CZuCvSxfFigureTag* figure : m_figures)
+        if (CString(figure->GetId()) == id) return figure;
+    return nullptr;
+}
+
+int CZuCvSxfAttributeXMLTagEnt::HasTarget(const char* id) const {
+    for (const CZuCvSxfFigureTag* figure : m_figures)
+        if (figure->HasTarget(id) != 0) return 1;
+    return 0;
+}
+
+int CZuCvSxfAttributeXMLTagEnt::BuildFromDtbCtrl(CQoDtbCtrl* ctrl, int lookup) {
+    m_pDtbCtrl = ctrl;
+    m_nLookup = lookup;
+    return Build();
+}
+
+int CZuCvSxfAttributeXMLTagEnt::RemoveTarget(const char* id, int check) {
+    int count = 0;
+    for (auto it = m_figures.rbegin(); it != m_figures.rend(); ++it) count += (*it)->RemoveTarget(id, check);
+    if (count > 0) SetUpdate(1);
+    return count;
+}
+
+int CZuCvSxfAttributeXMLTagEnt::HasTargetAttr(const char* id) const {
+    for (const CZuCvSxfFigureTag* figure : m_figures)
+        if (figure->HasTargetAttr(id) != 0) return 1;
+    return 0;
+}
+
+int CZuCvSxfAttributeXMLTagEnt::RemoveTargetAttr(const char* id, int check) {
+    int count = 0;
+    for (auto it = m_figures.rbegin(); it != m_figures.rend(); ++it)
+        if ((*it)->HasTargetAttr(id) != 0) count += (*it)->RemoveTargetAttr(id, check);
+    if (count > 0) SetUpdate(1);
+    return count;
+}
+
+int CZuCvSxfAttributeXMLTagEnt::UpdateRecords() {
+    if (m_pDtbCtrl == nullptr) return 1;
+    for (CZuCvSxfFigureTag* figure : m_figures) {
+        if (figure->IsUpdate() == 0) continue;
+        for (int i = 0; i < figure->GetElemCount(); ++i) {
+            CZuCvRecord rec;
+            if (m_pDtbCtrl->Read(figure->GetDtbNo(), figure->GetElemNo(i), &rec) <= 0) continue;
+            if (figure->IsDelete() != 0) {
+                rec.RemoveSxfAttr(0, 0);
+            } else {
+                figure->WriteToRecord(&rec);
+            }
+            if (auto* own = dynamic_cast<CZuCvDtbCtrl*>(rec.GetDtbCtrl())) {
+                own->ZuCvUpdate(rec, 0);
+            } else {
+                m_pDtbCtrl->Update(rec);
+            }
+        }
+    }
+    return 1;
+}
+
+CString CZuCvSxfAttributeXMLTagEnt::CreateNewID() {
+    const auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
+    return saf != nullptr ? saf->CreateNewID() : CString();
+}
+
+int CZuCvSxfAttributeXMLTagEnt::AddFigure(CZuCvSxfFigureTag* figure) {
+    auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
+    if (saf == nullptr) return -1;
+    SetUpdate(1);
+    return AddOwned<CZuCvSxfFigureTag, CQoSxfFigureTag>(m_figures, figure,
+                                                        [&](CQoSxfFigureTag* t) { return saf->Add(t); });
+}
+
+int CZuCvSxfAttributeXMLTagEnt::AddFigureFromRecord(CQoDtbRecord* record) {
+    CZuCvSxfFigureTag* figure = GetZuCvSxfAttrManager()->CreateSxfFigureTag();
+    if (figure == nullptr) return -1;
+    if (figure->ReadFromRecord(record) == 0) {
+        GetZuCvSxfAttrManager()->DeleteSxfFigureTag(figure);
+        return -1;
+    }
+    return AddFigure(figure);  // a refused figure is deleted there
+}
+
+int CZuCvSxfAttributeXMLTagEnt::RemoveRecord(const CQoDtbRecord* record) {
+    if (record == nullptr) return 0;
+    int index = -1;
+    CZuCvSxfFigureTag* figure = FindFigure(record->GetDtbNo(), record->GetElemNo(), &index);
+    if (figure == nullptr) return 0;
+    if (figure->GetElemCount() > 1) {
+        figure->RemoveElem(record->GetElemNo());
+    } else {
+        RemoveFigureAt(index);
+    }
+    return 1;
+}
+
+void CZuCvSxfAttributeXMLTagEnt::RemoveAll() {
+    ClearLists();
+    if (auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this)) saf->RemoveAll();
+}
+
+int CZuCvSxfAttributeXMLTagEnt::AddAttrSetHeader(CZuCvSxfAttrSetHeader* header) {
+    auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
+    if (saf == nullptr) return -1;
+    SetUpdate(1);
+    return AddOwned<CZuCvSxfAttrSetHeader, CQoSxfAttrSetHeader>(m_headers, header,
+                                                                [&](CQoSxfAttrSetHeader* t) { return saf->AddAttrSet(t); });
+}
+
+CZuCvSxfAttrSetHeader* CZuCvSxfAttributeXMLTagEnt::GetAttrSetHeader(int index) const {
+    return index >= 0 && index < static_cast<int>(m_headers.size()) ? m_headers[static_cast<std::size_t>(index)]
+                                                                     : nullptr;
+}
+
+int CZuCvSxfAttributeXMLTagEnt::GetAttrSetHeaderCount() const {
+    const auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
+    return saf != nullptr ? saf->GetAttrSetHeaderCount() : 0;
+}
+
+int CZuCvSxfAttributeXMLTagEnt::CopyTarget(const char* fromId, const char* toId) {
+    int count = 0;
+    for (CZuCvSxfFigureTag* figure : m_figures)
+        if (figure->HasTarget(fromId) != 0) count += figure->CopyTarget(fromId, toId);
+    if (count > 0) SetUpdate(1);
+    return count;
+}
+
+void CZuCvSxfAttributeXMLTagEnt::RemoveFigureAt(int index) {
+    auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
+    if (saf == nullptr || index < 0 || index >= static_cast<int>(m_figures.size())) return;
+    const CString id = m_figures[static_cast<std::size_t>(index)]->GetId();
+    GetZuCvSxfAttrManager()->DeleteSxfFigureTag(m_figures[static_cast<std::size_t>(index)]);
+    m_figures.erase(m_figures.begin() + index);
+    saf->Remove(id);
+}
+
+int CZuCvSxfAttributeXMLTagEnt::HasATRF() const {
+    const auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
+    return saf != nullptr ? saf->HasATRF() : 0;
+}
+
+int CZuCvSxfAttributeXMLTagEnt::CopyTargetAttr(const char* fromId, const char* toId) {
+    CObArray figures;
+    FindTargetAttrFigure(fromId, &figures);
+    int count = 0;
+    for (INT_PTR i = 0; i < figures.GetSize(); ++i)
+        count += static_cast<CZuCvSxfFigureTag*>(figures.GetAt(i))->CopyTargetAttr(fromId, toId);
+    if (count > 0) SetUpdate(1);
+    return count;
 }

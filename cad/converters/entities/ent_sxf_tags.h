@@ -200,3 +200,131 @@ private:
     std::vector<CZuCvSxfTargetTag*> m_targets;
     mutable CString m_text[3];
 };
+
+// One SXF figure: its attribute sets, target sets, own attribute (kinds 1 and 2) and the
+// element numbers of the records that carry it.
+class CZuCvSxfFigureTagEnt : public CZuCvSxfFigureTag {
+    VT_DECLARE_DYNCREATE(CZuCvSxfFigureTagEnt)
+
+public:
+    CZuCvSxfFigureTagEnt();
+    ~CZuCvSxfFigureTagEnt() override;
+    CObject* CreateQoSxfTag() override;
+    int Build() override;
+    void SetQoSxfTag(CObject* tag, int autoDelete) override;
+    int IsUpdate() const override;
+    void CopyFrom(const CZuCvCustomSxfFigTag& other) override;
+
+    int GetAttributeSetCount() const override;
+    int GetTargetSetCount() const override;
+    CZuCvSxfAttributeSetTag* GetAttributeSet(int index) const override;
+    CZuCvSxfTargetSetTag* GetTargetSet(int index) const override;
+    // The figure key: "ATRF$$" id; "ATRU$$" id and the non-empty figure name, attribute
+    // name, value, type and unit; "ATRS$$" id and the non-empty name, type and unit, each
+    // after "$$". 0 (out unchanged) for another kind.
+    int MakeGroupName(CString& out) const override;
+    int GetElemCount() const override { return static_cast<int>(m_elems.size()); }
+    int GetDtbNo() const override;
+    // An index outside the list raises std::invalid_argument.
+    std::uint32_t GetElemNo(int index) const override;
+    int IsEmpty() const override;
+    int WriteToRecord(CQoDtbRecord* record) override;
+    const char* GetId() const override;
+    int ReadFromRecord(const CQoDtbRecord* record) override;
+    void SetId(const char* id) override;
+    int GetImpType() const override;
+    void SetImpType(int kind) override;
+    void RemoveAll() override;
+    int AddTargetSet(CZuCvSxfTargetSetTag* set) override;
+    int AddAttributeSet(CZuCvSxfAttributeSetTag* set) override;
+    int RemoveAttributeSetAt(int index) override;
+    void RemoveAllAttributeSets() override;
+    int RemoveTargetSetAt(int index) override;
+    void RemoveAllTargetSets() override;
+    CZuCvSxfAttrTag* FindAttr(const char* name, const char* setName, CQoFig* fig) override;
+    int RemoveTarget(const char* id, int check) override;
+    int CopyTarget(const char* fromId, const char* toId) override;
+    int RemoveTargetAttr(const char* id, int check) override;
+    int RemoveAllTargetAttrs(int check) override;
+    int CopyTargetAttr(const char* fromId, const char* toId) override;
+    int HasExtraCharAttr() override;
+    int GetExtraCharAttrs(CObArray* out) override;
+    int RemoveExtraCharAttrs(int check) override;
+    int GetItemCount() override;
+    void SetDtbNo(int dtbNo) override;
+    void SetElemNo(int index, std::uint32_t elemNo) override;
+    void AddElem(int dtbNo, std::uint32_t elemNo) override;
+    void RemoveElem(std::uint32_t elemNo) override;
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    CZuCvSxfAttrTag* GetAttrTag() const override { return m_attr; }
+    const char* GetParentName() const { return m_parent.GetString(); }
+    void SetParentName(const char* name) { m_parent = name; }
+
+private:
+    void ClearSets();
+    // Drops attribute sets left without children (attributes) or target sets without
+    // targets, last to first.
+    void DropEmptySets();
+
+    std::vector<CZuCvSxfAttributeSetTag*> m_attrSets;
+    std::vector<CZuCvSxfTargetSetTag*> m_targetSets;
+    CZuCvSxfAttrTag* m_attr = nullptr;
+    std::vector<std::uint32_t> m_elems;
+    int m_dtbNo = -1;
+    CString m_parent;
+};
+
+// The SXF attribute data of one drawing, built from its records and written back to them.
+class CZuCvSxfAttributeXMLTagEnt : public CZuCvSxfAttributeXMLTag {
+    VT_DECLARE_DYNCREATE(CZuCvSxfAttributeXMLTagEnt)
+
+public:
+    CZuCvSxfAttributeXMLTagEnt();
+    ~CZuCvSxfAttributeXMLTagEnt() override;
+    CObject* CreateQoSxfTag() override;
+    // The figures of the bound control's records: with the lookup flag a figure of the
+    // same id anywhere, without it only among the figures back to the last top-level one.
+    int Build() override;
+    int IsUpdate() const override;
+    void CopyFrom(const CZuCvCustomSxfFigTag& other) override;
+
+    int GetFigureCount() const override;
+    CZuCvSxfFigureTag* GetFigure(int index) const override;
+    CZuCvSxfFigureTag* FindFigureById(const char* id) const override;
+    int HasTarget(const char* id) const override;
+    // Binds the control and the lookup flag, then builds.
+    int BuildFromDtbCtrl(CQoDtbCtrl* ctrl, int lookup) override;
+    int RemoveTarget(const char* id, int check) override;
+    int HasTargetAttr(const char* id) const override;
+    int RemoveTargetAttr(const char* id, int check) override;
+    // The updated figures into their records; a figure marked for deletion takes the SXF
+    // attributes off them. 1.
+    int UpdateRecords() override;
+    CString CreateNewID() override;
+    // The SAF answer (its index, negative when refused; a refused figure is deleted).
+    int AddFigure(CZuCvSxfFigureTag* figure) override;
+    int AddFigureFromRecord(CQoDtbRecord* record) override;
+    int RemoveRecord(const CQoDtbRecord* record) override;
+    void RemoveAll() override;
+    int AddAttrSetHeader(CZuCvSxfAttrSetHeader* header) override;
+    CZuCvSxfAttrSetHeader* GetAttrSetHeader(int index) const override;
+    int GetAttrSetHeaderCount() const override;
+    int CopyTarget(const char* fromId, const char* toId) override;
+    void RemoveFigureAt(int index) override;
+    int HasATRF() const override;
+    int CopyTargetAttr(const char* fromId, const char* toId) override;
+
+    // What the figure collector needs while it walks the records.
+    struct Walk;
+
+private:
+    void ClearLists();
+    // The figure a collected one of that id joins, by the lookup flag.
+    CZuCvSxfFigureTag* Match(const char* id) const;
+
+    std::vector<CZuCvSxfFigureTag*> m_figures;
+    std::vector<CZuCvSxfAttrSetHeader*> m_headers;
+    CQoDtbCtrl* m_pDtbCtrl = nullptr;
+    int m_nLookup = 0;
+};
