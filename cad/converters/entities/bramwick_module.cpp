@@ -10,6 +10,7 @@
 #include "cad/converters/entities/ent_line_proc.h"
 #include "cad/converters/entities/ent_node_proc.h"
 #include "cad/converters/entities/ent_number_proc.h"
+#include "cad/converters/entities/ent_picture_proc.h"
 #include "cad/converters/entities/ent_point_proc.h"
 #include "cad/converters/entities/ent_polyline_proc.h"
 #include "cad/converters/entities/ent_spline_proc.h"
@@ -152,8 +153,8 @@ constexpr std::array<BramwickProcEntry, 115> kTable{{
     BRAMWICK_PROC(CZuCvNumberStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvNumberSubEntityProc),
     // picture
-    BRAMWICK_LATER(CZuCvPicturePropertyEntityProc),
-    BRAMWICK_LATER(CZuCvPictureSubEntityProc),
+    BRAMWICK_PROC(CZuCvPicturePropertyEntityProc),
+    BRAMWICK_PROC(CZuCvPictureSubEntityProc),
     // hatching
     BRAMWICK_LATER(CZuCvHatchingEntityProc),
     BRAMWICK_LATER(CZuCvHatchingPropertyEntityProc),
