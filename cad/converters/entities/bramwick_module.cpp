@@ -195,23 +195,31 @@ std::vector<CQoEntityProcRuntime*>& Entries() {
 
 bool attached = false;
 
+// The attribute manager makes the kernel's SXF attribute tags from these classes; they
+// are taken back when the library detaches, so that no class of an unloaded library is
+// left with the manager.
+void HandTagClasses(bool on) {
+    CZuCvSxfAttrManager* manager = GetZuCvSxfAttrManager();
+    const auto cls = [on](const CRuntimeClass* c) { return on ? c : nullptr; };
+    manager->SetAttrGroupTagRuntime(cls(VT_RUNTIME_CLASS(CZuCvSxfAttrGroupTagEnt)));
+    manager->SetAttributeSetTagRuntime(cls(VT_RUNTIME_CLASS(CZuCvSxfAttributeSetTagEnt)));
+    manager->SetAttributeXMLTagRuntime(cls(VT_RUNTIME_CLASS(CZuCvSxfAttributeXMLTagEnt)));
+    manager->SetAttrSetHeaderRuntime(cls(VT_RUNTIME_CLASS(CZuCvSxfAttrSetHeaderEnt)));
+    manager->SetAttrTagRuntime(cls(VT_RUNTIME_CLASS(CZuCvSxfAttrTagEnt)));
+    manager->SetFigureTagRuntime(cls(VT_RUNTIME_CLASS(CZuCvSxfFigureTagEnt)));
+    manager->SetTargetSetTagRuntime(cls(VT_RUNTIME_CLASS(CZuCvSxfTargetSetTagEnt)));
+    manager->SetTargetTagRuntime(cls(VT_RUNTIME_CLASS(CZuCvSxfTargetTagEnt)));
+}
+
 void Register() {
     for (const BramwickProcEntry& row : kTable) {
         if (row.cls != nullptr) Entries().push_back(new CQoEntityProcRuntime(row.cls));
     }
-    // The attribute manager makes the kernel's SXF attribute tags from these classes.
-    CZuCvSxfAttrManager* manager = GetZuCvSxfAttrManager();
-    manager->SetAttrGroupTagRuntime(VT_RUNTIME_CLASS(CZuCvSxfAttrGroupTagEnt));
-    manager->SetAttributeSetTagRuntime(VT_RUNTIME_CLASS(CZuCvSxfAttributeSetTagEnt));
-    manager->SetAttributeXMLTagRuntime(VT_RUNTIME_CLASS(CZuCvSxfAttributeXMLTagEnt));
-    manager->SetAttrSetHeaderRuntime(VT_RUNTIME_CLASS(CZuCvSxfAttrSetHeaderEnt));
-    manager->SetAttrTagRuntime(VT_RUNTIME_CLASS(CZuCvSxfAttrTagEnt));
-    manager->SetFigureTagRuntime(VT_RUNTIME_CLASS(CZuCvSxfFigureTagEnt));
-    manager->SetTargetSetTagRuntime(VT_RUNTIME_CLASS(CZuCvSxfTargetSetTagEnt));
-    manager->SetTargetTagRuntime(VT_RUNTIME_CLASS(CZuCvSxfTargetTagEnt));
+    HandTagClasses(true);
 }
 
 void Unregister() {
+    HandTagClasses(false);
     auto& entries = Entries();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         qoGetEntityProcRegistry().Remove(*it);

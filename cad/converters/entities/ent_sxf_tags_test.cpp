@@ -35,6 +35,8 @@ TEST(SxfTagEntities, TheManagerMakesThisLibrarysClasses) {
         {Manager()->CreateSxfAttrSetHeader(), VT_RUNTIME_CLASS(CZuCvSxfAttrSetHeaderEnt)},
         {Manager()->CreateSxfTargetTag(), VT_RUNTIME_CLASS(CZuCvSxfTargetTagEnt)},
         {Manager()->CreateSxfTargetSetTag(), VT_RUNTIME_CLASS(CZuCvSxfTargetSetTagEnt)},
+        {Manager()->CreateSxfFigureTag(), VT_RUNTIME_CLASS(CZuCvSxfFigureTagEnt)},
+        {Manager()->CreateSxfAttributeXMLTag(), VT_RUNTIME_CLASS(CZuCvSxfAttributeXMLTagEnt)},
     };
     for (const auto& m : made) {
         ASSERT_NE(m.tag, nullptr) << m.cls->m_lpszClassName;
