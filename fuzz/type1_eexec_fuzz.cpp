@@ -1,5 +1,6 @@
-// Fuzz target of the Type 1 reading layer: the bytes as a program, its tokens up to
-// "eexec", the encrypted part and the charstrings in it ("RD" after a length).
+// Fuzz target of Type 1 programs: the reading layer (the tokens up to "eexec", the
+// encrypted part and the charstrings in it, "RD" after a length), then the whole program
+// read into outlines through the charstring interpreter, and every code placed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,7 +9,9 @@
 
 #include "cad/pdfimport/fonts/typeonefnt.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+void ReadLayer(const std::uint8_t* data, std::size_t size) {
     Ctoread reader(data, size);
     int length = 0;
     const char* token = nullptr;
@@ -18,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } while (length > 0 && std::strcmp(token, "eexec") != 0);
     reader.SkipWhitespace();
     std::vector<unsigned char> plain;
-    if (t1_readeexec(&reader, &plain) < 0) return 0;
+    if (t1_readeexec(&reader, &plain) < 0) return;
     Ctoread inner(plain.data(), plain.size());
     long previous = -1;
     for (;;) {
@@ -33,5 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         previous = std::strtol(token, &end, 10);
         if (*end != '\0' || previous < 0) previous = -1;
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ReadLayer(data, size);
+    Ctypeonefnt font;
+    if (font.readfrommem(data, static_cast<int>(size)) < 0) return 0;
+    for (int code = 0; code < 257; ++code) {
+        Cfigreggon figure;
+        int notFound = 0;
+        font.codetopath(code, &figure, 10, 20, 12, 30, 1, &notFound);
+    }
+    Cfigreggon figure;
+    font.nametopath("A", &figure, 0, 0, 12, 0, 1);
     return 0;
 }

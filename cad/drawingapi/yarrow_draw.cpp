@@ -5,6 +5,7 @@
 
 #include "cad/convkernel/base/scale_layout.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/model/zucv_sheet_disp_rec.h"
 #include "cad/convkernel/drawing/zucv_view_ctrl.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_extra_data.h"
@@ -181,8 +182,12 @@ void DrawPass(std::int32_t slot, CQoFig* fig, HDC dc) {
     std::int32_t mono = SlotValue(colours.black, slot);
     if (reverse != 0 && mono == BackgroundNumber(fig)) mono = SlotValue(colours.white, slot);
     int dtb = -1;
+    // The display-order database draws through the entity process of its node; where that
+    // process is not registered it would draw nothing, and the whole drawing is drawn.
     if (auto* zucv = dynamic_cast<CZuCvFig*>(fig))
-        if (CZuCvSheetCtrl* sheets = zucv->GetZuCvSheetCtrl()) dtb = sheets->GetZuCvDispOrderDtbNo();
+        if (CZuCvSheetCtrl* sheets = zucv->GetZuCvSheetCtrl())
+            if (qoGetFigManager()->GetEntityProc(kZuCvDrawDtbEntityProc) != nullptr)
+                dtb = sheets->GetZuCvDispOrderDtbNo();
     views->Draw(dtb, -1, options.monoTone != 0 ? mono : -1);
     SetTextColor(dc, text);
     views->DrawEnd();

@@ -1,10 +1,6 @@
 // Drawing a slot's figure through libYarrow.so onto the raster back end, against golden
 // images, with the kernel's drawing settings unchanged afterwards; the extent and
 // coordinate queries; and the filled boxes behind chosen texts.
-// The kernel headers first: a static object of an earlier inline function would have
-// the compiler declare the module handle symbol its own way.
-#include "cad/convkernel/model/testdata/zucv_qvx_testing.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -62,12 +58,11 @@ QoSxfFeatureRecord Text(std::int32_t layer, const char* text, double x, double y
     return r;
 }
 
-// The features as a P21 drawing, read by the kernel and written as its own figure file
-// under ".QVX", whose test converters turn it into the converter kernel's model.
+// The features as a P21 drawing, which the library reads through the SXF plug-in and the
+// converter front's SXF figure converter.
 bool WriteDrawing(const std::string& path, const std::vector<QoSxfFeatureRecord>& features) {
-    const std::string p21 = path.substr(0, path.size() - 4) + ".P21";
     QoSxfOpenInfo info{};
-    if (qoSXFOpenFileP21('w', p21.c_str(), &info) == 0) return false;
+    if (qoSXFOpenFileP21('w', path.c_str(), &info) == 0) return false;
     qoSXFAddLayer("外形", 1);
     qoSXFAddLayer("文字", 1);
     qoSXFEnableColor(0);
@@ -76,14 +71,7 @@ bool WriteDrawing(const std::string& path, const std::vector<QoSxfFeatureRecord>
     qoSXFAddFont("ＭＳ ゴシック", 0, 0);
     for (const QoSxfFeatureRecord& r : features)
         if (qoSXFAddFeature(0, &r) <= 0) return false;
-    if (qoSXFWriteFile() < 0) return false;
-    std::unique_ptr<CQoFig> fig(QoCreator<CQoFig, int>::New(-1));
-    // Read by the SXF plug-in itself: the test's ".QVX" reader would claim any file.
-    CQoConverter* sxf = nullptr;
-    for (CQoConverter* c : qoGetFigManager()->RefConverters())
-        if (c != nullptr && std::strcmp(c->GetClassStringA(), "CQoP21Conv") == 0) sxf = c;
-    return sxf != nullptr && qoGetFigManager()->DoLoad(p21.c_str(), fig.get(), sxf, nullptr) == 1 &&
-           fig->Save(path.c_str(), 0, nullptr) == 1;
+    return qoSXFWriteFile() >= 0;
 }
 
 // The kernel's process-wide drawing settings that a drawing pass changes for its time.
@@ -103,8 +91,7 @@ protected:
     void SetUp() override {
         ASSERT_NE(module_, nullptr) << dynlib::LastLoadError();
         slot_ = YARROW_FN(module_, GCDLL_GetFreeFigNo)();
-        listed_.emplace(std::initializer_list<CQoConverter*>{&qvx_});
-        path_ = folder_.path() + "/FRAME.QVX";
+        path_ = folder_.path() + "/FRAME.P21";
         // A box of 100 by 60 with a diagonal and a shorter line in red.
         ASSERT_TRUE(WriteDrawing(path_, {Line(1, 1, 0, 0, 100, 0), Line(1, 1, 100, 0, 100, 60),
                                          Line(1, 1, 100, 60, 0, 60), Line(1, 1, 0, 60, 0, 0),
@@ -126,9 +113,6 @@ protected:
 
     platform::ui::ScriptedMessages messages_;
     dynlib::ModuleHandle module_ = Started();
-    zucv_testing::QvxConverter qvx_;
-    std::optional<zucv_testing::Listed> listed_;
-    zucv_testing::CTestQvxFigConv qvxFigConv_;
     platform::files::TestFolder folder_{"yarrow-draw"};
     std::string path_;
     int slot_ = -1;
@@ -265,7 +249,7 @@ std::vector<std::string> Elements(int slot) {
 }
 
 TEST_F(YarrowDraw, FilledBoxesGoBehindTheirTextsInTheTextsColours) {
-    const std::string path = folder_.path() + "/TEXTS.QVX";
+    const std::string path = folder_.path() + "/TEXTS.P21";
     ASSERT_TRUE(WriteDrawing(path, {Line(1, 1, 0, 0, 100, 60), Text(2, "表題", 10, 10), Text(2, "ABC", 10, 30),
                                     Text(2, "表題", 50, 45), Text(2, "X", 70, 10)}));
     ASSERT_EQ(YARROW_FN(module_, GCDLL_Load)(slot_, Wide(path).c_str()), 1);

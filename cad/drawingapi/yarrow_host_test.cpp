@@ -45,22 +45,8 @@ int CountConverters(const char* className) {
     return count;
 }
 
-// The converter front's own-CAD figure converter, as a plug-in registers it.
-class CZuCvFigConvZuCad : public CZuCvCustomFigConverter {
-    VT_DECLARE_DYNAMIC(CZuCvFigConvZuCad)
-
-public:
-    ~CZuCvFigConvZuCad() override { GetZuCvFigConvManager()->RemoveFigConverter(this); }
-    int DoLoadConvert(CQoFig&) override { return 1; }
-    int DoSaveConvert(const char*, CQoFig&, CQoConverter&) override { return 1; }
-    CString GetFileExtString() const override { return ".QVX"; }
-    int CanConvert(CQoFig&, CQoConverter*) override { return 0; }
-};
-VT_IMPLEMENT_DYNAMIC(CZuCvFigConvZuCad, CZuCvCustomFigConverter)
-
 TEST(YarrowHost, StartUpRunsOnceAtTheFirstCall) {
     platform::ui::ScriptedMessages messages;
-    CZuCvFigConvZuCad front;
     dynlib::ModuleHandle module = LoadYarrow();
     ASSERT_NE(module, nullptr) << dynlib::LastLoadError();
     // Loading ran nothing: no converter yet, no message.
@@ -72,6 +58,9 @@ TEST(YarrowHost, StartUpRunsOnceAtTheFirstCall) {
     EXPECT_EQ(freeFigNo(), 0);
     EXPECT_EQ(CountConverters("CQoP21Conv"), 1);
     EXPECT_EQ(CountConverters("CQoSfcConv"), 1);
+    // The converter front loaded from the same folder: its SXF figure converter stays,
+    // its own-CAD one gives way to the library's.
+    EXPECT_NE(GetZuCvFigConvManager()->GetFigConverter("CZuCvFigConvSXF"), nullptr);
     EXPECT_EQ(GetZuCvFigConvManager()->GetFigConverter("CZuCvFigConvZuCad"), nullptr);
     EXPECT_NE(GetZuCvFigConvManager()->GetFigConverter("CZuCvFigConvZuCadGraphicCad"), nullptr);
     // No entity-processor library here: its load error once.

@@ -40,7 +40,7 @@ while IFS= read -r -d '' built; do
     "$tin" decode "$built" "$work/tin.txt" --utf8 >/dev/null 2>&1 || { fail "$built does not decode"; continue; }
     "$tin" encode "$work/tin.txt" "$work/again.tin" --utf8 >/dev/null 2>&1 &&
         cmp -s "$built" "$work/again.tin" || fail "$built does not encode back byte for byte"
-done < <(find "$bin/Vettore" "$bin/Dunmere" -name '*.tin' -print0)
+done < <(find "$bin/Vettore" "$bin/Dunmere" "$bin/CDS2" "$bin/../data/Corlatt" -iname '*.tin' -print0)
 
 # Table files: sqlite3 reads as many rows as the source CSV has (a table without rows
 # file is empty).

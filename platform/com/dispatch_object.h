@@ -250,17 +250,25 @@ HRESULT CallWith(C& self, VARIANT* const* args, VARIANT* result, UINT* argumentE
 }
 
 template <auto Fn> struct Thunk;
-template <class C, class R, class... A, R (C::*Fn)(A...)> struct Thunk<Fn> {
+template <class C, class R, class... A> struct ThunkOf {
     using Class = C;
     using Result = R;
     static constexpr UINT kParams = sizeof...(A);
     static constexpr VARTYPE kTypes[sizeof...(A) + 1] = {Arg<A>::vt..., VT_EMPTY};
-    static HRESULT Call(DispatchObject& self, VARIANT* const* args, UINT count,
-                        VARIANT* result, UINT* argumentError) {
+    template <auto Fn>
+    static HRESULT CallFn(DispatchObject& self, VARIANT* const* args, UINT count,
+                          VARIANT* result, UINT* argumentError) {
         if (count != kParams) return DISP_E_BADPARAMCOUNT;
         return CallWith<Fn, C, R, A...>(static_cast<C&>(self), args, result, argumentError,
                                         std::index_sequence_for<A...>{});
     }
+};
+template <class C, class R, class... A, R (C::*Fn)(A...)> struct Thunk<Fn> : ThunkOf<C, R, A...> {
+    static constexpr auto Call = &ThunkOf<C, R, A...>::template CallFn<Fn>;
+};
+// A const member reads as well as any other.
+template <class C, class R, class... A, R (C::*Fn)(A...) const> struct Thunk<Fn> : ThunkOf<C, R, A...> {
+    static constexpr auto Call = &ThunkOf<C, R, A...>::template CallFn<Fn>;
 };
 
 }  // namespace dispatch_detail
@@ -271,20 +279,20 @@ template <auto Get, auto Put>
 constexpr DispatchMember DispProperty(const char* name, const char* paramNames = nullptr) {
     using G = dispatch_detail::Thunk<Get>;
     return {name, true, false, dispatch_detail::ResultType<typename G::Result>(), G::kParams,
-            G::kTypes, &G::Call, &dispatch_detail::Thunk<Put>::Call, DispatchNameHash(name),
+            G::kTypes, G::Call, dispatch_detail::Thunk<Put>::Call, DispatchNameHash(name),
             paramNames};
 }
 template <auto Get>
 constexpr DispatchMember DispReadOnly(const char* name, const char* paramNames = nullptr) {
     using G = dispatch_detail::Thunk<Get>;
     return {name, true, false, dispatch_detail::ResultType<typename G::Result>(), G::kParams,
-            G::kTypes, &G::Call, nullptr, DispatchNameHash(name), paramNames};
+            G::kTypes, G::Call, nullptr, DispatchNameHash(name), paramNames};
 }
 template <auto Fn>
 constexpr DispatchMember DispMethod(const char* name, const char* paramNames = nullptr) {
     using F = dispatch_detail::Thunk<Fn>;
     return {name, false, false, dispatch_detail::ResultType<typename F::Result>(),
-            F::kParams, F::kTypes, &F::Call, nullptr, DispatchNameHash(name), paramNames};
+            F::kParams, F::kTypes, F::Call, nullptr, DispatchNameHash(name), paramNames};
 }
 // The default-value entry: DISPID 0 reaches the member of that name.
 constexpr DispatchMember DispDefaultValue(const char* name) {

@@ -217,4 +217,38 @@ std::vector<std::string> FontFolders() {
     return folders;
 }
 
+std::vector<std::string> FontFiles() {
+    std::vector<std::string> files;
+    InstallFontAliases();
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    std::set<std::string> seen;
+    if (set != nullptr) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || file == nullptr) continue;
+            std::string path = reinterpret_cast<const char*>(file);
+            std::string lower = path;
+            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+            const std::size_t dot = lower.rfind('.');
+            const std::string ext = dot == std::string::npos ? "" : lower.substr(dot);
+            if (ext != ".ttf" && ext != ".ttc" && ext != ".otf" && ext != ".otc") continue;
+            if (seen.insert(path).second) files.push_back(path);
+        }
+        FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string AliasedFamily(std::string_view faceCp932) {
+    for (const Alias& a : kAliases) {
+        if (platform::text::Utf8ToCp932(a.windowsFace) == faceCp932) return a.installed;
+    }
+    return {};
+}
+
 }  // namespace platform::fonts

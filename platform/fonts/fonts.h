@@ -39,6 +39,15 @@ std::vector<FamilyInfo> Families();
 // not exist on disk are left out.
 std::vector<std::string> FontFolders();
 
+// Every TrueType and OpenType file (single faces and collections) that fontconfig lists,
+// once each, sorted, as UTF-8 paths: the installed fonts as the system's fonts key and
+// fonts folder list them on Windows.
+std::vector<std::string> FontFiles();
+
+// The installed family that serves a Windows face name (CP932), "" for a face without
+// an alias.
+std::string AliasedFamily(std::string_view faceCp932);
+
 // Fonts of a file for this process only, through fontconfig's application font set: the
 // faces the file holds (0 when it holds none). Adding a file twice counts it once more and
 // it stays until removed as often.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "platform/mfc/object.h"
 
@@ -60,6 +61,19 @@ public:
     const char* what() const noexcept override { return "OLE exception"; }
 
     std::int32_t m_sc;
+};
+
+// An automation call that the object rejected: its error as EXCEPINFO gave it.
+class COleDispatchException : public CException {
+public:
+    COleDispatchException(std::string description, std::uint16_t code, std::int32_t scError = 0)
+        : m_strDescription(std::move(description)), m_wCode(code), m_scError(scError) {}
+    const char* what() const noexcept override { return "OLE dispatch exception"; }
+
+    std::string m_strDescription;  // CP932
+    std::uint16_t m_wCode;
+    std::int32_t m_scError;
+    std::string m_strSource;
 };
 
 class CFileException : public CException {

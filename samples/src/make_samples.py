@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Makes the sample deliverables below samples/ from the text sources beside this file.
 
-    python3 samples/src/make_samples.py
+    python3 samples/src/make_samples.py [drawings]
+
+"drawings" makes only the completion drawings, their index and the faults on them
+(needs build/bin/make-sample-drawings, or the program named by MAKE_SAMPLE_DRAWINGS).
 
 Tools (Debian 12 packages; needed only to make the samples, never by the tests):
 iconv (libc-bin), xmllint (libxml2-utils), ImageMagick 6 (imagemagick), exiftool
@@ -243,22 +246,28 @@ def p21_text(text):
     return ''.join(out)
 
 
-def make_drawings(root):
-    """The completion drawing that DRAWINGF.tsv lists: an SXF P21 file in feature mode
-    with its sheet and layers, written as text so that no CAD program is needed."""
-    folder = os.path.join(root, 'DRAWINGF')
+DRAWING_TOOL = os.environ.get('MAKE_SAMPLE_DRAWINGS',
+                              os.path.join(REPO, 'build', 'bin', 'make-sample-drawings'))
+FAULT_DRAWING = '003C0PLZZ.P21'
+
+
+def write_drawings(folder):
+    """The drawings of samples/src/make_drawings.cpp (built as make-sample-drawings),
+    written through the project's SXF engine into a scratch folder: the plan in P21 and
+    SFC form and the fault drawing."""
     os.makedirs(folder, exist_ok=True)
-    name = dict(read_outline('DRAWINGF'))['drawingdata/図面情報/図面ファイル名']
-    lines = ["ISO-10303-21;", "HEADER;",
-             "FILE_DESCRIPTION(('SCADEC level2 feature_mode'),'2;1');",
-             "FILE_NAME('%s','2026-02-20T10:00:00',('%s'),(''),'SXF','','');" % (name, p21_text(CONTRACTOR)),
-             "FILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));", "ENDSEC;", "DATA;", "/*SXF",
-             "#10 = sheet_feature('1','%s','1','0','0')" % p21_text('護岸平面図')]
-    for number, layer in enumerate(['C-BMK', 'C-STR', 'C-DIM'], start=2):
-        lines.append("#%d = layer_feature('%s','1')" % (10 * number, p21_text(layer)))
-    lines += ["SXF*/", "ENDSEC;", "END-ISO-10303-21;"]
-    with open(os.path.join(folder, name), 'wb') as f:
-        f.write(('\r\n'.join(lines) + '\r\n').encode('cp932'))
+    run(DRAWING_TOOL, folder)
+
+
+def make_drawings(root):
+    """The completion drawings that DRAWINGF.tsv lists."""
+    folder = os.path.join(root, 'DRAWINGF')
+    with tempfile.TemporaryDirectory() as work:
+        write_drawings(work)
+        names = [v for p, v in read_outline('DRAWINGF') if p == 'drawingdata/図面情報/図面ファイル名']
+        os.makedirs(folder, exist_ok=True)
+        for name in names:
+            shutil.copyfile(os.path.join(work, name), os.path.join(folder, name))
 
 
 def make_documents(root):
@@ -383,9 +392,22 @@ FAULTS = {
                    '記入された住所が「住所コード」に該当しません。']]),
     'wrong-drawing-standard': dict(
         about='The completion-drawing index names the applied standard 土木201603-01, an older one.',
-        table=('DRAWINGF', 'drawingdata/共通情報/適用要領基準', '土木202303-01', '土木201603-01'),
+        table=('DRAWINGF', 'drawingdata/共通情報/適用要領基準', '土木201703-01', '土木201603-01'),
         expected=[['data', '25', '1', 'DRAWINGF', '', '適用要領基準', '土木201603-01', '',
-                   '選択された要領(案)の適用要領基準は「土木202303-01」にしなければなりません。']]),
+                   '選択された要領(案)の適用要領基準は「土木201703-01」にしなければなりません。']]),
+    'misnamed-drawing': dict(
+        about='A third completion drawing, 003C0PLZZ.P21, has a name that breaks the naming rule '
+              '(nine characters before the extension and no "-") and a layer C-XYZ that the '
+              'drawing standard does not know.\n\n'
+              'The layer-name check does not look at the layers of a drawing whose name breaks '
+              'the rule: it reports the name instead (the layer row). The unknown layer would be '
+              'reported only for a drawing whose work type the standard lists. '
+              'expected-findings.csv is what the program writes of its data and layer result '
+              'lists when it opens this medium with both checks.',
+        expected=[['data', '35', '1', 'DRAWINGF', '', '(ｵﾘｼﾞﾅﾙﾌｧｲﾙ)', FAULT_DRAWING, '',
+                   'オリジナルファイル名が命名規則に従っていません。'],
+                  ['layer', '16', '', 'DRAWINGF', '', '', '', '護岸詳細図',
+                   '図面ファイル名が基準（案）に従っていないため、レイヤ名チェックを行いませんでした。']]),
     'wrong-dtd-name': dict(
         about='The meeting folder carries MEET04.DTD (and its index names it) instead of MEET05.DTD.',
         expected=[['data', '36', '1', 'MEET', '', 'DTDﾌｧｲﾙ名', '', '',
@@ -404,6 +426,28 @@ FAULTS = {
 }
 
 
+# What the program's opening with the data check and the layer-name check writes of its
+# result lists for the fault drawing (desktop/inspector/app/samples): each list's name,
+# its captions and its rows, CP932 with CR LF.
+FAULT_DRAWING_DOCUMENT = '護岸詳細図 (%s)' % FAULT_DRAWING
+FAULT_DRAWING_LISTS = [
+    ('data', ['確認', 'NO.', '管理フォルダ名', '書類名 ・ ファイル名', '項目名', '入力内容', '状態'],
+     [['エラー', '  1', '工事完成図', FAULT_DRAWING_DOCUMENT, '(ｵﾘｼﾞﾅﾙﾌｧｲﾙ)', FAULT_DRAWING,
+       'オリジナルファイル名が命名規則に従っていません。']]),
+    ('layer', ['確認', 'NO.', '管理フォルダ名', '図面名（ファイル名）', '対象レイヤ', '状態'],
+     [['注意', '  1', '工事完成図', FAULT_DRAWING_DOCUMENT, '',
+       '図面ファイル名が基準（案）に従っていないため、レイヤ名チェックを行いませんでした。']]),
+]
+
+
+def write_result_lists(path, lists):
+    lines = []
+    for name, captions, rows in lists:
+        lines += [name, ','.join(captions)] + [','.join(row) for row in rows]
+    with open(path, 'wb') as f:
+        f.write(''.join(line + '\r\n' for line in lines).encode('cp932'))
+
+
 def write_expected(path, rows):
     with open(path, 'w', encoding='utf-8', newline='') as f:
         writer = csv.writer(f, lineterminator='\n')
@@ -411,10 +455,13 @@ def write_expected(path, rows):
         writer.writerows(rows)
 
 
-def make_faults(source, root, photos):
-    os.makedirs(root)
+def make_faults(source, root, photos, only=None):
+    os.makedirs(root, exist_ok=True)
     for name, fault in FAULTS.items():
+        if only is not None and name not in only:
+            continue
         folder = os.path.join(root, name)
+        shutil.rmtree(folder, ignore_errors=True)
         changes = os.path.join(folder, 'changes')
         removed = []
         if 'table' in fault:
@@ -438,6 +485,22 @@ def make_faults(source, root, photos):
             shutil.copyfile(os.path.join(source, 'PHOTO', 'PIC', 'P0000004.JPG'),
                             os.path.join(changes, 'PHOTO', 'PIC', 'IMG00004.JPG'))
             removed.append('PHOTO/PIC/P0000004.JPG')
+        elif name == 'misnamed-drawing':
+            outline = read_outline('DRAWINGF')
+            at = max(i for i, (p, _) in enumerate(outline) if p.startswith('drawingdata/図面情報'))
+            outline[at + 1:at + 1] = [('drawingdata/図面情報', None),
+                                      ('drawingdata/図面情報/図面名', '護岸詳細図'),
+                                      ('drawingdata/図面情報/図面ファイル名', FAULT_DRAWING),
+                                      ('drawingdata/図面情報/図面番号', '3'),
+                                      ('drawingdata/図面情報/図面種類', '詳細図'),
+                                      ('drawingdata/図面情報/尺度', '1:50')]
+            write_xml(os.path.join(changes, 'DRAWINGF'), 'DRAWINGF.XML',
+                      xml_text(build_tree('drawingdata', outline), 'DRAW04.DTD'), 'DRAW04.DTD')
+            with tempfile.TemporaryDirectory() as work:
+                write_drawings(work)
+                shutil.copyfile(os.path.join(work, FAULT_DRAWING),
+                                os.path.join(changes, 'DRAWINGF', FAULT_DRAWING))
+            write_result_lists(os.path.join(folder, 'expected-findings.csv'), FAULT_DRAWING_LISTS)
         elif name == 'missing-photo':
             os.makedirs(changes)
             removed.append('PHOTO/PIC/P0000005.JPG')
@@ -462,8 +525,28 @@ def write_xml_with_own_dtd(folder, text):
     run('xmllint', '--valid', '--noout', 'MEET.XML', cwd=folder)
 
 
+# The faults whose changes are completion drawings or their index.
+DRAWING_FAULTS = ['wrong-drawing-standard', 'misnamed-drawing']
+
+
+def remake_drawings(photos):
+    """Only the completion drawings, their index and the faults on them, over the samples
+    as they stand (the photos and documents need tools the drawings do not)."""
+    deliverable = os.path.join(SAMPLES, 'deliverable')
+    shutil.rmtree(os.path.join(deliverable, 'DRAWINGF'))
+    write_index_files(deliverable, only=['DRAWINGF'])
+    make_drawings(deliverable)
+    disk = os.path.join(SAMPLES, 'deliverable-2media', 'DISK2', 'DRAWINGF')
+    shutil.rmtree(disk)
+    shutil.copytree(os.path.join(deliverable, 'DRAWINGF'), disk)
+    make_faults(deliverable, os.path.join(SAMPLES, 'faults'), photos, only=DRAWING_FAULTS)
+
+
 def main():
     photos = read_tsv(os.path.join(SRC, 'photos.tsv'))
+    if sys.argv[1:] == ['drawings']:
+        remake_drawings(photos)
+        return 0
     for name in ('deliverable', 'deliverable-2media', 'faults'):
         shutil.rmtree(os.path.join(SAMPLES, name), ignore_errors=True)
     deliverable = os.path.join(SAMPLES, 'deliverable')

@@ -35,6 +35,7 @@ int Attach() {
 void Detach() {
     if (!attached) return;
     // The objects that write back at unload go first, while the record still finds texts.
+    ZuCvUnloadRoadData();
     ZuCvUnloadBindings();
     ZuCvUnloadSystemHelpers();
     ZuCvUnloadRegistryObjects();

@@ -11,6 +11,7 @@ void ZuCvUnloadTextHelpers();      // the 64-bit hash's repeat state
 void ZuCvUnloadEnvironment();      // the once-flag of the database folder setting
 void ZuCvUnloadZipHelper();        // CZuZipHelper::Instance
 void ZuCvUnloadFontList();         // GetZuCvFonts' list
+void ZuCvUnloadRoadData();        // the route settings (written back) and the route XML document
 void ZuCvUnloadBindings();        // the outside-library bindings and the project data
 // The automation names "AutZuCvFig", "AutZuCvLayer", "AutZuCvLayerCtrl", "AutZuCvSheet" and
 // "AutZuCvSheetCtrl": withdrawn from the kernel's collection at unload, entered again when

@@ -108,8 +108,8 @@ int CZuBatchCreateSPManager::IsDllValids() const {
 
 void CZuBatchCreateSPManager::ExecuteCallBackFunc(ZuSktCallBackInfo info) {
     ZuCvStationData point;
-    point.name = info.name != nullptr ? info.name : "";
-    point.distance = CQoNumString(info.value != nullptr ? info.value : "").GetDouble();
+    point.sName = info.name != nullptr ? info.name : "";
+    point.dAddDistance = CQoNumString(info.value != nullptr ? info.value : "").GetDouble();
     m_BatchCreateStationPnts.push_back(point);
 }
 

@@ -112,9 +112,9 @@ TEST_F(BindingsTest, StationPointsComeInTheCallbacksOrder) {
     std::vector<ZuCvStationData> points;
     ASSERT_EQ(GetBatchCreateSPManager()->BatchCreateSPs(points), 1);
     ASSERT_EQ(points.size(), 3u);
-    EXPECT_STREQ(points[0].name, "No.0");
-    EXPECT_DOUBLE_EQ(points[1].distance, 20.5);
-    EXPECT_DOUBLE_EQ(points[2].distance, 40.5);
+    EXPECT_STREQ(points[0].sName, "No.0");
+    EXPECT_DOUBLE_EQ(points[1].dAddDistance, 20.5);
+    EXPECT_DOUBLE_EQ(points[2].dAddDistance, 40.5);
     // A failure after the callbacks: the caller gets nothing, the run's list stays.
     skt.Set("result", "0");
     skt.Set("count", "2");

@@ -75,6 +75,16 @@ public:
         const auto it = m_mapKey.find(key);
         return it != m_mapKey.end() ? it->second : -1;
     }
+    // The key of every index at once (0 for an index without one), for walks over the
+    // whole array.
+    std::vector<KEY> GetKeys() const {
+        std::vector<KEY> keys(m_aryData.size(), NoKey());
+        for (const auto& entry : m_mapKey) {
+            if (entry.second >= 0 && entry.second < GetSize() && keys[entry.second] == NoKey())
+                keys[entry.second] = entry.first;
+        }
+        return keys;
+    }
     int GetSize() const { return static_cast<int>(m_aryData.size()); }
     int GetCount() const { return GetSize(); }
     // An index outside the array raises std::invalid_argument.

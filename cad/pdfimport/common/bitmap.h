@@ -196,6 +196,20 @@ public:
     int ReadGifStream(std::FILE* file, int reduce);
     int LoadGifFile(const char* path, int reduce);
 
+    // ---- Normalised loading: an image that is not black and white is written to a
+    // temporary BMP file and read back, so that it has the BMP reader's layout ----
+    int ReadBmpStream(std::FILE* file);
+    int ReadTiffFile(const char* path);
+    // A BMP file of 14 + 40 header bytes, the palette and the rows as held; 0, -20, -22.
+    int SaveBmpFile(const char* path) const;
+    int LoadPngViaBmpStream(std::FILE* file);
+    int LoadPngViaBmp(const char* path);
+    int LoadTiffViaBmp(const char* path);
+    int LoadJpegViaBmpStream(std::FILE* file);
+    int LoadJpegViaBmp(const char* path);
+    int LoadBmpViaBmpStream(std::FILE* file);
+    int LoadBmpViaBmp(const char* path);
+
     // The BITMAPINFO for the device (header and RGBQUAD palette), built once and kept
     // until Free; null with -33 recorded when there are no bits.
     const void* GetBitmapInfo();

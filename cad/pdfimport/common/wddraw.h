@@ -142,6 +142,15 @@ public:
     virtual int EndClip(const Cwdcomattr& attributes, HDC hdc);
     virtual int BeginClip(const Cwdcomattr& attributes, HDC hdc, const Cwbflagposlistlist& path);
     int DrawCenteredBox(const Cwdattr& attributes, HDC hdc, double x, double y, double size);
+    // The editing outlines of flagged lists (figdraw.cpp in the figure model): closed
+    // subpaths in one path, stroked; open ones line by line, a move point first closing
+    // the subpath before it. Bezier points are joined by straight lines. 0 or negative.
+    int StrokeClosedPaths(const Cwdcomattr& attributes, HDC hdc, const Cwbflagposlistlist& path);
+    int StrokeOpenPaths(const Cwdcomattr& attributes, HDC hdc, const Cwbflagposlistlist& path);
+    // An arc (1), pie (2) or chord (3) of the ellipse over (cx - rx, cy - ry) to
+    // (cx + rx + 1, cy + ry + 1) from the start angle over the sweep, in degrees.
+    int DrawArc(const Cwdattr& attributes, HDC hdc, double cx, double cy, double rx, double ry, double start,
+                double sweep, int arcType);
 
     // ---- Mapping ----
     long double ToDeviceX(double x) const;

@@ -138,6 +138,8 @@ public:
     std::int32_t imageOption = 0;
     std::int32_t imageFlag = 0;
     std::int32_t edgeGrips = 0;
+    // Nonzero: editing marks only for shapes of this layer.
+    std::int32_t handleLayer = 0;
     std::int32_t highQualityPrintImages = 0;
     void* document = nullptr;
     std::int32_t devicePattern = 0;

@@ -71,8 +71,10 @@ int Cfigregline::ToPath(Cfigregline* target, Cwdtattr*, int, int clearFirst) con
 int Cfigregline::CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const {
     const int result = Cfigbox::CopyTo(target, options);
     if (result < 0) return result;
-    if (auto* r = dynamic_cast<Cfigregline*>(target); r != nullptr && r != this) return r->path.CopyFrom(path);
-    return 0;
+    auto* r = dynamic_cast<Cfigregline*>(target);
+    if (r == nullptr || r == this) return 0;
+    r->fillRule = fillRule;
+    return r->path.CopyFrom(path);
 }
 
 Cfigcom* Cfigregline::Clone() const { return fig_clone(*this); }

@@ -10,6 +10,11 @@ class Cfigregline : public Cfigbox {
 public:
     Cfigregline() { kind = kFigRegline; }
     ~Cfigregline() override = default;
+    // The search questions (figsearch.cpp).
+    int ContainsPoint(const Cwbpos& point, double tolerance) const override;
+    void FindHandle(Csearchsts* result, const Cwbpos& point, double tolerance) const override;
+    int IsInsideRect(const Cwbrect& rectangle) const override;
+    int HitTest(const Cwbpos& point, double tolerance, Cfighitresult* result) const override;
 
     void GetBounds(double* minX, double* minY, double* maxX, double* maxY) const override;
     void AlignEdge(int edge, double coordinate) override;
@@ -24,14 +29,17 @@ public:
     int HasContent() const override { return path.GetCount() > 0 ? 1 : 0; }
     // The drawing of paths comes with the document's drawing: until then nothing is drawn
     // (the cached box is not the shape).
-    int DrawBody(HDC, const Cdrawopt*) override { return 0; }
-    int DrawGrips(HDC, const Cdrawopt*) override { return 0; }
+    // Drawing and editing marks (figdraw.cpp).
+    int DrawBody(HDC hdc, const Cdrawopt* options) override;
+    int DrawGrips(HDC hdc, const Cdrawopt* options) override;
     // The cached box becomes the bounds of the path.
     virtual void UpdateRect();
     int WriteBlock(Cfigwopt* options, Cfigserialw* output) override;
     int ReadKeyword(Cfigiodfile* reader, Cfigropt* options) override;
 
     Cfigflagpointstbl path;
+    // 1 nonzero winding, 0 even-odd.
+    std::int32_t fillRule = 0;
 
 protected:
     // Every point of every sub-path through op(x, y).
@@ -43,6 +51,10 @@ class Cfigreggon : public Cfigregline {
 public:
     Cfigreggon() { kind = kFigReggon; }
     ~Cfigreggon() override = default;
+    // Inside or on any list (figsearch.cpp).
+    int ContainsPoint(const Cwbpos& point, double tolerance) const override;
+    int DrawBody(HDC hdc, const Cdrawopt* options) override;
+    int DrawGrips(HDC hdc, const Cdrawopt* options) override;
     int CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const override;
     Cfigcom* Clone() const override;
     virtual int Reserved() { return 0; }
@@ -55,6 +67,8 @@ class Cfigclip : public Cfigreggon {
 public:
     Cfigclip();
     ~Cfigclip() override = default;
+    int DrawBody(HDC hdc, const Cdrawopt* options) override;
+    int DrawGrips(HDC hdc, const Cdrawopt* options) override;
 
     void AlignEdge(int edge, double coordinate) override;
     void Move(double dx, double dy) override;

@@ -23,6 +23,8 @@ Cfigs::~Cfigs() {
         delete oleShapes;
         oleShapes = nullptr;
     }
+    delete separateShapes;
+    separateShapes = nullptr;
 }
 
 void Cfigs::RefreshGroups(Ccindata* node) {

@@ -3,6 +3,8 @@
 // the selection; its hit search, display scale, drawing and rendering into a bitmap.
 #pragma once
 
+#include <atomic>
+
 #include <cstdint>
 #include <cstdio>
 
@@ -25,6 +27,24 @@ public:
 
 // Direction 1 forward, 2 backward; ole set searches the OLE shapes instead of the
 // overlay shapes.
+// What a figure search looks at: the list (0 the list being edited, else the separate
+// list), the direction (1 forward, 2 backward), a layer (0 any; else that layer and layer
+// 0), the group filter (-1 any; bits 1 shapes in no group, 2 top-level groups, 4 shapes in
+// a group) and the tolerance of the hit tests.
+class Cfigsearchcond {
+public:
+    Cfigsearchcond() = default;
+    virtual ~Cfigsearchcond() = default;
+    // The node's shape when it passes, else null.
+    virtual Cfigcom* Accept(const Ccindata* node) const;
+
+    std::int32_t listChoice = 0;
+    std::int32_t direction = 1;
+    std::int32_t layer = 0;
+    std::int32_t groupFilter = -1;
+    double tolerance = 0.0;
+};
+
 struct Cfigsearch {
     int direction = 1;
     int ole = 0;
@@ -52,6 +72,14 @@ public:
     virtual Cfigcom* HitSearch(const Cwbpos& point, double tolerance, const Cfigsearch& search, int flags);
     virtual Cfigcom* HitSearchBackward(const Cwbpos& point, double tolerance, const Cfigsearch& search, int flags);
     virtual Cfigcom* HitSearchForward(const Cwbpos& point, double tolerance, const Cfigsearch& search, int flags);
+    // The first shape of the condition's list, in its direction, that passes the condition
+    // and is hit by the point (the hit result filled by it); null when none (figsearch.cpp).
+    virtual Cfigcom* SearchFigure(const Cwbpos& point, const Cfigsearchcond& condition, Cfighitresult* result);
+    virtual Cfigcom* SearchBackward(const Cwbpos& point, const Cfigsearchcond& condition, Cfighitresult* result);
+    virtual Cfigcom* SearchForward(const Cwbpos& point, const Cfigsearchcond& condition, Cfighitresult* result);
+    // The list being edited: the overlay list when the overlay switch is set, else the
+    // page's normal list.
+    Cfigcininfo* GetEditChain() { return editOverlay ? &page.overlay : &page.shapes; }
 
     void ClearShapes() { page.ClearShapes(); }
 
@@ -109,6 +137,15 @@ public:
     // The sheet, the grid (purpose 1000 and purposes outside 1000 to 1004), the page
     // shapes, the overlay shapes and the OLE shapes; 0 or the first negative result.
     int Draw(HDC hdc, const Cdrawopt* options);
+    // The page in the draw context's mode: sheet, grid, overlay, normal and OLE shapes with
+    // their editing marks, the paper outline; the scales and the device context's state
+    // restored on every way out. 0, -999 when cancelled, or a shape's error (figdraw.cpp).
+    int DrawDocument(HDC hdc, Cdrawopt* options);
+    int DrawChain(HDC hdc, Cdrawopt* options, const Cfigcininfo& chain);
+    // Another thread may end a long drawing: it ends after the shape being drawn (-999).
+    void Cancel() { cancelled.store(1); }
+    void ResetCancel() { cancelled.store(0); }
+    int IsCancelled() const { return cancelled.load(); }
 
     std::int32_t version = 410;
     Cfigdocinf info;
@@ -122,12 +159,17 @@ public:
     Cwddraw engine;
     Cfigoperation operation;
     Cfigcininfo* oleShapes = nullptr;
+    // The overlay switch: the overlay list is the one being edited.
+    std::int32_t editOverlay = 0;
+    // The document's separate figure list (owned; made by whoever fills it).
+    Cfigcininfo* separateShapes = nullptr;
     Cfigiodfile textFile;
     std::int32_t selectedCount = 0;
     std::int32_t selectedReplaceCount = 0;
     std::int32_t workBufferSize = 4100;
     unsigned char* workBuffer = nullptr;
     Cfiglayerlist layers;
+    std::atomic<int> cancelled{0};
 
 private:
     int OpenAndRead(const char* path, Cfigropt* options, bool wholeHead);

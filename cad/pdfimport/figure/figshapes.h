@@ -24,6 +24,11 @@ class Cfigbox : public Cfigcom {
 public:
     Cfigbox() { kind = kFigBox; }
     ~Cfigbox() override = default;
+    // The search questions (figsearch.cpp).
+    int ContainsPoint(const Cwbpos& point, double tolerance) const override;
+    void FindHandle(Csearchsts* result, const Cwbpos& point, double tolerance) const override;
+    int IsInsideRect(const Cwbrect& rectangle) const override;
+    int HitTest(const Cwbpos& point, double tolerance, Cfighitresult* result) const override;
 
     void GetBounds(double* minX, double* minY, double* maxX, double* maxY) const override;
     void AlignEdge(int edge, double coordinate) override;
@@ -80,6 +85,14 @@ class Cfigellipse : public Cfigcom {
 public:
     Cfigellipse() { kind = kFigEllipse; }
     ~Cfigellipse() override = default;
+    // Drawing and editing marks (figdraw.cpp).
+    int DrawBody(HDC hdc, const Cdrawopt* options) override;
+    int DrawGrips(HDC hdc, const Cdrawopt* options) override;
+    // The search questions (figsearch.cpp).
+    int ContainsPoint(const Cwbpos& point, double tolerance) const override;
+    void FindHandle(Csearchsts* result, const Cwbpos& point, double tolerance) const override;
+    int IsInsideRect(const Cwbrect& rectangle) const override;
+    int HitTest(const Cwbpos& point, double tolerance, Cfighitresult* result) const override;
 
     void GetBounds(double* minX, double* minY, double* maxX, double* maxY) const override;
     void AlignEdge(int edge, double coordinate) override;
@@ -111,6 +124,8 @@ public:
         range.Set(0.0, 90.0);
     }
     ~Cfigellarc() override = default;
+    // Drawn as an arc, pie or chord of its kind (figdraw.cpp).
+    int DrawBody(HDC hdc, const Cdrawopt* options) override;
 
     int CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const override;
     Cfigcom* Clone() const override;
@@ -127,6 +142,14 @@ class Cfigpolyline : public Cfigcom {
 public:
     Cfigpolyline() { kind = kFigPolyline; }
     ~Cfigpolyline() override = default;
+    // Drawing and editing marks (figdraw.cpp).
+    int DrawBody(HDC hdc, const Cdrawopt* options) override;
+    int DrawGrips(HDC hdc, const Cdrawopt* options) override;
+    // The search questions (figsearch.cpp).
+    int ContainsPoint(const Cwbpos& point, double tolerance) const override;
+    void FindHandle(Csearchsts* result, const Cwbpos& point, double tolerance) const override;
+    int IsInsideRect(const Cwbrect& rectangle) const override;
+    int HitTest(const Cwbpos& point, double tolerance, Cfighitresult* result) const override;
 
     void GetBounds(double* minX, double* minY, double* maxX, double* maxY) const override;
     void AlignEdge(int edge, double coordinate) override;

@@ -63,6 +63,14 @@ class Cfigtextfixed : public Cfigtcom {
 public:
     Cfigtextfixed() { kind = kFigTextFixed; }
     ~Cfigtextfixed() override;
+    // The string at its position; marks on its outline (none in draw mode 6) (figdraw.cpp).
+    int DrawBody(HDC hdc, const Cdrawopt* options) override;
+    int DrawGrips(HDC hdc, const Cdrawopt* options) override;
+    // The search questions (figsearch.cpp).
+    int ContainsPoint(const Cwbpos& point, double tolerance) const override;
+    void FindHandle(Csearchsts* result, const Cwbpos& point, double tolerance) const override;
+    int IsInsideRect(const Cwbrect& rectangle) const override;
+    int HitTest(const Cwbpos& point, double tolerance, Cfighitresult* result) const override;
 
     void GetBounds(double* minX, double* minY, double* maxX, double* maxY) const override;
     void Move(double dx, double dy) override;
@@ -121,6 +129,8 @@ class Cfigtextreplace : public Cfigtextfixed {
 public:
     Cfigtextreplace() { kind = kFigTextReplace; }
     ~Cfigtextreplace() override;
+    // Drawn at its size times the digit width factor of a numeric picture (figdraw.cpp).
+    int DrawBody(HDC hdc, const Cdrawopt* options) override;
 
     int CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const override;
     Cfigcom* Clone() const override;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cad/pdfimport/common/file_testing.h"
+#include "cad/pdfimport/fonts/fontprog_testing.h"
 #include "cad/pdfimport/fonts/ttf_testing.h"
 #include "cad/pdfimport/pdf/pdfdoc_testing.h"
 #include "cad/pdfimport/pdf/wttfont.h"
@@ -189,6 +190,91 @@ TEST(TrueTypeRebuild, RebuiltFontsReadBack) {
         ASSERT_EQ(font.Rebuild(rebuild), 0) << c.source;
         const std::string path = TestFile("rebuilt.ttf", sink.bytes);
         EXPECT_EQ(Check(path, c.source, expect), "ok\n") << c.source;
+    }
+}
+
+// The glyph count of a font file's maxp table; 0 when it has none.
+int GlyphCount(const std::string& font) {
+    const auto u16 = [&](std::size_t at) -> unsigned {
+        return at + 2 <= font.size() ? static_cast<unsigned char>(font[at]) << 8 | static_cast<unsigned char>(font[at + 1]) : 0;
+    };
+    for (unsigned i = 0; i < u16(4); ++i) {
+        const std::size_t record = 12 + 16 * static_cast<std::size_t>(i);
+        if (font.compare(record, 4, "maxp") != 0) continue;
+        const std::size_t offset = static_cast<std::size_t>(u16(record + 8)) << 16 | u16(record + 10);
+        return static_cast<int>(u16(offset + 4));
+    }
+    return 0;
+}
+
+// The TrueType subsets LibreOffice (IPA Gothic among them) and cairo embed in their PDF
+// files, some without cmap or name table: every glyph gets a new code.
+TEST(TrueTypeRebuild, EmbeddedSubsetsOfOtherPrograms) {
+    ASSERT_EQ(std::system("/usr/bin/python3 -c 'import fontTools' 2>/dev/null"), 0) << "python3-fonttools (install-deps test)";
+    const std::string folder = TestFolderPath() + "/subset_pdfs";
+    ASSERT_EQ(std::system(("/usr/bin/python3 '" VT_TESTDATA_DIR "/make_font_pdfs.py' '" + folder + "' > /dev/null").c_str()), 0);
+    std::vector<std::string> subsets;
+    const std::string extract = "/usr/bin/python3 '" VT_TESTDATA_DIR "/extract_font_programs.py' '" + folder + "' '" +
+                                folder + "/libreoffice.pdf' '" + folder + "/cairo.pdf'";
+    if (FILE* p = popen(extract.c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, p) != nullptr) {
+            std::string name(line);
+            while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ttf") == 0) subsets.push_back(folder + "/" + name);
+        }
+        pclose(p);
+    }
+    if (subsets.empty()) GTEST_SKIP() << "no LibreOffice or pdftocairo";
+    for (const std::string& subset : subsets) {
+        std::string bytes;
+        if (std::FILE* f = std::fopen(subset.c_str(), "rb")) {
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+            std::fclose(f);
+        }
+        const int glyphs = GlyphCount(bytes);
+        ASSERT_GT(glyphs, 1) << subset;
+        std::vector<Cwttpair> pairs = {{0x20, 0}};
+        std::string expect;
+        for (int g = 1; g < glyphs; ++g) {
+            pairs.push_back({static_cast<std::uint16_t>(0x100 + g), static_cast<std::uint16_t>(g)});
+            expect += " " + std::to_string(0x100 + g) + "=" + std::to_string(g);
+        }
+        File source(subset);
+        Rebuilder font;
+        font.SetSource(source.file.get());
+        font.SetUnicode(Sjis());
+        Cwttrebuild rebuild;
+        Sink sink;
+        rebuild.writer = Sink::Write;
+        rebuild.user = &sink;
+        rebuild.pairs = pairs.data();
+        rebuild.pairCount = static_cast<int>(pairs.size());
+        rebuild.fontName = "EmbeddedSubset";
+        rebuild.newCmap = 1;
+        rebuild.pdfDescent = -200;
+        ASSERT_EQ(font.Rebuild(rebuild), 0) << subset;
+        const std::string path = TestFile("subset_rebuilt.ttf", sink.bytes);
+        // fontTools warns of the old 'modified' dates these programs write; only its
+        // findings count.
+        std::string found = Check(path, subset, expect);
+        for (std::size_t at; (at = found.find("timestamp seems very low")) != std::string::npos;) {
+            const std::size_t start = found.rfind('\n', at);
+            const std::size_t end = found.find('\n', at);
+            found.erase(start == std::string::npos ? 0 : start + 1, end == std::string::npos ? std::string::npos : end - (start == std::string::npos ? 0 : start + 1) + 1);
+        }
+        EXPECT_EQ(found, "ok\n") << subset;
+        // FreeType too maps every new code to the source glyph's outline.
+        fontprog_testing::Face theirs(bytes), ours(sink.bytes);
+        ASSERT_TRUE(theirs.ok() && ours.ok()) << subset;
+        for (int g = 1; g < glyphs; ++g) {
+            const FT_UInt mapped = FT_Get_Char_Index(ours.get(), static_cast<FT_ULong>(0x100 + g));
+            EXPECT_NE(mapped, 0u) << subset << " " << g;
+            fontprog_testing::Contours a, b;
+            ASSERT_TRUE(ours.Outline(mapped, &a) && theirs.Outline(static_cast<FT_UInt>(g), &b)) << subset << " " << g;
+            EXPECT_EQ(fontprog_testing::Compare(a, b, 0.0), "") << subset << " " << g;
+        }
     }
 }
 

@@ -17,6 +17,11 @@ public:
     // for a comment running to the end, -201 when the buffer cannot grow.
     char* GetToken(int* error, int* length);
 
+    // The reading position, for data that follows an operator (inline images).
+    const unsigned char* GetCurrent() const { return m_current; }
+    const unsigned char* GetEnd() const { return m_start != nullptr ? m_start + m_length : nullptr; }
+    void SetCurrent(const unsigned char* position) { m_current = position; }
+
 private:
     bool GrowBuffer();
     // Steps to the next CR or LF.

@@ -214,21 +214,29 @@ inline int ResolveObject(Cpdfbase& doc, int number, ResolvedObject* out) {
     return 0;
 }
 
-#ifdef VT_SOURCE_DIR
-// The fixtures the generator writes (paths), with their object summaries from qpdf --json.
-inline std::vector<std::string> MakeFixtures() {
-    const std::string folder = TestFolderPath() + "/fixtures";
-    const std::string command = "python3 '" VT_SOURCE_DIR "/testdata/make_pdfs.py' '" + folder + "' 3";
+// The lines a generator command prints: the names of the files it wrote.
+inline std::vector<std::string> GeneratedNames(const std::string& command) {
     std::vector<std::string> made;
     if (FILE* p = popen(command.c_str(), "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, p) != nullptr) {
             std::string name(line);
             while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
-            if (!name.empty()) made.push_back(folder + "/" + name);
+            if (!name.empty()) made.push_back(name);
         }
         pclose(p);
     }
+    return made;
+}
+
+#ifdef VT_SOURCE_DIR
+// The fixtures the generator writes (paths), with their object summaries from qpdf --json.
+inline std::vector<std::string> MakeFixtures() {
+    const std::string folder = TestFolderPath() + "/fixtures";
+    std::vector<std::string> made;
+    for (const std::string& name :
+         GeneratedNames("python3 '" VT_SOURCE_DIR "/testdata/make_pdfs.py' '" + folder + "' 3"))
+        made.push_back(folder + "/" + name);
     return made;
 }
 #endif

@@ -392,7 +392,7 @@ int Cpdfpage::Read() {
     const int result = ReadKeys(kPageKeys);
     std::memcpy(m_label, label, sizeof label);
     if (result < 0) return result;
-    if (int r = NormalizePageBoxes(this); r < 0) return r;
+    if (int r = PageBoxSize(this); r < 0) return r;
     m_state |= 1;
     if (m_annotspos != nullptr && m_parent->IsAnnotationReading()) {
         Cpdfreadsts back;
@@ -453,7 +453,7 @@ int Cpdfpage::ReadAnnotations() {
     return 0;
 }
 
-int NormalizePageBoxes(Cpdfpage* page) {
+int PageBoxSize(Cpdfpage* page) {
     if (page == nullptr || page->m_mediabox == nullptr) return 0;
     double* media = page->m_mediabox;
     if (page->m_cropbox == nullptr) {
@@ -476,7 +476,7 @@ int NormalizePageBoxes(Cpdfpage* page) {
     return 0;
 }
 
-int GetPageMatrix(const Cpdfpage* page, double* m) {
+int PageMatrix(const Cpdfpage* page, double* m) {
     if (page == nullptr || m == nullptr) return Record(-11);
     const double* box = page->m_cropbox != nullptr ? page->m_cropbox : page->m_mediabox;
     const int rotate = ((page->m_rotate % 360) + 360) % 360;
@@ -508,7 +508,7 @@ int GetPageMatrix(const Cpdfpage* page, double* m) {
 int Cpdfpage::MapPoint(double* x, double* y) const {
     if (x == nullptr || y == nullptr) return Record(-11);
     double values[6];
-    if (int r = GetPageMatrix(this, values); r < 0) return r;
+    if (int r = PageMatrix(this, values); r < 0) return r;
     Cpdfmatrix matrix;
     matrix.Set(values);
     const double flip[6] = {1, 0, 0, -1, 0, m_pagearea[3]};

@@ -153,7 +153,7 @@ private:
 // When the page has a media box: a missing crop box becomes a copy of it, the crop box
 // is clipped to it, and the page area becomes 0, 0, width, height (swapped when the
 // rotation is not a multiple of 180). -201 when the copy cannot be made.
-int NormalizePageBoxes(Cpdfpage* page);
+int PageBoxSize(Cpdfpage* page);
 // The matrix (a b c d e f) that moves the crop box corner to the origin and turns the
 // page by its rotation back into the positive quadrant.
-int GetPageMatrix(const Cpdfpage* page, double* matrix);
+int PageMatrix(const Cpdfpage* page, double* matrix);

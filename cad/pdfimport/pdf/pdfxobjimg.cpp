@@ -264,7 +264,7 @@ int Cpdfxobjimg::DecodeFilters() {
     return 0;
 }
 
-std::int64_t GetImageRowBytes(int family, int bitsPerComponent, int width, const Cpdfcscom* space) {
+std::int64_t ImageRowBytes(int family, int width, int bitsPerComponent, const Cpdfcscom* space) {
     int components;
     switch (family) {
         case 2:
@@ -329,7 +329,7 @@ int Cpdfxobjimg::PostProcess() {
     else if (m_imagemask || m_colorspace == nullptr)
         rowBytes = (static_cast<std::int64_t>(bits) * m_width + 7) / 8;
     else
-        rowBytes = GetImageRowBytes(family, bits, m_width, m_colorspace);
+        rowBytes = ImageRowBytes(family, m_width, bits, m_colorspace);
     if (rowBytes < 0) return static_cast<int>(rowBytes);
     if (m_length < rowBytes * m_height) return Record(-23);
 

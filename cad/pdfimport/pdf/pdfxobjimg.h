@@ -71,4 +71,4 @@ private:
 // component for gray (2), indexed (3), separation (4), three for RGB (1), four for CMYK
 // (6), the tint transform's inputs for DeviceN (8, three without a transform); -23 for
 // the others (pattern, ICC-based, Lab) and for DeviceN without its space.
-std::int64_t GetImageRowBytes(int family, int bitsPerComponent, int width, const Cpdfcscom* space);
+std::int64_t ImageRowBytes(int family, int width, int bitsPerComponent, const Cpdfcscom* space);

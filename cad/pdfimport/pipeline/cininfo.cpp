@@ -80,8 +80,41 @@ Ccindata* Ccininfo::AddTail(int kind, void* object, int* error) {
     return node;
 }
 
-void* Ccininfo::RemoveNode(Ccindata* node) {
+Ccindata* Ccininfo::InsertNode(Ccindata* reference, int where, int kind, void* object, int* error) {
+    if (where != kBefore && where != kAfter) {
+        comerr_set(-11, nullptr, __LINE__);
+        comerr_addint("where", where);
+        if (error != nullptr) *error = -11;
+        return nullptr;
+    }
+    Ccindata* node = MakeNode(kind, object, error);
     if (node == nullptr) return nullptr;
+    if (reference == nullptr || m_first == nullptr) {
+        LinkNode(node, kHead);
+    } else if (where == kAfter) {
+        node->m_prev = reference;
+        node->m_next = reference->m_next;
+        if (reference->m_next != nullptr) reference->m_next->m_prev = node;
+        else m_last = node;
+        reference->m_next = node;
+        ++m_count;
+    } else {
+        node->m_next = reference;
+        node->m_prev = reference->m_prev;
+        if (reference->m_prev != nullptr) reference->m_prev->m_next = node;
+        else m_first = node;
+        reference->m_prev = node;
+        ++m_count;
+    }
+    // An inserted node joins the open group but does not move the group's end.
+    if (m_groupOpen) {
+        node->m_parentId = m_groupCounter;
+        ++m_groupMembers;
+    }
+    return node;
+}
+
+void* Ccininfo::Unlink(Ccindata* node) {
     if (node->m_prev != nullptr) node->m_prev->m_next = node->m_next;
     else m_first = node->m_next;
     if (node->m_next != nullptr) node->m_next->m_prev = node->m_prev;
@@ -91,6 +124,56 @@ void* Ccininfo::RemoveNode(Ccindata* node) {
     void* object = node->m_object;
     delete node;
     return object;
+}
+
+void* Ccininfo::RemoveNode(Ccindata* node, Ccininfo* other, int* groupId) {
+    if (groupId != nullptr) *groupId = 0;
+    if (node == nullptr) return nullptr;
+    if (node->m_ownId != 0 && other != nullptr) {
+        const int id = node->m_ownId;
+        MoveGroup(node, other);
+        if (groupId != nullptr) *groupId = id;
+        return nullptr;
+    }
+    return Unlink(node);
+}
+
+int Ccininfo::MoveGroup(Ccindata* groupNode, Ccininfo* other) {
+    if (groupNode == nullptr || other == nullptr || groupNode->m_ownId == 0) {
+        comerr_set(-200, nullptr, __LINE__);
+        comerr_addstr("MoveGroup", "not a group node");
+        return -200;
+    }
+    const int id = groupNode->m_ownId;
+    Ccindata* moved = other->AddHead(groupNode->m_kind, groupNode->m_object);
+    if (moved == nullptr) return -201;
+    moved->SetIds(groupNode->m_parentId, id);
+    Unlink(groupNode);
+    // Members stand before their group node (EndGroup links it after them), so the
+    // whole list is searched, not only what follows the group node.
+    int count = 1;
+    for (Ccindata* n = m_first; n != nullptr;) {
+        if (n->m_parentId != id) {
+            n = n->m_next;
+            continue;
+        }
+        if (n->m_ownId != 0) {
+            const int nested = MoveGroup(n, other);
+            if (nested < 0) return nested;
+            count += nested;
+            // The nested move may have taken any node; start over.
+            n = m_first;
+            continue;
+        }
+        Ccindata* copy = other->AddHead(n->m_kind, n->m_object);
+        if (copy == nullptr) return -201;
+        copy->SetIds(n->m_parentId, n->m_ownId);
+        Ccindata* next = n->m_next;
+        Unlink(n);
+        ++count;
+        n = next;
+    }
+    return count;
 }
 
 Ccindata* Ccininfo::FindByObject(const Ccindata* start, const void* object) const {

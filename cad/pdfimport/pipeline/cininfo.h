@@ -40,6 +40,9 @@ class Ccininfo {
 public:
     static constexpr int kHead = 1;
     static constexpr int kTail = 2;
+    // Placement of InsertNode against its reference node.
+    static constexpr int kBefore = 1;
+    static constexpr int kAfter = 2;
 
     Ccininfo() = default;
     Ccininfo(const Ccininfo&) = delete;
@@ -53,8 +56,16 @@ public:
     // Links a node at the start (kHead) or the end (kTail) and counts it; -11 recorded
     // for another place, and the node is freed.
     int LinkNode(Ccindata* node, int where);
-    // Unlinks and frees the node and returns its object (never deleted).
-    void* RemoveNode(Ccindata* node);
+    // A new node before (kBefore) or after (kAfter) the reference; at the start for a
+    // null reference or an empty list. Null with -201, or -11 for another place.
+    Ccindata* InsertNode(Ccindata* reference, int where, int kind, void* object, int* error = nullptr);
+    // Unlinks and frees the node and returns its object (never deleted). A group node
+    // with another list given moves there with its members instead (MoveGroup): the
+    // answer is null and the group id goes to groupId (0 otherwise).
+    void* RemoveNode(Ccindata* node, Ccininfo* other = nullptr, int* groupId = nullptr);
+    // Moves a group node and its members (nested groups whole) to the start of other;
+    // the nodes moved, the group node counted, or -200 for a node without an own id.
+    int MoveGroup(Ccindata* groupNode, Ccininfo* other);
     // The first node after start (from the first node for null) carrying the object.
     Ccindata* FindByObject(const Ccindata* start, const void* object) const;
     // Frees every node (objects untouched) and zeroes the list.
@@ -84,6 +95,7 @@ public:
 
 private:
     Ccindata* MakeNode(int kind, void* object, int* error);
+    void* Unlink(Ccindata* node);
     void JoinOpenGroup(Ccindata* node);
 
     Ccindata* m_first = nullptr;

@@ -122,4 +122,52 @@ TEST(ChainList, AppendListRaisesGroupIdsAndEmptiesTheOther) {
     EXPECT_EQ(other.GetCount(), 1);
 }
 
+TEST(ChainList, InsertNodeBeforeAndAfter) {
+    Ccininfo list;
+    Ccindata* only = list.InsertNode(nullptr, Ccininfo::kAfter, 1, Obj(1));  // empty list: start
+    ASSERT_NE(only, nullptr);
+    Ccindata* before = list.InsertNode(only, Ccininfo::kBefore, 1, Obj(0));
+    EXPECT_EQ(before, list.GetFirst());
+    Ccindata* after = list.InsertNode(only, Ccininfo::kAfter, 1, Obj(3));
+    EXPECT_EQ(after, list.GetLast());
+    list.InsertNode(only, Ccininfo::kAfter, 1, Obj(2));
+    list.InsertNode(nullptr, Ccininfo::kAfter, 1, Obj(4));  // null reference: start
+    EXPECT_EQ(Walk(list), (std::vector<std::tuple<int, int, int>>{{4, 0, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}));
+    EXPECT_EQ(list.GetCount(), 5);
+    int error = 0;
+    EXPECT_EQ(list.InsertNode(only, 3, 1, Obj(5), &error), nullptr);
+    EXPECT_EQ(error, -11);
+    EXPECT_EQ(list.GetCount(), 5);
+    // An inserted node joins the open group without becoming its end.
+    Ccindata* group = list.BeginGroup(15, Obj(9));
+    list.AddTail(1, Obj(6));
+    list.InsertNode(list.GetFirst(), Ccininfo::kBefore, 1, Obj(7));
+    EXPECT_EQ(list.EndGroup(group), 2);
+    EXPECT_EQ(list.GetFirst()->GetParentId(), 1);
+    EXPECT_EQ(list.GetLast(), group);
+}
+
+TEST(ChainList, RemoveNodeMovesAGroupWithItsNestedMembers) {
+    Ccininfo source;
+    BuildNested(&source);
+    source.AddHead(1, Obj(0));
+    Ccininfo other;
+    int groupId = -1;
+    EXPECT_EQ(source.RemoveNode(source.FindByObject(nullptr, Obj(5)), &other, &groupId), nullptr);
+    EXPECT_EQ(groupId, 1);
+    // Node 0 has no group and stays; every node of group 1 moved, group 2 whole, each
+    // added at the start of the other list.
+    EXPECT_EQ(Walk(source), (std::vector<std::tuple<int, int, int>>{{0, 0, 0}}));
+    EXPECT_EQ(other.GetCount(), 7);
+    EXPECT_EQ(Walk(other), (std::vector<std::tuple<int, int, int>>{
+                               {6, 1, 0}, {4, 1, 0}, {3, 2, 0}, {2, 2, 0}, {1, 2, 0}, {10, 1, 2}, {5, 0, 1}}));
+    // A plain node is removed whatever list is given, and its object handed back.
+    EXPECT_EQ(source.RemoveNode(source.GetFirst(), &other, &groupId), Obj(0));
+    EXPECT_EQ(groupId, 0);
+    EXPECT_EQ(source.GetCount(), 0);
+    EXPECT_EQ(source.GetFirst(), nullptr);
+    EXPECT_EQ(source.GetLast(), nullptr);
+    EXPECT_EQ(source.MoveGroup(other.GetFirst(), &source), -200);
+}
+
 }  // namespace

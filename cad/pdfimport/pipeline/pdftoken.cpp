@@ -1,5 +1,6 @@
 #include "cad/pdfimport/pipeline/pdftoken.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -164,9 +165,10 @@ int DecodeNameEscapes(const char* name, char* out, int size) {
     const int codePage = com_getlocale()->GetCodePage();
     const std::size_t length = std::strlen(name);
     if (codePage != 932 && codePage != -932) {
+        // Copied unchanged; callers size their next step by the length, so it is given.
         if (length + 1 > static_cast<std::size_t>(size)) return Fail23();
         std::memcpy(out, name, length + 1);
-        return 0;
+        return static_cast<int>(length);
     }
     std::string decoded;
     decoded.reserve(length);
@@ -190,6 +192,34 @@ int DecodeNameEscapes(const char* name, char* out, int size) {
     std::memcpy(out, decoded.data(), decoded.size());
     out[decoded.size()] = '\0';
     return static_cast<int>(decoded.size());
+}
+
+int EncodeNameEscapes(const char* name, char* out, int size, int escapeAll) {
+    if (name == nullptr || out == nullptr || size <= 0) {
+        comerr_set(-11, nullptr, __LINE__);
+        return -11;
+    }
+    std::string source = name;
+    if (com_getlocale()->GetCodePage() == -932) source = EucToSjisString(name);
+    std::string encoded;
+    for (unsigned char c : source) {
+        if (c == ' ') continue;
+        // Bytes outside ASCII and the escape character itself must be escaped, or a
+        // reader would take "#" for the start of an escape.
+        if (escapeAll || c >= 0x80 || c == '#') {
+            char piece[4];
+            std::snprintf(piece, sizeof piece, "#%02x", c);
+            encoded += piece;
+        } else {
+            encoded += static_cast<char>(c);
+        }
+    }
+    if (!source.empty()) {
+        if (encoded.size() + 1 > static_cast<std::size_t>(size)) return Fail23();
+        std::memcpy(out, encoded.data(), encoded.size());
+        out[encoded.size()] = '\0';
+    }
+    return static_cast<int>(std::strlen(name));
 }
 
 int CompareInts(Clongval a, Clongval b) { return a == b ? 0 : (a < b ? -1 : 1); }

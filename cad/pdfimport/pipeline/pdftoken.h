@@ -31,9 +31,14 @@ int ReadNumberOrRef(const char** cursor, char* buffer, int size);
 
 // Under Shift-JIS or EUC-JP, "#hh" escapes of the name become bytes (under EUC-JP the
 // result is then converted from Shift-JIS) and the length is returned; under other code
-// pages the name is copied unchanged and 0 returned. -23 when the result does not fit
+// pages the name is copied unchanged and its length returned. -23 when the result does not fit
 // into size bytes, -201 without memory, -11 for null arguments.
 int DecodeNameEscapes(const char* name, char* out, int size);
+
+// Blanks dropped, bytes of 0x80 and above and "#" (every byte with escapeAll) written
+// as "#hh"; under EUC-JP the name is first converted to Shift-JIS. The bytes read from
+// the name; -23 when the result does not fit into size bytes, -11 for null arguments.
+int EncodeNameEscapes(const char* name, char* out, int size, int escapeAll);
 
 // The comparison of table items: < 0, 0, > 0 as a is below, equal to or above b.
 using Ccomparefunc = int (*)(Clongval a, Clongval b);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,29 @@ TEST(PdfTextReaders, CompareTokenIgnoresOnlyTheTokensSurroundingWhiteSpace) {
 
 TEST(PdfNameEscapes, AreCopiedUnchangedUnderAWesternCodePage) {
     char out[32];
-    EXPECT_EQ(DecodeNameEscapes("A#20B", out, sizeof out), 0);
+    if (com_getlocale()->GetCodePage() != 1252) GTEST_SKIP() << "a Japanese locale is loaded already";
+    EXPECT_EQ(DecodeNameEscapes("A#20B", out, sizeof out), 5);
     EXPECT_STREQ(out, "A#20B");
+}
+
+TEST(PdfNameEscapes, EncodeDropsBlanksAndEscapesHighBytesAndHash) {
+    struct {
+        const char* name;
+        int all;
+        const char* encoded;
+    } cases[] = {
+        {"A B", 0, "AB"}, {"AB", 1, "#41#42"}, {"A#B", 0, "A#23B"}, {"\x80\x7F", 0, "#80\x7F"}, {"\x82\xA0", 0, "#82#a0"},
+    };
+    for (const auto& c : cases) {
+        char out[32] = "";
+        EXPECT_EQ(EncodeNameEscapes(c.name, out, sizeof out, c.all), static_cast<int>(std::strlen(c.name))) << c.name;
+        EXPECT_STREQ(out, c.encoded) << c.name;
+    }
+    char untouched[8] = "keep";
+    EXPECT_EQ(EncodeNameEscapes("", untouched, sizeof untouched, 0), 0);
+    EXPECT_STREQ(untouched, "keep");
+    char tiny[3];
+    EXPECT_EQ(EncodeNameEscapes("\xFF", tiny, sizeof tiny, 0), -23);
 }
 
 TEST(PdfNameEscapes, AreDecodedUnderShiftJis) {

@@ -153,6 +153,27 @@ TEST(HeadlessChecksTest, ThePhotoFaultsGiveTheirFindings) {
     }
 }
 
+// The layer-name check is offered for the edition (it has its drawing standard) and the
+// sample's plan, in both SXF forms, gives no finding.
+TEST(HeadlessChecksTest, TheLayerCheckFindsNothingOnTheCleanSample) {
+    const Opened run = Open(kSamples / "deliverable", kCheckData | kCheckLayers);
+    EXPECT_EQ(run.Message, std::string(kNoData) + "\r\n\r\n" +
+                               "レイヤ名チェックした結果、不整合は見つかりませんでした。");
+    EXPECT_TRUE(run.Csv.empty()) << run.Csv;
+}
+
+// The fault drawing: the data check's naming row and the layer check's row for the name,
+// as the result lists write them.
+TEST(HeadlessChecksTest, TheFaultDrawingGivesItsNameAndLayerRows) {
+    platform::files::TestFolder scratch("app-drawing-fault");
+    const fs::path medium = CopySampleWithFault(scratch.path(), "misnamed-drawing");
+    const Opened run = Open(medium, kCheckData | kCheckLayers);
+    EXPECT_EQ(run.Csv, ReadFile(kSamples / "faults" / "misnamed-drawing" / "expected-findings.csv"));
+    EXPECT_EQ(run.Message,
+              "データチェックした結果、以下の不整合が見つかりました。\r\r    エラー数 ： 1 個   \r\n\r\n"
+              "レイヤ名チェックした結果、以下の不整合が見つかりました。\r\r    警告数 ： 1 個   ");
+}
+
 TEST(CheckSummaryTest, OnlyCountsAboveZeroInTheirOrder) {
     struct Case {
         TCheckCounts Counts;

@@ -17,6 +17,7 @@
 #include "platform/qt/qt_text.h"
 #include "desktop/inspector/app/delivery_checks.h"
 #include "desktop/inspector/model/edition/pov_book.h"
+#include "desktop/inspector/model/program_utils.h"
 #include "platform/files/test_folder.h"
 #include "platform/ui/message_sink.h"
 #include "platform/vcl/golden_testing.h"
@@ -152,6 +153,21 @@ TEST_F(SetupWizardTest, TheCheckPageLaysItsBlocksApart) {
     }
     QApplication::processEvents();
     platform::vcl::testing::ExpectLooksLike(wizard, std::string(VT_TESTDATA_DIR) + "/wizard_check_page.png");
+}
+
+// The sample's edition has its drawing standard: the check page shows the layer box and
+// the box gives the layer flag.
+TEST_F(SetupWizardTest, TheSampleEditionOffersTheLayerCheck) {
+    ClearWizardSettings();
+    platform::ui::ScriptedMessages messages;
+    TPovBook book;
+    book.LoadFromFile(GetDefaultBooksDir() + "Kouji2303/BookData.xml");
+    ASSERT_EQ(book.ID, 100000011);
+    TfrmSetupMedia2 wizard(book, true, (kSamples / "deliverable").string());
+    wizard.BookSelected(&book);
+    EXPECT_TRUE(wizard.HasDrawingStandard());
+    EXPECT_FALSE(wizard.chkLayerCheck->isHidden());
+    EXPECT_EQ(WizardCheckFlags(true, true, false, wizard.HasDrawingStandard()), kCheckData | kCheckLayers);
 }
 
 TEST_F(SetupWizardTest, MediaNumbersMustFitTheOnlineSetting) {

@@ -1,0 +1,77 @@
+// The kernel's loader finds the converter front in a folder; its figure converters join
+// the converter kernel's list in their order, leave it when the library is freed and come
+// back when it is loaded again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "cad/convkernel/entity/zucv_fig_conv_manager.h"
+#include "cad/convkernel/entity/zucv_fig_converter.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
+#include "platform/files/test_folder.h"
+#include "platform/win/dynlib/dynlib.h"
+#include "platform/win/resources/modules.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace dynlib = platform::win::dynlib;
+
+const char* const kMembers[] = {"CZuCvFigConvWECad", "CZuCvFigConvAdobeAI", "CZuCvFigConvRK0",
+                                "CZuCvFigConvRKZ",   "CZuCvFigConvSXF",     "CZuCvFigConvSXFZIP",
+                                "CZuCvFigConvJWCad", "CZuCvFigConvZuCad",   "CZuCvFigConvMetaFile",
+                                "CZuCvFigConvYBW",   "CZuCvFigConvTLW",     "CZuCvFigConvHPGLFile"};
+
+std::string NameOf(CZuCvCustomFigConverter* c) { return c != nullptr ? c->GetRuntimeClass()->m_lpszClassName : "(none)"; }
+
+void ExpectListed(bool listed) {
+    CZuCvFigConvManager* manager = GetZuCvFigConvManager();
+    for (const char* name : kMembers) EXPECT_EQ(manager->GetFigConverter(name) != nullptr, listed) << name;
+    if (!listed) return;
+    // Searches by extension take the first member in the list's order.
+    EXPECT_EQ(NameOf(manager->FindConverter(".jw")), "CZuCvFigConvJWCad");
+    EXPECT_EQ(NameOf(manager->FindConverter(".s")), "CZuCvFigConvSXF");
+    EXPECT_EQ(NameOf(manager->FindConverter(".")), "CZuCvFigConvWECad");
+    EXPECT_EQ(NameOf(manager->GetFigConverter("czucvfigconvzucad")), "CZuCvFigConvZuCad");
+    for (const char* absent : {"CZuCvFigConvACad", "CZuCvBaseConverter", "CZuCvDrawPartsConverter"})
+        EXPECT_EQ(manager->GetFigConverter(absent), nullptr) << absent;
+}
+
+TEST(TrevanePlugin, TheLoaderRegistersTheFigureConvertersAndAReloadDoesTheSame) {
+    platform::files::TestFolder folder("trevane-plugin");
+    const fs::path root = fs::path(folder.path()) / "Convert";
+    fs::create_directories(root);
+    const fs::path library = root / "libTrevane.so";
+    fs::copy_file(VT_TREVANE_LIBRARY, library);
+
+    CZuCvFigConvManager* manager = GetZuCvFigConvManager();
+    const int before = manager->GetCount();
+    CString report;
+    // No import converter of its own yet: the kernel's list gains nothing.
+    EXPECT_EQ(qoGetFigManager()->LoadConverter(root.c_str(), 0, &report), 0) << report.str();
+    EXPECT_TRUE(report.IsEmpty()) << report.str();
+    EXPECT_EQ(manager->GetCount(), before + 12);
+    ExpectListed(true);
+
+    auto init = reinterpret_cast<int (*)()>(dynlib::FindLoadedProcAddress("Trevane.dll", "_Trevane_InitInstance"));
+    ASSERT_NE(init, nullptr);
+    EXPECT_EQ(init(), 0);
+    EXPECT_EQ(init(), 0);
+    EXPECT_EQ(dynlib::FindLoadedProcAddress("Trevane.dll", "AddResourceChain"), nullptr);
+
+    // The loader's reference and one of ours: freed both, the members leave the list.
+    dynlib::ModuleHandle module = dynlib::LoadLibrary(library.string());
+    ASSERT_NE(module, nullptr);
+    ASSERT_TRUE(dynlib::FreeLibrary(module));
+    ASSERT_TRUE(dynlib::FreeLibrary(module));
+    EXPECT_EQ(manager->GetCount(), before);
+    ExpectListed(false);
+    module = dynlib::LoadLibrary(library.string());
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(manager->GetCount(), before + 12);
+    ExpectListed(true);
+}
+
+}  // namespace

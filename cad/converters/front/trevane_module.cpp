@@ -1,0 +1,93 @@
+// libTrevane.so as a plug-in of the CAD kernel: its extension-module record, the global
+// converter objects, which register with the kernels while the library loads, in one
+// fixed order (each list keeps the order of construction), and the export
+// _Trevane_InitInstance. The loader's version note "QoConverterVersion" is written into
+// the library by its build (CMakeLists.txt); the library has no AddResourceChain, as its
+// texts are its own.
+//
+// Withdrawing at the last FreeLibrary and publishing again at the next load stands in
+// for the unload and reload of a Windows library: the objects are made once per process.
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "cad/converters/front/fig_conv_family.h"
+#include "cad/converters/front/fig_conv_jwcad.h"
+#include "cad/converters/front/fig_conv_sxf.h"
+#include "cad/converters/front/trevane_strings.h"
+#include "cad/convkernel/entity/zucv_fig_conv_manager.h"
+#include "platform/win/resources/modules.h"
+
+namespace resources = platform::win::resources;
+
+namespace {
+
+// Made before the converters and ended after them.
+struct TrevaneAttach {
+    bool attached = false;
+    TrevaneAttach() {
+        attached = resources::InitExtensionModule(TrevaneDLL, &TrevaneDLL);
+        if (attached) static resources::CDynLinkLibrary link(TrevaneDLL);
+    }
+    ~TrevaneAttach() {
+        if (attached) resources::TermExtensionModule(TrevaneDLL);
+    }
+};
+TrevaneAttach g_attach;
+
+// The global objects in their order. The import converters and the figure converters of
+// the PDF, DWG, DXF and own-format kinds take their places here as they are built.
+struct Registered {
+    CZuCvFigConvWECad weCad;
+    CZuCvFigConvAdobeAI adobeAI;
+    CZuCvFigConvRK0 rk0;
+    CZuCvFigConvRKZ rkz;
+    CZuCvFigConvSXF sxf;
+    CZuCvFigConvSXFZIP sxfZip;
+    CZuCvFigConvJWCad jwCad;
+    CZuCvFigConvZuCad zuCad;
+    CZuCvFigConvMetaFile metaFile;
+    CZuCvFigConvYBW ybw;
+    CZuCvFigConvTLW tlw;
+    CZuCvFigConvHPGLFile hpglFile;
+
+    std::vector<CZuCvCustomFigConverter*> FigConverters() {
+        return {&weCad, &adobeAI, &rk0, &rkz, &sxf, &sxfZip, &jwCad, &zuCad, &metaFile, &ybw, &tlw, &hpglFile};
+    }
+    bool published = true;
+};
+Registered g_converters;
+
+std::mutex g_publishing;
+
+}  // namespace
+
+// The library's process attach after a detach puts the objects back on the lists.
+extern "C" __attribute__((visibility("default"))) int VtProcessAttach() {
+    const std::lock_guard<std::mutex> lock(g_publishing);
+    if (!g_converters.published) {
+        for (CZuCvCustomFigConverter* c : g_converters.FigConverters()) GetZuCvFigConvManager()->AddFigConverter(c);
+        g_converters.published = true;
+    }
+    return 1;
+}
+
+extern "C" __attribute__((visibility("default"))) void VtProcessDetach() {
+    const std::lock_guard<std::mutex> lock(g_publishing);
+    if (!g_converters.published) return;
+    for (CZuCvCustomFigConverter* c : g_converters.FigConverters()) GetZuCvFigConvManager()->RemoveFigConverter(c);
+    g_converters.published = false;
+}
+
+// One further resource-chain entry for the library, for a host that wants the library's
+// resources in its own chain. 0, also when the entry cannot be made.
+extern "C" __attribute__((visibility("default"))) int _Trevane_InitInstance() {
+    static std::mutex guard;
+    static std::vector<std::unique_ptr<resources::CDynLinkLibrary>> links;
+    const std::lock_guard<std::mutex> lock(guard);
+    try {
+        links.push_back(std::make_unique<resources::CDynLinkLibrary>(TrevaneDLL));
+    } catch (...) {
+    }
+    return 0;
+}

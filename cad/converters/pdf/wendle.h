@@ -1,0 +1,252 @@
+// The two converters of the PDF plug-in: CQoWendle writes figures as PDF files (".pdf")
+// through libharu, one page per output area or per layer, layers as optional content;
+// CQoAdobeAIConv, derived from it, is the Illustrator reader (".ai") and never saves.
+// One static object of each registers with the kernel's figure manager while
+// libWendle.so loads (wendle_module.cpp), the Illustrator reader first.
+//
+// Settings: the option fields below, named by their settings keys. They are kept in the
+// selection file "<Class>.ini", the parameter files "<name>.prm" and "FileMenu.ini", all
+// in the user's config folder for the plug-in (SettingsFolder), never beside the library.
+//
+// Results: 1 success, 0 failure, as each operation says.
+#pragma once
+
+#include <hpdf.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cad/kernel/calc/records.h"
+#include "cad/kernel/dtb/color_info.h"
+#include "cad/kernel/figure/qo_converter.h"
+#include "platform/mfc/mfc_string.h"
+
+class CQoDtbRecord;
+class CQoFontStyle;
+class CSFontFaceToPath;
+struct ChrInfo;
+struct DtElement;
+
+// One dash pattern of the writer: the line style's number and its dash and gap lengths
+// in output units (1 to 120 each), twice the number of pairs of them.
+struct _tPDFLINEPITCH {
+    std::int32_t StyleNo = 0;
+    std::int32_t Count = 0;
+    std::uint16_t Values[20] = {};
+};
+
+// What the element drawer needs of the page being drawn.
+struct WendlePageContext {
+    CQoFig* fig = nullptr;
+    int dtbNo = 0;
+    class CQoWendle* converter = nullptr;
+    CQoSyncUI* sync = nullptr;
+    int recordCount = 0;
+    int highestPercent = 0;
+};
+
+class CQoWendle : public CQoConverter {
+    VT_DECLARE_DYNCREATE(CQoWendle)
+
+public:
+    CQoWendle();
+    ~CQoWendle() override;
+
+    const char* GetFileTypeString() override { return m_strFileType; }
+    const char* GetFileExtString() override { return m_strFileExt; }
+    const _tagQOAUT_PARAM* GetAutParamMap() override;
+    // 0 when the property was taken, 1 when the kernel's table refused it.
+    int SetProperty(const char* name, const VARIANT& value) override;
+    // 1 with a value, else 0.
+    int GetProperty(const char* name, VARIANT& value) const override;
+    // 0 when the host's base attribute bit 2 is set; 1 without a path; else 1 for ".pdf".
+    int IsSaveEnable(const char* path, int pass) const override;
+    // Writes the figure (which stays as it is) through a temporary file beside the
+    // target: 1 written, 0 when nothing was written (a cancel, a failure), and then no
+    // file is left at the path.
+    int DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char* option) override;
+
+    // ---- Settings ----
+    // The library's folder with its closing separator; 0 when the module is unknown.
+    int FindPlugInFolder();
+    // The folder of the selection, parameter and file-menu files, with its separator:
+    // "Wendle/" in the user's config folder.
+    static CString SettingsFolder();
+    int ReadParamFile(const char* path);
+    int WriteParamFile(const char* path);
+    int IsOwnParamFile(const char* path) const;
+    void LoadCurrentParam();
+    void SaveParamSelection();
+    const char* RuntimeClassName() const;
+
+    // ---- Writing (wendle_write.cpp and the files beside it) ----
+    int WriteArea(CQoSyncUI* sync);
+    void WriteLayerGroups();
+    void BeginLayerPage();
+    void BeginLayerContent(int layerNo);
+    void EndLayerContent();
+    static int ExpandLineEnds(std::uint32_t flags, CQoDtbRecord* record, long converter);
+    void PrepareHatchings();
+    void SetInfoDate(HPDF_Dict dict, const char* entry, const struct tm& local);
+    HPDF_Dict GetInfoDict();
+    void ReleaseWorkData();
+    static int VisitRecord(std::uint32_t flags, CQoDtbRecord* record, long context);
+    int DrawRecord(CQoDtbRecord* record, WendlePageContext* context, int level);
+    int DrawNodeChildren(CQoDtbRecord* node, WendlePageContext* context, int level);
+    int DrawPointMarker(int kind, DPoint centre);
+    int DrawArc(const DtArc& arc);
+    int DrawEllipse(const DtEllipse& ellipse);
+    void SelectPen(const LinAttr& attr, int fill);
+    int DrawHatching(CQoDtbRecord* node, WendlePageContext* context, int level);
+    void BuildLinePitchTable();
+    int DrawPicture(CQoDtbRecord* node, WendlePageContext* context, int level);
+    int EmbedFigureFiles();
+    HPDF_Dict AttachFile(const char* path, const char* description, int flags);
+    int SetAttachBaseFolder(const char* folder);
+    int DrawTextRecord(CQoDtbRecord* record, WendlePageContext* context, int level);
+    int DrawText(CQoDtbRecord* record, int scaled);
+    int DrawTextOutlines(DPoint position, const ChrInfo& info, const std::string& text);
+    HPDF_Font GetPdfFont(const CQoFontStyle* style, int codePage, int* outFlag);
+    // Registers the style's installed TrueType file once per file: 1 when a font was had
+    // and its encoding came from the code page, else 0; the libharu name into outName
+    // (at least 128 bytes) when given.
+    int LoadWinTTFont(const CQoFontStyle* style, int codePage, const char* encoding,
+                      char* outName);
+    // The temporary folder's next image file name with the extension.
+    std::string NextTempImageName(const char* ext);
+
+    // ---- Option fields, by their settings keys ----
+    // [Option]
+    int DPI = 72;
+    int LayerType = 0;
+    int PageByLayer = 0;
+    int EmbedFigFile = 0;
+    int EmbedLinkFile = 0;
+    int DispBkReverse = 1;
+    int MonoCrome = 0;
+    int OutEntPoint = 1;
+    int OutAuxLine = 1;
+    int Compress = 15;
+    int ImageShrink = 0;
+    int TransParent = 0;
+    int DispTextDetail = 0;
+    int FontUsage = 0;
+    int UseVectorFont = 0;
+    int OutPDFVersion = 1;
+    int bExpandTrueType = 1;
+    int nExpandTrueType = 0;
+    // [ReadOption]
+    CString Template;
+    int ReadFillMode = 3;
+    int ReadStrokeMode = 1;
+    int ReadClipPathMode = 0;
+    int ReadLayer = 1;
+    int ReadSMASK = 1;
+    int ReadText = 1;
+    int ReadFont = 1;
+    int ReadColor = 1;
+    int ReadForm = 1;
+    int ReadLineWidth = 1;
+    int ReadLinePattern = 1;
+    int ReadFontBaseLine = 0;
+    int ReadTIFFBlackWhite = 1;
+    int ReadFillRGB = 0xFF0000;
+    int ReadClipRGB = 0x800000;
+    int BezeirToArc = 0;
+    double BezeirToArcDelta = 0.01;
+    int RoundCoord = 0;
+    double RoundCoordStep = 0.001;
+    // [File-PDFOut], [File-PDFMail]
+    CString TargetFolder;
+    int OverWrite = 0;
+    int FileBrowse = 0;
+    int FolderSpecify = 0;
+    int ShellLaunch = 0;
+    int FileNoDialog = 0;
+    int BindFigFile = 0;
+    int BindLinkedFile = 0;
+    int CheckAllFigs = 1;
+    // Run-time values reached only by name.
+    int bAbort = 0;
+    int EntityCount = 0;
+    int EmbedFailed = 0;
+    int EmbedPic = 1;
+
+    // ---- Other state ----
+    CString m_strFileType = "PDF Files";
+    CString m_strFileExt = ".pdf";
+    CString m_strDefaultTemplate = "Read_PDF.ght";
+    CString m_strPlugInFolder;
+    CString ParamName;
+    int Initialized = 0;
+    int FileMenuMode = 0;
+    std::vector<DRect> m_OutputAreas;
+    std::vector<unsigned> m_SelectedFigs;
+    std::unique_ptr<CSFontFaceToPath> m_pFaceToPath;
+    std::map<std::string, std::string> m_FontNameCache;
+    std::map<std::string, std::string> m_FontFileCache;
+
+    // ---- Writer state, reset at the start and the end of every DoSave ----
+    CQoSyncUI* m_pSync = nullptr;
+    CQoFig* m_pWorkFig = nullptr;
+    CQoFig* m_pSourceFig = nullptr;
+    int m_nSavedCodePage = -1;
+    int m_nTextCodePage = 0;
+    int m_nDrawDtbNo = 0;
+    int m_nStdDtbNo = -1;
+    ColorInfo m_ColorInfo{};
+    ColorInfo m_SavedColorInfo{};
+    int m_nNestDepth = 0;
+    int m_bNurbs = 0;
+    HPDF_Doc m_hPdf = nullptr;
+    HPDF_Page m_hPage = nullptr;
+    HPDF_Outline m_hRootOutline = nullptr;
+    std::uint32_t m_crStroke = 0x1000000;
+    std::uint32_t m_crFill = 0x1000000;
+    float m_fPenX = -99999.0f;
+    float m_fPenY = -99999.0f;
+    double m_dLineWidth = 0.0;
+    int m_nImageCounter = 0;
+    double m_dFigScale = 1.0;
+    DRect m_OutputArea{};
+    int m_nDensity = 72;
+    double m_dPointsPerUnit = 72.0 / 25.4;
+    std::vector<unsigned> m_OutputLayers;
+    std::vector<unsigned> m_LayerGroups;
+    int m_bLayerGroups = 0;
+    int m_nPageLayer = -1;
+    int m_nPageCount = 0;
+    int m_nFillCollect = -1;
+    double m_dUserUnit = 1.0;
+    int m_nPdfVersion = 1;
+    std::vector<_tPDFLINEPITCH> m_LinePitch;
+    int m_bAreaMode = 0;
+    CString m_strAttachBase;
+    int m_bLastAreaOk = 0;
+    // The groups themselves, beside their object numbers, for the pages' resources.
+    std::vector<HPDF_Dict> m_LayerGroupDicts;
+
+protected:
+    bool IsIllustratorClass() const;
+};
+
+class CQoAdobeAIConv : public CQoWendle {
+    VT_DECLARE_DYNCREATE(CQoAdobeAIConv)
+
+public:
+    CQoAdobeAIConv();
+    ~CQoAdobeAIConv() override;
+
+    int IsHelpEnable() const override;
+    int DoHelp(CWnd* parent) override;
+    int IsSaveEnable(const char* /*path*/, int /*pass*/) const override { return 0; }
+};
+
+// The converters of the loaded library (wendle_module.cpp).
+CQoWendle& WendleConverter();
+CQoAdobeAIConv& WendleIllustratorConverter();
+// The library's module record's handle, 0 before it attached and after it detached.
+platform::win::resources::ModuleHandle WendleModule();

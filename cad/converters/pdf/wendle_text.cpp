@@ -1,0 +1,544 @@
+// The PDF writer's texts: a text record becomes PDF text in a PDF font (an installed
+// TrueType file, or a built-in CJK or Latin substitute) or the outlines of its glyphs.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cad/converters/pdf/font_face_to_path.h"
+#include "cad/converters/pdf/wendle.h"
+#include "cad/converters/pdf/wendle_strings.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_font_style.h"
+#include "cad/kernel/font/qo_vfont_rec.h"
+#include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/util/time_print.h"
+#include "cad/kernel/util/locale_helper.h"
+#include "platform/fonts/fonts.h"
+#include "platform/text/text.h"
+
+namespace {
+
+inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr float kUnknown = -99999.0f;
+inline constexpr double kMaxFontSize = 299.0;
+inline constexpr unsigned kTrueTypeOutlines = 0xA5A50081;
+
+double Rad(double degrees) { return degrees * kPi / 180.0; }
+
+// The libharu encoding of a code page for a font file; null for none.
+const char* FileEncoding(int codePage, char* buffer, std::size_t size) {
+    switch (codePage) {
+        case 874: return "ISO8859-11";
+        case 932: return "90ms-RKSJ-H";
+        case 936: return "GBK-EUC-H";
+        case 949: return "KSC-EUC-H";
+        case 950: return "ETen-B5-H";
+        case 1256: return "ISO8859-6";
+        case 1258: return "CP1252";
+        default: break;
+    }
+    if ((codePage >= 1250 && codePage <= 1255) || codePage == 1257) {
+        std::snprintf(buffer, size, "CP%d", codePage);
+        return buffer;
+    }
+    return nullptr;
+}
+
+bool HasTtcExtension(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    return dot != std::string::npos && strcasecmp(path.c_str() + dot, ".TTC") == 0;
+}
+
+// The face that the installed font index knows: a Windows face through its alias.
+std::string IndexFace(const char* face) {
+    std::string installed = platform::fonts::AliasedFamily(face);
+    return installed.empty() ? std::string(face) : installed;
+}
+
+// A text's multibyte character count in CP932.
+int CharCount(const std::string& text) {
+    int n = 0;
+    for (std::size_t i = 0; i < text.size(); i = platform::text::CharNext(text, i)) ++n;
+    return n;
+}
+
+// A text of one line of characters that the code page holds (no "\U+" escape, no control
+// character, no user-defined character that could be a drawing symbol or a frame
+// separator) is one part as it stands: the split would give it back unchanged.
+bool NeedsSplit(const CQoDtbRecord& record) {
+    CString bytes;
+    record.GetDtCharString(bytes);
+    const std::string text(static_cast<const char*>(bytes));
+    if (text.find("\\U+") != std::string::npos) return true;
+    for (std::size_t i = 0; i < text.size(); i = platform::text::CharNext(text, i)) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || (c >= 0xF0 && c <= 0xF9)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int CQoWendle::LoadWinTTFont(const CQoFontStyle* style, int codePage, const char* encoding, char* outName) {
+    if (style == nullptr || m_hPdf == nullptr) return 0;
+    std::string enc = encoding != nullptr ? encoding : "90ms-RKSJ-H";
+    int index = -1;
+    std::string path;
+    const char* rawFace = style->GetFaceName();
+    std::string fontName = rawFace[0] == '@' ? rawFace + 1 : rawFace;
+    if (codePage <= 0) codePage = 932;
+    std::string cacheKey;
+    if (FontUsage != 0 && m_pFaceToPath) {
+        const unsigned want = (style->IsBold() ? kFaceFlagBold : 0) | (style->IsItalic() ? kFaceFlagItalic : 0);
+        const int entry = m_pFaceToPath->FindFaceStyle(IndexFace(fontName.c_str()).c_str(), want,
+                                                       kFaceFlagBold | kFaceFlagItalic);
+        if (entry >= 0) {
+            index = m_pFaceToPath->GetFontFile(entry, &path);
+            if ((m_pFaceToPath->GetStyleFlags(entry) & kFaceFlagCff) != 0) {
+                // libharu reads TrueType outlines only.
+                if (m_pSync != nullptr) m_pSync->OutputLog(1, wendle::Format(7007, fontName.c_str()).c_str());
+                path.clear();
+                index = -2;
+            }
+            if (index >= 0) {
+                if (path.find('.') == std::string::npos)
+                    index = -2;
+                else if (!HasTtcExtension(path))
+                    index = -1;
+            }
+            if (!path.empty()) {
+                cacheKey = index >= 0 ? path + ";" + std::to_string(index) : path;
+                auto hit = m_FontFileCache.find(cacheKey);
+                if (hit != m_FontFileCache.end()) fontName = hit->second;
+            }
+        }
+    }
+    int result = 0;
+    char encodingBuffer[16];
+    if (index >= -1) {
+        if (const char* e = FileEncoding(codePage, encodingBuffer, sizeof encodingBuffer)) enc = e;
+        result = 1;
+    }
+    HPDF_Font font = nullptr;
+    if (!fontName.empty()) font = HPDF_GetFont(m_hPdf, fontName.c_str(), enc.c_str());
+    HPDF_ResetError(m_hPdf);
+    if (!path.empty()) {
+        auto named = m_FontNameCache.find(fontName);
+        if (named != m_FontNameCache.end() && !named->second.empty()) {
+            fontName = named->second;
+            font = HPDF_GetFont(m_hPdf, fontName.c_str(), enc.c_str());
+            HPDF_ResetError(m_hPdf);
+        }
+        if (font == nullptr) {
+            const HPDF_BOOL embed = FontUsage == 2 ? HPDF_TRUE : HPDF_FALSE;
+            const std::string native = platform::text::ToUtf8(path);
+            const char* loaded = index < 0 ? HPDF_LoadTTFontFromFile(m_hPdf, native.c_str(), embed)
+                                           : HPDF_LoadTTFontFromFile2(m_hPdf, native.c_str(), static_cast<HPDF_UINT>(index), embed);
+            HPDF_ResetError(m_hPdf);
+            if (loaded != nullptr) {
+                std::string base = loaded;
+                if (HPDF_FontDef def = HPDF_Doc_FindFontDef(m_hPdf, loaded)) {
+                    base = def->base_font;
+                    m_FontFileCache[cacheKey.empty() ? path : cacheKey] = base;
+                }
+                m_FontNameCache[fontName] = base;
+                font = HPDF_GetFont(m_hPdf, base.c_str(), enc.c_str());
+                HPDF_ResetError(m_hPdf);
+                if (font != nullptr) fontName = base;
+            }
+        }
+    }
+    if (font == nullptr) return 0;
+    qoDebugPrint("<CQoWendle::LoadWinTTFont> [%s] [%s]   FontPath=[%s] %d\n", static_cast<const char*>(style->GetName(3)),
+                 fontName.c_str(), path.c_str(), index);
+    if (outName != nullptr) {
+        const std::size_t n = std::min<std::size_t>(fontName.size(), 127);
+        std::memcpy(outName, fontName.data(), n);
+        outName[n] = '\0';
+    }
+    return result;
+}
+
+HPDF_Font CQoWendle::GetPdfFont(const CQoFontStyle* style, int codePage, int* outFlag) {
+    if (outFlag != nullptr) *outFlag = 0;
+    if (m_hPdf == nullptr) return nullptr;
+    HPDF_Font font = nullptr;
+    std::string face;
+    if (style != nullptr) {
+        const char* raw = style->GetFaceName();
+        face = raw[0] == '@' ? raw + 1 : raw;
+    }
+    if (FontUsage > 0 && style != nullptr && !face.empty()) {
+        char encodingBuffer[16];
+        const char* encoding = FileEncoding(codePage, encodingBuffer, sizeof encodingBuffer);
+        char name[128] = {};
+        if (encoding != nullptr && LoadWinTTFont(style, codePage, encoding, name) != 0) {
+            font = HPDF_GetFont(m_hPdf, name, encoding);
+            HPDF_ResetError(m_hPdf);
+            if (font != nullptr)
+                qoDebugPrint("<CQoWendle::GetPdfFont> [%s] [%s]   FontPath=[%s] %d\n",
+                             static_cast<const char*>(style->GetName(3)), name, "", 0);
+        }
+    }
+    if (font != nullptr) return font;
+
+    // The built-in substitutes by code page.
+    std::string fontName, encoding;
+    int matched = 0;
+    if (!face.empty()) {
+        struct Face {
+            const char* face;
+            const char* font;
+        };
+        static const Face kJapanese[] = {{"ＭＳ ゴシック", "MS-Gothic"},
+                                         {"ＭＳ Ｐゴシック", "MS-PGothic"},
+                                         {"ＭＳ 明朝", "MS-Mincho"},
+                                         {"ＭＳ Ｐ明朝", "MS-PMincho"}};
+        static const Face kSimplified[] = {{"SimSun", "SimSun"}, {"SimHei", "SimHei"}};
+        static const Face kTraditional[] = {{"MingLiU", "MingLiU"}};
+        static const Face kKorean[] = {{"DotumChe", "DotumChe"}, {"Dotum", "Dotum"}, {"BatangChe", "BatangChe"}, {"Batang", "Batang"}};
+        const auto match = [&](const Face* table, std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i)
+                if (face == table[i].face) {
+                    fontName = table[i].font;
+                    matched = 1;
+                }
+        };
+        if (codePage == 932) {
+            fontName = "MS-Gothic", encoding = "90ms-RKSJ-H";
+            match(kJapanese, std::size(kJapanese));
+        } else if (codePage == 936) {
+            fontName = "SimSun", encoding = "GBK-EUC-H";
+            match(kSimplified, std::size(kSimplified));
+        } else if (codePage == 950) {
+            fontName = "MingLiU", encoding = "ETen-B5-H";
+            match(kTraditional, std::size(kTraditional));
+        } else if (codePage == 949) {
+            fontName = "DotumChe", encoding = "KSC-EUC-H";
+            match(kKorean, std::size(kKorean));
+        } else if (codePage >= 1250 && codePage <= 1258) {
+            fontName = "Courier";
+            encoding = "CP" + std::to_string(codePage);
+            matched = 1;
+        }
+    }
+    if (fontName.empty() || encoding.empty()) fontName = "MS-Gothic", encoding = "90ms-RKSJ-H";
+    if (matched != 0 && style != nullptr && fontName == "Courier") {
+        // libharu knows the Latin substitute by its base-14 names only.
+        if (style->IsBold() && style->IsItalic())
+            fontName = "Courier-BoldOblique";
+        else if (style->IsBold())
+            fontName = "Courier-Bold";
+        else if (style->IsItalic())
+            fontName = "Courier-Oblique";
+    } else if (matched != 0 && style != nullptr) {
+        if (style->IsBold() && style->IsItalic())
+            fontName += ",BoldItalic";
+        else if (style->IsBold())
+            fontName += ",Bold";
+        else if (style->IsItalic())
+            fontName += ",Italic";
+    }
+    font = HPDF_GetFont(m_hPdf, fontName.c_str(), encoding.c_str());
+    if (font == nullptr && encoding == "CP1258") font = HPDF_GetFont(m_hPdf, fontName.c_str(), "CP1252");
+    HPDF_ResetError(m_hPdf);
+    if (outFlag != nullptr) *outFlag = matched;
+    return font;
+}
+
+int CQoWendle::DrawTextRecord(CQoDtbRecord* record, WendlePageContext* context, int /*level*/) {
+    ChrInfo whole{};
+    DPoint base{};
+    int styleNo = 0;
+    record->GetDtChar(&base, &whole, &styleNo);
+    // A character outside the code page stands in the text as "\U+XXXX"; it is always
+    // drawn as its outline, never written as those letters.
+    unsigned long flags = 0x100;
+    if (bExpandTrueType != 0) flags = 0x600 | (nExpandTrueType == 0 ? 0x100 : 0);
+    CQoConverter::RecordArray parts;
+    if (NeedsSplit(*record)) CQoConverter::ExpandString(*record, parts, m_pWorkFig->GetFontStyleCtrl(), flags);
+    if (parts.GetSize() == 0) {
+        DrawText(record, 1);
+    }
+    int group = -1;
+    const int layerNo = static_cast<int>(record->GetLayNo());
+    for (INT_PTR i = 0; i < parts.GetSize(); ++i) {
+        CQoDtbRecord* part = parts[i];
+        if (part->GetEtype() == 8) {
+            DPoint p{};
+            ChrInfo info{};
+            int no = 0;
+            part->GetDtChar(&p, &info, &no);
+            if (whole.LineSpace > 0 && part->IsToleranceText(nullptr, static_cast<unsigned long>(-1)) != 0) {
+                if (info.Attr.Vbase == 2) {
+                    p.x -= std::sin(Rad(info.Slope)) * whole.LineSpace;
+                    p.y += std::cos(Rad(info.Slope)) * whole.LineSpace;
+                }
+                info.LineSpace = whole.LineSpace;
+                part->SetDtChar(&p, &info, no);
+            }
+            DrawText(part, 1);
+            group = -2;
+        } else {
+            const std::uint32_t elemNo = part->GetElemNo();
+            if (group < 0 && elemNo != 0xFFFFFFFFu) {
+                BeginLayerContent(layerNo);
+                group = 0;
+                m_nFillCollect = 0;
+                LinAttr attr{};
+                part->GetLineAttr(&attr);
+                const int colour = attr.ColorNo != 0 ? attr.ColorNo : m_ColorInfo.Pen[attr.Pen & 15].PenIndex + 1;
+                attr.FillNo = static_cast<std::uint16_t>(colour);
+                SelectPen(attr, colour);
+            }
+            DrawRecord(part, context, -2);
+            if (m_nFillCollect >= 0) ++group;
+            if (m_nFillCollect > 0 && elemNo == 0xFFFFFFFEu) {
+                HPDF_Page_Eofill(m_hPage);
+                if (HPDF_Page_GetGMode(m_hPage) == HPDF_GMODE_PATH_OBJECT) HPDF_Page_EndPath(m_hPage);
+                HPDF_ResetError(m_hPdf);
+                EndLayerContent();
+                group = -1;
+                m_nFillCollect = -1;
+            }
+        }
+    }
+    if (m_nFillCollect >= 0) {
+        // An outline group that the parts left open is painted as it stands.
+        if (m_nFillCollect > 0) HPDF_Page_Eofill(m_hPage);
+        if (HPDF_Page_GetGMode(m_hPage) == HPDF_GMODE_PATH_OBJECT) HPDF_Page_EndPath(m_hPage);
+        HPDF_ResetError(m_hPdf);
+        EndLayerContent();
+        m_nFillCollect = -1;
+    }
+    for (INT_PTR i = 0; i < parts.GetSize(); ++i) delete parts[i];
+    m_fPenX = m_fPenY = kUnknown;
+    return 0;
+}
+
+int CQoWendle::DrawText(CQoDtbRecord* record, int /*scaled*/) {
+    DPoint pos{};
+    ChrInfo info{};
+    int styleNo = 0;
+    record->GetDtChar(&pos, &info, &styleNo);
+    CString bytes;
+    record->GetDtCharString(bytes);
+    const std::string text(static_cast<const char*>(bytes));
+    CQoFontStyleCtrl* styles = m_pWorkFig->GetFontStyleCtrl();
+    CQoFontStyle* style = styles != nullptr ? styles->GetStyle(info.Attr.FontNo) : nullptr;
+    const bool strokeFont = style != nullptr && style->IsTrueType() == 0;
+    const bool vectorMode = strokeFont && UseVectorFont != 0;
+    const bool pdfTextAllowed = !vectorMode;
+
+    int codePage = style != nullptr && style->GetCodePage() != 0 ? style->GetCodePage() : m_nTextCodePage;
+    int previousCodePage = -1;
+    if (codePage > 0) previousCodePage = CQoLocaleHelper::SetCurrentCP(codePage);
+
+    double f = 1.0;
+    if (!vectorMode && (info.Height >= 300 || info.Width >= 300 || info.Space >= 300)) {
+        for (double v : {info.Height, info.Width, info.Space})
+            if (v != 0.0) f = std::min(f, kMaxFontSize / v);
+    }
+
+    CQoRecVFont layout(styles);
+    double L = 0.0;
+    if (layout.MakeData(&pos, &info, text.c_str(), 0.0, 1, 0) != 0) {
+        DRect area{};
+        double angle = 0.0;
+        if (layout.GetArea(&area, &angle) != 0) {
+            const double w = area.Max.x - area.Min.x, h = area.Max.y - area.Min.y;
+            const double hb = info.Attr.Hbase * 0.5 * w;
+            double vb = info.Attr.Vbase * 0.5 * h;
+            if (info.Attr.Vbase == 2 && info.LineSpace > 0) vb += info.LineSpace;
+            const double ca = std::cos(Rad(info.Slope)), sa = std::sin(Rad(info.Slope));
+            pos.x -= hb * ca - vb * sa;
+            pos.y -= hb * sa + vb * ca;
+            info.Attr.Hbase = info.Attr.Vbase = 0;
+            record->SetDtChar(&pos, &info, styleNo);
+            L = w;
+        }
+    }
+
+    BeginLayerContent(static_cast<int>(record->GetLayNo()));
+    const int colourNo = info.Attr.ColorNo != 0 ? info.Attr.ColorNo : m_ColorInfo.Pen[info.Attr.Pen & 15].PenIndex + 1;
+    std::uint32_t colour = m_ColorInfo.Palette[(colourNo - 1) & 0xFF];
+    if (DispBkReverse != 0 && colour == 0xFFFFFF) colour = 0;
+    const bool bold = style != nullptr && style->IsBold() != 0;
+    const double b = bold ? 0.05 * info.Height : 0.0;
+    const HPDF_REAL r = static_cast<HPDF_REAL>((colour & 0xFF) / 255.0);
+    const HPDF_REAL g = static_cast<HPDF_REAL>(((colour >> 8) & 0xFF) / 255.0);
+    const HPDF_REAL bl = static_cast<HPDF_REAL>(((colour >> 16) & 0xFF) / 255.0);
+    HPDF_Page_SetRGBFill(m_hPage, r, g, bl);
+    HPDF_Page_SetRGBStroke(m_hPage, r, g, bl);
+    HPDF_Page_SetDash(m_hPage, nullptr, 0, 0);
+    HPDF_Page_SetLineWidth(m_hPage, static_cast<HPDF_REAL>(b * f));
+    HPDF_Page_GSave(m_hPage);
+
+    const bool outlines = bExpandTrueType != 0 && pdfTextAllowed && nExpandTrueType != 0 && !strokeFont;
+    bool useOutlines = outlines || vectorMode;
+    bool inText = false;
+    HPDF_Font font = nullptr;
+    int outFlag = 0;
+    if (!useOutlines) {
+        font = GetPdfFont(style, codePage, &outFlag);
+        HPDF_ResetError(m_hPdf);
+        if (font == nullptr) useOutlines = true;
+    }
+    if (!useOutlines) {
+        const bool fillStroke = outFlag == 0 && bold;
+        const bool slant = outFlag == 0 && style != nullptr && style->IsItalic() != 0;
+        HPDF_Page_BeginText(m_hPage);
+        inText = true;
+        const double size = info.Height * f;
+        HPDF_Page_SetFontAndSize(m_hPage, font, static_cast<HPDF_REAL>(size));
+        const int chars = CharCount(text);
+        if (info.Space > 0 && chars > 1) {
+            const double spacing = std::min(300.0, (style != nullptr && style->IsTwiceSpace() ? 1.5 : 0.9) * info.Space * f);
+            HPDF_Page_SetCharSpace(m_hPage, static_cast<HPDF_REAL>(spacing));
+        }
+        double x = pos.x, y = pos.y;
+        const double A = info.Slope;
+        const bool vertical = style != nullptr && (style->GetFaceName()[0] == '@' || style->IsVertical() != 0);
+        if (vertical) {
+            if (style->IsItalic() != 0) {
+                x -= 0.1 * info.Width * std::cos(Rad(A));
+                y += 0.1 * info.Width * std::cos(Rad(A));
+            }
+        } else if (codePage == 932) {
+            x -= 0.12 * info.Height * std::sin(Rad(A));
+            y += 0.12 * info.Height * std::cos(Rad(A));
+        }
+        const double tw = HPDF_Page_TextWidth(m_hPage, text.c_str());
+        const double p = tw > 0 && L > 0 ? 0.99 * L * f / tw : 1.0;
+        const double A2 = slant ? A - 22.5 : A;
+        HPDF_Page_SetTextMatrix(m_hPage, static_cast<HPDF_REAL>(std::cos(Rad(A)) * p / f),
+                                static_cast<HPDF_REAL>(std::sin(Rad(A)) * p / f), static_cast<HPDF_REAL>(-std::sin(Rad(A2)) / f),
+                                static_cast<HPDF_REAL>(std::cos(Rad(A2)) / f), static_cast<HPDF_REAL>(x),
+                                static_cast<HPDF_REAL>(y));
+        if (fillStroke) {
+            HPDF_Page_SetTextRenderingMode(m_hPage, HPDF_FILL_THEN_STROKE);
+            HPDF_Page_SetLineWidth(m_hPage, static_cast<HPDF_REAL>(0.05 * info.Height * f));
+        }
+        HPDF_Page_ShowText(m_hPage, text.c_str());
+        HPDF_ResetError(m_hPdf);
+    } else {
+        ChrInfo plain = info;
+        plain.LineSpace = 0;
+        plain.Attr.Hbase = plain.Attr.Vbase = 0;
+        DrawTextOutlines(pos, plain, text);
+        HPDF_ResetError(m_hPdf);
+    }
+    if (inText) HPDF_Page_EndText(m_hPage);
+    EndLayerContent();
+    if (previousCodePage >= 0 && codePage > 0) CQoLocaleHelper::SetCurrentCP(previousCodePage);
+    HPDF_Page_GRestore(m_hPage);
+    m_fPenX = m_fPenY = kUnknown;
+    m_crStroke = m_crFill = 0x1000000;
+    m_dLineWidth = 0;
+    return 1;
+}
+
+int CQoWendle::DrawTextOutlines(DPoint position, const ChrInfo& info, const std::string& text) {
+    CQoFontStyleCtrl* styles = m_pWorkFig->GetFontStyleCtrl();
+    CQoFontStyle* style = styles != nullptr ? styles->GetStyle(info.Attr.FontNo) : nullptr;
+    const bool strokeFont = style == nullptr || style->IsTrueType() == 0;
+    if (info.Height <= 0) return 0;
+    ChrInfo unit = info;
+    const double scale = 1000.0 / info.Height;
+    unit.Height = 1000.0;
+    unit.Width *= scale;
+    unit.Space *= scale;
+    unit.LineSpace *= scale;
+    CQoRecVFont layout(styles);
+    const DPoint origin{0, 0};
+    if (layout.MakeData(&origin, &unit, text.c_str(), 1.0, 0, strokeFont ? 0 : static_cast<int>(kTrueTypeOutlines)) == 0)
+        return 0;
+    const double k = info.Height / 1000.0;
+    const auto at = [&](const DPoint& p) { return DPoint{p.x * k + position.x, p.y * k + position.y}; };
+    const auto moveTo = [&](const DPoint& p) { HPDF_Page_MoveTo(m_hPage, static_cast<HPDF_REAL>(p.x), static_cast<HPDF_REAL>(p.y)); };
+    const auto lineTo = [&](const DPoint& p) { HPDF_Page_LineTo(m_hPage, static_cast<HPDF_REAL>(p.x), static_cast<HPDF_REAL>(p.y)); };
+    const auto close = [](const DPoint& a, const DPoint& b, double d) {
+        return std::fabs(a.x - b.x) < d && std::fabs(a.y - b.y) < d;
+    };
+    const bool bold = style != nullptr && style->IsBold() != 0;
+    for (int line = 0; line < layout.GetVlCount(); ++line) {
+        CQoVFont::VlData run{};
+        if (layout.GetVlData(line, &run) == 0 || run.pElem == nullptr) continue;
+        const bool outlineOnly = (run.Flags & 0x2000) != 0 && (run.Flags & 0x300) != 0;
+        bool haveLast = false, haveStart = false, any = false;
+        DPoint last{}, start{};
+        int segments = 0;
+        for (int i = 0; i < run.nElem; ++i) {
+            const DtElement& e = run.pElem[i];
+            if (e.Kind == 1) {
+                const DPoint a = at(e.Elem.Line.Start), b = at(e.Elem.Line.End);
+                if (!haveLast || !close(a, last, 0.01)) moveTo(a), start = a, haveStart = true;
+                if (!haveLast || !close(b, last, 0.01)) lineTo(b);
+                last = b, haveLast = true;
+                ++segments, any = true;
+            } else if (e.Kind == 2) {
+                DtArc arc = e.Elem.Arc;
+                arc.Center = at(arc.Center);
+                arc.R *= k;
+                if ((arc.Condition & 2) != 0)
+                    HPDF_Page_Circle(m_hPage, static_cast<HPDF_REAL>(arc.Center.x), static_cast<HPDF_REAL>(arc.Center.y),
+                                     static_cast<HPDF_REAL>(arc.R));
+                else
+                    DrawArc(arc);
+                ++segments, any = true;
+                haveLast = false;
+            } else if (e.Kind == 6 || e.Kind == 8) {
+                int index = i;
+                CDtPolyLine pl;
+                CQoVFont::GetVfDataPolyLine(run.pElem, &index, &pl);
+                i = std::max(i, index - 1);
+                const int n = pl.GetCount();
+                const DPoint* p = pl;
+                if (n < 2 || p == nullptr) continue;
+                const DPoint first = at(p[0]);
+                if (!haveLast || !close(first, last, 0.01)) moveTo(first), start = first, haveStart = true;
+                if (e.Kind == 8) {
+                    for (int j = 0; j + 3 < n; j += 3) {
+                        const DPoint c1 = at(p[j + 1]), c2 = at(p[j + 2]), c3 = at(p[j + 3]);
+                        HPDF_Page_CurveTo(m_hPage, static_cast<HPDF_REAL>(c1.x), static_cast<HPDF_REAL>(c1.y),
+                                          static_cast<HPDF_REAL>(c2.x), static_cast<HPDF_REAL>(c2.y),
+                                          static_cast<HPDF_REAL>(c3.x), static_cast<HPDF_REAL>(c3.y));
+                        last = c3, haveLast = true;
+                        segments += 3;
+                    }
+                } else {
+                    for (int j = 1; j < n; ++j) lineTo(at(p[j])), last = at(p[j]), ++segments;
+                    haveLast = true;
+                    if (pl.IsClose() != 0) lineTo(first), last = first;
+                }
+                any = true;
+            } else {
+                haveLast = false;
+            }
+            if (segments > 0 && haveLast && haveStart && close(last, start, 0.001)) {
+                segments = 0;
+                haveLast = haveStart = false;
+                m_fPenX = m_fPenY = kUnknown;
+                HPDF_ResetError(m_hPdf);
+            }
+        }
+        if (!any) continue;
+        if (HPDF_Page_GetGMode(m_hPage) == HPDF_GMODE_PATH_OBJECT) {
+            if (outlineOnly)
+                HPDF_Page_ClosePathStroke(m_hPage);
+            else if (strokeFont)
+                HPDF_Page_Stroke(m_hPage);
+            else if (bold)
+                HPDF_Page_ClosePathEofillStroke(m_hPage);
+            else
+                HPDF_Page_Eofill(m_hPage);
+        }
+        if (HPDF_Page_GetGMode(m_hPage) == HPDF_GMODE_PATH_OBJECT) HPDF_Page_EndPath(m_hPage);
+        m_fPenX = m_fPenY = kUnknown;
+        HPDF_ResetError(m_hPdf);
+    }
+    return 0;
+}

@@ -1,0 +1,198 @@
+// The PDF writer's texts: sizes, the built-in substitutes, fonts from installed files
+// (registered once, collections by face), encodings by code page and outlines.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <hpdf.h>
+#include <string>
+
+#include "cad/converters/pdf/wendle.h"
+#include "cad/converters/pdf/wendle_testing.h"
+#include "cad/kernel/figure/qo_font_style.h"
+#include "platform/files/test_folder.h"
+
+namespace {
+
+using namespace wendle::testing;
+
+struct Writer {
+    platform::files::TestFolder folder{"wendle-text"};
+    platform::files::ScopedEnv config{"XDG_CONFIG_HOME", (folder.path() + "/config").c_str()};
+    CQoWendle pdf;
+    RecordingSync sync;
+    std::string Save(Figure& f, const char* name) {
+        const std::string path = folder.path() + "/" + name;
+        EXPECT_EQ(pdf.DoSave(path.c_str(), &f.fig, &sync, nullptr), 1);
+        if (const char* keep = std::getenv("WENDLE_KEEP")) std::system(("cp '" + path + "' '" + keep + "/'").c_str());
+        return path;
+    }
+};
+
+TEST(WendleText, BuiltInSubstitutesAndSizes) {
+    struct Case {
+        const char* face;
+        bool bold, italic;
+        int codePage;
+        unsigned lcid;
+        double height;
+        const char* font;
+        const char* size;
+        bool renderMode2;
+    } cases[] = {
+        // Sizes stay below 300: 400 is set at 299 and the matrix scales by 400 / 299.
+        {"ＭＳ ゴシック", false, false, 932, 1041, 400, "/MS-Gothic", "299 Tf", false},
+        {"ＭＳ 明朝", true, false, 932, 1041, 10, "/MS-Mincho,Bold", "28.34646 Tf", false},
+        {"Arial", false, true, 1252, 1041, 10, "/Courier-Oblique", "28.34646 Tf", false},
+        {"Unknown Face", false, false, 932, 1041, 5, "/MS-Gothic", "14.17323 Tf", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        Writer w;
+        Figure f;
+        w.pdf.bExpandTrueType = 0;
+        const int style = f.FontStyle(c.face, c.bold, c.italic, c.codePage);
+        ASSERT_GE(style, 0);
+        f.Text("ABC", {10, 10}, c.height, style);
+        const std::string qdf = Qdf(w.Save(f, (std::to_string(c.codePage) + "-" + std::to_string(c.height) + ".pdf").c_str()));
+        EXPECT_TRUE(Contains(qdf, c.font)) << c.font;
+        EXPECT_TRUE(Contains(qdf, c.size)) << c.size;
+        EXPECT_EQ(Contains(qdf, "2 Tr"), c.renderMode2);
+    }
+}
+
+TEST(WendleText, CharacterSpacingNeedsTwoCharacters) {
+    for (const char* text : {"A", "AB"}) {
+        SCOPED_TRACE(text);
+        Writer w;
+        Figure f;
+        w.pdf.bExpandTrueType = 0;
+        ChrInfo info{};
+        info.Height = info.Width = 5;
+        info.Space = 1;
+        info.Attr.ColorNo = 1;
+        info.Attr.FontNo = static_cast<std::uint8_t>(f.FontStyle("ＭＳ ゴシック"));
+        f.Ctrl()->Write(f.Dtb(), 1, DPoint{10, 10}, info, text);
+        // 0.9 x 1 mm in points.
+        EXPECT_EQ(Contains(Qdf(w.Save(f, "space.pdf")), "2.55118 Tc"), std::string(text).size() > 1);
+    }
+}
+
+TEST(WendleText, FontsFromInstalledFilesAreRegisteredOnceAndEmbeddedOnRequest) {
+    for (int usage : {1, 2}) {
+        SCOPED_TRACE(usage);
+        Writer w;
+        Figure f;
+        w.pdf.bExpandTrueType = 0;
+        w.pdf.FontUsage = usage;
+        const int regular = f.FontStyle("ＭＳ ゴシック");
+        const int bold = f.FontStyle("IPAGothic", true);
+        f.Text("ABC", {10, 10}, 5, regular);
+        f.Text("DEF", {10, 30}, 5, regular);
+        f.Text("GHI", {10, 50}, 5, bold);
+        const std::string out = w.Save(f, "fonts.pdf");
+        EXPECT_TRUE(Contains(Shell("qpdf --check '" + out + "' 2>&1"), "No syntax or stream encoding errors"));
+        EXPECT_TRUE(Contains(Shell("pdftotext '" + out + "' - 2>/dev/null"), "DEF"));
+        const std::string fonts = Shell("pdffonts '" + out + "' 2>/dev/null");
+        EXPECT_TRUE(Contains(fonts, "IPAGothic")) << fonts;
+        EXPECT_TRUE(Contains(fonts, "90ms-RKSJ-H") || Contains(fonts, "Identity-H") || Contains(fonts, "CID")) << fonts;
+        // One file, one font program and descriptor, whatever the styles asking for it.
+        const std::string qdf = Qdf(out);
+        std::size_t descriptors = 0;
+        for (std::size_t at = qdf.find("/Type /FontDescriptor"); at != std::string::npos;
+             at = qdf.find("/Type /FontDescriptor", at + 1))
+            ++descriptors;
+        EXPECT_EQ(descriptors, 1u);
+        EXPECT_EQ(Contains(qdf, "/FontFile2"), usage == 2);
+        // A bold face from a file is emboldened by the rendering mode.
+        EXPECT_TRUE(Contains(qdf, "2 Tr"));
+    }
+}
+
+TEST(WendleText, CollectionFacesAndEncodingsByCodePage) {
+    Writer w;
+    Figure f;
+    w.pdf.FontUsage = 1;
+    w.pdf.m_hPdf = HPDF_New(nullptr, nullptr);
+    ASSERT_NE(w.pdf.m_hPdf, nullptr);
+    HPDF_UseJPEncodings(w.pdf.m_hPdf);
+    w.pdf.m_pWorkFig = &f.fig;
+    struct Case {
+        const char* face;
+        int codePage;
+        const char* encoding;
+    } cases[] = {
+        {"WenQuanYi Zen Hei", 1251, "CP1251"},
+        {"WenQuanYi Zen Hei Mono", 1258, "CP1252"},
+        {"IPAGothic", 932, "90ms-RKSJ-H"},
+        {"IPAGothic", 1250, "CP1250"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        CQoFontStyle style;
+        style.SetName(c.face);
+        style.SetFaceName(c.face);
+        style.SetCodePage(static_cast<std::uint16_t>(c.codePage));
+        int out = -1;
+        HPDF_Font font = w.pdf.GetPdfFont(&style, c.codePage, &out);
+        ASSERT_NE(font, nullptr);
+        EXPECT_STREQ(HPDF_Font_GetEncodingName(font), c.encoding);
+        EXPECT_EQ(out, 0);
+    }
+    EXPECT_EQ(w.pdf.m_FontFileCache.count("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc;0"), 1u);
+    EXPECT_EQ(w.pdf.m_FontFileCache.count("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc;1"), 1u);
+    EXPECT_EQ(w.pdf.m_FontFileCache.count("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"), 1u);
+    HPDF_Free(w.pdf.m_hPdf);
+    w.pdf.m_hPdf = nullptr;
+    w.pdf.m_pWorkFig = nullptr;
+}
+
+TEST(WendleText, OutlinesForUnicodeCharactersAndOnRequest) {
+    struct Case {
+        int expand, mode;
+        const char* text;
+        bool pdfText;   // some PDF text remains
+        bool outlines;  // some glyph path is filled
+    } cases[] = {
+        // A run holding a character outside code page 932 is drawn as outlines in any
+        // mode, never as the letters that stand for the character.
+        {0, 0, "A\\U+00E9B", false, true},
+        {1, 0, "A\\U+00E9B", false, true},
+        // nExpandTrueType 1: the TrueType style entirely as outlines.
+        {1, 1, "ABC", false, true},
+        {0, 0, "ABC", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.expand) + std::to_string(c.mode));
+        Writer w;
+        Figure f;
+        w.pdf.bExpandTrueType = c.expand;
+        w.pdf.nExpandTrueType = c.mode;
+        f.Text(c.text, {10, 10}, 10, f.FontStyle("ＭＳ ゴシック"));
+        const std::string out = w.Save(f, "outline.pdf");
+        const std::string qdf = Qdf(out);
+        EXPECT_FALSE(Contains(Shell("pdftotext '" + out + "' - 2>/dev/null"), "U+00E9"));
+        EXPECT_EQ(Contains(qdf, " Tj"), c.pdfText);
+        EXPECT_EQ(Contains(qdf, "\nf*\n"), c.outlines);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// libharu reads TrueType outlines only: a CFF face is refused with a message and the
+// text falls back to a built-in substitute.
+TEST(WendleText, CffFacesAreRefusedWithAMessage) {
+    Writer w;
+    Figure f;
+    w.pdf.bExpandTrueType = 0;
+    w.pdf.FontUsage = 1;
+    f.Text("ABC", {10, 10}, 5, f.FontStyle("Noto Sans CJK JP"));
+    const std::string out = w.Save(f, "cff.pdf");
+    bool told = false;
+    for (const std::string& line : w.sync.lines) told = told || Contains(line, "1:フォント [Noto Sans CJK JP] は CFF 形式のため埋め込めません。");
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(Contains(Qdf(out), "/MS-Gothic"));
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// Loop measures and distance points over the fixed loops of a loop search: a circle's
+// area and length, a square with a hole, and points at equal parts of a square.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cad/converters/records/zucv_sch_loop.h"
+#include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/search/qo_sch.h"
+#include "cad/kernel/elem/qo_elem_array.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+class LoopMeasures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctrl = fig.GetDtbCtrl();
+        dtb = ctrl->FindName("STANDARD DTB");
+        sch = std::make_unique<CQoSch>(&fig, dtb);
+        ASSERT_EQ(loop.Init(sch.get(), 1, 0), 1);
+        ASSERT_GE(loop.GetDtbNoFixedLoop(), 0);
+    }
+    // Loops written as the search fixes them.
+    long Square(double x0, double y0, double side, bool ccw = true) {
+        std::vector<DPoint> c{{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}};
+        if (!ccw) std::reverse(c.begin(), c.end());
+        CQoElemArray square;
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            const DtLine l{c[i], c[(i + 1) % c.size()]};
+            square.AddDt(&l, 0);
+        }
+        square.SetClose(1);
+        return loop.WriteDtbFix(1, square, nullptr, 0);
+    }
+    long Circle(double r) {
+        CQoElemArray circle;
+        const DtArc arc{{0, 0}, r, 0, 360, 2};
+        circle.AddDt(&arc, 0);
+        circle.SetClose(1);
+        return loop.WriteDtbFix(1, circle, nullptr, 0);
+    }
+
+    CZuCvFig fig;
+    CQoDtbCtrl* ctrl = nullptr;
+    int dtb = -1;
+    std::unique_ptr<CQoSch> sch;
+    CZuCvSchLoop loop;
+};
+
+TEST_F(LoopMeasures, CircleOfRadiusOne) {
+    ASSERT_GT(Circle(1), 0);
+    ASSERT_EQ(loop.GetCountFixedLoop(), 1);
+    EXPECT_NEAR(CZuCvSearchLoopCalculator::GetSearchLoopArea(&loop, nullptr), kPi, 1e-9);
+    EXPECT_NEAR(CZuCvSearchLoopCalculator::GetSearchLoopLength(&loop, nullptr), 2 * kPi, 1e-9);
+}
+
+TEST_F(LoopMeasures, SquareWithAHole) {
+    ASSERT_GT(Square(0, 0, 10), 0);
+    ASSERT_GT(Square(3, 3, 4, false), 0);
+    ASSERT_EQ(loop.GetCountFixedLoop(), 2);
+    EXPECT_NEAR(CZuCvSearchLoopCalculator::GetSearchLoopArea(&loop, nullptr), 100 - 16, 1e-9);
+}
+
+TEST_F(LoopMeasures, AreaTermsOfOneTurn) {
+    const DtArc ccw{{2, 3}, 1, 0, 360, 2};
+    EXPECT_NEAR(CZuCvSearchLoopCalculator::GetArea_Arc(ccw), -kPi, 1e-9);
+    const DtArc half{{0, 0}, 1, 0, 180, 0};
+    // The half circle and its diameter back close the half disc.
+    EXPECT_NEAR(CZuCvSearchLoopCalculator::GetArea_Arc(half) +
+                    CZuCvSearchLoopCalculator::GetArea_Line(DtLine{{-1, 0}, {1, 0}}),
+                -kPi / 2, 1e-9);
+    const DtEllipse ellipse{{0, 0}, 2, 1, 30, 0, 360, 2};
+    EXPECT_NEAR(CZuCvSearchLoopCalculator::GetArea_Ellipse(ellipse), -2 * kPi, 1e-6);
+}
+
+TEST_F(LoopMeasures, EqualPartsOfASquare) {
+    ASSERT_GT(Square(0, 0, 1), 0);
+    CZuCvCalcDistPoint points;
+    EXPECT_EQ(points.Calculate(&loop, 4), 3);
+    ASSERT_EQ(points.GetCount(), 3);
+    const DPoint expected[] = {{1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(points.GetAt(i).x, expected[i].x, 1e-9) << i;
+        EXPECT_NEAR(points.GetAt(i).y, expected[i].y, 1e-9) << i;
+    }
+    EXPECT_THROW(points.GetAt(3), std::out_of_range);
+    EXPECT_EQ(CZuCvSearchLoopCalculator::GetLoopTipPoint(nullptr, nullptr, nullptr), 0);
+}
+
+TEST_F(LoopMeasures, ShortLinesLeaveSkipPoints) {
+    ASSERT_GT(Square(0, 0, 1), 0);
+    CZuCvCalcDistPoint points;
+    EXPECT_EQ(points.Calculate(&loop, 1.5, 0), 2);  // at 1.5 and 3 along the loop
+    EXPECT_NEAR(points.GetAt(0).y, 0.5, 1e-9);
+    EXPECT_NEAR(points.GetAt(1).x, 0, 1e-9);
+    EXPECT_NEAR(points.GetAt(1).y, 1, 1e-9);
+    // The first side is shorter than the pitch: it gets no point, its middle a skip point.
+    EXPECT_GE(points.GetSkipCount(), 1);
+    EXPECT_NEAR(points.GetSkipAt(0).x, 0.5, 1e-9);
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+// The content interpreter: the operand stack, the current path, the graphics state with
+// its save stack, the chain of matrices from user space to figure space, and the handlers
+// of the content operators found through the operator tables by name.
+//
+// Matrices act on row vectors, M then N applying M first:
+//   base           = page matrix, flip, outer B, outer A
+//   user-to-figure = current transformation matrix, base
+//   text-to-figure = text matrix, user-to-figure (and a half turn for a negative size)
+#pragma once
+
+#include <memory>
+
+#include "cad/pdfimport/common/tables.h"
+#include "cad/pdfimport/common/wbvalues.h"
+#include "cad/pdfimport/common/wddraw.h"
+#include "cad/pdfimport/common/wdtattr.h"
+#include "cad/pdfimport/figure/figcom.h"
+#include "cad/pdfimport/pdf/pdfmatrix.h"
+#include "cad/pdfimport/pipeline/cnvgstate.h"
+
+class Cpdftofig;
+class Cpdfpage;
+class Cpdfresource;
+class Cpdfcontentread;
+class Cwdglobalfont;
+class Cfiginsfile;
+class Cfigs;
+class Cpdfxobjimg;
+class Cpdfxobjform;
+class Cpdfshade23;
+class Cwbmp;
+
+// The operands of one operator: slots keep their buffers from operator to operator.
+class Cmemtbl {
+public:
+    Cmemtbl() = default;
+    Cmemtbl(const Cmemtbl&) = delete;
+    Cmemtbl& operator=(const Cmemtbl&) = delete;
+    virtual ~Cmemtbl();
+    // A copy of the bytes, terminated; -11 for no bytes, -201 when a slot cannot grow.
+    virtual int Push(const char* bytes, int length);
+    // Operand i as text; -11 and null outside the stack.
+    virtual const char* Get(int index, int* error, int* length) const;
+    void Clear() { m_count = 0; }
+    int GetCount() const { return m_count; }
+    // Removes one operand, the later ones moving down; the buffers stay.
+    void RemoveAt(int index);
+    int GetSlotCapacity(int index) const { return index >= 0 && index < m_capacity ? m_slotcaps[index] : 0; }
+
+private:
+    int m_capacity = 0;
+    int m_count = 0;
+    int* m_slotcaps = nullptr;
+    int* m_lengths = nullptr;
+    char** m_slots = nullptr;
+};
+
+// One subpath with its state: 0 open, 1 rectangle of re, 2 closed.
+class Cpflagpoints : public Cwbflagposlist {
+public:
+    int state = 0;
+};
+
+class Cpflagpointstbl : public Cwbflagposlistlist {
+public:
+    void* CopyItem(void* item) override;
+    Cpflagpoints* Sub(int i) const { return static_cast<Cpflagpoints*>(ItemAt(i)); }
+    // Appends the subpath without copying it; the table owns it then. -201.
+    int Take(Cpflagpoints* sub);
+};
+
+// Appends the list to an owning table without copying; the table owns it then.
+int TakeSubpath(Cwbflagposlistlist* table, Cwbflagposlist* sub);
+
+// The measuring drawer of the text output: one text's advance in figure units.
+class Cmywddraw : public Cwddraw {
+public:
+    ~Cmywddraw() override = default;
+    // The width of the text into both outputs (either may be null); a measure below
+    // 0.0001 becomes half the attributes' height times their width ratio.
+    double MeasureTextHeight(Cwdtattr& attributes, const char* text, double* first, double* second, int flag1,
+                             int flag2, const std::int32_t* glyphWidths);
+};
+
+class Coperatorcnv;
+using Copfunc = int (Coperatorcnv::*)(Cmemtbl* operands, Ccininfo* target, Cpdfcontentread* reader);
+struct Coptableentry {
+    const char* name;
+    Copfunc handler;
+};
+extern const Coptableentry op_table_len1[];
+extern const Coptableentry op_table_len2[];
+extern const Coptableentry op_table_len3[];
+
+// The paint flags of the last painting.
+enum : int { kPaintStroke = 1, kPaintFill = 2, kPaintStateChanged = 0x10 };
+
+class Coperatorcnv {
+public:
+    Coperatorcnv(Cpdftofig* converter, Cwdglobalfont* fontCache, int contentKinds, int textOption);
+    Coperatorcnv(const Coperatorcnv&) = delete;
+    Coperatorcnv& operator=(const Coperatorcnv&) = delete;
+    virtual ~Coperatorcnv();
+
+    // Saved graphics states held at most; a deeper q gives -23.
+    static constexpr int kMaxSavedStates = 8192;
+
+    int Dispatch(const char* name, Cmemtbl* operands, Ccininfo* target, Cpdfcontentread* reader);
+
+    void UpdateBaseMatrix();
+    void UpdateUserMatrix();
+    void UpdateTextMatrix();
+    void UserToFigure(double* x, double* y) const;
+    void TextToFigure(double* x, double* y) const;
+    void GetTextTransform(double* sx, double* sy, double* angle, int* flag, int vertical) const;
+    // A clip of the bounding box widened by 0.4 appended to target; its member chain,
+    // or target with -201 in error.
+    Ccininfo* AddBBoxClip(const double* bbox, Ccininfo* target, int* error);
+    int SplitLargeImage(Cfiginsfile* figure);
+
+    void SetPageMatrix(const Cpdfmatrix& m);
+    void SetFlip(const Cpdfmatrix& m);
+    void SetOuter(const Cpdfmatrix* a, const Cpdfmatrix* b);
+    void SetForm(Cpdfresource* resources, double height) {
+        m_resources = resources;
+        m_formheight = height;
+    }
+
+    Cpdfgstate& GetState() { return m_gstate; }
+    const Cpdfmatrix& GetUserMatrix() const { return m_user; }
+    const Cpdfmatrix& GetBaseMatrix() const { return m_base; }
+    const Cpdfmatrix& GetPageMatrix() const { return m_pagematrix; }
+    const Cpdfmatrix& GetFlip() const { return m_flip; }
+    const Cpdfmatrix& GetOuterA() const { return m_outera; }
+    const Cpdfmatrix& GetOuterB() const { return m_outerb; }
+    double GetFormHeight() const { return m_formheight; }
+    Cpdftofig* GetConverter() const { return m_cnv; }
+    Cmywddraw& GetDrawer() { return m_drawer; }
+    Cwdtattr& GetTextAttributes() { return m_textattributes; }
+    int GetPaintFlags() const { return m_paintflags; }
+    int GetStackDepth() const { return m_stack.GetCount(); }
+    const Clongtbl& GetLayerStack() const { return m_layerstack; }
+
+    // ---- Paths, painting and clipping ----
+    int op_moveto(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_lineto(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_curveto(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_curveto_v(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_curveto_y(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_closepath(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_rectpath(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_newpath(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_stroke(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_closestroke(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_fill(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_eofill(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_fillstroke(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_eofillstroke(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_closefillstroke(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_closeeofillstroke(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_clip(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_eoclip(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    // ---- Graphics state ----
+    int op_gsave(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_grestore(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_concat(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setlinewidth(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setlinecap(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setlinejoin(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setmiterlimit(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setdash(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_ignore(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setextgstate(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    // ---- Colours ----
+    int op_setgray_fill(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setgray_stroke(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setrgbcolor_fill(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setrgbcolor_stroke(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setcmykcolor_fill(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setcmykcolor_stroke(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setcolorspace_fill(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setcolorspace_stroke(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setcolor_fill(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setcolor_stroke(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setcolorn_fill(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setcolorn_stroke(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    // ---- Images, XObjects and shadings ----
+    int op_xobject(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_inlineimage(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_shfill(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    // ---- Marked content and Type 3 glyph metrics ----
+    int op_beginmarked(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_beginmarkedprops(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_endmarked(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setcharwidth(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setcachedevice(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+
+    // ---- Text objects, text state and positioning: defined with the text output, and
+    // entered in the operator tables there ----
+    int op_begintext(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_endtext(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_showtext(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_showtextarray(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setfont(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_textmove(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_textmoveleading(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_settextmatrix(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_nextline(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_nextlineshow(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_nextlineshowspaced(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setcharspacing(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setwordspacing(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_sethscale(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setleading(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setrendermode(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+    int op_setrise(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
+
+    // ---- Shared by the handlers ----
+    // The common argument check: -11 recorded at the line when anything is missing or,
+    // with count >= 0, when the operand count differs.
+    int CheckArgs(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r, int count, int line);
+    // Operand i as a number (0 for a text that is no number); -11 when it is missing.
+    int GetNumber(Cmemtbl* o, int index, double* value);
+    // Where new shapes go: the container's members, else the handler's chain.
+    Ccininfo* ShapeTarget(Ccininfo* target);
+    // A user length as figure lengths along x and y.
+    void FigureLengths(double v, double* dx, double* dy) const;
+    void MarkStateChanged() { m_paintflags |= kPaintStateChanged; }
+    // The pen width and dash lengths again from their user values.
+    void UpdatePenFromUser();
+    // Sets the fill shading pattern (the fill operators paint it).
+    int FillWithShadingPattern(Cwbflagposlistlist* subpaths, Ccininfo* target, Cfigcom* figure);
+    int SetPatternColour(Cmemtbl* o);
+    // Axial and radial paintings into the chain within the rectangle; useUser picks the
+    // user-to-figure matrix, else the base matrix.
+    int PaintAxial(Cpdfshade23* shading, Ccininfo* target, const Cwbrect& paint, int useUser);
+    int PaintRadial(Cpdfshade23* shading, Ccininfo* target, const Cwbrect& paint);
+    // An image XObject (or inline image) placed into the chain.
+    int PlaceImage(Cpdfxobjimg* image, Ccininfo* target);
+    // A new image figure of the image, placed and decoded; null with the error.
+    Cfiginsfile* BuildImageFigure(Cpdfxobjimg* image, int* error);
+    int DrawStencilImage(Cpdfxobjimg* image, Ccininfo* target);
+    int DrawMaskedImage(Cpdfxobjimg* image, Ccininfo* target);
+    int DrawColourKeyedImage(Cpdfxobjimg* image, Ccininfo* target);
+    int DrawSoftMaskedImage(Cpdfxobjimg* image, Ccininfo* target);
+    int ConvertFormXObject(Cpdfxobjform* form, Ccininfo* target);
+    // The form's figures into the document's page chain, through a child converter.
+    int ConvertFormInto(Cpdfxobjform* form, Cfigs* document, int clip);
+
+    // Paint flags and path state, visible to the painting code.
+    Cfigcom* m_lastpainted = nullptr;
+    int m_paintflags = 0;
+    Cwbpos m_point;
+
+private:
+    // Lets a current subpath with points join the table.
+    int GatherPath();
+    int AddPathPoint(int flag, double x, double y);
+    int PathIsEmpty() const;
+    int Paint(int fill, int stroke, int evenOdd, Ccininfo* target);
+    int Clip(int evenOdd, Ccininfo* target, int fromText);
+    int IsRedundantClip() const;
+    void RebuildLayerIds();
+    int SetDeviceGray(Cmemtbl* o, int fill);
+    int SetDeviceRgb(Cmemtbl* o, int fill);
+    int SetDeviceCmyk(Cmemtbl* o, int fill);
+    int SetColourSpace(Cmemtbl* o, int fill);
+    int SetColourInSpace(Cmemtbl* o, int fill);
+    Ccininfo* TransparencyTarget(Ccininfo* target);
+    int ApplySoftMask(void* extgstate, Ccininfo* target);
+
+    Cpdfgstate m_gstate;
+    Cfigcininfo m_stack{1};
+    Cpdfpage* m_page = nullptr;
+    Cpdftofig* m_cnv = nullptr;
+    Cpflagpointstbl m_subpaths;
+    std::unique_ptr<Cpflagpoints> m_current;
+    double m_startx = 0.0;
+    double m_starty = 0.0;
+    Cwbflagposlistlist m_textclip;
+    Cpdfmatrix m_textmatrix, m_pagematrix, m_flip, m_base, m_user, m_text, m_outera, m_outerb;
+    int m_negativefontsize = 0;
+    Cpdfresource* m_resources = nullptr;
+    double m_formheight = 0.0;
+    double m_textscalex = 1.0;
+    double m_textscaley = 1.0;
+    double m_textangle = 0.0;
+    int m_mirror = 0;
+    Clongtbl m_layerstack;
+    Cwdglobalfont* m_fontcache = nullptr;
+    Cmywddraw m_drawer;
+    Cwddim m_dimension;
+    Cwdgbl m_globals;
+    Cwdtattr m_textattributes;
+    int m_contentkinds = 7;
+    int m_textoption = 1;
+};
+
+// A PDF number at the start of the text (sign, digits, point, exponent); 0 when the text
+// does not begin with one.
+double op_readnumber(const char* text);

@@ -1,0 +1,18 @@
+// Image samples of a PDF image into bitmaps: raw samples by colour space and depth, JPEG
+// and JPEG 2000 data, one-bit fax and JBIG2 bitmaps, the palettes of indexed spaces, and
+// the resampling of sheared images.
+#pragma once
+
+class Cpdfxobjimg;
+class Cpdfcscom;
+class Cpdfmatrix;
+class Cwbmp;
+
+// The image's data as a bitmap; *kind 10 for JPEG data, 4 for others. 0, -23 for a
+// layout the data does not fill or an unsupported depth, -201.
+int DecodeImageBitmap(Cpdfxobjimg* image, Cwbmp* bitmap, int* kind);
+// The palette of an indexed space into the bitmap (hival + 1 entries).
+int SetIndexedPalette(const Cpdfcscom* space, Cwbmp* bitmap);
+// The bitmap drawn through the matrix (no translation) into the bounds of its image,
+// white where the image does not reach; the box size decides the least resolution.
+int ShearBitmap(Cwbmp* bitmap, const Cpdfmatrix& m, double boxWidth, double boxHeight);

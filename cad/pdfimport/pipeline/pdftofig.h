@@ -1,0 +1,212 @@
+// The page converter: a PDF document that turns its selected page into shapes of a
+// figure document. It keeps document-wide caches of resource objects, per-page name
+// indexes of resources, the operand stack of the interpreter and the optional-content
+// layers. Child converters (forms, tiling patterns) chain their indexes to the parent's.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "cad/pdfimport/common/tables.h"
+#include "cad/pdfimport/common/wbvalues.h"
+#include "cad/pdfimport/common/wstring.h"
+#include "cad/pdfimport/pdf/pdfbase.h"
+#include "cad/pdfimport/pipeline/opcnv.h"
+
+class Cfigs;
+class Cfigtransparent;
+class Cpdfcontentread;
+class Cpdfxobjform;
+class Cpdfextgstate;
+class Cpdfpattern;
+class Cpdftilepattern;
+class Cpdfshade23;
+class Cocgroup;
+class Ccidmaptbl;
+class Cpcsysfonttbl;
+class Cwdglobalfont;
+class Cpdffntcom;
+
+// A named resource: name with its slash, object (null until read), saved position of
+// its value, and whether the entry owns the object.
+class Cpdfresobj {
+public:
+    Cpdfresobj() = default;
+    Cpdfresobj(const Cpdfresobj&) = delete;
+    Cpdfresobj& operator=(const Cpdfresobj&) = delete;
+    virtual ~Cpdfresobj();
+    Cwstring name;
+    void* object = nullptr;
+    Cpdfreadsts* position = nullptr;
+    int owns = 0;
+    // Deletes an owned object; set by the index that knows the object's class.
+    void (*deleter)(void*) = nullptr;
+};
+
+// Resource entries in ascending name order; a name missing here is looked up in the
+// parent index.
+class Cresindxtbl {
+public:
+    Cresindxtbl() = default;
+    Cresindxtbl(const Cresindxtbl&) = delete;
+    Cresindxtbl& operator=(const Cresindxtbl&) = delete;
+    ~Cresindxtbl() { RemoveAll(); }
+    // Takes the entry over (an equal name replaces the older entry); -201.
+    int Add(std::unique_ptr<Cpdfresobj> entry);
+    Cpdfresobj* Find(const char* name) const;
+    Cpdfresobj* FindHere(const char* name) const;
+    int GetCount() const { return static_cast<int>(m_entries.size()); }
+    Cpdfresobj* GetAt(int i) const { return m_entries[static_cast<std::size_t>(i)].get(); }
+    void RemoveAll() { m_entries.clear(); }
+    Cresindxtbl* parent = nullptr;
+
+private:
+    std::vector<std::unique_ptr<Cpdfresobj>> m_entries;
+};
+
+class Cpdftofig : public Cpdfbase {
+public:
+    Cpdftofig(Cwdglobalfont* fontCache, const char* mapFolder, const char* secondFolder, Ccidmaptbl* cidMaps,
+              Cpcsysfonttbl* systemFonts);
+    ~Cpdftofig() override;
+
+    int CloseDocument() override { return Close(); }
+    virtual int Close();
+    virtual int ReadPageTree(const char* password, int fullRead, int formFields);
+    virtual void FreeDocumentData();
+    virtual void ResetState();
+    virtual int CopySettingsFrom(Cpdftofig& other);
+    int SelectPage(int number) override;
+    virtual int SelectPageByObject(int objectNumber);
+    virtual int OpenDocument(const char* file, const char* password, int loadFonts, int formFields);
+    virtual int InterpretContent(Ccininfo* target, Cpdfcontentread* reader, Coperatorcnv* interpreter);
+    virtual int ExecuteOperator(Coperatorcnv* interpreter, const char* name, Cmemtbl* operands, Ccininfo* target,
+                                Cpdfcontentread* reader);
+
+    int CheckDocument(const char* file, const char* password);
+    int LoadSharedTables();
+    int ConvertPage(Cfigs* document, int extraRotation, int withAnnotations, int visibility, Ccininfo* target);
+    int ConvertPageContents(Cfigs* document);
+    int ReadResources(Cpdfresource* resources);
+    void ClearPageResources();
+    // Interprets a form, an appearance, a tile or a glyph into the document's page chain.
+    int ConvertForm(Cfigs* document, const unsigned char* data, std::int64_t length, Cpdfresource* resources,
+                    const Cpdfmatrix* outerA, const Cpdfmatrix* outerB, const double* bbox, int clip,
+                    const Cpdfgstate* initial);
+    Cpdfxobjimg* GetImageXObject(const char* name, int* owned, int* error);
+    // The image or form of a name: *kind 1 image, 2 form; *owned 1 when the caller
+    // deletes it.
+    void* GetXObject(const char* name, int* kind, int* owned, int* error);
+    Cpdfshade23* GetShading(int* error);
+    // objectNumber: the pattern's, so that a tile using itself is not drawn again.
+    int RenderTile(Cpdftilepattern* pattern, int objectNumber = 0);
+    int GetTileScale(Cpdftilepattern* pattern, const Cpdfmatrix* matrix, double* sx, double* sy);
+
+    Cresindxtbl& ColourSpaces() { return m_colorspaces; }
+    Cresindxtbl& Fonts() { return m_fonts; }
+    Cresindxtbl& Shadings() { return m_shadings; }
+    Cresindxtbl& Patterns() { return m_patterns; }
+    Cresindxtbl& ExtGStates() { return m_extgstates; }
+    Cresindxtbl& XObjects() { return m_xobjects; }
+    Cresindxtbl& Properties() { return m_properties; }
+    void* FindResource(Cresindxtbl& index, const char* name) const;
+    // The layer id that a properties name gives, 0 with -23 recorded when none.
+    int FindLayerId(const char* name);
+
+    Cpdftofig* GetRoot();
+    Cpdftofig* GetParent() const { return m_parentcnv; }
+    Cwdglobalfont* GetFontCache() const { return m_fontcache; }
+    Cmemtbl& GetOperands() { return m_operands; }
+    int& DictionaryDepth() { return m_dictdepth; }
+    const Cwbrect& GetPageRect() const { return m_pagerect; }
+    void SetPageRect(const Cwbrect& r) { m_pagerect = r; }
+    int GetFormDepth() const { return m_formdepth; }
+    void SetFormDepth(int depth) { m_formdepth = depth; }
+    int GetAnnotLayerMode() const { return m_annotlayermode; }
+    void SetAnnotLayerMode(int mode) { m_annotlayermode = mode; }
+    // Set while a tiling pattern's images are sized: the largest seen.
+    void SetSkipBlanks(int flag) { m_skipblanks = flag; }
+    void SetParseType1Cff(int flag) { m_parsetype1 = flag; }
+    int GetContentKinds() const { return m_contentkinds; }
+    void SetContentKinds(int kinds) { m_contentkinds = kinds; }
+
+    // Forms nest at most this deep; a deeper form gives -23.
+    static constexpr int kMaxFormDepth = 28;
+    // Forms converted for one page at most: forms that draw others several times could
+    // otherwise multiply without end.
+    static constexpr int kMaxFormsPerPage = 20000;
+    // The forms being interpreted from the page down to this converter (object numbers).
+    std::vector<int>& FormChain() { return m_formchain; }
+    // Counts a form conversion at the root; false once the page's budget is spent.
+    bool CountForm() { return ++*FormBudget() <= kMaxFormsPerPage; }
+    int* FormBudget() { return m_sharedbudget != nullptr ? m_sharedbudget : &GetRoot()->m_formcount; }
+    // A converter not linked to this one (a tile's) spends this one's budget.
+    void ShareFormBudget(Cpdftofig& from) { m_sharedbudget = from.FormBudget(); }
+
+    int m_loadfonts = 0;
+    int m_textoption = 1;
+    int m_skipblanks = 1;
+    int m_parsetype1 = 1;
+    int m_drawtype3 = 1;
+    int m_transparency = 1;
+    int m_textoption2 = 1;
+    int m_imageoption = 1;
+    int m_pageconverted = 0;
+    int m_running = 0;
+    int m_extrarotation = 0;
+    int m_widgetpass = 0;
+
+protected:
+    // Children chain their indexes to the parent's and put their groups at the root.
+    void LinkIndexes(Cpdftofig* parent);
+    int CreateLayers(Cfigs* document);
+    Cpdftofig* m_parentcnv = nullptr;
+
+private:
+    int ReadColourSpaces(Cpdfreadsts* position);
+    int ReadShadingsOrXObjects(Cpdfreadsts* position, Cresindxtbl* index);
+    int ReadPatterns(Cpdfreadsts* position);
+    int ReadExtGStates(Cpdfreadsts* position);
+    int ReadProperties(Cpdfreadsts* position);
+    int ReadFonts(Cpdfreadsts* position);
+    void ForgetRetainedImage(const char* name);
+
+    // Document-wide caches: objects with their object numbers (0 for direct ones).
+    struct Cached {
+        int number = 0;
+        void* object = nullptr;
+    };
+    std::vector<Cached> m_cscache;
+    std::vector<Cached> m_patterncache;
+    std::vector<Cached> m_gscache;
+    Cresindxtbl m_colorspaces, m_fonts, m_shadings, m_patterns, m_extgstates, m_xobjects, m_properties;
+    // Groups met in child converters, kept at the root.
+    std::vector<Cocgroup*> m_childgroups;
+    Cstrtbl m_retained{1};
+    Cwdglobalfont* m_fontcache = nullptr;
+    Ccidmaptbl* m_cidmaps = nullptr;
+    int m_ownscidmaps = 0;
+    Cwstring m_mapfolder;
+    Cwstring m_secondfolder;
+    Cpcsysfonttbl* m_sysfonts = nullptr;
+    int m_ownssysfonts = 0;
+    int m_tablesloaded = 0;
+    Cmemtbl m_operands;
+    int m_dictdepth = 0;
+    int m_contentkinds = 7;
+    int m_formdepth = 0;
+    int m_annotlayermode = 0;
+    std::vector<int> m_formchain;
+    int m_formcount = 0;
+    int* m_sharedbudget = nullptr;
+    Cwbrect m_pagerect;
+};
+
+// The child converter of forms, patterns and glyphs: it reads nothing itself.
+class Ctmppdftofig : public Cpdftofig {
+public:
+    using Cpdftofig::Cpdftofig;
+    int OpenFile(const char*) override { return 0; }
+    int CloseFile() override { return 0; }
+    void LinkParent(Cpdftofig* parent) { LinkIndexes(parent); }
+};

@@ -1,0 +1,401 @@
+#include "cad/pdfimport/pipeline/pdftofig.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/pdf/pdfcontent.h"
+#include "cad/pdfimport/pipeline/pipeline_testing.h"
+
+namespace {
+
+TEST(PageConverter, StrokesFillsAndRectangles) {
+    struct Case {
+        const char* content;
+        const char* kinds;
+    } cases[] = {
+        {"0 0 m 10 0 l S 0 5 m 10 5 l S", "31"},      // one run of open strokes: one shape
+        {"0 0 m 10 0 l S 2 w 0 5 m 10 5 l S", "31 31"},  // a state change between them
+        {"0 0 m 10 0 l h 0 5 m 10 5 l S", "32 31"},   // closed, then open
+        {"10 10 100 50 re S", "32"},
+        {"10 10 100 50 re f", "32"},
+        // A new path after a fill starts a new shape.
+        {"10 10 100 50 re f 10 10 5 5 re F", "32 32"},
+        {"1 0 0 rg 10 10 100 50 re f 0 g 10 10 5 5 re f", "32 32"},
+        {"n 0 0 m S", "31"},
+        {"S f B", ""},
+    };
+    for (const Case& c : cases) {
+        ConvertedPage page = ConvertOnePage(OnePagePdf(c.content));
+        ASSERT_EQ(page.result, 0) << c.content;
+        EXPECT_EQ(KindsOf(page.Shapes()), c.kinds) << c.content;
+    }
+}
+
+TEST(PageConverter, PathsArePlacedInFigureSpaceWithTheirAttributes) {
+    ConvertedPage page = ConvertOnePage(OnePagePdf("10 10 100 50 re f 10 10 100 50 re f*"));
+    ASSERT_EQ(page.result, 0);
+    auto* nonzero = ShapeAt<Cfigreggon>(page.Shapes(), 0);
+    ASSERT_NE(nonzero, nullptr);
+    EXPECT_EQ(nonzero->pen.visible, 0);
+    EXPECT_EQ(nonzero->fillRule, 1);
+    EXPECT_EQ(nonzero->fill.kind, -2);
+    ASSERT_EQ(nonzero->path.GetCount(), 1);
+    // y grows downwards from the top of the 100-point page.
+    Cwbrect bounds;
+    nonzero->path.GetBounds(&bounds);
+    EXPECT_DOUBLE_EQ(bounds.x, 10);
+    EXPECT_DOUBLE_EQ(bounds.y, 40);
+    EXPECT_DOUBLE_EQ(bounds.width, 100);
+    EXPECT_DOUBLE_EQ(bounds.height, 50);
+    EXPECT_EQ(nonzero->path.Sub(0)->GetCount(), 5);
+    auto* evenOdd = ShapeAt<Cfigreggon>(page.Shapes(), 1);
+    ASSERT_NE(evenOdd, nullptr);
+    EXPECT_EQ(evenOdd->fillRule, 0);
+
+    ConvertedPage stroked = ConvertOnePage(OnePagePdf("10 10 100 50 re S"));
+    auto* outline = ShapeAt<Cfigreggon>(stroked.Shapes(), 0);
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->fill.kind, -1);
+    EXPECT_EQ(outline->pen.visible, 1);
+    EXPECT_DOUBLE_EQ(outline->pen.width, 1.0);
+    EXPECT_EQ(outline->join.join, 2);
+    EXPECT_EQ(outline->join.cap, 3);
+    EXPECT_DOUBLE_EQ(outline->join.miterLimit, 10.0);
+}
+
+TEST(PageConverter, CurvesKeepTheirPointKinds) {
+    struct Case {
+        const char* content;
+        std::vector<int> flags;
+        std::vector<double> xs;
+    } cases[] = {
+        {"0 0 m 10 0 20 10 30 0 c S", {6, 4, 4, 4}, {0, 10, 20, 30}},
+        {"5 5 m 10 0 30 0 v S", {6, 4, 4, 4}, {5, 5, 10, 30}},
+        // v with no current point: the origin, transformed, is the first control point.
+        {"10 0 30 0 v S", {4, 4, 4}, {0, 10, 30}},
+        {"0 0 m 10 0 30 0 y S", {6, 4, 4, 4}, {0, 10, 30, 30}},
+        // h on an empty subpath: the start point alone, closed.
+        {"7 7 m h S", {6, 2}, {7, 7}},
+    };
+    for (const Case& c : cases) {
+        ConvertedPage page = ConvertOnePage(OnePagePdf(c.content));
+        auto* shape = ShapeAt<Cfigregline>(page.Shapes(), 0);
+        ASSERT_NE(shape, nullptr) << c.content;
+        const Cwbflagposlist* sub = shape->path.Sub(shape->path.GetCount() - 1);
+        std::vector<int> flags;
+        std::vector<double> xs;
+        for (int i = 0; i < sub->GetCount(); ++i) {
+            int f = 0;
+            double x = 0, y = 0;
+            sub->GetPoint(i, &f, &x, &y);
+            flags.push_back(f);
+            xs.push_back(x);
+        }
+        EXPECT_EQ(flags, c.flags) << c.content;
+        EXPECT_EQ(xs, c.xs) << c.content;
+    }
+}
+
+TEST(PageConverter, ThinRectanglesAreWidenedForPaintButNotForClips) {
+    for (const char* op : {"f", "S"}) {
+        ConvertedPage page = ConvertOnePage(OnePagePdf(std::string("10 10 0.1 0.5 re ") + op));
+        auto* shape = ShapeAt<Cfigregline>(page.Shapes(), 0);
+        ASSERT_NE(shape, nullptr) << op;
+        Cwbrect b;
+        shape->path.GetBounds(&b);
+        EXPECT_NEAR(b.width, 0.3, 1e-9) << op;
+        EXPECT_NEAR(b.height, 0.5, 1e-9) << op;
+    }
+    ConvertedPage wide = ConvertOnePage(OnePagePdf("10 10 0.5 2 re f"));
+    Cwbrect b;
+    ShapeAt<Cfigregline>(wide.Shapes(), 0)->path.GetBounds(&b);
+    EXPECT_NEAR(b.width, 0.5, 1e-9);
+    ConvertedPage clipped = ConvertOnePage(OnePagePdf("10 10 0.1 0.5 re W n"));
+    auto* clip = ShapeAt<Cfigclip>(clipped.Shapes(), 0);
+    ASSERT_NE(clip, nullptr);
+    clip->path.GetBounds(&b);
+    EXPECT_NEAR(b.width, 0.1, 1e-9);
+}
+
+TEST(PageConverter, ClipsHoldWhatIsDrawnUntilQ) {
+    ConvertedPage page = ConvertOnePage(OnePagePdf(
+        "q 10 10 100 50 re W n 20 20 10 10 re f 0 0 200 100 re W n 30 30 5 5 re f Q 40 40 5 5 re f"));
+    ASSERT_EQ(page.result, 0);
+    // The second clip encloses the first: no clip of its own.
+    EXPECT_EQ(KindsOf(page.Shapes()), "33[32 32] 32");
+    ConvertedPage nested = ConvertOnePage(OnePagePdf("q 10 10 100 50 re W n 20 20 10 10 re W* n 0 0 m 5 5 l S Q"));
+    EXPECT_EQ(KindsOf(nested.Shapes()), "33[33[31]]");
+    EXPECT_EQ(ShapeAt<Cfigclip>(nested.Shapes(), 0)->fillRule, 1);
+}
+
+TEST(PageConverter, GraphicsStateOperators) {
+    ConvertedPage page = ConvertOnePage(OnePagePdf(
+        "q 2 w Q 0 0 m 1 1 l S 2 0 0 1 0 0 cm 3 w 5 J 2 j [3 2] 0 d 0 5 m 1 5 l S [] 0 d 0 9 m 1 9 l S"));
+    ASSERT_EQ(page.result, 0);
+    auto* first = ShapeAt<Cfigregline>(page.Shapes(), 0);
+    auto* second = ShapeAt<Cfigregline>(page.Shapes(), 1);
+    auto* third = ShapeAt<Cfigregline>(page.Shapes(), 2);
+    ASSERT_NE(third, nullptr);
+    EXPECT_DOUBLE_EQ(first->pen.width, 1.0);
+    EXPECT_DOUBLE_EQ(second->pen.width, 3.0);  // the smaller of 6 and 3
+    EXPECT_EQ(second->join.cap, 3);
+    EXPECT_EQ(second->join.join, 1);
+    EXPECT_EQ(second->pen.lineKind.kind, -2);
+    ASSERT_EQ(second->pen.lineKind.GetCount(), 2);
+    EXPECT_DOUBLE_EQ(second->pen.lineKind.GetValue(0, nullptr), 6.0);
+    EXPECT_EQ(third->pen.lineKind.GetCount(), 0);
+    // d with only its brackets, and Q without q, leave the state alone.
+    ConvertedPage bad = ConvertOnePage(OnePagePdf("[ ] d Q 0 0 m 1 1 l S"));
+    EXPECT_EQ(bad.result, 0);
+    EXPECT_EQ(KindsOf(bad.Shapes()), "31");
+}
+
+TEST(PageConverter, ColourOperators) {
+    struct Case {
+        const char* content;
+        int fill[3];
+        int pen[3];
+    } cases[] = {
+        {"0.5 g", {127, 127, 127}, {0, 0, 0}},
+        {"1 0 0 RG", {0, 0, 0}, {255, 0, 0}},
+        {"0 0 0 1 k", {0, 0, 0}, {0, 0, 0}},
+        {"1 0 0 0 k", {0, 255, 255}, {0, 0, 0}},
+        {"0 0 0 0.5 k", {128, 128, 128}, {0, 0, 0}},
+        {"1.2 g -1 0 2 RG", {255, 255, 255}, {0, 0, 255}},  // held to 0..255
+        {"/DeviceRGB CS 0 1 0 SC", {0, 0, 0}, {0, 255, 0}},
+        {"/Pattern cs 0.5 sc", {0, 0, 0}, {0, 0, 0}},
+        {"0.5 g 1 1 g", {127, 127, 127}, {0, 0, 0}},  // a wrong count changes nothing
+        {"/CS0 cs 1 sc", {0, 255, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::string content = std::string(c.content) + " 10 10 50 50 re B";
+        ConvertedPage page = ConvertOnePage(OnePagePdf(
+            content, "<< /ColorSpace << /CS0 [/Indexed /DeviceRGB 1 <FF000000FF00>] >> >>"));
+        ASSERT_EQ(page.result, 0) << c.content;
+        auto* shape = ShapeAt<Cfigreggon>(page.Shapes(), 0);
+        ASSERT_NE(shape, nullptr) << c.content;
+        EXPECT_EQ(shape->fill.colour.red, c.fill[0]) << c.content;
+        EXPECT_EQ(shape->fill.colour.green, c.fill[1]) << c.content;
+        EXPECT_EQ(shape->fill.colour.blue, c.fill[2]) << c.content;
+        EXPECT_EQ(shape->pen.colour.red, c.pen[0]) << c.content;
+        EXPECT_EQ(shape->pen.colour.green, c.pen[1]) << c.content;
+        EXPECT_EQ(shape->pen.colour.blue, c.pen[2]) << c.content;
+    }
+}
+
+TEST(PageConverter, OptionalContentLayers) {
+    const std::string catalog = "/OCProperties << /OCGs [10 0 R 11 0 R] /D << /Order [10 0 R 11 0 R] /OFF [11 0 R] >> >>";
+    const std::string resources = "<< /Properties << /L1 10 0 R /L2 11 0 R /M 12 0 R >> >>";
+    std::map<int, std::string> more = {{10, "<< /Type /OCG /Name (One) >>"},
+                                       {11, "<< /Type /OCG /Name (Two) >>"},
+                                       {12, "<< /Type /OCMD /OCGs [11 0 R 10 0 R] >>"}};
+    ConvertedPage page = ConvertOnePage(
+        OnePagePdf("/OC /L1 BDC /OC /L2 BDC 0 0 m 1 1 l S EMC 0 2 m 1 3 l S EMC /Span <<>> BDC /OC /X BDC EMC 0 4 m "
+                   "1 4 l S EMC /OC /M BDC 0 6 m 1 6 l S EMC",
+                   resources, more, "", "[0 0 200 100]", catalog));
+    ASSERT_EQ(page.result, 0);
+    auto ids = [&](int i) {
+        std::vector<long> v;
+        auto* s = ShapeAt<Cfigcom>(page.Shapes(), i);
+        for (int k = 0; s != nullptr && k < s->layerIds.GetCount(); ++k) {
+            Clongval x = 0;
+            s->layerIds.GetAt(k, &x);
+            v.push_back(static_cast<long>(x));
+        }
+        return v;
+    };
+    EXPECT_EQ(ids(0), (std::vector<long>{10, 11}));
+    EXPECT_EQ(ids(1), (std::vector<long>{10}));
+    // The unknown /X still opened a sequence: its EMC did not close /Span's.
+    EXPECT_EQ(ids(2), (std::vector<long>{}));
+    EXPECT_EQ(ids(3), (std::vector<long>{11}));  // the first group of the membership
+    Cfiglayer* one = page.document->layers.FindLayer(10);
+    Cfiglayer* two = page.document->layers.FindLayer(11);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_STREQ(one->name.GetText(), "One");
+    EXPECT_EQ(one->show, 1);
+    EXPECT_EQ(two->show, 0);
+    EXPECT_EQ(page.document->layers.GetCount(), 2);
+}
+
+TEST(PageConverter, RotatedPagesAndSeveralStreams) {
+    std::map<int, std::string> more = {{4, "[5 0 R 9 0 R 6 0 R]"},
+                                       {5, StreamObject("0 0 m")},
+                                       {6, StreamObject("100 0 l S")}};
+    // Operands and the path run on from one stream into the next; 9 is missing.
+    ConvertedPage page = ConvertOnePage(OnePagePdf("", "<< >>", more, "/Rotate 90"));
+    ASSERT_EQ(page.result, 0);
+    EXPECT_DOUBLE_EQ(page.document->page.paper.GetWidthPoints(), 100);
+    EXPECT_DOUBLE_EQ(page.document->page.paper.GetHeightPoints(), 200);
+    auto* line = ShapeAt<Cfigregline>(page.Shapes(), 0);
+    ASSERT_NE(line, nullptr);
+    // Turned a quarter clockwise: the page's bottom left corner is now the top left.
+    int f = 0;
+    double x = 0, y = 0;
+    line->path.Sub(0)->GetPoint(1, &f, &x, &y);
+    EXPECT_NEAR(x, 0, 1e-9);
+    EXPECT_NEAR(y, 100, 1e-9);
+    line->path.Sub(0)->GetPoint(0, &f, &x, &y);
+    EXPECT_NEAR(x, 0, 1e-9);
+    EXPECT_NEAR(y, 0, 1e-9);
+
+    ConvertedPage extra = ConvertOnePage(OnePagePdf("0 0 m 1 1 l S"), 90);
+    ASSERT_EQ(extra.result, 0);
+    EXPECT_DOUBLE_EQ(extra.document->page.paper.GetWidthPoints(), 100);
+    EXPECT_EQ(extra.converter->GetCurrentPage()->m_rotate, 0);
+}
+
+TEST(PageConverter, UnbalancedAndOddContentGoesOn) {
+    struct Case {
+        const char* content;
+        const char* kinds;
+    } cases[] = {
+        // A stray ">>" is reported and the rest of the stream still runs.
+        {">> 0 0 m 10 0 l S", "31"},
+        // "+5" is a number, not an operator.
+        {"+5 0 m 10 0 l S", "31"},
+        // true and null are operands: the unknown operator's operands do not leak.
+        {"true 0 0 m 10 0 l S", "31"},
+        {"/Tag << /A [1 2] /B << /C 3 >> >> BDC 0 0 m 1 1 l S EMC", "31"},
+        {"xyz 0 0 m 1 1 l S", "31"},
+        {"0 0 m 1 1 l S toolongoperator 2 2 m 3 3 l S", "31"},
+        {"q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q q "
+         "q q q q q q q q q q q q q q 0 0 m 1 1 l S",
+         "31"},
+        {"Q Q Q EMC EMC 0 0 m 1 1 l S", "31"},
+    };
+    for (const Case& c : cases) {
+        ConvertedPage page = ConvertOnePage(OnePagePdf(c.content));
+        EXPECT_EQ(page.result, 0) << c.content;
+        EXPECT_EQ(KindsOf(page.Shapes()), c.kinds) << c.content;
+    }
+}
+
+TEST(PageConverter, FormsAreDrawnInsideTheirBoxAndSelfUseStops) {
+    std::map<int, std::string> more = {
+        {10, StreamObject("0 0 m 10 10 l S", "/Type /XObject /Subtype /Form /BBox [0 0 20 20]")},
+        {11, StreamObject("/Me Do", "/Type /XObject /Subtype /Form /BBox [0 0 20 20] /Resources << /XObject << /Me 11 0 R >> >>")},
+    };
+    ConvertedPage page = ConvertOnePage(
+        OnePagePdf("q 1 0 0 1 50 50 cm /F0 Do Q /Self Do", "<< /XObject << /F0 10 0 R /Self 11 0 R >> >>", more));
+    ASSERT_EQ(page.result, 0);
+    ASSERT_GE(page.Shapes().GetCount(), 1);
+    auto* clip = ShapeAt<Cfigclip>(page.Shapes(), 0);
+    ASSERT_NE(clip, nullptr);
+    Cwbrect b;
+    clip->path.GetBounds(&b);
+    // The box widened by 0.4 on every side, placed by the matrix.
+    EXPECT_NEAR(b.x, 49.6, 1e-9);
+    EXPECT_NEAR(b.width, 20.8, 1e-9);
+    EXPECT_NEAR(b.y, 100 - 70.4, 1e-9);
+    EXPECT_EQ(KindsOf(clip->clipMembers), "31");
+    // The self-using form drew its own clip once and stopped.
+    auto* self = ShapeAt<Cfigclip>(page.Shapes(), 1);
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->clipMembers.GetCount(), 0);
+}
+
+TEST(PageConverter, FormsThatMultiplyAreBounded) {
+    // Twenty forms, each drawing the next twice: 2^20 conversions unless bounded.
+    std::map<int, std::string> more;
+    for (int i = 0; i < 20; ++i) {
+        const std::string next = std::to_string(11 + i);
+        more[10 + i] = StreamObject(i < 19 ? "/N Do /N Do" : "0 0 m 1 1 l S",
+                                    "/Subtype /Form /BBox [0 0 5 5] /Resources << /XObject << /N " + next + " 0 R >> >>");
+    }
+    ConvertedPage page = ConvertOnePage(OnePagePdf("/F Do", "<< /XObject << /F 10 0 R >> >>", more));
+    EXPECT_EQ(page.result, 0);
+    EXPECT_EQ(page.Shapes().GetCount(), 1);
+}
+
+TEST(GraphicsState, CopiedBackAndForthAndRestoredByQ) {
+    Cpdfgstate a, b, c;
+    const double m[6] = {2, 0, 0, 3, 4, 5};
+    a.ctm.Set(m);
+    a.renderMode = 3;
+    a.fillSpaceKind = 6;
+    a.charSpacing = 1.5;
+    a.dash.Add(3);
+    a.userLineWidth = 7;
+    a.fillOff = 1;
+    a.pen.width = 9;
+    a.layerIds.Add(4);
+    a.CopyTo(&b);
+    b.CopyTo(&c);
+    EXPECT_EQ(c.ctm.d, 3);
+    EXPECT_EQ(c.ctm.f, 5);
+    EXPECT_EQ(c.renderMode, 3);
+    EXPECT_EQ(c.fillSpaceKind, 6);
+    EXPECT_EQ(c.charSpacing, 1.5);
+    EXPECT_EQ(c.dash.GetCount(), 1);
+    EXPECT_EQ(c.userLineWidth, 7);
+    EXPECT_EQ(c.fillOff, 1);
+    EXPECT_EQ(c.pen.width, 9);
+    EXPECT_EQ(c.layerIds.GetCount(), 1);
+
+    // q cm Q leaves every matrix as it was; a layer opened inside q stays after Q.
+    TestPageConverter converter(OnePagePdf("", "<< /Properties << /L 10 0 R >> >>",
+                                           {{10, "<< /Type /OCG /Name (L) >>"}}, "", "[0 0 200 100]",
+                                           "/OCProperties << /OCGs [10 0 R] /D << >> >>"));
+    ASSERT_GT(converter.OpenDocument("memory.pdf", "", 0, 0), 0);
+    ASSERT_EQ(converter.SelectPage(1), 0);
+    ASSERT_EQ(converter.ReadResources(converter.GetCurrentPage()->m_resource), 0);
+    Coperatorcnv interpreter(&converter, nullptr, 7, 1);
+    Cfigcininfo target;
+    Cpdfcontentread reader;
+    const std::string content = "q 1 0 0 1 10 10 cm /OC /L BDC Q";
+    reader.SetData(reinterpret_cast<const unsigned char*>(content.data()), static_cast<int>(content.size()));
+    const Cpdfmatrix before = interpreter.GetUserMatrix();
+    ASSERT_EQ(converter.InterpretContent(&target, &reader, &interpreter), 0);
+    EXPECT_EQ(interpreter.GetUserMatrix().e, before.e);
+    EXPECT_EQ(interpreter.GetUserMatrix().f, before.f);
+    EXPECT_EQ(interpreter.GetState().ctm.e, 0);
+    EXPECT_EQ(interpreter.GetState().layerIds.GetCount(), 1);
+    EXPECT_EQ(interpreter.GetStackDepth(), 0);
+
+    std::string deep;
+    for (int i = 0; i < Coperatorcnv::kMaxSavedStates + 5; ++i) deep += "q ";
+    reader.SetData(reinterpret_cast<const unsigned char*>(deep.data()), static_cast<int>(deep.size()));
+    ASSERT_EQ(converter.InterpretContent(&target, &reader, &interpreter), 0);
+    EXPECT_EQ(interpreter.GetStackDepth(), Coperatorcnv::kMaxSavedStates);
+}
+
+TEST(PageConverter, AppearanceLayerModesSkipStateForms) {
+    std::map<int, std::string> more;
+    for (int i = 0; i < 3; ++i)
+        more[10 + i] = StreamObject("0 0 m 1 1 l S", "/Subtype /Form /BBox [0 0 5 5]");
+    const std::string pdf = OnePagePdf("/n1 Do /n2 Do /Fm0 Do", "<< /XObject << /n1 10 0 R /n2 11 0 R /Fm0 12 0 R >> >>", more);
+    for (auto [mode, drawn] : {std::pair{0, 3}, {1, 2}, {2, 2}}) {
+        auto converter = std::make_unique<TestPageConverter>(pdf);
+        converter->SetAnnotLayerMode(mode);
+        ConvertedPage page = ConvertWith(std::move(converter));
+        ASSERT_EQ(page.result, 0);
+        EXPECT_EQ(page.Shapes().GetCount(), drawn) << mode;
+    }
+}
+
+TEST(OperandStack, SlotsKeepTheirBuffers) {
+    Cmemtbl stack;
+    EXPECT_EQ(stack.Push(nullptr, 1), -11);
+    EXPECT_EQ(stack.Push("x", 0), -11);
+    const std::string long1024(1024, 'a');
+    ASSERT_EQ(stack.Push(long1024.data(), 1024), 0);
+    EXPECT_EQ(stack.GetSlotCapacity(0), 2048);
+    stack.Clear();
+    ASSERT_EQ(stack.Push("12", 2), 0);
+    EXPECT_EQ(stack.GetSlotCapacity(0), 2048);
+    EXPECT_STREQ(stack.Get(0, nullptr, nullptr), "12");
+    int error = 0;
+    EXPECT_EQ(stack.Get(1, &error, nullptr), nullptr);
+    EXPECT_EQ(error, -11);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(stack.Push("7", 1), 0);
+    stack.RemoveAt(0);
+    EXPECT_EQ(stack.GetCount(), 40);
+    EXPECT_STREQ(stack.Get(0, nullptr, nullptr), "7");
+}
+
+}  // namespace

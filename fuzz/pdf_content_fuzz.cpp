@@ -1,0 +1,45 @@
+// Fuzz target of the page converter's content interpretation: the input is the content
+// stream of a page whose resources name a colour space, graphics-state dictionaries, an
+// image, a form that draws itself, a shading and a pattern, so that every operator family
+// meets what it looks up. Unbalanced operators, deep nesting and self-using forms end with
+// a code or a clean page, never a crash or a hang.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "cad/pdfimport/figure/sysfont.h"
+#include "cad/pdfimport/pdf/cidmap.h"
+#include "cad/pdfimport/pipeline/pipeline_testing.h"
+
+namespace {
+
+std::string PageAround(const std::string& content) {
+    const std::string resources =
+        "<< /ColorSpace << /CS0 [/Indexed /DeviceRGB 1 <FF000000FF00>] /P [/Pattern /DeviceRGB] >> "
+        "/ExtGState << /G0 << /ca 0.5 /CA 0.5 >> /G1 << /ca 0 /CA 1 >> >> "
+        "/XObject << /Im0 10 0 R /F0 11 0 R >> /Shading << /Sh 12 0 R >> /Pattern << /P0 14 0 R /P1 15 0 R >> "
+        "/Properties << /L 16 0 R >> >>";
+    std::map<int, std::string> more = {
+        {10, StreamObject(std::string(12, '\x7F'), "/Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+                                                   "/BitsPerComponent 8")},
+        {11, StreamObject("0 0 m 5 5 l S /F0 Do", "/Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /F0 11 "
+                                                  "0 R >> >>")},
+        {12, "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 50 0] /Function 13 0 R /Extend [true false] >>"},
+        {13, "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0] /C1 [1 0 0] /N 1 >>"},
+        {14, StreamObject("0 0 2 2 re f", "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 4 4] /XStep 4 "
+                                          "/YStep 4 /Resources << >>")},
+        {15, "<< /PatternType 2 /Shading 12 0 R >>"},
+        {16, "<< /Type /OCG /Name (L) >>"},
+    };
+    return OnePagePdf(content, resources, more, "", "[0 0 200 100]", "/OCProperties << /OCGs [16 0 R] /D << >> >>");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Ccidmaptbl maps;
+    static Cpcsysfonttbl fonts;
+    const std::string content(reinterpret_cast<const char*>(data), size);
+    ConvertWith(std::make_unique<TestPageConverter>(PageAround(content), nullptr, &maps, &fonts));
+    return 0;
+}
