@@ -1,8 +1,11 @@
 #include <cmath>
+#include <cstring>
 
 #include "cad/converters/entities/ent_arc_proc.h"
 #include "cad/converters/entities/ent_point_proc.h"
 #include "cad/converters/entities/ent_testing.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/view/qo_draw_testing.h"
 #include "cad/converters/records/zucv_element_rec.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/stdcheck/zucv_std_check_set.h"
@@ -173,6 +176,68 @@ TEST_F(ArcPointTest, PointColourAmendOffChangesNothingAndSaysSo) {
     group.SetAmendLineColor(2);
     EXPECT_EQ(check->AmendPointColor(&group), 0);
     EXPECT_EQ(rec.GetColorNo(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+using cad::kernel::view::testing::RecordingFigure;
+
+TEST(PointMarkers, StylesSixteenToTwentyFourDrawTheirShapes) {
+    auto* proc = Registered<CZuCvPointEntityProc>("CZuCvPointEntityProc");
+    ASSERT_NE(proc, nullptr);
+    RecordingFigure r;
+    r.AddLayer(0, "0");
+    const struct {
+        int style;
+        int lines, arcs, polys, points;
+    } cases[] = {
+        {16, 0, 0, 0, 1}, {17, 3, 0, 0, 0}, {18, 0, 1, 0, 0}, {19, 0, 0, 0, 1}, {20, 2, 0, 0, 0},
+        {21, 0, 0, 1, 0}, {22, 0, 0, 1, 0}, {23, 2, 0, 0, 0}, {24, 2, 0, 1, 0},
+    };
+    for (const auto& c : cases) {
+        CZuCvPointRec rec;
+        rec.InitZuCvRecord();
+        const DPoint at{100, 100};
+        rec.SetDtPoint(&at);
+        rec.SetPointStyle(c.style);
+        ZuCvExPntAttr data{};
+        rec.GetZuCvPointData(&data);
+        data.Scale = 4;
+        rec.SetZuCvPointData(&data);
+        rec.SetFig(&r.fig);
+        r.view->calls.clear();
+        ASSERT_EQ(proc->DrawElem(&rec, &r.fig.viewCtrl, 2), 1) << c.style;
+        EXPECT_EQ(r.view->Count('L'), c.lines) << c.style;
+        EXPECT_EQ(r.view->Count('A') + r.view->Count('E'), c.arcs) << c.style;
+        EXPECT_EQ(r.view->Count('P'), c.polys) << c.style;
+        EXPECT_EQ(r.view->Count('D'), c.points) << c.style;
+        if (c.style == 17) {
+            // length d = 2.5 x 4 through the point
+            const auto& l = r.view->calls[0];
+            EXPECT_NEAR(std::hypot(l.a - l.x, l.b - l.y), 10, 1e-9);
+        }
+        if (c.style == 22) EXPECT_EQ(r.view->calls[0].count, 3);
+    }
+
+    // Too small a marker, or a style of the kernel's: the process draws nothing.
+    CZuCvPointRec tiny;
+    tiny.InitZuCvRecord();
+    tiny.SetPointStyle(17);
+    ZuCvExPntAttr data{};
+    tiny.GetZuCvPointData(&data);
+    data.Scale = 0.00004;
+    tiny.SetZuCvPointData(&data);
+    tiny.SetFig(&r.fig);
+    ArrangeParam before{};
+    r.fig.viewCtrl.GetArrangeParam(&before);
+    EXPECT_EQ(proc->DrawElem(&tiny, &r.fig.viewCtrl, 2), 0);
+    ArrangeParam after{};
+    r.fig.viewCtrl.GetArrangeParam(&after);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+    tiny.SetPointStyle(3);
+    EXPECT_EQ(proc->DrawElem(&tiny, &r.fig.viewCtrl, 2), 0);
 }
 
 }  // namespace

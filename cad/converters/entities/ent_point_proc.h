@@ -25,6 +25,9 @@ public:
     // figure scale) about the position merged into rect.
     int GetMaxRect(CQoDtbRecord* rec, const ArrangeParam* arrange, int mode, CQoElemMask* mask, DRect* rect) override;
     int MaskTest(CQoDtbRecord*, const CQoElemMask&, int*) override { return 0; }
+    // Draws the converter markers, styles 16 to 24, itself (1); other styles are the
+    // kernel's (0).
+    int DrawElem(CQoDtbRecord* rec, CQoViewCtrl* view, int colour) override;
     int GetExplanation(CQoDtbRecord* rec, ZuCvExpFigure lengthFormat, ZuCvExpFigure pointFormat, int unit,
                        int swapXY, int separator, CString* text) const override;
     int GetBalancePoint(CQoDtbRecord* rec, DPoint* point) override;
