@@ -241,3 +241,48 @@ TEST(PointMarkers, StylesSixteenToTwentyFourDrawTheirShapes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The marker as it lands in pixels: the outline of style 21 and the star of style 17.
+TEST(PointMarkers, GoldenImages) {
+    auto* proc = Registered<CZuCvPointEntityProc>("CZuCvPointEntityProc");
+    ASSERT_NE(proc, nullptr);
+    const struct {
+        int style;
+        const char* image;
+    } cases[] = {
+        {21,
+         "....................\n....................\n....................\n....................\n"
+         "....................\n.....###########....\n.....#.........#....\n.....#.........#....\n"
+         ".....#.........#....\n.....#.........#....\n.....#.........#....\n.....#.........#....\n"
+         ".....#.........#....\n.....#.........#....\n.....#.........#....\n.....###########....\n"
+         "....................\n....................\n....................\n....................\n"},
+        {17,
+         "....................\n....................\n....................\n....................\n"
+         "....................\n..........#.........\n..........#.........\n......##..#...#.....\n"
+         "........#.#.##......\n.........###........\n.........###........\n........#.#.##......\n"
+         "......##..#...#.....\n..........#.........\n..........#.........\n..........#.........\n"
+         "....................\n....................\n....................\n....................\n"},
+    };
+    for (const auto& c : cases) {
+        RecordingFigure r(DRect{{0, 0}, {20, 20}});
+        r.AddLayer(0, "0");
+        CZuCvPointRec rec;
+        rec.InitZuCvRecord();
+        const DPoint at{10, 10};
+        rec.SetDtPoint(&at);
+        rec.SetPointStyle(c.style);
+        ZuCvExPntAttr data{};
+        rec.GetZuCvPointData(&data);
+        data.Scale = 4;
+        rec.SetZuCvPointData(&data);
+        rec.SetFig(&r.fig);
+        ASSERT_EQ(r.fig.viewCtrl.DrawBegin(0, r.dc.dc, 0), 1);
+        ASSERT_EQ(proc->DrawElem(&rec, &r.fig.viewCtrl, 0), 1);
+        r.fig.viewCtrl.DrawEnd();
+        EXPECT_EQ(r.dc.Picture(0, 0, r.dc.width - 1, r.dc.height - 1, 0xFF0000), c.image) << c.style;
+    }
+}
+
+}  // namespace

@@ -215,3 +215,46 @@ TEST_F(NumberProcTest, ResolveBuildsTheNumberNode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The five frames are D = sqrt(13) / 2 x h; two of them as they land in pixels.
+TEST(NumberFrames, GoldenImages) {
+    auto* proc = Registered<CZuCvNumberEntityProc>("CZuCvNumberEntityProc");
+    ASSERT_NE(proc, nullptr);
+    const struct {
+        int kind;
+        const char* image;
+    } cases[] = {
+        {0,
+         "....................\n....................\n....................\n.......#######......\n"
+         "......#.......#.....\n.....#.........#....\n....#...........#...\n...#.............#..\n"
+         "...#.............#..\n...#.............#..\n...#.............#..\n...#.............#..\n"
+         "...#.............#..\n...#.............#..\n....#...........#...\n.....#.........#....\n"
+         "......#.......#.....\n.......#######......\n....................\n....................\n"},
+        {2,
+         "..........##........\n.........#.#........\n.........#..#.......\n........#...#.......\n"
+         "........#....#......\n.......#.....#......\n.......#......#.....\n......#.......#.....\n"
+         "......#........#....\n.....#.........#....\n.....#..........#...\n....#...........#...\n"
+         "....#............#..\n...#.............#..\n...#..............#.\n..#################.\n"
+         "....................\n....................\n....................\n....................\n"},
+    };
+    for (const auto& c : cases) {
+        RecordingFigure r(DRect{{0, 0}, {20, 20}});
+        r.AddLayer(0, "0");
+        CZuCvNumberRec rec = Number(c.kind, 8);
+        const DPoint base{10, 10};
+        ChrInfo info{};
+        int style = 0;
+        rec.GetDtChar(nullptr, &info, &style);
+        rec.SetDtChar(&base, &info, style);
+        rec.SetDtCharString("");  // the frame alone
+        rec.SetFig(&r.fig);
+        ASSERT_EQ(r.fig.viewCtrl.DrawBegin(0, r.dc.dc, 0), 1);
+        ASSERT_EQ(proc->DrawElem(&rec, &r.fig.viewCtrl, 0), 1);
+        r.fig.viewCtrl.DrawEnd();
+        EXPECT_EQ(r.dc.Picture(0, 0, r.dc.width - 1, r.dc.height - 1, 0xFF0000), c.image) << c.kind;
+    }
+}
+
+}  // namespace
