@@ -184,6 +184,20 @@ namespace {
 
 using cad::kernel::view::testing::RecordingFigure;
 
+// A converter point of the style and size factor on the figure, not stored.
+CZuCvPointRec Marker(int style, DPoint at, double scale, CQoFig* fig) {
+    CZuCvPointRec rec;
+    rec.InitZuCvRecord();
+    rec.SetDtPoint(&at);
+    rec.SetPointStyle(style);
+    ZuCvExPntAttr data{};
+    rec.GetZuCvPointData(&data);
+    data.Scale = scale;
+    rec.SetZuCvPointData(&data);
+    rec.SetFig(fig);
+    return rec;
+}
+
 TEST(PointMarkers, StylesSixteenToTwentyFourDrawTheirShapes) {
     auto* proc = Registered<CZuCvPointEntityProc>("CZuCvPointEntityProc");
     ASSERT_NE(proc, nullptr);
@@ -197,16 +211,7 @@ TEST(PointMarkers, StylesSixteenToTwentyFourDrawTheirShapes) {
         {21, 0, 0, 1, 0}, {22, 0, 0, 1, 0}, {23, 2, 0, 0, 0}, {24, 2, 0, 1, 0},
     };
     for (const auto& c : cases) {
-        CZuCvPointRec rec;
-        rec.InitZuCvRecord();
-        const DPoint at{100, 100};
-        rec.SetDtPoint(&at);
-        rec.SetPointStyle(c.style);
-        ZuCvExPntAttr data{};
-        rec.GetZuCvPointData(&data);
-        data.Scale = 4;
-        rec.SetZuCvPointData(&data);
-        rec.SetFig(&r.fig);
+        CZuCvPointRec rec = Marker(c.style, {100, 100}, 4, &r.fig);
         r.view->calls.clear();
         ASSERT_EQ(proc->DrawElem(&rec, &r.fig.viewCtrl, 2), 1) << c.style;
         EXPECT_EQ(r.view->Count('L'), c.lines) << c.style;
@@ -222,14 +227,7 @@ TEST(PointMarkers, StylesSixteenToTwentyFourDrawTheirShapes) {
     }
 
     // Too small a marker, or a style of the kernel's: the process draws nothing.
-    CZuCvPointRec tiny;
-    tiny.InitZuCvRecord();
-    tiny.SetPointStyle(17);
-    ZuCvExPntAttr data{};
-    tiny.GetZuCvPointData(&data);
-    data.Scale = 0.00004;
-    tiny.SetZuCvPointData(&data);
-    tiny.SetFig(&r.fig);
+    CZuCvPointRec tiny = Marker(17, {0, 0}, 0.00004, &r.fig);
     ArrangeParam before{};
     r.fig.viewCtrl.GetArrangeParam(&before);
     EXPECT_EQ(proc->DrawElem(&tiny, &r.fig.viewCtrl, 2), 0);
@@ -268,16 +266,7 @@ TEST(PointMarkers, GoldenImages) {
     for (const auto& c : cases) {
         RecordingFigure r(DRect{{0, 0}, {20, 20}});
         r.AddLayer(0, "0");
-        CZuCvPointRec rec;
-        rec.InitZuCvRecord();
-        const DPoint at{10, 10};
-        rec.SetDtPoint(&at);
-        rec.SetPointStyle(c.style);
-        ZuCvExPntAttr data{};
-        rec.GetZuCvPointData(&data);
-        data.Scale = 4;
-        rec.SetZuCvPointData(&data);
-        rec.SetFig(&r.fig);
+        CZuCvPointRec rec = Marker(c.style, {10, 10}, 4, &r.fig);
         ASSERT_EQ(r.fig.viewCtrl.DrawBegin(0, r.dc.dc, 0), 1);
         ASSERT_EQ(proc->DrawElem(&rec, &r.fig.viewCtrl, 0), 1);
         r.fig.viewCtrl.DrawEnd();
