@@ -1,6 +1,7 @@
 #include "cad/converters/entities/ent_line_proc.h"
 
 #include "cad/converters/entities/ent_testing.h"
+#include "cad/kernel/view/qo_draw_testing.h"
 #include "cad/converters/records/zucv_element_rec.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_model.h"
@@ -255,6 +256,31 @@ TEST_F(LineProcTest, ResolveInPlaceOrUnderANode) {
         EXPECT_EQ(child.GetTipe(), 0);
     }
     EXPECT_TRUE(found);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LineSigns, BothEndsAreMarkedWithTheGivenMarker) {
+    auto* proc = Registered<CZuCvLineEntityProc>("CZuCvLineEntityProc");
+    ASSERT_NE(proc, nullptr);
+    cad::kernel::view::testing::RecordingFigure r;
+    CZuCvLineRec rec;
+    rec.InitZuCvRecord();
+    const DtLine line{{10, 20}, {30, 40}};
+    rec.SetDtLine(&line);
+    ASSERT_EQ(proc->DrawSignAttr(&rec, &r.fig.viewCtrl, 5, 7, 2), 1);
+    ASSERT_EQ(r.view->Count('D'), 2);
+    const auto& first = r.view->calls[0];
+    EXPECT_DOUBLE_EQ(first.x, 10);
+    EXPECT_DOUBLE_EQ(first.y, 20);
+    EXPECT_EQ(first.colour, 5);          // the first value is the colour
+    EXPECT_DOUBLE_EQ(first.a, 7);        // the second the size
+    EXPECT_EQ(first.count, 2);
+    EXPECT_DOUBLE_EQ(r.view->calls[1].x, 30);
+    CZuCvRecord plain;
+    EXPECT_EQ(proc->DrawSignAttr(&plain, &r.fig.viewCtrl, 5, 7, 2), 0);
 }
 
 }  // namespace
