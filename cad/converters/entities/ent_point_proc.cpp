@@ -3,6 +3,7 @@
 #include "cad/converters/entities/ent_proc_common.h"
 #include "cad/converters/entities/ent_strings.h"
 #include "cad/converters/records/zucv_element_rec.h"
+#include "cad/converters/records/zucv_sxf_rec.h"
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/base/text_conv.h"
 #include "cad/convkernel/drawing/zucv_cpe_style.h"
@@ -242,6 +243,32 @@ struct MarkerPen {
 };
 
 }  // namespace
+
+void CZuCvPointEntityProc::OnFigConvert(CQoDtbRecord* rec, CQoConverter* converter, const char* path) {
+    if (rec == nullptr || OnPreFigConvert(rec->GetFig(), converter, path) != 1) return;
+    CZuCvSxfMarker marker;
+    if (marker.Attach(rec) != 0) {
+        marker.InitMarker();
+        if (marker.IsMarker() != 0) {
+            const CZuCvPointRec point(*rec);
+            ZuCvExPntAttr data{};
+            point.GetZuCvPointData(&data);
+            DPoint at{};
+            point.GetDtPoint(&at);
+            marker.SetPen(point.GetPen());
+            marker.SetColorNo(point.GetColorNo());
+            marker.SetType(CZuCvSxfMarker::TranslateSxfType(point.GetPointStyle()));
+            double angle = std::fmod(static_cast<double>(data.Angle), 360.0);
+            if (angle < 0) angle += 360.0;
+            marker.SetAngle(angle >= 360.0 ? 0 : angle);
+            marker.SetScale(data.Scale);
+            marker.SetBase(at);
+        }
+        if (platform::com::IDispatch* object = marker.Detach()) object->Release();
+    }
+    CZuCvRecord stored(*rec);
+    if (auto* ctrl = dynamic_cast<CZuCvDtbCtrl*>(rec->GetDtbCtrl())) ctrl->ZuCvUpdate(stored, 0);
+}
 
 int CZuCvPointEntityProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* view, int colour) {
     if (rec == nullptr || view == nullptr) return 0;

@@ -19,6 +19,9 @@ public:
     int CopyFigRecord(CQoDtbRecord* rec, CQoFigAttrConv* conv) override;
     // 1 for a converter to SXF.
     int OnPreFigConvert(CQoFig* fig, CQoConverter* converter, const char* path) override;
+    // Before an SXF conversion the point's marker form takes its pen, colour, type,
+    // angle (in 0 to 360), size factor and position.
+    void OnFigConvert(CQoDtbRecord* rec, CQoConverter* converter, const char* path) override;
     const char* GetName(CQoDtbRecord* rec) const override;
     int Resolve(CQoDtbRecord* rec, const ArrangeParam* arrange, CQoDtbCtrl* ctrl, int dtbNo) override;
     // The marker's extent (size factor x 2.5, 1 for styles 16 and 19, divided by the
