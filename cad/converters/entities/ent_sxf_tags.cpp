@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 
 #include "cad/converters/sxf/attr/sxf_attr_tags.h"
 #include "cad/convkernel/base/install_folders.h"
@@ -1090,6 +1092,8 @@ void CZuCvSxfFigureTagEnt::SetName(const char* name) {
 struct CZuCvSxfAttributeXMLTagEnt::Walk {
     CZuCvSxfAttributeXMLTagEnt* root;
     CString parent;
+    // The figures collected so far by id, for the lookup.
+    std::unordered_map<std::string, CZuCvSxfFigureTag*>* byId;
 
     static int Visit(std::uint32_t, CQoDtbRecord* rec, long data) {
         return reinterpret_cast<Walk*>(data)->Collect(rec);
@@ -1107,7 +1111,13 @@ struct CZuCvSxfAttributeXMLTagEnt::Walk {
             if (model->GetRecordSubExAttr(rec) == 0) {
                 delete model;
             } else {
-                CZuCvSxfFigureTag* found = root->Match(model->GetID());
+                CZuCvSxfFigureTag* found = nullptr;
+                if (root->m_nLookup != 0) {
+                    const auto it = byId->find(model->GetID().GetString());
+                    found = it != byId->end() ? it->second : nullptr;
+                } else {
+                    found = root->Match(model->GetID());
+                }
                 if (found != nullptr) {
                     found->AddElem(rec->GetDtbNo(), rec->GetElemNo());
                     under = found->GetId();
@@ -1123,13 +1133,14 @@ struct CZuCvSxfAttributeXMLTagEnt::Walk {
                         figure->SetElemNo(0, rec->GetElemNo());
                         figure->SetParentName(parent);
                         root->m_figures.push_back(figure);
+                        byId->emplace(figure->GetId(), figure);
                         under = figure->GetId();
                     }
                 }
             }
         }
         if (rec->IsNodeType() == 0) return view.HasSxfAttr() != 0 ? 1 : 0;
-        Walk inner{root, under};
+        Walk inner{root, under, byId};
         return rec->LoopChildLink(1280, Visit, reinterpret_cast<long>(&inner)) + 1;
     }
 };
@@ -1169,7 +1180,8 @@ int CZuCvSxfAttributeXMLTagEnt::Build() {
     auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
     if (saf == nullptr || m_pDtbCtrl == nullptr) return 0;
     saf->Init();
-    Walk walk{this, CString()};
+    std::unordered_map<std::string, CZuCvSxfFigureTag*> byId;
+    Walk walk{this, CString(), &byId};
     m_pDtbCtrl->DtbLoopRead(0xFFFFFEFF, 0x500, Walk::Visit, reinterpret_cast<long>(&walk));
     if (saf->HasATRF() != 0) {
         CObArray headers;
