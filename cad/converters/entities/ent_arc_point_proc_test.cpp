@@ -7,6 +7,8 @@
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/view/qo_draw_testing.h"
 #include "cad/converters/records/zucv_element_rec.h"
+#include "cad/converters/records/zucv_sxf_rec.h"
+#include "cad/kernel/figure/qo_converter.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/stdcheck/zucv_std_check_set.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -272,6 +274,26 @@ TEST(PointMarkers, GoldenImages) {
         r.fig.viewCtrl.DrawEnd();
         EXPECT_EQ(r.dc.Picture(0, 0, r.dc.width - 1, r.dc.height - 1, 0xFF0000), c.image) << c.style;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ArcPointTest, SxfConversionGivesThePointItsMarkerForm) {
+    auto* proc = Registered<CZuCvPointEntityProc>("CZuCvPointEntityProc");
+    ASSERT_NE(proc, nullptr);
+    CQoConverter* sfc = qoGetFigManager()->FindConverter(CQoFigManager::ConvSave, "x.sfc");
+    if (sfc == nullptr) GTEST_SKIP() << "no SFC converter registered";
+    CZuCvPointRec rec = Point({3, 4}, 18, 2.0, -30);
+    proc->OnFigConvert(&rec, sfc, "x.sfc");
+    CZuCvSxfMarker marker;
+    ASSERT_NE(marker.Attach(&rec), 0);
+    ASSERT_NE(marker.IsMarker(), 0);
+    EXPECT_DOUBLE_EQ(marker.GetAngle(), 330);
+    EXPECT_DOUBLE_EQ(marker.GetScale(), 2.0);
+    EXPECT_DOUBLE_EQ(marker.GetBase().x, 3);
+    if (platform::com::IDispatch* object = marker.Detach()) object->Release();
 }
 
 }  // namespace

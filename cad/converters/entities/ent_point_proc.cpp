@@ -246,15 +246,16 @@ struct MarkerPen {
 
 void CZuCvPointEntityProc::OnFigConvert(CQoDtbRecord* rec, CQoConverter* converter, const char* path) {
     if (rec == nullptr || OnPreFigConvert(rec->GetFig(), converter, path) != 1) return;
+    // The point's own values are read before the marker form takes the record over.
+    const CZuCvPointRec point(*rec);
+    ZuCvExPntAttr data{};
+    point.GetZuCvPointData(&data);
+    DPoint at{};
+    point.GetDtPoint(&at);
     CZuCvSxfMarker marker;
     if (marker.Attach(rec) != 0) {
         marker.InitMarker();
         if (marker.IsMarker() != 0) {
-            const CZuCvPointRec point(*rec);
-            ZuCvExPntAttr data{};
-            point.GetZuCvPointData(&data);
-            DPoint at{};
-            point.GetDtPoint(&at);
             marker.SetPen(point.GetPen());
             marker.SetColorNo(point.GetColorNo());
             marker.SetType(CZuCvSxfMarker::TranslateSxfType(point.GetPointStyle()));
