@@ -131,7 +131,13 @@ int CZuCvLineEntityProc::ResolveCopy(CQoDtbRecord* rec, CZuCvRecord& copy, const
     copy.SetLineAttr(&attr);
     std::uint32_t node = 0;
     const int index = ctrl->WriteNodeBegin(dtbNo, nodeName, 0, &node);
-    copy.Resolve(ctrl, dtbNo, arrange);
+    // In its own database the kernel would resolve the copy onto the record itself, which
+    // goes below: the bare element is written into the node as a new record instead.
+    if (ctrl == rec->GetDtbCtrl() && dtbNo == rec->GetDtbNo()) {
+        ctrl->Write(dtbNo, &copy);
+    } else {
+        copy.Resolve(ctrl, dtbNo, arrange);
+    }
     ResolveTip(rec, arrange, ctrl, dtbNo);
     ctrl->WriteNodeEnd(dtbNo, index);
     if (node != 0) EntPlaceNode(rec, ctrl, dtbNo, node);

@@ -284,3 +284,29 @@ TEST(LineSigns, BothEndsAreMarkedWithTheGivenMarker) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LineProcTest, ResolvedNodeHoldsTheBareLineItself) {
+    CZuCvLineRec tipped = WriteLine(0, 2);
+    const std::uint32_t no = tipped.GetElemNo();
+    ASSERT_EQ(proc_->Resolve(&tipped, nullptr, fig_.GetDtbCtrl(), dtb_), 1);
+    CZuCvRecord old;
+    const int read = fig_.GetDtbCtrl()->Read(dtb_, no, &old);
+    EXPECT_TRUE(read < 0 || old.IsDelete() != 0);
+    bool bare = false;
+    for (const auto& node : Live()) {
+        CString name;
+        if (node.IsNodeType() == 0 || node.GetDtNode(name) == 0 || name != "BaseModule::Group::LineRec") continue;
+        for (std::uint32_t link = node.GetLinkChild(); link != 0;) {
+            CZuCvRecord child;
+            if (fig_.GetDtbCtrl()->Read(dtb_, link, &child) < 0) break;
+            DtLine l{};
+            if (child.GetDtLine(&l) != 0 && l.Start.x == 0 && l.End.x == 10 && l.Start.y == 0 && l.End.y == 0) bare = true;
+            link = child.GetLinkNext();
+        }
+    }
+    EXPECT_TRUE(bare);
+}
+
+}  // namespace
