@@ -192,3 +192,31 @@ TEST_F(SxfFigureTagTest, ARefusedFigureIsDeletedAndTheListsStayAligned) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SxfFigureTagTest, SetHeaderTextsComeFromTheFiguresHeaders) {
+    CObArray headers;
+    for (const char* version : {"1.0", "2.0"}) {
+        auto* header = new CQoSxfAttrSetHeader;
+        header->SetAttributes(version[0] == '1' ? "最初" : "後", version, "設計");
+        header->SetID("H1");
+        headers.Add(header);
+    }
+    ASSERT_NE(CQoSxfAttributeXMLTag::SetFigExtraData(&fig_, headers), 0);
+    SxfDeleteTags(headers);
+    CZuCvSxfAttributeSetTag* set = Manager()->CreateSxfAttributeSetTag();
+    set->SetName("自身");
+    set->SetVersion("0.1");
+    set->SetDesignedBy("私");
+    EXPECT_STREQ(set->GetName(&fig_), "自身");  // no reference: its own texts
+    set->SetId("H1");
+    EXPECT_STREQ(set->GetName(&fig_), "最初");
+    EXPECT_STREQ(set->GetVersion(&fig_), "2.0");
+    EXPECT_STREQ(set->GetName(nullptr), "自身");
+    set->SetId("none");
+    EXPECT_STREQ(set->GetVersion(&fig_), "2.0");  // unknown id: the previous answer stays
+    Manager()->DeleteSxfAttributeSetTag(set);
+}
+
+}  // namespace
