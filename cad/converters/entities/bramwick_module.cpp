@@ -10,10 +10,12 @@
 #include "cad/converters/entities/ent_line_proc.h"
 #include "cad/converters/entities/ent_node_proc.h"
 #include "cad/converters/entities/ent_number_proc.h"
+#include "cad/converters/entities/ent_picture_proc.h"
 #include "cad/converters/entities/ent_point_proc.h"
 #include "cad/converters/entities/ent_polyline_proc.h"
 #include "cad/converters/entities/ent_spline_proc.h"
 #include "cad/converters/entities/ent_strings.h"
+#include "cad/converters/entities/ent_sxf_tags.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/util/local_resource.h"
 
@@ -151,8 +153,8 @@ constexpr std::array<BramwickProcEntry, 115> kTable{{
     BRAMWICK_PROC(CZuCvNumberStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvNumberSubEntityProc),
     // picture
-    BRAMWICK_LATER(CZuCvPicturePropertyEntityProc),
-    BRAMWICK_LATER(CZuCvPictureSubEntityProc),
+    BRAMWICK_PROC(CZuCvPicturePropertyEntityProc),
+    BRAMWICK_PROC(CZuCvPictureSubEntityProc),
     // hatching
     BRAMWICK_LATER(CZuCvHatchingEntityProc),
     BRAMWICK_LATER(CZuCvHatchingPropertyEntityProc),
@@ -193,13 +195,31 @@ std::vector<CQoEntityProcRuntime*>& Entries() {
 
 bool attached = false;
 
+// The attribute manager makes the kernel's SXF attribute tags from these classes; they
+// are taken back when the library detaches, so that no class of an unloaded library is
+// left with the manager.
+void HandTagClasses(bool on) {
+    CZuCvSxfAttrManager* manager = GetZuCvSxfAttrManager();
+    const auto cls = [on](const CRuntimeClass* c) { return on ? c : nullptr; };
+    manager->SetAttrGroupTagRuntime(cls(VT_RUNTIME_CLASS(CZuCvSxfAttrGroupTagEnt)));
+    manager->SetAttributeSetTagRuntime(cls(VT_RUNTIME_CLASS(CZuCvSxfAttributeSetTagEnt)));
+    manager->SetAttributeXMLTagRuntime(cls(VT_RUNTIME_CLASS(CZuCvSxfAttributeXMLTagEnt)));
+    manager->SetAttrSetHeaderRuntime(cls(VT_RUNTIME_CLASS(CZuCvSxfAttrSetHeaderEnt)));
+    manager->SetAttrTagRuntime(cls(VT_RUNTIME_CLASS(CZuCvSxfAttrTagEnt)));
+    manager->SetFigureTagRuntime(cls(VT_RUNTIME_CLASS(CZuCvSxfFigureTagEnt)));
+    manager->SetTargetSetTagRuntime(cls(VT_RUNTIME_CLASS(CZuCvSxfTargetSetTagEnt)));
+    manager->SetTargetTagRuntime(cls(VT_RUNTIME_CLASS(CZuCvSxfTargetTagEnt)));
+}
+
 void Register() {
     for (const BramwickProcEntry& row : kTable) {
         if (row.cls != nullptr) Entries().push_back(new CQoEntityProcRuntime(row.cls));
     }
+    HandTagClasses(true);
 }
 
 void Unregister() {
+    HandTagClasses(false);
     auto& entries = Entries();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         qoGetEntityProcRegistry().Remove(*it);

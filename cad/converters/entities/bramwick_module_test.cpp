@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "cad/converters/entities/ent_strings.h"
+#include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/dtb/qo_sub_entity_proc.h"
 #include "platform/mfc/array.h"
@@ -73,8 +74,12 @@ TEST(BramwickModule, UnloadWithdrawsInReverseAndReloadRestoresTheRegistry) {
     int built = 0;
     for (const auto& row : BramwickProcTable()) built += row.cls != nullptr;
     EXPECT_EQ(RegisteredCount(), before - built);
+    EXPECT_EQ(GetZuCvSxfAttrManager()->CreateSxfFigureTag(), nullptr);  // no class of ours is left
     ASSERT_EQ(attach(), 1);
     EXPECT_EQ(RegisteredCount(), before);
+    CZuCvSxfFigureTag* figure = GetZuCvSxfAttrManager()->CreateSxfFigureTag();
+    EXPECT_NE(figure, nullptr);
+    GetZuCvSxfAttrManager()->DeleteSxfFigureTag(figure);
     EXPECT_NE(qoGetEntityProcRegistry().GetSubEntityProc("CZuCvLineEntityProc"), nullptr);
 }
 

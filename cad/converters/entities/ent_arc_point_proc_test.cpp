@@ -1,9 +1,14 @@
 #include <cmath>
+#include <cstring>
 
 #include "cad/converters/entities/ent_arc_proc.h"
 #include "cad/converters/entities/ent_point_proc.h"
 #include "cad/converters/entities/ent_testing.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/view/qo_draw_testing.h"
 #include "cad/converters/records/zucv_element_rec.h"
+#include "cad/converters/records/zucv_sxf_rec.h"
+#include "cad/kernel/figure/qo_converter.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/stdcheck/zucv_std_check_set.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -173,6 +178,122 @@ TEST_F(ArcPointTest, PointColourAmendOffChangesNothingAndSaysSo) {
     group.SetAmendLineColor(2);
     EXPECT_EQ(check->AmendPointColor(&group), 0);
     EXPECT_EQ(rec.GetColorNo(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+using cad::kernel::view::testing::RecordingFigure;
+
+// A converter point of the style and size factor on the figure, not stored.
+CZuCvPointRec Marker(int style, DPoint at, double scale, CQoFig* fig) {
+    CZuCvPointRec rec;
+    rec.InitZuCvRecord();
+    rec.SetDtPoint(&at);
+    rec.SetPointStyle(style);
+    ZuCvExPntAttr data{};
+    rec.GetZuCvPointData(&data);
+    data.Scale = scale;
+    rec.SetZuCvPointData(&data);
+    rec.SetFig(fig);
+    return rec;
+}
+
+TEST(PointMarkers, StylesSixteenToTwentyFourDrawTheirShapes) {
+    auto* proc = Registered<CZuCvPointEntityProc>("CZuCvPointEntityProc");
+    ASSERT_NE(proc, nullptr);
+    RecordingFigure r;
+    r.AddLayer(0, "0");
+    const struct {
+        int style;
+        int lines, arcs, polys, points;
+    } cases[] = {
+        {16, 0, 0, 0, 1}, {17, 3, 0, 0, 0}, {18, 0, 1, 0, 0}, {19, 0, 0, 0, 1}, {20, 2, 0, 0, 0},
+        {21, 0, 0, 1, 0}, {22, 0, 0, 1, 0}, {23, 2, 0, 0, 0}, {24, 2, 0, 1, 0},
+    };
+    for (const auto& c : cases) {
+        CZuCvPointRec rec = Marker(c.style, {100, 100}, 4, &r.fig);
+        r.view->calls.clear();
+        ASSERT_EQ(proc->DrawElem(&rec, &r.fig.viewCtrl, 2), 1) << c.style;
+        EXPECT_EQ(r.view->Count('L'), c.lines) << c.style;
+        EXPECT_EQ(r.view->Count('A') + r.view->Count('E'), c.arcs) << c.style;
+        EXPECT_EQ(r.view->Count('P'), c.polys) << c.style;
+        EXPECT_EQ(r.view->Count('D'), c.points) << c.style;
+        if (c.style == 17) {
+            // length d = 2.5 x 4 through the point
+            const auto& l = r.view->calls[0];
+            EXPECT_NEAR(std::hypot(l.a - l.x, l.b - l.y), 10, 1e-9);
+        }
+        if (c.style == 22) EXPECT_EQ(r.view->calls[0].count, 3);
+    }
+
+    // Too small a marker, or a style of the kernel's: the process draws nothing.
+    CZuCvPointRec tiny = Marker(17, {0, 0}, 0.00004, &r.fig);
+    ArrangeParam before{};
+    r.fig.viewCtrl.GetArrangeParam(&before);
+    EXPECT_EQ(proc->DrawElem(&tiny, &r.fig.viewCtrl, 2), 0);
+    ArrangeParam after{};
+    r.fig.viewCtrl.GetArrangeParam(&after);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+    tiny.SetPointStyle(3);
+    EXPECT_EQ(proc->DrawElem(&tiny, &r.fig.viewCtrl, 2), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The marker as it lands in pixels: the outline of style 21 and the star of style 17.
+TEST(PointMarkers, GoldenImages) {
+    auto* proc = Registered<CZuCvPointEntityProc>("CZuCvPointEntityProc");
+    ASSERT_NE(proc, nullptr);
+    const struct {
+        int style;
+        const char* image;
+    } cases[] = {
+        {21,
+         "....................\n....................\n....................\n....................\n"
+         "....................\n.....###########....\n.....#.........#....\n.....#.........#....\n"
+         ".....#.........#....\n.....#.........#....\n.....#.........#....\n.....#.........#....\n"
+         ".....#.........#....\n.....#.........#....\n.....#.........#....\n.....###########....\n"
+         "....................\n....................\n....................\n....................\n"},
+        {17,
+         "....................\n....................\n....................\n....................\n"
+         "....................\n..........#.........\n..........#.........\n......##..#...#.....\n"
+         "........#.#.##......\n.........###........\n.........###........\n........#.#.##......\n"
+         "......##..#...#.....\n..........#.........\n..........#.........\n..........#.........\n"
+         "....................\n....................\n....................\n....................\n"},
+    };
+    for (const auto& c : cases) {
+        RecordingFigure r(DRect{{0, 0}, {20, 20}});
+        r.AddLayer(0, "0");
+        CZuCvPointRec rec = Marker(c.style, {10, 10}, 4, &r.fig);
+        ASSERT_EQ(r.fig.viewCtrl.DrawBegin(0, r.dc.dc, 0), 1);
+        ASSERT_EQ(proc->DrawElem(&rec, &r.fig.viewCtrl, 0), 1);
+        r.fig.viewCtrl.DrawEnd();
+        EXPECT_EQ(r.dc.Picture(0, 0, r.dc.width - 1, r.dc.height - 1, 0xFF0000), c.image) << c.style;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ArcPointTest, SxfConversionGivesThePointItsMarkerForm) {
+    auto* proc = Registered<CZuCvPointEntityProc>("CZuCvPointEntityProc");
+    ASSERT_NE(proc, nullptr);
+    CQoConverter* sfc = qoGetFigManager()->FindConverter(CQoFigManager::ConvSave, "x.sfc");
+    if (sfc == nullptr) GTEST_SKIP() << "no SFC converter registered";
+    CZuCvPointRec rec = Point({3, 4}, 18, 2.0, -30);
+    proc->OnFigConvert(&rec, sfc, "x.sfc");
+    CZuCvSxfMarker marker;
+    ASSERT_NE(marker.Attach(&rec), 0);
+    ASSERT_NE(marker.IsMarker(), 0);
+    EXPECT_DOUBLE_EQ(marker.GetAngle(), 330);
+    EXPECT_DOUBLE_EQ(marker.GetScale(), 2.0);
+    EXPECT_DOUBLE_EQ(marker.GetBase().x, 3);
+    if (platform::com::IDispatch* object = marker.Detach()) object->Release();
 }
 
 }  // namespace

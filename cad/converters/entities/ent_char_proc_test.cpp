@@ -4,6 +4,7 @@
 #include "cad/converters/records/zucv_char_rec.h"
 #include "cad/convkernel/stdcheck/zucv_std_check_info.h"
 #include "cad/convkernel/stdcheck/zucv_std_check_set.h"
+#include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/sch_point.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/search/qo_sch.h"
@@ -189,6 +190,29 @@ TEST_F(CharProcTest, TextGroupAppliesTheBasePoint) {
     EXPECT_DOUBLE_EQ(base.x, -3);
     EXPECT_DOUBLE_EQ(base.y, 20);
     EXPECT_DOUBLE_EQ(InfoOf(Reread(rec)).Height, 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CharProcTest, ValidAtTheZoomOfItsDatabase) {
+    CZuCvCharRec rec = Text("A");
+    ChrInfo info{};
+    DPoint base{};
+    rec.GetDtChar(&base, &info, nullptr);
+    info.Height = info.Width = 1e-7;
+    rec.SetDtChar(&base, &info, 0);
+    EXPECT_EQ(CZuCvEntityProc().IsValid(&rec), 0);  // too small as it stands
+    ArrangeParam* arrange = fig_.GetDtbCtrl()->GetPtr(dtb_)->GetArrangeParam();
+    const DPoint kept = arrange->Zoom;
+    arrange->Zoom = DPoint{1000, 1000};
+    EXPECT_EQ(proc_->IsValid(&rec), 1);
+    arrange->Zoom = kept;
+    EXPECT_EQ(proc_->IsValid(&rec), 0);
+    CZuCvCharRec loose;
+    loose.InitZuCvRecord();
+    EXPECT_EQ(proc_->IsValid(&loose), 0);  // no text, no database
 }
 
 }  // namespace

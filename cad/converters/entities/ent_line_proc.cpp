@@ -1,10 +1,14 @@
 #include "cad/converters/entities/ent_line_proc.h"
 
+#include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "cad/converters/entities/ent_proc_common.h"
 #include "cad/converters/entities/ent_strings.h"
 #include "cad/converters/records/zucv_element_rec.h"
+#include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/convkernel/stdcheck/zucv_std_check_info.h"
@@ -127,7 +131,13 @@ int CZuCvLineEntityProc::ResolveCopy(CQoDtbRecord* rec, CZuCvRecord& copy, const
     copy.SetLineAttr(&attr);
     std::uint32_t node = 0;
     const int index = ctrl->WriteNodeBegin(dtbNo, nodeName, 0, &node);
-    copy.Resolve(ctrl, dtbNo, arrange);
+    // In its own database the kernel would resolve the copy onto the record itself, which
+    // goes below: the bare element is written into the node as a new record instead.
+    if (ctrl == rec->GetDtbCtrl() && dtbNo == rec->GetDtbNo()) {
+        ctrl->Write(dtbNo, &copy);
+    } else {
+        copy.Resolve(ctrl, dtbNo, arrange);
+    }
     ResolveTip(rec, arrange, ctrl, dtbNo);
     ctrl->WriteNodeEnd(dtbNo, index);
     if (node != 0) EntPlaceNode(rec, ctrl, dtbNo, node);
@@ -143,6 +153,27 @@ int CZuCvLineEntityProc::GetExplanation(CQoDtbRecord* rec, ZuCvExpFigure lengthF
     if (rec == nullptr || text == nullptr) return 0;
     const CString length = EntFormatLength(rec->GetLength(), lengthFormat, unit, separator);
     text->Format(GetEntString(13126), length.GetString());
+    return 1;
+}
+
+int CZuCvLineEntityProc::DrawSignAttr(CQoDtbRecord* rec, CQoViewCtrl* view, int a, int b, int c) {
+    DtLine line{};
+    if (rec == nullptr || view == nullptr || rec->GetDtLine(&line) == 0) return 0;
+    CQoFig* fig = view->GetFig();
+    CZuCvSheetCtrl* sheets = fig != nullptr ? dynamic_cast<CZuCvSheetCtrl*>(fig->GetDtbCtrl()) : nullptr;
+    CZuCvSheet* sheet = sheets != nullptr ? sheets->GetSheet(CZuCvRecord::View(*rec).GetSheetNo()) : nullptr;
+    DPoint scale{1, 1}, base{};
+    double angle = 0;
+    if (sheet != nullptr) {
+        scale = sheet->GetScale(nullptr, nullptr, nullptr, nullptr);
+        base = sheet->GetBase();
+        angle = sheet->GetAngle();
+    }
+    const double r = angle * std::numbers::pi / 180.0, cs = std::cos(r), sn = std::sin(r);
+    for (const DPoint& end : {line.Start, line.End}) {
+        const double x = end.x * scale.x - base.x, y = end.y * scale.y - base.y;
+        view->DrawPoint(base.x + x * cs - y * sn, base.y + x * sn + y * cs, b, a, c);
+    }
     return 1;
 }
 

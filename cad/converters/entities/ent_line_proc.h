@@ -30,6 +30,9 @@ public:
     int DrawElem(CQoDtbRecord* rec, CQoViewCtrl* view, int colour) override { return DrawTip(rec, view, colour); }
     int GetExplanation(CQoDtbRecord* rec, ZuCvExpFigure lengthFormat, ZuCvExpFigure pointFormat, int unit,
                        int swapXY, int separator, CString* text) const override;
+    // Marks both end points, carried by the sheet's scale and turned about its base point
+    // by its angle, with the view's point marker (b, a, c).
+    int DrawSignAttr(CQoDtbRecord* rec, CQoViewCtrl* view, int a, int b, int c) override;
     unsigned long GetControlCount(CQoDtbRecord* rec) override;
     unsigned long GetControlPoints(CQoDtbRecord* rec, DPoint* points) override;
     int GetBalancePoint(CQoDtbRecord* rec, DPoint* point) override;

@@ -1,6 +1,7 @@
 #include "cad/converters/entities/ent_line_proc.h"
 
 #include "cad/converters/entities/ent_testing.h"
+#include "cad/kernel/view/qo_draw_testing.h"
 #include "cad/converters/records/zucv_element_rec.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_model.h"
@@ -255,6 +256,57 @@ TEST_F(LineProcTest, ResolveInPlaceOrUnderANode) {
         EXPECT_EQ(child.GetTipe(), 0);
     }
     EXPECT_TRUE(found);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LineSigns, BothEndsAreMarkedWithTheGivenMarker) {
+    auto* proc = Registered<CZuCvLineEntityProc>("CZuCvLineEntityProc");
+    ASSERT_NE(proc, nullptr);
+    cad::kernel::view::testing::RecordingFigure r;
+    CZuCvLineRec rec;
+    rec.InitZuCvRecord();
+    const DtLine line{{10, 20}, {30, 40}};
+    rec.SetDtLine(&line);
+    ASSERT_EQ(proc->DrawSignAttr(&rec, &r.fig.viewCtrl, 5, 7, 2), 1);
+    ASSERT_EQ(r.view->Count('D'), 2);
+    const auto& first = r.view->calls[0];
+    EXPECT_DOUBLE_EQ(first.x, 10);
+    EXPECT_DOUBLE_EQ(first.y, 20);
+    EXPECT_EQ(first.colour, 5);          // the first value is the colour
+    EXPECT_DOUBLE_EQ(first.a, 7);        // the second the size
+    EXPECT_EQ(first.count, 2);
+    EXPECT_DOUBLE_EQ(r.view->calls[1].x, 30);
+    CZuCvRecord plain;
+    EXPECT_EQ(proc->DrawSignAttr(&plain, &r.fig.viewCtrl, 5, 7, 2), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineProcTest, ResolvedNodeHoldsTheBareLineItself) {
+    CZuCvLineRec tipped = WriteLine(0, 2);
+    const std::uint32_t no = tipped.GetElemNo();
+    ASSERT_EQ(proc_->Resolve(&tipped, nullptr, fig_.GetDtbCtrl(), dtb_), 1);
+    CZuCvRecord old;
+    const int read = fig_.GetDtbCtrl()->Read(dtb_, no, &old);
+    EXPECT_TRUE(read < 0 || old.IsDelete() != 0);
+    bool bare = false;
+    for (const auto& node : Live()) {
+        CString name;
+        if (node.IsNodeType() == 0 || node.GetDtNode(name) == 0 || name != "BaseModule::Group::LineRec") continue;
+        for (std::uint32_t link = node.GetLinkChild(); link != 0;) {
+            CZuCvRecord child;
+            if (fig_.GetDtbCtrl()->Read(dtb_, link, &child) < 0) break;
+            DtLine l{};
+            if (child.GetDtLine(&l) != 0 && l.Start.x == 0 && l.End.x == 10 && l.Start.y == 0 && l.End.y == 0) bare = true;
+            link = child.GetLinkNext();
+        }
+    }
+    EXPECT_TRUE(bare);
 }
 
 }  // namespace

@@ -39,9 +39,7 @@ VT_IMPLEMENT_DYNCREATE(CZuCvNumberSubEntityProc, CCarrowbySubEntityProc)
 namespace {
 
 constexpr std::uint16_t kFrameFilled = 0x10;
-constexpr int kNoLayer = 0xFFFF;
 constexpr int kEntKindFrame = -15;
-constexpr std::uint32_t kArrangeLayer = 0x4000;
 
 constexpr int kNumberGroup = 20300;
 constexpr EntRowDef kNumberRows[] = {
@@ -236,12 +234,7 @@ int CZuCvNumberEntityProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* view, int co
     if (rec == nullptr || view == nullptr) return 0;
     ArrangeParam arrange{};
     view->GetArrangeParam(&arrange);
-    const int layer = (arrange.Cond & kArrangeLayer) != 0 || rec->GetLayNo() == kNoLayer ? arrange.LayNo
-                                                                                          : static_cast<int>(rec->GetLayNo());
-    CQoFig* fig = view->GetFig();
-    if (fig != nullptr && fig->GetLayerCtrl() != nullptr && fig->GetLayerCtrl()->GetLayer(layer) != nullptr &&
-        fig->GetLayerCtrl()->IsVisible(layer) == 0)
-        return 1;
+    if (EntLayerHidden(view, rec, arrange)) return 1;
     ZuCvNumberAttr data{};
     if (!ReadData(rec, &data)) return 0;
     const bool filled = (data.Flags & kFrameFilled) != 0;

@@ -1,12 +1,16 @@
 #include "cad/converters/entities/ent_number_proc.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 
 #include "cad/converters/entities/ent_testing.h"
 #include "cad/converters/records/zucv_number_rec.h"
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
 #include "cad/convkernel/stdcheck/zucv_std_check_set.h"
+#include "cad/kernel/dtb/color_info.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/convkernel/stdcheck/zucv_std_layer.h"
 #include "cad/kernel/view/qo_draw_testing.h"
 
@@ -212,6 +216,91 @@ TEST_F(NumberProcTest, ResolveBuildsTheNumberNode) {
         EXPECT_GE(others, 1);
     }
     EXPECT_TRUE(found);
+}
+
+}  // namespace
+
+namespace {
+
+// The five frames are D = sqrt(13) / 2 x h; two of them as they land in pixels.
+TEST(NumberFrames, GoldenImages) {
+    auto* proc = Registered<CZuCvNumberEntityProc>("CZuCvNumberEntityProc");
+    ASSERT_NE(proc, nullptr);
+    const struct {
+        int kind;
+        const char* image;
+    } cases[] = {
+        {0,
+         "....................\n....................\n....................\n.......#######......\n"
+         "......#.......#.....\n.....#.........#....\n....#...........#...\n...#.............#..\n"
+         "...#.............#..\n...#.............#..\n...#.............#..\n...#.............#..\n"
+         "...#.............#..\n...#.............#..\n....#...........#...\n.....#.........#....\n"
+         "......#.......#.....\n.......#######......\n....................\n....................\n"},
+        {2,
+         "..........##........\n.........#.#........\n.........#..#.......\n........#...#.......\n"
+         "........#....#......\n.......#.....#......\n.......#......#.....\n......#.......#.....\n"
+         "......#........#....\n.....#.........#....\n.....#..........#...\n....#...........#...\n"
+         "....#............#..\n...#.............#..\n...#..............#.\n..#################.\n"
+         "....................\n....................\n....................\n....................\n"},
+    };
+    for (const auto& c : cases) {
+        RecordingFigure r(DRect{{0, 0}, {20, 20}});
+        r.AddLayer(0, "0");
+        CZuCvNumberRec rec = Number(c.kind, 8);
+        const DPoint base{10, 10};
+        ChrInfo info{};
+        int style = 0;
+        rec.GetDtChar(nullptr, &info, &style);
+        rec.SetDtChar(&base, &info, style);
+        rec.SetDtCharString("");  // the frame alone
+        rec.SetFig(&r.fig);
+        ASSERT_EQ(r.fig.viewCtrl.DrawBegin(0, r.dc.dc, 0), 1);
+        ASSERT_EQ(proc->DrawElem(&rec, &r.fig.viewCtrl, 0), 1);
+        r.fig.viewCtrl.DrawEnd();
+        EXPECT_EQ(r.dc.Picture(0, 0, r.dc.width - 1, r.dc.height - 1, 0xFF0000), c.image) << c.kind;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NumberProcTest, FrameColourAmendsOnlyToAnExactPaletteColour) {
+    auto* check = Registered<CZuCvNumberStdCheckEntityProc>("CZuCvNumberStdCheckEntityProc");
+    ASSERT_NE(check, nullptr);
+    ColorInfo colours{};
+    fig_.GetFigInt()->GetColorInfo(&colours);
+    std::uint32_t palette[256];
+    std::memcpy(palette, reinterpret_cast<const unsigned char*>(&colours) + offsetof(ColorInfo, Palette), sizeof palette);
+    const std::uint32_t exact = palette[6];
+    const struct {
+        std::uint32_t standard;
+        bool amended;
+    } cases[] = {{exact, true}, {exact ^ 0x000001, false}};
+    for (const auto& c : cases) {
+        CZuCvNumberRec rec = Stored(Number(0, 3, 0, 2));
+        CZuCvStdLayerInfo layer;
+        const int i = layer.GetStdLayerColorList()->Add();
+        layer.GetStdLayerColorList()->GetStdLayerColor(i)->SetLineColor(c.standard);
+        CZuCvStdCheckItemGroup group;
+        group.SetDtbRecord(&rec);
+        group.SetStdLayerInfo(&layer);
+        EXPECT_EQ(check->AmendLineColor(&group), c.amended ? 1 : 0) << std::hex << c.standard;
+        ZuCvNumberAttr data{};
+        CZuCvNumberRec(rec).GetZuCvNumberData(&data);
+        if (c.amended) {
+            // a palette index may repeat the colour: the first match counts
+            int first = 0;
+            while (palette[first] != exact) ++first;
+            EXPECT_EQ(data.Attr.ColorNo, first + 1);
+        } else {
+            EXPECT_EQ(data.Attr.ColorNo, 2);
+        }
+        CZuCvStdAutoAmendSet off;
+        off.SetColorAmend(0);
+        group.SetStdAutoAmendSet(&off);
+        EXPECT_EQ(check->AmendLineColor(&group), 0);
+    }
 }
 
 }  // namespace

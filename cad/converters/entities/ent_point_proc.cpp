@@ -3,12 +3,20 @@
 #include "cad/converters/entities/ent_proc_common.h"
 #include "cad/converters/entities/ent_strings.h"
 #include "cad/converters/records/zucv_element_rec.h"
+#include "cad/converters/records/zucv_sxf_rec.h"
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/base/text_conv.h"
 #include "cad/convkernel/drawing/zucv_cpe_style.h"
 #include "cad/convkernel/stdcheck/zucv_std_check_set.h"
 #include "cad/convkernel/stdcheck/zucv_std_layer.h"
 #include "cad/kernel/calc/extents.h"
+#include "cad/convkernel/base/scale_layout.h"
+#include "cad/convkernel/drawing/zucv_layer.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
+#include <cmath>
+#include <numbers>
+#include <vector>
 #include "cad/kernel/dtb/elem_mask.h"
 #include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig_attr_conv.h"
@@ -188,6 +196,164 @@ int CZuCvPointEntityProc::Resolve(CQoDtbRecord* rec, const ArrangeParam* arrange
     CZuCvPointRec point(*rec);
     if (point.IsZuCvPointRec() == 0) return 0;
     point.ResolvePoint(arrange, ctrl, dtbNo, 0);
+    return 1;
+}
+
+namespace {
+
+DPoint Turned(DPoint q, const DPoint& about, double degrees) {
+    const double r = degrees * std::numbers::pi / 180.0, c = std::cos(r), s = std::sin(r);
+    const double dx = q.x - about.x, dy = q.y - about.y;
+    return DPoint{about.x + dx * c - dy * s, about.y + dx * s + dy * c};
+}
+
+// Draws the shapes of one marker as temporary records of the given attribute and layer.
+struct MarkerPen {
+    CQoViewCtrl* view;
+    LinAttr attr;
+    int layer;
+    int colour;
+
+    void Line(const DPoint& p, double d, double angle) const {
+        const DtLine line{Turned({p.x, p.y - d / 2}, p, angle), Turned({p.x, p.y + d / 2}, p, angle)};
+        CQoDtbRecord shape;
+        shape.SetDtLine(&line);
+        Draw(shape, attr);
+    }
+    void Circle(const DPoint& p, double r, bool fill) const {
+        DtArc arc{p, r, 0, 360, kDtFull};
+        if (fill) arc.Condition = static_cast<std::uint16_t>(arc.Condition | kDtArea);
+        CQoDtbRecord shape;
+        shape.SetDtArc(&arc);
+        Draw(shape, attr);
+    }
+    void Polygon(std::vector<DPoint> points, const DPoint& p, double angle, bool fill) const {
+        for (DPoint& q : points) q = Turned(q, p, angle);
+        CDtPolyLine poly(points.data(), static_cast<int>(points.size()), 1);
+        poly.SetArea(fill ? 1 : 0);
+        CQoDtbRecord shape;
+        shape.SetDtPolyLine(poly);
+        Draw(shape, attr);
+    }
+    void Draw(CQoDtbRecord& shape, const LinAttr& a) const {
+        shape.SetLineAttr(&a);
+        shape.SetLayNo(layer);
+        view->Draw(shape.GetDtbRecordPtr(), colour, nullptr);
+    }
+};
+
+}  // namespace
+
+void CZuCvPointEntityProc::OnFigConvert(CQoDtbRecord* rec, CQoConverter* converter, const char* path) {
+    if (rec == nullptr || OnPreFigConvert(rec->GetFig(), converter, path) != 1) return;
+    // The point's own values are read before the marker form takes the record over.
+    const CZuCvPointRec point(*rec);
+    ZuCvExPntAttr data{};
+    point.GetZuCvPointData(&data);
+    DPoint at{};
+    point.GetDtPoint(&at);
+    CZuCvSxfMarker marker;
+    if (marker.Attach(rec) != 0) {
+        marker.InitMarker();
+        if (marker.IsMarker() != 0) {
+            marker.SetPen(point.GetPen());
+            marker.SetColorNo(point.GetColorNo());
+            marker.SetType(CZuCvSxfMarker::TranslateSxfType(point.GetPointStyle()));
+            double angle = std::fmod(static_cast<double>(data.Angle), 360.0);
+            if (angle < 0) angle += 360.0;
+            marker.SetAngle(angle >= 360.0 ? 0 : angle);
+            marker.SetScale(data.Scale);
+            marker.SetBase(at);
+        }
+        if (platform::com::IDispatch* object = marker.Detach()) object->Release();
+    }
+    CZuCvRecord stored(*rec);
+    if (auto* ctrl = dynamic_cast<CZuCvDtbCtrl*>(rec->GetDtbCtrl())) ctrl->ZuCvUpdate(stored, 0);
+}
+
+int CZuCvPointEntityProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* view, int colour) {
+    if (rec == nullptr || view == nullptr) return 0;
+    ArrangeParam arrange{};
+    view->GetArrangeParam(&arrange);
+    if (EntLayerHidden(view, rec, arrange)) return 1;
+    const CZuCvPointRec point(*rec);
+    ZuCvExPntAttr data{};
+    PntAttr attr{};
+    DPoint at{};
+    if (point.IsZuCvPointRec() == 0 || point.GetZuCvPointData(&data) == 0 || rec->GetPointAttr(&attr) == 0 ||
+        rec->GetDtPoint(&at) == 0 || attr.Style < 16)
+        return 0;
+    const CQoArrangeParam identity;
+    view->SetArrangeParam(&identity);
+    const double scale = data.Scale;
+    const double d = scale * 2.5;
+    // A size that is no number draws nothing rather than NaN geometry.
+    if (std::isnan(d) || d <= 0.0001) {
+        view->SetArrangeParam(&arrange);
+        return 0;
+    }
+    const double angle = data.Angle;
+    const double r = arrange.Angle + angle;
+    const DPoint p = TranslateArrangePoint(at, &identity, &arrange);
+    LinAttr line{};
+    line.Pen = attr.Pen;
+    line.ColorNo = attr.ColorNo;
+    if ((arrange.Cond & 0x200) != 0) {
+        if (arrange.Pen >= 0) line.Pen = static_cast<std::uint8_t>(arrange.Pen);
+        if (arrange.Color >= 0) line.ColorNo = static_cast<std::uint16_t>(arrange.Color);
+    }
+    const bool fillAllowed = EntSetDrawColour(view, colour, line.ColorNo, line.Pen);
+    const bool fill = fillAllowed && (data.Flags & kZuCvPointFilled) != 0;
+    LinAttr filled = line;
+    filled.FillNo = data.FillNo;
+    MarkerPen pen{view, fill ? filled : line, static_cast<int>(GetArrangeLayNo(*rec, &arrange)), colour};
+    const MarkerPen plain{view, line, pen.layer, colour};
+    const double h = d / 2;
+    const std::vector<DPoint> square{{p.x - h, p.y - h}, {p.x + h, p.y - h}, {p.x + h, p.y + h}, {p.x - h, p.y + h}};
+    switch (attr.Style) {
+        case 16:
+            view->DrawPoint(p.x, p.y, 6, colour, 3);
+            break;
+        case 17:
+            for (double a : {0.0, 60.0, 120.0}) plain.Line(p, d, r + a);
+            break;
+        case 18:
+            pen.Circle(p, h, fill);
+            break;
+        case 19: {
+            CQoDtbRecord shape;
+            shape.SetDtPoint(&p);
+            PntAttr kernel = attr;
+            kernel.Style = 1;
+            shape.SetPointAttr(&kernel);
+            shape.SetLayNo(pen.layer);
+            view->Draw(shape.GetDtbRecordPtr(), colour, nullptr);
+            break;
+        }
+        case 20:
+            plain.Line(p, d, r);
+            plain.Line(p, d, r - 90);
+            break;
+        case 21:
+            pen.Polygon(square, p, r, fill);
+            break;
+        case 22:
+            pen.Polygon({{p.x, p.y + 2 * d / 3}, {p.x - d / std::sqrt(3.0), p.y - d / 3}, {p.x + d / std::sqrt(3.0), p.y - d / 3}},
+                        p, r, fill);
+            break;
+        case 23:
+            plain.Line(p, d, r + 45);
+            plain.Line(p, d, r - 45);
+            break;
+        case 24:
+            pen.Polygon(square, p, r, fill);
+            plain.Line(p, d, r);
+            plain.Line(p, d, r - 90);
+            break;
+        default:
+            break;
+    }
+    view->SetArrangeParam(&arrange);
     return 1;
 }
 

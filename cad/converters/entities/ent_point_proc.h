@@ -19,12 +19,18 @@ public:
     int CopyFigRecord(CQoDtbRecord* rec, CQoFigAttrConv* conv) override;
     // 1 for a converter to SXF.
     int OnPreFigConvert(CQoFig* fig, CQoConverter* converter, const char* path) override;
+    // Before an SXF conversion the point's marker form takes its pen, colour, type,
+    // angle (in 0 to 360), size factor and position.
+    void OnFigConvert(CQoDtbRecord* rec, CQoConverter* converter, const char* path) override;
     const char* GetName(CQoDtbRecord* rec) const override;
     int Resolve(CQoDtbRecord* rec, const ArrangeParam* arrange, CQoDtbCtrl* ctrl, int dtbNo) override;
     // The marker's extent (size factor x 2.5, 1 for styles 16 and 19, divided by the
     // figure scale) about the position merged into rect.
     int GetMaxRect(CQoDtbRecord* rec, const ArrangeParam* arrange, int mode, CQoElemMask* mask, DRect* rect) override;
     int MaskTest(CQoDtbRecord*, const CQoElemMask&, int*) override { return 0; }
+    // Draws the converter markers, styles 16 to 24, itself (1); other styles are the
+    // kernel's (0).
+    int DrawElem(CQoDtbRecord* rec, CQoViewCtrl* view, int colour) override;
     int GetExplanation(CQoDtbRecord* rec, ZuCvExpFigure lengthFormat, ZuCvExpFigure pointFormat, int unit,
                        int swapXY, int separator, CString* text) const override;
     int GetBalancePoint(CQoDtbRecord* rec, DPoint* point) override;

@@ -236,3 +236,31 @@ TEST_F(PolylineEllipseTest, EllipseExplanationGroupAndPassMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PolylineEllipseTest, FilledEllipseFailsOnItsFillColourFirst) {
+    auto* check = Registered<CZuCvEllipseStdCheckEntityProc>("CZuCvEllipseStdCheckEntityProc");
+    ASSERT_NE(check, nullptr);
+    CZuCvEllipseRec rec = Ellipse({{0, 0}, 10, 5, 0, 0, 360, static_cast<std::uint16_t>(kDtFull | kDtArea)});
+    ASSERT_EQ(rec.IsFillElem(), 1);
+    rec.SetColorNo(3);
+    rec.SetFillColorNo(9);
+    CZuCvStdCheckSet set;
+    set.GetStdCheckLineSet()->LineColor = 1;
+    CZuCvStdLayerInfo layer;
+    layer.GetStdLayerColorList()->SetUseColor(1);
+    layer.GetStdLayerColorList()->SetAnyColor(0);
+    CZuCvStdCheckItemGroup group;
+    group.SetDtbRecord(&rec);
+    group.SetStdCheckSet(&set);
+    group.SetStdLayerInfo(&layer);
+    group.SetAddError(0);
+    EXPECT_EQ(check->CheckLineColor(&group), 0);
+    EXPECT_EQ(group.GetRecKind(), 3);
+    EXPECT_EQ(group.GetErrorKind(), 2);
+    EXPECT_EQ(group.GetCheckLineColor(), 9);  // the line colour was not reached
+    EXPECT_EQ(check->CheckPatternLineColor(nullptr), 1);
+}
+
+}  // namespace

@@ -14,6 +14,11 @@
 #include "cad/kernel/dtb/sch_point.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
+#include "cad/convkernel/model/zucv_cad_utils.h"
 
 CZuCvEntityItem* EntMakeItem(const EntRowDef& def, const CQoDtbRecord* rec) {
     auto* item = new CZuCvEntityItem;
@@ -225,4 +230,25 @@ void EntPlaceNode(CQoDtbRecord* rec, CQoDtbCtrl* ctrl, int dtbNo, std::uint32_t 
         }
     }
     ctrl->DrawElem(dtbNo, node, 0);
+}
+
+bool EntLayerHidden(const CQoViewCtrl* view, const CQoDtbRecord* rec, const ArrangeParam& arrange) {
+    constexpr std::uint32_t kArrangeLayer = 0x4000;
+    constexpr int kNoLayer = 0xFFFF;
+    const int layer = (arrange.Cond & kArrangeLayer) != 0 || static_cast<int>(rec->GetLayNo()) == kNoLayer
+                          ? arrange.LayNo
+                          : static_cast<int>(rec->GetLayNo());
+    CQoFig* fig = view->GetFig();
+    if (layer == kNoLayer || fig == nullptr || fig->GetLayerCtrl() == nullptr) return false;
+    return fig->GetLayerCtrl()->GetLayer(layer) != nullptr && fig->GetLayerCtrl()->IsVisible(layer) == 0;
+}
+
+bool EntSetDrawColour(CQoViewCtrl* view, int colour, int colourNo, int pen) {
+    int drawn = colour;
+    if (colour < 0) {
+        drawn = colourNo >= 1 ? colourNo - 1 : CZuCvCadUtils::GetNoToColor(view->GetFig(), 0, pen);
+    }
+    view->DrawSetColor(drawn, colour < 0 ? 1 : 0);
+    if (colour >= 0 && (colour & 0x20000) != 0) return false;
+    return (view->DrawGetColor() & 0x8000) == 0;
 }

@@ -101,6 +101,16 @@ int EntResolvePlain(CQoDtbRecord* rec, CZuCvRecord& copy, const ArrangeParam* ar
 // the record was, the record deleted, an open father node re-opened, the node drawn.
 void EntPlaceNode(CQoDtbRecord* rec, CQoDtbCtrl* ctrl, int dtbNo, std::uint32_t node);
 
+class CQoViewCtrl;
+struct ArrangeParam;
+// The layer a record is drawn on under the view's placement (the placement's with its
+// flag 0x4000 or for a record of no layer) is one the figure hides.
+bool EntLayerHidden(const CQoViewCtrl* view, const CQoDtbRecord* rec, const ArrangeParam& arrange);
+// Sets the drawing colour of a converter-drawn shape (the argument when 0 or more, else
+// the colour number - 1, else the pen's colour) on the view; whether fills may be drawn
+// (not for an argument with bit 0x20000 nor a set colour with bit 0x8000).
+bool EntSetDrawColour(CQoViewCtrl* view, int colour, int colourNo, int pen);
+
 // The amend switches of the group's automatic-amend set: true without a set.
 bool EntLineStyleAmendOn(const CZuCvStdCheckItemGroup* group);
 bool EntLineWidthAmendOn(const CZuCvStdCheckItemGroup* group);

@@ -5,7 +5,9 @@
 
 #include "cad/converters/entities/ent_testing.h"
 #include "cad/converters/records/zucv_spline_rec.h"
+#include "cad/kernel/dtb/sch_point.h"
 #include "cad/kernel/edit/qo_curve_proc.h"
+#include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/geom/dt_polyline.h"
 
 namespace {
@@ -179,6 +181,32 @@ TEST_F(SplineProcTest, ResolveInPlaceMakesAKernelCurve) {
 
     CZuCvRecord plain;
     EXPECT_EQ(proc_->Resolve(&plain, nullptr, fig_.GetDtbCtrl(), dtb_), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SplineProcTest, PointSearchSnapsToTheLastControlPointInReach) {
+    CZuCvSplineRec rec = Spline({{0, 0}, {5, 5}, {6, 5}, {20, 0}});
+    CQoSch sch(&fig_, dtb_);
+    const DPoint reach{2, 2};
+    sch.SetDist(&reach);
+    sch.SetMode(0x80);
+    const DPoint near{5.5, 5};
+    double distance = -1;
+    int hit = -1;
+    EXPECT_EQ(proc_->DistCheckPoint(&near, &rec, nullptr, &sch, &distance, &hit), 0);
+    EXPECT_EQ(hit, 0);
+    ASSERT_EQ(sch.GetSchPointCount(), 1);
+    SchPoint point{};
+    sch.GetSchPoint(0, &point);
+    EXPECT_DOUBLE_EQ(point.Point.x, 6);  // both are in reach; the later one is kept
+    const DPoint far{50, 50};
+    EXPECT_EQ(proc_->DistCheckPoint(&far, &rec, nullptr, &sch, &distance, &hit), 0);
+    EXPECT_EQ(hit, 16);
+    CZuCvRecord plain;
+    EXPECT_EQ(proc_->DistCheckPoint(&near, &plain, nullptr, &sch, &distance, &hit), 1);
 }
 
 }  // namespace

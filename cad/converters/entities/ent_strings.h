@@ -8,5 +8,6 @@
 // The library's extension-module record, filled while the library attaches.
 extern platform::win::resources::AFX_EXTENSION_MODULE BramwickDLL;
 
-// The text of the id, interned for the life of the process; "" when the id is missing.
+// The text of the id, valid for the life of the process; "" when the id is missing. The
+// library's own ids are looked up once per resource.
 const char* GetEntString(unsigned short id);
