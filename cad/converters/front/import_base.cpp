@@ -239,12 +239,13 @@ int CZuCvBaseConverter::InitLoad() {
     InitFontList();
     InitPenList();
     fig->InitZuCvFig();
-    // An installed template brings its own (possibly no) layers: the standard layer is
-    // made again then, and initialised like the rest.
+    // An installed template brings its own (possibly no) layers and sheets: the standard
+    // layer and sheet are made again then, and initialised like the rest.
     if (fig->GetLayerCtrl()->GetLayer(GetGlobalStrCls()->GetZUCAD_STD_LAYNAME()) == nullptr) {
         InitLayerList();
         fig->GetZuCvLayerCtrl()->InitZuCvLayer(-1);
     }
+    if (ZuCvSheetCtrl(fig)->GetSheet(GetGlobalStrCls()->GetZUCAD_STD_SHEETNAME()) == nullptr) InitSheetList();
     fig->GetZuCvFigInt()->ZuCvSetColorInfo();
     fig->GetFigInt()->GetColorInfo(&m_ColorInfo);
     for (int k = 13; k >= 0; --k) m_ColorInfo.Pen[k + 1].PenWidth = m_ColorInfo.Pen[k].PenWidth;

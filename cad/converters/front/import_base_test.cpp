@@ -116,6 +116,12 @@ TEST(ImportBase, InitLoadPreparesLayerSheetAndPens) {
     EXPECT_STREQ(layers->GetFilter(0)->GetFilterString(), "*");
     EXPECT_STREQ(layers->GetFilter(1)->GetFilterString(), "標準*");
     CZuCvSheetCtrl* sheets = ZuCvSheetCtrl(&fig);
+    EXPECT_NE(sheets->GetSheet("新規シート1"), nullptr);
+    // A second load finds the sheet and adds no database.
+    const int databases = sheets->GetDtbCount();
+    ASSERT_EQ(conv.InitLoad(), 1);
+    EXPECT_EQ(sheets->GetDtbCount(), databases);
+    EXPECT_EQ(layers->GetCount(), 1);
     EXPECT_EQ(conv.GetSheetNo(), sheets->GetLayoutPaper()->GetSheetNo());
     EXPECT_EQ(conv.GetDtbNo(), sheets->GetLayoutPaper()->GetDtbNo());
     const ColorInfo& c = conv.RefColorInfo();
