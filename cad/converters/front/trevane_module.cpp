@@ -14,8 +14,10 @@
 #include "cad/converters/front/fig_conv_family.h"
 #include "cad/converters/front/fig_conv_jwcad.h"
 #include "cad/converters/front/fig_conv_sxf.h"
+#include "cad/converters/front/figure_file_conv.h"
 #include "cad/converters/front/trevane_strings.h"
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "platform/win/resources/modules.h"
 
 namespace resources = platform::win::resources;
@@ -35,8 +37,20 @@ struct TrevaneAttach {
 };
 TrevaneAttach g_attach;
 
-// The global objects in their order. The import converters and the figure converters of
-// the PDF, DWG, DXF and own-format kinds take their places here as they are built.
+// The import converters, in their order on the kernel's converter list; the vendor, PDF,
+// parts-drawing, sketch-map and title-frame converters take their places as they are
+// built.
+struct ImportConverters {
+    CZuCvQVXConverter qvx;
+    CZuCvGHTConverter ght;
+    CZuCvRKZConverter rkz;
+
+    std::vector<CQoConverter*> Converters() { return {&qvx, &ght, &rkz}; }
+};
+ImportConverters g_importers;
+
+// The figure converters in their order. Those of the PDF, DWG, DXF and own-format kinds
+// take their places here as they are built.
 struct Registered {
     CZuCvFigConvWECad weCad;
     CZuCvFigConvAdobeAI adobeAI;
@@ -66,6 +80,7 @@ std::mutex g_publishing;
 extern "C" __attribute__((visibility("default"))) int VtProcessAttach() {
     const std::lock_guard<std::mutex> lock(g_publishing);
     if (!g_converters.published) {
+        for (CQoConverter* c : g_importers.Converters()) qoGetFigManager()->AddConverter(c);
         for (CZuCvCustomFigConverter* c : g_converters.FigConverters()) GetZuCvFigConvManager()->AddFigConverter(c);
         g_converters.published = true;
     }
@@ -75,6 +90,7 @@ extern "C" __attribute__((visibility("default"))) int VtProcessAttach() {
 extern "C" __attribute__((visibility("default"))) void VtProcessDetach() {
     const std::lock_guard<std::mutex> lock(g_publishing);
     if (!g_converters.published) return;
+    for (CQoConverter* c : g_importers.Converters()) qoGetFigManager()->RemoveConverter(c);
     for (CZuCvCustomFigConverter* c : g_converters.FigConverters()) GetZuCvFigConvManager()->RemoveFigConverter(c);
     g_converters.published = false;
 }

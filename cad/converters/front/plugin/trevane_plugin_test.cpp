@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
 #include "cad/convkernel/entity/zucv_fig_converter.h"
@@ -23,6 +24,18 @@ const char* const kMembers[] = {"CZuCvFigConvWECad", "CZuCvFigConvAdobeAI", "CZu
                                 "CZuCvFigConvRKZ",   "CZuCvFigConvSXF",     "CZuCvFigConvSXFZIP",
                                 "CZuCvFigConvJWCad", "CZuCvFigConvZuCad",   "CZuCvFigConvMetaFile",
                                 "CZuCvFigConvYBW",   "CZuCvFigConvTLW",     "CZuCvFigConvHPGLFile"};
+
+const char* const kImporters[] = {"CZuCvQVXConverter", "CZuCvGHTConverter", "CZuCvRKZConverter"};
+
+// The library's import converters on the kernel's list, in the list's order (the loader
+// sorts the list by type text).
+std::vector<std::string> ListedImporters() {
+    std::vector<std::string> names;
+    for (CQoConverter* c : qoGetFigManager()->RefConverters())
+        for (const char* name : kImporters)
+            if (std::string(c->GetClassStringA()) == name) names.push_back(name);
+    return names;
+}
 
 std::string NameOf(CZuCvCustomFigConverter* c) { return c != nullptr ? c->GetRuntimeClass()->m_lpszClassName : "(none)"; }
 
@@ -48,10 +61,12 @@ TEST(TrevanePlugin, TheLoaderRegistersTheFigureConvertersAndAReloadDoesTheSame) 
 
     CZuCvFigConvManager* manager = GetZuCvFigConvManager();
     const int before = manager->GetCount();
+    const std::vector<std::string> sorted = {"CZuCvGHTConverter", "CZuCvRKZConverter", "CZuCvQVXConverter"};
     CString report;
-    // No import converter of its own yet: the kernel's list gains nothing.
-    EXPECT_EQ(qoGetFigManager()->LoadConverter(root.c_str(), 0, &report), 0) << report.str();
+    // The import converters join the kernel's list, which the loader sorts by type text.
+    EXPECT_EQ(qoGetFigManager()->LoadConverter(root.c_str(), 0, &report), 3) << report.str();
     EXPECT_TRUE(report.IsEmpty()) << report.str();
+    EXPECT_EQ(ListedImporters(), sorted);
     EXPECT_EQ(manager->GetCount(), before + 12);
     ExpectListed(true);
 
@@ -67,10 +82,13 @@ TEST(TrevanePlugin, TheLoaderRegistersTheFigureConvertersAndAReloadDoesTheSame) 
     ASSERT_TRUE(dynlib::FreeLibrary(module));
     ASSERT_TRUE(dynlib::FreeLibrary(module));
     EXPECT_EQ(manager->GetCount(), before);
+    EXPECT_TRUE(ListedImporters().empty());
     ExpectListed(false);
     module = dynlib::LoadLibrary(library.string());
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(manager->GetCount(), before + 12);
+    // Back in the library's order, behind what the kernel held.
+    EXPECT_EQ(ListedImporters(), (std::vector<std::string>{"CZuCvQVXConverter", "CZuCvGHTConverter", "CZuCvRKZConverter"}));
     ExpectListed(true);
 }
 
