@@ -38,6 +38,20 @@ struct _tPDFLINEPITCH {
     std::uint16_t Values[20] = {};
 };
 
+// One entry of the reader's pen-width table.
+struct _PDFPENINFO {
+    std::uint16_t Value = 0;
+    std::uint16_t PenNo = 0;
+    float Width = 0.0f;
+};
+
+// A resource name of the page being read with the object it names. Object numbers are
+// 32-bit: files with more than 65535 objects are common.
+struct _PDFLABELTOOBJNO {
+    char* Name = nullptr;  // owned; freed by ClearLabelList
+    std::uint32_t ObjNo = 0;
+};
+
 // What the element drawer needs of the page being drawn.
 struct WendlePageContext {
     CQoFig* fig = nullptr;
@@ -118,6 +132,28 @@ public:
     // The temporary folder's next image file name with the extension.
     std::string NextTempImageName(const char* ext);
 
+    // ---- Reading helpers (wendle_read_util.cpp) ----
+    // The first match of the pattern from start on, or null. With an end the search is
+    // bounded and zero bytes are ordinary; without one it stops at the first zero byte.
+    // A "(" followed by FE FF (a UTF-16BE literal) is compared from its text's ")" on;
+    // the search steps over double-byte characters whole.
+    static const char* SearchText(const char* start, const char* pattern, const char* end);
+    // Splits a copy of at most count bytes of the source in the token work buffer, at the
+    // delimiters (" >/]\r\n" when null), into at most max tokens; a token after a "/"
+    // that was skipped as a delimiter keeps its slash. The number of tokens, or -1
+    // without a work buffer. The tokens stay valid until the next split.
+    int SplitTokens(const char* source, int count, int max, char** tokens,
+                    const char* delimiters);
+    // For sorting the pen-width table: by width, then by pen number; never 0.
+    static int ComparePenWidths(const _PDFPENINFO& a, const _PDFPENINFO& b);
+    // The code that the encoder's CID ranges give the identifier, or 0.
+    static HPDF_UINT16 MapCodeByRanges(HPDF_Encoder encoder, HPDF_UINT16 id);
+    // The number of the figure's font style with the face of the given (plain) style and
+    // the wanted bold and italic attributes; with create, such a style is added when
+    // missing. -1 when there is none.
+    int FindStyleVariant(int style, int bold, int italic, int create);
+    static int ClearLabelList(std::vector<_PDFLABELTOOBJNO>& list);
+
     // ---- Option fields, by their settings keys ----
     // [Option]
     int DPI = 72;
@@ -188,6 +224,10 @@ public:
     std::unique_ptr<CSFontFaceToPath> m_pFaceToPath;
     std::map<std::string, std::string> m_FontNameCache;
     std::map<std::string, std::string> m_FontFileCache;
+
+    // ---- Reader state ----
+    CQoFig* m_pReadFig = nullptr;
+    std::vector<char> m_TokenBuffer;  // 1024 bytes once the reader first splits
 
     // ---- Writer state, reset at the start and the end of every DoSave ----
     CQoSyncUI* m_pSync = nullptr;
