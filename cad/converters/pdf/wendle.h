@@ -17,11 +17,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/figure/qo_converter.h"
+#include "platform/files/mapped_file.h"
 #include "platform/mfc/mfc_string.h"
 
 class CQoDtbRecord;
@@ -50,6 +52,32 @@ struct _PDFPENINFO {
 struct _PDFLABELTOOBJNO {
     char* Name = nullptr;  // owned; freed by ClearLabelList
     std::uint32_t ObjNo = 0;
+};
+
+// One object of the reader's object index. Text points into the mapped file or into an
+// inflated object stream; StreamLength has bit 31 set while it is still the number of
+// the object that holds the length.
+struct _tPDFObj {
+    std::int32_t ObjNo = 0;      // kXrefObjNo for a cross-reference section
+    std::int32_t Container = -1; // -1 in the file, else the object stream's number
+    const char* Text = nullptr;
+    std::int32_t Kind = 0;
+    std::int32_t SubType = 0;
+    std::int32_t Filter = 0;
+    std::int32_t TextLen = 0;
+    std::int32_t StreamOffset = 0;
+    std::uint32_t StreamLength = 0;
+    // Where the object stands in the file (its own or its object stream's offset): of two
+    // objects with one number the later one is the current one (incremental updates).
+    std::int64_t FileOrder = 0;
+};
+
+// A saved decode-buffer state around a nested stream.
+struct _tPDFEXPANDBUFF {
+    std::int32_t Position = 0;  // offset from the buffer's base
+    std::int32_t Length = 0;
+    std::int32_t Capacity = 0;
+    std::int32_t GsDepth = 0;
 };
 
 // What the element drawer needs of the page being drawn.
@@ -154,6 +182,43 @@ public:
     int FindStyleVariant(int style, int bold, int italic, int create);
     static int ClearLabelList(std::vector<_PDFLABELTOOBJNO>& list);
 
+    // ---- Object index, streams and parsers (wendle_read_index.cpp) ----
+    static constexpr std::int32_t kXrefObjNo = 268435455;
+    static constexpr std::size_t kDecodeCapacity = 8388608;
+    enum PdfKind { kKindCatalog = 1, kKindPages = 2, kKindPage = 3, kKindSMask = 5,
+                   kKindExtGState = 6, kKindMetadata = 7, kKindXRef = 8, kKindXObject = 10,
+                   kKindFont = 11, kKindFontDescriptor = 12, kKindObjStm = 13 };
+    enum PdfSubType { kSubImage = 4096, kSubNumber = 4097, kSubForm = 4098, kSubType0 = 4099,
+                      kSubTrueType = 4100 };
+    enum PdfFilter { kFilterFlate = 1, kFilterDCT = 2, kFilterCCITT = 3, kFilterASCII85 = 4,
+                     kFilterLZW = 5, kFilterFlateDCT = 6 };
+    // 1 when the file is mapped and the decode buffer exists, else 0.
+    int MapPDFFile(const char* path);
+    // Indexes the mapped file: objects, cross-reference sections, indirect lengths and
+    // the objects inside object streams.
+    void ScanPDFObjects();
+    // The same for bytes the caller keeps alive until ReleasePDFFile (tests, fuzzing).
+    void IndexPDFData(const char* data, std::size_t size);
+    void ClassifyPDFObj(_tPDFObj* obj) const;
+    void ResolveIndirectLengths();
+    void ExpandObjectStreams();
+    // The first entry of the kind, or the first after the entry with the number.
+    _tPDFObj* FindPDFObjByType(int kind, int objNo) const;
+    // The current entry with the number, or null. The data is the object's text, or with
+    // decode its stream data (inflated for Flate); status 0, -1 when the filter is not
+    // decoded here, or zlib's error.
+    _tPDFObj* GetPDFObj(int objNo, const char** start, const char** end, int decode,
+                        int* status);
+    _tPDFObj* GetPDFObj(_tPDFObj* obj, const char** start, const char** end, int decode,
+                        int* status);
+    int PushExpandBuff();
+    int PopExpandBuff();
+    int ParseObjNoArray(const char* text, const char* end, std::vector<std::int32_t>& list) const;
+    int ParseLabelDict(const char* text, const char* end, std::vector<_PDFLABELTOOBJNO>& list);
+    static int ParseNumbers(const char* text, const char* end, std::vector<double>& list);
+    // Frees the index, the object-stream copies, the mapping and the decode buffer.
+    void ReleasePDFFile();
+
     // ---- Option fields, by their settings keys ----
     // [Option]
     int DPI = 72;
@@ -228,6 +293,21 @@ public:
     // ---- Reader state ----
     CQoFig* m_pReadFig = nullptr;
     std::vector<char> m_TokenBuffer;  // 1024 bytes once the reader first splits
+
+    std::vector<std::unique_ptr<_tPDFObj>> m_PDFObjs;
+    std::unordered_map<std::int32_t, _tPDFObj*> m_PDFObjByNo;
+    std::vector<std::unique_ptr<std::vector<char>>> m_ObjStmData;
+    std::unique_ptr<platform::files::MappedFile> m_pMapped;
+    const char* m_pView = nullptr;
+    std::size_t m_nViewSize = 0;
+    std::vector<char> m_DecodeBuffer;
+    std::size_t m_nDecodePos = 0;
+    std::size_t m_nDecodeLen = 0;
+    std::size_t m_nDecodeCapacity = 0;
+    // Streams that did not fit behind the enclosing ones, kept until the stack empties.
+    std::vector<std::unique_ptr<std::vector<char>>> m_DecodeOverflow;
+    std::vector<std::size_t> m_OverflowDepth;
+    std::vector<_tPDFEXPANDBUFF> m_ExpandStack;
 
     // ---- Writer state, reset at the start and the end of every DoSave ----
     CQoSyncUI* m_pSync = nullptr;
