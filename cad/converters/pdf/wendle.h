@@ -219,6 +219,24 @@ public:
     // Frees the index, the object-stream copies, the mapping and the decode buffer.
     void ReleasePDFFile();
 
+    // ---- Document structure (wendle_read_doc.cpp) ----
+    enum PdfDocKind { kDocUnknown = -1, kDocPDF = 0, kDocContent = 1, kDocPostScript = 2, kDocEPS = 3 };
+    // Sets m_nDocKind, the header line, the creator, the date and the content start from
+    // the file's bytes; files of 512 bytes or less stay unknown.
+    void RecognizeDocument(const char* data, std::size_t size);
+    // What the content test of a file's first 64 bytes accepts.
+    static int IsReadableHeader(const unsigned char* head, std::size_t size);
+    // The PostScript inside an EPS file with a binary preview header: its offset and
+    // length from the header, bounded by the file; 0 when the header is not there.
+    static std::size_t EpsPostScriptOffset(const unsigned char* data, std::size_t size,
+                                           std::size_t* length);
+    // The object number after "/Encrypt" in the first cross-reference entry, else -1.
+    int FindEncryptRef() const;
+    // GPL Ghostscript named, and none of Haru, Adobe, Acrobat and Microsoft.
+    static int IsGhostscriptProducer(const char* producer);
+    // The default page rectangle (mm) from the first page tree's /MediaBox: 1 when found.
+    int ReadDefaultPageRect();
+
     // ---- Option fields, by their settings keys ----
     // [Option]
     int DPI = 72;
@@ -307,6 +325,17 @@ public:
     // Streams that did not fit behind the enclosing ones, kept until the stack empties.
     std::vector<std::unique_ptr<std::vector<char>>> m_DecodeOverflow;
     std::vector<std::size_t> m_OverflowDepth;
+    int m_nDocKind = -1;
+    int m_nProducerKind = 0;
+    std::string m_strHeaderLine;
+    std::string m_strDocCreator;
+    std::string m_strDocDate;
+    const char* m_pContentStart = nullptr;
+    const char* m_pDocData = nullptr;  // the PostScript of an EPS file starts past its header
+    std::size_t m_nDocSize = 0;
+    // PDF points to millimetres; e and f move later pages below the first.
+    double m_BaseMatrix[6] = {25.4 / 72, 0, 0, 25.4 / 72, 0, 0};
+    DRect m_DefaultPageRect{};
     std::vector<_tPDFEXPANDBUFF> m_ExpandStack;
 
     // ---- Writer state, reset at the start and the end of every DoSave ----
