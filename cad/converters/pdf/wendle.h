@@ -237,6 +237,18 @@ public:
     // The default page rectangle (mm) from the first page tree's /MediaBox: 1 when found.
     int ReadDefaultPageRect();
 
+    // ---- Arc recovery and rounding (wendle_read_arcs.cpp) ----
+    // Path entry kinds.
+    enum PdfPathKind { kPathPoint = 1, kPathLine = 2, kPathPolyline = 32, kPathBezier = 35,
+                       kPathArcCW = 36, kPathArcCCW = 37 };
+    // Rounds count values (or count points, 2 x count values) to the RoundCoordStep grid:
+    // 0 when applied or nothing to round, -1 when rounding is off or the step below 1e-8.
+    int RoundCoords(int count, double* values, int points) const;
+    // Replaces Bezier segments on a circle by arcs (centre and end entries), a closed run
+    // of curves on one circle by a whole circle, and merges arcs of one circle. Rewrites
+    // both arrays in place; returns the new length (never above n).
+    int RecoverArcs(int n, DPoint* points, std::int32_t* kinds) const;
+
     // ---- Option fields, by their settings keys ----
     // [Option]
     int DPI = 72;
