@@ -13,6 +13,7 @@
 
 #include <hpdf.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -249,6 +250,20 @@ public:
     // both arrays in place; returns the new length (never above n).
     int RecoverArcs(int n, DPoint* points, std::int32_t* kinds) const;
 
+    // ---- Colours, pens and line types (wendle_read_attrs.cpp) ----
+    // Step of the read's start: line types, working palette, pens, fill and clip colours.
+    void PrepareReadAttributes();
+    void BuildPenWidthTable();
+    // A 0-based palette index for the colour (0x00BBGGRR), -1 when the palette has none.
+    int GetColorIndex(std::uint32_t colour, int add);
+    // A pen index (0 to 15) for a width in user-space units.
+    int GetPenIndex(double width, int add);
+    // A line type number for a dash array in user-space units, 0 when nothing fits.
+    int GetLineStyleIndex(const std::vector<double>& dashes, int add);
+    // The matrix from user space to millimetres: every level's matrix, the top one first
+    // (the base matrix alone while there are no levels).
+    void GetCTM(double out[6]) const;
+
     // ---- Option fields, by their settings keys ----
     // [Option]
     int DPI = 72;
@@ -337,6 +352,14 @@ public:
     // Streams that did not fit behind the enclosing ones, kept until the stack empties.
     std::vector<std::unique_ptr<std::vector<char>>> m_DecodeOverflow;
     std::vector<std::size_t> m_OverflowDepth;
+    // The graphics-state levels' matrices (a, b, c, d, e, f), the page level first.
+    std::vector<std::array<double, 6>> m_GsMatrices;
+    ColorInfo m_ReadColorInfo{};
+    ColorInfo m_ReadSavedColorInfo{};
+    int m_nColorCount = -1;
+    std::vector<_PDFPENINFO> m_PenWidths;
+    int m_nFillOutlineColor = 0;
+    int m_nClipColor = 0;
     int m_nDocKind = -1;
     int m_nProducerKind = 0;
     std::string m_strHeaderLine;
