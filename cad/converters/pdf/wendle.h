@@ -264,6 +264,15 @@ public:
     // (the base matrix alone while there are no levels).
     void GetCTM(double out[6]) const;
 
+    // ---- Graphics-state matrices (wendle_read_transform.cpp) ----
+    // The three levels a page starts with: the base matrix times the user unit, the
+    // rotation (degrees, the page's /Rotate negated) and the content level.
+    void SetupPageTransform(double userUnit, double angle);
+    // Maps points from user space into millimetres through every level, the top first.
+    void TransformPoints(int count, DPoint* points) const;
+    // "cm": the operand matrix is concatenated onto the top level's matrix.
+    void ConcatTopMatrix(const double m[6]);
+
     // ---- Option fields, by their settings keys ----
     // [Option]
     int DPI = 72;
