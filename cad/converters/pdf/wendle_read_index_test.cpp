@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/converters/pdf/pdf_read_line.h"
 #include "cad/converters/pdf/wendle.h"
 #include "cad/converters/pdf/wendle_testing.h"
 #include "cad/kernel/util/zlib_binding.h"
@@ -230,6 +231,40 @@ TEST(WendleReadIndex, MapsFilesWrittenOnDisk) {
     EXPECT_NE(w.FindPDFObjByType(CQoWendle::kKindPage, -1), nullptr);
     w.ReleasePDFFile();
     EXPECT_EQ(w.FindPDFObjByType(CQoWendle::kKindPage, -1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// What the writer of this converter produces reads back: every page is indexed and its
+// content inflates into chunks that the line reader cuts.
+TEST(WendleReadIndex, OurWritersOutputReadsBack) {
+    wendle::testing::Figure f;
+    f.Line({10, 10}, {190, 10});
+    f.Ctrl()->Write(f.Dtb(), 1, DtArc{{50, 50}, 20, 0, 90, 0}, wendle::testing::Figure::Attr(3));
+    const std::string path = ::testing::TempDir() + "/written.pdf";
+    CQoWendle writer;
+    ASSERT_EQ(writer.DoSave(path.c_str(), &f.fig, nullptr, nullptr), 1);
+    Reader r(wendle::testing::ReadAll(path));
+    const _tPDFObj* page = r.w.FindPDFObjByType(CQoWendle::kKindPage, -1);
+    ASSERT_NE(page, nullptr);
+    const char* e = page->Text + page->TextLen;
+    const char* contents = CQoWendle::SearchText(page->Text, "/Contents", e);
+    ASSERT_NE(contents, nullptr);
+    std::vector<std::int32_t> nos;
+    ASSERT_GE(r.w.ParseObjNoArray(contents + 9, e, nos), 1);
+    int status = 1;
+    const std::string content = r.Data(nos[0], 1, &status);
+    EXPECT_EQ(status, 0);
+    CQoPDFReadLine reader(content.data(), content.data() + content.size(), 0);
+    int strokes = 0;
+    while (const char* chunk = reader.ReadLine(1)) {
+        const std::string c(chunk);
+        if (c == "S" || c == "s") ++strokes;
+    }
+    EXPECT_GE(strokes, 1);
+    EXPECT_EQ(r.w.FindEncryptRef(), -1);
 }
 
 }  // namespace
