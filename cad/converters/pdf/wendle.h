@@ -13,15 +13,18 @@
 
 #include <hpdf.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/figure/qo_converter.h"
+#include "platform/files/mapped_file.h"
 #include "platform/mfc/mfc_string.h"
 
 class CQoDtbRecord;
@@ -36,6 +39,46 @@ struct _tPDFLINEPITCH {
     std::int32_t StyleNo = 0;
     std::int32_t Count = 0;
     std::uint16_t Values[20] = {};
+};
+
+// One entry of the reader's pen-width table.
+struct _PDFPENINFO {
+    std::uint16_t Value = 0;
+    std::uint16_t PenNo = 0;
+    float Width = 0.0f;
+};
+
+// A resource name of the page being read with the object it names. Object numbers are
+// 32-bit: files with more than 65535 objects are common.
+struct _PDFLABELTOOBJNO {
+    char* Name = nullptr;  // owned; freed by ClearLabelList
+    std::uint32_t ObjNo = 0;
+};
+
+// One object of the reader's object index. Text points into the mapped file or into an
+// inflated object stream; StreamLength has bit 31 set while it is still the number of
+// the object that holds the length.
+struct _tPDFObj {
+    std::int32_t ObjNo = 0;      // kXrefObjNo for a cross-reference section
+    std::int32_t Container = -1; // -1 in the file, else the object stream's number
+    const char* Text = nullptr;
+    std::int32_t Kind = 0;
+    std::int32_t SubType = 0;
+    std::int32_t Filter = 0;
+    std::int32_t TextLen = 0;
+    std::int32_t StreamOffset = 0;
+    std::uint32_t StreamLength = 0;
+    // Where the object stands in the file (its own or its object stream's offset): of two
+    // objects with one number the later one is the current one (incremental updates).
+    std::int64_t FileOrder = 0;
+};
+
+// A saved decode-buffer state around a nested stream.
+struct _tPDFEXPANDBUFF {
+    std::int32_t Position = 0;  // offset from the buffer's base
+    std::int32_t Length = 0;
+    std::int32_t Capacity = 0;
+    std::int32_t GsDepth = 0;
 };
 
 // What the element drawer needs of the page being drawn.
@@ -118,6 +161,118 @@ public:
     // The temporary folder's next image file name with the extension.
     std::string NextTempImageName(const char* ext);
 
+    // ---- Reading helpers (wendle_read_util.cpp) ----
+    // The first match of the pattern from start on, or null. With an end the search is
+    // bounded and zero bytes are ordinary; without one it stops at the first zero byte.
+    // A "(" followed by FE FF (a UTF-16BE literal) is compared from its text's ")" on;
+    // the search steps over double-byte characters whole.
+    static const char* SearchText(const char* start, const char* pattern, const char* end);
+    // Splits a copy of at most count bytes of the source in the token work buffer, at the
+    // delimiters (" >/]\r\n" when null), into at most max tokens; a token after a "/"
+    // that was skipped as a delimiter keeps its slash. The number of tokens, or -1
+    // without a work buffer. The tokens stay valid until the next split.
+    int SplitTokens(const char* source, int count, int max, char** tokens,
+                    const char* delimiters);
+    // For sorting the pen-width table: by width, then by pen number; never 0.
+    static int ComparePenWidths(const _PDFPENINFO& a, const _PDFPENINFO& b);
+    // The code that the encoder's CID ranges give the identifier, or 0.
+    static HPDF_UINT16 MapCodeByRanges(HPDF_Encoder encoder, HPDF_UINT16 id);
+    // The number of the figure's font style with the face of the given (plain) style and
+    // the wanted bold and italic attributes; with create, such a style is added when
+    // missing. -1 when there is none.
+    int FindStyleVariant(int style, int bold, int italic, int create);
+    static int ClearLabelList(std::vector<_PDFLABELTOOBJNO>& list);
+
+    // ---- Object index, streams and parsers (wendle_read_index.cpp) ----
+    static constexpr std::int32_t kXrefObjNo = 268435455;
+    static constexpr std::size_t kDecodeCapacity = 8388608;
+    enum PdfKind { kKindCatalog = 1, kKindPages = 2, kKindPage = 3, kKindSMask = 5,
+                   kKindExtGState = 6, kKindMetadata = 7, kKindXRef = 8, kKindXObject = 10,
+                   kKindFont = 11, kKindFontDescriptor = 12, kKindObjStm = 13 };
+    enum PdfSubType { kSubImage = 4096, kSubNumber = 4097, kSubForm = 4098, kSubType0 = 4099,
+                      kSubTrueType = 4100 };
+    enum PdfFilter { kFilterFlate = 1, kFilterDCT = 2, kFilterCCITT = 3, kFilterASCII85 = 4,
+                     kFilterLZW = 5, kFilterFlateDCT = 6 };
+    // 1 when the file is mapped and the decode buffer exists, else 0.
+    int MapPDFFile(const char* path);
+    // Indexes the mapped file: objects, cross-reference sections, indirect lengths and
+    // the objects inside object streams.
+    void ScanPDFObjects();
+    // The same for bytes the caller keeps alive until ReleasePDFFile (tests, fuzzing).
+    void IndexPDFData(const char* data, std::size_t size);
+    void ClassifyPDFObj(_tPDFObj* obj) const;
+    void ResolveIndirectLengths();
+    void ExpandObjectStreams();
+    // The first entry of the kind, or the first after the entry with the number.
+    _tPDFObj* FindPDFObjByType(int kind, int objNo) const;
+    // The current entry with the number, or null. The data is the object's text, or with
+    // decode its stream data (inflated for Flate); status 0, -1 when the filter is not
+    // decoded here, or zlib's error.
+    _tPDFObj* GetPDFObj(int objNo, const char** start, const char** end, int decode,
+                        int* status);
+    _tPDFObj* GetPDFObj(_tPDFObj* obj, const char** start, const char** end, int decode,
+                        int* status);
+    int PushExpandBuff();
+    int PopExpandBuff();
+    int ParseObjNoArray(const char* text, const char* end, std::vector<std::int32_t>& list) const;
+    int ParseLabelDict(const char* text, const char* end, std::vector<_PDFLABELTOOBJNO>& list);
+    static int ParseNumbers(const char* text, const char* end, std::vector<double>& list);
+    // Frees the index, the object-stream copies, the mapping and the decode buffer.
+    void ReleasePDFFile();
+
+    // ---- Document structure (wendle_read_doc.cpp) ----
+    enum PdfDocKind { kDocUnknown = -1, kDocPDF = 0, kDocContent = 1, kDocPostScript = 2, kDocEPS = 3 };
+    // Sets m_nDocKind, the header line, the creator, the date and the content start from
+    // the file's bytes; files of 512 bytes or less stay unknown.
+    void RecognizeDocument(const char* data, std::size_t size);
+    // What the content test of a file's first 64 bytes accepts.
+    static int IsReadableHeader(const unsigned char* head, std::size_t size);
+    // The PostScript inside an EPS file with a binary preview header: its offset and
+    // length from the header, bounded by the file; 0 when the header is not there.
+    static std::size_t EpsPostScriptOffset(const unsigned char* data, std::size_t size,
+                                           std::size_t* length);
+    // The object number after "/Encrypt" in the first cross-reference entry, else -1.
+    int FindEncryptRef() const;
+    // GPL Ghostscript named, and none of Haru, Adobe, Acrobat and Microsoft.
+    static int IsGhostscriptProducer(const char* producer);
+    // The default page rectangle (mm) from the first page tree's /MediaBox: 1 when found.
+    int ReadDefaultPageRect();
+
+    // ---- Arc recovery and rounding (wendle_read_arcs.cpp) ----
+    // Path entry kinds.
+    enum PdfPathKind { kPathPoint = 1, kPathLine = 2, kPathPolyline = 32, kPathBezier = 35,
+                       kPathArcCW = 36, kPathArcCCW = 37 };
+    // Rounds count values (or count points, 2 x count values) to the RoundCoordStep grid:
+    // 0 when applied or nothing to round, -1 when rounding is off or the step below 1e-8.
+    int RoundCoords(int count, double* values, int points) const;
+    // Replaces Bezier segments on a circle by arcs (centre and end entries), a closed run
+    // of curves on one circle by a whole circle, and merges arcs of one circle. Rewrites
+    // both arrays in place; returns the new length (never above n).
+    int RecoverArcs(int n, DPoint* points, std::int32_t* kinds) const;
+
+    // ---- Colours, pens and line types (wendle_read_attrs.cpp) ----
+    // Step of the read's start: line types, working palette, pens, fill and clip colours.
+    void PrepareReadAttributes();
+    void BuildPenWidthTable();
+    // A 0-based palette index for the colour (0x00BBGGRR), -1 when the palette has none.
+    int GetColorIndex(std::uint32_t colour, int add);
+    // A pen index (0 to 15) for a width in user-space units.
+    int GetPenIndex(double width, int add);
+    // A line type number for a dash array in user-space units, 0 when nothing fits.
+    int GetLineStyleIndex(const std::vector<double>& dashes, int add);
+    // The matrix from user space to millimetres: every level's matrix, the top one first
+    // (the base matrix alone while there are no levels).
+    void GetCTM(double out[6]) const;
+
+    // ---- Graphics-state matrices (wendle_read_transform.cpp) ----
+    // The three levels a page starts with: the base matrix times the user unit, the
+    // rotation (degrees, the page's /Rotate negated) and the content level.
+    void SetupPageTransform(double userUnit, double angle);
+    // Maps points from user space into millimetres through every level, the top first.
+    void TransformPoints(int count, DPoint* points) const;
+    // "cm": the operand matrix is concatenated onto the top level's matrix.
+    void ConcatTopMatrix(const double m[6]);
+
     // ---- Option fields, by their settings keys ----
     // [Option]
     int DPI = 72;
@@ -188,6 +343,44 @@ public:
     std::unique_ptr<CSFontFaceToPath> m_pFaceToPath;
     std::map<std::string, std::string> m_FontNameCache;
     std::map<std::string, std::string> m_FontFileCache;
+
+    // ---- Reader state ----
+    CQoFig* m_pReadFig = nullptr;
+    std::vector<char> m_TokenBuffer;  // 1024 bytes once the reader first splits
+
+    std::vector<std::unique_ptr<_tPDFObj>> m_PDFObjs;
+    std::unordered_map<std::int32_t, _tPDFObj*> m_PDFObjByNo;
+    std::vector<std::unique_ptr<std::vector<char>>> m_ObjStmData;
+    std::unique_ptr<platform::files::MappedFile> m_pMapped;
+    const char* m_pView = nullptr;
+    std::size_t m_nViewSize = 0;
+    std::vector<char> m_DecodeBuffer;
+    std::size_t m_nDecodePos = 0;
+    std::size_t m_nDecodeLen = 0;
+    std::size_t m_nDecodeCapacity = 0;
+    // Streams that did not fit behind the enclosing ones, kept until the stack empties.
+    std::vector<std::unique_ptr<std::vector<char>>> m_DecodeOverflow;
+    std::vector<std::size_t> m_OverflowDepth;
+    // The graphics-state levels' matrices (a, b, c, d, e, f), the page level first.
+    std::vector<std::array<double, 6>> m_GsMatrices;
+    ColorInfo m_ReadColorInfo{};
+    ColorInfo m_ReadSavedColorInfo{};
+    int m_nColorCount = -1;
+    std::vector<_PDFPENINFO> m_PenWidths;
+    int m_nFillOutlineColor = 0;
+    int m_nClipColor = 0;
+    int m_nDocKind = -1;
+    int m_nProducerKind = 0;
+    std::string m_strHeaderLine;
+    std::string m_strDocCreator;
+    std::string m_strDocDate;
+    const char* m_pContentStart = nullptr;
+    const char* m_pDocData = nullptr;  // the PostScript of an EPS file starts past its header
+    std::size_t m_nDocSize = 0;
+    // PDF points to millimetres; e and f move later pages below the first.
+    double m_BaseMatrix[6] = {25.4 / 72, 0, 0, 25.4 / 72, 0, 0};
+    DRect m_DefaultPageRect{};
+    std::vector<_tPDFEXPANDBUFF> m_ExpandStack;
 
     // ---- Writer state, reset at the start and the end of every DoSave ----
     CQoSyncUI* m_pSync = nullptr;

@@ -1,0 +1,199 @@
+#include "cad/converters/pdf/pdf_read_line.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
+bool EndsLine(char c) { return IsControl(c) && c != '\t'; }
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+char* CopyName(const char* name) {
+    if (name == nullptr) return nullptr;
+    const std::size_t n = std::strlen(name);
+    char* copy = new char[n + 1];
+    std::memcpy(copy, name, n + 1);
+    return copy;
+}
+
+}  // namespace
+
+CQoPDFReadLine::CQoPDFReadLine(const char* begin, const char* end, int producer)
+    : m_Buffer(kCapacity + 8, 0), m_nProducer(producer) {
+    m_Current.begin = begin;
+    m_Current.end = end;
+    m_Current.position = begin;
+}
+
+CQoPDFReadLine::~CQoPDFReadLine() {
+    delete[] m_Current.name;
+    for (_tAttrib& a : m_Stack) delete[] a.name;
+}
+
+const char* CQoPDFReadLine::LineEnd(const char* p) const {
+    const char* end = m_Current.end;
+    if (m_nProducer != kGhostscriptProducer) {
+        while (p < end && !EndsLine(*p)) ++p;
+        return p;
+    }
+    bool inString = false;
+    for (; p < end; ++p) {
+        if (inString) {
+            if (*p == ')') inString = false;
+        } else if (*p == '(') {
+            inString = true;
+        } else if (EndsLine(*p)) {
+            break;
+        }
+    }
+    return p;
+}
+
+const char* CQoPDFReadLine::NextRawLine() {
+    const char*& pos = m_Current.position;
+    if (pos == nullptr) return nullptr;
+    if (pos >= m_Current.end) {
+        pos = nullptr;
+        return nullptr;
+    }
+    const char* start = pos;
+    while (start < m_Current.end && IsLineBreak(*start)) ++start;
+    const char* stop = LineEnd(start);
+    if (stop < m_Current.end) {
+        if (*stop == '\r' && stop + 1 < m_Current.end && stop[1] == '\n') ++stop;
+        ++stop;
+    }
+    pos = stop;
+    ++m_Current.lineCount;
+    return start;
+}
+
+// Step c: the first letter other than "e" (which may belong to a number) on this line
+// starts the operator; string literals on the way are skipped whole.
+const char* CQoPDFReadLine::FindOperator(const char* p) const {
+    const char* end = m_Current.end;
+    const bool gs = m_nProducer == kGhostscriptProducer;
+    while (p < end && !IsLineBreak(*p)) {
+        if (*p == '(') {
+            ++p;
+            while (p < end && *p != ')' && (gs || !IsLineBreak(*p))) ++p;
+            if (p < end && *p == ')') ++p;
+            continue;
+        }
+        if (IsLetter(*p) && *p != 'e') {
+            while (p < end && (IsLetter(*p) || *p == '*')) ++p;
+            return p;
+        }
+        ++p;
+    }
+    return p;
+}
+
+const char* CQoPDFReadLine::ChunkEnd(const char* p) const {
+    const char* end = m_Current.end;
+    if (p >= end) return p;
+    const char open = *p;
+    if (open == '<' || open == '[' || open == '(') {
+        const char close = open == '<' ? '>' : open == '[' ? ']' : ')';
+        // Raw line ends in a Ghostscript string belong to the string.
+        const bool gsString = open == '(' && m_nProducer == kGhostscriptProducer;
+        ++p;
+        while (p < end && *p != close && (gsString || !EndsLine(*p))) ++p;
+        if (p < end && *p == close) ++p;
+        return FindOperator(p);
+    }
+    if (open == '/') {
+        while (p < end && !IsBlank(*p) && !IsControl(*p)) ++p;
+        while (p < end && IsBlank(*p)) ++p;
+        if (p < end && *p == '<') {
+            const char* q = p;
+            while (q < end && *q != '>' && static_cast<unsigned char>(*q) >= 0x20 &&
+                   static_cast<unsigned char>(*q) < 0x80)
+                ++q;
+            if (q < end && *q == '>') {
+                // A tag with its marked-content dictionary is a chunk of its own; BDC
+                // comes as the next one.
+                while (q < end && *q == '>') ++q;
+                return q;
+            }
+            return FindOperator(q);
+        }
+        if (p < end && IsLetter(*p)) {
+            while (p < end && !IsBlank(*p) && !IsControl(*p)) ++p;
+            return p;
+        }
+        while (p < end && !IsBlank(*p) && !IsControl(*p)) ++p;
+        return FindOperator(p);
+    }
+    return FindOperator(p);
+}
+
+const char* CQoPDFReadLine::CopyChunk(const char* start, const char* stop) {
+    char* out = m_Buffer.data() + 4;
+    int n = 0;
+    const bool gs = m_nProducer == kGhostscriptProducer;
+    for (const char* p = start; p < stop; ++p) {
+        if (gs && IsControl(*p)) {
+            if (n + 4 > m_nCapacity) break;
+            std::snprintf(out + n, 5, "\\%03o", static_cast<unsigned char>(*p));
+            n += 4;
+        } else {
+            if (n + 1 > m_nCapacity) break;
+            out[n++] = *p;
+        }
+    }
+    const auto len = static_cast<std::uint16_t>(n);
+    std::memcpy(m_Buffer.data(), &len, 2);
+    m_Buffer[2] = m_Buffer[3] = 0;
+    out[n] = out[n + 1] = 0;
+    return out;
+}
+
+const char* CQoPDFReadLine::ReadLine(int split) {
+    for (;;) {
+        const char* line = NextRawLine();
+        if (line == nullptr) return nullptr;
+        const char* end = m_Current.end;
+        const char* start = line;
+        while (start < end && IsBlank(*start)) ++start;
+        const char* stop;
+        if (split) {
+            stop = ChunkEnd(start);
+            m_Current.position = stop;
+        } else {
+            stop = start;
+            while (stop < end && !EndsLine(*stop)) ++stop;
+        }
+        while (stop > start && IsBlank(stop[-1])) --stop;
+        if (stop == start) {
+            const char*& pos = m_Current.position;
+            if (pos != nullptr && pos < end && IsLineBreak(*pos)) ++pos;
+            continue;
+        }
+        return CopyChunk(start, stop);
+    }
+}
+
+int CQoPDFReadLine::PushStream(const char* begin, const char* end, const char* name) {
+    m_Stack.push_back(m_Current);
+    m_Current = _tAttrib{begin, end, begin, CopyName(name), 0};
+    return static_cast<int>(m_Stack.size());
+}
+
+int CQoPDFReadLine::PopStream() {
+    if (m_Stack.empty()) return 0;
+    delete[] m_Current.name;
+    m_Current = m_Stack.back();
+    m_Stack.pop_back();
+    return static_cast<int>(m_Stack.size());
+}
+
+double CQoPDFReadLine::GetProgress() const {
+    const _tAttrib& a = m_Current;
+    if (a.begin == nullptr || a.end == nullptr || a.position == nullptr || a.end <= a.begin)
+        return 0.0;
+    return static_cast<double>(a.position - a.begin) / static_cast<double>(a.end - a.begin);
+}

@@ -1,0 +1,103 @@
+#include "cad/converters/pdf/pdf_read_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Chunks(const std::string& text, int split, int producer = 0) {
+    CQoPDFReadLine reader(text.data(), text.data() + text.size(), producer);
+    std::vector<std::string> out;
+    while (const char* chunk = reader.ReadLine(split)) {
+        std::uint16_t len = 0;
+        std::memcpy(&len, chunk - 4, 2);
+        EXPECT_EQ(len, std::strlen(chunk));
+        out.emplace_back(chunk, len);
+    }
+    return out;
+}
+
+using Strings = std::vector<std::string>;
+
+TEST(PdfReadLine, SplitModeChunks) {
+    struct Case {
+        std::string text;
+        Strings chunks;
+    } cases[] = {
+        {"q 1 0 0 1 10 20 cm BT\n", {"q", "1 0 0 1 10 20 cm", "BT"}},
+        {"[3 2 1] 0 d\n", {"[3 2 1] 0 d"}},
+        {"(abc)Tj (def) Tj\n", {"(abc)Tj", "(def) Tj"}},
+        {"/F1 12 Tf\n", {"/F1 12 Tf"}},
+        {"1.5e-3 2 Td\n", {"1.5e-3 2 Td"}},
+        {"/P <</MCID 0>> BDC\n", {"/P <</MCID 0>>", "BDC"}},
+        {"/GS1 gs /Im1 Do\n", {"/GS1 gs", "/Im1 Do"}},
+        {"/OC /oc1 BDC\n", {"/OC /oc1 BDC"}},
+        {"   \t \r\n0 0 m\r\n10 0 l S", {"0 0 m", "10 0 l", "S"}},
+        {"f* W* n T*\n", {"f*", "W*", "n", "T*"}},
+        // Operands on a line of their own come as a chunk without an operator.
+        {"10 20\nm\n", {"10 20", "m"}},
+        {"(a)Tj\n", {"(a)Tj"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Chunks(c.text, 1), c.chunks) << c.text;
+}
+
+TEST(PdfReadLine, LineModeGivesWholeLines) {
+    EXPECT_EQ(Chunks("q 1 0 0 1 10 20 cm BT\n  \n(x) Tj  \r\nET", 0),
+              (Strings{"q 1 0 0 1 10 20 cm BT", "(x) Tj", "ET"}));
+}
+
+TEST(PdfReadLine, GhostscriptStringsKeepRawLineEnds) {
+    const std::string text = "(a\nb) Tj\n";
+    EXPECT_EQ(Chunks(text, 1, CQoPDFReadLine::kGhostscriptProducer),
+              (Strings{"(a\\012b) Tj"}));
+    // Under the ordinary rules the line, and with it the chunk, ends at the raw byte; the
+    // rest reads as the operator b and a stray string.
+    EXPECT_EQ(Chunks(text, 1), (Strings{"(a", "b", ") Tj"}));
+}
+
+TEST(PdfReadLine, LongChunksAreCutAtCapacity) {
+    const std::string text = "(" + std::string(5000, 'x') + ") Tj\nS\n";
+    const Strings chunks = Chunks(text, 1);
+    ASSERT_EQ(chunks.size(), 2u);
+    EXPECT_EQ(chunks[0].size(), 4096u);
+    EXPECT_EQ(chunks[1], "S");
+    // An escape that would pass the capacity is left out whole: "(" and 1023 of them.
+    const std::string gs = "(" + std::string(2000, '\x01') + ") Tj\n";
+    const Strings g = Chunks(gs, 1, CQoPDFReadLine::kGhostscriptProducer);
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(g[0].size(), 1u + 1023u * 4u);
+    EXPECT_EQ(g[0].substr(g[0].size() - 4), "\\001");
+}
+
+TEST(PdfReadLine, NestedStreamsResumeAfterThePush) {
+    const std::string page = "q /Fm1 Do Q\n";
+    const std::string form = "0 0 m\n5 5 l S\n";
+    CQoPDFReadLine reader(page.data(), page.data() + page.size(), 0);
+    EXPECT_STREQ(reader.ReadLine(1), "q");
+    EXPECT_STREQ(reader.ReadLine(1), "/Fm1 Do");
+    EXPECT_EQ(reader.PushStream(form.data(), form.data() + form.size(), "Fm1"), 1);
+    EXPECT_STREQ(reader.Current().name, "Fm1");
+    Strings inner;
+    while (const char* c = reader.ReadLine(1)) inner.emplace_back(c);
+    EXPECT_EQ(inner, (Strings{"0 0 m", "5 5 l", "S"}));
+    EXPECT_EQ(reader.PopStream(), 0);
+    EXPECT_STREQ(reader.ReadLine(1), "Q");
+    EXPECT_EQ(reader.ReadLine(1), nullptr);
+    EXPECT_EQ(reader.PopStream(), 0);  // an empty stack changes nothing
+}
+
+TEST(PdfReadLine, Progress) {
+    const std::string text = "0 0 m\n";
+    CQoPDFReadLine reader(text.data(), text.data() + text.size(), 0);
+    EXPECT_DOUBLE_EQ(reader.GetProgress(), 0.0);
+    ASSERT_NE(reader.ReadLine(0), nullptr);
+    EXPECT_DOUBLE_EQ(reader.GetProgress(), 1.0);
+    EXPECT_EQ(reader.ReadLine(0), nullptr);
+    EXPECT_DOUBLE_EQ(reader.GetProgress(), 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,518 @@
+// The reader's object index: one pass over the mapped file finds every object header and
+// cross-reference section; objects of object streams join the index once their streams
+// are inflated. Later steps find objects by number and read values from their text.
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+#include "cad/converters/pdf/wendle.h"
+#include "cad/kernel/util/zlib_binding.h"
+
+namespace {
+
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == 0; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c);
+}
+
+const char* SkipBlanks(const char* p, const char* end) {
+    while (p < end && IsBlank(*p)) ++p;
+    return p;
+}
+const char* SkipWhite(const char* p, const char* end) {
+    while (p < end && IsWhite(*p)) ++p;
+    return p;
+}
+
+// A whole number of at most 31 bits at p; false when no digit stands there. Larger
+// values saturate so that a hostile number never wraps to a valid one.
+bool ReadWhole(const char*& p, const char* end, std::int64_t* value) {
+    if (p >= end || !IsDigit(*p)) return false;
+    std::int64_t v = 0;
+    while (p < end && IsDigit(*p)) {
+        if (v <= std::numeric_limits<std::int32_t>::max()) v = v * 10 + (*p - '0');
+        ++p;
+    }
+    *value = std::min<std::int64_t>(v, std::numeric_limits<std::int32_t>::max());
+    return true;
+}
+
+bool ReadReal(const char*& p, const char* end, double* value) {
+    const char* q = p;
+    if (q < end && *q == '+') ++q;
+    double v = 0;
+    const auto result = std::from_chars(q, end, v);
+    if (result.ec != std::errc() || result.ptr == q) return false;
+    p = result.ptr;
+    *value = v;
+    return true;
+}
+
+bool StartsWith(const char* p, const char* end, const char* prefix) {
+    const std::size_t n = std::strlen(prefix);
+    return static_cast<std::size_t>(end - p) >= n && std::memcmp(p, prefix, n) == 0;
+}
+
+// The first "/Key" that is a whole name (not "/Length1" for "/Length").
+const char* FindKey(const char* p, const char* end, const char* key) {
+    const std::size_t n = std::strlen(key);
+    while ((p = CQoWendle::SearchText(p, key, end)) != nullptr) {
+        if (p + n >= end || !IsNameChar(p[n])) return p + n;
+        p += n;
+    }
+    return nullptr;
+}
+
+// The largest stream inflated outside the decode buffer, against inflation bombs.
+constexpr std::size_t kOverflowLimit = std::size_t{1} << 30;
+
+}  // namespace
+
+int CQoWendle::MapPDFFile(const char* path) {
+    ReleasePDFFile();
+    auto mapped = std::make_unique<platform::files::MappedFile>();
+    if (path != nullptr && mapped->Open(path, false)) {
+        const auto size = mapped->FileSize();
+        if (size && *size > 0 && mapped->Reserve(*size) && mapped->Map(*size) != nullptr) {
+            m_pView = reinterpret_cast<const char*>(mapped->Data());
+            m_nViewSize = static_cast<std::size_t>(*size);
+            m_pMapped = std::move(mapped);
+        }
+    }
+    m_DecodeBuffer.assign(kDecodeCapacity, 0);
+    m_nDecodeCapacity = m_DecodeBuffer.size();
+    m_nDecodePos = 0;
+    m_nDecodeLen = 0;
+    m_ExpandStack.clear();
+    return m_pView != nullptr && m_nDecodeCapacity > 0 ? 1 : 0;
+}
+
+void CQoWendle::ScanPDFObjects() {
+    if (m_pView != nullptr) IndexPDFData(m_pView, m_nViewSize);
+}
+
+void CQoWendle::IndexPDFData(const char* d, std::size_t n) {
+    if (m_DecodeBuffer.empty()) {
+        m_DecodeBuffer.assign(kDecodeCapacity, 0);
+        m_nDecodeCapacity = m_DecodeBuffer.size();
+    }
+    struct Open {
+        std::int64_t no = 0;
+        const char* text = nullptr;
+        const char* term = nullptr;
+    } open;
+    auto append = [&](std::unique_ptr<_tPDFObj> obj) {
+        ClassifyPDFObj(obj.get());
+        m_PDFObjs.push_back(std::move(obj));
+    };
+    for (std::size_t i = 1; i < n;) {
+        const char* p = d + i;
+        const std::size_t left = n - i;
+        if (left >= 4 && std::memcmp(p, "xref", 4) == 0 &&
+            (IsLineBreak(p[-1]) || p[-1] == ' ')) {
+            open = {kXrefObjNo, p, "startxref"};
+            i += 4;
+            continue;
+        }
+        if (i >= 2 && left >= 5 && std::memcmp(p, " obj", 4) == 0 && p[-2] == ' ' &&
+            p[-1] == '0' && (IsLineBreak(p[4]) || p[4] == '<' || p[4] == '[' || p[4] == ' ')) {
+            const char* line = p;
+            while (line > d && !IsLineBreak(line[-1])) --line;
+            const char* q = line;
+            std::int64_t no = 0;
+            // The header line must start with the number and hold only "N 0 obj".
+            if (ReadWhole(q, p, &no)) {
+                q = SkipBlanks(q, p);
+                if (q == p - 1) open = {no, line, "endobj"};
+            }
+            i += 6;
+            continue;
+        }
+        if (open.text != nullptr && open.no >= 1 && IsLineBreak(p[-1]) &&
+            StartsWith(p, d + n, open.term)) {
+            const char* e = p + std::strlen(open.term);
+            const char* limit = d + n;
+            if (e == limit || IsLineBreak(*e)) {
+                if (e < limit) ++e;
+                if (e < limit && IsLineBreak(*e)) ++e;
+                auto obj = std::make_unique<_tPDFObj>();
+                obj->ObjNo = static_cast<std::int32_t>(open.no);
+                obj->Text = open.text;
+                obj->TextLen = static_cast<std::int32_t>(
+                    std::min<std::ptrdiff_t>(e - open.text, std::numeric_limits<std::int32_t>::max()));
+                obj->FileOrder = open.text - d;
+                append(std::move(obj));
+                open = {};
+                i = static_cast<std::size_t>(e - d);
+                continue;
+            }
+        }
+        ++i;
+    }
+    ResolveIndirectLengths();
+    ExpandObjectStreams();
+}
+
+void CQoWendle::ClassifyPDFObj(_tPDFObj* obj) const {
+    const char* t = obj->Text;
+    const char* e = t + std::max(obj->TextLen, 0);
+    obj->Kind = obj->SubType = obj->Filter = 0;
+    obj->StreamOffset = 0;
+    obj->StreamLength = 0;
+    if (const char* s = SearchText(t, "stream", e)) {
+        const char* data = s + 6;
+        for (int k = 0; k < 2 && data < e && IsLineBreak(*data); ++k) ++data;
+        obj->StreamOffset = data < e ? static_cast<std::int32_t>(data - t) : 0;
+    }
+    if (obj->StreamOffset > 0) {
+        const char* dictEnd = t + obj->StreamOffset;
+        auto has = [&](const char* name) { return SearchText(t, name, dictEnd) != nullptr; };
+        if (has("/FlateDecode"))
+            obj->Filter = has("/DCTDecode") ? kFilterFlateDCT : kFilterFlate;
+        else if (has("/DCTDecode"))
+            obj->Filter = kFilterDCT;
+        else if (has("/CCITTFaxDecode"))
+            obj->Filter = kFilterCCITT;
+        else if (has("/ASCII85Decode"))
+            obj->Filter = kFilterASCII85;
+        else if (has("/LZWDecode"))
+            obj->Filter = kFilterLZW;
+    }
+    if (const char* p = FindKey(t, e, "/Subtype")) {
+        p = SkipWhite(p, e);
+        static const struct { const char* name; int value; } kSubTypes[] = {
+            {"/Image", kSubImage}, {"/Form", kSubForm}, {"/Number", kSubNumber},
+            {"/TrueType", kSubTrueType}, {"/Type0", kSubType0}};
+        for (const auto& s : kSubTypes)
+            if (StartsWith(p, e, s.name)) {
+                obj->SubType = s.value;
+                break;
+            }
+    }
+    if (const char* p = FindKey(t, e, "/Length")) {
+        p = SkipWhite(p, e);
+        std::int64_t v = 0;
+        if (ReadWhole(p, e, &v) && v > 0) {
+            obj->StreamLength = static_cast<std::uint32_t>(v);
+            const char* q = SkipWhite(p, e);
+            if (StartsWith(q, e, "0 R") && (q + 3 == e || q[3] < '0' || q[3] == '>'))
+                obj->StreamLength |= 0x80000000u;
+        }
+    }
+    // A "/Type" inside "/Type0" or a value that is no name does not decide the kind.
+    for (const char* p = t; (p = SearchText(p, "/Type", e)) != nullptr;) {
+        p = SkipWhite(p + 5, e);
+        if (p >= e || *p != '/') continue;
+        ++p;
+        static const struct { const char* name; int value; } kKinds[] = {
+            {"Pages", kKindPages}, {"Page", kKindPage}, {"Catalog", kKindCatalog},
+            {"Metadata", kKindMetadata}, {"ExtGState", kKindExtGState}, {"SMask", kKindSMask},
+            {"XObject", kKindXObject}, {"FontDescriptor", kKindFontDescriptor},
+            {"Font", kKindFont}, {"ObjStm", kKindObjStm}, {"XRef", kKindXRef}};
+        for (const auto& k : kKinds)
+            if (StartsWith(p, e, k.name)) {
+                obj->Kind = k.value;
+                break;
+            }
+        break;
+    }
+    if (obj->ObjNo == kXrefObjNo) obj->Kind = kKindXRef;
+}
+
+void CQoWendle::ResolveIndirectLengths() {
+    m_PDFObjByNo.clear();
+    for (auto& obj : m_PDFObjs) {
+        _tPDFObj*& slot = m_PDFObjByNo[obj->ObjNo];
+        if (slot == nullptr || obj->FileOrder >= slot->FileOrder) slot = obj.get();
+    }
+    for (auto& obj : m_PDFObjs) {
+        if ((obj->StreamLength & 0x80000000u) == 0) continue;
+        const auto it = m_PDFObjByNo.find(static_cast<std::int32_t>(obj->StreamLength & 0x7FFFFFFFu));
+        if (it == m_PDFObjByNo.end()) continue;
+        _tPDFObj* length = it->second;
+        const char* e = length->Text + length->TextLen;
+        const char* p = SearchText(length->Text, "0 obj", e);
+        if (p == nullptr) continue;
+        p = SkipWhite(p + 5, e);
+        std::int64_t v = 0;
+        if (ReadWhole(p, e, &v) && v > 0) {
+            obj->StreamLength = static_cast<std::uint32_t>(v);
+            length->SubType = kSubNumber;
+        }
+    }
+}
+
+void CQoWendle::ExpandObjectStreams() {
+    // Entries appended here are never expanded again: object streams do not nest.
+    const std::size_t fileObjects = m_PDFObjs.size();
+    for (std::size_t k = 0; k < fileObjects; ++k) {
+        _tPDFObj* stm = m_PDFObjs[k].get();
+        if (stm->Kind != kKindObjStm || stm->Container != -1) continue;
+        const char* t = stm->Text;
+        const char* dictEnd = t + (stm->StreamOffset > 0 ? stm->StreamOffset : stm->TextLen);
+        std::int64_t count = 0;
+        if (const char* p = SearchText(t, "/N ", dictEnd)) {
+            p += 3;
+            if (!ReadWhole(p, dictEnd, &count)) count = 0;
+        }
+        std::int64_t first = -1;
+        if (const char* p = FindKey(t, dictEnd, "/First")) {
+            p = SkipWhite(p, dictEnd);
+            if (!ReadWhole(p, dictEnd, &first)) first = -1;
+        }
+        const char* start = nullptr;
+        const char* end = nullptr;
+        int status = 0;
+        if (!GetPDFObj(stm, &start, &end, 1, &status) || status != 0 || count <= 0 ||
+            start == nullptr || end <= start)
+            continue;
+        auto block = std::make_unique<std::vector<char>>(start, end);
+        const char* b = block->data();
+        const char* be = b + block->size();
+        std::vector<std::pair<std::int64_t, std::int64_t>> pairs;  // number, offset
+        const char* p = b;
+        for (std::int64_t j = 0; j < count; ++j) {
+            std::int64_t no = 0, offset = 0;
+            p = SkipWhite(p, be);
+            if (!ReadWhole(p, be, &no)) break;
+            p = SkipWhite(p, be);
+            if (!ReadWhole(p, be, &offset)) break;
+            if (no > 0) pairs.emplace_back(no, offset);
+        }
+        // The objects start at /First; without a usable one, at the first dictionary.
+        const char* data = nullptr;
+        if (first >= 0 && first < be - b)
+            data = b + first;
+        else
+            data = SearchText(b, "<<", be);
+        if (data == nullptr) continue;
+        std::stable_sort(pairs.begin(), pairs.end(),
+                         [](const auto& x, const auto& y) { return x.second < y.second; });
+        for (std::size_t j = 0; j < pairs.size(); ++j) {
+            // Offsets are clamped to the inflated data.
+            const std::int64_t room = be - data;
+            const std::int64_t from = std::min(pairs[j].second, room);
+            const std::int64_t to = j + 1 < pairs.size() ? std::min(pairs[j + 1].second, room) : room;
+            auto obj = std::make_unique<_tPDFObj>();
+            obj->ObjNo = static_cast<std::int32_t>(pairs[j].first);
+            obj->Container = stm->ObjNo;
+            obj->Text = data + from;
+            obj->TextLen = static_cast<std::int32_t>(std::max<std::int64_t>(to - from, 0));
+            obj->FileOrder = stm->FileOrder;
+            ClassifyPDFObj(obj.get());
+            m_PDFObjs.push_back(std::move(obj));
+        }
+        m_ObjStmData.push_back(std::move(block));
+    }
+    ResolveIndirectLengths();
+}
+
+_tPDFObj* CQoWendle::FindPDFObjByType(int kind, int objNo) const {
+    std::size_t i = 0;
+    if (objNo >= 1) {
+        while (i < m_PDFObjs.size() && !(m_PDFObjs[i]->ObjNo == objNo && m_PDFObjs[i]->Kind == kind)) ++i;
+        if (i == m_PDFObjs.size()) return nullptr;
+        ++i;
+    }
+    for (; i < m_PDFObjs.size(); ++i)
+        if (m_PDFObjs[i]->Kind == kind) return m_PDFObjs[i].get();
+    return nullptr;
+}
+
+_tPDFObj* CQoWendle::GetPDFObj(int objNo, const char** start, const char** end, int decode,
+                               int* status) {
+    const auto it = m_PDFObjByNo.find(objNo);
+    _tPDFObj* obj = it != m_PDFObjByNo.end() ? it->second : nullptr;
+    if (obj == nullptr) {
+        if (start) *start = nullptr;
+        if (end) *end = nullptr;
+        if (status) *status = 0;
+        return nullptr;
+    }
+    return GetPDFObj(obj, start, end, decode, status);
+}
+
+_tPDFObj* CQoWendle::GetPDFObj(_tPDFObj* obj, const char** start, const char** end, int decode,
+                               int* status) {
+    const char* s = obj->Text;
+    const char* e = obj->Text + obj->TextLen;
+    int result = 0;
+    if (decode && obj->Filter != 0) {
+        result = -1;
+        // The stream never runs past its object, whatever /Length says.
+        const std::int64_t room = obj->StreamOffset > 0 ? obj->TextLen - obj->StreamOffset : 0;
+        const std::int64_t length =
+            std::min<std::int64_t>(obj->StreamLength & 0x7FFFFFFFu, std::max<std::int64_t>(room, 0));
+        if ((obj->Filter == kFilterFlate || obj->Filter == kFilterFlateDCT) && length > 2 &&
+            zLib_canuse()) {
+            const auto* src = reinterpret_cast<const unsigned char*>(obj->Text + obj->StreamOffset);
+            const std::size_t depth = m_ExpandStack.size();
+            // A new stream at this depth replaces the previous one's overflow.
+            while (!m_OverflowDepth.empty() && m_OverflowDepth.back() >= depth) {
+                m_DecodeOverflow.pop_back();
+                m_OverflowDepth.pop_back();
+            }
+            unsigned long outLen = static_cast<unsigned long>(m_nDecodeCapacity);
+            result = m_nDecodeCapacity > 0
+                         ? zLib_uncompress(reinterpret_cast<unsigned char*>(m_DecodeBuffer.data() + m_nDecodePos),
+                                           &outLen, src, static_cast<unsigned long>(length))
+                         : -5;
+            if (result == 0 && outLen > 0) {
+                s = m_DecodeBuffer.data() + m_nDecodePos;
+                e = s + outLen;
+                m_nDecodeLen = outLen;
+            } else if (result == -5) {  // Z_BUF_ERROR: the data is larger than the room left
+                for (std::size_t size = std::max<std::size_t>(kDecodeCapacity * 2, 1); size <= kOverflowLimit;
+                     size *= 2) {
+                    auto block = std::make_unique<std::vector<char>>(size);
+                    outLen = static_cast<unsigned long>(size);
+                    result = zLib_uncompress(reinterpret_cast<unsigned char*>(block->data()), &outLen, src,
+                                             static_cast<unsigned long>(length));
+                    if (result != -5) {
+                        if (result == 0 && outLen > 0) {
+                            s = block->data();
+                            e = s + outLen;
+                            m_DecodeOverflow.push_back(std::move(block));
+                            m_OverflowDepth.push_back(depth);
+                        }
+                        break;
+                    }
+                }
+            }
+        }
+    } else if (decode && obj->StreamOffset > 0) {
+        s = obj->Text + obj->StreamOffset;
+    }
+    if (start) *start = s;
+    if (end) *end = e;
+    if (status) *status = result;
+    return obj;
+}
+
+int CQoWendle::PushExpandBuff() {
+    _tPDFEXPANDBUFF saved;
+    saved.Position = static_cast<std::int32_t>(m_nDecodePos);
+    saved.Length = static_cast<std::int32_t>(m_nDecodeLen);
+    saved.Capacity = static_cast<std::int32_t>(m_nDecodeCapacity);
+    m_ExpandStack.push_back(saved);
+    const std::size_t used = (m_nDecodeLen + 15) / 16 * 16;
+    m_nDecodePos += std::min(used, m_nDecodeCapacity);
+    m_nDecodeCapacity = used <= m_nDecodeCapacity ? m_nDecodeCapacity - used : 0;
+    m_nDecodeLen = 0;
+    return static_cast<int>(m_ExpandStack.size());
+}
+
+int CQoWendle::PopExpandBuff() {
+    if (m_ExpandStack.empty()) {
+        m_nDecodePos = 0;
+        m_nDecodeLen = 0;
+        m_nDecodeCapacity = m_DecodeBuffer.size();
+        m_DecodeOverflow.clear();
+        m_OverflowDepth.clear();
+        return -1;
+    }
+    const _tPDFEXPANDBUFF saved = m_ExpandStack.back();
+    m_ExpandStack.pop_back();
+    m_nDecodePos = static_cast<std::size_t>(saved.Position);
+    m_nDecodeLen = static_cast<std::size_t>(saved.Length);
+    m_nDecodeCapacity = static_cast<std::size_t>(saved.Capacity);
+    while (!m_OverflowDepth.empty() && m_OverflowDepth.back() > m_ExpandStack.size()) {
+        m_DecodeOverflow.pop_back();
+        m_OverflowDepth.pop_back();
+    }
+    return static_cast<int>(m_ExpandStack.size());
+}
+
+int CQoWendle::ParseObjNoArray(const char* p, const char* end, std::vector<std::int32_t>& list) const {
+    list.clear();
+    if (p == nullptr) return 0;
+    while (p < end && *p != '[' && static_cast<unsigned char>(*p) > ' ') ++p;
+    p = SkipWhite(p, end);
+    std::int64_t no = 0;
+    if (p < end && *p == '[') {
+        ++p;
+        for (;;) {
+            p = SkipWhite(p, end);
+            if (!ReadWhole(p, end, &no)) break;
+            if (no > 0) list.push_back(static_cast<std::int32_t>(no));
+            p = SkipBlanks(p, end);
+            if (p >= end || *p != '0') break;
+            p = SkipBlanks(p + 1, end);
+            if (p < end) ++p;  // the "R"
+        }
+    } else if (ReadWhole(p, end, &no) && no > 0) {
+        list.push_back(static_cast<std::int32_t>(no));
+    }
+    return static_cast<int>(list.size());
+}
+
+int CQoWendle::ParseLabelDict(const char* p, const char* end, std::vector<_PDFLABELTOOBJNO>& list) {
+    if (p == nullptr) return static_cast<int>(list.size());
+    while (p < end && *p != '<' && static_cast<unsigned char>(*p) >= '!') ++p;
+    p = SkipWhite(p, end);
+    std::int64_t no = 0;
+    const char* q = p;
+    if (ReadWhole(q, end, &no)) {
+        const char* s = nullptr;
+        const char* e = nullptr;
+        if (GetPDFObj(static_cast<int>(no), &s, &e, 0, nullptr) == nullptr) return static_cast<int>(list.size());
+        p = s;
+        end = e;
+    }
+    p = SearchText(p, "<<", end);
+    if (p == nullptr) return static_cast<int>(list.size());
+    p += 2;
+    for (;;) {
+        while (p < end && static_cast<unsigned char>(*p) <= ' ') ++p;
+        if (p >= end || *p != '/') break;
+        const char* entryEnd = p + 1;
+        while (entryEnd < end && !IsLineBreak(*entryEnd) && *entryEnd != '>' && *entryEnd != '/') ++entryEnd;
+        const char* nameEnd = p;
+        while (nameEnd < entryEnd && static_cast<unsigned char>(*nameEnd) > ' ') ++nameEnd;
+        const char* v = nameEnd < entryEnd ? nameEnd + 1 : entryEnd;
+        std::int64_t value = 0;
+        if (!ReadWhole(v, entryEnd, &value)) break;
+        if (nameEnd > p && value > 0) {
+            const std::size_t n = static_cast<std::size_t>(nameEnd - p);
+            char* name = new char[n + 1];
+            std::memcpy(name, p, n);
+            name[n] = 0;
+            list.push_back({name, static_cast<std::uint32_t>(value)});
+        }
+        p = entryEnd;
+    }
+    return static_cast<int>(list.size());
+}
+
+int CQoWendle::ParseNumbers(const char* p, const char* end, std::vector<double>& list) {
+    list.clear();
+    if (p == nullptr) return 0;
+    double v = 0;
+    for (;;) {
+        p = SkipWhite(p, end);
+        if (!ReadReal(p, end, &v)) break;
+        list.push_back(v);
+        p = SkipBlanks(p, end);
+        if (p < end && *p == ',') p = SkipBlanks(p + 1, end);
+    }
+    return static_cast<int>(list.size());
+}
+
+void CQoWendle::ReleasePDFFile() {
+    m_PDFObjs.clear();
+    m_PDFObjByNo.clear();
+    m_ObjStmData.clear();
+    m_DecodeOverflow.clear();
+    m_OverflowDepth.clear();
+    m_ExpandStack.clear();
+    m_pMapped.reset();
+    m_pView = nullptr;
+    m_nViewSize = 0;
+    m_DecodeBuffer.clear();
+    m_DecodeBuffer.shrink_to_fit();
+    m_nDecodePos = m_nDecodeLen = m_nDecodeCapacity = 0;
+}
