@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <unordered_set>
 #include <vector>
@@ -243,4 +244,39 @@ int CZuCvDtDelaunay::MoveTriangleVtx(int vertex, const DPoint& p) {
         m_aryVirtualPoints[copy].y = p.y;
     }
     return 1;
+}
+
+void CZuCvDtDelaunay::GetTriangleContour(double interval, ZuCvTriangle t, const CZuCvDtPoint3DArray& points,
+                                         CZuCvDtLine3DArray& out) {
+    t.SortByDescendingZ(points);
+    const DPoint3D top = points[t.v[0]];
+    const DPoint3D mid = points[t.v[1]];
+    const DPoint3D bottom = points[t.v[2]];
+    const double dz = top.z - bottom.z;
+    if (ZERO(dz)) return;
+    const double first = std::floor(top.z / interval) * interval;
+    long long k = 0;
+    const std::pair<DPoint3D, DPoint3D> edges[2] = {{top, mid}, {mid, bottom}};
+    for (const auto& [up, down] : edges) {
+        for (;; ++k) {
+            const double level = first - static_cast<double>(k) * interval;
+            if (!ZEROOVER(level - down.z)) break;
+            const double f = ZERO(up.z - down.z) ? 1.0 : (up.z - level) / (up.z - down.z);
+            const CZuCvDtPoint3D p(up.x - f * (up.x - down.x), up.y - f * (up.y - down.y), level);
+            const double g = (top.z - level) / dz;
+            const CZuCvDtPoint3D q(top.x - g * (top.x - bottom.x), top.y - g * (top.y - bottom.y), level);
+            if (p != q) out.Add(ZuCvDtLine3D{p, q});
+        }
+    }
+}
+
+// An interval that is not positive would never leave the level loop: no contours.
+int CZuCvDtDelaunay::MakeContour(double interval) {
+    m_aryContours.RemoveAll();
+    if (!(interval > 0.0) || !std::isfinite(interval)) return 0;
+    CZuCvDtLine3DArray segments;
+    for (int i = 0; i < m_aryTriangles.GetCount(); ++i)
+        GetTriangleContour(interval, m_aryTriangles[i], m_aryPoints, segments);
+    m_aryContours.JoinLines(segments);
+    return m_aryContours.GetCount();
 }
