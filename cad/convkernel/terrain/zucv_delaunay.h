@@ -15,6 +15,7 @@
 #include "cad/kernel/geom/point_array.h"
 #include "platform/mfc/object.h"
 #include <cstdint>
+#include <vector>
 
 class CQoFig;
 class CQoSyncUI;
@@ -49,6 +50,15 @@ public:
     enum OverlapEdge { OverlapNone = 0, OverlapSameEdge = 1, OverlapCollinear = 2 };
     enum TriangleEdge { TriangleEdge0 = 1, TriangleEdge1 = 2, TriangleEdge2 = 4 };
     enum TriangleLoopCondition { LoopOutside = 0, LoopInside = 1, LoopCrossing = 2 };
+    enum LoadResult {
+        LoadSound = 0,
+        LoadCancelled = 2,
+        LoadSameXY = 17,
+        LoadVertexOnEdge = 33,
+        LoadNoArea = 65,
+        LoadOverlap = 129,
+        LoadNoPoints = 257,
+    };
 
     CZuCvDtDelaunay();
     // Copies the points and triangles only; the rest starts as in a new object.
@@ -130,6 +140,25 @@ public:
     // leaves the contours empty.
     int MakeContour(double interval);
 
+    // ---- Checks and the map grid ----
+    // The grid: 32 by 32 cells over the plan box of the points, and per triangle the
+    // masks of the columns and rows its box touches. It belongs to this surface; checks
+    // rebuild it when it does not match the triangles.
+    void CreateMapInfo();
+    void AddTriangleMapInfo(ZuCvTriangle t);
+    void CreateTrianglMapInfo();
+    void CreateDelaunayMapInfo();
+    int CheckSameXYVertex(CIntArray& out) const;
+    int CheckVertexOnEdge(CIntArray& vertexes, CIntArray& triangles, CIntArray& edges) const;
+    int CheckVertexOnEdge_old() const;
+    int CheckVertexOnEdge(CQoSyncUI* sync) const;
+    int CheckOverlapTriangle(CIntArray& out) const;
+    int CheckTriangleEdgeIllegal(const CDtPolyLine& polygon, int triangle) const;
+    int IsIllegal(const CDtPolyLine& polygon, int mode, int triangle) const;
+    int IsIllegal(int first, int second) const;
+    int CheckIllegalTriangle(ProgressParam* progress) const;
+    int CheckIllegalTriangle_old() const;
+
 protected:
     static void GetTriangleContour(double interval, ZuCvTriangle t, const CZuCvDtPoint3DArray& points,
                                    CZuCvDtLine3DArray& out);
@@ -142,6 +171,22 @@ private:
     void GetTrianglePolyLine(int triangle, CDtPolyLine& out) const;
     DtLine GetEdgeLine(int triangle, int edge) const;
 
+    struct MapCell {
+        double minX;
+        double minY;
+        double maxX;
+        double maxY;
+        int column;
+        int row;
+    };
+    struct MapMask {
+        std::uint32_t columns;
+        std::uint32_t rows;
+    };
+    MapMask PointMask(const DPoint& p) const;
+    void EnsureMapInfo() const;
+    int NextCandidate(const MapMask& m, int from) const;
+
     CZuCvDelaunayCoordinates m_aryPoints;
     CZuCvDtPoint3DArray m_aryVirtualPoints;
     CZuCvTriangleArray m_aryTriangles;
@@ -151,4 +196,6 @@ private:
     int m_nZeroFilter = 0;
     double m_dHeightMin;
     double m_dHeightMax;
+    mutable std::vector<MapCell> m_mapCells;
+    mutable std::vector<MapMask> m_mapMasks;
 };
