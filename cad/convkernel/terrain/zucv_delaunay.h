@@ -13,6 +13,7 @@
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/geom/point_array.h"
+#include "platform/mfc/mfc_string.h"
 #include "platform/mfc/object.h"
 #include <cstdint>
 #include <vector>
@@ -21,10 +22,42 @@ class CQoFig;
 class CQoSyncUI;
 class CQoWorkDtb;
 
+class CZuZipXmlDocument;
+
+// What a surface file holds besides the surface: colours (-1 none) and the kind of
+// source, stored and returned unchanged.
+class CZuCvSurfaceInfo {
+public:
+    enum SourceType { SourceDefault = 0 };
+
+    int GetStartColor() const { return m_nStartColor; }
+    void SetStartColor(int c) { m_nStartColor = c; }
+    int GetEndColor() const { return m_nEndColor; }
+    void SetEndColor(int c) { m_nEndColor = c; }
+    int GetSurfaceSoruce() const { return m_nSource; }
+    void SetSurfaceSource(int s) { m_nSource = s; }
+    // Into the info part; 1.
+    int GetValue(CZuZipXmlDocument& info) const;
+    // From the info part; 0 when its header or version does not pass.
+    int SetValue(CZuZipXmlDocument& info);
+
+private:
+    int m_nStartColor = -1;
+    int m_nEndColor = -1;
+    int m_nSource = SourceDefault;
+};
+
 class CZuCvDelaunayCoordinates : public CZuCvDtPoint3DArray {
     VT_DECLARE_DYNAMIC(CZuCvDelaunayCoordinates)
 
 public:
+    // One "Pnt" per entry of order (vertex indexes), numbered from 1; 0 without points
+    // or with an empty order.
+    int GetValue(CZuZipXmlDocument& part, const std::vector<int>& order) const;
+    // Reads the points; ids gets the "id" of each in list order. 0, with both emptied,
+    // when a point is malformed or the part does not pass its checks.
+    int SetValue(CZuZipXmlDocument& part, std::vector<int>& ids);
+
     CZuCvDelaunayCoordinates() = default;
     CZuCvDelaunayCoordinates(const CZuCvDelaunayCoordinates& o) : CZuCvDtPoint3DArray(o) {}
     CZuCvDelaunayCoordinates& operator=(const CZuCvDelaunayCoordinates& o) {
@@ -139,6 +172,14 @@ public:
     // The number of contour polylines; an interval that is not positive gives 0 and
     // leaves the contours empty.
     int MakeContour(double interval);
+
+    // ---- Surface files ----
+    // 1 when written; the points that no triangle uses are left out.
+    int SaveToFile(const CString& path, const CZuCvSurfaceInfo& info);
+    int SaveToFile(const CString& path);
+    // CZuSurfaceDocument::SurfaceStatusFlg: 0 loaded, -1 no triangles, -2 newer, -3 not
+    // a surface file, -4 unreadable. The surface is cleared first.
+    int LoadFromFile(const CString& path);
 
     // ---- Checks and the map grid ----
     // The grid: 32 by 32 cells over the plan box of the points, and per triangle the

@@ -60,6 +60,8 @@ private:
     std::vector<ZuCvEdge> m_edges;
 };
 
+class CZuZipXmlDocument;
+
 class CZuCvTriangleArray : public CObject {
 public:
     CZuCvTriangleArray() = default;
@@ -83,6 +85,12 @@ public:
     // Same triangles in the same order, each with the same vertex order.
     bool operator==(const CZuCvTriangleArray& o) const;
     bool operator!=(const CZuCvTriangleArray& o) const { return !(*this == o); }
+
+    // One "Face" per triangle, its corners as 1-based positions in order (vertex
+    // indexes); 0 without triangles.
+    int GetValue(CZuZipXmlDocument& part, const std::vector<int>& order) const;
+    // Reads the faces against the point ids; 0 at the first bad face (those before stay).
+    int SetValue(CZuZipXmlDocument& part, const std::vector<int>& ids);
 
     int GetIsArangeLoad() const { return m_bArangeLoad; }
     void SetIsArangeLoad(int on) { m_bArangeLoad = on; }
