@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+class CQoDtbRecord;
 class CQoFig;
 class CQoSyncUI;
 class CQoWorkDtb;
@@ -206,6 +207,8 @@ protected:
 
 private:
     void SetSyncUI(CQoSyncUI* sync) { m_pSyncUI = sync; }
+    // One record of the drawing walk, through the filters.
+    void AddSurveyRecord(const CQoDtbRecord& record, CQoFig* fig);
     int IsCancel() const;
     int MakeDelaunaySub();
     int MakeDelaunaySubFromCV();
