@@ -51,6 +51,22 @@ void Qhull(benchmark::State& state, bool grid) {
     std::remove(path);
 }
 
+// A surface file of the triangulated points written and read back.
+void SaveLoad(benchmark::State& state) {
+    CZuCvDtDelaunay s;
+    for (const DPoint3D& p : Points(static_cast<int>(state.range(0)), false)) s.GetCoordinates().Add(p);
+    s.MakeDelaunay(0, nullptr);
+    char folder[] = "/tmp/delaunay_bench_file_XXXXXX";
+    const std::string path = std::string(mkdtemp(folder)) + "/surface.zsf";
+    for (auto _ : state) {
+        s.SaveToFile(path.c_str());
+        CZuCvDtDelaunay read;
+        benchmark::DoNotOptimize(read.LoadFromFile(path.c_str()));
+    }
+    std::remove(path.c_str());
+    std::remove(folder);
+}
+
 void OwnRandom(benchmark::State& s) { Own(s, 0, false); }
 void OwnGrid(benchmark::State& s) { Own(s, 0, true); }
 void SubdivisionRandom(benchmark::State& s) { Own(s, 1, false); }
@@ -64,3 +80,4 @@ BENCHMARK(QdelaunayRandom)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmar
 BENCHMARK(OwnGrid)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(QdelaunayGrid)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SubdivisionRandom)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveLoad)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
