@@ -165,7 +165,8 @@ int CZuCvDtDelaunay::MakeDelaunaySub() {
 }
 
 // The subdivision path: positions scaled to about 1000 on the longer side, inserted
-// farthest from the centre first; positions that the subdivision merges are dropped.
+// farthest from the centre first; positions that the subdivision merges are dropped. 0
+// when cancelled: the points are back as sorted, none lost.
 int CZuCvDtDelaunay::MakeDelaunaySubFromCV() {
     CDPointArray plan;
     m_aryPoints.GetPoint2DArray(plan);
@@ -195,7 +196,10 @@ int CZuCvDtDelaunay::MakeDelaunaySubFromCV() {
     for (int i = 0; i < n; ++i) {
         const DPoint3D& p = sorted[i];
         const int id = subdivision.Insert(static_cast<float>((p.x - origin.x) * s), static_cast<float>((p.y - origin.y) * s));
-        if (IsCancel()) return 0;
+        if (IsCancel()) {
+            m_aryPoints.CZuCvDtPoint3DArray::operator=(sorted);
+            return 0;
+        }
         progress.Step(i + 1, n);
         if (seen.insert(id).second) m_aryPoints.Add(p);
     }
@@ -203,7 +207,10 @@ int CZuCvDtDelaunay::MakeDelaunaySubFromCV() {
     subdivision.getDelaynayTriangleList(list);
     m_aryTriangles.Reserve(static_cast<int>(list.size()));
     for (const ZuSubdivTriangle& t : list) {
-        if (IsCancel()) return 0;
+        if (IsCancel()) {
+            m_aryPoints.CZuCvDtPoint3DArray::operator=(sorted);
+            return 0;
+        }
         m_aryTriangles.Add(ZuCvTriangle(t.v[0], t.v[1], t.v[2]));
     }
     return 1;

@@ -189,7 +189,7 @@ TEST(DelaunayTest, CancelLeavesNoConstructionPoints) {
             CancelAfter cancel(queries);
             EXPECT_EQ(s.MakeDelaunay(subdivision, &cancel), -1);
             EXPECT_EQ(s.GetTriangles().GetCount(), 0);
-            EXPECT_LE(s.GetCoordinates().GetCount(), 40);
+            EXPECT_EQ(s.GetCoordinates().GetCount(), 40);
             for (int i = 0; i < s.GetCoordinates().GetCount(); ++i) EXPECT_LE(std::fabs(s.GetCoordinates()[i].x), 100.0);
         }
     }
