@@ -4,6 +4,7 @@
 #include "cad/vendor/model/wex_dim.h"
 #include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_fillarea.h"
+#include "cad/vendor/model/wex_hatch.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_multitext.h"
 #include "cad/vendor/model/wex_polyline.h"
@@ -45,6 +46,8 @@ std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uin
         return ReadCellTableRecord(Stream, Common.Props, Common.FlagByte);
     case ftFillArea:
         return ReadFillAreaRecord(Stream, Common, FormatVersion, MaxAttributeNumber);
+    case ftHatch:
+        return ReadHatchRecord(Stream, Common, FormatVersion, MaxAttributeNumber);
     case ftOleObj:
         ReadOleObjectRecord(Stream);
     default:
