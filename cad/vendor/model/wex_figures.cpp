@@ -8,6 +8,7 @@
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_multitext.h"
 #include "cad/vendor/model/wex_polyline.h"
+#include "cad/vendor/model/wex_sfigloc.h"
 #include "cad/vendor/model/wex_spline.h"
 #include "cad/vendor/model/wex_text.h"
 #include "cad/vendor/model/wex_stream.h"
@@ -15,6 +16,13 @@
 namespace tallis {
 
 namespace {
+
+constexpr int kMaxRecordNesting = 64;
+thread_local int RecordNesting = 0;
+struct TNesting {
+    TNesting() { ++RecordNesting; }
+    ~TNesting() { --RecordNesting; }
+};
 
 std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uint8_t Kind,
                                         const TCommonRecord& Common, int FormatVersion,
@@ -48,6 +56,8 @@ std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uin
         return ReadFillAreaRecord(Stream, Common, FormatVersion, MaxAttributeNumber);
     case ftHatch:
         return ReadHatchRecord(Stream, Common, FormatVersion, MaxAttributeNumber);
+    case ftSfigloc:
+        return ReadSfiglocRecord(Stream, Common, FormatVersion, MaxAttributeNumber);
     case ftOleObj:
         ReadOleObjectRecord(Stream);
     default:
@@ -59,6 +69,10 @@ std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uin
 
 std::unique_ptr<TWexData> ReadFigureRecord(platform::vcl::TStream* Stream, std::uint8_t Kind,
                                            int FormatVersion, std::int32_t& MaxAttributeNumber, bool Keep) {
+    // Composites, hatches and their members nest records in records; a damaged file could
+    // nest them until the stack runs out.
+    const TNesting nesting;
+    if (RecordNesting > kMaxRecordNesting) throw EWexFormatError("図形の入れ子が深すぎます");
     TCommonRecord common;
     ReadCommonRecord(Stream, FormatVersion, common, MaxAttributeNumber);
     std::unique_ptr<TWexData> figure = ReadClassPart(Stream, Kind, common, FormatVersion, MaxAttributeNumber);
