@@ -10,6 +10,7 @@
 #include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_sfigloc.h"
 #include "cad/vendor/model/wex_spline.h"
+#include "cad/vendor/model/wex_survey.h"
 #include "cad/vendor/model/wex_text.h"
 #include "cad/vendor/model/wex_stream.h"
 
@@ -58,6 +59,11 @@ std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uin
         return ReadHatchRecord(Stream, Common, FormatVersion, MaxAttributeNumber);
     case ftSfigloc:
         return ReadSfiglocRecord(Stream, Common, FormatVersion, MaxAttributeNumber);
+    // Without a drawing the lot keeps its corners' numbers.
+    case ftSurveyPt:
+        return ReadSurveyRecord(Stream, Common, nullptr);
+    case ftSurveyArea:
+        return ReadKakutiRecord(Stream, Common, nullptr, nullptr);
     case ftOleObj:
         ReadOleObjectRecord(Stream);
     default:
