@@ -57,10 +57,9 @@ std::string FormatThousands2(double Value) {
 TWexSurvey::TWexSurvey(const TDataProps& Props) : TWexData(Props) { Kind = ftSurveyPt; }
 
 TWexSurvey::~TWexSurvey() {
-    while (!Lots.empty()) {
-        TWexKakuti* lot = Lots.back();
-        if (!lot->RemoveVertex(this, false)) Lots.pop_back();
-    }
+    // Only this very point leaves each lot: a database lot's match by number would take
+    // another point out and leave that one naming the lot.
+    for (auto it = Lots.rbegin(); it != Lots.rend(); ++it) std::erase((*it)->Vertices, this);
 }
 
 std::unique_ptr<TWexSurvey> TWexSurvey::Create(const TDataProps& Props, const TSurveyPtStruct& Record,
@@ -500,8 +499,6 @@ void TWexKakuti::Exchange(TWexData& Other) {
         if (v) v->RemoveLot(&o);
     std::swap(Vertices, o.Vertices);
     std::swap(VertexNumbers, o.VertexNumbers);
-    if (IsLinked) Register();
-    if (o.IsLinked) o.Register();
     std::swap(IsLinked, o.IsLinked);
     std::swap(Orientation, o.Orientation);
     std::swap(Record, o.Record);

@@ -99,6 +99,13 @@ TEST(WexKakuti, PointsAndLotsForgetEachOther) {
     EXPECT_EQ(l.points[0]->GetLotCount(), 1);
     EXPECT_EQ(l.lot->GetVertex(3), l.points[0].get());
     EXPECT_EQ(l.lot->GetVertex(-1), l.points[2].get());
+    // After an exchange each point names the lot that now holds it.
+    Lot other = Triangle("");
+    l.lot->Exchange(*other.lot);
+    EXPECT_EQ(l.points[0]->GetLot(0), other.lot.get());
+    EXPECT_EQ(other.points[0]->GetLot(0), l.lot.get());
+    other.lot->Exchange(*l.lot);
+    EXPECT_EQ(l.points[0]->GetLot(0), l.lot.get());
     l.points.erase(l.points.begin() + 1);
     EXPECT_EQ(l.lot->GetVertexCount(), 2);
     l.lot.reset();
