@@ -84,6 +84,60 @@ std::unique_ptr<TWexSurvey> TWexSurvey::CreateCopy(const TDataProps& Props, cons
     return p;
 }
 
+std::unique_ptr<TWexSurvey> TWexSurvey::CreateFromRow(std::uint8_t Group, const TSurveySeting& Settings,
+                                                      TSurveyRow* Row, TSurveyConverter Converter) {
+    auto p = CreateCopy(TDataProps{Group, 0, 127, 1, 0, 0}, TSurveyPtStruct{});
+    p->Id = kReservedId;
+    p->Row = Row;
+    p->Converter = std::move(Converter);
+    if (Row) p->LoadFromRow(Settings);
+    return p;
+}
+
+namespace {
+
+// The column without its first and last character.
+std::string Inner(const std::string& S) { return S.size() < 2 ? std::string() : S.substr(1, S.size() - 2); }
+
+double Radians(double Degrees) { return Degrees * kPi / 180; }
+
+}  // namespace
+
+void TWexSurvey::LoadFromRow(const TSurveySeting& Settings) {
+    if (!Row) return;
+    const TSurveyRow& r = *Row;
+    const TCood before = Record.SurveyPos;
+    Record.Number = static_cast<std::int32_t>(r.AsInteger(0));
+    Record.PointName = r.AsString(1);
+    Record.SurveyPos = TCood{r.AsFloat(2), r.AsFloat(3), r.AsFloat(4)};
+    Record.MarkShape = static_cast<std::uint8_t>(r.AsInteger(5));
+    Record.MarkSize = static_cast<std::uint8_t>(r.AsInteger(6));
+    Record.PointKind = static_cast<std::uint8_t>(r.AsInteger(7));
+    Record.Text3 = r.AsString(8);
+    Record.Text4 = r.AsString(9);
+    Record.Decimals = static_cast<std::uint8_t>(r.AsInteger(10));
+    Record.AltNumber = static_cast<std::int32_t>(r.AsInteger(11));
+    if (r.IsNull(12)) {
+        LineType = 127;
+    } else {
+        LineWidth = static_cast<std::uint8_t>(r.AsInteger(12));
+        LineType = 255;
+    }
+    Color = static_cast<std::int32_t>(r.AsInteger(13));
+    Record.Position = Converter ? Converter(Group, Record.SurveyPos) : Record.SurveyPos;
+    Record.Position.Z = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const int c = 14 + 3 * static_cast<int>(i);
+        Record.TextPos[i] = TCood{Record.Position.X + r.AsFloat(c), Record.Position.Y + r.AsFloat(c + 1), 0};
+        Record.TextAngle[i] = Radians(r.AsFloat(c + 2));
+    }
+    State = static_cast<std::uint8_t>(r.AsInteger(26));
+    Name = Inner(r.AsString(27));
+    FormatHeightText();
+    for (int i = 0; i < 4; ++i) UpdateTextBox(i, Settings.PointLabelSettings[static_cast<std::size_t>(i)].Base);
+    if (!SameCood3D(before, Record.SurveyPos)) UpdateLotAreas();
+}
+
 void TWexSurvey::FormatHeightText() { Record.HeightText = FormatFixed(Record.SurveyPos.Z, Record.Decimals); }
 
 void TWexSurvey::SetDefaultTextPos(int Index, const TCharSetBase& CharSet) {
@@ -153,6 +207,8 @@ void TWexSurvey::Clone(std::unique_ptr<TWexData>& Copy, bool WithAttribute, bool
     auto p = CreateCopy(props, Record);
     p->TextBox = TextBox;
     p->Lots = Lots;
+    p->Row = Row;
+    p->Converter = Converter;
     CopyIdentity(*p, WithAttribute, WithId);
     Copy = std::move(p);
 }
@@ -296,6 +352,59 @@ std::unique_ptr<TWexKakuti> TWexKakuti::CreateCopy(const TDataProps& Props, cons
     return lot;
 }
 
+std::unique_ptr<TWexKakuti> TWexKakuti::CreateFromRow(std::uint8_t Group, std::span<TWexSurvey* const> Vertices,
+                                                      const TSurveySeting& Settings, TSurveyRow* Row) {
+    auto lot = CreateCopy(TDataProps{Group, 0, 1, 1, 0, 0}, TKakutiStruct{}, Vertices);
+    lot->Id = kReservedId;
+    lot->Row = Row;
+    if (Row) {
+        lot->LoadFromRow(Settings, nullptr);
+        lot->Register();
+    }
+    return lot;
+}
+
+void TWexKakuti::LoadFromRow(const TSurveySeting& Settings, const std::vector<TWexSurvey*>* NewVertices) {
+    if (!Row) return;
+    const TSurveyRow& r = *Row;
+    LineWidth = static_cast<std::uint8_t>(r.AsInteger(4));
+    LineType = static_cast<std::uint8_t>(r.AsInteger(5));
+    Color = static_cast<std::int32_t>(r.AsInteger(6));
+    Visible = r.AsBoolean(9) ? 1 : 0;
+    Orientation = r.AsBoolean(10) ? 2 : 0;
+    TCood c;
+    GetLotCentre(c);
+    Record.LotName = r.AsString(0);
+    Record.Text1 = r.AsString(1);
+    Record.Text2 = r.AsString(2);
+    Record.AreaText = r.AsString(3) + kSquareMetre;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const int col = 11 + 3 * static_cast<int>(i);
+        Record.TextPos[i] = TCood{c.X + r.AsFloat(col), c.Y + r.AsFloat(col + 1), 0};
+        Record.TextAngle[i] = Radians(r.AsFloat(col + 2));
+    }
+    Record.Value1 = static_cast<std::int32_t>(r.AsInteger(7));
+    Record.Value2 = static_cast<std::uint8_t>(r.AsInteger(8));
+    const int groupCode = r.ColumnIndex("GroupCode");
+    Record.GroupCode = groupCode < 0 ? std::string() : r.AsString(groupCode);
+    const int bpnt = r.ColumnIndex("Bpnt");
+    Record.BaseAlign = bpnt < 0 ? 0 : static_cast<std::uint8_t>(r.AsInteger(bpnt));
+    if (Record.BaseAlign) {
+        Record.BasePoint = TCood{c.X + r.AsFloat(29), c.Y + r.AsFloat(30), 0};
+        Record.BaseArrow = TArrowRecord{static_cast<std::uint8_t>(r.AsInteger(31)), r.AsFloat(32), r.AsFloat(33)};
+    } else {
+        ResetBase(Record);
+    }
+    Name = Inner(r.AsString(25));
+    if (NewVertices) {
+        for (TWexSurvey* v : Vertices)
+            if (v) v->RemoveLot(this);
+        Vertices = *NewVertices;
+        Register();
+    }
+    for (int i = 0; i < 4; ++i) UpdateTextBox(i, Settings.AreaLabelSettings[static_cast<std::size_t>(i)].Base);
+}
+
 void TWexKakuti::Register() {
     for (TWexSurvey* v : Vertices)
         if (v) v->AddLot(this);
@@ -394,6 +503,8 @@ bool TWexKakuti::UpdateArea(bool Reorient) {
     std::string text;
     FormatArea(text);
     if (!text.empty() && Reorient) UpdateOrientation();
+    // A failure to post leaves the row as it was; the lot keeps its new text.
+    if (HasReservedId() && Row) Row->PostAreaText(Record.LotName, text);
     return !text.empty();
 }
 
@@ -441,6 +552,7 @@ void TWexKakuti::Clone(std::unique_ptr<TWexData>& Copy, bool WithAttribute, bool
     lot->Visible = Visible;
     lot->Orientation = Orientation;
     lot->TextBox = TextBox;
+    lot->Row = Row;
     CopyIdentity(*lot, WithAttribute, WithId);
     Copy = std::move(lot);
 }

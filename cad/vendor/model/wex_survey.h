@@ -49,6 +49,26 @@ struct TKakutiStruct {
 
 class TWexKakuti;
 
+// A row of the drawing's survey database as the survey figures read it: columns by
+// position, a few by name, and the area text written back into a lot's row.
+class TSurveyRow {
+public:
+    virtual ~TSurveyRow() = default;
+    virtual bool IsNull(int Column) const = 0;
+    virtual std::int64_t AsInteger(int Column) const = 0;
+    virtual double AsFloat(int Column) const = 0;
+    virtual bool AsBoolean(int Column) const = 0;
+    virtual std::string AsString(int Column) const = 0;
+    // -1 when the table has no such column.
+    virtual int ColumnIndex(const std::string& Name) const = 0;
+    // The row whose "Name" is LotName gets Text in column 3 and is posted; false when
+    // that fails.
+    virtual bool PostAreaText(const std::string& LotName, const std::string& Text) = 0;
+};
+
+// The paper position of survey coordinates of a group (the drawing's conversion).
+using TSurveyConverter = std::function<TCood(std::uint8_t Group, const TCood& Survey)>;
+
 class TWexSurvey : public TWexData {
 public:
     // With Settings the texts get frames from its point-text settings; Recompute places
@@ -56,6 +76,12 @@ public:
     static std::unique_ptr<TWexSurvey> Create(const TDataProps& Props, const TSurveyPtStruct& Record,
                                               const TSurveySeting* Settings, bool Recompute);
     static std::unique_ptr<TWexSurvey> CreateCopy(const TDataProps& Props, const TSurveyPtStruct& Record);
+    // A point of the survey database (Id -999, never written to files), filled from Row
+    // when there is one.
+    static std::unique_ptr<TWexSurvey> CreateFromRow(std::uint8_t Group, const TSurveySeting& Settings,
+                                                     TSurveyRow* Row, TSurveyConverter Converter);
+    // Fills the point from Row by column position; the position on paper by Converter.
+    void LoadFromRow(const TSurveySeting& Settings);
     // Every lot that uses the point forgets it.
     ~TWexSurvey() override;
 
@@ -96,6 +122,8 @@ public:
     TSurveyPtStruct Record;
     std::array<TTextFrame, 4> TextBox{};
     std::vector<TWexKakuti*> Lots;
+    TSurveyRow* Row = nullptr;  // not owned
+    TSurveyConverter Converter;
 
 private:
     explicit TWexSurvey(const TDataProps& Props);
@@ -116,6 +144,12 @@ public:
     // Linked, without registration and frames.
     static std::unique_ptr<TWexKakuti> CreateCopy(const TDataProps& Props, const TKakutiStruct& Record,
                                                   std::span<TWexSurvey* const> Vertices);
+    // A lot of the survey database (Id -999), filled from Row when there is one and
+    // registered with its vertices.
+    static std::unique_ptr<TWexKakuti> CreateFromRow(std::uint8_t Group, std::span<TWexSurvey* const> Vertices,
+                                                     const TSurveySeting& Settings, TSurveyRow* Row);
+    // Fills the lot from Row; with Vertices it leaves its old corners for those.
+    void LoadFromRow(const TSurveySeting& Settings, const std::vector<TWexSurvey*>* NewVertices);
     // Leaves the Lots of every vertex.
     ~TWexKakuti() override;
 
@@ -164,6 +198,7 @@ public:
     std::uint8_t Orientation = 2;  // 2 the vertices run along the outline, 0 backwards
     TKakutiStruct Record;
     std::array<TTextFrame, 4> TextBox{};
+    TSurveyRow* Row = nullptr;  // not owned
 
 private:
     explicit TWexKakuti(const TDataProps& Props);

@@ -190,5 +190,74 @@ TEST(WexSurvey, RecordWritesTheSecondNumberOnlyWhenThereIsOne) {
     EXPECT_EQ(s.GetSize(), 0);
 }
 
+// A row of fixed values by column position, "GroupCode" and "Bpnt" by name.
+class TFakeRow : public TSurveyRow {
+public:
+    std::map<int, std::string> Values;
+    std::map<std::string, int> Names;
+    std::vector<std::pair<std::string, std::string>> Posted;
+    bool IsNull(int Column) const override { return !Values.count(Column); }
+    std::int64_t AsInteger(int Column) const override { return std::stoll(Get(Column, "0")); }
+    double AsFloat(int Column) const override { return std::stod(Get(Column, "0")); }
+    bool AsBoolean(int Column) const override { return Get(Column, "0") != "0"; }
+    std::string AsString(int Column) const override { return Get(Column, ""); }
+    int ColumnIndex(const std::string& Name) const override {
+        auto it = Names.find(Name);
+        return it == Names.end() ? -1 : it->second;
+    }
+    bool PostAreaText(const std::string& LotName, const std::string& Text) override {
+        Posted.emplace_back(LotName, Text);
+        return true;
+    }
+
+private:
+    std::string Get(int Column, const char* Default) const {
+        auto it = Values.find(Column);
+        return it == Values.end() ? Default : it->second;
+    }
+};
+
+TEST(WexSurvey, DatabaseRowsFillPointsAndLotsAndTakeTheAreaBack) {
+    const TSurveySeting settings = DefaultSurveySeting();
+    const TSurveyConverter toPaper = [](std::uint8_t, const TCood& S) { return TCood{S.X / 10, S.Y / 10, 0}; };
+    std::vector<std::unique_ptr<TFakeRow>> rows;
+    std::vector<std::unique_ptr<TWexSurvey>> points;
+    const double xy[3][2] = {{0, 0}, {10, 0}, {0, 20}};
+    for (int i = 0; i < 3; ++i) {
+        auto row = std::make_unique<TFakeRow>();
+        row->Values = {{0, std::to_string(i + 1)}, {1, "P"}, {2, std::to_string(xy[i][0])},
+                       {3, std::to_string(xy[i][1])}, {4, "1.25"}, {10, "1"}, {14, "1"}, {15, "2"}, {16, "90"},
+                       {27, "'N1'"}};
+        points.push_back(TWexSurvey::CreateFromRow(3, settings, row.get(), toPaper));
+        rows.push_back(std::move(row));
+    }
+    const TWexSurvey& p = *points[1];
+    EXPECT_EQ(p.Id, kReservedId);
+    EXPECT_EQ(p.LineType, 127);
+    EXPECT_EQ(p.GetPoint(1).X, 1);
+    EXPECT_EQ(p.GetTextPos(0).X, 2);
+    EXPECT_NEAR(p.GetTextAngle(0), kPi2, 1e-12);
+    EXPECT_EQ(p.GetRecord().HeightText, "1.3");
+    EXPECT_EQ(p.Name, "N1");
+
+    TFakeRow lotRow;
+    lotRow.Values = {{0, "L"}, {3, "0"}, {9, "1"}, {10, "1"}, {11, "1"}, {12, "0"}, {29, "5"}, {30, "6"},
+                     {31, "3"}, {25, "'A'"}};
+    lotRow.Names = {{"Bpnt", 7}};
+    lotRow.Values[7] = "2";
+    std::vector<TWexSurvey*> v;
+    for (auto& q : points) v.push_back(q.get());
+    auto lot = TWexKakuti::CreateFromRow(3, v, settings, &lotRow);
+    EXPECT_EQ(lot->GetText(3), "0㎡");
+    EXPECT_EQ(lot->GetRecord().BaseAlign, 2);
+    EXPECT_EQ(lot->GetRecord().BasePoint.X, 0.5 + 5);  // the centre plus the offset
+    EXPECT_EQ(lot->Name, "A");
+    EXPECT_EQ(points[0]->GetLotCount(), 1);
+    ASSERT_TRUE(lot->UpdateArea(false));
+    ASSERT_EQ(lotRow.Posted.size(), 1u);
+    EXPECT_EQ(lotRow.Posted[0].first, "L");
+    EXPECT_EQ(lotRow.Posted[0].second, "100.00");
+}
+
 }  // namespace
 }  // namespace tallis
