@@ -4,16 +4,26 @@
 #include "cad/vendor/model/wex_dim.h"
 #include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_fillarea.h"
+#include "cad/vendor/model/wex_hatch.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_multitext.h"
 #include "cad/vendor/model/wex_polyline.h"
+#include "cad/vendor/model/wex_sfigloc.h"
 #include "cad/vendor/model/wex_spline.h"
+#include "cad/vendor/model/wex_survey.h"
 #include "cad/vendor/model/wex_text.h"
 #include "cad/vendor/model/wex_stream.h"
 
 namespace tallis {
 
 namespace {
+
+constexpr int kMaxRecordNesting = 64;
+thread_local int RecordNesting = 0;
+struct TNesting {
+    TNesting() { ++RecordNesting; }
+    ~TNesting() { --RecordNesting; }
+};
 
 std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uint8_t Kind,
                                         const TCommonRecord& Common, int FormatVersion,
@@ -45,6 +55,15 @@ std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uin
         return ReadCellTableRecord(Stream, Common.Props, Common.FlagByte);
     case ftFillArea:
         return ReadFillAreaRecord(Stream, Common, FormatVersion, MaxAttributeNumber);
+    case ftHatch:
+        return ReadHatchRecord(Stream, Common, FormatVersion, MaxAttributeNumber);
+    case ftSfigloc:
+        return ReadSfiglocRecord(Stream, Common, FormatVersion, MaxAttributeNumber);
+    // Without a drawing the lot keeps its corners' numbers.
+    case ftSurveyPt:
+        return ReadSurveyRecord(Stream, Common, nullptr);
+    case ftSurveyArea:
+        return ReadKakutiRecord(Stream, Common, nullptr, nullptr);
     case ftOleObj:
         ReadOleObjectRecord(Stream);
     default:
@@ -56,6 +75,10 @@ std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uin
 
 std::unique_ptr<TWexData> ReadFigureRecord(platform::vcl::TStream* Stream, std::uint8_t Kind,
                                            int FormatVersion, std::int32_t& MaxAttributeNumber, bool Keep) {
+    // Composites, hatches and their members nest records in records; a damaged file could
+    // nest them until the stack runs out.
+    const TNesting nesting;
+    if (RecordNesting > kMaxRecordNesting) throw EWexFormatError("図形の入れ子が深すぎます");
     TCommonRecord common;
     ReadCommonRecord(Stream, FormatVersion, common, MaxAttributeNumber);
     std::unique_ptr<TWexData> figure = ReadClassPart(Stream, Kind, common, FormatVersion, MaxAttributeNumber);

@@ -336,16 +336,20 @@ bool TWexFillArea::IsInsideRegion(std::span<const TCood> Points, int Count) cons
     return !Deleted() && RingInsidePolygon(Region, Points, Count);
 }
 
-bool TWexFillArea::MarkRegionCrossing(std::span<const TCood> Points, int Count) {
-    if (Deleted()) return false;
-    if (IsInsideRegion(Points, Count)) {
-        Flags = kFlagWholeIn;
+bool MarkRingCrossing(TWexData& Figure, const TWexRegionList& Ring, std::span<const TCood> Points, int Count) {
+    if (Figure.Deleted()) return false;
+    if (RingInsidePolygon(Ring, Points, Count)) {
+        Figure.Flags = kFlagWholeIn;
         return true;
     }
-    Flags = kFlagCrosses;
-    if (RingCrossesPolygon(Region, Points, Count)) return true;
-    Flags = 0;
+    Figure.Flags = kFlagCrosses;
+    if (RingCrossesPolygon(Ring, Points, Count)) return true;
+    Figure.Flags = 0;
     return false;
+}
+
+bool TWexFillArea::MarkRegionCrossing(std::span<const TCood> Points, int Count) {
+    return MarkRingCrossing(*this, Region, Points, Count);
 }
 
 namespace {
@@ -409,8 +413,8 @@ void TWexFillArea::Scale(double XFactor, double YFactor) {
 
 void TWexFillArea::ExtendBounds(TBoundsRect& Rect, bool First) const { ExtendRingBounds(Region, Rect, First); }
 
-void TWexFillArea::MapPoints(const TPointMapFunc& Fn, double RadiusFactor, double Angle) {
-    for (auto& e : Region) {
+void MapRing(TWexRegionList& Ring, const TPointMapFunc& Fn, double RadiusFactor) {
+    for (auto& e : Ring) {
         if (auto* pt = dynamic_cast<TWexRegionPt*>(e.get())) {
             const TCood from = pt->Point;
             Fn(from, pt->Point);
@@ -429,6 +433,18 @@ void TWexFillArea::MapPoints(const TPointMapFunc& Fn, double RadiusFactor, doubl
                 ArcCentreFromEnds(a->StartPoint, a->EndPoint, a->Centre, a->Radius);
         }
     }
+}
+
+void FlattenRing(TWexRegionList& Ring) {
+    for (auto& e : Ring) {
+        if (auto* pt = dynamic_cast<TWexRegionPt*>(e.get())) pt->Point.Z = 0;
+        if (auto* c = dynamic_cast<TWexRegionCircle*>(e.get())) c->Centre.Z = 0;
+        if (auto* a = dynamic_cast<TWexRegionArc*>(e.get())) a->Centre.Z = a->StartPoint.Z = a->EndPoint.Z = 0;
+    }
+}
+
+void TWexFillArea::MapPoints(const TPointMapFunc& Fn, double RadiusFactor, double Angle) {
+    MapRing(Region, Fn, RadiusFactor);
     for (auto& m : Members) m->MapPoints(Fn, RadiusFactor, Angle);
     if (Attribute) {
         const TCood from = Attribute->Anchor;
@@ -502,11 +518,7 @@ std::unique_ptr<TWexFillArea> ReadFillArea(platform::vcl::TStream* Stream, const
     TWexRegionList ring;
     ReadRegionList(Stream, ReadWord(Stream), ring);
     // The area keeps a flat outline.
-    for (auto& e : ring) {
-        if (auto* pt = dynamic_cast<TWexRegionPt*>(e.get())) pt->Point.Z = 0;
-        if (auto* c = dynamic_cast<TWexRegionCircle*>(e.get())) c->Centre.Z = 0;
-        if (auto* a = dynamic_cast<TWexRegionArc*>(e.get())) a->Centre.Z = a->StartPoint.Z = a->EndPoint.Z = 0;
-    }
+    FlattenRing(ring);
     std::unique_ptr<platform::vcl::TBrush> brush = ReadBrush(Stream);
     std::string name;
     ReadWordString(Stream, name);

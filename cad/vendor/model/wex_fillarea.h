@@ -109,6 +109,14 @@ void ScaleRing(TWexRegionList& Ring, double XFactor, double YFactor);
 // The first element sets Rect when First, every other one widens it.
 void ExtendRingBounds(const TWexRegionList& Ring, TBoundsRect& Rect, bool First);
 
+// Each vertex and centre replaced by Fn of it; an arc's radius times RadiusFactor and its
+// centre found again from its mapped ends.
+void MapRing(TWexRegionList& Ring, const TPointMapFunc& Fn, double RadiusFactor);
+// Every Z of the ring 0: areas and hatches keep flat outlines.
+void FlattenRing(TWexRegionList& Ring);
+// The crossing verdict of a ring figure left in its Flags: 4 inside, 8 crossing, 0 outside.
+bool MarkRingCrossing(TWexData& Figure, const TWexRegionList& Ring, std::span<const TCood> Points, int Count);
+
 // The line-type byte of the common record: the fill kind folded into the line type.
 std::uint8_t EncodeFillLineType(std::uint8_t LineType, std::uint8_t FillKind);
 // The reverse: the fill kind and the line type (above 9 becomes 0) of a stored byte.

@@ -256,7 +256,7 @@ TEST(WexLine, RecordGoldenRoundTripAndDegenerateRecord) {
     EXPECT_EQ(s.GetPosition(), s.GetSize());
     // A kind the model does not store is refused.
     s.SetPosition(0);
-    EXPECT_THROW(ReadFigureRecord(&s, ftHatch, 7, maxAttr, true), EWexFormatError);
+    EXPECT_THROW(ReadFigureRecord(&s, ftAll, 7, maxAttr, true), EWexFormatError);
 }
 
 TEST(WexLine, DivideAtPitchAndHostilePitches) {

@@ -11,14 +11,17 @@
 #include "cad/vendor/model/wex_dim.h"
 #include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_fillarea.h"
+#include "cad/vendor/model/wex_hatch.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_lists.h"
 #include "cad/vendor/model/wex_multitext.h"
 #include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_region.h"
+#include "cad/vendor/model/wex_sfigloc.h"
 #include "cad/vendor/model/wex_spline.h"
 #include "cad/vendor/model/wex_text.h"
 #include "cad/vendor/model/wex_stream.h"
+#include "cad/vendor/model/wex_survey.h"
 
 using namespace tallis;
 using platform::vcl::TMemoryStream;
@@ -132,6 +135,36 @@ int main(int argc, char** argv) {
         hole.push_back(std::make_unique<TWexRegionCircle>(MakeCood(5, 5, 0), 2));
         area->AddChild(TWexFillArea::Create(props, hole, nullptr, "", kFillIsland, 0));
         figure("fillarea", *area);
+
+        // A hatch over the same outline with a hatch island, and a composite holding both.
+        THatchStruct pattern;
+        pattern.Kind = wex_2Line;
+        pattern.LineCount = 2;
+        pattern.Spacings = {2, 3, 0, 0};
+        pattern.Angles = {0, 0.5, 0, 0};
+        auto hatch = TWexHatch::Create(props, ring, pattern, "");
+        hatch->AddChild(TWexHatch::Create(props, hole, pattern, "inner"));
+        hatch->AddChild(TWexFillArea::Create(props, hole, nullptr, "", kFillIsland, 0));
+        figure("hatch", *hatch);
+        TWexDataList members;
+        members.push_back(std::move(hatch));
+        members.push_back(std::move(area));
+        const TCood at[] = {{1, 1, 0}, {2, 2, 0}};
+        figure("sfigloc", *TWexSfigloc::Create(props, 0, "SVY_PT", 2, at, std::move(members), false));
+    }
+    {
+        TSurveyPtStruct point;
+        point.Number = 12;
+        point.PointName = "P";
+        point.SurveyPos = MakeCood(1, 2, 3);
+        point.AltNumber = 4;
+        figure("survey", *TWexSurvey::Create(props, point, nullptr, false));
+        TKakutiStruct lot;
+        lot.LotName = "L";
+        lot.GroupCode = "G";
+        lot.BaseAlign = 3;
+        const std::int32_t numbers[] = {1, 2, 3};
+        figure("kakuti", *TWexKakuti::CreateUnlinked(props, lot, numbers));
     }
     Seed(dir, "att_fields", 8,
          [](TMemoryStream& s) { WriteAttFieldProps(&s, {{"名前", 3, "a", "", 1}, {"x", 2, "t1", "t2", 0}}); });
