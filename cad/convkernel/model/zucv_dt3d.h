@@ -209,6 +209,9 @@ public:
     int CheckSameXY() const;
     // The ascending indexes of the points that share x and y with another point.
     int GetSameXY(CIntArray& result) const;
+    // A point inside the plan outline of the points, with the height of the surface
+    // triangulated through them there; (NaN, NaN, NaN) and 0 when there is none.
+    int GetAnalyze3DPoint(DPoint3D& out) const;
     int GetPoint2DArray(CDPointArray& out) const;
     int SetDt(const CDPointArray& points, double z);
     // The indexes of the points inside the closed polyline in plan (or on its outline when
