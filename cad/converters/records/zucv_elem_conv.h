@@ -26,6 +26,7 @@ public:
     int DoConvert(CZuCvRecord& rec) override;
 };
 
+// A converter that overrides the two operations; the dimension converters use it too.
 #define ZUCV_ELEM_CONV(cls, base)                              \
     class cls : public base {                                  \
         VT_DECLARE_DYNCREATE(cls)                              \
@@ -83,7 +84,6 @@ ZUCV_ELEM_CONV_DECL(CZuCvElemConvNodeContour, CZuCvCadElemConverter)
 ZUCV_ELEM_CONV_DECL(CZuCvElemConvNodeSymbol, CZuCvCadElemConverter)
 ZUCV_ELEM_CONV_DECL(CZuCvElemConvOthers, CZuCvCadElemConverter)
 #undef ZUCV_ELEM_CONV_DECL
-#undef ZUCV_ELEM_CONV
 
 // When a drawing is converted: placed parts and their definitions get the "[#P]_" form of
 // their names back.

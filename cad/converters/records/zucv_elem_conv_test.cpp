@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "cad/converters/records/carrowby_module.h"
+#include "cad/converters/records/records_testing.h"
 #include "cad/converters/records/zucv_clothoid_rec.h"
 #include "cad/converters/records/zucv_elem_conv.h"
 #include "cad/converters/records/zucv_element_rec.h"
@@ -23,17 +24,8 @@
 
 namespace {
 
-class ElemConv : public ::testing::Test {
+class ElemConv : public records_testing::PenFigure {
 protected:
-    void SetUp() override {
-        ctrl = fig.GetDtbCtrl();
-        dtb = ctrl->FindName("STANDARD DTB");
-        ColorInfo info{};
-        fig.GetFigInt()->GetColorInfo(&info);
-        info.Pen[3].PenIndex = 41;
-        info.SysPen[15].SysPenIndex = 77;
-        fig.GetFigInt()->SetColorInfo(&info);
-    }
     // A plain record written to the figure and read back.
     CZuCvRecord Stored(CQoDtbRecord& plain) {
         const long no = ctrl->Write(dtb, &plain);
@@ -69,20 +61,16 @@ protected:
         return rec;
     }
     static std::string ConverterOf(const CZuCvRecord& rec) {
-        CZuCvElemConverter* conv = GetZuCvElemConvManager()->GetZuCvElemConverter(rec);
-        return conv != nullptr ? conv->GetRuntimeClass()->m_lpszClassName : "";
+        return records_testing::ConverterOf(rec);
     }
-
-    CZuCvFig fig;
-    CQoDtbCtrl* ctrl = nullptr;
-    int dtb = -1;
 };
 
 TEST_F(ElemConv, LineTakesThePensColourAndTheFiguresTips) {
     struct Case {
         int pen, color, expected;
     };
-    const Case cases[] = {{3, 0, 42}, {3, 9, 9}, {40, 0, 78}};  // pen 40 counts as the last system pen
+    const Case cases[] = {
+        {3, 0, 42}, {3, 9, 9}, {40, 0, 78}};  // pen 40 counts as the last system pen
     for (const Case& c : cases) {
         CZuCvRecord rec = Line(c.pen, c.color);
         EXPECT_EQ(ConverterOf(rec), "CZuCvElemConvLine");
@@ -185,14 +173,18 @@ TEST_F(ElemConv, TextsKeepDoubleByteEscapesAndGetAFontTheFigureHas) {
     info.Attr.Pen = 3;
     info.Attr.FontNo = 200;  // no style of that number
     plain.SetDtChar(&base, &info, 0);
-    plain.SetDtCharString("\x85\x60" "A");
+    plain.SetDtCharString(
+        "\x85\x60"
+        "A");
     CZuCvRecord rec = Stored(plain);
     EXPECT_EQ(ConverterOf(rec), "CZuCvElemConvChar");
     ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);
     EXPECT_EQ(rec.GetZuCvDataType(), 7);
     CString text;
     rec.GetDtCharString(text);
-    EXPECT_STREQ(text, "\x85\x60" "A");  // 0x85 leads a double-byte character in code page 932
+    EXPECT_STREQ(text,
+                 "\x85\x60"
+                 "A");  // 0x85 leads a double-byte character in code page 932
     EXPECT_EQ(rec.RefDtbRecChar()->Info.Attr.ColorNo, 42);
     EXPECT_EQ(rec.RefDtbRecChar()->Info.Attr.FontNo, GetGothicFontNo(&fig));
 
