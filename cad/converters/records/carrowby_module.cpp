@@ -19,10 +19,10 @@ platform::win::resources::AFX_EXTENSION_MODULE CarrowbyDLL;
 namespace {
 
 // The element converters in the order the manager asks them: the first that takes a
-// record converts it. The picture, curve and marker converters take their places as
-// they are built.
+// record converts it. The picture converter takes its place as it is built.
 const CRuntimeClass* const kElemConverters[] = {
     VT_RUNTIME_CLASS(CZuCvElemConvArc),
+    VT_RUNTIME_CLASS(CZuCvElemConvCurve),
     VT_RUNTIME_CLASS(CZuCvElemConvEllipse),
     VT_RUNTIME_CLASS(CZuCvElemConvLine),
     VT_RUNTIME_CLASS(CZuCvElemConvPolyLine),
@@ -54,6 +54,7 @@ const CRuntimeClass* const kElemConverters[] = {
     VT_RUNTIME_CLASS(CZuCvElemConvFigGroup),
     VT_RUNTIME_CLASS(CZuCvElemConvOthers),
     VT_RUNTIME_CLASS(CZuCvElemConvPoint),
+    VT_RUNTIME_CLASS(CZuCvElemConvSxfMarker),
     VT_RUNTIME_CLASS(CZuCvProcConvArcEllipse),
 };
 

@@ -27,21 +27,25 @@ public:
 };
 
 // A converter that overrides the two operations; the dimension converters use it too.
-#define ZUCV_ELEM_CONV(cls, base)                              \
-    class cls : public base {                                  \
-        VT_DECLARE_DYNCREATE(cls)                              \
-                                                               \
-    public:                                                    \
-        int IsConvert(const CZuCvRecord& rec) override;        \
-        int DoConvert(CZuCvRecord& rec) override;              \
+#define ZUCV_ELEM_CONV(cls, base)                       \
+    class cls : public base {                           \
+        VT_DECLARE_DYNCREATE(cls)                       \
+                                                        \
+    public:                                             \
+        int IsConvert(const CZuCvRecord& rec) override; \
+        int DoConvert(CZuCvRecord& rec) override;       \
     };
 
 ZUCV_ELEM_CONV(CZuCvElemConvArc, CZuCvElemConvLinAttr)
+// Curves: NURBS made cubic Bezier where the kernel can, then a spline record.
+ZUCV_ELEM_CONV(CZuCvElemConvCurve, CZuCvElemConvLinAttr)
 ZUCV_ELEM_CONV(CZuCvElemConvEllipse, CZuCvElemConvLinAttr)
 ZUCV_ELEM_CONV(CZuCvElemConvLine, CZuCvElemConvLinAttr)
 ZUCV_ELEM_CONV(CZuCvElemConvPolyLine, CZuCvElemConvLinAttr)
 ZUCV_ELEM_CONV(CZuCvElemConvClothoid, CZuCvElemConvLinAttr)
 ZUCV_ELEM_CONV(CZuCvElemConvPoint, CZuCvCadElemConverter)
+// SXF markers: points whose marker settings become the point's data, pen, colour and style.
+ZUCV_ELEM_CONV(CZuCvElemConvSxfMarker, CZuCvCadElemConverter)
 ZUCV_ELEM_CONV(CZuCvProcConvArcEllipse, CZuCvElemConverter)
 #define ZUCV_ELEM_CONV_DECL(cls, base) ZUCV_ELEM_CONV(cls, base)
 
