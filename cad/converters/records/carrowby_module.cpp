@@ -19,7 +19,7 @@ platform::win::resources::AFX_EXTENSION_MODULE CarrowbyDLL;
 namespace {
 
 // The element converters in the order the manager asks them: the first that takes a
-// record converts it. The picture converter takes its place as it is built.
+// record converts it.
 const CRuntimeClass* const kElemConverters[] = {
     VT_RUNTIME_CLASS(CZuCvElemConvArc),
     VT_RUNTIME_CLASS(CZuCvElemConvCurve),
@@ -49,6 +49,7 @@ const CRuntimeClass* const kElemConverters[] = {
     VT_RUNTIME_CLASS(CZuCvElemConvNodeDimUnknown),
     VT_RUNTIME_CLASS(CZuCvElemConvNodeGroup),
     VT_RUNTIME_CLASS(CZuCvElemConvNodeHatching),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodePicture),
     VT_RUNTIME_CLASS(CZuCvElemConvNodeSymbol),
     VT_RUNTIME_CLASS(CZuCvElemConvNodeUnion),
     VT_RUNTIME_CLASS(CZuCvElemConvFigGroup),

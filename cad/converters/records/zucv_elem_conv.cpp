@@ -10,10 +10,12 @@
 #include "cad/converters/records/zucv_element_rec.h"
 #include "cad/converters/records/zucv_hatching_rec.h"
 #include "cad/converters/records/zucv_node_rec.h"
+#include "cad/converters/records/zucv_picture_rec.h"
 #include "cad/converters/records/zucv_spline_rec.h"
 #include "cad/converters/records/zucv_sxf_rec.h"
 #include "cad/convkernel/base/ext_registry.h"
 #include "cad/convkernel/base/install_folders.h"
+#include "cad/convkernel/base/scale_layout.h"
 #include "cad/convkernel/base/small_containers.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/drawing/zucv_sxf_string_list.h"
@@ -26,6 +28,7 @@
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_proc.h"
 #include "cad/kernel/edit/qo_curve_proc.h"
 #include "cad/kernel/edit/qo_union_proc.h"
@@ -33,6 +36,7 @@
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/search/qo_hatching.h"
+#include "cad/kernel/util/debug_output.h"
 #include "platform/mfc/list.h"
 #include "platform/text/text.h"
 
@@ -54,6 +58,7 @@ VT_IMPLEMENT_DYNCREATE(CZuCvElemConvArrangeCtrl, CZuCvCadElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvArrangeConvEntity, CZuCvSubEntityProc)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeUnion, CZuCvCadNodeConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeHatching, CZuCvCadElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodePicture, CZuCvCadElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeContour, CZuCvCadElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeSymbol, CZuCvCadElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvOthers, CZuCvCadElemConverter)
@@ -458,6 +463,116 @@ int CZuCvElemConvNodeHatching::DoConvert(CZuCvRecord& rec) {
     }
     CZuCvHatchingRec(&rec).ConvertLineToSxfLine();
     return 1;
+}
+
+// --- pictures ------------------------------------------------------------------------------
+
+namespace {
+
+constexpr char kStandardDtb[] = "STANDARD DTB";
+
+// The kernel's display settings of a converted picture: its flag 0x20, mode 3 and the
+// colours black and white; a monochrome picture also flag 0x80 and mode 1.
+void SetPictureLook(_PictureInfo* info, bool mono) {
+    info->Flags |= 0x20;
+    auto* mode = reinterpret_cast<std::uint8_t*>(&info->Reserve76);
+    *mode = 3;
+    info->Color0 = 0;
+    info->Color1 = 0xFFFFFF;
+    if (mono) {
+        info->Flags |= 0x80;
+        *mode = 1;
+    }
+}
+
+bool FigureIsNew(CQoFig* fig) {
+    CQoUndoCtrl* undo = fig != nullptr ? fig->GetUndoCtrl() : nullptr;
+    if (undo == nullptr) return false;
+    if (undo->IsEnable() != 0) return true;
+    const int blocks = undo->GetBlockCount();
+    const char* label = blocks > 0 ? undo->GetLabel(blocks - 1) : nullptr;
+    return label != nullptr && CString(label).CompareNoCase("新規") == 0;
+}
+
+}  // namespace
+
+int CZuCvElemConvNodePicture::IsConvert(const CZuCvRecord& rec) {
+    return !rec.IsZuCvRecord() && rec.IsNodeType() && rec.IsNodeTypePic() ? 1 : 0;
+}
+
+int CZuCvElemConvNodePicture::DoConvert(CZuCvRecord& rec) {
+    if (CZuCvCadElemConverter::DoConvert(rec) <= 0) return -1;
+    if (CZuCvPictureRec::SetInitRecData(&rec) == 0) return -1;
+    const bool mono = CZuCvPictureRec::IsMonoColor(&rec) != 0;
+    _PictureInfo* info = CQoPicture::GetInfo(&rec, 0);
+    if (info != nullptr && FigureIsNew(rec.GetFig())) SetPictureLook(info, mono);
+    return 1;
+}
+
+int CZuCvElemConvNodePicture::DoUpdate(CZuCvRecord& rec, CQoFig* fig, int dtbNo,
+                                       unsigned long elemNo) {
+    CQoDtbCtrl* ctrl = rec.GetDtbCtrl();
+    if (ctrl == nullptr) return 0;
+    CZuCvPictureRec picture;
+    if (picture.Attach(&rec) == 0) return 0;
+    _PictureExtraHeader* header = picture.GetInfo()->ExtraNo != 0 ? &picture.RefHeader() : nullptr;
+    if (header == nullptr) {
+        picture.Detach();
+        picture.Clear();
+        ctrl->Delete(rec);
+        return 0;
+    }
+    const CZuRegFlagReader* flags = GetZuRegFlagReader();
+    const bool keepLinks = flags != nullptr && flags->IsOCFFileMode() != 0;
+    if ((header->Flags & kPicHeadEmbedded) == 0 && !keepLinks) {
+        const _PictureExtraHeader before = *header;
+        const std::uint32_t kept = picture.GetInfo()->Reserve76;
+        picture.UpdateEmbed(nullptr);
+        if ((header->Flags & kPicHeadEmbedded) == 0) {
+            // The file cannot be had: the picture stays as its link rather than leaving the
+            // drawing unnoticed.
+            cad::util::DebugOutput(std::string("画像を埋め込めないため、リンクのまま残しました: ") +
+                                   before.FileName);
+            picture.Detach();
+            return CZuCvCadElemConverter::DoUpdate(rec, fig, dtbNo, elemNo);
+        }
+        std::memcpy(header->FileName, before.FileName, sizeof header->FileName);
+        CZuCvRecord embedded;
+        if (ctrl->Read(rec.GetDtbNo(), rec.GetElemNo(), &embedded) >= 0) rec = embedded;
+        if (_PictureInfo* info = CQoPicture::GetInfo(&rec, 0)) {
+            info->Reserve76 = kept;
+            SetPictureLook(info, false);
+        }
+        DoConvert(rec);
+        picture.Detach();
+        if (picture.Attach(&rec) == 0) return 0;
+    }
+    CQoDtb* own = ctrl->GetPtr(rec.GetDtbNo());
+    if (own == nullptr || own->GetName() == kStandardDtb) {
+        picture.Detach();
+        return CZuCvCadElemConverter::DoUpdate(rec, fig, dtbNo, elemNo);
+    }
+    const int standard = ctrl->FindName(kStandardDtb);
+    const ArrangeParam* place = own->GetArrangeParam();
+    _PictureInfo* info = picture.GetInfo();
+    if (standard < 0 || info == nullptr) {
+        picture.Detach();
+        return 0;
+    }
+    if (place != nullptr) {
+        const DPoint zoom{place->Zoom.x != 0 ? place->Zoom.x : 1,
+                          place->Zoom.y != 0 ? place->Zoom.y : 1};
+        info->Pos = GetScaleToLayoutPoint(info->Pos, zoom, place->Pos, place->Angle);
+        info->Angle += place->Angle;
+    }
+    const long written = picture.ZuCvWrite(ctrl, standard, 0);
+    picture.Detach();
+    if (written > 0) {
+        CQoPicture sheetPicture;
+        if (sheetPicture.Attach(&rec) != 0) sheetPicture.Clear();
+        ctrl->Delete(rec);
+    }
+    return written > 0 ? 1 : 0;
 }
 
 int CZuCvElemConvNodeContour::IsConvert(const CZuCvRecord&) {

@@ -82,6 +82,16 @@ public:
     int DoConvertOnly(CZuCvRecord& rec) override;
     int DoConvertNoResolveTip(CZuCvRecord& rec) override;
 };
+// Pictures: a converter picture with the kernel's display settings; a linked picture is
+// embedded when it is stored, a picture on a sheet moves to the layout.
+class CZuCvElemConvNodePicture : public CZuCvCadElemConverter {
+    VT_DECLARE_DYNCREATE(CZuCvElemConvNodePicture)
+
+public:
+    int IsConvert(const CZuCvRecord& rec) override;
+    int DoConvert(CZuCvRecord& rec) override;
+    int DoUpdate(CZuCvRecord& rec, CQoFig* fig, int dtbNo, unsigned long elemNo) override;
+};
 ZUCV_ELEM_CONV_DECL(CZuCvElemConvFigGroup, CZuCvCadElemConverter)
 ZUCV_ELEM_CONV_DECL(CZuCvElemConvNodeHatching, CZuCvCadElemConverter)
 ZUCV_ELEM_CONV_DECL(CZuCvElemConvNodeContour, CZuCvCadElemConverter)
