@@ -226,6 +226,44 @@ TEST_F(ElemConv, DetachWithdrawsTheConvertersAndAttachRegistersThemAgain) {
     EXPECT_EQ(GetZuCvElemConvManager()->GetZuCvElemConverter("CZuCvElemConvLine"), nullptr);
     ASSERT_EQ(VtProcessAttach(), 1);
     EXPECT_EQ(ConverterOf(line), "CZuCvElemConvLine");
+    // The whole list is back.
+    for (const char* name : {"CZuCvElemConvArc",
+                             "CZuCvElemConvCurve",
+                             "CZuCvElemConvEllipse",
+                             "CZuCvElemConvLine",
+                             "CZuCvElemConvPolyLine",
+                             "CZuCvElemConvArrangeDtbRec",
+                             "CZuCvElemConvArrangeCtrl",
+                             "CZuCvElemConvChar",
+                             "CZuCvElemConvClothoid",
+                             "CZuCvElemConvNodeContour",
+                             "CZuCvElemConvNodeDimALSerial",
+                             "CZuCvElemConvNodeDimArc",
+                             "CZuCvElemConvNodeDimArcLen",
+                             "CZuCvElemConvNodeDimArcText",
+                             "CZuCvElemConvNodeDimASerial",
+                             "CZuCvElemConvNodeDimBalloon",
+                             "CZuCvElemConvNodeDimDiameter",
+                             "CZuCvElemConvNodeDimEntity",
+                             "CZuCvElemConvNodeDimExtLine",
+                             "CZuCvElemConvNodeDimLeader",
+                             "CZuCvElemConvNodeDimLine",
+                             "CZuCvElemConvNodeDimLSerial",
+                             "CZuCvElemConvNodeDimRadius",
+                             "CZuCvElemConvNodeDimText",
+                             "CZuCvElemConvNodeDimTipArrow",
+                             "CZuCvElemConvNodeDimUnknown",
+                             "CZuCvElemConvNodeGroup",
+                             "CZuCvElemConvNodeHatching",
+                             "CZuCvElemConvNodePicture",
+                             "CZuCvElemConvNodeSymbol",
+                             "CZuCvElemConvNodeUnion",
+                             "CZuCvElemConvFigGroup",
+                             "CZuCvElemConvOthers",
+                             "CZuCvElemConvPoint",
+                             "CZuCvElemConvSxfMarker",
+                             "CZuCvProcConvArcEllipse"})
+        EXPECT_NE(GetZuCvElemConvManager()->GetZuCvElemConverter(name), nullptr) << name;
     EXPECT_EQ(VtProcessAttach(), 1);  // attached already: nothing twice
     VtProcessDetach();
     VtProcessAttach();
