@@ -209,6 +209,84 @@ int CZuCvSchLoop::OptimizeShortLengthLine(double lineTolerance, double arcTolera
     return changed;
 }
 
+namespace {
+
+// The opening of an arc or ellipse in degrees; a full turn 360.
+double Opening(double as, double ae, std::uint16_t condition) {
+    if ((condition & kDtFull) != 0) return 360.0;
+    double d = ae - as;
+    while (d <= 0) d += 360.0;
+    while (d > 360.0) d -= 360.0;
+    return d;
+}
+
+bool SamePoint(const DPoint& a, const DPoint& b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+// The piece's first point (into an empty list only, or unless the list already ends with
+// it), then its others; a closed piece closes the list again.
+void AppendPiece(CDPointArray* out, const CDtPolyLine& piece, bool firstOnlyIntoEmpty) {
+    const DPoint* p = piece;
+    const int n = piece.GetCount();
+    if (n < 1) return;
+    const int size = out->GetSize();
+    const bool first =
+        firstOnlyIntoEmpty ? size == 0 : size == 0 || !SamePoint((*out)[size - 1], p[0]);
+    if (first) out->Add(p[0]);
+    for (int i = 1; i < n; ++i) out->Add(p[i]);
+    if (piece.IsClose() != 0 && out->GetSize() >= n && !SamePoint((*out)[n - 1], p[0]))
+        out->Add(p[0]);
+}
+
+}  // namespace
+
+int CZuCvSchLoop::GetComposedPoints(CDPointArray* out) {
+    if (out == nullptr) return 0;
+    out->RemoveAll();
+    bool unexpected = false;
+    ForEachLoopNode(this, [&](int, CZuCvRecord& node) {
+        int dir = 0;
+        int closed = 0;
+        DRect rect{};
+        double length = 0;
+        if (unexpected || CQoSchLoop::GetNodeInfo(&node, &dir, &closed, &rect, &length) == 0)
+            return;
+        ForEachChild(node, [&](CZuCvRecord& rec) {
+            DPoint point{};
+            DtLine line{};
+            DtArc arc{};
+            DtEllipse ellipse{};
+            CDtPolyLine piece;
+            if (rec.IsPointType() && rec.GetDtPoint(&point) != 0) {
+                out->Add(point);
+            } else if (rec.IsLineType() && rec.GetDtLine(&line) != 0) {
+                if (out->GetSize() == 0) out->Add(line.Start);
+                out->Add(line.End);
+            } else if (rec.IsArcType() && rec.GetDtArc(&arc) != 0) {
+                const int n =
+                    static_cast<int>(std::ceil(Opening(arc.As, arc.Ae, arc.Condition) / 10.0));
+                if (n >= 1 && CZuCvDtArc(arc).DividePoly(n, &piece) != 0)
+                    AppendPiece(out, piece, true);
+            } else if (rec.IsEllipseType() && rec.GetDtEllipse(&ellipse) != 0) {
+                const int n = static_cast<int>(
+                    std::ceil(Opening(ellipse.As, ellipse.Ae, ellipse.Condition) / 10.0));
+                if (n >= 1 && CZuCvDtEllipse(ellipse).DividePoly(n, &piece) != 0)
+                    AppendPiece(out, piece, true);
+            } else if (rec.IsPolyLineType() && rec.GetDtPolyLine(&piece) != 0) {
+                if (piece.GetCount() >= 2) AppendPiece(out, piece, false);
+            } else {
+                DebugAssert(0, "CZuCvSchLoop::GetComposedPoints() 予期しないDataType");
+                unexpected = true;
+                return false;
+            }
+            return true;
+        });
+    });
+    if (unexpected) return 0;
+    return out->GetSize() > 0 ? 1 : 0;
+}
+
 int CZuCvSchLoop::LineToPolyline(int layer, const ZuCvLinAttr* attr) {
     CQoDtbCtrl* ctrl = GetFig() != nullptr ? GetFig()->GetDtbCtrl() : nullptr;
     const int dtbNo = GetDtbNoFixedLoop();

@@ -49,6 +49,9 @@ public:
     // run's last record, with the attribute when given and the layer when not negative;
     // the earlier records of the run are deleted.
     int LineToPolyline(int layer, const ZuCvLinAttr* attr);
+    // The loops' points in order (arcs and ellipses in parts of at most 10 degrees); 1 when
+    // there is at least one, 0 also for an element of an unexpected kind.
+    int GetComposedPoints(CDPointArray* out);
 
 protected:
     template <class Visit>

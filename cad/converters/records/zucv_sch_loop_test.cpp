@@ -11,6 +11,7 @@
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/search/qo_sch.h"
 
 namespace {
@@ -152,6 +153,35 @@ TEST_F(LoopCleanUp, LinesOfALoopJoinIntoOnePolylineAndShortSegmentsLeaveIt) {
     EXPECT_EQ(loop.IsShortLengthLine(0.01), 0);
     EXPECT_EQ(loop.OptimizeShortLengthLine(0.01, 1e-6), 0);  // nothing left to do
     EXPECT_EQ(loop.IsSelfCross(1e-6), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoopMeasures, ComposedPointsOfASquareAndACircle) {
+    CDPointArray points;
+    EXPECT_EQ(loop.GetComposedPoints(&points), 0);
+    ASSERT_GT(Square(0, 0, 10), 0);
+    ASSERT_EQ(loop.GetComposedPoints(&points), 1);
+    const std::vector<DPoint> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+    ASSERT_EQ(points.GetSize(), static_cast<int>(square.size()));
+    for (int i = 0; i < points.GetSize(); ++i) {
+        EXPECT_NEAR(points[i].x, square[i].x, 1e-12) << i;
+        EXPECT_NEAR(points[i].y, square[i].y, 1e-12) << i;
+    }
+
+    CZuCvSchLoop circle;
+    ASSERT_EQ(circle.Init(sch.get(), 1, 0), 1);
+    CQoElemArray ring;
+    const DtArc arc{{0, 0}, 1, 0, 360, 2};
+    ring.AddDt(&arc, 0);
+    ring.SetClose(1);
+    ASSERT_GT(circle.WriteDtbFix(1, ring, nullptr, 0), 0);
+    ASSERT_EQ(circle.GetComposedPoints(&points), 1);
+    EXPECT_GE(points.GetSize(), 37);  // 36 parts of 10 degrees
+    for (int i = 0; i < points.GetSize(); ++i)
+        EXPECT_NEAR(std::hypot(points[i].x, points[i].y), 1, 1e-9) << i;
 }
 
 }  // namespace
