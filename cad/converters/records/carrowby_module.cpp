@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "cad/converters/records/zucv_dim_conv.h"
 #include "cad/converters/records/zucv_dim_rule.h"
 #include "cad/converters/records/zucv_elem_conv.h"
 #include "cad/converters/records/zucv_sxf_check_items.h"
@@ -18,10 +19,10 @@ platform::win::resources::AFX_EXTENSION_MODULE CarrowbyDLL;
 namespace {
 
 // The element converters in the order the manager asks them: the first that takes a
-// record converts it. The picture, dimension, curve and marker converters take their
-// places as they are built.
+// record converts it.
 const CRuntimeClass* const kElemConverters[] = {
     VT_RUNTIME_CLASS(CZuCvElemConvArc),
+    VT_RUNTIME_CLASS(CZuCvElemConvCurve),
     VT_RUNTIME_CLASS(CZuCvElemConvEllipse),
     VT_RUNTIME_CLASS(CZuCvElemConvLine),
     VT_RUNTIME_CLASS(CZuCvElemConvPolyLine),
@@ -30,13 +31,31 @@ const CRuntimeClass* const kElemConverters[] = {
     VT_RUNTIME_CLASS(CZuCvElemConvChar),
     VT_RUNTIME_CLASS(CZuCvElemConvClothoid),
     VT_RUNTIME_CLASS(CZuCvElemConvNodeContour),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimALSerial),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimArc),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimArcLen),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimArcText),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimASerial),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimBalloon),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimDiameter),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimEntity),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimExtLine),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimLeader),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimLine),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimLSerial),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimRadius),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimText),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimTipArrow),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimUnknown),
     VT_RUNTIME_CLASS(CZuCvElemConvNodeGroup),
     VT_RUNTIME_CLASS(CZuCvElemConvNodeHatching),
+    VT_RUNTIME_CLASS(CZuCvElemConvNodePicture),
     VT_RUNTIME_CLASS(CZuCvElemConvNodeSymbol),
     VT_RUNTIME_CLASS(CZuCvElemConvNodeUnion),
     VT_RUNTIME_CLASS(CZuCvElemConvFigGroup),
     VT_RUNTIME_CLASS(CZuCvElemConvOthers),
     VT_RUNTIME_CLASS(CZuCvElemConvPoint),
+    VT_RUNTIME_CLASS(CZuCvElemConvSxfMarker),
     VT_RUNTIME_CLASS(CZuCvProcConvArcEllipse),
 };
 

@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/convkernel/entity/zucv_elem_conv.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_model.h"
+#include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "platform/files/test_folder.h"
 #include "platform/mfc/archive_testing.h"
 
@@ -71,12 +74,39 @@ Rec StoredOnSheet(CZuCvDtbCtrl& ctrl, int sheet, int dtb, Rec rec, int layer) {
     return back;
 }
 
+// A figure whose pen 3 has palette index 41, the first system pen 55 and the last 77
+// (colour numbers 42, 56 and 78), with its standard database.
+class PenFigure : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctrl = fig.GetDtbCtrl();
+        dtb = ctrl->FindName("STANDARD DTB");
+        ColorInfo info{};
+        fig.GetFigInt()->GetColorInfo(&info);
+        info.Pen[3].PenIndex = 41;
+        info.SysPen[0].SysPenIndex = 55;
+        info.SysPen[15].SysPenIndex = 77;
+        fig.GetFigInt()->SetColorInfo(&info);
+    }
+
+    CZuCvFig fig;
+    CQoDtbCtrl* ctrl = nullptr;
+    int dtb = -1;
+};
+
+// The class name of the converter that takes the record, empty when none does.
+inline std::string ConverterOf(const CZuCvRecord& rec) {
+    CZuCvElemConverter* conv = GetZuCvElemConvManager()->GetZuCvElemConverter(rec);
+    return conv != nullptr ? conv->GetRuntimeClass()->m_lpszClassName : "";
+}
+
 // The live children of a node, in order.
 inline std::vector<CZuCvRecord> LiveChildren(CQoDtbCtrl& ctrl, int dtb, std::uint32_t node) {
     std::vector<CZuCvRecord> out;
     CZuCvRecord rec;
     if (ctrl.Read(dtb, node, &rec) < 0) return out;
-    for (std::uint32_t n = rec.GetDtbRecordPtr()->Kind.Node.LinkChild; n != 0 && out.size() < 1000;) {
+    for (std::uint32_t n = rec.GetDtbRecordPtr()->Kind.Node.LinkChild;
+         n != 0 && out.size() < 1000;) {
         CZuCvRecord child;
         if (ctrl.Read(dtb, n, &child) < 0) break;
         if (!child.IsDelete()) out.push_back(child);

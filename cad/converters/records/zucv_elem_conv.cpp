@@ -1,42 +1,54 @@
 #include "cad/converters/records/zucv_elem_conv.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "cad/converters/records/zucv_char_rec.h"
 #include "cad/converters/records/zucv_clothoid_rec.h"
 #include "cad/converters/records/zucv_element_rec.h"
 #include "cad/converters/records/zucv_hatching_rec.h"
 #include "cad/converters/records/zucv_node_rec.h"
+#include "cad/converters/records/zucv_picture_rec.h"
+#include "cad/converters/records/zucv_spline_rec.h"
+#include "cad/converters/records/zucv_sxf_rec.h"
 #include "cad/convkernel/base/ext_registry.h"
+#include "cad/convkernel/base/install_folders.h"
+#include "cad/convkernel/base/scale_layout.h"
 #include "cad/convkernel/base/small_containers.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/drawing/zucv_sxf_string_list.h"
-#include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
 #include "cad/convkernel/drawing/zucv_tip_info_ctrl.h"
 #include "cad/convkernel/entity/zucv_entity_proc.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_cad_utils.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_proc.h"
+#include "cad/kernel/edit/qo_curve_proc.h"
 #include "cad/kernel/edit/qo_union_proc.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/search/qo_hatching.h"
+#include "cad/kernel/util/debug_output.h"
 #include "platform/mfc/list.h"
 #include "platform/text/text.h"
 
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvLinAttr, CZuCvCadElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvArc, CZuCvElemConvLinAttr)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvCurve, CZuCvElemConvLinAttr)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvEllipse, CZuCvElemConvLinAttr)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvLine, CZuCvElemConvLinAttr)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvPolyLine, CZuCvElemConvLinAttr)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvClothoid, CZuCvElemConvLinAttr)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvPoint, CZuCvCadElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvSxfMarker, CZuCvCadElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvProcConvArcEllipse, CZuCvElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvChar, CZuCvCadElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeGroup, CZuCvCadNodeConverter)
@@ -46,6 +58,7 @@ VT_IMPLEMENT_DYNCREATE(CZuCvElemConvArrangeCtrl, CZuCvCadElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvArrangeConvEntity, CZuCvSubEntityProc)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeUnion, CZuCvCadNodeConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeHatching, CZuCvCadElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodePicture, CZuCvCadElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeContour, CZuCvCadElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeSymbol, CZuCvCadElemConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvOthers, CZuCvCadElemConverter)
@@ -54,8 +67,12 @@ namespace {
 
 constexpr char kSxfClothoidEntry[] = "CQoSxfClothoidSubEntProc";
 
-bool HasLineAttr(const CZuCvRecord& rec) { return rec.GetLineAttr() != nullptr; }
-bool HasExAttr(const CZuCvRecord& rec) { return rec.GetExAttrSize() > 0; }
+bool HasLineAttr(const CZuCvRecord& rec) {
+    return rec.GetLineAttr() != nullptr;
+}
+bool HasExAttr(const CZuCvRecord& rec) {
+    return rec.GetExAttrSize() > 0;
+}
 bool HasClothoid(const CZuCvRecord& rec) {
     std::uint32_t size = 0;
     return rec.GetSubExAttr(kSxfClothoidEntry, &size) != nullptr;
@@ -107,8 +124,11 @@ int CZuCvElemConvLinAttr::DoConvert(CZuCvRecord& rec) {
     CQoFig* fig = rec.GetFig();
     LinAttr* attr = rec.RefLineAttr();
     if (fig == nullptr || attr == nullptr) return 0;
-    if (attr->ColorNo == 0) attr->ColorNo = static_cast<std::uint16_t>(ZuCvPenColorNo(fig, attr->Pen));
-    if ((attr->FillNo & 0x0FFF) == 0) attr->FillNo = static_cast<std::uint16_t>((attr->FillNo & 0xF000) | (attr->ColorNo & 0x0FFF));
+    if (attr->ColorNo == 0)
+        attr->ColorNo = static_cast<std::uint16_t>(ZuCvPenColorNo(fig, attr->Pen));
+    if ((attr->FillNo & 0x0FFF) == 0)
+        attr->FillNo =
+            static_cast<std::uint16_t>((attr->FillNo & 0xF000) | (attr->ColorNo & 0x0FFF));
     return 1;
 }
 
@@ -119,11 +139,52 @@ int CZuCvElemConvArc::DoConvert(CZuCvRecord& rec) {
     return ConvertLinAttr<CZuCvArcRec, ZuCv_ArcData>(*this, rec, &CZuCvArcRec::GetZuCvArcData);
 }
 
+int CZuCvElemConvCurve::IsConvert(const CZuCvRecord& rec) {
+    CQoCurveRec curve;
+    curve.CQoDtbRecord::operator=(rec);
+    return !rec.IsZuCvRecord() && HasLineAttr(rec) && curve.IsCurveRec() != 0 ? 1 : 0;
+}
+
+int CZuCvElemConvCurve::DoConvert(CZuCvRecord& rec) {
+    CQoCurveRec curve;
+    curve.CQoDtbRecord::operator=(rec);
+    const CQoCurveRec::tDTPOLYLINE_EXCURVEATTR* attr = curve.GetCurveAttr();
+    if (attr == nullptr) return -1;
+    std::vector<DPoint> points(attr->GetPoints(), attr->GetPoints() + attr->Count);
+    int kind = attr->CurveType;
+    const std::uint32_t flags = attr->Flags;
+    const double pitch = attr->Pitch;
+    if (kind == CQoCurveRec::kNurbs) {
+        DPoint* bezier = nullptr;
+        const int n = curve.MakeBezeir3(&bezier, nullptr);
+        if (n > 0 && bezier != nullptr) {
+            points.assign(bezier, bezier + n);
+            kind = CQoCurveRec::kBezier;
+        } else {
+            DebugAssert(0, "CZuCvElemConvCurve::NurbsToBezeirでナーブス→ベジェ変換に失敗");
+        }
+        std::free(bezier);
+    }
+    rec.ClearExAttr();
+    CZuCvSplineRec& spline = static_cast<CZuCvSplineRec&>(rec);
+    if (spline.SetInitRecData() == 0) return -1;
+    spline.SetCurveAttr(static_cast<int>(points.size()), points.data(), kind, flags, pitch);
+    if (spline.MakePolyline() <= 0) return -1;
+    if (CZuCvElemConvLinAttr::DoConvert(rec) <= 0) return -1;
+    rec.SetZuCvDataType(8);
+    ZuCv_SplineTipData* tips = spline.GetZuCvSplineTipData();
+    if (tips == nullptr) return -1;
+    FillTips(rec, &tips->TipInfo);
+    return 1;
+}
+
 int CZuCvElemConvEllipse::IsConvert(const CZuCvRecord& rec) {
-    return !rec.IsZuCvRecord() && HasLineAttr(rec) && !HasExAttr(rec) && rec.IsEllipseType() ? 1 : 0;
+    return !rec.IsZuCvRecord() && HasLineAttr(rec) && !HasExAttr(rec) && rec.IsEllipseType() ? 1
+                                                                                             : 0;
 }
 int CZuCvElemConvEllipse::DoConvert(CZuCvRecord& rec) {
-    return ConvertLinAttr<CZuCvEllipseRec, ZuCv_EllipseData>(*this, rec, &CZuCvEllipseRec::GetZuCvEllipseData);
+    return ConvertLinAttr<CZuCvEllipseRec, ZuCv_EllipseData>(*this, rec,
+                                                             &CZuCvEllipseRec::GetZuCvEllipseData);
 }
 
 int CZuCvElemConvLine::IsConvert(const CZuCvRecord& rec) {
@@ -134,16 +195,19 @@ int CZuCvElemConvLine::DoConvert(CZuCvRecord& rec) {
 }
 
 int CZuCvElemConvPolyLine::IsConvert(const CZuCvRecord& rec) {
-    return !rec.IsZuCvRecord() && HasLineAttr(rec) && !HasExAttr(rec) && rec.IsPolyLineType() && !HasClothoid(rec)
+    return !rec.IsZuCvRecord() && HasLineAttr(rec) && !HasExAttr(rec) && rec.IsPolyLineType() &&
+                   !HasClothoid(rec)
                ? 1
                : 0;
 }
 int CZuCvElemConvPolyLine::DoConvert(CZuCvRecord& rec) {
-    return ConvertLinAttr<CZuCvPolylineRec, ZuCv_PolylineData>(*this, rec, &CZuCvPolylineRec::GetZuCvPolylineData);
+    return ConvertLinAttr<CZuCvPolylineRec, ZuCv_PolylineData>(
+        *this, rec, &CZuCvPolylineRec::GetZuCvPolylineData);
 }
 
 int CZuCvElemConvClothoid::IsConvert(const CZuCvRecord& rec) {
-    return !rec.IsZuCvRecord() && HasLineAttr(rec) && rec.IsPolyLineType() && HasClothoid(rec) ? 1 : 0;
+    return !rec.IsZuCvRecord() && HasLineAttr(rec) && rec.IsPolyLineType() && HasClothoid(rec) ? 1
+                                                                                               : 0;
 }
 int CZuCvElemConvClothoid::DoConvert(CZuCvRecord& rec) {
     if (CZuCvElemConvLinAttr::DoConvert(rec) <= 0) return -1;
@@ -181,9 +245,49 @@ int CZuCvElemConvPoint::DoConvert(CZuCvRecord& rec) {
     PntAttr* attr = rec.RefPointAttr();
     if (attr == nullptr) return -1;
     attr->Style = static_cast<std::uint8_t>(CZuCvCadUtils::GetQoToCorlattPointStyle(attr->Style));
-    if (attr->ColorNo == 0) attr->ColorNo = static_cast<std::uint16_t>(ZuCvPenColorNo(rec.GetFig(), attr->Pen));
+    if (attr->ColorNo == 0)
+        attr->ColorNo = static_cast<std::uint16_t>(ZuCvPenColorNo(rec.GetFig(), attr->Pen));
     if ((data->FillNo & 0x0FFF) == 0)
-        data->FillNo = static_cast<std::uint16_t>((data->FillNo & 0xF000) | (attr->ColorNo & 0x0FFF));
+        data->FillNo =
+            static_cast<std::uint16_t>((data->FillNo & 0xF000) | (attr->ColorNo & 0x0FFF));
+    return 1;
+}
+
+int CZuCvElemConvSxfMarker::IsConvert(const CZuCvRecord& rec) {
+    if (rec.IsZuCvRecord() || !rec.IsPointType()) return 0;
+    CZuCvRecord copy(rec);
+    CZuCvSxfMarker marker;
+    if (marker.Attach(static_cast<CQoDtbRecord*>(&copy)) == 0) return 0;
+    const int is = marker.IsMarker();
+    if (platform::com::IDispatch* back = marker.Detach()) back->Release();
+    return is != 0 ? 1 : 0;
+}
+
+int CZuCvElemConvSxfMarker::DoConvert(CZuCvRecord& rec) {
+    CZuCvRecord copy(rec);
+    rec.ClearExAttr();
+    CZuCvCadElemConverter::DoConvert(rec);
+    CZuCvPointRec& point = static_cast<CZuCvPointRec&>(rec);
+    if (point.SetInitRecData() == 0) return -1;
+    CZuCvSxfMarker marker;
+    if (marker.Attach(static_cast<CQoDtbRecord*>(&copy)) == 0) return -1;
+    ZuCvExPntAttr data{};
+    data.Angle = marker.GetAngle();
+    data.Scale = marker.GetScale();
+    const int pen = marker.GetPen();
+    int color = marker.GetColorNo();
+    if (color == 0) color = ZuCvPenColorNo(rec.GetFig(), pen);
+    data.FillNo = static_cast<std::uint16_t>(color & 0x0FFF);
+    point.SetZuCvPointData(&data);
+    if (PntAttr* attr = rec.RefPointAttr()) {
+        attr->Pen = static_cast<std::uint8_t>(pen);
+        attr->ColorNo = static_cast<std::uint16_t>(color);
+        attr->Style =
+            static_cast<std::uint8_t>(CZuCvSxfMarker::TranslateZuCvType(marker.GetType()));
+    }
+    DPoint base = marker.GetBase();
+    rec.SetDtPoint(&base);
+    if (platform::com::IDispatch* back = marker.Detach()) back->Release();
     return 1;
 }
 
@@ -200,7 +304,9 @@ int RepairCase(const CZuCvRecord& rec) {
 
 }  // namespace
 
-int CZuCvProcConvArcEllipse::IsConvert(const CZuCvRecord& rec) { return RepairCase(rec) != 0 ? 1 : 0; }
+int CZuCvProcConvArcEllipse::IsConvert(const CZuCvRecord& rec) {
+    return RepairCase(rec) != 0 ? 1 : 0;
+}
 
 int CZuCvProcConvArcEllipse::DoConvert(CZuCvRecord& rec) {
     const int kind = RepairCase(rec);
@@ -224,7 +330,8 @@ int CZuCvProcConvArcEllipse::DoConvert(CZuCvRecord& rec) {
 CZuCvElemConvChar::CZuCvElemConvChar() {
     CStringList faces;
     GetZuCvFonts(&faces, 1, 1);
-    for (POSITION pos = faces.GetHeadPosition(); pos != nullptr;) Fonts.insert(std::string(faces.GetNext(pos)));
+    for (POSITION pos = faces.GetHeadPosition(); pos != nullptr;)
+        Fonts.insert(std::string(faces.GetNext(pos)));
 }
 
 int CZuCvElemConvChar::IsConvert(const CZuCvRecord& rec) {
@@ -261,7 +368,8 @@ int CZuCvElemConvChar::DoConvert(CZuCvRecord& rec) {
     const CZuRegFlagReader* flags = GetZuRegFlagReader();
     if (flags == nullptr || flags->IsOCFFileMode() == 0) {
         CQoFontStyle* style = fonts->GetStyle(attr.FontNo);
-        if (style == nullptr || (style->IsTrueType() != 0 && IsInstalledFont(style->GetFaceName()) == 0))
+        if (style == nullptr ||
+            (style->IsTrueType() != 0 && IsInstalledFont(style->GetFaceName()) == 0))
             attr.FontNo = static_cast<std::uint8_t>(GetGothicFontNo(fig));
     }
     if (CQoFontStyle* style = fonts->GetStyle(attr.FontNo)) {
@@ -270,7 +378,8 @@ int CZuCvElemConvChar::DoConvert(CZuCvRecord& rec) {
         if (number >= 0) attr.FontNo = static_cast<std::uint8_t>(number);
         CQoFontStyle* renumbered = fonts->GetStyle(attr.FontNo);
         if (renumbered != nullptr && renumbered->IsTwice() != twice)
-            chr->Info.Width = renumbered->IsTwice() != 0 ? chr->Info.Width / 2 : chr->Info.Width * 2;
+            chr->Info.Width =
+                renumbered->IsTwice() != 0 ? chr->Info.Width / 2 : chr->Info.Width * 2;
     }
     return 1;
 }
@@ -278,12 +387,15 @@ int CZuCvElemConvChar::DoConvert(CZuCvRecord& rec) {
 // --- nodes -------------------------------------------------------------------------------
 
 int CZuCvElemConvNodeGroup::IsConvert(const CZuCvRecord& rec) {
-    return CZuCvCadNodeConverter::IsConvert(rec) != 0 && rec.IsNodeType() && rec.IsNodeTypeGrp() ? 1 : 0;
+    return CZuCvCadNodeConverter::IsConvert(rec) != 0 && rec.IsNodeType() && rec.IsNodeTypeGrp()
+               ? 1
+               : 0;
 }
 
 int CZuCvElemConvNodeGroup::DoConvert(CZuCvRecord& rec) {
     const int children = CZuCvCadNodeConverter::DoConvert(rec);
-    if ((rec.IsZuCvRecord() && HasExAttr(rec)) || CZuCvCadElemConverter::DoConvert(rec) <= 0) return children;
+    if ((rec.IsZuCvRecord() && HasExAttr(rec)) || CZuCvCadElemConverter::DoConvert(rec) <= 0)
+        return children;
     rec.SetLayNo(0xFFFF);
     return static_cast<CZuCvGrpNodeRec&>(rec).SetInitRecData() != 0 ? children + 1 : children;
 }
@@ -291,10 +403,15 @@ int CZuCvElemConvNodeGroup::DoConvert(CZuCvRecord& rec) {
 int CZuCvElemConvFigGroup::IsConvert(const CZuCvRecord& rec) {
     CString name;
     CZuCvRecord copy(rec);
-    return rec.IsNodeType() && rec.IsNodeTypeFig() && copy.GetDtNodeName(name) != 0 && name.Left(5) == "[#G]_" ? 1 : 0;
+    return rec.IsNodeType() && rec.IsNodeTypeFig() && copy.GetDtNodeName(name) != 0 &&
+                   name.Left(5) == "[#G]_"
+               ? 1
+               : 0;
 }
 
-int CZuCvElemConvFigGroup::DoConvert(CZuCvRecord&) { return 0; }
+int CZuCvElemConvFigGroup::DoConvert(CZuCvRecord&) {
+    return 0;
+}
 
 namespace {
 
@@ -309,7 +426,8 @@ int CZuCvElemConvNodeHatching::IsConvert(const CZuCvRecord& rec) {
 }
 
 int CZuCvElemConvNodeHatching::DoConvert(CZuCvRecord& rec) {
-    if (CZuCvCadElemConverter::DoConvert(rec) <= 0 || CZuCvHatchingRec::SetInitRecData(&rec) == 0) return -1;
+    if (CZuCvCadElemConverter::DoConvert(rec) <= 0 || CZuCvHatchingRec::SetInitRecData(&rec) == 0)
+        return -1;
     _HatchInfo* info = CQoHatching::GetInfo(&rec, 1);
     if (info == nullptr) return -1;
     CQoFig* fig = rec.GetFig();
@@ -326,7 +444,8 @@ int CZuCvElemConvNodeHatching::DoConvert(CZuCvRecord& rec) {
             ResolveHatchColor(fig, param.Pattern.Attr);
             break;
         case CQoHatching::Line2:
-            for (int i = 0; i < std::clamp(param.SxfLine.nLine, 0, 4); ++i) ResolveHatchColor(fig, param.SxfLine.Line[i].Attr);
+            for (int i = 0; i < std::clamp(param.SxfLine.nLine, 0, 4); ++i)
+                ResolveHatchColor(fig, param.SxfLine.Line[i].Attr);
             break;
         case CQoHatching::AreaControl:
             rec.ConditionOFF(2);
@@ -346,12 +465,134 @@ int CZuCvElemConvNodeHatching::DoConvert(CZuCvRecord& rec) {
     return 1;
 }
 
-int CZuCvElemConvNodeContour::IsConvert(const CZuCvRecord&) { return 0; }
-int CZuCvElemConvNodeContour::DoConvert(CZuCvRecord&) { return 0; }
-int CZuCvElemConvNodeSymbol::IsConvert(const CZuCvRecord&) { return 0; }
-int CZuCvElemConvNodeSymbol::DoConvert(CZuCvRecord&) { return 0; }
-int CZuCvElemConvOthers::IsConvert(const CZuCvRecord&) { return 0; }
-int CZuCvElemConvOthers::DoConvert(CZuCvRecord&) { return 0; }
+// --- pictures ------------------------------------------------------------------------------
+
+namespace {
+
+constexpr char kStandardDtb[] = "STANDARD DTB";
+
+// The kernel's display settings of a converted picture: its flag 0x20, mode 3 and the
+// colours black and white; a monochrome picture also flag 0x80 and mode 1.
+void SetPictureLook(_PictureInfo* info, bool mono) {
+    info->Flags |= 0x20;
+    auto* mode = reinterpret_cast<std::uint8_t*>(&info->Reserve76);
+    *mode = 3;
+    info->Color0 = 0;
+    info->Color1 = 0xFFFFFF;
+    if (mono) {
+        info->Flags |= 0x80;
+        *mode = 1;
+    }
+}
+
+bool FigureIsNew(CQoFig* fig) {
+    CQoUndoCtrl* undo = fig != nullptr ? fig->GetUndoCtrl() : nullptr;
+    if (undo == nullptr) return false;
+    if (undo->IsEnable() != 0) return true;
+    const int blocks = undo->GetBlockCount();
+    const char* label = blocks > 0 ? undo->GetLabel(blocks - 1) : nullptr;
+    return label != nullptr && CString(label).CompareNoCase("新規") == 0;
+}
+
+}  // namespace
+
+int CZuCvElemConvNodePicture::IsConvert(const CZuCvRecord& rec) {
+    return !rec.IsZuCvRecord() && rec.IsNodeType() && rec.IsNodeTypePic() ? 1 : 0;
+}
+
+int CZuCvElemConvNodePicture::DoConvert(CZuCvRecord& rec) {
+    if (CZuCvCadElemConverter::DoConvert(rec) <= 0) return -1;
+    if (CZuCvPictureRec::SetInitRecData(&rec) == 0) return -1;
+    const bool mono = CZuCvPictureRec::IsMonoColor(&rec) != 0;
+    _PictureInfo* info = CQoPicture::GetInfo(&rec, 0);
+    if (info != nullptr && FigureIsNew(rec.GetFig())) SetPictureLook(info, mono);
+    return 1;
+}
+
+int CZuCvElemConvNodePicture::DoUpdate(CZuCvRecord& rec, CQoFig* fig, int dtbNo,
+                                       unsigned long elemNo) {
+    CQoDtbCtrl* ctrl = rec.GetDtbCtrl();
+    if (ctrl == nullptr) return 0;
+    CZuCvPictureRec picture;
+    if (picture.Attach(&rec) == 0) return 0;
+    _PictureExtraHeader* header = picture.GetInfo()->ExtraNo != 0 ? &picture.RefHeader() : nullptr;
+    if (header == nullptr) {
+        picture.Detach();
+        picture.Clear();
+        ctrl->Delete(rec);
+        return 0;
+    }
+    const CZuRegFlagReader* flags = GetZuRegFlagReader();
+    const bool keepLinks = flags != nullptr && flags->IsOCFFileMode() != 0;
+    if ((header->Flags & kPicHeadEmbedded) == 0 && !keepLinks) {
+        const _PictureExtraHeader before = *header;
+        const std::uint32_t kept = picture.GetInfo()->Reserve76;
+        picture.UpdateEmbed(nullptr);
+        if ((header->Flags & kPicHeadEmbedded) == 0) {
+            // The file cannot be had: the picture stays as its link rather than leaving the
+            // drawing unnoticed.
+            cad::util::DebugOutput(std::string("画像を埋め込めないため、リンクのまま残しました: ") +
+                                   before.FileName);
+            picture.Detach();
+            return CZuCvCadElemConverter::DoUpdate(rec, fig, dtbNo, elemNo);
+        }
+        std::memcpy(header->FileName, before.FileName, sizeof header->FileName);
+        CZuCvRecord embedded;
+        if (ctrl->Read(rec.GetDtbNo(), rec.GetElemNo(), &embedded) >= 0) rec = embedded;
+        if (_PictureInfo* info = CQoPicture::GetInfo(&rec, 0)) {
+            info->Reserve76 = kept;
+            SetPictureLook(info, false);
+        }
+        DoConvert(rec);
+        picture.Detach();
+        if (picture.Attach(&rec) == 0) return 0;
+    }
+    CQoDtb* own = ctrl->GetPtr(rec.GetDtbNo());
+    if (own == nullptr || own->GetName() == kStandardDtb) {
+        picture.Detach();
+        return CZuCvCadElemConverter::DoUpdate(rec, fig, dtbNo, elemNo);
+    }
+    const int standard = ctrl->FindName(kStandardDtb);
+    const ArrangeParam* place = own->GetArrangeParam();
+    _PictureInfo* info = picture.GetInfo();
+    if (standard < 0 || info == nullptr) {
+        picture.Detach();
+        return 0;
+    }
+    if (place != nullptr) {
+        const DPoint zoom{place->Zoom.x != 0 ? place->Zoom.x : 1,
+                          place->Zoom.y != 0 ? place->Zoom.y : 1};
+        info->Pos = GetScaleToLayoutPoint(info->Pos, zoom, place->Pos, place->Angle);
+        info->Angle += place->Angle;
+    }
+    const long written = picture.ZuCvWrite(ctrl, standard, 0);
+    picture.Detach();
+    if (written > 0) {
+        CQoPicture sheetPicture;
+        if (sheetPicture.Attach(&rec) != 0) sheetPicture.Clear();
+        ctrl->Delete(rec);
+    }
+    return written > 0 ? 1 : 0;
+}
+
+int CZuCvElemConvNodeContour::IsConvert(const CZuCvRecord&) {
+    return 0;
+}
+int CZuCvElemConvNodeContour::DoConvert(CZuCvRecord&) {
+    return 0;
+}
+int CZuCvElemConvNodeSymbol::IsConvert(const CZuCvRecord&) {
+    return 0;
+}
+int CZuCvElemConvNodeSymbol::DoConvert(CZuCvRecord&) {
+    return 0;
+}
+int CZuCvElemConvOthers::IsConvert(const CZuCvRecord&) {
+    return 0;
+}
+int CZuCvElemConvOthers::DoConvert(CZuCvRecord&) {
+    return 0;
+}
 
 // --- arranged parts ------------------------------------------------------------------------
 
@@ -400,8 +641,8 @@ void MarkPart(CZuCvRecord& rec, const CString& name) {
 int CZuCvElemConvArrangeDtbRec::IsConvert(const CZuCvRecord& rec) {
     CString name;
     const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(const_cast<CZuCvRecord*>(&rec));
-    return rec.IsNodeType() && rec.IsNodeTypeFig() && NodeNameProper(rec, &name) && name.Left(5) == kPartPrefix &&
-                   attr != nullptr && attr->Link == 0
+    return rec.IsNodeType() && rec.IsNodeTypeFig() && NodeNameProper(rec, &name) &&
+                   name.Left(5) == kPartPrefix && attr != nullptr && attr->Link == 0
                ? 1
                : 0;
 }
@@ -418,8 +659,8 @@ int CZuCvElemConvArrangeDtbRec::DoConvert(CZuCvRecord& rec) {
     if (attr != nullptr) {
         SetPartName(attr, bare);
         auto* wide = const_cast<_ArrangeExAttr2*>(CQoArrangeProc::GetArrangeExAttr2(attr, size));
-        if (wide != nullptr && (attr->Cond & SMBCOND_EXATTR2) != 0 && std::memcmp(wide->Sign, "AG2", 3) == 0 &&
-            wide->Color == 0)
+        if (wide != nullptr && (attr->Cond & SMBCOND_EXATTR2) != 0 &&
+            std::memcmp(wide->Sign, "AG2", 3) == 0 && wide->Color == 0)
             wide->Color = ZuCvPenColorNo(rec.GetFig(), wide->Pen);
     }
     return children + 1;
@@ -427,8 +668,9 @@ int CZuCvElemConvArrangeDtbRec::DoConvert(CZuCvRecord& rec) {
 
 int CZuCvElemConvArrangeCtrl::IsConvert(const CZuCvRecord& rec) {
     const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(const_cast<CZuCvRecord*>(&rec));
-    return !rec.IsZuCvRecord() && rec.IsNodeType() && rec.IsNodeTypeFig() && rec.GetDtNode() != nullptr &&
-                   NameTail(rec).Left(5) == kPartPrefix && attr != nullptr && attr->Link != 0
+    return !rec.IsZuCvRecord() && rec.IsNodeType() && rec.IsNodeTypeFig() &&
+                   rec.GetDtNode() != nullptr && NameTail(rec).Left(5) == kPartPrefix &&
+                   attr != nullptr && attr->Link != 0
                ? 1
                : 0;
 }
@@ -444,8 +686,8 @@ int CZuCvElemConvArrangeCtrl::DoConvert(CZuCvRecord& rec) {
 
 void CZuCvArrangeConvEntity::OnFigConvert(CQoDtbRecord* raw, CQoConverter*, const char*) {
     CString name;
-    if (raw == nullptr || !raw->IsNodeType() || !raw->IsNodeTypeFig() || !NodeNameProper(*raw, &name) ||
-        name.Left(5) == kPartPrefix)
+    if (raw == nullptr || !raw->IsNodeType() || !raw->IsNodeTypeFig() ||
+        !NodeNameProper(*raw, &name) || name.Left(5) == kPartPrefix)
         return;
     auto* ctrl = dynamic_cast<CZuCvDtbCtrl*>(raw->GetDtbCtrl());
     if (ctrl == nullptr) return;
@@ -464,7 +706,9 @@ void CZuCvArrangeConvEntity::OnFigConvert(CQoDtbRecord* raw, CQoConverter*, cons
 // --- unions --------------------------------------------------------------------------------
 
 int CZuCvElemConvNodeUnion::IsConvert(const CZuCvRecord& rec) {
-    return CZuCvCadNodeConverter::IsConvert(rec) != 0 && rec.IsNodeType() && rec.IsNodeTypeUni() ? 1 : 0;
+    return CZuCvCadNodeConverter::IsConvert(rec) != 0 && rec.IsNodeType() && rec.IsNodeTypeUni()
+               ? 1
+               : 0;
 }
 
 int CZuCvElemConvNodeUnion::DoConvert(CZuCvRecord& rec) {
@@ -484,12 +728,15 @@ namespace {
 constexpr char kUnionPrefix[] = "BaseModule::Union::";
 
 struct TagDeleter {
-    void operator()(CZuCvSxfFigureTag* tag) const { GetZuCvSxfAttrManager()->DeleteSxfFigureTag(tag); }
+    void operator()(CZuCvSxfFigureTag* tag) const {
+        GetZuCvSxfAttrManager()->DeleteSxfFigureTag(tag);
+    }
 };
 
 // The name an SXF figure tag gives the node, or false when the tag does not take it.
 bool TagName(const CQoDtbRecord& rec, CString* name) {
-    std::unique_ptr<CZuCvSxfFigureTag, TagDeleter> tag(GetZuCvSxfAttrManager()->CreateSxfFigureTag());
+    std::unique_ptr<CZuCvSxfFigureTag, TagDeleter> tag(
+        GetZuCvSxfAttrManager()->CreateSxfFigureTag());
     if (!tag || tag->ReadFromRecord(&rec) == 0) return false;
     const int kind = tag->GetImpType();
     if (kind == 0 || kind == 1)
@@ -523,7 +770,8 @@ int CZuCvElemConvNodeUnion::DoConvertOnly(CZuCvRecord& rec) {
         } else if (upper.Left(5) == "[#A]_" && CZuCvContourNodeRec::IsContourDtNode(rec) != 0) {
             static_cast<CZuCvContourNodeRec&>(rec).SetInitRecData();
             CString contour;
-            if (rec.GetContourData(&contour, nullptr, nullptr) != 0) rec.SetDtNode(CString(kUnionPrefix) + contour);
+            if (rec.GetContourData(&contour, nullptr, nullptr) != 0)
+                rec.SetDtNode(CString(kUnionPrefix) + contour);
             done = true;
         } else if (upper.Left(5) == "[#A]_") {
             CString name;

@@ -26,21 +26,26 @@ public:
     int DoConvert(CZuCvRecord& rec) override;
 };
 
-#define ZUCV_ELEM_CONV(cls, base)                              \
-    class cls : public base {                                  \
-        VT_DECLARE_DYNCREATE(cls)                              \
-                                                               \
-    public:                                                    \
-        int IsConvert(const CZuCvRecord& rec) override;        \
-        int DoConvert(CZuCvRecord& rec) override;              \
+// A converter that overrides the two operations; the dimension converters use it too.
+#define ZUCV_ELEM_CONV(cls, base)                       \
+    class cls : public base {                           \
+        VT_DECLARE_DYNCREATE(cls)                       \
+                                                        \
+    public:                                             \
+        int IsConvert(const CZuCvRecord& rec) override; \
+        int DoConvert(CZuCvRecord& rec) override;       \
     };
 
 ZUCV_ELEM_CONV(CZuCvElemConvArc, CZuCvElemConvLinAttr)
+// Curves: NURBS made cubic Bezier where the kernel can, then a spline record.
+ZUCV_ELEM_CONV(CZuCvElemConvCurve, CZuCvElemConvLinAttr)
 ZUCV_ELEM_CONV(CZuCvElemConvEllipse, CZuCvElemConvLinAttr)
 ZUCV_ELEM_CONV(CZuCvElemConvLine, CZuCvElemConvLinAttr)
 ZUCV_ELEM_CONV(CZuCvElemConvPolyLine, CZuCvElemConvLinAttr)
 ZUCV_ELEM_CONV(CZuCvElemConvClothoid, CZuCvElemConvLinAttr)
 ZUCV_ELEM_CONV(CZuCvElemConvPoint, CZuCvCadElemConverter)
+// SXF markers: points whose marker settings become the point's data, pen, colour and style.
+ZUCV_ELEM_CONV(CZuCvElemConvSxfMarker, CZuCvCadElemConverter)
 ZUCV_ELEM_CONV(CZuCvProcConvArcEllipse, CZuCvElemConverter)
 #define ZUCV_ELEM_CONV_DECL(cls, base) ZUCV_ELEM_CONV(cls, base)
 
@@ -77,13 +82,22 @@ public:
     int DoConvertOnly(CZuCvRecord& rec) override;
     int DoConvertNoResolveTip(CZuCvRecord& rec) override;
 };
+// Pictures: a converter picture with the kernel's display settings; a linked picture is
+// embedded when it is stored, a picture on a sheet moves to the layout.
+class CZuCvElemConvNodePicture : public CZuCvCadElemConverter {
+    VT_DECLARE_DYNCREATE(CZuCvElemConvNodePicture)
+
+public:
+    int IsConvert(const CZuCvRecord& rec) override;
+    int DoConvert(CZuCvRecord& rec) override;
+    int DoUpdate(CZuCvRecord& rec, CQoFig* fig, int dtbNo, unsigned long elemNo) override;
+};
 ZUCV_ELEM_CONV_DECL(CZuCvElemConvFigGroup, CZuCvCadElemConverter)
 ZUCV_ELEM_CONV_DECL(CZuCvElemConvNodeHatching, CZuCvCadElemConverter)
 ZUCV_ELEM_CONV_DECL(CZuCvElemConvNodeContour, CZuCvCadElemConverter)
 ZUCV_ELEM_CONV_DECL(CZuCvElemConvNodeSymbol, CZuCvCadElemConverter)
 ZUCV_ELEM_CONV_DECL(CZuCvElemConvOthers, CZuCvCadElemConverter)
 #undef ZUCV_ELEM_CONV_DECL
-#undef ZUCV_ELEM_CONV
 
 // When a drawing is converted: placed parts and their definitions get the "[#P]_" form of
 // their names back.

@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "cad/converters/records/carrowby_module.h"
+#include "cad/converters/records/records_testing.h"
 #include "cad/converters/records/zucv_clothoid_rec.h"
 #include "cad/converters/records/zucv_elem_conv.h"
 #include "cad/converters/records/zucv_element_rec.h"
 #include "cad/converters/records/zucv_hatching_rec.h"
+#include "cad/converters/records/zucv_spline_rec.h"
+#include "cad/converters/records/zucv_sxf_rec.h"
 #include "cad/convkernel/drawing/zucv_tip_info_ctrl.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_cad_utils.h"
@@ -19,21 +22,14 @@
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_proc.h"
+#include "cad/kernel/edit/qo_curve_proc.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/geom/nurbs.h"
 
 namespace {
 
-class ElemConv : public ::testing::Test {
+class ElemConv : public records_testing::PenFigure {
 protected:
-    void SetUp() override {
-        ctrl = fig.GetDtbCtrl();
-        dtb = ctrl->FindName("STANDARD DTB");
-        ColorInfo info{};
-        fig.GetFigInt()->GetColorInfo(&info);
-        info.Pen[3].PenIndex = 41;
-        info.SysPen[15].SysPenIndex = 77;
-        fig.GetFigInt()->SetColorInfo(&info);
-    }
     // A plain record written to the figure and read back.
     CZuCvRecord Stored(CQoDtbRecord& plain) {
         const long no = ctrl->Write(dtb, &plain);
@@ -69,20 +65,16 @@ protected:
         return rec;
     }
     static std::string ConverterOf(const CZuCvRecord& rec) {
-        CZuCvElemConverter* conv = GetZuCvElemConvManager()->GetZuCvElemConverter(rec);
-        return conv != nullptr ? conv->GetRuntimeClass()->m_lpszClassName : "";
+        return records_testing::ConverterOf(rec);
     }
-
-    CZuCvFig fig;
-    CQoDtbCtrl* ctrl = nullptr;
-    int dtb = -1;
 };
 
 TEST_F(ElemConv, LineTakesThePensColourAndTheFiguresTips) {
     struct Case {
         int pen, color, expected;
     };
-    const Case cases[] = {{3, 0, 42}, {3, 9, 9}, {40, 0, 78}};  // pen 40 counts as the last system pen
+    const Case cases[] = {
+        {3, 0, 42}, {3, 9, 9}, {40, 0, 78}};  // pen 40 counts as the last system pen
     for (const Case& c : cases) {
         CZuCvRecord rec = Line(c.pen, c.color);
         EXPECT_EQ(ConverterOf(rec), "CZuCvElemConvLine");
@@ -185,14 +177,18 @@ TEST_F(ElemConv, TextsKeepDoubleByteEscapesAndGetAFontTheFigureHas) {
     info.Attr.Pen = 3;
     info.Attr.FontNo = 200;  // no style of that number
     plain.SetDtChar(&base, &info, 0);
-    plain.SetDtCharString("\x85\x60" "A");
+    plain.SetDtCharString(
+        "\x85\x60"
+        "A");
     CZuCvRecord rec = Stored(plain);
     EXPECT_EQ(ConverterOf(rec), "CZuCvElemConvChar");
     ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);
     EXPECT_EQ(rec.GetZuCvDataType(), 7);
     CString text;
     rec.GetDtCharString(text);
-    EXPECT_STREQ(text, "\x85\x60" "A");  // 0x85 leads a double-byte character in code page 932
+    EXPECT_STREQ(text,
+                 "\x85\x60"
+                 "A");  // 0x85 leads a double-byte character in code page 932
     EXPECT_EQ(rec.RefDtbRecChar()->Info.Attr.ColorNo, 42);
     EXPECT_EQ(rec.RefDtbRecChar()->Info.Attr.FontNo, GetGothicFontNo(&fig));
 
@@ -230,6 +226,44 @@ TEST_F(ElemConv, DetachWithdrawsTheConvertersAndAttachRegistersThemAgain) {
     EXPECT_EQ(GetZuCvElemConvManager()->GetZuCvElemConverter("CZuCvElemConvLine"), nullptr);
     ASSERT_EQ(VtProcessAttach(), 1);
     EXPECT_EQ(ConverterOf(line), "CZuCvElemConvLine");
+    // The whole list is back.
+    for (const char* name : {"CZuCvElemConvArc",
+                             "CZuCvElemConvCurve",
+                             "CZuCvElemConvEllipse",
+                             "CZuCvElemConvLine",
+                             "CZuCvElemConvPolyLine",
+                             "CZuCvElemConvArrangeDtbRec",
+                             "CZuCvElemConvArrangeCtrl",
+                             "CZuCvElemConvChar",
+                             "CZuCvElemConvClothoid",
+                             "CZuCvElemConvNodeContour",
+                             "CZuCvElemConvNodeDimALSerial",
+                             "CZuCvElemConvNodeDimArc",
+                             "CZuCvElemConvNodeDimArcLen",
+                             "CZuCvElemConvNodeDimArcText",
+                             "CZuCvElemConvNodeDimASerial",
+                             "CZuCvElemConvNodeDimBalloon",
+                             "CZuCvElemConvNodeDimDiameter",
+                             "CZuCvElemConvNodeDimEntity",
+                             "CZuCvElemConvNodeDimExtLine",
+                             "CZuCvElemConvNodeDimLeader",
+                             "CZuCvElemConvNodeDimLine",
+                             "CZuCvElemConvNodeDimLSerial",
+                             "CZuCvElemConvNodeDimRadius",
+                             "CZuCvElemConvNodeDimText",
+                             "CZuCvElemConvNodeDimTipArrow",
+                             "CZuCvElemConvNodeDimUnknown",
+                             "CZuCvElemConvNodeGroup",
+                             "CZuCvElemConvNodeHatching",
+                             "CZuCvElemConvNodePicture",
+                             "CZuCvElemConvNodeSymbol",
+                             "CZuCvElemConvNodeUnion",
+                             "CZuCvElemConvFigGroup",
+                             "CZuCvElemConvOthers",
+                             "CZuCvElemConvPoint",
+                             "CZuCvElemConvSxfMarker",
+                             "CZuCvProcConvArcEllipse"})
+        EXPECT_NE(GetZuCvElemConvManager()->GetZuCvElemConverter(name), nullptr) << name;
     EXPECT_EQ(VtProcessAttach(), 1);  // attached already: nothing twice
     VtProcessDetach();
     VtProcessAttach();
@@ -320,6 +354,111 @@ TEST_F(ElemConv, HatchingColoursFollowTheirPens) {
     info = CQoHatching::GetInfo(&rec, 1);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->Param.Fill.Attr.ColorNo, 42);
+}
+
+}  // namespace
+
+namespace {
+
+class CurveConv : public records_testing::PenFigure {
+protected:
+    // A curve of the kind through four points (a NURBS of the order through them), pen 3.
+    CZuCvRecord Curve(int kind, int order = 4) {
+        // The kernel's NURBS library, as the program loads it.
+        EXPECT_EQ(CQo2DNurbs::IsEnable(), 1);
+        CQoCurveRec curve;
+        const DPoint points[] = {{0, 0}, {10, 5}, {20, -5}, {30, 0}};
+        CQoCurveRec::tDTPOLYLINE_NURBSATTR nurbs{};
+        nurbs.Size = static_cast<std::int32_t>(sizeof nurbs);
+        std::memcpy(nurbs.Tag, "NRBS", 4);
+        nurbs.Flags = CQoCurveRec::kNurbsPassPoints;
+        nurbs.Order = order;
+        EXPECT_GT(curve.SetCurveAttr(4, points, kind, 0, 0.5,
+                                     kind == CQoCurveRec::kNurbs ? &nurbs : nullptr),
+                  0);
+        EXPECT_GT(curve.MakePolyline(), 0);
+        LinAttr attr{};
+        attr.Pen = 3;
+        curve.SetLineAttr(&attr);
+        const long no = ctrl->Write(dtb, &curve);
+        EXPECT_GT(no, 0);
+        CZuCvRecord rec;
+        EXPECT_GE(ctrl->Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+        return rec;
+    }
+};
+
+TEST_F(CurveConv, CurvesBecomeSplinesWithNurbsMadeBezierWhereTheKernelCan) {
+    struct Case {
+        int kind;
+        int order;
+        int storedKind;
+        bool samePoints;
+    };
+    const Case cases[] = {
+        {CQoCurveRec::kBezier, 4, CQoCurveRec::kBezier, true},
+        {CQoCurveRec::kNurbs, 4, CQoCurveRec::kBezier, false},
+    };
+    for (const Case& c : cases) {
+        CZuCvRecord rec = Curve(c.kind, c.order);
+        ASSERT_EQ(records_testing::ConverterOf(rec), "CZuCvElemConvCurve");
+        ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1) << c.kind << " " << c.order;
+        EXPECT_EQ(rec.GetZuCvDataType(), 8);
+        EXPECT_EQ(rec.GetLineAttr()->ColorNo, 42);
+        const ZuCv_SplineData* data = static_cast<CZuCvSplineRec&>(rec).GetCurveAttr();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->Kind, c.storedKind) << c.order;
+        EXPECT_EQ(data->Count == 4 && data->Points()[1].x == 10, c.samePoints) << c.order;
+        EXPECT_DOUBLE_EQ(data->Pitch, 0.5);
+        _ZuCvTip tip{};
+        double angle = 0;
+        fig.GetZuCvTipInfoCtrl()->GetZuCvTipInfo(&tip, &angle);
+        EXPECT_EQ(static_cast<CZuCvSplineRec&>(rec).GetZuCvSplineTipData()->TipInfo.EndArrow,
+                  tip.Length);
+        EXPECT_EQ(records_testing::ConverterOf(rec), "");
+    }
+}
+
+TEST_F(CurveConv, SxfMarkersTakeTheirSettingsIntoThePoint) {
+    struct Case {
+        int color;
+        int expected;
+    };
+    for (const Case c : {Case{7, 7}, Case{0, 42}}) {
+        CQoDtbRecord plain;
+        const DPoint at{40, 25};
+        plain.SetDtPoint(&at);
+        CZuCvSxfMarker marker;
+        ASSERT_EQ(marker.Attach(&plain), 1);
+        ASSERT_EQ(marker.InitMarker(), 1);
+        marker.SetPen(3);
+        marker.SetColorNo(c.color);
+        marker.SetType(CZuCvSxfMarker::TranslateSxfType(21));
+        marker.SetAngle(30);
+        marker.SetScale(1.5);
+        marker.SetBase({41, 26});
+        if (platform::com::IDispatch* back = marker.Detach()) back->Release();
+        const long no = ctrl->Write(dtb, &plain);
+        ASSERT_GT(no, 0);
+        CZuCvRecord rec;
+        ASSERT_GE(ctrl->Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+        ASSERT_EQ(records_testing::ConverterOf(rec), "CZuCvElemConvSxfMarker");
+        ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);
+        EXPECT_EQ(rec.GetZuCvDataType(), 1);
+        const ZuCvExPntAttr* data = static_cast<CZuCvPointRec&>(rec).GetZuCvPointData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_DOUBLE_EQ(data->Angle, 30);
+        EXPECT_DOUBLE_EQ(data->Scale, 1.5);
+        EXPECT_EQ(data->FillNo & 0x0FFF, c.expected);
+        EXPECT_EQ(rec.GetPen(), 3);
+        EXPECT_EQ(rec.GetColorNo(), c.expected);
+        EXPECT_EQ(rec.GetPointAttr()->Style, 21);
+        DPoint p{};
+        rec.GetDtPoint(&p);
+        EXPECT_EQ(p.x, 41);
+        EXPECT_EQ(p.y, 26);
+        EXPECT_EQ(records_testing::ConverterOf(rec), "");
+    }
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // the monochrome test by kind and bit count.
 #include "cad/converters/records/zucv_picture_rec.h"
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
+
+#include "cad/converters/records/zucv_elem_conv.h"
 
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_record.h"
@@ -96,6 +100,73 @@ TEST_F(ZuCvPicture, MonochromeByKindAndBitCount) {
     EXPECT_EQ(tiff.IsMonoColor(), 1);
     tiff.GetInfo()->Version = 0;
     EXPECT_EQ(tiff.IsMonoColor(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class PictureConv : public ZuCvPicture {
+protected:
+    // A plain kernel picture of the file on the sheet: its record number.
+    long Plain(const std::string& file, int embed) {
+        CQoPicture pic;
+        Place(pic, 10, 20, 8, 8);
+        EXPECT_EQ(pic.Load(file.c_str(), embed, 1), 0);
+        return pic.Write(fig.GetDtbCtrl(), dtb, 0);
+    }
+    // Converted and stored as the manager does.
+    int Convert(long recNo) {
+        CZuCvRecord rec = Read(recNo);
+        CZuCvElemConverter* conv = GetZuCvElemConvManager()->GetZuCvElemConverter(rec);
+        EXPECT_NE(dynamic_cast<CZuCvElemConvNodePicture*>(conv), nullptr);
+        if (conv == nullptr || conv->DoConvert(rec) <= 0) return -1;
+        return conv->DoUpdate(rec, nullptr, -1, 0);
+    }
+};
+
+TEST_F(PictureConv, SheetPictureMovesToTheLayoutAsAConverterPicture) {
+    int moved = 0;
+    for (int embed : {1, 0}) {
+        const long recNo = Plain(colour, embed);
+        ASSERT_GT(recNo, 0);
+        const long before = fig.GetDtbCtrl()->GetRecordCount(dtb);
+        ASSERT_EQ(Convert(recNo), 1);
+        CZuCvRecord gone;
+        EXPECT_TRUE(fig.GetDtbCtrl()->Read(dtb, static_cast<std::uint32_t>(recNo), &gone) < 0 ||
+                    gone.IsDelete());
+        EXPECT_LE(fig.GetDtbCtrl()->GetRecordCount(dtb), before);
+        const int standard = fig.GetDtbCtrl()->FindName("STANDARD DTB");
+        int found = 0;
+        for (long n = fig.GetDtbCtrl()->GetRecordCount(standard); n > 0; --n) {
+            CZuCvRecord rec;
+            if (fig.GetDtbCtrl()->Read(standard, static_cast<std::uint32_t>(n), &rec) < 0 ||
+                rec.IsDelete())
+                continue;
+            CQoPicture pic;
+            // A linked picture is embedded on the way.
+            found += rec.IsNodeType() && rec.IsNodeTypePic() && rec.GetZuCvDataType() == 206 &&
+                     pic.Attach(&rec) != 0 && (pic.RefHeader().Flags & kPicHeadEmbedded) != 0;
+        }
+        EXPECT_EQ(found, ++moved) << embed;
+    }
+}
+
+TEST_F(PictureConv, LinkedPictureWhoseFileIsGoneStaysAsItsLink) {
+    const long recNo = Plain(colour, 0);
+    ASSERT_GT(recNo, 0);
+    std::remove(colour.c_str());
+    Convert(recNo);
+    // Still in the drawing, on the sheet or moved to the layout, never dropped.
+    long pictures = 0;
+    for (int d : {dtb, fig.GetDtbCtrl()->FindName("STANDARD DTB")})
+        for (long n = fig.GetDtbCtrl()->GetRecordCount(d); n > 0; --n) {
+            CZuCvRecord rec;
+            if (fig.GetDtbCtrl()->Read(d, static_cast<std::uint32_t>(n), &rec) >= 0 &&
+                !rec.IsDelete() && rec.IsNodeType() && rec.IsNodeTypePic())
+                ++pictures;
+        }
+    EXPECT_EQ(pictures, 1);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <memory>
 
+#include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/entity/zucv_entity_proc.h"
 #include "cad/convkernel/entity/zucv_record.h"
-#include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/geometry/zucv_dt_arc.h"
 #include "cad/convkernel/geometry/zucv_dt_polyline.h"
 #include "cad/kernel/calc/tolerance.h"
@@ -56,7 +56,9 @@ void ForEachLoopNode(CQoSchLoop* search, Fn fn) {
     }
 }
 
-DPoint ArcPoint(const DPoint& c, double r, double angle) { return DPoint{c.x + r * cosd(angle), c.y + r * sind(angle)}; }
+DPoint ArcPoint(const DPoint& c, double r, double angle) {
+    return DPoint{c.x + r * cosd(angle), c.y + r * sind(angle)};
+}
 
 double Triangle(const DPoint& s, const DPoint& e, const DPoint& c) {
     return ((s.y - e.y) * c.x + (s.y - c.y) * s.x + (c.y - e.y) * e.x) / 2;
@@ -87,8 +89,8 @@ int CZuCvSchLoop::IsLoopNode(const CQoDtbRecord* rec) {
     return name != nullptr && std::strcmp(name, kNodeName) == 0 ? 1 : 0;
 }
 
-int CZuCvSchLoop::UpdatePolyline(CQoDtbRecord* rec, CDtPolyLine& poly, const ZuCvLinAttr* attr, int layer,
-                                 CQoDtbCtrl* ctrl) {
+int CZuCvSchLoop::UpdatePolyline(CQoDtbRecord* rec, CDtPolyLine& poly, const ZuCvLinAttr* attr,
+                                 int layer, CQoDtbCtrl* ctrl) {
     if (rec == nullptr || ctrl == nullptr) return 0;
     if (attr != nullptr) rec->SetLineAttr(&attr->Attr);
     if (layer >= 0) rec->SetLayNo(layer);
@@ -118,7 +120,8 @@ int CZuCvSchLoop::WalkLoopElements(Visit visit) {
 
 int CZuCvSchLoop::IsUseExceptPolyAndArc() {
     return WalkLoopElements([](CZuCvRecord& rec, CQoDtbCtrl&) {
-        return rec.IsLineType() || rec.IsArcType() || rec.IsPolyLineType() || rec.IsNodeType() ? 0 : 1;
+        return rec.IsLineType() || rec.IsArcType() || rec.IsPolyLineType() || rec.IsNodeType() ? 0
+                                                                                               : 1;
     });
 }
 
@@ -155,6 +158,191 @@ int CZuCvSchLoop::EllipseToPoly() {
         rec.SetEtype(kEtypePolyLine);
         return UpdatePolyline(&rec, poly, nullptr, -1, &ctrl) > 0 ? 1 : 0;
     });
+}
+
+namespace {
+
+// 1 when the test holds for some polyline of the walk.
+template <class Test>
+int AnyPolylineVisit(CZuCvRecord& rec, Test test) {
+    if (!rec.IsPolyLineType()) return 0;
+    CZuCvDtPolyLine poly;
+    return rec.GetDtPolyLine(&poly) != 0 && test(poly) != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int CZuCvSchLoop::IsShortLengthLine(double tolerance) {
+    return WalkLoopElements([=](CZuCvRecord& rec, CQoDtbCtrl&) {
+        return AnyPolylineVisit(
+            rec, [=](const CZuCvDtPolyLine& p) { return p.IsShortLengthLine(tolerance); });
+    });
+}
+
+int CZuCvSchLoop::IsOnLinePoint(double tolerance) {
+    return WalkLoopElements([=](CZuCvRecord& rec, CQoDtbCtrl&) {
+        return AnyPolylineVisit(
+            rec, [=](const CZuCvDtPolyLine& p) { return p.IsOnLinePoint(tolerance); });
+    });
+}
+
+int CZuCvSchLoop::IsSelfCross(double tolerance) {
+    return WalkLoopElements([=](CZuCvRecord& rec, CQoDtbCtrl&) {
+        return AnyPolylineVisit(rec,
+                                [=](const CZuCvDtPolyLine& p) { return p.IsSelfCross(tolerance); });
+    });
+}
+
+int CZuCvSchLoop::OptimizeShortLengthLine(double lineTolerance, double arcTolerance) {
+    int changed = ArcSameSEToLine(arcTolerance);
+    if (changed == 1) LineToPolyline(-1, nullptr);
+    if (WalkLoopElements([=](CZuCvRecord& rec, CQoDtbCtrl& ctrl) {
+            if (rec.IsArcType()) return 0;
+            if (!rec.IsPolyLineType()) return rec.IsNodeType() ? 0 : -1;
+            CZuCvDtPolyLine poly;
+            if (rec.GetDtPolyLine(&poly) == 0) return -1;
+            if (poly.OptimizeShortLengthLine(lineTolerance) == 0) return 0;
+            rec.SetDtPolyLine(poly);
+            return ctrl.Update(rec) > 0 ? 1 : 0;
+        }) != 0)
+        changed = 1;
+    return changed;
+}
+
+namespace {
+
+// The opening of an arc or ellipse in degrees; a full turn 360.
+double Opening(double as, double ae, std::uint16_t condition) {
+    if ((condition & kDtFull) != 0) return 360.0;
+    double d = ae - as;
+    while (d <= 0) d += 360.0;
+    while (d > 360.0) d -= 360.0;
+    return d;
+}
+
+bool SamePoint(const DPoint& a, const DPoint& b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+// The piece's first point (into an empty list only, or unless the list already ends with
+// it), then its others; a closed piece closes the list again.
+void AppendPiece(CDPointArray* out, const CDtPolyLine& piece, bool firstOnlyIntoEmpty) {
+    const DPoint* p = piece;
+    const int n = piece.GetCount();
+    if (n < 1) return;
+    const int size = out->GetSize();
+    const bool first =
+        firstOnlyIntoEmpty ? size == 0 : size == 0 || !SamePoint((*out)[size - 1], p[0]);
+    if (first) out->Add(p[0]);
+    for (int i = 1; i < n; ++i) out->Add(p[i]);
+    if (piece.IsClose() != 0 && out->GetSize() >= n && !SamePoint((*out)[n - 1], p[0]))
+        out->Add(p[0]);
+}
+
+}  // namespace
+
+int CZuCvSchLoop::GetComposedPoints(CDPointArray* out) {
+    if (out == nullptr) return 0;
+    out->RemoveAll();
+    bool unexpected = false;
+    ForEachLoopNode(this, [&](int, CZuCvRecord& node) {
+        int dir = 0;
+        int closed = 0;
+        DRect rect{};
+        double length = 0;
+        if (unexpected || CQoSchLoop::GetNodeInfo(&node, &dir, &closed, &rect, &length) == 0)
+            return;
+        ForEachChild(node, [&](CZuCvRecord& rec) {
+            DPoint point{};
+            DtLine line{};
+            DtArc arc{};
+            DtEllipse ellipse{};
+            CDtPolyLine piece;
+            if (rec.IsPointType() && rec.GetDtPoint(&point) != 0) {
+                out->Add(point);
+            } else if (rec.IsLineType() && rec.GetDtLine(&line) != 0) {
+                if (out->GetSize() == 0) out->Add(line.Start);
+                out->Add(line.End);
+            } else if (rec.IsArcType() && rec.GetDtArc(&arc) != 0) {
+                const int n =
+                    static_cast<int>(std::ceil(Opening(arc.As, arc.Ae, arc.Condition) / 10.0));
+                if (n >= 1 && CZuCvDtArc(arc).DividePoly(n, &piece) != 0)
+                    AppendPiece(out, piece, true);
+            } else if (rec.IsEllipseType() && rec.GetDtEllipse(&ellipse) != 0) {
+                const int n = static_cast<int>(
+                    std::ceil(Opening(ellipse.As, ellipse.Ae, ellipse.Condition) / 10.0));
+                if (n >= 1 && CZuCvDtEllipse(ellipse).DividePoly(n, &piece) != 0)
+                    AppendPiece(out, piece, true);
+            } else if (rec.IsPolyLineType() && rec.GetDtPolyLine(&piece) != 0) {
+                if (piece.GetCount() >= 2) AppendPiece(out, piece, false);
+            } else {
+                DebugAssert(0, "CZuCvSchLoop::GetComposedPoints() 予期しないDataType");
+                unexpected = true;
+                return false;
+            }
+            return true;
+        });
+    });
+    if (unexpected) return 0;
+    return out->GetSize() > 0 ? 1 : 0;
+}
+
+int CZuCvSchLoop::LineToPolyline(int layer, const ZuCvLinAttr* attr) {
+    CQoDtbCtrl* ctrl = GetFig() != nullptr ? GetFig()->GetDtbCtrl() : nullptr;
+    const int dtbNo = GetDtbNoFixedLoop();
+    if (ctrl == nullptr || dtbNo < 0) return 0;
+    CZuCvDtPolyLine run;
+    std::uint32_t pending = 0;
+    int joined = 0;
+    const auto flush = [&]() {
+        if (pending != 0 && run.GetCount() > 0) {
+            CZuCvRecord last;
+            if (ctrl->Read(dtbNo, pending, &last) >= 0) {
+                last.SetEtype(kEtypePolyLine);
+                if (UpdatePolyline(&last, run, attr, layer, ctrl) > 0) joined = 1;
+            }
+        }
+        pending = 0;
+        run.RemoveAll();
+    };
+    const auto append = [&](const CDtPolyLine& piece) {
+        for (int i = run.GetCount() > 0 ? 1 : 0; i < piece.GetCount(); ++i)
+            run.AddPoint(&static_cast<const DPoint*>(piece)[i]);
+    };
+    const auto count = static_cast<std::uint32_t>(ctrl->GetRecordCount(dtbNo));
+    for (std::uint32_t n = 1; n <= count; ++n) {
+        CZuCvRecord rec;
+        if (ctrl->Read(dtbNo, n, &rec) < 0 || rec.IsDelete()) continue;
+        if (IsLoopNode(&rec)) {
+            flush();
+            rec.LinkRelease(1);
+            continue;
+        }
+        DtLine line{};
+        DtEllipse ellipse{};
+        CZuCvDtPolyLine piece;
+        if (rec.IsLineType() && rec.GetDtLine(&line) != 0) {
+            if (run.GetCount() == 0) run.AddPoint(&line.Start);
+            run.AddPoint(&line.End);
+        } else if (rec.IsEllipseType() && rec.GetDtEllipse(&ellipse) != 0) {
+            piece.ConvEllipse(&ellipse);
+            append(piece);
+        } else if (rec.IsPolyLineType() && rec.GetDtPolyLine(&piece) != 0) {
+            append(piece);
+        } else {
+            flush();
+            if (attr != nullptr) rec.SetLineAttr(&attr->Attr);
+            if (layer >= 0) rec.SetLayNo(layer);
+            rec.ClearSubExAttr();
+            ctrl->Update(rec);
+            continue;
+        }
+        // The run's last record carries it: the one before goes.
+        if (pending != 0) ctrl->Delete(dtbNo, pending);
+        pending = n;
+    }
+    flush();
+    return joined;
 }
 
 // --- measures -----------------------------------------------------------------------------
@@ -233,7 +421,8 @@ double CZuCvSearchLoopCalculator::GetSearchLoopLength(CQoSchLoop* search, CQoWor
         int dir = 0;
         int closed = 0;
         DRect rect{};
-        if (CQoSchLoop::GetNodeInfo(&node, &dir, &closed, &rect, &length) != 0 && !ZEROSM(length)) total += length;
+        if (CQoSchLoop::GetNodeInfo(&node, &dir, &closed, &rect, &length) != 0 && !ZEROSM(length))
+            total += length;
         last = std::make_unique<CZuCvRecord>(node);
     });
     ReopenWork(search, work, last.get());
@@ -247,7 +436,8 @@ double CZuCvSearchLoopCalculator::GetSearchLoopArea(CQoSchLoop* search, CQoWorkD
         ForEachLoopNode(search, [&](int i, CZuCvRecord& node) {
             auto loop = std::make_unique<CQoLoop>();
             if (loop->CreateLoop(&node) == 0) return;
-            loop->SetCondition((loop->GetCondition() & 0xffffu) | (static_cast<std::uint32_t>(i) << 16));
+            loop->SetCondition((loop->GetCondition() & 0xffffu) |
+                               (static_cast<std::uint32_t>(i) << 16));
             loop->Bind(1);
             loops.AddDt(loop.release());
         });
@@ -264,7 +454,8 @@ double CZuCvSearchLoopCalculator::GetSearchLoopArea(CQoSchLoop* search, CQoWorkD
         double length = 0;
         CQoSchLoop::GetNodeInfo(&node, &dir, &closed, &rect, &length);
         for (int k = 0; n > 1 && k < loops.GetCount(); ++k)
-            if (CQoLoop* loop = loops.GetDt(k); loop != nullptr && (loop->GetCondition() >> 16) == static_cast<std::uint32_t>(i))
+            if (CQoLoop* loop = loops.GetDt(k);
+                loop != nullptr && (loop->GetCondition() >> 16) == static_cast<std::uint32_t>(i))
                 dir = loop->GetDir();
         double s = 0.0;
         ForEachChild(node, [&](CZuCvRecord& child) {
@@ -272,10 +463,14 @@ double CZuCvSearchLoopCalculator::GetSearchLoopArea(CQoSchLoop* search, CQoWorkD
             DtArc arc{};
             DtEllipse ellipse{};
             CDtPolyLine poly;
-            if (child.IsLineType() && child.GetDtLine(&line) != 0) s += GetArea_Line(line);
-            else if (child.IsArcType() && child.GetDtArc(&arc) != 0) s += GetArea_Arc(arc);
-            else if (child.IsEllipseType() && child.GetDtEllipse(&ellipse) != 0) s += GetArea_Ellipse(ellipse);
-            else if (child.IsPolyLineType() && child.GetDtPolyLine(&poly) != 0) s += GetArea_PolyLine(poly);
+            if (child.IsLineType() && child.GetDtLine(&line) != 0)
+                s += GetArea_Line(line);
+            else if (child.IsArcType() && child.GetDtArc(&arc) != 0)
+                s += GetArea_Arc(arc);
+            else if (child.IsEllipseType() && child.GetDtEllipse(&ellipse) != 0)
+                s += GetArea_Ellipse(ellipse);
+            else if (child.IsPolyLineType() && child.GetDtPolyLine(&poly) != 0)
+                s += GetArea_PolyLine(poly);
             return true;
         });
         total += n == 1 || dir < 0 ? std::fabs(s) : -std::fabs(s);
@@ -356,8 +551,10 @@ int CZuCvCalcDistPoint::MakePoints(const CQoLoopArray* loops) {
         CDtLineArc piece;
         for (int k = 0; loop->GetDt(k, &piece) != 0; ++k) {
             double out = 0.0;
-            if (const DtArc* arc = piece) total += AddDistPoint(*arc, first, &out);
-            else if (const DtLine* line = piece) total += AddDistPoint(*line, first, &out);
+            if (const DtArc* arc = piece)
+                total += AddDistPoint(*arc, first, &out);
+            else if (const DtLine* line = piece)
+                total += AddDistPoint(*line, first, &out);
             first = Pitch - out;
         }
     }
@@ -392,9 +589,11 @@ int CZuCvCalcDistPoint::AddDistPoint(const DtArc& arc, double first, double* out
     const bool full = a.IsCircle(1) != 0;
     if (ZEROSM(length - first) || IsCountMax() != 0) {
         if (Skip == 0 && (IsCountMax() == 0 || Limit != 1)) {
-            const double opening = full ? 360.0 : Opening((arc.Condition & 1) != 0 ? arc.Ae : arc.As,
-                                                          (arc.Condition & 1) != 0 ? arc.As : arc.Ae);
-            const double middle = (arc.Condition & 1) != 0 ? arc.As - opening / 2 : arc.As + opening / 2;
+            const double opening = full ? 360.0
+                                        : Opening((arc.Condition & 1) != 0 ? arc.Ae : arc.As,
+                                                  (arc.Condition & 1) != 0 ? arc.As : arc.Ae);
+            const double middle =
+                (arc.Condition & 1) != 0 ? arc.As - opening / 2 : arc.As + opening / 2;
             Skips.push_back(ArcPoint(arc.Center, arc.R, middle));
         }
         *out = length + Pitch - first;
@@ -404,8 +603,9 @@ int CZuCvCalcDistPoint::AddDistPoint(const DtArc& arc, double first, double* out
     const double turn = 2 * kPi * arc.R;
     double step = sign * first / turn * 360.0;
     const double pitch = sign * Pitch / turn * 360.0;
-    const double opening = full ? 360.0 : Opening((arc.Condition & 1) != 0 ? arc.Ae : arc.As,
-                                                  (arc.Condition & 1) != 0 ? arc.As : arc.Ae);
+    const double opening = full ? 360.0
+                                : Opening((arc.Condition & 1) != 0 ? arc.Ae : arc.As,
+                                          (arc.Condition & 1) != 0 ? arc.As : arc.Ae);
     int placed = 0;
     for (double g = opening - std::fabs(step); !ZEROSM(g); g = opening - std::fabs(step)) {
         Points.push_back(ArcPoint(arc.Center, arc.R, arc.As + step));
@@ -433,7 +633,8 @@ int CZuCvCalcDistPoint::AddDistPoint(const CDtPolyLine& poly, double first, doub
     return total;
 }
 
-int CZuCvCalcDistPoint::AddDistPointClothoidCenter(const CDtPolyLine& poly, double, double*, double length) {
+int CZuCvCalcDistPoint::AddDistPointClothoidCenter(const CDtPolyLine& poly, double, double*,
+                                                   double length) {
     const int n = poly.GetCount();
     if (n < 2) return 0;
     double sum = 0.0;

@@ -25,8 +25,8 @@ public:
     // The record becomes the polyline (approximation off), with the attribute when given
     // and the layer when not negative, its extended and sub-entity entries cleared; the
     // update's result.
-    static int UpdatePolyline(CQoDtbRecord* rec, CDtPolyLine& poly, const ZuCvLinAttr* attr, int layer,
-                              CQoDtbCtrl* ctrl);
+    static int UpdatePolyline(CQoDtbRecord* rec, CDtPolyLine& poly, const ZuCvLinAttr* attr,
+                              int layer, CQoDtbCtrl* ctrl);
     // 1 when an element of the loops is neither a line, an arc, a polyline nor a node.
     int IsUseExceptPolyAndArc();
     // 1 when an arc starts and ends within the tolerance; full circles count only with
@@ -37,6 +37,21 @@ public:
     int ArcSameSEToLine(double tolerance);
     // Every ellipse becomes its polyline; 1 when one was updated.
     int EllipseToPoly();
+    // 1 when a polyline of the loops has a segment shorter than the tolerance, a vertex on
+    // a straight run, or crosses itself.
+    int IsShortLengthLine(double tolerance);
+    int IsOnLinePoint(double tolerance);
+    int IsSelfCross(double tolerance);
+    // Closed-up arcs become lines joined into polylines, then short segments leave the
+    // polylines; 1 when anything changed.
+    int OptimizeShortLengthLine(double lineTolerance, double arcTolerance);
+    // Each run of lines, ellipses and polylines of a loop becomes one polyline in the
+    // run's last record, with the attribute when given and the layer when not negative;
+    // the earlier records of the run are deleted.
+    int LineToPolyline(int layer, const ZuCvLinAttr* attr);
+    // The loops' points in order (arcs and ellipses in parts of at most 10 degrees); 1 when
+    // there is at least one, 0 also for an element of an unexpected kind.
+    int GetComposedPoints(CDPointArray* out);
 
 protected:
     template <class Visit>
@@ -88,7 +103,8 @@ protected:
     int AddDistPoint(const DtArc& arc, double first, double* out);
     int AddDistPoint(const CDtPolyLine& poly, double first, double* out);
     int AddDistPoint(CQoDtbRecord* rec, double first, double* out);
-    int AddDistPointClothoidCenter(const CDtPolyLine& poly, double first, double* out, double length);
+    int AddDistPointClothoidCenter(const CDtPolyLine& poly, double first, double* out,
+                                   double length);
     int MakePoints(CQoSchLoop* search);
     int MakePoints(const CQoLoopArray* loops);
     int IsCountMax() const { return Maximum > 0 && GetCount() >= Maximum ? 1 : 0; }

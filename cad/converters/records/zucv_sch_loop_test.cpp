@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "cad/converters/records/zucv_sch_loop.h"
+#include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/geom/point_array.h"
+#include "cad/kernel/search/qo_sch.h"
 
 namespace {
 
@@ -102,6 +104,84 @@ TEST_F(LoopMeasures, ShortLinesLeaveSkipPoints) {
     // The first side is shorter than the pitch: it gets no point, its middle a skip point.
     EXPECT_GE(points.GetSkipCount(), 1);
     EXPECT_NEAR(points.GetSkipAt(0).x, 0.5, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+class LoopCleanUp : public LoopMeasures {
+protected:
+    // The live records of the loops that are not loop nodes.
+    std::vector<CZuCvRecord> Elements() {
+        std::vector<CZuCvRecord> out;
+        const int d = loop.GetDtbNoFixedLoop();
+        for (long n = 1; n <= ctrl->GetRecordCount(d); ++n) {
+            CZuCvRecord rec;
+            if (ctrl->Read(d, static_cast<std::uint32_t>(n), &rec) >= 0 && !rec.IsDelete() &&
+                CZuCvSchLoop::IsLoopNode(&rec) == 0)
+                out.push_back(rec);
+        }
+        return out;
+    }
+};
+
+TEST_F(LoopCleanUp, LinesOfALoopJoinIntoOnePolylineAndShortSegmentsLeaveIt) {
+    // A square whose right side has a step of 0.001 at its foot.
+    const std::vector<DPoint> c{{0, 0}, {10, 0}, {10, 0.001}, {10, 10}, {0, 10}};
+    CQoElemArray square;
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        const DtLine l{c[i], c[(i + 1) % c.size()]};
+        square.AddDt(&l, 0);
+    }
+    square.SetClose(1);
+    ASSERT_GT(loop.WriteDtbFix(1, square, nullptr, 0), 0);
+    EXPECT_EQ(loop.IsShortLengthLine(0.01), 0);  // lines are not looked at
+
+    ASSERT_EQ(loop.LineToPolyline(5, nullptr), 1);
+    std::vector<CZuCvRecord> elements = Elements();
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_TRUE(elements[0].IsPolyLineType());
+    EXPECT_EQ(elements[0].GetLayNo(), 5);
+    CDtPolyLine joined;
+    ASSERT_NE(elements[0].GetDtPolyLine(&joined), 0);
+    EXPECT_EQ(joined.GetCount(), 6);
+    EXPECT_EQ(loop.IsShortLengthLine(0.01), 1);
+    EXPECT_EQ(loop.IsShortLengthLine(1e-4), 0);
+
+    EXPECT_EQ(loop.OptimizeShortLengthLine(0.01, 1e-6), 1);
+    EXPECT_EQ(loop.IsShortLengthLine(0.01), 0);
+    EXPECT_EQ(loop.OptimizeShortLengthLine(0.01, 1e-6), 0);  // nothing left to do
+    EXPECT_EQ(loop.IsSelfCross(1e-6), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoopMeasures, ComposedPointsOfASquareAndACircle) {
+    CDPointArray points;
+    EXPECT_EQ(loop.GetComposedPoints(&points), 0);
+    ASSERT_GT(Square(0, 0, 10), 0);
+    ASSERT_EQ(loop.GetComposedPoints(&points), 1);
+    const std::vector<DPoint> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+    ASSERT_EQ(points.GetSize(), static_cast<int>(square.size()));
+    for (int i = 0; i < points.GetSize(); ++i) {
+        EXPECT_NEAR(points[i].x, square[i].x, 1e-12) << i;
+        EXPECT_NEAR(points[i].y, square[i].y, 1e-12) << i;
+    }
+
+    CZuCvSchLoop circle;
+    ASSERT_EQ(circle.Init(sch.get(), 1, 0), 1);
+    CQoElemArray ring;
+    const DtArc arc{{0, 0}, 1, 0, 360, 2};
+    ring.AddDt(&arc, 0);
+    ring.SetClose(1);
+    ASSERT_GT(circle.WriteDtbFix(1, ring, nullptr, 0), 0);
+    ASSERT_EQ(circle.GetComposedPoints(&points), 1);
+    EXPECT_GE(points.GetSize(), 37);  // 36 parts of 10 degrees
+    for (int i = 0; i < points.GetSize(); ++i)
+        EXPECT_NEAR(std::hypot(points[i].x, points[i].y), 1, 1e-9) << i;
 }
 
 }  // namespace
