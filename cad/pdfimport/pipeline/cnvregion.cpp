@@ -11,6 +11,18 @@ Cfigregline* AsPolyline(Cfigcom* shape) {
 
 }  // namespace
 
+int Ccnvregion::Run(Cfigs* document, Ccnvcomopt* options) {
+    Ccnvrltoarc arcs;
+    Ccnvrltodotrl dashes;
+    int r = Ccnvcom::Run(document, options);
+    if (r < 0) return r;
+    auto* region = static_cast<Ccnvregionopt*>(options);
+    r = arcs.Run(document, region != nullptr ? &region->arcs : nullptr);
+    if (r < 0) return r;
+    r = dashes.Run(document, region != nullptr ? &region->dashes : nullptr);
+    return r < 0 ? r : 0;
+}
+
 int Ccnvregion::ConvertChain(Cfigcininfo* chain) {
     int r = MergePolylines(chain);
     if (r >= 0) r = RemoveRepeatedSubpaths(chain);

@@ -3,9 +3,19 @@
 #pragma once
 
 #include "cad/pdfimport/pipeline/cnvcom.h"
+#include "cad/pdfimport/pipeline/cnvrltoarc.h"
+#include "cad/pdfimport/pipeline/cnvrltodotrl.h"
+
+class Ccnvregionopt : public Ccnvcomopt {
+public:
+    Ccnvrltoarcopt arcs;
+    Ccnvrltodotrlopt dashes;
+};
 
 class Ccnvregion : public Ccnvcom {
 public:
+    // Tidies every chain, then restores arcs and then dashed lines on them.
+    int Run(Cfigs* document, Ccnvcomopt* options) override;
     int ConvertChain(Cfigcininfo* chain) override;
 
     int MergePolylines(Cfigcininfo* chain);
