@@ -72,6 +72,10 @@ public:
     Cfontchstylelist styleList;
     void* pdfFontCache = nullptr;
     const char* defaultFontName = "";
+    // The fonts the page conversion installed: private face names and, parallel, the
+    // PDF font names they stand for (filled by the driver from the converter's cache).
+    Cstrtbl loadedFaces{1};
+    Cstrtbl loadedPdfNames{1};
 };
 
 class Ccnvtsizeopt : public Ccnvcomopt {
