@@ -1,5 +1,9 @@
 #include "cad/pdfimport/pipeline/cnvregion.h"
 
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figregion.h"
 
@@ -7,6 +11,19 @@ namespace {
 
 Cfigregline* AsPolyline(Cfigcom* shape) {
     return shape != nullptr && shape->kind == kFigRegline ? static_cast<Cfigregline*>(shape) : nullptr;
+}
+
+std::size_t HashOf(const Cwbflagposlist& points) {
+    std::size_t h = static_cast<std::size_t>(points.GetCount());
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    for (int i = 0; i < points.GetCount(); ++i) {
+        const Cwbflagpos* p = points.At(i);
+        // Adding 0.0 makes -0.0 hash as 0.0, which compares equal to it.
+        mix(std::hash<double>{}(p->x + 0.0));
+        mix(std::hash<double>{}(p->y + 0.0));
+        mix(static_cast<std::size_t>(p->flag));
+    }
+    return h;
 }
 
 }  // namespace
@@ -50,7 +67,6 @@ int Ccnvregion::MergePolylines(Cfigcininfo* chain) {
                    current->layerIds.IsEqual(line->layerIds)) {
             const int r = cnv_append_subpaths(&current->path, line->path);
             if (r < 0) return r;
-            current->UpdateRect();
             chain->RemoveNode(node);
             delete line;
         } else {
@@ -69,10 +85,22 @@ int Ccnvregion::RemoveRepeatedSubpaths(Cfigcininfo* chain) {
     for (Ccindata* node = chain->GetFirst(); node != nullptr; node = node->GetNext()) {
         Cfigregline* line = AsPolyline(chain->ShapeOf(node));
         if (line == nullptr) continue;
+        // Each subpath against the earlier ones that were kept, found by a hash of its
+        // points: the first of equal subpaths stays, as comparing every pair would give.
         Cfigflagpointstbl& path = line->path;
-        for (int i = 0; i < path.GetCount(); ++i)
-            for (int k = path.GetCount() - 1; k > i; --k)
-                if (path.Sub(i)->IsEqual(*path.Sub(k))) path.RemoveItemAt(k);
+        std::unordered_map<std::size_t, std::vector<const Cwbflagposlist*>> kept;
+        std::vector<int> repeated;
+        for (int i = 0; i < path.GetCount(); ++i) {
+            const Cwbflagposlist* sub = path.Sub(i);
+            std::vector<const Cwbflagposlist*>& same = kept[HashOf(*sub)];
+            bool seen = false;
+            for (const Cwbflagposlist* other : same) seen = seen || other->IsEqual(*sub);
+            if (seen)
+                repeated.push_back(i);
+            else
+                same.push_back(sub);
+        }
+        for (auto at = repeated.rbegin(); at != repeated.rend(); ++at) path.RemoveItemAt(*at);
     }
     return 0;
 }

@@ -80,12 +80,19 @@ int Ccnvrltodotrl::ConvertChain(Cfigcininfo* chain) {
 }
 
 int Ccnvrltodotrl::PrepareStrokes(Cfigflagpointstbl* path) {
-    Cfigflagpointstbl split;
-    int r = cnv_split_subpaths(*path, &split);
-    if (r < 0) return r;
-    path->RemoveAll();
-    r = cnv_append_subpaths(path, split);
-    if (r < 0) return r;
+    // Only a path with a start point inside a subpath needs splitting.
+    bool inner = false;
+    for (int i = 0; i < path->GetCount() && !inner; ++i)
+        for (int k = 1; k < path->Sub(i)->GetCount() && !inner; ++k) inner = path->Sub(i)->At(k)->flag == kFlagMove;
+    int r = 0;
+    if (inner) {
+        Cfigflagpointstbl split;
+        r = cnv_split_subpaths(*path, &split);
+        if (r < 0) return r;
+        path->RemoveAll();
+        r = cnv_append_subpaths(path, split);
+        if (r < 0) return r;
+    }
 
     for (int i = 0; i < path->GetCount(); ++i) {
         Cwbflagposlist* sub = path->Sub(i);
