@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "cad/pdfimport/common/jap.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figtext.h"
 #include "cad/pdfimport/figure/geom.h"
+#include "cad/pdfimport/pipeline/cnvconnecttext.h"
 #include "cad/pdfimport/pipeline/cnvfont.h"
 
 namespace {
@@ -36,18 +36,7 @@ int cnv_measure_text(const Cfigtcom& text, double* width, double* height) {
         *width = extent.cx * text.widthRatio * scale;
         *height = extent.cy * scale;
     }
-    int singles = 0, doubles = 0;
-    for (const char* p = string; *p != '\0';) {
-        if (com_issjislead(p) && p[1] != '\0') {
-            ++doubles;
-            p += 2;
-        } else {
-            ++singles;
-            ++p;
-        }
-    }
-    if (fixed != nullptr)
-        *width += singles * fixed->pitch.singleByte.ToPoints() + doubles * fixed->pitch.doubleByte.ToPoints();
+    if (fixed != nullptr) *width += cnv_pitch_total(*fixed);
     return 0;
 }
 
