@@ -1,6 +1,7 @@
 // Fuzz target of the PDF-to-SXF library's settings readers: the property-block reader
 // (the locale's code page block), the locale's detail reader, the keyword block reader
-// with every value type (lists, raw bytes, nested blocks) and the separated-value split.
+// with every value type (lists, raw bytes, nested blocks), the converter's settings file
+// and the separated-value split.
 // Any input reads without reading outside it, without deep recursion and in bounded time.
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "cad/pdfimport/common/etcfile.h"
 #include "cad/pdfimport/common/locale.h"
 #include "cad/pdfimport/common/propfile.h"
+#include "cad/pdfimport/pipeline/brennickini.h"
 #include "fuzz/fuzz_files.h"
 
 namespace {
@@ -69,6 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzEtcFile etc(trim);
         etc.ReadFile(file.path().c_str(), 1);
     }
+    // The converter's settings: a value out of its range is never stored.
+    Cbrennickini settings;
+    settings.settingsPath = file.path();
+    settings.ReadFile(file.path().c_str(), 1);
+    if (settings.jpegQuality < 1 || settings.jpegQuality > 100 || settings.imagingMode < 1 ||
+        settings.imagingMode > 3 || !(settings.maxImageClipArea >= 10 && settings.maxImageClipArea <= 50000) ||
+        settings.backgroundColour.red < 0 || settings.backgroundColour.red > 255)
+        std::abort();
     const std::string text(reinterpret_cast<const char*>(data), size);
     Ccomcsvrec record;
     const int count = record.Split(text.c_str());

@@ -1,0 +1,355 @@
+#include "cad/pdfimport/pipeline/cnvclip.h"
+
+#include <new>
+
+#include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/figure/figregion.h"
+#include "cad/pdfimport/pipeline/cnvlines.h"
+
+namespace {
+
+Ccnvbounds BoundsOf(const Cfigcom& shape) {
+    Ccnvbounds b;
+    shape.GetBounds(&b.minX, &b.minY, &b.maxX, &b.maxY);
+    return b;
+}
+
+Cfigclip* AsClip(Cfigcom* shape) { return shape != nullptr && shape->kind == kFigClip ? dynamic_cast<Cfigclip*>(shape) : nullptr; }
+
+// Moves the shape of node (in from) after cursor in to; the new node, or null with error.
+Ccindata* MoveAfter(Cfigcininfo* from, Ccindata* node, Cfigcininfo* to, Ccindata* cursor, int* error) {
+    Cfigcom* shape = from->ShapeOf(node);
+    Ccindata* moved = to->InsertNode(cursor, Ccininfo::kAfter, shape->kind, shape, error);
+    if (moved == nullptr) return nullptr;
+    from->RemoveNode(node);
+    return moved;
+}
+
+void DeleteNode(Cfigcininfo* chain, Ccindata* node) {
+    Cfigcom* shape = chain->ShapeOf(node);
+    chain->RemoveNode(node);
+    delete shape;
+}
+
+// The four corners in the order (x, y), (x, maxY), (maxX, maxY), (maxX, y).
+void Corners(const Ccnvbounds& b, Cwbpos out[4]) {
+    out[0].Set(b.minX, b.minY);
+    out[1].Set(b.minX, b.maxY);
+    out[2].Set(b.maxX, b.maxY);
+    out[3].Set(b.maxX, b.minY);
+}
+
+bool Inside(const Ccnvbounds& b, const Cwbpos& p) {
+    const double t = 0.00001;
+    return p.x >= b.minX - t && p.x <= b.maxX + t && p.y >= b.minY - t && p.y <= b.maxY + t;
+}
+
+}  // namespace
+
+int Ccnvclip::ConvertChain(Cfigcininfo* chain) {
+    int r = 0;
+    if (Options().clippingOff) {
+        r = UnwrapClips(chain);
+    } else {
+        r = ReleaseFromClips(chain);
+        if (r >= 0) r = SplitClipsByLayer(chain);
+    }
+    if (r < 0) return r;
+    return RemoveEmptyClips(chain);
+}
+
+int Ccnvclip::UnwrapClips(Cfigcininfo* chain) {
+    for (Ccindata* node = chain->GetFirst(); node != nullptr; node = node->GetNext()) {
+        Cfigclip* clip = AsClip(chain->ShapeOf(node));
+        if (clip == nullptr) continue;
+        Ccindata* cursor = node;
+        for (Ccindata* member = clip->clipMembers.GetFirst(); member != nullptr;) {
+            Ccindata* next = member->GetNext();
+            if (clip->clipMembers.ShapeOf(member)->kind != kFigNull) {
+                int error = 0;
+                cursor = MoveAfter(&clip->clipMembers, member, chain, cursor, &error);
+                if (cursor == nullptr) return error;
+            }
+            member = next;
+        }
+    }
+    return 0;
+}
+
+int Ccnvclip::IsEmptyClip(Cfigclip* clip) {
+    int empty = 1;
+    for (Ccindata* member = clip->clipMembers.GetFirst(); member != nullptr;) {
+        Ccindata* next = member->GetNext();
+        Cfigcom* shape = clip->clipMembers.ShapeOf(member);
+        if (Cfigclip* inner = AsClip(shape)) {
+            if (IsEmptyClip(inner))
+                DeleteNode(&clip->clipMembers, member);
+            else
+                empty = 0;
+        } else if (shape->kind != kFigNull) {
+            empty = 0;
+        }
+        member = next;
+    }
+    return empty;
+}
+
+int Ccnvclip::RemoveEmptyClips(Cfigcininfo* chain) {
+    for (Ccindata* node = chain->GetFirst(); node != nullptr;) {
+        Ccindata* next = node->GetNext();
+        Cfigclip* clip = AsClip(chain->ShapeOf(node));
+        if (clip != nullptr && IsEmptyClip(clip)) DeleteNode(chain, node);
+        node = next;
+    }
+    return 0;
+}
+
+int Ccnvclip::ReleaseFromClips(Cfigcininfo* chain) {
+    for (Ccindata* node = chain->GetFirst(); node != nullptr; node = node->GetNext()) {
+        Cfigclip* clip = AsClip(chain->ShapeOf(node));
+        if (clip == nullptr) continue;
+        const int r = ReleaseFromClip(clip, chain, node);
+        if (r < 0) return r;
+    }
+    return 0;
+}
+
+int Ccnvclip::DropClosingPoints(Cfigclip* clip) {
+    int dropped = 0;
+    for (int i = 0; i < clip->path.GetCount(); ++i) {
+        Cwbflagposlist* sub = clip->path.Sub(i);
+        if (sub == nullptr || sub->GetCount() < 2) continue;
+        const Cwbflagpos* first = sub->At(0);
+        const Cwbflagpos* last = sub->At(sub->GetCount() - 1);
+        if (first->x == last->x && first->y == last->y) {
+            sub->RemovePointAt(sub->GetCount() - 1);
+            dropped = 1;
+        }
+    }
+    return dropped;
+}
+
+int Ccnvclip::IsRectClip(const Cfigclip& clip) {
+    if (clip.path.GetCount() != 1) return 0;
+    const Cwbflagposlist* sub = clip.path.Sub(0);
+    if (sub == nullptr || sub->GetCount() != 4) return 0;
+    // A turned rectangle also has four points; cutting at its bounds would be wrong.
+    for (int k = 0; k < 4; ++k) {
+        const Cwbflagpos* p = sub->At(k);
+        const Cwbflagpos* q = sub->At((k + 1) % 4);
+        if (cnv_compare(p->x, q->x) != 0 && cnv_compare(p->y, q->y) != 0) return 0;
+    }
+    return 1;
+}
+
+int Ccnvclip::MakePieces(const Cfigclip& clip, std::vector<Ccnvbounds>* pieces) {
+    const Ccnvbounds whole = BoundsOf(clip);
+    bool started = false;
+    bool any = false;
+    Ccnvbounds piece;
+    auto finish = [&] {
+        if (started && !(piece == whole)) pieces->push_back(piece);
+    };
+    for (int i = 0; i < clip.path.GetCount(); ++i) {
+        const Cwbflagposlist* sub = clip.path.Sub(i);
+        for (int k = 0; sub != nullptr && k < sub->GetCount(); ++k) {
+            const Cwbflagpos* p = sub->At(k);
+            if (p->flag == kFlagMove) {
+                finish();
+                started = any = true;
+                piece = {p->x, p->y, p->x, p->y};
+            } else if (started) {
+                if (p->x < piece.minX) piece.minX = p->x;
+                if (p->y < piece.minY) piece.minY = p->y;
+                if (p->x > piece.maxX) piece.maxX = p->x;
+                if (p->y > piece.maxY) piece.maxY = p->y;
+            }
+        }
+    }
+    finish();
+    if (!any) {
+        com_debughook();
+        comerr_set(-23, nullptr, __LINE__);
+        return -23;
+    }
+    return 0;
+}
+
+int Ccnvclip::IsInsideClip(const Cfigclip& clip, const Cfigcom& figure) const {
+    Cwbposlist corners;
+    if (cnv_shape_corners(figure, &corners, Options().fontContext) < 0) return 0;
+    for (int i = 0; i < corners.GetCount(); ++i)
+        if (!clip.ContainsPoint(Cwbpos(corners.GetX(i), corners.GetY(i)), Options().tolerance)) return 0;
+    return corners.GetCount() > 0 ? 1 : 0;
+}
+
+int Ccnvclip::CutLinesAtRect(const Ccnvbounds& rectangle, const Cwbflagposlistlist& path, double penWidth,
+                             Cwbflagposlistlist* out) {
+    out->RemoveAll();
+    const double w = cnv_compare(penWidth, 0.0) == 0 ? 1.0 : penWidth;
+    const Ccnvbounds wide{rectangle.minX - w / 2, rectangle.minY - w / 2, rectangle.maxX + w / 2,
+                          rectangle.maxY + w / 2};
+    Cwbpos inner[4], outer[4];
+    Corners(rectangle, inner);
+    Corners(wide, outer);
+    Cmyfiglinelist lines;
+    int r = lines.AddFromPoints(path);
+    if (r < 0) return r;
+    for (int i = 0; i < lines.GetCount(); ++i) {
+        Cmyfigline* line = lines.Line(i);
+        if (Inside(wide, line->start) && Inside(wide, line->end)) {
+            r = line->AppendTo(out);
+            if (r < 0) return r;
+            continue;
+        }
+        Cwbpos crossing[2];
+        int found = 0;
+        for (int k = 0; k < 4 && found < 2; ++k) {
+            Cwbpos at;
+            if (cnv_segment_intersection(line->start, line->end, inner[k], inner[(k + 1) % 4], &at) == 1 ||
+                cnv_segment_intersection(line->start, line->end, outer[k], outer[(k + 1) % 4], &at) == 1)
+                crossing[found++] = at;
+        }
+        if (found == 0) continue;
+        if (found == 1) {
+            if (!Inside(wide, line->start))
+                line->start.Set(crossing[0].x, crossing[0].y);
+            else
+                line->end.Set(crossing[0].x, crossing[0].y);
+        } else if (cnv_distance(line->start, crossing[0]) < cnv_distance(line->end, crossing[0])) {
+            line->start.Set(crossing[0].x, crossing[0].y);
+            line->end.Set(crossing[1].x, crossing[1].y);
+        } else {
+            line->end.Set(crossing[0].x, crossing[0].y);
+            line->start.Set(crossing[1].x, crossing[1].y);
+        }
+        r = line->AppendTo(out);
+        if (r < 0) return r;
+    }
+    return 0;
+}
+
+int Ccnvclip::ReleaseFromClip(Cfigclip* clip, Cfigcininfo* outer, Ccindata* clipNode) {
+    Cfigflagpointstbl saved;
+    int r = saved.CopyFrom(clip->path);
+    if (r < 0) return r;
+    const int dropped = DropClosingPoints(clip);
+    const int rect = IsRectClip(*clip);
+    const Ccnvbounds whole = BoundsOf(*clip);
+    std::vector<Ccnvbounds> pieces;
+    r = MakePieces(*clip, &pieces);
+    const double area = (whole.maxX - whole.minX) * (whole.maxY - whole.minY);
+    const int large = Options().areaTest && area >= Options().maxClipArea ? 1 : 0;
+    Ccindata* cursor = clipNode;
+    Cfigcininfo& members = clip->clipMembers;
+    for (Ccindata* node = r < 0 ? nullptr : members.GetFirst(); node != nullptr;) {
+        Cfigcom* shape = members.ShapeOf(node);
+        if (Cfigclip* inner = AsClip(shape)) {
+            r = ReleaseFromClip(inner, &members, node);
+            if (r < 0) break;
+            node = node->GetNext();
+            continue;
+        }
+        Ccindata* next = node->GetNext();
+        if (shape->kind == kFigNull) {
+            node = next;
+            continue;
+        }
+        if (shape->kind == kFigRegline && rect) {
+            auto* line = static_cast<Cfigregline*>(shape);
+            Cfigflagpointstbl cut;
+            r = CutLinesAtRect(whole, line->path, line->pen.width, &cut);
+            if (r < 0) break;
+            if (cut.GetCount() == 0) {
+                DeleteNode(&members, node);
+            } else {
+                line->path.RemoveAll();
+                r = cnv_append_subpaths(&line->path, cut);
+                if (r < 0) break;
+                line->UpdateRect();
+                int error = 0;
+                cursor = MoveAfter(&members, node, outer, cursor, &error);
+                if (cursor == nullptr) {
+                    r = error;
+                    break;
+                }
+            }
+            node = next;
+            continue;
+        }
+        const Ccnvbounds bounds = BoundsOf(*shape);
+        bool holdsHole = false;
+        for (const Ccnvbounds& piece : pieces)
+            if (piece.minX >= bounds.minX && piece.maxX <= bounds.maxX && piece.minY >= bounds.minY &&
+                piece.maxY <= bounds.maxY)
+                holdsHole = true;
+        if (!holdsHole && (large || IsInsideClip(*clip, *shape))) {
+            int error = 0;
+            cursor = MoveAfter(&members, node, outer, cursor, &error);
+            if (cursor == nullptr) {
+                r = error;
+                break;
+            }
+        }
+        node = next;
+    }
+    if (dropped) {
+        const int restored = clip->path.CopyFrom(saved);
+        if (r >= 0 && restored < 0) r = restored;
+    }
+    return r < 0 ? r : 0;
+}
+
+void Ccnvclip::CollectLayers(const Cfigcininfo& chain, Clongtbl* layers) {
+    for (const Ccindata* node = chain.GetFirst(); node != nullptr; node = node->GetNext()) {
+        const Cfigcom* shape = chain.ShapeOf(node);
+        if (shape == nullptr || shape->kind == kFigNull || shape->layerIds.GetCount() == 0) continue;
+        const int layer = shape->layerIds.GetLastId();
+        if (!layers->Contains(layer)) layers->Add(layer);
+    }
+}
+
+int Ccnvclip::SplitClipsByLayer(Cfigcininfo* chain) {
+    for (Ccindata* node = chain->GetFirst(); node != nullptr;) {
+        Cfigclip* clip = AsClip(chain->ShapeOf(node));
+        Clongtbl layers;
+        if (clip != nullptr) CollectLayers(clip->clipMembers, &layers);
+        if (layers.GetCount() < 2) {
+            node = node->GetNext();
+            continue;
+        }
+        Ccindata* cursor = node;
+        for (int i = 0; i < layers.GetCount(); ++i) {
+            const Clongval layer = layers.GetValue(i, nullptr);
+            auto* split = new (std::nothrow) Cfigclip;
+            if (split == nullptr) {
+                comerr_set(-201, nullptr, __LINE__);
+                return -201;
+            }
+            int r = clip->Cfigreggon::CopyTo(split, nullptr);
+            if (r >= 0) {
+                split->layerIds.RemoveAll();
+                r = split->layerIds.Add(layer);
+            }
+            for (Ccindata* member = clip->clipMembers.GetFirst(); r >= 0 && member != nullptr;) {
+                Ccindata* next = member->GetNext();
+                Cfigcom* shape = clip->clipMembers.ShapeOf(member);
+                if (shape->kind != kFigNull && shape->layerIds.GetCount() > 0 && shape->layerIds.GetLastId() == layer) {
+                    // Taken over at the head, so the split clip holds them in reverse order.
+                    if (split->clipMembers.AddHead(shape->kind, shape, &r) != nullptr)
+                        clip->clipMembers.RemoveNode(member);
+                }
+                member = next;
+            }
+            Ccindata* placed = r >= 0 ? chain->InsertNode(cursor, Ccininfo::kAfter, kFigClip, split, &r) : nullptr;
+            if (placed == nullptr) {
+                delete split;
+                return r < 0 ? r : -201;
+            }
+            cursor = placed;
+        }
+        DeleteNode(chain, node);
+        node = cursor->GetNext();
+    }
+    return 0;
+}

@@ -1,0 +1,49 @@
+// The clip pass: releases figures from their clip figures where SXF needs no clipping
+// (figures wholly inside, everything of very large clips, polylines cut at rectangular
+// clips), splits clips whose contents lie on several layers and removes empty clips.
+// With clipping off every clip is unwrapped.
+#pragma once
+
+#include <vector>
+
+#include "cad/pdfimport/common/wbvalues.h"
+#include "cad/pdfimport/pipeline/cnvcom.h"
+
+class Cfigclip;
+class Ccindata;
+
+// A bounding rectangle by its extremes.
+struct Ccnvbounds {
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool operator==(const Ccnvbounds&) const = default;
+};
+
+class Ccnvclip : public Ccnvcom {
+public:
+    int ConvertChain(Cfigcininfo* chain) override;
+
+    int UnwrapClips(Cfigcininfo* chain);
+    int RemoveEmptyClips(Cfigcininfo* chain);
+    int ReleaseFromClips(Cfigcininfo* chain);
+    int ReleaseFromClip(Cfigclip* clip, Cfigcininfo* outer, Ccindata* clipNode);
+    int SplitClipsByLayer(Cfigcininfo* chain);
+    // 1 when every corner of the figure passes the clip's inside test.
+    int IsInsideClip(const Cfigclip& clip, const Cfigcom& figure) const;
+
+    // 1 when the clip is one subpath of four points whose edges run along the axes.
+    static int IsRectClip(const Cfigclip& clip);
+    // Subpaths with the same first and last point lose the last; 1 when any did.
+    static int DropClosingPoints(Cfigclip* clip);
+    // The bounding rectangles of the runs between flag-6 points, without the run that
+    // spans the whole clip; -23 for a clip without a subpath start.
+    static int MakePieces(const Cfigclip& clip, std::vector<Ccnvbounds>* pieces);
+    // The segments of the path cut at the rectangle enlarged by half the pen width.
+    static int CutLinesAtRect(const Ccnvbounds& rectangle, const Cwbflagposlistlist& path, double penWidth,
+                              Cwbflagposlistlist* out);
+    // The distinct last layer ids of the figures, in order of first appearance.
+    static void CollectLayers(const Cfigcininfo& chain, Clongtbl* layers);
+
+private:
+    const Ccnvclipopt& Options() const { return *static_cast<const Ccnvclipopt*>(m_options); }
+    int IsEmptyClip(Cfigclip* clip);
+};

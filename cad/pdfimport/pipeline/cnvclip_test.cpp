@@ -1,0 +1,191 @@
+#include "cad/pdfimport/pipeline/cnvclip.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "cad/pdfimport/figure/figregion.h"
+#include "cad/pdfimport/figure/figtext.h"
+#include "cad/pdfimport/pipeline/pipeline_testing.h"
+
+namespace {
+
+using Points = std::initializer_list<std::pair<double, double>>;
+
+void AddSubpath(Cfigflagpointstbl* path, Points points) {
+    auto* sub = new Cwbflagposlist;
+    int flag = kFlagMove;
+    for (const auto& [x, y] : points) {
+        sub->AddPoint(flag, x, y);
+        flag = kFlagLine;
+    }
+    path->Add(reinterpret_cast<Clongval>(sub));
+}
+
+Cfigregline* Line(Points points, double width = 0.0, int layer = 0) {
+    auto* line = new Cfigregline;
+    AddSubpath(&line->path, points);
+    line->pen.width = width;
+    if (layer != 0) line->layerIds.Add(layer);
+    line->UpdateRect();
+    return line;
+}
+
+Cfigclip* Clip(Points points) {
+    auto* clip = new Cfigclip;
+    AddSubpath(&clip->path, points);
+    clip->UpdateRect();
+    return clip;
+}
+
+Cfigclip* RectClip(double x, double y, double maxX, double maxY) {
+    return Clip({{x, y}, {maxX, y}, {maxX, maxY}, {x, maxY}, {x, y}});
+}
+
+Cfigtextfixed* Text(double x, double y, int layer = 0) {
+    auto* text = new Cfigtextfixed;
+    text->SetText("AB");
+    text->position.Set(x, y);
+    text->height = 4;
+    if (layer != 0) text->layerIds.Add(layer);
+    return text;
+}
+
+template <typename T>
+T* Put(Cfigcininfo* chain, T* shape) {
+    chain->AddTail(shape->kind, shape);
+    return shape;
+}
+
+struct ClipPass {
+    Ccnvclipopt options;
+    Ccnvclip pass;
+    ClipPass() {
+        options.areaTest = 1;
+        options.maxClipArea = 1e9;
+        pass.SetOption(&options);
+    }
+    int Run(Cfigcininfo* chain) { return pass.ConvertChain(chain); }
+};
+
+std::string PointsOf(const Cfigregline& line) {
+    std::string out;
+    char text[64];
+    for (int i = 0; i < line.path.GetCount(); ++i) {
+        const Cwbflagposlist* sub = line.path.Sub(i);
+        out += "[";
+        for (int k = 0; k < sub->GetCount(); ++k) {
+            std::snprintf(text, sizeof text, "%s%d:%g,%g", k ? " " : "", sub->At(k)->flag, sub->At(k)->x, sub->At(k)->y);
+            out += text;
+        }
+        out += "]";
+    }
+    return out;
+}
+
+TEST(ClipPass, ClippingOffUnwrapsEverythingButNullFigures) {
+    Cfigcininfo chain;
+    Cfigclip* outer = Put(&chain, RectClip(0, 0, 10, 10));
+    Put(&outer->clipMembers, Text(50, 50));
+    Cfigclip* inner = Put(&outer->clipMembers, RectClip(0, 0, 5, 5));
+    Put(&inner->clipMembers, Line({{100, 100}, {200, 100}}));
+    Put(&inner->clipMembers, new Cfignull);
+    ClipPass clip;
+    clip.options.clippingOff = 1;
+    ASSERT_EQ(clip.Run(&chain), 0);
+    EXPECT_EQ(KindsOf(chain), "13 31");
+}
+
+TEST(ClipPass, FiguresInsideMoveOutAndCrossingOnesStay) {
+    Cfigcininfo chain;
+    Cfigclip* clip = Put(&chain, RectClip(0, 0, 100, 100));
+    Put(&clip->clipMembers, Text(10, 50));   // wholly inside
+    Put(&clip->clipMembers, Text(99, 50));   // across the right edge
+    Put(&clip->clipMembers, new Cfignull);
+    ClipPass pass;
+    ASSERT_EQ(pass.Run(&chain), 0);
+    EXPECT_EQ(KindsOf(chain), "33[13 999] 13");
+    EXPECT_EQ(ShapeAt<Cfigtextfixed>(chain, 1)->position.x, 10);
+    // The clip got its closing point back.
+    EXPECT_EQ(clip->path.Sub(0)->GetCount(), 5);
+
+    // A clip as large as the limit releases everything.
+    Cfigcininfo large;
+    Cfigclip* big = Put(&large, RectClip(0, 0, 100, 100));
+    Put(&big->clipMembers, Text(99, 50));
+    pass.options.maxClipArea = 10000;
+    ASSERT_EQ(pass.Run(&large), 0);
+    EXPECT_EQ(KindsOf(large), "13");
+}
+
+TEST(ClipPass, PolylinesAreCutAtTheRectanglePlusHalfTheirWidth) {
+    Cfigcininfo chain;
+    Cfigclip* clip = Put(&chain, RectClip(10, 10, 50, 50));
+    Put(&clip->clipMembers, Line({{0, 30}, {60, 30}}, 2.0));         // across both sides
+    Put(&clip->clipMembers, Line({{20, 20}, {30, 20}, {30, 80}}));    // leaves at the bottom
+    Put(&clip->clipMembers, Line({{70, 70}, {90, 90}}));               // wholly outside
+    Put(&clip->clipMembers, Line({{20, 40}, {50.9, 40}}, 2.0));       // ends within w/2
+    Put(&clip->clipMembers, Line({{20, 45}, {50.4, 45}, {50.4, 60}})); // width 0 counts as 1
+    ClipPass pass;
+    ASSERT_EQ(pass.Run(&chain), 0);
+    ASSERT_EQ(KindsOf(chain), "31 31 31 31");
+    // Crossings are taken at the rectangle; the band of w/2 around it keeps line ends.
+    EXPECT_EQ(PointsOf(*ShapeAt<Cfigregline>(chain, 0)), "[6:10,30 2:50,30]");
+    EXPECT_EQ(PointsOf(*ShapeAt<Cfigregline>(chain, 1)), "[6:20,20 2:30,20 2:30,50]");
+    EXPECT_EQ(PointsOf(*ShapeAt<Cfigregline>(chain, 2)), "[6:20,40 2:50.9,40]");
+    EXPECT_EQ(PointsOf(*ShapeAt<Cfigregline>(chain, 3)), "[6:20,45 2:50.4,45 2:50.4,50.5]");
+}
+
+TEST(ClipPass, TurnedFourPointClipIsNotCutAsARectangle) {
+    Cfigcininfo chain;
+    Cfigclip* diamond = Put(&chain, Clip({{50, 0}, {100, 50}, {50, 100}, {0, 50}}));
+    Put(&diamond->clipMembers, Line({{0, 0}, {100, 100}}));
+    ClipPass pass;
+    ASSERT_EQ(pass.Run(&chain), 0);
+    // Cut at the bounds the diagonal would come out whole; it crosses the diamond's edges.
+    EXPECT_EQ(KindsOf(chain), "33[31]");
+    EXPECT_EQ(Ccnvclip::IsRectClip(*diamond), 0);
+}
+
+TEST(ClipPass, HolesKeepTheFiguresAroundThem) {
+    Cfigcininfo chain;
+    Cfigclip* clip = Put(&chain, RectClip(0, 0, 100, 100));
+    AddSubpath(&clip->path, {{40, 40}, {60, 40}, {60, 60}, {40, 60}});
+    clip->UpdateRect();
+    Cfigreggon* around = Put(&clip->clipMembers, new Cfigreggon);
+    AddSubpath(&around->path, {{30, 30}, {70, 30}, {70, 70}, {30, 70}});
+    around->UpdateRect();
+    ClipPass pass;
+    pass.options.maxClipArea = 100;
+    ASSERT_EQ(pass.Run(&chain), 0);
+    EXPECT_EQ(KindsOf(chain), "33[32]");
+
+    Cfigcininfo bad;
+    Cfigclip* empty = Put(&bad, new Cfigclip);
+    Put(&empty->clipMembers, Text(1, 1));
+    EXPECT_EQ(pass.Run(&bad), -23);
+}
+
+TEST(ClipPass, ClipsAreSplitByLayer) {
+    Cfigcininfo chain;
+    Cfigclip* clip = Put(&chain, Clip({{0, 0}, {100, 0}, {50, 100}}));
+    clip->layerIds.Add(9);
+    Cfigtextfixed* first = Put(&clip->clipMembers, Text(90, 90, 2));
+    Put(&clip->clipMembers, Text(95, 95, 5));
+    Cfigtextfixed* third = Put(&clip->clipMembers, Text(99, 99, 2));
+    Put(&clip->clipMembers, new Cfignull);
+    ClipPass pass;
+    ASSERT_EQ(pass.Run(&chain), 0);
+    ASSERT_EQ(KindsOf(chain), "33[13 13] 33[13]");
+    auto* two = ShapeAt<Cfigclip>(chain, 0);
+    EXPECT_EQ(two->layerIds.GetLastId(), 2);
+    EXPECT_EQ(two->layerIds.GetCount(), 1);
+    EXPECT_EQ(two->path.Sub(0)->GetCount(), 3);
+    EXPECT_EQ(ShapeAt<Cfigtextfixed>(two->clipMembers, 0), third);
+    EXPECT_EQ(ShapeAt<Cfigtextfixed>(two->clipMembers, 1), first);
+    EXPECT_EQ(ShapeAt<Cfigclip>(chain, 1)->layerIds.GetLastId(), 5);
+}
+
+}  // namespace

@@ -1,0 +1,292 @@
+#include "cad/pdfimport/pipeline/cnvcom.h"
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+
+#include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/common/length.h"
+#include "cad/pdfimport/figure/figs.h"
+#include "cad/pdfimport/figure/figtext.h"
+
+int Ccnvcom::Run(Cfigs* document, Ccnvcomopt* options) {
+    if (document == nullptr) return 0;
+    int r = SetOption(options);
+    if (r < 0) return r;
+    r = ConvertChain(&document->page.shapes);
+    if (r < 0) return r;
+    r = ConvertChain(&document->page.overlay);
+    if (r < 0) return r;
+    if (document->separateShapes != nullptr) {
+        r = ConvertChain(document->separateShapes);
+        if (r < 0) return r;
+    }
+    return 0;
+}
+
+int Csortlayerlist::Compare(Clongval a, Clongval b) const {
+    const auto* first = reinterpret_cast<const Cfiglayer*>(a);
+    const auto* second = reinterpret_cast<const Cfiglayer*>(b);
+    if (first == nullptr || second == nullptr) return 0;
+    if (mode == 1) {
+        const auto* p = reinterpret_cast<const unsigned char*>(first->name.GetStr());
+        const auto* q = reinterpret_cast<const unsigned char*>(second->name.GetStr());
+        for (;; ++p, ++q) {
+            if (*p != *q) return *p < *q ? -1 : 1;
+            if (*p == 0) return 0;
+        }
+    }
+    if (mode == 2) return first->number < second->number ? -1 : (first->number > second->number ? 1 : 0);
+    com_debughook();
+    return 0;
+}
+
+int Csortlayerlist::SortLayers(Cfiglayerlist* layers, int sortMode) {
+    mode = sortMode;
+    RemoveAll();
+    for (int i = 0; i < layers->GetCount(); ++i) {
+        const int r = Clongtbl::Add(layers->GetValue(i, nullptr));
+        if (r < 0) {
+            RemoveAll();
+            return r;
+        }
+    }
+    Sort();
+    // The layers stay owned by the given list; only their order changes.
+    for (int i = 0; i < layers->GetCount(); ++i) *layers->GetPtr(i) = GetValue(i, nullptr);
+    RemoveAll();
+    return 0;
+}
+
+int cnv_compare_tol(double a, double b, double t) {
+    if (a - t <= b && b <= a + t) return 0;
+    return b < a ? 1 : -1;
+}
+
+int cnv_compare(double a, double b) { return cnv_compare_tol(a, b, 0.00001); }
+
+int cnv_point_equal(const Cwbpos& p, const Cwbpos& q) {
+    return cnv_compare(p.x, q.x) == 0 && cnv_compare(p.y, q.y) == 0 ? 1 : 0;
+}
+
+double cnv_distance(const Cwbpos& p, const Cwbpos& q) { return std::hypot(q.x - p.x, q.y - p.y); }
+
+double cnv_direction_rad(const Cwbpos& p, const Cwbpos& q) {
+    if (cnv_point_equal(p, q)) return 0.0;
+    double c = (q.x - p.x) / cnv_distance(p, q);
+    if (c > 1.0) c = 1.0;
+    if (c < -1.0) c = -1.0;
+    double angle = std::acos(c);
+    if (p.y - q.y < 0) angle = 2.0 * M_PI - angle;
+    if (angle >= 2.0 * M_PI) angle -= 2.0 * M_PI;
+    return angle;
+}
+
+double cnv_direction_deg(const Cwbpos& p, const Cwbpos& q) { return cnv_direction_rad(p, q) * 180.0 / M_PI; }
+
+double cnv_angle_diff(double a, double b) {
+    const double d1 = NormalizeDegrees(a - b);
+    const double d2 = NormalizeDegrees(a + 360.0 - b);
+    const double d3 = NormalizeDegrees(b + 360.0 - a);
+    double m = d1 < d2 ? d1 : d2;
+    return m < d3 ? m : d3;
+}
+
+void cnv_move_point(Cwbpos* point, double angle, double d) {
+    point->x += d * std::cos(angle);
+    point->y += d * std::sin(-angle);
+}
+
+double cnv_twice_diff(double a, double b) { return 2.0 * (a - b); }
+
+double cnv_power(double x, int n) {
+    unsigned long e = n < 0 ? static_cast<unsigned long>(-static_cast<long>(n)) : static_cast<unsigned long>(n);
+    double result = 1.0;
+    double base = x;
+    while (e != 0) {
+        if (e & 1UL) result *= base;
+        base *= base;
+        e >>= 1;
+    }
+    return n < 0 ? 1.0 / result : result;
+}
+
+int cnv_pen_equal(const Cfigpen& p, const Cfigpen& q) {
+    if (p.visible != q.visible) return 0;
+    if (p.visible == 0) return 1;
+    return cnv_compare(p.width, q.width) == 0 && p.lineKind.IsEqual(q.lineKind) && p.colour.IsEqual(&q.colour) ? 1
+                                                                                                             : 0;
+}
+
+int cnv_segment_intersection(const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3, const Cwbpos& p4, Cwbpos* out) {
+    const double e = (p2.y - p1.y) * (p4.x - p3.x) - (p2.x - p1.x) * (p4.y - p3.y);
+    if (e == 0.0) return 2;
+    const double t = ((p4.x - p3.x) * (p3.y - p1.y) - (p4.y - p3.y) * (p3.x - p1.x)) / e;
+    out->x = p1.x + t * (p2.x - p1.x);
+    out->y = p1.y + t * (p2.y - p1.y);
+    const double u = ((p2.x - p1.x) * (p3.y - p1.y) - (p2.y - p1.y) * (p3.x - p1.x)) / e;
+    return t >= 0 && t <= 1 && u >= 0 && u <= 1 ? 1 : 3;
+}
+
+void cnv_circle_3p(const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3, Cwbpos* centre, int* ok) {
+    *ok = 0;
+    if (cnv_point_equal(p1, p2) || cnv_point_equal(p2, p3) || cnv_point_equal(p1, p3)) return;
+    if (cnv_compare(NormalizeDegrees(cnv_direction_deg(p1, p2)), NormalizeDegrees(cnv_direction_deg(p2, p3))) == 0)
+        return;
+    const double b = 2 * (p2.x - p1.x), c = 2 * (p2.y - p1.y);
+    const double d = p1.x * p1.x + p1.y * p1.y - p2.x * p2.x - p2.y * p2.y;
+    const double h = 2 * (p3.x - p1.x), l = 2 * (p3.y - p1.y);
+    const double m = p1.x * p1.x + p1.y * p1.y - p3.x * p3.x - p3.y * p3.y;
+    const double r = l * b - h * c;
+    // Three points on one line that turns back have no circumcircle.
+    if (r == 0.0) return;
+    centre->x = (m * c - l * d) / r;
+    centre->y = (h * d - m * b) / r;
+    *ok = 1;
+}
+
+void cnv_bezier_point(double t, const Cwbpos& p0, const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3,
+                      Cwbpos* out) {
+    const double s = 1.0 - t;
+    const double a = s * s * s, b = 3 * t * s * s, c = 3 * t * t * s, d = t * t * t;
+    out->x = a * p0.x + b * p1.x + c * p2.x + d * p3.x;
+    out->y = a * p0.y + b * p1.y + c * p2.y + d * p3.y;
+}
+
+double cnv_bezier_step(const Cwbpos& p0, const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3) {
+    const double length = cnv_distance(p0, p1) + cnv_distance(p1, p2) + cnv_distance(p2, p3);
+    const double step = 1.0 / (length / 1.5);
+    return step < 0.1 ? step : 0.1;
+}
+
+int cnv_flatten_bezier(Cwbflagposlist* out, const Cwbflagposlist& source, int* index) {
+    if (source.GetCount() < *index + 2) return 0;
+    if (source.GetCount() < *index + 4) {
+        com_debughook();
+        return 0;
+    }
+    Cwbpos p[4];
+    for (int k = 0; k < 4; ++k) {
+        int flag = 0;
+        const int r = source.GetPoint(*index + k, &flag, &p[k].x, &p[k].y);
+        if (r < 0) return r;
+        if (k > 0 && flag != kFlagBezier) {
+            com_debughook();
+            return 0;
+        }
+    }
+    const double step = cnv_bezier_step(p[0], p[1], p[2], p[3]);
+    for (double t = 0.0; t < 1.0; t += step) {
+        Cwbpos q;
+        cnv_bezier_point(t, p[0], p[1], p[2], p[3], &q);
+        const int r = out->AddPoint(kFlagLine, q.x, q.y);
+        if (r < 0) return r;
+    }
+    const int r = out->AddPoint(kFlagLine, p[3].x, p[3].y);
+    if (r < 0) return r;
+    *index += 3;
+    return 0;
+}
+
+int cnv_flatten_path(Cwbflagposlist* out, const Cwbflagposlistlist& table) {
+    for (int s = 0; s < table.GetCount(); ++s) {
+        const Cwbflagposlist* sub = table.At(s);
+        if (sub == nullptr) continue;
+        for (int i = 0; i < sub->GetCount(); ++i) {
+            int flag = 0;
+            double x = 0, y = 0;
+            int r = sub->GetPoint(i, &flag, &x, &y);
+            if (r < 0) return r;
+            if (flag == kFlagLine || flag == kFlagMove) {
+                r = out->AddPoint(flag, x, y);
+            } else if (flag == kFlagBezier && i > 0) {
+                int at = i - 1;
+                r = cnv_flatten_bezier(out, *sub, &at);
+                i = at;
+            } else {
+                comerr_set(-200, nullptr, __LINE__);
+                comerr_addint("flag", flag);
+                return -200;
+            }
+            if (r < 0) return r;
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+Cwbflagposlist* NewSubpath(Cwbflagposlistlist* table) {
+    auto* sub = new (std::nothrow) Cwbflagposlist;
+    if (sub == nullptr || table->Add(reinterpret_cast<Clongval>(sub)) < 0) {
+        delete sub;
+        comerr_set(-201, nullptr, __LINE__);
+        return nullptr;
+    }
+    return sub;
+}
+
+int AddPoints(Cwbposlist* out, std::initializer_list<Cwbpos> points) {
+    for (const Cwbpos& p : points) {
+        const int r = out->AddPoint(p.x, p.y);
+        if (r < 0) return r;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int cnv_split_subpaths(const Cwbflagposlistlist& source, Cwbflagposlistlist* out) {
+    for (int s = 0; s < source.GetCount(); ++s) {
+        const Cwbflagposlist* sub = source.At(s);
+        if (sub == nullptr) continue;
+        Cwbflagposlist* current = NewSubpath(out);
+        if (current == nullptr) return -201;
+        for (int i = 0; i < sub->GetCount(); ++i) {
+            const Cwbflagpos* p = sub->At(i);
+            if (p == nullptr) continue;
+            if (p->flag == kFlagMove && i > 0) {
+                current = NewSubpath(out);
+                if (current == nullptr) return -201;
+            }
+            const int r = current->AddPoint(p->flag, p->x, p->y);
+            if (r < 0) return r;
+        }
+    }
+    return 0;
+}
+
+int cnv_append_subpaths(Cwbflagposlistlist* out, const Cwbflagposlistlist& source) {
+    for (int s = 0; s < source.GetCount(); ++s) {
+        const Cwbflagposlist* sub = source.At(s);
+        if (sub == nullptr) continue;
+        Cwbflagposlist* copy = NewSubpath(out);
+        if (copy == nullptr) return -201;
+        const int r = copy->CopyFrom(*sub);
+        if (r < 0) return r;
+    }
+    return 0;
+}
+
+int cnv_text_box(const Cfigtcom& text, Cwbposlist* out, Cwdfontcachetbl* fonts) {
+    const auto* fixed = dynamic_cast<const Cfigtextfixed*>(&text);
+    const double width = fixed != nullptr ? fixed->EstimateWidth(fonts) : 0.0;
+    const double angle = text.rotation * M_PI / 180.0;
+    const Cwbpos p0 = text.position;
+    Cwbpos p1 = p0;
+    cnv_move_point(&p1, angle, width);
+    Cwbpos p2 = p1;
+    cnv_move_point(&p2, angle + M_PI / 2, text.height);
+    Cwbpos p3 = p2;
+    cnv_move_point(&p3, angle + M_PI, width);
+    return AddPoints(out, {p0, p1, p2, p3});
+}
+
+int cnv_shape_corners(const Cfigcom& shape, Cwbposlist* out, Cwdfontcachetbl* fonts) {
+    out->RemoveAll();
+    if (shape.kind == kFigTextFixed) return cnv_text_box(static_cast<const Cfigtcom&>(shape), out, fonts);
+    double x = 0, y = 0, maxX = 0, maxY = 0;
+    shape.GetBounds(&x, &y, &maxX, &maxY);
+    return AddPoints(out, {Cwbpos(x, y), Cwbpos(x, maxY), Cwbpos(maxX, maxY), Cwbpos(maxX, y)});
+}

@@ -1,0 +1,272 @@
+#include "cad/pdfimport/pipeline/cnvconnecttext.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/common/jap.h"
+#include "cad/pdfimport/common/length.h"
+#include "cad/pdfimport/figure/figtext.h"
+#include "cad/pdfimport/pipeline/cnvfont.h"
+
+namespace {
+
+int CharLength(const char* p) { return com_issjislead(p) && p[1] != '\0' ? 2 : 1; }
+
+bool Measure(HDC dc, const char* text, int length, SIZE* extent) {
+    *extent = SIZE{};
+    return length == 0 || GetTextExtentPoint32A(dc, text, length, extent);
+}
+
+}  // namespace
+
+int cnv_char_count(const char* text) {
+    int count = 0;
+    for (const char* p = text != nullptr ? text : ""; *p != '\0'; p += CharLength(p)) ++count;
+    return count;
+}
+
+int cnv_measure_chars(HDC dc, const char* text, double* width, double* height) {
+    *width = *height = 0.0;
+    for (const char* p = text != nullptr ? text : ""; *p != '\0';) {
+        const int n = CharLength(p);
+        SIZE extent{};
+        if (!Measure(dc, p, n, &extent)) return 0;
+        if (extent.cx / 2.0 > *width) *width = extent.cx / 2.0;
+        *height += extent.cy;
+        p += n;
+    }
+    return 1;
+}
+
+int cnv_measure_string(HDC dc, const char* text, double* width, double* height) {
+    *width = *height = 0.0;
+    const char* t = text != nullptr ? text : "";
+    SIZE extent{};
+    if (!Measure(dc, t, static_cast<int>(std::strlen(t)), &extent)) return 0;
+    *width = extent.cx / 2.0;
+    *height = extent.cy;
+    return 1;
+}
+
+double cnv_char_size(const Cfigtcom& text) {
+    return text.widthRatio > 1 ? text.height * text.widthRatio : text.height;
+}
+
+void cnv_count_char_kinds(const char* text, int* doubleBytes, int* others) {
+    *doubleBytes = *others = 0;
+    int last = 0;
+    for (const char* p = text != nullptr ? text : ""; *p != '\0';) {
+        const int n = CharLength(p);
+        if (n == 2) {
+            ++*doubleBytes;
+            last = 2;
+        } else {
+            ++*others;
+            last = 1;
+        }
+        p += n;
+    }
+    if (last == 2) --*doubleBytes;
+    if (last == 1) --*others;
+}
+
+double cnv_pitch_total(const Cfigtextfixed& text) {
+    int doubles = 0, others = 0;
+    cnv_count_char_kinds(text.GetText(), &doubles, &others);
+    return doubles * text.pitch.doubleByte.ToPoints() + others * text.pitch.singleByte.ToPoints();
+}
+
+int cnv_text_extent(const Cfigtextfixed& text, double* along, double* across) {
+    *along = *across = 0.0;
+    Cfontsel selector;
+    const int r = selector.Select(text.doubleByteFace, 1000, 1000);
+    if (r < 0) return r;
+    double w = 0, h = 0;
+    if (text.direction == 1) {
+        if (!cnv_measure_chars(selector.GetDC(), text.GetText(), &w, &h)) {
+            comerr_set(-200, nullptr, __LINE__);
+            return -200;
+        }
+        *along = h * text.widthRatio;
+        *across = w;
+    } else {
+        if (!cnv_measure_string(selector.GetDC(), text.GetText(), &w, &h)) {
+            comerr_set(-200, nullptr, __LINE__);
+            return -200;
+        }
+        *along = w * text.widthRatio;
+        *across = h;
+    }
+    *along *= text.height / 1000.0;
+    *across *= text.height / 1000.0;
+    return 0;
+}
+
+int Ccnvconnecttext::SetOption(Ccnvcomopt* options) {
+    const int r = Ccnvtsize::SetOption(options);
+    if (r < 0) return r;
+    m_connectOptions = static_cast<Ccnvconnecttextopt*>(options);
+    return 0;
+}
+
+double Ccnvconnecttext::GlyphLength(const Cfigtextfixed& text) const {
+    Cfontsel selector;
+    if (selector.Select(text.doubleByteFace, 1000, 1000) < 0) {
+        com_debughook();
+        return 0.0;
+    }
+    double w = 0, h = 0, length = 0;
+    if (m_verticalJoin || text.direction == 1) {
+        if (!cnv_measure_chars(selector.GetDC(), text.GetText(), &w, &h)) {
+            com_debughook();
+            return 0.0;
+        }
+        length = h;
+    } else {
+        if (!cnv_measure_string(selector.GetDC(), text.GetText(), &w, &h)) {
+            com_debughook();
+            return 0.0;
+        }
+        length = w * text.widthRatio;
+    }
+    return length * text.height / 1000.0;
+}
+
+double Ccnvconnecttext::GapTo(const Cfigtextfixed& pending, const Cfigtextfixed& text, double advance) const {
+    Cwbpos end(pending.position.x, pending.position.y);
+    cnv_move_point(&end, m_direction * M_PI / 180.0, advance);
+    const Cwbpos origin(text.position.x, text.position.y);
+    double gap = cnv_distance(end, origin);
+    if (cnv_angle_diff(cnv_direction_deg(end, origin), m_direction) > m_connectOptions->angleTolerance) gap = -gap;
+    return gap;
+}
+
+void Ccnvconnecttext::Join(Cfigtextfixed* pending, const Cfigtextfixed& text, double gap) {
+    const int b = cnv_char_count(pending->GetText());
+    const int c = cnv_char_count(text.GetText());
+    const double pitch = c > 1 ? (gap + text.pitch.doubleByte.ToPoints()) / (c + b - 1) : gap / b;
+    pending->pitch.doubleByte.SetPoints(pitch);
+    pending->pitch.singleByte.SetPoints(pitch);
+    m_direction = cnv_direction_deg(pending->position, text.position);
+    const std::string joined = std::string(pending->GetText() != nullptr ? pending->GetText() : "") +
+                               (text.GetText() != nullptr ? text.GetText() : "");
+    pending->SetText(joined.c_str());
+}
+
+int Ccnvconnecttext::TryJoin(Cfigtextfixed* pending, const Cfigtextfixed& text) {
+    const Ccnvconnecttextopt& options = *m_connectOptions;
+    if (!pending->textColour.IsEqual(&text.textColour) || std::strcmp(pending->doubleByteFace, text.doubleByteFace) != 0 ||
+        pending->direction != text.direction || pending->IsItalic() != text.IsItalic() ||
+        pending->IsBold() != text.IsBold())
+        return 0;
+    if (cnv_angle_diff(pending->rotation, text.rotation) > options.angleTolerance) return 0;
+    if (cnv_compare(pending->height, text.height) != 0 || cnv_compare(pending->widthRatio, text.widthRatio) != 0 ||
+        !pending->layerIds.IsEqual(text.layerIds))
+        return 0;
+    const int count = cnv_char_count(pending->GetText());
+    // An empty text has no pitch to spread a gap over.
+    if (count == 0 && cnv_char_count(text.GetText()) <= 1) return 0;
+    const double g = cnv_direction_deg(pending->position, text.position);
+    if (count <= 1) {
+        m_verticalJoin = 0;
+        if (cnv_angle_diff(NormalizeDegrees(pending->rotation - 90.0), g) <= options.angleTolerance) {
+            if (pending->direction != 1) {
+                if (!options.connectVertical) return 0;
+                m_verticalJoin = 1;
+            }
+            m_direction = g;
+        } else {
+            m_direction = NormalizeDegrees(pending->rotation);
+        }
+    }
+    const double size = cnv_char_size(*pending);
+    const double gap = GapTo(*pending, text, GlyphLength(*pending) + cnv_pitch_total(*pending));
+    if (count <= 1) {
+        if (cnv_compare_tol(0.0, std::fabs(gap), size * options.maxPitch / 100.0) == -1) return 0;
+    } else if (cnv_compare_tol(pending->pitch.doubleByte.ToPoints(), gap, size * options.pitchTolerance / 100.0) != 0) {
+        return 0;
+    }
+    if (cnv_angle_diff(m_direction, g) > options.angleTolerance) return 0;
+    if (std::fabs(pending->position.x - text.position.x) < 0.5 && std::fabs(pending->position.y - text.position.y) < 0.5)
+        return 0;
+    Join(pending, text, GapTo(*pending, text, GlyphLength(*pending)));
+    return 1;
+}
+
+void Ccnvconnecttext::MakeVertical(Cfigtextfixed* pending) {
+    pending->direction = 1;
+    double r = 1.0;
+    if (const Cwfimet* info = FindFontInfo(pending->doubleByteFace)) {
+        // The third weight of a record is its height ratio.
+        if (cnv_compare(info->m_weights[2], 0.0) != 0) r = info->m_weights[2];
+    }
+    const double h = pending->height;
+    const double w = r * pending->widthRatio;
+    pending->widthRatio = w;
+    Cwbpos origin(pending->position.x, pending->position.y);
+    cnv_move_point(&origin, NormalizeDegrees(m_direction - 180.0) * M_PI / 180.0, h - r * w * h);
+    pending->position.Set(origin.x, origin.y);
+    const double height = w * h;
+    if (height != 0.0) {
+        pending->height = height;
+        pending->widthRatio = h / height;
+    }
+    pending->rotation = NormalizeDegrees(m_direction + 90.0);
+}
+
+void Ccnvconnecttext::FinishJoin(Cfigtextfixed* pending) {
+    if (m_verticalJoin)
+        MakeVertical(pending);
+    else if (pending->direction != 1)
+        pending->rotation = m_direction;
+}
+
+int Ccnvconnecttext::ConvertChain(Cfigcininfo* chain) {
+    if (chain == nullptr) {
+        com_debughook();
+        return 0;
+    }
+    int r = Ccnvtsize::ConvertChain(chain);
+    if (r < 0) return r;
+    if (m_connectOptions == nullptr || !m_connectOptions->connectStrings) return 0;
+    Cfigtextfixed* pending = nullptr;
+    int joined = 0;
+    m_verticalJoin = 0;
+    for (Ccindata* node = chain->GetFirst(); node != nullptr;) {
+        Cfigcom* figure = chain->ShapeOf(node);
+        if (figure == nullptr) {
+            node = node->GetNext();
+            continue;
+        }
+        if (figure->kind != kFigTextFixed) {
+            if (figure->kind != kFigReggon && joined && m_connectOptions->stopAtNonText) {
+                FinishJoin(pending);
+                pending = nullptr;
+                joined = 0;
+            }
+            node = node->GetNext();
+            continue;
+        }
+        auto* text = static_cast<Cfigtextfixed*>(figure);
+        if (pending == nullptr) {
+            pending = text;
+            node = node->GetNext();
+            continue;
+        }
+        if (TryJoin(pending, *text)) {
+            Ccindata* next = node->GetNext();
+            chain->RemoveNode(node);
+            delete text;
+            joined = 1;
+            node = next;
+            continue;
+        }
+        if (joined) FinishJoin(pending);
+        pending = nullptr;
+        joined = 0;
+    }
+    if (joined && pending != nullptr) FinishJoin(pending);
+    return 0;
+}

@@ -1,0 +1,119 @@
+#include "cad/pdfimport/pipeline/cnvconnecttext.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cad/pdfimport/figure/figregion.h"
+#include "cad/pdfimport/figure/figtext.h"
+#include "cad/pdfimport/pipeline/pipeline_testing.h"
+
+namespace {
+
+Cfigtextfixed* Char(const char* text, double x, double y = 100, int bold = 0) {
+    auto* t = new Cfigtextfixed;
+    t->SetText(text);
+    t->SetFonts(1, "Liberation Sans", "Liberation Sans", "Liberation Sans");
+    t->position.Set(x, y);
+    t->height = 10;
+    t->SetBold(bold);
+    t->layerIds.Add(1);
+    return t;
+}
+
+struct ConnectPass {
+    Ccnvconnecttextopt options;
+    Ccnvconnecttext pass;
+    double step = 0;
+    ConnectPass() {
+        options.pitchTolerance = 45.0;
+        EXPECT_EQ(pass.SetOption(&options), 0);
+        Cfigtextfixed* probe = Char("A", 0);
+        step = pass.GlyphLength(*probe);
+        delete probe;
+    }
+};
+
+std::string Texts(const Cfigcininfo& chain) {
+    std::string out;
+    for (const Ccindata* n = chain.GetFirst(); n != nullptr; n = n->GetNext())
+        if (auto* t = dynamic_cast<const Cfigtextfixed*>(chain.ShapeOf(n))) out += std::string(t->GetText()) + "|";
+        else out += "#|";
+    return out;
+}
+
+TEST(ConnectText, CharactersInARowJoin) {
+    ConnectPass c;
+    ASSERT_GT(c.step, 1.0);
+    Cfigcininfo chain;
+    chain.AddTail(kFigTextFixed, Char("A", 100));
+    chain.AddTail(kFigTextFixed, Char("A", 100 + c.step + 1));
+    chain.AddTail(kFigTextFixed, Char("A", 100 + 2 * (c.step + 1)));
+    ASSERT_EQ(c.pass.ConvertChain(&chain), 0);
+    EXPECT_EQ(Texts(chain), "AAA|");
+    auto* joined = ShapeAt<Cfigtextfixed>(chain, 0);
+    EXPECT_NEAR(joined->pitch.doubleByte.ToPoints(), 1.0, 1e-6);
+    EXPECT_EQ(joined->rotation, 0.0);
+}
+
+TEST(ConnectText, WhatKeepsTextsApart) {
+    ConnectPass c;
+    const double s = c.step + 1;
+    struct Case {
+        const char* name;
+        int between;  // kind of a figure between the second and the third text, 0 none
+        int boldThird;
+        double secondX;
+        const char* texts;
+    } cases[] = {
+        {"a rectangle stops", kFigBox, 0, 100 + s, "AA|#|A|"},
+        {"a region does not", kFigReggon, 0, 100 + s, "AAA|#|"},
+        {"bold differs", 0, 1, 100 + s, "AA|A|"},
+        {"origins too close", 0, 0, 100.2, "A|AA|"},
+    };
+    for (const Case& k : cases) {
+        Cfigcininfo chain;
+        chain.AddTail(kFigTextFixed, Char("A", 100));
+        chain.AddTail(kFigTextFixed, Char("A", k.secondX));
+        if (k.between == kFigBox) chain.AddTail(kFigBox, new Cfigbox);
+        if (k.between == kFigReggon) chain.AddTail(kFigReggon, new Cfigreggon);
+        chain.AddTail(kFigTextFixed, Char("A", k.secondX + s, 100, k.boldThird));
+        ASSERT_EQ(c.pass.ConvertChain(&chain), 0) << k.name;
+        EXPECT_EQ(Texts(chain), k.texts) << k.name;
+    }
+
+    // Below a single character: vertical only when asked for.
+    for (int vertical : {0, 1}) {
+        ConnectPass v;
+        v.options.connectVertical = vertical;
+        Cfigcininfo chain;
+        chain.AddTail(kFigTextFixed, Char("A", 100, 100));
+        chain.AddTail(kFigTextFixed, Char("A", 100, 108));
+        ASSERT_EQ(v.pass.ConvertChain(&chain), 0);
+        EXPECT_EQ(Texts(chain), vertical ? "AA|" : "A|A|") << vertical;
+        if (vertical) EXPECT_EQ(ShapeAt<Cfigtextfixed>(chain, 0)->direction, 1);
+    }
+
+    ConnectPass off;
+    off.options.connectStrings = 0;
+    Cfigcininfo chain;
+    chain.AddTail(kFigTextFixed, Char("A", 100));
+    chain.AddTail(kFigTextFixed, Char("A", 100 + s));
+    ASSERT_EQ(off.pass.ConvertChain(&chain), 0);
+    EXPECT_EQ(Texts(chain), "A|A|");
+}
+
+TEST(ConnectText, EmptyTextIsNotJoinedOnto) {
+    ConnectPass c;
+    Cfigcininfo chain;
+    chain.AddTail(kFigTextFixed, Char("", 100));
+    chain.AddTail(kFigTextFixed, Char("A", 101));
+    ASSERT_EQ(c.pass.ConvertChain(&chain), 0);
+    EXPECT_EQ(Texts(chain), "|A|");
+    int doubles = 0, others = 0;
+    cnv_count_char_kinds("Aあ", &doubles, &others);
+    EXPECT_EQ(doubles, 0);
+    EXPECT_EQ(others, 1);
+}
+
+}  // namespace

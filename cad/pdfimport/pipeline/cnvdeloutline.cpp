@@ -1,0 +1,101 @@
+#include "cad/pdfimport/pipeline/cnvdeloutline.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "cad/pdfimport/figure/figregion.h"
+#include "cad/pdfimport/figure/figtext.h"
+#include "cad/pdfimport/figure/geom.h"
+#include "cad/pdfimport/pipeline/cnvconnecttext.h"
+#include "cad/pdfimport/pipeline/cnvfont.h"
+
+namespace {
+
+Cwbpos Moved(Cwbpos p, double degrees, double d) {
+    cnv_move_point(&p, degrees * M_PI / 180.0, d);
+    return p;
+}
+
+}  // namespace
+
+int cnv_measure_text(const Cfigtcom& text, double* width, double* height) {
+    *width = *height = 0.0;
+    const auto* fixed = dynamic_cast<const Cfigtextfixed*>(&text);
+    const char* string = fixed != nullptr && fixed->GetText() != nullptr ? fixed->GetText() : "";
+    Cfontsel selector;
+    const int r = selector.Select(text.doubleByteFace, 1000, 1000);
+    if (r < 0) return r;
+    SIZE extent{};
+    const int length = static_cast<int>(std::strlen(string));
+    if (length > 0 && !GetTextExtentPoint32A(selector.GetDC(), string, length, &extent)) return -9999;
+    const double scale = text.height / 1000.0;
+    if (text.direction == 1) {
+        *width = extent.cx * scale;
+        *height = extent.cy * text.widthRatio * scale;
+    } else {
+        *width = extent.cx * text.widthRatio * scale;
+        *height = extent.cy * scale;
+    }
+    if (fixed != nullptr) *width += cnv_pitch_total(*fixed);
+    return 0;
+}
+
+int Ccnvdeloutline::GetTextBox(const Cfigtcom& text, double tolerance, Cwbposlist* box) const {
+    double w = 0, h = 0;
+    const int r = cnv_measure_text(text, &w, &h);
+    if (r < 0) return r;
+    const double a = text.rotation;
+    Cwbpos origin(text.position.x, text.position.y);
+    if (text.direction == 1) origin = Moved(origin, a - 90, text.height * text.widthRatio - text.height);
+    const Cwbpos c1 = Moved(origin, a + 225, tolerance);
+    const Cwbpos c2 = Moved(Moved(origin, a, w), a + 315, tolerance);
+    const Cwbpos c3 = Moved(Moved(Moved(origin, a, w), a + 90, h), a + 45, tolerance);
+    const Cwbpos c4 = Moved(Moved(origin, a + 90, h), a + 135, tolerance);
+    box->RemoveAll();
+    for (const Cwbpos& c : {c1, c2, c3, c4}) {
+        const int added = box->AddPoint(c.x, c.y);
+        if (added < 0) return added;
+    }
+    return 0;
+}
+
+int Ccnvdeloutline::IsTextOutline(const Cfigreggon& polygon, const Cfigtcom& text) const {
+    if (!polygon.fill.colour.IsEqual(&text.textColour)) return 0;
+    const double cell = text.widthRatio > 1 ? text.height * text.widthRatio : text.height;
+    const double tolerance = cell * Options().tolerance / 100.0;
+    Cwbposlist box;
+    // A text that cannot be measured keeps its polygon.
+    if (GetTextBox(text, tolerance, &box) < 0) return 0;
+    for (int i = 0; i < polygon.path.GetCount(); ++i) {
+        const Cwbflagposlist* sub = polygon.path.Sub(i);
+        for (int k = 0; k < sub->GetCount(); ++k)
+            if (!PointInPolygon(sub->At(k)->x, sub->At(k)->y, box)) return 0;
+    }
+    return 1;
+}
+
+int Ccnvdeloutline::ConvertChain(Cfigcininfo* chain) {
+    if (chain == nullptr || !Options().enabled) return 0;
+    Cfigtcom* text = nullptr;
+    for (Ccindata* node = chain->GetFirst(); node != nullptr;) {
+        Ccindata* next = node->GetNext();
+        Cfigcom* figure = chain->ShapeOf(node);
+        if (figure == nullptr) {
+            node = next;
+            continue;
+        }
+        if (figure->kind == kFigTextFixed) {
+            text = static_cast<Cfigtcom*>(figure);
+        } else if (figure->kind == kFigReggon) {
+            if (text != nullptr && IsTextOutline(*static_cast<Cfigreggon*>(figure), *text)) {
+                text->SetBold(1);
+                chain->RemoveNode(node);
+                delete figure;
+            }
+        } else {
+            text = nullptr;
+        }
+        node = next;
+    }
+    return 0;
+}

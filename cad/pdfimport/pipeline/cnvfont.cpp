@@ -1,0 +1,179 @@
+#include "cad/pdfimport/pipeline/cnvfont.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/common/locale.h"
+#include "cad/pdfimport/figure/figregion.h"
+#include "cad/pdfimport/figure/figtext.h"
+
+namespace {
+
+struct FaceSearch {
+    bool found = false;
+    LOGFONTA font{};
+};
+
+int FaceProc(const LOGFONTA* font, const TEXTMETRICA*, DWORD, std::intptr_t lParam) {
+    auto* search = reinterpret_cast<FaceSearch*>(lParam);
+    search->found = true;
+    search->font = *font;  // the last face reported is used
+    return 1;
+}
+
+bool FindFace(HDC dc, const char* face, LOGFONTA* out) {
+    if (face == nullptr || *face == '\0') return false;
+    LOGFONTA filter{};
+    filter.lfCharSet = DEFAULT_CHARSET;
+    std::strncpy(filter.lfFaceName, face, sizeof filter.lfFaceName - 1);
+    FaceSearch search;
+    EnumFontFamiliesExA(dc, &filter, FaceProc, reinterpret_cast<std::intptr_t>(&search), 0);
+    if (search.found) *out = search.font;
+    return search.found;
+}
+
+std::string WithoutBlanks(const char* text) {
+    std::string out;
+    for (const char* p = text; *p != '\0'; ++p)
+        if (*p != ' ') out += *p;
+    return out;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+void Cfontsel::Release() {
+    if (m_dc != nullptr) {
+        if (m_selected) SelectObject(m_dc, m_previous);
+        ReleaseDC(nullptr, m_dc);
+    }
+    if (m_font != nullptr) DeleteObject(m_font);
+    m_font = nullptr;
+    m_dc = nullptr;
+    m_previous = nullptr;
+    m_selected = 0;
+}
+
+int Cfontsel::Select(const char* face, int cellWidth, int cellHeight) {
+    Release();
+    m_dc = ::GetDC(nullptr);
+    LOGFONTA font{};
+    const char* fallback = com_getlocale()->GetFontName("wfonthmin");
+    if (!FindFace(m_dc, face, &font) && !FindFace(m_dc, fallback, &font)) {
+        comerr_set(-9999, nullptr, __LINE__);
+        comerr_addstr("Font 1", face);
+        comerr_addstr("Font 2", fallback);
+        Release();
+        return -9999;
+    }
+    font.lfHeight = -cellHeight;
+    font.lfWidth = cellWidth;
+    m_font = CreateFontIndirectA(&font);
+    if (m_font == nullptr) {
+        comerr_set(-9999, nullptr, __LINE__);
+        comerr_addstr("Font 1", face);
+        comerr_addstr("Font 2", fallback);
+        Release();
+        return -9999;
+    }
+    m_previous = SelectObject(m_dc, m_font);
+    m_selected = 1;
+    return 0;
+}
+
+int Ccnvfont::SetOption(Ccnvcomopt* options) {
+    m_options = options;
+    m_faces.RemoveAll();
+    m_facesNoBlanks.RemoveAll();
+    int r = m_fonts.EnumerateLocal(0, 1, 1, 0);
+    if (r < 0) return r;
+    for (int i = 0; i < m_fonts.GetCount(); ++i) {
+        const char* face = m_fonts.GetFaceName(i);
+        if (face == nullptr) {
+            comerr_set(-200, nullptr, __LINE__);
+            return -200;
+        }
+        r = m_faces.AddString(face);
+        if (r >= 0) r = m_facesNoBlanks.AddString(WithoutBlanks(face).c_str());
+        if (r < 0) return r;
+    }
+    return 0;
+}
+
+int Ccnvfont::ResolveName(Cwstring* name, int* style) {
+    *style = kStyleNone;
+    const Ccnvfontopt& options = Options();
+    const char* dot = std::strrchr(name->GetStr(), '.');
+    if (options.flag1 && dot != nullptr && com_stricmp(dot + 1, "tmp") == 0) {
+        const int at = options.loadedFaces.IndexOfString(name->GetStr());
+        const char* pdfName = at >= 0 ? options.loadedPdfNames.GetString(at) : nullptr;
+        if (pdfName != nullptr) {
+            const char* plus = std::strrchr(pdfName, '+');
+            std::string text = plus != nullptr ? plus + 1 : pdfName;
+            if (com_getlocale()->IsCodePage(932)) {
+                std::string decoded;
+                for (std::size_t i = 0; i < text.size(); ++i) {
+                    if (text[i] == '#' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+                        HexDigit(text[i + 2]) >= 0) {
+                        decoded += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+                        i += 2;
+                    } else {
+                        decoded += text[i];
+                    }
+                }
+                text = decoded;
+            }
+            if (name->Set(text.c_str()) < 0) return -201;
+        }
+    }
+    if (!options.flag2) return 0;
+    int r = options.replaceList.Find(name, style);
+    if (r != 0) return r < 0 ? r : 0;
+    if (m_faces.IndexOfString(name->GetStr()) >= 0) return 0;
+    const int compact = m_facesNoBlanks.IndexOfString(name->GetStr());
+    if (compact >= 0) return name->Set(m_faces.GetString(compact)) < 0 ? -201 : 0;
+    return options.styleList.MatchSuffix(m_faces, m_facesNoBlanks, name, style);
+}
+
+int Ccnvfont::ConvertChain(Cfigcininfo* chain) {
+    if (chain == nullptr) return 0;
+    for (Ccindata* node = chain->GetFirst(); node != nullptr; node = node->GetNext()) {
+        Cfigcom* figure = chain->ShapeOf(node);
+        if (figure == nullptr) continue;
+        if (figure->kind == kFigClip) {
+            const int r = ConvertChain(&static_cast<Cfigclip*>(figure)->clipMembers);
+            if (r < 0) return r;
+            continue;
+        }
+        if (figure->kind != kFigTextFixed) continue;
+        auto* text = static_cast<Cfigtcom*>(figure);
+        Cwstring name(text->doubleByteFace);
+        int style = kStyleNone;
+        const int cached = m_sources.IndexOfString(name.GetStr());
+        if (cached >= 0) {
+            name.Set(m_resolved.GetString(cached));
+            style = static_cast<int>(m_styles.GetValue(cached, nullptr));
+        } else {
+            const std::string source = name.GetStr();
+            const int r = ResolveName(&name, &style);
+            if (r < 0) return r;
+            if (m_sources.AddString(source.c_str()) < 0 || m_resolved.AddString(name.GetStr()) < 0 ||
+                m_styles.Add(style) < 0) {
+                comerr_set(-201, nullptr, __LINE__);
+                return -201;
+            }
+        }
+        text->SetFonts(text->fontFamily, name.GetStr(), name.GetStr(), name.GetStr());
+        // A bad style is recorded; the text keeps its new name.
+        ApplyFontStyle(style, text);
+    }
+    return 0;
+}

@@ -1,0 +1,45 @@
+// The font pass: every text gets a face installed on the system, spelt as the system
+// spells it, through the replacement and style lists of the settings; and the font
+// selector that measures text.
+#pragma once
+
+#include "cad/pdfimport/common/fontlist.h"
+#include "cad/pdfimport/pipeline/cnvcom.h"
+#include "platform/gdi/gdi.h"
+
+class Cfontsel {
+public:
+    Cfontsel() = default;
+    Cfontsel(const Cfontsel&) = delete;
+    Cfontsel& operator=(const Cfontsel&) = delete;
+    virtual ~Cfontsel() { Release(); }
+
+    // The face (or the default face) at the cell size into the screen's device context;
+    // 0 or -9999 with "Font 1" and "Font 2".
+    int Select(const char* face, int cellWidth, int cellHeight);
+    void Release();
+    HDC GetDC() const { return m_dc; }
+
+private:
+    HFONT m_font = nullptr;
+    HDC m_dc = nullptr;
+    HGDIOBJ m_previous = nullptr;
+    int m_selected = 0;
+};
+
+class Ccnvfont : public Ccnvcom {
+public:
+    int SetOption(Ccnvcomopt* options) override;
+    int ConvertChain(Cfigcininfo* chain) override;
+    int ResolveName(Cwstring* name, int* style);
+
+private:
+    const Ccnvfontopt& Options() const { return *static_cast<const Ccnvfontopt*>(m_options); }
+
+    Cstrtbl m_sources{1};
+    Cstrtbl m_resolved{1};
+    Clongtbl m_styles;
+    Ccomfontlist m_fonts;
+    Cstrtbl m_faces{1};
+    Cstrtbl m_facesNoBlanks{1};
+};

@@ -1,0 +1,79 @@
+#include "cad/pdfimport/pipeline/cnvfont.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/figure/figregion.h"
+#include "cad/pdfimport/figure/figtext.h"
+#include "cad/pdfimport/pipeline/pipeline_testing.h"
+
+namespace {
+
+Cfigtextfixed* Text(const char* face) {
+    auto* text = new Cfigtextfixed;
+    text->SetText("A");
+    text->SetFonts(1, face, face, face);
+    return text;
+}
+
+TEST(FontPass, NamesAreResolvedToInstalledFaces) {
+    ASSERT_EQ(LoadJapaneseLocale(), std::make_pair(1, 1));
+    Ccnvfontopt options;
+    options.loadedFaces.AddString("F12.tmp");
+    options.loadedPdfNames.AddString("ABCDEF+Foo#20Sans");
+    Cbrennickrfontlist replace;
+    ASSERT_EQ(replace.AddLine("Ryumin-Light\tＭＳ 明朝\t"), 0);
+    ASSERT_EQ(replace.AddLine("Foo Sans\tLiberation Serif\tI"), 0);
+    options.replaceList.CopyFrom(replace);
+    Cbrennickchfontstylelist suffixes;
+    ASSERT_EQ(suffixes.AddLine("-Bold\tB"), 0);
+    options.styleList.CopyFrom(suffixes);
+    Ccnvfont pass;
+    ASSERT_EQ(pass.SetOption(&options), 0);
+
+    struct Case {
+        const char* face;
+        const char* resolved;
+        int bold, italic;
+    } cases[] = {
+        {"F12.tmp", "Liberation Serif", 0, 1},   // private face, then the replacement list
+        {"Ryumin-Light", "ＭＳ 明朝", 0, 0},
+        {"LiberationSans", "Liberation Sans", 0, 0},
+        {"Liberation Mono", "Liberation Mono", 0, 0},
+        {"LiberationMono-Bold", "Liberation Mono", 1, 0},
+        {"Unknown-Bold", "Unknown-Bold", 0, 0},
+    };
+    Cfigcininfo chain;
+    auto* clip = new Cfigclip;
+    for (const Case& c : cases) chain.AddTail(kFigTextFixed, Text(c.face));
+    clip->clipMembers.AddTail(kFigTextFixed, Text("LiberationSans"));
+    chain.AddTail(kFigClip, clip);
+    ASSERT_EQ(pass.ConvertChain(&chain), 0);
+    int i = 0;
+    for (const Case& c : cases) {
+        auto* text = ShapeAt<Cfigtextfixed>(chain, i++);
+        EXPECT_STREQ(text->doubleByteFace, c.resolved) << c.face;
+        EXPECT_STREQ(text->halfWidthFace, c.resolved) << c.face;
+        EXPECT_EQ(text->IsBold(), c.bold) << c.face;
+        EXPECT_EQ(text->IsItalic(), c.italic) << c.face;
+        EXPECT_EQ(text->fontFamily, 1);
+    }
+    EXPECT_STREQ(ShapeAt<Cfigtextfixed>(clip->clipMembers, 0)->doubleByteFace, "Liberation Sans");
+}
+
+TEST(FontSelector, SelectsAFaceOrFailsWithBothNames) {
+    Cfontsel selector;
+    ASSERT_EQ(selector.Select("Liberation Sans", 1000, 1000), 0);
+    SIZE wide{};
+    ASSERT_TRUE(GetTextExtentPoint32A(selector.GetDC(), "AAAA", 4, &wide));
+    ASSERT_EQ(selector.Select("Liberation Sans", 500, 1000), 0);
+    SIZE narrow{};
+    ASSERT_TRUE(GetTextExtentPoint32A(selector.GetDC(), "AAAA", 4, &narrow));
+    EXPECT_GT(narrow.cx, 0);
+    EXPECT_LT(narrow.cx, wide.cx);
+    selector.Release();
+}
+
+}  // namespace

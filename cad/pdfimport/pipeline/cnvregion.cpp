@@ -1,0 +1,133 @@
+#include "cad/pdfimport/pipeline/cnvregion.h"
+
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/figure/figregion.h"
+
+namespace {
+
+Cfigregline* AsPolyline(Cfigcom* shape) {
+    return shape != nullptr && shape->kind == kFigRegline ? static_cast<Cfigregline*>(shape) : nullptr;
+}
+
+std::size_t HashOf(const Cwbflagposlist& points) {
+    std::size_t h = static_cast<std::size_t>(points.GetCount());
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    for (int i = 0; i < points.GetCount(); ++i) {
+        const Cwbflagpos* p = points.At(i);
+        // Adding 0.0 makes -0.0 hash as 0.0, which compares equal to it.
+        mix(std::hash<double>{}(p->x + 0.0));
+        mix(std::hash<double>{}(p->y + 0.0));
+        mix(static_cast<std::size_t>(p->flag));
+    }
+    return h;
+}
+
+}  // namespace
+
+int Ccnvregion::Run(Cfigs* document, Ccnvcomopt* options) {
+    Ccnvrltoarc arcs;
+    Ccnvrltodotrl dashes;
+    int r = Ccnvcom::Run(document, options);
+    if (r < 0) return r;
+    auto* region = static_cast<Ccnvregionopt*>(options);
+    r = arcs.Run(document, region != nullptr ? &region->arcs : nullptr);
+    if (r < 0) return r;
+    r = dashes.Run(document, region != nullptr ? &region->dashes : nullptr);
+    return r < 0 ? r : 0;
+}
+
+int Ccnvregion::ConvertChain(Cfigcininfo* chain) {
+    int r = MergePolylines(chain);
+    if (r >= 0) r = RemoveRepeatedSubpaths(chain);
+    if (r >= 0) r = FlattenShapes(chain);
+    return r < 0 ? r : 0;
+}
+
+int Ccnvregion::MergePolylines(Cfigcininfo* chain) {
+    if (chain == nullptr) {
+        com_debughook();
+        return 0;
+    }
+    Cfigregline* current = nullptr;
+    for (Ccindata* node = chain->GetFirst(); node != nullptr;) {
+        Ccindata* next = node->GetNext();
+        Cfigcom* shape = chain->ShapeOf(node);
+        if (shape == nullptr) {
+            node = next;
+            continue;
+        }
+        Cfigregline* line = AsPolyline(shape);
+        if (line == nullptr) {
+            current = nullptr;
+        } else if (current != nullptr && cnv_pen_equal(current->pen, line->pen) &&
+                   current->layerIds.IsEqual(line->layerIds)) {
+            const int r = cnv_append_subpaths(&current->path, line->path);
+            if (r < 0) return r;
+            chain->RemoveNode(node);
+            delete line;
+        } else {
+            current = line;
+        }
+        node = next;
+    }
+    return 0;
+}
+
+int Ccnvregion::RemoveRepeatedSubpaths(Cfigcininfo* chain) {
+    if (chain == nullptr) {
+        com_debughook();
+        return 0;
+    }
+    for (Ccindata* node = chain->GetFirst(); node != nullptr; node = node->GetNext()) {
+        Cfigregline* line = AsPolyline(chain->ShapeOf(node));
+        if (line == nullptr) continue;
+        // Each subpath against the earlier ones that were kept, found by a hash of its
+        // points: the first of equal subpaths stays, as comparing every pair would give.
+        Cfigflagpointstbl& path = line->path;
+        std::unordered_map<std::size_t, std::vector<const Cwbflagposlist*>> kept;
+        std::vector<int> repeated;
+        for (int i = 0; i < path.GetCount(); ++i) {
+            const Cwbflagposlist* sub = path.Sub(i);
+            std::vector<const Cwbflagposlist*>& same = kept[HashOf(*sub)];
+            bool seen = false;
+            for (const Cwbflagposlist* other : same) seen = seen || other->IsEqual(*sub);
+            if (seen)
+                repeated.push_back(i);
+            else
+                same.push_back(sub);
+        }
+        for (auto at = repeated.rbegin(); at != repeated.rend(); ++at) path.RemoveItemAt(*at);
+    }
+    return 0;
+}
+
+int Ccnvregion::FlattenShapes(Cfigcininfo* chain) {
+    if (chain == nullptr) {
+        com_debughook();
+        return 0;
+    }
+    for (Ccindata* node = chain->GetFirst(); node != nullptr; node = node->GetNext()) {
+        Cfigregline* line = AsPolyline(chain->ShapeOf(node));
+        if (line == nullptr) continue;
+        Cwbflagposlist flat;
+        int r = cnv_flatten_path(&flat, line->path);
+        if (r < 0) return r;
+        // A line point on the line point before it draws nothing.
+        for (int i = flat.GetCount() - 1; i > 0; --i) {
+            const Cwbflagpos* p = flat.At(i);
+            const Cwbflagpos* before = flat.At(i - 1);
+            if (before->flag == kFlagLine && cnv_point_equal(*p, *before)) flat.RemovePointAt(i);
+        }
+        line->path.RemoveAll();
+        r = line->path.AddEmpty();
+        if (r < 0) return r;
+        r = line->path.Sub(0)->CopyFrom(flat);
+        if (r < 0) return r;
+        line->UpdateRect();
+    }
+    return 0;
+}

@@ -1,0 +1,307 @@
+#include "cad/pdfimport/pipeline/cnvrltoarc.h"
+
+#include <cmath>
+#include <new>
+
+#include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/figure/figregion.h"
+#include "cad/pdfimport/figure/figshapes.h"
+
+namespace {
+
+constexpr int kMinCandidate = 20;
+
+// The difference of two directions, folded only near a whole turn.
+double TurnDifference(double a, double b) {
+    double d = std::fabs(a - b);
+    if (d >= 330.0) d = std::fabs(d - 360.0);
+    return d;
+}
+
+Cwbpos PointAt(const Cwbflagposlist& points, int i) {
+    const Cwbflagpos* p = points.At(i);
+    return Cwbpos(p->x, p->y);
+}
+
+Cwbpos OnCircle(const Cwbpos& centre, double r, double degrees) {
+    const double a = degrees * M_PI / 180.0;
+    return Cwbpos(centre.x + r * std::cos(a), centre.y - r * std::sin(a));
+}
+
+}  // namespace
+
+int Ccnvrltoarc::ConvertChain(Cfigcininfo* chain) {
+    if (chain == nullptr || m_arcOptions == nullptr || !m_arcOptions->enabled) return 0;
+    for (Ccindata* node = chain->GetFirst(); node != nullptr;) {
+        Ccindata* next = node->GetNext();
+        Cfigcom* figure = chain->ShapeOf(node);
+        if (figure != nullptr && figure->kind == kFigRegline &&
+            static_cast<unsigned>(figure->pen.lineKind.kind) < 2u) {
+            auto* shape = static_cast<Cfigregline*>(figure);
+            for (int s = 0; s < shape->path.GetCount(); ++s) {
+                const int r = ConvertPointList(chain, node, *shape, *shape->path.Sub(s));
+                if (r < 0) return r;
+            }
+            chain->RemoveNode(node);
+            delete shape;
+        }
+        node = next;
+    }
+    return 0;
+}
+
+int Ccnvrltoarc::AddPolylinePart(Cfigcininfo* chain, Ccindata* after, const Cfigregline& shape,
+                                 const Cwbflagposlist& points, int first, int last) {
+    Cwbflagposlist part;
+    if (last >= points.GetCount()) last = points.GetCount() - 1;
+    for (int k = first; k <= last; ++k) {
+        const Cwbflagpos* p = points.At(k);
+        const int flag = k == first ? kFlagMove : p->flag;
+        const int n = part.GetCount();
+        int r = 0;
+        if (flag == kFlagMove && n > 0 && part.At(n - 1)->flag == kFlagMove)
+            r = part.SetPointAt(n - 1, flag, p->x, p->y);
+        else
+            r = part.AddPoint(flag, p->x, p->y);
+        if (r < 0) return r;
+    }
+    if (part.GetCount() > 0 && part.At(part.GetCount() - 1)->flag == kFlagMove && last > first)
+        part.RemovePointAt(part.GetCount() - 1);
+    if (part.GetCount() <= 1) return 0;
+    if (part.GetCount() == 2 && (part.At(1)->flag == kFlagMove || cnv_point_equal(*part.At(0), *part.At(1)))) return 0;
+    auto* line = new (std::nothrow) Cfigregline;
+    if (line == nullptr) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    int r = shape.CopyTo(line, nullptr);
+    if (r >= 0) {
+        line->path.RemoveAll();
+        r = line->path.AddEmpty();
+    }
+    if (r >= 0) r = line->path.Sub(0)->CopyFrom(part);
+    if (r < 0) {
+        delete line;
+        return r;
+    }
+    line->UpdateRect();
+    if (chain->InsertNode(after, Ccininfo::kAfter, kFigRegline, line, &r) == nullptr) {
+        delete line;
+        return r < 0 ? r : -201;
+    }
+    return 0;
+}
+
+int Ccnvrltoarc::ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfigregline& shape,
+                                  const Cwbflagposlist& points) {
+    const int n = points.GetCount();
+    int emitted = 0;
+    int pendingEnd = 0;
+    Ccindata* insertion = node;
+    for (int i = 0; i < n; ++i) {
+        m_fullCircle = 0;
+        int found = 0;
+        int r = FindArc(points, &i, &found);
+        if (r < 0) return r;
+        if (!found) {
+            pendingEnd = i + 1;
+            continue;
+        }
+        if (pendingEnd != emitted) {
+            r = AddPolylinePart(chain, insertion, shape, points, emitted, pendingEnd);
+            if (r < 0) return r;
+        }
+        emitted = pendingEnd = i;
+        Cfigellipse* circle = nullptr;
+        if (m_fullCircle) {
+            circle = new (std::nothrow) Cfigellipse;
+        } else {
+            auto* arc = new (std::nothrow) Cfigellarc;
+            if (arc != nullptr) arc->range.Set(m_angle.GetStart(), m_angle.GetSweep());
+            circle = arc;
+            if (i + 1 < n) --i;
+        }
+        if (circle == nullptr) {
+            comerr_set(-201, nullptr, __LINE__);
+            return -201;
+        }
+        const int kind = circle->kind;
+        // The common data of the source (layers, pen and the rest); the shape's own
+        // geometry is set afterwards.
+        r = shape.Cfigcom::CopyTo(circle, nullptr);
+        circle->kind = kind;
+        circle->centre.Set(m_centre.x, m_centre.y);
+        circle->radii.Set(m_radius, m_radius);
+        circle->fill.kind = -1;
+        Ccindata* inserted = r < 0 ? nullptr : chain->InsertNode(insertion, Ccininfo::kAfter, kind, circle, &r);
+        if (inserted == nullptr) {
+            delete circle;
+            return r < 0 ? r : -201;
+        }
+        insertion = inserted;
+    }
+    if (!(emitted == n || (emitted == n - 1 && emitted >= 1))) {
+        const int r = AddPolylinePart(chain, insertion, shape, points, emitted, n - 1);
+        if (r < 0) return r;
+    }
+    return 0;
+}
+
+int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
+    *found = 0;
+    const int s = *index;
+    const int n = points.GetCount();
+    Cwbflagposlist candidate;
+    bool recorded = false;
+    double radius = 0, start = 0, end = 0;
+    Cwbpos centre;
+    int full = 0;
+    for (int k = s; k < n; ++k) {
+        const Cwbflagpos* p = points.At(k);
+        if (k != s) {
+            if (cnv_point_equal(*p, *candidate.At(candidate.GetCount() - 1))) continue;
+            if (p->flag == kFlagMove) break;
+        }
+        const int r = candidate.AddPoint(p->flag, p->x, p->y);
+        if (r < 0) return r;
+        if (candidate.GetCount() < kMinCandidate) continue;
+        int stop = 1, arc = 0;
+        TestArc(candidate, &stop, &arc);
+        if (stop) break;
+        if (arc) {
+            recorded = true;
+            *index = k;
+            radius = m_radius;
+            centre = m_centre;
+            full = m_fullCircle;
+            start = m_angle.GetStart();
+            end = m_angle.GetEnd();
+        }
+    }
+    if (!recorded) return 0;
+    m_radius = radius;
+    m_fullCircle = full;
+    m_centre.Set(centre.x, centre.y);
+    // The side of the arc: the one that holds more of the run's points.
+    const double lo = start < end ? start : end;
+    const double hi = start < end ? end : start;
+    int inside = 0, outside = 0;
+    for (int k = 0; k < candidate.GetCount(); ++k) {
+        const double a = cnv_direction_deg(m_centre, PointAt(candidate, k));
+        if (a >= lo && a <= hi) ++inside;
+        if (a <= lo || a >= hi) ++outside;
+    }
+    if (outside < inside)
+        m_angle.SetStartEnd(lo, hi);
+    else
+        m_angle.SetStartEnd(hi, lo);
+    int accepted = 0;
+    CheckArcEnds(points, s, *index, &accepted);
+    *found = accepted && (m_fullCircle || m_angle.GetSweep() >= m_arcOptions->minSweep) ? 1 : 0;
+    return 0;
+}
+
+void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) {
+    *stop = 1;
+    *arc = 0;
+    const int m = candidate.GetCount();
+    const Cwbpos first = PointAt(candidate, 0);
+    Cwbpos centre;
+    int ok = 0;
+    cnv_circle_3p(PointAt(candidate, static_cast<int>(0.1 * m)), PointAt(candidate, static_cast<int>(0.5 * m)),
+                  PointAt(candidate, static_cast<int>(0.9 * m)), &centre, &ok);
+    if (!ok) {
+        *stop = 0;
+        return;
+    }
+    m_centre.Set(centre.x, centre.y);
+    const double r = cnv_distance(centre, first);
+    m_radius = r;
+    double t = m_arcOptions->positionTolerance * r / 100.0;
+    if (t > 1.8) t = 1.8;
+    double total = 0.0;
+    double previousDirection = -1.0;
+    Cwbpos previous = first;
+    for (int k = 1; k < m; ++k) {
+        const Cwbpos p = PointAt(candidate, k);
+        if (std::fabs(cnv_distance(p, centre) - r) > t) return;
+        const double segment = cnv_distance(previous, p);
+        total += segment;
+        if (cnv_point_equal(p, previous)) {
+            previous = p;
+            continue;
+        }
+        const double direction = cnv_direction_deg(previous, p);
+        if (previousDirection >= 0 && TurnDifference(previousDirection, direction) > 30.0) return;
+        m_averageSegment = total / k;
+        if (cnv_compare(6.0 * m_averageSegment, segment) == -1) return;
+        previousDirection = direction;
+        previous = p;
+    }
+    const Cwbpos last = PointAt(candidate, m - 1);
+    const double a0 = cnv_direction_deg(centre, first);
+    const double a1 = cnv_direction_deg(centre, last);
+    int turn = -1;
+    for (int k = 0; k < m; ++k)
+        if (std::fmod(std::fabs(a0 - cnv_direction_deg(centre, PointAt(candidate, k))), 360.0) >= 2.0) {
+            turn = k;
+            break;
+        }
+    if (turn < 0) {
+        *stop = 0;
+        return;
+    }
+    const Cwbpos pk = PointAt(candidate, turn);
+    bool clockwise;
+    if (a0 < 45 || a0 >= 315)
+        clockwise = pk.y > first.y;
+    else if (a0 < 135)
+        clockwise = pk.x > first.x;
+    else if (a0 < 225)
+        clockwise = pk.y < first.y;
+    else
+        clockwise = pk.x < first.x;
+    m_counterClockwise = clockwise ? 0 : 1;
+    if (m_counterClockwise)
+        m_angle.SetStartEnd(a0, a1);
+    else
+        m_angle.SetStartEnd(a1, a0);
+    double swept = m_angle.GetSweep();
+    if (cnv_point_equal(first, last) || swept == 0.0) {
+        m_fullCircle = 1;
+        swept = 360.0;
+    } else {
+        m_fullCircle = 0;
+    }
+    const double length = swept * M_PI / 180.0 * r;
+    if (total < length - length * m_arcOptions->lengthTolerance / 100.0) return;
+    *stop = 0;
+    *arc = 1;
+}
+
+void Ccnvrltoarc::CheckArcEnds(const Cwbflagposlist& points, int first, int last, int* accepted) {
+    *accepted = 1;
+    if (m_fullCircle) return;
+    const int n = points.GetCount();
+    const double limit = 6.0 * m_averageSegment;
+    auto turns = [&](int k) {
+        return TurnDifference(cnv_direction_deg(PointAt(points, k - 1), PointAt(points, k)),
+                              cnv_direction_deg(PointAt(points, k), PointAt(points, k + 1))) > 30.0;
+    };
+    auto gapFails = [&](double angle, int end, int neighbour) {
+        const Cwbpos x = OnCircle(m_centre, m_radius, angle);
+        const Cwbpos q = PointAt(points, neighbour);
+        return std::fabs(cnv_distance(x, q) - cnv_distance(PointAt(points, end), q)) > m_arcOptions->gapTolerance;
+    };
+    const bool startBoundary = first == 0 || points.At(first)->flag == kFlagMove ||
+                               (first + 1 < n && turns(first)) ||
+                               cnv_distance(PointAt(points, first - 1), PointAt(points, first)) > limit;
+    bool failed = false;
+    if (!startBoundary)
+        failed = gapFails(m_counterClockwise ? m_angle.GetStart() : m_angle.GetEnd(), first, first - 1);
+    const bool lastBoundary = last + 1 >= n || points.At(last + 1)->flag == kFlagMove || (last > 0 && turns(last)) ||
+                              cnv_distance(PointAt(points, last), PointAt(points, last + 1)) > limit;
+    if (!lastBoundary && gapFails(m_counterClockwise ? m_angle.GetEnd() : m_angle.GetStart(), last, last + 1))
+        failed = true;
+    *accepted = (startBoundary && lastBoundary) || !failed ? 1 : 0;
+}

@@ -1,0 +1,46 @@
+// The arc restoration pass: runs of short segments inside stroked polylines that lie on
+// a circle become circles and circular arcs.
+#pragma once
+
+#include "cad/pdfimport/common/length.h"
+#include "cad/pdfimport/figure/figcom.h"
+#include "cad/pdfimport/pipeline/cnvcom.h"
+
+class Cfigregline;
+
+class Ccnvrltoarcopt : public Ccnvcomopt {
+public:
+    int enabled = 1;
+    // Degrees.
+    double minSweep = 30.0;
+    // Per cent of the radius, at most 1.8 points.
+    double positionTolerance = 6.0;
+    // Per cent of the arc length.
+    double lengthTolerance = 1.5;
+    double gapTolerance = 0.001;
+};
+
+class Ccnvrltoarc : public Ccnvcom {
+public:
+    int SetOption(Ccnvcomopt* options) override {
+        m_arcOptions = static_cast<Ccnvrltoarcopt*>(options);
+        return Ccnvcom::SetOption(options);
+    }
+    int ConvertChain(Cfigcininfo* chain) override;
+    int ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfigregline& shape, const Cwbflagposlist& points);
+    int FindArc(const Cwbflagposlist& points, int* index, int* found);
+    void TestArc(const Cwbflagposlist& candidate, int* stop, int* arc);
+    void CheckArcEnds(const Cwbflagposlist& points, int first, int last, int* accepted);
+
+private:
+    int AddPolylinePart(Cfigcininfo* chain, Ccindata* after, const Cfigregline& shape, const Cwbflagposlist& points,
+                        int first, int last);
+
+    double m_radius = 0.0;
+    Cfigpoint m_centre;
+    Cwbangle m_angle;
+    int m_fullCircle = 0;
+    double m_averageSegment = 0.0;
+    int m_counterClockwise = 0;
+    Ccnvrltoarcopt* m_arcOptions = nullptr;
+};

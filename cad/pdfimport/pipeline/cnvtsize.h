@@ -1,0 +1,18 @@
+// The text-size pass: width factors and pitches of texts divided by the rates that the
+// font information file gives for their faces. The connect-text pass builds on it.
+#pragma once
+
+#include "cad/pdfimport/pdf/fontinf.h"
+#include "cad/pdfimport/pipeline/cnvcom.h"
+
+class Ccnvtsize : public Ccnvcom {
+public:
+    // Reads "fontinf.0" of the options' folder; 0 or the reader's code.
+    int SetOption(Ccnvcomopt* options) override;
+    int ConvertChain(Cfigcininfo* chain) override;
+    // The record of exactly that face, or null.
+    const Cwfimet* FindFontInfo(const char* face) const;
+
+protected:
+    Cwfontinfwin32 m_fontInfo;
+};

@@ -1,0 +1,64 @@
+#include "cad/pdfimport/pipeline/cnvtsize.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "cad/pdfimport/common/file_testing.h"
+#include "cad/pdfimport/figure/figregion.h"
+#include "cad/pdfimport/figure/figtext.h"
+#include "cad/pdfimport/pipeline/pipeline_testing.h"
+
+namespace {
+
+Cfigtextfixed* Text(const char* face) {
+    auto* text = new Cfigtextfixed;
+    text->SetText("A");
+    text->SetFonts(1, face, face, face);
+    text->widthRatio = 1.5;
+    text->pitch.singleByte.SetPoints(2.5);
+    text->pitch.doubleByte.SetPoints(5);
+    return text;
+}
+
+TEST(TextSizePass, RatesOfTheFontInformationFileApply) {
+    const std::string folder = TestFolderPath() + "/tsize";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/fontinf.0", std::ios::binary)
+        << "V=3.0\ncode=Ｋｉｒ\n"
+           "{\nname=Wide\nmet\nchar_set=0\nwt=1.5 1.25 1 1\n}\nlf\ncs=0\n}\n}\n"
+           "{\nname=Rateless\nmet\nchar_set=0\nwt=0 1.25 1 1\n}\nlf\ncs=0\n}\n}\n";
+    Ccnvtsizeopt options;
+    options.localeFolder = folder.c_str();
+    Ccnvtsize pass;
+    ASSERT_EQ(pass.SetOption(&options), 0);
+    Cfigcininfo chain;
+    chain.AddTail(kFigTextFixed, Text("Wide"));
+    chain.AddTail(kFigTextFixed, Text("Rateless"));
+    chain.AddTail(kFigTextFixed, Text("Other"));
+    auto* clip = new Cfigclip;
+    clip->clipMembers.AddTail(kFigTextFixed, Text("Wide"));
+    chain.AddTail(kFigClip, clip);
+    ASSERT_EQ(pass.ConvertChain(&chain), 0);
+    struct Expect {
+        double ratio, single, doubleByte;
+    } expected[] = {{1.0, 2.0, 4.0}, {1.5, 2.0, 4.0}, {1.5, 2.5, 5.0}};
+    for (int i = 0; i < 3; ++i) {
+        auto* text = ShapeAt<Cfigtextfixed>(chain, i);
+        EXPECT_DOUBLE_EQ(text->widthRatio, expected[i].ratio) << i;
+        EXPECT_DOUBLE_EQ(text->pitch.singleByte.ToPoints(), expected[i].single) << i;
+        EXPECT_DOUBLE_EQ(text->pitch.doubleByte.ToPoints(), expected[i].doubleByte) << i;
+    }
+    // Texts inside clips are not adjusted.
+    EXPECT_DOUBLE_EQ(ShapeAt<Cfigtextfixed>(clip->clipMembers, 0)->widthRatio, 1.5);
+
+    Ccnvtsizeopt missing;
+    const std::string none = TestFolderPath() + "/no-such-folder";
+    missing.localeFolder = none.c_str();
+    Ccnvtsize failing;
+    EXPECT_EQ(failing.SetOption(&missing), -20);
+}
+
+}  // namespace
