@@ -10,7 +10,11 @@
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/roadcheck/zucv_road_coordinate.h"
+#include "cad/convkernel/entity/zucv_record.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/geom/dt_arc.h"
+#include "cad/kernel/search/qo_hatching.h"
 
 namespace {
 
@@ -30,6 +34,67 @@ int TakeNumber(CString& rest, bool lastField, int& value) {
 }
 
 }  // namespace
+
+namespace {
+
+int DataKind(CQoDtbRecord* record) {
+    return record != nullptr ? CZuCvRecord::View(*record).GetZuCvDataType() : ZUCV_DTYPE_NONE;
+}
+
+// The area-control hatch kind.
+constexpr std::uint32_t kHatchAreaControl = 5;
+
+bool IsFullCircle(CQoDtbRecord* record) {
+    CDtArc arc;
+    return record->GetDtArc(&arc) != 0 && arc.IsCircle(1) != 0;
+}
+
+}  // namespace
+
+int CZuCvRoadRule::IsPointData(CQoDtbRecord* record) const {
+    return DataKind(record) == ZUCV_DTYPE_POINT ? 1 : 0;
+}
+
+int CZuCvRoadRule::IsLineData(CQoDtbRecord* record, int, int circleAllowed) const {
+    switch (DataKind(record)) {
+    case ZUCV_DTYPE_LINE:
+    case ZUCV_DTYPE_POLYLINE:
+    case 9:  // clothoid
+        return 1;
+    case ZUCV_DTYPE_ARC:
+        return circleAllowed == 0 && IsFullCircle(record) ? 0 : 1;
+    default:
+        return 0;
+    }
+}
+
+int CZuCvRoadRule::IsAreaData(CQoDtbRecord* record) const {
+    if (DataKind(record) != ZUCV_DTYPE_HATCHING) return 0;
+    const _HatchInfo* info = CQoHatching::GetInfo(record, 1);
+    return info != nullptr && info->Param.Type == kHatchAreaControl ? 1 : 0;
+}
+
+int CZuCvRoadRule::IsRoadData(CQoDtbRecord* record, int nameIndex) const {
+    return IsPointData(record) || IsLineData(record, nameIndex, 0) || IsAreaData(record) ? 1 : 0;
+}
+
+int CZuCvRoadRule::GetDataType(CQoDtbRecord* record, int* nameIndex) const {
+    int type = ROAD_DATA_NONE;
+    if (IsPointData(record))
+        type = ROAD_DATA_POINT;
+    else if (IsLineData(record, -1, 1))
+        type = ROAD_DATA_LINE;
+    else if (IsAreaData(record))
+        type = ROAD_DATA_AREA;
+    if (nameIndex == nullptr) return type;
+    if (type == ROAD_DATA_NONE) {
+        *nameIndex = ROAD_ELEM_NONE;
+    } else if (*nameIndex != ROAD_ELEM_NONE && *nameIndex != ROAD_ELEM_SLOPE_WORK &&
+               GetRoadElemNameDataType(*nameIndex) != type) {
+        *nameIndex = ROAD_ELEM_NONE;
+    }
+    return type;
+}
 
 int CZuCvRoadRule::ParseSettingDate(const char* text, int& date) {
     CString s(text ? text : "");

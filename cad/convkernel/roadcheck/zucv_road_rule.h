@@ -5,14 +5,26 @@
 // minutes, whole seconds).
 #pragma once
 
+#include "cad/convkernel/roadcheck/zucv_road_attr.h"
 #include "cad/kernel/calc/records.h"
 #include "platform/mfc/mfc_string.h"
 
+class CQoDtbRecord;
 class CZuCvFig;
 
 class CZuCvRoadRule {
 public:
     CZuCvRoadRule() = default;
+
+    // Element kinds that carry road data: a marker point; a segment, polyline, arc or
+    // clothoid (a full circle only when allowed); an area-control hatching.
+    int IsPointData(CQoDtbRecord* record) const;
+    int IsLineData(CQoDtbRecord* record, int nameIndex, int circleAllowed) const;
+    int IsAreaData(CQoDtbRecord* record) const;
+    int IsRoadData(CQoDtbRecord* record, int nameIndex) const;
+    // The element's data type (a full circle counts as line); -1 for other elements. The
+    // name index becomes -1 when the element's type does not suit the figure name.
+    int GetDataType(CQoDtbRecord* record, int* nameIndex) const;
 
     // 1 for a valid setting date or "不明".
     int IsSettingDate(const char* text) const;
