@@ -6,6 +6,8 @@
 
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/roadcheck/testdata/road_tree_tags.h"
+#include "cad/convkernel/roadcheck/zucv_road_ec_attr.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_record_testing.h"
 
 VT_IMPLEMENT_DYNCREATE(TreeAttrTag, CZuCvSxfAttrTag)
@@ -61,7 +63,7 @@ TEST_F(RoadAttrTest, DistanceSignRoundTrip) {
     CZuCvSxfAttrRoad writer;
     ASSERT_EQ(writer.SetAttr(ROAD_ELEM_DISTANCE_SIGN, in, fig.GetDtbCtrl(), &rec, 1), 1);
 
-    const TreeFigure& stored = TreeStore()[&rec];
+    const TreeFigure& stored = TreeStore()[TreeKey(&rec)];
     EXPECT_EQ(stored.name, "距離標");
     ASSERT_EQ(stored.sets.size(), 1u);
     ASSERT_EQ(stored.sets[0].children.size(), 2u);
@@ -97,7 +99,7 @@ TEST_F(RoadAttrTest, DistanceSignRoundTrip) {
     // Writing again keeps the identifier.
     CZuCvSxfAttrRoad again;
     ASSERT_EQ(again.SetAttr(ROAD_ELEM_DISTANCE_SIGN, in, fig.GetDtbCtrl(), &rec, 1), 1);
-    EXPECT_EQ(TreeStore()[&rec].id, stored.id);
+    EXPECT_EQ(TreeStore()[TreeKey(&rec)].id, stored.id);
 }
 
 TEST_F(RoadAttrTest, StationAndLineRoundTrips) {
@@ -124,7 +126,7 @@ TEST_F(RoadAttrTest, StationAndLineRoundTrips) {
     EXPECT_EQ(CZuCvSxfAttrRoad().GetAttr(&centre, &index, &out, &type, nullptr), 0u);
     EXPECT_EQ(index, ROAD_ELEM_CENTER_LINE);
     EXPECT_EQ(type, ROAD_DATA_LINE);
-    EXPECT_EQ(TreeStore()[&centre].sets[0].children.size(), 1u);
+    EXPECT_EQ(TreeStore()[TreeKey(&centre)].sets[0].children.size(), 1u);
 }
 
 TEST_F(RoadAttrTest, SetAttrRefusals) {
@@ -194,11 +196,11 @@ TEST_F(RoadAttrTest, FlagWords) {
     for (const Case& k : cases) {
         CQoDtbRecord rec = Point({0, 0});
         if (k.name == "道路中心線") rec = Line({0, 0}, {10, 0});
-        TreeStore()[&rec] = TreeFigure{"7", k.name, 0, k.sets};
+        TreeStore()[TreeKey(&rec)] = TreeFigure{"7", k.name, 0, k.sets};
         CString id;
         EXPECT_EQ(CZuCvSxfAttrRoad().GetAttr(&rec, nullptr, nullptr, nullptr, &id), k.flags) << k.what;
         EXPECT_STREQ(id.GetString(), "7") << k.what;
-        TreeStore().erase(&rec);
+        TreeStore().erase(TreeKey(&rec));
     }
     CQoDtbRecord bare = Point({0, 0});
     EXPECT_EQ(CZuCvSxfAttrRoad().GetAttr(&bare, nullptr, nullptr, nullptr, nullptr), kNoFigure);
@@ -222,14 +224,36 @@ TEST_F(RoadAttrTest, CodedValuesAndRouteNumbers) {
         sign[0].value = k.route;
         sign[1].value = k.genKyu;
         CQoDtbRecord rec = Point({0, 0});
-        TreeStore()[&rec] = TreeFigure{"1", "距離標", 0, {RoadSet({Common(), Group("距離標", sign)})}};
+        TreeStore()[TreeKey(&rec)] = TreeFigure{"1", "距離標", 0, {RoadSet({Common(), Group("距離標", sign)})}};
         RoadAttr out;
         EXPECT_EQ(CZuCvSxfAttrRoad().GetAttr(&rec, nullptr, &out, nullptr, nullptr), 0u) << k.route;
         EXPECT_EQ(out.DistanceSign.RouteNum, k.routeNum) << k.route;
         EXPECT_EQ(out.DistanceSign.GenKyuKbn, k.genKyuKbn) << k.genKyu;
         EXPECT_EQ(out.DistanceSign.Kind, k.kindValue) << k.kind;
-        TreeStore().erase(&rec);
+        TreeStore().erase(TreeKey(&rec));
     }
+}
+
+// A record filed without a name index takes the type its element's own road figure
+// name needs, read from the figure.
+TEST_F(RoadAttrTest, RecordTypeFromTheElementsFigureName) {
+    CQoDtbRecord line = Line({0, 0}, {100, 0});
+    const int dtb = fig.GetDtbCtrl()->GetActiveDtbNo();
+    const long no = fig.GetDtbCtrl()->Write(dtb, line);
+    ASSERT_GT(no, 0);
+    CQoDtbRecord stored;
+    ASSERT_GE(fig.GetDtbCtrl()->Read(dtb, static_cast<std::uint32_t>(no), &stored), 0);
+    ASSERT_EQ(CZuCvSxfAttrRoad().SetAttr(ROAD_ELEM_DISTANCE_SIGN, RoadAttr{}, fig.GetDtbCtrl(), &stored, 0), 1);
+
+    CZuCvRoadECAttrList list;
+    RoadAttrData data;
+    data.Fig = &fig;
+    data.DataType = ROAD_DATA_LINE;
+    POSITION p = list.AddData(dtb, 1, static_cast<int>(no), data, "x");
+    EXPECT_EQ(list.GetAt(ROAD_DATA_LINE, p)->GetTypeForElemName(), ROAD_DATA_POINT);
+    data.NameIndex = ROAD_ELEM_CENTER_LINE;
+    p = list.AddData(dtb, 1, static_cast<int>(no), data, "x");
+    EXPECT_EQ(list.GetAt(ROAD_DATA_LINE, p)->GetTypeForElemName(), ROAD_DATA_LINE);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // RegisterRoadTreeTags; the figure identifiers come from the shared test XML tag.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "cad/convkernel/sxfattr/testdata/zucv_sxf_test_tags.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
 
 // The plain form of a tree, as stored for a record.
 struct TreeNode {
@@ -28,8 +30,14 @@ struct TreeFigure {
     std::vector<TreeSet> sets;
 };
 
-inline std::map<const CQoDtbRecord*, TreeFigure>& TreeStore() {
-    static std::map<const CQoDtbRecord*, TreeFigure> store;
+// Stored by element number for records read from a database (so that a second read
+// finds the tree), by address for loose records.
+inline std::uintptr_t TreeKey(const CQoDtbRecord* record) {
+    const std::uint32_t no = record->GetElemNo();
+    return no != 0 ? no : reinterpret_cast<std::uintptr_t>(record);
+}
+inline std::map<std::uintptr_t, TreeFigure>& TreeStore() {
+    static std::map<std::uintptr_t, TreeFigure> store;
     return store;
 }
 
@@ -174,11 +182,11 @@ public:
     std::uint32_t GetElemNo(int) const override { return 0; }
     int IsEmpty() const override { return sets.empty() ? 1 : 0; }
     int WriteToRecord(CQoDtbRecord* record) override {
-        TreeStore()[record] = Save();
+        TreeStore()[TreeKey(record)] = Save();
         return 1;
     }
     int ReadFromRecord(const CQoDtbRecord* record) override {
-        auto it = TreeStore().find(record);
+        auto it = TreeStore().find(TreeKey(record));
         if (it == TreeStore().end()) return 0;
         Load(it->second);
         return 1;
