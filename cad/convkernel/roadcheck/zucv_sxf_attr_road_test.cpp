@@ -8,6 +8,7 @@
 #include "cad/convkernel/roadcheck/testdata/road_tree_tags.h"
 #include "cad/convkernel/roadcheck/zucv_road_ec_attr.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/search/qo_hatching.h"
 #include "cad/kernel/dtb/qo_dtb_record_testing.h"
 
 VT_IMPLEMENT_DYNCREATE(TreeAttrTag, CZuCvSxfAttrTag)
@@ -127,6 +128,38 @@ TEST_F(RoadAttrTest, StationAndLineRoundTrips) {
     EXPECT_EQ(index, ROAD_ELEM_CENTER_LINE);
     EXPECT_EQ(type, ROAD_DATA_LINE);
     EXPECT_EQ(TreeStore()[TreeKey(&centre)].sets[0].children.size(), 1u);
+}
+
+// An area-control hatching takes an area name (車道部); a line is refused it.
+TEST_F(RoadAttrTest, AreaRoundTrip) {
+    _HatchParam param{};
+    param.Type = CQoHatching::AreaControl;
+    CQoHatching hatch;
+    hatch.SetParam(&param);
+    const DRect outline{{0, 0}, {1000, 500}};
+    hatch.AddLoop(&outline);
+    const int dtb = fig.GetDtbCtrl()->GetActiveDtbNo();
+    const long no = hatch.Build(fig.GetDtbCtrl(), dtb, 0, 0);
+    ASSERT_GT(no, 0);
+    CQoDtbRecord area;
+    ASSERT_GE(fig.GetDtbCtrl()->Read(dtb, static_cast<std::uint32_t>(no), &area), 0);
+
+    RoadAttr in;
+    in.Common.SettingDate = "2004 2 29";
+    in.Common.GIS_ID = "A-1";
+    ASSERT_EQ(CZuCvSxfAttrRoad().SetAttr(4, in, fig.GetDtbCtrl(), &area, 1), 1);
+    int index = -2, type = -2;
+    RoadAttr out;
+    EXPECT_EQ(CZuCvSxfAttrRoad().GetAttr(&area, &index, &out, &type, nullptr), 0u);
+    EXPECT_EQ(index, 4);
+    EXPECT_EQ(type, ROAD_DATA_AREA);
+    EXPECT_EQ(out.Common.GIS_ID, "A-1");
+    EXPECT_EQ(TreeStore()[TreeKey(&area)].name, "車道部");
+
+    CQoDtbRecord line = Line({0, 0}, {100, 0});
+    EXPECT_EQ(CZuCvSxfAttrRoad().SetAttr(4, in, fig.GetDtbCtrl(), &line, 1), 1);  // a line is road data
+    EXPECT_EQ(CZuCvSxfAttrRoad().GetAttr(&line, &index, nullptr, &type, nullptr), kBadFigureName);
+    EXPECT_EQ(type, ROAD_DATA_LINE);
 }
 
 TEST_F(RoadAttrTest, SetAttrRefusals) {
