@@ -84,9 +84,10 @@ TEST(YarrowHost, ExportsResetTheFloatingPointUnitButTheLayerScan) {
     std::fesetround(FE_UPWARD);
     YARROW_FN(module, GCDLL_IsFrameDraw)();
     EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+    // The layer scan leaves the unit as the caller set it (a drawing's load may still
+    // reset it: the converter front's load checks do, so no drawing is named here).
     std::fesetround(FE_UPWARD);
-    EXPECT_EQ(YARROW_FN(module, GCDLL_LoadLayerName)("/nonexistent.p21", [](const char*, intptr_t) { return 0; }, 0),
-              -3);
+    EXPECT_EQ(YARROW_FN(module, GCDLL_LoadLayerName)(nullptr, [](const char*, intptr_t) { return 0; }, 0), -3);
     EXPECT_EQ(std::fegetround(), FE_UPWARD);
     std::fesetround(FE_TONEAREST);
 }

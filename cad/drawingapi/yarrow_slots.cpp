@@ -2,6 +2,7 @@
 // extensions of its source and destination without a slot.
 #include <memory>
 
+#include "cad/convkernel/entity/zucv_fig_conv_manager.h"
 #include "cad/convkernel/model/zucv_elem_proc_ctrl.h"
 #include "cad/convkernel/model/zucv_cad_utils.h"
 #include "cad/convkernel/model/zucv_model.h"
@@ -37,9 +38,12 @@ bool LoadConverted(const std::string& path, CQoFig* fig) {
 int SaveThroughConverter(const std::string& path, CQoFig* fig) {
     CZuCvFigManager* manager = GetZuCvFigManager();
     CQoConverter* converter = manager->FindConverter(CQoFigManager::ConvSave, path.c_str());
-    // Without a converter of its own format in the process the figure goes out as the
-    // kernel's figure file, which is that format.
-    if (converter == nullptr && manager->GetQVXConverter() == nullptr)
+    CQoConverter* own = manager->GetQVXConverter();
+    // The kernel's figure file is the own format. It goes out as it is when no converter
+    // of that format is in the process, or when no figure converter prepares a drawing for
+    // it: the figure manager's save would refuse the drawing then.
+    const bool ownFormat = converter == nullptr || converter == own;
+    if (ownFormat && (own == nullptr || GetZuCvFigConvManager()->GetFigConverter(*fig, own) == nullptr))
         return static_cast<CQoFigManager*>(manager)->DoSave(path.c_str(), fig, nullptr, nullptr, nullptr);
     return manager->DoSave(path.c_str(), fig, converter, nullptr, nullptr, 0);
 }
