@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,11 @@ TEST_F(TabbryMgr, GridAndBoxBordersAndTheSelectedCell) {
     EXPECT_EQ(mgr.SelectCel(257, 1), 0);  // outside the addressable sheet
 }
 
+std::string ReadLog(const std::string& folder) {
+    std::ifstream in(folder + "/log.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // Reads a saved workbook with openpyxl.
 std::string ReadWithOpenpyxl(const std::string& path) {
     static const char kScript[] = R"(
@@ -261,11 +267,16 @@ TEST_F(TabbryMgr, SavedTablesOpenInOtherPrograms) {
     const std::string xls = folder.path() + "/table.xls";
     mgr.SaveAs(xls.c_str());
     ASSERT_TRUE(std::filesystem::exists(xls));
-    const std::string soffice = "cd '" + folder.path() + "' && HOME='" + folder.path() +
-                                "' timeout 120 soffice --headless --convert-to ";
+    // A profile of the test's own; a first start on a new profile may end early, so each
+    // conversion is given a second try. The log says why when both fail.
+    const auto convert = [&](const std::string& to) {
+        const std::string command = "cd '" + folder.path() + "' && timeout 120 soffice -env:UserInstallation=file://" +
+                                    folder.path() + "/profile --headless --convert-to " + to + " table.xls >>log.txt 2>&1";
+        return std::system(command.c_str()) == 0 || std::system(command.c_str()) == 0;
+    };
     // UTF-8, the cells as shown.
-    ASSERT_EQ(std::system((soffice + "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true' table.xls > /dev/null 2>&1").c_str()), 0);
-    ASSERT_EQ(std::system((soffice + "pdf table.xls > /dev/null 2>&1").c_str()), 0);
+    ASSERT_TRUE(convert("'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true'")) << ReadLog(folder.path());
+    ASSERT_TRUE(convert("pdf")) << ReadLog(folder.path());
     std::ifstream csv(folder.path() + "/table.csv");
     std::string first, second;
     std::getline(csv, first);
