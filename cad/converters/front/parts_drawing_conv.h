@@ -77,9 +77,10 @@ public:
     virtual int DrawPartsData(const char* line, const char* fileName, int* dtbNo, int* recNo);
     virtual int DrawFrameData(const char* line, int* dtbNo, int* recNo);
 
-    // Parts that place further drawings nest no deeper than this: a drawing that places
-    // itself would otherwise load without end.
-    static constexpr int kMaxPartsDepth = 8;
+    // How deep placed drawings nest: a drawing that places itself would otherwise load
+    // without end. A placed drawing's own placed drawings are left out, as copying a part
+    // that holds an inserted-drawing node of its own does not end in the process control.
+    static constexpr int kMaxPartsDepth = 1;
 
 protected:
     int GetDataType(const char* line, int index) override;
