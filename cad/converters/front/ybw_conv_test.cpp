@@ -120,6 +120,24 @@ TEST(YbwConv, PlacedDrawingIsScaledIntoItsRectangle) {
     EXPECT_GE(l.Lines(), 3);
 }
 
+TEST(YbwConv, PlacedPictureIsOnePictureRecord) {
+    platform::files::TestFolder folder("ybw-picture");
+    std::filesystem::copy_file(Data("picture.YBW"), folder.path() + "/a.YBW");
+    std::filesystem::create_directory(folder.path() + "/a");
+    std::filesystem::copy_file(Data("pic.bmp"), folder.path() + "/a/pic.bmp");
+    Loaded l(folder.path() + "/a.YBW");
+    ASSERT_EQ(l.result, 1);
+    int pictures = 0;
+    CQoDtbCtrl* db = l.fig.GetDtbCtrl();
+    for (long r = 1; r <= db->GetRecordCount(l.conv.GetDtbNo()); ++r) {
+        CQoDtbRecord rec;
+        if (db->Read(l.conv.GetDtbNo(), static_cast<std::uint32_t>(r), &rec) > 0 &&
+            CZuCvRecord::View(rec).IsZuCvPictureRec() != 0)
+            ++pictures;
+    }
+    EXPECT_EQ(pictures, 1);
+}
+
 TEST(YbwConv, DrawingThatPlacesItselfStopsAtTheDepthLimit) {
     platform::files::TestFolder folder("ybw-loop");
     std::filesystem::copy_file(Data("loop.YBW"), folder.path() + "/loop.YBW");

@@ -57,3 +57,10 @@ write("short.YBW", ybw("短い", 420, 297, [LINE_A], ["0001"]).replace(b"\r\n1\r
 # folder of the file): the nested loads stop at the depth limit.
 PART = b"P" + mm(100) + mm(100) + mm(200) + mm(150)
 write("loop.YBW", ybw("自己参照", 420, 297, [LINE_A, PART, b"Floop.YBW"], ["0001", "0002"]))
+# A placed picture: a 2 x 2 24-bit BMP, and a drawing that places it.
+PIXELS = b"\x00\x00\xff" * 2 + b"\x00\x00" + b"\xff\x00\x00" * 2 + b"\x00\x00"
+BMP = (b"BM" + (54 + len(PIXELS)).to_bytes(4, "little") + b"\0\0\0\0" + (54).to_bytes(4, "little") +
+       (40).to_bytes(4, "little") + (2).to_bytes(4, "little") + (2).to_bytes(4, "little") +
+       (1).to_bytes(2, "little") + (24).to_bytes(2, "little") + b"\0" * 24 + PIXELS)
+write("pic.bmp", BMP)
+write("picture.YBW", ybw("写真付き", 420, 297, [PART, b"Fpic.bmp"], ["0001"]))
