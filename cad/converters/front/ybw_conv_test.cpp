@@ -117,7 +117,21 @@ TEST(YbwConv, PlacedDrawingIsScaledIntoItsRectangle) {
     std::filesystem::copy_file(Data("TEMP.YBT"), folder.path() + "/host/loop.YBW");
     Loaded l(folder.path() + "/host.YBW");
     ASSERT_EQ(l.result, 1);
-    EXPECT_GE(l.Lines(), 3);
+    // The part's two lines (and its text) land inside the rectangle (100, 147)-(200, 197),
+    // scaled by the smaller factor and centred.
+    int inside = 0;
+    CQoDtbCtrl* db = l.fig.GetDtbCtrl();
+    for (long r = 1; r <= db->GetRecordCount(l.conv.GetDtbNo()); ++r) {
+        CQoDtbRecord rec;
+        DtLine line{};
+        if (db->Read(l.conv.GetDtbNo(), static_cast<std::uint32_t>(r), &rec) <= 0 || rec.IsCharType() != 0 ||
+            rec.GetDtLine(&line) == 0)
+            continue;
+        const auto in = [](const DPoint& p) { return p.x >= 99.999 && p.x <= 200.001 && p.y >= 146.999 && p.y <= 197.001; };
+        if (in(line.Start) && in(line.End)) ++inside;
+    }
+    EXPECT_EQ(inside, 2);
+    EXPECT_EQ(l.Lines(), 3);
 }
 
 TEST(YbwConv, PlacedPictureIsOnePictureRecord) {
