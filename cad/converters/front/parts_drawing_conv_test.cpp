@@ -205,6 +205,32 @@ TEST(PartsDrawing, TextTakesItsContinuationLines) {
     EXPECT_DOUBLE_EQ(info.Height, 3.5);
 }
 
+TEST(PartsDrawing, EveryOtherKindWritesOneElement) {
+    const std::string numberHead = "N" + B128(35) + B128(0) + "01" + B128(0) + "1" + "00" + B128(0) + "1" + Mm(50) +
+                                   Mm(60) + B128(0);
+    const struct {
+        std::vector<std::string> lines;
+        int used;
+    } cases[] = {
+        {{Header('E') + Mm(100) + Mm(100) + Mm(20) + Mm(10) + B128(0)}, 0},
+        {{Header('S') + Pts({{0, 0}, {10, 10}, {20, 0}})}, 0},
+        {{Header('B') + Pts({{0, 0}, {10, 10}, {20, 0}, {30, 10}})}, 0},
+        {{Header('m') + Pts({{5, 5}}) + Mm(2.5) + B128(1)}, 0},
+        {{Header('x') + Pts({{5, 5}})}, 0},
+        {{Header('A') + Pts({{0, 0}, {20, 0}, {10, 10}})}, 0},
+        {{Header('A') + Pts({{0, 0}, {20, 0}, {10, 0}})}, 0},  // collinear: a line
+        {{numberHead, "F明朝", "N12"}, 2},
+    };
+    for (const auto& c : cases) {
+        Loaded l;
+        l.conv.SetLines(c.lines);
+        EXPECT_EQ(l.conv.DrawInvalidElem(c.lines[0].c_str(), 0, l.conv.GetDataType(c.lines[0].c_str(), 0), nullptr),
+                  c.used)
+            << c.lines[0][0];
+        EXPECT_GE(l.Count(), 1) << c.lines[0][0];
+    }
+}
+
 TEST(PartsDrawing, CutLineIsRejectedAndTheWalkGoesOn) {
     Loaded l;
     l.conv.SetLines({Header('L').substr(0, 12), Header('C') + Mm(1), Header('L') + Pts({{0, 0}, {50, 0}})});
