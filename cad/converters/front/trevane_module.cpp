@@ -16,6 +16,7 @@
 #include "cad/converters/front/fig_conv_sxf.h"
 #include "cad/converters/front/figure_file_conv.h"
 #include "cad/converters/front/trevane_strings.h"
+#include "cad/converters/front/ybw_conv.h"
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "platform/win/resources/modules.h"
@@ -38,14 +39,15 @@ struct TrevaneAttach {
 TrevaneAttach g_attach;
 
 // The import converters, in their order on the kernel's converter list; the vendor, PDF,
-// parts-drawing, sketch-map and title-frame converters take their places as they are
+// sketch-map and title-frame converters take their places as they are
 // built.
 struct ImportConverters {
     CZuCvQVXConverter qvx;
+    CZuCvYBWConverter ybw;
     CZuCvGHTConverter ght;
     CZuCvRKZConverter rkz;
 
-    std::vector<CQoConverter*> Converters() { return {&qvx, &ght, &rkz}; }
+    std::vector<CQoConverter*> Converters() { return {&qvx, &ybw, &ght, &rkz}; }
 };
 ImportConverters g_importers;
 

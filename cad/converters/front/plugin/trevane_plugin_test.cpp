@@ -25,7 +25,7 @@ const char* const kMembers[] = {"CZuCvFigConvWECad", "CZuCvFigConvAdobeAI", "CZu
                                 "CZuCvFigConvJWCad", "CZuCvFigConvZuCad",   "CZuCvFigConvMetaFile",
                                 "CZuCvFigConvYBW",   "CZuCvFigConvTLW",     "CZuCvFigConvHPGLFile"};
 
-const char* const kImporters[] = {"CZuCvQVXConverter", "CZuCvGHTConverter", "CZuCvRKZConverter"};
+const char* const kImporters[] = {"CZuCvQVXConverter", "CZuCvYBWConverter", "CZuCvGHTConverter", "CZuCvRKZConverter"};
 
 // The library's import converters on the kernel's list, in the list's order (the loader
 // sorts the list by type text).
@@ -61,10 +61,10 @@ TEST(TrevanePlugin, TheLoaderRegistersTheFigureConvertersAndAReloadDoesTheSame) 
 
     CZuCvFigConvManager* manager = GetZuCvFigConvManager();
     const int before = manager->GetCount();
-    const std::vector<std::string> sorted = {"CZuCvGHTConverter", "CZuCvRKZConverter", "CZuCvQVXConverter"};
+    const std::vector<std::string> sorted = {"CZuCvGHTConverter", "CZuCvRKZConverter", "CZuCvYBWConverter", "CZuCvQVXConverter"};
     CString report;
     // The import converters join the kernel's list, which the loader sorts by type text.
-    EXPECT_EQ(qoGetFigManager()->LoadConverter(root.c_str(), 0, &report), 3) << report.str();
+    EXPECT_EQ(qoGetFigManager()->LoadConverter(root.c_str(), 0, &report), 4) << report.str();
     EXPECT_TRUE(report.IsEmpty()) << report.str();
     EXPECT_EQ(ListedImporters(), sorted);
     EXPECT_EQ(manager->GetCount(), before + 12);
@@ -88,7 +88,7 @@ TEST(TrevanePlugin, TheLoaderRegistersTheFigureConvertersAndAReloadDoesTheSame) 
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(manager->GetCount(), before + 12);
     // Back in the library's order, behind what the kernel held.
-    EXPECT_EQ(ListedImporters(), (std::vector<std::string>{"CZuCvQVXConverter", "CZuCvGHTConverter", "CZuCvRKZConverter"}));
+    EXPECT_EQ(ListedImporters(), (std::vector<std::string>{"CZuCvQVXConverter", "CZuCvYBWConverter", "CZuCvGHTConverter", "CZuCvRKZConverter"}));
     ExpectListed(true);
 }
 

@@ -1,0 +1,164 @@
+// The YBW parts-drawing import converter on the files of testdata/gen_parts_files.py:
+// the names it takes, the header, the frame and the "0001" rule, the group walk, counted
+// blocks past the end of the file and a drawing that places itself.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "cad/converters/front/front_testing.h"
+#include "cad/converters/front/ybw_conv.h"
+#include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_extra_data.h"
+#include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "platform/files/test_folder.h"
+
+namespace {
+
+std::string Data(const char* name) { return std::string(VT_TESTDATA_DIR) + "/" + name; }
+
+struct Loaded {
+    CZuCvFig fig;
+    CZuCvYBWConverter conv;
+    int result = 0;
+    explicit Loaded(const std::string& path) {
+        fig.InitZuCvFig();
+        result = conv.DoLoad(path.c_str(), &fig, nullptr, CQoConverter::LoadNormal);
+    }
+    // The lines (polylines included) and texts written into the target sheet.
+    int Lines() { return Count(false); }
+    int Texts() { return Count(true); }
+    int Count(bool texts) {
+        int n = 0;
+        CQoDtbCtrl* db = fig.GetDtbCtrl();
+        const int dtbNo = conv.GetDtbNo();
+        for (long r = 1; r <= db->GetRecordCount(dtbNo); ++r) {
+            CQoDtbRecord rec;
+            if (db->Read(dtbNo, static_cast<std::uint32_t>(r), &rec) <= 0) continue;
+            DtLine line{};
+            if (CZuCvRecord::View(rec).IsZuCvFrameRec() != 0) continue;  // the drawing's frame record
+            if (rec.IsNodeType() != 0) continue;
+            if (texts ? rec.IsCharType() != 0
+                      : rec.IsCharType() == 0 && (rec.IsPolyLineType() != 0 || rec.GetDtLine(&line) != 0))
+                ++n;
+        }
+        return n;
+    }
+    bool FrameSet() {
+        ZuCvFrameLineData data{};
+        return fig.GetZuCvExtraDataCtrl()->GetZuCvFrameDataEx()->GetFrameInfo(&data) != 0 && data.Version == 10001 &&
+               data.Left == 20.0;
+    }
+};
+
+TEST(YbwConv, NamesTakenForLoadingOnly) {
+    CZuCvYBWConverter conv;
+    const struct {
+        const char* path;
+        int second;
+        int load;
+    } cases[] = {{"/d/a.YBW", 0, 1}, {"/d/a.ybw", 0, 1}, {"/d/TEMP.YBT", 0, 1}, {"/d/temp.ybt", 0, 1},
+                 {"/d/other.YBT", 0, 0}, {"/d/a.YBW", 1, 0},  {nullptr, 0, 1},        {"/d/a.TLW", 0, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(conv.IsLoadEnable(c.path, c.second), c.load) << (c.path ? c.path : "null");
+        EXPECT_EQ(conv.IsSaveEnable(c.path, c.second), 0);
+    }
+    EXPECT_STREQ(conv.GetFileTypeString(), "YBW Files");
+    EXPECT_EQ(conv.IsPropertyEnable(), 0);
+    EXPECT_EQ(conv.ReservedHook(0), 0);
+    EXPECT_NE(dynamic_cast<CZuCvYBWConverter*>(front_testing::KernelConverter("CZuCvYBWConverter")), nullptr);
+}
+
+TEST(YbwConv, FrameFirstThenTheGroups) {
+    Loaded l(Data("frame.YBW"));
+    ASSERT_EQ(l.result, 1);
+    EXPECT_STREQ(l.conv.GetDrawingName(), "枠付き図面");
+    EXPECT_STREQ(l.fig.GetFigInt()->GetFigInfoString("Name"), "枠付き図面");
+    DRect area{};
+    l.fig.GetFigInt()->GetArea(&area);
+    EXPECT_DOUBLE_EQ(area.Max.x, 420.0);
+    EXPECT_DOUBLE_EQ(area.Max.y, 297.0);
+    EXPECT_TRUE(l.FrameSet());
+    EXPECT_EQ(l.Lines(), 2);
+}
+
+TEST(YbwConv, RuleOfTheFirstGroupDrawsTheFirstLineAsALine) {
+    Loaded l(Data("rule0001.YBW"));
+    ASSERT_EQ(l.result, 1);
+    EXPECT_FALSE(l.FrameSet());
+    EXPECT_EQ(l.Lines(), 2);
+}
+
+TEST(YbwConv, TemporaryCopyEmptyAndShortFiles) {
+    // Its first line is no frame: drawn once, through its group.
+    Loaded temp(Data("TEMP.YBT"));
+    ASSERT_EQ(temp.result, 1);
+    EXPECT_EQ(temp.Lines(), 2);
+    EXPECT_EQ(temp.Texts(), 1);
+    Loaded empty(Data("empty.YBW"));
+    ASSERT_EQ(empty.result, 1);
+    EXPECT_STREQ(empty.conv.GetDrawingName(), "空の図面");
+    EXPECT_EQ(empty.Lines(), 0);
+    // Five element lines counted, one present: the rest and the group count are empty, so
+    // no group draws anything.
+    Loaded shortFile(Data("short.YBW"));
+    ASSERT_EQ(shortFile.result, 1);
+    EXPECT_EQ(shortFile.Lines(), 0);
+    Loaded missing(Data("none.YBW"));
+    EXPECT_EQ(missing.result, 0);
+}
+
+TEST(YbwConv, PlacedDrawingIsScaledIntoItsRectangle) {
+    platform::files::TestFolder folder("ybw-part");
+    std::filesystem::copy_file(Data("loop.YBW"), folder.path() + "/host.YBW");
+    std::filesystem::create_directory(folder.path() + "/host");
+    std::filesystem::copy_file(Data("TEMP.YBT"), folder.path() + "/host/loop.YBW");
+    Loaded l(folder.path() + "/host.YBW");
+    ASSERT_EQ(l.result, 1);
+    // The part's two lines (and its text) land inside the rectangle (100, 147)-(200, 197),
+    // scaled by the smaller factor and centred.
+    int inside = 0;
+    CQoDtbCtrl* db = l.fig.GetDtbCtrl();
+    for (long r = 1; r <= db->GetRecordCount(l.conv.GetDtbNo()); ++r) {
+        CQoDtbRecord rec;
+        DtLine line{};
+        if (db->Read(l.conv.GetDtbNo(), static_cast<std::uint32_t>(r), &rec) <= 0 || rec.IsCharType() != 0 ||
+            rec.GetDtLine(&line) == 0)
+            continue;
+        const auto in = [](const DPoint& p) { return p.x >= 99.999 && p.x <= 200.001 && p.y >= 146.999 && p.y <= 197.001; };
+        if (in(line.Start) && in(line.End)) ++inside;
+    }
+    EXPECT_EQ(inside, 2);
+    EXPECT_EQ(l.Lines(), 3);
+}
+
+TEST(YbwConv, PlacedPictureIsOnePictureRecord) {
+    platform::files::TestFolder folder("ybw-picture");
+    std::filesystem::copy_file(Data("picture.YBW"), folder.path() + "/a.YBW");
+    std::filesystem::create_directory(folder.path() + "/a");
+    std::filesystem::copy_file(Data("pic.bmp"), folder.path() + "/a/pic.bmp");
+    Loaded l(folder.path() + "/a.YBW");
+    ASSERT_EQ(l.result, 1);
+    int pictures = 0;
+    CQoDtbCtrl* db = l.fig.GetDtbCtrl();
+    for (long r = 1; r <= db->GetRecordCount(l.conv.GetDtbNo()); ++r) {
+        CQoDtbRecord rec;
+        if (db->Read(l.conv.GetDtbNo(), static_cast<std::uint32_t>(r), &rec) > 0 &&
+            CZuCvRecord::View(rec).IsZuCvPictureRec() != 0)
+            ++pictures;
+    }
+    EXPECT_EQ(pictures, 1);
+}
+
+TEST(YbwConv, DrawingThatPlacesItselfStopsAtTheDepthLimit) {
+    platform::files::TestFolder folder("ybw-loop");
+    std::filesystem::copy_file(Data("loop.YBW"), folder.path() + "/loop.YBW");
+    std::filesystem::create_directory_symlink(".", folder.path() + "/loop");
+    Loaded l(folder.path() + "/loop.YBW");
+    ASSERT_EQ(l.result, 1);
+    EXPECT_GE(l.Lines(), 1);
+}
+
+}  // namespace
