@@ -1,5 +1,6 @@
 #include "cad/converters/entities/ent_frame_proc.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "cad/converters/entities/ent_line_proc.h"
@@ -20,6 +21,7 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/rectangles.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_palette.h"
 #include "cad/kernel/search/qo_sch.h"
 
 VT_IMPLEMENT_DYNCREATE(CZuCvFrameEntityProc, CZuCvEntityProc)
@@ -282,6 +284,51 @@ int CZuCvFrameStdCheckEntityProc::AmendFrameWidth(CZuCvStdCheckItemGroup* group)
 int CZuCvFrameStdCheckEntityProc::AmendFrameColor(CZuCvStdCheckItemGroup* group) {
     if (group == nullptr || !EntColorAmendOn(group)) return 1;
     return AmendLineColorSub(group);
+}
+
+int CZuCvFrameStdCheckEntityProc::AmendFrameLayer(CZuCvStdCheckItemGroup* group) {
+    if (group == nullptr || group->GetDtbRecord() == nullptr || group->GetLayerCtrl() == nullptr) return 1;
+    CQoDtbRecord* rec = group->GetDtbRecord();
+    CZuCvLayerCtrl* layers = group->GetLayerCtrl();
+    CQoFig* active = GetZuCvFigActive();
+    const CString delimiter = Delimiter(active);
+    CZuCvLayoutItem* item = group->GetLayoutList() != nullptr ? group->GetLayoutList()->FindItem("InFrame") : nullptr;
+    const CString expected = item != nullptr ? item->GetLayerName() : CString();
+    int number = -1;
+    if (item != nullptr)
+        if (const CZuCvLayer* found = LayerNamed(layers, expected, delimiter)) number = found->GetNo();
+    if (number < 0) {
+        CZuCvLayer layer;
+        CString name;
+        name.Format("C%s%s", delimiter.GetString(), expected.GetString());
+        layer.SetName(name);
+        layer.SetCondition(2);
+        layer.SetPrint(1);
+        const int at = layers->Add(layer, 0xFFFF);
+        if (at < 0 || layers->GetAt(at) == nullptr) return 1;
+        number = layers->GetAt(at)->GetNo();
+        CZuCvStdManager* manager = GetStdManager();
+        auto* plan = manager != nullptr
+                         ? dynamic_cast<CZuCvStdPlanItem*>(manager->GetStdMaster()->GetSelectStdPlanItem(rec->GetFig()))
+                         : nullptr;
+        const CZuCvStdLayerInfo* std = plan != nullptr ? plan->GetStdLayerList()->FindLayer(expected) : nullptr;
+        if (std != nullptr && rec->GetFig() != nullptr) {
+            ColorInfo colours{};
+            rec->GetFig()->GetFigInt()->GetColorInfo(&colours);
+            // The record is packed: the palette is copied out before the kernel reads it.
+            std::uint32_t palette[256];
+            std::memcpy(palette, reinterpret_cast<const unsigned char*>(&colours) + offsetof(ColorInfo, Palette),
+                        sizeof palette);
+            int index = 0;
+            qoFindPaletteIndex(palette, std->GetStdLayerColorList()->GetStdColor(0, 0xFFFFFF), &index, 0);
+            layers->SetZuCvLayerColor(number, index + 1);
+            layers->SetZuCvLayerLineStyle(number,
+                                          static_cast<int>(std->GetStdLayerLineStyleList()->GetStdLineStyle(0, 0)));
+        }
+    }
+    rec->SetLayNo(static_cast<std::uint16_t>(number));
+    EntUpdateRecord(rec);
+    return 1;
 }
 
 // ---- record sub-entity process -------------------------------------------------------

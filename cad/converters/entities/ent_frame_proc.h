@@ -50,6 +50,8 @@ public:
     int CheckFrameLayer(CZuCvStdCheckItemGroup* group) override;
     int AmendFrameWidth(CZuCvStdCheckItemGroup* group) override;
     int AmendFrameColor(CZuCvStdCheckItemGroup* group) override;
+    // Moves the frame to the "InFrame" layer, made as "C" + delimiter + name when missing.
+    int AmendFrameLayer(CZuCvStdCheckItemGroup* group) override;
 };
 
 class CZuCvFrameSubEntityProc : public CCarrowbySubEntityProc {

@@ -4,6 +4,7 @@
 
 #include "cad/converters/entities/ent_testing.h"
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
+#include "cad/convkernel/drawing/zucv_layer.h"
 #include "cad/convkernel/entity/zucv_frame_rec.h"
 #include "cad/convkernel/stdcheck/zucv_std_check_info.h"
 #include "cad/convkernel/stdcheck/zucv_std_check_set.h"
@@ -196,6 +197,37 @@ TEST_F(FrameProcTest, LayerCheckReportsAMissingFrameLayer) {
     CZuCvLayoutList empty;
     group.SetLayoutList(&empty);
     EXPECT_EQ(check_->CheckFrameLayer(&group), 1);
+}
+
+TEST_F(FrameProcTest, LayerAmendMovesTheFrameToTheFrameLayerOrMakesIt) {
+    CZuCvFrameRec rec = Frame(1);
+    CZuCvLayoutList layouts;
+    CZuCvLayoutItem* item = layouts.GetLayoutItem(layouts.Add());
+    item->SetItemID("InFrame");
+    item->SetLayerName("FRM");
+    CZuCvLayerCtrl* layers = fig_.GetZuCvLayerCtrl();
+    ASSERT_NE(layers, nullptr);
+    CZuCvStdCheckItemGroup group;
+    group.SetDtbRecord(&rec);
+    group.SetLayoutList(&layouts);
+    group.SetLayerCtrl(layers);
+    // A layer of the name is used as it stands.
+    CZuCvLayer own;
+    own.SetName("FRM");
+    const int at = layers->Add(own, 0xFFFF);
+    ASSERT_GE(at, 0);
+    const int number = layers->GetAt(at)->GetNo();
+    const int count = layers->GetCount();
+    EXPECT_EQ(check_->AmendFrameLayer(&group), 1);
+    EXPECT_EQ(layers->GetCount(), count);
+    EXPECT_EQ(static_cast<int>(Reread(rec).GetLayNo()), number);
+    // None of the name: one is made, "-" the delimiter while no standard is selected.
+    item->SetLayerName("OTHER");
+    EXPECT_EQ(check_->AmendFrameLayer(&group), 1);
+    const CZuCvLayer* made = layers->GetZuCvLayer("C-OTHER");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(layers->GetCount(), count + 1);
+    EXPECT_EQ(Reread(rec).GetLayNo(), made->GetNo());
 }
 
 }  // namespace
