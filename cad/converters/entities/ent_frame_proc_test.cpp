@@ -43,6 +43,14 @@ protected:
         return rec;
     }
 
+    // The frame layout item of the drawing kind.
+    static CZuCvLayoutItem* InFrame(CZuCvLayoutList* layouts, const char* layer) {
+        CZuCvLayoutItem* item = layouts->GetLayoutItem(layouts->Add());
+        item->SetItemID("InFrame");
+        item->SetLayerName(layer);
+        return item;
+    }
+
     CZuCvFrameEntityProc* proc_ = nullptr;
     CZuCvFrameStdCheckEntityProc* check_ = nullptr;
     CZuCvFrameSubEntityProc* sub_ = nullptr;
@@ -182,9 +190,7 @@ TEST_F(FrameProcTest, MarginCheckReportsTheFirstFailingSide) {
 TEST_F(FrameProcTest, LayerCheckReportsAMissingFrameLayer) {
     CZuCvFrameRec rec = Frame(1);
     CZuCvLayoutList layouts;
-    CZuCvLayoutItem* item = layouts.GetLayoutItem(layouts.Add());
-    item->SetItemID("InFrame");
-    item->SetLayerName("TTL-FRAME");
+    InFrame(&layouts, "TTL-FRAME");
     CZuCvStdPlanCheckInfo plan;
     CZuCvStdCheckItemGroup group;
     group.SetDtbRecord(&rec);
@@ -202,9 +208,7 @@ TEST_F(FrameProcTest, LayerCheckReportsAMissingFrameLayer) {
 TEST_F(FrameProcTest, LayerAmendMovesTheFrameToTheFrameLayerOrMakesIt) {
     CZuCvFrameRec rec = Frame(1);
     CZuCvLayoutList layouts;
-    CZuCvLayoutItem* item = layouts.GetLayoutItem(layouts.Add());
-    item->SetItemID("InFrame");
-    item->SetLayerName("FRM");
+    CZuCvLayoutItem* item = InFrame(&layouts, "FRM");
     CZuCvLayerCtrl* layers = fig_.GetZuCvLayerCtrl();
     ASSERT_NE(layers, nullptr);
     CZuCvStdCheckItemGroup group;
