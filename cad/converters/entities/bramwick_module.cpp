@@ -16,6 +16,7 @@
 #include "cad/converters/entities/ent_polyline_proc.h"
 #include "cad/converters/entities/ent_spline_proc.h"
 #include "cad/converters/entities/ent_strings.h"
+#include "cad/converters/entities/ent_symbol_proc.h"
 #include "cad/converters/entities/ent_sxf_tags.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/util/local_resource.h"
@@ -168,7 +169,7 @@ constexpr std::array<BramwickProcEntry, 115> kTable{{
     // symbol
     BRAMWICK_LATER(CZuCvSymbolPropertyEntityProc),
     BRAMWICK_LATER(CZuCvSymbolStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvSymbolSubEntityProc),
+    BRAMWICK_PROC(CZuCvSymbolSubEntityProc),
     // height line
     BRAMWICK_LATER(CZuCvHeightLinePropertyEntityProc),
     BRAMWICK_LATER(CZuCvHeightLineSubEntityProc),
