@@ -187,6 +187,38 @@ TEST_F(FrameProcTest, MarginCheckReportsTheFirstFailingSide) {
     }
 }
 
+TEST_F(FrameProcTest, WidthCheckComparesTheFramePensWidth) {
+    CZuCvFrameRec rec = Frame(1);
+    ColorInfo colours{};
+    fig_.GetFigInt()->GetColorInfo(&colours);
+    colours.Pen[2].PenWidth = 0.5f;
+    fig_.GetFigInt()->SetColorInfo(&colours);
+    rec.SetPen(2);
+    fig_.GetDtbCtrl()->Update(rec);
+    CZuCvLineWidth widths;
+    widths.Add(0.25);
+    widths.Add(0.5);
+    CZuCvStdCheckSet set;
+    set.SetStdCheckFrameSet({0, 1, 0, 0});
+    for (std::uint32_t number : {2u, 1u}) {
+        CZuCvFlame def;
+        def.SetLineWidth(number);
+        CZuCvStdErrorKind errors;
+        CZuCvStdCheckItemGroup group;
+        group.SetDtbRecord(&rec);
+        group.SetStdCheckSet(&set);
+        group.SetFlame(&def);
+        group.SetLineWidth(&widths);
+        group.SetStdErrorKind(&errors);
+        const int pass = number == 2 ? 1 : 0;
+        EXPECT_EQ(check_->CheckFrameWidth(&group), pass);
+        ASSERT_EQ(errors.GetErrorInfoCount(), 1 - pass);
+        if (pass == 0) {
+            EXPECT_EQ(errors.GetErrorInfo(0)->GetErrorKind(), 24);
+        }
+    }
+}
+
 TEST_F(FrameProcTest, LayerCheckReportsAMissingFrameLayer) {
     CZuCvFrameRec rec = Frame(1);
     CZuCvLayoutList layouts;
