@@ -7,6 +7,7 @@
 #include "cad/converters/entities/ent_arc_proc.h"
 #include "cad/converters/entities/ent_char_proc.h"
 #include "cad/converters/entities/ent_clothoid_proc.h"
+#include "cad/converters/entities/ent_frame_proc.h"
 #include "cad/converters/entities/ent_line_proc.h"
 #include "cad/converters/entities/ent_node_proc.h"
 #include "cad/converters/entities/ent_number_proc.h"
@@ -15,6 +16,7 @@
 #include "cad/converters/entities/ent_polyline_proc.h"
 #include "cad/converters/entities/ent_spline_proc.h"
 #include "cad/converters/entities/ent_strings.h"
+#include "cad/converters/entities/ent_symbol_proc.h"
 #include "cad/converters/entities/ent_sxf_tags.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/util/local_resource.h"
@@ -161,13 +163,13 @@ constexpr std::array<BramwickProcEntry, 115> kTable{{
     BRAMWICK_LATER(CZuCvHatchingStdCheckEntityProc),
     BRAMWICK_LATER(CZuCvHatchingSubEntityProc),
     // frame
-    BRAMWICK_LATER(CZuCvFrameEntityProc),
-    BRAMWICK_LATER(CZuCvFrameStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvFrameSubEntityProc),
+    BRAMWICK_PROC(CZuCvFrameEntityProc),
+    BRAMWICK_PROC(CZuCvFrameStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvFrameSubEntityProc),
     // symbol
     BRAMWICK_LATER(CZuCvSymbolPropertyEntityProc),
     BRAMWICK_LATER(CZuCvSymbolStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvSymbolSubEntityProc),
+    BRAMWICK_PROC(CZuCvSymbolSubEntityProc),
     // height line
     BRAMWICK_LATER(CZuCvHeightLinePropertyEntityProc),
     BRAMWICK_LATER(CZuCvHeightLineSubEntityProc),
