@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/figure/qo_converter.h"
@@ -273,6 +274,18 @@ public:
     // "cm": the operand matrix is concatenated onto the top level's matrix.
     void ConcatTopMatrix(const double m[6]);
 
+    // ---- Content-stream interpreter (wendle_read_content.cpp) ----
+    // Reads one content stream into "STANDARD DTB": 0 at its end, -1 without the element
+    // store or when the user stopped (the abort flag is then set). position is the
+    // stream's place among the page's contents (0: the page's first).
+    int InterpretContent(_tPDFObj* obj, const char* start, const char* end, int position);
+    // Pushes a level with the matrix carrying the given line attributes.
+    void PushGsLevel(const std::array<double, 6>& matrix, const LinAttr& saved);
+    // Writes a mapped path: its segments as elements, or with a hatching builder as the
+    // loops of one hatched area in the fill colour.
+    void EmitPath(const std::vector<DPoint>& points, const std::vector<std::int32_t>& kinds,
+                  const LinAttr& attr, int layer, int dtb, class CQoHatching* hatching);
+
     // ---- Option fields, by their settings keys ----
     // [Option]
     int DPI = 72;
@@ -363,6 +376,16 @@ public:
     std::vector<std::size_t> m_OverflowDepth;
     // The graphics-state levels' matrices (a, b, c, d, e, f), the page level first.
     std::vector<std::array<double, 6>> m_GsMatrices;
+    // The line attributes each level saved, beside its matrix.
+    std::vector<LinAttr> m_GsSavedAttr;
+    LinAttr m_LineAttr{};
+    CQoSyncUI* m_pReadSync = nullptr;
+    int m_nProgressPos = 0;
+    int m_nProgressTarget = 100;
+    // Resource names of the page's optional-content markers and its forms.
+    std::vector<_PDFLABELTOOBJNO> m_PageLayerNames;  // ObjNo holds the layer index
+    std::vector<_PDFLABELTOOBJNO> m_PageXObjects;
+    double m_dReadLineWidth = 0.0;
     ColorInfo m_ReadColorInfo{};
     ColorInfo m_ReadSavedColorInfo{};
     int m_nColorCount = -1;
