@@ -281,6 +281,12 @@ public:
     int InterpretContent(_tPDFObj* obj, const char* start, const char* end, int position);
     // Pushes a level with the matrix carrying the given line attributes.
     void PushGsLevel(const std::array<double, 6>& matrix, const LinAttr& saved);
+    // One page object: its resources, rotation, user unit and media box, then its
+    // contents through the interpreter. 0 read, -1 no such object, -2 no contents.
+    int ReadPDFPage(int objNo);
+    // Every page object in file order; the figure area grows with them and later pages
+    // lie below the earlier ones.
+    void ReadPDFPages();
     // Writes a mapped path: its segments as elements, or with a hatching builder as the
     // loops of one hatched area in the fill colour.
     void EmitPath(const std::vector<DPoint>& points, const std::vector<std::int32_t>& kinds,
@@ -386,6 +392,12 @@ public:
     std::vector<_PDFLABELTOOBJNO> m_PageLayerNames;  // ObjNo holds the layer index
     std::vector<_PDFLABELTOOBJNO> m_PageXObjects;
     double m_dReadLineWidth = 0.0;
+    DRect m_PageRect{};
+    DRect m_FigArea{};
+    int m_bRotatedPage = 0;
+    int m_nPageCounter = 0;
+    // Optional-content group object numbers to layer indexes, for the whole document.
+    std::map<std::int32_t, int> m_GroupLayers;
     ColorInfo m_ReadColorInfo{};
     ColorInfo m_ReadSavedColorInfo{};
     int m_nColorCount = -1;

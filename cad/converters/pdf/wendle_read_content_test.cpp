@@ -252,4 +252,53 @@ TEST(WendleReadContent, StopSetsTheAbortFlag) {
     EXPECT_TRUE(r.Elements().empty());
 }
 
+// Two equal pages, the second object written first: pages go by /Kids, the second
+// lies below the first, and the area holds both.
+TEST(WendleReadPages, KidsOrderStacksPagesDownward) {
+    wendle::testing::PdfBuilder b;
+    b.Add("1 0 obj\n<</Type /Catalog /Pages 2 0 R>>\nendobj\n");
+    b.Add("2 0 obj\n<</Type /Pages /Kids [4 0 R 3 0 R] /Count 2>>\nendobj\n");
+    b.Add("3 0 obj\n<</Type /Page /Parent 2 0 R /MediaBox [0 0 100 50] /Contents 5 0 R>>\nendobj\n");
+    b.Add("4 0 obj\n<</Type /Page /Parent 2 0 R /MediaBox [0 0 100 50] /Contents 6 0 R /Rotate 0>>\nendobj\n");
+    b.Add(b.Stream(5, "", "0 0 m 20 0 l S"));
+    b.Add(b.Stream(6, "", "0 0 m 10 0 l S"));
+    const std::string pdf = b.Finish(1);
+    Interpreter r;
+    r.w.IndexPDFData(pdf.data(), pdf.size());
+    r.w.ReadPDFPages();
+    const auto e = r.Elements();
+    ASSERT_EQ(e.size(), 2u);
+    ExpectPoint(e[0].points[1], 10 * kMm, 0);  // object 4 is the first page
+    ExpectPoint(e[1].points[0], 0, -50 * kMm);
+    ExpectPoint(e[1].points[1], 20 * kMm, -50 * kMm);
+    EXPECT_NEAR(r.w.m_FigArea.Min.y, -50 * kMm, 1e-6);
+    EXPECT_NEAR(r.w.m_FigArea.Max.y, 50 * kMm, 1e-6);
+    EXPECT_NEAR(r.w.m_FigArea.Max.x, 100 * kMm, 1e-6);
+    EXPECT_EQ(r.w.m_nPageCounter, 2);
+    r.w.ReleasePDFFile();
+}
+
+TEST(WendleReadPages, PageAnswers) {
+    wendle::testing::PdfBuilder b;
+    b.Add("1 0 obj\n<</Type /Catalog /Pages 2 0 R>>\nendobj\n");
+    b.Add("2 0 obj\n<</Type /Pages /Kids [3 0 R] /Count 1>>\nendobj\n");
+    b.Add("3 0 obj\n<</Type /Page /Parent 2 0 R /MediaBox [0 0 100 50] /Contents []>>\nendobj\n");
+    b.Add("4 0 obj\n<</Type /Page /MediaBox [0 0 10 10] /UserUnit 2.5 /Rotate 90 /Contents 5 0 R>>\nendobj\n");
+    b.Add(b.Stream(5, "", "0 0 m 10 0 l S"));
+    const std::string pdf = b.Finish(1);
+    Interpreter r;
+    r.w.IndexPDFData(pdf.data(), pdf.size());
+    EXPECT_EQ(r.w.ReadPDFPage(3), -2);
+    EXPECT_EQ(r.w.ReadPDFPage(9), -1);
+    EXPECT_TRUE(r.Elements().empty());
+    ASSERT_EQ(r.w.ReadPDFPage(4), 0);
+    EXPECT_EQ(r.w.m_bRotatedPage, 1);
+    const auto e = r.Elements();
+    ASSERT_EQ(e.size(), 1u);
+    // User unit 2 (fractions dropped), turned clockwise by a quarter.
+    ExpectPoint(e[0].points[1], 0, -20 * kMm);
+    EXPECT_NEAR(r.w.m_PageRect.Max.x, 20 * kMm, 1e-6);
+    r.w.ReleasePDFFile();
+}
+
 }  // namespace
