@@ -112,6 +112,11 @@ public:
     // target: 1 written, 0 when nothing was written (a cancel, a failure), and then no
     // file is left at the path.
     int DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char* option) override;
+    // 1 when the reader takes the file: by its extension, or (pass 1) by its first bytes.
+    int IsLoadEnable(const char* path, int pass) const override;
+    // Reads a PDF, PostScript or EPS file into the figure: 1 read to the end, 0 refused
+    // or stopped.
+    int DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode mode) override;
 
     // ---- Settings ----
     // The library's folder with its closing separator; 0 when the module is unknown.
