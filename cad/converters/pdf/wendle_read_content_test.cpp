@@ -301,4 +301,24 @@ TEST(WendleReadPages, PageAnswers) {
     r.w.ReleasePDFFile();
 }
 
+TEST(WendleReadPages, FormMatrixAndDepthRestored) {
+    wendle::testing::PdfBuilder b;
+    b.Add("1 0 obj\n<</Type /Catalog /Pages 2 0 R>>\nendobj\n");
+    b.Add("2 0 obj\n<</Type /Pages /Kids [3 0 R] /Count 1>>\nendobj\n");
+    b.Add("3 0 obj\n<</Type /Page /Parent 2 0 R /Resources <</XObject <</Fm1 5 0 R>>>> /Contents 4 0 R>>\nendobj\n");
+    b.Add(b.Stream(4, "", "/Fm1 Do\n0 0 m 1 0 l S"));
+    b.Add(b.Stream(5, "/Type /XObject /Subtype /Form /Matrix [2 0 0 2 0 0]", "1 0 0 1 10 0 cm 0 0 m 10 0 l S"));
+    const std::string pdf = b.Finish(1);
+    Interpreter r;
+    r.w.IndexPDFData(pdf.data(), pdf.size());
+    ASSERT_EQ(r.w.ReadPDFPage(3), 0);
+    EXPECT_EQ(r.w.m_GsMatrices.size(), 3u);
+    const auto e = r.Elements();
+    ASSERT_EQ(e.size(), 2u);
+    ExpectPoint(e[0].points[0], 20 * kMm, 0);
+    ExpectPoint(e[0].points[1], 40 * kMm, 0);
+    ExpectPoint(e[1].points[1], 1 * kMm, 0);
+    r.w.ReleasePDFFile();
+}
+
 }  // namespace
