@@ -85,4 +85,25 @@ TEST(WendleReadLoad, RefusedFiles) {
     }
 }
 
+TEST(WendleReadLoad, PostScriptBodyWithIllustratorNames) {
+    wendle::testing::Figure f;
+    wendle::testing::RecordingSync sync;
+    CQoWendle w;
+    const std::string ps = "%!PS-Adobe-3.0\n%%Creator: plotter\n%" + std::string(600, 'x') +
+                           "\n%%EndSetup\n0 0 mo\n100 0 li\nS\n";
+    const std::string path = WriteTemp("body.ps", ps);
+    ASSERT_EQ(w.DoLoad(path.c_str(), &f.fig, &sync, CQoConverter::LoadPreview), 1);
+    int lines = 0;
+    for (long no = 1; no <= f.Ctrl()->GetRecordCount(f.Dtb()); ++no) {
+        CQoDtbRecord rec;
+        if (f.Ctrl()->Read(f.Dtb(), static_cast<std::uint32_t>(no), &rec) >= 0 && rec.GetEtype() == kEtypeLine) {
+            DtLine l{};
+            rec.GetDtLine(&l);
+            EXPECT_NEAR(l.End.x, 100 * 25.4 / 72, 1e-6);
+            ++lines;
+        }
+    }
+    EXPECT_EQ(lines, 1);
+}
+
 }  // namespace
