@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cad/converters/pdf/wendle.h"
 #include "cad/converters/pdf/wendle_strings.h"
@@ -79,6 +80,19 @@ int CQoWendle::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode /
     if (FindEncryptRef() > 0) {
         if (sync != nullptr) sync->OutputLog(0, wendle::LoadText(8204).c_str());
         return finish(0);
+    }
+    // The producer decides how the content reader splits lines; a plain literal is
+    // enough to tell Ghostscript's output.
+    if (_tPDFObj* xref = FindPDFObjByType(kKindXRef, 0); xref != nullptr && m_nDocKind == kDocPDF) {
+        std::vector<std::int32_t> info;
+        if (const char* i = SearchText(xref->Text, "/Info", xref->Text + xref->TextLen)) ParseObjNoArray(i + 5, xref->Text + xref->TextLen, info);
+        const char* t = nullptr;
+        const char* e = nullptr;
+        if (!info.empty() && GetPDFObj(info[0], &t, &e, 0, nullptr) != nullptr && t != nullptr)
+            if (const char* p = SearchText(t, "/Producer", e)) {
+                const std::string producer(p, static_cast<std::size_t>(std::min<std::ptrdiff_t>(e - p, 256)));
+                if (IsGhostscriptProducer(producer.substr(0, producer.find(')')).c_str())) m_nProducerKind = 1999;
+            }
     }
     PrepareReadAttributes();
     CQoLayerCtrl* layers = fig->GetLayerCtrl();
