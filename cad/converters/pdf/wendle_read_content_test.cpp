@@ -144,6 +144,8 @@ TEST(WendleReadContent, PaintingOptions) {
         {"0 0 10 10 re f*\n", 3, 0, 1, 2, 1},
         {"0 0 m 10 0 l 10 10 l h S\n", 1, 0, 1, 1, 0},
         {"10 10 m 0 0 l c S\n", 1, 0, 1, 1, 0},  // wrong operand count: the move and line stand
+        {"0 0 m 10 10 20 0 v S\n", 1, 0, 1, 1, 0},
+        {"10 10 20 0 v 10 10 20 0 y S\n", 1, 0, 1, 0, 0},  // nothing to start from
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
