@@ -33,7 +33,11 @@ CQoWendle::CQoWendle() : m_pFaceToPath(std::make_unique<CSFontFaceToPath>()) {
     Template = m_strDefaultTemplate;
 }
 
-CQoWendle::~CQoWendle() { ReleaseWorkData(); }
+CQoWendle::~CQoWendle() {
+    ReleaseWorkData();
+    ClearLabelList(m_PageLayerNames);
+    ClearLabelList(m_PageXObjects);
+}
 
 bool CQoWendle::IsIllustratorClass() const { return IsKindOf(VT_RUNTIME_CLASS(CQoAdobeAIConv)); }
 

@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/figure/qo_converter.h"
@@ -111,6 +112,11 @@ public:
     // target: 1 written, 0 when nothing was written (a cancel, a failure), and then no
     // file is left at the path.
     int DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char* option) override;
+    // 1 when the reader takes the file: by its extension, or (pass 1) by its first bytes.
+    int IsLoadEnable(const char* path, int pass) const override;
+    // Reads a PDF, PostScript or EPS file into the figure: 1 read to the end, 0 refused
+    // or stopped.
+    int DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode mode) override;
 
     // ---- Settings ----
     // The library's folder with its closing separator; 0 when the module is unknown.
@@ -273,6 +279,24 @@ public:
     // "cm": the operand matrix is concatenated onto the top level's matrix.
     void ConcatTopMatrix(const double m[6]);
 
+    // ---- Content-stream interpreter (wendle_read_content.cpp) ----
+    // Reads one content stream into "STANDARD DTB": 0 at its end, -1 without the element
+    // store or when the user stopped (the abort flag is then set). position is the
+    // stream's place among the page's contents (0: the page's first).
+    int InterpretContent(_tPDFObj* obj, const char* start, const char* end, int position);
+    // Pushes a level with the matrix carrying the given line attributes.
+    void PushGsLevel(const std::array<double, 6>& matrix, const LinAttr& saved);
+    // One page object: its resources, rotation, user unit and media box, then its
+    // contents through the interpreter. 0 read, -1 no such object, -2 no contents.
+    int ReadPDFPage(int objNo);
+    // Every page object in file order; the figure area grows with them and later pages
+    // lie below the earlier ones.
+    void ReadPDFPages();
+    // Writes a mapped path: its segments as elements, or with a hatching builder as the
+    // loops of one hatched area in the fill colour.
+    void EmitPath(const std::vector<DPoint>& points, const std::vector<std::int32_t>& kinds,
+                  const LinAttr& attr, int layer, int dtb, class CQoHatching* hatching);
+
     // ---- Option fields, by their settings keys ----
     // [Option]
     int DPI = 72;
@@ -363,6 +387,22 @@ public:
     std::vector<std::size_t> m_OverflowDepth;
     // The graphics-state levels' matrices (a, b, c, d, e, f), the page level first.
     std::vector<std::array<double, 6>> m_GsMatrices;
+    // The line attributes each level saved, beside its matrix.
+    std::vector<LinAttr> m_GsSavedAttr;
+    LinAttr m_LineAttr{};
+    CQoSyncUI* m_pReadSync = nullptr;
+    int m_nProgressPos = 0;
+    int m_nProgressTarget = 100;
+    // Resource names of the page's optional-content markers and its forms.
+    std::vector<_PDFLABELTOOBJNO> m_PageLayerNames;  // ObjNo holds the layer index
+    std::vector<_PDFLABELTOOBJNO> m_PageXObjects;
+    double m_dReadLineWidth = 0.0;
+    DRect m_PageRect{};
+    DRect m_FigArea{};
+    int m_bRotatedPage = 0;
+    int m_nPageCounter = 0;
+    // Optional-content group object numbers to layer indexes, for the whole document.
+    std::map<std::int32_t, int> m_GroupLayers;
     ColorInfo m_ReadColorInfo{};
     ColorInfo m_ReadSavedColorInfo{};
     int m_nColorCount = -1;

@@ -515,4 +515,6 @@ void CQoWendle::ReleasePDFFile() {
     m_DecodeBuffer.clear();
     m_DecodeBuffer.shrink_to_fit();
     m_nDecodePos = m_nDecodeLen = m_nDecodeCapacity = 0;
+    ClearLabelList(m_PageLayerNames);
+    ClearLabelList(m_PageXObjects);
 }

@@ -11,30 +11,7 @@ namespace {
 using wendle::testing::Shell;
 
 // A PDF put together object by object, with a cross-reference table that fits.
-struct PdfBuilder {
-    std::string text = "%PDF-1.5\n";
-    std::vector<std::size_t> offsets;
-    void Add(const std::string& object) {
-        offsets.push_back(text.size());
-        text += object;
-    }
-    std::string Stream(int no, const std::string& dict, const std::string& data) {
-        return std::to_string(no) + " 0 obj\n<<" + dict + " /Length " + std::to_string(data.size()) +
-               ">>\nstream\n" + data + "\nendstream\nendobj\n";
-    }
-    std::string Finish(int root) {
-        const std::size_t xref = text.size();
-        text += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-        for (std::size_t o : offsets) {
-            char line[32];
-            std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-            text += line;
-        }
-        text += "trailer\n<</Size " + std::to_string(offsets.size() + 1) + " /Root " +
-                std::to_string(root) + " 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-        return text;
-    }
-};
+using wendle::testing::PdfBuilder;
 
 std::string Deflate(const std::string& data) {
     zLib_canuse();

@@ -3,15 +3,26 @@
 #include <cmath>
 
 #include "cad/converters/pdf/wendle.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 
 void CQoWendle::SetupPageTransform(double userUnit, double angle) {
     m_GsMatrices.clear();
+    m_GsSavedAttr.clear();
     std::array<double, 6> page;
     for (int i = 0; i < 6; ++i) page[i] = m_BaseMatrix[i] * userUnit;
-    m_GsMatrices.push_back(page);
+    PushGsLevel(page, LinAttr{});
+    LinAttr figure{};
+    if (m_pReadFig != nullptr && m_pReadFig->GetFigInt() != nullptr) m_pReadFig->GetFigInt()->GetAttr(&figure);
     const double r = angle * M_PI / 180.0;
-    m_GsMatrices.push_back({std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0});
-    m_GsMatrices.push_back({1, 0, 0, 1, 0, 0});
+    PushGsLevel({std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0}, figure);
+    PushGsLevel({1, 0, 0, 1, 0, 0}, figure);
+}
+
+void CQoWendle::PushGsLevel(const std::array<double, 6>& matrix, const LinAttr& saved) {
+    m_GsMatrices.push_back(matrix);
+    m_GsSavedAttr.resize(m_GsMatrices.size() - 1);
+    m_GsSavedAttr.push_back(saved);
 }
 
 void CQoWendle::TransformPoints(int count, DPoint* points) const {
@@ -25,7 +36,7 @@ void CQoWendle::TransformPoints(int count, DPoint* points) const {
 }
 
 void CQoWendle::ConcatTopMatrix(const double n[6]) {
-    if (m_GsMatrices.empty()) m_GsMatrices.push_back({1, 0, 0, 1, 0, 0});
+    if (m_GsMatrices.empty()) PushGsLevel({1, 0, 0, 1, 0, 0}, m_LineAttr);
     std::array<double, 6>& o = m_GsMatrices.back();
     // The new matrix maps through the operand first, then through the old one.
     const std::array<double, 6> r{n[0] * o[0] + n[1] * o[2],        n[0] * o[1] + n[1] * o[3],
