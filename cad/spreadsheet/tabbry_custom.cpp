@@ -118,57 +118,42 @@ std::int32_t CTabbryCustom::GetType() {
     return GetInt("Type", 0);
 }
 
-std::int32_t CTabbryCustom::GetInt(const char* name, std::int32_t notSet) {
-    if (!IsDispatch()) return notSet;
-    VARIANT v = Get(name);
-    std::int32_t value = notSet;
-    VARIANT n = EmptyVariant();
-    if (v.vt != VT_NULL && v.vt != VT_EMPTY && SUCCEEDED(VariantChangeType(&n, &v, 0, VT_I4))) value = n.lVal;
+bool CTabbryCustom::GetAs(const char* name, VARTYPE type, VARIANT* out, std::vector<VARIANT> args, bool emptyUnset) {
+    VariantInit(out);
+    if (!IsDispatch()) return false;
+    VARIANT v = Get(name, std::move(args));
+    const bool unset = v.vt == VT_NULL || (emptyUnset && v.vt == VT_EMPTY);
+    const bool ok = !unset && SUCCEEDED(VariantChangeType(out, &v, 0, type));
     VariantClear(&v);
-    return value;
+    return ok;
+}
+
+std::int32_t CTabbryCustom::GetInt(const char* name, std::int32_t notSet) {
+    VARIANT n;
+    return GetAs(name, VT_I4, &n, {}, true) ? n.lVal : notSet;
 }
 
 double CTabbryCustom::GetDouble(const char* name) {
-    if (!IsDispatch()) return 0.0;
-    VARIANT v = Get(name);
-    double value = 0.0;
-    VARIANT n = EmptyVariant();
-    if (v.vt != VT_NULL && SUCCEEDED(VariantChangeType(&n, &v, 0, VT_R8))) value = n.dblVal;
-    VariantClear(&v);
-    return value;
+    VARIANT n;
+    return GetAs(name, VT_R8, &n) ? n.dblVal : 0.0;
 }
 
 XlBool CTabbryCustom::GetBool(const char* name) {
-    if (!IsDispatch()) return -1;
-    VARIANT v = Get(name);
-    XlBool value = -1;
-    VARIANT n = EmptyVariant();
-    if (v.vt != VT_NULL && SUCCEEDED(VariantChangeType(&n, &v, 0, VT_BOOL))) value = n.boolVal != 0 ? 1 : 0;
-    VariantClear(&v);
-    return value;
+    VARIANT n;
+    return GetAs(name, VT_BOOL, &n) ? (n.boolVal != 0 ? 1 : 0) : -1;
 }
 
-CString CTabbryCustom::GetString(const char* name) {
-    if (!IsDispatch()) return CString();
-    VARIANT v = Get(name);
-    CString value;
-    VARIANT s = EmptyVariant();
-    if (v.vt != VT_NULL && SUCCEEDED(VariantChangeType(&s, &v, 0, VT_BSTR))) {
-        value = BstrToCp932(s.bstrVal);
-        VariantClear(&s);
-    }
-    VariantClear(&v);
+CString CTabbryCustom::GetString(const char* name, std::vector<VARIANT> args) {
+    VARIANT s;
+    if (!GetAs(name, VT_BSTR, &s, std::move(args))) return CString();
+    CString value = BstrToCp932(s.bstrVal);
+    VariantClear(&s);
     return value;
 }
 
 std::int32_t CTabbryCustom::GetColorValue(const char* name) {
-    if (!IsDispatch()) return -1;
-    VARIANT v = Get(name);
-    std::int32_t value = -1;
-    VARIANT n = EmptyVariant();
-    if (v.vt != VT_NULL && SUCCEEDED(VariantChangeType(&n, &v, 0, VT_R8))) value = static_cast<std::int32_t>(std::llround(n.dblVal));
-    VariantClear(&v);
-    return value;
+    VARIANT n;
+    return GetAs(name, VT_R8, &n) ? static_cast<std::int32_t>(std::llround(n.dblVal)) : -1;
 }
 
 void CTabbryCustom::PutInt(const char* name, std::int32_t value, std::int32_t notSet) {
@@ -292,19 +277,7 @@ void CTabbryRange::SetValue(const char* text) {
     Put("Value", TextArg(text), {I2Arg(11)});
 }
 
-CString CTabbryRange::GetValue() {
-    if (!IsDispatch()) return CString();
-    VARIANT v = Get("Value", {I2Arg(11)});
-    CString value;
-    VARIANT s;
-    VariantInit(&s);
-    if (v.vt != VT_NULL && SUCCEEDED(VariantChangeType(&s, &v, 0, VT_BSTR))) {
-        value = BstrToCp932(s.bstrVal);
-        VariantClear(&s);
-    }
-    VariantClear(&v);
-    return value;
-}
+CString CTabbryRange::GetValue() { return GetString("Value", {I2Arg(11)}); }
 
 CString CTabbryRange::GetText() { return GetString("Text"); }
 void CTabbryRange::SetNumberFormat(const char* format) { PutString("NumberFormat", format); }

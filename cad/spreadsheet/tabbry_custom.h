@@ -39,10 +39,14 @@ protected:
     // The sub-object of a property or method bound into the wrapper; 0 without one.
     int BindTo(CTabbryCustom& wrapper, const char* name, std::vector<VARIANT> args = {}, bool method = false);
     // Values read back: a mixed (Null) answer gives the not-set value.
+    // The property converted to the type; false unbound, for a mixed (Null) answer, for
+    // an empty one when emptyUnset, or when it does not convert.
+    bool GetAs(const char* name, platform::com::VARTYPE type, VARIANT* out, std::vector<VARIANT> args = {},
+               bool emptyUnset = false);
     std::int32_t GetInt(const char* name, std::int32_t notSet);
     double GetDouble(const char* name);
     XlBool GetBool(const char* name);
-    CString GetString(const char* name);
+    CString GetString(const char* name, std::vector<VARIANT> args = {});
     // A colour sent as a double; -1 unbound or mixed.
     std::int32_t GetColorValue(const char* name);
     void PutInt(const char* name, std::int32_t value, std::int32_t notSet);

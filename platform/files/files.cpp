@@ -892,8 +892,9 @@ FileError RemoveFolder(std::string_view path) {
     }
 }
 
-FileError WriteFileAtomic(std::string_view path, std::string_view data, unsigned newFileMode) {
-    return WriteFileThroughTemp(path, [&](int fd) { return WriteAll(fd, data) ? 0 : errno; }, newFileMode);
+FileError WriteFileAtomic(std::string_view path, std::string_view data, unsigned newFileMode,
+                          const CopyOptions& options) {
+    return WriteFileThroughTemp(path, [&](int fd) { return WriteAll(fd, data) ? 0 : errno; }, newFileMode, options);
 }
 
 FileError WriteFileThroughTemp(std::string_view path, const std::function<int(int fd)>& fill,

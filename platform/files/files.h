@@ -190,9 +190,10 @@ FileError RemoveFolder(std::string_view path);
 // Writes `data` as the whole file: to a temporary name beside the target, flushed to disk
 // and renamed into place, so a failed write never leaves a truncated file where a good
 // one was. A replaced file keeps its permissions; a new one gets `newFileMode` less the
-// umask. A read-only target gives AccessDenied, as opening it for writing would.
+// umask. A read-only target gives AccessDenied, as opening it for writing would. The copy
+// options hold as for WriteFileThroughTemp below.
 FileError WriteFileAtomic(std::string_view path, std::string_view data,
-                          unsigned newFileMode = 0666);
+                          unsigned newFileMode = 0666, const CopyOptions& options = {});
 // The same for a writer that fills the descriptor of the temporary file itself (opened
 // for reading and writing, positioned at 0); it returns 0 or an errno value. The copy
 // options hold for the write as well: without `durable` the file is not flushed before

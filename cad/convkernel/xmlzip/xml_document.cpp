@@ -1,9 +1,5 @@
 #include "cad/convkernel/xmlzip/xml_document.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 #include <cstdlib>
@@ -415,16 +411,7 @@ int WriteXml(const char* path, const pt::ptree& tree, const char* encoding, bool
         // A member in a private work folder: nobody else reads it, so it is written in place.
         options.inPlace = !durable;
         options.nameAsWritten = !durable;
-        const auto fill = [&](int fd) {
-            for (std::size_t done = 0; done < text.size();) {
-                const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) return n < 0 ? errno : EIO;
-                done += static_cast<std::size_t>(n);
-            }
-            return 0;
-        };
-        if (platform::files::WriteFileThroughTemp(path, fill, 0666, options) != platform::files::FileError::Ok)
+        if (platform::files::WriteFileAtomic(path, text, 0666, options) != platform::files::FileError::Ok)
             throw std::runtime_error(std::string("cannot write ") + path);
         return 1;
     });
