@@ -13,6 +13,7 @@
 
 #include "cad/converters/front/fig_conv_family.h"
 #include "cad/converters/front/fig_conv_jwcad.h"
+#include "cad/converters/front/fig_conv_pdf.h"
 #include "cad/converters/front/fig_conv_sxf.h"
 #include "cad/converters/front/figure_file_conv.h"
 #include "cad/converters/front/trevane_strings.h"
@@ -51,13 +52,14 @@ struct ImportConverters {
 };
 ImportConverters g_importers;
 
-// The figure converters in their order. Those of the PDF, DWG, DXF and own-format kinds
+// The figure converters in their order. Those of the DWG, DXF and own-format kinds
 // take their places here as they are built.
 struct Registered {
     CZuCvFigConvWECad weCad;
     CZuCvFigConvAdobeAI adobeAI;
     CZuCvFigConvRK0 rk0;
     CZuCvFigConvRKZ rkz;
+    CZuCvFigConvPDF pdf;
     CZuCvFigConvSXF sxf;
     CZuCvFigConvSXFZIP sxfZip;
     CZuCvFigConvJWCad jwCad;
@@ -68,7 +70,7 @@ struct Registered {
     CZuCvFigConvHPGLFile hpglFile;
 
     std::vector<CZuCvCustomFigConverter*> FigConverters() {
-        return {&weCad, &adobeAI, &rk0, &rkz, &sxf, &sxfZip, &jwCad, &zuCad, &metaFile, &ybw, &tlw, &hpglFile};
+        return {&weCad, &adobeAI, &rk0, &rkz, &pdf, &sxf, &sxfZip, &jwCad, &zuCad, &metaFile, &ybw, &tlw, &hpglFile};
     }
     bool published = true;
 };
