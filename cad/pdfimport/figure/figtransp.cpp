@@ -1,6 +1,7 @@
 #include "cad/pdfimport/figure/figtransp.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -9,6 +10,7 @@
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/common/wddraw.h"
 #include "cad/pdfimport/figure/drawopt.h"
+#include "cad/pdfimport/figure/figinsfile.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figtext.h"
 
@@ -117,6 +119,28 @@ Cwbrect Cfigtransparent::GetContentRect(const Cdrawopt* options) const {
     return r;
 }
 
+namespace {
+
+// A shape drawn moved by (-dx, -dy). A clone would not hold a picture's bitmaps, so a
+// picture is moved itself for the drawing and put back.
+int DrawMoved(Cfigcom& shape, HDC hdc, const Cdrawopt* options, double dx, double dy) {
+    if (shape.kind == kFigInsFile) {
+        shape.Move(-dx, -dy);
+        const int r = shape.DrawBody(hdc, options);
+        shape.Move(dx, dy);
+        return r;
+    }
+    std::unique_ptr<Cfigcom> clone(shape.Clone());
+    if (clone == nullptr) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    clone->Move(-dx, -dy);
+    return clone->DrawBody(hdc, options);
+}
+
+}  // namespace
+
 int Cfigtransparent::DrawListOffset(HDC hdc, const Cfigcininfo& list, const Cdrawopt* options, double dx, double dy,
                                     const Cfigcom* stop) {
     for (Ccindata* node = list.GetFirst(); node != nullptr; node = node->GetNext()) {
@@ -128,13 +152,7 @@ int Cfigtransparent::DrawListOffset(HDC hdc, const Cfigcininfo& list, const Cdra
             if (r < 0) return r;
             continue;
         }
-        std::unique_ptr<Cfigcom> clone(shape->Clone());
-        if (clone == nullptr) {
-            comerr_set(-201, nullptr, __LINE__);
-            return -201;
-        }
-        clone->Move(-dx, -dy);
-        const int r = clone->DrawBody(hdc, options);
+        const int r = DrawMoved(*shape, hdc, options, dx, dy);
         if (r < 0) return r;
     }
     return 0;
@@ -209,10 +227,13 @@ int Cfigtransparent::DrawBody(HDC hdc, const Cdrawopt* options) {
         comerr_set(-11, nullptr, __LINE__);
         return -11;
     }
-    Ccomlocalmemlock hold(&CompositingLock());
-    // Soft masks as pictures are drawn plainly: the content as it stands.
-    if (composite == 0 || maskBitmap != nullptr) return DrawListOffset(hdc, clipMembers, options, 0, 0, nullptr);
     auto* writable = const_cast<Cdrawopt*>(options);
+    if (maskBitmap != nullptr) {
+        const int r = DrawMaskBitmap(hdc, writable);
+        return r == 1 ? DrawListOffset(hdc, clipMembers, options, 0, 0, nullptr) : r;
+    }
+    Ccomlocalmemlock hold(&CompositingLock());
+    if (composite == 0) return DrawListOffset(hdc, clipMembers, options, 0, 0, nullptr);
     if (options->IsPrinterPurpose()) {
         PurposeScope bitmap(writable, kDrawBitmap);
         const int r = printdraw(hdc, &clipMembers, writable);
@@ -309,6 +330,8 @@ int Cfigtransparent::printdrawprep(HDC hdc, const Cfigcininfo* list, Cdrawopt* o
 }
 
 int Cfigtransparent::printdrawmain(HDC hdc, Cdrawopt* options, PrintState* state) {
+    if (softMaskedPicture != nullptr) return printdrawmainso(hdc, options, state);
+    if (maskBitmap != nullptr) return printdrawmainsodic(hdc, options, state);
     return printdrawmaintr(hdc, options, state);
 }
 
@@ -355,38 +378,61 @@ int Cfigtransparent::alltransprint(HDC hdc, const Cfigcininfo& list, Cdrawopt* o
     return 0;
 }
 
-int Cfigtransparent::PrintOneShape(HDC hdc, const Cfigcom& shape, Cdrawopt* options, PrintState* state) {
-    const Cwbrect r = fig_devicerect(shape, options);
-    const double kx = ScaleX(options), ky = ScaleY(options);
-    const int x0 = std::max(0, static_cast<int>(r.x * kx)), y0 = std::max(0, static_cast<int>(r.y * ky));
-    const int x1 = std::min(state->pageWidth, static_cast<int>((r.x + r.width) * kx) + 1);
-    const int y1 = std::min(state->pageHeight, static_cast<int>((r.y + r.height) * ky) + 1);
-    if (x0 >= x1 || y0 >= y1) return 0;  // out of paper
-    const int w = x1 - x0, h = y1 - y0;
+namespace {
+
+// The device pixels of a figure rectangle on the page, cut to it; empty when outside.
+struct PageArea {
+    PageArea(const Cwbrect& r, const Cdrawopt* o, int pageWidth, int pageHeight, int extra) {
+        const double kx = ScaleX(o), ky = ScaleY(o);
+        x0 = std::max(0, static_cast<int>(r.x * kx));
+        y0 = std::max(0, static_cast<int>(r.y * ky));
+        x1 = std::min(pageWidth, static_cast<int>((r.x + r.width) * kx) + extra);
+        y1 = std::min(pageHeight, static_cast<int>((r.y + r.height) * ky) + extra);
+    }
+    bool Empty() const { return x0 >= x1 || y0 >= y1; }
+    int x0, y0, x1, y1;
+};
+
+// Puts the pixels that `changed` gives a colour for onto the printer and the page bitmap
+// and leaves every other pixel of both as it is: a mask and a colour bitmap of the area,
+// laid on with SRCAND and SRCPAINT at 1:1. 0 or -201.
+int PutChanged(HDC hdc, Cdrawopt* options, const PageArea& area,
+               const std::function<bool(int x, int y, std::uint32_t* colour)>& changed) {
+    const int w = area.x1 - area.x0, h = area.y1 - area.y0;
     Cfigtranshbitmap mask, colour;
-    if (l_createbmpfunc(hdc, w, h, 24, &mask) < 0 || l_createbmpfunc(hdc, w, h, 24, &colour) < 0) {
+    if (Cfigtransparent::l_createbmpfunc(hdc, w, h, 24, &mask) < 0 ||
+        Cfigtransparent::l_createbmpfunc(hdc, w, h, 24, &colour) < 0) {
         comerr_set(-201, nullptr, __LINE__);
         return -201;
     }
     mask.Fill(255);
     colour.Fill(0);
-    for (int row = 0; row < h; ++row) {
+    std::uint32_t c = 0;
+    for (int row = 0; row < h; ++row)
         for (int col = 0; col < w; ++col) {
-            const unsigned char* drawn = drawnWork.PixelAddress(x0 + col, y0 + row, nullptr);
-            if (drawn[3] == 136) continue;
-            const unsigned char* under = contentWork.PixelAddress(x0 + col, y0 + row, nullptr);
-            SetPixelColour(colour.PixelAddress(col, row, nullptr),
-                           fig_blendcolor(PixelColour(drawn), PixelColour(under), blendMode, opacity));
+            if (!changed(area.x0 + col, area.y0 + row, &c)) continue;
+            SetPixelColour(colour.PixelAddress(col, row, nullptr), c);
             SetPixelColour(mask.PixelAddress(col, row, nullptr), 0);
         }
-    }
-    // Only drawn pixels change, on the printer and in the page bitmap alike.
     for (HDC target : {hdc, options->background->dc}) {
         SetMapMode(target, MM_TEXT);
-        BitBlt(target, x0, y0, w, h, mask.dc, 0, 0, SRCAND);
-        BitBlt(target, x0, y0, w, h, colour.dc, 0, 0, SRCPAINT);
+        BitBlt(target, area.x0, area.y0, w, h, mask.dc, 0, 0, SRCAND);
+        BitBlt(target, area.x0, area.y0, w, h, colour.dc, 0, 0, SRCPAINT);
     }
     return 0;
+}
+
+}  // namespace
+
+int Cfigtransparent::PrintOneShape(HDC hdc, const Cfigcom& shape, Cdrawopt* options, PrintState* state) {
+    const PageArea area(fig_devicerect(shape, options), options, state->pageWidth, state->pageHeight, 1);
+    if (area.Empty()) return 0;  // out of paper
+    return PutChanged(hdc, options, area, [&](int x, int y, std::uint32_t* colour) {
+        const unsigned char* drawn = drawnWork.PixelAddress(x, y, nullptr);
+        if (drawn[3] == 136) return false;
+        *colour = fig_blendcolor(PixelColour(drawn), PixelColour(contentWork.PixelAddress(x, y, nullptr)), blendMode, opacity);
+        return true;
+    });
 }
 
 // ---- The page walk of the print route ----
@@ -499,13 +545,309 @@ int Cfigtransparent::chaindrawbg(HDC background, Cdrawopt* options, const Cfigco
             if (chain->AddNode(shape->GetMembers()->GetFirst()) < 0) return -201;
             continue;
         }
-        std::unique_ptr<Cfigcom> clone(shape->Clone());
-        if (clone == nullptr) {
-            comerr_set(-201, nullptr, __LINE__);
-            return -201;
-        }
-        const int r = clone->DrawBody(background, options);
+        const int r = DrawMoved(*shape, background, options, 0, 0);
         if (r < 0) return r;
         top->node = top->node->GetNext();
     }
+}
+
+// ---- Soft masks ----
+
+namespace {
+
+Ccommemlock& SoftMaskLock() {
+    static Ccommemlock* lock = new Ccommemlock;
+    return *lock;
+}
+Ccommemlock& MaskBitmapLock() {
+    static Ccommemlock* lock = new Ccommemlock;
+    return *lock;
+}
+
+// Soft mask mixing of one channel: m the mask's coverage, fg the content, bg the ground.
+unsigned char MaskChannel(int m, int fg, int bg) {
+    return static_cast<unsigned char>(static_cast<int>((255 - m) / 255.0 * bg + (m * fg) / 255.0));
+}
+std::uint32_t MaskMix(const unsigned char* m, const unsigned char* fg, const unsigned char* bg) {
+    unsigned char out[3];
+    for (int i = 0; i < 3; ++i) out[i] = MaskChannel(m[i], fg[i], bg[i]);
+    return PixelColour(out);
+}
+
+// A picture showing the bitmap (copied) in the rectangle, as a BMP picture.
+std::unique_ptr<Cfiginsfile> PictureOf(const Cwbmp& bitmap, const Cwbrect& rect) {
+    auto picture = std::make_unique<Cfiginsfile>();
+    auto* copy = new (std::nothrow) Cwbmp;
+    if (copy == nullptr || copy->Copy(bitmap) < 0) {
+        delete copy;
+        return nullptr;
+    }
+    picture->picture.SetBitmap(copy, 4);
+    picture->imageType = 4;
+    picture->fitMode = 0;
+    picture->pen.visible = 0;
+    picture->rect.Set(rect.x, rect.y, rect.width, rect.height);
+    return picture;
+}
+
+// Lends a picture's mask and extra bitmap away for a drawing of the picture alone.
+struct LentMasks {
+    explicit LentMasks(Cfiginsfile& p) : picture(p), mask(p.picture.DetachMask()), extra(p.picture.DetachExtraBitmap()) {}
+    ~LentMasks() {
+        picture.picture.ShareMask(mask);
+        picture.picture.SetExtraBitmap(extra);
+    }
+    Cfiginsfile& picture;
+    Cwbmp* mask;
+    Cwbmp* extra;
+};
+
+// Clears a busy flag on the way out.
+struct BusyScope {
+    explicit BusyScope(std::int32_t* f) : flag(f) { *flag = 1; }
+    ~BusyScope() { *flag = 0; }
+    std::int32_t* flag;
+};
+
+}  // namespace
+
+// What a soft mask drawing mixes: the content and the mask, each drawn offset into a
+// bitmap, over the figure rectangle they cover; stop is the shape the page walk stops at.
+struct Cfigtransparent::MaskJob {
+    std::function<int(HDC, const Cdrawopt*, double, double)> content;
+    std::function<int(HDC, const Cdrawopt*, double, double)> mask;
+    Cwbrect rect;
+    const Cfigcom* stop = nullptr;
+    bool picture = false;
+};
+
+int Cfigtransparent::DrawSoftMaskedPicture(HDC hdc, const Cdrawopt* options) {
+    if (hdc == nullptr || options == nullptr) {
+        comerr_set(-11, nullptr, __LINE__);
+        return -11;
+    }
+    Ccindata* first = clipMembers.GetFirst();
+    auto* picture = first != nullptr ? dynamic_cast<Cfiginsfile*>(clipMembers.ShapeOf(first)) : nullptr;
+    if (picture == nullptr || picture->picture.GetExtraBitmap() == nullptr) return 0;
+    Ccomlocalmemlock hold(&SoftMaskLock());
+    auto* writable = const_cast<Cdrawopt*>(options);
+    if (options->softMaskBusy != 0) return 1;
+    const Cwbmp& extra = *picture->picture.GetExtraBitmap();
+    MaskJob job;
+    job.picture = true;
+    job.rect = fig_devicerect(*picture, options);
+    job.stop = picture;
+    job.content = [picture](HDC dc, const Cdrawopt* o, double dx, double dy) {
+        LentMasks lent(*picture);
+        return DrawMoved(*picture, dc, o, dx, dy);
+    };
+    const Cwbrect box(picture->rect.x, picture->rect.y, picture->rect.width, picture->rect.height);
+    job.mask = [&extra, box](HDC dc, const Cdrawopt* o, double dx, double dy) {
+        std::unique_ptr<Cfiginsfile> shown = PictureOf(extra, Cwbrect(box.x - dx, box.y - dy, box.width, box.height));
+        return shown != nullptr ? shown->DrawBody(dc, o) : -201;
+    };
+    softMaskedPicture = picture;
+    const int r = DrawMasked(hdc, writable, job);
+    softMaskedPicture = nullptr;
+    return r;
+}
+
+int Cfigtransparent::DrawMaskBitmap(HDC hdc, Cdrawopt* options) {
+    Ccomlocalmemlock hold(&MaskBitmapLock());
+    if (options->softMaskBusy != 0) return 1;
+    const Cwbmp& mask = *maskBitmap;
+    const Cwbrect at(maskOrigin.x, maskOrigin.y, mask.GetWidth(), mask.GetHeight());
+    MaskJob job;
+    job.rect = at;
+    job.stop = this;
+    job.content = [this](HDC dc, const Cdrawopt* o, double dx, double dy) {
+        return DrawListOffset(dc, clipMembers, o, dx, dy, nullptr);
+    };
+    job.mask = [&mask, at](HDC dc, const Cdrawopt* o, double dx, double dy) {
+        std::unique_ptr<Cfiginsfile> shown = PictureOf(mask, Cwbrect(at.x - dx, at.y - dy, at.width, at.height));
+        return shown != nullptr ? shown->DrawBody(dc, o) : -201;
+    };
+    if (options->IsPrinterPurpose() && options->deviceSoftMaskPath == 0) {
+        // The print route runs with the bitmap purpose, as the mask drawing needs it.
+        PurposeScope bitmap(options, kDrawBitmap);
+        return printdraw(hdc, &clipMembers, options);
+    }
+    PurposeScope bitmap(options, options->IsPrinterPurpose() ? options->purpose : kDrawBitmap);
+    return DrawMasked(hdc, options, job);
+}
+
+// The screen, bitmap and device routes of a soft mask.
+int Cfigtransparent::DrawMasked(HDC hdc, Cdrawopt* options, MaskJob& job) {
+    if (options->IsPrinterPurpose()) {
+        if (options->deviceSoftMaskPath != 0) return PrintSoftMaskAtDevice(hdc, options, job);
+        PurposeScope bitmap(options, kDrawBitmap);
+        return printdraw(hdc, &clipMembers, options);
+    }
+    return SoftMaskOnDevice(hdc, options, job);
+}
+
+int Cfigtransparent::SoftMaskOnDevice(HDC hdc, const Cdrawopt* options, MaskJob& job) {
+    BusyScope busy(&const_cast<Cdrawopt*>(options)->softMaskBusy);
+    const double kx = ScaleX(options), ky = ScaleY(options);
+    const int x = static_cast<int>(job.rect.x * kx), y = static_cast<int>(job.rect.y * ky);
+    const int w = std::max(1, static_cast<int>(job.rect.width * kx)), h = std::max(1, static_cast<int>(job.rect.height * ky));
+    if (static_cast<long long>(w) * h > kMaxPagePixels) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    const SavedMapping saved(hdc);
+    OneToOne(hdc);
+    Cfigtranshbitmap content, mask, ground;
+    auto finish = [&](int r) {
+        saved.Restore();
+        return r;
+    };
+    if (l_createbmpfunc(hdc, w, h, 24, &content) < 0 || l_createbmpfunc(hdc, w, h, 24, &mask) < 0 ||
+        l_createbmpfunc(hdc, w, h, 24, &ground) < 0) {
+        comerr_set(-201, nullptr, __LINE__);
+        return finish(-201);
+    }
+    int r = job.content(content.dc, options, x / kx, y / ky);
+    if (r >= 0) r = job.mask(mask.dc, options, x / kx, y / ky);
+    if (r < 0) return finish(r);
+    if (!StretchBlt(ground.dc, 0, 0, w, h, hdc, x, y, w, h, SRCCOPY)) return finish(CopyFault());
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) {
+            unsigned char* c = content.PixelAddress(col, row, nullptr);
+            SetPixelColour(c, MaskMix(mask.PixelAddress(col, row, nullptr), c, ground.PixelAddress(col, row, nullptr)));
+        }
+    if (!StretchBlt(hdc, x, y, w, h, content.dc, 0, 0, w, h, SRCCOPY)) return finish(CopyFault());
+    return finish(0);
+}
+
+int Cfigtransparent::printdrawmainso(HDC hdc, Cdrawopt* options, PrintState* state) {
+    auto* picture = static_cast<Cfiginsfile*>(softMaskedPicture);
+    const Cwbmp* extra = picture->picture.GetExtraBitmap();
+    if (extra == nullptr) return 0;
+    MaskJob job;
+    job.picture = true;
+    job.rect = fig_devicerect(*picture, options);
+    const Cwbrect box(picture->rect.x, picture->rect.y, picture->rect.width, picture->rect.height);
+    job.content = [picture](HDC dc, const Cdrawopt* o, double, double) {
+        LentMasks lent(*picture);
+        return picture->DrawBody(dc, o);
+    };
+    job.mask = [extra, box](HDC dc, const Cdrawopt* o, double, double) {
+        std::unique_ptr<Cfiginsfile> shown = PictureOf(*extra, box);
+        return shown != nullptr ? shown->DrawBody(dc, o) : -201;
+    };
+    return softmaskprint(hdc, options, state, job);
+}
+
+int Cfigtransparent::printdrawmainsodic(HDC hdc, Cdrawopt* options, PrintState* state) {
+    const Cwbrect at(maskOrigin.x, maskOrigin.y, maskBitmap->GetWidth(), maskBitmap->GetHeight());
+    MaskJob job;
+    job.rect = at;
+    job.content = [this](HDC dc, const Cdrawopt* o, double, double) { return DrawListOffset(dc, clipMembers, o, 0, 0, nullptr); };
+    const Cwbmp* mask = maskBitmap.get();
+    job.mask = [mask, at](HDC dc, const Cdrawopt* o, double, double) {
+        std::unique_ptr<Cfiginsfile> shown = PictureOf(*mask, at);
+        return shown != nullptr ? shown->DrawBody(dc, o) : -201;
+    };
+    return softmaskprint(hdc, options, state, job);
+}
+
+// The page route of a soft mask: content and mask drawn page-sized, mixed with the page
+// bitmap, and only pixels that change put onto the printer and the page bitmap.
+int Cfigtransparent::softmaskprint(HDC hdc, Cdrawopt* options, PrintState* state, MaskJob& job) {
+    BusyScope busy(&options->softMaskBusy);
+    int r = chaindrawaddbg(hdc, options, softMaskedPicture != nullptr ? softMaskedPicture : this);
+    if (r < 0) return r;
+    if (l_createbmpfunc(hdc, state->pageWidth, state->pageHeight, 24, &contentWork) < 0 ||
+        l_createbmpfunc(hdc, state->pageWidth, state->pageHeight, 24, &drawnWork) < 0) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    r = job.content(contentWork.dc, options, 0, 0);
+    if (r >= 0) r = job.mask(drawnWork.dc, options, 0, 0);
+    if (r < 0) return r;
+    const PageArea area(job.rect, options, state->pageWidth, state->pageHeight, 0);
+    if (area.Empty()) return 0;  // out of paper
+    return PutChanged(hdc, options, area, [&](int x, int y, std::uint32_t* colour) {
+        const unsigned char* ground = options->background->PixelAddress(x, y, nullptr);
+        *colour = MaskMix(drawnWork.PixelAddress(x, y, nullptr), contentWork.PixelAddress(x, y, nullptr), ground);
+        return *colour != PixelColour(ground);
+    });
+}
+
+int Cfigtransparent::print_softmask(HDC hdc, Cdrawopt* options) { return DrawSoftMaskedPicture(hdc, options); }
+
+int Cfigtransparent::print_softmaskdic(HDC hdc, Cdrawopt* options) { return DrawMaskBitmap(hdc, options); }
+
+namespace {
+
+bool ListHolds(const Cfigcininfo& list, const Cfigcom* shape) {
+    for (Ccindata* node = list.GetFirst(); node != nullptr; node = node->GetNext()) {
+        const Cfigcom* s = list.ShapeOf(node);
+        if (s == shape) return true;
+        if (s == nullptr) continue;
+        if (s->kind == kFigClip && ListHolds(static_cast<const Cfigclip*>(s)->clipMembers, shape)) return true;
+        if (s->GetMembers() != nullptr && ListHolds(*s->GetMembers(), shape)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The device variant: at the printer's resolution over the mask's rectangle only, the
+// page's shapes up to this one as its ground, each changed pixel set on the printer.
+int Cfigtransparent::PrintSoftMaskAtDevice(HDC hdc, Cdrawopt* options, MaskJob& job) {
+    BusyScope busy(&options->softMaskBusy);
+    auto* document = static_cast<Cfigs*>(options->document);
+    const int dpi = GetDeviceCaps(hdc, LOGPIXELSX);
+    const double savedX = options->globals != nullptr ? options->globals->resolutionX : 1.0;
+    const double savedY = options->globals != nullptr ? options->globals->resolutionY : 1.0;
+    if (options->globals != nullptr && dpi > 0) options->globals->resolutionX = options->globals->resolutionY = dpi / 72.0;
+    const SavedMapping saved(hdc);
+    auto finish = [&](int r) {
+        saved.Restore();
+        if (options->globals != nullptr) {
+            options->globals->resolutionX = savedX;
+            options->globals->resolutionY = savedY;
+        }
+        return r;
+    };
+    const double kx = ScaleX(options), ky = ScaleY(options);
+    const int x0 = std::max(0, static_cast<int>(job.rect.x * kx)), y0 = std::max(0, static_cast<int>(job.rect.y * ky));
+    const int x1 = std::min(GetDeviceCaps(hdc, HORZRES), static_cast<int>((job.rect.x + job.rect.width) * kx));
+    const int y1 = std::min(GetDeviceCaps(hdc, VERTRES), static_cast<int>((job.rect.y + job.rect.height) * ky));
+    if (x0 >= x1 || y0 >= y1) return finish(0);
+    const int w = x1 - x0, h = y1 - y0;
+    if (static_cast<long long>(w) * h > kMaxPagePixels) {
+        comerr_set(-201, nullptr, __LINE__);
+        return finish(-201);
+    }
+    Cfigtranshbitmap ground, content, mask;
+    if (l_createbmpfunc(hdc, w, h, 24, &ground) < 0 || l_createbmpfunc(hdc, w, h, 24, &content) < 0 ||
+        l_createbmpfunc(hdc, w, h, 24, &mask) < 0) {
+        comerr_set(-201, nullptr, __LINE__);
+        return finish(-201);
+    }
+    ground.Fill(255);
+    const double dx = x0 / kx, dy = y0 / ky;
+    const Cfigcom* stop = job.stop;
+    int r = 0;
+    if (document != nullptr) {
+        PurposeScope bitmap(options, kDrawBitmap);
+        r = DrawListOffset(ground.dc, document->page.overlay, options, dx, dy, stop);
+        if (r >= 0 && !ListHolds(document->page.overlay, stop))
+            r = DrawListOffset(ground.dc, document->page.shapes, options, dx, dy, stop);
+        if (r >= 0) r = job.content(content.dc, options, dx, dy);
+        if (r >= 0) r = job.mask(mask.dc, options, dx, dy);
+    }
+    if (r < 0) return finish(r == -201 ? -201 : -31);
+    SetMapMode(hdc, MM_TEXT);
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) {
+            const unsigned char* g = ground.PixelAddress(col, row, nullptr);
+            const std::uint32_t mixed =
+                MaskMix(mask.PixelAddress(col, row, nullptr), content.PixelAddress(col, row, nullptr), g);
+            if (mixed != PixelColour(g)) SetPixel(hdc, x0 + col, y0 + row, mixed);
+        }
+    return finish(0);
 }

@@ -49,6 +49,10 @@ public:
     // DIB section of the size and bit count. 0 or -201.
     static int l_createbmpfunc(HDC like, int width, int height, int bitCount, Cfigtranshbitmap* out);
     void FreeCapture() { capture.Release(); }
+    // The content's first member, an inserted picture, drawn through its extra bitmap as
+    // a soft mask; 0 (nothing drawn) when the first member is not a picture; 1 at once
+    // while another soft mask is being drawn (the caller then draws plainly).
+    int DrawSoftMaskedPicture(HDC hdc, const Cdrawopt* options);
 
     // The largest page bitmap of the print route, in pixels: a 200-inch page at 600 dpi
     // would take gigabytes for its three bitmaps.
@@ -63,9 +67,21 @@ public:
     std::int32_t luminosity = 0;
     Cwbpos maskOrigin;
     std::unique_ptr<Cwbmp> maskBitmap;
+    // While a picture with a soft mask prints: that picture (not owned).
+    Cfigcom* softMaskedPicture = nullptr;
 
 private:
     struct PrintState;
+    struct MaskJob;
+    int DrawMaskBitmap(HDC hdc, Cdrawopt* options);
+    int DrawMasked(HDC hdc, Cdrawopt* options, MaskJob& job);
+    int SoftMaskOnDevice(HDC hdc, const Cdrawopt* options, MaskJob& job);
+    int printdrawmainso(HDC hdc, Cdrawopt* options, PrintState* state);
+    int printdrawmainsodic(HDC hdc, Cdrawopt* options, PrintState* state);
+    int softmaskprint(HDC hdc, Cdrawopt* options, PrintState* state, MaskJob& job);
+    int print_softmask(HDC hdc, Cdrawopt* options);
+    int print_softmaskdic(HDC hdc, Cdrawopt* options);
+    int PrintSoftMaskAtDevice(HDC hdc, Cdrawopt* options, MaskJob& job);
     int printdrawprep(HDC hdc, const Cfigcininfo* list, Cdrawopt* options, PrintState* state);
     int printdrawmain(HDC hdc, Cdrawopt* options, PrintState* state);
     void printdrawend(HDC hdc, Cdrawopt* options, PrintState* state);

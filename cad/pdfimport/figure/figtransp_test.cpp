@@ -4,6 +4,7 @@
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/drawopt.h"
+#include "cad/pdfimport/figure/figinsfile.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figshapes.h"
 #include "platform/gdi/device.h"
@@ -224,6 +225,119 @@ TEST(TransparencyPrint, OutOfThePageOrTooLargeOrAlreadyBusy) {
         EXPECT_EQ(page.group->printdraw(printer.dc, &page.group->clipMembers, &options), -200);
         EXPECT_EQ(options.transparentPrintBusy, 1);
     }
+}
+
+// A 24-bit bitmap of one grey value per column band: the left half `left`, the rest `right`.
+Cwbmp* Bands(int w, int h, int left, int right) {
+    auto* b = new Cwbmp;
+    EXPECT_EQ(b->Create(24, w, h, 0, nullptr, 0, nullptr), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int v = x < w / 2 ? left : right;
+            b->SetPixel(x, y, bmp_rgb(v, v, v));
+        }
+    return b;
+}
+
+// A grey page with a red box drawn through a mask bitmap over 20 x 10 units at (10, 10):
+// its left half fully covered (255), its right half at 128.
+struct MaskPage {
+    Cfigs doc{&Papers()};
+    Cwdgbl globals;
+    Cwddim dimension;
+    MaskPage() {
+        globals.scale = 1.0;
+        doc.page.shapes.AddTail(kFigBox, Box(0, 0, 60, 40, 100, 100, 100));
+        auto* group = new Cfigtransparent;
+        Cfigbox* box = Box(10, 10, 20, 10, 255, 0, 0);
+        group->clipMembers.AddTail(box->kind, box);
+        group->maskBitmap.reset(Bands(20, 10, 255, 128));
+        group->maskOrigin = Cwbpos(10, 10);
+        doc.page.shapes.AddTail(group->kind, group);
+    }
+    int Draw(HDC hdc, int purpose) {
+        Cdrawopt options(purpose, 0, &globals, &dimension);
+        return doc.DrawDocument(hdc, &options);
+    }
+};
+
+TEST(SoftMask, AMaskBitmapMixesByItsCoverageOnScreenAndInPrint) {
+    MaskPage screenPage, printPage, devicePage;
+    platform::gdi::testing::DibDc screen(60, 40);
+    ASSERT_EQ(screenPage.Draw(screen.dc, kDrawBitmap), 0);
+    EXPECT_EQ(screen.At(12, 12), RGB(255, 0, 0));    // covered: the content
+    EXPECT_EQ(screen.At(25, 12), RGB(177, 49, 49));  // half: (127 * 100 + 128 * 255) / 255, (127 * 100) / 255
+    EXPECT_EQ(screen.At(5, 5), RGB(100, 100, 100));  // outside the mask: the page
+    Printer printer(60, 40);
+    ASSERT_EQ(printPage.Draw(printer.dc, kDrawPrinter), 0);
+    Printer device(60, 40);
+    Cdrawopt options(kDrawPrinter, 0, &devicePage.globals, &devicePage.dimension);
+    options.deviceSoftMaskPath = 1;
+    ASSERT_EQ(devicePage.doc.DrawDocument(device.dc, &options), 0);
+    int differing = 0, deviceDiffering = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) {
+            differing += screen.At(x, y) != printer.At(x, y) ? 1 : 0;
+            deviceDiffering += screen.At(x, y) != device.At(x, y) ? 1 : 0;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(deviceDiffering, 0);
+}
+
+TEST(SoftMask, APictureWithAnExtraBitmapIsDrawnThroughIt) {
+    platform::gdi::testing::DibDc dc(40, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) SetPixel(dc.dc, x, y, RGB(0, 0, 0));
+    Cfiginsfile picture;
+    picture.rect.Set(0, 0, 40, 20);
+    picture.pen.visible = 0;
+    picture.fitMode = 0;
+    picture.picture.SetBitmap(Bands(40, 20, 200, 200), 4);
+    picture.picture.SetExtraBitmap(Bands(40, 20, 255, 0));
+    Cwdgbl globals;
+    globals.scale = 1.0;
+    Cwddim dimension;
+    Cdrawopt options(kDrawBitmap, 0, &globals, &dimension);
+    ASSERT_EQ(picture.DrawBody(dc.dc, &options), 0);
+    EXPECT_EQ(dc.At(5, 10), RGB(200, 200, 200));  // the mask lets the picture through
+    EXPECT_EQ(dc.At(35, 10), RGB(0, 0, 0));       // and keeps it out
+    EXPECT_NE(picture.picture.GetExtraBitmap(), nullptr);  // given back
+    EXPECT_EQ(options.softMaskBusy, 0);
+    // On a page, printed through the page bitmaps and at the device, as on the screen.
+    auto page = [](Cfigs& doc) {
+        doc.page.shapes.AddTail(kFigBox, Box(0, 0, 40, 20, 0, 0, 0));
+        auto* p = new Cfiginsfile;
+        p->rect.Set(0, 0, 40, 20);
+        p->pen.visible = 0;
+        p->fitMode = 0;
+        p->picture.SetBitmap(Bands(40, 20, 200, 200), 4);
+        p->picture.SetExtraBitmap(Bands(40, 20, 255, 0));
+        doc.page.shapes.AddTail(p->kind, p);
+    };
+    Cfigs onScreen{&Papers()}, onPaper{&Papers()}, onDevice{&Papers()};
+    page(onScreen);
+    page(onPaper);
+    page(onDevice);
+    platform::gdi::testing::DibDc screen(40, 20);
+    Cdrawopt screenOptions(kDrawBitmap, 0, &globals, &dimension);
+    ASSERT_EQ(onScreen.DrawDocument(screen.dc, &screenOptions), 0);
+    Printer printer(40, 20), device(40, 20);
+    Cdrawopt printOptions(kDrawPrinter, 0, &globals, &dimension);
+    ASSERT_EQ(onPaper.DrawDocument(printer.dc, &printOptions), 0);
+    Cdrawopt deviceOptions(kDrawPrinter, 0, &globals, &dimension);
+    deviceOptions.deviceSoftMaskPath = 1;
+    ASSERT_EQ(onDevice.DrawDocument(device.dc, &deviceOptions), 0);
+    EXPECT_EQ(screen.At(5, 10), RGB(200, 200, 200));
+    EXPECT_EQ(screen.At(35, 10), RGB(0, 0, 0));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) {
+            ASSERT_EQ(printer.At(x, y), screen.At(x, y)) << x << "," << y;
+            ASSERT_EQ(device.At(x, y), screen.At(x, y)) << x << "," << y;
+        }
+    // Met while another soft mask is being drawn: plainly.
+    options.softMaskBusy = 1;
+    ASSERT_EQ(picture.DrawBody(dc.dc, &options), 0);
+    EXPECT_EQ(dc.At(35, 10), RGB(200, 200, 200));
 }
 
 }  // namespace
