@@ -268,9 +268,11 @@ int Cfigtransparent::DrawBody(HDC hdc, const Cdrawopt* options) {
     const int drawn = DrawListOffset(capture.dc, clipMembers, options, x / kx, y / ky, nullptr);
     if (drawn < 0) return finish(drawn);
     for (int row = 0; row < h; ++row) {
+        unsigned char* captureRow = capture.PixelAddress(0, row, nullptr);
+        const unsigned char* backgroundRow = background.PixelAddress(0, row, nullptr);
         for (int col = 0; col < w; ++col) {
-            unsigned char* c = capture.PixelAddress(col, row, nullptr);
-            const unsigned char* b = background.PixelAddress(col, row, nullptr);
+            unsigned char* c = captureRow + 4 * col;
+            const unsigned char* b = backgroundRow + 3 * col;
             const std::uint32_t under = PixelColour(b);
             SetPixelColour(c, c[3] == 136 ? under : fig_blendcolor(PixelColour(c), under, blendMode, opacity));
         }
