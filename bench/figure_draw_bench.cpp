@@ -50,6 +50,34 @@ std::vector<Shape> MakeShapes(int count = 50000, double width = 590, double heig
     return out;
 }
 
+Cfigreggon* Region(const Shape& s) {
+    auto* region = new Cfigreggon;
+    region->fill.kind = -2;
+    region->fill.colour.Set(200, 0, 0);
+    region->pen.width = 0.5;
+    region->path.AddEmpty();
+    Cwbflagposlist* sub = region->path.Sub(0);
+    sub->AddPoint(6, s.x[0], s.y[0]);
+    sub->AddPoint(2, s.x[1], s.y[1]);
+    sub->AddPoint(4, s.x[2], s.y[2]);
+    sub->AddPoint(4, s.x[3], s.y[3]);
+    sub->AddPoint(4, s.x[0], s.y[0]);
+    return region;
+}
+
+// The same paths as QPainter draws them: a line and a cubic closing on the start.
+void DrawPaths(QPainter& painter, const std::vector<Shape>& shapes, double pixelsPerPoint) {
+    painter.setPen(QPen(QColor(0, 0, 0), 0.5 * pixelsPerPoint));
+    painter.setBrush(QColor(200, 0, 0));
+    for (const Shape& s : shapes) {
+        QPainterPath path(QPointF(s.x[0] * pixelsPerPoint, s.y[0] * pixelsPerPoint));
+        path.lineTo(s.x[1] * pixelsPerPoint, s.y[1] * pixelsPerPoint);
+        path.cubicTo(s.x[2] * pixelsPerPoint, s.y[2] * pixelsPerPoint, s.x[3] * pixelsPerPoint, s.y[3] * pixelsPerPoint,
+                     s.x[0] * pixelsPerPoint, s.y[0] * pixelsPerPoint);
+        painter.drawPath(path);
+    }
+}
+
 void BM_Document50kPathsMode1003At300Dpi_vs_QPainter(benchmark::State& state) {
     constexpr int kWidth = 2480, kHeight = 3508;
     const double pixelsPerPoint = 300.0 / 72.0;
@@ -59,17 +87,7 @@ void BM_Document50kPathsMode1003At300Dpi_vs_QPainter(benchmark::State& state) {
     doc.page.paper.SetPaper("a4", 0, 1, nullptr, nullptr, 0);
     const std::vector<Shape> shapes = MakeShapes();
     for (const Shape& s : shapes) {
-        auto* region = new Cfigreggon;
-        region->fill.kind = -2;
-        region->fill.colour.Set(200, 0, 0);
-        region->pen.width = 0.5;
-        region->path.AddEmpty();
-        Cwbflagposlist* sub = region->path.Sub(0);
-        sub->AddPoint(6, s.x[0], s.y[0]);
-        sub->AddPoint(2, s.x[1], s.y[1]);
-        sub->AddPoint(4, s.x[2], s.y[2]);
-        sub->AddPoint(4, s.x[3], s.y[3]);
-        sub->AddPoint(4, s.x[0], s.y[0]);
+        Cfigreggon* region = Region(s);
         doc.page.shapes.AddTail(region->kind, region);
     }
     platform::gdi::testing::DibDc page(kWidth, kHeight);
@@ -87,36 +105,13 @@ void BM_Document50kPathsMode1003At300Dpi_vs_QPainter(benchmark::State& state) {
         },
         [&] {
             QPainter painter(&image);
-            painter.setPen(QPen(QColor(0, 0, 0), 0.5 * pixelsPerPoint));
-            painter.setBrush(QColor(200, 0, 0));
-            for (const Shape& s : shapes) {
-                QPainterPath path(QPointF(s.x[0] * pixelsPerPoint, s.y[0] * pixelsPerPoint));
-                path.lineTo(s.x[1] * pixelsPerPoint, s.y[1] * pixelsPerPoint);
-                path.cubicTo(s.x[2] * pixelsPerPoint, s.y[2] * pixelsPerPoint, s.x[3] * pixelsPerPoint,
-                             s.y[3] * pixelsPerPoint, s.x[0] * pixelsPerPoint, s.y[0] * pixelsPerPoint);
-                painter.drawPath(path);
-            }
+            DrawPaths(painter, shapes, pixelsPerPoint);
         });
     if (result != 0) state.SkipWithError("the drawing failed");
     state.counters["peak_rss_mb"] = PeakRssMb();
 }
 
 BENCHMARK(BM_Document50kPathsMode1003At300Dpi_vs_QPainter)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-Cfigreggon* Region(const Shape& s) {
-    auto* region = new Cfigreggon;
-    region->fill.kind = -2;
-    region->fill.colour.Set(200, 0, 0);
-    region->pen.width = 0.5;
-    region->path.AddEmpty();
-    Cwbflagposlist* sub = region->path.Sub(0);
-    sub->AddPoint(6, s.x[0], s.y[0]);
-    sub->AddPoint(2, s.x[1], s.y[1]);
-    sub->AddPoint(4, s.x[2], s.y[2]);
-    sub->AddPoint(4, s.x[3], s.y[3]);
-    sub->AddPoint(4, s.x[0], s.y[0]);
-    return region;
-}
 
 void BM_TransparencyGroupOnA3At150Dpi_vs_QPainter(benchmark::State& state) {
     constexpr int kWidth = 2480, kHeight = 1754;  // A3 landscape at 150 dpi
@@ -160,15 +155,7 @@ void BM_TransparencyGroupOnA3At150Dpi_vs_QPainter(benchmark::State& state) {
             layer.fill(Qt::transparent);
             {
                 QPainter inner(&layer);
-                inner.setPen(QPen(QColor(0, 0, 0), 0.5 * pixelsPerPoint));
-                inner.setBrush(QColor(200, 0, 0));
-                for (const Shape& s : shapes) {
-                    QPainterPath path(QPointF(s.x[0] * pixelsPerPoint, s.y[0] * pixelsPerPoint));
-                    path.lineTo(s.x[1] * pixelsPerPoint, s.y[1] * pixelsPerPoint);
-                    path.cubicTo(s.x[2] * pixelsPerPoint, s.y[2] * pixelsPerPoint, s.x[3] * pixelsPerPoint,
-                                 s.y[3] * pixelsPerPoint, s.x[0] * pixelsPerPoint, s.y[0] * pixelsPerPoint);
-                    inner.drawPath(path);
-                }
+                DrawPaths(inner, shapes, pixelsPerPoint);
             }
             painter.setOpacity(0.5);
             painter.drawImage(0, 0, layer);
