@@ -443,6 +443,9 @@ public:
     float m_fPenY = -99999.0f;
     double m_dLineWidth = 0.0;
     int m_nImageCounter = 0;
+    // The images of the document being written, by the stored picture and the size they
+    // were made at: a picture placed many times is encoded and stored once.
+    std::unordered_map<std::string, HPDF_Image> m_WrittenImages;
     double m_dFigScale = 1.0;
     DRect m_OutputArea{};
     int m_nDensity = 72;
