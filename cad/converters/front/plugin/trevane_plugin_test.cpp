@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 namespace dynlib = platform::win::dynlib;
 
 const char* const kMembers[] = {"CZuCvFigConvWECad", "CZuCvFigConvAdobeAI", "CZuCvFigConvRK0",
-                                "CZuCvFigConvRKZ",   "CZuCvFigConvSXF",     "CZuCvFigConvSXFZIP",
+                                "CZuCvFigConvRKZ",   "CZuCvFigConvPDF",     "CZuCvFigConvSXF",     "CZuCvFigConvSXFZIP",
                                 "CZuCvFigConvJWCad", "CZuCvFigConvZuCad",   "CZuCvFigConvMetaFile",
                                 "CZuCvFigConvYBW",   "CZuCvFigConvTLW",     "CZuCvFigConvHPGLFile"};
 
@@ -67,7 +68,7 @@ TEST(TrevanePlugin, TheLoaderRegistersTheFigureConvertersAndAReloadDoesTheSame) 
     EXPECT_EQ(qoGetFigManager()->LoadConverter(root.c_str(), 0, &report), 4) << report.str();
     EXPECT_TRUE(report.IsEmpty()) << report.str();
     EXPECT_EQ(ListedImporters(), sorted);
-    EXPECT_EQ(manager->GetCount(), before + 12);
+    EXPECT_EQ(manager->GetCount(), before + static_cast<int>(std::size(kMembers)));
     ExpectListed(true);
 
     auto init = reinterpret_cast<int (*)()>(dynlib::FindLoadedProcAddress("Trevane.dll", "_Trevane_InitInstance"));
@@ -86,7 +87,7 @@ TEST(TrevanePlugin, TheLoaderRegistersTheFigureConvertersAndAReloadDoesTheSame) 
     ExpectListed(false);
     module = dynlib::LoadLibrary(library.string());
     ASSERT_NE(module, nullptr);
-    EXPECT_EQ(manager->GetCount(), before + 12);
+    EXPECT_EQ(manager->GetCount(), before + static_cast<int>(std::size(kMembers)));
     // Back in the library's order, behind what the kernel held.
     EXPECT_EQ(ListedImporters(), (std::vector<std::string>{"CZuCvQVXConverter", "CZuCvYBWConverter", "CZuCvGHTConverter", "CZuCvRKZConverter"}));
     ExpectListed(true);
