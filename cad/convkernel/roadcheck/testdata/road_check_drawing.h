@@ -92,6 +92,7 @@ public:
         const int sheet = sheets->Add("道路");
         sheetDtb = sheets->SheetNoToDtbNo(sheet);
         sheets->SetActiveNo(sheet);
+        sheets->GetSheet(sheet)->SetCoordinate(0);
         m_oldSuper = qoGetEntityProcRegistry().SetSuperEntityProc(&m_proc);
         ZuCvRoadSettingData setting{};
         setting.Version = kZuCvRoadSettingVersion;
@@ -123,16 +124,15 @@ public:
     int RoadLayer(int nameIndex) { return CZuCvRoadRule().GetLayerNo(nameIndex, &fig, 1); }
     int RoadColor(int nameIndex) { return CZuCvRoadRule().GetColorNo(nameIndex, &fig, 1); }
 
-    // Writes the element drawn as the figure name asks (its layer, colour and point style
-    // unless the record sets a layer), then its road attribute; the element number.
-    std::uint32_t Add(CQoDtbRecord rec, int nameIndex, const RoadAttr& attr, int dtbNo = -1) {
+    // Writes the element drawn as the figure name asks (on its layer unless one is given,
+    // with its colour and point style), then its road attribute; the element number.
+    std::uint32_t Add(CQoDtbRecord rec, int nameIndex, const RoadAttr& attr, int dtbNo = -1, int layer = -1) {
         const int dtb = dtbNo >= 0 ? dtbNo : sheetDtb;
-        if (nameIndex >= 0 && nameIndex < ROAD_ELEM_COUNT) {
-            if (rec.GetLayNo() == 0) rec.SetLayNo(RoadLayer(nameIndex));
+        const bool named = nameIndex >= 0 && nameIndex < ROAD_ELEM_COUNT;
+        rec.SetLayNo(layer >= 0 ? layer : RoadLayer(named ? nameIndex : ROAD_ELEM_CENTER_LINE));
+        if (named) {
             rec.SetColorNo(RoadColor(nameIndex));
             if (rec.IsPointType()) rec.SetPointStyle(CZuCvRoadRule::GetPointStyle(nameIndex));
-        } else if (rec.GetLayNo() == 0) {
-            rec.SetLayNo(RoadLayer(ROAD_ELEM_CENTER_LINE));
         }
         const long no = Ctrl()->Write(dtb, rec);
         if (no <= 0) return 0;
