@@ -11,6 +11,7 @@
 #include "cad/convkernel/roadcheck/testdata/road_check_drawing.h"
 #include "cad/convkernel/roadcheck/zucv_road_ec_connection_checkers.h"
 #include "cad/convkernel/roadcheck/zucv_road_ec_manager.h"
+#include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/kernel/dtb/qo_dtb_record_testing.h"
 
 namespace {
@@ -239,6 +240,161 @@ TEST_F(RoadCheckers, StationWithoutItsGroup) {
     tree.sets[0].children.pop_back();
     const Titles expected = {kStationNum, kStationDistance, kHeight, kRightSlope, kLeftSlope};
     EXPECT_EQ(Check(no), expected) << Lines(Check(no));
+}
+
+// ---- the AttributeSet tag ------------------------------------------------------------
+
+TEST_F(RoadCheckers, AttributeSetTag) {
+    const DPoint at{1500, 2500};
+    const std::uint32_t no = drawing.Add(Point(at), ROAD_ELEM_DISTANCE_SIGN, SignAttr(at));
+    CQoDtbRecord rec = drawing.Read(no);
+    TreeFigure& tree = TreeStore()[FoundKey(&rec)];
+    tree.sets[0].name = "道路基盤データ交換属性セット";
+    tree.sets[0].version = "1.0";
+    tree.sets[0].designedBy = "誰か";
+    const Titles three = {"AttributeSetタグの名称が旧属性セット(案)になっています。",
+                          "AttributeSetタグのバージョンが不正です。",
+                          "AttributeSetタグの設計者が正しくありません。"};
+    EXPECT_EQ(Check(no), three) << Lines(Check(no));
+    CZuCvRoadECErrorItem* version = Finding(no, three[1]);
+    ASSERT_NE(version, nullptr);
+    EXPECT_NE(version->GetTextInfo().Find("\"1.1\"と入力しなければなりません。"), -1);
+    // One amendment rewrites the tag: none of the three is left.
+    EXPECT_EQ(version->DoRevision(), 1);
+    EXPECT_EQ(Check(no), Titles{}) << Lines(Check(no));
+
+    // Two sets, however many other foreign tags: one finding.
+    tree.sets.push_back(tree.sets[0]);
+    tree.sets[0].children.push_back(TreeNode{false, "余計", "STR", "", "1", {}});
+    EXPECT_EQ(Check(no), Titles{"属性付加機構の適用に不要なタグが存在します。"}) << Lines(Check(no));
+}
+
+// ---- geometry -----------------------------------------------------------------------
+
+// A square loop of four sides from (x, y); the last side stops `gap` short of the start.
+void SquareLoop(CQoHatching& hatch, double x, double y, double size, double gap = 0) {
+    const DtLine sides[4] = {{{x, y}, {x + size, y}},
+                             {{x + size, y}, {x + size, y + size}},
+                             {{x + size, y + size}, {x, y + size}},
+                             {{x, y + size}, {x, y + gap}}};
+    for (const DtLine& l : sides) hatch.AddLoop(&l);
+    hatch.AddLoop(nullptr, 0, -1, -1);
+}
+
+constexpr char kShortSegment[] = "長さが非常に短い線分です。";
+constexpr char kShortPiece[] = "隣接する頂点間の長さが非常に短い連続線(折線)です。";
+constexpr char kSelfCross[] = "自己交差した連続線(折線)です。";
+
+TEST_F(RoadCheckers, LineGeometry) {
+    struct Case {
+        const char* name;
+        CQoDtbRecord element;
+        Titles findings;
+        int amendable;
+    };
+    Case cases[] = {
+        {"segment 0.001 long", Line({0, 100}, {0.001, 100}), {kShortSegment}, 0},
+        {"segment 0.0011 long", Line({0, 200}, {0.0011, 200}), {}, 0},
+        // Not short, but no line data for the name.
+        {"full circle", cad::dtb::testing::Arc(DtArc{{0, 5000}, 10, 0, 360, kDtFull}),
+         {"線分、連続線(折線)、円弧以外に属性が付加されています。"}, 1},
+        {"polyline with a 0.02 piece", Poly({{0, 300}, {100, 300}, {100.02, 300}, {200, 400}}), {kShortPiece}, 1},
+        {"vertex 0.02 from another piece", Poly({{0, 600}, {100, 600}, {100, 700}, {50, 600.02}}), {kSelfCross}, 0},
+    };
+    std::vector<std::uint32_t> numbers;
+    for (Case& k : cases) numbers.push_back(drawing.Add(k.element, 14, CommonAttr()));
+    manager.DoCheck(&drawing.fig, drawing.option, nullptr);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const Titles got = ElementTitles(numbers[i]);
+        EXPECT_EQ(got, cases[i].findings) << cases[i].name << "\n" << Lines(got);
+        if (got.size() == 1) EXPECT_EQ(Finding(numbers[i], got[0])->IsRevision(), cases[i].amendable) << cases[i].name;
+    }
+    manager.DoAmend(&drawing.fig, drawing.option, nullptr);
+    EXPECT_TRUE(ElementTitles(numbers[3]).empty());
+    EXPECT_EQ(cad::dtb::testing::Points(drawing.Read(numbers[3])).size(), 3u);
+}
+
+TEST_F(RoadCheckers, AreaGeometry) {
+    constexpr char kNoClose[] = "面の外形線が閉じていません。";
+    constexpr char kMiddleCross[] = "外周形状と中抜き形状が交差、または外周形状が複数存在しています。";
+    constexpr char kHolesCross[] = "中抜き形状同士が交差しています。";
+    CQoHatching open;
+    SquareLoop(open, 0, 0, 1000, 0.002);
+    const std::uint32_t gap = drawing.AddArea(open, 4, CommonAttr());
+    CQoHatching touching;
+    SquareLoop(touching, 2000, 0, 1000);
+    SquareLoop(touching, 2000, 100, 200);
+    const std::uint32_t hole = drawing.AddArea(touching, 10, CommonAttr());
+    CQoHatching holes;
+    SquareLoop(holes, 4000, 0, 1000);
+    SquareLoop(holes, 4200, 200, 200);
+    SquareLoop(holes, 4400.02, 200, 200);
+    const std::uint32_t friends = drawing.AddArea(holes, 13, CommonAttr());
+    ASSERT_NE(gap, 0u);
+    EXPECT_EQ(Check(gap), Titles{kNoClose}) << Lines(Check(gap));
+    EXPECT_EQ(ElementTitles(hole), Titles{kMiddleCross}) << Lines(ElementTitles(hole));
+    EXPECT_EQ(ElementTitles(friends), Titles{kHolesCross}) << Lines(ElementTitles(friends));
+    ASSERT_EQ(Finding(gap, kNoClose)->IsRevision(), 1);
+    EXPECT_EQ(Finding(hole, kMiddleCross)->IsRevision(), 0);
+    manager.DoAmend(&drawing.fig, drawing.option, nullptr);
+    EXPECT_TRUE(ElementTitles(gap).empty()) << Lines(ElementTitles(gap));
+}
+
+// ---- connections --------------------------------------------------------------------
+
+constexpr char kOffCentre[] = "測点が道路中心線上に作成されていません。";
+constexpr char kManyCentres[] = "測点位置に複数の道路中心線が作成されています。";
+
+TEST_F(RoadCheckers, StationsOnTheCentreline) {
+    drawing.Add(Line({0, 0}, {10000, 0}), ROAD_ELEM_CENTER_LINE, CommonAttr());
+    drawing.Add(Line({10000, 0}, {20000, 0}), ROAD_ELEM_CENTER_LINE, CommonAttr());
+    const std::uint32_t near = drawing.Add(Point({5000, 4.9}), ROAD_ELEM_STATION, StationAttr());
+    const std::uint32_t five = drawing.Add(Point({6000, 5.0}), ROAD_ELEM_STATION, StationAttr());
+    const std::uint32_t joint = drawing.Add(Point({10000, 0}), ROAD_ELEM_STATION, StationAttr());
+    manager.DoCheck(&drawing.fig, drawing.option, nullptr);
+    EXPECT_EQ(ElementTitles(near), Titles{});
+    EXPECT_EQ(ElementTitles(five), Titles{kOffCentre});
+    EXPECT_EQ(ElementTitles(joint), Titles{}) << "two centrelines meeting end to end";
+
+    // A third centreline ending there, and a station on one's middle and another's end.
+    drawing.Add(Line({10000, 0}, {10000, 10000}), ROAD_ELEM_CENTER_LINE, CommonAttr());
+    drawing.Add(Line({3000, 0}, {3000, -5000}), ROAD_ELEM_CENTER_LINE, CommonAttr());
+    const std::uint32_t middle = drawing.Add(Point({3000, 0}), ROAD_ELEM_STATION, StationAttr());
+    manager.DoCheck(&drawing.fig, drawing.option, nullptr);
+    EXPECT_EQ(ElementTitles(joint), Titles{kManyCentres});
+    EXPECT_EQ(ElementTitles(middle), Titles{kManyCentres});
+    EXPECT_EQ(manager.GetErrorData()->GetElemError()->GetCount(), 3);
+}
+
+TEST_F(RoadCheckers, StationsWithoutCentrelinesOrOnAnotherSheet) {
+    const std::uint32_t alone = drawing.Add(Point({5000, 0}), ROAD_ELEM_STATION, StationAttr());
+    EXPECT_EQ(Check(alone), Titles{kOffCentre});
+    const int other = ZuCvSheetCtrl(&drawing.fig)->SheetNoToDtbNo(ZuCvSheetCtrl(&drawing.fig)->Add("別"));
+    drawing.Add(Line({0, 0}, {10000, 0}), ROAD_ELEM_CENTER_LINE, CommonAttr(), other);
+    EXPECT_EQ(Check(alone), Titles{kOffCentre});
+}
+
+TEST_F(RoadCheckers, SameNameOverlaps) {
+    constexpr char kPoints[] = "同一図形名称の点データが重なっています。";
+    constexpr char kLines[] = "同一図形名称の線データが重なっています。";
+    drawing.Add(Line({0, 0}, {10000, 0}), ROAD_ELEM_CENTER_LINE, CommonAttr());
+    const std::uint32_t a = drawing.Add(Point({5000, 0}), ROAD_ELEM_STATION, StationAttr());
+    const std::uint32_t b = drawing.Add(Point({5000.005, 0}), ROAD_ELEM_STATION, StationAttr());
+    const int other = ZuCvSheetCtrl(&drawing.fig)->SheetNoToDtbNo(ZuCvSheetCtrl(&drawing.fig)->Add("別"));
+    drawing.Add(Line({0, 0}, {10000, 0}), ROAD_ELEM_CENTER_LINE, CommonAttr(), other);
+    const std::uint32_t c = drawing.Add(Point({5000, 0}), ROAD_ELEM_STATION, StationAttr(), other);
+    const std::uint32_t poly = drawing.Add(Poly({{0, 1000}, {1000, 1000}, {1000, 2000}}), 14, CommonAttr());
+    const std::uint32_t onIt = drawing.Add(Line({0, 1000}, {1000, 1000}), 14, CommonAttr());
+    const std::uint32_t arc = drawing.Add(cad::dtb::testing::Arc(DtArc{{500, 1000}, 500, 180, 360, 0}), 14, CommonAttr());
+    const std::uint32_t stop = drawing.Add(Line({0, 1000}, {1000, 1000}), 15, CommonAttr());
+    manager.DoCheck(&drawing.fig, drawing.option, nullptr);
+    EXPECT_EQ(ElementTitles(a), Titles{kPoints});
+    EXPECT_EQ(ElementTitles(b), Titles{kPoints});
+    EXPECT_EQ(ElementTitles(c, other), Titles{}) << "points of two sheets";
+    EXPECT_EQ(ElementTitles(poly), Titles{kLines});
+    EXPECT_EQ(ElementTitles(onIt), Titles{kLines});
+    EXPECT_EQ(ElementTitles(arc), Titles{}) << "an arc never overlaps a segment";
+    EXPECT_EQ(ElementTitles(stop), Titles{}) << "another figure name";
 }
 
 }  // namespace
