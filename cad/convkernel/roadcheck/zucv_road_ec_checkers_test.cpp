@@ -10,9 +10,12 @@
 
 #include "cad/convkernel/roadcheck/testdata/road_check_drawing.h"
 #include "cad/convkernel/roadcheck/zucv_road_ec_connection_checkers.h"
+#include "cad/convkernel/roadcheck/zucv_road_ec_fig_info_checkers.h"
 #include "cad/convkernel/roadcheck/zucv_road_ec_manager.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/qo_dtb_record_testing.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 
 namespace {
 
@@ -395,6 +398,147 @@ TEST_F(RoadCheckers, SameNameOverlaps) {
     EXPECT_EQ(ElementTitles(onIt), Titles{kLines});
     EXPECT_EQ(ElementTitles(arc), Titles{}) << "an arc never overlaps a segment";
     EXPECT_EQ(ElementTitles(stop), Titles{}) << "another figure name";
+}
+
+// ---- figure name, colour and style --------------------------------------------------
+
+TEST_F(RoadCheckers, FigureNamesAndElementKinds) {
+    constexpr char kNotName[] = "図形名称が正しくありません。";
+    constexpr char kNotPoint[] = "点(マーカー)以外に属性が付加されています。";
+    const std::uint32_t unknown = drawing.Add(Point({1000, 100}), ROAD_ELEM_DISTANCE_SIGN, SignAttr({1000, 100}));
+    CQoDtbRecord rec = drawing.Read(unknown);
+    TreeStore()[FoundKey(&rec)].name = "存在しない名称";
+    const std::uint32_t signLine =
+        drawing.Add(Poly({{0, 200}, {100, 200}, {100, 300}}), ROAD_ELEM_DISTANCE_SIGN, SignAttr({0, 200}));
+    const std::uint32_t slopePoint = drawing.Add(Point({1000, 400}), ROAD_ELEM_SLOPE_WORK, CommonAttr());
+    const std::uint32_t slopeLine = drawing.Add(Poly({{0, 500}, {100, 500}, {100, 600}}), ROAD_ELEM_SLOPE_WORK, CommonAttr());
+    CQoHatching area;
+    SquareLoop(area, 0, 1000, 100);
+    const std::uint32_t slopeArea = drawing.AddArea(area, ROAD_ELEM_SLOPE_WORK, CommonAttr());
+    manager.DoCheck(&drawing.fig, drawing.option, nullptr);
+    EXPECT_EQ(ElementTitles(unknown), Titles{kNotName}) << Lines(ElementTitles(unknown));
+    EXPECT_EQ(ElementTitles(signLine), Titles{kNotPoint}) << Lines(ElementTitles(signLine));
+    EXPECT_EQ(ElementTitles(slopePoint), Titles{});
+    EXPECT_EQ(ElementTitles(slopeLine), Titles{});
+    EXPECT_EQ(ElementTitles(slopeArea), Titles{});
+    // Both amend by removing the road attribute.
+    manager.DoAmend(&drawing.fig, drawing.option, nullptr);
+    CQoDtbRecord after = drawing.Read(signLine);
+    EXPECT_EQ(CZuCvSxfAttrRoad().GetRoadFigureName(&after), ROAD_ELEM_NONE);
+    EXPECT_EQ(ElementTitles(unknown), Titles{});
+}
+
+TEST_F(RoadCheckers, ColoursByRgbAndAreaLoops) {
+    constexpr char kColour[] = "線色が異なっています。";
+    // Another palette entry of the standard's RGB agrees.
+    const int standardColour = drawing.RoadColor(14);
+    ColorInfo palette{};
+    drawing.fig.GetFigInt()->GetColorInfo(&palette);
+    const int twin = standardColour == 200 ? 201 : 200;
+    palette.Palette[twin - 1] = palette.Palette[standardColour - 1];
+    drawing.fig.GetFigInt()->SetColorInfo(&palette);
+    drawing.fig.GetFigInt()->SetSaveColorInfo(&palette);
+    CQoDtbRecord line = Poly({{0, 100}, {100, 100}, {100, 200}});
+    const std::uint32_t same = drawing.Add(line, 14, CommonAttr());
+    CQoDtbRecord stored = drawing.Read(same);
+    stored.SetColorNo(twin);
+    drawing.Ctrl()->Update(stored);
+
+    CQoHatching hatch;
+    SquareLoop(hatch, 0, 1000, 1000);
+    SquareLoop(hatch, 100, 1100, 100);
+    SquareLoop(hatch, 300, 1100, 100);
+    SquareLoop(hatch, 500, 1100, 100);
+    const std::uint32_t area = drawing.AddArea(hatch, 4, CommonAttr());
+    CQoDtbRecord rec = drawing.Read(area);
+    _HatchInfo* info = CQoHatching::GetInfo(&rec, 1);
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->nLoop, 4);
+    CQoHatching::GetTables(info).loops[2].Attr.ColorNo = 3;
+    drawing.Ctrl()->Update(rec);
+
+    manager.DoCheck(&drawing.fig, drawing.option, nullptr);
+    EXPECT_EQ(ElementTitles(same), Titles{});
+    ASSERT_EQ(ElementTitles(area), Titles{kColour});
+    EXPECT_EQ(Finding(area, kColour)->GetDataType(), 203);
+    manager.DoAmend(&drawing.fig, drawing.option, nullptr);
+    EXPECT_EQ(ElementTitles(area), Titles{});
+    CQoDtbRecord amended = drawing.Read(area);
+    _HatchInfo* after = CQoHatching::GetInfo(&amended, 1);
+    for (int i = 0; i < after->nLoop; ++i)
+        EXPECT_EQ(CQoHatching::GetTables(after).loops[i].Attr.ColorNo, drawing.RoadColor(4)) << i;
+}
+
+TEST_F(RoadCheckers, PointStylesAndClosedLineEnds) {
+    drawing.Add(Line({0, 0}, {10000, 0}), ROAD_ELEM_CENTER_LINE, CommonAttr());
+    const std::uint32_t station = drawing.Add(Point({5000, 0}), ROAD_ELEM_STATION, StationAttr());
+    CQoDtbRecord rec = drawing.Read(station);
+    rec.SetPointStyle(21);
+    drawing.Ctrl()->Update(rec);
+    CQoDtbRecord closed = Poly({{0, 100}, {100, 100}, {100, 200}}, true);
+    LinAttr ends{};
+    closed.GetLineAttr(&ends);
+    ends.Tips = 1;
+    ends.Tipe = 1;
+    closed.SetLineAttr(&ends);
+    const std::uint32_t ring = drawing.Add(closed, 14, CommonAttr());
+    EXPECT_EQ(Check(station), Titles{"点スタイルが\"○（サークル）\"に設定されていません。"});
+    EXPECT_EQ(ElementTitles(ring), Titles{});
+}
+
+// ---- figure information -------------------------------------------------------------
+
+TEST_F(RoadCheckers, RoadFiguresOnThePaperOnly) {
+    drawing.Add(Point({10, 10}), ROAD_ELEM_STATION, StationAttr(), drawing.paperDtb);
+    manager.DoCheck(&drawing.fig, drawing.option, nullptr);
+    Titles fig;
+    CZuCvRoadECErrorList* list = manager.GetErrorData()->GetFigInfoError();
+    for (POSITION p = list->GetHeadPosition(); p != nullptr;) fig.emplace_back(list->GetItem(p)->GetTitle());
+    ASSERT_GE(fig.size(), 2u);
+    EXPECT_EQ(fig[0], "シートに道路属性図形がありません。");
+    EXPECT_EQ(fig[1], "用紙に道路属性図形が存在します。");
+}
+
+TEST_F(RoadCheckers, MathematicalSheetsAmendedTogether) {
+    CZuCvSheetCtrl* sheets = ZuCvSheetCtrl(&drawing.fig);
+    const int second = sheets->Add("二");
+    drawing.Add(Line({0, 0}, {10000, 0}), ROAD_ELEM_CENTER_LINE, CommonAttr());
+    drawing.Add(Line({0, 0}, {10000, 0}), ROAD_ELEM_CENTER_LINE, CommonAttr(), sheets->SheetNoToDtbNo(second));
+    sheets->GetSheet(second)->SetCoordinate(1);
+    CZuCvSheet* first = sheets->GetSheet(sheets->GetSheetNoFromDtbNo(drawing.sheetDtb));
+    first->SetCoordinate(1);
+    manager.DoCheck(&drawing.fig, drawing.option, nullptr);
+    CZuCvRoadECErrorItem* math = manager.GetErrorData()->GetFigInfoError()->FindItem(
+        VT_RUNTIME_CLASS(CZuCvRoadECFigInfoMathCoordinateChecker), -1, -1);
+    ASSERT_NE(math, nullptr);
+    std::vector<std::string> names;
+    for (POSITION p = math->GetHeadPositionSubData(); p != nullptr;) names.emplace_back(math->GetNextSubData(p));
+    EXPECT_EQ(names, (std::vector<std::string>{"道路", "二"}));
+    ASSERT_EQ(math->DoRevision(), 1);
+    EXPECT_EQ(first->GetCoordinate(), 0);
+    EXPECT_EQ(sheets->GetSheet(second)->GetCoordinate(), 0);
+}
+
+TEST_F(RoadCheckers, RoadLayerHoldingOtherFiguresAndTheWorkLayer) {
+    // 測点 points on the centreline layer: that layer holds none of its own figures.
+    const int centreLayer = drawing.RoadLayer(ROAD_ELEM_CENTER_LINE);
+    drawing.Add(Point({5000, 0}), ROAD_ELEM_STATION, StationAttr(), -1, centreLayer);
+    manager.DoCheck(&drawing.fig, drawing.option, nullptr);
+    CZuCvRoadECErrorItem* layer = manager.GetErrorData()->GetFigInfoError()->FindItem(
+        VT_RUNTIME_CLASS(CZuCvRoadECFigInfoNoneDataLayerChecker), -1, -1);
+    ASSERT_NE(layer, nullptr);
+    POSITION p = layer->GetHeadPositionSubData();
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(layer->GetNextSubData(p).GetString(), "C-BMK");
+
+    // Road figures on the work layer only count as none.
+    RoadDrawing onWork;
+    const int work = CZuCvRoadRule().GetWorkLayerNo(&onWork.fig);
+    onWork.Add(Point({5000, 0}), ROAD_ELEM_STATION, StationAttr(), -1, work);
+    manager.DoCheck(&onWork.fig, onWork.option, nullptr);
+    EXPECT_NE(manager.GetErrorData()->GetFigInfoError()->FindItem(
+                  VT_RUNTIME_CLASS(CZuCvRoadECFigInfoNoneDataChecker), -1, -1),
+              nullptr);
 }
 
 }  // namespace
