@@ -8,6 +8,7 @@
 #include "cad/convkernel/roadcheck/zucv_road_ec_error.h"
 
 class CQoDtbRecord;
+class CZuCvRoadConnectionIndex;
 
 // Checkers are made by their lists and never stored in records or files, whose class-name
 // keys hold 32 bytes: their run-time classes keep their full names outside that registry.
@@ -53,6 +54,9 @@ class CZuCvRoadECElemConnectionCustomCheckerItem : public CZuCvRoadECErrorInfo {
 
 public:
     virtual int DoCheck(const RECElemConnectionCheckInfo& info, CQoDtbRecord* record) = 0;
+    // The run's cache of partners given by the list that made the checker; without one
+    // a checker walks the whole attribute list.
+    void SetIndex(CZuCvRoadConnectionIndex* index) { m_pIndex = index; }
 
 protected:
     CZuCvRoadECElemConnectionCustomCheckerItem() = default;
@@ -65,6 +69,7 @@ protected:
     CZuCvRoadECAttr* m_pAttr = nullptr;
     CZuCvRoadECAttrList* m_pAttrList = nullptr;
     CZuCvRoadReviseWorkDtb* m_pReviseWorkDtb = nullptr;
+    CZuCvRoadConnectionIndex* m_pIndex = nullptr;  // not owned
 };
 
 // The stop flag of every running road check in the process: 0 or 1, starts at 0.

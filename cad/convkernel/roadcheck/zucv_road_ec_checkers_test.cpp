@@ -541,4 +541,46 @@ TEST_F(RoadCheckers, RoadLayerHoldingOtherFiguresAndTheWorkLayer) {
               nullptr);
 }
 
+// The run's partner index leaves out only partners too far to matter: checkers made
+// alone, which walk the whole list, find the same.
+TEST_F(RoadCheckers, IndexedPartnersFindWhatTheFullWalkFinds) {
+    drawing.Add(Line({0, 0}, {10000, 0}), ROAD_ELEM_CENTER_LINE, CommonAttr());
+    drawing.Add(Line({10000, 0}, {20000, 0}), ROAD_ELEM_CENTER_LINE, CommonAttr());
+    drawing.Add(Line({10000, 0}, {10000, 9000}), ROAD_ELEM_CENTER_LINE, CommonAttr());
+    for (double x : {0.0, 4000.0, 4000.004, 10000.0, 15000.0, 15000.0}) drawing.Add(Point({x, 5.0}), ROAD_ELEM_STATION, StationAttr());
+    for (double y : {100.0, 100.005, 300.0}) drawing.Add(Line({0, y}, {900, y}), 14, CommonAttr());
+    drawing.Add(Poly({{0, 300}, {900, 300}, {900, 900}}), 14, CommonAttr());
+    manager.DoCheck(&drawing.fig, drawing.option, nullptr);
+    const int indexed = manager.GetErrorData()->GetElemError()->GetCount();
+    EXPECT_GT(indexed, 4);
+
+    CZuCvRoadECErrorData alone;
+    CZuCvRoadECElemPointOverlapChecker points;
+    CZuCvRoadECElemLineOverlapChecker lines;
+    CZuCvRoadECElemStationUnUpperCenterlineChecker off;
+    CZuCvRoadECElemStationUpperPluralCenterlineChecker plural;
+    CZuCvRoadECAttrList* attrs = manager.GetCheckData()->GetAttrData();
+    for (int type : {ROAD_DATA_POINT, ROAD_DATA_LINE}) {
+        for (POSITION p = attrs->GetHeadPosition(type); p != nullptr;) {
+            CZuCvRoadECAttr* attr = attrs->GetNext(type, p);
+            CQoDtbRecord rec = drawing.Read(static_cast<std::uint32_t>(attr->GetElemNo()));
+            const RECElemConnectionCheckInfo info{&drawing.fig, &alone, drawing.option, attr, attrs, nullptr};
+            for (CZuCvRoadECElemConnectionCustomCheckerItem* c :
+                 std::initializer_list<CZuCvRoadECElemConnectionCustomCheckerItem*>{&points, &lines, &off, &plural})
+                c->DoCheck(info, &rec);
+        }
+    }
+    Titles full, viaIndex;
+    for (POSITION p = alone.GetElemError()->GetHeadPosition(); p != nullptr;)
+        full.emplace_back(alone.GetElemError()->GetItem(p)->GetTitle());
+    CZuCvRoadECErrorList* list = manager.GetErrorData()->GetElemError();
+    for (POSITION p = list->GetHeadPosition(); p != nullptr;) {
+        CZuCvRoadECErrorItem* item = list->GetItem(p);
+        if (!item->GetErrorInfo()->IsKindOf(VT_RUNTIME_CLASS(CZuCvRoadECElemCustomCheckerItem)))
+            viaIndex.emplace_back(item->GetTitle());
+    }
+    EXPECT_GE(full.size(), 5u) << Lines(full);
+    EXPECT_EQ(viaIndex, full) << Lines(viaIndex) << "--\n" << Lines(full);
+}
+
 }  // namespace

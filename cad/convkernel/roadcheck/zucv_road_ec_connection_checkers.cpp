@@ -1,10 +1,13 @@
 #include "cad/convkernel/roadcheck/zucv_road_ec_connection_checkers.h"
 
+#include <vector>
+
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/geometry/zucv_dt_arc.h"
 #include "cad/convkernel/geometry/zucv_dt_line.h"
 #include "cad/convkernel/geometry/zucv_dt_point.h"
 #include "cad/convkernel/geometry/zucv_dt_polyline.h"
+#include "cad/convkernel/roadcheck/zucv_road_connection_index.h"
 #include "cad/convkernel/roadcheck/zucv_road_ec_check_option.h"
 #include "cad/convkernel/roadcheck/zucv_road_ec_geometry_checkers.h"
 
@@ -263,35 +266,63 @@ bool PointOf(const CZuCvRoadECAttr* attr, CQoDtbRecord* record, DPoint& point) {
            record->GetDtPoint(&point) != 0;
 }
 
-// Neither too short nor self-crossing, both tests applying: a line worth comparing.
-bool IsSoundLine(const RECElemConnectionCheckInfo& info, CZuCvRoadECAttr* attr, CQoDtbRecord* record) {
+// Neither too short nor self-crossing, both tests applying: a line worth comparing. The
+// index keeps the answer for the run.
+bool IsSoundLine(const RECElemConnectionCheckInfo& info, CZuCvRoadConnectionIndex* index, CZuCvRoadECAttr* attr,
+                 CQoDtbRecord* record) {
+    if (index != nullptr) {
+        const int known = index->GetSound(attr);
+        if (known >= 0) return known == 1;
+    }
     const RECElemCheckInfo line{info.Fig, info.ErrorData, info.Option, attr};
     int applicable = 0;
+    bool sound = false;
     CZuCvRoadECElemLineShortChecker shortness;
-    if (shortness.Check(line, record, &applicable) != 0 || applicable != 1) return false;
-    CZuCvRoadECElemLineSelfcrossChecker crossing;
-    return crossing.Check(line, record, &applicable) == 0 && applicable == 1;
+    if (shortness.Check(line, record, &applicable) == 0 && applicable == 1) {
+        CZuCvRoadECElemLineSelfcrossChecker crossing;
+        sound = crossing.Check(line, record, &applicable) == 0 && applicable == 1;
+    }
+    if (index != nullptr) index->SetSound(attr, sound ? 1 : 0);
+    return sound;
 }
+
+// The attributes of the type that may lie within `distance` of the box: the index's
+// candidates, or the whole list; in list order either way.
+std::vector<CZuCvRoadECAttr*> Partners(CZuCvRoadConnectionIndex* index, CZuCvRoadECAttrList* list, int type,
+                                       const DRect& box, double distance) {
+    if (index != nullptr) return index->Near(type, box, distance);
+    std::vector<CZuCvRoadECAttr*> all;
+    for (POSITION p = list->GetHeadPosition(type); p != nullptr;) all.push_back(list->GetNext(type, p));
+    return all;
+}
+
+CZuCvRoadECAttr* FindLineAttr(CZuCvRoadConnectionIndex* index, CZuCvRoadECAttrList* list, int dtbNo, int elemNo) {
+    return index != nullptr ? index->FindLine(dtbNo, elemNo) : list->FindAttr(ROAD_DATA_LINE, dtbNo, elemNo);
+}
+
+// Past what a test's slack of 1e-6 can reach.
+constexpr double kMargin = 0.001;
 
 bool IsFullCircle(CQoDtbRecord* record) {
     CDtArc arc;
     return record->GetDtArc(&arc) != 0 && arc.IsCircle(1) != 0;
 }
 
-// The sound road centrelines of the station's sheet: each is read into `record` and
-// handed to `visit`, which returns true to stop the walk.
+// The sound road centrelines of the station's sheet near the station: each is read into
+// `record` and handed to `visit`, which returns true to stop the walk.
 template <class Visit>
-void ForEachCenterline(const RECElemConnectionCheckInfo& info, int dtbNo, Visit visit) {
+void ForEachCenterline(const RECElemConnectionCheckInfo& info, CZuCvRoadConnectionIndex* index, const DPoint& at,
+                       Visit visit) {
     CZuCvRoadECAttrList* list = info.AttrList;
-    for (POSITION p = list->GetHeadPosition(ROAD_DATA_LINE); p != nullptr;) {
-        CZuCvRoadECAttr* line = list->GetNext(ROAD_DATA_LINE, p);
+    const int dtbNo = info.Attr->GetDtbNo();
+    for (CZuCvRoadECAttr* line : Partners(index, list, ROAD_DATA_LINE, DRect{at, at}, kCenterlineLimit + kMargin)) {
         if (NameIndex(line) != ROAD_ELEM_CENTER_LINE || line->GetDtbNo() != dtbNo) continue;
         CQoDtbRecord record;
         if (!road_check::ReadElement(info.Fig, line->GetDtbNo(), line->GetElemNo(), &record)) continue;
         const int kind = DataKind(&record);
         if (kind == road_check::kDataKindClothoid) continue;
-        CZuCvRoadECAttr* own = list->FindAttr(ROAD_DATA_LINE, line->GetDtbNo(), line->GetElemNo());
-        if (own == nullptr || !IsSoundLine(info, own, &record)) continue;
+        CZuCvRoadECAttr* own = FindLineAttr(index, list, line->GetDtbNo(), line->GetElemNo());
+        if (own == nullptr || !IsSoundLine(info, index, own, &record)) continue;
         if (kind != ZUCV_DTYPE_LINE && kind != ZUCV_DTYPE_POLYLINE && !(kind == ZUCV_DTYPE_ARC && !IsFullCircle(&record)))
             continue;
         if (visit(&record)) return;
@@ -376,9 +407,8 @@ int CZuCvRoadECElemPointOverlapChecker::DoCheck(const RECElemConnectionCheckInfo
     DPoint point{};
     if (info.AttrList == nullptr || !PointOf(info.Attr, record, point)) return 0;
     StoreInfo(info);
-    CZuCvRoadECAttrList* list = info.AttrList;
-    for (POSITION p = list->GetHeadPosition(ROAD_DATA_POINT); p != nullptr;) {
-        CZuCvRoadECAttr* other = list->GetNext(ROAD_DATA_POINT, p);
+    for (CZuCvRoadECAttr* other :
+         Partners(m_pIndex, info.AttrList, ROAD_DATA_POINT, DRect{point, point}, kOverlapLimit + kMargin)) {
         if (other->GetElemNo() == info.Attr->GetElemNo() || NameIndex(other) != index ||
             other->GetDtbNo() != info.Attr->GetDtbNo())
             continue;
@@ -401,21 +431,22 @@ int CZuCvRoadECElemLineOverlapChecker::DoCheck(const RECElemConnectionCheckInfo&
         return 0;
     const int kind = DataKind(record);
     if (kind != ZUCV_DTYPE_LINE && kind != ZUCV_DTYPE_POLYLINE && kind != ZUCV_DTYPE_ARC) return 0;
-    if (!IsSoundLine(info, info.Attr, record)) return 0;
+    if (!IsSoundLine(info, m_pIndex, info.Attr, record)) return 0;
     StoreInfo(info);
     CThisErrChk comparer(record);
     CZuCvRoadECAttrList* list = info.AttrList;
     const bool straight = kind != ZUCV_DTYPE_ARC;
-    for (POSITION p = list->GetHeadPosition(ROAD_DATA_LINE); p != nullptr;) {
-        CZuCvRoadECAttr* other = list->GetNext(ROAD_DATA_LINE, p);
+    DRect box{};
+    CZuCvRoadConnectionIndex* index = m_pIndex != nullptr && m_pIndex->GetBox(info.Attr, box) ? m_pIndex : nullptr;
+    for (CZuCvRoadECAttr* other : Partners(index, list, ROAD_DATA_LINE, box, kOverlapLimit + kMargin)) {
         if (other->GetElemNo() == info.Attr->GetElemNo() || NameIndex(other) != NameIndex(info.Attr)) continue;
         CQoDtbRecord element;
         if (!road_check::ReadElement(info.Fig, other->GetDtbNo(), other->GetElemNo(), &element)) continue;
         const int otherKind = DataKind(&element);
         const bool otherStraight = otherKind == ZUCV_DTYPE_LINE || otherKind == ZUCV_DTYPE_POLYLINE;
         if (straight ? !otherStraight : otherKind != ZUCV_DTYPE_ARC) continue;
-        CZuCvRoadECAttr* own = list->FindAttr(ROAD_DATA_LINE, other->GetDtbNo(), other->GetElemNo());
-        if (own == nullptr || !IsSoundLine(info, own, &element)) continue;
+        CZuCvRoadECAttr* own = FindLineAttr(m_pIndex, list, other->GetDtbNo(), other->GetElemNo());
+        if (own == nullptr || !IsSoundLine(info, m_pIndex, own, &element)) continue;
         if (comparer.ErrorCheck(&element)) {
             info.ErrorData->AddElemError(this, info.Attr, kind);
             return 1;
@@ -434,7 +465,7 @@ int CZuCvRoadECElemStationUnUpperCenterlineChecker::DoCheck(const RECElemConnect
     bool on = false;
     if (info.AttrList->GetHeadPosition(ROAD_DATA_LINE) != nullptr) {
         const CZuCvDtPoint station(point);
-        ForEachCenterline(info, info.Attr->GetDtbNo(), [&](CQoDtbRecord* line) {
+        ForEachCenterline(info, m_pIndex, point, [&](CQoDtbRecord* line) {
             on = station.IsUpper(line, kCenterlineLimit, 0) != 0;
             return on;
         });
@@ -464,7 +495,7 @@ int CZuCvRoadECElemStationUpperPluralCenterlineChecker::DoCheck(const RECElemCon
     StoreInfo(info);
     UpperCondition condition = kUpperNone;
     const CZuCvDtPoint station(point);
-    ForEachCenterline(info, info.Attr->GetDtbNo(), [&](CQoDtbRecord* line) {
+    ForEachCenterline(info, m_pIndex, point, [&](CQoDtbRecord* line) {
         if (!station.IsUpper(line, kCenterlineLimit, 1)) return false;
         condition = OrUpperCondition(condition, station.IsTip(line, kCenterlineLimit) ? kUpperTip : kUpperMiddle);
         return condition == kUpperTooMany;

@@ -162,6 +162,8 @@ CZuCvRoadECElemConnectionCheckDataList::CZuCvRoadECElemConnectionCheckDataList()
     m_checkers.AddTail(new CZuCvRoadECElemLineOverlapChecker);
     m_checkers.AddTail(new CZuCvRoadECElemStationUnUpperCenterlineChecker);
     m_checkers.AddTail(new CZuCvRoadECElemStationUpperPluralCenterlineChecker);
+    for (POSITION p = m_checkers.GetHeadPosition(); p != nullptr;)
+        static_cast<CZuCvRoadECElemConnectionCustomCheckerItem*>(m_checkers.GetNext(p))->SetIndex(&m_Index);
 }
 
 CZuCvRoadECElemConnectionCheckDataList::~CZuCvRoadECElemConnectionCheckDataList() {
@@ -170,6 +172,7 @@ CZuCvRoadECElemConnectionCheckDataList::~CZuCvRoadECElemConnectionCheckDataList(
 
 int CZuCvRoadECElemConnectionCheckDataList::DoCheck(const RECElemConnectionCheckInfo& info) {
     if (info.Attr == nullptr) return 0;
+    m_Index.Prepare(info.Fig, info.AttrList);
     CQoDtbRecord record;
     if (!road_check::ReadElement(info.Fig, info.Attr->GetDtbNo(), info.Attr->GetElemNo(), &record)) return 0;
     int result = 0;
@@ -186,6 +189,7 @@ int CZuCvRoadECElemConnectionCheckDataList::DoCheck(const RECElemConnectionCheck
 int CZuCvRoadECChecker::DoCheck(CZuCvRoadECCheckData* data, CZuCvRoadECErrorData* errors,
                                 CZuCvRoadECCheckOption* option) {
     if (data == nullptr || errors == nullptr || Stopped()) return 0;
+    m_Connection.ResetIndex();
     RECFigInfoCheckInfo figInfo{data->GetFig(), errors, option, data->GetDtbData(), data->GetLayData()};
     int result = m_FigInfo.DoCheck(figInfo);
     if (Stopped()) return 0;

@@ -9,6 +9,7 @@
 
 #include "cad/convkernel/base/mvc_observer.h"
 #include "cad/convkernel/base/number_set.h"
+#include "cad/convkernel/roadcheck/zucv_road_connection_index.h"
 #include "cad/convkernel/roadcheck/zucv_road_ec_attr.h"
 #include "cad/convkernel/roadcheck/zucv_road_ec_checker_item.h"
 #include "cad/convkernel/roadcheck/zucv_road_ec_error.h"
@@ -80,9 +81,12 @@ public:
     CZuCvRoadECElemConnectionCheckDataList& operator=(const CZuCvRoadECElemConnectionCheckDataList&) = delete;
     int DoCheck(const RECElemConnectionCheckInfo& info);
     const CObList& GetCheckers() const { return m_checkers; }
+    // A new run: the partners are indexed afresh.
+    void ResetIndex() { m_Index.Reset(); }
 
 private:
     CObList m_checkers;
+    CZuCvRoadConnectionIndex m_Index;
 };
 
 class CZuCvRoadECChecker : public CObject {
