@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cad/convkernel/roadcheck/testdata/road_check_drawing.h"
+#include "cad/convkernel/base/csv_list.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/kernel/dtb/qo_dtb_record_testing.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
@@ -157,6 +158,32 @@ TEST_F(DefectRoad, FindingsInOrderWithKindsAndCounts) {
     ASSERT_NE(sub, nullptr);
     EXPECT_STREQ(responsibility->GetNextSubData(sub).GetString(), "D-BMK-BMKZ-R14");
     EXPECT_EQ(sub, nullptr);
+
+    // The report: the counts, the drawing's finding with its layer, then the elements with
+    // their data type shown where it changes.
+    CZuCvCSVList csv;
+    errors->GetCSV(csv);
+    ASSERT_GE(csv.GetRowCount(), 3);
+    const auto row = [&](int r) {
+        CStringArray fields;
+        csv.GetRowStrings(r, &fields);
+        std::vector<std::string> out;
+        for (INT_PTR i = 0; i < fields.GetSize(); ++i) out.emplace_back(fields[i].GetString());
+        while (!out.empty() && out.back().empty()) out.pop_back();
+        return out;
+    };
+    EXPECT_EQ(row(0), std::vector<std::string>{"エラー数:3  確認数:4"});
+    EXPECT_EQ(row(1), (std::vector<std::string>{"図面情報", "確認", expected[0], "D-BMK-BMKZ-R14"}));
+    ASSERT_EQ(csv.GetRowCount(), 8);
+    ASSERT_EQ(row(2).size(), 5u);
+    EXPECT_EQ(row(2)[0], "図形要素");
+    EXPECT_EQ(row(2)[2], "点データ");
+    EXPECT_EQ(row(2)[4], expected[1]);
+    EXPECT_EQ(row(3).size(), 5u) << "the same element's next finding";
+    ASSERT_EQ(row(6).size(), 5u);
+    EXPECT_EQ(row(6)[2], "線データ");
+    ASSERT_EQ(row(7).size(), 5u);
+    EXPECT_EQ(row(7)[2], "") << "the type is shown where it changes";
 }
 
 // One amendment run fixes everything: layer, colour, point style, fill, line ends,
