@@ -583,4 +583,61 @@ TEST_F(RoadCheckers, IndexedPartnersFindWhatTheFullWalkFinds) {
     EXPECT_EQ(viaIndex, full) << Lines(viaIndex) << "--\n" << Lines(full);
 }
 
+// ---- positions ----------------------------------------------------------------------
+
+TEST_F(RoadCheckers, DistanceSignPositionAgainstItsLatitudeAndLongitude) {
+    constexpr char kFar[] = "点(マーカー)の座標と緯度経度の距離が10cm以上離れています。";
+    CZuCvRoadCoordinate given;
+    given.SetCoordinate("36.00100000", "139.50020000", RoadDrawing::kZone);
+    const DPoint at = given.GetCoordinate();
+    RoadAttr attr = SignAttr(at);
+    attr.DistanceSign.Latitude = "36.00100000";
+    attr.DistanceSign.Longitude = "139.50020000";
+    const std::uint32_t near = drawing.Add(Point({at.x + 99.9, at.y}), ROAD_ELEM_DISTANCE_SIGN, attr);
+    const std::uint32_t far = drawing.Add(Point({at.x, at.y - 100.1}), ROAD_ELEM_DISTANCE_SIGN, attr);
+    manager.DoCheck(&drawing.fig, drawing.option, nullptr);
+    EXPECT_EQ(ElementTitles(near), Titles{});
+    ASSERT_EQ(ElementTitles(far), Titles{kFar});
+    EXPECT_EQ(Finding(far, kFar)->IsRevision(), 1);
+    manager.DoAmend(&drawing.fig, drawing.option, nullptr);
+    EXPECT_EQ(ElementTitles(far), Titles{});
+    EXPECT_STRNE(drawing.AttrOf(far).DistanceSign.Latitude.GetString(), "36.00100000");
+}
+
+// Without road settings there is no zone: no position finding, no date range, and the
+// latitude amendment has nothing to compute from.
+TEST_F(RoadCheckers, NoRoadSettingsNoZone) {
+    CZuCvRoadECCheckOption bare(nullptr);
+    bare.SetAllCheck(1);
+    RoadAttr attr = SignAttr({1500, 2500});
+    attr.DistanceSign.Latitude = "35.5";
+    attr.Common.SettingDate = "1990 1 1";
+    const std::uint32_t no = drawing.Add(Point({1500, 2500}), ROAD_ELEM_DISTANCE_SIGN, attr);
+    manager.DoCheck(&drawing.fig, &bare, nullptr);
+    EXPECT_EQ(ElementTitles(no), Titles{kLatitude}) << Lines(ElementTitles(no));
+    EXPECT_EQ(Finding(no, kLatitude)->IsRevision(), 0);
+}
+
+TEST_F(RoadCheckers, CoordinateRange) {
+    constexpr char kOutside[] = "設定した座標範囲の外側に図形があります。";
+    // The range's corners in the drawing, shrunk by 0.0001 on each side.
+    CZuCvRoadCoordinate lower;
+    lower.SetCoordinate(CZuCvExtraData::IntToDblCoord(road_testing::Packed(35, 59, 0)),
+                        CZuCvExtraData::IntToDblCoord(road_testing::Packed(139, 49, 0)), RoadDrawing::kZone);
+    const DPoint corner{lower.GetCoordinate().x + 0.0001, lower.GetCoordinate().y + 0.0001};
+    const std::uint32_t onEdge = drawing.Add(Point(corner), ROAD_ELEM_SLOPE_WORK, CommonAttr());
+    const std::uint32_t out = drawing.Add(Point({corner.x - 1, corner.y}), ROAD_ELEM_SLOPE_WORK, CommonAttr());
+    const std::uint32_t leaving = drawing.Add(Line({0, 0}, {corner.x - 1, 0}), 14, CommonAttr());
+    CQoHatching hatch;
+    SquareLoop(hatch, corner.x - 10, 0, 100);
+    const std::uint32_t area = drawing.AddArea(hatch, 4, CommonAttr());
+    manager.DoCheck(&drawing.fig, drawing.option, nullptr);
+    EXPECT_EQ(ElementTitles(onEdge), Titles{});
+    EXPECT_EQ(ElementTitles(out), Titles{kOutside});
+    EXPECT_EQ(ElementTitles(leaving), Titles{kOutside});
+    ASSERT_EQ(ElementTitles(area), Titles{kOutside});
+    EXPECT_EQ(Finding(area, kOutside)->GetDataType(), 203);
+    EXPECT_EQ(Finding(area, kOutside)->IsRevision(), 0);
+}
+
 }  // namespace
