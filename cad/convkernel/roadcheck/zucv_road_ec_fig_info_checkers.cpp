@@ -280,7 +280,6 @@ int RequiredLayerMissing(const RECFigInfoCheckInfo& info, int nameIndex) {
 }
 
 int CheckRequiredLayer(CZuCvRoadECFigInfoCustomCheckerItem* self, const RECFigInfoCheckInfo& info, int nameIndex) {
-    if (!LayerSwitch(info)) return 0;
     if (!RequiredLayerMissing(info, nameIndex)) return 0;
     info.ErrorData->AddFigInfoError(self);
     return 1;
@@ -371,16 +370,19 @@ int CZuCvRoadECFigInfoMathCoordinateChecker::DoRevision() {
 }
 
 int CZuCvRoadECFigInfoNoneDistanceSignLayerChecker::DoCheck(const RECFigInfoCheckInfo& info) {
+    if (!LayerSwitch(info)) return 0;
     StoreInfo(info);
     return CheckRequiredLayer(this, info, ROAD_ELEM_DISTANCE_SIGN);
 }
 
 int CZuCvRoadECFigInfoNoneStationLayerChecker::DoCheck(const RECFigInfoCheckInfo& info) {
+    if (!LayerSwitch(info)) return 0;
     StoreInfo(info);
     return CheckRequiredLayer(this, info, ROAD_ELEM_STATION);
 }
 
 int CZuCvRoadECFigInfoNoneCenterlineLayerChecker::DoCheck(const RECFigInfoCheckInfo& info) {
+    if (!LayerSwitch(info)) return 0;
     StoreInfo(info);
     return CheckRequiredLayer(this, info, ROAD_ELEM_CENTER_LINE);
 }

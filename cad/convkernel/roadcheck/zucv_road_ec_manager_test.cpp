@@ -213,6 +213,21 @@ TEST_F(DefectRoad, OneAmendmentFixesEverything) {
     EXPECT_STREQ(drawing.Layers()->GetZuCvLayer(dLayer)->GetName(), "C-BMK-BMKZ-R14");
 }
 
+// A finding the host keeps from automatic amendment: the others of that pass are
+// amended, the re-check runs once and the loop ends with that finding left.
+TEST_F(DefectRoad, FindingHeldBackEndsTheLoopAfterOnePass) {
+    ASSERT_EQ(manager.DoCheck(&drawing.fig, drawing.option, nullptr), 1);
+    CZuCvRoadECErrorList* elems = manager.GetErrorData()->GetElemError();
+    POSITION p = elems->GetHeadPosition();
+    CZuCvRoadECErrorItem* layer = elems->GetItem(p);
+    ASSERT_STREQ(layer->GetTitle().GetString(), "レイヤが異なっています。");
+    layer->SetAutoRevision(0);
+    EXPECT_EQ(manager.DoAmend(&drawing.fig, drawing.option, nullptr), 1);
+    const std::vector<std::string> left = {"レイヤが異なっています。"};
+    EXPECT_EQ(Titles(manager.GetErrorData()), left) << Joined(Titles(manager.GetErrorData()));
+    EXPECT_EQ(drawing.Read(marking).IsFillElem(), 0);
+}
+
 // A stop while the elements are checked: 0, no end message, the findings so far kept.
 class StoppingProc : public CZuCvEntityProc {
 public:
