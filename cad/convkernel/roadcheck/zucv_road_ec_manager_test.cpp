@@ -228,6 +228,25 @@ TEST_F(DefectRoad, FindingHeldBackEndsTheLoopAfterOnePass) {
     EXPECT_EQ(drawing.Read(marking).IsFillElem(), 0);
 }
 
+// Observers hear an update, and on clearing the findings an initialisation.
+TEST_F(DefectRoad, ObserversAreToldOfUpdatesAndClearing) {
+    struct Counter : CMVCObserver {
+        Counter() : CMVCObserver(0) {}
+        void OnUpdate() override { ++updates; }
+        void Init() override { ++inits; }
+        int updates = 0;
+        int inits = 0;
+    } counter;
+    manager.Attach(&counter);
+    ASSERT_EQ(manager.DoCheck(&drawing.fig, drawing.option, nullptr), 1);
+    manager.Update();
+    EXPECT_EQ(counter.updates, 1);
+    manager.InitErrorData();
+    EXPECT_EQ(counter.inits, 1);
+    EXPECT_TRUE(Titles(manager.GetErrorData()).empty());
+    manager.Detach(&counter);
+}
+
 // A stop while the elements are checked: 0, no end message, the findings so far kept.
 class StoppingProc : public CZuCvEntityProc {
 public:
