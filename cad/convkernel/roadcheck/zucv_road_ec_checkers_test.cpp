@@ -640,4 +640,41 @@ TEST_F(RoadCheckers, CoordinateRange) {
     EXPECT_EQ(Finding(area, kOutside)->IsRevision(), 0);
 }
 
+// ---- splines and undetermined kinds -------------------------------------
+
+// An ellipse arc in the outline gives the spline finding alone; amended, it is gone.
+TEST_F(RoadCheckers, EllipseInAnAreaOutline) {
+    constexpr char kSpline[] = "面の外形線に楕円弧またはスプラインが使用されています。";
+    CQoHatching hatch;
+    const DtLine bottom{{0, 0}, {200, 0}};
+    const DtEllipse cap{{100, 0}, 100, 50, 0, 0, 180, 0};
+    hatch.AddLoop(&bottom);
+    hatch.AddLoop(&cap);
+    hatch.AddLoop(nullptr, 0, -1, -1);
+    const std::uint32_t area = drawing.AddArea(hatch, 4, CommonAttr());
+    ASSERT_NE(area, 0u);
+    EXPECT_EQ(Check(area), Titles{kSpline}) << Lines(Check(area));
+    EXPECT_EQ(Finding(area, kSpline)->IsRevision(), 1);
+    manager.DoAmend(&drawing.fig, drawing.option, nullptr);
+    const Titles after = ElementTitles(area);
+    EXPECT_EQ(std::count(after.begin(), after.end(), std::string(kSpline)), 0) << Lines(after);
+}
+
+// A text carrying a road attribute is of no data type: it is examined before the points.
+TEST_F(RoadCheckers, UndeterminedTypeFirst) {
+    drawing.Add(Line({0, 0}, {10000, 0}), ROAD_ELEM_CENTER_LINE, CommonAttr());
+    const std::uint32_t station = drawing.Add(Point({5000, 0}), ROAD_ELEM_STATION, StationAttr());
+    CQoDtbRecord stored = drawing.Read(station);
+    stored.SetPointStyle(21);
+    drawing.Ctrl()->Update(stored);
+    const std::uint32_t text = drawing.Add(cad::dtb::testing::Text("No.1"), ROAD_ELEM_STATION, StationAttr());
+    manager.DoCheck(&drawing.fig, drawing.option, nullptr);
+    CZuCvRoadECErrorList* list = manager.GetErrorData()->GetElemError();
+    ASSERT_GE(list->GetCount(), 2);
+    POSITION p = list->GetHeadPosition();
+    EXPECT_EQ(list->GetItem(p)->GetAttr()->GetElemNo(), static_cast<int>(text));
+    EXPECT_FALSE(ElementTitles(text).empty());
+    EXPECT_EQ(ElementTitles(station).size(), 1u);
+}
+
 }  // namespace
