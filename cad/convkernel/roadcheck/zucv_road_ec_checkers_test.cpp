@@ -677,4 +677,26 @@ TEST_F(RoadCheckers, UndeterminedTypeFirst) {
     EXPECT_EQ(ElementTitles(station).size(), 1u);
 }
 
+// Without the road standard no colour agrees and no layer is the figure name's: both are
+// reported, and neither amendment changes the element, which keeps a valid layer.
+TEST(RoadCheckersWithoutStandard, LayerAndColourFindingsStayUnamended) {
+    RoadDrawing drawing;
+    CZuCvLayer plain;
+    plain.SetName("C-BMK");
+    const int layer = drawing.Layers()->Add(plain, -1);
+    ASSERT_GE(layer, 0);
+    const std::uint32_t no = drawing.Add(Line({0, 0}, {1000, 0}), ROAD_ELEM_CENTER_LINE, CommonAttr(), -1, layer);
+    CZuCvRoadECManager manager;
+    manager.DoCheck(&drawing.fig, drawing.option, nullptr);
+    Titles got;
+    CZuCvRoadECErrorList* list = manager.GetErrorData()->GetElemError();
+    for (POSITION p = list->GetHeadPosition(); p != nullptr;) {
+        CZuCvRoadECErrorItem* item = list->GetItem(p);
+        got.emplace_back(item->GetTitle());
+        EXPECT_EQ(item->DoRevision(), 0) << item->GetTitle().GetString();
+    }
+    EXPECT_EQ(got, (Titles{"レイヤが異なっています。", "線色が異なっています。"})) << Lines(got);
+    EXPECT_EQ(static_cast<int>(drawing.Read(no).GetLayNo()), layer);
+}
+
 }  // namespace
