@@ -1,7 +1,7 @@
 // libs: Corvath
-// The road base-map check and its amendment over a road of n distance signs and
-// stations (points) and 10 n centreline, marking and stop-line pieces (lines): n = 1000
-// and 2000, so 2000 points and 20 000 line pieces at the top. A tenth of the signs carry
+// The road base-map check and its amendment over a road of n points (distance signs and
+// stations) and 10 n line pieces (centreline, markings, stop lines): n = 1000 and 2000,
+// so 2000 points and 20 000 line pieces at the top. A tenth of the signs carry
 // a height of two decimals and a tenth of the markings line ends, which DoAmend mends.
 // The drawing is written untimed; items_per_second is elements a second.
 #include <benchmark/benchmark.h>
@@ -24,8 +24,8 @@ using road_testing::RoadDrawing;
 using road_testing::SignAttr;
 using road_testing::StationAttr;
 
-// Stations every 20 m on a centreline of 20 m pieces, signs beside them, and markings and
-// stop lines of 2 m pieces along both edges.
+// Per 20 m: a centreline piece, a station on it and a sign beside it, ten 2 m markings
+// along one edge and nine 1 m stop lines along the other: 2 points and 20 line pieces.
 int WriteRoad(RoadDrawing& d, int n) {
     // The road runs 20 km east: the settings' range takes it in.
     CZuCvExtraData* setting = d.fig.GetZuCvExtraDataCtrl()->GetZuCvRoadSettingDataEx();
@@ -41,15 +41,13 @@ int WriteRoad(RoadDrawing& d, int n) {
         for (int k = 0; k < 10; ++k) {
             const double a = x + k * 2000;
             d.Add(Line({a, 3500}, {a + 2000, 3500}, i % 10 == 0 && k == 0 ? 1 : 0), 14, CommonAttr());
-            d.Add(Line({a, -3500}, {a + 2000, -3500}), 14, CommonAttr());
         }
         for (int k = 0; k < 9; ++k) {
             const double a = x + k * 2000 + 500;
-            d.Add(Line({a, 4000}, {a + 1000, 4000}), 15, CommonAttr());
             d.Add(Line({a, -4000}, {a + 1000, -4000}), 15, CommonAttr());
         }
     }
-    return n / 2 * (3 + 20 + 18);
+    return n / 2 * 22;
 }
 
 void BM_RoadCheck(benchmark::State& state) {
