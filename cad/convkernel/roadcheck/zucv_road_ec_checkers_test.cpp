@@ -677,6 +677,21 @@ TEST_F(RoadCheckers, UndeterminedTypeFirst) {
     EXPECT_EQ(ElementTitles(station).size(), 1u);
 }
 
+// Lines lie on each other across sheets too, also when the two have one element number
+// in their own sheets (each sheet numbers its elements from 1).
+TEST_F(RoadCheckers, LinesOverlapAcrossSheets) {
+    constexpr char kLines[] = "同一図形名称の線データが重なっています。";
+    CZuCvSheetCtrl* sheets = ZuCvSheetCtrl(&drawing.fig);
+    const int other = sheets->SheetNoToDtbNo(sheets->Add("別"));
+    const std::uint32_t here = drawing.Add(Poly({{0, 1000}, {1000, 1000}, {1000, 2000}}), 14, CommonAttr());
+    const std::uint32_t there =
+        drawing.Add(Poly({{0, 1000}, {1000, 1000}, {1000, 2000}}), 14, CommonAttr(), other);
+    ASSERT_EQ(here, there);
+    manager.DoCheck(&drawing.fig, drawing.option, nullptr);
+    EXPECT_EQ(ElementTitles(here), Titles{kLines});
+    EXPECT_EQ(ElementTitles(there, other), Titles{kLines});
+}
+
 // Without the road standard no colour agrees and no layer is the figure name's: both are
 // reported, and neither amendment changes the element, which keeps a valid layer.
 TEST(RoadCheckersWithoutStandard, LayerAndColourFindingsStayUnamended) {

@@ -439,7 +439,9 @@ int CZuCvRoadECElemLineOverlapChecker::DoCheck(const RECElemConnectionCheckInfo&
     DRect box{};
     CZuCvRoadConnectionIndex* index = m_pIndex != nullptr && m_pIndex->GetBox(info.Attr, box) ? m_pIndex : nullptr;
     for (CZuCvRoadECAttr* other : Partners(index, list, ROAD_DATA_LINE, box, kOverlapLimit + kMargin)) {
-        if (other->GetElemNo() == info.Attr->GetElemNo() || NameIndex(other) != NameIndex(info.Attr)) continue;
+        // Lines are compared across sheets, so the element itself is known by both numbers.
+        const bool itself = other->GetElemNo() == info.Attr->GetElemNo() && other->GetDtbNo() == info.Attr->GetDtbNo();
+        if (itself || NameIndex(other) != NameIndex(info.Attr)) continue;
         CQoDtbRecord element;
         if (!road_check::ReadElement(info.Fig, other->GetDtbNo(), other->GetElemNo(), &element)) continue;
         const int otherKind = DataKind(&element);
