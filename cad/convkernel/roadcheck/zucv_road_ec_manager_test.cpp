@@ -289,6 +289,10 @@ TEST_F(RoadCheckRun, DrawingWithoutRoadFigures) {
     drawing.option->SetAllCheck(0);
     EXPECT_EQ(manager.DoCheck(&drawing.fig, drawing.option, nullptr), 1);
     EXPECT_EQ(Titles(manager.GetErrorData()), std::vector<std::string>{"道路属性図形が存在しません。"});
+    // Nor a figure or options: the same answer, nothing read.
+    EXPECT_EQ(manager.DoCheck(nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(Titles(manager.GetErrorData()), std::vector<std::string>{"道路属性図形が存在しません。"});
+    EXPECT_EQ(manager.DoAmend(nullptr, nullptr, nullptr), 0);
 }
 
 }  // namespace
