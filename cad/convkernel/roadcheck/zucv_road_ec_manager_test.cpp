@@ -81,6 +81,13 @@ protected:
 
 TEST_F(RoadCheckRun, CleanRoadHasNoFinding) {
     AddCleanRoad();
+    // Neither an element whose attribute set is another nor one without any is collected.
+    const std::uint32_t other = drawing.Add(Line({0, 500}, {100, 500}), ROAD_ELEM_CENTER_LINE, CommonAttr());
+    CQoDtbRecord rec = drawing.Read(other);
+    TreeStore()[FoundKey(&rec)].sets[0].name = "他の属性セット";
+    CQoDtbRecord plain = Line({0, 700}, {100, 700});
+    plain.SetLayNo(drawing.RoadLayer(ROAD_ELEM_CENTER_LINE));
+    drawing.Ctrl()->Write(drawing.sheetDtb, plain);
     EXPECT_EQ(manager.DoCheck(&drawing.fig, drawing.option, nullptr), 0)
         << Joined(Titles(manager.GetErrorData()));
     EXPECT_TRUE(Titles(manager.GetErrorData()).empty()) << Joined(Titles(manager.GetErrorData()));
