@@ -13,7 +13,10 @@
 #include "cad/convkernel/roadcheck/zucv_road_ec_fig_info_checkers.h"
 #include "cad/convkernel/roadcheck/zucv_road_ec_manager.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/entity/zucv_entity_proc.h"
+#include "cad/convkernel/entity/zucv_record.h"
 #include "cad/kernel/dtb/color_info.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/dtb/qo_dtb_record_testing.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 
@@ -640,7 +643,37 @@ TEST_F(RoadCheckers, CoordinateRange) {
     EXPECT_EQ(Finding(area, kOutside)->IsRevision(), 0);
 }
 
-// ---- splines and undetermined kinds -------------------------------------
+// ---- clothoids, splines and undetermined kinds -------------------------------------
+
+// A converter process that turns a clothoid into a polyline by its data type.
+class ClothoidProc : public CZuCvEntityProc {
+public:
+    int ConvertPolyline(CQoDtbRecord* record) override {
+        return CZuCvRecord::View(*record).SetZuCvDataType(ZUCV_DTYPE_POLYLINE);
+    }
+};
+
+TEST_F(RoadCheckers, ClothoidBecomesAPolyline) {
+    constexpr char kClothoid[] = "クロソイドに属性が付加されています。";
+    ClothoidProc proc;
+    CQoEntityProc* old = qoGetEntityProcRegistry().SetSuperEntityProc(&proc);
+    const std::uint32_t no = drawing.Add(Poly({{0, 100}, {100, 110}, {200, 140}}), ROAD_ELEM_CENTER_LINE, CommonAttr());
+    CQoDtbRecord curve = drawing.Read(no);
+    CZuCvRecord view = CZuCvRecord::View(curve);
+    view.InitZuCvBaseInfo();
+    view.SetZuCvDataType(road_check::kDataKindClothoid);
+    drawing.Ctrl()->Update(curve);
+    CQoDtbRecord stored = drawing.Read(no);
+    ASSERT_EQ(road_check::DataKind(&stored), road_check::kDataKindClothoid);
+    EXPECT_EQ(Check(no), Titles{kClothoid}) << Lines(Check(no));
+    EXPECT_EQ(Finding(no, kClothoid)->GetDataType(), road_check::kDataKindClothoid);
+    EXPECT_EQ(Finding(no, kClothoid)->GetKubun(), ROAD_KUBUN_QUESTION);
+    manager.DoAmend(&drawing.fig, drawing.option, nullptr);
+    CQoDtbRecord after = drawing.Read(no);
+    EXPECT_EQ(road_check::DataKind(&after), ZUCV_DTYPE_POLYLINE);
+    EXPECT_EQ(ElementTitles(no), Titles{});
+    qoGetEntityProcRegistry().SetSuperEntityProc(old);
+}
 
 // An ellipse arc in the outline gives the spline finding alone; amended, it is gone.
 TEST_F(RoadCheckers, EllipseInAnAreaOutline) {
