@@ -273,6 +273,11 @@ TEST_F(RoadCheckers, AttributeSetTag) {
     tree.sets.push_back(tree.sets[0]);
     tree.sets[0].children.push_back(TreeNode{false, "余計", "STR", "", "1", {}});
     EXPECT_EQ(Check(no), Titles{"属性付加機構の適用に不要なタグが存在します。"}) << Lines(Check(no));
+
+    // A figure name that is no road name: only that finding, whatever the tag says.
+    tree.name = "存在しない名称";
+    tree.sets[0].version = "1.0";
+    EXPECT_EQ(Check(no), Titles{"図形名称が正しくありません。"}) << Lines(Check(no));
 }
 
 // ---- geometry -----------------------------------------------------------------------
