@@ -94,6 +94,18 @@ public:
         LoadNoPoints = 257,
     };
 
+    // A triangle on an outer edge: the edge's two vertexes and the third point. When the
+    // apex lies on an edge of an existing triangle, that triangle and its vertex opposite
+    // the edge are given to be split; onLine lists existing vertexes on the new sides.
+    struct AddTriangleParam {
+        int first = -1;
+        int second = -1;
+        CZuCvDtPoint3D apex;
+        int* pFoldTriangle = nullptr;
+        int* pFoldVertex = nullptr;
+        CIntArray* pOnLineVertexes = nullptr;
+    };
+
     CZuCvDtDelaunay();
     // Copies the points and triangles only; the rest starts as in a new object.
     CZuCvDtDelaunay(const CZuCvDtDelaunay& o);
@@ -169,6 +181,22 @@ public:
     int GetOverlapStatePoly(const CDtPolyLine& a, const CDtPolyLine& b) const;
     int GetCloseState(int vertex, const CZuCvTriangleArray* around = nullptr) const;
 
+    // ---- Local edits ----
+    // The point within the distance tolerance of p is overwritten by p; else p goes onto
+    // the side of the triangle holding it. The point's index, -1 when neither applies.
+    int AddVertexIfOnLine(const CZuCvDtPoint3D& p);
+    // Flips the edge nearest p between the triangle and its neighbour when the two
+    // diagonals cross: 1; neighbour (may be null) gets the neighbour or -1.
+    int DoSwapShareEdge(int triangle, const DPoint& p, int* neighbour);
+    // Splits the triangle at newVertex on the edge opposite vertex; result gets the two
+    // triangles. 1 (also for negative arguments, doing nothing) or 0.
+    int FoldTriangle(int triangle, int vertex, int newVertex, CIntArray* result);
+    // 1 and the new triangles; 0 with the surface as it was.
+    int AddVirtualTriangle(const AddTriangleParam& param, int& pointAdded, CIntArray* newTriangles);
+    int CheckVirtualTriangleRule(const ZuCvEdge& edge, const DPoint& apex, CIntArray* onLine);
+    // 1 when the vertex may go to `to` without folding the surface; the vertex stays.
+    int CheckMoveTriangleRule(int vertex, const DPoint& to, CIntArray* around);
+
     // ---- Contours ----
     // The number of contour polylines; an interval that is not positive gives 0 and
     // leaves the contours empty.
@@ -213,6 +241,12 @@ private:
     int MakeDelaunaySub();
     int MakeDelaunaySubFromCV();
     void GetTrianglePolyLine(int triangle, CDtPolyLine& out) const;
+    int AddInSideVertexCoord(int triangle, const CZuCvDtPoint3D& p);
+    int AddOnEdgeVertexCoord(int triangle, const CZuCvDtPoint3D& p);
+    int GetShareEdgeTriangle(int triangle, const DPoint& p, ZuCvTriangle& out) const;
+    int GetShareEdgeNeighbour(int triangle, const DPoint& p, ZuCvTriangle& out) const;
+    void SeparateTriangles(int vertex, CZuCvTriangleArray& with, CZuCvTriangleArray& without,
+                           CIntArray* withIndexes) const;
     DtLine GetEdgeLine(int triangle, int edge) const;
 
     struct MapCell {
