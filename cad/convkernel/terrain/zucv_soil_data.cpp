@@ -92,6 +92,12 @@ void ZuCvSoilStoreAmount(CZuCvAmountInfoArray& array, std::uint32_t key, double 
     }
 }
 
+CString ZuCvSoilNumberText(double value, int decimals) {
+    CQoNumString number(decimals, decimals, 0);
+    number.SetNum(value);
+    return number;
+}
+
 CString ZuCvSoilAmountText(const CZuCvAmountInfoArray* array, std::uint32_t key, int decimals, int kept) {
     if (array == nullptr) return CString();
     const int at = array->FindIndex(key);

@@ -243,5 +243,25 @@ private:
 double ZuCvSoilParseAmount(const char* text);
 // The {value, key} record replaces the one with the key or is appended.
 void ZuCvSoilStoreAmount(CZuCvAmountInfoArray& array, std::uint32_t key, double value);
+// The value with all the decimals kept.
+CString ZuCvSoilNumberText(double value, int decimals);
 // The amount with decimals (keeping at least `kept`), empty for NaN or a missing key.
 CString ZuCvSoilAmountText(const CZuCvAmountInfoArray* array, std::uint32_t key, int decimals, int kept);
+
+class CZuTreeIni;
+
+// Shared by both managers: the border items of a soil data file (the real children of the
+// section, in order) and the master file.
+void ZuCvSoilReadBorders(CZuTreeIni& ini, const char* section, CZuCvBorders& borders,
+                         const std::function<void(int, std::uint32_t)>& setColor);
+void ZuCvSoilWriteBorders(CZuTreeIni& ini, const char* section, const CZuCvBorders& borders,
+                          const std::function<std::uint32_t(int)>& color);
+// Calls visit with the path of every item below the section, in file order; 0 when the
+// section is missing.
+int ZuCvSoilForEachItem(CZuTreeIni& ini, const char* section, const std::function<void(const CString& path)>& visit);
+// Calls store(row, text) for every non-empty value of the key in the rows 0 to count - 1
+// below the search point's item.
+void ZuCvSoilReadAmounts(CZuTreeIni& ini, const CString& item, int count, const char* key,
+                         const std::function<void(int, const CString&)>& store);
+int ZuCvSoilLoadMasterFile(const char* path, CZuCvSoilMasterData& master);
+int ZuCvSoilSaveMasterFile(const char* path, const CZuCvSoilMasterData& master);

@@ -23,12 +23,6 @@ CString Signed(std::uint32_t value) {
 
 std::uint32_t Unsigned(const CString& text) { return static_cast<std::uint32_t>(std::strtoll(text, nullptr, 10)); }
 
-CString EightDecimals(double value) {
-    CQoNumString number(8, 8, 0);
-    number.SetNum(value);
-    return number;
-}
-
 bool FileExists(const char* path) { return path != nullptr && *path != '\0' && CQoPathString(path).IsFileExist(); }
 
 }  // namespace
@@ -65,7 +59,7 @@ int CZuCvSoilDataManager::SaveAmountData(BorderType type, CZuXmlNode& node) cons
             }
             CZuXmlNode elem = data->AddChildNode("Elem");
             elem.SetAttr("targetlink", Signed(info.uKey));
-            elem.SetValue(EightDecimals(info.dAmount));
+            elem.SetValue(ZuCvSoilNumberText(info.dAmount, 8));
         }
         if (data) ++written;
     }
@@ -179,13 +173,11 @@ int CZuCvSoilDataManager::LoadXML(const char* path) {
 
 // ---- The older soil data file ----
 
-// The border items are the real children of the section, in order: a gap in their
-// numbers would otherwise read an empty border and leave the later ones unread.
-void CZuCvSoilDataManager::LoadBorderFromDataFile(CZuTreeIni& ini, BorderType type) {
-    const char* section = type == BorderTypeArea ? "DKUBORDER" : "NRGBORDER";
+// The items are the real children of the section, in order: reading them by number
+// would take a gap in the numbers for an empty item and leave the later ones unread.
+int ZuCvSoilForEachItem(CZuTreeIni& ini, const char* section, const std::function<void(const CString& path)>& visit) {
     CZuTreeItem* parent = ini.GetPathItem(section);
-    if (parent == nullptr) return;
-    CZuCvBorders* borders = type == BorderTypeArea ? m_pAreaBorders : m_pSlopeBorders;
+    if (parent == nullptr) return 0;
     for (POSITION pos = parent->GetHeadPos(); pos != nullptr;) {
         CZuTreeItem* item = parent->GetItem(pos);
         parent->GetNextPos(pos);
@@ -193,25 +185,59 @@ void CZuCvSoilDataManager::LoadBorderFromDataFile(CZuTreeIni& ini, BorderType ty
         if (header == nullptr || !header->IsHeader()) continue;
         CString path;
         path.Format("%s\\%s", section, static_cast<const char*>(item->GetName()));
-        const int index = borders->AddInfo(0, nullptr);
-        borders->SetSymbol(index, ini.ReadString(path, "Symbol", ""), 0);
-        borders->SetName(index, ini.ReadString(path, "Name", ""), 0);
-        if (type == BorderTypeArea) {
-            const int color = ini.ReadColor(path, "Color", 0xFFFFFF);
-            if (static_cast<std::uint32_t>(color) != 0xFFFFFF) SetBorderColor(index, static_cast<std::uint32_t>(color), 0);
+        visit(path);
+    }
+    return 1;
+}
+
+void ZuCvSoilReadAmounts(CZuTreeIni& ini, const CString& item, int count, const char* key,
+                         const std::function<void(int, const CString&)>& store) {
+    for (int j = 0; j < count; ++j) {
+        CString row;
+        row.Format("%s\\%d", static_cast<const char*>(item), j);
+        const CString text = ini.ReadString(row, key, "");
+        if (!text.IsEmpty()) store(j, text);
+    }
+}
+
+void ZuCvSoilReadBorders(CZuTreeIni& ini, const char* section, CZuCvBorders& borders,
+                         const std::function<void(int, std::uint32_t)>& setColor) {
+    ZuCvSoilForEachItem(ini, section, [&](const CString& path) {
+        const int index = borders.AddInfo(0, nullptr);
+        borders.SetSymbol(index, ini.ReadString(path, "Symbol", ""), 0);
+        borders.SetName(index, ini.ReadString(path, "Name", ""), 0);
+        if (setColor) {
+            const auto color = static_cast<std::uint32_t>(ini.ReadColor(path, "Color", 0xFFFFFF));
+            if (color != 0xFFFFFF) setColor(index, color);
         }
+    });
+}
+
+void ZuCvSoilWriteBorders(CZuTreeIni& ini, const char* section, const CZuCvBorders& borders,
+                          const std::function<std::uint32_t(int)>& color) {
+    for (int i = 0; i < borders.GetInfoCount(); ++i) {
+        CString path;
+        path.Format("%s\\%d", section, i);
+        ini.WriteString(path, "Symbol", borders.GetSymbol(i));
+        ini.WriteString(path, "Name", borders.GetName(i));
+        if (color) ini.WriteColor(path, "Color", static_cast<int>(color(i)));
+    }
+}
+
+void CZuCvSoilDataManager::LoadBorderFromDataFile(CZuTreeIni& ini, BorderType type) {
+    if (type == BorderTypeArea) {
+        ZuCvSoilReadBorders(ini, "DKUBORDER", *m_pAreaBorders,
+                            [this](int index, std::uint32_t color) { SetBorderColor(index, color, 0); });
+    } else {
+        ZuCvSoilReadBorders(ini, "NRGBORDER", *m_pSlopeBorders, nullptr);
     }
 }
 
 void CZuCvSoilDataManager::SaveBorderToDataFile(CZuTreeIni& ini, BorderType type) const {
-    const char* section = type == BorderTypeArea ? "DKUBORDER" : "NRGBORDER";
-    const CZuCvBorders* borders = type == BorderTypeArea ? m_pAreaBorders : m_pSlopeBorders;
-    for (int i = 0; i < borders->GetInfoCount(); ++i) {
-        CString path;
-        path.Format("%s\\%d", section, i);
-        ini.WriteString(path, "Symbol", borders->GetSymbol(i));
-        ini.WriteString(path, "Name", borders->GetName(i));
-        if (type == BorderTypeArea) ini.WriteColor(path, "Color", static_cast<int>(GetBorderColor(i)));
+    if (type == BorderTypeArea) {
+        ZuCvSoilWriteBorders(ini, "DKUBORDER", *m_pAreaBorders, [this](int index) { return GetBorderColor(index); });
+    } else {
+        ZuCvSoilWriteBorders(ini, "NRGBORDER", *m_pSlopeBorders, nullptr);
     }
 }
 
@@ -222,39 +248,18 @@ int CZuCvSoilDataManager::LoadFromDataFile(const char* path) {
     CZuCvSoilDataManager loaded;
     loaded.LoadBorderFromDataFile(ini, BorderTypeArea);
     loaded.LoadBorderFromDataFile(ini, BorderTypeSlope);
-    CZuTreeItem* points = ini.GetPathItem("SEARCHPOINT");
-    if (points != nullptr) {
-        int i = 0;
-        for (POSITION pos = points->GetHeadPos(); pos != nullptr; ++i) {
-            CZuTreeItem* item = points->GetItem(pos);
-            points->GetNextPos(pos);
-            auto* header = dynamic_cast<CZuTreeIniItem*>(item);
-            if (header == nullptr || !header->IsHeader()) {
-                --i;
-                continue;
-            }
-            CString base;
-            base.Format("SEARCHPOINT\\%s", static_cast<const char*>(item->GetName()));
-            const int station = loaded.m_RosenData.Add();
-            loaded.m_SearchPoints.AddInfo(loaded.m_RosenData.GetHashValue(station));
-            const CString info = base + "\\BASEINFO";
-            loaded.m_RosenData.SetStationPntName(station, ini.ReadString(info, "SEARCHNAME", ""));
-            loaded.m_RosenData.SetDistance(station, ini.ReadString(info, "DISTANCE", ""));
-            for (int j = 0; j < loaded.m_pAreaBorders->GetInfoCount(); ++j) {
-                CString row;
-                row.Format("%s\\%d", static_cast<const char*>(base), j);
-                const CString text = ini.ReadString(row, "Area", "");
-                if (!text.IsEmpty()) loaded.SetArea(j, text, 0, station);
-            }
-            for (int j = 0; j < loaded.m_pSlopeBorders->GetInfoCount(); ++j) {
-                CString row;
-                row.Format("%s\\%d", static_cast<const char*>(base), j);
-                const CString text = ini.ReadString(row, "Slope", "");
-                if (!text.IsEmpty()) loaded.SetSlope(j, text, 0, station);
-            }
-        }
-    }
-    if (points == nullptr) return 0;
+    const int points = ZuCvSoilForEachItem(ini, "SEARCHPOINT", [&](const CString& base) {
+        const int station = loaded.m_RosenData.Add();
+        loaded.m_SearchPoints.AddInfo(loaded.m_RosenData.GetHashValue(station));
+        const CString info = base + "\\BASEINFO";
+        loaded.m_RosenData.SetStationPntName(station, ini.ReadString(info, "SEARCHNAME", ""));
+        loaded.m_RosenData.SetDistance(station, ini.ReadString(info, "DISTANCE", ""));
+        ZuCvSoilReadAmounts(ini, base, loaded.m_pAreaBorders->GetInfoCount(), "Area",
+                            [&](int j, const CString& text) { loaded.SetArea(j, text, 0, station); });
+        ZuCvSoilReadAmounts(ini, base, loaded.m_pSlopeBorders->GetInfoCount(), "Slope",
+                            [&](int j, const CString& text) { loaded.SetSlope(j, text, 0, station); });
+    });
+    if (!points) return 0;
     int active = ini.ReadInteger("HEADERINFO", "ACTIVEINDEX", 0);
     if (active < 0 || active >= loaded.GetSearchPointCount()) {
         if (active != 0) DebugAssert(0, "CZuCvSoilDataManager::LoadFromDataFile() でACTIVEINDEXが範囲外！");
@@ -268,7 +273,7 @@ int CZuCvSoilDataManager::LoadFromDataFile(const char* path) {
 
 // ---- The master file ----
 
-int CZuCvSoilDataManager::LoadFromMasterFile(const char* path) {
+int ZuCvSoilLoadMasterFile(const char* path, CZuCvSoilMasterData& master) {
     if (!FileExists(path)) return 0;
     CZuTreeIni ini;
     if (!ini.LoadFromFile(path)) return 0;
@@ -278,22 +283,22 @@ int CZuCvSoilDataManager::LoadFromMasterFile(const char* path) {
     for (int i = 0; i < count; ++i) {
         CString item;
         item.Format("MasterData\\%d", i);
-        const int index = m_pMasterData->AddMasterInfo(0);
-        m_pMasterData->SetMasterSymbol(index, ini.ReadString(item, "Symbol", ""), 0);
-        m_pMasterData->SetMasterName(index, ini.ReadString(item, "Name", ""), 0);
+        const int index = master.AddMasterInfo(0);
+        master.SetMasterSymbol(index, ini.ReadString(item, "Symbol", ""), 0);
+        master.SetMasterName(index, ini.ReadString(item, "Name", ""), 0);
     }
     return 1;
 }
 
-int CZuCvSoilDataManager::SaveToMasterFile(const char* path) {
+int ZuCvSoilSaveMasterFile(const char* path, const CZuCvSoilMasterData& master) {
     CZuTreeIni ini;
     ini.WriteInteger("HEADERINFO", "FILEVERTION", 100);
     ini.WriteString("HEADERINFO", "FILENAME", "SoilMaster");
-    for (int i = 0; i < m_pMasterData->GetMasterInfoCount(); ++i) {
+    for (int i = 0; i < master.GetMasterInfoCount(); ++i) {
         CString item;
         item.Format("MasterData\\%d", i);
-        ini.WriteString(item, "Symbol", m_pMasterData->GetMasterSymbol(i));
-        ini.WriteString(item, "Name", m_pMasterData->GetMasterName(i));
+        ini.WriteString(item, "Symbol", master.GetMasterSymbol(i));
+        ini.WriteString(item, "Name", master.GetMasterName(i));
     }
     return ini.SaveToFile(path);
 }

@@ -1,65 +1,26 @@
 #include "cad/convkernel/terrain/zucv_soil_data_manager.h"
 
 #include <cmath>
-#include <cstring>
 #include <utility>
 
-#include "cad/convkernel/base/ext_registry.h"
 #include "cad/convkernel/base/install_folders.h"
-#include "cad/convkernel/model/zucv_cad_utils.h"
 #include "cad/convkernel/road/zucv_rosen_setting.h"
 #include "cad/kernel/calc/tolerance.h"
-#include "cad/kernel/figure/qo_fig.h"
-#include "cad/kernel/figure/qo_fig_ctrl.h"
-#include "cad/kernel/figure/qo_palette.h"
 #include "cad/kernel/util/num_string.h"
 
 namespace {
 
-constexpr const char* kSection = "ZuCvCvlC\\AmountSoil";
-
-CString EightDecimals(double value) {
-    CQoNumString number(8, 8, 0);
-    number.SetNum(value);
-    return number;
-}
+// Diagnostics, registry section, whether the active kind is kept, then the events: kind
+// set, colour set, colour row, amount row (area, slope), draw setting.
+const ZuCvSoilManagerFamily kFamily = {"CZuCvSoilDataManager", "ZuCvCvlC\\AmountSoil", 0, 9, 1, 11, 12, 13, 28};
 
 }  // namespace
 
-CZuCvSoilDataManager::CZuCvSoilDataManager()
-    : m_pAreaBorders(new CZuCvBorders(this)), m_pSlopeBorders(new CZuCvBorders(this)),
-      m_pMasterData(new CZuCvSoilMasterData(this)) {
+CZuCvSoilDataManager::CZuCvSoilDataManager() : CZuCvSoilManagerBase(kFamily) {
+    m_pAreaBorders = new CZuCvBorders(this);
+    m_pSlopeBorders = new CZuCvBorders(this);
+    m_pMasterData = new CZuCvSoilMasterData(this);
     RegReadSetting();
-}
-
-CZuCvSoilDataManager::~CZuCvSoilDataManager() {
-    RegWriteSetting();
-    delete m_pMasterData;
-    delete m_pSlopeBorders;
-    delete m_pAreaBorders;
-    DetachAll();
-}
-
-void CZuCvSoilDataManager::RegReadSetting() {
-    CExtRegistry registry(kSection);
-    m_AreaDrawSet.strSymbol = registry.ReadString("AreaSymbol", "");
-    m_AreaDrawSet.strName = registry.ReadString("AreaName", "");
-    m_AreaDrawSet.strAmount = registry.ReadString("AreaAmount", "");
-    m_SlopeDrawSet.strSymbol = registry.ReadString("SlopeSymbol", "");
-    m_SlopeDrawSet.strName = registry.ReadString("SlopeName", "");
-    m_SlopeDrawSet.strAmount = registry.ReadString("SlopeAmount", "");
-    m_strColorTitle = registry.ReadString("AreaColor", "");
-}
-
-void CZuCvSoilDataManager::RegWriteSetting() const {
-    CExtRegistry registry(kSection);
-    registry.WriteString("AreaSymbol", m_AreaDrawSet.strSymbol);
-    registry.WriteString("AreaName", m_AreaDrawSet.strName);
-    registry.WriteString("AreaAmount", m_AreaDrawSet.strAmount);
-    registry.WriteString("SlopeSymbol", m_SlopeDrawSet.strSymbol);
-    registry.WriteString("SlopeName", m_SlopeDrawSet.strName);
-    registry.WriteString("SlopeAmount", m_SlopeDrawSet.strAmount);
-    registry.WriteString("AreaColor", m_strColorTitle);
 }
 
 int CZuCvSoilDataManager::OnZuCvSubjectEvent(std::uint32_t id, std::int32_t param) {
@@ -101,7 +62,7 @@ CString CZuCvSoilDataManager::GetDistance(int index) const {
 
 CString CZuCvSoilDataManager::GetRealDistance(int index) const {
     index = CheckedIndex(index, "GetRealDistance");
-    return index >= 0 ? EightDecimals(m_RosenData.GetDistanceDouble(index)) : CString();
+    return index >= 0 ? ZuCvSoilNumberText(m_RosenData.GetDistanceDouble(index), 8) : CString();
 }
 
 std::uint32_t CZuCvSoilDataManager::GetSPHashValue(int index) const {
@@ -124,13 +85,6 @@ int CZuCvSoilDataManager::SetSoilFigureInfo(int decimals, int kept) {
     const int stored = GetZuCvRosenDataFigureSetting()->SetFigureInfo(RosenFigure_Soil, decimals, kept);
     if (stored) OnZuCvSubjectEvent(8, 0);
     return stored;
-}
-
-// ---- Borders ----
-
-void CZuCvSoilDataManager::SetActiveBorders(int area, int notify) {
-    m_nActiveBorder = area != 0 ? 1 : 0;
-    if (notify) OnZuCvSubjectEvent(9, m_nActiveBorder);
 }
 
 // ---- Amounts ----
@@ -264,97 +218,6 @@ void CZuCvSoilDataManager::RemoveAllAmount(int notify) {
     }
     m_nActiveAmount = -1;
     if (notify) OnZuCvSubjectEvent(8, m_nActiveSearchPoint);
-}
-
-void CZuCvSoilDataManager::SetActiveAmountIndex(int index, int notify) {
-    const int previous = m_nActiveAmount;
-    m_nActiveAmount = index;
-    if (index < GetActiveConstBorders()->GetInfoCount() && notify)
-        OnZuCvSubjectEvent(m_nActiveBorder ? 12 : 13, previous);
-}
-
-void CZuCvSoilDataManager::DoNextAmount(int notify) {
-    if (m_nActiveAmount + 1 >= GetActiveConstBorders()->GetInfoCount()) return;
-    SetActiveAmountIndex(m_nActiveAmount + 1, notify);
-}
-
-CString CZuCvSoilDataManager::GetTextFromPos(int isArea, const CPoint& pt) const {
-    const CZuCvBorders* borders = isArea ? m_pAreaBorders : m_pSlopeBorders;
-    switch (pt.x) {
-    case 0:
-        return borders->GetSymbol(pt.y);
-    case 1:
-        return borders->GetName(pt.y);
-    case 2:
-        return isArea ? GetArea(pt.y, -1) : GetSlope(pt.y, -1);
-    default:
-        DebugAssert(0, "CZuCvSoilDataManager::GetTextFromPos()でpoint.xが無効な値");
-        return CString();
-    }
-}
-
-// ---- Colours ----
-
-std::uint32_t CZuCvSoilDataManager::GetBorderColor(int index) const {
-    if (index < 0 || index >= m_pAreaBorders->GetInfoCount()) return 0xFFFFFF;
-    return m_Colors.Get(m_pAreaBorders->GetKey(index));
-}
-
-void CZuCvSoilDataManager::SetBorderColor(int index, std::uint32_t color, int notify) {
-    if (index == m_pAreaBorders->GetInfoCount()) m_pAreaBorders->AddInfo(1, nullptr);
-    if (index < 0 || index >= m_pAreaBorders->GetInfoCount()) return;
-    m_Colors.Set(m_pAreaBorders->GetKey(index), color);
-    if (notify) OnZuCvSubjectEvent(1, index);
-}
-
-void CZuCvSoilDataManager::SetActiveBorderColorIndex(int index, int notify) {
-    if (index < 0 || index > m_pAreaBorders->GetInfoCount()) return;
-    m_pAreaBorders->SetActivePos(CPoint(m_pAreaBorders->GetActivePos().x, index), 0);
-    if (notify) OnZuCvSubjectEvent(11, index);
-}
-
-int CZuCvSoilDataManager::CheckColorPalette(CQoFig* figure) {
-    if (figure == nullptr || figure->GetFigInt() == nullptr) return 0;
-    ColorInfo info;
-    figure->GetFigInt()->GetSaveColorInfo(&info);
-    std::uint32_t palette[256];
-    std::memcpy(palette, &info.Palette, sizeof palette);
-    int replaced = 0;
-    for (int i = 0; i < m_Colors.GetCount(); ++i) {
-        const BorderClassify item = m_Colors.GetAt(i);
-        if (CZuCvCadUtils::GetColorToNo(figure, item.color, 0) > 0) continue;
-        int index = 0;
-        qoFindPaletteIndex(palette, item.color, &index, 0);
-        if (index < 0 || index > 255) continue;
-        m_Colors.SetAt(i, palette[index]);
-        ++replaced;
-        const int border = m_pAreaBorders->FindIndex(item.uKey);
-        if (border >= 0) OnZuCvSubjectEvent(1, border);
-    }
-    return replaced;
-}
-
-// ---- Titles and state ----
-
-CString CZuCvSoilDataManager::GetTitleStr(int isArea, int sub) const {
-    const SoilDrawSet& set = isArea ? m_AreaDrawSet : m_SlopeDrawSet;
-    switch (sub) {
-    case 0:
-        return set.strSymbol.IsEmpty() ? CString(CZuCvSoilDataStr::GetZUCV_SOILTITLE_SYMBOL()) : set.strSymbol;
-    case 1:
-        return set.strName.IsEmpty() ? CString(CZuCvSoilDataStr::GetZUCV_SOILTITLE_NAME()) : set.strName;
-    case 2:
-        if (!set.strAmount.IsEmpty()) return set.strAmount;
-        return isArea ? CZuCvSoilDataStr::GetZUCV_SOILTITLE_AREAAMOUNT() : CZuCvSoilDataStr::GetZUCV_SOILTITLE_SLOPEAMOUNT();
-    default:
-        DebugAssert(0, "CZuCvSoilDataManager::GetTitleStr()でnSubIndexが不正");
-        return CString();
-    }
-}
-
-void CZuCvSoilDataManager::SetActiveDrawSetting(const SoilDrawSet& set, int notify) {
-    (m_nActiveBorder ? m_AreaDrawSet : m_SlopeDrawSet) = set;
-    if (notify) OnZuCvSubjectEvent(28, 0);
 }
 
 void CZuCvSoilDataManager::RemoveAllSoilData() {

@@ -18,20 +18,19 @@
 #include <cstdint>
 
 #include "cad/convkernel/road/zucv_rosen_data.h"
-#include "cad/convkernel/terrain/zucv_soil_data.h"
+#include "cad/convkernel/terrain/zucv_soil_manager_base.h"
 
 class CQoFig;
 class CZuTreeIni;
 class CZuXmlNode;
 
-class CZuCvSoilDataManager : public CMVCEventSubject {
+class CZuCvSoilDataManager : public CZuCvSoilManagerBase {
 public:
     enum BorderType { BorderTypeArea = 0, BorderTypeSlope = 1 };
     enum AmountInfoType { AmountInfoArea = 0, AmountInfoSlope = 1, AmountInfoActive = 2 };
 
     CZuCvSoilDataManager();
-    // Writes the titles back to the registry.
-    ~CZuCvSoilDataManager() override;
+    ~CZuCvSoilDataManager() override = default;
     CZuCvSoilDataManager(const CZuCvSoilDataManager&) = delete;
     CZuCvSoilDataManager& operator=(const CZuCvSoilDataManager&) = delete;
 
@@ -56,13 +55,8 @@ public:
     // ---- Master list ----
     CZuCvSoilMasterData* GetMasterData() { return m_pMasterData; }
     const CZuCvSoilMasterData* GetConstMasterData() const { return m_pMasterData; }
-    // Appends the file's entries (the list is not emptied): 1 when the file exists.
-    int LoadFromMasterFile(const char* path);
-    int SaveToMasterFile(const char* path);
 
     // ---- Borders ----
-    int IsBorderTypeArea() const { return m_nActiveBorder; }
-    void SetActiveBorders(int area, int notify);
     CZuCvBorders* GetActiveBorders() { return m_nActiveBorder ? m_pAreaBorders : m_pSlopeBorders; }
     const CZuCvBorders* GetActiveConstBorders() const { return m_nActiveBorder ? m_pAreaBorders : m_pSlopeBorders; }
     CZuCvBorders* GetAreaBorders() { return m_pAreaBorders; }
@@ -82,27 +76,8 @@ public:
     const AmountInfo* GetAreaAmountInfo(int borderIndex, int searchPoint = -1) const;
     const AmountInfo* GetSlopeAmountInfo(int borderIndex, int searchPoint = -1) const;
     void RemoveAllAmount(int notify);
-    int GetActiveAmountIndex() const { return m_nActiveAmount; }
-    void SetActiveAmountIndex(int index, int notify);
-    void DoNextAmount(int notify);
-    // Column 0 symbol, 1 name, 2 the active search point's amount.
-    CString GetTextFromPos(int isArea, const CPoint& pt) const;
 
-    // ---- Colours of area borders ----
-    std::uint32_t GetBorderColor(int index) const;
-    void SetBorderColor(int index, std::uint32_t color, int notify);
-    void SetActiveBorderColorIndex(int index, int notify);
-    void RemoveAllBorderColor() { m_Colors.RemoveAll(); }
-    // Colours missing from the figure's palette become the nearest palette colour: how
-    // many were replaced.
-    int CheckColorPalette(CQoFig* figure);
-
-    // ---- Titles and state ----
-    CString GetTitleStr(int isArea, int sub) const;
-    SoilDrawSet GetActiveDrawSetting() const { return m_nActiveBorder ? m_AreaDrawSet : m_SlopeDrawSet; }
-    void SetActiveDrawSetting(const SoilDrawSet& set, int notify);
-    CString GetColorTitle() const { return m_strColorTitle; }
-    void SetColorTitle(const char* text) { m_strColorTitle = text != nullptr ? text : ""; }
+    // ---- State ----
     int IsModifyData() const { return m_bModify; }
     void SetModifyFlag(int flag) { m_bModify = flag; }
     void Initialize() { OnZuCvSubjectEvent(8, 0); }
@@ -125,6 +100,7 @@ private:
     // The search point (-1 the active one), or -1 with the diagnostic of the function.
     int CheckedIndex(int index, const char* function) const;
     CZuCvAmountInfoArray* GetInfoArray(int searchPoint, AmountInfoType type) const;
+    CString AmountCell(int isArea, int row) const override { return isArea ? GetArea(row, -1) : GetSlope(row, -1); }
     const CZuCvBorders* BordersOf(AmountInfoType type) const;
     void StoreAmount(AmountInfoType type, int borderIndex, const char* text, int notify, int searchPoint);
     CString AmountText(AmountInfoType type, int borderIndex, int searchPoint, int digits) const;
@@ -132,8 +108,6 @@ private:
     static int SetAmount(std::uint32_t key, const char* text, CZuCvAmountInfoArray& array);
     static CString GetAmount(std::uint32_t key, const CZuCvAmountInfoArray* array, int digits);
     static CString GetRealAmount(std::uint32_t key, const CZuCvAmountInfoArray* array);
-    void RegReadSetting();
-    void RegWriteSetting() const;
 
     int SaveBorderToXML(BorderType type, CZuXmlNode& node) const;
     int SaveAmountData(BorderType type, CZuXmlNode& node) const;
@@ -150,14 +124,5 @@ private:
     CZuCvRosenData m_RosenData;
     CZuCvSearchPointList m_SearchPoints;
     int m_nActiveSearchPoint = -1;
-    CZuCvBorders* m_pAreaBorders;
-    CZuCvBorders* m_pSlopeBorders;
-    int m_nActiveBorder = 1;
-    CZuCvSoilMasterData* m_pMasterData;
-    int m_nActiveAmount = -1;
-    SoilDrawSet m_AreaDrawSet;
-    SoilDrawSet m_SlopeDrawSet;
-    CString m_strColorTitle;
-    CZuCvBorderColors m_Colors;
     int m_bModify = 0;
 };

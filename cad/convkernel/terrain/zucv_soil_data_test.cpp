@@ -1,6 +1,7 @@
 // The soil data manager: events of edits, amounts and their digits, borders and their
 // keys, colours, and the three files.
 #include "cad/convkernel/terrain/zucv_soil_data_manager.h"
+#include "cad/convkernel/terrain/zucv_soil_data_old.h"
 
 #include <gtest/gtest.h>
 
@@ -380,4 +381,124 @@ TEST(SoilFileTest, OldDataFileBecomesStationsAndAmounts) {
     EXPECT_EQ(Text(s.manager.GetSlope(0, 1)), "2.0");
     EXPECT_EQ(Text(s.manager.GetSlope(0, 0)), "");
     EXPECT_NE(s.manager.GetSPHashValue(0), 101u);
+}
+
+namespace {
+
+struct OldSoil {
+    OldSoil() { manager.Attach(&events); }
+    ~OldSoil() { manager.Detach(&events); }
+    road_testing::RouteFolder folder;
+    CZuCvSoilDataManagerOld manager;
+    road_testing::EventRecorder events;
+};
+
+}  // namespace
+
+TEST(SoilDataOldTest, SearchPointsOfItsOwn) {
+    OldSoil s;
+    for (const char* name : {"A", "B", "C"}) {
+        s.manager.AddSearchPoint(1);
+        s.manager.SetSearchName(name, 1, 1);
+    }
+    EXPECT_EQ(s.events.events, (Events{{13, 0}, {17, 0}, {18, 0}, {13, 1}, {17, 1}, {18, 0}, {13, 2}, {17, 2}, {18, 0}}));
+    s.events.events.clear();
+    s.manager.SetActiveSearchPointIndex(0, 1);
+    EXPECT_EQ(s.manager.MoveUpActiveSearchPoint(1), 0);
+    EXPECT_EQ(s.manager.MoveDownActiveSearchPoint(1), 1);
+    EXPECT_EQ(Text(s.manager.GetSearchName(0)), "B");
+    EXPECT_EQ(s.events.events, (Events{{12, 0}, {16, 1}}));
+    EXPECT_EQ(s.manager.RemoveSearchPoint(2, 1), 1);  // the last: the one before becomes active
+    EXPECT_EQ(s.manager.GetActiveSearchPointIndex(), 1);
+    EXPECT_EQ(s.manager.RemoveSearchPoint(0, 1), 1);  // the first: the former second
+    EXPECT_EQ(s.manager.GetActiveSearchPointIndex(), 0);
+    EXPECT_EQ(Text(s.manager.GetSearchName(-1)), "A");
+    s.manager.InsertSearchPoint(0, 1);
+    EXPECT_EQ(s.manager.GetSearchPointCount(), 2);
+    EXPECT_EQ(Text(s.manager.GetSearchName(1)), "A");
+
+    s.events.events.clear();
+    EXPECT_EQ(Text(s.manager.GetDistance(0)), "");
+    s.manager.SetDistance(12.34, 1);
+    EXPECT_EQ(Text(s.manager.GetDistance(0)), "12.3");
+    s.manager.SetDistance("-1", 1);  // refused, announced all the same
+    EXPECT_EQ(Text(s.manager.GetDistance(0)), "12.3");
+    s.manager.SetDistance("", 0);
+    EXPECT_EQ(Text(s.manager.GetDistance(0)), "");
+    EXPECT_EQ(s.events.events, (Events{{19, 0}, {19, 0}}));
+    EXPECT_EQ(s.manager.RemoveSearchPointAll(1), 1);
+    EXPECT_EQ(s.manager.GetActiveSearchPointIndex(), -1);
+    s.manager.SetSearchName("x", 1, 0);  // none active: nothing
+    EXPECT_EQ(s.events.events.back(), (std::pair{14, -1}));
+}
+
+TEST(SoilDataOldTest, AmountsAreStoredEveryTime) {
+    OldSoil s;
+    s.manager.AddSearchPoint(0);
+    s.manager.GetAreaBorders()->AddInfo(1);
+    s.manager.GetAreaBorders()->SetName(0, "n", 1);
+    s.manager.SetArea(0, "2.25", 1);
+    s.manager.SetArea(0, "2.25", 1);
+    EXPECT_EQ(s.events.events, (Events{{3, 0}, {2, 0}, {6, 0}, {6, 0}}));
+    EXPECT_EQ(Text(s.manager.GetArea(0)), "2.3");
+    s.manager.SetBorderColor(1, 0x00FF00, 1);  // the append row: a border first
+    EXPECT_EQ(s.events.events.back(), (std::pair{2, 1}));
+    EXPECT_EQ(s.manager.GetConstAreaBorders()->GetInfoCount(), 2);
+    EXPECT_EQ(Text(s.manager.GetTitleStr(0, 2)), "数量(m)");
+}
+
+// The old manager writes the soil data file and the current one takes it over: borders
+// with new keys and the area colours, stations from the search points, the amounts and
+// the active search point.
+TEST(SoilDataOldTest, OldDataReachTheCurrentModel) {
+    OldSoil s;
+    CZuCvSoilDataManagerOld& old = s.manager;
+    old.GetAreaBorders()->SetSymbol(0, "盛", 0);
+    old.GetAreaBorders()->SetSymbol(1, "切", 0);
+    old.SetBorderColor(1, 0x123456, 0);
+    old.GetSlopeBorders()->SetName(0, "法面", 0);
+    for (int i = 0; i < 3; ++i) {
+        old.AddSearchPoint(0);
+        old.SetSearchName(("No." + std::to_string(i)).c_str(), 0, 0);
+        old.SetDistance(i * 20.0, 0);
+        old.SetArea(1, std::to_string(i + 0.5).c_str(), 0);
+    }
+    old.SetSlope(0, "7", 0);
+    old.SetActiveSearchPointIndex(1, 0);
+    const std::string path = s.folder.Path("soil.ini");
+    ASSERT_EQ(old.SaveToDataFile(path.c_str(), nullptr), 1);
+
+    CZuCvSoilDataManagerOld again;
+    ASSERT_EQ(again.LoadFromDataFile(path.c_str()), 1);
+    EXPECT_EQ(again.GetSearchPointCount(), 3);
+    EXPECT_EQ(again.GetActiveSearchPointIndex(), 1);
+    EXPECT_EQ(Text(again.GetSlope(0, 2)), "7.0");
+
+    CZuCvSoilDataManager current;
+    ASSERT_EQ(current.LoadFromDataFile(path.c_str()), 1);
+    ASSERT_EQ(current.GetConstAreaBorders()->GetInfoCount(), 2);
+    EXPECT_EQ(Text(current.GetConstAreaBorders()->GetSymbol(1)), "切");
+    EXPECT_EQ(current.GetBorderColor(1), 0x123456u);
+    EXPECT_EQ(current.GetBorderColor(0), 0xFFFFFFu);
+    EXPECT_EQ(Text(current.GetConstSlopeBorders()->GetName(0)), "法面");
+    ASSERT_EQ(current.GetSearchPointCount(), 3);
+    EXPECT_EQ(current.GetActiveSearchPointIndex(), 1);
+    EXPECT_EQ(Text(current.GetSearchName(2)), "No.2");
+    EXPECT_EQ(Text(current.GetRealDistance(2)), "40.00000000");
+    EXPECT_EQ(Text(current.GetRealAmount(1, 2)), "2.50000000");
+    EXPECT_EQ(Text(current.GetArea(1, 2)), "2.5");
+    EXPECT_EQ(Text(current.GetSlope(0, 2)), "7.0");
+    EXPECT_EQ(Text(current.GetSlope(0, 1)), "");
+}
+
+TEST(SoilDataOldTest, ActiveKindComesFromItsOwnSection) {
+    road_testing::RouteFolder folder;
+    {
+        CZuCvSoilDataManagerOld old;
+        old.SetActiveBorders(0, 0);
+    }
+    CZuCvSoilDataManagerOld old;
+    EXPECT_EQ(old.IsBorderTypeArea(), 0);
+    CZuCvSoilDataManager current;
+    EXPECT_EQ(current.IsBorderTypeArea(), 1);
 }
