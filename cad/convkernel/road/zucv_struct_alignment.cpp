@@ -20,10 +20,6 @@ CString SixDecimals(double value) {
     return number;
 }
 
-CString Pair(const DPoint& p) { return SixDecimals(p.x) + " " + SixDecimals(p.y); }
-
-// The first two numbers of a text split at blanks; false with fewer or when either is
-// not a number.
 bool ReadPair(const CString& text, double& x, double& y) {
     CStringArray parts;
     Split(text, " ", parts);
@@ -36,6 +32,8 @@ bool ReadPair(const CString& text, double& x, double& y) {
     return std::isfinite(x) && std::isfinite(y);
 }
 
+CString Pair(const DPoint& p) { return ZuCvStructPointText(p); }
+
 bool Readable(CZuZipXmlDocument& part) { return part.CheckHeaderInfo() && part.IsReadVersion(); }
 
 std::function<std::time_t()>& HashClock() {
@@ -46,6 +44,16 @@ std::function<std::time_t()>& HashClock() {
 bool Same(const DPoint& a, const DPoint& b) { return a.x == b.x && a.y == b.y; }
 
 }  // namespace
+
+CString ZuCvStructPointText(const DPoint& p) { return SixDecimals(p.x) + " " + SixDecimals(p.y); }
+
+int ZuCvStructReadPoint(const CString& text, DPoint& out) {
+    double x = 0.0;
+    double y = 0.0;
+    if (!ReadPair(text, x, y)) return 0;
+    out = DPoint{x, y};
+    return 1;
+}
 
 // ---- Horizontal ----
 

@@ -17,6 +17,11 @@
 #include "cad/convkernel/xmlzip/zip_xml_document.h"
 #include "cad/kernel/geom/point_array.h"
 
+// A point in structure parts: X and Y with six decimals, one blank between.
+CString ZuCvStructPointText(const DPoint& p);
+// The first two numbers of such a text; 0 with fewer, or when either is not a number.
+int ZuCvStructReadPoint(const CString& text, DPoint& out);
+
 class CZuCvStructHorAlignment : public CMVCEventSubjectNotifier {
 public:
     explicit CZuCvStructHorAlignment(CMVCEventSubject* subject = nullptr);

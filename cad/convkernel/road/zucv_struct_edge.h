@@ -117,7 +117,7 @@ protected:
 class CZuCvStructEdge : public CMVCEventSubjectNotifier {
 public:
     explicit CZuCvStructEdge(CMVCEventSubject* subject = nullptr);
-    CZuCvStructEdge(const CZuCvStructEdge& other, CMVCEventSubject* subject);
+    CZuCvStructEdge(const CZuCvStructEdge& other, CMVCEventSubject* subject = nullptr);
     ~CZuCvStructEdge() override;
     CZuCvStructEdge& operator=(const CZuCvStructEdge& other);
     bool operator==(const CZuCvStructEdge& other) const;
