@@ -12,6 +12,8 @@
 #include "cad/convkernel/base/ext_registry.h"
 #include "cad/convkernel/base/text_conv.h"
 #include "cad/convkernel/base/tree_ini.h"
+#include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/dtb/color_info.h"
 #include "cad/convkernel/road/zucv_road_testing.h"
 
 namespace {
@@ -501,4 +503,23 @@ TEST(SoilDataOldTest, ActiveKindComesFromItsOwnSection) {
     EXPECT_EQ(old.IsBorderTypeArea(), 0);
     CZuCvSoilDataManager current;
     EXPECT_EQ(current.IsBorderTypeArea(), 1);
+}
+
+// Colours missing from the drawing's palette become its nearest colour.
+TEST(SoilDataTest, ColoursFollowThePalette) {
+    Soil s;
+    CZuCvFig fig;
+    ColorInfo info;
+    fig.GetFigInt()->GetSaveColorInfo(&info);
+    for (int i = 0; i < 256; ++i) info.Palette[i] = 0x010101u * static_cast<unsigned>(i);
+    fig.GetFigInt()->SetSaveColorInfo(&info);
+    fig.GetFigInt()->SetColorInfo(&info);
+    s.manager.SetBorderColor(0, 0x282828, 0);  // in the palette
+    s.manager.SetBorderColor(1, 0x0A0A0C, 0);  // not: nearest 0x0A0A0A
+    s.events.events.clear();
+    EXPECT_EQ(s.manager.CheckColorPalette(&fig), 1);
+    EXPECT_EQ(s.manager.GetBorderColor(0), 0x282828u);
+    EXPECT_EQ(s.manager.GetBorderColor(1), 0x0A0A0Au);
+    EXPECT_EQ(s.events.events, (Events{{1, 1}}));
+    EXPECT_EQ(s.manager.CheckColorPalette(nullptr), 0);
 }
