@@ -102,3 +102,17 @@ TEST(StructUtilsTest, CornersBetweenGradePointsAndBeyondTheEnd) {
     CZuCvStructData empty;
     EXPECT_EQ(CZuCvStructUtils::GetHorAlignFishBorn(s.horizontal, s.vertical, empty, ribs), 0);
 }
+
+// A U-turn narrower than the offset: on the inner side the offset line runs back across
+// the ribs and falls apart into two pieces that do not meet, so no line is made; the
+// outer side is one line.
+TEST(StructUtilsTest, OffsetThatTurnsBackAcrossTheRibs) {
+    std::vector<Rib> ribs = {{{0, 0}, -3, 3, 0, 0}, {{10, 0}, -3, 3, 0, 0}, {{10, 1}, -3, 3, 0, 0}, {{0, 1}, -3, 3, 0, 0}};
+    CDPointArray line;
+    CDtPolyLineArray pieces;
+    EXPECT_EQ(CZuCvStructUtils::GetHorAlignOffsetNormalize(ribs, CZuCvStructUtils::OffsetLeft, line, &pieces, nullptr), 0);
+    EXPECT_EQ(pieces.GetCount(), 2);
+    ASSERT_EQ(CZuCvStructUtils::GetHorAlignOffsetNormalize(ribs, CZuCvStructUtils::OffsetRight, line, &pieces, nullptr), 1);
+    EXPECT_EQ(pieces.GetCount(), 1);
+    ExpectPoints(line, {{0, -3}, {13, -3}, {13, 4}, {0, 4}});
+}
