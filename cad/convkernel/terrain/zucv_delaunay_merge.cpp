@@ -377,7 +377,21 @@ int CZuCvDtDelaunay::InsertVertexAt(int v) {
 // edge and the crossing.
 int CZuCvDtDelaunay::FindSegmentCrossing(const CDtLine& segment, ZuCvEdge& edge, DPoint& at) const {
     const double e = qoCalErrDistGet();
+    const double loX = std::min(segment.Start.x, segment.End.x) - e;
+    const double hiX = std::max(segment.Start.x, segment.End.x) + e;
+    const double loY = std::min(segment.Start.y, segment.End.y) - e;
+    const double hiY = std::max(segment.Start.y, segment.End.y) + e;
     for (int i = 0; i < m_aryTriangles.GetCount(); ++i) {
+        // Triangles whose box misses the segment's cannot be crossed by it.
+        const ZuCvTriangle& t = m_aryTriangles[i];
+        double minX = m_aryPoints[t.v[0]].x, maxX = minX, minY = m_aryPoints[t.v[0]].y, maxY = minY;
+        for (int c = 1; c < 3; ++c) {
+            minX = std::min(minX, m_aryPoints[t.v[c]].x);
+            maxX = std::max(maxX, m_aryPoints[t.v[c]].x);
+            minY = std::min(minY, m_aryPoints[t.v[c]].y);
+            maxY = std::max(maxY, m_aryPoints[t.v[c]].y);
+        }
+        if (maxX < loX || minX > hiX || maxY < loY || minY > hiY) continue;
         for (int k = 0; k < 3; ++k) {
             const ZuCvEdge candidate = m_aryTriangles[i].GetEdge(k);
             const CDtLine side(m_aryPoints.GetLine(candidate.first, candidate.second));
