@@ -116,3 +116,22 @@ TEST(StructUtilsTest, OffsetThatTurnsBackAcrossTheRibs) {
     EXPECT_EQ(pieces.GetCount(), 1);
     ExpectPoints(line, {{0, -3}, {13, -3}, {13, 4}, {0, 4}});
 }
+
+// A notch narrower than the offset: the offset line over it loops; the loop is cut away
+// and the line runs straight over the notch.
+TEST(StructUtilsTest, LoopOverANarrowNotchIsCutAway) {
+    std::vector<Rib> ribs;
+    for (const DPoint& p : {DPoint{0, 0}, DPoint{10, 0}, DPoint{10, -4}, DPoint{13, -4}, DPoint{13, 0}, DPoint{30, 0}})
+        ribs.push_back(Rib{p, -3, 3, 0, 0});
+    CDPointArray raw;
+    ASSERT_EQ(CZuCvStructUtils::GetHorAlignOffset(ribs, CZuCvStructUtils::OffsetLeft, raw, nullptr), 1);
+    ExpectPoints(raw, {{0, 3}, {13, 3}, {13, -1}, {10, -1}, {10, 3}, {30, 3}});
+    CDPointArray line;
+    CDtPolyLineArray pieces;
+    ASSERT_EQ(CZuCvStructUtils::GetHorAlignOffsetNormalize(ribs, CZuCvStructUtils::OffsetLeft, line, &pieces, nullptr), 1);
+    EXPECT_EQ(pieces.GetCount(), 2);
+    ExpectPoints(line, {{0, 3}, {10, 3}, {30, 3}});
+    // Below, the line follows the notch.
+    ASSERT_EQ(CZuCvStructUtils::GetHorAlignOffsetNormalize(ribs, CZuCvStructUtils::OffsetRight, line, nullptr, nullptr), 1);
+    ExpectPoints(line, {{0, -3}, {7, -3}, {7, -7}, {16, -7}, {16, -3}, {30, -3}});
+}
