@@ -7,6 +7,8 @@
 #include "cad/converters/entities/ent_arc_proc.h"
 #include "cad/converters/entities/ent_char_proc.h"
 #include "cad/converters/entities/ent_clothoid_proc.h"
+#include "cad/converters/entities/ent_dim_part_proc.h"
+#include "cad/converters/entities/ent_dim_proc.h"
 #include "cad/converters/entities/ent_frame_proc.h"
 #include "cad/converters/entities/ent_line_proc.h"
 #include "cad/converters/entities/ent_node_proc.h"
@@ -18,6 +20,7 @@
 #include "cad/converters/entities/ent_strings.h"
 #include "cad/converters/entities/ent_symbol_proc.h"
 #include "cad/converters/entities/ent_sxf_tags.h"
+#include "cad/kernel/dimension/qo_dim_part_maker.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/util/local_resource.h"
 
@@ -72,63 +75,63 @@ constexpr std::array<BramwickProcEntry, 115> kTable{{
     BRAMWICK_PROC(CZuCvSplineSubEntityProc),
     BRAMWICK_PROC(CZuCvSplineTipSubEntityProc),
     // serial linear dimension
-    BRAMWICK_LATER(CZuCvDimLSerialEntityProc),
+    BRAMWICK_PROC(CZuCvDimLSerialEntityProc),
     BRAMWICK_LATER(CZuCvDimLSerialPropertyEntityProc),
     BRAMWICK_LATER(CZuCvDimLSerialStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvDimLSerialSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimLSerialSubEntityProc),
     // serial angular dimension
-    BRAMWICK_LATER(CZuCvDimASerialEntityProc),
+    BRAMWICK_PROC(CZuCvDimASerialEntityProc),
     BRAMWICK_LATER(CZuCvDimASerialPropertyEntityProc),
     BRAMWICK_LATER(CZuCvDimASerialStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvDimASerialSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimASerialSubEntityProc),
     // radius dimension
-    BRAMWICK_LATER(CZuCvDimRadiusEntityProc),
+    BRAMWICK_PROC(CZuCvDimRadiusEntityProc),
     BRAMWICK_LATER(CZuCvDimRadiusPropertyEntityProc),
     BRAMWICK_LATER(CZuCvDimRadiusStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvDimSubRadiusEntityProc),
+    BRAMWICK_PROC(CZuCvDimSubRadiusEntityProc),
     // diameter dimension
-    BRAMWICK_LATER(CZuCvDimDiameterEntityProc),
+    BRAMWICK_PROC(CZuCvDimDiameterEntityProc),
     BRAMWICK_LATER(CZuCvDimDiameterPropertyEntityProc),
     BRAMWICK_LATER(CZuCvDimDiameterStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvDimDiameterSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimDiameterSubEntityProc),
     // leader
-    BRAMWICK_LATER(CZuCvDimLeaderEntityProc),
+    BRAMWICK_PROC(CZuCvDimLeaderEntityProc),
     BRAMWICK_LATER(CZuCvDimLeaderPropertyEntityProc),
     BRAMWICK_LATER(CZuCvDimLeaderStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvDimLeaderSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimLeaderSubEntityProc),
     // balloon
-    BRAMWICK_LATER(CZuCvDimBalloonEntityProc),
+    BRAMWICK_PROC(CZuCvDimBalloonEntityProc),
     BRAMWICK_LATER(CZuCvDimBalloonPropertyEntityProc),
     BRAMWICK_LATER(CZuCvDimBalloonStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvDimBalloonSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimBalloonSubEntityProc),
     // serial arc-length dimension
-    BRAMWICK_LATER(CZuCvDimALSerialEntityProc),
+    BRAMWICK_PROC(CZuCvDimALSerialEntityProc),
     BRAMWICK_LATER(CZuCvDimALSerialPropertyEntityProc),
     BRAMWICK_LATER(CZuCvDimALSerialStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvDimALSerialSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimALSerialSubEntityProc),
     // arc-length dimension (no property process)
-    BRAMWICK_LATER(CZuCvDimArcLenEntityProc),
+    BRAMWICK_PROC(CZuCvDimArcLenEntityProc),
     BRAMWICK_LATER(CZuCvDimArcLenStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvDimArcLenSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimArcLenSubEntityProc),
     // dimension parts, sub-entity processes
-    BRAMWICK_LATER(CZuCvDimArcSubEntityProc),
-    BRAMWICK_LATER(CZuCvDimArcTextSubEntityProc),
-    BRAMWICK_LATER(CZuCvDimBallLeaderSubEntityProc),
-    BRAMWICK_LATER(CZuCvDimExtLineSubEntityProc),
-    BRAMWICK_LATER(CZuCvDimLineSubEntityProc),
-    BRAMWICK_LATER(CZuCvDimSubEntityProc),
-    BRAMWICK_LATER(CZuCvDimTextSubEntityProc),
-    BRAMWICK_LATER(CZuCvDimTipArrowSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimArcSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimArcTextSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimBallLeaderSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimExtLineSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimLineSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimTextSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimTipArrowSubEntityProc),
     // dimension parts, element processes
-    BRAMWICK_LATER(CZuCvDimExtLineEntityProc),
-    BRAMWICK_LATER(CZuCvDimLineEntityProc),
+    BRAMWICK_PROC(CZuCvDimExtLineEntityProc),
+    BRAMWICK_PROC(CZuCvDimLineEntityProc),
     // dimension property bases
     BRAMWICK_LATER(CZuCvDimPropertyEntityProc),
     BRAMWICK_LATER(CZuCvDimSinglPropertyEntityProc),
     BRAMWICK_LATER(CZuCvDimPluralPropertyEntityProc),
     // dimension parts, element processes
-    BRAMWICK_LATER(CZuCvDimTextEntityProc),
-    BRAMWICK_LATER(CZuCvDimTipArrowEntityProc),
+    BRAMWICK_PROC(CZuCvDimTextEntityProc),
+    BRAMWICK_PROC(CZuCvDimTipArrowEntityProc),
     // unknown dimension
     BRAMWICK_LATER(CZuCvDimUnknownPropertyEntityProc),
     // parallel element, point node
@@ -218,9 +221,12 @@ void Register() {
         if (row.cls != nullptr) Entries().push_back(new CQoEntityProcRuntime(row.cls));
     }
     HandTagClasses(true);
+    // Dimensions whose parts are in converter form read whole.
+    qoSetDimPartMaker(EntMakeDimPart);
 }
 
 void Unregister() {
+    if (qoGetDimPartMaker() == EntMakeDimPart) qoSetDimPartMaker(nullptr);
     HandTagClasses(false);
     auto& entries = Entries();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
