@@ -19,6 +19,7 @@
 #include "cad/converters/entities/ent_spline_proc.h"
 #include "cad/converters/entities/ent_strings.h"
 #include "cad/converters/entities/ent_symbol_proc.h"
+#include "cad/converters/entities/ent_union_proc.h"
 #include "cad/converters/entities/ent_sxf_tags.h"
 #include "cad/kernel/dimension/qo_dim_part_maker.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
@@ -174,14 +175,14 @@ constexpr std::array<BramwickProcEntry, 115> kTable{{
     BRAMWICK_LATER(CZuCvSymbolStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvSymbolSubEntityProc),
     // height line
-    BRAMWICK_LATER(CZuCvHeightLinePropertyEntityProc),
-    BRAMWICK_LATER(CZuCvHeightLineSubEntityProc),
+    BRAMWICK_PROC(CZuCvHeightLinePropertyEntityProc),
+    BRAMWICK_PROC(CZuCvHeightLineSubEntityProc),
     // union
-    BRAMWICK_LATER(CZuCvUnionPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvUnionSubEntityProc),
+    BRAMWICK_PROC(CZuCvUnionPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvUnionSubEntityProc),
     // SXF attribute node
-    BRAMWICK_LATER(CZuCvSxfAttrNodePropertyEntityProc),
-    BRAMWICK_LATER(CZuCvSxfAttrNodeSubEntityProc),
+    BRAMWICK_PROC(CZuCvSxfAttrNodePropertyEntityProc),
+    BRAMWICK_PROC(CZuCvSxfAttrNodeSubEntityProc),
     // drawing database
     BRAMWICK_LATER(CZuCvDrawDtbEntityProc),
     // sheet display
