@@ -16,6 +16,7 @@
 #include "cad/converters/entities/ent_picture_proc.h"
 #include "cad/converters/entities/ent_point_proc.h"
 #include "cad/converters/entities/ent_polyline_proc.h"
+#include "cad/converters/entities/ent_sheet_proc.h"
 #include "cad/converters/entities/ent_spline_proc.h"
 #include "cad/converters/entities/ent_strings.h"
 #include "cad/converters/entities/ent_symbol_proc.h"
@@ -184,10 +185,10 @@ constexpr std::array<BramwickProcEntry, 115> kTable{{
     BRAMWICK_PROC(CZuCvSxfAttrNodePropertyEntityProc),
     BRAMWICK_PROC(CZuCvSxfAttrNodeSubEntityProc),
     // drawing database
-    BRAMWICK_LATER(CZuCvDrawDtbEntityProc),
+    BRAMWICK_PROC(CZuCvDrawDtbEntityProc),
     // sheet display
-    BRAMWICK_LATER(CZuCvSheetDispEntityProc),
-    BRAMWICK_LATER(CZuCvSheetDispSubEntityProc),
+    BRAMWICK_PROC(CZuCvSheetDispEntityProc),
+    BRAMWICK_PROC(CZuCvSheetDispSubEntityProc),
 }};
 
 #undef BRAMWICK_PROC
