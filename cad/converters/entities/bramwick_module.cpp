@@ -7,6 +7,7 @@
 #include "cad/converters/entities/ent_arc_proc.h"
 #include "cad/converters/entities/ent_char_proc.h"
 #include "cad/converters/entities/ent_clothoid_proc.h"
+#include "cad/converters/entities/ent_dim_check.h"
 #include "cad/converters/entities/ent_dim_part_proc.h"
 #include "cad/converters/entities/ent_dim_proc.h"
 #include "cad/converters/entities/ent_frame_proc.h"
@@ -79,41 +80,41 @@ constexpr std::array<BramwickProcEntry, 115> kTable{{
     // serial linear dimension
     BRAMWICK_PROC(CZuCvDimLSerialEntityProc),
     BRAMWICK_LATER(CZuCvDimLSerialPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvDimLSerialStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvDimLSerialStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvDimLSerialSubEntityProc),
     // serial angular dimension
     BRAMWICK_PROC(CZuCvDimASerialEntityProc),
     BRAMWICK_LATER(CZuCvDimASerialPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvDimASerialStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvDimASerialStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvDimASerialSubEntityProc),
     // radius dimension
     BRAMWICK_PROC(CZuCvDimRadiusEntityProc),
     BRAMWICK_LATER(CZuCvDimRadiusPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvDimRadiusStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvDimRadiusStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvDimSubRadiusEntityProc),
     // diameter dimension
     BRAMWICK_PROC(CZuCvDimDiameterEntityProc),
     BRAMWICK_LATER(CZuCvDimDiameterPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvDimDiameterStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvDimDiameterStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvDimDiameterSubEntityProc),
     // leader
     BRAMWICK_PROC(CZuCvDimLeaderEntityProc),
     BRAMWICK_LATER(CZuCvDimLeaderPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvDimLeaderStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvDimLeaderStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvDimLeaderSubEntityProc),
     // balloon
     BRAMWICK_PROC(CZuCvDimBalloonEntityProc),
     BRAMWICK_LATER(CZuCvDimBalloonPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvDimBalloonStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvDimBalloonStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvDimBalloonSubEntityProc),
     // serial arc-length dimension
     BRAMWICK_PROC(CZuCvDimALSerialEntityProc),
     BRAMWICK_LATER(CZuCvDimALSerialPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvDimALSerialStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvDimALSerialStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvDimALSerialSubEntityProc),
     // arc-length dimension (no property process)
     BRAMWICK_PROC(CZuCvDimArcLenEntityProc),
-    BRAMWICK_LATER(CZuCvDimArcLenStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvDimArcLenStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvDimArcLenSubEntityProc),
     // dimension parts, sub-entity processes
     BRAMWICK_PROC(CZuCvDimArcSubEntityProc),

@@ -418,6 +418,8 @@ int CZuCvDimKindSubEntityProc::UpdatePen(CQoDtbRecord* rec, CZuCvFigConvPenAttrL
         if (textPen >= 0) info.CharInfo.Attr.Pen = static_cast<std::uint8_t>(textPen);
         if (linePen >= 0) info.LineAttr.Pen = static_cast<std::uint8_t>(linePen);
         body->SetDimInfo(&info);
+        // Setting the values alone does not mark the dimension for writing.
+        body->SetModifiedFlag(1, 0);
         if (rec->GetDtbCtrl() != nullptr) body->Update(rec->GetDtbCtrl());
     }
     return 1;
