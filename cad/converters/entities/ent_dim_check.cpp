@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "cad/converters/entities/ent_dim_proc.h"
 #include "cad/converters/entities/ent_proc_common.h"
 #include "cad/converters/records/zucv_dim_proc.h"
 #include "cad/converters/records/zucv_dim_rule.h"
@@ -34,18 +35,6 @@ ENT_IMPLEMENT_DYNCREATE_LONG(CZuCvDimBalloonStdCheckEntityProc, CZuCvStdDimSingl
 namespace {
 
 constexpr int kDimensionKind = 6;
-
-// The bodies of a dimension: its sub-dimensions when it is serial, else itself.
-std::vector<CQoDimension*> Bodies(CQoDimension* dim) {
-    std::vector<CQoDimension*> out;
-    if (dynamic_cast<CQoDimension*>(dim->GetEntHead()) == nullptr) {
-        out.push_back(dim);
-        return out;
-    }
-    for (POSITION pos = dim->GetEntHeadPosition(); pos != nullptr;)
-        if (auto* body = dynamic_cast<CQoDimension*>(dim->GetEntNext(pos))) out.push_back(body);
-    return out;
-}
 
 // The dimension lines of a body found by the rule (visible only, or all).
 std::vector<CQoDimEntity*> Lines(CQoDimension* body, bool visibleOnly) {
@@ -120,6 +109,18 @@ private:
     CQoDtbRecord* Kept;
 };
 
+// Each visible dimension line of every body tested in turn as the group's part; the
+// first failure ends the check.
+template <class Test>
+int CheckLines(CQoDimension* dim, CZuCvStdCheckItemGroup* group, int errorKind, Test test) {
+    for (CQoDimension* body : EntDimBodies(dim))
+        for (CQoDimEntity* line : Lines(body, true)) {
+            PartScope part(group, line, errorKind);
+            if (test(part.Record()) == 0) return 0;
+        }
+    return 1;
+}
+
 // The dimension information written back into the dimension and its database.
 void StoreInfo(CQoDimension* dim, const DimInfo& info, CQoDtbCtrl* ctrl) {
     dim->SetDimInfo(&info);
@@ -149,13 +150,10 @@ int CZuCvCustomStdDimCheckEntityProc::CheckLineStyle(CZuCvStdCheckItemGroup* gro
     if (LineSet(group)->LineStyle == 0 || group->GetStdLayerInfo()->IsAnyLineStyle() != 0) return 1;
     std::unique_ptr<CQoDimension> dim(CreateDimTop(group->GetDtbRecord()));
     if (!dim) return 1;
-    for (CQoDimension* body : Bodies(dim.get()))
-        for (CQoDimEntity* line : Lines(body, true)) {
-            PartScope part(group, line, 8);
-            group->SetCheckLineStyle(part.Record().GetLineStyle());
-            if (CheckDimLineStyleSub(group) == 0) return 0;
-        }
-    return 1;
+    return CheckLines(dim.get(), group, 8, [&](CQoDtbRecord& line) {
+        group->SetCheckLineStyle(line.GetLineStyle());
+        return CheckDimLineStyleSub(group);
+    });
 }
 
 int CZuCvCustomStdDimCheckEntityProc::CheckLineWidth(CZuCvStdCheckItemGroup* group) {
@@ -164,16 +162,13 @@ int CZuCvCustomStdDimCheckEntityProc::CheckLineWidth(CZuCvStdCheckItemGroup* gro
     if (!dim) return 1;
     CZuCvStdPlanCheckInfo* plan = group->GetStdPlanCheckInfo();
     if (!DimAttrInUse(group) && plan != nullptr)
-        for (CQoDimension* body : Bodies(dim.get()))
+        for (CQoDimension* body : EntDimBodies(dim.get()))
             for (CQoDimEntity* line : Lines(body, false)) plan->AddUseLineWidth(line->GetDtbRecord()->GetPen());
     if (LineSet(group) == nullptr || LineSet(group)->LineWidth == 0 || group->GetLineWidth() == nullptr) return 1;
-    for (CQoDimension* body : Bodies(dim.get()))
-        for (CQoDimEntity* line : Lines(body, true)) {
-            PartScope part(group, line, 9);
-            group->SetCheckLineWidth(part.Record().GetPen());
-            if (CheckDimLineWidthSub(group) == 0) return 0;
-        }
-    return 1;
+    return CheckLines(dim.get(), group, 9, [&](CQoDtbRecord& line) {
+        group->SetCheckLineWidth(line.GetPen());
+        return CheckDimLineWidthSub(group);
+    });
 }
 
 int CZuCvCustomStdDimCheckEntityProc::CheckLineColor(CZuCvStdCheckItemGroup* group) {
@@ -181,20 +176,17 @@ int CZuCvCustomStdDimCheckEntityProc::CheckLineColor(CZuCvStdCheckItemGroup* gro
         return 1;
     std::unique_ptr<CQoDimension> dim(CreateDimTop(group->GetDtbRecord()));
     if (!dim) return 1;
-    for (CQoDimension* body : Bodies(dim.get()))
-        for (CQoDimEntity* line : Lines(body, true)) {
-            PartScope part(group, line, 10);
-            group->SetCheckLineColor(part.Record().GetColorNo());
-            if (CheckDimLineColorSub(group) == 0) return 0;
-        }
-    return 1;
+    return CheckLines(dim.get(), group, 10, [&](CQoDtbRecord& line) {
+        group->SetCheckLineColor(line.GetColorNo());
+        return CheckDimLineColorSub(group);
+    });
 }
 
 int CZuCvCustomStdDimCheckEntityProc::CheckTexts(CZuCvStdCheckItemGroup* group, int errorKind,
                                                  int (CZuCvCustomStdDimCheckEntityProc::*sub)(CZuCvStdCheckItemGroup*)) {
     std::unique_ptr<CQoDimension> dim(CreateDimTop(group->GetDtbRecord()));
     if (!dim) return 1;
-    for (CQoDimension* body : Bodies(dim.get())) {
+    for (CQoDimension* body : EntDimBodies(dim.get())) {
         CQoDimEntity* text = Text(body);
         // A hidden text is not shown, so it cannot break the standard; the texts after
         // it are still checked.
@@ -334,7 +326,7 @@ int CZuCvStdDimPluralCheckEntityProc::CheckDimNoUseStrSub(CZuCvStdCheckItemGroup
     std::unique_ptr<CQoDimension> dim(CreateDimTop(group->GetDtbRecord()));
     if (!dim) return 1;
     CString all;
-    for (CQoDimension* body : Bodies(dim.get())) {
+    for (CQoDimension* body : EntDimBodies(dim.get())) {
         CQoDimEntity* text = Text(body);
         if (text == nullptr) continue;
         const CQoDtbRecord* part = text->GetDtbRecord();
@@ -358,7 +350,7 @@ int CZuCvCustomStdDimCheckEntityProc::AmendLineStyle(CZuCvStdCheckItemGroup* gro
     DimInfo info{};
     dim->GetDimInfo(&info);
     int last = -1;
-    for (CQoDimension* body : Bodies(dim.get()))
+    for (CQoDimension* body : EntDimBodies(dim.get()))
         for (CQoDimEntity* line : Lines(body, false)) {
             group->SetDtbRecord(line->GetDtbRecord());
             if (DimAttrInUse(group)) group->SetAmendLineStyle(group->GetCheckDimensionAttr()->GetDimLineStyle());
@@ -386,7 +378,7 @@ int CZuCvCustomStdDimCheckEntityProc::AmendLineWidth(CZuCvStdCheckItemGroup* gro
     if (!dim) return 0;
     RecordScope scope(group);
     int pen = -1;
-    for (CQoDimension* body : Bodies(dim.get()))
+    for (CQoDimension* body : EntDimBodies(dim.get()))
         for (CQoDimEntity* line : Lines(body, false)) {
             group->SetDtbRecord(line->GetDtbRecord());
             if (DimAttrInUse(group)) {
@@ -428,7 +420,7 @@ int CZuCvCustomStdDimCheckEntityProc::AmendLineColor(CZuCvStdCheckItemGroup* gro
     if (!dim) return 1;
     {
         RecordScope scope(group);
-        for (CQoDimension* body : Bodies(dim.get()))
+        for (CQoDimension* body : EntDimBodies(dim.get()))
             for (CQoDimEntity* line : Lines(body, false)) {
                 group->SetDtbRecord(line->GetDtbRecord());
                 AmendLineColorSub(group);
@@ -454,7 +446,7 @@ int CZuCvCustomStdDimCheckEntityProc::AmendStrHeight(CZuCvStdCheckItemGroup* gro
     double height = -1;
     {
         RecordScope scope(group);
-        for (CQoDimension* body : Bodies(dim.get())) {
+        for (CQoDimension* body : EntDimBodies(dim.get())) {
             CQoDimEntity* text = Text(body);
             if (text == nullptr) continue;
             CQoDtbRecord* part = text->GetDtbRecord();
@@ -478,7 +470,7 @@ int CZuCvCustomStdDimCheckEntityProc::AmendStrColor(CZuCvStdCheckItemGroup* grou
     if (!dim) return 1;
     {
         RecordScope scope(group);
-        for (CQoDimension* body : Bodies(dim.get()))
+        for (CQoDimension* body : EntDimBodies(dim.get()))
             if (CQoDimEntity* text = Text(body)) {
                 group->SetDtbRecord(text->GetDtbRecord());
                 AmendStrColorSub(group);
@@ -499,7 +491,7 @@ int CZuCvCustomStdDimCheckEntityProc::AmendNoUseStr(CZuCvStdCheckItemGroup* grou
     if (!dim) return 0;
     RecordScope scope(group);
     int amended = 0;
-    for (CQoDimension* body : Bodies(dim.get()))
+    for (CQoDimension* body : EntDimBodies(dim.get()))
         if (CQoDimEntity* text = Text(body)) {
             CQoDtbRecord copy(*text->GetDtbRecord());
             group->SetDtbRecord(&copy);

@@ -180,17 +180,6 @@ struct PenEntry {
     bool Text;
 };
 
-std::vector<CQoDimension*> Bodies(CQoDimension* dim) {
-    std::vector<CQoDimension*> out;
-    if (dynamic_cast<CQoDimension*>(dim->GetEntHead()) == nullptr) {
-        out.push_back(dim);
-        return out;
-    }
-    for (POSITION pos = dim->GetEntHeadPosition(); pos != nullptr;)
-        if (auto* body = dynamic_cast<CQoDimension*>(dim->GetEntNext(pos))) out.push_back(body);
-    return out;
-}
-
 std::vector<PenEntry> PenEntries(CQoDimension* body) {
     std::vector<PenEntry> out;
     const CZuCvDimElemRule* rule = GetZuCvDimElemRule();
@@ -392,7 +381,7 @@ int CZuCvDimKindSubEntityProc::GetPenColorArray(CQoDtbRecord* rec, CZuCvFigConvP
     if (list == nullptr) return 1;
     std::unique_ptr<CQoDimension> dim(CreateDimTop(rec));
     if (!dim) return 1;
-    for (CQoDimension* body : Bodies(dim.get()))
+    for (CQoDimension* body : EntDimBodies(dim.get()))
         for (const PenEntry& entry : PenEntries(body)) EntGetPenColorArray(entry.Part->GetDtbRecord(), list);
     return 1;
 }
@@ -401,7 +390,7 @@ int CZuCvDimKindSubEntityProc::UpdatePen(CQoDtbRecord* rec, CZuCvFigConvPenAttrL
     if (list == nullptr || index == nullptr) return 1;
     std::unique_ptr<CQoDimension> dim(CreateDimTop(rec));
     if (!dim) return 1;
-    for (CQoDimension* body : Bodies(dim.get())) {
+    for (CQoDimension* body : EntDimBodies(dim.get())) {
         int textPen = -1;
         int linePen = -1;
         for (const PenEntry& entry : PenEntries(body)) {
@@ -449,6 +438,17 @@ int CZuCvDimTextKindSubEntityProc::ChangeArrangeParam(CQoDtbRecord* rec, const A
     if (IsUnit(ratio.x) && IsUnit(ratio.y)) return base;
     ZoomText(rec, ProcName(), ratio);
     return base;
+}
+
+std::vector<CQoDimension*> EntDimBodies(CQoDimension* dim) {
+    std::vector<CQoDimension*> out;
+    if (dynamic_cast<CQoDimension*>(dim->GetEntHead()) == nullptr) {
+        out.push_back(dim);
+        return out;
+    }
+    for (POSITION pos = dim->GetEntHeadPosition(); pos != nullptr;)
+        if (auto* body = dynamic_cast<CQoDimension*>(dim->GetEntNext(pos))) out.push_back(body);
+    return out;
 }
 
 // --- parts in converter form ----------------------------------------------------------------

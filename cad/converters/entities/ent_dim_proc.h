@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "cad/converters/records/zucv_dim_proc.h"
 #include "cad/kernel/dimension/qo_dim_records.h"
@@ -214,6 +215,10 @@ class CZuCvDimBalloonSubEntityProc : public CZuCvDimKindSubEntityProc {
 class CZuCvDimArcLenSubEntityProc : public CCarrowbySubEntityProc {
     VT_DECLARE_DYNCREATE(CZuCvDimArcLenSubEntityProc)
 };
+
+// The bodies of a dimension in list order: its sub-dimensions when it is serial, else
+// the dimension itself.
+std::vector<CQoDimension*> EntDimBodies(CQoDimension* dim);
 
 // The kernel reads the parts of a dimension through their processes; parts in converter
 // form name converter processes, which make their objects here. Set while the library
