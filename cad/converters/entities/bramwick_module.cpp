@@ -173,8 +173,8 @@ constexpr std::array<BramwickProcEntry, 115> kTable{{
     BRAMWICK_PROC(CZuCvFrameStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvFrameSubEntityProc),
     // symbol
-    BRAMWICK_LATER(CZuCvSymbolPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvSymbolStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvSymbolPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvSymbolStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvSymbolSubEntityProc),
     // height line
     BRAMWICK_PROC(CZuCvHeightLinePropertyEntityProc),
