@@ -11,6 +11,7 @@
 #include "cad/converters/entities/ent_dim_part_proc.h"
 #include "cad/converters/entities/ent_dim_proc.h"
 #include "cad/converters/entities/ent_frame_proc.h"
+#include "cad/converters/entities/ent_hatching_proc.h"
 #include "cad/converters/entities/ent_line_proc.h"
 #include "cad/converters/entities/ent_node_proc.h"
 #include "cad/converters/entities/ent_number_proc.h"
@@ -164,10 +165,10 @@ constexpr std::array<BramwickProcEntry, 115> kTable{{
     BRAMWICK_PROC(CZuCvPicturePropertyEntityProc),
     BRAMWICK_PROC(CZuCvPictureSubEntityProc),
     // hatching
-    BRAMWICK_LATER(CZuCvHatchingEntityProc),
-    BRAMWICK_LATER(CZuCvHatchingPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvHatchingStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvHatchingSubEntityProc),
+    BRAMWICK_PROC(CZuCvHatchingEntityProc),
+    BRAMWICK_PROC(CZuCvHatchingPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvHatchingStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvHatchingSubEntityProc),
     // frame
     BRAMWICK_PROC(CZuCvFrameEntityProc),
     BRAMWICK_PROC(CZuCvFrameStdCheckEntityProc),

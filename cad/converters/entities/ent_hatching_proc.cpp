@@ -1,0 +1,916 @@
+#include "cad/converters/entities/ent_hatching_proc.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "cad/converters/entities/ent_proc_common.h"
+#include "cad/converters/records/zucv_hatching_rec.h"
+#include "cad/convkernel/base/scale_layout.h"
+#include "cad/convkernel/drawing/zucv_cpe_style.h"
+#include "cad/convkernel/entity/zucv_fig_conv_manager.h"
+#include "cad/convkernel/geometry/zucv_dt_hatch_loop.h"
+#include "cad/convkernel/geometry/zucv_dt_polyline.h"
+#include "cad/convkernel/model/zucv_cad_utils.h"
+#include "cad/convkernel/process/zucv_proc_ctrl.h"
+#include "cad/convkernel/stdcheck/zucv_std_check_info.h"
+#include "cad/convkernel/stdcheck/zucv_std_check_set.h"
+#include "cad/convkernel/stdcheck/zucv_std_frame.h"
+#include "cad/convkernel/stdcheck/zucv_std_layer.h"
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_proc.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_palette.h"
+#include "cad/kernel/geom/dt_arc.h"
+#include "cad/kernel/geom/dt_ellipse.h"
+#include "cad/kernel/geom/dt_polyline.h"
+#include "platform/mfc/array.h"
+
+VT_IMPLEMENT_DYNCREATE(CZuCvHatchingEntityProc, CZuCvEntityProc)
+ENT_IMPLEMENT_DYNCREATE_LONG(CZuCvHatchingPropertyEntityProc, CZuCvPropertyEntityProc)
+ENT_IMPLEMENT_DYNCREATE_LONG(CZuCvHatchingStdCheckEntityProc, CZuCvCustomStdCheckEntityProc)
+VT_IMPLEMENT_DYNCREATE(CZuCvHatchingSubEntityProc, CCarrowbySubEntityProc)
+
+namespace {
+
+constexpr int kRecKind = 8;
+constexpr int kSxfLineMax = 4;
+constexpr double kFar = 1.7e308;
+
+// The hatching information of a record read in place, with its loop tables; the fields
+// are read through the kind's own view of the parameter block.
+struct Hatch {
+    _HatchInfo* Info = nullptr;
+    CQoHatching::Tables Tables;
+
+    explicit Hatch(const CQoDtbRecord* rec) : Info(rec != nullptr ? CQoHatching::GetInfo(rec, 1) : nullptr) {
+        if (Info != nullptr) Tables = CQoHatching::GetTables(Info);
+    }
+    bool Valid() const { return Info != nullptr && (Info->nLoop == 0 || Tables.loops != nullptr); }
+    int Type() const { return static_cast<int>(Info->Param.Type); }
+    int LoopCount() const { return Info->nLoop; }
+    _HatchLoopNum& Loop(int i) const { return Tables.loops[i]; }
+    bool Bordered() const { return LoopCount() > 0 && (Loop(0).Option & 1) != 0; }
+    _HatchFill& Fill() const { return Info->Param.Fill; }
+    _HatchPattern& Pattern() const { return Info->Param.Pattern; }
+    bool PatternStyled() const { return (Pattern().Option & 1) != 0; }
+    int SxfLineCount() const {
+        const int n = Info->Param.SxfLine.nLine;
+        return n < 0 ? 0 : n > kSxfLineMax ? kSxfLineMax : n;
+    }
+    _HatchSxfAttr& SxfLine(int i) const { return Info->Param.SxfLine.Line[i]; }
+};
+
+// The element number of the first loop element of loop i.
+int FirstElem(const Hatch& h, int loop) {
+    int first = 0;
+    for (int i = 0; i < loop; ++i) first += h.Loop(i).nElem;
+    return first;
+}
+
+// The pattern part's definition record in the figure's arrangement database.
+bool PatternDefinition(const CQoDtbRecord* rec, const Hatch& h, CQoDtbRecord* def) {
+    CQoFig* fig = rec->GetFig();
+    CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
+    if (ctrl == nullptr || ctrl->GetArrangeDtb() < 0 || h.Pattern().PatternNo <= 0) return false;
+    return ctrl->Read(ctrl->GetArrangeDtb(), static_cast<std::uint32_t>(h.Pattern().PatternNo), def) >= 0 &&
+           def->IsDelete() == 0;
+}
+
+int Store(CQoDtbRecord* rec) { return EntUpdateRecord(rec); }
+
+}  // namespace
+
+// --- the element process ---------------------------------------------------------------------
+
+int CZuCvHatchingEntityProc::GetExplanation(CQoDtbRecord* rec, ZuCvExpFigure lengthFormat, ZuCvExpFigure, int unit,
+                                            int, int separator, CString* text) const {
+    if (rec == nullptr || text == nullptr || !Hatch(rec).Valid()) return 0;
+    CQoHatching hatching;
+    if (hatching.Attach(rec, 1) == 0) return 0;
+    int size = 0;
+    std::unique_ptr<_HatchInfo[]> block(hatching.CreateInfo(&size));
+    if (!block) return 0;
+    const CZuCvDtHatchLoop loops(block.get(), static_cast<std::size_t>(size));
+    double length = 0, area = 0;
+    DPoint centroid{}, second{};
+    double third = 0;
+    if (!loops.IsValid() || loops.Analize(&length, &area, &centroid, &second, &third) == 0) return 0;
+    std::int32_t fields[3];
+    std::memcpy(fields, lengthFormat.Data, sizeof fields);
+    CZuCvCadUtils::GetZuCvDlgAreatoStr(area, fields[0], fields[1], fields[2], unit, *text, 1, 1, separator);
+    return 1;
+}
+
+// --- common property styles -------------------------------------------------------------------
+
+int CZuCvHatchingPropertyEntityProc::GetCPEStyle(CQoDtbRecord* rec, CZuCvCPEStyle* style) {
+    if (rec == nullptr || style == nullptr) return 0;
+    int taken = GetCPEStyleLayer(rec, style);
+    Hatch h(rec);
+    if (!h.Valid()) return taken;
+    if (h.Bordered()) {
+        const _HatchAttr& a = h.Loop(0).Attr;
+        style->GetELine()->SetPen(a.Pen);
+        style->GetELine()->SetColorNo(a.ColorNo);
+        style->GetELine()->SetStyle(a.Style);
+        taken = 1;
+    }
+    CZuCvDtHatchParam param(h.Info->Param);
+    CQoArrangeParam plain;
+    const ArrangeParam* own = nullptr;
+    if (CQoDtbCtrl* ctrl = rec->GetDtbCtrl(); ctrl != nullptr && rec->GetDtbNo() >= 0)
+        if (CQoDtb* dtb = ctrl->GetPtr(rec->GetDtbNo())) own = dtb->GetArrangeParam();
+    if (own != nullptr) param.ZuCvMoveLook(own, &plain);
+    CZuCvCPEFillStyle* fill = style->GetEFill();
+    switch (h.Type()) {
+        case CQoHatching::Fill:
+            fill->GetELineFill()->SetColorNo(static_cast<unsigned short>(param.Fill.Attr.ColorNo & 0xFFF));
+            fill->GetELineFill()->SetFillNo(static_cast<unsigned short>(param.Fill.Type));
+            fill->GetELineFill()->SetAlpha(static_cast<unsigned char>(param.GetAlphaPercent()));
+            return 1;
+        case CQoHatching::Pattern:
+            fill->GetEHatch()->SetRefArrangeNodeName(rec);
+            fill->GetEHatch()->SetHatchParm(param);
+            return 1;
+        case CQoHatching::Line2:
+            fill->GetEHatch()->SetHatchParm(param);
+            return 1;
+        default:
+            return taken;
+    }
+}
+
+namespace {
+
+struct RefArrange {
+    const _ArrangeExAttr* Attr;
+    CString Name;
+    int Updated = 0;
+};
+
+int TakeRefArrange(std::uint32_t, CQoDtbRecord* child, long context) {
+    auto* ref = reinterpret_cast<RefArrange*>(context);
+    _ArrangeExAttr* attr = child != nullptr ? CQoArrangeProc::GetArrangeExAttr(child) : nullptr;
+    if (attr == nullptr) return 0;
+    std::memcpy(attr, ref->Attr, sizeof *attr);
+    child->SetDtNode(ref->Name);
+    if (EntUpdateRecord(child) > 0) ++ref->Updated;
+    return 0;
+}
+
+}  // namespace
+
+int CZuCvHatchingPropertyEntityProc::WriteRefArrange(CQoDtbRecord* rec, CZuCvCPEStyle* style,
+                                                     const _ArrangeExAttr* attr) {
+    CZuCvCPEHatchStyle* hatch = style->GetEFill()->GetEHatch();
+    CString name;
+    CQoDtbCtrl* ctrl = rec->GetDtbCtrl();
+    if (ctrl == nullptr || hatch->GetRefArrangeNodeName(name) == 0 || name.IsEmpty() ||
+        hatch->GetHatchType() != CQoHatching::Pattern)
+        return 0;
+    CQoArrangeCtrl arrange(rec->GetFig());
+    _ArrangeExAttr copy = *attr;
+    const int written = arrange.WriteBegin(rec->GetDtbNo(), static_cast<int>(rec->GetLayNo()), name, 2, &copy, nullptr);
+    arrange.WriteEnd(rec->GetDtbNo());
+    if (written <= 0) return 0;
+    ctrl->InsertLink(rec->GetDtbNo(), rec->GetElemNo(), -1, static_cast<std::uint32_t>(written));
+    return 1;
+}
+
+int CZuCvHatchingPropertyEntityProc::ApplyFillStyle(CQoDtbRecord* rec, CZuCvCPEStyle* style, _HatchInfo* info) {
+    CZuCvCPELineFillStyle* lineFill = style->GetEFill()->GetELineFill();
+    CZuCvCPEHatchStyle* hatch = style->GetEFill()->GetEHatch();
+    const int before = static_cast<int>(info->Param.Type);
+    int changed = 0;
+    unsigned short colour = 0, fillNo = 0;
+    unsigned char alpha = 0;
+    const bool hasColour = lineFill->GetColorNo(colour) != 0;
+    const bool hasFill = lineFill->GetFillNo(fillNo) != 0;
+    const bool hasAlpha = lineFill->GetAlpha(alpha) != 0;
+    if (hasColour || hasFill || hasAlpha) {
+        switch (before) {
+            case CQoHatching::Fill:
+                break;
+            case CQoHatching::Pattern:
+            case CQoHatching::Line2:
+            case CQoHatching::AreaControl:
+                std::memset(&info->Param, 0, sizeof info->Param);
+                info->Param.Type = CQoHatching::Fill;
+                info->Param.Option = 1;
+                break;
+            default:
+                return 0;
+        }
+        CZuCvDtHatchParam param(info->Param);
+        param.Fill.Attr.ColorNo = hasColour ? colour : 1;
+        param.Fill.Type = hasFill ? fillNo : 0;
+        param.SetAlphaPercent(hasAlpha ? alpha : 0);
+        info->Param = param;
+        changed = 1;
+    } else if (hatch->IsValid() != 0) {
+        _HatchParam wanted{};
+        const bool have = hatch->GetHatchParm(wanted) != 0;
+        if (have && wanted.Type == CQoHatching::Pattern) {
+            CQoFig* fig = rec->GetFig();
+            CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
+            CQoDtbRecord def;
+            if (ctrl != nullptr && ctrl->GetArrangeDtb() >= 0 && wanted.Pattern.PatternNo > 0 &&
+                ctrl->Read(ctrl->GetArrangeDtb(), static_cast<std::uint32_t>(wanted.Pattern.PatternNo), &def) >= 0) {
+                if (const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(&def)) {
+                    RefArrange ref{attr, {}};
+                    hatch->GetRefArrangeNodeName(ref.Name);
+                    rec->LoopChildLink(1026, TakeRefArrange, reinterpret_cast<long>(&ref));
+                    if (ref.Updated == 0) changed |= WriteRefArrange(rec, style, attr);
+                }
+            }
+        }
+        if (have) {
+            CZuCvDtHatchParam param(wanted);
+            CQoArrangeParam plain;
+            if (CQoDtbCtrl* ctrl = rec->GetDtbCtrl(); ctrl != nullptr && rec->GetDtbNo() >= 0)
+                if (CQoDtb* dtb = ctrl->GetPtr(rec->GetDtbNo()); dtb != nullptr && dtb->GetArrangeParam() != nullptr)
+                    param.ZuCvMoveLook(&plain, dtb->GetArrangeParam());
+            info->Param = param;
+            changed = 1;
+        }
+    } else {
+        return 0;
+    }
+    const int after = static_cast<int>(info->Param.Type);
+    if (after != before) {
+        CString name;
+        if (CZuCvHatchingRec::MakeNodeName(after, name) != 0) rec->SetDtNode(name);
+    }
+    return changed;
+}
+
+int CZuCvHatchingPropertyEntityProc::ApplyCPEStyle(CQoDtbRecord* rec, CZuCvCPEStyle* style) {
+    if (rec == nullptr || style == nullptr) return 0;
+    int changed = ApplyCPEStyleLayer(rec, style);
+    Hatch h(rec);
+    if (!h.Valid()) return changed;
+    for (int i = 0; i < h.LoopCount(); ++i) {
+        if ((h.Loop(i).Option & 1) == 0) continue;
+        LinAttr attr{h.Loop(i).Attr.Pen, h.Loop(i).Attr.ColorNo, h.Loop(i).Attr.Style, 0, 0, 0};
+        if (ApplyCPEStyleLinAttr(&attr, style) != 0) {
+            h.Loop(i).Attr.Pen = attr.Pen;
+            h.Loop(i).Attr.ColorNo = attr.ColorNo;
+            h.Loop(i).Attr.Style = attr.Style;
+            changed = 1;
+        }
+    }
+    changed |= ApplyFillStyle(rec, style, h.Info);
+    return changed != 0 ? Store(rec) : 0;
+}
+
+// --- standard checks ----------------------------------------------------------------------------
+
+namespace {
+
+tagStdCheckLineSet* LineSet(const CZuCvStdCheckItemGroup* group) {
+    return group->GetCheckSet() != nullptr ? group->GetCheckSet()->GetStdCheckLineSet() : nullptr;
+}
+
+// A check of one value of the hatching: record kind 8 and the error kind of the test.
+void Aim(CZuCvStdCheckItemGroup* group, int errorKind) {
+    group->SetRecKind(kRecKind);
+    group->SetErrorKind(errorKind);
+}
+
+void AddHatchError(CZuCvStdCheckItemGroup* group, int errorKind) {
+    const CQoDtbRecord* rec = group->GetDtbRecord();
+    if (group->GetStdErrorKind() != nullptr && group->IsAddError() != 0)
+        group->GetStdErrorKind()->Add(static_cast<int>(rec->GetElemNo()), rec->GetDtbNo(), kRecKind, errorKind, CString());
+}
+
+// The pattern part's elements checked in the mode; true when one failed.
+bool PatternFails(CQoDtbRecord* rec, const Hatch& h, CZuCvCheckPatternData& pattern) {
+    CQoDtbRecord def;
+    if (!PatternDefinition(rec, h, &def)) return false;
+    def.LoopChildLink(1025, CZuCvHatchingRec::PatternCheckLoopFunc, reinterpret_cast<long>(&pattern));
+    return pattern.GetError() != 0;
+}
+
+}  // namespace
+
+int CZuCvHatchingStdCheckEntityProc::CheckLineStyle(CZuCvStdCheckItemGroup* group) {
+    CQoDtbRecord* rec = group != nullptr ? group->GetDtbRecord() : nullptr;
+    Hatch h(rec);
+    if (!h.Valid() || group->GetStdLayerInfo() == nullptr || LineSet(group) == nullptr) return 1;
+    if (LineSet(group)->LineStyle == 0 || group->GetStdLayerInfo()->IsAnyLineStyle() != 0) return 1;
+    Aim(group, 20);
+    if (h.Bordered())
+        for (int i = 0; i < h.LoopCount(); ++i) {
+            group->SetCheckLineStyle(h.Loop(i).Attr.Style);
+            if (CheckLineStyleSub(group) == 0) return 0;
+        }
+    if (h.Type() == CQoHatching::Pattern && !h.PatternStyled()) {
+        CZuCvCheckPatternData pattern;
+        pattern.SetMode(0);
+        pattern.SetLayerInfo(group->GetStdLayerInfo());
+        if (PatternFails(rec, h, pattern)) AddHatchError(group, 20);
+    } else if (h.Type() == CQoHatching::Line2) {
+        for (int i = 0; i < h.SxfLineCount(); ++i) {
+            group->SetCheckLineStyle(h.SxfLine(i).Attr.Style);
+            if (CheckLineStyleSub(group) == 0) return 0;
+        }
+    }
+    return 1;
+}
+
+int CZuCvHatchingStdCheckEntityProc::CheckLineWidth(CZuCvStdCheckItemGroup* group) {
+    CQoDtbRecord* rec = group != nullptr ? group->GetDtbRecord() : nullptr;
+    Hatch h(rec);
+    if (!h.Valid()) return 1;
+    CZuCvStdPlanCheckInfo* plan = group->GetStdPlanCheckInfo();
+    const bool pattern = h.Type() == CQoHatching::Pattern;
+    const auto patternCheck = [&] {
+        CZuCvCheckPatternData data;
+        data.SetMode(1);
+        data.SetPlanCheckInfo(plan);
+        data.SetLineWidth(group->GetLineWidth());
+        data.SetColorInfo(GetCheckColorInfo(rec));
+        return PatternFails(rec, h, data);
+    };
+    if (plan != nullptr) {
+        if (h.Bordered())
+            for (int i = 0; i < h.LoopCount(); ++i) plan->AddUseLineWidth(h.Loop(i).Attr.Pen);
+        if (pattern && h.PatternStyled()) plan->AddUseLineWidth(h.Pattern().Attr.Pen);
+        else if (pattern) patternCheck();
+        else if (h.Type() == CQoHatching::Line2)
+            for (int i = 0; i < h.SxfLineCount(); ++i) plan->AddUseLineWidth(h.SxfLine(i).Attr.Pen);
+    }
+    if (LineSet(group) == nullptr || LineSet(group)->LineWidth == 0 || group->GetLineWidth() == nullptr) return 1;
+    Aim(group, 21);
+    if (h.Bordered())
+        for (int i = 0; i < h.LoopCount(); ++i) {
+            group->SetCheckLineWidth(h.Loop(i).Attr.Pen);
+            if (CheckLineWidthSub(group) == 0) return 0;
+        }
+    if (pattern && h.PatternStyled()) {
+        group->SetCheckLineWidth(h.Pattern().Attr.Pen);
+        return CheckLineWidthSub(group);
+    }
+    if (pattern) {
+        if (patternCheck()) AddHatchError(group, 21);
+    } else if (h.Type() == CQoHatching::Line2) {
+        for (int i = 0; i < h.SxfLineCount(); ++i) {
+            group->SetCheckLineWidth(h.SxfLine(i).Attr.Pen);
+            if (CheckLineWidthSub(group) == 0) return 0;
+        }
+    }
+    return 1;
+}
+
+int CZuCvHatchingStdCheckEntityProc::CheckLineColor(CZuCvStdCheckItemGroup* group) {
+    CQoDtbRecord* rec = group != nullptr ? group->GetDtbRecord() : nullptr;
+    Hatch h(rec);
+    if (!h.Valid() || group->GetStdLayerInfo() == nullptr || LineSet(group) == nullptr || LineSet(group)->LineColor == 0)
+        return 1;
+    const CZuCvStdLayerColorList* colours = group->GetStdLayerInfo()->GetStdLayerColorList();
+    if (colours->GetUseColor() == 0 || colours->IsAnyColor() != 0) return 1;
+    Aim(group, 22);
+    if (h.Bordered())
+        for (int i = 0; i < h.LoopCount(); ++i) {
+            group->SetCheckLineColor(h.Loop(i).Attr.ColorNo);
+            if (CheckLineColorSub(group) == 0) return 0;
+        }
+    switch (h.Type()) {
+        case CQoHatching::Fill:
+            group->SetCheckLineColor(h.Fill().Attr.ColorNo & 0xFFF);
+            return CheckLineColorSub(group);
+        case CQoHatching::Pattern:
+            if (h.PatternStyled()) {
+                group->SetCheckLineColor(h.Pattern().Attr.ColorNo & 0xFFF);
+                return CheckLineColorSub(group);
+            } else {
+                CZuCvCheckPatternData data;
+                data.SetMode(2);
+                data.SetLayerInfo(group->GetStdLayerInfo());
+                data.SetColorInfo(GetCheckColorInfo(rec));
+                if (PatternFails(rec, h, data)) AddHatchError(group, 22);
+            }
+            return 1;
+        case CQoHatching::Line2:
+            for (int i = 0; i < h.SxfLineCount(); ++i) {
+                group->SetCheckLineColor(h.SxfLine(i).Attr.ColorNo);
+                if (CheckLineColorSub(group) == 0) return 0;
+            }
+            return 1;
+        default:
+            return 1;
+    }
+}
+
+namespace {
+
+// Each element of the pattern part amended by its own standard check.
+struct PatternAmend {
+    CZuCvStdCheckItemGroup* Source;
+    int Mode;  // 0 style, 1 width, 2 colour
+    CZuCvLineWidth* Widths;
+    int Changed = 0;
+};
+
+int AmendPatternElement(std::uint32_t, CQoDtbRecord* child, long context) {
+    auto* amend = reinterpret_cast<PatternAmend*>(context);
+    CZuCvCustomStdCheckEntityProc* proc = child != nullptr ? ZuCvStdCheckProcOf(child) : nullptr;
+    if (proc == nullptr) return 0;
+    CZuCvStdCheckItemGroup group;
+    group.SetDtbRecord(child);
+    group.SetDtbNo(child->GetDtbNo());
+    group.SetElemNo(static_cast<int>(child->GetElemNo()));
+    group.SetStdLayerInfo(amend->Source->GetStdLayerInfo());
+    group.SetStdAutoAmendSet(amend->Source->GetAutoAmendSet());
+    group.SetStdPlanCheckInfo(amend->Source->GetStdPlanCheckInfo());
+    group.SetFlame(amend->Source->GetFlame());
+    group.SetLineWidth(amend->Widths != nullptr ? amend->Widths : amend->Source->GetLineWidth());
+    group.SetAmendLineStyle(amend->Source->GetAmendLineStyle());
+    group.SetAmendLineWidth(amend->Source->GetAmendLineWidth());
+    const int done = amend->Mode == 0 ? proc->AmendLineStyle(&group)
+                     : amend->Mode == 1 ? proc->AmendLineWidth(&group)
+                                        : proc->AmendLineColor(&group);
+    if (done != 0) amend->Changed = 1;
+    return 0;
+}
+
+int AmendPattern(CQoDtbRecord* rec, const Hatch& h, CZuCvStdCheckItemGroup* group, int mode,
+                 CZuCvLineWidth* widths = nullptr) {
+    CQoDtbRecord def;
+    if (!PatternDefinition(rec, h, &def)) return 0;
+    PatternAmend amend{group, mode, widths};
+    def.LoopChildLink(1025, AmendPatternElement, reinterpret_cast<long>(&amend));
+    return amend.Changed;
+}
+
+}  // namespace
+
+int CZuCvHatchingStdCheckEntityProc::AmendLineStyle(CZuCvStdCheckItemGroup* group) {
+    if (group == nullptr || !EntLineStyleAmendOn(group)) return 0;
+    CQoDtbRecord* rec = group->GetDtbRecord();
+    Hatch h(rec);
+    if (!h.Valid()) return 0;
+    int position = group->GetAmendLineStyle();
+    if (position < 0 && group->GetStdLayerInfo() != nullptr)
+        position = static_cast<int>(group->GetStdLayerInfo()->GetStdLayerLineStyleList()->GetStdLineStyle(0, 0));
+    CQoFig* fig = rec->GetFig();
+    CQoLineStyleCtrl* styles = fig != nullptr ? fig->GetLineStyleCtrl() : nullptr;
+    const CQoLineStyle* style = styles != nullptr && position >= 0 && position < styles->GetCount()
+                                    ? styles->GetAt(position)
+                                    : nullptr;
+    const int number = style != nullptr ? style->GetStyleNo() : 0;
+    if (h.Bordered())
+        for (int i = 0; i < h.LoopCount(); ++i) h.Loop(i).Attr.Style = static_cast<std::uint8_t>(number);
+    if (h.Type() == CQoHatching::Pattern) AmendPattern(rec, h, group, 0);
+    if (h.Type() == CQoHatching::Line2)
+        for (int i = 0; i < h.SxfLineCount(); ++i) h.SxfLine(i).Attr.Style = static_cast<std::uint8_t>(number);
+    EntUpdateRecord(rec);
+    return 1;
+}
+
+int CZuCvHatchingStdCheckEntityProc::AmendLineWidth(CZuCvStdCheckItemGroup* group) {
+    if (group == nullptr) return 0;
+    const int explicitPen = group->GetAmendLineWidth();
+    if (explicitPen < 0 && !EntLineWidthAmendOn(group)) return 0;
+    CQoDtbRecord* rec = group->GetDtbRecord();
+    Hatch h(rec);
+    if (!h.Valid()) return 0;
+    CZuCvStdPlanCheckInfo* plan = group->GetStdPlanCheckInfo();
+    int changed = 0;
+    const auto amend = [&](std::uint8_t& pen) {
+        int wanted = explicitPen;
+        if (wanted < 0 && plan != nullptr) {
+            const int entry = plan->FindUseLineWidthNo(pen);
+            if (entry >= 0 && entry < plan->GetAmendLineWidthCount()) wanted = plan->GetAmendLineWidth(entry);
+        }
+        if (wanted >= 0 && wanted != pen) {
+            pen = static_cast<std::uint8_t>(wanted);
+            changed = 1;
+        }
+    };
+    if (h.Bordered())
+        for (int i = 0; i < h.LoopCount(); ++i) amend(h.Loop(i).Attr.Pen);
+    if (h.Type() == CQoHatching::Pattern && h.PatternStyled()) amend(h.Pattern().Attr.Pen);
+    else if (h.Type() == CQoHatching::Pattern) {
+        CZuCvLineWidth one;
+        if (explicitPen >= 0) {
+            const ColorInfo* colours = GetCheckColorInfo(rec);
+            if (colours != nullptr && explicitPen < 16) one.Add(colours->Pen[explicitPen].PenWidth);
+        }
+        changed |= AmendPattern(rec, h, group, 1, explicitPen >= 0 ? &one : nullptr);
+    } else if (h.Type() == CQoHatching::Line2) {
+        for (int i = 0; i < h.SxfLineCount(); ++i) amend(h.SxfLine(i).Attr.Pen);
+    }
+    EntUpdateRecord(rec);
+    return changed;
+}
+
+int CZuCvHatchingStdCheckEntityProc::AmendLineColor(CZuCvStdCheckItemGroup* group) {
+    if (group == nullptr || !EntColorAmendOn(group)) return 0;
+    CQoDtbRecord* rec = group->GetDtbRecord();
+    Hatch h(rec);
+    if (!h.Valid()) return 0;
+    const ColorInfo* colours = GetCheckColorInfo(rec);
+    const CZuCvStdLayerInfo* layer = group->GetStdLayerInfo();
+    if (colours == nullptr) return 1;
+    const std::uint32_t wanted = layer != nullptr ? layer->GetStdLayerColorList()->GetStdColor(0, 0xFFFFFF) : 0xFFFFFF;
+    std::uint32_t palette[256];
+    std::memcpy(palette, colours->Palette, sizeof palette);
+    int index = -1;
+    // Only an exact palette entry amends; a nearest colour would be a guess.
+    if (qoFindPaletteIndex(palette, wanted, &index, 0) != 1 || index < 0) return 1;
+    const auto colour = static_cast<std::uint16_t>(index + 1);
+    const auto keepHigh = [](std::uint16_t old, std::uint16_t value) {
+        return static_cast<std::uint16_t>((old & 0xF000) | (value & 0xFFF));
+    };
+    if (h.Bordered())
+        for (int i = 0; i < h.LoopCount(); ++i) h.Loop(i).Attr.ColorNo = colour;
+    switch (h.Type()) {
+        case CQoHatching::Fill:
+            h.Fill().Attr.ColorNo = keepHigh(h.Fill().Attr.ColorNo, colour);
+            break;
+        case CQoHatching::Pattern:
+            if (h.PatternStyled()) h.Pattern().Attr.ColorNo = keepHigh(h.Pattern().Attr.ColorNo, colour);
+            else AmendPattern(rec, h, group, 2);
+            break;
+        case CQoHatching::Line2:
+            for (int i = 0; i < h.SxfLineCount(); ++i) h.SxfLine(i).Attr.ColorNo = colour;
+            break;
+        case CQoHatching::AreaControl:
+            if ((h.Fill().Option & 1) != 0) h.Fill().Attr.ColorNo = keepHigh(h.Fill().Attr.ColorNo, colour);
+            break;
+        default:
+            break;
+    }
+    EntUpdateRecord(rec);
+    return 1;
+}
+
+// --- pens, printing and zoom ---------------------------------------------------------------------
+
+int CZuCvHatchingSubEntityProc::GetPenColorArray(CQoDtbRecord* rec, CZuCvFigConvPenAttrList* list) {
+    Hatch h(rec);
+    if (list == nullptr || !h.Valid()) return 1;
+    if (h.Bordered())
+        for (int i = 0; i < h.LoopCount(); ++i) list->Add(h.Loop(i).Attr.ColorNo, -1);
+    switch (h.Type()) {
+        case CQoHatching::Fill:
+            list->Add(h.Fill().Attr.ColorNo & 0xFFF, -1);
+            break;
+        case CQoHatching::Pattern:
+            if (h.PatternStyled()) {
+                list->Add(h.Pattern().Attr.ColorNo & 0xFFF, -1);
+            } else if (CQoDtbRecord def; PatternDefinition(rec, h, &def)) {
+                CZuCvFigConvPenAttrInfo info(*list);
+                def.LoopChildLink(1025, GetChildPenColorFunc, reinterpret_cast<long>(&info));
+            }
+            break;
+        case CQoHatching::Line2:
+            for (int i = 0; i < h.SxfLineCount(); ++i) list->Add(h.SxfLine(i).Attr.ColorNo, -1);
+            break;
+        default:
+            break;
+    }
+    return 1;
+}
+
+int CZuCvHatchingSubEntityProc::UpdatePen(CQoDtbRecord* rec, CZuCvFigConvPenAttrList* list, int* index) {
+    Hatch h(rec);
+    if (list == nullptr || index == nullptr || !h.Valid()) return 1;
+    const auto next = [&](std::uint8_t& pen) {
+        if (*index >= 0 && *index < list->GetCount()) pen = static_cast<std::uint8_t>(list->GetPenAttr(*index)->GetPen());
+        ++*index;
+    };
+    if (h.Bordered())
+        for (int i = 0; i < h.LoopCount(); ++i) next(h.Loop(i).Attr.Pen);
+    switch (h.Type()) {
+        case CQoHatching::Fill:
+            next(h.Fill().Attr.Pen);
+            break;
+        case CQoHatching::Pattern:
+            if (h.PatternStyled()) {
+                next(h.Pattern().Attr.Pen);
+            } else if (CQoDtbRecord def; PatternDefinition(rec, h, &def)) {
+                CZuCvFigConvPenAttrInfo info(*list);
+                info.SetPenAttrListIndex(index);
+                def.LoopChildLink(1025, SetChildPenColorFunc, reinterpret_cast<long>(&info));
+            }
+            break;
+        case CQoHatching::Line2:
+            for (int i = 0; i < h.SxfLineCount(); ++i) next(h.SxfLine(i).Attr.Pen);
+            break;
+        default:
+            break;
+    }
+    Store(rec);
+    return 1;
+}
+
+int CZuCvHatchingSubEntityProc::PrintFillWhiteCheck(CQoDtbRecord* rec, CUIntArray* colours) {
+    Hatch h(rec);
+    if (!h.Valid()) return 0;
+    if (h.Type() != CQoHatching::Fill || h.Fill().Type != 0 || colours == nullptr) return 1;
+    const int colour = h.Fill().Attr.ColorNo & 0xFFF;
+    CQoFig* fig = rec->GetFig();
+    if (fig == nullptr || fig->GetFigInt() == nullptr) return 1;
+    for (INT_PTR i = 0; i < colours->GetSize(); ++i) {
+        if (static_cast<int>(colours->GetAt(i)) + 1 != colour) continue;
+        ColorInfo info{};
+        fig->GetFigInt()->GetColorInfo(&info);
+        std::uint32_t palette[256];
+        std::memcpy(palette, info.Palette, sizeof palette);
+        int white = -1;
+        if (qoFindPaletteIndex(palette, 0xFFFFFF, &white, 0) > 0 && white >= 0) {
+            h.Fill().Attr.ColorNo = static_cast<std::uint16_t>((h.Fill().Attr.ColorNo & 0xF000) | ((white + 1) & 0xFFF));
+            Store(rec);
+        }
+        break;
+    }
+    return 1;
+}
+
+int CZuCvHatchingSubEntityProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* base, const DPoint* ratio,
+                                           unsigned long flags) {
+    CQoSubEntityProc::ZoomRecord(rec, base, ratio, flags);
+    const bool follow = (flags & 0x2000) != 0 || ((flags & 1) != 0 && (flags & 0x1000) == 0);
+    if (!follow) return 1;
+    Hatch h(rec);
+    if (!h.Valid() || ratio == nullptr) return 0;
+    if (h.Type() == CQoHatching::Line2) {
+        CQoArrangeParam identity;
+        const ArrangeParam* place = &identity;
+        if (CQoDtbCtrl* ctrl = rec->GetDtbCtrl(); ctrl != nullptr && rec->GetDtbNo() >= 0)
+            if (CQoDtb* dtb = ctrl->GetPtr(rec->GetDtbNo()); dtb != nullptr && dtb->GetArrangeParam() != nullptr)
+                place = dtb->GetArrangeParam();
+        const DPoint origin{0, 0};
+        for (int i = 0; i < h.SxfLineCount(); ++i) {
+            _HatchSxfAttr& line = h.SxfLine(i);
+            const double a = (line.Angle + 90.0) * M_PI / 180.0;
+            DPoint s = line.Offset;
+            DPoint e{s.x + line.Pitch * std::cos(a), s.y + line.Pitch * std::sin(a)};
+            s = GetScaleToLayoutPoint(s, place->Zoom, origin, place->Angle);
+            e = GetScaleToLayoutPoint(e, place->Zoom, origin, place->Angle);
+            s = {s.x * ratio->x, s.y * ratio->y};
+            e = {e.x * ratio->x, e.y * ratio->y};
+            s = GetLayoutToScalePoint(s, place->Zoom, origin, place->Angle);
+            e = GetLayoutToScalePoint(e, place->Zoom, origin, place->Angle);
+            line.Pitch = std::hypot(e.x - s.x, e.y - s.y);
+            line.Offset = s;
+        }
+    } else if (h.Type() == CQoHatching::Pattern) {
+        h.Pattern().Zoom.x *= ratio->x;
+        h.Pattern().Zoom.y *= ratio->y;
+    }
+    return 1;
+}
+
+int CZuCvHatchingSubEntityProc::ZuCvMoveLook(CQoDtbRecord* rec, const ArrangeParam* from, const ArrangeParam* to) {
+    CCarrowbySubEntityProc::ZuCvMoveLook(rec, from, to);
+    Hatch h(rec);
+    if (!h.Valid() || from == nullptr || to == nullptr) return 0;
+    CZuCvDtHatchParam param(h.Info->Param);
+    param.ZuCvMoveLook(from, to);
+    h.Info->Param = param;
+    return 0;
+}
+
+// --- corner edits ----------------------------------------------------------------------------
+
+namespace {
+
+bool Same(const DPoint& a, const DPoint& b) { return ZERO(a.x - b.x) && ZERO(a.y - b.y); }
+
+void AddTo(CDtPolyLine& poly, const DPoint& p) { poly.AddPoint(&p); }
+
+DPoint PointOf(const CDtPolyLine& poly, int i) {
+    DPoint p{};
+    poly.GetPoint(i, &p);
+    return p;
+}
+
+bool IsCurve(int kind) { return kind == kDtElemArc || kind == kDtElemEllipse; }
+
+void CurveEnds(const DtElement& cell, DPoint* s, DPoint* e) {
+    if (cell.Kind == kDtElemArc) CDtArc(cell.Elem.Arc).GetTipPoint(s, e);
+    else CDtEllipse(cell.Elem.Ellipse).GetTipPoint(s, e);
+}
+
+// The points of the polyline whose head is cells[at].
+std::vector<DPoint> PolyPoints(const DtElement* cells, int count, int at) {
+    std::vector<DPoint> points;
+    const DtPolyLine_First& head = cells[at].Elem.PolyLineFirst;
+    const int n = head.Count;
+    for (int p = 0; p < n; ++p) {
+        if (p < 3) {
+            points.push_back(head.Points[p]);
+            continue;
+        }
+        const int item = at + 1 + (p - 3) / 4;
+        if (item >= count || cells[item].Kind != kDtElemPolyLineNext) break;
+        points.push_back(cells[item].Elem.Points[(p - 3) % 4]);
+    }
+    return points;
+}
+
+int PolyItems(const DtElement& head) { return static_cast<int>(head.Elem.PolyLineFirst.Items); }
+
+// Loops that are one polyline alone get their first point repeated at the end, so that the
+// edits see closed rings. False when the record holds no hatching.
+bool CloseLoops(CQoDtbRecord* rec) {
+    CZuCvHatchingRec hatching;
+    if (hatching.Attach(rec, 1) == 0) return false;
+    for (int loop = 0;; ++loop) {
+        Hatch h(rec);
+        if (!h.Valid() || loop >= h.LoopCount()) break;
+        const DtElement* cells = h.Tables.elems + FirstElem(h, loop);
+        const int count = h.Loop(loop).nElem;
+        if (count <= 0 || cells[0].Kind != kDtElemPolyLineFirst || PolyItems(cells[0]) != count) continue;
+        const std::vector<DPoint> points = PolyPoints(cells, count, 0);
+        if (points.size() < 2 || Same(points.front(), points.back())) continue;
+        const_cast<DtElement*>(cells)[0].Elem.PolyLineFirst.Condition &= static_cast<std::uint16_t>(~kDtPolyClosed);
+        if (hatching.InsertLoop(CDtPoint(points.front()), loop, 0, static_cast<int>(points.size()) - 1) == 0) break;
+        if (hatching.Attach(rec, 1) == 0) return false;
+    }
+    return true;
+}
+
+// The copy of a record brought from its sheet's placement into the layout paper's, and the
+// point with it.
+CQoDtbRecord OnPaper(const CQoDtbRecord* rec, DPoint* a, DPoint* b) {
+    CQoDtbRecord copy(*rec);
+    CQoDtbCtrl* ctrl = rec->GetDtbCtrl();
+    CQoDtb* dtb = ctrl != nullptr && rec->GetDtbNo() >= 0 ? ctrl->GetPtr(rec->GetDtbNo()) : nullptr;
+    const ArrangeParam* sheet = dtb != nullptr ? dtb->GetArrangeParam() : nullptr;
+    CQoArrangeParam paper;
+    if (sheet != nullptr && CZuCvProcCtrl::EqualArrangeParam(sheet, &paper) == 0) {
+        for (DPoint* p : {a, b})
+            if (p != nullptr) *p = GetScaleToLayoutPoint(*p, sheet->Zoom, sheet->Pos, sheet->Angle);
+        CZuCvProcCtrl::LookRecord(&copy, sheet, &paper, 0);
+    }
+    return copy;
+}
+
+}  // namespace
+
+int CZuCvHatchingSubEntityProc::IsEnoughElemCount(const DtElement* cells, int count, int limit) {
+    int edges = 0;
+    for (int i = 0; i < count && edges < limit; ++i) {
+        switch (cells[i].Kind) {
+            case kDtElemLine: edges += 1; break;
+            case kDtElemArc:
+            case kDtElemEllipse: edges += 2; break;
+            case kDtElemPolyLineFirst: edges += cells[i].Elem.PolyLineFirst.Count - 1; break;
+            default: break;
+        }
+    }
+    return edges < limit ? edges : limit;
+}
+
+int CZuCvHatchingSubEntityProc::CanMovePass(CQoDtbRecord* rec, const DPoint* fromIn, const DPoint* toIn) {
+    if (rec == nullptr || fromIn == nullptr || toIn == nullptr) return 0;
+    DPoint from = *fromIn, to = *toIn;
+    CQoDtbRecord copy = OnPaper(rec, &from, &to);
+    if (Same(from, to) || !CloseLoops(&copy)) return 0;
+    Hatch h(&copy);
+    for (int loop = 0; h.Valid() && loop < h.LoopCount(); ++loop) {
+        const DtElement* cells = h.Tables.elems + FirstElem(h, loop);
+        const int count = h.Loop(loop).nElem;
+        CZuCvDtPolyLine corners;
+        for (int i = 0; i < count; ++i) {
+            DPoint s{}, e{};
+            if (cells[i].Kind == kDtElemLine) {
+                AddTo(corners, cells[i].Elem.Line.Start);
+                AddTo(corners, cells[i].Elem.Line.End);
+            } else if (IsCurve(cells[i].Kind)) {
+                CurveEnds(cells[i], &s, &e);
+                AddTo(corners, s);
+                AddTo(corners, e);
+            } else if (cells[i].Kind == kDtElemPolyLineFirst) {
+                const std::vector<DPoint> points = PolyPoints(cells + i, count - i, 0);
+                for (std::size_t p = 0; p + 1 < points.size(); ++p) AddTo(corners, points[p]);
+            }
+        }
+        corners.SetClose(1);
+        corners.Normalize();
+        for (int p = 0; p < corners.GetCount(); ++p)
+            if (Same(PointOf(corners, p), from)) return corners.CanMovePass(p, &to);
+    }
+    return 0;
+}
+
+int CZuCvHatchingSubEntityProc::CanDeletePass(CQoDtbRecord* rec, const DPoint* atIn, int* element, int* loopOut,
+                                              int* pointOut) {
+    if (rec == nullptr || atIn == nullptr) return 0;
+    DPoint at = *atIn;
+    CQoDtbRecord copy = OnPaper(rec, &at, nullptr);
+    if (!CloseLoops(&copy)) return 0;
+    Hatch h(&copy);
+    for (int loop = 0; h.Valid() && loop < h.LoopCount(); ++loop) {
+        const DtElement* cells = h.Tables.elems + FirstElem(h, loop);
+        const int count = h.Loop(loop).nElem;
+        if (IsEnoughElemCount(cells, count, 4) <= 3) continue;
+        for (int i = 0; i < count; ++i) {
+            const int nextKind = cells[(i + (cells[i].Kind == kDtElemPolyLineFirst ? PolyItems(cells[i]) : 1)) % count].Kind;
+            int found = -2;
+            if (cells[i].Kind == kDtElemLine && Same(cells[i].Elem.Line.End, at) && !IsCurve(nextKind)) {
+                found = -1;
+            } else if (cells[i].Kind == kDtElemPolyLineFirst) {
+                const std::vector<DPoint> points = PolyPoints(cells + i, count - i, 0);
+                for (std::size_t p = 1; p < points.size() && found == -2; ++p) {
+                    if (!Same(points[p], at)) continue;
+                    if (p + 1 == points.size() && IsCurve(nextKind)) break;
+                    found = static_cast<int>(p);
+                }
+            }
+            if (found == -2) continue;
+            if (element != nullptr) *element = i;
+            if (loopOut != nullptr) *loopOut = loop;
+            if (pointOut != nullptr) *pointOut = found;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CZuCvHatchingSubEntityProc::DeletePass(CQoDtbRecord* rec, int element, int loop, int point) {
+    if (rec == nullptr || !CloseLoops(rec)) return 0;
+    CZuCvHatchingRec hatching;
+    if (hatching.Attach(rec, 1) == 0) return 0;
+    return hatching.DeleteLoop(loop, element, point);
+}
+
+int CZuCvHatchingSubEntityProc::CanAddPass(CQoDtbRecord* rec, const DPoint* at, int* element, int* loopOut,
+                                           int* pointOut) {
+    if (rec == nullptr || at == nullptr || !CloseLoops(rec)) return 0;
+    Hatch h(rec);
+    if (!h.Valid()) return 0;
+    // The straight runs of every loop; the nearest segment among them.
+    double best = kFar;
+    DtLine nearest{};
+    bool found = false;
+    for (int loop = 0; loop < h.LoopCount(); ++loop) {
+        const DtElement* cells = h.Tables.elems + FirstElem(h, loop);
+        const int count = h.Loop(loop).nElem;
+        CDtPolyLine run;
+        const auto flush = [&] {
+            if (run.GetCount() >= 2) {
+                double dist = kFar;
+                DtLine link{};
+                const int seg = run.FindNearLine(at, 0, &dist, &link);
+                if (seg >= 0 && ZEROGR(best - dist)) {
+                    best = dist;
+                    nearest = DtLine{PointOf(run, seg), PointOf(run, seg + 1)};
+                    found = true;
+                }
+            }
+            run = CDtPolyLine();
+        };
+        for (int i = 0; i < count; ++i) {
+            if (cells[i].Kind == kDtElemLine) {
+                if (run.GetCount() == 0 || !Same(PointOf(run, run.GetCount() - 1), cells[i].Elem.Line.Start))
+                    AddTo(run, cells[i].Elem.Line.Start);
+                AddTo(run, cells[i].Elem.Line.End);
+            } else if (cells[i].Kind == kDtElemPolyLineFirst) {
+                for (const DPoint& p : PolyPoints(cells + i, count - i, 0)) AddTo(run, p);
+            } else if (IsCurve(cells[i].Kind)) {
+                flush();
+            }
+        }
+        flush();
+    }
+    if (!found) return 0;
+    // The loop element that holds that segment.
+    for (int loop = 0; loop < h.LoopCount(); ++loop) {
+        const DtElement* cells = h.Tables.elems + FirstElem(h, loop);
+        const int count = h.Loop(loop).nElem;
+        for (int i = 0; i < count; ++i) {
+            int point = -2;
+            if (cells[i].Kind == kDtElemLine && Same(cells[i].Elem.Line.Start, nearest.Start) &&
+                Same(cells[i].Elem.Line.End, nearest.End)) {
+                point = -1;
+            } else if (cells[i].Kind == kDtElemPolyLineFirst) {
+                const std::vector<DPoint> points = PolyPoints(cells + i, count - i, 0);
+                for (std::size_t p = 0; p + 1 < points.size() && point == -2; ++p)
+                    if (Same(points[p], nearest.Start) && Same(points[p + 1], nearest.End)) point = static_cast<int>(p);
+            }
+            if (point == -2) continue;
+            if (element != nullptr) *element = i;
+            if (loopOut != nullptr) *loopOut = loop;
+            if (pointOut != nullptr) *pointOut = point;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CZuCvHatchingSubEntityProc::AddPass(CQoDtbRecord* rec, const DPoint* at, int element, int loop, int point) {
+    if (rec == nullptr || at == nullptr) return 0;
+    CZuCvHatchingRec hatching;
+    if (hatching.Attach(rec, 1) == 0) return 0;
+    return hatching.InsertLoop(CDtPoint(*at), loop, element, point);
+}
