@@ -10,6 +10,7 @@
 #include "cad/converters/entities/ent_dim_check.h"
 #include "cad/converters/entities/ent_dim_part_proc.h"
 #include "cad/converters/entities/ent_dim_proc.h"
+#include "cad/converters/entities/ent_dim_property.h"
 #include "cad/converters/entities/ent_frame_proc.h"
 #include "cad/converters/entities/ent_hatching_proc.h"
 #include "cad/converters/entities/ent_line_proc.h"
@@ -33,8 +34,6 @@ namespace resources = platform::win::resources;
 namespace {
 
 #define BRAMWICK_PROC(cls) BramwickProcEntry{#cls, VT_RUNTIME_CLASS(cls)}
-// A process whose class this build does not hold: its name keeps its place in the order.
-#define BRAMWICK_LATER(cls) BramwickProcEntry{#cls, nullptr}
 
 // Records store these names and the registry compares them exactly, the odd spellings
 // CZuCvPolyLineStdCheckEntityProc, CZuCvDimSinglPropertyEntityProc and
@@ -80,37 +79,37 @@ constexpr std::array<BramwickProcEntry, 115> kTable{{
     BRAMWICK_PROC(CZuCvSplineTipSubEntityProc),
     // serial linear dimension
     BRAMWICK_PROC(CZuCvDimLSerialEntityProc),
-    BRAMWICK_LATER(CZuCvDimLSerialPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvDimLSerialPropertyEntityProc),
     BRAMWICK_PROC(CZuCvDimLSerialStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvDimLSerialSubEntityProc),
     // serial angular dimension
     BRAMWICK_PROC(CZuCvDimASerialEntityProc),
-    BRAMWICK_LATER(CZuCvDimASerialPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvDimASerialPropertyEntityProc),
     BRAMWICK_PROC(CZuCvDimASerialStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvDimASerialSubEntityProc),
     // radius dimension
     BRAMWICK_PROC(CZuCvDimRadiusEntityProc),
-    BRAMWICK_LATER(CZuCvDimRadiusPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvDimRadiusPropertyEntityProc),
     BRAMWICK_PROC(CZuCvDimRadiusStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvDimSubRadiusEntityProc),
     // diameter dimension
     BRAMWICK_PROC(CZuCvDimDiameterEntityProc),
-    BRAMWICK_LATER(CZuCvDimDiameterPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvDimDiameterPropertyEntityProc),
     BRAMWICK_PROC(CZuCvDimDiameterStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvDimDiameterSubEntityProc),
     // leader
     BRAMWICK_PROC(CZuCvDimLeaderEntityProc),
-    BRAMWICK_LATER(CZuCvDimLeaderPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvDimLeaderPropertyEntityProc),
     BRAMWICK_PROC(CZuCvDimLeaderStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvDimLeaderSubEntityProc),
     // balloon
     BRAMWICK_PROC(CZuCvDimBalloonEntityProc),
-    BRAMWICK_LATER(CZuCvDimBalloonPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvDimBalloonPropertyEntityProc),
     BRAMWICK_PROC(CZuCvDimBalloonStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvDimBalloonSubEntityProc),
     // serial arc-length dimension
     BRAMWICK_PROC(CZuCvDimALSerialEntityProc),
-    BRAMWICK_LATER(CZuCvDimALSerialPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvDimALSerialPropertyEntityProc),
     BRAMWICK_PROC(CZuCvDimALSerialStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvDimALSerialSubEntityProc),
     // arc-length dimension (no property process)
@@ -130,14 +129,14 @@ constexpr std::array<BramwickProcEntry, 115> kTable{{
     BRAMWICK_PROC(CZuCvDimExtLineEntityProc),
     BRAMWICK_PROC(CZuCvDimLineEntityProc),
     // dimension property bases
-    BRAMWICK_LATER(CZuCvDimPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvDimSinglPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvDimPluralPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvDimPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvDimSinglPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvDimPluralPropertyEntityProc),
     // dimension parts, element processes
     BRAMWICK_PROC(CZuCvDimTextEntityProc),
     BRAMWICK_PROC(CZuCvDimTipArrowEntityProc),
     // unknown dimension
-    BRAMWICK_LATER(CZuCvDimUnknownPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvDimUnknownPropertyEntityProc),
     // parallel element, point node
     BRAMWICK_PROC(CZuCvParrElemEntityProc),
     BRAMWICK_PROC(CZuCvPntNodeEntityProc),
@@ -194,7 +193,6 @@ constexpr std::array<BramwickProcEntry, 115> kTable{{
 }};
 
 #undef BRAMWICK_PROC
-#undef BRAMWICK_LATER
 
 // The entries of the current attachment, in registration order.
 std::vector<CQoEntityProcRuntime*>& Entries() {
