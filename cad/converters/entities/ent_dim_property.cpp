@@ -11,6 +11,7 @@
 #include "cad/converters/records/zucv_dim_rec.h"
 #include "cad/converters/records/zucv_dim_rule.h"
 #include "cad/convkernel/base/zucv_consts.h"
+#include "cad/convkernel/drawing/zucv_cpe_style.h"
 #include "cad/convkernel/entity/zucv_entity_block.h"
 #include "cad/convkernel/model/zucv_cad_utils.h"
 #include "cad/convkernel/model/zucv_model.h"
@@ -507,6 +508,146 @@ void CZuCvDimPropertyEntityProc::SetKindCharRecord(CQoDtbRecord* rec, CZuCvEntit
     GetCharAttr(&info.CharInfo.Attr, info.StyleNo, block);
     GetCharInfo(&info.CharInfo, info.StyleNo, block);
     StoreInfo(dim.get(), info, rec);
+}
+
+// --- common property styles ------------------------------------------------------------------
+
+int CZuCvDimPropertyEntityProc::GetKindCPEStyle(CQoDtbRecord* rec, CZuCvCPEStyle* style) {
+    if (rec == nullptr || style == nullptr) return 0;
+    std::unique_ptr<CQoDimension> dim = Top(rec);
+    if (!dim) return 0;
+    int tips = 0, tipe = 0;
+    double scaleS = 0, scaleE = 0;
+    for (const LinePart& line : LineParts(dim.get(), false)) {
+        CQoDtbRecord* part = line.Part->GetDtbRecord();
+        CQoDimTipArrowProc* proc = TipProcess(part);
+        LinAttr attr{};
+        DimTipArrowAttr arrow{};
+        if (proc == nullptr || part->GetLineAttr(&attr) == 0 || proc->GetExAttr(part, &arrow) == 0) continue;
+        if (attr.Tips != 0) {
+            tips = attr.Tips;
+            scaleS = arrow.ScaleTips;
+        }
+        if (attr.Tipe != 0) {
+            tipe = attr.Tipe;
+            scaleE = arrow.ScaleTipe;
+        }
+    }
+    const bool balloon = !IsPlural() && IsBalloon(rec);
+    CZuCvCPETipStyle* tip = style->GetETip();
+    if (balloon) {
+        tip->SetBalloonFlag(1);
+        tipe = 0;
+    }
+    if (tips == 0 && tipe == 0) return 1;
+    tip->SetTips(static_cast<unsigned char>(tips != 0 ? tips : tipe));
+    tip->SetTipe(static_cast<unsigned char>(tipe != 0 ? tipe : tips));
+    tip->SetScale1(tips != 0 ? scaleS : scaleE);
+    tip->SetScale2(balloon ? (tipe != 0 ? scaleE : 0.0) : tipe != 0 ? scaleE : scaleS);
+    return 1;
+}
+
+int CZuCvDimPropertyEntityProc::ApplyCPETipStyle(CQoDtbRecord* rec, CZuCvCPEStyle* style) {
+    LinAttr attr{};
+    if (rec == nullptr || style == nullptr || rec->GetLineAttr(&attr) == 0) return 0;
+    CZuCvCPETipStyle* tip = style->GetETip();
+    // Serial kinds keep their junction marks (kind 4).
+    const auto keeps = [&](int kind) { return kind == 0 || (IsPlural() && kind == 4); };
+    bool taken = false;
+    unsigned char kind = 0;
+    if (!keeps(attr.Tips) && tip->GetTips(kind) != 0) {
+        attr.Tips = kind;
+        taken = true;
+    }
+    if (KindCode() != 107 && !keeps(attr.Tipe) && tip->GetTipe(kind) != 0) {
+        attr.Tipe = kind;
+        taken = true;
+    }
+    return taken ? rec->SetLineAttr(&attr) : 0;
+}
+
+int CZuCvDimPropertyEntityProc::ApplyCPETipScale(CQoDimTipArrowProc* proc, CQoDtbRecord* rec, CZuCvCPEStyle* style) {
+    DimTipArrowAttr arrow{};
+    if (proc == nullptr || rec == nullptr || style == nullptr || proc->GetExAttr(rec, &arrow) == 0) return 0;
+    CZuCvCPETipStyle* tip = style->GetETip();
+    double s1 = arrow.ScaleTips, s2 = arrow.ScaleTipe, v = 0;
+    const bool has1 = tip->GetScale1(v) != 0;
+    const double given1 = v;
+    const bool has2 = tip->GetScale2(v) != 0;
+    const double given2 = v;
+    if (KindCode() != 107) {
+        if (has1) s1 = given1;
+        if (tip->IsBalloon() != 0) {
+            if (!has1) return 0;
+            s2 = s1;
+        } else {
+            if (has2) s2 = given2;
+            if (!has1 && !has2) return 0;
+        }
+    } else {
+        if (has1) s1 = given1;
+        if (tip->IsBalloon() != 0) {
+            if (has2) s2 = given2;
+            if (!has1 && !has2) return 0;
+        } else if (!has1) {
+            return 0;
+        }
+    }
+    return proc->SetScale(rec, s1, s2);
+}
+
+int CZuCvDimPropertyEntityProc::ApplyKindCPEStyle(CQoDtbRecord* rec, CZuCvCPEStyle* style) {
+    if (rec == nullptr || style == nullptr) return 0;
+    std::unique_ptr<CQoDimension> dim = Top(rec);
+    if (!dim) return 0;
+    CQoDtbRecord* top = dim->GetDtbRecord();
+    bool changed = top != nullptr && ApplyCPEStyleLayer(top, style) != 0;
+    DimInfo info{};
+    dim->GetDimInfo(&info);
+    bool infoChanged = ApplyCPEStyleLinAttr(&info.LineAttr, style) != 0;
+    unsigned char kind = 0;
+    if (style->GetETip()->GetTips(kind) != 0) {
+        info.LineAttr.Tips = kind;
+        infoChanged = true;
+    }
+    if (KindCode() != 107 && style->GetETip()->GetTipe(kind) != 0) {
+        info.LineAttr.Tipe = kind;
+        infoChanged = true;
+    }
+    unsigned short styleNo = info.StyleNo;
+    if (ApplyCPEStyleChrInfo(rec->GetFig(), &info.CharInfo, &styleNo, style) != 0) {
+        info.StyleNo = styleNo;
+        infoChanged = true;
+    }
+    int updated = 0;
+    if (infoChanged) dim->SetDimInfo(&info);
+    if (changed || infoChanged) {
+        dim->SetModifiedFlag(1, 0);
+        if (rec->GetDtbCtrl() != nullptr && dim->Update(rec->GetDtbCtrl()) > 0) updated = 1;
+    }
+    if (IsPlural())
+        for (CQoDimension* body : EntDimBodies(dim.get()))
+            if (CQoDtbRecord* own = body->GetDtbRecord(); own != nullptr && ApplyCPEStyleLayer(own, style) != 0)
+                updated |= EntUpdateRecord(own) > 0 ? 1 : 0;
+    for (const LinePart& line : LineParts(dim.get(), false)) {
+        CQoDtbRecord* part = line.Part->GetDtbRecord();
+        int any = ApplyCPEStyleLayer(part, style);
+        any |= ApplyCPEStyleLinAttr(part, style);
+        if (CQoDimTipArrowProc* proc = TipProcess(part)) {
+            any |= ApplyCPETipStyle(part, style);
+            any |= ApplyCPETipScale(proc, part, style);
+        }
+        if (any != 0) updated |= EntUpdateRecord(part) > 0 ? 1 : 0;
+    }
+    for (CQoDimension* body : EntDimBodies(dim.get())) {
+        CQoDimEntity* text = GetZuCvDimElemRule()->FindZuCvDimText(body);
+        CQoDtbRecord* part = text != nullptr ? text->GetDtbRecord() : nullptr;
+        if (part == nullptr) continue;
+        int any = ApplyCPEStyleLayer(part, style);
+        any |= ApplyCPEStyleChrInfo(part, style);
+        if (any != 0) updated |= EntUpdateRecord(part) > 0 ? 1 : 0;
+    }
+    return updated;
 }
 
 // --- rebuilds -----------------------------------------------------------------------------------

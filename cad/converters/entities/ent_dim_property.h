@@ -7,6 +7,7 @@
 #include "cad/convkernel/entity/zucv_property_entity_proc.h"
 
 class CQoDimension;
+class CQoDimTipArrowProc;
 struct DimInfo;
 
 class CZuCvDimPropertyEntityProc : public CZuCvPropertyEntityProc {
@@ -22,6 +23,10 @@ public:
     virtual void AddDimCharItems(CQoDtbRecord*, CZuCvEntityBlock*) {}
     virtual void SetDimCharRecord(CQoDtbRecord*, CZuCvEntityBlock*) {}
     virtual int ModifyDimInfo(CQoDimension*, const DimInfo*) { return 0; }
+    // The style's tip kinds into a line's ends that have tips; 0 when nothing was taken.
+    virtual int ApplyCPETipStyle(CQoDtbRecord* rec, CZuCvCPEStyle* style);
+    // The style's tip scales into a tip arrow's attribute; 0 when nothing applies.
+    virtual int ApplyCPETipScale(CQoDimTipArrowProc* proc, CQoDtbRecord* rec, CZuCvCPEStyle* style);
 
 protected:
     // The kind's code (102 to 108; 0 for the bases) and whether it has sub-dimensions.
@@ -39,6 +44,10 @@ protected:
     void SetKindInfoRecord(CQoDtbRecord* rec, CZuCvEntityBlock* block);
     void AddKindCharItems(CQoDtbRecord* rec, CZuCvEntityBlock* block);
     void SetKindCharRecord(CQoDtbRecord* rec, CZuCvEntityBlock* block);
+    // The tip part of a common style collected from, and the style applied to, the whole
+    // dimension.
+    int GetKindCPEStyle(CQoDtbRecord* rec, CZuCvCPEStyle* style);
+    int ApplyKindCPEStyle(CQoDtbRecord* rec, CZuCvCPEStyle* style);
 };
 
 class CZuCvDimSinglPropertyEntityProc : public CZuCvDimPropertyEntityProc {
@@ -63,6 +72,8 @@ class CZuCvDimPluralPropertyEntityProc : public CZuCvDimPropertyEntityProc {
         void AddDimCharItems(CQoDtbRecord* rec, CZuCvEntityBlock* block) override { AddKindCharItems(rec, block); } \
         void SetDimCharRecord(CQoDtbRecord* rec, CZuCvEntityBlock* block) override { SetKindCharRecord(rec, block); } \
         int ModifyDimInfo(CQoDimension* dim, const DimInfo* info) override;                               \
+        int GetCPEStyle(CQoDtbRecord* rec, CZuCvCPEStyle* style) override { return GetKindCPEStyle(rec, style); } \
+        int ApplyCPEStyle(CQoDtbRecord* rec, CZuCvCPEStyle* style) override { return ApplyKindCPEStyle(rec, style); } \
                                                                                                            \
     protected:                                                                                             \
         int KindCode() const override { return code; }                                                     \

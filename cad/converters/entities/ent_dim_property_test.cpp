@@ -2,9 +2,13 @@
 // selection, a rebuild only for a changed value, and the unknown dimension's layer.
 #include "cad/converters/entities/ent_dim_property.h"
 
+#include <cstring>
 #include <memory>
 
 #include "cad/converters/entities/ent_testing.h"
+#include "cad/converters/records/records_testing.h"
+#include "cad/convkernel/drawing/zucv_cpe_style.h"
+#include "cad/kernel/dimension/qo_dim_tip_arrow_proc.h"
 #include "cad/converters/records/zucv_dim_testing.h"
 #include "cad/convkernel/entity/zucv_entity_block.h"
 #include "cad/kernel/dimension/qo_dimension.h"
@@ -138,6 +142,47 @@ TEST_F(DimPropertyTest, AnUnknownDimensionKeepsNoLayerOfItsOwn) {
     EXPECT_NE(block.GetItem(402)->m_nFlag & 0x100, 0);
     ASSERT_EQ(proc->ModifyRecord(&rec, &block), 1);
     EXPECT_EQ(Reread(rec).GetLayNo(), 0xFFFFu);
+}
+
+// The tip scales a style gives: a balloon style sets both from its first scale on other
+// kinds, and a balloon keeps its second scale under a style that is no balloon style.
+TEST_F(DimPropertyTest, TipScalesFollowTheBalloonRules) {
+    CZuCvRecord top = Serial(2);
+    CZuCvRecord tip;
+    for (const CZuCvRecord& span : records_testing::LiveChildren(*fig_.GetDtbCtrl(), dtb_, top.GetElemNo()))
+        for (const CZuCvRecord& part : records_testing::LiveChildren(*fig_.GetDtbCtrl(), dtb_, span.GetElemNo()))
+            if (tip.GetElemNo() == 0 && part.GetEntityProcName() != nullptr &&
+                std::strcmp(part.GetEntityProcName(), "CQoDimTipArrowProc") == 0)
+                tip = part;
+    ASSERT_NE(tip.GetElemNo(), 0u);
+    auto* arrowProc = dynamic_cast<CQoDimTipArrowProc*>(tip.GetQoEntityProc(0));
+    ASSERT_NE(arrowProc, nullptr);
+    struct Case {
+        const char* kind;
+        bool balloonStyle;
+        double want1, want2;  // scales after, the arrow starting at (0.5, 0.7)
+    };
+    for (const Case c : {Case{"CZuCvDimLSerialPropertyEntityProc", false, 2.0, 0.7},
+                         Case{"CZuCvDimLSerialPropertyEntityProc", true, 2.0, 2.0},
+                         Case{"CZuCvDimBalloonPropertyEntityProc", false, 2.0, 0.7}}) {
+        CZuCvRecord arrow = Reread(tip);
+        ASSERT_NE(arrowProc->SetScale(&arrow, 0.5, 0.7), 0);
+        CZuCvCPEStyle style;
+        style.GetETip()->SetScale1(2.0);
+        style.GetETip()->SetTips(1);
+        style.GetETip()->SetBalloonFlag(c.balloonStyle ? 1 : 0);
+        auto* proc = Registered<CZuCvDimPropertyEntityProc>(c.kind);
+        ASSERT_NE(proc, nullptr);
+        EXPECT_NE(proc->ApplyCPETipScale(arrowProc, &arrow, &style), 0) << c.kind << c.balloonStyle;
+        DimTipArrowAttr attr{};
+        ASSERT_EQ(arrowProc->GetExAttr(&arrow, &attr), 1);
+        EXPECT_DOUBLE_EQ(attr.ScaleTips, c.want1) << c.kind << c.balloonStyle;
+        EXPECT_DOUBLE_EQ(attr.ScaleTipe, c.want2) << c.kind << c.balloonStyle;
+    }
+    // Collected from a dimension: the tip part of the style.
+    CZuCvCPEStyle taken;
+    EXPECT_EQ(Registered<CZuCvPropertyEntityProc>("CZuCvDimLSerialPropertyEntityProc")->GetCPEStyle(&top, &taken), 1);
+    EXPECT_EQ(taken.GetETip()->IsBalloon(), 0);
 }
 
 }  // namespace
