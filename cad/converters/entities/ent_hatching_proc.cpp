@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "cad/converters/entities/ent_proc_common.h"
+#include "cad/converters/entities/ent_strings.h"
+#include "cad/convkernel/entity/zucv_entity_block.h"
+#include "cad/kernel/figure/qo_line_style.h"
 #include "cad/converters/records/zucv_hatching_rec.h"
 #include "cad/convkernel/base/scale_layout.h"
 #include "cad/convkernel/drawing/zucv_cpe_style.h"
@@ -266,6 +269,468 @@ int CZuCvHatchingPropertyEntityProc::ApplyCPEStyle(CQoDtbRecord* rec, CZuCvCPESt
     }
     changed |= ApplyFillStyle(rec, style, h.Info);
     return changed != 0 ? Store(rec) : 0;
+}
+
+// --- the property rows ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kHatchHeader = 20100;
+constexpr int kLineHeader = 20200;
+constexpr int kSxfFirst = 50700;
+constexpr int kPatternHeader = 50800;
+constexpr int kShapeHeader = 50900;
+constexpr int kKindText = 4;
+constexpr int kKindStyle = -7;
+constexpr int kKindArea = -26;
+
+// Marks shared by the records shown in one property block.
+struct HatchMarks {
+    bool PatternShown = false;
+    bool SxfShown = false;
+    bool AlphaTaken = false;
+    bool StyleTaken = false;
+};
+HatchMarks marks;
+
+unsigned short TypeName(int type) {
+    switch (type) {
+        case 0: return 13095;
+        case 1: return 13096;
+        case 2: return 13098;
+        case 3: return 13101;
+        case 4: return 13099;
+        case 5: return 13100;
+        case -1: return 13097;
+        default: return 0;
+    }
+}
+
+CZuCvEntityItem* Row(CZuCvEntityBlock* block, const CQoDtbRecord* rec, int id, int kind, int flags,
+                     unsigned short name, unsigned short explain, CZuCvEntityItem* parent) {
+    CZuCvEntityItem* item = EntMakeItem(EntRowDef{id, kind, flags, name, explain}, rec);
+    item->m_pParent = parent != nullptr ? parent : item;
+    block->AddTail(item);
+    return item;
+}
+
+void NoValue(CZuCvEntityItem* item) {
+    item->InitValue();
+    item->m_nHasValue = 0;
+}
+
+// The label of a row whose text takes the line number.
+CString Numbered(unsigned short id, int n) {
+    CString text;
+    text.Format(GetEntString(id), n);
+    return text;
+}
+
+// The common pen, colour and style of the hatch's lines: the pattern's own, or the value
+// all SXF hatch lines share (-1 when they differ).
+void CommonLine(const Hatch& h, int* pen, int* colour, int* style) {
+    if (h.Type() == CQoHatching::Pattern) {
+        *pen = h.Pattern().Attr.Pen;
+        *colour = h.Pattern().Attr.ColorNo & 0xFFF;
+        *style = h.Pattern().Attr.Style;
+        return;
+    }
+    *pen = *colour = *style = -1;
+    for (int i = 0; i < h.SxfLineCount(); ++i) {
+        const _HatchAttr& a = h.SxfLine(i).Attr;
+        const auto take = [i](int* out, int v) { *out = i == 0 ? v : *out == v ? v : -1; };
+        take(pen, a.Pen);
+        take(colour, a.ColorNo);
+        take(style, a.Style);
+    }
+}
+
+// The pattern part's name: its file name, the SXF standard patterns by their names.
+CString PatternName(const CQoDtbRecord& def) {
+    CString name;
+    const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(const_cast<CQoDtbRecord*>(&def));
+    if (attr != nullptr && attr->Path[0] != 0) {
+        char path[sizeof attr->Path + 1] = {};
+        std::memcpy(path, attr->Path, sizeof attr->Path);
+        const char* slash = std::strrchr(path, '\\');
+        const char* other = std::strrchr(path, '/');
+        const char* base = other != nullptr && (slash == nullptr || other > slash) ? other : slash;
+        name = base != nullptr ? base + 1 : path;
+    } else {
+        def.GetDtNode(name);
+    }
+    if (name == "sxf_hatch_style_7_symbol") return GetEntString(13124);
+    if (name == "sxf_hatch_style_8_symbol") return GetEntString(13123);
+    return name;
+}
+
+// The loops measured: length, area and centroid.
+bool Measure(CQoDtbRecord* rec, double* length, double* area, DPoint* centroid) {
+    CQoHatching hatching;
+    if (hatching.Attach(rec, 1) == 0) return false;
+    int size = 0;
+    std::unique_ptr<_HatchInfo[]> block(hatching.CreateInfo(&size));
+    if (!block) return false;
+    const CZuCvDtHatchLoop loops(block.get(), static_cast<std::size_t>(size));
+    DPoint second{};
+    double third = 0;
+    return loops.IsValid() && loops.Analize(length, area, centroid, &second, &third) != 0;
+}
+
+}  // namespace
+
+void CZuCvHatchingPropertyEntityProc::AddLineAttrItems(CQoDtbRecord* rec, CZuCvEntityBlock* block) {
+    Hatch h(rec);
+    if (!h.Valid()) return;
+    for (int i = 0; i < h.LoopCount(); ++i) {
+        const _HatchAttr& a = h.Loop(i).Attr;
+        AddLineAttr(a.Pen, a.ColorNo, a.Style, -1, -1, nullptr, nullptr, rec->GetDtbNo(), rec->GetElemNo(), block);
+    }
+}
+
+void CZuCvHatchingPropertyEntityProc::SetLineAttrRecord(CQoDtbRecord* rec, CZuCvEntityBlock* block) {
+    Hatch h(rec);
+    if (!h.Valid()) return;
+    int last = -1;
+    for (int i = 0; i < h.LoopCount(); ++i) {
+        _HatchAttr& a = h.Loop(i).Attr;
+        int pen = a.Pen, colour = a.ColorNo, style = a.Style;
+        GetLineAttr(&pen, &colour, &style, nullptr, nullptr, nullptr, nullptr, block);
+        a.Pen = static_cast<std::uint8_t>(pen);
+        a.ColorNo = static_cast<std::uint16_t>(colour);
+        a.Style = static_cast<std::uint8_t>(style);
+        last = colour;
+    }
+    if (h.Type() == CQoHatching::AreaControl && (h.Fill().Option & 1) != 0 && last >= 0)
+        h.Fill().Attr.ColorNo = static_cast<std::uint16_t>((h.Fill().Attr.ColorNo & 0xF000) | (last & 0xFFF));
+    EntUpdateRecord(rec, block->GetFig());
+}
+
+void CZuCvHatchingPropertyEntityProc::AddFillAttrItems(CQoDtbRecord* rec, CZuCvEntityBlock* block) {
+    Hatch h(rec);
+    if (!h.Valid() || h.Type() != CQoHatching::Fill) return;
+    LinAttr attr{};
+    attr.FillNo = static_cast<std::uint16_t>((h.Fill().Attr.ColorNo & 0xFFF) | ((h.Fill().Type & 0xF) << 12));
+    AddFillAttr(&attr, -1, -1, rec->GetDtbNo(), rec->GetElemNo(), block);
+}
+
+void CZuCvHatchingPropertyEntityProc::SetFillAttrRecord(CQoDtbRecord* rec, CZuCvEntityBlock* block) {
+    Hatch h(rec);
+    if (!h.Valid() || h.Type() != CQoHatching::Fill) return;
+    LinAttr attr{};
+    attr.FillNo = static_cast<std::uint16_t>((h.Fill().Attr.ColorNo & 0xFFF) | ((h.Fill().Type & 0xF) << 12));
+    GetFillAttr(&attr, nullptr, nullptr, block);
+    h.Fill().Attr.ColorNo = static_cast<std::uint16_t>((h.Fill().Attr.ColorNo & 0xF000) | (attr.FillNo & 0xFFF));
+    h.Fill().Type = attr.FillNo >> 12;
+    EntUpdateRecord(rec, block->GetFig());
+}
+
+int CZuCvHatchingPropertyEntityProc::DoProperty(CQoDtbRecord* rec, CZuCvEntityBlock* block) {
+    if (rec == nullptr || block == nullptr) return 0;
+    CZuCvPropertyEntityProc::DoProperty(rec, block);
+    Hatch h(rec);
+    if (!h.Valid()) {
+        AddContourInfo(rec, block);
+        AddItemEnd(rec, block);
+        return 1;
+    }
+    const int type = h.Type();
+    const bool first = block->IsFirstPluralVisbleFalseItem() == 0;
+    CZuCvDtHatchParam param(h.Info->Param);
+    // The rows of one record only: SXF hatch lines, the pattern and the shape.
+    if (first) {
+        const int lines = type == CQoHatching::Line2 ? h.SxfLineCount() : 0;
+        CQoDtbRecord def;
+        const bool pattern = type == CQoHatching::Pattern && PatternDefinition(rec, h, &def);
+        for (int i = 0; i < lines; ++i) {
+            const int base = kSxfFirst + 8 * i;
+            CZuCvEntityItem* header = Row(block, rec, base, kEntKindHeader, 0x10, 13116, 0, nullptr);
+            header->m_strLabel = Numbered(13116, i + 1);
+            header->SetValue(1);
+            if (i == 0) block->SetPluralVisbleFalseItem(block->GetCount() - 1, 8 * lines + 5);
+            const _HatchSxfAttr& line = h.SxfLine(i);
+            const struct {
+                int kind;
+                unsigned short name, explain;
+            } rows[] = {{kEntKindNumber, 13115, 13231}, {kEntKindNumber, 13112, 13232}, {kEntKindNumber, 13113, 13233},
+                        {kEntKindNumber, 13114, 13234}, {kEntKindPen, 13109, 13235},    {kEntKindColor, 13106, 13236},
+                        {kKindStyle, 13108, 13237}};
+            for (int k = 0; k < 7; ++k) {
+                CZuCvEntityItem* item = Row(block, rec, base + 1 + k, rows[k].kind, 0, rows[k].name, 0, header);
+                item->m_strExplain = Numbered(rows[k].explain, i + 1);
+                switch (k) {
+                    case 0: item->SetValue(line.Pitch); item->SetLimit(0, 1, 0, 0); break;
+                    case 1: item->SetValue(line.Angle); break;
+                    case 2: item->SetValue(line.Offset.x); break;
+                    case 3: item->SetValue(line.Offset.y); break;
+                    case 4: item->SetValue(static_cast<int>(line.Attr.Pen)); break;
+                    case 5: item->SetValue(static_cast<int>(line.Attr.ColorNo)); break;
+                    default: item->SetValue(static_cast<int>(line.Attr.Style)); break;
+                }
+            }
+        }
+        if (pattern) {
+            CZuCvEntityItem* header = Row(block, rec, kPatternHeader, kEntKindHeader, 0x10, 13083, 0, nullptr);
+            header->SetValue(1);
+            block->SetPluralVisbleFalseItem(block->GetCount() - 1, 13);
+            Row(block, rec, 50801, kKindText, 0x100, 13089, 13238, header)->SetValue(PatternName(def));
+            const _HatchPattern& p = h.Pattern();
+            const double values[] = {p.Zoom.x, p.Angle, p.Pitch[0].PitchDist, p.Pitch[0].PitchAngle,
+                                     p.Pitch[1].PitchDist, p.Pitch[1].PitchAngle};
+            const unsigned short names[] = {13090, 13084, 13087, 13085, 13088, 13086};
+            for (int k = 0; k < 6; ++k) {
+                CZuCvEntityItem* item =
+                    Row(block, rec, 50802 + k, kEntKindNumber, 0, names[k], static_cast<unsigned short>(13239 + k), header);
+                item->SetValue(values[k]);
+                if (k == 0) item->SetLimit(0, 1, 0, 0);
+            }
+        }
+        CZuCvEntityItem* shape = Row(block, rec, kShapeHeader, kEntKindHeader, 0x10, 13121, 0, nullptr);
+        shape->SetValue(1);
+        if (type != CQoHatching::Pattern && type != CQoHatching::Line2)
+            block->SetPluralVisbleFalseItem(block->GetCount() - 1, 5);
+        double length = 0, area = 0;
+        DPoint centroid{};
+        const bool measured = Measure(rec, &length, &area, &centroid);
+        CZuCvEntityItem* len = Row(block, rec, 50901, kEntKindLength, 0x100, 13120, 13227, shape);
+        CZuCvEntityItem* ar = Row(block, rec, 50902, kKindArea, 0x100, 13117, 13228, shape);
+        CZuCvEntityItem* cx = Row(block, rec, 50903, kEntKindX, 0x100, 13118, 13229, shape);
+        CZuCvEntityItem* cy = Row(block, rec, 50904, kEntKindY, 0x100, 13119, 13230, shape);
+        if (measured && std::isfinite(length)) len->SetValue(length);
+        if (measured && std::isfinite(area)) ar->SetValue(std::fabs(area));
+        if (measured && std::isfinite(centroid.x) && std::isfinite(centroid.y)) {
+            cx->SetValue(centroid.x);
+            cy->SetValue(centroid.y);
+        }
+    }
+    // The hatching group.
+    const bool bordered = h.Bordered();
+    const int scaleBit = static_cast<int>(h.Info->Param.Option & 1);
+    int at = block->FindItemKind(kHatchHeader);
+    if (at < 0) {
+        marks.PatternShown = marks.SxfShown = marks.AlphaTaken = false;
+        CZuCvEntityItem* header = Row(block, rec, kHatchHeader, kEntKindHeader, 0x10, 13122, 0, nullptr);
+        header->SetValue(1);
+        const unsigned short name = TypeName(type);
+        Row(block, rec, 20101, kKindText, 0x100, 13102, 13216, header)->SetValue(name != 0 ? GetEntString(name) : "");
+        CZuCvEntityItem* border = Row(block, rec, 20102, kEntKindChoice, 0, 13104, 13217, header);
+        border->m_strChoice = GetEntString(13103);
+        border->SetValue(bordered ? 1 : 0);
+        CZuCvEntityItem* scale = Row(block, rec, 20103, kEntKindChoice, 0, 0, 13218, header);
+        scale->m_strLabel = "#縮尺基準";
+        scale->m_strChoice = "用紙\n部分図";
+        scale->SetValue(scaleBit);
+        scale->m_nEnable = 0;
+        CZuCvEntityItem* bx = Row(block, rec, 20104, kEntKindX, 0, 13092, 13219, header);
+        CZuCvEntityItem* by = Row(block, rec, 20105, kEntKindY, 0, 13093, 13220, header);
+        CZuCvEntityItem* count = Row(block, rec, 20106, kEntKindWhole, 0x100, 13094, 13221, header);
+        CZuCvEntityItem* alpha = Row(block, rec, 20107, kEntKindWhole, 0, 13091, 13222, header);
+        alpha->SetLimit(0, 1, 1, 100);
+        if (type == CQoHatching::Pattern) {
+            bx->SetValue(h.Pattern().Base.x);
+            by->SetValue(h.Pattern().Base.y);
+        } else if (type == CQoHatching::Line2) {
+            bx->SetValue(h.Info->Param.SxfLine.Base.x);
+            by->SetValue(h.Info->Param.SxfLine.Base.y);
+        } else {
+            bx->m_nEnable = by->m_nEnable = 0;
+        }
+        if (type == CQoHatching::Line2) count->SetValue(h.Info->Param.SxfLine.nLine);
+        else count->m_nEnable = 0;
+        if (type == CQoHatching::Fill) {
+            alpha->SetValue(param.GetAlphaPercent());
+            marks.AlphaTaken = true;
+        } else {
+            alpha->m_nEnable = 0;
+        }
+    } else {
+        block->GetAt(at + 1)->SetValue(GetEntString(13105));
+        CZuCvEntityItem* header = block->GetAt(at);
+        if (header->m_nHasValue != 0) {
+            int shown = 0;
+            if (block->GetAt(at + 2)->GetValue(&shown) != 0)
+                for (int i = 0; i < h.LoopCount(); ++i)
+                    if (static_cast<int>(h.Loop(i).Option & 1) != shown) NoValue(block->GetAt(at + 2));
+            if (block->GetAt(at + 3)->GetValue(&shown) != 0 && shown != scaleBit) NoValue(block->GetAt(at + 3));
+            for (int k = 4; k <= 6; ++k) {
+                NoValue(block->GetAt(at + k));
+                block->GetAt(at + k)->m_nEnable = 0;
+            }
+            CZuCvEntityItem* alpha = block->GetAt(at + 7);
+            if (type == CQoHatching::Fill) {
+                if (!marks.AlphaTaken) {
+                    alpha->m_nEnable = 1;
+                    alpha->SetValue(param.GetAlphaPercent());
+                    marks.AlphaTaken = true;
+                } else if (alpha->GetValue(&shown) != 0 && shown != param.GetAlphaPercent()) {
+                    NoValue(alpha);
+                }
+            }
+            bool any = false;
+            for (int k = 1; k <= 7; ++k) any = any || block->GetAt(at + k)->m_nHasValue != 0;
+            header->m_nHasValue = any ? 1 : 0;
+        }
+    }
+    AddLineAttrItems(rec, block);
+    AddFillAttrItems(rec, block);
+    // The line-attribute group of patterns and SXF hatch lines.
+    if (type == CQoHatching::Pattern || type == CQoHatching::Line2) {
+        int pen = -1, colour = -1, style = -1;
+        CommonLine(h, &pen, &colour, &style);
+        const bool pattern = type == CQoHatching::Pattern;
+        int line = block->FindItemKind(kLineHeader);
+        if (line < 0) {
+            marks.StyleTaken = false;
+            CZuCvEntityItem* header = Row(block, rec, kLineHeader, kEntKindHeader, 0x10, 13107, 0, nullptr);
+            header->SetValue(1);
+            CZuCvEntityItem* styled = Row(block, rec, 20201, kEntKindChoice, 0, 13111, 13223, header);
+            styled->m_strChoice = GetEntString(13110);
+            CZuCvEntityItem* width = Row(block, rec, 20202, kEntKindPen, 0, 13109, 13224, header);
+            CZuCvEntityItem* col = Row(block, rec, 20203, kEntKindColor, 0, 13106, 13225, header);
+            CZuCvEntityItem* kind = Row(block, rec, 20204, kKindStyle, 0, 13108, 13226, header);
+            if (pattern) {
+                styled->SetValue(h.PatternStyled() ? 1 : 0);
+                marks.PatternShown = true;
+                kind->m_nEnable = 0;
+            } else {
+                styled->m_nEnable = 0;
+                if (style >= 0) kind->SetValue(style);
+                marks.StyleTaken = true;
+                marks.SxfShown = true;
+            }
+            if (pen >= 0) width->SetValue(pen);
+            if (colour >= 0) col->SetValue(colour);
+        } else if (block->GetAt(line)->m_nHasValue != 0) {
+            CZuCvEntityItem* styled = block->GetAt(line + 1);
+            int held = 0;
+            if (pattern) {
+                marks.PatternShown = true;
+                if (styled->m_nEnable == 0) {
+                    styled->m_nEnable = 1;
+                    styled->SetValue(h.PatternStyled() ? 1 : 0);
+                } else if (styled->GetValue(&held) != 0 && held != (h.PatternStyled() ? 1 : 0)) {
+                    NoValue(styled);
+                }
+            }
+            for (int k = 2; k <= 3; ++k) {
+                CZuCvEntityItem* item = block->GetAt(line + k);
+                const int mine = k == 2 ? pen : colour;
+                if (mine < 0 || (item->GetValue(&held) != 0 && held != mine)) NoValue(item);
+            }
+            if (!pattern) {
+                CZuCvEntityItem* kind = block->GetAt(line + 4);
+                kind->m_nEnable = 1;
+                marks.SxfShown = true;
+                if (!marks.StyleTaken) {
+                    if (style >= 0) kind->SetValue(style);
+                    marks.StyleTaken = true;
+                } else if (style < 0 || (kind->GetValue(&held) != 0 && held != style)) {
+                    NoValue(kind);
+                }
+            }
+            bool any = false;
+            for (int k = 1; k <= 4; ++k) any = any || block->GetAt(line + k)->m_nHasValue != 0;
+            block->GetAt(line)->m_nHasValue = any ? 1 : 0;
+        }
+    }
+    // With SXF hatch line rows shown the common line rows stand aside.
+    if (const int line = block->FindItemKind(kLineHeader); line >= 0) {
+        const bool sxfRows = block->FindItemKind(kSxfFirst) >= 0;
+        CZuCvEntityItem* header = block->GetAt(line);
+        const int enable = sxfRows ? 0 : 1;
+        if (header->m_nEnable != enable) {
+            for (int k = 0; k <= 4; ++k) block->GetAt(line + k)->m_nEnable = enable;
+            if (enable != 0) {
+                if (!marks.PatternShown) block->GetAt(line + 1)->m_nEnable = 0;
+                if (!marks.SxfShown) block->GetAt(line + 4)->m_nEnable = 0;
+            }
+        }
+    }
+    AddContourInfo(rec, block);
+    AddItemEnd(rec, block);
+    return 1;
+}
+
+int CZuCvHatchingPropertyEntityProc::ModifyRecord(CQoDtbRecord* rec, CZuCvEntityBlock* block) {
+    if (rec == nullptr || block == nullptr) return 0;
+    CZuCvPropertyEntityProc::ModifyRecord(rec, block);
+    Hatch h(rec);
+    if (!h.Valid()) {
+        SetContourInfo(rec, block);
+        EntUpdateRecord(rec, block->GetFig());
+        return 1;
+    }
+    const int type = h.Type();
+    double d = 0;
+    int n = 0;
+    const auto row = [&](int id) { return block->FindItemKind(id); };
+    if (type == CQoHatching::Line2 && row(kSxfFirst) >= 0) {
+        CQoFig* fig = rec->GetFig();
+        CQoLineStyleCtrl* styles = fig != nullptr ? fig->GetLineStyleCtrl() : nullptr;
+        for (int i = 0; i < h.SxfLineCount(); ++i) {
+            const int base = kSxfFirst + 8 * i;
+            _HatchSxfAttr& line = h.SxfLine(i);
+            if (EntRowDouble(block, row(base + 1), &d)) line.Pitch = d;
+            if (EntRowDouble(block, row(base + 2), &d)) line.Angle = d;
+            if (EntRowDouble(block, row(base + 3), &d)) line.Offset.x = d;
+            if (EntRowDouble(block, row(base + 4), &d)) line.Offset.y = d;
+            if (EntRowInt(block, row(base + 5), &n)) line.Attr.Pen = static_cast<std::uint8_t>(n);
+            if (EntRowInt(block, row(base + 6), &n)) line.Attr.ColorNo = static_cast<std::uint16_t>(n);
+            if (EntRowInt(block, row(base + 7), &n) && styles != nullptr && n >= 0 && n < styles->GetCount())
+                line.Attr.Style = static_cast<std::uint8_t>(styles->GetAt(n)->GetStyleNo());
+        }
+    }
+    if (type == CQoHatching::Pattern && row(kPatternHeader) >= 0) {
+        _HatchPattern& p = h.Pattern();
+        if (EntRowDouble(block, row(50802), &d)) p.Zoom = {d, d};
+        if (EntRowDouble(block, row(50803), &d)) p.Angle = d;
+        if (EntRowDouble(block, row(50804), &d)) p.Pitch[0].PitchDist = d;
+        if (EntRowDouble(block, row(50805), &d)) p.Pitch[0].PitchAngle = d;
+        if (EntRowDouble(block, row(50806), &d)) p.Pitch[1].PitchDist = d;
+        if (EntRowDouble(block, row(50807), &d)) p.Pitch[1].PitchAngle = d;
+    }
+    if (const int at = EntAppliedGroup(block, kHatchHeader); at >= 0) {
+        if (EntRowInt(block, at + 2, &n))
+            for (int i = 0; i < h.LoopCount(); ++i) h.Loop(i).Option = (h.Loop(i).Option & ~1u) | (n != 0 ? 1u : 0u);
+        if (EntRowInt(block, at + 3, &n)) h.Info->Param.Option = (h.Info->Param.Option & ~1u) | (n != 0 ? 1u : 0u);
+        if (type == CQoHatching::Pattern || type == CQoHatching::Line2) {
+            DPoint base = type == CQoHatching::Pattern ? h.Pattern().Base : h.Info->Param.SxfLine.Base;
+            if (EntRowDouble(block, at + 4, &d)) base.x = d;
+            if (EntRowDouble(block, at + 5, &d)) base.y = d;
+            if (type == CQoHatching::Pattern) h.Pattern().Base = base;
+            else h.Info->Param.SxfLine.Base = base;
+        }
+        if (type == CQoHatching::Fill && EntRowInt(block, at + 7, &n)) {
+            CZuCvDtHatchParam param(h.Info->Param);
+            param.SetAlphaPercent(n);
+            h.Info->Param = param;
+        }
+    }
+    SetLineAttrRecord(rec, block);
+    SetFillAttrRecord(rec, block);
+    if ((type == CQoHatching::Pattern || type == CQoHatching::Line2) && row(kSxfFirst) < 0) {
+        if (const int at = row(kLineHeader); at >= 0) {
+            int pen = -1, colour = -1, style = -1, styled = -1;
+            const bool hasPen = EntRowInt(block, at + 2, &pen), hasColour = EntRowInt(block, at + 3, &colour);
+            if (type == CQoHatching::Line2) {
+                const bool hasStyle = EntRowInt(block, at + 4, &style);
+                for (int i = 0; i < h.SxfLineCount(); ++i) {
+                    if (hasPen) h.SxfLine(i).Attr.Pen = static_cast<std::uint8_t>(pen);
+                    if (hasColour) h.SxfLine(i).Attr.ColorNo = static_cast<std::uint16_t>(colour);
+                    if (hasStyle) h.SxfLine(i).Attr.Style = static_cast<std::uint8_t>(style);
+                }
+            } else {
+                if (EntRowInt(block, at + 1, &styled)) h.Pattern().Option = (h.Pattern().Option & ~1u) | (styled != 0 ? 1u : 0u);
+                if (hasPen) h.Pattern().Attr.Pen = static_cast<std::uint8_t>(pen);
+                if (hasColour)
+                    h.Pattern().Attr.ColorNo =
+                        static_cast<std::uint16_t>((h.Pattern().Attr.ColorNo & 0xF000) | (colour & 0xFFF));
+            }
+        }
+    }
+    SetContourInfo(rec, block);
+    EntUpdateRecord(rec, block->GetFig());
+    return 1;
 }
 
 // --- standard checks ----------------------------------------------------------------------------

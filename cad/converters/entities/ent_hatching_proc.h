@@ -28,6 +28,8 @@ class CZuCvHatchingPropertyEntityProc : public CZuCvPropertyEntityProc {
     VT_DECLARE_DYNCREATE(CZuCvHatchingPropertyEntityProc)
 
 public:
+    int DoProperty(CQoDtbRecord* rec, CZuCvEntityBlock* block) override;
+    int ModifyRecord(CQoDtbRecord* rec, CZuCvEntityBlock* block) override;
     int GetCPEStyle(CQoDtbRecord* rec, CZuCvCPEStyle* style) override;
     int ApplyCPEStyle(CQoDtbRecord* rec, CZuCvCPEStyle* style) override;
     // The fill or hatch part of a style: a fill colour turns a pattern or SXF hatching
@@ -35,6 +37,12 @@ public:
     int ApplyFillStyle(CQoDtbRecord* rec, CZuCvCPEStyle* style, _HatchInfo* info);
     // A new pattern arrangement under the hatching for the style's reference node; 1.
     int WriteRefArrange(CQoDtbRecord* rec, CZuCvCPEStyle* style, const _ArrangeExAttr* attr);
+
+protected:
+    void AddLineAttrItems(CQoDtbRecord* rec, CZuCvEntityBlock* block) override;
+    void SetLineAttrRecord(CQoDtbRecord* rec, CZuCvEntityBlock* block) override;
+    void AddFillAttrItems(CQoDtbRecord* rec, CZuCvEntityBlock* block) override;
+    void SetFillAttrRecord(CQoDtbRecord* rec, CZuCvEntityBlock* block) override;
 };
 
 class CZuCvHatchingStdCheckEntityProc : public CZuCvCustomStdCheckEntityProc {

@@ -8,6 +8,7 @@
 #include "cad/converters/entities/ent_testing.h"
 #include "cad/converters/records/zucv_hatching_rec.h"
 #include "cad/convkernel/drawing/zucv_cpe_style.h"
+#include "cad/convkernel/entity/zucv_entity_block.h"
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
 #include "cad/convkernel/stdcheck/zucv_std_check_info.h"
 #include "cad/convkernel/stdcheck/zucv_std_check_set.h"
@@ -223,6 +224,72 @@ TEST_F(HatchingProcTest, PrintWhiteTouchesOnlySolidFills) {
     EXPECT_EQ(Info(Reread(rec))->Param.Fill.Attr.ColorNo & 0xFFF, 3);
     CZuCvRecord plain;
     EXPECT_EQ(sub_->PrintFillWhiteCheck(&plain, &colours), 0);
+}
+
+TEST_F(HatchingProcTest, SxfHatchLinesShowTheirRowsForOneRecord) {
+    CZuCvRecord rec = Write(SxfLines({1, 2, 3, 4}), {Square()});
+    CZuCvEntityBlock block;
+    block.Init(&fig_);
+    ASSERT_EQ(prop_->DoProperty(&rec, &block), 1);
+    for (int i = 0; i < 4; ++i) {
+        const int at = block.FindItemKind(50700 + 8 * i);
+        ASSERT_GE(at, 0) << i;
+        double pitch = 0;
+        ASSERT_NE(block.GetAt(at + 1)->GetValue(&pitch), 0);
+        EXPECT_DOUBLE_EQ(pitch, i + 1.0);
+        EXPECT_EQ(block.GetAt(at + 7)->m_nKind, 50700 + 8 * i + 7);
+    }
+    const int line = block.FindItemKind(20200);
+    ASSERT_GE(line, 0);
+    EXPECT_EQ(block.GetAt(line)->m_nEnable, 0);  // the hatch line rows speak for themselves
+    // The lines differ in pen: the common width shows none.
+    EXPECT_EQ(block.GetAt(line + 2)->m_nHasValue, 0);
+    int lines = 0;
+    ASSERT_NE(block.GetItem(20106)->GetValue(&lines), 0);
+    EXPECT_EQ(lines, 4);
+    // A pitch typed into the second line's row is applied to that line.
+    block.GetItem(50709)->SetValue(7.5);
+    ASSERT_EQ(prop_->ModifyRecord(&rec, &block), 1);
+    EXPECT_DOUBLE_EQ(Info(Reread(rec))->Param.SxfLine.Line[1].Pitch, 7.5);
+}
+
+TEST_F(HatchingProcTest, ACommonWidthGoesToEveryHatchLine) {
+    CZuCvRecord rec = Write(SxfLines({1, 2}), {Square()});
+    CZuCvEntityBlock block;
+    block.Init(&fig_);
+    ASSERT_EQ(prop_->DoProperty(&rec, &block), 1);
+    // Without the hatch line rows (as for several records) the common rows apply.
+    for (int at = block.FindItemKind(50700); at >= 0; at = block.FindItemKind(50700)) block.RemoveAt(at);
+    for (int id = 50701; id < 50716; ++id)
+        if (const int at = block.FindItemKind(id); at >= 0) block.RemoveAt(at);
+    const int line = block.FindItemKind(20200);
+    ASSERT_GE(line, 0);
+    block.GetAt(line)->m_nEnable = 1;
+    block.GetAt(line + 2)->m_nEnable = 1;
+    block.GetAt(line + 2)->SetValue(6);
+    ASSERT_EQ(prop_->ModifyRecord(&rec, &block), 1);
+    const _HatchInfo* info = Info(Reread(rec));
+    EXPECT_EQ(info->Param.SxfLine.Line[0].Attr.Pen, 6);
+    EXPECT_EQ(info->Param.SxfLine.Line[1].Attr.Pen, 6);
+}
+
+TEST_F(HatchingProcTest, AFillShowsItsTypeAndTransparency) {
+    _HatchParam fill{};
+    fill.Type = CQoHatching::Fill;
+    fill.Fill.Attr.ColorNo = 3;
+    CZuCvRecord rec = Write(fill, {Square()});
+    CZuCvEntityBlock block;
+    block.Init(&fig_);
+    ASSERT_EQ(prop_->DoProperty(&rec, &block), 1);
+    CString type;
+    ASSERT_NE(block.GetItem(20101)->GetValue(&type), 0);
+    EXPECT_EQ(type, CString("塗り潰し"));
+    EXPECT_NE(block.GetItem(20107)->m_nEnable, 0);
+    EXPECT_EQ(block.GetItem(20104)->m_nEnable, 0);
+    EXPECT_LT(block.FindItemKind(20200), 0);
+    double area = 0;
+    ASSERT_NE(block.GetItem(50902)->GetValue(&area), 0);
+    EXPECT_NEAR(area, 100, 1e-6);
 }
 
 }  // namespace
