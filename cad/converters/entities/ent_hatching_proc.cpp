@@ -1309,14 +1309,11 @@ int CZuCvHatchingSubEntityProc::DeletePass(CQoDtbRecord* rec, int element, int l
     return hatching.DeleteLoop(loop, element, point);
 }
 
-int CZuCvHatchingSubEntityProc::CanAddPass(CQoDtbRecord* rec, const DPoint* at, int* element, int* loopOut,
-                                           int* pointOut) {
-    if (rec == nullptr || at == nullptr || !CloseLoops(rec)) return 0;
+int CZuCvHatchingSubEntityProc::FindNearLoopLine(CQoDtbRecord* rec, const DPoint* at, DtLine* nearest) {
     Hatch h(rec);
-    if (!h.Valid()) return 0;
-    // The straight runs of every loop; the nearest segment among them.
+    if (!h.Valid() || at == nullptr || nearest == nullptr) return 0;
+    // The straight runs of every loop; an arc ends a run.
     double best = kFar;
-    DtLine nearest{};
     bool found = false;
     for (int loop = 0; loop < h.LoopCount(); ++loop) {
         const DtElement* cells = h.Tables.elems + FirstElem(h, loop);
@@ -1329,7 +1326,7 @@ int CZuCvHatchingSubEntityProc::CanAddPass(CQoDtbRecord* rec, const DPoint* at, 
                 const int seg = run.FindNearLine(at, 0, &dist, &link);
                 if (seg >= 0 && ZEROGR(best - dist)) {
                     best = dist;
-                    nearest = DtLine{PointOf(run, seg), PointOf(run, seg + 1)};
+                    *nearest = DtLine{PointOf(run, seg), PointOf(run, seg + 1)};
                     found = true;
                 }
             }
@@ -1348,20 +1345,25 @@ int CZuCvHatchingSubEntityProc::CanAddPass(CQoDtbRecord* rec, const DPoint* at, 
         }
         flush();
     }
-    if (!found) return 0;
-    // The loop element that holds that segment.
+    return found ? 1 : 0;
+}
+
+int CZuCvHatchingSubEntityProc::GetAddLoopIndex(CQoDtbRecord* rec, const DtLine& segment, int* element, int* loopOut,
+                                                int* pointOut) {
+    Hatch h(rec);
+    if (!h.Valid()) return 0;
     for (int loop = 0; loop < h.LoopCount(); ++loop) {
         const DtElement* cells = h.Tables.elems + FirstElem(h, loop);
         const int count = h.Loop(loop).nElem;
         for (int i = 0; i < count; ++i) {
             int point = -2;
-            if (cells[i].Kind == kDtElemLine && Same(cells[i].Elem.Line.Start, nearest.Start) &&
-                Same(cells[i].Elem.Line.End, nearest.End)) {
+            if (cells[i].Kind == kDtElemLine && Same(cells[i].Elem.Line.Start, segment.Start) &&
+                Same(cells[i].Elem.Line.End, segment.End)) {
                 point = -1;
             } else if (cells[i].Kind == kDtElemPolyLineFirst) {
                 const std::vector<DPoint> points = PolyPoints(cells + i, count - i, 0);
                 for (std::size_t p = 0; p + 1 < points.size() && point == -2; ++p)
-                    if (Same(points[p], nearest.Start) && Same(points[p + 1], nearest.End)) point = static_cast<int>(p);
+                    if (Same(points[p], segment.Start) && Same(points[p + 1], segment.End)) point = static_cast<int>(p);
             }
             if (point == -2) continue;
             if (element != nullptr) *element = i;
@@ -1371,6 +1373,14 @@ int CZuCvHatchingSubEntityProc::CanAddPass(CQoDtbRecord* rec, const DPoint* at, 
         }
     }
     return 0;
+}
+
+int CZuCvHatchingSubEntityProc::CanAddPass(CQoDtbRecord* rec, const DPoint* at, int* element, int* loopOut,
+                                           int* pointOut) {
+    if (rec == nullptr || at == nullptr || !CloseLoops(rec)) return 0;
+    DtLine nearest{};
+    if (FindNearLoopLine(rec, at, &nearest) == 0) return 0;
+    return GetAddLoopIndex(rec, nearest, element, loopOut, pointOut);
 }
 
 int CZuCvHatchingSubEntityProc::AddPass(CQoDtbRecord* rec, const DPoint* at, int element, int loop, int point) {

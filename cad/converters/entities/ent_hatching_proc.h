@@ -75,4 +75,8 @@ public:
     // The number of edges of a loop (lines 1, arcs 2, polylines their points less one),
     // counted no further than limit.
     static int IsEnoughElemCount(const DtElement* cells, int count, int limit);
+    // The straight edge of the loops nearest to the point; 0 when the loops have none.
+    static int FindNearLoopLine(CQoDtbRecord* rec, const DPoint* at, DtLine* nearest);
+    // The indexes of the loop element that holds the edge; 0 when none does.
+    static int GetAddLoopIndex(CQoDtbRecord* rec, const DtLine& segment, int* element, int* loop, int* point);
 };

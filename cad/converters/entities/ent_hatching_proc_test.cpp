@@ -292,4 +292,24 @@ TEST_F(HatchingProcTest, AFillShowsItsTypeAndTransparency) {
     EXPECT_NEAR(area, 100, 1e-6);
 }
 
+TEST_F(HatchingProcTest, NewCornersGoOnlyIntoStraightEdges) {
+    // A loop of one full circle has no straight edge.
+    CZuCvHatchingRec h;
+    const DtArc circle{{0, 0}, 5, 0, 360, 2};
+    h.AddLoop(&circle);
+    h.AddLoop(static_cast<const DtElement*>(nullptr), 0, -1, -1);
+    const _HatchParam param = SxfLines({2});
+    h.SetParam(&param);
+    const long no = h.ZuCvWrite(fig_.GetDtbCtrl(), dtb_, 1);
+    ASSERT_GT(no, 0);
+    CZuCvRecord round;
+    fig_.GetDtbCtrl()->Read(dtb_, static_cast<std::uint32_t>(no), &round);
+    const DPoint nearEdge{5.1, 0};
+    int element = -1;
+    EXPECT_EQ(sub_->CanAddPass(&round, &nearEdge, &element, nullptr, nullptr), 0);
+    EXPECT_EQ(element, -1);
+    DtLine nearest{};
+    EXPECT_EQ(CZuCvHatchingSubEntityProc::FindNearLoopLine(&round, &nearEdge, &nearest), 0);
+}
+
 }  // namespace
