@@ -1288,7 +1288,9 @@ int CZuCvHatchingSubEntityProc::CanDeletePass(CQoDtbRecord* rec, const DPoint* a
                 const std::vector<DPoint> points = PolyPoints(cells + i, count - i, 0);
                 for (std::size_t p = 1; p < points.size() && found == -2; ++p) {
                     if (!Same(points[p], at)) continue;
-                    if (p + 1 == points.size() && IsCurve(nextKind)) break;
+                    // The closing point of a ring is its first point again.
+                    const bool last = p + 1 == points.size();
+                    if (last && (IsCurve(nextKind) || Same(points[p], points[0]))) break;
                     found = static_cast<int>(p);
                 }
             }

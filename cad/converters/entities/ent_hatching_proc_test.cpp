@@ -312,4 +312,36 @@ TEST_F(HatchingProcTest, NewCornersGoOnlyIntoStraightEdges) {
     EXPECT_EQ(CZuCvHatchingSubEntityProc::FindNearLoopLine(&round, &nearEdge, &nearest), 0);
 }
 
+// A loop that is one open polyline is closed before the first edit; its first point is
+// no deletable corner, its others are.
+TEST_F(HatchingProcTest, AnOpenPolylineLoopIsClosedBeforeItsCornersAreEdited) {
+    CZuCvHatchingRec h;
+    DPoint ring[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const DtPolyLine poly{4, ring, 0};
+    h.AddLoop(&poly);
+    h.AddLoop(static_cast<const DtElement*>(nullptr), 0, -1, -1);
+    const _HatchParam param = SxfLines({2});
+    h.SetParam(&param);
+    const long no = h.ZuCvWrite(fig_.GetDtbCtrl(), dtb_, 1);
+    ASSERT_GT(no, 0);
+    CZuCvRecord rec;
+    fig_.GetDtbCtrl()->Read(dtb_, static_cast<std::uint32_t>(no), &rec);
+    struct Case {
+        DPoint at;
+        bool deletable;
+        int point;
+    };
+    for (const Case c : {Case{{0, 0}, false, -2}, Case{{10, 0}, true, 1}, Case{{0, 10}, true, 3}}) {
+        int element = -1, loop = -1, point = -2;
+        EXPECT_EQ(sub_->CanDeletePass(&rec, &c.at, &element, &loop, &point), c.deletable ? 1 : 0) << c.at.x << c.at.y;
+        EXPECT_EQ(point, c.point) << c.at.x << c.at.y;
+    }
+    // The edit itself works on the closed loop: five points, the last the first again.
+    ASSERT_NE(sub_->DeletePass(&rec, 0, 0, 2), 0);
+    CZuCvHatchingRec after(&rec);
+    const DPoint last = after.GetLoopPolyLinePoint(0, 0, 3);
+    EXPECT_DOUBLE_EQ(last.x, 0);
+    EXPECT_DOUBLE_EQ(last.y, 0);
+}
+
 }  // namespace
