@@ -188,6 +188,26 @@ TEST_F(DimCheckTest, TextHeightAmendScalesTheDimensionInformation) {
     }
 }
 
+// Forbidden characters of the installed list in two texts of a serial dimension: one error
+// that names both.
+TEST_F(DimCheckTest, ForbiddenStringsOfAllTextsMakeOneError) {
+    set_.GetStdCheckStrSet()->StrNoUseStr = 1;
+    const std::vector<CZuCvRecord> texts = Parts("CQoDimTextProc");
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(check_->CheckNoUseStr(&group_), 1);
+    for (int i : {0, 2}) {
+        CZuCvRecord text = texts[static_cast<std::size_t>(i)];
+        text.SetDtCharString(i == 0 ? "30ｶﾞ" : "20ｷﾞ");
+        ASSERT_GT(fig_.GetDtbCtrl()->Update(text), 0);
+    }
+    EXPECT_EQ(check_->CheckNoUseStr(&group_), 0);
+    ASSERT_EQ(errors_.GetErrorInfoCount(), 1);
+    EXPECT_EQ(errors_.GetErrorInfo(0)->GetErrorKind(), 13);
+    const CString comment = errors_.GetErrorInfo(0)->GetErrorComment();
+    EXPECT_GE(comment.Find("ｶﾞ"), 0) << comment.GetString();
+    EXPECT_GE(comment.Find("ｷﾞ"), 0) << comment.GetString();
+}
+
 // The information's other sizes follow the height by its ratio, unless there was no old
 // height to take a ratio of.
 TEST(DimCheckScale, TextSizesFollowTheHeight) {
