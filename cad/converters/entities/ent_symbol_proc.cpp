@@ -288,12 +288,13 @@ int CZuCvSymbolPropertyEntityProc::ModifyRecord(CQoDtbRecord* rec, CZuCvEntityBl
 
 namespace {
 
-// The definition numbers of the symbols a run has walked, by run: a check-info list and
-// its first symbol entry name the run. Without it each nested symbol would read every
-// walked symbol again.
+// The definition numbers of the symbols a run has walked, by run: a check-info list with
+// its first and last counted symbol entries name the run. Without it each nested symbol
+// would read every walked symbol again.
 struct WalkedDefinitions {
     const CZuCvStdCheckInfoList* List = nullptr;
     const CZuCvStdSymbolCheckInfo* First = nullptr;
+    const CZuCvStdSymbolCheckInfo* Last = nullptr;  // the last entry taken into the set
     int Counted = 0;
     std::unordered_set<std::uint32_t> Links;
 };
@@ -305,14 +306,18 @@ std::uint32_t DefinitionOf(CQoDtbRecord* rec) {
 
 const std::unordered_set<std::uint32_t>& Walked(CZuCvStdCheckInfoList* list, CQoDtbCtrl* ctrl) {
     thread_local WalkedDefinitions walked;
-    const CZuCvStdSymbolCheckInfo* first = list->GetSymbolCheckInfoCount() > 0 ? list->GetSymbolCheckInfo(0) : nullptr;
-    if (walked.List != list || walked.First != first || walked.Counted > list->GetSymbolCheckInfoCount()) {
+    const int count = list->GetSymbolCheckInfoCount();
+    const CZuCvStdSymbolCheckInfo* first = count > 0 ? list->GetSymbolCheckInfo(0) : nullptr;
+    const bool same = walked.List == list && walked.First == first && walked.Counted <= count &&
+                      (walked.Counted == 0 || list->GetSymbolCheckInfo(walked.Counted - 1) == walked.Last);
+    if (!same) {
         walked = WalkedDefinitions{};
         walked.List = list;
         walked.First = first;
     }
-    for (; walked.Counted < list->GetSymbolCheckInfoCount(); ++walked.Counted) {
+    for (; walked.Counted < count; ++walked.Counted) {
         const CZuCvStdSymbolCheckInfo* info = list->GetSymbolCheckInfo(walked.Counted);
+        walked.Last = info;
         CQoDtbRecord symbol;
         if (ctrl != nullptr && ctrl->Read(info->GetDtbNo(), static_cast<std::uint32_t>(info->GetElemNo()), &symbol) >= 0)
             walked.Links.insert(DefinitionOf(&symbol));
