@@ -188,6 +188,31 @@ TEST_F(DimCheckTest, TextHeightAmendScalesTheDimensionInformation) {
     }
 }
 
+// Line and text colours against a layer list that holds neither: one error each.
+TEST_F(DimCheckTest, ColoursGiveOneErrorPerCheck) {
+    set_.GetStdCheckLineSet()->LineColor = 1;
+    set_.GetStdCheckStrSet()->StrColor = 1;
+    CZuCvStdLayerColorList* colours = layer_.GetStdLayerColorList();
+    colours->SetUseColor(1);
+    colours->GetStdLayerColor(colours->Add())->SetLineColor(0x123456);
+    colours->GetStdLayerColor(0)->SetFontColor(0x123456);
+    struct Case {
+        int (CZuCvCustomStdDimCheckEntityProc::*check)(CZuCvStdCheckItemGroup*);
+        int kind;
+    };
+    for (const Case c : {Case{&CZuCvCustomStdDimCheckEntityProc::CheckLineColor, 10},
+                         Case{&CZuCvCustomStdDimCheckEntityProc::CheckStrColor, 12}}) {
+        CZuCvStdErrorKind errors;
+        group_.SetStdErrorKind(&errors);
+        EXPECT_EQ((check_->*c.check)(&group_), 0) << c.kind;
+        ASSERT_EQ(errors.GetErrorInfoCount(), 1) << c.kind;
+        EXPECT_EQ(errors.GetErrorInfo(0)->GetErrorKind(), c.kind);
+    }
+    // A list that allows any colour passes.
+    colours->SetAnyColor(1);
+    EXPECT_EQ(check_->CheckLineColor(&group_), 1);
+}
+
 // Forbidden characters of the installed list in two texts of a serial dimension: one error
 // that names both.
 TEST_F(DimCheckTest, ForbiddenStringsOfAllTextsMakeOneError) {
