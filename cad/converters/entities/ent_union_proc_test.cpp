@@ -70,6 +70,31 @@ TEST_F(UnionProcTest, SxfSaveNamesANodeByItsFiguresKey) {
     EXPECT_EQ(NodeName(Reread(node)), CString("BaseModule::Union::[#A]_$$ATRS$$12$$幅員$$LEN$$m"));
 }
 
+TEST_F(UnionProcTest, ANewUnionNameRenamesTheNodesSxfFigure) {
+    CZuCvSxfAttrManager* manager = GetZuCvSxfAttrManager();
+    CZuCvRecord node = Union("旧");
+    CZuCvSxfFigureTag* figure = manager->CreateSxfFigureTag();
+    figure->SetId("3");
+    figure->SetImpType(1);
+    figure->SetName("旧");
+    ASSERT_NE(figure->WriteToRecord(&node), 0);
+    manager->DeleteSxfFigureTag(figure);
+    ASSERT_GT(fig_.GetDtbCtrl()->Update(node), 0);
+    auto* prop = Registered<CZuCvPropertyEntityProc>("CZuCvSxfAttrNodePropertyEntityProc");
+    CZuCvEntityBlock block;
+    block.Init(&fig_);
+    ASSERT_EQ(prop->DoProperty(&node, &block), 1);
+    ASSERT_NE(block.GetItem(402), nullptr);
+    block.GetItem(402)->SetValue("新");
+    ASSERT_EQ(prop->ModifyRecord(&node, &block), 1);
+    CZuCvRecord back = Reread(node);
+    EXPECT_EQ(NodeName(back), CString("BaseModule::Union::新"));
+    CZuCvSxfFigureTag* read = manager->CreateSxfFigureTag();
+    ASSERT_NE(read->ReadFromRecord(&back), 0);
+    EXPECT_STREQ(read->GetName(), "新");
+    manager->DeleteSxfFigureTag(read);
+}
+
 TEST_F(UnionProcTest, LoadedHeightLinesLandOnTheHiddenLayer) {
     auto* proc = Registered<CZuCvSubEntityProc>("CZuCvHeightLineSubEntityProc");
     CZuCvRecord node = Union("等高線", 5);
