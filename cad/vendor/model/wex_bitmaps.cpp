@@ -170,20 +170,26 @@ void SetNonWhiteToColour(TBitmap& B, COLORREF Colour) {
     }
 }
 
-std::unique_ptr<TBitmap> ResampleBitmap(TBitmap& G, int W, int H, const TPixelMap& Map, COLORREF Background) {
+namespace {
+
+// The resampling loop, with the mapping inlined; rows of the source found once.
+template <class Map>
+std::unique_ptr<TBitmap> Resample(TBitmap& G, int W, int H, const Map& MapPixel, COLORREF Background) {
     auto out = NewLike(G, W, H);
     const int bits = BitsOfBitmap(G);
     const std::uint32_t background = BackgroundValue(Background, bits);
     const int sw = G.GetWidth(), sh = G.GetHeight();
+    std::vector<const BYTE*> rows(static_cast<std::size_t>(sh));
+    for (int y = 0; y < sh; ++y) rows[static_cast<std::size_t>(y)] = G.ScanLine(y);
     BeginProgress("変換処理中");
     SetProgressMax(H);
     for (int y = 0; y < H; ++y) {
         BYTE* row = out->ScanLine(y);
         for (int x = 0; x < W; ++x) {
             int sx = 0, sy = 0;
-            Map(x, y, sx, sy);
+            MapPixel(x, y, sx, sy);
             const bool inside = sx >= 0 && sy >= 0 && sx < sw && sy < sh;
-            SetPixel(row, x, bits, inside ? GetPixel(G.ScanLine(sy), sx, bits) : background);
+            SetPixel(row, x, bits, inside ? GetPixel(rows[static_cast<std::size_t>(sy)], sx, bits) : background);
         }
         if (y % 100 == 99) StepProgress(100);
     }
@@ -191,15 +197,21 @@ std::unique_ptr<TBitmap> ResampleBitmap(TBitmap& G, int W, int H, const TPixelMa
     return out;
 }
 
+}  // namespace
+
+std::unique_ptr<TBitmap> ResampleBitmap(TBitmap& G, int W, int H, const TPixelMap& Map, COLORREF Background) {
+    return Resample(G, W, H, Map, Background);
+}
+
 std::unique_ptr<TBitmap> RotateBitmapQuarter(TBitmap& G, int Mode) {
     const int w = G.GetWidth(), h = G.GetHeight();
     switch (Mode) {
     case 0:
-        return ResampleBitmap(G, h, w, [h](int x, int y, int& sx, int& sy) { sx = y, sy = h - 1 - x; }, 0);
+        return Resample(G, h, w, [h](int x, int y, int& sx, int& sy) { sx = y, sy = h - 1 - x; }, 0);
     case 1:
-        return ResampleBitmap(G, w, h, [w, h](int x, int y, int& sx, int& sy) { sx = w - 1 - x, sy = h - 1 - y; }, 0);
+        return Resample(G, w, h, [w, h](int x, int y, int& sx, int& sy) { sx = w - 1 - x, sy = h - 1 - y; }, 0);
     default:
-        return ResampleBitmap(G, h, w, [w](int x, int y, int& sx, int& sy) { sx = w - 1 - y, sy = x; }, 0);
+        return Resample(G, h, w, [w](int x, int y, int& sx, int& sy) { sx = w - 1 - y, sy = x; }, 0);
     }
 }
 
@@ -210,7 +222,7 @@ std::unique_ptr<TBitmap> AffineBitmap(TBitmap& G, int W, int H, COLORREF Backgro
     if (!std::isfinite(det) || std::fabs(det) < 1e-12) throw EInvalidGraphic("変換できない配置です");
     const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
     const double scx = G.GetWidth() / 2.0, scy = G.GetHeight() / 2.0, dcx = W / 2.0, dcy = H / 2.0;
-    return ResampleBitmap(
+    return Resample(
         G, W, H,
         [=](int x, int y, int& sx, int& sy) {
             const double u = x + 0.5 - dcx, v = y + 0.5 - dcy;

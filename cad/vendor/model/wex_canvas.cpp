@@ -61,10 +61,9 @@ void TWexCanvas::File(std::uint8_t Group, std::uint8_t Layer, std::unique_ptr<TW
         LastId = std::max(LastId, Figure->Id);
     }
     TWexData* f = Figure.get();
-    if (f->Kind >= kStoredFeatureKinds) return;  // no list takes it; the figure goes
-    const int before = ListOf(f->Kind).GetCount(Group, Layer);
+    // No list takes these: the figure goes.
+    if (f->Kind >= kStoredFeatureKinds || Group >= kListGroups) return;
     ListOf(f->Kind).AddData(Group, Layer, std::move(Figure));
-    if (ListOf(f->Kind).GetCount(Group, Layer) == before) return;  // refused and freed
     byId_[f->Id].push_back(f);
     LastAdded = f;
 }
