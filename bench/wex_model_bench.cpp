@@ -1,11 +1,10 @@
 // libs: Tallis
-// The vendor drawing model on large inputs: a line hatch of a 1000 x 1000 mm square at
-// 1 mm and a symbol hatch of the same square on a 5 mm grid; 100,000 survey points
-// added to a drawing in ascending and in shuffled number order (the per-point time must
-// not grow with the count); the group 4 TIFF encoding of a 10000 x 7000 one-bit image
-// against `tiffcp -c g4` on the same pixels, and its turn by 0.3 rad against
-// ImageMagick's `convert -rotate`, both peers in the same run. Counters: "ratio" ours
-// over the peer's time, "peak_rss_mb".
+// The vendor drawing model on large inputs (the hatches have wex_hatch_bench): 100,000
+// survey points added to a drawing in ascending and in shuffled number order (the
+// per-point time must not grow with the count); the group 4 TIFF encoding of a
+// 10000 x 7000 one-bit image against `tiffcp -c g4` on the same pixels, and the turn of
+// a one-bit image by 0.3 rad against ImageMagick's `convert -rotate`, both peers in the
+// same run. Counters: "ratio" ours over the peer's time, "peak_rss_mb".
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -21,9 +20,6 @@
 #include "bench/peer_ratio.h"
 #include "cad/vendor/model/wex_bitmaps.h"
 #include "cad/vendor/model/wex_canvas.h"
-#include "cad/vendor/model/wex_hatch.h"
-#include "cad/vendor/model/wex_line.h"
-#include "cad/vendor/model/wex_region.h"
 #include "cad/vendor/model/wex_survey.h"
 #include "cad/vendor/model/wex_tiff.h"
 #include "platform/vcl/rtl/streams.h"
@@ -44,52 +40,6 @@ std::string Scratch(const std::string& Name) {
 }
 
 const TDataProps kProps{0, 0, 1, 1, 0, 0};
-
-TWexRegionList Square(double Side) {
-    TWexRegionList ring;
-    for (const TCood& p : {TCood{0, 0, 0}, TCood{0, Side, 0}, TCood{Side, Side, 0}, TCood{Side, 0, 0}, TCood{0, 0, 0}})
-        ring.push_back(std::make_unique<TWexRegionPt>(p));
-    return ring;
-}
-
-void BM_LineHatch(benchmark::State& state) {
-    THatchStruct p;
-    p.Kind = wex_1Line;
-    p.LineCount = 1;
-    p.Spacings[0] = 1;
-    p.Angles[0] = 0.5;
-    int lines = 0;
-    for (auto _ : state) {
-        auto h = TWexHatch::Create(kProps, Square(1000), p, "");
-        lines = h->GetHatchLineCount();
-        benchmark::DoNotOptimize(h);
-    }
-    state.counters["lines"] = lines;
-    state.counters["peak_rss_mb"] = PeakRssMb();
-}
-BENCHMARK(BM_LineHatch)->Unit(benchmark::kMillisecond);
-
-void BM_SymbolHatch(benchmark::State& state) {
-    THatchStruct p;
-    p.Kind = wex_Symbol;
-    p.BasePoints[1] = {1, 1, 0};
-    p.Spacings = {5, 5, 0, 0};
-    p.Angles = {0, 0, 1.5707963267948966, 0};
-    int figures = 0;
-    for (auto _ : state) {
-        THatchSymbols symbols;
-        symbols.Extent.TopLeft = {0, 2, 0};
-        symbols.Extent.BottomRight = {2, 0, 0};
-        symbols.Figures.push_back(std::make_unique<TWexLine>(kProps, TCood{0, 1, 0}, TCood{2, 1, 0}, nullptr, nullptr));
-        symbols.Figures.push_back(std::make_unique<TWexLine>(kProps, TCood{1, 0, 0}, TCood{1, 2, 0}, nullptr, nullptr));
-        auto h = TWexHatch::CreateFromSymbols(kProps, Square(1000), &symbols, p, "S");
-        figures = h->GetHatchLineCount();
-        benchmark::DoNotOptimize(h);
-    }
-    state.counters["figures"] = figures;
-    state.counters["peak_rss_mb"] = PeakRssMb();
-}
-BENCHMARK(BM_SymbolHatch)->Unit(benchmark::kMillisecond);
 
 // Arg 0: count; arg 1: 0 ascending, 1 shuffled.
 void BM_SurveyPoints(benchmark::State& state) {
@@ -121,19 +71,21 @@ void BM_SurveyPoints(benchmark::State& state) {
 }
 BENCHMARK(BM_SurveyPoints)->Args({10000, 0})->Args({100000, 0})->Args({10000, 1})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 
-// 10000 x 7000, one bit: stripes and blocks, so that the coder has edges to code.
+// One bit: stripes and blocks, so that the coder has edges to code.
+std::unique_ptr<TBitmap> Mono(int Width, int Height) {
+    auto m = std::make_unique<TBitmap>();
+    m->SetPixelFormat(platform::vcl::pf1bit);
+    m->SetSize(Width, Height);
+    for (int y = 0; y < m->GetHeight(); ++y) {
+        BYTE* row = m->ScanLine(y);
+        for (int x = 0; x < m->GetWidth() / 8; ++x)
+            row[x] = static_cast<BYTE>(((x / 40 + y / 300) % 3 == 0) ? 0x00 : (y % 97 < 3 ? 0xF0 : 0xFF));
+    }
+    return m;
+}
+
 TBitmap& LargeMono() {
-    static TBitmap* b = [] {
-        auto* m = new TBitmap();
-        m->SetPixelFormat(platform::vcl::pf1bit);
-        m->SetSize(10000, 7000);
-        for (int y = 0; y < m->GetHeight(); ++y) {
-            BYTE* row = m->ScanLine(y);
-            for (int x = 0; x < m->GetWidth() / 8; ++x)
-                row[x] = static_cast<BYTE>(((x / 40 + y / 300) % 3 == 0) ? 0x00 : (y % 97 < 3 ? 0xF0 : 0xFF));
-        }
-        return m;
-    }();
+    static const std::unique_ptr<TBitmap> b = Mono(10000, 7000);
     return *b;
 }
 
@@ -171,8 +123,11 @@ void BM_Group4Encode(benchmark::State& state) {
 }
 BENCHMARK(BM_Group4Encode)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// ImageMagick's default policy here caps its pixel cache (256 MiB memory, 1 GiB disk),
+// which a turned 10000 x 7000 image exceeds: both sides turn 5000 x 3500.
 void BM_Rotate(benchmark::State& state) {
-    TBitmap& b = LargeMono();
+    const std::unique_ptr<TBitmap> image = Mono(5000, 3500);
+    TBitmap& b = *image;
     const std::string in = Scratch("r.pbm"), out = Scratch("r_out.pbm");
     {
         std::ofstream pbm(in, std::ios::binary);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/imaging/codecs.h"
 
@@ -104,12 +105,11 @@ int EncodeTiffGroup4Memory(std::uint32_t width, std::uint32_t height, const std:
     TIFFSetField(tif.get(), TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
     TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
     const std::size_t line = (std::size_t{width} + 7) / 8;
-    std::vector<std::uint8_t> strip;
     for (std::uint32_t first = 0, s = 0; first < height; first += rowsPerStrip, ++s) {
         const std::uint32_t n = std::min(rowsPerStrip, height - first);
-        strip.assign(rows + line * first, rows + line * (first + n));
-        if (TIFFWriteEncodedStrip(tif.get(), s, strip.data(), static_cast<tmsize_t>(strip.size())) < 0)
-            return kCodecCannotWrite;
+        // libtiff takes the rows as writable but leaves them as they are with this coder.
+        auto* strip = const_cast<std::uint8_t*>(rows + line * first);
+        if (TIFFWriteEncodedStrip(tif.get(), s, strip, static_cast<tmsize_t>(line * n)) < 0) return kCodecCannotWrite;
     }
     tif.reset();  // writes the directory
     *out = std::move(bytes);

@@ -150,29 +150,31 @@ int TiffRowsPerStrip(int Width, int Height) {
 }
 
 void SaveBitmapAsTiff(TBitmap& B, TStream* Stream) {
+    // A one-bit bitmap is written as it is; any other goes through a thresholded copy.
     TBitmap copy;
-    copy.Assign(&B);
-    if (copy.PixelFormat() != platform::vcl::pf1bit) {
+    TBitmap* mono = &B;
+    if (B.PixelFormat() != platform::vcl::pf1bit) {
+        copy.Assign(&B);
         copy.SetPixelFormat(platform::vcl::pf8bit);
         ThresholdToMonochrome(copy, 255);
+        mono = &copy;
     }
-    const int w = copy.GetWidth(), h = copy.GetHeight();
+    const int w = mono->GetWidth(), h = mono->GetHeight();
     if (w <= 0 || h <= 0) throw EInvalidGraphic("Tiffストリームの作成に失敗しました");
     // The file says "black is zero": a bit is set where the pixel's colour is light, so
     // that the picture reads back as it looks whatever order the palette has.
-    const RGBQUAD* palette = copy.Colours();
+    const RGBQUAD* palette = mono->Colours();
     bool light[2];
     for (int i = 0; i < 2; ++i)
         light[i] = palette[i].rgbRed * 299 + palette[i].rgbGreen * 587 + palette[i].rgbBlue * 114 >= 128000;
     const std::size_t line = (static_cast<std::size_t>(w) + 7) / 8;
     std::vector<std::uint8_t> rows(line * static_cast<std::size_t>(h));
+    const std::uint8_t flip = light[0] ? 0xFF : 0x00;  // index 0 light: every bit turns
+    const bool constant = light[0] == light[1];
     for (int y = 0; y < h; ++y) {
-        const BYTE* src = copy.ScanLine(y);
+        const BYTE* src = mono->ScanLine(y);
         std::uint8_t* dst = rows.data() + line * static_cast<std::size_t>(y);
-        for (int x = 0; x < w; ++x) {
-            const int index = (src[x >> 3] >> (7 - (x & 7))) & 1;
-            if (light[index]) dst[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
-        }
+        for (std::size_t i = 0; i < line; ++i) dst[i] = constant ? flip : static_cast<std::uint8_t>(src[i] ^ flip);
     }
     std::string bytes;
     const int result = platform::imaging::EncodeTiffGroup4Memory(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
