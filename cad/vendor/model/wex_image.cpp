@@ -539,9 +539,13 @@ std::unique_ptr<TWexImage> ReadImageRecord(TStream* Stream, const TCommonRecord&
         bitmap.reset();
     }
     if (!bitmap) pixelFormat = 0;
-    auto image = TWexImage::CreateWithBitmap(Common.Props, std::move(picture), std::move(bitmap), r, pixelFormat);
-    image->MetafileBytes = std::move(metafile);
-    return image;
+    try {
+        auto image = TWexImage::CreateWithBitmap(Common.Props, std::move(picture), std::move(bitmap), r, pixelFormat);
+        image->MetafileBytes = std::move(metafile);
+        return image;
+    } catch (const platform::vcl::EInvalidGraphic&) {
+        return nullptr;  // a working bitmap that cannot be made (a size or angle beyond use)
+    }
 }
 
 std::unique_ptr<TWexImage> TWexCanvas::CreateImageFigure(const TDataProps& Props, const TImageStruct& ImageRecord) const {

@@ -22,6 +22,7 @@
 #include "cad/vendor/model/wex_text.h"
 #include "cad/vendor/model/wex_stream.h"
 #include "cad/vendor/model/wex_survey.h"
+#include "cad/vendor/model/wex_image.h"
 
 using namespace tallis;
 using platform::vcl::TMemoryStream;
@@ -165,6 +166,23 @@ int main(int argc, char** argv) {
         lot.BaseAlign = 3;
         const std::int32_t numbers[] = {1, 2, 3};
         figure("kakuti", *TWexKakuti::CreateUnlinked(props, lot, numbers));
+    }
+    {
+        // Images: a small bitmap placed flat, and turned so that the working bitmap follows.
+        for (const double angle : {0.0, 0.5}) {
+            auto picture = std::make_unique<platform::vcl::TPicture>();
+            auto bitmap = std::make_unique<platform::vcl::TBitmap>();
+            bitmap->SetPixelFormat(platform::vcl::pf8bit);
+            bitmap->SetSize(6, 4);
+            picture->TakeGraphic(std::move(bitmap));
+            TImageStruct r;
+            r.TopLeft = MakeCood(0, 4, 0);
+            r.BottomRight = MakeCood(6, 0, 0);
+            r.Corners = {MakeCood(0, 0, 0), MakeCood(6, 0, 0), MakeCood(6, 4, 0), MakeCood(0, 4, 0)};
+            r.FileName = "p.bmp";
+            r.Angle = angle;
+            figure(angle == 0 ? "image" : "image_turned", *TWexImage::Create(props, std::move(picture), r, false));
+        }
     }
     Seed(dir, "att_fields", 8,
          [](TMemoryStream& s) { WriteAttFieldProps(&s, {{"名前", 3, "a", "", 1}, {"x", 2, "t1", "t2", 0}}); });
