@@ -65,7 +65,7 @@ public:
     int GetImageCount() const;
     // The first figure with the Id, searching the kinds in the given order, then group,
     // layer and list order; Kinds {ftAll} searches every kind but survey points and land
-    // lots. Looked up in an index of the figures filed.
+    // lots. Looked up in an index of the Ids the figures had when they were filed.
     TWexData* FindDataById(std::int32_t Id, const std::vector<std::uint8_t>& Kinds) const;
     // The survey point of the group (layer 0) with the number; none for a negative one.
     TWexSurvey* FindSurveyPoint(std::uint8_t Group, std::int32_t Number) const;

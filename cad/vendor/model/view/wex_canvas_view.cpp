@@ -237,6 +237,12 @@ void TWexCanvasView::MouseUp(int Button, int Buttons, int X, int Y) {
     }
 }
 
+void TWexCanvasView::MouseLeave() {
+    if (crossShown_) DrawCrossHair(crossX_, crossY_);
+    crossShown_ = false;
+    if (OnMouseLeave) OnMouseLeave(this);
+}
+
 void TWexCanvasView::DrawGlyph(TGestureState State, int X, int Y) {
     if (!feedback_) return;
     TPenScope pen(feedback_, kGlyphColor, R2_XORPEN);

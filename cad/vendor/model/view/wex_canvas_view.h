@@ -66,6 +66,14 @@ public:
     void MouseDown(int Button, int Buttons, int X, int Y);
     void MouseMove(int Buttons, int X, int Y);
     void MouseUp(int Button, int Buttons, int X, int Y);
+    void DblClick() {
+        if (OnDblClick) OnDblClick(this);
+    }
+    void MouseEnter() {
+        if (OnMouseEnter) OnMouseEnter(this);
+    }
+    // The crosshair on screen goes with the pointer.
+    void MouseLeave();
     TGestureState GestureState() const { return state_; }
     // Where the XOR feedback is drawn (the widget's surface); none draws nothing.
     void SetFeedbackDC(HDC Dc) { feedback_ = Dc; }
@@ -101,6 +109,9 @@ public:
     TZoomEvent OnTwinMouseUp;
     TViewNotifyEvent OnBeforeZoom;
     TViewNotifyEvent OnResize;
+    TViewNotifyEvent OnDblClick;
+    TViewNotifyEvent OnMouseEnter;
+    TViewNotifyEvent OnMouseLeave;
     TViewMouseEvent OnMouseDown;
     TViewMouseEvent OnMouseMove;
     TViewMouseEvent OnMouseUp;

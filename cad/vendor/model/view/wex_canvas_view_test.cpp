@@ -145,6 +145,12 @@ TEST(WexCanvasView, XorFeedbackIsDrawnAndErased) {
     EXPECT_EQ(dc.At(100, 40), 0xFFFFFF ^ TWexCanvasView::kGlyphColor);
     v.MouseMove(0, 31, 41);
     EXPECT_EQ(dc.At(100, 40), 0xFFFFFFu);
+    EXPECT_EQ(dc.At(100, 41), 0xFFFFFF ^ TWexCanvasView::kGlyphColor);
+    int left = 0;
+    v.OnMouseLeave = [&](TWexCanvasView*) { ++left; };
+    v.MouseLeave();  // the crosshair goes with the pointer
+    EXPECT_EQ(dc.Count(0xFFFFFF), white);
+    EXPECT_EQ(left, 1);
 }
 
 TEST(WexCanvasView, PaintFillsFramesAndTellsOfNewZooms) {

@@ -1,6 +1,7 @@
 #include "cad/vendor/model/view/wex_canvas_widget.h"
 
 #include <QImage>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -83,6 +84,15 @@ void TWexCanvasWidget::mouseMoveEvent(QMouseEvent* Event) {
 void TWexCanvasWidget::mouseReleaseEvent(QMouseEvent* Event) {
     const QPoint p = Event->position().toPoint();
     view_.MouseUp(ButtonOf(Event->button()), ButtonsOf(Event->buttons()), p.x(), p.y());
+    update();
+}
+
+void TWexCanvasWidget::mouseDoubleClickEvent(QMouseEvent*) { view_.DblClick(); }
+
+void TWexCanvasWidget::enterEvent(QEnterEvent*) { view_.MouseEnter(); }
+
+void TWexCanvasWidget::leaveEvent(QEvent*) {
+    view_.MouseLeave();
     update();
 }
 
