@@ -159,7 +159,11 @@ void TWexCanvas::ReadSurveyTables(std::uint8_t G, TSurveyLink& Link) {
     Link.Points = OpenDataSet(c, "SELECT * FROM SurveyPt ORDER BY Num");
     for (; !Link.Points->Eof(); Link.Points->Next()) {
         auto row = std::make_unique<TAdoSurveyRow>(*Link.Points, nullptr);
-        InsertData(G, 0, TWexSurvey::CreateFromRow(G, settings, row.get(), converter));
+        try {
+            InsertData(G, 0, TWexSurvey::CreateFromRow(G, settings, row.get(), converter));
+        } catch (const platform::db::DatabaseError&) {
+            continue;  // a row whose values are not what the columns hold makes no point
+        }
         Link.Rows.push_back(std::move(row));
     }
     Link.Areas = OpenDataSet(c, "SELECT * FROM SurveyArea ORDER BY Name");

@@ -262,6 +262,8 @@ protected:
             for (int i = 5; i < 28; ++i) row += i == 12 ? ", NULL" : i == 27 ? ", '\"\"'" : ", 0";
             db.Execute(("INSERT INTO SurveyPt VALUES (" + row + ")").c_str());
         }
+        // A row whose number is no number is left out.
+        db.Execute("INSERT INTO SurveyPt (Num, Name) VALUES ('x', 'bad')");
         std::string areaColumns = "Name TEXT";
         for (int i = 1; i < 34; ++i) areaColumns += ", a" + std::to_string(i);
         db.Execute(("CREATE TABLE SurveyArea (" + areaColumns + ")").c_str());
