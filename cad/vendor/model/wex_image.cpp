@@ -1,5 +1,6 @@
 #include "cad/vendor/model/wex_image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -114,7 +115,14 @@ TBitmap& TWexImage::SourceBitmap(std::unique_ptr<TBitmap>& Temporary) const {
     if (auto* b = dynamic_cast<TBitmap*>(g)) return *b;
     if (auto* tiff = dynamic_cast<TTiffImage*>(g); tiff && tiff->Bitmap) return *tiff->Bitmap;
     Temporary = std::make_unique<TBitmap>();
-    if (g) Temporary->Assign(g);
+    if (g == nullptr) return *Temporary;
+    if (dynamic_cast<TMetafile*>(g) != nullptr) {
+        // A metafile is played onto a bitmap of its size; one that does not play is empty.
+        Temporary->SetSize(std::max(0, g->Width()), std::max(0, g->Height()));
+        if (!Temporary->GetEmpty()) Temporary->Canvas()->StretchDraw(RECT{0, 0, g->Width(), g->Height()}, g);
+        return *Temporary;
+    }
+    Temporary->Assign(g);
     return *Temporary;
 }
 
@@ -543,7 +551,7 @@ std::unique_ptr<TWexImage> ReadImageRecord(TStream* Stream, const TCommonRecord&
         auto image = TWexImage::CreateWithBitmap(Common.Props, std::move(picture), std::move(bitmap), r, pixelFormat);
         image->MetafileBytes = std::move(metafile);
         return image;
-    } catch (const platform::vcl::EInvalidGraphic&) {
+    } catch (const platform::vcl::Exception&) {
         return nullptr;  // a working bitmap that cannot be made (a size or angle beyond use)
     }
 }

@@ -382,3 +382,27 @@ TEST(WexImage, EndPositionsBeyondTheStreamAreRefused) {
 
 }  // namespace
 }  // namespace tallis
+
+namespace tallis {
+namespace {
+
+TEST(WexImage, MetafileBytesAreCarriedAsTheyCame) {
+    // A record of a ".wmf" picture whose bytes no player reads: kept and written back.
+    auto image = TWexImage::Create(kProps, BitmapPicture(8, 4), Extent(0, 4, 8, 0), false);
+    image->FileName = "figure.wmf";
+    image->MetafileBytes = std::string("\xD7\xCD\xC6\x9A not really a metafile", 26);
+    TMemoryStream s;
+    ASSERT_TRUE(image->WriteToStream(&s, 0));
+    auto back = ReadBack(s);
+    ASSERT_NE(back, nullptr);
+    auto* b = static_cast<TWexImage*>(back.get());
+    EXPECT_EQ(b->MetafileBytes, image->MetafileBytes);
+    EXPECT_EQ(s.GetPosition(), s.GetSize());
+    TMemoryStream again;
+    ASSERT_TRUE(b->WriteToStream(&again, 0));
+    EXPECT_EQ(std::string(again.Memory(), static_cast<std::size_t>(again.GetSize())),
+              std::string(s.Memory(), static_cast<std::size_t>(s.GetSize())));
+}
+
+}  // namespace
+}  // namespace tallis

@@ -183,6 +183,18 @@ int main(int argc, char** argv) {
             r.Angle = angle;
             figure(angle == 0 ? "image" : "image_turned", *TWexImage::Create(props, std::move(picture), r, false));
         }
+        // A metafile picture, carried as its bytes.
+        auto picture = std::make_unique<platform::vcl::TPicture>();
+        auto bitmap = std::make_unique<platform::vcl::TBitmap>();
+        bitmap->SetSize(2, 2);
+        picture->TakeGraphic(std::move(bitmap));
+        TImageStruct r;
+        r.BottomRight = MakeCood(2, 0, 0);
+        r.TopLeft = MakeCood(0, 2, 0);
+        r.FileName = "p.wmf";
+        auto wmf = TWexImage::Create(props, std::move(picture), r, false);
+        wmf->MetafileBytes = std::string("\xD7\xCD\xC6\x9A\0\0\0\0\0\0\x10\0\x10\0", 14);
+        figure("image_metafile", *wmf);
     }
     Seed(dir, "att_fields", 8,
          [](TMemoryStream& s) { WriteAttFieldProps(&s, {{"名前", 3, "a", "", 1}, {"x", 2, "t1", "t2", 0}}); });
