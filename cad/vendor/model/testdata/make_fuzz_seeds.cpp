@@ -23,6 +23,7 @@
 #include "cad/vendor/model/wex_stream.h"
 #include "cad/vendor/model/wex_survey.h"
 #include "cad/vendor/model/wex_image.h"
+#include "cad/vendor/model/wex_tiff.h"
 
 using namespace tallis;
 using platform::vcl::TMemoryStream;
@@ -195,6 +196,15 @@ int main(int argc, char** argv) {
         auto wmf = TWexImage::Create(props, std::move(picture), r, false);
         wmf->MetafileBytes = std::string("\xD7\xCD\xC6\x9A\0\0\0\0\0\0\x10\0\x10\0", 14);
         figure("image_metafile", *wmf);
+        // A one-bit TIFF picture, read back through libtiff.
+        auto tiffPicture = std::make_unique<platform::vcl::TPicture>();
+        auto tiff = std::make_unique<TTiffImage>();
+        tiff->Bitmap = std::make_unique<platform::vcl::TBitmap>();
+        tiff->Bitmap->SetPixelFormat(platform::vcl::pf1bit);
+        tiff->Bitmap->SetSize(16, 4);
+        tiffPicture->TakeGraphic(std::move(tiff));
+        r.FileName = "p.tif";
+        figure("image_tiff", *TWexImage::Create(props, std::move(tiffPicture), r, false));
     }
     Seed(dir, "att_fields", 8,
          [](TMemoryStream& s) { WriteAttFieldProps(&s, {{"名前", 3, "a", "", 1}, {"x", 2, "t1", "t2", 0}}); });
