@@ -74,6 +74,17 @@ struct _tPDFObj {
     std::int64_t FileOrder = 0;
 };
 
+// One picture or form of the page being read. Object numbers are 32-bit, as in the index.
+struct _PDFIMAGEINFO {
+    std::int32_t ObjNo = 0;
+    std::int32_t SMaskNo = 0;   // /SMask, 0 when none
+    std::int32_t Width = 0;     // pixels
+    std::int32_t Height = 0;
+    std::int32_t BitCount = 0;  // of the written file
+    std::string Label;          // the resource name with its "/"
+    std::string FileName;       // the written file's path; empty for a form
+};
+
 // A saved decode-buffer state around a nested stream.
 struct _tPDFEXPANDBUFF {
     std::int32_t Position = 0;  // offset from the buffer's base
@@ -292,6 +303,21 @@ public:
     // Every page object in file order; the figure area grows with them and later pages
     // lie below the earlier ones.
     void ReadPDFPages();
+    // ---- Pictures (wendle_read_images.cpp) ----
+    // Writes every image of the list into the read's picture folder and fills the page's
+    // picture and form table; the number of files written.
+    int ExtractPDFImages(const std::vector<_PDFLABELTOOBJNO>& list);
+    // Places the entry's picture as the top graphics state gives it: 1 written, else 0.
+    int DrawPDFImage(const _PDFIMAGEINFO& entry, int layer, int dtb);
+    // Ends the page's table; with EmbedPic the files go too.
+    void ClearPDFImages();
+    // End of the read: the table, and the folder when the pictures were embedded.
+    void ReleaseImageFolder();
+    // The read's own folder under the kernel's temporary folder, made on first use with
+    // its separator; empty when it cannot be made.
+    std::string ImageFolder();
+    // A stream's bytes as they stand in the file, bounded by the object.
+    static void RawStream(const _tPDFObj* obj, const char** start, const char** end);
     // Writes a mapped path: its segments as elements, or with a hatching builder as the
     // loops of one hatched area in the fill colour.
     void EmitPath(const std::vector<DPoint>& points, const std::vector<std::int32_t>& kinds,
@@ -396,6 +422,8 @@ public:
     // Resource names of the page's optional-content markers and its forms.
     std::vector<_PDFLABELTOOBJNO> m_PageLayerNames;  // ObjNo holds the layer index
     std::vector<_PDFLABELTOOBJNO> m_PageXObjects;
+    std::vector<_PDFIMAGEINFO> m_PageImages;
+    std::string m_strImageFolder;
     double m_dReadLineWidth = 0.0;
     DRect m_PageRect{};
     DRect m_FigArea{};

@@ -325,13 +325,28 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
             inText = true;
         } else if (op == "ET") {
             inText = false;
-        } else if (op == "Do" && ReadForm && chunk[0] == '/') {
+        } else if (op == "Do" && chunk[0] == '/') {
             std::size_t q = 1;
-            while (q < chunk.size() && !IsBlank(chunk[q]) && chunk[q] != '/') ++q;
+            while (q < chunk.size() && static_cast<unsigned char>(chunk[q]) >= '!') ++q;
+            const std::string name = chunk.substr(0, q);
             std::uint32_t objNo = 0;
-            if (FindLabel(m_PageXObjects, chunk.substr(1, q - 1), &objNo) == nullptr &&
-                FindLabel(m_PageXObjects, chunk.substr(0, q), &objNo) == nullptr)
+            const _PDFIMAGEINFO* picture = nullptr;
+            for (const _PDFIMAGEINFO& e : m_PageImages)
+                if (e.Label == name) {
+                    picture = &e;
+                    break;
+                }
+            if (picture != nullptr) {
+                if (GetPDFObj(picture->ObjNo, nullptr, nullptr, 0, nullptr) == nullptr) continue;
+                if (!picture->FileName.empty()) {
+                    DrawPDFImage(*picture, layerOverride >= 0 ? layerOverride : streamLayer, dtb);
+                    continue;
+                }
+                objNo = static_cast<std::uint32_t>(picture->ObjNo);
+            } else if (FindLabel(m_PageXObjects, name, &objNo) == nullptr) {
                 continue;
+            }
+            if (!ReadForm) continue;
             const char* text = nullptr;
             const char* textEnd = nullptr;
             _tPDFObj* form = GetPDFObj(static_cast<int>(objNo), &text, &textEnd, 0, nullptr);

@@ -52,6 +52,7 @@ int CQoWendle::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode /
     const int fontUsage = FontUsage;
     auto finish = [&](int result) {
         ReleasePDFFile();
+        ReleaseImageFolder();
         m_nProducerKind = 0;
         FontUsage = fontUsage;
         m_pReadFig = nullptr;
