@@ -85,6 +85,45 @@ struct _PDFIMAGEINFO {
     std::string FileName;       // the written file's path; empty for a form
 };
 
+// One ToUnicode range: codes First to Last map to Unicode, Unicode + 1, ... All three are
+// unsigned 32-bit (two-byte codes and values above U+7FFF are common).
+struct _PDFFONTUNICODEMAP {
+    std::uint32_t First = 0;
+    std::uint32_t Last = 0;
+    std::uint32_t Unicode = 0;
+};
+
+// One font resource of the page being read.
+struct _PDFFONTINFO {
+    std::int32_t ObjNo = 0;
+    std::int32_t StyleNo = 1;    // the figure's font style for it, 1 when none fits
+    std::int32_t Descent = 0;    // /Descent of the descriptor
+    std::int32_t CodePage = 0;   // of the text
+    std::uint32_t Flags = 0;     // descriptor flags: 0x40 italic, 0x40000 bold, 0x80 vertical
+    double Size = 1.0;           // set by "Tf"
+    std::string Label;           // the resource name with its "/"
+    std::string StyleName;       // face plus " I", " B" or " BI"
+    std::string FontName;        // the name libharu knows it by
+    std::string EncodingName;
+    std::vector<_PDFFONTUNICODEMAP> Map;
+    HPDF_Encoder Encoder = nullptr;  // a CMap encoder of the measuring document
+};
+
+// The text state that travels with the graphics-state levels.
+struct _PDFTEXTSTATE {
+    double Tm[6] = {1, 0, 0, 1, 0, 0};
+    double Tx = 0;  // the text position, moved by each text written
+    double Ty = 0;
+    double LineX = 0;  // the start of the line, which "Td", "TD" and "T*" move
+    double LineY = 0;
+    double FontSize = 0;
+    double CharSpace = 0;
+    double Leading = 0;
+    int RenderMode = 0;
+    double LineWidth = 0;
+    int Font = -1;  // index into the page's font table
+};
+
 // A saved decode-buffer state around a nested stream.
 struct _tPDFEXPANDBUFF {
     std::int32_t Position = 0;  // offset from the buffer's base
@@ -303,6 +342,26 @@ public:
     // Every page object in file order; the figure area grows with them and later pages
     // lie below the earlier ones.
     void ReadPDFPages();
+    // ---- Fonts and text (wendle_read_fonts.cpp) ----
+    // Fills the page's font table from the font resources; the number of entries.
+    int LoadPDFFonts(const std::vector<_PDFLABELTOOBJNO>& list);
+    // The text of a string operand (a literal, a hexadecimal string or a TJ array) in the
+    // default code page, decoded with the font's ranges or encoder when given.
+    std::string DecodePDFString(const char* start, const char* end, const _PDFFONTINFO* font) const;
+    // Handles a text operator; false for any other operator.
+    bool TextOperator(const std::string& op, const std::string& chunk, const std::vector<double>& nums, int layer,
+                      int dtb, bool* inText);
+    // Writes the text of a "Tj" or "TJ" operand at the text position and moves the
+    // position past it: 1 written, else 0.
+    int PlacePDFText(const char* operand, const char* end, int layer, int dtb);
+    // The width libharu gives the text in the font at the size (0 when it has no such
+    // font), in the size's units.
+    double MeasurePdfText(const _PDFFONTINFO* font, const std::string& text, double size, double spacing);
+    void ClearPDFFonts();
+    // The scratch document that measures texts and holds the CMap encoders: 1 when open.
+    int OpenMeasureDocument();
+    void CloseMeasureDocument();
+
     // ---- Pictures (wendle_read_images.cpp) ----
     // Writes every image of the list into the read's picture folder and fills the page's
     // picture and form table; the number of files written.
@@ -423,6 +482,12 @@ public:
     std::vector<_PDFLABELTOOBJNO> m_PageLayerNames;  // ObjNo holds the layer index
     std::vector<_PDFLABELTOOBJNO> m_PageXObjects;
     std::vector<_PDFIMAGEINFO> m_PageImages;
+    std::vector<_PDFFONTINFO> m_PageFonts;
+    _PDFTEXTSTATE m_TextState{};
+    // The text state each level saved, beside its line attributes.
+    std::vector<_PDFTEXTSTATE> m_GsSavedText;
+    HPDF_Doc m_hMeasurePdf = nullptr;
+    HPDF_Page m_hMeasurePage = nullptr;
     std::string m_strImageFolder;
     double m_dReadLineWidth = 0.0;
     DRect m_PageRect{};

@@ -89,6 +89,7 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
     CQoLayerCtrl* layers = m_pReadFig->GetLayerCtrl();
     const int streamLayer = layers != nullptr ? layers->GetActive() : 0;
     if (position == 0 && !m_GsSavedAttr.empty()) m_LineAttr = m_GsSavedAttr.back();
+    if (position == 0 && !m_GsSavedText.empty()) m_TextState = m_GsSavedText.back();
 
     CQoPDFReadLine reader(start, end, m_nProducerKind);
     PathBuffer path;
@@ -107,7 +108,9 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
         formDepths.pop_back();
         m_GsMatrices.resize(std::min(depth, m_GsMatrices.size()));
         m_GsSavedAttr.resize(m_GsMatrices.size());
+        m_GsSavedText.resize(m_GsMatrices.size());
         if (!m_GsSavedAttr.empty()) m_LineAttr = m_GsSavedAttr.back();
+        if (!m_GsSavedText.empty()) m_TextState.Font = m_GsSavedText.back().Font;
     };
 
     for (;;) {
@@ -282,13 +285,16 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
         if (!handled && op == "q") {
             handled = true;
             if (!m_GsSavedAttr.empty()) m_GsSavedAttr.back() = m_LineAttr;
+            if (!m_GsSavedText.empty()) m_GsSavedText.back() = m_TextState;
             PushGsLevel({1, 0, 0, 1, 0, 0}, m_LineAttr);
         } else if (!handled && op == "Q") {
             handled = true;
             if (m_GsMatrices.size() > 1) {
                 m_LineAttr = m_GsSavedAttr.back();
+                if (!m_GsSavedText.empty()) m_TextState = m_GsSavedText.back();
                 m_GsMatrices.pop_back();
                 m_GsSavedAttr.pop_back();
+                if (m_GsSavedText.size() > m_GsMatrices.size()) m_GsSavedText.pop_back();
             }
             path.Clear();
         }
@@ -318,13 +324,11 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
             }
         } else if (SameNoCase(op, "w") && nums.size() == 1) {
             m_dReadLineWidth = nums[0];
+            m_TextState.LineWidth = nums[0];
             if (!inText) m_LineAttr.Pen = static_cast<std::uint8_t>(std::clamp(GetPenIndex(nums[0], 1), 0, 15));
         } else if (SameNoCase(op, "cm") && nums.size() == 6) {
             ConcatTopMatrix(nums.data());
-        } else if (op == "BT") {
-            inText = true;
-        } else if (op == "ET") {
-            inText = false;
+        } else if (TextOperator(op, chunk, nums, layerOverride >= 0 ? layerOverride : streamLayer, dtb, &inText)) {
         } else if (op == "Do" && chunk[0] == '/') {
             std::size_t q = 1;
             while (q < chunk.size() && static_cast<unsigned char>(chunk[q]) >= '!') ++q;

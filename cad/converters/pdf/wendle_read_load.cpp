@@ -53,6 +53,8 @@ int CQoWendle::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode /
     auto finish = [&](int result) {
         ReleasePDFFile();
         ReleaseImageFolder();
+        ClearPDFFonts();
+        CloseMeasureDocument();
         m_nProducerKind = 0;
         FontUsage = fontUsage;
         m_pReadFig = nullptr;
@@ -107,6 +109,8 @@ int CQoWendle::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode /
     if (layers != nullptr && layers->GetCount() > 0) layers->SetActiveIndex(0);
     m_DefaultPageRect = {};
     ReadDefaultPageRect();
+    OpenMeasureDocument();
+    if (sync != nullptr) sync->StepProgress(10);
     if (m_nDocKind == kDocPDF) {
         ReadPDFPages();
     } else if (m_pContentStart != nullptr) {

@@ -9,6 +9,8 @@
 void CQoWendle::SetupPageTransform(double userUnit, double angle) {
     m_GsMatrices.clear();
     m_GsSavedAttr.clear();
+    m_GsSavedText.clear();
+    m_TextState = _PDFTEXTSTATE{};
     std::array<double, 6> page;
     for (int i = 0; i < 6; ++i) page[i] = m_BaseMatrix[i] * userUnit;
     PushGsLevel(page, LinAttr{});
@@ -23,6 +25,8 @@ void CQoWendle::PushGsLevel(const std::array<double, 6>& matrix, const LinAttr& 
     m_GsMatrices.push_back(matrix);
     m_GsSavedAttr.resize(m_GsMatrices.size() - 1);
     m_GsSavedAttr.push_back(saved);
+    m_GsSavedText.resize(m_GsMatrices.size() - 1);
+    m_GsSavedText.push_back(m_TextState);
 }
 
 void CQoWendle::TransformPoints(int count, DPoint* points) const {
