@@ -293,6 +293,12 @@ public:
     static int IsGhostscriptProducer(const char* producer);
     // The default page rectangle (mm) from the first page tree's /MediaBox: 1 when found.
     int ReadDefaultPageRect();
+    // Title, creator, producer, author and date of the information object; the producer
+    // kind from the producer.
+    void ReadDocumentInfo();
+    // A layer for every named optional-content group of the catalog's list, hidden when
+    // the group is off; the groups are mapped to their layers' numbers. The layers made.
+    int ReadDocumentLayers(class CQoLayerCtrl* layers);
 
     // ---- Arc recovery and rounding (wendle_read_arcs.cpp) ----
     // Path entry kinds.
@@ -479,7 +485,7 @@ public:
     int m_nProgressPos = 0;
     int m_nProgressTarget = 100;
     // Resource names of the page's optional-content markers and its forms.
-    std::vector<_PDFLABELTOOBJNO> m_PageLayerNames;  // ObjNo holds the layer index
+    std::vector<_PDFLABELTOOBJNO> m_PageLayerNames;  // ObjNo holds the layer number
     std::vector<_PDFLABELTOOBJNO> m_PageXObjects;
     std::vector<_PDFIMAGEINFO> m_PageImages;
     std::vector<_PDFFONTINFO> m_PageFonts;
@@ -494,7 +500,7 @@ public:
     DRect m_FigArea{};
     int m_bRotatedPage = 0;
     int m_nPageCounter = 0;
-    // Optional-content group object numbers to layer indexes, for the whole document.
+    // Optional-content group object numbers to layer numbers, for the whole document.
     std::map<std::int32_t, int> m_GroupLayers;
     ColorInfo m_ReadColorInfo{};
     ColorInfo m_ReadSavedColorInfo{};
@@ -506,6 +512,9 @@ public:
     int m_nProducerKind = 0;
     std::string m_strHeaderLine;
     std::string m_strDocCreator;
+    std::string m_strDocTitle;
+    std::string m_strDocProducer;
+    std::string m_strDocAuthor;
     std::string m_strDocDate;
     const char* m_pContentStart = nullptr;
     const char* m_pDocData = nullptr;  // the PostScript of an EPS file starts past its header
