@@ -24,6 +24,7 @@
 namespace {
 
 constexpr double kCloseTolerance = 0.000001;
+constexpr std::size_t kMostNestedForms = 32;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsOperatorChar(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '*'; }
@@ -350,7 +351,8 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
             } else if (FindLabel(m_PageXObjects, name, &objNo) == nullptr) {
                 continue;
             }
-            if (!ReadForm) continue;
+            // A form that draws itself, directly or through others, would open forever.
+            if (!ReadForm || formDepths.size() >= kMostNestedForms) continue;
             const char* text = nullptr;
             const char* textEnd = nullptr;
             _tPDFObj* form = GetPDFObj(static_cast<int>(objNo), &text, &textEnd, 0, nullptr);

@@ -323,4 +323,22 @@ TEST(WendleReadPages, FormMatrixAndDepthRestored) {
     r.w.ReleasePDFFile();
 }
 
+// A form that draws itself stops at the nesting limit; the page goes on after it.
+TEST(WendleReadPages, AFormDrawingItselfEnds) {
+    wendle::testing::PdfBuilder b;
+    b.Add("1 0 obj\n<</Type /Catalog /Pages 2 0 R>>\nendobj\n");
+    b.Add("2 0 obj\n<</Type /Pages /Kids [3 0 R] /Count 1>>\nendobj\n");
+    b.Add("3 0 obj\n<</Type /Page /Parent 2 0 R /Resources <</XObject <</Fm1 5 0 R>>>> /Contents 4 0 R>>\nendobj\n");
+    b.Add(b.Stream(4, "", "/Fm1 Do\n0 0 m 1 0 l S"));
+    b.Add(b.Stream(5, "/Type /XObject /Subtype /Form /Resources <</XObject <</Fm1 5 0 R>>>>", "0 0 m 5 0 l S /Fm1 Do"));
+    const std::string pdf = b.Finish(1);
+    Interpreter r;
+    r.w.IndexPDFData(pdf.data(), pdf.size());
+    ASSERT_EQ(r.w.ReadPDFPage(3), 0);
+    EXPECT_EQ(r.w.m_GsMatrices.size(), 3u);
+    // 32 nested forms draw their line each, then the page its own.
+    EXPECT_EQ(r.Elements().size(), 33u);
+    r.w.ReleasePDFFile();
+}
+
 }  // namespace
