@@ -303,14 +303,19 @@ TEST(WendleReadPages, PageAnswers) {
     r.w.ReleasePDFFile();
 }
 
-TEST(WendleReadPages, FormMatrixAndDepthRestored) {
+// A page that draws the form "/Fm1" (object 5), then a line of 1 unit.
+std::string FormPage(const std::string& formDict, const std::string& formContent) {
     wendle::testing::PdfBuilder b;
     b.Add("1 0 obj\n<</Type /Catalog /Pages 2 0 R>>\nendobj\n");
     b.Add("2 0 obj\n<</Type /Pages /Kids [3 0 R] /Count 1>>\nendobj\n");
     b.Add("3 0 obj\n<</Type /Page /Parent 2 0 R /Resources <</XObject <</Fm1 5 0 R>>>> /Contents 4 0 R>>\nendobj\n");
     b.Add(b.Stream(4, "", "/Fm1 Do\n0 0 m 1 0 l S"));
-    b.Add(b.Stream(5, "/Type /XObject /Subtype /Form /Matrix [2 0 0 2 0 0]", "1 0 0 1 10 0 cm 0 0 m 10 0 l S"));
-    const std::string pdf = b.Finish(1);
+    b.Add(b.Stream(5, "/Type /XObject /Subtype /Form " + formDict, formContent));
+    return b.Finish(1);
+}
+
+TEST(WendleReadPages, FormMatrixAndDepthRestored) {
+    const std::string pdf = FormPage("/Matrix [2 0 0 2 0 0]", "1 0 0 1 10 0 cm 0 0 m 10 0 l S");
     Interpreter r;
     r.w.IndexPDFData(pdf.data(), pdf.size());
     ASSERT_EQ(r.w.ReadPDFPage(3), 0);
@@ -325,13 +330,7 @@ TEST(WendleReadPages, FormMatrixAndDepthRestored) {
 
 // A form that draws itself stops at the nesting limit; the page goes on after it.
 TEST(WendleReadPages, AFormDrawingItselfEnds) {
-    wendle::testing::PdfBuilder b;
-    b.Add("1 0 obj\n<</Type /Catalog /Pages 2 0 R>>\nendobj\n");
-    b.Add("2 0 obj\n<</Type /Pages /Kids [3 0 R] /Count 1>>\nendobj\n");
-    b.Add("3 0 obj\n<</Type /Page /Parent 2 0 R /Resources <</XObject <</Fm1 5 0 R>>>> /Contents 4 0 R>>\nendobj\n");
-    b.Add(b.Stream(4, "", "/Fm1 Do\n0 0 m 1 0 l S"));
-    b.Add(b.Stream(5, "/Type /XObject /Subtype /Form /Resources <</XObject <</Fm1 5 0 R>>>>", "0 0 m 5 0 l S /Fm1 Do"));
-    const std::string pdf = b.Finish(1);
+    const std::string pdf = FormPage("/Resources <</XObject <</Fm1 5 0 R>>>>", "0 0 m 5 0 l S /Fm1 Do");
     Interpreter r;
     r.w.IndexPDFData(pdf.data(), pdf.size());
     ASSERT_EQ(r.w.ReadPDFPage(3), 0);
