@@ -347,36 +347,17 @@ void WendleSavePage::StoreSettings(CQoWendle* conv) const {
 
 // ---- Copy of a parameter file ----
 
-WendleParamCopy::WendleParamCopy(const char* source) : m_strSource(source != nullptr ? source : "") {
-    if (files::FileExists(m_strSource.str())) {
-        m_strSourceName = WithoutExtension(CQoPathString(m_strSource).GetFname(1));
-    } else {
-        m_strSource.Empty();
-        m_bOkEnabled = false;
+CString WendleParamCopy::Text(Message kind, const CString& name) const {
+    switch (kind) {
+    case Message::EnterName: return WendleText(kIdsEnterName);
+    case Message::BadName: return Filled(kIdsBadName, name);
+    case Message::Exists: return Filled(kIdsExists, name);
+    case Message::CopyFailed: break;
     }
+    return Filled(kIdsCopyFailed, name);
 }
 
-int WendleParamCopy::Ok(const char* name) {
-    m_strNewName = name != nullptr ? name : "";
-    if (!m_bOkEnabled) return kStay;
-    if (m_strNewName.IsEmpty()) {
-        Ask(WendleText(kIdsEnterName), kIdsCopy, ui::MB_OK | ui::MB_ICONWARNING);
-        return kStay;
-    }
-    if (CQoPathString::FindDisableChar(m_strNewName) != nullptr) {
-        Ask(Filled(kIdsBadName, m_strNewName), kIdsCopy, ui::MB_OK | ui::MB_ICONWARNING);
-        return kStay;
-    }
-    const CQoPathString source(m_strSource);
-    CQoPathString target;
-    target.MakePath(source.GetDrive(), source.GetDir(0), m_strNewName, source.GetExt());
-    if (target.IsExist() != 0 &&
-        Ask(Filled(kIdsExists, m_strNewName), kIdsCopy, ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::kResultYes)
-        return kStay;
-    if (files::CopyFile(m_strSource.str(), target.str(), false) == files::FileError::Ok) return kOk;
-    Ask(Filled(kIdsCopyFailed, m_strNewName), kIdsCopy, ui::MB_OK | ui::MB_ICONWARNING);
-    return kCancel;
-}
+CString WendleParamCopy::Caption() const { return WendleText(kIdsCopy); }
 
 // ---- The sheet ----
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/converters/propsheet/param_copy.h"
 #include "platform/mfc/mfc_string.h"
 
 class CQoWendle;
@@ -136,24 +137,16 @@ public:
     int m_nDensity = 1;  // carried from load to store unchanged
 };
 
-// The parameter-file copy (dialog 3003).
-class WendleParamCopy {
+// The parameter-file copy (dialog 3003) with the PDF converter's texts: an empty name
+// (7016), a name with a character file names do not allow (7017), a refused overwrite
+// (7018), a failed copy (7019), all captioned 8003.
+class WendleParamCopy : public ParamFileCopy {
 public:
-    static constexpr int kStay = 0;
-    static constexpr int kOk = 1;
-    static constexpr int kCancel = 2;
+    explicit WendleParamCopy(const char* source) : ParamFileCopy(source) {}
 
-    // A missing source is cleared, and OK is disabled.
-    explicit WendleParamCopy(const char* source);
-    // OK with the typed name: an empty name (7016), a name with a character file names do
-    // not allow (7017) and a refused overwrite (7018) keep the dialog; a failed copy
-    // (7019) ends it with Cancel.
-    int Ok(const char* name);
-
-    CString m_strSource;
-    CString m_strSourceName;  // 2023
-    CString m_strNewName;     // 2022
-    bool m_bOkEnabled = true;
+protected:
+    CString Text(Message kind, const CString& name) const override;
+    CString Caption() const override;
 };
 
 // The sheet of one DoProperty call.
