@@ -167,6 +167,14 @@ public:
     // Reads a PDF, PostScript or EPS file into the figure: 1 read to the end, 0 refused
     // or stopped.
     int DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode mode) override;
+    // 0 when the host's base attribute bit 1 (value 2) is set, else 1.
+    int IsPropertyEnable() const override;
+    // The option sheet (options/wendle_prop_sheet.cpp): flags 0x10 output file page, 0x20
+    // mail page, 0x40 file-menu settings, low two bits the first page. 1 after OK.
+    int DoProperty(CWnd* parent, int flags) override;
+    // "Wendle.chm" beside the library: 1 when it exists / was shown.
+    int IsHelpEnable() const override;
+    int DoHelp(CWnd* parent) override;
 
     // ---- Settings ----
     // The library's folder with its closing separator; 0 when the module is unknown.

@@ -236,15 +236,7 @@ void CQoJWWConvPropSheet::ValuesToControls() {
         }
 }
 
-void CQoJWWConvPropSheet::ShowRow() {
-    if (m_pParamList != nullptr) {
-        const QSignalBlocker quiet(m_pParamList);
-        m_pParamList->clear();
-        for (const CString& entry : m_logic.m_Entries) m_pParamList->addItem(platform::qt::ToQString(entry.str()));
-        m_pParamList->setCurrentIndex(m_logic.m_nSelection);
-    }
-    if (m_pDeleteButton != nullptr) m_pDeleteButton->setEnabled(m_logic.m_bDeleteEnabled);
-}
+void CQoJWWConvPropSheet::ShowRow() { ShowParamRow(m_logic.m_Entries, m_logic.m_nSelection, m_logic.m_bDeleteEnabled); }
 
 void CQoJWWConvPropSheet::FillParamCombo() {
     ControlsToValues();
