@@ -168,6 +168,59 @@ bool LooksInverted(const std::string& path, int width) {
     return ok && zeros > 10 * rowBytes && zeros > ones;
 }
 
+// The rows of PNG-predicted data (a filter byte, then the row) without their filters;
+// false for an unknown filter. bpp is the bytes per pixel, at least 1.
+bool UndoPngPredictor(const unsigned char* data, std::size_t size, std::size_t rowBytes, int bpp,
+                      std::vector<unsigned char>& out) {
+    out.clear();
+    if (rowBytes == 0) return false;
+    std::vector<unsigned char> prior(rowBytes, 0);
+    const auto b = static_cast<std::size_t>(bpp);
+    for (std::size_t at = 0; at + 1 + rowBytes <= size; at += 1 + rowBytes) {
+        const unsigned filter = data[at];
+        const unsigned char* in = data + at + 1;
+        std::vector<unsigned char> row(rowBytes);
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+            const int left = i >= b ? row[i - b] : 0;
+            const int up = prior[i];
+            const int corner = i >= b ? prior[i - b] : 0;
+            int v = in[i];
+            switch (filter) {
+            case 0: break;
+            case 1: v += left; break;
+            case 2: v += up; break;
+            case 3: v += (left + up) / 2; break;
+            case 4: {
+                const int pa = std::abs(up - corner), pb = std::abs(left - corner), pc = std::abs(left + up - 2 * corner);
+                v += (pa <= pb && pa <= pc) ? left : (pb <= pc ? up : corner);
+                break;
+            }
+            default: return false;
+            }
+            row[i] = static_cast<unsigned char>(v);
+        }
+        out.insert(out.end(), row.begin(), row.end());
+        prior = row;
+    }
+    return true;
+}
+
+// Rows of two-bit pixels as rows of four-bit pixels of the same values.
+std::vector<unsigned char> TwoBitsToFour(const unsigned char* data, std::size_t size, std::size_t rowBytes,
+                                         std::size_t width) {
+    const std::size_t outRow = (width + 1) / 2;
+    std::vector<unsigned char> out;
+    for (std::size_t at = 0; rowBytes > 0 && at + rowBytes <= size; at += rowBytes) {
+        std::vector<unsigned char> row(outRow, 0);
+        for (std::size_t x = 0; x < width; ++x) {
+            const unsigned v = (data[at + x / 4] >> (6 - 2 * (x % 4))) & 3u;
+            row[x / 2] = static_cast<unsigned char>(row[x / 2] | (x % 2 == 0 ? v << 4 : v));
+        }
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
 bool WriteBytes(const std::string& path, const char* data, std::size_t length) {
     return platform::files::WriteFileAtomic(path, std::string_view(data, length)) == platform::files::FileError::Ok;
 }
@@ -335,7 +388,10 @@ int CQoWendle::ExtractPDFImages(const std::vector<_PDFLABELTOOBJNO>& list) {
             if (pushed) PopExpandBuff();
         } else if (obj->Filter == 0 || obj->Filter == kFilterFlate) {
             int count = 0;
-            if ((indexed || gray) && (bits == 1 || bits == 4 || bits == 8) && pal.rgb.size() == (std::size_t{1} << bits))
+            // Two bits per pixel (common in indexed images) is written as four, which
+            // the bitmap and PNG writers take.
+            if ((indexed || gray) && (bits == 1 || bits == 2 || bits == 4 || bits == 8) &&
+                pal.rgb.size() == (std::size_t{1} << bits))
                 count = bits;
             else if (!indexed && !gray && bits == 8)
                 count = 24;
@@ -346,8 +402,29 @@ int CQoWendle::ExtractPDFImages(const std::vector<_PDFLABELTOOBJNO>& list) {
                 PushExpandBuff();
                 if (obj->Filter == 0) RawStream(obj, &s, &e);
                 else if (GetPDFObj(obj, &s, &e, 1, &status) == nullptr || status != 0) s = e = nullptr;
-                const long rowBytes = (static_cast<long>(count) * width + 7) / 8;
+                long rowBytes = (static_cast<long>(count) * width + 7) / 8;
                 long rows = height;
+                // PNG predictors put a filter byte before each row: undo them first.
+                std::vector<unsigned char> plain;
+                const long predictor = NumberAfter(text, dictEnd, "/Predictor", 1);
+                if (s != nullptr && predictor >= 10) {
+                    if (!UndoPngPredictor(reinterpret_cast<const unsigned char*>(s), static_cast<std::size_t>(e - s),
+                                          static_cast<std::size_t>(rowBytes), std::max(1, count / 8), plain))
+                        s = e = nullptr;
+                    else {
+                        s = reinterpret_cast<const char*>(plain.data());
+                        e = s + plain.size();
+                    }
+                }
+                std::vector<unsigned char> wide;
+                if (s != nullptr && count == 2) {
+                    wide = TwoBitsToFour(reinterpret_cast<const unsigned char*>(s), static_cast<std::size_t>(e - s),
+                                         static_cast<std::size_t>(rowBytes), static_cast<std::size_t>(width));
+                    count = 4;
+                    rowBytes = (4 * width + 7) / 8;
+                    s = reinterpret_cast<const char*>(wide.data());
+                    e = s + wide.size();
+                }
                 const long length = s != nullptr ? static_cast<long>(e - s) : 0;
                 if (rows == 1 && rowBytes > 0) rows = length / rowBytes;
                 if (s != nullptr && rows > 0 && length >= rowBytes * rows) {

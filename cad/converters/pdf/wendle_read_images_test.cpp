@@ -131,6 +131,12 @@ TEST(WendleReadImages, PixelImagesBecomePngFiles) {
         {"indexed lookup stream", Image("/Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace [/Indexed /DeviceRGB 1 9 0 R]",
                                         std::string("\x01\x00\x00\x01", 4)) + lookup,
          8, 2, {{0xFFFF00, kBlue}, {kBlue, 0xFFFF00}}},  // height 1: the rows the data holds
+        // Two bits per pixel behind PNG predictors (row filters None, then Up).
+        {"indexed 2 bit, predicted",
+         Image("/Width 4 /Height 2 /BitsPerComponent 2 /ColorSpace [/Indexed /DeviceRGB 3 <FF0000 00FF00 0000FF FFFFFF>] "
+               "/Filter /FlateDecode /DecodeParms <</Predictor 15 /Colors 1 /BitsPerComponent 2 /Columns 4>>",
+               Deflate(std::string("\x00\x1B\x02\xC9", 4))),
+         4, 2, {{kRed, kGreen, kBlue, kWhite}, {kWhite, kBlue, kGreen, kRed}}},
         {"gray 8 bit", Image("/Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray /Filter /FlateDecode",
                              Deflate(std::string("\x00\x80", 2))),
          8, 1, {{kBlack, 0x808080}}},
