@@ -21,9 +21,11 @@
 
 #include "cad/converters/pdf/wendle.h"
 #include "cad/converters/propsheet/param_copy_dialog.h"
+#include "cad/kernel/automation/aut_flat.h"
 #include "cad/kernel/util/local_resource.h"
 #include "cad/kernel/util/system_helpers.h"
 #include "platform/files/files.h"
+#include "platform/files/path.h"
 #include "platform/qt/qt_text.h"
 #include "platform/win/dynlib/dynlib.h"
 #include "platform/win/system/input_state.h"
@@ -267,6 +269,7 @@ int CWendlePropPageFile::OnInitDialog() {
                       {Extra::Radio, 1022, "無条件に上書きする", 85, 86, 85, 10, 2},
                       {Extra::Radio, 1023, "中断する", 175, 86, 60, 10, 2}});
     Enable(*this, 1030, WendleFilePage::NoDialogEnabled(m_pConverter));
+    Connect(*this, 1019, &QAbstractButton::clicked, [this] { OnBrowse(); });
     m_values.ReadHistory();
     LoadSettings();
     if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(1036))) {
@@ -283,6 +286,30 @@ int CWendlePropPageFile::OnInitDialog() {
             });
     }
     return 1;
+}
+
+void CWendlePropPageFile::OnBrowse() {
+    // The host's manager library lends the folder dialog; without it nothing happens.
+    using BrowseProc = int (*)(void* owner, const char* title, char* folder, int flag);
+    void* manager = _Morvane_GetManagerInstance();
+    auto browse = manager != nullptr
+                      ? reinterpret_cast<BrowseProc>(platform::win::dynlib::GetProcAddress(manager, "qoBrowseForFolder"))
+                      : nullptr;
+    if (browse == nullptr) return;
+    UpdateData(true);
+    char folder[261] = {};
+    std::string start = m_values.m_strFolder.str();
+    if (start.empty()) start = platform::files::ToAbsolutePath(".");
+    std::strncpy(folder, start.c_str(), 260);
+    if (browse(nullptr, WendleText(8010), folder, 1) == 0) return;
+    m_values.m_nFolderSpecify = 1;
+    m_values.m_strFolder = folder;
+    UpdateData(false);
+    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(1036))) {
+        const int at = m_values.ComboSelection();
+        if (at >= 0) combo->setCurrentIndex(at);
+        else combo->setEditText(platform::qt::ToQString(m_values.m_strFolder.str()));
+    }
 }
 
 void CWendlePropPageFile::DoDataExchange(CDataExchange* pDX) {
@@ -467,7 +494,8 @@ CWendlePropSheet::CWendlePropSheet(const char* caption, CWnd* parent, CQoWendle&
     m_logic.m_onRefresh = [this] { RefreshPages(); };
     m_logic.m_onCommit = [this] {
         for (CWendlePropPage* page : m_pages)
-            if (page->GetTemplateId() == kWendleSavePageId && page->GetWidget() != nullptr) page->StoreSettings();
+            if (page->GetTemplateId() == kWendleSavePageId && page->GetWidget() != nullptr)
+                static_cast<CWendlePropPageSave*>(page)->CommitToConverter();
     };
 }
 
@@ -498,24 +526,46 @@ bool CWendlePropSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
         break;
     case kConvParamListId:
         if (code != CBN_SELCHANGE || m_pParamList == nullptr) break;
-        m_logic.Select(m_pParamList->currentIndex());
-        ShowRow();
+        OnSelChangeParam();
         return true;
     case kConvParamCopyId:
-        m_logic.Copy([this](WendleParamCopy& copy) {
-            CQoDlgPrmCopy dialog(copy, this);
-            return static_cast<int>(dialog.DoModal()) == IDOK ? WendleParamCopy::kOk : WendleParamCopy::kCancel;
-        });
-        ShowRow();
+        OnCopyParam();
         return true;
     case kConvParamDeleteId:
-        m_logic.Delete();
-        ShowRow();
+        OnDeleteParam();
         return true;
     default:
         break;
     }
     return CQoConvPropSheet::OnCommand(wParam, lParam);
+}
+
+void CWendlePropSheet::OnSelChangeParam() {
+    m_logic.Select(m_pParamList != nullptr ? m_pParamList->currentIndex() : -1);
+    ShowRow();
+}
+
+void CWendlePropSheet::OnCopyParam() {
+    m_logic.Copy([this](WendleParamCopy& copy) {
+        CQoDlgPrmCopy dialog(copy, this);
+        return static_cast<int>(dialog.DoModal()) == IDOK ? WendleParamCopy::kOk : WendleParamCopy::kCancel;
+    });
+    ShowRow();
+}
+
+void CWendlePropSheet::OnDeleteParam() {
+    m_logic.Delete();
+    ShowRow();
+}
+
+void CWendlePropSheet::OnSysCommand(unsigned id) {
+    if ((id & 0xFFF0) == 0xF060) m_logic.Cancel();
+}
+
+LRESULT CWendlePropSheet::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
+    constexpr unsigned kSysCommand = 0x0112;
+    if (message == kSysCommand) OnSysCommand(static_cast<unsigned>(wParam));
+    return CQoConvPropSheet::WindowProc(message, wParam, lParam);
 }
 
 // ---- The converter's entry ----

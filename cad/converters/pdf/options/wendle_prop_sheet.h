@@ -40,6 +40,8 @@ public:
     bool StoreSettings() override;
     int OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
+    // Button 1019: the manager library's folder dialog, when the host has one.
+    void OnBrowse();
     WendleFilePage m_values;
 };
 
@@ -81,6 +83,8 @@ public:
     bool StoreSettings() override;
     int OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
+    // The sheet's store of the controls, when it leaves a parameter file.
+    void CommitToConverter() { StoreSettings(); }
     // The enabling rules of the embedding and TrueType controls.
     void ApplyEnabling();
     WendleSavePage m_values;
@@ -99,9 +103,17 @@ public:
     CQoWendle* m_pConverter;
     std::vector<CWendlePropPage*> m_pages;
 
+    // The row's handlers: list 1102, buttons 1103 and 1104.
+    void OnSelChangeParam();
+    void OnCopyParam();
+    void OnDeleteParam();
+
 protected:
     int OnInitDialog() override;
     bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The window menu's close (0xF060) is a cancel.
+    LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) override;
+    void OnSysCommand(unsigned id);
 
 private:
     void ShowRow();
