@@ -128,4 +128,32 @@ TEST(WendleReadStructure, TheWritersOwnOutputReadsBackWithItsLayers) {
     EXPECT_NEAR(area.Max.y - area.Min.y, 100, 0.01);
 }
 
+TEST(WendleReadStructure, TheTemplateFigureComesFirst) {
+    struct Case {
+        const char* name;
+        const char* setting;  // the Template option, in the test's folder
+        bool applied;
+    } cases[] = {
+        {"full path", "Read_Test.ght", true},
+        {"missing file", "none.ght", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reading r;
+        // A template figure: the read takes its settings and names it.
+        CQoFig t;
+        ASSERT_EQ(t.Save(r.Path("Read_Test.ght").c_str(), 0, nullptr), 1);
+        const std::string path = r.Path("in.pdf");
+        std::ofstream(path, std::ios::binary) << LayeredPdf("");
+        CQoWendle w;
+        w.Initialized = 1;
+        w.Template = r.Path(c.setting).c_str();
+        ASSERT_EQ(w.DoLoad(path.c_str(), &r.fig, &r.sync, CQoConverter::LoadPreview), 1);
+        const char* name = r.fig.GetFigInt()->GetTemplateName();
+        EXPECT_EQ(name != nullptr && std::string(name) == "Read_Test.ght", c.applied);
+        // The page's three lines are read either way.
+        EXPECT_EQ(r.LineLayers().size(), 3u);
+    }
+}
+
 }  // namespace
