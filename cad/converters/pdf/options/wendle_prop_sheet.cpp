@@ -23,9 +23,11 @@
 #include "cad/converters/propsheet/param_copy_dialog.h"
 #include "cad/kernel/automation/aut_flat.h"
 #include "cad/kernel/util/local_resource.h"
+#include "cad/kernel/util/path_string.h"
 #include "cad/kernel/util/system_helpers.h"
 #include "platform/files/files.h"
 #include "platform/files/path.h"
+#include "platform/qt/file_dialog.h"
 #include "platform/qt/qt_text.h"
 #include "platform/win/dynlib/dynlib.h"
 #include "platform/win/system/input_state.h"
@@ -411,10 +413,34 @@ int CWendlePropPageLoad::OnInitDialog() {
                 combo->addItem(QIcon(swatch), QString::number(i));
             }
         }
+    Connect(*this, 2009, &QAbstractButton::clicked, [this] { OnTemplateButton(); });
     Connect(*this, 1087, &QAbstractButton::toggled, [this](bool on) { Enable(*this, 1089, on); });
     Connect(*this, 1088, &QAbstractButton::toggled, [this](bool on) { Enable(*this, 1090, on); });
     LoadSettings();
     return 1;
+}
+
+void CWendlePropPageLoad::OnTemplateButton() {
+    UpdateData(true);
+    CQoPathString full(m_values.m_strTemplate);
+    if (!full.IsEmpty()) full.CnvFullPath(m_strBaseFolder);
+    CString folder = full.IsEmpty() ? CString() : full.GetDir(0);
+    if (folder.IsEmpty()) folder = m_strBaseFolder;
+    tagProductInfo info{};
+    CString extension = qoGetProductInfo(&info) != 0 ? qoGetProductFigureExt(info) : CString();
+    if (extension.IsEmpty()) extension = ".ght";
+    platform::qt::OpenFileRequest request;
+    request.title = "ﾃﾝﾌﾟﾚｰﾄの選択";
+    request.initialFolder = folder.str();
+    request.fileName = CQoPathString(m_values.m_strTemplate).GetFname(1).str();
+    CString filter;
+    filter.Format("ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙ (*%s)|*%s||", extension.GetString(), extension.GetString());
+    request.filter = filter.str();
+    request.defaultExtension = extension.str();
+    const std::string chosen = platform::qt::GetOpenFileName(request);
+    if (chosen.empty()) return;
+    m_values.m_strTemplate = WendleLoadPage::ShownTemplate(CString(chosen.c_str()), m_strBaseFolder);
+    UpdateData(false);
 }
 
 void CWendlePropPageLoad::DoDataExchange(CDataExchange* pDX) {

@@ -68,6 +68,8 @@ public:
     bool StoreSettings() override;
     int OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
+    // Button 2009: a file-open dialog for the template in its folder.
+    void OnTemplateButton();
     WendleLoadPage m_values;
 
 protected:

@@ -25,6 +25,7 @@
 
 #include "cad/converters/pdf/wendle.h"
 #include "platform/files/test_folder.h"
+#include "platform/qt/file_dialog.h"
 #include "platform/qt/qt_text.h"
 #include "platform/ui/message_sink.h"
 
@@ -141,6 +142,24 @@ TEST(WendlePropSheet, CancelReadsTheParameterFileAgain) {
     EXPECT_EQ(s.conv.DoProperty(nullptr, 0), 0);
     EXPECT_EQ(s.conv.ReadText, 1);
     EXPECT_EQ(s.conv.ParamName, "B.prm");
+}
+
+TEST(WendlePropSheet, TheTemplateButtonShowsAChosenTemplateInsideTheFolderByName) {
+    SheetSetup s;
+    std::string asked;
+    const auto old = platform::qt::SetOpenFileHandler([&](const platform::qt::OpenFileRequest& r) {
+        asked = r.filter + " " + r.initialFolder;
+        return s.settings + "Mine.ght";
+    });
+    WhenShown([&](QDialog* d) {
+        Click(d, 2009);
+        EXPECT_EQ(platform::qt::FromQString(Control<QLineEdit>(d, 2007)->text()), "Mine.ght");
+        Click(d, IDOK);
+    });
+    EXPECT_EQ(s.conv.DoProperty(nullptr, 0), 1);
+    platform::qt::SetOpenFileHandler(old);
+    EXPECT_EQ(asked, "ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙ (*.ght)|*.ght|| " + s.settings);
+    EXPECT_EQ(s.conv.Template, (s.settings + "Mine.ght").c_str());
 }
 
 // Every page of the two sheets into one picture, when a file is named.
