@@ -40,12 +40,15 @@ struct Producers {
     std::string Path(const std::string& name) const { return folder.path() + "/" + name; }
     void Write(const std::string& name, const std::string& bytes) const { std::ofstream(Path(name), std::ios::binary) << bytes; }
 
-    Read Load(const std::string& name) {
+    // fillMode -1: the option as it stands.
+    Read Load(const std::string& name, int fillMode = -1) {
         Read out;
         qoSetTempPath((folder.path() + "/").c_str());
         Figure f;
         RecordingSync sync;
         CQoWendle w;
+        w.Initialized = 1;
+        if (fillMode >= 0) w.ReadFillMode = fillMode;
         out.result = w.DoLoad(Path(name).c_str(), &f.fig, &sync, CQoConverter::LoadPreview);
         qoSetTempPath(nullptr);
         out.log = sync.lines;
@@ -210,6 +213,28 @@ TEST(WendleReadProducers, PostScriptAndEpsFromPdftops) {
         for (const std::string& line : r.log) header = header || Contains(line, "Header: [!PS-Adobe-3.0");
         EXPECT_TRUE(header);
     }
+}
+
+TEST(WendleReadProducers, LibreOfficeDrawPdf) {
+    if (!Have("soffice")) GTEST_SKIP() << "soffice missing";
+    Producers p;
+    // 200 x 100 mm: a rectangle of 100 x 50 at (10, 10) from the top and a line 80 down.
+    p.Write("plan.svg",
+            "<svg xmlns='http://www.w3.org/2000/svg' width='200mm' height='100mm' viewBox='0 0 200 100'>"
+            "<rect x='10' y='10' width='100' height='50' fill='none' stroke='black' stroke-width='0.5'/>"
+            "<line x1='10' y1='80' x2='190' y2='80' stroke='red' stroke-width='0.5'/></svg>");
+    Shell("timeout 120 soffice -env:UserInstallation=file://" + p.Path("profile") +
+          " --headless --convert-to pdf:draw_pdf_Export --outdir '" + p.folder.path() + "' '" + p.Path("plan.svg") +
+          "' >/dev/null 2>&1");
+    if (!fs::exists(p.Path("plan.pdf"))) GTEST_SKIP() << "LibreOffice made no PDF here";
+    // Fills (the page's white ground) left out: the strokes alone.
+    const Read r = p.Load("plan.pdf", 0);
+    ASSERT_EQ(r.result, 1);
+    EXPECT_GE(r.kinds.count(kEtypePolyLine) + r.kinds.count(kEtypeLine), 1u);
+    EXPECT_NEAR(r.extent.Min.x, 10, 0.5);
+    EXPECT_NEAR(r.extent.Max.x, 190, 0.5);
+    EXPECT_NEAR(r.extent.Min.y, 20, 0.5);
+    EXPECT_NEAR(r.extent.Max.y, 90, 0.5);
 }
 
 TEST(WendleReadProducers, AnEncryptedFileIsRefused) {
