@@ -138,6 +138,11 @@ TEST(WendleReadFonts, ToUnicodeRanges) {
     const std::vector<std::vector<std::uint32_t>> expected = {
         {3, 3, 0x41}, {0x8000, 0x8000, 0x9AD8}, {0x10, 0x12, 0x3042}, {0x20, 0x20, 0x61}, {0x21, 0x21, 0x62}, {0x22, 0x22, 0x63}};
     EXPECT_EQ(ranges, expected);
+    // Ghostscript's literal strings carry the two-byte codes, escaped or not.
+    r.w.m_nProducerKind = 1999;
+    const std::string literal = "(\\000\\003\\x00\x10)";
+    EXPECT_EQ(r.w.DecodePDFString(literal.data(), literal.data() + literal.size(), &r.Font()), "A\x82\xA0");
+    r.w.m_nProducerKind = 0;
     // Codes through the ranges, codes above 0x7FFF included.
     const std::string hex = "<000300100012800000210099>";
     EXPECT_EQ(r.w.DecodePDFString(hex.data(), hex.data() + hex.size(), &r.Font()),
