@@ -205,6 +205,17 @@ bool UndoPngPredictor(const unsigned char* data, std::size_t size, std::size_t r
     return true;
 }
 
+// Four-component pixels as RGB: each of cyan, magenta and yellow with black taken off.
+std::vector<unsigned char> CmykToRgb(const unsigned char* data, std::size_t size) {
+    std::vector<unsigned char> out;
+    out.reserve(size / 4 * 3);
+    for (std::size_t i = 0; i + 3 < size; i += 4) {
+        const int k = data[i + 3];
+        for (int c = 0; c < 3; ++c) out.push_back(static_cast<unsigned char>(std::max(0, 255 - data[i + c] - k)));
+    }
+    return out;
+}
+
 // Rows of two-bit pixels as rows of four-bit pixels of the same values.
 std::vector<unsigned char> TwoBitsToFour(const unsigned char* data, std::size_t size, std::size_t rowBytes,
                                          std::size_t width) {
@@ -292,6 +303,7 @@ int CQoWendle::ExtractPDFImages(const std::vector<_PDFLABELTOOBJNO>& list) {
         bool indexed = false;
         bool gray = false;
         bool grayRamp = false;
+        bool cmyk = false;  // four components, turned into RGB for the file
         Palette pal;
         if (const char* ix = SearchText(cs, "/Indexed", csEnd)) {
             indexed = true;
@@ -340,6 +352,8 @@ int CQoWendle::ExtractPDFImages(const std::vector<_PDFLABELTOOBJNO>& list) {
                     }
                 }
             }
+        } else if (SearchText(cs, "/DeviceCMYK", csEnd) != nullptr) {
+            cmyk = true;
         } else if (SearchText(cs, "/DeviceGray", csEnd) != nullptr || SearchText(cs, "/CalGray", csEnd) != nullptr) {
             gray = true;
             grayRamp = true;
@@ -407,9 +421,10 @@ int CQoWendle::ExtractPDFImages(const std::vector<_PDFLABELTOOBJNO>& list) {
                 // PNG predictors put a filter byte before each row: undo them first.
                 std::vector<unsigned char> plain;
                 const long predictor = NumberAfter(text, dictEnd, "/Predictor", 1);
+                const long sourceRow = cmyk && count == 24 ? static_cast<long>(width) * 4 : rowBytes;
                 if (s != nullptr && predictor >= 10) {
                     if (!UndoPngPredictor(reinterpret_cast<const unsigned char*>(s), static_cast<std::size_t>(e - s),
-                                          static_cast<std::size_t>(rowBytes), std::max(1, count / 8), plain))
+                                          static_cast<std::size_t>(sourceRow), std::max(1, (cmyk ? 32 : count) / 8), plain))
                         s = e = nullptr;
                     else {
                         s = reinterpret_cast<const char*>(plain.data());
@@ -417,6 +432,11 @@ int CQoWendle::ExtractPDFImages(const std::vector<_PDFLABELTOOBJNO>& list) {
                     }
                 }
                 std::vector<unsigned char> wide;
+                if (s != nullptr && cmyk && count == 24) {
+                    wide = CmykToRgb(reinterpret_cast<const unsigned char*>(s), static_cast<std::size_t>(e - s));
+                    s = reinterpret_cast<const char*>(wide.data());
+                    e = s + wide.size();
+                }
                 if (s != nullptr && count == 2) {
                     wide = TwoBitsToFour(reinterpret_cast<const unsigned char*>(s), static_cast<std::size_t>(e - s),
                                          static_cast<std::size_t>(rowBytes), static_cast<std::size_t>(width));

@@ -118,6 +118,10 @@ TEST(WendleReadImages, PixelImagesBecomePngFiles) {
         // The first data row is the top of the picture: the file's rows run bottom-up.
         {"rgb flate", Image("/Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceRGB /Filter /FlateDecode", Deflate(rgb)),
          24, 2, {{kRed, kGreen}, {kBlue, kWhite}}},
+        // Four components become red, green and blue.
+        {"cmyk", Image("/Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceCMYK",
+                       std::string("\x00\xFF\xFF\x00\x00\x00\x00\xFF", 8)),
+         24, 1, {{kRed, kBlack}}},
         {"rgb unfiltered", Image("/Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceRGB", rgb), 24, 2,
          {{kRed, kGreen}, {kBlue, kWhite}}},
         // A one-bit grey image gets black and white.
