@@ -630,7 +630,10 @@ int CQoWendle::PlacePDFText(const char* operand, const char* end, int layer, int
         }
     }
     const double startX = m_TextState.Tx;
-    m_TextState.Tx += advance;
+    const double startY = m_TextState.Ty;
+    // Vertical fonts write downwards.
+    if (font != nullptr && (font->Flags & 0x80) != 0) m_TextState.Ty -= advance;
+    else m_TextState.Tx += advance;
     if (text.empty() || text == " ") return 0;
 
     ChrInfo info{};
@@ -641,7 +644,7 @@ int CQoWendle::PlacePDFText(const char* operand, const char* end, int layer, int
     double angle = std::atan2(tm[1], tm[0]) * 180.0 / M_PI;
     if (angle < 0) angle += 360.0;
     if (font != nullptr && (font->Flags & 0x80) != 0) info.Attr.Option |= 1;
-    double ty = m_TextState.Ty;
+    double ty = startY;
     if (ReadFontBaseLine) {
         const double s = font != nullptr && font->Descent < 0 ? 2.0 * font->Descent + 432 : 150;
         ty -= std::cos(angle * M_PI / 180.0) * s * h / 1000.0;

@@ -209,6 +209,16 @@ TEST(WendleReadFonts, TextElementsAtTheTextPosition) {
     }
 }
 
+TEST(WendleReadFonts, VerticalTextMovesDown) {
+    Reader r(Obj(5, "<</Type /Font /Subtype /Type0 /BaseFont /MS-Gothic /Encoding /90ms-RKSJ-V>>"));
+    r.Run("BT /F1 10 Tf 100 200 Td (AB) Tj (AB) Tj ET");
+    const std::vector<Text> texts = r.Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0].info.Attr.Option & 1, 0);
+    EXPECT_NEAR(texts[1].base.x, 100 * kMm, 1e-6);
+    EXPECT_LT(texts[1].base.y, texts[0].base.y);
+}
+
 TEST(WendleReadFonts, TextWidthFollowsThePdfWidth) {
     Reader r(kHelvetica);
     r.Run("BT /F1 10 Tf 100 200 Td (AB) Tj ET");
