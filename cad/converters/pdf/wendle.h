@@ -124,6 +124,14 @@ struct _PDFTEXTSTATE {
     int Font = -1;  // index into the page's font table
 };
 
+// One graphics-state level: its matrix (a, b, c, d, e, f) and the line attributes and
+// text state it saved.
+struct _PDFGSSTATE {
+    std::array<double, 6> Matrix{1, 0, 0, 1, 0, 0};
+    LinAttr SavedAttr{};
+    _PDFTEXTSTATE SavedText{};
+};
+
 // A saved decode-buffer state around a nested stream.
 struct _tPDFEXPANDBUFF {
     std::int32_t Position = 0;  // offset from the buffer's base
@@ -484,10 +492,8 @@ public:
     // Streams that did not fit behind the enclosing ones, kept until the stack empties.
     std::vector<std::unique_ptr<std::vector<char>>> m_DecodeOverflow;
     std::vector<std::size_t> m_OverflowDepth;
-    // The graphics-state levels' matrices (a, b, c, d, e, f), the page level first.
-    std::vector<std::array<double, 6>> m_GsMatrices;
-    // The line attributes each level saved, beside its matrix.
-    std::vector<LinAttr> m_GsSavedAttr;
+    // The graphics-state levels, the page level first.
+    std::vector<_PDFGSSTATE> m_GsStack;
     LinAttr m_LineAttr{};
     CQoSyncUI* m_pReadSync = nullptr;
     int m_nProgressPos = 0;
@@ -498,8 +504,6 @@ public:
     std::vector<_PDFIMAGEINFO> m_PageImages;
     std::vector<_PDFFONTINFO> m_PageFonts;
     _PDFTEXTSTATE m_TextState{};
-    // The text state each level saved, beside its line attributes.
-    std::vector<_PDFTEXTSTATE> m_GsSavedText;
     HPDF_Doc m_hMeasurePdf = nullptr;
     HPDF_Page m_hMeasurePage = nullptr;
     std::string m_strImageFolder;

@@ -89,8 +89,10 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
     if (dtb < 0) return -1;
     CQoLayerCtrl* layers = m_pReadFig->GetLayerCtrl();
     const int streamLayer = layers != nullptr ? layers->GetActive() : 0;
-    if (position == 0 && !m_GsSavedAttr.empty()) m_LineAttr = m_GsSavedAttr.back();
-    if (position == 0 && !m_GsSavedText.empty()) m_TextState = m_GsSavedText.back();
+    if (position == 0 && !m_GsStack.empty()) {
+        m_LineAttr = m_GsStack.back().SavedAttr;
+        m_TextState = m_GsStack.back().SavedText;
+    }
 
     CQoPDFReadLine reader(start, end, m_nProducerKind);
     PathBuffer path;
@@ -107,11 +109,11 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
         PopExpandBuff();
         const std::size_t depth = formDepths.back();
         formDepths.pop_back();
-        m_GsMatrices.resize(std::min(depth, m_GsMatrices.size()));
-        m_GsSavedAttr.resize(m_GsMatrices.size());
-        m_GsSavedText.resize(m_GsMatrices.size());
-        if (!m_GsSavedAttr.empty()) m_LineAttr = m_GsSavedAttr.back();
-        if (!m_GsSavedText.empty()) m_TextState.Font = m_GsSavedText.back().Font;
+        m_GsStack.resize(std::min(depth, m_GsStack.size()));
+        if (!m_GsStack.empty()) {
+            m_LineAttr = m_GsStack.back().SavedAttr;
+            m_TextState.Font = m_GsStack.back().SavedText.Font;
+        }
     };
 
     for (;;) {
@@ -285,17 +287,17 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
 
         if (!handled && op == "q") {
             handled = true;
-            if (!m_GsSavedAttr.empty()) m_GsSavedAttr.back() = m_LineAttr;
-            if (!m_GsSavedText.empty()) m_GsSavedText.back() = m_TextState;
+            if (!m_GsStack.empty()) {
+                m_GsStack.back().SavedAttr = m_LineAttr;
+                m_GsStack.back().SavedText = m_TextState;
+            }
             PushGsLevel({1, 0, 0, 1, 0, 0}, m_LineAttr);
         } else if (!handled && op == "Q") {
             handled = true;
-            if (m_GsMatrices.size() > 1) {
-                m_LineAttr = m_GsSavedAttr.back();
-                if (!m_GsSavedText.empty()) m_TextState = m_GsSavedText.back();
-                m_GsMatrices.pop_back();
-                m_GsSavedAttr.pop_back();
-                if (m_GsSavedText.size() > m_GsMatrices.size()) m_GsSavedText.pop_back();
+            if (m_GsStack.size() > 1) {
+                m_LineAttr = m_GsStack.back().SavedAttr;
+                m_TextState = m_GsStack.back().SavedText;
+                m_GsStack.pop_back();
             }
             path.Clear();
         }
@@ -373,7 +375,7 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
                 PopExpandBuff();
                 continue;
             }
-            formDepths.push_back(m_GsMatrices.size());
+            formDepths.push_back(m_GsStack.size());
             reader.PushStream(data, dataEnd, chunk.c_str());
             PushGsLevel(matrix, m_LineAttr);
             PushGsLevel({1, 0, 0, 1, 0, 0}, m_LineAttr);

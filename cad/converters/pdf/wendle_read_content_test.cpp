@@ -121,7 +121,7 @@ TEST(WendleReadContent, MatrixLevels) {
 TEST(WendleReadContent, QNeverRemovesTheLastLevelAndRestoresAttributes) {
     Interpreter r;
     ASSERT_EQ(r.Run("Q Q Q Q Q\n1 0 0 RG\nq 0 0 1 RG Q\n0 0 m 10 10 l S\n"), 0);
-    EXPECT_EQ(r.w.m_GsMatrices.size(), 1u);
+    EXPECT_EQ(r.w.m_GsStack.size(), 1u);
     const auto e = r.Elements();
     ASSERT_EQ(e.size(), 1u);
     // Red was set before the saved level; the blue inside it is gone.
@@ -319,7 +319,7 @@ TEST(WendleReadPages, FormMatrixAndDepthRestored) {
     Interpreter r;
     r.w.IndexPDFData(pdf.data(), pdf.size());
     ASSERT_EQ(r.w.ReadPDFPage(3), 0);
-    EXPECT_EQ(r.w.m_GsMatrices.size(), 3u);
+    EXPECT_EQ(r.w.m_GsStack.size(), 3u);
     const auto e = r.Elements();
     ASSERT_EQ(e.size(), 2u);
     ExpectPoint(e[0].points[0], 20 * kMm, 0);
@@ -334,7 +334,7 @@ TEST(WendleReadPages, AFormDrawingItselfEnds) {
     Interpreter r;
     r.w.IndexPDFData(pdf.data(), pdf.size());
     ASSERT_EQ(r.w.ReadPDFPage(3), 0);
-    EXPECT_EQ(r.w.m_GsMatrices.size(), 3u);
+    EXPECT_EQ(r.w.m_GsStack.size(), 3u);
     // 32 nested forms draw their line each, then the page its own.
     EXPECT_EQ(r.Elements().size(), 33u);
     r.w.ReleasePDFFile();

@@ -126,7 +126,7 @@ void CQoWendle::CloseMeasureDocument() {
 void CQoWendle::ClearPDFFonts() {
     m_PageFonts.clear();
     m_TextState.Font = -1;
-    for (_PDFTEXTSTATE& s : m_GsSavedText) s.Font = -1;
+    for (_PDFGSSTATE& s : m_GsStack) s.SavedText.Font = -1;
 }
 
 int CQoWendle::LoadPDFFonts(const std::vector<_PDFLABELTOOBJNO>& list) {
@@ -670,7 +670,7 @@ int CQoWendle::PlacePDFText(const char* operand, const char* end, int layer, int
     DPoint at = pts[0];
 
     // The PDF's own width of the text, in millimetres.
-    const double userUnit = m_GsMatrices.empty() ? 1.0 : std::hypot(m_GsMatrices[0][0], m_GsMatrices[0][1]) / (25.4 / 72);
+    const double userUnit = m_GsStack.empty() ? 1.0 : std::hypot(m_GsStack[0].Matrix[0], m_GsStack[0].Matrix[1]) / (25.4 / 72);
     double pdfWidth = 0;
     if (vScale > 0) {
         const double measured = MeasurePdfText(font, text, info.Height / userUnit, std::min(info.Space * 0.9 / userUnit, 300.0));

@@ -505,8 +505,8 @@ int CQoWendle::DrawPDFImage(const _PDFIMAGEINFO& entry, int layer, int dtb) {
     double angle = std::atan2(p[1].y - p[0].y, p[1].x - p[0].x) * 180.0 / M_PI;
     if (angle < 0) angle += 360.0;
     param.Angle = angle;
-    if (!m_GsMatrices.empty()) {
-        const std::array<double, 6>& top = m_GsMatrices.back();
+    if (!m_GsStack.empty()) {
+        const std::array<double, 6>& top = m_GsStack.back().Matrix;
         if ((top[1] != 0 || top[2] != 0) && (std::fabs(angle - 90) <= 1 || std::fabs(angle - 270) <= 1))
         {
             const double w = param.Width;
