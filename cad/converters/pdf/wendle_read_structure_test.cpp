@@ -156,4 +156,23 @@ TEST(WendleReadStructure, TheTemplateFigureComesFirst) {
     }
 }
 
+// A turned page: the area is the elements' extent with 5 % on each side.
+TEST(WendleReadStructure, ATurnedPagesAreaIsTheElementsExtent) {
+    Reading r;
+    PdfBuilder b;
+    b.text += "%" + std::string(600, 'x') + "\n";
+    b.Add("1 0 obj\n<</Type /Catalog /Pages 2 0 R>>\nendobj\n");
+    b.Add("2 0 obj\n<</Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 400 300]>>\nendobj\n");
+    b.Add("3 0 obj\n<</Type /Page /Parent 2 0 R /Rotate 90 /Contents 4 0 R>>\nendobj\n");
+    b.Add(b.Stream(4, "", "0 0 m 72 0 l 72 36 l S"));
+    ASSERT_EQ(r.Load(b.Finish(1)), 1);
+    // Turned clockwise: x 0 to 12.7 mm, y -25.4 to 0 mm.
+    DRect area{};
+    r.fig.GetFigInt()->GetArea(&area);
+    EXPECT_NEAR(area.Min.x, -0.635, 1e-3);
+    EXPECT_NEAR(area.Max.x, 12.7 + 0.635, 1e-3);
+    EXPECT_NEAR(area.Min.y, -25.4 - 1.27, 1e-3);
+    EXPECT_NEAR(area.Max.y, 1.27, 1e-3);
+}
+
 }  // namespace
