@@ -13,6 +13,7 @@
 
 #include "cad/converters/front/fig_conv_family.h"
 #include "cad/converters/front/fig_conv_jwcad.h"
+#include "cad/converters/front/fig_conv_qvx.h"
 #include "cad/converters/front/fig_conv_sxf.h"
 #include "cad/converters/front/figure_file_conv.h"
 #include "cad/converters/front/trevane_strings.h"
@@ -51,8 +52,8 @@ struct ImportConverters {
 };
 ImportConverters g_importers;
 
-// The figure converters in their order. Those of the PDF, DWG, DXF and own-format kinds
-// take their places here as they are built.
+// The figure converters in their order. Those of the PDF, DWG and DXF kinds take their
+// places here as they are built.
 struct Registered {
     CZuCvFigConvWECad weCad;
     CZuCvFigConvAdobeAI adobeAI;
@@ -64,11 +65,12 @@ struct Registered {
     CZuCvFigConvZuCad zuCad;
     CZuCvFigConvMetaFile metaFile;
     CZuCvFigConvYBW ybw;
+    CZuCvFigConvQVX qvx;
     CZuCvFigConvTLW tlw;
     CZuCvFigConvHPGLFile hpglFile;
 
     std::vector<CZuCvCustomFigConverter*> FigConverters() {
-        return {&weCad, &adobeAI, &rk0, &rkz, &sxf, &sxfZip, &jwCad, &zuCad, &metaFile, &ybw, &tlw, &hpglFile};
+        return {&weCad, &adobeAI, &rk0, &rkz, &sxf, &sxfZip, &jwCad, &zuCad, &metaFile, &ybw, &qvx, &tlw, &hpglFile};
     }
     bool published = true;
 };
