@@ -60,18 +60,6 @@ std::vector<DPoint> Points(const CZuCvBaseConverter& conv, const char* line) {
 
 }  // namespace
 
-int CZuCvDrawPartsConverter::Num(const char* line, int pos) { return nFrom128(CString(line), pos); }
-
-int CZuCvDrawPartsConverter::Dec(const char* line, int pos, int count) {
-    if (pos + count > Length(line)) throw CInvalidArgException();
-    return StrToIntA(CString(line).Mid(pos, count), 10);
-}
-
-int CZuCvDrawPartsConverter::Hex(const char* line, int pos, int count) {
-    if (pos + count > Length(line)) throw CInvalidArgException();
-    return StrToIntA(CString(line).Mid(pos, count), 16);
-}
-
 bool CZuCvDrawPartsConverter::EqualZoom() const { return ZERO(m_Zoom.x - m_Zoom.y) != 0; }
 
 int CZuCvDrawPartsConverter::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* /*sync*/, LoadMode /*mode*/) {

@@ -86,11 +86,6 @@ protected:
     int GetDataType(const char* line, int index) override;
     int DrawInvalidElem(const char* line, int index, int kind, int* error) override;
 
-    // n(p), d(p) and the decimal and hexadecimal fields of the line format.
-    static int Num(const char* line, int pos);
-    static int Dec(const char* line, int pos, int count);
-    static int Hex(const char* line, int pos, int count);
-
     CString m_strPartsFolder;
 
 private:

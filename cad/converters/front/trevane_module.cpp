@@ -16,6 +16,7 @@
 #include "cad/converters/front/fig_conv_qvx.h"
 #include "cad/converters/front/fig_conv_sxf.h"
 #include "cad/converters/front/figure_file_conv.h"
+#include "cad/converters/front/rk0_conv.h"
 #include "cad/converters/front/trevane_strings.h"
 #include "cad/converters/front/ybw_conv.h"
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
@@ -39,16 +40,16 @@ struct TrevaneAttach {
 };
 TrevaneAttach g_attach;
 
-// The import converters, in their order on the kernel's converter list; the vendor, PDF,
-// sketch-map and title-frame converters take their places as they are
-// built.
+// The import converters, in their order on the kernel's converter list; the vendor, PDF
+// and title-frame converters take their places as they are built.
 struct ImportConverters {
     CZuCvQVXConverter qvx;
     CZuCvYBWConverter ybw;
     CZuCvGHTConverter ght;
+    CZuCvRk0Converter rk0;
     CZuCvRKZConverter rkz;
 
-    std::vector<CQoConverter*> Converters() { return {&qvx, &ybw, &ght, &rkz}; }
+    std::vector<CQoConverter*> Converters() { return {&qvx, &ybw, &ght, &rk0, &rkz}; }
 };
 ImportConverters g_importers;
 

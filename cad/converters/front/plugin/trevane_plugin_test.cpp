@@ -23,9 +23,11 @@ namespace dynlib = platform::win::dynlib;
 const char* const kMembers[] = {"CZuCvFigConvWECad", "CZuCvFigConvAdobeAI", "CZuCvFigConvRK0",
                                 "CZuCvFigConvRKZ",   "CZuCvFigConvSXF",     "CZuCvFigConvSXFZIP",
                                 "CZuCvFigConvJWCad", "CZuCvFigConvZuCad",   "CZuCvFigConvMetaFile",
-                                "CZuCvFigConvYBW",   "CZuCvFigConvTLW",     "CZuCvFigConvHPGLFile"};
+                                "CZuCvFigConvYBW",   "CZuCvFigConvQVX",     "CZuCvFigConvTLW",
+                                "CZuCvFigConvHPGLFile"};
 
-const char* const kImporters[] = {"CZuCvQVXConverter", "CZuCvYBWConverter", "CZuCvGHTConverter", "CZuCvRKZConverter"};
+const char* const kImporters[] = {"CZuCvQVXConverter", "CZuCvYBWConverter", "CZuCvGHTConverter", "CZuCvRk0Converter",
+                                  "CZuCvRKZConverter"};
 
 // The library's import converters on the kernel's list, in the list's order (the loader
 // sorts the list by type text).
@@ -61,13 +63,14 @@ TEST(TrevanePlugin, TheLoaderRegistersTheFigureConvertersAndAReloadDoesTheSame) 
 
     CZuCvFigConvManager* manager = GetZuCvFigConvManager();
     const int before = manager->GetCount();
-    const std::vector<std::string> sorted = {"CZuCvGHTConverter", "CZuCvRKZConverter", "CZuCvYBWConverter", "CZuCvQVXConverter"};
+    const std::vector<std::string> sorted = {"CZuCvGHTConverter", "CZuCvRk0Converter", "CZuCvRKZConverter",
+                                             "CZuCvYBWConverter", "CZuCvQVXConverter"};
     CString report;
     // The import converters join the kernel's list, which the loader sorts by type text.
-    EXPECT_EQ(qoGetFigManager()->LoadConverter(root.c_str(), 0, &report), 4) << report.str();
+    EXPECT_EQ(qoGetFigManager()->LoadConverter(root.c_str(), 0, &report), 5) << report.str();
     EXPECT_TRUE(report.IsEmpty()) << report.str();
     EXPECT_EQ(ListedImporters(), sorted);
-    EXPECT_EQ(manager->GetCount(), before + 12);
+    EXPECT_EQ(manager->GetCount(), before + 13);
     ExpectListed(true);
 
     auto init = reinterpret_cast<int (*)()>(dynlib::FindLoadedProcAddress("Trevane.dll", "_Trevane_InitInstance"));
@@ -86,9 +89,10 @@ TEST(TrevanePlugin, TheLoaderRegistersTheFigureConvertersAndAReloadDoesTheSame) 
     ExpectListed(false);
     module = dynlib::LoadLibrary(library.string());
     ASSERT_NE(module, nullptr);
-    EXPECT_EQ(manager->GetCount(), before + 12);
+    EXPECT_EQ(manager->GetCount(), before + 13);
     // Back in the library's order, behind what the kernel held.
-    EXPECT_EQ(ListedImporters(), (std::vector<std::string>{"CZuCvQVXConverter", "CZuCvYBWConverter", "CZuCvGHTConverter", "CZuCvRKZConverter"}));
+    EXPECT_EQ(ListedImporters(), (std::vector<std::string>{"CZuCvQVXConverter", "CZuCvYBWConverter", "CZuCvGHTConverter",
+                                                           "CZuCvRk0Converter", "CZuCvRKZConverter"}));
     ExpectListed(true);
 }
 
