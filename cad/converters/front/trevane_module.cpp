@@ -17,6 +17,7 @@
 #include "cad/converters/front/fig_conv_sxf.h"
 #include "cad/converters/front/figure_file_conv.h"
 #include "cad/converters/front/rk0_conv.h"
+#include "cad/converters/front/tlw_conv.h"
 #include "cad/converters/front/trevane_strings.h"
 #include "cad/converters/front/ybw_conv.h"
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
@@ -40,16 +41,17 @@ struct TrevaneAttach {
 };
 TrevaneAttach g_attach;
 
-// The import converters, in their order on the kernel's converter list; the vendor, PDF
-// and title-frame converters take their places as they are built.
+// The import converters, in their order on the kernel's converter list; the vendor and
+// PDF converters take their places as they are built.
 struct ImportConverters {
     CZuCvQVXConverter qvx;
     CZuCvYBWConverter ybw;
     CZuCvGHTConverter ght;
     CZuCvRk0Converter rk0;
     CZuCvRKZConverter rkz;
+    CZuCvTLWConverter tlw;
 
-    std::vector<CQoConverter*> Converters() { return {&qvx, &ybw, &ght, &rk0, &rkz}; }
+    std::vector<CQoConverter*> Converters() { return {&qvx, &ybw, &ght, &rk0, &rkz, &tlw}; }
 };
 ImportConverters g_importers;
 

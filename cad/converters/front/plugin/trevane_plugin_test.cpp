@@ -27,7 +27,7 @@ const char* const kMembers[] = {"CZuCvFigConvWECad", "CZuCvFigConvAdobeAI", "CZu
                                 "CZuCvFigConvHPGLFile"};
 
 const char* const kImporters[] = {"CZuCvQVXConverter", "CZuCvYBWConverter", "CZuCvGHTConverter", "CZuCvRk0Converter",
-                                  "CZuCvRKZConverter"};
+                                  "CZuCvRKZConverter", "CZuCvTLWConverter"};
 
 // The library's import converters on the kernel's list, in the list's order (the loader
 // sorts the list by type text).
@@ -64,10 +64,10 @@ TEST(TrevanePlugin, TheLoaderRegistersTheFigureConvertersAndAReloadDoesTheSame) 
     CZuCvFigConvManager* manager = GetZuCvFigConvManager();
     const int before = manager->GetCount();
     const std::vector<std::string> sorted = {"CZuCvGHTConverter", "CZuCvRk0Converter", "CZuCvRKZConverter",
-                                             "CZuCvYBWConverter", "CZuCvQVXConverter"};
+                                             "CZuCvTLWConverter", "CZuCvYBWConverter", "CZuCvQVXConverter"};
     CString report;
     // The import converters join the kernel's list, which the loader sorts by type text.
-    EXPECT_EQ(qoGetFigManager()->LoadConverter(root.c_str(), 0, &report), 5) << report.str();
+    EXPECT_EQ(qoGetFigManager()->LoadConverter(root.c_str(), 0, &report), 6) << report.str();
     EXPECT_TRUE(report.IsEmpty()) << report.str();
     EXPECT_EQ(ListedImporters(), sorted);
     EXPECT_EQ(manager->GetCount(), before + 13);
@@ -92,7 +92,7 @@ TEST(TrevanePlugin, TheLoaderRegistersTheFigureConvertersAndAReloadDoesTheSame) 
     EXPECT_EQ(manager->GetCount(), before + 13);
     // Back in the library's order, behind what the kernel held.
     EXPECT_EQ(ListedImporters(), (std::vector<std::string>{"CZuCvQVXConverter", "CZuCvYBWConverter", "CZuCvGHTConverter",
-                                                           "CZuCvRk0Converter", "CZuCvRKZConverter"}));
+                                                           "CZuCvRk0Converter", "CZuCvRKZConverter", "CZuCvTLWConverter"}));
     ExpectListed(true);
 }
 
