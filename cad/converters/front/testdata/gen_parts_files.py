@@ -53,8 +53,8 @@ write("TEMP.YBT", ybw("一時", 420, 297, [LINE_A, LINE_B] + TEXT, ["00010002", 
 write("other.YBT", ybw("他", 420, 297, [LINE_A], ["0001"]))
 # Counted blocks longer than the file: the missing lines are empty.
 write("short.YBW", ybw("短い", 420, 297, [LINE_A], ["0001"]).replace(b"\r\n1\r\n", b"\r\n5\r\n", 1))
-# A drawing that places itself as a part (its test links the parts folder "loop" to the
-# folder of the file): the nested loads stop at the depth limit.
+# A drawing that places "loop.YBW" of its parts folder "loop": its tests build chains,
+# rings and self-placing drawings of it with copies and links.
 PART = b"P" + mm(100) + mm(100) + mm(200) + mm(150)
 write("loop.YBW", ybw("自己参照", 420, 297, [LINE_A, PART, b"Floop.YBW"], ["0001", "0002"]))
 # A placed picture: a 2 x 2 24-bit BMP, and a drawing that places it.
