@@ -11,6 +11,7 @@
 #include "cad/converters/front/tlw_conv.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/sxfattr/zucv_sxf_attr_std_title_tag.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -143,7 +144,9 @@ TEST_F(TlwConv, APendingDefinitionIsAppliedAndUsedUp) {
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_STREQ(TextOf(texts[0]), "国道改良工事");
     EXPECT_EQ(texts[0].GetColorNo(), 3);
-    EXPECT_EQ(texts[0].HasSxfAttr(), 1);  // the title attribute of kind 9
+    CString title;
+    ASSERT_EQ(texts[0].GetSxfAttrS(nullptr, &title, nullptr, nullptr), 1);
+    EXPECT_STREQ(title, CZuCvSxfAttrStdTitleTag::GetTypeToName(9));
     EXPECT_STREQ(TextOf(texts[1]), "日付の欄");
     EXPECT_EQ(texts[2].HasSxfAttr(), 0);
     EXPECT_FALSE(Exists("TLWDrawElem.tin"));
