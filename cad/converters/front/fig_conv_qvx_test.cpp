@@ -286,6 +286,60 @@ TEST(FigConvQvx, MigratesOldBlocksIntoTheKindsData) {
     EXPECT_FALSE(HasEntry(chars, "CZuCvCharPropertyEntityProc"));
 }
 
+// Each kind's old block in its new place: the bytes the new block takes from the old one,
+// for an old block of patterned bytes behind its version word.
+TEST(FigConvQvx, OldBlocksOfTheKindsInTheirNewPlaces) {
+    struct Span {
+        int to, from, length;
+    };
+    const struct {
+        int type;
+        const char* oldName;
+        int oldSize;
+        const char* newName;  // the new block's entry; null: the node data
+        std::vector<Span> spans;
+    } cases[] = {
+        {1, "CZuCvPointSubEntityProc", 64, "CZuCvPointEntityProc", {{0, 4, 28}}},
+        {2, "CZuCvNumberSubEntityProc", 50, "CZuCvNumberEntityProc", {{0, 4, 18}}},
+        {201, "CZuCvGrpNodeSubEntityProc", 68, "CZuCvGrpNodeEntityProc", {{0, 4, 32}}},
+        {211, "CZuCvSheetDispSubEntityProc", 40, "CZuCvSheetDispEntityProc", {{0, 4, 4}}},
+        {1001, "CZuCvAppNodeSubEntityProc", 44, "CZuCvAppNodeEntityProc", {{0, 4, 4}, {4, 8, 4}}},
+        {102, "CZuCvDimLSerialSubEntityProc", 44, nullptr, {{0, 4, 8}, {8, 12, 2}, {10, 14, 2}}},
+        {103, "CZuCvDimASerialSubEntityProc", 36, nullptr, {{0, 4, 2}}},
+        {106, "CZuCvDimLeaderSubEntityProc", 36, nullptr, {{0, 4, 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        OldDrawing d(200000);
+        CQoDtbRecord rec = OldLine(c.type, 1);
+        std::vector<std::uint8_t> old(static_cast<std::size_t>(c.oldSize));
+        for (std::size_t i = 0; i < old.size(); ++i) old[i] = static_cast<std::uint8_t>(i * 7 + 3);
+        rec.SetSubExAttr(c.oldName, old.data(), static_cast<std::uint32_t>(old.size()));
+        d.Write(rec);
+        ASSERT_EQ(Member().DoLoadConvert(d.fig), 1);
+        CZuCvRecord migrated = d.LineAt(1);
+        EXPECT_FALSE(HasEntry(migrated, c.oldName));
+        std::vector<std::uint8_t> block(56, 0);
+        if (c.newName != nullptr) {
+            std::uint32_t size = 0;
+            const void* data = migrated.GetExAttr(c.newName, &size);
+            ASSERT_NE(data, nullptr);
+            ASSERT_EQ(size, 56u);
+            std::memcpy(block.data(), data, 56);
+        } else {
+            ZuCvNodeData node{};
+            ASSERT_EQ(migrated.GetNodeData(&node), 1);
+            std::memcpy(block.data(), node.Bytes, sizeof node.Bytes);
+            block.resize(sizeof node.Bytes);
+        }
+        std::vector<std::uint8_t> expected(block.size(), 0);
+        for (const Span& span : c.spans)
+            std::memcpy(&expected[static_cast<std::size_t>(span.to)], &old[static_cast<std::size_t>(span.from)],
+                        static_cast<std::size_t>(span.length));
+        EXPECT_EQ(block, expected);
+    }
+}
+
 TEST(FigConvQvx, ClothoidAnglesComeIntoRangeBefore350090) {
     const struct {
         double angle, expected;
