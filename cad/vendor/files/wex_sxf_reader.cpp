@@ -1,0 +1,571 @@
+// The SXF reader: tables, part-figure definitions and the sheet with its features and
+// placements, mapped onto the drawing's 16 groups of 256 layers, through one SXF engine.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "cad/vendor/files/wex_file_ctrl.h"
+#include "cad/vendor/files/wex_file_dialogs.h"
+#include "cad/vendor/files/wex_sxf.h"
+#include "cad/vendor/model/wex_canvas.h"
+#include "cad/vendor/model/wex_circle.h"
+#include "cad/vendor/model/wex_curves.h"
+#include "cad/vendor/model/wex_ellipse.h"
+#include "cad/vendor/model/wex_line.h"
+#include "cad/vendor/model/wex_math.h"
+#include "cad/vendor/model/wex_polyline.h"
+#include "cad/vendor/model/wex_spline.h"
+#include "cad/vendor/model/wex_text.h"
+#include "platform/sxf/sxf_engine.h"
+#include "platform/sxf/sxf_structs.h"
+#include "platform/text/text.h"
+
+namespace tallis {
+
+namespace {
+
+using namespace platform::sxf;
+
+constexpr double kDegree = std::numbers::pi / 180;
+
+// A composite-figure definition: its flag and its features as the engine gave them,
+// handed back to the engine when the reader ends.
+class TSxf_SfigOrg {
+public:
+    TSxf_SfigOrg(SxfLibrary& Engine, int Flag) : engine_(Engine), flag_(Flag) {}
+    ~TSxf_SfigOrg() {
+        for (auto& [name, record] : pairs_) engine_.DeleteFeature(name.c_str(), record);
+    }
+    TSxf_SfigOrg(const TSxf_SfigOrg&) = delete;
+    TSxf_SfigOrg& operator=(const TSxf_SfigOrg&) = delete;
+    void Add(const std::string& Name, void* Record) {
+        if (Record) pairs_.emplace_back(Name, Record);
+    }
+    int Flag() const { return flag_; }
+    int Count() const { return static_cast<int>(pairs_.size()); }
+    const std::string& Name(int I) const { return pairs_[I].first; }
+    void* Record(int I) const { return pairs_[I].second; }
+
+private:
+    SxfLibrary& engine_;
+    int flag_;
+    std::vector<std::pair<std::string, void*>> pairs_;
+};
+
+struct TPlacement {
+    TCood Origin;
+    double Sx = 1, Sy = 1, Angle = 0;  // radians
+};
+
+struct TSxfLayer {
+    std::string Name;
+    bool Shown = true;
+};
+
+std::string Text(const char* Buffer) {
+    return std::string(Buffer, strnlen(Buffer, kTextSize));
+}
+
+int RoundEven(double V) {
+    return static_cast<int>(RoundHalfEven(V));
+}
+
+class TSxfReader {
+public:
+    TSxfReader(TWexFileCtrl& Ctrl, TWexCanvas& Canvas, std::uint8_t Kind) : ctrl_(Ctrl), canvas_(Canvas), kind_(Kind) {
+        for (int i = 0; i < 16; ++i) colours_.push_back(i == 7 ? 0x000000 : kSxfColourValues[i]);
+    }
+    std::int32_t Run(const std::string& Path);
+
+private:
+    // After a failed engine call: the message goes to the collector; false when the
+    // engine queued none (the reading cannot go on).
+    bool TakeMessage() {
+        char text[kMessageTextSize] = {};
+        int code = 0;
+        if (engine_.PopMsg(nullptr, &code, text) <= 1) return false;
+        int level = 2;
+        switch (code) {
+        case 10012: case 10013: case 20001: case 31004: case 31029: level = 1; break;
+        case 10019: case 10021: case 10022: case 10023: case 10026: case 10027: level = 0; break;
+        default: break;
+        }
+        AddSxfMessage(Text(text), level);
+        return true;
+    }
+    // Reads a table to its end; false on a fatal failure.
+    template <class Entry, class Fn>
+    bool ReadTable(int Table, Fn&& Take) {
+        for (;;) {
+            Entry e{};
+            int end = 0;
+            const int r = engine_.ReadTable(Table, &e, &end);
+            if (r == kNoTableEntry - Table) return true;
+            if (r < 0) {
+                if (!TakeMessage()) return false;
+                if (end) return true;
+                continue;
+            }
+            Take(e);
+            if (end) return true;
+        }
+    }
+
+    bool MapLayer(int Code, TDataProps& Props);
+    void SetCommon(const TDataProps& Mapped, int Colour, int Type, int Width, TDataProps& Props) const {
+        Props = Mapped;
+        Props.Color = ColourOf(Colour);
+        Props.LineType = SxfLineTypeToWex(Type, userTypes_.data(), static_cast<int>(userTypes_.size()));
+        Props.LineWidth = SxfWidthToWex(Width);
+    }
+    std::int32_t ColourOf(int Code) const {
+        return Code >= 1 && Code <= static_cast<int>(colours_.size()) ? colours_[Code - 1] : 0;
+    }
+    std::string FontOf(int Code) const {
+        return Code >= 1 && Code <= static_cast<int>(fonts_.size()) ? fonts_[Code - 1] : "ＭＳ ゴシック";
+    }
+    std::unique_ptr<TWexData> Dispatch(const std::string& Name, const void* Record, const TPlacement& P);
+    std::unique_ptr<TWexData> BuildText(const TextStruct& R, const TDataProps& Mapped, const TPlacement& P);
+    void Place(const SfigLocateStruct& R, bool InSheet, std::vector<std::unique_ptr<TWexData>>& Out);
+
+    TWexFileCtrl& ctrl_;
+    TWexCanvas& canvas_;
+    std::uint8_t kind_;
+    SxfEngine engine_;
+    std::vector<TSxfLayer> layers_;
+    std::vector<std::int32_t> colours_;
+    std::vector<std::uint8_t> userTypes_;
+    std::vector<std::string> fonts_;
+    std::vector<std::pair<std::string, std::unique_ptr<TSxf_SfigOrg>>> definitions_;
+    int currentGroup_ = 0;
+    int nextPartGroup_ = 0;
+    bool sheet_ = false;
+    // Per group: the SXF layer index of each model layer in use.
+    std::vector<int> layerMaps_[16];
+    int depth_ = 0;
+};
+
+bool TSxfReader::MapLayer(int Code, TDataProps& Props) {
+    const int index = Code - 1;
+    const bool known = index >= 0 && index < static_cast<int>(layers_.size());
+    if (ctrl_.isForBrows) {
+        Props.Group = 0;
+        Props.Layer = 0;
+        return !known || layers_[index].Shown;
+    }
+    const auto find = [&](int G) {
+        const auto& map = layerMaps_[G];
+        const auto it = std::find(map.begin(), map.end(), index);
+        return it == map.end() ? -1 : static_cast<int>(it - map.begin());
+    };
+    if (sheet_) {
+        if (const int l = find(15); l >= 0) {
+            Props.Group = 15;
+            Props.Layer = static_cast<std::uint8_t>(l);
+            return true;
+        }
+    } else {
+        const double scale = canvas_.GetGroupScale(static_cast<std::uint8_t>(currentGroup_));
+        for (int g = 0; g <= currentGroup_; ++g) {
+            if (canvas_.GetGroupScale(static_cast<std::uint8_t>(g)) != scale) continue;
+            if (const int l = find(g); l >= 0) {
+                Props.Group = static_cast<std::uint8_t>(g);
+                Props.Layer = static_cast<std::uint8_t>(l);
+                return true;
+            }
+        }
+    }
+    const int g = sheet_ ? 15 : currentGroup_;
+    auto& map = layerMaps_[g];
+    if (map.size() >= 256) {
+        // A group holds 256 layers; further SXF layers share its last one.
+        Props.Group = static_cast<std::uint8_t>(g);
+        Props.Layer = 255;
+        return true;
+    }
+    const int l = static_cast<int>(map.size());
+    map.push_back(index);
+    ctrl_.FileParams.LayerNames[g * 256 + l] = known ? layers_[index].Name : std::string();
+    ctrl_.FileParams.LayerStates[g][l] = !known || layers_[index].Shown ? 2 : 0;
+    Props.Group = static_cast<std::uint8_t>(g);
+    Props.Layer = static_cast<std::uint8_t>(l);
+    return true;
+}
+
+std::unique_ptr<TWexData> TSxfReader::BuildText(const TextStruct& R, const TDataProps& Mapped, const TPlacement& P) {
+    TDataProps props = Mapped;
+    props.Color = ColourOf(R.color);
+    props.LineType = 255;
+    props.LineWidth = R.color >= 1 && R.color <= 6 ? static_cast<std::uint8_t>(R.color) : 1;
+    TTextSeting setting;
+    setting.Base.Pen = props.LineWidth;
+    setting.Base.FontName = FontOf(R.font);
+    setting.Base.Color = props.Color;
+    setting.Alignment = static_cast<std::uint8_t>(std::clamp(R.b_pnt, 1, 9));
+    setting.ExtraValue = 0;
+    setting.BackColor = 0;
+    const std::string text = Text(R.str);
+    const int n = static_cast<int>(text.size());
+    if (R.direct != 2) {
+        setting.Base.Height = RoundEven(R.height * P.Sy * 10);
+        setting.Base.Spacing = RoundEven(R.spc * P.Sx * 10);
+        const double w = R.width * P.Sx, s = R.spc * P.Sx;
+        setting.Base.Width = n > 0 ? 2 * RoundEven(10 * (w - (n - 1) * s / 2) / n) : setting.Base.Height;
+        setting.Vertical = 0;
+    } else {
+        setting.Base.Width = RoundEven(R.width * P.Sx * 10);
+        setting.Base.Spacing = RoundEven(R.spc * P.Sy * 10);
+        const double h = R.height * P.Sy, s = R.spc * P.Sy;
+        setting.Base.Height = n > 0 ? RoundEven(10 * (h - (n - 1) * s / 2) / n) : setting.Base.Width;
+        setting.Vertical = 1;
+    }
+    const TCood at = SxfToWexPoint(P.Origin, R.text_x, R.text_y, P.Sx, P.Sy, P.Angle);
+    return std::make_unique<TWexText>(props, at, text, setting, R.angle * kDegree + P.Angle, 0);
+}
+
+std::unique_ptr<TWexData> TSxfReader::Dispatch(const std::string& Name, const void* Record, const TPlacement& P) {
+    const auto point = [&P](double X, double Y) { return SxfToWexPoint(P.Origin, X, Y, P.Sx, P.Sy, P.Angle); };
+    const auto angle = [&P](double Degrees) { return Degrees * kDegree + P.Angle; };
+    TDataProps mapped;
+    const int layer = *static_cast<const std::int32_t*>(Record);
+    if (Name != "POINT_MARKER" && Name != "LINE" && Name != "POLYLINE" && Name != "SPLINE" && Name != "CIRCLE" &&
+        Name != "ARC" && Name != "ELLIPSE" && Name != "ELLIPSE_ARC" && Name != "TEXT")
+        return nullptr;
+    if (!MapLayer(layer, mapped)) return nullptr;
+    TDataProps props;
+    try {
+        if (Name == "POINT_MARKER") {
+            const auto& r = *static_cast<const PointMarkerStruct*>(Record);
+            SetCommon(mapped, r.color, 1, 1, props);
+            props.LineType = static_cast<std::uint8_t>(std::clamp(r.marker_code, 0, 7));
+            const double size = r.marker_code == 3 ? 0.3 : r.scale * 2.5;
+            return std::make_unique<TWexMarker>(props, size, angle(r.rotate_angle), 0, 0, point(r.start_x, r.start_y));
+        }
+        if (Name == "LINE") {
+            const auto& r = *static_cast<const LineStruct*>(Record);
+            SetCommon(mapped, r.color, r.type, r.line_width, props);
+            return std::make_unique<TWexLine>(props, point(r.start_x, r.start_y), point(r.end_x, r.end_y), nullptr,
+                                              nullptr);
+        }
+        if (Name == "POLYLINE") {
+            const auto& r = *static_cast<const PolylineStruct*>(Record);
+            SetCommon(mapped, r.color, r.type, r.line_width, props);
+            std::vector<TCood> pts;
+            for (std::size_t i = 0; i < r.x.size() && i < r.y.size(); ++i) pts.push_back(point(r.x[i], r.y[i]));
+            // No point may be merged while the polyline is built.
+            const double saved = CoodTolerance;
+            CoodTolerance = 0;
+            try {
+                auto figure = std::make_unique<TWexPolyline>(props, kPolyOpen, pts);
+                CoodTolerance = saved;
+                return figure;
+            } catch (...) {
+                CoodTolerance = saved;
+                throw;
+            }
+        }
+        if (Name == "SPLINE") {
+            const auto& r = *static_cast<const SplineStruct*>(Record);
+            SetCommon(mapped, r.color, r.type, r.line_width, props);
+            std::vector<TCood> pts;
+            for (std::size_t i = 0; i < r.x.size() && i < r.y.size(); ++i) pts.push_back(point(r.x[i], r.y[i]));
+            const auto same = [](const TCood& A, const TCood& B) { return A.X == B.X && A.Y == B.Y; };
+            if (pts.size() == 4 && same(pts[0], pts[1]) && same(pts[2], pts[3]))
+                return std::make_unique<TWexLine>(props, pts[0], pts[2], nullptr, nullptr);
+            return std::make_unique<TWexSpline>(props, r.open_close ? kPolyOpen : kPolyClosed, pts, 1.0, skBezier);
+        }
+        if (Name == "CIRCLE") {
+            const auto& r = *static_cast<const CircleStruct*>(Record);
+            SetCommon(mapped, r.color, r.type, r.line_width, props);
+            return std::make_unique<TWexCircle>(props, point(r.center_x, r.center_y), r.radius * P.Sx);
+        }
+        if (Name == "ARC") {
+            const auto& r = *static_cast<const ArcStruct*>(Record);
+            SetCommon(mapped, r.color, r.type, r.line_width, props);
+            double a0 = angle(r.start_angle), a1 = angle(r.end_angle);
+            std::uint8_t direction = 0;
+            if (r.direction != 0) {
+                std::swap(a0, a1);
+                direction = 2;
+            }
+            return std::make_unique<TWexArc>(props, point(r.center_x, r.center_y), r.radius * P.Sx, a0, a1, direction,
+                                             nullptr, nullptr);
+        }
+        if (Name == "ELLIPSE") {
+            const auto& r = *static_cast<const EllipseStruct*>(Record);
+            SetCommon(mapped, r.color, r.type, r.line_width, props);
+            const double ratio = r.radius_x != 0 ? r.radius_y / r.radius_x : 0;
+            if (std::fabs(ratio - 1) <= 1e-6)
+                return std::make_unique<TWexCircle>(props, point(r.center_x, r.center_y), r.radius_x * P.Sx);
+            return std::make_unique<TWexEllipse>(props, point(r.center_x, r.center_y), r.radius_x * P.Sx, ratio,
+                                                 angle(r.rotation_angle));
+        }
+        if (Name == "ELLIPSE_ARC") {
+            const auto& r = *static_cast<const EllipseArcStruct*>(Record);
+            SetCommon(mapped, r.color, r.type, r.line_width, props);
+            const double ratio = r.radius_x != 0 ? r.radius_y / r.radius_x : 0;
+            const double rotation = angle(r.rotation_angle);
+            const double radius = r.radius_x * P.Sx;
+            double a0, a1;
+            if (std::fabs(ratio - 1) <= 1e-6) {
+                a0 = r.start_angle * kDegree + rotation;
+                a1 = r.end_angle * kDegree + rotation;
+            } else {
+                a0 = EllipseParamToAngle(ratio, radius, r.start_angle * kDegree);
+                a1 = EllipseParamToAngle(ratio, radius, r.end_angle * kDegree);
+            }
+            std::uint8_t direction = 0;
+            if (r.direction != 0) {
+                std::swap(a0, a1);
+                direction = 2;
+            }
+            if (std::fabs(ratio - 1) <= 1e-6)
+                return std::make_unique<TWexArc>(props, point(r.center_x, r.center_y), radius, a0, a1, direction,
+                                                 nullptr, nullptr);
+            return std::make_unique<TWexEllipseArc>(props, point(r.center_x, r.center_y), radius, ratio, rotation, a0, a1,
+                                                    direction);
+        }
+        return BuildText(*static_cast<const TextStruct*>(Record), mapped, P);
+    } catch (const ECreateError& e) {
+        AddSxfMessage(e.Message, 2);
+        return nullptr;
+    }
+}
+
+// Places a definition; InSheet for placements made by the sheet itself.
+void TSxfReader::Place(const SfigLocateStruct& R, bool InSheet, std::vector<std::unique_ptr<TWexData>>& Out) {
+    const std::string name = Text(R.name);
+    const auto it = std::find_if(definitions_.begin(), definitions_.end(), [&](const auto& D) {
+        return platform::text::CompareIgnoreAsciiCase(D.first, name) == 0;
+    });
+    if (it == definitions_.end()) return;
+    // Definitions may place each other; a damaged file could make that endless.
+    if (depth_ > 16) return;
+    const TSxf_SfigOrg& def = *it->second;
+    if (InSheet && def.Flag() < 3 && name.find("$$ATR") == std::string::npos) {
+        currentGroup_ = std::min(nextPartGroup_, 15);
+        ++nextPartGroup_;
+        if (currentGroup_ < 15) {
+            canvas_.SetGroupScale(static_cast<std::uint8_t>(currentGroup_), R.ratio_x);
+            ctrl_.FileParams.GroupNames[currentGroup_] = name;
+            ctrl_.FileParams.GroupScales[currentGroup_] = canvas_.GetGroupScale(static_cast<std::uint8_t>(currentGroup_));
+        }
+        sheet_ = false;
+    }
+    const double angle = R.angle * kDegree;
+    if (def.Flag() == 2 && currentGroup_ < 16) {
+        TSurveySeting& s = canvas_.GetSurveySetting(static_cast<std::uint8_t>(currentGroup_));
+        const double x = R.ratio_x != 0 ? -R.x / R.ratio_x : 0, y = R.ratio_y != 0 ? -R.y / R.ratio_y : 0;
+        const double c = std::cos(-angle), n = std::sin(-angle);
+        const double tx = x * c - y * n, ty = x * n + y * c;
+        s.SurveyOrigin = TCood{ty / 1000, tx / 1000, 0};
+        s.Angle = (360 - R.angle) * kDegree;
+    }
+    if (def.Flag() > 2) return;  // attribute, raster and composite definitions are not read here
+    ++depth_;
+    const TPlacement unit;
+    for (int i = 0; i < def.Count(); ++i) {
+        std::vector<std::unique_ptr<TWexData>> figures;
+        if (def.Name(i) == "SFIG_LOCATE") {
+            Place(*static_cast<const SfigLocateStruct*>(def.Record(i)), false, figures);
+        } else if (auto f = Dispatch(def.Name(i), def.Record(i), unit)) {
+            figures.push_back(std::move(f));
+        }
+        for (auto& f : figures) {
+            f->Scale(R.ratio_x, R.ratio_y);
+            f->RotateMove(TCood{}, R.x, R.y, angle);
+            Out.push_back(std::move(f));
+        }
+    }
+    --depth_;
+}
+
+std::int32_t TSxfReader::Run(const std::string& Path) {
+    const TScaleTextWithFigure scaling(true);
+    TFileParamStruct& params = ctrl_.FileParams;
+    params.GroupStates[0] = 3;
+    for (int g = 1; g < 16; ++g) params.GroupStates[g] = 2;
+    for (auto& group : params.LayerStates) group.fill(0);
+    params.LayerStates[0][0] = 3;
+    ctrl_.LoadTextStyles();
+    SetProgressMax(100);
+    SetProgressPos(5);
+
+    char path[kTextSize] = {}, author[kTextSize] = {}, organization[kTextSize] = {}, translator[kTextSize] = {},
+         version[kTextSize] = {};
+    const std::size_t n = std::min(Path.size(), static_cast<std::size_t>(kTextSize - 1));
+    std::memcpy(path, Path.data(), n);
+    if (engine_.Open(path, kAccessRead, 1e-6, 1e-6, 0, 2, kind_ == fkSfc ? kFeatureModeFile : kAp202ModeFile, author,
+                     organization, translator, version) != 0 ||
+        engine_.GetFileVersion(version) != 0) {
+        TakeMessage();
+        return 1;
+    }
+    const auto fail = [&] {
+        engine_.Close();
+        TakeMessage();
+        return 1;
+    };
+
+    SetProgressText("定義テーブル読込中");
+    SetProgressPos(10);
+    if (!ReadTable<LayerStruct>(kTableLayer, [&](const LayerStruct& e) { layers_.push_back({Text(e.name), e.lflag != 0}); }))
+        return fail();
+    SetProgressPos(20);
+    if (!ReadTable<UserColourStruct>(kTableUserColour, [&](const UserColourStruct& e) {
+            colours_.push_back((e.red & 0xFF) | ((e.green & 0xFF) << 8) | ((e.blue & 0xFF) << 16));
+        }))
+        return fail();
+    if (!ReadTable<UserLineTypeStruct>(kTableUserLineType, [&](const UserLineTypeStruct& e) {
+            std::uint8_t type = 1;
+            if (e.segment == 2) {
+                const double a = e.pitch[0], b = e.pitch[1];
+                if (a == 0) type = 0;
+                else if (b == 0) type = 1;
+                else if (std::fabs(a / b - 1) <= 0.12) type = 2;
+                else type = a > b ? 3 : 4;
+            } else if (e.segment == 4) {
+                type = 5;
+            } else if (e.segment == 6 || e.segment == 8) {
+                type = 7;
+            }
+            userTypes_.push_back(type);
+        }))
+        return fail();
+    if (!ReadTable<TextFontStruct>(kTableTextFont, [&](const TextFontStruct& e) { fonts_.push_back(Text(e.name)); }))
+        return fail();
+
+    // Part-figure definitions: their features are kept until the reader ends.
+    SetProgressText("複合図形定義読込中");
+    SetProgressPos(40);
+    for (;;) {
+        void* data = nullptr;
+        int end = 0;
+        const int r = engine_.ReadAssemblyName(kAssemblySymbol, &data, &end);
+        if (r == kNoFurtherAssembly) break;
+        if (r < 0) {
+            if (!TakeMessage()) return fail();
+            if (end) break;
+            continue;
+        }
+        const auto* a = static_cast<const SfigorgStruct*>(data);
+        auto def = std::make_unique<TSxf_SfigOrg>(engine_, a->flag);
+        const std::string name = Text(a->name);
+        engine_.DeleteAssembly(kAssemblySymbol, data);
+        for (int fend = 0; !fend;) {
+            char feature[kFeatureNameSize] = {};
+            void* record = nullptr;
+            const int fr = engine_.ReadNextFeature(feature, &record, &fend);
+            if (fr == kNoFurtherFeature) break;
+            if (fr < 0) {
+                if (!TakeMessage()) return fail();
+                continue;
+            }
+            def->Add(feature, record);
+        }
+        definitions_.emplace_back(name, std::move(def));
+        if (end) break;
+    }
+
+    SetProgressText("用紙定義読込中");
+    SetProgressPos(50);
+    void* sheetData = nullptr;
+    int sheetEnd = 0;
+    const int sr = engine_.ReadAssemblyName(kAssemblySheet, &sheetData, &sheetEnd);
+    if (sr >= 0 && sheetData) {
+        const auto* s = static_cast<const SheetStruct*>(sheetData);
+        params.Title = Text(s->name) + "-" + Text(author) + "." + Text(organization) + "-" + Text(translator);
+        TPaperSize paper = A3;
+        if (s->type == 9) {
+            static constexpr int widths[] = {297, 420, 594, 841, 1189, 1682, 2378, 3364, 4756};
+            static constexpr int heights[] = {210, 297, 420, 594, 841, 1189, 1682, 2378, 3364};
+            int wi = 8, hi = 8;
+            for (int i = 0; i < 9; ++i)
+                if (widths[i] >= s->x) { wi = i; break; }
+            for (int i = 0; i < 9; ++i)
+                if (heights[i] >= s->y) { hi = i; break; }
+            static constexpr TPaperSize byIndex[] = {A4, A3, A2, A1, A0, A2A, A3A, A4A, A5A};
+            paper = byIndex[std::max(wi, hi)];
+        } else if (s->type >= 0 && s->type <= 4) {
+            static constexpr TPaperSize larger[] = {A2A, A0, A1, A2, A3};
+            paper = s->orient == 1 ? static_cast<TPaperSize>(s->type) : larger[s->type];
+        }
+        canvas_.SetPaperSize(paper);
+        params.GroupNames[15] = "表記要素";
+        engine_.DeleteAssembly(kAssemblySheet, sheetData);
+
+        const TPlacement unit;
+        for (int fend = 0; !fend;) {
+            char feature[kFeatureNameSize] = {};
+            void* record = nullptr;
+            const int fr = engine_.ReadNextFeature(feature, &record, &fend);
+            if (fr == kNoFurtherFeature) break;
+            if (fr < 0) {
+                if (!TakeMessage()) return fail();
+                continue;
+            }
+            const std::string name = feature;
+            if (name == "ATTRIBUTE") {
+                const auto& a = *static_cast<const AttributeStruct*>(record);
+                const std::pair<const char*, const char*> texts[] = {
+                    {"事業名=", a.p_name}, {"工事名=", a.c_name}, {"契約区分=", a.c_type}, {"図面名=", a.d_name},
+                    {"図面番号=", a.d_no}, {"図面種別=", a.d_type}, {"尺度=", a.d_scale}};
+                auto& titles = canvas_.GetTitleAttrs();
+                for (const auto& [key, value] : texts)
+                    if (*value) titles.push_back(key + Text(value));
+                if (a.d_year > 0) {
+                    titles.push_back("図面作成年=" + std::to_string(a.d_year));
+                    titles.push_back("図面作成月=" + std::to_string(a.d_month));
+                    titles.push_back("図面作成日=" + std::to_string(a.d_day));
+                }
+                if (*a.c_contractor) titles.push_back("受注会社名=" + Text(a.c_contractor));
+                if (*a.c_owner) titles.push_back("発注事業者名=" + Text(a.c_owner));
+            } else if (name == "SFIG_LOCATE") {
+                std::vector<std::unique_ptr<TWexData>> figures;
+                Place(*static_cast<const SfigLocateStruct*>(record), true, figures);
+                for (auto& f : figures) canvas_.AddData(std::move(f), false);
+            } else {
+                sheet_ = true;
+                currentGroup_ = 15;
+                if (auto f = Dispatch(name, record, unit)) canvas_.AddData(std::move(f), false);
+            }
+            engine_.DeleteFeature(feature, record);
+        }
+    } else if (sr < 0 && sr != kNoFurtherAssembly && !TakeMessage()) {
+        return fail();
+    }
+
+    SetProgressText("完了処理中");
+    SetProgressPos(90);
+    bool anyCurrent = false;
+    for (int g = 0; g < 16; ++g) {
+        auto& states = params.LayerStates[g];
+        const auto it = std::find(states.begin(), states.end(), 2);
+        if (it != states.end()) {
+            *it = 3;
+        } else {
+            states[0] = 3;
+            params.GroupStates[g] = 0;
+        }
+        anyCurrent = anyCurrent || params.GroupStates[g] == 3;
+    }
+    if (!anyCurrent) params.GroupStates[15] = 3;
+    definitions_.clear();
+    engine_.Close();
+    SetProgressPos(100);
+    return 0;
+}
+
+}  // namespace
+
+std::int32_t ReadSxfFile(TWexFileCtrl& Ctrl, const std::string& Path, TWexCanvas& Canvas, std::int32_t LinkMode,
+                         std::uint8_t Kind) {
+    (void)LinkMode;
+    TSxfReader reader(Ctrl, Canvas, Kind);
+    return reader.Run(Path);
+}
+
+}  // namespace tallis

@@ -1,0 +1,710 @@
+// The SXF writer: tables, part figures per group, the sheet with its own figures, the
+// placements of the part figures and the drawing title, through one SXF engine.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "cad/vendor/files/wex_file_ctrl.h"
+#include "cad/vendor/files/wex_sxf.h"
+#include "cad/vendor/model/wex_canvas.h"
+#include "cad/vendor/model/wex_circle.h"
+#include "cad/vendor/model/wex_curves.h"
+#include "cad/vendor/model/wex_ellipse.h"
+#include "cad/vendor/model/wex_line.h"
+#include "cad/vendor/model/wex_polyline.h"
+#include "cad/vendor/model/wex_spline.h"
+#include "cad/vendor/model/wex_text.h"
+#include "platform/sxf/sxf_engine.h"
+#include "platform/sxf/sxf_structs.h"
+#include "platform/text/text.h"
+
+namespace tallis {
+
+namespace {
+
+using namespace platform::sxf;
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+// The colour table holds the 16 predefined colours and at most 240 user colours, the
+// most a file can name.
+constexpr std::size_t kMaxColours = 256;
+
+// The kinds written, in the order they are taken inside a group and layer.
+constexpr std::uint8_t kDrawnKinds[] = {ftMarker, ftLine,   ftPolyline,   ftSpline, ftCircle,
+                                        ftArc,    ftEllipse, ftEllipseArc, ftText};
+
+void CopyText(char* Target, const std::string& Text) {
+    // 256 bytes at most, never half a double-byte character.
+    std::size_t n = 0;
+    while (n < Text.size()) {
+        const auto c = static_cast<unsigned char>(Text[n]);
+        const std::size_t w = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) ? 2 : 1;
+        if (n + w > kTextSize - 1) break;
+        n += w;
+    }
+    n = std::min(n, Text.size());
+    std::memcpy(Target, Text.data(), n);
+    Target[n] = '\0';
+}
+
+std::string Trim(const std::string& S) {
+    const std::size_t a = S.find_first_not_of(' ');
+    if (a == std::string::npos) return {};
+    return S.substr(a, S.find_last_not_of(' ') - a + 1);
+}
+
+class TSxfWriter {
+public:
+    TSxfWriter(TWexFileCtrl& Ctrl, const TWexCanvas& Canvas, const TExportOptions& Options, std::uint8_t Kind)
+        : ctrl_(Ctrl), canvas_(Canvas), options_(Options), kind_(Kind) {
+        version_ = std::string(Options.SxfVersion, strnlen(Options.SxfVersion, sizeof Options.SxfVersion));
+        if (version_.empty()) version_ = "3.1";
+        sheetGroup_ = Options.SheetGroup & 15;
+    }
+
+    void Run(const std::string& Path);
+
+private:
+    bool InScope(int G, int L) const {
+        if (options_.DataScope == 0) return true;
+        if (options_.DataScope == 1) return G == canvas_.CurrentGroup;
+        return ctrl_.FileParams.GroupStates[G] != 0 && ctrl_.FileParams.LayerStates[G][L] != 0;
+    }
+    template <class Fn>
+    void ForFigures(int G, int L, Fn&& Visit) const {
+        for (std::uint8_t k : kDrawnKinds) {
+            const int n = canvas_.GetLayerDataCount(k, static_cast<std::uint8_t>(G), false, static_cast<std::uint8_t>(L));
+            for (int i = 0; i < n; ++i) {
+                const TWexData* f = canvas_.GetLayerData(k, static_cast<std::uint8_t>(G), i, static_cast<std::uint8_t>(L));
+                if (f && !f->Deleted()) Visit(*f);
+            }
+        }
+    }
+
+    // ---- Collecting pass ----
+    std::int32_t SwapBlackWhite(std::int32_t C) const {
+        if (!options_.BlackWhiteSwap) return C;
+        if (C == 0x000000) return 0xFFFFFF;
+        if (C == 0xFFFFFF) return 0x000000;
+        return C;
+    }
+    void RegisterColour(std::int32_t C) {
+        C = SwapBlackWhite(C);
+        const auto it = std::find(colours_.begin(), colours_.end(), C);
+        if (it != colours_.end()) {
+            const auto index = static_cast<std::size_t>(it - colours_.begin());
+            if (index < 16) colourUsed_[index] = true;
+            return;
+        }
+        if (colours_.size() < kMaxColours) colours_.push_back(C);
+    }
+    void RegisterLineType(std::uint8_t LineType) {
+        const int code = WexLineTypeToSxf(LineType);
+        if (code >= 1 && code <= 12) lineTypeUsed_[code - 1] = true;
+    }
+    void RegisterWidth(std::uint8_t Width) { widthUsed_[SxfWidthToWex(Width) - 1] = true; }
+    void RegisterFont(const std::string& Name) { FontCode(Name, true); }
+    int FontCode(const std::string& Name, bool Add) {
+        const std::string name = Name.empty() ? "ＭＳ ゴシック" : Name;
+        for (std::size_t i = 0; i < fonts_.size(); ++i)
+            if (platform::text::CompareIgnoreAsciiCase(fonts_[i], name) == 0) return static_cast<int>(i) + 1;
+        if (!Add) return 1;
+        fonts_.push_back(name);
+        return static_cast<int>(fonts_.size());
+    }
+    bool AuxiliaryAllowed(const TWexData& F) const { return F.LineType != 0 || options_.AuxiliaryLines; }
+    bool Collect(const TWexData& F);
+
+    // ---- Values of features ----
+    int ColourCode(std::int32_t C) const {
+        C = SwapBlackWhite(C);
+        const auto it = std::find(colours_.begin(), colours_.end(), C);
+        return it == colours_.end() ? 1 : static_cast<int>(it - colours_.begin()) + 1;
+    }
+    int LayerCode(const TWexData& F) const { return std::max(0, layerCodes_[F.Group & 15][F.Layer]); }
+    void SetCoordinateState(int G) {
+        if (G == sheetGroup_) {
+            survey_ = false;
+            S_ = L_ = 1;
+            R_ = 0;
+        } else if (options_.CoordSystem == 1) {
+            survey_ = true;
+            S_ = 1;
+            R_ = kTwoPi - canvas_.GetSurveyAngle(static_cast<std::uint8_t>(G));
+            L_ = canvas_.GetGroupScale(static_cast<std::uint8_t>(G));
+        } else {
+            survey_ = false;
+            S_ = L_ = canvas_.GetGroupScale(static_cast<std::uint8_t>(G));
+            R_ = 0;
+        }
+        group_ = G;
+    }
+    TCood Point(const TCood& P) const {
+        TCood q = P;
+        if (survey_) {
+            TCood s;
+            canvas_.PaperToSurvey(static_cast<std::uint8_t>(group_), P, s, 9);
+            q = TCood{s.Y * 1000, s.X * 1000, 0};
+        }
+        return TCood{q.X / S_, q.Y / S_, 0};
+    }
+    double Length(double V) const { return V / L_; }
+    double Angle(double A) const {
+        double a = std::fmod(A - R_, kTwoPi);
+        if (a < 0) a += kTwoPi;
+        double d = a * 180 / std::numbers::pi;
+        d = std::fmod(d, 360.0);
+        if (d < 0) d += 360;
+        if (std::fabs(d - 360) < 1e-6) d = 0;
+        return d;
+    }
+
+    // ---- Features ----
+    void Check(int Result, const char* What) {
+        if (Result >= 0) return;
+        char text[kMessageTextSize] = {};
+        int code = 0;
+        engine_.PopMsg(nullptr, &code, text);
+        throw ESxfWriteError(std::string(What) + ": " + text);
+    }
+    void Feature(const char* Name, const void* Record) { Check(engine_.WriteNextFeature(Name, Record), Name); }
+    void WriteFigure(const TWexData& F);
+    void WriteLine(int Layer, int Colour, int Type, int Width, const TCood& A, const TCood& B);
+    void WritePolyline(int Layer, int Colour, int Type, int Width, const std::vector<TCood>& Points);
+    void WriteEndMark(const TWexData& F, const TArrowRecord* Mark, const TCood& End, double Direction);
+    void WriteText(const TWexText& T);
+    void WritePlacement(int G);
+    void WriteTitle();
+
+    TWexFileCtrl& ctrl_;
+    const TWexCanvas& canvas_;
+    const TExportOptions& options_;
+    std::uint8_t kind_;
+    std::string version_;
+    int sheetGroup_ = 15;
+    SxfEngine engine_;
+
+    std::vector<std::int32_t> colours_{std::begin(kSxfColourValues), std::end(kSxfColourValues)};
+    bool colourUsed_[16] = {};
+    bool lineTypeUsed_[12] = {};
+    bool widthUsed_[6] = {};
+    std::vector<std::string> fonts_;
+    std::int32_t layerCodes_[16][256] = {};
+    bool usedGroup_[16] = {};
+    std::vector<std::string> layerNames_;
+    std::string partNames_[16];
+
+    bool survey_ = false;
+    double S_ = 1, L_ = 1, R_ = 0;
+    int group_ = 0;
+};
+
+bool TSxfWriter::Collect(const TWexData& F) {
+    switch (F.Kind) {
+    case ftMarker:
+        if (!AuxiliaryAllowed(F)) return false;
+        RegisterColour(F.Color);
+        return true;
+    case ftLine:
+    case ftArc: {
+        if (!AuxiliaryAllowed(F)) return false;
+        RegisterColour(F.Color);
+        RegisterWidth(F.LineWidth);
+        RegisterLineType(F.LineType);
+        const TArrowRecord* a0 = F.Kind == ftLine ? static_cast<const TWexLine&>(F).GetArrow(0)
+                                                  : static_cast<const TWexArc&>(F).GetArrow(0);
+        const TArrowRecord* a1 = F.Kind == ftLine ? static_cast<const TWexLine&>(F).GetArrow(1)
+                                                  : static_cast<const TWexArc&>(F).GetArrow(1);
+        if ((a0 && a0->Kind) || (a1 && a1->Kind)) {
+            RegisterLineType(1);
+            RegisterWidth(1);
+        }
+        return true;
+    }
+    case ftPolyline:
+    case ftSpline:
+    case ftCircle:
+    case ftEllipse:
+    case ftEllipseArc:
+        if (!AuxiliaryAllowed(F)) return false;
+        RegisterColour(F.Color);
+        RegisterWidth(F.LineWidth);
+        RegisterLineType(F.LineType);
+        return true;
+    case ftText: {
+        const auto& t = static_cast<const TWexText&>(F);
+        // Labels and balloons are not written by this writer.
+        if (t.SubKind != kTextPlain) return false;
+        RegisterColour(F.Color);
+        RegisterFont(t.FontName);
+        if (t.FrameFlags & 0x0C) {
+            RegisterWidth(F.LineWidth);
+            RegisterLineType(1);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TSxfWriter::WriteLine(int Layer, int Colour, int Type, int Width, const TCood& A, const TCood& B) {
+    LineStruct r{};
+    r.layer = Layer;
+    r.color = Colour;
+    r.type = Type;
+    r.line_width = Width;
+    const TCood a = Point(A), b = Point(B);
+    r.start_x = a.X;
+    r.start_y = a.Y;
+    r.end_x = b.X;
+    r.end_y = b.Y;
+    Feature("LINE", &r);
+}
+
+void TSxfWriter::WritePolyline(int Layer, int Colour, int Type, int Width, const std::vector<TCood>& Points) {
+    PolylineStruct r{};
+    r.layer = Layer;
+    r.color = Colour;
+    r.type = Type;
+    r.line_width = Width;
+    r.number = static_cast<std::int32_t>(Points.size());
+    for (const TCood& p : Points) {
+        const TCood q = Point(p);
+        r.x.push_back(q.X);
+        r.y.push_back(q.Y);
+    }
+    Feature("POLYLINE", &r);
+}
+
+// End points are paper points; the sizes are paper millimetres.
+void TSxfWriter::WriteEndMark(const TWexData& F, const TArrowRecord* Mark, const TCood& End, double Direction) {
+    if (!Mark || Mark->Kind == 0 || Mark->Kind > 11) return;
+    const int layer = LayerCode(F), colour = ColourCode(F.Color);
+    // Built in paper millimetres and converted like every other point.
+    const double size = Mark->Size;
+    const double D = Direction;
+    const auto at = [&](double Dist, double A) { return TCood{End.X + Dist * std::cos(A), End.Y + Dist * std::sin(A), 0}; };
+    const double pi = std::numbers::pi;
+    switch (Mark->Kind) {
+    case 2:
+    case 5: {
+        const double d = size * std::sqrt(2.0) / 2;
+        const TCood p0 = at(d, D + pi / 4);
+        WritePolyline(layer, colour, 1, 1, {p0, at(d, D - pi / 4), at(d, D + pi + pi / 4), at(d, D + pi - pi / 4), p0});
+        break;
+    }
+    case 3:
+    case 4:
+    case 7: {
+        CircleStruct r{};
+        r.layer = layer;
+        r.color = colour;
+        r.type = 1;
+        r.line_width = 1;
+        const TCood c = Point(End);
+        r.center_x = c.X;
+        r.center_y = c.Y;
+        r.radius = Length(size / 2);
+        Feature("CIRCLE", &r);
+        break;
+    }
+    case 8: {
+        for (int side : {1, -1}) {
+            ArcStruct r{};
+            r.layer = layer;
+            r.color = colour;
+            r.type = 1;
+            r.line_width = 1;
+            const TCood c = Point(at(side * size / 2, D));
+            r.center_x = c.X;
+            r.center_y = c.Y;
+            r.radius = Length(size / 2);
+            r.direction = 0;
+            r.start_angle = Angle(side > 0 ? D + pi / 2 : D - pi / 2);
+            r.end_angle = Angle(side > 0 ? D + pi : D);
+            Feature("ARC", &r);
+        }
+        break;
+    }
+    case 9:
+        WritePolyline(layer, colour, 1, 1, {at(size, D + Mark->Angle), End, at(size, D - Mark->Angle)});
+        break;
+    case 10:
+        WriteLine(layer, colour, 1, 1, at(size, D + Mark->Angle), at(size, D + Mark->Angle + pi));
+        break;
+    default:  // 1, 6, 11
+        WritePolyline(layer, colour, 1, 1, {End, at(size, D + Mark->Angle), at(size, D - Mark->Angle), End});
+        break;
+    }
+}
+
+void TSxfWriter::WriteText(const TWexText& T) {
+    TextStruct r{};
+    r.layer = LayerCode(T);
+    r.color = ColourCode(T.Color);
+    r.font = FontCode(T.FontName, false);
+    CopyText(r.str, T.Text);
+    const TCood p = Point(T.Position);
+    r.text_x = p.X;
+    r.text_y = p.Y;
+    const auto side = [](const TCood& A, const TCood& B) { return std::hypot(B.X - A.X, B.Y - A.Y); };
+    if (!T.Vertical) {
+        r.height = Length(T.CharHeight / 10.0);
+        r.width = Length(side(T.Box[0], T.Box[1]));
+        r.direct = 1;
+    } else {
+        r.height = Length(side(T.Box[0], T.Box[3]));
+        r.width = Length(T.CharWidth / 10.0);
+        r.direct = 2;
+    }
+    r.spc = Length(T.CharSpacing / 10.0);
+    r.angle = Angle(T.Angle);
+    r.slant = 0;
+    r.b_pnt = std::clamp<int>(T.Alignment, 1, 9);
+    Feature("TEXT", &r);
+    const int width = SxfWidthToWex(T.LineWidth);
+    if (T.FrameFlags & 0x04)
+        WriteLine(r.layer, r.color, 1, width, T.Vertical ? T.Box[2] : T.Box[0], T.Box[1]);
+    if (T.FrameFlags & 0x08)
+        WritePolyline(r.layer, r.color, 1, width, {T.Box[0], T.Box[3], T.Box[2], T.Box[1], T.Box[0]});
+}
+
+void TSxfWriter::WriteFigure(const TWexData& F) {
+    const int layer = LayerCode(F), colour = ColourCode(F.Color);
+    const int type = WexLineTypeToSxf(F.LineType), width = SxfWidthToWex(F.LineWidth);
+    switch (F.Kind) {
+    case ftMarker: {
+        if (!AuxiliaryAllowed(F)) return;
+        const auto& m = static_cast<const TWexMarker&>(F);
+        PointMarkerStruct r{};
+        r.layer = layer;
+        r.color = colour;
+        const TCood p = Point(m.GetPosition());
+        r.start_x = p.X;
+        r.start_y = p.Y;
+        r.marker_code = F.LineType >= 1 && F.LineType <= 7 ? F.LineType : 3;
+        r.rotate_angle = Angle(m.GetValue(2));
+        r.scale = m.GetValue(1) / 2.5;
+        Feature("POINT_MARKER", &r);
+        break;
+    }
+    case ftLine: {
+        if (!AuxiliaryAllowed(F)) return;
+        const auto& l = static_cast<const TWexLine&>(F);
+        const TCood a = l.GetEndPoint(1), b = l.GetEndPoint(2);
+        WriteLine(layer, colour, type, width, a, b);
+        const double d = std::atan2(b.Y - a.Y, b.X - a.X);
+        // Each mark's direction points from its end into the line.
+        WriteEndMark(F, l.GetArrow(0), a, d);
+        WriteEndMark(F, l.GetArrow(1), b, d + std::numbers::pi);
+        break;
+    }
+    case ftPolyline:
+    case ftSpline: {
+        if (!AuxiliaryAllowed(F)) return;
+        const auto& p = static_cast<const TWexPolyline&>(F);
+        std::vector<TCood> points = p.Vertices;
+        if (p.PolyKind == kPolyClosed && !points.empty()) points.push_back(points.front());
+        WritePolyline(layer, colour, type, width, points);
+        break;
+    }
+    case ftCircle: {
+        if (!AuxiliaryAllowed(F)) return;
+        const auto& c = static_cast<const TWexCircle&>(F);
+        CircleStruct r{};
+        r.layer = layer;
+        r.color = colour;
+        r.type = type;
+        r.line_width = width;
+        const TCood p = Point(c.Centre);
+        r.center_x = p.X;
+        r.center_y = p.Y;
+        r.radius = Length(c.Radius);
+        Feature("CIRCLE", &r);
+        break;
+    }
+    case ftArc: {
+        if (!AuxiliaryAllowed(F)) return;
+        const auto& a = static_cast<const TWexArc&>(F);
+        ArcStruct r{};
+        r.layer = layer;
+        r.color = colour;
+        r.type = type;
+        r.line_width = width;
+        const TCood p = Point(a.Centre);
+        r.center_x = p.X;
+        r.center_y = p.Y;
+        r.radius = Length(a.Radius);
+        if (a.Direction == 0) {
+            r.direction = 0;
+            r.start_angle = Angle(a.StartAngle);
+            r.end_angle = Angle(a.EndAngle);
+        } else {
+            r.direction = 1;
+            r.start_angle = Angle(a.EndAngle);
+            r.end_angle = Angle(a.StartAngle);
+        }
+        Feature("ARC", &r);
+        WriteEndMark(F, a.GetArrow(0), a.GetAnglePoint(1), a.StartAngle + std::numbers::pi / 2);
+        WriteEndMark(F, a.GetArrow(1), a.GetAnglePoint(2), a.EndAngle - std::numbers::pi / 2);
+        break;
+    }
+    case ftEllipse:
+    case ftEllipseArc: {
+        if (!AuxiliaryAllowed(F)) return;
+        const auto& e = static_cast<const TWexEllipse&>(F);
+        const TCood p = Point(e.Centre);
+        if (F.Kind == ftEllipse) {
+            EllipseStruct r{};
+            r.layer = layer;
+            r.color = colour;
+            r.type = type;
+            r.line_width = width;
+            r.center_x = p.X;
+            r.center_y = p.Y;
+            r.radius_x = Length(e.Radius);
+            r.radius_y = Length(e.Radius * e.Flatness);
+            r.rotation_angle = Angle(e.Rotation);
+            Feature("ELLIPSE", &r);
+        } else {
+            const auto& a = static_cast<const TWexEllipseArc&>(F);
+            EllipseArcStruct r{};
+            r.layer = layer;
+            r.color = colour;
+            r.type = type;
+            r.line_width = width;
+            r.center_x = p.X;
+            r.center_y = p.Y;
+            r.radius_x = Length(e.Radius);
+            r.radius_y = Length(e.Radius * e.Flatness);
+            r.direction = 0;
+            r.rotation_angle = Angle(e.Rotation);
+            // Parameter angles are measured from the rotation axis: only the rotation
+            // carries the coordinate rotation.
+            const auto param = [&](double A) {
+                double t = std::fmod(EllipseAngleToParam(A, e.Radius, e.Flatness), kTwoPi);
+                if (t < 0) t += kTwoPi;
+                return t * 180 / std::numbers::pi;
+            };
+            r.start_angle = param(a.StartAngle);
+            r.end_angle = param(a.EndAngle);
+            if (a.Direction != 0) std::swap(r.start_angle, r.end_angle);
+            Feature("ELLIPSE_ARC", &r);
+        }
+        break;
+    }
+    case ftText:
+        WriteText(static_cast<const TWexText&>(F));
+        break;
+    default:
+        break;
+    }
+}
+
+// The placement of group G's part figure in the sheet.
+void TSxfWriter::WritePlacement(int G) {
+    SfigLocateStruct r{};
+    r.layer = 0;
+    CopyText(r.name, partNames_[G]);
+    const double k = canvas_.GetGroupScale(static_cast<std::uint8_t>(G));
+    r.ratio_x = r.ratio_y = k;
+    if (options_.CoordSystem != 1) {
+        r.x = r.y = 0;
+        r.angle = 0;
+    } else {
+        double angle = std::round((kTwoPi - canvas_.GetSurveyAngle(static_cast<std::uint8_t>(G))) * 180 /
+                                  std::numbers::pi * 1e11) / 1e11;
+        if (angle < 0) angle += 360;
+        if (angle >= 360) angle -= 360;
+        TCood s;
+        canvas_.PaperToSurvey(static_cast<std::uint8_t>(G), TCood{}, s, 9);
+        const double x = s.Y * 1000, y = s.X * 1000;
+        const double a = angle * std::numbers::pi / 180;
+        r.x = -(x * std::cos(a) - y * std::sin(a)) * k;
+        r.y = -(x * std::sin(a) + y * std::cos(a)) * k;
+        r.angle = angle;
+    }
+    Feature("SFIG_LOCATE", &r);
+}
+
+void TSxfWriter::WriteTitle() {
+    AttributeStruct r{};
+    std::string values[12];
+    const char* names[] = {"事業名", "工事名", "契約区分", "図面名", "図面番号", "図面種別", "尺度",
+                           "図面作成年", "図面作成月", "図面作成日", "受注会社名", "発注事業者名"};
+    for (const std::string& line : canvas_.GetTitleAttrs()) {
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        for (int i = 0; i < 12; ++i)
+            if (line.compare(0, eq, names[i]) == 0) values[i] = line.substr(eq + 1);
+    }
+    char* texts[] = {r.p_name, r.c_name, r.c_type, r.d_name, r.d_no, r.d_type, r.d_scale};
+    for (int i = 0; i < 7; ++i) CopyText(texts[i], values[i]);
+    const auto number = [](const std::string& Text, int Low, int High, int Default) {
+        char* end = nullptr;
+        const long v = std::strtol(Text.c_str(), &end, 10);
+        return !Text.empty() && *end == '\0' && v >= Low && v <= High ? static_cast<int>(v) : Default;
+    };
+    r.d_year = number(values[7], 2000, 2100, 0);
+    r.d_month = number(values[8], 1, 12, 1);
+    r.d_day = number(values[9], 1, 31, 1);
+    CopyText(r.c_contractor, values[10]);
+    CopyText(r.c_owner, values[11]);
+    Feature("ATTRIBUTE", &r);
+}
+
+void TSxfWriter::Run(const std::string& Path) {
+    const TFileParamStruct& params = ctrl_.FileParams;
+    SetProgressMax(canvas_.GetDataCount() + 10);
+    SetProgressPos(5);
+
+    // Collecting pass.
+    for (int g = 0; g < 16; ++g) {
+        for (int l = 0; l < 256; ++l) {
+            layerCodes_[g][l] = -1;
+            if (!InScope(g, l)) continue;
+            ForFigures(g, l, [&](const TWexData& F) {
+                if (Collect(F)) {
+                    layerCodes_[g][l] = 0;
+                    usedGroup_[g] = true;
+                }
+            });
+        }
+    }
+
+    // Open.
+    char path[kTextSize], author[kTextSize], organization[kTextSize], translator[kTextSize], version[kTextSize];
+    CopyText(path, Path);
+    CopyText(author, std::string(options_.Author, strnlen(options_.Author, sizeof options_.Author)));
+    CopyText(organization, std::string(options_.Organization, strnlen(options_.Organization, sizeof options_.Organization)));
+    CopyText(translator, "WE_CAD Mep");
+    CopyText(version, version_);
+    Check(engine_.SetFileVersion(version), "SXFset_file_version");
+    Check(engine_.Open(path, kAccessWrite, 1e-6, 1e-6, 0.001, 2, kind_ == fkSfc ? kFeatureModeFile : kAp202ModeFile,
+                       author, organization, translator, version),
+          "SXFopen");
+    SetProgressPos(10);
+    SetProgressText("定義テーブル書出中");
+
+    // Layers: one SXF layer per name, shared by groups.
+    for (int g = 0; g < 16; ++g) {
+        for (int l = 0; l < 256; ++l) {
+            if (layerCodes_[g][l] != 0) continue;
+            std::string name = Trim(params.LayerNames[g * 256 + l]);
+            if (name.empty()) name = std::string(kGroupLetters[g]) + "-" + std::to_string(l);
+            const auto it = std::find_if(layerNames_.begin(), layerNames_.end(), [&](const std::string& N) {
+                return platform::text::CompareIgnoreAsciiCase(N, name) == 0;
+            });
+            if (it != layerNames_.end()) {
+                layerCodes_[g][l] = static_cast<std::int32_t>(it - layerNames_.begin()) + 1;
+                continue;
+            }
+            LayerStruct r{};
+            CopyText(r.name, name);
+            r.lflag = params.GroupStates[g] != 0 && params.LayerStates[g][l] != 0 ? 1 : 0;
+            const int code = engine_.WriteTable(kTableLayer, &r);
+            Check(code, "SXFwrite_table");
+            layerCodes_[g][l] = code;
+            layerNames_.push_back(name);
+        }
+    }
+    for (int i = 0; i < 16; ++i) {
+        if (!colourUsed_[i]) continue;
+        PredefinedColourStruct r{};
+        CopyText(r.name, kSxfColourNames[i]);
+        Check(engine_.WriteTable(kTablePredefinedColour, &r), "SXFwrite_table");
+    }
+    for (std::size_t i = 16; i < colours_.size(); ++i) {
+        UserColourStruct r{colours_[i] & 0xFF, (colours_[i] >> 8) & 0xFF, (colours_[i] >> 16) & 0xFF};
+        Check(engine_.WriteTable(kTableUserColour, &r), "SXFwrite_table");
+    }
+    for (int i = 0; i < 12; ++i) {
+        if (!lineTypeUsed_[i]) continue;
+        PredefinedLineTypeStruct r{};
+        CopyText(r.name, kSxfLineTypeNames[i]);
+        Check(engine_.WriteTable(kTablePredefinedLineType, &r), "SXFwrite_table");
+    }
+    for (int i = 0; i < 6; ++i) {
+        if (!widthUsed_[i]) continue;
+        LineWidthStruct r{kSxfLineWidths[i]};
+        Check(engine_.WriteTable(kTableLineWidth, &r), "SXFwrite_table");
+    }
+    for (const std::string& font : fonts_) {
+        TextFontStruct r{};
+        CopyText(r.name, font);
+        Check(engine_.WriteTable(kTableTextFont, &r), "SXFwrite_table");
+    }
+
+    // Part figures.
+    SetProgressText("部分図データ書出中");
+    for (int g = 0; g < 16; ++g) {
+        if (!usedGroup_[g] || g == sheetGroup_) continue;
+        std::string name = Trim(params.GroupNames[g]);
+        if (name.empty()) name = std::string("部分図-") + kGroupLetters[g];
+        for (int h = 0; h < g; ++h) {
+            if (!partNames_[h].empty() && platform::text::CompareIgnoreAsciiCase(partNames_[h], name) == 0)
+                name += std::string("-") + kGroupLetters[g];
+        }
+        partNames_[g] = name;
+        SetCoordinateState(g);
+        SfigorgStruct a{};
+        CopyText(a.name, name);
+        a.flag = options_.CoordSystem == 1 ? 2 : 1;
+        Check(engine_.WriteAssemblyName(kAssemblySymbol, &a), "SXFwrite_assembly_name");
+        for (int l = 0; l < 256; ++l) {
+            if (!InScope(g, l)) continue;
+            ForFigures(g, l, [&](const TWexData& F) {
+                WriteFigure(F);
+                StepProgress(1);
+            });
+        }
+    }
+
+    // Sheet.
+    SetProgressText("用紙データ書出中");
+    {
+        SheetStruct sheet{};
+        const TPaperSize paper = canvas_.GetPaperSize();
+        const TPaperInfo& info = kPaperTable[paper];
+        // The figure paper has no sheet of its own: a free-size sheet of its extent.
+        CopyText(sheet.name, info.Name ? info.Name : "FREE");
+        sheet.type = paper <= A4 ? static_cast<int>(paper) : 9;
+        sheet.orient = 1;
+        sheet.x = info.Width;
+        sheet.y = info.Height;
+        Check(engine_.WriteAssemblyName(kAssemblySheet, &sheet), "SXFwrite_assembly_name");
+    }
+    SetProgressText("表記要素書出中");
+    SetCoordinateState(sheetGroup_);
+    if (usedGroup_[sheetGroup_]) {
+        for (int l = 0; l < 256; ++l) {
+            if (!InScope(sheetGroup_, l)) continue;
+            ForFigures(sheetGroup_, l, [&](const TWexData& F) {
+                WriteFigure(F);
+                StepProgress(1);
+            });
+        }
+    }
+    SetProgressText("部分図配置書出中");
+    for (int g = 0; g < 16; ++g)
+        if (usedGroup_[g] && g != sheetGroup_) WritePlacement(g);
+    if (!version_.empty() && version_[0] == '3') WriteTitle();
+
+    SetProgressText("終了処理中");
+    Check(engine_.Close(), "SXFclose");
+}
+
+}  // namespace
+
+void WriteSxfFile(TWexFileCtrl& Ctrl, const std::string& Path, const TWexCanvas& Canvas, std::int32_t LinkMode,
+                  const TExportOptions& Options, std::uint8_t Kind) {
+    (void)LinkMode;
+    TSxfWriter writer(Ctrl, Canvas, Options, Kind);
+    writer.Run(Path);
+}
+
+}  // namespace tallis
