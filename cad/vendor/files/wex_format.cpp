@@ -342,7 +342,7 @@ std::unique_ptr<TWexData> ReadOneFigure(TWexFileCtrl& Ctrl, TWexCanvas& Canvas, 
         figure = ReadSurveyRecord(S, common, &Canvas.GetSurveySetting(group));
     } else if (Kind == ftSurveyArea) {
         const TSurveyPointLookup lookup = [&Canvas](std::uint8_t G, std::int32_t Number) {
-            return static_cast<TWexSurvey*>(Canvas.FindSurveyPoint(G, Number));
+            return Canvas.FindSurveyPoint(G, Number);
         };
         figure = ReadKakutiRecord(S, common, lookup, &Canvas.GetSurveySetting(group));
     } else {
@@ -398,7 +398,7 @@ void LinkSurveyDatabases(TStream* S, const std::string& Path, TWexCanvas& Canvas
                 link = sameName;
             }
         }
-        Canvas.LinkSurveyDatabase(static_cast<std::uint8_t>(g), link);
+        if (!link.empty()) Canvas.LinkSurveyDatabase(static_cast<std::uint8_t>(g), link);
     }
 }
 
@@ -483,6 +483,8 @@ std::int32_t ReadWexFile(TWexFileCtrl& Ctrl, const std::string& Path, TWexCanvas
     }
 
     std::int32_t result = kWexReadOk;
+    // A silent conversion only reads: its linked databases open read-only.
+    if (LinkMode == 1) Canvas.DatabaseReadOnly = true;
     const std::int64_t countTablePos = ReadHeader(S, Ctrl.FileParams, Canvas, V);
     // From here on the attribute counter is set on every exit.
     struct TCounterScope {
@@ -579,7 +581,7 @@ void WriteWexFile(TWexFileCtrl& Ctrl, const std::string& Path, const TWexCanvas&
 
         const std::string folder = FolderOf(Path);
         for (int g = 0; g < kFileGroups; ++g) {
-            std::string link = Canvas.SurveyDatabasePath(static_cast<std::uint8_t>(g));
+            std::string link = Canvas.GetSurveyDatabasePath(static_cast<std::uint8_t>(g));
             if (F.RelativeLinks) link = RelativeTo(link, folder);
             WriteWordString(S, link);
         }
@@ -597,7 +599,7 @@ void WriteWexFile(TWexFileCtrl& Ctrl, const std::string& Path, const TWexCanvas&
             for (int i = 0; i < Canvas.GetAttFieldPropCount(); ++i) props.push_back(*Canvas.GetAttFieldProp(i));
             WriteAttFieldProps(S, props);
         }
-        if (flags & kAttributeDatabaseBit) WriteWordString(S, Canvas.AttributeDatabasePath());
+        if (flags & kAttributeDatabaseBit) WriteWordString(S, Canvas.GetAttributeDatabasePath());
     } catch (...) {
         platform::files::DeleteFile(temp);
         throw;

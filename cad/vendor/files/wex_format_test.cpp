@@ -285,42 +285,40 @@ TEST(WexWrite, RefusedDrawingLeavesTheOldFile) {
     EXPECT_EQ(ctrl.Stream(), nullptr);
 }
 
-TEST(WexLinks, MissingDatabasesByLinkModeWithoutTouchingTheCurrentFolder) {
-    const std::string dir = ScratchFolder("wex_links");
-    std::ofstream(dir + "here.mdb") << "db";
-    TWexFileCtrl ctrl;
-    ctrl.FileParams.RelativeLinks = true;
-    TWexCanvas canvas;
-    canvas.LinkSurveyDatabase(0, dir + "here.mdb");
-    canvas.LinkSurveyDatabase(1, dir + "gone.mdb");
-    canvas.LinkAttributeDatabase(dir + "attr_gone.mdb");
-    WriteWexFile(ctrl, dir + "links.wex", canvas, 1);
-    // Stored relative to the drawing's folder.
-    EXPECT_NE(FileBytes(dir + "links.wex").find("here.mdb"), std::string::npos);
-    EXPECT_EQ(FileBytes(dir + "links.wex").find(dir + "here.mdb"), std::string::npos);
-
+TEST(WexLinks, MissingDatabasesByLinkModeAgainstTheDrawingsFolder) {
     const auto cwd = std::filesystem::current_path();
+    const std::string folder = std::filesystem::path(WexFixture("v7_links.wex")).parent_path().string() + "/";
     struct Case {
+        const char* file;
         std::int32_t linkMode;
         std::int32_t result;
-        bool firstLinked;
-    } cases[] = {{1, kWexMissingAttributeDb, true}, {2, kWexReadOk, false}};
+        int asked;
+    } cases[] = {
+        {"v7_links.wex", 1, kWexMissingAttributeDb, 0},  // the later result wins
+        {"v7_survey_link.wex", 1, kWexMissingSurveyDb, 0},
+        {"v7_links.wex", 2, kWexReadOk, 0},  // nothing is linked or asked
+        {"v7_survey_link.wex", 0, kWexReadOk, 1},
+    };
     for (const auto& c : cases) {
-        TWexFileCtrl back;
-        TWexCanvas read;
-        EXPECT_EQ(ReadWexFile(back, dir + "links.wex", read, c.linkMode), c.result) << c.linkMode;
-        EXPECT_EQ(read.SurveyDatabasePath(0).empty(), !c.firstLinked);
-        EXPECT_TRUE(read.SurveyDatabasePath(1).empty());
-        EXPECT_FALSE(read.HasAttributeDatabase());
+        LibraryModeScope mode(true);
+        TWexFileCtrl ctrl;
+        TWexCanvas canvas;
+        int asked = 0;
+        std::string missing;
+        const TWexFileCtrl::TMissingDatabaseAsk ask = [&](const std::string& Path, bool SameName, std::string&) {
+            ++asked;
+            missing = Path;
+            EXPECT_FALSE(SameName);
+            return 2;  // give up
+        };
+        EXPECT_EQ(ReadWexFile(ctrl, WexFixture(c.file), canvas, c.linkMode, ask), c.result) << c.file << c.linkMode;
+        EXPECT_EQ(asked, c.asked);
+        if (asked) EXPECT_EQ(missing, folder + "survey_missing.mdb");
+        EXPECT_TRUE(canvas.GetSurveyDatabasePath(0).empty());
+        EXPECT_FALSE(canvas.HasAttributeDatabase());
+        EXPECT_EQ(canvas.GetDataCount(), 4);
         EXPECT_EQ(std::filesystem::current_path(), cwd);
     }
-    // Without the attribute link the missing survey database is the last word.
-    canvas.LinkAttributeDatabase("");
-    WriteWexFile(ctrl, dir + "links2.wex", canvas, 1);
-    TWexFileCtrl back;
-    TWexCanvas read;
-    EXPECT_EQ(ReadWexFile(back, dir + "links2.wex", read, 1), kWexMissingSurveyDb);
-    EXPECT_EQ(read.SurveyDatabasePath(0), dir + "here.mdb");
 }
 
 }  // namespace

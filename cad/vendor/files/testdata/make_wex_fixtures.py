@@ -14,6 +14,9 @@ Files written:
   v1_layers.wex       version 01: 16 layer bytes and names per group, no second name set,
                       the old 249-byte block and the 988-byte gap, records without ids
   caps.WEX            the signature in capitals, version 07, no figures
+  v7_links.wex        v7_drawing.wex linking a survey database "sub/../survey_missing.mdb"
+                      (relative to the drawing) and an attribute database, both missing
+  v7_survey_link.wex  the same with the survey database only
   gzip_bitmap.bin     a 3 x 2 24-bit BMP compressed by Python's gzip (time and name set),
                       followed by the bytes "TAIL"
 """
@@ -182,18 +185,20 @@ def figures(version):
     return counts, b"".join(lines) + b"".join(circles)
 
 
-def trailer(version, with_optional=True):
+def trailer(version, with_optional=True, survey_path="", attribute_path=None):
     out = b""
     if version >= 6:
-        out += b"".join(wstr("") for _ in range(16))
+        out += wstr(survey_path) + b"".join(wstr("") for _ in range(15))
     if with_optional:
         out += u16(2) + wstr("事業名=国道改良") + wstr("図面名=平面図")
-        out += b(1)
+        out += b(1 | (2 if attribute_path is not None else 0))
         out += u16(1) + wstr("測点") + b(1) + wstr("文字") + wstr("") + b(0)
+        if attribute_path is not None:
+            out += wstr(attribute_path)
     return out
 
 
-def drawing(version, with_optional=True):
+def drawing(version, with_optional=True, survey_path="", attribute_path=None):
     head, gap = header(version)
     counts, records = figures(version)
     if version < 6:
@@ -201,7 +206,8 @@ def drawing(version, with_optional=True):
     count_pos = len(head)
     if gap is not None:
         head = head[:gap] + struct.pack("<q", count_pos) + head[gap + 8:]
-    return head + b"".join(i32(c) for c in counts) + records + trailer(version, with_optional)
+    return (head + b"".join(i32(c) for c in counts) + records +
+            trailer(version, with_optional, survey_path, attribute_path))
 
 
 def empty_drawing_caps():
@@ -234,6 +240,8 @@ def main():
         "v8_future.wex": drawing(8),
         "v1_layers.wex": drawing(1, with_optional=False),
         "caps.WEX": empty_drawing_caps(),
+        "v7_links.wex": drawing(7, survey_path="sub/../survey_missing.mdb", attribute_path="attr_missing.mdb"),
+        "v7_survey_link.wex": drawing(7, survey_path="survey_missing.mdb"),
         "gzip_bitmap.bin": gzip.compress(bmp_3x2(), mtime=1234567890) + b"TAIL",
     }
     for name, data in files.items():
