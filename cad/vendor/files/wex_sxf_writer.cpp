@@ -353,15 +353,16 @@ void TSxfWriter::WriteText(const TWexText& T) {
     r.text_y = p.Y;
     const auto side = [](const TCood& A, const TCood& B) { return std::hypot(B.X - A.X, B.Y - A.Y); };
     if (!T.Vertical) {
-        r.height = Length(T.CharHeight / 10.0);
+        // The figure keeps its sizes in millimetres.
+        r.height = Length(T.CharHeight);
         r.width = Length(side(T.Box[0], T.Box[1]));
         r.direct = 1;
     } else {
         r.height = Length(side(T.Box[0], T.Box[3]));
-        r.width = Length(T.CharWidth / 10.0);
+        r.width = Length(T.CharWidth);
         r.direct = 2;
     }
-    r.spc = Length(T.CharSpacing / 10.0);
+    r.spc = Length(T.CharSpacing);
     r.angle = Angle(T.Angle);
     r.slant = 0;
     r.b_pnt = std::clamp<int>(T.Alignment, 1, 9);
@@ -387,8 +388,8 @@ void TSxfWriter::WriteFigure(const TWexData& F) {
         r.start_x = p.X;
         r.start_y = p.Y;
         r.marker_code = F.LineType >= 1 && F.LineType <= 7 ? F.LineType : 3;
-        r.rotate_angle = Angle(m.GetValue(2));
-        r.scale = m.GetValue(1) / 2.5;
+        r.rotate_angle = Angle(m.Angle);
+        r.scale = m.Size / 2.5;
         Feature("POINT_MARKER", &r);
         break;
     }

@@ -1,0 +1,334 @@
+#include "cad/vendor/files/wex_sxf.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <numbers>
+
+#include "cad/vendor/files/wex_file_ctrl.h"
+#include "cad/vendor/files/wex_file_dialogs.h"
+#include "cad/vendor/files/wex_files_testing.h"
+#include "cad/vendor/model/wex_canvas.h"
+#include "cad/vendor/model/wex_settings.h"
+#include "platform/sxf/sxf_engine.h"
+#include "platform/sxf/sxf_structs.h"
+
+namespace tallis {
+namespace {
+
+using testing::FileBytes;
+using testing::ScratchFolder;
+constexpr double kPi = std::numbers::pi;
+
+TExportOptions Options(const char* Version = "3.1", std::uint8_t Coord = 0) {
+    TExportOptions o{};
+    o.SheetGroup = 15;
+    std::strcpy(o.Author, "作者");
+    std::strcpy(o.Organization, "所属");
+    std::strcpy(o.SxfVersion, Version);
+    o.CoordSystem = Coord;
+    return o;
+}
+
+TDataProps Props(std::uint8_t Group, std::uint8_t Layer, std::int32_t Color = 0, std::uint8_t LineType = 1) {
+    return TDataProps{Group, Layer, LineType, 2, Color, 0};
+}
+
+// What the engine reads back from a file: the table entries and the sheet's features.
+struct TFileContents {
+    std::vector<std::string> layers;
+    std::vector<std::string> colours;  // predefined names
+    int userColours = 0;
+    std::vector<std::string> sheetFeatures;
+    std::vector<std::string> symbols;
+    platform::sxf::SheetStruct sheet{};
+};
+
+TFileContents ReadContents(const std::string& Path) {
+    using namespace platform::sxf;
+    SxfEngine e;
+    char a[kTextSize] = {}, o[kTextSize] = {}, t[kTextSize] = {}, v[kTextSize] = {};
+    TFileContents c;
+    if (e.Open(Path.c_str(), kAccessRead, 1e-6, 1e-6, 0, 2, kFeatureModeFile, a, o, t, v) != 0) return c;
+    for (int end = 0; !end;) {
+        LayerStruct l{};
+        if (e.ReadTable(kTableLayer, &l, &end) < 0) break;
+        c.layers.push_back(l.name);
+    }
+    for (int end = 0; !end;) {
+        PredefinedColourStruct p{};
+        if (e.ReadTable(kTablePredefinedColour, &p, &end) < 0) break;
+        c.colours.push_back(p.name);
+    }
+    for (int end = 0; !end;) {
+        UserColourStruct u{};
+        if (e.ReadTable(kTableUserColour, &u, &end) < 0) break;
+        ++c.userColours;
+    }
+    for (int end = 0; !end;) {
+        void* d = nullptr;
+        if (e.ReadAssemblyName(kAssemblySymbol, &d, &end) < 0) break;
+        c.symbols.push_back(static_cast<SfigorgStruct*>(d)->name);
+        e.DeleteAssembly(kAssemblySymbol, d);
+    }
+    void* sheet = nullptr;
+    int end = 0;
+    if (e.ReadAssemblyName(kAssemblySheet, &sheet, &end) >= 0) {
+        c.sheet = *static_cast<SheetStruct*>(sheet);
+        e.DeleteAssembly(kAssemblySheet, sheet);
+        for (int fend = 0; !fend;) {
+            char name[kFeatureNameSize] = {};
+            void* r = nullptr;
+            if (e.ReadNextFeature(name, &r, &fend) < 0) break;
+            c.sheetFeatures.push_back(name);
+            e.DeleteFeature(name, r);
+        }
+    }
+    e.Close();
+    return c;
+}
+
+void Write(const TWexCanvas& Canvas, const std::string& Path, const TExportOptions& O, TWexFileCtrl* Ctrl = nullptr) {
+    TWexFileCtrl own;
+    WriteSxfFile(Ctrl ? *Ctrl : own, Path, Canvas, 1, O, fkSfc);
+}
+
+TEST(WexSxfCodes, ConversionTables) {
+    struct LineTypes {
+        int code;
+        std::uint8_t wex;
+    } toWex[] = {{1, 1}, {2, 3}, {3, 4}, {4, 5}, {5, 7}, {6, 7}, {7, 2}, {8, 6}, {9, 8}, {10, 6}, {11, 8}, {12, 7},
+                 {15, 7}, {0, 1}, {16, 1}, {17, 4}, {18, 1}};
+    const std::uint8_t user[] = {4};
+    for (const auto& c : toWex) EXPECT_EQ(SxfLineTypeToWex(c.code, user, 1), c.wex) << c.code;
+    const int toSxf[] = {7, 1, 7, 2, 3, 10, 4, 12, 5, 1};
+    for (int t = 0; t <= 9; ++t) EXPECT_EQ(WexLineTypeToSxf(static_cast<std::uint8_t>(t)), toSxf[t]) << t;
+    EXPECT_EQ(SxfWidthToWex(6), 6);
+    EXPECT_EQ(SxfWidthToWex(7), 1);
+    EXPECT_EQ(SxfWidthToWex(0), 1);
+
+    const TArrowRecord eight = SxfArrowToEndMark(8, 1, 0);
+    EXPECT_EQ(eight.Kind, 8);
+    EXPECT_DOUBLE_EQ(eight.Size, 3.5355);
+    EXPECT_DOUBLE_EQ(eight.Angle, kPi / 4);
+    const TArrowRecord off = SxfArrowToEndMark(9, 0, 2);
+    EXPECT_EQ(off.Kind, 0);
+    EXPECT_DOUBLE_EQ(off.Size, 15.2);
+    EXPECT_DOUBLE_EQ(off.Angle, 0.165149);
+    EXPECT_DOUBLE_EQ(EndMarkToSxfArrowSize({1, 7.6, 0}), 1.0);
+    EXPECT_DOUBLE_EQ(EndMarkToSxfArrowSize({3, 5, 0}), 2.0);
+    const TCood p = SxfToWexPoint(TCood{10, 20, 0}, 1, 0, 2, 3, kPi / 2);
+    EXPECT_NEAR(p.X, 10, 1e-12);
+    EXPECT_NEAR(p.Y, 22, 1e-12);
+}
+
+// One figure of each kind the SXF exchange draws, in a part figure at 1:100 and on the
+// sheet; read back every one of them lands where it was, in paper millimetres.
+TEST(WexSxfRoundTrip, DrawnFiguresComeBackInPlace) {
+    const std::string dir = ScratchFolder("sxf_round");
+    TWexFileCtrl ctrl;
+    ctrl.FileParams.GroupNames[0] = "平面図";
+    ctrl.FileParams.LayerNames[0 * 256 + 1] = "道路";
+    TWexCanvas canvas;
+    canvas.SetPaperSize(A1);
+    canvas.SetGroupScale(0, 0.01);
+    const TArrowRecord mark{9, 3, 0.3};
+    canvas.AddData(std::make_unique<TWexLine>(Props(0, 1, 0x0000FF, 3), MakeCood(10, 20, 0), MakeCood(110, 70, 0),
+                                              nullptr, &mark),
+                   false);
+    canvas.AddData(std::make_unique<TWexCircle>(Props(0, 1), MakeCood(50, 60, 0), 12.5), false);
+    canvas.AddData(std::make_unique<TWexArc>(Props(0, 2), MakeCood(5, 5, 0), 4, 0.5, 2.0, 0, nullptr, nullptr), false);
+    canvas.AddData(std::make_unique<TWexArc>(Props(0, 2), MakeCood(5, 5, 0), 4, 0.5, 2.0, 2, nullptr, nullptr), false);
+    canvas.AddData(std::make_unique<TWexEllipse>(Props(0, 2), MakeCood(30, 30, 0), 10, 0.5, 0.3), false);
+    canvas.AddData(std::make_unique<TWexEllipseArc>(Props(0, 2), MakeCood(30, 30, 0), 10, 0.5, 0.3, 0.2, 1.5, 0), false);
+    const TCood pts[] = {{0, 0, 0}, {0, 5, 0}, {5, 5, 0}, {5, 0, 0}};
+    canvas.AddData(std::make_unique<TWexPolyline>(Props(0, 1), kPolyClosed, pts), false);
+    canvas.AddData(std::make_unique<TWexMarker>(Props(0, 1, 0, 4), 5.0, 0.25, 0, 0, MakeCood(7, 8, 0)), false);
+    TTextSeting setting;
+    setting.Base = TCharSetBase{1, 35, 30, 0, "ＭＳ 明朝", 0};
+    setting.Alignment = 5;
+    canvas.AddData(std::make_unique<TWexText>(Props(0, 1), MakeCood(40, 45, 0), "道路中心", setting, 0.5, 0), false);
+    canvas.AddData(std::make_unique<TWexLine>(Props(15, 0), MakeCood(0, 0, 0), MakeCood(841, 594, 0), nullptr, nullptr),
+                   false);
+    canvas.GetTitleAttrs() = {"事業名=国道", "図面作成年=2026", "図面作成月=12", "図面作成日=29"};
+    Write(canvas, dir + "round.sfc", Options(), &ctrl);
+
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, dir + "round.sfc", read, 1, fkSfc), 0);
+    EXPECT_FALSE(ScaleTextWithFigure());  // only while the reader runs
+    EXPECT_EQ(read.GetPaperSize(), A1);
+    EXPECT_NEAR(read.GetGroupScale(0), 0.01, 1e-12);
+    EXPECT_EQ(back.FileParams.GroupNames[0], "平面図");
+    EXPECT_EQ(back.FileParams.GroupNames[15], "表記要素");
+    EXPECT_EQ(back.FileParams.Title, "A1-作者.所属-WE_CAD Mep");
+    EXPECT_EQ(read.GetTitleAttrs(), (std::vector<std::string>{"事業名=国道", "図面作成年=2026", "図面作成月=12",
+                                                              "図面作成日=29"}));
+
+    // Group 0: the line, its arrow (an open polyline), the polygon, the circle ...
+    ASSERT_EQ(read.GetGroupDataCount(ftLine, 0, false), 1);
+    int line = -1;
+    for (int l = 0; l < 4; ++l)
+        if (read.GetLayerDataCount(ftLine, 0, false, static_cast<std::uint8_t>(l)) == 1) line = l;
+    ASSERT_GE(line, 0);
+    EXPECT_EQ(back.FileParams.LayerNames[line], "道路");
+    const auto& l = *static_cast<const TWexLine*>(read.GetLayerData(ftLine, 0, 0, static_cast<std::uint8_t>(line)));
+    EXPECT_NEAR(l.GetEndPoint(1).X, 10, 1e-6);
+    EXPECT_NEAR(l.GetEndPoint(2).Y, 70, 1e-6);
+    EXPECT_EQ(l.Color, 0x0000FF);
+    EXPECT_EQ(l.LineType, 3);
+    EXPECT_EQ(l.LineWidth, 2);
+    EXPECT_EQ(read.GetGroupDataCount(ftPolyline, 0, false), 2);  // the arrow and the polygon
+    ASSERT_EQ(read.GetGroupDataCount(ftCircle, 0, false), 1);
+    ASSERT_EQ(read.GetGroupDataCount(ftArc, 0, false), 2);
+    ASSERT_EQ(read.GetGroupDataCount(ftEllipse, 0, false), 1);
+    ASSERT_EQ(read.GetGroupDataCount(ftEllipseArc, 0, false), 1);
+    ASSERT_EQ(read.GetGroupDataCount(ftMarker, 0, false), 1);
+    ASSERT_EQ(read.GetGroupDataCount(ftText, 0, false), 1);
+    const auto find = [&](std::uint8_t Kind, int I) -> const TWexData* {
+        int n = 0;
+        for (int l = 0; l < 256; ++l)
+            for (int i = 0; i < read.GetLayerDataCount(Kind, 0, false, static_cast<std::uint8_t>(l)); ++i)
+                if (n++ == I) return read.GetLayerData(Kind, 0, i, static_cast<std::uint8_t>(l));
+        return nullptr;
+    };
+    const auto& c = *static_cast<const TWexCircle*>(find(ftCircle, 0));
+    EXPECT_NEAR(c.Centre.X, 50, 1e-6);
+    EXPECT_NEAR(c.Radius, 12.5, 1e-6);
+    // The arc drawn the other way comes back the other way over the same angles.
+    const auto& a0 = *static_cast<const TWexArc*>(find(ftArc, 0));
+    const auto& a1 = *static_cast<const TWexArc*>(find(ftArc, 1));
+    EXPECT_EQ(a0.Direction, 0);
+    EXPECT_NEAR(a0.StartAngle, 0.5, 1e-9);
+    EXPECT_NEAR(a0.EndAngle, 2.0, 1e-9);
+    EXPECT_NE(a1.Direction, 0);
+    EXPECT_NEAR(a1.StartAngle, 0.5, 1e-9);
+    EXPECT_NEAR(a1.EndAngle, 2.0, 1e-9);
+    const auto& e = *static_cast<const TWexEllipse*>(find(ftEllipse, 0));
+    EXPECT_NEAR(e.Radius, 10, 1e-6);
+    EXPECT_NEAR(e.Flatness, 0.5, 1e-9);
+    EXPECT_NEAR(e.Rotation, 0.3, 1e-9);
+    const auto& ea = *static_cast<const TWexEllipseArc*>(find(ftEllipseArc, 0));
+    EXPECT_NEAR(ea.StartAngle, 0.2, 1e-6);
+    EXPECT_NEAR(ea.EndAngle, 1.5, 1e-6);
+    const auto& m = *static_cast<const TWexMarker*>(find(ftMarker, 0));
+    EXPECT_EQ(m.LineType, 4);
+    EXPECT_NEAR(m.Size, 5.0, 1e-9);
+    EXPECT_NEAR(m.Angle, 0.25, 1e-9);
+    EXPECT_NEAR(m.Position.Y, 8, 1e-6);
+    const auto& t = *static_cast<const TWexText*>(find(ftText, 0));
+    EXPECT_EQ(t.Text, "道路中心");
+    EXPECT_EQ(t.FontName, "ＭＳ 明朝");
+    EXPECT_NEAR(t.Position.X, 40, 1e-6);
+    EXPECT_NEAR(t.Angle, 0.5, 1e-9);
+    EXPECT_NEAR(t.CharHeight, 3.5, 0.05);
+    EXPECT_EQ(t.Alignment, 5);
+    // The sheet's own line is in group 15, in paper millimetres.
+    ASSERT_EQ(read.GetGroupDataCount(ftLine, 15, false), 1);
+    EXPECT_NEAR(static_cast<const TWexLine*>(read.GetLayerData(ftLine, 15, 0, 0))->GetEndPoint(2).X, 841, 1e-6);
+}
+
+TEST(WexSxfWrite, SheetOnlyDrawingTablesAndColours) {
+    const std::string dir = ScratchFolder("sxf_sheet");
+    TWexFileCtrl ctrl;
+    ctrl.FileParams.LayerNames[15 * 256 + 0] = "共通";
+    ctrl.FileParams.LayerNames[15 * 256 + 1] = "共通";  // the same name: one layer entry
+    TWexCanvas canvas;
+    canvas.AddData(std::make_unique<TWexLine>(Props(15, 0, 0x000000), MakeCood(0, 0, 0), MakeCood(9, 9, 0), nullptr,
+                                              nullptr),
+                   false);
+    canvas.AddData(std::make_unique<TWexLine>(Props(15, 1, 0x0000FF), MakeCood(0, 9, 0), MakeCood(9, 0, 0), nullptr,
+                                              nullptr),
+                   false);
+    Write(canvas, dir + "sheet.sfc", Options("2.0"), &ctrl);
+    TFileContents f = ReadContents(dir + "sheet.sfc");
+    EXPECT_EQ(f.layers, std::vector<std::string>{"共通"});
+    EXPECT_EQ(f.colours, (std::vector<std::string>{"black", "red"}));
+    EXPECT_EQ(f.userColours, 0);
+    EXPECT_TRUE(f.symbols.empty());  // no part figure
+    EXPECT_EQ(f.sheetFeatures, (std::vector<std::string>{"LINE", "LINE"}));  // and no title in 2.0
+    EXPECT_EQ(std::string(f.sheet.name), "A4");
+    EXPECT_EQ(f.sheet.type, 4);
+
+    // Black and white exchanged as the drafting standard asks.
+    TExportOptions swap = Options("3.1");
+    swap.BlackWhiteSwap = 1;
+    Write(canvas, dir + "swap.sfc", swap, &ctrl);
+    f = ReadContents(dir + "swap.sfc");
+    EXPECT_EQ(f.colours, (std::vector<std::string>{"red", "white"}));
+    EXPECT_EQ(f.sheetFeatures.back(), "ATTRIBUTE");
+
+    // Read back: the sheet's figures fill group 15, the others are hidden, white is black.
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, dir + "swap.sfc", read, 1, fkSfc), 0);
+    EXPECT_TRUE(CollectedSxfMessages().empty());  // no user colours: no message either
+    EXPECT_EQ(read.GetGroupDataCount(ftLine, 15, false), 2);
+    for (int g = 0; g < 15; ++g) EXPECT_EQ(back.FileParams.GroupStates[g], 0) << g;
+    EXPECT_EQ(back.FileParams.GroupStates[15], 3);
+    EXPECT_EQ(back.FileParams.LayerNames[15 * 256], "共通");
+    EXPECT_EQ(read.GetLayerData(ftLine, 15, 0, 0)->Color, 0x000000);
+}
+
+TEST(WexSxfWrite, ColourTableIsCappedAndTheFigurePaperGetsAFreeSheet) {
+    const std::string dir = ScratchFolder("sxf_colours");
+    TWexCanvas canvas;
+    canvas.SetPaperSize(Zukei);
+    // 300 colours: the table keeps the 16 predefined and 240 user colours, the most a
+    // file can name; figures of the colours beyond are black.
+    for (int i = 0; i < 300; ++i)
+        canvas.AddData(std::make_unique<TWexLine>(Props(15, 0, 0x100000 + i), MakeCood(0, i, 0),
+                                                  MakeCood(5, i, 0), nullptr, nullptr),
+                       false);
+    Write(canvas, dir + "colours.sfc", Options());
+    const TFileContents f = ReadContents(dir + "colours.sfc");
+    EXPECT_EQ(f.userColours, 240);
+    EXPECT_EQ(std::string(f.sheet.name), "FREE");
+    EXPECT_EQ(f.sheet.type, 9);
+    EXPECT_EQ(f.sheet.x, 100);
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, dir + "colours.sfc", read, 1, fkSfc), 0);
+    ASSERT_EQ(read.GetGroupDataCount(ftLine, 15, false), 300);
+    EXPECT_EQ(read.GetLayerData(ftLine, 15, 239, 0)->Color, 0x100000 + 239);
+    EXPECT_EQ(read.GetLayerData(ftLine, 15, 299, 0)->Color, 0x000000);
+}
+
+TEST(WexSxfWrite, EngineFailureIsRaisedAndLeavesTheTargetAlone) {
+    const std::string dir = ScratchFolder("sxf_fail");
+    TWexCanvas canvas;
+    canvas.AddData(std::make_unique<TWexLine>(Props(15, 0), MakeCood(0, 0, 0), MakeCood(1, 1, 0), nullptr, nullptr),
+                   false);
+    TExportOptions bad = Options("9.9");  // a version the engine refuses
+    std::ofstream(dir + "keep.sfc") << "old";
+    EXPECT_THROW(Write(canvas, dir + "keep.sfc", bad), ESxfWriteError);
+    EXPECT_EQ(FileBytes(dir + "keep.sfc"), "old");
+    EXPECT_THROW(Write(canvas, dir + "no_folder/x.sfc", Options()), ESxfWriteError);
+}
+
+TEST(WexSxfRead, PartFiguresOfOneScaleShareLayers) {
+    const std::string dir = ScratchFolder("sxf_parts");
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    for (int g = 0; g < 15; ++g) {
+        canvas.SetGroupScale(static_cast<std::uint8_t>(g), g < 2 ? 0.01 : 1.0 / (g + 1));
+        ctrl.FileParams.LayerNames[g * 256] = "同名";
+        canvas.AddData(std::make_unique<TWexLine>(Props(static_cast<std::uint8_t>(g), 0), MakeCood(g, 0, 0),
+                                                  MakeCood(g, 10, 0), nullptr, nullptr),
+                       false);
+    }
+    Write(canvas, dir + "parts.sfc", Options(), &ctrl);
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, dir + "parts.sfc", read, 1, fkSfc), 0);
+    // Groups 0 and 1 have one scale: the second part figure's line joins the first's layer.
+    EXPECT_EQ(read.GetGroupDataCount(ftLine, 0, false), 2);
+    EXPECT_EQ(read.GetGroupDataCount(ftLine, 1, false), 0);
+    EXPECT_EQ(read.GetGroupDataCount(ftLine, 2, false), 1);
+    EXPECT_EQ(back.FileParams.LayerNames[0], "同名");
+}
+
+}  // namespace
+}  // namespace tallis
