@@ -458,7 +458,10 @@ std::int32_t ReadWexFile(TWexFileCtrl& Ctrl, const std::string& Path, TWexCanvas
                          const TWexFileCtrl::TMissingDatabaseAsk& AskMissing) {
     std::int32_t maxAttribute = 0;
     TSharedStreamScope scope(Ctrl, Path, platform::vcl::fmOpenRead | platform::vcl::fmShareDenyWrite);
-    TStream* S = Ctrl.Stream();
+    // The records are read value by value: from memory, not one system call each.
+    platform::vcl::TMemoryStream memory;
+    memory.LoadFromStream(Ctrl.Stream());
+    TStream* S = &memory;
     SetProgressMax(static_cast<int>(std::min<std::int64_t>(S->GetSize(), INT32_MAX)));
 
     char signature[kWexSignatureSize];
@@ -541,7 +544,9 @@ void WriteWexFile(TWexFileCtrl& Ctrl, const std::string& Path, const TWexCanvas&
     const std::string temp = Path + ".tmp-wex";
     try {
         TSharedStreamScope scope(Ctrl, temp, platform::vcl::fmCreate);
-        TStream* S = Ctrl.Stream();
+        // Built in memory, the count table patched there, and written in one piece.
+        platform::vcl::TMemoryStream memory;
+        TStream* S = &memory;
         SetProgressMax(Canvas.GetDataCount() + 100);
         SetProgressPos(5);
         SetProgressText("作図環境書出中");
@@ -600,6 +605,7 @@ void WriteWexFile(TWexFileCtrl& Ctrl, const std::string& Path, const TWexCanvas&
             WriteAttFieldProps(S, props);
         }
         if (flags & kAttributeDatabaseBit) WriteWordString(S, Canvas.GetAttributeDatabasePath());
+        memory.SaveToStream(Ctrl.Stream());
     } catch (...) {
         platform::files::DeleteFile(temp);
         throw;
