@@ -332,3 +332,29 @@ TEST(WexSxfRead, PartFiguresOfOneScaleShareLayers) {
 
 }  // namespace
 }  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// The generated vendor file converted as the converter front converts it, its features
+// counted by the engine's own tool against the golden list.
+TEST(WexSxfGolden, GeneratedDrawingFeatures) {
+    const std::string dir = ScratchFolder("sxf_golden");
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    ASSERT_EQ(ctrl.OpenDrawingFile(testing::WexFixture("v7_drawing.wex"), canvas, 1), 0);
+    ASSERT_TRUE(ctrl.SaveSxfWithOptions(dir + "v7_drawing.sfc", canvas, 1, Options()));
+    const std::string command = std::string(VT_SXF_FEATURES) + " " + dir + "v7_drawing.sfc";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string listed;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) listed += buffer;
+    EXPECT_EQ(pclose(pipe), 0);
+    const std::string golden = std::string(VT_TESTDATA_DIR) + "/v7_drawing.features";
+    if (std::getenv("VT_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << listed;
+    EXPECT_EQ(listed, FileBytes(golden));
+}
+
+}  // namespace
+}  // namespace tallis
