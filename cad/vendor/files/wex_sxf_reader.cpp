@@ -364,7 +364,26 @@ void TSxfReader::Place(const SfigLocateStruct& R, bool InSheet, std::vector<std:
         s.SurveyOrigin = TCood{ty / 1000, tx / 1000, 0};
         s.Angle = (360 - R.angle) * kDegree;
     }
-    if (def.Flag() > 2) return;  // attribute, raster and composite definitions are not read here
+    double sx = R.ratio_x, sy = R.ratio_y, turn = angle;
+    if (def.Flag() == 3) {
+        // Attribute groups: "$$ATRS$$" holds nothing to draw, "$$ATRU$$" of the kind "色"
+        // neither, and rasters are not read here; the others are drawn at their position.
+        if (name.rfind("$$ATRS$$", 0) == 0) return;
+        if (name.rfind("$$ATRU$$", 0) == 0) {
+            std::vector<std::string> fields;
+            for (std::size_t at = 0; at != std::string::npos;) {
+                const std::size_t next = name.find("$$", at);
+                fields.push_back(name.substr(at, next == std::string::npos ? std::string::npos : next - at));
+                at = next == std::string::npos ? next : next + 2;
+            }
+            // "", "ATRU", number, kind, Japanese kind, rest
+            if (fields.size() > 4 && (fields[4] == "色" || fields[4] == "画像")) return;
+        }
+        sx = sy = 1;
+        turn = 0;
+    } else if (def.Flag() > 3) {
+        return;  // composite figures are not read here
+    }
     ++depth_;
     const TPlacement unit;
     for (int i = 0; i < def.Count(); ++i) {
@@ -375,8 +394,8 @@ void TSxfReader::Place(const SfigLocateStruct& R, bool InSheet, std::vector<std:
             figures.push_back(std::move(f));
         }
         for (auto& f : figures) {
-            f->Scale(R.ratio_x, R.ratio_y);
-            f->RotateMove(TCood{}, R.x, R.y, angle);
+            if (sx != 1 || sy != 1) f->Scale(sx, sy);
+            f->RotateMove(TCood{}, R.x, R.y, turn);
             Out.push_back(std::move(f));
         }
     }

@@ -358,3 +358,36 @@ TEST(WexSxfGolden, GeneratedDrawingFeatures) {
 
 }  // namespace
 }  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// Files of other writers, in both modes: what is placed in the sheet arrives in its group.
+TEST(WexSxfRead, OtherWritersFilesInBothModes) {
+    // Of their drawn kinds; their hatches, fills and dimensions are not read by this reader.
+    struct Case {
+        const char* file;
+        std::uint8_t kind;
+        int lines, polylines, texts, circles;
+        bool titled;
+    } cases[] = {{"other_writer.sfc", fkSfc, 0, 1, 1, 0, true}, {"other_writer.p21", fkP21, 1, 1, 1, 1, false}};
+    for (const auto& c : cases) {
+        TWexFileCtrl ctrl;
+        TWexCanvas canvas;
+        ASSERT_EQ(ReadSxfFile(ctrl, std::string(VT_SXF_TESTDATA) + "/" + c.file, canvas, 1, c.kind), 0) << c.file;
+        const auto count = [&](std::uint8_t Kind) {
+            int n = 0;
+            for (int g = 0; g < 16; ++g) n += canvas.GetGroupDataCount(Kind, static_cast<std::uint8_t>(g), false);
+            return n;
+        };
+        EXPECT_EQ(count(ftLine), c.lines) << c.file;
+        EXPECT_EQ(count(ftPolyline), c.polylines) << c.file;
+        EXPECT_EQ(count(ftText), c.texts) << c.file;
+        EXPECT_EQ(count(ftCircle), c.circles) << c.file;
+        EXPECT_EQ(canvas.GetDataCount(), c.lines + c.polylines + c.texts + c.circles) << c.file;
+        EXPECT_EQ(canvas.GetTitleAttrs().empty(), !c.titled) << c.file;
+    }
+}
+
+}  // namespace
+}  // namespace tallis
