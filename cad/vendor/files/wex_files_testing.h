@@ -112,6 +112,8 @@ inline void AddEveryFigureKind(TWexCanvas& Canvas) {
         TKakutiStruct lot;
         lot.LotName = "L1";
         lot.GroupCode = "G";
+        lot.BaseAlign = 3;  // its base point is stored from version 7 on
+        lot.BasePoint = MakeCood(12, 3, 0);
         Canvas.AddData(TWexKakuti::Create(props(2, 0), lot, corners, &Canvas.GetSurveySetting(2), false), false);
     }
     {

@@ -573,7 +573,12 @@ void WriteWexFile(TWexFileCtrl& Ctrl, const std::string& Path, const TWexCanvas&
                         const TWexData* figure = Canvas.GetLayerData(static_cast<std::uint8_t>(k),
                                                                      static_cast<std::uint8_t>(g), i,
                                                                      static_cast<std::uint8_t>(l));
-                        if (figure && figure->WriteToStream(S, 0)) ++written;
+                        // Land lots are the one record whose form the version changes.
+                        const bool stored =
+                            figure && (k == ftSurveyArea
+                                           ? static_cast<const TWexKakuti*>(figure)->WriteToStreamVersion(S, 0, version)
+                                           : figure->WriteToStream(S, 0));
+                        if (stored) ++written;
                         SetProgressPos(++progress);
                     }
                 }

@@ -258,8 +258,11 @@ TEST_P(WexRoundTrip, EveryFigureKindWritesAndReadsBackEqual) {
         ASSERT_FALSE(expected[k].empty()) << k;
         ASSERT_EQ(got[k].size(), expected[k].size()) << k;
         // A hatch's generated lines carry width 0, which every common record reads as 1.
-        if (k != ftHatch) EXPECT_EQ(got[k], expected[k]) << k;
+        if (k != ftHatch && !(k == ftSurveyArea && version == 6)) EXPECT_EQ(got[k], expected[k]) << k;
     }
+    // Version 6 stores no base point of a land lot's name.
+    const auto& lot = *static_cast<const TWexKakuti*>(read.GetLayerData(ftSurveyArea, 2, 0, 0));
+    EXPECT_EQ(lot.GetRecord().BaseAlign, version == 6 ? 0 : 3);
     EXPECT_EQ(back.FileParams.Title, "往復");
     EXPECT_EQ(back.FileParams.GroupNames[1], "一");
     EXPECT_EQ(back.FileParams.LayerNames[256 + 3], "層");
