@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -32,5 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tallis::ReadWexFile(ctrl, path, canvas, 2);
     } catch (const platform::vcl::Exception&) {
     }
+    std::remove(path.c_str());
     return 0;
 }

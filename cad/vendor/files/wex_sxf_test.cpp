@@ -90,9 +90,10 @@ TFileContents ReadContents(const std::string& Path) {
     return c;
 }
 
-void Write(const TWexCanvas& Canvas, const std::string& Path, const TExportOptions& O, TWexFileCtrl* Ctrl = nullptr) {
+void Write(const TWexCanvas& Canvas, const std::string& Path, const TExportOptions& O, TWexFileCtrl* Ctrl = nullptr,
+           std::uint8_t Kind = fkSfc) {
     TWexFileCtrl own;
-    WriteSxfFile(Ctrl ? *Ctrl : own, Path, Canvas, 1, O, fkSfc);
+    WriteSxfFile(Ctrl ? *Ctrl : own, Path, Canvas, 1, O, Kind);
 }
 
 TEST(WexSxfCodes, ConversionTables) {
@@ -386,6 +387,52 @@ TEST(WexSxfRead, OtherWritersFilesInBothModes) {
         EXPECT_EQ(count(ftCircle), c.circles) << c.file;
         EXPECT_EQ(canvas.GetDataCount(), c.lines + c.polylines + c.texts + c.circles) << c.file;
         EXPECT_EQ(canvas.GetTitleAttrs().empty(), !c.titled) << c.file;
+    }
+}
+
+}  // namespace
+}  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// A part figure written in survey coordinates and a P21 file: read back, the figures
+// stand where they stood on the paper.
+TEST(WexSxfRoundTrip, SurveyCoordinatesAndP21) {
+    const std::string dir = ScratchFolder("sxf_survey");
+    struct Case {
+        const char* file;
+        std::uint8_t kind;
+        std::uint8_t coord;
+    } cases[] = {{"survey.sfc", fkSfc, 1}, {"paper.p21", fkP21, 0}, {"survey.p21", fkP21, 1}};
+    for (const auto& c : cases) {
+        TWexCanvas canvas;
+        canvas.SetGroupScale(0, 0.01);
+        TSurveySeting& s = canvas.GetSurveySetting(0);
+        s.PaperOrigin = MakeCood(100, 50, 0);
+        s.SurveyOrigin = MakeCood(-12345.5, 2500.25, 0);
+        canvas.AddData(std::make_unique<TWexLine>(Props(0, 0), MakeCood(110, 60, 0), MakeCood(130, 85, 0), nullptr,
+                                                  nullptr),
+                       false);
+        canvas.AddData(std::make_unique<TWexCircle>(Props(0, 0), MakeCood(150, 70, 0), 4), false);
+        canvas.AddData(std::make_unique<TWexCircle>(Props(15, 0), MakeCood(20, 30, 0), 5), false);
+        Write(canvas, dir + c.file, Options("3.1", c.coord), nullptr, c.kind);
+        TWexFileCtrl back;
+        TWexCanvas read;
+        ASSERT_EQ(ReadSxfFile(back, dir + c.file, read, 1, c.kind), 0) << c.file;
+        ASSERT_EQ(read.GetGroupDataCount(ftLine, 0, false), 1) << c.file;
+        const auto& l = *static_cast<const TWexLine*>(read.GetLayerData(ftLine, 0, 0, 0));
+        EXPECT_NEAR(l.GetEndPoint(1).X, 110, 1e-6) << c.file;
+        EXPECT_NEAR(l.GetEndPoint(1).Y, 60, 1e-6) << c.file;
+        EXPECT_NEAR(l.GetEndPoint(2).X, 130, 1e-6) << c.file;
+        EXPECT_NEAR(l.GetEndPoint(2).Y, 85, 1e-6) << c.file;
+        ASSERT_EQ(read.GetGroupDataCount(ftCircle, 0, false), 1) << c.file;
+        const auto& circle = *static_cast<const TWexCircle*>(read.GetLayerData(ftCircle, 0, 0, 0));
+        EXPECT_NEAR(circle.Centre.X, 150, 1e-6) << c.file;
+        EXPECT_NEAR(circle.Radius, 4, 1e-6) << c.file;
+        // The sheet stays in paper millimetres.
+        ASSERT_EQ(read.GetGroupDataCount(ftCircle, 15, false), 1) << c.file;
+        EXPECT_NEAR(static_cast<const TWexCircle*>(read.GetLayerData(ftCircle, 15, 0, 0))->Centre.Y, 30, 1e-6);
     }
 }
 
