@@ -17,6 +17,7 @@
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_math.h"
 #include "cad/vendor/model/wex_polyline.h"
+#include "cad/vendor/model/wex_sfigloc.h"
 #include "cad/vendor/model/wex_spline.h"
 #include "cad/vendor/model/wex_text.h"
 #include "platform/sxf/sxf_engine.h"
@@ -45,6 +46,8 @@ public:
         if (Record) pairs_.emplace_back(Name, Record);
     }
     int Flag() const { return flag_; }
+    // Flag 4: the composite figure built when the definition was read.
+    std::unique_ptr<TWexSfigloc> Composite;
     int Count() const { return static_cast<int>(pairs_.size()); }
     const std::string& Name(int I) const { return pairs_[I].first; }
     void* Record(int I) const { return pairs_[I].second; }
@@ -130,6 +133,7 @@ private:
     std::unique_ptr<TWexData> Dispatch(const std::string& Name, const void* Record, const TPlacement& P);
     std::unique_ptr<TWexData> BuildText(const TextStruct& R, const TDataProps& Mapped, const TPlacement& P);
     void Place(const SfigLocateStruct& R, bool InSheet, std::vector<std::unique_ptr<TWexData>>& Out);
+    void BuildComposite(const std::string& Name, TSxf_SfigOrg& Def);
 
     TWexFileCtrl& ctrl_;
     TWexCanvas& canvas_;
@@ -381,8 +385,22 @@ void TSxfReader::Place(const SfigLocateStruct& R, bool InSheet, std::vector<std:
         }
         sx = sy = 1;
         turn = 0;
-    } else if (def.Flag() > 3) {
-        return;  // composite figures are not read here
+    } else if (def.Flag() == 4) {
+        if (!def.Composite) return;
+        std::unique_ptr<TWexData> copy;
+        def.Composite->Clone(copy, true, false);
+        if (R.layer != 0) {
+            TDataProps mapped;
+            if (!MapLayer(R.layer, mapped)) return;
+            copy->SetGroup(mapped.Group);
+            copy->SetLayer(mapped.Layer);
+        }
+        if (R.ratio_x != 1 || R.ratio_y != 1) copy->Scale(R.ratio_x, R.ratio_y);
+        copy->RotateMove(TCood{}, R.x, R.y, angle);
+        Out.push_back(std::move(copy));
+        return;
+    } else if (def.Flag() > 4) {
+        return;
     }
     ++depth_;
     const TPlacement unit;
@@ -400,6 +418,37 @@ void TSxfReader::Place(const SfigLocateStruct& R, bool InSheet, std::vector<std:
         }
     }
     --depth_;
+}
+
+// A composite figure at (0, 0) of the definition's features; nested placements of earlier
+// composite definitions are copied in.
+void TSxfReader::BuildComposite(const std::string& Name, TSxf_SfigOrg& Def) {
+    TWexDataList members;
+    const TPlacement unit;
+    for (int i = 0; i < Def.Count(); ++i) {
+        std::vector<std::unique_ptr<TWexData>> figures;
+        if (Def.Name(i) == "SFIG_LOCATE") {
+            const auto& r = *static_cast<const SfigLocateStruct*>(Def.Record(i));
+            const auto it = std::find_if(definitions_.begin(), definitions_.end(), [&](const auto& D) {
+                return D.second->Flag() == 4 && platform::text::CompareIgnoreAsciiCase(D.first, Text(r.name)) == 0;
+            });
+            if (it != definitions_.end()) Place(r, false, figures);
+        } else if (auto f = Dispatch(Def.Name(i), Def.Record(i), unit)) {
+            figures.push_back(std::move(f));
+        }
+        for (auto& f : figures) members.push_back(std::move(f));
+    }
+    if (members.empty()) return;
+    TDataProps props;
+    members.front()->GetProps(props);
+    props.Color = 0;
+    props.LineWidth = 1;
+    const TCood at[] = {TCood{}};
+    try {
+        Def.Composite = TWexSfigloc::Create(props, 0, Name, 1.0, at, std::move(members), false);
+    } catch (const ECreateError& e) {
+        AddSxfMessage(e.Message, 2);
+    }
 }
 
 std::int32_t TSxfReader::Run(const std::string& Path) {
@@ -485,6 +534,7 @@ std::int32_t TSxfReader::Run(const std::string& Path) {
             }
             def->Add(feature, record);
         }
+        if (def->Flag() == 4) BuildComposite(name, *def);
         definitions_.emplace_back(name, std::move(def));
         if (end) break;
     }

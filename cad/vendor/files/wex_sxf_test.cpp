@@ -438,3 +438,54 @@ TEST(WexSxfRoundTrip, SurveyCoordinatesAndP21) {
 
 }  // namespace
 }  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// A composite figure is written as a definition of its own and placed; read back, it
+// stands at its placement point with its members where they were, in paper and in survey
+// coordinates (where the placement point is converted like every other point).
+TEST(WexSxfRoundTrip, CompositeFiguresInPaperAndSurveyCoordinates) {
+    const std::string dir = ScratchFolder("sxf_composite");
+    for (const std::uint8_t coord : {0, 1}) {
+        TWexCanvas canvas;
+        canvas.SetGroupScale(0, 0.01);
+        canvas.GetSurveySetting(0).PaperOrigin = MakeCood(10, 20, 0);
+        canvas.GetSurveySetting(0).SurveyOrigin = MakeCood(500, -300, 0);
+        TWexDataList members;
+        members.push_back(std::make_unique<TWexLine>(Props(0, 0), MakeCood(30, 40, 0), MakeCood(45, 52, 0), nullptr,
+                                                     nullptr));
+        members.push_back(std::make_unique<TWexCircle>(Props(0, 0), MakeCood(35, 44, 0), 3));
+        const TCood at[] = {MakeCood(30, 40, 0)};
+        canvas.AddData(TWexSfigloc::Create(Props(0, 0), 0, "部品", 1.0, at, std::move(members), false), false);
+        const std::string file = dir + "composite" + std::to_string(coord) + ".sfc";
+        Write(canvas, file, Options("3.1", coord));
+        TWexFileCtrl back;
+        TWexCanvas read;
+        ASSERT_EQ(ReadSxfFile(back, file, read, 1, fkSfc), 0);
+        ASSERT_EQ(read.GetGroupDataCount(ftSfigloc, 0, false), 1) << int(coord);
+        const TWexSfigloc* c = nullptr;
+        for (int l = 0; l < 256 && !c; ++l)
+            if (read.GetLayerDataCount(ftSfigloc, 0, false, static_cast<std::uint8_t>(l)))
+                c = static_cast<const TWexSfigloc*>(read.GetLayerData(ftSfigloc, 0, 0, static_cast<std::uint8_t>(l)));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->SfigName, "部品");
+        EXPECT_NEAR(c->Point1.X, 30, 1e-6) << int(coord);
+        EXPECT_NEAR(c->Point1.Y, 40, 1e-6) << int(coord);
+        ASSERT_EQ(c->GetChildCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const TWexData* m = c->GetChild(i);
+            if (m->Kind == ftLine) {
+                EXPECT_NEAR(static_cast<const TWexLine*>(m)->GetEndPoint(2).X, 45, 1e-6) << int(coord);
+                EXPECT_NEAR(static_cast<const TWexLine*>(m)->GetEndPoint(2).Y, 52, 1e-6) << int(coord);
+            } else {
+                ASSERT_EQ(m->Kind, ftCircle);
+                EXPECT_NEAR(static_cast<const TWexCircle*>(m)->Centre.X, 35, 1e-6) << int(coord);
+                EXPECT_NEAR(static_cast<const TWexCircle*>(m)->Radius, 3, 1e-6) << int(coord);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tallis

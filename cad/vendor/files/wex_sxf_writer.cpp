@@ -15,6 +15,7 @@
 #include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_polyline.h"
+#include "cad/vendor/model/wex_sfigloc.h"
 #include "cad/vendor/model/wex_spline.h"
 #include "cad/vendor/model/wex_text.h"
 #include "platform/sxf/sxf_engine.h"
@@ -142,7 +143,14 @@ private:
         }
         group_ = G;
     }
+    // The point as written, less the converted placement point of the composite figure
+    // being defined: a placement point is converted like every other point, in survey
+    // coordinates as well.
     TCood Point(const TCood& P) const {
+        const TCood q = Converted(P);
+        return TCood{q.X - offset_.X, q.Y - offset_.Y, 0};
+    }
+    TCood Converted(const TCood& P) const {
         TCood q = P;
         if (survey_) {
             TCood s;
@@ -177,6 +185,8 @@ private:
     void WriteEndMark(const TWexData& F, const TArrowRecord* Mark, const TCood& End, double Direction);
     void WriteText(const TWexText& T);
     void WritePlacement(int G);
+    void WriteCompositeDefinitions(int G);
+    void WriteCompositePlacements(int G, int L);
     void WriteTitle();
 
     TWexFileCtrl& ctrl_;
@@ -200,6 +210,9 @@ private:
     bool survey_ = false;
     double S_ = 1, L_ = 1, R_ = 0;
     int group_ = 0;
+    TCood offset_;
+    // Definition names of the composite figures written.
+    std::vector<std::pair<const TWexData*, std::string>> composites_;
 };
 
 bool TSxfWriter::Collect(const TWexData& F) {
@@ -245,6 +258,12 @@ bool TSxfWriter::Collect(const TWexData& F) {
             RegisterLineType(1);
         }
         return true;
+    }
+    case ftSfigloc: {
+        bool any = false;
+        for (const auto& member : static_cast<const TWexSfigloc&>(F).Members)
+            if (member && !member->Deleted() && Collect(*member)) any = true;
+        return any;
     }
     default:
         return false;
@@ -506,6 +525,71 @@ void TSxfWriter::WriteFigure(const TWexData& F) {
     }
 }
 
+// The composite figures of group G as definitions of their own (flag 4), their members
+// around the placement point.
+void TSxfWriter::WriteCompositeDefinitions(int G) {
+    for (int l = 0; l < 256; ++l) {
+        const int n = canvas_.GetLayerDataCount(ftSfigloc, static_cast<std::uint8_t>(G), false, static_cast<std::uint8_t>(l));
+        for (int i = 0; i < n; ++i) {
+            const auto* c = static_cast<const TWexSfigloc*>(
+                canvas_.GetLayerData(ftSfigloc, static_cast<std::uint8_t>(G), i, static_cast<std::uint8_t>(l)));
+            if (!c || c->Deleted() || layerCodes_[G][l] < 0) continue;
+            std::string name = Trim(c->SfigName);
+            if (name.empty()) name = "zukei";
+            for (const auto& [figure, used] : composites_) {
+                if (platform::text::CompareIgnoreAsciiCase(used, name) == 0) {
+                    name += std::to_string(composites_.size());
+                    break;
+                }
+            }
+            composites_.emplace_back(c, name);
+            SfigorgStruct a{};
+            CopyText(a.name, name);
+            a.flag = 4;
+            Check(engine_.WriteAssemblyName(kAssemblySymbol, &a), "SXFwrite_assembly_name");
+            offset_ = Converted(c->Point1);
+            for (const auto& member : c->Members) {
+                if (!member || member->Deleted()) continue;
+                // Members are written on the composite figure's layer.
+                TDataProps saved;
+                member->GetProps(saved);
+                member->Group = c->Group;
+                member->Layer = c->Layer;
+                try {
+                    WriteFigure(*member);
+                } catch (...) {
+                    member->Group = saved.Group;
+                    member->Layer = saved.Layer;
+                    offset_ = TCood{};
+                    throw;
+                }
+                member->Group = saved.Group;
+                member->Layer = saved.Layer;
+            }
+            offset_ = TCood{};
+            StepProgress(1);
+        }
+    }
+}
+
+void TSxfWriter::WriteCompositePlacements(int G, int L) {
+    const int n = canvas_.GetLayerDataCount(ftSfigloc, static_cast<std::uint8_t>(G), false, static_cast<std::uint8_t>(L));
+    for (int i = 0; i < n; ++i) {
+        const TWexData* c = canvas_.GetLayerData(ftSfigloc, static_cast<std::uint8_t>(G), i, static_cast<std::uint8_t>(L));
+        const auto it = std::find_if(composites_.begin(), composites_.end(), [c](const auto& P) { return P.first == c; });
+        if (it == composites_.end()) continue;
+        SfigLocateStruct r{};
+        r.layer = LayerCode(*c);
+        CopyText(r.name, it->second);
+        const TCood p = Converted(static_cast<const TWexSfigloc*>(c)->Point1);
+        r.x = p.X;
+        r.y = p.Y;
+        r.angle = 0;
+        r.ratio_x = r.ratio_y = 1;
+        Feature("SFIG_LOCATE", &r);
+    }
+}
+
 // The placement of group G's part figure in the sheet.
 void TSxfWriter::WritePlacement(int G) {
     SfigLocateStruct r{};
@@ -568,12 +652,19 @@ void TSxfWriter::Run(const std::string& Path) {
         for (int l = 0; l < 256; ++l) {
             layerCodes_[g][l] = -1;
             if (!InScope(g, l)) continue;
-            ForFigures(g, l, [&](const TWexData& F) {
+            const auto collect = [&](const TWexData& F) {
                 if (Collect(F)) {
                     layerCodes_[g][l] = 0;
                     usedGroup_[g] = true;
                 }
-            });
+            };
+            ForFigures(g, l, collect);
+            const int composites = canvas_.GetLayerDataCount(ftSfigloc, static_cast<std::uint8_t>(g), false,
+                                                             static_cast<std::uint8_t>(l));
+            for (int i = 0; i < composites; ++i) {
+                const TWexData* c = canvas_.GetLayerData(ftSfigloc, static_cast<std::uint8_t>(g), i, static_cast<std::uint8_t>(l));
+                if (c && !c->Deleted()) collect(*c);
+            }
         }
     }
 
@@ -640,6 +731,14 @@ void TSxfWriter::Run(const std::string& Path) {
         Check(engine_.WriteTable(kTableTextFont, &r), "SXFwrite_table");
     }
 
+    // Composite-figure definitions.
+    SetProgressText("複合図形定義書出中");
+    for (int g = 0; g < 16; ++g) {
+        if (!usedGroup_[g] || canvas_.GetGroupDataCount(ftSfigloc, static_cast<std::uint8_t>(g), false) == 0) continue;
+        SetCoordinateState(g);
+        WriteCompositeDefinitions(g);
+    }
+
     // Part figures.
     SetProgressText("部分図データ書出中");
     for (int g = 0; g < 16; ++g) {
@@ -663,6 +762,8 @@ void TSxfWriter::Run(const std::string& Path) {
                 StepProgress(1);
             });
         }
+        for (int l = 0; l < 256; ++l)
+            if (InScope(g, l)) WriteCompositePlacements(g, l);
     }
 
     // Sheet.
@@ -689,6 +790,8 @@ void TSxfWriter::Run(const std::string& Path) {
                 StepProgress(1);
             });
         }
+        for (int l = 0; l < 256; ++l)
+            if (InScope(sheetGroup_, l)) WriteCompositePlacements(sheetGroup_, l);
     }
     SetProgressText("部分図配置書出中");
     for (int g = 0; g < 16; ++g)
