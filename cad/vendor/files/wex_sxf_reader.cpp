@@ -132,6 +132,12 @@ private:
     }
     std::unique_ptr<TWexData> Dispatch(const std::string& Name, const void* Record, const TPlacement& P);
     std::unique_ptr<TWexData> BuildText(const TextStruct& R, const TDataProps& Mapped, const TPlacement& P);
+    std::unique_ptr<TWexData> BuildLabel(const LabelFixed& F, const DoubleArray& Xs, const DoubleArray& Ys, int ArrowCode,
+                                         double ArrowSize, const TextBlock& T, const BalloonBlock* Balloon,
+                                         const TDataProps& Mapped, const TPlacement& P);
+    void TextProps(const TDataProps& Mapped, int Colour, int Font, const std::string& Str, double Height, double Width,
+                   double Spacing, int Align, int Direct, const TPlacement& P, TDataProps& Props,
+                   TTextSeting& Setting) const;
     void Place(const SfigLocateStruct& R, bool InSheet, std::vector<std::unique_ptr<TWexData>>& Out);
     void BuildComposite(const std::string& Name, TSxf_SfigOrg& Def);
 
@@ -199,35 +205,88 @@ bool TSxfReader::MapLayer(int Code, TDataProps& Props) {
     return true;
 }
 
-std::unique_ptr<TWexData> TSxfReader::BuildText(const TextStruct& R, const TDataProps& Mapped, const TPlacement& P) {
-    TDataProps props = Mapped;
-    props.Color = ColourOf(R.color);
-    props.LineType = 255;
-    props.LineWidth = R.color >= 1 && R.color <= 6 ? static_cast<std::uint8_t>(R.color) : 1;
-    TTextSeting setting;
-    setting.Base.Pen = props.LineWidth;
-    setting.Base.FontName = FontOf(R.font);
-    setting.Base.Color = props.Color;
-    setting.Alignment = static_cast<std::uint8_t>(std::clamp(R.b_pnt, 1, 9));
-    setting.ExtraValue = 0;
-    setting.BackColor = 0;
-    const std::string text = Text(R.str);
-    const int n = static_cast<int>(text.size());
-    if (R.direct != 2) {
-        setting.Base.Height = RoundEven(R.height * P.Sy * 10);
-        setting.Base.Spacing = RoundEven(R.spc * P.Sx * 10);
-        const double w = R.width * P.Sx, s = R.spc * P.Sx;
-        setting.Base.Width = n > 0 ? 2 * RoundEven(10 * (w - (n - 1) * s / 2) / n) : setting.Base.Height;
-        setting.Vertical = 0;
+// The properties and text setting of a text-carrying feature: colour of the colour code,
+// line type 255, the colour code as pen and width when it is 1 .. 6; sizes in tenths of a
+// millimetre from the record's box.
+void TSxfReader::TextProps(const TDataProps& Mapped, int Colour, int Font, const std::string& Str, double Height,
+                           double Width, double Spacing, int Align, int Direct, const TPlacement& P, TDataProps& Props,
+                           TTextSeting& Setting) const {
+    Props = Mapped;
+    Props.Color = ColourOf(Colour);
+    Props.LineType = 255;
+    Props.LineWidth = Colour >= 1 && Colour <= 6 ? static_cast<std::uint8_t>(Colour) : 1;
+    Setting = TTextSeting{};
+    Setting.Base.Pen = Props.LineWidth;
+    Setting.Base.FontName = FontOf(Font);
+    Setting.Base.Color = Props.Color;
+    Setting.Alignment = static_cast<std::uint8_t>(std::clamp(Align, 1, 9));
+    Setting.BackColor = 0;
+    const int n = static_cast<int>(Str.size());
+    if (Direct != 2) {
+        Setting.Base.Height = RoundEven(Height * P.Sy * 10);
+        Setting.Base.Spacing = RoundEven(Spacing * P.Sx * 10);
+        const double w = Width * P.Sx, sp = Spacing * P.Sx;
+        Setting.Base.Width = n > 0 ? 2 * RoundEven(10 * (w - (n - 1) * sp / 2) / n) : Setting.Base.Height;
+        Setting.Vertical = 0;
     } else {
-        setting.Base.Width = RoundEven(R.width * P.Sx * 10);
-        setting.Base.Spacing = RoundEven(R.spc * P.Sy * 10);
-        const double h = R.height * P.Sy, s = R.spc * P.Sy;
-        setting.Base.Height = n > 0 ? RoundEven(10 * (h - (n - 1) * s / 2) / n) : setting.Base.Width;
-        setting.Vertical = 1;
+        Setting.Base.Width = RoundEven(Width * P.Sx * 10);
+        Setting.Base.Spacing = RoundEven(Spacing * P.Sy * 10);
+        const double h = Height * P.Sy, sp = Spacing * P.Sy;
+        Setting.Base.Height = n > 0 ? RoundEven(10 * (h - (n - 1) * sp / 2) / n) : Setting.Base.Width;
+        Setting.Vertical = 1;
     }
+}
+
+std::unique_ptr<TWexData> TSxfReader::BuildText(const TextStruct& R, const TDataProps& Mapped, const TPlacement& P) {
+    TDataProps props;
+    TTextSeting setting;
+    const std::string text = Text(R.str);
+    TextProps(Mapped, R.color, R.font, text, R.height, R.width, R.spc, R.b_pnt, R.direct, P, props, setting);
     const TCood at = SxfToWexPoint(P.Origin, R.text_x, R.text_y, P.Sx, P.Sy, P.Angle);
     return std::make_unique<TWexText>(props, at, text, setting, R.angle * kDegree + P.Angle, 0);
+}
+
+// Labels and balloons: the leader, its end mark and the text block; without text a blank
+// at the leader's end (a label) or the circle's centre (a balloon).
+std::unique_ptr<TWexData> TSxfReader::BuildLabel(const LabelFixed& F, const DoubleArray& Xs, const DoubleArray& Ys,
+                                                 int ArrowCode, double ArrowSize, const TextBlock& T,
+                                                 const BalloonBlock* Balloon, const TDataProps& Mapped,
+                                                 const TPlacement& P) {
+    std::vector<TCood> leader;
+    for (std::size_t i = 0; i < Xs.size() && i < Ys.size(); ++i)
+        leader.push_back(SxfToWexPoint(P.Origin, Xs[i], Ys[i], P.Sx, P.Sy, P.Angle));
+    if (leader.empty()) throw ECreateError("引出線のない引出し文字は作成できません");
+    const TArrowRecord mark = SxfArrowToEndMark(ArrowCode, 1, ArrowSize);
+    TDataProps props;
+    TTextSeting setting;
+    std::string text;
+    TCood at;
+    double angle;
+    if (T.flag == 1) {
+        text = Text(T.str);
+        TextProps(Mapped, F.color, T.font, text, T.height, T.width, T.spc, T.b_pnt, T.direct, P, props, setting);
+        at = SxfToWexPoint(P.Origin, T.text_x, T.text_y, P.Sx, P.Sy, P.Angle);
+        angle = T.angle * kDegree + P.Angle;
+    } else {
+        text = " ";
+        TextProps(Mapped, F.color, 0, text, 2, 2, 0, Balloon ? 5 : 4, 1, TPlacement{}, props, setting);
+        setting.Base.Height = setting.Base.Width = 20;
+        setting.Base.Spacing = 0;
+        if (Balloon) {
+            at = SxfToWexPoint(P.Origin, Balloon->center_x, Balloon->center_y, P.Sx, P.Sy, P.Angle);
+            angle = P.Angle;
+        } else {
+            at = leader.back();
+            const TCood& a = leader.size() > 1 ? leader[leader.size() - 2] : leader.back();
+            angle = std::atan2(leader.back().Y - a.Y, leader.back().X - a.X);
+        }
+    }
+    // The leader's own width from the width code.
+    props.LineWidth = SxfWidthToWex(F.line_width);
+    if (!Balloon) return std::make_unique<TWexLabel>(props, at, text, setting, leader, mark, angle);
+    const TCood centre = SxfToWexPoint(P.Origin, Balloon->center_x, Balloon->center_y, P.Sx, P.Sy, P.Angle);
+    return std::make_unique<TWexBalloon>(props, at, text, setting, leader, mark, centre, Balloon->radius * P.Sx, 1.0,
+                                         angle);
 }
 
 std::unique_ptr<TWexData> TSxfReader::Dispatch(const std::string& Name, const void* Record, const TPlacement& P) {
@@ -236,7 +295,8 @@ std::unique_ptr<TWexData> TSxfReader::Dispatch(const std::string& Name, const vo
     TDataProps mapped;
     const int layer = *static_cast<const std::int32_t*>(Record);
     if (Name != "POINT_MARKER" && Name != "LINE" && Name != "POLYLINE" && Name != "SPLINE" && Name != "CIRCLE" &&
-        Name != "ARC" && Name != "ELLIPSE" && Name != "ELLIPSE_ARC" && Name != "TEXT")
+        Name != "ARC" && Name != "ELLIPSE" && Name != "ELLIPSE_ARC" && Name != "TEXT" && Name != "LABEL" &&
+        Name != "BALLOON")
         return nullptr;
     if (!MapLayer(layer, mapped)) return nullptr;
     TDataProps props;
@@ -331,6 +391,15 @@ std::unique_ptr<TWexData> TSxfReader::Dispatch(const std::string& Name, const vo
                                                  nullptr, nullptr);
             return std::make_unique<TWexEllipseArc>(props, point(r.center_x, r.center_y), radius, ratio, rotation, a0, a1,
                                                     direction);
+        }
+        if (Name == "LABEL") {
+            const auto& r = *static_cast<const LabelStruct*>(Record);
+            return BuildLabel(r, r.vertex_x, r.vertex_y, r.block.arr_code, r.block.arr_r, r.block.text, nullptr, mapped, P);
+        }
+        if (Name == "BALLOON") {
+            const auto& r = *static_cast<const BalloonStruct*>(Record);
+            return BuildLabel(r, r.vertex_x, r.vertex_y, r.block.arr_code, r.block.arr_r, r.block.text, &r.block, mapped,
+                              P);
         }
         return BuildText(*static_cast<const TextStruct*>(Record), mapped, P);
     } catch (const ECreateError& e) {

@@ -489,3 +489,79 @@ TEST(WexSxfRoundTrip, CompositeFiguresInPaperAndSurveyCoordinates) {
 
 }  // namespace
 }  // namespace tallis
+
+namespace tallis {
+namespace {
+
+TEST(WexSxfRoundTrip, LabelsAndBalloons) {
+    const std::string dir = ScratchFolder("sxf_label");
+    TWexCanvas canvas;
+    TTextSeting setting;
+    setting.Base = TCharSetBase{1, 30, 30, 0, "ＭＳ ゴシック", 0};
+    setting.Alignment = 4;
+    const TCood leader[] = {MakeCood(10, 10, 0), MakeCood(30, 20, 0), MakeCood(50, 20, 0)};
+    canvas.AddData(std::make_unique<TWexLabel>(Props(15, 0, 0x0000FF), MakeCood(52, 20, 0), "注記", setting, leader,
+                                               TArrowRecord{9, 3, 0.3}, 0),
+                   false);
+    canvas.AddData(std::make_unique<TWexLabel>(Props(15, 0), MakeCood(52, 40, 0), "印なし", setting, leader,
+                                               TArrowRecord{}, 0),
+                   false);
+    canvas.AddData(std::make_unique<TWexBalloon>(Props(15, 0), MakeCood(80, 80, 0), "1", setting, leader,
+                                                 TArrowRecord{1, 7.6, 0.3}, MakeCood(80, 80, 0), 6, 1, 0),
+                   false);
+    const std::string file = dir + "labels.sfc";
+    Write(canvas, file, Options());
+
+    // The label without an end mark goes out with arrow code 7 at size 0.1.
+    {
+        using namespace platform::sxf;
+        SxfEngine e;
+        char a[kTextSize] = {}, o[kTextSize] = {}, t[kTextSize] = {}, v[kTextSize] = {};
+        ASSERT_EQ(e.Open(file.c_str(), kAccessRead, 1e-6, 1e-6, 0, 2, kFeatureModeFile, a, o, t, v), 0);
+        void* sheet = nullptr;
+        int end = 0;
+        ASSERT_GE(e.ReadAssemblyName(kAssemblySheet, &sheet, &end), 0);
+        e.DeleteAssembly(kAssemblySheet, sheet);
+        std::vector<std::pair<int, double>> arrows;
+        for (int fend = 0; !fend;) {
+            char name[kFeatureNameSize] = {};
+            void* r = nullptr;
+            if (e.ReadNextFeature(name, &r, &fend) < 0) break;
+            if (std::string(name) == "LABEL")
+                arrows.emplace_back(static_cast<LabelStruct*>(r)->block.arr_code, static_cast<LabelStruct*>(r)->block.arr_r);
+            if (std::string(name) == "BALLOON")
+                arrows.emplace_back(static_cast<BalloonStruct*>(r)->block.arr_code,
+                                    static_cast<BalloonStruct*>(r)->block.arr_r);
+            e.DeleteFeature(name, r);
+        }
+        e.Close();
+        ASSERT_EQ(arrows.size(), 3u);
+        EXPECT_EQ(arrows[0].first, 9);
+        EXPECT_NEAR(arrows[0].second, 3 / 7.6, 1e-9);
+        EXPECT_EQ(arrows[1].first, 7);
+        EXPECT_NEAR(arrows[1].second, 0.1, 1e-12);
+        EXPECT_EQ(arrows[2].first, 1);
+        EXPECT_NEAR(arrows[2].second, 1.0, 1e-9);
+    }
+
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, file, read, 1, fkSfc), 0);
+    ASSERT_EQ(read.GetLayerDataCount(ftText, 15, false, 0), 3);
+    const auto& label = *static_cast<const TWexLabel*>(read.GetLayerData(ftText, 15, 0, 0));
+    EXPECT_EQ(label.SubKind, kTextLabel);
+    EXPECT_EQ(label.Text, "注記");
+    ASSERT_EQ(label.GetLeaderPointCount(), 3);
+    EXPECT_NEAR(label.LeaderPoints[1].X, 30, 1e-6);
+    EXPECT_EQ(label.EndMark.Kind, 9);
+    EXPECT_NEAR(label.EndMark.Size, 3, 1e-9);
+    EXPECT_EQ(label.LeaderColor, 0x0000FF);
+    const auto& balloon = *static_cast<const TWexBalloon*>(read.GetLayerData(ftText, 15, 2, 0));
+    EXPECT_EQ(balloon.SubKind, kTextBalloon);
+    EXPECT_NEAR(balloon.BalloonCentre.X, 80, 1e-6);
+    EXPECT_NEAR(balloon.BalloonRadius, 6, 1e-6);
+    EXPECT_EQ(balloon.Text, "1");
+}
+
+}  // namespace
+}  // namespace tallis

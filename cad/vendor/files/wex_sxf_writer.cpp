@@ -184,6 +184,7 @@ private:
     void WritePolyline(int Layer, int Colour, int Type, int Width, const std::vector<TCood>& Points);
     void WriteEndMark(const TWexData& F, const TArrowRecord* Mark, const TCood& End, double Direction);
     void WriteText(const TWexText& T);
+    void FillTextBlock(const TWexText& T, TextBlock& B);
     void WritePlacement(int G);
     void WriteCompositeDefinitions(int G);
     void WriteCompositePlacements(int G, int L);
@@ -249,12 +250,16 @@ bool TSxfWriter::Collect(const TWexData& F) {
         return true;
     case ftText: {
         const auto& t = static_cast<const TWexText&>(F);
-        // Labels and balloons are not written by this writer.
-        if (t.SubKind != kTextPlain) return false;
         RegisterColour(F.Color);
         RegisterFont(t.FontName);
         if (t.FrameFlags & 0x0C) {
             RegisterWidth(F.LineWidth);
+            RegisterLineType(1);
+        }
+        if (t.SubKind != kTextPlain) {
+            const auto& label = static_cast<const TWexLabel&>(t);
+            RegisterColour(label.LeaderColor);
+            RegisterWidth(label.LeaderWidth);
             RegisterLineType(1);
         }
         return true;
@@ -361,36 +366,97 @@ void TSxfWriter::WriteEndMark(const TWexData& F, const TArrowRecord* Mark, const
     }
 }
 
-void TSxfWriter::WriteText(const TWexText& T) {
-    TextStruct r{};
-    r.layer = LayerCode(T);
-    r.color = ColourCode(T.Color);
-    r.font = FontCode(T.FontName, false);
-    CopyText(r.str, T.Text);
+// The text values every text-carrying feature shares.
+void TSxfWriter::FillTextBlock(const TWexText& T, TextBlock& B) {
+    B.flag = T.Text.empty() ? 0 : 1;
+    B.font = FontCode(T.FontName, false);
+    CopyText(B.str, T.Text);
     const TCood p = Point(T.Position);
-    r.text_x = p.X;
-    r.text_y = p.Y;
-    const auto side = [](const TCood& A, const TCood& B) { return std::hypot(B.X - A.X, B.Y - A.Y); };
+    B.text_x = p.X;
+    B.text_y = p.Y;
+    const auto side = [](const TCood& A, const TCood& C) { return std::hypot(C.X - A.X, C.Y - A.Y); };
     if (!T.Vertical) {
         // The figure keeps its sizes in millimetres.
-        r.height = Length(T.CharHeight);
-        r.width = Length(side(T.Box[0], T.Box[1]));
-        r.direct = 1;
+        B.height = Length(T.CharHeight);
+        B.width = Length(side(T.Box[0], T.Box[1]));
+        B.direct = 1;
     } else {
-        r.height = Length(side(T.Box[0], T.Box[3]));
-        r.width = Length(T.CharWidth);
-        r.direct = 2;
+        B.height = Length(side(T.Box[0], T.Box[3]));
+        B.width = Length(T.CharWidth);
+        B.direct = 2;
     }
-    r.spc = Length(T.CharSpacing);
-    r.angle = Angle(T.Angle);
-    r.slant = 0;
-    r.b_pnt = std::clamp<int>(T.Alignment, 1, 9);
-    Feature("TEXT", &r);
+    B.spc = Length(T.CharSpacing);
+    B.angle = Angle(T.Angle);
+    B.slant = 0;
+    B.b_pnt = std::clamp<int>(T.Alignment, 1, 9);
+}
+
+void TSxfWriter::WriteText(const TWexText& T) {
+    const int layer = LayerCode(T), colour = ColourCode(T.Color);
+    TextBlock b{};
+    FillTextBlock(T, b);
+    if (T.SubKind == kTextPlain) {
+        TextStruct r{};
+        r.layer = layer;
+        r.color = colour;
+        r.font = b.font;
+        std::memcpy(r.str, b.str, sizeof r.str);
+        r.text_x = b.text_x;
+        r.text_y = b.text_y;
+        r.height = b.height;
+        r.width = b.width;
+        r.spc = b.spc;
+        r.angle = b.angle;
+        r.slant = 0;
+        r.b_pnt = b.b_pnt;
+        r.direct = b.direct;
+        Feature("TEXT", &r);
+    } else {
+        const auto& label = static_cast<const TWexLabel&>(T);
+        LabelFixed fixed{};
+        fixed.layer = layer;
+        fixed.color = ColourCode(label.LeaderColor);
+        fixed.type = 1;
+        fixed.line_width = SxfWidthToWex(label.LeaderWidth);
+        fixed.vertex_number = static_cast<std::int32_t>(label.LeaderPoints.size());
+        std::vector<double> xs, ys;
+        for (const TCood& p : label.LeaderPoints) {
+            const TCood q = Point(p);
+            xs.push_back(q.X);
+            ys.push_back(q.Y);
+        }
+        // A leader without an end mark: code 7 at size 0.1.
+        const bool marked = label.EndMark.Kind != 0;
+        const int code = marked ? label.EndMark.Kind : 7;
+        const double size = marked ? EndMarkToSxfArrowSize(label.EndMark) : 0.1;
+        if (T.SubKind == kTextBalloon) {
+            const auto& balloon = static_cast<const TWexBalloon&>(T);
+            BalloonStruct r{};
+            static_cast<LabelFixed&>(r) = fixed;
+            r.vertex_x = xs;
+            r.vertex_y = ys;
+            const TCood c = Point(balloon.BalloonCentre);
+            r.block.center_x = c.X;
+            r.block.center_y = c.Y;
+            r.block.radius = Length(balloon.BalloonRadius);
+            r.block.arr_code = code;
+            r.block.arr_r = size;
+            r.block.text = b;
+            Feature("BALLOON", &r);
+        } else {
+            LabelStruct r{};
+            static_cast<LabelFixed&>(r) = fixed;
+            r.vertex_x = xs;
+            r.vertex_y = ys;
+            r.block.arr_code = code;
+            r.block.arr_r = size;
+            r.block.text = b;
+            Feature("LABEL", &r);
+        }
+    }
     const int width = SxfWidthToWex(T.LineWidth);
-    if (T.FrameFlags & 0x04)
-        WriteLine(r.layer, r.color, 1, width, T.Vertical ? T.Box[2] : T.Box[0], T.Box[1]);
-    if (T.FrameFlags & 0x08)
-        WritePolyline(r.layer, r.color, 1, width, {T.Box[0], T.Box[3], T.Box[2], T.Box[1], T.Box[0]});
+    if (T.FrameFlags & 0x04) WriteLine(layer, colour, 1, width, T.Vertical ? T.Box[2] : T.Box[0], T.Box[1]);
+    if (T.FrameFlags & 0x08) WritePolyline(layer, colour, 1, width, {T.Box[0], T.Box[3], T.Box[2], T.Box[1], T.Box[0]});
 }
 
 void TSxfWriter::WriteFigure(const TWexData& F) {
