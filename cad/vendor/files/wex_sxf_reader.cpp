@@ -14,6 +14,8 @@
 #include "cad/vendor/model/wex_circle.h"
 #include "cad/vendor/model/wex_curves.h"
 #include "cad/vendor/model/wex_ellipse.h"
+#include "cad/vendor/model/wex_fillarea.h"
+#include "cad/vendor/model/wex_hatch.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_math.h"
 #include "cad/vendor/model/wex_polyline.h"
@@ -61,6 +63,15 @@ private:
 struct TPlacement {
     TCood Origin;
     double Sx = 1, Sy = 1, Angle = 0;  // radians
+};
+
+// A composite curve: its line values and the figures of its boundary in unit placement.
+struct TSxfCurve {
+    int Id = 0;
+    std::int32_t Colour = 0;
+    std::uint8_t LineType = 1;
+    std::uint8_t Width = 1;
+    TWexDataList Figures;
 };
 
 struct TSxfLayer {
@@ -140,6 +151,11 @@ private:
                    TTextSeting& Setting) const;
     void Place(const SfigLocateStruct& R, bool InSheet, std::vector<std::unique_ptr<TWexData>>& Out);
     void BuildComposite(const std::string& Name, TSxf_SfigOrg& Def);
+    bool ReadCurves();
+    // The boundary of curve Id placed, or false when the file names no such curve.
+    bool CurveFigures(int Id, const TPlacement& P, TWexDataList& Out, TDataProps* Props) const;
+    std::unique_ptr<TWexData> BuildFill(const std::string& Name, const void* Record, const TDataProps& Mapped,
+                                        const TPlacement& P);
 
     TWexFileCtrl& ctrl_;
     TWexCanvas& canvas_;
@@ -150,6 +166,9 @@ private:
     std::vector<std::uint8_t> userTypes_;
     std::vector<std::string> fonts_;
     std::vector<std::pair<std::string, std::unique_ptr<TSxf_SfigOrg>>> definitions_;
+    std::vector<TSxfCurve> curves_;
+    // Boundary features of composite curves take no layer of their own.
+    bool boundary_ = false;
     int currentGroup_ = 0;
     int nextPartGroup_ = 0;
     bool sheet_ = false;
@@ -296,9 +315,10 @@ std::unique_ptr<TWexData> TSxfReader::Dispatch(const std::string& Name, const vo
     const int layer = *static_cast<const std::int32_t*>(Record);
     if (Name != "POINT_MARKER" && Name != "LINE" && Name != "POLYLINE" && Name != "SPLINE" && Name != "CIRCLE" &&
         Name != "ARC" && Name != "ELLIPSE" && Name != "ELLIPSE_ARC" && Name != "TEXT" && Name != "LABEL" &&
-        Name != "BALLOON")
+        Name != "BALLOON" && Name != "FILL_AREA_STYLE_COLOUR" && Name != "EXTERNALLY_DEFINED_HATCH" &&
+        Name != "FILL_AREA_STYLE_HATCHING")
         return nullptr;
-    if (!MapLayer(layer, mapped)) return nullptr;
+    if (!boundary_ && !MapLayer(layer, mapped)) return nullptr;
     TDataProps props;
     try {
         if (Name == "POINT_MARKER") {
@@ -392,6 +412,7 @@ std::unique_ptr<TWexData> TSxfReader::Dispatch(const std::string& Name, const vo
             return std::make_unique<TWexEllipseArc>(props, point(r.center_x, r.center_y), radius, ratio, rotation, a0, a1,
                                                     direction);
         }
+        if (Name.rfind("FILL_AREA", 0) == 0 || Name == "EXTERNALLY_DEFINED_HATCH") return BuildFill(Name, Record, mapped, P);
         if (Name == "LABEL") {
             const auto& r = *static_cast<const LabelStruct*>(Record);
             return BuildLabel(r, r.vertex_x, r.vertex_y, r.block.arr_code, r.block.arr_r, r.block.text, nullptr, mapped, P);
@@ -520,6 +541,151 @@ void TSxfReader::BuildComposite(const std::string& Name, TSxf_SfigOrg& Def) {
     }
 }
 
+bool TSxfReader::ReadCurves() {
+    for (;;) {
+        void* data = nullptr;
+        int end = 0;
+        const int r = engine_.ReadAssemblyName(kAssemblyCurve, &data, &end);
+        if (r == kNoFurtherAssembly) return true;
+        if (r < 0) {
+            if (!TakeMessage()) return false;
+            if (end) return true;
+            continue;
+        }
+        const auto* a = static_cast<const CompositeCurveStruct*>(data);
+        TSxfCurve curve;
+        curve.Id = r;
+        curve.Colour = ColourOf(a->color);
+        curve.LineType = SxfLineTypeToWex(a->type, userTypes_.data(), static_cast<int>(userTypes_.size()));
+        curve.Width = a->flag ? SxfWidthToWex(a->line_width) : 255;
+        engine_.DeleteAssembly(kAssemblyCurve, data);
+        boundary_ = true;
+        const TPlacement unit;
+        for (int fend = 0; !fend;) {
+            char feature[kFeatureNameSize] = {};
+            void* record = nullptr;
+            const int fr = engine_.ReadNextFeature(feature, &record, &fend);
+            if (fr == kNoFurtherFeature) break;
+            if (fr < 0) {
+                if (!TakeMessage()) {
+                    boundary_ = false;
+                    return false;
+                }
+                continue;
+            }
+            if (auto f = Dispatch(feature, record, unit)) curve.Figures.push_back(std::move(f));
+            engine_.DeleteFeature(feature, record);
+        }
+        boundary_ = false;
+        curves_.push_back(std::move(curve));
+        if (end) return true;
+    }
+}
+
+bool TSxfReader::CurveFigures(int Id, const TPlacement& P, TWexDataList& Out, TDataProps* Props) const {
+    const auto it = std::find_if(curves_.begin(), curves_.end(), [Id](const TSxfCurve& C) { return C.Id == Id; });
+    if (it == curves_.end()) return false;
+    for (const auto& f : it->Figures) {
+        std::unique_ptr<TWexData> copy;
+        f->Clone(copy, false, false);
+        if (P.Sx != 1 || P.Sy != 1) copy->Scale(P.Sx, P.Sy);
+        copy->RotateMove(TCood{}, P.Origin.X, P.Origin.Y, P.Angle);
+        Out.push_back(std::move(copy));
+    }
+    if (Props) {
+        Props->Color = it->Colour;
+        Props->LineType = it->LineType;
+        Props->LineWidth = it->Width;
+    }
+    return true;
+}
+
+// Filled areas and hatches over composite curves, their holes as member filled areas.
+std::unique_ptr<TWexData> TSxfReader::BuildFill(const std::string& Name, const void* Record, const TDataProps& Mapped,
+                                                const TPlacement& P) {
+    const auto span = [](const TWexDataList& L) {
+        std::vector<const TWexData*> out;
+        for (const auto& f : L) out.push_back(f.get());
+        return out;
+    };
+    const auto holes = [&](const IdArray& Ids, const auto& Add) {
+        for (const std::int32_t id : Ids) {
+            TWexDataList figures;
+            TDataProps props = Mapped;
+            if (!CurveFigures(id, P, figures, &props)) continue;
+            const auto refs = span(figures);
+            try {
+                Add(TWexFillArea::CreateFromFigures(props, refs, nullptr, "", kFillIsland, 0));
+            } catch (const ECreateError& e) {
+                AddSxfMessage(e.Message, 2);
+            }
+        }
+    };
+    TWexDataList outline;
+    TDataProps props = Mapped;
+    if (Name == "FILL_AREA_STYLE_COLOUR") {
+        const auto& r = *static_cast<const FillAreaStyleColourStruct*>(Record);
+        if (!CurveFigures(r.out_id, P, outline, &props)) return nullptr;
+        platform::vcl::TBrush brush;
+        brush.Color = static_cast<COLORREF>(ColourOf(r.color));
+        brush.Style = platform::vcl::bsSolid;
+        auto area = TWexFillArea::CreateFromFigures(props, span(outline), &brush, "", kFillOrdinary, 0);
+        holes(r.in_id, [&](std::unique_ptr<TWexFillArea> H) { area->AddChild(std::move(H)); });
+        return area;
+    }
+    if (Name == "EXTERNALLY_DEFINED_HATCH") {
+        const auto& r = *static_cast<const ExternallyDefinedHatchStruct*>(Record);
+        if (!CurveFigures(r.out_id, P, outline, nullptr)) return nullptr;
+        const std::string hatch = Text(r.name);
+        THatchStruct pattern;
+        std::string symbol;
+        ctrl_.ReadExternalHatch(hatch, pattern, symbol);
+        if (symbol.empty() && pattern.Kind == wex_ExtLine) {
+            auto h = TWexHatch::CreateFromFigures(props, span(outline), pattern, hatch);
+            holes(r.in_id, [&](std::unique_ptr<TWexFillArea> H) { h->AddChild(std::move(H)); });
+            return h;
+        }
+        // Not among the external hatches (or a symbol hatch, whose symbols are not read
+        // here): a hollow area named by the hatch.
+        props.LineType = 0;
+        props.LineWidth = 1;
+        props.Color = 0;
+        platform::vcl::TBrush clear;
+        clear.Style = platform::vcl::bsClear;
+        auto area = TWexFillArea::CreateFromFigures(props, span(outline), &clear, hatch, kFillOrdinary, 0);
+        holes(r.in_id, [&](std::unique_ptr<TWexFillArea> H) { area->AddChild(std::move(H)); });
+        return area;
+    }
+    const auto& r = *static_cast<const FillAreaStyleHatchingStruct*>(Record);
+    if (!CurveFigures(r.out_id, P, outline, &props)) return nullptr;
+    THatchStruct pattern;
+    const int n = std::clamp(r.hatch_number, 0, kMaxHatchPatterns);
+    pattern.LineCount = static_cast<std::uint16_t>(n);
+    for (int i = 0; i < n; ++i) {
+        pattern.BasePoints[i] = SxfToWexPoint(P.Origin, r.hatch_start_x[i], r.hatch_start_y[i], P.Sx, P.Sy, P.Angle);
+        pattern.Spacings[i] = r.hatch_spacing[i] * P.Sx;
+        pattern.Angles[i] = r.hatch_angle[i] * kDegree + P.Angle;
+        pattern.LineTypes[i] = SxfLineTypeToWex(r.hatch_type[i], userTypes_.data(), static_cast<int>(userTypes_.size()));
+        pattern.Widths[i] = 1;
+        pattern.Colors[i] = ColourOf(r.hatch_color[i]);
+    }
+    const auto same = [](double A, double B) { return std::fabs(A - B) < 1e-9; };
+    if (n == 1) {
+        pattern.Kind = wex_1Line;
+    } else if (n == 2) {
+        const double d = std::fabs(r.hatch_angle[0] - r.hatch_angle[1]);
+        pattern.Kind = same(d, 0) ? wex_2Line : same(d, 90) ? wex_Lattice : wex_XLine;
+    } else if (n == 3 && same(r.hatch_angle[0], r.hatch_angle[1]) && same(r.hatch_angle[1], r.hatch_angle[2]) &&
+               same(r.hatch_spacing[0], r.hatch_spacing[1]) && same(r.hatch_spacing[1], r.hatch_spacing[2])) {
+        pattern.Kind = wex_3Line;
+    } else {
+        pattern.Kind = wex_ExtLine;
+    }
+    auto h = TWexHatch::CreateFromFigures(props, span(outline), pattern, "user_style_sxf");
+    holes(r.in_id, [&](std::unique_ptr<TWexFillArea> H) { h->AddChild(std::move(H)); });
+    return h;
+}
+
 std::int32_t TSxfReader::Run(const std::string& Path) {
     const TScaleTextWithFigure scaling(true);
     TFileParamStruct& params = ctrl_.FileParams;
@@ -574,6 +740,10 @@ std::int32_t TSxfReader::Run(const std::string& Path) {
         return fail();
     if (!ReadTable<TextFontStruct>(kTableTextFont, [&](const TextFontStruct& e) { fonts_.push_back(Text(e.name)); }))
         return fail();
+
+    SetProgressText("複合曲線定義読込中");
+    SetProgressPos(30);
+    if (!ReadCurves()) return fail();
 
     // Part-figure definitions: their features are kept until the reader ends.
     SetProgressText("複合図形定義読込中");

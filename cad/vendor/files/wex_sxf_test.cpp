@@ -12,6 +12,8 @@
 #include "cad/vendor/files/wex_files_testing.h"
 #include "cad/vendor/model/wex_canvas.h"
 #include "cad/vendor/model/wex_settings.h"
+#include "cad/vendor/model/wex_fillarea.h"
+#include "cad/vendor/model/wex_hatch.h"
 #include "platform/sxf/sxf_engine.h"
 #include "platform/sxf/sxf_structs.h"
 
@@ -561,6 +563,77 @@ TEST(WexSxfRoundTrip, LabelsAndBalloons) {
     EXPECT_NEAR(balloon.BalloonCentre.X, 80, 1e-6);
     EXPECT_NEAR(balloon.BalloonRadius, 6, 1e-6);
     EXPECT_EQ(balloon.Text, "1");
+}
+
+}  // namespace
+}  // namespace tallis
+
+namespace tallis {
+namespace {
+
+TWexRegionList Square(double X, double Y, double Side) {
+    TWexRegionList ring;
+    for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, {0.0, Side}, {Side, Side}, {Side, 0.0}, {0.0, 0.0}})
+        ring.push_back(std::make_unique<TWexRegionPt>(MakeCood(X + dx, Y + dy, 0)));
+    return ring;
+}
+
+// Filled areas and line hatches over composite curves, with their islands; a hollow area
+// writes nothing.
+TEST(WexSxfRoundTrip, FilledAreasAndHatches) {
+    const std::string dir = ScratchFolder("sxf_fill");
+    TWexCanvas canvas;
+    platform::vcl::TBrush red;
+    red.Color = 0x0000FF;
+    auto area = TWexFillArea::Create(Props(15, 0), Square(10, 10, 40), &red, "", kFillOrdinary, 0);
+    TWexRegionList hole;
+    hole.push_back(std::make_unique<TWexRegionCircle>(MakeCood(30, 30, 0), 5));
+    area->AddChild(TWexFillArea::Create(Props(15, 0), hole, nullptr, "", kFillIsland, 0));
+    canvas.AddData(std::move(area), false);
+    platform::vcl::TBrush clear;
+    clear.Style = platform::vcl::bsClear;
+    canvas.AddData(TWexFillArea::Create(Props(15, 0), Square(0, 0, 5), &clear, "", kFillOrdinary, 0), false);
+    THatchStruct pattern;
+    pattern.Kind = wex_2Line;
+    pattern.LineCount = 2;
+    pattern.Spacings = {2, 3, 0, 0};
+    pattern.Angles = {0.5, 0.5, 0, 0};
+    pattern.Widths = {1, 2, 0, 0};
+    pattern.LineTypes = {1, 3, 0, 0};
+    pattern.Colors = {0, 0x00FF00, 0, 0};
+    canvas.AddData(TWexHatch::Create(Props(15, 0), Square(100, 100, 20), pattern, ""), false);
+    const std::string file = dir + "fill.sfc";
+    Write(canvas, file, Options());
+    const TFileContents f = ReadContents(file);
+    EXPECT_EQ(std::count(f.sheetFeatures.begin(), f.sheetFeatures.end(), "FILL_AREA_STYLE_COLOUR"), 1);
+    EXPECT_EQ(std::count(f.sheetFeatures.begin(), f.sheetFeatures.end(), "FILL_AREA_STYLE_HATCHING"), 1);
+
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, file, read, 1, fkSfc), 0);
+    EXPECT_TRUE(CollectedSxfMessages().empty());
+    ASSERT_EQ(read.GetGroupDataCount(ftFillArea, 15, false), 1);
+    const auto& a = *static_cast<const TWexFillArea*>(read.GetLayerData(ftFillArea, 15, 0, 0));
+    ASSERT_NE(a.Brush, nullptr);
+    EXPECT_EQ(a.Brush->Color, 0x0000FFu);
+    EXPECT_EQ(a.FillKind, kFillOrdinary);
+    TBoundsRect box{};
+    a.ExtendBounds(box, true);
+    EXPECT_NEAR(box.TopLeft.X, 10, 1e-6);
+    EXPECT_NEAR(box.BottomRight.X, 50, 1e-6);
+    EXPECT_NEAR(box.TopLeft.Y, 50, 1e-6);
+    ASSERT_EQ(a.GetChildCount(), 1);
+    EXPECT_EQ(a.GetChild(0)->FillKind, kFillIsland);
+    ASSERT_EQ(read.GetGroupDataCount(ftHatch, 15, false), 1);
+    const auto& h = *static_cast<const TWexHatch*>(read.GetLayerData(ftHatch, 15, 0, 0));
+    EXPECT_EQ(h.Pattern.Kind, wex_2Line);
+    EXPECT_EQ(h.Pattern.LineCount, 2);
+    EXPECT_NEAR(h.Pattern.Spacings[1], 3, 1e-9);
+    EXPECT_NEAR(h.Pattern.Angles[0], 0.5, 1e-9);
+    EXPECT_EQ(h.Pattern.LineTypes[1], 3);
+    EXPECT_EQ(h.Pattern.Colors[1], 0x00FF00);
+    EXPECT_EQ(h.PatternName, "user_style_sxf");
+    EXPECT_GT(h.GetHatchLineCount(), 0);
 }
 
 }  // namespace

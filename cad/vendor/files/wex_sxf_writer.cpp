@@ -13,6 +13,8 @@
 #include "cad/vendor/model/wex_circle.h"
 #include "cad/vendor/model/wex_curves.h"
 #include "cad/vendor/model/wex_ellipse.h"
+#include "cad/vendor/model/wex_fillarea.h"
+#include "cad/vendor/model/wex_hatch.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_sfigloc.h"
@@ -34,8 +36,8 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr std::size_t kMaxColours = 256;
 
 // The kinds written, in the order they are taken inside a group and layer.
-constexpr std::uint8_t kDrawnKinds[] = {ftMarker, ftLine,   ftPolyline,   ftSpline, ftCircle,
-                                        ftArc,    ftEllipse, ftEllipseArc, ftText};
+constexpr std::uint8_t kDrawnKinds[] = {ftFillArea, ftHatch,   ftMarker,     ftLine, ftPolyline, ftSpline,
+                                        ftCircle,   ftEllipse, ftEllipseArc, ftArc,  ftText};
 
 void CopyText(char* Target, const std::string& Text) {
     // 256 bytes at most, never half a double-byte character.
@@ -187,6 +189,30 @@ private:
     void FillTextBlock(const TWexText& T, TextBlock& B);
     void WritePlacement(int G);
     void WriteCompositeDefinitions(int G);
+    // Filled areas: a clear brush without a bitmap fills nothing and is not written.
+    static bool Hollow(const TWexFillArea& A) {
+        return !A.ShadeBitmap && (!A.Brush || (A.Brush->Style == platform::vcl::bsClear && !A.Brush->Bitmap()));
+    }
+    static std::int32_t FillColour(const TWexFillArea& A) { return A.Brush ? static_cast<std::int32_t>(A.Brush->Color) : 0; }
+    // The hatches written as hatching: families of lines, at most four.
+    static bool LineHatch(const TWexHatch& H) {
+        switch (H.Pattern.Kind) {
+        case wex_1Line: case wex_2Line: case wex_3Line: case wex_XLine: case wex_Lattice: case wex_2Lattice:
+            return true;
+        case wex_ExtLine:
+            return H.Pattern.LineCount <= 4;
+        default:
+            return false;
+        }
+    }
+    void WriteCurves(int G);
+    int WriteCurve(const TWexData& Owner, const TWexRegionList& Region);
+    void WriteFillArea(const TWexFillArea& A);
+    void WriteHatch(const TWexHatch& H);
+    int CurveId(const TWexData* F) const {
+        const auto it = std::find_if(curves_.begin(), curves_.end(), [F](const auto& P) { return P.first == F; });
+        return it == curves_.end() ? 0 : it->second;
+    }
     void WriteCompositePlacements(int G, int L);
     void WriteTitle();
 
@@ -212,6 +238,8 @@ private:
     double S_ = 1, L_ = 1, R_ = 0;
     int group_ = 0;
     TCood offset_;
+    // Composite-curve ids of the filled areas and hatches, in writing order.
+    std::vector<std::pair<const TWexData*, int>> curves_;
     // Definition names of the composite figures written.
     std::vector<std::pair<const TWexData*, std::string>> composites_;
 };
@@ -262,6 +290,32 @@ bool TSxfWriter::Collect(const TWexData& F) {
             RegisterWidth(label.LeaderWidth);
             RegisterLineType(1);
         }
+        return true;
+    }
+    case ftFillArea: {
+        const auto& a = static_cast<const TWexFillArea&>(F);
+        if (Hollow(a)) return false;
+        RegisterColour(F.Color);
+        RegisterWidth(F.LineWidth);
+        RegisterLineType(F.LineType);
+        if (a.FillKind != kFillIsland) RegisterColour(FillColour(a));
+        for (const auto& m : a.Members)
+            if (m) Collect(*m);
+        return true;
+    }
+    case ftHatch: {
+        const auto& h = static_cast<const TWexHatch&>(F);
+        if (!LineHatch(h)) return false;
+        RegisterColour(F.Color);
+        RegisterWidth(F.LineWidth);
+        RegisterLineType(F.LineType);
+        for (int i = 0; i < h.Pattern.LineCount && i < 4; ++i) {
+            RegisterColour(h.Pattern.Colors[i]);
+            RegisterWidth(h.Pattern.Widths[i]);
+            RegisterLineType(h.Pattern.LineTypes[i]);
+        }
+        for (const auto& m : h.Members)
+            if (m) Collect(*m);
         return true;
     }
     case ftSfigloc: {
@@ -586,9 +640,145 @@ void TSxfWriter::WriteFigure(const TWexData& F) {
     case ftText:
         WriteText(static_cast<const TWexText&>(F));
         break;
+    case ftFillArea:
+        WriteFillArea(static_cast<const TWexFillArea&>(F));
+        break;
+    case ftHatch:
+        WriteHatch(static_cast<const TWexHatch&>(F));
+        break;
     default:
         break;
     }
+}
+
+// The boundary of a filled area or hatch as a composite curve: two-point polylines between
+// vertices, two half arcs for a circle, an arc for an arc.
+int TSxfWriter::WriteCurve(const TWexData& Owner, const TWexRegionList& Region) {
+    CompositeCurveStruct a{};
+    a.color = ColourCode(Owner.Color);
+    a.type = WexLineTypeToSxf(Owner.LineType);
+    a.line_width = SxfWidthToWex(Owner.LineWidth);
+    a.flag = Owner.LineWidth == 255 || (Owner.LineType == 0 && !options_.AuxiliaryLines) ? 0 : 1;
+    const int id = engine_.WriteAssemblyName(kAssemblyCurve, &a);
+    Check(id, "SXFwrite_assembly_name");
+    const auto arc = [&](const TCood& C, double R, double A0, double A1) {
+        // Boundary features belong to no layer.
+        ArcStruct r{};
+        r.layer = 0;
+        r.color = a.color;
+        r.type = a.type;
+        r.line_width = a.line_width;
+        const TCood c = Point(C);
+        r.center_x = c.X;
+        r.center_y = c.Y;
+        r.radius = Length(R);
+        r.direction = 0;
+        r.start_angle = Angle(A0);
+        r.end_angle = Angle(A1);
+        Feature("ARC", &r);
+    };
+    bool have = false;
+    TCood current;
+    for (const auto& e : Region) {
+        if (e->ElementKind == kRegionVertex) {
+            const TCood p = static_cast<const TWexRegionPt&>(*e).Point;
+            if (have && (p.X != current.X || p.Y != current.Y)) WritePolyline(0, a.color, a.type, a.line_width, {current, p});
+            current = p;
+            have = true;
+        } else if (e->ElementKind == kRegionCircle) {
+            const auto& c = static_cast<const TWexRegionCircle&>(*e);
+            arc(c.Centre, c.Radius, 0, std::numbers::pi);
+            arc(c.Centre, c.Radius, std::numbers::pi, kTwoPi);
+        } else if (e->ElementKind == kRegionArc) {
+            const auto& r = static_cast<const TWexRegionArc&>(*e);
+            const double s0 = std::atan2(r.StartPoint.Y - r.Centre.Y, r.StartPoint.X - r.Centre.X);
+            const double s1 = std::atan2(r.EndPoint.Y - r.Centre.Y, r.EndPoint.X - r.Centre.X);
+            if (r.Direction == 0) arc(r.Centre, r.Radius, s0, s1);
+            else arc(r.Centre, r.Radius, s1, s0);
+            current = r.EndPoint;
+            have = true;
+        }
+    }
+    curves_.emplace_back(&Owner, id);
+    return id;
+}
+
+// The composite curves of group G's filled areas and hatches, their members included.
+void TSxfWriter::WriteCurves(int G) {
+    std::function<void(const TWexFillArea&)> area = [&](const TWexFillArea& A) {
+        if (A.Deleted() || Hollow(A)) return;
+        WriteCurve(A, A.Region);
+        for (const auto& m : A.Members)
+            if (m) area(*m);
+    };
+    for (int l = 0; l < 256; ++l) {
+        for (const std::uint8_t kind : {ftFillArea, ftHatch}) {
+            const int n = canvas_.GetLayerDataCount(kind, static_cast<std::uint8_t>(G), false, static_cast<std::uint8_t>(l));
+            for (int i = 0; i < n; ++i) {
+                const TWexData* f = canvas_.GetLayerData(kind, static_cast<std::uint8_t>(G), i, static_cast<std::uint8_t>(l));
+                if (!f || f->Deleted() || layerCodes_[G][l] < 0) continue;
+                if (kind == ftFillArea) {
+                    area(static_cast<const TWexFillArea&>(*f));
+                } else {
+                    const auto& h = static_cast<const TWexHatch&>(*f);
+                    if (!LineHatch(h)) continue;
+                    WriteCurve(h, h.Region);
+                    for (const auto& m : h.Members)
+                        if (m && m->Kind == ftFillArea) area(static_cast<const TWexFillArea&>(*m));
+                }
+            }
+        }
+    }
+}
+
+void TSxfWriter::WriteFillArea(const TWexFillArea& A) {
+    const int out = CurveId(&A);
+    if (!out) return;
+    std::vector<std::int32_t> holes;
+    for (const auto& m : A.Members)
+        if (m && m->FillKind == kFillIsland && CurveId(m.get())) holes.push_back(CurveId(m.get()));
+    if (platform::text::CompareIgnoreAsciiCase(A.FillName, "Area_control") == 0) {
+        ExternallyDefinedHatchStruct r{};
+        r.layer = LayerCode(A);
+        CopyText(r.name, "Area_control");
+        r.out_id = out;
+        r.number = static_cast<std::int32_t>(holes.size());
+        r.in_id = holes;
+        Feature("EXTERNALLY_DEFINED_HATCH", &r);
+    } else {
+        FillAreaStyleColourStruct r{};
+        r.layer = LayerCode(A);
+        r.color = ColourCode(FillColour(A));
+        r.out_id = out;
+        r.number = static_cast<std::int32_t>(holes.size());
+        r.in_id = holes;
+        Feature("FILL_AREA_STYLE_COLOUR", &r);
+    }
+    for (const auto& m : A.Members)
+        if (m && m->FillKind != kFillIsland) WriteFillArea(*m);
+}
+
+void TSxfWriter::WriteHatch(const TWexHatch& H) {
+    const int out = CurveId(&H);
+    if (!out) return;
+    FillAreaStyleHatchingStruct r{};
+    r.layer = LayerCode(H);
+    r.hatch_number = std::min<int>(H.Pattern.LineCount, kMaxHatchPatterns);
+    for (int i = 0; i < r.hatch_number; ++i) {
+        r.hatch_color[i] = ColourCode(H.Pattern.Colors[i]);
+        r.hatch_type[i] = WexLineTypeToSxf(H.Pattern.LineTypes[i]);
+        r.hatch_line_width[i] = SxfWidthToWex(H.Pattern.Widths[i]);
+        const TCood b = Point(H.Pattern.BasePoints[i]);
+        r.hatch_start_x[i] = b.X;
+        r.hatch_start_y[i] = b.Y;
+        r.hatch_spacing[i] = Length(H.Pattern.Spacings[i]);
+        r.hatch_angle[i] = Angle(H.Pattern.Angles[i]);
+    }
+    r.out_id = out;
+    for (const auto& m : H.Members)
+        if (m && m->Kind == ftFillArea && CurveId(m.get())) r.in_id.push_back(CurveId(m.get()));
+    r.number = static_cast<std::int32_t>(r.in_id.size());
+    Feature("FILL_AREA_STYLE_HATCHING", &r);
 }
 
 // The composite figures of group G as definitions of their own (flag 4), their members
@@ -795,6 +985,14 @@ void TSxfWriter::Run(const std::string& Path) {
         TextFontStruct r{};
         CopyText(r.name, font);
         Check(engine_.WriteTable(kTableTextFont, &r), "SXFwrite_table");
+    }
+
+    // Composite curves of the filled areas and hatches.
+    SetProgressText("複合曲線定義書出中");
+    for (int g = 0; g < 16; ++g) {
+        if (!usedGroup_[g]) continue;
+        SetCoordinateState(g);
+        WriteCurves(g);
     }
 
     // Composite-figure definitions.
