@@ -367,13 +367,13 @@ namespace {
 
 // Files of other writers, in both modes: what is placed in the sheet arrives in its group.
 TEST(WexSxfRead, OtherWritersFilesInBothModes) {
-    // Of their drawn kinds; their hatches, fills and dimensions are not read by this reader.
+    // Their dimensions are not read by this reader.
     struct Case {
         const char* file;
         std::uint8_t kind;
-        int lines, polylines, texts, circles;
+        int lines, polylines, texts, circles, fills;
         bool titled;
-    } cases[] = {{"other_writer.sfc", fkSfc, 0, 1, 1, 0, true}, {"other_writer.p21", fkP21, 1, 1, 1, 1, false}};
+    } cases[] = {{"other_writer.sfc", fkSfc, 0, 1, 1, 0, 2, true}, {"other_writer.p21", fkP21, 1, 1, 1, 1, 0, false}};
     for (const auto& c : cases) {
         TWexFileCtrl ctrl;
         TWexCanvas canvas;
@@ -387,7 +387,8 @@ TEST(WexSxfRead, OtherWritersFilesInBothModes) {
         EXPECT_EQ(count(ftPolyline), c.polylines) << c.file;
         EXPECT_EQ(count(ftText), c.texts) << c.file;
         EXPECT_EQ(count(ftCircle), c.circles) << c.file;
-        EXPECT_EQ(canvas.GetDataCount(), c.lines + c.polylines + c.texts + c.circles) << c.file;
+        EXPECT_EQ(count(ftFillArea), c.fills) << c.file;
+        EXPECT_EQ(canvas.GetDataCount(), c.lines + c.polylines + c.texts + c.circles + c.fills) << c.file;
         EXPECT_EQ(canvas.GetTitleAttrs().empty(), !c.titled) << c.file;
     }
 }
