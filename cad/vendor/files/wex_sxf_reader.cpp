@@ -13,6 +13,7 @@
 #include "cad/vendor/model/wex_canvas.h"
 #include "cad/vendor/model/wex_circle.h"
 #include "cad/vendor/model/wex_curves.h"
+#include "cad/vendor/model/wex_dim.h"
 #include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_fillarea.h"
 #include "cad/vendor/model/wex_hatch.h"
@@ -152,6 +153,7 @@ private:
     void Place(const SfigLocateStruct& R, bool InSheet, std::vector<std::unique_ptr<TWexData>>& Out);
     void BuildComposite(const std::string& Name, TSxf_SfigOrg& Def);
     bool ReadCurves();
+    std::unique_ptr<TWexData> BuildLinearDim(const LinearDimStruct& R, const TDataProps& Mapped, const TPlacement& P);
     // The boundary of curve Id placed, or false when the file names no such curve.
     bool CurveFigures(int Id, const TPlacement& P, TWexDataList& Out, TDataProps* Props) const;
     std::unique_ptr<TWexData> BuildFill(const std::string& Name, const void* Record, const TDataProps& Mapped,
@@ -316,7 +318,7 @@ std::unique_ptr<TWexData> TSxfReader::Dispatch(const std::string& Name, const vo
     if (Name != "POINT_MARKER" && Name != "LINE" && Name != "POLYLINE" && Name != "SPLINE" && Name != "CIRCLE" &&
         Name != "ARC" && Name != "ELLIPSE" && Name != "ELLIPSE_ARC" && Name != "TEXT" && Name != "LABEL" &&
         Name != "BALLOON" && Name != "FILL_AREA_STYLE_COLOUR" && Name != "EXTERNALLY_DEFINED_HATCH" &&
-        Name != "FILL_AREA_STYLE_HATCHING")
+        Name != "FILL_AREA_STYLE_HATCHING" && Name != "LINEAR_DIMENSION")
         return nullptr;
     if (!boundary_ && !MapLayer(layer, mapped)) return nullptr;
     TDataProps props;
@@ -413,6 +415,7 @@ std::unique_ptr<TWexData> TSxfReader::Dispatch(const std::string& Name, const vo
                                                     direction);
         }
         if (Name.rfind("FILL_AREA", 0) == 0 || Name == "EXTERNALLY_DEFINED_HATCH") return BuildFill(Name, Record, mapped, P);
+        if (Name == "LINEAR_DIMENSION") return BuildLinearDim(*static_cast<const LinearDimStruct*>(Record), mapped, P);
         if (Name == "LABEL") {
             const auto& r = *static_cast<const LabelStruct*>(Record);
             return BuildLabel(r, r.vertex_x, r.vertex_y, r.block.arr_code, r.block.arr_r, r.block.text, nullptr, mapped, P);
@@ -598,6 +601,43 @@ bool TSxfReader::CurveFigures(int Id, const TPlacement& P, TWexDataList& Out, TD
         Props->LineWidth = it->Width;
     }
     return true;
+}
+
+// A linear dimension of kind 8: measured between the extension lines' first points.
+std::unique_ptr<TWexData> TSxfReader::BuildLinearDim(const LinearDimStruct& R, const TDataProps& Mapped,
+                                                     const TPlacement& P) {
+    const auto point = [&P](double X, double Y) { return SxfToWexPoint(P.Origin, X, Y, P.Sx, P.Sy, P.Angle); };
+    TDataProps props;
+    SetCommon(Mapped, R.color, R.type, R.line_width, props);
+    TDimBaseStruct base;
+    base.FirstPoint = point(R.ho1.base_x, R.ho1.base_y);
+    base.SecondPoint = point(R.ho2.base_x, R.ho2.base_y);
+    base.Direction = std::atan2(base.SecondPoint.Y - base.FirstPoint.Y, base.SecondPoint.X - base.FirstPoint.X);
+    if (base.Direction < 0) base.Direction += 2 * std::numbers::pi;
+    const std::string text = Text(R.text.str);
+    TDataProps textProps;
+    TextProps(Mapped, R.color, R.text.font, text, R.text.height, R.text.width, R.text.spc, R.text.b_pnt, R.text.direct,
+              P, textProps, base.TextSetting);
+    base.TextSetting.Base.Pen = R.text.flag == 1 ? 1 : 0;
+    base.DimText = text;
+    base.TextPosition = point(R.text.text_x, R.text.text_y);
+    base.TextAngle = R.text.angle * kDegree + P.Angle;
+    TLinearDimPart part;
+    part.DimLineStart = point(R.sun_x1, R.sun_y1);
+    part.DimLineEnd = point(R.sun_x2, R.sun_y2);
+    const auto ext = [&](const ExtensionLineBlock& X, TDimExtLine& E) {
+        E.Has = X.flag == 1 ? 1 : 0;
+        E.Start = point(X.start_x, X.start_y);
+        E.End = point(X.end_x, X.end_y);
+    };
+    ext(R.ho1, part.Ext1);
+    ext(R.ho2, part.Ext2);
+    part.Arrow1Point = point(R.arr1.x, R.arr1.y);
+    part.Arrow2Point = point(R.arr2.x, R.arr2.y);
+    const ArrowBlock& arrow = R.arr1.code != 0 ? R.arr1 : R.arr2;
+    part.EndMark = SxfArrowToEndMark(arrow.code, arrow.flag, arrow.scale);
+    part.ArrowFlag = static_cast<std::uint8_t>(R.arr1.flag);
+    return std::make_unique<TWexLinearDim>(props, dkFree, base, part);
 }
 
 // Filled areas and hatches over composite curves, their holes as member filled areas.

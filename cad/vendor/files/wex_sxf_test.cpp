@@ -639,3 +639,58 @@ TEST(WexSxfRoundTrip, FilledAreasAndHatches) {
 
 }  // namespace
 }  // namespace tallis
+
+namespace tallis {
+namespace {
+
+TEST(WexSxfRoundTrip, LinearDimensionsAndValues) {
+    const std::string dir = ScratchFolder("sxf_dim");
+    TWexCanvas canvas;
+    TDimBaseStruct base;
+    base.FirstPoint = MakeCood(10, 10, 0);
+    base.SecondPoint = MakeCood(60, 10, 0);
+    base.DimText = "5000";
+    base.TextPosition = MakeCood(35, 22, 0);
+    base.TextSetting.Base = TCharSetBase{1, 25, 25, 0, "ＭＳ ゴシック", 0};
+    base.TextSetting.Alignment = 2;
+    TLinearDimPart part;
+    part.DimLineStart = MakeCood(10, 20, 0);
+    part.DimLineEnd = MakeCood(60, 20, 0);
+    part.Ext1 = {1, MakeCood(10, 12, 0), MakeCood(10, 22, 0)};
+    part.Ext2 = {1, MakeCood(60, 12, 0), MakeCood(60, 22, 0)};
+    part.Arrow1Point = part.DimLineStart;
+    part.Arrow2Point = part.DimLineEnd;
+    part.EndMark = TArrowRecord{1, 7.6, 0.3};
+    canvas.AddData(std::make_unique<TWexLinearDim>(Props(15, 0, 0x00FF00), dkHorizontal, base, part), false);
+    TDimBaseStruct value = base;
+    value.DimText = "12.5";
+    value.TextPosition = MakeCood(80, 80, 0);
+    canvas.AddData(std::make_unique<TWexDim>(Props(15, 0), dkValue, value), false);
+    const std::string file = dir + "dim.sfc";
+    Write(canvas, file, Options());
+    const TFileContents f = ReadContents(file);
+    EXPECT_EQ(std::count(f.sheetFeatures.begin(), f.sheetFeatures.end(), "LINEAR_DIMENSION"), 1);
+    EXPECT_EQ(std::count(f.sheetFeatures.begin(), f.sheetFeatures.end(), "TEXT"), 1);
+
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, file, read, 1, fkSfc), 0);
+    ASSERT_EQ(read.GetLayerDataCount(ftDim, 15, false, 0), 1);
+    const auto& d = *static_cast<const TWexLinearDim*>(read.GetLayerData(ftDim, 15, 0, 0));
+    EXPECT_EQ(d.GetDimKind(), dkFree);
+    EXPECT_EQ(d.Base.DimText, "5000");
+    EXPECT_NEAR(d.Base.SecondPoint.X, 60, 1e-6);
+    EXPECT_NEAR(d.Base.TextPosition.Y, 22, 1e-6);
+    EXPECT_NEAR(d.Part.DimLineEnd.Y, 20, 1e-6);
+    EXPECT_EQ(d.Part.Ext2.Has, 1);
+    EXPECT_NEAR(d.Part.Ext2.End.Y, 22, 1e-6);
+    EXPECT_EQ(d.Part.EndMark.Kind, 1);
+    EXPECT_NEAR(d.Part.EndMark.Size, 7.6, 1e-9);
+    EXPECT_EQ(d.Color, 0x00FF00);
+    EXPECT_EQ(d.Base.TextSetting.Base.Pen, 1);
+    ASSERT_EQ(read.GetLayerDataCount(ftText, 15, false, 0), 1);
+    EXPECT_EQ(static_cast<const TWexText*>(read.GetLayerData(ftText, 15, 0, 0))->Text, "12.5");
+}
+
+}  // namespace
+}  // namespace tallis

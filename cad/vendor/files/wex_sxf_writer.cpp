@@ -12,6 +12,7 @@
 #include "cad/vendor/model/wex_canvas.h"
 #include "cad/vendor/model/wex_circle.h"
 #include "cad/vendor/model/wex_curves.h"
+#include "cad/vendor/model/wex_dim.h"
 #include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_fillarea.h"
 #include "cad/vendor/model/wex_hatch.h"
@@ -37,7 +38,7 @@ constexpr std::size_t kMaxColours = 256;
 
 // The kinds written, in the order they are taken inside a group and layer.
 constexpr std::uint8_t kDrawnKinds[] = {ftFillArea, ftHatch,   ftMarker,     ftLine, ftPolyline, ftSpline,
-                                        ftCircle,   ftEllipse, ftEllipseArc, ftArc,  ftText};
+                                        ftCircle,   ftEllipse, ftEllipseArc, ftArc,  ftText,     ftDim};
 
 void CopyText(char* Target, const std::string& Text) {
     // 256 bytes at most, never half a double-byte character.
@@ -206,6 +207,13 @@ private:
         }
     }
     void WriteCurves(int G);
+    // The dimensions written: the value alone and the linear ones.
+    static bool DimWritten(const TWexDim& D) {
+        const std::uint8_t k = D.GetDimKind();
+        return k == dkValue || k == dkVertical || k == dkHorizontal || k == dkAligned || k == dkFree;
+    }
+    void FillDimText(const TWexDim& D, TextBlock& B);
+    void WriteDim(const TWexDim& D);
     int WriteCurve(const TWexData& Owner, const TWexRegionList& Region);
     void WriteFillArea(const TWexFillArea& A);
     void WriteHatch(const TWexHatch& H);
@@ -290,6 +298,16 @@ bool TSxfWriter::Collect(const TWexData& F) {
             RegisterWidth(label.LeaderWidth);
             RegisterLineType(1);
         }
+        return true;
+    }
+    case ftDim: {
+        const auto& d = static_cast<const TWexDim&>(F);
+        if (!DimWritten(d)) return false;
+        RegisterColour(F.Color);
+        RegisterColour(d.GetTextColor());
+        RegisterFont(d.Base.TextSetting.Base.FontName);
+        RegisterWidth(1);
+        RegisterLineType(1);
         return true;
     }
     case ftFillArea: {
@@ -646,6 +664,9 @@ void TSxfWriter::WriteFigure(const TWexData& F) {
     case ftHatch:
         WriteHatch(static_cast<const TWexHatch&>(F));
         break;
+    case ftDim:
+        if (DimWritten(static_cast<const TWexDim&>(F))) WriteDim(static_cast<const TWexDim&>(F));
+        break;
     default:
         break;
     }
@@ -701,6 +722,88 @@ int TSxfWriter::WriteCurve(const TWexData& Owner, const TWexRegionList& Region) 
     }
     curves_.emplace_back(&Owner, id);
     return id;
+}
+
+// The text block of a dimension from its common record and text box.
+void TSxfWriter::FillDimText(const TWexDim& D, TextBlock& B) {
+    const TTextSeting& t = D.Base.TextSetting;
+    B.flag = t.Base.Pen != 0 ? 1 : 0;
+    B.font = FontCode(t.Base.FontName, false);
+    CopyText(B.str, D.Base.DimText);
+    const TCood p = Point(D.Base.TextPosition);
+    B.text_x = p.X;
+    B.text_y = p.Y;
+    const auto side = [](const TCood& A, const TCood& C) { return std::hypot(C.X - A.X, C.Y - A.Y); };
+    if (!t.Vertical) {
+        B.height = Length(t.Base.Height / 10.0);
+        B.width = Length(side(D.Box[0], D.Box[1]));
+        B.direct = 1;
+    } else {
+        B.height = Length(side(D.Box[0], D.Box[3]));
+        B.width = Length(t.Base.Width / 10.0);
+        B.direct = 2;
+    }
+    B.spc = Length(t.Base.Spacing / 10.0);
+    B.angle = Angle(D.Base.TextAngle);
+    B.slant = 0;
+    B.b_pnt = std::clamp<int>(t.Alignment, 1, 9);
+}
+
+void TSxfWriter::WriteDim(const TWexDim& D) {
+    const int layer = LayerCode(D), colour = ColourCode(D.Color);
+    TextBlock text{};
+    FillDimText(D, text);
+    if (D.GetDimKind() == dkValue) {
+        TextStruct r{};
+        r.layer = layer;
+        r.color = ColourCode(D.GetTextColor());
+        r.font = text.font;
+        std::memcpy(r.str, text.str, sizeof r.str);
+        r.text_x = text.text_x;
+        r.text_y = text.text_y;
+        r.height = text.height;
+        r.width = text.width;
+        r.spc = text.spc;
+        r.angle = text.angle;
+        r.b_pnt = text.b_pnt;
+        r.direct = text.direct;
+        Feature("TEXT", &r);
+        return;
+    }
+    const auto& part = static_cast<const TWexLinearDim&>(D).Part;
+    LinearDimStruct r{};
+    r.layer = layer;
+    r.color = colour;
+    r.type = 1;
+    r.line_width = 1;
+    const TCood a = Point(part.DimLineStart), b = Point(part.DimLineEnd);
+    r.sun_x1 = a.X;
+    r.sun_y1 = a.Y;
+    r.sun_x2 = b.X;
+    r.sun_y2 = b.Y;
+    const auto ext = [&](const TDimExtLine& E, const TCood& Base, ExtensionLineBlock& X) {
+        X.flag = E.Has ? 1 : 0;
+        const TCood p0 = Point(Base), p1 = Point(E.Start), p2 = Point(E.End);
+        X.base_x = p0.X;
+        X.base_y = p0.Y;
+        X.start_x = p1.X;
+        X.start_y = p1.Y;
+        X.end_x = p2.X;
+        X.end_y = p2.Y;
+    };
+    ext(part.Ext1, D.Base.FirstPoint, r.ho1);
+    ext(part.Ext2, D.Base.SecondPoint, r.ho2);
+    const auto arrow = [&](const TCood& At, ArrowBlock& X) {
+        EndMarkToSxfArrowCode(part.EndMark.Kind, X.code, X.flag);
+        const TCood p = Point(At);
+        X.x = p.X;
+        X.y = p.Y;
+        X.scale = EndMarkToSxfArrowSize(part.EndMark);
+    };
+    arrow(part.Arrow1Point, r.arr1);
+    arrow(part.Arrow2Point, r.arr2);
+    r.text = text;
+    Feature("LINEAR_DIMENSION", &r);
 }
 
 // The composite curves of group G's filled areas and hatches, their members included.
