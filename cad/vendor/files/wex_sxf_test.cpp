@@ -367,13 +367,13 @@ namespace {
 
 // Files of other writers, in both modes: what is placed in the sheet arrives in its group.
 TEST(WexSxfRead, OtherWritersFilesInBothModes) {
-    // Their dimensions are not read by this reader.
     struct Case {
         const char* file;
         std::uint8_t kind;
-        int lines, polylines, texts, circles, fills;
+        int lines, polylines, texts, circles, fills, dims;
         bool titled;
-    } cases[] = {{"other_writer.sfc", fkSfc, 0, 1, 1, 0, 2, true}, {"other_writer.p21", fkP21, 1, 1, 1, 1, 0, false}};
+    } cases[] = {{"other_writer.sfc", fkSfc, 0, 1, 1, 0, 2, 1, true},
+                 {"other_writer.p21", fkP21, 1, 1, 1, 1, 0, 0, false}};
     for (const auto& c : cases) {
         TWexFileCtrl ctrl;
         TWexCanvas canvas;
@@ -388,7 +388,8 @@ TEST(WexSxfRead, OtherWritersFilesInBothModes) {
         EXPECT_EQ(count(ftText), c.texts) << c.file;
         EXPECT_EQ(count(ftCircle), c.circles) << c.file;
         EXPECT_EQ(count(ftFillArea), c.fills) << c.file;
-        EXPECT_EQ(canvas.GetDataCount(), c.lines + c.polylines + c.texts + c.circles + c.fills) << c.file;
+        EXPECT_EQ(count(ftDim), c.dims) << c.file;
+        EXPECT_EQ(canvas.GetDataCount(), c.lines + c.polylines + c.texts + c.circles + c.fills + c.dims) << c.file;
         EXPECT_EQ(canvas.GetTitleAttrs().empty(), !c.titled) << c.file;
     }
 }
