@@ -10,6 +10,7 @@
 #include "cad/vendor/files/wex_file_ctrl.h"
 #include "cad/vendor/files/wex_file_dialogs.h"
 #include "cad/vendor/files/wex_sxf.h"
+#include "cad/vendor/files/wex_sxf_attributes.h"
 #include "cad/vendor/model/wex_canvas.h"
 #include "cad/vendor/model/wex_circle.h"
 #include "cad/vendor/model/wex_curves.h"
@@ -169,6 +170,10 @@ private:
     std::vector<std::string> fonts_;
     std::vector<std::pair<std::string, std::unique_ptr<TSxf_SfigOrg>>> definitions_;
     std::vector<TSxfCurve> curves_;
+    std::unique_ptr<TSxfAttributeReader> attributes_;
+    // Figures placed by an attribute tie, with the tie's id: their values are filled in
+    // once the drawing has given them their ids.
+    std::vector<std::pair<const TWexData*, std::int32_t>> ties_;
     // Boundary features of composite curves take no layer of their own.
     bool boundary_ = false;
     int currentGroup_ = 0;
@@ -442,6 +447,12 @@ void TSxfReader::Place(const SfigLocateStruct& R, bool InSheet, std::vector<std:
     // Definitions may place each other; a damaged file could make that endless.
     if (depth_ > 16) return;
     const TSxf_SfigOrg& def = *it->second;
+    if (InSheet && def.Flag() == 3) {
+        // An attribute group placed by the sheet holds sheet figures: they go to the
+        // sheet's group, not to the part figure read last.
+        sheet_ = true;
+        currentGroup_ = 15;
+    }
     if (InSheet && def.Flag() < 3 && name.find("$$ATR") == std::string::npos) {
         currentGroup_ = std::min(nextPartGroup_, 15);
         ++nextPartGroup_;
@@ -496,6 +507,8 @@ void TSxfReader::Place(const SfigLocateStruct& R, bool InSheet, std::vector<std:
         return;
     }
     ++depth_;
+    const std::int32_t tie = AttributeTieId(name);
+    const std::size_t firstOut = Out.size();
     const TPlacement unit;
     for (int i = 0; i < def.Count(); ++i) {
         std::vector<std::unique_ptr<TWexData>> figures;
@@ -510,6 +523,8 @@ void TSxfReader::Place(const SfigLocateStruct& R, bool InSheet, std::vector<std:
             Out.push_back(std::move(f));
         }
     }
+    if (tie >= 0 && attributes_)
+        for (std::size_t i = firstOut; i < Out.size(); ++i) ties_.emplace_back(Out[i].get(), tie);
     --depth_;
 }
 
@@ -736,6 +751,7 @@ std::int32_t TSxfReader::Run(const std::string& Path) {
     ctrl_.LoadTextStyles();
     SetProgressMax(100);
     SetProgressPos(5);
+    attributes_ = TSxfAttributeReader::Load(Path);
 
     char path[kTextSize] = {}, author[kTextSize] = {}, organization[kTextSize] = {}, translator[kTextSize] = {},
          version[kTextSize] = {};
@@ -874,7 +890,12 @@ std::int32_t TSxfReader::Run(const std::string& Path) {
             } else if (name == "SFIG_LOCATE") {
                 std::vector<std::unique_ptr<TWexData>> figures;
                 Place(*static_cast<const SfigLocateStruct*>(record), true, figures);
-                for (auto& f : figures) canvas_.AddData(std::move(f), false);
+                for (auto& f : figures) {
+                    const TWexData* added = f.get();
+                    canvas_.AddData(std::move(f), false);
+                    for (const auto& [figure, tie] : ties_)
+                        if (figure == added) attributes_->Tie(tie, added->Id);
+                }
             } else {
                 sheet_ = true;
                 currentGroup_ = 15;
@@ -903,6 +924,7 @@ std::int32_t TSxfReader::Run(const std::string& Path) {
     if (!anyCurrent) params.GroupStates[15] = 3;
     definitions_.clear();
     engine_.Close();
+    if (attributes_) attributes_->LinkTo(canvas_);
     SetProgressPos(100);
     return 0;
 }

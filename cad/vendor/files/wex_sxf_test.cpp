@@ -14,7 +14,10 @@
 #include "cad/vendor/model/wex_settings.h"
 #include "cad/vendor/model/wex_fillarea.h"
 #include "cad/vendor/model/wex_hatch.h"
+#include "platform/db/ado.h"
+#include "platform/db/connection.h"
 #include "platform/sxf/sxf_engine.h"
+#include "platform/xml/document.h"
 #include "platform/sxf/sxf_structs.h"
 
 namespace tallis {
@@ -691,6 +694,83 @@ TEST(WexSxfRoundTrip, LinearDimensionsAndValues) {
     EXPECT_EQ(d.Base.TextSetting.Base.Pen, 1);
     ASSERT_EQ(read.GetLayerDataCount(ftText, 15, false, 0), 1);
     EXPECT_EQ(static_cast<const TWexText*>(read.GetLayerData(ftText, 15, 0, 0))->Text, "12.5");
+}
+
+}  // namespace
+}  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// An attribute database of the container's tables: two groups, their attributes, and the
+// values of figures 5 and 6.
+std::string AttributeDatabase(const std::string& Dir) {
+    const std::string path = Dir + "attr.mdb";
+    platform::db::Connection db(path, true);
+    db.Execute("CREATE TABLE Title (Name TEXT, Version TEXT, DesignedBy TEXT)");
+    db.Execute("INSERT INTO Title VALUES ('道路地図情報', '1.0', '設計')");
+    db.Execute("CREATE TABLE Figures (FigureName TEXT, TableName TEXT, Groups TEXT)");
+    db.Execute("INSERT INTO Figures VALUES ('Road', 'T_ROAD', '道路,管理')");
+    db.Execute("CREATE TABLE FIDs (FID INTEGER, FigureName TEXT)");
+    db.Execute("INSERT INTO FIDs VALUES (5, 'Road'), (6, 'Road'), (99, 'Road')");
+    db.Execute("CREATE TABLE Attrs (\"Group\" TEXT, Name TEXT, type TEXT)");
+    db.Execute("INSERT INTO Attrs VALUES ('管理', '番号', 'int'), ('道路', '幅員', 'real'), ('道路', '名称', 'text')");
+    db.Execute("CREATE TABLE T_ROAD (FID INTEGER, \"道路_幅員\" TEXT, \"道路_名称\" TEXT, \"管理_番号\" TEXT)");
+    db.Execute("INSERT INTO T_ROAD VALUES (5, '7.5', '国道1号', '12'), (6, '3.0', '市道', '13')");
+    return path;
+}
+
+TEST(WexSxfAttributes, WrittenToTheAttributeFileAndReadIntoANewDatabase) {
+    const std::string dir = ScratchFolder("sxf_attr");
+    TWexCanvas canvas;
+    canvas.SetGroupScale(0, 0.01);
+    auto line = std::make_unique<TWexLine>(Props(15, 0), MakeCood(0, 0, 0), MakeCood(50, 0, 0), nullptr, nullptr);
+    line->Id = 5;
+    canvas.AddData(std::move(line), false);
+    auto circle = std::make_unique<TWexCircle>(Props(0, 0), MakeCood(20, 20, 0), 4);
+    circle->Id = 6;
+    canvas.AddData(std::move(circle), false);
+    canvas.LinkAttributeDatabase(AttributeDatabase(dir));
+    ASSERT_TRUE(canvas.HasAttributeDatabase());
+
+    Write(canvas, dir + "v2.sfc", Options("2.0"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "v2.saf"));
+    Write(canvas, dir + "attr.sfc", Options("3.1"));
+    ASSERT_TRUE(std::filesystem::exists(dir + "attr.saf"));
+    platform::xml::Document saf;
+    ASSERT_TRUE(saf.LoadFromFile(dir + "attr.saf"));
+    const platform::xml::Node* root = saf.DocumentElement();
+    EXPECT_EQ(root->NodeName(), "SxfAttributeXML");
+    EXPECT_EQ(*root->GetAttribute("sxfFile"), "attr.sfc");
+    std::vector<std::string> figures;
+    for (const auto* f : root->ChildNodes()) figures.push_back(*f->GetAttribute("id"));
+    EXPECT_EQ(figures, (std::vector<std::string>{"6", "5"}));  // the part figure is written first
+    const platform::xml::Node* set = root->FindChild("Figure")->FindChild("AttributeSet");
+    EXPECT_EQ(*set->GetAttribute("name"), "道路地図情報");
+    std::vector<std::string> attrs;
+    for (const auto* g : set->ChildNodes())
+        for (const auto* a : g->ChildNodes()) attrs.push_back(*g->GetAttribute("name") + "/" + *a->GetAttribute("name") + "=" + a->Text());
+    EXPECT_EQ(attrs, (std::vector<std::string>{"道路/幅員=3.0", "道路/名称=市道", "管理/番号=13"}));
+
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, dir + "attr.sfc", read, 1, fkSfc), 0);
+    ASSERT_TRUE(read.HasAttributeDatabase());
+    // Built in the private temporary folder, not over a file beside the drawing.
+    EXPECT_FALSE(std::filesystem::exists(dir + "attr.mdb.tmp"));
+    EXPECT_EQ(read.GetAttributeDatabasePath().find(dir), std::string::npos);
+    EXPECT_EQ(read.GetAttributeTableName("Road"), "T_1");
+    ASSERT_EQ(read.GetGroupDataCount(ftLine, 15, false), 1);
+    const std::int32_t lineId = read.GetLayerData(ftLine, 15, 0, 0)->Id;
+    platform::db::AdoDataSet values(*read.AttributeConnection());
+    values.CommandText = "SELECT * FROM T_1 WHERE FID = " + std::to_string(lineId);
+    values.Open();
+    ASSERT_FALSE(values.Eof());
+    EXPECT_EQ(values.FieldByName("道路_名称").AsString(), "国道1号");
+    EXPECT_EQ(values.FieldByName("管理_番号").AsString(), "12");
+    read.AttributeFids()->Close();
+    read.AttributeFids()->Open();
+    EXPECT_EQ(read.AttributeFids()->RecordCount(), 2);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "cad/vendor/files/wex_file_ctrl.h"
 #include "cad/vendor/files/wex_sxf.h"
+#include "cad/vendor/files/wex_sxf_attributes.h"
 #include "cad/vendor/model/wex_canvas.h"
 #include "cad/vendor/model/wex_circle.h"
 #include "cad/vendor/model/wex_curves.h"
@@ -189,6 +190,9 @@ private:
     void WriteText(const TWexText& T);
     void FillTextBlock(const TWexText& T, TextBlock& B);
     void WritePlacement(int G);
+    // A figure in a part figure or the sheet: tied to the attribute file, its placement;
+    // else its features.
+    void WritePlaced(const TWexData& F);
     void WriteCompositeDefinitions(int G);
     // Filled areas: a clear brush without a bitmap fills nothing and is not written.
     static bool Hollow(const TWexFillArea& A) {
@@ -246,6 +250,7 @@ private:
     double S_ = 1, L_ = 1, R_ = 0;
     int group_ = 0;
     TCood offset_;
+    std::unique_ptr<TSxfAttributeWriter> attributes_;
     // Composite-curve ids of the filled areas and hatches, in writing order.
     std::vector<std::pair<const TWexData*, int>> curves_;
     // Definition names of the composite figures written.
@@ -949,6 +954,20 @@ void TSxfWriter::WriteCompositePlacements(int G, int L) {
     }
 }
 
+void TSxfWriter::WritePlaced(const TWexData& F) {
+    const TSxfAttributeWriter::TTie* tie = attributes_ ? attributes_->TieOf(&F) : nullptr;
+    if (!tie) {
+        WriteFigure(F);
+        return;
+    }
+    SfigLocateStruct r{};
+    r.layer = LayerCode(F);
+    CopyText(r.name, attributes_->TieName(tie->Id));
+    r.ratio_x = r.ratio_y = 1;
+    Feature("SFIG_LOCATE", &r);
+    attributes_->AddFigure(*tie);
+}
+
 // The placement of group G's part figure in the sheet.
 void TSxfWriter::WritePlacement(int G) {
     SfigLocateStruct r{};
@@ -1027,6 +1046,8 @@ void TSxfWriter::Run(const std::string& Path) {
         }
     }
 
+    attributes_ = TSxfAttributeWriter::Create(canvas_, version_, Path);
+
     // Open.
     char path[kTextSize], author[kTextSize], organization[kTextSize], translator[kTextSize], version[kTextSize];
     CopyText(path, Path);
@@ -1098,8 +1119,22 @@ void TSxfWriter::Run(const std::string& Path) {
         WriteCurves(g);
     }
 
-    // Composite-figure definitions.
+    // Attribute definitions: each tied figure in a definition of its own.
     SetProgressText("複合図形定義書出中");
+    if (attributes_) {
+        for (const auto& tie : attributes_->Ties()) {
+            const TWexData& f = *tie.Figure;
+            if (layerCodes_[f.Group & 15][f.Layer] < 0) continue;
+            SetCoordinateState(f.Group & 15);
+            SfigorgStruct a{};
+            CopyText(a.name, attributes_->TieName(tie.Id));
+            a.flag = 3;
+            Check(engine_.WriteAssemblyName(kAssemblySymbol, &a), "SXFwrite_assembly_name");
+            WriteFigure(f);
+        }
+    }
+
+    // Composite-figure definitions.
     for (int g = 0; g < 16; ++g) {
         if (!usedGroup_[g] || canvas_.GetGroupDataCount(ftSfigloc, static_cast<std::uint8_t>(g), false) == 0) continue;
         SetCoordinateState(g);
@@ -1125,7 +1160,7 @@ void TSxfWriter::Run(const std::string& Path) {
         for (int l = 0; l < 256; ++l) {
             if (!InScope(g, l)) continue;
             ForFigures(g, l, [&](const TWexData& F) {
-                WriteFigure(F);
+                WritePlaced(F);
                 StepProgress(1);
             });
         }
@@ -1153,7 +1188,7 @@ void TSxfWriter::Run(const std::string& Path) {
         for (int l = 0; l < 256; ++l) {
             if (!InScope(sheetGroup_, l)) continue;
             ForFigures(sheetGroup_, l, [&](const TWexData& F) {
-                WriteFigure(F);
+                WritePlaced(F);
                 StepProgress(1);
             });
         }
@@ -1167,6 +1202,7 @@ void TSxfWriter::Run(const std::string& Path) {
 
     SetProgressText("終了処理中");
     Check(engine_.Close(), "SXFclose");
+    if (attributes_) attributes_->Save();
 }
 
 }  // namespace
