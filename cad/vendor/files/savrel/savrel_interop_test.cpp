@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "cad/converters/sxf/attr/sxf_attr_tags.h"
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
@@ -17,6 +18,7 @@
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_settings.h"
 #include "cad/vendor/model/wex_text.h"
+#include "platform/db/connection.h"
 #include "platform/files/test_folder.h"
 
 namespace {
@@ -87,6 +89,48 @@ TEST(SavrelInterop, VendorSfcThroughTheConverterAndBack) {
         }
     }
     EXPECT_EQ(texts, 1);
+}
+
+// The attribute file of a drawing with an attribute database reads in the SXF
+// converter's attribute model.
+TEST(SavrelInterop, VendorAttributeFileReadsInTheConvertersAttributeModel) {
+    LibraryMode = true;
+    platform::files::TestFolder folder("tallis-savrel-saf");
+    const std::string db = folder.path() + "/attr.mdb";
+    {
+        platform::db::Connection c(db, true);
+        c.Execute("CREATE TABLE Title (Name TEXT, Version TEXT, DesignedBy TEXT)");
+        c.Execute("INSERT INTO Title VALUES ('道路地図情報', '1.0', '設計')");
+        c.Execute("CREATE TABLE Figures (FigureName TEXT, TableName TEXT, Groups TEXT)");
+        c.Execute("INSERT INTO Figures VALUES ('Road', 'T_ROAD', '道路')");
+        c.Execute("CREATE TABLE FIDs (FID INTEGER, FigureName TEXT)");
+        c.Execute("INSERT INTO FIDs VALUES (5, 'Road')");
+        c.Execute("CREATE TABLE Attrs (\"Group\" TEXT, Name TEXT, type TEXT)");
+        c.Execute("INSERT INTO Attrs VALUES ('道路', '名称', 'text')");
+        c.Execute("CREATE TABLE T_ROAD (FID INTEGER, \"道路_名称\" TEXT)");
+        c.Execute("INSERT INTO T_ROAD VALUES (5, '国道1号')");
+    }
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    auto line = std::make_unique<TWexLine>(TDataProps{15, 0, 1, 1, 0, 0}, MakeCood(0, 0, 0), MakeCood(50, 0, 0),
+                                           nullptr, nullptr);
+    line->Id = 5;
+    canvas.AddData(std::move(line), false);
+    canvas.LinkAttributeDatabase(db);
+    TExportOptions options{};
+    options.SheetGroup = 15;
+    std::strcpy(options.SxfVersion, "3.1");
+    ASSERT_TRUE(ctrl.SaveSxfWithOptions(folder.path() + "/tallis.sfc", canvas, 1, options));
+
+    CQoSxfAttributeXMLTag root;
+    ASSERT_EQ(root.LoadXML((folder.path() + "/tallis.saf").c_str()), 1);
+    EXPECT_STREQ(root.GetVersion(), "3.1");
+    EXPECT_STREQ(root.GetSxfFile(), "tallis.sfc");
+    ASSERT_EQ(root.GetFigureTagCount(), 1);
+    EXPECT_NE(root.Find("5"), nullptr);
+    // The converter loads the drawing with its attribute file beside it.
+    CQoFig fig;
+    EXPECT_EQ(qoGetFigManager()->DoLoad((folder.path() + "/tallis.sfc").c_str(), &fig, nullptr, nullptr), 1);
 }
 
 }  // namespace
