@@ -775,3 +775,46 @@ TEST(WexSxfAttributes, WrittenToTheAttributeFileAndReadIntoANewDatabase) {
 
 }  // namespace
 }  // namespace tallis
+
+namespace tallis {
+namespace {
+
+TEST(WexSxfWrite, DataScopesAndPartFigureNames) {
+    const std::string dir = ScratchFolder("sxf_scope");
+    TWexFileCtrl ctrl;
+    ctrl.FileParams.GroupNames[0] = "平面";
+    ctrl.FileParams.GroupNames[1] = "平面";  // the same name: the group letter is added
+    for (auto& s : ctrl.FileParams.GroupStates) s = 1;
+    for (auto& g : ctrl.FileParams.LayerStates) g.fill(1);
+    ctrl.FileParams.GroupStates[2] = 0;  // hidden group
+    TWexCanvas canvas;
+    for (std::uint8_t g : {0, 1, 2, 3, 15})
+        canvas.AddData(std::make_unique<TWexLine>(Props(g, 0), MakeCood(g, 0, 0), MakeCood(g, 9, 0), nullptr, nullptr),
+                       false);
+    struct Case {
+        std::uint8_t scope;
+        std::uint8_t current;
+        std::vector<std::string> parts;
+        int sheetLines;
+    } cases[] = {
+        {0, 0, {"平面", "平面-1", "部分図-2", "部分図-3"}, 1},
+        {1, 15, {}, 1},  // the current group is the sheet: nothing else is defined or placed
+        {1, 3, {"部分図-3"}, 0},
+        {2, 0, {"平面", "平面-1", "部分図-3"}, 1},  // only displayed data
+    };
+    for (const auto& c : cases) {
+        canvas.CurrentGroup = c.current;
+        TExportOptions o = Options();
+        o.DataScope = c.scope;
+        const std::string file = dir + "scope" + std::to_string(c.scope) + "_" + std::to_string(c.current) + ".sfc";
+        Write(canvas, file, o, &ctrl);
+        const TFileContents f = ReadContents(file);
+        EXPECT_EQ(f.symbols, c.parts) << int(c.scope) << " " << int(c.current);
+        EXPECT_EQ(std::count(f.sheetFeatures.begin(), f.sheetFeatures.end(), "LINE"), c.sheetLines);
+        EXPECT_EQ(std::count(f.sheetFeatures.begin(), f.sheetFeatures.end(), "SFIG_LOCATE"),
+                  static_cast<long>(c.parts.size()));
+    }
+}
+
+}  // namespace
+}  // namespace tallis
