@@ -155,6 +155,11 @@ private:
     void BuildComposite(const std::string& Name, TSxf_SfigOrg& Def);
     bool ReadCurves();
     std::unique_ptr<TWexData> BuildLinearDim(const LinearDimStruct& R, const TDataProps& Mapped, const TPlacement& P);
+    std::unique_ptr<TWexData> BuildAngularDim(const AngularDimStruct& R, const TDataProps& Mapped, const TPlacement& P);
+    std::unique_ptr<TWexData> BuildRadiusDim(const std::string& Name, const void* Record, const TDataProps& Mapped,
+                                             const TPlacement& P);
+    // The text part of a dimension's common record.
+    void DimText(const TextBlock& T, int Colour, const TDataProps& Mapped, const TPlacement& P, TDimBaseStruct& Base) const;
     // The boundary of curve Id placed, or false when the file names no such curve.
     bool CurveFigures(int Id, const TPlacement& P, TWexDataList& Out, TDataProps* Props) const;
     std::unique_ptr<TWexData> BuildFill(const std::string& Name, const void* Record, const TDataProps& Mapped,
@@ -323,7 +328,8 @@ std::unique_ptr<TWexData> TSxfReader::Dispatch(const std::string& Name, const vo
     if (Name != "POINT_MARKER" && Name != "LINE" && Name != "POLYLINE" && Name != "SPLINE" && Name != "CIRCLE" &&
         Name != "ARC" && Name != "ELLIPSE" && Name != "ELLIPSE_ARC" && Name != "TEXT" && Name != "LABEL" &&
         Name != "BALLOON" && Name != "FILL_AREA_STYLE_COLOUR" && Name != "EXTERNALLY_DEFINED_HATCH" &&
-        Name != "FILL_AREA_STYLE_HATCHING" && Name != "LINEAR_DIMENSION")
+        Name != "FILL_AREA_STYLE_HATCHING" && Name != "LINEAR_DIMENSION" && Name != "ANGULAR_DIMENSION" &&
+        Name != "RADIUS_DIMENSION" && Name != "DIAMETER_DIMENSION")
         return nullptr;
     if (!boundary_ && !MapLayer(layer, mapped)) return nullptr;
     TDataProps props;
@@ -421,6 +427,8 @@ std::unique_ptr<TWexData> TSxfReader::Dispatch(const std::string& Name, const vo
         }
         if (Name.rfind("FILL_AREA", 0) == 0 || Name == "EXTERNALLY_DEFINED_HATCH") return BuildFill(Name, Record, mapped, P);
         if (Name == "LINEAR_DIMENSION") return BuildLinearDim(*static_cast<const LinearDimStruct*>(Record), mapped, P);
+        if (Name == "ANGULAR_DIMENSION") return BuildAngularDim(*static_cast<const AngularDimStruct*>(Record), mapped, P);
+        if (Name == "RADIUS_DIMENSION" || Name == "DIAMETER_DIMENSION") return BuildRadiusDim(Name, Record, mapped, P);
         if (Name == "LABEL") {
             const auto& r = *static_cast<const LabelStruct*>(Record);
             return BuildLabel(r, r.vertex_x, r.vertex_y, r.block.arr_code, r.block.arr_r, r.block.text, nullptr, mapped, P);
@@ -616,6 +624,103 @@ bool TSxfReader::CurveFigures(int Id, const TPlacement& P, TWexDataList& Out, TD
         Props->LineWidth = it->Width;
     }
     return true;
+}
+
+void TSxfReader::DimText(const TextBlock& T, int Colour, const TDataProps& Mapped, const TPlacement& P,
+                         TDimBaseStruct& Base) const {
+    const std::string text = Text(T.str);
+    TDataProps textProps;
+    TextProps(Mapped, Colour, T.font, text, T.height, T.width, T.spc, T.b_pnt, T.direct, P, textProps, Base.TextSetting);
+    Base.TextSetting.Base.Pen = T.flag == 1 ? 1 : 0;
+    Base.DimText = text;
+    Base.TextPosition = SxfToWexPoint(P.Origin, T.text_x, T.text_y, P.Sx, P.Sy, P.Angle);
+    Base.TextAngle = T.angle * kDegree + P.Angle;
+}
+
+// An angle dimension: measured from the centre to the first arrow over the swept angle.
+std::unique_ptr<TWexData> TSxfReader::BuildAngularDim(const AngularDimStruct& R, const TDataProps& Mapped,
+                                                      const TPlacement& P) {
+    const auto point = [&P](double X, double Y) { return SxfToWexPoint(P.Origin, X, Y, P.Sx, P.Sy, P.Angle); };
+    TDataProps props;
+    SetCommon(Mapped, R.color, R.type, 1, props);
+    props.LineWidth = 7;
+    TAnglerDimPart part;
+    part.ArcCentre = point(R.center_x, R.center_y);
+    part.ArcRadius = R.radius * P.Sx;
+    part.StartAngle = R.angle0 * kDegree + P.Angle;
+    part.EndAngle = R.angle1 * kDegree + P.Angle;
+    const auto ext = [&](const ExtensionLineBlock& X, TDimExtLine& E) {
+        E.Has = X.flag == 1 ? 1 : 0;
+        E.Start = point(X.start_x, X.start_y);
+        E.End = point(X.end_x, X.end_y);
+    };
+    ext(R.ho1, part.Ext1);
+    ext(R.ho2, part.Ext2);
+    part.Arrow1Point = point(R.arr1.x, R.arr1.y);
+    part.Arrow2Point = point(R.arr2.x, R.arr2.y);
+    const ArrowBlock& arrow = R.arr1.code != 0 ? R.arr1 : R.arr2;
+    part.EndMark = SxfArrowToEndMark(arrow.code, arrow.flag, arrow.scale);
+    part.ArrowFlag = static_cast<std::uint8_t>(R.arr1.flag);
+    TDimBaseStruct base;
+    base.FirstPoint = part.ArcCentre;
+    base.SecondPoint = part.Arrow1Point;
+    base.Direction = std::fmod(part.EndAngle - part.StartAngle, 2 * std::numbers::pi);
+    if (base.Direction < 0) base.Direction += 2 * std::numbers::pi;
+    DimText(R.text, R.color, Mapped, P, base);
+    return std::make_unique<TWexAnglerDim>(props, dkAngle, base, part);
+}
+
+// Radius and diameter dimensions: the arrows into the end slots by their flags.
+std::unique_ptr<TWexData> TSxfReader::BuildRadiusDim(const std::string& Name, const void* Record,
+                                                     const TDataProps& Mapped, const TPlacement& P) {
+    const auto point = [&P](double X, double Y) { return SxfToWexPoint(P.Origin, X, Y, P.Sx, P.Sy, P.Angle); };
+    const bool radius = Name == "RADIUS_DIMENSION";
+    // The two layouts share the fixed fields, the dimension line and the first arrow.
+    const auto& rr = *static_cast<const RadiusDimStruct*>(Record);
+    const auto& dr = *static_cast<const DiameterDimStruct*>(Record);
+    TDataProps props;
+    SetCommon(Mapped, radius ? rr.color : dr.color, radius ? rr.type : dr.type, 1, props);
+    props.LineWidth = 7;
+    TRadiusDimPart part;
+    part.DimLineStart = radius ? point(rr.sun_x1, rr.sun_y1) : point(dr.sun_x1, dr.sun_y1);
+    part.DimLineEnd = radius ? point(rr.sun_x2, rr.sun_y2) : point(dr.sun_x2, dr.sun_y2);
+    const auto mark = [](const ArrowBlock& A) { return SxfArrowToEndMark(A.code, 1, A.scale); };
+    TDimBaseStruct base;
+    base.FirstPoint = part.DimLineStart;
+    if (radius) {
+        const TCood at = point(rr.arr.x, rr.arr.y);
+        base.SecondPoint = at;
+        if (rr.arr.flag == 1) {
+            part.Arrow2Point = at;
+            part.SecondEndMark = mark(rr.arr);
+            part.Arrow1Point = part.DimLineStart;
+        } else if (rr.arr.flag == 2) {
+            part.Arrow1Point = at;
+            part.EndMark = mark(rr.arr);
+            part.Arrow2Point = part.DimLineStart;
+        } else {
+            part.Arrow1Point = at;
+            part.Arrow2Point = part.DimLineStart;
+        }
+        DimText(rr.text, rr.color, Mapped, P, base);
+    } else {
+        part.Arrow1Point = point(dr.arr1.x, dr.arr1.y);
+        part.EndMark = mark(dr.arr1);
+        part.Arrow2Point = point(dr.arr2.x, dr.arr2.y);
+        part.SecondEndMark = mark(dr.arr2);
+        if (dr.arr1.flag == 2) {
+            std::swap(part.Arrow1Point, part.Arrow2Point);
+            std::swap(part.EndMark, part.SecondEndMark);
+        } else if (dr.arr1.flag != 1) {
+            part.EndMark = TArrowRecord{};
+        }
+        if (dr.arr2.flag == 0) part.SecondEndMark = TArrowRecord{};
+        base.SecondPoint = part.Arrow1Point;
+        DimText(dr.text, dr.color, Mapped, P, base);
+    }
+    base.Direction = std::atan2(base.SecondPoint.Y - base.FirstPoint.Y, base.SecondPoint.X - base.FirstPoint.X);
+    if (base.Direction < 0) base.Direction += 2 * std::numbers::pi;
+    return std::make_unique<TWexRadiusDim>(props, radius ? dkRadius : dkDiameter, base, part);
 }
 
 // A linear dimension of kind 8: measured between the extension lines' first points.

@@ -818,3 +818,76 @@ TEST(WexSxfWrite, DataScopesAndPartFigureNames) {
 
 }  // namespace
 }  // namespace tallis
+
+namespace tallis {
+namespace {
+
+TEST(WexSxfRoundTrip, AngleRadiusAndDiameterDimensions) {
+    const std::string dir = ScratchFolder("sxf_dims");
+    TWexCanvas canvas;
+    TDimBaseStruct base;
+    base.DimText = "30°";
+    base.TextPosition = MakeCood(40, 40, 0);
+    base.TextSetting.Base = TCharSetBase{1, 25, 25, 0, "ＭＳ ゴシック", 0};
+    TAnglerDimPart angle;
+    angle.ArcCentre = MakeCood(10, 10, 0);
+    angle.ArcRadius = 20;
+    angle.StartAngle = 0.2;
+    angle.EndAngle = 0.8;
+    angle.Ext1 = {1, MakeCood(12, 10, 0), MakeCood(35, 14, 0)};
+    angle.Arrow1Point = MakeCood(29.6, 14, 0);
+    angle.Arrow2Point = MakeCood(24, 24, 0);
+    angle.EndMark = TArrowRecord{1, 7.6, 0.3};
+    base.FirstPoint = angle.ArcCentre;
+    base.SecondPoint = angle.Arrow1Point;
+    canvas.AddData(std::make_unique<TWexAnglerDim>(Props(15, 0), dkAngle, base, angle), false);
+    TRadiusDimPart radius;
+    radius.DimLineStart = MakeCood(100, 100, 0);
+    radius.DimLineEnd = MakeCood(120, 100, 0);
+    radius.Arrow1Point = radius.DimLineStart;
+    radius.Arrow2Point = radius.DimLineEnd;
+    radius.SecondEndMark = TArrowRecord{1, 7.6, 0.3};
+    base.DimText = "R20";
+    base.FirstPoint = radius.DimLineStart;
+    base.SecondPoint = radius.DimLineEnd;
+    canvas.AddData(std::make_unique<TWexRadiusDim>(Props(15, 0), dkRadius, base, radius), false);
+    TRadiusDimPart diameter = radius;
+    diameter.DimLineStart = MakeCood(200, 100, 0);
+    diameter.DimLineEnd = MakeCood(240, 100, 0);
+    diameter.Arrow1Point = diameter.DimLineEnd;  // the arrows stored the other way round
+    diameter.Arrow2Point = diameter.DimLineStart;
+    diameter.EndMark = TArrowRecord{1, 7.6, 0.3};
+    base.DimText = "φ40";
+    base.FirstPoint = diameter.DimLineStart;
+    base.SecondPoint = diameter.DimLineEnd;
+    canvas.AddData(std::make_unique<TWexRadiusDim>(Props(15, 0), dkDiameter, base, diameter), false);
+    const std::string file = dir + "dims.sfc";
+    Write(canvas, file, Options());
+
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, file, read, 1, fkSfc), 0);
+    ASSERT_EQ(read.GetLayerDataCount(ftDim, 15, false, 0), 3);
+    const auto& a = *static_cast<const TWexAnglerDim*>(read.GetLayerData(ftDim, 15, 0, 0));
+    EXPECT_EQ(a.GetDimKind(), dkAngle);
+    EXPECT_NEAR(a.Part.ArcRadius, 20, 1e-6);
+    EXPECT_NEAR(a.Part.EndAngle, 0.8, 1e-9);
+    EXPECT_NEAR(a.Base.Direction, 0.6, 1e-9);
+    EXPECT_EQ(a.Part.EndMark.Kind, 1);
+    EXPECT_NEAR(a.Part.Ext1.Start.X, 12, 1e-6);  // the nearer point first
+    const auto& r = *static_cast<const TWexRadiusDim*>(read.GetLayerData(ftDim, 15, 1, 0));
+    EXPECT_EQ(r.GetDimKind(), dkRadius);
+    EXPECT_EQ(r.Base.DimText, "R20");
+    EXPECT_NEAR(r.Part.Arrow2Point.X, 120, 1e-6);
+    EXPECT_EQ(r.Part.SecondEndMark.Kind, 1);
+    EXPECT_EQ(r.Part.EndMark.Kind, 0);
+    const auto& d = *static_cast<const TWexRadiusDim*>(read.GetLayerData(ftDim, 15, 2, 0));
+    EXPECT_EQ(d.GetDimKind(), dkDiameter);
+    EXPECT_NEAR(d.Part.Arrow1Point.X, 200, 1e-6);  // exchanged to stand at the line's start
+    EXPECT_NEAR(d.Part.Arrow2Point.X, 240, 1e-6);
+    EXPECT_EQ(d.Part.EndMark.Kind, 1);
+    EXPECT_EQ(d.Part.SecondEndMark.Kind, 1);
+}
+
+}  // namespace
+}  // namespace tallis

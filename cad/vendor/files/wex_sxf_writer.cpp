@@ -214,7 +214,8 @@ private:
     // The dimensions written: the value alone and the linear ones.
     static bool DimWritten(const TWexDim& D) {
         const std::uint8_t k = D.GetDimKind();
-        return k == dkValue || k == dkVertical || k == dkHorizontal || k == dkAligned || k == dkFree;
+        return k == dkValue || k == dkVertical || k == dkHorizontal || k == dkAligned || k == dkFree || k == dkAngle ||
+               k == dkRadius || k == dkDiameter;
     }
     void FillDimText(const TWexDim& D, TextBlock& B);
     void WriteDim(const TWexDim& D);
@@ -758,6 +759,93 @@ void TSxfWriter::WriteDim(const TWexDim& D) {
     const int layer = LayerCode(D), colour = ColourCode(D.Color);
     TextBlock text{};
     FillDimText(D, text);
+    const auto ext = [&](const TDimExtLine& E, const TCood& Base, ExtensionLineBlock& X, bool Nearer) {
+        X.flag = E.Has ? 1 : 0;
+        TCood start = E.Start, end = E.End;
+        // Angular: the point nearer the measured point comes first.
+        if (Nearer && std::hypot(end.X - Base.X, end.Y - Base.Y) < std::hypot(start.X - Base.X, start.Y - Base.Y))
+            std::swap(start, end);
+        const TCood p0 = Point(Base), p1 = Point(start), p2 = Point(end);
+        X.base_x = p0.X;
+        X.base_y = p0.Y;
+        X.start_x = p1.X;
+        X.start_y = p1.Y;
+        X.end_x = p2.X;
+        X.end_y = p2.Y;
+    };
+    const auto arrow = [&](const TCood& At, const TArrowRecord& Mark, int Flag, int NoneCode, ArrowBlock& X) {
+        if (Mark.Kind != 0) {
+            X.code = Mark.Kind;
+            X.flag = Flag;
+        } else {
+            X.code = NoneCode;
+            X.flag = 0;
+        }
+        const TCood p = Point(At);
+        X.x = p.X;
+        X.y = p.Y;
+        X.scale = EndMarkToSxfArrowSize(Mark);
+    };
+    const std::uint8_t kind = D.GetDimKind();
+    if (kind == dkAngle) {
+        const auto& part = static_cast<const TWexAnglerDim&>(D).Part;
+        AngularDimStruct r{};
+        r.layer = layer;
+        r.color = colour;
+        r.type = 1;
+        r.line_width = 1;
+        const TCood c = Point(part.ArcCentre);
+        r.center_x = c.X;
+        r.center_y = c.Y;
+        r.radius = Length(part.ArcRadius);
+        r.angle0 = Angle(part.StartAngle);
+        r.angle1 = Angle(part.EndAngle);
+        ext(part.Ext1, D.Base.FirstPoint, r.ho1, true);
+        ext(part.Ext2, D.Base.SecondPoint, r.ho2, true);
+        arrow(part.Arrow1Point, part.EndMark, 1, 7, r.arr1);
+        arrow(part.Arrow2Point, part.EndMark, 1, 7, r.arr2);
+        r.text = text;
+        Feature("ANGULAR_DIMENSION", &r);
+        return;
+    }
+    if (kind == dkRadius || kind == dkDiameter) {
+        const auto& part = static_cast<const TWexRadiusDim&>(D).Part;
+        const TCood a = Point(part.DimLineStart), b = Point(part.DimLineEnd);
+        if (kind == dkRadius) {
+            RadiusDimStruct r{};
+            r.layer = layer;
+            r.color = colour;
+            r.type = 1;
+            r.line_width = 1;
+            r.sun_x1 = a.X;
+            r.sun_y1 = a.Y;
+            r.sun_x2 = b.X;
+            r.sun_y2 = b.Y;
+            const bool second = D.Base.SecondPoint.X != part.Arrow1Point.X || D.Base.SecondPoint.Y != part.Arrow1Point.Y;
+            if (second) arrow(part.Arrow2Point, part.SecondEndMark, 1, 9, r.arr);
+            else arrow(part.Arrow1Point, part.EndMark, 2, 9, r.arr);
+            r.text = text;
+            Feature("RADIUS_DIMENSION", &r);
+        } else {
+            DiameterDimStruct r{};
+            r.layer = layer;
+            r.color = colour;
+            r.type = 1;
+            r.line_width = 1;
+            r.sun_x1 = a.X;
+            r.sun_y1 = a.Y;
+            r.sun_x2 = b.X;
+            r.sun_y2 = b.Y;
+            arrow(part.Arrow1Point, part.EndMark, 1, 9, r.arr1);
+            arrow(part.Arrow2Point, part.SecondEndMark, 1, 9, r.arr2);
+            // The first arrow stands at the dimension line's start.
+            if (std::hypot(r.arr2.x - a.X, r.arr2.y - a.Y) < std::hypot(r.arr1.x - a.X, r.arr1.y - a.Y))
+                std::swap(r.arr1, r.arr2);
+            r.text = text;
+            Feature("DIAMETER_DIMENSION", &r);
+        }
+        return;
+    }
     if (D.GetDimKind() == dkValue) {
         TextStruct r{};
         r.layer = layer;
@@ -786,27 +874,10 @@ void TSxfWriter::WriteDim(const TWexDim& D) {
     r.sun_y1 = a.Y;
     r.sun_x2 = b.X;
     r.sun_y2 = b.Y;
-    const auto ext = [&](const TDimExtLine& E, const TCood& Base, ExtensionLineBlock& X) {
-        X.flag = E.Has ? 1 : 0;
-        const TCood p0 = Point(Base), p1 = Point(E.Start), p2 = Point(E.End);
-        X.base_x = p0.X;
-        X.base_y = p0.Y;
-        X.start_x = p1.X;
-        X.start_y = p1.Y;
-        X.end_x = p2.X;
-        X.end_y = p2.Y;
-    };
-    ext(part.Ext1, D.Base.FirstPoint, r.ho1);
-    ext(part.Ext2, D.Base.SecondPoint, r.ho2);
-    const auto arrow = [&](const TCood& At, ArrowBlock& X) {
-        EndMarkToSxfArrowCode(part.EndMark.Kind, X.code, X.flag);
-        const TCood p = Point(At);
-        X.x = p.X;
-        X.y = p.Y;
-        X.scale = EndMarkToSxfArrowSize(part.EndMark);
-    };
-    arrow(part.Arrow1Point, r.arr1);
-    arrow(part.Arrow2Point, r.arr2);
+    ext(part.Ext1, D.Base.FirstPoint, r.ho1, false);
+    ext(part.Ext2, D.Base.SecondPoint, r.ho2, false);
+    arrow(part.Arrow1Point, part.EndMark, 1, 0, r.arr1);
+    arrow(part.Arrow2Point, part.EndMark, 1, 0, r.arr2);
     r.text = text;
     Feature("LINEAR_DIMENSION", &r);
 }
