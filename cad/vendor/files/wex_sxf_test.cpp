@@ -9,6 +9,7 @@
 
 #include "cad/vendor/files/wex_file_ctrl.h"
 #include "cad/vendor/files/wex_file_dialogs.h"
+#include "cad/vendor/files/wex_format.h"
 #include "cad/vendor/files/wex_files_testing.h"
 #include "cad/vendor/model/wex_canvas.h"
 #include "cad/vendor/model/wex_settings.h"
@@ -887,6 +888,62 @@ TEST(WexSxfRoundTrip, AngleRadiusAndDiameterDimensions) {
     EXPECT_NEAR(d.Part.Arrow2Point.X, 240, 1e-6);
     EXPECT_EQ(d.Part.EndMark.Kind, 1);
     EXPECT_EQ(d.Part.SecondEndMark.Kind, 1);
+}
+
+}  // namespace
+}  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// The converter front's round: a vendor file to SFC and back to a vendor file. Every kind
+// the exchange draws comes back; a spline comes back as the polyline of its points.
+TEST(WexSxfRoundTrip, VendorFileThroughSfcAndBack) {
+    const std::string dir = ScratchFolder("sxf_wex_round");
+    {
+        TWexFileCtrl ctrl;
+        TWexCanvas canvas;
+        testing::AddEveryFigureKind(canvas);
+        WriteWexFile(ctrl, dir + "in.wex", canvas, 1);
+    }
+    TWexFileCtrl ctrl;
+    TWexCanvas first;
+    ASSERT_EQ(ctrl.OpenDrawingFile(dir + "in.wex", first, 1), 0);
+    ASSERT_TRUE(ctrl.SaveSxfWithOptions(dir + "mid.sfc", first, 1, Options()));
+    TWexCanvas second;
+    ASSERT_EQ(ctrl.OpenDrawingFile(dir + "mid.sfc", second, 1), 0);
+    ctrl.SaveDrawingFile(dir + "out.wex", second, 1);
+    TWexFileCtrl back;
+    TWexCanvas last;
+    ASSERT_EQ(ctrl.OpenDrawingFile(dir + "out.wex", last, 1), 0);
+    const auto count = [](const TWexCanvas& C, std::uint8_t Kind) {
+        int n = 0;
+        for (int g = 0; g < 16; ++g) n += C.GetGroupDataCount(Kind, static_cast<std::uint8_t>(g), false);
+        return n;
+    };
+    for (std::uint8_t k : {ftMarker, ftLine, ftArc, ftEllipse, ftEllipseArc, ftText, ftDim, ftFillArea, ftHatch,
+                           ftSfigloc})
+        EXPECT_EQ(count(last, k), count(first, k)) << int(k);
+    // The polyline and the spline's points.
+    EXPECT_EQ(count(last, ftPolyline), count(first, ftPolyline) + count(first, ftSpline));
+    // End marks of kind 3 are drawn as circles: the line's one and the arc's two.
+    EXPECT_EQ(count(last, ftCircle), count(first, ftCircle) + 3);
+    // The circle keeps its centre and radius.
+    int circles = 0;
+    for (int g = 0; g < 16; ++g) {
+        for (int l = 0; l < 256; ++l) {
+            const int n = last.GetLayerDataCount(ftCircle, static_cast<std::uint8_t>(g), false, static_cast<std::uint8_t>(l));
+            for (int i = 0; i < n; ++i) {
+                const auto& c = *static_cast<const TWexCircle*>(
+                    last.GetLayerData(ftCircle, static_cast<std::uint8_t>(g), i, static_cast<std::uint8_t>(l)));
+                if (std::fabs(c.Radius - 3) > 1e-6) continue;
+                ++circles;
+                EXPECT_NEAR(c.Centre.X, 10, 1e-6);
+                EXPECT_NEAR(c.Centre.Y, 10, 1e-6);
+            }
+        }
+    }
+    EXPECT_EQ(circles, 1);
 }
 
 }  // namespace
