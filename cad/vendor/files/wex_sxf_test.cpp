@@ -921,9 +921,10 @@ TEST(WexSxfRoundTrip, VendorFileThroughSfcAndBack) {
         for (int g = 0; g < 16; ++g) n += C.GetGroupDataCount(Kind, static_cast<std::uint8_t>(g), false);
         return n;
     };
-    for (std::uint8_t k : {ftMarker, ftLine, ftArc, ftEllipse, ftEllipseArc, ftText, ftDim, ftFillArea, ftHatch,
-                           ftSfigloc})
+    for (std::uint8_t k : {ftLine, ftArc, ftEllipse, ftEllipseArc, ftText, ftDim, ftFillArea, ftHatch, ftSfigloc})
         EXPECT_EQ(count(last, k), count(first, k)) << int(k);
+    // Each survey point comes back as its point mark.
+    EXPECT_EQ(count(last, ftMarker), count(first, ftMarker) + count(first, ftSurveyPt));
     // The polyline and the spline's points.
     EXPECT_EQ(count(last, ftPolyline), count(first, ftPolyline) + count(first, ftSpline));
     // End marks of kind 3 are drawn as circles: the line's one and the arc's two.
@@ -944,6 +945,58 @@ TEST(WexSxfRoundTrip, VendorFileThroughSfcAndBack) {
         }
     }
     EXPECT_EQ(circles, 1);
+}
+
+}  // namespace
+}  // namespace tallis
+
+namespace tallis {
+namespace {
+
+TEST(WexSxfWrite, SurveyPointsAsMarksAndLabels) {
+    const std::string dir = ScratchFolder("sxf_survey_pt");
+    for (const std::uint8_t display : {0, 2}) {
+        TWexCanvas canvas;
+        canvas.SetGroupScale(0, 0.01);
+        TSurveySeting& s = canvas.GetSurveySetting(0);
+        s.PaperOrigin = MakeCood(100, 100, 0);
+        s.SurveyOrigin = MakeCood(2000, 3000, 0);
+        s.PointDisplay = display;
+        s.PointLabelShow = {1, 1, 0, 0};
+        s.KindShow.fill(1);
+        TSurveyPtStruct point;
+        point.Number = 7;
+        point.PointName = "BM1";
+        point.MarkShape = 6;  // a circle with a cross: two marks, then the point
+        point.MarkSize = 30;
+        point.Position = MakeCood(130, 140, 0);
+        canvas.PaperToSurvey(0, point.Position, point.SurveyPos, 4);
+        canvas.AddData(TWexSurvey::Create(Props(0, 0), point, &s, true), false);
+        const std::string file = dir + "survey" + std::to_string(display) + ".sfc";
+        Write(canvas, file, Options("3.1", 1));
+        TWexFileCtrl back;
+        TWexCanvas read;
+        ASSERT_EQ(ReadSxfFile(back, file, read, 1, fkSfc), 0);
+        int markers = 0, texts = 0;
+        for (int l = 0; l < 256; ++l) {
+            markers += read.GetLayerDataCount(ftMarker, 0, false, static_cast<std::uint8_t>(l));
+            texts += read.GetLayerDataCount(ftText, 0, false, static_cast<std::uint8_t>(l));
+        }
+        if (display == 2) {
+            EXPECT_EQ(markers + texts, 0);  // survey points hidden
+            continue;
+        }
+        EXPECT_EQ(markers, 3);
+        EXPECT_EQ(texts, 2);
+        const TWexMarker* m = nullptr;
+        for (int l = 0; l < 256 && !m; ++l)
+            if (read.GetLayerDataCount(ftMarker, 0, false, static_cast<std::uint8_t>(l)))
+                m = static_cast<const TWexMarker*>(read.GetLayerData(ftMarker, 0, 0, static_cast<std::uint8_t>(l)));
+        ASSERT_NE(m, nullptr);
+        // Written from its survey coordinates, read back where it stands on the paper.
+        EXPECT_NEAR(m->Position.X, 130, 1e-3);
+        EXPECT_NEAR(m->Position.Y, 140, 1e-3);
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_sfigloc.h"
 #include "cad/vendor/model/wex_spline.h"
+#include "cad/vendor/model/wex_survey.h"
 #include "cad/vendor/model/wex_text.h"
 #include "platform/sxf/sxf_engine.h"
 #include "platform/sxf/sxf_structs.h"
@@ -38,8 +39,8 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr std::size_t kMaxColours = 256;
 
 // The kinds written, in the order they are taken inside a group and layer.
-constexpr std::uint8_t kDrawnKinds[] = {ftFillArea, ftHatch,   ftMarker,     ftLine, ftPolyline, ftSpline,
-                                        ftCircle,   ftEllipse, ftEllipseArc, ftArc,  ftText,     ftDim};
+constexpr std::uint8_t kDrawnKinds[] = {ftFillArea, ftHatch, ftMarker, ftLine, ftPolyline, ftSpline,  ftCircle,
+                                        ftArc,      ftEllipse, ftEllipseArc, ftText, ftDim,    ftSurveyPt};
 
 void CopyText(char* Target, const std::string& Text) {
     // 256 bytes at most, never half a double-byte character.
@@ -211,6 +212,13 @@ private:
         }
     }
     void WriteCurves(int G);
+    // A survey point is drawn unless its group hides survey points (display 2) or its kind.
+    bool SurveyPointShown(const TWexSurvey& P) const {
+        const TSurveySeting& s = canvas_.GetSurveySetting(P.Group);
+        const std::uint8_t kind = P.Record.PointKind;
+        return s.PointDisplay != 2 && (kind >= s.KindShow.size() || s.KindShow[kind] != 0);
+    }
+    void WriteSurveyPoint(const TWexSurvey& P);
     // The dimensions written: the value alone and the linear ones.
     static bool DimWritten(const TWexDim& D) {
         const std::uint8_t k = D.GetDimKind();
@@ -303,6 +311,20 @@ bool TSxfWriter::Collect(const TWexData& F) {
             RegisterColour(label.LeaderColor);
             RegisterWidth(label.LeaderWidth);
             RegisterLineType(1);
+        }
+        return true;
+    }
+    case ftSurveyPt: {
+        const auto& p = static_cast<const TWexSurvey&>(F);
+        const TSurveySeting& s = canvas_.GetSurveySetting(F.Group);
+        if (!SurveyPointShown(p)) return false;
+        RegisterColour(F.Color);
+        if (s.PointDisplay == 0) {
+            for (int i = 0; i < 4; ++i) {
+                if (!s.PointLabelShow[i]) continue;
+                RegisterColour(s.PointLabelSettings[i].Base.Color);
+                RegisterFont(s.PointLabelSettings[i].Base.FontName);
+            }
         }
         return true;
     }
@@ -673,6 +695,9 @@ void TSxfWriter::WriteFigure(const TWexData& F) {
     case ftDim:
         if (DimWritten(static_cast<const TWexDim&>(F))) WriteDim(static_cast<const TWexDim&>(F));
         break;
+    case ftSurveyPt:
+        WriteSurveyPoint(static_cast<const TWexSurvey&>(F));
+        break;
     default:
         break;
     }
@@ -728,6 +753,69 @@ int TSxfWriter::WriteCurve(const TWexData& Owner, const TWexRegionList& Region) 
     }
     curves_.emplace_back(&Owner, id);
     return id;
+}
+
+// A survey point: its marks by mark shape, always closed by a small point mark, and with
+// display 0 its shown label texts.
+void TSxfWriter::WriteSurveyPoint(const TWexSurvey& P) {
+    if (!SurveyPointShown(P)) return;
+    const int layer = LayerCode(P), colour = ColourCode(P.Color);
+    TCood at;
+    if (survey_) {
+        // The point's own survey coordinates, not its paper position converted.
+        at = TCood{P.Record.SurveyPos.Y * 1000 / S_ - offset_.X, P.Record.SurveyPos.X * 1000 / S_ - offset_.Y, 0};
+    } else {
+        at = Point(P.Record.Position);
+    }
+    const double size = P.Record.MarkSize / 10.0;
+    const auto mark = [&](int Code, double Size, double Angle) {
+        PointMarkerStruct r{};
+        r.layer = layer;
+        r.color = colour;
+        r.start_x = at.X;
+        r.start_y = at.Y;
+        r.marker_code = Code;
+        r.rotate_angle = Angle;
+        r.scale = Size / 2.5;
+        Feature("POINT_MARKER", &r);
+    };
+    switch (P.Record.MarkShape) {
+    case 1: mark(4, size, 0); break;
+    case 2: mark(7, size, 0); break;
+    case 3: case 4: case 5: mark(2, size, 0); break;
+    case 6: mark(2, size, 0); mark(4, size, 0); break;
+    case 7: mark(2, size, 0); mark(2, size * 0.8, 0); break;
+    case 8: mark(6, size, 0); break;
+    case 9: mark(6, size, 180); break;
+    case 10: mark(5, size, 0); break;
+    case 11: mark(5, size, 0); mark(4, size, 0); break;
+    case 12: mark(5, size, 0); mark(7, size, 0); break;
+    default: break;
+    }
+    mark(3, 1, 0);
+    const TSurveySeting& s = canvas_.GetSurveySetting(P.Group);
+    if (s.PointDisplay != 0) return;
+    for (int i = 0; i < 4; ++i) {
+        const std::string text = P.GetText(i);
+        if (!s.PointLabelShow[i] || text.empty()) continue;
+        const TTextSeting& t = s.PointLabelSettings[i];
+        const TTextFrame& box = P.GetTextBox(i);
+        TextStruct r{};
+        r.layer = layer;
+        r.color = ColourCode(t.Base.Color);
+        r.font = FontCode(t.Base.FontName, false);
+        CopyText(r.str, text);
+        const TCood p = Point(P.GetTextPos(i));
+        r.text_x = p.X;
+        r.text_y = p.Y;
+        r.height = Length(t.Base.Height / 10.0);
+        r.width = Length(std::hypot(box[1].X - box[0].X, box[1].Y - box[0].Y));
+        r.spc = Length(t.Base.Spacing / 10.0);
+        r.angle = Angle(P.GetTextAngle(i));
+        r.b_pnt = std::clamp<int>(t.Alignment, 1, 9);
+        r.direct = 1;
+        Feature("TEXT", &r);
+    }
 }
 
 // The text block of a dimension from its common record and text box.
