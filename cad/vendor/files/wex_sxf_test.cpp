@@ -921,12 +921,15 @@ TEST(WexSxfRoundTrip, VendorFileThroughSfcAndBack) {
         for (int g = 0; g < 16; ++g) n += C.GetGroupDataCount(Kind, static_cast<std::uint8_t>(g), false);
         return n;
     };
-    for (std::uint8_t k : {ftLine, ftArc, ftEllipse, ftEllipseArc, ftText, ftDim, ftFillArea, ftHatch, ftSfigloc})
+    for (std::uint8_t k : {ftLine, ftArc, ftEllipse, ftEllipseArc, ftDim, ftFillArea, ftHatch, ftSfigloc})
         EXPECT_EQ(count(last, k), count(first, k)) << int(k);
-    // Each survey point comes back as its point mark.
+    // Each survey point comes back as its point mark, the land lot as its outline and the
+    // text of its name.
     EXPECT_EQ(count(last, ftMarker), count(first, ftMarker) + count(first, ftSurveyPt));
-    // The polyline and the spline's points.
-    EXPECT_EQ(count(last, ftPolyline), count(first, ftPolyline) + count(first, ftSpline));
+    EXPECT_EQ(count(first, ftSurveyArea), 1);
+    EXPECT_EQ(count(last, ftText), count(first, ftText) + 1);
+    // The polyline, the spline's points and the lot's outline.
+    EXPECT_EQ(count(last, ftPolyline), count(first, ftPolyline) + count(first, ftSpline) + 1);
     // End marks of kind 3 are drawn as circles: the line's one and the arc's two.
     EXPECT_EQ(count(last, ftCircle), count(first, ftCircle) + 3);
     // The circle keeps its centre and radius.
@@ -997,6 +1000,44 @@ TEST(WexSxfWrite, SurveyPointsAsMarksAndLabels) {
         EXPECT_NEAR(m->Position.X, 130, 1e-3);
         EXPECT_NEAR(m->Position.Y, 140, 1e-3);
     }
+}
+
+}  // namespace
+}  // namespace tallis
+
+namespace tallis {
+namespace {
+
+TEST(WexSxfWrite, LandLotOutlineThroughItsCorners) {
+    const std::string dir = ScratchFolder("sxf_lot");
+    TWexCanvas canvas;
+    TSurveySeting& s = canvas.GetSurveySetting(15);
+    s.KindShow.fill(1);
+    std::vector<TWexSurvey*> corners;
+    const TCood at[] = {{10, 10, 0}, {50, 10, 0}, {30, 40, 0}};
+    for (int n = 0; n < 3; ++n) {
+        TSurveyPtStruct p;
+        p.Number = n + 1;
+        p.Position = at[n];
+        auto figure = TWexSurvey::Create(Props(15, 0), p, &s, false);
+        corners.push_back(figure.get());
+        canvas.AddData(std::move(figure), false);
+    }
+    TKakutiStruct lot;
+    lot.LotName = "一番";
+    canvas.AddData(TWexKakuti::Create(Props(15, 0, 0x0000FF), lot, corners, &s, true), false);
+    Write(canvas, dir + "lot.sfc", Options());
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, dir + "lot.sfc", read, 1, fkSfc), 0);
+    ASSERT_EQ(read.GetLayerDataCount(ftPolyline, 15, false, 0), 1);
+    const auto& outline = *static_cast<const TWexPolyline*>(read.GetLayerData(ftPolyline, 15, 0, 0));
+    ASSERT_EQ(outline.GetPointCount(), 4);  // closed
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i < 3; ++i) points.emplace_back(outline.GetPoint(i).X, outline.GetPoint(i).Y);
+    std::sort(points.begin(), points.end());
+    EXPECT_EQ(points, (std::vector<std::pair<double, double>>{{10, 10}, {30, 40}, {50, 10}}));
+    EXPECT_EQ(outline.Color, 0x0000FF);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ constexpr std::size_t kMaxColours = 256;
 
 // The kinds written, in the order they are taken inside a group and layer.
 constexpr std::uint8_t kDrawnKinds[] = {ftFillArea, ftHatch, ftMarker, ftLine, ftPolyline, ftSpline,  ftCircle,
-                                        ftArc,      ftEllipse, ftEllipseArc, ftText, ftDim,    ftSurveyPt};
+                                        ftArc,      ftEllipse, ftEllipseArc, ftText, ftDim,    ftSurveyPt, ftSurveyArea};
 
 void CopyText(char* Target, const std::string& Text) {
     // 256 bytes at most, never half a double-byte character.
@@ -219,6 +219,11 @@ private:
         return s.PointDisplay != 2 && (kind >= s.KindShow.size() || s.KindShow[kind] != 0);
     }
     void WriteSurveyPoint(const TWexSurvey& P);
+    // A land lot is drawn when it is visible and its group does not hide areas (display 2).
+    bool LotShown(const TWexKakuti& L) const {
+        return L.Visible != 0 && canvas_.GetSurveySetting(L.Group).AreaDisplay != 2;
+    }
+    void WriteLot(const TWexKakuti& L);
     // The dimensions written: the value alone and the linear ones.
     static bool DimWritten(const TWexDim& D) {
         const std::uint8_t k = D.GetDimKind();
@@ -325,6 +330,22 @@ bool TSxfWriter::Collect(const TWexData& F) {
                 RegisterColour(s.PointLabelSettings[i].Base.Color);
                 RegisterFont(s.PointLabelSettings[i].Base.FontName);
             }
+        }
+        return true;
+    }
+    case ftSurveyArea: {
+        const auto& lot = static_cast<const TWexKakuti&>(F);
+        if (!LotShown(lot)) return false;
+        const TSurveySeting& s = canvas_.GetSurveySetting(F.Group);
+        if (AuxiliaryAllowed(F)) {
+            RegisterColour(F.Color);
+            RegisterWidth(F.LineWidth);
+            RegisterLineType(F.LineType);
+        }
+        for (int i = 0; i < 4; ++i) {
+            if (!s.AreaLabelShow[i]) continue;
+            RegisterColour(s.AreaLabelSettings[i].Base.Color);
+            RegisterFont(s.AreaLabelSettings[i].Base.FontName);
         }
         return true;
     }
@@ -698,6 +719,9 @@ void TSxfWriter::WriteFigure(const TWexData& F) {
     case ftSurveyPt:
         WriteSurveyPoint(static_cast<const TWexSurvey&>(F));
         break;
+    case ftSurveyArea:
+        WriteLot(static_cast<const TWexKakuti&>(F));
+        break;
     default:
         break;
     }
@@ -812,6 +836,57 @@ void TSxfWriter::WriteSurveyPoint(const TWexSurvey& P) {
         r.width = Length(std::hypot(box[1].X - box[0].X, box[1].Y - box[0].Y));
         r.spc = Length(t.Base.Spacing / 10.0);
         r.angle = Angle(P.GetTextAngle(i));
+        r.b_pnt = std::clamp<int>(t.Alignment, 1, 9);
+        r.direct = 1;
+        Feature("TEXT", &r);
+    }
+}
+
+// A land lot: the outline through its corners and its shown label texts.
+void TSxfWriter::WriteLot(const TWexKakuti& L) {
+    if (!LotShown(L)) return;
+    const int layer = LayerCode(L), colour = ColourCode(L.Color);
+    if (AuxiliaryAllowed(L)) {
+        PolylineStruct r{};
+        r.layer = layer;
+        r.color = colour;
+        r.type = WexLineTypeToSxf(L.LineType);
+        r.line_width = SxfWidthToWex(L.LineWidth);
+        const auto add = [&](const TCood& Q) {
+            r.x.push_back(Q.X);
+            r.y.push_back(Q.Y);
+        };
+        if (survey_ && L.IsLinked) {
+            // The corners' own survey coordinates.
+            for (const TWexSurvey* v : L.Vertices)
+                if (v) add(TCood{v->Record.SurveyPos.Y * 1000 / S_ - offset_.X, v->Record.SurveyPos.X * 1000 / S_ - offset_.Y, 0});
+            if (!r.x.empty()) add(TCood{r.x.front(), r.y.front(), 0});
+        } else {
+            std::vector<TCood> outline;
+            L.GetOutline(outline);
+            for (const TCood& p : outline) add(Point(p));
+        }
+        r.number = static_cast<std::int32_t>(r.x.size());
+        if (r.number >= 2) Feature("POLYLINE", &r);
+    }
+    const TSurveySeting& s = canvas_.GetSurveySetting(L.Group);
+    for (int i = 0; i < 4; ++i) {
+        const std::string& text = L.GetText(i);
+        if (!s.AreaLabelShow[i] || text.empty()) continue;
+        const TTextSeting& t = s.AreaLabelSettings[i];
+        const TTextFrame& box = L.GetTextBox(i);
+        TextStruct r{};
+        r.layer = layer;
+        r.color = ColourCode(t.Base.Color);
+        r.font = FontCode(t.Base.FontName, false);
+        CopyText(r.str, text);
+        const TCood p = Point(L.GetTextPos(i));
+        r.text_x = p.X;
+        r.text_y = p.Y;
+        r.height = Length(t.Base.Height / 10.0);
+        r.width = Length(std::hypot(box[1].X - box[0].X, box[1].Y - box[0].Y));
+        r.spc = Length(t.Base.Spacing / 10.0);
+        r.angle = Angle(L.GetTextAngle(i));
         r.b_pnt = std::clamp<int>(t.Alignment, 1, 9);
         r.direct = 1;
         Feature("TEXT", &r);
