@@ -329,7 +329,7 @@ std::unique_ptr<TWexData> TSxfReader::Dispatch(const std::string& Name, const vo
         Name != "ARC" && Name != "ELLIPSE" && Name != "ELLIPSE_ARC" && Name != "TEXT" && Name != "LABEL" &&
         Name != "BALLOON" && Name != "FILL_AREA_STYLE_COLOUR" && Name != "EXTERNALLY_DEFINED_HATCH" &&
         Name != "FILL_AREA_STYLE_HATCHING" && Name != "LINEAR_DIMENSION" && Name != "ANGULAR_DIMENSION" &&
-        Name != "RADIUS_DIMENSION" && Name != "DIAMETER_DIMENSION")
+        Name != "RADIUS_DIMENSION" && Name != "DIAMETER_DIMENSION" && Name != "CLOTHOID")
         return nullptr;
     if (!boundary_ && !MapLayer(layer, mapped)) return nullptr;
     TDataProps props;
@@ -373,6 +373,26 @@ std::unique_ptr<TWexData> TSxfReader::Dispatch(const std::string& Name, const vo
             if (pts.size() == 4 && same(pts[0], pts[1]) && same(pts[2], pts[3]))
                 return std::make_unique<TWexLine>(props, pts[0], pts[2], nullptr, nullptr);
             return std::make_unique<TWexSpline>(props, r.open_close ? kPolyOpen : kPolyClosed, pts, 1.0, skBezier);
+        }
+        if (Name == "CLOTHOID") {
+            const auto& r = *static_cast<const ClothoidStruct*>(Record);
+            SetCommon(mapped, r.color, r.type, r.line_width, props);
+            const double a = r.parameter * P.Sx;
+            double l1 = r.start_length * P.Sx, l2 = r.end_length * P.Sx;
+            if (l1 > l2) std::swap(l1, l2);
+            const double sign = r.direction != 0 ? -1 : 1;
+            const TCood base = point(r.base_x, r.base_y);
+            const double turn = angle(r.angle);
+            const double r1 = l1 > 0 ? a * a / l1 : 0, r2 = l2 > 0 ? a * a / l2 : 0;
+            // The clothoid's points at the two lengths, turned about its base point.
+            const auto at = [&](double L, double R) {
+                TCood q;
+                if (L > 0) ClothoidPoint(q, L, R);
+                q.Y *= sign;
+                const double c = std::cos(turn), s = std::sin(turn);
+                return TCood{base.X + q.X * c - q.Y * s, base.Y + q.X * s + q.Y * c, 0};
+            };
+            return TWexSpline::CreateClothoid(props, at(l1, r1), at(l2, r2), a * sign, r1, r2, 1.0, 1);
         }
         if (Name == "CIRCLE") {
             const auto& r = *static_cast<const CircleStruct*>(Record);

@@ -1042,3 +1042,52 @@ TEST(WexSxfWrite, LandLotOutlineThroughItsCorners) {
 
 }  // namespace
 }  // namespace tallis
+
+namespace tallis {
+namespace {
+
+TEST(WexSxfRoundTrip, ClothoidsFromVersion3) {
+    const std::string dir = ScratchFolder("sxf_clothoid");
+    for (const std::uint8_t direction : {1}) {
+        TWexCanvas canvas;
+        canvas.AddData(TWexSpline::CreateClothoid(Props(15, 0), MakeCood(10, 5, 0), MakeCood(50, 20, 0), 60, 150, 80, 1,
+                                                  direction),
+                       false);
+        const auto& written = *static_cast<const TWexSpline*>(canvas.GetLayerData(ftSpline, 15, 0, 0));
+        const std::string file = dir + "clothoid" + std::to_string(direction) + ".sfc";
+        Write(canvas, file, Options("3.1"));
+        const TFileContents f = ReadContents(file);
+        EXPECT_EQ(std::count(f.sheetFeatures.begin(), f.sheetFeatures.end(), "CLOTHOID"), 1);
+        TWexFileCtrl back;
+        TWexCanvas read;
+        ASSERT_EQ(ReadSxfFile(back, file, read, 1, fkSfc), 0);
+        ASSERT_EQ(read.GetLayerDataCount(ftSpline, 15, false, 0), 1);
+        const auto& c = *static_cast<const TWexSpline*>(read.GetLayerData(ftSpline, 15, 0, 0));
+        EXPECT_EQ(c.SplineKind, skClothoid);
+        EXPECT_NEAR(std::fabs(c.A), std::fabs(written.A), 1e-6);
+        ASSERT_GE(c.GetCurvePointCount(), 2);
+        // The same curve, whichever end it is given from.
+        const TCood a0 = written.GetCurvePoint(0), a1 = written.GetCurvePoint(written.GetCurvePointCount() - 1);
+        TCood b0 = c.GetCurvePoint(0), b1 = c.GetCurvePoint(c.GetCurvePointCount() - 1);
+        if (std::hypot(b0.X - a0.X, b0.Y - a0.Y) > std::hypot(b1.X - a0.X, b1.Y - a0.Y)) std::swap(b0, b1);
+        EXPECT_NEAR(b0.X, a0.X, 1e-3) << int(direction);
+        EXPECT_NEAR(b0.Y, a0.Y, 1e-3) << int(direction);
+        EXPECT_NEAR(b1.X, a1.X, 1e-3) << int(direction);
+        EXPECT_NEAR(b1.Y, a1.Y, 1e-3) << int(direction);
+    }
+    // Version 2.0 has no clothoid, and one given from its end keeps its direction only as
+    // points: both go out as the polyline of their points.
+    for (const auto& [version, direction] : {std::pair{"2.0", 1}, std::pair{"3.1", 0}}) {
+        TWexCanvas canvas;
+        canvas.AddData(TWexSpline::CreateClothoid(Props(15, 0), MakeCood(0, 0, 0), MakeCood(50, 0, 0), 60, 0, 80, 1,
+                                                  static_cast<std::uint8_t>(direction)),
+                       false);
+        Write(canvas, dir + "points.sfc", Options(version));
+        const TFileContents f = ReadContents(dir + "points.sfc");
+        EXPECT_EQ(std::count(f.sheetFeatures.begin(), f.sheetFeatures.end(), "CLOTHOID"), 0) << version;
+        EXPECT_EQ(std::count(f.sheetFeatures.begin(), f.sheetFeatures.end(), "POLYLINE"), 1) << version;
+    }
+}
+
+}  // namespace
+}  // namespace tallis

@@ -613,6 +613,30 @@ void TSxfWriter::WriteFigure(const TWexData& F) {
     case ftPolyline:
     case ftSpline: {
         if (!AuxiliaryAllowed(F)) return;
+        if (F.Kind == ftSpline && static_cast<const TWexSpline&>(F).SplineKind == skClothoid && !version_.empty() &&
+            version_[0] == '3') {
+            const auto& c = static_cast<const TWexSpline&>(F);
+            TClothoidParams params;
+            // A clothoid given from its end (A not positive) goes out as its points: its
+            // record would place the curve from the other end.
+            if (!c.GetClothoidParams(1.0, params)) {
+                ClothoidStruct r{};
+                r.layer = layer;
+                r.color = colour;
+                r.type = type;
+                r.line_width = width;
+                const TCood b = Point(params.Origin);
+                r.base_x = b.X;
+                r.base_y = b.Y;
+                r.parameter = Length(params.Parameter);
+                r.direction = 0;
+                r.angle = Angle(params.Angle * std::numbers::pi / 180);
+                r.start_length = Length(params.StartLength);
+                r.end_length = Length(params.EndLength);
+                Feature("CLOTHOID", &r);
+                break;
+            }
+        }
         const auto& p = static_cast<const TWexPolyline&>(F);
         std::vector<TCood> points = p.Vertices;
         if (p.PolyKind == kPolyClosed && !points.empty()) points.push_back(points.front());
