@@ -138,7 +138,10 @@ std::int32_t TWexFileCtrl::OpenDrawingFile(const std::string& Path, TWexCanvas& 
     } end;
     ClearLayerNames(FileParams);
     const std::uint8_t kind = GetFileKind(Path, true);
-    if (kind == fkWexCurrent) return ReadWexFile(*this, Path, Canvas, LinkMode, AskMissingDatabase);
+    if (kind == fkWexCurrent) {
+        const TMissingDatabaseAsk ask = AskMissingDatabase ? AskMissingDatabase : TMissingDatabaseAsk(AskMissingSurveyDatabase);
+        return ReadWexFile(*this, Path, Canvas, LinkMode, ask);
+    }
     if (kind == fkUnknown) return 1;
     ResetFileParams(FileParams);
     switch (kind) {

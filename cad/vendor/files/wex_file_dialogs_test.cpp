@@ -4,6 +4,8 @@
 
 #include <QSpinBox>
 
+#include "cad/vendor/files/wex_file_ctrl.h"
+#include "cad/vendor/model/wex_canvas.h"
 #include "cad/vendor/model/wex_settings.h"
 #include "platform/ui/message_sink.h"
 
@@ -115,6 +117,31 @@ TEST(WexFileDialogs, CollectedMessagesAfterNotShowingAgainAndInLibraryMode) {
     EXPECT_TRUE(CollectedSxfMessages().empty());
     ShowSxfMessages();
     EXPECT_TRUE(script.ShownForms().empty());
+}
+
+}  // namespace
+}  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// Interactively a missing survey database is asked in the database form of the dialog;
+// giving it up leaves the group unlinked and the drawing read.
+TEST(WexFileDialogs, MissingSurveyDatabaseAskedInteractively) {
+    LibraryModeScope mode(false);
+    ScriptedModalForms script;
+    script.Add({"BmpNotFndDlg", kLinkGiveUp, "", [](platform::vcl::TForm& F) {
+                    auto& d = static_cast<TBmpNotFndDlg&>(F);
+                    EXPECT_EQ(d.FileNameLb->Caption(), "survey_missing.mdb");
+                    EXPECT_FALSE(d.CancelBtn->isEnabled());  // no file of that name beside the drawing
+                }});
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    EXPECT_EQ(ctrl.OpenDrawingFile(std::string(VT_WEX_FIXTURES) + "/v7_survey_link.wex", canvas, 0), 0);
+    ASSERT_EQ(script.ShownForms().size(), 1u);
+    EXPECT_EQ(script.ShownForms()[0].caption, "リンクされているＤＢが見つかりません！");
+    EXPECT_TRUE(canvas.GetSurveyDatabasePath(0).empty());
+    EXPECT_EQ(canvas.GetDataCount(), 4);
 }
 
 }  // namespace
