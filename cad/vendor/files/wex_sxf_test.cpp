@@ -14,6 +14,7 @@
 #include "cad/vendor/model/wex_canvas.h"
 #include "cad/vendor/model/wex_settings.h"
 #include "cad/vendor/model/wex_fillarea.h"
+#include "cad/vendor/model/wex_multitext.h"
 #include "cad/vendor/model/wex_hatch.h"
 #include "platform/db/ado.h"
 #include "platform/db/connection.h"
@@ -924,10 +925,11 @@ TEST(WexSxfRoundTrip, VendorFileThroughSfcAndBack) {
     for (std::uint8_t k : {ftLine, ftArc, ftEllipse, ftEllipseArc, ftDim, ftFillArea, ftHatch, ftSfigloc})
         EXPECT_EQ(count(last, k), count(first, k)) << int(k);
     // Each survey point comes back as its point mark, the land lot as its outline and the
-    // text of its name.
+    // text of its name, the multi-line text as a text per line.
     EXPECT_EQ(count(last, ftMarker), count(first, ftMarker) + count(first, ftSurveyPt));
     EXPECT_EQ(count(first, ftSurveyArea), 1);
-    EXPECT_EQ(count(last, ftText), count(first, ftText) + 1);
+    EXPECT_EQ(count(first, ftMultiText), 1);
+    EXPECT_EQ(count(last, ftText), count(first, ftText) + 1 + 2);
     // The polyline, the spline's points and the lot's outline.
     EXPECT_EQ(count(last, ftPolyline), count(first, ftPolyline) + count(first, ftSpline) + 1);
     // End marks of kind 3 are drawn as circles: the line's one and the arc's two.
@@ -1087,6 +1089,40 @@ TEST(WexSxfRoundTrip, ClothoidsFromVersion3) {
         EXPECT_EQ(std::count(f.sheetFeatures.begin(), f.sheetFeatures.end(), "CLOTHOID"), 0) << version;
         EXPECT_EQ(std::count(f.sheetFeatures.begin(), f.sheetFeatures.end(), "POLYLINE"), 1) << version;
     }
+}
+
+}  // namespace
+}  // namespace tallis
+
+namespace tallis {
+namespace {
+
+TEST(WexSxfWrite, MultiLineTextAsRunsWithTheirEscapes) {
+    const std::string dir = ScratchFolder("sxf_multitext");
+    TWexCanvas canvas;
+    TMultiTextStruct data;
+    data.Size = 25;
+    data.FontName = "ＭＳ ゴシック";
+    std::vector<TMultiTextLine> lines{{"AB", MakeCood(10, 50, 0)},
+                                      {"CD\x1bS40;EF\x1b" "C255;\x1bU;GH", MakeCood(10, 40, 0)}};
+    canvas.AddData(std::make_unique<TWexMultiText>(Props(15, 0), data, lines), false);
+    Write(canvas, dir + "multi.sfc", Options());
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, dir + "multi.sfc", read, 1, fkSfc), 0);
+    std::vector<std::string> texts;
+    for (int i = 0; i < read.GetLayerDataCount(ftText, 15, false, 0); ++i)
+        texts.push_back(static_cast<const TWexText*>(read.GetLayerData(ftText, 15, i, 0))->Text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"AB", "CD", "EF", "GH"}));
+    ASSERT_EQ(texts.size(), 4u);
+    const auto* cd = static_cast<const TWexText*>(read.GetLayerData(ftText, 15, 1, 0));
+    const auto* ef = static_cast<const TWexText*>(read.GetLayerData(ftText, 15, 2, 0));
+    const auto* gh = static_cast<const TWexText*>(read.GetLayerData(ftText, 15, 3, 0));
+    EXPECT_NEAR(cd->Position.X, 10, 1e-6);
+    EXPECT_GT(ef->Position.X, cd->Position.X);  // the next run starts where the last ended
+    EXPECT_NEAR(ef->CharHeight, 4.0, 0.05);
+    EXPECT_EQ(gh->Color, 0x0000FF);
+    EXPECT_EQ(read.GetLayerDataCount(ftLine, 15, false, 0), 1);  // the underlined run
 }
 
 }  // namespace

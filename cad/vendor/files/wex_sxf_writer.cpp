@@ -18,6 +18,8 @@
 #include "cad/vendor/model/wex_fillarea.h"
 #include "cad/vendor/model/wex_hatch.h"
 #include "cad/vendor/model/wex_line.h"
+#include "cad/vendor/model/wex_multitext.h"
+#include "cad/vendor/model/wex_textbox.h"
 #include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_sfigloc.h"
 #include "cad/vendor/model/wex_spline.h"
@@ -40,7 +42,8 @@ constexpr std::size_t kMaxColours = 256;
 
 // The kinds written, in the order they are taken inside a group and layer.
 constexpr std::uint8_t kDrawnKinds[] = {ftFillArea, ftHatch, ftMarker, ftLine, ftPolyline, ftSpline,  ftCircle,
-                                        ftArc,      ftEllipse, ftEllipseArc, ftText, ftDim,    ftSurveyPt, ftSurveyArea};
+                                        ftArc,      ftEllipse, ftEllipseArc, ftText, ftDim,    ftSurveyPt, ftSurveyArea,
+                                        ftMultiText};
 
 void CopyText(char* Target, const std::string& Text) {
     // 256 bytes at most, never half a double-byte character.
@@ -219,6 +222,44 @@ private:
         return s.PointDisplay != 2 && (kind >= s.KindShow.size() || s.KindShow[kind] != 0);
     }
     void WriteSurveyPoint(const TWexSurvey& P);
+    // The runs of a line of a multi-line text between its escape sequences (the escape
+    // character, a letter, a value, ";"): C the colour, F the font, S the character size,
+    // U and u the underline on and off; each run with the state in force.
+    struct TRunState {
+        std::int32_t Colour;
+        std::string Font;
+        int Size;  // tenths of a millimetre
+        bool Underline;
+    };
+    template <class Fn>
+    static void ForRuns(const TWexMultiText& M, std::string_view Line, Fn&& Visit) {
+        TRunState state{M.Color, M.FontName, M.GetCharSize(), (M.StyleFlags & 0x04) != 0};
+        std::size_t at = 0;
+        while (at < Line.size()) {
+            const std::size_t esc = Line.find(kTextEscape, at);
+            const std::string_view run = Line.substr(at, esc == std::string_view::npos ? std::string_view::npos : esc - at);
+            if (!run.empty()) Visit(state, run);
+            if (esc == std::string_view::npos) break;
+            const char letter = esc + 1 < Line.size() ? Line[esc + 1] : 0;
+            const std::size_t semi = Line.find(';', esc);
+            const std::size_t from = std::min(esc + 2, Line.size());
+            const std::size_t to = semi == std::string_view::npos ? Line.size() : semi;
+            const std::string value(Line.substr(from, to > from ? to - from : 0));
+            char* end = nullptr;
+            const long number = std::strtol(value.c_str(), &end, 10);
+            const bool numeric = !value.empty() && end && *end == '\0';
+            switch (letter) {
+            case 'C': if (numeric) state.Colour = static_cast<std::int32_t>(number); break;
+            case 'F': state.Font = value; break;
+            case 'S': if (numeric && number > 0) state.Size = static_cast<int>(number); break;
+            case 'U': state.Underline = true; break;
+            case 'u': state.Underline = false; break;
+            default: break;
+            }
+            at = semi == std::string_view::npos ? Line.size() : semi + 1;
+        }
+    }
+    void WriteMultiText(const TWexMultiText& M);
     // A land lot is drawn when it is visible and its group does not hide areas (display 2).
     bool LotShown(const TWexKakuti& L) const {
         return L.Visible != 0 && canvas_.GetSurveySetting(L.Group).AreaDisplay != 2;
@@ -331,6 +372,21 @@ bool TSxfWriter::Collect(const TWexData& F) {
                 RegisterFont(s.PointLabelSettings[i].Base.FontName);
             }
         }
+        return true;
+    }
+    case ftMultiText: {
+        const auto& m = static_cast<const TWexMultiText&>(F);
+        RegisterColour(F.Color);
+        RegisterFont(m.FontName);
+        for (const auto& line : m.Lines)
+            ForRuns(m, line.Text, [&](const TRunState& S, std::string_view) {
+                RegisterColour(S.Colour);
+                RegisterFont(S.Font);
+                if (S.Underline) {
+                    RegisterWidth(F.LineWidth);
+                    RegisterLineType(1);
+                }
+            });
         return true;
     }
     case ftSurveyArea: {
@@ -746,6 +802,9 @@ void TSxfWriter::WriteFigure(const TWexData& F) {
     case ftSurveyArea:
         WriteLot(static_cast<const TWexKakuti&>(F));
         break;
+    case ftMultiText:
+        WriteMultiText(static_cast<const TWexMultiText&>(F));
+        break;
     default:
         break;
     }
@@ -863,6 +922,36 @@ void TSxfWriter::WriteSurveyPoint(const TWexSurvey& P) {
         r.b_pnt = std::clamp<int>(t.Alignment, 1, 9);
         r.direct = 1;
         Feature("TEXT", &r);
+    }
+}
+
+// A multi-line text: one TEXT per run, each starting where the run before it ended, and
+// the underline of underlined runs.
+void TSxfWriter::WriteMultiText(const TWexMultiText& M) {
+    const int layer = LayerCode(M);
+    for (int i = 0; i < M.GetLineCount(); ++i) {
+        TCood base;
+        M.GetLinePosition(i, base);
+        ForRuns(M, M.Lines[static_cast<std::size_t>(i)].Text, [&](const TRunState& S, std::string_view Run) {
+            TTextFrame box{};
+            if (!CalcTextBox(base, Run, S.Size, M.Angle, S.Size, 0, 1, false, box)) return;
+            TextStruct r{};
+            r.layer = layer;
+            r.color = ColourCode(S.Colour);
+            r.font = FontCode(S.Font, false);
+            CopyText(r.str, std::string(Run));
+            const TCood p = Point(base);
+            r.text_x = p.X;
+            r.text_y = p.Y;
+            r.height = Length(S.Size / 10.0);
+            r.width = Length(std::hypot(box[1].X - box[0].X, box[1].Y - box[0].Y));
+            r.angle = Angle(M.Angle);
+            r.b_pnt = 1;
+            r.direct = 1;
+            Feature("TEXT", &r);
+            if (S.Underline) WriteLine(layer, r.color, 1, SxfWidthToWex(M.LineWidth), box[0], box[1]);
+            base = box[1];
+        });
     }
 }
 
