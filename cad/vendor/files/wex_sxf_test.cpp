@@ -925,11 +925,12 @@ TEST(WexSxfRoundTrip, VendorFileThroughSfcAndBack) {
     for (std::uint8_t k : {ftLine, ftArc, ftEllipse, ftEllipseArc, ftDim, ftFillArea, ftHatch, ftSfigloc})
         EXPECT_EQ(count(last, k), count(first, k)) << int(k);
     // Each survey point comes back as its point mark, the land lot as its outline and the
-    // text of its name, the multi-line text as a text per line.
+    // text of its name, the multi-line text as a text per line, the cell table as the text
+    // of its one filled cell.
     EXPECT_EQ(count(last, ftMarker), count(first, ftMarker) + count(first, ftSurveyPt));
     EXPECT_EQ(count(first, ftSurveyArea), 1);
     EXPECT_EQ(count(first, ftMultiText), 1);
-    EXPECT_EQ(count(last, ftText), count(first, ftText) + 1 + 2);
+    EXPECT_EQ(count(last, ftText), count(first, ftText) + 1 + 2 + 1);
     // The polyline, the spline's points and the lot's outline.
     EXPECT_EQ(count(last, ftPolyline), count(first, ftPolyline) + count(first, ftSpline) + 1);
     // End marks of kind 3 are drawn as circles: the line's one and the arc's two.
@@ -1123,6 +1124,44 @@ TEST(WexSxfWrite, MultiLineTextAsRunsWithTheirEscapes) {
     EXPECT_NEAR(ef->CharHeight, 4.0, 0.05);
     EXPECT_EQ(gh->Color, 0x0000FF);
     EXPECT_EQ(read.GetLayerDataCount(ftLine, 15, false, 0), 1);  // the underlined run
+}
+
+}  // namespace
+}  // namespace tallis
+
+namespace tallis {
+namespace {
+
+TEST(WexSxfWrite, CellTableBordersAndTexts) {
+    const std::string dir = ScratchFolder("sxf_cells");
+    TWexCanvas canvas;
+    std::vector<TCellRow> rows(2, TCellRow(2));
+    for (auto& row : rows)
+        for (auto& cell : row) cell.Borders.fill(TCellBorder{1, 1, 1, 0});
+    rows[0][0].Text = "上\r\n下";
+    rows[0][0].TextSetting.Base = TCharSetBase{1, 20, 20, 0, "ＭＳ ゴシック", 0};
+    rows[0][0].TextSetting.Alignment = 7;
+    rows[1][1].Text = "右";
+    rows[1][1].TextSetting.Base = TCharSetBase{1, 20, 20, 0, "ＭＳ ゴシック", 0x0000FF};
+    rows[1][1].TextSetting.Alignment = 3;
+    rows[1][0].Borders[0].Style = 0;  // no left border
+    canvas.AddData(std::make_unique<TWexCellTable>(Props(15, 0), rows, 2, std::vector<double>{8, 6},
+                                                   std::vector<double>{10, 20}, MakeCood(0, 100, 0), 0, 1),
+                   false);
+    Write(canvas, dir + "cells.sfc", Options());
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, dir + "cells.sfc", read, 1, fkSfc), 0);
+    // Rows: top, left, right of every cell, the bottom of the last row; one left missing.
+    EXPECT_EQ(read.GetLayerDataCount(ftLine, 15, false, 0), 6 + 8 - 1);
+    std::vector<std::string> texts;
+    for (int i = 0; i < read.GetLayerDataCount(ftText, 15, false, 0); ++i)
+        texts.push_back(static_cast<const TWexText*>(read.GetLayerData(ftText, 15, i, 0))->Text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"上", "下", "右"}));
+    const auto* right = static_cast<const TWexText*>(read.GetLayerData(ftText, 15, 2, 0));
+    EXPECT_NEAR(right->Position.X, 30, 1e-6);  // the right edge of the second column
+    EXPECT_EQ(right->Color, 0x0000FF);
+    EXPECT_LT(right->Position.Y, 100 - 8);  // in the second row
 }
 
 }  // namespace

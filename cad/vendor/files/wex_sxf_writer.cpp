@@ -43,7 +43,7 @@ constexpr std::size_t kMaxColours = 256;
 // The kinds written, in the order they are taken inside a group and layer.
 constexpr std::uint8_t kDrawnKinds[] = {ftFillArea, ftHatch, ftMarker, ftLine, ftPolyline, ftSpline,  ftCircle,
                                         ftArc,      ftEllipse, ftEllipseArc, ftText, ftDim,    ftSurveyPt, ftSurveyArea,
-                                        ftMultiText};
+                                        ftMultiText, ftCellTable};
 
 void CopyText(char* Target, const std::string& Text) {
     // 256 bytes at most, never half a double-byte character.
@@ -260,6 +260,7 @@ private:
         }
     }
     void WriteMultiText(const TWexMultiText& M);
+    void WriteCellTable(const TWexCellTable& T);
     // A land lot is drawn when it is visible and its group does not hide areas (display 2).
     bool LotShown(const TWexKakuti& L) const {
         return L.Visible != 0 && canvas_.GetSurveySetting(L.Group).AreaDisplay != 2;
@@ -370,6 +371,26 @@ bool TSxfWriter::Collect(const TWexData& F) {
                 if (!s.PointLabelShow[i]) continue;
                 RegisterColour(s.PointLabelSettings[i].Base.Color);
                 RegisterFont(s.PointLabelSettings[i].Base.FontName);
+            }
+        }
+        return true;
+    }
+    case ftCellTable: {
+        const auto& t = static_cast<const TWexCellTable&>(F);
+        for (const auto& row : t.Rows) {
+            for (const auto& cell : row) {
+                if (!cell.Shown) continue;
+                for (const auto& b : cell.Borders) {
+                    if (!b.Style || (b.LineType == 0 && !options_.AuxiliaryLines)) continue;
+                    RegisterColour(b.Color);
+                    RegisterWidth(b.Width);
+                    RegisterLineType(b.LineType);
+                    RegisterLineType(1);
+                }
+                if (!cell.Text.empty()) {
+                    RegisterColour(cell.TextSetting.Base.Color);
+                    RegisterFont(cell.TextSetting.Base.FontName);
+                }
             }
         }
         return true;
@@ -805,6 +826,9 @@ void TSxfWriter::WriteFigure(const TWexData& F) {
     case ftMultiText:
         WriteMultiText(static_cast<const TWexMultiText&>(F));
         break;
+    case ftCellTable:
+        WriteCellTable(static_cast<const TWexCellTable&>(F));
+        break;
     default:
         break;
     }
@@ -922,6 +946,82 @@ void TSxfWriter::WriteSurveyPoint(const TWexSurvey& P) {
         r.b_pnt = std::clamp<int>(t.Alignment, 1, 9);
         r.direct = 1;
         Feature("TEXT", &r);
+    }
+}
+
+// A cell table, row by row and cell by cell: the top, left and right borders of every
+// cell and the bottom of the last row as lines, and each line of a cell's text aligned in
+// the cell (left-aligned lines indented by a blank per indent step).
+void TSxfWriter::WriteCellTable(const TWexCellTable& T) {
+    const int layer = LayerCode(T);
+    const double c = std::cos(T.Angle), s = std::sin(T.Angle);
+    // A point X along the rows and Y down the columns from the table's top-left corner.
+    const auto at = [&](double X, double Y) {
+        return TCood{T.Position.X + X * c + Y * s, T.Position.Y + X * s - Y * c, 0};
+    };
+    double y = 0;
+    for (int r = 0; r < T.GetRowCount(); ++r) {
+        const double h = T.GetRowHeight(r);
+        double x = 0;
+        for (int col = 0; col < T.ColCount && col < static_cast<int>(T.Rows[r].size()); ++col) {
+            const double w = T.GetColWidth(col);
+            const TCellRange& cell = T.Rows[r][col];
+            if (cell.Shown) {
+                const auto border = [&](const TCellBorder& B, const TCood& A, const TCood& Z) {
+                    if (!B.Style || (B.LineType == 0 && !options_.AuxiliaryLines)) return;
+                    WriteLine(layer, ColourCode(B.Color), WexLineTypeToSxf(B.LineType), SxfWidthToWex(B.Width), A, Z);
+                };
+                border(cell.Borders[2], at(x, y), at(x + w, y));
+                border(cell.Borders[0], at(x, y), at(x, y + h));
+                border(cell.Borders[1], at(x + w, y), at(x + w, y + h));
+                if (r == T.GetRowCount() - 1) border(cell.Borders[3], at(x, y + h), at(x + w, y + h));
+                if (!cell.Text.empty()) {
+                    std::vector<std::string> lines;
+                    for (std::size_t from = 0;;) {
+                        const std::size_t br = cell.Text.find("\r\n", from);
+                        lines.push_back(cell.Text.substr(from, br == std::string::npos ? std::string::npos : br - from));
+                        if (br == std::string::npos) break;
+                        from = br + 2;
+                    }
+                    const TTextSeting& t = cell.TextSetting;
+                    const int align = std::clamp<int>(t.Alignment, 1, 9);
+                    const double lineHeight = (t.Base.Height + t.Base.Spacing) / 10.0;
+                    const double total = lineHeight * static_cast<double>(lines.size());
+                    for (std::size_t i = 0; i < lines.size(); ++i) {
+                        std::string text = lines[i];
+                        if (text.empty()) continue;
+                        const int column = (align - 1) % 3;  // 0 left, 1 centre, 2 right
+                        if (column == 0) text.insert(0, cell.Indent, ' ');
+                        if (column == 2) text.append(cell.Indent, ' ');
+                        const double px = column == 0 ? x : column == 1 ? x + w / 2 : x + w;
+                        // The lines' baseline inside the cell by the alignment's row.
+                        const double top = align >= 7 ? y : align >= 4 ? y + (h - total) / 2 : y + h - total;
+                        const double py = top + lineHeight * static_cast<double>(i + 1);
+                        TTextFrame box{};
+                        const TCood base = at(px, py);
+                        CalcTextBox(base, text, t.Base.Height, T.Angle, t.Base.Width, t.Base.Spacing, column + 1, false,
+                                    box);
+                        TextStruct rec{};
+                        rec.layer = layer;
+                        rec.color = ColourCode(t.Base.Color);
+                        rec.font = FontCode(t.Base.FontName, false);
+                        CopyText(rec.str, text);
+                        const TCood p = Point(base);
+                        rec.text_x = p.X;
+                        rec.text_y = p.Y;
+                        rec.height = Length(t.Base.Height / 10.0);
+                        rec.width = Length(std::hypot(box[1].X - box[0].X, box[1].Y - box[0].Y));
+                        rec.spc = Length(t.Base.Spacing / 10.0);
+                        rec.angle = Angle(T.Angle);
+                        rec.b_pnt = column + 1;
+                        rec.direct = 1;
+                        Feature("TEXT", &rec);
+                    }
+                }
+            }
+            x += w;
+        }
+        y += h;
     }
 }
 
