@@ -1166,3 +1166,31 @@ TEST(WexSxfWrite, CellTableBordersAndTexts) {
 
 }  // namespace
 }  // namespace tallis
+
+namespace tallis {
+namespace {
+
+TEST(WexSxfWrite, SymbolHatchesAreDrawnOut) {
+    const std::string dir = ScratchFolder("sxf_symbol_hatch");
+    TWexCanvas canvas;
+    THatchSymbols symbols;
+    symbols.Extent = TBoundsRect{MakeCood(0, 1, 0), MakeCood(1, 0, 0)};
+    symbols.Figures.push_back(std::make_unique<TWexLine>(Props(15, 0), MakeCood(0, 0, 0), MakeCood(1, 1, 0), nullptr,
+                                                         nullptr));
+    THatchStruct pattern;
+    pattern.Kind = wex_Symbol;
+    pattern.Spacings = {5, 5, 0, 0};
+    pattern.Angles = {0, 0, kPi / 2, 0};
+    pattern.BasePoints[1] = MakeCood(1, 1, 0);
+    auto hatch = TWexHatch::CreateFromSymbols(Props(15, 0), Square(0, 0, 20), &symbols, pattern, "mine");
+    ASSERT_GT(hatch->GetHatchLineCount(), 0);
+    const int generated = hatch->GetHatchLineCount();
+    canvas.AddData(std::move(hatch), false);
+    Write(canvas, dir + "symbol.sfc", Options());
+    const TFileContents f = ReadContents(dir + "symbol.sfc");
+    EXPECT_EQ(std::count(f.sheetFeatures.begin(), f.sheetFeatures.end(), "LINE"), generated);
+    EXPECT_EQ(std::count(f.sheetFeatures.begin(), f.sheetFeatures.end(), "FILL_AREA_STYLE_HATCHING"), 0);
+}
+
+}  // namespace
+}  // namespace tallis

@@ -449,7 +449,13 @@ bool TSxfWriter::Collect(const TWexData& F) {
     }
     case ftHatch: {
         const auto& h = static_cast<const TWexHatch&>(F);
-        if (!LineHatch(h)) return false;
+        if (!LineHatch(h)) {
+            // Drawn out: its generated figures.
+            bool any = false;
+            for (const auto& g : h.Generated)
+                if (g && Collect(*g)) any = true;
+            return any;
+        }
         RegisterColour(F.Color);
         RegisterWidth(F.LineWidth);
         RegisterLineType(F.LineType);
@@ -1314,6 +1320,13 @@ void TSxfWriter::WriteFillArea(const TWexFillArea& A) {
 }
 
 void TSxfWriter::WriteHatch(const TWexHatch& H) {
+    if (!LineHatch(H)) {
+        // Symbol hatches and more than four line families are drawn out as the figures
+        // they generate.
+        for (const auto& g : H.Generated)
+            if (g && !g->Deleted()) WriteFigure(*g);
+        return;
+    }
     const int out = CurveId(&H);
     if (!out) return;
     FillAreaStyleHatchingStruct r{};
