@@ -26,9 +26,11 @@ struct TNesting {
     ~TNesting() { --RecordNesting; }
 };
 
-std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uint8_t Kind,
-                                        const TCommonRecord& Common, int FormatVersion,
-                                        std::int32_t& MaxAttributeNumber) {
+}  // namespace
+
+std::unique_ptr<TWexData> ReadFigureClassPart(platform::vcl::TStream* Stream, std::uint8_t Kind,
+                                              const TCommonRecord& Common, int FormatVersion,
+                                              std::int32_t& MaxAttributeNumber) {
     switch (Kind) {
     case ftMarker:
         return ReadMarkerRecord(Stream, Common.Props);
@@ -74,8 +76,6 @@ std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uin
     }
 }
 
-}  // namespace
-
 std::unique_ptr<TWexData> ReadFigureRecord(platform::vcl::TStream* Stream, std::uint8_t Kind,
                                            int FormatVersion, std::int32_t& MaxAttributeNumber, bool Keep) {
     // Composites, hatches and their members nest records in records; a damaged file could
@@ -84,7 +84,7 @@ std::unique_ptr<TWexData> ReadFigureRecord(platform::vcl::TStream* Stream, std::
     if (RecordNesting > kMaxRecordNesting) throw EWexFormatError("図形の入れ子が深すぎます");
     TCommonRecord common;
     ReadCommonRecord(Stream, FormatVersion, common, MaxAttributeNumber);
-    std::unique_ptr<TWexData> figure = ReadClassPart(Stream, Kind, common, FormatVersion, MaxAttributeNumber);
+    std::unique_ptr<TWexData> figure = ReadFigureClassPart(Stream, Kind, common, FormatVersion, MaxAttributeNumber);
     if (!figure || !Keep) return nullptr;
     ApplyCommonRecord(*figure, common);
     return figure;
