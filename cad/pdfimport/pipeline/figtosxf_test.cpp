@@ -294,16 +294,6 @@ std::string FeatureShapes(const std::string& lines) {
     return out;
 }
 
-// The numbers of a list field "name=(a,b,...)" of a line.
-std::vector<double> Values(const std::string& line, const std::string& name) {
-    std::vector<double> out;
-    const std::size_t at = line.find(" " + name + "=(");
-    if (at == std::string::npos) return out;
-    std::istringstream in(line.substr(at + name.size() + 3, line.find(')', at) - at - name.size() - 3));
-    for (std::string v; std::getline(in, v, ',');) out.push_back(std::stod(v));
-    return out;
-}
-
 TEST(FigToSxfLinePath, PiecesBecomeLinesPolylinesAndSplines) {
     struct Case {
         const char* what;
@@ -385,7 +375,7 @@ TEST(FigToSxfLinePath, LengthsAreRestoredToTheUnit) {
     // 7.03 mm is 0.03 from 7.0: the vertical segment loses 0.015 mm at each end; the
     // last point keeps its x, which only the first segment changed at the shared point.
     const double top = 297 - 100 / pt;
-    const std::vector<double> xs = Values(polylines[0], "x"), ys = Values(polylines[0], "y");
+    const std::vector<double> xs = SxfValues(polylines[0], "x"), ys = SxfValues(polylines[0], "y");
     const std::vector<double> wantX = {19.99, 29.99, 29.98}, wantY = {top, top - 0.015, top - 7.015};
     ASSERT_EQ(xs.size(), 3u);
     ASSERT_EQ(ys.size(), 3u);

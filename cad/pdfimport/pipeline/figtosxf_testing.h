@@ -74,6 +74,17 @@ inline std::vector<std::string> SxfLinesOf(const std::string& lines, const std::
     return out;
 }
 
+// The numbers of a list field "name=(a,b,...)" of a line.
+inline std::vector<double> SxfValues(const std::string& line, const std::string& name) {
+    std::vector<double> out;
+    const std::size_t at = line.find(" " + name + "=(");
+    if (at == std::string::npos) return out;
+    const std::size_t from = at + name.size() + 3;
+    std::istringstream in(line.substr(from, line.find(')', from) - from));
+    for (std::string v; std::getline(in, v, ',');) out.push_back(std::stod(v));
+    return out;
+}
+
 // Writes the document with the options (the output path set here) and reads it back.
 inline SxfTestOutput SxfWrite(Cfigs* doc, Cfigtosxfopt* options, const std::string& name = "page.sfc") {
     SxfTestOutput out;
