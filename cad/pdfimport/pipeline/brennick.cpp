@@ -103,11 +103,11 @@ void Cbrennick::MakeEnvFolders(const char* etcFolder, Cwstring* envFolder, Cwstr
     envFolder->Set(etcFolder != nullptr ? etcFolder : "");
     envFolder->Append("env");
     unicodeFolder->Copy(*envFolder);
-    unicodeFolder->Append("\\unicode");
+    unicodeFolder->Append("/unicode");
     char codePage[64] = {};
     com_getlocale()->GetCurrentCodePageName(codePage, sizeof codePage);
     localeFolder->Copy(*envFolder);
-    localeFolder->Append("\\");
+    localeFolder->Append("/");
     localeFolder->Append(codePage);
 }
 
@@ -269,8 +269,9 @@ int Cbrennick::RunPasses(Cfigtosxfopt* options, Cfigs* document) {
     passes.font.defaultFontName = s.defaultFontName.c_str();
     passes.deloutline.enabled = s.deleteOutlines;
     passes.deloutline.tolerance = s.outlineTolerance;
-    passes.connecttext.localeFolder = options->localeFolder.GetStr();
-    passes.tsize.localeFolder = options->localeFolder.GetStr();
+    // The font metrics file "fontinf.0" stands in the etc folder itself.
+    passes.connecttext.localeFolder = options->etcFolder.GetStr();
+    passes.tsize.localeFolder = options->etcFolder.GetStr();
     passes.connecttext.connectStrings = s.connectStrings;
     passes.connecttext.connectVertical = s.connectVerticalStrings;
     passes.connecttext.stopAtNonText = s.stopConnectAtNonText;
