@@ -105,7 +105,8 @@ int Cbrennickdll::Init(const char* etcFolder) {
 int Cbrennickdll::LoadLocale() {
     Cwstring env(options.etcFolder.GetStr());
     env.Append("env");
-    return LoadLocaleFiles(env.GetStr());
+    const int r = LoadLocaleFiles(env.GetStr());
+    return r < 0 ? r : 0;
 }
 
 int Cbrennickdll::CheckPdfFile(const char* pdfPath) {

@@ -115,10 +115,10 @@ int Cbrennick::CheckOpenResult(int result, const char* password) {
     if (result == 2) return 0;
     if (result != -120 && result < 0) return result;
     comerr_set(-27, nullptr, __LINE__);
-    // A password that opens the file for reading only is no permission to convert it,
-    // whether or not one was given.
+    // Access level 1 (the user password, possibly empty) reads the file but is no
+    // permission to convert it, whether or not a password was given.
     const bool given = password != nullptr && password[0] != '\0';
-    comerr_addstr(nullptr, result >= 0 || given ? "No security permission of PDF" : "Password of PDF is necessary");
+    comerr_addstr(nullptr, result == 1 || given ? "No security permission of PDF" : "Password of PDF is necessary");
     return -27;
 }
 

@@ -76,9 +76,9 @@ if shutil.which("qpdf") and made:
     first = os.path.join(folder, made[0])
     if run(["qpdf", "--empty", "--pages", first, first, "--", os.path.join(folder, "two-pages.pdf")]):
         made.append("two-pages.pdf")
-    if run(["qpdf", "--encrypt", "user", "owner", "256", "--", first, os.path.join(folder, "enc-user.pdf")]):
+    if run(["qpdf", "--encrypt", "user", "owner", "128", "--use-aes=y", "--", first, os.path.join(folder, "enc-user.pdf")]):
         made.append("enc-user.pdf")
-    if run(["qpdf", "--encrypt", "", "owner", "256", "--modify=none", "--extract=n", "--", first,
+    if run(["qpdf", "--encrypt", "", "owner", "128", "--use-aes=y", "--modify=none", "--extract=n", "--", first,
             os.path.join(folder, "enc-restricted.pdf")]):
         made.append("enc-restricted.pdf")
 with open(os.path.join(folder, "empty.pdf"), "wb"):
