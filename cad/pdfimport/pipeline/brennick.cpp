@@ -343,7 +343,7 @@ int Cbrennick::ConvertPage(Cbrennickopt* options, Cpdftofig* converter, int page
     writer.document = &document;
     if ((r = writer.Write(sxfOptions.get())) < 0) return r;
     // The file takes its place when it is closed.
-    sxfOptions->CloseFile();
+    if ((r = sxfOptions->CloseFile()) < 0) return r;
     handback.to = nullptr;
     return options->filesWritten.CopyFrom(sxfOptions->filesWritten) < 0 ? -201 : 0;
 }

@@ -129,7 +129,7 @@ int Csxffunc::GetMessage(char* ident, int* number, char* text) {
     return result;
 }
 
-void Csxffunc::Close() { Logged(m_engine->Close(), "close"); }
+int Csxffunc::Close() { return Logged(m_engine->Close(), "close"); }
 
 // ---- Tables ----
 
@@ -431,9 +431,12 @@ int Cfigtosxfopt::OpenFile(const char* author) {
     return 0;
 }
 
-void Cfigtosxfopt::CloseFile() {
-    if (m_open != 0) sxf.Close();
+int Cfigtosxfopt::CloseFile() {
+    const int open = m_open;
     m_open = 0;
+    // Closing is when the file is written: a failure there is no success.
+    if (open != 0 && sxf.Close() < 0) return ReportKitError(-9999);
+    return 0;
 }
 
 int Cfigtosxfopt::WriteTables() {

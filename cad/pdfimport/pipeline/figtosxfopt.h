@@ -45,7 +45,8 @@ public:
     int WriteFeature(const char* name, const void* record);
     // The oldest queued message: its number (the outputs filled), or 1 with none queued.
     int GetMessage(char* ident, int* number, char* text);
-    void Close();
+    // The file takes its place only now: a negative result means it was not written.
+    int Close();
 
     std::int32_t kind = 1;
     // The header's time stamp as it is to stand; empty takes the time of the open.
@@ -164,7 +165,8 @@ public:
 
     // ---- The file ----
     int OpenFile(const char* author);
-    void CloseFile();
+    // 0, or -9999 when the file could not take its place.
+    int CloseFile();
     int WriteTables();
     int WriteSheet();
     int BeginSymbol(const char* name, int flag);
