@@ -31,19 +31,19 @@ std::string Drawing() {
         for (int i = 0; i < 120; ++i) {
             const double y = 1 + 0.15 * i;
             pages += "<draw:line svg:x1=\"1cm\" svg:y1=\"" + std::to_string(y) + "cm\" svg:x2=\"" +
-                     std::to_string(10 + (i * 7 + p) % 17) + "cm\" svg:y2=\"" + std::to_string(y + (i % 5) * 0.2) +
+                     std::to_string(10 + (i * 7 + p) % 9) + "cm\" svg:y2=\"" + std::to_string(y + (i % 5) * 0.2) +
                      "cm\"" + (i % 3 == 0 ? " draw:style-name=\"dash\"" : "") + "/>";
         }
         for (int i = 0; i < 40; ++i)
-            pages += "<draw:rect svg:x=\"" + std::to_string(1 + (i % 8) * 3.2) + "cm\" svg:y=\"" +
-                     std::to_string(20 + (i / 8) * 1.5) + "cm\" svg:width=\"2.5cm\" svg:height=\"1cm\"" +
+            pages += "<draw:rect svg:x=\"" + std::to_string(1 + (i % 8) * 2.3) + "cm\" svg:y=\"" +
+                     std::to_string(20 + (i / 8) * 1.5) + "cm\" svg:width=\"2cm\" svg:height=\"1cm\"" +
                      (i % 2 ? " draw:style-name=\"fill\"" : "") + "/>";
         for (int i = 0; i < 20; ++i)
-            pages += "<draw:circle svg:x=\"" + std::to_string(2 + (i % 10) * 2.5) + "cm\" svg:y=\"" +
-                     std::to_string(12 + (i / 10) * 3) + "cm\" svg:width=\"2cm\" svg:height=\"2cm\"/>";
+            pages += "<draw:circle svg:x=\"" + std::to_string(2 + (i % 10) * 1.8) + "cm\" svg:y=\"" +
+                     std::to_string(12 + (i / 10) * 3) + "cm\" svg:width=\"1.5cm\" svg:height=\"1.5cm\"/>";
         for (int i = 0; i < 10; ++i)
-            pages += "<draw:frame svg:x=\"20cm\" svg:y=\"" + std::to_string(1 + i * 1.2) +
-                     "cm\" svg:width=\"8cm\" svg:height=\"1cm\"><draw:text-box><text:p>Plan " + std::to_string(p + 1) +
+            pages += "<draw:frame svg:x=\"12cm\" svg:y=\"" + std::to_string(1 + i * 1.2) +
+                     "cm\" svg:width=\"7cm\" svg:height=\"1cm\"><draw:text-box><text:p>Plan " + std::to_string(p + 1) +
                      " item " + std::to_string(i) + "</text:p></draw:text-box></draw:frame>";
         pages += "</draw:page>";
     }

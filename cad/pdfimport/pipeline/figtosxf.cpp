@@ -253,26 +253,33 @@ int Cfigtosxf::WriteFile(Cfigtosxfopt* options, Cfigtosxfcomlist& writers) {
     return 0;
 }
 
-int figtosxf_render(Cfigtosxfopt* options, Cfigs* document, Cwbmp* bitmap) {
+int figtosxf_render(Cfigtosxfopt* options, Cfigs* document, int left, int top, int width, int height,
+                    Cwbmp* bitmap) {
     if (document == nullptr || bitmap == nullptr) return Recorded(-11, __LINE__);
-    const double w = document->page.paper.GetWidthPoints(), h = document->page.paper.GetHeightPoints();
-    if (const int r = fig_checkrendersize(w, h); r < 0) return r;
-    const int width = w < 1 ? 1 : static_cast<int>(w), height = h < 1 ? 1 : static_cast<int>(h);
+    if (const int r = fig_checkrendersize(width, height); r < 0) return r;
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+    const double scale = options->settings.imageScale;
     Cwdgbl globals;
     globals.scale = 1.0;
     Cwddim dimension;
+    // The window's corner at the device origin.
+    dimension.offsetX = -left / scale;
+    dimension.offsetY = -top / scale;
     Cdrawopt drawing(kDrawBitmap, 0, &globals, &dimension);
     drawing.imageFlag = 1;
     document->show.fitMode = 0;
-    document->show.zoomPercent = static_cast<int>(options->settings.imageScale * 100);
+    document->show.zoomPercent = static_cast<int>(scale * 100);
     return fig_drawtobmp(width, height, [&](HDC dc) {
         // White paper: what no shape covers stays white in the JPEG.
+        Cwddim unshifted;
+        Cdrawopt plain(kDrawBitmap, 0, &globals, &unshifted);
         Cfigbox paper;
         paper.rect.Set(0, 0, width, height);
         paper.pen.colour.SetWhite();
         paper.fill.kind = -2;
         paper.fill.colour.SetWhite();
-        paper.DrawBody(dc, &drawing);
+        paper.DrawBody(dc, &plain);
         return document->DrawDocument(dc, &drawing);
     }, bitmap);
 }

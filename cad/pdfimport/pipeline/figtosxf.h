@@ -103,6 +103,7 @@ private:
     int WriteFile(Cfigtosxfopt* options, Cfigtosxfcomlist& writers);
 };
 
-// Renders the rendering document into a 24-bit bitmap of its paper size (points ×
-// `image_scale` pixels); 0 or a negative code.
-int figtosxf_render(Cfigtosxfopt* options, Cfigs* document, Cwbmp* bitmap);
+// Renders a window (pixels) of the document at `image_scale` pixels per point into a
+// 24-bit bitmap of the window's size; 0 or a negative code.
+int figtosxf_render(Cfigtosxfopt* options, Cfigs* document, int left, int top, int width, int height,
+                    Cwbmp* bitmap);

@@ -124,6 +124,41 @@ TEST(FigToSxfTables, WidthsMatchWithinTheTolerance) {
     EXPECT_EQ(options.WidthCount(), 12) << "0.6 mm and 3 mm are user widths 11 and 12";
 }
 
+TEST(FigToSxfTables, WidthLimitIsAnErrorOnlyWithTheMaximumOverFlag) {
+    for (int flag : {1, 0}) {
+        Cfigtosxfopt options;
+        options.errMaxOver = flag;
+        options.ResetTables();
+        options.InitPredefinedTables();
+        int last = 0;
+        for (int i = 0; i < 7 && last == 0; ++i) last = Cfigtosxfcom::RegisterWidth(&options, (3.0 + i) * kFigtosxfPointsPerMm);
+        EXPECT_EQ(options.WidthCount(), 16);
+        EXPECT_EQ(last, flag ? -23 : 0);
+        if (flag) EXPECT_NE(LastDetail().find("「line width」"), std::string::npos);
+        if (!flag) EXPECT_EQ(options.GetWidthNo(9.2 * kFigtosxfPointsPerMm), 16) << "the nearest, 8 mm";
+    }
+}
+
+TEST(FigToSxfTables, UserTablesAreWrittenWithTheCodesTheFileGivesThem) {
+    auto doc = SxfTestPage();
+    Cfigregline* dashed = Line(doc.get(), {{6, 10, 10}, {2, 100, 10}}, 3.0 * kFigtosxfPointsPerMm);
+    for (double d : {20.0, 4.0, 2.0, 4.0}) dashed->pen.lineKind.AddDash(d);
+    dashed->pen.colour.Set(10, 20, 30);
+    Cfigtosxfopt options;
+    options.settings.writeBackground = 0;
+    const SxfTestOutput out = SxfWrite(doc.get(), &options);
+    ASSERT_EQ(out.result, 0) << LastDetail();
+    EXPECT_EQ(SxfLinesOf(out.lines, "table 3"), std::vector<std::string>{"table 3 red=10 green=20 blue=30"});
+    const std::vector<std::string> types = SxfLinesOf(out.lines, "table 5");
+    ASSERT_EQ(types.size(), 1u);
+    EXPECT_NE(types[0].find("name='linekind_17' segment=4"), std::string::npos) << types[0];
+    EXPECT_EQ(SxfLinesOf(out.lines, "table 6"), std::vector<std::string>{"table 6 width=3"});
+    // The table numbers widths from 11, the file from 10: the line names the file's code.
+    const std::vector<std::string> lines = SxfLinesOf(out.lines, "LINE");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("color=17 type=17 line_width=10 "), std::string::npos) << lines[0];
+}
+
 TEST(FigToSxfTables, LineTypesMatchPredefinedThenUsedThenNew) {
     Cfigtosxfopt options;
     options.ResetTables();

@@ -114,20 +114,28 @@ int Cfigtosxfwbmp::PlaceImage(Cfigtosxfopt* options, const Cfiglayeridlist& laye
     return options->WriteFeature("SFIG_LOCATE", &record);
 }
 
-int figtosxf_cropimage(const Cfigtosxfopt* options, Cwbmp* bitmap, Cwbrect* box) {
+bool figtosxf_cropimage(const Cfigtosxfopt* options, int width, int height, Cwbrect* box, Cfigtosxfwindow* window) {
     const double s = options->settings.imageScale;
-    const int left = std::max(0, static_cast<int>(s * box->x));
-    const int top = std::max(0, static_cast<int>(s * box->y));
-    const int width = std::min(static_cast<int>(s * box->width), bitmap->GetWidth() - left);
-    const int height = std::min(static_cast<int>(s * box->height), bitmap->GetHeight() - top);
-    if (width <= 0 || height <= 0) {
+    window->left = std::max(0, static_cast<int>(s * box->x));
+    window->top = std::max(0, static_cast<int>(s * box->y));
+    window->width = std::min(static_cast<int>(s * box->width), width - window->left);
+    window->height = std::min(static_cast<int>(s * box->height), height - window->top);
+    if (window->width <= 0 || window->height <= 0) {
         box->Set(0, 0, 0, 0);
-        return 0;
+        return false;
     }
-    if (const int r = bitmap->Crop(left, top, width, height); r < 0) return r;
-    box->x = box->x - (box->x * s - left) / kFigtosxfPointsPerMm;
-    box->y = box->y - (box->y * s - top) / kFigtosxfPointsPerMm;
-    return 0;
+    box->x = box->x - (box->x * s - window->left) / kFigtosxfPointsPerMm;
+    box->y = box->y - (box->y * s - window->top) / kFigtosxfPointsPerMm;
+    return true;
+}
+
+int figtosxf_renderbox(Cfigtosxfopt* options, Cfigs* document, Cwbrect* box, Cwbmp* bitmap) {
+    const double w = document->page.paper.GetWidthPoints(), h = document->page.paper.GetHeightPoints();
+    if (const int r = fig_checkrendersize(w, h); r < 0) return r;
+    Cfigtosxfwindow window;
+    if (!figtosxf_cropimage(options, std::max(1, static_cast<int>(w)), std::max(1, static_cast<int>(h)), box, &window))
+        return 0;
+    return figtosxf_render(options, document, window.left, window.top, window.width, window.height, bitmap);
 }
 
 // ---- Image shapes ----
@@ -354,14 +362,13 @@ int Cfigtosxfcomlist::MergeAllImages(Cfigtosxfopt* options) {
         ++appended;
     }
     auto bitmap = std::make_unique<Cwbmp>();
-    if (r >= 0) r = figtosxf_render(options, render, bitmap.get());
+    Cwbrect box(minX, minY, maxX - minX, maxY - minY);
+    if (r >= 0) r = figtosxf_renderbox(options, render, &box, bitmap.get());
     for (int k = 0; k < appended && render->page.shapes.GetLast() != nullptr; ++k)
         render->page.shapes.RemoveNode(render->page.shapes.GetLast());
     for (int i : mergeable) static_cast<Cfigtosxfcom*>(ItemAt(i))->GetShape()->pen.width /= scale;
     if (r < 0) return r;
     RemoveWriters(mergeable);
-    Cwbrect box(minX, minY, maxX - minX, maxY - minY);
-    if ((r = figtosxf_cropimage(options, bitmap.get(), &box)) < 0) return r;
     auto* image = new (std::nothrow) Cfiginsfile;
     if (image == nullptr) return Recorded(-201, __LINE__);
     image->rect.Assign(box);

@@ -232,15 +232,14 @@ int Cfigtosxfreggon::WriteRenderedImage(Cfigtosxfopt* options, const Cfigcom* re
         }
         if (take && temporary.page.shapes.AddTail(shape->kind, shape, &r) == nullptr) break;
     }
-    Cwbmp bitmap;
-    if (r >= 0) r = figtosxf_render(options, &temporary, &bitmap);
-    temporary.page.shapes.RemoveAll();
-    if (r < 0) return r;
     Cwbrect box;
     static_cast<const Cfigregline*>(region)->path.GetBounds(&box);
     if (static_cast<long long>(box.width) < 1) box.width = 1.0;
     if (static_cast<long long>(box.height) < 1) box.height = 1.0;
-    if ((r = figtosxf_cropimage(options, &bitmap, &box)) < 0) return r;
+    Cwbmp bitmap;
+    if (r >= 0) r = figtosxf_renderbox(options, &temporary, &box, &bitmap);
+    temporary.page.shapes.RemoveAll();
+    if (r < 0) return r;
     return m_wbmp.WriteImage(options, &bitmap, region->layerIds, box);
 }
 

@@ -130,8 +130,17 @@ private:
 };
 
 void figtosxf_markframeattributes(Cfigtosxfopt* options);
-// Cuts a bitmap rendered at `image_scale` pixels per point to the box; 0 or -201.
-int figtosxf_cropimage(const Cfigtosxfopt* options, Cwbmp* bitmap, Cwbrect* box);
+// The part of a page bitmap rendered at `image_scale` pixels per point (width × height
+// pixels) that the box (points) covers: false, with the box made all zero, when it is
+// empty; else the pixel window, and the box's origin moved as the cut moves it.
+struct Cfigtosxfwindow {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+bool figtosxf_cropimage(const Cfigtosxfopt* options, int width, int height, Cwbrect* box, Cfigtosxfwindow* window);
+// The document drawn at `image_scale` into the bitmap, only the part the box covers (so
+// a clip or region does not draw the whole page); the box as figtosxf_cropimage leaves
+// it. 0 (the bitmap untouched for an empty part) or a negative code.
+int figtosxf_renderbox(Cfigtosxfopt* options, Cfigs* document, Cwbrect* box, Cwbmp* bitmap);
 
 class Cfigtosxfinsfile : public Cfigtosxfcom {
 public:
