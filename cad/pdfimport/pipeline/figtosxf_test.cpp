@@ -104,9 +104,13 @@ TEST(FigToSxfTables, ColourLimitIsAnErrorOnlyWithTheMaximumOverFlag) {
         for (int i = 0; i < 241 && last == 0; ++i) last = Cfigtosxfcom::RegisterColour(&options, Cfigcolor(i, 1, 2));
         EXPECT_EQ(options.ColourCount(), 256) << flag;
         EXPECT_EQ(last, flag ? -23 : 0);
-        if (flag) EXPECT_NE(LastDetail().find("Exceeded sxf maximum number of 「color」"), std::string::npos);
+        if (flag) {
+            EXPECT_NE(LastDetail().find("Exceeded sxf maximum number of 「color」"), std::string::npos);
+        }
         // Off: the colour that found no room is written as the nearest one.
-        if (!flag) EXPECT_EQ(options.GetColourNo(Cfigcolor(240, 1, 2)), 256);
+        if (!flag) {
+            EXPECT_EQ(options.GetColourNo(Cfigcolor(240, 1, 2)), 256);
+        }
     }
 }
 
@@ -134,8 +138,12 @@ TEST(FigToSxfTables, WidthLimitIsAnErrorOnlyWithTheMaximumOverFlag) {
         for (int i = 0; i < 7 && last == 0; ++i) last = Cfigtosxfcom::RegisterWidth(&options, (3.0 + i) * kFigtosxfPointsPerMm);
         EXPECT_EQ(options.WidthCount(), 16);
         EXPECT_EQ(last, flag ? -23 : 0);
-        if (flag) EXPECT_NE(LastDetail().find("「line width」"), std::string::npos);
-        if (!flag) EXPECT_EQ(options.GetWidthNo(9.2 * kFigtosxfPointsPerMm), 16) << "the nearest, 8 mm";
+        if (flag) {
+            EXPECT_NE(LastDetail().find("「line width」"), std::string::npos);
+        }
+        if (!flag) {
+            EXPECT_EQ(options.GetWidthNo(9.2 * kFigtosxfPointsPerMm), 16) << "the nearest, 8 mm";
+        }
     }
 }
 
@@ -254,7 +262,7 @@ TEST(FigToSxfLayers, NamesAreMadeDistinctAndOnlyUsedLayersWritten) {
     const char* names[] = {"A", "A", "Layer", "A", "Layer", "unused"};
     for (int i = 0; i < 6; ++i) doc->layers.AddNew(i + 1, names[i], &error);
     for (int layer = 1; layer <= 5; ++layer)
-        SxfTestPath<Cfigregline>(doc.get(), {{{6, 10, 10}, {2, 20, 10 * layer}}}, layer);
+        SxfTestPath<Cfigregline>(doc.get(), {{{6, 10, 10}, {2, 20, 10.0 * layer}}}, layer);
     Cfigtosxfopt options;
     options.settings.writeBackground = 0;
     const SxfTestOutput out = SxfWrite(doc.get(), &options);
