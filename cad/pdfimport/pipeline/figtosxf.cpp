@@ -65,8 +65,10 @@ Cfigtosxfcom* figtosxf_newwriter(Cfigcom* shape, int* code) {
         case kFigRegline: writer = new (std::nothrow) Cfigtosxfregline; break;
         case kFigReggon: writer = new (std::nothrow) Cfigtosxfreggon; break;
         case kFigClip: writer = new (std::nothrow) Cfigtosxfclip; break;
-        // Texts are written by the text writer once it is part of the output.
         case kFigTextFixed:
+            if (!figtosxf_isprintable(static_cast<Cfigtextfixed*>(shape)->GetText())) return nullptr;
+            writer = new (std::nothrow) Cfigtosxftextfixed;
+            break;
         case kFigGroup:
         case kFigTransparent:
         case kFigShadingPaint:

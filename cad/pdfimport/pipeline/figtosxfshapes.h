@@ -11,6 +11,7 @@
 #include "cad/pdfimport/figure/figinsfile.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figshapes.h"
+#include "cad/pdfimport/figure/figtext.h"
 #include "cad/pdfimport/pipeline/figtosxf.h"
 
 // ---- Geometry ----
@@ -171,6 +172,29 @@ public:
     int BlendDocument(Cfigs* document);
     // -11 for sizes that differ, -9999 "Image mask error" without image or mask.
     static int Blend(Cfiginsfile* image);
+};
+
+// ---- Texts ----
+
+// 1 when a text is written at all: not empty, not one control character, and every byte
+// that is not printable a tab or the start of a double-byte or half-width character.
+int figtosxf_isprintable(const char* text);
+
+class Cfigtosxftcom : public Cfigtosxfcom {
+public:
+    int Attach(Cfigcom* shape) override;
+    int Register(Cfigtosxfopt* options) override;
+    static int RegisterFont(Cfigtosxfopt* options, const char* name);
+
+protected:
+    Cfigtextfixed* m_text = nullptr;
+};
+
+class Cfigtosxftextfixed : public Cfigtosxftcom {
+public:
+    int Prepare(Cfigtosxfopt* options) override;
+    int Classify(Cfigtosxfopt* options, const Cwbrect& paper, int* state) override;
+    int Write(Cfigtosxfopt* options) override;
 };
 
 // ---- Regions ----
