@@ -2,7 +2,10 @@
 // and arcs, written and read back through the SXF engine.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <sstream>
 
@@ -62,6 +65,25 @@ TEST(FigToSxfWriter, AnEmptyPageHasTablesASheetAndTheBackground) {
               "EXTERNALLY_DEFINED_HATCH layer=1 name='Area_control' out_id=1 number=0 in_id=()\n"
               "assembly 1 name='sheet' type=4 orient=0 x=210 y=297\n"
               "SFIG_LOCATE layer=1 name=" + background + " x=0 y=0 angle=0 ratio_x=1 ratio_y=1\n");
+}
+
+TEST(FigToSxfWriter, CallsWithoutAnOpenFileFailAndAreLoggedInTheCurrentFolder) {
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(TestFolderPath().c_str()), 0);
+    for (int kind : {1, 0}) {
+        Csxffunc sxf;
+        sxf.kind = kind;
+        const platform::sxf::LineWidthStruct width{0.13};
+        EXPECT_LT(sxf.WriteTable(6, &width), 0);
+        char ident[257] = {}, text[513] = {};
+        int number = 0;
+        EXPECT_GT(sxf.GetMessage(ident, &number, text), 1) << "the refusal is queued";
+        EXPECT_EQ(sxf.GetMessage(ident, &number, text), 1) << "and handed out once";
+    }
+    EXPECT_TRUE(std::filesystem::exists("out.log"));
+    EXPECT_TRUE(std::filesystem::exists("outAP202.log"));
+    ASSERT_EQ(chdir(previous), 0);
 }
 
 // ---- Tables ----
