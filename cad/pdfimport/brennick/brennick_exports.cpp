@@ -207,5 +207,6 @@ BRENNICK_EXPORT const char* brennick_getversion(BRENNICKHANDLE handle, int* vers
     return RunText(handle, [&](Cbrennickdll* dll) { return dll->GetVersion(version); });
 }
 
-// At unload: the process-wide services of the library go before the run time's own exit.
-__attribute__((destructor)) static void BrennickUnload() { com_release(); }
+// The application object's exit: at unload the process-wide services of the library go
+// before the run time's own exit handling.
+__attribute__((destructor)) static void CBrennickdllAppExitInstance() { com_release(); }

@@ -7,15 +7,23 @@
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/comfile.h"
+#include "cad/pdfimport/common/jap.h"
 #include "cad/pdfimport/pipeline/figtosxf.h"
 
 namespace sxf = platform::sxf;
 
 namespace {
 
+// At most 256 bytes, never half a double-byte character.
 void CopyName(char* out, const char* text) {
-    std::strncpy(out, text != nullptr ? text : "", 256);
-    out[256] = '\0';
+    std::size_t n = 0;
+    for (const char* p = text != nullptr ? text : ""; p[n] != '\0';) {
+        const int step = com_mbcharlen(p + n) == 2 && p[n + 1] != '\0' ? 2 : 1;
+        if (n + static_cast<std::size_t>(step) > 256) break;
+        n += static_cast<std::size_t>(step);
+    }
+    if (n > 0) std::memcpy(out, text, n);
+    out[n] = '\0';
 }
 
 struct PredefinedColour {

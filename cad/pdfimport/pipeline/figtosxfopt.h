@@ -43,6 +43,21 @@ public:
     // Assembly kinds 1 sheet, 2 symbol, 3 composite curve; a curve's result is its id.
     int WriteAssembly(int kind, const void* record);
     int WriteFeature(const char* name, const void* record);
+    // A fill feature once for every hatch area with a boundary curve: the record's outer
+    // id and its inner ids (negative ones left out) from the area.
+    template <typename Record, typename Areas>
+    int WriteFillFeature(const char* name, Record* record, const Areas& areas) {
+        for (const auto& area : areas.areas) {
+            if (area->outerId < 0) continue;
+            record->out_id = area->outerId;
+            record->in_id.clear();
+            for (int id : area->innerIds)
+                if (id >= 0) record->in_id.push_back(id);
+            record->number = static_cast<std::int32_t>(record->in_id.size());
+            if (const int r = WriteFeature(name, record); r < 0) return r;
+        }
+        return 0;
+    }
     // The oldest queued message: its number (the outputs filled), or 1 with none queued.
     int GetMessage(char* ident, int* number, char* text);
     // The file takes its place only now: a negative result means it was not written.
@@ -173,6 +188,21 @@ public:
     // The curve's id, or -9999.
     int BeginCompositeCurve(int colour, int lineType, int width, int flag);
     int WriteFeature(const char* name, const void* record);
+    // A fill feature once for every hatch area with a boundary curve: the record's outer
+    // id and its inner ids (negative ones left out) from the area.
+    template <typename Record, typename Areas>
+    int WriteFillFeature(const char* name, Record* record, const Areas& areas) {
+        for (const auto& area : areas.areas) {
+            if (area->outerId < 0) continue;
+            record->out_id = area->outerId;
+            record->in_id.clear();
+            for (int id : area->innerIds)
+                if (id >= 0) record->in_id.push_back(id);
+            record->number = static_cast<std::int32_t>(record->in_id.size());
+            if (const int r = WriteFeature(name, record); r < 0) return r;
+        }
+        return 0;
+    }
     // Records -9999 with the engine's oldest message; -9999.
     int ReportKitError(int code);
 

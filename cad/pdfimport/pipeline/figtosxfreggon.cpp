@@ -42,21 +42,6 @@ int SharedCorners(const std::vector<Cfigtosxfcalcpoint>& a, const std::vector<Cf
     return n;
 }
 
-// The fill feature once per area with a boundary curve.
-template <typename Record>
-int WriteForAreas(Cfigtosxfopt* options, const char* name, Record* record, const Cfigtosxfhatcharealist& areas) {
-    for (const auto& area : areas.areas) {
-        if (area->outerId < 0) continue;
-        record->out_id = area->outerId;
-        record->in_id.clear();
-        for (int id : area->innerIds)
-            if (id >= 0) record->in_id.push_back(id);
-        record->number = static_cast<std::int32_t>(record->in_id.size());
-        if (const int r = options->WriteFeature(name, record); r < 0) return r;
-    }
-    return 0;
-}
-
 }  // namespace
 
 Cfigtosxfhatcharea::~Cfigtosxfhatcharea() {
@@ -291,7 +276,7 @@ int Cfigtosxfreggon::Write(Cfigtosxfopt* options) {
         sxf::FillAreaStyleColourStruct record{};
         record.layer = options->GetLayerNo(m_shape->layerIds);
         record.color = options->GetColourNo(m_shape->fill.colour);
-        r = WriteForAreas(options, "FILL_AREA_STYLE_COLOUR", &record, m_areas);
+        r = options->WriteFillFeature("FILL_AREA_STYLE_COLOUR", &record, m_areas);
     } else if (m_areas.fillKind != Cfigtosxfhatcharealist::kNoFill) {
         r = m_wbmp.PlaceImage(options, m_shape->layerIds);
     }
@@ -506,7 +491,7 @@ int Cfigtosxfclip::WriteHatching(Cfigtosxfopt* options) {
             record.hatch_start_y[0] = lines[q].start.y;
             record.hatch_spacing[0] = spacing;
             record.hatch_angle[0] = angle;
-            if (const int r = WriteForAreas(options, "FILL_AREA_STYLE_HATCHING", &record, m_areas); r < 0) return r;
+            if (const int r = options->WriteFillFeature("FILL_AREA_STYLE_HATCHING", &record, m_areas); r < 0) return r;
             // The family runs while the lines keep its angle and its spacing.
             std::size_t k = q + 1;
             while (k < lines.size() && std::fabs(lines[k].Direction() - angle) <= 0.00001 &&
@@ -525,7 +510,7 @@ int Cfigtosxfclip::Write(Cfigtosxfopt* options) {
             record.layer = options->GetLayerNo(m_shape->layerIds);
             record.color = options->GetColourNo(m_colourShape->kind == kFigReggon ? m_colourShape->fill.colour
                                                                                  : m_colourShape->pen.colour);
-            return WriteForAreas(options, "FILL_AREA_STYLE_COLOUR", &record, m_areas);
+            return options->WriteFillFeature("FILL_AREA_STYLE_COLOUR", &record, m_areas);
         }
         case kHatching: return WriteHatching(options);
         case kStyle7:
@@ -533,7 +518,7 @@ int Cfigtosxfclip::Write(Cfigtosxfopt* options) {
             sxf::ExternallyDefinedHatchStruct record{};
             record.layer = options->GetLayerNo(m_shape->layerIds);
             std::strcpy(record.name, m_outKind == kStyle7 ? "sxf_hatch_style_7" : "sxf_hatch_style_8");
-            return WriteForAreas(options, "EXTERNALLY_DEFINED_HATCH", &record, m_areas);
+            return options->WriteFillFeature("EXTERNALLY_DEFINED_HATCH", &record, m_areas);
         }
         case kImage: return m_wbmp.PlaceImage(options, m_shape->layerIds);
         case kNothing: return 0;
