@@ -313,6 +313,7 @@ int Cbrennick::ConvertPage(Cbrennickopt* options, Cpdftofig* converter, int page
     Handback handback{sxfOptions.get(), pageFiles, sxfOptions->filesWritten.GetCount()};
     sxfOptions->ResetTables();
     sxfOptions->renderDocument = &rendering;
+    sxfOptions->pdfFontCache = &converter->Fonts();
     if ((r = converter->SelectPage(page)) < 0) return r;
     try {
         r = converter->ConvertPage(&document, 0, 1, 1, nullptr);
