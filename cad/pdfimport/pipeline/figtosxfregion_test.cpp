@@ -55,6 +55,8 @@ Cwbmp* SolidBitmap(int w, int h, int r, int g, int b) {
     return bitmap;
 }
 
+void Line(Cfigs* doc) { SxfTestPath<Cfigregline>(doc, {{{6, 10, 10}, {2, 50, 10}}}); }
+
 Cfiginsfile* Image(Cfigs* doc, Cwbmp* bitmap, double x, double y, double w, double h) {
     auto* image = new Cfiginsfile;
     image->rect.Set(x, y, w, h);
@@ -191,6 +193,22 @@ TEST(FigToSxfClip, AFilledRectangleCoveringTheClipBecomesAColourFill) {
     ASSERT_EQ(out.result, 0) << LastDetail();
     EXPECT_EQ(SxfLinesOf(out.lines, "FILL_AREA_STYLE_COLOUR"),
               std::vector<std::string>{"FILL_AREA_STYLE_COLOUR layer=1 color=4 out_id=1 number=0 in_id=()"});
+}
+
+TEST(FigToSxfClip, AThickLineAcrossTheClipFillsItInThePenColour) {
+    for (double width : {60.0, 20.0}) {
+        auto doc = SxfTestPage();
+        Cfigclip* clip = Clip(doc.get(), SxfTestRectangle(100, 100, 50, 50));
+        Cfigregline* line = Clipped<Cfigregline>(clip, {{{6, 80, 125}, {2, 170, 125}}});
+        line->pen.width = width;
+        line->pen.colour.Set(0, 255, 0);
+        Cfigtosxfopt options;
+        const SxfTestOutput out = WritePlain(doc.get(), &options);
+        ASSERT_EQ(out.result, 0) << LastDetail();
+        // 60 points wide covers the 50-point clip; 20 do not, and the clip becomes an image.
+        EXPECT_EQ(SxfLinesOf(out.lines, "FILL_AREA_STYLE_COLOUR").size(), width > 50 ? 1u : 0u) << width;
+        EXPECT_EQ(SxfLinesOf(out.lines, "SFIG_LOCATE").size(), width > 50 ? 0u : 1u) << width;
+    }
 }
 
 TEST(FigToSxfClip, ParallelSegmentsBecomeHatchingFamilies) {
@@ -332,6 +350,35 @@ TEST(FigToSxfImage, ImagesSideBySideAreMergedOnlyWithEqualHeights) {
         back.GetPixelRGB(150, 25, rgb);
         EXPECT_GT(rgb[2], 200);
     }
+}
+
+TEST(FigToSxfImage, AllImagesMergeIntoOneDrawnOverTheirUnion) {
+    auto doc = SxfTestPage();
+    Image(doc.get(), SolidBitmap(10, 10, 255, 0, 0), 100, 100, 50, 50);
+    Image(doc.get(), SolidBitmap(10, 10, 0, 0, 255), 300, 200, 50, 50);
+    Line(doc.get());
+    Cfigtosxfopt options;
+    options.settings.connectImagesAll = 1;
+    options.settings.imageScale = 2;
+    const SxfTestOutput out = WritePlain(doc.get(), &options);
+    ASSERT_EQ(out.result, 0) << LastDetail();
+    EXPECT_EQ(SxfLinesOf(out.lines, "SFIG_LOCATE").size(), 1u) << out.lines;
+    EXPECT_EQ(SxfLinesOf(out.lines, "LINE").size(), 1u) << "the line stays a line";
+    Cwbmp back;
+    Cwjpginfo info;
+    ASSERT_EQ(back.LoadJpegFile((TestFolderPath() + "/page_001.jpg").c_str(), 0, &info), 0);
+    // The union box, 250 × 150 points, at 2 pixels per point.
+    EXPECT_EQ(back.GetWidth(), 500);
+    EXPECT_EQ(back.GetHeight(), 300);
+    EXPECT_EQ(info.xResolution, 144);
+    unsigned char rgb[3];
+    back.GetPixelRGB(40, 299 - 40, rgb);  // inside the red image (rows bottom-up)
+    EXPECT_GT(rgb[0], 200);
+    EXPECT_LT(rgb[2], 60);
+    back.GetPixelRGB(450, 299 - 250, rgb);  // inside the blue one
+    EXPECT_GT(rgb[2], 200);
+    back.GetPixelRGB(450, 299 - 20, rgb);  // between them: white paper
+    EXPECT_GT(rgb[0] + rgb[1] + rgb[2], 700);
 }
 
 TEST(FigToSxfImage, SoftMasksBlendTowardsWhite) {
