@@ -89,4 +89,35 @@ TEST_F(FigToSxfText, JapaneseInAWesternFontTakesTheJapaneseFont) {
         << "a vertical text starts a character height higher";
 }
 
+TEST_F(FigToSxfText, FontListLinesSplitAtTheirTabs) {
+    struct Case {
+        const char* line;
+        int result;
+        const char* source;
+        const char* replacement;
+        int style;
+    } cases[] = {
+        {"Ryumin\tＭＳ 明朝\t", 0, "Ryumin", "ＭＳ 明朝", 1},
+        {"Foo\tBar\tbi", 0, "Foo", "Bar", 4},
+        {"A\tB\tC\ti", 0, "A\tB", "C", 3},  // the last two tabs split
+        {"Foo\tBar", -23, nullptr, nullptr, 0},
+        {"Foo\tBar\tX", -23, nullptr, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        Cbrennickrfontlist list;
+        EXPECT_EQ(list.AddLine(c.line), c.result) << c.line;
+        if (c.result != 0) continue;
+        Cwstring name(c.source);
+        int style = 0;
+        EXPECT_EQ(list.Find(&name, &style), 1) << c.line;
+        EXPECT_STREQ(name.GetStr(), c.replacement) << c.line;
+        EXPECT_EQ(style, c.style) << c.line;
+    }
+    Cbrennickchfontstylelist styles;
+    EXPECT_EQ(styles.AddLine("-Bold\tB"), 0);
+    EXPECT_EQ(styles.AddLine("-Italic"), -23);
+    EXPECT_EQ(styles.AddLine("-x\tQ"), -23);
+    EXPECT_EQ(styles.GetCount(), 1);
+}
+
 }  // namespace
