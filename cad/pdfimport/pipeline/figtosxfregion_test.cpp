@@ -125,12 +125,24 @@ TEST(FigToSxfRegion, ACrossingHoleTurnsTheRegionIntoAnImage) {
     Region(doc.get(), {SxfTestRectangle(100, 100, 100, 100), SxfTestRectangle(150, 150, 100, 20)}, 200);
     Cfigtosxfopt options;
     options.settings.imageCrossingHatch = 1;
-    options.settings.imageScale = 1;
+    options.settings.imageScale = 2;
     const SxfTestOutput out = WritePlain(doc.get(), &options);
     ASSERT_EQ(out.result, 0) << LastDetail();
     EXPECT_EQ(Fills(out.lines), "");
     EXPECT_EQ(SxfLinesOf(out.lines, "SFIG_LOCATE").size(), 1u);
-    EXPECT_TRUE(std::filesystem::exists(TestFolderPath() + "/page_001.jpg"));
+    // The region's box (100..250 × 100..200 points) drawn at 2 pixels per point.
+    Cwbmp back;
+    Cwjpginfo info;
+    ASSERT_EQ(back.LoadJpegFile((TestFolderPath() + "/page_001.jpg").c_str(), 0, &info), 0);
+    EXPECT_EQ(back.GetWidth(), 300);
+    EXPECT_EQ(back.GetHeight(), 200);
+    EXPECT_EQ(info.xResolution, 144);
+    unsigned char rgb[3];
+    back.GetPixelRGB(20, 199 - 20, rgb);
+    EXPECT_GT(rgb[0], 150) << "filled";
+    EXPECT_LT(rgb[1], 80);
+    back.GetPixelRGB(280, 199 - 20, rgb);
+    EXPECT_GT(rgb[1], 200) << "beyond the outline: paper";
 }
 
 TEST(FigToSxfRegion, APatternIsTiledOverTheRegionBox) {
