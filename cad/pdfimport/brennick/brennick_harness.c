@@ -148,7 +148,11 @@ int main(int argc, char** argv) {
     brennick_release(h);
     /* The released handle is no longer alive. */
     CHECK(brennick_geterrorno(h) == -11, "released handle");
+    /* Without an etc folder the library's own settings folder serves. */
     BRENNICKHANDLE other = brennick_create();
+    CHECK(brennick_init(other, NULL) == 0 && brennick_getpagecount(other, pdf("two-pages.pdf"), NULL) == 2,
+          "default etc folder: %s", message(other));
+    CHECK(brennick_init(other, "") == 0, "empty etc folder");
     CHECK(brennick_setiserrmaxover(other, 0) == 0, "flag");
     brennick_release(other);
     CHECK(brennick_addtargetpage(other, 1) == -11, "released twice");

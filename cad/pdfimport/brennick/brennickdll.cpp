@@ -93,7 +93,8 @@ int Cbrennickdll::Init(const char* etcFolder) {
         std::string path = module.GetStr();
         const char* name = com_getfilename(path.c_str());
         path.resize(static_cast<std::size_t>(name - path.c_str()));
-        options.etcFolder.Set((path + "../etc/").c_str());
+        // The library's settings folder as the build lays it out beside the library.
+        options.etcFolder.Set((path + "Brennick/").c_str());
     } else {
         options.etcFolder.Set(etcFolder);
         // Names are joined to the folder directly: one without its separator gets one.
