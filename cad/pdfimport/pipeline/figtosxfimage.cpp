@@ -8,9 +8,11 @@
 #include <new>
 
 #include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/common/comfile.h"
 #include "cad/pdfimport/common/imagefile.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/pipeline/figtosxfshapes.h"
+#include "platform/files/files.h"
 
 namespace sxf = platform::sxf;
 
@@ -84,7 +86,18 @@ int Cfigtosxfwbmp::WriteImage(Cfigtosxfopt* options, Cwbmp* bitmap, const Cfigla
     info.yDensity = static_cast<int>(72.0 * bitmap->GetHeight() / box.height + 0.4);
     info.xResolution = info.xDensity;
     info.yResolution = info.yDensity;
-    if ((r = bitmap->SaveJpegFile(path.c_str(), options->settings.jpegQuality, 0, &info)) < 0) return r;
+    // Written beside its place and moved there, so that a failure leaves no half a file.
+    const std::string temporary = path + ".tmp";
+    if ((r = bitmap->SaveJpegFile(temporary.c_str(), options->settings.jpegQuality, 0, &info)) < 0) {
+        com_deletefile(temporary.c_str());
+        return r;
+    }
+    if (platform::files::MoveFile(temporary, path, true) != platform::files::FileError::Ok) {
+        com_deletefile(temporary.c_str());
+        comerr_set(-22, nullptr, __LINE__);
+        comerr_addstr("Filename", path.c_str());
+        return -22;
+    }
     if ((r = options->filesWritten.AddString(path.c_str())) < 0) return r;
     if ((r = options->BeginSymbol(name.c_str(), 3)) < 0) return r;
     m_name = name;
