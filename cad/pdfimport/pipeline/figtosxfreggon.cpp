@@ -212,6 +212,8 @@ int Cfigtosxfreggon::WriteRenderedImage(Cfigtosxfopt* options, const Cfigcom* re
         if (mode == 1) {
             take = layer == regionLayer;
         } else if (mode == 3) {
+            // A shape on no layer at all (pages without optional content) is drawn:
+            // leaving it out would give an empty picture.
             const Cfiglayer* found = layer >= 0 ? render->layers.FindLayer(layer) : nullptr;
             take = layer < 0 || (found != nullptr && found->show != 0) || shape->layerIds.GetCount() == 0;
         }
