@@ -273,6 +273,29 @@ TEST(FigToSxfClip, OtherContentIsAnImageAndAClipOffThePageNothing) {
     EXPECT_EQ(SxfLinesOf(out.lines, "CIRCLE").size(), 0u);
 }
 
+TEST(FigToSxfClip, AClipImageDrawsShapesThatLieOnNoLayer) {
+    auto doc = SxfTestPage();
+    Cfigclip* clip = Clip(doc.get(), SxfTestRectangle(100, 100, 50, 50));
+    clip->layerIds.RemoveAll();
+    auto* ellipse = new Cfigellipse;
+    ellipse->centre.Set(125, 125);
+    ellipse->radii.Set(30, 30);
+    ellipse->fill.kind = -2;
+    ellipse->fill.colour.Set(0, 0, 0);
+    clip->clipMembers.AddTail(ellipse->kind, ellipse);
+    Cfigtosxfopt options;
+    options.settings.imageScale = 1;
+    options.settings.imagingMode = 3;
+    ASSERT_EQ(WritePlain(doc.get(), &options).result, 0) << LastDetail();
+    Cwbmp back;
+    Cwjpginfo info;
+    ASSERT_EQ(back.LoadJpegFile((TestFolderPath() + "/page_001.jpg").c_str(), 0, &info), 0);
+    ASSERT_EQ(back.GetWidth(), 50);
+    unsigned char rgb[3];
+    back.GetPixelRGB(25, 25, rgb);
+    EXPECT_LT(rgb[0] + rgb[1] + rgb[2], 150) << "the black ellipse is in the picture";
+}
+
 // ---- Images ----
 
 TEST(FigToSxfImage, TheResolutionFollowsTheBoxAndMirroredBoxesFlipTheBitmap) {
