@@ -146,32 +146,34 @@ TEST(BrennickHandle, OutputsListTheSxfFilesWithTheirPictures) {
 
 // A small vector page as the SXF file the writer makes of it, byte for byte
 // (VT_UPDATE_GOLDEN=1 rewrites the file when a change is meant).
-TEST(BrennickGolden, ASmallVectorPageIsWrittenAsItsGoldenFile) {
-    auto doc = SxfTestPage(842, 595);
-    doc->info.creator.Set("Brennick test");
-    Cfigregline* line = SxfTestPath<Cfigregline>(doc.get(), {{{6, 50, 50}, {2, 300, 50}}});
-    line->pen.width = 1.0;
-    SxfTestPath<Cfigregline>(doc.get(), {{{6, 50, 100}, {2, 300, 100}, {2, 300, 200}}})->pen.colour.Set(200, 20, 20);
-    auto* circle = new Cfigellipse;
-    circle->centre.Set(400, 300);
-    circle->radii.Set(50, 50);
-    circle->layerIds.Add(1);
-    doc->page.shapes.AddTail(circle->kind, circle);
-    Cfigreggon* region = SxfTestPath<Cfigreggon>(doc.get(), {SxfTestRectangle(500, 100, 100, 80)});
-    region->fill.kind = -2;
-    region->fill.colour.Set(0, 128, 255);
-    region->pen.visible = 0;
-    Cfigtosxfopt options;
-    options.productName.Set("Brennick");
-    const SxfTestOutput out = SxfWrite(doc.get(), &options, "golden_page.sfc");
-    ASSERT_EQ(out.result, 0);
-    const std::string golden = std::string(VT_TESTDATA_DIR) + "/golden_page.sfc";
-    std::string written = ReadText(out.path);
-    if (std::getenv("VT_UPDATE_GOLDEN")) {
-        std::ofstream(golden, std::ios::binary) << written;
-        return;
+TEST(BrennickGolden, ASmallVectorPageIsWrittenAsItsGoldenFiles) {
+    for (const char* name : {"golden_page.sfc", "golden_page.p21"}) {
+        auto doc = SxfTestPage(842, 595);
+        doc->info.creator.Set("Brennick test");
+        Cfigregline* line = SxfTestPath<Cfigregline>(doc.get(), {{{6, 50, 50}, {2, 300, 50}}});
+        line->pen.width = 1.0;
+        SxfTestPath<Cfigregline>(doc.get(), {{{6, 50, 100}, {2, 300, 100}, {2, 300, 200}}})->pen.colour.Set(200, 20, 20);
+        auto* circle = new Cfigellipse;
+        circle->centre.Set(400, 300);
+        circle->radii.Set(50, 50);
+        circle->layerIds.Add(1);
+        doc->page.shapes.AddTail(circle->kind, circle);
+        Cfigreggon* region = SxfTestPath<Cfigreggon>(doc.get(), {SxfTestRectangle(500, 100, 100, 80)});
+        region->fill.kind = -2;
+        region->fill.colour.Set(0, 128, 255);
+        region->pen.visible = 0;
+        Cfigtosxfopt options;
+        options.productName.Set("Brennick");
+        const SxfTestOutput out = SxfWrite(doc.get(), &options, name);
+        ASSERT_EQ(out.result, 0) << name;
+        const std::string golden = std::string(VT_TESTDATA_DIR) + "/" + name;
+        const std::string written = ReadText(out.path);
+        if (std::getenv("VT_UPDATE_GOLDEN")) {
+            std::ofstream(golden, std::ios::binary) << written;
+            continue;
+        }
+        EXPECT_EQ(written, ReadText(golden)) << name;
     }
-    EXPECT_EQ(written, ReadText(golden));
 }
 
 }  // namespace
