@@ -125,18 +125,31 @@ int Cfigtosxfreggon::BuildAreas(const Cfigtosxfopt* options) {
         return 0;
     }
     std::vector<std::vector<Cfigtosxfcalcpoint>> points;
-    for (auto& list : kept) points.push_back(PointsOf(*list));
+    std::vector<Cwbrect> boxes;
+    for (auto& list : kept) {
+        points.push_back(PointsOf(*list));
+        Cwbrect box(points.back()[0].x, points.back()[0].y, 0, 0);
+        for (const Cfigtosxfcalcpoint& p : points.back()) box.ExtendToPoint(p.x, p.y);
+        boxes.push_back(box);
+    }
+    // Lists whose boxes are apart are outside each other: no point test needed.
+    auto apart = [&](std::size_t a, std::size_t b) {
+        const Cwbrect& p = boxes[a];
+        const Cwbrect& q = boxes[b];
+        constexpr double t = 0.0001;
+        return q.x > p.GetMaxX() + t || q.GetMaxX() < p.x - t || q.y > p.GetMaxY() + t || q.GetMaxY() < p.y - t;
+    };
     std::vector<bool> taken(kept.size(), false);
     for (std::size_t s = 0; s < kept.size(); ++s) {
         if (taken[s]) continue;
         bool inside = false;
         for (std::size_t o = 0; o < kept.size() && !inside; ++o)
-            inside = o != s && figtosxf_containment(points[o], points[s]) == 1;
+            inside = o != s && !apart(o, s) && figtosxf_containment(points[o], points[s]) == 1;
         if (inside) continue;
         Cfigtosxfhatcharea* area = newArea(kept[s]);
         taken[s] = true;
         for (std::size_t k = 0; k < kept.size(); ++k) {
-            if (taken[k]) continue;
+            if (taken[k] || apart(s, k)) continue;
             const int state = figtosxf_containment(points[s], points[k]);
             if (state == 1 || state == 3) {
                 if (const int r = addHole(area, *kept[k]); r < 0) return r;

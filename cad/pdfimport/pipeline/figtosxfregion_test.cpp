@@ -101,6 +101,22 @@ TEST(FigToSxfRegion, HatchAreasFromHolesStripsAndSeparateOutlines) {
     }
 }
 
+TEST(FigToSxfRegion, ManySeparateSquaresAreAreasOfTheirOwn) {
+    auto doc = SxfTestPage();
+    std::vector<std::vector<SxfTestPoint>> squares;
+    for (int i = 0; i < 40; ++i)
+        for (int k = 0; k < 50; ++k) squares.push_back(SxfTestRectangle(10 + 12 * i, 10 + 12 * k, 8, 8));
+    squares.push_back(SxfTestRectangle(12, 12, 4, 4));  // a hole in the first square
+    Region(doc.get(), squares, 200);
+    Cfigtosxfopt options;
+    const SxfTestOutput out = WritePlain(doc.get(), &options);
+    ASSERT_EQ(out.result, 0) << LastDetail();
+    const std::vector<std::string> fills = SxfLinesOf(out.lines, "FILL_AREA_STYLE_COLOUR");
+    ASSERT_EQ(fills.size(), 2000u);
+    EXPECT_NE(fills[0].find(" number=1 "), std::string::npos) << fills[0];
+    EXPECT_NE(fills[1].find(" number=0 "), std::string::npos) << fills[1];
+}
+
 TEST(FigToSxfRegion, TheFillNamesItsBoundaryCurvesAndTheOutlineFollows) {
     auto doc = SxfTestPage();
     Cfigreggon* shape = Region(doc.get(), {SxfTestRectangle(100, 100, 100, 100), SxfTestRectangle(120, 120, 20, 20)}, 200);
