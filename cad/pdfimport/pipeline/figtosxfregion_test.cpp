@@ -268,6 +268,30 @@ TEST(FigToSxfClip, ARecognisedPatternIsADefinedHatchStyle) {
     const SxfTestOutput out = WritePlain(doc.get(), &options);
     ASSERT_EQ(out.result, 0) << LastDetail();
     EXPECT_EQ(Fills(out.lines), "name='sxf_hatch_style_7'");
+
+    // Style 8: two runs of its eleven offsets.
+    const double o[11][2] = {{0, 0}, {7.015647999, -7.015647999}, {0, 0}, {-14.0312969, -14.03129699},
+                             {0, -28.06259299}, {7.015647999, -21.04694499}, {14.03129599, -28.06259299}, {0, 0},
+                             {21.04694499, 21.046944999}, {0, 0}, {7.015647999, -7.015649}};
+    auto styled = SxfTestPage();
+    Cfigclip* other = Clip(styled.get(), SxfTestRectangle(100, 100, 200, 200));
+    std::vector<std::vector<SxfTestPoint>> runs;
+    for (double x : {150.0, 220.0}) {
+        runs.emplace_back();
+        for (int k = 0; k < 11; ++k) runs.back().push_back({k == 0 ? 6 : 2, x + o[k][0], 200 + o[k][1]});
+    }
+    Clipped<Cfigregline>(other, runs);
+    Cfigtosxfopt styledOptions;
+    const SxfTestOutput eight = WritePlain(styled.get(), &styledOptions);
+    ASSERT_EQ(eight.result, 0) << LastDetail();
+    EXPECT_EQ(Fills(eight.lines), "name='sxf_hatch_style_8'");
+    // Without the defined symbols the same clip is drawn as a picture.
+    Cfigtosxfopt plainOptions;
+    plainOptions.settings.useDefinedSymbol = 0;
+    const SxfTestOutput plain = WritePlain(styled.get(), &plainOptions);
+    ASSERT_EQ(plain.result, 0);
+    EXPECT_EQ(Fills(plain.lines), "");
+    EXPECT_EQ(SxfLinesOf(plain.lines, "SFIG_LOCATE").size(), 1u);
 }
 
 TEST(FigToSxfClip, OtherContentIsAnImageAndAClipOffThePageNothing) {
