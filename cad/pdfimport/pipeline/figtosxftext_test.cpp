@@ -62,6 +62,19 @@ TEST_F(FigToSxfText, LongTextsArePiecesPlacedOneAfterTheOther) {
     }
 }
 
+TEST_F(FigToSxfText, StronglyOverlappingCharactersAreTextsOfTheirOwn) {
+    for (double spacing : {-5.0, -2.0}) {
+        auto doc = SxfTestPage();
+        Cfigtextfixed* text = Text(doc.get(), "図a面");
+        text->pitch.doubleByte.SetPoints(spacing);
+        Cfigtosxfopt options;
+        const SxfTestOutput out = WritePlain(doc.get(), &options);
+        ASSERT_EQ(out.result, 0);
+        // Below -(10 × 30 / 100) = -3 points every character is a TEXT of its own.
+        EXPECT_EQ(SxfLinesOf(out.lines, "TEXT").size(), spacing < -3 ? 3u : 1u) << spacing;
+    }
+}
+
 TEST_F(FigToSxfText, JapaneseInAWesternFontTakesTheJapaneseFont) {
     auto doc = SxfTestPage();
     Text(doc.get(), "図面A");
