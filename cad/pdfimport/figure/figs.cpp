@@ -167,6 +167,15 @@ int fig_drawtobmp(int width, int height, const std::function<int(HDC)>& draw, Cw
     return result;
 }
 
+void fig_drawwhitepaper(HDC dc, int width, int height, const Cdrawopt* options) {
+    Cfigbox background;
+    background.rect.Set(0, 0, width, height);
+    background.pen.colour.SetWhite();
+    background.fill.kind = -2;
+    background.fill.colour.SetWhite();
+    background.DrawBody(dc, options);
+}
+
 int fig_checkrendersize(double paperWidth, double paperHeight) {
     // The size comes from the figure: held to the cap before anything is allocated.
     if (!(paperWidth < 1e9) || !(paperHeight < 1e9) ||
@@ -197,12 +206,7 @@ int fig_rendertobmp(Cfigs* document, Cwbmp* bitmap, void* user) {
     if (width < 1) width = 1;
     if (height < 1) height = 1;
     return fig_drawtobmp(width, height, [&](HDC dc) {
-        Cfigbox background;
-        background.rect.Set(0, 0, width, height);
-        background.pen.colour.SetWhite();
-        background.fill.kind = -2;
-        background.fill.colour.SetWhite();
-        background.DrawBody(dc, &options);
+        fig_drawwhitepaper(dc, width, height, &options);
         return document->Draw(dc, &options);
     }, bitmap);
 }

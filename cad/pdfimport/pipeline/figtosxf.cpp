@@ -276,12 +276,7 @@ int figtosxf_render(Cfigtosxfopt* options, Cfigs* document, int left, int top, i
         // White paper: what no shape covers stays white in the JPEG.
         Cwddim unshifted;
         Cdrawopt plain(kDrawBitmap, 0, &globals, &unshifted);
-        Cfigbox paper;
-        paper.rect.Set(0, 0, width, height);
-        paper.pen.colour.SetWhite();
-        paper.fill.kind = -2;
-        paper.fill.colour.SetWhite();
-        paper.DrawBody(dc, &plain);
+        fig_drawwhitepaper(dc, width, height, &plain);
         return document->DrawDocument(dc, &drawing);
     }, bitmap);
 }

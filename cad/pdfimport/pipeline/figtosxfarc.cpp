@@ -105,18 +105,8 @@ int Cfigtosxfellipse::Write(Cfigtosxfopt* options) {
 }
 
 int Cfigtosxfellarc::Attach(Cfigcom* shape) {
-    m_shape = shape;
     m_arc = static_cast<Cfigellarc*>(shape);
-    return 0;
-}
-
-int Cfigtosxfellarc::Register(Cfigtosxfopt* options) {
-    int r = RegisterWidth(options, m_shape->pen.width);
-    if (r >= 0) r = RegisterColour(options, m_shape->pen.colour);
-    if (r < 0) return r;
-    // A dashed arc keeps its pattern.
-    figtosxf_makedashpattern(m_shape->pen, &m_dashCount, m_dashes, 10);
-    return options->RegisterLineType(m_dashes, m_dashCount);
+    return Cfigtosxfellipse::Attach(shape);
 }
 
 int Cfigtosxfellarc::Classify(Cfigtosxfopt*, const Cwbrect& paper, int* state) {

@@ -95,25 +95,24 @@ public:
     int Attach(Cfigcom* shape) override;
     int Write(Cfigtosxfopt* options) override;
     int Classify(Cfigtosxfopt* options, const Cwbrect& paper, int* state) override;
+    // Width, colour and the dash pattern.
     int Register(Cfigtosxfopt* options) override;
 
-private:
+protected:
     Cfigellipse* m_ellipse = nullptr;
     int m_dashCount = 0;
     double m_dashes[10] = {};
 };
 
-class Cfigtosxfellarc : public Cfigtosxfcom {
+// An arc registers as its ellipse does, dashes included.
+class Cfigtosxfellarc : public Cfigtosxfellipse {
 public:
     int Attach(Cfigcom* shape) override;
     int Write(Cfigtosxfopt* options) override;
     int Classify(Cfigtosxfopt* options, const Cwbrect& paper, int* state) override;
-    int Register(Cfigtosxfopt* options) override;
 
 private:
     Cfigellarc* m_arc = nullptr;
-    int m_dashCount = 0;
-    double m_dashes[10] = {};
 };
 
 // ---- Images ----
