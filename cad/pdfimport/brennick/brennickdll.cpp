@@ -186,6 +186,21 @@ int Cbrennickdll::ReadModuleVersion(Cwstring* productName, Cwstring* productVers
     return 0;
 }
 
+int Cbrennickdll::VersionNumber(const char* productVersion) {
+    int parts[4] = {0, 0, 0, 0};
+    const std::string text = productVersion != nullptr ? productVersion : "";
+    std::size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t dot = text.find('.', at);
+        parts[i] = std::atoi(text.substr(at, dot == std::string::npos ? std::string::npos : dot - at).c_str());
+        if (dot == std::string::npos) break;
+        at = dot + 1;
+    }
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%02d%02d%02d%02d", parts[0], parts[1], parts[2], parts[3]);
+    return std::atoi(digits);
+}
+
 const char* Cbrennickdll::GetVersion(int* number) {
     int local = 0;
     int* out = number != nullptr ? number : &local;
@@ -195,18 +210,7 @@ const char* Cbrennickdll::GetVersion(int* number) {
         *out = r;
         return nullptr;
     }
-    int parts[4] = {0, 0, 0, 0};
-    const std::string text = version.GetStr();
-    std::size_t at = 0;
-    for (int i = 0; i < 4 && at <= text.size(); ++i) {
-        const std::size_t dot = text.find('.', at);
-        parts[i] = std::atoi(text.substr(at, dot == std::string::npos ? std::string::npos : dot - at).c_str());
-        if (dot == std::string::npos) break;
-        at = dot + 1;
-    }
-    char digits[64];
-    std::snprintf(digits, sizeof digits, "%02d%02d%02d%02d", parts[0], parts[1], parts[2], parts[3]);
-    *out = std::atoi(digits);
+    *out = VersionNumber(version.GetStr());
     message.Set(product.GetStr());
     message.Append(" V");
     message.Append(version.GetStr());

@@ -57,6 +57,9 @@ public:
     // The version text into the message buffer (null on failure); the number through
     // the pointer (0 or less on failure).
     const char* GetVersion(int* number);
+    // The product version's first four numbers as "%02d%02d%02d%02d" read back: 2.4.2 is
+    // 2040200.
+    static int VersionNumber(const char* productVersion);
     // The library's own version record: 0 or -31.
     static int ReadModuleVersion(Cwstring* productName, Cwstring* productVersion, Cwstring* copyright);
     int SetIsErrMaxOver(int flag);

@@ -148,6 +148,22 @@ TEST(BrennickHandle, AFreedHandleIsRefusedWithoutBeingRead) {
     EXPECT_EQ(brennick_getoutsxffilecount(&stray), -11) << "a handle the library did not make";
 }
 
+TEST(BrennickHandle, VersionNumbersTakeFourPartsOfTwoDigits) {
+    struct Case {
+        const char* text;
+        int number;
+    } cases[] = {{"2.4.2", 2040200}, {"1", 1000000}, {"1.2.3.4.5", 1020304}, {"", 0}, {"10.0.1", 10000100}};
+    for (const Case& c : cases) EXPECT_EQ(Cbrennickdll::VersionNumber(c.text), c.number) << c.text;
+    int number = 0;
+    BRENNICKHANDLE h = brennick_create();
+    const char* text = brennick_getversion(h, &number);
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(number, 0);
+    // Product name, " V", product version, a blank and the copyright.
+    EXPECT_NE(std::string(text).find(" V"), std::string::npos) << text;
+    brennick_release(h);
+}
+
 TEST(BrennickHandle, OutputsListTheSxfFilesWithTheirPictures) {
     Cstrtbl files{1};
     for (const char* f : {"a.sfc", "a.sfc.vrd", "a_001.jpg", "a_002.jpg", "B.P21", "b_001.JPG", "c"})
