@@ -377,6 +377,15 @@ TEST_F(RoadCheckers, StationsOnTheCentreline) {
     EXPECT_EQ(manager.GetErrorData()->GetElemError()->GetCount(), 3);
 }
 
+// Exactly 5 from the middles of two centrelines: not on one for the first checker, on
+// too many for the second.
+TEST_F(RoadCheckers, StationExactlyFiveFromTwoCentrelines) {
+    drawing.Add(Line({0, 0}, {10000, 0}), ROAD_ELEM_CENTER_LINE, CommonAttr());
+    drawing.Add(Line({0, 10}, {10000, 10}), ROAD_ELEM_CENTER_LINE, CommonAttr());
+    const std::uint32_t between = drawing.Add(Point({5000, 5}), ROAD_ELEM_STATION, StationAttr());
+    EXPECT_EQ(Check(between), (Titles{kOffCentre, kManyCentres})) << Lines(Check(between));
+}
+
 TEST_F(RoadCheckers, StationsWithoutCentrelinesOrOnAnotherSheet) {
     const std::uint32_t alone = drawing.Add(Point({5000, 0}), ROAD_ELEM_STATION, StationAttr());
     EXPECT_EQ(Check(alone), Titles{kOffCentre});
