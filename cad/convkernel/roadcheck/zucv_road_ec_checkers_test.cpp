@@ -724,6 +724,16 @@ TEST_F(RoadCheckers, UndeterminedTypeFirst) {
     EXPECT_EQ(ElementTitles(station).size(), 1u);
 }
 
+// A line with a piece too short is never compared: its own checker reports it.
+TEST_F(RoadCheckers, UnsoundLinesAreNotCompared) {
+    const std::uint32_t sound = drawing.Add(Poly({{0, 1000}, {1000, 1000}, {1000, 2000}}), 14, CommonAttr());
+    const std::uint32_t shortPiece =
+        drawing.Add(Poly({{0, 1000}, {1000, 1000}, {1000.02, 1000}, {1000, 2000}}), 14, CommonAttr());
+    manager.DoCheck(&drawing.fig, drawing.option, nullptr);
+    EXPECT_EQ(ElementTitles(sound), Titles{});
+    EXPECT_EQ(ElementTitles(shortPiece), Titles{kShortPiece}) << Lines(ElementTitles(shortPiece));
+}
+
 // Lines lie on each other across sheets too, also when the two have one element number
 // in their own sheets (each sheet numbers its elements from 1).
 TEST_F(RoadCheckers, LinesOverlapAcrossSheets) {
