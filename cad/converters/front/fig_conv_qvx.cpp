@@ -34,6 +34,7 @@ constexpr std::uint32_t kAllRecords = 0x401;
 
 // Where the current record model began, version by version.
 constexpr int kLineStyle15Named = 100001;
+constexpr int kAreaFillColours = 115150;
 constexpr int kDisplayOrderDtb = 250000;
 constexpr int kDisplayOrderFour = 250010;
 constexpr int kCurrentRecords = 300000;
@@ -307,8 +308,8 @@ int CZuCvFigConvQVX::DoLoadConvert(CQoFig& fig) {
         if (CQoLineStyle* style = styles != nullptr && styles->GetCount() > 6 ? styles->GetAt(6) : nullptr)
             style->SetName(GetZuCvLineStyleName(15));
     }
-    // Below 115150 area-control hatchings would get their fill colour from the road rule's
-    // colours, which this build does not have yet; they keep the colours they were saved with.
+    if (dtbs != nullptr && version < kAreaFillColours)
+        dtbs->DtbLoopRead(kAllDtbs, kAllRecords, &CZuCvCustomFigConverter::pSetAreaControlFillColorLoopFunc, 0);
     CZuCvSheetCtrl* sheets = ZuCvSheetCtrl(&fig);
     if (version < kDisplayOrderDtb) {
         SetDrawOrderRecords(fig);

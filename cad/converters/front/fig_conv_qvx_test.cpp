@@ -23,6 +23,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_line_style.h"
+#include "cad/kernel/search/qo_hatching.h"
 #include "platform/files/test_folder.h"
 
 namespace {
@@ -419,6 +420,26 @@ TEST(FigConvQvx, NegativeTextSpacingAndUndefinedSymbolsBefore300010) {
             ++texts;
         }
         EXPECT_EQ(texts, static_cast<int>(std::size(cases)));
+    }
+}
+
+// Before 115150 area-control hatchings get their fill colour: without a road figure name
+// the colour of their first boundary, not painted.
+TEST(FigConvQvx, AreaControlFillColoursBefore115150) {
+    for (const int version : {115149, 115150}) {
+        OldDrawing d(version);
+        ASSERT_GT(front_testing::WriteAreaControl(d.Dtbs(), d.Standard(), 2, 0x3005), 0);  // colour 5 in the low 12 bits
+        d.fig.SetModifiedCount(0);
+        Member().DoLoadConvert(d.fig);
+        int areas = 0;
+        for (CZuCvRecord& record : d.Live()) {
+            const _HatchInfo* read = CQoHatching::GetInfo(&record, 1);
+            if (read == nullptr || read->Param.Type != CQoHatching::AreaControl) continue;
+            EXPECT_EQ(read->Param.Fill.Attr.ColorNo, version < 115150 ? 5 : 2) << version;
+            EXPECT_EQ(read->Param.Fill.Option, version < 115150 ? 1u : 0u) << version;
+            ++areas;
+        }
+        EXPECT_EQ(areas, 1);
     }
 }
 

@@ -71,6 +71,8 @@ int CZuCvFigConvSXF::DoLoadConvert(CQoFig& fig) {
                          CQoFig::CopyTipInfo);
     // The summary name lives with the drawing's extra data, which the copy leaves alone.
     ZuCvFig(&fig)->SetSummaryName(newFig.GetSummaryName());
+    if (dtbs != nullptr)
+        dtbs->DtbLoopRead(kNonWorkDtbs, kAllLiveRecords, &CZuCvCustomFigConverter::pSetAreaControlFillColorLoopFunc, 0);
     auto* blocks = ZuCvCast<CZuCvExtraDataCtrl>(fig.GetExtraDataCtrl());
     if (blocks != nullptr && blocks->GetZuCvHeaderDataEx() != nullptr)
         blocks->GetZuCvHeaderDataEx()->SetFileVersion(350130);

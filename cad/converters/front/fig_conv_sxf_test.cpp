@@ -15,6 +15,7 @@
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/search/qo_hatching.h"
 #include "platform/files/test_folder.h"
 
 namespace {
@@ -82,6 +83,34 @@ TEST_F(SxfLoad, PaletteKeepsTheFirstSixteenAndTakesDefaultsForUnusedEntries) {
     fig->GetFigInt()->GetColorInfo(&info);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(info.Palette[i], asRead.Palette[i]) << i;
     for (int i = 16; i < 256; ++i) EXPECT_EQ(info.Palette[i], ZuCvGetPaletteColor(i)) << i;
+}
+
+// The load conversion gives area-control hatchings their fill colour: without a road
+// figure name the colour of their first boundary, not painted.
+TEST_F(SxfLoad, AreaControlHatchingsTakeTheirBoundarysColour) {
+    const std::string path = folder_.path() + "/A.sfc";
+    ASSERT_TRUE(WriteSxfDrawing(path, true, {"外形"}, {{1, 1, 0, 0, 10, 0}}));
+    auto fig = NewFigure();
+    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), fig.get(), nullptr, nullptr), 1);
+    CQoDtbCtrl* dtbs = fig->GetDtbCtrl();
+    ASSERT_GT(front_testing::WriteAreaControl(dtbs, dtbs->FindName("STANDARD DTB"), 2, 6), 0);
+
+    CZuCvCustomFigConverter* sxf = GetZuCvFigConvManager()->GetFigConverter("CZuCvFigConvSXF");
+    ASSERT_NE(sxf, nullptr);
+    ASSERT_EQ(sxf->DoLoadConvert(*fig), 1);
+    int areas = 0;
+    fig->GetDtbCtrl()->DtbLoopRead(
+        0x2207, 0x400,
+        [](std::uint32_t, CQoDtbRecord* rec, long data) {
+            const _HatchInfo* read = rec->IsNodeType() != 0 ? CQoHatching::GetInfo(rec, 1) : nullptr;
+            if (read == nullptr || read->Param.Type != CQoHatching::AreaControl) return 0;
+            EXPECT_EQ(read->Param.Fill.Attr.ColorNo, 6);
+            EXPECT_EQ(read->Param.Fill.Option, 1u);
+            ++*reinterpret_cast<int*>(data);
+            return 0;
+        },
+        reinterpret_cast<long>(&areas));
+    EXPECT_EQ(areas, 1);
 }
 
 TEST(SxfFigConv, SummaryNameRules) {

@@ -19,6 +19,7 @@
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/convert/qo_converter_testing.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/search/qo_hatching.h"
 #include "cad/kernel/util/qo_creator.h"
 
 namespace front_testing {
@@ -75,6 +76,29 @@ inline QWidget* Child(QWidget* parent, int id) {
 // Runs the step on the modal dialog once it is shown (null when none is).
 inline void WhenShown(std::function<void(QDialog*)> act) {
     QTimer::singleShot(0, [act] { act(qobject_cast<QDialog*>(QApplication::activeModalWidget())); });
+}
+
+// An area-control hatching over the square (0, 0)-(10, 10) in the database, with the fill
+// colour and the colour word of its boundary; its record number, 0 when none was written.
+inline long WriteAreaControl(CQoDtbCtrl* dtbs, int dtbNo, std::uint16_t fillColour, std::uint16_t boundaryColour) {
+    CQoHatching hatch;
+    for (const DtLine& side :
+         {DtLine{{0, 0}, {10, 0}}, DtLine{{10, 0}, {10, 10}}, DtLine{{10, 10}, {0, 10}}, DtLine{{0, 10}, {0, 0}}})
+        hatch.AddLoop(&side);
+    hatch.AddLoop(nullptr, 0, -1, -1);
+    _HatchParam param{};
+    hatch.GetParam(&param);
+    param.Type = CQoHatching::AreaControl;
+    param.Fill.Attr.ColorNo = fillColour;
+    hatch.SetParam(&param);
+    const long no = hatch.Build(dtbs, dtbNo, 0, 0);
+    CQoDtbRecord stored;
+    if (no <= 0 || dtbs->Read(dtbNo, static_cast<std::uint32_t>(no), &stored) < 0) return 0;
+    _HatchInfo* info = CQoHatching::GetInfo(&stored, 1);
+    if (info == nullptr || info->nLoop < 1) return 0;
+    CQoHatching::GetTables(info).loops[0].Attr.ColorNo = boundaryColour;
+    dtbs->Update(stored);
+    return no;
 }
 
 }  // namespace front_testing

@@ -149,6 +149,27 @@ TEST_F(TlwConv, APendingDefinitionIsAppliedAndUsedUp) {
     EXPECT_STREQ(title, CZuCvSxfAttrStdTitleTag::GetTypeToName(9));
     EXPECT_STREQ(TextOf(texts[1]), "日付の欄");
     EXPECT_EQ(texts[2].HasSxfAttr(), 0);
+    // The frame outline takes the frame's colour and layer, the other line the lines' colour.
+    int frames = 0, lines = 0;
+    const CQoLayer* frameLayer = fig_.GetLayerCtrl()->GetLayer("C-TTL-FRAM");
+    ASSERT_NE(frameLayer, nullptr);
+    CQoDtbCtrl* db = fig_.GetDtbCtrl();
+    for (long r = 1; r <= db->GetRecordCount(conv_.GetDtbNo()); ++r) {
+        CZuCvRecord rec;
+        if (db->Read(conv_.GetDtbNo(), static_cast<std::uint32_t>(r), &rec) <= 0 || rec.IsDelete() != 0 ||
+            rec.IsZuCvFrameRec() != 0)
+            continue;
+        if (rec.IsPolyLineType() != 0) {
+            EXPECT_EQ(rec.GetColorNo(), 5);
+            EXPECT_EQ(rec.GetLayNo(), frameLayer->GetNo());
+            ++frames;
+        } else if (rec.IsLineType() != 0) {
+            EXPECT_EQ(rec.GetColorNo(), 4);
+            ++lines;
+        }
+    }
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(lines, 1);
     EXPECT_FALSE(Exists("TLWDrawElem.tin"));
     EXPECT_FALSE(Exists("TLWPreviewElem.tin"));
     // The next load collects again.

@@ -99,6 +99,11 @@ public:
     // i that matches); dimensions keep theirs. The loop's result.
     static int ConvertLineStyleNo(CQoFig& fig, int* from, int* to, int count);
     static int ConvertLineStyleNoCallBack(std::uint32_t flags, CQoDtbRecord* rec, long data);
+    // A record-loop step: an area-control hatching of a road figure name whose class is an
+    // area gets the road colour as its opaque solid fill (transparency 127); any other
+    // area-control hatching the colour of its first boundary, not painted. The record is
+    // updated in its database. 1 for every record. (Built with the road check.)
+    static int pSetAreaControlFillColorLoopFunc(std::uint32_t flags, CQoDtbRecord* rec, long data);
 
     POSITION GetPosition() const { return m_Position; }
 

@@ -7,6 +7,7 @@
 #include "cad/convkernel/roadcheck/zucv_road_rule.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "platform/mfc/array.h"
 
 using namespace road_flag;
@@ -89,6 +90,17 @@ int CZuCvSxfAttrRoad::IsRoadAttr(CQoDtbRecord* record) {
 
 int CZuCvSxfAttrRoad::GetRoadFigureName(CQoDtbRecord* record) {
     return IsRoadAttr(record) ? GetFigureNameIndex() : ROAD_ELEM_NONE;
+}
+
+int CZuCvSxfAttrRoad::GetRoadColorNo(CQoDtbRecord* record, int* index, int add) {
+    if (index != nullptr) *index = ROAD_ELEM_NONE;
+    if (record == nullptr || IsRoadAttr(record) == 0) return 0;
+    const int name = GetFigureNameIndex();
+    if (index != nullptr) *index = name;
+    CQoFig* fig = record->GetFig();
+    if (fig == nullptr && record->GetDtbCtrl() != nullptr) fig = record->GetDtbCtrl()->GetFig();
+    if (name == ROAD_ELEM_NONE || fig == nullptr) return 0;
+    return CZuCvRoadRule().GetColorNo(name, fig, add);
 }
 
 int CZuCvSxfAttrRoad::IsFigureName(const char* setName, int* old) {

@@ -19,6 +19,10 @@ public:
     int IsRoadAttr(CQoDtbRecord* record);
     // The figure-name index when the record has a road attribute, else -1.
     int GetRoadFigureName(CQoDtbRecord* record);
+    // The road rule's colour number of the record's road figure name (with `add` the colour
+    // joins the palette when missing), and the figure-name index; 0 and -1 for a record
+    // without road attribute, 0 for one outside a drawing.
+    int GetRoadColorNo(CQoDtbRecord* record, int* index, int add);
     // The flag word; every output may be null. Never fails.
     std::uint64_t GetAttr(CQoDtbRecord* record, int* nameIndex, RoadAttr* attr, int* dataType, CString* id);
     // 1 when the attribute was written into the record's extended attributes (storing the
