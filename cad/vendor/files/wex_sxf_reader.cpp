@@ -155,7 +155,8 @@ private:
     void BuildComposite(const std::string& Name, TSxf_SfigOrg& Def);
     bool ReadCurves();
     std::unique_ptr<TWexData> BuildLinearDim(const LinearDimStruct& R, const TDataProps& Mapped, const TPlacement& P);
-    std::unique_ptr<TWexData> BuildAngularDim(const AngularDimStruct& R, const TDataProps& Mapped, const TPlacement& P);
+    std::unique_ptr<TWexData> BuildAngularDim(const AngularDimStruct& R, const TDataProps& Mapped, const TPlacement& P,
+                                              bool ArcLength);
     std::unique_ptr<TWexData> BuildRadiusDim(const std::string& Name, const void* Record, const TDataProps& Mapped,
                                              const TPlacement& P);
     // The text part of a dimension's common record.
@@ -329,7 +330,8 @@ std::unique_ptr<TWexData> TSxfReader::Dispatch(const std::string& Name, const vo
         Name != "ARC" && Name != "ELLIPSE" && Name != "ELLIPSE_ARC" && Name != "TEXT" && Name != "LABEL" &&
         Name != "BALLOON" && Name != "FILL_AREA_STYLE_COLOUR" && Name != "EXTERNALLY_DEFINED_HATCH" &&
         Name != "FILL_AREA_STYLE_HATCHING" && Name != "LINEAR_DIMENSION" && Name != "ANGULAR_DIMENSION" &&
-        Name != "RADIUS_DIMENSION" && Name != "DIAMETER_DIMENSION" && Name != "CLOTHOID")
+        Name != "RADIUS_DIMENSION" && Name != "DIAMETER_DIMENSION" && Name != "CLOTHOID" &&
+        Name != "CURVE_DIMENSION")
         return nullptr;
     if (!boundary_ && !MapLayer(layer, mapped)) return nullptr;
     TDataProps props;
@@ -447,7 +449,8 @@ std::unique_ptr<TWexData> TSxfReader::Dispatch(const std::string& Name, const vo
         }
         if (Name.rfind("FILL_AREA", 0) == 0 || Name == "EXTERNALLY_DEFINED_HATCH") return BuildFill(Name, Record, mapped, P);
         if (Name == "LINEAR_DIMENSION") return BuildLinearDim(*static_cast<const LinearDimStruct*>(Record), mapped, P);
-        if (Name == "ANGULAR_DIMENSION") return BuildAngularDim(*static_cast<const AngularDimStruct*>(Record), mapped, P);
+        if (Name == "ANGULAR_DIMENSION" || Name == "CURVE_DIMENSION")
+            return BuildAngularDim(*static_cast<const AngularDimStruct*>(Record), mapped, P, Name == "CURVE_DIMENSION");
         if (Name == "RADIUS_DIMENSION" || Name == "DIAMETER_DIMENSION") return BuildRadiusDim(Name, Record, mapped, P);
         if (Name == "LABEL") {
             const auto& r = *static_cast<const LabelStruct*>(Record);
@@ -657,9 +660,10 @@ void TSxfReader::DimText(const TextBlock& T, int Colour, const TDataProps& Mappe
     Base.TextAngle = T.angle * kDegree + P.Angle;
 }
 
-// An angle dimension: measured from the centre to the first arrow over the swept angle.
+// An angle or arc-length dimension: measured from the centre to the first arrow over the
+// swept angle.
 std::unique_ptr<TWexData> TSxfReader::BuildAngularDim(const AngularDimStruct& R, const TDataProps& Mapped,
-                                                      const TPlacement& P) {
+                                                      const TPlacement& P, bool ArcLength) {
     const auto point = [&P](double X, double Y) { return SxfToWexPoint(P.Origin, X, Y, P.Sx, P.Sy, P.Angle); };
     TDataProps props;
     SetCommon(Mapped, R.color, R.type, 1, props);
@@ -687,6 +691,19 @@ std::unique_ptr<TWexData> TSxfReader::BuildAngularDim(const AngularDimStruct& R,
     base.Direction = std::fmod(part.EndAngle - part.StartAngle, 2 * std::numbers::pi);
     if (base.Direction < 0) base.Direction += 2 * std::numbers::pi;
     DimText(R.text, R.color, Mapped, P, base);
+    if (ArcLength) {
+        TCircularDimPart arc;
+        arc.ArcRadius = part.ArcRadius;
+        arc.StartAngle = part.StartAngle;
+        arc.EndAngle = part.EndAngle;
+        arc.Ext1 = part.Ext1;
+        arc.Ext2 = part.Ext2;
+        arc.Arrow1Point = part.Arrow1Point;
+        arc.Arrow2Point = part.Arrow2Point;
+        arc.EndMark = part.EndMark;
+        arc.ArrowFlag = part.ArrowFlag;
+        return std::make_unique<TWexCircularDim>(props, dkArcLength, base, arc);
+    }
     return std::make_unique<TWexAnglerDim>(props, dkAngle, base, part);
 }
 

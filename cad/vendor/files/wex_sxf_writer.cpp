@@ -270,7 +270,7 @@ private:
     static bool DimWritten(const TWexDim& D) {
         const std::uint8_t k = D.GetDimKind();
         return k == dkValue || k == dkVertical || k == dkHorizontal || k == dkAligned || k == dkFree || k == dkAngle ||
-               k == dkRadius || k == dkDiameter;
+               k == dkRadius || k == dkDiameter || k == dkArcLength;
     }
     void FillDimText(const TWexDim& D, TextBlock& B);
     void WriteDim(const TWexDim& D);
@@ -1188,6 +1188,29 @@ void TSxfWriter::WriteDim(const TWexDim& D) {
         arrow(part.Arrow2Point, part.EndMark, 1, 7, r.arr2);
         r.text = text;
         Feature("ANGULAR_DIMENSION", &r);
+        return;
+    }
+    if (kind == dkArcLength) {
+        // Arc-length dimensions exist from version 3 on; version 2.0 leaves them out.
+        if (version_.empty() || version_[0] == '2') return;
+        const auto& part = static_cast<const TWexCircularDim&>(D).Part;
+        CurveDimStruct r{};
+        r.layer = layer;
+        r.color = colour;
+        r.type = 1;
+        r.line_width = 1;
+        const TCood c = Point(D.Base.FirstPoint);
+        r.center_x = c.X;
+        r.center_y = c.Y;
+        r.radius = Length(part.ArcRadius);
+        r.angle0 = Angle(part.StartAngle);
+        r.angle1 = Angle(part.EndAngle);
+        ext(part.Ext1, D.Base.FirstPoint, r.ho1, true);
+        ext(part.Ext2, D.Base.FirstPoint, r.ho2, true);
+        arrow(part.Arrow1Point, part.EndMark, 1, 9, r.arr1);
+        arrow(part.Arrow2Point, part.EndMark, 1, 9, r.arr2);
+        r.text = text;
+        Feature("CURVE_DIMENSION", &r);
         return;
     }
     if (kind == dkRadius || kind == dkDiameter) {
