@@ -1211,3 +1211,83 @@ TEST(WexSxfWrite, SymbolHatchesAreDrawnOut) {
 
 }  // namespace
 }  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// A file written through the engine directly: one layer, Parts part figures of a line
+// each, placed at ratio 1 / (p + 2), and the sheet given.
+void WriteEngineFile(const std::string& Path, const platform::sxf::SheetStruct& Sheet, int Parts) {
+    using namespace platform::sxf;
+    SxfEngine e;
+    char a[kTextSize] = "a", o[kTextSize] = "o", t[kTextSize] = "t", v[kTextSize] = "3.1";
+    ASSERT_EQ(e.Open(Path.c_str(), kAccessWrite, 1e-6, 1e-6, 0.001, 2, kFeatureModeFile, a, o, t, v), 0);
+    LayerStruct layer{};
+    std::strcpy(layer.name, "L");
+    layer.lflag = 1;
+    ASSERT_GT(e.WriteTable(kTableLayer, &layer), 0);
+    for (int p = 0; p < Parts; ++p) {
+        SfigorgStruct part{};
+        std::snprintf(part.name, sizeof part.name, "part%d", p);
+        part.flag = 1;
+        ASSERT_GE(e.WriteAssemblyName(kAssemblySymbol, &part), 0);
+        LineStruct line{1, 1, 1, 1, 0, 0, 100, 100};
+        ASSERT_GE(e.WriteNextFeature("LINE", &line), 0);
+    }
+    ASSERT_GE(e.WriteAssemblyName(kAssemblySheet, &Sheet), 0);
+    for (int p = 0; p < Parts; ++p) {
+        SfigLocateStruct place{};
+        std::snprintf(place.name, sizeof place.name, "part%d", p);
+        place.ratio_x = place.ratio_y = 1.0 / (p + 2);
+        ASSERT_GE(e.WriteNextFeature("SFIG_LOCATE", &place), 0);
+    }
+    ASSERT_EQ(e.Close(), 0);
+}
+
+TEST(WexSxfRead, SheetsGivePapersAndPartFiguresTakeGroupsInTurn) {
+    const std::string dir = ScratchFolder("sxf_sheets");
+    struct Case {
+        const char* name;
+        int type, orient, x, y;
+        TPaperSize paper;
+    } cases[] = {
+        {"A3", 3, 1, 0, 0, A3},     {"A3", 3, 0, 0, 0, A2},  // portrait: the next larger landscape paper
+        {"A0", 0, 0, 0, 0, A2A},    {"free", 9, 1, 500, 300, A2},
+        {"free", 9, 1, 5000, 100, A5A},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        platform::sxf::SheetStruct sheet{};
+        std::strcpy(sheet.name, c.name);
+        sheet.type = c.type;
+        sheet.orient = c.orient;
+        sheet.x = c.x;
+        sheet.y = c.y;
+        const std::string file = dir + "sheet" + std::to_string(n++) + ".sfc";
+        WriteEngineFile(file, sheet, 0);
+        TWexFileCtrl back;
+        TWexCanvas read;
+        ASSERT_EQ(ReadSxfFile(back, file, read, 1, fkSfc), 0) << file;
+        EXPECT_EQ(read.GetPaperSize(), c.paper) << c.name << " " << c.type << " " << c.orient;
+    }
+    // Seventeen part figures of as many scales: groups 0 .. 14 in turn, then group 15 for
+    // the rest.
+    platform::sxf::SheetStruct sheet{};
+    std::strcpy(sheet.name, "A1");
+    sheet.type = 1;
+    sheet.orient = 1;
+    WriteEngineFile(dir + "parts.sfc", sheet, 17);
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, dir + "parts.sfc", read, 1, fkSfc), 0);
+    for (int g = 0; g < 15; ++g) {
+        EXPECT_EQ(read.GetGroupDataCount(ftLine, static_cast<std::uint8_t>(g), false), 1) << g;
+        EXPECT_NEAR(read.GetGroupScale(static_cast<std::uint8_t>(g)), 1.0 / (g + 2), 1e-12) << g;
+        EXPECT_EQ(back.FileParams.GroupNames[g], "part" + std::to_string(g));
+    }
+    EXPECT_EQ(read.GetGroupDataCount(ftLine, 15, false), 2);
+    EXPECT_EQ(back.FileParams.GroupNames[15], "表記要素");
+}
+
+}  // namespace
+}  // namespace tallis
