@@ -874,6 +874,13 @@ TEST(WexSxfRoundTrip, AngleRadiusAndDiameterDimensions) {
     base.FirstPoint = MakeCood(300, 0, 0);
     base.SecondPoint = arc.Arrow1Point;
     canvas.AddData(std::make_unique<TWexCircularDim>(Props(15, 0), dkArcLength, base, arc), false);
+    TLabelDimPart onLeader;
+    onLeader.LeaderStart = MakeCood(400, 0, 0);
+    onLeader.LeaderEnd = MakeCood(420, 10, 0);
+    base.DimText = "No.1";
+    base.FirstPoint = onLeader.LeaderStart;
+    base.SecondPoint = onLeader.LeaderEnd;
+    canvas.AddData(std::make_unique<TWexLabelDim>(Props(15, 0), dkLeader, base, onLeader), false);
     const std::string file = dir + "dims.sfc";
     Write(canvas, file, Options());
 
@@ -887,6 +894,13 @@ TEST(WexSxfRoundTrip, AngleRadiusAndDiameterDimensions) {
     EXPECT_NEAR(arcLength.Part.ArcRadius, 15, 1e-6);
     EXPECT_NEAR(arcLength.Part.EndAngle, 2.0, 1e-9);
     EXPECT_EQ(arcLength.Base.DimText, "15.0");
+    // The value on a leader comes back as a label.
+    ASSERT_EQ(read.GetLayerDataCount(ftText, 15, false, 0), 1);
+    const auto& label = *static_cast<const TWexLabel*>(read.GetLayerData(ftText, 15, 0, 0));
+    EXPECT_EQ(label.SubKind, kTextLabel);
+    EXPECT_EQ(label.Text, "No.1");
+    ASSERT_EQ(label.GetLeaderPointCount(), 2);
+    EXPECT_NEAR(label.LeaderPoints[1].X, 420, 1e-6);
     const auto& a = *static_cast<const TWexAnglerDim*>(read.GetLayerData(ftDim, 15, 0, 0));
     EXPECT_EQ(a.GetDimKind(), dkAngle);
     EXPECT_NEAR(a.Part.ArcRadius, 20, 1e-6);

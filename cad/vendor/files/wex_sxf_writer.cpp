@@ -270,7 +270,7 @@ private:
     static bool DimWritten(const TWexDim& D) {
         const std::uint8_t k = D.GetDimKind();
         return k == dkValue || k == dkVertical || k == dkHorizontal || k == dkAligned || k == dkFree || k == dkAngle ||
-               k == dkRadius || k == dkDiameter || k == dkArcLength;
+               k == dkRadius || k == dkDiameter || k == dkArcLength || k == dkLeader;
     }
     void FillDimText(const TWexDim& D, TextBlock& B);
     void WriteDim(const TWexDim& D);
@@ -1188,6 +1188,30 @@ void TSxfWriter::WriteDim(const TWexDim& D) {
         arrow(part.Arrow2Point, part.EndMark, 1, 7, r.arr2);
         r.text = text;
         Feature("ANGULAR_DIMENSION", &r);
+        return;
+    }
+    if (kind == dkLeader) {
+        // A value on a leader: a label whose leader has two points, three with the
+        // dimension's third point.
+        const auto& part = static_cast<const TWexLabelDim&>(D).Part;
+        LabelStruct r{};
+        r.layer = layer;
+        r.color = colour;
+        r.type = 1;
+        r.line_width = 1;
+        std::vector<TCood> leader{part.LeaderStart, part.LeaderEnd};
+        if (part.Ext.Has) leader.push_back(part.Ext.End);
+        for (const TCood& p : leader) {
+            const TCood q = Point(p);
+            r.vertex_x.push_back(q.X);
+            r.vertex_y.push_back(q.Y);
+        }
+        r.vertex_number = static_cast<std::int32_t>(leader.size());
+        const bool marked = part.EndMark.Kind != 0;
+        r.block.arr_code = marked ? part.EndMark.Kind : 7;
+        r.block.arr_r = marked ? EndMarkToSxfArrowSize(part.EndMark) : 0.1;
+        r.block.text = text;
+        Feature("LABEL", &r);
         return;
     }
     if (kind == dkArcLength) {
