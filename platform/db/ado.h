@@ -76,7 +76,9 @@ public:
     bool Eof() const;
     void First();
     void Next();
+    // The cursor's row (from 0, the end at RecordCount) and going back to one.
     int RecNo() const { return current_; }
+    void SetRecNo(int row) { current_ = row < 0 ? 0 : row; }
 
     int FieldCount() const { return static_cast<int>(names_.size()); }
     const std::string& FieldName(int index) const;

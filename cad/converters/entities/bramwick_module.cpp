@@ -7,17 +7,25 @@
 #include "cad/converters/entities/ent_arc_proc.h"
 #include "cad/converters/entities/ent_char_proc.h"
 #include "cad/converters/entities/ent_clothoid_proc.h"
+#include "cad/converters/entities/ent_dim_check.h"
+#include "cad/converters/entities/ent_dim_part_proc.h"
+#include "cad/converters/entities/ent_dim_proc.h"
+#include "cad/converters/entities/ent_dim_property.h"
 #include "cad/converters/entities/ent_frame_proc.h"
+#include "cad/converters/entities/ent_hatching_proc.h"
 #include "cad/converters/entities/ent_line_proc.h"
 #include "cad/converters/entities/ent_node_proc.h"
 #include "cad/converters/entities/ent_number_proc.h"
 #include "cad/converters/entities/ent_picture_proc.h"
 #include "cad/converters/entities/ent_point_proc.h"
 #include "cad/converters/entities/ent_polyline_proc.h"
+#include "cad/converters/entities/ent_sheet_proc.h"
 #include "cad/converters/entities/ent_spline_proc.h"
 #include "cad/converters/entities/ent_strings.h"
 #include "cad/converters/entities/ent_symbol_proc.h"
+#include "cad/converters/entities/ent_union_proc.h"
 #include "cad/converters/entities/ent_sxf_tags.h"
+#include "cad/kernel/dimension/qo_dim_part_maker.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/util/local_resource.h"
 
@@ -26,8 +34,6 @@ namespace resources = platform::win::resources;
 namespace {
 
 #define BRAMWICK_PROC(cls) BramwickProcEntry{#cls, VT_RUNTIME_CLASS(cls)}
-// A process whose class this build does not hold: its name keeps its place in the order.
-#define BRAMWICK_LATER(cls) BramwickProcEntry{#cls, nullptr}
 
 // Records store these names and the registry compares them exactly, the odd spellings
 // CZuCvPolyLineStdCheckEntityProc, CZuCvDimSinglPropertyEntityProc and
@@ -72,65 +78,65 @@ constexpr std::array<BramwickProcEntry, 115> kTable{{
     BRAMWICK_PROC(CZuCvSplineSubEntityProc),
     BRAMWICK_PROC(CZuCvSplineTipSubEntityProc),
     // serial linear dimension
-    BRAMWICK_LATER(CZuCvDimLSerialEntityProc),
-    BRAMWICK_LATER(CZuCvDimLSerialPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvDimLSerialStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvDimLSerialSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimLSerialEntityProc),
+    BRAMWICK_PROC(CZuCvDimLSerialPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvDimLSerialStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvDimLSerialSubEntityProc),
     // serial angular dimension
-    BRAMWICK_LATER(CZuCvDimASerialEntityProc),
-    BRAMWICK_LATER(CZuCvDimASerialPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvDimASerialStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvDimASerialSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimASerialEntityProc),
+    BRAMWICK_PROC(CZuCvDimASerialPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvDimASerialStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvDimASerialSubEntityProc),
     // radius dimension
-    BRAMWICK_LATER(CZuCvDimRadiusEntityProc),
-    BRAMWICK_LATER(CZuCvDimRadiusPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvDimRadiusStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvDimSubRadiusEntityProc),
+    BRAMWICK_PROC(CZuCvDimRadiusEntityProc),
+    BRAMWICK_PROC(CZuCvDimRadiusPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvDimRadiusStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvDimSubRadiusEntityProc),
     // diameter dimension
-    BRAMWICK_LATER(CZuCvDimDiameterEntityProc),
-    BRAMWICK_LATER(CZuCvDimDiameterPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvDimDiameterStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvDimDiameterSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimDiameterEntityProc),
+    BRAMWICK_PROC(CZuCvDimDiameterPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvDimDiameterStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvDimDiameterSubEntityProc),
     // leader
-    BRAMWICK_LATER(CZuCvDimLeaderEntityProc),
-    BRAMWICK_LATER(CZuCvDimLeaderPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvDimLeaderStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvDimLeaderSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimLeaderEntityProc),
+    BRAMWICK_PROC(CZuCvDimLeaderPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvDimLeaderStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvDimLeaderSubEntityProc),
     // balloon
-    BRAMWICK_LATER(CZuCvDimBalloonEntityProc),
-    BRAMWICK_LATER(CZuCvDimBalloonPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvDimBalloonStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvDimBalloonSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimBalloonEntityProc),
+    BRAMWICK_PROC(CZuCvDimBalloonPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvDimBalloonStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvDimBalloonSubEntityProc),
     // serial arc-length dimension
-    BRAMWICK_LATER(CZuCvDimALSerialEntityProc),
-    BRAMWICK_LATER(CZuCvDimALSerialPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvDimALSerialStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvDimALSerialSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimALSerialEntityProc),
+    BRAMWICK_PROC(CZuCvDimALSerialPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvDimALSerialStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvDimALSerialSubEntityProc),
     // arc-length dimension (no property process)
-    BRAMWICK_LATER(CZuCvDimArcLenEntityProc),
-    BRAMWICK_LATER(CZuCvDimArcLenStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvDimArcLenSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimArcLenEntityProc),
+    BRAMWICK_PROC(CZuCvDimArcLenStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvDimArcLenSubEntityProc),
     // dimension parts, sub-entity processes
-    BRAMWICK_LATER(CZuCvDimArcSubEntityProc),
-    BRAMWICK_LATER(CZuCvDimArcTextSubEntityProc),
-    BRAMWICK_LATER(CZuCvDimBallLeaderSubEntityProc),
-    BRAMWICK_LATER(CZuCvDimExtLineSubEntityProc),
-    BRAMWICK_LATER(CZuCvDimLineSubEntityProc),
-    BRAMWICK_LATER(CZuCvDimSubEntityProc),
-    BRAMWICK_LATER(CZuCvDimTextSubEntityProc),
-    BRAMWICK_LATER(CZuCvDimTipArrowSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimArcSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimArcTextSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimBallLeaderSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimExtLineSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimLineSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimTextSubEntityProc),
+    BRAMWICK_PROC(CZuCvDimTipArrowSubEntityProc),
     // dimension parts, element processes
-    BRAMWICK_LATER(CZuCvDimExtLineEntityProc),
-    BRAMWICK_LATER(CZuCvDimLineEntityProc),
+    BRAMWICK_PROC(CZuCvDimExtLineEntityProc),
+    BRAMWICK_PROC(CZuCvDimLineEntityProc),
     // dimension property bases
-    BRAMWICK_LATER(CZuCvDimPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvDimSinglPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvDimPluralPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvDimPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvDimSinglPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvDimPluralPropertyEntityProc),
     // dimension parts, element processes
-    BRAMWICK_LATER(CZuCvDimTextEntityProc),
-    BRAMWICK_LATER(CZuCvDimTipArrowEntityProc),
+    BRAMWICK_PROC(CZuCvDimTextEntityProc),
+    BRAMWICK_PROC(CZuCvDimTipArrowEntityProc),
     // unknown dimension
-    BRAMWICK_LATER(CZuCvDimUnknownPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvDimUnknownPropertyEntityProc),
     // parallel element, point node
     BRAMWICK_PROC(CZuCvParrElemEntityProc),
     BRAMWICK_PROC(CZuCvPntNodeEntityProc),
@@ -158,36 +164,35 @@ constexpr std::array<BramwickProcEntry, 115> kTable{{
     BRAMWICK_PROC(CZuCvPicturePropertyEntityProc),
     BRAMWICK_PROC(CZuCvPictureSubEntityProc),
     // hatching
-    BRAMWICK_LATER(CZuCvHatchingEntityProc),
-    BRAMWICK_LATER(CZuCvHatchingPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvHatchingStdCheckEntityProc),
-    BRAMWICK_LATER(CZuCvHatchingSubEntityProc),
+    BRAMWICK_PROC(CZuCvHatchingEntityProc),
+    BRAMWICK_PROC(CZuCvHatchingPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvHatchingStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvHatchingSubEntityProc),
     // frame
     BRAMWICK_PROC(CZuCvFrameEntityProc),
     BRAMWICK_PROC(CZuCvFrameStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvFrameSubEntityProc),
     // symbol
-    BRAMWICK_LATER(CZuCvSymbolPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvSymbolStdCheckEntityProc),
+    BRAMWICK_PROC(CZuCvSymbolPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvSymbolStdCheckEntityProc),
     BRAMWICK_PROC(CZuCvSymbolSubEntityProc),
     // height line
-    BRAMWICK_LATER(CZuCvHeightLinePropertyEntityProc),
-    BRAMWICK_LATER(CZuCvHeightLineSubEntityProc),
+    BRAMWICK_PROC(CZuCvHeightLinePropertyEntityProc),
+    BRAMWICK_PROC(CZuCvHeightLineSubEntityProc),
     // union
-    BRAMWICK_LATER(CZuCvUnionPropertyEntityProc),
-    BRAMWICK_LATER(CZuCvUnionSubEntityProc),
+    BRAMWICK_PROC(CZuCvUnionPropertyEntityProc),
+    BRAMWICK_PROC(CZuCvUnionSubEntityProc),
     // SXF attribute node
-    BRAMWICK_LATER(CZuCvSxfAttrNodePropertyEntityProc),
-    BRAMWICK_LATER(CZuCvSxfAttrNodeSubEntityProc),
+    BRAMWICK_PROC(CZuCvSxfAttrNodePropertyEntityProc),
+    BRAMWICK_PROC(CZuCvSxfAttrNodeSubEntityProc),
     // drawing database
-    BRAMWICK_LATER(CZuCvDrawDtbEntityProc),
+    BRAMWICK_PROC(CZuCvDrawDtbEntityProc),
     // sheet display
-    BRAMWICK_LATER(CZuCvSheetDispEntityProc),
-    BRAMWICK_LATER(CZuCvSheetDispSubEntityProc),
+    BRAMWICK_PROC(CZuCvSheetDispEntityProc),
+    BRAMWICK_PROC(CZuCvSheetDispSubEntityProc),
 }};
 
 #undef BRAMWICK_PROC
-#undef BRAMWICK_LATER
 
 // The entries of the current attachment, in registration order.
 std::vector<CQoEntityProcRuntime*>& Entries() {
@@ -218,9 +223,12 @@ void Register() {
         if (row.cls != nullptr) Entries().push_back(new CQoEntityProcRuntime(row.cls));
     }
     HandTagClasses(true);
+    // Dimensions whose parts are in converter form read whole.
+    qoSetDimPartMaker(EntMakeDimPart);
 }
 
 void Unregister() {
+    if (qoGetDimPartMaker() == EntMakeDimPart) qoSetDimPartMaker(nullptr);
     HandTagClasses(false);
     auto& entries = Entries();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {

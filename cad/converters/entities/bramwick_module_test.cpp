@@ -8,6 +8,7 @@
 
 #include "cad/converters/entities/ent_strings.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
+#include "cad/kernel/dimension/qo_dim_part_maker.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/dtb/qo_sub_entity_proc.h"
 #include "platform/mfc/array.h"
@@ -26,9 +27,9 @@ TEST(BramwickModule, TableNamesTheClassesInOrderWithTheStoredSpellings) {
     std::set<std::string> names;
     for (const auto& row : table) {
         EXPECT_TRUE(names.insert(row.name).second) << row.name;
-        if (row.cls != nullptr) {
-            EXPECT_STREQ(row.cls->m_lpszClassName, row.name);
-        }
+        // Every process of the table is built.
+        ASSERT_NE(row.cls, nullptr) << row.name;
+        EXPECT_STREQ(row.cls->m_lpszClassName, row.name);
     }
     EXPECT_STREQ(table[0].name, "CZuCvLineEntityProc");
     EXPECT_STREQ(table[14].name, "CZuCvPolyLineStdCheckEntityProc");
@@ -75,7 +76,9 @@ TEST(BramwickModule, UnloadWithdrawsInReverseAndReloadRestoresTheRegistry) {
     for (const auto& row : BramwickProcTable()) built += row.cls != nullptr;
     EXPECT_EQ(RegisteredCount(), before - built);
     EXPECT_EQ(GetZuCvSxfAttrManager()->CreateSxfFigureTag(), nullptr);  // no class of ours is left
+    EXPECT_EQ(qoGetDimPartMaker(), nullptr);
     ASSERT_EQ(attach(), 1);
+    EXPECT_NE(qoGetDimPartMaker(), nullptr);
     EXPECT_EQ(RegisteredCount(), before);
     CZuCvSxfFigureTag* figure = GetZuCvSxfAttrManager()->CreateSxfFigureTag();
     EXPECT_NE(figure, nullptr);

@@ -290,8 +290,8 @@ int CZuCvFrameStdCheckEntityProc::AmendFrameLayer(CZuCvStdCheckItemGroup* group)
     if (group == nullptr || group->GetDtbRecord() == nullptr || group->GetLayerCtrl() == nullptr) return 1;
     CQoDtbRecord* rec = group->GetDtbRecord();
     CZuCvLayerCtrl* layers = group->GetLayerCtrl();
-    CQoFig* active = GetZuCvFigActive();
-    const CString delimiter = Delimiter(active);
+    // The standard is the one the record's own drawing selects, whichever drawing is active.
+    const CString delimiter = Delimiter(rec->GetFig() != nullptr ? rec->GetFig() : GetZuCvFigActive());
     CZuCvLayoutItem* item = group->GetLayoutList() != nullptr ? group->GetLayoutList()->FindItem("InFrame") : nullptr;
     const CString expected = item != nullptr ? item->GetLayerName() : CString();
     int number = -1;

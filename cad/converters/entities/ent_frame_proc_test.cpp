@@ -2,6 +2,8 @@
 // the margin and layer checks, and the pen list that skips a frame that is not drawn.
 #include "cad/converters/entities/ent_frame_proc.h"
 
+#include <cstring>
+
 #include "cad/converters/entities/ent_testing.h"
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
 #include "cad/convkernel/drawing/zucv_layer.h"
@@ -9,6 +11,9 @@
 #include "cad/convkernel/stdcheck/zucv_std_check_info.h"
 #include "cad/convkernel/stdcheck/zucv_std_check_set.h"
 #include "cad/convkernel/stdcheck/zucv_std_frame.h"
+#include "cad/convkernel/stdcheck/zucv_std_item.h"
+#include "cad/convkernel/stdcheck/zucv_std_manager.h"
+#include "cad/convkernel/stdcheck/zucv_std_master.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/search/qo_sch.h"
 
@@ -264,6 +269,20 @@ TEST_F(FrameProcTest, LayerAmendMovesTheFrameToTheFrameLayerOrMakesIt) {
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(layers->GetCount(), count + 1);
     EXPECT_EQ(Reread(rec).GetLayNo(), made->GetNo());
+
+    // The record's own drawing selects the standard whose delimiter the new name takes.
+    ZuCvStdData selection{};
+    std::strcpy(selection.SelectStd, "A01\\12\\3\\");
+    fig_.GetZuCvExtraDataCtrl()->GetZuCvStdDataEx()->SetSelectStd(&selection);
+    CZuCvStdItem* std = GetStdManager()->GetStdMaster()->GetSelectStd(&fig_);
+    ASSERT_NE(std, nullptr);
+    const CString kept = std->GetDelimit();
+    std->SetDelimit("_");
+    item->SetLayerName("THIRD");
+    EXPECT_EQ(check_->AmendFrameLayer(&group), 1);
+    std->SetDelimit(kept);
+    EXPECT_NE(layers->GetZuCvLayer("C_THIRD"), nullptr);
+    EXPECT_EQ(layers->GetZuCvLayer("C-THIRD"), nullptr);
 }
 
 }  // namespace

@@ -88,6 +88,11 @@ bool EntRowInt(const CZuCvEntityBlock* block, int position, int* out) {
     return row != nullptr && row->GetValue(out) != 0;
 }
 
+bool EntRowText(const CZuCvEntityBlock* block, int position, CString* out) {
+    const CZuCvEntityItem* row = AppliedRow(block, position);
+    return row != nullptr && row->GetValue(out) != 0;
+}
+
 int EntGetPenColorArray(CQoDtbRecord* rec, CZuCvFigConvPenAttrList* list) {
     if (rec == nullptr || list == nullptr) return 0;
     list->Add(rec->GetColorNo(), -1);

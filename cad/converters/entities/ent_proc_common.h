@@ -17,6 +17,18 @@
 class CZuCvFigConvPenAttrList;
 class CZuCvStdCheckItemGroup;
 
+// The run-time class of a companion process whose name passes the 32 bytes of a record's
+// name fields: such a class is only ever looked up by name, never stored in a record, so
+// its name is bounded by what the class library's archives take (64 bytes).
+#define ENT_IMPLEMENT_DYNCREATE_LONG(cls, base)                                            \
+    static_assert(sizeof(#cls) - 1 <= 64, "class name must be at most 64 bytes");           \
+    CObject* cls::CreateObject() { return new cls; }                                        \
+    const CRuntimeClass cls::kRuntimeClass = {#cls, static_cast<int>(sizeof(cls)), 0xFFFFu, \
+                                              cls::CreateObject, VT_RUNTIME_CLASS(base)};   \
+    const CRuntimeClass* cls::GetRuntimeClass() const { return VT_RUNTIME_CLASS(cls); }     \
+    static const platform::mfc::RuntimeClassRegistration VT_MFC_CONCAT(entClassInit_,       \
+                                                                       __COUNTER__){VT_RUNTIME_CLASS(cls)};
+
 // Value kinds of the property rows.
 enum : int {
     kEntKindHeader = -1,
@@ -77,6 +89,7 @@ int EntAppliedGroup(const CZuCvEntityBlock* block, int headerId);
 // display-only and holds a value.
 bool EntRowDouble(const CZuCvEntityBlock* block, int position, double* out);
 bool EntRowInt(const CZuCvEntityBlock* block, int position, int* out);
+bool EntRowText(const CZuCvEntityBlock* block, int position, CString* out);
 
 // The record's colour number into the pen list with -1 as pen; 1.
 int EntGetPenColorArray(CQoDtbRecord* rec, CZuCvFigConvPenAttrList* list);

@@ -171,13 +171,43 @@ const ArrangeParam* ZuCvDimDtbArrange(const CQoDimEntity& dim) {
     return dtb != nullptr ? dtb->GetArrangeParam() : nullptr;
 }
 
+namespace {
+
+// The converter processes of the record data types, by name: the parts' processes answer
+// the codes of their bases (the dimension line and the extension line share 130, the text
+// and the tip arrow 100), so a part's data type does not find its process.
+const char* DimProcName(int dataType) {
+    switch (dataType) {
+    case 102: return kLSerial.ProcName;
+    case 103: return kASerial.ProcName;
+    case 104: return kRadius.ProcName;
+    case 105: return kDiameter.ProcName;
+    case 106: return kLeader.ProcName;
+    case 107: return kBalloon.ProcName;
+    case 108: return kALSerial.ProcName;
+    case 132: return kArcLen.ProcName;
+    case 130: return "CZuCvDimLineEntityProc";
+    case 160: return "CZuCvDimTipArrowEntityProc";
+    case 161: return "CZuCvDimExtLineEntityProc";
+    case 162: return "CZuCvDimTextEntityProc";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
 CZuCvEntityProc* ZuCvDimProcHolder::Ensure(int dataType) {
+    const char* name = DimProcName(dataType);
     if (Proc) {
         // A held process of another data type is refused, never replaced.
-        return Proc->GetZuCvDType() == dataType ? Proc.get() : nullptr;
+        const bool same = name != nullptr ? std::strcmp(Proc->GetRuntimeClass()->m_lpszClassName, name) == 0
+                                          : Proc->GetZuCvDType() == dataType;
+        return same ? Proc.get() : nullptr;
     }
     CZuCvFigManager* manager = GetZuCvFigManager();
-    CZuCvEntityProc* registered = manager != nullptr ? manager->GetZuCvEntityProc(dataType) : nullptr;
+    CZuCvEntityProc* registered = manager == nullptr ? nullptr
+                                  : name != nullptr  ? manager->GetZuCvEntityProc(name)
+                                                     : manager->GetZuCvEntityProc(dataType);
     if (registered == nullptr) return nullptr;
     CObject* made = registered->GetRuntimeClass()->CreateObject();
     Proc.reset(dynamic_cast<CZuCvEntityProc*>(made));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "cad/convkernel/entity/zucv_dim_tmp_data.h"
 #include "cad/convkernel/entity/zucv_entity_proc.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/kernel/calc/dtb_record.h"
@@ -15,8 +16,6 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 
 namespace {
-
-constexpr char kBeforeLengthEntry[] = "CZuCvDimTipArrowSubEntityProcTmp_BeforeLength";
 
 // The kernel's process of the record, as the class asked for; null for another one.
 template <class Proc>
@@ -80,7 +79,7 @@ int CZuCvRecord::ZuCvMoveZoom(const DPoint* base, const DPoint* factor, unsigned
     if (kind == 0) {
         if ((flags & 2) != 0) {
             // The tip sub-entity processes read the lengths before and after the zoom.
-            double lengths[2] = {0, 0};
+            _DimTipArrowTmpData lengths{0, 0};
             bool have = false;
             const char* proc = GetEntityProcName();
             if (proc != nullptr && std::strcmp(proc, "CQoDimTipArrowProc") == 0) {
@@ -88,9 +87,9 @@ int CZuCvRecord::ZuCvMoveZoom(const DPoint* base, const DPoint* factor, unsigned
                 const auto* ex = static_cast<const std::uint8_t*>(GetExAttr(proc, &size));
                 DtLine line{};
                 if (ex != nullptr && size > 0 && (ex[0] & 1) != 0 && GetDtLine(&line) != 0) {
-                    lengths[0] = std::hypot(line.End.x - line.Start.x, line.End.y - line.Start.y);
+                    lengths.Before = std::hypot(line.End.x - line.Start.x, line.End.y - line.Start.y);
                     qoZoomDtLine(base, factor, &line);
-                    lengths[1] = std::hypot(line.End.x - line.Start.x, line.End.y - line.Start.y);
+                    lengths.After = std::hypot(line.End.x - line.Start.x, line.End.y - line.Start.y);
                     have = true;
                 }
             } else if (proc != nullptr && std::strcmp(proc, "CQoDimArcLenProc") == 0) {
@@ -100,18 +99,18 @@ int CZuCvRecord::ZuCvMoveZoom(const DPoint* base, const DPoint* factor, unsigned
                     DtArc arc{};
                     std::memcpy(&arc, static_cast<const std::uint8_t*>(ex) + 58 - sizeof(DtArc), sizeof(DtArc));
                     const auto length = [](const DtArc& a) { return std::fabs(a.R * (a.Ae - a.As) * M_PI / 180.0); };
-                    lengths[0] = length(arc);
+                    lengths.Before = length(arc);
                     qoZoomDtArc(base, factor, &arc);
-                    lengths[1] = length(arc);
+                    lengths.After = length(arc);
                     have = true;
                 }
             }
             if (have) {
-                SetSubExAttr(kBeforeLengthEntry, lengths, sizeof lengths);
+                SetSubExAttr(kDimTipArrowTmpEntry, &lengths, sizeof lengths);
                 CQoDtbCtrl* ctrl = GetDtbCtrl();
                 CQoDtbRecord stored;
                 if (ctrl != nullptr && ctrl->Read(GetDtbNo(), GetElemNo(), &stored) >= 0) {
-                    stored.SetSubExAttr(kBeforeLengthEntry, lengths, sizeof lengths);
+                    stored.SetSubExAttr(kDimTipArrowTmpEntry, &lengths, sizeof lengths);
                     ctrl->Update(stored);
                 }
             }

@@ -180,6 +180,8 @@ void CZuCvStdCheckManager::MakeStdCheckInfoList(CQoFig* fig, const char* paperTe
     // nothing to check.
     m_infoList.StdCheckInfoClear();
     m_infoList.SymbolCheckInfoClear();
+    m_walkedLinks.clear();
+    m_walkedCount = 0;
     ErrorListClear();
     if (plan == nullptr || layers == nullptr) {
         m_infoList.SetTTLLayerNo(-1);
@@ -301,6 +303,22 @@ int CZuCvStdCheckManager::CheckLoopFunc(std::uint32_t, CQoDtbRecord* rec, long c
     return 1;
 }
 
+bool CZuCvStdCheckManager::IsDefinitionWalked(CQoFig* fig, std::uint32_t link) {
+    // Each symbol info is read once, when it is new: a run of S symbols costs O(S).
+    if (m_walkedCount > m_infoList.GetSymbolCheckInfoCount()) {
+        m_walkedLinks.clear();
+        m_walkedCount = 0;
+    }
+    for (; m_walkedCount < m_infoList.GetSymbolCheckInfoCount(); ++m_walkedCount) {
+        const CZuCvStdSymbolCheckInfo* seen = m_infoList.GetSymbolCheckInfo(m_walkedCount);
+        CZuCvRecord other;
+        if (fig->GetDtbCtrl()->Read(seen->GetDtbNo(), static_cast<std::uint32_t>(seen->GetElemNo()), &other) < 0) continue;
+        const _ArrangeExAttr* theirs = CQoArrangeProc::GetArrangeExAttr(&other);
+        if (other.IsZuCvSymbolRec() && theirs != nullptr) m_walkedLinks.insert(theirs->Link);
+    }
+    return m_walkedLinks.count(link) != 0;
+}
+
 void CZuCvStdCheckManager::CheckRecord(CQoDtbRecord* rec, ZuCvStdCheckPass* pass) {
     if (rec == nullptr || rec->GetDtb() == nullptr || !SheetOf(rec)->IsSheetDtb(1)) return;
     const int layerNo = static_cast<int>(rec->GetLayNo());
@@ -315,13 +333,7 @@ void CZuCvStdCheckManager::CheckRecord(CQoDtbRecord* rec, ZuCvStdCheckPass* pass
     CZuCvRecord view = CZuCvRecord::View(*rec);
     if (view.IsZuCvSymbolRec()) {
         const _ArrangeExAttr* mine = CQoArrangeProc::GetArrangeExAttr(rec);
-        for (int i = 0; i < m_infoList.GetSymbolCheckInfoCount(); ++i) {
-            const CZuCvStdSymbolCheckInfo* seen = m_infoList.GetSymbolCheckInfo(i);
-            CZuCvRecord other;
-            if (fig->GetDtbCtrl()->Read(seen->GetDtbNo(), static_cast<std::uint32_t>(seen->GetElemNo()), &other) < 0) continue;
-            const _ArrangeExAttr* theirs = CQoArrangeProc::GetArrangeExAttr(&other);
-            if (other.IsZuCvSymbolRec() && mine != nullptr && theirs != nullptr && mine->Link == theirs->Link) return;
-        }
+        if (mine != nullptr && IsDefinitionWalked(fig, mine->Link)) return;
         CZuCvStdCheckItemGroup group;
         group.SetDtbNo(rec->GetDtbNo());
         group.SetElemNo(static_cast<int>(rec->GetElemNo()));

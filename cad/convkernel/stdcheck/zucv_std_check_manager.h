@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
 
 #include "cad/convkernel/stdcheck/zucv_no_use_string.h"
 #include "cad/convkernel/stdcheck/zucv_std_array.h"
@@ -81,6 +82,9 @@ private:
     void CheckRecord(CQoDtbRecord* rec, ZuCvStdCheckPass* pass);
     // The plan switches of the process-wide manager (this one when there is none).
     CZuCvStdCheckSet* ProcessCheckSet();
+    // Whether a symbol of the run already walked the definition; the walked symbols'
+    // definitions are kept in a set that follows the run's list of symbol infos.
+    bool IsDefinitionWalked(CQoFig* fig, std::uint32_t link);
 
     CZuCvStdCheckInfoList m_infoList;
     CZuCvStdMaster* m_pMaster = nullptr;
@@ -90,4 +94,6 @@ private:
     ZuCvOwnedArray<CZuCvStdErrorList> m_errorLists;
     CDtRect m_frameRect;
     std::int32_t m_bFrameRect = 0;
+    std::unordered_set<std::uint32_t> m_walkedLinks;
+    int m_walkedCount = 0;
 };

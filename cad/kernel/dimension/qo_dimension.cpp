@@ -7,6 +7,7 @@
 #include "cad/kernel/calc/rounding.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dimension/qo_dim_entity_proc.h"
+#include "cad/kernel/dimension/qo_dim_part_maker.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -147,10 +148,27 @@ POSITION CQoDimension::AddEntTail(CQoDimEntity* entity, int apply) {
     return EntList.AddTail(entity);
 }
 
+namespace {
+
+QoDimPartMaker partMaker = nullptr;
+
+// The object of a part: its kernel process makes it, else the maker set for processes of
+// other libraries.
+CQoDimEntity* MakePart(const CQoDtbRecord& rec) {
+    if (CQoDimEntityProc* proc = CQoDimEntityProc::GetDimEntityProc(&rec)) return proc->CreateDimObject(&rec);
+    const char* name = rec.GetEntityProcName();
+    if (partMaker == nullptr || name == nullptr || *name == 0) return nullptr;
+    CQoEntityProc* other = qoGetEntityProcRegistry().GetEntityProc(name);
+    return other != nullptr ? partMaker(other, &rec) : nullptr;
+}
+
+}  // namespace
+
+void qoSetDimPartMaker(QoDimPartMaker maker) { partMaker = maker; }
+QoDimPartMaker qoGetDimPartMaker() { return partMaker; }
+
 POSITION CQoDimension::AddEntTail(const CQoDtbRecord& rec, int apply) {
-    CQoDimEntityProc* proc = CQoDimEntityProc::GetDimEntityProc(&rec);
-    if (proc == nullptr) return nullptr;
-    CQoDimEntity* entity = proc->CreateDimObject(&rec);
+    CQoDimEntity* entity = MakePart(rec);
     if (entity == nullptr) return nullptr;
     return AddEntTail(entity, apply);
 }

@@ -28,8 +28,8 @@ double RoundHalfUp(double X, int Digits) {
 
 TWexCanvas::TWexCanvas() {
     PenColors = kDefaultPenColors;
-    groupScales_.fill(1.0);
-    surveySettings_.fill(DefaultSurveySeting());
+    GroupScales.fill(1.0);
+    SurveySettings.fill(DefaultSurveySeting());
     for (int k = 0; k < kStoredFeatureKinds; ++k) {
         TWexList::TSortKey key;
         if (k == ftSurveyPt)
@@ -61,10 +61,9 @@ void TWexCanvas::File(std::uint8_t Group, std::uint8_t Layer, std::unique_ptr<TW
         LastId = std::max(LastId, Figure->Id);
     }
     TWexData* f = Figure.get();
-    if (f->Kind >= kStoredFeatureKinds) return;  // no list takes it; the figure goes
-    const int before = ListOf(f->Kind).GetCount(Group, Layer);
+    // No list takes these: the figure goes.
+    if (f->Kind >= kStoredFeatureKinds || Group >= kListGroups) return;
     ListOf(f->Kind).AddData(Group, Layer, std::move(Figure));
-    if (ListOf(f->Kind).GetCount(Group, Layer) == before) return;  // refused and freed
     byId_[f->Id].push_back(f);
     LastAdded = f;
 }
@@ -266,7 +265,7 @@ std::int32_t TWexCanvas::GetPenColor(int N) const {
 }
 
 void TWexCanvas::SetGroupScale(std::uint8_t Group, double Scale) {
-    groupScales_[Group & 15] = Scale > 0 ? Scale : 1.0;
+    GroupScales[Group & 15] = Scale > 0 ? Scale : 1.0;
 }
 
 void TWexCanvas::SetLineWidthMode(std::uint8_t Mode) {
@@ -305,20 +304,20 @@ void TWexCanvas::GetCharSetBases(std::uint8_t Group, TSurveyCharSet& Bases) cons
 }
 
 void TWexCanvas::AddAttFieldProp(const TAttFieldProp& Prop, int Index) {
-    if (!attFieldProps_) attFieldProps_ = std::make_unique<TAttFieldPropList>();
-    if (Index < 0 || static_cast<std::size_t>(Index) >= attFieldProps_->size())
-        attFieldProps_->push_back(Prop);
+    if (!AttFieldProps) AttFieldProps = std::make_unique<TAttFieldPropList>();
+    if (Index < 0 || static_cast<std::size_t>(Index) >= AttFieldProps->size())
+        AttFieldProps->push_back(Prop);
     else
-        attFieldProps_->insert(attFieldProps_->begin() + Index, Prop);
+        AttFieldProps->insert(AttFieldProps->begin() + Index, Prop);
 }
 
 const TAttFieldProp* TWexCanvas::GetAttFieldProp(int I) const {
-    if (!attFieldProps_ || I < 0 || static_cast<std::size_t>(I) >= attFieldProps_->size()) return nullptr;
-    return &(*attFieldProps_)[static_cast<std::size_t>(I)];
+    if (!AttFieldProps || I < 0 || static_cast<std::size_t>(I) >= AttFieldProps->size()) return nullptr;
+    return &(*AttFieldProps)[static_cast<std::size_t>(I)];
 }
 
 int TWexCanvas::GetAttFieldPropCount() const {
-    return attFieldProps_ ? static_cast<int>(attFieldProps_->size()) : -1;
+    return AttFieldProps ? static_cast<int>(AttFieldProps->size()) : -1;
 }
 
 // --- survey coordinates --------------------------------------------------------------

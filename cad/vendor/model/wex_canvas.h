@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -65,7 +66,7 @@ public:
     int GetImageCount() const;
     // The first figure with the Id, searching the kinds in the given order, then group,
     // layer and list order; Kinds {ftAll} searches every kind but survey points and land
-    // lots. Looked up in an index of the figures filed.
+    // lots. Looked up in an index of the Ids the figures had when they were filed.
     TWexData* FindDataById(std::int32_t Id, const std::vector<std::uint8_t>& Kinds) const;
     // The survey point of the group (layer 0) with the number; none for a negative one.
     TWexSurvey* FindSurveyPoint(std::uint8_t Group, std::int32_t Number) const;
@@ -80,7 +81,7 @@ public:
     std::unique_ptr<TWexImage> CreateImageFigure(const TDataProps& Props, const TImageStruct& ImageRecord) const;
 
     std::int32_t GetPenColor(int N) const;
-    double GetGroupScale(std::uint8_t Group) const { return groupScales_[Group & 15]; }
+    double GetGroupScale(std::uint8_t Group) const { return GroupScales[Group & 15]; }
     double GetCurrentGroupScale() const { return GetGroupScale(CurrentGroup); }
     // A value not above 0 is stored as 1.0.
     void SetGroupScale(std::uint8_t Group, double Scale);
@@ -99,13 +100,13 @@ public:
     std::uint8_t SurveyUnit() const { return surveyUnit_; }
     // 0 metre, 1 foot; a change converts every survey point's survey coordinates.
     void SetSurveyUnit(std::uint8_t Unit);
-    TSurveySeting& GetSurveySetting(std::uint8_t Group) { return surveySettings_[Group & 15]; }
-    const TSurveySeting& GetSurveySetting(std::uint8_t Group) const { return surveySettings_[Group & 15]; }
+    TSurveySeting& GetSurveySetting(std::uint8_t Group) { return SurveySettings[Group & 15]; }
+    const TSurveySeting& GetSurveySetting(std::uint8_t Group) const { return SurveySettings[Group & 15]; }
     void GetCharSetBases(std::uint8_t Group, TSurveyCharSet& Bases) const;
 
     // Lines "name=value".
-    std::vector<std::string>& GetTitleAttrs() { return titleAttrs_; }
-    const std::vector<std::string>& GetTitleAttrs() const { return titleAttrs_; }
+    std::vector<std::string>& GetTitleAttrs() { return TitleAttributes; }
+    const std::vector<std::string>& GetTitleAttrs() const { return TitleAttributes; }
     // A negative Index (or one beyond the end) appends.
     void AddAttFieldProp(const TAttFieldProp& Prop, int Index);
     const TAttFieldProp* GetAttFieldProp(int I) const;
@@ -168,20 +169,20 @@ private:
     void ReadSurveyTables(std::uint8_t Group, TSurveyLink& Link);
 
     std::int32_t paperWidth_ = 297;
-    std::array<double, 16> groupScales_{};
+    std::array<double, 16> GroupScales{};
     std::uint8_t lineWidthMode_ = 0;
     std::uint8_t surveyDigits_ = 3;
     std::uint8_t surveyUnit_ = 0;
     std::uint8_t displayLevel_ = 3;
     bool viewOption_ = true;
-    std::array<TSurveySeting, 16> surveySettings_;
+    std::array<TSurveySeting, 16> SurveySettings;
     std::array<std::unique_ptr<TWexList>, kStoredFeatureKinds> lists_;
-    std::vector<std::string> titleAttrs_;
-    std::unique_ptr<TAttFieldPropList> attFieldProps_;
+    std::vector<std::string> TitleAttributes;
+    std::unique_ptr<TAttFieldPropList> AttFieldProps;
     // Id -> figures filed with it; kept for FindDataById.
     std::unordered_map<std::int32_t, std::vector<TWexData*>> byId_;
-    std::array<std::unique_ptr<TSurveyLink>, 16> surveyLinks_;
-    std::unique_ptr<TAttributeLink> attributeLink_;
+    std::array<std::unique_ptr<TSurveyLink>, 16> SurveyDatabases;
+    std::unique_ptr<TAttributeLink> AttributeDatabase;
     double lastSurveyLinkTime_ = 0;
 };
 

@@ -60,16 +60,16 @@ TWexCanvas::~TWexCanvas() {
             // Closing a link must not escape a destructor.
         }
     }
-    attributeLink_.reset();
+    AttributeDatabase.reset();
 }
 
 std::string TWexCanvas::GetSurveyDatabasePath(std::uint8_t Group) const {
-    const auto& link = surveyLinks_[Group & 15];
+    const auto& link = SurveyDatabases[Group & 15];
     return link ? link->Connection->DataSource() : std::string();
 }
 
 void TWexCanvas::UnlinkSurveyDatabase(std::uint8_t Group) {
-    auto& link = surveyLinks_[Group & 15];
+    auto& link = SurveyDatabases[Group & 15];
     if (!link) return;
     std::unique_ptr<TSurveyLink> old = std::move(link);
     old->Points.reset();
@@ -81,9 +81,9 @@ void TWexCanvas::UnlinkSurveyDatabase(std::uint8_t Group) {
 
 void TWexCanvas::LinkSurveyDatabase(std::uint8_t Group, const std::string& Path) {
     const std::uint8_t g = Group & 15;
-    if (Path == GetSurveyDatabasePath(g) && (surveyLinks_[g] || Path.empty())) return;
+    if (Path == GetSurveyDatabasePath(g) && (SurveyDatabases[g] || Path.empty())) return;
     auto unlink = [&] {
-        if (!surveyLinks_[g]) return;
+        if (!SurveyDatabases[g]) return;
         ClearSurveyGroup(g);
         UnlinkSurveyDatabase(g);
     };
@@ -143,7 +143,7 @@ void TWexCanvas::LinkSurveyDatabase(std::uint8_t Group, const std::string& Path)
             s.KindNames[i] = kinds->FieldByName("TypeName").AsString();
     }
     TSurveyLink& l = *link;
-    surveyLinks_[g] = std::move(link);
+    SurveyDatabases[g] = std::move(link);
     ReadSurveyTables(g, l);
     lastSurveyLinkTime_ = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
@@ -159,7 +159,11 @@ void TWexCanvas::ReadSurveyTables(std::uint8_t G, TSurveyLink& Link) {
     Link.Points = OpenDataSet(c, "SELECT * FROM SurveyPt ORDER BY Num");
     for (; !Link.Points->Eof(); Link.Points->Next()) {
         auto row = std::make_unique<TAdoSurveyRow>(*Link.Points, nullptr);
-        InsertData(G, 0, TWexSurvey::CreateFromRow(G, settings, row.get(), converter));
+        try {
+            InsertData(G, 0, TWexSurvey::CreateFromRow(G, settings, row.get(), converter));
+        } catch (const platform::db::DatabaseError&) {
+            continue;  // a row whose values are not what the columns hold makes no point
+        }
         Link.Rows.push_back(std::move(row));
     }
     Link.Areas = OpenDataSet(c, "SELECT * FROM SurveyArea ORDER BY Name");
@@ -188,16 +192,16 @@ void TWexCanvas::ReadSurveyTables(std::uint8_t G, TSurveyLink& Link) {
 }
 
 std::string TWexCanvas::GetAttributeDatabasePath() const {
-    return attributeLink_ ? attributeLink_->Connection->DataSource() : std::string();
+    return AttributeDatabase ? AttributeDatabase->Connection->DataSource() : std::string();
 }
 
-bool TWexCanvas::HasAttributeDatabase() const { return attributeLink_ != nullptr; }
+bool TWexCanvas::HasAttributeDatabase() const { return AttributeDatabase != nullptr; }
 
-void TWexCanvas::UnlinkAttributeDatabase() { attributeLink_.reset(); }
+void TWexCanvas::UnlinkAttributeDatabase() { AttributeDatabase.reset(); }
 
 void TWexCanvas::LinkAttributeDatabase(const std::string& Path) {
-    if (attributeLink_ && Path == GetAttributeDatabasePath()) return;
-    if (!attributeLink_ && Path.empty()) return;
+    if (AttributeDatabase && Path == GetAttributeDatabasePath()) return;
+    if (!AttributeDatabase && Path.empty()) return;
     UnlinkAttributeDatabase();
     if (Path.empty()) return;
     auto link = std::make_unique<TAttributeLink>();
@@ -208,21 +212,21 @@ void TWexCanvas::LinkAttributeDatabase(const std::string& Path) {
     }
     link->Figures = OpenDataSet(*link->Connection, "SELECT * FROM Figures");
     link->Fids = OpenDataSet(*link->Connection, "SELECT * FROM FIDs ORDER BY FID");
-    attributeLink_ = std::move(link);
+    AttributeDatabase = std::move(link);
 }
 
 std::string TWexCanvas::GetAttributeTableName(const std::string& FigureName) const {
-    if (!attributeLink_) return {};
-    AdoDataSet& f = *attributeLink_->Figures;
+    if (!AttributeDatabase) return {};
+    AdoDataSet& f = *AttributeDatabase->Figures;
     for (f.First(); !f.Eof(); f.Next())
         if (f.FieldByName("FigureName").AsString() == FigureName) return f.FieldByName("TableName").AsString();
     return {};
 }
 
 AdoConnection* TWexCanvas::AttributeConnection() const {
-    return attributeLink_ ? attributeLink_->Connection.get() : nullptr;
+    return AttributeDatabase ? AttributeDatabase->Connection.get() : nullptr;
 }
-AdoDataSet* TWexCanvas::AttributeFigures() const { return attributeLink_ ? attributeLink_->Figures.get() : nullptr; }
-AdoDataSet* TWexCanvas::AttributeFids() const { return attributeLink_ ? attributeLink_->Fids.get() : nullptr; }
+AdoDataSet* TWexCanvas::AttributeFigures() const { return AttributeDatabase ? AttributeDatabase->Figures.get() : nullptr; }
+AdoDataSet* TWexCanvas::AttributeFids() const { return AttributeDatabase ? AttributeDatabase->Fids.get() : nullptr; }
 
 }  // namespace tallis

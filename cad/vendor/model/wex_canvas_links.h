@@ -35,18 +35,23 @@ public:
     }
     bool PostAreaText(const std::string& LotName, const std::string& Text) override {
         if (!lots_) return false;
+        // The lots are read through the same data set while they are made: its cursor
+        // goes back where it was, or a lot posting while it is read would move the read.
+        const int at = lots_->RecNo();
+        bool posted = false;
         try {
-            for (lots_->First(); !lots_->Eof(); lots_->Next()) {
+            for (lots_->First(); !lots_->Eof() && !posted; lots_->Next()) {
                 if (lots_->FieldByName("Name").AsString() != LotName) continue;
                 lots_->Edit();
                 lots_->SetField(lots_->FieldName(3), platform::db::Value(Text));
                 lots_->Post();
-                return true;
+                posted = true;
             }
         } catch (const platform::db::DatabaseError&) {
             lots_->Cancel();
         }
-        return false;
+        lots_->SetRecNo(at);
+        return posted;
     }
 
 private:

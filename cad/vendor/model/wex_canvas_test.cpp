@@ -262,6 +262,8 @@ protected:
             for (int i = 5; i < 28; ++i) row += i == 12 ? ", NULL" : i == 27 ? ", '\"\"'" : ", 0";
             db.Execute(("INSERT INTO SurveyPt VALUES (" + row + ")").c_str());
         }
+        // A row whose number is no number is left out.
+        db.Execute("INSERT INTO SurveyPt (Num, Name) VALUES ('x', 'bad')");
         std::string areaColumns = "Name TEXT";
         for (int i = 1; i < 34; ++i) areaColumns += ", a" + std::to_string(i);
         db.Execute(("CREATE TABLE SurveyArea (" + areaColumns + ")").c_str());
@@ -335,6 +337,22 @@ TEST_F(WexCanvasDatabase, LinkReadsPointsAndLotsAndTakesTheFirstFreeUsageSlot) {
     EXPECT_EQ(lot->GetVertexCount(), 3);
     EXPECT_EQ(c.GetSurveySetting(3).KindNames[1], "k1");
 
+    // A point that moves gives its lot a new area, posted into the lot's row.
+    c.FindSurveyPoint(3, 1)->SetPoint(2, TCood{0, 100, 0});
+    ASSERT_FALSE(lot->GetText(3).empty());
+    {
+        platform::db::AdoConnection a;
+        a.ConnectionString = "Data Source=" + path + ";";
+        a.ReadOnly = true;
+        a.Open();
+        platform::db::AdoDataSet d(a);
+        d.CommandText = "SELECT * FROM SurveyArea WHERE Name = 'L1'";
+        d.Open();
+        ASSERT_FALSE(d.Eof());
+        const std::string posted = d.Field(3).AsString();
+        EXPECT_FALSE(posted.empty());
+        EXPECT_EQ(lot->GetText(3).rfind(posted, 0), 0u) << lot->GetText(3);
+    }
     c.LinkSurveyDatabase(3, path);  // the same path again opens nothing
     EXPECT_EQ(UsageIds(path), (std::vector<std::int64_t>{1, 2, 3, 4}));
     c.LinkSurveyDatabase(3, "");

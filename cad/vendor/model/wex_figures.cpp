@@ -5,6 +5,7 @@
 #include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_fillarea.h"
 #include "cad/vendor/model/wex_hatch.h"
+#include "cad/vendor/model/wex_image.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_multitext.h"
 #include "cad/vendor/model/wex_polyline.h"
@@ -64,6 +65,8 @@ std::unique_ptr<TWexData> ReadFigureClassPart(platform::vcl::TStream* Stream, st
     // Without a drawing the lot keeps its corners' numbers.
     case ftSurveyPt:
         return ReadSurveyRecord(Stream, Common, nullptr);
+    case ftImage:
+        return ReadImageRecord(Stream, Common);
     case ftSurveyArea:
         return ReadKakutiRecord(Stream, Common, nullptr, nullptr);
     case ftOleObj:
