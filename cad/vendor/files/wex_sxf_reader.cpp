@@ -18,6 +18,7 @@
 #include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_fillarea.h"
 #include "cad/vendor/model/wex_hatch.h"
+#include "cad/vendor/model/wex_image.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_math.h"
 #include "cad/vendor/model/wex_polyline.h"
@@ -27,6 +28,8 @@
 #include "platform/sxf/sxf_engine.h"
 #include "platform/sxf/sxf_structs.h"
 #include "platform/text/text.h"
+#include "platform/files/files.h"
+#include "platform/vcl/rtl/file_names.h"
 
 namespace tallis {
 
@@ -153,6 +156,9 @@ private:
                    TTextSeting& Setting) const;
     void Place(const SfigLocateStruct& R, bool InSheet, std::vector<std::unique_ptr<TWexData>>& Out);
     void BuildComposite(const std::string& Name, TSxf_SfigOrg& Def);
+    void PlaceRaster(const TSxf_SfigOrg& Def, const SfigLocateStruct& R, const std::string& File,
+                     std::vector<std::unique_ptr<TWexData>>& Out);
+    std::string folder_;
     bool ReadCurves();
     std::unique_ptr<TWexData> BuildLinearDim(const LinearDimStruct& R, const TDataProps& Mapped, const TPlacement& P);
     std::unique_ptr<TWexData> BuildAngularDim(const AngularDimStruct& R, const TDataProps& Mapped, const TPlacement& P,
@@ -508,6 +514,10 @@ void TSxfReader::Place(const SfigLocateStruct& R, bool InSheet, std::vector<std:
         // Attribute groups: "$$ATRS$$" holds nothing to draw, "$$ATRU$$" of the kind "色"
         // neither, and rasters are not read here; the others are drawn at their position.
         if (name.rfind("$$ATRS$$", 0) == 0) return;
+        if (name.rfind("$$RASTER$$", 0) == 0) {
+            PlaceRaster(def, R, name.substr(10), Out);
+            return;
+        }
         if (name.rfind("$$ATRU$$", 0) == 0) {
             std::vector<std::string> fields;
             for (std::size_t at = 0; at != std::string::npos;) {
@@ -516,7 +526,11 @@ void TSxfReader::Place(const SfigLocateStruct& R, bool InSheet, std::vector<std:
                 at = next == std::string::npos ? next : next + 2;
             }
             // "", "ATRU", number, kind, Japanese kind, rest
-            if (fields.size() > 4 && (fields[4] == "色" || fields[4] == "画像")) return;
+            if (fields.size() > 4 && fields[4] == "色") return;
+            if (fields.size() > 5 && fields[4] == "画像") {
+                PlaceRaster(def, R, fields[5], Out);
+                return;
+            }
         }
         sx = sy = 1;
         turn = 0;
@@ -883,6 +897,55 @@ std::unique_ptr<TWexData> TSxfReader::BuildFill(const std::string& Name, const v
     return h;
 }
 
+// A raster group: its frame, read with the placement's ratios and angle at (0, 0), and the
+// picture file named in the group's name, beside the SXF file (JPEG and TIFF only).
+void TSxfReader::PlaceRaster(const TSxf_SfigOrg& Def, const SfigLocateStruct& R, const std::string& File,
+                             std::vector<std::unique_ptr<TWexData>>& Out) {
+    std::string name = File;
+    const std::size_t a = name.find_first_not_of(' ');
+    name = a == std::string::npos ? std::string() : name.substr(a, name.find_last_not_of(' ') - a + 1);
+    const std::string path = folder_ + name;
+    const std::string ext = platform::vcl::ExtractFileExt(path);
+    const bool known = platform::text::CompareIgnoreAsciiCase(ext, ".jpg") == 0 ||
+                       platform::text::CompareIgnoreAsciiCase(ext, ".jpeg") == 0 ||
+                       platform::text::CompareIgnoreAsciiCase(ext, ".tif") == 0 ||
+                       platform::text::CompareIgnoreAsciiCase(ext, ".tiff") == 0;
+    if (!known || !platform::files::FileExists(path)) return;
+    TPlacement placement;
+    placement.Sx = R.ratio_x;
+    placement.Sy = R.ratio_y;
+    placement.Angle = R.angle * kDegree;
+    for (int i = 0; i < Def.Count(); ++i) {
+        if (Def.Name(i) != "POLYLINE") continue;
+        auto figure = Dispatch(Def.Name(i), Def.Record(i), placement);
+        if (!figure) continue;
+        const auto& frame = static_cast<const TWexPolyline&>(*figure);
+        if (frame.GetPointCount() < 4) continue;
+        const TCood p0 = frame.GetPoint(0), p1 = frame.GetPoint(1), p3 = frame.GetPoint(3);
+        TImageStruct record;
+        record.TopLeft = p1;
+        record.BottomRight = TCood{p1.X + std::hypot(p3.X - p0.X, p3.Y - p0.Y), p1.Y - std::hypot(p1.X - p0.X, p1.Y - p0.Y), 0};
+        // Bottom-left, bottom-right, top-right, top-left.
+        record.Corners = {TCood{record.TopLeft.X, record.BottomRight.Y, 0}, record.BottomRight,
+                          TCood{record.BottomRight.X, record.TopLeft.Y, 0}, record.TopLeft};
+        record.FileName = path;
+        record.TransparentColor = canvas_.GetPenColor(0);
+        record.Extra = 1;
+        TDataProps props;
+        frame.GetProps(props);
+        props.LineType = 255;
+        props.Color = 0;
+        try {
+            auto image = canvas_.CreateImageFigure(props, record);
+            if (!image) continue;
+            Out.push_back(std::move(image));
+        } catch (const platform::vcl::Exception& e) {
+            AddSxfMessage(e.Message, 2);
+        }
+        return;
+    }
+}
+
 std::int32_t TSxfReader::Run(const std::string& Path) {
     const TScaleTextWithFigure scaling(true);
     TFileParamStruct& params = ctrl_.FileParams;
@@ -894,6 +957,7 @@ std::int32_t TSxfReader::Run(const std::string& Path) {
     SetProgressMax(100);
     SetProgressPos(5);
     attributes_ = TSxfAttributeReader::Load(Path);
+    folder_ = platform::vcl::ExtractFilePath(Path);
 
     char path[kTextSize] = {}, author[kTextSize] = {}, organization[kTextSize] = {}, translator[kTextSize] = {},
          version[kTextSize] = {};

@@ -14,6 +14,7 @@
 #include "cad/vendor/model/wex_canvas.h"
 #include "cad/vendor/model/wex_settings.h"
 #include "cad/vendor/model/wex_fillarea.h"
+#include "cad/vendor/model/wex_image.h"
 #include "cad/vendor/model/wex_multitext.h"
 #include "cad/vendor/model/wex_hatch.h"
 #include "platform/db/ado.h"
@@ -1301,6 +1302,63 @@ TEST(WexSxfRead, SheetsGivePapersAndPartFiguresTakeGroupsInTurn) {
     }
     EXPECT_EQ(read.GetGroupDataCount(ftLine, 15, false), 2);
     EXPECT_EQ(back.FileParams.GroupNames[15], "表記要素");
+}
+
+}  // namespace
+}  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// An image figure goes out as a raster group with its frame and a JPEG beside the SFC
+// file; read back, the picture stands in its frame again, also in survey coordinates.
+TEST(WexSxfRoundTrip, ImagesAsRasterGroupsWithTheirPictures) {
+    const std::string dir = ScratchFolder("sxf_raster");
+    platform::vcl::TBitmap picture;
+    picture.SetSize(8, 4);
+    picture.SaveToFile(dir + "photo.bmp");
+    for (const std::uint8_t coord : {0, 1}) {
+        TWexCanvas canvas;
+        canvas.SetGroupScale(0, 0.01);
+        canvas.GetSurveySetting(0).PaperOrigin = MakeCood(5, 5, 0);
+        TImageStruct record;
+        record.TopLeft = MakeCood(20, 60, 0);
+        record.BottomRight = MakeCood(60, 40, 0);
+        record.FileName = dir + "photo.bmp";
+        canvas.AddData(canvas.CreateImageFigure(Props(0, 0), record), false);
+        const std::string file = dir + "raster" + std::to_string(coord) + ".sfc";
+        Write(canvas, file, Options("3.1", coord));
+        EXPECT_TRUE(std::filesystem::exists(dir + "raster" + std::to_string(coord) + "-0.jpg"));
+        TWexFileCtrl back;
+        TWexCanvas read;
+        ASSERT_EQ(ReadSxfFile(back, file, read, 1, fkSfc), 0);
+        ASSERT_EQ(read.GetGroupDataCount(ftImage, 0, false), 1) << int(coord);
+        const TWexImage* image = nullptr;
+        for (int l = 0; l < 256 && !image; ++l)
+            if (read.GetLayerDataCount(ftImage, 0, false, static_cast<std::uint8_t>(l)))
+                image = static_cast<const TWexImage*>(read.GetLayerData(ftImage, 0, 0, static_cast<std::uint8_t>(l)));
+        ASSERT_NE(image, nullptr);
+        EXPECT_NEAR(image->TopLeft.X, 20, 1e-6) << int(coord);
+        EXPECT_NEAR(image->TopLeft.Y, 60, 1e-6) << int(coord);
+        EXPECT_NEAR(image->BottomRight.X, 60, 1e-6) << int(coord);
+        EXPECT_NEAR(image->BottomRight.Y, 40, 1e-6) << int(coord);
+    }
+    // Version 2.0 keeps one raster, as a TIFF named after the SXF file.
+    TWexCanvas canvas;
+    for (double x : {0.0, 100.0}) {
+        TImageStruct record;
+        record.TopLeft = MakeCood(x, 60, 0);
+        record.BottomRight = MakeCood(x + 40, 40, 0);
+        record.FileName = dir + "photo.bmp";
+        canvas.AddData(canvas.CreateImageFigure(Props(15, 0), record), false);
+    }
+    Write(canvas, dir + "v2.sfc", Options("2.0"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "v2.tif"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "v2-0.jpg"));
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, dir + "v2.sfc", read, 1, fkSfc), 0);
+    EXPECT_EQ(read.GetGroupDataCount(ftImage, 15, false), 1);
 }
 
 }  // namespace

@@ -17,17 +17,22 @@
 #include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_fillarea.h"
 #include "cad/vendor/model/wex_hatch.h"
+#include "cad/vendor/model/wex_image.h"
+#include "cad/vendor/model/wex_tiff.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_multitext.h"
 #include "cad/vendor/model/wex_textbox.h"
 #include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_sfigloc.h"
+#include "cad/vendor/model/wex_settings.h"
 #include "cad/vendor/model/wex_spline.h"
 #include "cad/vendor/model/wex_survey.h"
 #include "cad/vendor/model/wex_text.h"
 #include "platform/sxf/sxf_engine.h"
 #include "platform/sxf/sxf_structs.h"
 #include "platform/text/text.h"
+#include "platform/ui/message_sink.h"
+#include "platform/vcl/rtl/file_names.h"
 
 namespace tallis {
 
@@ -67,8 +72,9 @@ std::string Trim(const std::string& S) {
 
 class TSxfWriter {
 public:
-    TSxfWriter(TWexFileCtrl& Ctrl, const TWexCanvas& Canvas, const TExportOptions& Options, std::uint8_t Kind)
-        : ctrl_(Ctrl), canvas_(Canvas), options_(Options), kind_(Kind) {
+    TSxfWriter(TWexFileCtrl& Ctrl, const TWexCanvas& Canvas, const TExportOptions& Options, std::uint8_t Kind,
+               std::int32_t LinkMode)
+        : ctrl_(Ctrl), canvas_(Canvas), options_(Options), kind_(Kind), linkMode_(LinkMode) {
         version_ = std::string(Options.SxfVersion, strnlen(Options.SxfVersion, sizeof Options.SxfVersion));
         if (version_.empty()) version_ = "3.1";
         sheetGroup_ = Options.SheetGroup & 15;
@@ -261,6 +267,18 @@ private:
     }
     void WriteMultiText(const TWexMultiText& M);
     void WriteCellTable(const TWexCellTable& T);
+    // Rasters: a definition of flag 3 whose frame is converted like every point of its
+    // group, placed in the group's own part figure (or the sheet), and the picture saved
+    // beside the SXF file after it is closed.
+    struct TRaster {
+        const TWexImage* Image;
+        std::string Name;
+        std::string File;
+    };
+    void WriteRasterDefinitions(int G, const std::string& Path);
+    void WriteRasterPlacements(int G, int L);
+    void SaveRasters(const std::string& Path) const;
+    std::vector<TRaster> rasters_;
     // A land lot is drawn when it is visible and its group does not hide areas (display 2).
     bool LotShown(const TWexKakuti& L) const {
         return L.Visible != 0 && canvas_.GetSurveySetting(L.Group).AreaDisplay != 2;
@@ -288,6 +306,7 @@ private:
     const TWexCanvas& canvas_;
     const TExportOptions& options_;
     std::uint8_t kind_;
+    std::int32_t linkMode_;
     std::string version_;
     int sheetGroup_ = 15;
     SxfEngine engine_;
@@ -375,6 +394,11 @@ bool TSxfWriter::Collect(const TWexData& F) {
         }
         return true;
     }
+    case ftImage:
+        RegisterColour(0xFF0000);
+        RegisterWidth(1);
+        RegisterLineType(1);
+        return true;
     case ftCellTable: {
         const auto& t = static_cast<const TWexCellTable&>(F);
         for (const auto& row : t.Rows) {
@@ -952,6 +976,84 @@ void TSxfWriter::WriteSurveyPoint(const TWexSurvey& P) {
         r.b_pnt = std::clamp<int>(t.Alignment, 1, 9);
         r.direct = 1;
         Feature("TEXT", &r);
+    }
+}
+
+void TSxfWriter::WriteRasterDefinitions(int G, const std::string& Path) {
+    const std::string base = platform::vcl::ExtractFileName(Path);
+    const std::string stem = base.size() > 4 ? base.substr(0, base.size() - 4) : base;
+    for (int l = 0; l < 256; ++l) {
+        if (!InScope(G, l) || layerCodes_[G][l] < 0) continue;
+        const int n = canvas_.GetLayerDataCount(ftImage, static_cast<std::uint8_t>(G), false, static_cast<std::uint8_t>(l));
+        for (int i = 0; i < n; ++i) {
+            const auto* image = static_cast<const TWexImage*>(
+                canvas_.GetLayerData(ftImage, static_cast<std::uint8_t>(G), i, static_cast<std::uint8_t>(l)));
+            if (!image || image->Deleted()) continue;
+            const bool v2 = !version_.empty() && version_[0] == '2';
+            // Version 2.0 holds one raster.
+            if (v2 && !rasters_.empty()) continue;
+            std::string name;
+            if (v2) {
+                name = "$$RASTER$$" + platform::vcl::ChangeFileExt(base, ".tif");
+            } else {
+                const std::string number = std::to_string(rasters_.size());
+                const std::string ext = platform::text::CompareIgnoreAsciiCase(
+                                            platform::vcl::ExtractFileExt(image->FileName), ".tif") == 0 ||
+                                                platform::text::CompareIgnoreAsciiCase(
+                                                    platform::vcl::ExtractFileExt(image->FileName), ".tiff") == 0
+                                            ? ".tif"
+                                            : ".jpg";
+                name = "$$ATRU$$" + number + "$$Image$$画像$$" + stem + "-" + number + ext;
+            }
+            SfigorgStruct a{};
+            CopyText(a.name, name);
+            a.flag = 3;
+            Check(engine_.WriteAssemblyName(kAssemblySymbol, &a), "SXFwrite_assembly_name");
+            const TCood& tl = image->TopLeft;
+            const TCood& br = image->BottomRight;
+            const TCood p0{tl.X, br.Y, 0};
+            WritePolyline(LayerCode(*image), ColourCode(0xFF0000), 1, 1,
+                          {p0, tl, TCood{br.X, tl.Y, 0}, br, p0});
+            const std::string folder = platform::vcl::ExtractFilePath(Path);
+            const std::size_t dollar = name.rfind('$');
+            rasters_.push_back({image, name, folder + name.substr(dollar + 1)});
+        }
+    }
+}
+
+void TSxfWriter::WriteRasterPlacements(int G, int L) {
+    for (const TRaster& r : rasters_) {
+        if (r.Image->Group != G || r.Image->Layer != L) continue;
+        SfigLocateStruct s{};
+        s.layer = LayerCode(*r.Image);
+        CopyText(s.name, r.Name);
+        const TCood p = Point(TCood{r.Image->TopLeft.X, r.Image->BottomRight.Y, 0});
+        s.x = p.X;
+        s.y = p.Y;
+        s.ratio_x = s.ratio_y = 1;
+        Feature("SFIG_LOCATE", &s);
+    }
+}
+
+// The pictures beside the SXF file: TIFF where the name asks for it, else JPEG.
+void TSxfWriter::SaveRasters(const std::string& Path) const {
+    (void)Path;
+    for (const TRaster& r : rasters_) {
+        std::unique_ptr<platform::vcl::TBitmap> copy;
+        platform::vcl::TBitmap* bitmap = r.Image->Bitmap.get();
+        if (!bitmap && r.Image->Picture && r.Image->Picture->Graphic()) {
+            copy = std::make_unique<platform::vcl::TBitmap>();
+            copy->Assign(r.Image->Picture->Graphic());
+            bitmap = copy.get();
+        }
+        if (!bitmap) continue;
+        if (platform::text::CompareIgnoreAsciiCase(platform::vcl::ExtractFileExt(r.File), ".tif") == 0) {
+            SaveBitmapAsTiffFile(*bitmap, r.File);
+        } else {
+            platform::vcl::TJPEGImage jpeg;
+            jpeg.Assign(bitmap);
+            jpeg.SaveToFile(r.File);
+        }
     }
 }
 
@@ -1544,11 +1646,12 @@ void TSxfWriter::Run(const std::string& Path) {
                 }
             };
             ForFigures(g, l, collect);
-            const int composites = canvas_.GetLayerDataCount(ftSfigloc, static_cast<std::uint8_t>(g), false,
-                                                             static_cast<std::uint8_t>(l));
-            for (int i = 0; i < composites; ++i) {
-                const TWexData* c = canvas_.GetLayerData(ftSfigloc, static_cast<std::uint8_t>(g), i, static_cast<std::uint8_t>(l));
-                if (c && !c->Deleted()) collect(*c);
+            for (const std::uint8_t kind : {ftSfigloc, ftImage}) {
+                const int n = canvas_.GetLayerDataCount(kind, static_cast<std::uint8_t>(g), false, static_cast<std::uint8_t>(l));
+                for (int i = 0; i < n; ++i) {
+                    const TWexData* c = canvas_.GetLayerData(kind, static_cast<std::uint8_t>(g), i, static_cast<std::uint8_t>(l));
+                    if (c && !c->Deleted()) collect(*c);
+                }
             }
         }
     }
@@ -1648,6 +1751,13 @@ void TSxfWriter::Run(const std::string& Path) {
         WriteCompositeDefinitions(g);
     }
 
+    // Raster definitions.
+    for (int g = 0; g < 16; ++g) {
+        if (!usedGroup_[g] || canvas_.GetGroupDataCount(ftImage, static_cast<std::uint8_t>(g), false) == 0) continue;
+        SetCoordinateState(g);
+        WriteRasterDefinitions(g, Path);
+    }
+
     // Part figures.
     SetProgressText("部分図データ書出中");
     for (int g = 0; g < 16; ++g) {
@@ -1673,6 +1783,8 @@ void TSxfWriter::Run(const std::string& Path) {
         }
         for (int l = 0; l < 256; ++l)
             if (InScope(g, l)) WriteCompositePlacements(g, l);
+        for (int l = 0; l < 256; ++l)
+            if (InScope(g, l)) WriteRasterPlacements(g, l);
     }
 
     // Sheet.
@@ -1701,6 +1813,8 @@ void TSxfWriter::Run(const std::string& Path) {
         }
         for (int l = 0; l < 256; ++l)
             if (InScope(sheetGroup_, l)) WriteCompositePlacements(sheetGroup_, l);
+        for (int l = 0; l < 256; ++l)
+            if (InScope(sheetGroup_, l)) WriteRasterPlacements(sheetGroup_, l);
     }
     SetProgressText("部分図配置書出中");
     for (int g = 0; g < 16; ++g)
@@ -1710,14 +1824,17 @@ void TSxfWriter::Run(const std::string& Path) {
     SetProgressText("終了処理中");
     Check(engine_.Close(), "SXFclose");
     if (attributes_) attributes_->Save();
+    SaveRasters(Path);
+    if (!rasters_.empty() && !version_.empty() && version_[0] == '2' && linkMode_ == 0)
+        ShowLibMessageDlg("バージョン２．０でラスターを１つ保存しました",
+                          static_cast<int>(platform::ui::MessageType::Information), platform::ui::kOk);
 }
 
 }  // namespace
 
 void WriteSxfFile(TWexFileCtrl& Ctrl, const std::string& Path, const TWexCanvas& Canvas, std::int32_t LinkMode,
                   const TExportOptions& Options, std::uint8_t Kind) {
-    (void)LinkMode;
-    TSxfWriter writer(Ctrl, Canvas, Options, Kind);
+    TSxfWriter writer(Ctrl, Canvas, Options, Kind, LinkMode);
     writer.Run(Path);
 }
 
