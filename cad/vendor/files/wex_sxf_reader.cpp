@@ -20,6 +20,7 @@
 #include "cad/vendor/model/wex_hatch.h"
 #include "cad/vendor/model/wex_image.h"
 #include "cad/vendor/model/wex_line.h"
+#include "cad/vendor/model/wex_lists.h"
 #include "cad/vendor/model/wex_math.h"
 #include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_sfigloc.h"
@@ -337,7 +338,7 @@ std::unique_ptr<TWexData> TSxfReader::Dispatch(const std::string& Name, const vo
         Name != "BALLOON" && Name != "FILL_AREA_STYLE_COLOUR" && Name != "EXTERNALLY_DEFINED_HATCH" &&
         Name != "FILL_AREA_STYLE_HATCHING" && Name != "LINEAR_DIMENSION" && Name != "ANGULAR_DIMENSION" &&
         Name != "RADIUS_DIMENSION" && Name != "DIAMETER_DIMENSION" && Name != "CLOTHOID" &&
-        Name != "CURVE_DIMENSION")
+        Name != "CURVE_DIMENSION" && Name != "EXTERNALLY_DEFINED_SYMBOL")
         return nullptr;
     if (!boundary_ && !MapLayer(layer, mapped)) return nullptr;
     TDataProps props;
@@ -401,6 +402,35 @@ std::unique_ptr<TWexData> TSxfReader::Dispatch(const std::string& Name, const vo
                 return TCood{base.X + q.X * c - q.Y * s, base.Y + q.X * s + q.Y * c, 0};
             };
             return TWexSpline::CreateClothoid(props, at(l1, r1), at(l2, r2), a * sign, r1, r2, 1.0, 1);
+        }
+        if (Name == "EXTERNALLY_DEFINED_SYMBOL") {
+            const auto& r = *static_cast<const ExternallyDefinedSymbolStruct*>(Record);
+            SetCommon(mapped, r.color, 1, 1, props);
+            const std::string symbol = Text(r.name);
+            const TCood at = point(r.start_x, r.start_y);
+            const double turn = angle(r.rotate_angle);
+            TWexDataList members;
+            if (auto found = GetExternalSymbolFigures(symbol)) {
+                for (auto& f : found->Lines) {
+                    f->Color = props.Color;
+                    f->SetGroup(props.Group);
+                    f->SetLayer(props.Layer);
+                    f->Scale(P.Sx * r.scale, P.Sy * r.scale);
+                    f->RotateMove(TCood{}, at.X, at.Y, turn);
+                    members.push_back(std::move(f));
+                }
+            }
+            if (members.empty()) {
+                // A symbol of no list: its name stands in its place.
+                TTextSeting setting;
+                setting.Base = TCharSetBase{1, 20, 20, 0, "ＭＳ ゴシック", props.Color};
+                setting.Alignment = 1;
+                TDataProps textProps = props;
+                textProps.LineType = 255;
+                members.push_back(std::make_unique<TWexText>(textProps, at, symbol, setting, turn, 0));
+            }
+            const TCood points[] = {at};
+            return TWexSfigloc::Create(props, 0, symbol, 1.0, points, std::move(members), false);
         }
         if (Name == "CIRCLE") {
             const auto& r = *static_cast<const CircleStruct*>(Record);

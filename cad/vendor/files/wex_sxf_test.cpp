@@ -1363,3 +1363,53 @@ TEST(WexSxfRoundTrip, ImagesAsRasterGroupsWithTheirPictures) {
 
 }  // namespace
 }  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// An externally defined symbol of no symbol list becomes a composite figure holding the
+// symbol's name at its place.
+TEST(WexSxfRead, UnknownExternalSymbolStandsAsItsName) {
+    using namespace platform::sxf;
+    const std::string dir = ScratchFolder("sxf_ext_symbol");
+    {
+        SxfEngine e;
+        char a[kTextSize] = "a", o[kTextSize] = "o", t[kTextSize] = "t", v[kTextSize] = "3.1";
+        ASSERT_EQ(e.Open((dir + "symbol.sfc").c_str(), kAccessWrite, 1e-6, 1e-6, 0.001, 2, kFeatureModeFile, a, o, t,
+                         v),
+                  0);
+        LayerStruct layer{};
+        std::strcpy(layer.name, "L");
+        layer.lflag = 1;
+        ASSERT_GT(e.WriteTable(kTableLayer, &layer), 0);
+        SheetStruct sheet{};
+        std::strcpy(sheet.name, "A3");
+        sheet.type = 3;
+        sheet.orient = 1;
+        ASSERT_GE(e.WriteAssemblyName(kAssemblySheet, &sheet), 0);
+        ExternallyDefinedSymbolStruct s{};
+        s.layer = 1;
+        s.color_flag = 1;
+        s.color = 2;
+        std::strcpy(s.name, "no_such_symbol");
+        s.start_x = 30;
+        s.start_y = 40;
+        s.scale = 1;
+        ASSERT_GE(e.WriteNextFeature("EXTERNALLY_DEFINED_SYMBOL", &s), 0);
+        ASSERT_EQ(e.Close(), 0);
+    }
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, dir + "symbol.sfc", read, 1, fkSfc), 0);
+    ASSERT_EQ(read.GetLayerDataCount(ftSfigloc, 15, false, 0), 1);
+    const auto& c = *static_cast<const TWexSfigloc*>(read.GetLayerData(ftSfigloc, 15, 0, 0));
+    EXPECT_EQ(c.SfigName, "no_such_symbol");
+    EXPECT_NEAR(c.Point1.X, 30, 1e-6);
+    ASSERT_EQ(c.GetChildCount(), 1);
+    ASSERT_EQ(c.GetChild(0)->Kind, ftText);
+    EXPECT_EQ(static_cast<const TWexText*>(c.GetChild(0))->Text, "no_such_symbol");
+    EXPECT_EQ(c.GetChild(0)->Color, 0x0000FF);  // colour code 2, red
+}
+
+}  // namespace
+}  // namespace tallis
