@@ -336,6 +336,7 @@ std::unique_ptr<TWexData> TSxfReader::Dispatch(const std::string& Name, const vo
     if (Name != "POINT_MARKER" && Name != "LINE" && Name != "POLYLINE" && Name != "SPLINE" && Name != "CIRCLE" &&
         Name != "ARC" && Name != "ELLIPSE" && Name != "ELLIPSE_ARC" && Name != "TEXT" && Name != "LABEL" &&
         Name != "BALLOON" && Name != "FILL_AREA_STYLE_COLOUR" && Name != "EXTERNALLY_DEFINED_HATCH" &&
+        Name != "FILL_AREA_STYLE_TILES" &&
         Name != "FILL_AREA_STYLE_HATCHING" && Name != "LINEAR_DIMENSION" && Name != "ANGULAR_DIMENSION" &&
         Name != "RADIUS_DIMENSION" && Name != "DIAMETER_DIMENSION" && Name != "CLOTHOID" &&
         Name != "CURVE_DIMENSION" && Name != "EXTERNALLY_DEFINED_SYMBOL")
@@ -896,6 +897,39 @@ std::unique_ptr<TWexData> TSxfReader::BuildFill(const std::string& Name, const v
         auto area = TWexFillArea::CreateFromFigures(props, span(outline), &clear, hatch, kFillOrdinary, 0);
         holes(r.in_id, [&](std::unique_ptr<TWexFillArea> H) { area->AddChild(std::move(H)); });
         return area;
+    }
+    if (Name == "FILL_AREA_STYLE_TILES") {
+        const auto& t = *static_cast<const FillAreaStyleTilesStruct*>(Record);
+        if (!CurveFigures(t.out_id, P, outline, &props)) return nullptr;
+        THatchStruct pattern;
+        pattern.Kind = wex_Symbol;
+        pattern.BasePoints[0] = SxfToWexPoint(P.Origin, t.hatch_pattern_x, t.hatch_pattern_y, P.Sx, P.Sy, P.Angle);
+        pattern.Spacings[0] = t.hatch_pattern_vector1 * P.Sx;
+        pattern.Spacings[1] = t.hatch_pattern_vector2 * P.Sx;
+        pattern.Angles[0] = t.hatch_pattern_angle * kDegree + P.Angle;
+        pattern.Angles[1] = t.hatch_pattern_vector1_angle * kDegree + P.Angle;
+        pattern.Angles[2] = t.hatch_pattern_vector2_angle * kDegree + P.Angle;
+        pattern.BasePoints[1] = TCood{t.hatch_pattern_scale_x * P.Sx, t.hatch_pattern_scale_y * P.Sx, 0};
+        pattern.Colors[0] = ColourOf(t.hatch_color);
+        const std::string tile = Text(t.name);
+        TWexRegionList ring;
+        if (!BuildRegionRing(span(outline), ring)) return nullptr;
+        // The symbol's figures from the symbol list, coloured by the record; without them
+        // only the pattern is kept.
+        std::unique_ptr<TWexHatch> h;
+        if (auto found = GetExternalSymbolFigures(tile)) {
+            THatchSymbols symbols;
+            symbols.Extent = *found->Extent;
+            for (auto& f : found->Lines) {
+                f->Color = pattern.Colors[0];
+                symbols.Figures.push_back(std::move(f));
+            }
+            h = TWexHatch::CreateFromSymbols(props, ring, &symbols, pattern, tile);
+        } else {
+            h = TWexHatch::CreateFromSymbols(props, ring, nullptr, pattern, tile);
+        }
+        holes(t.in_id, [&](std::unique_ptr<TWexFillArea> H) { h->AddChild(std::move(H)); });
+        return h;
     }
     const auto& r = *static_cast<const FillAreaStyleHatchingStruct*>(Record);
     if (!CurveFigures(r.out_id, P, outline, &props)) return nullptr;

@@ -1413,3 +1413,39 @@ TEST(WexSxfRead, UnknownExternalSymbolStandsAsItsName) {
 
 }  // namespace
 }  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// A brick hatch goes out as tiles of the standard brick symbol and comes back as a
+// symbol hatch of that symbol with the tile's pitches.
+TEST(WexSxfRoundTrip, BrickHatchAsTiles) {
+    const std::string dir = ScratchFolder("sxf_tiles");
+    TWexCanvas canvas;
+    THatchStruct pattern;
+    pattern.Kind = wex_Renga;
+    pattern.LineCount = 2;
+    pattern.Spacings = {3, 6, 0, 0};
+    pattern.Angles = {0.25, 0.25 + kPi / 2, 0, 0};
+    pattern.Colors = {0x00FF00, 0, 0, 0};
+    canvas.AddData(TWexHatch::Create(Props(15, 0), Square(0, 0, 30), pattern, ""), false);
+    Write(canvas, dir + "tiles.sfc", Options());
+    const TFileContents f = ReadContents(dir + "tiles.sfc");
+    EXPECT_EQ(std::count(f.sheetFeatures.begin(), f.sheetFeatures.end(), "FILL_AREA_STYLE_TILES"), 1);
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, dir + "tiles.sfc", read, 1, fkSfc), 0);
+    ASSERT_EQ(read.GetLayerDataCount(ftHatch, 15, false, 0), 1);
+    const auto& h = *static_cast<const TWexHatch*>(read.GetLayerData(ftHatch, 15, 0, 0));
+    EXPECT_EQ(h.Pattern.Kind, wex_Symbol);
+    EXPECT_EQ(h.PatternName, "sxf_hatch_style_7_symbol");
+    EXPECT_NEAR(h.Pattern.Spacings[0], 6, 1e-9);   // pitch 1: the spacing of line 1
+    EXPECT_NEAR(h.Pattern.Spacings[1], 6, 1e-9);   // pitch 2: twice the spacing of line 0
+    EXPECT_NEAR(h.Pattern.Angles[0], 0.25, 1e-9);
+    EXPECT_NEAR(h.Pattern.BasePoints[1].X, 0.03, 1e-12);  // scale: line 1 / 200
+    EXPECT_NEAR(h.Pattern.BasePoints[1].Y, 0.03, 1e-12);  // line 0 / 100
+    EXPECT_EQ(h.Pattern.Colors[0], 0x00FF00);
+}
+
+}  // namespace
+}  // namespace tallis

@@ -220,6 +220,10 @@ private:
             return false;
         }
     }
+    // Brick hatches and symbol hatches of an "sxf" symbol go out as tiles.
+    static bool TileHatch(const TWexHatch& H) {
+        return H.Pattern.Kind == wex_Renga || (H.Pattern.Kind == wex_Symbol && H.PatternName.rfind("sxf", 0) == 0);
+    }
     void WriteCurves(int G);
     // A survey point is drawn unless its group hides survey points (display 2) or its kind.
     bool SurveyPointShown(const TWexSurvey& P) const {
@@ -473,6 +477,13 @@ bool TSxfWriter::Collect(const TWexData& F) {
     }
     case ftHatch: {
         const auto& h = static_cast<const TWexHatch&>(F);
+        if (TileHatch(h)) {
+            RegisterColour(F.Color);
+            RegisterWidth(F.LineWidth);
+            RegisterLineType(F.LineType);
+            RegisterColour(h.Pattern.Colors[0]);
+            return true;
+        }
         if (!LineHatch(h)) {
             // Drawn out: its generated figures.
             bool any = false;
@@ -1431,7 +1442,7 @@ void TSxfWriter::WriteCurves(int G) {
                     area(static_cast<const TWexFillArea&>(*f));
                 } else {
                     const auto& h = static_cast<const TWexHatch&>(*f);
-                    if (!LineHatch(h)) continue;
+                    if (!LineHatch(h) && !TileHatch(h)) continue;
                     WriteCurve(h, h.Region);
                     for (const auto& m : h.Members)
                         if (m && m->Kind == ftFillArea) area(static_cast<const TWexFillArea&>(*m));
@@ -1469,6 +1480,41 @@ void TSxfWriter::WriteFillArea(const TWexFillArea& A) {
 }
 
 void TSxfWriter::WriteHatch(const TWexHatch& H) {
+    if (TileHatch(H)) {
+        const int out = CurveId(&H);
+        if (!out) return;
+        const THatchStruct& p = H.Pattern;
+        FillAreaStyleTilesStruct r{};
+        r.layer = LayerCode(H);
+        r.hatch_color = ColourCode(p.Colors[0]);
+        const TCood base = Point(p.BasePoints[0]);
+        r.hatch_pattern_x = base.X;
+        r.hatch_pattern_y = base.Y;
+        if (p.Kind == wex_Renga) {
+            CopyText(r.name, "sxf_hatch_style_7_symbol");
+            r.hatch_pattern_vector1 = Length(p.Spacings[1]);
+            r.hatch_pattern_vector1_angle = Angle(p.Angles[0]);
+            r.hatch_pattern_vector2 = Length(p.Spacings[0] * 2);
+            r.hatch_pattern_vector2_angle = Angle(p.Angles[1]);
+            r.hatch_pattern_scale_x = Length(p.Spacings[1] / 200);
+            r.hatch_pattern_scale_y = Length(p.Spacings[0] / 100);
+        } else {
+            CopyText(r.name, H.PatternName);
+            r.hatch_pattern_vector1 = Length(p.Spacings[0]);
+            r.hatch_pattern_vector1_angle = Angle(p.Angles[1]);
+            r.hatch_pattern_vector2 = Length(p.Spacings[1]);
+            r.hatch_pattern_vector2_angle = Angle(p.Angles[2]);
+            r.hatch_pattern_scale_x = Length(p.BasePoints[1].X);
+            r.hatch_pattern_scale_y = Length(p.BasePoints[1].Y);
+        }
+        r.hatch_pattern_angle = Angle(p.Angles[0]);
+        r.out_id = out;
+        for (const auto& m : H.Members)
+            if (m && m->Kind == ftFillArea && CurveId(m.get())) r.in_id.push_back(CurveId(m.get()));
+        r.number = static_cast<std::int32_t>(r.in_id.size());
+        Feature("FILL_AREA_STYLE_TILES", &r);
+        return;
+    }
     if (!LineHatch(H)) {
         // Symbol hatches and more than four line families are drawn out as the figures
         // they generate.
