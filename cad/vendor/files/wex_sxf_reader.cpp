@@ -515,9 +515,9 @@ void TSxfReader::Place(const SfigLocateStruct& R, bool InSheet, std::vector<std:
     // Definitions may place each other; a damaged file could make that endless.
     if (depth_ > 16) return;
     const TSxf_SfigOrg& def = *it->second;
-    if (InSheet && def.Flag() == 3) {
-        // An attribute group placed by the sheet holds sheet figures: they go to the
-        // sheet's group, not to the part figure read last.
+    if (InSheet && def.Flag() >= 3) {
+        // An attribute group or composite figure placed by the sheet holds sheet figures:
+        // they go to the sheet's group, not to the part figure read last.
         sheet_ = true;
         currentGroup_ = 15;
     }

@@ -1449,3 +1449,33 @@ TEST(WexSxfRoundTrip, BrickHatchAsTiles) {
 
 }  // namespace
 }  // namespace tallis
+
+namespace tallis {
+namespace {
+
+TEST(WexSxfRoundTrip, CompositeFigureWithAFilledArea) {
+    const std::string dir = ScratchFolder("sxf_composite_fill");
+    TWexCanvas canvas;
+    platform::vcl::TBrush red;
+    red.Color = 0x0000FF;
+    TWexDataList members;
+    members.push_back(TWexFillArea::Create(Props(15, 0), Square(40, 40, 10), &red, "", kFillOrdinary, 0));
+    const TCood at[] = {MakeCood(40, 40, 0)};
+    canvas.AddData(TWexSfigloc::Create(Props(15, 0), 0, "塗り", 1.0, at, std::move(members), false), false);
+    Write(canvas, dir + "composite.sfc", Options());
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, dir + "composite.sfc", read, 1, fkSfc), 0);
+    ASSERT_EQ(read.GetLayerDataCount(ftSfigloc, 15, false, 0), 1);
+    const auto& c = *static_cast<const TWexSfigloc*>(read.GetLayerData(ftSfigloc, 15, 0, 0));
+    ASSERT_EQ(c.GetChildCount(), 1);
+    ASSERT_EQ(c.GetChild(0)->Kind, ftFillArea);
+    TBoundsRect box{};
+    c.GetChild(0)->ExtendBounds(box, true);
+    EXPECT_NEAR(box.TopLeft.X, 40, 1e-6);
+    EXPECT_NEAR(box.BottomRight.X, 50, 1e-6);
+    EXPECT_NEAR(box.TopLeft.Y, 50, 1e-6);
+}
+
+}  // namespace
+}  // namespace tallis

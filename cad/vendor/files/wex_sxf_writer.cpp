@@ -1432,7 +1432,28 @@ void TSxfWriter::WriteCurves(int G) {
         for (const auto& m : A.Members)
             if (m) area(*m);
     };
+    const auto hatch = [&](const TWexHatch& H) {
+        if (H.Deleted() || (!LineHatch(H) && !TileHatch(H))) return;
+        WriteCurve(H, H.Region);
+        for (const auto& m : H.Members)
+            if (m && m->Kind == ftFillArea) area(static_cast<const TWexFillArea&>(*m));
+    };
     for (int l = 0; l < 256; ++l) {
+        // The members of composite figures, around each one's placement point.
+        const int composites = canvas_.GetLayerDataCount(ftSfigloc, static_cast<std::uint8_t>(G), false,
+                                                         static_cast<std::uint8_t>(l));
+        for (int i = 0; i < composites; ++i) {
+            const auto* c = static_cast<const TWexSfigloc*>(
+                canvas_.GetLayerData(ftSfigloc, static_cast<std::uint8_t>(G), i, static_cast<std::uint8_t>(l)));
+            if (!c || c->Deleted() || layerCodes_[G][l] < 0) continue;
+            offset_ = Converted(c->Point1);
+            for (const auto& m : c->Members) {
+                if (!m) continue;
+                if (m->Kind == ftFillArea) area(static_cast<const TWexFillArea&>(*m));
+                if (m->Kind == ftHatch) hatch(static_cast<const TWexHatch&>(*m));
+            }
+            offset_ = TCood{};
+        }
         for (const std::uint8_t kind : {ftFillArea, ftHatch}) {
             const int n = canvas_.GetLayerDataCount(kind, static_cast<std::uint8_t>(G), false, static_cast<std::uint8_t>(l));
             for (int i = 0; i < n; ++i) {
