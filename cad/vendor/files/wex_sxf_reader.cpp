@@ -887,8 +887,24 @@ std::unique_ptr<TWexData> TSxfReader::BuildFill(const std::string& Name, const v
             holes(r.in_id, [&](std::unique_ptr<TWexFillArea> H) { h->AddChild(std::move(H)); });
             return h;
         }
-        // Not among the external hatches (or a symbol hatch, whose symbols are not read
-        // here): a hollow area named by the hatch.
+        if (symbol != "!NotExists" && pattern.Kind == wex_ExtSymbol) {
+            // A symbol hatch: the symbol's figures from the symbol list, or only the
+            // pattern when no list holds the symbol.
+            TWexRegionList ring;
+            if (!BuildRegionRing(span(outline), ring)) return nullptr;
+            std::unique_ptr<TWexHatch> h;
+            if (auto found = GetExternalSymbolFigures(symbol)) {
+                THatchSymbols symbols;
+                symbols.Extent = *found->Extent;
+                for (auto& f : found->Lines) symbols.Figures.push_back(std::move(f));
+                h = TWexHatch::CreateFromSymbols(props, ring, &symbols, pattern, hatch);
+            } else {
+                h = TWexHatch::CreateFromSymbols(props, ring, nullptr, pattern, hatch);
+            }
+            holes(r.in_id, [&](std::unique_ptr<TWexFillArea> H) { h->AddChild(std::move(H)); });
+            return h;
+        }
+        // Not among the external hatches: a hollow area named by the hatch.
         props.LineType = 0;
         props.LineWidth = 1;
         props.Color = 0;

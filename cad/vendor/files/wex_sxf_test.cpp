@@ -1479,3 +1479,69 @@ TEST(WexSxfRoundTrip, CompositeFigureWithAFilledArea) {
 
 }  // namespace
 }  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// An externally defined hatch named in the host's hatch settings comes back as the hatch
+// they define; one they do not name as a hollow area of that name.
+TEST(WexSxfRead, ExternallyDefinedHatchesByTheHostsSettings) {
+    using namespace platform::sxf;
+    const std::string dir = ScratchFolder("sxf_ext_hatch");
+    const std::string saved = HostFolder();
+    SetHostFolder(dir);
+    std::ofstream(dir + "Externally_Defined_Hatch.ini", std::ios::binary)
+        << "[lines]\r\nhatch_Type=LineHatch\r\nhatch_number=1\r\nhatch0_spacing=2\r\n"
+        << "[symbols]\r\nhatch_Type=SymbolHatch\r\nSymbol_name=sym\r\n";
+    {
+        SxfEngine e;
+        char a[kTextSize] = "a", o[kTextSize] = "o", t[kTextSize] = "t", v[kTextSize] = "3.1";
+        ASSERT_EQ(e.Open((dir + "hatch.sfc").c_str(), kAccessWrite, 1e-6, 1e-6, 0.001, 2, kFeatureModeFile, a, o, t, v), 0);
+        LayerStruct layer{};
+        std::strcpy(layer.name, "L");
+        layer.lflag = 1;
+        ASSERT_GT(e.WriteTable(kTableLayer, &layer), 0);
+        CompositeCurveStruct curve{1, 1, 1, 1};
+        const int id = e.WriteAssemblyName(kAssemblyCurve, &curve);
+        ASSERT_GT(id, 0);
+        PolylineStruct square{};
+        square.layer = 0;
+        square.color = 1;
+        square.type = 1;
+        square.line_width = 1;
+        square.x = {0, 0, 10, 10, 0};
+        square.y = {0, 10, 10, 0, 0};
+        square.number = 5;
+        ASSERT_GE(e.WriteNextFeature("POLYLINE", &square), 0);
+        SheetStruct sheet{};
+        std::strcpy(sheet.name, "A3");
+        sheet.type = 3;
+        sheet.orient = 1;
+        ASSERT_GE(e.WriteAssemblyName(kAssemblySheet, &sheet), 0);
+        for (const char* name : {"lines", "symbols", "unknown"}) {
+            ExternallyDefinedHatchStruct h{};
+            h.layer = 1;
+            std::strcpy(h.name, name);
+            h.out_id = id;
+            ASSERT_GE(e.WriteNextFeature("EXTERNALLY_DEFINED_HATCH", &h), 0);
+        }
+        ASSERT_EQ(e.Close(), 0);
+    }
+    TWexFileCtrl back;
+    TWexCanvas read;
+    const std::int32_t result = ReadSxfFile(back, dir + "hatch.sfc", read, 1, fkSfc);
+    SetHostFolder(saved);
+    ASSERT_EQ(result, 0);
+    ASSERT_EQ(read.GetLayerDataCount(ftHatch, 15, false, 0), 2);
+    const auto& lines = *static_cast<const TWexHatch*>(read.GetLayerData(ftHatch, 15, 0, 0));
+    EXPECT_EQ(lines.Pattern.Kind, wex_ExtLine);
+    EXPECT_NEAR(lines.Pattern.Spacings[0], 2, 1e-9);
+    EXPECT_EQ(static_cast<const TWexHatch*>(read.GetLayerData(ftHatch, 15, 1, 0))->Pattern.Kind, wex_ExtSymbol);
+    ASSERT_EQ(read.GetLayerDataCount(ftFillArea, 15, false, 0), 1);
+    const auto& hollow = *static_cast<const TWexFillArea*>(read.GetLayerData(ftFillArea, 15, 0, 0));
+    EXPECT_EQ(hollow.FillName, "unknown");
+    EXPECT_EQ(hollow.Brush->Style, platform::vcl::bsClear);
+}
+
+}  // namespace
+}  // namespace tallis
