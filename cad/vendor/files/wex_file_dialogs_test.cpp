@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "cad/vendor/files/wex_file_ctrl.h"
+#include "cad/vendor/files/wex_format.h"
+#include "cad/vendor/model/wex_image.h"
 #include "cad/vendor/model/wex_canvas.h"
 #include "cad/vendor/model/wex_settings.h"
 #include "platform/ui/message_sink.h"
@@ -177,6 +179,43 @@ TEST(WexFileDialogs, SaveAsSfcAsksForTheOptions) {
     EXPECT_NE(bytes.find("SXF$$2.0"), std::string::npos);
     EXPECT_EQ(bytes.find("drawing_attribute_feature"), std::string::npos);
     EXPECT_EQ(script.ShownForms().size(), 2u);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// An interactive save of a drawing with images shows the notice while they are written;
+// a silent one and a library session show none.
+TEST(WexFileDialogs, ImageSavingNoticeOnlyForInteractiveSaves) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string dir = std::string(tmp ? tmp : "/tmp") + "/tallis_notice/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    platform::vcl::TBitmap picture;
+    picture.SetSize(4, 4);
+    picture.SaveToFile(dir + "p.bmp");
+    TWexCanvas canvas;
+    TImageStruct record;
+    record.TopLeft = MakeCood(0, 10, 0);
+    record.BottomRight = MakeCood(10, 0, 0);
+    record.FileName = dir + "p.bmp";
+    canvas.AddData(canvas.CreateImageFigure(TDataProps{0, 0, 1, 1, 0, 0}, record), false);
+    TWexFileCtrl ctrl;
+    struct Case {
+        bool library;
+        std::int32_t linkMode;
+        int shown;
+    } cases[] = {{false, 0, 1}, {false, 1, 0}, {true, 0, 0}};
+    for (const auto& c : cases) {
+        LibraryModeScope mode(c.library);
+        const int before = ImageSavingNoticesShown();
+        WriteWexFile(ctrl, dir + "out.wex", canvas, c.linkMode);
+        EXPECT_EQ(ImageSavingNoticesShown() - before, c.shown) << c.library << " " << c.linkMode;
+    }
     std::filesystem::remove_all(dir);
 }
 
