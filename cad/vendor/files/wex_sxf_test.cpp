@@ -1222,6 +1222,8 @@ TEST(WexSxfWrite, SymbolHatchesAreDrawnOut) {
     const TFileContents f = ReadContents(dir + "symbol.sfc");
     EXPECT_EQ(std::count(f.sheetFeatures.begin(), f.sheetFeatures.end(), "LINE"), generated);
     EXPECT_EQ(std::count(f.sheetFeatures.begin(), f.sheetFeatures.end(), "FILL_AREA_STYLE_HATCHING"), 0);
+    // And its boundary, side by side.
+    EXPECT_EQ(std::count(f.sheetFeatures.begin(), f.sheetFeatures.end(), "POLYLINE"), 4);
 }
 
 }  // namespace

@@ -297,6 +297,7 @@ private:
     void FillDimText(const TWexDim& D, TextBlock& B);
     void WriteDim(const TWexDim& D);
     int WriteCurve(const TWexData& Owner, const TWexRegionList& Region);
+    void WriteBoundary(const TWexRegionList& Region, int Layer, int Colour, int Type, int Width);
     void WriteFillArea(const TWexFillArea& A);
     void WriteHatch(const TWexHatch& H);
     int CurveId(const TWexData* F) const {
@@ -875,23 +876,15 @@ void TSxfWriter::WriteFigure(const TWexData& F) {
     }
 }
 
-// The boundary of a filled area or hatch as a composite curve: two-point polylines between
-// vertices, two half arcs for a circle, an arc for an arc.
-int TSxfWriter::WriteCurve(const TWexData& Owner, const TWexRegionList& Region) {
-    CompositeCurveStruct a{};
-    a.color = ColourCode(Owner.Color);
-    a.type = WexLineTypeToSxf(Owner.LineType);
-    a.line_width = SxfWidthToWex(Owner.LineWidth);
-    a.flag = Owner.LineWidth == 255 || (Owner.LineType == 0 && !options_.AuxiliaryLines) ? 0 : 1;
-    const int id = engine_.WriteAssemblyName(kAssemblyCurve, &a);
-    Check(id, "SXFwrite_assembly_name");
+// A boundary ring as features: two-point polylines between vertices, two half arcs for a
+// circle, an arc for an arc.
+void TSxfWriter::WriteBoundary(const TWexRegionList& Region, int Layer, int Colour, int Type, int Width) {
     const auto arc = [&](const TCood& C, double R, double A0, double A1) {
-        // Boundary features belong to no layer.
         ArcStruct r{};
-        r.layer = 0;
-        r.color = a.color;
-        r.type = a.type;
-        r.line_width = a.line_width;
+        r.layer = Layer;
+        r.color = Colour;
+        r.type = Type;
+        r.line_width = Width;
         const TCood c = Point(C);
         r.center_x = c.X;
         r.center_y = c.Y;
@@ -906,7 +899,7 @@ int TSxfWriter::WriteCurve(const TWexData& Owner, const TWexRegionList& Region) 
     for (const auto& e : Region) {
         if (e->ElementKind == kRegionVertex) {
             const TCood p = static_cast<const TWexRegionPt&>(*e).Point;
-            if (have && (p.X != current.X || p.Y != current.Y)) WritePolyline(0, a.color, a.type, a.line_width, {current, p});
+            if (have && (p.X != current.X || p.Y != current.Y)) WritePolyline(Layer, Colour, Type, Width, {current, p});
             current = p;
             have = true;
         } else if (e->ElementKind == kRegionCircle) {
@@ -923,6 +916,20 @@ int TSxfWriter::WriteCurve(const TWexData& Owner, const TWexRegionList& Region) 
             have = true;
         }
     }
+}
+
+// The boundary of a filled area or hatch as a composite curve: two-point polylines between
+// vertices, two half arcs for a circle, an arc for an arc.
+int TSxfWriter::WriteCurve(const TWexData& Owner, const TWexRegionList& Region) {
+    CompositeCurveStruct a{};
+    a.color = ColourCode(Owner.Color);
+    a.type = WexLineTypeToSxf(Owner.LineType);
+    a.line_width = SxfWidthToWex(Owner.LineWidth);
+    a.flag = Owner.LineWidth == 255 || (Owner.LineType == 0 && !options_.AuxiliaryLines) ? 0 : 1;
+    const int id = engine_.WriteAssemblyName(kAssemblyCurve, &a);
+    Check(id, "SXFwrite_assembly_name");
+    // Boundary features belong to no layer.
+    WriteBoundary(Region, 0, a.color, a.type, a.line_width);
     curves_.emplace_back(&Owner, id);
     return id;
 }
@@ -1541,6 +1548,9 @@ void TSxfWriter::WriteHatch(const TWexHatch& H) {
         // they generate.
         for (const auto& g : H.Generated)
             if (g && !g->Deleted()) WriteFigure(*g);
+        if (H.LineWidth != 255 && AuxiliaryAllowed(H))
+            WriteBoundary(H.Region, LayerCode(H), ColourCode(H.Color), WexLineTypeToSxf(H.LineType),
+                          SxfWidthToWex(H.LineWidth));
         return;
     }
     const int out = CurveId(&H);
