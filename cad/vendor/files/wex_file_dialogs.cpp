@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <atomic>
 #include <memory>
 
 #include "cad/vendor/model/wex_settings.h"
@@ -356,6 +357,25 @@ TSaveingImageForm::TSaveingImageForm() {
     Animating = platform::files::FileExists(HostFolder() + "SaveImage");
     SetClientSize(420, 64);
     DoCreate();
+}
+
+namespace {
+std::atomic<int> NoticesShown{0};
+}  // namespace
+
+TImageSavingNotice::TImageSavingNotice() {
+    if (LibraryMode || !HaveApplication()) return;
+    form_ = std::make_unique<TSaveingImageForm>();
+    form_->Show();
+    ++NoticesShown;
+}
+
+TImageSavingNotice::~TImageSavingNotice() {
+    if (form_) form_->Hide();
+}
+
+int ImageSavingNoticesShown() {
+    return NoticesShown.load();
 }
 
 }  // namespace tallis

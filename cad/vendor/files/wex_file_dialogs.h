@@ -102,6 +102,22 @@ public:
     bool Animating = false;
 };
 
+// The notice while a vendor file's images are written: shown while it lives (not in a
+// library session, nor without a running application).
+class TImageSavingNotice {
+public:
+    TImageSavingNotice();
+    ~TImageSavingNotice();
+    TImageSavingNotice(const TImageSavingNotice&) = delete;
+    TImageSavingNotice& operator=(const TImageSavingNotice&) = delete;
+    bool Shown() const { return form_ != nullptr; }
+
+private:
+    std::unique_ptr<TSaveingImageForm> form_;
+};
+// How many notices were shown in this process (for hosts and tests that log them).
+int ImageSavingNoticesShown();
+
 // The process-wide collector of one open.
 void AddSxfMessage(const std::string& Text, int Level);
 // Shows the collected list (not in library mode) and frees the dialog in every case.

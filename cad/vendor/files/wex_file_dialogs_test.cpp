@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QSpinBox>
+#include <filesystem>
+#include <fstream>
 
 #include "cad/vendor/files/wex_file_ctrl.h"
+#include "cad/vendor/files/wex_format.h"
+#include "cad/vendor/model/wex_image.h"
 #include "cad/vendor/model/wex_canvas.h"
 #include "cad/vendor/model/wex_settings.h"
 #include "platform/ui/message_sink.h"
@@ -142,6 +146,77 @@ TEST(WexFileDialogs, MissingSurveyDatabaseAskedInteractively) {
     EXPECT_EQ(script.ShownForms()[0].caption, "リンクされているＤＢが見つかりません！");
     EXPECT_TRUE(canvas.GetSurveyDatabasePath(0).empty());
     EXPECT_EQ(canvas.GetDataCount(), 4);
+}
+
+}  // namespace
+}  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// Saving as SFC asks for the export options even in a library session: cancelled nothing
+// is written, confirmed the file is written with the options chosen.
+TEST(WexFileDialogs, SaveAsSfcAsksForTheOptions) {
+    LibraryModeScope mode(true);
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string dir = std::string(tmp ? tmp : "/tmp") + "/tallis_save_sfc/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    ASSERT_EQ(ctrl.OpenDrawingFile(std::string(VT_WEX_FIXTURES) + "/v7_drawing.wex", canvas, 1), 0);
+    ScriptedModalForms script;
+    script.Add({"ExportOptDlg", platform::vcl::mrCancel, "", nullptr});
+    ctrl.SaveDrawingFile(dir + "cancelled.sfc", canvas, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir + "cancelled.sfc"));
+    script.Add({"ExportOptDlg", platform::vcl::mrOk, "", [](platform::vcl::TForm& F) {
+                    static_cast<TExportOptDlg&>(F).SxfRG->SetItemIndex(0);  // 2.0: no title feature
+                }});
+    ctrl.SaveDrawingFile(dir + "confirmed.sfc", canvas, 1);
+    ASSERT_TRUE(std::filesystem::exists(dir + "confirmed.sfc"));
+    std::ifstream in(dir + "confirmed.sfc", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(bytes.find("SXF$$2.0"), std::string::npos);
+    EXPECT_EQ(bytes.find("drawing_attribute_feature"), std::string::npos);
+    EXPECT_EQ(script.ShownForms().size(), 2u);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// An interactive save of a drawing with images shows the notice while they are written;
+// a silent one and a library session show none.
+TEST(WexFileDialogs, ImageSavingNoticeOnlyForInteractiveSaves) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string dir = std::string(tmp ? tmp : "/tmp") + "/tallis_notice/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    platform::vcl::TBitmap picture;
+    picture.SetSize(4, 4);
+    picture.SaveToFile(dir + "p.bmp");
+    TWexCanvas canvas;
+    TImageStruct record;
+    record.TopLeft = MakeCood(0, 10, 0);
+    record.BottomRight = MakeCood(10, 0, 0);
+    record.FileName = dir + "p.bmp";
+    canvas.AddData(canvas.CreateImageFigure(TDataProps{0, 0, 1, 1, 0, 0}, record), false);
+    TWexFileCtrl ctrl;
+    struct Case {
+        bool library;
+        std::int32_t linkMode;
+        int shown;
+    } cases[] = {{false, 0, 1}, {false, 1, 0}, {true, 0, 0}};
+    for (const auto& c : cases) {
+        LibraryModeScope mode(c.library);
+        const int before = ImageSavingNoticesShown();
+        WriteWexFile(ctrl, dir + "out.wex", canvas, c.linkMode);
+        EXPECT_EQ(ImageSavingNoticesShown() - before, c.shown) << c.library << " " << c.linkMode;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "cad/vendor/files/wex_file_dialogs.h"
 #include "cad/vendor/model/wex_canvas.h"
 #include "cad/vendor/model/wex_figures.h"
 #include "cad/vendor/model/wex_math.h"
@@ -538,7 +539,6 @@ std::int32_t ReadWexFile(TWexFileCtrl& Ctrl, const std::string& Path, TWexCanvas
 }
 
 void WriteWexFile(TWexFileCtrl& Ctrl, const std::string& Path, const TWexCanvas& Canvas, std::int32_t LinkMode) {
-    (void)LinkMode;
     const int version = OldVersionFlag ? 6 : kWexNewestVersion;
     const TFileParamStruct& F = Ctrl.FileParams;
     const std::string temp = Path + ".tmp-wex";
@@ -560,7 +560,12 @@ void WriteWexFile(TWexFileCtrl& Ctrl, const std::string& Path, const TWexCanvas&
         for (int k = 0; k < kStoredFeatureKinds; ++k) WriteInt32(S, 0);
 
         int progress = 100;
+        std::unique_ptr<TImageSavingNotice> notice;
         for (int k = 0; k < kStoredFeatureKinds; ++k) {
+            // Images take long to write: an interactive save says so while it writes them.
+            if (k == ftImage && LinkMode == 0 && Canvas.GetImageCount() > 0)
+                notice = std::make_unique<TImageSavingNotice>();
+            if (k == ftImage + 1) notice.reset();
             SetProgressText(std::string(kFeatureTypeNames[k]) + "書出中");
             std::int32_t written = 0;
             for (int g = 0; g < kFileGroups; ++g) {

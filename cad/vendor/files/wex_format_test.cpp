@@ -8,6 +8,7 @@
 #include "cad/vendor/files/wex_file_ctrl.h"
 #include "cad/vendor/files/wex_files_testing.h"
 #include "cad/vendor/model/wex_canvas.h"
+#include "cad/vendor/model/wex_image.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_settings.h"
 #include "platform/ui/message_sink.h"
@@ -231,6 +232,16 @@ TEST_P(WexRoundTrip, EveryFigureKindWritesAndReadsBackEqual) {
     goneRaw->SetState(kStateDeleted);
     canvas.GetTitleAttrs().push_back("図面名=往復");
     canvas.AddAttFieldProp({"名", 1, "a", "b", 0}, -1);
+    {
+        platform::vcl::TBitmap picture;
+        picture.SetSize(6, 3);
+        picture.SaveToFile(dir + "picture.bmp");
+        TImageStruct record;
+        record.TopLeft = MakeCood(100, 80, 0);
+        record.BottomRight = MakeCood(130, 60, 0);
+        record.FileName = dir + "picture.bmp";
+        canvas.AddData(canvas.CreateImageFigure(TDataProps{1, 4, 1, 1, 0, 0}, record), false);
+    }
 
     OldVersionFlag = version == 6 ? 1 : 0;
     WriteWexFile(ctrl, dir + "out.wex", canvas, 1);
@@ -254,7 +265,7 @@ TEST_P(WexRoundTrip, EveryFigureKindWritesAndReadsBackEqual) {
     // The deleted line wrote nothing.
     std::erase(expected[ftLine], std::string());
     for (int k : {ftMarker, ftLine, ftPolyline, ftSpline, ftCircle, ftArc, ftEllipse, ftEllipseArc, ftText, ftDim,
-                  ftFillArea, ftHatch, ftSfigloc, ftSurveyPt, ftSurveyArea, ftMultiText, ftCellTable}) {
+                  ftFillArea, ftHatch, ftSfigloc, ftSurveyPt, ftSurveyArea, ftImage, ftMultiText, ftCellTable}) {
         ASSERT_FALSE(expected[k].empty()) << k;
         ASSERT_EQ(got[k].size(), expected[k].size()) << k;
         // A hatch's generated lines carry width 0, which every common record reads as 1.

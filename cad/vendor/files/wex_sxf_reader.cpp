@@ -18,7 +18,9 @@
 #include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_fillarea.h"
 #include "cad/vendor/model/wex_hatch.h"
+#include "cad/vendor/model/wex_image.h"
 #include "cad/vendor/model/wex_line.h"
+#include "cad/vendor/model/wex_lists.h"
 #include "cad/vendor/model/wex_math.h"
 #include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_sfigloc.h"
@@ -27,6 +29,8 @@
 #include "platform/sxf/sxf_engine.h"
 #include "platform/sxf/sxf_structs.h"
 #include "platform/text/text.h"
+#include "platform/files/files.h"
+#include "platform/vcl/rtl/file_names.h"
 
 namespace tallis {
 
@@ -153,9 +157,13 @@ private:
                    TTextSeting& Setting) const;
     void Place(const SfigLocateStruct& R, bool InSheet, std::vector<std::unique_ptr<TWexData>>& Out);
     void BuildComposite(const std::string& Name, TSxf_SfigOrg& Def);
+    void PlaceRaster(const TSxf_SfigOrg& Def, const SfigLocateStruct& R, const std::string& File,
+                     std::vector<std::unique_ptr<TWexData>>& Out);
+    std::string folder_;
     bool ReadCurves();
     std::unique_ptr<TWexData> BuildLinearDim(const LinearDimStruct& R, const TDataProps& Mapped, const TPlacement& P);
-    std::unique_ptr<TWexData> BuildAngularDim(const AngularDimStruct& R, const TDataProps& Mapped, const TPlacement& P);
+    std::unique_ptr<TWexData> BuildAngularDim(const AngularDimStruct& R, const TDataProps& Mapped, const TPlacement& P,
+                                              bool ArcLength);
     std::unique_ptr<TWexData> BuildRadiusDim(const std::string& Name, const void* Record, const TDataProps& Mapped,
                                              const TPlacement& P);
     // The text part of a dimension's common record.
@@ -328,8 +336,10 @@ std::unique_ptr<TWexData> TSxfReader::Dispatch(const std::string& Name, const vo
     if (Name != "POINT_MARKER" && Name != "LINE" && Name != "POLYLINE" && Name != "SPLINE" && Name != "CIRCLE" &&
         Name != "ARC" && Name != "ELLIPSE" && Name != "ELLIPSE_ARC" && Name != "TEXT" && Name != "LABEL" &&
         Name != "BALLOON" && Name != "FILL_AREA_STYLE_COLOUR" && Name != "EXTERNALLY_DEFINED_HATCH" &&
+        Name != "FILL_AREA_STYLE_TILES" &&
         Name != "FILL_AREA_STYLE_HATCHING" && Name != "LINEAR_DIMENSION" && Name != "ANGULAR_DIMENSION" &&
-        Name != "RADIUS_DIMENSION" && Name != "DIAMETER_DIMENSION" && Name != "CLOTHOID")
+        Name != "RADIUS_DIMENSION" && Name != "DIAMETER_DIMENSION" && Name != "CLOTHOID" &&
+        Name != "CURVE_DIMENSION" && Name != "EXTERNALLY_DEFINED_SYMBOL")
         return nullptr;
     if (!boundary_ && !MapLayer(layer, mapped)) return nullptr;
     TDataProps props;
@@ -394,6 +404,35 @@ std::unique_ptr<TWexData> TSxfReader::Dispatch(const std::string& Name, const vo
             };
             return TWexSpline::CreateClothoid(props, at(l1, r1), at(l2, r2), a * sign, r1, r2, 1.0, 1);
         }
+        if (Name == "EXTERNALLY_DEFINED_SYMBOL") {
+            const auto& r = *static_cast<const ExternallyDefinedSymbolStruct*>(Record);
+            SetCommon(mapped, r.color, 1, 1, props);
+            const std::string symbol = Text(r.name);
+            const TCood at = point(r.start_x, r.start_y);
+            const double turn = angle(r.rotate_angle);
+            TWexDataList members;
+            if (auto found = GetExternalSymbolFigures(symbol)) {
+                for (auto& f : found->Lines) {
+                    f->Color = props.Color;
+                    f->SetGroup(props.Group);
+                    f->SetLayer(props.Layer);
+                    f->Scale(P.Sx * r.scale, P.Sy * r.scale);
+                    f->RotateMove(TCood{}, at.X, at.Y, turn);
+                    members.push_back(std::move(f));
+                }
+            }
+            if (members.empty()) {
+                // A symbol of no list: its name stands in its place.
+                TTextSeting setting;
+                setting.Base = TCharSetBase{1, 20, 20, 0, "ＭＳ ゴシック", props.Color};
+                setting.Alignment = 1;
+                TDataProps textProps = props;
+                textProps.LineType = 255;
+                members.push_back(std::make_unique<TWexText>(textProps, at, symbol, setting, turn, 0));
+            }
+            const TCood points[] = {at};
+            return TWexSfigloc::Create(props, 0, symbol, 1.0, points, std::move(members), false);
+        }
         if (Name == "CIRCLE") {
             const auto& r = *static_cast<const CircleStruct*>(Record);
             SetCommon(mapped, r.color, r.type, r.line_width, props);
@@ -447,7 +486,8 @@ std::unique_ptr<TWexData> TSxfReader::Dispatch(const std::string& Name, const vo
         }
         if (Name.rfind("FILL_AREA", 0) == 0 || Name == "EXTERNALLY_DEFINED_HATCH") return BuildFill(Name, Record, mapped, P);
         if (Name == "LINEAR_DIMENSION") return BuildLinearDim(*static_cast<const LinearDimStruct*>(Record), mapped, P);
-        if (Name == "ANGULAR_DIMENSION") return BuildAngularDim(*static_cast<const AngularDimStruct*>(Record), mapped, P);
+        if (Name == "ANGULAR_DIMENSION" || Name == "CURVE_DIMENSION")
+            return BuildAngularDim(*static_cast<const AngularDimStruct*>(Record), mapped, P, Name == "CURVE_DIMENSION");
         if (Name == "RADIUS_DIMENSION" || Name == "DIAMETER_DIMENSION") return BuildRadiusDim(Name, Record, mapped, P);
         if (Name == "LABEL") {
             const auto& r = *static_cast<const LabelStruct*>(Record);
@@ -475,9 +515,9 @@ void TSxfReader::Place(const SfigLocateStruct& R, bool InSheet, std::vector<std:
     // Definitions may place each other; a damaged file could make that endless.
     if (depth_ > 16) return;
     const TSxf_SfigOrg& def = *it->second;
-    if (InSheet && def.Flag() == 3) {
-        // An attribute group placed by the sheet holds sheet figures: they go to the
-        // sheet's group, not to the part figure read last.
+    if (InSheet && def.Flag() >= 3) {
+        // An attribute group or composite figure placed by the sheet holds sheet figures:
+        // they go to the sheet's group, not to the part figure read last.
         sheet_ = true;
         currentGroup_ = 15;
     }
@@ -505,6 +545,10 @@ void TSxfReader::Place(const SfigLocateStruct& R, bool InSheet, std::vector<std:
         // Attribute groups: "$$ATRS$$" holds nothing to draw, "$$ATRU$$" of the kind "色"
         // neither, and rasters are not read here; the others are drawn at their position.
         if (name.rfind("$$ATRS$$", 0) == 0) return;
+        if (name.rfind("$$RASTER$$", 0) == 0) {
+            PlaceRaster(def, R, name.substr(10), Out);
+            return;
+        }
         if (name.rfind("$$ATRU$$", 0) == 0) {
             std::vector<std::string> fields;
             for (std::size_t at = 0; at != std::string::npos;) {
@@ -513,7 +557,11 @@ void TSxfReader::Place(const SfigLocateStruct& R, bool InSheet, std::vector<std:
                 at = next == std::string::npos ? next : next + 2;
             }
             // "", "ATRU", number, kind, Japanese kind, rest
-            if (fields.size() > 4 && (fields[4] == "色" || fields[4] == "画像")) return;
+            if (fields.size() > 4 && fields[4] == "色") return;
+            if (fields.size() > 5 && fields[4] == "画像") {
+                PlaceRaster(def, R, fields[5], Out);
+                return;
+            }
         }
         sx = sy = 1;
         turn = 0;
@@ -657,9 +705,10 @@ void TSxfReader::DimText(const TextBlock& T, int Colour, const TDataProps& Mappe
     Base.TextAngle = T.angle * kDegree + P.Angle;
 }
 
-// An angle dimension: measured from the centre to the first arrow over the swept angle.
+// An angle or arc-length dimension: measured from the centre to the first arrow over the
+// swept angle.
 std::unique_ptr<TWexData> TSxfReader::BuildAngularDim(const AngularDimStruct& R, const TDataProps& Mapped,
-                                                      const TPlacement& P) {
+                                                      const TPlacement& P, bool ArcLength) {
     const auto point = [&P](double X, double Y) { return SxfToWexPoint(P.Origin, X, Y, P.Sx, P.Sy, P.Angle); };
     TDataProps props;
     SetCommon(Mapped, R.color, R.type, 1, props);
@@ -687,6 +736,19 @@ std::unique_ptr<TWexData> TSxfReader::BuildAngularDim(const AngularDimStruct& R,
     base.Direction = std::fmod(part.EndAngle - part.StartAngle, 2 * std::numbers::pi);
     if (base.Direction < 0) base.Direction += 2 * std::numbers::pi;
     DimText(R.text, R.color, Mapped, P, base);
+    if (ArcLength) {
+        TCircularDimPart arc;
+        arc.ArcRadius = part.ArcRadius;
+        arc.StartAngle = part.StartAngle;
+        arc.EndAngle = part.EndAngle;
+        arc.Ext1 = part.Ext1;
+        arc.Ext2 = part.Ext2;
+        arc.Arrow1Point = part.Arrow1Point;
+        arc.Arrow2Point = part.Arrow2Point;
+        arc.EndMark = part.EndMark;
+        arc.ArrowFlag = part.ArrowFlag;
+        return std::make_unique<TWexCircularDim>(props, dkArcLength, base, arc);
+    }
     return std::make_unique<TWexAnglerDim>(props, dkAngle, base, part);
 }
 
@@ -825,8 +887,24 @@ std::unique_ptr<TWexData> TSxfReader::BuildFill(const std::string& Name, const v
             holes(r.in_id, [&](std::unique_ptr<TWexFillArea> H) { h->AddChild(std::move(H)); });
             return h;
         }
-        // Not among the external hatches (or a symbol hatch, whose symbols are not read
-        // here): a hollow area named by the hatch.
+        if (symbol != "!NotExists" && pattern.Kind == wex_ExtSymbol) {
+            // A symbol hatch: the symbol's figures from the symbol list, or only the
+            // pattern when no list holds the symbol.
+            TWexRegionList ring;
+            if (!BuildRegionRing(span(outline), ring)) return nullptr;
+            std::unique_ptr<TWexHatch> h;
+            if (auto found = GetExternalSymbolFigures(symbol)) {
+                THatchSymbols symbols;
+                symbols.Extent = *found->Extent;
+                for (auto& f : found->Lines) symbols.Figures.push_back(std::move(f));
+                h = TWexHatch::CreateFromSymbols(props, ring, &symbols, pattern, hatch);
+            } else {
+                h = TWexHatch::CreateFromSymbols(props, ring, nullptr, pattern, hatch);
+            }
+            holes(r.in_id, [&](std::unique_ptr<TWexFillArea> H) { h->AddChild(std::move(H)); });
+            return h;
+        }
+        // Not among the external hatches: a hollow area named by the hatch.
         props.LineType = 0;
         props.LineWidth = 1;
         props.Color = 0;
@@ -835,6 +913,39 @@ std::unique_ptr<TWexData> TSxfReader::BuildFill(const std::string& Name, const v
         auto area = TWexFillArea::CreateFromFigures(props, span(outline), &clear, hatch, kFillOrdinary, 0);
         holes(r.in_id, [&](std::unique_ptr<TWexFillArea> H) { area->AddChild(std::move(H)); });
         return area;
+    }
+    if (Name == "FILL_AREA_STYLE_TILES") {
+        const auto& t = *static_cast<const FillAreaStyleTilesStruct*>(Record);
+        if (!CurveFigures(t.out_id, P, outline, &props)) return nullptr;
+        THatchStruct pattern;
+        pattern.Kind = wex_Symbol;
+        pattern.BasePoints[0] = SxfToWexPoint(P.Origin, t.hatch_pattern_x, t.hatch_pattern_y, P.Sx, P.Sy, P.Angle);
+        pattern.Spacings[0] = t.hatch_pattern_vector1 * P.Sx;
+        pattern.Spacings[1] = t.hatch_pattern_vector2 * P.Sx;
+        pattern.Angles[0] = t.hatch_pattern_angle * kDegree + P.Angle;
+        pattern.Angles[1] = t.hatch_pattern_vector1_angle * kDegree + P.Angle;
+        pattern.Angles[2] = t.hatch_pattern_vector2_angle * kDegree + P.Angle;
+        pattern.BasePoints[1] = TCood{t.hatch_pattern_scale_x * P.Sx, t.hatch_pattern_scale_y * P.Sx, 0};
+        pattern.Colors[0] = ColourOf(t.hatch_color);
+        const std::string tile = Text(t.name);
+        TWexRegionList ring;
+        if (!BuildRegionRing(span(outline), ring)) return nullptr;
+        // The symbol's figures from the symbol list, coloured by the record; without them
+        // only the pattern is kept.
+        std::unique_ptr<TWexHatch> h;
+        if (auto found = GetExternalSymbolFigures(tile)) {
+            THatchSymbols symbols;
+            symbols.Extent = *found->Extent;
+            for (auto& f : found->Lines) {
+                f->Color = pattern.Colors[0];
+                symbols.Figures.push_back(std::move(f));
+            }
+            h = TWexHatch::CreateFromSymbols(props, ring, &symbols, pattern, tile);
+        } else {
+            h = TWexHatch::CreateFromSymbols(props, ring, nullptr, pattern, tile);
+        }
+        holes(t.in_id, [&](std::unique_ptr<TWexFillArea> H) { h->AddChild(std::move(H)); });
+        return h;
     }
     const auto& r = *static_cast<const FillAreaStyleHatchingStruct*>(Record);
     if (!CurveFigures(r.out_id, P, outline, &props)) return nullptr;
@@ -866,6 +977,55 @@ std::unique_ptr<TWexData> TSxfReader::BuildFill(const std::string& Name, const v
     return h;
 }
 
+// A raster group: its frame, read with the placement's ratios and angle at (0, 0), and the
+// picture file named in the group's name, beside the SXF file (JPEG and TIFF only).
+void TSxfReader::PlaceRaster(const TSxf_SfigOrg& Def, const SfigLocateStruct& R, const std::string& File,
+                             std::vector<std::unique_ptr<TWexData>>& Out) {
+    std::string name = File;
+    const std::size_t a = name.find_first_not_of(' ');
+    name = a == std::string::npos ? std::string() : name.substr(a, name.find_last_not_of(' ') - a + 1);
+    const std::string path = folder_ + name;
+    const std::string ext = platform::vcl::ExtractFileExt(path);
+    const bool known = platform::text::CompareIgnoreAsciiCase(ext, ".jpg") == 0 ||
+                       platform::text::CompareIgnoreAsciiCase(ext, ".jpeg") == 0 ||
+                       platform::text::CompareIgnoreAsciiCase(ext, ".tif") == 0 ||
+                       platform::text::CompareIgnoreAsciiCase(ext, ".tiff") == 0;
+    if (!known || !platform::files::FileExists(path)) return;
+    TPlacement placement;
+    placement.Sx = R.ratio_x;
+    placement.Sy = R.ratio_y;
+    placement.Angle = R.angle * kDegree;
+    for (int i = 0; i < Def.Count(); ++i) {
+        if (Def.Name(i) != "POLYLINE") continue;
+        auto figure = Dispatch(Def.Name(i), Def.Record(i), placement);
+        if (!figure) continue;
+        const auto& frame = static_cast<const TWexPolyline&>(*figure);
+        if (frame.GetPointCount() < 4) continue;
+        const TCood p0 = frame.GetPoint(0), p1 = frame.GetPoint(1), p3 = frame.GetPoint(3);
+        TImageStruct record;
+        record.TopLeft = p1;
+        record.BottomRight = TCood{p1.X + std::hypot(p3.X - p0.X, p3.Y - p0.Y), p1.Y - std::hypot(p1.X - p0.X, p1.Y - p0.Y), 0};
+        // Bottom-left, bottom-right, top-right, top-left.
+        record.Corners = {TCood{record.TopLeft.X, record.BottomRight.Y, 0}, record.BottomRight,
+                          TCood{record.BottomRight.X, record.TopLeft.Y, 0}, record.TopLeft};
+        record.FileName = path;
+        record.TransparentColor = canvas_.GetPenColor(0);
+        record.Extra = 1;
+        TDataProps props;
+        frame.GetProps(props);
+        props.LineType = 255;
+        props.Color = 0;
+        try {
+            auto image = canvas_.CreateImageFigure(props, record);
+            if (!image) continue;
+            Out.push_back(std::move(image));
+        } catch (const platform::vcl::Exception& e) {
+            AddSxfMessage(e.Message, 2);
+        }
+        return;
+    }
+}
+
 std::int32_t TSxfReader::Run(const std::string& Path) {
     const TScaleTextWithFigure scaling(true);
     TFileParamStruct& params = ctrl_.FileParams;
@@ -877,6 +1037,7 @@ std::int32_t TSxfReader::Run(const std::string& Path) {
     SetProgressMax(100);
     SetProgressPos(5);
     attributes_ = TSxfAttributeReader::Load(Path);
+    folder_ = platform::vcl::ExtractFilePath(Path);
 
     char path[kTextSize] = {}, author[kTextSize] = {}, organization[kTextSize] = {}, translator[kTextSize] = {},
          version[kTextSize] = {};

@@ -14,6 +14,7 @@
 #include "cad/vendor/model/wex_canvas.h"
 #include "cad/vendor/model/wex_settings.h"
 #include "cad/vendor/model/wex_fillarea.h"
+#include "cad/vendor/model/wex_image.h"
 #include "cad/vendor/model/wex_multitext.h"
 #include "cad/vendor/model/wex_hatch.h"
 #include "platform/db/ado.h"
@@ -863,13 +864,44 @@ TEST(WexSxfRoundTrip, AngleRadiusAndDiameterDimensions) {
     base.FirstPoint = diameter.DimLineStart;
     base.SecondPoint = diameter.DimLineEnd;
     canvas.AddData(std::make_unique<TWexRadiusDim>(Props(15, 0), dkDiameter, base, diameter), false);
+    TCircularDimPart arc;
+    arc.ArcRadius = 15;
+    arc.StartAngle = 1.0;
+    arc.EndAngle = 2.0;
+    arc.Arrow1Point = MakeCood(300 + 15 * std::cos(1.0), 15 * std::sin(1.0), 0);
+    arc.Arrow2Point = MakeCood(300 + 15 * std::cos(2.0), 15 * std::sin(2.0), 0);
+    arc.EndMark = TArrowRecord{1, 7.6, 0.3};
+    base.DimText = "15.0";
+    base.FirstPoint = MakeCood(300, 0, 0);
+    base.SecondPoint = arc.Arrow1Point;
+    canvas.AddData(std::make_unique<TWexCircularDim>(Props(15, 0), dkArcLength, base, arc), false);
+    TLabelDimPart onLeader;
+    onLeader.LeaderStart = MakeCood(400, 0, 0);
+    onLeader.LeaderEnd = MakeCood(420, 10, 0);
+    base.DimText = "No.1";
+    base.FirstPoint = onLeader.LeaderStart;
+    base.SecondPoint = onLeader.LeaderEnd;
+    canvas.AddData(std::make_unique<TWexLabelDim>(Props(15, 0), dkLeader, base, onLeader), false);
     const std::string file = dir + "dims.sfc";
     Write(canvas, file, Options());
 
     TWexFileCtrl back;
     TWexCanvas read;
     ASSERT_EQ(ReadSxfFile(back, file, read, 1, fkSfc), 0);
-    ASSERT_EQ(read.GetLayerDataCount(ftDim, 15, false, 0), 3);
+    ASSERT_EQ(read.GetLayerDataCount(ftDim, 15, false, 0), 4);
+    const auto& arcLength = *static_cast<const TWexCircularDim*>(read.GetLayerData(ftDim, 15, 3, 0));
+    EXPECT_EQ(arcLength.GetDimKind(), dkArcLength);
+    EXPECT_NEAR(arcLength.Base.FirstPoint.X, 300, 1e-6);
+    EXPECT_NEAR(arcLength.Part.ArcRadius, 15, 1e-6);
+    EXPECT_NEAR(arcLength.Part.EndAngle, 2.0, 1e-9);
+    EXPECT_EQ(arcLength.Base.DimText, "15.0");
+    // The value on a leader comes back as a label.
+    ASSERT_EQ(read.GetLayerDataCount(ftText, 15, false, 0), 1);
+    const auto& label = *static_cast<const TWexLabel*>(read.GetLayerData(ftText, 15, 0, 0));
+    EXPECT_EQ(label.SubKind, kTextLabel);
+    EXPECT_EQ(label.Text, "No.1");
+    ASSERT_EQ(label.GetLeaderPointCount(), 2);
+    EXPECT_NEAR(label.LeaderPoints[1].X, 420, 1e-6);
     const auto& a = *static_cast<const TWexAnglerDim*>(read.GetLayerData(ftDim, 15, 0, 0));
     EXPECT_EQ(a.GetDimKind(), dkAngle);
     EXPECT_NEAR(a.Part.ArcRadius, 20, 1e-6);
@@ -1190,6 +1222,327 @@ TEST(WexSxfWrite, SymbolHatchesAreDrawnOut) {
     const TFileContents f = ReadContents(dir + "symbol.sfc");
     EXPECT_EQ(std::count(f.sheetFeatures.begin(), f.sheetFeatures.end(), "LINE"), generated);
     EXPECT_EQ(std::count(f.sheetFeatures.begin(), f.sheetFeatures.end(), "FILL_AREA_STYLE_HATCHING"), 0);
+    // And its boundary, side by side.
+    EXPECT_EQ(std::count(f.sheetFeatures.begin(), f.sheetFeatures.end(), "POLYLINE"), 4);
+}
+
+}  // namespace
+}  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// A file written through the engine directly: one layer, Parts part figures of a line
+// each, placed at ratio 1 / (p + 2), and the sheet given.
+void WriteEngineFile(const std::string& Path, const platform::sxf::SheetStruct& Sheet, int Parts) {
+    using namespace platform::sxf;
+    SxfEngine e;
+    char a[kTextSize] = "a", o[kTextSize] = "o", t[kTextSize] = "t", v[kTextSize] = "3.1";
+    ASSERT_EQ(e.Open(Path.c_str(), kAccessWrite, 1e-6, 1e-6, 0.001, 2, kFeatureModeFile, a, o, t, v), 0);
+    LayerStruct layer{};
+    std::strcpy(layer.name, "L");
+    layer.lflag = 1;
+    ASSERT_GT(e.WriteTable(kTableLayer, &layer), 0);
+    for (int p = 0; p < Parts; ++p) {
+        SfigorgStruct part{};
+        std::snprintf(part.name, sizeof part.name, "part%d", p);
+        part.flag = 1;
+        ASSERT_GE(e.WriteAssemblyName(kAssemblySymbol, &part), 0);
+        LineStruct line{1, 1, 1, 1, 0, 0, 100, 100};
+        ASSERT_GE(e.WriteNextFeature("LINE", &line), 0);
+    }
+    ASSERT_GE(e.WriteAssemblyName(kAssemblySheet, &Sheet), 0);
+    for (int p = 0; p < Parts; ++p) {
+        SfigLocateStruct place{};
+        std::snprintf(place.name, sizeof place.name, "part%d", p);
+        place.ratio_x = place.ratio_y = 1.0 / (p + 2);
+        ASSERT_GE(e.WriteNextFeature("SFIG_LOCATE", &place), 0);
+    }
+    ASSERT_EQ(e.Close(), 0);
+}
+
+TEST(WexSxfRead, SheetsGivePapersAndPartFiguresTakeGroupsInTurn) {
+    const std::string dir = ScratchFolder("sxf_sheets");
+    struct Case {
+        const char* name;
+        int type, orient, x, y;
+        TPaperSize paper;
+    } cases[] = {
+        {"A3", 3, 1, 0, 0, A3},     {"A3", 3, 0, 0, 0, A2},  // portrait: the next larger landscape paper
+        {"A0", 0, 0, 0, 0, A2A},    {"free", 9, 1, 500, 300, A2},
+        {"free", 9, 1, 5000, 100, A5A},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        platform::sxf::SheetStruct sheet{};
+        std::strcpy(sheet.name, c.name);
+        sheet.type = c.type;
+        sheet.orient = c.orient;
+        sheet.x = c.x;
+        sheet.y = c.y;
+        const std::string file = dir + "sheet" + std::to_string(n++) + ".sfc";
+        WriteEngineFile(file, sheet, 0);
+        TWexFileCtrl back;
+        TWexCanvas read;
+        ASSERT_EQ(ReadSxfFile(back, file, read, 1, fkSfc), 0) << file;
+        EXPECT_EQ(read.GetPaperSize(), c.paper) << c.name << " " << c.type << " " << c.orient;
+    }
+    // Seventeen part figures of as many scales: groups 0 .. 14 in turn, then group 15 for
+    // the rest.
+    platform::sxf::SheetStruct sheet{};
+    std::strcpy(sheet.name, "A1");
+    sheet.type = 1;
+    sheet.orient = 1;
+    WriteEngineFile(dir + "parts.sfc", sheet, 17);
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, dir + "parts.sfc", read, 1, fkSfc), 0);
+    for (int g = 0; g < 15; ++g) {
+        EXPECT_EQ(read.GetGroupDataCount(ftLine, static_cast<std::uint8_t>(g), false), 1) << g;
+        EXPECT_NEAR(read.GetGroupScale(static_cast<std::uint8_t>(g)), 1.0 / (g + 2), 1e-12) << g;
+        EXPECT_EQ(back.FileParams.GroupNames[g], "part" + std::to_string(g));
+    }
+    EXPECT_EQ(read.GetGroupDataCount(ftLine, 15, false), 2);
+    EXPECT_EQ(back.FileParams.GroupNames[15], "表記要素");
+}
+
+}  // namespace
+}  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// An image figure goes out as a raster group with its frame and a JPEG beside the SFC
+// file; read back, the picture stands in its frame again, also in survey coordinates.
+TEST(WexSxfRoundTrip, ImagesAsRasterGroupsWithTheirPictures) {
+    const std::string dir = ScratchFolder("sxf_raster");
+    platform::vcl::TBitmap picture;
+    picture.SetSize(8, 4);
+    picture.SaveToFile(dir + "photo.bmp");
+    for (const std::uint8_t coord : {0, 1}) {
+        TWexCanvas canvas;
+        canvas.SetGroupScale(0, 0.01);
+        canvas.GetSurveySetting(0).PaperOrigin = MakeCood(5, 5, 0);
+        TImageStruct record;
+        record.TopLeft = MakeCood(20, 60, 0);
+        record.BottomRight = MakeCood(60, 40, 0);
+        record.FileName = dir + "photo.bmp";
+        canvas.AddData(canvas.CreateImageFigure(Props(0, 0), record), false);
+        const std::string file = dir + "raster" + std::to_string(coord) + ".sfc";
+        Write(canvas, file, Options("3.1", coord));
+        EXPECT_TRUE(std::filesystem::exists(dir + "raster" + std::to_string(coord) + "-0.jpg"));
+        TWexFileCtrl back;
+        TWexCanvas read;
+        ASSERT_EQ(ReadSxfFile(back, file, read, 1, fkSfc), 0);
+        ASSERT_EQ(read.GetGroupDataCount(ftImage, 0, false), 1) << int(coord);
+        const TWexImage* image = nullptr;
+        for (int l = 0; l < 256 && !image; ++l)
+            if (read.GetLayerDataCount(ftImage, 0, false, static_cast<std::uint8_t>(l)))
+                image = static_cast<const TWexImage*>(read.GetLayerData(ftImage, 0, 0, static_cast<std::uint8_t>(l)));
+        ASSERT_NE(image, nullptr);
+        EXPECT_NEAR(image->TopLeft.X, 20, 1e-6) << int(coord);
+        EXPECT_NEAR(image->TopLeft.Y, 60, 1e-6) << int(coord);
+        EXPECT_NEAR(image->BottomRight.X, 60, 1e-6) << int(coord);
+        EXPECT_NEAR(image->BottomRight.Y, 40, 1e-6) << int(coord);
+    }
+    // Version 2.0 keeps one raster, as a TIFF named after the SXF file.
+    TWexCanvas canvas;
+    for (double x : {0.0, 100.0}) {
+        TImageStruct record;
+        record.TopLeft = MakeCood(x, 60, 0);
+        record.BottomRight = MakeCood(x + 40, 40, 0);
+        record.FileName = dir + "photo.bmp";
+        canvas.AddData(canvas.CreateImageFigure(Props(15, 0), record), false);
+    }
+    Write(canvas, dir + "v2.sfc", Options("2.0"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "v2.tif"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "v2-0.jpg"));
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, dir + "v2.sfc", read, 1, fkSfc), 0);
+    EXPECT_EQ(read.GetGroupDataCount(ftImage, 15, false), 1);
+}
+
+}  // namespace
+}  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// An externally defined symbol of no symbol list becomes a composite figure holding the
+// symbol's name at its place.
+TEST(WexSxfRead, UnknownExternalSymbolStandsAsItsName) {
+    using namespace platform::sxf;
+    const std::string dir = ScratchFolder("sxf_ext_symbol");
+    {
+        SxfEngine e;
+        char a[kTextSize] = "a", o[kTextSize] = "o", t[kTextSize] = "t", v[kTextSize] = "3.1";
+        ASSERT_EQ(e.Open((dir + "symbol.sfc").c_str(), kAccessWrite, 1e-6, 1e-6, 0.001, 2, kFeatureModeFile, a, o, t,
+                         v),
+                  0);
+        LayerStruct layer{};
+        std::strcpy(layer.name, "L");
+        layer.lflag = 1;
+        ASSERT_GT(e.WriteTable(kTableLayer, &layer), 0);
+        SheetStruct sheet{};
+        std::strcpy(sheet.name, "A3");
+        sheet.type = 3;
+        sheet.orient = 1;
+        ASSERT_GE(e.WriteAssemblyName(kAssemblySheet, &sheet), 0);
+        ExternallyDefinedSymbolStruct s{};
+        s.layer = 1;
+        s.color_flag = 1;
+        s.color = 2;
+        std::strcpy(s.name, "no_such_symbol");
+        s.start_x = 30;
+        s.start_y = 40;
+        s.scale = 1;
+        ASSERT_GE(e.WriteNextFeature("EXTERNALLY_DEFINED_SYMBOL", &s), 0);
+        ASSERT_EQ(e.Close(), 0);
+    }
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, dir + "symbol.sfc", read, 1, fkSfc), 0);
+    ASSERT_EQ(read.GetLayerDataCount(ftSfigloc, 15, false, 0), 1);
+    const auto& c = *static_cast<const TWexSfigloc*>(read.GetLayerData(ftSfigloc, 15, 0, 0));
+    EXPECT_EQ(c.SfigName, "no_such_symbol");
+    EXPECT_NEAR(c.Point1.X, 30, 1e-6);
+    ASSERT_EQ(c.GetChildCount(), 1);
+    ASSERT_EQ(c.GetChild(0)->Kind, ftText);
+    EXPECT_EQ(static_cast<const TWexText*>(c.GetChild(0))->Text, "no_such_symbol");
+    EXPECT_EQ(c.GetChild(0)->Color, 0x0000FF);  // colour code 2, red
+}
+
+}  // namespace
+}  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// A brick hatch goes out as tiles of the standard brick symbol and comes back as a
+// symbol hatch of that symbol with the tile's pitches.
+TEST(WexSxfRoundTrip, BrickHatchAsTiles) {
+    const std::string dir = ScratchFolder("sxf_tiles");
+    TWexCanvas canvas;
+    THatchStruct pattern;
+    pattern.Kind = wex_Renga;
+    pattern.LineCount = 2;
+    pattern.Spacings = {3, 6, 0, 0};
+    pattern.Angles = {0.25, 0.25 + kPi / 2, 0, 0};
+    pattern.Colors = {0x00FF00, 0, 0, 0};
+    canvas.AddData(TWexHatch::Create(Props(15, 0), Square(0, 0, 30), pattern, ""), false);
+    Write(canvas, dir + "tiles.sfc", Options());
+    const TFileContents f = ReadContents(dir + "tiles.sfc");
+    EXPECT_EQ(std::count(f.sheetFeatures.begin(), f.sheetFeatures.end(), "FILL_AREA_STYLE_TILES"), 1);
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, dir + "tiles.sfc", read, 1, fkSfc), 0);
+    ASSERT_EQ(read.GetLayerDataCount(ftHatch, 15, false, 0), 1);
+    const auto& h = *static_cast<const TWexHatch*>(read.GetLayerData(ftHatch, 15, 0, 0));
+    EXPECT_EQ(h.Pattern.Kind, wex_Symbol);
+    EXPECT_EQ(h.PatternName, "sxf_hatch_style_7_symbol");
+    EXPECT_NEAR(h.Pattern.Spacings[0], 6, 1e-9);   // pitch 1: the spacing of line 1
+    EXPECT_NEAR(h.Pattern.Spacings[1], 6, 1e-9);   // pitch 2: twice the spacing of line 0
+    EXPECT_NEAR(h.Pattern.Angles[0], 0.25, 1e-9);
+    EXPECT_NEAR(h.Pattern.BasePoints[1].X, 0.03, 1e-12);  // scale: line 1 / 200
+    EXPECT_NEAR(h.Pattern.BasePoints[1].Y, 0.03, 1e-12);  // line 0 / 100
+    EXPECT_EQ(h.Pattern.Colors[0], 0x00FF00);
+}
+
+}  // namespace
+}  // namespace tallis
+
+namespace tallis {
+namespace {
+
+TEST(WexSxfRoundTrip, CompositeFigureWithAFilledArea) {
+    const std::string dir = ScratchFolder("sxf_composite_fill");
+    TWexCanvas canvas;
+    platform::vcl::TBrush red;
+    red.Color = 0x0000FF;
+    TWexDataList members;
+    members.push_back(TWexFillArea::Create(Props(15, 0), Square(40, 40, 10), &red, "", kFillOrdinary, 0));
+    const TCood at[] = {MakeCood(40, 40, 0)};
+    canvas.AddData(TWexSfigloc::Create(Props(15, 0), 0, "塗り", 1.0, at, std::move(members), false), false);
+    Write(canvas, dir + "composite.sfc", Options());
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, dir + "composite.sfc", read, 1, fkSfc), 0);
+    ASSERT_EQ(read.GetLayerDataCount(ftSfigloc, 15, false, 0), 1);
+    const auto& c = *static_cast<const TWexSfigloc*>(read.GetLayerData(ftSfigloc, 15, 0, 0));
+    ASSERT_EQ(c.GetChildCount(), 1);
+    ASSERT_EQ(c.GetChild(0)->Kind, ftFillArea);
+    TBoundsRect box{};
+    c.GetChild(0)->ExtendBounds(box, true);
+    EXPECT_NEAR(box.TopLeft.X, 40, 1e-6);
+    EXPECT_NEAR(box.BottomRight.X, 50, 1e-6);
+    EXPECT_NEAR(box.TopLeft.Y, 50, 1e-6);
+}
+
+}  // namespace
+}  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// An externally defined hatch named in the host's hatch settings comes back as the hatch
+// they define; one they do not name as a hollow area of that name.
+TEST(WexSxfRead, ExternallyDefinedHatchesByTheHostsSettings) {
+    using namespace platform::sxf;
+    const std::string dir = ScratchFolder("sxf_ext_hatch");
+    const std::string saved = HostFolder();
+    SetHostFolder(dir);
+    std::ofstream(dir + "Externally_Defined_Hatch.ini", std::ios::binary)
+        << "[lines]\r\nhatch_Type=LineHatch\r\nhatch_number=1\r\nhatch0_spacing=2\r\n"
+        << "[symbols]\r\nhatch_Type=SymbolHatch\r\nSymbol_name=sym\r\n";
+    {
+        SxfEngine e;
+        char a[kTextSize] = "a", o[kTextSize] = "o", t[kTextSize] = "t", v[kTextSize] = "3.1";
+        ASSERT_EQ(e.Open((dir + "hatch.sfc").c_str(), kAccessWrite, 1e-6, 1e-6, 0.001, 2, kFeatureModeFile, a, o, t, v), 0);
+        LayerStruct layer{};
+        std::strcpy(layer.name, "L");
+        layer.lflag = 1;
+        ASSERT_GT(e.WriteTable(kTableLayer, &layer), 0);
+        CompositeCurveStruct curve{1, 1, 1, 1};
+        const int id = e.WriteAssemblyName(kAssemblyCurve, &curve);
+        ASSERT_GT(id, 0);
+        PolylineStruct square{};
+        square.layer = 0;
+        square.color = 1;
+        square.type = 1;
+        square.line_width = 1;
+        square.x = {0, 0, 10, 10, 0};
+        square.y = {0, 10, 10, 0, 0};
+        square.number = 5;
+        ASSERT_GE(e.WriteNextFeature("POLYLINE", &square), 0);
+        SheetStruct sheet{};
+        std::strcpy(sheet.name, "A3");
+        sheet.type = 3;
+        sheet.orient = 1;
+        ASSERT_GE(e.WriteAssemblyName(kAssemblySheet, &sheet), 0);
+        for (const char* name : {"lines", "symbols", "unknown"}) {
+            ExternallyDefinedHatchStruct h{};
+            h.layer = 1;
+            std::strcpy(h.name, name);
+            h.out_id = id;
+            ASSERT_GE(e.WriteNextFeature("EXTERNALLY_DEFINED_HATCH", &h), 0);
+        }
+        ASSERT_EQ(e.Close(), 0);
+    }
+    TWexFileCtrl back;
+    TWexCanvas read;
+    const std::int32_t result = ReadSxfFile(back, dir + "hatch.sfc", read, 1, fkSfc);
+    SetHostFolder(saved);
+    ASSERT_EQ(result, 0);
+    ASSERT_EQ(read.GetLayerDataCount(ftHatch, 15, false, 0), 2);
+    const auto& lines = *static_cast<const TWexHatch*>(read.GetLayerData(ftHatch, 15, 0, 0));
+    EXPECT_EQ(lines.Pattern.Kind, wex_ExtLine);
+    EXPECT_NEAR(lines.Pattern.Spacings[0], 2, 1e-9);
+    EXPECT_EQ(static_cast<const TWexHatch*>(read.GetLayerData(ftHatch, 15, 1, 0))->Pattern.Kind, wex_ExtSymbol);
+    ASSERT_EQ(read.GetLayerDataCount(ftFillArea, 15, false, 0), 1);
+    const auto& hollow = *static_cast<const TWexFillArea*>(read.GetLayerData(ftFillArea, 15, 0, 0));
+    EXPECT_EQ(hollow.FillName, "unknown");
+    EXPECT_EQ(hollow.Brush->Style, platform::vcl::bsClear);
 }
 
 }  // namespace

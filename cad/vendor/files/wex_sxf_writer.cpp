@@ -17,17 +17,22 @@
 #include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_fillarea.h"
 #include "cad/vendor/model/wex_hatch.h"
+#include "cad/vendor/model/wex_image.h"
+#include "cad/vendor/model/wex_tiff.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_multitext.h"
 #include "cad/vendor/model/wex_textbox.h"
 #include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_sfigloc.h"
+#include "cad/vendor/model/wex_settings.h"
 #include "cad/vendor/model/wex_spline.h"
 #include "cad/vendor/model/wex_survey.h"
 #include "cad/vendor/model/wex_text.h"
 #include "platform/sxf/sxf_engine.h"
 #include "platform/sxf/sxf_structs.h"
 #include "platform/text/text.h"
+#include "platform/ui/message_sink.h"
+#include "platform/vcl/rtl/file_names.h"
 
 namespace tallis {
 
@@ -67,8 +72,9 @@ std::string Trim(const std::string& S) {
 
 class TSxfWriter {
 public:
-    TSxfWriter(TWexFileCtrl& Ctrl, const TWexCanvas& Canvas, const TExportOptions& Options, std::uint8_t Kind)
-        : ctrl_(Ctrl), canvas_(Canvas), options_(Options), kind_(Kind) {
+    TSxfWriter(TWexFileCtrl& Ctrl, const TWexCanvas& Canvas, const TExportOptions& Options, std::uint8_t Kind,
+               std::int32_t LinkMode)
+        : ctrl_(Ctrl), canvas_(Canvas), options_(Options), kind_(Kind), linkMode_(LinkMode) {
         version_ = std::string(Options.SxfVersion, strnlen(Options.SxfVersion, sizeof Options.SxfVersion));
         if (version_.empty()) version_ = "3.1";
         sheetGroup_ = Options.SheetGroup & 15;
@@ -214,6 +220,10 @@ private:
             return false;
         }
     }
+    // Brick hatches and symbol hatches of an "sxf" symbol go out as tiles.
+    static bool TileHatch(const TWexHatch& H) {
+        return H.Pattern.Kind == wex_Renga || (H.Pattern.Kind == wex_Symbol && H.PatternName.rfind("sxf", 0) == 0);
+    }
     void WriteCurves(int G);
     // A survey point is drawn unless its group hides survey points (display 2) or its kind.
     bool SurveyPointShown(const TWexSurvey& P) const {
@@ -261,6 +271,18 @@ private:
     }
     void WriteMultiText(const TWexMultiText& M);
     void WriteCellTable(const TWexCellTable& T);
+    // Rasters: a definition of flag 3 whose frame is converted like every point of its
+    // group, placed in the group's own part figure (or the sheet), and the picture saved
+    // beside the SXF file after it is closed.
+    struct TRaster {
+        const TWexImage* Image;
+        std::string Name;
+        std::string File;
+    };
+    void WriteRasterDefinitions(int G, const std::string& Path);
+    void WriteRasterPlacements(int G, int L);
+    void SaveRasters(const std::string& Path) const;
+    std::vector<TRaster> rasters_;
     // A land lot is drawn when it is visible and its group does not hide areas (display 2).
     bool LotShown(const TWexKakuti& L) const {
         return L.Visible != 0 && canvas_.GetSurveySetting(L.Group).AreaDisplay != 2;
@@ -270,11 +292,12 @@ private:
     static bool DimWritten(const TWexDim& D) {
         const std::uint8_t k = D.GetDimKind();
         return k == dkValue || k == dkVertical || k == dkHorizontal || k == dkAligned || k == dkFree || k == dkAngle ||
-               k == dkRadius || k == dkDiameter;
+               k == dkRadius || k == dkDiameter || k == dkArcLength || k == dkLeader;
     }
     void FillDimText(const TWexDim& D, TextBlock& B);
     void WriteDim(const TWexDim& D);
     int WriteCurve(const TWexData& Owner, const TWexRegionList& Region);
+    void WriteBoundary(const TWexRegionList& Region, int Layer, int Colour, int Type, int Width);
     void WriteFillArea(const TWexFillArea& A);
     void WriteHatch(const TWexHatch& H);
     int CurveId(const TWexData* F) const {
@@ -288,6 +311,7 @@ private:
     const TWexCanvas& canvas_;
     const TExportOptions& options_;
     std::uint8_t kind_;
+    std::int32_t linkMode_;
     std::string version_;
     int sheetGroup_ = 15;
     SxfEngine engine_;
@@ -375,6 +399,11 @@ bool TSxfWriter::Collect(const TWexData& F) {
         }
         return true;
     }
+    case ftImage:
+        RegisterColour(0xFF0000);
+        RegisterWidth(1);
+        RegisterLineType(1);
+        return true;
     case ftCellTable: {
         const auto& t = static_cast<const TWexCellTable&>(F);
         for (const auto& row : t.Rows) {
@@ -449,6 +478,13 @@ bool TSxfWriter::Collect(const TWexData& F) {
     }
     case ftHatch: {
         const auto& h = static_cast<const TWexHatch&>(F);
+        if (TileHatch(h)) {
+            RegisterColour(F.Color);
+            RegisterWidth(F.LineWidth);
+            RegisterLineType(F.LineType);
+            RegisterColour(h.Pattern.Colors[0]);
+            return true;
+        }
         if (!LineHatch(h)) {
             // Drawn out: its generated figures.
             bool any = false;
@@ -840,23 +876,15 @@ void TSxfWriter::WriteFigure(const TWexData& F) {
     }
 }
 
-// The boundary of a filled area or hatch as a composite curve: two-point polylines between
-// vertices, two half arcs for a circle, an arc for an arc.
-int TSxfWriter::WriteCurve(const TWexData& Owner, const TWexRegionList& Region) {
-    CompositeCurveStruct a{};
-    a.color = ColourCode(Owner.Color);
-    a.type = WexLineTypeToSxf(Owner.LineType);
-    a.line_width = SxfWidthToWex(Owner.LineWidth);
-    a.flag = Owner.LineWidth == 255 || (Owner.LineType == 0 && !options_.AuxiliaryLines) ? 0 : 1;
-    const int id = engine_.WriteAssemblyName(kAssemblyCurve, &a);
-    Check(id, "SXFwrite_assembly_name");
+// A boundary ring as features: two-point polylines between vertices, two half arcs for a
+// circle, an arc for an arc.
+void TSxfWriter::WriteBoundary(const TWexRegionList& Region, int Layer, int Colour, int Type, int Width) {
     const auto arc = [&](const TCood& C, double R, double A0, double A1) {
-        // Boundary features belong to no layer.
         ArcStruct r{};
-        r.layer = 0;
-        r.color = a.color;
-        r.type = a.type;
-        r.line_width = a.line_width;
+        r.layer = Layer;
+        r.color = Colour;
+        r.type = Type;
+        r.line_width = Width;
         const TCood c = Point(C);
         r.center_x = c.X;
         r.center_y = c.Y;
@@ -871,7 +899,7 @@ int TSxfWriter::WriteCurve(const TWexData& Owner, const TWexRegionList& Region) 
     for (const auto& e : Region) {
         if (e->ElementKind == kRegionVertex) {
             const TCood p = static_cast<const TWexRegionPt&>(*e).Point;
-            if (have && (p.X != current.X || p.Y != current.Y)) WritePolyline(0, a.color, a.type, a.line_width, {current, p});
+            if (have && (p.X != current.X || p.Y != current.Y)) WritePolyline(Layer, Colour, Type, Width, {current, p});
             current = p;
             have = true;
         } else if (e->ElementKind == kRegionCircle) {
@@ -888,6 +916,20 @@ int TSxfWriter::WriteCurve(const TWexData& Owner, const TWexRegionList& Region) 
             have = true;
         }
     }
+}
+
+// The boundary of a filled area or hatch as a composite curve: two-point polylines between
+// vertices, two half arcs for a circle, an arc for an arc.
+int TSxfWriter::WriteCurve(const TWexData& Owner, const TWexRegionList& Region) {
+    CompositeCurveStruct a{};
+    a.color = ColourCode(Owner.Color);
+    a.type = WexLineTypeToSxf(Owner.LineType);
+    a.line_width = SxfWidthToWex(Owner.LineWidth);
+    a.flag = Owner.LineWidth == 255 || (Owner.LineType == 0 && !options_.AuxiliaryLines) ? 0 : 1;
+    const int id = engine_.WriteAssemblyName(kAssemblyCurve, &a);
+    Check(id, "SXFwrite_assembly_name");
+    // Boundary features belong to no layer.
+    WriteBoundary(Region, 0, a.color, a.type, a.line_width);
     curves_.emplace_back(&Owner, id);
     return id;
 }
@@ -952,6 +994,84 @@ void TSxfWriter::WriteSurveyPoint(const TWexSurvey& P) {
         r.b_pnt = std::clamp<int>(t.Alignment, 1, 9);
         r.direct = 1;
         Feature("TEXT", &r);
+    }
+}
+
+void TSxfWriter::WriteRasterDefinitions(int G, const std::string& Path) {
+    const std::string base = platform::vcl::ExtractFileName(Path);
+    const std::string stem = base.size() > 4 ? base.substr(0, base.size() - 4) : base;
+    for (int l = 0; l < 256; ++l) {
+        if (!InScope(G, l) || layerCodes_[G][l] < 0) continue;
+        const int n = canvas_.GetLayerDataCount(ftImage, static_cast<std::uint8_t>(G), false, static_cast<std::uint8_t>(l));
+        for (int i = 0; i < n; ++i) {
+            const auto* image = static_cast<const TWexImage*>(
+                canvas_.GetLayerData(ftImage, static_cast<std::uint8_t>(G), i, static_cast<std::uint8_t>(l)));
+            if (!image || image->Deleted()) continue;
+            const bool v2 = !version_.empty() && version_[0] == '2';
+            // Version 2.0 holds one raster.
+            if (v2 && !rasters_.empty()) continue;
+            std::string name;
+            if (v2) {
+                name = "$$RASTER$$" + platform::vcl::ChangeFileExt(base, ".tif");
+            } else {
+                const std::string number = std::to_string(rasters_.size());
+                const std::string ext = platform::text::CompareIgnoreAsciiCase(
+                                            platform::vcl::ExtractFileExt(image->FileName), ".tif") == 0 ||
+                                                platform::text::CompareIgnoreAsciiCase(
+                                                    platform::vcl::ExtractFileExt(image->FileName), ".tiff") == 0
+                                            ? ".tif"
+                                            : ".jpg";
+                name = "$$ATRU$$" + number + "$$Image$$画像$$" + stem + "-" + number + ext;
+            }
+            SfigorgStruct a{};
+            CopyText(a.name, name);
+            a.flag = 3;
+            Check(engine_.WriteAssemblyName(kAssemblySymbol, &a), "SXFwrite_assembly_name");
+            const TCood& tl = image->TopLeft;
+            const TCood& br = image->BottomRight;
+            const TCood p0{tl.X, br.Y, 0};
+            WritePolyline(LayerCode(*image), ColourCode(0xFF0000), 1, 1,
+                          {p0, tl, TCood{br.X, tl.Y, 0}, br, p0});
+            const std::string folder = platform::vcl::ExtractFilePath(Path);
+            const std::size_t dollar = name.rfind('$');
+            rasters_.push_back({image, name, folder + name.substr(dollar + 1)});
+        }
+    }
+}
+
+void TSxfWriter::WriteRasterPlacements(int G, int L) {
+    for (const TRaster& r : rasters_) {
+        if (r.Image->Group != G || r.Image->Layer != L) continue;
+        SfigLocateStruct s{};
+        s.layer = LayerCode(*r.Image);
+        CopyText(s.name, r.Name);
+        const TCood p = Point(TCood{r.Image->TopLeft.X, r.Image->BottomRight.Y, 0});
+        s.x = p.X;
+        s.y = p.Y;
+        s.ratio_x = s.ratio_y = 1;
+        Feature("SFIG_LOCATE", &s);
+    }
+}
+
+// The pictures beside the SXF file: TIFF where the name asks for it, else JPEG.
+void TSxfWriter::SaveRasters(const std::string& Path) const {
+    (void)Path;
+    for (const TRaster& r : rasters_) {
+        std::unique_ptr<platform::vcl::TBitmap> copy;
+        platform::vcl::TBitmap* bitmap = r.Image->Bitmap.get();
+        if (!bitmap && r.Image->Picture && r.Image->Picture->Graphic()) {
+            copy = std::make_unique<platform::vcl::TBitmap>();
+            copy->Assign(r.Image->Picture->Graphic());
+            bitmap = copy.get();
+        }
+        if (!bitmap) continue;
+        if (platform::text::CompareIgnoreAsciiCase(platform::vcl::ExtractFileExt(r.File), ".tif") == 0) {
+            SaveBitmapAsTiffFile(*bitmap, r.File);
+        } else {
+            platform::vcl::TJPEGImage jpeg;
+            jpeg.Assign(bitmap);
+            jpeg.SaveToFile(r.File);
+        }
     }
 }
 
@@ -1190,6 +1310,53 @@ void TSxfWriter::WriteDim(const TWexDim& D) {
         Feature("ANGULAR_DIMENSION", &r);
         return;
     }
+    if (kind == dkLeader) {
+        // A value on a leader: a label whose leader has two points, three with the
+        // dimension's third point.
+        const auto& part = static_cast<const TWexLabelDim&>(D).Part;
+        LabelStruct r{};
+        r.layer = layer;
+        r.color = colour;
+        r.type = 1;
+        r.line_width = 1;
+        std::vector<TCood> leader{part.LeaderStart, part.LeaderEnd};
+        if (part.Ext.Has) leader.push_back(part.Ext.End);
+        for (const TCood& p : leader) {
+            const TCood q = Point(p);
+            r.vertex_x.push_back(q.X);
+            r.vertex_y.push_back(q.Y);
+        }
+        r.vertex_number = static_cast<std::int32_t>(leader.size());
+        const bool marked = part.EndMark.Kind != 0;
+        r.block.arr_code = marked ? part.EndMark.Kind : 7;
+        r.block.arr_r = marked ? EndMarkToSxfArrowSize(part.EndMark) : 0.1;
+        r.block.text = text;
+        Feature("LABEL", &r);
+        return;
+    }
+    if (kind == dkArcLength) {
+        // Arc-length dimensions exist from version 3 on; version 2.0 leaves them out.
+        if (version_.empty() || version_[0] == '2') return;
+        const auto& part = static_cast<const TWexCircularDim&>(D).Part;
+        CurveDimStruct r{};
+        r.layer = layer;
+        r.color = colour;
+        r.type = 1;
+        r.line_width = 1;
+        const TCood c = Point(D.Base.FirstPoint);
+        r.center_x = c.X;
+        r.center_y = c.Y;
+        r.radius = Length(part.ArcRadius);
+        r.angle0 = Angle(part.StartAngle);
+        r.angle1 = Angle(part.EndAngle);
+        ext(part.Ext1, D.Base.FirstPoint, r.ho1, true);
+        ext(part.Ext2, D.Base.FirstPoint, r.ho2, true);
+        arrow(part.Arrow1Point, part.EndMark, 1, 9, r.arr1);
+        arrow(part.Arrow2Point, part.EndMark, 1, 9, r.arr2);
+        r.text = text;
+        Feature("CURVE_DIMENSION", &r);
+        return;
+    }
     if (kind == dkRadius || kind == dkDiameter) {
         const auto& part = static_cast<const TWexRadiusDim&>(D).Part;
         const TCood a = Point(part.DimLineStart), b = Point(part.DimLineEnd);
@@ -1272,7 +1439,28 @@ void TSxfWriter::WriteCurves(int G) {
         for (const auto& m : A.Members)
             if (m) area(*m);
     };
+    const auto hatch = [&](const TWexHatch& H) {
+        if (H.Deleted() || (!LineHatch(H) && !TileHatch(H))) return;
+        WriteCurve(H, H.Region);
+        for (const auto& m : H.Members)
+            if (m && m->Kind == ftFillArea) area(static_cast<const TWexFillArea&>(*m));
+    };
     for (int l = 0; l < 256; ++l) {
+        // The members of composite figures, around each one's placement point.
+        const int composites = canvas_.GetLayerDataCount(ftSfigloc, static_cast<std::uint8_t>(G), false,
+                                                         static_cast<std::uint8_t>(l));
+        for (int i = 0; i < composites; ++i) {
+            const auto* c = static_cast<const TWexSfigloc*>(
+                canvas_.GetLayerData(ftSfigloc, static_cast<std::uint8_t>(G), i, static_cast<std::uint8_t>(l)));
+            if (!c || c->Deleted() || layerCodes_[G][l] < 0) continue;
+            offset_ = Converted(c->Point1);
+            for (const auto& m : c->Members) {
+                if (!m) continue;
+                if (m->Kind == ftFillArea) area(static_cast<const TWexFillArea&>(*m));
+                if (m->Kind == ftHatch) hatch(static_cast<const TWexHatch&>(*m));
+            }
+            offset_ = TCood{};
+        }
         for (const std::uint8_t kind : {ftFillArea, ftHatch}) {
             const int n = canvas_.GetLayerDataCount(kind, static_cast<std::uint8_t>(G), false, static_cast<std::uint8_t>(l));
             for (int i = 0; i < n; ++i) {
@@ -1282,7 +1470,7 @@ void TSxfWriter::WriteCurves(int G) {
                     area(static_cast<const TWexFillArea&>(*f));
                 } else {
                     const auto& h = static_cast<const TWexHatch&>(*f);
-                    if (!LineHatch(h)) continue;
+                    if (!LineHatch(h) && !TileHatch(h)) continue;
                     WriteCurve(h, h.Region);
                     for (const auto& m : h.Members)
                         if (m && m->Kind == ftFillArea) area(static_cast<const TWexFillArea&>(*m));
@@ -1320,11 +1508,49 @@ void TSxfWriter::WriteFillArea(const TWexFillArea& A) {
 }
 
 void TSxfWriter::WriteHatch(const TWexHatch& H) {
+    if (TileHatch(H)) {
+        const int out = CurveId(&H);
+        if (!out) return;
+        const THatchStruct& p = H.Pattern;
+        FillAreaStyleTilesStruct r{};
+        r.layer = LayerCode(H);
+        r.hatch_color = ColourCode(p.Colors[0]);
+        const TCood base = Point(p.BasePoints[0]);
+        r.hatch_pattern_x = base.X;
+        r.hatch_pattern_y = base.Y;
+        if (p.Kind == wex_Renga) {
+            CopyText(r.name, "sxf_hatch_style_7_symbol");
+            r.hatch_pattern_vector1 = Length(p.Spacings[1]);
+            r.hatch_pattern_vector1_angle = Angle(p.Angles[0]);
+            r.hatch_pattern_vector2 = Length(p.Spacings[0] * 2);
+            r.hatch_pattern_vector2_angle = Angle(p.Angles[1]);
+            r.hatch_pattern_scale_x = Length(p.Spacings[1] / 200);
+            r.hatch_pattern_scale_y = Length(p.Spacings[0] / 100);
+        } else {
+            CopyText(r.name, H.PatternName);
+            r.hatch_pattern_vector1 = Length(p.Spacings[0]);
+            r.hatch_pattern_vector1_angle = Angle(p.Angles[1]);
+            r.hatch_pattern_vector2 = Length(p.Spacings[1]);
+            r.hatch_pattern_vector2_angle = Angle(p.Angles[2]);
+            r.hatch_pattern_scale_x = Length(p.BasePoints[1].X);
+            r.hatch_pattern_scale_y = Length(p.BasePoints[1].Y);
+        }
+        r.hatch_pattern_angle = Angle(p.Angles[0]);
+        r.out_id = out;
+        for (const auto& m : H.Members)
+            if (m && m->Kind == ftFillArea && CurveId(m.get())) r.in_id.push_back(CurveId(m.get()));
+        r.number = static_cast<std::int32_t>(r.in_id.size());
+        Feature("FILL_AREA_STYLE_TILES", &r);
+        return;
+    }
     if (!LineHatch(H)) {
         // Symbol hatches and more than four line families are drawn out as the figures
         // they generate.
         for (const auto& g : H.Generated)
             if (g && !g->Deleted()) WriteFigure(*g);
+        if (H.LineWidth != 255 && AuxiliaryAllowed(H))
+            WriteBoundary(H.Region, LayerCode(H), ColourCode(H.Color), WexLineTypeToSxf(H.LineType),
+                          SxfWidthToWex(H.LineWidth));
         return;
     }
     const int out = CurveId(&H);
@@ -1497,11 +1723,12 @@ void TSxfWriter::Run(const std::string& Path) {
                 }
             };
             ForFigures(g, l, collect);
-            const int composites = canvas_.GetLayerDataCount(ftSfigloc, static_cast<std::uint8_t>(g), false,
-                                                             static_cast<std::uint8_t>(l));
-            for (int i = 0; i < composites; ++i) {
-                const TWexData* c = canvas_.GetLayerData(ftSfigloc, static_cast<std::uint8_t>(g), i, static_cast<std::uint8_t>(l));
-                if (c && !c->Deleted()) collect(*c);
+            for (const std::uint8_t kind : {ftSfigloc, ftImage}) {
+                const int n = canvas_.GetLayerDataCount(kind, static_cast<std::uint8_t>(g), false, static_cast<std::uint8_t>(l));
+                for (int i = 0; i < n; ++i) {
+                    const TWexData* c = canvas_.GetLayerData(kind, static_cast<std::uint8_t>(g), i, static_cast<std::uint8_t>(l));
+                    if (c && !c->Deleted()) collect(*c);
+                }
             }
         }
     }
@@ -1601,6 +1828,13 @@ void TSxfWriter::Run(const std::string& Path) {
         WriteCompositeDefinitions(g);
     }
 
+    // Raster definitions.
+    for (int g = 0; g < 16; ++g) {
+        if (!usedGroup_[g] || canvas_.GetGroupDataCount(ftImage, static_cast<std::uint8_t>(g), false) == 0) continue;
+        SetCoordinateState(g);
+        WriteRasterDefinitions(g, Path);
+    }
+
     // Part figures.
     SetProgressText("部分図データ書出中");
     for (int g = 0; g < 16; ++g) {
@@ -1626,6 +1860,8 @@ void TSxfWriter::Run(const std::string& Path) {
         }
         for (int l = 0; l < 256; ++l)
             if (InScope(g, l)) WriteCompositePlacements(g, l);
+        for (int l = 0; l < 256; ++l)
+            if (InScope(g, l)) WriteRasterPlacements(g, l);
     }
 
     // Sheet.
@@ -1654,6 +1890,8 @@ void TSxfWriter::Run(const std::string& Path) {
         }
         for (int l = 0; l < 256; ++l)
             if (InScope(sheetGroup_, l)) WriteCompositePlacements(sheetGroup_, l);
+        for (int l = 0; l < 256; ++l)
+            if (InScope(sheetGroup_, l)) WriteRasterPlacements(sheetGroup_, l);
     }
     SetProgressText("部分図配置書出中");
     for (int g = 0; g < 16; ++g)
@@ -1663,14 +1901,17 @@ void TSxfWriter::Run(const std::string& Path) {
     SetProgressText("終了処理中");
     Check(engine_.Close(), "SXFclose");
     if (attributes_) attributes_->Save();
+    SaveRasters(Path);
+    if (!rasters_.empty() && !version_.empty() && version_[0] == '2' && linkMode_ == 0)
+        ShowLibMessageDlg("バージョン２．０でラスターを１つ保存しました",
+                          static_cast<int>(platform::ui::MessageType::Information), platform::ui::kOk);
 }
 
 }  // namespace
 
 void WriteSxfFile(TWexFileCtrl& Ctrl, const std::string& Path, const TWexCanvas& Canvas, std::int32_t LinkMode,
                   const TExportOptions& Options, std::uint8_t Kind) {
-    (void)LinkMode;
-    TSxfWriter writer(Ctrl, Canvas, Options, Kind);
+    TSxfWriter writer(Ctrl, Canvas, Options, Kind, LinkMode);
     writer.Run(Path);
 }
 
