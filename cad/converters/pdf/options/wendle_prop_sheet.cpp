@@ -29,6 +29,7 @@
 #include "platform/files/path.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/qt_text.h"
+#include "platform/ui/message_box.h"
 #include "platform/win/dynlib/dynlib.h"
 #include "platform/win/system/input_state.h"
 
@@ -547,6 +548,19 @@ bool CWendlePropSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int id = static_cast<int>(wParam & 0xFFFF);
     const unsigned code = static_cast<unsigned>(wParam >> 16) & 0xFFFF;
     switch (id) {
+    case IDOK:
+        // A real outside its range keeps the sheet open on the read page.
+        for (std::size_t i = 0; i < m_pages.size(); ++i) {
+            auto* load = m_pages[i]->GetTemplateId() == kWendleLoadPageId ? static_cast<CWendlePropPageLoad*>(m_pages[i]) : nullptr;
+            if (load == nullptr || load->GetWidget() == nullptr) continue;
+            const bool read = load->UpdateData(true);
+            if (read && load->m_values.RealsInRange()) continue;
+            platform::ui::ShowMessageBox("0 から 1000 までの数値を入力してください。", "",
+                                         platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
+            SetActivePage(static_cast<int>(i));
+            return true;
+        }
+        break;
     case IDCANCEL:
         m_logic.Cancel();
         break;
