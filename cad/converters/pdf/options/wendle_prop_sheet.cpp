@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -414,6 +415,13 @@ int CWendlePropPageLoad::OnInitDialog() {
                 combo->addItem(QIcon(swatch), QString::number(i));
             }
         }
+    // The frames of the text, picture and other options are shown disabled; the controls
+    // inside them (siblings of the frames) work.
+    if (QWidget* page = GetWidget())
+        for (QGroupBox* frame : page->findChildren<QGroupBox*>())
+            if (frame->title() == QStringLiteral("文字列") || frame->title() == QStringLiteral("画像") ||
+                frame->title() == QStringLiteral("その他のオプション"))
+                frame->setEnabled(false);
     Connect(*this, 2009, &QAbstractButton::clicked, [this] { OnTemplateButton(); });
     Connect(*this, 1087, &QAbstractButton::toggled, [this](bool on) { Enable(*this, 1089, on); });
     Connect(*this, 1088, &QAbstractButton::toggled, [this](bool on) { Enable(*this, 1090, on); });
