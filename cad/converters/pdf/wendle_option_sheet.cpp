@@ -263,9 +263,13 @@ void WendleLoadPage::LoadSettings(const CQoWendle* conv, const CString& baseFold
     m_nReadForm = conv->ReadForm;
 }
 
-int WendleLoadPage::StoreSettings(CQoWendle* conv) const {
+bool WendleLoadPage::RealsInRange() const {
     const auto inRange = [](double v) { return std::isfinite(v) && v >= 0 && v <= 1000; };
-    if (!inRange(m_dBezierDelta) || !inRange(m_dRoundStep)) return 0;
+    return inRange(m_dBezierDelta) && inRange(m_dRoundStep);
+}
+
+int WendleLoadPage::StoreSettings(CQoWendle* conv) const {
+    if (!RealsInRange()) return 0;
     if (conv == nullptr) return 1;
     CQoPathString full(m_strTemplate);
     if (!m_strTemplate.IsEmpty()) full.CnvFullPath(m_strBase);

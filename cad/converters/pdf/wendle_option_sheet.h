@@ -101,6 +101,8 @@ public:
     // 0 when a real lies outside 0 to 1000 (the page stays); else the values go into the
     // converter, the template made full against the base folder, and 1.
     int StoreSettings(CQoWendle* conv) const;
+    // Both reals (tolerance and step) within 0 to 1000.
+    bool RealsInRange() const;
     // The template as the page shows it: relative when it lies in the base folder.
     static CString ShownTemplate(const CString& path, const CString& base);
     // The help file and topic for the converter.

@@ -13,6 +13,7 @@
 #include "platform/files/test_folder.h"
 #include "platform/ui/message_sink.h"
 #include "platform/win/registry/registry.h"
+#include "platform/win/resources/modules.h"
 
 namespace {
 
@@ -91,6 +92,24 @@ TEST(WendleOptionSheet, PagesTitleAndRowByFlags) {
         EXPECT_EQ(conv.FileMenuMode, c.mode);
         EXPECT_EQ(sheet.m_nFirstPage, c.first);
     }
+}
+
+TEST(WendleOptionSheet, PropertyAndHelpAreOffered) {
+    CQoWendle pdf;
+    EXPECT_EQ(pdf.IsPropertyEnable(), 1);
+    pdf.SetBaseAttr(2);
+    EXPECT_EQ(pdf.IsPropertyEnable(), 0);
+    // The help file lies beside the library: offered only while it exists.
+    CQoWendle& loaded = WendleConverter();
+    ASSERT_NE(loaded.GetInstance(), nullptr);
+    const fs::path help = fs::path(platform::win::resources::ModuleFilePath(loaded.GetInstance())).parent_path() / "Wendle.chm";
+    fs::remove(help);
+    EXPECT_EQ(loaded.IsHelpEnable(), 0);
+    EXPECT_EQ(loaded.DoHelp(nullptr), 0);
+    std::ofstream(help) << "help";
+    EXPECT_EQ(loaded.IsHelpEnable(), 1);
+    EXPECT_EQ(WendleIllustratorConverter().IsHelpEnable(), 0);  // its own "AIConv.chm"
+    fs::remove(help);
 }
 
 TEST(WendleOptionSheet, FirstUseWritesTheClassesParameterFile) {

@@ -277,4 +277,16 @@ TEST(WendleReadFonts, TextStateTravelsWithTheGraphicsState) {
     EXPECT_NEAR(texts[1].base.x, (100 + 13.34 + 4) * kMm, 1e-3);
 }
 
+// An Identity font without ToUnicode on a Japanese system: CIDs go back to Shift-JIS
+// through the 90msp-RKSJ-H CMap (CID 843 is "あ", 0x82A0; CID 34 is "A").
+TEST(WendleReadFonts, IdentityCidsThroughTheJapaneseCMap) {
+    Reader r(Obj(5, "<</Type /Font /Subtype /Type0 /BaseFont /MS-Mincho /Encoding /Identity-H>>"));
+    r.Run("BT /F1 10 Tf 100 200 Td <034B0022> Tj ET");
+    EXPECT_EQ(r.Font().EncodingName, "90msp-RKSJ-H");
+    EXPECT_NE(r.Font().Encoder, nullptr);
+    const std::vector<Text> texts = r.Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "\x82\xA0" "A");
+}
+
 }  // namespace

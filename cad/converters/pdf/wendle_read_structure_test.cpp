@@ -12,6 +12,8 @@
 #include "cad/converters/pdf/wendle_testing.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "platform/files/test_folder.h"
+#include "platform/mfc/wnd.h"
+#include "platform/ui/message_sink.h"
 
 namespace {
 
@@ -173,6 +175,53 @@ TEST(WendleReadStructure, ATurnedPagesAreaIsTheElementsExtent) {
     EXPECT_NEAR(area.Max.x, 12.7 + 0.635, 1e-3);
     EXPECT_NEAR(area.Min.y, -25.4 - 1.27, 1e-3);
     EXPECT_NEAR(area.Max.y, 1.27, 1e-3);
+}
+
+// Message boxes only for an ordinary load with a window: the format notice of a
+// PostScript file, the warning of a file that is not one.
+TEST(WendleReadStructure, BoxesForAnOrdinaryLoadWithAWindow) {
+    struct WindowSync : RecordingSync {
+        CWnd* GetParentWindow() override { return window; }
+        CWnd* window = nullptr;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        CQoConverter::LoadMode mode;
+        bool window;
+        const char* box;  // a part of the box's text, null for none
+    } cases[] = {
+        {"PostScript", "%!PS-Adobe-3.0\n%" + std::string(600, 'x') + "\n%%EndSetup\n0 0 mo\n100 0 li\nS\n",
+         CQoConverter::LoadNormal, true, "読み込みに制限事項があります"},
+        {"PostScript, preview", "%!PS-Adobe-3.0\n%" + std::string(600, 'x') + "\n%%EndSetup\n0 0 mo\n100 0 li\nS\n",
+         CQoConverter::LoadPreview, true, nullptr},
+        {"not a drawing", std::string(600, 'x'), CQoConverter::LoadNormal, true, "扱えない図面ファイルです"},
+        {"not a drawing, no window", std::string(600, 'x'), CQoConverter::LoadNormal, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reading r;
+        std::vector<std::string> shown;
+        const auto old = platform::ui::SetMessageHandler([&](const platform::ui::Message& m) {
+            shown.push_back(m.text);
+            return platform::ui::DefaultAnswer(m.buttons);
+        });
+        CWnd window;
+        WindowSync sync;
+        sync.window = c.window ? &window : nullptr;
+        const std::string path = r.Path("in.ps");
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        CQoWendle w;
+        w.Initialized = 1;
+        w.DoLoad(path.c_str(), &r.fig, &sync, c.mode);
+        platform::ui::SetMessageHandler(old);
+        if (c.box == nullptr) {
+            EXPECT_TRUE(shown.empty());
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_TRUE(Contains(shown[0], c.box)) << shown[0];
+        }
+    }
 }
 
 }  // namespace

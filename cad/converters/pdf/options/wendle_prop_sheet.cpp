@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,6 +30,7 @@
 #include "platform/files/path.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/qt_text.h"
+#include "platform/ui/message_box.h"
 #include "platform/win/dynlib/dynlib.h"
 #include "platform/win/system/input_state.h"
 
@@ -413,6 +415,13 @@ int CWendlePropPageLoad::OnInitDialog() {
                 combo->addItem(QIcon(swatch), QString::number(i));
             }
         }
+    // The frames of the text, picture and other options are shown disabled; the controls
+    // inside them (siblings of the frames) work.
+    if (QWidget* page = GetWidget())
+        for (QGroupBox* frame : page->findChildren<QGroupBox*>())
+            if (frame->title() == QStringLiteral("文字列") || frame->title() == QStringLiteral("画像") ||
+                frame->title() == QStringLiteral("その他のオプション"))
+                frame->setEnabled(false);
     Connect(*this, 2009, &QAbstractButton::clicked, [this] { OnTemplateButton(); });
     Connect(*this, 1087, &QAbstractButton::toggled, [this](bool on) { Enable(*this, 1089, on); });
     Connect(*this, 1088, &QAbstractButton::toggled, [this](bool on) { Enable(*this, 1090, on); });
@@ -547,6 +556,19 @@ bool CWendlePropSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int id = static_cast<int>(wParam & 0xFFFF);
     const unsigned code = static_cast<unsigned>(wParam >> 16) & 0xFFFF;
     switch (id) {
+    case IDOK:
+        // A real outside its range keeps the sheet open on the read page.
+        for (std::size_t i = 0; i < m_pages.size(); ++i) {
+            auto* load = m_pages[i]->GetTemplateId() == kWendleLoadPageId ? static_cast<CWendlePropPageLoad*>(m_pages[i]) : nullptr;
+            if (load == nullptr || load->GetWidget() == nullptr) continue;
+            const bool read = load->UpdateData(true);
+            if (read && load->m_values.RealsInRange()) continue;
+            platform::ui::ShowMessageBox("0 から 1000 までの数値を入力してください。", "",
+                                         platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
+            SetActivePage(static_cast<int>(i));
+            return true;
+        }
+        break;
     case IDCANCEL:
         m_logic.Cancel();
         break;

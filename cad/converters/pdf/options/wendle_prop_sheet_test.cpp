@@ -162,6 +162,31 @@ TEST(WendlePropSheet, TheTemplateButtonShowsAChosenTemplateInsideTheFolderByName
     EXPECT_EQ(s.conv.Template, (s.settings + "Mine.ght").c_str());
 }
 
+TEST(WendlePropSheet, ATolerancePastItsRangeKeepsTheSheetOpen) {
+    SheetSetup s;
+    std::vector<std::string> shown;
+    const auto old = ui::SetMessageHandler([&](const ui::Message& m) {
+        shown.push_back(m.text);
+        return ui::DefaultAnswer(m.buttons);
+    });
+    bool stayed = false;
+    WhenShown([&](QDialog* d) {
+        Click(d, 1087);
+        Control<QLineEdit>(d, 1089)->setText(QStringLiteral("1500"));
+        Click(d, IDOK);
+        stayed = d->isVisible();
+        Control<QLineEdit>(d, 1089)->setText(QStringLiteral("0.5"));
+        Click(d, IDOK);
+    });
+    EXPECT_EQ(s.conv.DoProperty(nullptr, 0), 1);
+    ui::SetMessageHandler(old);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "0 から 1000 までの数値を入力してください。");
+    EXPECT_DOUBLE_EQ(s.conv.BezeirToArcDelta, 0.5);
+    EXPECT_EQ(s.conv.BezeirToArc, 1);
+}
+
 // Every page of the two sheets into one picture, when a file is named.
 TEST(WendlePropSheet, Screenshot) {
     const char* out = std::getenv("VT_SHEET_SCREENSHOT");
