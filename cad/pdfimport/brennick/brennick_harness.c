@@ -106,6 +106,10 @@ static void pages(BRENNICKHANDLE h, const char* out) {
     CHECK(r == 0 && ends_with(brennick_getoutsxffilename(h, 1), "/plan.p21"), "P21: %d %s", r, message(h));
     snprintf(sxf, sizeof sxf, "%s/plan.dxf", out);
     CHECK(brennick_brennick(h, pdf("drawing-gs.pdf"), NULL, sxf) == -11, "other extension");
+    /* The kind call takes any name, and lists what it wrote. */
+    r = brennick_brennickkind(h, pdf("drawing-cairo.pdf"), NULL, sxf, 0);
+    CHECK(r == 0 && ends_with(brennick_getoutsxffilename(h, 2), "/plan.dxf") && brennick_getoutjpegfilecount(h, 2) == 1,
+          "kind with another extension: %d %s", r, message(h));
     CHECK(brennick_brennickkind(h, pdf("drawing-gs.pdf"), NULL, sxf, 2) == -11 &&
               strstr(message(h), "[sxffilekind:2]") != NULL, "bad kind: %s", message(h));
 

@@ -64,18 +64,26 @@ Csxffilename* Csxffilenamelist::GetEntry(int i) const {
     return static_cast<Csxffilename*>(ItemAt(i));
 }
 
-int Csxffilenamelist::AddOutputs(const Cstrtbl& files) {
+int Csxffilenamelist::AddOutputs(const Cstrtbl& files, const char* sxfPath) {
+    // An SXF file of any name (the kind call takes any) starts its entry too.
+    const char* requested = sxfPath != nullptr ? com_getextension(sxfPath, 1) : nullptr;
+    auto isSxf = [&](const char* extension) {
+        if (KindOfExtension(extension) >= 0) return true;
+        if (sxfPath == nullptr) return false;
+        if (requested == nullptr || extension == nullptr) return requested == extension;
+        return strcasecmp(extension, requested) == 0 && strcasecmp(extension, ".jpg") != 0;
+    };
     for (int i = 0; i < files.GetCount(); ++i) {
         const char* file = files.GetString(i);
         const char* extension = com_getextension(file, 1);
-        if (KindOfExtension(extension) >= 0) {
-            Csxffilename entry;
-            entry.name.Set(file);
-            if (const int r = AddEntry(entry); r < 0) return r;
-        } else if (extension != nullptr && strcasecmp(extension, ".jpg") == 0) {
+        if (extension != nullptr && strcasecmp(extension, ".jpg") == 0) {
             if (GetCount() == 0) return Recorded(-200, __LINE__);
             if (const int r = static_cast<Csxffilename*>(ItemAt(GetCount() - 1))->jpegFiles.AddString(file); r < 0)
                 return r;
+        } else if (isSxf(extension)) {
+            Csxffilename entry;
+            entry.name.Set(file);
+            if (const int r = AddEntry(entry); r < 0) return r;
         }
     }
     return 0;
@@ -169,7 +177,7 @@ int Cbrennickdll::ConvertKind(const char* pdfPath, const char* password, const c
     options.productName.Copy(product);
     Cbrennick driver;
     if (const int r = driver.ConvertDocument(&options); r < 0) return r;
-    return outputs.AddOutputs(options.filesWritten);
+    return outputs.AddOutputs(options.filesWritten, sxfPath);
 }
 
 int Cbrennickdll::ReadModuleVersion(Cwstring* productName, Cwstring* productVersion, Cwstring* copyright) {

@@ -33,10 +33,10 @@ public:
     int AddEntry(const Csxffilename& entry);
     // Null with -200 recorded for an index out of range.
     Csxffilename* GetEntry(int i) const;
-    // The SXF files of a conversion (".sfc" and ".p21", letter case ignored) with the JPEG
-    // files after each; other files (the dumps) are not listed. 0, or -200 for a JPEG file
-    // before any SXF file.
-    int AddOutputs(const Cstrtbl& files);
+    // The SXF files of a conversion (".sfc", ".p21" or the extension of the SXF path asked
+    // for, letter case ignored) with the JPEG files after each; other files (the dumps) are
+    // not listed. 0, or -200 for a JPEG file before any SXF file.
+    int AddOutputs(const Cstrtbl& files, const char* sxfPath = nullptr);
 };
 
 class Cbrennickdll {

@@ -175,6 +175,18 @@ TEST(BrennickHandle, OutputsListTheSxfFilesWithTheirPictures) {
     EXPECT_EQ(list.GetEntry(0)->jpegFiles.GetCount(), 2);
     EXPECT_STREQ(list.GetEntry(1)->name.GetStr(), "B.P21");
     EXPECT_EQ(list.GetEntry(1)->jpegFiles.GetCount(), 1);
+    Cstrtbl other{1};
+    for (const char* f : {"plan.dxf.vrd", "plan.dxf", "plan_001.jpg", "plan", "plan_002.jpg"}) other.AddString(f);
+    Csxffilenamelist named;
+    ASSERT_EQ(named.AddOutputs(other, "C:/out/plan.DXF"), 0);
+    ASSERT_EQ(named.GetCount(), 1) << "the dumps and files of other extensions are not listed";
+    EXPECT_EQ(named.GetEntry(0)->jpegFiles.GetCount(), 2);
+    Cstrtbl plain{1};
+    for (const char* f : {"plan.vrd", "plan", "plan_001.jpg"}) plain.AddString(f);
+    Csxffilenamelist bare;
+    ASSERT_EQ(bare.AddOutputs(plain, "plan"), 0);
+    ASSERT_EQ(bare.GetCount(), 1);
+    EXPECT_STREQ(bare.GetEntry(0)->name.GetStr(), "plan");
     Cstrtbl orphan{1};
     orphan.AddString("x_001.jpg");
     Csxffilenamelist empty;

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/comfile.h"
+#include "cad/pdfimport/common/fontlist.h"
 #include "cad/pdfimport/common/locale.h"
 #include "cad/pdfimport/common/wdtattr.h"
 #include "cad/pdfimport/figure/figregion.h"
@@ -52,12 +54,31 @@ int Cbrennickopt::IsTargetPage(int page) const {
     return targetPages.GetCount() == 0 || targetPages.Contains(page) ? 1 : 0;
 }
 
+namespace {
+
+// The installed faces, enumerated once per process: with large font collections the scan
+// costs more than a small page's conversion. Null entries stand for faces that could not
+// be read.
+const std::vector<const char*>& InstalledFaces(const Ccomfontlist** list) {
+    static Ccomfontlist fonts;
+    static const std::vector<const char*> faces = [] {
+        fonts.EnumerateLocal(0, 1, 1, 0);
+        std::vector<const char*> names;
+        for (int i = 0; i < fonts.GetCount(); ++i) names.push_back(fonts.GetFaceName(i));
+        return names;
+    }();
+    *list = &fonts;
+    return faces;
+}
+
+}  // namespace
+
 int Cbrennickopt::BuildFontNameLists() {
-    installedFonts.EnumerateLocal(0, 1, 1, 0);
+    const Ccomfontlist* fonts = nullptr;
+    const std::vector<const char*>& faces = InstalledFaces(&fonts);
     installedFaceNames.RemoveAll();
     installedFaceNamesNoBlank.RemoveAll();
-    for (int i = 0; i < installedFonts.GetCount(); ++i) {
-        const char* face = installedFonts.GetFaceName(i);
+    for (const char* face : faces) {
         if (face == nullptr) return Recorded(-200, __LINE__);
         std::string compact;
         for (const char* p = face; *p != '\0'; ++p)

@@ -92,4 +92,13 @@ TEST(BrennickDriver, ImageControlMakesRegionsPlainAndClipsOutlines) {
     EXPECT_EQ(static_cast<const Cfigreggon*>(third)->path.Sub(0)->GetCount(), 5);
 }
 
+TEST(BrennickDriver, AnUnknownImageControlModeStopsThePasses) {
+    auto doc = SxfTestPage();
+    Cfigtosxfopt options;
+    options.settings.imageControlMode = 2;
+    Cbrennick driver;
+    EXPECT_EQ(driver.RunPasses(&options, doc.get()), -200);
+    EXPECT_NE(LastMessage().find("[CNVIMGCTRL:2]"), std::string::npos) << LastMessage();
+}
+
 }  // namespace

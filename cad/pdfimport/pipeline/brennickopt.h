@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "cad/pdfimport/common/fontlist.h"
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/common/wstring.h"
 #include "cad/pdfimport/pipeline/brennickini.h"
@@ -25,8 +24,8 @@ public:
     int CopyFrom(const Cbrennickopt& other);
     // 1 when the target list is empty or holds the page.
     int IsTargetPage(int page) const;
-    // The installed faces into the font list and the two name tables (the second without
-    // blanks); 0, -200 for an unreadable entry, or an append's code.
+    // The installed faces (enumerated once per process) into the two name tables, the
+    // second without blanks; 0, -200 for an unreadable entry, or an append's code.
     int BuildFontNameLists();
 
     Cwstring pdfPath;
@@ -44,7 +43,6 @@ public:
     Cwstring localeFolder;
     // Only valid during a conversion; not owned.
     Cwdglobalfont* fontContext = nullptr;
-    Ccomfontlist installedFonts;
     Cstrtbl installedFaceNames{1};
     Cstrtbl installedFaceNamesNoBlank{1};
     // Every file the running conversion wrote, in writing order.

@@ -86,6 +86,19 @@ TEST(FigToSxfWriter, CallsWithoutAnOpenFileFailAndAreLoggedInTheCurrentFolder) {
     ASSERT_EQ(chdir(previous), 0);
 }
 
+TEST(FigToSxfWriter, LongFeatureNamesAreRefusedAndAnEmptyQueueLeavesTheOutputs) {
+    Cfigtosxfopt options;
+    const platform::sxf::LineStruct line{1, 1, 1, 1, 0, 0, 1, 1};
+    EXPECT_EQ(options.WriteFeature(std::string(256, 'L').c_str(), &line), -200);
+    char ident[257] = "kept";
+    char text[513] = "kept";
+    int number = 7;
+    EXPECT_EQ(options.sxf.GetMessage(ident, &number, text), 1);
+    EXPECT_STREQ(ident, "kept");
+    EXPECT_STREQ(text, "kept");
+    EXPECT_EQ(number, 7);
+}
+
 // ---- Tables ----
 
 TEST(FigToSxfTables, ColoursAreAdjustedNumberedAndLookedUpByNearness) {

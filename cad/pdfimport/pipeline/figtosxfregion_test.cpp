@@ -336,6 +336,30 @@ TEST(FigToSxfClip, AClipImageDrawsShapesThatLieOnNoLayer) {
     EXPECT_LT(rgb[0] + rgb[1] + rgb[2], 150) << "the black ellipse is in the picture";
 }
 
+TEST(FigToSxfClip, AClipAroundAnImageIsAPictureOfTheClippedPart) {
+    auto doc = SxfTestPage();
+    Cfigclip* clip = Clip(doc.get(), SxfTestRectangle(100, 100, 20, 10));
+    auto* image = new Cfiginsfile;
+    image->rect.Set(90, 90, 60, 60);
+    image->picture.SetBitmap(SolidBitmap(6, 6, 0, 0, 255), 4);
+    image->layerIds.Add(1);
+    clip->clipMembers.AddTail(image->kind, image);
+    Cfigtosxfopt options;
+    options.settings.imageScale = 1;
+    const SxfTestOutput out = WritePlain(doc.get(), &options);
+    ASSERT_EQ(out.result, 0) << LastDetail();
+    EXPECT_EQ(SxfLinesOf(out.lines, "SFIG_LOCATE").size(), 1u);
+    Cwbmp back;
+    Cwjpginfo info;
+    ASSERT_EQ(back.LoadJpegFile((TestFolderPath() + "/page_001.jpg").c_str(), 0, &info), 0);
+    EXPECT_EQ(back.GetWidth(), 20) << "the clip's box, not the image's";
+    EXPECT_EQ(back.GetHeight(), 10);
+    unsigned char rgb[3];
+    back.GetPixelRGB(10, 5, rgb);
+    EXPECT_GT(rgb[2], 200);
+    EXPECT_LT(rgb[0], 80);
+}
+
 // ---- Images ----
 
 TEST(FigToSxfImage, TheResolutionFollowsTheBoxAndMirroredBoxesFlipTheBitmap) {
