@@ -95,18 +95,31 @@ int CZuCvDtDelaunay::BeforeMergeCheck(const CZuCvDtDelaunay& other, double toler
     return m_aryPoints.GetCount() > n ? 1 : 0;
 }
 
+// The points a move appends are checked next, depth first, each before the rest of its
+// siblings; the walk keeps its own stack, as many points can come of many moves.
 void CZuCvDtDelaunay::MergeCheckVertex(int vertex, const CZuCvDtDelaunay& other, double tolerance) {
-    const int near = other.m_aryPoints.FindDist2D(Plan(m_aryPoints[vertex]), tolerance);
-    if (near < 0) return;
-    const DPoint3D target = other.m_aryPoints[near];
-    int h = m_aryPoints.FindDist2D(Plan(target), qoCalErrDistGet());
-    if (h < 0) h = m_aryPoints.Add(target);
-    if (h == vertex) return;
-    const int m = m_aryPoints.GetCount();
-    const int added = MoveVertex(vertex, h, tolerance);
-    for (int k = 0; k < added; ++k) {
-        if (IsCancel()) return;
-        MergeCheckVertex(m + k, other, tolerance);
+    struct Pending {
+        int next;
+        int end;
+    };
+    std::vector<Pending> stack{{vertex, vertex + 1}};
+    while (!stack.empty()) {
+        Pending& top = stack.back();
+        if (top.next >= top.end) {
+            stack.pop_back();
+            continue;
+        }
+        const int v = top.next++;
+        if (v != vertex && IsCancel()) return;
+        const int near = other.m_aryPoints.FindDist2D(Plan(m_aryPoints[v]), tolerance);
+        if (near < 0) continue;
+        const DPoint3D target = other.m_aryPoints[near];
+        int h = m_aryPoints.FindDist2D(Plan(target), qoCalErrDistGet());
+        if (h < 0) h = m_aryPoints.Add(target);
+        if (h == v) continue;
+        const int m = m_aryPoints.GetCount();
+        const int added = MoveVertex(v, h, tolerance);
+        if (added > 0) stack.push_back(Pending{m, m + added});
     }
 }
 

@@ -307,3 +307,22 @@ TEST(DelaunayMergeTest, RandomSurfaceCutByAHexagon) {
         EXPECT_NEAR(CoveredArea(s), area, total * 1e-9) << removeInside;
     }
 }
+
+// Random points over a grid, with tolerances that snap more and more grid vertexes onto
+// them first.
+TEST(DelaunayMergeTest, SnappingKeepsTheSurfaceValid) {
+    for (double tolerance : {0.5, 2.0, 4.0}) {
+        CZuCvDtDelaunay own = Grid(0, 0, 11, 10, 0);
+        CZuCvDtDelaunay other;
+        terrain_testing::Load(other, terrain_testing::Rbox("40 D2 t5 B20"));
+        for (int i = 0; i < other.GetCoordinates().GetCount(); ++i) {
+            DPoint3D& p = other.GetCoordinates()[i];
+            p = DPoint3D{p.x + 50, p.y + 50, 1000};
+        }
+        ASSERT_GT(other.MakeDelaunay(0, nullptr), 0);
+        ASSERT_EQ(own.MergeDelaunay(other, tolerance, nullptr), 1);
+        EXPECT_EQ(CheckUsedPart(own), 0) << tolerance;
+        EXPECT_NEAR(CoveredArea(own), 10000.0, 1e-6) << tolerance;
+        EXPECT_DOUBLE_EQ(HeightAt(own, 50, 50), 1000.0) << tolerance;
+    }
+}
