@@ -14,6 +14,8 @@
 #include "cad/convkernel/stdcheck/zucv_std_check_set.h"
 #include "cad/convkernel/stdcheck/zucv_std_frame.h"
 #include "cad/convkernel/stdcheck/zucv_std_layer.h"
+#include "cad/converters/records/zucv_element_rec.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "platform/mfc/array.h"
 
@@ -342,6 +344,47 @@ TEST_F(HatchingProcTest, AnOpenPolylineLoopIsClosedBeforeItsCornersAreEdited) {
     const DPoint last = after.GetLoopPolyLinePoint(0, 0, 3);
     EXPECT_DOUBLE_EQ(last.x, 0);
     EXPECT_DOUBLE_EQ(last.y, 0);
+}
+
+// A pattern hatching: with its style switch its own colour counts; without it the colours
+// of the pattern part's elements; zooms scale its magnifications.
+TEST_F(HatchingProcTest, APatternCountsItsOwnColourOnlyWithItsStyleSwitch) {
+    CQoArrangeCtrl arrange(&fig_);
+    const int defs = fig_.GetDtbCtrl()->GetArrangeDtb();
+    _ArrangeExAttr attr{};
+    attr.Zoom = {1, 1};
+    const std::uint32_t def = arrange.WriteBegin(defs, 0, "BaseModule::Figure::tile", 0, &attr, nullptr);
+    for (int colour : {3, 7}) {
+        CZuCvLineRec line;
+        line.InitZuCvRecord();
+        const DtLine l{{0, 0}, {1, static_cast<double>(colour)}};
+        line.SetDtLine(&l);
+        line.SetColorNo(colour);
+        fig_.GetDtbCtrl()->Write(defs, &line);
+    }
+    arrange.WriteEnd(defs);
+    ASSERT_NE(def, 0u);
+    for (const bool styled : {false, true}) {
+        _HatchParam param{};
+        param.Type = CQoHatching::Pattern;
+        param.Pattern.PatternNo = static_cast<std::int32_t>(def);
+        param.Pattern.Option = styled ? 1 : 0;
+        param.Pattern.Attr.ColorNo = 5;
+        param.Pattern.Zoom = {1, 1};
+        CZuCvRecord rec = Write(param, {Square()});
+        ASSERT_NE(Info(rec), nullptr);
+        ASSERT_EQ(Info(rec)->Param.Type, static_cast<std::uint32_t>(CQoHatching::Pattern));
+        CZuCvFigConvPenAttrList list;
+        ASSERT_EQ(sub_->GetPenColorArray(&rec, &list), 1);
+        std::vector<int> colours;
+        for (int i = 0; i < list.GetCount(); ++i) colours.push_back(list.GetPenAttr(i)->GetColorNo());
+        const std::vector<int> want = styled ? std::vector<int>{5} : std::vector<int>{3, 7};
+        EXPECT_EQ(colours, want);
+        const DPoint base{0, 0}, ratio{2, 3};
+        EXPECT_EQ(sub_->ZoomRecord(&rec, &base, &ratio, 1), 1);
+        EXPECT_DOUBLE_EQ(Info(rec)->Param.Pattern.Zoom.x, 2);
+        EXPECT_DOUBLE_EQ(Info(rec)->Param.Pattern.Zoom.y, 3);
+    }
 }
 
 }  // namespace
