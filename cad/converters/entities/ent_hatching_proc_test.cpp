@@ -3,6 +3,7 @@
 // the corner edits of the loops.
 #include "cad/converters/entities/ent_hatching_proc.h"
 
+#include <cstring>
 #include <vector>
 
 #include "cad/converters/entities/ent_testing.h"
@@ -75,6 +76,35 @@ protected:
     static std::vector<DtLine> Triangle() { return {{{0, 0}, {10, 0}}, {{10, 0}, {5, 8}}, {{5, 8}, {0, 0}}}; }
 
     static _HatchInfo* Info(const CQoDtbRecord& rec) { return CQoHatching::GetInfo(&rec, 1); }
+
+    // A pattern part of two converter lines (colours 3 and 7) from the file; its number.
+    std::uint32_t PatternPart(const char* path) {
+        CQoArrangeCtrl arrange(&fig_);
+        const int defs = fig_.GetDtbCtrl()->GetArrangeDtb();
+        _ArrangeExAttr attr{};
+        attr.Zoom = {1, 1};
+        std::strncpy(attr.Path, path, sizeof attr.Path - 1);
+        const std::uint32_t def = arrange.WriteBegin(defs, 0, "BaseModule::Figure::tile", 0, &attr, nullptr);
+        for (int colour : {3, 7}) {
+            CZuCvLineRec line;
+            line.InitZuCvRecord();
+            const DtLine l{{0, 0}, {1, static_cast<double>(colour)}};
+            line.SetDtLine(&l);
+            line.SetColorNo(colour);
+            fig_.GetDtbCtrl()->Write(defs, &line);
+        }
+        arrange.WriteEnd(defs);
+        return def;
+    }
+    CZuCvRecord Pattern(std::uint32_t def, bool styled) {
+        _HatchParam param{};
+        param.Type = CQoHatching::Pattern;
+        param.Pattern.PatternNo = static_cast<std::int32_t>(def);
+        param.Pattern.Option = styled ? 1 : 0;
+        param.Pattern.Attr.ColorNo = 5;
+        param.Pattern.Zoom = {1, 1};
+        return Write(param, {Square()});
+    }
 
     CZuCvHatchingSubEntityProc* sub_ = nullptr;
     CZuCvHatchingStdCheckEntityProc* check_ = nullptr;
@@ -349,29 +379,10 @@ TEST_F(HatchingProcTest, AnOpenPolylineLoopIsClosedBeforeItsCornersAreEdited) {
 // A pattern hatching: with its style switch its own colour counts; without it the colours
 // of the pattern part's elements; zooms scale its magnifications.
 TEST_F(HatchingProcTest, APatternCountsItsOwnColourOnlyWithItsStyleSwitch) {
-    CQoArrangeCtrl arrange(&fig_);
-    const int defs = fig_.GetDtbCtrl()->GetArrangeDtb();
-    _ArrangeExAttr attr{};
-    attr.Zoom = {1, 1};
-    const std::uint32_t def = arrange.WriteBegin(defs, 0, "BaseModule::Figure::tile", 0, &attr, nullptr);
-    for (int colour : {3, 7}) {
-        CZuCvLineRec line;
-        line.InitZuCvRecord();
-        const DtLine l{{0, 0}, {1, static_cast<double>(colour)}};
-        line.SetDtLine(&l);
-        line.SetColorNo(colour);
-        fig_.GetDtbCtrl()->Write(defs, &line);
-    }
-    arrange.WriteEnd(defs);
+    const std::uint32_t def = PatternPart("");
     ASSERT_NE(def, 0u);
     for (const bool styled : {false, true}) {
-        _HatchParam param{};
-        param.Type = CQoHatching::Pattern;
-        param.Pattern.PatternNo = static_cast<std::int32_t>(def);
-        param.Pattern.Option = styled ? 1 : 0;
-        param.Pattern.Attr.ColorNo = 5;
-        param.Pattern.Zoom = {1, 1};
-        CZuCvRecord rec = Write(param, {Square()});
+        CZuCvRecord rec = Pattern(def, styled);
         ASSERT_NE(Info(rec), nullptr);
         ASSERT_EQ(Info(rec)->Param.Type, static_cast<std::uint32_t>(CQoHatching::Pattern));
         CZuCvFigConvPenAttrList list;
@@ -385,6 +396,24 @@ TEST_F(HatchingProcTest, APatternCountsItsOwnColourOnlyWithItsStyleSwitch) {
         EXPECT_DOUBLE_EQ(Info(rec)->Param.Pattern.Zoom.x, 2);
         EXPECT_DOUBLE_EQ(Info(rec)->Param.Pattern.Zoom.y, 3);
     }
+}
+
+TEST_F(HatchingProcTest, PatternRowsNameTheStandardPatternAndSetBothMagnifications) {
+    CZuCvRecord rec = Pattern(PatternPart("C:\\sxf\\sxf_hatch_style_7_symbol"), false);
+    CZuCvEntityBlock block;
+    block.Init(&fig_);
+    ASSERT_EQ(prop_->DoProperty(&rec, &block), 1);
+    ASSERT_NE(block.GetItem(50801), nullptr);
+    CString name;
+    ASSERT_NE(block.GetItem(50801)->GetValue(&name), 0);
+    EXPECT_EQ(name, CString("馬踏み"));
+    EXPECT_NE(block.GetItem(20201)->m_nEnable, 0);  // the style switch of a pattern
+    EXPECT_EQ(block.GetItem(20204)->m_nEnable, 0);  // no line style for a pattern
+    block.GetItem(50802)->SetValue(2.0);
+    ASSERT_EQ(prop_->ModifyRecord(&rec, &block), 1);
+    const _HatchInfo* info = Info(Reread(rec));
+    EXPECT_DOUBLE_EQ(info->Param.Pattern.Zoom.x, 2);
+    EXPECT_DOUBLE_EQ(info->Param.Pattern.Zoom.y, 2);
 }
 
 }  // namespace
