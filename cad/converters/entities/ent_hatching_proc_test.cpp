@@ -78,24 +78,7 @@ protected:
     static _HatchInfo* Info(const CQoDtbRecord& rec) { return CQoHatching::GetInfo(&rec, 1); }
 
     // A pattern part of two converter lines (colours 3 and 7) from the file; its number.
-    std::uint32_t PatternPart(const char* path) {
-        CQoArrangeCtrl arrange(&fig_);
-        const int defs = fig_.GetDtbCtrl()->GetArrangeDtb();
-        _ArrangeExAttr attr{};
-        attr.Zoom = {1, 1};
-        std::strncpy(attr.Path, path, sizeof attr.Path - 1);
-        const std::uint32_t def = arrange.WriteBegin(defs, 0, "BaseModule::Figure::tile", 0, &attr, nullptr);
-        for (int colour : {3, 7}) {
-            CZuCvLineRec line;
-            line.InitZuCvRecord();
-            const DtLine l{{0, 0}, {1, static_cast<double>(colour)}};
-            line.SetDtLine(&l);
-            line.SetColorNo(colour);
-            fig_.GetDtbCtrl()->Write(defs, &line);
-        }
-        arrange.WriteEnd(defs);
-        return def;
-    }
+    std::uint32_t PatternPart(const char* path) { return WritePartOfTwoLines(fig_, "BaseModule::Figure::tile", path); }
     CZuCvRecord Pattern(std::uint32_t def, bool styled) {
         _HatchParam param{};
         param.Type = CQoHatching::Pattern;

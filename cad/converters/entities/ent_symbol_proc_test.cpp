@@ -24,20 +24,7 @@ protected:
         sub_ = Registered<CZuCvSymbolSubEntityProc>("CZuCvSymbolSubEntityProc");
         ASSERT_NE(sub_, nullptr);
         // The definition: converter lines of colours 3 and 7.
-        CQoArrangeCtrl arrange(&fig_);
-        _ArrangeExAttr attr{};
-        attr.Zoom = {1, 1};
-        const int dtb = fig_.GetDtbCtrl()->GetArrangeDtb();
-        def_ = arrange.WriteBegin(dtb, 0, "BaseModule::Figure::part", 0, &attr, nullptr);
-        for (int colour : {3, 7}) {
-            CZuCvLineRec line;
-            line.InitZuCvRecord();
-            const DtLine l{{0, 0}, {1, static_cast<double>(colour)}};
-            line.SetDtLine(&l);
-            line.SetColorNo(colour);
-            fig_.GetDtbCtrl()->Write(dtb, &line);
-        }
-        arrange.WriteEnd(dtb);
+        def_ = WritePartOfTwoLines(fig_, "BaseModule::Figure::part");
     }
 
     // A placement of the definition; a styled one carries pen 3 and colour 5 under the sign.
