@@ -111,22 +111,23 @@ TEST_F(HatchingProcTest, ZoomScalesTheHatchLookOnlyWhenAsked) {
     }
 }
 
-TEST_F(HatchingProcTest, AStyleWithAFillColourMakesAFillOfAnSxfHatching) {
-    CZuCvRecord rec = Write(SxfLines({2}), {Square()});
-    CZuCvCPEStyle style;
-    style.GetEFill()->GetELineFill()->SetColorNo(5);
-    style.GetEFill()->GetELineFill()->SetFillNo(0);
-    EXPECT_GT(prop_->ApplyCPEStyle(&rec, &style), 0);
-    const CZuCvRecord back = Reread(rec);
-    const _HatchInfo* info = Info(back);
-    ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->Param.Type, static_cast<std::uint32_t>(CQoHatching::Fill));
-    EXPECT_EQ(info->Param.Fill.Attr.ColorNo & 0xFFF, 5);
-    CString name;
-    back.GetDtNode(name);
-    CString fillName;
-    ASSERT_EQ(CZuCvHatchingRec::MakeNodeName(CQoHatching::Fill, fillName), 1);
-    EXPECT_EQ(name, fillName);
+TEST_F(HatchingProcTest, AStyleWithAFillColourMakesAFillOfAPatternOrSxfHatching) {
+    const std::uint32_t def = PatternPart("");
+    for (CZuCvRecord rec : {Write(SxfLines({2}), {Square()}), Pattern(def, false)}) {
+        CZuCvCPEStyle style;
+        style.GetEFill()->GetELineFill()->SetColorNo(5);
+        style.GetEFill()->GetELineFill()->SetFillNo(0);
+        EXPECT_GT(prop_->ApplyCPEStyle(&rec, &style), 0);
+        const CZuCvRecord back = Reread(rec);
+        const _HatchInfo* info = Info(back);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->Param.Type, static_cast<std::uint32_t>(CQoHatching::Fill));
+        EXPECT_EQ(info->Param.Fill.Attr.ColorNo & 0xFFF, 5);
+        CString name, fillName;
+        back.GetDtNode(name);
+        ASSERT_EQ(CZuCvHatchingRec::MakeNodeName(CQoHatching::Fill, fillName), 1);
+        EXPECT_EQ(name, fillName);
+    }
 }
 
 TEST_F(HatchingProcTest, PensGoBordersFirstThenHatchLines) {
