@@ -1,9 +1,10 @@
 // Fuzz target of the vendor drawing model's stream readers: the common part of a figure
 // record, region lists, text settings, brushes with their bitmaps, bookmark parameters,
 // counted strings, attribute field properties and the figure records of every class read
-// (filled areas with their members among them). The first byte chooses the reader (and,
-// for figure records, the figure kind), the rest is the stream. A reader either reads
-// within the bytes or raises a stream error; anything else escapes and fails.
+// (filled areas with their members and images with their pictures among them). The
+// first byte chooses the reader (and, for figure records, the figure kind), the rest is
+// the stream. A reader either reads within the bytes or raises a stream error; anything
+// else escapes and fails.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -14,6 +14,7 @@
 
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
 #include "cad/convkernel/entity/zucv_fig_converter.h"
+#include "cad/convkernel/model/zucv_extra_data.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/drawingapi/yarrow_testing.h"
 #include "cad/kernel/figure/qo_converter.h"
@@ -260,6 +261,31 @@ TEST_F(YarrowSlots, LayerNameCopiesStopAtACharacterBoundary) {
     EXPECT_EQ(getName(0, 1, nullptr, nullptr), 0);
     EXPECT_EQ(getName(0, 3, whole, nullptr), 0);
     EXPECT_EQ(getName(7, 0, whole, nullptr), 0);
+}
+
+// The own format is saved through its figure converter, which stamps the current
+// version on a drawing read from an older one.
+TEST_F(YarrowSlots, OwnFormatSavedThroughItsFigureConverter) {
+    const std::string old = folder_.path() + "/old.QVX";
+    {
+        CZuCvFig fig;
+        fig.InitZuCvFig();
+        fig.GetZuCvExtraDataCtrl()->GetZuCvHeaderDataEx()->SetFileVersion(300500);
+        ASSERT_NE(fig.Save(old.c_str(), 1, nullptr), 0);
+    }
+    auto versionOf = [](const std::string& path) {
+        CZuCvFig fig;
+        if (fig.Load(path.c_str(), 0, 0) == 0) return -1;
+        return fig.GetZuCvExtraDataCtrl()->GetZuCvHeaderDataEx()->GetFileVersion();
+    };
+    ASSERT_EQ(versionOf(old), 300500);
+    ASSERT_EQ(Load(2, old), 1);
+    const std::string saved = folder_.path() + "/again.QVX";
+    ASSERT_EQ(YARROW_FN(module_, GCDLL_Save)(2, Wide(saved).c_str()), 1);
+    EXPECT_EQ(versionOf(saved), kZuCvFileVersion);
+    const std::string converted = folder_.path() + "/converted.QVX";
+    ASSERT_EQ(YARROW_FN(module_, GCDLL_Convert)(Wide(old).c_str(), Wide(converted).c_str()), 1);
+    EXPECT_EQ(versionOf(converted), kZuCvFileVersion);
 }
 
 TEST_F(YarrowSlots, FigureNamesOfOwnDrawings) {

@@ -35,16 +35,11 @@ bool LoadConverted(const std::string& path, CQoFig* fig) {
     return GetZuCvFigManager()->DoLoad(path.c_str(), fig, nullptr, nullptr, 1, 0) == 1;
 }
 
+// The converter that claims the name writes the file; the own format goes through the
+// figure manager's QVX converter and its figure converter, which stamps the version.
 int SaveThroughConverter(const std::string& path, CQoFig* fig) {
     CZuCvFigManager* manager = GetZuCvFigManager();
     CQoConverter* converter = manager->FindConverter(CQoFigManager::ConvSave, path.c_str());
-    CQoConverter* own = manager->GetQVXConverter();
-    // The kernel's figure file is the own format. It goes out as it is when no converter
-    // of that format is in the process, or when no figure converter prepares a drawing for
-    // it: the figure manager's save would refuse the drawing then.
-    const bool ownFormat = converter == nullptr || converter == own;
-    if (ownFormat && (own == nullptr || GetZuCvFigConvManager()->GetFigConverter(*fig, own) == nullptr))
-        return static_cast<CQoFigManager*>(manager)->DoSave(path.c_str(), fig, nullptr, nullptr, nullptr);
     return manager->DoSave(path.c_str(), fig, converter, nullptr, nullptr, 0);
 }
 

@@ -133,17 +133,19 @@ std::unique_ptr<Surface> Stretched(const Surface& src, int sx, int sy, int sw, i
     return out;
 }
 
-// A source copy between 32-bit surfaces with nothing to stretch, mirror, convert or
-// combine moves the raw values row by row, the fourth byte cleared as drawing leaves it;
-// beyond the source it gives black, as the general path does. A source that shares the
-// target's memory is left to the general path, which reads from a copy.
+// A source copy between 24- and 32-bit surfaces with nothing to stretch, mirror or
+// combine moves the colour bytes row by row, the fourth byte of a 32-bit target cleared as
+// drawing leaves it; beyond the source it gives black, as the general path does. A source
+// that shares the target's memory is left to the general path, which reads from a copy.
 bool CopyRows(const Surface& src, int sx, int sy, int sw, int sh, const Placement& place, const RECT& visible,
               Surface* target, const Region* clip, const Blit& blit) {
     if (!target || blit.kind != BlitKind::Rop3 || blit.rop != SRCCOPY) return false;
-    if (src.BitsPerPixel() != 32 || target->BitsPerPixel() != 32) return false;
+    const int from_bpp = src.BitsPerPixel(), to_bpp = target->BitsPerPixel();
+    if ((from_bpp != 32 && from_bpp != 24) || (to_bpp != 32 && to_bpp != 24)) return false;
     if (place.flipX || place.flipY || sw != place.w || sh != place.h) return false;
     const BYTE *a = src.Bits(), *b = target->Bits();
     if (a < b + target->ByteSize() && b < a + src.ByteSize()) return false;
+    const std::ptrdiff_t in = from_bpp / 8, out = to_bpp / 8;
     const int dx = sx - place.x, dy = sy - place.y;  // source = device + (dx, dy)
     for (int y = visible.top; y < visible.bottom; ++y) {
         const int row = y + dy;
@@ -152,14 +154,28 @@ bool CopyRows(const Surface& src, int sx, int sy, int sw, int sh, const Placemen
         auto run = [&](int l, int r) {
             // The columns that the source covers, clamped to the run.
             const int cl = from ? std::clamp(-dx, l, r) : r, cr = from ? std::clamp(src.Width() - dx, cl, r) : r;
-            if (cl > l) std::memset(to + 4 * static_cast<std::ptrdiff_t>(l), 0, 4 * static_cast<std::size_t>(cl - l));
-            for (int x = cl; x < cr; ++x) {
-                std::uint32_t v;
-                std::memcpy(&v, from + 4 * static_cast<std::ptrdiff_t>(x + dx), 4);
-                v &= 0x00FFFFFFu;
-                std::memcpy(to + 4 * static_cast<std::ptrdiff_t>(x), &v, 4);
+            if (cl > l) std::memset(to + out * l, 0, static_cast<std::size_t>(out * (cl - l)));
+            if (in == 4 && out == 4) {
+                for (int x = cl; x < cr; ++x) {
+                    std::uint32_t v;
+                    std::memcpy(&v, from + 4 * static_cast<std::ptrdiff_t>(x + dx), 4);
+                    v &= 0x00FFFFFFu;
+                    std::memcpy(to + 4 * static_cast<std::ptrdiff_t>(x), &v, 4);
+                }
+            } else if (in == 3 && out == 3) {
+                std::memcpy(to + 3 * static_cast<std::ptrdiff_t>(cl), from + 3 * static_cast<std::ptrdiff_t>(cl + dx),
+                            3 * static_cast<std::size_t>(cr - cl));
+            } else {
+                for (int x = cl; x < cr; ++x) {
+                    const BYTE* p = from + in * (x + dx);
+                    BYTE* q = to + out * x;
+                    q[0] = p[0];
+                    q[1] = p[1];
+                    q[2] = p[2];
+                    if (out == 4) q[3] = 0;
+                }
             }
-            if (r > cr) std::memset(to + 4 * static_cast<std::ptrdiff_t>(cr), 0, 4 * static_cast<std::size_t>(r - cr));
+            if (r > cr) std::memset(to + out * cr, 0, static_cast<std::size_t>(out * (r - cr)));
         };
         if (clip)
             clip->ClipSpan(y, visible.left, visible.right, run);

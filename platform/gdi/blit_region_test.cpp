@@ -43,6 +43,22 @@ TEST(Blits, Rop3CodesCombinePatternSourceAndDestination) {
     }
 }
 
+TEST(Blits, SourceCopiesBetween24And32BitSurfacesKeepTheColours) {
+    for (int from : {24, 32})
+        for (int to : {24, 32}) {
+            DibDc src(5, 3, from, 0x112233), dst(5, 3, to, 0x555555);
+            SetPixelV(src.dc, 1, 1, 0x0000FF);
+            SetPixelV(src.dc, 4, 2, 0xABCDEF);
+            // One column and one row beyond the source: black there.
+            ASSERT_TRUE(BitBlt(dst.dc, 0, 0, 5, 3, src.dc, 1, 1, SRCCOPY));
+            EXPECT_EQ(dst.At(0, 0), 0x0000FFu) << from << "->" << to;
+            EXPECT_EQ(dst.At(3, 1), 0xABCDEFu) << from << "->" << to;
+            EXPECT_EQ(dst.At(1, 0), 0x112233u) << from << "->" << to;
+            EXPECT_EQ(dst.At(4, 0), kBlack) << from << "->" << to;
+            EXPECT_EQ(dst.At(0, 2), kBlack) << from << "->" << to;
+        }
+}
+
 TEST(Blits, ColourToMonoAndBack) {
     // Colour to mono: the source DC's background colour becomes 1 (white), all else 0.
     DibDc colour(4, 1, 32, 0x00FF00);

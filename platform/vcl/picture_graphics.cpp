@@ -190,6 +190,15 @@ BYTE* TBitmap::ScanLine(int Row) {
     return static_cast<BYTE*>(bits_) + line * static_cast<std::size_t>(height_ - 1 - Row);
 }
 
+void TBitmap::SetColours(const RGBQUAD* Colours, int Count) {
+    const int bits = BitsOf(format_);
+    if (!Colours || bits > 8) return;
+    Count = std::clamp(Count, 0, 1 << bits);
+    std::memcpy(info_.colours, Colours, sizeof(RGBQUAD) * static_cast<std::size_t>(Count));
+    if (bitmap_) SetDIBColorTable(dc_, 0, static_cast<UINT>(Count), Colours);
+    Changed();
+}
+
 void TBitmap::LoadFromDib(const BITMAPINFOHEADER& Header, const RGBQUAD* Colours,
                           const BYTE* Bits) {
     std::uint32_t line = 0;

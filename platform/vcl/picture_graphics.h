@@ -131,6 +131,9 @@ public:
     const RGBQUAD* Colours() const { return info_.colours; }
     const BYTE* Bits() const { return static_cast<const BYTE*>(bits_); }
     BYTE* ScanLine(int Row);
+    // Replaces the first Count palette entries of a bitmap of up to 8 bits (the pixels
+    // keep their indexes); nothing for other depths.
+    void SetColours(const RGBQUAD* Colours, int Count);
     // Replaces the pixels with a DIB of any depth (colours: the palette of up to 8 bits).
     void LoadFromDib(const BITMAPINFOHEADER& Header, const RGBQUAD* Colours, const BYTE* Bits);
 

@@ -63,6 +63,32 @@ TEST(Bitmap, DepthsSurviveABmpRoundTrip) {
     }
 }
 
+TEST(Bitmap, SetColoursReplacesThePaletteAndKeepsTheIndexes) {
+    TBitmap b;
+    b.SetPixelFormat(pf8bit);
+    b.SetSize(2, 1);
+    b.ScanLine(0)[0] = 1;
+    const RGBQUAD red[2] = {{0, 0, 0, 0}, {0, 0, 255, 0}};
+    b.SetColours(red, 2);
+    EXPECT_EQ(b.Colours()[1].rgbRed, 255);
+    EXPECT_EQ(b.Colours()[2].rgbRed, 2);  // the rest stays
+    EXPECT_EQ(b.ScanLine(0)[0], 1);
+    // It travels with the bitmap: through a copy and a BMP image.
+    TBitmap copy;
+    copy.Assign(&b);
+    TMemoryStream s;
+    copy.SaveToStream(&s);
+    s.SetPosition(0);
+    TBitmap back;
+    back.LoadFromStream(&s);
+    EXPECT_EQ(back.Colours()[1].rgbRed, 255);
+    EXPECT_EQ(back.Colours()[1].rgbBlue, 0);
+    TBitmap wide;
+    wide.SetSize(1, 1);
+    wide.SetColours(red, 2);  // no palette at 24 bits: nothing
+    EXPECT_EQ(wide.PixelFormat(), pf24bit);
+}
+
 TEST(Bitmap, ResizeKeepsPixelsAndScanLineZeroIsTheTopRow) {
     auto b = BoxBitmap(pf24bit);
     b->SetSize(4, 3);

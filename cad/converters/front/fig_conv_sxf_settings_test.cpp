@@ -103,11 +103,8 @@ TEST_F(SxfSettings, SaveWritesTheSevenEntriesAndTheZippedMemberItsOwnFile) {
     EXPECT_EQ(unusable.LoadSettings(), 0);
 }
 
-QWidget* Child(QWidget* parent, int id) { return parent->findChild<QWidget*>(QStringLiteral("id:%1").arg(id)); }
-
-void WhenShown(std::function<void(QDialog*)> act) {
-    QTimer::singleShot(0, [act] { act(qobject_cast<QDialog*>(QApplication::activeModalWidget())); });
-}
+using front_testing::Child;
+using front_testing::WhenShown;
 
 TEST_F(SxfSettings, TheSheetOfAP21ConverterEditsTheP21OptionsOnOk) {
     Settings<CZuCvFigConvSXF> member(Folder());

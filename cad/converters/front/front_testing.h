@@ -3,7 +3,12 @@
 // exchange.
 #pragma once
 
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QWidget>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +65,16 @@ inline bool WriteSxfDrawing(const std::string& path, bool sfc, const std::vector
         if (qoSXFAddFeature(0, &r) <= 0) return false;
     }
     return qoSXFWriteFile() >= 0;
+}
+
+// A control of a shown dialog by its id.
+inline QWidget* Child(QWidget* parent, int id) {
+    return parent->findChild<QWidget*>(QStringLiteral("id:%1").arg(id));
+}
+
+// Runs the step on the modal dialog once it is shown (null when none is).
+inline void WhenShown(std::function<void(QDialog*)> act) {
+    QTimer::singleShot(0, [act] { act(qobject_cast<QDialog*>(QApplication::activeModalWidget())); });
 }
 
 }  // namespace front_testing

@@ -2,6 +2,8 @@
 
 #include <cfenv>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "cad/converters/front/trevane_strings.h"
 #include "cad/convkernel/base/string_helpers.h"
@@ -14,6 +16,7 @@
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_layer.h"
+#include "platform/files/files.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/win/system/sys_colors.h"
 
@@ -85,6 +88,17 @@ CString CZuCvBaseConverter::GetSLString(CStringList* list, int index) {
     return pos != nullptr ? list->GetAt(pos) : CString();
 }
 
+int CZuCvBaseConverter::ReadTextLines(const char* path, CStringList& lines) {
+    if (path == nullptr) return 0;
+    std::ifstream in(platform::files::NativePath(path), std::ios::binary);
+    if (!in) return 0;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.AddTail(CString(line.c_str()));
+    }
+    return 1;
+}
+
 int CZuCvBaseConverter::LoadFile(CQoFig* fig, CString path) {
     if (fig == nullptr) return 0;
     return GetZuCvFigManager()->DoLoad(path, fig, nullptr, nullptr, 1, 0);
@@ -95,6 +109,18 @@ bool CZuCvBaseConverter::Has128(const char* text, int pos) {
     for (int i = 0; i < pos + 5; ++i)
         if (text[i] == '\0') return false;
     return true;
+}
+
+int CZuCvBaseConverter::Num(const char* line, int pos) { return nFrom128(CString(line), pos); }
+
+int CZuCvBaseConverter::Dec(const char* line, int pos, int count) {
+    if (line == nullptr || pos < 0 || pos + count > static_cast<int>(std::strlen(line))) throw CInvalidArgException();
+    return StrToIntA(CString(line).Mid(pos, count), 10);
+}
+
+int CZuCvBaseConverter::Hex(const char* line, int pos, int count) {
+    if (line == nullptr || pos < 0 || pos + count > static_cast<int>(std::strlen(line))) throw CInvalidArgException();
+    return StrToIntA(CString(line).Mid(pos, count), 16);
 }
 
 double CZuCvBaseConverter::dFrom128X(const char* text, int pos) const { return dFrom128(text, pos) * m_Zoom.x; }

@@ -76,6 +76,13 @@ protected:
     virtual int DrawInvalidElem(const char* line, int index, int kind, int* error);
     virtual int TranslateElemColorNo(int colour);
 
+    // The fields of the text-coded line formats: a base-128 number at pos, and the decimal
+    // and hexadecimal number in the count characters from pos (0 when they hold none). A
+    // field past the end of the line throws CInvalidArgException, which rejects the line.
+    static int Num(const char* line, int pos);
+    static int Dec(const char* line, int pos, int count);
+    static int Hex(const char* line, int pos, int count);
+
 public:
     static int GetArrowStyle(int bits, int form);
     static int GetLineStyleNo(int kind);
@@ -86,6 +93,9 @@ public:
     int GetPalleteIndex(std::uint32_t colour, int add);
     static int SetDefaultFontStyle(CQoFontStyle& style);
     static CString GetSLString(CStringList* list, int index);
+    // Appends the text file's lines (without their line ends) to the list; 0 when the
+    // file cannot be read.
+    static int ReadTextLines(const char* path, CStringList& lines);
     static int LoadFile(CQoFig* fig, CString path);
 
 protected:

@@ -8,3 +8,5 @@
 struct ArrangeParam;
 
 DPoint SheetPointOnLayout(DPoint point, const ArrangeParam* sheet);
+// A point of the layout paper in the space of the sheet that the arrangement places.
+DPoint LayoutPointOnSheet(DPoint point, const ArrangeParam* sheet);

@@ -1,8 +1,14 @@
 #include "cad/converters/front/parts_drawing_conv.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "cad/converters/front/trevane_strings.h"
 #include "cad/converters/records/zucv_element_rec.h"
@@ -21,6 +27,7 @@
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/process/zucv_proc_ctrl.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/qo_font_style.h"
@@ -31,6 +38,8 @@
 #include "cad/kernel/image/qo_picture.h"
 #include "cad/kernel/util/path_string.h"
 #include "cad/kernel/util/qo_creator.h"
+#include "platform/files/files.h"
+#include "platform/mfc/file.h"
 
 VT_IMPLEMENT_DYNCREATE(CZuCvDrawPartsConverter, CZuCvBaseConverter)
 
@@ -39,13 +48,41 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr std::uint32_t kNoColour = 0x1FFFFFFF;
 
-// Placed drawings that are being loaded on this thread.
-thread_local int t_partsDepth = 0;
+// The drawings that are being placed on this thread, outermost first, by the real paths
+// of their files.
+thread_local std::vector<std::string> t_placing;
 
-struct DepthGuard {
-    DepthGuard() { ++t_partsDepth; }
-    ~DepthGuard() { --t_partsDepth; }
+struct PlacingGuard {
+    explicit PlacingGuard(std::string path) { t_placing.push_back(std::move(path)); }
+    ~PlacingGuard() { t_placing.pop_back(); }
+    PlacingGuard(const PlacingGuard&) = delete;
+    PlacingGuard& operator=(const PlacingGuard&) = delete;
 };
+
+// The file's path with links and "." and ".." resolved, so that one file reached by two
+// names is seen as one.
+std::string RealPath(const char* path) {
+    const std::string native = platform::files::NativePath(path != nullptr ? path : "");
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(native, error);
+    return error ? native : real.string();
+}
+
+// Reads the part with the converter object given, as the figure manager reads a file, and
+// fits it to the converter kernel's model. The manager itself would hand the file to its
+// registered converter, whose walk may be the one under way.
+bool LoadPart(const CString& path, CQoFig* part, CQoConverter* converter) {
+    CQoDtbCtrl* dtbs = part->GetDtbCtrl();
+    if (dtbs == nullptr) return false;
+    if (dtbs->IsExist(kStandardDtbName) == 0) dtbs->Create(kStandardDtbName);
+    try {
+        CFile unused;
+        if (qoGetFigManager()->DoLoad(unused, path, part, converter, nullptr) == 0) return false;
+        return GetZuCvFigManager()->DoLoadConvert(part, nullptr, 0) != 0;
+    } catch (...) {
+        return false;
+    }
+}
 
 int Length(const char* line) { return line != nullptr ? static_cast<int>(std::strlen(line)) : 0; }
 
@@ -60,18 +97,6 @@ std::vector<DPoint> Points(const CZuCvBaseConverter& conv, const char* line) {
 
 }  // namespace
 
-int CZuCvDrawPartsConverter::Num(const char* line, int pos) { return nFrom128(CString(line), pos); }
-
-int CZuCvDrawPartsConverter::Dec(const char* line, int pos, int count) {
-    if (pos + count > Length(line)) throw CInvalidArgException();
-    return StrToIntA(CString(line).Mid(pos, count), 10);
-}
-
-int CZuCvDrawPartsConverter::Hex(const char* line, int pos, int count) {
-    if (pos + count > Length(line)) throw CInvalidArgException();
-    return StrToIntA(CString(line).Mid(pos, count), 16);
-}
-
 bool CZuCvDrawPartsConverter::EqualZoom() const { return ZERO(m_Zoom.x - m_Zoom.y) != 0; }
 
 int CZuCvDrawPartsConverter::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* /*sync*/, LoadMode /*mode*/) {
@@ -80,6 +105,7 @@ int CZuCvDrawPartsConverter::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* /*
     SetFig(fig);
     const CString file(path);
     m_strPartsFolder = file.Left(file.GetLength() - 4) + "/";
+    m_strFilePath = file;
     return InitLoad();
 }
 
@@ -575,7 +601,15 @@ int CZuCvDrawPartsConverter::DrawPartsData(const char* line, const char* fileNam
 }
 
 int CZuCvDrawPartsConverter::DrawPartsDrawing(const CString& path, const _PictureParam& param, double w, double h) {
-    if (t_partsDepth >= kMaxPartsDepth) return -1;
+    // A drawing is never placed inside itself, however it is named, nor inside a drawing
+    // it places; and the nesting of distinct files stays shallow enough for the stack.
+    // The outermost drawing heads the chain; each nested one was put there by its parent.
+    std::optional<PlacingGuard> outermost;
+    if (t_placing.empty()) outermost.emplace(RealPath(m_strFilePath));
+    const std::string real = RealPath(path);
+    if (t_placing.size() > static_cast<std::size_t>(kMaxPartsDepth) ||
+        std::find(t_placing.begin(), t_placing.end(), real) != t_placing.end())
+        return -1;
     // The registered converter's state belongs to the load that is walking its lines: a
     // part is read by a converter object of its own.
     CQoConverter* registered = qoGetFigManager()->FindConverter(CQoFigManager::ConvLoad, path);
@@ -587,8 +621,8 @@ int CZuCvDrawPartsConverter::DrawPartsDrawing(const CString& path, const _Pictur
     CZuCvFig* partFig = ZuCvFig(part.get());
     if (partFig == nullptr) return -1;
     {
-        const DepthGuard depth;
-        if (GetZuCvFigManager()->DoLoad(path, part.get(), converter, nullptr, 1, 0) == 0) return -1;
+        const PlacingGuard placing(real);
+        if (!LoadPart(path, part.get(), converter)) return -1;
     }
     partFig->CollectSheetData();
     CStringList names(10);

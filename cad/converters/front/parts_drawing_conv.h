@@ -77,21 +77,18 @@ public:
     virtual int DrawPartsData(const char* line, const char* fileName, int* dtbNo, int* recNo);
     virtual int DrawFrameData(const char* line, int* dtbNo, int* recNo);
 
-    // How deep placed drawings nest: a drawing that places itself would otherwise load
-    // without end. A placed drawing's own placed drawings are left out, as copying a part
-    // that holds an inserted-drawing node of its own does not end in the process control.
-    static constexpr int kMaxPartsDepth = 1;
+    // How deep placed drawings of distinct files nest, each level a load of its own on the
+    // stack; a drawing that would place itself, directly or through others, is left out
+    // at any depth.
+    static constexpr int kMaxPartsDepth = 16;
 
 protected:
     int GetDataType(const char* line, int index) override;
     int DrawInvalidElem(const char* line, int index, int kind, int* error) override;
 
-    // n(p), d(p) and the decimal and hexadecimal fields of the line format.
-    static int Num(const char* line, int pos);
-    static int Dec(const char* line, int pos, int count);
-    static int Hex(const char* line, int pos, int count);
-
     CString m_strPartsFolder;
+    // The file being read, which is never placed inside itself.
+    CString m_strFilePath;
 
 private:
     int DrawText(const char* line, const char* fontName, const char* text, int* dtbNo, int* recNo, int unit);

@@ -13,8 +13,12 @@
 
 #include "cad/converters/front/fig_conv_family.h"
 #include "cad/converters/front/fig_conv_jwcad.h"
+#include "cad/converters/front/fig_conv_pdf.h"
+#include "cad/converters/front/fig_conv_qvx.h"
 #include "cad/converters/front/fig_conv_sxf.h"
 #include "cad/converters/front/figure_file_conv.h"
+#include "cad/converters/front/rk0_conv.h"
+#include "cad/converters/front/tlw_conv.h"
 #include "cad/converters/front/trevane_strings.h"
 #include "cad/converters/front/ybw_conv.h"
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
@@ -38,37 +42,40 @@ struct TrevaneAttach {
 };
 TrevaneAttach g_attach;
 
-// The import converters, in their order on the kernel's converter list; the vendor, PDF,
-// sketch-map and title-frame converters take their places as they are
-// built.
+// The import converters, in their order on the kernel's converter list; the vendor and
+// PDF converters take their places as they are built.
 struct ImportConverters {
     CZuCvQVXConverter qvx;
     CZuCvYBWConverter ybw;
     CZuCvGHTConverter ght;
+    CZuCvRk0Converter rk0;
     CZuCvRKZConverter rkz;
+    CZuCvTLWConverter tlw;
 
-    std::vector<CQoConverter*> Converters() { return {&qvx, &ybw, &ght, &rkz}; }
+    std::vector<CQoConverter*> Converters() { return {&qvx, &ybw, &ght, &rk0, &rkz, &tlw}; }
 };
 ImportConverters g_importers;
 
-// The figure converters in their order. Those of the PDF, DWG, DXF and own-format kinds
-// take their places here as they are built.
+// The figure converters in their order. Those of the DWG and DXF kinds take their places
+// here as they are built.
 struct Registered {
     CZuCvFigConvWECad weCad;
     CZuCvFigConvAdobeAI adobeAI;
     CZuCvFigConvRK0 rk0;
     CZuCvFigConvRKZ rkz;
+    CZuCvFigConvPDF pdf;
     CZuCvFigConvSXF sxf;
     CZuCvFigConvSXFZIP sxfZip;
     CZuCvFigConvJWCad jwCad;
     CZuCvFigConvZuCad zuCad;
     CZuCvFigConvMetaFile metaFile;
     CZuCvFigConvYBW ybw;
+    CZuCvFigConvQVX qvx;
     CZuCvFigConvTLW tlw;
     CZuCvFigConvHPGLFile hpglFile;
 
     std::vector<CZuCvCustomFigConverter*> FigConverters() {
-        return {&weCad, &adobeAI, &rk0, &rkz, &sxf, &sxfZip, &jwCad, &zuCad, &metaFile, &ybw, &tlw, &hpglFile};
+        return {&weCad, &adobeAI, &rk0, &rkz, &pdf, &sxf, &sxfZip, &jwCad, &zuCad, &metaFile, &ybw, &qvx, &tlw, &hpglFile};
     }
     bool published = true;
 };

@@ -10,7 +10,9 @@
 #include "cad/converters/front/ybw_conv.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_extra_data.h"
+#include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "platform/files/test_folder.h"
@@ -152,13 +154,60 @@ TEST(YbwConv, PlacedPictureIsOnePictureRecord) {
     EXPECT_EQ(pictures, 1);
 }
 
-TEST(YbwConv, DrawingThatPlacesItselfStopsAtTheDepthLimit) {
-    platform::files::TestFolder folder("ybw-loop");
-    std::filesystem::copy_file(Data("loop.YBW"), folder.path() + "/loop.YBW");
-    std::filesystem::create_directory_symlink(".", folder.path() + "/loop");
-    Loaded l(folder.path() + "/loop.YBW");
-    ASSERT_EQ(l.result, 1);
-    EXPECT_GE(l.Lines(), 1);
+// Placed drawings of distinct files nest, also when they are of the kind being read and
+// the load goes through the registered converter; a file is never placed inside itself,
+// however it is reached.
+TEST(YbwConv, PlacedDrawingsNestButNeverInsideThemselves) {
+    namespace fs = std::filesystem;
+    platform::files::TestFolder folder("ybw-nest");
+    const std::string root = folder.path();
+    // Every drawing here is loop.YBW, which places "loop.YBW" of its parts folder "loop".
+    // A chain: chain/loop.YBW, chain/loop/loop.YBW, and the leaf chain/loop/loop/loop.YBW
+    // with two lines and a text.
+    fs::create_directories(root + "/chain/loop/loop");
+    fs::copy_file(Data("loop.YBW"), root + "/chain/loop.YBW");
+    fs::copy_file(Data("loop.YBW"), root + "/chain/loop/loop.YBW");
+    fs::copy_file(Data("TEMP.YBT"), root + "/chain/loop/loop/loop.YBW");
+    // A drawing that places itself: its parts folder is a link to its own folder.
+    fs::create_directory(root + "/self");
+    fs::copy_file(Data("loop.YBW"), root + "/self/loop.YBW");
+    fs::create_directory_symlink(".", root + "/self/loop");
+    // A ring of two: the inner drawing's parts folder links back to the outer's folder.
+    fs::create_directories(root + "/ring/loop");
+    fs::copy_file(Data("loop.YBW"), root + "/ring/loop.YBW");
+    fs::copy_file(Data("loop.YBW"), root + "/ring/loop/loop.YBW");
+    fs::create_directory_symlink("..", root + "/ring/loop/loop");
+    // A chain of twenty distinct drawings: the outermost and sixteen nested ones are read.
+    std::string deep = root + "/deep";
+    for (int i = 0; i < 20; ++i, deep += "/loop") {
+        fs::create_directories(deep);
+        fs::copy_file(Data("loop.YBW"), deep + "/loop.YBW");
+    }
+
+    const struct {
+        std::string file;
+        int lines;  // the host's own line, one per placed drawing of the chain, the leaf's two
+    } cases[] = {{"/chain/loop.YBW", 4}, {"/self/loop.YBW", 1}, {"/ring/loop.YBW", 2}, {"/deep/loop.YBW", 17}};
+    static_assert(CZuCvDrawPartsConverter::kMaxPartsDepth == 16);
+    for (const auto& c : cases) {
+        Loaded local(root + c.file);
+        ASSERT_EQ(local.result, 1) << c.file;
+        EXPECT_EQ(local.Lines(), c.lines) << c.file;
+        // The same through the figure manager, whose registered converter reads the host.
+        CZuCvFig fig;
+        ASSERT_EQ(GetZuCvFigManager()->DoLoad((root + c.file).c_str(), &fig, nullptr, nullptr, 1, 0), 1) << c.file;
+        int lines = 0;
+        CQoDtbCtrl* db = fig.GetDtbCtrl();
+        const int dtbNo = ZuCvSheetCtrl(&fig)->GetLayoutPaper()->GetDtbNo();
+        for (long r = 1; r <= db->GetRecordCount(dtbNo); ++r) {
+            CQoDtbRecord rec;
+            DtLine line{};
+            if (db->Read(dtbNo, static_cast<std::uint32_t>(r), &rec) > 0 && rec.IsDelete() == 0 &&
+                CZuCvRecord::View(rec).IsZuCvFrameRec() == 0 && rec.IsCharType() == 0 && rec.GetDtLine(&line) != 0)
+                ++lines;
+        }
+        EXPECT_EQ(lines, c.lines) << c.file;
+    }
 }
 
 }  // namespace

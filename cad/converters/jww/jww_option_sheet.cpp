@@ -113,40 +113,21 @@ int JwwOptionPage::EditTemplateFigTable(const CQoNimbrel& conv) const {
 
 // ---- The copy dialog ----
 
-JwwParamCopy::JwwParamCopy(const char* source, const CQoNimbrel* conv)
-    : m_strSource(source != nullptr ? source : ""), m_pConv(conv) {
-    if (files::FileExists(m_strSource.str())) {
-        m_strSourceName = WithoutExtension(CQoPathString(m_strSource).GetFname(1));
-    } else {
-        m_strSource.Empty();
-        m_bOkEnabled = false;
+CString JwwParamCopy::Text(Message kind, const CString& name) const {
+    switch (kind) {
+    case Message::EnterName: return ::Text(m_pConv, kIdsEnterName);
+    case Message::BadName: {
+        CString text;
+        text.Format("%s\n%s", ::Text(m_pConv, kIdsBadName).GetString(), name.GetString());
+        return text;
     }
+    case Message::Exists: return Filled(m_pConv, kIdsExists, name);
+    case Message::CopyFailed: break;
+    }
+    return Filled(m_pConv, kIdsCopyFailed, name);
 }
 
-int JwwParamCopy::Ok(const char* name) {
-    m_strNewName = name != nullptr ? name : "";
-    if (!m_bOkEnabled) return kStay;
-    if (m_strNewName.IsEmpty()) {
-        Ask(m_pConv, Text(m_pConv, kIdsEnterName), kIdsCopy, ui::MB_OK | ui::MB_ICONWARNING);
-        return kStay;
-    }
-    if (CQoPathString::FindDisableChar(m_strNewName) != nullptr) {
-        CString text;
-        text.Format("%s\n%s", Text(m_pConv, kIdsBadName).GetString(), m_strNewName.GetString());
-        Ask(m_pConv, text, kIdsCopy, ui::MB_OK | ui::MB_ICONWARNING);
-        return kStay;
-    }
-    const CQoPathString source(m_strSource);
-    CQoPathString target;
-    target.MakePath(source.GetDrive(), source.GetDir(0), m_strNewName, source.GetExt());
-    if (target.IsExist() != 0 &&
-        Ask(m_pConv, Filled(m_pConv, kIdsExists, m_strNewName), kIdsCopy, ui::MB_YESNO | ui::MB_ICONQUESTION) !=
-            ui::kResultYes)
-        return kStay;
-    if (files::CopyFile(m_strSource.str(), target.str(), false) == files::FileError::Ok) return kOk;
-    Ask(m_pConv, Filled(m_pConv, kIdsCopyFailed, m_strNewName), kIdsCopy, ui::MB_OK | ui::MB_ICONWARNING);
-    return kCancel;
-}
+CString JwwParamCopy::Caption() const { return ::Text(m_pConv, kIdsCopy); }
 
 // ---- The sheet ----
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "cad/converters/propsheet/param_copy.h"
 #include "platform/mfc/mfc_string.h"
 
 class CQoNimbrel;
@@ -52,26 +53,16 @@ private:
     bool m_bWrite;
 };
 
-// The parameter-file copy dialog (dialog 3003).
-class JwwParamCopy {
+// The parameter-file copy dialog (dialog 3003) with the JWW converter's texts: an empty
+// name (8007), a name with a character file names do not allow (8008), a refused
+// overwrite (8009), a failed copy (8010), all captioned 8003.
+class JwwParamCopy : public ParamFileCopy {
 public:
-    // Results of Ok: the dialog stays, or it ends with OK (1) or Cancel (2).
-    static constexpr int kStay = 0;
-    static constexpr int kOk = 1;
-    static constexpr int kCancel = 2;
+    JwwParamCopy(const char* source, const CQoNimbrel* conv) : ParamFileCopy(source), m_pConv(conv) {}
 
-    // A missing source is cleared, and OK is disabled.
-    JwwParamCopy(const char* source, const CQoNimbrel* conv);
-
-    // OK with the name typed into edit 2022: an empty name (8007), a name with a
-    // character file names do not allow (8008) and a refused overwrite (8009) keep the
-    // dialog; a failed copy (8010) ends it with Cancel.
-    int Ok(const char* name);
-
-    CString m_strSource;
-    CString m_strSourceName;  // edit 2023: the source's name without extension
-    CString m_strNewName;
-    bool m_bOkEnabled = true;
+protected:
+    CString Text(Message kind, const CString& name) const override;
+    CString Caption() const override;
 
 private:
     const CQoNimbrel* m_pConv;

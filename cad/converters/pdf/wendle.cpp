@@ -60,25 +60,38 @@ CQoAdobeAIConv::~CQoAdobeAIConv() = default;
 
 namespace {
 
-// "AIConv.chm" beside the library; empty when the module is unknown.
-std::string IllustratorHelpFile(const CQoConverter& converter) {
+// The help file of that name beside the library; empty when the module is unknown.
+std::string HelpFileBeside(const CQoConverter& converter, const char* name) {
     if (converter.GetInstance() == nullptr) return {};
     std::string path = resources::ModuleFilePath(converter.GetInstance());
     const std::size_t cut = path.find_last_of("/\\");
     if (cut == std::string::npos) return {};
-    return path.substr(0, cut + 1) + "AIConv.chm";
+    return path.substr(0, cut + 1) + name;
 }
 
-}  // namespace
-
-int CQoAdobeAIConv::IsHelpEnable() const {
-    const std::string help = IllustratorHelpFile(*this);
-    return !help.empty() && files::FileExists(help) ? 1 : 0;
-}
-
-int CQoAdobeAIConv::DoHelp(CWnd* parent) {
-    const std::string help = IllustratorHelpFile(*this);
+int ShowHelp(const std::string& help, CWnd* parent) {
     if (help.empty() || !files::FileExists(help)) return 0;
     qoHtmlHelp(parent, help.c_str(), 0, 0);
     return 1;
 }
+
+}  // namespace
+
+int CQoWendle::IsHelpEnable() const {
+    const std::string help = HelpFileBeside(*this, "Wendle.chm");
+    return !help.empty() && files::FileExists(help) ? 1 : 0;
+}
+
+int CQoWendle::DoHelp(CWnd* parent) { return ShowHelp(HelpFileBeside(*this, "Wendle.chm"), parent); }
+
+int CQoWendle::IsPropertyEnable() const {
+    if (m_strPlugInFolder.IsEmpty()) const_cast<CQoWendle*>(this)->FindPlugInFolder();
+    return (GetBaseAttr() & 2) != 0 ? 0 : 1;
+}
+
+int CQoAdobeAIConv::IsHelpEnable() const {
+    const std::string help = HelpFileBeside(*this, "AIConv.chm");
+    return !help.empty() && files::FileExists(help) ? 1 : 0;
+}
+
+int CQoAdobeAIConv::DoHelp(CWnd* parent) { return ShowHelp(HelpFileBeside(*this, "AIConv.chm"), parent); }

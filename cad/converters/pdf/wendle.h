@@ -74,6 +74,64 @@ struct _tPDFObj {
     std::int64_t FileOrder = 0;
 };
 
+// One picture or form of the page being read. Object numbers are 32-bit, as in the index.
+struct _PDFIMAGEINFO {
+    std::int32_t ObjNo = 0;
+    std::int32_t SMaskNo = 0;   // /SMask, 0 when none
+    std::int32_t Width = 0;     // pixels
+    std::int32_t Height = 0;
+    std::int32_t BitCount = 0;  // of the written file
+    std::string Label;          // the resource name with its "/"
+    std::string FileName;       // the written file's path; empty for a form
+};
+
+// One ToUnicode range: codes First to Last map to Unicode, Unicode + 1, ... All three are
+// unsigned 32-bit (two-byte codes and values above U+7FFF are common).
+struct _PDFFONTUNICODEMAP {
+    std::uint32_t First = 0;
+    std::uint32_t Last = 0;
+    std::uint32_t Unicode = 0;
+};
+
+// One font resource of the page being read.
+struct _PDFFONTINFO {
+    std::int32_t ObjNo = 0;
+    std::int32_t StyleNo = 1;    // the figure's font style for it, 1 when none fits
+    std::int32_t Descent = 0;    // /Descent of the descriptor
+    std::int32_t CodePage = 0;   // of the text
+    std::uint32_t Flags = 0;     // descriptor flags: 0x40 italic, 0x40000 bold, 0x80 vertical
+    double Size = 1.0;           // set by "Tf"
+    std::string Label;           // the resource name with its "/"
+    std::string StyleName;       // face plus " I", " B" or " BI"
+    std::string FontName;        // the name libharu knows it by
+    std::string EncodingName;
+    std::vector<_PDFFONTUNICODEMAP> Map;
+    HPDF_Encoder Encoder = nullptr;  // a CMap encoder of the measuring document
+};
+
+// The text state that travels with the graphics-state levels.
+struct _PDFTEXTSTATE {
+    double Tm[6] = {1, 0, 0, 1, 0, 0};
+    double Tx = 0;  // the text position, moved by each text written
+    double Ty = 0;
+    double LineX = 0;  // the start of the line, which "Td", "TD" and "T*" move
+    double LineY = 0;
+    double FontSize = 0;
+    double CharSpace = 0;
+    double Leading = 0;
+    int RenderMode = 0;
+    double LineWidth = 0;
+    int Font = -1;  // index into the page's font table
+};
+
+// One graphics-state level: its matrix (a, b, c, d, e, f) and the line attributes and
+// text state it saved.
+struct _PDFGSSTATE {
+    std::array<double, 6> Matrix{1, 0, 0, 1, 0, 0};
+    LinAttr SavedAttr{};
+    _PDFTEXTSTATE SavedText{};
+};
+
 // A saved decode-buffer state around a nested stream.
 struct _tPDFEXPANDBUFF {
     std::int32_t Position = 0;  // offset from the buffer's base
@@ -117,6 +175,14 @@ public:
     // Reads a PDF, PostScript or EPS file into the figure: 1 read to the end, 0 refused
     // or stopped.
     int DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode mode) override;
+    // 0 when the host's base attribute bit 1 (value 2) is set, else 1.
+    int IsPropertyEnable() const override;
+    // The option sheet (options/wendle_prop_sheet.cpp): flags 0x10 output file page, 0x20
+    // mail page, 0x40 file-menu settings, low two bits the first page. 1 after OK.
+    int DoProperty(CWnd* parent, int flags) override;
+    // "Wendle.chm" beside the library: 1 when it exists / was shown.
+    int IsHelpEnable() const override;
+    int DoHelp(CWnd* parent) override;
 
     // ---- Settings ----
     // The library's folder with its closing separator; 0 when the module is unknown.
@@ -243,6 +309,12 @@ public:
     static int IsGhostscriptProducer(const char* producer);
     // The default page rectangle (mm) from the first page tree's /MediaBox: 1 when found.
     int ReadDefaultPageRect();
+    // Title, creator, producer, author and date of the information object; the producer
+    // kind from the producer.
+    void ReadDocumentInfo();
+    // A layer for every named optional-content group of the catalog's list, hidden when
+    // the group is off; the groups are mapped to their layers' numbers. The layers made.
+    int ReadDocumentLayers(class CQoLayerCtrl* layers);
 
     // ---- Arc recovery and rounding (wendle_read_arcs.cpp) ----
     // Path entry kinds.
@@ -292,6 +364,41 @@ public:
     // Every page object in file order; the figure area grows with them and later pages
     // lie below the earlier ones.
     void ReadPDFPages();
+    // ---- Fonts and text (wendle_read_fonts.cpp) ----
+    // Fills the page's font table from the font resources; the number of entries.
+    int LoadPDFFonts(const std::vector<_PDFLABELTOOBJNO>& list);
+    // The text of a string operand (a literal, a hexadecimal string or a TJ array) in the
+    // default code page, decoded with the font's ranges or encoder when given.
+    std::string DecodePDFString(const char* start, const char* end, const _PDFFONTINFO* font) const;
+    // Handles a text operator; false for any other operator.
+    bool TextOperator(const std::string& op, const std::string& chunk, const std::vector<double>& nums, int layer,
+                      int dtb, bool* inText);
+    // Writes the text of a "Tj" or "TJ" operand at the text position and moves the
+    // position past it: 1 written, else 0.
+    int PlacePDFText(const char* operand, const char* end, int layer, int dtb);
+    // The width libharu gives the text in the font at the size (0 when it has no such
+    // font), in the size's units.
+    double MeasurePdfText(const _PDFFONTINFO* font, const std::string& text, double size, double spacing);
+    void ClearPDFFonts();
+    // The scratch document that measures texts and holds the CMap encoders: 1 when open.
+    int OpenMeasureDocument();
+    void CloseMeasureDocument();
+
+    // ---- Pictures (wendle_read_images.cpp) ----
+    // Writes every image of the list into the read's picture folder and fills the page's
+    // picture and form table; the number of files written.
+    int ExtractPDFImages(const std::vector<_PDFLABELTOOBJNO>& list);
+    // Places the entry's picture as the top graphics state gives it: 1 written, else 0.
+    int DrawPDFImage(const _PDFIMAGEINFO& entry, int layer, int dtb);
+    // Ends the page's table; with EmbedPic the files go too.
+    void ClearPDFImages();
+    // End of the read: the table, and the folder when the pictures were embedded.
+    void ReleaseImageFolder();
+    // The read's own folder under the kernel's temporary folder, made on first use with
+    // its separator; empty when it cannot be made.
+    std::string ImageFolder();
+    // A stream's bytes as they stand in the file, bounded by the object.
+    static void RawStream(const _tPDFObj* obj, const char** start, const char** end);
     // Writes a mapped path: its segments as elements, or with a hatching builder as the
     // loops of one hatched area in the fill colour.
     void EmitPath(const std::vector<DPoint>& points, const std::vector<std::int32_t>& kinds,
@@ -385,23 +492,27 @@ public:
     // Streams that did not fit behind the enclosing ones, kept until the stack empties.
     std::vector<std::unique_ptr<std::vector<char>>> m_DecodeOverflow;
     std::vector<std::size_t> m_OverflowDepth;
-    // The graphics-state levels' matrices (a, b, c, d, e, f), the page level first.
-    std::vector<std::array<double, 6>> m_GsMatrices;
-    // The line attributes each level saved, beside its matrix.
-    std::vector<LinAttr> m_GsSavedAttr;
+    // The graphics-state levels, the page level first.
+    std::vector<_PDFGSSTATE> m_GsStack;
     LinAttr m_LineAttr{};
     CQoSyncUI* m_pReadSync = nullptr;
     int m_nProgressPos = 0;
     int m_nProgressTarget = 100;
     // Resource names of the page's optional-content markers and its forms.
-    std::vector<_PDFLABELTOOBJNO> m_PageLayerNames;  // ObjNo holds the layer index
+    std::vector<_PDFLABELTOOBJNO> m_PageLayerNames;  // ObjNo holds the layer number
     std::vector<_PDFLABELTOOBJNO> m_PageXObjects;
+    std::vector<_PDFIMAGEINFO> m_PageImages;
+    std::vector<_PDFFONTINFO> m_PageFonts;
+    _PDFTEXTSTATE m_TextState{};
+    HPDF_Doc m_hMeasurePdf = nullptr;
+    HPDF_Page m_hMeasurePage = nullptr;
+    std::string m_strImageFolder;
     double m_dReadLineWidth = 0.0;
     DRect m_PageRect{};
     DRect m_FigArea{};
     int m_bRotatedPage = 0;
     int m_nPageCounter = 0;
-    // Optional-content group object numbers to layer indexes, for the whole document.
+    // Optional-content group object numbers to layer numbers, for the whole document.
     std::map<std::int32_t, int> m_GroupLayers;
     ColorInfo m_ReadColorInfo{};
     ColorInfo m_ReadSavedColorInfo{};
@@ -413,6 +524,9 @@ public:
     int m_nProducerKind = 0;
     std::string m_strHeaderLine;
     std::string m_strDocCreator;
+    std::string m_strDocTitle;
+    std::string m_strDocProducer;
+    std::string m_strDocAuthor;
     std::string m_strDocDate;
     const char* m_pContentStart = nullptr;
     const char* m_pDocData = nullptr;  // the PostScript of an EPS file starts past its header
@@ -443,6 +557,9 @@ public:
     float m_fPenY = -99999.0f;
     double m_dLineWidth = 0.0;
     int m_nImageCounter = 0;
+    // The images of the document being written, by the stored picture and the size they
+    // were made at: a picture placed many times is encoded and stored once.
+    std::unordered_map<std::string, HPDF_Image> m_WrittenImages;
     double m_dFigScale = 1.0;
     DRect m_OutputArea{};
     int m_nDensity = 72;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <cstddef>
 #include <string>
 #include <unistd.h>
 
@@ -66,73 +67,99 @@ int CQoWendle::DrawPicture(CQoDtbRecord* node, WendlePageContext* /*context*/, i
     if (picture.Attach(node, 0) == 0) return 0;
     const _PictureInfo* info = picture.GetInfo();
     if (info == nullptr || info->Format / 10 > 1 || picture.GetPictureHeader(0) == nullptr) return 0;
-    HBITMAP bitmap = static_cast<HBITMAP>(picture.GetDrawHandle());
-    if (bitmap == nullptr) {
-        picture.Load(nullptr, 0, 1);
-        bitmap = static_cast<HBITMAP>(picture.GetDrawHandle());
-    }
-    CQoDIB source;
-    if (bitmap == nullptr || source.AttachBitmap(bitmap, 1) == 0) return 0;
-    int width = source.GetWidth(), height = std::abs(source.GetHeight()), bits = source.GetBitCount();
-    if (width <= 0 || height <= 0) return 0;
-
     const bool masked = (info->Flags & kPicInfoTransparent) != 0 && TransParent != 0;
-    // A bitmap made here, owned by the writer until the picture is drawn.
-    struct Owned {
-        HBITMAP bitmap = nullptr;
-        ~Owned() {
-            if (bitmap != nullptr) CQoPicture::DeleteImage(bitmap);
-        }
-    } made;
-    if (ImageShrink > 0 || masked) {
-        const double v = ImageShrink > 0 ? (ImageShrink + 1) / 2.0 : 0.0;
-        const int tw = static_cast<int>(info->Width * m_dPointsPerUnit * v);
-        const int th = static_cast<int>(v * info->Height * m_dPointsPerUnit);
-        if (tw < width || th < height || ImageShrink == 0) {
-            CQoDIB copy;
-            if (copy.AttachBitmap(bitmap, 1) != 0) {
-                if (ImageShrink > 0 && tw > 0 && th > 0) copy.DoResize(tw, th, 3, 0);
-                made.bitmap = static_cast<HBITMAP>(copy.Detach());
-            }
-            if (made.bitmap != nullptr) {
-                source.AttachBitmap(made.bitmap, 1);
-                width = source.GetWidth(), height = std::abs(source.GetHeight()), bits = source.GetBitCount();
-            }
+    // The same stored picture placed again at the same size reuses the image written for
+    // it; a masked one is its own image, as its mask is added to it.
+    std::string key;
+    if (!masked) {
+        std::uint32_t length = 0;
+        void* address = nullptr;
+        constexpr std::uint32_t kStoredFrom = offsetof(_PictureExtraHeader, Format);
+        if (CQoPicture::GetExtraData(node->GetDtbCtrl(), info, &length, &address) == 0 && length > kStoredFrom) {
+            const double v = ImageShrink > 0 ? (ImageShrink + 1) / 2.0 : 0.0;
+            const int size[4] = {info->Format, ImageShrink, static_cast<int>(info->Width * m_dPointsPerUnit * v),
+                                 static_cast<int>(v * info->Height * m_dPointsPerUnit)};
+            key.assign(reinterpret_cast<const char*>(size), sizeof size);
+            key.append(static_cast<const char*>(address) + kStoredFrom, length - kStoredFrom);
         }
     }
-
-    // The soft mask: the pixels of the transparent colour clear, every other one opaque.
+    HPDF_Image image = nullptr;
+    if (!key.empty()) {
+        const auto found = m_WrittenImages.find(key);
+        if (found != m_WrittenImages.end()) image = found->second;
+    }
     std::vector<HPDF_BYTE> mask;
-    if (masked) {
-        const RGBQUAD key = CQoDIB::COLORREFtoRGBQUAD(info->Color1);
-        mask.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        const bool bottomUp = source.GetHeight() > 0;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const RGBQUAD c = source.GetPixel(x, bottomUp ? height - 1 - y : y);
-                const bool clear = c.rgbRed == key.rgbRed && c.rgbGreen == key.rgbGreen && c.rgbBlue == key.rgbBlue;
-                mask[static_cast<std::size_t>(y) * width + x] = clear ? 0 : 255;
+    int width = 0, height = 0;
+    if (image == nullptr) {
+        HBITMAP bitmap = static_cast<HBITMAP>(picture.GetDrawHandle());
+        if (bitmap == nullptr) {
+            picture.Load(nullptr, 0, 1);
+            bitmap = static_cast<HBITMAP>(picture.GetDrawHandle());
+        }
+        CQoDIB source;
+        if (bitmap == nullptr || source.AttachBitmap(bitmap, 1) == 0) return 0;
+        width = source.GetWidth(), height = std::abs(source.GetHeight());
+        int bits = source.GetBitCount();
+        if (width <= 0 || height <= 0) return 0;
+
+        // A bitmap made here, owned by the writer until the picture is drawn.
+        struct Owned {
+            HBITMAP bitmap = nullptr;
+            ~Owned() {
+                if (bitmap != nullptr) CQoPicture::DeleteImage(bitmap);
+            }
+        } made;
+        if (ImageShrink > 0 || masked) {
+            const double v = ImageShrink > 0 ? (ImageShrink + 1) / 2.0 : 0.0;
+            const int tw = static_cast<int>(info->Width * m_dPointsPerUnit * v);
+            const int th = static_cast<int>(v * info->Height * m_dPointsPerUnit);
+            if (tw < width || th < height || ImageShrink == 0) {
+                CQoDIB copy;
+                if (copy.AttachBitmap(bitmap, 1) != 0) {
+                    if (ImageShrink > 0 && tw > 0 && th > 0) copy.DoResize(tw, th, 3, 0);
+                    made.bitmap = static_cast<HBITMAP>(copy.Detach());
+                }
+                if (made.bitmap != nullptr) {
+                    source.AttachBitmap(made.bitmap, 1);
+                    width = source.GetWidth(), height = std::abs(source.GetHeight()), bits = source.GetBitCount();
+                }
             }
         }
-    }
 
-    TempFile temp;
-    std::string file = picture.GetFileName() != nullptr ? picture.GetFileName() : "";
-    std::string ext = Extension(file);
-    const bool direct = made.bitmap == nullptr && !file.empty() && files::FileExists(file) &&
-                        (ext == ".JPG" || ext == ".JPEG" || ext == ".PNG");
-    if (!direct) {
-        temp.path = NextTempImageName(bits > 8 ? ".jpg" : ".png");
-        tImageSaveInfo saved{};
-        if (qoImageSave(temp.path.c_str(), made.bitmap != nullptr ? made.bitmap : bitmap, &saved) != 0) return 0;
-        file = temp.path;
-        ext = Extension(file);
+        // The soft mask: the pixels of the transparent colour clear, every other one opaque.
+        if (masked) {
+            const RGBQUAD clearColour = CQoDIB::COLORREFtoRGBQUAD(info->Color1);
+            mask.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+            const bool bottomUp = source.GetHeight() > 0;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const RGBQUAD c = source.GetPixel(x, bottomUp ? height - 1 - y : y);
+                    const bool clear = c.rgbRed == clearColour.rgbRed && c.rgbGreen == clearColour.rgbGreen &&
+                                       c.rgbBlue == clearColour.rgbBlue;
+                    mask[static_cast<std::size_t>(y) * width + x] = clear ? 0 : 255;
+                }
+            }
+        }
+
+        TempFile temp;
+        std::string file = picture.GetFileName() != nullptr ? picture.GetFileName() : "";
+        std::string ext = Extension(file);
+        const bool direct = made.bitmap == nullptr && !file.empty() && files::FileExists(file) &&
+                            (ext == ".JPG" || ext == ".JPEG" || ext == ".PNG");
+        if (!direct) {
+            temp.path = NextTempImageName(bits > 8 ? ".jpg" : ".png");
+            tImageSaveInfo saved{};
+            if (qoImageSave(temp.path.c_str(), made.bitmap != nullptr ? made.bitmap : bitmap, &saved) != 0) return 0;
+            file = temp.path;
+            ext = Extension(file);
+        }
+        const std::string native = files::NativePath(file);
+        image = ext == ".PNG" ? HPDF_LoadPngImageFromFile(m_hPdf, native.c_str())
+                              : HPDF_LoadJpegImageFromFile(m_hPdf, native.c_str());
+        HPDF_ResetError(m_hPdf);
+        if (image == nullptr) return 0;
+        if (!key.empty()) m_WrittenImages.emplace(std::move(key), image);
     }
-    const std::string native = files::NativePath(file);
-    HPDF_Image image = ext == ".PNG" ? HPDF_LoadPngImageFromFile(m_hPdf, native.c_str())
-                                     : HPDF_LoadJpegImageFromFile(m_hPdf, native.c_str());
-    HPDF_ResetError(m_hPdf);
-    if (image == nullptr) return 0;
 
     QoLayerScale scale;
     if (CQoLayerCtrl* layers = m_pWorkFig->GetLayerCtrl()) {

@@ -78,6 +78,22 @@ TEST(WendleImage, PicturesWithoutAFileGoThroughATemporaryJpeg) {
         EXPECT_EQ(entry.path().filename().string().rfind("$PDF-", 0), std::string::npos) << entry.path();
 }
 
+TEST(WendleImage, APicturePlacedAgainIsStoredOnce) {
+    Writer w;
+    Figure f;
+    for (double x : {10.0, 60.0, 110.0})
+        ASSERT_GT(Picture(f, MakeBitmap(40, 20, 24, [](int px, int) { return px < 20; }), x, 10, 40, 20), 0);
+    ASSERT_GT(Picture(f, MakeBitmap(40, 20, 24, [](int px, int) { return px < 10; }), 10, 60, 40, 20), 0);
+    const std::string out = w.Save(f, "again.pdf");
+    const auto rows = ImageRows(out);
+    ASSERT_EQ(rows.size(), 4u) << Shell("pdfimages -list '" + out + "'");
+    ASSERT_GE(rows[0].size(), 11u);
+    // Column 10 is the image's object number: one object drawn three times, another once.
+    EXPECT_EQ(rows[1][10], rows[0][10]);
+    EXPECT_EQ(rows[2][10], rows[0][10]);
+    EXPECT_NE(rows[3][10], rows[0][10]);
+}
+
 TEST(WendleImage, ImageShrinkResamplesOnlyLargerBitmaps) {
     struct Case {
         int pixels;

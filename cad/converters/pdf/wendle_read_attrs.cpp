@@ -29,12 +29,12 @@ double PitchTotal(const LinePitch& p) {
 }  // namespace
 
 void CQoWendle::GetCTM(double out[6]) const {
-    if (m_GsMatrices.empty()) {
+    if (m_GsStack.empty()) {
         std::copy(m_BaseMatrix, m_BaseMatrix + 6, out);
         return;
     }
     std::array<double, 6> m{1, 0, 0, 1, 0, 0};
-    for (auto it = m_GsMatrices.rbegin(); it != m_GsMatrices.rend(); ++it) m = Concat(m, *it);
+    for (auto it = m_GsStack.rbegin(); it != m_GsStack.rend(); ++it) m = Concat(m, it->Matrix);
     std::copy(m.begin(), m.end(), out);
 }
 

@@ -48,7 +48,10 @@ TEST(WendleReadAttrs, PensFromWidths) {
     EXPECT_EQ(r.w.GetPenIndex(2.0, 1), 1);  // reused
     // Scaled by 2 in a level below the top one, 1.002 units are 0.7070 mm: the whole
     // transformation counts. A width of 1 unit is no width whatever the scale.
-    r.w.m_GsMatrices = {{25.4 / 72, 0, 0, 25.4 / 72, 0, 0}, {2, 0, 0, 2, 0, 0}, {1, 0, 0, 1, 0, 0}};
+    r.w.m_GsStack.clear();
+    for (const std::array<double, 6>& m : {std::array<double, 6>{25.4 / 72, 0, 0, 25.4 / 72, 0, 0},
+                                           std::array<double, 6>{2, 0, 0, 2, 0, 0}, std::array<double, 6>{1, 0, 0, 1, 0, 0}})
+        r.w.m_GsStack.push_back({m, {}, {}});
     EXPECT_EQ(r.w.GetPenIndex(1.0, 1), 0);
     EXPECT_EQ(r.w.GetPenIndex(1.002, 1), 1);
     const int wide = r.w.GetPenIndex(3.0, 1);  // 2.1167 mm, a new pen

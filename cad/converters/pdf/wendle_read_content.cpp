@@ -24,6 +24,7 @@
 namespace {
 
 constexpr double kCloseTolerance = 0.000001;
+constexpr std::size_t kMostNestedForms = 32;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsOperatorChar(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '*'; }
@@ -88,7 +89,10 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
     if (dtb < 0) return -1;
     CQoLayerCtrl* layers = m_pReadFig->GetLayerCtrl();
     const int streamLayer = layers != nullptr ? layers->GetActive() : 0;
-    if (position == 0 && !m_GsSavedAttr.empty()) m_LineAttr = m_GsSavedAttr.back();
+    if (position == 0 && !m_GsStack.empty()) {
+        m_LineAttr = m_GsStack.back().SavedAttr;
+        m_TextState = m_GsStack.back().SavedText;
+    }
 
     CQoPDFReadLine reader(start, end, m_nProducerKind);
     PathBuffer path;
@@ -105,9 +109,11 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
         PopExpandBuff();
         const std::size_t depth = formDepths.back();
         formDepths.pop_back();
-        m_GsMatrices.resize(std::min(depth, m_GsMatrices.size()));
-        m_GsSavedAttr.resize(m_GsMatrices.size());
-        if (!m_GsSavedAttr.empty()) m_LineAttr = m_GsSavedAttr.back();
+        m_GsStack.resize(std::min(depth, m_GsStack.size()));
+        if (!m_GsStack.empty()) {
+            m_LineAttr = m_GsStack.back().SavedAttr;
+            m_TextState.Font = m_GsStack.back().SavedText.Font;
+        }
     };
 
     for (;;) {
@@ -281,14 +287,17 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
 
         if (!handled && op == "q") {
             handled = true;
-            if (!m_GsSavedAttr.empty()) m_GsSavedAttr.back() = m_LineAttr;
+            if (!m_GsStack.empty()) {
+                m_GsStack.back().SavedAttr = m_LineAttr;
+                m_GsStack.back().SavedText = m_TextState;
+            }
             PushGsLevel({1, 0, 0, 1, 0, 0}, m_LineAttr);
         } else if (!handled && op == "Q") {
             handled = true;
-            if (m_GsMatrices.size() > 1) {
-                m_LineAttr = m_GsSavedAttr.back();
-                m_GsMatrices.pop_back();
-                m_GsSavedAttr.pop_back();
+            if (m_GsStack.size() > 1) {
+                m_LineAttr = m_GsStack.back().SavedAttr;
+                m_TextState = m_GsStack.back().SavedText;
+                m_GsStack.pop_back();
             }
             path.Clear();
         }
@@ -318,20 +327,34 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
             }
         } else if (SameNoCase(op, "w") && nums.size() == 1) {
             m_dReadLineWidth = nums[0];
+            m_TextState.LineWidth = nums[0];
             if (!inText) m_LineAttr.Pen = static_cast<std::uint8_t>(std::clamp(GetPenIndex(nums[0], 1), 0, 15));
         } else if (SameNoCase(op, "cm") && nums.size() == 6) {
             ConcatTopMatrix(nums.data());
-        } else if (op == "BT") {
-            inText = true;
-        } else if (op == "ET") {
-            inText = false;
-        } else if (op == "Do" && ReadForm && chunk[0] == '/') {
+        } else if (TextOperator(op, chunk, nums, layerOverride >= 0 ? layerOverride : streamLayer, dtb, &inText)) {
+        } else if (op == "Do" && chunk[0] == '/') {
             std::size_t q = 1;
-            while (q < chunk.size() && !IsBlank(chunk[q]) && chunk[q] != '/') ++q;
+            while (q < chunk.size() && static_cast<unsigned char>(chunk[q]) >= '!') ++q;
+            const std::string name = chunk.substr(0, q);
             std::uint32_t objNo = 0;
-            if (FindLabel(m_PageXObjects, chunk.substr(1, q - 1), &objNo) == nullptr &&
-                FindLabel(m_PageXObjects, chunk.substr(0, q), &objNo) == nullptr)
+            const _PDFIMAGEINFO* picture = nullptr;
+            for (const _PDFIMAGEINFO& e : m_PageImages)
+                if (e.Label == name) {
+                    picture = &e;
+                    break;
+                }
+            if (picture != nullptr) {
+                if (GetPDFObj(picture->ObjNo, nullptr, nullptr, 0, nullptr) == nullptr) continue;
+                if (!picture->FileName.empty()) {
+                    DrawPDFImage(*picture, layerOverride >= 0 ? layerOverride : streamLayer, dtb);
+                    continue;
+                }
+                objNo = static_cast<std::uint32_t>(picture->ObjNo);
+            } else if (FindLabel(m_PageXObjects, name, &objNo) == nullptr) {
                 continue;
+            }
+            // A form that draws itself, directly or through others, would open forever.
+            if (!ReadForm || formDepths.size() >= kMostNestedForms) continue;
             const char* text = nullptr;
             const char* textEnd = nullptr;
             _tPDFObj* form = GetPDFObj(static_cast<int>(objNo), &text, &textEnd, 0, nullptr);
@@ -352,7 +375,7 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
                 PopExpandBuff();
                 continue;
             }
-            formDepths.push_back(m_GsMatrices.size());
+            formDepths.push_back(m_GsStack.size());
             reader.PushStream(data, dataEnd, chunk.c_str());
             PushGsLevel(matrix, m_LineAttr);
             PushGsLevel({1, 0, 0, 1, 0, 0}, m_LineAttr);

@@ -121,7 +121,7 @@ TEST(WendleReadContent, MatrixLevels) {
 TEST(WendleReadContent, QNeverRemovesTheLastLevelAndRestoresAttributes) {
     Interpreter r;
     ASSERT_EQ(r.Run("Q Q Q Q Q\n1 0 0 RG\nq 0 0 1 RG Q\n0 0 m 10 10 l S\n"), 0);
-    EXPECT_EQ(r.w.m_GsMatrices.size(), 1u);
+    EXPECT_EQ(r.w.m_GsStack.size(), 1u);
     const auto e = r.Elements();
     ASSERT_EQ(e.size(), 1u);
     // Red was set before the saved level; the blue inside it is gone.
@@ -303,23 +303,40 @@ TEST(WendleReadPages, PageAnswers) {
     r.w.ReleasePDFFile();
 }
 
-TEST(WendleReadPages, FormMatrixAndDepthRestored) {
+// A page that draws the form "/Fm1" (object 5), then a line of 1 unit.
+std::string FormPage(const std::string& formDict, const std::string& formContent) {
     wendle::testing::PdfBuilder b;
     b.Add("1 0 obj\n<</Type /Catalog /Pages 2 0 R>>\nendobj\n");
     b.Add("2 0 obj\n<</Type /Pages /Kids [3 0 R] /Count 1>>\nendobj\n");
     b.Add("3 0 obj\n<</Type /Page /Parent 2 0 R /Resources <</XObject <</Fm1 5 0 R>>>> /Contents 4 0 R>>\nendobj\n");
     b.Add(b.Stream(4, "", "/Fm1 Do\n0 0 m 1 0 l S"));
-    b.Add(b.Stream(5, "/Type /XObject /Subtype /Form /Matrix [2 0 0 2 0 0]", "1 0 0 1 10 0 cm 0 0 m 10 0 l S"));
-    const std::string pdf = b.Finish(1);
+    b.Add(b.Stream(5, "/Type /XObject /Subtype /Form " + formDict, formContent));
+    return b.Finish(1);
+}
+
+TEST(WendleReadPages, FormMatrixAndDepthRestored) {
+    const std::string pdf = FormPage("/Matrix [2 0 0 2 0 0]", "1 0 0 1 10 0 cm 0 0 m 10 0 l S");
     Interpreter r;
     r.w.IndexPDFData(pdf.data(), pdf.size());
     ASSERT_EQ(r.w.ReadPDFPage(3), 0);
-    EXPECT_EQ(r.w.m_GsMatrices.size(), 3u);
+    EXPECT_EQ(r.w.m_GsStack.size(), 3u);
     const auto e = r.Elements();
     ASSERT_EQ(e.size(), 2u);
     ExpectPoint(e[0].points[0], 20 * kMm, 0);
     ExpectPoint(e[0].points[1], 40 * kMm, 0);
     ExpectPoint(e[1].points[1], 1 * kMm, 0);
+    r.w.ReleasePDFFile();
+}
+
+// A form that draws itself stops at the nesting limit; the page goes on after it.
+TEST(WendleReadPages, AFormDrawingItselfEnds) {
+    const std::string pdf = FormPage("/Resources <</XObject <</Fm1 5 0 R>>>>", "0 0 m 5 0 l S /Fm1 Do");
+    Interpreter r;
+    r.w.IndexPDFData(pdf.data(), pdf.size());
+    ASSERT_EQ(r.w.ReadPDFPage(3), 0);
+    EXPECT_EQ(r.w.m_GsStack.size(), 3u);
+    // 32 nested forms draw their line each, then the page its own.
+    EXPECT_EQ(r.Elements().size(), 33u);
     r.w.ReleasePDFFile();
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "cad/converters/pdf/wendle.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_layer.h"
 
 namespace {
 
@@ -151,4 +153,90 @@ int CQoWendle::ReadDefaultPageRect() {
     m_DefaultPageRect = DRect{{box[0] * m_BaseMatrix[0], box[1] * m_BaseMatrix[3]},
                               {box[2] * m_BaseMatrix[0], box[3] * m_BaseMatrix[3]}};
     return 1;
+}
+
+namespace {
+
+// The text string after the key in the object's text: a literal or hexadecimal string,
+// decoded without a font; empty when the key is missing.
+std::string StringAfter(const CQoWendle& w, const char* text, const char* end, const char* key) {
+    const char* p = CQoWendle::SearchText(text, key, end);
+    if (p == nullptr) return {};
+    p += std::strlen(key);
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
+    if (p >= end || (*p != '(' && *p != '<')) return {};
+    return w.DecodePDFString(p, end, nullptr);
+}
+
+}  // namespace
+
+void CQoWendle::ReadDocumentInfo() {
+    m_strDocTitle.clear();
+    m_strDocProducer.clear();
+    m_strDocAuthor.clear();
+    if (m_nDocKind != kDocPDF) return;
+    _tPDFObj* xref = FindPDFObjByType(kKindXRef, 0);
+    if (xref == nullptr) return;
+    std::vector<std::int32_t> info;
+    if (const char* i = SearchText(xref->Text, "/Info", xref->Text + xref->TextLen))
+        ParseObjNoArray(i + 5, xref->Text + xref->TextLen, info);
+    const char* t = nullptr;
+    const char* e = nullptr;
+    if (info.empty() || GetPDFObj(info[0], &t, &e, 0, nullptr) == nullptr || t == nullptr) return;
+    m_strDocTitle = StringAfter(*this, t, e, "/Title");
+    m_strDocCreator = StringAfter(*this, t, e, "/Creator");
+    m_strDocProducer = StringAfter(*this, t, e, "/Producer");
+    m_strDocAuthor = StringAfter(*this, t, e, "/Author");
+    m_strDocDate = StringAfter(*this, t, e, "/ModDate");
+    if (m_strDocDate.empty()) m_strDocDate = StringAfter(*this, t, e, "/CreationDate");
+    if (IsGhostscriptProducer(m_strDocProducer.c_str())) m_nProducerKind = 1999;
+}
+
+int CQoWendle::ReadDocumentLayers(CQoLayerCtrl* layers) {
+    m_GroupLayers.clear();
+    if (!ReadLayer || m_nDocKind != kDocPDF || layers == nullptr) return 0;
+    _tPDFObj* catalog = FindPDFObjByType(kKindCatalog, 0);
+    const char* t = nullptr;
+    const char* e = nullptr;
+    if (catalog == nullptr || GetPDFObj(catalog, &t, &e, 0, nullptr) == nullptr || t == nullptr) return 0;
+    // The optional-content properties may stand in an object of their own.
+    if (const char* oc = SearchText(t, "/OCProperties", e)) {
+        const char* p = oc + 13;
+        while (p < e && (*p == ' ' || *p == '\r' || *p == '\n')) ++p;
+        std::vector<std::int32_t> ref;
+        const char* ot = nullptr;
+        const char* oe = nullptr;
+        if (p < e && *p >= '0' && *p <= '9' && ParseObjNoArray(oc + 13, e, ref) > 0 &&
+            GetPDFObj(ref[0], &ot, &oe, 0, nullptr) != nullptr && ot != nullptr) {
+            t = ot;
+            e = oe;
+        }
+    }
+    std::vector<std::int32_t> groups;
+    if (const char* o = SearchText(t, "/Order", e)) ParseObjNoArray(o + 6, e, groups);
+    if (groups.empty())
+        if (const char* o = SearchText(t, "/OCGs", e)) ParseObjNoArray(o + 5, e, groups);
+    if (groups.empty()) return 0;
+    std::vector<std::int32_t> off;
+    if (const char* o = SearchText(t, "/OFF", e)) ParseObjNoArray(o + 4, e, off);
+    int made = 0;
+    for (std::int32_t no : groups) {
+        const char* gt = nullptr;
+        const char* ge = nullptr;
+        if (m_GroupLayers.count(no) != 0 || GetPDFObj(no, &gt, &ge, 0, nullptr) == nullptr || gt == nullptr) continue;
+        const std::string name = StringAfter(*this, gt, ge, "/Name");
+        if (name.empty()) continue;
+        CQoLayer layer;
+        layer.SetName(name.c_str());
+        layer.SetCondition(std::find(off.begin(), off.end(), no) != off.end() ? 0 : 2);
+        layer.SetPrint(1);
+        int index = layers->Add(layer, -1);
+        // Two groups of one name share the layer.
+        if (index < 0) index = layers->GetIndex(name.c_str());
+        if (CQoLayer* added = index >= 0 ? layers->GetAt(index) : nullptr) {
+            m_GroupLayers[no] = added->GetNo();
+            ++made;
+        }
+    }
+    return made;
 }

@@ -13,7 +13,18 @@
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/geom/sync_ui.h"
+#include "platform/files/files.h"
+#include "platform/ui/message_box.h"
+
+namespace {
+
+// Brings the box to the foreground, as the reader's warnings are.
+constexpr unsigned kMbSetForeground = 0x00010000;
+
+}  // namespace
 
 int CQoWendle::IsLoadEnable(const char* path, int pass) const {
     if ((GetBaseAttr() & 1) != 0) return 0;
@@ -34,8 +45,10 @@ int CQoWendle::IsLoadEnable(const char* path, int pass) const {
     return ext == (IsIllustratorClass() ? ".ai" : ".pdf") ? 1 : 0;
 }
 
-int CQoWendle::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode /*mode*/) {
+int CQoWendle::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode mode) {
     if (fig == nullptr || path == nullptr) return 0;
+    if (m_strPlugInFolder.IsEmpty()) FindPlugInFolder();
+    if (Initialized == 0) LoadCurrentParam();
     m_pReadFig = fig;
     m_pReadSync = sync;
     bAbort = 0;
@@ -48,10 +61,21 @@ int CQoWendle::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode /
     m_bRotatedPage = 0;
     m_FigArea = {};
     m_GroupLayers.clear();
+    m_strDocCreator.clear();
+    m_strDocDate.clear();
+    // Message boxes only for an ordinary load with a window to own them.
+    const bool boxes = mode == LoadNormal && sync != nullptr && sync->GetParentWindow() != nullptr;
+    auto report = [&](int kind, const std::string& text, unsigned icon) {
+        if (sync != nullptr) sync->OutputLog(kind, text.c_str());
+        if (boxes) platform::ui::ShowMessageBox(text, path, icon | kMbSetForeground);
+    };
     // The read uses its own font mode; the writer's option stays as it was.
     const int fontUsage = FontUsage;
     auto finish = [&](int result) {
         ReleasePDFFile();
+        ReleaseImageFolder();
+        ClearPDFFonts();
+        CloseMeasureDocument();
         m_nProducerKind = 0;
         FontUsage = fontUsage;
         m_pReadFig = nullptr;
@@ -62,7 +86,7 @@ int CQoWendle::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode /
     if (m_nDocKind == kDocUnknown) {
         std::string text = wendle::LoadText(8203);
         if (!m_strDocCreator.empty()) text += "\r\n[" + m_strDocCreator + "]";
-        if (sync != nullptr) sync->OutputLog(0, text.c_str());
+        report(0, text, platform::ui::MB_ICONWARNING);
         return finish(0);
     }
     if (sync != nullptr) {
@@ -73,29 +97,39 @@ int CQoWendle::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode /
             return finish(0);
         }
     }
+    // The template: a bare name lies in the plug-in's folder, else in its settings folder.
+    if (!Template.IsEmpty()) {
+        std::string name = Template.str();
+        if (name.find_first_of("/\\") == std::string::npos) {
+            const std::string beside = m_strPlugInFolder.str() + name;
+            name = platform::files::FileExists(beside) ? beside : SettingsFolder().str() + name;
+        }
+        if (platform::files::FileExists(name)) LoadTemplate(fig, name.c_str());
+    }
+    if (m_TokenBuffer.empty()) m_TokenBuffer.assign(1024, 0);
     if (m_nDocKind == kDocPDF) {
         ScanPDFObjects();
         if (sync != nullptr) sync->StepProgress(5);
     }
     if (FindEncryptRef() > 0) {
-        if (sync != nullptr) sync->OutputLog(0, wendle::LoadText(8204).c_str());
+        report(0, wendle::LoadText(8204), platform::ui::MB_ICONWARNING);
         return finish(0);
     }
-    // The producer decides how the content reader splits lines; a plain literal is
-    // enough to tell Ghostscript's output.
-    if (_tPDFObj* xref = FindPDFObjByType(kKindXRef, 0); xref != nullptr && m_nDocKind == kDocPDF) {
-        std::vector<std::int32_t> info;
-        if (const char* i = SearchText(xref->Text, "/Info", xref->Text + xref->TextLen)) ParseObjNoArray(i + 5, xref->Text + xref->TextLen, info);
-        const char* t = nullptr;
-        const char* e = nullptr;
-        if (!info.empty() && GetPDFObj(info[0], &t, &e, 0, nullptr) != nullptr && t != nullptr)
-            if (const char* p = SearchText(t, "/Producer", e)) {
-                const std::string producer(p, static_cast<std::size_t>(std::min<std::ptrdiff_t>(e - p, 256)));
-                if (IsGhostscriptProducer(producer.substr(0, producer.find(')')).c_str())) m_nProducerKind = 1999;
-            }
+    ReadDocumentInfo();
+    char line[2048];
+    std::snprintf(line, sizeof line, "Header: [%s]   Creator: [%s]  Producer: [%s]  Author: [%s]  ModDate: [%s]",
+                  m_strHeaderLine.c_str(), m_strDocCreator.c_str(), m_strDocProducer.c_str(), m_strDocAuthor.c_str(),
+                  m_strDocDate.c_str());
+    const std::string header = line;
+    if (sync != nullptr) {
+        sync->OutputLog(1, header.c_str());
+        if (!m_strDocTitle.empty()) sync->OutputLog(1, ("Title: [" + m_strDocTitle + "]").c_str());
     }
-    PrepareReadAttributes();
+    CQoFigInt* settings = fig->GetFigInt();
+    if (settings != nullptr) settings->SetUsedPenAndColor(1);
     CQoLayerCtrl* layers = fig->GetLayerCtrl();
+    ReadDocumentLayers(layers);
+    PrepareReadAttributes();
     if (layers != nullptr && layers->GetCount() == 0) {
         CQoLayer zero;
         zero.SetName("0");
@@ -106,6 +140,8 @@ int CQoWendle::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode /
     if (layers != nullptr && layers->GetCount() > 0) layers->SetActiveIndex(0);
     m_DefaultPageRect = {};
     ReadDefaultPageRect();
+    OpenMeasureDocument();
+    if (sync != nullptr) sync->StepProgress(10);
     if (m_nDocKind == kDocPDF) {
         ReadPDFPages();
     } else if (m_pContentStart != nullptr) {
@@ -115,13 +151,54 @@ int CQoWendle::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode /
         m_nProgressTarget = 100;
         InterpretContent(nullptr, m_pContentStart, m_pDocData + m_nDocSize, 0);
     }
-    if (!bAbort) {
-        fig->GetFigInt()->SetColorInfo(&m_ReadColorInfo);
-        if (m_FigArea.Max.x > m_FigArea.Min.x && m_FigArea.Max.y > m_FigArea.Min.y)
-            fig->GetFigInt()->SetArea(&m_FigArea, 1);
+    if (!bAbort && settings != nullptr) {
+        settings->SetColorInfo(&m_ReadColorInfo);
+        CQoDtbCtrl* dtbs = fig->GetDtbCtrl();
+        const int dtb = dtbs != nullptr ? dtbs->FindName(kStandardDtbName) : -1;
+        const bool empty = !(m_FigArea.Max.x > m_FigArea.Min.x && m_FigArea.Max.y > m_FigArea.Min.y);
+        // A turned page or no page size: the elements' extent with a margin of 5 %.
+        if ((m_bRotatedPage || empty) && dtb >= 0) {
+            DRect all{};
+            bool any = false;
+            const long n = dtbs->GetRecordCount(dtb);
+            for (long no = 1; no <= n; ++no) {
+                CQoDtbRecord rec;
+                DRect r{};
+                if (dtbs->Read(dtb, static_cast<std::uint32_t>(no), &rec) < 0 || rec.GetMaxRect(&r, 0, 0, nullptr, nullptr) <= 0) continue;
+                if (!any) all = r;
+                all.Min.x = std::min(all.Min.x, r.Min.x);
+                all.Min.y = std::min(all.Min.y, r.Min.y);
+                all.Max.x = std::max(all.Max.x, r.Max.x);
+                all.Max.y = std::max(all.Max.y, r.Max.y);
+                any = true;
+            }
+            if (any) {
+                const double dx = (all.Max.x - all.Min.x) * 0.05;
+                const double dy = (all.Max.y - all.Min.y) * 0.05;
+                m_FigArea = {{all.Min.x - dx, all.Min.y - dy}, {all.Max.x + dx, all.Max.y + dy}};
+            }
+        }
+        if (m_FigArea.Max.x > m_FigArea.Min.x && m_FigArea.Max.y > m_FigArea.Min.y) {
+            settings->SetArea(&m_FigArea, 1);
+            if (dtbs != nullptr) dtbs->ResetSegmap();
+            if (!m_strDocTitle.empty()) settings->SetFigInfoString("Name", m_strDocTitle.c_str());
+            settings->SetFigInfoString("Designer", m_strDocAuthor.c_str());
+            settings->SetFigInfoString("Note[1]", m_strDocCreator.c_str());
+            settings->SetFigInfoString("Note[2]", m_strDocProducer.c_str());
+        }
+        if (layers != nullptr) layers->Modify(-1);
         if (sync != nullptr) sync->StepProgress(100);
-    } else if (sync != nullptr) {
-        sync->OutputLog(0, wendle::LoadText(8206).c_str());
     }
-    return finish(bAbort ? 0 : 1);
+    const int kind = m_nDocKind;
+    const int aborted = bAbort;
+    finish(0);
+    if (aborted) {
+        report(0, wendle::LoadText(8206), platform::ui::MB_ICONWARNING);
+        return 0;
+    }
+    if (kind != kDocPDF && boxes) {
+        std::snprintf(line, sizeof line, "[%s]\r\n%s\r\n\n%s", path, wendle::LoadText(8207).c_str(), header.c_str());
+        platform::ui::ShowMessageBox(line, path, platform::ui::MB_OK | platform::ui::MB_ICONINFORMATION | kMbSetForeground);
+    }
+    return 1;
 }

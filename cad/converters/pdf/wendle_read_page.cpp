@@ -64,6 +64,8 @@ int CQoWendle::ReadPDFPage(int objNo) {
                 angle = -NumberAfter(t, e, "obj", 0);
         }
     }
+    std::vector<_PDFLABELTOOBJNO> fonts;
+    if (const char* f = SearchText(text, "/Font", end)) ParseLabelDict(f + 5, end, fonts);
     if (const char* x = SearchText(text, "/XObject", end)) ParseLabelDict(x + 8, end, m_PageXObjects);
     std::vector<std::int32_t> contents;
     if (const char* c = SearchText(text, "/Contents", end)) ParseObjNoArray(c + 9, end, contents);
@@ -83,9 +85,40 @@ int CQoWendle::ReadPDFPage(int objNo) {
     if (resources > 0) {
         const char* t = nullptr;
         const char* e = nullptr;
-        if (GetPDFObj(static_cast<int>(resources), &t, &e, 0, nullptr) != nullptr && t != nullptr)
+        if (GetPDFObj(static_cast<int>(resources), &t, &e, 0, nullptr) != nullptr && t != nullptr) {
+            if (const char* f = fonts.empty() ? SearchText(t, "/Font", e) : nullptr) ParseLabelDict(f + 5, e, fonts);
             if (const char* x = SearchText(t, "/XObject", e)) ParseLabelDict(x + 8, e, m_PageXObjects);
+        }
     }
+    // Forms bring their own resources: their pictures and forms join the list, which
+    // grows while it is walked.
+    for (std::size_t i = 0; i < m_PageXObjects.size() && i < 4096; ++i) {
+        const char* t = nullptr;
+        const char* e = nullptr;
+        _tPDFObj* x = GetPDFObj(static_cast<int>(m_PageXObjects[i].ObjNo), &t, &e, 0, nullptr);
+        if (x == nullptr || t == nullptr) continue;
+        if (x->Kind == 0) x->Kind = kKindXObject;
+        if (x->Kind != kKindXObject || x->SubType != kSubForm) continue;
+        const char* dictEnd = x->StreamOffset > 0 ? t + x->StreamOffset : e;
+        const char* r = SearchText(t, "/Resource", dictEnd);
+        if (r != nullptr)
+            if (const char* f = SearchText(r, "/Font", dictEnd)) ParseLabelDict(f + 5, dictEnd, fonts);
+        if (r != nullptr)
+            if (const char* xo = SearchText(r, "/XObject", dictEnd)) {
+                std::vector<_PDFLABELTOOBJNO> more;
+                ParseLabelDict(xo + 8, dictEnd, more);
+                for (_PDFLABELTOOBJNO& m : more) {
+                    bool known = false;
+                    for (const _PDFLABELTOOBJNO& k : m_PageXObjects) known = known || k.ObjNo == m.ObjNo;
+                    if (known) delete[] m.Name;
+                    else m_PageXObjects.push_back(m);
+                }
+            }
+    }
+    ExtractPDFImages(m_PageXObjects);
+    ClearPDFFonts();
+    if (!fonts.empty()) LoadPDFFonts(fonts);
+    ClearLabelList(fonts);
     SetupPageTransform(userUnit, angle);
     const double turns = std::fmod(std::fabs(angle), 360.0);
     m_bRotatedPage = turns != 0 ? 1 : 0;
@@ -99,6 +132,8 @@ int CQoWendle::ReadPDFPage(int objNo) {
     }
     ClearLabelList(m_PageLayerNames);
     ClearLabelList(m_PageXObjects);
+    ClearPDFImages();
+    ClearPDFFonts();
     return 0;
 }
 

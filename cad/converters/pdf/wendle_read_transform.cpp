@@ -7,8 +7,8 @@
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 
 void CQoWendle::SetupPageTransform(double userUnit, double angle) {
-    m_GsMatrices.clear();
-    m_GsSavedAttr.clear();
+    m_GsStack.clear();
+    m_TextState = _PDFTEXTSTATE{};
     std::array<double, 6> page;
     for (int i = 0; i < 6; ++i) page[i] = m_BaseMatrix[i] * userUnit;
     PushGsLevel(page, LinAttr{});
@@ -20,9 +20,7 @@ void CQoWendle::SetupPageTransform(double userUnit, double angle) {
 }
 
 void CQoWendle::PushGsLevel(const std::array<double, 6>& matrix, const LinAttr& saved) {
-    m_GsMatrices.push_back(matrix);
-    m_GsSavedAttr.resize(m_GsMatrices.size() - 1);
-    m_GsSavedAttr.push_back(saved);
+    m_GsStack.push_back({matrix, saved, m_TextState});
 }
 
 void CQoWendle::TransformPoints(int count, DPoint* points) const {
@@ -36,8 +34,8 @@ void CQoWendle::TransformPoints(int count, DPoint* points) const {
 }
 
 void CQoWendle::ConcatTopMatrix(const double n[6]) {
-    if (m_GsMatrices.empty()) PushGsLevel({1, 0, 0, 1, 0, 0}, m_LineAttr);
-    std::array<double, 6>& o = m_GsMatrices.back();
+    if (m_GsStack.empty()) PushGsLevel({1, 0, 0, 1, 0, 0}, m_LineAttr);
+    std::array<double, 6>& o = m_GsStack.back().Matrix;
     // The new matrix maps through the operand first, then through the old one.
     const std::array<double, 6> r{n[0] * o[0] + n[1] * o[2],        n[0] * o[1] + n[1] * o[3],
                                   n[2] * o[0] + n[3] * o[2],        n[2] * o[1] + n[3] * o[3],

@@ -16,7 +16,7 @@ TEST(WendleReadTransform, PagePointsInMillimetres) {
     // Two nested levels scaled by 2 around a line of 10 units: 40 units, 14.1111 mm.
     const double twice[6] = {2, 0, 0, 2, 0, 0};
     w.ConcatTopMatrix(twice);
-    w.m_GsMatrices.push_back({1, 0, 0, 1, 0, 0});
+    w.m_GsStack.push_back({});
     w.ConcatTopMatrix(twice);
     DPoint line[2] = {{0, 0}, {10, 0}};
     w.TransformPoints(2, line);
@@ -26,7 +26,7 @@ TEST(WendleReadTransform, PagePointsInMillimetres) {
     w.SetupPageTransform(1, 0);
     const double move[6] = {1, 0, 0, 1, 100, 100};
     w.ConcatTopMatrix(move);
-    w.m_GsMatrices.push_back({1, 0, 0, 1, 0, 0});
+    w.m_GsStack.push_back({});
     DPoint origin{0, 0};
     w.TransformPoints(1, &origin);
     EXPECT_NEAR(origin.x, 35.2778, 1e-4);

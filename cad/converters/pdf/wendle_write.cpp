@@ -212,6 +212,7 @@ int CQoWendle::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char
         }
         m_hPage = nullptr;
         m_hRootOutline = nullptr;
+        m_WrittenImages.clear();
         if (m_hPdf != nullptr) HPDF_Free(m_hPdf);
         m_hPdf = nullptr;
         m_pSync = nullptr;

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <algorithm>
 
@@ -133,4 +134,14 @@ int CQoConvPropSheet::OnInitDialog() {
 
 bool CQoConvPropSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CPropertySheet::OnCommand(wParam, lParam);
+}
+
+void CQoConvPropSheet::ShowParamRow(const std::vector<CString>& entries, int selection, bool deleteEnabled) {
+    if (m_pParamList != nullptr) {
+        const QSignalBlocker quiet(m_pParamList);
+        m_pParamList->clear();
+        for (const CString& entry : entries) m_pParamList->addItem(platform::qt::ToQString(entry.str()));
+        m_pParamList->setCurrentIndex(selection);
+    }
+    if (m_pDeleteButton != nullptr) m_pDeleteButton->setEnabled(deleteEnabled);
 }

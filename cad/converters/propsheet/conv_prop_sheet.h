@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <vector>
 
 #include "platform/mfc/qt/property_sheet.h"
 
@@ -30,6 +31,9 @@ public:
     std::intptr_t DoModal() override;
     // The row's flags, masked to 7.
     void SetOptionFlags(std::uint32_t flags) { m_nOptionFlags = flags & 7u; }
+    // The row shows the entries with the one selected (-1 none) and the delete button's
+    // state; nothing without the row.
+    void ShowParamRow(const std::vector<CString>& entries, int selection, bool deleteEnabled);
 
     std::uint32_t m_nOptionFlags = 0;
     std::uint16_t m_wFontSize = 0;  // points; 0: no common font

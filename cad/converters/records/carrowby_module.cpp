@@ -59,13 +59,13 @@ const CRuntimeClass* const kElemConverters[] = {
     VT_RUNTIME_CLASS(CZuCvProcConvArcEllipse),
 };
 
-// The SXF overlap check items by data type, in their registration order. The externally
-// defined symbol (214) and picture (206) items are not among them yet.
+// The SXF overlap check items by data type, in their registration order.
 struct CheckItemEntry {
     int DataType;
     const CRuntimeClass* Item;
 };
 const CheckItemEntry kCheckItems[] = {
+    {214, VT_RUNTIME_CLASS(CZuCvSXFSxfDefSymbolCheckerItem)},
     {9, VT_RUNTIME_CLASS(CZuCvSXFClothoidCheckerItem)},     {204, VT_RUNTIME_CLASS(CZuCvSXFSymbolCheckerItem)},
     {8, VT_RUNTIME_CLASS(CZuCvSXFSplineCheckerItem)},       {203, VT_RUNTIME_CLASS(CZuCvSXFHatchingCheckerItem)},
     {5, VT_RUNTIME_CLASS(CZuCvSXFArcCheckerItem)},          {107, VT_RUNTIME_CLASS(CZuCvSXFDimBalloonCheckerItem)},
@@ -73,7 +73,8 @@ const CheckItemEntry kCheckItems[] = {
     {106, VT_RUNTIME_CLASS(CZuCvSXFDimLeaderCheckerItem)},  {102, VT_RUNTIME_CLASS(CZuCvSXFDimLSerialCheckerItem)},
     {105, VT_RUNTIME_CLASS(CZuCvSXFDimDiameterCheckerItem)}, {103, VT_RUNTIME_CLASS(CZuCvSXFDimASerialCheckerItem)},
     {7, VT_RUNTIME_CLASS(CZuCvSXFCharCheckerItem)},         {6, VT_RUNTIME_CLASS(CZuCvSXFEllipseCheckerItem)},
-    {1, VT_RUNTIME_CLASS(CZuCvSXFPointCheckerItem)},        {3, VT_RUNTIME_CLASS(CZuCvSXFLineCheckerItem)},
+    {1, VT_RUNTIME_CLASS(CZuCvSXFPointCheckerItem)},        {206, VT_RUNTIME_CLASS(CZuCvSXFPictureCheckerItem)},
+    {3, VT_RUNTIME_CLASS(CZuCvSXFLineCheckerItem)},
     {4, VT_RUNTIME_CLASS(CZuCvSXFPolyLineCheckerItem)},
 };
 

@@ -226,8 +226,14 @@ TEST_F(ElemConv, DetachWithdrawsTheConvertersAndAttachRegistersThemAgain) {
     EXPECT_EQ(GetZuCvElemConvManager()->GetZuCvElemConverter("CZuCvElemConvLine"), nullptr);
     ASSERT_EQ(VtProcessAttach(), 1);
     EXPECT_EQ(ConverterOf(line), "CZuCvElemConvLine");
-    // The whole list is back.
-    for (const char* name : {"CZuCvElemConvArc",
+    // The whole list is back, in the order that decides which converter takes a record.
+    auto registered = [] {
+        std::vector<std::string> names;
+        for (const CRuntimeClass* cls : GetZuCvElemConvManager()->GetRuntimeClasses())
+            if (std::strncmp(cls->m_lpszClassName, "CZuCv", 5) == 0) names.emplace_back(cls->m_lpszClassName);
+        return names;
+    };
+    const std::vector<std::string> order{"CZuCvElemConvArc",
                              "CZuCvElemConvCurve",
                              "CZuCvElemConvEllipse",
                              "CZuCvElemConvLine",
@@ -262,11 +268,15 @@ TEST_F(ElemConv, DetachWithdrawsTheConvertersAndAttachRegistersThemAgain) {
                              "CZuCvElemConvOthers",
                              "CZuCvElemConvPoint",
                              "CZuCvElemConvSxfMarker",
-                             "CZuCvProcConvArcEllipse"})
-        EXPECT_NE(GetZuCvElemConvManager()->GetZuCvElemConverter(name), nullptr) << name;
+                             "CZuCvProcConvArcEllipse"};
+    EXPECT_EQ(order.size(), 36u);
+    EXPECT_EQ(registered(), order);
     EXPECT_EQ(VtProcessAttach(), 1);  // attached already: nothing twice
+    EXPECT_EQ(registered(), order);
     VtProcessDetach();
+    EXPECT_TRUE(registered().empty());
     VtProcessAttach();
+    EXPECT_EQ(registered(), order);
     EXPECT_EQ(ConverterOf(line), "CZuCvElemConvLine");
     EXPECT_EQ(_Carrowby_InitInstance(), 0);
 }

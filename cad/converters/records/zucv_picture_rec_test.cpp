@@ -2,11 +2,13 @@
 // the monochrome test by kind and bit count.
 #include "cad/converters/records/zucv_picture_rec.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include <gtest/gtest.h>
 
 #include "cad/converters/records/zucv_elem_conv.h"
+#include "cad/converters/records/zucv_sxf_check_items.h"
 
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_record.h"
@@ -167,6 +169,69 @@ TEST_F(PictureConv, LinkedPictureWhoseFileIsGoneStaysAsItsLink) {
                 ++pictures;
         }
     EXPECT_EQ(pictures, 1);
+}
+
+TEST_F(ZuCvPicture, OverlapOfTheSameFileInTheSameFrame) {
+    // A picture of each file at (x, y), of the size, at the angle.
+    auto at = [&](const std::string& file, double x, double y, double w, double h, double angle) {
+        CZuCvPictureRec pic;
+        Place(pic, x, y, w, h);
+        pic.GetInfo()->Angle = angle;
+        EXPECT_EQ(pic.Load(file.c_str(), 0, 1), 0);
+        OverlapParam p{};
+        p.nDtbNo = dtb;
+        p.nElemNo = static_cast<std::int32_t>(pic.ZuCvWrite(fig.GetDtbCtrl(), dtb, 0));
+        EXPECT_GT(p.nElemNo, 0);
+        return p;
+    };
+    const OverlapParam base = at(colour, 10, 20, 8, 8, 15);
+    struct Case {
+        const char* what;
+        OverlapParam other;
+        int overlap;
+    };
+    std::string upper = colour;
+    for (std::size_t i = upper.rfind('/') + 1; i < upper.size(); ++i) upper[i] = static_cast<char>(std::toupper(upper[i]));
+    std::rename(colour.c_str(), upper.c_str());
+    const OverlapParam sameFileOtherCase = at(upper, 10, 20, 8, 8, 15);
+    std::rename(upper.c_str(), colour.c_str());
+    for (const Case& c : {Case{"same", at(colour, 10, 20, 8, 8, 15), 1}, Case{"case", sameFileOtherCase, 1},
+                          Case{"within a hundredth", at(colour, 10.009, 20, 8, 8, 15), 1},
+                          Case{"moved", at(colour, 10.02, 20, 8, 8, 15), 0},
+                          Case{"turned", at(colour, 10, 20, 8, 8, 16), 0},
+                          Case{"other file", at(mono, 10, 20, 8, 8, 15), 0}}) {
+        CZuCvSXFPictureCheckerItem item;
+        OverlapParam a = base, b = c.other;
+        EXPECT_EQ(item.IsOverlap(&fig, &a, &b), c.overlap) << c.what;
+    }
+}
+
+TEST(ZuCvPictureFrame, BasesShiftTheFrameAndTheAngleTurnsItAboutThePoint) {
+    struct Case {
+        std::uint16_t h, v;
+        double angle;
+        DPoint first, third;  // the shifted base point and the far corner
+    };
+    for (const Case& c : {Case{0, 0, 0, {1, 2}, {5, 4}}, Case{1, 1, 0, {-1, 1}, {3, 3}}, Case{2, 2, 0, {-3, 0}, {1, 2}},
+                          Case{0, 0, 90, {1, 2}, {-1, 6}}, Case{7, 0, 0, {1, 2}, {5, 4}}}) {
+        _PictureInfo info{};
+        info.Pos = {1, 2};
+        info.Width = 4;
+        info.Height = 2;
+        info.Angle = c.angle;
+        info.HAnchor = c.h;
+        info.VAnchor = c.v;
+        CDtPolyLine frame;
+        CZuCvSXFPictureCheckerItem::MakeFramePolyLine(info, &frame);
+        ASSERT_EQ(frame.GetCount(), 4);
+        DPoint p0{}, p2{};
+        frame.GetPoint(0, &p0);
+        frame.GetPoint(2, &p2);
+        EXPECT_NEAR(p0.x, c.first.x, 1e-12) << c.h << c.v << c.angle;
+        EXPECT_NEAR(p0.y, c.first.y, 1e-12) << c.h << c.v << c.angle;
+        EXPECT_NEAR(p2.x, c.third.x, 1e-12) << c.h << c.v << c.angle;
+        EXPECT_NEAR(p2.y, c.third.y, 1e-12) << c.h << c.v << c.angle;
+    }
 }
 
 }  // namespace

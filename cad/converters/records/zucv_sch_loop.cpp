@@ -9,6 +9,7 @@
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/geometry/zucv_dt_arc.h"
 #include "cad/convkernel/geometry/zucv_dt_polyline.h"
+#include "cad/convkernel/process/zucv_proc_ctrl.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -685,4 +686,114 @@ int CZuCvCalcDistPoint::AddDistPoint(CQoDtbRecord* rec, double first, double* ou
     }
     Skip = before;
     return placed;
+}
+
+// --- loops under a placement ----------------------------------------------------------
+
+namespace {
+
+// Sixteen arcs a whole quarter turn (at least sixteen), as the kernel's own loops divide
+// ellipses; appended to the loop with its rectangle grown.
+void AddDividedEllipse(CQoLoop* loop, const DtEllipse& e) {
+    double sweep = e.Ae - e.As;
+    while (sweep <= 0.0) sweep += 360.0;
+    const int quarters = static_cast<int>((sweep - EPD(e.Rl)) / 90.0);
+    CDtArcLine arcs;
+    arcs.DivideEllipse(e, quarters > 0 ? 16 * quarters : 16);
+    DRect r = loop->GetMaxRect() != nullptr ? *loop->GetMaxRect() : DRect{{1, 1}, {-1, -1}};
+    DRect ar{{1, 1}, {-1, -1}};
+    if (arcs.GetMaxRect(&ar, 0) != 0) CQoLoop::UnionRect(&r, ar);
+    loop->SetMaxRect(r);
+    loop->CDtArcLine::AddDt(arcs);
+}
+
+// A full turn is kept as the span 0 to 360 without the full-turn bit.
+void OpenFullTurn(DtEllipse& e) {
+    if ((e.Condition & kDtFull) == 0) return;
+    e.Condition &= static_cast<std::uint16_t>(~kDtFull);
+    e.As = 0.0;
+    e.Ae = 360.0;
+}
+
+}  // namespace
+
+int CZuCvSchLoop::CreateLoopLook(const CQoDtbRecord* node, CQoLoop* loop, const ArrangeParam* element,
+                                 const ArrangeParam* view, int passCount) {
+    if (node == nullptr || loop == nullptr) return 0;
+    loop->Reset();
+    int dir = 0;
+    int closed = 0;
+    DRect rect{{1, 1}, {-1, -1}};
+    double length = 0.0;
+    CQoSchLoop::GetNodeInfo(node, &dir, &closed, &rect, &length);
+    loop->SetDir(dir);
+    loop->SetMaxRect(rect);
+    loop->SetLength(length);
+    if (node->GetDtbCtrl() == nullptr) return 0;
+    const bool read = ForEachChild(*node, [&](CZuCvRecord& child) {
+        if (child.IsLineType()) {
+            DtLine l{};
+            if (child.GetDtLine(&l) == 0) return true;
+            CZuCvProcCtrl::LookArrangeLine(&l, element, view);
+            CDtLine line(l);
+            loop->AddDtLine(line, 1, 0, 1, 0.0);
+        } else if (child.IsArcType()) {
+            DtArc a{};
+            if (child.GetDtArc(&a) == 0) return true;
+            DtEllipse e{};
+            CZuCvDtArc(a).NormalizeEllipse(&e);
+            OpenFullTurn(e);
+            CZuCvProcCtrl::LookArrangeEllipse(&e, element, view);
+            DtArc back{};
+            if (CDtEllipse(e).NormalizeArc(&back) != 0) {
+                CDtArc arc(back);
+                loop->AddDtArc(arc, 1, 0, 1, 0.0);
+            } else {
+                AddDividedEllipse(loop, e);
+            }
+        } else if (child.IsEllipseType()) {
+            DtEllipse e{};
+            if (child.GetDtEllipse(&e) == 0) return true;
+            OpenFullTurn(e);
+            CZuCvProcCtrl::LookArrangeEllipse(&e, element, view);
+            AddDividedEllipse(loop, e);
+        } else if (child.IsPolyLineType()) {
+            CZuCvDtPolyLine poly;
+            if (child.GetDtPolyLine(&poly) == 0) return true;
+            for (int i = 0; i < poly.GetCount(); ++i) {
+                DPoint p{};
+                poly.GetPoint(i, &p);
+                CZuCvProcCtrl::LookArrangePoint(&p, element, view);
+                poly.SetPoint(i, &p);
+            }
+            if (passCount > 0) poly.OptimizePassCount(passCount);
+            loop->AddDt(poly);
+        }
+        return true;
+    });
+    if (!read) return 0;
+    loop->ResetInfo(3);
+    if (closed != 0 && loop->GetCount() > 2) {
+        // The last item repeats the first point; its radius shapes the closing piece.
+        ArcLine last{};
+        loop->CDtArcLine::GetDt(loop->GetCount() - 1, &last);
+        loop->DelDt(loop->GetCount() - 1);
+        loop->SetClose(1, last.Radius);
+    }
+    return 1;
+}
+
+int CZuCvSchLoop::TranslateLoopArray(CQoLoopArray* loops, const ArrangeParam* element, const ArrangeParam* view,
+                                     int passCount) {
+    if (loops == nullptr) return 0;
+    ForEachLoopNode(this, [&](int, CZuCvRecord& node) {
+        auto loop = std::make_unique<CQoLoop>();
+        if (CreateLoopLook(&node, loop.get(), element, view, passCount) == 0) return;
+        loop->Bind(1);
+        loops->AddDt(loop.release());
+    });
+    loops->CrossLoopBind(nullptr, 0);
+    loops->CheckPosition(0, 0);
+    loops->CheckDir(0, 0);
+    return 1;
 }

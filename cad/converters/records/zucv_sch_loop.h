@@ -16,6 +16,7 @@ class CQoDtbRecord;
 class CQoLoop;
 class CQoLoopArray;
 class CQoWorkDtb;
+struct ArrangeParam;
 struct ZuCvLinAttr;
 
 class CZuCvSchLoop : public CQoSchLoop {
@@ -52,6 +53,17 @@ public:
     // The loops' points in order (arcs and ellipses in parts of at most 10 degrees); 1 when
     // there is at least one, 0 also for an element of an unexpected kind.
     int GetComposedPoints(CDPointArray* out);
+    // The loop of a fixed loop node as it looks under the placements: lines, arcs and
+    // polylines re-expressed from the element placement into the view placement, an arc
+    // that the placements make elliptic and an ellipse divided into 16 arcs a quarter turn
+    // (at least 16), polylines thinned by passCount when it is above 0. 0 without a
+    // database behind the node or when its children cannot be read.
+    static int CreateLoopLook(const CQoDtbRecord* node, CQoLoop* loop, const ArrangeParam* element,
+                              const ArrangeParam* view, int passCount);
+    // A loop of every fixed loop node (those that cannot be made are left out), bound and
+    // sorted into outlines and holes by the kernel; 1.
+    int TranslateLoopArray(CQoLoopArray* loops, const ArrangeParam* element, const ArrangeParam* view,
+                           int passCount);
 
 protected:
     template <class Visit>

@@ -13,6 +13,9 @@
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/search/qo_sch.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/search/qo_loop.h"
+#include "cad/kernel/search/qo_loop_array.h"
 
 namespace {
 
@@ -182,6 +185,80 @@ TEST_F(LoopMeasures, ComposedPointsOfASquareAndACircle) {
     EXPECT_GE(points.GetSize(), 37);  // 36 parts of 10 degrees
     for (int i = 0; i < points.GetSize(); ++i)
         EXPECT_NEAR(std::hypot(points[i].x, points[i].y), 1, 1e-9) << i;
+}
+
+}  // namespace
+namespace {
+
+class LoopLook : public LoopMeasures {
+protected:
+    // A loop of one arc (closed by its chord) or one whole circle.
+    long Arc(double sweep) {
+        CQoElemArray ring;
+        if (sweep >= 360) {
+            const DtArc arc{{0, 0}, 1, 0, 360, 2};
+            ring.AddDt(&arc, 0);
+        } else {
+            const DtArc arc{{0, 0}, 1, 0, sweep, 0};
+            ring.AddDt(&arc, 0);
+            const DtLine chord{{std::cos(sweep * kPi / 180), std::sin(sweep * kPi / 180)}, {1, 0}};
+            ring.AddDt(&chord, 0);
+        }
+        ring.SetClose(1);
+        return loop.WriteDtbFix(1, ring, nullptr, 0);
+    }
+    CQoArrangeParam identity;
+};
+
+TEST_F(LoopLook, ArcsThatTurnElliptic) {
+    // Stretched along X the arcs are no arcs any more: sixteen pieces a whole quarter turn,
+    // at least sixteen.
+    CQoArrangeParam stretch;
+    stretch.Zoom = {2, 1};
+    struct Case {
+        double sweep;
+        int pieces;
+    };
+    for (const Case& c : {Case{89, 16}, Case{180, 16}, Case{360, 48}}) {
+        loop.Init(sch.get(), 1, 0);
+        ASSERT_GT(Arc(c.sweep), 0);
+        CZuCvRecord node;
+        ASSERT_NE(loop.GetNodeFixedLoop(loop.GetCountFixedLoop() - 1, &node), 0);
+        CQoLoop look;
+        ASSERT_EQ(CZuCvSchLoop::CreateLoopLook(&node, &look, &stretch, &identity, 0), 1);
+        CQoLoop plain;
+        ASSERT_EQ(CZuCvSchLoop::CreateLoopLook(&node, &plain, &identity, &identity, 0), 1);
+        // The plain loop keeps the arc as one item (a whole circle as two halves); the
+        // stretched one has the division's pieces in its place.
+        EXPECT_EQ(look.GetCount() - plain.GetCount(), c.pieces - (c.sweep >= 360 ? 2 : 1)) << c.sweep;
+        DRect r{};
+        look.GetMaxRect(&r);
+        EXPECT_NEAR(r.Max.x, 2, 1e-6) << c.sweep;
+    }
+}
+
+TEST_F(LoopLook, TranslateLoopArraySortsOutlineAndHole) {
+    ASSERT_GT(Square(0, 0, 10), 0);
+    ASSERT_GT(Square(3, 3, 4, false), 0);
+    CQoArrangeParam moved;
+    moved.Pos = {100, 50};
+    CQoLoopArray loops;
+    ASSERT_EQ(loop.TranslateLoopArray(&loops, &moved, &identity, 0), 1);
+    ASSERT_EQ(loops.GetCount(), 2);
+    int outlines = 0;
+    for (int i = 0; i < loops.GetCount(); ++i) {
+        DRect r{};
+        loops.GetDt(i)->GetMaxRect(&r);
+        EXPECT_GE(r.Min.x, 100 - 1e-9);
+        EXPECT_GE(r.Min.y, 50 - 1e-9);
+        outlines += loops.GetDt(i)->IsOutLoop();
+    }
+    EXPECT_EQ(outlines, 1);
+    EXPECT_NEAR(CZuCvSearchLoopCalculator::GetLoopArrayLength(&loops), 40 + 16, 1e-9);
+    // A node without a database behind it makes no loop.
+    CZuCvRecord loose;
+    CQoLoop none;
+    EXPECT_EQ(CZuCvSchLoop::CreateLoopLook(&loose, &none, &identity, &identity, 0), 0);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "cad/converters/records/zucv_element_rec.h"
 #include "cad/converters/records/zucv_rec_block.h"
 #include "cad/converters/records/zucv_spline_rec.h"
+#include "cad/converters/records/zucv_sxf_rec.h"
+#include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/base/zucv_consts.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
@@ -17,6 +19,10 @@
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/geom/dt_point.h"
 #include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/calc/trig.h"
+#include "cad/kernel/dtb/extra_data.h"
+#include "cad/kernel/image/qo_picture.h"
+#include "platform/text/text.h"
 
 VT_IMPLEMENT_DYNCREATE(CZuCvSXFPointCheckerItem, CZuCvSXFItemBase)
 VT_IMPLEMENT_DYNCREATE(CZuCvSXFLineCheckerItem, CZuCvSXFItemBase)
@@ -27,6 +33,8 @@ VT_IMPLEMENT_DYNCREATE(CZuCvSXFCharCheckerItem, CZuCvSXFItemBase)
 VT_IMPLEMENT_DYNCREATE(CZuCvSXFSplineCheckerItem, CZuCvSXFItemBase)
 VT_IMPLEMENT_DYNCREATE(CZuCvSXFClothoidCheckerItem, CZuCvSXFItemBase)
 VT_IMPLEMENT_DYNCREATE(CZuCvSXFSymbolCheckerItem, CZuCvSXFItemBase)
+VT_IMPLEMENT_DYNCREATE(CZuCvSXFPictureCheckerItem, CZuCvSXFItemBase)
+VT_IMPLEMENT_DYNCREATE(CZuCvSXFSxfDefSymbolCheckerItem, CZuCvSXFItemBase)
 
 namespace {
 
@@ -266,4 +274,126 @@ int CZuCvSXFSymbolCheckerItem::DoOverlapCheck(CZuCvFig* fig, OverlapParam* first
     }
     const CQoErrorDist angles(kAngle);
     return SameAngle(a->Angle, b->Angle) ? 1 : 0;
+}
+
+// --- pictures -------------------------------------------------------------------------
+
+namespace {
+
+// The picture header of the info's image entry in the figure's extra data, or none.
+const _PictureExtraHeader* PictureHeader(CQoExtraDataVariable& entries, const _PictureInfo& info) {
+    std::uint32_t length = 0;
+    const void* data = entries.GetData(static_cast<std::uint32_t>(info.ExtraNo), &length);
+    return data != nullptr && length >= kPictureHeaderBytes ? static_cast<const _PictureExtraHeader*>(data) : nullptr;
+}
+
+std::string PictureFileName(const _PictureExtraHeader& header) {
+    const char* name = CQoPicture::GetFileName(&header);
+    return name != nullptr ? std::string(name, strnlen(name, sizeof header.FileName)) : std::string();
+}
+
+}  // namespace
+
+void CZuCvSXFPictureCheckerItem::MakeFramePolyLine(const _PictureInfo& info, CDtPolyLine* frame) {
+    const DPoint p = info.Pos;
+    const double w = info.Width, h = info.Height;
+    double dx = 0, dy = 0;
+    switch (info.HAnchor) {
+    case 0: break;
+    case 1: dx = -w / 2; break;
+    case 2: dx = -w; break;
+    default: DebugAssert(0, "CZuCvSXFPictureCheckerItem::MakeFramePolyLineでhBaseに不正な値が入っています。");
+    }
+    switch (info.VAnchor) {
+    case 0: break;
+    case 1: dy = -h / 2; break;
+    case 2: dy = -h; break;
+    default: DebugAssert(0, "CZuCvSXFPictureCheckerItem::MakeFramePolyLineでvBaseに不正な値が入っています。");
+    }
+    const double c = cosd(info.Angle), s = sind(info.Angle);
+    frame->SetCount(0);
+    for (const DPoint& corner : {DPoint{0, 0}, DPoint{0, h}, DPoint{w, h}, DPoint{w, 0}}) {
+        const double x = corner.x + dx, y = corner.y + dy;
+        const DPoint q{p.x + x * c - y * s, p.y + x * s + y * c};
+        frame->AddPoint(&q);
+    }
+}
+
+int CZuCvSXFPictureCheckerItem::DoOverlapCheck(CZuCvFig* fig, OverlapParam* first, OverlapParam* second) {
+    CZuCvRecord ra;
+    CZuCvRecord rb;
+    if (!ReadBoth(fig, first, second, &ra, &rb)) return 0;
+    const _PictureInfo* a = CQoPicture::GetInfo(&ra, 110);
+    const _PictureInfo* b = CQoPicture::GetInfo(&rb, 110);
+    if (a == nullptr || b == nullptr) return 0;
+    CQoExtraDataVariable entries;
+    if (CQoPicture::GetExtraData(fig, &entries) == 0) return 0;
+    const _PictureExtraHeader* ha = PictureHeader(entries, *a);
+    const _PictureExtraHeader* hb = PictureHeader(entries, *b);
+    if (ha == nullptr || hb == nullptr) return 0;
+    if (platform::text::CompareIgnoreAsciiCase(PictureFileName(*ha), PictureFileName(*hb)) != 0) return 0;
+    CDtPolyLine fa;
+    CDtPolyLine fb;
+    MakeFramePolyLine(*a, &fa);
+    MakeFramePolyLine(*b, &fb);
+    const CQoErrorDist tolerance(kLoose);
+    for (int i = 0; i < fa.GetCount(); ++i) {
+        DPoint pa{}, pb{};
+        fa.GetPoint(i, &pa);
+        fb.GetPoint(i, &pb);
+        if (!Same(pa, pb)) return 0;
+    }
+    return 1;
+}
+
+// --- externally defined SXF symbols ---------------------------------------------------
+
+namespace {
+
+// The fields of the 320-byte symbol block that the test reads.
+struct DefSymbol {
+    std::int32_t ColorFlag = 0;
+    std::int32_t Color = 0;
+    std::string Name;
+    double Angle = 0;
+    double Scale = 0;
+};
+
+DefSymbol DefSymbolOf(const CZuCvRecord& rec) {
+    const ZuCvExternally_Defined_Symbol_StructDF block = CZuCvSxfDefSymbolRec(rec).GetData();
+    const std::uint8_t* b = block.Bytes;
+    DefSymbol d;
+    std::memcpy(&d.ColorFlag, b + 4, 4);
+    std::memcpy(&d.Color, b + 8, 4);
+    const char* name = reinterpret_cast<const char*>(b + 12);
+    d.Name.assign(name, strnlen(name, 257));
+    std::memcpy(&d.Angle, b + 285, 8);
+    std::memcpy(&d.Scale, b + 293, 8);
+    return d;
+}
+
+}  // namespace
+
+int CZuCvSXFSxfDefSymbolCheckerItem::DoOverlapCheck(CZuCvFig* fig, OverlapParam* first, OverlapParam* second) {
+    CZuCvRecord ra;
+    CZuCvRecord rb;
+    if (!ReadBoth(fig, first, second, &ra, &rb)) return 0;
+    const DefSymbol a = DefSymbolOf(ra);
+    const DefSymbol b = DefSymbolOf(rb);
+    // Names compare byte for byte, so a trail byte is never taken for a letter.
+    if (a.Name.empty() || a.Name != b.Name) return 0;
+    {
+        const CQoErrorDist tolerance(kPlace);
+        DPoint pa{}, pb{};
+        if (ra.GetDtPoint(&pa) == 0 || rb.GetDtPoint(&pb) == 0 || !Same(pa, pb)) return 0;
+    }
+    {
+        const CQoErrorDist angles(kAngle);
+        if (!SameAngle(a.Angle, b.Angle)) return 0;
+    }
+    {
+        const CQoErrorDist scales(1e-14);
+        if (!ZERO(a.Scale - b.Scale)) return 0;
+    }
+    return a.ColorFlag != 0 && b.ColorFlag != 0 && a.Color != b.Color ? 0 : 1;
 }

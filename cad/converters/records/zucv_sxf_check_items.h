@@ -40,6 +40,21 @@ ZUCV_SXF_ITEM(CZuCvSXFSplineCheckerItem, CZuCvSXFItemBase)
 ZUCV_SXF_ITEM(CZuCvSXFClothoidCheckerItem, CZuCvSXFItemBase)
 ZUCV_SXF_ITEM(CZuCvSXFSymbolCheckerItem, CZuCvSXFItemBase)
 ZUCV_SXF_ITEM(CZuCvSXFHatchingCheckerItem, CZuCvSXFItemBase)
+ZUCV_SXF_ITEM(CZuCvSXFSxfDefSymbolCheckerItem, CZuCvSXFItemBase)
+
+struct _PictureInfo;
+
+// Pictures overlap when they show the same file (names compared without case) in the
+// same frame.
+class CZuCvSXFPictureCheckerItem : public CZuCvSXFItemBase {
+    VT_DECLARE_DYNCREATE(CZuCvSXFPictureCheckerItem)
+
+public:
+    int DoOverlapCheck(CZuCvFig* fig, OverlapParam* first, OverlapParam* second) override;
+    // The picture's frame: its base point, up its height, across its width and down, put
+    // on the point by its horizontal and vertical bases and turned about it by its angle.
+    static void MakeFramePolyLine(const _PictureInfo& info, CDtPolyLine* frame);
+};
 
 // The dimension items share their part tests here.
 class CZuCvSXFDimCheckerItem : public CZuCvSXFItemBase {

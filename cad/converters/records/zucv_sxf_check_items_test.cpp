@@ -11,6 +11,7 @@
 #include "cad/converters/records/zucv_element_rec.h"
 #include "cad/converters/records/zucv_hatching_rec.h"
 #include "cad/converters/records/zucv_sxf_check_items.h"
+#include "cad/converters/records/zucv_sxf_rec.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_checker.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
@@ -88,6 +89,16 @@ protected:
         rec.SetDtPolyLine(pl);
         return Param(rec);
     }
+    // The duplicates the registered items find through the checker.
+    int CheckedOverlaps() {
+        CZuCvSXFChecker* checker = GetZuCvSXFChecker();
+        checker->SetFig(&fig);
+        const int ran = checker->DoCheck(nullptr);
+        const int found = checker->GetOverlapCount();
+        checker->ClearCheckData(0);
+        checker->SetFig(nullptr);
+        return ran == 1 ? found : -1;
+    }
     template <class Item>
     int Check(OverlapParam a, OverlapParam b) {
         Item item;
@@ -151,16 +162,77 @@ TEST_F(SxfItems, ClosedPolylineEqualsTheOpenOneBackToItsStart) {
     EXPECT_EQ(Check<CZuCvSXFPolyLineCheckerItem>(closed, Line({{0, 0}, {10, 0}})), 0);
 }
 
+// An externally defined symbol: name, point, angle, scale and colour of its block.
+struct DefSymbol {
+    const char* name = "SYM-A";
+    DPoint at{5, 5};
+    double angle = 30, scale = 1.5;
+    std::int32_t colorFlag = 1, color = 3;
+};
+
+class SxfDefSymbolItem : public SxfItems {
+protected:
+    OverlapParam Symbol(const DefSymbol& d) {
+        CZuCvSxfDefSymbolRec rec;
+        rec.InitZuCvRecord();
+        rec.SetDtPoint(&d.at);
+        ZuCvExternally_Defined_Symbol_StructDF block{};
+        std::memcpy(block.Bytes + 4, &d.colorFlag, 4);
+        std::memcpy(block.Bytes + 8, &d.color, 4);
+        std::memcpy(block.Bytes + 12, d.name, std::strlen(d.name));
+        std::memcpy(block.Bytes + 285, &d.angle, 8);
+        std::memcpy(block.Bytes + 293, &d.scale, 8);
+        EXPECT_EQ(rec.SetEntityProc(kQoSxfUndefSymbolProc, &block, sizeof block), 1);
+        return Param(rec);
+    }
+};
+
+TEST_F(SxfDefSymbolItem, NamePointAngleScaleAndColour) {
+    const OverlapParam base = Symbol({});
+    struct Case {
+        const char* what;
+        DefSymbol other;
+        int overlap;
+    };
+    DefSymbol near, far, turned, slightlyTurned, scaled, slightlyScaled, renamed, recoloured, uncoded;
+    near.at = {5.000009, 5};
+    far.at = {5.00002, 5};
+    turned.angle = 30 + 2e-11;
+    slightlyTurned.angle = 30 + 5e-12;
+    scaled.scale = 1.5 + 2e-14;
+    slightlyScaled.scale = 1.5 + 4e-15;
+    renamed.name = "SYM-a";  // byte for byte: letter case counts
+    recoloured.color = 4;
+    uncoded.colorFlag = 0;
+    uncoded.color = 9;  // without a colour code on one side the colours are not compared
+    for (const Case& c : {Case{"same", {}, 1}, Case{"near", near, 1}, Case{"far", far, 0}, Case{"turned", turned, 0},
+                          Case{"slightly turned", slightlyTurned, 1}, Case{"scaled", scaled, 0},
+                          Case{"slightly scaled", slightlyScaled, 1}, Case{"renamed", renamed, 0},
+                          Case{"recoloured", recoloured, 0}, Case{"uncoded", uncoded, 1}})
+        EXPECT_EQ(Check<CZuCvSXFSxfDefSymbolCheckerItem>(base, Symbol(c.other)), c.overlap) << c.what;
+    DefSymbol unnamed;
+    unnamed.name = "";
+    EXPECT_EQ(Check<CZuCvSXFSxfDefSymbolCheckerItem>(Symbol(unnamed), Symbol(unnamed)), 0);
+    // The caller's tolerance is its own again afterwards.
+    const double before = qoCalErrDistGet();
+    Check<CZuCvSXFSxfDefSymbolCheckerItem>(base, Symbol({}));
+    EXPECT_EQ(qoCalErrDistGet(), before);
+}
+
+TEST_F(SxfDefSymbolItem, RegisteredForItsDataType) {
+    Symbol({});
+    Symbol({});
+    DefSymbol other;
+    other.name = "SYM-B";
+    Symbol(other);
+    EXPECT_EQ(CheckedOverlaps(), 1);
+}
+
 TEST_F(SxfItems, RegisteredItemsFindDuplicateLines) {
     Line({{0, 0}, {10, 0}});
     Line({{0, 0}, {10, 0}});
     Line({{0, 5}, {10, 5}});
-    CZuCvSXFChecker* checker = GetZuCvSXFChecker();
-    checker->SetFig(&fig);
-    ASSERT_EQ(checker->DoCheck(nullptr), 1);
-    EXPECT_EQ(checker->GetOverlapCount(), 1);
-    checker->ClearCheckData(0);
-    checker->SetFig(nullptr);
+    EXPECT_EQ(CheckedOverlaps(), 1);
 }
 
 // Dimensions.

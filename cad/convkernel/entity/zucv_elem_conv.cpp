@@ -114,6 +114,12 @@ void CZuCvElemConvManager::Reset() {
     m_bArrangeConv = 0;
 }
 
+std::vector<const CRuntimeClass*> CZuCvElemConvManager::GetRuntimeClasses() const {
+    std::vector<const CRuntimeClass*> out;
+    for (POSITION p = m_List.GetHeadPosition(); p != nullptr;) out.push_back(m_List.GetNext(p)->GetClass());
+    return out;
+}
+
 void CZuCvElemConvManager::RemoveRuntime(CZuCvElemConverterRuntime* entry) {
     if (POSITION p = m_List.Find(entry)) m_List.RemoveAt(p);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "cad/kernel/geom/sync_ui.h"
 #include "platform/mfc/list.h"
@@ -111,6 +112,8 @@ public:
     int DoConvert(CZuCvRecord& rec, unsigned mode);
 
     void AddRuntime(CZuCvElemConverterRuntime* entry) { m_List.AddTail(entry); }
+    // The registered classes in the order the manager asks them.
+    std::vector<const CRuntimeClass*> GetRuntimeClasses() const;
     void RemoveRuntime(CZuCvElemConverterRuntime* entry);
 
 private:

@@ -494,9 +494,20 @@ int CZuCvProcCtrl::CopyProc(std::uint32_t flags, CQoDtbRecord* rec, CQoProcCtrl*
         if (!OpenPictureWork()) return -1;
         return m_PictureWork.Write(rec, rec->GetDtbNo(), static_cast<int>(rec->GetElemNo()), 1) < 1 ? -1 : 0;
     }
+    if (IsOpenDestinationNode(rec)) return 0;
     if (dir != RecordFig(rec)) CopyFigArrangeData(rec, ctrl);
     pSxfAttrRecord(rec, ctrl);
     return CQoProcCtrl::CopyProc(flags, rec, ctrl);
+}
+
+bool CZuCvProcCtrl::IsOpenDestinationNode(CQoDtbRecord* rec) const {
+    if (rec->IsNodeType() == 0 || RecordFig(rec) != GetFigDir()) return false;
+    const CQoDtb* dir = GetDtbDir(rec->GetDtbNo());
+    if (dir == nullptr) dir = rec->GetDtb();
+    if (dir != rec->GetDtb()) return false;
+    for (int level = 1; level <= dir->GetNodeBeginLevel(); ++level)
+        if (dir->GetNodeInfoLinkFather(level) == rec->GetElemNo()) return true;
+    return false;
 }
 
 int CZuCvProcCtrl::PicMove(CQoFig* fig, CQoDtb* dtb) {

@@ -253,6 +253,10 @@ private:
     int CopyWithSheet(CQoFig* fig, CQoDtb* dtb, int count);
     // The placed part's definition number in the destination, copied there when missing.
     void LinkDefinition(CQoDtbRecord* rec, struct _ArrangeExAttr* attr, CQoFig* dir);
+    // A node that the copies are being written into, in its own database: copied, it would
+    // take its own copy as a child while its children are walked, without end. Such a
+    // node is left out of the copy.
+    bool IsOpenDestinationNode(CQoDtbRecord* rec) const;
     // The figure the record was read from: its own binding, else its controller's.
     static CQoFig* RecordFig(const CQoDtbRecord* rec);
     // The drawing frame and the sheet-display and draw-database records stay.

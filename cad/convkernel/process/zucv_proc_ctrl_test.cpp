@@ -103,4 +103,42 @@ TEST(ZuCvCustomProcCtrl, TheCallbackSeesEveryRecordAfterItsEdit) {
     EXPECT_EQ(seen, 4);
 }
 
+// A copy of a database into a node of its own that is still open: the node itself is left
+// out, so it does not take copies of itself while its children are walked.
+TEST(ZuCvProcCtrl, CopyIntoAnOpenNodeOfTheSameDatabaseEnds) {
+    CZuCvFig fig;
+    CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&fig);
+    const int paper = sheets.GetLayoutPaper()->GetDtbNo();
+    const LinAttr attr{1, 1, 1, 0, 0, 0};
+    std::uint32_t nodeNo = 0;
+    const int level = sheets.WriteNodeBegin(paper, 0, "BaseModule::Group::G", 0, &nodeNo);
+    ASSERT_GE(level, 0);
+    sheets.Write(paper, 0, DtLine{{0, 0}, {1, 0}}, attr);
+    sheets.WriteNodeEnd(paper, level);
+    sheets.Write(paper, 0, DtLine{{0, 5}, {1, 5}}, attr);
+    ASSERT_NE(nodeNo, 0u);
+
+    const int open = sheets.NodeBegin(paper, nodeNo);
+    CZuCvProcCtrl copy;
+    copy.SetData(&fig, sheets.GetPtr(paper), nullptr, 0, 0);
+    EXPECT_GE(copy.Copy(&fig, sheets.GetPtr(paper), 1), 0);
+    sheets.NodeEnd(paper, open);
+
+    // The node now holds its own line and the copy of the line beside it; nothing else was
+    // written.
+    int nodes = 0, lines = 0, inNode = 0;
+    for (long n = 1; n <= sheets.GetRecordCount(paper); ++n) {
+        CQoDtbRecord rec;
+        if (sheets.Read(paper, static_cast<std::uint32_t>(n), &rec) < 0 || rec.IsDelete() != 0) continue;
+        if (rec.IsNodeType() != 0) ++nodes;
+        if (rec.IsLineType() != 0) {
+            ++lines;
+            if (rec.IsTopLevel() == 0) ++inNode;
+        }
+    }
+    EXPECT_EQ(nodes, 1);
+    EXPECT_EQ(lines, 3);
+    EXPECT_EQ(inNode, 2);
+}
+
 }  // namespace

@@ -6,30 +6,16 @@ namespace {
 
 constexpr int kPartVersion = 100000;
 
-void SetRoot(CZuZipXmlDocument& part, const char* root, bool withUnit) {
-    CZuXmlNode node = part.IsExistNode(root) ? part.GetNode(root) : part.AddChildNode(root);
-    CString version;
-    version.Format("%d", kPartVersion);
-    node.SetAttr("version", version);
-    if (withUnit) node.SetAttr("unit", "mm");
-}
-
-int HasRoot(const CZuZipXmlDocument& part, const char* root) {
-    if (!part.IsExistNode(root)) return 0;
-    const CZuXmlNode first = part.GetRootNode();
-    return !first.IsNull() && first.IsExistAttr("version") ? 1 : 0;
-}
-
 int Readable(CZuZipXmlDocument& part) { return MajorVersion(part.GetHeaderVersion()) <= MajorVersion(kPartVersion) ? 1 : 0; }
 
 }  // namespace
 
-void CZuSurfaceCoordinateDocument::SetHeaderInfo() { SetRoot(*this, "ZuSurfaceCoordinateData", true); }
-int CZuSurfaceCoordinateDocument::CheckHeaderInfo() { return HasRoot(*this, "ZuSurfaceCoordinateData"); }
+void CZuSurfaceCoordinateDocument::SetHeaderInfo() { ZuCvSetPartRoot(*this, "ZuSurfaceCoordinateData", kPartVersion, true); }
+int CZuSurfaceCoordinateDocument::CheckHeaderInfo() { return ZuCvHasPartRoot(*this, "ZuSurfaceCoordinateData"); }
 int CZuSurfaceCoordinateDocument::IsReadVersion() { return Readable(*this); }
 
-void CZuSurfaceTriangleDocument::SetHeaderInfo() { SetRoot(*this, "ZuSurfaceTriangleData", false); }
-int CZuSurfaceTriangleDocument::CheckHeaderInfo() { return HasRoot(*this, "ZuSurfaceTriangleData"); }
+void CZuSurfaceTriangleDocument::SetHeaderInfo() { ZuCvSetPartRoot(*this, "ZuSurfaceTriangleData", kPartVersion, false); }
+int CZuSurfaceTriangleDocument::CheckHeaderInfo() { return ZuCvHasPartRoot(*this, "ZuSurfaceTriangleData"); }
 int CZuSurfaceTriangleDocument::IsReadVersion() { return Readable(*this); }
 
 CZuSurfaceDocument::CZuSurfaceDocument() {

@@ -48,6 +48,11 @@ public:
     // list): 1.
     int RemoveNonRefIDData(const CDWordArray& ids);
 
+    // The 3D points (mm) of the station's cross section across the axis, farthest left
+    // first, then the centre at the axis start, then the right side: 1 when out holds any
+    // (terrain data).
+    int GetXYZArray(const std::uint32_t& id, const CDtLine& axis, CZuCvDtPoint3DArray& out) const;
+
     void MakeCrossData(const ZuCvCrossData3DInfo& info);
     // From point arrays in mm (x: distance from the centre line, y: height; the first
     // point the centre); a null array leaves that side alone. 0 when the two first points

@@ -6,18 +6,23 @@
 #include "cad/kernel/util/path_string.h"
 #include "platform/mfc/list.h"
 
-void CZuInfoXmlDocument::SetHeaderInfo() {
-    CZuXmlNode info = IsExistNode("ZuInfo") ? GetNode("ZuInfo") : AddChildNode("ZuInfo");
-    CString version;
-    version.Format("%d", GetInfoXmlVersion());
-    info.SetAttr("version", version);
+void ZuCvSetPartRoot(CZuZipXmlDocument& part, const char* root, int version, bool unit) {
+    CZuXmlNode node = part.IsExistNode(root) ? part.GetNode(root) : part.AddChildNode(root);
+    CString text;
+    text.Format("%d", version);
+    node.SetAttr("version", text);
+    if (unit) node.SetAttr("unit", "mm");
 }
 
-int CZuInfoXmlDocument::CheckHeaderInfo() {
-    if (!IsExistNode("ZuInfo")) return 0;
-    const CZuXmlNode root = GetRootNode();
-    return !root.IsNull() && root.IsExistAttr("version") ? 1 : 0;
+int ZuCvHasPartRoot(const CZuZipXmlDocument& part, const char* root) {
+    if (!part.IsExistNode(root)) return 0;
+    const CZuXmlNode first = part.GetRootNode();
+    return !first.IsNull() && first.IsExistAttr("version") ? 1 : 0;
 }
+
+void CZuInfoXmlDocument::SetHeaderInfo() { ZuCvSetPartRoot(*this, "ZuInfo", GetInfoXmlVersion(), false); }
+
+int CZuInfoXmlDocument::CheckHeaderInfo() { return ZuCvHasPartRoot(*this, "ZuInfo"); }
 
 int CZuInfoXmlDocument::IsReadVersion() {
     return MajorVersion(GetHeaderVersion()) <= MajorVersion(GetInfoXmlVersion()) ? 1 : 0;

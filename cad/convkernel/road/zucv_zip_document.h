@@ -11,6 +11,12 @@
 
 #include "cad/convkernel/xmlzip/zip_xml_document.h"
 
+// The part's top-level element of that name (made when missing) with "version" and, when
+// asked, "unit" = "mm"; its children stay.
+void ZuCvSetPartRoot(CZuZipXmlDocument& part, const char* root, int version, bool unit);
+// 1 when the top-level element of that name exists and the first one has a "version".
+int ZuCvHasPartRoot(const CZuZipXmlDocument& part, const char* root);
+
 class CZuInfoXmlDocument : public CZuZipXmlDocument {
 public:
     CZuInfoXmlDocument() : CZuZipXmlDocument("Info.xml") {}

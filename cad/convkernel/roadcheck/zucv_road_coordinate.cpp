@@ -156,8 +156,9 @@ int CZuCvRoadCoordinate::XYToBL() {
     const double q2 = q * q;
     const double u = kRho * q / (N * cs);
 
+    // u already holds the one 1/cos φ1 of the series; every order shares it.
     longitude = lambda0 + u * (1 - q2 * (1 + 2 * t2 + eta2) / (6 * N2)) +
-                u * q2 * q2 * (5 + 28 * t2 + 24 * t2 * t2) / (120 * N2 * N2 * cs);
+                u * q2 * q2 * (5 + 28 * t2 + 24 * t2 * t2) / (120 * N2 * N2);
     const double v = t * (1 + eta2) * q2 / (2 * N2);
     latitude = kRho * (phi1 - v + v * q2 * (5 + 3 * t2 + eta2 - 9 * t2 * eta2 - 4 * eta2 * eta2) / (12 * N2));
     return 1;

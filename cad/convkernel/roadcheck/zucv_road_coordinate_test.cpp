@@ -47,16 +47,21 @@ std::vector<std::pair<double, double>> Cs2cs(int from, int to, const std::vector
 }
 
 // Points of a zone's working area: the origin and points up to 90 km either side of the
-// central meridian. Further east or west the fifth-order longitude term, which divides by
-// cos φ1 twice, drifts past 1 mm (1.05 mm at 100 km in zone 11).
+// central meridian.
 const std::vector<Plane> kPlanes = {{0, 0}, {-43000.5, 12000.25}, {80000, -60000}, {-95000, 90000.5}, {130000, -90000}};
+// Points far from the central meridian, where a fifth-order longitude term with one
+// cos φ1 too many in its denominator is off by centimetres (32 mm at 200 km in zone 11).
+// The latitude series stops at the fourth order and drifts to 1.5 mm there, so the far
+// points allow latitude 2 mm.
+const std::vector<Plane> kFarPlanes = {{20000, 150000}, {-60000, -200000}, {100000, 200000}};
 
-TEST(ZuCvRoadCoordinate, AgreesWithProjWithinOneMillimetreInEveryZone) {
+void ExpectAgreesWithProj(const std::vector<Plane>& planes, double latitudeMillimetres) {
     std::vector<std::pair<double, double>> in;
-    for (const Plane& p : kPlanes) in.emplace_back(p.northing, p.easting);
+    for (const Plane& p : planes) in.emplace_back(p.northing, p.easting);
     for (int zone = 1; zone <= 19; ++zone) {
         const auto geo = Cs2cs(6668 + zone, 6668, in);
-        ASSERT_EQ(geo.size(), kPlanes.size()) << "cs2cs (proj-bin) must be installed";
+        ASSERT_EQ(geo.size(), planes.size()) << "cs2cs (proj-bin) must be installed";
+        const std::vector<Plane>& kPlanes = planes;
         for (std::size_t i = 0; i < kPlanes.size(); ++i) {
             // Plane to latitude/longitude: PROJ's answer brought back to the plane by
             // the exact inverse must lie within 1 mm; compared as a plane distance.
@@ -71,11 +76,19 @@ TEST(ZuCvRoadCoordinate, AgreesWithProjWithinOneMillimetreInEveryZone) {
             EXPECT_NEAR(back.x, drawn.x, 1.0) << "zone " << zone << " point " << i;
             EXPECT_NEAR(back.y, drawn.y, 1.0) << "zone " << zone << " point " << i;
             // One arc second is about 30 m; 1 mm is about 3.3e-5 seconds.
-            EXPECT_NEAR(fromPlane.GetLatitude(), geo[i].first * 3600, 3.3e-5) << "zone " << zone << " point " << i;
+            EXPECT_NEAR(fromPlane.GetLatitude(), geo[i].first * 3600, 3.3e-5 * latitudeMillimetres) << "zone " << zone << " point " << i;
             EXPECT_NEAR(fromPlane.GetLongitude(), geo[i].second * 3600, 3.3e-5 / std::cos(geo[i].first * M_PI / 180))
                 << "zone " << zone << " point " << i;
         }
     }
+}
+
+TEST(ZuCvRoadCoordinate, AgreesWithProjWithinOneMillimetreInEveryZone) {
+    ExpectAgreesWithProj(kPlanes, 1.0);
+}
+
+TEST(ZuCvRoadCoordinate, AgreesWithProjFarFromTheMeridian) {
+    ExpectAgreesWithProj(kFarPlanes, 2.0);
 }
 
 TEST(ZuCvRoadCoordinate, ZoneOriginsMapToZero) {

@@ -11,8 +11,35 @@
 #include "platform/mfc/object.h"
 
 class CZuCvCSVList;
-struct RECElemCheckInfo;
 class CQoDtbRecord;
+class CQoFig;
+class CZuCvNumberSetList;
+class CZuCvRoadECCheckOption;
+class CZuCvRoadECErrorData;
+class CZuCvRoadReviseWorkDtb;
+
+// What a checker is given for one call; it owns none of it.
+struct RECFigInfoCheckInfo {
+    CQoFig* Fig = nullptr;
+    CZuCvRoadECErrorData* ErrorData = nullptr;
+    CZuCvRoadECCheckOption* Option = nullptr;
+    CZuCvNumberSetList* DtbData = nullptr;  // element numbers with a road attribute, by database
+    CZuCvNumberSetList* LayData = nullptr;  // figure-name indexes found, by layer
+};
+struct RECElemCheckInfo {
+    CQoFig* Fig = nullptr;
+    CZuCvRoadECErrorData* ErrorData = nullptr;
+    CZuCvRoadECCheckOption* Option = nullptr;
+    CZuCvRoadECAttr* Attr = nullptr;
+};
+struct RECElemConnectionCheckInfo {
+    CQoFig* Fig = nullptr;
+    CZuCvRoadECErrorData* ErrorData = nullptr;
+    CZuCvRoadECCheckOption* Option = nullptr;
+    CZuCvRoadECAttr* Attr = nullptr;
+    CZuCvRoadECAttrList* AttrList = nullptr;
+    CZuCvRoadReviseWorkDtb* ReviseWorkDtb = nullptr;
+};
 
 // 0 confirmation ("確認"), 1 error ("エラー").
 enum RoadErrorKubun : int { ROAD_KUBUN_QUESTION = 0, ROAD_KUBUN_ERROR = 1 };
@@ -52,15 +79,28 @@ protected:
     CZuCvRoadECErrorInfo() = default;
 };
 
-// The base of the element checkers: their findings are amended with the attribute.
+// The base of the element checkers: their findings are amended with the attribute. A
+// checker keeps what its last DoCheck was given; amendments read the figure from it.
 class CZuCvRoadECElemCustomCheckerItem : public CZuCvRoadECErrorInfo {
     VT_DECLARE_DYNAMIC(CZuCvRoadECElemCustomCheckerItem)
 
 public:
+    // 1 when a finding was added.
     virtual int DoCheck(const RECElemCheckInfo& info, CQoDtbRecord* record) = 0;
+    // Reads the attribute's element: 0 without an attribute or before any DoCheck.
+    int GetDtbRecord(CZuCvRoadECAttr* attr, CQoDtbRecord* record) const;
 
 protected:
     CZuCvRoadECElemCustomCheckerItem() = default;
+    // Keeps the figure, the error data and the options; the attribute member is cleared.
+    void StoreInfo(const RECElemCheckInfo& info);
+    // One finding for the attribute with the element's data kind; 1.
+    int AddError(CZuCvRoadECAttr* attr, CQoDtbRecord* record);
+
+    CQoFig* m_pFig = nullptr;
+    CZuCvRoadECErrorData* m_pErrorData = nullptr;
+    CZuCvRoadECCheckOption* m_pOption = nullptr;
+    CZuCvRoadECAttr* m_pAttr = nullptr;
 };
 
 class CZuCvRoadECErrorItem : public CObject {

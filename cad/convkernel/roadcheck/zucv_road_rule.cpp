@@ -7,12 +7,19 @@
 #include "cad/convkernel/base/scale_layout.h"
 #include "cad/convkernel/base/string_helpers.h"
 #include "cad/convkernel/base/zucv_consts.h"
+#include "cad/convkernel/drawing/zucv_layer.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/model/zucv_cad_utils.h"
+#include "cad/convkernel/base/install_folders.h"
+#include "cad/convkernel/stdcheck/zucv_std_item.h"
+#include "cad/convkernel/stdcheck/zucv_std_manager.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/roadcheck/zucv_road_coordinate.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/search/qo_hatching.h"
 
@@ -50,6 +57,176 @@ bool IsFullCircle(CQoDtbRecord* record) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr char kRoadStdName[] = "道路工事完成図";
+constexpr char kRoadStdEdition[] = "平成20年12月";
+constexpr int kResponsibilityC = 2;
+constexpr std::uint32_t kWhite = 0x00FFFFFF;
+
+}  // namespace
+
+CZuCvRoadRule::CZuCvRoadRule() {
+    SetRoadStdItem();
+    SetRoadPlanItem();
+}
+
+void CZuCvRoadRule::SetRoadStdItem() {
+    CZuCvStdManager* manager = GetStdManager();
+    m_pRoadStdItem = manager != nullptr
+                         ? manager->GetStdMaster()->GetStdItemList()->FindStdItem(kRoadStdName, kRoadStdEdition)
+                         : nullptr;
+    if (m_pRoadStdItem != nullptr && !m_pRoadStdItem->IsRead()) {
+        m_pRoadStdItem->LoadFromFile(0);
+        m_pRoadStdItem->SetRead(1);
+    }
+}
+
+CZuCvStdPlanItem* CZuCvRoadRule::GetRoadPlanItem(CZuCvStdItem* std) {
+    CZuCvCustomStdItem* node = std;
+    while (node != nullptr) {
+        if (node->IsKindOf(VT_RUNTIME_CLASS(CZuCvStdPlanItem))) return static_cast<CZuCvStdPlanItem*>(node);
+        auto* items = dynamic_cast<CZuCvCustomStdItems*>(node);
+        if (items == nullptr || items->GetChildCount() == 0) return nullptr;
+        node = items->GetChild(0);
+    }
+    return nullptr;
+}
+
+void CZuCvRoadRule::SetRoadPlanItem() {
+    if (m_pRoadStdItem == nullptr) return;
+    m_pRoadPlanItem = GetRoadPlanItem(m_pRoadStdItem);
+    if (m_pRoadPlanItem == nullptr || m_pRoadPlanItem->IsRead()) return;
+    CString path;
+    path.Format("%s%s%s\\%s", GetCorlattPath().GetString(), "CDS\\Draw\\",
+                m_pRoadStdItem->GetLinkFolder().GetString(), m_pRoadPlanItem->GetLayerFileName().GetString());
+    m_pRoadPlanItem->LoadFromFile(path.GetString());
+}
+
+unsigned char CZuCvRoadRule::GetPointStyle(int nameIndex) {
+    if (nameIndex == ROAD_ELEM_DISTANCE_SIGN || nameIndex == ROAD_ELEM_SLOPE_WORK) return 21;
+    if (nameIndex == ROAD_ELEM_STATION) return 18;
+    return 0;
+}
+
+CString CZuCvRoadRule::Delimiter() const {
+    return m_pRoadStdItem != nullptr ? m_pRoadStdItem->GetDelimit() : CString();
+}
+
+CZuCvLayerCtrl* CZuCvRoadRule::LayerCtrl(CQoFig* fig) const {
+    return fig != nullptr ? static_cast<CZuCvLayerCtrl*>(fig->GetLayerCtrl()) : nullptr;
+}
+
+CZuCvStdLayerInfo* CZuCvRoadRule::GetRoadElemNameLayer(const char* name) const {
+    if (m_pRoadPlanItem == nullptr || name == nullptr) return nullptr;
+    CZuCvStdLayerList* layers = m_pRoadPlanItem->GetStdLayerList();
+    for (int i = 0; i < layers->GetLayerCount(); ++i) {
+        if (layers->GetLayer(i)->GetLayerComment() == name) return layers->GetLayer(i);
+    }
+    return nullptr;
+}
+
+int CZuCvRoadRule::GetRoadElemNameIndex(CZuCvLayer* layer) const {
+    if (m_pRoadStdItem == nullptr || layer == nullptr) return ROAD_ELEM_NONE;
+    const CString delimiter = Delimiter();
+    if (layer->GetResponsibility(delimiter.GetString()) < 0) return ROAD_ELEM_NONE;
+    const CString name = layer->GetNoResponsibilityName(delimiter.GetString());
+    const CZuCvRoadConsts* consts = GetGlobalRoadStrCls();
+    for (int i = 0; i < ROAD_ELEM_COUNT; ++i) {
+        const CZuCvStdLayerInfo* std = GetRoadElemNameLayer(consts->GetRoadElemNameArray(i).GetString());
+        if (std != nullptr && std->GetLayerName() == name) return i;
+    }
+    return ROAD_ELEM_NONE;
+}
+
+CZuCvLayer* CZuCvRoadRule::GetRoadLayer(CZuCvLayerCtrl* ctrl, CZuCvStdLayerInfo* stdLayer) const {
+    if (m_pRoadStdItem == nullptr || ctrl == nullptr || stdLayer == nullptr) return nullptr;
+    CString delimiter = Delimiter();
+    if (delimiter.IsEmpty()) delimiter = "-";
+    for (int i = 0; i < ctrl->GetCount(); ++i) {
+        CZuCvLayer* layer = ctrl->GetZuCvAt(i);
+        if (layer == nullptr || layer->GetResponsibility(delimiter.GetString()) < 0) continue;
+        if (layer->GetNoResponsibilityName(delimiter.GetString()) == stdLayer->GetLayerName()) return layer;
+    }
+    return nullptr;
+}
+
+int CZuCvRoadRule::AddRoadLayer(CQoFig* fig, CZuCvLayerCtrl* ctrl, CZuCvStdLayerInfo* stdLayer) const {
+    if (m_pRoadStdItem == nullptr || fig == nullptr || ctrl == nullptr || stdLayer == nullptr) return -1;
+    CZuCvLayer layer;
+    layer.SetName((GetGlobalStrCls()->GetResponsibilityStr(kResponsibilityC) + Delimiter() + stdLayer->GetLayerName())
+                      .GetString());
+    layer.SetComment(stdLayer->GetLayerComment().GetString());
+    int lineStyle = 0;
+    const std::uint32_t styleIndex = stdLayer->GetStdLayerLineStyleList()->GetStdLineStyle(0, 0);
+    if (CQoLineStyleCtrl* styles = fig->GetLineStyleCtrl()) {
+        if (const CQoLineStyle* style = styles->GetAt(static_cast<int>(styleIndex))) lineStyle = style->GetStyleNo();
+    }
+    layer.SetZuCvLayerLineStyle(lineStyle);
+    layer.SetZuCvLayerColor(GetLayerColorNo(fig, stdLayer, 1));
+    return ctrl->Add(layer, -1);
+}
+
+int CZuCvRoadRule::GetLayerNo(int nameIndex, CQoFig* fig, int add) const {
+    if (fig == nullptr || nameIndex < 0 || nameIndex >= ROAD_ELEM_COUNT) return -1;
+    CZuCvStdLayerInfo* std = GetRoadElemNameLayer(GetGlobalRoadStrCls()->GetRoadElemNameArray(nameIndex).GetString());
+    if (std == nullptr) return -1;
+    if (CZuCvLayer* layer = GetRoadLayer(LayerCtrl(fig), std)) return layer->GetNo();
+    if (!add) return -1;
+    CZuCvLayerCtrl copy(fig);
+    copy.Copy(*fig->GetLayerCtrl(), 0xffff);
+    const int number = AddRoadLayer(fig, &copy, std);
+    if (number >= 0) fig->GetLayerCtrl()->Update(copy, 0xffff);
+    return number;
+}
+
+int CZuCvRoadRule::GetColorNo(int nameIndex, CQoFig* fig, int add) const {
+    if (nameIndex < 0 || nameIndex >= ROAD_ELEM_COUNT) return -1;
+    CZuCvStdLayerInfo* std = GetRoadElemNameLayer(GetGlobalRoadStrCls()->GetRoadElemNameArray(nameIndex).GetString());
+    return std != nullptr ? GetLayerColorNo(fig, std, add) : -1;
+}
+
+int CZuCvRoadRule::GetLayerColorNo(CQoFig* fig, CZuCvStdLayerInfo* stdLayer, int add) const {
+    if (stdLayer == nullptr) return 1;
+    const std::uint32_t rgb = stdLayer->GetStdLayerColorList()->GetStdColor(0, kWhite);
+    const int index = CZuCvCadUtils::GetColorNo(fig, rgb, add);
+    return index < 0 ? -1 : index + 1;
+}
+
+int CZuCvRoadRule::GetWorkLayerNo(CQoFig* fig) const {
+    CZuCvLayerCtrl* ctrl = LayerCtrl(fig);
+    if (ctrl == nullptr) return -1;
+    const CString name = GetGlobalRoadStrCls()->GetRoadWorkLayerName();
+    const CString delimiter = Delimiter();
+    for (int i = 0; i < ctrl->GetCount(); ++i) {
+        CZuCvLayer* layer = ctrl->GetZuCvAt(i);
+        if (layer != nullptr && layer->GetNoResponsibilityName(delimiter.GetString()) == name) {
+            layer->SetWorkLayer(1);
+            return layer->GetNo();
+        }
+    }
+    CZuCvLayerCtrl copy(fig);
+    copy.Copy(*ctrl, 0xffff);
+    CZuCvLayer layer;
+    layer.SetName(name.GetString());
+    layer.SetComment(name.GetString());
+    layer.SetWorkLayer(1);
+    const int number = copy.Add(layer, -1);
+    if (number >= 0) ctrl->Update(copy, 0xffff);
+    return number;
+}
+
+int CZuCvRoadRule::IsResponsibilityC(CZuCvLayer* layer) const {
+    if (m_pRoadStdItem == nullptr || layer == nullptr) return 0;
+    return layer->GetResponsibility(Delimiter().GetString()) == kResponsibilityC ? 1 : 0;
+}
+
+int CZuCvRoadRule::SetResponsibilityC(CZuCvLayer* layer) const {
+    if (m_pRoadStdItem == nullptr || layer == nullptr) return 0;
+    layer->SetResponsibility(kResponsibilityC, Delimiter().GetString());
+    return 1;
+}
 
 int CZuCvRoadRule::IsPointData(CQoDtbRecord* record) const {
     return DataKind(record) == ZUCV_DTYPE_POINT ? 1 : 0;

@@ -6,6 +6,9 @@
 #include "cad/convkernel/drawing/zucv_search_testing.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/roadcheck/testdata/road_check_drawing.h"
+#include "cad/kernel/dtb/color_info.h"
+#include "cad/kernel/dtb/qo_dtb_record_testing.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 
 namespace {
@@ -107,3 +110,119 @@ TEST(ZuCvRoadRule, PaperLatLon) {
 }
 
 }  // namespace
+
+namespace {
+
+using road_testing::RoadDrawing;
+using road_testing::RoadStandard;
+
+class ZuCvRoadRuleLayers : public ::testing::Test {
+protected:
+    RoadStandard standard;
+    RoadDrawing drawing;
+};
+
+// A layer is a road layer by its name without the responsibility letter.
+TEST_F(ZuCvRoadRuleLayers, FigureNameOfALayer) {
+    struct Case {
+        const char* name;
+        int index;
+    };
+    const Case cases[] = {
+        {"C-BMK-BMKZ-KMPOST", ROAD_ELEM_DISTANCE_SIGN},
+        {"D-BMK-BMKZ-KMPOST", ROAD_ELEM_DISTANCE_SIGN},
+        {"BMK-BMKZ-KMPOST", ROAD_ELEM_NONE},
+        {"C-BMK", ROAD_ELEM_CENTER_LINE},
+        {"C-BMK-BMKZ-R04", 4},
+        {"C-BMK-BMKZ-R30", ROAD_ELEM_NONE},
+        {"X-BMK", ROAD_ELEM_NONE},
+    };
+    CZuCvRoadRule rule;
+    for (const Case& k : cases) {
+        CZuCvLayer layer;
+        layer.SetName(k.name);
+        EXPECT_EQ(rule.GetRoadElemNameIndex(&layer), k.index) << k.name;
+        EXPECT_EQ(rule.IsRoadLayer(&layer), k.index != ROAD_ELEM_NONE ? 1 : 0) << k.name;
+    }
+    CZuCvLayer d;
+    d.SetName("D-BMK");
+    EXPECT_EQ(rule.IsResponsibilityC(&d), 0);
+    EXPECT_EQ(rule.SetResponsibilityC(&d), 1);
+    EXPECT_STREQ(d.GetName(), "C-BMK");
+    EXPECT_EQ(rule.IsResponsibilityC(&d), 1);
+}
+
+// Asking without add leaves the layers alone; with add the layer "C-" + name is made
+// once, with the standard colour, and found again.
+TEST_F(ZuCvRoadRuleLayers, LayerOfAFigureNameMadeOnRequest) {
+    CZuCvRoadRule rule;
+    const int before = drawing.Layers()->GetCount();
+    EXPECT_EQ(rule.GetLayerNo(ROAD_ELEM_STATION, &drawing.fig, 0), -1);
+    EXPECT_EQ(drawing.Layers()->GetCount(), before);
+    const int made = rule.GetLayerNo(ROAD_ELEM_STATION, &drawing.fig, 1);
+    ASSERT_GE(made, 0);
+    EXPECT_EQ(drawing.Layers()->GetCount(), before + 1);
+    CZuCvLayer* layer = drawing.Layers()->GetZuCvLayer(made);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_STREQ(layer->GetName(), "C-BMK-BMKZ-STATION");
+    EXPECT_STREQ(layer->GetComment(), "測点");
+    EXPECT_EQ(layer->GetZuCvLayerColor(), rule.GetColorNo(ROAD_ELEM_STATION, &drawing.fig, 0));
+    EXPECT_EQ(rule.GetLayerNo(ROAD_ELEM_STATION, &drawing.fig, 1), made);
+    EXPECT_EQ(drawing.Layers()->GetCount(), before + 1);
+
+    // The colour number is the palette index of the standard colour plus one.
+    const int colour = rule.GetColorNo(ROAD_ELEM_STATION, &drawing.fig, 0);
+    ASSERT_GT(colour, 0);
+    ColorInfo palette{};
+    drawing.fig.GetFigInt()->GetColorInfo(&palette);
+    EXPECT_EQ(palette.Palette[colour - 1], road_testing::StdColor(ROAD_ELEM_STATION));
+    EXPECT_EQ(rule.GetLayerColorNo(&drawing.fig, nullptr, 1), 1);
+
+    const int work = rule.GetWorkLayerNo(&drawing.fig);
+    ASSERT_GE(work, 0);
+    EXPECT_EQ(drawing.Layers()->GetZuCvLayer(work)->IsWorkLayer(), 1);
+    EXPECT_EQ(rule.GetWorkLayerNo(&drawing.fig), work);
+}
+
+TEST_F(ZuCvRoadRuleLayers, DataTypesAndPointStyles) {
+    CZuCvRoadRule rule;
+    CQoDtbRecord poly = cad::dtb::testing::Poly({{0, 0}, {10, 0}, {10, 10}});
+    int index = ROAD_ELEM_DISTANCE_SIGN;
+    EXPECT_EQ(rule.GetDataType(&poly, &index), ROAD_DATA_LINE);
+    EXPECT_EQ(index, ROAD_ELEM_NONE);
+    CQoDtbRecord point = cad::dtb::testing::Point({1, 2});
+    index = ROAD_ELEM_SLOPE_WORK;
+    EXPECT_EQ(rule.GetDataType(&point, &index), ROAD_DATA_POINT);
+    EXPECT_EQ(index, ROAD_ELEM_SLOPE_WORK);
+    CQoDtbRecord circle = cad::dtb::testing::Arc(DtArc{{0, 0}, 10, 0, 360, kDtFull});
+    EXPECT_EQ(rule.IsLineData(&circle, 0, 0), 0);
+    EXPECT_EQ(rule.IsLineData(&circle, 0, 1), 1);
+    index = ROAD_ELEM_CENTER_LINE;
+    EXPECT_EQ(rule.GetDataType(&circle, &index), ROAD_DATA_LINE);
+    EXPECT_EQ(index, ROAD_ELEM_CENTER_LINE);
+
+    EXPECT_EQ(CZuCvRoadRule::GetPointStyle(ROAD_ELEM_STATION), 18);
+    EXPECT_EQ(CZuCvRoadRule::GetPointStyle(ROAD_ELEM_DISTANCE_SIGN), 21);
+    EXPECT_EQ(CZuCvRoadRule::GetPointStyle(ROAD_ELEM_SLOPE_WORK), 21);
+    EXPECT_EQ(CZuCvRoadRule::GetPointStyle(4), 0);
+    EXPECT_EQ(CZuCvRoadRule::IsRoadAreaElemNameIndex(3), 0);
+    EXPECT_EQ(CZuCvRoadRule::IsRoadAreaElemNameIndex(4), 1);
+    EXPECT_EQ(CZuCvRoadRule::IsRoadAreaElemNameIndex(12), 1);
+    EXPECT_EQ(CZuCvRoadRule::IsRoadAreaElemNameIndex(13), 0);
+}
+
+}  // namespace
+
+// Without the road standard every layer and colour lookup fails softly.
+TEST(ZuCvRoadRuleNoStandard, LookupsFailSoftly) {
+    road_testing::RoadDrawing drawing;
+    CZuCvRoadRule rule;
+    ASSERT_EQ(rule.GetRoadStdItem(), nullptr);
+    CZuCvLayer layer;
+    layer.SetName("C-BMK");
+    EXPECT_EQ(rule.GetRoadElemNameIndex(&layer), -1);
+    EXPECT_EQ(rule.GetLayerNo(ROAD_ELEM_CENTER_LINE, &drawing.fig, 1), -1);
+    EXPECT_EQ(rule.GetColorNo(ROAD_ELEM_CENTER_LINE, &drawing.fig, 1), -1);
+    EXPECT_EQ(rule.IsResponsibilityC(&layer), 0);
+    EXPECT_EQ(rule.SetResponsibilityC(&layer), 0);
+}

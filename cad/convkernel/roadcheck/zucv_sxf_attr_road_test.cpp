@@ -277,6 +277,7 @@ TEST_F(RoadAttrTest, RecordTypeFromTheElementsFigureName) {
     CQoDtbRecord stored;
     ASSERT_GE(fig.GetDtbCtrl()->Read(dtb, static_cast<std::uint32_t>(no), &stored), 0);
     ASSERT_EQ(CZuCvSxfAttrRoad().SetAttr(ROAD_ELEM_DISTANCE_SIGN, RoadAttr{}, fig.GetDtbCtrl(), &stored, 0), 1);
+    ASSERT_GT(fig.GetDtbCtrl()->Update(stored), 0);
 
     CZuCvRoadECAttrList list;
     RoadAttrData data;

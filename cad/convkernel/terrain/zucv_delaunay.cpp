@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cad/convkernel/base/slope_math.h"
+#include "cad/convkernel/terrain/zucv_surface_progress.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/geom/dt_rect.h"
 #include "cad/kernel/geom/sync_ui.h"
@@ -20,30 +21,11 @@ VT_IMPLEMENT_DYNAMIC(CZuCvDelaunayCoordinates, CZuCvDtPoint3DArray)
 
 namespace {
 
+using terrain_detail::Progress;
+
 constexpr double kSuperTriangleScale = 1.0e5;
 
 ombrel::Vec2 Plan(const DPoint3D& p) { return ombrel::Vec2{p.x, p.y}; }
-
-// Progress in percent, reported only while the display was opened.
-class Progress {
-public:
-    Progress(CQoSyncUI* sync, const char* title) : m_sync(sync) {
-        if (m_sync != nullptr && m_sync->ShowProgress(title, 100) != 0 && m_sync->StepProgress(0) != 0) m_on = true;
-    }
-    void Step(long long done, long long total) {
-        if (!m_on || total <= 0) return;
-        const int p = static_cast<int>(done * 100 / total);
-        if (p > m_last) {
-            m_sync->StepProgress(p);
-            m_last = p;
-        }
-    }
-
-private:
-    CQoSyncUI* m_sync;
-    bool m_on = false;
-    int m_last = 0;
-};
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "cad/convkernel/model/zucv_dt3d.h"
 #include "cad/convkernel/terrain/zucv_contour.h"
 #include "cad/convkernel/terrain/zucv_triangle.h"
+#include "cad/kernel/calc/records.h"
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/geom/point_array.h"
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+class CDtPolyLineArray;
 class CQoDtbRecord;
 class CQoFig;
 class CQoSyncUI;
@@ -92,6 +94,18 @@ public:
         LoadNoArea = 65,
         LoadOverlap = 129,
         LoadNoPoints = 257,
+    };
+
+    // A triangle on an outer edge: the edge's two vertexes and the third point. When the
+    // apex lies on an edge of an existing triangle, that triangle and its vertex opposite
+    // the edge are given to be split; onLine lists existing vertexes on the new sides.
+    struct AddTriangleParam {
+        int first = -1;
+        int second = -1;
+        CZuCvDtPoint3D apex;
+        int* pFoldTriangle = nullptr;
+        int* pFoldVertex = nullptr;
+        CIntArray* pOnLineVertexes = nullptr;
     };
 
     CZuCvDtDelaunay();
@@ -169,6 +183,41 @@ public:
     int GetOverlapStatePoly(const CDtPolyLine& a, const CDtPolyLine& b) const;
     int GetCloseState(int vertex, const CZuCvTriangleArray* around = nullptr) const;
 
+    // ---- Local edits ----
+    // The point within the distance tolerance of p is overwritten by p; else p goes onto
+    // the side of the triangle holding it. The point's index, -1 when neither applies.
+    int AddVertexIfOnLine(const CZuCvDtPoint3D& p);
+    // Flips the edge nearest p between the triangle and its neighbour when the two
+    // diagonals cross: 1; neighbour (may be null) gets the neighbour or -1.
+    int DoSwapShareEdge(int triangle, const DPoint& p, int* neighbour);
+    // Splits the triangle at newVertex on the edge opposite vertex; result gets the two
+    // triangles. 1 (also for negative arguments, doing nothing) or 0.
+    int FoldTriangle(int triangle, int vertex, int newVertex, CIntArray* result);
+    // 1 and the new triangles; 0 with the surface as it was.
+    int AddVirtualTriangle(const AddTriangleParam& param, int& pointAdded, CIntArray* newTriangles);
+    int CheckVirtualTriangleRule(const ZuCvEdge& edge, const DPoint& apex, CIntArray* onLine);
+    // 1 when the vertex may go to `to` without folding the surface; the vertex stays.
+    int CheckMoveTriangleRule(int vertex, const DPoint& to, CIntArray* around);
+
+    // ---- Merging and extraction ----
+    // The other surface replaces the own triangles inside its outline, the meshes
+    // stitched along it. 1 merged; 0 cancelled, with the surface as it was.
+    int MergeDelaunay(const CZuCvDtDelaunay& other, double tolerance, CQoSyncUI* sync);
+    // Cuts along the outline: removeInside makes a hole, else only the inside stays. 1
+    // done; 0 for an outline without area or when cancelled, with the surface as it was.
+    int ExtractDelaunay(const CDtPolyLine& outline, int removeInside, double tolerance, int useSubdivision,
+                        CQoSyncUI* sync);
+    // Snaps own points to the other's points within the tolerance; 1 when points were added.
+    int BeforeMergeCheck(const CZuCvDtDelaunay& other, double tolerance);
+    // The boundary loops of the triangles; their number.
+    int GetLoop(CZuCvAutoDelIntArrays& loops) const;
+    // The loops ordered by containment under tree: a node's datum is its loop's position
+    // in loops plus one (the root keeps 0), its children the loops inside it.
+    void GetParentChildRelated(const CZuCvAutoDelIntArrays& loops, CTreeData& tree) const;
+    // Per own triangle: 1 outside the other surface, 2 inside, 3 crossing a loop. The tree
+    // (null: built here) is that of the other's loops.
+    void GetTrianglesCondition(const CZuCvDtDelaunay& other, const CTreeData* tree, CIntArray& conditions) const;
+
     // ---- Contours ----
     // The number of contour polylines; an interval that is not positive gives 0 and
     // leaves the contours empty.
@@ -213,6 +262,37 @@ private:
     int MakeDelaunaySub();
     int MakeDelaunaySubFromCV();
     void GetTrianglePolyLine(int triangle, CDtPolyLine& out) const;
+    int AddInSideVertexCoord(int triangle, const CZuCvDtPoint3D& p);
+    int AddOnEdgeVertexCoord(int triangle, const CZuCvDtPoint3D& p);
+    int GetShareEdgeTriangle(int triangle, const DPoint& p, ZuCvTriangle& out) const;
+    int GetShareEdgeNeighbour(int triangle, const DPoint& p, ZuCvTriangle& out) const;
+    void SeparateTriangles(int vertex, CZuCvTriangleArray& with, CZuCvTriangleArray& without,
+                           CIntArray* withIndexes) const;
+    void MergeCheckVertex(int vertex, const CZuCvDtDelaunay& other, double tolerance);
+    int MoveVertex(int from, int to, double radius);
+    int AddCrossPointVertex(int triangle, const DtArc* circle, CIntArray& changed, std::vector<int>& dropped);
+    void PolyToTriangleArea(const CDtPolyLine& polygon, int source, const DtArc* circle, CZuCvTriangleArray* out);
+    void PolyToTriangleArea(const CDtPolyLineArray& pieces, int source, int target, const DtArc* circle);
+    void AdjustVertex(CZuCvDtDelaunay& other, const std::vector<CDtPolyLine>& outlines, CIntArray& map);
+    void AddEdgePointFromOutLine(CZuCvDtDelaunay& source, const CDtPolyLine& outline);
+    void GetChildRelated(const CZuCvAutoDelIntArrays& loops, int loop, const CDtPolyLine& polygon, CTreeData& node) const;
+    // Walks the tree and makes each loop of the other surface a chain of own edges.
+    void DoCutCrossTriangles(CZuCvDtDelaunay& other, const CZuCvAutoDelIntArrays& loops, const CTreeData& node,
+                             CIntArray& map);
+    void ConformToLoop(CZuCvDtDelaunay& other, const CIntArray& loop, CIntArray& map);
+    int FindSegmentCrossing(const CDtLine& segment, ZuCvEdge& edge, DPoint& at) const;
+    int InsertVertexAt(int vertex);
+    void SplitEdgeAt(int a, int b, int vertex);
+    void GetTrianglesCondition(const CZuCvDtDelaunay& other, const CZuCvAutoDelIntArrays& loops,
+                               const CTreeData& node, const CIntArray& triangles, CIntArray& conditions) const;
+    int AddDelaunay(const CZuCvDtDelaunay& other, const CIntArray& map);
+    // The loop as a closed polygon of this surface's points, the repeated end left out.
+    void GetLoopPolygon(const CIntArray& loop, CDtPolyLine& out) const;
+    // What merging and extraction share: snapping, the vertexes brought onto both
+    // borders, the cut along the other's loops and the triangle conditions (d: the copy
+    // of the other, map: its vertexes in this surface); 0 when cancelled.
+    int CutAlongLoops(const CZuCvDtDelaunay& other, double tolerance, CZuCvDtDelaunay& d, CIntArray& map,
+                      CIntArray& conditions);
     DtLine GetEdgeLine(int triangle, int edge) const;
 
     struct MapCell {

@@ -1,5 +1,7 @@
 // Soundness checks of a surface and the coarse map grid that narrows their pair tests.
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "cad/convkernel/geometry/zucv_dt_polyline.h"
 #include "cad/convkernel/terrain/zucv_delaunay.h"
@@ -27,10 +29,21 @@ bool SegmentsCross(const DPoint& a, const DPoint& b, const DPoint& c, const DPoi
     return false;
 }
 
-// A corner counts as inside: no edge crosses the segment from the centroid to it.
+// Inside or on the outline (a corner counts as inside), by the side of each edge within
+// the distance tolerance. Asking whether an edge crosses the segment from the centroid
+// to the point misses the segments that pass exactly through a corner, and then takes
+// the far corner of a neighbour sharing an edge for an inside point.
 bool PointInTriangle(const DPoint& a, const DPoint& b, const DPoint& c, const DPoint& p) {
-    const DPoint g{(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0};
-    return !SegmentsCross(a, b, g, p) && !SegmentsCross(a, c, g, p) && !SegmentsCross(b, c, g, p);
+    bool below = false;
+    bool above = false;
+    for (const auto& [s, e] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
+        const double length = std::hypot(e.x - s.x, e.y - s.y);
+        if (length == 0.0) continue;
+        const double side = ((e.x - s.x) * (p.y - s.y) - (e.y - s.y) * (p.x - s.x)) / length;
+        below = below || ZEROSM(side);
+        above = above || ZEROGR(side);
+    }
+    return !(below && above);
 }
 
 int Ask(CQoSyncUI* sync) { return sync != nullptr && sync->IsCancel() != 0 ? 1 : 0; }

@@ -63,6 +63,9 @@ TEST(SurfaceCheckTest, CraftedFaultsGiveTheirCodes) {
         {Surface({a, b, c, d}, {ZuCvTriangle(0, 1, 2), ZuCvTriangle(2, 1, 0)}), 129},  // listed twice
         {Surface({a, b, c, {8, 8, 0}}, {ZuCvTriangle(0, 1, 2), ZuCvTriangle(0, 1, 3)}), 129},
         {Surface({a, b, c, d}, {ZuCvTriangle(0, 1, 2), ZuCvTriangle(1, 3, 2)}), 0},  // shared edge
+        // Neighbours whose far corner is seen from the other's centroid through a corner.
+        {Surface({{60, 15, 0}, {60, 10, 0}, {55, 15, 0}, {65, 35, 0}}, {ZuCvTriangle(0, 1, 2), ZuCvTriangle(2, 0, 3)}), 0},
+        {Surface({a, b, c, {2, 2, 0}, {3, 2, 0}, {2, 3, 0}}, {ZuCvTriangle(0, 1, 2), ZuCvTriangle(3, 4, 5)}), 129},  // within
     };
     for (const Case& cs : cases) EXPECT_EQ(cs.surface.CheckIllegalTriangle(nullptr), cs.code);
 }

@@ -90,6 +90,26 @@ TEST(DelaunayTest, CocircularGridGivesAValidTriangulation) {
     }
 }
 
+// A nearly flat triangle on the hull has a circumcircle that reaches past corners placed
+// twenty box sizes out; such corners would take it away and leave the border short.
+TEST(DelaunayTest, ThinTriangleOnTheHullIsKept) {
+    struct Case {
+        std::vector<DPoint3D> points;
+        int triangles;
+    };
+    const Case cases[] = {
+        {{{0, 0, 0}, {500, 0.01, -1}, {1000, 0, -2}, {500, 1000, -3}}, 3},
+        {{{0, 0, 0}, {-0.01, 500, -1}, {0, 1000, -2}, {-300, 500, -3}}, 3},  // taller than wide
+        {{{1.0e8, 1.0e8, 0}, {1.0e8 + 500, 1.0e8 - 0.001, -1}, {1.0e8 + 1000, 1.0e8, -2}, {1.0e8 + 500, 1.0e8 - 800, -3}}, 3},
+    };
+    for (const Case& c : cases) {
+        CZuCvDtDelaunay s;
+        terrain_testing::Load(s, c.points);
+        EXPECT_EQ(s.MakeDelaunay(0, nullptr), c.triangles);
+        EXPECT_EQ(terrain_testing::Triangles(s), (std::set<IndexTriangle>{{0, 1, 2}, {0, 1, 3}, {1, 2, 3}}));
+    }
+}
+
 TEST(DelaunayTest, SmallSetsAndDuplicates) {
     struct Case {
         std::vector<DPoint3D> points;

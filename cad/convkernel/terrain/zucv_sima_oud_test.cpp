@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "cad/convkernel/road/zucv_cross_data.h"
 #include "cad/convkernel/road/zucv_cross_item.h"
 #include "cad/convkernel/road/zucv_road_testing.h"
+#include "cad/convkernel/road/zucv_rosen_event_manager.h"
+#include "cad/convkernel/road/zucv_xsections.h"
+#include "platform/ui/message_sink.h"
 
 namespace {
 
@@ -101,4 +107,111 @@ TEST(CrossInsertLengthTest, SplitsTheHorizontalDistance) {
     right->Add();
     EXPECT_EQ(right->InsertLength(0, 3.0, 1), 0);  // not entered by the user
     EXPECT_EQ(right->InsertLength(5, 3.0, 1), 0);
+}
+
+namespace {
+
+// Stations from SIMA text: one "I01" per station, then an "I02" (height 1 m plus a tenth
+// of the distance) per point.
+std::unique_ptr<CZuCvSimaOudList> Records(const std::vector<std::pair<double, std::vector<double>>>& stations) {
+    std::string text;
+    int n = 0;
+    for (const auto& [distance, across] : stations) {
+        text += "I01,No." + std::to_string(n++) + "," + std::to_string(distance) + ",10.000,\n";
+        for (double d : across) text += "I02,1," + std::to_string(d) + "," + std::to_string(1.0 + std::abs(d) / 10.0) + ",\n";
+    }
+    auto list = std::make_unique<CZuCvSimaOudList>();
+    list->LoadFromText((text + "I99,\n").c_str());
+    return list;
+}
+
+class EventLog : public CMVCEventObserver {
+public:
+    EventLog() : CMVCEventObserver(0) {}
+    int OnEvent(std::uint32_t code, std::int32_t) override {
+        codes.push_back(static_cast<int>(code));
+        return 1;
+    }
+    std::vector<int> codes;
+};
+
+}  // namespace
+
+// The axis runs along +x from (1000, 2000): left is +y, right is -y; distances in m,
+// points in mm.
+TEST(CrossXYZArrayTest, PointsAcrossTheAxis) {
+    CZuCvCrossDataArray set;
+    CZuCvCrossData* both = set.Add(1);
+    both->SetGLHeight("10");
+    both->LoadSimaData(*Records({{0, {-5, -2, 3}}})->GetAt(0));
+    both->SetGLHeight("10");
+    CZuCvCrossData* leftOnly = set.Add(2);
+    leftOnly->LoadSimaData(*Records({{0, {-4}}})->GetAt(0));
+    set.Add(3);
+    const CDtLine axis(1000, 2000, 5000, 2000);
+
+    CZuCvDtPoint3DArray out;
+    ASSERT_EQ(set.GetXYZArray(1, axis, out), 1);
+    const std::vector<DPoint3D> expected = {
+        {1000, 7000, 1500}, {1000, 4000, 1200}, {1000, 2000, 10000}, {1000, -1000, 1300}};
+    ASSERT_EQ(out.GetCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(out[i].x, expected[i].x, 1e-6) << i;
+        EXPECT_NEAR(out[i].y, expected[i].y, 1e-6) << i;
+        EXPECT_NEAR(out[i].z, expected[i].z, 1e-6) << i;
+    }
+    ASSERT_EQ(set.GetXYZArray(2, axis, out), 1);
+    ASSERT_EQ(out.GetCount(), 2);  // the left point, then the centre
+    EXPECT_NEAR(out[0].y, 6000, 1e-6);
+    EXPECT_NEAR(out[1].y, 2000, 1e-6);
+    for (std::uint32_t id : {3u, 9u}) {  // no items; no such station
+        CZuCvDtPoint3DArray kept;
+        kept.Add(DPoint3D{1, 2, 3});
+        EXPECT_EQ(set.GetXYZArray(id, axis, kept), 0) << id;
+    }
+}
+
+// The question comes once per import and only when a record has points; "no" imports
+// the stations alone.
+TEST(SimaImportTest, StationsAndCrossSectionsIntoTheRoute) {
+    struct Case {
+        bool withPoints;
+        int answer;
+        int asked;
+        int sections;
+    };
+    for (const Case& c : {Case{true, platform::ui::kResultYes, 1, 2}, Case{true, platform::ui::kResultNo, 1, 0},
+                          Case{false, platform::ui::kResultYes, 0, 0}}) {
+        road_testing::RouteFolder folder;
+        road_testing::FixedClock clock;
+        CZuCvRosenEventManager manager;
+        const std::string path = folder.Path("r.arf");
+        ASSERT_EQ(manager.Save(path.c_str()), 1);
+        EventLog log;
+        manager.Attach(&log);
+        const auto list = c.withPoints ? Records({{0, {-5, 5}}, {20, {3}}}) : Records({{0, {}}, {20, {}}});
+        const std::vector<CZuCvSimaOud*> records = list->GetStations();
+        platform::ui::ScriptedMessages messages;
+        messages.Answer(c.answer);
+        manager.ImportSIMA(records);
+        manager.Detach(&log);
+        EXPECT_EQ(static_cast<int>(messages.Shown().size()), c.asked);
+        if (c.asked > 0) EXPECT_EQ(messages.Shown()[0].text, "横断データが存在します。\n「新規横断」にデータを取り込みますか？");
+        ASSERT_EQ(manager.GetRosenData().GetCount(), 2);
+        EXPECT_STREQ(manager.GetRosenData().GetStationPntName(1), "No.1");
+        EXPECT_EQ(manager.GetRosenData().GetAt(1).dAddDistance, 20.0);
+        EXPECT_EQ(manager.GetActiveIndex(), 0);
+        EXPECT_EQ(log.codes, std::vector<int>{9});
+        CZuCvXSections read;
+        read.LoadXML(path.c_str());
+        int sections = 0;
+        for (int i = 0; i < read.GetCount(); ++i) sections += read.GetAt(i)->GetCount();
+        EXPECT_EQ(sections, c.sections);
+        if (c.sections > 0) {
+            const CZuCvCrossData* data = read.GetAt(0)->GetCrossData(manager.GetHashValue(0));
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(data->GetLeftCrossData()->GetCount(), 1);
+            EXPECT_EQ(data->GetRightCrossData()->GetCount(), 1);
+        }
+    }
 }

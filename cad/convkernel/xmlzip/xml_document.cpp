@@ -1,5 +1,6 @@
 #include "cad/convkernel/xmlzip/xml_document.h"
 
+#include <algorithm>
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 #include <cstdlib>
@@ -88,17 +89,6 @@ std::string ReadWhole(const char* path, bool& ok) {
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
     return text;
-}
-
-// Text-mode line ends on disk.
-std::string WithCrLf(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
 }
 
 }  // namespace
@@ -400,11 +390,195 @@ int CZuXmlDocument::LoadXmlEncode(const char* path, int mode) {
 
 namespace {
 
+// Writes the tree in the layout of the library's write_xml with two-space indents, CR LF
+// line ends on disk, straight into one buffer and converted piece by piece: the library's
+// stream, its copies of every encoded text and the whole-file conversions took as long as
+// packing the file. Converting pieces gives the same bytes as converting the whole text,
+// since no byte written between pieces can be the trail byte of a pair.
+class XmlWriter {
+public:
+    XmlWriter(std::string& out, bool utf8) : m_out(out), m_utf8(utf8) {}
+
+    void Document(const pt::ptree& tree, const char* encoding) {
+        Lit("<?xml version=\"1.0\" encoding=\"");
+        Lit(encoding);
+        Lit("\"?>\r\n");
+        Element({}, tree, -1);
+        Lit({});
+    }
+
+private:
+    void Element(const std::string& key, const pt::ptree& node, int indent) {
+        const std::string& attrs = pt::xml_parser::xmlattr<std::string>();
+        const std::string& text = pt::xml_parser::xmltext<std::string>();
+        const std::string& comment = pt::xml_parser::xmlcomment<std::string>();
+        bool hasElements = false;
+        bool attrsOnly = node.data().empty();
+        for (const auto& child : node) {
+            if (child.first == attrs) continue;
+            attrsOnly = false;
+            if (child.first != text) {
+                hasElements = true;
+                break;
+            }
+        }
+        if (node.data().empty() && node.empty()) {
+            if (indent >= 0) {
+                Indent(indent);
+                Lit("<");
+                Raw(key);
+                Lit("/>\r\n");
+            }
+            return;
+        }
+        if (indent >= 0) {
+            Indent(indent);
+            Lit("<");
+            Raw(key);
+            if (auto attributes = node.get_child_optional(attrs)) {
+                for (const auto& a : *attributes) {
+                    Lit(" ");
+                    Raw(a.first);
+                    Lit("=\"");
+                    Text(a.second.data());
+                    Lit("\"");
+                }
+            }
+            if (attrsOnly) {
+                Lit("/>\r\n");
+            } else {
+                Lit(">");
+                if (hasElements) Lit("\r\n");
+            }
+        }
+        if (!node.data().empty()) TextLine(node.data(), indent + 1, hasElements);
+        for (const auto& child : node) {
+            if (child.first == attrs) continue;
+            if (child.first == comment) {
+                Indent(indent + 1);
+                Lit("<!--");
+                Raw(child.second.data());
+                Lit("-->\r\n");
+            } else if (child.first == text) {
+                TextLine(child.second.data(), indent + 1, hasElements);
+            } else {
+                Element(child.first, child.second, indent + 1);
+            }
+        }
+        if (indent >= 0 && !attrsOnly) {
+            if (hasElements) Indent(indent);
+            Lit("</");
+            Raw(key);
+            Lit(">\r\n");
+        }
+    }
+
+    void Indent(int indent) {
+        if (indent <= 0) return;
+        Lit({});
+        m_out.append(static_cast<std::size_t>(indent) * 2, ' ');
+    }
+
+    void TextLine(const std::string& s, int indent, bool ownLine) {
+        if (ownLine) Indent(indent);
+        Text(s);
+        if (ownLine) Lit("\r\n");
+    }
+
+    // The text with the library's entities; a text of spaces only keeps its first as "&#32;".
+    void Text(const std::string& s) {
+        if (s.empty()) return;
+        if (s.find_first_not_of(' ') == std::string::npos) {
+            Lit("&#32;");
+            m_out.append(s.size() - 1, ' ');
+            return;
+        }
+        std::size_t run = 0;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const char* entity = nullptr;
+            switch (s[i]) {
+                case '<': entity = "&lt;"; break;
+                case '>': entity = "&gt;"; break;
+                case '&': entity = "&amp;"; break;
+                case '"': entity = "&quot;"; break;
+                case '\'': entity = "&apos;"; break;
+                case '\n': entity = "\r\n"; break;
+                default: continue;
+            }
+            Piece(std::string_view(s).substr(run, i - run));
+            Lit(entity);
+            run = i + 1;
+        }
+        Piece(std::string_view(s).substr(run));
+    }
+
+    // Names and comments as they stand, with CR before each LF.
+    void Raw(std::string_view s) {
+        for (std::size_t lf; (lf = s.find('\n')) != std::string_view::npos; s.remove_prefix(lf + 1)) {
+            Piece(s.substr(0, lf));
+            Lit("\r\n");
+        }
+        Piece(s);
+    }
+
+    // Text that no trail byte can follow. A lead byte held from the piece before stands
+    // alone, as it would in the whole text.
+    void Lit(std::string_view s) {
+        if (m_pending != 0) {
+            Convert(std::string_view(&m_pending, 1));
+            m_pending = 0;
+        }
+        m_out.append(s);
+    }
+
+    // A piece of the tree's text. Two pieces can meet (an element's text and the texts
+    // beside it), so a lead byte at a piece's end waits for the next piece's first byte.
+    void Piece(std::string_view s) {
+        if (s.empty()) return;
+        if (!m_utf8) {
+            m_out.append(s);
+            return;
+        }
+        if (m_pending != 0) {
+            const char pair[2] = {m_pending, s[0]};
+            m_pending = 0;
+            const bool paired = platform::text::IsTrailByte(static_cast<unsigned char>(s[0]));
+            Convert(std::string_view(pair, paired ? 2 : 1));
+            if (paired) s.remove_prefix(1);
+        }
+        std::size_t i = 0;
+        while (i < s.size()) {
+            const std::size_t length = platform::text::PairedCharLength(s, i);
+            if (length == 1 && i + 1 == s.size() && platform::text::IsLeadByte(s[i])) {
+                m_pending = s[i];
+                s.remove_suffix(1);
+                break;
+            }
+            i += length;
+        }
+        Convert(s);
+    }
+
+    void Convert(std::string_view s) {
+        if (std::all_of(s.begin(), s.end(), [](char c) { return (c & 0x80) == 0; })) {
+            m_out.append(s);
+            return;
+        }
+        const std::size_t at = m_out.size();
+        m_out.resize(at + s.size() * 3);  // half-width katakana: 1 byte to 3
+        m_out.resize(platform::text::ToUtf8(s, m_out.data() + at) - m_out.data());
+    }
+
+    std::string& m_out;
+    bool m_utf8;
+    char m_pending = 0;
+};
+
 int WriteXml(const char* path, const pt::ptree& tree, const char* encoding, bool utf8, bool durable = true) {
     return Guarded("write", [&] {
-        std::ostringstream out;
-        pt::write_xml(out, tree, pt::xml_writer_make_settings<std::string>(' ', 2, encoding));
-        const std::string text = WithCrLf(utf8 ? platform::text::ToUtf8(out.str()) : out.str());
+        std::string text;
+        text.reserve(1 << 16);
+        XmlWriter(text, utf8).Document(tree, encoding);
         // Written whole to a temporary file and renamed, so no partial file is left.
         platform::files::CopyOptions options;
         options.durable = durable;

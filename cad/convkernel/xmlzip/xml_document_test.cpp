@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+#include <random>
+#include <sstream>
 #include <string>
+
+#include "platform/text/text.h"
 
 #include "cad/convkernel/base/convkernel_testing.h"
 #include "platform/files/test_folder.h"
@@ -215,6 +221,60 @@ TEST(XmlDocument, WalkingAndErasingChildren) {
     target = copy.GetNode("list");
     EXPECT_STREQ(doc.GetNode("target").GetValue(), "changed");
     EXPECT_EQ(doc.GetNode("target").GetChildNodeCount(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+namespace pt = boost::property_tree;
+
+// Random trees of every shape the library's writer treats apart: empty elements, elements
+// with attributes only, text beside children, comments, texts of spaces only, entities,
+// line feeds, Japanese and half-width katakana, and a lead byte without its trail.
+void Grow(std::mt19937& rng, pt::ptree& tree, CZuXmlNode node, int depth) {
+    static const char* const kNames[] = {"A", "Bb", "<xmlcomment>", "<xmltext>", "<xmlattr>", "表"};
+    static const char* const kValues[] = {"", "x", "  ", " ", "a<b&c>\"d'", "道路\n台帳", "\xB1\xB2", "1.5", "\x81"};
+    std::uniform_int_distribution<int> count(0, depth > 3 ? 0 : 4);
+    const int n = count(rng);
+    for (int i = 0; i < n; ++i) {
+        const std::string name = kNames[rng() % 6];
+        const std::string value = kValues[rng() % 9];
+        pt::ptree& child = tree.push_back({name, pt::ptree(value)})->second;
+        CZuXmlNode mirror = node.AddChildNode(name.c_str());
+        mirror.SetValue(value.c_str());
+        if (name == "<xmlattr>") {
+            for (int k = 0; k < 2; ++k) {
+                const std::string attr = k == 0 ? "k" : "名";
+                child.push_back({attr, pt::ptree(kValues[rng() % 9])});
+                mirror.AddChildNode(attr.c_str()).SetValue(child.back().second.data().c_str());
+            }
+        } else if (name[0] != '<') {
+            Grow(rng, child, mirror, depth + 1);
+        }
+    }
+}
+
+TEST(XmlDocument, SavedBytesAreTheLibraryLayoutWithCrLfInBothModes) {
+    platform::files::TestFolder folder("zuxmllayout");
+    const std::string path = folder.path() + "/t.xml";
+    std::mt19937 rng(7);
+    for (int round = 0; round < 300; ++round) {
+        pt::ptree tree;
+        CZuXmlDocument doc;
+        Grow(rng, tree, doc, 0);
+        for (int mode : {0, 1}) {
+            std::ostringstream out;
+            pt::write_xml(out, tree, pt::xml_writer_make_settings<std::string>(' ', 2, mode == 0 ? "UTF-8" : "SHIFT_JIS"));
+            std::string expected;
+            for (char c : mode == 0 ? platform::text::ToUtf8(out.str()) : out.str()) {
+                if (c == '\n') expected += '\r';
+                expected += c;
+            }
+            ASSERT_EQ(doc.SaveXml(path.c_str(), mode), 1);
+            ASSERT_EQ(ReadBytes(path), expected) << "round " << round << " mode " << mode;
+        }
+    }
 }
 
 }  // namespace

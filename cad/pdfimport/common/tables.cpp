@@ -12,15 +12,36 @@
 
 namespace {
 
-// Byte counts beyond 32 bits fail as exhausted memory, as the stored sizes are 32-bit.
+// The capacity after the next growth: the grow step while the table is small, then as
+// much again as it holds. A fixed step made long point lists copy themselves once per
+// step, quadratic in their length. Near the 32-bit limit it grows by the step again.
 template <typename T>
-T* Regrow(T* old, int count, long long capacity) {
+long long NextCapacity(int capacity, int step) {
+    const long long doubled = static_cast<long long>(capacity) + std::max(step, capacity);
+    if (doubled * static_cast<long long>(sizeof(T)) <= 0x7FFFFFFF) return doubled;
+    return static_cast<long long>(capacity) + step;
+}
+
+// Byte counts beyond 32 bits fail as exhausted memory, as the stored sizes are 32-bit.
+// The slots past the old capacity are zeroed; on failure the old array stays.
+template <typename T>
+T* Regrow(T* old, int oldCapacity, long long capacity) {
     const long long bytes = capacity * static_cast<long long>(sizeof(T));
     if (capacity <= 0 || bytes > 0x7FFFFFFF) return nullptr;
-    T* grown = static_cast<T*>(std::calloc(static_cast<std::size_t>(capacity), sizeof(T)));
+    T* grown = static_cast<T*>(std::realloc(old, static_cast<std::size_t>(bytes)));
     if (grown == nullptr) return nullptr;
-    if (old != nullptr && count > 0) std::memcpy(grown, old, sizeof(T) * static_cast<std::size_t>(count));
+    const int from = old != nullptr ? oldCapacity : 0;
+    std::memset(static_cast<void*>(grown + from), 0, sizeof(T) * static_cast<std::size_t>(capacity - from));
     return grown;
+}
+
+// A fresh array of the count's size holding a copy of the values.
+template <typename T>
+T* CopyOf(const T* values, int count) {
+    if (count <= 0 || static_cast<long long>(count) * static_cast<long long>(sizeof(T)) > 0x7FFFFFFF) return nullptr;
+    T* copy = static_cast<T*>(std::malloc(sizeof(T) * static_cast<std::size_t>(count)));
+    if (copy != nullptr && values != nullptr) std::memcpy(copy, values, sizeof(T) * static_cast<std::size_t>(count));
+    return copy;
 }
 
 // The slot at index leaves; the last slot is zeroed.
@@ -51,10 +72,9 @@ void Clongtbl::RemoveAll() {
 }
 
 bool Clongtbl::Grow() {
-    const long long capacity = static_cast<long long>(m_capacity) + m_growstep;
-    Clongval* grown = Regrow(m_array, m_count, capacity);
+    const long long capacity = NextCapacity<Clongval>(m_capacity, m_growstep);
+    Clongval* grown = Regrow(m_array, m_capacity, capacity);
     if (grown == nullptr) return false;
-    std::free(m_array);
     m_array = grown;
     m_capacity = static_cast<int>(capacity);
     return true;
@@ -133,7 +153,7 @@ int Clongtbl::CopyFrom(const Clongtbl& other) {
     m_array = nullptr;
     m_capacity = m_count = 0;
     if (other.m_count == 0) return 0;
-    m_array = Regrow(other.m_array, other.m_count, other.m_count);
+    m_array = CopyOf(other.m_array, other.m_count);
     if (m_array == nullptr) return -1;
     m_capacity = m_count = other.m_count;
     return 0;
@@ -364,13 +384,12 @@ void Ccomdoubletbl::RemoveAll() {
 }
 
 bool Ccomdoubletbl::Grow() {
-    const long long capacity = static_cast<long long>(m_capacity) + m_growstep;
-    double* grown = Regrow(m_array, m_count, capacity);
+    const long long capacity = NextCapacity<double>(m_capacity, m_growstep);
+    double* grown = Regrow(m_array, m_capacity, capacity);
     if (grown == nullptr) {
         comerr_set(-201, nullptr, __LINE__);
         return false;
     }
-    std::free(m_array);
     m_array = grown;
     m_capacity = static_cast<int>(capacity);
     return true;
@@ -439,7 +458,7 @@ int Ccomdoubletbl::CopyFrom(const Ccomdoubletbl& other) {
     if (&other == this) return 0;
     RemoveAll();
     if (other.m_count == 0) return 0;
-    m_array = Regrow(other.m_array, other.m_count, other.m_count);
+    m_array = CopyOf(other.m_array, other.m_count);
     if (m_array == nullptr) {
         comerr_set(-201, nullptr, __LINE__);
         return -201;

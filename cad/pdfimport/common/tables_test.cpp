@@ -37,6 +37,13 @@ TEST(Tables, InsertRemoveAndGrowth) {
     EXPECT_EQ(grown.GetCapacity(), 16);
     grown.Add(16);
     EXPECT_EQ(grown.GetCapacity(), 32);
+    // Past the step a table doubles, so long lists are not copied once per step; the
+    // slots past the count hold 0.
+    for (int i = 17; i < 1000; ++i) grown.Add(i);
+    EXPECT_EQ(grown.GetCapacity(), 1024);
+    EXPECT_EQ(*grown.GetPtr(999), 999);
+    EXPECT_EQ(grown.GetPtr(999)[1], 0);
+    EXPECT_EQ(grown.GetPtr(999)[24], 0);
 }
 
 // A pointer slot holds a whole pointer: an address above 4 GiB comes back unchanged.

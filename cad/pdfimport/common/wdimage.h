@@ -29,6 +29,12 @@ public:
     Cwbmp* GetMask() const { return m_mask; }
     void SetExtraBitmap(Cwbmp* extra);
     Cwbmp* GetExtraBitmap() const { return m_extra; }
+    // The extra bitmap handed out without deleting it (null left behind), and taken back.
+    Cwbmp* DetachExtraBitmap() {
+        Cwbmp* extra = m_extra;
+        m_extra = nullptr;
+        return extra;
+    }
     // Takes the bitmap over as the picture, of a raster kind.
     void SetBitmap(Cwbmp* bitmap, int kind);
     void SetKind(int kind) { m_kind = kind; }

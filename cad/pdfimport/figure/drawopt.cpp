@@ -21,6 +21,7 @@ void Cdrawopt::ReleaseTransparency() {
     background = nullptr;
     delete chain;
     chain = nullptr;
+    chainInShapes = 0;
 }
 
 Cfigcom* Cdrawopt::GetNodeShape(const Ccindata* node) const {

@@ -157,5 +157,7 @@ public:
     std::int32_t transparentPrintBusy = 0;
     Cfigtranshbitmap* background = nullptr;
     Cfigtranschainlist* chain = nullptr;
+    // Where level 0 of the page walk stands: 0 the overlay shapes, 1 the normal shapes.
+    std::int32_t chainInShapes = 0;
     std::int32_t reserved[4] = {0, 0, 0, 0};
 };

@@ -8,6 +8,7 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/comfile.h"
 #include "cad/pdfimport/common/compress.h"
+#include "cad/pdfimport/figure/figtransp.h"
 #include "cad/pdfimport/common/length.h"
 #include "cad/pdfimport/common/propfile.h"
 #include "cad/pdfimport/common/textutil.h"
@@ -379,8 +380,15 @@ int Cfiginsfile::ListFiles(std::FILE* output, void* names) {
 int Cfiginsfile::DrawBody(HDC hdc, const Cdrawopt* options) {
     const int printing = options != nullptr ? options->printing : 0;
     if (printing && (maskMode == 2 || maskMode == 3 || maskMode == 4)) return 0;
-    // A picture with a soft mask would be composited through a transparency shape; this
-    // library draws it plainly, as while a soft mask is already being drawn.
+    // A picture with a soft mask is composited through a transparency shape that holds it
+    // for the while; met while another soft mask is being drawn, it is drawn plainly.
+    if (hdc != nullptr && options != nullptr && picture.GetExtraBitmap() != nullptr && options->softMaskBusy == 0) {
+        Cfigtransparent through;
+        Ccindata* node = through.clipMembers.AddTail(kind, this);
+        const int r = node != nullptr ? through.DrawSoftMaskedPicture(hdc, options) : 1;
+        if (node != nullptr) through.clipMembers.RemoveNode(node);
+        if (r != 1) return r;
+    }
     Cwddraw draw;
     if (options != nullptr) {
         draw.SetGlobals(options->globals);

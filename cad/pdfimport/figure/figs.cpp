@@ -1,6 +1,7 @@
 #include "cad/pdfimport/figure/figs.h"
 
 #include <cstdlib>
+#include <functional>
 #include <new>
 
 #include "cad/pdfimport/common/comerr.h"
@@ -121,30 +122,7 @@ int Cfigs::Draw(HDC hdc, const Cdrawopt* options) {
     return 0;
 }
 
-int fig_rendertobmp(Cfigs* document, Cwbmp* bitmap, void* user) {
-    if (document == nullptr || bitmap == nullptr) {
-        comerr_set(-11, nullptr, __LINE__);
-        return -11;
-    }
-    Cwdgbl globals;
-    Cdrawopt options(kDrawBitmap, 0, &globals, &document->drawDimension, R2_COPYPEN, R2_COPYPEN, 1.0);
-    options.user = user;
-    options.imageFlag = 1;
-    options.document = document;
-    const double paperWidth = document->page.paper.GetWidthPoints();
-    const double paperHeight = document->page.paper.GetHeightPoints();
-    // The size comes from the figure: held to the cap before anything is allocated.
-    if (!(paperWidth < 1e9) || !(paperHeight < 1e9) ||
-        static_cast<long long>(paperWidth < 1 ? 1 : paperWidth) * static_cast<long long>(paperHeight < 1 ? 1 : paperHeight) >
-            kFigMaxRenderPixels) {
-        comerr_set(-201, nullptr, __LINE__);
-        comerr_adddouble("Width", paperWidth);
-        comerr_adddouble("Height", paperHeight);
-        return -201;
-    }
-    int width = static_cast<int>(paperWidth), height = static_cast<int>(paperHeight);
-    if (width < 1) width = 1;
-    if (height < 1) height = 1;
+int fig_drawtobmp(int width, int height, const std::function<int(HDC)>& draw, Cwbmp* bitmap) {
     Ccomtmphdc screen;
     HDC dc = CreateCompatibleDC(screen.GetScreenDC());
     if (dc == nullptr) {
@@ -166,13 +144,7 @@ int fig_rendertobmp(Cfigs* document, Cwbmp* bitmap, void* user) {
         return -201;
     }
     HGDIOBJ old = SelectObject(dc, section);
-    Cfigbox background;
-    background.rect.Set(0, 0, width, height);
-    background.pen.colour.SetWhite();
-    background.fill.kind = -2;
-    background.fill.colour.SetWhite();
-    background.DrawBody(dc, &options);
-    int result = document->Draw(dc, &options);
+    int result = draw(dc);
     if (result >= 0) {
         Cwbmp out;
         result = out.SetBitCount(24);
@@ -193,4 +165,48 @@ int fig_rendertobmp(Cfigs* document, Cwbmp* bitmap, void* user) {
     DeleteObject(section);
     DeleteDC(dc);
     return result;
+}
+
+void fig_drawwhitepaper(HDC dc, int width, int height, const Cdrawopt* options) {
+    Cfigbox background;
+    background.rect.Set(0, 0, width, height);
+    background.pen.colour.SetWhite();
+    background.fill.kind = -2;
+    background.fill.colour.SetWhite();
+    background.DrawBody(dc, options);
+}
+
+int fig_checkrendersize(double paperWidth, double paperHeight) {
+    // The size comes from the figure: held to the cap before anything is allocated.
+    if (!(paperWidth < 1e9) || !(paperHeight < 1e9) ||
+        static_cast<long long>(paperWidth < 1 ? 1 : paperWidth) * static_cast<long long>(paperHeight < 1 ? 1 : paperHeight) >
+            kFigMaxRenderPixels) {
+        comerr_set(-201, nullptr, __LINE__);
+        comerr_adddouble("Width", paperWidth);
+        comerr_adddouble("Height", paperHeight);
+        return -201;
+    }
+    return 0;
+}
+
+int fig_rendertobmp(Cfigs* document, Cwbmp* bitmap, void* user) {
+    if (document == nullptr || bitmap == nullptr) {
+        comerr_set(-11, nullptr, __LINE__);
+        return -11;
+    }
+    Cwdgbl globals;
+    Cdrawopt options(kDrawBitmap, 0, &globals, &document->drawDimension, R2_COPYPEN, R2_COPYPEN, 1.0);
+    options.user = user;
+    options.imageFlag = 1;
+    options.document = document;
+    const double paperWidth = document->page.paper.GetWidthPoints();
+    const double paperHeight = document->page.paper.GetHeightPoints();
+    if (const int r = fig_checkrendersize(paperWidth, paperHeight); r < 0) return r;
+    int width = static_cast<int>(paperWidth), height = static_cast<int>(paperHeight);
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+    return fig_drawtobmp(width, height, [&](HDC dc) {
+        fig_drawwhitepaper(dc, width, height, &options);
+        return document->Draw(dc, &options);
+    }, bitmap);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "cad/pdfimport/common/bitmap.h"
 #include "cad/pdfimport/common/wddraw.h"
@@ -198,3 +199,10 @@ inline constexpr long long kFigMaxRenderPixels = 1ll << 26;
 // or bitmap, -201 when the bitmap is too large or cannot be made, -200 when its pixels
 // cannot be read back, or the drawing's error.
 int fig_rendertobmp(Cfigs* document, Cwbmp* bitmap, void* user);
+// A 24-bit bitmap of width × height pixels that draw(dc) paints: 0, -201 when it cannot
+// be made, -200 when its pixels cannot be read back, or draw's error.
+int fig_drawtobmp(int width, int height, const std::function<int(HDC)>& draw, Cwbmp* bitmap);
+// A white box of width × height device units at the origin, under what is drawn next.
+void fig_drawwhitepaper(HDC dc, int width, int height, const Cdrawopt* options);
+// -201 recorded with the sizes when a page of that size (points) cannot be rendered.
+int fig_checkrendersize(double paperWidth, double paperHeight);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -553,13 +554,15 @@ TEST(InsertedFigures, BlocksOfTheFigureTextLoadTheirPicture) {
 }
 
 TEST(InsertedFigures, GlyphPicturesShareTheirMaskAndKeepMirroring) {
-    auto* mask = new Cwbmp;
+    // Glyph pictures only share a mask: it stays the test's own.
+    auto owned = std::make_unique<Cwbmp>();
+    Cwbmp* mask = owned.get();
     mask->Create(1, 4, 2, 0, nullptr, 0, nullptr);
     Ct3figinsfile first;
     auto* bitmap = new Cwbmp;
     bitmap->Create(24, 4, 2, 0, nullptr, 0, nullptr);
     first.picture.SetBitmap(bitmap, 4);
-    first.picture.SetMask(mask);
+    first.picture.ShareMask(mask);
     first.rect.Set(10, 10, -4, 2);
     {
         Ct3figinsfile second;

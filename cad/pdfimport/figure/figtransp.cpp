@@ -1,6 +1,7 @@
 #include "cad/pdfimport/figure/figtransp.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -9,6 +10,8 @@
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/common/wddraw.h"
 #include "cad/pdfimport/figure/drawopt.h"
+#include "cad/pdfimport/figure/figinsfile.h"
+#include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figtext.h"
 
 int Cfigtransparent::CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const {
@@ -47,39 +50,6 @@ Ccommemlock& CompositingLock() {
 }
 
 int Channel(std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
-
-// A memory context over a top-down DIB section of the size and bit count; the pixels and
-// the stride out. False when it cannot be made.
-struct Capture {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ previous = nullptr;
-    unsigned char* bits = nullptr;
-    int stride = 0;
-    bool Make(HDC like, int width, int height, int bitCount) {
-        dc = CreateCompatibleDC(like);
-        if (dc == nullptr) return false;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = static_cast<WORD>(bitCount);
-        info.bmiHeader.biCompression = BI_RGB;
-        void* pixels = nullptr;
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-        if (bitmap == nullptr) return false;
-        previous = SelectObject(dc, bitmap);
-        bits = static_cast<unsigned char*>(pixels);
-        stride = ((width * bitCount + 31) / 32) * 4;
-        return true;
-    }
-    ~Capture() {
-        if (dc != nullptr && previous != nullptr) SelectObject(dc, previous);
-        if (bitmap != nullptr) DeleteObject(bitmap);
-        if (dc != nullptr) DeleteDC(dc);
-    }
-};
 
 }  // namespace
 
@@ -149,6 +119,28 @@ Cwbrect Cfigtransparent::GetContentRect(const Cdrawopt* options) const {
     return r;
 }
 
+namespace {
+
+// A shape drawn moved by (-dx, -dy). A clone would not hold a picture's bitmaps, so a
+// picture is moved itself for the drawing and put back.
+int DrawMoved(Cfigcom& shape, HDC hdc, const Cdrawopt* options, double dx, double dy) {
+    if (shape.kind == kFigInsFile) {
+        shape.Move(-dx, -dy);
+        const int r = shape.DrawBody(hdc, options);
+        shape.Move(dx, dy);
+        return r;
+    }
+    std::unique_ptr<Cfigcom> clone(shape.Clone());
+    if (clone == nullptr) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    clone->Move(-dx, -dy);
+    return clone->DrawBody(hdc, options);
+}
+
+}  // namespace
+
 int Cfigtransparent::DrawListOffset(HDC hdc, const Cfigcininfo& list, const Cdrawopt* options, double dx, double dy,
                                     const Cfigcom* stop) {
     for (Ccindata* node = list.GetFirst(); node != nullptr; node = node->GetNext()) {
@@ -160,16 +152,74 @@ int Cfigtransparent::DrawListOffset(HDC hdc, const Cfigcininfo& list, const Cdra
             if (r < 0) return r;
             continue;
         }
-        std::unique_ptr<Cfigcom> clone(shape->Clone());
-        if (clone == nullptr) {
-            comerr_set(-201, nullptr, __LINE__);
-            return -201;
-        }
-        clone->Move(-dx, -dy);
-        const int r = clone->DrawBody(hdc, options);
+        const int r = DrawMoved(*shape, hdc, options, dx, dy);
         if (r < 0) return r;
     }
     return 0;
+}
+
+namespace {
+
+// Content colour of a pixel of a 24- or 32-bit bitmap, packed red low.
+std::uint32_t PixelColour(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[2]) | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[0]) << 16;
+}
+void SetPixelColour(unsigned char* p, std::uint32_t c) {
+    p[2] = static_cast<unsigned char>(c & 0xFF);
+    p[1] = static_cast<unsigned char>(c >> 8 & 0xFF);
+    p[0] = static_cast<unsigned char>(c >> 16 & 0xFF);
+}
+
+int CopyFault() {
+    comerr_set(-31, nullptr, __LINE__);
+    comerr_addstr("API", "StretchBlt");
+    return -31;
+}
+
+// The device's mapping, put back by Restore.
+struct SavedMapping {
+    explicit SavedMapping(HDC dc) : hdc(dc) {
+        mode = GetMapMode(hdc);
+        GetWindowExtEx(hdc, &window);
+        GetViewportExtEx(hdc, &viewport);
+    }
+    void Restore() const {
+        SetMapMode(hdc, mode);
+        SetWindowExtEx(hdc, window.cx, window.cy, nullptr);
+        SetViewportExtEx(hdc, viewport.cx, viewport.cy, nullptr);
+    }
+    HDC hdc;
+    int mode = 0;
+    SIZE window{}, viewport{};
+};
+
+void OneToOne(HDC hdc) {
+    SetMapMode(hdc, MM_ANISOTROPIC);
+    SetWindowExtEx(hdc, 100, 100, nullptr);
+    SetViewportExtEx(hdc, 100, 100, nullptr);
+}
+
+double ScaleX(const Cdrawopt* o) {
+    return (o->globals != nullptr ? o->globals->resolutionX : 1.0) * (o->dimension != nullptr ? o->dimension->GetScaleX() : 1.0);
+}
+double ScaleY(const Cdrawopt* o) {
+    return (o->globals != nullptr ? o->globals->resolutionY : 1.0) * (o->dimension != nullptr ? o->dimension->GetScaleY() : 1.0);
+}
+
+// Holds the purpose for a while, then gives it back.
+struct PurposeScope {
+    PurposeScope(Cdrawopt* o, int purpose) : options(o), saved(o->purpose) { o->purpose = purpose; }
+    ~PurposeScope() { options->purpose = saved; }
+    Cdrawopt* options;
+    int saved;
+};
+
+}  // namespace
+
+int Cfigtransparent::l_createbmpfunc(HDC like, int width, int height, int bitCount, Cfigtranshbitmap* out) {
+    if (out == nullptr) return -11;
+    const int r = out->Create(like, width, height, bitCount);
+    return r < 0 ? -201 : 0;
 }
 
 int Cfigtransparent::DrawBody(HDC hdc, const Cdrawopt* options) {
@@ -177,68 +227,629 @@ int Cfigtransparent::DrawBody(HDC hdc, const Cdrawopt* options) {
         comerr_set(-11, nullptr, __LINE__);
         return -11;
     }
+    auto* writable = const_cast<Cdrawopt*>(options);
+    if (maskBitmap != nullptr) {
+        const int r = DrawMaskBitmap(hdc, writable);
+        return r == 1 ? DrawListOffset(hdc, clipMembers, options, 0, 0, nullptr) : r;
+    }
     Ccomlocalmemlock hold(&CompositingLock());
-    // The print route and soft masks are drawn plainly: the content as it stands.
-    if (composite == 0 || maskBitmap != nullptr || options->IsPrinterPurpose())
-        return DrawListOffset(hdc, clipMembers, options, 0, 0, nullptr);
+    if (composite == 0) return DrawListOffset(hdc, clipMembers, options, 0, 0, nullptr);
+    if (options->IsPrinterPurpose()) {
+        PurposeScope bitmap(writable, kDrawBitmap);
+        const int r = printdraw(hdc, &clipMembers, writable);
+        if (r != -201 || options->transparentPrintBusy != 0) return r;
+        // A page too large for its bitmaps: the error stays recorded, the content is
+        // drawn plainly and the rest of the page goes on.
+        const int plain = DrawListOffset(hdc, clipMembers, options, 0, 0, nullptr);
+        return plain < 0 ? plain : 0;
+    }
     const Cwbrect content = GetContentRect(options);
-    const double rx = options->globals != nullptr ? options->globals->resolutionX : 1.0;
-    const double ry = options->globals != nullptr ? options->globals->resolutionY : 1.0;
-    const double sx = options->dimension != nullptr ? options->dimension->GetScaleX() : 1.0;
-    const double sy = options->dimension != nullptr ? options->dimension->GetScaleY() : 1.0;
-    const int x = static_cast<int>(content.x * rx * sx), y = static_cast<int>(content.y * ry * sy);
-    const int w = std::max(1, static_cast<int>(content.width * rx * sx));
-    const int h = std::max(1, static_cast<int>(content.height * ry * sy));
-    SIZE window{}, viewport{};
-    GetWindowExtEx(hdc, &window);
-    GetViewportExtEx(hdc, &viewport);
-    const int mode = SetMapMode(hdc, MM_ANISOTROPIC);
-    SetWindowExtEx(hdc, 100, 100, nullptr);
-    SetViewportExtEx(hdc, 100, 100, nullptr);
+    const double kx = ScaleX(options), ky = ScaleY(options);
+    const int x = static_cast<int>(content.x * kx), y = static_cast<int>(content.y * ky);
+    const int w = std::max(1, static_cast<int>(content.width * kx));
+    const int h = std::max(1, static_cast<int>(content.height * ky));
+    const SavedMapping saved(hdc);
+    OneToOne(hdc);
+    Cfigtranshbitmap background;
     auto finish = [&](int result) {
-        SetMapMode(hdc, mode);
-        SetWindowExtEx(hdc, window.cx, window.cy, nullptr);
-        SetViewportExtEx(hdc, viewport.cx, viewport.cy, nullptr);
+        saved.Restore();
+        FreeCapture();
         return result;
     };
-    Capture capture, background;
-    if (!capture.Make(hdc, w, h, 32) || !background.Make(hdc, w, h, 24)) {
+    if (l_createbmpfunc(hdc, w, h, 32, &capture) < 0 || l_createbmpfunc(hdc, w, h, 24, &background) < 0) {
         comerr_set(-201, nullptr, __LINE__);
         return finish(-201);
     }
     if (!StretchBlt(capture.dc, 0, 0, w, h, hdc, x, y, w, h, SRCCOPY) ||
-        !StretchBlt(background.dc, 0, 0, w, h, hdc, x, y, w, h, SRCCOPY)) {
-        comerr_set(-31, nullptr, __LINE__);
-        comerr_addstr("API", "StretchBlt");
-        return finish(-31);
-    }
+        !StretchBlt(background.dc, 0, 0, w, h, hdc, x, y, w, h, SRCCOPY))
+        return finish(CopyFault());
     // Drawing clears the fourth byte: a pixel that still holds 136 was left untouched.
-    for (int row = 0; row < h; ++row)
-        for (int col = 0; col < w; ++col) capture.bits[row * capture.stride + col * 4 + 3] = 136;
-    const int drawn = DrawListOffset(capture.dc, clipMembers, options, x / (rx * sx), y / (ry * sy), nullptr);
+    capture.SetAlpha(136);
+    const int drawn = DrawListOffset(capture.dc, clipMembers, options, x / kx, y / ky, nullptr);
     if (drawn < 0) return finish(drawn);
     for (int row = 0; row < h; ++row) {
+        unsigned char* captureRow = capture.PixelAddress(0, row, nullptr);
+        const unsigned char* backgroundRow = background.PixelAddress(0, row, nullptr);
         for (int col = 0; col < w; ++col) {
-            unsigned char* c = capture.bits + row * capture.stride + col * 4;
-            const unsigned char* b = background.bits + row * background.stride + col * 3;
-            if (c[3] == 136) {
-                c[0] = b[0];
-                c[1] = b[1];
-                c[2] = b[2];
-                continue;
-            }
-            const std::uint32_t fg = static_cast<std::uint32_t>(c[2]) | c[1] << 8 | c[0] << 16;
-            const std::uint32_t bg = static_cast<std::uint32_t>(b[2]) | b[1] << 8 | b[0] << 16;
-            const std::uint32_t mixed = fig_blendcolor(fg, bg, blendMode, opacity);
-            c[2] = static_cast<unsigned char>(mixed & 0xFF);
-            c[1] = static_cast<unsigned char>(mixed >> 8 & 0xFF);
-            c[0] = static_cast<unsigned char>(mixed >> 16 & 0xFF);
+            unsigned char* c = captureRow + 4 * col;
+            const unsigned char* b = backgroundRow + 3 * col;
+            const std::uint32_t under = PixelColour(b);
+            SetPixelColour(c, c[3] == 136 ? under : fig_blendcolor(PixelColour(c), under, blendMode, opacity));
         }
     }
-    if (!StretchBlt(hdc, x, y, w, h, capture.dc, 0, 0, w, h, SRCCOPY)) {
-        comerr_set(-31, nullptr, __LINE__);
-        comerr_addstr("API", "StretchBlt");
-        return finish(-31);
+    if (!StretchBlt(hdc, x, y, w, h, capture.dc, 0, 0, w, h, SRCCOPY)) return finish(CopyFault());
+    return finish(0);
+}
+
+// ---- The print route ----
+
+struct Cfigtransparent::PrintState {
+    int pageWidth = 0;
+    int pageHeight = 0;
+    double savedResolutionX = 0;
+    double savedResolutionY = 0;
+    bool prepared = false;
+    std::unique_ptr<SavedMapping> mapping;
+};
+
+int Cfigtransparent::printdraw(HDC hdc, const Cfigcininfo* list, Cdrawopt* options) {
+    PrintState state;
+    int r = printdrawprep(hdc, list, options, &state);
+    if (r >= 0) r = printdrawmain(hdc, options, &state);
+    printdrawend(hdc, options, &state);
+    return r;
+}
+
+int Cfigtransparent::printdrawprep(HDC hdc, const Cfigcininfo* list, Cdrawopt* options, PrintState* state) {
+    if (hdc == nullptr || list == nullptr || options == nullptr || options->document == nullptr) {
+        comerr_set(-11, nullptr, __LINE__);
+        return -11;
     }
+    if (options->transparentPrintBusy != 0) {
+        comerr_set(-200, nullptr, __LINE__);
+        return -200;
+    }
+    options->transparentPrintBusy = 1;
+    state->prepared = true;
+    state->pageWidth = GetDeviceCaps(hdc, PHYSICALWIDTH);
+    state->pageHeight = GetDeviceCaps(hdc, PHYSICALHEIGHT);
+    state->mapping = std::make_unique<SavedMapping>(hdc);
+    if (options->globals != nullptr) {
+        state->savedResolutionX = options->globals->resolutionX;
+        state->savedResolutionY = options->globals->resolutionY;
+        const int dpi = GetDeviceCaps(hdc, LOGPIXELSX);
+        if (dpi != 0) options->globals->resolutionX = options->globals->resolutionY = dpi / 72.0;
+    }
+    if (state->pageWidth <= 0 || state->pageHeight <= 0 ||
+        static_cast<long long>(state->pageWidth) * state->pageHeight > kMaxPagePixels) {
+        comerr_set(-201, nullptr, __LINE__);
+        comerr_addint("PagePixels", static_cast<long long>(state->pageWidth) * state->pageHeight > 0x7FFFFFFF
+                                        ? 0x7FFFFFFF
+                                        : state->pageWidth * state->pageHeight);
+        return -201;
+    }
+    return 0;
+}
+
+int Cfigtransparent::printdrawmain(HDC hdc, Cdrawopt* options, PrintState* state) {
+    if (softMaskedPicture != nullptr) return printdrawmainso(hdc, options, state);
+    if (maskBitmap != nullptr) return printdrawmainsodic(hdc, options, state);
+    return printdrawmaintr(hdc, options, state);
+}
+
+void Cfigtransparent::printdrawend(HDC hdc, Cdrawopt* options, PrintState* state) {
+    if (!state->prepared) return;
+    if (state->mapping != nullptr) state->mapping->Restore();
+    if (options->globals != nullptr) {
+        options->globals->resolutionX = state->savedResolutionX;
+        options->globals->resolutionY = state->savedResolutionY;
+    }
+    contentWork.Release();
+    drawnWork.Release();
+    options->transparentPrintBusy = 0;
+    (void)hdc;
+}
+
+int Cfigtransparent::printdrawmaintr(HDC hdc, Cdrawopt* options, PrintState* state) {
+    int r = chaindrawaddbg(hdc, options, this);
+    if (r < 0) return r;
+    if (l_createbmpfunc(hdc, state->pageWidth, state->pageHeight, 24, &contentWork) < 0 ||
+        l_createbmpfunc(hdc, state->pageWidth, state->pageHeight, 32, &drawnWork) < 0) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    r = contentWork.CopyFrom(*options->background);
+    if (r < 0) return r;
+    drawnWork.Fill(136);
+    r = DrawListOffset(drawnWork.dc, clipMembers, options, 0, 0, nullptr);
+    if (r < 0) return r;
+    const SavedMapping saved(hdc);
+    r = alltransprint(hdc, clipMembers, options, state);
+    saved.Restore();
+    return r;
+}
+
+int Cfigtransparent::alltransprint(HDC hdc, const Cfigcininfo& list, Cdrawopt* options, PrintState* state) {
+    for (Ccindata* node = list.GetFirst(); node != nullptr; node = node->GetNext()) {
+        const Cfigcom* shape = list.ShapeOf(node);
+        if (shape == nullptr || shape->kind == kFigGroup) continue;
+        const int r = shape->GetMembers() != nullptr ? alltransprint(hdc, *shape->GetMembers(), options, state)
+                                                     : PrintOneShape(hdc, *shape, options, state);
+        if (r < 0) return r;
+    }
+    return 0;
+}
+
+namespace {
+
+// The device pixels of a figure rectangle on the page, cut to it; empty when outside.
+struct PageArea {
+    PageArea(const Cwbrect& r, const Cdrawopt* o, int pageWidth, int pageHeight, int extra) {
+        const double kx = ScaleX(o), ky = ScaleY(o);
+        x0 = std::max(0, static_cast<int>(r.x * kx));
+        y0 = std::max(0, static_cast<int>(r.y * ky));
+        x1 = std::min(pageWidth, static_cast<int>((r.x + r.width) * kx) + extra);
+        y1 = std::min(pageHeight, static_cast<int>((r.y + r.height) * ky) + extra);
+    }
+    bool Empty() const { return x0 >= x1 || y0 >= y1; }
+    int x0, y0, x1, y1;
+};
+
+// Puts the pixels that `changed` gives a colour for onto the printer and the page bitmap
+// and leaves every other pixel of both as it is: a mask and a colour bitmap of the area,
+// laid on with SRCAND and SRCPAINT at 1:1. 0 or -201.
+int PutChanged(HDC hdc, Cdrawopt* options, const PageArea& area,
+               const std::function<bool(int x, int y, std::uint32_t* colour)>& changed) {
+    const int w = area.x1 - area.x0, h = area.y1 - area.y0;
+    Cfigtranshbitmap mask, colour;
+    if (Cfigtransparent::l_createbmpfunc(hdc, w, h, 24, &mask) < 0 ||
+        Cfigtransparent::l_createbmpfunc(hdc, w, h, 24, &colour) < 0) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    mask.Fill(255);
+    colour.Fill(0);
+    std::uint32_t c = 0;
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) {
+            if (!changed(area.x0 + col, area.y0 + row, &c)) continue;
+            SetPixelColour(colour.PixelAddress(col, row, nullptr), c);
+            SetPixelColour(mask.PixelAddress(col, row, nullptr), 0);
+        }
+    for (HDC target : {hdc, options->background->dc}) {
+        SetMapMode(target, MM_TEXT);
+        BitBlt(target, area.x0, area.y0, w, h, mask.dc, 0, 0, SRCAND);
+        BitBlt(target, area.x0, area.y0, w, h, colour.dc, 0, 0, SRCPAINT);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int Cfigtransparent::PrintOneShape(HDC hdc, const Cfigcom& shape, Cdrawopt* options, PrintState* state) {
+    const PageArea area(fig_devicerect(shape, options), options, state->pageWidth, state->pageHeight, 1);
+    if (area.Empty()) return 0;  // out of paper
+    return PutChanged(hdc, options, area, [&](int x, int y, std::uint32_t* colour) {
+        const unsigned char* drawn = drawnWork.PixelAddress(x, y, nullptr);
+        if (drawn[3] == 136) return false;
+        *colour = fig_blendcolor(PixelColour(drawn), PixelColour(contentWork.PixelAddress(x, y, nullptr)), blendMode, opacity);
+        return true;
+    });
+}
+
+// ---- The page walk of the print route ----
+
+namespace {
+
+// The list a level of the walk goes through: level 0 the page's overlay, then its normal
+// shapes; deeper levels the member list of the shape the level above stands at.
+const Cfigcininfo* LevelList(const Cdrawopt* options, int level) {
+    auto* document = static_cast<Cfigs*>(options->document);
+    if (level == 0) return options->chainInShapes != 0 ? &document->page.shapes : &document->page.overlay;
+    const Cfigtranschainobj* above = options->chain->GetEntry(level - 1);
+    const Cfigcininfo* parent = LevelList(options, level - 1);
+    const Cfigcom* shape = parent != nullptr && above != nullptr ? parent->ShapeOf(above->node) : nullptr;
+    if (shape == nullptr) return nullptr;
+    if (shape->kind == kFigClip) return &static_cast<const Cfigclip*>(shape)->clipMembers;
+    return shape->GetMembers();
+}
+
+}  // namespace
+
+int Cfigtransparent::chaindrawaddbg(HDC hdc, Cdrawopt* options, const Cfigcom* stop) {
+    auto* document = static_cast<Cfigs*>(options->document);
+    if (document == nullptr || options->background == nullptr || options->chain == nullptr) {
+        options->ReleaseTransparency();
+        options->chain = new (std::nothrow) Cfigtranschainlist;
+        options->background = new (std::nothrow) Cfigtranshbitmap;
+        options->chainInShapes = 0;
+        if (options->chain == nullptr || options->background == nullptr || document == nullptr) {
+            comerr_set(-201, nullptr, __LINE__);
+            return -201;
+        }
+        const int r = l_createbmpfunc(hdc, GetDeviceCaps(hdc, PHYSICALWIDTH), GetDeviceCaps(hdc, PHYSICALHEIGHT), 24,
+                                      options->background);
+        if (r < 0) return r;
+        options->background->Fill(255);
+        // The walk starts at the page's first shape: the overlay's, else the normal list's.
+        Ccindata* first = document->page.overlay.GetFirst();
+        if (first == nullptr) {
+            first = document->page.shapes.GetFirst();
+            options->chainInShapes = 1;
+        }
+        if (first == nullptr) return 0;
+        if (options->chain->AddNode(first) < 0) return -201;
+    } else if (options->chain->GetCount() > 0) {
+        // The walk stopped at the transparency shape printed last: it is on the page
+        // bitmap already.
+        Cfigtranschainobj* top = options->chain->GetEntry(options->chain->GetCount() - 1);
+        if (top->node != nullptr) top->node = top->node->GetNext();
+    }
+    return chaindrawbg(options->background->dc, options, stop);
+}
+
+int Cfigtransparent::chaindrawbg(HDC background, Cdrawopt* options, const Cfigcom* stop) {
+    Cfigtranschainlist* chain = options->chain;
+    for (;;) {
+        const int level = chain->GetCount() - 1;
+        if (level < 0) {
+            comerr_set(-200, nullptr, __LINE__);
+            return -200;
+        }
+        Cfigtranschainobj* top = chain->GetEntry(level);
+        const Cfigcininfo* list = LevelList(options, level);
+        if (top->node == nullptr || list == nullptr) {
+            if (level == 0) {
+                if (options->chainInShapes != 0) return 0;
+                options->chainInShapes = 1;
+                top->node = static_cast<Cfigs*>(options->document)->page.shapes.GetFirst();
+                continue;
+            }
+            chain->RemoveItemAt(level);
+            Cfigtranschainobj* parent = chain->GetEntry(level - 1);
+            const Cfigcininfo* parentList = LevelList(options, level - 1);
+            const Cfigcom* parentShape = parentList != nullptr ? parentList->ShapeOf(parent->node) : nullptr;
+            if (parentShape != nullptr && parentShape->kind == kFigClip) {
+                SelectClipRgn(background, parent->clip);
+                parent->ReleaseClip();
+            }
+            parent->node = parent->node->GetNext();
+            continue;
+        }
+        Cfigcom* shape = list->ShapeOf(top->node);
+        if (shape == stop && shape != nullptr) return 0;
+        if (shape == nullptr || shape->kind == kFigGroup) {
+            top->node = top->node->GetNext();
+            continue;
+        }
+        // A clip or a composite shape with nothing inside draws nothing.
+        const Cfigcininfo* inner = shape->kind == kFigClip ? &static_cast<Cfigclip*>(shape)->clipMembers : shape->GetMembers();
+        if (inner != nullptr && inner->GetFirst() == nullptr) {
+            top->node = top->node->GetNext();
+            continue;
+        }
+        if (shape->kind == kFigClip) {
+            auto* clip = static_cast<Cfigclip*>(shape);
+            int r = top->SaveClip(background);
+            if (r < 0) return r;
+            Cwddraw draw;
+            draw.SetGlobals(options->globals);
+            draw.SetDimension(options->dimension);
+            Cwdattr a;
+            clip->MakeAttributes(&a, options);
+            if (options->globals != nullptr) options->globals->fillMode = clip->fillRule != 0 ? 1 : 0;
+            r = draw.BeginClip(a, background, clip->path);
+            if (r < 0) return r;
+            if (chain->AddNode(clip->clipMembers.GetFirst()) < 0) return -201;
+            continue;
+        }
+        if (shape->GetMembers() != nullptr) {
+            if (chain->AddNode(shape->GetMembers()->GetFirst()) < 0) return -201;
+            continue;
+        }
+        const int r = DrawMoved(*shape, background, options, 0, 0);
+        if (r < 0) return r;
+        top->node = top->node->GetNext();
+    }
+}
+
+// ---- Soft masks ----
+
+namespace {
+
+Ccommemlock& SoftMaskLock() {
+    static Ccommemlock* lock = new Ccommemlock;
+    return *lock;
+}
+Ccommemlock& MaskBitmapLock() {
+    static Ccommemlock* lock = new Ccommemlock;
+    return *lock;
+}
+
+// Soft mask mixing of one channel: m the mask's coverage, fg the content, bg the ground.
+unsigned char MaskChannel(int m, int fg, int bg) {
+    return static_cast<unsigned char>(static_cast<int>((255 - m) / 255.0 * bg + (m * fg) / 255.0));
+}
+std::uint32_t MaskMix(const unsigned char* m, const unsigned char* fg, const unsigned char* bg) {
+    unsigned char out[3];
+    for (int i = 0; i < 3; ++i) out[i] = MaskChannel(m[i], fg[i], bg[i]);
+    return PixelColour(out);
+}
+
+// A picture showing the bitmap (copied) in the rectangle, as a BMP picture.
+std::unique_ptr<Cfiginsfile> PictureOf(const Cwbmp& bitmap, const Cwbrect& rect) {
+    auto picture = std::make_unique<Cfiginsfile>();
+    auto* copy = new (std::nothrow) Cwbmp;
+    if (copy == nullptr || copy->Copy(bitmap) < 0) {
+        delete copy;
+        return nullptr;
+    }
+    picture->picture.SetBitmap(copy, 4);
+    picture->imageType = 4;
+    picture->fitMode = 0;
+    picture->pen.visible = 0;
+    picture->rect.Set(rect.x, rect.y, rect.width, rect.height);
+    return picture;
+}
+
+// Lends a picture's mask and extra bitmap away for a drawing of the picture alone.
+struct LentMasks {
+    explicit LentMasks(Cfiginsfile& p) : picture(p), mask(p.picture.DetachMask()), extra(p.picture.DetachExtraBitmap()) {}
+    ~LentMasks() {
+        picture.picture.ShareMask(mask);
+        picture.picture.SetExtraBitmap(extra);
+    }
+    Cfiginsfile& picture;
+    Cwbmp* mask;
+    Cwbmp* extra;
+};
+
+// Clears a busy flag on the way out.
+struct BusyScope {
+    explicit BusyScope(std::int32_t* f) : flag(f) { *flag = 1; }
+    ~BusyScope() { *flag = 0; }
+    std::int32_t* flag;
+};
+
+}  // namespace
+
+// What a soft mask drawing mixes: the content and the mask, each drawn offset into a
+// bitmap, over the figure rectangle they cover; stop is the shape the page walk stops at.
+struct Cfigtransparent::MaskJob {
+    std::function<int(HDC, const Cdrawopt*, double, double)> content;
+    std::function<int(HDC, const Cdrawopt*, double, double)> mask;
+    Cwbrect rect;
+    const Cfigcom* stop = nullptr;
+    bool picture = false;
+};
+
+int Cfigtransparent::DrawSoftMaskedPicture(HDC hdc, const Cdrawopt* options) {
+    if (hdc == nullptr || options == nullptr) {
+        comerr_set(-11, nullptr, __LINE__);
+        return -11;
+    }
+    Ccindata* first = clipMembers.GetFirst();
+    auto* picture = first != nullptr ? dynamic_cast<Cfiginsfile*>(clipMembers.ShapeOf(first)) : nullptr;
+    if (picture == nullptr || picture->picture.GetExtraBitmap() == nullptr) return 0;
+    Ccomlocalmemlock hold(&SoftMaskLock());
+    auto* writable = const_cast<Cdrawopt*>(options);
+    if (options->softMaskBusy != 0) return 1;
+    const Cwbmp& extra = *picture->picture.GetExtraBitmap();
+    MaskJob job;
+    job.picture = true;
+    job.rect = fig_devicerect(*picture, options);
+    job.stop = picture;
+    job.content = [picture](HDC dc, const Cdrawopt* o, double dx, double dy) {
+        LentMasks lent(*picture);
+        return DrawMoved(*picture, dc, o, dx, dy);
+    };
+    const Cwbrect box(picture->rect.x, picture->rect.y, picture->rect.width, picture->rect.height);
+    job.mask = [&extra, box](HDC dc, const Cdrawopt* o, double dx, double dy) {
+        std::unique_ptr<Cfiginsfile> shown = PictureOf(extra, Cwbrect(box.x - dx, box.y - dy, box.width, box.height));
+        return shown != nullptr ? shown->DrawBody(dc, o) : -201;
+    };
+    softMaskedPicture = picture;
+    const int r = DrawMasked(hdc, writable, job);
+    softMaskedPicture = nullptr;
+    return r;
+}
+
+int Cfigtransparent::DrawMaskBitmap(HDC hdc, Cdrawopt* options) {
+    Ccomlocalmemlock hold(&MaskBitmapLock());
+    if (options->softMaskBusy != 0) return 1;
+    const Cwbmp& mask = *maskBitmap;
+    const Cwbrect at(maskOrigin.x, maskOrigin.y, mask.GetWidth(), mask.GetHeight());
+    MaskJob job;
+    job.rect = at;
+    job.stop = this;
+    job.content = [this](HDC dc, const Cdrawopt* o, double dx, double dy) {
+        return DrawListOffset(dc, clipMembers, o, dx, dy, nullptr);
+    };
+    job.mask = [&mask, at](HDC dc, const Cdrawopt* o, double dx, double dy) {
+        std::unique_ptr<Cfiginsfile> shown = PictureOf(mask, Cwbrect(at.x - dx, at.y - dy, at.width, at.height));
+        return shown != nullptr ? shown->DrawBody(dc, o) : -201;
+    };
+    if (options->IsPrinterPurpose() && options->deviceSoftMaskPath == 0) {
+        // The print route runs with the bitmap purpose, as the mask drawing needs it.
+        PurposeScope bitmap(options, kDrawBitmap);
+        return printdraw(hdc, &clipMembers, options);
+    }
+    PurposeScope bitmap(options, options->IsPrinterPurpose() ? options->purpose : kDrawBitmap);
+    return DrawMasked(hdc, options, job);
+}
+
+// The screen, bitmap and device routes of a soft mask.
+int Cfigtransparent::DrawMasked(HDC hdc, Cdrawopt* options, MaskJob& job) {
+    if (options->IsPrinterPurpose()) {
+        if (options->deviceSoftMaskPath != 0) return PrintSoftMaskAtDevice(hdc, options, job);
+        PurposeScope bitmap(options, kDrawBitmap);
+        return printdraw(hdc, &clipMembers, options);
+    }
+    return SoftMaskOnDevice(hdc, options, job);
+}
+
+int Cfigtransparent::SoftMaskOnDevice(HDC hdc, const Cdrawopt* options, MaskJob& job) {
+    BusyScope busy(&const_cast<Cdrawopt*>(options)->softMaskBusy);
+    const double kx = ScaleX(options), ky = ScaleY(options);
+    const int x = static_cast<int>(job.rect.x * kx), y = static_cast<int>(job.rect.y * ky);
+    const int w = std::max(1, static_cast<int>(job.rect.width * kx)), h = std::max(1, static_cast<int>(job.rect.height * ky));
+    if (static_cast<long long>(w) * h > kMaxPagePixels) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    const SavedMapping saved(hdc);
+    OneToOne(hdc);
+    Cfigtranshbitmap content, mask, ground;
+    auto finish = [&](int r) {
+        saved.Restore();
+        return r;
+    };
+    if (l_createbmpfunc(hdc, w, h, 24, &content) < 0 || l_createbmpfunc(hdc, w, h, 24, &mask) < 0 ||
+        l_createbmpfunc(hdc, w, h, 24, &ground) < 0) {
+        comerr_set(-201, nullptr, __LINE__);
+        return finish(-201);
+    }
+    int r = job.content(content.dc, options, x / kx, y / ky);
+    if (r >= 0) r = job.mask(mask.dc, options, x / kx, y / ky);
+    if (r < 0) return finish(r);
+    if (!StretchBlt(ground.dc, 0, 0, w, h, hdc, x, y, w, h, SRCCOPY)) return finish(CopyFault());
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) {
+            unsigned char* c = content.PixelAddress(col, row, nullptr);
+            SetPixelColour(c, MaskMix(mask.PixelAddress(col, row, nullptr), c, ground.PixelAddress(col, row, nullptr)));
+        }
+    if (!StretchBlt(hdc, x, y, w, h, content.dc, 0, 0, w, h, SRCCOPY)) return finish(CopyFault());
+    return finish(0);
+}
+
+int Cfigtransparent::printdrawmainso(HDC hdc, Cdrawopt* options, PrintState* state) {
+    auto* picture = static_cast<Cfiginsfile*>(softMaskedPicture);
+    const Cwbmp* extra = picture->picture.GetExtraBitmap();
+    if (extra == nullptr) return 0;
+    MaskJob job;
+    job.picture = true;
+    job.rect = fig_devicerect(*picture, options);
+    const Cwbrect box(picture->rect.x, picture->rect.y, picture->rect.width, picture->rect.height);
+    job.content = [picture](HDC dc, const Cdrawopt* o, double, double) {
+        LentMasks lent(*picture);
+        return picture->DrawBody(dc, o);
+    };
+    job.mask = [extra, box](HDC dc, const Cdrawopt* o, double, double) {
+        std::unique_ptr<Cfiginsfile> shown = PictureOf(*extra, box);
+        return shown != nullptr ? shown->DrawBody(dc, o) : -201;
+    };
+    return softmaskprint(hdc, options, state, job);
+}
+
+int Cfigtransparent::printdrawmainsodic(HDC hdc, Cdrawopt* options, PrintState* state) {
+    const Cwbrect at(maskOrigin.x, maskOrigin.y, maskBitmap->GetWidth(), maskBitmap->GetHeight());
+    MaskJob job;
+    job.rect = at;
+    job.content = [this](HDC dc, const Cdrawopt* o, double, double) { return DrawListOffset(dc, clipMembers, o, 0, 0, nullptr); };
+    const Cwbmp* mask = maskBitmap.get();
+    job.mask = [mask, at](HDC dc, const Cdrawopt* o, double, double) {
+        std::unique_ptr<Cfiginsfile> shown = PictureOf(*mask, at);
+        return shown != nullptr ? shown->DrawBody(dc, o) : -201;
+    };
+    return softmaskprint(hdc, options, state, job);
+}
+
+// The page route of a soft mask: content and mask drawn page-sized, mixed with the page
+// bitmap, and only pixels that change put onto the printer and the page bitmap.
+int Cfigtransparent::softmaskprint(HDC hdc, Cdrawopt* options, PrintState* state, MaskJob& job) {
+    BusyScope busy(&options->softMaskBusy);
+    int r = chaindrawaddbg(hdc, options, softMaskedPicture != nullptr ? softMaskedPicture : this);
+    if (r < 0) return r;
+    if (l_createbmpfunc(hdc, state->pageWidth, state->pageHeight, 24, &contentWork) < 0 ||
+        l_createbmpfunc(hdc, state->pageWidth, state->pageHeight, 24, &drawnWork) < 0) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    r = job.content(contentWork.dc, options, 0, 0);
+    if (r >= 0) r = job.mask(drawnWork.dc, options, 0, 0);
+    if (r < 0) return r;
+    const PageArea area(job.rect, options, state->pageWidth, state->pageHeight, 0);
+    if (area.Empty()) return 0;  // out of paper
+    return PutChanged(hdc, options, area, [&](int x, int y, std::uint32_t* colour) {
+        const unsigned char* ground = options->background->PixelAddress(x, y, nullptr);
+        *colour = MaskMix(drawnWork.PixelAddress(x, y, nullptr), contentWork.PixelAddress(x, y, nullptr), ground);
+        return *colour != PixelColour(ground);
+    });
+}
+
+int Cfigtransparent::print_softmask(HDC hdc, Cdrawopt* options) { return DrawSoftMaskedPicture(hdc, options); }
+
+int Cfigtransparent::print_softmaskdic(HDC hdc, Cdrawopt* options) { return DrawMaskBitmap(hdc, options); }
+
+namespace {
+
+bool ListHolds(const Cfigcininfo& list, const Cfigcom* shape) {
+    for (Ccindata* node = list.GetFirst(); node != nullptr; node = node->GetNext()) {
+        const Cfigcom* s = list.ShapeOf(node);
+        if (s == shape) return true;
+        if (s == nullptr) continue;
+        if (s->kind == kFigClip && ListHolds(static_cast<const Cfigclip*>(s)->clipMembers, shape)) return true;
+        if (s->GetMembers() != nullptr && ListHolds(*s->GetMembers(), shape)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The device variant: at the printer's resolution over the mask's rectangle only, the
+// page's shapes up to this one as its ground, each changed pixel set on the printer.
+int Cfigtransparent::PrintSoftMaskAtDevice(HDC hdc, Cdrawopt* options, MaskJob& job) {
+    BusyScope busy(&options->softMaskBusy);
+    auto* document = static_cast<Cfigs*>(options->document);
+    const int dpi = GetDeviceCaps(hdc, LOGPIXELSX);
+    const double savedX = options->globals != nullptr ? options->globals->resolutionX : 1.0;
+    const double savedY = options->globals != nullptr ? options->globals->resolutionY : 1.0;
+    if (options->globals != nullptr && dpi > 0) options->globals->resolutionX = options->globals->resolutionY = dpi / 72.0;
+    const SavedMapping saved(hdc);
+    auto finish = [&](int r) {
+        saved.Restore();
+        if (options->globals != nullptr) {
+            options->globals->resolutionX = savedX;
+            options->globals->resolutionY = savedY;
+        }
+        return r;
+    };
+    const double kx = ScaleX(options), ky = ScaleY(options);
+    const int x0 = std::max(0, static_cast<int>(job.rect.x * kx)), y0 = std::max(0, static_cast<int>(job.rect.y * ky));
+    const int x1 = std::min(GetDeviceCaps(hdc, HORZRES), static_cast<int>((job.rect.x + job.rect.width) * kx));
+    const int y1 = std::min(GetDeviceCaps(hdc, VERTRES), static_cast<int>((job.rect.y + job.rect.height) * ky));
+    if (x0 >= x1 || y0 >= y1) return finish(0);
+    const int w = x1 - x0, h = y1 - y0;
+    if (static_cast<long long>(w) * h > kMaxPagePixels) {
+        comerr_set(-201, nullptr, __LINE__);
+        return finish(-201);
+    }
+    Cfigtranshbitmap ground, content, mask;
+    if (l_createbmpfunc(hdc, w, h, 24, &ground) < 0 || l_createbmpfunc(hdc, w, h, 24, &content) < 0 ||
+        l_createbmpfunc(hdc, w, h, 24, &mask) < 0) {
+        comerr_set(-201, nullptr, __LINE__);
+        return finish(-201);
+    }
+    ground.Fill(255);
+    const double dx = x0 / kx, dy = y0 / ky;
+    const Cfigcom* stop = job.stop;
+    int r = 0;
+    if (document != nullptr) {
+        PurposeScope bitmap(options, kDrawBitmap);
+        r = DrawListOffset(ground.dc, document->page.overlay, options, dx, dy, stop);
+        if (r >= 0 && !ListHolds(document->page.overlay, stop))
+            r = DrawListOffset(ground.dc, document->page.shapes, options, dx, dy, stop);
+        if (r >= 0) r = job.content(content.dc, options, dx, dy);
+        if (r >= 0) r = job.mask(mask.dc, options, dx, dy);
+    }
+    if (r < 0) return finish(r == -201 ? -201 : -31);
+    SetMapMode(hdc, MM_TEXT);
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) {
+            const unsigned char* g = ground.PixelAddress(col, row, nullptr);
+            const std::uint32_t mixed =
+                MaskMix(mask.PixelAddress(col, row, nullptr), content.PixelAddress(col, row, nullptr), g);
+            if (mixed != PixelColour(g)) SetPixel(hdc, x0 + col, y0 + row, mixed);
+        }
     return finish(0);
 }

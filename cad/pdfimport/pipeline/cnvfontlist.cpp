@@ -126,12 +126,13 @@ int IllegalItem(const char*) { return -23; }
 
 int Cbrennickrfontlist::AddLine(const char* line) {
     const std::string text = line != nullptr ? line : "";
-    const std::size_t first = text.find('\t');
+    // Split at the last tab, then at the last tab of what remains.
     const std::size_t last = text.rfind('\t');
-    if (first == std::string::npos || first == last) return IllegalItem(text.c_str());
+    const std::size_t middle = last == std::string::npos || last == 0 ? std::string::npos : text.rfind('\t', last - 1);
+    if (last == std::string::npos || middle == std::string::npos) return IllegalItem(text.c_str());
     const int style = Cfontstylelist::StyleOfName(text.substr(last + 1).c_str());
     if (style == 0) return IllegalItem(text.c_str());
-    const int r = Add(text.substr(0, first).c_str(), text.substr(first + 1, last - first - 1).c_str(), style);
+    const int r = Add(text.substr(0, middle).c_str(), text.substr(middle + 1, last - middle - 1).c_str(), style);
     if (r < 0) {
         comerr_set(-201, nullptr, __LINE__);
         return -201;

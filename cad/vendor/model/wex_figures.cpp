@@ -5,6 +5,7 @@
 #include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_fillarea.h"
 #include "cad/vendor/model/wex_hatch.h"
+#include "cad/vendor/model/wex_image.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_multitext.h"
 #include "cad/vendor/model/wex_polyline.h"
@@ -25,9 +26,11 @@ struct TNesting {
     ~TNesting() { --RecordNesting; }
 };
 
-std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uint8_t Kind,
-                                        const TCommonRecord& Common, int FormatVersion,
-                                        std::int32_t& MaxAttributeNumber) {
+}  // namespace
+
+std::unique_ptr<TWexData> ReadFigureClassPart(platform::vcl::TStream* Stream, std::uint8_t Kind,
+                                              const TCommonRecord& Common, int FormatVersion,
+                                              std::int32_t& MaxAttributeNumber) {
     switch (Kind) {
     case ftMarker:
         return ReadMarkerRecord(Stream, Common.Props);
@@ -62,6 +65,8 @@ std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uin
     // Without a drawing the lot keeps its corners' numbers.
     case ftSurveyPt:
         return ReadSurveyRecord(Stream, Common, nullptr);
+    case ftImage:
+        return ReadImageRecord(Stream, Common);
     case ftSurveyArea:
         return ReadKakutiRecord(Stream, Common, nullptr, nullptr);
     case ftOleObj:
@@ -71,8 +76,6 @@ std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uin
     }
 }
 
-}  // namespace
-
 std::unique_ptr<TWexData> ReadFigureRecord(platform::vcl::TStream* Stream, std::uint8_t Kind,
                                            int FormatVersion, std::int32_t& MaxAttributeNumber, bool Keep) {
     // Composites, hatches and their members nest records in records; a damaged file could
@@ -81,7 +84,7 @@ std::unique_ptr<TWexData> ReadFigureRecord(platform::vcl::TStream* Stream, std::
     if (RecordNesting > kMaxRecordNesting) throw EWexFormatError("図形の入れ子が深すぎます");
     TCommonRecord common;
     ReadCommonRecord(Stream, FormatVersion, common, MaxAttributeNumber);
-    std::unique_ptr<TWexData> figure = ReadClassPart(Stream, Kind, common, FormatVersion, MaxAttributeNumber);
+    std::unique_ptr<TWexData> figure = ReadFigureClassPart(Stream, Kind, common, FormatVersion, MaxAttributeNumber);
     if (!figure || !Keep) return nullptr;
     ApplyCommonRecord(*figure, common);
     return figure;

@@ -14,4 +14,10 @@ namespace tallis {
 std::unique_ptr<TWexData> ReadFigureRecord(platform::vcl::TStream* Stream, std::uint8_t Kind,
                                            int FormatVersion, std::int32_t& MaxAttributeNumber, bool Keep);
 
+// The class part of a record whose common part was read: what ReadFigureRecord reads
+// after it, for readers that decide on keeping a figure from its common part.
+std::unique_ptr<TWexData> ReadFigureClassPart(platform::vcl::TStream* Stream, std::uint8_t Kind,
+                                              const TCommonRecord& Common, int FormatVersion,
+                                              std::int32_t& MaxAttributeNumber);
+
 }  // namespace tallis

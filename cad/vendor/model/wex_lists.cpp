@@ -21,21 +21,39 @@ void TWexList::AddData(std::uint8_t Group, std::uint8_t Layer, std::unique_ptr<T
     if (Group >= kListGroups || !Figure) return;
     auto& list = lists_[Group][Layer];
     if (!list) list = std::make_unique<TFigureList>();
-    if (kind_ == ftSurveyPt && sortKey_ && !list->empty() && sortKey_(*list->back()) >= sortKey_(*Figure)) {
-        // Before the first point with a greater number, found by halving.
-        const std::int32_t key = sortKey_(*Figure);
-        const auto at = std::upper_bound(list->begin(), list->end(), key,
-                                         [&](std::int32_t k, const std::unique_ptr<TWexData>& f) {
-                                             return k < sortKey_(*f);
-                                         });
-        list->insert(at, std::move(Figure));
-        return;
+    if (kind_ == ftSurveyPt && sortKey_) {
+        const int slot = Group * kListLayers + Layer;
+        const auto waiting = pending_.find(slot);
+        if (waiting != pending_.end() || (!list->empty() && sortKey_(*list->back()) >= sortKey_(*Figure))) {
+            // Out of order: it waits to be merged in at the next look, so that many
+            // points added in any order cost a sort, not a shift of the list each.
+            pending_[slot].push_back(std::move(Figure));
+            return;
+        }
     }
     list->push_back(std::move(Figure));
 }
 
 const TWexList::TFigureList* TWexList::ListOf(std::uint8_t Group, std::uint8_t Layer) const {
-    return Group < kListGroups ? lists_[Group][Layer].get() : nullptr;
+    if (Group >= kListGroups) return nullptr;
+    TFigureList* list = lists_[Group][Layer].get();
+    if (!pending_.empty()) {
+        const auto waiting = pending_.find(Group * kListLayers + Layer);
+        if (waiting != pending_.end()) {
+            // Each point goes before the first point with a greater number, as adding
+            // them one by one would place them: both sorts are stable.
+            auto byKey = [&](const std::unique_ptr<TWexData>& a, const std::unique_ptr<TWexData>& b) {
+                return sortKey_(*a) < sortKey_(*b);
+            };
+            TFigureList& more = waiting->second;
+            std::stable_sort(more.begin(), more.end(), byKey);
+            const auto middle = static_cast<std::ptrdiff_t>(list->size());
+            for (auto& f : more) list->push_back(std::move(f));
+            std::inplace_merge(list->begin(), list->begin() + middle, list->end(), byKey);
+            pending_.erase(waiting);
+        }
+    }
+    return list;
 }
 
 TWexData* TWexList::GetData(std::uint8_t Group, std::uint8_t Layer, int Index) const {
@@ -55,8 +73,10 @@ std::uint16_t TWexList::GetDeletedCount(std::uint8_t Group, std::uint8_t Layer) 
 
 void TWexList::ClearGroup(std::uint8_t Group) {
     for (int g = 0; g < kListGroups; ++g)
-        if (Group == kAllGroups || Group == g)
+        if (Group == kAllGroups || Group == g) {
             for (auto& list : lists_[static_cast<std::size_t>(g)]) list.reset();
+            for (int l = 0; l < kListLayers; ++l) pending_.erase(g * kListLayers + l);
+        }
 }
 
 // --- attribute field properties ---------------------------------------------------

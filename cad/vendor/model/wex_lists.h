@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cad/vendor/model/wex_data.h"
@@ -40,6 +41,8 @@ private:
     std::uint8_t kind_;
     TSortKey sortKey_;
     std::array<std::array<std::unique_ptr<TFigureList>, kListLayers>, kListGroups> lists_;
+    // Survey points added out of order, by group * 256 + layer, merged in at the next look.
+    mutable std::unordered_map<int, TFigureList> pending_;
     std::array<std::array<std::uint16_t, kListLayers>, kListGroups> deletedCounts_{};
 };
 

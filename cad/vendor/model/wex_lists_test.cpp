@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_settings.h"
 #include "cad/vendor/model/wex_stream.h"
@@ -46,6 +48,33 @@ TEST(WexList, OrderCountsAndClearing) {
     EXPECT_EQ(lines.GetCount(4, 9), 0);
     lines.AddData(16, 0, Marker(1));  // no such group
     EXPECT_EQ(lines.GetCount(16, 0), 0);
+}
+
+TEST(WexList, SurveyOrderIsTheOneByOneInsertionOrderWhateverTheReads) {
+    // Numbers with repeats, added in a scrambled order, with looks in between: the list
+    // reads as if each point had gone in before the first greater number at once.
+    TWexList survey(ftSurveyPt, NumberOf);
+    std::vector<std::pair<int, int>> expected;  // number, order of adding
+    for (int i = 0; i < 300; ++i) {
+        const int number = (i * 37) % 101;
+        auto m = std::make_unique<TWexMarker>(TDataProps{}, 0, 0, 0, 0, MakeCood(number, i, 0));
+        survey.AddData(0, 0, std::move(m));
+        const auto at = std::upper_bound(expected.begin(), expected.end(), number,
+                                         [](int k, const std::pair<int, int>& e) { return k < e.first; });
+        expected.insert(at, {number, i});
+        if (i % 50 == 7) {
+            ASSERT_EQ(survey.GetCount(0, 0), i + 1);
+        }
+    }
+    ASSERT_EQ(survey.GetCount(0, 0), 300);
+    for (int i = 0; i < 300; ++i) {
+        const auto& m = static_cast<const TWexMarker&>(*survey.GetData(0, 0, i));
+        EXPECT_EQ(m.Position.X, expected[static_cast<std::size_t>(i)].first) << i;
+        EXPECT_EQ(m.Position.Y, expected[static_cast<std::size_t>(i)].second) << i;
+    }
+    survey.AddData(0, 0, Marker(1));
+    survey.ClearGroup(0);  // waiting points go as well
+    EXPECT_EQ(survey.GetCount(0, 0), 0);
 }
 
 TEST(WexList, AttributeFieldPropertiesRoundTrip) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,13 @@ namespace fs = std::filesystem;
 namespace dynlib = platform::win::dynlib;
 
 const char* const kMembers[] = {"CZuCvFigConvWECad", "CZuCvFigConvAdobeAI", "CZuCvFigConvRK0",
-                                "CZuCvFigConvRKZ",   "CZuCvFigConvSXF",     "CZuCvFigConvSXFZIP",
+                                "CZuCvFigConvRKZ",   "CZuCvFigConvPDF",     "CZuCvFigConvSXF",     "CZuCvFigConvSXFZIP",
                                 "CZuCvFigConvJWCad", "CZuCvFigConvZuCad",   "CZuCvFigConvMetaFile",
-                                "CZuCvFigConvYBW",   "CZuCvFigConvTLW",     "CZuCvFigConvHPGLFile"};
+                                "CZuCvFigConvYBW",   "CZuCvFigConvQVX",     "CZuCvFigConvTLW",
+                                "CZuCvFigConvHPGLFile"};
 
-const char* const kImporters[] = {"CZuCvQVXConverter", "CZuCvYBWConverter", "CZuCvGHTConverter", "CZuCvRKZConverter"};
+const char* const kImporters[] = {"CZuCvQVXConverter", "CZuCvYBWConverter", "CZuCvGHTConverter", "CZuCvRk0Converter",
+                                  "CZuCvRKZConverter", "CZuCvTLWConverter"};
 
 // The library's import converters on the kernel's list, in the list's order (the loader
 // sorts the list by type text).
@@ -61,13 +64,14 @@ TEST(TrevanePlugin, TheLoaderRegistersTheFigureConvertersAndAReloadDoesTheSame) 
 
     CZuCvFigConvManager* manager = GetZuCvFigConvManager();
     const int before = manager->GetCount();
-    const std::vector<std::string> sorted = {"CZuCvGHTConverter", "CZuCvRKZConverter", "CZuCvYBWConverter", "CZuCvQVXConverter"};
+    const std::vector<std::string> sorted = {"CZuCvGHTConverter", "CZuCvRk0Converter", "CZuCvRKZConverter",
+                                             "CZuCvTLWConverter", "CZuCvYBWConverter", "CZuCvQVXConverter"};
     CString report;
     // The import converters join the kernel's list, which the loader sorts by type text.
-    EXPECT_EQ(qoGetFigManager()->LoadConverter(root.c_str(), 0, &report), 4) << report.str();
+    EXPECT_EQ(qoGetFigManager()->LoadConverter(root.c_str(), 0, &report), 6) << report.str();
     EXPECT_TRUE(report.IsEmpty()) << report.str();
     EXPECT_EQ(ListedImporters(), sorted);
-    EXPECT_EQ(manager->GetCount(), before + 12);
+    EXPECT_EQ(manager->GetCount(), before + static_cast<int>(std::size(kMembers)));
     ExpectListed(true);
 
     auto init = reinterpret_cast<int (*)()>(dynlib::FindLoadedProcAddress("Trevane.dll", "_Trevane_InitInstance"));
@@ -86,9 +90,10 @@ TEST(TrevanePlugin, TheLoaderRegistersTheFigureConvertersAndAReloadDoesTheSame) 
     ExpectListed(false);
     module = dynlib::LoadLibrary(library.string());
     ASSERT_NE(module, nullptr);
-    EXPECT_EQ(manager->GetCount(), before + 12);
+    EXPECT_EQ(manager->GetCount(), before + static_cast<int>(std::size(kMembers)));
     // Back in the library's order, behind what the kernel held.
-    EXPECT_EQ(ListedImporters(), (std::vector<std::string>{"CZuCvQVXConverter", "CZuCvYBWConverter", "CZuCvGHTConverter", "CZuCvRKZConverter"}));
+    EXPECT_EQ(ListedImporters(), (std::vector<std::string>{"CZuCvQVXConverter", "CZuCvYBWConverter", "CZuCvGHTConverter",
+                                                           "CZuCvRk0Converter", "CZuCvRKZConverter", "CZuCvTLWConverter"}));
     ExpectListed(true);
 }
 

@@ -53,8 +53,8 @@ write("TEMP.YBT", ybw("一時", 420, 297, [LINE_A, LINE_B] + TEXT, ["00010002", 
 write("other.YBT", ybw("他", 420, 297, [LINE_A], ["0001"]))
 # Counted blocks longer than the file: the missing lines are empty.
 write("short.YBW", ybw("短い", 420, 297, [LINE_A], ["0001"]).replace(b"\r\n1\r\n", b"\r\n5\r\n", 1))
-# A drawing that places itself as a part (its test links the parts folder "loop" to the
-# folder of the file): the nested loads stop at the depth limit.
+# A drawing that places "loop.YBW" of its parts folder "loop": its tests build chains,
+# rings and self-placing drawings of it with copies and links.
 PART = b"P" + mm(100) + mm(100) + mm(200) + mm(150)
 write("loop.YBW", ybw("自己参照", 420, 297, [LINE_A, PART, b"Floop.YBW"], ["0001", "0002"]))
 # A placed picture: a 2 x 2 24-bit BMP, and a drawing that places it.
@@ -64,3 +64,32 @@ BMP = (b"BM" + (54 + len(PIXELS)).to_bytes(4, "little") + b"\0\0\0\0" + (54).to_
        (1).to_bytes(2, "little") + (24).to_bytes(2, "little") + b"\0" * 24 + PIXELS)
 write("pic.bmp", BMP)
 write("picture.YBW", ybw("写真付き", 420, 297, [PART, b"Fpic.bmp"], ["0001"]))
+
+# Title frames (TLW): the format version, the frame's name, an ignored line, then the
+# element lines, the first the frame: an "L" polyline whose third point (positions 50 and
+# 55) is the drawing's size. A text ending in a base-128 item number and "*" is a title
+# item.
+def tlw(version, name, elements):
+    out = [version.encode(), name.encode("cp932"), b""] + elements
+    return b"\r\n".join(out) + b"\r\n"
+
+
+def text(x, y, body, item=None):
+    element = b"T" + b128(0) + b"00" + b128(35) + b128(0) + mm(x) + mm(y)
+    if item is not None:
+        element += b128(item) + b"*"
+    return [element, "F明朝".encode("cp932"), ("T" + body).encode("cp932")]
+
+
+TITLE_FRAME = line((0, 0), (420, 0), (420, 297), (0, 297))  # 70 characters
+TITLE_ELEMENTS = ([TITLE_FRAME, line((300, 250), (420, 250))] + text(310, 260, "工事名の欄", 5) +
+                  text(310, 270, "日付の欄", 20) + text(310, 280, "普通の文字") +
+                  text(310, 290, "負の番号", 0xFFFFFFFF))
+write("title.TLW", tlw("1.00", "標準図枠", TITLE_ELEMENTS))
+write("v1004.TLW", tlw("1.004", "版1.004", TITLE_ELEMENTS))
+write("v11.TLW", tlw("1.1", "版1.1", TITLE_ELEMENTS))
+write("v2.TLW", tlw("2", "版2", TITLE_ELEMENTS))
+# Frames of 60 characters (three points) and of 61 (a fourth point begun).
+write("frame60.TLW", tlw("1.00", "三点", [TITLE_FRAME[:60]]))
+write("frame61.TLW", tlw("1.00", "四点", [TITLE_FRAME[:61]]))
+write("noelem.TLW", tlw("1.00", "要素なし", []))

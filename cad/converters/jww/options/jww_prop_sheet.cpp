@@ -21,7 +21,6 @@
 
 VT_IMPLEMENT_DYNCREATE(CQoJWWPropPageLoad, CPropertyPage)
 VT_IMPLEMENT_DYNCREATE(CQoJWWPropPageSave, CPropertyPage)
-VT_IMPLEMENT_DYNAMIC(CQoDlgPrmCopy, CDialog)
 VT_IMPLEMENT_DYNAMIC(CQoJWWConvPropSheet, CQoConvPropSheet)
 
 namespace {
@@ -34,7 +33,6 @@ enum : unsigned {
 constexpr int kReadTemplateEdit = 2007, kWriteTemplateEdit = 2008;
 constexpr int kReadBrowse = 2009, kWriteBrowse = 2010;
 constexpr int kPenColorCheck = 3013, kRemoveControlCheck = 3014;
-constexpr int kNewNameEdit = 2022, kSourceEdit = 2023;
 
 // An edit control the templates cannot hold, laid out in the dialog's units.
 struct EditItem {
@@ -106,30 +104,9 @@ struct Templates {
         RegisterDialogTemplate(kNimbrelDialogModule, kJwwLoadPageId, load);
         RegisterDialogTemplate(kNimbrelDialogModule, kJwwSavePageId,
                                page("書き出し", kWriteBrowse, "ペン色を書き出す"));
-        CDialogTemplate copy;
-        copy.caption = "パラメータファイルのコピー";
-        copy.cx = 170;
-        copy.cy = 77;
-        copy.SetFont("ＭＳ Ｐゴシック", 9);
-        copy.items = {{DialogItem::GroupBox, -1, "", 5, 3, 160, 48, {}},
-                      {DialogItem::Static, -1, "コピー元：", 12, 16, 40, 8, {}},
-                      {DialogItem::Static, -1, "コピー先(&D)：", 12, 33, 40, 8, {}},
-                      {DialogItem::PushButton, IDOK, "OK", 58, 57, 50, 14, {}},
-                      {DialogItem::PushButton, IDCANCEL, "キャンセル", 113, 57, 50, 14, {}}};
-        RegisterDialogTemplate(kNimbrelDialogModule, kJwwParamCopyId, copy);
     }
 };
 const Templates g_templates;
-
-// The copy dialog's window: Escape and the close box are its Cancel.
-class CopyDialogWindow : public QDialog {
-public:
-    explicit CopyDialogWindow(CQoDlgPrmCopy* dialog) : m_dialog(dialog) {}
-    void reject() override { m_dialog->OnCancel(); }
-
-private:
-    CQoDlgPrmCopy* m_dialog;
-};
 
 // The initial folders of the two pages' file dialogs, for the process.
 char g_loadFolder[260];
@@ -232,64 +209,6 @@ void CQoJWWPropPageSave::OnTemplateButton() {
     BrowseTemplate(".jww", g_saveFolder);
 }
 
-// ---- The copy dialog ----
-
-CQoDlgPrmCopy::CQoDlgPrmCopy(JwwParamCopy& copy, CWnd* parent)
-    : CDialog(kNimbrelDialogModule, kJwwParamCopyId, parent), m_copy(copy) {}
-
-int CQoDlgPrmCopy::OnInitDialog() {
-    AddEdits(*this, {{kSourceEdit, 55, 14, 104, 13, true}, {kNewNameEdit, 55, 31, 104, 13, false}});
-    ConnectButton(*this, IDOK, [this] { OnOK(); });
-    ConnectButton(*this, IDCANCEL, [this] { OnCancel(); });
-    if (auto* source = qobject_cast<QLineEdit*>(GetDlgItem(kSourceEdit)); source != nullptr)
-        source->setText(platform::qt::ToQString(m_copy.m_strSourceName.str()));
-    if (QWidget* ok = GetDlgItem(IDOK); ok != nullptr) ok->setEnabled(m_copy.m_bOkEnabled);
-    UpdateData(false);
-    if (QWidget* name = GetDlgItem(kNewNameEdit); name != nullptr) name->setFocus();
-    return 1;
-}
-
-void CQoDlgPrmCopy::DoDataExchange(CDataExchange* pDX) {
-    DDX_Text(pDX, kNewNameEdit, m_strNewName);
-}
-
-void CQoDlgPrmCopy::OnOK() {
-    UpdateData(true);
-    const int end = m_copy.Ok(m_strNewName);
-    if (end == JwwParamCopy::kStay) {
-        if (auto* name = qobject_cast<QLineEdit*>(GetDlgItem(kNewNameEdit)); name != nullptr) {
-            name->selectAll();
-            name->setFocus();
-        }
-        return;
-    }
-    EndDialog(end == JwwParamCopy::kOk ? IDOK : IDCANCEL);
-}
-
-void CQoDlgPrmCopy::EndDialog(int result) {
-    m_nResult = result;
-    if (m_dialog != nullptr) m_dialog->done(result);
-}
-
-std::intptr_t CQoDlgPrmCopy::DoModal() {
-    const CDialogTemplate* tmpl = GetTemplate();
-    if (tmpl == nullptr) return -1;
-    CopyDialogWindow window(this);
-    m_dialog = &window;
-    window.setWindowTitle(platform::qt::ToQString(tmpl->caption));
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_nResult = IDCANCEL;
-    QWidget* page = CreateWidget(&window);
-    if (page == nullptr) return -1;
-    layout->addWidget(page);
-    window.adjustSize();
-    window.exec();
-    m_dialog = nullptr;
-    DestroyWindow();
-    return m_nResult;
-}
-
 // ---- The sheet ----
 
 CQoJWWConvPropSheet::CQoJWWConvPropSheet(const char* caption, CWnd* parent, CQoNimbrel& converter, int pageIndex)
@@ -317,15 +236,7 @@ void CQoJWWConvPropSheet::ValuesToControls() {
         }
 }
 
-void CQoJWWConvPropSheet::ShowRow() {
-    if (m_pParamList != nullptr) {
-        const QSignalBlocker quiet(m_pParamList);
-        m_pParamList->clear();
-        for (const CString& entry : m_logic.m_Entries) m_pParamList->addItem(platform::qt::ToQString(entry.str()));
-        m_pParamList->setCurrentIndex(m_logic.m_nSelection);
-    }
-    if (m_pDeleteButton != nullptr) m_pDeleteButton->setEnabled(m_logic.m_bDeleteEnabled);
-}
+void CQoJWWConvPropSheet::ShowRow() { ShowParamRow(m_logic.m_Entries, m_logic.m_nSelection, m_logic.m_bDeleteEnabled); }
 
 void CQoJWWConvPropSheet::FillParamCombo() {
     ControlsToValues();

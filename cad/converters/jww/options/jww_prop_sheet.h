@@ -1,8 +1,8 @@
 // The JWW option sheet's windows on the logic of jww_option_sheet.h: the sheet
 // (CQoJWWConvPropSheet) with the parameter-file row of the shared converter sheet, the
-// read page (dialog 3001), the write page (dialog 3002) and the parameter-file copy
-// dialog (dialog 3003). The windows show the logic's values and hand the user's
-// actions to it; messages and questions go through the message sink (platform/ui), the
+// read page (dialog 3001) and the write page (dialog 3002); the parameter-file copy
+// dialog is the converters' shared one (param_copy_dialog.h). The windows show the
+// logic's values and hand the user's actions to it; messages and questions go through the message sink (platform/ui), the
 // template file dialogs through platform/qt.
 #pragma once
 
@@ -11,6 +11,7 @@
 
 #include "cad/converters/jww/jww_option_sheet.h"
 #include "cad/converters/propsheet/conv_prop_sheet.h"
+#include "cad/converters/propsheet/param_copy_dialog.h"
 
 class CQoNimbrel;
 class QDialog;
@@ -19,7 +20,6 @@ class QDialog;
 inline constexpr char kNimbrelDialogModule[] = "Nimbrel";
 inline constexpr unsigned kJwwLoadPageId = 3001;
 inline constexpr unsigned kJwwSavePageId = 3002;
-inline constexpr unsigned kJwwParamCopyId = 3003;
 
 // What both pages share: their values (a page of the sheet's logic, or the page's own),
 // the converter and its module folder.
@@ -79,31 +79,6 @@ public:
 protected:
     void OnTemplateButton() override;
     const char* HelpTopic() const override { return "JwwSettings.htm#Save"; }
-};
-
-// The copy dialog, modal, on the copy's logic.
-class CQoDlgPrmCopy : public CDialog {
-    VT_DECLARE_DYNAMIC(CQoDlgPrmCopy)
-
-public:
-    CQoDlgPrmCopy(JwwParamCopy& copy, CWnd* parent = nullptr);
-
-    // IDOK when the copy was made, else IDCANCEL.
-    std::intptr_t DoModal();
-    void EndDialog(int result);
-
-    int OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
-    // The copy's checks; the dialog stays open on a refused name.
-    void OnOK() override;
-    void OnCancel() override { EndDialog(IDCANCEL); }
-
-    CString m_strNewName;  // edit 2022
-
-private:
-    JwwParamCopy& m_copy;
-    QPointer<QDialog> m_dialog;
-    int m_nResult = IDCANCEL;
 };
 
 class CQoJWWConvPropSheet : public CQoConvPropSheet {

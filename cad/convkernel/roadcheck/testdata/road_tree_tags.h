@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,11 +31,24 @@ struct TreeFigure {
     std::vector<TreeSet> sets;
 };
 
-// Stored by element number for records read from a database (so that a second read
-// finds the tree), by address for loose records.
-inline std::uintptr_t TreeKey(const CQoDtbRecord* record) {
-    const std::uint32_t no = record->GetElemNo();
-    return no != 0 ? no : reinterpret_cast<std::uintptr_t>(record);
+// A tree is stored under a serial number that the record keeps in its figure-tag entry
+// ("CQoSxfFigureTag"), so that copies read and written through a database find it, and
+// removing the entry removes the attribute as on a real record. TreeKey gives a record
+// without the entry a new serial; FoundKey answers 0 for it.
+inline std::uintptr_t FoundKey(const CQoDtbRecord* record) {
+    std::uint64_t serial = 0;
+    std::uint32_t size = 0;
+    const void* data = record->GetSubExAttr("CQoSxfFigureTag", &size);
+    if (data == nullptr || size != sizeof serial) return 0;
+    std::memcpy(&serial, data, sizeof serial);
+    return static_cast<std::uintptr_t>(serial);
+}
+inline std::uintptr_t TreeKey(CQoDtbRecord* record) {
+    static std::uint64_t next = 0;
+    if (const std::uintptr_t found = FoundKey(record)) return found;
+    const std::uint64_t serial = ++next;
+    record->SetSubExAttr("CQoSxfFigureTag", &serial, sizeof serial);
+    return static_cast<std::uintptr_t>(serial);
 }
 inline std::map<std::uintptr_t, TreeFigure>& TreeStore() {
     static std::map<std::uintptr_t, TreeFigure> store;
@@ -186,7 +200,7 @@ public:
         return 1;
     }
     int ReadFromRecord(const CQoDtbRecord* record) override {
-        auto it = TreeStore().find(TreeKey(record));
+        auto it = TreeStore().find(FoundKey(record));
         if (it == TreeStore().end()) return 0;
         Load(it->second);
         return 1;

@@ -22,6 +22,8 @@
 #include "cad/vendor/model/wex_text.h"
 #include "cad/vendor/model/wex_stream.h"
 #include "cad/vendor/model/wex_survey.h"
+#include "cad/vendor/model/wex_image.h"
+#include "cad/vendor/model/wex_tiff.h"
 
 using namespace tallis;
 using platform::vcl::TMemoryStream;
@@ -165,6 +167,44 @@ int main(int argc, char** argv) {
         lot.BaseAlign = 3;
         const std::int32_t numbers[] = {1, 2, 3};
         figure("kakuti", *TWexKakuti::CreateUnlinked(props, lot, numbers));
+    }
+    {
+        // Images: a small bitmap placed flat, and turned so that the working bitmap follows.
+        for (const double angle : {0.0, 0.5}) {
+            auto picture = std::make_unique<platform::vcl::TPicture>();
+            auto bitmap = std::make_unique<platform::vcl::TBitmap>();
+            bitmap->SetPixelFormat(platform::vcl::pf8bit);
+            bitmap->SetSize(6, 4);
+            picture->TakeGraphic(std::move(bitmap));
+            TImageStruct r;
+            r.TopLeft = MakeCood(0, 4, 0);
+            r.BottomRight = MakeCood(6, 0, 0);
+            r.Corners = {MakeCood(0, 0, 0), MakeCood(6, 0, 0), MakeCood(6, 4, 0), MakeCood(0, 4, 0)};
+            r.FileName = "p.bmp";
+            r.Angle = angle;
+            figure(angle == 0 ? "image" : "image_turned", *TWexImage::Create(props, std::move(picture), r, false));
+        }
+        // A metafile picture, carried as its bytes.
+        auto picture = std::make_unique<platform::vcl::TPicture>();
+        auto bitmap = std::make_unique<platform::vcl::TBitmap>();
+        bitmap->SetSize(2, 2);
+        picture->TakeGraphic(std::move(bitmap));
+        TImageStruct r;
+        r.BottomRight = MakeCood(2, 0, 0);
+        r.TopLeft = MakeCood(0, 2, 0);
+        r.FileName = "p.wmf";
+        auto wmf = TWexImage::Create(props, std::move(picture), r, false);
+        wmf->MetafileBytes = std::string("\xD7\xCD\xC6\x9A\0\0\0\0\0\0\x10\0\x10\0", 14);
+        figure("image_metafile", *wmf);
+        // A one-bit TIFF picture, read back through libtiff.
+        auto tiffPicture = std::make_unique<platform::vcl::TPicture>();
+        auto tiff = std::make_unique<TTiffImage>();
+        tiff->Bitmap = std::make_unique<platform::vcl::TBitmap>();
+        tiff->Bitmap->SetPixelFormat(platform::vcl::pf1bit);
+        tiff->Bitmap->SetSize(16, 4);
+        tiffPicture->TakeGraphic(std::move(tiff));
+        r.FileName = "p.tif";
+        figure("image_tiff", *TWexImage::Create(props, std::move(tiffPicture), r, false));
     }
     Seed(dir, "att_fields", 8,
          [](TMemoryStream& s) { WriteAttFieldProps(&s, {{"名前", 3, "a", "", 1}, {"x", 2, "t1", "t2", 0}}); });

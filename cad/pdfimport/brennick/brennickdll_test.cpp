@@ -1,0 +1,216 @@
+// The converter handle on PDF files of other programs: the SFC and P21 files read back
+// through the SXF engine, the files of a failing page deleted with the first error kept,
+// and the byte layout of a small vector page against its golden file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <vector>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cad/pdfimport/brennick/brennick_api.h"
+#include "cad/pdfimport/brennick/brennickdll.h"
+#include "cad/pdfimport/common/file_testing.h"
+#include "cad/pdfimport/pipeline/figtosxf_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class BrennickFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_pdfs = TestFolderPath() + "/pdfs";
+        const std::string command = "python3 '" VT_TESTDATA_DIR "/make_pdfs.py' '" + s_pdfs + "'";
+        if (FILE* list = popen(command.c_str(), "r")) {
+            char line[512];
+            while (std::fgets(line, sizeof line, list) != nullptr) s_made.insert(std::string(line, std::strcspn(line, "\n")));
+            pclose(list);
+        }
+    }
+    // The generator's files that this machine's programs could write.
+    static std::vector<std::string> Made(std::initializer_list<const char*> names) {
+        std::vector<std::string> out;
+        for (const char* name : names)
+            if (s_made.count(name) != 0) out.push_back(name);
+        return out;
+    }
+    // A copy of the settings folder with the settings changed by the lines given.
+    static std::string EtcWith(const std::string& name, const std::string& lines) {
+        const std::string etc = TestFolderPath() + "/" + name + "/";
+        fs::copy(std::string(VT_BINARY_DIR) + "/bin/Brennick", etc, fs::copy_options::recursive);
+        std::ofstream(etc + "brennick.ini", std::ios::app) << lines;
+        return etc;
+    }
+    static std::string Pdf(const std::string& name) { return s_pdfs + "/" + name; }
+    static std::string s_pdfs;
+    static std::set<std::string> s_made;
+};
+
+std::string BrennickFiles::s_pdfs;
+std::set<std::string> BrennickFiles::s_made;
+
+TEST_F(BrennickFiles, SfcAndP21OutputsReadBackWithTheirDescription) {
+    const std::string out = TestFolderPath() + "/out";
+    fs::create_directories(out);
+    BRENNICKHANDLE h = brennick_create();
+    ASSERT_EQ(brennick_init(h, (std::string(VT_BINARY_DIR) + "/bin/Brennick/").c_str()), 0);
+    const std::vector<std::string> names = Made({"drawing-cairo.pdf", "drawing-libreoffice.pdf", "drawing-gs.pdf"});
+    ASSERT_FALSE(names.empty()) << "the generator needs rsvg-convert, soffice or ps2pdf";
+    for (const std::string& name : names) {
+        for (const char* kind : {".sfc", ".p21"}) {
+            const std::string sxf = out + "/" + fs::path(name).stem().string() + kind;
+            ASSERT_EQ(brennick_brennick(h, Pdf(name).c_str(), nullptr, sxf.c_str()), 0) << brennick_geterrormsg(h);
+            const bool p21 = std::string(kind) == ".p21";
+            // The head the drawing-file sniffing looks for.
+            const std::string head = std::string("ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('SCADEC level2 ") +
+                                     (p21 ? "AP202_mode')," : "feature_mode'),");
+            EXPECT_EQ(ReadText(sxf).substr(0, head.size()), head) << sxf;
+            const std::string lines =
+                SxfReadBack(sxf, p21 ? platform::sxf::kAp202ModeFile : platform::sxf::kFeatureModeFile);
+            EXPECT_EQ(lines.find("failed"), std::string::npos) << sxf << "\n" << lines;
+            EXPECT_NE(lines.find("assembly 1 name='sheet'"), std::string::npos) << sxf;
+            if (name != "drawing-gs.pdf") {
+                // The square with its hole (LibreOffice adds a white page a little off the
+                // paper's corner, which is written as a fill too), the circle and the picture.
+                const std::vector<std::string> fills = SxfLinesOf(lines, "FILL_AREA_STYLE_COLOUR");
+                EXPECT_GE(fills.size(), 1u) << sxf << "\n" << lines;
+                EXPECT_NE(fills.back().find(" number=1 "), std::string::npos) << "one hole: " << fills.back();
+                EXPECT_EQ(SxfLinesOf(lines, "CIRCLE").size(), 1u) << sxf << "\n" << lines;
+                EXPECT_NE(lines.find("_001.jpg' flag=3"), std::string::npos) << sxf;
+                EXPECT_EQ(SxfLinesOf(lines, "SFIG_LOCATE").size(), 2u) << "the picture and the background";
+                // A4 landscape.
+                EXPECT_NE(lines.find("assembly 1 name='sheet' type=4 orient=1 x=297 y=210"), std::string::npos) << sxf;
+            } else {
+                EXPECT_NE(lines.find("assembly 1 name='sheet' type=4 orient=1 x=297 y=210"), std::string::npos) << lines;
+                EXPECT_EQ(SxfLinesOf(lines, "CIRCLE").size(), 1u) << sxf << "\n" << lines;
+                EXPECT_EQ(SxfLinesOf(lines, "ARC").size(), 1u) << sxf << "\n" << lines;
+            }
+        }
+    }
+    brennick_release(h);
+}
+
+TEST_F(BrennickFiles, AFailingPageTakesItsFilesAlongAndKeepsItsError) {
+    ASSERT_FALSE(Made({"two-pages.pdf"}).empty()) << "the generator needs qpdf";
+    const std::string etc = EtcWith("etc-delete", "isunlink_outfile_errcase=1\nisoutput_vrdfile=1\n");
+    const std::string out = TestFolderPath() + "/delete";
+    fs::create_directories(out + "/plan-002.sfc");  // the second page cannot be written
+    BRENNICKHANDLE h = brennick_create();
+    ASSERT_EQ(brennick_init(h, etc.c_str()), 0);
+    const int r = brennick_brennick(h, Pdf("two-pages.pdf").c_str(), nullptr, (out + "/plan.sfc").c_str());
+    EXPECT_EQ(r, -9999);
+    EXPECT_NE(std::string(brennick_geterrormsg(h)).find("SXF Error message no"), std::string::npos)
+        << brennick_geterrormsg(h);
+    EXPECT_EQ(brennick_geterrorno(h), -9999);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(out)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"plan-002.sfc"}) << "page 1's files and page 2's dumps are deleted";
+    EXPECT_EQ(brennick_getoutsxffilecount(h), 0);
+    brennick_release(h);
+}
+
+TEST_F(BrennickFiles, DumpsAreWrittenButNotListed) {
+    ASSERT_FALSE(Made({"drawing-gs.pdf"}).empty()) << "the generator needs ps2pdf";
+    const std::string etc = EtcWith("etc-dumps", "isoutput_vrdfile=1\n");
+    const std::string out = TestFolderPath() + "/dumps";
+    fs::create_directories(out);
+    BRENNICKHANDLE h = brennick_create();
+    ASSERT_EQ(brennick_init(h, etc.c_str()), 0);
+    ASSERT_EQ(brennick_brennick(h, Pdf("drawing-gs.pdf").c_str(), nullptr, (out + "/plan.sfc").c_str()), 0)
+        << brennick_geterrormsg(h);
+    EXPECT_TRUE(fs::exists(out + "/plan.sfc.vrd"));
+    EXPECT_TRUE(fs::exists(out + "/plan.sfc.figcnv.vrd"));
+    EXPECT_EQ(brennick_getoutsxffilecount(h), 1);
+    EXPECT_EQ(brennick_getoutjpegfilecount(h, 0), 0);
+    brennick_release(h);
+}
+
+TEST(BrennickHandle, AFreedHandleIsRefusedWithoutBeingRead) {
+    BRENNICKHANDLE h = brennick_create();
+    brennick_release(h);
+    EXPECT_EQ(brennick_addtargetpage(h, 1), -11);
+    Cwstring text;
+    EXPECT_NE(std::string(comerr_getmessage(&text)).find("[BRENNICK:Invalid]"), std::string::npos);
+    EXPECT_EQ(brennick_geterrormsg(h), nullptr);
+    Cbrennickdll stray;
+    EXPECT_EQ(brennick_getoutsxffilecount(&stray), -11) << "a handle the library did not make";
+}
+
+TEST(BrennickHandle, VersionNumbersTakeFourPartsOfTwoDigits) {
+    struct Case {
+        const char* text;
+        int number;
+    } cases[] = {{"2.4.2", 2040200}, {"1", 1000000}, {"1.2.3.4.5", 1020304}, {"", 0}, {"10.0.1", 10000100}};
+    for (const Case& c : cases) EXPECT_EQ(Cbrennickdll::VersionNumber(c.text), c.number) << c.text;
+    int number = 0;
+    BRENNICKHANDLE h = brennick_create();
+    const char* text = brennick_getversion(h, &number);
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(number, 0);
+    // Product name, " V", product version, a blank and the copyright.
+    EXPECT_NE(std::string(text).find(" V"), std::string::npos) << text;
+    brennick_release(h);
+}
+
+TEST(BrennickHandle, OutputsListTheSxfFilesWithTheirPictures) {
+    Cstrtbl files{1};
+    for (const char* f : {"a.sfc", "a.sfc.vrd", "a_001.jpg", "a_002.jpg", "B.P21", "b_001.JPG", "c"})
+        files.AddString(f);
+    Csxffilenamelist list;
+    ASSERT_EQ(list.AddOutputs(files), 0);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_STREQ(list.GetEntry(0)->name.GetStr(), "a.sfc");
+    EXPECT_EQ(list.GetEntry(0)->jpegFiles.GetCount(), 2);
+    EXPECT_STREQ(list.GetEntry(1)->name.GetStr(), "B.P21");
+    EXPECT_EQ(list.GetEntry(1)->jpegFiles.GetCount(), 1);
+    Cstrtbl orphan{1};
+    orphan.AddString("x_001.jpg");
+    Csxffilenamelist empty;
+    EXPECT_EQ(empty.AddOutputs(orphan), -200);
+}
+
+// A small vector page as the SXF file the writer makes of it, byte for byte
+// (VT_UPDATE_GOLDEN=1 rewrites the file when a change is meant).
+TEST(BrennickGolden, ASmallVectorPageIsWrittenAsItsGoldenFiles) {
+    for (const char* name : {"golden_page.sfc", "golden_page.p21"}) {
+        auto doc = SxfTestPage(842, 595);
+        doc->info.creator.Set("Brennick test");
+        Cfigregline* line = SxfTestPath<Cfigregline>(doc.get(), {{{6, 50, 50}, {2, 300, 50}}});
+        line->pen.width = 1.0;
+        SxfTestPath<Cfigregline>(doc.get(), {{{6, 50, 100}, {2, 300, 100}, {2, 300, 200}}})->pen.colour.Set(200, 20, 20);
+        auto* circle = new Cfigellipse;
+        circle->centre.Set(400, 300);
+        circle->radii.Set(50, 50);
+        circle->layerIds.Add(1);
+        doc->page.shapes.AddTail(circle->kind, circle);
+        Cfigreggon* region = SxfTestPath<Cfigreggon>(doc.get(), {SxfTestRectangle(500, 100, 100, 80)});
+        region->fill.kind = -2;
+        region->fill.colour.Set(0, 128, 255);
+        region->pen.visible = 0;
+        Cfigtosxfopt options;
+        options.productName.Set("Brennick");
+        const SxfTestOutput out = SxfWrite(doc.get(), &options, name);
+        ASSERT_EQ(out.result, 0) << name;
+        const std::string golden = std::string(VT_TESTDATA_DIR) + "/" + name;
+        const std::string written = ReadText(out.path);
+        if (std::getenv("VT_UPDATE_GOLDEN")) {
+            std::ofstream(golden, std::ios::binary) << written;
+            continue;
+        }
+        EXPECT_EQ(written, ReadText(golden)) << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,396 @@
+#include "cad/pdfimport/pipeline/brennick.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/common/comfile.h"
+#include "cad/pdfimport/common/locale.h"
+#include "cad/pdfimport/common/wdtattr.h"
+#include "cad/pdfimport/figure/figregion.h"
+#include "cad/pdfimport/figure/figs.h"
+#include "cad/pdfimport/pdf/pdfunicode.h"
+#include "cad/pdfimport/pipeline/callcnv.h"
+#include "cad/pdfimport/pipeline/figtosxf.h"
+#include "cad/pdfimport/pipeline/figtosxfshapes.h"
+#include "cad/pdfimport/pipeline/pdfhelpers.h"
+
+namespace {
+
+int Recorded(int code, int line) {
+    comerr_set(code, nullptr, line);
+    return code;
+}
+
+}  // namespace
+
+// ---- Options ----
+
+int Cbrennickopt::CopyFrom(const Cbrennickopt& other) {
+    if (&other == this) return 0;
+    pdfPath.Copy(other.pdfPath);
+    password.Copy(other.password);
+    sxfPath.Copy(other.sxfPath);
+    sfcKind = other.sfcKind;
+    etcFolder.Copy(other.etcFolder);
+    productName.Copy(other.productName);
+    errMaxOver = other.errMaxOver;
+    fontContext = other.fontContext;
+    localeFolder.Copy(other.localeFolder);
+    envFolder.Copy(other.envFolder);
+    int r = installedFaceNames.CopyFrom(other.installedFaceNames);
+    if (r >= 0) r = installedFaceNamesNoBlank.CopyFrom(other.installedFaceNamesNoBlank);
+    if (r >= 0) r = filesWritten.CopyFrom(other.filesWritten);
+    if (r >= 0) r = settings.CopyFrom(other.settings);
+    if (r >= 0) r = targetPages.CopyFrom(other.targetPages);
+    return r < 0 ? r : 0;
+}
+
+int Cbrennickopt::IsTargetPage(int page) const {
+    return targetPages.GetCount() == 0 || targetPages.Contains(page) ? 1 : 0;
+}
+
+int Cbrennickopt::BuildFontNameLists() {
+    installedFonts.EnumerateLocal(0, 1, 1, 0);
+    installedFaceNames.RemoveAll();
+    installedFaceNamesNoBlank.RemoveAll();
+    for (int i = 0; i < installedFonts.GetCount(); ++i) {
+        const char* face = installedFonts.GetFaceName(i);
+        if (face == nullptr) return Recorded(-200, __LINE__);
+        std::string compact;
+        for (const char* p = face; *p != '\0'; ++p)
+            if (*p != ' ') compact += *p;
+        if (const int r = installedFaceNames.AddString(face); r < 0) return r;
+        if (const int r = installedFaceNamesNoBlank.AddString(compact.c_str()); r < 0) return r;
+    }
+    return 0;
+}
+
+// ---- The converter over a file ----
+
+int Cmypdftofig::OpenFile(const char* path) {
+    CloseFile();
+    if (path == nullptr || com_isfile(path, 0) != 1) {
+        comerr_set(-20, nullptr, __LINE__);
+        comerr_addstr("Filename", path != nullptr ? path : "");
+        return -20;
+    }
+    auto source = std::unique_ptr<Cpdffilesource>(new (std::nothrow) Cpdffilesource);
+    if (!source) return Recorded(-201, __LINE__);
+    if (const int r = source->Open(path); r < 0) return r;
+    auto input = std::unique_ptr<Cpdfinput>(new (std::nothrow) Cpdfinput(source.get()));
+    if (!input) return Recorded(-201, __LINE__);
+    m_source = std::move(source);
+    m_input = std::move(input);
+    SetInput(m_input.get());
+    return 0;
+}
+
+int Cmypdftofig::CloseFile() {
+    Clear();
+    SetInput(nullptr);
+    m_input.reset();
+    m_source.reset();
+    return 0;
+}
+
+// ---- The driver ----
+
+void Cbrennick::MakeEnvFolders(const char* etcFolder, Cwstring* envFolder, Cwstring* unicodeFolder,
+                               Cwstring* localeFolder) {
+    envFolder->Set(etcFolder != nullptr ? etcFolder : "");
+    envFolder->Append("env");
+    unicodeFolder->Copy(*envFolder);
+    unicodeFolder->Append("/unicode");
+    char codePage[64] = {};
+    com_getlocale()->GetCurrentCodePageName(codePage, sizeof codePage);
+    localeFolder->Copy(*envFolder);
+    localeFolder->Append("/");
+    localeFolder->Append(codePage);
+}
+
+int Cbrennick::CheckOpenResult(int result, const char* password) {
+    if (result == 2) return 0;
+    if (result != -120 && result < 0) return result;
+    comerr_set(-27, nullptr, __LINE__);
+    // Access level 1 (the user password, possibly empty) reads the file but is no
+    // permission to convert it, whether or not a password was given.
+    const bool given = password != nullptr && password[0] != '\0';
+    comerr_addstr(nullptr, result == 1 || given ? "No security permission of PDF" : "Password of PDF is necessary");
+    return -27;
+}
+
+int Cbrennick::OpenWithPassword(Cbrennickopt* options, const char* pdfPath, const char* password,
+                                const char* etcFolder, int forConversion) {
+    Cwstring env, unicode, locale;
+    MakeEnvFolders(etcFolder, &env, &unicode, &locale);
+    m_converter.reset();
+    m_fonts = std::unique_ptr<Cwdglobalfont>(new (std::nothrow) Cwdglobalfont);
+    m_tables = std::unique_ptr<Cwuniworld>(new (std::nothrow) Cwuniworld);
+    if (!m_fonts || !m_tables) return Recorded(-201, __LINE__);
+    // The CID maps and font metrics stand in the etc folder itself.
+    m_converter = std::unique_ptr<Cmypdftofig>(new (std::nothrow)
+                                                   Cmypdftofig(m_fonts.get(), etcFolder, nullptr, nullptr, nullptr));
+    if (!m_converter) return Recorded(-201, __LINE__);
+    m_converter->SetSkipBlanks(0);
+    if (forConversion) {
+        m_converter->SetParseType1Cff(1);
+        options->fontContext = m_fonts.get();
+    }
+    int r = LoadUnicodeList(m_tables.get(), unicode.GetStr());
+    if (r >= 0) r = m_converter->SetCodeTables(m_tables.get());
+    if (r < 0) return r;
+    r = m_converter->OpenFile(pdfPath);
+    if (r >= 0) r = m_converter->Open();
+    if (r >= 0) r = m_converter->CheckPassword(password != nullptr ? password : "");
+    m_converter->Close();
+    if (r == -20) return r;
+    if ((r = CheckOpenResult(r, password)) < 0) comerr_addstr("Filename", pdfPath);
+    return r;
+}
+
+int Cbrennick::CountPages(const char* pdfPath, const char* password, const char* etcFolder, int* pageCount) {
+    Cbrennickopt scratch;
+    int r = OpenWithPassword(&scratch, pdfPath, password, etcFolder, 0);
+    if (r < 0) return r;
+    r = m_converter->OpenDocument(pdfPath, password != nullptr ? password : "", 0, 0);
+    m_converter->Close();
+    if (r < 0) return r;
+    *pageCount = r;
+    return 0;
+}
+
+int Cbrennick::HasSeveralTargets(const Cbrennickopt& options, int pageCount) {
+    int found = 0;
+    for (int i = 1; i <= pageCount; ++i) {
+        if (options.IsTargetPage(i) && ++found >= 2) return 1;
+    }
+    return 0;
+}
+
+void Cbrennick::MakePageFileName(Cwstring* name, const char* separator, int page, int digits) {
+    const std::string full = name->GetStr();
+    const char* extension = com_getextension(full.c_str(), 1);
+    std::string stem = extension != nullptr ? full.substr(0, static_cast<std::size_t>(extension - full.c_str())) : full;
+    if (stem.size() > 259) stem.resize(259);
+    char number[32];
+    if (digits >= 2 && digits <= 6)
+        std::snprintf(number, sizeof number, "%0*d", digits, page);
+    else
+        std::snprintf(number, sizeof number, "%d", page);
+    name->Set((stem + separator + number + (extension != nullptr ? extension : "")).c_str());
+}
+
+int Cbrennick::DeleteOutputs(const Cstrtbl& files) {
+    int first = 0;
+    for (int i = 0; i < files.GetCount(); ++i) {
+        const char* path = files.GetString(i);
+        if (path == nullptr || com_isfile(path, 0) != 1) continue;
+        if (com_deletefile(path) < 0 && first == 0) first = -31;
+    }
+    return first;
+}
+
+int Cbrennick::ConvertImageControl(Cfigs* document) {
+    Cfigcininfo& chain = document->page.overlay;
+    for (Ccindata* node = chain.GetFirst(); node != nullptr; node = node->GetNext()) {
+        Cfigcom* shape = chain.ShapeOf(node);
+        if (shape == nullptr) continue;
+        if (shape->kind == kFigReggon) {
+            switch (shape->fill.kind) {
+                case 0:
+                case 9: {
+                    const bool black = shape->fill.kind == 9;
+                    shape->fill.kind = -2;
+                    shape->fill.colour.Set(black ? 0 : 255, black ? 0 : 255, black ? 0 : 255);
+                    break;
+                }
+                case -3:
+                    shape->fill.kind = -1;
+                    shape->fill.SetPattern(nullptr);
+                    if (shape->pen.visible == 0) {
+                        shape->pen.visible = 1;
+                        shape->pen.width = 0.0;
+                        shape->pen.lineKind.Reset();
+                        shape->pen.colour.SetBlack();
+                    }
+                    break;
+                case -1:
+                case -2: break;
+                default: com_debughook(); break;
+            }
+        } else if (shape->kind == kFigClip) {
+            auto* clip = static_cast<Cfigclip*>(shape);
+            auto* region = new (std::nothrow) Cfigreggon;
+            if (region == nullptr) return Recorded(-201, __LINE__);
+            int r = region->path.CopyFrom(clip->path);
+            if (r >= 0) r = region->layerIds.CopyFrom(clip->layerIds);
+            if (r < 0) {
+                delete region;
+                return r;
+            }
+            region->pen.visible = 1;
+            region->pen.width = 0.0;
+            region->pen.lineKind.Reset();
+            region->pen.colour.SetBlack();
+            region->fill.kind = -1;
+            region->UpdateRect();
+            node->SetData(kFigReggon, region);
+            if (chain.IsOwner()) delete clip;
+        }
+    }
+    return 0;
+}
+
+int Cbrennick::RunPasses(Cfigtosxfopt* options, Cfigs* document) {
+    constexpr double k = kFigtosxfPointsPerMm;
+    const Cbrennickini& s = options->settings;
+    Callcnv passes;
+    passes.clip.clippingOff = s.imageClipping == 0 ? 1 : 0;
+    passes.clip.fontContext = options->fontContext;
+    passes.clip.areaTest = 1;
+    passes.clip.maxClipArea = s.maxImageClipArea * 100 * k * k;
+    passes.clip.tolerance = s.imageClipTolerance * k;
+    passes.region.arcs.enabled = s.restoreArcs;
+    passes.region.arcs.minSweep = s.arcMinAngle;
+    passes.region.arcs.positionTolerance = s.arcPositionTolerance;
+    passes.region.arcs.lengthTolerance = s.arcRadiusTolerance;
+    passes.region.arcs.gapTolerance = s.arcGapTolerance;
+    passes.region.dashes.enabled = s.restoreDashedLines;
+    passes.region.dashes.maxPatternValues = 10.0;
+    passes.region.dashes.directionTolerance = s.dashedLineAngleTolerance;
+    passes.region.dashes.patternTolerance = s.dashPatternTolerance * k;
+    int r = passes.font.styleList.CopyFrom(s.changeFontStyles);
+    if (r >= 0) r = passes.font.replaceList.CopyFrom(s.replaceFonts);
+    if (r < 0) return r;
+    passes.font.pdfFontCache = options->pdfFontCache;
+    passes.font.defaultFontName = s.defaultFontName.c_str();
+    passes.deloutline.enabled = s.deleteOutlines;
+    passes.deloutline.tolerance = s.outlineTolerance;
+    // The font metrics file "fontinf.0" stands in the etc folder itself.
+    passes.connecttext.localeFolder = options->etcFolder.GetStr();
+    passes.tsize.localeFolder = options->etcFolder.GetStr();
+    passes.connecttext.connectStrings = s.connectStrings;
+    passes.connecttext.connectVertical = s.connectVerticalStrings;
+    passes.connecttext.stopAtNonText = s.stopConnectAtNonText;
+    passes.connecttext.angleTolerance = s.connectAngleTolerance;
+    passes.connecttext.maxPitch = s.connectMaxPitch;
+    passes.connecttext.pitchTolerance = s.connectPitchTolerance;
+    if (s.imageControlMode == 1) {
+        if ((r = ConvertImageControl(document)) < 0) return r;
+    } else if (s.imageControlMode != 0) {
+        comerr_set(-200, nullptr, __LINE__);
+        comerr_addint("CNVIMGCTRL", s.imageControlMode);
+        return -200;
+    }
+    return passes.Run(document);
+}
+
+int Cbrennick::ConvertPage(Cbrennickopt* options, Cpdftofig* converter, int page, const char* outputName,
+                           Cstrtbl* pageFiles) {
+    Cfigwopt dumpOptions;
+    Cfigtosxf writer;
+    auto sxfOptions = std::make_unique<Cfigtosxfopt>();
+    Cfigpaperdeftbl papers;
+    Cfigs document(&papers);
+    Cfigs rendering(&papers);
+    Csortlayerlist sorter;
+    Cfigtosxf_blendmaskimg blender;
+    // Whatever this page wrote is handed back, also after a failure.
+    struct Handback {
+        Cfigtosxfopt* from;
+        Cstrtbl* to;
+        int skip;
+        ~Handback() {
+            if (to == nullptr) return;
+            for (int i = skip; i < from->filesWritten.GetCount(); ++i) to->AddString(from->filesWritten.GetString(i));
+        }
+    };
+    int r = sxfOptions->CopyFrom(*options);
+    if (r < 0) return r;
+    Handback handback{sxfOptions.get(), pageFiles, sxfOptions->filesWritten.GetCount()};
+    sxfOptions->ResetTables();
+    sxfOptions->renderDocument = &rendering;
+    sxfOptions->pdfFontCache = &converter->Fonts();
+    if ((r = converter->SelectPage(page)) < 0) return r;
+    try {
+        r = converter->ConvertPage(&document, 0, 1, 1, nullptr);
+    } catch (const std::bad_alloc&) {
+        comerr_set(-201, nullptr, __LINE__);
+        comerr_addstr(nullptr, "Failure in read of the PDF");
+        return -201;
+    }
+    if (r < 0) return r;
+    const Cbrennickini& s = options->settings;
+    auto dump = [&](const char* suffix) {
+        const std::string path = std::string(outputName) + suffix;
+        int e = sxfOptions->filesWritten.AddString(path.c_str());
+        if (e >= 0 && document.SaveFile(path.c_str(), &dumpOptions) < 0) {
+            comerr_set(-22, nullptr, __LINE__);
+            comerr_addstr("Filename", path.c_str());
+            e = -22;
+        }
+        return e < 0 ? e : 0;
+    };
+    if (s.writeDumps == 1 && (r = dump(".vrd")) < 0) return r;
+    if ((r = sorter.SortLayers(&document.layers, s.layerSort)) < 0) return r;
+    if ((r = RunPasses(sxfOptions.get(), &document)) < 0) return r;
+    if ((r = blender.BlendDocument(&document)) < 0) return r;
+    if (s.writeDumps == 1 && (r = dump(".figcnv.vrd")) < 0) return r;
+    if ((r = sxfOptions->filesWritten.AddString(outputName)) < 0) return r;
+    sxfOptions->sxfPath.Set(outputName);
+    writer.document = &document;
+    if ((r = writer.Write(sxfOptions.get())) < 0) return r;
+    // The file takes its place when it is closed.
+    if ((r = sxfOptions->CloseFile()) < 0) return r;
+    handback.to = nullptr;
+    return options->filesWritten.CopyFrom(sxfOptions->filesWritten) < 0 ? -201 : 0;
+}
+
+int Cbrennick::ConvertDocument(Cbrennickopt* options) {
+    int r = options->settings.Read(options->etcFolder.GetStr());
+    if (r < 0) return r;
+    Cwstring unicode;
+    MakeEnvFolders(options->etcFolder.GetStr(), &options->envFolder, &unicode, &options->localeFolder);
+    options->filesWritten.RemoveAll();
+    const char* pdf = options->pdfPath.GetStr();
+    const char* password = options->password.GetStr();
+    if ((r = OpenWithPassword(options, pdf, password, options->etcFolder.GetStr(), 1)) < 0) return r;
+    m_converter->SetParseType1Cff(0);
+    const int pages = m_converter->OpenDocument(pdf, password, 1, 0);
+    if (pages < 0) return pages;
+    // A target page the document does not have would convert nothing without a word.
+    for (int i = 0; i < options->targetPages.GetCount(); ++i) {
+        const long page = static_cast<long>(options->targetPages.GetValue(i, nullptr));
+        if (page < 1 || page > pages) {
+            comerr_set(-11, nullptr, __LINE__);
+            comerr_addint("targetpage", page);
+            comerr_addint("pagecount", pages);
+            return -11;
+        }
+    }
+    if ((r = options->BuildFontNameLists()) < 0) return r;
+    const int several = HasSeveralTargets(*options, pages);
+    for (int page = 1; page <= pages; ++page) {
+        if (!options->IsTargetPage(page)) continue;
+        Cwstring name(options->sxfPath.GetStr());
+        if (several) MakePageFileName(&name, "-", page, options->settings.sxfNameDigits);
+        Cstrtbl pageFiles{1};
+        r = ConvertPage(options, m_converter.get(), page, name.GetStr(), &pageFiles);
+        if (r < 0) {
+            if (options->settings.deleteOutputsOnError == 1) {
+                // The first error stays the one reported: deletions record nothing.
+                comerr_setsuspended(1);
+                DeleteOutputs(options->filesWritten);
+                DeleteOutputs(pageFiles);
+                comerr_setsuspended(0);
+            }
+            m_converter->Close();
+            return r;
+        }
+    }
+    m_converter->Close();
+    return 0;
+}

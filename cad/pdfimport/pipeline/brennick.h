@@ -1,0 +1,59 @@
+// The conversion driver: one PDF file into one SXF file per target page (each with its
+// JPEG files), or just the page count. Everything it keeps lives in the options of the
+// converter handle.
+#pragma once
+
+#include <memory>
+
+#include "cad/pdfimport/pdf/pdfinput.h"
+#include "cad/pdfimport/pipeline/brennickopt.h"
+#include "cad/pdfimport/pipeline/pdftofig.h"
+
+class Cfigs;
+class Cfigtosxfopt;
+
+// The page converter over a PDF file on disk, read through a stream.
+class Cmypdftofig : public Cpdftofig {
+public:
+    using Cpdftofig::Cpdftofig;
+    ~Cmypdftofig() override { Close(); }
+    // -20 with "Filename" for a path that is no file or cannot be opened.
+    int OpenFile(const char* path) override;
+    int CloseFile() override;
+
+private:
+    std::unique_ptr<Cpdffilesource> m_source;
+    std::unique_ptr<Cpdfinput> m_input;
+};
+
+class Cbrennick {
+public:
+    Cbrennick() = default;
+    Cbrennick(const Cbrennick&) = delete;
+    Cbrennick& operator=(const Cbrennick&) = delete;
+    virtual ~Cbrennick() = default;
+
+    int CountPages(const char* pdfPath, const char* password, const char* etcFolder, int* pageCount);
+    int ConvertDocument(Cbrennickopt* options);
+    // The files the page wrote before a failure go to pageFiles.
+    int ConvertPage(Cbrennickopt* options, Cpdftofig* converter, int page, const char* outputName, Cstrtbl* pageFiles);
+    int RunPasses(Cfigtosxfopt* options, Cfigs* document);
+    static void MakeEnvFolders(const char* etcFolder, Cwstring* envFolder, Cwstring* unicodeFolder,
+                               Cwstring* localeFolder);
+    // 0 for full access; -27 with the reason otherwise; other failures unchanged.
+    static int CheckOpenResult(int result, const char* password);
+    static int HasSeveralTargets(const Cbrennickopt& options, int pageCount);
+    static void MakePageFileName(Cwstring* name, const char* separator, int page, int digits);
+    // Deletes the listed files that exist; the first error is kept by the caller.
+    static int DeleteOutputs(const Cstrtbl& files);
+    static int ConvertImageControl(Cfigs* document);
+
+private:
+    // Folders, Unicode tables and the password check of a fresh converter.
+    int OpenWithPassword(Cbrennickopt* options, const char* pdfPath, const char* password, const char* etcFolder,
+                         int forConversion);
+
+    std::unique_ptr<Cwdglobalfont> m_fonts;
+    std::unique_ptr<Cwuniworld> m_tables;
+    std::unique_ptr<Cmypdftofig> m_converter;
+};

@@ -1,0 +1,368 @@
+// Line paths as LINE, POLYLINE and SPLINE features, and the output geometry helpers.
+//
+// An SXF spline is a piecewise cubic Bézier curve given by its control points (3k + 1 of
+// them: the start, then two control points and an end point per piece; P21 files hold it
+// as a BEZIER_CURVE of degree 3), which is exactly the form of the curves of a PDF path,
+// so a curve run is written with its points as they are.
+#include <algorithm>
+#include <cmath>
+
+#include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/pipeline/figtosxfshapes.h"
+
+namespace sxf = platform::sxf;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+int FlagError(int flag, int line) {
+    comerr_set(-200, nullptr, line);
+    comerr_addint("flag", flag);
+    return -200;
+}
+
+double ZeroNear(double v) { return std::fabs(v) <= 0.00001 ? 0.0 : v; }
+
+}  // namespace
+
+// ---- Geometry ----
+
+bool Cfigtosxfcalcpoint::IsNear(const Cfigtosxfcalcpoint& o, double tolerance) const {
+    return std::fabs(x - o.x) <= tolerance && std::fabs(y - o.y) <= tolerance;
+}
+
+double Cfigtosxfcalcpoint::Distance(const Cfigtosxfcalcpoint& o) const { return std::hypot(o.x - x, o.y - y); }
+
+double Cfigtosxfcalcpoint::DirectionRadians(const Cfigtosxfcalcpoint& to) const {
+    const double length = Distance(to);
+    if (length <= 0.0) return 0.0;
+    double angle = std::acos(std::clamp((to.x - x) / length, -1.0, 1.0));
+    if (to.y - y < 0) angle = 2 * kPi - angle;
+    return angle;
+}
+
+double Cfigtosxfcalcpoint::DirectionDegrees(const Cfigtosxfcalcpoint& to) const {
+    return DirectionRadians(to) * 180.0 / kPi;
+}
+
+double Cfigtosxfcalcpoint::AngleBetween(const Cfigtosxfcalcpoint& a, const Cfigtosxfcalcpoint& b) const {
+    return std::fabs(std::fmod(DirectionDegrees(a), 180.0) - std::fmod(DirectionDegrees(b), 180.0));
+}
+
+void Cfigtosxfcalcpoint::MoveBy(double angle, double distance) {
+    x += std::cos(angle) * distance;
+    y += std::sin(angle) * distance;
+}
+
+void Cfigtosxfcalcpointlist::AddUnique(const Cfigtosxfcalcpoint& p) {
+    for (const Cfigtosxfcalcpoint& q : points) {
+        if (q.IsEqual(p)) return;
+    }
+    points.push_back(p);
+}
+
+void Cfigtosxfcalcpointlist::AddSubpath(const Cwbflagposlist& subpath) {
+    Cfigtosxfcalcpoint current;
+    for (int i = 0; i < subpath.GetCount(); ++i) {
+        const Cwbflagpos* p = subpath.At(i);
+        if (p->flag == 4 && i + 2 < subpath.GetCount() && !points.empty()) {
+            const Cwbflagpos* p2 = subpath.At(i + 1);
+            const Cwbflagpos* p3 = subpath.At(i + 2);
+            figtosxf_flattenbezier(current, {p->x, p->y}, {p2->x, p2->y}, {p3->x, p3->y}, &points);
+            current = {p3->x, p3->y};
+            i += 2;
+            continue;
+        }
+        current = {p->x, p->y};
+        points.push_back(current);
+    }
+}
+
+void figtosxf_flattenbezier(const Cfigtosxfcalcpoint& p0, const Cfigtosxfcalcpoint& p1, const Cfigtosxfcalcpoint& p2,
+                            const Cfigtosxfcalcpoint& p3, std::vector<Cfigtosxfcalcpoint>* out) {
+    const double length = p0.Distance(p1) + p1.Distance(p2) + p2.Distance(p3);
+    const double step = length > 0.0 ? std::min(0.1, 5.0 / length) : 0.1;
+    for (double t = 0.0; t < 1.0; t += step) {
+        const double u = 1.0 - t;
+        const double a = u * u * u, b = 3 * t * u * u, c = 3 * t * t * u, d = t * t * t;
+        out->push_back({a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y});
+    }
+    out->push_back(p3);
+}
+
+void figtosxf_makedashpattern(const Cfigpen& pen, int* count, double* segments, int limit) {
+    *count = 0;
+    const Cfiglkind& kind = pen.lineKind;
+    if (kind.IsUserPattern() == 0) return;
+    int n = kind.GetCount();
+    if (n > limit) {
+        com_debughook();
+        n = limit;
+    }
+    for (int i = 0; i < n; ++i) segments[i] = kind.GetValue(i, nullptr) / kFigtosxfPointsPerMm;
+    if (n % 2 != 0 && n < limit) segments[n++] = segments[0];
+    *count = n;
+}
+
+int figtosxf_classifypoints(const std::vector<Cfigtosxfcalcpoint>& points, const Cwbrect& paper) {
+    bool inside = false, outside = false;
+    for (const Cfigtosxfcalcpoint& p : points) {
+        const double x = ZeroNear(p.x), y = ZeroNear(p.y);
+        if (x >= paper.x && x <= paper.x + paper.width && y >= paper.y && y <= paper.y + paper.height)
+            inside = true;
+        else
+            outside = true;
+    }
+    return figtosxf_classifyresult(inside, outside);
+}
+
+namespace {
+
+// Inside the polygon (even-odd) or on its edge within the tolerance.
+bool InPolygon(const std::vector<Cfigtosxfcalcpoint>& polygon, const Cfigtosxfcalcpoint& p, double tolerance) {
+    const std::size_t n = polygon.size();
+    if (n < 3) return false;
+    bool in = false;
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+        const Cfigtosxfcalcpoint& a = polygon[i];
+        const Cfigtosxfcalcpoint& b = polygon[j];
+        // On the edge.
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double len2 = dx * dx + dy * dy;
+        double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0;
+        t = std::clamp(t, 0.0, 1.0);
+        if (std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y) <= tolerance) return true;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+    }
+    return in;
+}
+
+}  // namespace
+
+int figtosxf_containment(const std::vector<Cfigtosxfcalcpoint>& polygon,
+                         const std::vector<Cfigtosxfcalcpoint>& points) {
+    int inside = 0, outside = 0;
+    for (const Cfigtosxfcalcpoint& q : points) {
+        const Cfigtosxfcalcpoint p(ZeroNear(q.x), ZeroNear(q.y));
+        bool corner = false;
+        for (const Cfigtosxfcalcpoint& c : polygon) corner = corner || c.IsEqual(p);
+        if (!corner && InPolygon(polygon, p, 0.00001))
+            ++inside;
+        else
+            ++outside;
+    }
+    if (outside == 0) return inside > 0 ? 1 : 4;
+    if (inside == 0) return 2;
+    const bool in = static_cast<double>(inside) / outside * 100 > 8.5;
+    const bool out = static_cast<double>(outside) / inside * 100 > 8.5;
+    return in && out ? 3 : in ? 1 : 2;
+}
+
+// ---- The line path writer ----
+
+int Cfigtosxfregline::Attach(Cfigcom* shape) {
+    m_shape = shape;
+    m_regline = static_cast<Cfigregline*>(shape);
+    return 0;
+}
+
+int Cfigtosxfregline::RegisterPen(Cfigtosxfopt* options) {
+    int r = RegisterWidth(options, m_shape->pen.width);
+    if (r < 0) return r;
+    if (m_dashCount < 0) figtosxf_makedashpattern(m_shape->pen, &m_dashCount, m_dashes, 10);
+    if ((r = options->RegisterLineType(m_dashes, m_dashCount)) < 0) return r;
+    return RegisterColour(options, m_shape->pen.colour);
+}
+
+int Cfigtosxfregline::Register(Cfigtosxfopt* options) { return RegisterPen(options); }
+
+int Cfigtosxfregline::Classify(Cfigtosxfopt*, const Cwbrect& paper, int* state) {
+    Cfigtosxfcalcpointlist points;
+    for (int i = 0; i < m_regline->path.GetCount(); ++i) points.AddSubpath(*m_regline->path.Sub(i));
+    *state = figtosxf_classifypoints(points.points, paper);
+    return 0;
+}
+
+int Cfigtosxfregline::Write(Cfigtosxfopt* options) {
+    Cwbflagposlist all;
+    for (int i = 0; i < m_regline->path.GetCount(); ++i) {
+        const Cwbflagposlist* sub = m_regline->path.Sub(i);
+        for (int k = 0; k < sub->GetCount(); ++k) {
+            const Cwbflagpos* p = sub->At(k);
+            double x = p->x, y = p->y;
+            figtosxf_topaper(options, &x, &y);
+            if (const int r = all.AddPoint(p->flag, x, y); r < 0) return r;
+        }
+    }
+    if (all.GetCount() == 0) return 0;
+    const int r = WritePoints(options, all, 0, all.GetCount() - 1, 0, 1);
+    return r < 0 ? r : 0;
+}
+
+void Cfigtosxfregline::RestoreLengths(const Cfigtosxfopt* options, std::vector<double>* xs,
+                                      std::vector<double>* ys) const {
+    const std::size_t n = xs->size();
+    if (n < 2) return;
+    const double unit = options->settings.lineLengthUnit;
+    const double tolerance = options->settings.lineLengthTolerance;
+    const std::vector<double> ox = *xs, oy = *ys;
+    const bool closed = std::fabs(ox.front() - ox.back()) <= 0.00001 && std::fabs(oy.front() - oy.back()) <= 0.00001;
+    auto restore = [&](std::size_t a, std::size_t b, std::size_t outA, std::size_t outB) {
+        const bool vertical = ox[a] == ox[b], horizontal = oy[a] == oy[b];
+        if (vertical == horizontal) return;  // slanted, or of zero length
+        const double lo = vertical ? oy[a] : ox[a], hi = vertical ? oy[b] : ox[b];
+        const double d = std::fabs(hi - lo);
+        double r = d;
+        if (unit > 0 && d >= unit) {
+            const double below = std::floor(d / unit) * unit;
+            r = d - below > below + unit - d ? below + unit : below;
+        }
+        if (std::fabs(r - d) > tolerance) return;
+        const double half = (r - d) / 2 * (hi >= lo ? 1 : -1);
+        std::vector<double>& v = vertical ? *ys : *xs;
+        v[outA] = lo - half;
+        v[outB] = hi + half;
+    };
+    for (std::size_t i = 0; i + 1 < n; ++i) restore(i, i + 1, i, i + 1);
+    if (closed && n > 2) {
+        restore(n - 2, 0, n - 2, 0);
+        (*xs)[n - 1] = (*xs)[0];
+        (*ys)[n - 1] = (*ys)[0];
+    }
+}
+
+int Cfigtosxfregline::WritePoints(Cfigtosxfopt* options, const Cwbflagposlist& list, int first, int last,
+                                  int convert, int allowLine) {
+    if (m_dashCount < 0) figtosxf_makedashpattern(m_shape->pen, &m_dashCount, m_dashes, 10);
+    const int layer = options->GetLayerNo(m_shape->layerIds);
+    const int width = options->GetWidthNo(m_shape->pen.width);
+    const int colour = options->GetColourNo(m_shape->pen.colour);
+    const int type = options->LineTypeNo(m_dashes, m_dashCount);
+    std::vector<double> px, py, sx, sy;
+    auto addPolyline = [&](double x, double y) {
+        if (!px.empty() && std::fabs(px.back() - x) <= 0.00001 && std::fabs(py.back() - y) <= 0.00001) return;
+        px.push_back(x);
+        py.push_back(y);
+    };
+    int written = 0;
+    auto flush = [&](int kind) -> int {
+        int r = 0;
+        if (kind == 2) {
+            if (options->settings.restoreLineLengths != 0 && px.size() >= 2) {
+                RestoreLengths(options, &px, &py);
+                std::vector<double> rx, ry;
+                for (std::size_t i = 0; i < px.size(); ++i) {
+                    if (!rx.empty() && std::fabs(rx.back() - px[i]) <= 0.00001 && std::fabs(ry.back() - py[i]) <= 0.00001)
+                        continue;
+                    rx.push_back(px[i]);
+                    ry.push_back(py[i]);
+                }
+                px.swap(rx);
+                py.swap(ry);
+            }
+            if (px.size() == 2 && allowLine) {
+                const sxf::LineStruct line{layer, colour, type, width, px[0], py[0], px[1], py[1]};
+                r = options->WriteFeature("LINE", &line);
+                if (r >= 0) ++written;
+            } else if (px.size() >= 2) {
+                sxf::PolylineStruct poly{};
+                poly.layer = layer;
+                poly.color = colour;
+                poly.type = type;
+                poly.line_width = width;
+                poly.number = static_cast<std::int32_t>(px.size());
+                poly.x = px;
+                poly.y = py;
+                r = options->WriteFeature("POLYLINE", &poly);
+                if (r >= 0) ++written;
+            }
+        } else if (kind == 4) {
+            if (sx.size() >= 4) {
+                sxf::SplineStruct spline{};
+                spline.layer = layer;
+                spline.color = colour;
+                spline.type = type;
+                spline.line_width = width;
+                spline.open_close = 1;
+                spline.number = static_cast<std::int32_t>(sx.size());
+                spline.x = sx;
+                spline.y = sy;
+                r = options->WriteFeature("SPLINE", &spline);
+                if (r >= 0) ++written;
+            }
+        } else if (px.size() != 1 || sx.size() != 1) {
+            return FlagError(kind, __LINE__);
+        }
+        px.clear();
+        py.clear();
+        sx.clear();
+        sy.clear();
+        return r;
+    };
+    int h = 0;
+    double lastX = 0, lastY = 0;
+    for (int i = first; i <= last; ++i) {
+        const Cwbflagpos* p = list.At(i);
+        if (p == nullptr) return FlagError(0, __LINE__);
+        double x = p->x, y = p->y;
+        if (convert) figtosxf_topaper(options, &x, &y);
+        int r = 0;
+        switch (p->flag) {
+            case 2:
+                if (h == 4) {
+                    r = flush(4);
+                    addPolyline(lastX, lastY);
+                }
+                addPolyline(x, y);
+                break;
+            case 4:
+                if (h == 2) {
+                    r = flush(2);
+                    sx.push_back(lastX);
+                    sy.push_back(lastY);
+                }
+                sx.push_back(x);
+                sy.push_back(y);
+                break;
+            case 6:
+                if (i != first) r = flush(h);
+                addPolyline(x, y);
+                sx.push_back(x);
+                sy.push_back(y);
+                break;
+            default: return FlagError(p->flag, __LINE__);
+        }
+        if (r < 0) return r;
+        lastX = x;
+        lastY = y;
+        h = p->flag;
+    }
+    const int r = flush(h);
+    return r < 0 ? r : written;
+}
+
+void Cfigtosxfregline::GetBounds(Cwbrect* out) const {
+    m_regline->path.GetBounds(out);
+    if (static_cast<long long>(out->width) < 1) out->width = 1.0;
+    if (static_cast<long long>(out->height) < 1) out->height = 1.0;
+}
+
+int Cfigtosxfregline::IsRectangle(int* code) const {
+    *code = 0;
+    Cfigtosxfcalcpointlist distinct;
+    for (int i = 0; i < m_regline->path.GetCount(); ++i) {
+        const Cwbflagposlist* sub = m_regline->path.Sub(i);
+        for (int k = 0; k < sub->GetCount(); ++k) distinct.AddUnique({sub->At(k)->x, sub->At(k)->y});
+    }
+    const auto& p = distinct.points;
+    if (p.size() != 4) return 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Cfigtosxfcalcpoint& prev = p[(i + 3) % 4];
+        const Cfigtosxfcalcpoint& next = p[(i + 1) % 4];
+        double a = std::fabs(p[i].DirectionDegrees(prev) - p[i].DirectionDegrees(next));
+        if (a > 180) a = 360 - a;
+        if (std::fabs(a - 90.0) > 0.00001) return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,618 @@
+#include "cad/pdfimport/pipeline/figtosxfopt.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/common/comfile.h"
+#include "cad/pdfimport/common/jap.h"
+#include "cad/pdfimport/pipeline/figtosxf.h"
+
+namespace sxf = platform::sxf;
+
+namespace {
+
+// At most 256 bytes, never half a double-byte character.
+void CopyName(char* out, const char* text) {
+    std::size_t n = 0;
+    for (const char* p = text != nullptr ? text : ""; p[n] != '\0';) {
+        const int step = com_mbcharlen(p + n) == 2 && p[n + 1] != '\0' ? 2 : 1;
+        if (n + static_cast<std::size_t>(step) > 256) break;
+        n += static_cast<std::size_t>(step);
+    }
+    if (n > 0) std::memcpy(out, text, n);
+    out[n] = '\0';
+}
+
+struct PredefinedColour {
+    const char* name;
+    int red, green, blue;
+};
+constexpr PredefinedColour kColours[16] = {
+    {"black", 0, 0, 0},          {"red", 255, 0, 0},         {"green", 0, 255, 0},
+    {"blue", 0, 0, 255},         {"yellow", 255, 255, 0},    {"magenta", 255, 0, 255},
+    {"cyan", 0, 255, 255},       {"white", 255, 255, 255},   {"deeppink", 192, 0, 128},
+    {"brown", 192, 128, 64},     {"orange", 255, 128, 0},    {"lightgreen", 128, 192, 128},
+    {"lightblue", 0, 128, 255},  {"lavender", 128, 64, 255}, {"lightgray", 192, 192, 192},
+    {"darkgray", 128, 128, 128},
+};
+
+struct PredefinedLineType {
+    const char* name;
+    int count;
+    double segments[10];
+};
+constexpr PredefinedLineType kLineTypes[16] = {
+    {"continuous", 0, {}},
+    {"dashed", 2, {6, 1.5}},
+    {"dashed spaced", 2, {6, 6}},
+    {"long dashed dotted", 4, {12, 1.5, 0.25, 1.5}},
+    {"long dashed double-dotted", 6, {12, 1.5, 0.25, 1.5, 0.25, 1.5}},
+    {"long dashed triplicate-dotted", 8, {12, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}},
+    {"dotted", 2, {0.25, 1.5}},
+    {"chain", 4, {12, 1.5, 3.5, 1.5}},
+    {"chain double dash", 6, {12, 1.5, 3.5, 1.5, 3.5, 1.5}},
+    {"dashed dotted", 4, {6, 1.5, 0.25, 1.5}},
+    {"double-dashed dotted", 6, {6, 1.5, 6, 1.5, 0.25, 1.5}},
+    {"dashed double-dotted", 6, {6, 1.5, 0.25, 1.5, 0.25, 1.5}},
+    {"double-dashed double-dotted", 8, {6, 1.5, 6, 1.5, 0.25, 1.5, 0.25, 1.5}},
+    {"dashed triplicate-dotted", 8, {6, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}},
+    {"double-dashed triplicate-dotted", 10, {6, 1.5, 6, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}},
+    {"", 0, {}},
+};
+
+constexpr double kPredefinedWidths[10] = {0.13, 0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.4, 2.0, 0.0};
+
+// The code the file gives an entry, once the tables are written; else the table number.
+template <typename Entry>
+int FileCode(const Entry& entry, const std::vector<int>& codes, int index) {
+    return index < static_cast<int>(codes.size()) && codes[static_cast<std::size_t>(index)] > 0
+               ? codes[static_cast<std::size_t>(index)]
+               : entry.number;
+}
+
+bool SegmentsMatch(const double* a, const double* b, int count, double tolerance) {
+    for (int i = 0; i < count; ++i) {
+        if (std::fabs(a[i] - b[i]) > tolerance) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- Csxffunc ----
+
+Csxffunc::Csxffunc() : m_engine(std::make_unique<sxf::SxfEngine>()) {}
+
+Csxffunc::~Csxffunc() = default;
+
+int Csxffunc::Logged(int result, const char* operation) {
+    if (result >= 0 || m_engine->Mode() != 0) return result;
+    // Nothing open: the engine's refusal is kept beside the program as the library did.
+    if (std::FILE* log = std::fopen(kind != 0 ? "out.log" : "outAP202.log", "ab")) {
+        std::fprintf(log, "%s: %d\r\n", operation, result);
+        std::fclose(log);
+    }
+    return result;
+}
+
+int Csxffunc::SetVersion(const char* version) { return m_engine->SetFileVersion(version); }
+
+int Csxffunc::Open(const char* path, int access, double tolerance1, double tolerance2, double tolerance3, int level,
+                   int, const char* author, const char* organisation, const char* originatingSystem, void*) {
+    char texts[3][sxf::kTextSize];
+    CopyName(texts[0], author);
+    CopyName(texts[1], organisation);
+    CopyName(texts[2], originatingSystem);
+    m_engine->SetHeaderForm(sxf::HeaderForm::Scadec);
+    m_engine->SetTimeStamp(timeStamp);
+    return m_engine->Open(path, access, tolerance1, tolerance2, tolerance3, level,
+                          kind != 0 ? sxf::kFeatureModeFile : sxf::kAp202ModeFile, texts[0], texts[1], texts[2],
+                          nullptr);
+}
+
+int Csxffunc::WriteTable(int table, const void* record) {
+    return Logged(m_engine->WriteTable(table, record), "write_table");
+}
+
+int Csxffunc::WriteAssembly(int assembly, const void* record) {
+    return Logged(m_engine->WriteAssemblyName(assembly, record), "write_assembly_name");
+}
+
+int Csxffunc::WriteFeature(const char* name, const void* record) {
+    return Logged(m_engine->WriteNextFeature(name, record), "write_next_feature");
+}
+
+int Csxffunc::GetMessage(char* ident, int* number, char* text) {
+    char identBuffer[sxf::kMessageIdentSize] = {};
+    char textBuffer[sxf::kMessageTextSize] = {};
+    int code = 0;
+    const int result = m_engine->PopMsg(identBuffer, &code, textBuffer);
+    if (result <= sxf::kNoMessage) return result;
+    if (ident != nullptr) std::memcpy(ident, identBuffer, sizeof identBuffer);
+    if (number != nullptr) *number = code;
+    if (text != nullptr) std::memcpy(text, textBuffer, sizeof textBuffer);
+    return result;
+}
+
+int Csxffunc::Close() { return Logged(m_engine->Close(), "close"); }
+
+// ---- Tables ----
+
+int Cfigtosxflinetypeentry::SegmentCount() const {
+    int n = 0;
+    while (n < kFigtosxfSegments && segments[n] >= 0.0) ++n;
+    return n;
+}
+
+Cfigtosxfopt::Cfigtosxfopt()
+    : m_colours(kMaxColours), m_lineTypes(kMaxLineTypes), m_widths(kMaxWidths), m_fonts(kMaxFonts) {}
+
+Cfigtosxfopt::~Cfigtosxfopt() { CloseFile(); }
+
+void Cfigtosxfopt::ResetTables() {
+    CloseFile();
+    for (auto& e : m_colours) e = Cfigtosxfcolourentry{};
+    for (auto& e : m_lineTypes) e = Cfigtosxflinetypeentry{};
+    for (auto& e : m_widths) e = Cfigtosxfwidthentry{};
+    for (auto& e : m_fonts) e = Cfigtosxffontentry{};
+    m_colourCount = m_lineTypeCount = m_widthCount = m_fontCount = 0;
+    m_colourCodes.clear();
+    m_lineTypeCodes.clear();
+    m_widthCodes.clear();
+    m_fontCodes.clear();
+    sxf.kind = sfcKind != 0 ? 1 : 0;
+}
+
+void Cfigtosxfopt::InitPredefinedTables() {
+    for (const PredefinedColour& c : kColours) {
+        Cfigtosxfcolourentry& e = m_colours[static_cast<std::size_t>(m_colourCount)];
+        CopyName(e.name, c.name);
+        e.number = ++m_colourCount;
+        e.red = c.red;
+        e.green = c.green;
+        e.blue = c.blue;
+    }
+    for (const PredefinedLineType& t : kLineTypes) {
+        Cfigtosxflinetypeentry& e = m_lineTypes[static_cast<std::size_t>(m_lineTypeCount)];
+        CopyName(e.name, t.name);
+        e.number = ++m_lineTypeCount;
+        for (int i = 0; i < kFigtosxfSegments; ++i) e.segments[i] = i < t.count ? t.segments[i] : -1.0;
+    }
+    for (double w : kPredefinedWidths) {
+        Cfigtosxfwidthentry& e = m_widths[static_cast<std::size_t>(m_widthCount)];
+        e.number = ++m_widthCount;
+        e.width = w;
+    }
+}
+
+int Cfigtosxfopt::Exceeded(const char* what) {
+    if (errMaxOver == 0) return 0;
+    comerr_set(-23, nullptr, __LINE__);
+    comerr_addstr(nullptr, (std::string("Exceeded sxf maximum number of 「") + what + "」").c_str());
+    return -23;
+}
+
+void Cfigtosxfopt::AdjustColour(Cfigcolor* colour) const {
+    const int t = settings.predefColourTolerance;
+    if (t > 0) {
+        for (const PredefinedColour& c : kColours) {
+            if (std::abs(colour->red - c.red) <= t && std::abs(colour->green - c.green) <= t &&
+                std::abs(colour->blue - c.blue) <= t) {
+                colour->Set(c.red, c.green, c.blue);
+                break;
+            }
+        }
+    }
+    if (colour->IsWhite() && settings.changeNearWhite != 0) colour->red = 254;
+}
+
+void Cfigtosxfopt::MarkPredefinedColour(const Cfigcolor& colour) {
+    for (int i = 0; i < 16 && i < m_colourCount; ++i) {
+        Cfigtosxfcolourentry& e = m_colours[static_cast<std::size_t>(i)];
+        if (e.red == colour.red && e.green == colour.green && e.blue == colour.blue) {
+            e.used = 1;
+            return;
+        }
+    }
+}
+
+int Cfigtosxfopt::FindColour(const Cfigcolor& colour) const {
+    for (int i = 0; i < m_colourCount; ++i) {
+        const Cfigtosxfcolourentry& e = m_colours[static_cast<std::size_t>(i)];
+        if (e.used && e.red == colour.red && e.green == colour.green && e.blue == colour.blue) return e.number;
+    }
+    return -1;
+}
+
+int Cfigtosxfopt::AddColour(const Cfigcolor& colour) {
+    if (m_colourCount >= kMaxColours) return Exceeded("color");
+    Cfigtosxfcolourentry& e = m_colours[static_cast<std::size_t>(m_colourCount)];
+    e = Cfigtosxfcolourentry{};
+    e.used = 1;
+    e.number = ++m_colourCount;
+    e.red = colour.red;
+    e.green = colour.green;
+    e.blue = colour.blue;
+    return 0;
+}
+
+int Cfigtosxfopt::GetColourNo(const Cfigcolor& colour) const {
+    Cfigcolor adjusted(colour.red, colour.green, colour.blue);
+    AdjustColour(&adjusted);
+    int best = -1;
+    int bestDistance = 0;
+    for (int i = 0; i < m_colourCount; ++i) {
+        const Cfigtosxfcolourentry& e = m_colours[static_cast<std::size_t>(i)];
+        if (!e.used) continue;
+        if (e.red == adjusted.red && e.green == adjusted.green && e.blue == adjusted.blue)
+            return FileCode(e, m_colourCodes, i);
+        const int d = std::abs(e.red - colour.red) + std::abs(e.green - colour.green) + std::abs(e.blue - colour.blue);
+        if (best < 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best < 0 ? 1 : FileCode(m_colours[static_cast<std::size_t>(best)], m_colourCodes, best);
+}
+
+int Cfigtosxfopt::WidthMatches(double entryMm, double points) const {
+    double w = points / kFigtosxfPointsPerMm;
+    if (w <= 0.00001) w = 0.13;
+    return std::fabs(entryMm - w) <= w * settings.lineWidthTolerance / 100.0 ? 1 : 0;
+}
+
+void Cfigtosxfopt::MarkPredefinedWidth(double points) {
+    for (int i = 0; i < 9 && i < m_widthCount; ++i) {
+        Cfigtosxfwidthentry& e = m_widths[static_cast<std::size_t>(i)];
+        if (WidthMatches(e.width, points)) {
+            e.used = 1;
+            return;
+        }
+    }
+}
+
+int Cfigtosxfopt::FindWidth(double points) const {
+    for (int i = 0; i < m_widthCount; ++i) {
+        const Cfigtosxfwidthentry& e = m_widths[static_cast<std::size_t>(i)];
+        if (e.used && i != 9 && WidthMatches(e.width, points)) return e.number;
+    }
+    return -1;
+}
+
+int Cfigtosxfopt::AddWidth(double points) {
+    if (m_widthCount >= kMaxWidths) return Exceeded("line width");
+    Cfigtosxfwidthentry& e = m_widths[static_cast<std::size_t>(m_widthCount)];
+    e.used = 1;
+    e.number = ++m_widthCount;
+    e.width = points / kFigtosxfPointsPerMm;
+    return 0;
+}
+
+int Cfigtosxfopt::GetWidthNo(double points) const {
+    for (int i = 0; i < m_widthCount; ++i) {
+        const Cfigtosxfwidthentry& e = m_widths[static_cast<std::size_t>(i)];
+        if (e.used && i != 9 && WidthMatches(e.width, points)) return FileCode(e, m_widthCodes, i);
+    }
+    const double mm = points / kFigtosxfPointsPerMm;
+    int best = -1;
+    double bestDistance = 0.0;
+    for (int i = 0; i < m_widthCount; ++i) {
+        const Cfigtosxfwidthentry& e = m_widths[static_cast<std::size_t>(i)];
+        if (!e.used) continue;
+        const double d = std::fabs(e.width - mm);
+        if (d <= 0.00001) return FileCode(e, m_widthCodes, i);
+        if (best < 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best < 0 ? 1 : FileCode(m_widths[static_cast<std::size_t>(best)], m_widthCodes, best);
+}
+
+int Cfigtosxfopt::FindPredefinedLineType(const double* segments, int count) {
+    int found = -1;
+    for (int i = 0; i < 15 && i < m_lineTypeCount; ++i) {
+        Cfigtosxflinetypeentry& e = m_lineTypes[static_cast<std::size_t>(i)];
+        if (e.SegmentCount() == count && SegmentsMatch(e.segments, segments, count, settings.dashPatternTolerance)) {
+            e.used = 1;
+            found = e.number;
+        }
+    }
+    return found;
+}
+
+int Cfigtosxfopt::FindLineType(const double* segments, int count) const {
+    for (int i = 0; i < m_lineTypeCount; ++i) {
+        const Cfigtosxflinetypeentry& e = m_lineTypes[static_cast<std::size_t>(i)];
+        if (!e.used || e.number == 16) continue;
+        // User entries hold at most 8 segments: a longer pattern is compared by its first 8.
+        const int n = e.number > 16 && count > kMaxUserSegments ? kMaxUserSegments : count;
+        if (e.SegmentCount() == n && SegmentsMatch(e.segments, segments, n, settings.dashPatternTolerance))
+            return FileCode(e, m_lineTypeCodes, i);
+    }
+    return -1;
+}
+
+int Cfigtosxfopt::AddLineType(const double* segments, int count) {
+    if (count % 2 != 0) {
+        comerr_set(-23, nullptr, __LINE__);
+        comerr_addint("segment", count);
+        return -23;
+    }
+    if (m_lineTypeCount >= kMaxLineTypes) {
+        if (const int r = Exceeded("line kind")) return r;
+        MarkLineTypeUsed(settings.defaultLineKind);
+        return 0;
+    }
+    if (count > kMaxUserSegments) {
+        if (const int r = Exceeded("line pattern")) return r;
+        count = kMaxUserSegments;
+    }
+    Cfigtosxflinetypeentry& e = m_lineTypes[static_cast<std::size_t>(m_lineTypeCount)];
+    e = Cfigtosxflinetypeentry{};
+    e.used = 1;
+    e.number = ++m_lineTypeCount;
+    for (int i = 0; i < kFigtosxfSegments; ++i) e.segments[i] = i < count ? segments[i] : -1.0;
+    return 0;
+}
+
+int Cfigtosxfopt::RegisterLineType(const double* segments, int count) {
+    if (FindPredefinedLineType(segments, count) >= 0) return 0;
+    if (FindLineType(segments, count) >= 0) return 0;
+    return AddLineType(segments, count);
+}
+
+int Cfigtosxfopt::LineTypeNo(const double* segments, int count) const {
+    const int n = FindLineType(segments, count);
+    if (n >= 0) return n;
+    const int fallback = settings.defaultLineKind;
+    return fallback >= 1 && fallback <= m_lineTypeCount
+               ? FileCode(m_lineTypes[static_cast<std::size_t>(fallback - 1)], m_lineTypeCodes, fallback - 1)
+               : fallback;
+}
+
+int Cfigtosxfopt::FindFont(const char* name) const {
+    for (int i = 0; i < m_fontCount; ++i) {
+        const Cfigtosxffontentry& e = m_fonts[static_cast<std::size_t>(i)];
+        if (e.used && std::strcmp(e.name, name) == 0) return FileCode(e, m_fontCodes, i);
+    }
+    return -1;
+}
+
+int Cfigtosxfopt::AddFont(const char* name) {
+    if (m_fontCount >= kMaxFonts) return Exceeded("font");
+    const int index = m_fontCount;
+    Cfigtosxffontentry& e = m_fonts[static_cast<std::size_t>(index)];
+    e.used = 1;
+    e.number = ++m_fontCount;
+    CopyName(e.name, name);
+    // With the limit not enforced the last slot keeps the font that texts fall back on.
+    if (errMaxOver == 0 && index >= kMaxFonts - 2 && m_fontCount < kMaxFonts &&
+        FindFont(settings.defaultFontName.c_str()) < 0) {
+        Cfigtosxffontentry& d = m_fonts[static_cast<std::size_t>(m_fontCount)];
+        d.used = 1;
+        d.number = ++m_fontCount;
+        CopyName(d.name, settings.defaultFontName.c_str());
+    }
+    return 0;
+}
+
+// ---- Registering ----
+
+int Cfigtosxfcom::RegisterColour(Cfigtosxfopt* options, const Cfigcolor& colour) {
+    Cfigcolor adjusted(colour.red, colour.green, colour.blue);
+    options->AdjustColour(&adjusted);
+    options->MarkPredefinedColour(adjusted);
+    if (options->FindColour(adjusted) >= 0) return 0;
+    return options->AddColour(adjusted);
+}
+
+int Cfigtosxfcom::RegisterWidth(Cfigtosxfopt* options, double points) {
+    options->MarkPredefinedWidth(points);
+    if (options->FindWidth(points) >= 0) return 0;
+    return options->AddWidth(points);
+}
+
+// ---- The file ----
+
+int Cfigtosxfopt::ReportKitError(int code) {
+    comerr_set(code, nullptr, __LINE__);
+    char ident[sxf::kMessageIdentSize] = {};
+    char text[sxf::kMessageTextSize] = {};
+    int number = 0;
+    if (sxf.GetMessage(ident, &number, text) > sxf::kNoMessage) {
+        comerr_addint("SXF Error message no", number);
+        comerr_addstr(nullptr, text);
+    }
+    return code;
+}
+
+int Cfigtosxfopt::OpenFile(const char* author) {
+    CloseFile();
+    if (sxf.SetVersion("3.1") < 0) return ReportKitError(-9999);
+    if (sxf.Open(sxfPath.GetStr(), 1, 0.00001, 1e-11, 0.0, 2, 2, author, "", productName.GetStr(), nullptr) < 0)
+        return ReportKitError(-9999);
+    m_open = 1;
+    return 0;
+}
+
+int Cfigtosxfopt::CloseFile() {
+    const int open = m_open;
+    m_open = 0;
+    // Closing is when the file is written: a failure there is no success.
+    if (open != 0 && sxf.Close() < 0) return ReportKitError(-9999);
+    return 0;
+}
+
+int Cfigtosxfopt::WriteTables() {
+    if (const int r = m_layers.WriteTable(this); r < 0) return r;
+    m_colourCodes.assign(static_cast<std::size_t>(m_colourCount), 0);
+    for (int i = 0; i < m_colourCount; ++i) {
+        const Cfigtosxfcolourentry& e = m_colours[static_cast<std::size_t>(i)];
+        if (!e.used) continue;
+        int code;
+        if (e.number <= 16) {
+            sxf::PredefinedColourStruct record{};
+            CopyName(record.name, e.name);
+            code = sxf.WriteTable(sxf::kTablePredefinedColour, &record);
+        } else {
+            const sxf::UserColourStruct record{e.red, e.green, e.blue};
+            code = sxf.WriteTable(sxf::kTableUserColour, &record);
+        }
+        if (code < 0) return ReportKitError(-9999);
+        m_colourCodes[static_cast<std::size_t>(i)] = code;
+    }
+    m_lineTypeCodes.assign(static_cast<std::size_t>(m_lineTypeCount), 0);
+    for (int i = 0; i < m_lineTypeCount; ++i) {
+        const Cfigtosxflinetypeentry& e = m_lineTypes[static_cast<std::size_t>(i)];
+        if (!e.used || (e.number <= 16 && e.name[0] == '\0')) continue;
+        int code;
+        if (e.number <= 16) {
+            sxf::PredefinedLineTypeStruct record{};
+            CopyName(record.name, e.name);
+            code = sxf.WriteTable(sxf::kTablePredefinedLineType, &record);
+        } else {
+            sxf::UserLineTypeStruct record{};
+            std::snprintf(record.name, sizeof record.name, "linekind_%d", e.number);
+            int n = 0;
+            for (int k = 0; k < kFigtosxfSegments && n < sxf::kMaxPitches; ++k) {
+                if (e.segments[k] >= 0.0) record.pitch[n++] = e.segments[k];
+            }
+            record.segment = n;
+            code = sxf.WriteTable(sxf::kTableUserLineType, &record);
+        }
+        if (code < 0) return ReportKitError(-9999);
+        m_lineTypeCodes[static_cast<std::size_t>(i)] = code;
+    }
+    m_widthCodes.assign(static_cast<std::size_t>(m_widthCount), 0);
+    for (int i = 0; i < m_widthCount; ++i) {
+        const Cfigtosxfwidthentry& e = m_widths[static_cast<std::size_t>(i)];
+        if (!e.used) continue;
+        const sxf::LineWidthStruct record{e.width};
+        const int code = sxf.WriteTable(sxf::kTableLineWidth, &record);
+        if (code < 0) return ReportKitError(-9999);
+        m_widthCodes[static_cast<std::size_t>(i)] = code;
+    }
+    m_fontCodes.assign(static_cast<std::size_t>(m_fontCount), 0);
+    for (int i = 0; i < m_fontCount; ++i) {
+        const Cfigtosxffontentry& e = m_fonts[static_cast<std::size_t>(i)];
+        if (!e.used) continue;
+        sxf::TextFontStruct record{};
+        CopyName(record.name, e.name);
+        const int code = sxf.WriteTable(sxf::kTableTextFont, &record);
+        if (code < 0) return ReportKitError(-9999);
+        m_fontCodes[static_cast<std::size_t>(i)] = code;
+    }
+    return 0;
+}
+
+int Cfigtosxfopt::WriteSheet() {
+    sxf::SheetStruct record{};
+    CopyName(record.name, sheet.name.c_str());
+    record.type = sheet.type;
+    record.orient = sheet.orientation;
+    record.x = static_cast<std::int32_t>(sheet.sheetWidth);
+    record.y = static_cast<std::int32_t>(sheet.sheetHeight);
+    return sxf.WriteAssembly(sxf::kAssemblySheet, &record) < 0 ? ReportKitError(-9999) : 0;
+}
+
+int Cfigtosxfopt::BeginSymbol(const char* name, int flag) {
+    sxf::SfigorgStruct record{};
+    CopyName(record.name, name);
+    record.flag = flag;
+    return sxf.WriteAssembly(sxf::kAssemblySymbol, &record) < 0 ? ReportKitError(-9999) : 0;
+}
+
+int Cfigtosxfopt::BeginCompositeCurve(int colour, int lineType, int width, int flag) {
+    const sxf::CompositeCurveStruct record{colour, lineType, width, flag};
+    const int id = sxf.WriteAssembly(sxf::kAssemblyCurve, &record);
+    return id < 0 ? ReportKitError(-9999) : id;
+}
+
+int Cfigtosxfopt::WriteFeature(const char* name, const void* record) {
+    if (std::strlen(name) >= 256) {
+        comerr_set(-200, nullptr, __LINE__);
+        return -200;
+    }
+    return sxf.WriteFeature(name, record) < 0 ? ReportKitError(-9999) : 0;
+}
+
+// ---- Names ----
+
+int Cfigtosxfopt::MakeBackgroundName(std::string* out) {
+    char colour[48];
+    std::snprintf(colour, sizeof colour, "%d_%d_%d", backgroundColour.red, backgroundColour.green,
+                  backgroundColour.blue);
+    *out = "$$ATRU$$" + std::to_string(symbolCounter++) + "$$背景色$$色$$" + colour;
+    if (out->size() >= 256) {
+        comerr_set(-200, nullptr, __LINE__);
+        return -200;
+    }
+    return 0;
+}
+
+void Cfigtosxfopt::MakeImageFileName(std::string* folder, std::string* fileName) {
+    const std::string path = sxfPath.GetStr();
+    const char* name = com_getfilename(path.c_str());
+    *folder = path.substr(0, static_cast<std::size_t>(name - path.c_str()));
+    std::string stem = name;
+    const char* extension = com_getextension(name, 1);
+    if (extension != nullptr && *extension != '\0') stem.resize(static_cast<std::size_t>(extension - name));
+    const int digits = settings.imageNameDigits;
+    char number[32];
+    if (digits >= 2 && digits <= 6)
+        std::snprintf(number, sizeof number, "%0*d", digits, imageCounter);
+    else
+        std::snprintf(number, sizeof number, "%d", imageCounter);
+    ++imageCounter;
+    *fileName = stem + "_" + number + ".jpg";
+}
+
+int Cfigtosxfopt::MakeImageSymbolName(std::string* name, std::string* path) {
+    const int n = symbolCounter++;
+    std::string folder, file;
+    MakeImageFileName(&folder, &file);
+    *path = folder + file;
+    *name = "$$ATRU$$" + std::to_string(n) + "$$画像$$画像$$" + file;
+    if (name->size() >= 256) {
+        comerr_set(-200, nullptr, __LINE__);
+        return -200;
+    }
+    return 0;
+}
+
+int Cfigtosxfopt::WriteBackgroundDefinition() {
+    const int curve = BeginCompositeCurve(1, 1, 1, 1);
+    if (curve < 0) return curve;
+    int r = 0;
+    sxf::PolylineStruct frame{};
+    frame.layer = 1;
+    frame.color = 1;
+    frame.type = 1;
+    frame.line_width = 1;
+    frame.x = {10, 10, 30, 30, 10};
+    frame.y = {-30, -10, -10, -30, -30};
+    frame.number = 5;
+    if ((r = WriteFeature("POLYLINE", &frame)) < 0) return r;
+    if ((r = MakeBackgroundName(&backgroundName)) < 0) return r;
+    if ((r = BeginSymbol(backgroundName.c_str(), 3)) < 0) return r;
+    sxf::ExternallyDefinedHatchStruct hatch{};
+    hatch.layer = 1;
+    CopyName(hatch.name, "Area_control");
+    // The curve by the id the engine gave it (it numbers curves from 1).
+    hatch.out_id = curve;
+    hatch.number = 0;
+    return WriteFeature("EXTERNALLY_DEFINED_HATCH", &hatch);
+}
+
+int Cfigtosxfopt::PlaceBackground() {
+    sxf::SfigLocateStruct record{};
+    record.layer = 1;
+    CopyName(record.name, backgroundName.c_str());
+    record.ratio_x = 1.0;
+    record.ratio_y = 1.0;
+    return WriteFeature("SFIG_LOCATE", &record);
+}
