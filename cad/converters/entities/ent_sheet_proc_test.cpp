@@ -85,6 +85,15 @@ TEST_F(SheetProcTest, SheetDisplayDrawsShownOrActiveSheetsOnly) {
         EXPECT_EQ(dispProc_->DrawElem(&rec, fig_.GetViewCtrl(), 0), 0);
         EXPECT_EQ(Drawn().size(), c.drawn ? 1u : 0u) << c.sheet << c.active;
     }
+    // A sheet database marked hidden (0x200) is never drawn, shown or active.
+    CZuCvSheet* sheet = sheets_->GetSheet(shown);
+    const std::uint32_t condition = sheet->GetCondition();
+    sheet->SetCondition(condition | 0x200);
+    view_->calls.clear();
+    CZuCvSheetDispRec hiddenDb = DispRecord(shown);
+    EXPECT_EQ(dispProc_->DrawElem(&hiddenDb, fig_.GetViewCtrl(), 0), 0);
+    EXPECT_TRUE(Drawn().empty());
+    sheet->SetCondition(condition);
     // No sheet named: nothing.
     view_->calls.clear();
     CZuCvSheetDispRec none = DispRecord(-1);
