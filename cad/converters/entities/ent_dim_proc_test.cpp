@@ -177,6 +177,23 @@ TEST_F(DimProcTest, NumberFormatNeedsTheKindsAttributeSize) {
     EXPECT_EQ(Registered<CZuCvDimKindEntityProc>("CZuCvDimLSerialEntityProc")->GetDimNumStrFormat(&top, &format), 1);
 }
 
+TEST_F(DimProcTest, TheExtentIsThatOfThePlainParts) {
+    CZuCvRecord top = Serial({0, 30, 50});
+    auto* proc = Registered<CZuCvDimKindEntityProc>("CZuCvDimLSerialEntityProc");
+    DRect rect{{1, 1}, {-1, -1}};
+    ASSERT_EQ(proc->GetMaxRect(&top, nullptr, 0, nullptr, &rect), 1);
+    // The chain runs from x 0 to 50, its dimension line at y 10.
+    EXPECT_LE(rect.Min.x, 0.0 + 1e-9);
+    EXPECT_GE(rect.Max.x, 50.0 - 1e-9);
+    EXPECT_LE(rect.Min.y, 10.0);
+    EXPECT_GE(rect.Max.y, 10.0);
+    // A node without parts has no extent.
+    CZuCvRecord empty;
+    empty.SetDtNode("BaseModule::Dimension::LSerial");
+    DRect none{{1, 1}, {-1, -1}};
+    EXPECT_EQ(proc->GetMaxRect(&empty, nullptr, 0, nullptr, &none), 0);
+}
+
 TEST_F(DimProcTest, ArcLenVersionComesFromItsBlock) {
     auto* proc = Registered<CZuCvDimKindEntityProc>("CZuCvDimArcLenEntityProc");
     CZuCvRecord rec;
