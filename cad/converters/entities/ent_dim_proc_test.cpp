@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cad/converters/entities/ent_testing.h"
@@ -192,6 +193,26 @@ TEST_F(DimProcTest, TheExtentIsThatOfThePlainParts) {
     empty.SetDtNode("BaseModule::Dimension::LSerial");
     DRect none{{1, 1}, {-1, -1}};
     EXPECT_EQ(proc->GetMaxRect(&empty, nullptr, 0, nullptr, &none), 0);
+}
+
+// The zoom look's steps as a kind calls them: every step runs whatever the one before
+// answered, and only the serial kinds zoom the dimension information.
+template <class Kind>
+class CountingZoomLook : public Kind {
+public:
+    std::string calls;
+    int ZoomDimInfo(CQoDtbRecord*, DPoint, int) override { return calls += 'I', 1; }
+    int ZoomDimChar(CQoDtbRecord*, DPoint) override { return calls += 'C', 0; }
+    int ZoomDimTip(CQoDtbRecord*, DPoint) override { return calls += 'T', 0; }
+};
+
+TEST(DimZoomLook, StepsOfTheKinds) {
+    CountingZoomLook<CZuCvDimLSerialEntityProc> serial;
+    EXPECT_EQ(serial.ChangeZoomLook(nullptr, DPoint{2, 2}), 1);
+    EXPECT_EQ(serial.calls, "ICT");
+    CountingZoomLook<CZuCvDimLeaderEntityProc> leader;
+    EXPECT_EQ(leader.ChangeZoomLook(nullptr, DPoint{2, 2}), 0);
+    EXPECT_EQ(leader.calls, "CT");
 }
 
 TEST_F(DimProcTest, ArcLenVersionComesFromItsBlock) {
