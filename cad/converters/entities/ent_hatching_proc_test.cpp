@@ -17,6 +17,7 @@
 #include "cad/convkernel/stdcheck/zucv_std_layer.h"
 #include "cad/converters/records/zucv_element_rec.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
+#include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "platform/mfc/array.h"
 
@@ -398,6 +399,40 @@ TEST_F(HatchingProcTest, PatternRowsNameTheStandardPatternAndSetBothMagnificatio
     const _HatchInfo* info = Info(Reread(rec));
     EXPECT_DOUBLE_EQ(info->Param.Pattern.Zoom.x, 2);
     EXPECT_DOUBLE_EQ(info->Param.Pattern.Zoom.y, 2);
+}
+
+// A fill takes the standard's colour only when the palette holds it exactly.
+TEST_F(HatchingProcTest, AFillTakesOnlyAnExactStandardColour) {
+    ColorInfo colours{};
+    fig_.GetFigInt()->GetColorInfo(&colours);
+    std::uint32_t palette[256];
+    std::memcpy(palette, colours.Palette, sizeof palette);
+    int inPalette = -1;
+    for (int i = 1; i < 256 && inPalette < 0; ++i)
+        if ((palette[i] & 0xFFFFFF) != 0x123456) inPalette = i;
+    ASSERT_GE(inPalette, 0);
+    struct Case {
+        std::uint32_t standard;
+        int colour;  // after the amendment
+    };
+    for (const Case c : {Case{0x123456, 3}, Case{palette[inPalette] & 0xFFFFFF, -1}}) {
+        _HatchParam fill{};
+        fill.Type = CQoHatching::Fill;
+        fill.Fill.Attr.ColorNo = 3;
+        CZuCvRecord rec = Write(fill, {Square()});
+        CZuCvStdLayerInfo layer;
+        layer.GetStdLayerColorList()->GetStdLayerColor(layer.GetStdLayerColorList()->Add())->SetLineColor(c.standard);
+        CZuCvStdCheckItemGroup group;
+        group.SetDtbRecord(&rec);
+        group.SetStdLayerInfo(&layer);
+        EXPECT_EQ(check_->AmendLineColor(&group), 1);
+        const int now = Info(Reread(rec))->Param.Fill.Attr.ColorNo & 0xFFF;
+        if (c.colour >= 0) {
+            EXPECT_EQ(now, c.colour);
+        } else {
+            EXPECT_EQ(palette[now - 1] & 0xFFFFFF, c.standard);
+        }
+    }
 }
 
 }  // namespace
