@@ -142,7 +142,8 @@ TEST_F(HatchingProcTest, PensGoBordersFirstThenHatchLines) {
     int index = 0;
     ASSERT_EQ(sub_->UpdatePen(&rec, &list, &index), 1);
     EXPECT_EQ(index, 4);
-    const _HatchInfo* info = Info(Reread(rec));
+    const CZuCvRecord back = Reread(rec);  // the information lies in the record's own block
+    const _HatchInfo* info = Info(back);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(CQoHatching::GetTables(const_cast<_HatchInfo*>(info)).loops[0].Attr.Pen, 10);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(info->Param.SxfLine.Line[i].Attr.Pen, 11 + i) << i;
@@ -238,7 +239,8 @@ TEST_F(HatchingProcTest, PrintWhiteTouchesOnlySolidFills) {
     CUIntArray colours;
     colours.Add(2);
     EXPECT_EQ(sub_->PrintFillWhiteCheck(&rec, &colours), 1);
-    EXPECT_EQ(Info(Reread(rec))->Param.Fill.Attr.ColorNo & 0xFFF, 3);
+    const CZuCvRecord back = Reread(rec);
+    EXPECT_EQ(Info(back)->Param.Fill.Attr.ColorNo & 0xFFF, 3);
     CZuCvRecord plain;
     EXPECT_EQ(sub_->PrintFillWhiteCheck(&plain, &colours), 0);
 }
@@ -267,7 +269,8 @@ TEST_F(HatchingProcTest, SxfHatchLinesShowTheirRowsForOneRecord) {
     // A pitch typed into the second line's row is applied to that line.
     block.GetItem(50709)->SetValue(7.5);
     ASSERT_EQ(prop_->ModifyRecord(&rec, &block), 1);
-    EXPECT_DOUBLE_EQ(Info(Reread(rec))->Param.SxfLine.Line[1].Pitch, 7.5);
+    const CZuCvRecord back = Reread(rec);
+    EXPECT_DOUBLE_EQ(Info(back)->Param.SxfLine.Line[1].Pitch, 7.5);
 }
 
 TEST_F(HatchingProcTest, ACommonWidthGoesToEveryHatchLine) {
@@ -285,7 +288,8 @@ TEST_F(HatchingProcTest, ACommonWidthGoesToEveryHatchLine) {
     block.GetAt(line + 2)->m_nEnable = 1;
     block.GetAt(line + 2)->SetValue(6);
     ASSERT_EQ(prop_->ModifyRecord(&rec, &block), 1);
-    const _HatchInfo* info = Info(Reread(rec));
+    const CZuCvRecord back = Reread(rec);  // the information lies in the record's own block
+    const _HatchInfo* info = Info(back);
     EXPECT_EQ(info->Param.SxfLine.Line[0].Attr.Pen, 6);
     EXPECT_EQ(info->Param.SxfLine.Line[1].Attr.Pen, 6);
 }
@@ -396,7 +400,8 @@ TEST_F(HatchingProcTest, PatternRowsNameTheStandardPatternAndSetBothMagnificatio
     EXPECT_EQ(block.GetItem(20204)->m_nEnable, 0);  // no line style for a pattern
     block.GetItem(50802)->SetValue(2.0);
     ASSERT_EQ(prop_->ModifyRecord(&rec, &block), 1);
-    const _HatchInfo* info = Info(Reread(rec));
+    const CZuCvRecord back = Reread(rec);  // the information lies in the record's own block
+    const _HatchInfo* info = Info(back);
     EXPECT_DOUBLE_EQ(info->Param.Pattern.Zoom.x, 2);
     EXPECT_DOUBLE_EQ(info->Param.Pattern.Zoom.y, 2);
 }
@@ -426,7 +431,8 @@ TEST_F(HatchingProcTest, AFillTakesOnlyAnExactStandardColour) {
         group.SetDtbRecord(&rec);
         group.SetStdLayerInfo(&layer);
         EXPECT_EQ(check_->AmendLineColor(&group), 1);
-        const int now = Info(Reread(rec))->Param.Fill.Attr.ColorNo & 0xFFF;
+        const CZuCvRecord back = Reread(rec);
+        const int now = Info(back)->Param.Fill.Attr.ColorNo & 0xFFF;
         if (c.colour >= 0) {
             EXPECT_EQ(now, c.colour);
         } else {
