@@ -125,6 +125,23 @@ TEST_F(SymbolProcTest, StyleRowTurnsTheExtendedFormOnAndOff) {
     }
 }
 
+TEST_F(SymbolProcTest, ANestedSymbolShowsNoRows) {
+    auto* prop = Registered<CZuCvPropertyEntityProc>("CZuCvSymbolPropertyEntityProc");
+    CQoDtbRecord rec = Placed(true);
+    rec.GetDtbRecordPtr()->Rec.Level = 1;
+    CZuCvEntityBlock block;
+    block.Init(&fig_);
+    ASSERT_EQ(prop->DoProperty(&rec, &block), 1);
+    EXPECT_EQ(block.GetCount(), 0);
+    // A placed symbol's union name row shows the name without its prefix and cannot change.
+    CQoDtbRecord top = Placed(false);
+    CZuCvEntityBlock shown;
+    shown.Init(&fig_);
+    ASSERT_EQ(prop->DoProperty(&top, &shown), 1);
+    ASSERT_NE(shown.GetItem(402), nullptr);
+    EXPECT_NE(shown.GetItem(402)->m_nFlag & 0x100, 0);
+}
+
 TEST_F(SymbolProcTest, AWrongMarkerShowsAPlainPlacement) {
     auto* prop = Registered<CZuCvPropertyEntityProc>("CZuCvSymbolPropertyEntityProc");
     CQoDtbRecord rec = Placed(true, "XY2");
