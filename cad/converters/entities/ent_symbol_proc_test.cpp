@@ -140,6 +140,9 @@ TEST_F(SymbolProcTest, ANestedSymbolShowsNoRows) {
     ASSERT_EQ(prop->DoProperty(&top, &shown), 1);
     ASSERT_NE(shown.GetItem(402), nullptr);
     EXPECT_NE(shown.GetItem(402)->m_nFlag & 0x100, 0);
+    CString name;
+    ASSERT_NE(shown.GetItem(402)->GetValue(&name), 0);
+    EXPECT_EQ(name, CString("part"));  // "BaseModule::Figure::" dropped
 }
 
 TEST_F(SymbolProcTest, AWrongMarkerShowsAPlainPlacement) {
