@@ -352,9 +352,12 @@ int CZuCvCustomStdDimCheckEntityProc::AmendLineStyle(CZuCvStdCheckItemGroup* gro
     int last = -1;
     for (CQoDimension* body : EntDimBodies(dim.get()))
         for (CQoDimEntity* line : Lines(body, false)) {
-            group->SetDtbRecord(line->GetDtbRecord());
+            CQoDtbRecord* part = line->GetDtbRecord();
+            group->SetDtbRecord(part);
             if (DimAttrInUse(group)) group->SetAmendLineStyle(group->GetCheckDimensionAttr()->GetDimLineStyle());
-            if (AmendLineStyleSub(group) != 0) last = line->GetDtbRecord()->GetLineStyle();
+            // A line counts as amended when its style changed.
+            const int before = part->GetLineStyle();
+            if (AmendLineStyleSub(group) != 0 && part->GetLineStyle() != before) last = part->GetLineStyle();
         }
     if (!IsPlural()) {
         const CZuCvStdLayerInfo* layer = group->GetStdLayerInfo();

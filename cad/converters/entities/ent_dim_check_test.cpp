@@ -110,6 +110,39 @@ TEST_F(DimCheckTest, AWrongLineStyleGivesOneErrorForTheTopRecord) {
     EXPECT_EQ(errors_.GetErrorInfoCount(), 1);
 }
 
+// A serial dimension whose lines already have the standard's style keeps its information's
+// line style; one whose lines change takes the new style.
+TEST_F(DimCheckTest, LineStyleAmendTouchesTheInformationOnlyWhenALineChanged) {
+    CQoLineStyleCtrl* styles = fig_.GetLineStyleCtrl();
+    const int used = Parts("CQoDimTipArrowProc").front().GetLineStyle();
+    int same = -1, other = -1;
+    for (int i = 0; i < styles->GetCount(); ++i) {
+        if (same < 0 && styles->GetAt(i)->GetStyleNo() == used) same = i;
+        if (other < 0 && styles->GetAt(i)->GetStyleNo() != used) other = i;
+    }
+    ASSERT_GE(same, 0);
+    ASSERT_GE(other, 0);
+    const auto storedStyle = [&] {
+        const CZuCvRecord top = Reread(top_);
+        DimSettingsHead head{};
+        std::uint32_t size = 0;
+        const void* data = top.GetExAttr("CZuCvDimLSerialEntityProc", &size);
+        if (data != nullptr) std::memcpy(&head, data, sizeof head);
+        return static_cast<int>(head.LineAttr.Style);
+    };
+    const int before = storedStyle();
+    for (const int position : {same, other}) {
+        CZuCvRecord top = Reread(top_);
+        CZuCvStdCheckItemGroup group;
+        group.SetDtbRecord(&top);
+        group.SetAmendLineStyle(position);
+        EXPECT_EQ(check_->AmendLineStyle(&group), 1);
+        EXPECT_EQ(group.GetDtbRecord(), &top);
+        const int want = position == same ? before : styles->GetAt(other)->GetStyleNo();
+        EXPECT_EQ(storedStyle(), want) << position;
+    }
+}
+
 TEST_F(DimCheckTest, LineWidthsNeedAListAndCountTheUsedPens) {
     set_.GetStdCheckLineSet()->LineWidth = 1;
     CZuCvLineWidth widths;

@@ -15,8 +15,8 @@
 // What the processes read and write in the stored attributes.
 static_assert(sizeof(DimLSerialAttr) == 130 && offsetof(DimLSerialAttr, TextGapL) == 84 &&
               offsetof(DimLSerialAttr, DLOffset) == 116);
-static_assert(sizeof(DimSettingsHead) + 2 == 86 && offsetof(DimSettingsHead, CharInfo) == 12 &&
-              offsetof(DimSettingsHead, StyleNo) == 68);
+static_assert(sizeof(DimRadiusAttr) == 86 && sizeof(DimDiameterAttr) == 86 &&
+              offsetof(DimSettingsHead, CharInfo) == 12 && offsetof(DimSettingsHead, StyleNo) == 68);
 static_assert(sizeof(DimLeaderAttr) == 94 && sizeof(DimArcLenAttr) == 58);
 
 // One kind of dimension: its names, codes and attribute size.

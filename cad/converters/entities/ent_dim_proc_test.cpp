@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cad/converters/entities/ent_testing.h"
@@ -175,6 +176,43 @@ TEST_F(DimProcTest, NumberFormatNeedsTheKindsAttributeSize) {
     EXPECT_EQ(radius->GetDimNumStrFormat(&wrong, &format), 0);
     CZuCvRecord top = Serial({0, 30});
     EXPECT_EQ(Registered<CZuCvDimKindEntityProc>("CZuCvDimLSerialEntityProc")->GetDimNumStrFormat(&top, &format), 1);
+}
+
+TEST_F(DimProcTest, TheExtentIsThatOfThePlainParts) {
+    CZuCvRecord top = Serial({0, 30, 50});
+    auto* proc = Registered<CZuCvDimKindEntityProc>("CZuCvDimLSerialEntityProc");
+    DRect rect{{1, 1}, {-1, -1}};
+    ASSERT_EQ(proc->GetMaxRect(&top, nullptr, 0, nullptr, &rect), 1);
+    // The chain runs from x 0 to 50, its dimension line at y 10.
+    EXPECT_LE(rect.Min.x, 0.0 + 1e-9);
+    EXPECT_GE(rect.Max.x, 50.0 - 1e-9);
+    EXPECT_LE(rect.Min.y, 10.0);
+    EXPECT_GE(rect.Max.y, 10.0);
+    // A node without parts has no extent.
+    CZuCvRecord empty;
+    empty.SetDtNode("BaseModule::Dimension::LSerial");
+    DRect none{{1, 1}, {-1, -1}};
+    EXPECT_EQ(proc->GetMaxRect(&empty, nullptr, 0, nullptr, &none), 0);
+}
+
+// The zoom look's steps as a kind calls them: every step runs whatever the one before
+// answered, and only the serial kinds zoom the dimension information.
+template <class Kind>
+class CountingZoomLook : public Kind {
+public:
+    std::string calls;
+    int ZoomDimInfo(CQoDtbRecord*, DPoint, int) override { return calls += 'I', 1; }
+    int ZoomDimChar(CQoDtbRecord*, DPoint) override { return calls += 'C', 0; }
+    int ZoomDimTip(CQoDtbRecord*, DPoint) override { return calls += 'T', 0; }
+};
+
+TEST(DimZoomLook, StepsOfTheKinds) {
+    CountingZoomLook<CZuCvDimLSerialEntityProc> serial;
+    EXPECT_EQ(serial.ChangeZoomLook(nullptr, DPoint{2, 2}), 1);
+    EXPECT_EQ(serial.calls, "ICT");
+    CountingZoomLook<CZuCvDimLeaderEntityProc> leader;
+    EXPECT_EQ(leader.ChangeZoomLook(nullptr, DPoint{2, 2}), 0);
+    EXPECT_EQ(leader.calls, "CT");
 }
 
 TEST_F(DimProcTest, ArcLenVersionComesFromItsBlock) {

@@ -3,6 +3,7 @@
 // the corner edits of the loops.
 #include "cad/converters/entities/ent_hatching_proc.h"
 
+#include <cstring>
 #include <vector>
 
 #include "cad/converters/entities/ent_testing.h"
@@ -14,6 +15,9 @@
 #include "cad/convkernel/stdcheck/zucv_std_check_set.h"
 #include "cad/convkernel/stdcheck/zucv_std_frame.h"
 #include "cad/convkernel/stdcheck/zucv_std_layer.h"
+#include "cad/converters/records/zucv_element_rec.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
+#include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "platform/mfc/array.h"
 
@@ -74,6 +78,18 @@ protected:
 
     static _HatchInfo* Info(const CQoDtbRecord& rec) { return CQoHatching::GetInfo(&rec, 1); }
 
+    // A pattern part of two converter lines (colours 3 and 7) from the file; its number.
+    std::uint32_t PatternPart(const char* path) { return WritePartOfTwoLines(fig_, "BaseModule::Figure::tile", path); }
+    CZuCvRecord Pattern(std::uint32_t def, bool styled) {
+        _HatchParam param{};
+        param.Type = CQoHatching::Pattern;
+        param.Pattern.PatternNo = static_cast<std::int32_t>(def);
+        param.Pattern.Option = styled ? 1 : 0;
+        param.Pattern.Attr.ColorNo = 5;
+        param.Pattern.Zoom = {1, 1};
+        return Write(param, {Square()});
+    }
+
     CZuCvHatchingSubEntityProc* sub_ = nullptr;
     CZuCvHatchingStdCheckEntityProc* check_ = nullptr;
     CZuCvHatchingPropertyEntityProc* prop_ = nullptr;
@@ -96,22 +112,23 @@ TEST_F(HatchingProcTest, ZoomScalesTheHatchLookOnlyWhenAsked) {
     }
 }
 
-TEST_F(HatchingProcTest, AStyleWithAFillColourMakesAFillOfAnSxfHatching) {
-    CZuCvRecord rec = Write(SxfLines({2}), {Square()});
-    CZuCvCPEStyle style;
-    style.GetEFill()->GetELineFill()->SetColorNo(5);
-    style.GetEFill()->GetELineFill()->SetFillNo(0);
-    EXPECT_GT(prop_->ApplyCPEStyle(&rec, &style), 0);
-    const CZuCvRecord back = Reread(rec);
-    const _HatchInfo* info = Info(back);
-    ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->Param.Type, static_cast<std::uint32_t>(CQoHatching::Fill));
-    EXPECT_EQ(info->Param.Fill.Attr.ColorNo & 0xFFF, 5);
-    CString name;
-    back.GetDtNode(name);
-    CString fillName;
-    ASSERT_EQ(CZuCvHatchingRec::MakeNodeName(CQoHatching::Fill, fillName), 1);
-    EXPECT_EQ(name, fillName);
+TEST_F(HatchingProcTest, AStyleWithAFillColourMakesAFillOfAPatternOrSxfHatching) {
+    const std::uint32_t def = PatternPart("");
+    for (CZuCvRecord rec : {Write(SxfLines({2}), {Square()}), Pattern(def, false)}) {
+        CZuCvCPEStyle style;
+        style.GetEFill()->GetELineFill()->SetColorNo(5);
+        style.GetEFill()->GetELineFill()->SetFillNo(0);
+        EXPECT_GT(prop_->ApplyCPEStyle(&rec, &style), 0);
+        const CZuCvRecord back = Reread(rec);
+        const _HatchInfo* info = Info(back);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->Param.Type, static_cast<std::uint32_t>(CQoHatching::Fill));
+        EXPECT_EQ(info->Param.Fill.Attr.ColorNo & 0xFFF, 5);
+        CString name, fillName;
+        back.GetDtNode(name);
+        ASSERT_EQ(CZuCvHatchingRec::MakeNodeName(CQoHatching::Fill, fillName), 1);
+        EXPECT_EQ(name, fillName);
+    }
 }
 
 TEST_F(HatchingProcTest, PensGoBordersFirstThenHatchLines) {
@@ -125,7 +142,8 @@ TEST_F(HatchingProcTest, PensGoBordersFirstThenHatchLines) {
     int index = 0;
     ASSERT_EQ(sub_->UpdatePen(&rec, &list, &index), 1);
     EXPECT_EQ(index, 4);
-    const _HatchInfo* info = Info(Reread(rec));
+    const CZuCvRecord back = Reread(rec);  // the information lies in the record's own block
+    const _HatchInfo* info = Info(back);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(CQoHatching::GetTables(const_cast<_HatchInfo*>(info)).loops[0].Attr.Pen, 10);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(info->Param.SxfLine.Line[i].Attr.Pen, 11 + i) << i;
@@ -221,7 +239,8 @@ TEST_F(HatchingProcTest, PrintWhiteTouchesOnlySolidFills) {
     CUIntArray colours;
     colours.Add(2);
     EXPECT_EQ(sub_->PrintFillWhiteCheck(&rec, &colours), 1);
-    EXPECT_EQ(Info(Reread(rec))->Param.Fill.Attr.ColorNo & 0xFFF, 3);
+    const CZuCvRecord back = Reread(rec);
+    EXPECT_EQ(Info(back)->Param.Fill.Attr.ColorNo & 0xFFF, 3);
     CZuCvRecord plain;
     EXPECT_EQ(sub_->PrintFillWhiteCheck(&plain, &colours), 0);
 }
@@ -250,7 +269,8 @@ TEST_F(HatchingProcTest, SxfHatchLinesShowTheirRowsForOneRecord) {
     // A pitch typed into the second line's row is applied to that line.
     block.GetItem(50709)->SetValue(7.5);
     ASSERT_EQ(prop_->ModifyRecord(&rec, &block), 1);
-    EXPECT_DOUBLE_EQ(Info(Reread(rec))->Param.SxfLine.Line[1].Pitch, 7.5);
+    const CZuCvRecord back = Reread(rec);
+    EXPECT_DOUBLE_EQ(Info(back)->Param.SxfLine.Line[1].Pitch, 7.5);
 }
 
 TEST_F(HatchingProcTest, ACommonWidthGoesToEveryHatchLine) {
@@ -268,7 +288,8 @@ TEST_F(HatchingProcTest, ACommonWidthGoesToEveryHatchLine) {
     block.GetAt(line + 2)->m_nEnable = 1;
     block.GetAt(line + 2)->SetValue(6);
     ASSERT_EQ(prop_->ModifyRecord(&rec, &block), 1);
-    const _HatchInfo* info = Info(Reread(rec));
+    const CZuCvRecord back = Reread(rec);  // the information lies in the record's own block
+    const _HatchInfo* info = Info(back);
     EXPECT_EQ(info->Param.SxfLine.Line[0].Attr.Pen, 6);
     EXPECT_EQ(info->Param.SxfLine.Line[1].Attr.Pen, 6);
 }
@@ -342,6 +363,82 @@ TEST_F(HatchingProcTest, AnOpenPolylineLoopIsClosedBeforeItsCornersAreEdited) {
     const DPoint last = after.GetLoopPolyLinePoint(0, 0, 3);
     EXPECT_DOUBLE_EQ(last.x, 0);
     EXPECT_DOUBLE_EQ(last.y, 0);
+}
+
+// A pattern hatching: with its style switch its own colour counts; without it the colours
+// of the pattern part's elements; zooms scale its magnifications.
+TEST_F(HatchingProcTest, APatternCountsItsOwnColourOnlyWithItsStyleSwitch) {
+    const std::uint32_t def = PatternPart("");
+    ASSERT_NE(def, 0u);
+    for (const bool styled : {false, true}) {
+        CZuCvRecord rec = Pattern(def, styled);
+        ASSERT_NE(Info(rec), nullptr);
+        ASSERT_EQ(Info(rec)->Param.Type, static_cast<std::uint32_t>(CQoHatching::Pattern));
+        CZuCvFigConvPenAttrList list;
+        ASSERT_EQ(sub_->GetPenColorArray(&rec, &list), 1);
+        std::vector<int> colours;
+        for (int i = 0; i < list.GetCount(); ++i) colours.push_back(list.GetPenAttr(i)->GetColorNo());
+        const std::vector<int> want = styled ? std::vector<int>{5} : std::vector<int>{3, 7};
+        EXPECT_EQ(colours, want);
+        const DPoint base{0, 0}, ratio{2, 3};
+        EXPECT_EQ(sub_->ZoomRecord(&rec, &base, &ratio, 1), 1);
+        EXPECT_DOUBLE_EQ(Info(rec)->Param.Pattern.Zoom.x, 2);
+        EXPECT_DOUBLE_EQ(Info(rec)->Param.Pattern.Zoom.y, 3);
+    }
+}
+
+TEST_F(HatchingProcTest, PatternRowsNameTheStandardPatternAndSetBothMagnifications) {
+    CZuCvRecord rec = Pattern(PatternPart("C:\\sxf\\sxf_hatch_style_7_symbol"), false);
+    CZuCvEntityBlock block;
+    block.Init(&fig_);
+    ASSERT_EQ(prop_->DoProperty(&rec, &block), 1);
+    ASSERT_NE(block.GetItem(50801), nullptr);
+    CString name;
+    ASSERT_NE(block.GetItem(50801)->GetValue(&name), 0);
+    EXPECT_EQ(name, CString("馬踏み"));
+    EXPECT_NE(block.GetItem(20201)->m_nEnable, 0);  // the style switch of a pattern
+    EXPECT_EQ(block.GetItem(20204)->m_nEnable, 0);  // no line style for a pattern
+    block.GetItem(50802)->SetValue(2.0);
+    ASSERT_EQ(prop_->ModifyRecord(&rec, &block), 1);
+    const CZuCvRecord back = Reread(rec);  // the information lies in the record's own block
+    const _HatchInfo* info = Info(back);
+    EXPECT_DOUBLE_EQ(info->Param.Pattern.Zoom.x, 2);
+    EXPECT_DOUBLE_EQ(info->Param.Pattern.Zoom.y, 2);
+}
+
+// A fill takes the standard's colour only when the palette holds it exactly.
+TEST_F(HatchingProcTest, AFillTakesOnlyAnExactStandardColour) {
+    ColorInfo colours{};
+    fig_.GetFigInt()->GetColorInfo(&colours);
+    std::uint32_t palette[256];
+    std::memcpy(palette, colours.Palette, sizeof palette);
+    int inPalette = -1;
+    for (int i = 1; i < 256 && inPalette < 0; ++i)
+        if ((palette[i] & 0xFFFFFF) != 0x123456) inPalette = i;
+    ASSERT_GE(inPalette, 0);
+    struct Case {
+        std::uint32_t standard;
+        int colour;  // after the amendment
+    };
+    for (const Case c : {Case{0x123456, 3}, Case{palette[inPalette] & 0xFFFFFF, -1}}) {
+        _HatchParam fill{};
+        fill.Type = CQoHatching::Fill;
+        fill.Fill.Attr.ColorNo = 3;
+        CZuCvRecord rec = Write(fill, {Square()});
+        CZuCvStdLayerInfo layer;
+        layer.GetStdLayerColorList()->GetStdLayerColor(layer.GetStdLayerColorList()->Add())->SetLineColor(c.standard);
+        CZuCvStdCheckItemGroup group;
+        group.SetDtbRecord(&rec);
+        group.SetStdLayerInfo(&layer);
+        EXPECT_EQ(check_->AmendLineColor(&group), 1);
+        const CZuCvRecord back = Reread(rec);
+        const int now = Info(back)->Param.Fill.Attr.ColorNo & 0xFFF;
+        if (c.colour >= 0) {
+            EXPECT_EQ(now, c.colour);
+        } else {
+            EXPECT_EQ(palette[now - 1] & 0xFFFFFF, c.standard);
+        }
+    }
 }
 
 }  // namespace

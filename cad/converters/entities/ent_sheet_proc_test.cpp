@@ -85,6 +85,30 @@ TEST_F(SheetProcTest, SheetDisplayDrawsShownOrActiveSheetsOnly) {
         EXPECT_EQ(dispProc_->DrawElem(&rec, fig_.GetViewCtrl(), 0), 0);
         EXPECT_EQ(Drawn().size(), c.drawn ? 1u : 0u) << c.sheet << c.active;
     }
+    // The draw mode 65538 draws the sheet in that colour; another mode in the sheet's own.
+    CZuCvSheetDispRec keep = DispRecord(shown);
+    sheets_->GetSheet(shown)->SetColorNo(3);
+    view_->calls.clear();
+    dispProc_->DrawElem(&keep, fig_.GetViewCtrl(), 65538);
+    std::vector<int> special;
+    for (const RecordingView::Call& c : view_->calls) special.push_back(c.colour);
+    view_->calls.clear();
+    dispProc_->DrawElem(&keep, fig_.GetViewCtrl(), 0);
+    std::vector<int> own;
+    for (const RecordingView::Call& c : view_->calls) own.push_back(c.colour);
+    ASSERT_EQ(special.size(), 1u);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_NE(special[0], own[0]);
+
+    // A sheet database marked hidden (0x200) is never drawn, shown or active.
+    CZuCvSheet* sheet = sheets_->GetSheet(shown);
+    const std::uint32_t condition = sheet->GetCondition();
+    sheet->SetCondition(condition | 0x200);
+    view_->calls.clear();
+    CZuCvSheetDispRec hiddenDb = DispRecord(shown);
+    EXPECT_EQ(dispProc_->DrawElem(&hiddenDb, fig_.GetViewCtrl(), 0), 0);
+    EXPECT_TRUE(Drawn().empty());
+    sheet->SetCondition(condition);
     // No sheet named: nothing.
     view_->calls.clear();
     CZuCvSheetDispRec none = DispRecord(-1);

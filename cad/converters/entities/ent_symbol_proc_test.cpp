@@ -24,20 +24,7 @@ protected:
         sub_ = Registered<CZuCvSymbolSubEntityProc>("CZuCvSymbolSubEntityProc");
         ASSERT_NE(sub_, nullptr);
         // The definition: converter lines of colours 3 and 7.
-        CQoArrangeCtrl arrange(&fig_);
-        _ArrangeExAttr attr{};
-        attr.Zoom = {1, 1};
-        const int dtb = fig_.GetDtbCtrl()->GetArrangeDtb();
-        def_ = arrange.WriteBegin(dtb, 0, "BaseModule::Figure::part", 0, &attr, nullptr);
-        for (int colour : {3, 7}) {
-            CZuCvLineRec line;
-            line.InitZuCvRecord();
-            const DtLine l{{0, 0}, {1, static_cast<double>(colour)}};
-            line.SetDtLine(&l);
-            line.SetColorNo(colour);
-            fig_.GetDtbCtrl()->Write(dtb, &line);
-        }
-        arrange.WriteEnd(dtb);
+        def_ = WritePartOfTwoLines(fig_, "BaseModule::Figure::part");
     }
 
     // A placement of the definition; a styled one carries pen 3 and colour 5 under the sign.
@@ -136,6 +123,26 @@ TEST_F(SymbolProcTest, StyleRowTurnsTheExtendedFormOnAndOff) {
         EXPECT_EQ(attr->Link, def_);
         rec = back;
     }
+}
+
+TEST_F(SymbolProcTest, ANestedSymbolShowsNoRows) {
+    auto* prop = Registered<CZuCvPropertyEntityProc>("CZuCvSymbolPropertyEntityProc");
+    CQoDtbRecord rec = Placed(true);
+    rec.GetDtbRecordPtr()->Rec.Level = 1;
+    CZuCvEntityBlock block;
+    block.Init(&fig_);
+    ASSERT_EQ(prop->DoProperty(&rec, &block), 1);
+    EXPECT_EQ(block.GetCount(), 0);
+    // A placed symbol's union name row shows the name without its prefix and cannot change.
+    CQoDtbRecord top = Placed(false);
+    CZuCvEntityBlock shown;
+    shown.Init(&fig_);
+    ASSERT_EQ(prop->DoProperty(&top, &shown), 1);
+    ASSERT_NE(shown.GetItem(402), nullptr);
+    EXPECT_NE(shown.GetItem(402)->m_nFlag & 0x100, 0);
+    CString name;
+    ASSERT_NE(shown.GetItem(402)->GetValue(&name), 0);
+    EXPECT_EQ(name, CString("part"));  // "BaseModule::Figure::" dropped
 }
 
 TEST_F(SymbolProcTest, AWrongMarkerShowsAPlainPlacement) {
