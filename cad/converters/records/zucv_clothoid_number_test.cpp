@@ -45,7 +45,9 @@ TEST(WardleRec, NewRecordAndItsPolyline) {
     dt.Pitch = 2;
     rec.SetDtClothoid(&dt);
     ASSERT_NE(rec.RefDtClothoid(), nullptr);
-    EXPECT_EQ(rec.RefDtClothoid()->A, 60);
+    // The block is packed: its value is copied out before it is compared.
+    const double a = rec.RefDtClothoid()->A;
+    EXPECT_EQ(a, 60);
 
     // The same points as the clothoid code gives for the block's clothoid.
     CDtPolyLine direct;

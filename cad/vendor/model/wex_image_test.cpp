@@ -406,3 +406,33 @@ TEST(WexImage, MetafileBytesAreCarriedAsTheyCame) {
 
 }  // namespace
 }  // namespace tallis
+
+namespace tallis {
+namespace {
+
+TEST(WexImage, TheContainerMakesImagesOfFilesInPenZerosColour) {
+    platform::files::TestFolder folder("wex_image_canvas");
+    const std::string path = folder.path() + "/p.bmp";
+    {
+        TBitmap b;
+        b.SetPixelFormat(platform::vcl::pf24bit);
+        b.SetSize(6, 3);
+        b.SaveToFile(path);
+    }
+    TWexCanvas canvas;
+    canvas.Color = 0x123456;
+    TImageStruct r = Extent(0, 3, 6, 0);
+    r.FileName = path;
+    auto image = canvas.CreateImageFigure(kProps, r);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Color, 0x123456);
+    EXPECT_EQ(image->Picture->Width(), 6);
+    EXPECT_EQ(image->Kind, ftImage);
+    r.FileName = "Clipboard";  // a conversion has no clipboard
+    EXPECT_THROW(canvas.CreateImageFigure(kProps, r), platform::vcl::EInvalidGraphic);
+    r.FileName = folder.path() + "/none.bmp";
+    EXPECT_THROW(canvas.CreateImageFigure(kProps, r), platform::vcl::Exception);
+}
+
+}  // namespace
+}  // namespace tallis

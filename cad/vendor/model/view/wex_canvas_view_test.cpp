@@ -97,6 +97,24 @@ TEST(WexCanvasView, HistoryKeepsTheLastTenViews) {
     EXPECT_NEAR(v.Magnification(), 100000, 1e-6);
 }
 
+TEST(WexCanvasView, ResizeKeepsAZoomedViewsCentreAndFitsAFittedOneAgain) {
+    TWexCanvas c;
+    TWexCanvasView v(c, 297, 210);
+    int resized = 0;
+    v.OnResize = [&](TWexCanvasView*) { ++resized; };
+    v.Resize(594, 421);
+    EXPECT_DOUBLE_EQ(v.Zoom(), 2);  // fitted again, by the width
+    v.MouseDown(kLeftButton, kLeftButton | kRightButton, 100, 100);
+    v.ZoomToRect(200, 150, false);
+    const double zoom = v.Zoom();
+    const double cx = (v.Left() + v.Right()) / 2, cy = (v.Bottom() + v.Top()) / 2;
+    v.Resize(297, 420);  // half the width: half the zoom, the same centre
+    EXPECT_DOUBLE_EQ(v.Zoom(), zoom / 2);
+    EXPECT_NEAR((v.Left() + v.Right()) / 2, cx, 1e-9);
+    EXPECT_NEAR((v.Bottom() + v.Top()) / 2, cy, 1e-9);
+    EXPECT_EQ(resized, 2);
+}
+
 TEST(WexCanvasView, PenPixelWidthsByMode) {
     TWexCanvas c;
     c.PenWidthIndex = {3, 4, 5, 3, 9, 3, 3};
