@@ -1,5 +1,6 @@
 #include "cad/clothoid/clothoid.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -130,7 +131,9 @@ double clo_GetA_TR(double T, double R) { return 2.0 * Radians(T) * R * R; }
 
 void GetCloPntAngle(double* x, double* y, double T, double A, int n) {
     const double tau = std::fabs(T) * kPi / 180.0;
-    const int terms = n < 1 ? 1 : n;
+    // Past 85 terms the factorials overflow and every further term adds nothing (or
+    // NaN); a stored count beyond that only made a point take forever.
+    const int terms = n < 1 ? 1 : std::min(n, kMaxSeriesTerms);
     double sx = 0.0;
     double sy = 0.0;
     for (int k = 0; k < terms; ++k) {

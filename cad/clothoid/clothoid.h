@@ -62,7 +62,8 @@ double clo_GetA_LT(double L, double T);
 double clo_GetA_TR(double T, double R);
 
 // The point at the tangent angle T (or at the length L) in the clothoid's own frame, by n
-// terms of the series (at least one).
+// terms of the series (at least one, at most kMaxSeriesTerms).
+inline constexpr int kMaxSeriesTerms = 85;
 void GetCloPntAngle(double* x, double* y, double T, double A, int n);
 void GetCloPntLength(double* x, double* y, double L, double A, int n);
 // Where the tangent at T meets the x axis, measured from the origin; 0 when tan T is zero.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +41,12 @@ TEST(Clothoid, PointsFollowTheFresnelIntegrals) {
         GetCloPntLength(&px, &py, length, a, 20);
         EXPECT_NEAR(px, x, 1e-9 * a) << "A " << a << " L " << length;
         EXPECT_NEAR(py, y, 1e-9 * a) << "A " << a << " L " << length;
+        // A stored term count of any size gives the same point (it once made a point
+        // take billions of terms).
+        double hx = 0, hy = 0;
+        GetCloPntLength(&hx, &hy, length, a, std::numeric_limits<int>::max());
+        EXPECT_NEAR(hx, x, 1e-9 * a) << "A " << a << " L " << length;
+        EXPECT_NEAR(hy, y, 1e-9 * a) << "A " << a << " L " << length;
         // The same point through the value class, mirrored, turned and moved.
         CDtClothoid c(Clothoid(a, 0, length, 1, 1, {5, 7}, 90));
         c.GetLengthPoint(&px, &py, length);
