@@ -299,14 +299,14 @@ void CZuCvPDFPropWrite::GetSetting() {
         DebugAssert(0, "CZuCvPDFPropWrite::GetSetting()でCLuskManager*がNULLです。");
         return;
     }
-    int flag = 0;
-    m_nFirstPage = lusk->GetSettingOpenFirstPage(&flag) != 0 && flag != 0 ? 1 : 0;
-    flag = 0;
-    m_nZoom = lusk->GetSetting100PercentDisplay(&flag) != 0 && flag != 0 ? 1 : 0;
-    flag = 0;
-    m_nThumb = lusk->GetSettingThumbEmbedded(&flag) != 0 && flag != 0 ? 1 : 0;
-    flag = 0;
-    m_nUpright = lusk->GetSettingAllPageVertical(&flag) != 0 && flag != 0 ? 1 : 0;
+    const auto ticked = [](LuskGetter get) {
+        int flag = 0;
+        return ReadOption(get, flag) && flag != 0 ? 1 : 0;
+    };
+    m_nFirstPage = ticked(&CLuskManager::GetSettingOpenFirstPage);
+    m_nZoom = ticked(&CLuskManager::GetSetting100PercentDisplay);
+    m_nThumb = ticked(&CLuskManager::GetSettingThumbEmbedded);
+    m_nUpright = ticked(&CLuskManager::GetSettingAllPageVertical);
 }
 
 void CZuCvPDFPropWrite::SetSetting() {

@@ -592,6 +592,14 @@ std::unique_ptr<Cfiginsfile> PictureOf(const Cwbmp& bitmap, const Cwbrect& rect)
     return picture;
 }
 
+// Draws the bitmap shown in the rectangle, moved by (-dx, -dy): a soft mask's coverage.
+std::function<int(HDC, const Cdrawopt*, double, double)> ShowingBitmap(const Cwbmp& bitmap, const Cwbrect& at) {
+    return [&bitmap, at](HDC dc, const Cdrawopt* o, double dx, double dy) {
+        std::unique_ptr<Cfiginsfile> shown = PictureOf(bitmap, Cwbrect(at.x - dx, at.y - dy, at.width, at.height));
+        return shown != nullptr ? shown->DrawBody(dc, o) : -201;
+    };
+}
+
 // Lends a picture's mask and extra bitmap away for a drawing of the picture alone.
 struct LentMasks {
     explicit LentMasks(Cfiginsfile& p) : picture(p), mask(p.picture.DetachMask()), extra(p.picture.DetachExtraBitmap()) {}
@@ -644,10 +652,7 @@ int Cfigtransparent::DrawSoftMaskedPicture(HDC hdc, const Cdrawopt* options) {
         return DrawMoved(*picture, dc, o, dx, dy);
     };
     const Cwbrect box(picture->rect.x, picture->rect.y, picture->rect.width, picture->rect.height);
-    job.mask = [&extra, box](HDC dc, const Cdrawopt* o, double dx, double dy) {
-        std::unique_ptr<Cfiginsfile> shown = PictureOf(extra, Cwbrect(box.x - dx, box.y - dy, box.width, box.height));
-        return shown != nullptr ? shown->DrawBody(dc, o) : -201;
-    };
+    job.mask = ShowingBitmap(extra, box);
     softMaskedPicture = picture;
     const int r = DrawMasked(hdc, writable, job);
     softMaskedPicture = nullptr;
@@ -665,10 +670,7 @@ int Cfigtransparent::DrawMaskBitmap(HDC hdc, Cdrawopt* options) {
     job.content = [this](HDC dc, const Cdrawopt* o, double dx, double dy) {
         return DrawListOffset(dc, clipMembers, o, dx, dy, nullptr);
     };
-    job.mask = [&mask, at](HDC dc, const Cdrawopt* o, double dx, double dy) {
-        std::unique_ptr<Cfiginsfile> shown = PictureOf(mask, Cwbrect(at.x - dx, at.y - dy, at.width, at.height));
-        return shown != nullptr ? shown->DrawBody(dc, o) : -201;
-    };
+    job.mask = ShowingBitmap(mask, at);
     if (options->IsPrinterPurpose() && options->deviceSoftMaskPath == 0) {
         // The print route runs with the bitmap purpose, as the mask drawing needs it.
         PurposeScope bitmap(options, kDrawBitmap);
@@ -734,10 +736,7 @@ int Cfigtransparent::printdrawmainso(HDC hdc, Cdrawopt* options, PrintState* sta
         LentMasks lent(*picture);
         return picture->DrawBody(dc, o);
     };
-    job.mask = [extra, box](HDC dc, const Cdrawopt* o, double, double) {
-        std::unique_ptr<Cfiginsfile> shown = PictureOf(*extra, box);
-        return shown != nullptr ? shown->DrawBody(dc, o) : -201;
-    };
+    job.mask = ShowingBitmap(*extra, box);
     return softmaskprint(hdc, options, state, job);
 }
 
@@ -746,11 +745,7 @@ int Cfigtransparent::printdrawmainsodic(HDC hdc, Cdrawopt* options, PrintState* 
     MaskJob job;
     job.rect = at;
     job.content = [this](HDC dc, const Cdrawopt* o, double, double) { return DrawListOffset(dc, clipMembers, o, 0, 0, nullptr); };
-    const Cwbmp* mask = maskBitmap.get();
-    job.mask = [mask, at](HDC dc, const Cdrawopt* o, double, double) {
-        std::unique_ptr<Cfiginsfile> shown = PictureOf(*mask, at);
-        return shown != nullptr ? shown->DrawBody(dc, o) : -201;
-    };
+    job.mask = ShowingBitmap(*maskBitmap, at);
     return softmaskprint(hdc, options, state, job);
 }
 
