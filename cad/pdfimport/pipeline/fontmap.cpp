@@ -1,6 +1,8 @@
 #include "cad/pdfimport/pipeline/fontmap.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -161,13 +163,19 @@ std::string CutStyleSuffix(const std::string& name, int* style) {
     return name.substr(0, comma);
 }
 
-// The descent that the font's own data gives: the descriptor's for an embedded font,
-// else the one it already holds.
+// The descent that the font's descriptor gives: /Descent, or for an embedded TrueType
+// program the bottom of /FontBBox where the two differ by more than 100 (writers leave
+// /Descent 0); never above the baseline. Without a descriptor the font keeps its own.
 void TakeDescriptorDescent(Cpdffntcom* font) {
     const Cpdffontdesc* descriptor = DescriptorOf(font);
-    if (descriptor != nullptr && (descriptor->m_fontfilekind != 0 || font->m_facedescent == 0xFFFF) &&
-        descriptor->m_descent != 0)
-        font->m_facedescent = descriptor->m_descent > 0 ? 0 : descriptor->m_descent;
+    if (descriptor == nullptr) return;
+    int descent = descriptor->m_descent;
+    if (descriptor->m_fontfilekind == 2) {
+        const int bottom = static_cast<int>(std::lround(descriptor->m_bbox[1]));
+        if (std::abs(descent - bottom) > 100) descent = bottom;
+    }
+    if (descriptor->m_fontfilekind == 0 && descent == 0 && font->m_facedescent != 0xFFFF) return;
+    font->m_facedescent = descent > 0 ? 0 : descent;
 }
 
 }  // namespace
