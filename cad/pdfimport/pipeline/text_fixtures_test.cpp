@@ -100,7 +100,9 @@ TEST_F(TextFixtures, EveryWordIsShownWhereThePdfPlacesIt) {
                     placed = placed || std::string(t->GetText()).find(w.text.substr(0, 1)) != std::string::npos;
                     continue;
                 }
-                const double tolerance = 0.2 * t->height;
+                // Below the baseline by the descent of the face (a standard font's Windows
+                // face has its own), where pdftotext takes the font program's.
+                const double tolerance = 0.35 * t->height;
                 placed = placed || (std::fabs(t->position.x - w.xMin) < 0.6 && t->position.y > w.yMin &&
                                     std::fabs(t->position.y - w.yMax) < tolerance);
             }
