@@ -141,7 +141,7 @@ int Coperatorcnv::textoutfunc(const char* operand, int length, Ccininfo* chain, 
             const int charClass = com_charclass(p, &bytes);
             m.characterClass = charClass == 1 ? kClassKanji : (charClass == 2 ? kClassKana : kClassAscii);
             const bool single = c.textLength == 1;
-            if (single && first <= 32) {
+            if (single && first <= 32 && !(c.flags & kShownNoLocal)) {
                 if (first == 32 && !(c.flags & kShownUnmapped) && (c.code == 32 || c.unicode == 32)) m.blank = 1;
                 else m.drop = 1;
             }

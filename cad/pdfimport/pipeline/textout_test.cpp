@@ -166,3 +166,51 @@ TEST(TextOutput, VerticalWritingGoesDown) {
 }
 
 }  // namespace
+
+#include "cad/pdfimport/pipeline/figtosxf_testing.h"
+
+namespace {
+
+TEST(TextOutputToSxf, TextsKeepTheWindowsFacesAndShowMissingCharactersVisibly) {
+    const std::string map = StreamObject(
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n1 begincodespacerange <00> <FF> "
+        "endcodespacerange\n2 beginbfchar <41> <00E9> <42> <0042> endbfchar\nendcmap end end");
+    const std::string japanese =
+        "<< /Type /Font /Subtype /Type0 /BaseFont /MS-Gothic /Encoding /90ms-RKSJ-H /DescendantFonts [12 0 R] >>";
+    const std::string descendant = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /MS-Gothic /CIDSystemInfo << "
+                                   "/Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> >>";
+    LoadJapaneseLocale();
+    auto converter = std::make_unique<TestPageConverter>(OnePagePdf(
+        "BT /F1 10 Tf 10 80 Td (Plan) Tj /F2 10 Tf 0 -20 Td (AB) Tj /F3 12 Tf 0 -20 Td <889F8CF6> Tj ET",
+        "<< /Font << /F1 10 0 R /F2 11 0 R /F3 13 0 R >> >>",
+        {{10, kHelvetica},
+         {11, "<< /Type /Font /Subtype /TrueType /BaseFont /Arial /ToUnicode 14 0 R >>"},
+         {12, descendant},
+         {13, japanese},
+         {14, map}}));
+    converter->SetSkipBlanks(0);
+    ConvertedPage page = ConvertWith(std::move(converter));
+    ASSERT_EQ(page.result, 0);
+    Cfigtosxfopt options;
+    options.settings.writeBackground = 0;
+    const SxfTestOutput out = SxfWrite(page.document.get(), &options);
+    ASSERT_EQ(out.result, 0);
+    // Read back, the texts are the characters of the page; a missing one shows the
+    // visible stand-in, never the bytes of its UTF-16 form (FE FF 00 E9).
+    const std::vector<std::string> texts = SxfLinesOf(out.lines, "TEXT");
+    std::string all;
+    for (const std::string& t : texts) {
+        const std::size_t from = t.find("str='") + 5;
+        all += t.substr(from, t.find('\'', from) - from) + "|";
+    }
+    EXPECT_EQ(all, "P|l|a|n|\\X2\\3013\\X0\\|B|\\X2\\4E9C\\X0\\|\\X2\\516C\\X0\\|");
+    // The file holds Shift-JIS strings and the Windows faces.
+    const std::string raw = ReadFileBytes(out.path);
+    EXPECT_EQ(raw.find('\xFE'), std::string::npos);
+    EXPECT_EQ(raw.find('\xFF'), std::string::npos);
+    for (const char* piece : {"\\'〓\\'", "\\'亜\\'", "text_font_feature(\\'Arial\\')",
+                              "text_font_feature(\\'ＭＳ ゴシック\\')"})
+        EXPECT_NE(raw.find(piece), std::string::npos) << piece;
+}
+
+}  // namespace
