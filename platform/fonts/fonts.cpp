@@ -92,6 +92,9 @@ namespace {
 struct FaceMemo {
     std::mutex mutex;
     std::map<std::tuple<std::string, bool, bool>, std::optional<FontFile>> faces;
+    // The installed families: listing them walks every font of the system, which large
+    // CJK collections make slow, and face look-ups ask for the list at every text.
+    std::optional<std::vector<FamilyInfo>> families;
 };
 
 FaceMemo& Memo() {
@@ -102,6 +105,7 @@ FaceMemo& Memo() {
 void ForgetResolvedFaces() {
     std::lock_guard lock(Memo().mutex);
     Memo().faces.clear();
+    Memo().families.reset();
 }
 
 bool MatchFace(const std::string& faceCp932, bool bold, bool italic, FontFile* out) {
@@ -149,8 +153,9 @@ bool ResolveFace(std::string_view faceCp932, bool bold, bool italic, FontFile* o
     return true;
 }
 
-std::vector<FamilyInfo> Families() {
-    InstallFontAliases();
+namespace {
+
+std::vector<FamilyInfo> ScanFamilies() {
     std::vector<FamilyInfo> out;
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_SCALABLE, FC_SPACING, FC_LANG, nullptr);
@@ -192,6 +197,20 @@ std::vector<FamilyInfo> Families() {
         out.push_back(std::move(info));
     }
     std::sort(out.begin(), out.end(), [](const FamilyInfo& a, const FamilyInfo& b) { return a.family < b.family; });
+    return out;
+}
+
+}  // namespace
+
+std::vector<FamilyInfo> Families() {
+    InstallFontAliases();
+    {
+        std::lock_guard lock(Memo().mutex);
+        if (Memo().families) return *Memo().families;
+    }
+    std::vector<FamilyInfo> out = ScanFamilies();
+    std::lock_guard lock(Memo().mutex);
+    Memo().families = out;
     return out;
 }
 

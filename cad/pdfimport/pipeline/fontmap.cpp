@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
 
 #include "cad/pdfimport/common/comerr.h"
@@ -208,17 +207,6 @@ int ApplyInstalledFaceWidths(Cpdffntcom* font, const char* face, int style) {
     return 0;
 }
 
-const std::vector<std::string>& InstalledFamilies() {
-    // The scan asks fontconfig for every family, which large CJK collections make slow:
-    // it runs once per process.
-    static std::once_flag once;
-    static std::vector<std::string> families;
-    std::call_once(once, [] {
-        for (const platform::fonts::FamilyInfo& info : platform::fonts::Families()) families.push_back(info.family);
-    });
-    return families;
-}
-
 bool FindInstalledFamily(Cpdftofig* converter, const char* name, std::string* family, int* style) {
     if (name == nullptr || name[0] == '\0') return false;
     const std::string n = name;
@@ -239,9 +227,9 @@ bool FindInstalledFamily(Cpdftofig* converter, const char* name, std::string* fa
             }
         }
     }
-    for (const std::string& installed : InstalledFamilies()) {
-        if (!NameMatches(n, installed.c_str())) continue;
-        *family = installed;
+    for (const platform::fonts::FamilyInfo& installed : platform::fonts::Families()) {
+        if (!NameMatches(n, installed.family.c_str())) continue;
+        *family = installed.family;
         *style = 0;
         return true;
     }

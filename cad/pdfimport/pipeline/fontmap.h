@@ -32,8 +32,6 @@ int ApplyInstalledFaceWidths(Cpdffntcom* font, const char* face, int style);
 // characters, or the PDF name forms with "#xx" escapes), with the style of the face
 // matched; false when none. Embedded fonts installed by the converter count too.
 bool FindInstalledFamily(Cpdftofig* converter, const char* name, std::string* family, int* style);
-// The families installed on the system: scanned once per process.
-const std::vector<std::string>& InstalledFamilies();
 
 // The three font names and style flags of one text figure from a font name string (an
 // annotation's text without appearance): 0, or -11 without name or figure.
