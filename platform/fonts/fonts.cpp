@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -94,7 +95,7 @@ struct FaceMemo {
     std::map<std::tuple<std::string, bool, bool>, std::optional<FontFile>> faces;
     // The installed families: listing them walks every font of the system, which large
     // CJK collections make slow, and face look-ups ask for the list at every text.
-    std::optional<std::vector<FamilyInfo>> families;
+    std::shared_ptr<const std::vector<FamilyInfo>> families;
 };
 
 FaceMemo& Memo() {
@@ -202,17 +203,19 @@ std::vector<FamilyInfo> ScanFamilies() {
 
 }  // namespace
 
-std::vector<FamilyInfo> Families() {
+std::shared_ptr<const std::vector<FamilyInfo>> SharedFamilies() {
     InstallFontAliases();
     {
         std::lock_guard lock(Memo().mutex);
-        if (Memo().families) return *Memo().families;
+        if (Memo().families) return Memo().families;
     }
-    std::vector<FamilyInfo> out = ScanFamilies();
+    auto scanned = std::make_shared<const std::vector<FamilyInfo>>(ScanFamilies());
     std::lock_guard lock(Memo().mutex);
-    Memo().families = out;
-    return out;
+    Memo().families = scanned;
+    return scanned;
 }
+
+std::vector<FamilyInfo> Families() { return *SharedFamilies(); }
 
 namespace {
 

@@ -485,7 +485,8 @@ int EnumFontFamiliesExA(HDC hdc, const LOGFONTA* filter, FONTENUMPROCA proc, std
     if (filter) wanted.assign(filter->lfFaceName, strnlen(filter->lfFaceName, LF_FACESIZE));
     const BYTE charset = filter ? filter->lfCharSet : BYTE{DEFAULT_CHARSET};
     int last = 1;
-    for (const auto& family : platform::fonts::Families()) {
+    const auto families = platform::fonts::SharedFamilies();
+    for (const auto& family : *families) {
         // Japanese families also list their vertical "@" faces.
         for (int vertical = 0; vertical < (family.japanese ? 2 : 1); ++vertical) {
             const std::string name = (vertical ? "@" : "") + family.family;

@@ -96,6 +96,23 @@ double GlyphWidth(Cpdftofig* converter, Cpdffntcom* font, const Cshownchar& c, i
 
 }  // namespace
 
+double Coperatorcnv::MeasureCharacter(const char* text, int length) {
+    int bytes = 1;
+    const int charClass = com_charclass(text, &bytes);
+    if (!m_measurelogfontsvalid || bytes != length) {
+        double width = 0;
+        m_drawer.MeasureTextHeight(m_textattributes, text, &width, nullptr, 0, 0, nullptr);
+        return width;
+    }
+    // One character: its width in the class's font, as the whole-text measure gives it.
+    const LOGFONTA& font = m_measurelogfonts[charClass == 1 ? 1 : (charClass == 2 ? 2 : 0)];
+    double total = 0;
+    m_drawer.GetCharWidths(text, m_textattributes, charClass, bytes, 1, font, &total, 0);
+    double width = m_drawer.LengthFromDeviceX(total);
+    if (std::fabs(width) < 0.0001) width = 0.5 * m_textattributes.height * m_textattributes.widthRatio;
+    return width;
+}
+
 int Coperatorcnv::textout_t1font(const char*, int, Ccininfo*, double, int) {
     // The page converter never parses embedded Type 1 and CFF programs in a conversion,
     // so no font carries glyph outlines to draw: the text goes the ordinary way.
@@ -152,7 +169,7 @@ int Coperatorcnv::textoutfunc(const char* operand, int length, Ccininfo* chain, 
             if (vertical) {
                 figure = m_textattributes.height;
             } else {
-                m_drawer.MeasureTextHeight(m_textattributes, piece.c_str(), &figure, nullptr, 0, 0, nullptr);
+                figure = MeasureCharacter(piece.c_str(), c.textLength);
             }
             m.figureWidth = figure;
             int missing = 0;
