@@ -227,7 +227,8 @@ bool FindInstalledFamily(Cpdftofig* converter, const char* name, std::string* fa
             }
         }
     }
-    for (const platform::fonts::FamilyInfo& installed : platform::fonts::Families()) {
+    const auto families = platform::fonts::SharedFamilies();
+    for (const platform::fonts::FamilyInfo& installed : *families) {
         if (!NameMatches(n, installed.family.c_str())) continue;
         *family = installed.family;
         *style = 0;
