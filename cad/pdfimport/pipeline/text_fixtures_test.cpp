@@ -75,7 +75,8 @@ std::vector<std::string> TextFixtures::s_pages;
 
 TEST_F(TextFixtures, EveryWordIsShownWhereThePdfPlacesIt) {
     LoadJapaneseLocale();
-    ASSERT_EQ(s_pages.size(), 3u) << "the generator needs soffice, pdftocairo and ps2pdf";
+    // Three pages, and two more from matplotlib where it is installed.
+    ASSERT_GE(s_pages.size(), 3u) << "the generator needs soffice, pdftocairo and ps2pdf";
     for (const std::string& name : s_pages) {
         const std::string path = s_folder + "/" + name;
         auto converter = std::make_unique<TestPageConverter>(ReadFileBytes(path));
