@@ -48,6 +48,7 @@ struct Cmeasured {
     int endsPiece = 0;
     int missingWidth = 0;
     int missingLocal = 0;     // a Unicode value the local code lacks
+    std::string text;         // what the figure shows of it
 };
 
 bool IsVertical(const Cpdfgstate& s) { return s.direction == 1; }
@@ -199,7 +200,20 @@ int Coperatorcnv::textoutfunc(const char* operand, int length, Ccininfo* chain, 
                 if (dw < 0.0001) dw = 1000;
                 font->m_scale = wide > 0.0001 ? dw / wide : 1;
             }
-            if (map != nullptr && map->IsZeroCodeText(LocalCodeValue(piece.c_str()))) m.alone = 1;
+            m.text = piece;
+            if (map != nullptr) {
+                // A character of a substitute font stands for the code it replaced: the
+                // figure shows the replaced code's bytes (a zero byte adds nothing).
+                const std::int32_t local = LocalCodeValue(piece.c_str());
+                std::int32_t flag = 0;
+                const std::int32_t replaced = map->FindSubstitute(local, &flag);
+                if (map->IsZeroCodeText(local) || flag != 0) m.alone = 1;
+                if (replaced != 0) {
+                    m.text.clear();
+                    for (const int byte : {(replaced >> 8) & 0xFF, replaced & 0xFF})
+                        if (byte != 0) m.text += static_cast<char>(byte);
+                }
+            }
             measured.push_back(m);
         }
     }
@@ -239,7 +253,7 @@ int Coperatorcnv::textoutfunc(const char* operand, int length, Ccininfo* chain, 
             textSum += m.textAdvance;
             widthMissing = widthMissing || m.missingWidth;
             missingLocal = missingLocal || m.missingLocal;
-            text.append(shown.text, static_cast<std::size_t>(m.start), static_cast<std::size_t>(m.length));
+            text += m.text;
         }
         const double spacing = pitch * (piece.count - 1);
         if (log->IsEnabled()) log->Print("textoutfunc: shift = %.3f \n", pdfSum + spacing);

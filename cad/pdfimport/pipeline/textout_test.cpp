@@ -214,3 +214,38 @@ TEST(TextOutputToSxf, TextsKeepTheWindowsFacesAndShowMissingCharactersVisibly) {
 }
 
 }  // namespace
+
+#include "cad/pdfimport/fonts/pdffont.h"
+#include "cad/pdfimport/fonts/tounicode.h"
+#include "cad/pdfimport/pipeline/fontmap.h"
+
+namespace {
+
+TEST(TextOutput, SubstituteCodesShowTheCodesTheyReplaced) {
+    LoadJapaneseLocale();
+    const std::string map = StreamObject(
+        "begincmap\n1 begincodespacerange <00> <FF> endcodespacerange\n2 beginbfchar <41> <0041> <42> <0042> "
+        "endbfchar\nendcmap");
+    TestPageConverter converter(OnePagePdf("", "<< /Font << /F1 10 0 R >> >>",
+                                           {{10, "<< /Type /Font /Subtype /TrueType /BaseFont /Arial /ToUnicode 11 0 R >>"},
+                                            {11, map}}));
+    ASSERT_GE(converter.OpenDocument("memory.pdf", "", 0, 0), 0);
+    ASSERT_EQ(converter.SelectPage(1), 0);
+    ASSERT_EQ(converter.ReadResources(converter.GetCurrentPage()->m_resource), 0);
+    int error = 0;
+    Cpdffntcom* font = pdftofig_getfont(&converter, "/F1", &error);
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(font->m_tounicode, nullptr);
+    // "A" stands for 亜 (88 9F); "B" for the one-byte "C", and is a piece of its own.
+    ASSERT_EQ(font->m_tounicode->AddSubstitute(0x41, 0x889F, 0), 0);
+    ASSERT_EQ(font->m_tounicode->AddSubstitute(0x42, 0x4300, 1), 0);
+    Coperatorcnv interpreter(&converter, nullptr, 7, 1);
+    ASSERT_EQ(interpreter.SelectFont("/F1"), 0);
+    interpreter.GetState().height = 10;
+    ASSERT_EQ(interpreter.UpdateTextMeasures(), 0);
+    Cfigcininfo chain(1);
+    ASSERT_EQ(interpreter.textoutfunc("(AAB)", 5, &chain, 0, 0), 0);
+    EXPECT_EQ(Joined(Texts(chain)), "亜亜|C");
+}
+
+}  // namespace
