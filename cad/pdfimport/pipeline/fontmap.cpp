@@ -16,6 +16,7 @@
 #include "cad/pdfimport/pipeline/pdftofig.h"
 #include "cad/pdfimport/pipeline/textdecode.h"
 #include "platform/fonts/fonts.h"
+#include "platform/fonts/glyphs.h"
 
 namespace {
 
@@ -207,8 +208,10 @@ int ApplyInstalledFaceWidths(Cpdffntcom* font, const char* face, int style) {
     return 0;
 }
 
-bool FindInstalledFamily(Cpdftofig* converter, const char* name, std::string* family, int* style) {
+bool FindInstalledFamily(Cpdftofig* converter, const char* name, std::string* family, int* style,
+                         std::string* file) {
     if (name == nullptr || name[0] == '\0') return false;
+    if (file != nullptr) file->clear();
     const std::string n = name;
     if (Cpcsysfonttbl* own = converter != nullptr ? converter->GetSystemFonts() : nullptr) {
         for (int i = 0; i < own->GetCount(); ++i) {
@@ -232,6 +235,7 @@ bool FindInstalledFamily(Cpdftofig* converter, const char* name, std::string* fa
         if (!NameMatches(n, installed.family.c_str())) continue;
         *family = installed.family;
         *style = 0;
+        if (file != nullptr) *file = installed.path;
         return true;
     }
     return false;
@@ -349,7 +353,9 @@ int Coperatorcnv::SelectFont(const char* name) {
         if (!HasEmbeddedProgram(font)) base = CutStyleSuffix(base, &style);
         std::string family;
         int variant = 0;
-        const bool installed = font->m_subtype != 1 && FindInstalledFamily(m_cnv, base.c_str(), &family, &variant);
+        std::string file;
+        const bool installed =
+            font->m_subtype != 1 && FindInstalledFamily(m_cnv, base.c_str(), &family, &variant, &file);
         if (installed) {
             if (variant == 1 || variant == 3) style |= 1;
             if (variant == 2 || variant == 3) style |= 2;
@@ -358,6 +364,9 @@ int Coperatorcnv::SelectFont(const char* name) {
             if (font->m_subtype == 2 && simple != nullptr && simple->m_widths == nullptr)
                 ApplyInstalledFaceWidths(font, family.c_str(), style);
             TakeDescriptorDescent(font);
+            platform::fonts::FaceMetrics metrics;
+            if (font->m_facedescent == 0xFFFF && !file.empty() && platform::fonts::Metrics(file, 0, 1000, 0, &metrics))
+                font->m_facedescent = -std::abs(metrics.descent);
         } else {
             if (const Cstdfontrow* row = FindStandardFont(base.c_str())) {
                 m_gstate.SetFonts(m_gstate.fontFamily, row->face, row->face, row->face);

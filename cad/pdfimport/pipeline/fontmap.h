@@ -30,8 +30,10 @@ int ApplyInstalledFaceWidths(Cpdffntcom* font, const char* face, int style);
 
 // The installed family the name stands for (by the family names, their first 31
 // characters, or the PDF name forms with "#xx" escapes), with the style of the face
-// matched; false when none. Embedded fonts installed by the converter count too.
-bool FindInstalledFamily(Cpdftofig* converter, const char* name, std::string* family, int* style);
+// matched and the file that serves it (empty for the converter's own fonts); false when
+// none. Embedded fonts installed by the converter count too.
+bool FindInstalledFamily(Cpdftofig* converter, const char* name, std::string* family, int* style,
+                         std::string* file = nullptr);
 
 // The three font names and style flags of one text figure from a font name string (an
 // annotation's text without appearance): 0, or -11 without name or figure.

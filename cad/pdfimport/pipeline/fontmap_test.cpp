@@ -128,6 +128,19 @@ TEST(FontMapping, InstalledFacesWithoutWidthsTakeTheStandardOnes) {
     }
 }
 
+TEST(FontMapping, AnInstalledFaceGivesItsOwnDescent) {
+    // Without a descriptor, the installed face's own descent places the box, not the
+    // tenth of the em that a font without any descent gets.
+    Shown installed = ShowWith("BT /F1 10 Tf 0 50 Td (A) Tj ET", {{10, Font("TrueType", "IPAMincho")}});
+    ASSERT_EQ(installed.texts.size(), 1u);
+    const double below = installed.texts[0]->position.y - 50;
+    EXPECT_GT(below, 1.1);
+    EXPECT_LT(below, 3.0);
+    Shown unknown = ShowWith("BT /F1 10 Tf 0 50 Td (A) Tj ET", {{10, Font("TrueType", "NoSuchFace")}});
+    ASSERT_FALSE(unknown.texts.empty());
+    EXPECT_NEAR(unknown.texts[0]->position.y - 50, 1.0, 1e-9);
+}
+
 TEST(FontMapping, AFontIsResolvedOnceAndKeptForLaterSelections) {
     Shown shown = ShowWith("BT /F1 10 Tf /F1 10 Tf (A) Tj /F2 10 Tf (B) Tj /F1 10 Tf (C) Tj ET",
                            {{10, Font("TrueType", "Helvetica")}, {11, Font("TrueType", "Courier")}});
