@@ -232,7 +232,9 @@ int Coperatorcnv::textoutfunc(const char* operand, int length, Ccininfo* chain, 
                                m.pdfAdvance > m.figureWidth + tolerance ||
                                measured[static_cast<std::size_t>(pieces.back().first)].blank ||
                                measured[static_cast<std::size_t>(pieces.back().first)].drop ||
-                               measured[static_cast<std::size_t>(pieces.back().first)].characterClass != m.characterClass;
+                               // Vertical pieces of single-byte characters lie horizontally.
+                               (vertical && measured[static_cast<std::size_t>(pieces.back().first)].characterClass !=
+                                                m.characterClass);
         if (startsNew) pieces.push_back(Cpiece{i, 0});
         ++pieces.back().count;
         Cmeasured& last = measured[static_cast<std::size_t>(i)];
