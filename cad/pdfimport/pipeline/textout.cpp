@@ -285,13 +285,15 @@ int Coperatorcnv::textoutfunc(const char* operand, int length, Ccininfo* chain, 
             }
             double x = m_textpoint.x, y = m_textpoint.y + m_gstate.rise;
             const double r = sx / sy * hscale;
-            if (!vertical || head.characterClass != kClassKanji) {
+            if (!vertical) {
                 figure->direction = 0;
                 figure->height = size * sy;
                 figure->widthRatio = r * rate;
                 y += descent * size;
             } else {
-                figure->direction = 1;
+                // The cell below the text point, centred on the writing line; single-byte
+                // and half-width pieces stand upright in it, written horizontally.
+                figure->direction = head.characterClass == kClassKanji ? 1 : 0;
                 figure->height = size * sy * r;
                 figure->widthRatio = r != 0 ? rate / r : rate;
                 x -= size * hscale / 2;

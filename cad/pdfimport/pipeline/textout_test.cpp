@@ -159,10 +159,11 @@ TEST(TextOutput, VerticalWritingGoesDown) {
     EXPECT_NEAR(texts[0]->position.x, 45, 0.01);
     EXPECT_NEAR(texts[0]->position.y, 20, 0.01);
     EXPECT_NEAR(texts[1]->position.y, 30, 0.01);
-    // The next string starts two ideographs lower; a single-byte piece is laid horizontally.
+    // The next string starts two ideographs lower; a single-byte piece stands in its cell
+    // written horizontally.
     EXPECT_EQ(texts[2]->direction, 0);
-    EXPECT_NEAR(texts[2]->position.x, 50, 0.01);
-    EXPECT_NEAR(texts[2]->position.y, 30 + 1.41, 0.01);
+    EXPECT_NEAR(texts[2]->position.x, 45, 0.01);
+    EXPECT_NEAR(texts[2]->position.y, 40, 0.01);
 }
 
 }  // namespace
