@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/common/comfile.h"
 #include "cad/pdfimport/common/textutil.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figsettings.h"
@@ -148,6 +149,9 @@ Cpdftofig::Cpdftofig(Cwdglobalfont* fontCache, const char* mapFolder, const char
 Cpdftofig::~Cpdftofig() {
     ClearPageResources();
     FreeDocumentData();
+    // Files that could not be deleted while their fonts were in use get a second try.
+    for (int i = 0; i < m_undeletedfonts.GetCount(); ++i)
+        if (const char* path = m_undeletedfonts.GetString(i)) com_deletefile(path);
     if (m_ownscidmaps) delete m_cidmaps;
     if (m_ownssysfonts) delete m_sysfonts;
 }
@@ -278,6 +282,7 @@ void Cpdftofig::ClearPageResources() {
     dropDirect(m_cscache, DeleteAs<Cpdfcscom>);
     dropDirect(m_patterncache, DeleteAs<Cpdfpattern>);
     dropDirect(m_gscache, DeleteAs<Cpdfextgstate>);
+    FreeDirectFonts();
 }
 
 void Cpdftofig::FreeDocumentData() {
@@ -287,6 +292,8 @@ void Cpdftofig::FreeDocumentData() {
     m_cscache.clear();
     m_patterncache.clear();
     m_gscache.clear();
+    m_fonts.RemoveAll();
+    UninstallAllFonts();
     m_properties.RemoveAll();
     m_childgroups.clear();
     Clear();
@@ -319,7 +326,9 @@ int Cpdftofig::ReadResources(Cpdfresource* resources) {
     if (resources->m_shadingpos != nullptr &&
         (result = ReadShadingsOrXObjects(resources->m_shadingpos, &m_shadings)) < 0)
         return result;
-    if (resources->m_fontpos != nullptr && (result = ReadFonts(resources->m_fontpos)) < 0) return result;
+    if (resources->m_fontpos != nullptr &&
+        (result = ReadFonts(resources->m_fontpos, &FontCacheOfRoot(), &m_fonts)) < 0)
+        return result;
     if (resources->m_xobjectpos != nullptr &&
         (result = ReadShadingsOrXObjects(resources->m_xobjectpos, &m_xobjects)) < 0)
         return result;
@@ -389,11 +398,6 @@ int Cpdftofig::ReadShadingsOrXObjects(Cpdfreadsts* position, Cresindxtbl* index)
         return index->Add(std::move(entry));
     });
     return walker.ReadKeys(nullptr);
-}
-
-int Cpdftofig::ReadFonts(Cpdfreadsts* position) {
-    // Fonts are read by the text conversion; here their positions are indexed at the root.
-    return ReadShadingsOrXObjects(position, &GetRoot()->m_fonts);
 }
 
 int Cpdftofig::ReadPatterns(Cpdfreadsts* position) {

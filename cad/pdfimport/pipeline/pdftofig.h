@@ -26,6 +26,24 @@ class Ccidmaptbl;
 class Cpcsysfonttbl;
 class Cwdglobalfont;
 class Cpdffntcom;
+class Cpdffontdesc;
+
+// The document's fonts with the object numbers they were read from (0 for a font given
+// directly in a resource dictionary); the converter deletes them.
+class Cpdffontcache {
+public:
+    struct Entry {
+        int number = 0;
+        Cpdffntcom* font = nullptr;
+    };
+    Cpdffntcom* Find(int number) const {
+        if (number == 0) return nullptr;
+        for (const Entry& e : entries)
+            if (e.number == number) return e.font;
+        return nullptr;
+    }
+    std::vector<Entry> entries;
+};
 
 // A named resource: name with its slash, object (null until read), saved position of
 // its value, and whether the entry owns the object.
@@ -104,6 +122,30 @@ public:
 
     Cresindxtbl& ColourSpaces() { return m_colorspaces; }
     Cresindxtbl& Fonts() { return m_fonts; }
+    // The font of a resource name (with the parent chain), or null.
+    Cpdffntcom* FindFont(const char* name) const;
+
+    // ---- Fonts ----
+    // Reads the /Font entries at the position into the cache and the name index.
+    int ReadFonts(Cpdfreadsts* position, Cpdffontcache* cache, Cresindxtbl* index);
+    // Makes an embedded program usable: TrueType rebuilt and installed, Type 1 and CFF
+    // parsed when asked, Type 3 glyphs converted.
+    int LoadEmbeddedFont(Cpdffntcom* font);
+    void StripSubsetPrefix(Cpdffntcom* font);
+    int ParseFontProgram(Cpdffontdesc* descriptor, Cpdffntcom* font);
+    // Uninstalls and deletes the fonts given directly (end of a page), or all of them.
+    void FreeDirectFonts();
+    void UninstallAllFonts();
+    Cpdffontcache& FontCacheOfRoot() { return GetRoot()->m_fntcache; }
+    Cpcsysfonttbl* GetSystemFonts() const { return m_sysfonts; }
+    Ccidmaptbl* GetCidMaps() const { return m_cidmaps; }
+    // Temporary font files whose deletion failed; tried again at destruction.
+    const Cstrtbl& UndeletedFontFiles() const { return m_undeletedfonts; }
+    // Where temporary font files go; empty: the private temporary folder.
+    void SetFontFolder(const char* folder) { m_fontfolder.Set(folder != nullptr ? folder : ""); }
+    // 0 fills the rebuilt cmaps with the half-width katakana as well, 1 only with ASCII.
+    int GetFillRangeKind() const { return m_fillrangekind; }
+    void SetFillRangeKind(int kind) { m_fillrangekind = kind; }
     Cresindxtbl& Shadings() { return m_shadings; }
     Cresindxtbl& Patterns() { return m_patterns; }
     Cresindxtbl& ExtGStates() { return m_extgstates; }
@@ -168,7 +210,6 @@ private:
     int ReadPatterns(Cpdfreadsts* position);
     int ReadExtGStates(Cpdfreadsts* position);
     int ReadProperties(Cpdfreadsts* position);
-    int ReadFonts(Cpdfreadsts* position);
     void ForgetRetainedImage(const char* name);
 
     // Document-wide caches: objects with their object numbers (0 for direct ones).
@@ -179,6 +220,10 @@ private:
     std::vector<Cached> m_cscache;
     std::vector<Cached> m_patterncache;
     std::vector<Cached> m_gscache;
+    Cpdffontcache m_fntcache;
+    Cstrtbl m_undeletedfonts{1};
+    Cwstring m_fontfolder;
+    int m_fillrangekind = 0;
     Cresindxtbl m_colorspaces, m_fonts, m_shadings, m_patterns, m_extgstates, m_xobjects, m_properties;
     // Groups met in child converters, kept at the root.
     std::vector<Cocgroup*> m_childgroups;
