@@ -27,6 +27,10 @@ class Cpcsysfonttbl;
 class Cwdglobalfont;
 class Cpdffntcom;
 class Cpdffontdesc;
+class Cpdfannotcom;
+class Cpdfpage;
+class Cfigclip;
+class Cfigcolor;
 
 // The document's fonts with the object numbers they were read from (0 for a font given
 // directly in a resource dictionary); the converter deletes them.
@@ -43,6 +47,23 @@ public:
         return nullptr;
     }
     std::vector<Entry> entries;
+};
+
+// The tokenizer back where it was when the scope ends.
+class Cpdfstatekeeper {
+public:
+    explicit Cpdfstatekeeper(Cpdfinput* input) : m_input(input) {
+        if (m_input != nullptr) m_input->SaveState(&m_state);
+    }
+    ~Cpdfstatekeeper() {
+        if (m_input != nullptr) m_input->RestoreState(&m_state);
+    }
+    Cpdfstatekeeper(const Cpdfstatekeeper&) = delete;
+    Cpdfstatekeeper& operator=(const Cpdfstatekeeper&) = delete;
+
+private:
+    Cpdfinput* m_input;
+    Cpdfreadsts m_state;
 };
 
 // A named resource: name with its slash, object (null until read), saved position of
@@ -105,6 +126,19 @@ public:
     int LoadSharedTables();
     int ConvertPage(Cfigs* document, int extraRotation, int withAnnotations, int visibility, Ccininfo* target);
     int ConvertPageContents(Cfigs* document);
+    // ---- Annotations ----
+    // Every annotation of the page into the target; one that cannot be drawn is reported
+    // and skipped.
+    int ConvertAnnotations(Ccininfo* target, int visibility);
+    int ConvertAnnotation(Cpdfannotcom* annotation, Cpdfpage* page, Ccininfo* target, int visibility,
+                          Cwbrect* rectangle);
+    // 0 with the normal appearance read into the form, 1 when there is none to draw.
+    int GetAppearance(Cpdfannotcom* annotation, Cpdfxobjform* form);
+    int DrawSquiggly(Cpdfannotcom* annotation, const Cpdfmatrix& matrix, Cfigs* document);
+    // Annotations left out of the pages converted since the document was opened.
+    int GetSkippedAnnotations() const { return m_skippedannots; }
+    // The kind of the unsupported-item report of an annotation that cannot be drawn.
+    static constexpr int kUnsupportedAnnotation = 8;
     int ReadResources(Cpdfresource* resources);
     void ClearPageResources();
     // Interprets a form, an appearance, a tile or a glyph into the document's page chain.
@@ -224,6 +258,7 @@ private:
     Cstrtbl m_undeletedfonts{1};
     Cwstring m_fontfolder;
     int m_fillrangekind = 0;
+    int m_skippedannots = 0;
     Cresindxtbl m_colorspaces, m_fonts, m_shadings, m_patterns, m_extgstates, m_xobjects, m_properties;
     // Groups met in child converters, kept at the root.
     std::vector<Cocgroup*> m_childgroups;
@@ -246,6 +281,10 @@ private:
     int* m_sharedbudget = nullptr;
     Cwbrect m_pagerect;
 };
+
+// The clip of the band under a Squiggly markup box (x0, y0, x1, y1 in figure space) with
+// its zigzag line inside; null when memory runs out.
+Cfigclip* pdftofig_squigglefigure(const double* box, const Cfigcolor& colour);
 
 // The child converter of forms, patterns and glyphs: it reads nothing itself.
 class Ctmppdftofig : public Cpdftofig {
