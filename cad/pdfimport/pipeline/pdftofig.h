@@ -192,6 +192,8 @@ public:
     Cpdftofig* GetRoot();
     Cpdftofig* GetParent() const { return m_parentcnv; }
     Cwdglobalfont* GetFontCache() const { return m_fontcache; }
+    Ccidmaptbl* GetCidMaps() const { return m_cidmaps; }
+    Cpcsysfonttbl* GetSystemFonts() const { return m_sysfonts; }
     Cmemtbl& GetOperands() { return m_operands; }
     int& DictionaryDepth() { return m_dictdepth; }
     const Cwbrect& GetPageRect() const { return m_pagerect; }
