@@ -171,8 +171,6 @@ public:
     void FreeDirectFonts();
     void UninstallAllFonts();
     Cpdffontcache& FontCacheOfRoot() { return GetRoot()->m_fntcache; }
-    Cpcsysfonttbl* GetSystemFonts() const { return m_sysfonts; }
-    Ccidmaptbl* GetCidMaps() const { return m_cidmaps; }
     // Temporary font files whose deletion failed; tried again at destruction.
     const Cstrtbl& UndeletedFontFiles() const { return m_undeletedfonts; }
     // Where temporary font files go; empty: the private temporary folder.
