@@ -15,7 +15,13 @@
 #include "cad/pdfimport/fonts/pdffont.h"
 #include "cad/pdfimport/pdf/pdfpage.h"
 #include "cad/pdfimport/pdf/pdfstream.h"
+#include "cad/pdfimport/fonts/fontenc.h"
+#include "cad/pdfimport/fonts/widthtbl.h"
+#include "cad/pdfimport/pdf/pdfgstate.h"
+#include "cad/pdfimport/pdf/wlog.h"
+#include "cad/pdfimport/pipeline/opcnv.h"
 #include "cad/pdfimport/pipeline/pdftofig.h"
+#include "cad/pdfimport/pipeline/textdecode.h"
 
 namespace {
 
@@ -72,6 +78,61 @@ Ctypethreeglyph* Ctypethreefnttbl::FindGlyph(const char* name) const {
 }
 
 namespace {
+
+// A copy of a bitmap, or null (with -201 recorded) when there is none to copy or no room.
+Cwbmp* CopyBitmap(const Cwbmp* source) {
+    if (source == nullptr) return nullptr;
+    auto* copy = new (std::nothrow) Cwbmp;
+    if (copy == nullptr || copy->Copy(*source) < 0) {
+        delete copy;
+        Record(-201, __LINE__);
+        return nullptr;
+    }
+    return copy;
+}
+
+// A glyph picture with bitmaps of its own, its mask included: the font the glyph came
+// from may be freed (at the end of the page) before the page's shapes are written.
+class Cglyphpicture : public Ct3figinsfile {
+public:
+    ~Cglyphpicture() override { delete picture.DetachMask(); }
+    void FreeImage() override {
+        delete picture.DetachMask();
+        picture.Clear();
+    }
+    Cfigcom* Clone() const override {
+        auto* copy = new (std::nothrow) Cglyphpicture;
+        if (copy == nullptr || copy->TakeCopyOf(*this) < 0) {
+            delete copy;
+            Record(-201, __LINE__);
+            return nullptr;
+        }
+        return copy;
+    }
+    // The shape and copies of the source's bitmap, extra bitmap and mask.
+    int TakeCopyOf(const Cfiginsfile& source) {
+        if (int e = source.CopyTo(this, nullptr); e < 0) return e;
+        FreeImage();
+        picture.SetKind(source.picture.GetKind());
+        const Cwimage& from = source.picture;
+        if (from.GetBitmap() != nullptr) {
+            Cwbmp* bitmap = CopyBitmap(from.GetBitmap());
+            if (bitmap == nullptr) return -201;
+            picture.SetBitmap(bitmap, from.GetKind());
+        }
+        if (from.GetExtraBitmap() != nullptr) {
+            Cwbmp* extra = CopyBitmap(from.GetExtraBitmap());
+            if (extra == nullptr) return -201;
+            picture.SetExtraBitmap(extra);
+        }
+        if (from.GetMask() != nullptr) {
+            Cwbmp* mask = CopyBitmap(from.GetMask());
+            if (mask == nullptr) return -201;
+            picture.ShareMask(mask);
+        }
+        return 0;
+    }
+};
 
 class Cglyphplacer {
 public:
@@ -150,10 +211,10 @@ private:
     }
 
     int PlaceImage(const Cfiginsfile* source, Cfigcom** out) {
-        auto* copy = new (std::nothrow) Ct3figinsfile;
+        auto* copy = new (std::nothrow) Cglyphpicture;
         if (copy == nullptr) return Record(-201, __LINE__);
         *out = copy;
-        if (int e = source->CopyTo(copy, nullptr); e < 0) return e;
+        if (int e = copy->TakeCopyOf(*source); e < 0) return e;
         Recolour(copy, m_colour, m_penscale);
         double sx = m_sx, sy = m_sy, angle = m_place.angle;
         if (m_place.flip) {
@@ -300,4 +361,106 @@ int LoadType3Glyphs(Cpdftofig* converter, Cpdftype3fnt* font) {
     const int result = walker.ReadKeys(nullptr);
     input->RestoreState(&back);
     return result < 0 ? result : 0;
+}
+
+// ---- Drawing shown strings ----
+
+namespace {
+
+// The glyph's advance in thousandths of the text size: its width scaled by the font
+// matrix.
+double Type3Width(const Cpdftype3fnt* font, int code) {
+    double w = font->m_widths != nullptr ? font->m_widths->GetWidth(code) : 0;
+    if (w == 0) w = font->m_dw;
+    if (w == 0 && font->m_descriptor != nullptr) w = font->m_descriptor->m_missingwidth;
+    if (w == 0) w = 500;
+    return w * font->m_fontmatrix.a * 1000;
+}
+
+double Normalised(double angle) {
+    double a = std::fmod(angle, 360.0);
+    if (a < 0) a += 360.0;
+    return a;
+}
+
+}  // namespace
+
+int Coperatorcnv::textout_type3(const char* operand, int length, Ccininfo* chain, double adjustment, int adjust) {
+    if (m_gstate.font == nullptr) return 1;
+    auto* font = dynamic_cast<Cpdftype3fnt*>(m_gstate.font);
+    if (font == nullptr) return Record(-200, __LINE__);
+    auto* glyphs = dynamic_cast<Ctypethreefnttbl*>(font->m_glyphs);
+    if (glyphs == nullptr || font->m_differences == nullptr) return 1;
+    Cshowntext shown;
+    if (int r = DecodeShownString(m_cnv, operand, length, &shown, font, 1); r < 0) return r;
+    // Every code must name a glyph, or the string is drawn as ordinary text instead.
+    std::vector<const char*> names;
+    names.reserve(shown.chars.size());
+    for (const Cshownchar& c : shown.chars) {
+        const Cfntdifent* entry = font->m_differences->FindByCode(c.code);
+        if (entry == nullptr || entry->name[0] == '\0') return 1;
+        names.push_back(entry->name[0] == '/' ? entry->name + 1 : entry->name);
+    }
+    if (adjust && adjustment != 0) ApplyTextAdjustment(adjustment);
+    if (shown.chars.empty()) return 0;
+
+    const double size = m_gstate.height;
+    const double hscale = m_gstate.widthRatio;
+    const double sx = m_textscalex, sy = m_textscaley;
+    auto* figure = new (std::nothrow) Cfigtextfixed;
+    if (figure == nullptr) return Record(-201, __LINE__);
+    m_gstate.Cfigtcom::CopyTo(figure, nullptr);
+    m_gstate.ApplyTransparency(figure);
+    figure->kind = kFigTextFixed;
+    figure->rotation = m_textangle + m_gstate.rotation;
+    figure->SetItalic(m_gstate.IsItalic() || m_textskew);
+    figure->height = size * sy;
+    figure->widthRatio = sx / sy * hscale;
+    figure->direction = 0;
+    if (figure->SetText(shown.unmappable ? "" : shown.text.c_str()) < 0 ||
+        (figure->members = new (std::nothrow) Cfigcininfo(1)) == nullptr || chain->AddTail(figure->kind, figure) == nullptr) {
+        delete figure;
+        return Record(-201, __LINE__);
+    }
+    const Cpdfpage* page = m_cnv->GetCurrentPage();
+    const double pageRotation = page != nullptr ? page->m_rotate : 0;
+    const int flip = std::fabs(m_textmatrix.d + m_textmatrix.a) < 0.0001 &&
+                     std::fabs(Normalised(m_textangle - pageRotation - 180.0)) < 0.0001;
+    Cwlog* log = GetTraceLog();
+    std::string collected;
+    for (std::size_t i = 0; i < shown.chars.size(); ++i) {
+        const Cshownchar& c = shown.chars[i];
+        if (shown.unmappable) collected.append(shown.text, static_cast<std::size_t>(c.textStart), static_cast<std::size_t>(c.textLength));
+        const double w = Type3Width(font, c.code);
+        const double pdfAdvance = w * size * sy / 1000 * sx / sy * hscale;
+        double advance = w * size / 1000 + m_gstate.charSpacing;
+        if (c.codeBytes == 1 && c.code == 32) advance += m_gstate.wordSpacing;
+        if (log->IsEnabled()) {
+            log->Print("textoutfunc: pdflen = %.3f \n", pdfAdvance);
+            log->Print("textoutfunc: shift = %.3f \n", pdfAdvance + m_gstate.charSpacing * sy);
+        }
+        double x = m_textpoint.x, y = m_textpoint.y + m_gstate.rise;
+        TextToFigure(&x, &y);
+        if (i == 0) {
+            figure->position.x = x;
+            figure->position.y = y;
+            figure->pitch.singleByte.SetPoints(m_gstate.charSpacing * sy);
+            figure->pitch.doubleByte.SetPoints(m_gstate.charSpacing * sy);
+        }
+        if (m_gstate.renderMode != 3) {
+            Ctypethreeplace place;
+            place.x = x;
+            place.y = y;
+            place.size = size * sy;
+            place.angle = figure->rotation;
+            place.widthFactor = figure->widthRatio;
+            place.text = figure;
+            place.flip = flip;
+            if (int r = glyphs->PlaceGlyph(names[i], figure->members, font, place); r < 0) return r;
+        }
+        m_textpoint.x += advance * hscale;
+    }
+    if (shown.unmappable) figure->SetText(collected.c_str());
+    MarkStateChanged();
+    return 0;
 }
