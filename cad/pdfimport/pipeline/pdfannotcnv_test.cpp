@@ -53,7 +53,7 @@ std::string AnnotationFixtures::s_folder;
 std::vector<std::string> AnnotationFixtures::s_names;
 
 TEST_F(AnnotationFixtures, AppearancesLandWherePdftoppmDrawsThem) {
-    ASSERT_EQ(s_names.size(), 3u) << "the generator needs python3";
+    ASSERT_GE(s_names.size(), 3u) << "the generator needs python3";
     const Rgb red{255, 0, 0}, green{0, 255, 0}, yellow{255, 255, 0}, magenta{255, 0, 255}, cyan{0, 255, 255};
     struct Case {
         const char* file;
@@ -88,7 +88,7 @@ TEST_F(AnnotationFixtures, AppearancesLandWherePdftoppmDrawsThem) {
 }
 
 TEST_F(AnnotationFixtures, BrokenAnnotationsAreReportedAndSkipped) {
-    ASSERT_EQ(s_names.size(), 3u);
+    ASSERT_GE(s_names.size(), 3u);
     auto converter = OpenPage(ReadFileBytes(s_folder + "/annots.pdf"));
     Cfigs document(nullptr);
     converter->SetReportFlags(1);

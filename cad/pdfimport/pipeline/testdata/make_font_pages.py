@@ -10,7 +10,14 @@ The files are written object by object from the PDF format's rules (no PDF libra
                     without
   type3.pdf         a Type 3 font of two glyphs (a filled square and a stencil image)
                     shown in several sizes and colours
+  fonts-two-pages.pdf
+                    page 1 shows text in an embedded TrueType font (the installed
+                    Liberation Sans, found through fc-match) given by reference and the
+                    same given directly, in a Type 3 font and has an annotation; page 2
+                    cannot be converted (its contents have an unknown filter). Written only when
+                    fc-match finds the font.
 """
+import subprocess
 import sys
 import zlib
 from pathlib import Path
@@ -119,6 +126,43 @@ def type3_pdf():
     return pdf(objects)
 
 
+def fonts_two_pages_pdf():
+    try:
+        path = subprocess.run(["fc-match", "-f", "%{file}", "Liberation Sans"], capture_output=True,
+                              text=True, check=True).stdout.strip()
+        program = Path(path).read_bytes()
+    except (OSError, subprocess.CalledProcessError):
+        return None
+    if not path.lower().endswith(".ttf"):
+        return None
+    descriptor = ("<< /Type /FontDescriptor /FontName /ABCDEF+LiberationSans /Flags 32 "
+                  "/FontBBox [-200 -300 1000 900] /ItalicAngle 0 /Ascent 900 /Descent -210 /CapHeight 700 "
+                  "/StemV 80 /FontFile2 12 0 R >>")
+    truetype = ("<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+LiberationSans /FirstChar 32 "
+                "/LastChar 126 /Encoding /WinAnsiEncoding /FontDescriptor 11 0 R >>")
+    objects = {
+        1: "<< /Type /Catalog /Pages 2 0 R >>",
+        2: "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
+        3: "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 10 0 R "
+           "/F2 %s /T3 13 0 R >> >> /Contents 4 0 R /Annots [20 0 R] >>" % truetype,
+        4: stream("BT /F1 12 Tf 20 150 Td (Plan) Tj /F2 10 Tf 0 -20 Td (Section) Tj "
+                  "/T3 12 Tf 0 -20 Td (A) Tj ET"),
+        5: "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 10 0 R >> >> "
+           "/Contents 6 0 R >>",
+        6: stream("BT /F1 12 Tf (lost) Tj ET", "/Filter /NoSuchDecode", compress=False),
+        10: truetype,
+        11: descriptor,
+        12: stream(program, "/Length1 %d" % len(program)),
+        13: ("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+             "/CharProcs << /sq 14 0 R >> /Encoding << /Type /Encoding /Differences [65 /sq] >> "
+             "/FirstChar 65 /LastChar 65 /Widths [1000] >>"),
+        14: stream("1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f"),
+        20: "<< /Type /Annot /Subtype /Square /Rect [200 20 260 60] /F 4 /AP << /N 21 0 R >> >>",
+        21: appearance((0, 0, 60, 40), "1 0 0"),
+    }
+    return pdf(objects)
+
+
 def main():
     folder = Path(sys.argv[1])
     folder.mkdir(parents=True, exist_ok=True)
@@ -126,6 +170,10 @@ def main():
                        ("type3.pdf", type3_pdf)):
         (folder / name).write_bytes(make())
         print(name)
+    two = fonts_two_pages_pdf()
+    if two is not None:
+        (folder / "fonts-two-pages.pdf").write_bytes(two)
+        print("fonts-two-pages.pdf")
 
 
 if __name__ == "__main__":
