@@ -17,6 +17,8 @@
 #include "cad/pdfimport/fonts/fontenc.h"
 #include "cad/pdfimport/fonts/pdffont.h"
 #include "cad/pdfimport/fonts/ttfparam.h"
+#include "cad/pdfimport/fonts/tounicode.h"
+#include "cad/pdfimport/pdf/cidmap.h"
 #include "cad/pdfimport/pipeline/pipeline_testing.h"
 #include "platform/fonts/fonts.h"
 #include "platform/text/text.h"
@@ -57,8 +59,11 @@ std::map<int, std::string> TrueTypeObjects(const std::string& program, const std
 
 class Loaded {
 public:
-    Loaded(const std::string& pdf, const std::string& folder) : cnv(std::make_unique<TestPageConverter>(pdf)) {
+    // The fill-range kind of a conversion, as the driver sets it.
+    Loaded(const std::string& pdf, const std::string& folder, int fillKind = 1)
+        : cnv(std::make_unique<TestPageConverter>(pdf)) {
         cnv->SetFontFolder(folder.c_str());
+        cnv->SetFillRangeKind(fillKind);
         document = std::make_unique<Cfigs>(nullptr);
         result = cnv->OpenDocument("memory.pdf", "", 1, 0);
         if (result >= 0) result = cnv->SelectPage(1);
@@ -338,3 +343,48 @@ TEST(FontPairs, ToUnicodeValuesOutsideWesternCodesFillTheKatakanaToo) {
 }
 
 }  // namespace
+
+// Fonts that LibreOffice (simple IPA and Liberation subsets) and cairo (Identity-H
+// fonts) embed, rebuilt: every character of a ToUnicode map reaches a glyph of the
+// installed font, the glyph of its code for an Identity font.
+TEST(FontRebuild, EmbeddedFontsOfOtherProgramsMapTheirCharacters) {
+    const std::string folder = TestFolderPath() + "/rebuild";
+    const std::vector<std::string> pages =
+        GeneratedNames("sh '" VT_SOURCE_DIR "/testdata/make_text_pages.sh' '" + folder + "' 2>/dev/null");
+    std::vector<std::string> names;
+    for (const std::string& name : pages)
+        if (name == "text-lo.pdf" || name == "text-cairo.pdf") names.push_back(name);
+    ASSERT_EQ(names.size(), 2u) << "the generator needs soffice and pdftocairo";
+    for (const std::string& name : names) {
+        Loaded page(ReadFileBytes(folder + "/" + name), folder);
+        ASSERT_EQ(page.result, 0) << name;
+        int rebuilt = 0, identity = 0;
+        for (const Cpdffontcache::Entry& e : page.cnv->FontCacheOfRoot().entries) {
+            Cpdffntcom* font = e.font;
+            if (!font->m_substitutefile.HasText() || font->m_tounicode == nullptr) continue;
+            const std::string file = font->m_substitutefile.GetStr();
+            SCOPED_TRACE(name + " " + font->m_basefont);
+            EXPECT_TRUE(Installed(file));
+            ++rebuilt;
+            auto* composite = dynamic_cast<Cpdftype0fnt*>(font);
+            const bool byCid = composite != nullptr && composite->m_cmapkind == 2 &&
+                               (composite->m_descendant == nullptr || composite->m_descendant->m_cidtogid == nullptr);
+            identity += byCid ? 1 : 0;
+            for (int k = 0; k < font->m_tounicode->GetCount(); ++k) {
+                const Ccidmapentry* entry = font->m_tounicode->EntryAt(k);
+                for (std::int32_t code = entry->first; code <= entry->last; ++code) {
+                    const std::int32_t u = entry->value + code - entry->first;
+                    if (u == 0 || u > 0xFFFF) continue;
+                    const std::int32_t glyph = GlyphIn(file, static_cast<std::uint32_t>(u));
+                    if (byCid) EXPECT_EQ(glyph, code) << std::hex << u;
+                    else EXPECT_GT(glyph, 0) << std::hex << u;
+                }
+            }
+        }
+        EXPECT_GE(rebuilt, 2) << name;
+        // cairo writes Identity-H fonts; LibreOffice simple subsets with "true" version tags.
+        if (name == "text-cairo.pdf") EXPECT_GE(identity, 1);
+        page.cnv->Close();
+    }
+    EXPECT_TRUE(platform::fonts::PrivateFontFiles().empty());
+}
