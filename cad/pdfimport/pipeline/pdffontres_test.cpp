@@ -388,3 +388,54 @@ TEST(FontRebuild, EmbeddedFontsOfOtherProgramsMapTheirCharacters) {
     }
     EXPECT_TRUE(platform::fonts::PrivateFontFiles().empty());
 }
+
+// An Identity-H font without ToUnicode: the glyphs get Unicode values from the
+// Adobe-Japan1 map of its ordering, or, for an ordering without maps, codes of their own;
+// either way the new ToUnicode map and the rebuilt cmap agree.
+// (The glyph numbers of the map are the CIDs the text shows.)
+TEST(FontRebuild, IdentityFontsWithoutToUnicodeGetAMapOfTheirOwn) {
+    const std::string sans = FontFileOf("Arial");
+    ASSERT_FALSE(sans.empty());
+    const std::string program = ReadFileBytes(sans);
+    for (const char* ordering : {"Japan1", "Identity"}) {
+        std::map<int, std::string> objects;
+        objects[5] = "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+LiberationSans /Encoding /Identity-H "
+                     "/DescendantFonts [8 0 R] >>";
+        objects[8] = std::string("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABCDEF+LiberationSans "
+                                 "/CIDSystemInfo << /Registry (Adobe) /Ordering (") +
+                     ordering + ") /Supplement 0 >> /FontDescriptor 6 0 R /DW 1000 >>";
+        std::map<int, std::string> base = TrueTypeObjects(program);
+        objects[6] = base[6];
+        objects[7] = base[7];
+        const std::string folder = TestFolderPath() + "/identity-" + ordering;
+        std::filesystem::create_directories(folder);
+        Loaded page(OnePagePdf("BT /F1 12 Tf ET", "<< /Font << /F1 5 0 R >> >>", objects), folder);
+        ASSERT_EQ(page.result, 0) << ordering;
+        Cpdffntcom* font = page.Font(5);
+        ASSERT_NE(font, nullptr);
+        ASSERT_NE(font->m_tounicode, nullptr) << ordering;
+        EXPECT_EQ(font->m_substitute, 1);
+        const std::string file = font->m_substitutefile.GetStr();
+        ASSERT_TRUE(Installed(file)) << ordering;
+        int checked = 0;
+        for (int k = 0; k < font->m_tounicode->GetCount(); ++k) {
+            const Ccidmapentry* entry = font->m_tounicode->EntryAt(k);
+            for (std::int32_t glyph = entry->first; glyph <= entry->last; ++glyph) {
+                const std::int32_t u = entry->value + glyph - entry->first;
+                // Glyph 0 stands in for the half-width katakana that always reach a glyph.
+                if (u <= 0 || u > 0xFFFF || glyph == 0) continue;
+                // Several glyphs may stand for one character (proportional and fixed
+                // digits): the cmap reaches one of them.
+                const std::int32_t found = GlyphIn(file, static_cast<std::uint32_t>(u));
+                EXPECT_EQ(font->m_tounicode->Lookup(found, 0), u) << ordering << " " << std::hex << u;
+                ++checked;
+            }
+        }
+        // Liberation Sans has hundreds of glyphs with outlines.
+        EXPECT_GT(checked, 100) << ordering;
+        // Adobe-Japan1 gives CID 34 the letter A.
+        if (std::string(ordering) == "Japan1") EXPECT_EQ(font->m_tounicode->Lookup(34, 0), 0x41);
+        // Looking a glyph up through the map as the text output does.
+        EXPECT_NE(font->m_tounicode->Lookup(font->m_tounicode->EntryAt(0)->first, 0), 0);
+    }
+}

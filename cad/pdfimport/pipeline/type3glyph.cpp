@@ -407,6 +407,7 @@ int Coperatorcnv::textout_type3(const char* operand, int length, Ccininfo* chain
     const double size = m_gstate.height;
     const double hscale = m_gstate.widthRatio;
     const double sx = m_textscalex, sy = m_textscaley;
+    const bool vertical = m_gstate.direction == 1;
     auto* figure = new (std::nothrow) Cfigtextfixed;
     if (figure == nullptr) return Record(-201, __LINE__);
     m_gstate.Cfigtcom::CopyTo(figure, nullptr);
@@ -440,6 +441,11 @@ int Coperatorcnv::textout_type3(const char* operand, int length, Ccininfo* chain
             log->Print("textoutfunc: shift = %.3f \n", pdfAdvance + m_gstate.charSpacing * sy);
         }
         double x = m_textpoint.x, y = m_textpoint.y + m_gstate.rise;
+        if (vertical) {
+            // Vertical glyphs hang from the text position, centred on it.
+            x -= size * hscale / 2;
+            y -= size;
+        }
         TextToFigure(&x, &y);
         if (i == 0) {
             figure->position.x = x;
@@ -458,7 +464,8 @@ int Coperatorcnv::textout_type3(const char* operand, int length, Ccininfo* chain
             place.flip = flip;
             if (int r = glyphs->PlaceGlyph(names[i], figure->members, font, place); r < 0) return r;
         }
-        m_textpoint.x += advance * hscale;
+        if (vertical) m_textpoint.y -= advance;
+        else m_textpoint.x += advance * hscale;
     }
     if (shown.unmappable) figure->SetText(collected.c_str());
     MarkStateChanged();
