@@ -264,6 +264,13 @@ bool RemovePrivateFontFile(const std::string& pathUtf8) {
     return true;
 }
 
+std::vector<std::string> PrivateFontFiles() {
+    std::lock_guard lock(PrivateLock());
+    std::vector<std::string> files;
+    for (const auto& [file, count] : PrivateFiles()) files.push_back(file);
+    return files;
+}
+
 std::vector<std::string> FontFolders() {
     std::vector<std::string> folders;
     // The configuration the other look-ups use, made once for the process.

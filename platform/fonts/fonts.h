@@ -56,5 +56,7 @@ std::string AliasedFamily(std::string_view faceCp932);
 // it stays until removed as often.
 int AddPrivateFontFile(const std::string& pathUtf8);
 bool RemovePrivateFontFile(const std::string& pathUtf8);
+// The files added for this process and not yet removed, sorted.
+std::vector<std::string> PrivateFontFiles();
 
 }  // namespace platform::fonts

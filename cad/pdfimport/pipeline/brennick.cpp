@@ -380,6 +380,7 @@ int Cbrennick::ConvertDocument(Cbrennickopt* options) {
     const char* password = options->password.GetStr();
     if ((r = OpenWithPassword(options, pdf, password, options->etcFolder.GetStr(), 1)) < 0) return r;
     m_converter->SetParseType1Cff(0);
+    m_converter->SetFillRangeKind(1);
     const int pages = m_converter->OpenDocument(pdf, password, 1, 0);
     if (pages < 0) return pages;
     // A target page the document does not have would convert nothing without a word.

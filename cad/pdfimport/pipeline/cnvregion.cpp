@@ -1,11 +1,14 @@
 #include "cad/pdfimport/pipeline/cnvregion.h"
 
 #include <functional>
+#include <memory>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figregion.h"
+#include "cad/pdfimport/pipeline/opcnv.h"
 
 namespace {
 
@@ -65,7 +68,7 @@ int Ccnvregion::MergePolylines(Cfigcininfo* chain) {
             current = nullptr;
         } else if (current != nullptr && cnv_pen_equal(current->pen, line->pen) &&
                    current->layerIds.IsEqual(line->layerIds)) {
-            const int r = cnv_append_subpaths(&current->path, line->path);
+            const int r = cnv_move_subpaths(&current->path, &line->path);
             if (r < 0) return r;
             chain->RemoveNode(node);
             delete line;
@@ -113,20 +116,27 @@ int Ccnvregion::FlattenShapes(Cfigcininfo* chain) {
     for (Ccindata* node = chain->GetFirst(); node != nullptr; node = node->GetNext()) {
         Cfigregline* line = AsPolyline(chain->ShapeOf(node));
         if (line == nullptr) continue;
-        Cwbflagposlist flat;
-        int r = cnv_flatten_path(&flat, line->path);
-        if (r < 0) return r;
-        // A line point on the line point before it draws nothing.
-        for (int i = flat.GetCount() - 1; i > 0; --i) {
-            const Cwbflagpos* p = flat.At(i);
-            const Cwbflagpos* before = flat.At(i - 1);
-            if (before->flag == kFlagLine && cnv_point_equal(*p, *before)) flat.RemovePointAt(i);
+        auto flat = std::unique_ptr<Cwbflagposlist>(new (std::nothrow) Cwbflagposlist);
+        if (!flat) {
+            comerr_set(-201, nullptr, __LINE__);
+            return -201;
         }
+        int r = cnv_flatten_path(flat.get(), line->path);
+        if (r < 0) return r;
+        // A point on the line point before it draws nothing: the points kept move down in
+        // one sweep. A slot is only written at or below the point being read, so the point
+        // before it is still the one the path had.
+        int kept = flat->GetCount() > 0 ? 1 : 0;
+        for (int i = 1; i < flat->GetCount(); ++i) {
+            const Cwbflagpos* p = flat->At(i);
+            const Cwbflagpos* before = flat->At(i - 1);
+            if (before->flag == kFlagLine && cnv_point_equal(*p, *before)) continue;
+            if (kept != i) flat->SetPointAt(kept, p->flag, p->x, p->y);
+            ++kept;
+        }
+        while (flat->GetCount() > kept) flat->RemovePointAt(flat->GetCount() - 1);
         line->path.RemoveAll();
-        r = line->path.AddEmpty();
-        if (r < 0) return r;
-        r = line->path.Sub(0)->CopyFrom(flat);
-        if (r < 0) return r;
+        if ((r = TakeSubpath(&line->path, flat.release())) < 0) return r;
         line->UpdateRect();
     }
     return 0;

@@ -1,11 +1,13 @@
 #include "cad/pdfimport/pipeline/cnvrltoarc.h"
 
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figshapes.h"
+#include "cad/pdfimport/pipeline/opcnv.h"
 
 namespace {
 
@@ -52,35 +54,39 @@ int Ccnvrltoarc::ConvertChain(Cfigcininfo* chain) {
 
 int Ccnvrltoarc::AddPolylinePart(Cfigcininfo* chain, Ccindata* after, const Cfigregline& shape,
                                  const Cwbflagposlist& points, int first, int last) {
-    Cwbflagposlist part;
+    auto part = std::unique_ptr<Cwbflagposlist>(new (std::nothrow) Cwbflagposlist);
+    if (!part) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
     if (last >= points.GetCount()) last = points.GetCount() - 1;
     for (int k = first; k <= last; ++k) {
         const Cwbflagpos* p = points.At(k);
         const int flag = k == first ? kFlagMove : p->flag;
-        const int n = part.GetCount();
+        const int n = part->GetCount();
         int r = 0;
-        if (flag == kFlagMove && n > 0 && part.At(n - 1)->flag == kFlagMove)
-            r = part.SetPointAt(n - 1, flag, p->x, p->y);
+        if (flag == kFlagMove && n > 0 && part->At(n - 1)->flag == kFlagMove)
+            r = part->SetPointAt(n - 1, flag, p->x, p->y);
         else
-            r = part.AddPoint(flag, p->x, p->y);
+            r = part->AddPoint(flag, p->x, p->y);
         if (r < 0) return r;
     }
-    if (part.GetCount() > 0 && part.At(part.GetCount() - 1)->flag == kFlagMove && last > first)
-        part.RemovePointAt(part.GetCount() - 1);
-    if (part.GetCount() <= 1) return 0;
-    if (part.GetCount() == 2 && (part.At(1)->flag == kFlagMove || cnv_point_equal(*part.At(0), *part.At(1)))) return 0;
+    if (part->GetCount() > 0 && part->At(part->GetCount() - 1)->flag == kFlagMove && last > first)
+        part->RemovePointAt(part->GetCount() - 1);
+    if (part->GetCount() <= 1) return 0;
+    if (part->GetCount() == 2 && (part->At(1)->flag == kFlagMove || cnv_point_equal(*part->At(0), *part->At(1)))) return 0;
     auto* line = new (std::nothrow) Cfigregline;
     if (line == nullptr) {
         comerr_set(-201, nullptr, __LINE__);
         return -201;
     }
-    int r = shape.CopyTo(line, nullptr);
-    if (r >= 0) {
-        line->path.RemoveAll();
-        r = line->path.AddEmpty();
-    }
-    if (r >= 0) r = line->path.Sub(0)->CopyFrom(part);
+    // The part's points move into the new line; the shape's path is not copied.
+    int r = cnv_regline_attributes(shape, line);
     if (r < 0) {
+        delete line;
+        return r;
+    }
+    if ((r = TakeSubpath(&line->path, part.release())) < 0) {
         delete line;
         return r;
     }

@@ -90,7 +90,7 @@ int Ccnvrltodotrl::PrepareStrokes(Cfigflagpointstbl* path) {
         r = cnv_split_subpaths(*path, &split);
         if (r < 0) return r;
         path->RemoveAll();
-        r = cnv_append_subpaths(path, split);
+        r = cnv_move_subpaths(path, &split);
         if (r < 0) return r;
     }
 

@@ -18,8 +18,6 @@
 #include "cad/pdfimport/pipeline/pdftofig.h"
 #include "cad/pdfimport/pipeline/textdecode.h"
 
-// Until the Type 3 glyph drawing is linked in, its strings are drawn as ordinary text.
-__attribute__((weak)) int Coperatorcnv::textout_type3(const char*, int, Ccininfo*, double, int) { return 1; }
 
 namespace {
 
