@@ -90,6 +90,18 @@ TEST(BrennickTexts, EveryWordOfPdftotextIsInThePagesSfcTexts) {
             }
         }
         EXPECT_GT(words, 0u) << pdf;
+        // Embedded fonts, installed under private names while the page was read, are
+        // written with the names the PDF gives them.
+        for (int i = 0; i < pages; ++i) {
+            const std::string sfc = ReadBytes(brennick_getoutsxffilename(handle, i));
+            for (std::size_t at = sfc.find("text_font_feature("); at != std::string::npos;
+                 at = sfc.find("text_font_feature(", at + 1))
+                EXPECT_EQ(sfc.substr(at, sfc.find(')', at) - at).find(".tmp"), std::string::npos) << pdf;
+            if (pdf.find("text-lo.pdf") != std::string::npos)
+                for (const char* face : {"IPAGothic", "IPAMincho", "Liberation Sans"})
+                    EXPECT_NE(sfc.find(std::string("text_font_feature(\\'") + face + "\\')"), std::string::npos)
+                        << face;
+        }
         brennick_release(handle);
     }
 }

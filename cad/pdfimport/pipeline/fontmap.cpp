@@ -11,7 +11,6 @@
 #include "cad/pdfimport/figure/sysfont.h"
 #include "cad/pdfimport/fonts/pdffont.h"
 #include "cad/pdfimport/fonts/widthtbl.h"
-#include "cad/pdfimport/pdf/pdfinput.h"
 #include "cad/pdfimport/pipeline/opcnv.h"
 #include "cad/pdfimport/pipeline/pdftofig.h"
 #include "cad/pdfimport/pipeline/textdecode.h"
@@ -274,50 +273,7 @@ std::string DecodeFaceName(const char* name) {
 Cpdffntcom* pdftofig_getfont(Cpdftofig* converter, const char* name, int* error) {
     if (error != nullptr) *error = 0;
     if (converter == nullptr || name == nullptr) return nullptr;
-    Cpdfresobj* entry = converter->Fonts().Find(name);
-    if (entry == nullptr) return nullptr;
-    if (entry->object != nullptr || entry->position == nullptr) return static_cast<Cpdffntcom*>(entry->object);
-    // A font indexed by its position only is read now, once.
-    Cpdfinput* input = converter->GetInput();
-    if (input == nullptr) return nullptr;
-    Cpdfreadsts back;
-    input->SaveState(&back);
-    input->RestoreState(entry->position);
-    int number = 0;
-    const int kind = PeekFontKind(converter, &number);
-    Cpdffntcom* font = nullptr;
-    if (kind == 0) font = new (std::nothrow) Cpdftype0fnt;
-    else if (kind == 1) font = new (std::nothrow) Cpdfgenericfnt;
-    else if (kind == 3) font = new (std::nothrow) Cpdftype3fnt;
-    int r = kind < 0 ? kind : 0;
-    if (kind >= 0 && font == nullptr) r = -201;
-    if (font != nullptr) {
-        font->Bind(input, converter);
-        r = font->Read();
-        if (r >= 0) font->LoadToUnicode();
-    }
-    input->RestoreState(&back);
-    if (r < 0 || font == nullptr) {
-        delete font;
-        converter->ReportUnsupported(1, name, "Unsupported Format", 1);
-        // The entry stays without object: it is not read again.
-        delete entry->position;
-        entry->position = nullptr;
-        if (error != nullptr && r == -201) *error = -201;
-        return nullptr;
-    }
-    font->m_objnum = number;
-    // Without the embedded program installed, the font goes by its name.
-    if (std::strchr(font->m_basefont, '+') != nullptr) {
-        std::memmove(font->m_basefont, WithoutSubsetPrefix(font->m_basefont), std::strlen(WithoutSubsetPrefix(font->m_basefont)) + 1);
-        if (auto* simple = dynamic_cast<Cpdfgenericfnt*>(font)) simple->SelectBaseEncoding();
-        if (auto* composite = dynamic_cast<Cpdftype0fnt*>(font))
-            if (composite->m_descendant != nullptr) composite->m_descendant->SelectBaseEncoding();
-    }
-    entry->object = font;
-    entry->owns = 1;
-    entry->deleter = [](void* p) { delete static_cast<Cpdffntcom*>(p); };
-    return font;
+    return converter->FindFont(name);
 }
 
 int Coperatorcnv::SelectFont(const char* name) {

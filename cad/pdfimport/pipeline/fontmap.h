@@ -39,7 +39,8 @@ bool FindInstalledFamily(Cpdftofig* converter, const char* name, std::string* fa
 // annotation's text without appearance): 0, or -11 without name or figure.
 int SetTextFigureFont(const char* name, Cfigtcom* figure, Cpdftofig* converter);
 
-// The font of a resource name of the page, read on first use; null when none.
+// The font of a resource name of the page (read with the page's resources); null when
+// none.
 Cpdffntcom* pdftofig_getfont(Cpdftofig* converter, const char* name, int* error);
 // The name with "#xx" escapes replaced by their bytes when the process code is Japanese,
 // cut to 31 bytes.

@@ -18,7 +18,6 @@
 #include "cad/pdfimport/pipeline/pdftofig.h"
 #include "cad/pdfimport/pipeline/textdecode.h"
 
-
 namespace {
 
 int Fail(int code, int line) {
