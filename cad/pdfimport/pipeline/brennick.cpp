@@ -13,7 +13,6 @@
 #include "cad/pdfimport/common/wdtattr.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figs.h"
-#include "cad/pdfimport/fonts/pdffont.h"
 #include "cad/pdfimport/pdf/pdfunicode.h"
 #include "cad/pdfimport/pipeline/callcnv.h"
 #include "cad/pdfimport/pipeline/figtosxf.h"
@@ -288,18 +287,13 @@ int Cbrennick::RunPasses(Cfigtosxfopt* options, Cfigs* document) {
     if (r >= 0) r = passes.font.replaceList.CopyFrom(s.replaceFonts);
     if (r < 0) return r;
     passes.font.pdfFontCache = options->pdfFontCache;
-    // The embedded fonts the page installed under private names, with the PDF's names:
-    // the font pass gives their texts the names again.
-    if (const auto* cache = static_cast<const Cpdffontcache*>(options->pdfFontCache)) {
-        for (const Cpdffontcache::Entry& e : cache->entries) {
-            const Cpdffntcom* font = e.font;
-            if (font == nullptr || font->m_substitutefile.IsEmpty()) continue;
-            const char* face = font->m_basefont[0] == '@' ? font->m_basefont + 1 : font->m_basefont;
-            if (passes.font.loadedFaces.AddString(face) < 0 ||
-                passes.font.loadedPdfNames.AddString(font->m_declaredbasefont[0] != '\0' ? font->m_declaredbasefont
-                                                                                          : font->m_basefont) < 0)
+    // The embedded fonts the text used under private names, with the PDF's names: the
+    // font pass gives their texts the names again.
+    if (const auto* loaded = static_cast<const std::vector<std::pair<std::string, std::string>>*>(options->pdfFontCache)) {
+        for (const auto& [face, pdfName] : *loaded)
+            if (passes.font.loadedFaces.AddString(face.c_str()) < 0 ||
+                passes.font.loadedPdfNames.AddString(pdfName.c_str()) < 0)
                 return -201;
-        }
     }
     passes.font.defaultFontName = s.defaultFontName.c_str();
     passes.deloutline.enabled = s.deleteOutlines;
@@ -348,7 +342,7 @@ int Cbrennick::ConvertPage(Cbrennickopt* options, Cpdftofig* converter, int page
     Handback handback{sxfOptions.get(), pageFiles, sxfOptions->filesWritten.GetCount()};
     sxfOptions->ResetTables();
     sxfOptions->renderDocument = &rendering;
-    sxfOptions->pdfFontCache = &converter->FontCacheOfRoot();
+    sxfOptions->pdfFontCache = &converter->LoadedFaces();
     if ((r = converter->SelectPage(page)) < 0) return r;
     try {
         r = converter->ConvertPage(&document, 0, 1, 1, nullptr);

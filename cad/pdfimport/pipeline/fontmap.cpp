@@ -347,6 +347,15 @@ int Coperatorcnv::SelectFont(const char* name) {
         std::snprintf(font->m_facename, sizeof font->m_facename, "%s", m_gstate.doubleByteFace);
         font->m_style = style;
     }
+    if (!font->m_substitutefile.IsEmpty()) {
+        // Text in an installed embedded font: the font pass names it as the PDF does.
+        auto& loaded = m_cnv->LoadedFaces();
+        const std::string face = font->m_facename;
+        bool known = false;
+        for (const auto& entry : loaded) known = known || entry.first == face;
+        if (!known)
+            loaded.emplace_back(face, font->m_declaredbasefont[0] != '\0' ? font->m_declaredbasefont : font->m_basefont);
+    }
     m_gstate.SetBold((style & 1) != 0);
     m_gstate.SetItalic((style & 2) != 0);
     m_gstate.direction = font->m_vertical ? 1 : 0;
