@@ -146,73 +146,72 @@ int Coperatorcnv::textoutfunc(const char* operand, int length, Ccininfo* chain, 
     std::vector<Cmeasured> measured;
     measured.reserve(shown.chars.size());
     for (const Cshownchar& c : shown.chars) {
-        for (int k = 0; k < (c.textLength > 0 ? 1 : 0); ++k) {
-            Cmeasured m;
-            m.start = c.textStart;
-            m.length = c.textLength;
-            const char* p = shown.text.c_str() + c.textStart;
-            const auto first = static_cast<unsigned char>(p[0]);
-            int bytes = 1;
-            const int charClass = com_charclass(p, &bytes);
-            m.characterClass = charClass == 1 ? kClassKanji : (charClass == 2 ? kClassKana : kClassAscii);
-            const bool single = c.textLength == 1;
-            if (single && first <= 32 && !(c.flags & kShownNoLocal)) {
-                if (first == 32 && !(c.flags & kShownUnmapped) && (c.code == 32 || c.unicode == 32)) m.blank = 1;
-                else m.drop = 1;
-            }
-            if (c.flags & kShownSeveral) m.alone = 1;
-            m.missingLocal = (c.flags & kShownNoLocal) != 0;
-            const std::string piece(p, static_cast<std::size_t>(c.textLength));
-            double figure = 0;
-            if (vertical) {
-                figure = m_textattributes.height;
-            } else {
-                figure = MeasureCharacter(piece.c_str(), c.textLength);
-            }
-            m.figureWidth = figure;
-            int missing = 0;
-            const double w = GlyphWidth(m_cnv, font, c, vertical, &missing);
-            m.missingWidth = missing;
-            if (missing) m.alone = 1;
-            m.pdfAdvance = w * size * sy / 1000 * factor;
-            double advance = w * size / 1000 + m_gstate.charSpacing;
-            if (m.blank && c.codeBytes == 1) advance += m_gstate.wordSpacing;
-            m.textAdvance = vertical ? advance : advance * hscale;
-            if (log->IsEnabled()) {
-                log->Print("textoutfunc: figlen = %.3f \n", m.figureWidth);
-                log->Print("textoutfunc: pdflen = %.3f \n", m.pdfAdvance);
-            }
-            if (missing && font != nullptr && font->m_scale == 0) {
-                // The measured width ratio of the face, from the ideograph "横" at 1000.
-                Cwdtattr probe(m_textattributes.fontCache);
-                probe.singleByte = m_textattributes.singleByte;
-                probe.doubleByte = m_textattributes.doubleByte;
-                probe.halfWidth = m_textattributes.halfWidth;
-                probe.proportional = 1;
-                probe.fontList = m_textattributes.fontList;
-                probe.height = 1000;
-                double wide = 0;
-                m_drawer.MeasureTextHeight(probe, "横", &wide, nullptr, 0, 0, nullptr);
-                double dw = font->GetDirectionalValue(0);
-                if (dw < 0.0001) dw = 1000;
-                font->m_scale = wide > 0.0001 ? dw / wide : 1;
-            }
-            m.text = piece;
-            if (map != nullptr) {
-                // A character of a substitute font stands for the code it replaced: the
-                // figure shows the replaced code's bytes (a zero byte adds nothing).
-                const std::int32_t local = LocalCodeValue(piece.c_str());
-                std::int32_t flag = 0;
-                const std::int32_t replaced = map->FindSubstitute(local, &flag);
-                if (map->IsZeroCodeText(local) || flag != 0) m.alone = 1;
-                if (replaced != 0) {
-                    m.text.clear();
-                    for (const int byte : {(replaced >> 8) & 0xFF, replaced & 0xFF})
-                        if (byte != 0) m.text += static_cast<char>(byte);
-                }
-            }
-            measured.push_back(m);
+        if (c.textLength <= 0) continue;
+        Cmeasured m;
+        m.start = c.textStart;
+        m.length = c.textLength;
+        const char* p = shown.text.c_str() + c.textStart;
+        const auto first = static_cast<unsigned char>(p[0]);
+        int bytes = 1;
+        const int charClass = com_charclass(p, &bytes);
+        m.characterClass = charClass == 1 ? kClassKanji : (charClass == 2 ? kClassKana : kClassAscii);
+        const bool single = c.textLength == 1;
+        if (single && first <= 32 && !(c.flags & kShownNoLocal)) {
+            if (first == 32 && !(c.flags & kShownUnmapped) && (c.code == 32 || c.unicode == 32)) m.blank = 1;
+            else m.drop = 1;
         }
+        if (c.flags & kShownSeveral) m.alone = 1;
+        m.missingLocal = (c.flags & kShownNoLocal) != 0;
+        const std::string piece(p, static_cast<std::size_t>(c.textLength));
+        double figure = 0;
+        if (vertical) {
+            figure = m_textattributes.height;
+        } else {
+            figure = MeasureCharacter(piece.c_str(), c.textLength);
+        }
+        m.figureWidth = figure;
+        int missing = 0;
+        const double w = GlyphWidth(m_cnv, font, c, vertical, &missing);
+        m.missingWidth = missing;
+        if (missing) m.alone = 1;
+        m.pdfAdvance = w * size * sy / 1000 * factor;
+        double advance = w * size / 1000 + m_gstate.charSpacing;
+        if (m.blank && c.codeBytes == 1) advance += m_gstate.wordSpacing;
+        m.textAdvance = vertical ? advance : advance * hscale;
+        if (log->IsEnabled()) {
+            log->Print("textoutfunc: figlen = %.3f \n", m.figureWidth);
+            log->Print("textoutfunc: pdflen = %.3f \n", m.pdfAdvance);
+        }
+        if (missing && font != nullptr && font->m_scale == 0) {
+            // The measured width ratio of the face, from the ideograph "横" at 1000.
+            Cwdtattr probe(m_textattributes.fontCache);
+            probe.singleByte = m_textattributes.singleByte;
+            probe.doubleByte = m_textattributes.doubleByte;
+            probe.halfWidth = m_textattributes.halfWidth;
+            probe.proportional = 1;
+            probe.fontList = m_textattributes.fontList;
+            probe.height = 1000;
+            double wide = 0;
+            m_drawer.MeasureTextHeight(probe, "横", &wide, nullptr, 0, 0, nullptr);
+            double dw = font->GetDirectionalValue(0);
+            if (dw < 0.0001) dw = 1000;
+            font->m_scale = wide > 0.0001 ? dw / wide : 1;
+        }
+        m.text = piece;
+        if (map != nullptr) {
+            // A character of a substitute font stands for the code it replaced: the
+            // figure shows the replaced code's bytes (a zero byte adds nothing).
+            const std::int32_t local = LocalCodeValue(piece.c_str());
+            std::int32_t flag = 0;
+            const std::int32_t replaced = map->FindSubstitute(local, &flag);
+            if (map->IsZeroCodeText(local) || flag != 0) m.alone = 1;
+            if (replaced != 0) {
+                m.text.clear();
+                for (const int byte : {(replaced >> 8) & 0xFF, replaced & 0xFF})
+                    if (byte != 0) m.text += static_cast<char>(byte);
+            }
+        }
+        measured.push_back(m);
     }
 
     // Pieces: runs of characters that keep the PDF's advances.
