@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cad/pdfimport/common/tables.h"
@@ -346,6 +347,9 @@ private:
     // The measuring fonts of the three classes, built when the text measures change.
     LOGFONTA m_measurelogfonts[3]{};
     int m_measurelogfontsvalid = 0;
+    // Advances measured on this page, by font, size and character: a page repeats its
+    // characters, and its installed fonts stay the same until the page ends.
+    std::unordered_map<std::string, double> m_measured;
     int m_contentkinds = 7;
     int m_textoption = 1;
 };

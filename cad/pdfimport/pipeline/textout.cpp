@@ -2,6 +2,7 @@
 // font, split into pieces so that each piece covers the advance the PDF gives its
 // glyphs; the render mode turns them into outlines, clips or nothing.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -104,10 +105,20 @@ double Coperatorcnv::MeasureCharacter(const char* text, int length) {
     }
     // One character: its width in the class's font, as the whole-text measure gives it.
     const LOGFONTA& font = m_measurelogfonts[charClass == 1 ? 1 : (charClass == 2 ? 2 : 0)];
+    const Cwdtattr& a = m_textattributes;
+    char key[160];
+    const int n = std::snprintf(key, sizeof key, "%s|%ld|%ld|%ld|%d|%d|%.17g|%.17g|%.17g|%s", font.lfFaceName,
+                                static_cast<long>(font.lfHeight), static_cast<long>(font.lfWidth),
+                                static_cast<long>(font.lfWeight), font.lfItalic, font.lfCharSet, a.height, a.widthRatio,
+                                m_dimension.scaleX, text);
+    const std::string k(key, n > 0 && n < static_cast<int>(sizeof key) ? static_cast<std::size_t>(n) : 0);
+    if (!k.empty())
+        if (const auto known = m_measured.find(k); known != m_measured.end()) return known->second;
     double total = 0;
-    m_drawer.GetCharWidths(text, m_textattributes, charClass, bytes, 1, font, &total, 0);
+    m_drawer.GetCharWidths(text, a, charClass, bytes, 1, font, &total, 0);
     double width = m_drawer.LengthFromDeviceX(total);
-    if (std::fabs(width) < 0.0001) width = 0.5 * m_textattributes.height * m_textattributes.widthRatio;
+    if (std::fabs(width) < 0.0001) width = 0.5 * a.height * a.widthRatio;
+    if (!k.empty()) m_measured.emplace(k, width);
     return width;
 }
 
