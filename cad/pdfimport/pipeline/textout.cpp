@@ -106,19 +106,26 @@ double Coperatorcnv::MeasureCharacter(const char* text, int length) {
     // One character: its width in the class's font, as the whole-text measure gives it.
     const LOGFONTA& font = m_measurelogfonts[charClass == 1 ? 1 : (charClass == 2 ? 2 : 0)];
     const Cwdtattr& a = m_textattributes;
-    char key[160];
-    const int n = std::snprintf(key, sizeof key, "%s|%ld|%ld|%ld|%d|%d|%.17g|%.17g|%.17g|%s", font.lfFaceName,
-                                static_cast<long>(font.lfHeight), static_cast<long>(font.lfWidth),
-                                static_cast<long>(font.lfWeight), font.lfItalic, font.lfCharSet, a.height, a.widthRatio,
-                                m_dimension.scaleX, text);
-    const std::string k(key, n > 0 && n < static_cast<int>(sizeof key) ? static_cast<std::size_t>(n) : 0);
-    if (!k.empty())
-        if (const auto known = m_measured.find(k); known != m_measured.end()) return known->second;
+    // The key: the font's numbers, the sizes and the face and character, as bytes.
+    std::string k;
+    const auto add = [&k](const auto& value) { k.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    add(font.lfHeight);
+    add(font.lfWidth);
+    add(font.lfWeight);
+    add(font.lfItalic);
+    add(font.lfCharSet);
+    add(a.height);
+    add(a.widthRatio);
+    add(m_dimension.scaleX);
+    k.append(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName));
+    k += '\0';
+    k.append(text, static_cast<std::size_t>(length));
+    if (const auto known = m_measured.find(k); known != m_measured.end()) return known->second;
     double total = 0;
     m_drawer.GetCharWidths(text, a, charClass, bytes, 1, font, &total, 0);
     double width = m_drawer.LengthFromDeviceX(total);
     if (std::fabs(width) < 0.0001) width = 0.5 * a.height * a.widthRatio;
-    if (!k.empty()) m_measured.emplace(k, width);
+    m_measured.emplace(std::move(k), width);
     return width;
 }
 
