@@ -1,5 +1,5 @@
-// Text of PDF files written by other programs (LibreOffice with the IPA fonts, cairo,
-// ghostscript): every word that pdftotext finds is in the text figures, in Shift-JIS,
+// Text of PDF files written by other programs (LibreOffice with the IPA fonts, written
+// across and down the page, cairo, ghostscript): every word that pdftotext finds is in the text figures, in Shift-JIS,
 // and starts where pdftotext places it.
 #include <gtest/gtest.h>
 
@@ -76,8 +76,8 @@ std::vector<std::string> TextFixtures::s_pages;
 
 TEST_F(TextFixtures, EveryWordIsShownWhereThePdfPlacesIt) {
     LoadJapaneseLocale();
-    // Three pages, and two more from matplotlib where it is installed.
-    ASSERT_GE(s_pages.size(), 3u) << "the generator needs soffice, pdftocairo and ps2pdf";
+    // Four pages, and two more from matplotlib where it is installed.
+    ASSERT_GE(s_pages.size(), 4u) << "the generator needs soffice, pdftocairo and ps2pdf";
     // Without and with the embedded fonts installed (as conversions run).
     for (int loadFonts = 0; loadFonts < 2; ++loadFonts)
     for (const std::string& name : s_pages) {
