@@ -148,6 +148,23 @@ private:
         local->assign(one);
         return true;
     }
+    // The Unicode table of the local code page that a composite font's CMap names
+    // (simplified and traditional Chinese, Korean); null for others.
+    Cwunicode* TableOfCMap() const {
+        const auto* composite = dynamic_cast<const Cpdftype0fnt*>(m_font);
+        Cwuniworld* set = m_cnv != nullptr ? m_cnv->GetCodeTableSet() : nullptr;
+        if (composite == nullptr || set == nullptr) return nullptr;
+        int codePage = 0;
+        switch (composite->m_cmapkind) {
+            case 5: codePage = 936; break;
+            case 6:
+            case 10: codePage = 950; break;
+            case 9: codePage = 949; break;
+            default: return nullptr;
+        }
+        int error = 0;
+        return set->GetTableForCodePage(codePage, &error);
+    }
     int ByMap(const std::string& bytes, Ctounicode* map);
     int ByKind(const unsigned char* p, int n);
     int ByteByByte(const unsigned char* p, int n);
@@ -356,10 +373,19 @@ int Decoder::Composite(const unsigned char* p, int n, int kind) {
                 break;
             }
             default: {
-                // Two-byte codes of another local code page are kept only where they are
-                // a character of the process's code too.
-                if (step == 2 && com_mbcharlen(character) == 2) Put(character);
-                else Unmapped();
+                // Codes of another local code page go through that code page's table.
+                std::int32_t unicode = step == 1 && p[i] < 0x80 ? p[i] : 0;
+                if (Cwunicode* table = step == 2 ? TableOfCMap() : nullptr) {
+                    unsigned char ucs[2] = {};
+                    if (table->LocalCharToUnicode(character, ucs) == 1) unicode = GetUInt16BE(ucs);
+                }
+                std::string local;
+                if (unicode != 0 && UnicodeToLocal(unicode, &local)) {
+                    m_out->chars.back().unicode = unicode;
+                    Put(local);
+                } else {
+                    Unmapped();
+                }
                 break;
             }
         }
@@ -399,8 +425,9 @@ int CodeLength(int codeKind, const unsigned char* p, int n) {
         case -1: return 1;
         case kCodeEuc: return com_issjislead(c) || com_iseuclead(c) ? 2 : 1;
         case kCodeCid:
-        case kCodeUcs2:
-        case kCodeTables: return 2;
+        case kCodeUcs2: return 2;
+        // The Chinese and Korean code pages write ASCII in one byte.
+        case kCodeTables: return p[0] >= 0x81 ? 2 : 1;
         default: return com_issjislead(c) ? 2 : 1;
     }
 }

@@ -60,6 +60,11 @@ TEST(DecodeShownString, FontsOfEachKind) {
          {{11, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X /CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) "
                "/Supplement 2 >> >>"}},
          "<00220843>", "  ", 1, 0},
+        {"Chinese codes through their code page", "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /GB-EUC-H "
+         "/DescendantFonts [11 0 R] >>",
+         {{11, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X /CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) "
+               "/Supplement 2 >> >>"}},
+         "<D6D0CEC441>", "中文A", 0, 0},
         {"ToUnicode map", "<< /Type /Font /Subtype /TrueType /BaseFont /X /ToUnicode 11 0 R >>",
          {{11, ToUnicodeStream("1 beginbfchar <41> <4E00> endbfchar 1 beginbfchar <42> <00660066> endbfchar")}}, "(ABA)",
          "一ff一", 0, 1},
