@@ -148,6 +148,16 @@ private:
         local->assign(one);
         return true;
     }
+    // The local form of the code's Unicode value, or a space when it has none.
+    void PutUnicode(std::int32_t unicode) {
+        std::string local;
+        if (unicode != 0 && UnicodeToLocal(unicode, &local)) {
+            m_out->chars.back().unicode = unicode;
+            Put(local);
+        } else {
+            Unmapped();
+        }
+    }
     // The Unicode table of the local code page that a composite font's CMap names
     // (simplified and traditional Chinese, Korean); null for others.
     Cwunicode* TableOfCMap() const {
@@ -351,13 +361,7 @@ int Decoder::Composite(const unsigned char* p, int n, int kind) {
                     if (unicode == 0)
                         if (Cpcidmap* map = maps->GetMap(second)) unicode = map->Lookup(code, 0);
                 }
-                std::string local;
-                if (unicode != 0 && UnicodeToLocal(unicode, &local)) {
-                    m_out->chars.back().unicode = unicode;
-                    Put(local);
-                } else {
-                    Unmapped();
-                }
+                PutUnicode(unicode);
                 break;
             }
             case kCodeUcs2: {
@@ -379,13 +383,7 @@ int Decoder::Composite(const unsigned char* p, int n, int kind) {
                     unsigned char ucs[2] = {};
                     if (table->LocalCharToUnicode(character, ucs) == 1) unicode = GetUInt16BE(ucs);
                 }
-                std::string local;
-                if (unicode != 0 && UnicodeToLocal(unicode, &local)) {
-                    m_out->chars.back().unicode = unicode;
-                    Put(local);
-                } else {
-                    Unmapped();
-                }
+                PutUnicode(unicode);
                 break;
             }
         }
