@@ -160,6 +160,9 @@ protected:
 
 
 private:
+    // The generator attaches the work types of the structures it read.
+    friend class CZuCvStructGenerator;
+
     int m_nColor = -1;
     CString m_strTaskID;
     int m_bUseTask;
