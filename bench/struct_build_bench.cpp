@@ -15,6 +15,7 @@
 
 #include "cad/convkernel/road/zucv_struct_generator.h"
 #include "cad/convkernel/road/zucv_struct_horizon.h"
+#include "cad/kernel/util/debug_output.h"
 
 namespace {
 
@@ -61,10 +62,14 @@ void BM_Build(benchmark::State& state) {
     CZuCvStructGenerator::TestingHooks hooks;
     hooks.workers = static_cast<int>(state.range(0));
     CZuCvStructGenerator::SetTestingHooks(hooks);
+    const std::string& folder = Files().Folder();  // written before the clock runs
+    // The generator's timing lines would only add writes to the standard error.
+    const cad::util::DebugSink before = cad::util::SetDebugSink([](std::string_view) {});
     for (auto _ : state) {
         CZuCvStructGenerator generator;
-        benchmark::DoNotOptimize(generator.Build(Files().Folder().c_str(), 0, nullptr));
+        benchmark::DoNotOptimize(generator.Build(folder.c_str(), 0, nullptr));
     }
+    cad::util::SetDebugSink(before);
     CZuCvStructGenerator::SetTestingHooks({});
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
@@ -79,8 +84,9 @@ BENCHMARK(BM_Build)->Arg(1)->Arg(2)->Arg(4)->Arg(Processors())->Unit(benchmark::
 
 // The outside tools, one file after another as one shell loop.
 void BM_UnzipXmllint(benchmark::State& state) {
-    const std::string work = Files().Folder() + "unpacked/";
-    const std::string command = "for f in '" + Files().Folder() + "'*.kzf; do rm -rf '" + work + "'; unzip -qq -o \"$f\" -d '" +
+    const std::string& folder = Files().Folder();
+    const std::string work = folder + "unpacked/";
+    const std::string command = "for f in '" + folder + "'*.kzf; do rm -rf '" + work + "'; unzip -qq -o \"$f\" -d '" +
                                 work + "' && xmllint --noout '" + work + "'*.xml || exit 1; done";
     for (auto _ : state) benchmark::DoNotOptimize(std::system(command.c_str()));
     std::filesystem::remove_all(work);
