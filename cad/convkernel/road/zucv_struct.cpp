@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "cad/convkernel/base/zucv_consts.h"
 #include "cad/convkernel/bindings/koshu_manager.h"
 #include "cad/convkernel/model/zucv_dt3d.h"
 #include "cad/convkernel/road/zucv_struct_horizon.h"
@@ -14,7 +13,8 @@ namespace {
 constexpr std::int32_t kAttrTask = 0;
 constexpr std::int32_t kAttrKind = 1;
 constexpr std::int32_t kAttrApplication = 2;
-constexpr unsigned kApplicationName = 16331;
+// The application that made a structure's site coordinates.
+constexpr char kApplicationName[] = "施工Velk";
 
 }  // namespace
 
@@ -185,7 +185,7 @@ STRUCTFILE_UPDATE_ERROR CZuCvStruct::UpdateWritten(CZuZipDocument& document, int
 
 void CZuCvStruct::InitXYHCoord(ZuXYHCoord& record) const {
     record.CleanUp();
-    record.AddAttr(ZuXYHCoordAttr(kAttrApplication, ZuCvString(kApplicationName)));
+    record.AddAttr(ZuXYHCoordAttr(kAttrApplication, kApplicationName));
     record.AddAttr(ZuXYHCoordAttr(kAttrTask, m_strTaskID));
     record.AddAttr(ZuXYHCoordAttr(kAttrKind, "19"));
 }

@@ -108,9 +108,15 @@ void LoadSlice(int worker, int workers, const BuildShared& shared) {
     CZuCvStructGenerator::GetWorkerSlice(worker, workers, static_cast<int>(shared.paths.size()), first, end);
     if (Hooks().onWorkerStart) Hooks().onWorkerStart(worker, first, end);
     for (int k = first; k < end; ++k) {
-        STRUCTFILE_LOAD_ERROR status = STRUCTFILE_LOAD_OK;
-        shared.structures[static_cast<std::size_t>(k)] =
-            CZuCvStruct::Factory(shared.paths[static_cast<std::size_t>(k)], 0, &status);
+        STRUCTFILE_LOAD_ERROR status = STRUCTFILE_LOAD_UNREADABLE;
+        // A load that throws (out of memory) leaves its entry empty; the caller still
+        // hears that the worker is done.
+        try {
+            shared.structures[static_cast<std::size_t>(k)] =
+                CZuCvStruct::Factory(shared.paths[static_cast<std::size_t>(k)], 0, &status);
+        } catch (...) {
+            status = STRUCTFILE_LOAD_UNREADABLE;
+        }
         shared.statuses[static_cast<std::size_t>(k)] = status;
         const int finished = ++shared.finished;
         if (shared.relay.StepAndAskCancel(finished)) break;

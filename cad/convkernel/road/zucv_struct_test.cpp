@@ -81,6 +81,7 @@ TEST(StructBaseTest, SiteCoordinateRecords) {
     ASSERT_EQ(record.m_attrCount, 3);
     const ZuXYHCoordAttr* attrs = record.GetAttrs();
     EXPECT_EQ(attrs[0].m_kind, 2);
+    EXPECT_STREQ(attrs[0].GetValue(), "施工Velk");
     EXPECT_EQ(attrs[1].m_kind, 0);
     EXPECT_STREQ(attrs[1].GetValue(), "T07");
     EXPECT_EQ(attrs[2].m_kind, 1);
