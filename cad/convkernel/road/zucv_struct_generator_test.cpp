@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <set>
@@ -163,11 +164,20 @@ TEST_F(StructGeneratorTest, FilesOfNeitherKindAreEntriesWithTheirStatus) {
     struct_testing::WriteRawStruct(folder_.Path("b.kzf"), {{"Info.xml", "<ZuInfo version=\"100001\"/>"}});
     convkernel_testing::WriteBytes(folder_.Path("c.kzf"), "no zip");
     convkernel_testing::WriteBytes(folder_.Path("d.txt"), "other");
+    std::mutex mutex;
+    std::vector<Slice> slices;
     CZuCvStructGenerator::TestingHooks hooks;
     hooks.workers = 8;
+    hooks.onWorkerStart = [&](int, int first, int end) {
+        std::lock_guard<std::mutex> lock(mutex);
+        slices.emplace_back(first, end);
+    };
     CZuCvStructGenerator::SetTestingHooks(hooks);
     CZuCvStructGenerator generator;
     ASSERT_EQ(generator.Build(folder.c_str(), 1, nullptr), 3);
+    // Eight workers started, five of them with nothing to read.
+    ASSERT_EQ(slices.size(), 8u);
+    EXPECT_EQ(std::count_if(slices.begin(), slices.end(), [](const Slice& s) { return s.first == s.second; }), 5);
     EXPECT_EQ(generator.GetLoadStatus(0), STRUCTFILE_LOAD_OK);
     EXPECT_EQ(generator.GetLoadStatus(1), STRUCTFILE_LOAD_NOT_THIS_KIND);
     EXPECT_EQ(generator.GetAt(1)->GetDataType(), STRUCT_TYPE_VERTICAL);
