@@ -69,11 +69,6 @@ int SheetRecords(Drawing& d, int sheet) {
     return count;
 }
 
-int PreviewSheet(Drawing& d) {
-    const int number = ZuCvSheetCtrl(&d.fig)->Add("プレビュー");
-    EXPECT_GT(number, 0);
-    return number;
-}
 
 }  // namespace
 
@@ -162,7 +157,7 @@ TEST(StructDrawTest, ErrorStructureWhereTheOffsetBreaks) {
 
 TEST(StructDrawTest, HorizontalPreviewAndNotices) {
     Drawing d;
-    const int sheet = PreviewSheet(d);
+    const int sheet = d.sheet;
     CZuCvStructHorizon s(0);
     MakeStraight(s, {{2, 1}, {4, 1}, {4, 3}, {2, 3}});
     int status = 0;
@@ -196,7 +191,7 @@ TEST(StructDrawTest, HorizontalPreviewAndNotices) {
 
 TEST(StructDrawTest, NoticeNeedsTwoLines) {
     Drawing d;
-    const int sheet = PreviewSheet(d);
+    const int sheet = d.sheet;
     NoticeStruct s;
     s.DrawPreviewChar(d.work, "一行だけ", sheet);
     EXPECT_TRUE(d.Records().empty());
@@ -251,7 +246,7 @@ TEST(StructDrawTest, VerticalRingsAndConnectors) {
 
 TEST(StructDrawTest, VerticalPreviewAndNotices) {
     Drawing d;
-    const int sheet = PreviewSheet(d);
+    const int sheet = d.sheet;
     CZuCvStructVert s(0);
     SetOutline(s.GetCoordRef(), Square(0, 0, 20, 0), Square(0, 0, 10, 3000));
     int status = 0;

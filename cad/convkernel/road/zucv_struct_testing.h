@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cad/convkernel/base/convkernel_testing.h"
+#include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/road/zucv_struct_horizon.h"
 #include "cad/convkernel/road/zucv_struct_vert.h"
@@ -77,11 +78,14 @@ inline std::string StructInfo(const std::string& type) {
     return "<ZuInfo version=\"101000\"><Type>" + type + "</Type></ZuInfo>";
 }
 
-// A drawing with a working set open on it.
+// A drawing with a sheet for previews and a working set open on it (the sheet is added
+// first: the sheet control's search by name takes every database for a sheet).
 class Drawing {
 public:
     Drawing() {
         fig.InitZuCvFig();
+        sheet = ZuCvSheetCtrl(&fig)->Add("プレビュー");
+        EXPECT_GT(sheet, 0);
         EXPECT_GT(work.Open(&fig, 5, 0x10002, 0x101), 0);
     }
     ~Drawing() { work.Close(); }
@@ -101,6 +105,7 @@ public:
     }
 
     CZuCvFig fig;
+    int sheet = -1;
     CQoWorkDtb work;
 };
 
