@@ -262,3 +262,37 @@ TEST_F(StructViewerTest, BaseLinePointsBecomeSiteCoordinates) {
     EXPECT_FALSE(std::filesystem::exists(copied));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(copied).parent_path()));
 }
+
+// The work-type registration follows the task ID through save, load and update.
+TEST_F(StructViewerTest, WorkTypeRegistrationFollowsTheTask) {
+    road_testing::RouteFolder folder;
+    const std::string path = folder.Path("k.kzf");
+    CZuCvStructHorizon s(1);
+    MakeStraight(s);
+    s.SetTaskID("T1");
+    // Without the work-type library the registration fails after the file is written.
+    EXPECT_EQ(s.Save(path.c_str()), STRUCTFILE_SAVE_TASK);
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    bindings_testing::Fake tree = Install("Assembly/", "Zu.Koshu.Unmanaged");
+    ZuCvUnloadBindings();
+    ASSERT_EQ(s.Save(path.c_str()), STRUCTFILE_SAVE_OK);
+    EXPECT_NE(tree.Log().find("Save T1 2 k  " + path), std::string::npos) << tree.Log();
+    CZuCvStructHorizon back(1);
+    ASSERT_EQ(back.Load(path.c_str()), STRUCTFILE_LOAD_OK);
+    EXPECT_EQ(std::string(back.GetTaskID()), "T1");
+    CZuCvStructHorizon untasked(0);
+    ASSERT_EQ(untasked.Load(path.c_str()), STRUCTFILE_LOAD_OK);
+    EXPECT_EQ(std::string(untasked.GetTaskID()), "");
+
+    // Another task: the old registration is released before the new one.
+    back.SetTaskID("T2");
+    ASSERT_EQ(back.Update(CZuCvStructHorizon::UpdateTask), STRUCTFILE_UPDATE_OK);
+    const std::string log = tree.Log();
+    EXPECT_NE(log.find("Remove T1 2 k  " + path), std::string::npos) << log;
+    EXPECT_NE(log.find("Save T2 2 k  " + path), std::string::npos) << log;
+    ASSERT_EQ(untasked.Load(path.c_str()), STRUCTFILE_LOAD_OK);
+    CZuCvStructHorizon reloaded(1);
+    ASSERT_EQ(reloaded.Load(path.c_str()), STRUCTFILE_LOAD_OK);
+    EXPECT_EQ(std::string(reloaded.GetTaskID()), "T2");
+}
