@@ -2,7 +2,8 @@
 // own alignment, a vertical one given by outlines of 3D points): colour, work-type task,
 // file path, the operations the kinds implement, the conversions between their status
 // codes, the name of the group a structure is drawn under, the work-type registration
-// of structure files and the site-coordinate records made from a structure's points.
+// of structure files, the site-coordinate records made from a structure's points, the
+// factory that makes the kind a structure file holds and the notice of a preview.
 #pragma once
 
 #include <vector>
@@ -139,7 +140,7 @@ protected:
     int RegsterTaskID(const char* path) const;
     // Cleared, then the creating application, the task ID and the kind "19".
     void InitXYHCoord(ZuXYHCoord& record) const;
-    // Names, the point (metres), the not-input flags, the default mark and the colour.
+    // Names, the point as the site coordinates keep it, the not-input flags, the default mark and the colour.
     void SetXYHCoord(const char* name, const char* subName, const CZuCvDtPoint3D& point, ZuXYHCoord& record) const;
     // What Load, Save and Update of both kinds share. The task ID becomes the one the
     // work-type tree holds for the file (with the use-task flag).
@@ -157,7 +158,6 @@ protected:
     // Why a structure cannot be previewed, as two lines about the origin of the sheet,
     // which is fitted into the view; a text of another number of lines writes nothing.
     void DrawPreviewChar(CQoWorkDtb& dtb, const char* text, int sheet) const;
-
 
 private:
     // The generator attaches the work types of the structures it read.
