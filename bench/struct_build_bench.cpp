@@ -25,9 +25,9 @@ constexpr int kFiles = 500;
 class Corpus {
 public:
     Corpus() {
-        char pattern[] = "/tmp/struct_build_benchXXXXXX";
-        if (mkdtemp(pattern) == nullptr) return;
-        folder_ = std::string(pattern) + "/";
+        std::string pattern = (std::filesystem::temp_directory_path() / "struct_build_benchXXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) return;
+        folder_ = pattern + "/";
         CZuCvStructHorizon s(0);
         CDPointArray course;
         for (int i = 0; i <= 40; ++i) course.Add(DPoint{i * 1000.0, (i % 2) * 300.0});
