@@ -91,23 +91,25 @@ int CZuCvStructHorizon::WriteErrStruct(const CZuCvStructHorAlignment& alignment,
         ZuCvStructExtendRect(dtb, extend, course.GetAt(i));
         writeMark(course.GetAt(i), kVertexMark);
     }
-    // Each piece is tied back to the alignment vertex it started from and ended at.
+    // Each piece is tied back to the alignment vertex it started from and ended at (the
+    // pieces count the ribs, which may outnumber the vertexes: then only the marker).
     int k = 0;
     for (int i = 0; i < pieces.GetCount(); ++i) {
         const CDtPolyLine& piece = *pieces.GetPolyLine(i);
         const int n = piece.GetCount();
+        if (n == 0) continue;
         writeLine(piece, 0, 0);
         DPoint first{};
         DPoint last{};
         piece.GetPoint(0, &first);
         piece.GetPoint(n - 1, &last);
-        if (i > 0 && k < course.GetCount()) {
+        if (i > 0) {
             writeMark(first, kPieceStartMark);
-            writeSegment(course.GetAt(k), first, 1);
+            if (k < course.GetCount()) writeSegment(course.GetAt(k), first, 1);
         }
-        if (i + 1 < pieces.GetCount() && k + n - 1 < course.GetCount()) {
+        if (i + 1 < pieces.GetCount()) {
             writeMark(last, kPieceEndMark);
-            writeSegment(course.GetAt(k + n - 1), last, 2);
+            if (k + n - 1 < course.GetCount()) writeSegment(course.GetAt(k + n - 1), last, 2);
         }
         k += n;
     }
