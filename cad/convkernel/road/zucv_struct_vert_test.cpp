@@ -89,6 +89,7 @@ TEST(StructVertTest, SavedFileReadsBackAndAReloadDropsTheOldHollow) {
     hollow.SetColor(5);
     const std::string withHollow = folder.Path("hollow.kzf");
     ASSERT_EQ(hollow.Save(withHollow.c_str()), STRUCTFILE_SAVE_OK);
+    EXPECT_TRUE(road_testing::UnzipTestAccepts(withHollow));
     for (const char* part : {"Info.xml", "VStruct.xml"})
         EXPECT_TRUE(road_testing::XmllintAccepts(withHollow, part)) << part;
     EXPECT_NE(road_testing::UnzipMember(withHollow, "VStruct.xml").find("<Pnt>-5.000000 -5.000000 3000.000000</Pnt>"),
