@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/road/zucv_struct_document.h"
 #include "cad/convkernel/road/zucv_struct_vert.h"
@@ -65,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             int drawStatus = CZuCvStruct::IllegalTypeToDrawStatus(illegal);
             CDtRect extent;
             structure->Draw(work, &extent, &drawStatus);
+            const int sheet = ZuCvSheetCtrl(&fig)->Add("F");
+            int previewStatus = structure->GetError();
+            if (sheet > 0) structure->DrawPreview(work, sheet, nullptr, &previewStatus);
             work.Close();
         }
     }
