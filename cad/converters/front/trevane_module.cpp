@@ -20,6 +20,7 @@
 #include "cad/converters/front/rk0_conv.h"
 #include "cad/converters/front/tlw_conv.h"
 #include "cad/converters/front/trevane_strings.h"
+#include "cad/converters/front/wex_conv.h"
 #include "cad/converters/front/ybw_conv.h"
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
@@ -46,13 +47,14 @@ TrevaneAttach g_attach;
 // PDF converters take their places as they are built.
 struct ImportConverters {
     CZuCvQVXConverter qvx;
+    CZuCvWEXConverter wex;
     CZuCvYBWConverter ybw;
     CZuCvGHTConverter ght;
     CZuCvRk0Converter rk0;
     CZuCvRKZConverter rkz;
     CZuCvTLWConverter tlw;
 
-    std::vector<CQoConverter*> Converters() { return {&qvx, &ybw, &ght, &rk0, &rkz, &tlw}; }
+    std::vector<CQoConverter*> Converters() { return {&qvx, &wex, &ybw, &ght, &rk0, &rkz, &tlw}; }
 };
 ImportConverters g_importers;
 
