@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "cad/converters/front/front_testing.h"
+#include "cad/converters/front/import_testing.h"
 #include "cad/converters/front/import_work.h"
 #include "cad/converters/front/testdata/tallis_stub.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "platform/files/test_folder.h"
 #include "platform/win/dynlib/dynlib.h"
-#include "platform/win/sync/named_mutex.h"
 
 namespace {
 
@@ -27,25 +27,9 @@ namespace dynlib = platform::win::dynlib;
 using front_testing::NewFigure;
 using front_testing::SxfLine;
 using front_testing::WriteSxfDrawing;
+using import_testing::LogLines;
 
-class LogLines : public CQoSyncUI {
-public:
-    int IsCancel() override { return 0; }
-    void OutputLog(int kind, const char* text) override { lines.emplace_back(kind, text); }
-    std::vector<std::pair<int, std::string>> lines;
-};
-
-int CountLines(CQoFig& fig) {
-    int lines = 0;
-    fig.GetDtbCtrl()->DtbLoopRead(
-        0x2207, 0x400,
-        [](std::uint32_t, CQoDtbRecord* rec, long data) {
-            if (rec->GetEtype() == 2) ++*reinterpret_cast<int*>(data);
-            return 0;
-        },
-        reinterpret_cast<long>(&lines));
-    return lines;
-}
+int CountLines(CQoFig& fig) { return import_testing::CountRecords(fig, 2); }
 
 const std::vector<SxfLine> kLines = {{1, 1, 0, 0, 100, 0}, {1, 2, 100, 0, 100, 50}, {2, 3, 0, 50, 100, 50}};
 
@@ -226,19 +210,15 @@ TEST_F(WexConverter, ACopyThatFailsFailsTheSave) {
 // A load that another program holds up gives up after the wait limit, with a message.
 TEST_F(WexConverter, ALoadDoesNotWaitForeverForAnotherLoad) {
     CZuCvWEXConverter converter("TallisStub.dll");
-    platform::win::sync::MutexHandle other = platform::win::sync::CreateMutexA("Quennet::CZuCvWEXConverter::DoLoad");
-    ASSERT_NE(other, nullptr);
-    ASSERT_EQ(platform::win::sync::WaitForSingleObject(other, 0), platform::win::sync::kWaitObject0);
-    const std::uint32_t limit = TrevaneLoadLock::SetWaitLimit(20);
     auto fig = NewFigure();
     LogLines log;
-    EXPECT_EQ(converter.DoLoad(wex_.c_str(), fig.get(), &log, CQoConverter::LoadNormal), 0);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], std::make_pair(2, std::string("他のプログラムの読み込みが終わらないため、読み込みを中止しました。")));
-    platform::win::sync::ReleaseMutex(other);
+    {
+        const import_testing::HeldLoadLock other("Quennet::CZuCvWEXConverter::DoLoad");
+        ASSERT_TRUE(other.IsOwned());
+        EXPECT_EQ(converter.DoLoad(wex_.c_str(), fig.get(), &log, CQoConverter::LoadNormal), 0);
+    }
+    EXPECT_EQ(log.lines, (std::vector<std::pair<int, std::string>>{{2, import_testing::kLockTimeoutMessage}}));
     EXPECT_EQ(converter.DoLoad(wex_.c_str(), fig.get(), &log, CQoConverter::LoadNormal), 1);
-    TrevaneLoadLock::SetWaitLimit(limit);
-    platform::win::sync::CloseHandle(other);
 }
 
 // The real vendor library: a drawing saved as a vendor file opens again as a figure and
@@ -254,7 +234,7 @@ TEST(WexConverterRoundTrip, AVendorFileWrittenByTheLibraryOpensAndSavesBack) {
     CZuCvWEXConverter converter;
     const std::string wex = folder.path() + "/plan.wex";
     LogLines log;
-    ASSERT_EQ(converter.DoSave(wex.c_str(), source.get(), &log, nullptr), 1) << (log.lines.empty() ? "" : log.lines[0].second);
+    ASSERT_EQ(converter.DoSave(wex.c_str(), source.get(), &log, nullptr), 1) << log.First();
     ASSERT_TRUE(fs::exists(wex));
     std::ifstream head(wex, std::ios::binary);
     char first[16] = {};
@@ -263,7 +243,7 @@ TEST(WexConverterRoundTrip, AVendorFileWrittenByTheLibraryOpensAndSavesBack) {
 
     auto fig = NewFigure();
     ASSERT_EQ(converter.DoLoad(wex.c_str(), fig.get(), &log, CQoConverter::LoadNormal), 1)
-        << (log.lines.empty() ? "" : log.lines[0].second);
+        << log.First();
     EXPECT_EQ(CountLines(*fig), CountLines(*source));
     EXPECT_GE(CountLines(*fig), 3);
     EXPECT_STREQ(fig->GetPathName(), wex.c_str());

@@ -27,7 +27,8 @@ const char* const kMembers[] = {"CZuCvFigConvWECad", "CZuCvFigConvAdobeAI", "CZu
                                 "CZuCvFigConvYBW",   "CZuCvFigConvQVX",     "CZuCvFigConvTLW",
                                 "CZuCvFigConvHPGLFile"};
 
-const char* const kImporters[] = {"CZuCvQVXConverter", "CZuCvWEXConverter", "CZuCvYBWConverter", "CZuCvGHTConverter", "CZuCvRk0Converter",
+const char* const kImporters[] = {"CZuCvQVXConverter", "CZuCvWEXConverter", "CZuCvYBWConverter", "CZuCvGHTConverter",
+                                  "CZuCvWendleerter",  "CZuCvRk0Converter",
                                   "CZuCvRKZConverter", "CZuCvTLWConverter"};
 
 // The library's import converters on the kernel's list, in the list's order (the loader
@@ -64,7 +65,7 @@ TEST(TrevanePlugin, TheLoaderRegistersTheFigureConvertersAndAReloadDoesTheSame) 
 
     CZuCvFigConvManager* manager = GetZuCvFigConvManager();
     const int before = manager->GetCount();
-    const std::vector<std::string> sorted = {"CZuCvGHTConverter", "CZuCvRk0Converter", "CZuCvRKZConverter",
+    const std::vector<std::string> sorted = {"CZuCvGHTConverter", "CZuCvWendleerter", "CZuCvRk0Converter", "CZuCvRKZConverter",
                                              "CZuCvTLWConverter", "CZuCvWEXConverter", "CZuCvYBWConverter",
                                              "CZuCvQVXConverter"};
     CString report;
