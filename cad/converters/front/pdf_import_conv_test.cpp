@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -297,6 +300,29 @@ TEST(PdfPasswordDialog, OkNeedsAPasswordAndHandsItOver) {
     EXPECT_EQ(password.str(), "old");
     dialog.OnOK();
     EXPECT_EQ(password.str(), "owner");
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog as a user sees it, into the file VT_PASSWORD_SCREENSHOT names.
+TEST(PdfPasswordDialog, Screenshot) {
+    const char* out = std::getenv("VT_PASSWORD_SCREENSHOT");
+    if (out == nullptr) GTEST_SKIP() << "VT_PASSWORD_SCREENSHOT not set";
+    CString password;
+    CZuCvPDFPasswordDialog dialog(&password, "/zu/図面/平面図.pdf");
+    QImage shot;
+    WhenShown([&](QDialog* shown) {
+        ASSERT_NE(shown, nullptr);
+        qobject_cast<QLineEdit*>(front_testing::Child(shown, kPdfPasswordEditId))->setText(QStringLiteral("secret"));
+        QApplication::processEvents();
+        shot = shown->grab().toImage();
+        shown->reject();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(out)));
 }
 
 }  // namespace
