@@ -23,10 +23,40 @@
 #include "cad/converters/front/import_work.h"
 #include "cad/converters/front/pdf_password_dialog.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
+#include "platform/mfc/document.h"
+#include "platform/mfc/win_app.h"
 #include "cad/kernel/util/debug_output.h"
 #include "platform/files/test_folder.h"
 #include "platform/qt/qt_text.h"
 #include "platform/ui/message_box.h"
+
+// A host's document of an SXF file: the figure is loaded into the kernel's table and
+// shown in the document's view, so the figure manager finds it by the document.
+class SxfView : public CView {
+    VT_DECLARE_DYNCREATE(SxfView)
+};
+VT_IMPLEMENT_DYNCREATE(SxfView, CView)
+
+class SxfDocument : public CDocument {
+    VT_DECLARE_DYNCREATE(SxfDocument)
+
+public:
+    bool OnOpenDocument(const char* path) override {
+        CZuCvFigManager* manager = GetZuCvFigManager();
+        CZuCvFig* fig = manager->GetZuCvAt(manager->Add(static_cast<CQoFig*>(nullptr), -1));
+        if (fig == nullptr) return false;
+        if (GetViews().empty() || manager->DoLoad(path, fig, nullptr, nullptr, 1, 0) == 0) {
+            manager->Remove(fig);
+            return false;
+        }
+        CQoViewCtrl* views = fig->GetViewCtrl();
+        const int no = views->Add(static_cast<CQoView*>(nullptr), -1);
+        views->SetWindow(views->GetAt(no)->GetNo(), reinterpret_cast<HWND>(GetViews().front()->GetSafeHwnd()));
+        return true;
+    }
+};
+VT_IMPLEMENT_DYNCREATE(SxfDocument, CDocument)
 
 namespace {
 
@@ -283,6 +313,40 @@ TEST_F(PdfImportStub, RunFoldersAreThisProcesssOwnAndGoWhenDone) {
     EXPECT_STREQ(fig->GetPathName(), pdf_.c_str());
     EXPECT_TRUE(fs::exists(other));
     fs::remove_all(fs::path(other).parent_path());
+}
+
+// The further outputs open as documents of the host, named after the PDF and read-only;
+// the loaded figure takes the name after them.
+TEST_F(PdfImportStub, FurtherOutputsOpenAsDocumentsOfTheirOwn) {
+    CWinApp app("PdfImportDocs");
+    auto* docs = new CMultiDocTemplate(VT_RUNTIME_CLASS(SxfDocument), VT_RUNTIME_CLASS(CFrameWnd), VT_RUNTIME_CLASS(SxfView));
+    app.AddDocTemplate(docs);
+    const std::string second = folder_.path() + "/second.sfc";
+    fs::copy_file(good_, second);
+    set_(1, 0, 1, 0, (good_ + "\n" + bad_ + "\n" + second + "\n" + second).c_str());
+    auto fig = NewFigure();
+    ASSERT_EQ(converter_.DoLoad(pdf_.c_str(), fig.get(), nullptr, CQoConverter::LoadNormal), 1);
+    ASSERT_EQ(converter_.GetOutputList().size(), 4u);
+    converter_.OpenOtherFigures(fig.get());
+    EXPECT_STREQ(fig->GetPathName(), "plan_3.pdf") << "after the two further documents";
+    EXPECT_TRUE(converter_.GetOutputList().empty());
+
+    std::vector<std::string> names;
+    for (CDocument* doc : docs->GetDocuments()) {
+        EXPECT_EQ(doc->GetTitle(), doc->GetPathName());
+        names.push_back(doc->GetPathName().str());
+        CZuCvFig* opened = GetZuCvFigManager()->GetZuCvFig(doc);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_STREQ(opened->GetZuCvPathName(), doc->GetPathName());
+        EXPECT_STREQ(opened->GetSummaryName(), "");
+        EXPECT_EQ(opened->IsReadOnly(), 1);
+        EXPECT_EQ(opened->IsModified(), 1);
+        GetZuCvFigManager()->Remove(opened);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"plan_1.pdf", "plan_2.pdf"})) << "the file that opens nothing is not counted";
+    for (const CString& recent : CDocument::RecentFiles())
+        EXPECT_EQ(recent.Find("plan_"), -1) << "the names are not added to the recently used files";
+    app.CloseAllDocuments(true);
 }
 
 // The dialog's rules without a window.
