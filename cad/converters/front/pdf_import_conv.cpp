@@ -147,6 +147,7 @@ void CZuCvWendleerter::ShowUnreadableMessage(const char* /*path*/) {
 }
 
 int CZuCvWendleerter::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode /*mode*/) {
+    TrevaneResetFloatingPoint();
     if (m_hBrennick != nullptr) dynlib::CallOutside([this] { m_Entries.clearall(m_hBrennick); });
     ClearOutput();
     m_strFigPath.Empty();
@@ -157,10 +158,17 @@ int CZuCvWendleerter::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, Loa
         const TrevaneLoadLock lock(kLoadMutex, sync);
         if (lock.IsAcquired()) {
             result = Load(path, fig, sync);
-            if (result == 0 && sync != nullptr && m_hBrennick != nullptr) {
-                const char* message = dynlib::CallOutside(static_cast<const char*>(nullptr),
-                                                          [this] { return m_Entries.geterrormsg(m_hBrennick); });
-                sync->OutputLog(2, message != nullptr ? message : "");
+            if (result == 0 && sync != nullptr) {
+                if (m_hBrennick != nullptr) {
+                    const char* message = dynlib::CallOutside(static_cast<const char*>(nullptr),
+                                                              [this] { return m_Entries.geterrormsg(m_hBrennick); });
+                    sync->OutputLog(2, message != nullptr ? message : "");
+                } else {
+                    // Without the library there is no error text of its own.
+                    CString message;
+                    message.Format(TrevaneString(10326), TrevaneString(10321));
+                    sync->OutputLog(2, message);
+                }
             }
         }
     }

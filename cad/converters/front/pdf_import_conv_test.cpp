@@ -349,6 +349,18 @@ TEST_F(PdfImportStub, FurtherOutputsOpenAsDocumentsOfTheirOwn) {
     app.CloseAllDocuments(true);
 }
 
+// Without the library the converter stays registered and every load fails, saying why.
+TEST(PdfImportNames, WithoutTheLibraryEveryLoadFails) {
+    CZuCvWendleerter converter("BrennickMissing.dll");
+    EXPECT_EQ(converter.GetHandle(), nullptr);
+    EXPECT_EQ(converter.IsLoadEnable("C:/zu/plan.pdf", 0), 1);
+    auto fig = NewFigure();
+    LogLines log;
+    EXPECT_EQ(converter.DoLoad(Fixture("single.pdf").c_str(), fig.get(), &log, CQoConverter::LoadNormal), 0);
+    EXPECT_EQ(log.lines, (std::vector<std::pair<int, std::string>>{{2, "DLLのロードエラー。読み込みに失敗しました。"}}));
+    EXPECT_EQ(CountRecords(*fig), 0);
+}
+
 // The dialog's rules without a window.
 TEST(PdfPasswordDialog, OkNeedsAPasswordAndHandsItOver) {
     CString password = "old";

@@ -168,6 +168,7 @@ void CZuCvWEXConverter::GetResultMessage(CString& out, int code, int reading) {
 CString CZuCvWEXConverter::MakeRunFolder(CString base) { return TrevaneFirstFreeFolder(base); }
 
 int CZuCvWEXConverter::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode /*mode*/) {
+    TrevaneResetFloatingPoint();
     if (path == nullptr || fig == nullptr) return 0;
     if (sync != nullptr) sync->ShowProgress(TrevaneString(10302), 100);
     int code = 0;

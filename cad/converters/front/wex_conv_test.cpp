@@ -17,6 +17,7 @@
 #include "cad/converters/front/testdata/tallis_stub.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/files/test_folder.h"
 #include "platform/win/dynlib/dynlib.h"
 
@@ -153,6 +154,10 @@ TEST_F(WexConverter, ALoadReadsTheConvertedDrawingInAFreeRunFolderAndRemovesIt) 
     ASSERT_NE(root.find("/Work/WexConv/" + std::to_string(getpid()) + "/"), std::string::npos);
     fs::create_directories(root + "1");  // left by an earlier load
     auto fig = NewFigure();
+    CQoViewCtrl* views = fig->GetViewCtrl();
+    const int view = views->Add(static_cast<CQoView*>(nullptr), -1);
+    ASSERT_GE(view, 0);
+    CQoView* own = views->GetAt(view);
     LogLines log;
     ASSERT_EQ(converter.DoLoad(wex_.c_str(), fig.get(), &log, CQoConverter::LoadNormal), 1);
     EXPECT_TRUE(log.lines.empty());
@@ -170,6 +175,8 @@ TEST_F(WexConverter, ALoadReadsTheConvertedDrawingInAFreeRunFolderAndRemovesIt) 
     EXPECT_STREQ(fig->GetPathName(), wex_.c_str());
     EXPECT_NE(fig->GetLayerCtrl()->GetLayer("外形"), nullptr);
     EXPECT_NE(fig->GetLayerCtrl()->GetLayer("寸法"), nullptr);
+    ASSERT_EQ(fig->GetViewCtrl(), views) << "the figure keeps its views";
+    EXPECT_EQ(views->GetAt(view), own);
 }
 
 TEST_F(WexConverter, ASaveWritesTheOlderVersionThroughItsOwnRunFolder) {
