@@ -107,7 +107,7 @@ int CZuCvWendleerter::IsLoadEnable(const char* path, int second) const {
 
 int CZuCvWendleerter::IsPdfFile(const char* path) {
     if (m_hBrennick == nullptr) return 0;
-    const int n = dynlib::CallOutside(-1, [&] { return m_Entries.getpagecount(m_hBrennick, path, ""); });
+    const int n = dynlib::CallOutside(-1, [&] { return m_Entries.getpagecount(m_hBrennick, path, nullptr); });
     return n > 0 || n == kBrennickPasswordError ? 1 : 0;
 }
 
