@@ -1,5 +1,7 @@
 #include "cad/converters/front/wex_conv.h"
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -34,6 +36,12 @@ F Bind(dynlib::ModuleHandle library, const char* name) {
     return reinterpret_cast<F>(dynlib::GetProcAddress(library, name));
 }
 
+// Set as the process ends. The vendor library is loaded after the converter objects are
+// made, so its own objects are destroyed before theirs: a converter destroyed at the end
+// of the process leaves the library alone, whose session ends with the process.
+std::atomic<bool> g_processEnding{false};
+void MarkProcessEnding() { g_processEnding = true; }
+
 void Report(CQoSyncUI* sync, int code, int reading) {
     if (sync == nullptr || code == 0) return;
     CString message;
@@ -47,7 +55,7 @@ CZuCvWEXConverter::CZuCvWEXConverter(const char* library) : m_strLibrary(library
 
 CZuCvWEXConverter::~CZuCvWEXConverter() {
     TrevaneDeleteWorkFolder(m_strWorkRoot);
-    CloseWexLibrary();
+    if (!g_processEnding) CloseWexLibrary();
 }
 
 const char* CZuCvWEXConverter::GetFileTypeString() { return TrevaneString(10322); }
@@ -70,6 +78,8 @@ int CZuCvWEXConverter::OpenWexLibrary() {
         const CString kernel = GetZuCvCADPath();
         const std::string_view folders[] = {static_cast<const char*>(own), static_cast<const char*>(kernel)};
         m_hLibrary = dynlib::LoadLibrary(static_cast<const char*>(m_strLibrary), folders);
+        static const bool watching = std::atexit(MarkProcessEnding) == 0;
+        (void)watching;
     }
     if (m_hLibrary != nullptr) {
         if (m_pWexLibOpen == nullptr) {

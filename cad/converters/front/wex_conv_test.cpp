@@ -263,3 +263,29 @@ TEST(WexConverterRoundTrip, AVendorFileWrittenByTheLibraryOpensAndSavesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hosts reach the registered converter through the figure managers by the extension.
+TEST(WexConverterRoundTrip, TheFigureManagersFindTheRegisteredConverter) {
+    ASSERT_NE(&front_testing::SxfPlugin(), nullptr);
+    platform::files::TestFolder folder("trevane-wex-host");
+    const std::string sfcPath = folder.path() + "/plan.sfc";
+    ASSERT_TRUE(WriteSxfDrawing(sfcPath, true, {"外形"}, kLines));
+    auto source = NewFigure();
+    ASSERT_EQ(GetZuCvFigManager()->DoLoad(sfcPath.c_str(), source.get(), nullptr, nullptr, 1, 0), 1);
+
+    const std::string wex = folder.path() + "/PLAN.WEX";
+    CQoConverter* writer = qoGetFigManager()->FindConverter(CQoFigManager::ConvSave, wex.c_str());
+    ASSERT_NE(writer, nullptr);
+    EXPECT_STREQ(writer->GetClassStringA(), "CZuCvWEXConverter");
+    ASSERT_EQ(qoGetFigManager()->DoSave(wex.c_str(), source.get(), writer, nullptr, nullptr), 1);
+
+    auto fig = NewFigure();
+    ASSERT_EQ(GetZuCvFigManager()->DoLoad(wex.c_str(), fig.get(), nullptr, nullptr, 1, 0), 1);
+    EXPECT_STREQ(fig->GetConverter()->GetClassStringA(), "CZuCvWEXConverter");
+    EXPECT_EQ(CountLines(*fig), CountLines(*source));
+    EXPECT_STREQ(fig->GetPathName(), wex.c_str());
+}
+
+}  // namespace
