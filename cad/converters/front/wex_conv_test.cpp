@@ -17,6 +17,7 @@
 #include "cad/converters/front/testdata/tallis_stub.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/util/debug_output.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/files/test_folder.h"
 #include "platform/win/dynlib/dynlib.h"
@@ -146,6 +147,19 @@ TEST_F(WexConverter, AMissingLibraryIsALoadError) {
     EXPECT_EQ(saveLog.lines[0].second, "DLLのロードエラー。書き出しに失敗しました。");
     EXPECT_FALSE(fs::exists(target));
     EXPECT_EQ(converter.OpenWexLibrary(), 0);
+}
+
+// A library without its close entry is unloaded all the same, with a debug assertion.
+TEST(WexConverterNames, ALibraryWithoutItsCloseEntryIsUnloadedAllTheSame) {
+    CZuCvWEXConverter converter("TallisStubNoClose.dll");
+    EXPECT_EQ(converter.OpenWexLibrary(), 4711);
+    EXPECT_EQ(converter.OpenWexLibrary(), 4711) << "the session is opened once";
+    std::string debug;
+    const cad::util::DebugSink previous = cad::util::SetDebugSink([&](std::string_view text) { debug += text; });
+    EXPECT_EQ(converter.CloseWexLibrary(), 0);
+    cad::util::SetDebugSink(previous);
+    EXPECT_EQ(debug, "ライブラリのClose失敗\n");
+    EXPECT_EQ(converter.CloseWexLibrary(), 1) << "nothing loaded any more";
 }
 
 TEST_F(WexConverter, ALoadReadsTheConvertedDrawingInAFreeRunFolderAndRemovesIt) {

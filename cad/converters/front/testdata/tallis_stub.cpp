@@ -40,7 +40,10 @@ STUB_EXPORT std::int32_t WexLibOpen(const char*) {
     return 4711;
 }
 
+// Built once more without its close entry, as a library that lacks one.
+#ifndef TALLIS_STUB_NO_CLOSE
 STUB_EXPORT std::int32_t WexLibClose() { return 0; }
+#endif
 
 STUB_EXPORT std::int32_t WexToSxf(std::int32_t handle, const char* source, const char* target,
                                   const TExportOptions* options, std::int32_t linkMode) {
