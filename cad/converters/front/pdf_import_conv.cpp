@@ -238,11 +238,14 @@ int CZuCvWendleerter::Load(const char* path, CQoFig* fig, CQoSyncUI* sync) {
             if (const char* name = m_Entries.getoutsxffilename(m_hBrennick, i)) m_aOutput.emplace_back(name);
     });
 
-    std::unique_ptr<CQoFig> loaded(static_cast<CQoFig*>(VT_RUNTIME_CLASS(CQoFig)->CreateObject()));
     CZuCvFigManager* manager = GetZuCvFigManager();
-    if (loaded == nullptr || manager == nullptr) return 0;
-    ZuCvFig(loaded.get())->InitZuCvFig();
+    if (manager == nullptr) return 0;
     while (!m_aOutput.empty()) {
+        // A fresh drawing for each file: a file that fails half-way leaves nothing behind
+        // for the next.
+        std::unique_ptr<CQoFig> loaded(static_cast<CQoFig*>(VT_RUNTIME_CLASS(CQoFig)->CreateObject()));
+        if (loaded == nullptr) return 0;
+        ZuCvFig(loaded.get())->InitZuCvFig();
         const CString file = m_aOutput.back();
         CQoConverter* converter = qoGetFigManager()->FindConverter(CQoFigManager::ConvLoad, file);
         if (manager->DoLoad(file, loaded.get(), converter, nullptr, 1, 0) != 0) {
