@@ -151,6 +151,7 @@ int CZuCvWendleerter::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, Loa
     if (m_hBrennick != nullptr) dynlib::CallOutside([this] { m_Entries.clearall(m_hBrennick); });
     ClearOutput();
     m_strFigPath.Empty();
+    m_strFailure.Empty();
     if (path == nullptr || fig == nullptr) return 0;
     if (sync != nullptr) sync->ShowProgress(TrevaneString(10302), 100);
     int result = 0;
@@ -159,7 +160,9 @@ int CZuCvWendleerter::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, Loa
         if (lock.IsAcquired()) {
             result = Load(path, fig, sync);
             if (result == 0 && sync != nullptr) {
-                if (m_hBrennick != nullptr) {
+                if (!m_strFailure.IsEmpty()) {
+                    sync->OutputLog(2, m_strFailure);
+                } else if (m_hBrennick != nullptr) {
                     const char* message = dynlib::CallOutside(static_cast<const char*>(nullptr),
                                                               [this] { return m_Entries.geterrormsg(m_hBrennick); });
                     sync->OutputLog(2, message != nullptr ? message : "");
@@ -221,8 +224,11 @@ int CZuCvWendleerter::Load(const char* path, CQoFig* fig, CQoSyncUI* sync) {
         CQoFigManager* figures = qoGetFigManager();
         for (int i = 0; i < figures->GetCount(); ++i) {
             const CQoFig* open = figures->GetAt(i);
-            if (open != nullptr && open->GetPathName() != nullptr && std::strcmp(open->GetPathName(), m_strFigPath) == 0)
+            if (open != nullptr && open->GetPathName() != nullptr && std::strcmp(open->GetPathName(), m_strFigPath) == 0) {
+                // The library has no error of its own to tell here.
+                m_strFailure.Format(TrevaneString(10361), static_cast<const char*>(m_strFigPath.GetFname(1)));
                 return 0;
+            }
         }
     }
 

@@ -99,4 +99,6 @@ private:
     // The run folder of the last load while its further files wait for OpenOtherFigures.
     CString m_strRunFolder;
     CString m_strWorkRoot;
+    // The message of a failed load that the library's error text would not explain.
+    CString m_strFailure;
 };
