@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -146,37 +147,61 @@ TEST_F(PdfImport, AOnePagePdfKeepsItsPath) {
     EXPECT_STREQ(fig->GetPathName(), single.c_str());
 }
 
+// Answers each password dialog that comes up, one at a time, with the next password
+// (null: Cancel); a dialog past the script is cancelled. Each dialog is marked once
+// answered, so that one closing is never taken for the next.
+class PasswordScript {
+public:
+    explicit PasswordScript(std::vector<const char*> passwords) : answers(std::move(passwords)) {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || dialog->property("answered").toBool()) return;
+            dialog->setProperty("answered", true);
+            if (auto* label = qobject_cast<QLabel*>(front_testing::Child(dialog, kPdfPasswordFileId)))
+                files.push_back(label->text().toStdString());
+            Answer(dialog, next < answers.size() ? answers[next] : nullptr);
+            ++next;
+        });
+        timer.start(5);
+    }
+    std::size_t Shown() const { return next; }
+    std::vector<std::string> files;
+
+private:
+    std::vector<const char*> answers;
+    std::size_t next = 0;
+    QTimer timer;
+};
+
 // Without a progress object a protected PDF fails without asking; with one, the dialog
 // comes back until the library takes the password or the user cancels.
 TEST_F(PdfImport, AProtectedPdfAsksForItsPasswordOnlyWithAProgressObject) {
     const std::string locked = Fixture("locked.pdf");
-    int shown = 0;
     platform::ui::ScriptedMessages boxes;
     auto fig = NewFigure();
-    EXPECT_EQ(converter_.DoLoad(locked.c_str(), fig.get(), nullptr, CQoConverter::LoadNormal), 0);
+    {
+        PasswordScript none({});
+        EXPECT_EQ(converter_.DoLoad(locked.c_str(), fig.get(), nullptr, CQoConverter::LoadNormal), 0);
+        EXPECT_EQ(none.Shown(), 0u) << "no dialog without a progress object";
+    }
     EXPECT_EQ(CountRecords(*fig), 0);
     EXPECT_TRUE(boxes.Shown().empty());
 
     LogLines log;
-    WhenShown([&](QDialog* dialog) {
-        ++shown;
-        auto* label = qobject_cast<QLabel*>(front_testing::Child(dialog, kPdfPasswordFileId));
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text(), QStringLiteral("locked.pdf"));
-        WhenShown([&](QDialog* second) {
-            ++shown;
-            Answer(second, "owner");
-        });
-        Answer(dialog, "wrong");
-    });
-    ASSERT_EQ(converter_.DoLoad(locked.c_str(), fig.get(), &log, CQoConverter::LoadNormal), 1)
-        << log.First();
-    EXPECT_EQ(shown, 2);
+    {
+        PasswordScript script({"wrong", "owner"});
+        ASSERT_EQ(converter_.DoLoad(locked.c_str(), fig.get(), &log, CQoConverter::LoadNormal), 1) << log.First();
+        EXPECT_EQ(script.Shown(), 2u);
+        EXPECT_EQ(script.files, (std::vector<std::string>{"locked.pdf", "locked.pdf"}));
+    }
     EXPECT_GT(CountRecords(*fig), 0);
 
     auto cancelled = NewFigure();
-    WhenShown([&](QDialog* dialog) { Answer(dialog, nullptr); });
-    EXPECT_EQ(converter_.DoLoad(locked.c_str(), cancelled.get(), &log, CQoConverter::LoadNormal), 0);
+    {
+        PasswordScript script({nullptr});
+        EXPECT_EQ(converter_.DoLoad(locked.c_str(), cancelled.get(), &log, CQoConverter::LoadNormal), 0);
+        EXPECT_EQ(script.Shown(), 1u);
+    }
     EXPECT_EQ(CountRecords(*cancelled), 0);
     EXPECT_TRUE(boxes.Shown().empty()) << "a cancelled password is no unreadable file";
 }
