@@ -189,10 +189,9 @@ int CZuCvWEXConverter::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, Lo
             return 0;
         }
         if (m_strWorkRoot.IsEmpty()) m_strWorkRoot = TrevaneWorkRoot(kWorkKind);
-        const CString run = MakeRunFolder(m_strWorkRoot);
-        CQoPathString(run).CreateDirectoryExA(nullptr, 1);
+        const CString run = m_strWorkRoot.IsEmpty() ? CString() : MakeRunFolder(m_strWorkRoot);
         const CString sfc = run + kSfcName;
-        if (m_strWorkRoot.IsEmpty()) {
+        if (run.IsEmpty() || CQoPathString(run).CreateDirectoryExA(nullptr, 1) == 0) {
             code = kWexNativeError;
         } else if (ConvertWexToSfc(path, sfc, &code) != 0) {
             std::unique_ptr<CQoFig> loaded(static_cast<CQoFig*>(VT_RUNTIME_CLASS(CQoFig)->CreateObject()));
@@ -207,7 +206,7 @@ int CZuCvWEXConverter::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, Lo
                 code = kWexNativeError;
             }
         }
-        if (!m_strWorkRoot.IsEmpty()) TrevaneDeleteWorkFolder(run);
+        TrevaneDeleteWorkFolder(run);
     }
     Report(sync, code, 1);
     if (sync != nullptr) sync->HideProgress();
