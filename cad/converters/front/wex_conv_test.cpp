@@ -228,6 +228,24 @@ TEST_F(WexConverter, ACopyThatFailsFailsTheSave) {
     EXPECT_EQ(log.lines[0], std::make_pair(2, std::string("ネイティブファイルの書き出しに失敗しました。")));
 }
 
+// Without a private temporary folder nothing is converted and no work folder is made
+// anywhere else.
+TEST_F(WexConverter, WithoutAWorkFolderNothingIsConverted) {
+    auto source = Drawing();
+    CZuCvWEXConverter converter("TallisStub.dll");
+    const platform::files::ScopedEnv noTemp("TMPDIR", "/proc/no-such-folder");
+    ASSERT_TRUE(static_cast<const char*>(TrevaneWorkRoot("WexConv"))[0] == '\0');
+    LogLines log;
+    auto fig = NewFigure();
+    EXPECT_EQ(converter.DoLoad(wex_.c_str(), fig.get(), &log, CQoConverter::LoadNormal), 0);
+    const std::string target = folder_.path() + "/out.wex";
+    EXPECT_EQ(converter.DoSave(target.c_str(), source.get(), &log, nullptr), 0);
+    EXPECT_EQ(log.lines, (std::vector<std::pair<int, std::string>>{{2, "ネイティブファイルの読み込みに失敗しました。"},
+                                                                   {2, "ネイティブファイルの書き出しに失敗しました。"}}));
+    EXPECT_FALSE(fs::exists("1")) << "no run folder in the current folder";
+    EXPECT_FALSE(fs::exists(target));
+}
+
 // A load that another program holds up gives up after the wait limit, with a message.
 TEST_F(WexConverter, ALoadDoesNotWaitForeverForAnotherLoad) {
     CZuCvWEXConverter converter("TallisStub.dll");
