@@ -16,10 +16,12 @@
 #include "cad/converters/front/fig_conv_pdf.h"
 #include "cad/converters/front/fig_conv_qvx.h"
 #include "cad/converters/front/fig_conv_sxf.h"
+#include "cad/converters/front/pdf_import_conv.h"
 #include "cad/converters/front/figure_file_conv.h"
 #include "cad/converters/front/rk0_conv.h"
 #include "cad/converters/front/tlw_conv.h"
 #include "cad/converters/front/trevane_strings.h"
+#include "cad/converters/front/wex_conv.h"
 #include "cad/converters/front/ybw_conv.h"
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
@@ -42,17 +44,18 @@ struct TrevaneAttach {
 };
 TrevaneAttach g_attach;
 
-// The import converters, in their order on the kernel's converter list; the vendor and
-// PDF converters take their places as they are built.
+// The import converters, in their order on the kernel's converter list.
 struct ImportConverters {
     CZuCvQVXConverter qvx;
+    CZuCvWEXConverter wex;
     CZuCvYBWConverter ybw;
     CZuCvGHTConverter ght;
+    CZuCvWendleerter pdf;
     CZuCvRk0Converter rk0;
     CZuCvRKZConverter rkz;
     CZuCvTLWConverter tlw;
 
-    std::vector<CQoConverter*> Converters() { return {&qvx, &ybw, &ght, &rk0, &rkz, &tlw}; }
+    std::vector<CQoConverter*> Converters() { return {&qvx, &wex, &ybw, &ght, &pdf, &rk0, &rkz, &tlw}; }
 };
 ImportConverters g_importers;
 

@@ -118,6 +118,16 @@ QWidget* CDialog::CreateWidget(QWidget* parent) {
             case DialogItem::GroupBox: control = new QGroupBox(Caption(item.caption), page); break;
             case DialogItem::CheckBox: control = new QCheckBox(Caption(item.caption), page); break;
             case DialogItem::PushButton: control = new QPushButton(Caption(item.caption), page); break;
+            case DialogItem::Edit:
+            case DialogItem::PasswordEdit: {
+                auto* edit = new QLineEdit(Caption(item.caption), page);
+                if (item.kind == DialogItem::PasswordEdit) {
+                    edit->setEchoMode(QLineEdit::Password);
+                    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+                }
+                control = edit;
+                break;
+            }
             case DialogItem::DropDownCombo:
             case DialogItem::DropDownList: {
                 auto* combo = new QComboBox(page);

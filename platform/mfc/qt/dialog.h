@@ -27,7 +27,9 @@ inline constexpr unsigned SC_CLOSE = 0xF060;
 // One control of a template. Combo boxes take their list from `items` (the template's
 // initialisation data).
 struct DialogItem {
-    enum Kind { Static, GroupBox, CheckBox, DropDownCombo, DropDownList, PushButton };
+    // Edit boxes scroll their text; a password edit shows none of it and takes no input
+    // method, so a typed password never reaches a composition window.
+    enum Kind { Static, GroupBox, CheckBox, DropDownCombo, DropDownList, PushButton, Edit, PasswordEdit };
     Kind kind = Static;
     int id = -1;
     std::string caption;

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -144,6 +145,25 @@ TEST(DialogUnits, QuarterAverageWidthAndEighthHeight) {
     EXPECT_TRUE(t.GetFont(face, points));
     EXPECT_EQ(points, 10);
     EXPECT_EQ(FindDialogTemplate(kModule, 3), nullptr);
+}
+
+// An edit shows its text; a password edit hides it and takes no input method.
+TEST(DialogControls, EditsAndPasswordEdits) {
+    CDialogTemplate t;
+    t.cx = 100;
+    t.cy = 40;
+    t.items = {{DialogItem::Edit, 30, "text", 5, 5, 60, 12, {}}, {DialogItem::PasswordEdit, 31, "", 5, 20, 60, 12, {}}};
+    CDialog dialog(kModule, 4);
+    dialog.SetInMemoryTemplate(t);
+    ASSERT_NE(dialog.CreateWidget(nullptr), nullptr);
+    auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(30));
+    auto* password = qobject_cast<QLineEdit*>(dialog.GetDlgItem(31));
+    ASSERT_TRUE(edit && password);
+    EXPECT_EQ(edit->text(), QStringLiteral("text"));
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+    EXPECT_TRUE(edit->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(password->testAttribute(Qt::WA_InputMethodEnabled));
 }
 
 }  // namespace
