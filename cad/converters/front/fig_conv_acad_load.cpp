@@ -282,7 +282,7 @@ void CZuCvFigConvACad::CopySheets(CQoFig& fig, CZuCvFig& newFig) {
     int gone = 0;
     for (std::uint32_t n = 1; gone < context.viewports && n <= sheet->GetRecordCount(); ++n) {
         CQoDtbRecord rec;
-        if (to->Read(dtbNo, n, &rec) != 0 || rec.IsDelete() != 0 || IsViewportRecord(rec) == 0) continue;
+        if (to->Read(dtbNo, n, &rec) < 0 || rec.IsDelete() != 0 || IsViewportRecord(rec) == 0) continue;
         to->Delete(dtbNo, n);
         ++gone;
     }
@@ -400,7 +400,7 @@ void CZuCvFigConvACad::ScalePatternHatching(CZuCvFig& newFig, CZuCvSheet& sheet,
              return info != nullptr && info->Param.Type == CQoHatching::Pattern;
          })) {
         CQoDtbRecord rec;
-        if (ctrl->Read(dtbNo, n, &rec) != 0) continue;
+        if (ctrl->Read(dtbNo, n, &rec) < 0) continue;
         _HatchInfo* info = CQoHatching::GetInfo(&rec, 1);
         if (info == nullptr) continue;
         DPoint zoom{};
@@ -419,7 +419,7 @@ void CZuCvFigConvACad::ReleaseGroupLinks(CZuCvFig& newFig, CZuCvSheet& sheet) {
     for (std::uint32_t n :
          RecordsOf(ctrl, dtbNo, kLiveTopLevel, [](CQoDtbRecord& rec) { return rec.IsNodeTypeGrp() != 0; })) {
         CQoDtbRecord rec;
-        if (ctrl->Read(dtbNo, n, &rec) == 0 && rec.IsDelete() == 0) rec.LinkRelease(1);
+        if (ctrl->Read(dtbNo, n, &rec) >= 0 && rec.IsDelete() == 0) rec.LinkRelease(1);
     }
 }
 

@@ -88,7 +88,7 @@ int CZuCvFigConvACad::DoSaveConvert(const char*, CQoFig& fig, CQoConverter&) {
         ctrl->DtbLoopRead(kOrdinaryDtbs, kLiveRecordsAndNodes, &CollectHatching, reinterpret_cast<long>(&hatchings));
         for (const RecordRef& r : hatchings) {
             CQoDtbRecord rec;
-            if (ctrl->Read(r.dtbNo, r.elemNo, &rec) == 0 && rec.IsDelete() == 0)
+            if (ctrl->Read(r.dtbNo, r.elemNo, &rec) >= 0 && rec.IsDelete() == 0)
                 ResolveLineFillHatching(0, &rec, reinterpret_cast<long>(&s));
         }
         ctrl->Pack(-1);
@@ -180,7 +180,7 @@ int CZuCvFigConvACad::ExpandRealCoordinate(CQoFig& fig) {
     const std::uint32_t count = layout->GetRecordCount();
     for (std::uint32_t n = 1; n <= count; ++n) {
         CQoDtbRecord rec;
-        if (ctrl->Read(layoutNo, n, &rec) != 0 || rec.IsNodeTypePic() == 0 || rec.IsDelete() != 0) continue;
+        if (ctrl->Read(layoutNo, n, &rec) < 0 || rec.IsNodeTypePic() == 0 || rec.IsDelete() != 0) continue;
         const DPoint origin{0, 0};
         rec.MoveZoom(&origin, &zoom, 1);
         ctrl->Update(rec);
