@@ -11,7 +11,8 @@
 //   TITLE x0 y0 x1 y1                a line of the title frame
 //   MODEL x0 y0 x1 y1                a line of the model drawing
 //   VIEWPORT px py angle zx zy       a view of the model: view point, angle, scale
-// Written: "SHEET name scale-x base-x base-y angle" before each sheet's lines.
+// Written: "SHEET name scale-x base-x base-y angle" before each sheet's lines, and
+// "PART name" for each placed part of a sheet.
 #pragma once
 
 #include <cstdio>
@@ -146,11 +147,16 @@ public:
                           sheet->GetScale(nullptr, nullptr, nullptr, nullptr).x, base.x, base.y, sheet->GetAngle());
             out << head;
             fig->GetDtbCtrl()->LoopRead(sheet->GetDtbNo(), 0x500, [](std::uint32_t, CQoDtbRecord* rec, long data) {
+                auto& to = *reinterpret_cast<std::ofstream*>(data);
                 DtLine l{};
-                if (rec->IsDelete() == 0 && rec->GetDtLine(&l)) {
+                CString node;
+                if (rec->IsDelete() != 0) return 0;
+                if (rec->GetEtype() == kEtypeLine && rec->GetDtLine(&l)) {
                     char text[256];
                     std::snprintf(text, sizeof text, "LINE %g %g %g %g\n", l.Start.x, l.Start.y, l.End.x, l.End.y);
-                    *reinterpret_cast<std::ofstream*>(data) << text;
+                    to << text;
+                } else if (rec->IsNodeTypeFig() != 0 && rec->GetDtNode(node) != 0) {
+                    to << "PART " << node.GetString() << "\n";
                 }
                 return 0;
             }, reinterpret_cast<long>(&out));
