@@ -1,5 +1,6 @@
 #include "cad/converters/front/acad_layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cad/convkernel/base/angle_date_text.h"
@@ -19,4 +20,16 @@ DPoint PaperToSheetPoint(DPoint p, DPoint scale, DPoint base, double angle) {
 
 DPoint SheetToPaperPoint(DPoint p, DPoint scale, DPoint base, double angle) {
     return GetScaleToLayoutPoint(p, scale, base, angle);
+}
+
+void UniteRect(DRect& all, const DRect& r, bool& joined) {
+    if (!joined) {
+        all = r;
+    } else {
+        all.Min.x = std::min(all.Min.x, r.Min.x);
+        all.Min.y = std::min(all.Min.y, r.Min.y);
+        all.Max.x = std::max(all.Max.x, r.Max.x);
+        all.Max.y = std::max(all.Max.y, r.Max.y);
+    }
+    joined = true;
 }

@@ -11,3 +11,5 @@ double ViewportSheetScale(double factor);
 // base point and angle.
 DPoint PaperToSheetPoint(DPoint p, DPoint scale, DPoint base, double angle);
 DPoint SheetToPaperPoint(DPoint p, DPoint scale, DPoint base, double angle);
+// r joins the union; the first rectangle joined becomes it.
+void UniteRect(DRect& all, const DRect& r, bool& joined);

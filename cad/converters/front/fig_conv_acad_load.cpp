@@ -84,6 +84,12 @@ void CopyStep(CQoDtbRecord* rec, CQoProcCtrl*, long data) {
     if (CZuCvFigConvACad::CopyRecordStep(*rec, context) < 0) context.cancelled = true;
 }
 
+// A new sheet of that name, or null.
+CZuCvSheet* AddSheet(CZuCvSheetCtrl& sheets, const char* name) {
+    const int number = sheets.Add(name);
+    return number > 0 ? sheets.GetSheet(number) : nullptr;
+}
+
 DPoint Centre(const DRect& r) { return {(r.Min.x + r.Max.x) / 2, (r.Min.y + r.Max.y) / 2}; }
 
 bool IsEmptyRect(const DRect& r) { return !(r.Max.x >= r.Min.x && r.Max.y >= r.Min.y); }
@@ -259,8 +265,7 @@ void CZuCvFigConvACad::CopySheets(CQoFig& fig, CZuCvFig& newFig) {
     CZuCvSheetCtrl* sheets = newFig.GetZuCvSheetCtrl();
     if (source == nullptr || sheets == nullptr) return;
     ACadCopyContext context{this, &fig, source, &newFig, nullptr, 0, source->GetRecordCount(), 0, false};
-    const int sheetNo = sheets->Add(TrevaneString(10312));
-    CZuCvSheet* sheet = sheetNo > 0 ? sheets->GetSheet(sheetNo) : nullptr;
+    CZuCvSheet* sheet = AddSheet(*sheets, TrevaneString(10312));
     if (sheet == nullptr) return;
     context.sheet = sheet;
     const std::uint32_t condition = sheet->GetCondition();
@@ -331,8 +336,7 @@ int CZuCvFigConvACad::MakeSheetOfViewport(CQoDtbRecord& record, ACadCopyContext&
     ++context.viewports;
     CString name;
     name.Format(TrevaneString(10313), context.viewports);
-    const int sheetNo = sheets->Add(name);
-    CZuCvSheet* sheet = sheetNo > 0 ? sheets->GetSheet(sheetNo) : nullptr;
+    CZuCvSheet* sheet = AddSheet(*sheets, name);
     if (sheet == nullptr) return 1;
 
     DPoint s{1, 1};
@@ -525,15 +529,7 @@ int CZuCvFigConvACad::FitAreaToTitleFrame(CZuCvFig& newFig) {
             if (rec->IsDelete() != 0 || static_cast<int>(rec->GetLayNo()) != w.layer) return 0;
             DRect r{{1, 1}, {0, 0}};
             if (rec->GetMaxRect(&r, 1, 1, nullptr, w.param) == 0 || IsEmptyRect(r)) return 0;
-            if (!w.found) {
-                w.frame = r;
-            } else {
-                w.frame.Min.x = std::min(w.frame.Min.x, r.Min.x);
-                w.frame.Min.y = std::min(w.frame.Min.y, r.Min.y);
-                w.frame.Max.x = std::max(w.frame.Max.x, r.Max.x);
-                w.frame.Max.y = std::max(w.frame.Max.y, r.Max.y);
-            }
-            w.found = true;
+            UniteRect(w.frame, r, w.found);
             return 0;
         }, reinterpret_cast<long>(&walk), 1);
     }

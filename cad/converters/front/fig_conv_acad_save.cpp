@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cad/converters/front/acad_layout.h"
 #include "cad/converters/front/fig_conv_acad.h"
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
@@ -129,16 +130,8 @@ int CZuCvFigConvACad::KeepSheetCoordinate(CQoFig& fig) {
             process.Move(&fig, sheet);
         }
         DRect extent{{1, 1}, {-1, -1}};
-        if (ZuCvGetDtbMaxRect(ctrl, sheet->GetDtbNo(), &extent, 1, 1, nullptr, nullptr) == 0) continue;
-        if (!joined) {
-            all = extent;
-        } else {
-            all.Min.x = std::min(all.Min.x, extent.Min.x);
-            all.Min.y = std::min(all.Min.y, extent.Min.y);
-            all.Max.x = std::max(all.Max.x, extent.Max.x);
-            all.Max.y = std::max(all.Max.y, extent.Max.y);
-        }
-        joined = true;
+        if (ZuCvGetDtbMaxRect(ctrl, sheet->GetDtbNo(), &extent, 1, 1, nullptr, nullptr) != 0)
+            UniteRect(all, extent, joined);
     }
     const CDtRect united(all);
     if (joined && united.IsEmpty() == 0 && united.IsZero() == 0) fig.GetFigInt()->SetArea(&all, 1);
