@@ -3,11 +3,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -230,6 +235,36 @@ TEST_F(AcadSettings, CancelLeavesEveryOption) {
     EXPECT_EQ(member.GetPaperSizeSet(), 0);
     EXPECT_EQ(member.GetReadUnitMeter(), 0);
     EXPECT_EQ(member.GetWriteMode(), 2);
+}
+
+// Both pages side by side, for a look at their layout: under Xvfb, into the file the
+// variable names.
+TEST_F(AcadSettings, Screenshot) {
+    const char* out = std::getenv("VT_ACAD_SHEET_SCREENSHOT");
+    if (out == nullptr) GTEST_SKIP() << "VT_ACAD_SHEET_SCREENSHOT not set";
+    CZuCvFigConvDWG member;
+    member.SetPaperSizeSet(1);
+    member.SetViewPortScale(1);
+    QImage shot;
+    WhenShown([&](QDialog* dialog) {
+        auto* tabs = qobject_cast<QTabWidget*>(Child(dialog, AFX_IDC_TAB_CONTROL));
+        QApplication::processEvents();
+        const QPixmap first = dialog->grab();
+        tabs->setCurrentIndex(1);
+        QApplication::processEvents();
+        const QPixmap second = dialog->grab();
+        shot = QImage(first.width() + second.width() + 10, std::max(first.height(), second.height()),
+                      QImage::Format_RGB32);
+        shot.fill(Qt::white);
+        QPainter painter(&shot);
+        painter.drawPixmap(0, 0, first);
+        painter.drawPixmap(first.width() + 10, 0, second);
+        painter.end();
+        dialog->reject();
+    });
+    member.DoZuCvProperty(dwg_, nullptr, 0);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(out)));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_model.h"
+#include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
@@ -364,6 +365,23 @@ TEST_F(AcadLoad, TheTitleFrameGivesThePaperArea) {
     EXPECT_NEAR(100 + sheet->GetBase().x, area.Min.x, 1e-9);
     EXPECT_NEAR(100 + sheet->GetBase().y, area.Min.y, 1e-9);
     EXPECT_DOUBLE_EQ(sheet->GetScale(nullptr, nullptr, nullptr, nullptr).x, 1);
+
+    // A title-frame layer without elements leaves the area and the sheets alone.
+    CZuCvFigConvDWG plain;
+    auto none = Load(plain, "AREA 0 0 1000 1000\nLINE 10 20 1000 1000\n");
+    EXPECT_EQ(CZuCvFigConvACad::FitAreaToTitleFrame(*ZuCvFig(none.get())), 0);
+    EXPECT_DOUBLE_EQ(AreaOf(*none).Max.x, 1000);
+    EXPECT_DOUBLE_EQ(Sheet(*none, "シート1")->GetBase().x, 0);
+}
+
+TEST_F(AcadLoad, TheOriginalPathOfADividedDrawingSurvivesTheConversion) {
+    auto fig = NewFigure();
+    ASSERT_EQ(qoGetFigManager()->DoLoad(Write("AREA 0 0 10 10\nLINE 0 0 5 5\n").c_str(), fig.get(), nullptr, nullptr), 1);
+    ASSERT_NE(fig->GetExtraDataCtrl()->GetDataEx("Quask::DivFigOrgPath"), nullptr);
+    CZuCvFigConvDXF member;
+    ASSERT_EQ(member.DoLoadConvert(*fig), 1);
+    EXPECT_NE(fig->GetExtraDataCtrl()->GetData("Quask::DivFigOrgPath"), nullptr);
+    EXPECT_EQ(SheetNames(*fig), (std::vector<std::string>{"シート1"}));
 }
 
 TEST_F(AcadLoad, TheFigureManagerHandsDwgDrawingsToTheGlobalMember) {
