@@ -67,8 +67,11 @@ public:
 
     // The load conversion; always 1.
     int DoLoadConvert(CQoFig& fig) override;
-    // The save conversion; always 1.
+    // The save conversion on the caller's drawing, which comes back as it was once the
+    // writer is done; 0 only when the drawing cannot be copied for that.
     int DoSaveConvert(const char* path, CQoFig& fig, CQoConverter& converter) override;
+    // Puts the caller's drawing back; 1.
+    int DoSaveConverted(const char* path, CQoFig& fig, CQoConverter& converter) override;
     // 1 when the member's settings file exists.
     int IsZuCvPropertyEnable(CQoConverter& converter) const override;
     // The sheet "拡張設定" with the read and the write page; 1.
@@ -137,6 +140,8 @@ protected:
 
 private:
     int MakeSheetOfViewport(CQoDtbRecord& record, ACadCopyContext& context, bool scaled);
+
+    DrawingSnapshot before;
 };
 
 class CZuCvFigConvDWG : public CZuCvFigConvACad {

@@ -74,6 +74,8 @@ void SetSheetScale(CZuCvSheet& sheet, double factor) {
 int CZuCvFigConvACad::DoSaveConvert(const char*, CQoFig& fig, CQoConverter&) {
     CZuCvFig* drawing = ZuCvFig(&fig);
     if (drawing == nullptr) return 1;
+    // The writer gets the flattened drawing; the open one keeps its sheets.
+    if (!before.Take(fig)) return 0;
     drawing->DeInitZuCvFig();
     CZuCvConverter::RemoveWorkLayElem(drawing);
     CZuCvConverter::AreaControlFillOff(drawing);
@@ -101,6 +103,11 @@ int CZuCvFigConvACad::DoSaveConvert(const char*, CQoFig& fig, CQoConverter&) {
     KeptProcessesForSave(kept);
     CZuCvConverter::Resolve(drawing, &kept);
     if (sheets != nullptr) sheets->ExpandArrangeDtb(0);
+    return 1;
+}
+
+int CZuCvFigConvACad::DoSaveConverted(const char*, CQoFig&, CQoConverter&) {
+    before.Restore();
     return 1;
 }
 

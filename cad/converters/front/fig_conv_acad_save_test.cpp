@@ -72,6 +72,23 @@ DRect AreaOf(CQoFig& fig) {
     return a;
 }
 
+// The drawing of kTwoScales as the load made it: its sheets at their scales and places.
+void ExpectAsLoaded(CQoFig& fig) {
+    CZuCvSheetCtrl* sheets = ZuCvFig(&fig)->GetZuCvSheetCtrl();
+    const struct {
+        const char* name;
+        double scale, base;
+    } expected[] = {{"ビューポート[1]", 0.01, 100}, {"ビューポート[2]", 0.02, 300}};
+    for (const auto& e : expected) {
+        CZuCvSheet* sheet = sheets->GetSheet(e.name);
+        ASSERT_NE(sheet, nullptr) << e.name;
+        EXPECT_DOUBLE_EQ(sheet->GetScale(nullptr, nullptr, nullptr, nullptr).x, e.scale) << e.name;
+        EXPECT_DOUBLE_EQ(sheet->GetBase().x, e.base) << e.name;
+    }
+    EXPECT_EQ(sheets->GetSheet("TempSheet"), nullptr);
+    EXPECT_DOUBLE_EQ(AreaOf(fig).Max.x, 841);
+}
+
 // A square of side 1000 filled with a brush (drawn as lines), on layer "0" of the sheet.
 void WriteBrushFill(CQoFig& fig, int dtbNo) {
     CQoHatching hatch;
@@ -121,7 +138,8 @@ TEST_F(AcadSave, KeepingCoordinatesPutsEverySheetAtScaleOne) {
         EXPECT_TRUE(Has(out, "SHEET ビューポート[2] 1 0 0 0")) << metres;
         EXPECT_EQ(std::count(out.begin(), out.end(), line), 2) << metres;
         // The area is the extent of the sheets' elements.
-        EXPECT_DOUBLE_EQ(AreaOf(*fig).Max.x, metres != 0 ? 1 : 1000) << metres;
+        EXPECT_DOUBLE_EQ(dwg_.writtenArea.Max.x, metres != 0 ? 1 : 1000) << metres;
+        ExpectAsLoaded(*fig);
     }
 }
 
@@ -139,11 +157,12 @@ TEST_F(AcadSave, ExpandingToTheSheetScaleBringsEverythingOntoThePaper) {
         ASSERT_NE(at, out.end());
         EXPECT_EQ(at[1], metres != 0 ? "LINE 10 10 11 10" : "LINE 10000 10000 11000 10000") << metres;
         EXPECT_EQ(at[2], metres != 0 ? "LINE 30 30 32 30" : "LINE 30000 30000 32000 30000") << metres;
-        const DRect area = AreaOf(*fig);
+        const DRect area = dwg_.writtenArea;
         EXPECT_NEAR(area.Max.x, metres != 0 ? 84.1 : 84100, 1e-9) << metres;
         EXPECT_NEAR(area.Max.y, metres != 0 ? 59.4 : 59400, 1e-9) << metres;
-        // The emptied work sheet stays behind.
+        // The emptied work sheet goes to the writer; the open drawing never sees it.
         EXPECT_TRUE(Has(out, metres != 0 ? "SHEET TempSheet 0.1 0 0 0" : "SHEET TempSheet 100 0 0 0")) << metres;
+        ExpectAsLoaded(*fig);
     }
 }
 
@@ -156,7 +175,7 @@ TEST_F(AcadSave, SheetScalesAboveOneNeverEnlargeTheDrawing) {
     const std::vector<std::string> out = Written(Save(member, *fig));
     EXPECT_TRUE(Has(out, "LINE 100 100 120 100"));
     EXPECT_TRUE(Has(out, "LINE 300 300 350 300"));
-    EXPECT_DOUBLE_EQ(AreaOf(*fig).Max.x, 841);
+    EXPECT_DOUBLE_EQ(dwg_.writtenArea.Max.x, 841);
 }
 
 TEST_F(AcadSave, KeepingTheAppearanceLeavesSheetsAndAreaAsTheyAre) {
@@ -170,9 +189,9 @@ TEST_F(AcadSave, KeepingTheAppearanceLeavesSheetsAndAreaAsTheyAre) {
     // The sheets reach the writer as parts of the paper, each at its own scale.
     EXPECT_EQ(std::count_if(out.begin(), out.end(), [](const std::string& l) { return l.rfind("PART ", 0) == 0; }), 2);
     EXPECT_FALSE(Has(out, "SHEET TempSheet 100 0 0 0"));
-    const DRect area = AreaOf(*fig);
-    EXPECT_DOUBLE_EQ(area.Max.x, 841);
-    EXPECT_DOUBLE_EQ(area.Max.y, 594);
+    EXPECT_DOUBLE_EQ(dwg_.writtenArea.Max.x, 841);
+    EXPECT_DOUBLE_EQ(dwg_.writtenArea.Max.y, 594);
+    ExpectAsLoaded(*fig);
 }
 
 TEST_F(AcadSave, ABrushFillIsResolvedAtTheSmallestScaleOnlyWhenSheetsAreFlattened) {
@@ -201,12 +220,18 @@ TEST_F(AcadSave, ABrushFillIsResolvedAtTheSmallestScaleOnlyWhenSheetsAreFlattene
         WriteBrushFill(*fig, sheet->GetDtbNo());
         const int linesBefore = Count(*fig).lines;
         member.SetWriteMode(mode);
-        Save(member, *fig);
-        const Census after = Count(*fig);
+        Census after;
         int a = 0, b = 0;
-        fig->GetLayerCtrl()->GetLayer(acad_testing::kPaperLayer)->GetScale(&a, &b);
+        dwg_.inspect = [&](CQoFig& written) {
+            after = Count(written);
+            written.GetLayerCtrl()->GetLayer(acad_testing::kPaperLayer)->GetScale(&a, &b);
+        };
+        Save(member, *fig);
+        dwg_.inspect = nullptr;
         EXPECT_EQ(a, 1) << mode;
         EXPECT_EQ(b, 1) << mode;
+        // The open drawing keeps its hatching.
+        EXPECT_EQ(Count(*fig).hatchings, 1) << mode;
         if (mode == 0) {
             EXPECT_EQ(after.hatchings, 0);
             // At 1/100 the brush's pitch on the paper spans a hundred times the drawing.

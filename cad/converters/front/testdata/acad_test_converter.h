@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,6 +133,8 @@ public:
 
     int DoSave(const char* path, CQoFig* fig, CQoSyncUI*, const char*) override {
         saved.push_back(path != nullptr ? path : "");
+        if (fig != nullptr) fig->GetFigInt()->GetArea(&writtenArea);
+        if (fig != nullptr && inspect) inspect(*fig);
         std::ofstream out(path != nullptr ? path : "");
         if (!out || fig == nullptr) return 0;
         CZuCvSheetCtrl* sheets = ZuCvSheetCtrl(fig);
@@ -174,6 +177,9 @@ public:
         return map;
     }
 
+    // The drawing as the writer has it: its area, and whatever a test looks at.
+    DRect writtenArea{};
+    std::function<void(CQoFig&)> inspect;
     std::int32_t settingFlags = -1;
     std::int32_t outputNoBlock = -1;
     std::int32_t outputDim = -1;
