@@ -27,6 +27,7 @@
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/convert/qo_converter_testing.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/elem/qo_area_elem_array.h"
