@@ -65,13 +65,13 @@ constexpr std::uint32_t kLiveRecords = 0x400;
 constexpr std::uint32_t kLiveTopLevel = 0x500;
 constexpr float kViewportPenWidth = 0.7825f;
 
-// A copy that ends at the first record after the user cancelled: the kernel's walk stops
-// at a negative step.
+// A copy that ends at the first top-level record after the user cancelled (a node under
+// way is finished with its children): the kernel's walk stops at a negative step.
 class ACadCopyCtrl : public CZuCvCustomProcCtrl {
 public:
     explicit ACadCopyCtrl(const ACadCopyContext& context) : m_context(context) {}
     int CopyProc(std::uint32_t flags, CQoDtbRecord* rec, CQoProcCtrl* ctrl) override {
-        if (m_context.cancelled) return -1;
+        if (m_context.cancelled && rec->IsFatherTypeNon() != 0) return -1;
         return CZuCvCustomProcCtrl::CopyProc(flags, rec, ctrl);
     }
 

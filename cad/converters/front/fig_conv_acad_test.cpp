@@ -309,6 +309,18 @@ TEST_F(AcadLoad, ProgressStaysWithinItsRangeAndACancelStopsTheCopy) {
     EXPECT_LE(cancelling.queries, 6);
 }
 
+TEST_F(AcadLoad, ACancelInsideAGroupFinishesTheGroup) {
+    // Queries: one per line, the group node, then its children.
+    CZuCvFigConvDWG member;
+    ProgressLog cancelling;
+    cancelling.cancelAt = 4;
+    auto fig = Load(member, "AREA 0 0 841 594\nLINE 0 0 1 0\nLINE 0 1 1 1\nGROUP 0 10 1 10 6\nLINE 0 2 1 2\n", &cancelling);
+    CZuCvSheet* sheet = Sheet(*fig, "シート1");
+    ASSERT_NE(sheet, nullptr);
+    // Both lines and the whole group came over; the line after the group did not.
+    EXPECT_EQ(Lines(*fig, sheet->GetDtbNo()).size(), 8u);
+}
+
 TEST_F(AcadLoad, ThePaperKeepsTheAreasFirstCorner) {
     CZuCvFigConvDWG member;
     auto fig = NewFigure();

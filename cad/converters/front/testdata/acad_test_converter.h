@@ -9,6 +9,7 @@
 //   AREA x0 y0 x1 y1                 the drawing area
 //   LINE x0 y0 x1 y1                 a paper-space line on layer "0"
 //   TITLE x0 y0 x1 y1                a line of the title frame
+//   GROUP x0 y0 x1 y1 n              a group of n such lines, each 1 higher
 //   MODEL x0 y0 x1 y1                a line of the model drawing
 //   VIEWPORT px py angle zx zy       a view of the model: view point, angle, scale
 // Written: "SHEET name scale-x base-x base-y angle" before each sheet's lines, and
@@ -91,6 +92,18 @@ public:
                 rec.SetLineAttr(&attr);
                 rec.SetLayNo(kind == "TITLE" ? kTitleLayer : kPaperLayer);
                 if (ctrl->Write(paper, rec) <= 0) return 0;
+            } else if (kind == "GROUP") {
+                std::uint32_t node = 0;
+                if (ctrl->WriteNodeBegin(paper, kPaperLayer, "BaseModule::Group::G", 0, &node) <= 0) return 0;
+                for (int i = 0; i < static_cast<int>(e); ++i) {
+                    CQoDtbRecord rec;
+                    DtLine l{{a, b + i}, {c, d + i}};
+                    rec.SetDtLine(&l);
+                    rec.SetLineAttr(&attr);
+                    rec.SetLayNo(kPaperLayer);
+                    if (ctrl->Write(paper, rec) <= 0) return 0;
+                }
+                ctrl->WriteNodeEnd(paper, -1);
             } else if (kind == "MODEL") {
                 model.push_back(DtLine{{a, b}, {c, d}});
             } else if (kind == "VIEWPORT") {
