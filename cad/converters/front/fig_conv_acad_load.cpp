@@ -108,13 +108,6 @@ std::vector<std::uint32_t> RecordsOf(CQoDtbCtrl* ctrl, int dtbNo, std::uint32_t 
     return walk.found;
 }
 
-// A scale factor as a fraction of whole numbers; 1/1 when none fits.
-void ScaleFraction(double factor, int& num, int& den) {
-    num = den = 1;
-    if (!(factor > 0) || !std::isfinite(factor)) return;
-    if (FindFraction(factor, &num, &den) == 0) num = den = 1;
-}
-
 // The sheet scale times the zoom, in whole numbers.
 void MultiplyScale(CZuCvSheet& sheet, int zoomNum, int zoomDen) {
     int nx = 1, dx = 1, ny = 1, dy = 1;
