@@ -56,8 +56,9 @@ DPoint SmallestSheetScale(CZuCvSheetCtrl& sheets, int withLayout, const CZuCvShe
             continue;
         }
         if (sheet == skip || sheet->HasEnableData() == 0) continue;
+        // A placement of no size (a damaged file) would scale the drawing without end.
         const double scale = sheet->GetArrangeParam()->Zoom.x;
-        if (ZEROGR(s.x - scale) != 0) s = {scale, scale};
+        if (scale > 0 && ZEROGR(s.x - scale) != 0) s = {scale, scale};
     }
     return s;
 }
