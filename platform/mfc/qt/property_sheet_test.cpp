@@ -162,8 +162,8 @@ TEST(DialogRadio, GroupsAreExclusiveOnlyWithinThemselves) {
                {DialogItem::RadioButton, 34, "b2", 40, 28, 30, 10, {}},
                third,
                {DialogItem::RadioButton, 36, "c2", 40, 40, 30, 10, {}}};
-    RegisterDialogTemplate(kModule, 4, t);
-    CDialog dialog(kModule, 4);
+    CDialog dialog(kModule, 5);
+    dialog.SetInMemoryTemplate(t);
     QWidget parent;
     ASSERT_NE(dialog.CreateWidget(&parent), nullptr);
     const auto radio = [&](int id) { return qobject_cast<QRadioButton*>(dialog.GetDlgItem(id)); };
