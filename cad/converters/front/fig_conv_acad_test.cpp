@@ -159,6 +159,16 @@ TEST(AcadPaper, RowsByIndexAndTheAutomaticRowFromTheFigure) {
     EXPECT_EQ(member.GetPaperSizeAdjust(), 5);
 }
 
+TEST(AcadPaper, ViewportPensAreWideAsTheNearScaleOnA1) {
+    CZuCvFigConvDWG member;
+    const struct {
+        double w, h;
+        float width;
+    } cases[] = {{841, 594, 0.7825f}, {84100, 59400, 78.25f}, {8410, 5940, 7.825f}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(member.GetViewportPenWidth(DRect{{0, 0}, {c.w, c.h}}), c.width) << c.w;
+}
+
 TEST(AcadMembers, ExtensionsIgnoreCaseAndTheGlobalMembersServeTheKinds) {
     CZuCvFigConvDWG dwg;
     CZuCvFigConvDXF dxf;
