@@ -12,6 +12,7 @@
 #include "cad/converters/front/testdata/acad_test_converter.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_layer.h"
@@ -242,6 +243,21 @@ TEST_F(AcadSave, ABrushFillIsResolvedAtTheSmallestScaleOnlyWhenSheetsAreFlattene
             EXPECT_EQ(after.hatchings, 1);
         }
     }
+}
+
+TEST_F(AcadSave, TheFigureManagersSaveRunsTheMemberAroundTheWriter) {
+    CZuCvFigConvDWG member;
+    member.SetViewPortScale(1);
+    auto fig = Load(member, kTwoScales);
+    const std::string path = Path("managed.dwg");
+    ASSERT_EQ(GetZuCvFigManager()->DoSave(path.c_str(), fig.get(), &dwg_, nullptr, nullptr, 0), 1);
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    // The global member keeps the appearance: both sheets reach the writer as parts.
+    const std::vector<std::string> out = Written(text.str());
+    EXPECT_EQ(std::count_if(out.begin(), out.end(), [](const std::string& l) { return l.rfind("PART ", 0) == 0; }), 2);
+    ExpectAsLoaded(*fig);
 }
 
 TEST_F(AcadSave, PreparingTheOutputSetsTheWritersPropertiesAndKeepsCoordinates) {
