@@ -102,6 +102,18 @@ protected:
         return fig;
     }
 
+    // The sheets as the copy makes them, before the conversion removes the empty ones.
+    std::unique_ptr<CQoFig> Copied(CZuCvFigConvACad& member, const std::string& text) {
+        auto fig = NewFigure();
+        EXPECT_EQ(qoGetFigManager()->DoLoad(Write(text).c_str(), fig.get(), nullptr, nullptr), 1);
+        auto made = NewFigure();
+        CZuCvFig& newFig = *ZuCvFig(made.get());
+        member.InitZuCvFig(*fig, newFig);
+        member.InitFigInfo(*fig, newFig);
+        member.CopySheets(*fig, newFig);
+        return made;
+    }
+
     platform::files::TestFolder folder_{"acad-load"};
     AcadTestConverter dwg_{".dwg"};
     int files_ = 0;
@@ -279,19 +291,28 @@ TEST_F(AcadLoad, AViewPointThatIsNoNumberPutsTheViewAtOneOne) {
     CZuCvFigConvDWG member;
     member.SetViewPortScale(1);
     for (const char* x : {"nan", "inf", "-inf", "12"}) {
-        auto fig = NewFigure();
-        const std::string text = std::string("AREA 30 40 871 634\nLINE 30 40 50 50\nMODEL 0 0 10 0\nVIEWPORT ") + x + " 7 0 1 1\n";
-        ASSERT_EQ(qoGetFigManager()->DoLoad(Write(text).c_str(), fig.get(), nullptr, nullptr), 1);
-        auto made = NewFigure();
-        CZuCvFig& newFig = *ZuCvFig(made.get());
-        member.InitZuCvFig(*fig, newFig);
-        member.InitFigInfo(*fig, newFig);
-        member.CopySheets(*fig, newFig);
+        auto made = Copied(member, std::string("AREA 30 40 871 634\nLINE 30 40 50 50\nMODEL 0 0 10 0\nVIEWPORT ") + x +
+                                       " 7 0 1 1\n");
         CZuCvSheet* sheet = Sheet(*made, "ビューポート[1]");
         ASSERT_NE(sheet, nullptr) << x;
         const bool finite = std::string(x) == "12";
         EXPECT_DOUBLE_EQ(sheet->GetBase().x, -30 + (finite ? 12 : 1)) << x;
         EXPECT_DOUBLE_EQ(sheet->GetBase().y, -40 + (finite ? 7 : 1)) << x;
+    }
+}
+
+TEST_F(AcadLoad, AScaleOfNoSizeOrNoNumberGivesOneToOne) {
+    CZuCvFigConvDWG member;
+    member.SetViewPortScale(1);
+    member.SetReadUnitMeter(2);
+    for (const char* scale : {"0", "-5", "nan", "1e300", "1e-300"}) {
+        auto made = Copied(member, std::string("AREA 0 0 841 594\nMODEL 0 0 10 0\nVIEWPORT 5 5 0 ") + scale + " " + scale + "\n");
+        CZuCvSheet* sheet = Sheet(*made, "ビューポート[1]");
+        ASSERT_NE(sheet, nullptr) << scale;
+        int nx = 0, dx = 0;
+        sheet->GetScale(&nx, &dx, nullptr, nullptr);
+        EXPECT_EQ(nx, 1) << scale;
+        EXPECT_EQ(dx, 1) << scale;
     }
 }
 
