@@ -117,6 +117,14 @@ TEST_F(AcadSettings, SettingFlagsReachBothKernelConvertersOnEveryLoad) {
     EXPECT_EQ(empty.IsZuCvPropertyEnable(dxf_), 0);
 }
 
+TEST(AcadSettingsAlone, WithoutTheOutsideConvertersTheFileIsReadAllTheSame) {
+    platform::files::TestFolder folder("acad-settings-alone");
+    Settings<CZuCvFigConvDXF> member(folder.path() + "/");
+    std::ofstream(folder.path() + "/CZuCvFigConvDXF.ini") << "[SettingsWrite]\nUnitMeter=1\n";
+    EXPECT_EQ(member.LoadSettings(), 1);
+    EXPECT_EQ(member.GetWriteUnitMeter(), 1);
+}
+
 TEST_F(AcadSettings, AFailedWriteFailsTheSave) {
     // The settings file's place is taken by a folder: no entry can be written.
     Settings<CZuCvFigConvDWG> member(Folder());
