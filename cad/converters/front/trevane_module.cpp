@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "cad/converters/front/fig_conv_acad.h"
 #include "cad/converters/front/fig_conv_family.h"
 #include "cad/converters/front/fig_conv_jwcad.h"
 #include "cad/converters/front/fig_conv_pdf.h"
@@ -59,8 +60,7 @@ struct ImportConverters {
 };
 ImportConverters g_importers;
 
-// The figure converters in their order. Those of the DWG and DXF kinds take their places
-// here as they are built.
+// The figure converters in their order.
 struct Registered {
     CZuCvFigConvWECad weCad;
     CZuCvFigConvAdobeAI adobeAI;
@@ -69,6 +69,8 @@ struct Registered {
     CZuCvFigConvPDF pdf;
     CZuCvFigConvSXF sxf;
     CZuCvFigConvSXFZIP sxfZip;
+    CZuCvFigConvDWG dwg;
+    CZuCvFigConvDXF dxf;
     CZuCvFigConvJWCad jwCad;
     CZuCvFigConvZuCad zuCad;
     CZuCvFigConvMetaFile metaFile;
@@ -78,7 +80,7 @@ struct Registered {
     CZuCvFigConvHPGLFile hpglFile;
 
     std::vector<CZuCvCustomFigConverter*> FigConverters() {
-        return {&weCad, &adobeAI, &rk0, &rkz, &pdf, &sxf, &sxfZip, &jwCad, &zuCad, &metaFile, &ybw, &qvx, &tlw, &hpglFile};
+        return {&weCad, &adobeAI, &rk0, &rkz, &pdf, &sxf, &sxfZip, &dwg, &dxf, &jwCad, &zuCad, &metaFile, &ybw, &qvx, &tlw, &hpglFile};
     }
     bool published = true;
 };

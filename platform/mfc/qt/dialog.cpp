@@ -1,6 +1,7 @@
 #include "platform/mfc/qt/dialog.h"
 
 #include <QCheckBox>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QFont>
 #include <QFontMetrics>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -111,8 +113,10 @@ QWidget* CDialog::CreateWidget(QWidget* parent) {
     page->setWindowTitle(Caption(tmpl->caption));
     page->setMinimumSize(MapDialogRect(font, 0, 0, tmpl->cx, tmpl->cy).size());
     QLabel* mnemonic = nullptr;
+    QButtonGroup* radios = nullptr;
     for (const DialogItem& item : tmpl->items) {
         QWidget* control = nullptr;
+        if (item.kind != DialogItem::RadioButton) radios = nullptr;
         switch (item.kind) {
             case DialogItem::Static: control = new QLabel(Caption(item.caption), page); break;
             case DialogItem::GroupBox: control = new QGroupBox(Caption(item.caption), page); break;
@@ -126,6 +130,13 @@ QWidget* CDialog::CreateWidget(QWidget* parent) {
                     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
                 }
                 control = edit;
+                break;
+            }
+            case DialogItem::RadioButton: {
+                auto* radio = new QRadioButton(Caption(item.caption), page);
+                if (radios == nullptr || item.group) radios = new QButtonGroup(page);
+                radios->addButton(radio);
+                control = radio;
                 break;
             }
             case DialogItem::DropDownCombo:

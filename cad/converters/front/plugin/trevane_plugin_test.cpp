@@ -23,6 +23,7 @@ namespace dynlib = platform::win::dynlib;
 
 const char* const kMembers[] = {"CZuCvFigConvWECad", "CZuCvFigConvAdobeAI", "CZuCvFigConvRK0",
                                 "CZuCvFigConvRKZ",   "CZuCvFigConvPDF",     "CZuCvFigConvSXF",     "CZuCvFigConvSXFZIP",
+                                "CZuCvFigConvDWG",   "CZuCvFigConvDXF",
                                 "CZuCvFigConvJWCad", "CZuCvFigConvZuCad",   "CZuCvFigConvMetaFile",
                                 "CZuCvFigConvYBW",   "CZuCvFigConvQVX",     "CZuCvFigConvTLW",
                                 "CZuCvFigConvHPGLFile"};
@@ -49,6 +50,7 @@ void ExpectListed(bool listed) {
     if (!listed) return;
     // Searches by extension take the first member in the list's order.
     EXPECT_EQ(NameOf(manager->FindConverter(".jw")), "CZuCvFigConvJWCad");
+    EXPECT_EQ(NameOf(manager->FindConverter(".d")), "CZuCvFigConvDWG");
     EXPECT_EQ(NameOf(manager->FindConverter(".s")), "CZuCvFigConvSXF");
     EXPECT_EQ(NameOf(manager->FindConverter(".")), "CZuCvFigConvWECad");
     EXPECT_EQ(NameOf(manager->GetFigConverter("czucvfigconvzucad")), "CZuCvFigConvZuCad");
