@@ -6,6 +6,7 @@
 
 #include "cad/vendor/files/wex_file_dialogs.h"
 #include "cad/vendor/files/wex_format.h"
+#include "cad/vendor/files/wex_old_format.h"
 #include "cad/vendor/files/wex_sxf.h"
 #include "cad/vendor/model/wex_canvas.h"
 #include "cad/vendor/model/wex_data.h"
@@ -148,6 +149,8 @@ std::int32_t TWexFileCtrl::OpenDrawingFile(const std::string& Path, TWexCanvas& 
     case fkSfc:
     case fkP21:
         return ReadSxfFile(*this, Path, Canvas, LinkMode, kind);
+    case fkWexOld:
+        return ReadOldWexFile(*this, Path, Canvas, LinkMode);
     default:
         // The old vendor generation, JWC, DXF and JWW have no reader in this library;
         // the figure kinds of ".wez" and ".jwk" files are read by none. Each answers that
