@@ -25,6 +25,7 @@ namespace tallis {
 namespace {
 
 using testing::FileBytes;
+using testing::FiguresOf;
 using testing::ScratchFolder;
 
 std::string OldFixture(const std::string& Name) {
@@ -40,21 +41,9 @@ int CountOf(const TWexCanvas& Canvas, std::uint8_t Kind) {
     return n;
 }
 
-// The figures of a kind in filing order, every group and layer.
-template <class T>
-std::vector<T*> All(const TWexCanvas& Canvas, std::uint8_t Kind) {
-    std::vector<T*> out;
-    for (int g = 0; g < 16; ++g)
-        for (int l = 0; l < 256; ++l) {
-            const auto G = static_cast<std::uint8_t>(g), L = static_cast<std::uint8_t>(l);
-            for (int i = 0; i < Canvas.GetLayerDataCount(Kind, G, false, L); ++i)
-                out.push_back(static_cast<T*>(Canvas.GetLayerData(Kind, G, i, L)));
-        }
-    return out;
-}
-
+// The text figure of that text, or none.
 TWexText* TextOf(const TWexCanvas& Canvas, const std::string& Text) {
-    for (auto* t : All<TWexText>(Canvas, ftText))
+    for (auto* t : FiguresOf<TWexText>(Canvas, ftText))
         if (t->Text == Text) return t;
     return nullptr;
 }
@@ -101,7 +90,7 @@ TEST(OldWexRead, EveryVersionReadsItsSections) {
         EXPECT_EQ(f.PrintSettings.DashPitch2[0], c.dash2);
         EXPECT_EQ(f.PrintSettings.DashDotDotPitch[2], c.v < 118 ? 10 : 25);
         EXPECT_EQ(CountOf(canvas, ftSurveyPt), 2);  // "No3" is no point number
-        auto points = All<TWexSurvey>(canvas, ftSurveyPt);
+        auto points = FiguresOf<TWexSurvey>(canvas, ftSurveyPt);
         ASSERT_EQ(points.size(), 2u);
         EXPECT_EQ(points[0]->Group, 2);
         EXPECT_EQ(points[0]->Record.Number, 1);
@@ -167,9 +156,9 @@ TEST(OldWexRead, HeaderSettingsAndFigures) {
     EXPECT_DOUBLE_EQ(canvas.GetSurveySetting(0).PaperOrigin.X, 0);
 
     // Section 1: the pen's colour; the arrow as a three-point polyline.
-    auto markers = All<TWexMarker>(canvas, ftMarker);
+    auto markers = FiguresOf<TWexMarker>(canvas, ftMarker);
     ASSERT_EQ(markers.size(), 3u);
-    auto polylines = All<TWexPolyline>(canvas, ftPolyline);
+    auto polylines = FiguresOf<TWexPolyline>(canvas, ftPolyline);
     ASSERT_EQ(polylines.size(), 3u);
     bool arrow = false, square = false, second = false;
     for (auto* p : polylines) {
@@ -181,14 +170,14 @@ TEST(OldWexRead, HeaderSettingsAndFigures) {
     // Section 2: a group byte of 17 is filed under the last group.
     EXPECT_EQ(canvas.GetGroupDataCount(ftLine, 15, false), 1);
     // Section 4: the arc turned by its rotation, the elliptic arc's parameters as angles.
-    auto arcs = All<TWexArc>(canvas, ftArc);
+    auto arcs = FiguresOf<TWexArc>(canvas, ftArc);
     ASSERT_EQ(arcs.size(), 1u);
     EXPECT_NEAR(arcs[0]->StartAngle, 0.75, 1e-6);
     EXPECT_NEAR(arcs[0]->EndAngle, 2.25, 1e-6);
-    auto earcs = All<TWexEllipseArc>(canvas, ftEllipseArc);
+    auto earcs = FiguresOf<TWexEllipseArc>(canvas, ftEllipseArc);
     ASSERT_EQ(earcs.size(), 1u);
     EXPECT_NEAR(earcs[0]->StartAngle, EllipseParamToAngle(0.5, 6, 0.2f), 1e-6);
-    EXPECT_NEAR(All<TWexEllipse>(canvas, ftEllipse)[0]->Flatness, 0.5, 1e-7);
+    EXPECT_NEAR(FiguresOf<TWexEllipse>(canvas, ftEllipse)[0]->Flatness, 0.5, 1e-7);
     // Section 7: style 15 is taken as the eleventh; a 200-byte text keeps 129.
     TWexText* x = TextOf(canvas, "X");
     ASSERT_NE(x, nullptr);
@@ -201,7 +190,7 @@ TEST(OldWexRead, HeaderSettingsAndFigures) {
     EXPECT_NEAR(vertical->Angle, kPi2, 1e-6);
     EXPECT_EQ(vertical->FrameFlags, 3);
     // Section 8: the linear dimension with both extension lines and its text.
-    auto dims = All<TWexLinearDim>(canvas, ftDim);
+    auto dims = FiguresOf<TWexLinearDim>(canvas, ftDim);
     ASSERT_EQ(dims.size(), 2u);  // the second on a layer that only browsing hides
     const TWexLinearDim& d = *dims[0];
     EXPECT_EQ(d.GetDimKind(), dkAligned);
@@ -216,11 +205,11 @@ TEST(OldWexRead, HeaderSettingsAndFigures) {
     EXPECT_NE(TextOf(canvas, "90°"), nullptr);
     ASSERT_NE(TextOf(canvas, "R5"), nullptr);
     int marked = 0;
-    for (auto* line : All<TWexLine>(canvas, ftLine))
+    for (auto* line : FiguresOf<TWexLine>(canvas, ftLine))
         if (line->GetArrow(0) || line->GetArrow(1)) ++marked;
     EXPECT_EQ(marked, 2);
     // Section 10: the lot finds its two points; the missing number is left out.
-    auto lots = All<TWexKakuti>(canvas, ftSurveyArea);
+    auto lots = FiguresOf<TWexKakuti>(canvas, ftSurveyArea);
     ASSERT_EQ(lots.size(), 1u);
     EXPECT_EQ(lots[0]->GetVertexCount(), 2);
     EXPECT_EQ(lots[0]->Record.LotName, "区1");
@@ -238,7 +227,7 @@ TEST(OldWexRead, FilledAreaOfOppositeArcsCloses) {
     TWexFileCtrl ctrl;
     TWexCanvas canvas;
     ASSERT_EQ(ReadOldWexFile(ctrl, OldFixture("old_v260.wex"), canvas, 1), 0);
-    auto areas = All<TWexFillArea>(canvas, ftFillArea);
+    auto areas = FiguresOf<TWexFillArea>(canvas, ftFillArea);
     ASSERT_EQ(areas.size(), 2u);
     const TWexFillArea* arcs = areas[0]->GetRegionCount() == 4 ? areas[0] : areas[1];
     ASSERT_EQ(arcs->GetRegionCount(), 4);

@@ -171,20 +171,9 @@ void SetPen(TOldWexRead& R, std::uint8_t Pen) {
     R.Props.Color = Pen >= 1 && Pen <= 6 ? R.PenColors[PenGroup(R)][Pen - 1] : 0;
 }
 
-// Whether a record of the group and layer makes a figure; it then sets them in the
-// property record (group 0, layer 0 in browse reading). Groups above 15 are taken as 15.
+// Groups above 15 are taken as 15.
 bool Accept(TOldWexRead& R, std::uint8_t Group, std::uint8_t Layer) {
-    const std::uint8_t g = std::min<std::uint8_t>(Group, 15);
-    if (R.Ctrl.isForBrows) {
-        const TFileParamStruct& F = R.Ctrl.FileParams;
-        if (F.GroupStates[g] == 0 || F.LayerStates[g][Layer] == 0) return false;
-        R.Props.Group = 0;
-        R.Props.Layer = 0;
-        return true;
-    }
-    R.Props.Group = g;
-    R.Props.Layer = Layer;
-    return true;
+    return AcceptRecord(R.Ctrl, R.Props, std::min<std::uint8_t>(Group, 15), Layer);
 }
 
 void Add(TOldWexRead& R, std::unique_ptr<TWexData> Figure) {
@@ -818,6 +807,20 @@ void ReadSurveyAreas(TOldWexRead& R, std::int32_t Count) {
 }
 
 }  // namespace
+
+bool AcceptRecord(const TWexFileCtrl& Ctrl, TDataProps& Props, std::uint8_t Group, std::uint8_t Layer) {
+    const std::uint8_t g = Group & 15;
+    if (Ctrl.isForBrows) {
+        const TFileParamStruct& F = Ctrl.FileParams;
+        if (F.GroupStates[g] == 0 || F.LayerStates[g][Layer] == 0) return false;
+        Props.Group = 0;
+        Props.Layer = 0;
+        return true;
+    }
+    Props.Group = g;
+    Props.Layer = Layer;
+    return true;
+}
 
 void ReadOldSection(TOldWexRead& R, int Index, std::int32_t Count) {
     switch (Index) {

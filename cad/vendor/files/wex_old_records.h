@@ -1,5 +1,6 @@
 // The figure records of the old vendor drawing format, section by section, and the state
-// one read carries from section to section. Only the old format's reader uses it.
+// one read carries from section to section; the field readers and the group and layer
+// test serve the JWC reader too, whose records are built alike.
 #pragma once
 
 #include <array>
@@ -46,6 +47,10 @@ struct TOldWexRead {
 
 // Section Index (0 .. 11) with Count records.
 void ReadOldSection(TOldWexRead& R, int Index, std::int32_t Count);
+
+// Whether a record of the group and layer makes a figure; it then sets them in Props
+// (group 0, layer 0 in browse reading, which keeps only shown groups and layers).
+bool AcceptRecord(const TWexFileCtrl& Ctrl, TDataProps& Props, std::uint8_t Group, std::uint8_t Layer);
 
 // A fixed-width text field: the bytes up to the first zero.
 std::string ReadOldField(platform::vcl::TStream* S, int Size);
