@@ -1,42 +1,14 @@
 // Fuzz target of the reader of the old vendor drawing generation: the fixed header, the
-// survey settings, the twelve counted sections of figure records and the bookmarks. The
-// bytes are the file, read once as a drawing and once in browse reading; missing images
-// are skipped without asking. The reader either reads within the bytes or raises an
-// error of the library's streams or conversions (which the exports hand to the host as a
-// failure); anything else escapes and fails.
-#include <unistd.h>
-
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <string>
-
-#include "cad/vendor/files/wex_file_ctrl.h"
+// survey settings, the twelve counted sections of figure records and the bookmarks.
+// Missing images are skipped without asking. The reader either reads within the bytes
+// or raises an error of the library's streams or conversions (which the exports hand to
+// the host as a failure); anything else escapes and fails.
 #include "cad/vendor/files/wex_old_format.h"
-#include "cad/vendor/model/wex_canvas.h"
-#include "cad/vendor/model/wex_settings.h"
+#include "fuzz/vendor_file_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        return std::string(tmp ? tmp : "/tmp") + "/wex_old_file_fuzz_" + std::to_string(::getpid()) + ".wex";
-    }();
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    tallis::LibraryMode = true;
-    for (const bool browse : {false, true}) {
-        tallis::TWexFileCtrl ctrl;
-        ctrl.isForBrows = browse;
-        tallis::TWexCanvas canvas;
-        try {
-            tallis::ReadOldWexFile(ctrl, path, canvas, 2);
-        } catch (const platform::vcl::Exception&) {
-        }
-    }
-    std::remove(path.c_str());
+    FuzzVendorFile(data, size, ".wex", [](tallis::TWexFileCtrl& Ctrl, const std::string& Path, tallis::TWexCanvas& Canvas) {
+        tallis::ReadOldWexFile(Ctrl, Path, Canvas, 2);
+    });
     return 0;
 }
