@@ -138,4 +138,15 @@ TEST_F(TallisHost, OldGenerationDrawingsConvert) {
     }
 }
 
+// A drawing saved as JWC through the export reads back through it.
+TEST_F(TallisHost, JwcIsWrittenAndRead) {
+    const std::int32_t h = open_(nullptr);
+    const std::string jwc = Out("drawing.jwc");
+    EXPECT_EQ(toWex_(h, Fixture("v7_drawing.wex").c_str(), jwc.c_str(), 0, 1), 0);
+    EXPECT_EQ(Bytes(jwc).rfind("jw_cad(c)data", 0), 0u);
+    const std::string sfc = Out("from_jwc.sfc");
+    EXPECT_EQ(toSxf_(h, jwc.c_str(), sfc.c_str(), &options_, 1), 0);
+    EXPECT_NE(Bytes(sfc).find("line_feature("), std::string::npos);
+}
+
 }  // namespace
