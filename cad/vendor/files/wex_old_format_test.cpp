@@ -15,6 +15,7 @@
 #include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_fillarea.h"
 #include "cad/vendor/model/wex_geometry.h"
+#include "cad/vendor/model/wex_image.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_survey.h"
@@ -360,6 +361,41 @@ TEST(OldWexRead, MissingImagesAskOnlyInModeZero) {
         }
         EXPECT_EQ(CountOf(canvas, ftImage), 0);
         EXPECT_EQ(CountOf(canvas, ftSurveyPt), 2);
+    }
+}
+
+// The image-not-found answers: a folder answer that finds nothing asks again; the
+// drawing's folder for all images finds the picture there.
+TEST(OldWexRead, MissingImageFoundInTheDrawingsFolder) {
+    const std::string dir = ScratchFolder("old_wex_image");
+    std::filesystem::copy_file(OldFixture("old_v160.wex"), dir + "old.wex");
+    struct Case {
+        std::vector<int> answers;
+        bool withPicture;
+        int images;
+        double angle;
+    } cases[] = {
+        {{kLinkSameFolder, kLinkGiveUp}, false, 0, 0},
+        {{kLinkAllSameFolder}, true, 1, kPi2},  // rotation code 1 below 2.60
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers.size());
+        if (c.withPicture) std::filesystem::copy_file(OldFixture("old_pic.bmp"), dir + "pic.bmp");
+        std::size_t asked = 0;
+        const TMissingImageAsk ask = [&](const std::string&, std::string& Located) {
+            Located.clear();
+            return c.answers.at(asked++);
+        };
+        TWexFileCtrl ctrl;
+        TWexCanvas canvas;
+        ASSERT_EQ(ReadOldWexFile(ctrl, dir + "old.wex", canvas, 0, ask), 0);
+        EXPECT_EQ(asked, c.answers.size());
+        auto images = FiguresOf<TWexImage>(canvas, ftImage);
+        ASSERT_EQ(static_cast<int>(images.size()), c.images);
+        if (c.images) {
+            EXPECT_EQ(images[0]->FileName, dir + "pic.bmp");
+            EXPECT_NEAR(images[0]->Angle, c.angle, 1e-9);
+        }
     }
 }
 

@@ -13,6 +13,7 @@ Files written, one drawing in every version the layout changes at:
   old_v260_cut.wex the 2.60 drawing ending in the middle of the second circle record
   old_v260_ole.wex the 2.60 drawing with one embedded object in section 11
   old_v200_marks.wex version 2.00 with 40 bookmarks (the table holds 32)
+  old_pic.bmp    a 3 x 2 picture, for the image of section 6 found beside a drawing
 
 The drawing: A2 paper (kind 2), title "旧図面", text style 4 current, reference point
 (12.5, 7.25) at offset 132, group 1 named "基準" scaled by a stored 500, group 2 stored
@@ -33,7 +34,8 @@ is group 3 (setting number 3, state 1). Pens 1 .. 6 of group 0 have colours 0x10
              an area of four vertices (0,0) (0,10) (10,10) (10,0) from a segment, a
              polyline of two and a segment, and an element of no data; an area of one
              vertex (dropped)
-  section 6  an image "C:\\nowhere\\pic.bmp" that does not exist
+  section 6  an image "C:\\nowhere\\pic.bmp" that does not exist, corners (0, 10) and
+             (10, 0), rotation code 1, angle 0.5 (read from 2.60)
   section 7  "ABC" of style 0 (pen 5, 30/25/2, font "ＭＳ 明朝") at (100, 100);
              "縦書" vertical of style 2; "X" of style 15 (taken as 11); a text of 200
              bytes "a"; a text of blanks only
@@ -52,7 +54,7 @@ import os
 import struct
 import sys
 
-from make_wex_fixtures import b, dbl, i16, i32, u16
+from make_wex_fixtures import b, bmp_3x2, dbl, i16, i32, u16
 
 SIGNATURE = b"we_cad(c)dataWEX"
 
@@ -307,6 +309,7 @@ def main():
     write("old_v260_cut.wex", drawing(260, cut_in_circles=True))
     write("old_v260_ole.wex", drawing(260, objects=1))
     write("old_v200_marks.wex", drawing(200, bookmarks=40))
+    write("old_pic.bmp", bmp_3x2())
 
 
 if __name__ == "__main__":
