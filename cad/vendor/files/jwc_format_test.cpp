@@ -353,6 +353,52 @@ TEST(JwcWrite, ReadBackEqualsTheDrawing) {
     }
 }
 
+// Horizontal and vertical texts come back at their base point, angle and style.
+TEST(JwcWrite, TextsReadBackInPlace) {
+    const std::string dir = ScratchFolder("jwc_texts");
+    TWexFileCtrl ctrl;
+    for (int i = 0; i < 10; ++i) {
+        auto style = std::make_unique<TCharSet>();
+        style->Base = TCharSetBase{static_cast<std::uint8_t>(i % 6 + 1), 20 + 10 * i, 20 + 10 * i, 0, "", 0};
+        ctrl.FileParams.TextStyles.push_back(std::move(style));
+    }
+    TWexCanvas canvas;
+    canvas.SetPaperSize(A3);
+    struct Case {
+        const char* text;
+        TCood at;
+        double angle;
+        std::uint8_t vertical;
+        std::uint8_t alignment;
+    } cases[] = {{"横", {10, 20, 0}, 0.4, 0, 1}, {"縦", {50, 60, 0}, 0.4 + kPi2, 1, 7}};
+    for (const auto& c : cases) {
+        TTextSeting setting;
+        setting.Base = TCharSetBase{1, 30, 30, 0, "", 0};  // the second style's height
+        setting.Vertical = c.vertical;
+        setting.Alignment = c.alignment;
+        canvas.AddData(std::make_unique<TWexText>(TDataProps{0, 0, 1, 1, 0, 0}, c.at, c.text, setting, c.angle, 0),
+                       false);
+    }
+    WriteJwcFile(ctrl, dir + "texts.jwc", canvas);
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadJwcFile(back, dir + "texts.jwc", read), 0);
+    auto texts = FiguresOf<TWexText>(read, ftText);
+    ASSERT_EQ(texts.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        EXPECT_EQ(texts[i]->Text, c.text);
+        EXPECT_NEAR(texts[i]->Position.X, c.at.X, 1e-4);
+        EXPECT_NEAR(texts[i]->Position.Y, c.at.Y, 1e-4);
+        EXPECT_NEAR(texts[i]->Angle, c.angle, 1e-5);
+        EXPECT_EQ(texts[i]->Vertical, c.vertical);
+        EXPECT_EQ(texts[i]->Alignment, c.alignment);
+        EXPECT_EQ(texts[i]->LineType, 2);  // style number 2
+        EXPECT_EQ(texts[i]->LineWidth, 2);
+    }
+}
+
 // A cell's text keeps the same fixed distance from its borders on every paper.
 TEST(JwcWrite, CellTextInsetDoesNotDependOnThePaper) {
     const std::string dir = ScratchFolder("jwc_cells");
