@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -11,9 +12,11 @@
 #include "cad/vendor/model/wex_circle.h"
 #include "cad/vendor/model/wex_curves.h"
 #include "cad/vendor/model/wex_ellipse.h"
+#include "cad/vendor/model/wex_hatch.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_multitext.h"
 #include "cad/vendor/model/wex_polyline.h"
+#include "cad/vendor/model/wex_spline.h"
 #include "cad/vendor/model/wex_text.h"
 #include "platform/ui/message_sink.h"
 
@@ -397,6 +400,41 @@ TEST(JwcWrite, TextsReadBackInPlace) {
         EXPECT_EQ(texts[i]->LineType, 2);  // style number 2
         EXPECT_EQ(texts[i]->LineWidth, 2);
     }
+}
+
+// Every figure kind broken down into the four records JWC knows.
+TEST(JwcWrite, EveryKindBecomesLinesCirclesTextsAndPoints) {
+    const std::string dir = ScratchFolder("jwc_every");
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    testing::AddEveryFigureKind(canvas);
+    const auto* spline = FiguresOf<TWexSpline>(canvas, ftSpline).at(0);
+    const auto* hatch = FiguresOf<TWexHatch>(canvas, ftHatch).at(0);
+    int hatchLines = 0;
+    for (int i = 0; i < hatch->GetHatchLineCount(); ++i)
+        if (hatch->GetHatchLine(i)->Kind == ftLine) ++hatchLines;
+    ASSERT_GT(hatchLines, 0);
+    WriteJwcFile(ctrl, dir + "every.jwc", canvas);
+    const std::string bytes = FileBytes(dir + "every.jwc");
+    const auto a = HeaderA(bytes);
+    // A line, three polyline segments, the spline's curve segments, the hatch lines, the
+    // composite's member line, the dimension's line and its extension line.
+    const int lines = 1 + 3 + (spline->GetCurvePointCount() - 1) + hatchLines + 1 + 2;
+    EXPECT_EQ(a[0], std::to_string(lines));
+    EXPECT_EQ(a[1], "4");  // circle, arc, ellipse, elliptic arc
+    EXPECT_EQ(a[2], "5");  // the text, the dimension's value, two multi-line text lines, one cell
+    EXPECT_EQ(a[3], "3");  // the marker and the dimension's two arrow points
+    int chained32 = 0;
+    for (int i = 0; i < lines; ++i)
+        if (Byte(bytes, kRecords + 22 * static_cast<std::size_t>(i) + 20) == kJwcChainHatch) ++chained32;
+    EXPECT_EQ(chained32, hatchLines);
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadJwcFile(back, dir + "every.jwc", read), 0);
+    std::vector<std::string> texts;
+    for (auto* t : FiguresOf<TWexText>(read, ftText)) texts.push_back(t->Text);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"5", "AB", "CD", "a", "文字"}));
 }
 
 // A cell's text keeps the same fixed distance from its borders on every paper.
