@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -464,6 +464,52 @@ TEST(JwcWrite, CellTextInsetDoesNotDependOnThePaper) {
         EXPECT_NEAR(texts[0]->Position.X, kJwcCellTextInset, tol);
         EXPECT_NEAR(texts[0]->Position.Y, 90 + kJwcCellTextInset, tol);
         EXPECT_EQ(FiguresOf<TWexLine>(read, ftLine).size(), 1u);  // the top border only
+    }
+}
+
+// The grid: top and left of every shown cell, the bottom of the last row, the right of
+// each row's last cell; a cell spanning two columns is as wide as both.
+TEST(JwcWrite, TableGridFollowsMergedCells) {
+    const std::string dir = ScratchFolder("jwc_grid");
+    struct Case {
+        bool merged;
+        std::size_t lines;
+        double firstRight;  // X of the first row's right border
+    } cases[] = {{false, 12, 30}, {true, 10, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.merged);
+        std::vector<TCellRow> rows(2, TCellRow(2));
+        for (auto& row : rows)
+            for (auto& cell : row)
+                for (int b : {0, 1, 2, 3}) cell.Borders[static_cast<std::size_t>(b)] = TCellBorder{1, 1, 2, 0};
+        if (c.merged) {
+            rows[0][0].ColSpan = 1;
+            rows[0][1].Shown = 0;
+            rows[0][1].RowSpan = 0;
+        }
+        TWexFileCtrl ctrl;
+        TWexCanvas canvas;
+        canvas.SetPaperSize(A4);
+        canvas.AddData(std::make_unique<TWexCellTable>(TDataProps{0, 0, 1, 1, 0, 0}, rows, 2, std::vector<double>{10, 8},
+                                                       std::vector<double>{20, 10}, MakeCood(0, 50, 0), 0, 0),
+                       false);
+        WriteJwcFile(ctrl, dir + "grid.jwc", canvas);
+        TWexFileCtrl back;
+        TWexCanvas read;
+        ASSERT_EQ(ReadJwcFile(back, dir + "grid.jwc", read), 0);
+        auto lines = FiguresOf<TWexLine>(read, ftLine);
+        ASSERT_EQ(lines.size(), c.lines);
+        int rights = 0, bottoms = 0;
+        for (auto* l : lines) {
+            EXPECT_EQ(l->LineType, 1);
+            EXPECT_EQ(l->LineWidth, 2);  // the border's line type goes in the pen
+            if (std::fabs(l->StartPoint.X - c.firstRight) < 1e-3 && std::fabs(l->StartPoint.Y - 50) < 1e-3 &&
+                std::fabs(l->EndPoint.Y - 40) < 1e-3)
+                ++rights;
+            if (std::fabs(l->StartPoint.Y - 32) < 1e-3 && std::fabs(l->EndPoint.Y - 32) < 1e-3) ++bottoms;
+        }
+        EXPECT_EQ(rights, 1);
+        EXPECT_EQ(bottoms, 2);
     }
 }
 
