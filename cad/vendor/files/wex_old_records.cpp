@@ -1,8 +1,5 @@
 #include "cad/vendor/files/wex_old_records.h"
 
-#include <QApplication>
-#include <QFileDialog>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -25,7 +22,6 @@
 #include "cad/vendor/model/wex_text.h"
 #include "cad/vendor/model/wex_textbox.h"
 #include "platform/files/files.h"
-#include "platform/qt/qt_text.h"
 #include "platform/vcl/rtl/convert.h"
 #include "platform/vcl/rtl/file_names.h"
 #include "platform/vcl/rtl/text_functions.h"
@@ -481,22 +477,6 @@ void ReadFillAreas(TOldWexRead& R, std::int32_t Count) {
     }
 }
 
-int AskImageByDialog(const std::string& MissingPath, std::string& Located) {
-    Located.clear();
-    if (QApplication::instance() == nullptr) return kLinkGiveUpAll;
-    TBmpNotFndDlg dialog;
-    dialog.BmpNameLb->SetCaption(platform::vcl::ExtractFilePath(MissingPath));
-    dialog.FileNameLb->SetCaption(platform::vcl::ExtractFileName(MissingPath));
-    const int answer = dialog.ShowModal();
-    if (answer == kLinkLocate) {
-        const QString chosen = QFileDialog::getOpenFileName(
-            nullptr, {}, platform::qt::ToQString(MissingPath),
-            QString::fromUtf16(u"画像 (*.bmp *.jpg *.jpeg *.tif *.tiff *.wmf *.emf);;全て (*.*)"));
-        if (!chosen.isEmpty()) Located = platform::qt::FromQString(chosen);
-    }
-    return answer;
-}
-
 // The path of the image to load, or empty when the record is skipped.
 std::string ResolveImage(TOldWexRead& R, const std::string& Stored) {
     if (R.GiveUpAllImages) return {};
@@ -506,7 +486,7 @@ std::string ResolveImage(TOldWexRead& R, const std::string& Stored) {
     if (platform::files::FileExists(path)) return path;
     // A library session never asks.
     if (R.LinkMode != 0 || LibraryMode) return {};
-    const TMissingImageAsk ask = R.AskImage ? R.AskImage : TMissingImageAsk(AskImageByDialog);
+    const TMissingImageAsk ask = R.AskImage ? R.AskImage : TMissingImageAsk(AskMissingImage);
     for (;;) {
         platform::win::MessageBeep(platform::win::MB_OK_SOUND);
         std::string located;
