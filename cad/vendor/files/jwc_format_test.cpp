@@ -17,6 +17,7 @@
 #include "cad/vendor/model/wex_multitext.h"
 #include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_spline.h"
+#include "cad/vendor/model/wex_stream.h"
 #include "cad/vendor/model/wex_text.h"
 #include "platform/ui/message_sink.h"
 
@@ -511,6 +512,24 @@ TEST(JwcWrite, TableGridFollowsMergedCells) {
         EXPECT_EQ(rights, 1);
         EXPECT_EQ(bottoms, 2);
     }
+}
+
+// Header C has four hexadecimal digits for the strings' size: more is refused, and the
+// file that was there stays.
+TEST(JwcWrite, TooMuchTextIsRefusedAndTheOldFileStays) {
+    const std::string dir = ScratchFolder("jwc_big");
+    std::ofstream(dir + "big.jwc", std::ios::binary) << "old";
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    TTextSeting setting;
+    setting.Base.Height = 25;
+    for (int i = 0; i < 300; ++i)
+        canvas.AddData(std::make_unique<TWexText>(TDataProps{0, 0, 1, 1, 0, 0}, MakeCood(i, 0, 0), std::string(250, 'x'),
+                                                  setting, 0, 0),
+                       false);
+    EXPECT_THROW(WriteJwcFile(ctrl, dir + "big.jwc", canvas), EWexFormatError);
+    EXPECT_EQ(FileBytes(dir + "big.jwc"), "old");
+    EXPECT_FALSE(std::filesystem::exists(dir + "big.jwc.tmp-jwc"));
 }
 
 TEST(JwcWrite, FileControlSavesAndOpensJwc) {
