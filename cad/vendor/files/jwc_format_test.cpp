@@ -280,6 +280,36 @@ TEST(JwcWrite, ChainFlagsStatesStylesAndPaperCode) {
     EXPECT_EQ(bytes.substr(kJwcTextSizeDigits, 4), "0003");  // "字" and its zero byte
 }
 
+std::string Hex(const std::string& Bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : Bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+// A line and a circle record byte for byte, at coordinates that are whole file units.
+TEST(JwcWrite, RecordBytes) {
+    const std::string dir = ScratchFolder("jwc_bytes");
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    canvas.SetPaperSize(A3);
+    const double s = 420.0 / 518;
+    canvas.AddData(std::make_unique<TWexLine>(TDataProps{1, 2, 2, 3, 0, 0}, MakeCood(0, 0, 0),
+                                              MakeCood(100 * s, 50 * s, 0), nullptr, nullptr),
+                   false);
+    canvas.AddData(std::make_unique<TWexCircle>(TDataProps{1, 2, 1, 4, 0, 0}, MakeCood(10 * s, 20 * s, 0), 5 * s),
+                   false);
+    WriteJwcFile(ctrl, dir + "bytes.jwc", canvas);
+    const std::string bytes = FileBytes(dir + "bytes.jwc");
+    EXPECT_EQ(Hex(bytes.substr(kRecords, 22)),
+              "00000000" "00000000" "0000C842" "00004842" "02" "03" "12" "00" "00" "00");
+    EXPECT_EQ(Hex(bytes.substr(kRecords + 22, 32)),
+              "00002041" "0000A041" "0000A040" "1027" "00000000" "00000000" "00000000" "01" "04" "12" "000000");
+}
+
 // What the writer stores the reader gives back, at the same millimetre positions.
 TEST(JwcWrite, ReadBackEqualsTheDrawing) {
     const std::string dir = ScratchFolder("jwc_round");
