@@ -138,6 +138,18 @@ TEST_F(TallisHost, OldGenerationDrawingsConvert) {
     }
 }
 
+// An old drawing saved through the export is a drawing of the current generation.
+TEST_F(TallisHost, OldGenerationSavesAsCurrent) {
+    const std::int32_t h = open_(nullptr);
+    const std::string in = std::string(VT_OLD_WEX_FIXTURES) + "/old_v260.wex";
+    const std::string wex = Out("from_old.wex");
+    EXPECT_EQ(toWex_(h, in.c_str(), wex.c_str(), 0, 1), 0);
+    EXPECT_EQ(Bytes(wex).substr(0, 21), "we_cadMep(c)data00007");
+    const std::string sfc = Out("from_old.sfc");
+    EXPECT_EQ(toSxf_(h, wex.c_str(), sfc.c_str(), &options_, 1), 0);
+    EXPECT_NE(Bytes(sfc).find("linear_dim_feature("), std::string::npos);
+}
+
 // A drawing saved as JWC through the export reads back through it.
 TEST_F(TallisHost, JwcIsWrittenAndRead) {
     const std::int32_t h = open_(nullptr);
