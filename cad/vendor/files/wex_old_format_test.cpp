@@ -21,6 +21,7 @@
 #include "cad/vendor/model/wex_survey.h"
 #include "cad/vendor/model/wex_text.h"
 #include "platform/ui/message_sink.h"
+#include "platform/win/system/message_beep.h"
 
 namespace tallis {
 namespace {
@@ -386,10 +387,15 @@ TEST(OldWexRead, MissingImageFoundInTheDrawingsFolder) {
             Located.clear();
             return c.answers.at(asked++);
         };
+        std::size_t beeps = 0;
+        const auto previous = platform::win::SetBeepHandler([&](platform::win::UINT) { ++beeps; });
         TWexFileCtrl ctrl;
         TWexCanvas canvas;
-        ASSERT_EQ(ReadOldWexFile(ctrl, dir + "old.wex", canvas, 0, ask), 0);
+        const std::int32_t result = ReadOldWexFile(ctrl, dir + "old.wex", canvas, 0, ask);
+        platform::win::SetBeepHandler(previous);
+        ASSERT_EQ(result, 0);
         EXPECT_EQ(asked, c.answers.size());
+        EXPECT_EQ(beeps, asked);  // each question comes with the beep
         auto images = FiguresOf<TWexImage>(canvas, ftImage);
         ASSERT_EQ(static_cast<int>(images.size()), c.images);
         if (c.images) {
