@@ -204,8 +204,12 @@ TEST(OldWexRead, HeaderSettingsAndFigures) {
     EXPECT_EQ(d.Base.DimText, "30");
     // The angle dimension: its lines and text stay, its arc without radius is dropped;
     // the radius dimension's marks sit on its two lines.
-    EXPECT_NE(TextOf(canvas, "90°"), nullptr);
-    ASSERT_NE(TextOf(canvas, "R5"), nullptr);
+    for (const char* value : {"90°", "R5"}) {
+        const TWexText* t = TextOf(canvas, value);
+        ASSERT_NE(t, nullptr) << value;
+        EXPECT_EQ(t->LineWidth, 1) << value;  // pen 1, whatever the style's pen
+        EXPECT_EQ(t->Color, 0x10) << value;
+    }
     int marked = 0;
     for (auto* line : FiguresOf<TWexLine>(canvas, ftLine))
         if (line->GetArrow(0) || line->GetArrow(1)) ++marked;

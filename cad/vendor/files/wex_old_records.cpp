@@ -632,9 +632,11 @@ struct TOldDim {
             TTextSeting setting;
             TCood base;
             BuildTextSetting(R, t, true, setting, base);
+            // The exploded dimension's text is drawn with pen 1 like its lines.
             setting.Base.Pen = 1;
-            const TDataProps props = R.Props;
-            Add(R, std::make_unique<TWexText>(props, base, t.Text, setting, t.Angle, 0));
+            SetPen(R, 1);
+            setting.Base.Color = R.Props.Color;
+            Add(R, std::make_unique<TWexText>(R.Props, base, t.Text, setting, t.Angle, 0));
         }
     }
 
