@@ -339,7 +339,10 @@ std::int32_t ReadJwcFile(TWexFileCtrl& Ctrl, const std::string& FileName, TWexCa
     ReadPrintSettings(1, F.PrintSettings);
 
     TSharedStreamScope scope(Ctrl, FileName, platform::vcl::fmOpenRead | platform::vcl::fmShareDenyNone);
-    TStream* S = Ctrl.Stream();
+    // Parsed from the file's bytes in memory rather than by a read of the file per field.
+    platform::vcl::TMemoryStream memory;
+    memory.LoadFromStream(Ctrl.Stream());
+    TStream* S = &memory;
     SetProgressMax(static_cast<int>(std::min<std::int64_t>(S->GetSize(), INT32_MAX)));
     char head[kJwcSignatureSize];
     if (S->Read(head, kJwcSignatureSize) != kJwcSignatureSize || std::memcmp(head, kJwcSignature, kJwcSignatureSize) != 0)

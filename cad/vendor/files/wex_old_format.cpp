@@ -276,7 +276,11 @@ std::int32_t ReadOldWexFile(TWexFileCtrl& Ctrl, const std::string& FileName, TWe
         F.TextStyles.push_back(std::move(style));
     }
     TSharedStreamScope scope(Ctrl, FileName, platform::vcl::fmOpenRead | platform::vcl::fmShareDenyNone);
-    TStream* S = Ctrl.Stream();
+    // The records are a few bytes each: they are parsed from the file's bytes in memory
+    // rather than by a read of the file for every field.
+    platform::vcl::TMemoryStream memory;
+    memory.LoadFromStream(Ctrl.Stream());
+    TStream* S = &memory;
     SetProgressMax(static_cast<int>(std::min<std::int64_t>(S->GetSize(), INT32_MAX)));
     char head[20];
     if (S->Read(head, 16) != 16 || std::memcmp(head, kOldWexSignature, 16) != 0) return kWexNotThisFormat;
