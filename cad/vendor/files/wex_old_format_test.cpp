@@ -409,6 +409,24 @@ TEST(OldWexRead, MissingImageFoundInTheDrawingsFolder) {
     }
 }
 
+// Without an answer of its own the read asks with the image-not-found dialog, which
+// shows where the image was and its name.
+TEST(OldWexRead, MissingImageAskedWithTheDialog) {
+    platform::vcl::ScriptedModalForms script;
+    script.Add({"BmpNotFndDlg", kLinkGiveUpAll, "", [](platform::vcl::TForm& F) {
+                    auto& d = static_cast<TBmpNotFndDlg&>(F);
+                    EXPECT_EQ(d.BmpNameLb->Caption(), "C:\\nowhere\\");
+                    EXPECT_EQ(d.FileNameLb->Caption(), "pic.bmp");
+                    EXPECT_FALSE(d.Button1->isHidden());  // the image form keeps every answer
+                }});
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    EXPECT_EQ(ctrl.OpenDrawingFile(OldFixture("old_v260.wex"), canvas, 0), 0);
+    ASSERT_EQ(script.ShownForms().size(), 1u);
+    EXPECT_EQ(script.ShownForms()[0].caption, "リンクされている画像が見つかりません！");
+    EXPECT_EQ(CountOf(canvas, ftImage), 0);
+}
+
 TEST(OldWexRead, FileControlDispatchesTheOldKind) {
     TWexFileCtrl ctrl;
     TWexCanvas canvas;
