@@ -344,11 +344,18 @@ TEST(OldWexRead, BoundsOfTheTablesAreKept) {
 TEST(OldWexRead, MissingImagesAskOnlyInModeZero) {
     struct Case {
         std::int32_t linkMode;
+        bool library;  // a library session never asks
         int answer;
         int asked;
-    } cases[] = {{1, kLinkGiveUp, 0}, {2, kLinkGiveUp, 0}, {0, kLinkGiveUp, 1}, {0, kLinkGiveUpAll, 1}};
+    } cases[] = {{1, false, kLinkGiveUp, 0},
+                 {2, false, kLinkGiveUp, 0},
+                 {0, false, kLinkGiveUp, 1},
+                 {0, false, kLinkGiveUpAll, 1},
+                 {0, true, kLinkGiveUp, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.linkMode);
+        const bool saved = LibraryMode;
+        LibraryMode = c.library;
         int asked = 0;
         std::string missing;
         const TMissingImageAsk ask = [&](const std::string& Path, std::string& Located) {
@@ -359,7 +366,9 @@ TEST(OldWexRead, MissingImagesAskOnlyInModeZero) {
         };
         TWexFileCtrl ctrl;
         TWexCanvas canvas;
-        ASSERT_EQ(ReadOldWexFile(ctrl, OldFixture("old_v260.wex"), canvas, c.linkMode, ask), 0);
+        const std::int32_t result = ReadOldWexFile(ctrl, OldFixture("old_v260.wex"), canvas, c.linkMode, ask);
+        LibraryMode = saved;
+        ASSERT_EQ(result, 0);
         EXPECT_EQ(asked, c.asked);
         if (c.asked) {
             EXPECT_EQ(missing, "C:\\nowhere\\pic.bmp");
