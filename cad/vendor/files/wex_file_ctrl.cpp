@@ -4,8 +4,10 @@
 #include <fstream>
 #include <numbers>
 
+#include "cad/vendor/files/jwc_format.h"
 #include "cad/vendor/files/wex_file_dialogs.h"
 #include "cad/vendor/files/wex_format.h"
+#include "cad/vendor/files/wex_old_format.h"
 #include "cad/vendor/files/wex_sxf.h"
 #include "cad/vendor/model/wex_canvas.h"
 #include "cad/vendor/model/wex_data.h"
@@ -148,8 +150,12 @@ std::int32_t TWexFileCtrl::OpenDrawingFile(const std::string& Path, TWexCanvas& 
     case fkSfc:
     case fkP21:
         return ReadSxfFile(*this, Path, Canvas, LinkMode, kind);
+    case fkWexOld:
+        return ReadOldWexFile(*this, Path, Canvas, LinkMode);
+    case fkJwc:
+        return ReadJwcFile(*this, Path, Canvas);
     default:
-        // The old vendor generation, JWC, DXF and JWW have no reader in this library;
+        // DXF and JWW have no reader in this library;
         // the figure kinds of ".wez" and ".jwk" files are read by none. Each answers that
         // it read nothing rather than reporting an empty drawing as read.
         return 1;
@@ -170,6 +176,8 @@ std::uint8_t TWexFileCtrl::SaveDrawingFile(const std::string& Path, TWexCanvas& 
         const bool confirmed = AskExportOptions ? AskExportOptions(Canvas, options)
                                                 : AskSxfExportOptions(Canvas.HasAttributeDatabase(), options);
         if (confirmed) WriteSxfFile(*this, Path, Canvas, LinkMode, options, kind);
+    } else if (kind == fkJwc) {
+        WriteJwcFile(*this, Path, Canvas);
     }
     return result;
 }

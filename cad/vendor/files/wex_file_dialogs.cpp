@@ -272,6 +272,22 @@ int AskMissingSurveyDatabase(const std::string& MissingPath, bool SameNameInFold
     return answer;
 }
 
+int AskMissingImage(const std::string& MissingPath, std::string& Located) {
+    Located.clear();
+    if (!HaveApplication()) return kLinkGiveUpAll;
+    TBmpNotFndDlg dialog;
+    dialog.BmpNameLb->SetCaption(ExtractFilePath(MissingPath));
+    dialog.FileNameLb->SetCaption(ExtractFileName(MissingPath));
+    const int answer = dialog.ShowModal();
+    if (answer == kLinkLocate) {
+        const QString chosen = QFileDialog::getOpenFileName(
+            nullptr, {}, platform::qt::ToQString(MissingPath),
+            QString::fromUtf16(u"画像 (*.bmp *.jpg *.jpeg *.tif *.tiff *.wmf *.emf);;全て (*.*)"));
+        if (!chosen.isEmpty()) Located = platform::qt::FromQString(chosen);
+    }
+    return answer;
+}
+
 // ---- Error-information dialog ----
 
 TErrorMesDlg::TErrorMesDlg() {

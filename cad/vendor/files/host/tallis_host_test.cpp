@@ -120,4 +120,45 @@ TEST_F(TallisHost, FailedSaveIsReportedAndOldVersionIsOnlyForItsCall) {
     EXPECT_FALSE(std::filesystem::exists(sfc));
 }
 
+// Drawings of the old vendor generation reach the SXF writer through the same export.
+TEST_F(TallisHost, OldGenerationDrawingsConvert) {
+    const std::int32_t h = open_(nullptr);
+    struct Case {
+        const char* name;
+        std::int32_t result;
+    } cases[] = {{"old_v114.wex", 0}, {"old_v149.wex", 0}, {"old_v150.wex", 0}, {"old_v159.wex", 0},
+                 {"old_v160.wex", 0}, {"old_v200.wex", 0}, {"old_v260.wex", 0}, {"old_v261.wex", 1},
+                 {"old_v260_cut.wex", 1}};
+    for (const auto& c : cases) {
+        const std::string in = std::string(VT_OLD_WEX_FIXTURES) + "/" + c.name;
+        const std::string out = Out(std::string(c.name) + ".sfc");
+        EXPECT_EQ(toSxf_(h, in.c_str(), out.c_str(), &options_, 1), c.result) << c.name;
+        EXPECT_EQ(std::filesystem::exists(out), c.result == 0) << c.name;
+        if (c.result == 0) EXPECT_NE(Bytes(out).find("line_feature("), std::string::npos) << c.name;
+    }
+}
+
+// An old drawing saved through the export is a drawing of the current generation.
+TEST_F(TallisHost, OldGenerationSavesAsCurrent) {
+    const std::int32_t h = open_(nullptr);
+    const std::string in = std::string(VT_OLD_WEX_FIXTURES) + "/old_v260.wex";
+    const std::string wex = Out("from_old.wex");
+    EXPECT_EQ(toWex_(h, in.c_str(), wex.c_str(), 0, 1), 0);
+    EXPECT_EQ(Bytes(wex).substr(0, 21), "we_cadMep(c)data00007");
+    const std::string sfc = Out("from_old.sfc");
+    EXPECT_EQ(toSxf_(h, wex.c_str(), sfc.c_str(), &options_, 1), 0);
+    EXPECT_NE(Bytes(sfc).find("linear_dim_feature("), std::string::npos);
+}
+
+// A drawing saved as JWC through the export reads back through it.
+TEST_F(TallisHost, JwcIsWrittenAndRead) {
+    const std::int32_t h = open_(nullptr);
+    const std::string jwc = Out("drawing.jwc");
+    EXPECT_EQ(toWex_(h, Fixture("v7_drawing.wex").c_str(), jwc.c_str(), 0, 1), 0);
+    EXPECT_EQ(Bytes(jwc).rfind("jw_cad(c)data", 0), 0u);
+    const std::string sfc = Out("from_jwc.sfc");
+    EXPECT_EQ(toSxf_(h, jwc.c_str(), sfc.c_str(), &options_, 1), 0);
+    EXPECT_NE(Bytes(sfc).find("line_feature("), std::string::npos);
+}
+
 }  // namespace
