@@ -1135,7 +1135,7 @@ private:
     // reach themselves through forward references.
     void PlaceBlock(const TBlock& B, const TPlacement& At, TWexDataList* Block, int Depth) {
         for (const auto& t : B.Templates) {
-            if (placed_ >= budget_) {
+            if (++placed_ > budget_) {
                 overBudget_ = true;
                 return;
             }
@@ -1189,7 +1189,6 @@ private:
                 copy->SetGroup(props_.Group);
                 copy->SetLayer(props_.Layer);
             }
-            ++placed_;
             Emit(std::move(copy), Block);
         }
     }
@@ -1240,6 +1239,11 @@ private:
         } else {
             for (long long r = 0; r < rows && !overBudget_; ++r) {
                 for (long long c = 0; c < cols && !overBudget_; ++c) {
+                    // Every cell costs, so that an array of an empty block ends too.
+                    if (++placed_ > budget_) {
+                        overBudget_ = true;
+                        break;
+                    }
                     // The array's spacing runs along the turned block.
                     TCood offset;
                     RotateCood(MakeCood(static_cast<double>(c) * colSpacing, static_cast<double>(r) * rowSpacing, 0),

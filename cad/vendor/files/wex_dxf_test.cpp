@@ -531,6 +531,22 @@ TEST(DxfReader, ForwardAndMissingBlocks) {
     EXPECT_NE(r.Messages.back().find("\"NONE\" が見つかりません"), std::string::npos);
 }
 
+// What arrays place grows with the file, not with the counts it gives.
+TEST(DxfReader, InsertionsAreBoundedByTheFile) {
+    TWexCanvas canvas;
+    TWexFileCtrl ctrl;
+    const TRead r = ReadText(
+        Dxf(Join({Section("BLOCKS", {{0, "BLOCK"}, {2, "B"}, {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+                                     {0, "ENDBLK"}, {0, "BLOCK"}, {2, "E"}, {0, "ENDBLK"}}),
+                  Section("ENTITIES", {{0, "INSERT"}, {2, "B"}, {70, "30000"}, {71, "30000"}, {0, "INSERT"}, {2, "E"},
+                                       {70, "30000"}, {71, "30000"}, {0, "POINT"}})})),
+        canvas, ctrl);
+    EXPECT_EQ(r.Result, 3);
+    EXPECT_GT(canvas.GetLayerDataCount(ftLine, 0, false, 0), 0);
+    EXPECT_LT(canvas.GetLayerDataCount(ftLine, 0, false, 0), 100000);
+    EXPECT_EQ(canvas.GetLayerDataCount(ftMarker, 0, false, 0), 1);
+}
+
 TEST(DxfReader, FaultsOfTheFileEndTheRead) {
     const std::string line = Dxf(Section("ENTITIES", {{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}));
     const struct {
