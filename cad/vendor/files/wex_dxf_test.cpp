@@ -721,5 +721,53 @@ TEST(DxfReader, SampleLibraryDrawingsRead) {
     EXPECT_GT(figures, static_cast<int>(files.size()));
 }
 
+
+// Our own DXF read back: paper extents give scale 1, so the figures come back in place.
+TEST(DxfRoundTrip, WrittenFiguresReadBackInPlace) {
+    TWexCanvas canvas;
+    testing::AddEveryFigureKind(canvas);
+    const std::string path = ScratchFolder("dxf_round") + "every.dxf";
+    TWexFileCtrl writer;
+    TDxfWriteOptions options;
+    options.AuxLines = true;
+    options.Digits = 9;
+    WriteDxfFileWithOptions(writer, path, canvas, options);
+    TWexCanvas back;
+    TWexFileCtrl ctrl;
+    const TRead r = ReadText(FileBytes(path), back, ctrl);
+    EXPECT_EQ(r.Result, 0);
+    EXPECT_TRUE(r.Messages.empty());
+    EXPECT_EQ(ctrl.FileParams.GroupScales[0], 1.0);
+    // Layers come back named as written, in the table's order.
+    EXPECT_EQ(ctrl.FileParams.LayerNames[0], "G0-L0");
+    const auto find = [&](std::uint8_t Kind) -> const TWexData* {
+        for (int g = 0; g < 16; ++g)
+            for (int l = 0; l < 16; ++l)
+                if (back.GetLayerDataCount(Kind, static_cast<std::uint8_t>(g), false, static_cast<std::uint8_t>(l)) > 0)
+                    return back.GetLayerData(Kind, static_cast<std::uint8_t>(g), 0, static_cast<std::uint8_t>(l));
+        return nullptr;
+    };
+    const auto* line = static_cast<const TWexLine*>(find(ftLine));
+    ASSERT_NE(line, nullptr);
+    EXPECT_NEAR(line->StartPoint.X, 0, 1e-9);
+    EXPECT_NEAR(line->EndPoint.X, 50, 1e-9);
+    EXPECT_NEAR(line->EndPoint.Y, 25, 1e-9);
+    const auto* circle = static_cast<const TWexCircle*>(find(ftCircle));
+    ASSERT_NE(circle, nullptr);
+    EXPECT_NEAR(circle->Radius, 3, 1e-9);
+    const auto* arc = static_cast<const TWexEllipseArc*>(find(ftEllipseArc));
+    const auto* original = static_cast<const TWexEllipseArc*>(canvas.GetLayerData(ftEllipseArc, 2, 0, 0));
+    ASSERT_NE(arc, nullptr);
+    for (int end : {1, 2}) {
+        EXPECT_NEAR(arc->GetAnglePoint(end).X, original->GetAnglePoint(end).X, 1e-6) << end;
+        EXPECT_NEAR(arc->GetAnglePoint(end).Y, original->GetAnglePoint(end).Y, 1e-6) << end;
+    }
+    const auto* text = static_cast<const TWexText*>(find(ftText));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Text, "文字");
+    EXPECT_NE(find(ftPolyline), nullptr);
+    EXPECT_NE(find(ftMarker), nullptr);
+}
+
 }  // namespace
 }  // namespace tallis
