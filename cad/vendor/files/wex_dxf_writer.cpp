@@ -1,13 +1,10 @@
 // The DXF writer: the drawing as an ASCII DXF of the R12 layout, one DXF layer per group
 // and layer, every figure as plain entities.
-#include <QApplication>
-#include <QSpinBox>
 #include <cmath>
 #include <string>
 
 #include "cad/vendor/files/wex_dxf.h"
 #include "cad/vendor/files/wex_file_ctrl.h"
-#include "cad/vendor/files/wex_file_dialogs.h"
 #include "cad/vendor/model/wex_canvas.h"
 #include "cad/vendor/model/wex_circle.h"
 #include "cad/vendor/model/wex_curves.h"
@@ -626,18 +623,6 @@ private:
 };
 
 }  // namespace
-
-bool AskDxfExportOptions(TDxfWriteOptions& Options) {
-    if (!QApplication::instance()) return false;
-    TExportOptDlg dialog;
-    PrepareForm(dialog, false);
-    if (dialog.ShowModal() != platform::vcl::mrOk) return false;
-    Options.Scope = static_cast<std::uint8_t>(std::max(0, dialog.DataRG->ItemIndex()));
-    Options.Coordinates = static_cast<std::uint8_t>(std::max(0, dialog.CoordTypeRG->ItemIndex()));
-    Options.Digits = dialog.KetaED->value();
-    Options.AuxLines = dialog.AddLineCB->Checked();
-    return true;
-}
 
 bool WriteDxfFile(TWexFileCtrl& Ctrl, const std::string& FileName, TWexCanvas& Canvas) {
     TDxfWriteOptions options;

@@ -58,6 +58,13 @@ protected:
     TExportOptions options_;
 };
 
+// The library shows its host the four functions and nothing of what lies inside.
+TEST_F(TallisHost, OnlyTheFourFunctionsAreExported) {
+    for (const char* inside : {"_ZN6tallis11LibraryModeE", "_ZN6tallis13CoodToleranceE", "vt_library_note_Tallis"})
+        EXPECT_EQ(dynlib::GetProcAddress(module_, inside) == nullptr, std::strcmp(inside, "vt_library_note_Tallis") != 0)
+            << inside;
+}
+
 TEST_F(TallisHost, HandlesAreCheckedAndCloseTwiceAnswersZero) {
     const std::string out = Out("none.sfc");
     EXPECT_EQ(toSxf_(0, Fixture("v7_drawing.wex").c_str(), out.c_str(), &options_, 1), 0);  // no session
