@@ -239,6 +239,44 @@ TEST(WexSxfRoundTrip, DrawnFiguresComeBackInPlace) {
     EXPECT_NEAR(static_cast<const TWexLine*>(read.GetLayerData(ftLine, 15, 0, 0))->GetEndPoint(2).X, 841, 1e-6);
 }
 
+// Version 2.0 has no arc-length dimension: its parts go out, and read back as figures.
+TEST(WexSxfWrite, ArcLengthDimensionInVersion2AsItsParts) {
+    const std::string dir = ScratchFolder("sxf_arclen");
+    TWexCanvas canvas;
+    TDimBaseStruct base;
+    base.TextSetting.Base = TCharSetBase{1, 25, 25, 0, "ＭＳ ゴシック", 0};
+    base.DimText = "15.0";
+    base.FirstPoint = MakeCood(30, 20, 0);
+    base.TextPosition = MakeCood(30, 40, 0);
+    TCircularDimPart arc;
+    arc.ArcRadius = 15;
+    arc.StartAngle = 1.0;
+    arc.EndAngle = 2.0;
+    arc.Arrow1Point = MakeCood(30 + 15 * std::cos(1.0), 20 + 15 * std::sin(1.0), 0);
+    arc.Arrow2Point = MakeCood(30 + 15 * std::cos(2.0), 20 + 15 * std::sin(2.0), 0);
+    arc.Ext1 = TDimExtLine{1, MakeCood(30 + 10 * std::cos(1.0), 20 + 10 * std::sin(1.0), 0), arc.Arrow1Point};
+    arc.EndMark = TArrowRecord{3, 2, 0};
+    canvas.AddData(std::make_unique<TWexCircularDim>(Props(15, 0), dkArcLength, base, arc), false);
+    Write(canvas, dir + "v2.sfc", Options("2.0"));
+    const TFileContents f = ReadContents(dir + "v2.sfc");
+    EXPECT_EQ(f.sheetFeatures, (std::vector<std::string>{"LINE", "ARC", "CIRCLE", "CIRCLE", "TEXT"}));
+
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, dir + "v2.sfc", read, 1, fkSfc), 0);
+    ASSERT_EQ(read.GetLayerDataCount(ftArc, 15, false, 0), 1);
+    const auto& a = *static_cast<const TWexArc*>(read.GetLayerData(ftArc, 15, 0, 0));
+    EXPECT_NEAR(a.Centre.X, 30, 1e-6);
+    EXPECT_NEAR(a.Radius, 15, 1e-6);
+    EXPECT_NEAR(a.StartAngle, 1.0, 1e-6);
+    EXPECT_NEAR(a.EndAngle, 2.0, 1e-6);
+    ASSERT_EQ(read.GetLayerDataCount(ftText, 15, false, 0), 1);
+    EXPECT_EQ(static_cast<const TWexText*>(read.GetLayerData(ftText, 15, 0, 0))->Text, "15.0");
+    // Version 3.1 keeps the dimension whole.
+    Write(canvas, dir + "v3.sfc", Options("3.1"));
+    EXPECT_EQ(ReadContents(dir + "v3.sfc").sheetFeatures, (std::vector<std::string>{"CURVE_DIMENSION", "ATTRIBUTE"}));
+}
+
 TEST(WexSxfWrite, SheetOnlyDrawingTablesAndColours) {
     const std::string dir = ScratchFolder("sxf_sheet");
     TWexFileCtrl ctrl;

@@ -1335,9 +1335,47 @@ void TSxfWriter::WriteDim(const TWexDim& D) {
         return;
     }
     if (kind == dkArcLength) {
-        // Arc-length dimensions exist from version 3 on; version 2.0 leaves them out.
-        if (version_.empty() || version_[0] == '2') return;
         const auto& part = static_cast<const TWexCircularDim&>(D).Part;
+        if (version_.empty() || version_[0] == '2') {
+            // Arc-length dimensions exist from version 3 on: version 2.0 gets their
+            // parts, the extension lines, the arc, its end marks and the text.
+            if (part.Ext1.Has) WriteLine(layer, colour, 1, 1, part.Ext1.Start, part.Ext1.End);
+            if (part.Ext2.Has) WriteLine(layer, colour, 1, 1, part.Ext2.Start, part.Ext2.End);
+            ArcStruct a{};
+            a.layer = layer;
+            a.color = colour;
+            a.type = 1;
+            a.line_width = 1;
+            const TCood c = Point(D.Base.FirstPoint);
+            a.center_x = c.X;
+            a.center_y = c.Y;
+            a.radius = Length(part.ArcRadius);
+            a.direction = 0;
+            a.start_angle = Angle(part.StartAngle);
+            a.end_angle = Angle(part.EndAngle);
+            Feature("ARC", &a);
+            // Each mark points along the arc into it.
+            WriteEndMark(D, &part.EndMark, part.Arrow1Point, part.StartAngle + std::numbers::pi / 2);
+            WriteEndMark(D, &part.EndMark, part.Arrow2Point, part.EndAngle - std::numbers::pi / 2);
+            if (text.flag) {
+                TextStruct t{};
+                t.layer = layer;
+                t.color = colour;
+                t.font = text.font;
+                std::memcpy(t.str, text.str, sizeof t.str);
+                t.text_x = text.text_x;
+                t.text_y = text.text_y;
+                t.height = text.height;
+                t.width = text.width;
+                t.spc = text.spc;
+                t.angle = text.angle;
+                t.slant = 0;
+                t.b_pnt = text.b_pnt;
+                t.direct = text.direct;
+                Feature("TEXT", &t);
+            }
+            return;
+        }
         CurveDimStruct r{};
         r.layer = layer;
         r.color = colour;
