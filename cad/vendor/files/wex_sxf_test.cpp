@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -1232,6 +1234,40 @@ TEST(WexSxfWrite, CellTableBordersAndTexts) {
     EXPECT_NEAR(right->Position.X, 30, 1e-6);  // the right edge of the second column
     EXPECT_EQ(right->Color, 0x0000FF);
     EXPECT_LT(right->Position.Y, 100 - 8);  // in the second row
+}
+
+// A merged cell draws its borders round all it covers and places its text in that whole.
+TEST(WexSxfWrite, MergedCellsReachOverTheirSpans) {
+    const std::string dir = ScratchFolder("sxf_merged");
+    TWexCanvas canvas;
+    std::vector<TCellRow> rows(2, TCellRow(2));
+    for (auto& row : rows)
+        for (auto& cell : row) {
+            cell.Borders.fill(TCellBorder{1, 1, 1, 0});
+            cell.Borders[4].Style = cell.Borders[5].Style = 0;
+            cell.Shown = 0;
+        }
+    rows[0][0].Shown = 1;
+    rows[0][0].ColSpan = 1;
+    rows[0][0].RowSpan = 1;
+    rows[0][0].Text = "全";
+    rows[0][0].TextSetting.Base = TCharSetBase{1, 20, 20, 0, "ＭＳ ゴシック", 0};
+    rows[0][0].TextSetting.Alignment = 3;
+    canvas.AddData(std::make_unique<TWexCellTable>(Props(15, 0), rows, 2, std::vector<double>{8, 6},
+                                                   std::vector<double>{10, 20}, MakeCood(0, 100, 0), 0, 1),
+                   false);
+    Write(canvas, dir + "merged.sfc", Options());
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, dir + "merged.sfc", read, 1, fkSfc), 0);
+    std::multiset<long> lengths;
+    for (int i = 0; i < read.GetLayerDataCount(ftLine, 15, false, 0); ++i)
+        lengths.insert(std::lround(static_cast<const TWexLine*>(read.GetLayerData(ftLine, 15, i, 0))->GetLength()));
+    EXPECT_EQ(lengths, (std::multiset<long>{14, 14, 30, 30}));
+    ASSERT_EQ(read.GetLayerDataCount(ftText, 15, false, 0), 1);
+    const auto* text = static_cast<const TWexText*>(read.GetLayerData(ftText, 15, 0, 0));
+    EXPECT_NEAR(text->Position.X, 30, 1e-6);
+    EXPECT_LT(text->Position.Y, 100 - 8);  // at the bottom of the second row
 }
 
 }  // namespace

@@ -1087,12 +1087,18 @@ void TSxfWriter::WriteCellTable(const TWexCellTable& T) {
     };
     double y = 0;
     for (int r = 0; r < T.GetRowCount(); ++r) {
-        const double h = T.GetRowHeight(r);
+        const double rowHeight = T.GetRowHeight(r);
         double x = 0;
         for (int col = 0; col < T.ColCount && col < static_cast<int>(T.Rows[r].size()); ++col) {
-            const double w = T.GetColWidth(col);
+            const double colWidth = T.GetColWidth(col);
             const TCellRange& cell = T.Rows[r][col];
             if (cell.Shown) {
+                // A merged cell reaches over the columns and rows of its spans; the
+                // cells it covers are not shown.
+                double w = colWidth, h = rowHeight;
+                for (int k = 1; k <= cell.ColSpan && col + k < T.ColCount; ++k) w += T.GetColWidth(col + k);
+                for (int k = 1; k <= cell.RowSpan && r + k < T.GetRowCount(); ++k) h += T.GetRowHeight(r + k);
+                const int lastRow = r + std::max(cell.RowSpan, 0);
                 const auto border = [&](const TCellBorder& B, const TCood& A, const TCood& Z) {
                     if (!B.Style || (B.LineType == 0 && !options_.AuxiliaryLines)) return;
                     WriteLine(layer, ColourCode(B.Color), WexLineTypeToSxf(B.LineType), SxfWidthToWex(B.Width), A, Z);
@@ -1100,7 +1106,7 @@ void TSxfWriter::WriteCellTable(const TWexCellTable& T) {
                 border(cell.Borders[2], at(x, y), at(x + w, y));
                 border(cell.Borders[0], at(x, y), at(x, y + h));
                 border(cell.Borders[1], at(x + w, y), at(x + w, y + h));
-                if (r == T.GetRowCount() - 1) border(cell.Borders[3], at(x, y + h), at(x + w, y + h));
+                if (lastRow >= T.GetRowCount() - 1) border(cell.Borders[3], at(x, y + h), at(x + w, y + h));
                 if (!cell.Text.empty()) {
                     std::vector<std::string> lines;
                     for (std::size_t from = 0;;) {
@@ -1145,9 +1151,9 @@ void TSxfWriter::WriteCellTable(const TWexCellTable& T) {
                     }
                 }
             }
-            x += w;
+            x += colWidth;
         }
-        y += h;
+        y += rowHeight;
     }
 }
 
