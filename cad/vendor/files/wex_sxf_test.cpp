@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <numbers>
+#include <set>
 
 #include "cad/vendor/files/wex_file_ctrl.h"
 #include "cad/vendor/files/wex_file_dialogs.h"
