@@ -1122,7 +1122,8 @@ namespace {
 
 TEST(WexSxfRoundTrip, ClothoidsFromVersion3) {
     const std::string dir = ScratchFolder("sxf_clothoid");
-    for (const std::uint8_t direction : {1}) {
+    // Given from its end (direction 0, A negative) it is the clockwise record.
+    for (const std::uint8_t direction : {1, 0}) {
         TWexCanvas canvas;
         canvas.AddData(TWexSpline::CreateClothoid(Props(15, 0), MakeCood(10, 5, 0), MakeCood(50, 20, 0), 60, 150, 80, 1,
                                                   direction),
@@ -1140,8 +1141,8 @@ TEST(WexSxfRoundTrip, ClothoidsFromVersion3) {
         EXPECT_EQ(c.SplineKind, skClothoid);
         EXPECT_NEAR(std::fabs(c.A), std::fabs(written.A), 1e-6);
         ASSERT_GE(c.GetCurvePointCount(), 2);
-        // The same curve, whichever end it is given from.
-        const TCood a0 = written.GetCurvePoint(0), a1 = written.GetCurvePoint(written.GetCurvePointCount() - 1);
+        // The same curve between the written one's two ends, whichever end it is given from.
+        const TCood a0 = written.Vertices[0], a1 = written.Vertices[1];
         TCood b0 = c.GetCurvePoint(0), b1 = c.GetCurvePoint(c.GetCurvePointCount() - 1);
         if (std::hypot(b0.X - a0.X, b0.Y - a0.Y) > std::hypot(b1.X - a0.X, b1.Y - a0.Y)) std::swap(b0, b1);
         EXPECT_NEAR(b0.X, a0.X, 1e-3) << int(direction);
@@ -1149,9 +1150,8 @@ TEST(WexSxfRoundTrip, ClothoidsFromVersion3) {
         EXPECT_NEAR(b1.X, a1.X, 1e-3) << int(direction);
         EXPECT_NEAR(b1.Y, a1.Y, 1e-3) << int(direction);
     }
-    // Version 2.0 has no clothoid, and one given from its end keeps its direction only as
-    // points: both go out as the polyline of their points.
-    for (const auto& [version, direction] : {std::pair{"2.0", 1}, std::pair{"3.1", 0}}) {
+    // Version 2.0 has no clothoid: it goes out as the polyline of its points.
+    for (const auto& [version, direction] : {std::pair{"2.0", 1}, std::pair{"2.0", 0}}) {
         TWexCanvas canvas;
         canvas.AddData(TWexSpline::CreateClothoid(Props(15, 0), MakeCood(0, 0, 0), MakeCood(50, 0, 0), 60, 0, 80, 1,
                                                   static_cast<std::uint8_t>(direction)),

@@ -736,9 +736,11 @@ void TSxfWriter::WriteFigure(const TWexData& F) {
             version_[0] == '3') {
             const auto& c = static_cast<const TWexSpline&>(F);
             TClothoidParams params;
-            // A clothoid given from its end (A not positive) goes out as its points: its
-            // record would place the curve from the other end.
-            if (!c.GetClothoidParams(1.0, params)) {
+            const bool clockwise = c.GetClothoidParams(1.0, params);
+            // A clothoid given from its end (A negative) is the mirrored spiral from the
+            // same origin: the clockwise record. One without a parameter goes out as its
+            // points.
+            if (c.A != 0 && std::isfinite(c.A) && params.Parameter > 0) {
                 ClothoidStruct r{};
                 r.layer = layer;
                 r.color = colour;
@@ -748,7 +750,7 @@ void TSxfWriter::WriteFigure(const TWexData& F) {
                 r.base_x = b.X;
                 r.base_y = b.Y;
                 r.parameter = Length(params.Parameter);
-                r.direction = 0;
+                r.direction = clockwise ? 1 : 0;
                 r.angle = Angle(params.Angle * std::numbers::pi / 180);
                 r.start_length = Length(params.StartLength);
                 r.end_length = Length(params.EndLength);
