@@ -1114,6 +1114,62 @@ TEST(WexSxfWrite, LandLotOutlineThroughItsCorners) {
     EXPECT_EQ(outline.Color, 0x0000FF);
 }
 
+// A lot's name with a base point goes out as a label whose leader reaches the base point.
+TEST(WexSxfWrite, LandLotNameWithABasePointIsALabel) {
+    const std::string dir = ScratchFolder("sxf_lot_label");
+    TWexCanvas canvas;
+    TSurveySeting& s = canvas.GetSurveySetting(15);
+    s.KindShow.fill(1);
+    s.AreaLabelShow.fill(1);
+    for (auto& t : s.AreaLabelSettings) t.Base = TCharSetBase{1, 25, 25, 0, "ＭＳ ゴシック", 0};
+    std::vector<TWexSurvey*> corners;
+    const TCood at[] = {{10, 10, 0}, {50, 10, 0}, {30, 40, 0}};
+    for (int n = 0; n < 3; ++n) {
+        TSurveyPtStruct p;
+        p.Number = n + 1;
+        p.Position = at[n];
+        auto figure = TWexSurvey::Create(Props(15, 0), p, &s, false);
+        corners.push_back(figure.get());
+        canvas.AddData(std::move(figure), false);
+    }
+    for (const std::uint8_t align : {0, 4}) {
+        TKakutiStruct lot;
+        lot.LotName = "二番";
+        lot.Text1 = "畑";
+        lot.BaseAlign = align;
+        lot.BasePoint = MakeCood(30, 20, 0);
+        lot.BaseArrow = TArrowRecord{3, 2, 0};
+        lot.TextPos = {MakeCood(60, 30, 0), MakeCood(60, 25, 0), MakeCood(60, 20, 0), MakeCood(60, 15, 0)};
+        auto kakuti = TWexKakuti::Create(Props(15, 0, 0x0000FF), lot, corners, &s, false);
+        canvas.AddData(std::move(kakuti), false);
+        const std::string file = dir + "lot" + std::to_string(align) + ".sfc";
+        Write(canvas, file, Options());
+        canvas.GetLayerData(ftSurveyArea, 15, 0, 0)->SetState(kStateDeleted);  // the next round writes its own
+        TWexFileCtrl back;
+        TWexCanvas read;
+        ASSERT_EQ(ReadSxfFile(back, file, read, 1, fkSfc), 0);
+        std::vector<std::string> texts;
+        const TWexLabel* label = nullptr;
+        for (int i = 0; i < read.GetLayerDataCount(ftText, 15, false, 0); ++i) {
+            const auto* t = static_cast<const TWexText*>(read.GetLayerData(ftText, 15, i, 0));
+            texts.push_back(t->Text);
+            if (t->SubKind == kTextLabel) label = static_cast<const TWexLabel*>(t);
+        }
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "二番"), texts.end()) << int(align);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "畑"), texts.end()) << int(align);
+        if (align == 0) {
+            EXPECT_EQ(label, nullptr);
+            continue;
+        }
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->Text, "二番");
+        ASSERT_EQ(label->GetLeaderPointCount(), 2);
+        bool reaches = false;
+        for (const TCood& p : label->LeaderPoints) reaches = reaches || (std::fabs(p.X - 30) < 1e-6 && std::fabs(p.Y - 20) < 1e-6);
+        EXPECT_TRUE(reaches);
+    }
+}
+
 }  // namespace
 }  // namespace tallis
 

@@ -1221,6 +1221,17 @@ void TSxfWriter::WriteLot(const TWexKakuti& L) {
         const std::string& text = L.GetText(i);
         if (!s.AreaLabelShow[i] || text.empty()) continue;
         const TTextSeting& t = s.AreaLabelSettings[i];
+        if (i == 0 && L.Record.BaseAlign != 0) {
+            // A name with a base point is a label: its leader runs from the base point,
+            // which carries the end mark, to the name.
+            TTextSeting setting = t;
+            setting.Alignment = L.Record.BaseAlign;
+            const TCood leader[] = {L.Record.BasePoint, L.GetTextPos(0)};
+            const TWexLabel label(TDataProps{L.Group, L.Layer, 1, L.LineWidth, t.Base.Color, 0}, L.GetTextPos(0), text,
+                                  setting, leader, L.Record.BaseArrow, L.GetTextAngle(0));
+            WriteText(label);
+            continue;
+        }
         const TTextFrame& box = L.GetTextBox(i);
         TextStruct r{};
         r.layer = layer;
