@@ -207,6 +207,26 @@ TEST(DxfWriter, SurveyOutputTurnsAnglesWithPoints) {
     EXPECT_EQ(EntityValues(text, "ELLIPSE", " 40")[0], "0.5");
 }
 
+// The survey extents are the paper corners' survey coordinates, east as X.
+TEST(DxfWriter, SurveyExtentsFromThePaperCorners) {
+    TWexCanvas canvas;
+    canvas.SetPaperSize(A3);
+    canvas.SetGroupScale(0, 0.001);
+    canvas.GetSurveySetting(0).SurveyOrigin = MakeCood(1000, 2000, 0);
+    TDxfWriteOptions options;
+    options.Coordinates = 1;
+    const std::string text = WriteDxf(canvas, options);
+    const auto lines = Lines(text);
+    std::vector<double> values;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i] == "$EXTMIN" || lines[i] == "$EXTMAX") {
+            values.push_back(std::stod(lines[i + 2]));
+            values.push_back(std::stod(lines[i + 4]));
+        }
+    // 420 x 297 mm at 1:1000 in metres, from survey (X north 1000, Y east 2000).
+    EXPECT_EQ(values, (std::vector<double>{2000, 1000, 2420, 1297}));
+}
+
 TEST(DxfWriter, BalloonWithFlatnessWritesTextLeaderAndEllipse) {
     TWexCanvas canvas;
     TTextSeting setting;
@@ -442,6 +462,11 @@ TEST(DxfReader, LayerTableFillsGroupsAndLayers) {
     EXPECT_EQ(ctrl.FileParams.LayerNames[0 * 256 + 15], "L15");
     EXPECT_EQ(ctrl.FileParams.LayerStates[1][0], 0);
     EXPECT_EQ(ctrl.FileParams.LayerStates[0][3], 2);
+    // The states every DXF read starts from.
+    EXPECT_EQ(ctrl.FileParams.GroupStates[0], 3);
+    EXPECT_EQ(ctrl.FileParams.GroupStates[5], 2);
+    EXPECT_EQ(ctrl.FileParams.LayerStates[7][200], 2);
+    EXPECT_EQ(ctrl.FileParams.HeadSettings.Color, 0x808000);
     const TWexData* onLayer = canvas.GetLayerData(ftLine, 1, 0, 0);
     ASSERT_NE(onLayer, nullptr);
     EXPECT_EQ(onLayer->LineType, 6);
@@ -491,6 +516,50 @@ TEST(DxfReader, EntityEdgeCases) {
     std::string line;
     m->GetLine(1, line);
     EXPECT_EQ(line, "c\x82\xA0" "d");
+}
+
+TEST(DxfReader, MultiLineTextsByAttachmentAndWidth) {
+    const struct {
+        std::string Text;
+        const char* Attachment;
+        const char* Width;
+        std::vector<std::string> Lines;  // one line: a plain text
+        std::uint8_t Alignment;
+    } cases[] = {
+        {"one", "1", "0", {"one"}, 7},
+        {"one", "5", "0", {"one"}, 5},
+        {"one", "9", "0", {"one"}, 3},
+        {"{\\fArial|b1;bo}ld\\Pnext", "2", "0", {"bold", "next"}, 2},
+        // Width 6 at 3 mm characters: four single-byte characters to a line.
+        {"abcdefghij", "7", "6", {"abcd", "efgh", "ij"}, 0},
+        // Never half a double-byte character: "ab" and the first kana take five bytes.
+        {"abあいう", "7", "6", {"abあ", "いう"}, 0},
+        {"\\H2.5;\\Lunder\\l \\Sx^y;", "1", "0", {"under "}, 7},
+    };
+    for (const auto& c : cases) {
+        TWexCanvas canvas;
+        TWexFileCtrl ctrl;
+        const TRead r = ReadText(Dxf(Join({Section("ENTITIES", {{0, "MTEXT"}, {10, "5"}, {20, "5"}, {40, "3"},
+                                                                 {41, c.Width}, {71, c.Attachment}, {1, c.Text}})})),
+                                 canvas, ctrl);
+        EXPECT_EQ(r.Result, 0);
+        std::vector<std::string> got;
+        std::uint8_t alignment = 0;
+        if (const auto* t = static_cast<const TWexText*>(canvas.GetLayerData(ftText, 0, 0, 0))) {
+            got.push_back(t->Text);
+            alignment = t->Alignment;
+        }
+        if (const auto* m = static_cast<const TWexMultiText*>(canvas.GetLayerData(ftMultiText, 0, 0, 0))) {
+            for (int i = 0; i < m->GetLineCount(); ++i) {
+                std::string line;
+                m->GetLine(i, line);
+                got.push_back(line);
+            }
+            alignment = m->Alignment;
+        }
+        EXPECT_EQ(got, c.Lines) << c.Text;
+        EXPECT_EQ(alignment, c.Alignment) << c.Text;
+    }
 }
 
 // A rotated array: columns and rows run along the turned block.
