@@ -111,13 +111,14 @@ double NormalizeAngle(double A) {
 // gives its X and Y axes in world coordinates.
 struct TOcs {
     bool World = true;
-    double Ax[3] = {1, 0, 0}, Ay[3] = {0, 1, 0};
+    double Ax[3] = {1, 0, 0}, Ay[3] = {0, 1, 0}, N[3] = {0, 0, 1};
     bool Mirrored = false;  // the plane's X axis points the other way round: turns reverse
 
     void Set(double Nx, double Ny, double Nz) {
         const double len = std::sqrt(Nx * Nx + Ny * Ny + Nz * Nz);
         if (!(len > 0) || !std::isfinite(len)) return;
         Nx /= len, Ny /= len, Nz /= len;
+        N[0] = Nx, N[1] = Ny, N[2] = Nz;
         if (std::fabs(Nx) < 1e-12 && std::fabs(Ny) < 1e-12 && Nz > 0) return;
         World = false;
         double ax[3];
@@ -136,12 +137,15 @@ struct TOcs {
         Ay[2] = Nx * ax[1] - Ny * ax[0];
         Mirrored = Nz < 0;
     }
-    void ToWorld(double& X, double& Y) const {
+    // Z is the height above the plane (the elevation), which a tilted plane moves sideways.
+    void ToWorld(double& X, double& Y, double Z = 0) const {
         if (World) return;
         const double x = X, y = Y;
-        X = x * Ax[0] + y * Ay[0];
-        Y = x * Ax[1] + y * Ay[1];
+        X = x * Ax[0] + y * Ay[0] + Z * N[0];
+        Y = x * Ax[1] + y * Ay[1] + Z * N[1];
     }
+    // Whether the plane lies in the drawing's own, facing up or down.
+    bool Flat() const { return World || (std::fabs(N[0]) < 1e-12 && std::fabs(N[1]) < 1e-12); }
     // A direction in the plane as a world direction in the drawing plane.
     double WorldAngle(double A) const {
         if (World) return A;
@@ -552,8 +556,8 @@ private:
         }
         if (any) Ocs.Set(n[0], n[1], n[2]);
     }
-    TCood Place(double X, double Y, const TOcs& Ocs) const {
-        Ocs.ToWorld(X, Y);
+    TCood Place(double X, double Y, const TOcs& Ocs, double Z = 0) const {
+        Ocs.ToWorld(X, Y, Z);
         return MakeCood((X - x0_) * k_, (Y - y0_) * k_, 0);
     }
 
@@ -822,7 +826,7 @@ private:
     }
 
     void CircleOrArc(bool IsArc, const std::vector<TPair>& Pairs, TWexDataList* Block) {
-        double x = 0, y = 0, r = 1, a0 = 0, a1 = 90;
+        double x = 0, y = 0, z = 0, r = 1, a0 = 0, a1 = 90;
         TOcs ocs;
         Extrusion(Pairs, ocs);
         for (const TPair& p : Pairs) {
@@ -830,12 +834,14 @@ private:
             if (p.Kind != vkReal) continue;
             if (p.Code == 10) x = p.Real;
             if (p.Code == 20) y = p.Real;
+            if (p.Code == 30) z = p.Real;
             if (p.Code == 40) r = p.Real;
             if (p.Code == 50) a0 = p.Real;
             if (p.Code == 51) a1 = p.Real;
         }
-        const TCood c = Place(x, y, ocs);
+        const TCood c = Place(x, y, ocs, z);
         const double radius = r * k_;
+        if (!ocs.Flat()) return TiltedCircle(IsArc, c, radius, a0 * kDegToRad, a1 * kDegToRad, ocs, Block);
         if (!IsArc) {
             Try(Block, [&] { return std::make_unique<TWexCircle>(props_, c, radius); });
             return;
@@ -845,6 +851,31 @@ private:
         if (ocs.Mirrored) std::swap(s, e);
         s = NormalizeAngle(s), e = NormalizeAngle(e);
         Try(Block, [&] { return std::make_unique<TWexArc>(props_, c, radius, s, e, 0, nullptr, nullptr); });
+    }
+
+    // A circle in a tilted plane seen from above: an ellipse whose axes are the longest
+    // and the shortest image of the plane's radius; its parameter runs with the circle's
+    // angle from the major axis' angle on, against it when the plane faces down.
+    void TiltedCircle(bool IsArc, const TCood& C, double Radius, double A0, double A1, const TOcs& Ocs,
+                      TWexDataList* Block) {
+        const double ux = Ocs.Ax[0], uy = Ocs.Ax[1], vx = Ocs.Ay[0], vy = Ocs.Ay[1];
+        const double uu = ux * ux + uy * uy, uv = ux * vx + uy * vy, vv = vx * vx + vy * vy;
+        const double t0 = 0.5 * std::atan2(2 * uv, uu - vv);
+        const double mx = std::cos(t0) * ux + std::sin(t0) * vx, my = std::cos(t0) * uy + std::sin(t0) * vy;
+        const double nx = -std::sin(t0) * ux + std::cos(t0) * vx, ny = -std::sin(t0) * uy + std::cos(t0) * vy;
+        const double major = std::hypot(mx, my), minor = std::hypot(nx, ny);
+        if (!(major > 0) || !(minor / major > 1e-9)) return;  // seen edge-on: no curve
+        const double ratio = minor / major, rotation = NormalizeAngle(std::atan2(my, mx));
+        const double radius = Radius * major;
+        if (!IsArc) {
+            Try(Block, [&] { return std::make_unique<TWexEllipse>(props_, C, radius, ratio, rotation); });
+            return;
+        }
+        const bool up = ux * vy - uy * vx > 0;
+        double s = up ? A0 - t0 : -(A1 - t0), e = up ? A1 - t0 : -(A0 - t0);
+        s = EllipseParamToAngle(ratio, radius, NormalizeAngle(s));
+        e = EllipseParamToAngle(ratio, radius, NormalizeAngle(e));
+        Try(Block, [&] { return std::make_unique<TWexEllipseArc>(props_, C, radius, ratio, rotation, s, e, 0); });
     }
 
     void Ellipse(const std::vector<TPair>& Pairs, TWexDataList* Block) {

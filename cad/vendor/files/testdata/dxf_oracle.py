@@ -7,7 +7,8 @@ DUMP holds the library's figures in drawing units, one a line (texts in UTF-8):
     L x1 y1 x2 y2            a straight piece (lines and every polyline segment)
     A cx cy r sx sy ex ey    an arc, counter-clockwise from (sx, sy) to (ex, ey)
     C cx cy r                a circle
-    E cx cy a ratio rot      a full ellipse (major semi-axis a, ratio at most 1)
+    E cx cy a ratio rot      a full ellipse (major semi-axis a, ratio at most 1); a circle of
+                             ezdxf's in a tilted plane matches when its points lie on it
     EA sx sy ex ey mx my     an elliptic arc's ends and its middle
     S n x y ...              a spline's defining points
     P x y                    a point
@@ -51,6 +52,10 @@ def theirs(path):
         wc = ocs.to_wcs(c)
         return ("A", wc.x, wc.y, r, pts[0], pts[1], pts[2])
 
+    def flat(e):
+        n = Vec3(e.dxf.extrusion)
+        return abs(n.x) < 1e-12 and abs(n.y) < 1e-12
+
     def visit(e, depth=0):
         t = e.dxftype()
         if t == "INSERT":
@@ -69,10 +74,14 @@ def theirs(path):
             s, f = Vec3(e.dxf.start), Vec3(e.dxf.end)
             out.append(("L", s.x, s.y, f.x, f.y))
         elif t == "ARC":
-            out.append(arc_record(e))
+            rec = arc_record(e)
+            out.append(rec if flat(e) else ("EA", rec[4], rec[5], rec[6]))
         elif t == "CIRCLE":
-            c = e.ocs().to_wcs(Vec3(e.dxf.center))
-            out.append(("C", c.x, c.y, e.dxf.radius))
+            if flat(e):
+                c = e.ocs().to_wcs(Vec3(e.dxf.center))
+                out.append(("C", c.x, c.y, e.dxf.radius))
+            else:
+                out.append(("EP", list(e.vertices(range(0, 360, 30)))))
         elif t == "ELLIPSE":
             c, m = Vec3(e.dxf.center), Vec3(e.dxf.major_axis)
             if abs(e.dxf.start_param) < 1e-12 and abs(e.dxf.end_param - math.tau) < 1e-9:
@@ -131,7 +140,7 @@ def same_ring(a, b):
 
 def matches(mine, theirs_rec):
     kind = mine[0]
-    if kind != theirs_rec[0]:
+    if kind != theirs_rec[0] and not (kind == "E" and theirs_rec[0] == "EP"):
         return False
     if kind == "L":
         a = mine[1:]
@@ -148,6 +157,15 @@ def matches(mine, theirs_rec):
                 (close_pt(ends[0], te) and close_pt(ends[1], ts)))
     if kind == "C":
         return all(close(a, b) for a, b in zip(mine[1:], theirs_rec[1:]))
+    if kind == "E" and theirs_rec[0] == "EP":
+        cx, cy, a, ratio, rot = mine[1:]
+        for p in theirs_rec[1]:
+            dx, dy = p[0] - cx, p[1] - cy
+            qx = dx * math.cos(rot) + dy * math.sin(rot)
+            qy = -dx * math.sin(rot) + dy * math.cos(rot)
+            if abs((qx / a) ** 2 + (qy / (a * ratio)) ** 2 - 1) > TOL * 10:
+                return False
+        return True
     if kind == "E":
         a = canon_ellipse(*mine[1:])
         b = theirs_rec

@@ -6,7 +6,7 @@
 Writes r12.dxf, r2000.dxf and r2018.dxf: the same drawing as far as each version
 holds it (layers with a Japanese name and one that is off, a block placed as a rotated
 array and with unequal scales, a block that places another, MTEXT with \\P and \\U+3042,
-SOLID, polylines with bulges, arcs on a mirrored plane, splines, a linear dimension,
+SOLID, polylines with bulges, arcs on mirrored and tilted planes, splines, a linear dimension,
 texts in code page 932 (R12, R2000) or UTF-8 (R2018)) with extents away from the
 origin; and extents_unset.dxf, whose extents ezdxf leaves at their unset values.
 """
@@ -55,6 +55,9 @@ def drawing(version):
     msp.add_arc((2500, 2500), 200, 10, 250)
     msp.add_arc((2600, 2800), 180, 30, 120, dxfattribs={"extrusion": (0, 0, -1)})
     msp.add_circle((-2700, 2900), 60, dxfattribs={"extrusion": (0, 0, -1)})
+    # Planes tilted against the drawing's, a height above them: seen from above, ellipses.
+    msp.add_circle((300, 200, 50), 80, dxfattribs={"extrusion": (0.3, 0.2, 0.93)})
+    msp.add_arc((-200, 400, 20), 90, 40, 300, dxfattribs={"extrusion": (-0.4, 0.5, -0.7)})
     msp.add_point((1500, 400))
     msp.add_solid([(600, 600), (900, 600), (600, 800), (900, 850)])
     msp.add_solid([(1600, 600), (1900, 600), (1700, 800)])
