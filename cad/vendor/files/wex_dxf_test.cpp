@@ -178,6 +178,19 @@ TEST(DxfWriter, EllipticArcsGiveParametersAndAMajorAxis) {
     }
 }
 
+// DXF arcs run counter-clockwise: a clockwise arc is written from its other end.
+TEST(DxfWriter, ClockwiseArcsAreWrittenFromTheirEnd) {
+    for (const std::uint8_t direction : {0, 1}) {
+        TWexCanvas canvas;
+        canvas.AddData(std::make_unique<TWexArc>(kProps, MakeCood(10, 10, 0), 5, 0.5, 2.0, direction, nullptr, nullptr),
+                       false);
+        const std::string text = WriteDxf(canvas, {});
+        const double a = std::stod(EntityValues(text, "ARC", " 50")[0]), b = std::stod(EntityValues(text, "ARC", " 51")[0]);
+        EXPECT_NEAR(a, (direction == 0 ? 0.5 : 2.0) * 180 / kPi, 1e-9) << int(direction);
+        EXPECT_NEAR(b, (direction == 0 ? 2.0 : 0.5) * 180 / kPi, 1e-9) << int(direction);
+    }
+}
+
 // In survey coordinates the directions turn with the points.
 TEST(DxfWriter, SurveyOutputTurnsAnglesWithPoints) {
     TWexCanvas canvas;
