@@ -227,8 +227,8 @@ public:
             if (pair_.Code == 9 && any) {
                 // Header variables after a header ended early (some writers end it
                 // after the handle seed): read on as header up to the real end.
-                Header();
-                if (!eof_) Next();
+                Header(true);
+                if (AtCode0("ENDSEC")) Next();
                 continue;
             }
             if (pair_.Code != 0 && any) {
@@ -404,8 +404,9 @@ private:
         }
     }
 
-    void Header() {
-        while (!EndOfSection()) {
+    // Stray: variables after a header that ended early, read up to the next section too.
+    void Header(bool Stray = false) {
+        while (!EndOfSection() && !(Stray && AtCode0("SECTION"))) {
             if (pair_.Code != 9) {
                 Next();
                 continue;

@@ -431,6 +431,25 @@ TEST(DxfReader, ExtentsGiveTheScale) {
     }
 }
 
+// Header variables after a header that ended early still count, and the sections after
+// them are read.
+TEST(DxfReader, VariablesAfterAnEarlyEndOfTheHeader) {
+    for (const bool endsec : {true, false}) {
+        TPairs stray{{9, "$EXTMIN"}, {10, "100"}, {20, "0"}};
+        if (endsec) stray.push_back({0, "ENDSEC"});
+        TWexCanvas canvas;
+        TWexFileCtrl ctrl;
+        const TRead r = ReadText(Dxf(Join({Section("HEADER", {{9, "$HANDSEED"}, {5, "FFFF"}}), stray,
+                                           Section("ENTITIES", {{0, "POINT"}, {10, "125"}, {20, "60"}})})),
+                                 canvas, ctrl);
+        EXPECT_EQ(r.Result, 0) << endsec;
+        EXPECT_TRUE(r.Messages.empty()) << endsec;
+        const auto* p = static_cast<const TWexMarker*>(canvas.GetLayerData(ftMarker, 0, 0, 0));
+        ASSERT_NE(p, nullptr) << endsec;
+        EXPECT_NEAR(p->Position.X, 25, 1e-9) << endsec;
+    }
+}
+
 TEST(DxfReader, WithoutExtentsOnlyTheOriginMoves) {
     const struct {
         TPairs Header;
