@@ -293,7 +293,7 @@ private:
             return;
         }
         line_ += 2;
-        SetProgressPos(static_cast<int>(std::min<std::size_t>(pos_, 0x7FFFFFFF)));
+        SetProgressPos(static_cast<int>(std::min<long long>(line_, 0x7FFFFFFF)));
         const std::string_view code = TrimView(codeLine), value = TrimView(valueLine);
         pair_.Value.assign(value);
         pair_.Real = 0;
@@ -1139,7 +1139,7 @@ private:
         TOcs ocs;
         Extrusion(Pairs, ocs);
         for (const TPair& p : Pairs) {
-            if (Common(p, true, true)) continue;
+            if (Common(p, false, true)) continue;
             if (p.Kind != vkReal) continue;
             const int c = p.Code;
             if (c >= 10 && c <= 13) v[(c - 10) * 2] = p.Real;
