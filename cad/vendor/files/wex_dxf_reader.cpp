@@ -31,6 +31,8 @@ namespace tallis {
 namespace {
 
 constexpr double kDegToRad = kPi / 180.0;
+constexpr int kMaxSplineDegree = 25;
+constexpr double kCurvePointsPerPoint = 64;
 constexpr char kCannotRead[] = "このDXFファイルを正常に読み込むことはできません！";
 
 enum TValueKind : std::uint8_t { vkText = 0, vkReal = 1, vkInteger = 2, vkHex = 3, vkOther = 255 };
@@ -798,7 +800,9 @@ private:
         };
         const std::uint8_t kind = closed ? kPolyClosed : kPolyOpen;
         const std::size_t n = control.size();
-        const bool usable = n >= 2 && degree >= 1 && static_cast<std::size_t>(degree) < n &&
+        // Degrees beyond those of any writer are not evaluated (each point costs the
+        // square of the degree).
+        const bool usable = n >= 2 && degree >= 1 && degree <= kMaxSplineDegree && static_cast<std::size_t>(degree) < n &&
                             knots.size() == n + static_cast<std::size_t>(degree) + 1 &&
                             (weights.empty() || weights.size() == n) &&
                             std::is_sorted(knots.begin(), knots.end()) &&
@@ -823,7 +827,12 @@ private:
             place(points);
         }
         if (points.size() < 2) return;
-        Try(Block, [&] { return std::make_unique<TWexSpline>(props_, kind, points, 1.0, skCubic); });
+        // The curve is computed at a pitch of 1 mm, widened for a long curve so that it
+        // holds at most kCurvePointsPerPoint points for each point given.
+        double length = 0;
+        for (std::size_t i = 1; i < points.size(); ++i) length += CoodDistance(points[i - 1], points[i]);
+        const double pitch = std::max(1.0, length / (kCurvePointsPerPoint * static_cast<double>(points.size())));
+        Try(Block, [&] { return std::make_unique<TWexSpline>(props_, kind, points, pitch, skCubic); });
     }
 
     void CircleOrArc(bool IsArc, const std::vector<TPair>& Pairs, TWexDataList* Block) {

@@ -594,6 +594,24 @@ TEST(DxfReader, MultiLineTextsByAttachmentAndWidth) {
     }
 }
 
+// A spline's curve grows with the points the file gives, not with its length.
+TEST(DxfReader, LongSplinesKeepTheirCurvesBounded) {
+    TWexCanvas canvas;
+    TWexFileCtrl ctrl;
+    const TRead r = ReadText(Dxf(Join({Section("ENTITIES", {{0, "SPLINE"}, {11, "0"}, {21, "0"}, {11, "500000"},
+                                                             {21, "300"}, {11, "1000000"}, {21, "0"}, {0, "SPLINE"},
+                                                             {11, "0"}, {21, "0"}, {11, "50"}, {21, "30"}, {11, "100"},
+                                                             {21, "0"}})})),
+                             canvas, ctrl);
+    EXPECT_EQ(r.Result, 0);
+    ASSERT_EQ(canvas.GetLayerDataCount(ftSpline, 0, false, 0), 2);
+    const auto* longOne = static_cast<const TWexSpline*>(canvas.GetLayerData(ftSpline, 0, 0, 0));
+    const auto* shortOne = static_cast<const TWexSpline*>(canvas.GetLayerData(ftSpline, 0, 1, 0));
+    EXPECT_LE(longOne->GetCurvePointCount(), 64 * 3 + 8);
+    // A drawing-sized one keeps the pitch of a millimetre.
+    EXPECT_GT(shortOne->GetCurvePointCount(), 100);
+}
+
 // A rotated array: columns and rows run along the turned block.
 TEST(DxfReader, InsertArraySpacingTurnsWithTheBlock) {
     TWexCanvas canvas;
