@@ -126,7 +126,11 @@ TEST(DxfWriter, LayerNamesScopeAndAuxiliaryLines) {
         {0, false, {"平面-L3"}},
         {0, true, {"平面-L3", "G0- 壁 "}},
         {1, true, {"平面-L3"}},
+        {2, true, {"G0- 壁 "}},  // group 1's layer 3 is hidden
     };
+    ctrl.FileParams.GroupStates.fill(2);
+    for (auto& layers : ctrl.FileParams.LayerStates) layers.fill(2);
+    ctrl.FileParams.LayerStates[1][3] = 0;
     for (const Case& c : cases) {
         TDxfWriteOptions options;
         options.Scope = c.Scope;
