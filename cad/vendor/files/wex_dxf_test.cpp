@@ -244,6 +244,20 @@ TEST(DxfWriter, SurveyExtentsFromThePaperCorners) {
     EXPECT_EQ(values, (std::vector<double>{2000, 1000, 2420, 1297}));
 }
 
+// A text's line break would shift every pair after it: it is written as a blank.
+TEST(DxfWriter, LineBreaksInValuesBecomeBlanks) {
+    TWexCanvas canvas;
+    TWexFileCtrl ctrl;
+    ctrl.FileParams.GroupNames[0] = "a\nb";
+    TTextSeting setting;
+    setting.Base = TCharSetBase{1, 30, 30, 0, "ＭＳ ゴシック", 0};
+    canvas.AddData(std::make_unique<TWexText>(kProps, MakeCood(1, 1, 0), "上\r\n下", setting, 0, 0), false);
+    const std::string text = WriteDxf(canvas, {}, &ctrl);
+    EXPECT_EQ(EntityValues(text, "TEXT", "  1"), std::vector<std::string>{"上  下"});
+    EXPECT_EQ(EntityValues(text, "TEXT", "  8"), std::vector<std::string>{"a b-L0"});
+    EXPECT_EQ(text.substr(text.size() - 5), "EOF\r\n");
+}
+
 TEST(DxfWriter, BalloonWithFlatnessWritesTextLeaderAndEllipse) {
     TWexCanvas canvas;
     TTextSeting setting;

@@ -91,7 +91,8 @@ private:
     }
     void Text(int C, const std::string& Value) {
         Code(C);
-        out_ += Value;
+        // A line break inside a value would shift every pair after it.
+        for (const char c : Value) out_ += c == '\r' || c == '\n' ? ' ' : c;
         out_ += "\r\n";
     }
     void Real(int C, double Value) {
