@@ -778,9 +778,12 @@ std::string Dump(const TWexCanvas& Canvas, double K, double X0, double Y0) {
             out << "EA " << pt(e.GetAnglePoint(1)) << " " << pt(e.GetAnglePoint(2)) << " " << pt(mid) << "\n";
             break;
         }
-        case ftText:
-            out << "T " << platform::text::ToUtf8(static_cast<const TWexText&>(F).Text) << "\n";
+        case ftText: {
+            const auto& t = static_cast<const TWexText&>(F);
+            out << "TP " << pt(t.Position) << " " << len(t.CharHeight) << " " << t.Angle << " "
+                << platform::text::ToUtf8(t.Text) << "\n";
             break;
+        }
         case ftMultiText: {
             const auto& m = static_cast<const TWexMultiText&>(F);
             for (int i = 0; i < m.GetLineCount(); ++i) {
@@ -829,12 +832,12 @@ TEST(DxfReader, GeometryEqualsEzdxfsReading) {
         EXPECT_NEAR(k, 1.0 / 28, 1e-12) << name;  // 8400 x 5900 on A4
         const std::string dump = ScratchFolder("dxf_dump") + "ours.txt";
         std::ofstream(dump) << Dump(canvas, k, -500, 200);
-        const std::string got = Python(VT_DXF_ORACLE, "'" + Fixture(name) + "' '" + dump + "'");
+        const std::string got = Python(VT_DXF_ORACLE, "'" + Fixture(name) + "' '" + dump + "' " + Num(k));
         EXPECT_EQ(got.substr(0, 2), "0\n") << name << "\n" << got;
         // Layers in the order of the table; texts in the system's code page whatever the file's.
         EXPECT_EQ(ctrl.FileParams.LayerNames[2], "壁") << name;
         EXPECT_EQ(ctrl.FileParams.LayerStates[0][4], 0) << name;
-        EXPECT_NE(got.find(" T="), std::string::npos) << got;
+        EXPECT_NE(got.find(" TP="), std::string::npos) << got;
     }
 }
 

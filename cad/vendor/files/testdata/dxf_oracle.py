@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Compares what the vendor library read of a DXF file with what ezdxf reads of it.
 
-    dxf_oracle.py DXF DUMP
+    dxf_oracle.py DXF DUMP [SCALE]
 
 DUMP holds the library's figures in drawing units, one a line (texts in UTF-8):
     L x1 y1 x2 y2            a straight piece (lines and every polyline segment)
@@ -13,7 +13,10 @@ DUMP holds the library's figures in drawing units, one a line (texts in UTF-8):
     S n x y ...              a spline's defining points
     P x y                    a point
     F n x y ...              a filled outline
-    T text                   a text line
+    T text                   a line of a multi-line text
+    TP x y h a text          a text: its base point, height and angle (radians); it matches a
+                             TEXT of ezdxf's aligned at its base point's left, a fifth of
+                             the height above it, and any other by its text alone
 ezdxf's side: the model space with every INSERT (rows and columns included) and
 DIMENSION expanded through virtual_entities, polylines as their lines and arcs, splines
 evaluated at n even steps of their parameter, MTEXT as its plain lines (with \\U+XXXX
@@ -29,6 +32,7 @@ from ezdxf.math import Vec3
 from ezdxf.tools.text import plain_mtext
 
 TOL = 1e-6
+SCALE = 1.0  # paper millimetres per drawing unit, the reader's scale
 
 
 def canon_ellipse(cx, cy, a, ratio, rot):
@@ -63,7 +67,7 @@ def theirs(path):
                 for v in one.virtual_entities():
                     visit(v, depth + 1)
                 for a in one.attribs:
-                    out.append(("T", a.dxf.text))
+                    visit(a, depth + 1)
         elif t == "DIMENSION":
             for v in e.virtual_entities():
                 visit(v, depth + 1)
@@ -107,8 +111,12 @@ def theirs(path):
             if len(ring) > 1 and ring[0].isclose(ring[-1]):
                 ring.pop()
             out.append(("F", ring))
-        elif t == "TEXT":
-            out.append(("T", e.dxf.text))
+        elif t in ("TEXT", "ATTRIB"):
+            if e.dxf.get("halign", 0) == 0 and e.dxf.get("valign", 0) == 0:
+                p = e.ocs().to_wcs(Vec3(e.dxf.insert))
+                out.append(("TP", p.x, p.y, e.dxf.height, math.radians(e.dxf.rotation), e.dxf.text))
+            else:
+                out.append(("T", e.dxf.text))
         elif t == "MTEXT":
             text = re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), e.text)
             for line in plain_mtext(text, split=True):
@@ -140,7 +148,7 @@ def same_ring(a, b):
 
 def matches(mine, theirs_rec):
     kind = mine[0]
-    if kind != theirs_rec[0] and not (kind == "E" and theirs_rec[0] == "EP"):
+    if kind != theirs_rec[0] and not (kind == "E" and theirs_rec[0] == "EP") and not (kind == "TP" and theirs_rec[0] == "T"):
         return False
     if kind == "L":
         a = mine[1:]
@@ -190,6 +198,17 @@ def matches(mine, theirs_rec):
         return same_ring(mine[1], theirs_rec[1])
     if kind == "T":
         return mine[1] == theirs_rec[1]
+    if kind == "TP":
+        x, y, h, rot, text = mine[1:]
+        if theirs_rec[0] == "T":
+            return text == theirs_rec[1]
+        _, tx, ty, th, trot, ttext = theirs_rec
+        # Heights are kept in tenths of a millimetre of paper; our base point lies a fifth
+        # of our height below the file's.
+        down = trot - math.pi / 2
+        return (text == ttext and abs(h - th) <= 0.05 / SCALE + 1e-9 and close(math.cos(rot), math.cos(trot)) and
+                close(math.sin(rot), math.sin(trot)) and
+                close_pt((x, y), (tx + 0.2 * h * math.cos(down), ty + 0.2 * h * math.sin(down))))
     return False
 
 
@@ -203,6 +222,10 @@ def ours(path):
         if kind == "T":
             out.append(("T", rest))
             continue
+        if kind == "TP":
+            x, y, h, rot, text = rest.split(" ", 4)
+            out.append(("TP", float(x), float(y), float(h), float(rot), text))
+            continue
         v = [float(x) for x in rest.split()]
         if kind in ("S", "F"):
             n = int(v[0])
@@ -214,6 +237,9 @@ def ours(path):
 
 
 def main():
+    global SCALE
+    if len(sys.argv) > 3:
+        SCALE = float(sys.argv[3])
     mine = ours(sys.argv[2])
     want = theirs(sys.argv[1])
     left = list(want)
