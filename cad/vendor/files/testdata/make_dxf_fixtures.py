@@ -5,7 +5,7 @@
 
 Writes r12.dxf, r2000.dxf and r2018.dxf: the same drawing as far as each version
 holds it (layers with a Japanese name and one that is off, a block placed as a rotated
-array and with unequal scales, a block that places another, MTEXT with \\P and \\U+3042,
+array, with unequal scales, mirrored and on a mirrored plane, a block that places another, MTEXT with \\P and \\U+3042,
 SOLID, polylines with bulges, arcs on mirrored and tilted planes, splines, a linear dimension,
 texts in code page 932 (R12, R2000) or UTF-8 (R2018)) with extents away from the
 origin; and extents_unset.dxf, whose extents ezdxf leaves at their unset values.
@@ -45,6 +45,8 @@ def drawing(version):
     ref.dxf.row_spacing = 90
     msp.add_blockref("BOX", (3000, 1200), dxfattribs={"xscale": 2, "yscale": 0.5})
     msp.add_blockref("OUTER", (4000, 3000), dxfattribs={"rotation": -40, "xscale": 1.5, "yscale": 1.5})
+    msp.add_blockref("BOX", (6000, 4500), dxfattribs={"extrusion": (0, 0, -1), "rotation": 20})
+    msp.add_blockref("BOX", (6500, 5500), dxfattribs={"xscale": -1, "yscale": 1})
     attributed = msp.add_blockref("BOX", (5000, 500))
     attributed.add_attrib("NAME", "部品Ａ", (5010, 520))
 
