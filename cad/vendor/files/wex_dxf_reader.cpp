@@ -675,21 +675,31 @@ private:
         Try(Block, [&] { return std::make_unique<TWexLine>(props_, a, b, nullptr, nullptr); });
     }
 
-    // A chain of vertices with bulges: one polyline without bulges, else its lines and
-    // arcs one by one.
-    void Vertices(std::vector<TCood> Points, const std::vector<double>& Bulges, bool Closed, TWexDataList* Block) {
-        if (Points.empty()) return;
+    // A chain of vertices with bulges, given in the entity's plane at height Z: one
+    // polyline without bulges, else its lines and arcs one by one (arcs of a tilted plane
+    // as the elliptic arcs they make on the drawing).
+    void Vertices(const std::vector<TCood>& Raw, std::vector<double> Bulges, bool Closed, const TOcs& Ocs, double Z,
+                  TWexDataList* Block) {
+        if (Raw.empty()) return;
+        std::vector<TCood> points;
+        points.reserve(Raw.size());
+        for (const TCood& q : Raw) points.push_back(Place(q.X, q.Y, Ocs, Z));
         bool bulged = false;
-        for (std::size_t i = 0; i < Bulges.size() && i < Points.size(); ++i)
-            bulged = bulged || (Bulges[i] != 0 && std::isfinite(Bulges[i]) && (Closed || i + 1 < Points.size()));
+        for (std::size_t i = 0; i < Bulges.size() && i < points.size(); ++i)
+            bulged = bulged || (Bulges[i] != 0 && std::isfinite(Bulges[i]) && (Closed || i + 1 < points.size()));
         if (!bulged) {
-            Try(Block, [&] { return std::make_unique<TWexPolyline>(props_, Closed ? kPolyClosed : kPolyOpen, Points); });
+            Try(Block, [&] { return std::make_unique<TWexPolyline>(props_, Closed ? kPolyClosed : kPolyOpen, points); });
             return;
         }
-        const std::size_t n = Points.size(), segments = Closed ? n : n - 1;
+        const bool flat = Ocs.Flat();
+        // A plane facing down turns every bulge the other way round.
+        if (flat && Ocs.Mirrored)
+            for (double& b : Bulges) b = -b;
+        const std::size_t n = points.size(), segments = Closed ? n : n - 1;
         for (std::size_t i = 0; i < segments; ++i) {
-            const TCood& a = Points[i];
-            const TCood& b = Points[(i + 1) % n];
+            const std::size_t j = (i + 1) % n;
+            const TCood& a = points[i];
+            const TCood& b = points[j];
             const double bulge = i < Bulges.size() && std::isfinite(Bulges[i]) ? Bulges[i] : 0;
             if (IsZero(a.X - b.X) && IsZero(a.Y - b.Y)) continue;
             if (bulge == 0) {
@@ -698,8 +708,13 @@ private:
             }
             TCood c;
             double r = 0, s = 0, e = 0;
-            BulgeArc(a, b, bulge, c, r, s, e);
-            Try(Block, [&] { return std::make_unique<TWexArc>(props_, c, r, s, e, 0, nullptr, nullptr); });
+            if (flat) {
+                BulgeArc(a, b, bulge, c, r, s, e);
+                Try(Block, [&] { return std::make_unique<TWexArc>(props_, c, r, s, e, 0, nullptr, nullptr); });
+            } else {
+                BulgeArc(Raw[i], Raw[j], bulge, c, r, s, e);
+                TiltedCircle(true, Place(c.X, c.Y, Ocs, Z), r * k_, s, e, Ocs, Block);
+            }
         }
     }
 
@@ -707,11 +722,13 @@ private:
         std::vector<TPair> pairs;
         Collect(pairs);
         bool closed = false;
+        double z = 0;
         TOcs ocs;
         Extrusion(pairs, ocs);
         for (const TPair& p : pairs) {
             if (Common(p, true, true)) continue;
             if (p.Code == 70 && p.Kind == vkInteger) closed = (p.Int & 1) != 0;
+            if (p.Code == 30 && p.Kind == vkReal) z = p.Real;
         }
         std::vector<TCood> points;
         std::vector<double> bulges;
@@ -728,16 +745,17 @@ private:
                 if (p.Code == 42) bulge = p.Real;
             }
             if (complete) {
-                points.push_back(Place(x, y, ocs));
-                bulges.push_back(ocs.Mirrored ? -bulge : bulge);
+                points.push_back(MakeCood(x, y, 0));
+                bulges.push_back(bulge);
             }
         }
         if (AtCode0("SEQEND")) Collect(pairs);
-        Vertices(std::move(points), bulges, closed, Block);
+        Vertices(points, std::move(bulges), closed, ocs, z, Block);
     }
 
     void LwPolyline(const std::vector<TPair>& Pairs, TWexDataList* Block) {
         bool closed = false;
+        double z = 0;
         TOcs ocs;
         Extrusion(Pairs, ocs);
         std::vector<TCood> points;
@@ -749,12 +767,13 @@ private:
             if (p.Kind != vkReal) continue;
             if (p.Code == 10) x = p.Real;
             if (p.Code == 20) {
-                points.push_back(Place(x, p.Real, ocs));
+                points.push_back(MakeCood(x, p.Real, 0));
                 bulges.push_back(0);
             }
-            if (p.Code == 42 && !bulges.empty()) bulges.back() = ocs.Mirrored ? -p.Real : p.Real;
+            if (p.Code == 38) z = p.Real;
+            if (p.Code == 42 && !bulges.empty()) bulges.back() = p.Real;
         }
-        Vertices(std::move(points), bulges, closed, Block);
+        Vertices(points, std::move(bulges), closed, ocs, z, Block);
     }
 
     void Chain(const std::string& Name, const std::vector<TPair>& Pairs, TWexDataList* Block) {

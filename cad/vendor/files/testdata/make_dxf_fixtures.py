@@ -73,6 +73,8 @@ def drawing(version):
         msp.add_lwpolyline([(5000, 4000), (5200, 4100), (5400, 3900)])
         msp.add_lwpolyline([(6000, 5000, 0.3), (6300, 5000, 0)], format="xyb",
                            dxfattribs={"extrusion": (0, 0, -1)})
+        msp.add_lwpolyline([(100, 100, -0.6), (400, 150, 0), (300, 500, 1.5)], format="xyb", close=True,
+                           dxfattribs={"extrusion": (0.2, -0.5, 0.8), "elevation": 40})
         msp.add_ellipse((6500, 2500), (300, 100), 0.4, 0.3, 2.8)
         msp.add_ellipse((6500, 3500), (-100, 250), 0.5)
         msp.add_open_spline([(4000, 5000), (4200, 5600), (4700, 5200), (5000, 5800), (5300, 5100)], degree=3)
