@@ -1164,12 +1164,14 @@ private:
     void Solid(bool IsSolid, const std::vector<TPair>& Pairs, TWexDataList* Block) {
         double v[8] = {};
         bool fourth = false;
+        double z = 0;
         TOcs ocs;
         Extrusion(Pairs, ocs);
         for (const TPair& p : Pairs) {
             if (Common(p, false, true)) continue;
             if (p.Kind != vkReal) continue;
             const int c = p.Code;
+            if (c == 30) z = p.Real;  // the plane's height, the same for every corner
             if (c >= 10 && c <= 13) v[(c - 10) * 2] = p.Real;
             if (c >= 20 && c <= 23) v[(c - 20) * 2 + 1] = p.Real;
             if (c == 13 || c == 23) fourth = true;
@@ -1177,7 +1179,7 @@ private:
         // Three corners given: the fourth is the third.
         if (!fourth) v[6] = v[4], v[7] = v[5];
         TCood q[4];
-        for (int i = 0; i < 4; ++i) q[i] = Place(v[2 * i], v[2 * i + 1], ocs);
+        for (int i = 0; i < 4; ++i) q[i] = Place(v[2 * i], v[2 * i + 1], ocs, z);
         std::vector<TCood> ring;
         if (IsSolid && SameCood(q[2], q[3]))
             ring = {q[0], q[1], q[2], q[0]};
@@ -1257,7 +1259,7 @@ private:
         std::vector<TPair> pairs;
         Collect(pairs);
         std::string name;
-        double x = 0, y = 0, sx = 1, sy = 1, colSpacing = 0, rowSpacing = 0, rotation = 0;
+        double x = 0, y = 0, z = 0, sx = 1, sy = 1, colSpacing = 0, rowSpacing = 0, rotation = 0;
         long long cols = 1, rows = 1;
         bool attributes = false;
         TOcs ocs;
@@ -1271,6 +1273,7 @@ private:
             if (p.Kind != vkReal) continue;
             if (p.Code == 10) x = p.Real;
             if (p.Code == 20) y = p.Real;
+            if (p.Code == 30) z = p.Real;
             if (p.Code == 41) sx = p.Real;
             if (p.Code == 42) sy = p.Real;
             if (p.Code == 44) colSpacing = p.Real * k_;
@@ -1279,7 +1282,7 @@ private:
         }
         cols = std::max<long long>(cols, 1);
         rows = std::max<long long>(rows, 1);
-        const TCood at = Place(x, y, ocs);
+        const TCood at = Place(x, y, ocs, z);
         // A block placed against a downward normal is mirrored in its own X.
         if (ocs.Mirrored) {
             sx = -sx;

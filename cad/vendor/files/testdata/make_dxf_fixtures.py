@@ -60,6 +60,7 @@ def drawing(version):
     # Planes tilted against the drawing's, a height above them: seen from above, ellipses.
     msp.add_circle((300, 200, 50), 80, dxfattribs={"extrusion": (0.3, 0.2, 0.93)})
     msp.add_arc((-200, 400, 20), 90, 40, 300, dxfattribs={"extrusion": (-0.4, 0.5, -0.7)})
+    msp.add_solid([(-900, 600, 30), (-700, 600, 30), (-800, 750, 30)], dxfattribs={"extrusion": (0.1, 0.3, 0.9)})
     msp.add_point((1500, 400))
     msp.add_solid([(600, 600), (900, 600), (600, 800), (900, 850)])
     msp.add_solid([(1600, 600), (1900, 600), (1700, 800)])
