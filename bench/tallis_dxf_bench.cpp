@@ -54,13 +54,14 @@ Side Ours(const std::string& path) {
     int status = 0;
     rusage usage{};
     if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || n < 0) return {};
-    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-            static_cast<double>(usage.ru_maxrss) / 1024.0, n};
+    return {
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+        static_cast<double>(usage.ru_maxrss) / 1024.0, n};
 }
 
 Side Ezdxf(const std::string& path, const std::string& out) {
-    const std::string command = "/usr/bin/python3 '" VT_BENCH_DIR "/tallis_dxf_bench_ezdxf.py' '" + path + "' > '" +
-                                out + "'";
+    const std::string command = "/usr/bin/python3 '" VT_BENCH_DIR "/tallis_dxf_bench_ezdxf.py' '" +
+                                path + "' > '" + out + "'";
     if (std::system(command.c_str()) != 0) return {};
     Side s;
     std::ifstream(out) >> s.ms >> s.mb;
@@ -71,10 +72,11 @@ void ReadLargeDxf(benchmark::State& state) {
     const char* sizeText = std::getenv("VT_TALLIS_DXF_MB");
     const int megabytes = sizeText && *sizeText ? std::atoi(sizeText) : 50;
     const char* tmp = std::getenv("TMPDIR");
-    const std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-tallis-dxf-" + std::to_string(getpid());
+    const std::string base =
+        std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-tallis-dxf-" + std::to_string(getpid());
     const std::string path = base + ".dxf", out = base + ".txt";
-    const std::string make = "/usr/bin/python3 '" VT_BENCH_DIR "/dxf_read_bench_ezdxf.py' '" + path + "' " +
-                             std::to_string(megabytes);
+    const std::string make = "/usr/bin/python3 '" VT_BENCH_DIR "/dxf_read_bench_ezdxf.py' '" +
+                             path + "' " + std::to_string(megabytes);
     if (std::system(make.c_str()) != 0) {
         state.SkipWithError("the ezdxf script failed (python3-ezdxf installed?)");
         return;

@@ -19,7 +19,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string path = [] {
         const char* tmp = std::getenv("TMPDIR");
-        return std::string(tmp ? tmp : "/tmp") + "/tallis_dxf_fuzz_" + std::to_string(::getpid()) + ".dxf";
+        return std::string(tmp ? tmp : "/tmp") + "/tallis_dxf_fuzz_" + std::to_string(::getpid()) +
+               ".dxf";
     }();
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -30,8 +30,8 @@ inline constexpr double kDxfCellTextInset = 0.5;
 bool WriteDxfFile(TWexFileCtrl& Ctrl, const std::string& FileName, TWexCanvas& Canvas);
 // The same with the options given. The file is written under a temporary name beside
 // the target and renamed into place.
-void WriteDxfFileWithOptions(TWexFileCtrl& Ctrl, const std::string& FileName, const TWexCanvas& Canvas,
-                             const TDxfWriteOptions& Options);
+void WriteDxfFileWithOptions(TWexFileCtrl& Ctrl, const std::string& FileName,
+                             const TWexCanvas& Canvas, const TDxfWriteOptions& Options);
 // The dialog alone: false when cancelled or no application runs.
 bool AskDxfExportOptions(TDxfWriteOptions& Options);
 

@@ -41,7 +41,8 @@ std::uint8_t KindOfCode(int Code) {
     const auto in = [Code](int Low, int High) { return Code >= Low && Code <= High; };
     if (in(0, 9) || in(100, 105) || in(300, 309) || in(320, 369) || in(999, 1009)) return vkText;
     if (in(10, 59) || in(140, 147) || in(210, 239) || in(1010, 1059)) return vkReal;
-    if (in(60, 79) || in(90, 99) || in(170, 178) || in(280, 289) || in(1060, 1071)) return vkInteger;
+    if (in(60, 79) || in(90, 99) || in(170, 178) || in(280, 289) || in(1060, 1071))
+        return vkInteger;
     if (in(310, 319)) return vkHex;
     return vkOther;
 }
@@ -89,7 +90,8 @@ std::uint8_t LineTypeOfName(std::string_view Name) {
 
 // Colour number to colour (red in the lowest byte) and line width; 256 keeps the colour.
 void ApplyColourNumber(long long N, TDataProps& Props) {
-    static constexpr std::int32_t kColours[] = {0x0000FF, 0x00FFFF, 0x008000, 0xFFFF00, 0xFF0000, 0x800080};
+    static constexpr std::int32_t kColours[] = {0x0000FF, 0x00FFFF, 0x008000,
+                                                0xFFFF00, 0xFF0000, 0x800080};
     if (N >= 1 && N <= 6) {
         Props.Color = kColours[N - 1];
         Props.LineWidth = static_cast<std::uint8_t>(N);
@@ -184,13 +186,14 @@ TCood SplinePoint(const std::vector<TCood>& Control, const std::vector<double>& 
         }
     }
     const auto top = static_cast<std::size_t>(P);
-    return w[top] == 0 ? Control[static_cast<std::size_t>(k)] : MakeCood(x[top] / w[top], y[top] / w[top], 0);
+    return w[top] == 0 ? Control[static_cast<std::size_t>(k)]
+                       : MakeCood(x[top] / w[top], y[top] / w[top], 0);
 }
 
 // The centre, radius and counter-clockwise angles of the arc a bulge makes between two
 // vertices.
-void BulgeArc(const TCood& A, const TCood& B, double Bulge, TCood& Centre, double& Radius, double& Start,
-              double& End) {
+void BulgeArc(const TCood& A, const TCood& B, double Bulge, TCood& Centre, double& Radius,
+              double& Start, double& End) {
     const double dx = B.X - A.X, dy = B.Y - A.Y, chord = std::hypot(dx, dy);
     const double h = chord / 2 * (1 - Bulge * Bulge) / (2 * Bulge);
     Centre = MakeCood((A.X + B.X) / 2 - dy / chord * h, (A.Y + B.Y) / 2 + dx / chord * h, 0);
@@ -247,8 +250,9 @@ public:
             // The preview picture and the data store of later versions are sections of
             // the format too, skipped like the classes and objects.
             if (eof_ || pair_.Code != 2 ||
-                (name != "HEADER" && name != "CLASSES" && name != "TABLES" && name != "BLOCKS" && name != "ENTITIES" &&
-                 name != "OBJECTS" && name != "THUMBNAILIMAGE" && name != "ACDSDATA")) {
+                (name != "HEADER" && name != "CLASSES" && name != "TABLES" && name != "BLOCKS" &&
+                 name != "ENTITIES" && name != "OBJECTS" && name != "THUMBNAILIMAGE" &&
+                 name != "ACDSDATA")) {
                 Fail("SECTION名異常");
                 break;
             }
@@ -348,8 +352,8 @@ private:
     }
 
     void BadPair(std::string_view CodeLine) {
-        Message(std::string(kCannotRead) + "\n" + std::to_string(line_) + "行目のグループコード = " +
-                std::string(TrimView(CodeLine)));
+        Message(std::string(kCannotRead) + "\n" + std::to_string(line_) +
+                "行目のグループコード = " + std::string(TrimView(CodeLine)));
     }
     void Fail(const std::string& What) {
         Message(std::string(kCannotRead) + "\n" + std::to_string(line_) + What);
@@ -426,7 +430,8 @@ private:
                 if (pair_.Code == 1) {
                     const std::string v = Upper(pair_.Value);
                     // From AC1021 on, texts are UTF-8.
-                    if (v.size() >= 6 && v.compare(0, 2, "AC") == 0 && v.compare(2, 4, "1021") >= 0) utf8_ = true;
+                    if (v.size() >= 6 && v.compare(0, 2, "AC") == 0 && v.compare(2, 4, "1021") >= 0)
+                        utf8_ = true;
                     Next();
                 }
             } else {
@@ -525,7 +530,8 @@ private:
     void LayerOf(const std::string& Name) {
         const auto it = layerIndex_.find(Upper(Name));
         if (it == layerIndex_.end()) {
-            props_.Group = 0, props_.Layer = 0, props_.LineType = 1, props_.LineWidth = 1, props_.Color = 0;
+            props_.Group = 0, props_.Layer = 0, props_.LineType = 1, props_.LineWidth = 1,
+            props_.Color = 0;
             return;
         }
         const TLayerPropStruct& e = layers_[it->second];
@@ -599,8 +605,10 @@ private:
     }
 
     void Entities() {
-        if (ExtentsUsable()) x0_ = extMinX_, y0_ = extMinY_;
-        else x0_ = y0_ = 0;
+        if (ExtentsUsable())
+            x0_ = extMinX_, y0_ = extMinY_;
+        else
+            x0_ = y0_ = 0;
         while (!EndOfSection()) {
             if (pair_.Code != 0) {
                 Next();
@@ -657,7 +665,8 @@ private:
         }
         TDataProps props = props_;
         props.LineType = 3;
-        Try(Block, [&] { return std::make_unique<TWexMarker>(props, 1.0, 0, 0, 0, Place(x, y, TOcs{})); });
+        Try(Block,
+            [&] { return std::make_unique<TWexMarker>(props, 1.0, 0, 0, 0, Place(x, y, TOcs{})); });
     }
 
     void Line(const std::vector<TPair>& Pairs, TWexDataList* Block) {
@@ -678,17 +687,21 @@ private:
     // A chain of vertices with bulges, given in the entity's plane at height Z: one
     // polyline without bulges, else its lines and arcs one by one (arcs of a tilted plane
     // as the elliptic arcs they make on the drawing).
-    void Vertices(const std::vector<TCood>& Raw, std::vector<double> Bulges, bool Closed, const TOcs& Ocs, double Z,
-                  TWexDataList* Block) {
+    void Vertices(const std::vector<TCood>& Raw, std::vector<double> Bulges, bool Closed,
+                  const TOcs& Ocs, double Z, TWexDataList* Block) {
         if (Raw.empty()) return;
         std::vector<TCood> points;
         points.reserve(Raw.size());
         for (const TCood& q : Raw) points.push_back(Place(q.X, q.Y, Ocs, Z));
         bool bulged = false;
         for (std::size_t i = 0; i < Bulges.size() && i < points.size(); ++i)
-            bulged = bulged || (Bulges[i] != 0 && std::isfinite(Bulges[i]) && (Closed || i + 1 < points.size()));
+            bulged = bulged || (Bulges[i] != 0 && std::isfinite(Bulges[i]) &&
+                                (Closed || i + 1 < points.size()));
         if (!bulged) {
-            Try(Block, [&] { return std::make_unique<TWexPolyline>(props_, Closed ? kPolyClosed : kPolyOpen, points); });
+            Try(Block, [&] {
+                return std::make_unique<TWexPolyline>(props_, Closed ? kPolyClosed : kPolyOpen,
+                                                      points);
+            });
             return;
         }
         const bool flat = Ocs.Flat();
@@ -703,14 +716,17 @@ private:
             const double bulge = i < Bulges.size() && std::isfinite(Bulges[i]) ? Bulges[i] : 0;
             if (IsZero(a.X - b.X) && IsZero(a.Y - b.Y)) continue;
             if (bulge == 0) {
-                Try(Block, [&] { return std::make_unique<TWexLine>(props_, a, b, nullptr, nullptr); });
+                Try(Block,
+                    [&] { return std::make_unique<TWexLine>(props_, a, b, nullptr, nullptr); });
                 continue;
             }
             TCood c;
             double r = 0, s = 0, e = 0;
             if (flat) {
                 BulgeArc(a, b, bulge, c, r, s, e);
-                Try(Block, [&] { return std::make_unique<TWexArc>(props_, c, r, s, e, 0, nullptr, nullptr); });
+                Try(Block, [&] {
+                    return std::make_unique<TWexArc>(props_, c, r, s, e, 0, nullptr, nullptr);
+                });
             } else {
                 BulgeArc(Raw[i], Raw[j], bulge, c, r, s, e);
                 TiltedCircle(true, Place(c.X, c.Y, Ocs, Z), r * k_, s, e, Ocs, Block);
@@ -790,7 +806,9 @@ private:
             if (p.Code == yCode) points.push_back(Place(x, p.Real, TOcs{}));
         }
         if (points.empty()) return;
-        Try(Block, [&] { return std::make_unique<TWexPolyline>(props_, closed ? kPolyClosed : kPolyOpen, points); });
+        Try(Block, [&] {
+            return std::make_unique<TWexPolyline>(props_, closed ? kPolyClosed : kPolyOpen, points);
+        });
     }
 
     void Spline(const std::vector<TPair>& Pairs, TWexDataList* Block) {
@@ -802,16 +820,30 @@ private:
         for (const TPair& p : Pairs) {
             if (Common(p, true, true)) continue;
             if (p.Code == 70 && p.Kind == vkInteger) closed = (p.Int & 1) != 0;
-            if (p.Code == 71 && p.Kind == vkInteger) degree = static_cast<int>(std::clamp<long long>(p.Int, 0, 64));
+            if (p.Code == 71 && p.Kind == vkInteger)
+                degree = static_cast<int>(std::clamp<long long>(p.Int, 0, 64));
             if (p.Kind != vkReal) continue;
             switch (p.Code) {
-            case 10: cx = p.Real; break;
-            case 20: control.push_back(MakeCood(cx, p.Real, 0)); break;
-            case 11: fx = p.Real; break;
-            case 21: fit.push_back(MakeCood(fx, p.Real, 0)); break;
-            case 40: knots.push_back(p.Real); break;
-            case 41: weights.push_back(p.Real); break;
-            default: break;
+                case 10:
+                    cx = p.Real;
+                    break;
+                case 20:
+                    control.push_back(MakeCood(cx, p.Real, 0));
+                    break;
+                case 11:
+                    fx = p.Real;
+                    break;
+                case 21:
+                    fit.push_back(MakeCood(fx, p.Real, 0));
+                    break;
+                case 40:
+                    knots.push_back(p.Real);
+                    break;
+                case 41:
+                    weights.push_back(p.Real);
+                    break;
+                default:
+                    break;
             }
         }
         const auto place = [&](std::vector<TCood>& Points) {
@@ -821,7 +853,8 @@ private:
         const std::size_t n = control.size();
         // Degrees beyond those of any writer are not evaluated (each point costs the
         // square of the degree).
-        const bool usable = n >= 2 && degree >= 1 && degree <= kMaxSplineDegree && static_cast<std::size_t>(degree) < n &&
+        const bool usable = n >= 2 && degree >= 1 && degree <= kMaxSplineDegree &&
+                            static_cast<std::size_t>(degree) < n &&
                             knots.size() == n + static_cast<std::size_t>(degree) + 1 &&
                             (weights.empty() || weights.size() == n) &&
                             std::is_sorted(knots.begin(), knots.end()) &&
@@ -833,11 +866,14 @@ private:
             const std::size_t segments = std::clamp<std::size_t>(8 * n, 16, 4096);
             const double t0 = knots[static_cast<std::size_t>(degree)], t1 = knots[n];
             for (std::size_t i = 0; i <= segments; ++i) {
-                const double t = i == segments ? t1 : t0 + (t1 - t0) * static_cast<double>(i) / static_cast<double>(segments);
+                const double t = i == segments ? t1
+                                               : t0 + (t1 - t0) * static_cast<double>(i) /
+                                                          static_cast<double>(segments);
                 points.push_back(SplinePoint(control, weights, knots, degree, t));
             }
             place(points);
-            if (closed && points.size() > 1 && SameCood(points.front(), points.back())) points.pop_back();
+            if (closed && points.size() > 1 && SameCood(points.front(), points.back()))
+                points.pop_back();
         } else if (!fit.empty()) {
             points = std::move(fit);
             place(points);
@@ -849,9 +885,12 @@ private:
         // The curve is computed at a pitch of 1 mm, widened for a long curve so that it
         // holds at most kCurvePointsPerPoint points for each point given.
         double length = 0;
-        for (std::size_t i = 1; i < points.size(); ++i) length += CoodDistance(points[i - 1], points[i]);
-        const double pitch = std::max(1.0, length / (kCurvePointsPerPoint * static_cast<double>(points.size())));
-        Try(Block, [&] { return std::make_unique<TWexSpline>(props_, kind, points, pitch, skCubic); });
+        for (std::size_t i = 1; i < points.size(); ++i)
+            length += CoodDistance(points[i - 1], points[i]);
+        const double pitch =
+            std::max(1.0, length / (kCurvePointsPerPoint * static_cast<double>(points.size())));
+        Try(Block,
+            [&] { return std::make_unique<TWexSpline>(props_, kind, points, pitch, skCubic); });
     }
 
     void CircleOrArc(bool IsArc, const std::vector<TPair>& Pairs, TWexDataList* Block) {
@@ -870,7 +909,8 @@ private:
         }
         const TCood c = Place(x, y, ocs, z);
         const double radius = r * k_;
-        if (!ocs.Flat()) return TiltedCircle(IsArc, c, radius, a0 * kDegToRad, a1 * kDegToRad, ocs, Block);
+        if (!ocs.Flat())
+            return TiltedCircle(IsArc, c, radius, a0 * kDegToRad, a1 * kDegToRad, ocs, Block);
         if (!IsArc) {
             Try(Block, [&] { return std::make_unique<TWexCircle>(props_, c, radius); });
             return;
@@ -879,32 +919,39 @@ private:
         // A mirrored plane runs the arc the other way round in the drawing.
         if (ocs.Mirrored) std::swap(s, e);
         s = NormalizeAngle(s), e = NormalizeAngle(e);
-        Try(Block, [&] { return std::make_unique<TWexArc>(props_, c, radius, s, e, 0, nullptr, nullptr); });
+        Try(Block, [&] {
+            return std::make_unique<TWexArc>(props_, c, radius, s, e, 0, nullptr, nullptr);
+        });
     }
 
     // A circle in a tilted plane seen from above: an ellipse whose axes are the longest
     // and the shortest image of the plane's radius; its parameter runs with the circle's
     // angle from the major axis' angle on, against it when the plane faces down.
-    void TiltedCircle(bool IsArc, const TCood& C, double Radius, double A0, double A1, const TOcs& Ocs,
-                      TWexDataList* Block) {
+    void TiltedCircle(bool IsArc, const TCood& C, double Radius, double A0, double A1,
+                      const TOcs& Ocs, TWexDataList* Block) {
         const double ux = Ocs.Ax[0], uy = Ocs.Ax[1], vx = Ocs.Ay[0], vy = Ocs.Ay[1];
         const double uu = ux * ux + uy * uy, uv = ux * vx + uy * vy, vv = vx * vx + vy * vy;
         const double t0 = 0.5 * std::atan2(2 * uv, uu - vv);
-        const double mx = std::cos(t0) * ux + std::sin(t0) * vx, my = std::cos(t0) * uy + std::sin(t0) * vy;
-        const double nx = -std::sin(t0) * ux + std::cos(t0) * vx, ny = -std::sin(t0) * uy + std::cos(t0) * vy;
+        const double mx = std::cos(t0) * ux + std::sin(t0) * vx,
+                     my = std::cos(t0) * uy + std::sin(t0) * vy;
+        const double nx = -std::sin(t0) * ux + std::cos(t0) * vx,
+                     ny = -std::sin(t0) * uy + std::cos(t0) * vy;
         const double major = std::hypot(mx, my), minor = std::hypot(nx, ny);
         if (!(major > 0) || !(minor / major > 1e-9)) return;  // seen edge-on: no curve
         const double ratio = minor / major, rotation = NormalizeAngle(std::atan2(my, mx));
         const double radius = Radius * major;
         if (!IsArc) {
-            Try(Block, [&] { return std::make_unique<TWexEllipse>(props_, C, radius, ratio, rotation); });
+            Try(Block,
+                [&] { return std::make_unique<TWexEllipse>(props_, C, radius, ratio, rotation); });
             return;
         }
         const bool up = ux * vy - uy * vx > 0;
         double s = up ? A0 - t0 : -(A1 - t0), e = up ? A1 - t0 : -(A0 - t0);
         s = EllipseParamToAngle(ratio, radius, NormalizeAngle(s));
         e = EllipseParamToAngle(ratio, radius, NormalizeAngle(e));
-        Try(Block, [&] { return std::make_unique<TWexEllipseArc>(props_, C, radius, ratio, rotation, s, e, 0); });
+        Try(Block, [&] {
+            return std::make_unique<TWexEllipseArc>(props_, C, radius, ratio, rotation, s, e, 0);
+        });
     }
 
     void Ellipse(const std::vector<TPair>& Pairs, TWexDataList* Block) {
@@ -926,7 +973,8 @@ private:
         const double rotation = CoodAngle(TCood{}, MakeCood(ax, ay, 0));
         const double radius = std::hypot(ax, ay) * k_;
         if (t0 == 0 && IsZero(t1 - k2Pi)) {
-            Try(Block, [&] { return std::make_unique<TWexEllipse>(props_, c, radius, ratio, rotation); });
+            Try(Block,
+                [&] { return std::make_unique<TWexEllipse>(props_, c, radius, ratio, rotation); });
             return;
         }
         // Against a downward normal the parameters run clockwise in the drawing.
@@ -936,7 +984,9 @@ private:
         }
         const double s = EllipseParamToAngle(ratio, radius, NormalizeAngle(t0));
         const double e = EllipseParamToAngle(ratio, radius, NormalizeAngle(t1));
-        Try(Block, [&] { return std::make_unique<TWexEllipseArc>(props_, c, radius, ratio, rotation, s, e, 0); });
+        Try(Block, [&] {
+            return std::make_unique<TWexEllipseArc>(props_, c, radius, ratio, rotation, s, e, 0);
+        });
     }
 
     static TTextSeting StartSetting() {
@@ -955,11 +1005,14 @@ private:
     }
     std::int32_t Tenths(double Height) const {
         const double v = Height * k_ * 10;
-        return std::isfinite(v) ? static_cast<std::int32_t>(std::clamp(RoundHalfEven(v), -32768.0, 32767.0)) : 0;
+        return std::isfinite(v)
+                   ? static_cast<std::int32_t>(std::clamp(RoundHalfEven(v), -32768.0, 32767.0))
+                   : 0;
     }
 
     // A TEXT or an ATTRIB; VCode is the vertical alignment's code.
-    std::unique_ptr<TWexData> TextFigure(const std::vector<TPair>& Pairs, int VCode, bool LayerZeroKeeps = false) {
+    std::unique_ptr<TWexData> TextFigure(const std::vector<TPair>& Pairs, int VCode,
+                                         bool LayerZeroKeeps = false) {
         TTextSeting setting = StartSetting();
         std::string text;
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0, rotation = 0;
@@ -990,12 +1043,17 @@ private:
         const double fit = h == 3 || h == 5 ? CoodDistance(first, second) : 0;
         const bool useFirst = (h == 0 && v == 0) || h == 3 || h == 5;
         TCood position = useFirst ? first : second;
-        if (useFirst || v == 0) PolarOffset(position, position, setting.Base.Height * 0.02, rotation - kPi2);
+        if (useFirst || v == 0)
+            PolarOffset(position, position, setting.Base.Height * 0.02, rotation - kPi2);
         std::uint8_t align = 1;
-        if (h == 0) align = v == 2 ? 4 : v == 3 ? 7 : 1;
-        else if (h == 1) align = v == 2 ? 5 : v == 3 ? 8 : 2;
-        else if (h == 2) align = v == 2 ? 6 : v == 3 ? 9 : 3;
-        else if (h == 4) align = 5;
+        if (h == 0)
+            align = v == 2 ? 4 : v == 3 ? 7 : 1;
+        else if (h == 1)
+            align = v == 2 ? 5 : v == 3 ? 8 : 2;
+        else if (h == 2)
+            align = v == 2 ? 6 : v == 3 ? 9 : 3;
+        else if (h == 4)
+            align = 5;
         setting.Alignment = align;
         try {
             return std::make_unique<TWexText>(props_, position, text, setting, rotation, fit);
@@ -1043,7 +1101,9 @@ private:
             } else if (d == 'U' && i + 6 < S.size() && S[i + 2] == '+') {
                 std::string ch;
                 const std::string hex = S.substr(i + 3, 4);
-                bool ok = hex.size() == 4 && std::all_of(hex.begin(), hex.end(), [](char h) { return std::isxdigit(static_cast<unsigned char>(h)); });
+                bool ok = hex.size() == 4 && std::all_of(hex.begin(), hex.end(), [](char h) {
+                              return std::isxdigit(static_cast<unsigned char>(h));
+                          });
                 if (ok) {
                     try {
                         UnicodeHexToAnsi(hex, ch);
@@ -1110,9 +1170,12 @@ private:
         if (direction) rotation = CoodAngle(TCood{}, MakeCood(dx, dy, 0));
         rotation = NormalizeAngle(rotation);
         const int a = static_cast<int>(std::clamp<long long>(attachment, 0, 10));
-        if (a >= 1 && a <= 3) setting.Alignment = static_cast<std::uint8_t>(a + 6);
-        else if (a >= 4 && a <= 6) setting.Alignment = static_cast<std::uint8_t>(a);
-        else if (a >= 7 && a <= 9) setting.Alignment = static_cast<std::uint8_t>(a - 6);
+        if (a >= 1 && a <= 3)
+            setting.Alignment = static_cast<std::uint8_t>(a + 6);
+        else if (a >= 4 && a <= 6)
+            setting.Alignment = static_cast<std::uint8_t>(a);
+        else if (a >= 7 && a <= 9)
+            setting.Alignment = static_cast<std::uint8_t>(a - 6);
 
         std::size_t limit = 256;
         if (width != 0 && setting.Base.Width > 0) {
@@ -1125,7 +1188,8 @@ private:
                 std::size_t cut = limit;
                 // Never half a double-byte character.
                 std::size_t i = 0;
-                while (i < cut) i += platform::text::IsLeadByte(line[i]) && i + 1 < line.size() ? 2 : 1;
+                while (i < cut)
+                    i += platform::text::IsLeadByte(line[i]) && i + 1 < line.size() ? 2 : 1;
                 cut = i;
                 lines.push_back(line.substr(0, cut));
                 line.erase(0, cut);
@@ -1134,7 +1198,9 @@ private:
         }
         if (lines.empty()) return;
         if (lines.size() == 1) {
-            Try(Block, [&] { return std::make_unique<TWexText>(props_, position, lines[0], setting, rotation, 0); });
+            Try(Block, [&] {
+                return std::make_unique<TWexText>(props_, position, lines[0], setting, rotation, 0);
+            });
             return;
         }
         TMultiTextStruct data;
@@ -1185,7 +1251,9 @@ private:
             ring = {q[0], q[1], q[2], q[0]};
         else
             ring = {q[0], q[1], q[3], q[2], q[0]};
-        Try(Block, [&] { return TWexFillArea::CreateFromPoints(props_, ring, platform::vcl::bsSolid, "", 0, 0); });
+        Try(Block, [&] {
+            return TWexFillArea::CreateFromPoints(props_, ring, platform::vcl::bsSolid, "", 0, 0);
+        });
     }
 
     // ---- insertions ----
@@ -1203,10 +1271,13 @@ private:
             }
             if (t->Kind == ftAttribute) {
                 const std::string ref = t->Attribute ? t->Attribute->Text : std::string();
-                Message("INSERTで呼び出されたﾌﾞﾛｯｸ \"" + ref + "\" は、前方参照の原則に反して参照元の後に書き出されています！\n"
+                Message(
+                    "INSERTで呼び出されたﾌﾞﾛｯｸ \"" + ref +
+                        "\" は、前方参照の原則に反して参照元の後に書き出されています！\n"
                         "このインサートの行数と列数は強制的に\"１\"とみなして読み込みを続行します\n"
-                        "このメッセージの内容については、このファイルを書き出したソフトの製造元に問い合わせてください。",
-                        0);
+                        "このメッセージの内容については、このファイルを書き出したソフトの製造元に問"
+                        "い合わせてください。",
+                    0);
                 const auto it = blocks_.find(Upper(ref));
                 if (it != blocks_.end() && Depth < 16) PlaceBlock(it->second, At, Block, Depth + 1);
                 continue;
@@ -1218,8 +1289,9 @@ private:
                     const auto& c = static_cast<const TWexCircle&>(*t);
                     TCood centre = c.Centre;
                     ScaleCood(centre, sx, sy);
-                    copy = std::make_unique<TWexEllipse>(TDataProps{c.Group, c.Layer, c.LineType, c.LineWidth, c.Color, 0},
-                                                         centre, c.Radius * sx, sy / sx, 0);
+                    copy = std::make_unique<TWexEllipse>(
+                        TDataProps{c.Group, c.Layer, c.LineType, c.LineWidth, c.Color, 0}, centre,
+                        c.Radius * sx, sy / sx, 0);
                 } else if (t->Kind == ftArc && !IsZero(sx - sy)) {
                     // So too an arc: the angles of its ends are the stretched ellipse's
                     // parameters there.
@@ -1228,10 +1300,13 @@ private:
                     ScaleCood(centre, sx, sy);
                     const double radius = a.Radius * sx, flatness = sy / sx;
                     const bool ccw = a.Direction == 0;
-                    const double s = EllipseParamToAngle(flatness, radius, ccw ? a.StartAngle : a.EndAngle);
-                    const double e = EllipseParamToAngle(flatness, radius, ccw ? a.EndAngle : a.StartAngle);
-                    copy = std::make_unique<TWexEllipseArc>(TDataProps{a.Group, a.Layer, a.LineType, a.LineWidth, a.Color, 0},
-                                                            centre, radius, flatness, 0, s, e, 0);
+                    const double s =
+                        EllipseParamToAngle(flatness, radius, ccw ? a.StartAngle : a.EndAngle);
+                    const double e =
+                        EllipseParamToAngle(flatness, radius, ccw ? a.EndAngle : a.StartAngle);
+                    copy = std::make_unique<TWexEllipseArc>(
+                        TDataProps{a.Group, a.Layer, a.LineType, a.LineWidth, a.Color, 0}, centre,
+                        radius, flatness, 0, s, e, 0);
                 } else {
                     t->Clone(copy, true, true);
                     copy->Scale(sx, sy);
@@ -1291,7 +1366,8 @@ private:
         const auto it = blocks_.find(Upper(name));
         if (it == blocks_.end()) {
             if (!Block) {
-                Message("INSERTで呼び出されたﾌﾞﾛｯｸ \"" + name + "\" が見つかりません\n"
+                Message("INSERTで呼び出されたﾌﾞﾛｯｸ \"" + name +
+                        "\" が見つかりません\n"
                         "このﾌﾞﾛｯｸは飛ばして読み込みを続行します\n"
                         "このファイルを書き出したソフトの製造元に問い合わせてください。");
             } else {
@@ -1309,9 +1385,12 @@ private:
                     }
                     // The array's spacing runs along the turned block.
                     TCood offset;
-                    RotateCood(MakeCood(static_cast<double>(c) * colSpacing, static_cast<double>(r) * rowSpacing, 0),
+                    RotateCood(MakeCood(static_cast<double>(c) * colSpacing,
+                                        static_cast<double>(r) * rowSpacing, 0),
                                offset, rotation);
-                    PlaceBlock(it->second, TPlacement{at.X + offset.X, at.Y + offset.Y, sx, sy, rotation}, Block, 0);
+                    PlaceBlock(it->second,
+                               TPlacement{at.X + offset.X, at.Y + offset.Y, sx, sy, rotation},
+                               Block, 0);
                 }
             }
         }
@@ -1382,7 +1461,8 @@ private:
 std::int32_t ReadDxfFile(TWexFileCtrl& Ctrl, const std::string& FileName, TWexCanvas& Canvas) {
     std::string data;
     {
-        TSharedStreamScope scope(Ctrl, FileName, platform::vcl::fmOpenRead | platform::vcl::fmShareDenyWrite);
+        TSharedStreamScope scope(Ctrl, FileName,
+                                 platform::vcl::fmOpenRead | platform::vcl::fmShareDenyWrite);
         platform::vcl::TStream* s = Ctrl.Stream();
         const std::int64_t size = s->GetSize();
         data.resize(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));

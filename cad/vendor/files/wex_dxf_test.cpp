@@ -41,18 +41,22 @@ std::vector<std::string> Lines(const std::string& Text) {
 }
 
 // The values that follow each occurrence of the code line within the entity Entity.
-std::vector<std::string> EntityValues(const std::string& Text, const std::string& Entity, const std::string& Code) {
+std::vector<std::string> EntityValues(const std::string& Text, const std::string& Entity,
+                                      const std::string& Code) {
     const auto lines = Lines(Text);
     std::vector<std::string> out;
     bool inside = false;
     for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
-        if (lines[i] == "  0") inside = lines[i + 1] == Entity;
-        else if (inside && lines[i] == Code) out.push_back(lines[i + 1]);
+        if (lines[i] == "  0")
+            inside = lines[i + 1] == Entity;
+        else if (inside && lines[i] == Code)
+            out.push_back(lines[i + 1]);
     }
     return out;
 }
 
-std::string WriteDxf(const TWexCanvas& Canvas, const TDxfWriteOptions& Options, TWexFileCtrl* Ctrl = nullptr) {
+std::string WriteDxf(const TWexCanvas& Canvas, const TDxfWriteOptions& Options,
+                     TWexFileCtrl* Ctrl = nullptr) {
     TWexFileCtrl own;
     const std::string path = ScratchFolder("dxf_write") + "out.dxf";
     WriteDxfFileWithOptions(Ctrl ? *Ctrl : own, path, Canvas, Options);
@@ -79,9 +83,10 @@ TEST(DxfWriter, EmptyDrawingHasEveryPartAndAValidHeader) {
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], "999");
     EXPECT_EQ(lines[1], "This DxfFile is Export By WE_CadMep Var1.00");
-    for (const char* needed : {"  9\r\n$ACADVER\r\n  1\r\nAC1009\r\n", "  9\r\n$DWGCODEPAGE\r\n  3\r\nANSI_932\r\n",
-                               "  9\r\n$LUPREC\r\n 70\r\n7\r\n", "  2\r\nLAYER\r\n 70\r\n256\r\n  0\r\nENDTAB\r\n",
-                               "  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n"})
+    for (const char* needed :
+         {"  9\r\n$ACADVER\r\n  1\r\nAC1009\r\n", "  9\r\n$DWGCODEPAGE\r\n  3\r\nANSI_932\r\n",
+          "  9\r\n$LUPREC\r\n 70\r\n7\r\n", "  2\r\nLAYER\r\n 70\r\n256\r\n  0\r\nENDTAB\r\n",
+          "  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n"})
         EXPECT_NE(text.find(needed), std::string::npos) << needed;
     EXPECT_EQ(text.substr(text.size() - 5), "EOF\r\n");
     // A4 paper, the canvas's own.
@@ -90,7 +95,8 @@ TEST(DxfWriter, EmptyDrawingHasEveryPartAndAValidHeader) {
 
 TEST(DxfWriter, CodesAndNumbersAreWrittenInTheirForms) {
     TWexCanvas canvas;
-    canvas.AddData(std::make_unique<TWexLine>(kProps, MakeCood(1.236, 2.004, 0), MakeCood(10.5, -3.25, 0), nullptr, nullptr),
+    canvas.AddData(std::make_unique<TWexLine>(kProps, MakeCood(1.236, 2.004, 0),
+                                              MakeCood(10.5, -3.25, 0), nullptr, nullptr),
                    false);
     TDxfWriteOptions options;
     options.Digits = 2;
@@ -111,11 +117,11 @@ TEST(DxfWriter, LayerNamesScopeAndAuxiliaryLines) {
     ctrl.FileParams.GroupNames[1] = "平面";
     ctrl.FileParams.LayerNames[1 * 256 + 3] = "   ";
     ctrl.FileParams.LayerNames[0 * 256 + 2] = " 壁 ";
-    canvas.AddData(std::make_unique<TWexLine>(TDataProps{1, 3, 1, 1, 0, 0}, MakeCood(0, 0, 0), MakeCood(5, 0, 0),
-                                              nullptr, nullptr),
+    canvas.AddData(std::make_unique<TWexLine>(TDataProps{1, 3, 1, 1, 0, 0}, MakeCood(0, 0, 0),
+                                              MakeCood(5, 0, 0), nullptr, nullptr),
                    false);
-    canvas.AddData(std::make_unique<TWexLine>(TDataProps{0, 2, 0, 1, 0, 0}, MakeCood(0, 0, 0), MakeCood(0, 5, 0),
-                                              nullptr, nullptr),
+    canvas.AddData(std::make_unique<TWexLine>(TDataProps{0, 2, 0, 1, 0, 0}, MakeCood(0, 0, 0),
+                                              MakeCood(0, 5, 0), nullptr, nullptr),
                    false);
     canvas.CurrentGroup = 1;
     struct Case {
@@ -154,23 +160,25 @@ TEST(DxfWriter, EllipticArcsGiveParametersAndAMajorAxis) {
         double Flatness, Rotation, Start, End;
     } arcs[] = {{0.4, 0.3, 0.5, 2.5}, {2.0, 0.2, 5.5, 1.0}, {0.5, 0, 4.0, 0.3}};
     for (const auto& a : arcs)
-        canvas.AddData(std::make_unique<TWexEllipseArc>(kProps, MakeCood(100, 80, 0), 30, a.Flatness, a.Rotation,
-                                                        a.Start, a.End, 0),
+        canvas.AddData(std::make_unique<TWexEllipseArc>(kProps, MakeCood(100, 80, 0), 30,
+                                                        a.Flatness, a.Rotation, a.Start, a.End, 0),
                        false);
     const std::string folder = ScratchFolder("dxf_ellipse");
     TWexFileCtrl ctrl;
     WriteDxfFileWithOptions(ctrl, folder + "e.dxf", canvas, {});
-    std::ofstream(folder + "e.py") << "import sys, ezdxf\n"
-                                      "for e in ezdxf.readfile(sys.argv[1]).modelspace():\n"
-                                      "    print('%.6f %.6f %.6f %.6f %.6f' % (e.start_point.x, e.start_point.y,\n"
-                                      "          e.end_point.x, e.end_point.y, e.dxf.ratio))\n";
+    std::ofstream(folder + "e.py")
+        << "import sys, ezdxf\n"
+           "for e in ezdxf.readfile(sys.argv[1]).modelspace():\n"
+           "    print('%.6f %.6f %.6f %.6f %.6f' % (e.start_point.x, e.start_point.y,\n"
+           "          e.end_point.x, e.end_point.y, e.dxf.ratio))\n";
     const std::string got = Python(folder + "e.py", folder + "e.dxf");
     std::istringstream in(got);
     int rc = 1;
     in >> rc;
     ASSERT_EQ(rc, 0) << got;
     for (int i = 0; i < 3; ++i) {
-        const auto* f = static_cast<const TWexEllipseArc*>(canvas.GetLayerData(ftEllipseArc, 0, i, 0));
+        const auto* f =
+            static_cast<const TWexEllipseArc*>(canvas.GetLayerData(ftEllipseArc, 0, i, 0));
         double sx, sy, ex, ey, ratio;
         in >> sx >> sy >> ex >> ey >> ratio;
         const TCood s = f->GetAnglePoint(1), e = f->GetAnglePoint(2);
@@ -186,10 +194,12 @@ TEST(DxfWriter, EllipticArcsGiveParametersAndAMajorAxis) {
 TEST(DxfWriter, ClockwiseArcsAreWrittenFromTheirEnd) {
     for (const std::uint8_t direction : {0, 1}) {
         TWexCanvas canvas;
-        canvas.AddData(std::make_unique<TWexArc>(kProps, MakeCood(10, 10, 0), 5, 0.5, 2.0, direction, nullptr, nullptr),
+        canvas.AddData(std::make_unique<TWexArc>(kProps, MakeCood(10, 10, 0), 5, 0.5, 2.0,
+                                                 direction, nullptr, nullptr),
                        false);
         const std::string text = WriteDxf(canvas, {});
-        const double a = std::stod(EntityValues(text, "ARC", " 50")[0]), b = std::stod(EntityValues(text, "ARC", " 51")[0]);
+        const double a = std::stod(EntityValues(text, "ARC", " 50")[0]),
+                     b = std::stod(EntityValues(text, "ARC", " 51")[0]);
         EXPECT_NEAR(a, (direction == 0 ? 0.5 : 2.0) * 180 / kPi, 1e-9) << int(direction);
         EXPECT_NEAR(b, (direction == 0 ? 2.0 : 0.5) * 180 / kPi, 1e-9) << int(direction);
     }
@@ -200,7 +210,9 @@ TEST(DxfWriter, SurveyOutputTurnsAnglesWithPoints) {
     TWexCanvas canvas;
     canvas.SetGroupScale(0, 0.002);
     canvas.SetSurveyAngle(0, 0.5);
-    canvas.AddData(std::make_unique<TWexArc>(kProps, MakeCood(100, 80, 0), 20, 0.3, 1.9, 0, nullptr, nullptr), false);
+    canvas.AddData(
+        std::make_unique<TWexArc>(kProps, MakeCood(100, 80, 0), 20, 0.3, 1.9, 0, nullptr, nullptr),
+        false);
     canvas.AddData(std::make_unique<TWexEllipse>(kProps, MakeCood(50, 40, 0), 20, 0.5, 0.4), false);
     TDxfWriteOptions options;
     options.Coordinates = 1;
@@ -251,7 +263,8 @@ TEST(DxfWriter, LineBreaksInValuesBecomeBlanks) {
     ctrl.FileParams.GroupNames[0] = "a\nb";
     TTextSeting setting;
     setting.Base = TCharSetBase{1, 30, 30, 0, "ＭＳ ゴシック", 0};
-    canvas.AddData(std::make_unique<TWexText>(kProps, MakeCood(1, 1, 0), "上\r\n下", setting, 0, 0), false);
+    canvas.AddData(std::make_unique<TWexText>(kProps, MakeCood(1, 1, 0), "上\r\n下", setting, 0, 0),
+                   false);
     const std::string text = WriteDxf(canvas, {}, &ctrl);
     EXPECT_EQ(EntityValues(text, "TEXT", "  1"), std::vector<std::string>{"上  下"});
     EXPECT_EQ(EntityValues(text, "TEXT", "  8"), std::vector<std::string>{"a b-L0"});
@@ -263,8 +276,8 @@ TEST(DxfWriter, BalloonWithFlatnessWritesTextLeaderAndEllipse) {
     TTextSeting setting;
     setting.Base = TCharSetBase{1, 30, 30, 0, "ＭＳ ゴシック", 0};
     const TCood leader[] = {{0, 0, 0}, {10, 10, 0}};
-    canvas.AddData(std::make_unique<TWexBalloon>(kProps, MakeCood(20, 20, 0), "A", setting, leader, TArrowRecord{},
-                                                 MakeCood(22, 21, 0), 5, 0.5, 0),
+    canvas.AddData(std::make_unique<TWexBalloon>(kProps, MakeCood(20, 20, 0), "A", setting, leader,
+                                                 TArrowRecord{}, MakeCood(22, 21, 0), 5, 0.5, 0),
                    false);
     const std::string text = WriteDxf(canvas, {});
     EXPECT_EQ(EntityValues(text, "TEXT", "  1"), std::vector<std::string>{"A"});
@@ -285,9 +298,10 @@ TEST(DxfWriter, CellTextInsetDoesNotDependOnThePaper) {
     for (const TPaperSize paper : {A4, A0}) {
         TWexCanvas canvas;
         canvas.SetPaperSize(paper);
-        canvas.AddData(std::make_unique<TWexCellTable>(kProps, rows, 2, std::vector<double>{8},
-                                                       std::vector<double>{10, 20}, MakeCood(5, 50, 0), 0, 0),
-                       false);
+        canvas.AddData(
+            std::make_unique<TWexCellTable>(kProps, rows, 2, std::vector<double>{8},
+                                            std::vector<double>{10, 20}, MakeCood(5, 50, 0), 0, 0),
+            false);
         const std::string text = WriteDxf(canvas, {});
         std::vector<std::string> at = EntityValues(text, "TEXT", " 10");
         const std::vector<std::string> y = EntityValues(text, "TEXT", " 20");
@@ -297,7 +311,8 @@ TEST(DxfWriter, CellTextInsetDoesNotDependOnThePaper) {
         EXPECT_NEAR(std::stod(at[1]), 50 - 8 + kDxfCellTextInset, 1e-9);
         if (first.empty()) first = at;
         EXPECT_EQ(at, first);
-        // Both cells' top, left and the two diagonals, the bottoms of the last row, one right border.
+        // Both cells' top, left and the two diagonals, the bottoms of the last row, one right
+        // border.
         EXPECT_EQ(EntityValues(text, "LINE", " 10").size(), 2u * 4 + 2 + 1);
     }
 }
@@ -324,13 +339,14 @@ TEST(DxfWriter, EzdxfAuditsAndCountsOurFile) {
     }
     std::string want;
     for (const auto& [name, n] : counts) want += name + "=" + std::to_string(n) + " ";
-    std::ofstream(folder + "a.py") << "import sys, ezdxf\n"
-                                      "doc = ezdxf.readfile(sys.argv[1])\n"
-                                      "a = doc.audit()\n"
-                                      "for e in a.errors + a.fixes: print('AUDIT', e.message)\n"
-                                      "c = {}\n"
-                                      "for e in doc.modelspace(): c[e.dxftype()] = c.get(e.dxftype(), 0) + 1\n"
-                                      "print(' '.join('%s=%d' % kv for kv in sorted(c.items())) + ' ')\n";
+    std::ofstream(folder + "a.py")
+        << "import sys, ezdxf\n"
+           "doc = ezdxf.readfile(sys.argv[1])\n"
+           "a = doc.audit()\n"
+           "for e in a.errors + a.fixes: print('AUDIT', e.message)\n"
+           "c = {}\n"
+           "for e in doc.modelspace(): c[e.dxftype()] = c.get(e.dxftype(), 0) + 1\n"
+           "print(' '.join('%s=%d' % kv for kv in sorted(c.items())) + ' ')\n";
     const std::string got = Python(folder + "a.py", folder + "all.dxf");
     EXPECT_EQ(got, "0\n" + want + "\n");
     for (const char* kind : {"POINT", "LINE", "POLYLINE", "CIRCLE", "ARC", "ELLIPSE", "TEXT"})
@@ -397,7 +413,12 @@ std::string Num(double V) {
 }
 
 TPairs Extents(double X0, double Y0, double X1, double Y1) {
-    return Section("HEADER", {{9, "$EXTMIN"}, {10, Num(X0)}, {20, Num(Y0)}, {9, "$EXTMAX"}, {10, Num(X1)}, {20, Num(Y1)}});
+    return Section("HEADER", {{9, "$EXTMIN"},
+                              {10, Num(X0)},
+                              {20, Num(Y0)},
+                              {9, "$EXTMAX"},
+                              {10, Num(X1)},
+                              {20, Num(Y1)}});
 }
 
 struct TRead {
@@ -426,23 +447,25 @@ TEST(DxfReader, ExtentsGiveTheScale) {
         TPaperSize Paper;
         double MaxX, MaxY, Scale;
     } cases[] = {
-        {A1, 84100, 59400, 0.01},   // t = 0.01
-        {A1, 841 / 2.5, 594 / 2.5, 2.5},  // t = 2.5: M = 40
-        {A1, 841 / 0.3, 594 / 0.3, 1.0 / 3},  // t = 0.3: N = 3
-        {A1, 841 / 150.0, 594 / 150.0, 150},  // t = 150
+        {A1, 84100, 59400, 0.01},               // t = 0.01
+        {A1, 841 / 2.5, 594 / 2.5, 2.5},        // t = 2.5: M = 40
+        {A1, 841 / 0.3, 594 / 0.3, 1.0 / 3},    // t = 0.3: N = 3
+        {A1, 841 / 150.0, 594 / 150.0, 150},    // t = 150
         {A4, 297 / 0.37, 210 / 0.37, 1.0 / 3},  // 1 / 2.7 rounds to 3
-        {A4, 100, 2970, 0.1},  // the longer extent is fitted to the longer side
+        {A4, 100, 2970, 0.1},                   // the longer extent is fitted to the longer side
     };
     for (const Case& c : cases) {
         TWexCanvas canvas;
         canvas.SetPaperSize(c.Paper);
         TWexFileCtrl ctrl;
-        const TRead r = ReadText(Dxf(Join({Extents(0, 0, c.MaxX, c.MaxY),
-                                           Section("ENTITIES", {{0, "LINE"}, {10, "0"}, {20, "0"},
-                                                                {11, Num(c.MaxX)}, {21, "0"}})})),
-                                 canvas, ctrl);
+        const TRead r = ReadText(
+            Dxf(Join({Extents(0, 0, c.MaxX, c.MaxY),
+                      Section("ENTITIES",
+                              {{0, "LINE"}, {10, "0"}, {20, "0"}, {11, Num(c.MaxX)}, {21, "0"}})})),
+            canvas, ctrl);
         EXPECT_EQ(r.Result, 0);
-        for (int g = 0; g < 16; ++g) EXPECT_NEAR(ctrl.FileParams.GroupScales[g], c.Scale, 1e-12) << c.MaxX;
+        for (int g = 0; g < 16; ++g)
+            EXPECT_NEAR(ctrl.FileParams.GroupScales[g], c.Scale, 1e-12) << c.MaxX;
         const auto* line = static_cast<const TWexLine*>(canvas.GetLayerData(ftLine, 0, 0, 0));
         ASSERT_NE(line, nullptr);
         EXPECT_NEAR(line->EndPoint.X, c.MaxX * c.Scale, 1e-9);
@@ -457,9 +480,10 @@ TEST(DxfReader, VariablesAfterAnEarlyEndOfTheHeader) {
         if (endsec) stray.push_back({0, "ENDSEC"});
         TWexCanvas canvas;
         TWexFileCtrl ctrl;
-        const TRead r = ReadText(Dxf(Join({Section("HEADER", {{9, "$HANDSEED"}, {5, "FFFF"}}), stray,
-                                           Section("ENTITIES", {{0, "POINT"}, {10, "125"}, {20, "60"}})})),
-                                 canvas, ctrl);
+        const TRead r =
+            ReadText(Dxf(Join({Section("HEADER", {{9, "$HANDSEED"}, {5, "FFFF"}}), stray,
+                               Section("ENTITIES", {{0, "POINT"}, {10, "125"}, {20, "60"}})})),
+                     canvas, ctrl);
         EXPECT_EQ(r.Result, 0) << endsec;
         EXPECT_TRUE(r.Messages.empty()) << endsec;
         const auto* p = static_cast<const TWexMarker*>(canvas.GetLayerData(ftMarker, 0, 0, 0));
@@ -482,7 +506,8 @@ TEST(DxfReader, WithoutExtentsOnlyTheOriginMoves) {
         TWexCanvas canvas;
         TWexFileCtrl ctrl;
         const TRead r = ReadText(
-            Dxf(Join({c.Header, Section("ENTITIES", {{0, "POINT"}, {10, "25"}, {20, "60"}})})), canvas, ctrl);
+            Dxf(Join({c.Header, Section("ENTITIES", {{0, "POINT"}, {10, "25"}, {20, "60"}})})),
+            canvas, ctrl);
         EXPECT_EQ(r.Result, 0);
         EXPECT_EQ(ctrl.FileParams.GroupScales[0], 1.0);
         const auto* p = static_cast<const TWexMarker*>(canvas.GetLayerData(ftMarker, 0, 0, 0));
@@ -502,11 +527,20 @@ TEST(DxfReader, LayerTableFillsGroupsAndLayers) {
     layers.push_back({0, "ENDTAB"});
     TWexCanvas canvas;
     TWexFileCtrl ctrl;
-    const TRead r = ReadText(Dxf(Join({Section("TABLES", layers),
-                                       Section("ENTITIES", {{0, "LINE"}, {8, "l16"}, {10, "0"}, {20, "0"}, {11, "5"},
-                                                            {21, "0"}, {0, "LINE"}, {8, "nowhere"}, {10, "0"},
-                                                            {20, "0"}, {11, "0"}, {21, "5"}})})),
-                             canvas, ctrl);
+    const TRead r =
+        ReadText(Dxf(Join({Section("TABLES", layers), Section("ENTITIES", {{0, "LINE"},
+                                                                           {8, "l16"},
+                                                                           {10, "0"},
+                                                                           {20, "0"},
+                                                                           {11, "5"},
+                                                                           {21, "0"},
+                                                                           {0, "LINE"},
+                                                                           {8, "nowhere"},
+                                                                           {10, "0"},
+                                                                           {20, "0"},
+                                                                           {11, "0"},
+                                                                           {21, "5"}})})),
+                 canvas, ctrl);
     EXPECT_EQ(r.Result, 0);
     EXPECT_EQ(ctrl.FileParams.LayerNames[1 * 256 + 0], "L16");
     EXPECT_EQ(ctrl.FileParams.LayerNames[0 * 256 + 15], "L15");
@@ -528,20 +562,25 @@ TEST(DxfReader, LayerTableFillsGroupsAndLayers) {
     EXPECT_EQ(unknown->Color, 0);
 }
 
-
 TEST(DxfReader, EntityEdgeCases) {
     TWexCanvas canvas;
     TWexFileCtrl ctrl;
     const TRead r = ReadText(
-        Dxf(Join({Section("ENTITIES",
-                          {{0, "POLYLINE"}, {70, "1"}, {0, "VERTEX"}, {10, "0"}, {20, "0"}, {70, "0"}, {0, "VERTEX"},
-                           {10, "10"}, {20, "0"}, {0, "VERTEX"}, {10, "10"}, {20, "10"}, {0, "SEQEND"},
-                           {0, "LWPOLYLINE"}, {90, "2"}, {10, "0"}, {20, "20"}, {10, "5"}, {20, "25"},
-                           {0, "TEXT"}, {10, "1"}, {20, "1"}, {11, "50"}, {21, "40"}, {40, "5"}, {1, "AB"}, {72, "1"},
-                           {73, "0"},
-                           {0, "SOLID"}, {10, "0"}, {20, "0"}, {11, "4"}, {21, "0"}, {12, "0"}, {22, "3"}, {13, "0"},
-                           {23, "3"},
-                           {0, "MTEXT"}, {10, "5"}, {20, "5"}, {40, "3"}, {1, "ab\\Pc\\U+3042d"}})})),
+        Dxf(Join(
+            {Section("ENTITIES", {{0, "POLYLINE"}, {70, "1"},         {0, "VERTEX"},
+                                  {10, "0"},       {20, "0"},         {70, "0"},
+                                  {0, "VERTEX"},   {10, "10"},        {20, "0"},
+                                  {0, "VERTEX"},   {10, "10"},        {20, "10"},
+                                  {0, "SEQEND"},   {0, "LWPOLYLINE"}, {90, "2"},
+                                  {10, "0"},       {20, "20"},        {10, "5"},
+                                  {20, "25"},      {0, "TEXT"},       {10, "1"},
+                                  {20, "1"},       {11, "50"},        {21, "40"},
+                                  {40, "5"},       {1, "AB"},         {72, "1"},
+                                  {73, "0"},       {0, "SOLID"},      {10, "0"},
+                                  {20, "0"},       {11, "4"},         {21, "0"},
+                                  {12, "0"},       {22, "3"},         {13, "0"},
+                                  {23, "3"},       {0, "MTEXT"},      {10, "5"},
+                                  {20, "5"},       {40, "3"},         {1, "ab\\Pc\\U+3042d"}})})),
         canvas, ctrl);
     EXPECT_EQ(r.Result, 0);
     ASSERT_EQ(canvas.GetLayerDataCount(ftPolyline, 0, false, 0), 2);
@@ -565,7 +604,9 @@ TEST(DxfReader, EntityEdgeCases) {
     ASSERT_EQ(m->GetLineCount(), 2);
     std::string line;
     m->GetLine(1, line);
-    EXPECT_EQ(line, "c\x82\xA0" "d");
+    EXPECT_EQ(line,
+              "c\x82\xA0"
+              "d");
 }
 
 TEST(DxfReader, MultiLineTextsByAttachmentAndWidth) {
@@ -589,8 +630,13 @@ TEST(DxfReader, MultiLineTextsByAttachmentAndWidth) {
     for (const auto& c : cases) {
         TWexCanvas canvas;
         TWexFileCtrl ctrl;
-        const TRead r = ReadText(Dxf(Join({Section("ENTITIES", {{0, "MTEXT"}, {10, "5"}, {20, "5"}, {40, "3"},
-                                                                 {41, c.Width}, {71, c.Attachment}, {1, c.Text}})})),
+        const TRead r = ReadText(Dxf(Join({Section("ENTITIES", {{0, "MTEXT"},
+                                                                {10, "5"},
+                                                                {20, "5"},
+                                                                {40, "3"},
+                                                                {41, c.Width},
+                                                                {71, c.Attachment},
+                                                                {1, c.Text}})})),
                                  canvas, ctrl);
         EXPECT_EQ(r.Result, 0);
         std::vector<std::string> got;
@@ -599,7 +645,8 @@ TEST(DxfReader, MultiLineTextsByAttachmentAndWidth) {
             got.push_back(t->Text);
             alignment = t->Alignment;
         }
-        if (const auto* m = static_cast<const TWexMultiText*>(canvas.GetLayerData(ftMultiText, 0, 0, 0))) {
+        if (const auto* m =
+                static_cast<const TWexMultiText*>(canvas.GetLayerData(ftMultiText, 0, 0, 0))) {
             for (int i = 0; i < m->GetLineCount(); ++i) {
                 std::string line;
                 m->GetLine(i, line);
@@ -616,10 +663,20 @@ TEST(DxfReader, MultiLineTextsByAttachmentAndWidth) {
 TEST(DxfReader, LongSplinesKeepTheirCurvesBounded) {
     TWexCanvas canvas;
     TWexFileCtrl ctrl;
-    const TRead r = ReadText(Dxf(Join({Section("ENTITIES", {{0, "SPLINE"}, {11, "0"}, {21, "0"}, {11, "500000"},
-                                                             {21, "300"}, {11, "1000000"}, {21, "0"}, {0, "SPLINE"},
-                                                             {11, "0"}, {21, "0"}, {11, "50"}, {21, "30"}, {11, "100"},
-                                                             {21, "0"}})})),
+    const TRead r = ReadText(Dxf(Join({Section("ENTITIES", {{0, "SPLINE"},
+                                                            {11, "0"},
+                                                            {21, "0"},
+                                                            {11, "500000"},
+                                                            {21, "300"},
+                                                            {11, "1000000"},
+                                                            {21, "0"},
+                                                            {0, "SPLINE"},
+                                                            {11, "0"},
+                                                            {21, "0"},
+                                                            {11, "50"},
+                                                            {21, "30"},
+                                                            {11, "100"},
+                                                            {21, "0"}})})),
                              canvas, ctrl);
     EXPECT_EQ(r.Result, 0);
     ASSERT_EQ(canvas.GetLayerDataCount(ftSpline, 0, false, 0), 2);
@@ -634,20 +691,34 @@ TEST(DxfReader, LongSplinesKeepTheirCurvesBounded) {
 TEST(DxfReader, InsertArraySpacingTurnsWithTheBlock) {
     TWexCanvas canvas;
     TWexFileCtrl ctrl;
-    const TRead r = ReadText(
-        Dxf(Join({Section("BLOCKS", {{0, "BLOCK"}, {2, "B"}, {10, "1"}, {20, "1"}, {0, "POINT"}, {10, "1"}, {20, "1"},
-                                     {0, "ENDBLK"}}),
-                  Section("ENTITIES", {{0, "INSERT"}, {2, "b"}, {10, "100"}, {20, "50"}, {50, "90"}, {70, "3"},
-                                       {44, "10"}, {71, "2"}, {45, "4"}})})),
-        canvas, ctrl);
+    const TRead r = ReadText(Dxf(Join({Section("BLOCKS", {{0, "BLOCK"},
+                                                          {2, "B"},
+                                                          {10, "1"},
+                                                          {20, "1"},
+                                                          {0, "POINT"},
+                                                          {10, "1"},
+                                                          {20, "1"},
+                                                          {0, "ENDBLK"}}),
+                                       Section("ENTITIES", {{0, "INSERT"},
+                                                            {2, "b"},
+                                                            {10, "100"},
+                                                            {20, "50"},
+                                                            {50, "90"},
+                                                            {70, "3"},
+                                                            {44, "10"},
+                                                            {71, "2"},
+                                                            {45, "4"}})})),
+                             canvas, ctrl);
     EXPECT_EQ(r.Result, 0);
     ASSERT_EQ(canvas.GetLayerDataCount(ftMarker, 0, false, 0), 6);
     std::set<std::pair<long, long>> at;
     for (int i = 0; i < 6; ++i) {
-        const TCood p = static_cast<const TWexMarker*>(canvas.GetLayerData(ftMarker, 0, i, 0))->Position;
+        const TCood p =
+            static_cast<const TWexMarker*>(canvas.GetLayerData(ftMarker, 0, i, 0))->Position;
         at.insert({std::lround(p.X), std::lround(p.Y)});
     }
-    const std::set<std::pair<long, long>> want{{100, 50}, {100, 60}, {100, 70}, {96, 50}, {96, 60}, {96, 70}};
+    const std::set<std::pair<long, long>> want{{100, 50}, {100, 60}, {100, 70},
+                                               {96, 50},  {96, 60},  {96, 70}};
     EXPECT_EQ(at, want);
 }
 
@@ -656,9 +727,21 @@ TEST(DxfReader, ForwardAndMissingBlocks) {
     TWexCanvas canvas;
     TWexFileCtrl ctrl;
     const TRead r = ReadText(
-        Dxf(Join({Section("BLOCKS", {{0, "BLOCK"}, {2, "A"}, {0, "INSERT"}, {2, "C"}, {0, "LINE"}, {10, "0"},
-                                     {20, "0"}, {11, "1"}, {21, "0"}, {0, "ENDBLK"},
-                                     {0, "BLOCK"}, {2, "C"}, {0, "INSERT"}, {2, "A"}, {0, "ENDBLK"}}),
+        Dxf(Join({Section("BLOCKS", {{0, "BLOCK"},
+                                     {2, "A"},
+                                     {0, "INSERT"},
+                                     {2, "C"},
+                                     {0, "LINE"},
+                                     {10, "0"},
+                                     {20, "0"},
+                                     {11, "1"},
+                                     {21, "0"},
+                                     {0, "ENDBLK"},
+                                     {0, "BLOCK"},
+                                     {2, "C"},
+                                     {0, "INSERT"},
+                                     {2, "A"},
+                                     {0, "ENDBLK"}}),
                   Section("ENTITIES", {{0, "INSERT"}, {2, "A"}, {0, "INSERT"}, {2, "NONE"}})})),
         canvas, ctrl);
     EXPECT_EQ(r.Result, 0);
@@ -672,12 +755,27 @@ TEST(DxfReader, ForwardAndMissingBlocks) {
 TEST(DxfReader, InsertionsAreBoundedByTheFile) {
     TWexCanvas canvas;
     TWexFileCtrl ctrl;
-    const TRead r = ReadText(
-        Dxf(Join({Section("BLOCKS", {{0, "BLOCK"}, {2, "B"}, {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
-                                     {0, "ENDBLK"}, {0, "BLOCK"}, {2, "E"}, {0, "ENDBLK"}}),
-                  Section("ENTITIES", {{0, "INSERT"}, {2, "B"}, {70, "30000"}, {71, "30000"}, {0, "INSERT"}, {2, "E"},
-                                       {70, "30000"}, {71, "30000"}, {0, "POINT"}})})),
-        canvas, ctrl);
+    const TRead r = ReadText(Dxf(Join({Section("BLOCKS", {{0, "BLOCK"},
+                                                          {2, "B"},
+                                                          {0, "LINE"},
+                                                          {10, "0"},
+                                                          {20, "0"},
+                                                          {11, "1"},
+                                                          {21, "0"},
+                                                          {0, "ENDBLK"},
+                                                          {0, "BLOCK"},
+                                                          {2, "E"},
+                                                          {0, "ENDBLK"}}),
+                                       Section("ENTITIES", {{0, "INSERT"},
+                                                            {2, "B"},
+                                                            {70, "30000"},
+                                                            {71, "30000"},
+                                                            {0, "INSERT"},
+                                                            {2, "E"},
+                                                            {70, "30000"},
+                                                            {71, "30000"},
+                                                            {0, "POINT"}})})),
+                             canvas, ctrl);
     EXPECT_EQ(r.Result, 3);
     EXPECT_GT(canvas.GetLayerDataCount(ftLine, 0, false, 0), 0);
     EXPECT_LT(canvas.GetLayerDataCount(ftLine, 0, false, 0), 100000);
@@ -685,7 +783,8 @@ TEST(DxfReader, InsertionsAreBoundedByTheFile) {
 }
 
 TEST(DxfReader, FaultsOfTheFileEndTheRead) {
-    const std::string line = Dxf(Section("ENTITIES", {{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}));
+    const std::string line =
+        Dxf(Section("ENTITIES", {{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}));
     const struct {
         std::string Text;
         std::int32_t Result;
@@ -698,8 +797,22 @@ TEST(DxfReader, FaultsOfTheFileEndTheRead) {
         {"hello\nworld\n", 1, "行目のグループコード = hello", 0},
         {line + Dxf({{0, "SECTION"}, {2, "PICTURES"}}), 3, "SECTION名異常", 1},
         {line + Dxf({{0, "LINE"}}), 3, "SECTION異常", 1},
-        {Dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}), 3, nullptr, 1},
-        {Dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "x"}, {20, "0"}, {11, "1"}, {21, "0"}, {0, "ENDSEC"}}),
+        {Dxf({{0, "SECTION"},
+              {2, "ENTITIES"},
+              {0, "LINE"},
+              {10, "0"},
+              {20, "0"},
+              {11, "1"},
+              {21, "0"}}),
+         3, nullptr, 1},
+        {Dxf({{0, "SECTION"},
+              {2, "ENTITIES"},
+              {0, "LINE"},
+              {10, "x"},
+              {20, "0"},
+              {11, "1"},
+              {21, "0"},
+              {0, "ENDSEC"}}),
          0, "行目のグループコード = 10", 1},
     };
     for (const auto& c : cases) {
@@ -730,91 +843,95 @@ std::string Dump(const TWexCanvas& Canvas, double K, double X0, double Y0) {
     const auto len = [&](double V) { return V / K; };
     std::function<void(const TWexData&)> visit = [&](const TWexData& F) {
         switch (F.Kind) {
-        case ftMarker:
-            out << "P " << pt(static_cast<const TWexMarker&>(F).Position) << "\n";
-            break;
-        case ftLine: {
-            const auto& l = static_cast<const TWexLine&>(F);
-            out << "L " << pt(l.StartPoint) << " " << pt(l.EndPoint) << "\n";
-            break;
-        }
-        case ftPolyline: {
-            const auto& p = static_cast<const TWexPolyline&>(F);
-            const int n = p.GetPointCount();
-            for (int i = 0; i + 1 < n + (p.PolyKind == kPolyClosed ? 1 : 0); ++i)
-                out << "L " << pt(p.GetPoint(i)) << " " << pt(p.GetPoint((i + 1) % n)) << "\n";
-            break;
-        }
-        case ftSpline: {
-            const auto& s = static_cast<const TWexSpline&>(F);
-            out << "S " << s.Vertices.size();
-            for (const TCood& v : s.Vertices) out << " " << pt(v);
-            out << "\n";
-            break;
-        }
-        case ftCircle: {
-            const auto& c = static_cast<const TWexCircle&>(F);
-            out << "C " << pt(c.Centre) << " " << len(c.Radius) << "\n";
-            break;
-        }
-        case ftArc: {
-            const auto& a = static_cast<const TWexArc&>(F);
-            out << "A " << pt(a.Centre) << " " << len(a.Radius) << " " << pt(a.GetAnglePoint(1)) << " "
-                << pt(a.GetAnglePoint(2)) << "\n";
-            break;
-        }
-        case ftEllipse: {
-            const auto& e = static_cast<const TWexEllipse&>(F);
-            out << "E " << pt(e.Centre) << " " << len(e.Radius) << " " << e.Flatness << " " << e.Rotation << "\n";
-            break;
-        }
-        case ftEllipseArc: {
-            const auto& e = static_cast<const TWexEllipseArc&>(F);
-            double t0 = EllipseAngleToParam(e.StartAngle, e.Radius, e.Flatness);
-            double t1 = EllipseAngleToParam(e.EndAngle, e.Radius, e.Flatness);
-            if (t1 < t0) t1 += k2Pi;
-            TCood mid;
-            EllipsePoint(e.Centre, mid, (t0 + t1) / 2, e.Radius, e.Rotation, e.Flatness);
-            out << "EA " << pt(e.GetAnglePoint(1)) << " " << pt(e.GetAnglePoint(2)) << " " << pt(mid) << "\n";
-            break;
-        }
-        case ftText: {
-            const auto& t = static_cast<const TWexText&>(F);
-            out << "TP " << pt(t.Position) << " " << len(t.CharHeight) << " " << t.Angle << " "
-                << platform::text::ToUtf8(t.Text) << "\n";
-            break;
-        }
-        case ftMultiText: {
-            const auto& m = static_cast<const TWexMultiText&>(F);
-            for (int i = 0; i < m.GetLineCount(); ++i) {
-                std::string line;
-                m.GetLine(i, line);
-                out << "T " << platform::text::ToUtf8(line) << "\n";
+            case ftMarker:
+                out << "P " << pt(static_cast<const TWexMarker&>(F).Position) << "\n";
+                break;
+            case ftLine: {
+                const auto& l = static_cast<const TWexLine&>(F);
+                out << "L " << pt(l.StartPoint) << " " << pt(l.EndPoint) << "\n";
+                break;
             }
-            break;
-        }
-        case ftFillArea: {
-            const auto& a = static_cast<const TWexFillArea&>(F);
-            std::vector<TCood> ring;
-            for (int i = 0; i < a.GetRegionCount(); ++i)
-                ring.push_back(static_cast<const TWexRegionPt*>(a.GetRegionElement(i))->Point);
-            if (ring.size() > 1 && SameCood(ring.front(), ring.back())) ring.pop_back();
-            out << "F " << ring.size();
-            for (const TCood& v : ring) out << " " << pt(v);
-            out << "\n";
-            break;
-        }
-        default:
-            out << "? kind " << int(F.Kind) << "\n";
+            case ftPolyline: {
+                const auto& p = static_cast<const TWexPolyline&>(F);
+                const int n = p.GetPointCount();
+                for (int i = 0; i + 1 < n + (p.PolyKind == kPolyClosed ? 1 : 0); ++i)
+                    out << "L " << pt(p.GetPoint(i)) << " " << pt(p.GetPoint((i + 1) % n)) << "\n";
+                break;
+            }
+            case ftSpline: {
+                const auto& s = static_cast<const TWexSpline&>(F);
+                out << "S " << s.Vertices.size();
+                for (const TCood& v : s.Vertices) out << " " << pt(v);
+                out << "\n";
+                break;
+            }
+            case ftCircle: {
+                const auto& c = static_cast<const TWexCircle&>(F);
+                out << "C " << pt(c.Centre) << " " << len(c.Radius) << "\n";
+                break;
+            }
+            case ftArc: {
+                const auto& a = static_cast<const TWexArc&>(F);
+                out << "A " << pt(a.Centre) << " " << len(a.Radius) << " " << pt(a.GetAnglePoint(1))
+                    << " " << pt(a.GetAnglePoint(2)) << "\n";
+                break;
+            }
+            case ftEllipse: {
+                const auto& e = static_cast<const TWexEllipse&>(F);
+                out << "E " << pt(e.Centre) << " " << len(e.Radius) << " " << e.Flatness << " "
+                    << e.Rotation << "\n";
+                break;
+            }
+            case ftEllipseArc: {
+                const auto& e = static_cast<const TWexEllipseArc&>(F);
+                double t0 = EllipseAngleToParam(e.StartAngle, e.Radius, e.Flatness);
+                double t1 = EllipseAngleToParam(e.EndAngle, e.Radius, e.Flatness);
+                if (t1 < t0) t1 += k2Pi;
+                TCood mid;
+                EllipsePoint(e.Centre, mid, (t0 + t1) / 2, e.Radius, e.Rotation, e.Flatness);
+                out << "EA " << pt(e.GetAnglePoint(1)) << " " << pt(e.GetAnglePoint(2)) << " "
+                    << pt(mid) << "\n";
+                break;
+            }
+            case ftText: {
+                const auto& t = static_cast<const TWexText&>(F);
+                out << "TP " << pt(t.Position) << " " << len(t.CharHeight) << " " << t.Angle << " "
+                    << platform::text::ToUtf8(t.Text) << "\n";
+                break;
+            }
+            case ftMultiText: {
+                const auto& m = static_cast<const TWexMultiText&>(F);
+                for (int i = 0; i < m.GetLineCount(); ++i) {
+                    std::string line;
+                    m.GetLine(i, line);
+                    out << "T " << platform::text::ToUtf8(line) << "\n";
+                }
+                break;
+            }
+            case ftFillArea: {
+                const auto& a = static_cast<const TWexFillArea&>(F);
+                std::vector<TCood> ring;
+                for (int i = 0; i < a.GetRegionCount(); ++i)
+                    ring.push_back(static_cast<const TWexRegionPt*>(a.GetRegionElement(i))->Point);
+                if (ring.size() > 1 && SameCood(ring.front(), ring.back())) ring.pop_back();
+                out << "F " << ring.size();
+                for (const TCood& v : ring) out << " " << pt(v);
+                out << "\n";
+                break;
+            }
+            default:
+                out << "? kind " << int(F.Kind) << "\n";
         }
     };
     for (int k = 0; k < kStoredFeatureKinds; ++k)
         for (int g = 0; g < 16; ++g)
             for (int l = 0; l < 256; ++l)
-                for (int i = 0; i < Canvas.GetLayerDataCount(static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(g),
-                                                             false, static_cast<std::uint8_t>(l));
+                for (int i = 0; i < Canvas.GetLayerDataCount(static_cast<std::uint8_t>(k),
+                                                             static_cast<std::uint8_t>(g), false,
+                                                             static_cast<std::uint8_t>(l));
                      ++i)
-                    visit(*Canvas.GetLayerData(static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(g), i,
+                    visit(*Canvas.GetLayerData(static_cast<std::uint8_t>(k),
+                                               static_cast<std::uint8_t>(g), i,
                                                static_cast<std::uint8_t>(l)));
     return out.str();
 }
@@ -832,7 +949,8 @@ TEST(DxfReader, GeometryEqualsEzdxfsReading) {
         EXPECT_NEAR(k, 1.0 / 28, 1e-12) << name;  // 8400 x 5900 on A4
         const std::string dump = ScratchFolder("dxf_dump") + "ours.txt";
         std::ofstream(dump) << Dump(canvas, k, -500, 200);
-        const std::string got = Python(VT_DXF_ORACLE, "'" + Fixture(name) + "' '" + dump + "' " + Num(k));
+        const std::string got =
+            Python(VT_DXF_ORACLE, "'" + Fixture(name) + "' '" + dump + "' " + Num(k));
         EXPECT_EQ(got.substr(0, 2), "0\n") << name << "\n" << got;
         // Layers in the order of the table; texts in the system's code page whatever the file's.
         EXPECT_EQ(ctrl.FileParams.LayerNames[2], "壁") << name;
@@ -844,9 +962,10 @@ TEST(DxfReader, GeometryEqualsEzdxfsReading) {
 // The drawings that come with the system's CAD data read without a complaint.
 TEST(DxfReader, SampleLibraryDrawingsRead) {
     std::vector<std::string> files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator("/usr/share/librecad",
-                                                                        std::filesystem::directory_options::skip_permission_denied))
-        if (e.is_regular_file() && e.path().extension() == ".dxf") files.push_back(e.path().string());
+    for (const auto& e : std::filesystem::recursive_directory_iterator(
+             "/usr/share/librecad", std::filesystem::directory_options::skip_permission_denied))
+        if (e.is_regular_file() && e.path().extension() == ".dxf")
+            files.push_back(e.path().string());
     if (files.empty()) GTEST_SKIP() << "librecad-data is not installed";
     std::sort(files.begin(), files.end());
     int figures = 0;
@@ -860,7 +979,6 @@ TEST(DxfReader, SampleLibraryDrawingsRead) {
     }
     EXPECT_GT(figures, static_cast<int>(files.size()));
 }
-
 
 // Our own DXF read back: paper extents give scale 1, so the figures come back in place.
 TEST(DxfRoundTrip, WrittenFiguresReadBackInPlace) {
@@ -883,8 +1001,10 @@ TEST(DxfRoundTrip, WrittenFiguresReadBackInPlace) {
     const auto find = [&](std::uint8_t Kind) -> const TWexData* {
         for (int g = 0; g < 16; ++g)
             for (int l = 0; l < 16; ++l)
-                if (back.GetLayerDataCount(Kind, static_cast<std::uint8_t>(g), false, static_cast<std::uint8_t>(l)) > 0)
-                    return back.GetLayerData(Kind, static_cast<std::uint8_t>(g), 0, static_cast<std::uint8_t>(l));
+                if (back.GetLayerDataCount(Kind, static_cast<std::uint8_t>(g), false,
+                                           static_cast<std::uint8_t>(l)) > 0)
+                    return back.GetLayerData(Kind, static_cast<std::uint8_t>(g), 0,
+                                             static_cast<std::uint8_t>(l));
         return nullptr;
     };
     const auto* line = static_cast<const TWexLine*>(find(ftLine));
@@ -896,7 +1016,8 @@ TEST(DxfRoundTrip, WrittenFiguresReadBackInPlace) {
     ASSERT_NE(circle, nullptr);
     EXPECT_NEAR(circle->Radius, 3, 1e-9);
     const auto* arc = static_cast<const TWexEllipseArc*>(find(ftEllipseArc));
-    const auto* original = static_cast<const TWexEllipseArc*>(canvas.GetLayerData(ftEllipseArc, 2, 0, 0));
+    const auto* original =
+        static_cast<const TWexEllipseArc*>(canvas.GetLayerData(ftEllipseArc, 2, 0, 0));
     ASSERT_NE(arc, nullptr);
     for (int end : {1, 2}) {
         EXPECT_NEAR(arc->GetAnglePoint(end).X, original->GetAnglePoint(end).X, 1e-6) << end;

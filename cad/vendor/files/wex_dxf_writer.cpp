@@ -62,7 +62,8 @@ public:
         survey_ = options_.Coordinates == 1;
         const std::uint8_t g = canvas_.CurrentGroup;
         if (survey_) {
-            divisor_ = kSurveyUnitFactors[canvas_.SurveyUnit() & 1] * canvas_.GetCurrentGroupScale();
+            divisor_ =
+                kSurveyUnitFactors[canvas_.SurveyUnit() & 1] * canvas_.GetCurrentGroupScale();
             turn_ = canvas_.GetSurveyAngle(g);
         }
     }
@@ -113,7 +114,8 @@ private:
             return;
         }
         TCood q;
-        canvas_.PaperToSurvey(canvas_.CurrentGroup, P, q, static_cast<std::uint8_t>(options_.Digits));
+        canvas_.PaperToSurvey(canvas_.CurrentGroup, P, q,
+                              static_cast<std::uint8_t>(options_.Digits));
         Real(CodeX, q.Y);
         Real(CodeY, q.X);
     }
@@ -167,7 +169,8 @@ private:
             const TCood corners[] = {{0, 0, 0}, {w, 0, 0}, {w, h, 0}, {0, h, 0}};
             for (int i = 0; i < 4; ++i) {
                 TCood q;
-                canvas_.PaperToSurvey(canvas_.CurrentGroup, corners[i], q, static_cast<std::uint8_t>(options_.Digits));
+                canvas_.PaperToSurvey(canvas_.CurrentGroup, corners[i], q,
+                                      static_cast<std::uint8_t>(options_.Digits));
                 if (i == 0 || q.X < minX) minX = q.X;
                 if (i == 0 || q.X > maxX) maxX = q.X;
                 if (i == 0 || q.Y < minY) minY = q.Y;
@@ -209,7 +212,9 @@ private:
         Int(70, 256);
         for (int g = 0; g < 16; ++g) {
             for (int l = 0; l < 256; ++l) {
-                if (canvas_.GetLayerCount(static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(l)) == 0) continue;
+                if (canvas_.GetLayerCount(static_cast<std::uint8_t>(g),
+                                          static_cast<std::uint8_t>(l)) == 0)
+                    continue;
                 Text(0, "LAYER");
                 Text(2, LayerName(static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(l)));
                 Int(70, 64);
@@ -223,16 +228,17 @@ private:
 
     bool Written(std::uint8_t G, std::uint8_t L) const {
         if (options_.Scope == 1) return G == canvas_.CurrentGroup;
-        if (options_.Scope == 2) return ctrl_.FileParams.GroupStates[G] != 0 && ctrl_.FileParams.LayerStates[G][L] != 0;
+        if (options_.Scope == 2)
+            return ctrl_.FileParams.GroupStates[G] != 0 && ctrl_.FileParams.LayerStates[G][L] != 0;
         return true;
     }
 
     void Entities() {
         Text(0, "SECTION");
         Text(2, "ENTITIES");
-        static constexpr std::uint8_t kOrder[] = {ftMarker,  ftLine,     ftPolyline, ftSpline, ftCircle,
-                                                  ftArc,     ftEllipse,  ftEllipseArc, ftText, ftDim,
-                                                  ftHatch,   ftSfigloc,  ftMultiText, ftCellTable};
+        static constexpr std::uint8_t kOrder[] = {
+            ftMarker,     ftLine, ftPolyline, ftSpline, ftCircle,  ftArc,       ftEllipse,
+            ftEllipseArc, ftText, ftDim,      ftHatch,  ftSfigloc, ftMultiText, ftCellTable};
         for (int g = 0; g < 16; ++g) {
             const auto G = static_cast<std::uint8_t>(g);
             if (options_.Scope == 1 && G != canvas_.CurrentGroup) continue;
@@ -255,112 +261,126 @@ private:
     // ---- figures ----
     void Figure(const TWexData& F) {
         switch (F.Kind) {
-        case ftMarker:
-            if (AuxSkipped(F)) return;
-            Start("POINT", F);
-            Int(62, F.LineWidth);
-            Point(10, 20, static_cast<const TWexMarker&>(F).Position);
-            return;
-        case ftLine: {
-            if (AuxSkipped(F)) return;
-            const auto& l = static_cast<const TWexLine&>(F);
-            LineEntity(F, LineTypeName(F.LineType), F.LineWidth, l.StartPoint, l.EndPoint);
-            return;
-        }
-        case ftPolyline: {
-            if (AuxSkipped(F)) return;
-            const auto& p = static_cast<const TWexPolyline&>(F);
-            Polyline(F, LineTypeName(F.LineType), F.LineWidth, p.PolyKind == kPolyOpen ? 0 : 1, p.Vertices);
-            return;
-        }
-        case ftSpline: {
-            if (AuxSkipped(F)) return;
-            const auto& s = static_cast<const TWexSpline&>(F);
-            std::vector<TCood> points;
-            points.reserve(static_cast<std::size_t>(s.GetCurvePointCount()));
-            for (int i = 0; i < s.GetCurvePointCount(); ++i) points.push_back(s.GetCurvePoint(i));
-            Polyline(F, LineTypeName(F.LineType), F.LineWidth, s.PolyKind == kPolyOpen ? 0 : 1, points);
-            return;
-        }
-        case ftCircle: {
-            if (AuxSkipped(F)) return;
-            const auto& c = static_cast<const TWexCircle&>(F);
-            CircleEntity(F, LineTypeName(F.LineType), F.LineWidth, c.Centre, c.Radius);
-            return;
-        }
-        case ftArc: {
-            if (AuxSkipped(F)) return;
-            const auto& a = static_cast<const TWexArc&>(F);
-            // DXF arcs run counter-clockwise: a clockwise arc is written from its end.
-            const bool ccw = a.Direction == 0;
-            ArcEntity(F, LineTypeName(F.LineType), F.LineWidth, a.Centre, a.Radius, ccw ? a.StartAngle : a.EndAngle,
-                      ccw ? a.EndAngle : a.StartAngle);
-            return;
-        }
-        case ftEllipse:
-        case ftEllipseArc: {
-            if (AuxSkipped(F)) return;
-            const auto& e = static_cast<const TWexEllipse&>(F);
-            double t0 = 0, t1 = k2Pi;
-            if (F.Kind == ftEllipseArc) {
-                const auto& a = static_cast<const TWexEllipseArc&>(F);
-                // The figure holds direction angles from its axis; DXF wants the
-                // parameters of those points.
-                t0 = EllipseAngleToParam(a.StartAngle, a.Radius, a.Flatness);
-                t1 = EllipseAngleToParam(a.EndAngle, a.Radius, a.Flatness);
-                if (a.Direction != 0) std::swap(t0, t1);
+            case ftMarker:
+                if (AuxSkipped(F)) return;
+                Start("POINT", F);
+                Int(62, F.LineWidth);
+                Point(10, 20, static_cast<const TWexMarker&>(F).Position);
+                return;
+            case ftLine: {
+                if (AuxSkipped(F)) return;
+                const auto& l = static_cast<const TWexLine&>(F);
+                LineEntity(F, LineTypeName(F.LineType), F.LineWidth, l.StartPoint, l.EndPoint);
+                return;
             }
-            EllipseEntity(F, LineTypeName(F.LineType), F.LineWidth, e.Centre, e.Radius, e.Flatness, e.Rotation, t0,
-                          t1, F.Kind == ftEllipse);
-            return;
-        }
-        case ftText:
-            if (AuxSkipped(F)) return;
-            TextFigure(static_cast<const TWexText&>(F));
-            return;
-        case ftDim:
-            Dimension(static_cast<const TWexDim&>(F));
-            return;
-        case ftHatch: {
-            const auto& h = static_cast<const TWexHatch&>(F);
-            for (int i = 0; i < h.GetHatchLineCount(); ++i) {
-                const TWexData* line = h.GetHatchLine(i);
-                if (line && line->Kind == ftLine && !line->Deleted()) Figure(*line);
+            case ftPolyline: {
+                if (AuxSkipped(F)) return;
+                const auto& p = static_cast<const TWexPolyline&>(F);
+                Polyline(F, LineTypeName(F.LineType), F.LineWidth, p.PolyKind == kPolyOpen ? 0 : 1,
+                         p.Vertices);
+                return;
             }
-            return;
-        }
-        case ftSfigloc:
-            for (const auto& m : static_cast<const TWexSfigloc&>(F).Members) {
-                if (!m || m->Deleted()) continue;
-                switch (m->Kind) {
-                case ftMarker: case ftLine: case ftPolyline: case ftSpline: case ftCircle: case ftArc:
-                case ftEllipse: case ftEllipseArc: case ftText: case ftMultiText: case ftCellTable:
-                    Figure(*m);
-                    break;
-                default:
-                    break;
+            case ftSpline: {
+                if (AuxSkipped(F)) return;
+                const auto& s = static_cast<const TWexSpline&>(F);
+                std::vector<TCood> points;
+                points.reserve(static_cast<std::size_t>(s.GetCurvePointCount()));
+                for (int i = 0; i < s.GetCurvePointCount(); ++i)
+                    points.push_back(s.GetCurvePoint(i));
+                Polyline(F, LineTypeName(F.LineType), F.LineWidth, s.PolyKind == kPolyOpen ? 0 : 1,
+                         points);
+                return;
+            }
+            case ftCircle: {
+                if (AuxSkipped(F)) return;
+                const auto& c = static_cast<const TWexCircle&>(F);
+                CircleEntity(F, LineTypeName(F.LineType), F.LineWidth, c.Centre, c.Radius);
+                return;
+            }
+            case ftArc: {
+                if (AuxSkipped(F)) return;
+                const auto& a = static_cast<const TWexArc&>(F);
+                // DXF arcs run counter-clockwise: a clockwise arc is written from its end.
+                const bool ccw = a.Direction == 0;
+                ArcEntity(F, LineTypeName(F.LineType), F.LineWidth, a.Centre, a.Radius,
+                          ccw ? a.StartAngle : a.EndAngle, ccw ? a.EndAngle : a.StartAngle);
+                return;
+            }
+            case ftEllipse:
+            case ftEllipseArc: {
+                if (AuxSkipped(F)) return;
+                const auto& e = static_cast<const TWexEllipse&>(F);
+                double t0 = 0, t1 = k2Pi;
+                if (F.Kind == ftEllipseArc) {
+                    const auto& a = static_cast<const TWexEllipseArc&>(F);
+                    // The figure holds direction angles from its axis; DXF wants the
+                    // parameters of those points.
+                    t0 = EllipseAngleToParam(a.StartAngle, a.Radius, a.Flatness);
+                    t1 = EllipseAngleToParam(a.EndAngle, a.Radius, a.Flatness);
+                    if (a.Direction != 0) std::swap(t0, t1);
                 }
+                EllipseEntity(F, LineTypeName(F.LineType), F.LineWidth, e.Centre, e.Radius,
+                              e.Flatness, e.Rotation, t0, t1, F.Kind == ftEllipse);
+                return;
             }
-            return;
-        case ftMultiText:
-            MultiText(static_cast<const TWexMultiText&>(F));
-            return;
-        case ftCellTable:
-            CellTable(static_cast<const TWexCellTable&>(F));
-            return;
-        default:
-            return;  // filled areas, survey figures, images and embedded objects
+            case ftText:
+                if (AuxSkipped(F)) return;
+                TextFigure(static_cast<const TWexText&>(F));
+                return;
+            case ftDim:
+                Dimension(static_cast<const TWexDim&>(F));
+                return;
+            case ftHatch: {
+                const auto& h = static_cast<const TWexHatch&>(F);
+                for (int i = 0; i < h.GetHatchLineCount(); ++i) {
+                    const TWexData* line = h.GetHatchLine(i);
+                    if (line && line->Kind == ftLine && !line->Deleted()) Figure(*line);
+                }
+                return;
+            }
+            case ftSfigloc:
+                for (const auto& m : static_cast<const TWexSfigloc&>(F).Members) {
+                    if (!m || m->Deleted()) continue;
+                    switch (m->Kind) {
+                        case ftMarker:
+                        case ftLine:
+                        case ftPolyline:
+                        case ftSpline:
+                        case ftCircle:
+                        case ftArc:
+                        case ftEllipse:
+                        case ftEllipseArc:
+                        case ftText:
+                        case ftMultiText:
+                        case ftCellTable:
+                            Figure(*m);
+                            break;
+                        default:
+                            break;
+                    }
+                }
+                return;
+            case ftMultiText:
+                MultiText(static_cast<const TWexMultiText&>(F));
+                return;
+            case ftCellTable:
+                CellTable(static_cast<const TWexCellTable&>(F));
+                return;
+            default:
+                return;  // filled areas, survey figures, images and embedded objects
         }
     }
 
-    void LineEntity(const TWexData& F, const char* LineType, int Colour, const TCood& A, const TCood& B) {
+    void LineEntity(const TWexData& F, const char* LineType, int Colour, const TCood& A,
+                    const TCood& B) {
         Start("LINE", F);
         Text(6, LineType);
         Int(62, Colour);
         Point(10, 20, A);
         Point(11, 21, B);
     }
-    void Polyline(const TWexData& F, const char* LineType, int Colour, int Closed, const std::vector<TCood>& Points) {
+    void Polyline(const TWexData& F, const char* LineType, int Colour, int Closed,
+                  const std::vector<TCood>& Points) {
         Start("POLYLINE", F);
         Text(6, LineType);
         Int(62, Colour);
@@ -372,15 +392,16 @@ private:
         }
         Start("SEQEND", F);
     }
-    void CircleEntity(const TWexData& F, const char* LineType, int Colour, const TCood& Centre, double Radius) {
+    void CircleEntity(const TWexData& F, const char* LineType, int Colour, const TCood& Centre,
+                      double Radius) {
         Start("CIRCLE", F);
         Text(6, LineType);
         Int(62, Colour);
         Point(10, 20, Centre);
         Length(40, Radius);
     }
-    void ArcEntity(const TWexData& F, const char* LineType, int Colour, const TCood& Centre, double Radius,
-                   double Start_, double End) {
+    void ArcEntity(const TWexData& F, const char* LineType, int Colour, const TCood& Centre,
+                   double Radius, double Start_, double End) {
         Start("ARC", F);
         Text(6, LineType);
         Int(62, Colour);
@@ -391,8 +412,9 @@ private:
     }
     // Full: parameters 0 and 2*pi as they are. A flatness above 1 makes the second axis
     // the major one, as DXF requires a ratio of at most 1.
-    void EllipseEntity(const TWexData& F, const char* LineType, int Colour, const TCood& Centre, double Radius,
-                       double Flatness, double Rotation, double T0, double T1, bool Full) {
+    void EllipseEntity(const TWexData& F, const char* LineType, int Colour, const TCood& Centre,
+                       double Radius, double Flatness, double Rotation, double T0, double T1,
+                       bool Full) {
         double major = Radius, ratio = Flatness, direction = Rotation;
         if (Flatness > 1) {
             major = Radius * Flatness;
@@ -414,7 +436,8 @@ private:
         Real(41, T0);
         Real(42, T1);
     }
-    void TextEntity(const TWexData& F, int Colour, const TCood& At, double Height, const std::string& S, double A) {
+    void TextEntity(const TWexData& F, int Colour, const TCood& At, double Height,
+                    const std::string& S, double A) {
         Start("TEXT", F);
         Int(62, Colour);
         Point(10, 20, At);
@@ -431,12 +454,15 @@ private:
         if (T.SubKind != kTextBalloon) return;
         const auto& b = static_cast<const TWexBalloon&>(T);
         if (b.BalloonFlatness != 1)
-            EllipseEntity(T, "CONTINUOUS", 7, b.BalloonCentre, b.BalloonRadius, b.BalloonFlatness, T.Angle, 0, k2Pi, true);
+            EllipseEntity(T, "CONTINUOUS", 7, b.BalloonCentre, b.BalloonRadius, b.BalloonFlatness,
+                          T.Angle, 0, k2Pi, true);
         else
             CircleEntity(T, "CONTINUOUS", 7, b.BalloonCentre, b.BalloonRadius);
     }
 
-    void DimLine(const TWexData& F, const TCood& A, const TCood& B) { LineEntity(F, "CONTINUOUS", 7, A, B); }
+    void DimLine(const TWexData& F, const TCood& A, const TCood& B) {
+        LineEntity(F, "CONTINUOUS", 7, A, B);
+    }
     void DimExt(const TWexData& F, const TDimExtLine& E) {
         if (E.Has) DimLine(F, E.Start, E.End);
     }
@@ -448,56 +474,58 @@ private:
 
     void Dimension(const TWexDim& D) {
         switch (D.GetDimKind()) {
-        case dkVertical:
-        case dkHorizontal:
-        case dkAligned:
-        case dkFree: {
-            const auto& p = static_cast<const TWexLinearDim&>(D).Part;
-            DimLine(D, p.DimLineStart, p.DimLineEnd);
-            DimExt(D, p.Ext1);
-            DimExt(D, p.Ext2);
-            DimPoint(D, p.Arrow1Point);
-            DimPoint(D, p.Arrow2Point);
-            break;
+            case dkVertical:
+            case dkHorizontal:
+            case dkAligned:
+            case dkFree: {
+                const auto& p = static_cast<const TWexLinearDim&>(D).Part;
+                DimLine(D, p.DimLineStart, p.DimLineEnd);
+                DimExt(D, p.Ext1);
+                DimExt(D, p.Ext2);
+                DimPoint(D, p.Arrow1Point);
+                DimPoint(D, p.Arrow2Point);
+                break;
+            }
+            case dkAngle: {
+                const auto& p = static_cast<const TWexAnglerDim&>(D).Part;
+                DimExt(D, p.Ext1);
+                DimExt(D, p.Ext2);
+                ArcEntity(D, "CONTINUOUS", 7, p.ArcCentre, p.ArcRadius, p.StartAngle, p.EndAngle);
+                DimPoint(D, p.Arrow1Point);
+                DimPoint(D, p.Arrow2Point);
+                break;
+            }
+            case dkRadius:
+            case dkDiameter: {
+                const auto& p = static_cast<const TWexRadiusDim&>(D).Part;
+                DimLine(D, p.DimLineStart, p.DimLineEnd);
+                DimExt(D, p.Ext);
+                DimPoint(D, p.Arrow1Point);
+                DimPoint(D, p.Arrow2Point);
+                break;
+            }
+            case dkArcLength: {
+                const auto& p = static_cast<const TWexCircularDim&>(D).Part;
+                DimExt(D, p.Ext1);
+                DimExt(D, p.Ext2);
+                ArcEntity(D, "CONTINUOUS", 7, D.Base.FirstPoint, p.ArcRadius, p.StartAngle,
+                          p.EndAngle);
+                DimPoint(D, p.Arrow1Point);
+                DimPoint(D, p.Arrow2Point);
+                break;
+            }
+            case dkLeader: {
+                const auto& p = static_cast<const TWexLabelDim&>(D).Part;
+                DimLine(D, p.LeaderStart, p.LeaderEnd);
+                DimExt(D, p.Ext);
+                DimPoint(D, p.ArrowPoint);
+                break;
+            }
+            default:
+                break;  // value only, area
         }
-        case dkAngle: {
-            const auto& p = static_cast<const TWexAnglerDim&>(D).Part;
-            DimExt(D, p.Ext1);
-            DimExt(D, p.Ext2);
-            ArcEntity(D, "CONTINUOUS", 7, p.ArcCentre, p.ArcRadius, p.StartAngle, p.EndAngle);
-            DimPoint(D, p.Arrow1Point);
-            DimPoint(D, p.Arrow2Point);
-            break;
-        }
-        case dkRadius:
-        case dkDiameter: {
-            const auto& p = static_cast<const TWexRadiusDim&>(D).Part;
-            DimLine(D, p.DimLineStart, p.DimLineEnd);
-            DimExt(D, p.Ext);
-            DimPoint(D, p.Arrow1Point);
-            DimPoint(D, p.Arrow2Point);
-            break;
-        }
-        case dkArcLength: {
-            const auto& p = static_cast<const TWexCircularDim&>(D).Part;
-            DimExt(D, p.Ext1);
-            DimExt(D, p.Ext2);
-            ArcEntity(D, "CONTINUOUS", 7, D.Base.FirstPoint, p.ArcRadius, p.StartAngle, p.EndAngle);
-            DimPoint(D, p.Arrow1Point);
-            DimPoint(D, p.Arrow2Point);
-            break;
-        }
-        case dkLeader: {
-            const auto& p = static_cast<const TWexLabelDim&>(D).Part;
-            DimLine(D, p.LeaderStart, p.LeaderEnd);
-            DimExt(D, p.Ext);
-            DimPoint(D, p.ArrowPoint);
-            break;
-        }
-        default:
-            break;  // value only, area
-        }
-        TextEntity(D, 7, D.Box[0], D.Base.TextSetting.Base.Height / 10.0, D.Base.DimText, D.Base.TextAngle);
+        TextEntity(D, 7, D.Box[0], D.Base.TextSetting.Base.Height / 10.0, D.Base.DimText,
+                   D.Base.TextAngle);
     }
 
     void MultiText(const TWexMultiText& M) {
@@ -514,8 +542,8 @@ private:
         if (B.Style != 0 && B.Width > 0) LineEntity(F, LineTypeName(B.LineType), 7, P, Q);
     }
 
-    void CellText(const TWexCellTable& T, const TCellRange& Cell, int Row, const TCood& C, const TCood& Tr,
-                  const TCood& B, const TCood& E) {
+    void CellText(const TWexCellTable& T, const TCellRange& Cell, int Row, const TCood& C,
+                  const TCood& Tr, const TCood& B, const TCood& E) {
         if (platform::vcl::Trim(Cell.Text).empty()) return;
         const double A = T.Angle, D = NormalizeRadians(A - kPi2), g = kDxfCellTextInset;
         TCood tl, tr, bl, br;
@@ -542,19 +570,38 @@ private:
             if (align == 3 || align == 6 || align == 9) line += indent;
             TCood anchor;
             switch (align) {
-            case 1: anchor = bl; break;
-            case 2: MidCood(bl, br, anchor); break;
-            case 3: anchor = br; break;
-            case 4: MidCood(tl, bl, anchor); break;
-            case 5: MidCood(tl, br, anchor); break;
-            case 6: MidCood(tr, br, anchor); break;
-            case 7: anchor = tl; break;
-            case 8: MidCood(tl, tr, anchor); break;
-            default: anchor = tr; break;
+                case 1:
+                    anchor = bl;
+                    break;
+                case 2:
+                    MidCood(bl, br, anchor);
+                    break;
+                case 3:
+                    anchor = br;
+                    break;
+                case 4:
+                    MidCood(tl, bl, anchor);
+                    break;
+                case 5:
+                    MidCood(tl, br, anchor);
+                    break;
+                case 6:
+                    MidCood(tr, br, anchor);
+                    break;
+                case 7:
+                    anchor = tl;
+                    break;
+                case 8:
+                    MidCood(tl, tr, anchor);
+                    break;
+                default:
+                    anchor = tr;
+                    break;
             }
             if (v != 0) PolarOffset(anchor, anchor, v, D);
             TTextFrame box{anchor, anchor, anchor, anchor};
-            CalcTextBox(anchor, line, s.Base.Height, A, s.Base.Width, s.Base.Spacing, align, s.Vertical != 0, box);
+            CalcTextBox(anchor, line, s.Base.Height, A, s.Base.Width, s.Base.Spacing, align,
+                        s.Vertical != 0, box);
             TextEntity(T, 7, box[0], h, line, A);
             v += h;
             if (cr == std::string::npos) break;
@@ -566,8 +613,12 @@ private:
     void CellTable(const TWexCellTable& T) {
         const double A = T.Angle, D = NormalizeRadians(A - kPi2);
         const int rows = T.GetRowCount(), cols = T.ColCount;
-        const auto colWidth = [&](int j) { return j >= 0 && j < static_cast<int>(T.ColWidths.size()) ? T.ColWidths[j] : 0.0; };
-        const auto rowHeight = [&](int i) { return i >= 0 && i < static_cast<int>(T.RowHeights.size()) ? T.RowHeights[i] : 0.0; };
+        const auto colWidth = [&](int j) {
+            return j >= 0 && j < static_cast<int>(T.ColWidths.size()) ? T.ColWidths[j] : 0.0;
+        };
+        const auto rowHeight = [&](int i) {
+            return i >= 0 && i < static_cast<int>(T.RowHeights.size()) ? T.RowHeights[i] : 0.0;
+        };
         TCood R = T.Position;
         for (int i = 0; i < rows; ++i) {
             const TCellRow& row = T.Rows[static_cast<std::size_t>(i)];
@@ -632,8 +683,8 @@ bool WriteDxfFile(TWexFileCtrl& Ctrl, const std::string& FileName, TWexCanvas& C
     return true;
 }
 
-void WriteDxfFileWithOptions(TWexFileCtrl& Ctrl, const std::string& FileName, const TWexCanvas& Canvas,
-                             const TDxfWriteOptions& Options) {
+void WriteDxfFileWithOptions(TWexFileCtrl& Ctrl, const std::string& FileName,
+                             const TWexCanvas& Canvas, const TDxfWriteOptions& Options) {
     const std::string text = TDxfWriter(Ctrl, Canvas, Options).Write();
     const std::string temp = FileName + ".tmp-dxf";
     try {

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     tallis::testing::AddEveryFigureKind(canvas);
     tallis::TDxfWriteOptions options;
     options.AuxLines = true;
-    tallis::WriteDxfFileWithOptions(ctrl, std::string(argv[1]) + "/every_kind.dxf", canvas, options);
+    tallis::WriteDxfFileWithOptions(ctrl, std::string(argv[1]) + "/every_kind.dxf", canvas,
+                                    options);
     return 0;
 }
