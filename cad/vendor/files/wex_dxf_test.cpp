@@ -514,6 +514,16 @@ TEST(DxfReader, WithoutExtentsOnlyTheOriginMoves) {
         ASSERT_NE(p, nullptr);
         EXPECT_NEAR(p->Position.X, c.X, 1e-9);
     }
+    // ezdxf leaves a new drawing's extents unset.
+    TWexCanvas canvas;
+    TWexFileCtrl ctrl;
+    const TRead r = ReadText(FileBytes(Fixture("extents_unset.dxf")), canvas, ctrl);
+    EXPECT_EQ(r.Result, 0);
+    EXPECT_EQ(ctrl.FileParams.GroupScales[0], 1.0);
+    const auto* line = static_cast<const TWexLine*>(canvas.GetLayerData(ftLine, 0, 0, 0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_NEAR(line->StartPoint.X, 5, 1e-9);
+    EXPECT_NEAR(line->EndPoint.Y, 20, 1e-9);
 }
 
 TEST(DxfReader, LayerTableFillsGroupsAndLayers) {
