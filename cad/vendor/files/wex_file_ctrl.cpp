@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "cad/vendor/files/jwc_format.h"
+#include "cad/vendor/files/wex_dxf.h"
 #include "cad/vendor/files/wex_file_dialogs.h"
 #include "cad/vendor/files/wex_format.h"
 #include "cad/vendor/files/wex_old_format.h"
@@ -154,8 +155,10 @@ std::int32_t TWexFileCtrl::OpenDrawingFile(const std::string& Path, TWexCanvas& 
         return ReadOldWexFile(*this, Path, Canvas, LinkMode);
     case fkJwc:
         return ReadJwcFile(*this, Path, Canvas);
+    case fkDxf:
+        return ReadDxfFile(*this, Path, Canvas);
     default:
-        // DXF and JWW have no reader in this library;
+        // JWW has no reader in this library;
         // the figure kinds of ".wez" and ".jwk" files are read by none. Each answers that
         // it read nothing rather than reporting an empty drawing as read.
         return 1;
@@ -171,6 +174,8 @@ std::uint8_t TWexFileCtrl::SaveDrawingFile(const std::string& Path, TWexCanvas& 
     const std::uint8_t kind = GetFileKind(Path, false);
     if (kind == fkWexCurrent) {
         WriteWexFile(*this, Path, Canvas, LinkMode);
+    } else if (kind == fkDxf) {
+        result = WriteDxfFile(*this, Path, Canvas) ? 1 : 0;
     } else if (kind == fkSfc || kind == fkP21) {
         TExportOptions options{};
         const bool confirmed = AskExportOptions ? AskExportOptions(Canvas, options)

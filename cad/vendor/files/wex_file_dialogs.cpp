@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 
+#include "cad/vendor/files/wex_dxf.h"
 #include "cad/vendor/model/wex_settings.h"
 #include "cad/vendor/model/wex_types.h"
 #include "platform/files/files.h"
@@ -252,6 +253,18 @@ bool AskSxfExportOptions(bool HasAttributeDatabase, TExportOptions& Options) {
     if (HasAttributeDatabase) dialog.Tag = 1;
     if (dialog.ShowModal() != mrOk) return false;
     FillExportOptions(dialog, Options);
+    return true;
+}
+
+bool AskDxfExportOptions(TDxfWriteOptions& Options) {
+    if (!HaveApplication()) return false;
+    TExportOptDlg dialog;
+    PrepareForm(dialog, false);
+    if (dialog.ShowModal() != mrOk) return false;
+    Options.Scope = static_cast<std::uint8_t>(std::max(0, dialog.DataRG->ItemIndex()));
+    Options.Coordinates = static_cast<std::uint8_t>(std::max(0, dialog.CoordTypeRG->ItemIndex()));
+    Options.Digits = dialog.KetaED->value();
+    Options.AuxLines = dialog.AddLineCB->Checked();
     return true;
 }
 

@@ -58,6 +58,13 @@ protected:
     TExportOptions options_;
 };
 
+// The library shows its host the four functions and nothing of what lies inside.
+TEST_F(TallisHost, OnlyTheFourFunctionsAreExported) {
+    for (const char* inside : {"_ZN6tallis11LibraryModeE", "_ZN6tallis13CoodToleranceE", "vt_library_note_Tallis"})
+        EXPECT_EQ(dynlib::GetProcAddress(module_, inside) == nullptr, std::strcmp(inside, "vt_library_note_Tallis") != 0)
+            << inside;
+}
+
 TEST_F(TallisHost, HandlesAreCheckedAndCloseTwiceAnswersZero) {
     const std::string out = Out("none.sfc");
     EXPECT_EQ(toSxf_(0, Fixture("v7_drawing.wex").c_str(), out.c_str(), &options_, 1), 0);  // no session
@@ -79,6 +86,9 @@ TEST_F(TallisHost, ResultCodesOfTheConversions) {
     std::ofstream(Out("plain.txt")) << "text";
     const std::string good = Bytes(Fixture("v7_drawing.wex"));
     std::ofstream(Out("cut.wex"), std::ios::binary) << good.substr(0, good.size() - 200);
+    const std::string dxf = "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n0\n 20\n0\n 11\n40\n 21\n30\n  0\nENDSEC\n";
+    std::ofstream(Out("drawing.dxf"), std::ios::binary) << dxf << "  0\nEOF\n";
+    std::ofstream(Out("cut.dxf"), std::ios::binary) << dxf.substr(0, dxf.size() - 16);
     struct Case {
         std::string in;
         std::int32_t result;
@@ -91,6 +101,8 @@ TEST_F(TallisHost, ResultCodesOfTheConversions) {
         {Fixture("v7_survey_link.wex"), -1, true},
         {Fixture("v7_links.wex"), -2, true},
         {Out("cut.wex"), 3, false},
+        {Out("drawing.dxf"), 0, true},
+        {Out("cut.dxf"), 3, false},  // ends inside its section
         {Out("absent.wex"), kTallisRaisedError, false},
     };
     int n = 0;
