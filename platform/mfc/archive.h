@@ -134,6 +134,9 @@ public:
     CArchive& operator>>(wchar_t&) = delete;
 
     std::string m_strFileName;  // named in the exceptions the archive raises
+    // Storing: when not 0, the schema written for every new class in place of the class's
+    // own (a format whose writers put their data version there).
+    unsigned m_nStoreSchema = 0;
     // The document the archive reads into or writes from (not owned); objects that join a
     // document when they load look here.
     class CDocument* m_pDocument = nullptr;
