@@ -6,6 +6,7 @@
 
 #include "cad/vendor/files/wex_file_dialogs.h"
 #include "cad/vendor/files/wex_format.h"
+#include "cad/vendor/files/wex_jww.h"
 #include "cad/vendor/files/wex_sxf.h"
 #include "cad/vendor/model/wex_canvas.h"
 #include "cad/vendor/model/wex_data.h"
@@ -148,6 +149,8 @@ std::int32_t TWexFileCtrl::OpenDrawingFile(const std::string& Path, TWexCanvas& 
     case fkSfc:
     case fkP21:
         return ReadSxfFile(*this, Path, Canvas, LinkMode, kind);
+    case fkJww:
+        return ReadJwwFile(*this, Path, Canvas);
     default:
         // The old vendor generation, JWC, DXF and JWW have no reader in this library;
         // the figure kinds of ".wez" and ".jwk" files are read by none. Each answers that
@@ -165,6 +168,8 @@ std::uint8_t TWexFileCtrl::SaveDrawingFile(const std::string& Path, TWexCanvas& 
     const std::uint8_t kind = GetFileKind(Path, false);
     if (kind == fkWexCurrent) {
         WriteWexFile(*this, Path, Canvas, LinkMode);
+    } else if (kind == fkJww) {
+        WriteJwwFile(*this, Path, Canvas);
     } else if (kind == fkSfc || kind == fkP21) {
         TExportOptions options{};
         const bool confirmed = AskExportOptions ? AskExportOptions(Canvas, options)

@@ -1,0 +1,769 @@
+#include "cad/vendor/files/wex_jww.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <numbers>
+#include <sstream>
+
+#include "cad/vendor/files/wex_file_ctrl.h"
+#include "cad/vendor/files/wex_files_testing.h"
+#include "cad/vendor/files/wex_gzip_bitmap.h"
+#include "cad/vendor/files/wex_jww_internal.h"
+#include "cad/vendor/files/wex_jww_testing.h"
+#include "cad/vendor/model/wex_clip.h"
+#include "cad/vendor/model/wex_image.h"
+#include "platform/vcl/rtl/exceptions.h"
+
+namespace tallis {
+namespace {
+
+using testing::TJwwFixture;
+
+constexpr double kPi = std::numbers::pi;
+
+std::vector<TWexData*> Figures(const TWexCanvas& Canvas, std::uint8_t Kind) {
+    std::vector<TWexData*> out;
+    for (int g = 0; g < 16; ++g)
+        for (int l = 0; l < 256; ++l) {
+            const int n = Canvas.GetLayerDataCount(Kind, static_cast<std::uint8_t>(g), false, static_cast<std::uint8_t>(l));
+            for (int i = 0; i < n; ++i)
+                out.push_back(Canvas.GetLayerData(Kind, static_cast<std::uint8_t>(g), i, static_cast<std::uint8_t>(l)));
+        }
+    return out;
+}
+
+std::string SaveBytes(const std::string& Folder, const std::string& Name, const std::string& Bytes) {
+    const std::string path = Folder + Name;
+    std::ofstream(path, std::ios::binary) << Bytes;
+    return path;
+}
+
+// Reads the fixture through the file control as a host opens a file.
+std::int32_t ReadFixture(const TJwwFixture& F, TWexFileCtrl& Ctrl, TWexCanvas& Canvas, const std::string& Name) {
+    const std::string path = SaveBytes(testing::ScratchFolder("jww_" + Name), Name + ".jww", F.Bytes());
+    return Ctrl.OpenDrawingFile(path, Canvas, 1);
+}
+
+bool Near(const TCood& P, double X, double Y) { return std::fabs(P.X - X) < 1e-9 && std::fabs(P.Y - Y) < 1e-9; }
+
+// The converter's own reading of a file: its class counts, by the JWW converter's info tool.
+std::map<std::string, long> ConverterCounts(const std::string& Path) {
+    std::map<std::string, long> counts;
+    const std::string command = std::string(VT_JWW_INFO) + " '" + Path + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return counts;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        std::istringstream in(line);
+        std::string name;
+        long n = 0;
+        if (in >> name >> n) counts[name] = n;
+    }
+    counts["status"] = pclose(pipe);
+    return counts;
+}
+
+// Lines as the reader gives them back: each line one, each polyline its segments.
+long LinePieces(const TWexCanvas& Canvas) {
+    long n = static_cast<long>(Figures(Canvas, ftLine).size());
+    for (TWexData* f : Figures(Canvas, ftPolyline)) n += static_cast<TWexPolyline*>(f)->GetSegmentCount();
+    return n;
+}
+long CurveCount(const TWexCanvas& Canvas) {
+    return static_cast<long>(Figures(Canvas, ftCircle).size() + Figures(Canvas, ftArc).size() +
+                             Figures(Canvas, ftEllipse).size() + Figures(Canvas, ftEllipseArc).size());
+}
+
+TEST(JwwReader, SamplesGiveTheirPaperLayersAndElements) {
+    struct Case {
+        const char* file;
+        TPaperSize paper;
+    };
+    const Case cases[] = {{"Test1.jww", A2}, {"Test2.jww", A2}, {"Test3.jww", A2}, {"Test4.jww", A2},
+                          {"Test5.jww", A1}, {"Test6.jww", A2}, {"Test7.jww", A3}};
+    if (std::string(VT_JWW_SAMPLES_DIR).empty()) GTEST_SKIP() << "no sample folder";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = std::string(VT_JWW_SAMPLES_DIR) + "/" + c.file;
+        TWexFileCtrl ctrl;
+        TWexCanvas canvas;
+        ASSERT_EQ(ctrl.OpenDrawingFile(path, canvas, 1), kJwwReadOk);
+        EXPECT_EQ(canvas.GetPaperSize(), c.paper);
+        // Every figure sits on one of the 16 layers of a group, and the layer names of the
+        // file reach the file parameters.
+        for (std::uint8_t kind : {ftLine, ftPolyline, ftText, ftMarker, ftCircle, ftArc})
+            for (TWexData* f : Figures(canvas, kind)) {
+                EXPECT_LT(f->Group, 16);
+                EXPECT_LT(f->Layer, 16);
+            }
+        int named = 0;
+        for (int g = 0; g < 16; ++g)
+            for (int l = 0; l < 16; ++l) named += ctrl.FileParams.LayerNames[g * 256 + l].empty() ? 0 : 1;
+        EXPECT_GT(named, 0);
+        const auto counts = ConverterCounts(path);
+        ASSERT_EQ(counts.at("status"), 0);
+        const auto count = [&](const char* name) { return counts.count(name) ? counts.at(name) : 0L; };
+        EXPECT_EQ(LinePieces(canvas), count("CDataSen"));
+        EXPECT_EQ(CurveCount(canvas), count("CDataEnko"));
+        EXPECT_EQ(static_cast<long>(Figures(canvas, ftMarker).size()), count("CDataTen"));
+        EXPECT_EQ(static_cast<long>(Figures(canvas, ftText).size()), count("CDataMoji"));
+    }
+}
+
+TEST(JwwReader, SamplesReadBackAfterOurWriterAndInTheConverter) {
+    if (std::string(VT_JWW_SAMPLES_DIR).empty()) GTEST_SKIP() << "no sample folder";
+    const std::string folder = testing::ScratchFolder("jww_samples_back");
+    for (const char* name : {"Test1.jww", "Test5.jww", "Test7.jww"}) {
+        SCOPED_TRACE(name);
+        TWexFileCtrl ctrl;
+        TWexCanvas canvas;
+        ASSERT_EQ(ReadJwwFile(ctrl, std::string(VT_JWW_SAMPLES_DIR) + "/" + name, canvas), kJwwReadOk);
+        const std::string copy = folder + name;
+        WriteJwwFile(ctrl, copy, canvas);
+        TWexFileCtrl ctrl2;
+        TWexCanvas back;
+        ASSERT_EQ(ReadJwwFile(ctrl2, copy, back), kJwwReadOk);
+        EXPECT_EQ(back.GetPaperSize(), canvas.GetPaperSize());
+        EXPECT_EQ(LinePieces(back), LinePieces(canvas));
+        EXPECT_EQ(CurveCount(back), CurveCount(canvas));
+        EXPECT_EQ(Figures(back, ftText).size(), Figures(canvas, ftText).size());
+        EXPECT_EQ(ctrl2.FileParams.LayerNames, ctrl.FileParams.LayerNames);
+        EXPECT_EQ(ctrl2.FileParams.GroupNames, ctrl.FileParams.GroupNames);
+        const auto counts = ConverterCounts(copy);
+        ASSERT_EQ(counts.at("status"), 0);
+        EXPECT_EQ(counts.at("CDataSen"), LinePieces(canvas));
+    }
+}
+
+TEST(JwwReader, NotAJwwFileReadsNothing) {
+    TJwwFixture f;
+    std::string bytes = f.Bytes();
+    bytes[7] = '!';
+    const std::string path = SaveBytes(testing::ScratchFolder("jww_sig"), "x.jww", bytes);
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    EXPECT_EQ(ReadJwwFile(ctrl, path, canvas), kJwwNotThisFormat);
+    EXPECT_EQ(canvas.GetDataCount(), 0);
+}
+
+TEST(JwwReader, CurveNumbersJoinConsecutiveLinesIntoPolylines) {
+    TJwwFixture f;
+    f.Line(0, 0, 10, 0, 0);
+    f.Line(0, 0, 0, 10, 5);
+    f.Line(0, 10, 10, 10, 5);
+    f.Line(10, 10, 10, 20, 5);
+    f.Line(20, 0, 30, 0, 0);
+    // The same curve number on both sides of a circle: two polylines.
+    f.Line(50, 0, 60, 0, 7);
+    f.Circle(70, 0, 5);
+    f.Line(60, 0, 60, 10, 7);
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    ASSERT_EQ(ReadFixture(f, ctrl, canvas, "curves"), kJwwReadOk);
+    EXPECT_EQ(Figures(canvas, ftLine).size(), 2u);
+    const auto polylines = Figures(canvas, ftPolyline);
+    ASSERT_EQ(polylines.size(), 3u);
+    std::vector<int> counts;
+    for (TWexData* p : polylines) counts.push_back(static_cast<TWexPolyline*>(p)->GetPointCount());
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(counts, (std::vector<int>{2, 2, 4}));
+    // A3: the paper centre is (210, 148.5).
+    bool found = false;
+    for (TWexData* p : polylines) {
+        auto* poly = static_cast<TWexPolyline*>(p);
+        if (poly->GetPointCount() != 4) continue;
+        found = true;
+        EXPECT_TRUE(Near(poly->GetPoint(0), 210, 148.5));
+        EXPECT_TRUE(Near(poly->GetPoint(3), 220, 168.5));
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST(JwwReader, HeadSettingsPaperTablesAndGroupScales) {
+    struct Case {
+        std::uint32_t code;
+        TPaperSize paper;
+        double x, y, factor;  // where the file's (0, 0) lands, and the length factor
+    };
+    const Case cases[] = {{0, A0, 594.5, 420.5, 1},       {4, A4, 148.5, 105, 1},     {8, A2A, 841, 594.5, 1},
+                          {11, A5A, 2378, 1682, 1},       {12, A5A, 2500, 1768.25, 0.5}, {13, A5A, 2500, 1768.3, 0.1},
+                          {14, A5A, 2500, 1768.3, 0.05}, {99, A5A, 2378, 1682, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        TJwwFixture f;
+        f.head.PaperSize = c.code;
+        f.head.Groups[2].Scale = 100;
+        f.head.Groups[3].Scale = 0;  // no scale: the group keeps its own
+        f.head.Groups[1].State = 0x103;
+        f.head.Groups[1].LayerState[4] = 0x201;
+        f.head.LayerNames[1 * 16 + 4] = CString("壁");
+        f.head.GroupNames[1] = CString("平面");
+        f.head.TextKinds[0].Values[0] = 2.25;  // 22.5 tenths: halves to even
+        f.head.TextKinds[0].Values[1] = 3.75;
+        f.head.TextBlock4 = 7;
+        const double offsets[6] = {1, 2, 3, 4, 5, 6};
+        std::copy(offsets, offsets + 3, f.head.TextBlock5);
+        std::copy(offsets + 3, offsets + 6, f.head.TextBlock6);
+        f.Circle(0, 0, 10);
+        TWexFileCtrl ctrl;
+        TWexCanvas canvas;
+        const double before = ctrl.FileParams.GroupScales[3];
+        ASSERT_EQ(ReadFixture(f, ctrl, canvas, "paper"), kJwwReadOk);
+        EXPECT_EQ(canvas.GetPaperSize(), c.paper);
+        const auto circles = Figures(canvas, ftCircle);
+        ASSERT_EQ(circles.size(), 1u);
+        const auto* circle = static_cast<TWexCircle*>(circles[0]);
+        EXPECT_NEAR(circle->Centre.X, c.x, 1e-9);
+        EXPECT_NEAR(circle->Centre.Y, c.y, 1e-9);
+        EXPECT_NEAR(circle->Radius, 10 * c.factor, 1e-12);
+        const TFileParamStruct& p = ctrl.FileParams;
+        EXPECT_NEAR(p.GroupScales[2], c.factor / 100, 1e-15);
+        EXPECT_EQ(p.GroupScales[3], before);
+        EXPECT_EQ(p.GroupStates[1], 3);
+        EXPECT_EQ(p.LayerStates[1][4], 1);
+        EXPECT_EQ(p.LayerNames[256 + 4], "壁");
+        EXPECT_EQ(p.GroupNames[1], "平面");
+        ASSERT_EQ(p.TextStyles.size(), 10u);
+        EXPECT_EQ(p.TextStyles[0]->Name, "Jww_f1");
+        EXPECT_EQ(p.TextStyles[0]->Base.Width, 22);
+        EXPECT_EQ(p.TextStyles[0]->Base.Height, 38);
+        EXPECT_EQ(p.TextFlag, 1);
+        EXPECT_EQ(p.TextValues, (std::array<double, 6>{1, 2, 3, 6, 5, 4}));
+        EXPECT_EQ(p.Byte3, 5);
+    }
+}
+
+TEST(JwwReader, ElementsBecomeFiguresWithMappedPens) {
+    TJwwFixture f;
+    f.head.Version = 300;  // no pen width word in the common part
+    f.head.PrinterPens[3].Color = 0x123456;
+    f.head.PrinterPens[5].Radius = 0.4;
+    auto& arc = f.Add<CDataEnko>();
+    arc.m_center = {0, 0};
+    arc.m_dRadius = 5;
+    arc.m_dStart = 1.0;
+    arc.m_dArc = -0.5;  // the same arc as 0.5 .. 1.0
+    arc.m_nPenStyle = 2;
+    arc.m_nPenColor = 3;
+    auto& ellipse = f.Circle(0, 0, 8);
+    ellipse.m_dFlatness = 0.5;
+    ellipse.m_dTilt = 0.25;
+    auto& line = f.Line(0, 0, 1, 1);
+    line.m_nPenStyle = 13;    // Jw_cad line type 13
+    line.m_nPenColor = 8;     // width above 6
+    line.m_nLayer = 0x0105;   // low byte
+    line.m_nGLayer = 2;
+    auto& sxf = f.Line(0, 0, 2, 2);
+    sxf.m_nPenStyle = 33;  // SXF line type 3
+    f.Text(1, 2, "文字").m_dAngle = 90;
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    ASSERT_EQ(ReadFixture(f, ctrl, canvas, "kinds"), kJwwReadOk);
+    const auto arcs = Figures(canvas, ftArc);
+    ASSERT_EQ(arcs.size(), 1u);
+    const auto* a = static_cast<TWexArc*>(arcs[0]);
+    EXPECT_NEAR(a->StartAngle, 0.5, 1e-12);
+    EXPECT_NEAR(a->EndAngle, 1.0, 1e-12);
+    EXPECT_EQ(a->LineType, 2);
+    EXPECT_EQ(a->LineWidth, 3);
+    EXPECT_EQ(a->Color, 0x123456);
+    const auto ellipses = Figures(canvas, ftEllipse);
+    ASSERT_EQ(ellipses.size(), 1u);
+    EXPECT_EQ(static_cast<TWexEllipse*>(ellipses[0])->Flatness, 0.5);
+    EXPECT_EQ(static_cast<TWexEllipse*>(ellipses[0])->Rotation, 0.25);
+    const auto lines = Figures(canvas, ftLine);
+    ASSERT_EQ(lines.size(), 2u);
+    for (TWexData* l : lines) {
+        if (l->Group == 2) {
+            EXPECT_EQ(l->Layer, 5);
+            EXPECT_EQ(l->LineType, 9);
+            EXPECT_EQ(l->LineWidth, 6);
+        } else {
+            EXPECT_EQ(l->LineType, 4);
+        }
+    }
+    const auto texts = Figures(canvas, ftText);
+    ASSERT_EQ(texts.size(), 1u);
+    const auto* t = static_cast<TWexText*>(texts[0]);
+    EXPECT_EQ(t->Text, "文字");
+    EXPECT_NEAR(t->Angle, kPi / 2, 1e-12);
+    EXPECT_FLOAT_EQ(t->CharHeight, 2.5f);
+}
+
+TEST(JwwReader, MarkerSizesFromCodesAndPointRadii) {
+    // Code -3 gives kind 3 at 2.5 times the scale; code 5 twice the radius of its pen.
+    TJwwFixture f;
+    f.head.PrinterPens[5].Radius = 0.4;
+    auto& a = f.Add<CDataTen>();
+    a.m_nPenStyle = kJwwExtendedPoint;
+    a.m_nCode = static_cast<std::uint32_t>(-3);
+    a.m_dValue2 = 2;
+    auto& b = f.Add<CDataTen>();
+    b.m_nPenStyle = kJwwExtendedPoint;
+    b.m_nCode = 5;
+    b.m_nPenColor = 5;
+    f.Add<CDataTen>().m_nFlag = 1;  // a temporary point of pen 1
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    ASSERT_EQ(ReadFixture(f, ctrl, canvas, "marks"), kJwwReadOk);
+    const auto markers = Figures(canvas, ftMarker);
+    ASSERT_EQ(markers.size(), 3u);
+    std::vector<std::pair<int, double>> got;
+    for (TWexData* m : markers) got.emplace_back(m->LineType, static_cast<TWexMarker*>(m)->Size);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got[0].first, 0);
+    EXPECT_EQ(got[1].first, 3);  // not temporary: kind 3
+    EXPECT_DOUBLE_EQ(got[1].second, 0.8);
+    EXPECT_EQ(got[2].first, 3);
+    EXPECT_DOUBLE_EQ(got[2].second, 5.0);
+}
+
+TEST(JwwReader, SolidsMergePerCurveAndDegenerateOnesBecomeLines) {
+    TJwwFixture f;
+    f.Solid({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 4);
+    f.Solid({{10, 0}, {20, 0}, {20, 10}, {10, 10}}, 4);   // shares an edge: merged
+    f.Solid({{50, 50}, {60, 50}, {60, 60}, {50, 60}}, 4);  // touches neither: dropped
+    f.Solid({{0, 30}, {5, 30}, {5, 30}, {0, 30}}, 0);      // second and third coincide: a line
+    f.Solid({{0, 40}, {5, 40}, {5, 45}, {5, 45}}, 0);      // a triangle
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    ASSERT_EQ(ReadFixture(f, ctrl, canvas, "solids"), kJwwReadOk);
+    const auto areas = Figures(canvas, ftFillArea);
+    ASSERT_EQ(areas.size(), 2u);
+    const TWexFillArea* merged = nullptr;
+    for (TWexData* a : areas)
+        if (static_cast<TWexFillArea*>(a)->FillName == "JwwSolid4") merged = static_cast<TWexFillArea*>(a);
+    ASSERT_NE(merged, nullptr);
+    TCood centre;
+    EXPECT_NEAR(std::fabs(merged->GetAreaCentroid(centre)), 200, 1e-6);
+    EXPECT_EQ(merged->Color, 0x00FF00);
+    const auto lines = Figures(canvas, ftLine);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->LineType, 1);
+}
+
+TEST(JwwReader, CircularSolids) {
+    TJwwFixture f;
+    auto circular = [&](std::uint8_t Style, double R, double Flat, double Start, double Arc, double Kind) {
+        auto& s = f.Solid({{0, 0}, {R, Flat}, {0, Start}, {Arc, Kind}}, 0, 0x0000FF);
+        s.m_nPenStyle = Style;
+    };
+    circular(101, 5, 1, 0, 2 * kPi, 100);        // whole circle
+    circular(101, 5, 1, 0, kPi / 2, 0);          // sector
+    circular(101, 5, 0.5, 0, kPi / 2, 5);        // elliptic segment
+    circular(105, 5, 1, 0, 2 * kPi, 3);          // ring: outer with an island
+    circular(111, 5, 1, 0, 2 * kPi, 100);        // outline only: a circle
+    circular(103, 5, 1, 0, 2 * kPi, 100);        // no such solid
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    ASSERT_EQ(ReadFixture(f, ctrl, canvas, "circular"), kJwwReadOk);
+    const auto areas = Figures(canvas, ftFillArea);
+    ASSERT_EQ(areas.size(), 4u);
+    int islands = 0;
+    for (TWexData* a : areas) islands += static_cast<TWexFillArea*>(a)->GetChildCount();
+    EXPECT_EQ(islands, 1);
+    EXPECT_EQ(Figures(canvas, ftCircle).size(), 1u);
+}
+
+TEST(JwwReader, BlocksArePlacedAtEveryInsertion) {
+    TJwwFixture f;
+    auto& block = f.Block("部品", 0);
+    auto* member = new CDataSen;
+    member->m_start = {0, 0};
+    member->m_end = {10, 0};
+    block.m_elements.AddTail(member);
+    f.Insert(0, 0, 1, 1, 0, 0);
+    f.Insert(100, 0, 2, 2, 0, 0);
+    f.Insert(0, 100, 1, 1, kPi / 2, 0);
+    f.Insert(0, 0, 1, 1, 0, 7);  // names no definition: left out
+    f.Insert(0, 0, 0, 1, 0, 0);  // flattened: left out
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    ASSERT_EQ(ReadFixture(f, ctrl, canvas, "blocks"), kJwwReadOk);
+    const auto placed = Figures(canvas, ftSfigloc);
+    ASSERT_EQ(placed.size(), 3u);
+    std::vector<std::pair<double, double>> ends;
+    for (TWexData* s : placed) {
+        const auto* c = static_cast<TWexSfigloc*>(s);
+        ASSERT_EQ(c->GetChildCount(), 1);
+        const auto* l = static_cast<const TWexLine*>(c->GetChild(0));
+        ASSERT_EQ(l->Kind, ftLine);
+        ends.emplace_back(std::round(l->EndPoint.X * 1e6) / 1e6, std::round(l->EndPoint.Y * 1e6) / 1e6);
+    }
+    std::sort(ends.begin(), ends.end());
+    // A3 centre (210, 148.5); the block's own coordinates lie about its origin.
+    EXPECT_EQ(ends, (std::vector<std::pair<double, double>>{{210, 258.5}, {220, 148.5}, {330, 148.5}}));
+}
+
+TEST(JwwReader, BlockListOfOtherElementsEndsTheRead) {
+    TJwwFixture f;
+    f.Line(0, 0, 1, 0);
+    f.Solid({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 3);
+    f.Insert(0, 0, 1, 1, 0, 0);
+    f.imageSection = false;
+    std::string bytes = f.Bytes();
+    // The block list becomes one line (its class already known as index 1): the block
+    // count 0 is replaced by 1, the tag and the line's 47 bytes.
+    bytes.resize(bytes.size() - 2);
+    bytes += std::string("\x01\x00\x01\x80", 4);
+    bytes += std::string(4 + 1 + 2 + 2 + 2 + 2 + 2 + 32, '\0');
+    const std::string path = SaveBytes(testing::ScratchFolder("jww_blockend"), "b.jww", bytes);
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    EXPECT_EQ(ReadJwwFile(ctrl, path, canvas), kJwwReadOk);
+    EXPECT_EQ(Figures(canvas, ftLine).size(), 1u);
+    EXPECT_EQ(Figures(canvas, ftFillArea).size(), 1u);  // the solid held for the merge stays
+    EXPECT_EQ(Figures(canvas, ftSfigloc).size(), 0u);
+}
+
+std::string BitmapBytes(int W, int H, bool Gzip) {
+    platform::vcl::TBitmap bitmap;
+    bitmap.SetSize(W, H);
+    platform::vcl::TMemoryStream s;
+    if (Gzip)
+        WriteGzipBitmap(&s, bitmap);
+    else
+        bitmap.SaveToStream(&s);
+    return std::string(s.Memory(), static_cast<std::size_t>(s.GetSize()));
+}
+
+TEST(JwwReader, ImageReferencesTakeTheEnclosedPictures) {
+    TJwwFixture f;
+    f.head.Version = 700;
+    f.Text(10, 20, "^@BM%temp%a_jpg.bmp,120,80");
+    f.Text(10, 20, "^@BM%temp%a_jpg.bmp,abc,80");   // no number: left out
+    f.Text(10, 20, "^@BM%temp%a_jpg.bmp,120");      // no height: left out
+    f.Text(10, 20, "^@BM%temp%missing.bmp,120,80");  // not enclosed: nothing
+    f.images.emplace_back("a_jpg.bmp.gz", BitmapBytes(30, 20, true));
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    ASSERT_EQ(ReadFixture(f, ctrl, canvas, "images"), kJwwReadOk);
+    const auto images = Figures(canvas, ftImage);
+    ASSERT_EQ(images.size(), 1u);
+    const auto* image = static_cast<TWexImage*>(images[0]);
+    EXPECT_EQ(image->FileName, "a.jpg");
+    EXPECT_NEAR(image->TopLeft.X, 220, 1e-9);
+    EXPECT_NEAR(image->BottomRight.X, 340, 1e-9);
+    EXPECT_NEAR(image->BottomRight.Y, 168.5, 1e-9);
+    EXPECT_NEAR(image->TopLeft.Y, 248.5, 1e-9);
+    EXPECT_EQ(Figures(canvas, ftText).size(), 0u);
+}
+
+TEST(JwwReader, DamagedFilesRaiseReadErrorsWithoutHugeAllocations) {
+    TJwwFixture f;
+    f.Line(0, 0, 1, 0);
+    const std::string good = f.Bytes();
+    const std::string folder = testing::ScratchFolder("jww_damaged");
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"head", good.substr(0, 200)});
+    cases.push_back({"element", good.substr(0, good.size() - 20)});
+    // An element count in the billions with nothing behind it.
+    {
+        TJwwFixture empty;
+        empty.imageSection = false;
+        std::string b = empty.Bytes();
+        b.resize(b.size() - 4);
+        b += std::string("\xFF\xFF\xFF\xFF\xFF\x7F", 6);
+        cases.push_back({"count", b});
+    }
+    // An image that claims more bytes than the file has.
+    {
+        TJwwFixture g;
+        g.Line(0, 0, 1, 0);
+        g.images.emplace_back("x.bmp.gz", "abc");
+        std::string b = g.Bytes();
+        b[b.size() - 4] = '\x7F';  // the top byte of the byte count before "abc"
+        cases.push_back({"image", b});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = SaveBytes(folder, std::string(c.name) + ".jww", c.bytes);
+        TWexFileCtrl ctrl;
+        TWexCanvas canvas;
+        EXPECT_THROW(ReadJwwFile(ctrl, path, canvas), platform::vcl::EReadError);
+    }
+}
+
+// ---- writer ----
+
+std::string WriteCanvas(TWexCanvas& Canvas, TWexFileCtrl& Ctrl, const std::string& Name) {
+    const std::string path = testing::ScratchFolder("jww_w_" + Name) + Name + ".jww";
+    EXPECT_EQ(Ctrl.SaveDrawingFile(path, Canvas, 1), 1);
+    return path;
+}
+
+TEST(JwwWriter, EmptyDrawingIsHeadAndThreeZeroCounts) {
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    const std::string path = WriteCanvas(canvas, ctrl, "empty");
+    const std::string bytes = testing::FileBytes(path);
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes.substr(0, 8), "JwwData.");
+    EXPECT_EQ(bytes.substr(bytes.size() - 8), std::string(8, '\0'));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp-jww"));
+    EXPECT_EQ(ctrl.FileParams.Point3.X, 297);
+    EXPECT_EQ(ctrl.FileParams.Point3.Y, 210);
+    TWexFileCtrl back;
+    TWexCanvas read;
+    EXPECT_EQ(ReadJwwFile(back, path, read), kJwwReadOk);
+    EXPECT_EQ(read.GetDataCount(), 0);
+    EXPECT_EQ(ConverterCounts(path).at("status"), 0);
+}
+
+TEST(JwwWriter, FiguresReadBackOnEveryPaperInOursAndInTheConverter) {
+    for (TPaperSize paper : {A0, A1, A2, A3, A4, A2A, A3A, A4A, A5A}) {
+        SCOPED_TRACE(static_cast<int>(paper));
+        TWexCanvas canvas;
+        canvas.SetPaperSize(paper);
+        const TDataProps props{2, 40, 1, 7, 0, 0};
+        auto line = std::make_unique<TWexLine>(props, MakeCood(10, 20, 0), MakeCood(30, 40, 0), nullptr, nullptr);
+        line->LineWidth = 7;  // beyond the model's pens: the file has pen 7
+        canvas.AddData(std::move(line), false);
+        const TCood pts[] = {{0, 0, 0}, {0, 5, 0}, {5, 5, 0}};
+        canvas.AddData(std::make_unique<TWexPolyline>(TDataProps{0, 0, 1, 0, 0, 0}, kPolyOpen, pts), false);
+        canvas.AddData(std::make_unique<TWexCircle>(props, MakeCood(50, 50, 0), 5), false);
+        canvas.AddData(std::make_unique<TWexArc>(props, MakeCood(60, 60, 0), 4, 350 * kPi / 180, 10 * kPi / 180, 0,
+                                                 nullptr, nullptr),
+                       false);
+        canvas.AddData(std::make_unique<TWexMarker>(TDataProps{0, 0, 4, 1, 0, 0}, 5, 0.5, 2, 0, MakeCood(1, 2, 0)),
+                       false);
+        canvas.AddData(std::make_unique<TWexMarker>(TDataProps{0, 0, 0, 1, 0, 0}, 1, 0, 2, 0, MakeCood(3, 4, 0)), false);
+        TTextSeting setting;
+        setting.Base = TCharSetBase{1, 25, 20, 0, "ＭＳ ゴシック", 0};
+        canvas.AddData(std::make_unique<TWexText>(props, MakeCood(70, 80, 0), "文字", setting, 0, 0), false);
+        TWexFileCtrl ctrl;
+        const std::string path = WriteCanvas(canvas, ctrl, "papers");
+        TWexFileCtrl back;
+        TWexCanvas read;
+        ASSERT_EQ(ReadJwwFile(back, path, read), kJwwReadOk);
+        EXPECT_EQ(read.GetPaperSize(), paper);
+        const auto lines = Figures(read, ftLine);
+        ASSERT_EQ(lines.size(), 1u);
+        const auto* l = static_cast<TWexLine*>(lines[0]);
+        EXPECT_TRUE(Near(l->StartPoint, 10, 20));
+        EXPECT_TRUE(Near(l->EndPoint, 30, 40));
+        EXPECT_EQ(l->Group, 2);
+        EXPECT_EQ(l->Layer, 15);
+        EXPECT_EQ(l->LineWidth, 6);  // pen 7 comes back as 6
+        const auto polys = Figures(read, ftPolyline);
+        ASSERT_EQ(polys.size(), 1u);
+        EXPECT_EQ(static_cast<TWexPolyline*>(polys[0])->GetPointCount(), 3);
+        const auto circles = Figures(read, ftCircle);
+        ASSERT_EQ(circles.size(), 1u);
+        EXPECT_TRUE(Near(static_cast<TWexCircle*>(circles[0])->Centre, 50, 50));
+        const auto arcs = Figures(read, ftArc);
+        ASSERT_EQ(arcs.size(), 1u);
+        const auto* a = static_cast<TWexArc*>(arcs[0]);
+        EXPECT_NEAR(a->StartAngle, 350 * kPi / 180, 1e-9);
+        EXPECT_NEAR(NormalizeRadians(a->EndAngle - a->StartAngle), 20 * kPi / 180, 1e-9);
+        std::map<int, double> markers;
+        for (TWexData* m : Figures(read, ftMarker)) markers[m->LineType] = static_cast<TWexMarker*>(m)->Size;
+        EXPECT_DOUBLE_EQ(markers.at(4), 5.0);
+        EXPECT_EQ(markers.count(0), 1u);
+        const auto texts = Figures(read, ftText);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(static_cast<TWexText*>(texts[0])->Text, "文字");
+        EXPECT_TRUE(Near(static_cast<TWexText*>(texts[0])->Position, 70, 80));
+        const auto counts = ConverterCounts(path);
+        ASSERT_EQ(counts.at("status"), 0);
+        EXPECT_EQ(counts.at("CDataSen"), 3);
+        EXPECT_EQ(counts.at("CDataEnko"), 2);
+        EXPECT_EQ(counts.at("CDataTen"), 2);
+        EXPECT_EQ(counts.at("CDataMoji"), 1);
+    }
+}
+
+TEST(JwwWriter, EveryFigureKindWritesAndReadsBack) {
+    TWexCanvas canvas;
+    testing::AddEveryFigureKind(canvas);
+    TWexFileCtrl ctrl;
+    const std::string path = WriteCanvas(canvas, ctrl, "every");
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadJwwFile(back, path, read), kJwwReadOk);
+    EXPECT_GT(read.GetDataCount(), 10);
+    EXPECT_FALSE(Figures(read, ftFillArea).empty());
+    EXPECT_FALSE(Figures(read, ftEllipseArc).empty());
+    EXPECT_EQ(ConverterCounts(path).at("status"), 0);
+}
+
+// The objects of a written file: (class name, curve number) in order, by the shared layout.
+std::vector<std::pair<std::string, std::uint32_t>> WrittenRecords(const std::string& Path) {
+    std::string bytes = testing::FileBytes(Path);
+    std::vector<std::pair<std::string, std::uint32_t>> out;
+    CJwwArchiveLock lock;
+    CMemFile file(reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<unsigned>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    char sig[8];
+    ar.EnsureRead(sig, 8);
+    JwwHead h;
+    ar >> h.Version >> h.Memo >> h.PaperSize;
+    jww::PassHeadRows(ar, h);
+    JwwSetArchiveVersion(static_cast<int>(h.Version));
+    CQoSyncCObList list;
+    jww::ReadObjectList(ar, list, false, {});
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        const auto* d = static_cast<const CData*>(list.GetNext(pos));
+        out.emplace_back(d->GetRuntimeClass()->m_lpszClassName, d->m_lGroup);
+    }
+    return out;
+}
+
+TEST(JwwWriter, MultiPieceFiguresShareTheirOwnCurveNumber) {
+    TWexCanvas canvas;
+    const TCood a[] = {{0, 0, 0}, {0, 5, 0}, {5, 5, 0}};
+    const TCood b[] = {{10, 0, 0}, {10, 5, 0}, {15, 5, 0}, {15, 9, 0}};
+    canvas.AddData(std::make_unique<TWexPolyline>(TDataProps{0, 0, 1, 1, 0, 0}, kPolyOpen, a), false);
+    canvas.AddData(std::make_unique<TWexPolyline>(TDataProps{0, 0, 1, 1, 0, 0}, kPolyOpen, b), false);
+    TWexFileCtrl ctrl;
+    const auto records = WrittenRecords(WriteCanvas(canvas, ctrl, "curves"));
+    ASSERT_EQ(records.size(), 5u);
+    std::map<std::uint32_t, int> perCurve;
+    for (const auto& [name, curve] : records) {
+        EXPECT_EQ(name, "CDataSen");
+        ++perCurve[curve];
+    }
+    EXPECT_EQ(perCurve, (std::map<std::uint32_t, int>{{1, 2}, {2, 3}}));
+}
+
+std::unique_ptr<TWexFillArea> Square(std::uint8_t LineWidth, platform::vcl::TBrushStyle Style) {
+    TWexRegionList ring;
+    for (const TCood& p : {TCood{0, 0, 0}, TCood{0, 10, 0}, TCood{10, 10, 0}, TCood{10, 0, 0}})
+        ring.push_back(std::make_unique<TWexRegionPt>(p));
+    platform::vcl::TBrush brush;
+    brush.Color = 0x0000FF;
+    brush.Style = Style;
+    return TWexFillArea::Create(TDataProps{0, 0, 1, LineWidth, 0, 0}, ring, &brush, "a", kFillOrdinary, 0);
+}
+
+TEST(JwwWriter, FilledAreasWriteSolidsAndKeepTheirOutline) {
+    struct Case {
+        const char* name;
+        platform::vcl::TBrushStyle style;
+        std::uint8_t width;
+        int solids, lines;
+    };
+    // A clear brush has no solids, but the outline of the area is still drawn.
+    const Case cases[] = {{"solid", platform::vcl::bsSolid, 1, 2, 4},
+                          {"clear", platform::vcl::bsClear, 1, 0, 4},
+                          {"no outline", platform::vcl::bsSolid, 255, 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWexCanvas canvas;
+        canvas.AddData(Square(c.width, c.style), false);
+        TWexFileCtrl ctrl;
+        const auto records = WrittenRecords(WriteCanvas(canvas, ctrl, "fill"));
+        int solids = 0, lines = 0;
+        std::set<std::uint32_t> solidCurves;
+        for (const auto& [name, curve] : records) {
+            if (name == "CDataSolid") ++solids, solidCurves.insert(curve);
+            if (name == "CDataSen") ++lines;
+        }
+        EXPECT_EQ(solids, c.solids);
+        EXPECT_EQ(lines, c.lines);
+        if (solids == 2) EXPECT_EQ(solidCurves, std::set<std::uint32_t>{1});
+    }
+}
+
+TEST(JwwWriter, AreaThatCannotBeCutKeepsItsOutline) {
+    // A counter-clockwise ring has no ear to cut: no solid, but its four sides.
+    TWexCanvas canvas;
+    auto area = Square(1, platform::vcl::bsSolid);
+    std::reverse(area->Region.begin(), area->Region.end());
+    std::vector<TTrianglePiece> pieces;
+    ASSERT_EQ(TriangulateRegion(area->Region, pieces), 0);
+    canvas.AddData(std::move(area), false);
+    TWexFileCtrl ctrl;
+    const auto records = WrittenRecords(WriteCanvas(canvas, ctrl, "ccw"));
+    int lines = 0;
+    for (const auto& r : records) lines += r.first == "CDataSen" ? 1 : 0;
+    EXPECT_EQ(lines, 4);
+}
+
+TEST(JwwWriter, CodecEdgesOfStringsCountsAndClassIndexes) {
+    // Layer names of 254 and 255 bytes: one-byte and three-byte length prefixes.
+    {
+        TWexCanvas canvas;
+        TWexFileCtrl ctrl;
+        ctrl.FileParams.LayerNames[0] = std::string(254, 'a');
+        ctrl.FileParams.LayerNames[1] = std::string(255, 'b');
+        const std::string path = WriteCanvas(canvas, ctrl, "strings");
+        const std::string bytes = testing::FileBytes(path);
+        EXPECT_NE(bytes.find(std::string("\xFE") + std::string(254, 'a')), std::string::npos);
+        EXPECT_NE(bytes.find(std::string("\xFF\xFF\x00", 3) + std::string(255, 'b')), std::string::npos);
+        TWexFileCtrl back;
+        TWexCanvas read;
+        ASSERT_EQ(ReadJwwFile(back, path, read), kJwwReadOk);
+        EXPECT_EQ(back.FileParams.LayerNames[0], std::string(254, 'a'));
+        EXPECT_EQ(back.FileParams.LayerNames[1], std::string(255, 'b'));
+    }
+    // 65535 objects: the WORD 0xFFFF and the DWORD count. The circles' class comes after
+    // more than 0x7FFF indexes: its later objects carry 0x7FFF and a DWORD tag.
+    {
+        TWexCanvas canvas;
+        const TDataProps props{0, 0, 1, 1, 0, 0};
+        for (int i = 0; i < 65533; ++i)
+            canvas.AddData(std::make_unique<TWexLine>(props, MakeCood(i % 100, 0, 0), MakeCood(i % 100, 5, 0), nullptr,
+                                                      nullptr),
+                           false);
+        canvas.AddData(std::make_unique<TWexCircle>(props, MakeCood(5, 5, 0), 1), false);
+        canvas.AddData(std::make_unique<TWexCircle>(props, MakeCood(6, 6, 0), 2), false);
+        TWexFileCtrl ctrl;
+        const std::string path = WriteCanvas(canvas, ctrl, "many");
+        const std::string bytes = testing::FileBytes(path);
+        // The circle class is index 1 + 65533 + 1 = 65535; the second circle's tag.
+        const std::string tag = std::string("\xFF\x7F", 2) + std::string("\xFF\xFF\x00\x80", 4);
+        EXPECT_NE(bytes.find(tag), std::string::npos);
+        EXPECT_NE(bytes.find(std::string("\xFF\xFF\xFF\xFF\x00\x00", 6)), std::string::npos);
+        TWexFileCtrl back;
+        TWexCanvas read;
+        ASSERT_EQ(ReadJwwFile(back, path, read), kJwwReadOk);
+        EXPECT_EQ(Figures(read, ftLine).size(), 65533u);
+        EXPECT_EQ(Figures(read, ftCircle).size(), 2u);
+        const auto counts = ConverterCounts(path);
+        ASSERT_EQ(counts.at("status"), 0);
+        EXPECT_EQ(counts.at("CDataSen"), 65533);
+        EXPECT_EQ(counts.at("CDataEnko"), 2);
+    }
+}
+
+TEST(JwwWriter, ImagesAreEnclosedAndReferenced) {
+    TWexCanvas canvas;
+    for (int i = 0; i < 2; ++i) {
+        auto picture = std::make_unique<platform::vcl::TPicture>();
+        platform::vcl::TBitmap bitmap;
+        bitmap.SetSize(30, 20);
+        picture->SetGraphic(&bitmap);
+        TImageStruct record;
+        record.TopLeft = MakeCood(10, 50 + i, 0);
+        record.BottomRight = MakeCood(40, 30 + i, 0);
+        record.FileName = "pic.bmp";
+        canvas.AddData(TWexImage::Create(TDataProps{0, 0, 1, 1, 0, 0}, std::move(picture), record, false), false);
+    }
+    TWexFileCtrl ctrl;
+    const std::string path = WriteCanvas(canvas, ctrl, "images");
+    const std::string bytes = testing::FileBytes(path);
+    EXPECT_NE(bytes.find("MepExportImage0.bmp.gz"), std::string::npos);
+    EXPECT_NE(bytes.find("MepExportImage1.bmp.gz"), std::string::npos);
+    EXPECT_NE(bytes.find("^@BM%temp%MepExportImage1.bmp,30,20"), std::string::npos);
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadJwwFile(back, path, read), kJwwReadOk);
+    const auto images = Figures(read, ftImage);
+    ASSERT_EQ(images.size(), 2u);
+    std::set<std::string> names;
+    for (TWexData* f : images) names.insert(static_cast<TWexImage*>(f)->FileName);
+    EXPECT_EQ(names, (std::set<std::string>{"MepExportImage0", "MepExportImage1"}));
+}
+
+}  // namespace
+}  // namespace tallis
