@@ -400,6 +400,49 @@ TEST(JwwReader, BlocksArePlacedAtEveryInsertion) {
     EXPECT_EQ(ends, (std::vector<std::pair<double, double>>{{210, 258.5}, {220, 148.5}, {330, 148.5}}));
 }
 
+TEST(JwwReader, DimensionsWithAndWithoutTheirExtendedPart) {
+    TJwwFixture f;
+    f.head.Version = 600;
+    for (int extended : {1, 0}) {
+        auto& d = f.Add<CDataSunpou>();
+        d.m_nExtended = static_cast<std::uint16_t>(extended);
+        d.m_line.m_start = {0, 10};
+        d.m_line.m_end = {30, 10};
+        d.m_text.m_start = {12, 11};
+        d.m_text.m_strText = CString("30");
+        d.m_text.m_dHeight = d.m_text.m_dWidth = 2.5;
+        d.m_aux[0].m_start = {0, 0};
+        d.m_aux[0].m_end = {0, 12};
+        d.m_aux[1].m_start = {30, 0};
+        d.m_aux[1].m_end = {30, 12};
+        d.m_points[0].m_nPenStyle = kJwwExtendedPoint;
+        d.m_points[0].m_nCode = 1;
+        d.m_points[0].m_dValue2 = 1;
+        d.m_nGLayer = 3;
+        d.m_line.m_nGLayer = 9;  // the parts' own groups do not count
+    }
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    ASSERT_EQ(ReadFixture(f, ctrl, canvas, "dims"), kJwwReadOk);
+    const auto dims = Figures(canvas, ftDim);
+    ASSERT_EQ(dims.size(), 1u);
+    const auto* dim = static_cast<TWexLinearDim*>(dims[0]);
+    EXPECT_EQ(dim->GetDimKind(), dkFree);
+    EXPECT_EQ(dim->Group, 3);
+    EXPECT_EQ(dim->Base.DimText, "30");
+    EXPECT_TRUE(Near(dim->Base.SecondPoint, 240, 148.5));
+    EXPECT_NEAR(dim->Base.Direction, 0, 1e-12);
+    EXPECT_TRUE(Near(dim->Part.DimLineEnd, 240, 158.5));
+    EXPECT_EQ(dim->Part.EndMark.Kind, 1);
+    EXPECT_DOUBLE_EQ(dim->Part.EndMark.Size, 7.6);
+    // Without the extended part: the dimension line and the text.
+    EXPECT_EQ(Figures(canvas, ftLine).size(), 1u);
+    const auto texts = Figures(canvas, ftText);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(static_cast<TWexText*>(texts[0])->Text, "30");
+    EXPECT_EQ(texts[0]->Group, 3);
+}
+
 TEST(JwwReader, BlockListOfOtherElementsEndsTheRead) {
     TJwwFixture f;
     f.Line(0, 0, 1, 0);
@@ -596,10 +639,19 @@ TEST(JwwWriter, EveryFigureKindWritesAndReadsBack) {
     EXPECT_EQ(ConverterCounts(path).at("status"), 0);
 }
 
-// The objects of a written file: (class name, curve number) in order, by the shared layout.
-std::vector<std::pair<std::string, std::uint32_t>> WrittenRecords(const std::string& Path) {
+struct TWritten {
+    std::string name;
+    std::uint32_t curve;
+    std::uint16_t flag;
+    std::uint8_t penStyle;
+    std::int32_t code;  // points: the mark code
+    DPoint start;       // lines and texts: the start; points: the point; solids: the first
+};
+
+// The objects of a written file in order, by the shared layout.
+std::vector<TWritten> WrittenObjects(const std::string& Path) {
     std::string bytes = testing::FileBytes(Path);
-    std::vector<std::pair<std::string, std::uint32_t>> out;
+    std::vector<TWritten> out;
     CJwwArchiveLock lock;
     CMemFile file(reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<unsigned>(bytes.size()));
     CArchive ar(&file, CArchive::load);
@@ -613,9 +665,27 @@ std::vector<std::pair<std::string, std::uint32_t>> WrittenRecords(const std::str
     jww::ReadObjectList(ar, list, false, {});
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
         const auto* d = static_cast<const CData*>(list.GetNext(pos));
-        out.emplace_back(d->GetRuntimeClass()->m_lpszClassName, d->m_lGroup);
+        TWritten w{d->GetRuntimeClass()->m_lpszClassName, d->m_lGroup, d->m_sFlg, d->m_nPenStyle, 0, {}};
+        if (const auto* l = dynamic_cast<const CDataSen*>(d)) w.start = l->m_start;
+        if (const auto* m = dynamic_cast<const CDataMoji*>(d)) w.start = m->m_start;
+        if (const auto* t = dynamic_cast<const CDataTen*>(d)) w.start = t->m_point, w.code = static_cast<std::int32_t>(t->m_nCode);
+        if (const auto* q = dynamic_cast<const CDataSolid*>(d)) w.start = q->m_points[0];
+        out.push_back(w);
     }
     return out;
+}
+
+std::vector<std::pair<std::string, std::uint32_t>> WrittenRecords(const std::string& Path) {
+    std::vector<std::pair<std::string, std::uint32_t>> out;
+    for (const TWritten& w : WrittenObjects(Path)) out.emplace_back(w.name, w.curve);
+    return out;
+}
+
+// The class names of a file's objects, in order.
+std::vector<std::string> Names(const std::vector<TWritten>& Objects) {
+    std::vector<std::string> names;
+    for (const TWritten& w : Objects) names.push_back(w.name);
+    return names;
 }
 
 TEST(JwwWriter, MultiPieceFiguresShareTheirOwnCurveNumber) {
@@ -734,6 +804,87 @@ TEST(JwwWriter, CodecEdgesOfStringsCountsAndClassIndexes) {
         EXPECT_EQ(counts.at("CDataSen"), 65533);
         EXPECT_EQ(counts.at("CDataEnko"), 2);
     }
+}
+
+TEST(JwwWriter, TextsWriteTheirFramesLeadersAndBalloons) {
+    TWexCanvas canvas;
+    TTextSeting setting;
+    setting.Base = TCharSetBase{1, 25, 25, 0, "ＭＳ ゴシック", 0};
+    setting.FrameFlags = 0x0C;  // underline and box
+    canvas.AddData(std::make_unique<TWexText>(TDataProps{0, 0, 3, 1, 0, 0}, MakeCood(10, 10, 0), "AB", setting, 0, 0),
+                   false);
+    setting.FrameFlags = 0;
+    const TCood leader[] = {{50, 50, 0}, {60, 60, 0}, {70, 60, 0}};
+    const TArrowRecord mark{3, 2.5, 0.3};
+    canvas.AddData(std::make_unique<TWexBalloon>(TDataProps{0, 1, 1, 2, 0, 0}, MakeCood(70, 60, 0), "C", setting,
+                                                 leader, mark, MakeCood(75, 62, 0), 4, 1, 0),
+                   false);
+    TWexFileCtrl ctrl;
+    const auto objects = WrittenObjects(WriteCanvas(canvas, ctrl, "texts"));
+    const std::vector<std::string> expected{"CDataMoji", "CDataSen", "CDataSen", "CDataSen", "CDataSen", "CDataSen",
+                                            "CDataMoji", "CDataSen", "CDataSen", "CDataTen", "CDataEnko"};
+    ASSERT_EQ(Names(objects), expected);
+    EXPECT_EQ(objects[0].penStyle, 1);  // texts are written with line type 1
+    EXPECT_EQ(objects[1].curve, 0u);    // the underline stands alone
+    for (int i = 2; i <= 5; ++i) EXPECT_EQ(objects[i].curve, 1u);  // the box is one curve
+    EXPECT_EQ(objects[9].code, 3);  // the leader's end mark at its first point
+    EXPECT_DOUBLE_EQ(objects[9].start.x, 50 - 148.5);
+}
+
+TEST(JwwWriter, DimensionsWriteTextLinesAndMarksWithTheirFlags) {
+    TWexCanvas canvas;
+    TDimBaseStruct base;
+    base.FirstPoint = MakeCood(10, 10, 0);
+    base.SecondPoint = MakeCood(40, 10, 0);
+    base.DimText = "30";
+    base.TextSetting.Base = TCharSetBase{1, 25, 25, 0, "ＭＳ ゴシック", 0};
+    TLinearDimPart part;
+    part.DimLineStart = MakeCood(10, 20, 0);
+    part.DimLineEnd = MakeCood(40, 20, 0);
+    part.Ext1 = {1, MakeCood(10, 10, 0), MakeCood(10, 22, 0)};
+    part.Arrow1Point = part.DimLineStart;
+    part.Arrow2Point = part.DimLineEnd;
+    part.EndMark = TArrowRecord{1, 3, 0.3};
+    canvas.AddData(std::make_unique<TWexLinearDim>(TDataProps{0, 0, 1, 1, 0, 0}, dkAligned, base, part), false);
+    TWexFileCtrl ctrl;
+    const auto objects = WrittenObjects(WriteCanvas(canvas, ctrl, "dims"));
+    ASSERT_EQ(Names(objects), (std::vector<std::string>{"CDataMoji", "CDataSen", "CDataSen", "CDataTen", "CDataTen"}));
+    EXPECT_EQ(objects[0].flag, 0x0010);
+    EXPECT_EQ(objects[1].flag, 0x2000);
+    EXPECT_EQ(objects[2].flag, 0x2000);
+    EXPECT_EQ(objects[3].flag, 0x0040);
+    EXPECT_EQ(objects[3].code, 1);
+}
+
+TEST(JwwWriter, CellTextsKeepAFixedInsetWhateverThePaper) {
+    // The same table on two papers: its text lands at the same place, one inset in from
+    // the cell's bottom-left corner.
+    std::vector<TCood> positions;
+    for (TPaperSize paper : {A0, A4}) {
+        TWexCanvas canvas;
+        canvas.SetPaperSize(paper);
+        std::vector<TCellRow> rows(1, TCellRow(1));
+        rows[0][0].Text = "x";
+        rows[0][0].CellByte = 1;  // no background
+        rows[0][0].TextSetting.Base = TCharSetBase{1, 25, 25, 0, "ＭＳ ゴシック", 0};
+        rows[0][0].TextSetting.Alignment = 1;
+        canvas.AddData(std::make_unique<TWexCellTable>(TDataProps{0, 0, 1, 1, 0, 0}, rows, 1, std::vector<double>{10},
+                                                       std::vector<double>{20}, MakeCood(30, 50, 0), 0, 0),
+                       false);
+        TWexFileCtrl ctrl;
+        const std::string path = WriteCanvas(canvas, ctrl, "cells");
+        TWexFileCtrl back;
+        TWexCanvas read;
+        ASSERT_EQ(ReadJwwFile(back, path, read), kJwwReadOk);
+        const auto texts = Figures(read, ftText);
+        ASSERT_EQ(texts.size(), 1u);
+        positions.push_back(static_cast<TWexText*>(texts[0])->Position);
+    }
+    // The cell runs from (30, 50) right 20 and down 10: bottom-left (30, 40).
+    EXPECT_NEAR(positions[0].X, 31, 1e-9);
+    EXPECT_NEAR(positions[0].Y, 41, 1e-9);
+    EXPECT_NEAR(positions[1].X, positions[0].X, 1e-9);
+    EXPECT_NEAR(positions[1].Y, positions[0].Y, 1e-9);
 }
 
 TEST(JwwWriter, ImagesAreEnclosedAndReferenced) {
