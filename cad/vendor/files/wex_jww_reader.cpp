@@ -101,6 +101,8 @@ private:
     void ReadBlocks(CArchive& Ar);
     void PlaceBlocks();
     void MergeSolids();
+    // The first solid of each curve, held for the merge, goes to the container unmerged.
+    void KeepFirstSolids();
     void ReadImages(CArchive& Ar);
     void MakeImages();
 
@@ -593,6 +595,12 @@ void TJwwReader::MergeSolids() {
     laterSolids_.clear();
 }
 
+void TJwwReader::KeepFirstSolids() {
+    for (auto& entry : firstSolids_) canvas_.AddData(std::move(entry.second), false);
+    firstSolids_.clear();
+    laterSolids_.clear();
+}
+
 void TJwwReader::ReadImages(CArchive& Ar) {
     SetProgressText("同梱画像の解凍中");
     if (Ar.GetRemainingBytes() == 0) return;
@@ -643,11 +651,15 @@ void TJwwReader::MakeImages() {
             record.FileName = JwwImageFileName(image->first);
             record.TransparentColor = canvas_.GetPenColor(0);
             record.Extra = 0;
-            auto picture = std::make_unique<platform::vcl::TPicture>();
-            picture->SetGraphic(image->second.get());
-            auto figure = TWexImage::Create(ref.Props, std::move(picture), record, true);
-            figure->RotateMove(ref.Start, 0, 0, ref.Angle);
-            canvas_.AddData(std::move(figure), false);
+            try {
+                auto picture = std::make_unique<platform::vcl::TPicture>();
+                picture->SetGraphic(image->second.get());
+                auto figure = TWexImage::Create(ref.Props, std::move(picture), record, true);
+                figure->RotateMove(ref.Start, 0, 0, ref.Angle);
+                canvas_.AddData(std::move(figure), false);
+            } catch (const platform::vcl::Exception&) {
+                // A picture the image figure cannot take: the reference yields nothing.
+            }
         }
         StepProgress(1);
     }
@@ -716,13 +728,14 @@ std::int32_t TJwwReader::Read(const std::string& FileName) {
             try {
                 ReadBlocks(ar);
             } catch (const TJwwBlocksEnded&) {
-                MergeSolids();
+                // Nothing after the block definitions is read: no placement, no merge.
+                KeepFirstSolids();
                 return kJwwReadOk;
             }
         } catch (...) {
             // The figures read so far stay in the container.
             CloseCurve(toCanvas);
-            MergeSolids();
+            KeepFirstSolids();
             throw;
         }
         PlaceBlocks();
@@ -730,7 +743,7 @@ std::int32_t TJwwReader::Read(const std::string& FileName) {
         ReadImages(ar);
         MakeImages();
         SetProgressPos(position());
-    } catch (const CArchiveException& e) {
+    } catch (const CArchiveException&) {
         throw platform::vcl::EReadError("JWWファイルを読み込めません: " + FileName);
     } catch (const CMemoryException&) {
         throw platform::vcl::EReadError("JWWファイルを読み込めません: " + FileName);

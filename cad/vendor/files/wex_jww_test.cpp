@@ -887,6 +887,52 @@ TEST(JwwWriter, CellTextsKeepAFixedInsetWhateverThePaper) {
     EXPECT_NEAR(positions[1].Y, positions[0].Y, 1e-9);
 }
 
+TEST(JwwWriter, SurveyPointsAndAreasAsTheirGroupShowsThem) {
+    struct Case {
+        std::uint8_t pointDisplay, areaDisplay;
+        std::vector<std::string> names;
+    };
+    // Mark shape 4: a cross marker and a horizontal line; texts 0 and 1 (number, name);
+    // the area: three sides of one curve and its lot name.
+    const Case cases[] = {
+        {0, 0, {"CDataTen", "CDataSen", "CDataMoji", "CDataMoji", "CDataTen", "CDataSen", "CDataMoji", "CDataMoji",
+                "CDataTen", "CDataSen", "CDataMoji", "CDataMoji", "CDataSen", "CDataSen", "CDataSen", "CDataMoji"}},
+        {1, 2, {"CDataTen", "CDataSen", "CDataTen", "CDataSen", "CDataTen", "CDataSen"}},
+        {2, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.pointDisplay));
+        TWexCanvas canvas;
+        TSurveySeting& setting = canvas.GetSurveySetting(1);
+        setting.PointDisplay = c.pointDisplay;
+        setting.AreaDisplay = c.areaDisplay;
+        setting.PointLabelShow = {1, 1, 0, 0};
+        setting.AreaLabelShow = {1, 0, 0, 0};
+        std::vector<TWexSurvey*> corners;
+        for (std::int32_t n = 1; n <= 3; ++n) {
+            TSurveyPtStruct point;
+            point.Number = n;
+            point.PointName = "P" + std::to_string(n);
+            point.MarkShape = 4;
+            point.MarkSize = 50;
+            point.Position = MakeCood(10.0 * n, 5.0 * (n % 2), 0);
+            auto figure = TWexSurvey::Create(TDataProps{1, 0, 1, 1, 0, 0}, point, &setting, false);
+            corners.push_back(figure.get());
+            canvas.AddData(std::move(figure), false);
+        }
+        TKakutiStruct lot;
+        lot.LotName = "L1";
+        canvas.AddData(TWexKakuti::Create(TDataProps{1, 0, 1, 1, 0, 0}, lot, corners, &setting, false), false);
+        TWexFileCtrl ctrl;
+        const auto objects = WrittenObjects(WriteCanvas(canvas, ctrl, "survey"));
+        EXPECT_EQ(Names(objects), c.names);
+        if (!objects.empty()) {
+            EXPECT_EQ(objects[0].code, -2);
+            EXPECT_EQ(objects[0].penStyle, 100);
+        }
+    }
+}
+
 TEST(JwwWriter, ImagesAreEnclosedAndReferenced) {
     TWexCanvas canvas;
     for (int i = 0; i < 2; ++i) {

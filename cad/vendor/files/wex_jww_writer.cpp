@@ -34,6 +34,7 @@
 #include "cad/vendor/model/wex_region.h"
 #include "cad/vendor/model/wex_sfigloc.h"
 #include "cad/vendor/model/wex_spline.h"
+#include "cad/vendor/model/wex_survey.h"
 #include "cad/vendor/model/wex_text.h"
 #include "cad/vendor/model/wex_textbox.h"
 #include "platform/files/files.h"
@@ -172,6 +173,12 @@ private:
     void MultiText(const TWexMultiText& M, std::uint16_t Flag);
     void CellTable(const TWexCellTable& T, std::uint16_t Flag);
     void Image(const TWexImage& I);
+    void Marker(const TDataProps& P, std::uint8_t Kind, double Size, double Angle, const TCood& At);
+    void SurveyPoint(const TWexSurvey& S);
+    void SurveyArea(const TWexKakuti& K);
+    template <class TFigure>
+    void SurveyTexts(const TFigure& F, const std::array<TTextSeting, 4>& Settings,
+                     const std::array<std::uint8_t, 4>& Show, bool AltFirst);
 
     TWexFileCtrl& ctrl_;
     const TWexCanvas& canvas_;
@@ -651,6 +658,74 @@ void TJwwWriter::Image(const TWexImage& I) {
     TextRecord(p, box[0], box[1], text, s, I.Angle, 0);
 }
 
+void TJwwWriter::Marker(const TDataProps& P, std::uint8_t Kind, double Size, double Angle, const TCood& At) {
+    TDataProps p = P;
+    p.LineType = Kind;
+    PointRecord(p, At, kJwwExtendedPoint, false, -static_cast<std::int32_t>(Kind), Angle, Size / 2.5, 0);
+}
+
+template <class TFigure>
+void TJwwWriter::SurveyTexts(const TFigure& F, const std::array<TTextSeting, 4>& Settings,
+                             const std::array<std::uint8_t, 4>& Show, bool AltFirst) {
+    TDataProps p;
+    F.GetProps(p);
+    for (int i = 0; i < 4; ++i) {
+        const std::string text = i == 0 && AltFirst ? std::string(F.GetText(4)) : std::string(F.GetText(i));
+        if (!Show[static_cast<std::size_t>(i)] || text.empty()) continue;
+        const TTextFrame& box = F.GetTextBox(i);
+        TextRecord(p, box[0], box[1], text, Settings[static_cast<std::size_t>(i)], F.GetTextAngle(i), 0);
+    }
+}
+
+void TJwwWriter::SurveyPoint(const TWexSurvey& S) {
+    const TSurveySeting& setting = canvas_.GetSurveySetting(S.Group);
+    const std::uint8_t kind = S.Record.PointKind;
+    if (setting.PointDisplay == 2 || (kind < setting.KindShow.size() && setting.KindShow[kind] == 0)) return;
+    TDataProps p;
+    S.GetProps(p);
+    const TCood at = S.Record.Position;
+    const double q = S.Record.MarkSize / 10.0;
+    const std::uint8_t shape = S.Record.MarkShape;
+    switch (shape) {
+    case 0: Marker(p, 3, 0.25, 0, at); break;
+    case 1: Marker(p, 4, q, 0, at); break;
+    case 2: Marker(p, 7, q, 0, at); break;
+    case 8: Marker(p, 6, q, 0, at); break;
+    case 9: Marker(p, 6, q, kPi, at); break;
+    case 10: Marker(p, 5, q, 0, at); break;
+    default:
+        if (shape > 10) {
+            Marker(p, 5, q, 0, at);
+            if (shape == 11) Marker(p, 4, q, 0, at);
+            if (shape == 12) Marker(p, 7, 1.4 * q, 0, at);
+        } else {
+            Marker(p, 2, q, 0, at);
+            if (shape == 4) LineRecord(p, TCood{at.X - q / 2, at.Y, 0}, TCood{at.X + q / 2, at.Y, 0}, 0);
+            if (shape == 5) LineRecord(p, TCood{at.X, at.Y - q / 2, 0}, TCood{at.X, at.Y + q / 2, 0}, 0);
+            if (shape == 6) Marker(p, 4, q, 0, at);
+            if (shape == 7) Marker(p, 2, 0.75 * q, 0, at);
+        }
+        break;
+    }
+    if (setting.PointDisplay == 0)
+        SurveyTexts(S, setting.PointLabelSettings, setting.PointLabelShow, setting.PointLabelFlag != 0);
+}
+
+void TJwwWriter::SurveyArea(const TWexKakuti& K) {
+    const TSurveySeting& setting = canvas_.GetSurveySetting(K.Group);
+    if (K.Visible == 0 || setting.AreaDisplay == 2) return;
+    TDataProps p;
+    K.GetProps(p);
+    std::vector<TCood> outline;
+    K.GetOutline(outline);
+    // The outline repeats its first corner at the end: its sides are the steps between.
+    if (outline.size() >= 2) {
+        outline.pop_back();
+        Points(p, outline, true, 0);
+    }
+    SurveyTexts(K, setting.AreaLabelSettings, setting.AreaLabelShow, false);
+}
+
 void TJwwWriter::Figure(const TWexData& F, std::uint16_t Flag) {
     if (F.Deleted()) return;
     TDataProps p;
@@ -867,6 +942,22 @@ void TJwwWriter::Write(const std::string& FileName) {
                 const int n = canvas_.GetLayerDataCount(kind, group, false, layer);
                 for (int i = 0; i < n; ++i) {
                     if (const TWexData* f = canvas_.GetLayerData(kind, group, i, layer)) Figure(*f, 0);
+                    StepProgress(1);
+                }
+            }
+        }
+        for (std::uint8_t kind : {ftSurveyPt, ftSurveyArea}) {
+            for (int l = 0; l < kFileLayers; ++l) {
+                const auto layer = static_cast<std::uint8_t>(l);
+                const int n = canvas_.GetLayerDataCount(kind, group, false, layer);
+                for (int i = 0; i < n; ++i) {
+                    const TWexData* f = canvas_.GetLayerData(kind, group, i, layer);
+                    if (f != nullptr && !f->Deleted()) {
+                        if (kind == ftSurveyPt)
+                            SurveyPoint(static_cast<const TWexSurvey&>(*f));
+                        else
+                            SurveyArea(static_cast<const TWexKakuti&>(*f));
+                    }
                     StepProgress(1);
                 }
             }
