@@ -6,10 +6,12 @@
 
 #include "cad/vendor/files/wex_file_dialogs.h"
 #include "cad/vendor/files/wex_format.h"
+#include "cad/vendor/files/wex_gzip_bitmap.h"
 #include "cad/vendor/files/wex_jww.h"
 #include "cad/vendor/files/wex_sxf.h"
 #include "cad/vendor/model/wex_canvas.h"
 #include "cad/vendor/model/wex_data.h"
+#include "cad/vendor/model/wex_image.h"
 #include "platform/files/files.h"
 #include "platform/ui/message_sink.h"
 #include "platform/vcl/rtl/file_names.h"
@@ -87,7 +89,12 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 
 }  // namespace
 
-TWexFileCtrl::TWexFileCtrl() = default;
+TWexFileCtrl::TWexFileCtrl() {
+    // Turned images keep their working bitmap as a gzip member, as the vendor files do.
+    TCompressedBitmapCodec& codec = CompressedBitmapCodec();
+    if (!codec.Read) codec.Read = ReadGzipBitmap;
+    if (!codec.Write) codec.Write = WriteGzipBitmap;
+}
 TWexFileCtrl::~TWexFileCtrl() = default;
 
 void TWexFileCtrl::OpenStream(const std::string& Path, std::uint16_t Mode) {

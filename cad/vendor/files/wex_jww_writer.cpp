@@ -636,6 +636,8 @@ void TJwwWriter::CellTable(const TWexCellTable& T, std::uint16_t Flag) {
 }
 
 void TJwwWriter::Image(const TWexImage& I) {
+    // An image without a picture has nothing to enclose.
+    if (!I.Bitmap && !(I.Picture && I.Picture->Graphic())) return;
     const std::string enclosed = JwwImageName(static_cast<int>(images_.size()));
     images_.push_back(&I);
     const std::string name = enclosed.substr(0, enclosed.size() - 3);
