@@ -2,6 +2,7 @@
 // elements into figures (consecutive lines of one curve into polylines, solids into
 // filled areas merged per curve), block definitions into composite figures placed at
 // every insertion, and image references into images built from the enclosed pictures.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -50,6 +51,8 @@ using platform::vcl::TMemoryStream;
 constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr char kSolidName[] = "JwwSolid";
 constexpr char kFontName[] = "ＭＳ ゴシック";
+constexpr std::uint64_t kMinPlacedMembers = 100000;
+constexpr std::uint64_t kPlacedMembersPerByte = 4;
 
 struct TInsertion {
     TCood Point;
@@ -109,6 +112,7 @@ private:
     TWexFileCtrl& ctrl_;
     TWexCanvas& canvas_;
     std::uint32_t version_ = 0;
+    std::uint64_t fileSize_ = 0;
     double halfWidth_ = 0, halfHeight_ = 0, factor_ = 1;
     std::array<std::int32_t, 10> printerColours_{};
     std::array<double, 10> pointRadii_{};
@@ -562,6 +566,10 @@ void TJwwReader::ReadBlocks(CArchive& Ar) {
 }
 
 void TJwwReader::PlaceBlocks() {
+    // Every insertion copies its block: a small file of many insertions of a large block
+    // would multiply without end. The copies stay within a budget that grows with the
+    // file; insertions beyond it are left out.
+    std::uint64_t budget = std::max<std::uint64_t>(kMinPlacedMembers, kPlacedMembersPerByte * fileSize_);
     for (const TInsertion& ins : insertions_) {
         // A block number that names no definition, and a scale that would flatten the
         // block or blow it up, leave the insertion out.
@@ -569,6 +577,9 @@ void TJwwReader::PlaceBlocks() {
         if (!std::isfinite(ins.ScaleX) || !std::isfinite(ins.ScaleY) || IsZero(ins.ScaleX) || IsZero(ins.ScaleY) ||
             !std::isfinite(ins.Angle))
             continue;
+        const auto members = static_cast<std::uint64_t>(static_cast<TWexSfigloc&>(*blocks_[ins.Number]).GetChildCount());
+        if (members > budget) break;
+        budget -= members;
         std::unique_ptr<TWexData> copy;
         blocks_[ins.Number]->Clone(copy, true, true);
         copy->Scale(ins.ScaleX, ins.ScaleY);
@@ -694,6 +705,7 @@ std::int32_t TJwwReader::Read(const std::string& FileName) {
         bytes.resize(static_cast<std::size_t>(size));
         if (size > 0) stream->ReadBuffer(bytes.data(), size);
     }
+    fileSize_ = bytes.size();
     SetProgressMax(static_cast<int>(std::min<std::size_t>(bytes.size(), 0x7FFFFFFF)));
     if (bytes.size() < 8 || std::memcmp(bytes.data(), jww::kJwwSignature, 8) != 0) return kJwwNotThisFormat;
 

@@ -52,9 +52,12 @@ std::int32_t ReadFixture(const TJwwFixture& F, TWexFileCtrl& Ctrl, TWexCanvas& C
 bool Near(const TCood& P, double X, double Y) { return std::fabs(P.X - X) < 1e-9 && std::fabs(P.Y - Y) < 1e-9; }
 
 // The converter's own reading of a file: its class counts, by the JWW converter's info tool.
-std::map<std::string, long> ConverterCounts(const std::string& Path) {
+// With Roundtrip the converter also turns the file into its figure, writes that and reads
+// it back, and the counts are those of its copy.
+std::map<std::string, long> ConverterCounts(const std::string& Path, bool Roundtrip = false) {
     std::map<std::string, long> counts;
-    const std::string command = std::string(VT_JWW_INFO) + " '" + Path + "' 2>&1";
+    const std::string command =
+        std::string(VT_JWW_INFO) + (Roundtrip ? " --roundtrip" : "") + " '" + Path + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return counts;
     char line[512];
@@ -443,6 +446,28 @@ TEST(JwwReader, DimensionsWithAndWithoutTheirExtendedPart) {
     EXPECT_EQ(texts[0]->Group, 3);
 }
 
+TEST(JwwReader, PlacementsStayWithinABudgetOfTheFileSize) {
+    // A block of 1,000 lines inserted 2,000 times would make 2 million lines out of a
+    // file of 170 kB: the insertions stop once the copies outgrow the file.
+    TJwwFixture f;
+    auto& block = f.Block("大", 0);
+    for (int i = 0; i < 1000; ++i) {
+        auto* member = new CDataSen;
+        member->m_end = {1, 1 + i};
+        block.m_elements.AddTail(member);
+    }
+    for (int i = 0; i < 2000; ++i) f.Insert(i, 0, 1, 1, 0, 0);
+    const std::string bytes = f.Bytes();
+    const std::string path = SaveBytes(testing::ScratchFolder("jww_budget"), "b.jww", bytes);
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    ASSERT_EQ(ReadJwwFile(ctrl, path, canvas), kJwwReadOk);
+    const auto placed = Figures(canvas, ftSfigloc).size();
+    EXPECT_GE(placed, 100u);
+    EXPECT_LT(placed, 2000u);
+    EXPECT_LE(placed * 1000, 4 * bytes.size());
+}
+
 TEST(JwwReader, BlockListOfOtherElementsEndsTheRead) {
     TJwwFixture f;
     f.Line(0, 0, 1, 0);
@@ -637,6 +662,9 @@ TEST(JwwWriter, EveryFigureKindWritesAndReadsBack) {
     EXPECT_FALSE(Figures(read, ftFillArea).empty());
     EXPECT_FALSE(Figures(read, ftEllipseArc).empty());
     EXPECT_EQ(ConverterCounts(path).at("status"), 0);
+    const auto copy = ConverterCounts(path, true);
+    EXPECT_EQ(copy.at("status"), 0);
+    EXPECT_GT(copy.at("CDataSen"), 10);
 }
 
 struct TWritten {
