@@ -629,11 +629,12 @@ void TJwwReader::ReadImages(CArchive& Ar) {
         Ar.EnsureRead(data.Memory(), size);
         data.SetPosition(0);
         std::string name = stored.str();
-        const std::size_t gz = name.find(".gz");
+        // ".gz" in any case marks a compressed picture; the name drops it.
+        const std::string plain = ReplaceAllText(name, ".gz", "");
         try {
             std::unique_ptr<platform::vcl::TBitmap> bitmap;
-            if (gz != std::string::npos) {
-                name = name.substr(0, gz);
+            if (plain != name) {
+                name = plain;
                 bitmap = ReadGzipBitmap(&data);
             } else {
                 bitmap = std::make_unique<platform::vcl::TBitmap>();

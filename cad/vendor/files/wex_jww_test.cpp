@@ -507,13 +507,25 @@ TEST(JwwReader, ImageReferencesTakeTheEnclosedPictures) {
     f.Text(10, 20, "^@BM%temp%a_jpg.bmp,abc,80");   // no number: left out
     f.Text(10, 20, "^@BM%temp%a_jpg.bmp,120");      // no height: left out
     f.Text(10, 20, "^@BM%temp%missing.bmp,120,80");  // not enclosed: nothing
+    // A plain picture, and one whose mark of compression is in capitals.
+    f.Text(0, 0, "^@BM%temp%b.bmp,10,10");
+    f.Text(0, 0, "^@BM%temp%c_png.bmp, 10 , 5");
     f.images.emplace_back("a_jpg.bmp.gz", BitmapBytes(30, 20, true));
+    f.images.emplace_back("b.bmp", BitmapBytes(10, 10, false));
+    f.images.emplace_back("c_png.bmp.GZ", BitmapBytes(20, 10, true));
+    f.images.emplace_back("broken.bmp.gz", "not a gzip member");
     TWexFileCtrl ctrl;
     TWexCanvas canvas;
     ASSERT_EQ(ReadFixture(f, ctrl, canvas, "images"), kJwwReadOk);
     const auto images = Figures(canvas, ftImage);
-    ASSERT_EQ(images.size(), 1u);
-    const auto* image = static_cast<TWexImage*>(images[0]);
+    ASSERT_EQ(images.size(), 3u);
+    std::set<std::string> names;
+    for (TWexData* i : images) names.insert(static_cast<TWexImage*>(i)->FileName);
+    EXPECT_EQ(names, (std::set<std::string>{"a.jpg", "b", "c.png"}));
+    const TWexImage* image = nullptr;
+    for (TWexData* i : images)
+        if (static_cast<TWexImage*>(i)->FileName == "a.jpg") image = static_cast<TWexImage*>(i);
+    ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->FileName, "a.jpg");
     EXPECT_NEAR(image->TopLeft.X, 220, 1e-9);
     EXPECT_NEAR(image->BottomRight.X, 340, 1e-9);
