@@ -973,6 +973,30 @@ TEST(JwwWriter, SurveyPointsAndAreasAsTheirGroupShowsThem) {
     }
 }
 
+TEST(JwwWriter, CellBackgroundsAndBordersInTheirOrder) {
+    TWexCanvas canvas;
+    std::vector<TCellRow> rows(2, TCellRow(1));
+    for (auto& row : rows) {
+        TCellRange& cell = row[0];
+        cell.CellValue = 0x00FFFF;
+        for (int b : {0, 1, 2, 3}) cell.Borders[static_cast<std::size_t>(b)] = TCellBorder{1, 1, 1, 0};
+    }
+    rows[0][0].Text = "a";
+    rows[0][0].TextSetting.Base = TCharSetBase{1, 25, 25, 0, "ＭＳ ゴシック", 0};
+    canvas.AddData(std::make_unique<TWexCellTable>(TDataProps{0, 0, 1, 1, 0, 0}, rows, 1, std::vector<double>{10, 10},
+                                                   std::vector<double>{20}, MakeCood(30, 50, 0), 0, 0),
+                   false);
+    TWexFileCtrl ctrl;
+    const auto objects = WrittenObjects(WriteCanvas(canvas, ctrl, "borders"));
+    // Row 1: background, top, left, text, right; row 2 (the last): its bottom as well.
+    const std::vector<std::string> expected{"CDataSolid", "CDataSen", "CDataSen", "CDataMoji", "CDataSen",
+                                            "CDataSolid", "CDataSen", "CDataSen", "CDataSen", "CDataSen"};
+    ASSERT_EQ(Names(objects), expected);
+    EXPECT_DOUBLE_EQ(objects[0].start.x, 30 - 148.5);
+    EXPECT_DOUBLE_EQ(objects[0].start.y, 50 - 105);
+    EXPECT_DOUBLE_EQ(objects[5].start.y, 40 - 105);
+}
+
 TEST(JwwWriter, ImagesAreEnclosedAndReferenced) {
     TWexCanvas canvas;
     for (int i = 0; i < 2; ++i) {

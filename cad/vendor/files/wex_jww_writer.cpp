@@ -554,17 +554,7 @@ void TJwwWriter::CellTable(const TWexCellTable& T, std::uint16_t Flag) {
                 T.GetProps(p);
                 const std::uint32_t saved = curveNow_;
                 curveNow_ = 0;
-                auto d = std::make_unique<CDataSolid>();
-                Common(*d, p, 0);
-                d->m_nPenStyle = 0;
-                d->m_nPenColor = kJwwRgbPen;
-                d->m_nPenWidth = 0;
-                d->m_points[0] = Out(C);
-                d->m_points[1] = Out(Tp);
-                d->m_points[2] = Out(E);
-                d->m_points[3] = Out(B);
-                d->m_nColor = static_cast<std::uint32_t>(cell.CellValue);
-                Put(std::move(d));
+                SolidRecord(p, {C, Tp, E, B}, false, static_cast<COLORREF>(cell.CellValue));
                 curveNow_ = saved;
             }
             border(cell.Borders[2], C, Tp);
