@@ -599,6 +599,62 @@ TEST(JwwWriter, EmptyDrawingIsHeadAndThreeZeroCounts) {
     EXPECT_EQ(ConverterCounts(path).at("status"), 0);
 }
 
+TEST(JwwWriter, HeadCarriesTheFileParametersAndTheFixedTables) {
+    TWexCanvas canvas;
+    canvas.SetPaperSize(A2A);
+    TWexFileCtrl ctrl;
+    TFileParamStruct& p = ctrl.FileParams;
+    // 33 bytes whose 32nd is a lead byte: broken after byte 31.
+    p.Title = std::string(31, 'a') + "図b";
+    p.GroupStates[4] = 3;
+    p.LayerStates[4][7] = 3;
+    p.GroupScales[4] = 0.01;
+    p.TextStyles.clear();
+    auto style = std::make_unique<TCharSet>();
+    style->Base = TCharSetBase{1, 35, 30, 5, "ＭＳ ゴシック", 0};
+    p.TextStyles.push_back(std::move(style));
+    const std::string path = WriteCanvas(canvas, ctrl, "head");
+    EXPECT_EQ(p.Point3.X, 1682);
+    EXPECT_EQ(p.Point3.Y, 1189);
+    std::string bytes = testing::FileBytes(path);
+    CJwwArchiveLock lock;
+    CMemFile file(reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<unsigned>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    char sig[8];
+    ar.EnsureRead(sig, 8);
+    JwwHead h;
+    ar >> h.Version >> h.Memo >> h.PaperSize;
+    jww::PassHeadRows(ar, h);
+    EXPECT_EQ(h.Version, 700u);
+    EXPECT_EQ(h.Memo.str(), std::string(31, 'a') + "\r\n" + "図b\r\n");
+    EXPECT_EQ(h.PaperSize, 8u);
+    EXPECT_EQ(h.WriteGroup, 4u);
+    EXPECT_EQ(h.Groups[4].WriteLayer, 7u);
+    EXPECT_DOUBLE_EQ(h.Groups[4].Scale, 100);
+    EXPECT_EQ(h.ValuesA[0], 1682);
+    EXPECT_EQ(h.ValuesA[1], 1189);
+    EXPECT_EQ(h.WordsA[0], 40u);
+    EXPECT_EQ(h.ScreenPens[7].Color, 0x808000u);  // RGB(0, 128, 128)
+    EXPECT_EQ(h.PrinterPens[3].Width, 4u);
+    EXPECT_DOUBLE_EQ(h.PrinterPens[3].Radius, 0.5);
+    const std::uint32_t type13[5] = {0xCCB2B32A, 2, 5, 2, 15};
+    EXPECT_TRUE(std::equal(std::begin(type13), std::end(type13), h.LineTypes11[2]));
+    EXPECT_EQ(h.Switches[2], 1u);
+    EXPECT_EQ(h.Switches[10], 10u);
+    EXPECT_EQ(h.ExtPrinterPens[1].Name.str(), "black");
+    EXPECT_EQ(h.ExtPrinterPens[20].Color, 0xC0C0C0u);
+    EXPECT_EQ(h.ExtLineDefs[5].Name.str(), "long dashed double-dotted");
+    EXPECT_EQ(h.ExtLineDefs[5].Segments, 6u);
+    EXPECT_DOUBLE_EQ(h.ExtLineDefs[5].Pitch[4], 0.25);
+    EXPECT_EQ(h.ExtLineTypes[17][1], 32u);
+    EXPECT_DOUBLE_EQ(h.TextKinds[0].Values[1], 3.5);
+    EXPECT_DOUBLE_EQ(h.TextBlock1[0], 3.0);
+    EXPECT_EQ(h.TextKinds[0].Word, 1u);
+    // The setting word 100 stands after the groups and 20 reserved words.
+    const std::size_t at = 8 + 4 + 1 + h.Memo.str().size() + 4 + 4 + 16 * 148 + 20 * 4;
+    EXPECT_EQ(bytes.substr(at, 4), std::string("\x64\x00\x00\x00", 4));
+}
+
 TEST(JwwWriter, FiguresReadBackOnEveryPaperInOursAndInTheConverter) {
     for (TPaperSize paper : {A0, A1, A2, A3, A4, A2A, A3A, A4A, A5A}) {
         SCOPED_TRACE(static_cast<int>(paper));
