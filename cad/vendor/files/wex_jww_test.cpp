@@ -564,6 +564,21 @@ TEST(JwwReader, DamagedFilesRaiseReadErrorsWithoutHugeAllocations) {
         b[b.size() - 4] = '\x7F';  // the top byte of the byte count before "abc"
         cases.push_back({"image", b});
     }
+    // The second element names the first again (object index 2): the reader has freed
+    // the first by then.
+    {
+        TJwwFixture g;
+        g.imageSection = false;
+        g.Line(0, 0, 1, 0);
+        std::string b = g.Bytes();
+        b.resize(b.size() - 2);  // the block count
+        // The count stands before the new-class tag, the schema, the name and the line.
+        const std::size_t count = b.size() - (2 + 2 + 2 + 8 + 47) - 2;
+        ASSERT_EQ(b.substr(count, 4), std::string("\x01\x00\xFF\xFF", 4));
+        b[count] = 2;
+        b += std::string("\x02\x00\x00\x00", 4);  // the reference, then a block count 0
+        cases.push_back({"reference", b});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = SaveBytes(folder, std::string(c.name) + ".jww", c.bytes);
