@@ -86,9 +86,14 @@ TEST(JwwReader, SamplesGiveTheirPaperLayersAndElements) {
     struct Case {
         const char* file;
         TPaperSize paper;
+        double scale0;      // group 0: 1:100 or 1:200
+        int layer;          // a layer of group 0 and its name (none: -1)
+        const char* name;
     };
-    const Case cases[] = {{"Test1.jww", A2}, {"Test2.jww", A2}, {"Test3.jww", A2}, {"Test4.jww", A2},
-                          {"Test5.jww", A1}, {"Test6.jww", A2}, {"Test7.jww", A3}};
+    const Case cases[] = {{"Test1.jww", A2, 0.01, 12, "#lv1.500"}, {"Test2.jww", A2, 0.01, 5, "切妻屋根"},
+                          {"Test3.jww", A2, 0.005, -1, ""},        {"Test4.jww", A2, 0.005, -1, ""},
+                          {"Test5.jww", A1, 0.005, 1, "2Fﾍﾞﾗﾝﾀﾞ"}, {"Test6.jww", A2, 0.005, 1, "タイトル"},
+                          {"Test7.jww", A3, 0.005, 1, "南棟塔屋"}};
     if (std::string(VT_JWW_SAMPLES_DIR).empty()) GTEST_SKIP() << "no sample folder";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -97,6 +102,8 @@ TEST(JwwReader, SamplesGiveTheirPaperLayersAndElements) {
         TWexCanvas canvas;
         ASSERT_EQ(ctrl.OpenDrawingFile(path, canvas, 1), kJwwReadOk);
         EXPECT_EQ(canvas.GetPaperSize(), c.paper);
+        EXPECT_DOUBLE_EQ(ctrl.FileParams.GroupScales[0], c.scale0);
+        if (c.layer >= 0) EXPECT_EQ(ctrl.FileParams.LayerNames[c.layer], c.name);
         // Every figure sits on one of the 16 layers of a group, and the layer names of the
         // file reach the file parameters.
         for (std::uint8_t kind : {ftLine, ftPolyline, ftText, ftMarker, ftCircle, ftArc})
