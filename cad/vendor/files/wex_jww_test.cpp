@@ -740,6 +740,30 @@ TEST(JwwWriter, FiguresReadBackOnEveryPaperInOursAndInTheConverter) {
     }
 }
 
+TEST(JwwWriter, EllipsesAndEllipticArcsKeepTheirAngles) {
+    TWexCanvas canvas;
+    const TDataProps props{0, 0, 1, 1, 0, 0};
+    canvas.AddData(std::make_unique<TWexEllipse>(props, MakeCood(50, 50, 0), 10, 0.4, 0.3), false);
+    // Direction angles from the ellipse's axis, across the axis end at 0.
+    canvas.AddData(std::make_unique<TWexEllipseArc>(props, MakeCood(80, 50, 0), 10, 0.5, 0.2, 5.5, 1.0, 0), false);
+    TWexFileCtrl ctrl;
+    const std::string path = WriteCanvas(canvas, ctrl, "ellipses");
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadJwwFile(back, path, read), kJwwReadOk);
+    const auto ellipses = Figures(read, ftEllipse);
+    ASSERT_EQ(ellipses.size(), 1u);
+    const auto* e = static_cast<TWexEllipse*>(ellipses[0]);
+    EXPECT_DOUBLE_EQ(e->Flatness, 0.4);
+    EXPECT_DOUBLE_EQ(e->Rotation, 0.3);
+    const auto arcs = Figures(read, ftEllipseArc);
+    ASSERT_EQ(arcs.size(), 1u);
+    const auto* a = static_cast<TWexEllipseArc*>(arcs[0]);
+    EXPECT_NEAR(NormalizeRadians(a->StartAngle), 5.5, 1e-9);
+    EXPECT_NEAR(NormalizeRadians(a->EndAngle), 1.0, 1e-9);
+    EXPECT_TRUE(Near(a->Centre, 80, 50));
+}
+
 TEST(JwwWriter, EveryFigureKindWritesAndReadsBack) {
     TWexCanvas canvas;
     testing::AddEveryFigureKind(canvas);
