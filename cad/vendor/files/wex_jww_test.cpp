@@ -886,6 +886,56 @@ TEST(JwwWriter, FilledAreasWriteSolidsAndKeepTheirOutline) {
     }
 }
 
+TEST(JwwWriter, HatchLinesAreFlaggedAndTheOutlineIsNot) {
+    TWexCanvas canvas;
+    auto square = Square(1, platform::vcl::bsSolid);
+    THatchStruct pattern;
+    pattern.Kind = wex_2Line;
+    pattern.LineCount = 1;
+    pattern.Spacings = {2, 0, 0, 0};
+    pattern.Angles = {0, 0, 0, 0};
+    auto hatch = TWexHatch::Create(TDataProps{0, 0, 1, 1, 0, 0}, square->Region, pattern, "");
+    const int generated = hatch->GetHatchLineCount();
+    ASSERT_GT(generated, 0);
+    canvas.AddData(std::move(hatch), false);
+    TWexFileCtrl ctrl;
+    const auto objects = WrittenObjects(WriteCanvas(canvas, ctrl, "hatch"));
+    int flagged = 0, plain = 0;
+    for (const TWritten& w : objects) {
+        ASSERT_EQ(w.name, "CDataSen");
+        (w.flag == 0x0020 ? flagged : plain) += 1;
+    }
+    EXPECT_EQ(flagged, generated);
+    EXPECT_EQ(plain, 4);
+}
+
+TEST(JwwWriter, CompositeMembersTakeItsGroupLayerAndMemberFlags) {
+    TWexCanvas canvas;
+    TWexDataList members;
+    members.push_back(std::make_unique<TWexLine>(TDataProps{0, 0, 1, 1, 0, 0}, MakeCood(0, 0, 0), MakeCood(3, 3, 0),
+                                                 nullptr, nullptr));
+    members.push_back(std::make_unique<TWexCircle>(TDataProps{0, 0, 1, 1, 0, 0}, MakeCood(5, 5, 0), 2));
+    members.push_back(Square(1, platform::vcl::bsSolid));
+    const TCood at[] = {{0, 0, 0}, {0, 0, 0}};
+    canvas.AddData(TWexSfigloc::Create(TDataProps{3, 9, 1, 1, 0, 0}, 0, "部品", 1, at, std::move(members), false),
+                   false);
+    TWexFileCtrl ctrl;
+    const auto objects = WrittenObjects(WriteCanvas(canvas, ctrl, "composite"));
+    std::map<std::string, std::set<std::uint16_t>> flags;
+    for (const TWritten& w : objects) flags[w.name].insert(w.flag);
+    EXPECT_EQ(flags["CDataEnko"], std::set<std::uint16_t>{0x0010});
+    EXPECT_EQ(flags["CDataSolid"], std::set<std::uint16_t>{0});
+    // The member line, and the filled area's outline with flag 0.
+    EXPECT_EQ(flags["CDataSen"], (std::set<std::uint16_t>{0, 0x0800}));
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadJwwFile(back, WriteCanvas(canvas, ctrl, "composite2"), read), kJwwReadOk);
+    const auto circles = Figures(read, ftCircle);
+    ASSERT_EQ(circles.size(), 1u);
+    EXPECT_EQ(circles[0]->Group, 3);
+    EXPECT_EQ(circles[0]->Layer, 9);
+}
+
 TEST(JwwWriter, AreaThatCannotBeCutKeepsItsOutline) {
     // A counter-clockwise ring has no ear to cut: no solid, but its four sides.
     TWexCanvas canvas;
