@@ -1048,6 +1048,30 @@ TEST(JwwWriter, DimensionsWriteTextLinesAndMarksWithTheirFlags) {
     EXPECT_EQ(objects[3].code, 1);
 }
 
+TEST(JwwWriter, MultiLineTextsGiveOneTextPerLine) {
+    TWexCanvas canvas;
+    TMultiTextStruct data;
+    data.Size = 25;
+    data.FontName = "ＭＳ ゴシック";
+    std::vector<TMultiTextLine> lines{{"AB", MakeCood(10, 20, 0)}, {std::string("C\x1b" "C255;D"), MakeCood(10, 16, 0)}};
+    canvas.AddData(std::make_unique<TWexMultiText>(TDataProps{0, 0, 3, 1, 0, 0}, data, lines), false);
+    TWexFileCtrl ctrl;
+    const std::string path = WriteCanvas(canvas, ctrl, "multitext");
+    const auto objects = WrittenObjects(path);
+    ASSERT_EQ(Names(objects), (std::vector<std::string>{"CDataMoji", "CDataMoji"}));
+    EXPECT_EQ(objects[0].penStyle, 1);
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadJwwFile(back, path, read), kJwwReadOk);
+    std::set<std::string> texts;
+    for (TWexData* t : Figures(read, ftText)) {
+        texts.insert(static_cast<TWexText*>(t)->Text);
+        EXPECT_TRUE(static_cast<TWexText*>(t)->FontName.empty());
+    }
+    // The escape sequence is not written.
+    EXPECT_EQ(texts, (std::set<std::string>{"AB", "CD"}));
+}
+
 TEST(JwwWriter, CellTextsKeepAFixedInsetWhateverThePaper) {
     // The same table on two papers: its text lands at the same place, one inset in from
     // the cell's bottom-left corner.
