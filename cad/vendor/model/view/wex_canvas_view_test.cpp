@@ -225,6 +225,26 @@ TEST(WexCanvasView, WidgetShowsTheViewOffscreen) {
     EXPECT_GT(w.View().Zoom(), fitted);
 }
 
+TEST(WexCanvasView, WidgetTellsItsCreationOnceAndPassesItsParentsColour) {
+    TWexCanvas c;
+    QWidget parent;
+    QPalette palette = parent.palette();
+    palette.setColor(QPalette::Window, QColor(10, 20, 30));
+    parent.setPalette(palette);
+    auto* w = new TWexCanvasWidget(c, &parent);
+    w->View().ParentColor = true;
+    int created = 0;
+    w->View().OnCreate = [&](TWexCanvasView*) { ++created; };
+    parent.resize(200, 100);
+    parent.show();
+    QApplication::processEvents();
+    w->hide();
+    w->show();
+    QApplication::processEvents();
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(w->View().Color, static_cast<COLORREF>(RGB(10, 20, 30)));
+}
+
 TEST(WexCanvasView, AutomaticDragStartsOnALeftPressAndDropsWhereAccepted) {
     TWexCanvas c;
     TWexCanvasView v(c, 297, 210);
