@@ -70,6 +70,43 @@ struct TImageReference {
 // Where the figures of one list go: the container, or the members of a block.
 using TFigureSink = std::function<void(std::unique_ptr<TWexData>)>;
 
+// The solids of one list that share a curve number: the first of each name waits for the
+// merge, the later ones join it then.
+class TSolidMerge {
+public:
+    void Add(std::unique_ptr<TWexFillArea> Area) {
+        const std::string name = Area->FillName;
+        if (index_.emplace(name, first_.size()).second)
+            first_.push_back(std::move(Area));
+        else
+            later_.emplace(name, std::move(Area));
+    }
+    // Each first solid, with the later ones of its name that join it when Merge is set,
+    // goes to Sink; the rest are freed.
+    void Flush(const TFigureSink& Sink, bool Merge) {
+        for (auto& first : first_) {
+            if (Merge) {
+                auto range = later_.equal_range(first->FillName);
+                std::vector<std::unique_ptr<TWexFillArea>> work;
+                for (auto it = range.first; it != range.second; ++it) work.push_back(std::move(it->second));
+                later_.erase(range.first, range.second);
+                // Taken from the end of the list backwards.
+                std::reverse(work.begin(), work.end());
+                if (!work.empty()) TWexFillArea::MergeNeighbours(*first, work);
+            }
+            Sink(std::move(first));
+        }
+        first_.clear();
+        index_.clear();
+        later_.clear();
+    }
+
+private:
+    std::vector<std::unique_ptr<TWexFillArea>> first_;
+    std::map<std::string, std::size_t> index_;
+    std::multimap<std::string, std::unique_ptr<TWexFillArea>> later_;
+};
+
 class TJwwReader {
 public:
     TJwwReader(TWexFileCtrl& Ctrl, TWexCanvas& Canvas) : ctrl_(Ctrl), canvas_(Canvas) {}
@@ -90,9 +127,9 @@ private:
     void CommonProps(const CData& D, bool LineTypeMapped);
     void MapColour(std::uint16_t PenColour);
     void CloseCurve(const TFigureSink& Sink);
-    // One element of a list; the figure it yields goes to Sink. Top level: solids of a
-    // curve are held for the merge.
-    void ReadElement(const CData& D, const TFigureSink& Sink, bool TopLevel);
+    // One element of a list; the figure it yields goes to Sink, a solid of a curve to the
+    // list's merge.
+    void ReadElement(const CData& D, const TFigureSink& Sink, TSolidMerge& Solids);
     std::unique_ptr<TWexData> Figure(const CData& D, const TFigureSink& Sink);
     std::unique_ptr<TWexData> CircleFigure(const CDataEnko& E);
     std::unique_ptr<TWexData> MarkerFigure(const CDataTen& T);
@@ -103,9 +140,9 @@ private:
     TTextSeting TextSetting(const CDataMoji& M) const;
     void ReadBlocks(CArchive& Ar);
     void PlaceBlocks();
-    void MergeSolids();
-    // The first solid of each curve, held for the merge, goes to the container unmerged.
-    void KeepFirstSolids();
+    // The solids of the drawing's curves, merged (or, when the read ended early, the
+    // first of each curve as it is) into the container.
+    void FlushSolids(bool Merge);
     void ReadImages(CArchive& Ar);
     void MakeImages();
 
@@ -125,10 +162,7 @@ private:
     std::uint32_t previousCurve_ = 0;
     std::vector<TInsertion> insertions_;
     std::vector<std::unique_ptr<TWexData>> blocks_;  // none for an empty definition
-    // Solids of a curve: the first of each name waits for the merge, the later ones with it.
-    std::vector<std::pair<std::string, std::unique_ptr<TWexFillArea>>> firstSolids_;
-    std::map<std::string, std::size_t> firstSolidIndex_;
-    std::multimap<std::string, std::unique_ptr<TWexFillArea>> laterSolids_;
+    TSolidMerge solids_;
     std::vector<TImageReference> references_;
     std::map<std::string, std::unique_ptr<platform::vcl::TBitmap>> images_;
 };
@@ -493,7 +527,7 @@ std::unique_ptr<TWexData> TJwwReader::Figure(const CData& D, const TFigureSink& 
     return nullptr;
 }
 
-void TJwwReader::ReadElement(const CData& D, const TFigureSink& Sink, bool TopLevel) {
+void TJwwReader::ReadElement(const CData& D, const TFigureSink& Sink, TSolidMerge& Solids) {
     const bool line = D.GetRuntimeClass() == VT_RUNTIME_CLASS(CDataSen);
     const bool mapsLineType = line || dynamic_cast<const CDataEnko*>(&D) || dynamic_cast<const CDataSunpou*>(&D);
     CommonProps(D, mapsLineType);
@@ -524,15 +558,8 @@ void TJwwReader::ReadElement(const CData& D, const TFigureSink& Sink, bool TopLe
     }
     previousCurve_ = D.m_lGroup;
     if (!figure) return;
-    if (TopLevel && D.m_lGroup != 0 && figure->Kind == ftFillArea) {
-        auto area = std::unique_ptr<TWexFillArea>(static_cast<TWexFillArea*>(figure.release()));
-        const std::string name = area->FillName;
-        if (firstSolidIndex_.count(name) == 0) {
-            firstSolidIndex_[name] = firstSolids_.size();
-            firstSolids_.emplace_back(name, std::move(area));
-        } else {
-            laterSolids_.emplace(name, std::move(area));
-        }
+    if (D.m_lGroup != 0 && figure->Kind == ftFillArea) {
+        Solids.Add(std::unique_ptr<TWexFillArea>(static_cast<TWexFillArea*>(figure.release())));
         return;
     }
     Sink(std::move(figure));
@@ -553,11 +580,15 @@ void TJwwReader::ReadBlocks(CArchive& Ar) {
         };
         CommonProps(*list, false);
         previousCurve_ = list->m_lGroup;
+        // The block's own solids of one curve merge among themselves, before the block is
+        // copied to its insertions.
+        TSolidMerge blockSolids;
         for (POSITION pos = list->m_elements.GetHeadPosition(); pos != nullptr;) {
             const auto* member = static_cast<const CData*>(list->m_elements.GetNext(pos));
-            ReadElement(*member, sink, false);
+            ReadElement(*member, sink, blockSolids);
         }
         CloseCurve(sink);
+        blockSolids.Flush(sink, true);
         if (members.empty())
             blocks_.push_back(nullptr);
         else
@@ -589,27 +620,9 @@ void TJwwReader::PlaceBlocks() {
     }
 }
 
-void TJwwReader::MergeSolids() {
-    SetProgressText("ｿﾘｯﾄﾞのﾏｰｼﾞ中");
-    for (auto& [name, first] : firstSolids_) {
-        std::vector<std::unique_ptr<TWexFillArea>> work;
-        auto range = laterSolids_.equal_range(name);
-        std::vector<std::unique_ptr<TWexFillArea>> found;
-        for (auto it = range.first; it != range.second; ++it) found.push_back(std::move(it->second));
-        laterSolids_.erase(range.first, range.second);
-        // Taken from the end of the list backwards.
-        for (auto it = found.rbegin(); it != found.rend(); ++it) work.push_back(std::move(*it));
-        if (!work.empty()) TWexFillArea::MergeNeighbours(*first, work);
-        canvas_.AddData(std::move(first), false);
-    }
-    firstSolids_.clear();
-    laterSolids_.clear();
-}
-
-void TJwwReader::KeepFirstSolids() {
-    for (auto& entry : firstSolids_) canvas_.AddData(std::move(entry.second), false);
-    firstSolids_.clear();
-    laterSolids_.clear();
+void TJwwReader::FlushSolids(bool Merge) {
+    if (Merge) SetProgressText("ｿﾘｯﾄﾞのﾏｰｼﾞ中");
+    solids_.Flush([&](std::unique_ptr<TWexData> f) { canvas_.AddData(std::move(f), false); }, Merge);
 }
 
 void TJwwReader::ReadImages(CArchive& Ar) {
@@ -734,7 +747,7 @@ std::int32_t TJwwReader::Read(const std::string& FileName) {
                         CloseCurve(toCanvas);
                         continue;
                     }
-                    ReadElement(*d, toCanvas, true);
+                    ReadElement(*d, toCanvas, solids_);
                 }
             }
             CloseCurve(toCanvas);
@@ -742,17 +755,17 @@ std::int32_t TJwwReader::Read(const std::string& FileName) {
                 ReadBlocks(ar);
             } catch (const TJwwBlocksEnded&) {
                 // Nothing after the block definitions is read: no placement, no merge.
-                KeepFirstSolids();
+                FlushSolids(false);
                 return kJwwReadOk;
             }
         } catch (...) {
             // The figures read so far stay in the container.
             CloseCurve(toCanvas);
-            KeepFirstSolids();
+            FlushSolids(false);
             throw;
         }
         PlaceBlocks();
-        MergeSolids();
+        FlushSolids(true);
         ReadImages(ar);
         MakeImages();
         SetProgressPos(position());

@@ -453,6 +453,36 @@ TEST(JwwReader, DimensionsWithAndWithoutTheirExtendedPart) {
     EXPECT_EQ(texts[0]->Group, 3);
 }
 
+TEST(JwwReader, SolidsOfACurveInsideABlockMergeBeforeTheBlockIsPlaced) {
+    TJwwFixture f;
+    auto& block = f.Block("面", 0);
+    for (double x : {0.0, 10.0}) {
+        auto* solid = new CDataSolid;
+        solid->m_lGroup = 2;
+        solid->m_nPenStyle = 1;
+        solid->m_nPenColor = kJwwRgbPen;
+        solid->m_points[0] = {x, 0};
+        solid->m_points[1] = {x + 10, 0};
+        solid->m_points[2] = {x + 10, 10};
+        solid->m_points[3] = {x, 10};
+        block.m_elements.AddTail(solid);
+    }
+    f.Insert(0, 0, 1, 1, 0, 0);
+    f.Insert(50, 0, 1, 1, 0, 0);
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    ASSERT_EQ(ReadFixture(f, ctrl, canvas, "blocksolids"), kJwwReadOk);
+    const auto placed = Figures(canvas, ftSfigloc);
+    ASSERT_EQ(placed.size(), 2u);
+    for (TWexData* s : placed) {
+        const auto* c = static_cast<TWexSfigloc*>(s);
+        ASSERT_EQ(c->GetChildCount(), 1);
+        ASSERT_EQ(c->GetChild(0)->Kind, ftFillArea);
+        TCood centre;
+        EXPECT_NEAR(std::fabs(static_cast<TWexFillArea*>(c->GetChild(0))->GetAreaCentroid(centre)), 200, 1e-6);
+    }
+}
+
 TEST(JwwReader, PlacementsStayWithinABudgetOfTheFileSize) {
     // A block of 1,000 lines inserted 2,000 times would make 2 million lines out of a
     // file of 170 kB: the insertions stop once the copies outgrow the file.
