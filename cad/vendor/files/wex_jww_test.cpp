@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <numbers>
 #include <sstream>
 
+#include "cad/vendor/files/tallis_exports.h"
 #include "cad/vendor/files/wex_file_ctrl.h"
 #include "cad/vendor/files/wex_files_testing.h"
 #include "cad/vendor/files/wex_gzip_bitmap.h"
@@ -148,6 +150,26 @@ TEST(JwwReader, SamplesReadBackAfterOurWriterAndInTheConverter) {
         ASSERT_EQ(counts.at("status"), 0);
         EXPECT_EQ(counts.at("CDataSen"), LinePieces(canvas));
     }
+}
+
+TEST(JwwReader, ExportsConvertJwwToSxfAndBack) {
+    if (std::string(VT_JWW_SAMPLES_DIR).empty()) GTEST_SKIP() << "no sample folder";
+    const std::string folder = testing::ScratchFolder("jww_exports");
+    const std::int32_t session = WexLibOpen("");
+    TExportOptions options{};
+    std::strcpy(options.SxfVersion, "3.1");
+    const std::string sample = std::string(VT_JWW_SAMPLES_DIR) + "/Test2.jww";
+    ASSERT_EQ(WexToSxf(session, sample.c_str(), (folder + "t.sfc").c_str(), &options, 1), 0);
+    ASSERT_TRUE(std::filesystem::exists(folder + "t.sfc"));
+    ASSERT_EQ(SxfToWex(session, (folder + "t.sfc").c_str(), (folder + "t.jww").c_str(), 0, 1), 0);
+    WexLibClose();
+    TWexFileCtrl ctrl;
+    TWexCanvas original, back;
+    ASSERT_EQ(ReadJwwFile(ctrl, sample, original), kJwwReadOk);
+    ASSERT_EQ(ReadJwwFile(ctrl, folder + "t.jww", back), kJwwReadOk);
+    EXPECT_EQ(Figures(back, ftText).size(), Figures(original, ftText).size());
+    EXPECT_EQ(CurveCount(back), CurveCount(original));
+    EXPECT_GT(LinePieces(back), 0);
 }
 
 TEST(JwwReader, NotAJwwFileReadsNothing) {
