@@ -159,7 +159,7 @@ std::int32_t TWexFileCtrl::OpenDrawingFile(const std::string& Path, TWexCanvas& 
     case fkJww:
         return ReadJwwFile(*this, Path, Canvas);
     default:
-        // The old vendor generation, JWC, DXF and JWW have no reader in this library;
+        // The old vendor generation, JWC and DXF have no reader in this library;
         // the figure kinds of ".wez" and ".jwk" files are read by none. Each answers that
         // it read nothing rather than reporting an empty drawing as read.
         return 1;
