@@ -838,6 +838,7 @@ struct TWritten {
     std::uint32_t curve;
     std::uint16_t flag;
     std::uint8_t penStyle;
+    std::uint16_t penColor;
     std::int32_t code;  // points: the mark code
     DPoint start;       // lines and texts: the start; points: the point; solids: the first
 };
@@ -859,7 +860,7 @@ std::vector<TWritten> WrittenObjects(const std::string& Path) {
     jww::ReadObjectList(ar, list, false, {});
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
         const auto* d = static_cast<const CData*>(list.GetNext(pos));
-        TWritten w{d->GetRuntimeClass()->m_lpszClassName, d->m_lGroup, d->m_sFlg, d->m_nPenStyle, 0, {}};
+        TWritten w{d->GetRuntimeClass()->m_lpszClassName, d->m_lGroup, d->m_sFlg, d->m_nPenStyle, d->m_nPenColor, 0, {}};
         if (const auto* l = dynamic_cast<const CDataSen*>(d)) w.start = l->m_start;
         if (const auto* m = dynamic_cast<const CDataMoji*>(d)) w.start = m->m_start;
         if (const auto* t = dynamic_cast<const CDataTen*>(d)) w.start = t->m_point, w.code = static_cast<std::int32_t>(t->m_nCode);
@@ -880,6 +881,52 @@ std::vector<std::string> Names(const std::vector<TWritten>& Objects) {
     std::vector<std::string> names;
     for (const TWritten& w : Objects) names.push_back(w.name);
     return names;
+}
+
+TEST(JwwWriter, LineTypesAndWidthsBecomePenStylesAndColours) {
+    struct Case {
+        std::uint8_t lineType, lineWidth;
+        std::uint8_t penStyle;
+        std::uint16_t penColor;
+    };
+    const Case cases[] = {{1, 7, 1, 7}, {8, 0, 8, 9}, {9, 3, 11, 3}, {0, 8, 0, 8}, {10, 9, 0, 9}};
+    TWexCanvas canvas;
+    for (const Case& c : cases) {
+        auto line = std::make_unique<TWexLine>(TDataProps{0, 0, 1, 1, 0, 0}, MakeCood(0, 0, 0), MakeCood(5, 5, 0),
+                                               nullptr, nullptr);
+        line->LineType = c.lineType;
+        line->LineWidth = c.lineWidth;
+        canvas.AddData(std::move(line), false);
+    }
+    TWexFileCtrl ctrl;
+    const auto objects = WrittenObjects(WriteCanvas(canvas, ctrl, "pens"));
+    ASSERT_EQ(objects.size(), std::size(cases));
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(objects[i].penStyle, cases[i].penStyle);
+        EXPECT_EQ(objects[i].penColor, cases[i].penColor);
+    }
+}
+
+TEST(JwwWriter, EndMarksBecomePointsAndComeBackAsMarkers) {
+    TWexCanvas canvas;
+    const TArrowRecord mark{6, 7.6, 0.3};
+    canvas.AddData(std::make_unique<TWexLine>(TDataProps{0, 0, 1, 1, 0, 0}, MakeCood(10, 10, 0), MakeCood(30, 10, 0),
+                                              &mark, nullptr),
+                   false);
+    TWexFileCtrl ctrl;
+    const std::string path = WriteCanvas(canvas, ctrl, "marks");
+    const auto objects = WrittenObjects(path);
+    ASSERT_EQ(Names(objects), (std::vector<std::string>{"CDataSen", "CDataTen"}));
+    EXPECT_EQ(objects[1].code, 6);
+    EXPECT_DOUBLE_EQ(objects[1].start.x, 10 - 148.5);
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadJwwFile(back, path, read), kJwwReadOk);
+    const auto markers = Figures(read, ftMarker);
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers[0]->LineType, 3);
+    EXPECT_TRUE(Near(static_cast<TWexMarker*>(markers[0])->Position, 10, 10));
 }
 
 TEST(JwwWriter, MultiPieceFiguresShareTheirOwnCurveNumber) {
