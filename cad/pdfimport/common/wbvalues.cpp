@@ -276,6 +276,13 @@ void* Cwbflagposlist::CopyItem(void* item) {
     return copy;
 }
 
+void Cwbflagposlist::Empty() {
+    m_count = 0;
+    m_blocks.clear();
+    m_used = 0;
+    m_blocksize = kInlinePoints;
+}
+
 void Cwbflagposlist::RemoveAll() {
     Cptrtbl::RemoveAll();
     m_blocks.clear();

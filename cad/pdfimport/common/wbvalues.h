@@ -175,6 +175,8 @@ public:
     void* CopyItem(void* item) override;
     void DeleteItem(void*) override {}
     void RemoveAll() override;
+    // Drops every point but keeps the room of the list for new ones.
+    void Empty();
     int IsEqual(const Clongtbl& other) const override;
     virtual int CopyFrom(const Cwbflagposlist& other);
     virtual int SetPointAt(int i, int flag, double x, double y);

@@ -1,9 +1,10 @@
 #include "cad/pdfimport/pipeline/cnvregion.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <new>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
@@ -90,20 +91,47 @@ int Ccnvregion::RemoveRepeatedSubpaths(Cfigcininfo* chain) {
         if (line == nullptr) continue;
         // Each subpath against the earlier ones that were kept, found by a hash of its
         // points: the first of equal subpaths stays, as comparing every pair would give.
+        // Sorting (hash, index) pairs keeps the candidates of one hash together, in the
+        // path's order, without a table per hash.
         Cfigflagpointstbl& path = line->path;
-        std::unordered_map<std::size_t, std::vector<const Cwbflagposlist*>> kept;
-        std::vector<int> repeated;
-        for (int i = 0; i < path.GetCount(); ++i) {
-            const Cwbflagposlist* sub = path.Sub(i);
-            std::vector<const Cwbflagposlist*>& same = kept[HashOf(*sub)];
-            bool seen = false;
-            for (const Cwbflagposlist* other : same) seen = seen || other->IsEqual(*sub);
-            if (seen)
-                repeated.push_back(i);
-            else
-                same.push_back(sub);
+        const int count = path.GetCount();
+        std::vector<std::pair<std::size_t, int>> order(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) order[static_cast<std::size_t>(i)] = {HashOf(*path.Sub(i)), i};
+        std::sort(order.begin(), order.end());
+        std::vector<char> repeated(static_cast<std::size_t>(count), 0);
+        std::vector<int> kept;
+        bool any = false;
+        for (std::size_t group = 0; group < order.size();) {
+            std::size_t end = group + 1;
+            while (end < order.size() && order[end].first == order[group].first) ++end;
+            // Within a group the earlier subpaths come first; a subpath is repeated when an
+            // earlier one that was kept equals it.
+            kept.clear();
+            for (std::size_t k = group; k < end; ++k) {
+                const Cwbflagposlist* sub = path.Sub(order[k].second);
+                bool seen = false;
+                for (int other : kept) seen = seen || path.Sub(other)->IsEqual(*sub);
+                if (seen) {
+                    repeated[static_cast<std::size_t>(order[k].second)] = 1;
+                    any = true;
+                } else {
+                    kept.push_back(order[k].second);
+                }
+            }
+            group = end;
         }
-        for (auto at = repeated.rbegin(); at != repeated.rend(); ++at) path.RemoveItemAt(*at);
+        if (!any) continue;
+        // The kept subpaths close up in one sweep; the repeated ones are deleted.
+        int written = 0;
+        for (int i = 0; i < count; ++i) {
+            Cwbflagposlist* sub = path.Sub(i);
+            if (repeated[static_cast<std::size_t>(i)]) {
+                delete sub;
+                continue;
+            }
+            path.Clongtbl::SetAt(written++, reinterpret_cast<Clongval>(sub));
+        }
+        while (path.GetCount() > written) path.Clongtbl::RemoveAt(path.GetCount() - 1);
     }
     return 0;
 }

@@ -188,7 +188,9 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     *found = 0;
     const int s = *index;
     const int n = points.GetCount();
-    Cwbflagposlist candidate;
+    // One list serves every start: only its points change.
+    Cwbflagposlist& candidate = m_candidate;
+    candidate.Empty();
     bool recorded = false;
     double radius = 0, start = 0, end = 0;
     Cwbpos centre;

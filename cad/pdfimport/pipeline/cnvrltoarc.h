@@ -41,6 +41,7 @@ private:
     Cfigflagpointstbl* m_ownerpath = nullptr;
     int m_ownerindex = -1;
     int m_lastpart = 0;
+    Cwbflagposlist m_candidate;
 
     double m_radius = 0.0;
     Cfigpoint m_centre;
