@@ -153,6 +153,25 @@ TEST_F(FontResources, ABrokenProgramIsReportedAndTheFontFallsBackToItsName) {
     EXPECT_TRUE(FilesIn(m_folder).empty());
 }
 
+// A font first met inside a form is the document's like any other: installed, in the
+// page converter's system font table, removed with the document.
+TEST_F(FontResources, FontsOfFormsAreTheDocumentsFonts) {
+    std::map<int, std::string> objects = TrueTypeObjects(m_program);
+    objects[9] = StreamObject("BT /F1 12 Tf 10 10 Td (Form) Tj ET",
+                              "/Type /XObject /Subtype /Form /BBox [0 0 100 50] /Resources << /Font << /F1 5 0 R >> >>");
+    Loaded page(OnePagePdf("/Fm1 Do", "<< /XObject << /Fm1 9 0 R >> >>", objects), m_folder);
+    ASSERT_EQ(page.result, 0);
+    Cpdffntcom* font = page.Font(5);
+    ASSERT_NE(font, nullptr);
+    const std::string file = font->m_substitutefile.GetStr();
+    EXPECT_TRUE(Installed(file));
+    EXPECT_NE(page.cnv->GetSystemFonts()->FindByName(font->m_basefont, 1, nullptr), nullptr);
+    EXPECT_EQ(GlyphIn(file, 0x41), GlyphIn(m_sans, 0x41));
+    page.cnv->Close();
+    EXPECT_FALSE(Installed(file));
+    EXPECT_TRUE(FilesIn(m_folder).empty());
+}
+
 // Without embedded fonts the prefix goes at once; a font loaded without a program keeps
 // its name for the font mapping.
 TEST_F(FontResources, SubsetPrefixesAreDroppedWithoutAProgram) {
