@@ -172,6 +172,44 @@ TEST_F(FontResources, FontsOfFormsAreTheDocumentsFonts) {
     EXPECT_TRUE(FilesIn(m_folder).empty());
 }
 
+// A big-endian 16-bit value of a table of a font file.
+int TableWord(const std::string& font, const char* tag, std::size_t at) {
+    auto word = [&](std::size_t i) {
+        return static_cast<int>(static_cast<unsigned char>(font[i]) << 8 | static_cast<unsigned char>(font[i + 1]));
+    };
+    const int tables = word(4);
+    for (int t = 0; t < tables; ++t) {
+        const std::size_t record = 12 + 16 * static_cast<std::size_t>(t);
+        if (font.compare(record, 4, tag) != 0) continue;
+        const std::size_t offset = static_cast<std::size_t>(word(record + 8)) << 16 | static_cast<std::size_t>(word(record + 10));
+        return word(offset + at);
+    }
+    return -1;
+}
+
+// Meiryo's descent comes from its program (the Windows descent of OS/2) when the PDF's
+// is far from it; other faces keep the PDF's.
+TEST_F(FontResources, MeiryoTakesItsDescentFromTheProgram) {
+    const int winDescent = TableWord(m_program, "OS/2", 76), unitsPerEm = TableWord(m_program, "head", 18);
+    ASSERT_GT(winDescent, 0);
+    ASSERT_GT(unitsPerEm, 0);
+    const int programDescent = static_cast<int>(static_cast<double>(winDescent) / unitsPerEm * -1000);
+    for (auto [name, expected] : {std::pair{"Meiryo", programDescent}, std::pair{"Arial", -100}}) {
+        std::map<int, std::string> objects = TrueTypeObjects(m_program);
+        objects[5] = "<< /Type /Font /Subtype /TrueType /BaseFont /" + std::string(name) +
+                     " /FirstChar 32 /LastChar 126 /Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>";
+        objects[6] = "<< /Type /FontDescriptor /FontName /" + std::string(name) +
+                     " /Flags 32 /FontBBox [-200 -100 1000 900] /ItalicAngle 0 /Ascent 900 /Descent -100 "
+                     "/CapHeight 700 /StemV 80 /FontFile2 7 0 R >>";
+        Loaded page(OnePagePdf("BT /F1 12 Tf ET", "<< /Font << /F1 5 0 R >> >>", objects), m_folder);
+        ASSERT_EQ(page.result, 0) << name;
+        auto* font = dynamic_cast<Cpdfgenericfnt*>(page.Font(5));
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->m_descriptor->m_descent, expected) << name;
+        EXPECT_EQ(pdftofig_fontdescent(font), expected) << name;
+    }
+}
+
 // Without embedded fonts the prefix goes at once; a font loaded without a program keeps
 // its name for the font mapping.
 TEST_F(FontResources, SubsetPrefixesAreDroppedWithoutAProgram) {
