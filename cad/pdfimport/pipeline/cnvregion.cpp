@@ -1,10 +1,8 @@
 #include "cad/pdfimport/pipeline/cnvregion.h"
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <new>
-#include <utility>
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
@@ -90,35 +88,36 @@ int Ccnvregion::RemoveRepeatedSubpaths(Cfigcininfo* chain) {
         Cfigregline* line = AsPolyline(chain->ShapeOf(node));
         if (line == nullptr) continue;
         // Each subpath against the earlier ones that were kept, found by a hash of its
-        // points: the first of equal subpaths stays, as comparing every pair would give.
-        // Sorting (hash, index) pairs keeps the candidates of one hash together, in the
-        // path's order, without a table per hash.
+        // points in an open-addressed table: the first of equal subpaths stays, as
+        // comparing every pair would give.
         Cfigflagpointstbl& path = line->path;
         const int count = path.GetCount();
-        std::vector<std::pair<std::size_t, int>> order(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i) order[static_cast<std::size_t>(i)] = {HashOf(*path.Sub(i)), i};
-        std::sort(order.begin(), order.end());
+        if (count < 2) continue;
+        std::size_t size = 16;
+        while (size < 2 * static_cast<std::size_t>(count)) size *= 2;
+        std::vector<int> slots(size, -1);
+        std::vector<std::size_t> hashes(static_cast<std::size_t>(count));
         std::vector<char> repeated(static_cast<std::size_t>(count), 0);
-        std::vector<int> kept;
         bool any = false;
-        for (std::size_t group = 0; group < order.size();) {
-            std::size_t end = group + 1;
-            while (end < order.size() && order[end].first == order[group].first) ++end;
-            // Within a group the earlier subpaths come first; a subpath is repeated when an
-            // earlier one that was kept equals it.
-            kept.clear();
-            for (std::size_t k = group; k < end; ++k) {
-                const Cwbflagposlist* sub = path.Sub(order[k].second);
-                bool seen = false;
-                for (int other : kept) seen = seen || path.Sub(other)->IsEqual(*sub);
-                if (seen) {
-                    repeated[static_cast<std::size_t>(order[k].second)] = 1;
-                    any = true;
-                } else {
-                    kept.push_back(order[k].second);
+        for (int i = 0; i < count; ++i) {
+            const Cwbflagposlist* sub = path.Sub(i);
+            const std::size_t h = HashOf(*sub);
+            hashes[static_cast<std::size_t>(i)] = h;
+            std::size_t at = h & (size - 1);
+            bool seen = false;
+            for (; slots[at] >= 0; at = (at + 1) & (size - 1)) {
+                const int other = slots[at];
+                if (hashes[static_cast<std::size_t>(other)] == h && path.Sub(other)->IsEqual(*sub)) {
+                    seen = true;
+                    break;
                 }
             }
-            group = end;
+            if (seen) {
+                repeated[static_cast<std::size_t>(i)] = 1;
+                any = true;
+            } else {
+                slots[at] = i;
+            }
         }
         if (!any) continue;
         // The kept subpaths close up in one sweep; the repeated ones are deleted.
