@@ -81,7 +81,9 @@ TEST_F(ConversionFonts, AConversionLeavesNoFontBehindAndWritesTheText) {
     // The text in the installed fonts is written (how a text is cut into pieces is the
     // text output's).
     EXPECT_NE(lines.find("str='Section'"), std::string::npos) << lines;
-    EXPECT_NE(lines.find("str='n'"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("str='Plan'"), std::string::npos) << lines;
+    // Both fonts go by the names the PDF gives them, not by their private faces.
+    EXPECT_EQ(lines.find(".tmp'"), std::string::npos) << lines;
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
 
 #include "cad/pdfimport/common/comerr.h"
@@ -12,11 +11,11 @@
 #include "cad/pdfimport/figure/sysfont.h"
 #include "cad/pdfimport/fonts/pdffont.h"
 #include "cad/pdfimport/fonts/widthtbl.h"
-#include "cad/pdfimport/pdf/pdfinput.h"
 #include "cad/pdfimport/pipeline/opcnv.h"
 #include "cad/pdfimport/pipeline/pdftofig.h"
 #include "cad/pdfimport/pipeline/textdecode.h"
 #include "platform/fonts/fonts.h"
+#include "platform/fonts/glyphs.h"
 
 namespace {
 
@@ -208,19 +207,10 @@ int ApplyInstalledFaceWidths(Cpdffntcom* font, const char* face, int style) {
     return 0;
 }
 
-const std::vector<std::string>& InstalledFamilies() {
-    // The scan asks fontconfig for every family, which large CJK collections make slow:
-    // it runs once per process.
-    static std::once_flag once;
-    static std::vector<std::string> families;
-    std::call_once(once, [] {
-        for (const platform::fonts::FamilyInfo& info : platform::fonts::Families()) families.push_back(info.family);
-    });
-    return families;
-}
-
-bool FindInstalledFamily(Cpdftofig* converter, const char* name, std::string* family, int* style) {
+bool FindInstalledFamily(Cpdftofig* converter, const char* name, std::string* family, int* style,
+                         std::string* file) {
     if (name == nullptr || name[0] == '\0') return false;
+    if (file != nullptr) file->clear();
     const std::string n = name;
     if (Cpcsysfonttbl* own = converter != nullptr ? converter->GetSystemFonts() : nullptr) {
         for (int i = 0; i < own->GetCount(); ++i) {
@@ -239,10 +229,12 @@ bool FindInstalledFamily(Cpdftofig* converter, const char* name, std::string* fa
             }
         }
     }
-    for (const std::string& installed : InstalledFamilies()) {
-        if (!NameMatches(n, installed.c_str())) continue;
-        *family = installed;
+    const auto families = platform::fonts::SharedFamilies();
+    for (const platform::fonts::FamilyInfo& installed : *families) {
+        if (!NameMatches(n, installed.family.c_str())) continue;
+        *family = installed.family;
         *style = 0;
+        if (file != nullptr) *file = installed.path;
         return true;
     }
     return false;
@@ -281,50 +273,7 @@ std::string DecodeFaceName(const char* name) {
 Cpdffntcom* pdftofig_getfont(Cpdftofig* converter, const char* name, int* error) {
     if (error != nullptr) *error = 0;
     if (converter == nullptr || name == nullptr) return nullptr;
-    Cpdfresobj* entry = converter->Fonts().Find(name);
-    if (entry == nullptr) return nullptr;
-    if (entry->object != nullptr || entry->position == nullptr) return static_cast<Cpdffntcom*>(entry->object);
-    // A font indexed by its position only is read now, once.
-    Cpdfinput* input = converter->GetInput();
-    if (input == nullptr) return nullptr;
-    Cpdfreadsts back;
-    input->SaveState(&back);
-    input->RestoreState(entry->position);
-    int number = 0;
-    const int kind = PeekFontKind(converter, &number);
-    Cpdffntcom* font = nullptr;
-    if (kind == 0) font = new (std::nothrow) Cpdftype0fnt;
-    else if (kind == 1) font = new (std::nothrow) Cpdfgenericfnt;
-    else if (kind == 3) font = new (std::nothrow) Cpdftype3fnt;
-    int r = kind < 0 ? kind : 0;
-    if (kind >= 0 && font == nullptr) r = -201;
-    if (font != nullptr) {
-        font->Bind(input, converter);
-        r = font->Read();
-        if (r >= 0) font->LoadToUnicode();
-    }
-    input->RestoreState(&back);
-    if (r < 0 || font == nullptr) {
-        delete font;
-        converter->ReportUnsupported(1, name, "Unsupported Format", 1);
-        // The entry stays without object: it is not read again.
-        delete entry->position;
-        entry->position = nullptr;
-        if (error != nullptr && r == -201) *error = -201;
-        return nullptr;
-    }
-    font->m_objnum = number;
-    // Without the embedded program installed, the font goes by its name.
-    if (std::strchr(font->m_basefont, '+') != nullptr) {
-        std::memmove(font->m_basefont, WithoutSubsetPrefix(font->m_basefont), std::strlen(WithoutSubsetPrefix(font->m_basefont)) + 1);
-        if (auto* simple = dynamic_cast<Cpdfgenericfnt*>(font)) simple->SelectBaseEncoding();
-        if (auto* composite = dynamic_cast<Cpdftype0fnt*>(font))
-            if (composite->m_descendant != nullptr) composite->m_descendant->SelectBaseEncoding();
-    }
-    entry->object = font;
-    entry->owns = 1;
-    entry->deleter = [](void* p) { delete static_cast<Cpdffntcom*>(p); };
-    return font;
+    return converter->FindFont(name);
 }
 
 int Coperatorcnv::SelectFont(const char* name) {
@@ -360,7 +309,9 @@ int Coperatorcnv::SelectFont(const char* name) {
         if (!HasEmbeddedProgram(font)) base = CutStyleSuffix(base, &style);
         std::string family;
         int variant = 0;
-        const bool installed = font->m_subtype != 1 && FindInstalledFamily(m_cnv, base.c_str(), &family, &variant);
+        std::string file;
+        const bool installed =
+            font->m_subtype != 1 && FindInstalledFamily(m_cnv, base.c_str(), &family, &variant, &file);
         if (installed) {
             if (variant == 1 || variant == 3) style |= 1;
             if (variant == 2 || variant == 3) style |= 2;
@@ -369,6 +320,9 @@ int Coperatorcnv::SelectFont(const char* name) {
             if (font->m_subtype == 2 && simple != nullptr && simple->m_widths == nullptr)
                 ApplyInstalledFaceWidths(font, family.c_str(), style);
             TakeDescriptorDescent(font);
+            platform::fonts::FaceMetrics metrics;
+            if (font->m_facedescent == 0xFFFF && !file.empty() && platform::fonts::Metrics(file, 0, 1000, 0, &metrics))
+                font->m_facedescent = -std::abs(metrics.descent);
         } else {
             if (const Cstdfontrow* row = FindStandardFont(base.c_str())) {
                 m_gstate.SetFonts(m_gstate.fontFamily, row->face, row->face, row->face);
@@ -392,6 +346,15 @@ int Coperatorcnv::SelectFont(const char* name) {
         }
         std::snprintf(font->m_facename, sizeof font->m_facename, "%s", m_gstate.doubleByteFace);
         font->m_style = style;
+    }
+    if (!font->m_substitutefile.IsEmpty()) {
+        // Text in an installed embedded font: the font pass names it as the PDF does.
+        auto& loaded = m_cnv->LoadedFaces();
+        const std::string face = font->m_facename;
+        bool known = false;
+        for (const auto& entry : loaded) known = known || entry.first == face;
+        if (!known)
+            loaded.emplace_back(face, font->m_declaredbasefont[0] != '\0' ? font->m_declaredbasefont : font->m_basefont);
     }
     m_gstate.SetBold((style & 1) != 0);
     m_gstate.SetItalic((style & 2) != 0);

@@ -30,16 +30,17 @@ int ApplyInstalledFaceWidths(Cpdffntcom* font, const char* face, int style);
 
 // The installed family the name stands for (by the family names, their first 31
 // characters, or the PDF name forms with "#xx" escapes), with the style of the face
-// matched; false when none. Embedded fonts installed by the converter count too.
-bool FindInstalledFamily(Cpdftofig* converter, const char* name, std::string* family, int* style);
-// The families installed on the system: scanned once per process.
-const std::vector<std::string>& InstalledFamilies();
+// matched and the file that serves it (empty for the converter's own fonts); false when
+// none. Embedded fonts installed by the converter count too.
+bool FindInstalledFamily(Cpdftofig* converter, const char* name, std::string* family, int* style,
+                         std::string* file = nullptr);
 
 // The three font names and style flags of one text figure from a font name string (an
 // annotation's text without appearance): 0, or -11 without name or figure.
 int SetTextFigureFont(const char* name, Cfigtcom* figure, Cpdftofig* converter);
 
-// The font of a resource name of the page, read on first use; null when none.
+// The font of a resource name of the page (read with the page's resources); null when
+// none.
 Cpdffntcom* pdftofig_getfont(Cpdftofig* converter, const char* name, int* error);
 // The name with "#xx" escapes replaced by their bytes when the process code is Japanese,
 // cut to 31 bytes.

@@ -104,6 +104,43 @@ TEST(FontMapping, SelectionReportsFacesThatOnlyStandIn) {
     }
 }
 
+TEST(FontMapping, InstalledFacesWithoutWidthsTakeTheStandardOnes) {
+    // A TrueType font without /Widths in an installed face: the standard widths of its
+    // style place the next character, and the face's descent stands in for the font's.
+    struct Case {
+        const char* name;
+        double advance;  // of "A" at 10 points
+        double descent;
+    } cases[] = {
+        {"Arial", 6.67, 2.12},
+        {"Arial,Bold", 7.22, 2.12},
+        {"TimesNewRoman,Bold", 7.22, 2.16},
+        {"TimesNewRoman", 7.22, 2.16},
+        {"CourierNew,Italic", 6.0, 3.0},
+    };
+    for (const Case& c : cases) {
+        Shown shown = ShowWith("BT /F1 10 Tf 0 50 Td (A) Tj (B) Tj ET", {{10, Font("TrueType", c.name)}});
+        ASSERT_EQ(shown.page.result, 0) << c.name;
+        EXPECT_TRUE(shown.reports.empty()) << c.name;
+        ASSERT_EQ(shown.texts.size(), 2u) << c.name;
+        EXPECT_NEAR(shown.texts[0]->position.y - 50, c.descent, 0.01) << c.name;
+        EXPECT_NEAR(shown.texts[1]->position.x, c.advance, 0.01) << c.name;
+    }
+}
+
+TEST(FontMapping, AnInstalledFaceGivesItsOwnDescent) {
+    // Without a descriptor, the installed face's own descent places the box, not the
+    // tenth of the em that a font without any descent gets.
+    Shown installed = ShowWith("BT /F1 10 Tf 0 50 Td (A) Tj ET", {{10, Font("TrueType", "IPAMincho")}});
+    ASSERT_EQ(installed.texts.size(), 1u);
+    const double below = installed.texts[0]->position.y - 50;
+    EXPECT_GT(below, 1.1);
+    EXPECT_LT(below, 3.0);
+    Shown unknown = ShowWith("BT /F1 10 Tf 0 50 Td (A) Tj ET", {{10, Font("TrueType", "NoSuchFace")}});
+    ASSERT_FALSE(unknown.texts.empty());
+    EXPECT_NEAR(unknown.texts[0]->position.y - 50, 1.0, 1e-9);
+}
+
 TEST(FontMapping, AFontIsResolvedOnceAndKeptForLaterSelections) {
     Shown shown = ShowWith("BT /F1 10 Tf /F1 10 Tf (A) Tj /F2 10 Tf (B) Tj /F1 10 Tf (C) Tj ET",
                            {{10, Font("TrueType", "Helvetica")}, {11, Font("TrueType", "Courier")}});

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cad/pdfimport/common/tables.h"
@@ -239,6 +240,9 @@ public:
     // The figure into the chain as the render mode says (outlines, clip paths or the
     // text); replaced: a stand-in shows characters the local code lacks. Takes the figure.
     int RenderTextFigure(Cfigtextfixed* figure, Ccininfo* chain, int replaced);
+    // The advance of one decoded character (its local bytes) in the face of its class,
+    // figure units; a text of several characters is measured as a whole.
+    double MeasureCharacter(const char* text, int length);
     // A TJ number moves the current text point against the writing direction.
     void ApplyTextAdjustment(double adjustment);
     const Cwbpos& GetTextPoint() const { return m_textpoint; }
@@ -340,6 +344,12 @@ private:
     // Measuring fonts kept from string to string, and a face cache when none is shared.
     Cwdwin32hfontlist m_measurefonts;
     Cwdfontcachetbl m_owncache;
+    // The measuring fonts of the three classes, built when the text measures change.
+    LOGFONTA m_measurelogfonts[3]{};
+    int m_measurelogfontsvalid = 0;
+    // Advances measured on this page, by font, size and character: a page repeats its
+    // characters, and its installed fonts stay the same until the page ends.
+    std::unordered_map<std::string, double> m_measured;
     int m_contentkinds = 7;
     int m_textoption = 1;
 };

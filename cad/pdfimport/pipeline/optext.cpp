@@ -45,9 +45,10 @@ int Coperatorcnv::UpdateTextMeasures() {
     }
     const double pitch = m_gstate.charSpacing * sy;
     a.singlePitch = a.doublePitch = pitch;
+    m_measurelogfontsvalid = 0;
     if (a.singleByte.face[0] != '\0') {
-        LOGFONTA fonts[3]{};
-        if (const int e = a.BuildLogFonts(fonts, &m_drawer); e < 0) return e;
+        if (const int e = a.BuildLogFonts(m_measurelogfonts, &m_drawer); e < 0) return e;
+        m_measurelogfontsvalid = 1;
     }
     return 0;
 }
@@ -63,6 +64,7 @@ void Coperatorcnv::UpdateTextAttributesFromFont() {
     a.fontList = &m_measurefonts;
     if (a.fontCache == nullptr) a.fontCache = &m_owncache;
     a.direction = m_gstate.direction == 1 ? 1 : 0;
+    m_measurelogfontsvalid = 0;
 }
 
 int Coperatorcnv::RestoreTextState() {

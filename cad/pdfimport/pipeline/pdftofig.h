@@ -5,6 +5,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "cad/pdfimport/common/tables.h"
@@ -171,6 +173,10 @@ public:
     void FreeDirectFonts();
     void UninstallAllFonts();
     Cpdffontcache& FontCacheOfRoot() { return GetRoot()->m_fntcache; }
+    // The private face names under which the text used embedded fonts, with the PDF font
+    // names they stand for, for the whole document (fonts of a page are gone by the time
+    // its passes run).
+    std::vector<std::pair<std::string, std::string>>& LoadedFaces() { return GetRoot()->m_loadedfaces; }
     // Temporary font files whose deletion failed; tried again at destruction.
     const Cstrtbl& UndeletedFontFiles() const { return m_undeletedfonts; }
     // Where temporary font files go; empty: the private temporary folder.
@@ -255,6 +261,7 @@ private:
     std::vector<Cached> m_patterncache;
     std::vector<Cached> m_gscache;
     Cpdffontcache m_fntcache;
+    std::vector<std::pair<std::string, std::string>> m_loadedfaces;
     Cstrtbl m_undeletedfonts{1};
     Cwstring m_fontfolder;
     int m_fillrangekind = 0;

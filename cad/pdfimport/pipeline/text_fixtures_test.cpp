@@ -75,13 +75,20 @@ std::vector<std::string> TextFixtures::s_pages;
 
 TEST_F(TextFixtures, EveryWordIsShownWhereThePdfPlacesIt) {
     LoadJapaneseLocale();
-    ASSERT_EQ(s_pages.size(), 3u) << "the generator needs soffice, pdftocairo and ps2pdf";
+    // Three pages, and two more from matplotlib where it is installed.
+    ASSERT_GE(s_pages.size(), 3u) << "the generator needs soffice, pdftocairo and ps2pdf";
+    // Without and with the embedded fonts installed (as conversions run).
+    for (int loadFonts = 0; loadFonts < 2; ++loadFonts)
     for (const std::string& name : s_pages) {
         const std::string path = s_folder + "/" + name;
-        auto converter = std::make_unique<TestPageConverter>(ReadFileBytes(path));
-        converter->SetSkipBlanks(0);
-        ConvertedPage page = ConvertWith(std::move(converter));
-        ASSERT_EQ(page.result, 0) << name;
+        ConvertedPage page;
+        page.converter = std::make_unique<TestPageConverter>(ReadFileBytes(path));
+        page.converter->SetSkipBlanks(0);
+        page.document = std::make_unique<Cfigs>(nullptr);
+        page.result = page.converter->OpenDocument("memory.pdf", "", loadFonts, 0);
+        if (page.result >= 0) page.result = page.converter->SelectPage(1);
+        if (page.result >= 0) page.result = page.converter->ConvertPage(page.document.get(), 0, 1, 1, nullptr);
+        ASSERT_EQ(page.result, 0) << name << " fonts " << loadFonts;
         std::vector<const Cfigtextfixed*> texts;
         CollectTexts(page.Shapes(), &texts);
         std::string all;

@@ -15,6 +15,7 @@
 #include "cad/pdfimport/pdf/cidmap.h"
 #include "cad/pdfimport/pdf/pdfunicode.h"
 #include "cad/pdfimport/pipeline/pdftofig.h"
+#include "platform/text/codepage.h"
 
 namespace {
 
@@ -78,16 +79,12 @@ constexpr std::uint16_t kTexSymbol[64] = {
     0x2243, 0x21D0, 0x21D2, 0x21D1, 0x21D3, 0x21D4, 0x2196, 0x2199, 0x221D, 0x2032, 0x221E, 0x2208, 0x220B,
     0x25B3, 0x25BD, 0x0338, 0x21A6, 0x2200, 0x2203, 0x00AC, 0x2205, 0x211C, 0x2111, 0x22A4, 0x22A5};
 
-// Code page 1252's characters at 0x80-0x9F; Windows keeps the five unassigned bytes as
-// the C1 controls of the same value. The other bytes are Latin-1.
-constexpr std::uint16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
+// A WinAnsi byte's character, as Windows converts code page 1252.
 std::int32_t Cp1252ToUnicode(int byte) {
-    if (byte >= 0x80 && byte < 0xA0) return kCp1252High[byte - 0x80];
-    return byte;
+    const char b = static_cast<char>(byte);
+    std::u16string wide;
+    if (!platform::text::DecodeCodePage(1252, std::string_view(&b, 1), true, &wide) || wide.size() != 1) return 0;
+    return wide[0];
 }
 
 // The Unicode value of a row of the Latin table: its own, or that of its WinAnsi code.

@@ -2,6 +2,7 @@
 // font, split into pieces so that each piece covers the advance the PDF gives its
 // glyphs; the render mode turns them into outlines, clips or nothing.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -17,7 +18,6 @@
 #include "cad/pdfimport/pipeline/opcnv.h"
 #include "cad/pdfimport/pipeline/pdftofig.h"
 #include "cad/pdfimport/pipeline/textdecode.h"
-
 
 namespace {
 
@@ -46,6 +46,7 @@ struct Cmeasured {
     int endsPiece = 0;
     int missingWidth = 0;
     int missingLocal = 0;     // a Unicode value the local code lacks
+    std::string text;         // what the figure shows of it
 };
 
 bool IsVertical(const Cpdfgstate& s) { return s.direction == 1; }
@@ -94,6 +95,40 @@ double GlyphWidth(Cpdftofig* converter, Cpdffntcom* font, const Cshownchar& c, i
 
 }  // namespace
 
+double Coperatorcnv::MeasureCharacter(const char* text, int length) {
+    int bytes = 1;
+    const int charClass = com_charclass(text, &bytes);
+    if (!m_measurelogfontsvalid || bytes != length) {
+        double width = 0;
+        m_drawer.MeasureTextHeight(m_textattributes, text, &width, nullptr, 0, 0, nullptr);
+        return width;
+    }
+    // One character: its width in the class's font, as the whole-text measure gives it.
+    const LOGFONTA& font = m_measurelogfonts[charClass == 1 ? 1 : (charClass == 2 ? 2 : 0)];
+    const Cwdtattr& a = m_textattributes;
+    // The key: the font's numbers, the sizes and the face and character, as bytes.
+    std::string k;
+    const auto add = [&k](const auto& value) { k.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    add(font.lfHeight);
+    add(font.lfWidth);
+    add(font.lfWeight);
+    add(font.lfItalic);
+    add(font.lfCharSet);
+    add(a.height);
+    add(a.widthRatio);
+    add(m_dimension.scaleX);
+    k.append(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName));
+    k += '\0';
+    k.append(text, static_cast<std::size_t>(length));
+    if (const auto known = m_measured.find(k); known != m_measured.end()) return known->second;
+    double total = 0;
+    m_drawer.GetCharWidths(text, a, charClass, bytes, 1, font, &total, 0);
+    double width = m_drawer.LengthFromDeviceX(total);
+    if (std::fabs(width) < 0.0001) width = 0.5 * a.height * a.widthRatio;
+    m_measured.emplace(std::move(k), width);
+    return width;
+}
+
 int Coperatorcnv::textout_t1font(const char*, int, Ccininfo*, double, int) {
     // The page converter never parses embedded Type 1 and CFF programs in a conversion,
     // so no font carries glyph outlines to draw: the text goes the ordinary way.
@@ -129,60 +164,72 @@ int Coperatorcnv::textoutfunc(const char* operand, int length, Ccininfo* chain, 
     std::vector<Cmeasured> measured;
     measured.reserve(shown.chars.size());
     for (const Cshownchar& c : shown.chars) {
-        for (int k = 0; k < (c.textLength > 0 ? 1 : 0); ++k) {
-            Cmeasured m;
-            m.start = c.textStart;
-            m.length = c.textLength;
-            const char* p = shown.text.c_str() + c.textStart;
-            const auto first = static_cast<unsigned char>(p[0]);
-            int bytes = 1;
-            const int charClass = com_charclass(p, &bytes);
-            m.characterClass = charClass == 1 ? kClassKanji : (charClass == 2 ? kClassKana : kClassAscii);
-            const bool single = c.textLength == 1;
-            if (single && first <= 32) {
-                if (first == 32 && !(c.flags & kShownUnmapped) && (c.code == 32 || c.unicode == 32)) m.blank = 1;
-                else m.drop = 1;
-            }
-            if (c.flags & kShownSeveral) m.alone = 1;
-            m.missingLocal = (c.flags & kShownNoLocal) != 0;
-            const std::string piece(p, static_cast<std::size_t>(c.textLength));
-            double figure = 0;
-            if (vertical) {
-                figure = m_textattributes.height;
-            } else {
-                m_drawer.MeasureTextHeight(m_textattributes, piece.c_str(), &figure, nullptr, 0, 0, nullptr);
-            }
-            m.figureWidth = figure;
-            int missing = 0;
-            const double w = GlyphWidth(m_cnv, font, c, vertical, &missing);
-            m.missingWidth = missing;
-            if (missing) m.alone = 1;
-            m.pdfAdvance = w * size * sy / 1000 * factor;
-            double advance = w * size / 1000 + m_gstate.charSpacing;
-            if (m.blank && c.codeBytes == 1) advance += m_gstate.wordSpacing;
-            m.textAdvance = vertical ? advance : advance * hscale;
-            if (log->IsEnabled()) {
-                log->Print("textoutfunc: figlen = %.3f \n", m.figureWidth);
-                log->Print("textoutfunc: pdflen = %.3f \n", m.pdfAdvance);
-            }
-            if (missing && font != nullptr && font->m_scale == 0) {
-                // The measured width ratio of the face, from the ideograph "横" at 1000.
-                Cwdtattr probe(m_textattributes.fontCache);
-                probe.singleByte = m_textattributes.singleByte;
-                probe.doubleByte = m_textattributes.doubleByte;
-                probe.halfWidth = m_textattributes.halfWidth;
-                probe.proportional = 1;
-                probe.fontList = m_textattributes.fontList;
-                probe.height = 1000;
-                double wide = 0;
-                m_drawer.MeasureTextHeight(probe, "横", &wide, nullptr, 0, 0, nullptr);
-                double dw = font->GetDirectionalValue(0);
-                if (dw < 0.0001) dw = 1000;
-                font->m_scale = wide > 0.0001 ? dw / wide : 1;
-            }
-            if (map != nullptr && map->IsZeroCodeText(LocalCodeValue(piece.c_str()))) m.alone = 1;
-            measured.push_back(m);
+        if (c.textLength <= 0) continue;
+        Cmeasured m;
+        m.start = c.textStart;
+        m.length = c.textLength;
+        const char* p = shown.text.c_str() + c.textStart;
+        const auto first = static_cast<unsigned char>(p[0]);
+        int bytes = 1;
+        const int charClass = com_charclass(p, &bytes);
+        m.characterClass = charClass == 1 ? kClassKanji : (charClass == 2 ? kClassKana : kClassAscii);
+        const bool single = c.textLength == 1;
+        if (single && first <= 32 && !(c.flags & kShownNoLocal)) {
+            if (first == 32 && !(c.flags & kShownUnmapped) && (c.code == 32 || c.unicode == 32)) m.blank = 1;
+            else m.drop = 1;
         }
+        if (c.flags & kShownSeveral) m.alone = 1;
+        m.missingLocal = (c.flags & kShownNoLocal) != 0;
+        const std::string piece(p, static_cast<std::size_t>(c.textLength));
+        double figure = 0;
+        if (vertical) {
+            figure = m_textattributes.height;
+        } else {
+            figure = MeasureCharacter(piece.c_str(), c.textLength);
+        }
+        m.figureWidth = figure;
+        int missing = 0;
+        const double w = GlyphWidth(m_cnv, font, c, vertical, &missing);
+        m.missingWidth = missing;
+        if (missing) m.alone = 1;
+        m.pdfAdvance = w * size * sy / 1000 * factor;
+        double advance = w * size / 1000 + m_gstate.charSpacing;
+        if (m.blank && c.codeBytes == 1) advance += m_gstate.wordSpacing;
+        m.textAdvance = vertical ? advance : advance * hscale;
+        if (log->IsEnabled()) {
+            log->Print("textoutfunc: figlen = %.3f \n", m.figureWidth);
+            log->Print("textoutfunc: pdflen = %.3f \n", m.pdfAdvance);
+        }
+        if (missing && font != nullptr && font->m_scale == 0) {
+            // The measured width ratio of the face, from the ideograph "横" at 1000.
+            Cwdtattr probe(m_textattributes.fontCache);
+            probe.singleByte = m_textattributes.singleByte;
+            probe.doubleByte = m_textattributes.doubleByte;
+            probe.halfWidth = m_textattributes.halfWidth;
+            probe.proportional = 1;
+            probe.fontList = m_textattributes.fontList;
+            probe.height = 1000;
+            double wide = 0;
+            m_drawer.MeasureTextHeight(probe, "横", &wide, nullptr, 0, 0, nullptr);
+            double dw = font->GetDirectionalValue(0);
+            if (dw < 0.0001) dw = 1000;
+            font->m_scale = wide > 0.0001 ? dw / wide : 1;
+        }
+        m.text = piece;
+        if (map != nullptr) {
+            // A character of a substitute font stands for the code it replaced: the
+            // figure shows the replaced code's bytes (a zero byte adds nothing).
+            const std::int32_t local = LocalCodeValue(piece.c_str());
+            std::int32_t flag = 0;
+            const std::int32_t replaced = map->FindSubstitute(local, &flag);
+            if (map->IsZeroCodeText(local) || flag != 0) m.alone = 1;
+            if (replaced != 0) {
+                m.text.clear();
+                for (const int byte : {(replaced >> 8) & 0xFF, replaced & 0xFF})
+                    if (byte != 0) m.text += static_cast<char>(byte);
+            }
+        }
+        measured.push_back(m);
     }
 
     // Pieces: runs of characters that keep the PDF's advances.
@@ -199,7 +246,9 @@ int Coperatorcnv::textoutfunc(const char* operand, int length, Ccininfo* chain, 
                                m.pdfAdvance > m.figureWidth + tolerance ||
                                measured[static_cast<std::size_t>(pieces.back().first)].blank ||
                                measured[static_cast<std::size_t>(pieces.back().first)].drop ||
-                               measured[static_cast<std::size_t>(pieces.back().first)].characterClass != m.characterClass;
+                               // Vertical pieces of single-byte characters lie horizontally.
+                               (vertical && measured[static_cast<std::size_t>(pieces.back().first)].characterClass !=
+                                                m.characterClass);
         if (startsNew) pieces.push_back(Cpiece{i, 0});
         ++pieces.back().count;
         Cmeasured& last = measured[static_cast<std::size_t>(i)];
@@ -220,7 +269,7 @@ int Coperatorcnv::textoutfunc(const char* operand, int length, Ccininfo* chain, 
             textSum += m.textAdvance;
             widthMissing = widthMissing || m.missingWidth;
             missingLocal = missingLocal || m.missingLocal;
-            text.append(shown.text, static_cast<std::size_t>(m.start), static_cast<std::size_t>(m.length));
+            text += m.text;
         }
         const double spacing = pitch * (piece.count - 1);
         if (log->IsEnabled()) log->Print("textoutfunc: shift = %.3f \n", pdfSum + spacing);
@@ -250,13 +299,15 @@ int Coperatorcnv::textoutfunc(const char* operand, int length, Ccininfo* chain, 
             }
             double x = m_textpoint.x, y = m_textpoint.y + m_gstate.rise;
             const double r = sx / sy * hscale;
-            if (!vertical || head.characterClass != kClassKanji) {
+            if (!vertical) {
                 figure->direction = 0;
                 figure->height = size * sy;
                 figure->widthRatio = r * rate;
                 y += descent * size;
             } else {
-                figure->direction = 1;
+                // The cell below the text point, centred on the writing line; single-byte
+                // and half-width pieces stand upright in it, written horizontally.
+                figure->direction = head.characterClass == kClassKanji ? 1 : 0;
                 figure->height = size * sy * r;
                 figure->widthRatio = r != 0 ? rate / r : rate;
                 x -= size * hscale / 2;

@@ -159,10 +159,94 @@ TEST(TextOutput, VerticalWritingGoesDown) {
     EXPECT_NEAR(texts[0]->position.x, 45, 0.01);
     EXPECT_NEAR(texts[0]->position.y, 20, 0.01);
     EXPECT_NEAR(texts[1]->position.y, 30, 0.01);
-    // The next string starts two ideographs lower; a single-byte piece is laid horizontally.
+    // The next string starts two ideographs lower; a single-byte piece stands in its cell
+    // written horizontally.
     EXPECT_EQ(texts[2]->direction, 0);
-    EXPECT_NEAR(texts[2]->position.x, 50, 0.01);
-    EXPECT_NEAR(texts[2]->position.y, 30 + 1.41, 0.01);
+    EXPECT_NEAR(texts[2]->position.x, 45, 0.01);
+    EXPECT_NEAR(texts[2]->position.y, 40, 0.01);
+}
+
+}  // namespace
+
+#include "cad/pdfimport/pipeline/figtosxf_testing.h"
+
+namespace {
+
+TEST(TextOutputToSxf, TextsKeepTheWindowsFacesAndShowMissingCharactersVisibly) {
+    const std::string map = StreamObject(
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n1 begincodespacerange <00> <FF> "
+        "endcodespacerange\n2 beginbfchar <41> <00E9> <42> <0042> endbfchar\nendcmap end end");
+    const std::string japanese =
+        "<< /Type /Font /Subtype /Type0 /BaseFont /MS-Gothic /Encoding /90ms-RKSJ-H /DescendantFonts [12 0 R] >>";
+    const std::string descendant = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /MS-Gothic /CIDSystemInfo << "
+                                   "/Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> >>";
+    LoadJapaneseLocale();
+    auto converter = std::make_unique<TestPageConverter>(OnePagePdf(
+        "BT /F1 10 Tf 10 80 Td (Plan) Tj /F2 10 Tf 0 -20 Td (AB) Tj /F3 12 Tf 0 -20 Td <889F8CF6> Tj ET",
+        "<< /Font << /F1 10 0 R /F2 11 0 R /F3 13 0 R >> >>",
+        {{10, kHelvetica},
+         {11, "<< /Type /Font /Subtype /TrueType /BaseFont /Arial /ToUnicode 14 0 R >>"},
+         {12, descendant},
+         {13, japanese},
+         {14, map}}));
+    converter->SetSkipBlanks(0);
+    ConvertedPage page = ConvertWith(std::move(converter));
+    ASSERT_EQ(page.result, 0);
+    Cfigtosxfopt options;
+    options.settings.writeBackground = 0;
+    const SxfTestOutput out = SxfWrite(page.document.get(), &options);
+    ASSERT_EQ(out.result, 0);
+    // Read back, the texts are the characters of the page; a missing one shows the
+    // visible stand-in, never the bytes of its UTF-16 form (FE FF 00 E9).
+    const std::vector<std::string> texts = SxfLinesOf(out.lines, "TEXT");
+    std::string all;
+    for (const std::string& t : texts) {
+        const std::size_t from = t.find("str='") + 5;
+        all += t.substr(from, t.find('\'', from) - from) + "|";
+    }
+    EXPECT_EQ(all, "P|l|a|n|\\X2\\3013\\X0\\|B|\\X2\\4E9C\\X0\\|\\X2\\516C\\X0\\|");
+    // The file holds Shift-JIS strings and the Windows faces.
+    const std::string raw = ReadFileBytes(out.path);
+    EXPECT_EQ(raw.find('\xFE'), std::string::npos);
+    EXPECT_EQ(raw.find('\xFF'), std::string::npos);
+    for (const char* piece : {"\\'〓\\'", "\\'亜\\'", "text_font_feature(\\'Arial\\')",
+                              "text_font_feature(\\'ＭＳ ゴシック\\')"})
+        EXPECT_NE(raw.find(piece), std::string::npos) << piece;
+}
+
+}  // namespace
+
+#include "cad/pdfimport/fonts/pdffont.h"
+#include "cad/pdfimport/fonts/tounicode.h"
+#include "cad/pdfimport/pipeline/fontmap.h"
+
+namespace {
+
+TEST(TextOutput, SubstituteCodesShowTheCodesTheyReplaced) {
+    LoadJapaneseLocale();
+    const std::string map = StreamObject(
+        "begincmap\n1 begincodespacerange <00> <FF> endcodespacerange\n2 beginbfchar <41> <0041> <42> <0042> "
+        "endbfchar\nendcmap");
+    TestPageConverter converter(OnePagePdf("", "<< /Font << /F1 10 0 R >> >>",
+                                           {{10, "<< /Type /Font /Subtype /TrueType /BaseFont /Arial /ToUnicode 11 0 R >>"},
+                                            {11, map}}));
+    ASSERT_GE(converter.OpenDocument("memory.pdf", "", 0, 0), 0);
+    ASSERT_EQ(converter.SelectPage(1), 0);
+    ASSERT_EQ(converter.ReadResources(converter.GetCurrentPage()->m_resource), 0);
+    int error = 0;
+    Cpdffntcom* font = pdftofig_getfont(&converter, "/F1", &error);
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(font->m_tounicode, nullptr);
+    // "A" stands for 亜 (88 9F); "B" for the one-byte "C", and is a piece of its own.
+    ASSERT_EQ(font->m_tounicode->AddSubstitute(0x41, 0x889F, 0), 0);
+    ASSERT_EQ(font->m_tounicode->AddSubstitute(0x42, 0x4300, 1), 0);
+    Coperatorcnv interpreter(&converter, nullptr, 7, 1);
+    ASSERT_EQ(interpreter.SelectFont("/F1"), 0);
+    interpreter.GetState().height = 10;
+    ASSERT_EQ(interpreter.UpdateTextMeasures(), 0);
+    Cfigcininfo chain(1);
+    ASSERT_EQ(interpreter.textoutfunc("(AAB)", 5, &chain, 0, 0), 0);
+    EXPECT_EQ(Joined(Texts(chain)), "亜亜|C");
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 # document that LibreOffice prints with the IPA fonts (simple TrueType subsets, and an
 # Identity-H font for a paragraph of more glyphs than one byte can address), the same
 # pages rewritten through cairo by `pdftocairo`, and PostScript text set by `ps2pdf`
-# (Type 1C fonts). With a second argument N the LibreOffice document has N pages.
+# (Type 1C fonts), and, where python3 has matplotlib, a figure with Type 3 and with
+# TrueType fonts. With a second argument N the LibreOffice document has N pages.
 # Each name written is printed on a line of its own.
 set -e
 out="$1"
@@ -84,3 +85,19 @@ showpage
 PS
 ps2pdf -dPDFSETTINGS=/prepress -dEmbedAllFonts=true text.ps text-ps2pdf.pdf
 echo text-ps2pdf.pdf
+
+if python3 -c "import matplotlib" 2>/dev/null; then
+    for kind in 3 42; do
+        MPLBACKEND=pdf python3 - "text-mpl$kind.pdf" "$kind" <<'PY'
+import sys
+import matplotlib
+matplotlib.rcParams["pdf.fonttype"] = int(sys.argv[2])
+import matplotlib.pyplot as plt
+fig = plt.figure(figsize=(4, 2))
+fig.text(0.1, 0.7, "Section A-A, scale 1:100")
+fig.text(0.1, 0.4, "Level +12.50 m", fontsize=14)
+fig.savefig(sys.argv[1])
+PY
+        echo "text-mpl$kind.pdf"
+    done
+fi
