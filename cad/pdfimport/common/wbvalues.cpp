@@ -284,7 +284,8 @@ void Cwbflagposlist::Empty() {
 }
 
 void Cwbflagposlist::RemoveAll() {
-    Cptrtbl::RemoveAll();
+    // The points go with their blocks: there is nothing to delete one by one.
+    Clongtbl::RemoveAll();
     m_blocks.clear();
     m_used = 0;
     m_blocksize = kInlinePoints;
