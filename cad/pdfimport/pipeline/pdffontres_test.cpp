@@ -210,6 +210,46 @@ TEST_F(FontResources, MeiryoTakesItsDescentFromTheProgram) {
     }
 }
 
+// Embedded Type 1 programs are parsed for their outlines when the converter asks for it,
+// else reported and the font goes by its name.
+TEST(FontPrograms, Type1ProgramsAreParsedOnlyWhenAsked) {
+    const std::string program = ReadFileBytes("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1");
+    if (program.empty()) GTEST_SKIP() << "no Type 1 font installed";
+    struct Case {
+        int parse;
+        std::string bytes;
+        bool parsed;
+        const char* base;
+        const char* message;
+    } cases[] = {
+        {1, program, true, "ABCDEF+NimbusSans", nullptr},
+        {0, program, false, "NimbusSans", "Unsupported Embedded Font (Type1)"},
+        {1, "not a font program", false, "ABCDEF+NimbusSans", "Loading Font Error"},
+    };
+    for (const Case& c : cases) {
+        std::map<int, std::string> objects;
+        objects[5] = "<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+NimbusSans /FontDescriptor 6 0 R >>";
+        objects[6] = "<< /Type /FontDescriptor /FontName /ABCDEF+NimbusSans /Flags 32 /FontBBox [0 -200 1000 900] "
+                     "/Descent -200 /FontFile 7 0 R >>";
+        objects[7] = StreamObject(c.bytes);
+        auto cnv = std::make_unique<TestPageConverter>(OnePagePdf("", "<< /Font << /F1 5 0 R >> >>", objects));
+        cnv->SetParseType1Cff(c.parse);
+        ASSERT_GE(cnv->OpenDocument("memory.pdf", "", 1, 0), 0);
+        cnv->SetReportFlags(1);
+        ASSERT_EQ(cnv->SelectPage(1), 0);
+        Cfigs document(nullptr);
+        ASSERT_EQ(cnv->ConvertPage(&document, 0, 1, 1, nullptr), 0);
+        auto* font = dynamic_cast<Cpdfgenericfnt*>(cnv->FontCacheOfRoot().Find(5));
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->m_descriptor->m_program != nullptr, c.parsed) << c.parse;
+        EXPECT_STREQ(font->m_basefont, c.base) << c.parse;
+        bool reported = c.message == nullptr;
+        for (int i = 0; i < cnv->GetReport().GetCount(); ++i)
+            reported = reported || std::string(cnv->GetReport().GetAt(i)->m_message.GetStr()) == c.message;
+        EXPECT_TRUE(reported) << (c.message != nullptr ? c.message : "");
+    }
+}
+
 // Without embedded fonts the prefix goes at once; a font loaded without a program keeps
 // its name for the font mapping.
 TEST_F(FontResources, SubsetPrefixesAreDroppedWithoutAProgram) {
