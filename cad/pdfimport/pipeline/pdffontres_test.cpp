@@ -45,6 +45,29 @@ bool Installed(const std::string& path) {
     return std::find(files.begin(), files.end(), path) != files.end();
 }
 
+// The bytes of a table of a font file (empty when it has none).
+std::string TableBytes(const std::string& font, const char* tag) {
+    auto u16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(font[at]) << 8 | static_cast<unsigned char>(font[at + 1]));
+    };
+    if (font.size() < 12) return "";
+    for (std::size_t t = 0; t < u16(4); ++t) {
+        const std::size_t record = 12 + 16 * t;
+        if (record + 16 > font.size() || font.compare(record, 4, tag) != 0) continue;
+        const std::size_t offset = u16(record + 8) << 16 | u16(record + 10);
+        const std::size_t length = u16(record + 12) << 16 | u16(record + 14);
+        return offset + length <= font.size() ? font.substr(offset, length) : "";
+    }
+    return "";
+}
+
+// A big-endian 16-bit value of a table of a font file; -1 outside it.
+int TableWord(const std::string& font, const char* tag, std::size_t at) {
+    const std::string table = TableBytes(font, tag);
+    if (at + 2 > table.size()) return -1;
+    return static_cast<unsigned char>(table[at]) << 8 | static_cast<unsigned char>(table[at + 1]);
+}
+
 // A simple TrueType font (object 5, descriptor 6, program 7) over the program bytes.
 std::map<int, std::string> TrueTypeObjects(const std::string& program, const std::string& encoding = "/WinAnsiEncoding",
                                            const std::string& extra = "") {
@@ -172,21 +195,6 @@ TEST_F(FontResources, FontsOfFormsAreTheDocumentsFonts) {
     EXPECT_TRUE(FilesIn(m_folder).empty());
 }
 
-// A big-endian 16-bit value of a table of a font file.
-int TableWord(const std::string& font, const char* tag, std::size_t at) {
-    auto word = [&](std::size_t i) {
-        return static_cast<int>(static_cast<unsigned char>(font[i]) << 8 | static_cast<unsigned char>(font[i + 1]));
-    };
-    const int tables = word(4);
-    for (int t = 0; t < tables; ++t) {
-        const std::size_t record = 12 + 16 * static_cast<std::size_t>(t);
-        if (font.compare(record, 4, tag) != 0) continue;
-        const std::size_t offset = static_cast<std::size_t>(word(record + 8)) << 16 | static_cast<std::size_t>(word(record + 10));
-        return word(offset + at);
-    }
-    return -1;
-}
-
 // Meiryo's descent comes from its program (the Windows descent of OS/2) when the PDF's
 // is far from it; other faces keep the PDF's.
 TEST_F(FontResources, MeiryoTakesItsDescentFromTheProgram) {
@@ -210,28 +218,35 @@ TEST_F(FontResources, MeiryoTakesItsDescentFromTheProgram) {
     }
 }
 
-// Embedded Type 1 programs are parsed for their outlines when the converter asks for it,
-// else reported and the font goes by its name.
-TEST(FontPrograms, Type1ProgramsAreParsedOnlyWhenAsked) {
+// Embedded Type 1 and CFF programs are parsed for their outlines when the converter asks
+// for it, else reported and the font goes by its name.
+TEST(FontPrograms, Type1AndCffProgramsAreParsedOnlyWhenAsked) {
     const std::string program = ReadFileBytes("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1");
     if (program.empty()) GTEST_SKIP() << "no Type 1 font installed";
+    // The bare CFF program of the OpenType file of the same face.
+    const std::string cff =
+        TableBytes(ReadFileBytes("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"), "CFF ");
     struct Case {
         int parse;
         std::string bytes;
+        const char* fontFile;
         bool parsed;
         const char* base;
         const char* message;
     } cases[] = {
-        {1, program, true, "ABCDEF+NimbusSans", nullptr},
-        {0, program, false, "NimbusSans", "Unsupported Embedded Font (Type1)"},
-        {1, "not a font program", false, "ABCDEF+NimbusSans", "Loading Font Error"},
+        {1, program, "/FontFile", true, "ABCDEF+NimbusSans", nullptr},
+        {0, program, "/FontFile", false, "NimbusSans", "Unsupported Embedded Font (Type1)"},
+        {1, "not a font program", "/FontFile", false, "ABCDEF+NimbusSans", "Loading Font Error"},
+        {1, cff, "/FontFile3", !cff.empty(), "ABCDEF+NimbusSans", nullptr},
+        {0, cff, "/FontFile3", false, "NimbusSans", "Unsupported Embedded Font (CFF)"},
     };
     for (const Case& c : cases) {
+        if (c.bytes.empty()) continue;
         std::map<int, std::string> objects;
         objects[5] = "<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+NimbusSans /FontDescriptor 6 0 R >>";
-        objects[6] = "<< /Type /FontDescriptor /FontName /ABCDEF+NimbusSans /Flags 32 /FontBBox [0 -200 1000 900] "
-                     "/Descent -200 /FontFile 7 0 R >>";
-        objects[7] = StreamObject(c.bytes);
+        objects[6] = std::string("<< /Type /FontDescriptor /FontName /ABCDEF+NimbusSans /Flags 32 ") +
+                     "/FontBBox [0 -200 1000 900] /Descent -200 " + c.fontFile + " 7 0 R >>";
+        objects[7] = StreamObject(c.bytes, std::string(c.fontFile) == "/FontFile3" ? "/Subtype /Type1C" : "");
         auto cnv = std::make_unique<TestPageConverter>(OnePagePdf("", "<< /Font << /F1 5 0 R >> >>", objects));
         cnv->SetParseType1Cff(c.parse);
         ASSERT_GE(cnv->OpenDocument("memory.pdf", "", 1, 0), 0);
