@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -92,6 +93,9 @@ namespace {
 struct FaceMemo {
     std::mutex mutex;
     std::map<std::tuple<std::string, bool, bool>, std::optional<FontFile>> faces;
+    // The installed families: listing them walks every font of the system, which large
+    // CJK collections make slow, and face look-ups ask for the list at every text.
+    std::shared_ptr<const std::vector<FamilyInfo>> families;
 };
 
 FaceMemo& Memo() {
@@ -99,9 +103,10 @@ FaceMemo& Memo() {
     return memo;
 }
 
-void ForgetResolvedFaces() {
+void ForgetResolvedFaces(bool families = true) {
     std::lock_guard lock(Memo().mutex);
     Memo().faces.clear();
+    if (families) Memo().families.reset();
 }
 
 bool MatchFace(const std::string& faceCp932, bool bold, bool italic, FontFile* out) {
@@ -149,8 +154,27 @@ bool ResolveFace(std::string_view faceCp932, bool bold, bool italic, FontFile* o
     return true;
 }
 
-std::vector<FamilyInfo> Families() {
-    InstallFontAliases();
+namespace {
+
+FamilyInfo FamilyOf(FcPattern* p) {
+    FamilyInfo info;
+    info.family = platform::text::Utf8ToCp932(PatternString(p, FC_FAMILY));
+    info.path = PatternString(p, FC_FILE);
+    FcBool scalable = FcTrue;
+    FcPatternGetBool(p, FC_SCALABLE, 0, &scalable);
+    info.scalable = scalable;
+    int spacing = FC_PROPORTIONAL;
+    FcPatternGetInteger(p, FC_SPACING, 0, &spacing);
+    info.fixedPitch = spacing == FC_MONO;
+    FcLangSet* langs = nullptr;
+    if (FcPatternGetLangSet(p, FC_LANG, 0, &langs) == FcResultMatch && langs)
+        info.japanese = FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+    return info;
+}
+
+bool ByFamily(const FamilyInfo& a, const FamilyInfo& b) { return a.family < b.family; }
+
+std::vector<FamilyInfo> ScanFamilies() {
     std::vector<FamilyInfo> out;
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_SCALABLE, FC_SPACING, FC_LANG, nullptr);
@@ -158,20 +182,8 @@ std::vector<FamilyInfo> Families() {
     std::set<std::string> seen;
     if (set) {
         for (int i = 0; i < set->nfont; ++i) {
-            FcPattern* p = set->fonts[i];
-            FamilyInfo info;
-            info.family = platform::text::Utf8ToCp932(PatternString(p, FC_FAMILY));
+            FamilyInfo info = FamilyOf(set->fonts[i]);
             if (info.family.empty() || !seen.insert(info.family).second) continue;
-            info.path = PatternString(p, FC_FILE);
-            FcBool scalable = FcTrue;
-            FcPatternGetBool(p, FC_SCALABLE, 0, &scalable);
-            info.scalable = scalable;
-            int spacing = FC_PROPORTIONAL;
-            FcPatternGetInteger(p, FC_SPACING, 0, &spacing);
-            info.fixedPitch = spacing == FC_MONO;
-            FcLangSet* langs = nullptr;
-            if (FcPatternGetLangSet(p, FC_LANG, 0, &langs) == FcResultMatch && langs)
-                info.japanese = FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
             out.push_back(std::move(info));
         }
         FcFontSetDestroy(set);
@@ -191,9 +203,25 @@ std::vector<FamilyInfo> Families() {
         seen.insert(name);
         out.push_back(std::move(info));
     }
-    std::sort(out.begin(), out.end(), [](const FamilyInfo& a, const FamilyInfo& b) { return a.family < b.family; });
+    std::sort(out.begin(), out.end(), ByFamily);
     return out;
 }
+
+}  // namespace
+
+std::shared_ptr<const std::vector<FamilyInfo>> SharedFamilies() {
+    InstallFontAliases();
+    {
+        std::lock_guard lock(Memo().mutex);
+        if (Memo().families) return Memo().families;
+    }
+    auto scanned = std::make_shared<const std::vector<FamilyInfo>>(ScanFamilies());
+    std::lock_guard lock(Memo().mutex);
+    Memo().families = scanned;
+    return scanned;
+}
+
+std::vector<FamilyInfo> Families() { return *SharedFamilies(); }
 
 namespace {
 
@@ -202,6 +230,12 @@ namespace {
 std::map<std::string, int>& PrivateFiles() {
     static std::map<std::string, int> files;
     return files;
+}
+
+// The families each added file brought into the kept family list.
+std::map<std::string, std::vector<std::string>>& PrivateFamilies() {
+    static std::map<std::string, std::vector<std::string>> families;
+    return families;
 }
 
 std::mutex& PrivateLock() {
@@ -217,15 +251,36 @@ int AddPrivateFontFile(const std::string& pathUtf8) {
     FcFontSet* set = FcFontSetCreate();
     FcFileScan(set, nullptr, nullptr, nullptr, reinterpret_cast<const FcChar8*>(pathUtf8.c_str()), FcTrue);
     faces = set->nfont;
+    std::vector<FamilyInfo> added;
+    for (int i = 0; i < set->nfont; ++i) added.push_back(FamilyOf(set->fonts[i]));
     FcFontSetDestroy(set);
     if (faces == 0) return 0;
     std::lock_guard lock(PrivateLock());
-    if (PrivateFiles()[pathUtf8]++ == 0 &&
-        FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(pathUtf8.c_str())) != FcTrue) {
+    const bool first = PrivateFiles()[pathUtf8]++ == 0;
+    if (first && FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(pathUtf8.c_str())) != FcTrue) {
         PrivateFiles().erase(pathUtf8);
         return 0;
     }
-    ForgetResolvedFaces();
+    ForgetResolvedFaces(false);
+    // The kept family list takes the file's new families, so that a conversion that
+    // installs a font per page does not list every font of the system again.
+    std::lock_guard memo(Memo().mutex);
+    if (first && Memo().families) {
+        auto list = std::make_shared<std::vector<FamilyInfo>>(*Memo().families);
+        std::vector<std::string>& mine = PrivateFamilies()[pathUtf8];
+        for (FamilyInfo& info : added) {
+            if (info.family.empty() || info.path.empty()) continue;
+            const bool known = std::any_of(list->begin(), list->end(),
+                                           [&](const FamilyInfo& f) { return f.family == info.family; });
+            if (known) continue;
+            mine.push_back(info.family);
+            list->push_back(std::move(info));
+        }
+        std::sort(list->begin(), list->end(), ByFamily);
+        Memo().families = list;
+    } else if (first) {
+        PrivateFamilies().erase(pathUtf8);
+    }
     return faces;
 }
 
@@ -238,8 +293,33 @@ bool RemovePrivateFontFile(const std::string& pathUtf8) {
     FcConfigAppFontClear(nullptr);
     for (const auto& [file, count] : PrivateFiles())
         FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str()));
-    ForgetResolvedFaces();
+    // The families the file brought leave the kept list; without a record of them the
+    // list is made again when next asked for.
+    const auto mine = PrivateFamilies().find(pathUtf8);
+    ForgetResolvedFaces(mine == PrivateFamilies().end());
+    if (mine != PrivateFamilies().end()) {
+        std::lock_guard memo(Memo().mutex);
+        if (Memo().families) {
+            auto list = std::make_shared<std::vector<FamilyInfo>>(*Memo().families);
+            list->erase(std::remove_if(list->begin(), list->end(),
+                                       [&](const FamilyInfo& f) {
+                                           return f.path == pathUtf8 &&
+                                                  std::find(mine->second.begin(), mine->second.end(), f.family) !=
+                                                      mine->second.end();
+                                       }),
+                        list->end());
+            Memo().families = list;
+        }
+        PrivateFamilies().erase(mine);
+    }
     return true;
+}
+
+std::vector<std::string> PrivateFontFiles() {
+    std::lock_guard lock(PrivateLock());
+    std::vector<std::string> files;
+    for (const auto& [file, count] : PrivateFiles()) files.push_back(file);
+    return files;
 }
 
 std::vector<std::string> FontFolders() {

@@ -3,6 +3,7 @@
 // the file that serves a face, and the installed families.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,8 @@ struct FamilyInfo {
 // Every installed family once, sorted by name, with the Windows faces that the aliases
 // serve added under their Windows names.
 std::vector<FamilyInfo> Families();
+// The same list without a copy: listed once and kept until the process's fonts change.
+std::shared_ptr<const std::vector<FamilyInfo>> SharedFamilies();
 
 // The folders fontconfig reads fonts from, in its order, as CP932 paths; those that do
 // not exist on disk are left out.
@@ -53,5 +56,7 @@ std::string AliasedFamily(std::string_view faceCp932);
 // it stays until removed as often.
 int AddPrivateFontFile(const std::string& pathUtf8);
 bool RemovePrivateFontFile(const std::string& pathUtf8);
+// The files added for this process and not yet removed, sorted.
+std::vector<std::string> PrivateFontFiles();
 
 }  // namespace platform::fonts

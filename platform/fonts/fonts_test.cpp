@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "platform/fonts/face_testing.h"
@@ -171,6 +173,42 @@ TEST(Faces, FontFoldersHoldTheInstalledFonts) {
     for (const std::string& folder : folders)
         if (file.path.rfind(platform::text::ToUtf8(folder), 0) == 0) found = true;
     EXPECT_TRUE(found) << file.path;
+}
+
+}  // namespace
+
+namespace {
+
+bool Lists(const std::string& family) {
+    const auto families = platform::fonts::SharedFamilies();
+    return std::any_of(families->begin(), families->end(), [&](const auto& f) { return f.family == family; });
+}
+
+TEST(Faces, PrivateFontsJoinAndLeaveTheKeptFamilyList) {
+    // A copy of Liberation Sans under a family name of its own.
+    FontFile source;
+    ASSERT_TRUE(ResolveFace("Arial", false, false, &source));
+    const std::string path = ::testing::TempDir() + "vt-private-family.ttf";
+    const std::string script =
+        "/usr/bin/python3 -c \"import sys; from fontTools.ttLib import TTFont; f = TTFont(sys.argv[1]); "
+        "[r.__setattr__('string', 'VtPrivateFamily') for r in f['name'].names if r.nameID in (1, 4, 16)]; "
+        "f.save(sys.argv[2])\" '" + source.path + "' '" + path + "'";
+    ASSERT_EQ(std::system(script.c_str()), 0) << "python3-fonttools writes the font";
+    // The list is kept: asked twice without a change, it is the same list.
+    const auto before = platform::fonts::SharedFamilies();
+    EXPECT_EQ(platform::fonts::SharedFamilies(), before);
+    EXPECT_FALSE(Lists("VtPrivateFamily"));
+    ASSERT_EQ(platform::fonts::AddPrivateFontFile(path), 1);
+    EXPECT_TRUE(Lists("VtPrivateFamily"));
+    EXPECT_EQ(platform::fonts::Families().size(), before->size() + 1);
+    // Added twice, it stays until removed twice.
+    ASSERT_EQ(platform::fonts::AddPrivateFontFile(path), 1);
+    ASSERT_TRUE(platform::fonts::RemovePrivateFontFile(path));
+    EXPECT_TRUE(Lists("VtPrivateFamily"));
+    ASSERT_TRUE(platform::fonts::RemovePrivateFontFile(path));
+    EXPECT_FALSE(Lists("VtPrivateFamily"));
+    EXPECT_EQ(platform::fonts::Families().size(), before->size());
+    std::remove(path.c_str());
 }
 
 }  // namespace

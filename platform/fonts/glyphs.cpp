@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <mutex>
 #include <vector>
 
@@ -198,11 +199,21 @@ unsigned GlyphIndex(const std::string& file, int faceIndex, char32_t c) {
 
 int Advance(const std::string& file, int faceIndex, double pixelHeight, double pixelWidth, unsigned glyph) {
     std::lock_guard lock(Lock());
+    // A hinted glyph load runs the font's programs: text measuring asks for the same few
+    // glyphs at the same sizes again and again, so the advances are kept (faces are kept
+    // by their files the same way).
+    using Key = std::tuple<std::string, int, double, double, unsigned>;
+    static std::map<Key, int> advances;
+    Key key{file, faceIndex, pixelHeight, pixelWidth, glyph};
+    if (auto it = advances.find(key); it != advances.end()) return it->second;
     FT_Face face = Face(file, faceIndex);
     if (!face || !SetSize(face, pixelHeight, pixelWidth)) return 0;
     FT_Set_Transform(face, nullptr, nullptr);
     if (FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_MONO) != 0) return 0;
-    return static_cast<int>((face->glyph->advance.x + 32) / 64);
+    const int advance = static_cast<int>((face->glyph->advance.x + 32) / 64);
+    if (advances.size() >= 1000000) advances.clear();
+    advances.emplace(std::move(key), advance);
+    return advance;
 }
 
 double EmForCellHeight(const std::string& file, int faceIndex, double cellHeight) {

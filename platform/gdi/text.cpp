@@ -485,12 +485,17 @@ int EnumFontFamiliesExA(HDC hdc, const LOGFONTA* filter, FONTENUMPROCA proc, std
     if (filter) wanted.assign(filter->lfFaceName, strnlen(filter->lfFaceName, LF_FACESIZE));
     const BYTE charset = filter ? filter->lfCharSet : BYTE{DEFAULT_CHARSET};
     int last = 1;
-    for (const auto& family : platform::fonts::Families()) {
+    const auto families = platform::fonts::SharedFamilies();
+    for (const auto& family : *families) {
         // Japanese families also list their vertical "@" faces.
         for (int vertical = 0; vertical < (family.japanese ? 2 : 1); ++vertical) {
+            // A face asked for by name is compared without building every name.
+            if (!wanted.empty() && (wanted.size() != family.family.size() + vertical ||
+                                    (vertical && wanted[0] != '@') ||
+                                    wanted.compare(vertical, std::string::npos, family.family) != 0))
+                continue;
             const std::string name = (vertical ? "@" : "") + family.family;
             if (name.size() >= LF_FACESIZE) continue;
-            if (!wanted.empty() && name != wanted) continue;
             const BYTE set = family.japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
             if (charset != DEFAULT_CHARSET && charset != set) continue;
             ENUMLOGFONTEXA elf{};

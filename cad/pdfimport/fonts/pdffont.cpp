@@ -9,6 +9,7 @@
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/fonts/fontenc.h"
+#include "cad/pdfimport/fonts/tonefnt.h"
 #include "cad/pdfimport/fonts/tounicode.h"
 #include "cad/pdfimport/fonts/widthtbl.h"
 #include "cad/pdfimport/pdf/cidmap.h"
@@ -242,6 +243,7 @@ int Ccidsysinfo::ReadSupplement() { return m_parent->ReadInteger(&m_supplement);
 // ---- Cpdffontdesc ----
 
 Cpdffontdesc::~Cpdffontdesc() {
+    delete m_program;
     delete m_fontfile;
     delete m_cidset;
 }

@@ -23,6 +23,7 @@ class Cwidthtbl;
 class Cfontencmap;
 class Cfntdiftbl;
 class Cpdfstreamdat;
+class Ctonefntcom;
 
 class Ccidsysinfo : public Cpdfdictionary {
 public:
@@ -59,6 +60,9 @@ public:
     double m_bbox[4] = {};
     Cpdfreadsts* m_cidset = nullptr;
     double m_missingwidth = 0;
+    // The embedded Type 1 or CFF program parsed for drawing glyphs, owned; null unless
+    // the converter parses programs.
+    Ctonefntcom* m_program = nullptr;
 };
 
 class Cpdffntcom : public Cpdfdictionary {

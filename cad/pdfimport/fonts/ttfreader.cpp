@@ -184,7 +184,8 @@ int Cwttfont::GetFileKind() {
     std::uint32_t word = 0;
     const int error = ReadAt(0, &word, 1);
     if (error < 0) return error;
-    if (word == 0x00010000) return m_fileKind = 1;
+    // "true" is the other version tag of a TrueType font: PDF writers embed such subsets.
+    if (word == 0x00010000 || word == Tag("true")) return m_fileKind = 1;
     if (word == Tag("ttcf")) return m_fileKind = 2;
     return Fail(-23, __LINE__);
 }

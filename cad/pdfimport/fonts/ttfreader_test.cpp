@@ -108,12 +108,21 @@ TEST(TrueTypeReader, FileKindsAndFaces) {
     ASSERT_EQ(two.font.ReadFontDir(2), 0);
     EXPECT_EQ(two.font.GetNumGlyphs(), 3);
 
-    for (const char* name : {"kind_OTTO.ttf", "kind_true.ttf"}) {
+    for (const char* name : {"kind_OTTO.ttf"}) {
         OpenFont other(name);
         EXPECT_EQ(other.font.GetFileKind(), -23) << name;
         std::int32_t glyph = 0;
         EXPECT_EQ(other.font.GetGlyph(65, &glyph, 0, nullptr), -23) << name;
         EXPECT_TRUE(other.font.GetDirectory().empty()) << name;
+    }
+    // The "true" version tag is a TrueType font as well (PDF writers embed such subsets).
+    {
+        OpenFont tagged("kind_true.ttf");
+        EXPECT_EQ(tagged.font.GetFileKind(), 1);
+        std::int32_t glyph = 0, expected = 0;
+        EXPECT_EQ(tagged.font.GetGlyph(65, &glyph, 0, nullptr), 0);
+        EXPECT_EQ(single.font.GetGlyph(65, &expected, 0, nullptr), 0);
+        EXPECT_EQ(glyph, expected);
     }
     TestTrueTypeReader none;
     EXPECT_EQ(none.GetFileKind(), -13);

@@ -257,6 +257,7 @@ public:
     // Simple (kind 1) and Type 3 (kind 3) fonts encode their text in code page 1252.
     int SelectFontCodeTable(int fontKind);
     Cwunicode* GetCodeTable() const { return m_codetable; }
+    Cwuniworld* GetCodeTableSet() const { return m_codetables; }
     // The file name (local code, through the current table) as the file system takes it
     // (UTF-8), in a scratch block that the next call reuses; null with -200 without table.
     const char* ConvertPath(const char* name);

@@ -437,7 +437,13 @@ int Cpdfpage::ReadAnnotations() {
             return Record(-201);
         }
         if (m_annots->Add(reinterpret_cast<Clongval>(annotation)) < 0) return Record(-201);
-        if (int r = annotation->Read(); r < 0) return r;
+        if (int r = annotation->Read(); r < 0) {
+            // An annotation that cannot be read is left out: the page and its other
+            // annotations stay readable.
+            m_annots->RemoveAt(m_annots->GetCount() - 1);
+            m_parent->ReportUnsupported(8, reference, "Unsupported Format", 1);
+            continue;
+        }
         annotation->m_page = m_pageno;
         if (annotation->m_popup != nullptr) {
             if (owned.Add(reinterpret_cast<Clongval>(annotation->m_popup)) < 0 ||

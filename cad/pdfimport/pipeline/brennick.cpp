@@ -287,6 +287,14 @@ int Cbrennick::RunPasses(Cfigtosxfopt* options, Cfigs* document) {
     if (r >= 0) r = passes.font.replaceList.CopyFrom(s.replaceFonts);
     if (r < 0) return r;
     passes.font.pdfFontCache = options->pdfFontCache;
+    // The embedded fonts the text used under private names, with the PDF's names: the
+    // font pass gives their texts the names again.
+    if (const auto* loaded = static_cast<const std::vector<std::pair<std::string, std::string>>*>(options->pdfFontCache)) {
+        for (const auto& [face, pdfName] : *loaded)
+            if (passes.font.loadedFaces.AddString(face.c_str()) < 0 ||
+                passes.font.loadedPdfNames.AddString(pdfName.c_str()) < 0)
+                return -201;
+    }
     passes.font.defaultFontName = s.defaultFontName.c_str();
     passes.deloutline.enabled = s.deleteOutlines;
     passes.deloutline.tolerance = s.outlineTolerance;
@@ -334,7 +342,7 @@ int Cbrennick::ConvertPage(Cbrennickopt* options, Cpdftofig* converter, int page
     Handback handback{sxfOptions.get(), pageFiles, sxfOptions->filesWritten.GetCount()};
     sxfOptions->ResetTables();
     sxfOptions->renderDocument = &rendering;
-    sxfOptions->pdfFontCache = &converter->Fonts();
+    sxfOptions->pdfFontCache = &converter->LoadedFaces();
     if ((r = converter->SelectPage(page)) < 0) return r;
     try {
         r = converter->ConvertPage(&document, 0, 1, 1, nullptr);
@@ -380,6 +388,7 @@ int Cbrennick::ConvertDocument(Cbrennickopt* options) {
     const char* password = options->password.GetStr();
     if ((r = OpenWithPassword(options, pdf, password, options->etcFolder.GetStr(), 1)) < 0) return r;
     m_converter->SetParseType1Cff(0);
+    m_converter->SetFillRangeKind(1);
     const int pages = m_converter->OpenDocument(pdf, password, 1, 0);
     if (pages < 0) return pages;
     // A target page the document does not have would convert nothing without a word.

@@ -7,6 +7,7 @@
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/length.h"
+#include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figtext.h"
 
@@ -258,6 +259,32 @@ int cnv_split_subpaths(const Cwbflagposlistlist& source, Cwbflagposlistlist* out
             if (r < 0) return r;
         }
     }
+    return 0;
+}
+
+int cnv_move_subpaths(Cwbflagposlistlist* table, Cwbflagposlistlist* source) {
+    const int owns = table->IsOwner(), sourceOwns = source->IsOwner();
+    table->SetOwner(0);
+    int r = 0;
+    int moved = 0;
+    for (; moved < source->GetCount() && r >= 0; ++moved) r = table->AddItem(source->ItemAt(moved));
+    table->SetOwner(owns);
+    if (r < 0) {
+        // The last one did not move: the source keeps it and those after it.
+        --moved;
+        comerr_set(-201, nullptr, __LINE__);
+    }
+    source->SetOwner(0);
+    for (int i = moved - 1; i >= 0; --i) source->RemoveItemAt(i);
+    source->SetOwner(sourceOwns);
+    return r < 0 ? -201 : 0;
+}
+
+int cnv_regline_attributes(const Cfigregline& source, Cfigregline* target) {
+    if (target == nullptr || target == &source) return 0;
+    const int r = source.Cfigbox::CopyTo(target, nullptr);
+    if (r < 0) return r;
+    target->fillRule = source.fillRule;
     return 0;
 }
 

@@ -16,6 +16,7 @@ class Cfigcininfo;
 class Cfigpen;
 class Cfigtcom;
 class Cfigflagpointstbl;
+class Cfigregline;
 class Cwdfontcachetbl;
 
 class Ccnvcomopt {
@@ -138,6 +139,11 @@ int cnv_flatten_bezier(Cwbflagposlist* out, const Cwbflagposlist& source, int* i
 // Every subpath into one list, Beziers flattened; flags 2 and 6 kept.
 int cnv_flatten_path(Cwbflagposlist* out, const Cwbflagposlistlist& table);
 int cnv_split_subpaths(const Cwbflagposlistlist& source, Cwbflagposlistlist* out);
+// Moves every subpath of the source to the end of the table: the lists change hands,
+// their points are not copied. The source is left empty. 0 or -201.
+int cnv_move_subpaths(Cwbflagposlistlist* table, Cwbflagposlistlist* source);
+// What a copy of the region gives but its path: the shape's attributes and fill rule.
+int cnv_regline_attributes(const Cfigregline& source, Cfigregline* target);
 int cnv_append_subpaths(Cwbflagposlistlist* out, const Cwbflagposlistlist& source);
 int cnv_text_box(const Cfigtcom& text, Cwbposlist* out, Cwdfontcachetbl* fonts);
 int cnv_shape_corners(const Cfigcom& shape, Cwbposlist* out, Cwdfontcachetbl* fonts);

@@ -28,6 +28,7 @@ void Cpdfgstate::Reset() {
     strokeReference = nullptr;
     charSpacing = wordSpacing = leading = rise = 0.0;
     textExtra = 0;
+    font = nullptr;
     transparencyTarget = nullptr;
     dash.RemoveAll();
     userLineWidth = 1.0;
@@ -47,6 +48,7 @@ void Cpdfgstate::CopyTo(Cpdfgstate* target) const {
     target->leading = leading;
     target->rise = rise;
     target->textExtra = textExtra;
+    target->font = font;
     target->renderMode = renderMode;
     ctm.CopyTo(&target->ctm);
     target->transparencyTarget = transparencyTarget;

@@ -9,6 +9,7 @@
 #include "cad/pdfimport/pdf/pdfmatrix.h"
 
 class Cpdfcscom;
+class Cpdffntcom;
 class Cpdfshadepattern;
 
 class Cpdfgstate : public Cfigtcom {
@@ -43,6 +44,8 @@ public:
     double leading = 0.0;
     double rise = 0.0;
     int textExtra = 0;
+    // The font of Tf, owned by the page converter's font index.
+    Cpdffntcom* font = nullptr;
     // Where new transparency shapes go, chosen once per container; not owned.
     Ccininfo* transparencyTarget = nullptr;
     // The d operator's lengths in user units.

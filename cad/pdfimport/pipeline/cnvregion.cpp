@@ -1,11 +1,13 @@
 #include "cad/pdfimport/pipeline/cnvregion.h"
 
 #include <functional>
-#include <unordered_map>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figregion.h"
+#include "cad/pdfimport/pipeline/opcnv.h"
 
 namespace {
 
@@ -65,7 +67,7 @@ int Ccnvregion::MergePolylines(Cfigcininfo* chain) {
             current = nullptr;
         } else if (current != nullptr && cnv_pen_equal(current->pen, line->pen) &&
                    current->layerIds.IsEqual(line->layerIds)) {
-            const int r = cnv_append_subpaths(&current->path, line->path);
+            const int r = cnv_move_subpaths(&current->path, &line->path);
             if (r < 0) return r;
             chain->RemoveNode(node);
             delete line;
@@ -86,21 +88,49 @@ int Ccnvregion::RemoveRepeatedSubpaths(Cfigcininfo* chain) {
         Cfigregline* line = AsPolyline(chain->ShapeOf(node));
         if (line == nullptr) continue;
         // Each subpath against the earlier ones that were kept, found by a hash of its
-        // points: the first of equal subpaths stays, as comparing every pair would give.
+        // points in an open-addressed table: the first of equal subpaths stays, as
+        // comparing every pair would give.
         Cfigflagpointstbl& path = line->path;
-        std::unordered_map<std::size_t, std::vector<const Cwbflagposlist*>> kept;
-        std::vector<int> repeated;
-        for (int i = 0; i < path.GetCount(); ++i) {
+        const int count = path.GetCount();
+        if (count < 2) continue;
+        std::size_t size = 16;
+        while (size < 2 * static_cast<std::size_t>(count)) size *= 2;
+        std::vector<int> slots(size, -1);
+        std::vector<std::size_t> hashes(static_cast<std::size_t>(count));
+        std::vector<char> repeated(static_cast<std::size_t>(count), 0);
+        bool any = false;
+        for (int i = 0; i < count; ++i) {
             const Cwbflagposlist* sub = path.Sub(i);
-            std::vector<const Cwbflagposlist*>& same = kept[HashOf(*sub)];
+            const std::size_t h = HashOf(*sub);
+            hashes[static_cast<std::size_t>(i)] = h;
+            std::size_t at = h & (size - 1);
             bool seen = false;
-            for (const Cwbflagposlist* other : same) seen = seen || other->IsEqual(*sub);
-            if (seen)
-                repeated.push_back(i);
-            else
-                same.push_back(sub);
+            for (; slots[at] >= 0; at = (at + 1) & (size - 1)) {
+                const int other = slots[at];
+                if (hashes[static_cast<std::size_t>(other)] == h && path.Sub(other)->IsEqual(*sub)) {
+                    seen = true;
+                    break;
+                }
+            }
+            if (seen) {
+                repeated[static_cast<std::size_t>(i)] = 1;
+                any = true;
+            } else {
+                slots[at] = i;
+            }
         }
-        for (auto at = repeated.rbegin(); at != repeated.rend(); ++at) path.RemoveItemAt(*at);
+        if (!any) continue;
+        // The kept subpaths close up in one sweep; the repeated ones are deleted.
+        int written = 0;
+        for (int i = 0; i < count; ++i) {
+            Cwbflagposlist* sub = path.Sub(i);
+            if (repeated[static_cast<std::size_t>(i)]) {
+                delete sub;
+                continue;
+            }
+            path.Clongtbl::SetAt(written++, reinterpret_cast<Clongval>(sub));
+        }
+        while (path.GetCount() > written) path.Clongtbl::RemoveAt(path.GetCount() - 1);
     }
     return 0;
 }
@@ -113,20 +143,27 @@ int Ccnvregion::FlattenShapes(Cfigcininfo* chain) {
     for (Ccindata* node = chain->GetFirst(); node != nullptr; node = node->GetNext()) {
         Cfigregline* line = AsPolyline(chain->ShapeOf(node));
         if (line == nullptr) continue;
-        Cwbflagposlist flat;
-        int r = cnv_flatten_path(&flat, line->path);
-        if (r < 0) return r;
-        // A line point on the line point before it draws nothing.
-        for (int i = flat.GetCount() - 1; i > 0; --i) {
-            const Cwbflagpos* p = flat.At(i);
-            const Cwbflagpos* before = flat.At(i - 1);
-            if (before->flag == kFlagLine && cnv_point_equal(*p, *before)) flat.RemovePointAt(i);
+        auto flat = std::unique_ptr<Cwbflagposlist>(new (std::nothrow) Cwbflagposlist);
+        if (!flat) {
+            comerr_set(-201, nullptr, __LINE__);
+            return -201;
         }
+        int r = cnv_flatten_path(flat.get(), line->path);
+        if (r < 0) return r;
+        // A point on the line point before it draws nothing: the points kept move down in
+        // one sweep. A slot is only written at or below the point being read, so the point
+        // before it is still the one the path had.
+        int kept = flat->GetCount() > 0 ? 1 : 0;
+        for (int i = 1; i < flat->GetCount(); ++i) {
+            const Cwbflagpos* p = flat->At(i);
+            const Cwbflagpos* before = flat->At(i - 1);
+            if (before->flag == kFlagLine && cnv_point_equal(*p, *before)) continue;
+            if (kept != i) flat->SetPointAt(kept, p->flag, p->x, p->y);
+            ++kept;
+        }
+        while (flat->GetCount() > kept) flat->RemovePointAt(flat->GetCount() - 1);
         line->path.RemoveAll();
-        r = line->path.AddEmpty();
-        if (r < 0) return r;
-        r = line->path.Sub(0)->CopyFrom(flat);
-        if (r < 0) return r;
+        if ((r = TakeSubpath(&line->path, flat.release())) < 0) return r;
         line->UpdateRect();
     }
     return 0;

@@ -1,9 +1,14 @@
 #include "cad/pdfimport/pipeline/cnvtsize.h"
 
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <new>
 #include <string>
 
+#include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figtext.h"
+#include "platform/files/files.h"
 
 namespace {
 
@@ -13,6 +18,42 @@ const char* FolderOf(const Ccnvcomopt* options) {
                                                                                               : nullptr;
 }
 
+// The font information of a file, read once while its size and time stay the same: the
+// passes run for every page and the file is large.
+int LoadFontInfo(const std::string& path, std::shared_ptr<const Cwfontinfwin32>* out) {
+    struct Kept {
+        std::uint64_t size = 0;
+        std::uint64_t time = 0;
+        std::shared_ptr<const Cwfontinfwin32> info;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Kept> kept;
+    const auto size = platform::files::GetFileSize(path);
+    const auto times = platform::files::GetFileTimes(path);
+    const std::uint64_t time =
+        times ? (std::uint64_t{times->lastWrite.dwHighDateTime} << 32 | times->lastWrite.dwLowDateTime) : 0;
+    {
+        std::lock_guard lock(mutex);
+        const auto it = kept.find(path);
+        if (size && times && it != kept.end() && it->second.size == *size && it->second.time == time) {
+            *out = it->second.info;
+            return 0;
+        }
+    }
+    auto info = std::shared_ptr<Cwfontinfwin32>(new (std::nothrow) Cwfontinfwin32);
+    if (!info) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    if (const int r = info->Load(path.c_str()); r < 0) return r;
+    *out = info;
+    if (size && times) {
+        std::lock_guard lock(mutex);
+        kept[path] = Kept{*size, time, info};
+    }
+    return 0;
+}
+
 }  // namespace
 
 int Ccnvtsize::SetOption(Ccnvcomopt* options) {
@@ -20,13 +61,13 @@ int Ccnvtsize::SetOption(Ccnvcomopt* options) {
     const char* folder = FolderOf(options);
     if (folder == nullptr) return 0;
     const std::string path = std::string(folder) + "/fontinf.0";
-    const int r = m_fontInfo.Load(path.c_str());
-    return r < 0 ? r : 0;
+    return LoadFontInfo(path, &m_fontInfo);
 }
 
 const Cwfimet* Ccnvtsize::FindFontInfo(const char* face) const {
-    for (int i = 0; i < m_fontInfo.m_metrics.GetCount(); ++i) {
-        const Cwfimet* met = m_fontInfo.m_metrics.At(i);
+    if (!m_fontInfo) return nullptr;
+    for (int i = 0; i < m_fontInfo->m_metrics.GetCount(); ++i) {
+        const Cwfimet* met = m_fontInfo->m_metrics.At(i);
         if (met != nullptr && std::strcmp(met->m_localname, face) == 0) return met;
     }
     return nullptr;

@@ -2,6 +2,8 @@
 // font information file gives for their faces. The connect-text pass builds on it.
 #pragma once
 
+#include <memory>
+
 #include "cad/pdfimport/pdf/fontinf.h"
 #include "cad/pdfimport/pipeline/cnvcom.h"
 
@@ -14,5 +16,6 @@ public:
     const Cwfimet* FindFontInfo(const char* face) const;
 
 protected:
-    Cwfontinfwin32 m_fontInfo;
+    // Shared by the passes of every page while the file stays as it was read.
+    std::shared_ptr<const Cwfontinfwin32> m_fontInfo;
 };

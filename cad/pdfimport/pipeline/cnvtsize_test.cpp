@@ -62,3 +62,31 @@ TEST(TextSizePass, RatesOfTheFontInformationFileApply) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextSizePass, TheFileIsReadAgainWhenItChanges) {
+    const std::string folder = TestFolderPath() + "/tsize-changes";
+    std::filesystem::create_directories(folder);
+    const auto write = [&](const char* rate) {
+        std::ofstream(folder + "/fontinf.0", std::ios::binary)
+            << "V=3.0\ncode=Ｋｉｒ\n{\nname=Wide\nmet\nchar_set=0\nwt=" << rate << " 1 1 1\n}\nlf\ncs=0\n}\n}\n";
+    };
+    Ccnvtsizeopt options;
+    options.localeFolder = folder.c_str();
+    // Read for one page and kept for the next while the file stays; a file that changed
+    // is read again.
+    for (const char* rate : {"1.5", "1.5", "3.0625"}) {
+        write(rate);
+        Ccnvtsize pass;
+        ASSERT_EQ(pass.SetOption(&options), 0) << rate;
+        const Cwfimet* info = pass.FindFontInfo("Wide");
+        ASSERT_NE(info, nullptr) << rate;
+        Cfigcininfo chain;
+        chain.AddTail(kFigTextFixed, Text("Wide"));
+        ASSERT_EQ(pass.ConvertChain(&chain), 0);
+        EXPECT_DOUBLE_EQ(ShapeAt<Cfigtextfixed>(chain, 0)->widthRatio, 1.5 / std::stod(rate)) << rate;
+    }
+}
+
+}  // namespace

@@ -233,7 +233,8 @@ public:
     Cfigcolor backgroundColour;
     // The empty document that shapes are drawn into for bitmaps (not owned).
     Cfigs* renderDocument = nullptr;
-    // The page converter's font cache (not owned).
+    // The page converter's list of the embedded fonts the text used, private face names
+    // with their PDF names (a std::vector of pairs of std::string; not owned).
     void* pdfFontCache = nullptr;
 
 private:

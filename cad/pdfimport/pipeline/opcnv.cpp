@@ -178,6 +178,7 @@ Coperatorcnv::Coperatorcnv(Cpdftofig* converter, Cwdglobalfont* fontCache, int c
     m_drawer.SetGlobals(&m_globals);
     m_drawer.SetDimension(&m_dimension);
     m_page = converter != nullptr ? converter->GetCurrentPage() : nullptr;
+    m_dropblanks = converter != nullptr ? converter->m_skipblanks : 1;
     m_current.reset(new (std::nothrow) Cpflagpoints);
     const double h = converter != nullptr ? converter->GetPageRect().height : 0.0;
     const double flip[6] = {1, 0, 0, -1, 0, h};
@@ -221,14 +222,16 @@ void Coperatorcnv::UpdateUserMatrix() {
 }
 
 void Coperatorcnv::UpdateTextMatrix() {
+    // A negative size turns the glyphs about the text origin: the half turn acts in
+    // text space, before the text matrix.
+    m_user.CopyTo(&m_text);
+    m_text.PreMultiply(&m_textmatrix);
     if (m_negativefontsize) {
         const double half[6] = {-1, 0, 0, -1, 0, 0};
-        m_text.Set(half);
-        m_text.PreMultiply(&m_user);
-    } else {
-        m_user.CopyTo(&m_text);
+        Cpdfmatrix turn;
+        turn.Set(half);
+        m_text.PreMultiply(&turn);
     }
-    m_text.PreMultiply(&m_textmatrix);
 }
 
 void Coperatorcnv::UserToFigure(double* x, double* y) const {

@@ -9,6 +9,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/common/wbvalues.h"
@@ -24,6 +27,7 @@ class Cpdfresource;
 class Cpdfcontentread;
 class Cwdglobalfont;
 class Cfiginsfile;
+class Cfigtextfixed;
 class Cfigs;
 class Cpdfxobjimg;
 class Cpdfxobjform;
@@ -215,6 +219,44 @@ public:
     int op_setrendermode(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
     int op_setrise(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r);
 
+    // ---- Text state and text output ----
+    // Tf's font by resource name: 0, -11 (no such font), -23 (a report asks to stop).
+    int SelectFont(const char* name);
+    // The shown string (with its delimiters) as text figures at the current text point;
+    // the adjustment (thousandths of the size) applies first when adjust is set. 0, 1
+    // when the string gives no characters, or a negative code.
+    int textoutfunc(const char* operand, int length, Ccininfo* chain, double adjustment, int adjust);
+    // Glyph outlines of an embedded Type 1 or CFF program: 1 when the font has none.
+    int textout_t1font(const char* operand, int length, Ccininfo* chain, double adjustment, int adjust);
+    // The Type 3 glyph procedures: 0 when drawn, 1 when the string is to be drawn as
+    // ordinary text.
+    int textout_type3(const char* operand, int length, Ccininfo* chain, double adjustment, int adjust);
+    // The text scale values, drawing attributes and measuring fonts again.
+    int UpdateTextMeasures();
+    // The drawing attributes' faces and style from the text state's font.
+    void UpdateTextAttributesFromFont();
+    // After Q: the restored text state reaches the drawing attributes.
+    int RestoreTextState();
+    // The figure into the chain as the render mode says (outlines, clip paths or the
+    // text); replaced: a stand-in shows characters the local code lacks. Takes the figure.
+    int RenderTextFigure(Cfigtextfixed* figure, Ccininfo* chain, int replaced);
+    // The advance of one decoded character (its local bytes) in the face of its class,
+    // figure units; a text of several characters is measured as a whole.
+    double MeasureCharacter(const char* text, int length);
+    // A TJ number moves the current text point against the writing direction.
+    void ApplyTextAdjustment(double adjustment);
+    const Cwbpos& GetTextPoint() const { return m_textpoint; }
+    const Cwbpos& GetTextLineStart() const { return m_point; }
+    const Cpdfmatrix& GetTextMatrix() const { return m_textmatrix; }
+    int IsInText() const { return m_intext; }
+    double GetTextScaleX() const { return m_textscalex; }
+    double GetTextScaleY() const { return m_textscaley; }
+    Cwbflagposlistlist& GetTextClip() { return m_textclip; }
+    // Blank pieces of one space are dropped (the page converter's default).
+    void SetDropBlanks(int on) { m_dropblanks = on; }
+    // Font names whose text becomes outlines.
+    void SetOutlineFonts(const std::vector<std::string>& names) { m_outlinefonts = names; }
+
     // ---- Shared by the handlers ----
     // The common argument check: -11 recorded at the line when anything is missing or,
     // with count >= 0, when the operand count differs.
@@ -280,6 +322,13 @@ private:
     Cwbflagposlistlist m_textclip;
     Cpdfmatrix m_textmatrix, m_pagematrix, m_flip, m_base, m_user, m_text, m_outera, m_outerb;
     int m_negativefontsize = 0;
+    int m_intext = 0;
+    int m_fontchanged = 0;
+    int m_textskew = 0;
+    int m_dropblanks = 1;
+    // The current text point in text space (the text line start is m_point, which q saves).
+    Cwbpos m_textpoint;
+    std::vector<std::string> m_outlinefonts;
     Cpdfresource* m_resources = nullptr;
     double m_formheight = 0.0;
     double m_textscalex = 1.0;
@@ -292,6 +341,15 @@ private:
     Cwddim m_dimension;
     Cwdgbl m_globals;
     Cwdtattr m_textattributes;
+    // Measuring fonts kept from string to string, and a face cache when none is shared.
+    Cwdwin32hfontlist m_measurefonts;
+    Cwdfontcachetbl m_owncache;
+    // The measuring fonts of the three classes, built when the text measures change.
+    LOGFONTA m_measurelogfonts[3]{};
+    int m_measurelogfontsvalid = 0;
+    // Advances measured on this page, by font, size and character: a page repeats its
+    // characters, and its installed fonts stay the same until the page ends.
+    std::unordered_map<std::string, double> m_measured;
     int m_contentkinds = 7;
     int m_textoption = 1;
 };

@@ -70,7 +70,7 @@ int Coperatorcnv::op_grestore(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     m_stack.RemoveNode(head);
     delete saved;
     UpdateUserMatrix();
-    return 0;
+    return RestoreTextState();
 }
 
 int Coperatorcnv::op_concat(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {

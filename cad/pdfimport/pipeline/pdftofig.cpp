@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/common/comfile.h"
 #include "cad/pdfimport/common/textutil.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figsettings.h"
@@ -54,21 +55,6 @@ public:
 
 private:
     std::function<int(const char*)> m_call;
-};
-
-// The tokenizer back where it was when the scope ends.
-class Cstatekeeper {
-public:
-    explicit Cstatekeeper(Cpdfinput* input) : m_input(input) {
-        if (m_input != nullptr) m_input->SaveState(&m_state);
-    }
-    ~Cstatekeeper() {
-        if (m_input != nullptr) m_input->RestoreState(&m_state);
-    }
-
-private:
-    Cpdfinput* m_input;
-    Cpdfreadsts m_state;
 };
 
 }  // namespace
@@ -148,11 +134,15 @@ Cpdftofig::Cpdftofig(Cwdglobalfont* fontCache, const char* mapFolder, const char
 Cpdftofig::~Cpdftofig() {
     ClearPageResources();
     FreeDocumentData();
+    // Files that could not be deleted while their fonts were in use get a second try.
+    for (int i = 0; i < m_undeletedfonts.GetCount(); ++i)
+        if (const char* path = m_undeletedfonts.GetString(i)) com_deletefile(path);
     if (m_ownscidmaps) delete m_cidmaps;
     if (m_ownssysfonts) delete m_sysfonts;
 }
 
 void Cpdftofig::ResetState() {
+    m_skippedannots = 0;
     m_loadfonts = 0;
     m_pageconverted = 0;
     m_running = 0;
@@ -278,6 +268,7 @@ void Cpdftofig::ClearPageResources() {
     dropDirect(m_cscache, DeleteAs<Cpdfcscom>);
     dropDirect(m_patterncache, DeleteAs<Cpdfpattern>);
     dropDirect(m_gscache, DeleteAs<Cpdfextgstate>);
+    FreeDirectFonts();
 }
 
 void Cpdftofig::FreeDocumentData() {
@@ -287,6 +278,8 @@ void Cpdftofig::FreeDocumentData() {
     m_cscache.clear();
     m_patterncache.clear();
     m_gscache.clear();
+    m_fonts.RemoveAll();
+    UninstallAllFonts();
     m_properties.RemoveAll();
     m_childgroups.clear();
     Clear();
@@ -312,14 +305,16 @@ int Cpdftofig::FindLayerId(const char* name) {
 int Cpdftofig::ReadResources(Cpdfresource* resources) {
     if (resources == nullptr) return 0;
     if (GetInput() == nullptr) return Record(-13, __LINE__);
-    Cstatekeeper keep(GetInput());
+    Cpdfstatekeeper keep(GetInput());
     int result = 0;
     if (resources->m_colorspacepos != nullptr && (result = ReadColourSpaces(resources->m_colorspacepos)) < 0)
         return result;
     if (resources->m_shadingpos != nullptr &&
         (result = ReadShadingsOrXObjects(resources->m_shadingpos, &m_shadings)) < 0)
         return result;
-    if (resources->m_fontpos != nullptr && (result = ReadFonts(resources->m_fontpos)) < 0) return result;
+    if (resources->m_fontpos != nullptr &&
+        (result = ReadFonts(resources->m_fontpos, &FontCacheOfRoot(), &m_fonts)) < 0)
+        return result;
     if (resources->m_xobjectpos != nullptr &&
         (result = ReadShadingsOrXObjects(resources->m_xobjectpos, &m_xobjects)) < 0)
         return result;
@@ -362,7 +357,7 @@ int Cpdftofig::ReadColourSpaces(Cpdfreadsts* position) {
         for (const Cached& c : m_cscache)
             if (number != 0 && c.number == number) object = c.object;
         if (object == nullptr) {
-            Cstatekeeper keep(GetInput());
+            Cpdfstatekeeper keep(GetInput());
             int error = 0;
             Cpdfcscom* space = ReadColorSpace(&error);
             if (space == nullptr) {
@@ -391,11 +386,6 @@ int Cpdftofig::ReadShadingsOrXObjects(Cpdfreadsts* position, Cresindxtbl* index)
     return walker.ReadKeys(nullptr);
 }
 
-int Cpdftofig::ReadFonts(Cpdfreadsts* position) {
-    // Fonts are read by the text conversion; here their positions are indexed at the root.
-    return ReadShadingsOrXObjects(position, &GetRoot()->m_fonts);
-}
-
 int Cpdftofig::ReadPatterns(Cpdfreadsts* position) {
     GetInput()->RestoreState(position);
     Ckeywalker walker(GetInput(), this, [this](const char* key) {
@@ -404,7 +394,7 @@ int Cpdftofig::ReadPatterns(Cpdfreadsts* position) {
         for (const Cached& c : m_patterncache)
             if (number != 0 && c.number == number) object = c.object;
         if (object == nullptr) {
-            Cstatekeeper keep(GetInput());
+            Cpdfstatekeeper keep(GetInput());
             int typeNumber = 0;
             const int type = GetPatternType(&typeNumber);
             auto pattern = std::unique_ptr<Cpdfpattern>(new (std::nothrow) Cpdfpattern);
@@ -453,7 +443,7 @@ int Cpdftofig::ReadExtGStates(Cpdfreadsts* position) {
         for (const Cached& c : m_gscache)
             if (number != 0 && c.number == number) object = c.object;
         if (object == nullptr) {
-            Cstatekeeper keep(GetInput());
+            Cpdfstatekeeper keep(GetInput());
             auto state = std::unique_ptr<Cpdfextgstate>(new (std::nothrow) Cpdfextgstate);
             if (!state) return Record(-201, __LINE__);
             state->Bind(GetInput(), this);
@@ -484,7 +474,7 @@ int Cpdftofig::ReadProperties(Cpdfreadsts* position) {
         Cocgroup* group = oc->m_config.m_groups.FindByObject(number);
         if (group == nullptr) {
             // A membership dictionary: the first group of its /OCGs.
-            Cstatekeeper keep(GetInput());
+            Cpdfstatekeeper keep(GetInput());
             Cpdfreadsts back;
             int followed = 0;
             if (GotoDictionary(&back, &followed) < 0 || FindKey("/OCGs") < 0) return 0;
@@ -572,7 +562,7 @@ void* Cpdftofig::GetXObject(const char* name, int* kind, int* owned, int* error)
         *status = Record(-200, __LINE__);
         return nullptr;
     }
-    Cstatekeeper keep(GetInput());
+    Cpdfstatekeeper keep(GetInput());
     GetInput()->RestoreState(entry->position);
     const int type = GetXObjectType(nullptr);
     if (type == 2) {
@@ -659,9 +649,6 @@ Cpdfshade23* Cpdftofig::GetShading(int* error) {
 
 int Cpdftofig::ConvertPage(Cfigs* document, int extraRotation, int withAnnotations, int visibility,
                            Ccininfo* target) {
-    (void)withAnnotations;
-    (void)visibility;
-    (void)target;
     if (GetInput() == nullptr) {
         comerr_set(-13, nullptr, __LINE__);
         comerr_addstr("PDF", "m_ipdf is NULL");
@@ -697,6 +684,9 @@ int Cpdftofig::ConvertPage(Cfigs* document, int extraRotation, int withAnnotatio
     int result = 0;
     if (page->m_resource != nullptr && (result = ReadResources(page->m_resource)) < 0) return finish(result);
     if (page->m_contentspos != nullptr && (result = ConvertPageContents(document)) < 0) return finish(result);
+    if (withAnnotations && page->m_annots != nullptr &&
+        (result = ConvertAnnotations(target != nullptr ? target : &document->page.shapes, visibility)) < 0)
+        return finish(result);
     if ((result = CreateLayers(document)) < 0) return finish(result);
     ClearPageResources();
     m_pageconverted = 1;
@@ -715,7 +705,7 @@ int Cpdftofig::ConvertPageContents(Cfigs* document) {
     interpreter.SetPageMatrix(pageMatrix);
     Cwstring text;
     {
-        Cstatekeeper keep(GetInput());
+        Cpdfstatekeeper keep(GetInput());
         GetInput()->RestoreState(page->m_contentspos);
         if (int r = ReadValueText(&text); r < 0) return r;
     }
@@ -735,7 +725,7 @@ int Cpdftofig::ConvertPageContents(Cfigs* document) {
             if (*cursor == '\0') break;
             continue;
         }
-        Cstatekeeper keep(GetInput());
+        Cpdfstatekeeper keep(GetInput());
         if (GotoObjectByRef(token) < 0) continue;  // a missing stream is skipped
         Cpdfstreamdat stream;
         stream.Bind(GetInput(), this);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "cad/pdfimport/common/tables.h"
@@ -26,6 +28,45 @@ class Ccidmaptbl;
 class Cpcsysfonttbl;
 class Cwdglobalfont;
 class Cpdffntcom;
+class Cpdffontdesc;
+class Cpdfannotcom;
+class Cpdfpage;
+class Cfigclip;
+class Cfigcolor;
+
+// The document's fonts with the object numbers they were read from (0 for a font given
+// directly in a resource dictionary); the converter deletes them.
+class Cpdffontcache {
+public:
+    struct Entry {
+        int number = 0;
+        Cpdffntcom* font = nullptr;
+    };
+    Cpdffntcom* Find(int number) const {
+        if (number == 0) return nullptr;
+        for (const Entry& e : entries)
+            if (e.number == number) return e.font;
+        return nullptr;
+    }
+    std::vector<Entry> entries;
+};
+
+// The tokenizer back where it was when the scope ends.
+class Cpdfstatekeeper {
+public:
+    explicit Cpdfstatekeeper(Cpdfinput* input) : m_input(input) {
+        if (m_input != nullptr) m_input->SaveState(&m_state);
+    }
+    ~Cpdfstatekeeper() {
+        if (m_input != nullptr) m_input->RestoreState(&m_state);
+    }
+    Cpdfstatekeeper(const Cpdfstatekeeper&) = delete;
+    Cpdfstatekeeper& operator=(const Cpdfstatekeeper&) = delete;
+
+private:
+    Cpdfinput* m_input;
+    Cpdfreadsts m_state;
+};
 
 // A named resource: name with its slash, object (null until read), saved position of
 // its value, and whether the entry owns the object.
@@ -87,6 +128,19 @@ public:
     int LoadSharedTables();
     int ConvertPage(Cfigs* document, int extraRotation, int withAnnotations, int visibility, Ccininfo* target);
     int ConvertPageContents(Cfigs* document);
+    // ---- Annotations ----
+    // Every annotation of the page into the target; one that cannot be drawn is reported
+    // and skipped.
+    int ConvertAnnotations(Ccininfo* target, int visibility);
+    int ConvertAnnotation(Cpdfannotcom* annotation, Cpdfpage* page, Ccininfo* target, int visibility,
+                          Cwbrect* rectangle);
+    // 0 with the normal appearance read into the form, 1 when there is none to draw.
+    int GetAppearance(Cpdfannotcom* annotation, Cpdfxobjform* form);
+    int DrawSquiggly(Cpdfannotcom* annotation, const Cpdfmatrix& matrix, Cfigs* document);
+    // Annotations left out of the pages converted since the document was opened.
+    int GetSkippedAnnotations() const { return m_skippedannots; }
+    // The kind of the unsupported-item report of an annotation that cannot be drawn.
+    static constexpr int kUnsupportedAnnotation = 8;
     int ReadResources(Cpdfresource* resources);
     void ClearPageResources();
     // Interprets a form, an appearance, a tile or a glyph into the document's page chain.
@@ -104,6 +158,32 @@ public:
 
     Cresindxtbl& ColourSpaces() { return m_colorspaces; }
     Cresindxtbl& Fonts() { return m_fonts; }
+    // The font of a resource name (with the parent chain), or null.
+    Cpdffntcom* FindFont(const char* name) const;
+
+    // ---- Fonts ----
+    // Reads the /Font entries at the position into the cache and the name index.
+    int ReadFonts(Cpdfreadsts* position, Cpdffontcache* cache, Cresindxtbl* index);
+    // Makes an embedded program usable: TrueType rebuilt and installed, Type 1 and CFF
+    // parsed when asked, Type 3 glyphs converted.
+    int LoadEmbeddedFont(Cpdffntcom* font);
+    void StripSubsetPrefix(Cpdffntcom* font);
+    int ParseFontProgram(Cpdffontdesc* descriptor, Cpdffntcom* font);
+    // Uninstalls and deletes the fonts given directly (end of a page), or all of them.
+    void FreeDirectFonts();
+    void UninstallAllFonts();
+    Cpdffontcache& FontCacheOfRoot() { return GetRoot()->m_fntcache; }
+    // The private face names under which the text used embedded fonts, with the PDF font
+    // names they stand for, for the whole document (fonts of a page are gone by the time
+    // its passes run).
+    std::vector<std::pair<std::string, std::string>>& LoadedFaces() { return GetRoot()->m_loadedfaces; }
+    // Temporary font files whose deletion failed; tried again at destruction.
+    const Cstrtbl& UndeletedFontFiles() const { return m_undeletedfonts; }
+    // Where temporary font files go; empty: the private temporary folder.
+    void SetFontFolder(const char* folder) { m_fontfolder.Set(folder != nullptr ? folder : ""); }
+    // 0 fills the rebuilt cmaps with the half-width katakana as well, 1 only with ASCII.
+    int GetFillRangeKind() const { return m_fillrangekind; }
+    void SetFillRangeKind(int kind) { m_fillrangekind = kind; }
     Cresindxtbl& Shadings() { return m_shadings; }
     Cresindxtbl& Patterns() { return m_patterns; }
     Cresindxtbl& ExtGStates() { return m_extgstates; }
@@ -116,6 +196,8 @@ public:
     Cpdftofig* GetRoot();
     Cpdftofig* GetParent() const { return m_parentcnv; }
     Cwdglobalfont* GetFontCache() const { return m_fontcache; }
+    Ccidmaptbl* GetCidMaps() const { return m_cidmaps; }
+    Cpcsysfonttbl* GetSystemFonts() const { return m_sysfonts; }
     Cmemtbl& GetOperands() { return m_operands; }
     int& DictionaryDepth() { return m_dictdepth; }
     const Cwbrect& GetPageRect() const { return m_pagerect; }
@@ -168,7 +250,6 @@ private:
     int ReadPatterns(Cpdfreadsts* position);
     int ReadExtGStates(Cpdfreadsts* position);
     int ReadProperties(Cpdfreadsts* position);
-    int ReadFonts(Cpdfreadsts* position);
     void ForgetRetainedImage(const char* name);
 
     // Document-wide caches: objects with their object numbers (0 for direct ones).
@@ -179,6 +260,12 @@ private:
     std::vector<Cached> m_cscache;
     std::vector<Cached> m_patterncache;
     std::vector<Cached> m_gscache;
+    Cpdffontcache m_fntcache;
+    std::vector<std::pair<std::string, std::string>> m_loadedfaces;
+    Cstrtbl m_undeletedfonts{1};
+    Cwstring m_fontfolder;
+    int m_fillrangekind = 0;
+    int m_skippedannots = 0;
     Cresindxtbl m_colorspaces, m_fonts, m_shadings, m_patterns, m_extgstates, m_xobjects, m_properties;
     // Groups met in child converters, kept at the root.
     std::vector<Cocgroup*> m_childgroups;
@@ -201,6 +288,10 @@ private:
     int* m_sharedbudget = nullptr;
     Cwbrect m_pagerect;
 };
+
+// The clip of the band under a Squiggly markup box (x0, y0, x1, y1 in figure space) with
+// its zigzag line inside; null when memory runs out.
+Cfigclip* pdftofig_squigglefigure(const double* box, const Cfigcolor& colour);
 
 // The child converter of forms, patterns and glyphs: it reads nothing itself.
 class Ctmppdftofig : public Cpdftofig {

@@ -1,0 +1,109 @@
+// The texts of PDF files written by other programs, through the exports: every word that
+// pdftotext finds on a page is in that page's SFC texts (in Shift-JIS, in page order).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cad/pdfimport/brennick/brennick_api.h"
+#include "cad/pdfimport/common/file_testing.h"
+#include "cad/pdfimport/pdf/pdfdoc_testing.h"
+#include "platform/text/text.h"
+
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string WithoutBlanks(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') out += c;
+    return out;
+}
+
+// The strings of the file's TEXT features, joined in file order.
+std::string SfcTexts(const std::string& path) {
+    const std::string sfc = ReadBytes(path);
+    const std::string feature = "text_string_feature(";
+    std::string all;
+    for (std::size_t at = sfc.find(feature); at != std::string::npos; at = sfc.find(feature, at + 1)) {
+        const std::size_t open = sfc.find("\\'", at);
+        const std::size_t close = open == std::string::npos ? open : sfc.find("\\'", open + 2);
+        if (close == std::string::npos) break;
+        all += sfc.substr(open + 2, close - open - 2);
+    }
+    return WithoutBlanks(all);
+}
+
+// The words pdftotext finds on a page, in CP932.
+std::vector<std::string> PageWords(const std::string& pdf, int page) {
+    std::vector<std::string> words;
+    const std::string p = std::to_string(page);
+    for (const std::string& line : GeneratedNames("pdftotext -q -f " + p + " -l " + p + " '" + pdf + "' - | tr -s ' \\f' '\\n\\n'")) {
+        const std::string word = WithoutBlanks(platform::text::Utf8ToCp932(line));
+        if (!word.empty()) words.push_back(word);
+    }
+    return words;
+}
+
+std::vector<std::string> Fixtures(const std::string& folder) {
+    std::vector<std::string> pdfs;
+    for (const std::string& name :
+         GeneratedNames("python3 '" VT_TESTDATA_DIR "/make_pdfs.py' '" + folder + "/drawings' 2>/dev/null"))
+        if (name.rfind("drawing", 0) == 0 || name == "two-pages.pdf") pdfs.push_back(folder + "/drawings/" + name);
+    for (const std::string& name : GeneratedNames("sh '" VT_SOURCE_DIR "/../pipeline/testdata/make_text_pages.sh' '" +
+                                                  folder + "/texts' 2>/dev/null"))
+        pdfs.push_back(folder + "/texts/" + name);
+    return pdfs;
+}
+
+TEST(BrennickTexts, EveryWordOfPdftotextIsInThePagesSfcTexts) {
+    const std::string folder = TestFolderPath() + "/texts-through-exports";
+    const std::vector<std::string> pdfs = Fixtures(folder);
+    ASSERT_GE(pdfs.size(), 6u) << "the generators need soffice, rsvg-convert, ps2pdf, qpdf and pdftocairo";
+    const std::string etc = std::string(VT_BINARY_DIR) + "/bin/Brennick/";
+    for (const std::string& pdf : pdfs) {
+        BRENNICKHANDLE handle = brennick_create();
+        ASSERT_NE(handle, nullptr);
+        ASSERT_EQ(brennick_init(handle, etc.c_str()), 0);
+        const std::string sxf = pdf.substr(0, pdf.size() - 4) + ".sfc";
+        ASSERT_EQ(brennick_brennick(handle, pdf.c_str(), nullptr, sxf.c_str()), 0) << pdf << ": "
+                                                                                 << brennick_geterrormsg(handle);
+        const int pages = brennick_getoutsxffilecount(handle);
+        ASSERT_GT(pages, 0) << pdf;
+        std::size_t words = 0;
+        for (int i = 0; i < pages; ++i) {
+            const std::string texts = SfcTexts(brennick_getoutsxffilename(handle, i));
+            for (const std::string& word : PageWords(pdf, i + 1)) {
+                ++words;
+                EXPECT_NE(texts.find(word), std::string::npos)
+                    << pdf << " page " << i + 1 << ": " << platform::text::ToUtf8(word);
+            }
+        }
+        EXPECT_GT(words, 0u) << pdf;
+        // Embedded fonts, installed under private names while the page was read, are
+        // written with the names the PDF gives them.
+        for (int i = 0; i < pages; ++i) {
+            const std::string sfc = ReadBytes(brennick_getoutsxffilename(handle, i));
+            for (std::size_t at = sfc.find("text_font_feature("); at != std::string::npos;
+                 at = sfc.find("text_font_feature(", at + 1))
+                EXPECT_EQ(sfc.substr(at, sfc.find(')', at) - at).find(".tmp"), std::string::npos) << pdf;
+            if (pdf.find("text-lo.pdf") != std::string::npos)
+                for (const char* face : {"IPAGothic", "IPAMincho", "Liberation Sans"})
+                    EXPECT_NE(sfc.find(std::string("text_font_feature(\\'") + face + "\\')"), std::string::npos)
+                        << face;
+        }
+        brennick_release(handle);
+    }
+}
+
+}  // namespace

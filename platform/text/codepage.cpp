@@ -1,0 +1,93 @@
+#include "platform/text/codepage.h"
+
+#include <cstring>
+
+#include "platform/text/text.h"
+
+namespace platform::text {
+
+namespace {
+
+// 0x80-0x9F of code page 1252; the other bytes are Latin-1.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// One code point of UTF-8 at i (advanced past it); -1 for an ill-formed sequence, which
+// takes its maximal prefix.
+long NextUtf8(std::string_view s, std::size_t* i) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(*i);
+    if (c < 0x80) {
+        ++*i;
+        return c;
+    }
+    int n = 0;
+    long value = 0, low = 0;
+    if (c >= 0xC2 && c <= 0xDF) n = 1, value = c & 0x1F, low = 0x80;
+    else if (c >= 0xE0 && c <= 0xEF) n = 2, value = c & 0x0F, low = 0x800;
+    else if (c >= 0xF0 && c <= 0xF4) n = 3, value = c & 0x07, low = 0x10000;
+    ++*i;
+    if (n == 0) return -1;
+    for (int k = 0; k < n; ++k) {
+        if (*i >= s.size() || (b(*i) & 0xC0) != 0x80) return -1;
+        value = value << 6 | (b(*i) & 0x3F);
+        ++*i;
+    }
+    if (value < low || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return -1;
+    return value;
+}
+
+}  // namespace
+
+bool DecodeCodePage(int codePage, std::string_view bytes, bool strict, std::u16string* out) {
+    out->clear();
+    switch (codePage) {
+        case 1252:
+            out->reserve(bytes.size());
+            for (unsigned char c : bytes) out->push_back(c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c);
+            return true;
+        case 65001:
+            for (std::size_t i = 0; i < bytes.size();) {
+                const long v = NextUtf8(bytes, &i);
+                if (v < 0) {
+                    if (strict) {
+                        out->clear();
+                        return false;
+                    }
+                    out->push_back(u'\xFFFD');
+                } else if (v >= 0x10000) {
+                    out->push_back(static_cast<char16_t>(0xD800 + ((v - 0x10000) >> 10)));
+                    out->push_back(static_cast<char16_t>(0xDC00 + ((v - 0x10000) & 0x3FF)));
+                } else {
+                    out->push_back(static_cast<char16_t>(v));
+                }
+            }
+            return true;
+        case 932: {
+            *out = ToUtf16(bytes);
+            if (strict && out->find(u'\xFFFD') != std::u16string::npos) {
+                out->clear();
+                return false;
+            }
+            return true;
+        }
+        default: return false;
+    }
+}
+
+}  // namespace platform::text
+
+int MultiByteToWideChar(UINT codePage, DWORD flags, const char* bytes, int length, WCHAR* wide, int wideLength) {
+    if (bytes == nullptr || length == 0 || length < -1 || wideLength < 0) return 0;
+    const std::size_t n = length == -1 ? std::strlen(bytes) + 1 : static_cast<std::size_t>(length);
+    std::u16string out;
+    if (!platform::text::DecodeCodePage(static_cast<int>(codePage), std::string_view(bytes, n),
+                                        (flags & MB_ERR_INVALID_CHARS) != 0, &out))
+        return 0;
+    if (wideLength == 0) return static_cast<int>(out.size());
+    if (out.size() > static_cast<std::size_t>(wideLength) || wide == nullptr) return 0;
+    std::memcpy(wide, out.data(), out.size() * sizeof(WCHAR));
+    return static_cast<int>(out.size());
+}

@@ -1,0 +1,32 @@
+// Other code pages than CP932, as Windows' MultiByteToWideChar converts them: code page
+// 1252 (Windows keeps its five unassigned bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D as the
+// C1 controls of the same value, where iconv refuses them), UTF-8 and 932.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/win/types.h"
+
+namespace platform::text {
+
+// The UTF-16 form of the bytes in the code page; false, with out emptied, for a code page
+// not listed or, when strict, for bytes the code page does not define (ill-formed UTF-8,
+// CP932 cells without a character). Without strict such bytes give U+FFFD.
+bool DecodeCodePage(int codePage, std::string_view bytes, bool strict, std::u16string* out);
+
+}  // namespace platform::text
+
+using platform::win::DWORD;
+using platform::win::UINT;
+using platform::win::WCHAR;
+
+inline constexpr DWORD MB_PRECOMPOSED = 0x00000001;
+inline constexpr DWORD MB_ERR_INVALID_CHARS = 0x00000008;
+inline constexpr UINT CP_UTF8 = 65001;
+
+// Windows' signature: length -1 reads up to and with the terminating zero; a zero
+// wideLength asks for the units needed. 0 on failure (an unknown code page, invalid bytes
+// with MB_ERR_INVALID_CHARS, a buffer too small).
+int MultiByteToWideChar(UINT codePage, DWORD flags, const char* bytes, int length, WCHAR* wide, int wideLength);

@@ -1,0 +1,43 @@
+// Code pages other than CP932 as Windows converts them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/text/codepage.h"
+
+namespace {
+
+TEST(CodePages, Windows1252KeepsItsUnassignedBytes) {
+    struct Case {
+        const char* bytes;
+        std::u16string wide;
+    } cases[] = {
+        {"A\x80\x99", u"A\u20AC\u2122"},
+        // Windows keeps these five as C1 controls even with MB_ERR_INVALID_CHARS.
+        {"\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"},
+        {"\xE9\xFF", u"\u00E9\u00FF"},
+    };
+    for (const Case& c : cases) {
+        WCHAR out[16] = {};
+        const int n = MultiByteToWideChar(1252, MB_ERR_INVALID_CHARS | MB_PRECOMPOSED, c.bytes,
+                                          static_cast<int>(std::char_traits<char>::length(c.bytes)), out, 16);
+        EXPECT_EQ(std::u16string(out, static_cast<std::size_t>(n)), c.wide) << c.bytes;
+    }
+}
+
+TEST(CodePages, StrictUtf8RefusesIllFormedBytesAndLengthsFollowWindows) {
+    WCHAR out[8] = {};
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "a\xC3\xA9\xF0\x9F\x98\x80", 7, out, 8), 4);
+    EXPECT_EQ(std::u16string(out, 4), u"a\u00E9\U0001F600");
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "a\xC3", 2, out, 8), 0);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "a\xC3", 2, out, 8), 2);
+    EXPECT_EQ(out[1], u'\xFFFD');
+    // -1 takes the terminator; 0 units asks for the size; a short buffer fails.
+    EXPECT_EQ(MultiByteToWideChar(1252, 0, "ab", -1, nullptr, 0), 3);
+    EXPECT_EQ(MultiByteToWideChar(1252, 0, "abc", 3, out, 2), 0);
+    EXPECT_EQ(MultiByteToWideChar(28591, 0, "a", 1, out, 8), 0);
+    EXPECT_EQ(MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, "\x88\x9F", 2, out, 8), 1);
+    EXPECT_EQ(out[0], u'\u4E9C');
+}
+
+}  // namespace
