@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cad/pdfimport/common/length.h"
 #include "cad/pdfimport/common/wbvalues.h"
@@ -85,6 +86,43 @@ TEST(PointLists, CopyBoundsAndEquality) {
     EXPECT_EQ(path.IsEqual(other), 0);
     path.GetBounds(&bounds);
     ExpectRect(bounds, 1, 1, 12, 10);
+}
+
+// Points held in the list itself stay where they are while the list grows, and the
+// list serves again after it is emptied.
+TEST(FlaggedPoints, PointsStayInPlaceAsTheListGrows) {
+    Cwbflagposlist list;
+    std::vector<const Cwbflagpos*> seen;
+    for (int i = 0; i < 5000; ++i) {
+        ASSERT_EQ(list.AddPoint(i == 0 ? 6 : 2, i, -i), 0);
+        seen.push_back(list.At(i));
+    }
+    for (int i = 0; i < 5000; i += 499) {
+        EXPECT_EQ(list.At(i), seen[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(seen[static_cast<std::size_t>(i)]->x, i);
+        EXPECT_EQ(seen[static_cast<std::size_t>(i)]->y, -i);
+    }
+    // Removing a point keeps the others' values and order.
+    ASSERT_EQ(list.RemovePointAt(1), 0);
+    EXPECT_EQ(list.GetCount(), 4999);
+    EXPECT_EQ(list.At(1)->x, 2);
+    for (void (*clear)(Cwbflagposlist&) : {+[](Cwbflagposlist& l) { l.RemoveAll(); },
+                                           +[](Cwbflagposlist& l) { l.Empty(); }}) {
+        clear(list);
+        EXPECT_EQ(list.GetCount(), 0);
+        for (int i = 0; i < 10; ++i) ASSERT_EQ(list.AddPoint(2, i, i), 0);
+        double x = 0;
+        EXPECT_EQ(list.GetPoint(9, nullptr, &x, nullptr), 0);
+        EXPECT_EQ(x, 9);
+        EXPECT_EQ(list.GetPoint(10, nullptr, nullptr, nullptr), -1);
+    }
+    // A copy holds points of its own.
+    Cwbflagposlist copy;
+    ASSERT_EQ(copy.CopyFrom(list), 0);
+    EXPECT_EQ(copy.IsEqual(list), 1);
+    EXPECT_NE(copy.At(0), list.At(0));
+    list.Offset(1, 0);
+    EXPECT_EQ(copy.At(0)->x, 0);
 }
 
 TEST(Lengths, ParseConvertFormat) {

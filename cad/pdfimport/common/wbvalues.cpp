@@ -253,10 +253,42 @@ int Cwbposlist::CopyFrom(const Cwbposlist& other) {
 
 // ---- Cwbflagposlist ----
 
+Cwbflagpos* Cwbflagposlist::NewSlot() {
+    if (m_used < m_blocksize) {
+        Cwbflagpos* block = m_blocks.empty() ? m_inline : m_blocks.back().get();
+        return &block[m_used++];
+    }
+    // Blocks double up to a size that keeps a long path's waste small.
+    const int size = m_blocksize < 1024 ? m_blocksize * 2 : m_blocksize;
+    try {
+        m_blocks.push_back(std::unique_ptr<Cwbflagpos[]>(new Cwbflagpos[static_cast<std::size_t>(size)]));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    m_blocksize = size;
+    m_used = 1;
+    return &m_blocks.back()[0];
+}
+
 void* Cwbflagposlist::CopyItem(void* item) {
-    auto* copy = new (std::nothrow) Cwbflagpos;
+    Cwbflagpos* copy = NewSlot();
     if (copy != nullptr) copy->AssignFlagged(*static_cast<const Cwbflagpos*>(item));
     return copy;
+}
+
+void Cwbflagposlist::Empty() {
+    m_count = 0;
+    m_blocks.clear();
+    m_used = 0;
+    m_blocksize = kInlinePoints;
+}
+
+void Cwbflagposlist::RemoveAll() {
+    // The points go with their blocks: there is nothing to delete one by one.
+    Clongtbl::RemoveAll();
+    m_blocks.clear();
+    m_used = 0;
+    m_blocksize = kInlinePoints;
 }
 
 int Cwbflagposlist::AddPoint(int flag, double x, double y) {

@@ -3,6 +3,9 @@
 // the three points of a cubic Bezier segment, any other value draws a line.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "cad/pdfimport/common/tables.h"
 
 class Cwbrect;
@@ -161,12 +164,19 @@ public:
     const Cwbpos* At(int i) const { return static_cast<const Cwbpos*>(GetItem(i, nullptr)); }
 };
 
+// The points of a list live in the list itself: the first few in the list object, the
+// others in blocks it owns, so that a path of many short lists does not allocate each
+// point on its own. A point stays where it is until the list is emptied or destroyed;
+// the slot of a removed point is given back only then.
 class Cwbflagposlist : public Cptrtbl {
 public:
     Cwbflagposlist() = default;
     ~Cwbflagposlist() override { RemoveAll(); }
     void* CopyItem(void* item) override;
-    void DeleteItem(void* item) override { delete static_cast<Cwbflagpos*>(item); }
+    void DeleteItem(void*) override {}
+    void RemoveAll() override;
+    // Drops every point but keeps the room of the list for new ones.
+    void Empty();
     int IsEqual(const Clongtbl& other) const override;
     virtual int CopyFrom(const Cwbflagposlist& other);
     virtual int SetPointAt(int i, int flag, double x, double y);
@@ -177,6 +187,16 @@ public:
     void Offset(double dx, double dy);
     void GetBounds(Cwbrect* out) const;
     const Cwbflagpos* At(int i) const { return static_cast<const Cwbflagpos*>(GetItem(i, nullptr)); }
+
+private:
+    static constexpr int kInlinePoints = 4;
+    // A free slot for a new point; null when no block can be had.
+    Cwbflagpos* NewSlot();
+
+    Cwbflagpos m_inline[kInlinePoints];
+    std::vector<std::unique_ptr<Cwbflagpos[]>> m_blocks;
+    int m_used = 0;       // slots taken in the current block (the inline points first)
+    int m_blocksize = kInlinePoints;
 };
 
 class Cwbflagposlistlist : public Cptrtbl {

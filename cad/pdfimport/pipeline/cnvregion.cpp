@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
@@ -89,21 +88,49 @@ int Ccnvregion::RemoveRepeatedSubpaths(Cfigcininfo* chain) {
         Cfigregline* line = AsPolyline(chain->ShapeOf(node));
         if (line == nullptr) continue;
         // Each subpath against the earlier ones that were kept, found by a hash of its
-        // points: the first of equal subpaths stays, as comparing every pair would give.
+        // points in an open-addressed table: the first of equal subpaths stays, as
+        // comparing every pair would give.
         Cfigflagpointstbl& path = line->path;
-        std::unordered_map<std::size_t, std::vector<const Cwbflagposlist*>> kept;
-        std::vector<int> repeated;
-        for (int i = 0; i < path.GetCount(); ++i) {
+        const int count = path.GetCount();
+        if (count < 2) continue;
+        std::size_t size = 16;
+        while (size < 2 * static_cast<std::size_t>(count)) size *= 2;
+        std::vector<int> slots(size, -1);
+        std::vector<std::size_t> hashes(static_cast<std::size_t>(count));
+        std::vector<char> repeated(static_cast<std::size_t>(count), 0);
+        bool any = false;
+        for (int i = 0; i < count; ++i) {
             const Cwbflagposlist* sub = path.Sub(i);
-            std::vector<const Cwbflagposlist*>& same = kept[HashOf(*sub)];
+            const std::size_t h = HashOf(*sub);
+            hashes[static_cast<std::size_t>(i)] = h;
+            std::size_t at = h & (size - 1);
             bool seen = false;
-            for (const Cwbflagposlist* other : same) seen = seen || other->IsEqual(*sub);
-            if (seen)
-                repeated.push_back(i);
-            else
-                same.push_back(sub);
+            for (; slots[at] >= 0; at = (at + 1) & (size - 1)) {
+                const int other = slots[at];
+                if (hashes[static_cast<std::size_t>(other)] == h && path.Sub(other)->IsEqual(*sub)) {
+                    seen = true;
+                    break;
+                }
+            }
+            if (seen) {
+                repeated[static_cast<std::size_t>(i)] = 1;
+                any = true;
+            } else {
+                slots[at] = i;
+            }
         }
-        for (auto at = repeated.rbegin(); at != repeated.rend(); ++at) path.RemoveItemAt(*at);
+        if (!any) continue;
+        // The kept subpaths close up in one sweep; the repeated ones are deleted.
+        int written = 0;
+        for (int i = 0; i < count; ++i) {
+            Cwbflagposlist* sub = path.Sub(i);
+            if (repeated[static_cast<std::size_t>(i)]) {
+                delete sub;
+                continue;
+            }
+            path.Clongtbl::SetAt(written++, reinterpret_cast<Clongval>(sub));
+        }
+        while (path.GetCount() > written) path.Clongtbl::RemoveAt(path.GetCount() - 1);
     }
     return 0;
 }

@@ -41,7 +41,10 @@ int Ccnvrltoarc::ConvertChain(Cfigcininfo* chain) {
             static_cast<unsigned>(figure->pen.lineKind.kind) < 2u) {
             auto* shape = static_cast<Cfigregline*>(figure);
             for (int s = 0; s < shape->path.GetCount(); ++s) {
+                m_ownerpath = &shape->path;
+                m_ownerindex = s;
                 const int r = ConvertPointList(chain, node, *shape, *shape->path.Sub(s));
+                m_ownerpath = nullptr;
                 if (r < 0) return r;
             }
             chain->RemoveNode(node);
@@ -52,14 +55,39 @@ int Ccnvrltoarc::ConvertChain(Cfigcininfo* chain) {
     return 0;
 }
 
+namespace {
+
+// Whether a part made of every point of the list would hold the same points: it starts
+// with a move, has no move right after another and does not end with one.
+bool IsPartAsItStands(const Cwbflagposlist& points) {
+    const int n = points.GetCount();
+    if (n < 2 || points.At(0)->flag != kFlagMove || points.At(n - 1)->flag == kFlagMove) return false;
+    for (int k = 1; k < n; ++k)
+        if (points.At(k)->flag == kFlagMove && points.At(k - 1)->flag == kFlagMove) return false;
+    return true;
+}
+
+}  // namespace
+
 int Ccnvrltoarc::AddPolylinePart(Cfigcininfo* chain, Ccindata* after, const Cfigregline& shape,
                                  const Cwbflagposlist& points, int first, int last) {
-    auto part = std::unique_ptr<Cwbflagposlist>(new (std::nothrow) Cwbflagposlist);
+    if (last >= points.GetCount()) last = points.GetCount() - 1;
+    std::unique_ptr<Cwbflagposlist> part;
+    if (m_lastpart && first == 0 && last == points.GetCount() - 1 && m_ownerpath != nullptr &&
+        m_ownerpath->Sub(m_ownerindex) == &points && IsPartAsItStands(points)) {
+        // The whole subpath as it stands: its list moves into the part.
+        // The shape, deleted after its last subpath, no longer holds the list.
+        m_ownerpath->Clongtbl::SetAt(m_ownerindex, 0);
+        m_ownerpath = nullptr;
+        part.reset(const_cast<Cwbflagposlist*>(&points));
+        first = last + 1;  // nothing to copy
+    } else {
+        part.reset(new (std::nothrow) Cwbflagposlist);
+    }
     if (!part) {
         comerr_set(-201, nullptr, __LINE__);
         return -201;
     }
-    if (last >= points.GetCount()) last = points.GetCount() - 1;
     for (int k = first; k <= last; ++k) {
         const Cwbflagpos* p = points.At(k);
         const int flag = k == first ? kFlagMove : p->flag;
@@ -147,7 +175,10 @@ int Ccnvrltoarc::ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfig
         insertion = inserted;
     }
     if (!(emitted == n || (emitted == n - 1 && emitted >= 1))) {
+        // The last use of the points: the part may take the list over.
+        m_lastpart = 1;
         const int r = AddPolylinePart(chain, insertion, shape, points, emitted, n - 1);
+        m_lastpart = 0;
         if (r < 0) return r;
     }
     return 0;
@@ -157,7 +188,9 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     *found = 0;
     const int s = *index;
     const int n = points.GetCount();
-    Cwbflagposlist candidate;
+    // One list serves every start: only its points change.
+    Cwbflagposlist& candidate = m_candidate;
+    candidate.Empty();
     bool recorded = false;
     double radius = 0, start = 0, end = 0;
     Cwbpos centre;

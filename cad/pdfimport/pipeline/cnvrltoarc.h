@@ -36,6 +36,13 @@ private:
     int AddPolylinePart(Cfigcininfo* chain, Ccindata* after, const Cfigregline& shape, const Cwbflagposlist& points,
                         int first, int last);
 
+    // The subpath being converted and where its shape holds it: a part that is the whole
+    // subpath takes the list over instead of copying its points.
+    Cfigflagpointstbl* m_ownerpath = nullptr;
+    int m_ownerindex = -1;
+    int m_lastpart = 0;
+    Cwbflagposlist m_candidate;
+
     double m_radius = 0.0;
     Cfigpoint m_centre;
     Cwbangle m_angle;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figregion.h"
@@ -49,6 +50,9 @@ int Ccnvrltodotrl::ConvertChain(Cfigcininfo* chain) {
         int r = PrepareStrokes(&shape->path);
         if (r < 0) return r;
         Ccindata* insertion = node;
+        // A row's strokes leave the path; a row is looked for after the last one as if
+        // they had gone at once, so the path closes up once at the end.
+        std::vector<char> taken;
         for (int i = 0; i < shape->path.GetCount();) {
             int end = i;
             r = FindDashRow(shape->path, i, &end);
@@ -65,7 +69,22 @@ int Ccnvrltodotrl::ConvertChain(Cfigcininfo* chain) {
                 return r < 0 ? r : -201;
             }
             insertion = placed;
-            for (int k = end - 1; k >= i; --k) shape->path.RemoveItemAt(k);
+            if (taken.empty()) taken.assign(static_cast<std::size_t>(shape->path.GetCount()), 0);
+            for (int k = i; k < end; ++k) taken[static_cast<std::size_t>(k)] = 1;
+            i = end;
+        }
+        if (!taken.empty()) {
+            int written = 0;
+            const int count = shape->path.GetCount();
+            for (int k = 0; k < count; ++k) {
+                Cwbflagposlist* sub = shape->path.Sub(k);
+                if (taken[static_cast<std::size_t>(k)]) {
+                    delete sub;
+                    continue;
+                }
+                shape->path.Clongtbl::SetAt(written++, reinterpret_cast<Clongval>(sub));
+            }
+            while (shape->path.GetCount() > written) shape->path.Clongtbl::RemoveAt(shape->path.GetCount() - 1);
         }
         if (shape->path.GetCount() == 0) {
             chain->RemoveNode(node);

@@ -717,6 +717,9 @@ int Cpdftofig::ParseFontProgram(Cpdffontdesc* descriptor, Cpdffntcom* font) {
 }
 
 int Cpdftofig::LoadEmbeddedFont(Cpdffntcom* font) {
+    // Fonts belong to the root converter, wherever they are met (a form, a pattern, a
+    // glyph): its system font table, CID maps, folder and fill ranges serve them.
+    if (m_parentcnv != nullptr) return GetRoot()->LoadEmbeddedFont(font);
     if (m_sysfonts == nullptr) return Record(-200, __LINE__);
     if (font == nullptr) return Record(-11, __LINE__);
     if (auto* type3 = dynamic_cast<Cpdftype3fnt*>(font)) return LoadType3Glyphs(this, type3);

@@ -45,6 +45,29 @@ bool Installed(const std::string& path) {
     return std::find(files.begin(), files.end(), path) != files.end();
 }
 
+// The bytes of a table of a font file (empty when it has none).
+std::string TableBytes(const std::string& font, const char* tag) {
+    auto u16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(font[at]) << 8 | static_cast<unsigned char>(font[at + 1]));
+    };
+    if (font.size() < 12) return "";
+    for (std::size_t t = 0; t < u16(4); ++t) {
+        const std::size_t record = 12 + 16 * t;
+        if (record + 16 > font.size() || font.compare(record, 4, tag) != 0) continue;
+        const std::size_t offset = u16(record + 8) << 16 | u16(record + 10);
+        const std::size_t length = u16(record + 12) << 16 | u16(record + 14);
+        return offset + length <= font.size() ? font.substr(offset, length) : "";
+    }
+    return "";
+}
+
+// A big-endian 16-bit value of a table of a font file; -1 outside it.
+int TableWord(const std::string& font, const char* tag, std::size_t at) {
+    const std::string table = TableBytes(font, tag);
+    if (at + 2 > table.size()) return -1;
+    return static_cast<unsigned char>(table[at]) << 8 | static_cast<unsigned char>(table[at + 1]);
+}
+
 // A simple TrueType font (object 5, descriptor 6, program 7) over the program bytes.
 std::map<int, std::string> TrueTypeObjects(const std::string& program, const std::string& encoding = "/WinAnsiEncoding",
                                            const std::string& extra = "") {
@@ -151,6 +174,95 @@ TEST_F(FontResources, ABrokenProgramIsReportedAndTheFontFallsBackToItsName) {
     for (const std::string& name : FilesIn(m_folder)) EXPECT_EQ(name.find(".tmp.tmp"), std::string::npos) << name;
     page.cnv->Close();
     EXPECT_TRUE(FilesIn(m_folder).empty());
+}
+
+// A font first met inside a form is the document's like any other: installed, in the
+// page converter's system font table, removed with the document.
+TEST_F(FontResources, FontsOfFormsAreTheDocumentsFonts) {
+    std::map<int, std::string> objects = TrueTypeObjects(m_program);
+    objects[9] = StreamObject("BT /F1 12 Tf 10 10 Td (Form) Tj ET",
+                              "/Type /XObject /Subtype /Form /BBox [0 0 100 50] /Resources << /Font << /F1 5 0 R >> >>");
+    Loaded page(OnePagePdf("/Fm1 Do", "<< /XObject << /Fm1 9 0 R >> >>", objects), m_folder);
+    ASSERT_EQ(page.result, 0);
+    Cpdffntcom* font = page.Font(5);
+    ASSERT_NE(font, nullptr);
+    const std::string file = font->m_substitutefile.GetStr();
+    EXPECT_TRUE(Installed(file));
+    EXPECT_NE(page.cnv->GetSystemFonts()->FindByName(font->m_basefont, 1, nullptr), nullptr);
+    EXPECT_EQ(GlyphIn(file, 0x41), GlyphIn(m_sans, 0x41));
+    page.cnv->Close();
+    EXPECT_FALSE(Installed(file));
+    EXPECT_TRUE(FilesIn(m_folder).empty());
+}
+
+// Meiryo's descent comes from its program (the Windows descent of OS/2) when the PDF's
+// is far from it; other faces keep the PDF's.
+TEST_F(FontResources, MeiryoTakesItsDescentFromTheProgram) {
+    const int winDescent = TableWord(m_program, "OS/2", 76), unitsPerEm = TableWord(m_program, "head", 18);
+    ASSERT_GT(winDescent, 0);
+    ASSERT_GT(unitsPerEm, 0);
+    const int programDescent = static_cast<int>(static_cast<double>(winDescent) / unitsPerEm * -1000);
+    for (auto [name, expected] : {std::pair{"Meiryo", programDescent}, std::pair{"Arial", -100}}) {
+        std::map<int, std::string> objects = TrueTypeObjects(m_program);
+        objects[5] = "<< /Type /Font /Subtype /TrueType /BaseFont /" + std::string(name) +
+                     " /FirstChar 32 /LastChar 126 /Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>";
+        objects[6] = "<< /Type /FontDescriptor /FontName /" + std::string(name) +
+                     " /Flags 32 /FontBBox [-200 -100 1000 900] /ItalicAngle 0 /Ascent 900 /Descent -100 "
+                     "/CapHeight 700 /StemV 80 /FontFile2 7 0 R >>";
+        Loaded page(OnePagePdf("BT /F1 12 Tf ET", "<< /Font << /F1 5 0 R >> >>", objects), m_folder);
+        ASSERT_EQ(page.result, 0) << name;
+        auto* font = dynamic_cast<Cpdfgenericfnt*>(page.Font(5));
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->m_descriptor->m_descent, expected) << name;
+        EXPECT_EQ(pdftofig_fontdescent(font), expected) << name;
+    }
+}
+
+// Embedded Type 1 and CFF programs are parsed for their outlines when the converter asks
+// for it, else reported and the font goes by its name.
+TEST(FontPrograms, Type1AndCffProgramsAreParsedOnlyWhenAsked) {
+    const std::string program = ReadFileBytes("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1");
+    if (program.empty()) GTEST_SKIP() << "no Type 1 font installed";
+    // The bare CFF program of the OpenType file of the same face.
+    const std::string cff =
+        TableBytes(ReadFileBytes("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"), "CFF ");
+    struct Case {
+        int parse;
+        std::string bytes;
+        const char* fontFile;
+        bool parsed;
+        const char* base;
+        const char* message;
+    } cases[] = {
+        {1, program, "/FontFile", true, "ABCDEF+NimbusSans", nullptr},
+        {0, program, "/FontFile", false, "NimbusSans", "Unsupported Embedded Font (Type1)"},
+        {1, "not a font program", "/FontFile", false, "ABCDEF+NimbusSans", "Loading Font Error"},
+        {1, cff, "/FontFile3", !cff.empty(), "ABCDEF+NimbusSans", nullptr},
+        {0, cff, "/FontFile3", false, "NimbusSans", "Unsupported Embedded Font (CFF)"},
+    };
+    for (const Case& c : cases) {
+        if (c.bytes.empty()) continue;
+        std::map<int, std::string> objects;
+        objects[5] = "<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+NimbusSans /FontDescriptor 6 0 R >>";
+        objects[6] = std::string("<< /Type /FontDescriptor /FontName /ABCDEF+NimbusSans /Flags 32 ") +
+                     "/FontBBox [0 -200 1000 900] /Descent -200 " + c.fontFile + " 7 0 R >>";
+        objects[7] = StreamObject(c.bytes, std::string(c.fontFile) == "/FontFile3" ? "/Subtype /Type1C" : "");
+        auto cnv = std::make_unique<TestPageConverter>(OnePagePdf("", "<< /Font << /F1 5 0 R >> >>", objects));
+        cnv->SetParseType1Cff(c.parse);
+        ASSERT_GE(cnv->OpenDocument("memory.pdf", "", 1, 0), 0);
+        cnv->SetReportFlags(1);
+        ASSERT_EQ(cnv->SelectPage(1), 0);
+        Cfigs document(nullptr);
+        ASSERT_EQ(cnv->ConvertPage(&document, 0, 1, 1, nullptr), 0);
+        auto* font = dynamic_cast<Cpdfgenericfnt*>(cnv->FontCacheOfRoot().Find(5));
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->m_descriptor->m_program != nullptr, c.parsed) << c.parse;
+        EXPECT_STREQ(font->m_basefont, c.base) << c.parse;
+        bool reported = c.message == nullptr;
+        for (int i = 0; i < cnv->GetReport().GetCount(); ++i)
+            reported = reported || std::string(cnv->GetReport().GetAt(i)->m_message.GetStr()) == c.message;
+        EXPECT_TRUE(reported) << (c.message != nullptr ? c.message : "");
+    }
 }
 
 // Without embedded fonts the prefix goes at once; a font loaded without a program keeps

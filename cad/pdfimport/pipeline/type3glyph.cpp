@@ -386,7 +386,8 @@ double Normalised(double angle) {
 }  // namespace
 
 int Coperatorcnv::textout_type3(const char* operand, int length, Ccininfo* chain, double adjustment, int adjust) {
-    if (m_gstate.font == nullptr) return 1;
+    // With the converter's option off, Type 3 text is drawn as ordinary text.
+    if (m_gstate.font == nullptr || !m_cnv->m_drawtype3) return 1;
     auto* font = dynamic_cast<Cpdftype3fnt*>(m_gstate.font);
     if (font == nullptr) return Record(-200, __LINE__);
     auto* glyphs = dynamic_cast<Ctypethreefnttbl*>(font->m_glyphs);

@@ -77,6 +77,12 @@ TEST(Type3Glyphs, ShownCodesArePlacedFromTheGlyphsConvertedOnce) {
     ASSERT_EQ(glyphs->GetCount(), 2);
     EXPECT_STREQ(glyphs->GlyphAt(0)->name.GetStr(), "sq");
     EXPECT_STREQ(glyphs->GlyphAt(1)->name.GetStr(), "st");
+    // With the option off the strings are ordinary text: no glyph shapes.
+    cnv->m_drawtype3 = 0;
+    Cfigs plain(nullptr);
+    ASSERT_EQ(cnv->ConvertPage(&plain, 0, 1, 1, nullptr), 0);
+    EXPECT_EQ(Dump(plain.page.shapes).find('['), std::string::npos) << Dump(plain.page.shapes);
+    cnv->m_drawtype3 = 1;
     // Converting the page again places the same converted glyphs.
     Cfigs second(nullptr);
     ASSERT_EQ(cnv->ConvertPage(&second, 0, 1, 1, nullptr), 0);
