@@ -331,7 +331,8 @@ int Decoder::Composite(const unsigned char* p, int n, int kind) {
     const bool euc = ProcessIsEuc();
     for (int i = 0; i < n;) {
         const int step = CodeLength(kind, p + i, n - i);
-        const std::int32_t code = step == 2 ? p[i] * 256 + p[i + 1] : p[i];
+        std::int32_t code = 0;
+        for (int k = 0; k < step; ++k) code = code * 256 + p[i + k];
         Begin(code, step);
         char character[3] = {static_cast<char>(p[i]), step == 2 ? static_cast<char>(p[i + 1]) : '\0', '\0'};
         switch (kind) {
@@ -422,8 +423,9 @@ int CodeLength(int codeKind, const unsigned char* p, int n) {
     switch (codeKind) {
         case -1: return 1;
         case kCodeEuc: return com_issjislead(c) || com_iseuclead(c) ? 2 : 1;
-        case kCodeCid:
-        case kCodeUcs2: return 2;
+        case kCodeCid: return 2;
+        // A UTF-16 surrogate pair is one code of four bytes.
+        case kCodeUcs2: return n >= 4 && p[0] >= 0xD8 && p[0] <= 0xDB ? 4 : 2;
         // The Chinese and Korean code pages write ASCII in one byte.
         case kCodeTables: return p[0] >= 0x81 ? 2 : 1;
         default: return com_issjislead(c) ? 2 : 1;

@@ -50,6 +50,10 @@ TEST(DecodeShownString, FontsOfEachKind) {
         {"UCS-2 codes", "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /UniJIS-UCS2-H /DescendantFonts [11 0 R] >>",
          {{11, std::string("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X ") + kJapan1 + " >>"}}, "<00480069>",
          "Hi", 0, 0},
+        {"UTF-16 codes beyond the local code", "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /UniJIS-UTF16-H "
+         "/DescendantFonts [11 0 R] >>",
+         {{11, std::string("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X ") + kJapan1 + " >>"}}, "<D83DDE000041>",
+         " A", 1, 0},
         {"Shift-JIS codes", "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /90ms-RKSJ-H /DescendantFonts [11 0 R] >>",
          {{11, std::string("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X ") + kJapan1 + " >>"}}, "<889F41>",
          "亜A", 0, 0},
