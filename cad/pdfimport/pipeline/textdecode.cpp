@@ -351,6 +351,23 @@ int Decoder::Composite(const unsigned char* p, int n, int kind) {
                 }
                 break;
             }
+            case kCodeJis: {
+                // The 7-bit JIS codes of the "H" and "V" CMaps.
+                const int sjis = step == 2 ? JisToSjis(code) : 0;
+                if (sjis == 0) {
+                    Unmapped();
+                    break;
+                }
+                const char local[3] = {static_cast<char>(sjis >> 8), static_cast<char>(sjis & 0xFF), '\0'};
+                if (!euc) {
+                    Put(std::string_view(local, 2));
+                } else {
+                    char converted[3] = {};
+                    if (SjisCharToEuc(converted, local) == 2) Put(std::string_view(converted, 2));
+                    else Unmapped();
+                }
+                break;
+            }
             case kCodeCid: {
                 auto* descendant = SimpleOrDescendant(m_font);
                 int second = 0;
@@ -401,6 +418,14 @@ const char* WithoutSubsetPrefix(const char* name) {
     return plus != nullptr ? plus + 1 : name;
 }
 
+int JisToSjis(int code) {
+    const int j1 = code >> 8, j2 = code & 0xFF;
+    if (j1 < 0x21 || j1 > 0x7E || j2 < 0x21 || j2 > 0x7E) return 0;
+    const int s1 = ((j1 + 1) >> 1) + (j1 <= 0x5E ? 0x70 : 0xB0);
+    const int s2 = j2 + ((j1 & 1) != 0 ? (j2 >= 0x60 ? 0x20 : 0x1F) : 0x7E);
+    return s1 << 8 | s2;
+}
+
 int TexSymbolUnicode(int code) { return code >= 0 && code < 64 ? kTexSymbol[code] : 0; }
 
 int CompositeCodeKind(const Cpdffntcom* font) {
@@ -412,6 +437,7 @@ int CompositeCodeKind(const Cpdffntcom* font) {
         case -1:
         case 2: return kCodeCid;
         case 3: return kCodeUcs2;
+        case 4: return kCodeJis;
         default: return kCodeTables;
     }
 }
@@ -423,7 +449,8 @@ int CodeLength(int codeKind, const unsigned char* p, int n) {
     switch (codeKind) {
         case -1: return 1;
         case kCodeEuc: return com_issjislead(c) || com_iseuclead(c) ? 2 : 1;
-        case kCodeCid: return 2;
+        case kCodeCid:
+        case kCodeJis: return 2;
         // A UTF-16 surrogate pair is one code of four bytes.
         case kCodeUcs2: return n >= 4 && p[0] >= 0xD8 && p[0] <= 0xDB ? 4 : 2;
         // The Chinese and Korean code pages write ASCII in one byte.
