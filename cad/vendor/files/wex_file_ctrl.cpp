@@ -174,6 +174,22 @@ std::int32_t TWexFileCtrl::OpenDrawingFile(const std::string& Path, TWexCanvas& 
     }
 }
 
+void WriteThroughTemporary(TWexFileCtrl& Ctrl, const std::string& FileName, const std::string& TempSuffix,
+                           const void* Data, std::int64_t Size) {
+    const std::string temp = FileName + TempSuffix;
+    try {
+        TSharedStreamScope scope(Ctrl, temp, platform::vcl::fmCreate);
+        Ctrl.Stream()->WriteBuffer(Data, Size);
+    } catch (...) {
+        platform::files::DeleteFile(temp);
+        throw;
+    }
+    if (platform::files::MoveFile(temp, FileName, true) != platform::files::FileError::Ok) {
+        platform::files::DeleteFile(temp);
+        throw platform::vcl::EFCreateError("Cannot create file \"" + FileName + "\"");
+    }
+}
+
 std::uint8_t TWexFileCtrl::SaveDrawingFile(const std::string& Path, TWexCanvas& Canvas, std::int32_t LinkMode) {
     BeginProgress("ﾌｧｲﾙを作成しています");
     struct TEnd {

@@ -115,6 +115,13 @@ private:
     TWexFileCtrl& ctrl_;
 };
 
+// Writes a drawing file's bytes under a temporary name beside it (the file name with
+// TempSuffix) through the shared stream and renames it over the file: a failed save
+// leaves no half-written file and the old one as it was. Raises EFCreateError when the
+// rename fails.
+void WriteThroughTemporary(TWexFileCtrl& Ctrl, const std::string& FileName, const std::string& TempSuffix,
+                           const void* Data, std::int64_t Size);
+
 // "Tallis.ini" of the host folder and its sections "文字マイ設定" followed by a number.
 inline constexpr char kTextStyleSection[] = "文字マイ設定";
 
