@@ -2,6 +2,9 @@
 // private font stays installed and no temporary font file stays in the temporary folder.
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,15 +21,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The temporary font files ("pt0…" and "pt1…") in the private temporary folder.
+// The temporary font files ("pt0…" and "pt1…") this thread made in the private
+// temporary folder: their names carry the thread's id after the prefix and four digits,
+// so files of other processes sharing the folder do not count.
 std::set<std::string> TemporaryFontFiles() {
     std::set<std::string> names;
     char folder[1024];
     if (com_gettemppath(folder, sizeof folder) <= 0) return names;
+    char thread[32];
+    std::snprintf(thread, sizeof thread, "%x.tmp", static_cast<unsigned>(syscall(SYS_gettid)));
     std::error_code error;
     for (const auto& e : fs::directory_iterator(folder, error)) {
         const std::string name = e.path().filename().string();
-        if (name.rfind("pt0", 0) == 0 || name.rfind("pt1", 0) == 0) names.insert(name);
+        if ((name.rfind("pt0", 0) == 0 || name.rfind("pt1", 0) == 0) && name.compare(7, std::strlen(thread), thread) == 0)
+            names.insert(name);
     }
     return names;
 }
