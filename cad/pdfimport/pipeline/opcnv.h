@@ -28,6 +28,7 @@ class Cpdfcontentread;
 class Cwdglobalfont;
 class Cfiginsfile;
 class Cfigtextfixed;
+class Cfigreggon;
 class Cfigs;
 class Cpdfxobjimg;
 class Cpdfxobjform;
@@ -243,6 +244,12 @@ public:
     // The advance of one decoded character (its local bytes) in the face of its class,
     // figure units; a text of several characters is measured as a whole.
     double MeasureCharacter(const char* text, int length);
+    // A text figure of the text state (template, angle, italic) with the text (null: none);
+    // null with -201 recorded.
+    Cfigtextfixed* NewTextFigure(const char* text);
+    // A glyph outline of an embedded program into the chain as the render mode says
+    // (outline, filled copy, clip paths); takes the glyph.
+    int RenderGlyphOutline(Cfigreggon* glyph, Ccininfo* chain, int mode);
     // A TJ number moves the current text point against the writing direction.
     void ApplyTextAdjustment(double adjustment);
     const Cwbpos& GetTextPoint() const { return m_textpoint; }
@@ -254,8 +261,6 @@ public:
     Cwbflagposlistlist& GetTextClip() { return m_textclip; }
     // Blank pieces of one space are dropped (the page converter's default).
     void SetDropBlanks(int on) { m_dropblanks = on; }
-    // Font names whose text becomes outlines.
-    void SetOutlineFonts(const std::vector<std::string>& names) { m_outlinefonts = names; }
 
     // ---- Shared by the handlers ----
     // The common argument check: -11 recorded at the line when anything is missing or,

@@ -1,8 +1,9 @@
-// Text of PDF files written by other programs (LibreOffice with the IPA fonts, cairo,
-// ghostscript): every word that pdftotext finds is in the text figures, in Shift-JIS,
+// Text of PDF files written by other programs (LibreOffice with the IPA fonts, written
+// across and down the page, cairo, ghostscript): every word that pdftotext finds is in the text figures, in Shift-JIS,
 // and starts where pdftotext places it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -75,8 +76,8 @@ std::vector<std::string> TextFixtures::s_pages;
 
 TEST_F(TextFixtures, EveryWordIsShownWhereThePdfPlacesIt) {
     LoadJapaneseLocale();
-    // Three pages, and two more from matplotlib where it is installed.
-    ASSERT_GE(s_pages.size(), 3u) << "the generator needs soffice, pdftocairo and ps2pdf";
+    // Four pages, and two more from matplotlib where it is installed.
+    ASSERT_GE(s_pages.size(), 4u) << "the generator needs soffice, pdftocairo and ps2pdf";
     // Without and with the embedded fonts installed (as conversions run).
     for (int loadFonts = 0; loadFonts < 2; ++loadFonts)
     for (const std::string& name : s_pages) {
@@ -84,6 +85,8 @@ TEST_F(TextFixtures, EveryWordIsShownWhereThePdfPlacesIt) {
         ConvertedPage page;
         page.converter = std::make_unique<TestPageConverter>(ReadFileBytes(path));
         page.converter->SetSkipBlanks(0);
+        // Conversions draw Type 1 and CFF text in installed faces, not from the programs.
+        page.converter->SetParseType1Cff(0);
         page.document = std::make_unique<Cfigs>(nullptr);
         page.result = page.converter->OpenDocument("memory.pdf", "", loadFonts, 0);
         if (page.result >= 0) page.result = page.converter->SelectPage(1);
@@ -116,6 +119,88 @@ TEST_F(TextFixtures, EveryWordIsShownWhereThePdfPlacesIt) {
             EXPECT_TRUE(placed) << name << ": " << platform::text::ToUtf8(w.text) << " at " << w.xMin << " " << w.yMax;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextFixtures, EmbeddedType1CGlyphsBecomeOutlinesWhenProgramsAreParsed) {
+    LoadJapaneseLocale();
+    const std::string path = s_folder + "/text-ps2pdf.pdf";
+    ASSERT_TRUE(std::find(s_pages.begin(), s_pages.end(), "text-ps2pdf.pdf") != s_pages.end());
+    ConvertedPage page;
+    page.converter = std::make_unique<TestPageConverter>(ReadFileBytes(path));
+    page.converter->SetParseType1Cff(1);
+    page.document = std::make_unique<Cfigs>(nullptr);
+    ASSERT_GE(page.converter->OpenDocument("memory.pdf", "", 1, 0), 0);
+    ASSERT_EQ(page.converter->SelectPage(1), 0);
+    ASSERT_EQ(page.converter->ConvertPage(page.document.get(), 0, 1, 1, nullptr), 0);
+    std::vector<const Cfigtextfixed*> texts;
+    CollectTexts(page.Shapes(), &texts);
+    // Each string is one text figure; its members are the glyphs' filled outlines, one
+    // per glyph that has one, within the line pdftotext gives it.
+    const Cfigtextfixed* first = nullptr;
+    for (const Cfigtextfixed* t : texts)
+        if (std::string(t->GetText()) == "Drawing list, sheet 12") first = t;
+    ASSERT_NE(first, nullptr) << texts.size();
+    ASSERT_NE(first->members, nullptr);
+    EXPECT_EQ(first->members->GetCount(), 19);
+    for (const Ccindata* n = first->members->GetFirst(); n != nullptr; n = n->GetNext()) {
+        const auto* glyph = dynamic_cast<const Cfigreggon*>(first->members->ShapeOf(n));
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_EQ(glyph->fill.kind, -2);
+        double x0, y0, x1, y1;
+        glyph->GetBounds(&x0, &y0, &x1, &y1);
+        EXPECT_GE(x0, 19.5);
+        EXPECT_LE(x1, 143.5);
+        EXPECT_GE(y0, 29.5);
+        EXPECT_LE(y1, 44.0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextFixtures, TextOfTheListedEmbeddedFontsBecomesFilledOutlines) {
+    LoadJapaneseLocale();
+    const std::string path = s_folder + "/text-lo.pdf";
+    const auto convert = [&](std::vector<std::string> outlined) {
+        auto converter = std::make_unique<TestPageConverter>(ReadFileBytes(path));
+        converter->m_textaspathfonts = std::move(outlined);
+        return ConvertWith(std::move(converter));
+    };
+    // Shapes of the page, those inside clips included.
+    const auto count = [](const Cfigcininfo& chain, auto pick) {
+        const auto walk = [&pick](const Cfigcininfo& c, const auto& self) -> int {
+            int n = 0;
+            for (const Ccindata* node = c.GetFirst(); node != nullptr; node = node->GetNext()) {
+                const Cfigcom* shape = c.ShapeOf(node);
+                n += pick(shape) ? 1 : 0;
+                if (const auto* clip = dynamic_cast<const Cfigclip*>(shape)) n += self(clip->clipMembers, self);
+            }
+            return n;
+        };
+        return walk(chain, walk);
+    };
+    const auto gothicText = [](const Cfigcom* s) {
+        const auto* t = dynamic_cast<const Cfigtextfixed*>(s);
+        return t != nullptr && std::string(t->doubleByteFace) == "IPAGothic";
+    };
+    const auto filledOutline = [](const Cfigcom* s) {
+        const auto* p = dynamic_cast<const Cfigreggon*>(s);
+        return p != nullptr && dynamic_cast<const Cfigclip*>(s) == nullptr && p->fill.kind == -2 && p->pen.visible == 0;
+    };
+    ConvertedPage plain = convert({});
+    ASSERT_EQ(plain.result, 0);
+    const int texts = count(plain.Shapes(), gothicText);
+    ASSERT_GT(texts, 0);
+    // The list names the font as the PDF does, after its subset prefix.
+    ConvertedPage outlined = convert({"IPAGothic"});
+    ASSERT_EQ(outlined.result, 0);
+    EXPECT_EQ(count(outlined.Shapes(), gothicText), 0);
+    EXPECT_EQ(count(outlined.Shapes(), filledOutline) - count(plain.Shapes(), filledOutline), texts);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figtext.h"
 #include "cad/pdfimport/fonts/pdffont.h"
+#include "cad/pdfimport/fonts/tonefnt.h"
 #include "cad/pdfimport/fonts/tounicode.h"
 #include "cad/pdfimport/fonts/widthtbl.h"
 #include "cad/pdfimport/pdf/cidmap.h"
@@ -95,6 +96,25 @@ double GlyphWidth(Cpdftofig* converter, Cpdffntcom* font, const Cshownchar& c, i
 
 }  // namespace
 
+Cfigtextfixed* Coperatorcnv::NewTextFigure(const char* text) {
+    auto* figure = new (std::nothrow) Cfigtextfixed;
+    if (figure == nullptr) {
+        Fail(-201, __LINE__);
+        return nullptr;
+    }
+    m_gstate.Cfigtcom::CopyTo(figure, nullptr);
+    m_gstate.ApplyTransparency(figure);
+    figure->kind = kFigTextFixed;
+    figure->rotation = m_textangle + m_gstate.rotation;
+    figure->SetItalic(m_gstate.IsItalic() || m_textskew);
+    if (text != nullptr && figure->SetText(text) < 0) {
+        delete figure;
+        Fail(-201, __LINE__);
+        return nullptr;
+    }
+    return figure;
+}
+
 double Coperatorcnv::MeasureCharacter(const char* text, int length) {
     int bytes = 1;
     const int charClass = com_charclass(text, &bytes);
@@ -129,10 +149,143 @@ double Coperatorcnv::MeasureCharacter(const char* text, int length) {
     return width;
 }
 
-int Coperatorcnv::textout_t1font(const char*, int, Ccininfo*, double, int) {
-    // The page converter never parses embedded Type 1 and CFF programs in a conversion,
-    // so no font carries glyph outlines to draw: the text goes the ordinary way.
-    return 1;
+int Coperatorcnv::textout_t1font(const char* operand, int length, Ccininfo* chain, double adjustment, int adjust) {
+    Cpdffntcom* font = m_gstate.font;
+    Cpdfgenericfnt* holder = dynamic_cast<Cpdfgenericfnt*>(font);
+    if (auto* composite = dynamic_cast<Cpdftype0fnt*>(font)) holder = composite->m_descendant;
+    Ctonefntcom* program = holder != nullptr && holder->m_descriptor != nullptr ? holder->m_descriptor->m_program : nullptr;
+    if (program == nullptr || chain == nullptr) return 1;
+    Cshowntext shown;
+    if (const int r = DecodeShownString(m_cnv, operand, length, &shown, font, 1); r < 0) return r;
+    Cwlog* log = GetTraceLog();
+    if (log->IsEnabled()) log->Print("textout_t1font: str = %s\n", shown.text.c_str());
+    if (adjust && adjustment != 0) ApplyTextAdjustment(adjustment);
+    if (shown.chars.empty()) return 1;
+    const int vertical = IsVertical(m_gstate) ? 1 : 0;
+    const double size = m_gstate.height;
+    const double hscale = m_gstate.widthRatio;
+    const double sx = m_textscalex, sy = m_textscaley;
+    const double descent = font->m_facedescent != 0xFFFF ? font->m_facedescent / 1000.0 : -0.1;
+    // One text figure carries the string; the glyphs' outlines go into its members.
+    Cfigtextfixed* text = NewTextFigure(shown.unmappable ? nullptr : shown.text.c_str());
+    auto* members = text != nullptr ? new (std::nothrow) Cfigcininfo(1) : nullptr;
+    if (members == nullptr) {
+        delete text;
+        return Fail(-201, __LINE__);
+    }
+    text->members = members;
+    text->direction = 0;
+    text->height = size * sy;
+    text->widthRatio = sx / sy * hscale;
+    double x = m_textpoint.x, y = m_textpoint.y + m_gstate.rise + descent * size;
+    TextToFigure(&x, &y);
+    text->position.x = x;
+    text->position.y = y;
+    // Glyphs are drawn in font units at the origin, then taken through the text matrix.
+    const double a = program->GetFontMatrix().a;
+    const double unitsPerEm = std::fabs(a) < 0.0001 ? 1000.0 : 1.0 / a;
+    const Cwbrect& box = program->GetFontBBox();
+    const double top = box.y + box.height;
+    const double s = size / unitsPerEm;
+    const bool symbolic = (holder->m_descriptor->m_flags & 4) != 0;
+    const int mode = m_gstate.renderMode;
+    double total = 0;
+    for (const Cshownchar& c : shown.chars) {
+        auto* glyph = new (std::nothrow) Cfigreggon;
+        if (glyph == nullptr) {
+            delete text;
+            return Fail(-201, __LINE__);
+        }
+        m_gstate.Cfigcom::CopyTo(glyph, nullptr);
+        glyph->pen.colour.Copy(m_gstate.textColour);
+        glyph->fill.colour.Copy(m_gstate.textColour);
+        glyph->fill.kind = -2;
+        int notFound = 0;
+        program->codetopath(c.code, glyph, 0, 0, unitsPerEm, 0, 1, &notFound);
+        if (notFound && symbolic) {
+            glyph->path.RemoveAll();
+            program->nametopath("bullet", glyph, 0, 0, unitsPerEm, 0, 1);
+        }
+        const double ox = m_textpoint.x, oy = m_textpoint.y + m_gstate.rise;
+        for (int i = 0; i < glyph->path.GetCount(); ++i) {
+            Cwbflagposlist* sub = glyph->path.Sub(i);
+            for (int j = 0; j < sub->GetCount(); ++j) {
+                const Cwbflagpos* p = sub->At(j);
+                double gx = ox + p->x * s * hscale, gy = oy + (p->y + top) * s;
+                TextToFigure(&gx, &gy);
+                sub->SetPointAt(j, p->flag, gx, gy);
+            }
+        }
+        int r = 0;
+        if (glyph->path.GetCount() == 0 || mode == 3) {
+            delete glyph;
+        } else {
+            glyph->UpdateRect();
+            r = RenderGlyphOutline(glyph, members, mode);
+        }
+        if (r < 0) {
+            delete text;
+            return r;
+        }
+        int missing = 0;
+        const double w = GlyphWidth(m_cnv, font, c, vertical, &missing);
+        const bool space = c.codeBytes == 1 && c.code == 32;
+        const double advance = w * size / 1000 + m_gstate.charSpacing + (space ? m_gstate.wordSpacing : 0.0);
+        if (log->IsEnabled()) log->Print("textoutfunc: pdflen = %.3f \n", w * size * sy / 1000 * sx / sy * hscale);
+        if (vertical) m_textpoint.y -= advance;
+        else m_textpoint.x += advance * hscale;
+        total += w * size * sx / 1000 * hscale;
+    }
+    if (log->IsEnabled()) log->Print("textoutfunc: shift = %.3f \n", total);
+    if (chain->AddTail(text->kind, text) == nullptr) {
+        delete text;
+        return Fail(-201, __LINE__);
+    }
+    return 0;
+}
+
+int Coperatorcnv::RenderGlyphOutline(Cfigreggon* glyph, Ccininfo* chain, int mode) {
+    auto add = [chain](Cfigcom* f) {
+        if (f == nullptr) return Fail(-201, __LINE__);
+        if (chain->AddTail(f->kind, f) == nullptr) {
+            delete f;
+            return Fail(-201, __LINE__);
+        }
+        return 0;
+    };
+    auto copyWithFill = [glyph](int fill) -> Cfigreggon* {
+        auto* copy = static_cast<Cfigreggon*>(glyph->Clone());
+        if (copy != nullptr) {
+            copy->fill.kind = fill;
+            copy->pen.visible = 1;
+        }
+        return copy;
+    };
+    const int base = mode & 3;
+    int r = 0;
+    bool kept = false;
+    if (base == 0) {
+        r = add(glyph);
+        kept = true;
+    } else if (base == 1) {
+        r = add(copyWithFill(-1));
+    } else if (base == 2) {
+        r = add(copyWithFill(-2));
+        if (r >= 0) {
+            r = add(glyph);
+            kept = true;
+        }
+    }
+    if (r >= 0 && mode >= 4) {
+        for (int i = 0; i < glyph->path.GetCount(); ++i) {
+            auto* sub = new (std::nothrow) Cwbflagposlist;
+            if (sub == nullptr) return Fail(-201, __LINE__);
+            sub->CopyFrom(*glyph->path.Sub(i));
+            if ((r = TakeSubpath(&m_textclip, sub)) < 0) break;
+        }
+    }
+    if (!kept) delete glyph;
+    return r;
 }
 
 int Coperatorcnv::textoutfunc(const char* operand, int length, Ccininfo* chain, double adjustment, int adjust) {
@@ -286,17 +439,8 @@ int Coperatorcnv::textoutfunc(const char* operand, int length, Ccininfo* chain, 
                     log->Print("textoutfunc: width rate = %.3f \r\n", rate);
                 }
             }
-            auto* figure = new (std::nothrow) Cfigtextfixed;
-            if (figure == nullptr) return Fail(-201, __LINE__);
-            m_gstate.Cfigtcom::CopyTo(figure, nullptr);
-            m_gstate.ApplyTransparency(figure);
-            figure->kind = kFigTextFixed;
-            figure->rotation = m_textangle + m_gstate.rotation;
-            figure->SetItalic(m_gstate.IsItalic() || m_textskew);
-            if (figure->SetText(text.c_str()) < 0) {
-                delete figure;
-                return Fail(-201, __LINE__);
-            }
+            Cfigtextfixed* figure = NewTextFigure(text.c_str());
+            if (figure == nullptr) return -201;
             double x = m_textpoint.x, y = m_textpoint.y + m_gstate.rise;
             const double r = sx / sy * hscale;
             if (!vertical) {

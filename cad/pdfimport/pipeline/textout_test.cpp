@@ -250,3 +250,44 @@ TEST(TextOutput, SubstituteCodesShowTheCodesTheyReplaced) {
 }
 
 }  // namespace
+
+#include "cad/pdfimport/pdf/pdfcontent.h"
+
+namespace {
+
+TEST(TextOperators, TextSpacePointsAndLineStarts) {
+    LoadJapaneseLocale();
+    struct Case {
+        const char* content;
+        double x, y;          // the current text point
+        double startX, startY;  // the text line start
+    } cases[] = {
+        {"BT /F1 10 Tf 10 20 Td 5 0 Td", 15, 20, 15, 20},
+        {"BT /F1 -10 Tf 10 20 Td 5 0 Td", -15, -20, -15, -20},
+        {"BT /F1 10 Tf 12 TL T*", 0, -12, 0, -12},
+        {"BT /F1 -10 Tf 12 TL T*", 0, 12, 0, 12},
+        {"BT /F1 10 Tf 3 -14 TD T*", 3, -28, 3, -28},
+        {"BT /F1 10 Tf [(A) 120] TJ", kA - 1.2, 0, 0, 0},
+        {"BT /F1 10 Tf [() 250] TJ", -2.5, 0, 0, 0},
+        {"BT /F1 10 Tf 1 0 0 1 5 5 Tm 2 2 Td", 2, 2, 2, 2},
+        {"BT /F1 10 Tf 7 7 Td BT", 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        TestPageConverter converter(OnePagePdf("", "<< /Font << /F1 10 0 R >> >>", {{10, kHelvetica}}));
+        ASSERT_GE(converter.OpenDocument("memory.pdf", "", 0, 0), 0);
+        ASSERT_EQ(converter.SelectPage(1), 0);
+        ASSERT_EQ(converter.ReadResources(converter.GetCurrentPage()->m_resource), 0);
+        Coperatorcnv interpreter(&converter, nullptr, 7, 1);
+        Cfigcininfo chain(1);
+        Cpdfcontentread reader;
+        const std::string content = c.content;
+        reader.SetData(reinterpret_cast<const unsigned char*>(content.data()), static_cast<int>(content.size()));
+        ASSERT_EQ(converter.InterpretContent(&chain, &reader, &interpreter), 0) << c.content;
+        EXPECT_NEAR(interpreter.GetTextPoint().x, c.x, 1e-9) << c.content;
+        EXPECT_NEAR(interpreter.GetTextPoint().y, c.y, 1e-9) << c.content;
+        EXPECT_NEAR(interpreter.GetTextLineStart().x, c.startX, 1e-9) << c.content;
+        EXPECT_NEAR(interpreter.GetTextLineStart().y, c.startY, 1e-9) << c.content;
+    }
+}
+
+}  // namespace

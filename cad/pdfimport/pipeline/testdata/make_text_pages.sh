@@ -70,6 +70,29 @@ echo "$name"
 pdftocairo -pdf text-lo.pdf text-cairo.pdf
 echo text-cairo.pdf
 
+# A page written vertically: LibreOffice places every ideograph on its own.
+cat > vertical.fodt <<'ODT'
+<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+<office:font-face-decls><style:font-face style:name="IPAMincho" svg:font-family="IPAMincho"/></office:font-face-decls>
+<office:automatic-styles>
+<style:page-layout style:name="pm1"><style:page-layout-properties style:writing-mode="tb-rl"/></style:page-layout>
+<style:style style:name="M" style:family="paragraph"><style:text-properties style:font-name="IPAMincho"
+ style:font-name-asian="IPAMincho" style:font-size-asian="12pt"/></style:style>
+</office:automatic-styles>
+<office:master-styles><style:master-page style:name="Standard" style:page-layout-name="pm1"/></office:master-styles>
+<office:body><office:text><text:p text:style-name="M">縦書きの設計図面 第二版</text:p></office:text></office:body>
+</office:document>
+ODT
+soffice -env:UserInstallation=file://"$profile" --headless --convert-to pdf vertical.fodt >/dev/null 2>&1
+rm -rf "$profile"
+mv vertical.pdf text-lo-vertical.pdf
+echo text-lo-vertical.pdf
+
 cat > text.ps <<'PS'
 %!PS
 << /PageSize [400 200] >> setpagedevice
