@@ -250,13 +250,18 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* requested, unsigne
     return cls;
 }
 
-CObject* CArchive::ReadObject(const CRuntimeClass* requested) {
+CObject* CArchive::ReadObject(const CRuntimeClass* requested) { return LoadObject(requested, true); }
+
+CObject* CArchive::LoadObject(const CRuntimeClass* requested, bool references) {
     unsigned schema = 0;
     std::uint32_t obTag = 0;
     const CRuntimeClass* cls = ReadClass(requested, &schema, &obTag);
     if (cls == nullptr) {
-        // An index must name an object read before (0: null), never a class.
-        if (obTag >= m_loadArray.size() || (obTag != 0 && m_loadArray[obTag].obj == nullptr)) {
+        // An index must name an object read before (0: null), never a class. An owner of
+        // what it reads may have freed the objects before: their indexes are refused
+        // before anything looks at them.
+        if (obTag >= m_loadArray.size() || (obTag != 0 && m_loadArray[obTag].obj == nullptr) ||
+            (obTag != 0 && !references)) {
             Throw(CArchiveException::badIndex);
         }
         CObject* pOb = m_loadArray[obTag].obj;
@@ -283,13 +288,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requested) {
     return pOb;
 }
 
-CObject* CArchive::ReadNewObject(const CRuntimeClass* requested) {
-    // A new object always enters the table; a reference enters nothing.
-    const std::size_t before = m_loadArray.size();
-    CObject* pOb = ReadObject(requested);
-    if (pOb != nullptr && m_loadArray.size() == before) Throw(CArchiveException::badIndex);
-    return pOb;
-}
+CObject* CArchive::ReadNewObject(const CRuntimeClass* requested) { return LoadObject(requested, false); }
 
 CArchive& operator<<(CArchive& ar, const CObject* pOb) {
     ar.WriteObject(pOb);

@@ -82,7 +82,8 @@ public:
     CObject* ReadObject(const CRuntimeClass* requested);
     // As ReadObject for an owner of what it reads: a new object or null. A reference to
     // an object read before raises badIndex, so that a file naming one object twice
-    // cannot give it two owners.
+    // cannot give it two owners; the owner may free what it read, as the reference is
+    // refused without looking at the object.
     CObject* ReadNewObject(const CRuntimeClass* requested);
     void WriteClass(const CRuntimeClass* pClass);
     // The next class tag. An object tag gives null and its index in *pObTag (badIndex
@@ -134,6 +135,9 @@ public:
     CArchive& operator>>(wchar_t&) = delete;
 
     std::string m_strFileName;  // named in the exceptions the archive raises
+    // Storing: when not 0, the schema written for every new class in place of the class's
+    // own (a format whose writers put their data version there).
+    unsigned m_nStoreSchema = 0;
     // The document the archive reads into or writes from (not owned); objects that join a
     // document when they load look here.
     class CDocument* m_pDocument = nullptr;
@@ -173,6 +177,8 @@ private:
     void FlushBuffer();
     void FillBuffer(std::size_t needed);
     void CheckCount() const;
+    // ReadObject, and with references false ReadNewObject.
+    CObject* LoadObject(const CRuntimeClass* requested, bool references);
     // Writes the reference to a class or object written before; false when it is new.
     bool WriteReference(const void* key, bool isClass);
     // Gives the next index to a class or object written now.

@@ -397,6 +397,13 @@ TEST(Archive, ReadNewObjectRefusesAReference) {
         EXPECT_EQ(ArchiveCause([&] { ar.ReadNewObject(nullptr); }), CArchiveException::badIndex);
         delete first;
     });
+    // The owner may have freed the first object already: the reference, checked against a
+    // requested class, is refused without touching it.
+    Load(bytes, [](CArchive& ar) {
+        delete ar.ReadNewObject(VT_RUNTIME_CLASS(CSampleItem));
+        EXPECT_EQ(ar.ReadNewObject(VT_RUNTIME_CLASS(CSampleItem)), nullptr);
+        EXPECT_EQ(ArchiveCause([&] { ar.ReadNewObject(VT_RUNTIME_CLASS(CSampleItem)); }), CArchiveException::badIndex);
+    });
 }
 
 TEST(Archive, ClassesWithoutSchemaAreNotArchived) {

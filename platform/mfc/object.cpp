@@ -43,7 +43,8 @@ bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const {
 
 void CRuntimeClass::Store(CArchive& ar) const {
     const auto len = static_cast<std::uint16_t>(std::strlen(m_lpszClassName));
-    ar << static_cast<std::uint16_t>(m_wSchema) << len;
+    const unsigned schema = ar.m_nStoreSchema != 0 ? ar.m_nStoreSchema : m_wSchema;
+    ar << static_cast<std::uint16_t>(schema) << len;
     ar.Write(m_lpszClassName, len);
 }
 

@@ -11,15 +11,18 @@
 #include <mutex>
 #include <vector>
 
+#include "cad/converters/front/fig_conv_acad.h"
 #include "cad/converters/front/fig_conv_family.h"
 #include "cad/converters/front/fig_conv_jwcad.h"
 #include "cad/converters/front/fig_conv_pdf.h"
 #include "cad/converters/front/fig_conv_qvx.h"
 #include "cad/converters/front/fig_conv_sxf.h"
+#include "cad/converters/front/pdf_import_conv.h"
 #include "cad/converters/front/figure_file_conv.h"
 #include "cad/converters/front/rk0_conv.h"
 #include "cad/converters/front/tlw_conv.h"
 #include "cad/converters/front/trevane_strings.h"
+#include "cad/converters/front/wex_conv.h"
 #include "cad/converters/front/ybw_conv.h"
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
@@ -42,22 +45,22 @@ struct TrevaneAttach {
 };
 TrevaneAttach g_attach;
 
-// The import converters, in their order on the kernel's converter list; the vendor and
-// PDF converters take their places as they are built.
+// The import converters, in their order on the kernel's converter list.
 struct ImportConverters {
     CZuCvQVXConverter qvx;
+    CZuCvWEXConverter wex;
     CZuCvYBWConverter ybw;
     CZuCvGHTConverter ght;
+    CZuCvWendleerter pdf;
     CZuCvRk0Converter rk0;
     CZuCvRKZConverter rkz;
     CZuCvTLWConverter tlw;
 
-    std::vector<CQoConverter*> Converters() { return {&qvx, &ybw, &ght, &rk0, &rkz, &tlw}; }
+    std::vector<CQoConverter*> Converters() { return {&qvx, &wex, &ybw, &ght, &pdf, &rk0, &rkz, &tlw}; }
 };
 ImportConverters g_importers;
 
-// The figure converters in their order. Those of the DWG and DXF kinds take their places
-// here as they are built.
+// The figure converters in their order.
 struct Registered {
     CZuCvFigConvWECad weCad;
     CZuCvFigConvAdobeAI adobeAI;
@@ -66,6 +69,8 @@ struct Registered {
     CZuCvFigConvPDF pdf;
     CZuCvFigConvSXF sxf;
     CZuCvFigConvSXFZIP sxfZip;
+    CZuCvFigConvDWG dwg;
+    CZuCvFigConvDXF dxf;
     CZuCvFigConvJWCad jwCad;
     CZuCvFigConvZuCad zuCad;
     CZuCvFigConvMetaFile metaFile;
@@ -75,7 +80,7 @@ struct Registered {
     CZuCvFigConvHPGLFile hpglFile;
 
     std::vector<CZuCvCustomFigConverter*> FigConverters() {
-        return {&weCad, &adobeAI, &rk0, &rkz, &pdf, &sxf, &sxfZip, &jwCad, &zuCad, &metaFile, &ybw, &qvx, &tlw, &hpglFile};
+        return {&weCad, &adobeAI, &rk0, &rkz, &pdf, &sxf, &sxfZip, &dwg, &dxf, &jwCad, &zuCad, &metaFile, &ybw, &qvx, &tlw, &hpglFile};
     }
     bool published = true;
 };

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "cad/converters/jww/jww_archive_version.h"
-#include "cad/converters/jww/jww_data.h"
+#include "cad/jwwformat/jww_archive_version.h"
+#include "cad/jwwformat/jww_data.h"
 #include "cad/converters/jww/jww_document.h"
 #include "cad/converters/jww/jww_session.h"
 #include "cad/converters/jww/jww_testing.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cad/converters/jww/jww_archive_version.h"
+#include "cad/jwwformat/jww_archive_version.h"
 #include "cad/converters/jww/jww_document.h"
 #include "cad/kernel/util/path_util.h"
 #include "cad/kernel/util/zlib_binding.h"

@@ -9,7 +9,7 @@
 #include <numeric>
 #include <string>
 
-#include "cad/converters/jww/jww_archive_version.h"
+#include "cad/jwwformat/jww_archive_version.h"
 #include "cad/converters/jww/jww_document.h"
 #include "cad/converters/jww/jww_read_internal.h"
 #include "cad/converters/jww/jww_util.h"

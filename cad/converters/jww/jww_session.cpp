@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "cad/converters/jww/jww_archive_version.h"
+#include "cad/jwwformat/jww_archive_version.h"
 #include "cad/converters/jww/jww_document.h"
 #include "cad/converters/jww/jww_save_prep.h"
 #include "cad/kernel/convert/qo_conv_log.h"

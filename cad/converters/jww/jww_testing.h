@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/converters/jww/jww_archive_version.h"
+#include "cad/jwwformat/jww_archive_version.h"
 #include "cad/converters/jww/jww_document.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"

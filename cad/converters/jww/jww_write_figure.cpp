@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "cad/converters/jww/jww_archive_version.h"
+#include "cad/jwwformat/jww_archive_version.h"
 #include "cad/converters/jww/jww_document.h"
 #include "cad/converters/jww/jww_util.h"
 #include "cad/kernel/calc/angles.h"

@@ -287,8 +287,10 @@ CZuCvSheet* CZuCvSheetCtrl::GetAt(int index) const {
 
 CZuCvSheet* CZuCvSheetCtrl::GetSheet(int number) const {
     for (int i = 0; i < GetDtbCount(); ++i) {
-        auto* sheet = ZuCvCast<CZuCvSheet>(GetPtr(i));
-        if (sheet == nullptr || (sheet->GetCondition() & 0x100) != 0) continue;
+        // Work databases (0x100) are no sheets: they are passed over before the cast.
+        CQoDtb* dtb = GetPtr(i);
+        if (dtb == nullptr || (dtb->GetCondition() & 0x100) != 0) continue;
+        auto* sheet = ZuCvCast<CZuCvSheet>(dtb);
         if ((sheet->IsLayoutPaper() || HasFigurePrefix(sheet)) && sheet->GetSheetNo() == number) return sheet;
     }
     return nullptr;
@@ -298,8 +300,10 @@ CZuCvSheet* CZuCvSheetCtrl::GetSheet(const char* name) const {
     if (name == nullptr) return nullptr;
     if (std::strcmp(name, ZuCvString(16412)) == 0) return GetLayoutPaper();
     for (int i = 0; i < GetDtbCount(); ++i) {
-        auto* sheet = ZuCvCast<CZuCvSheet>(GetPtr(i));
-        if (sheet == nullptr || (sheet->GetCondition() & 0x100) != 0 || !HasFigurePrefix(sheet)) continue;
+        CQoDtb* dtb = GetPtr(i);
+        if (dtb == nullptr || (dtb->GetCondition() & 0x100) != 0) continue;
+        auto* sheet = ZuCvCast<CZuCvSheet>(dtb);
+        if (!HasFigurePrefix(sheet)) continue;
         if (std::strcmp(sheet->GetSheetInfo()->Name, name) == 0) return sheet;
     }
     return nullptr;

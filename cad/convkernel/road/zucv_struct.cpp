@@ -2,9 +2,10 @@
 
 #include <cmath>
 
-#include "cad/convkernel/base/zucv_consts.h"
 #include "cad/convkernel/bindings/koshu_manager.h"
 #include "cad/convkernel/model/zucv_dt3d.h"
+#include "cad/convkernel/road/zucv_struct_horizon.h"
+#include "cad/convkernel/road/zucv_struct_vert.h"
 #include "cad/kernel/util/path_string.h"
 
 namespace {
@@ -12,11 +13,29 @@ namespace {
 constexpr std::int32_t kAttrTask = 0;
 constexpr std::int32_t kAttrKind = 1;
 constexpr std::int32_t kAttrApplication = 2;
-constexpr unsigned kApplicationName = 16331;
+// The application that made a structure's site coordinates.
+constexpr char kApplicationName[] = "施工Velk";
 
 }  // namespace
 
 CZuCvStruct::CZuCvStruct(int useTask) : m_bUseTask(useTask) {}
+
+CZuCvStruct* CZuCvStruct::Factory(const char* path, int useTask, STRUCTFILE_LOAD_ERROR* status) {
+    STRUCTFILE_LOAD_ERROR ignored = STRUCTFILE_LOAD_OK;
+    STRUCTFILE_LOAD_ERROR& result = status != nullptr ? *status : ignored;
+    if (path == nullptr || !CQoPathString(path).IsFileExist()) {
+        result = STRUCTFILE_LOAD_UNREADABLE;
+        return nullptr;
+    }
+    CZuCvStruct* structure = new CZuCvStructHorizon(useTask);
+    result = structure->Load(path);
+    if (result == STRUCTFILE_LOAD_NOT_THIS_KIND) {
+        delete structure;
+        structure = new CZuCvStructVert(useTask);
+        result = structure->Load(path);
+    }
+    return structure;
+}
 
 void CZuCvStruct::Init() {
     m_nColor = -1;
@@ -98,9 +117,75 @@ int CZuCvStruct::RegsterTaskID(const char* path) const {
     return manager->RegisterFile(m_strTaskID, path);
 }
 
+void CZuCvStruct::TakeRegisteredTask() {
+    if (!m_bUseTask) return;
+    CStringList names;
+    CString task;
+    CZuKoshuManager::Instance()->GetTaskNameFromFilePath(m_strFilePath, names, task);
+    m_strTaskID = task;
+}
+
+namespace {
+
+// 1 for the illegal types of the structure's own kind that block writing, 2 for the
+// vertical plane test, 3 for anything else that is not sound, 0 when sound.
+int RefusalOf(STRUCT_TYPE kind, STRUCT_ILLEGAL_TYPE illegal) {
+    if (illegal == STRUCT_ILLEGAL_NONE) return 0;
+    if (kind == STRUCT_TYPE_HORIZONTAL && (illegal == STRUCT_ILLEGAL_H_INNER || illegal == STRUCT_ILLEGAL_H_LOCAL))
+        return 1;
+    if (kind == STRUCT_TYPE_VERTICAL && illegal == STRUCT_ILLEGAL_V_INNER) return 1;
+    if (kind == STRUCT_TYPE_VERTICAL && illegal == STRUCT_ILLEGAL_V_PLANE) return 2;
+    return 3;
+}
+
+}  // namespace
+
+STRUCTFILE_SAVE_ERROR CZuCvStruct::SaveRefusal(const char* path) const {
+    if (path == nullptr || *path == '\0') return STRUCTFILE_SAVE_NO_PATH;
+    switch (RefusalOf(GetDataType(), CheckIllegalType())) {
+    case 0:
+        return STRUCTFILE_SAVE_OK;
+    case 1:
+        return STRUCTFILE_SAVE_ILLEGAL;
+    case 2:
+        return STRUCTFILE_SAVE_NOT_PLANE;
+    default:
+        return STRUCTFILE_SAVE_FAILED;
+    }
+}
+
+STRUCTFILE_SAVE_ERROR CZuCvStruct::SaveWritten(CZuZipDocument& document, const char* path) {
+    if (!document.SaveDocument(path)) return STRUCTFILE_SAVE_FAILED;
+    SetFilePath(path);
+    if (m_bUseTask && !RegsterTaskID(path)) return STRUCTFILE_SAVE_TASK;
+    return STRUCTFILE_SAVE_OK;
+}
+
+STRUCTFILE_UPDATE_ERROR CZuCvStruct::UpdateRefusal(int parts, int knownParts) const {
+    if ((parts & knownParts) == 0) return STRUCTFILE_UPDATE_NO_PART;
+    if (m_strFilePath.IsEmpty()) return STRUCTFILE_UPDATE_NO_PATH;
+    if (!m_bUseTask) return STRUCTFILE_UPDATE_TASK;
+    switch (RefusalOf(GetDataType(), CheckIllegalType())) {
+    case 0:
+        return STRUCTFILE_UPDATE_OK;
+    case 1:
+        return STRUCTFILE_UPDATE_ILLEGAL;
+    case 2:
+        return STRUCTFILE_UPDATE_NOT_PLANE;
+    default:
+        return STRUCTFILE_UPDATE_OTHER;
+    }
+}
+
+STRUCTFILE_UPDATE_ERROR CZuCvStruct::UpdateWritten(CZuZipDocument& document, int parts) const {
+    if (!document.SaveDocument(m_strFilePath)) return STRUCTFILE_UPDATE_SAVE;
+    if ((parts & 0x2) && !RegsterTaskID(m_strFilePath)) return STRUCTFILE_UPDATE_TASK;
+    return STRUCTFILE_UPDATE_OK;
+}
+
 void CZuCvStruct::InitXYHCoord(ZuXYHCoord& record) const {
     record.CleanUp();
-    record.AddAttr(ZuXYHCoordAttr(kAttrApplication, ZuCvString(kApplicationName)));
+    record.AddAttr(ZuXYHCoordAttr(kAttrApplication, kApplicationName));
     record.AddAttr(ZuXYHCoordAttr(kAttrTask, m_strTaskID));
     record.AddAttr(ZuXYHCoordAttr(kAttrKind, "19"));
 }

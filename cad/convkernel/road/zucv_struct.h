@@ -2,7 +2,8 @@
 // own alignment, a vertical one given by outlines of 3D points): colour, work-type task,
 // file path, the operations the kinds implement, the conversions between their status
 // codes, the name of the group a structure is drawn under, the work-type registration
-// of structure files and the site-coordinate records made from a structure's points.
+// of structure files, the site-coordinate records made from a structure's points, the
+// factory that makes the kind a structure file holds and the notice of a preview.
 #pragma once
 
 #include <vector>
@@ -114,6 +115,12 @@ public:
     virtual int Prll(const DPoint* vector) = 0;
     virtual int Rote(const DPoint* centre, double angle) = 0;
 
+    // A structure of the kind the file holds, loaded, with the load status: null (256)
+    // when no file is there; a file of neither kind gives a vertical structure with 512.
+    // The structure comes back even when its load failed: the caller tests the status and
+    // owns the object.
+    static CZuCvStruct* Factory(const char* path, int useTask, STRUCTFILE_LOAD_ERROR* status);
+
     // 1, 2, 3 -20; the drawable flags and the load errors 256, 512, 768 stay; 1280 -103;
     // every other value 0.
     static STRUCT_DRAW_ERROR LoadStatusToDrawStatus(int status);
@@ -133,10 +140,29 @@ protected:
     int RegsterTaskID(const char* path) const;
     // Cleared, then the creating application, the task ID and the kind "19".
     void InitXYHCoord(ZuXYHCoord& record) const;
-    // Names, the point (metres), the not-input flags, the default mark and the colour.
+    // Names, the point as the site coordinates keep it, the not-input flags, the default mark and the colour.
     void SetXYHCoord(const char* name, const char* subName, const CZuCvDtPoint3D& point, ZuXYHCoord& record) const;
+    // What Load, Save and Update of both kinds share. The task ID becomes the one the
+    // work-type tree holds for the file (with the use-task flag).
+    void TakeRegisteredTask();
+    // The save result that refuses the structure (no path, an illegal type), else 0.
+    STRUCTFILE_SAVE_ERROR SaveRefusal(const char* path) const;
+    // The document written to the path: 5 when that failed, 4 when the registration
+    // failed after it, else 0; the file path is set once written.
+    STRUCTFILE_SAVE_ERROR SaveWritten(CZuZipDocument& document, const char* path);
+    // The update result that refuses the parts (none known, no path, no task, an
+    // illegal type), else 0.
+    STRUCTFILE_UPDATE_ERROR UpdateRefusal(int parts, int knownParts) const;
+    // The document written back to the file path, re-registered with bit 0x2.
+    STRUCTFILE_UPDATE_ERROR UpdateWritten(CZuZipDocument& document, int parts) const;
+    // Why a structure cannot be previewed, as two lines about the origin of the sheet,
+    // which is fitted into the view; a text of another number of lines writes nothing.
+    void DrawPreviewChar(CQoWorkDtb& dtb, const char* text, int sheet) const;
 
 private:
+    // The generator attaches the work types of the structures it read.
+    friend class CZuCvStructGenerator;
+
     int m_nColor = -1;
     CString m_strTaskID;
     int m_bUseTask;

@@ -5,6 +5,8 @@
 
 #include "cad/convkernel/road/zucv_rosen_xml_document.h"
 #include "cad/convkernel/road/zucv_struct_alignment.h"
+#include "cad/convkernel/road/zucv_struct_draw.h"
+#include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/calc/tolerance.h"
 
 namespace {
@@ -161,12 +163,7 @@ int CZuCvStructSection::GetLROffset(double& left, double& right, double* innerLe
     return 1;
 }
 
-int CZuCvStructSection::IsIllegalInnerLine() const {
-    if (m_inner.empty()) return 0;
-    CDtPolyLine outer;
-    CDtPolyLine inner;
-    if (!GetSection(outer) || !GetInnerSection(inner)) return 0;
-    inner.Prll(&m_ptInnerOffset);
+int ZuCvIsInnerLineOutside(const CDtPolyLine& outer, const CDtPolyLine& inner) {
     const int n = inner.GetCount();
     for (int i = 0; i < n; ++i) {
         DPoint p{};
@@ -179,6 +176,30 @@ int CZuCvStructSection::IsIllegalInnerLine() const {
         if (outer.GetCrossPoint(&side, &crossings) > 0) return 1;
     }
     return 0;
+}
+
+int CZuCvStructSection::IsIllegalInnerLine() const {
+    if (m_inner.empty()) return 0;
+    CDtPolyLine outer;
+    CDtPolyLine inner;
+    if (!GetSection(outer) || !GetInnerSection(inner)) return 0;
+    inner.Prll(&m_ptInnerOffset);
+    return ZuCvIsInnerLineOutside(outer, inner);
+}
+
+int CZuCvStructSection::WriteSectionPreview(CQoWorkDtb& dtb) const {
+    dtb.Erase(0);
+    dtb.RemoveAll();
+    CDtPolyLine outer;
+    if (!GetSection(outer)) return 0;
+    ZuCvWriteStructPolyLine(dtb, outer, ZuCvStructLineAttr(dtb, 0, 0, 0));
+    if (m_inner.empty()) return 1;
+    CDtPolyLine inner;
+    if (GetInnerSection(inner)) {
+        inner.Prll(&m_ptInnerOffset);
+        ZuCvWriteStructPolyLine(dtb, inner, ZuCvStructLineAttr(dtb, 1, 0, 0));
+    }
+    return 1;
 }
 
 void CZuCvStructSection::Mirr() {

@@ -16,6 +16,12 @@
 #include "cad/kernel/geom/dt_rect.h"
 #include "cad/kernel/geom/point_array.h"
 
+// 1 when a corner of the inner ring lies outside the outer ring or on it, or a side of
+// the inner ring crosses the outer ring (both closed, in plan); 0 for an empty inner ring.
+int ZuCvIsInnerLineOutside(const CDtPolyLine& outer, const CDtPolyLine& inner);
+
+class CQoWorkDtb;
+
 class CZuCvStructSection : public CMVCEventSubjectNotifier {
 public:
     explicit CZuCvStructSection(CMVCEventSubject* subject = nullptr);
@@ -57,6 +63,9 @@ public:
     int IsIllegalInnerLine() const;
     // About the vertical axis.
     void Mirr();
+    // The set emptied, then the outer outline and the hollow (moved by its offset, line
+    // style 1) as polylines: 1, or 0 when the outer outline cannot be built.
+    int WriteSectionPreview(CQoWorkDtb& dtb) const;
 
     void GetValue(CZuXmlNode& node) const;
     // Appends to what the section holds: the caller empties it first.

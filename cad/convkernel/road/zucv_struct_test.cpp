@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "cad/convkernel/model/zucv_dt3d.h"
 #include "cad/convkernel/road/zucv_road_testing.h"
+#include "cad/convkernel/road/zucv_struct_testing.h"
 
 namespace {
 
@@ -79,6 +81,7 @@ TEST(StructBaseTest, SiteCoordinateRecords) {
     ASSERT_EQ(record.m_attrCount, 3);
     const ZuXYHCoordAttr* attrs = record.GetAttrs();
     EXPECT_EQ(attrs[0].m_kind, 2);
+    EXPECT_STREQ(attrs[0].GetValue(), "施工Velk");
     EXPECT_EQ(attrs[1].m_kind, 0);
     EXPECT_STREQ(attrs[1].GetValue(), "T07");
     EXPECT_EQ(attrs[2].m_kind, 1);
@@ -95,4 +98,36 @@ TEST(StructBaseTest, SiteCoordinateRecords) {
     EXPECT_EQ(record.m_flags, ZUXYH_FLAG_NO_X);
     EXPECT_EQ(record.m_color, 9u);
     record.CleanUp();
+}
+
+TEST(StructBaseTest, FactoryTellsTheKindsApart) {
+    road_testing::RouteFolder folder;
+    CZuCvStructHorizon h(0);
+    struct_testing::MakeStraight(h);
+    ASSERT_EQ(h.Save(folder.Path("h.kzf").c_str()), STRUCTFILE_SAVE_OK);
+    CZuCvStructVert v(0);
+    struct_testing::SetOutline(v.GetCoordRef(), struct_testing::Square(0, 0, 2, 0), struct_testing::Square(0, 0, 2, 9));
+    ASSERT_EQ(v.Save(folder.Path("v.kzf").c_str()), STRUCTFILE_SAVE_OK);
+    struct_testing::WriteRawStruct(folder.Path("other.kzf"), {{"Info.xml", "<ZuInfo version=\"100001\"/>"}});
+    convkernel_testing::WriteBytes(folder.Path("text.kzf"), "no zip");
+    struct Case {
+        std::string name;
+        STRUCT_TYPE kind;  // invalid: no object
+        STRUCTFILE_LOAD_ERROR status;
+    };
+    for (const Case& c : {Case{"h.kzf", STRUCT_TYPE_HORIZONTAL, STRUCTFILE_LOAD_OK},
+                          Case{"v.kzf", STRUCT_TYPE_VERTICAL, STRUCTFILE_LOAD_OK},
+                          Case{"other.kzf", STRUCT_TYPE_VERTICAL, STRUCTFILE_LOAD_NOT_THIS_KIND},
+                          Case{"text.kzf", STRUCT_TYPE_HORIZONTAL, STRUCTFILE_LOAD_UNREADABLE},
+                          Case{"missing.kzf", STRUCT_TYPE_INVALID, STRUCTFILE_LOAD_UNREADABLE}}) {
+        STRUCTFILE_LOAD_ERROR status = STRUCTFILE_LOAD_OK;
+        std::unique_ptr<CZuCvStruct> s(CZuCvStruct::Factory(folder.Path(c.name).c_str(), 0, &status));
+        EXPECT_EQ(status, c.status) << c.name;
+        ASSERT_EQ(s == nullptr, c.kind == STRUCT_TYPE_INVALID) << c.name;
+        if (s != nullptr) EXPECT_EQ(s->GetDataType(), c.kind) << c.name;
+    }
+    std::unique_ptr<CZuCvStruct> vertical(CZuCvStruct::Factory(folder.Path("v.kzf").c_str(), 1, nullptr));
+    ASSERT_NE(dynamic_cast<CZuCvStructVert*>(vertical.get()), nullptr);
+    EXPECT_EQ(vertical->UseTask(), 1);
+    EXPECT_TRUE(static_cast<CZuCvStructVert&>(*vertical).GetCoord() == v.GetCoord());
 }

@@ -129,6 +129,8 @@ int CQoUndoCtrl::Initialize(CQoDtbCtrl* dtbCtrl) {
 }
 
 void CQoUndoCtrl::Terminate() {
+    // The file goes with its descriptor: what was held back has nowhere to go.
+    m_pending.clear();
     if (m_hFile >= 0) close(m_hFile);
     m_hFile = -1;
     // The name was taken away when the file was made: nothing is left to delete.
@@ -139,19 +141,37 @@ void CQoUndoCtrl::Terminate() {
 }
 
 bool CQoUndoCtrl::WriteAt(std::uint64_t at, const void* data, std::uint32_t size) {
+    // A conversion stores one record after another: gathered, they reach the file in a
+    // few large writes instead of two system calls a record.
+    constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
+    if (!m_pending.empty() && at != m_pendingAt + m_pending.size()) Flush();
+    if (m_pending.empty()) m_pendingAt = at;
     const auto* p = static_cast<const std::uint8_t*>(data);
-    std::uint32_t done = 0;
-    while (done < size) {
-        const ssize_t n = pwrite(m_hFile, p + done, size - done, static_cast<off_t>(at + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw CFileException(CFileException::diskFull);
-        done += static_cast<std::uint32_t>(n);
-    }
+    m_pending.insert(m_pending.end(), p, p + size);
     m_qwPos = at + size;
+    if (m_pending.size() >= kFlushBytes) Flush();
     return true;
 }
 
+void CQoUndoCtrl::Flush() {
+    if (m_pending.empty()) return;
+    const std::uint8_t* p = m_pending.data();
+    const std::size_t size = m_pending.size();
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = pwrite(m_hFile, p + done, size - done, static_cast<off_t>(m_pendingAt + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            m_pending.clear();
+            throw CFileException(CFileException::diskFull);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    m_pending.clear();
+}
+
 bool CQoUndoCtrl::ReadAt(std::uint64_t at, void* data, std::uint32_t size) {
+    Flush();
     auto* p = static_cast<std::uint8_t*>(data);
     std::uint32_t done = 0;
     while (done < size) {
@@ -173,6 +193,7 @@ void CQoUndoCtrl::WriteHead(const stUndoBlock& block) {
 }
 
 void CQoUndoCtrl::Truncate(std::uint64_t length) {
+    Flush();
     if (m_hFile >= 0 && ftruncate(m_hFile, static_cast<off_t>(length)) != 0)
         throw CFileException(CFileException::diskFull);
 }
@@ -198,6 +219,8 @@ int CQoUndoCtrl::StartBlock(const char* label) {
     m_stOpen.End = m_stOpen.Start + kUndoBlockHeadBytes;
     m_stOpen.Count = 0;
     WriteHead(m_stOpen);
+    // The head of an open block is on disk at once; its records are gathered.
+    Flush();
     return 0;
 }
 
@@ -234,6 +257,8 @@ int CQoUndoCtrl::EndBlock(const char* label) {
     }
     if (m_stOpen.Label[0] == '\0' && label != nullptr) CopyLabel(m_stOpen.Label, label);
     WriteHead(m_stOpen);
+    // A block ended is on disk: a full disk shows here, not at the next undo.
+    Flush();
     m_qwPos = m_stOpen.End;
     const auto at = static_cast<std::size_t>(m_iCurrent);
     if (m_aBlock.size() <= at) m_aBlock.resize(at + 1);

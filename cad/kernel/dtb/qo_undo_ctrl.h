@@ -111,6 +111,8 @@ protected:
 
 private:
     bool WriteAt(std::uint64_t at, const void* data, std::uint32_t size);
+    // Writes what WriteAt holds back; throws when the disk is full.
+    void Flush();
     bool ReadAt(std::uint64_t at, void* data, std::uint32_t size);
     void WriteHead(const stUndoBlock& block);
     void Truncate(std::uint64_t length);
@@ -125,6 +127,9 @@ private:
     int m_hFile = -1;
     CString m_strFileName;
     std::uint64_t m_qwPos = 0;  // where the next read or write goes
+    // Consecutive writes gathered into one: the bytes and where they go in the file.
+    std::vector<std::uint8_t> m_pending;
+    std::uint64_t m_pendingAt = 0;
     int m_iCurrent = -1;
     int m_iEnable = 0;
     std::uint32_t m_dwCondition = 0;

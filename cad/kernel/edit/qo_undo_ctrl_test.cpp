@@ -301,6 +301,21 @@ TEST_F(Undo, TheUndoFileIsPrivateAndFollowsTheHistory) {
     EXPECT_EQ(PutOrder(4), -1);
 }
 
+TEST_F(Undo, ABlockOfManyRecordsReachesTheFileWholeAndUndoesAndRedoes) {
+    // Megabytes of records in one block: the writes gathered on the way must all reach
+    // the file, in order, by the block's end.
+    const Bytes before = Snapshot();
+    fig.dtbCtrl.StartUndoBlock("変換");
+    for (int i = 1; i <= 60000; ++i) ASSERT_GT(Line(i), 0) << i;
+    ASSERT_EQ(fig.dtbCtrl.EndUndoBlock(nullptr), 0);
+    const Bytes after = Snapshot();
+    EXPECT_GT(UndoFileSize(), 1 << 20);
+    ASSERT_GT(ctrl().DoUndo(), 0);
+    EXPECT_EQ(Snapshot(), before);
+    ASSERT_GT(ctrl().DoRedo(), 0);
+    EXPECT_EQ(Snapshot(), after);
+}
+
 TEST_F(Undo, TouchedDatabasesGuardUndo) {
     for (const int dtbNo : {-1, 4096}) {
         ctrl().StartBlock("none");

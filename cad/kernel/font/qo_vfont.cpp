@@ -20,8 +20,10 @@ struct BuiltInFont {
 };
 
 BuiltInFont& Font() {
-    static BuiltInFont font;
-    return font;
+    // Never destroyed: figures held in static storage release their reference after the
+    // process's other statics are gone.
+    static BuiltInFont* const font = new BuiltInFont;
+    return *font;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/font/qo_vfont_rec.h"
 #include "cad/kernel/geom/dt_rect.h"
 #include "cad/kernel/view/qo_draw_undo.h"
 #include "cad/kernel/view/qo_ocf_arrange.h"
@@ -53,6 +54,12 @@ void CQoViewCtrl::InitState() {
 CQoViewCtrl::~CQoViewCtrl() {
     Remove(-1);
     delete m_pOcfArrange;
+}
+
+CQoRecVFont* CQoViewCtrl::TextLayout(CQoFontStyleCtrl* styles) {
+    if (!m_pTextLayout) m_pTextLayout = std::make_unique<CQoRecVFont>();
+    m_pTextLayout->SetFontStyleCtrl(styles);
+    return m_pTextLayout.get();
 }
 
 CQoViewCtrl& CQoViewCtrl::operator=(const CQoViewCtrl& src) {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/calc/records.h"
@@ -30,6 +31,8 @@
 #include "platform/mfc/mfc_string.h"
 
 class CQoOcfArrange;
+class CQoFontStyleCtrl;
+class CQoRecVFont;
 class CQoElem;
 class CQoElemArray;
 class CQoElementDtb;
@@ -324,6 +327,10 @@ public:
     static ReplaceKeywordFunc GetReplaceKeywordFunc() { return m_pReplaceFunc; }
     static int GetKeyword(int index, const char** keyword, const char** label);
     static int ReplaceKeyword(const char* text, CString* out, CQoFig* fig, int keep, double unit);
+    // The text layout that measures the figure's texts (segment maps, extents) with the
+    // given font styles; made on first use, kept with the controller so that the built-in
+    // font stays mapped and its decoded glyphs cached while the figure is open.
+    CQoRecVFont* TextLayout(CQoFontStyleCtrl* styles);
 
     // The storage of the display settings lives here (initial values as the class
     // starts); the pen-width table search is with the widths (qo_draw_attr.cpp), the
@@ -408,6 +415,8 @@ protected:
 
 private:
     void InitState();
+    // Not copied: each controller keeps its own.
+    std::unique_ptr<CQoRecVFont> m_pTextLayout;
 };
 
 template <class Fn>

@@ -7,6 +7,7 @@
 #include "cad/kernel/dtb/element_dtb.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/font/qo_vfont.h"
 #include "cad/kernel/view/qo_gdi.h"
 #include "cad/kernel/view/qo_view_ctrl_testing.h"
 #include "platform/gdi/dib_dc_testing.h"
@@ -186,6 +187,24 @@ TEST(ViewCtrlAreas, SegmentsOfTheFigureAViewShows) {
         EXPECT_EQ(fig.views.m_uSegMap, c.bits);
         fig.views.DrawSetView(-2);
     }
+}
+
+TEST(ViewCtrlAreas, TextsOfTheFigureShareOneMappingOfTheStrokeFont) {
+    // Each text's segment map lays the text out; the figure's views keep the font mapped
+    // between texts, so its glyphs are not mapped and decoded again for every one.
+    CTestViewFig fig;
+    fig.figInt.RefFigInfo()->Area = {{0, 0}, {400, 400}};
+    DtbRecChar text{};
+    text.Base = DPoint{90, 50};
+    text.Info.Height = 10;
+    text.Info.Width = 10;
+    text.Info.Space = 1;
+    text.Info.LineSpace = 1;
+    ASSERT_EQ(fig.figInt.GetSegmap(&text, "AB", -1), 0x0003);
+    const unsigned mapped = CQoVFont::BuiltInMapping();
+    ASSERT_NE(CQoVFont::RefBuiltIn(), nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(fig.figInt.GetSegmap(&text, "AB", -1), 0x0003);
+    EXPECT_EQ(CQoVFont::BuiltInMapping(), mapped);
 }
 
 // ---- Attributes ----------------------------------------------------------------------------

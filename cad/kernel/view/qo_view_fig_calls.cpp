@@ -2,6 +2,7 @@
 // below the view controller); the view controller installs it here when the kernel
 // library loads.
 #include <cstdint>
+#include <optional>
 
 #include "cad/kernel/figure/qo_fig_view_calls.h"
 #include "cad/kernel/util/qo_creator.h"
@@ -10,6 +11,7 @@
 #include "cad/kernel/view/qo_gdi.h"
 #include "cad/kernel/view/qo_view.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
 
 namespace {
 
@@ -17,7 +19,10 @@ int TextArea(CQoFig* fig, CQoFontStyleCtrl* fonts, const DPoint* base, const Chr
              const char* text, DPoint* corners) {
     CString shown;
     CQoViewCtrl::ReplaceKeyword(text, &shown, fig, 0, 0);
-    CQoRecVFont font(fonts);
+    // The figure's own layout keeps the font mapped from one text to the next.
+    CQoViewCtrl* views = fig != nullptr ? fig->GetViewCtrl() : nullptr;
+    std::optional<CQoRecVFont> once;
+    CQoRecVFont& font = views != nullptr ? *views->TextLayout(fonts) : once.emplace(fonts);
     if (font.MakeData(base, info, shown, 0.0, 1, 0) == 0) return 0;
     return font.GetArea(corners);
 }

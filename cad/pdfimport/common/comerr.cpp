@@ -214,7 +214,14 @@ void com_geterrortext(int code, Cwstring* out, int textOnly) {
     out->Append(text);
 }
 
+namespace {
+// Set once the unload's release below has run: the common state is destroyed right after
+// it, and a library loaded at run time may call its exit handler only then.
+bool g_released = false;
+}  // namespace
+
 void com_release() {
+    if (g_released) return;
     com_getdatetime()->Clear();
     com_getlocale()->Clear();
     {
@@ -246,7 +253,10 @@ struct UnloadRelease {
         com_getlocale();
         com_getdatetime();
     }
-    ~UnloadRelease() { com_release(); }
+    ~UnloadRelease() {
+        com_release();
+        g_released = true;
+    }
 } g_unloadRelease;
 
 }  // namespace

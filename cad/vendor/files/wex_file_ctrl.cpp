@@ -4,11 +4,17 @@
 #include <fstream>
 #include <numbers>
 
+#include "cad/vendor/files/jwc_format.h"
+#include "cad/vendor/files/wex_dxf.h"
 #include "cad/vendor/files/wex_file_dialogs.h"
 #include "cad/vendor/files/wex_format.h"
+#include "cad/vendor/files/wex_old_format.h"
+#include "cad/vendor/files/wex_gzip_bitmap.h"
+#include "cad/vendor/files/wex_jww.h"
 #include "cad/vendor/files/wex_sxf.h"
 #include "cad/vendor/model/wex_canvas.h"
 #include "cad/vendor/model/wex_data.h"
+#include "cad/vendor/model/wex_image.h"
 #include "platform/files/files.h"
 #include "platform/ui/message_sink.h"
 #include "platform/vcl/rtl/file_names.h"
@@ -86,7 +92,12 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 
 }  // namespace
 
-TWexFileCtrl::TWexFileCtrl() = default;
+TWexFileCtrl::TWexFileCtrl() {
+    // Turned images keep their working bitmap as a gzip member, as the vendor files do.
+    TCompressedBitmapCodec& codec = CompressedBitmapCodec();
+    if (!codec.Read) codec.Read = ReadGzipBitmap;
+    if (!codec.Write) codec.Write = WriteGzipBitmap;
+}
 TWexFileCtrl::~TWexFileCtrl() = default;
 
 void TWexFileCtrl::OpenStream(const std::string& Path, std::uint16_t Mode) {
@@ -148,9 +159,16 @@ std::int32_t TWexFileCtrl::OpenDrawingFile(const std::string& Path, TWexCanvas& 
     case fkSfc:
     case fkP21:
         return ReadSxfFile(*this, Path, Canvas, LinkMode, kind);
+    case fkWexOld:
+        return ReadOldWexFile(*this, Path, Canvas, LinkMode);
+    case fkJwc:
+        return ReadJwcFile(*this, Path, Canvas);
+    case fkDxf:
+        return ReadDxfFile(*this, Path, Canvas);
+    case fkJww:
+        return ReadJwwFile(*this, Path, Canvas);
     default:
-        // The old vendor generation, JWC, DXF and JWW have no reader in this library;
-        // the figure kinds of ".wez" and ".jwk" files are read by none. Each answers that
+        // The figure kinds of ".wez" and ".jwk" files are read by none. Each answers that
         // it read nothing rather than reporting an empty drawing as read.
         return 1;
     }
@@ -165,11 +183,17 @@ std::uint8_t TWexFileCtrl::SaveDrawingFile(const std::string& Path, TWexCanvas& 
     const std::uint8_t kind = GetFileKind(Path, false);
     if (kind == fkWexCurrent) {
         WriteWexFile(*this, Path, Canvas, LinkMode);
+    } else if (kind == fkDxf) {
+        result = WriteDxfFile(*this, Path, Canvas) ? 1 : 0;
+    } else if (kind == fkJww) {
+        WriteJwwFile(*this, Path, Canvas);
     } else if (kind == fkSfc || kind == fkP21) {
         TExportOptions options{};
         const bool confirmed = AskExportOptions ? AskExportOptions(Canvas, options)
                                                 : AskSxfExportOptions(Canvas.HasAttributeDatabase(), options);
         if (confirmed) WriteSxfFile(*this, Path, Canvas, LinkMode, options, kind);
+    } else if (kind == fkJwc) {
+        WriteJwcFile(*this, Path, Canvas);
     }
     return result;
 }

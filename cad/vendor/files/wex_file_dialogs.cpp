@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 
+#include "cad/vendor/files/wex_dxf.h"
 #include "cad/vendor/model/wex_settings.h"
 #include "cad/vendor/model/wex_types.h"
 #include "platform/files/files.h"
@@ -255,6 +256,18 @@ bool AskSxfExportOptions(bool HasAttributeDatabase, TExportOptions& Options) {
     return true;
 }
 
+bool AskDxfExportOptions(TDxfWriteOptions& Options) {
+    if (!HaveApplication()) return false;
+    TExportOptDlg dialog;
+    PrepareForm(dialog, false);
+    if (dialog.ShowModal() != mrOk) return false;
+    Options.Scope = static_cast<std::uint8_t>(std::max(0, dialog.DataRG->ItemIndex()));
+    Options.Coordinates = static_cast<std::uint8_t>(std::max(0, dialog.CoordTypeRG->ItemIndex()));
+    Options.Digits = dialog.KetaED->value();
+    Options.AuxLines = dialog.AddLineCB->Checked();
+    return true;
+}
+
 int AskMissingSurveyDatabase(const std::string& MissingPath, bool SameNameInFolder, std::string& Located) {
     Located.clear();
     if (!HaveApplication()) return kLinkGiveUp;
@@ -267,6 +280,22 @@ int AskMissingSurveyDatabase(const std::string& MissingPath, bool SameNameInFold
     if (answer == kLinkLocate) {
         const QString chosen = QFileDialog::getOpenFileName(
             nullptr, {}, platform::qt::ToQString(MissingPath), QString::fromUtf16(u"Mep測量データベース (*.mdb)"));
+        if (!chosen.isEmpty()) Located = platform::qt::FromQString(chosen);
+    }
+    return answer;
+}
+
+int AskMissingImage(const std::string& MissingPath, std::string& Located) {
+    Located.clear();
+    if (!HaveApplication()) return kLinkGiveUpAll;
+    TBmpNotFndDlg dialog;
+    dialog.BmpNameLb->SetCaption(ExtractFilePath(MissingPath));
+    dialog.FileNameLb->SetCaption(ExtractFileName(MissingPath));
+    const int answer = dialog.ShowModal();
+    if (answer == kLinkLocate) {
+        const QString chosen = QFileDialog::getOpenFileName(
+            nullptr, {}, platform::qt::ToQString(MissingPath),
+            QString::fromUtf16(u"画像 (*.bmp *.jpg *.jpeg *.tif *.tiff *.wmf *.emf);;全て (*.*)"));
         if (!chosen.isEmpty()) Located = platform::qt::FromQString(chosen);
     }
     return answer;

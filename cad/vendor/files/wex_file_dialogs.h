@@ -130,5 +130,9 @@ bool AskSxfExportOptions(bool HasAttributeDatabase, TExportOptions& Options);
 // The database form of the linked-file dialog for a missing survey database; its
 // result, and the chosen file after kLinkLocate (empty when cancelled).
 int AskMissingSurveyDatabase(const std::string& MissingPath, bool SameNameInFolder, std::string& Located);
+// The image form of the linked-file dialog for a missing image; its result, and the
+// chosen picture after kLinkLocate (empty when cancelled). kLinkGiveUpAll when no
+// application runs.
+int AskMissingImage(const std::string& MissingPath, std::string& Located);
 
 }  // namespace tallis

@@ -9,6 +9,7 @@
 #include "cad/vendor/files/wex_file_ctrl.h"
 #include "cad/vendor/files/wex_format.h"
 #include "cad/vendor/model/wex_image.h"
+#include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_canvas.h"
 #include "cad/vendor/model/wex_settings.h"
 #include "platform/ui/message_sink.h"
@@ -190,6 +191,34 @@ namespace {
 
 // An interactive save of a drawing with images shows the notice while they are written;
 // a silent one and a library session show none.
+// An interactive DXF save asks in the dialog's DXF form; cancelling writes nothing.
+TEST(WexFileDialogs, SaveAsDxfAsksForItsOptions) {
+    LibraryModeScope mode(false);
+    TWexCanvas canvas;
+    canvas.AddData(std::make_unique<TWexLine>(TDataProps{0, 0, 0, 1, 0, 0}, MakeCood(1.234, 0, 0), MakeCood(5, 0, 0),
+                                              nullptr, nullptr),
+                   false);
+    const std::string folder = (std::filesystem::temp_directory_path() / "tallis_dlg_dxf").string() + "/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    TWexFileCtrl ctrl;
+    ScriptedModalForms script;
+    script.Add({"ExportOptDlg", platform::vcl::mrOk, "", [](platform::vcl::TForm& F) {
+                    auto& d = static_cast<TExportOptDlg&>(F);
+                    EXPECT_TRUE(d.SxfRG->isHidden());
+                    d.KetaED->setValue(1);
+                    d.AddLineCB->SetChecked(true);
+                }});
+    EXPECT_EQ(ctrl.SaveDrawingFile(folder + "a.dxf", canvas, 0), 1);
+    std::ifstream in(folder + "a.dxf", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    // The line of line type 0 is written (auxiliary lines asked for), with one decimal.
+    EXPECT_NE(text.find("LINE\r\n  8\r\nG0-L0\r\n  6\r\nDOT\r\n 62\r\n1\r\n 10\r\n1.2\r\n"), std::string::npos);
+    script.Add(platform::vcl::mrCancel);
+    EXPECT_EQ(ctrl.SaveDrawingFile(folder + "b.dxf", canvas, 0), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder + "b.dxf"));
+}
+
 TEST(WexFileDialogs, ImageSavingNoticeOnlyForInteractiveSaves) {
     const char* tmp = std::getenv("TMPDIR");
     const std::string dir = std::string(tmp ? tmp : "/tmp") + "/tallis_notice/";

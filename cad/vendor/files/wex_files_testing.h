@@ -152,4 +152,17 @@ inline std::map<int, std::vector<std::string>> FigureRecords(const TWexCanvas& C
     return out;
 }
 
+// The figures of a kind, group by group, layer by layer, in list order.
+template <class T>
+std::vector<T*> FiguresOf(const TWexCanvas& Canvas, std::uint8_t Kind) {
+    std::vector<T*> out;
+    for (int g = 0; g < 16; ++g)
+        for (int l = 0; l < 256; ++l) {
+            const auto G = static_cast<std::uint8_t>(g), L = static_cast<std::uint8_t>(l);
+            for (int i = 0; i < Canvas.GetLayerDataCount(Kind, G, false, L); ++i)
+                out.push_back(static_cast<T*>(Canvas.GetLayerData(Kind, G, i, L)));
+        }
+    return out;
+}
+
 }  // namespace tallis::testing

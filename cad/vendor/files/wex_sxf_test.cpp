@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <numbers>
+#include <set>
 
 #include "cad/vendor/files/wex_file_ctrl.h"
 #include "cad/vendor/files/wex_file_dialogs.h"
@@ -237,6 +238,44 @@ TEST(WexSxfRoundTrip, DrawnFiguresComeBackInPlace) {
     // The sheet's own line is in group 15, in paper millimetres.
     ASSERT_EQ(read.GetGroupDataCount(ftLine, 15, false), 1);
     EXPECT_NEAR(static_cast<const TWexLine*>(read.GetLayerData(ftLine, 15, 0, 0))->GetEndPoint(2).X, 841, 1e-6);
+}
+
+// Version 2.0 has no arc-length dimension: its parts go out, and read back as figures.
+TEST(WexSxfWrite, ArcLengthDimensionInVersion2AsItsParts) {
+    const std::string dir = ScratchFolder("sxf_arclen");
+    TWexCanvas canvas;
+    TDimBaseStruct base;
+    base.TextSetting.Base = TCharSetBase{1, 25, 25, 0, "ＭＳ ゴシック", 0};
+    base.DimText = "15.0";
+    base.FirstPoint = MakeCood(30, 20, 0);
+    base.TextPosition = MakeCood(30, 40, 0);
+    TCircularDimPart arc;
+    arc.ArcRadius = 15;
+    arc.StartAngle = 1.0;
+    arc.EndAngle = 2.0;
+    arc.Arrow1Point = MakeCood(30 + 15 * std::cos(1.0), 20 + 15 * std::sin(1.0), 0);
+    arc.Arrow2Point = MakeCood(30 + 15 * std::cos(2.0), 20 + 15 * std::sin(2.0), 0);
+    arc.Ext1 = TDimExtLine{1, MakeCood(30 + 10 * std::cos(1.0), 20 + 10 * std::sin(1.0), 0), arc.Arrow1Point};
+    arc.EndMark = TArrowRecord{3, 2, 0};
+    canvas.AddData(std::make_unique<TWexCircularDim>(Props(15, 0), dkArcLength, base, arc), false);
+    Write(canvas, dir + "v2.sfc", Options("2.0"));
+    const TFileContents f = ReadContents(dir + "v2.sfc");
+    EXPECT_EQ(f.sheetFeatures, (std::vector<std::string>{"LINE", "ARC", "CIRCLE", "CIRCLE", "TEXT"}));
+
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, dir + "v2.sfc", read, 1, fkSfc), 0);
+    ASSERT_EQ(read.GetLayerDataCount(ftArc, 15, false, 0), 1);
+    const auto& a = *static_cast<const TWexArc*>(read.GetLayerData(ftArc, 15, 0, 0));
+    EXPECT_NEAR(a.Centre.X, 30, 1e-6);
+    EXPECT_NEAR(a.Radius, 15, 1e-6);
+    EXPECT_NEAR(a.StartAngle, 1.0, 1e-6);
+    EXPECT_NEAR(a.EndAngle, 2.0, 1e-6);
+    ASSERT_EQ(read.GetLayerDataCount(ftText, 15, false, 0), 1);
+    EXPECT_EQ(static_cast<const TWexText*>(read.GetLayerData(ftText, 15, 0, 0))->Text, "15.0");
+    // Version 3.1 keeps the dimension whole.
+    Write(canvas, dir + "v3.sfc", Options("3.1"));
+    EXPECT_EQ(ReadContents(dir + "v3.sfc").sheetFeatures, (std::vector<std::string>{"CURVE_DIMENSION", "ATTRIBUTE"}));
 }
 
 TEST(WexSxfWrite, SheetOnlyDrawingTablesAndColours) {
@@ -1075,6 +1114,62 @@ TEST(WexSxfWrite, LandLotOutlineThroughItsCorners) {
     EXPECT_EQ(outline.Color, 0x0000FF);
 }
 
+// A lot's name with a base point goes out as a label whose leader reaches the base point.
+TEST(WexSxfWrite, LandLotNameWithABasePointIsALabel) {
+    const std::string dir = ScratchFolder("sxf_lot_label");
+    TWexCanvas canvas;
+    TSurveySeting& s = canvas.GetSurveySetting(15);
+    s.KindShow.fill(1);
+    s.AreaLabelShow.fill(1);
+    for (auto& t : s.AreaLabelSettings) t.Base = TCharSetBase{1, 25, 25, 0, "ＭＳ ゴシック", 0};
+    std::vector<TWexSurvey*> corners;
+    const TCood at[] = {{10, 10, 0}, {50, 10, 0}, {30, 40, 0}};
+    for (int n = 0; n < 3; ++n) {
+        TSurveyPtStruct p;
+        p.Number = n + 1;
+        p.Position = at[n];
+        auto figure = TWexSurvey::Create(Props(15, 0), p, &s, false);
+        corners.push_back(figure.get());
+        canvas.AddData(std::move(figure), false);
+    }
+    for (const std::uint8_t align : {0, 4}) {
+        TKakutiStruct lot;
+        lot.LotName = "二番";
+        lot.Text1 = "畑";
+        lot.BaseAlign = align;
+        lot.BasePoint = MakeCood(30, 20, 0);
+        lot.BaseArrow = TArrowRecord{3, 2, 0};
+        lot.TextPos = {MakeCood(60, 30, 0), MakeCood(60, 25, 0), MakeCood(60, 20, 0), MakeCood(60, 15, 0)};
+        auto kakuti = TWexKakuti::Create(Props(15, 0, 0x0000FF), lot, corners, &s, false);
+        canvas.AddData(std::move(kakuti), false);
+        const std::string file = dir + "lot" + std::to_string(align) + ".sfc";
+        Write(canvas, file, Options());
+        canvas.GetLayerData(ftSurveyArea, 15, 0, 0)->SetState(kStateDeleted);  // the next round writes its own
+        TWexFileCtrl back;
+        TWexCanvas read;
+        ASSERT_EQ(ReadSxfFile(back, file, read, 1, fkSfc), 0);
+        std::vector<std::string> texts;
+        const TWexLabel* label = nullptr;
+        for (int i = 0; i < read.GetLayerDataCount(ftText, 15, false, 0); ++i) {
+            const auto* t = static_cast<const TWexText*>(read.GetLayerData(ftText, 15, i, 0));
+            texts.push_back(t->Text);
+            if (t->SubKind == kTextLabel) label = static_cast<const TWexLabel*>(t);
+        }
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "二番"), texts.end()) << int(align);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "畑"), texts.end()) << int(align);
+        if (align == 0) {
+            EXPECT_EQ(label, nullptr);
+            continue;
+        }
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->Text, "二番");
+        ASSERT_EQ(label->GetLeaderPointCount(), 2);
+        bool reaches = false;
+        for (const TCood& p : label->LeaderPoints) reaches = reaches || (std::fabs(p.X - 30) < 1e-6 && std::fabs(p.Y - 20) < 1e-6);
+        EXPECT_TRUE(reaches);
+    }
+}
+
 }  // namespace
 }  // namespace tallis
 
@@ -1083,7 +1178,8 @@ namespace {
 
 TEST(WexSxfRoundTrip, ClothoidsFromVersion3) {
     const std::string dir = ScratchFolder("sxf_clothoid");
-    for (const std::uint8_t direction : {1}) {
+    // Given from its end (direction 0, A negative) it is the clockwise record.
+    for (const std::uint8_t direction : {1, 0}) {
         TWexCanvas canvas;
         canvas.AddData(TWexSpline::CreateClothoid(Props(15, 0), MakeCood(10, 5, 0), MakeCood(50, 20, 0), 60, 150, 80, 1,
                                                   direction),
@@ -1101,8 +1197,8 @@ TEST(WexSxfRoundTrip, ClothoidsFromVersion3) {
         EXPECT_EQ(c.SplineKind, skClothoid);
         EXPECT_NEAR(std::fabs(c.A), std::fabs(written.A), 1e-6);
         ASSERT_GE(c.GetCurvePointCount(), 2);
-        // The same curve, whichever end it is given from.
-        const TCood a0 = written.GetCurvePoint(0), a1 = written.GetCurvePoint(written.GetCurvePointCount() - 1);
+        // The same curve between the written one's two ends, whichever end it is given from.
+        const TCood a0 = written.Vertices[0], a1 = written.Vertices[1];
         TCood b0 = c.GetCurvePoint(0), b1 = c.GetCurvePoint(c.GetCurvePointCount() - 1);
         if (std::hypot(b0.X - a0.X, b0.Y - a0.Y) > std::hypot(b1.X - a0.X, b1.Y - a0.Y)) std::swap(b0, b1);
         EXPECT_NEAR(b0.X, a0.X, 1e-3) << int(direction);
@@ -1110,9 +1206,8 @@ TEST(WexSxfRoundTrip, ClothoidsFromVersion3) {
         EXPECT_NEAR(b1.X, a1.X, 1e-3) << int(direction);
         EXPECT_NEAR(b1.Y, a1.Y, 1e-3) << int(direction);
     }
-    // Version 2.0 has no clothoid, and one given from its end keeps its direction only as
-    // points: both go out as the polyline of their points.
-    for (const auto& [version, direction] : {std::pair{"2.0", 1}, std::pair{"3.1", 0}}) {
+    // Version 2.0 has no clothoid: it goes out as the polyline of its points.
+    for (const auto& [version, direction] : {std::pair{"2.0", 1}, std::pair{"2.0", 0}}) {
         TWexCanvas canvas;
         canvas.AddData(TWexSpline::CreateClothoid(Props(15, 0), MakeCood(0, 0, 0), MakeCood(50, 0, 0), 60, 0, 80, 1,
                                                   static_cast<std::uint8_t>(direction)),
@@ -1194,6 +1289,40 @@ TEST(WexSxfWrite, CellTableBordersAndTexts) {
     EXPECT_NEAR(right->Position.X, 30, 1e-6);  // the right edge of the second column
     EXPECT_EQ(right->Color, 0x0000FF);
     EXPECT_LT(right->Position.Y, 100 - 8);  // in the second row
+}
+
+// A merged cell draws its borders round all it covers and places its text in that whole.
+TEST(WexSxfWrite, MergedCellsReachOverTheirSpans) {
+    const std::string dir = ScratchFolder("sxf_merged");
+    TWexCanvas canvas;
+    std::vector<TCellRow> rows(2, TCellRow(2));
+    for (auto& row : rows)
+        for (auto& cell : row) {
+            cell.Borders.fill(TCellBorder{1, 1, 1, 0});
+            cell.Borders[4].Style = cell.Borders[5].Style = 0;
+            cell.Shown = 0;
+        }
+    rows[0][0].Shown = 1;
+    rows[0][0].ColSpan = 1;
+    rows[0][0].RowSpan = 1;
+    rows[0][0].Text = "全";
+    rows[0][0].TextSetting.Base = TCharSetBase{1, 20, 20, 0, "ＭＳ ゴシック", 0};
+    rows[0][0].TextSetting.Alignment = 3;
+    canvas.AddData(std::make_unique<TWexCellTable>(Props(15, 0), rows, 2, std::vector<double>{8, 6},
+                                                   std::vector<double>{10, 20}, MakeCood(0, 100, 0), 0, 1),
+                   false);
+    Write(canvas, dir + "merged.sfc", Options());
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, dir + "merged.sfc", read, 1, fkSfc), 0);
+    std::multiset<long> lengths;
+    for (int i = 0; i < read.GetLayerDataCount(ftLine, 15, false, 0); ++i)
+        lengths.insert(std::lround(static_cast<const TWexLine*>(read.GetLayerData(ftLine, 15, i, 0))->GetLength()));
+    EXPECT_EQ(lengths, (std::multiset<long>{14, 14, 30, 30}));
+    ASSERT_EQ(read.GetLayerDataCount(ftText, 15, false, 0), 1);
+    const auto* text = static_cast<const TWexText*>(read.GetLayerData(ftText, 15, 0, 0));
+    EXPECT_NEAR(text->Position.X, 30, 1e-6);
+    EXPECT_LT(text->Position.Y, 100 - 8);  // at the bottom of the second row
 }
 
 }  // namespace

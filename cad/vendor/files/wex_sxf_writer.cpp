@@ -736,9 +736,11 @@ void TSxfWriter::WriteFigure(const TWexData& F) {
             version_[0] == '3') {
             const auto& c = static_cast<const TWexSpline&>(F);
             TClothoidParams params;
-            // A clothoid given from its end (A not positive) goes out as its points: its
-            // record would place the curve from the other end.
-            if (!c.GetClothoidParams(1.0, params)) {
+            const bool clockwise = c.GetClothoidParams(1.0, params);
+            // A clothoid given from its end (A negative) is the mirrored spiral from the
+            // same origin: the clockwise record. One without a parameter goes out as its
+            // points.
+            if (c.A != 0 && std::isfinite(c.A) && params.Parameter > 0) {
                 ClothoidStruct r{};
                 r.layer = layer;
                 r.color = colour;
@@ -748,7 +750,7 @@ void TSxfWriter::WriteFigure(const TWexData& F) {
                 r.base_x = b.X;
                 r.base_y = b.Y;
                 r.parameter = Length(params.Parameter);
-                r.direction = 0;
+                r.direction = clockwise ? 1 : 0;
                 r.angle = Angle(params.Angle * std::numbers::pi / 180);
                 r.start_length = Length(params.StartLength);
                 r.end_length = Length(params.EndLength);
@@ -1087,12 +1089,18 @@ void TSxfWriter::WriteCellTable(const TWexCellTable& T) {
     };
     double y = 0;
     for (int r = 0; r < T.GetRowCount(); ++r) {
-        const double h = T.GetRowHeight(r);
+        const double rowHeight = T.GetRowHeight(r);
         double x = 0;
         for (int col = 0; col < T.ColCount && col < static_cast<int>(T.Rows[r].size()); ++col) {
-            const double w = T.GetColWidth(col);
+            const double colWidth = T.GetColWidth(col);
             const TCellRange& cell = T.Rows[r][col];
             if (cell.Shown) {
+                // A merged cell reaches over the columns and rows of its spans; the
+                // cells it covers are not shown.
+                double w = colWidth, h = rowHeight;
+                for (int k = 1; k <= cell.ColSpan && col + k < T.ColCount; ++k) w += T.GetColWidth(col + k);
+                for (int k = 1; k <= cell.RowSpan && r + k < T.GetRowCount(); ++k) h += T.GetRowHeight(r + k);
+                const int lastRow = r + std::max(cell.RowSpan, 0);
                 const auto border = [&](const TCellBorder& B, const TCood& A, const TCood& Z) {
                     if (!B.Style || (B.LineType == 0 && !options_.AuxiliaryLines)) return;
                     WriteLine(layer, ColourCode(B.Color), WexLineTypeToSxf(B.LineType), SxfWidthToWex(B.Width), A, Z);
@@ -1100,7 +1108,7 @@ void TSxfWriter::WriteCellTable(const TWexCellTable& T) {
                 border(cell.Borders[2], at(x, y), at(x + w, y));
                 border(cell.Borders[0], at(x, y), at(x, y + h));
                 border(cell.Borders[1], at(x + w, y), at(x + w, y + h));
-                if (r == T.GetRowCount() - 1) border(cell.Borders[3], at(x, y + h), at(x + w, y + h));
+                if (lastRow >= T.GetRowCount() - 1) border(cell.Borders[3], at(x, y + h), at(x + w, y + h));
                 if (!cell.Text.empty()) {
                     std::vector<std::string> lines;
                     for (std::size_t from = 0;;) {
@@ -1145,9 +1153,9 @@ void TSxfWriter::WriteCellTable(const TWexCellTable& T) {
                     }
                 }
             }
-            x += w;
+            x += colWidth;
         }
-        y += h;
+        y += rowHeight;
     }
 }
 
@@ -1213,6 +1221,17 @@ void TSxfWriter::WriteLot(const TWexKakuti& L) {
         const std::string& text = L.GetText(i);
         if (!s.AreaLabelShow[i] || text.empty()) continue;
         const TTextSeting& t = s.AreaLabelSettings[i];
+        if (i == 0 && L.Record.BaseAlign != 0) {
+            // A name with a base point is a label: its leader runs from the base point,
+            // which carries the end mark, to the name.
+            TTextSeting setting = t;
+            setting.Alignment = L.Record.BaseAlign;
+            const TCood leader[] = {L.Record.BasePoint, L.GetTextPos(0)};
+            const TWexLabel label(TDataProps{L.Group, L.Layer, 1, L.LineWidth, t.Base.Color, 0}, L.GetTextPos(0), text,
+                                  setting, leader, L.Record.BaseArrow, L.GetTextAngle(0));
+            WriteText(label);
+            continue;
+        }
         const TTextFrame& box = L.GetTextBox(i);
         TextStruct r{};
         r.layer = layer;
@@ -1335,9 +1354,47 @@ void TSxfWriter::WriteDim(const TWexDim& D) {
         return;
     }
     if (kind == dkArcLength) {
-        // Arc-length dimensions exist from version 3 on; version 2.0 leaves them out.
-        if (version_.empty() || version_[0] == '2') return;
         const auto& part = static_cast<const TWexCircularDim&>(D).Part;
+        if (version_.empty() || version_[0] == '2') {
+            // Arc-length dimensions exist from version 3 on: version 2.0 gets their
+            // parts, the extension lines, the arc, its end marks and the text.
+            if (part.Ext1.Has) WriteLine(layer, colour, 1, 1, part.Ext1.Start, part.Ext1.End);
+            if (part.Ext2.Has) WriteLine(layer, colour, 1, 1, part.Ext2.Start, part.Ext2.End);
+            ArcStruct a{};
+            a.layer = layer;
+            a.color = colour;
+            a.type = 1;
+            a.line_width = 1;
+            const TCood c = Point(D.Base.FirstPoint);
+            a.center_x = c.X;
+            a.center_y = c.Y;
+            a.radius = Length(part.ArcRadius);
+            a.direction = 0;
+            a.start_angle = Angle(part.StartAngle);
+            a.end_angle = Angle(part.EndAngle);
+            Feature("ARC", &a);
+            // Each mark points along the arc into it.
+            WriteEndMark(D, &part.EndMark, part.Arrow1Point, part.StartAngle + std::numbers::pi / 2);
+            WriteEndMark(D, &part.EndMark, part.Arrow2Point, part.EndAngle - std::numbers::pi / 2);
+            if (text.flag) {
+                TextStruct t{};
+                t.layer = layer;
+                t.color = colour;
+                t.font = text.font;
+                std::memcpy(t.str, text.str, sizeof t.str);
+                t.text_x = text.text_x;
+                t.text_y = text.text_y;
+                t.height = text.height;
+                t.width = text.width;
+                t.spc = text.spc;
+                t.angle = text.angle;
+                t.slant = 0;
+                t.b_pnt = text.b_pnt;
+                t.direct = text.direct;
+                Feature("TEXT", &t);
+            }
+            return;
+        }
         CurveDimStruct r{};
         r.layer = layer;
         r.color = colour;

@@ -238,6 +238,13 @@ void TWexCanvas::ForgetGroupInIndex(std::uint8_t Kind, std::uint8_t Group) {
 
 void TWexCanvas::ClearSurveyGroup(std::uint8_t Group) {
     if (Group >= kListGroups) return;
+    if (OnDelData)
+        for (std::uint8_t kind : {ftSurveyArea, ftSurveyPt})
+            for (int l = 0; l < kListLayers; ++l) {
+                const TWexList& list = ListOf(kind);
+                for (int i = 0, n = list.GetCount(Group, static_cast<std::uint8_t>(l)); i < n; ++i)
+                    OnDelData(this, list.GetData(Group, static_cast<std::uint8_t>(l), i), nullptr);
+            }
     // Lots first: they leave their points as they go.
     ForgetGroupInIndex(ftSurveyArea, Group);
     ListOf(ftSurveyArea).ClearGroup(Group);
@@ -353,7 +360,10 @@ void TWexCanvas::SetPaperOrigin(std::uint8_t G, const TCood& P) {
     s.PaperOrigin = P;
     SurveyToPaper(G, q, after);
     s.PaperOrigin = old;
-    for (TWexSurvey* p : SurveyPoints(G)) p->RotateMove(TCood{}, after.X - before.X, after.Y - before.Y, 0);
+    for (TWexSurvey* p : SurveyPoints(G)) {
+        p->RotateMove(TCood{}, after.X - before.X, after.Y - before.Y, 0);
+        if (OnShiftingData) OnShiftingData(this, p, nullptr);
+    }
     s.PaperOrigin = P;
 }
 
@@ -361,7 +371,10 @@ void TWexCanvas::SetSurveyAngle(std::uint8_t G, double A) {
     TSurveySeting& s = GetSurveySetting(G);
     const double turn = NormalizeRadians(s.Angle - A);
     if (turn != 0)
-        for (TWexSurvey* p : SurveyPoints(G)) p->RotateMove(s.PaperOrigin, 0, 0, turn);
+        for (TWexSurvey* p : SurveyPoints(G)) {
+            p->RotateMove(s.PaperOrigin, 0, 0, turn);
+            if (OnShiftingData) OnShiftingData(this, p, nullptr);
+        }
     s.Angle = A;
 }
 

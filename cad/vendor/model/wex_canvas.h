@@ -117,7 +117,8 @@ public:
     // SurveyDigits; halves round up.
     void PaperToSurvey(std::uint8_t G, const TCood& P, TCood& Q, std::uint8_t Digits) const;
     void SurveyToPaper(std::uint8_t G, const TCood& Q, TCood& P) const;
-    // Moves the group's survey points so that their survey coordinates stay.
+    // Moves the group's survey points so that their survey coordinates stay; OnShiftingData
+    // hears of each.
     void SetPaperOrigin(std::uint8_t G, const TCood& P);
     double GetSurveyAngle(std::uint8_t G) const { return GetSurveySetting(G).Angle; }
     // Turns the group's survey points about the paper origin by the change.
@@ -156,6 +157,12 @@ public:
     double DrawingExtent = 297 * 6;
     std::array<std::uint8_t, 7> PenWidthIndex{1, 2, 3, 4, 5, 6, 1};
     TWexDataEvent OnAddData;
+    // A figure about to be freed by the container (ClearSurveyGroup): (Sender, figure,
+    // none), before it goes.
+    TWexDataEvent OnDelData;
+    // A survey point the container moved (SetPaperOrigin, SetSurveyAngle): (Sender, point,
+    // none), after the move.
+    TWexDataEvent OnShiftingData;
 
 private:
     struct TSurveyLink;

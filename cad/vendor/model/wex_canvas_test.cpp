@@ -228,6 +228,30 @@ TEST(WexCanvas, SurveySettingsMoveTheGroupsPoints) {
     EXPECT_NEAR(pp->GetPoint(2).X, 1.235 / 0.3048, 1e-9);
 }
 
+TEST(WexCanvas, MovedAndClearedSurveyFiguresAreReported) {
+    TWexCanvas c;
+    std::vector<std::string> events;
+    c.OnShiftingData = [&](TWexCanvas*, TWexData* Figure, TWexData* Old) {
+        EXPECT_EQ(Old, nullptr);
+        events.push_back("shift " + static_cast<TWexSurvey*>(Figure)->GetPointName());
+    };
+    c.OnDelData = [&](TWexCanvas* Sender, TWexData* Figure, TWexData*) {
+        // Still in the container while it is reported.
+        EXPECT_GT(Sender->GetGroupDataCount(Figure->Kind, Figure->Group, false), 0);
+        events.push_back("del " + std::to_string(Figure->Kind));
+    };
+    c.AddData(Point(1, "a", 10, 0), false);
+    c.AddData(Point(2, "b", 20, 0), false);
+    c.SetPaperOrigin(0, TCood{5, 5, 0});
+    c.SetSurveyAngle(0, kPi / 2);
+    c.SetSurveyAngle(0, kPi / 2);  // no turn: nothing moves
+    c.ClearSurveyGroup(1);         // an empty group: nothing goes
+    c.ClearSurveyGroup(0);
+    const std::string del = "del " + std::to_string(ftSurveyPt);
+    EXPECT_EQ(events, (std::vector<std::string>{"shift a", "shift b", "shift a", "shift b", del, del}));
+    EXPECT_EQ(c.GetGroupDataCount(ftSurveyPt, 0, false), 0);
+}
+
 // --- databases ------------------------------------------------------------------------
 
 class WexCanvasDatabase : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include "platform/mfc/qt/dialog.h"
 
 #include <QCheckBox>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QFont>
 #include <QFontMetrics>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -111,13 +113,32 @@ QWidget* CDialog::CreateWidget(QWidget* parent) {
     page->setWindowTitle(Caption(tmpl->caption));
     page->setMinimumSize(MapDialogRect(font, 0, 0, tmpl->cx, tmpl->cy).size());
     QLabel* mnemonic = nullptr;
+    QButtonGroup* radios = nullptr;
     for (const DialogItem& item : tmpl->items) {
         QWidget* control = nullptr;
+        if (item.kind != DialogItem::RadioButton) radios = nullptr;
         switch (item.kind) {
             case DialogItem::Static: control = new QLabel(Caption(item.caption), page); break;
             case DialogItem::GroupBox: control = new QGroupBox(Caption(item.caption), page); break;
             case DialogItem::CheckBox: control = new QCheckBox(Caption(item.caption), page); break;
             case DialogItem::PushButton: control = new QPushButton(Caption(item.caption), page); break;
+            case DialogItem::Edit:
+            case DialogItem::PasswordEdit: {
+                auto* edit = new QLineEdit(Caption(item.caption), page);
+                if (item.kind == DialogItem::PasswordEdit) {
+                    edit->setEchoMode(QLineEdit::Password);
+                    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+                }
+                control = edit;
+                break;
+            }
+            case DialogItem::RadioButton: {
+                auto* radio = new QRadioButton(Caption(item.caption), page);
+                if (radios == nullptr || item.group) radios = new QButtonGroup(page);
+                radios->addButton(radio);
+                control = radio;
+                break;
+            }
             case DialogItem::DropDownCombo:
             case DialogItem::DropDownList: {
                 auto* combo = new QComboBox(page);

@@ -25,14 +25,20 @@ inline constexpr unsigned WM_COMMANDHELP = 0x0365;
 inline constexpr unsigned SC_CLOSE = 0xF060;
 
 // One control of a template. Combo boxes take their list from `items` (the template's
-// initialisation data).
+// initialisation data). Radio buttons are exclusive within their group: a group begins at
+// a radio button marked `group` (or at the first after another kind of control) and runs
+// to the next such start.
 struct DialogItem {
-    enum Kind { Static, GroupBox, CheckBox, DropDownCombo, DropDownList, PushButton };
+    // Edit boxes scroll their text; a password edit shows none of it and takes no input
+    // method, so a typed password never reaches a composition window.
+    enum Kind { Static, GroupBox, CheckBox, DropDownCombo, DropDownList, PushButton, Edit, PasswordEdit,
+               RadioButton };
     Kind kind = Static;
     int id = -1;
     std::string caption;
     int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
     std::vector<std::string> items;
+    bool group = false;
 };
 
 class CDialogTemplate {

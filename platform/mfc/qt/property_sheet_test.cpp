@@ -9,7 +9,9 @@
 #include <QDialog>
 #include <QFont>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <functional>
@@ -144,6 +146,59 @@ TEST(DialogUnits, QuarterAverageWidthAndEighthHeight) {
     EXPECT_TRUE(t.GetFont(face, points));
     EXPECT_EQ(points, 10);
     EXPECT_EQ(FindDialogTemplate(kModule, 3), nullptr);
+}
+
+// An edit shows its text; a password edit hides it and takes no input method.
+TEST(DialogControls, EditsAndPasswordEdits) {
+    CDialogTemplate t;
+    t.cx = 100;
+    t.cy = 40;
+    t.items = {{DialogItem::Edit, 30, "text", 5, 5, 60, 12, {}}, {DialogItem::PasswordEdit, 31, "", 5, 20, 60, 12, {}}};
+    CDialog dialog(kModule, 4);
+    dialog.SetInMemoryTemplate(t);
+    ASSERT_NE(dialog.CreateWidget(nullptr), nullptr);
+    auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(30));
+    auto* password = qobject_cast<QLineEdit*>(dialog.GetDlgItem(31));
+    ASSERT_TRUE(edit && password);
+    EXPECT_EQ(edit->text(), QStringLiteral("text"));
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+    EXPECT_TRUE(edit->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(password->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+// Two radio groups split by a label, and a third that starts at its marked first button
+// right after the second: a click in one group leaves the others as they are.
+TEST(DialogRadio, GroupsAreExclusiveOnlyWithinThemselves) {
+    CDialogTemplate t;
+    t.cx = 100;
+    t.cy = 60;
+    DialogItem third{DialogItem::RadioButton, 35, "c1", 5, 40, 30, 10, {}};
+    third.group = true;
+    t.items = {{DialogItem::RadioButton, 31, "a1", 5, 5, 30, 10, {}},
+               {DialogItem::RadioButton, 32, "a2", 40, 5, 30, 10, {}},
+               {DialogItem::Static, 30, "label", 5, 18, 30, 8, {}},
+               {DialogItem::RadioButton, 33, "b1", 5, 28, 30, 10, {}},
+               {DialogItem::RadioButton, 34, "b2", 40, 28, 30, 10, {}},
+               third,
+               {DialogItem::RadioButton, 36, "c2", 40, 40, 30, 10, {}}};
+    CDialog dialog(kModule, 5);
+    dialog.SetInMemoryTemplate(t);
+    QWidget parent;
+    ASSERT_NE(dialog.CreateWidget(&parent), nullptr);
+    const auto radio = [&](int id) { return qobject_cast<QRadioButton*>(dialog.GetDlgItem(id)); };
+    for (int id = 31; id <= 36; ++id) ASSERT_NE(radio(id), nullptr) << id;
+    radio(31)->click();
+    radio(33)->click();
+    radio(35)->click();
+    EXPECT_TRUE(radio(31)->isChecked() && radio(33)->isChecked() && radio(35)->isChecked());
+    radio(34)->click();
+    EXPECT_TRUE(radio(31)->isChecked());
+    EXPECT_FALSE(radio(33)->isChecked());
+    EXPECT_TRUE(radio(35)->isChecked());
+    radio(36)->click();
+    EXPECT_TRUE(radio(34)->isChecked());
+    EXPECT_FALSE(radio(35)->isChecked());
 }
 
 }  // namespace

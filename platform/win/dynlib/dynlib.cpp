@@ -24,9 +24,11 @@ struct Modules {
     std::unordered_map<void*, int> references;
 };
 
+// Never destroyed: the global objects of a loaded library free what they loaded when the
+// process ends, which may come after this library's own objects are gone.
 Modules& TheModules() {
-    static Modules modules;
-    return modules;
+    static Modules* modules = new Modules;
+    return *modules;
 }
 
 thread_local std::string lastLoadError;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -31,6 +32,9 @@ std::string_view Unquoted(std::string_view value) {
 std::optional<std::string> ReadFileText(std::string_view fileName) {
     const std::string native = files::NativePath(ProfilePath(fileName));
     if (native.empty()) return std::nullopt;
+    // A folder opens as a stream on Linux and throws at the first read.
+    std::error_code error;
+    if (std::filesystem::is_directory(native, error)) return std::nullopt;
     std::ifstream in(native, std::ios::binary);
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

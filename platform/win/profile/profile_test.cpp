@@ -72,6 +72,11 @@ TEST(Profile, TheBufferTakesWholeCharactersAndMissingFilesGiveTheDefault) {
     EXPECT_EQ(GetPrivateProfileStringA(nullptr, "NetDir", "d", buffer, sizeof buffer, file.c_str()), 0u);
     EXPECT_STREQ(buffer, "");
     EXPECT_EQ(GetPrivateProfileStringA("Paradox", "NetDir", "d", buffer, 0, file.c_str()), 0u);
+    // A folder in the file's place reads as a missing file and takes no write.
+    const std::string taken = folder.path() + "/taken.ini";
+    std::filesystem::create_directories(taken);
+    EXPECT_EQ(Get("Paradox", "NetDir", "x", taken), "x");
+    EXPECT_EQ(WritePrivateProfileStringA("Paradox", "NetDir", "y", taken.c_str()), 0);
 }
 
 TEST(Profile, ABareNameLiesInTheConfigFolder) {

@@ -6,10 +6,15 @@
 // handle holds a shared flock on it, and the mutex exists while any handle of any process
 // holds one. The lock goes with the handle when it is closed or its process ends, so a
 // crashed program leaves no mutex behind; the file itself stays and means nothing.
-// Names are compared byte for byte, as Windows compares them. Ownership and waits are not
-// offered: the system's programs only create a mutex and test for it.
+// Names are compared byte for byte, as Windows compares them.
+//
+// Ownership is a second lock file beside the first, held exclusively by the owning handle;
+// a wait polls for it. Each handle owns on its own (two handles of one process exclude
+// each other), and a handle that owns already takes it again, counting, as the owning
+// thread does on Windows. Closing the handle or ending the process gives ownership up.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace platform::win::sync {
@@ -26,7 +31,21 @@ MutexHandle CreateMutexA(std::string_view name, bool* alreadyExisted = nullptr);
 // OpenMutexA: a handle when a mutex of the name exists, else null (ERROR_FILE_NOT_FOUND).
 MutexHandle OpenMutexA(std::string_view name);
 
-// CloseHandle: gives the handle up; the mutex ends with its last handle. Null is ignored.
+// CloseHandle: gives the handle up, with any ownership it holds; the mutex ends with its
+// last handle. Null is ignored.
 void CloseHandle(MutexHandle mutex);
+
+inline constexpr std::uint32_t kInfinite = 0xFFFFFFFF;
+inline constexpr std::uint32_t kWaitObject0 = 0;
+inline constexpr std::uint32_t kWaitTimeout = 258;
+inline constexpr std::uint32_t kWaitFailed = 0xFFFFFFFF;
+
+// WaitForSingleObject: takes ownership within `milliseconds` (kInfinite: no limit) and
+// answers kWaitObject0, else kWaitTimeout; kWaitFailed for a null handle or a lock file
+// that cannot be opened.
+std::uint32_t WaitForSingleObject(MutexHandle mutex, std::uint32_t milliseconds);
+
+// ReleaseMutex: gives one count of ownership back; false when the handle does not own.
+bool ReleaseMutex(MutexHandle mutex);
 
 }  // namespace platform::win::sync

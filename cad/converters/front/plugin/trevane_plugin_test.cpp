@@ -23,11 +23,13 @@ namespace dynlib = platform::win::dynlib;
 
 const char* const kMembers[] = {"CZuCvFigConvWECad", "CZuCvFigConvAdobeAI", "CZuCvFigConvRK0",
                                 "CZuCvFigConvRKZ",   "CZuCvFigConvPDF",     "CZuCvFigConvSXF",     "CZuCvFigConvSXFZIP",
+                                "CZuCvFigConvDWG",   "CZuCvFigConvDXF",
                                 "CZuCvFigConvJWCad", "CZuCvFigConvZuCad",   "CZuCvFigConvMetaFile",
                                 "CZuCvFigConvYBW",   "CZuCvFigConvQVX",     "CZuCvFigConvTLW",
                                 "CZuCvFigConvHPGLFile"};
 
-const char* const kImporters[] = {"CZuCvQVXConverter", "CZuCvYBWConverter", "CZuCvGHTConverter", "CZuCvRk0Converter",
+const char* const kImporters[] = {"CZuCvQVXConverter", "CZuCvWEXConverter", "CZuCvYBWConverter", "CZuCvGHTConverter",
+                                  "CZuCvWendleerter",  "CZuCvRk0Converter",
                                   "CZuCvRKZConverter", "CZuCvTLWConverter"};
 
 // The library's import converters on the kernel's list, in the list's order (the loader
@@ -48,6 +50,7 @@ void ExpectListed(bool listed) {
     if (!listed) return;
     // Searches by extension take the first member in the list's order.
     EXPECT_EQ(NameOf(manager->FindConverter(".jw")), "CZuCvFigConvJWCad");
+    EXPECT_EQ(NameOf(manager->FindConverter(".d")), "CZuCvFigConvDWG");
     EXPECT_EQ(NameOf(manager->FindConverter(".s")), "CZuCvFigConvSXF");
     EXPECT_EQ(NameOf(manager->FindConverter(".")), "CZuCvFigConvWECad");
     EXPECT_EQ(NameOf(manager->GetFigConverter("czucvfigconvzucad")), "CZuCvFigConvZuCad");
@@ -64,11 +67,13 @@ TEST(TrevanePlugin, TheLoaderRegistersTheFigureConvertersAndAReloadDoesTheSame) 
 
     CZuCvFigConvManager* manager = GetZuCvFigConvManager();
     const int before = manager->GetCount();
-    const std::vector<std::string> sorted = {"CZuCvGHTConverter", "CZuCvRk0Converter", "CZuCvRKZConverter",
-                                             "CZuCvTLWConverter", "CZuCvYBWConverter", "CZuCvQVXConverter"};
+    const std::vector<std::string> sorted = {"CZuCvGHTConverter", "CZuCvWendleerter", "CZuCvRk0Converter", "CZuCvRKZConverter",
+                                             "CZuCvTLWConverter", "CZuCvWEXConverter", "CZuCvYBWConverter",
+                                             "CZuCvQVXConverter"};
     CString report;
     // The import converters join the kernel's list, which the loader sorts by type text.
-    EXPECT_EQ(qoGetFigManager()->LoadConverter(root.c_str(), 0, &report), 6) << report.str();
+    EXPECT_EQ(qoGetFigManager()->LoadConverter(root.c_str(), 0, &report), static_cast<int>(std::size(kImporters)))
+        << report.str();
     EXPECT_TRUE(report.IsEmpty()) << report.str();
     EXPECT_EQ(ListedImporters(), sorted);
     EXPECT_EQ(manager->GetCount(), before + static_cast<int>(std::size(kMembers)));
@@ -92,8 +97,7 @@ TEST(TrevanePlugin, TheLoaderRegistersTheFigureConvertersAndAReloadDoesTheSame) 
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(manager->GetCount(), before + static_cast<int>(std::size(kMembers)));
     // Back in the library's order, behind what the kernel held.
-    EXPECT_EQ(ListedImporters(), (std::vector<std::string>{"CZuCvQVXConverter", "CZuCvYBWConverter", "CZuCvGHTConverter",
-                                                           "CZuCvRk0Converter", "CZuCvRKZConverter", "CZuCvTLWConverter"}));
+    EXPECT_EQ(ListedImporters(), std::vector<std::string>(std::begin(kImporters), std::end(kImporters)));
     ExpectListed(true);
 }
 

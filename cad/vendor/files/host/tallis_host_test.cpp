@@ -58,6 +58,13 @@ protected:
     TExportOptions options_;
 };
 
+// The library shows its host the four functions and nothing of what lies inside.
+TEST_F(TallisHost, OnlyTheFourFunctionsAreExported) {
+    for (const char* inside : {"_ZN6tallis11LibraryModeE", "_ZN6tallis13CoodToleranceE", "vt_library_note_Tallis"})
+        EXPECT_EQ(dynlib::GetProcAddress(module_, inside) == nullptr, std::strcmp(inside, "vt_library_note_Tallis") != 0)
+            << inside;
+}
+
 TEST_F(TallisHost, HandlesAreCheckedAndCloseTwiceAnswersZero) {
     const std::string out = Out("none.sfc");
     EXPECT_EQ(toSxf_(0, Fixture("v7_drawing.wex").c_str(), out.c_str(), &options_, 1), 0);  // no session
@@ -79,6 +86,9 @@ TEST_F(TallisHost, ResultCodesOfTheConversions) {
     std::ofstream(Out("plain.txt")) << "text";
     const std::string good = Bytes(Fixture("v7_drawing.wex"));
     std::ofstream(Out("cut.wex"), std::ios::binary) << good.substr(0, good.size() - 200);
+    const std::string dxf = "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n0\n 20\n0\n 11\n40\n 21\n30\n  0\nENDSEC\n";
+    std::ofstream(Out("drawing.dxf"), std::ios::binary) << dxf << "  0\nEOF\n";
+    std::ofstream(Out("cut.dxf"), std::ios::binary) << dxf.substr(0, dxf.size() - 16);
     struct Case {
         std::string in;
         std::int32_t result;
@@ -91,6 +101,8 @@ TEST_F(TallisHost, ResultCodesOfTheConversions) {
         {Fixture("v7_survey_link.wex"), -1, true},
         {Fixture("v7_links.wex"), -2, true},
         {Out("cut.wex"), 3, false},
+        {Out("drawing.dxf"), 0, true},
+        {Out("cut.dxf"), 3, false},  // ends inside its section
         {Out("absent.wex"), kTallisRaisedError, false},
     };
     int n = 0;
@@ -118,6 +130,47 @@ TEST_F(TallisHost, FailedSaveIsReportedAndOldVersionIsOnlyForItsCall) {
     const std::string sfc = Out("asked.sfc");
     EXPECT_EQ(toWex_(h, Fixture("v7_drawing.wex").c_str(), sfc.c_str(), 0, 1), 0);
     EXPECT_FALSE(std::filesystem::exists(sfc));
+}
+
+// Drawings of the old vendor generation reach the SXF writer through the same export.
+TEST_F(TallisHost, OldGenerationDrawingsConvert) {
+    const std::int32_t h = open_(nullptr);
+    struct Case {
+        const char* name;
+        std::int32_t result;
+    } cases[] = {{"old_v114.wex", 0}, {"old_v149.wex", 0}, {"old_v150.wex", 0}, {"old_v159.wex", 0},
+                 {"old_v160.wex", 0}, {"old_v200.wex", 0}, {"old_v260.wex", 0}, {"old_v261.wex", 1},
+                 {"old_v260_cut.wex", 1}};
+    for (const auto& c : cases) {
+        const std::string in = std::string(VT_OLD_WEX_FIXTURES) + "/" + c.name;
+        const std::string out = Out(std::string(c.name) + ".sfc");
+        EXPECT_EQ(toSxf_(h, in.c_str(), out.c_str(), &options_, 1), c.result) << c.name;
+        EXPECT_EQ(std::filesystem::exists(out), c.result == 0) << c.name;
+        if (c.result == 0) EXPECT_NE(Bytes(out).find("line_feature("), std::string::npos) << c.name;
+    }
+}
+
+// An old drawing saved through the export is a drawing of the current generation.
+TEST_F(TallisHost, OldGenerationSavesAsCurrent) {
+    const std::int32_t h = open_(nullptr);
+    const std::string in = std::string(VT_OLD_WEX_FIXTURES) + "/old_v260.wex";
+    const std::string wex = Out("from_old.wex");
+    EXPECT_EQ(toWex_(h, in.c_str(), wex.c_str(), 0, 1), 0);
+    EXPECT_EQ(Bytes(wex).substr(0, 21), "we_cadMep(c)data00007");
+    const std::string sfc = Out("from_old.sfc");
+    EXPECT_EQ(toSxf_(h, wex.c_str(), sfc.c_str(), &options_, 1), 0);
+    EXPECT_NE(Bytes(sfc).find("linear_dim_feature("), std::string::npos);
+}
+
+// A drawing saved as JWC through the export reads back through it.
+TEST_F(TallisHost, JwcIsWrittenAndRead) {
+    const std::int32_t h = open_(nullptr);
+    const std::string jwc = Out("drawing.jwc");
+    EXPECT_EQ(toWex_(h, Fixture("v7_drawing.wex").c_str(), jwc.c_str(), 0, 1), 0);
+    EXPECT_EQ(Bytes(jwc).rfind("jw_cad(c)data", 0), 0u);
+    const std::string sfc = Out("from_jwc.sfc");
+    EXPECT_EQ(toSxf_(h, jwc.c_str(), sfc.c_str(), &options_, 1), 0);
+    EXPECT_NE(Bytes(sfc).find("line_feature("), std::string::npos);
 }
 
 }  // namespace

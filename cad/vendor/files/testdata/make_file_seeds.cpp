@@ -2,7 +2,9 @@
 // with a figure of every kind, in version 7 and version 6, by the library's own writer;
 // with a second folder also the seeds of the SXF reader's target (fuzz/corpus/wex_sxf):
 // the same drawing as SFC and P21 from the library's SXF writer, each behind its mode
-// byte. Run by hand: wex_make_file_seeds FOLDER [SXF_FOLDER]
+// byte; with a third folder also the seed of the JWC reader's target (fuzz/corpus/jwc_file):
+// the same drawing from the library's JWC writer.
+// Run by hand: wex_make_file_seeds FOLDER [SXF_FOLDER [JWC_FOLDER]]
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <tuple>
 #include <string>
 
+#include "cad/vendor/files/jwc_format.h"
 #include "cad/vendor/files/wex_file_ctrl.h"
 #include "cad/vendor/files/wex_files_testing.h"
 #include "cad/vendor/files/wex_format.h"
@@ -17,8 +20,8 @@
 #include "cad/vendor/model/wex_canvas.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: wex_make_file_seeds FOLDER [SXF_FOLDER]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: wex_make_file_seeds FOLDER [SXF_FOLDER [JWC_FOLDER]]\n");
         return 2;
     }
     const std::string dir = argv[1];
@@ -33,7 +36,7 @@ int main(int argc, char** argv) {
         tallis::WriteWexFile(ctrl, dir + "/every_kind_v" + std::to_string(version) + ".wex", canvas, 1);
     }
     tallis::OldVersionFlag = 0;
-    if (argc == 3) {
+    if (argc >= 3) {
         const std::string sxf = argv[2];
         tallis::TWexFileCtrl ctrl;
         tallis::TWexCanvas canvas;
@@ -51,6 +54,13 @@ int main(int argc, char** argv) {
             std::ofstream(sxf + "/" + name, std::ios::binary) << mode << bytes;
             std::remove(plain.c_str());
         }
+    }
+    if (argc == 4) {
+        tallis::TWexFileCtrl ctrl;
+        ctrl.FileParams.Title = "種";
+        tallis::TWexCanvas canvas;
+        tallis::testing::AddEveryFigureKind(canvas);
+        tallis::WriteJwcFile(ctrl, std::string(argv[3]) + "/every_kind.jwc", canvas);
     }
     return 0;
 }

@@ -63,6 +63,29 @@ void TWexCanvasView::SetViewOrigin(double Left, double Bottom) {
     centreX_ = (left_ + right_) / 2;
     centreY_ = (bottom_ + top_) / 2;
     cornerDistance_ = std::hypot(centreX_ - left_, centreY_ - bottom_);
+    const TCood& origin = canvas_.GetSurveySetting(canvas_.CurrentGroup).PaperOrigin;
+    surveyWindow_ = {left_ - origin.X, bottom_ - origin.Y, right_ - origin.X, top_ - origin.Y};
+}
+
+void TWexCanvasView::ParentChanged(COLORREF ParentColour, const std::string& ParentFontName, bool ParentShowsHints) {
+    if (ParentColor) Color = ParentColour;
+    if (ParentFont) FontName = ParentFontName;
+    if (ParentShowHint) ShowHint = ParentShowsHints;
+}
+
+void TWexCanvasView::BeginDrag() {
+    if (dragging_) return;
+    dragging_ = true;
+    dragAccepted_ = false;
+    if (OnStartDrag) OnStartDrag(this);
+}
+
+void TWexCanvasView::EndDrag(int X, int Y) {
+    dragging_ = false;
+    // The view is its own only target: a drop it accepted lands on it.
+    if (dragAccepted_ && OnDragDrop) OnDragDrop(this, this, X, Y);
+    if (OnEndDrag) OnEndDrag(this, dragAccepted_ ? this : nullptr, X, Y);
+    dragAccepted_ = false;
 }
 
 void TWexCanvasView::FitToPaper() {
@@ -144,8 +167,11 @@ void TWexCanvasView::PanTo(int X, int Y) {
 // --- gestures -------------------------------------------------------------------------
 
 void TWexCanvasView::MouseDown(int Button, int Buttons, int X, int Y) {
+    if (!Enabled) return;
     const bool otherHeld = (Buttons & ~Button & (kLeftButton | kRightButton)) != 0;
     buttons_ = Buttons;
+    leftPressed_ = !otherHeld && Button == kLeftButton;
+    rightPressed_ = !otherHeld && Button == kRightButton;
     if (otherHeld) {
         // The second button of a gesture: the gesture starts here and nobody hears of it.
         twin_ = true;
@@ -157,10 +183,21 @@ void TWexCanvasView::MouseDown(int Button, int Buttons, int X, int Y) {
     pressX_ = X;
     pressY_ = Y;
     twin_ = false;
+    if (Button == kLeftButton && DragMode == dmAutomatic) {
+        BeginDrag();
+        return;
+    }
     if (OnMouseDown) OnMouseDown(this, Button, X, Y);
 }
 
 void TWexCanvasView::MouseMove(int Buttons, int X, int Y) {
+    if (!Enabled) return;
+    if (dragging_) {
+        bool accept = false;
+        if (OnDragOver) OnDragOver(this, this, X, Y, accept);
+        dragAccepted_ = accept;
+        return;
+    }
     const bool both = (Buttons & (kLeftButton | kRightButton)) == (kLeftButton | kRightButton);
     if (both && twin_) {
         TGestureState next = TGestureState::None;
@@ -194,10 +231,21 @@ void TWexCanvasView::MouseMove(int Buttons, int X, int Y) {
 }
 
 void TWexCanvasView::MouseUp(int Button, int Buttons, int X, int Y) {
-    if (!twin_) {
-        if (OnMouseUp) OnMouseUp(this, Button, X, Y);
+    if (!Enabled) return;
+    if (dragging_ && Button == kLeftButton) {
+        EndDrag(X, Y);
+        leftPressed_ = false;
         return;
     }
+    if (!twin_) {
+        const bool inside = X >= 0 && Y >= 0 && X < width_ && Y < height_;
+        if (OnMouseUp) OnMouseUp(this, Button, X, Y);
+        if (Button == kLeftButton && leftPressed_ && inside && OnClick) OnClick(this);
+        if (Button == kRightButton && rightPressed_ && inside && PopupMenu) PopupMenu(this, X, Y);
+        leftPressed_ = rightPressed_ = false;
+        return;
+    }
+    leftPressed_ = rightPressed_ = false;
     // The first release of a two-button gesture acts; the second only ends it.
     if ((Buttons & (kLeftButton | kRightButton)) == 0) {
         twin_ = false;
@@ -311,7 +359,7 @@ std::array<int, 7> TWexCanvasView::ComputePenPixelWidths() const {
 }
 
 void TWexCanvasView::Paint(HDC Dc) {
-    if (PaintSuspended || !Dc) return;
+    if (PaintSuspended || !Visible || !Dc) return;
     markerSize_ = std::max(2, static_cast<int>(std::lround(std::sqrt(Magnification()))));
     int top = 0;
     if (!Caption.empty()) {

@@ -28,6 +28,24 @@ inline constexpr int kRightButton = 2;
 
 enum class TGestureState { None, NextView, PreviousView, WholeSheet, ZoomRect };
 
+// How a drag starts: by the host (BeginDrag) or by a left press on the control.
+enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
+inline constexpr int crDrag = -12;
+
+// The drag events: the drag's source is the view itself.
+using TStartDragEvent = std::function<void(TWexCanvasView* Sender)>;
+using TDragOverEvent = std::function<void(TWexCanvasView* Sender, TWexCanvasView* Source, int X, int Y, bool& Accept)>;
+using TDragDropEvent = std::function<void(TWexCanvasView* Sender, TWexCanvasView* Source, int X, int Y)>;
+// Target: the view when the drop was accepted, else none.
+using TEndDragEvent = std::function<void(TWexCanvasView* Sender, TWexCanvasView* Target, int X, int Y)>;
+// The popup menu of the control: shown at the pixel of a right click.
+using TPopupMenu = std::function<void(TWexCanvasView* Sender, int X, int Y)>;
+
+// The window of a view in paper millimetres taken from the current group's survey origin.
+struct TSurveyWindow {
+    double Left = 0, Bottom = 0, Right = 0, Top = 0;
+};
+
 class TWexCanvasView {
 public:
     // The control's size in pixels; the view is fitted to the paper.
@@ -46,6 +64,9 @@ public:
     double Bottom() const { return bottom_; }
     double Right() const { return right_; }
     double Top() const { return top_; }
+    // The window relative to the paper point of the current group's survey origin, as of
+    // the last SetViewOrigin.
+    const TSurveyWindow& SurveyWindow() const { return surveyWindow_; }
     double PixelToPaperX(int X) const { return X / zoom_ + left_; }
     double PixelToPaperY(int Y) const { return (height_ - Y) / zoom_ + bottom_; }
     int PaperToPixels(double Length) const;
@@ -62,7 +83,8 @@ public:
     // Keeps a zoomed view's centre and scales it with the width; a fitted view fits again.
     void Resize(int Width, int Height);
 
-    // The gestures. Button is the button that changed, Buttons those held after it.
+    // The gestures. Button is the button that changed, Buttons those held after it. A
+    // disabled view takes no mouse input.
     void MouseDown(int Button, int Buttons, int X, int Y);
     void MouseMove(int Buttons, int X, int Y);
     void MouseUp(int Button, int Buttons, int X, int Y);
@@ -75,11 +97,21 @@ public:
     // The crosshair on screen goes with the pointer.
     void MouseLeave();
     TGestureState GestureState() const { return state_; }
+    // Starts dragging the view (as DragMode dmAutomatic does on a left press).
+    void BeginDrag();
+    bool Dragging() const { return dragging_; }
+    // The host calls it once the control's window exists.
+    void Created() {
+        if (OnCreate) OnCreate(this);
+    }
+    // The parent's colour, font and hint switch: taken while the Parent* property is set.
+    void ParentChanged(COLORREF ParentColour, const std::string& ParentFontName, bool ParentShowsHints);
     // Where the XOR feedback is drawn (the widget's surface); none draws nothing.
     void SetFeedbackDC(HDC Dc) { feedback_ = Dc; }
     bool CrossHair = false;
 
-    // Background, frame, caption bar and pen widths; then OnWexPaint.
+    // Background, frame, caption bar and pen widths; then OnWexPaint. An invisible view
+    // paints nothing.
     void Paint(HDC Dc);
     // Draws the feedback on screen again after a paint covered it.
     void RepaintFeedback();
@@ -97,6 +129,19 @@ public:
     COLORREF FrameColor = 0x000000;
     bool FrameRect = false;
     bool Transparent = false;
+    int Align = 0;  // alNone; the host lays the control out by it
+    int DragCursor = crDrag;
+    TDragMode DragMode = dmManual;
+    bool Enabled = true;
+    bool Visible = true;
+    bool ShowHint = false;
+    // True: Color, the caption's font and ShowHint follow the parent (ParentChanged);
+    // setting Color, the font or ShowHint directly clears them, as the host does.
+    bool ParentColor = false;
+    bool ParentFont = true;
+    bool ParentShowHint = true;
+    std::string FontName = "ＭＳ Ｐゴシック";
+    TPopupMenu PopupMenu;
     TVTextAlign VTextAlign = taBottom;
     THTextAlign HTextAlign = taLeft;
     // The platform text alignment the two give.
@@ -115,6 +160,12 @@ public:
     TViewMouseEvent OnMouseDown;
     TViewMouseEvent OnMouseMove;
     TViewMouseEvent OnMouseUp;
+    TViewNotifyEvent OnClick;
+    TViewNotifyEvent OnCreate;
+    TStartDragEvent OnStartDrag;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
 
     static constexpr int kCaptionOffset = 17;
     static constexpr int kGestureSquare = 15;
@@ -129,6 +180,7 @@ private:
     void DrawCrossHair(int X, int Y);
     void PanTo(int X, int Y);
     void Restore(const TViewState& V);
+    void EndDrag(int X, int Y);
 
     TWexCanvas& canvas_;
     int width_, height_;
@@ -148,6 +200,12 @@ private:
     bool crossShown_ = false;
     int crossX_ = 0, crossY_ = 0;
     HDC feedback_ = nullptr;
+    TSurveyWindow surveyWindow_;
+    bool dragging_ = false;
+    bool dragAccepted_ = false;
+    // A left press that may end in a click; a right press that may open the popup menu.
+    bool leftPressed_ = false;
+    bool rightPressed_ = false;
     std::array<int, 7> penPixels_{1, 1, 1, 1, 1, 1, 1};
     int threeMm_ = 1;
     int markerSize_ = 2;

@@ -225,5 +225,145 @@ TEST(WexCanvasView, WidgetShowsTheViewOffscreen) {
     EXPECT_GT(w.View().Zoom(), fitted);
 }
 
+TEST(WexCanvasView, WidgetTellsItsCreationOnceAndPassesItsParentsColour) {
+    TWexCanvas c;
+    QWidget parent;
+    QPalette palette = parent.palette();
+    palette.setColor(QPalette::Window, QColor(10, 20, 30));
+    parent.setPalette(palette);
+    auto* w = new TWexCanvasWidget(c, &parent);
+    w->View().ParentColor = true;
+    int created = 0;
+    w->View().OnCreate = [&](TWexCanvasView*) { ++created; };
+    parent.resize(200, 100);
+    parent.show();
+    QApplication::processEvents();
+    w->hide();
+    w->show();
+    QApplication::processEvents();
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(w->View().Color, static_cast<COLORREF>(RGB(10, 20, 30)));
+}
+
+TEST(WexCanvasView, AutomaticDragStartsOnALeftPressAndDropsWhereAccepted) {
+    TWexCanvas c;
+    TWexCanvasView v(c, 297, 210);
+    v.DragMode = dmAutomatic;
+    std::vector<std::string> events;
+    bool accept = false;
+    v.OnMouseDown = [&](TWexCanvasView*, int, int, int) { events.push_back("down"); };
+    v.OnStartDrag = [&](TWexCanvasView*) { events.push_back("start"); };
+    v.OnDragOver = [&](TWexCanvasView*, TWexCanvasView* Source, int X, int, bool& Accept) {
+        EXPECT_EQ(Source, &v);
+        Accept = accept && X > 100;
+        events.push_back("over");
+    };
+    v.OnDragDrop = [&](TWexCanvasView*, TWexCanvasView*, int X, int Y) {
+        events.push_back("drop " + std::to_string(X) + "," + std::to_string(Y));
+    };
+    v.OnEndDrag = [&](TWexCanvasView*, TWexCanvasView* Target, int, int) {
+        events.push_back(Target == &v ? "end on view" : "end nowhere");
+    };
+    struct Case {
+        bool accept;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {{true, {"start", "over", "over", "drop 150,20", "end on view"}},
+                          {false, {"start", "over", "over", "end nowhere"}}};
+    for (const Case& c2 : cases) {
+        events.clear();
+        accept = c2.accept;
+        v.MouseDown(kLeftButton, kLeftButton, 10, 10);
+        EXPECT_TRUE(v.Dragging());
+        v.MouseMove(kLeftButton, 50, 20);
+        v.MouseMove(kLeftButton, 150, 20);
+        v.MouseUp(kLeftButton, 0, 150, 20);
+        EXPECT_FALSE(v.Dragging());
+        EXPECT_EQ(events, c2.events);
+    }
+    // By hand: the right button does not drag.
+    events.clear();
+    v.MouseDown(kRightButton, kRightButton, 10, 10);
+    EXPECT_FALSE(v.Dragging());
+    EXPECT_EQ(events, (std::vector<std::string>{"down"}));
+}
+
+TEST(WexCanvasView, ClicksPopupMenuAndDisabledViews) {
+    TWexCanvas c;
+    TWexCanvasView v(c, 297, 210);
+    std::vector<std::string> events;
+    v.OnClick = [&](TWexCanvasView*) { events.push_back("click"); };
+    v.PopupMenu = [&](TWexCanvasView*, int X, int Y) {
+        events.push_back("popup " + std::to_string(X) + "," + std::to_string(Y));
+    };
+    v.MouseDown(kLeftButton, kLeftButton, 5, 5);
+    v.MouseUp(kLeftButton, 0, 6, 6);
+    v.MouseDown(kRightButton, kRightButton, 30, 40);
+    v.MouseUp(kRightButton, 0, 30, 40);
+    // Released outside the control: neither.
+    v.MouseDown(kLeftButton, kLeftButton, 5, 5);
+    v.MouseUp(kLeftButton, 0, 400, 5);
+    // A two-button gesture is neither a click nor a popup.
+    v.MouseDown(kLeftButton, kLeftButton, 50, 50);
+    v.MouseDown(kRightButton, kLeftButton | kRightButton, 50, 50);
+    v.MouseUp(kRightButton, kLeftButton, 50, 50);
+    v.MouseUp(kLeftButton, 0, 50, 50);
+    EXPECT_EQ(events, (std::vector<std::string>{"click", "popup 30,40"}));
+    events.clear();
+    v.Enabled = false;
+    const int history = v.HistoryCount();
+    v.MouseDown(kLeftButton, kLeftButton, 5, 5);
+    v.MouseUp(kLeftButton, 0, 5, 5);
+    v.MouseDown(kLeftButton, kLeftButton, 50, 50);
+    v.MouseDown(kRightButton, kLeftButton | kRightButton, 50, 50);
+    v.MouseUp(kRightButton, kLeftButton, 50, 50);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(v.HistoryCount(), history);
+}
+
+TEST(WexCanvasView, ParentPropertiesFollowTheParentOnlyWhileSet) {
+    TWexCanvas c;
+    TWexCanvasView v(c, 100, 100);
+    v.Color = 0x112233;
+    v.ParentChanged(0xABCDEF, "親", true);
+    EXPECT_EQ(v.Color, 0x112233u);  // ParentColor is off by default
+    EXPECT_EQ(v.FontName, "親");
+    EXPECT_TRUE(v.ShowHint);
+    v.ParentColor = true;
+    v.ParentFont = false;
+    v.ParentShowHint = false;
+    v.ParentChanged(0x445566, "別", false);
+    EXPECT_EQ(v.Color, 0x445566u);
+    EXPECT_EQ(v.FontName, "親");
+    EXPECT_TRUE(v.ShowHint);
+}
+
+TEST(WexCanvasView, SurveyWindowIsTakenFromTheCurrentGroupsSurveyOrigin) {
+    TWexCanvas c;
+    c.GetSurveySetting(2).PaperOrigin = TCood{100, 50, 0};
+    TWexCanvasView v(c, 297, 210);
+    c.CurrentGroup = 2;
+    v.SetViewOrigin(10, 20);
+    EXPECT_DOUBLE_EQ(v.SurveyWindow().Left, -90);
+    EXPECT_DOUBLE_EQ(v.SurveyWindow().Bottom, -30);
+    EXPECT_DOUBLE_EQ(v.SurveyWindow().Right, v.Right() - 100);
+    EXPECT_DOUBLE_EQ(v.SurveyWindow().Top, v.Top() - 50);
+    c.CurrentGroup = 0;
+    v.SetViewOrigin(10, 20);
+    EXPECT_DOUBLE_EQ(v.SurveyWindow().Left, 10);
+}
+
+TEST(WexCanvasView, InvisibleViewsPaintNothing) {
+    TWexCanvas c;
+    TWexCanvasView v(c, 40, 30);
+    int paints = 0;
+    v.OnWexPaint = [&](TWexCanvasView*, bool) { ++paints; };
+    DibDc dc(40, 30);
+    v.Paint(dc.dc);
+    v.Visible = false;
+    v.Paint(dc.dc);
+    EXPECT_EQ(paints, 1);
+}
+
 }  // namespace
 }  // namespace tallis

@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/text/text.h"
+
 namespace tallis {
 
 namespace {
@@ -94,6 +96,25 @@ void TWexCanvasWidget::enterEvent(QEnterEvent*) { view_.MouseEnter(); }
 void TWexCanvasWidget::leaveEvent(QEvent*) {
     view_.MouseLeave();
     update();
+}
+
+void TWexCanvasWidget::showEvent(QShowEvent*) {
+    if (created_) return;
+    created_ = true;
+    changeEvent(nullptr);
+    view_.Created();
+}
+
+void TWexCanvasWidget::changeEvent(QEvent* Event) {
+    // What the parent gives the Parent* properties: its window colour, font and hints.
+    const QWidget* parent = parentWidget();
+    if (parent != nullptr && (Event == nullptr || Event->type() == QEvent::ParentChange ||
+                              Event->type() == QEvent::PaletteChange || Event->type() == QEvent::FontChange)) {
+        const QColor c = parent->palette().color(QPalette::Window);
+        view_.ParentChanged(RGB(c.red(), c.green(), c.blue()), platform::text::Utf8ToCp932(parent->font().family().toStdString()),
+                            parent->testAttribute(Qt::WA_AlwaysShowToolTips));
+    }
+    if (Event != nullptr) QWidget::changeEvent(Event);
 }
 
 }  // namespace tallis

@@ -29,6 +29,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void enterEvent(QEnterEvent* Event) override;
     void leaveEvent(QEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
 
 private:
     void MakeBuffer(int Width, int Height);
@@ -39,6 +41,7 @@ private:
     HGDIOBJ old_ = nullptr;
     void* bits_ = nullptr;
     int bufferWidth_ = 0, bufferHeight_ = 0;
+    bool created_ = false;
 };
 
 }  // namespace tallis

@@ -1,7 +1,6 @@
-#include "cad/converters/jww/jww_data.h"
+#include "cad/jwwformat/jww_data.h"
 
-#include "cad/converters/jww/jww_archive_version.h"
-#include "cad/kernel/geom/sync_ui.h"
+#include "cad/jwwformat/jww_archive_version.h"
 #include "platform/mfc/exceptions.h"
 
 VT_IMPLEMENT_DYNAMIC(CData, CObject)
@@ -191,7 +190,7 @@ void CDataList::Serialize(CArchive& ar) {
         ListLoading loading(ar);
         CData::Serialize(ar);
         ar >> m_nNumber >> m_nReference >> m_time >> m_strName;
-        jww::ReadObjectList(ar, m_elements, false, nullptr);
+        jww::ReadObjectList(ar, m_elements, false, {});
         return;
     }
     CData::Serialize(ar);
@@ -204,12 +203,12 @@ void CDataList::Serialize(CArchive& ar) {
 
 namespace jww {
 
-bool ReadObjectList(CArchive& ar, CQoSyncCObList& list, bool blockList, CQoSyncUI* sync) {
+bool ReadObjectList(CArchive& ar, CQoSyncCObList& list, bool blockList, const CancelCheck& cancelled) {
     const std::uint32_t count = ar.ReadCount();
     // Every object takes at least its two-byte tag.
     ar.CheckRemaining(count, 2);
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (sync != nullptr && sync->IsCancel() != 0) return false;
+        if (cancelled && cancelled()) return false;
         CObject* object = ar.ReadObject(VT_RUNTIME_CLASS(CData));
         if (object == nullptr) {
             if (blockList) throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);

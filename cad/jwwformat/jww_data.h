@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "cad/kernel/calc/records.h"
 #include "platform/mfc/archive.h"
@@ -22,7 +23,6 @@
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/object.h"
 
-class CQoSyncUI;
 class CDataList;
 
 // The schema of the stored classes.
@@ -208,11 +208,14 @@ public:
 
 namespace jww {
 
+// Asked before each object of a list that is read: true ends the reading.
+using CancelCheck = std::function<bool()>;
+
 // Reads an archive count and that many objects into the list. Block lists take only
 // block definitions and refuse a null entry (badIndex); element lists take the other
-// element classes and pass over null entries. Before each object the progress interface
-// (may be null) is asked whether to cancel: false then, with what was read kept.
-bool ReadObjectList(CArchive& ar, CQoSyncCObList& list, bool blockList, CQoSyncUI* sync);
+// element classes and pass over null entries. Before each object the cancel check (may
+// be empty) is asked: false when it answers true, with what was read kept.
+bool ReadObjectList(CArchive& ar, CQoSyncCObList& list, bool blockList, const CancelCheck& cancelled);
 // The count and every object.
 void WriteObjectList(CArchive& ar, const CQoSyncCObList& list);
 

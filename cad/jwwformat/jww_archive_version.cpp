@@ -1,4 +1,4 @@
-#include "cad/converters/jww/jww_archive_version.h"
+#include "cad/jwwformat/jww_archive_version.h"
 
 #include <atomic>
 
