@@ -7,7 +7,8 @@ The files are written object by object from the PDF format's rules (no PDF libra
                     a box at the origin, a box with an offset origin, a box turned by
                     its /Matrix, a hidden one and two that cannot be drawn
   annots-rot90.pdf  the page turned by /Rotate 90, one annotation with NoRotate and one
-                    without
+                    without; annots-rot180.pdf and annots-rot270.pdf the same turned
+                    by 180 and 270
   type3.pdf         a Type 3 font of two glyphs (a filled square and a stencil image)
                     shown in several sizes and colours
   fonts-two-pages.pdf
@@ -96,8 +97,8 @@ def annots_pdf():
     return pdf(objects)
 
 
-def annots_rot90_pdf():
-    objects = page_objects("0 0 300 200", "0 0 1 rg 0 0 5 5 re f", [10, 12], rotate=90)
+def annots_turned_pdf(rotate):
+    objects = page_objects("0 0 300 200", "0 0 1 rg 0 0 5 5 re f", [10, 12], rotate=rotate)
     # Turned with the page: red.
     objects[10] = "<< /Type /Annot /Subtype /Square /Rect [20 20 80 50] /F 4 /AP << /N 11 0 R >> >>"
     objects[11] = appearance((10, 10, 40, 25), "1 0 0")
@@ -166,8 +167,9 @@ def fonts_two_pages_pdf():
 def main():
     folder = Path(sys.argv[1])
     folder.mkdir(parents=True, exist_ok=True)
-    for name, make in (("annots.pdf", annots_pdf), ("annots-rot90.pdf", annots_rot90_pdf),
-                       ("type3.pdf", type3_pdf)):
+    for name, make in (("annots.pdf", annots_pdf), ("annots-rot90.pdf", lambda: annots_turned_pdf(90)),
+                       ("annots-rot180.pdf", lambda: annots_turned_pdf(180)),
+                       ("annots-rot270.pdf", lambda: annots_turned_pdf(270)), ("type3.pdf", type3_pdf)):
         (folder / name).write_bytes(make())
         print(name)
     two = fonts_two_pages_pdf()
