@@ -9,27 +9,14 @@
 #include <string>
 
 #include "cad/pdfimport/brennick/brennick_api.h"
-#include "cad/pdfimport/common/comfile.h"
 #include "cad/pdfimport/common/file_testing.h"
 #include "cad/pdfimport/pipeline/figtosxf_testing.h"
+#include "cad/pdfimport/pipeline/fontfiles_testing.h"
 #include "platform/fonts/fonts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The temporary font files ("pt0…" and "pt1…") in the private temporary folder.
-std::set<std::string> TemporaryFontFiles() {
-    std::set<std::string> names;
-    char folder[1024];
-    if (com_gettemppath(folder, sizeof folder) <= 0) return names;
-    std::error_code error;
-    for (const auto& e : fs::directory_iterator(folder, error)) {
-        const std::string name = e.path().filename().string();
-        if (name.rfind("pt0", 0) == 0 || name.rfind("pt1", 0) == 0) names.insert(name);
-    }
-    return names;
-}
 
 class ConversionFonts : public ::testing::Test {
 protected:
@@ -47,7 +34,7 @@ protected:
         m_pdf = folder + "/fonts-two-pages.pdf";
         m_out = TestFolderPath() + "/fontout";
         fs::create_directories(m_out);
-        m_before = TemporaryFontFiles();
+        m_before = TemporaryFontFilesOfThisThread();
         m_handle = brennick_create();
         ASSERT_EQ(brennick_init(m_handle, (std::string(VT_BINARY_DIR) + "/bin/Brennick/").c_str()), 0);
     }
@@ -57,7 +44,7 @@ protected:
     // Nothing new of ours is left behind, and nothing is installed.
     void ExpectNothingLeft() {
         EXPECT_TRUE(platform::fonts::PrivateFontFiles().empty());
-        for (const std::string& name : TemporaryFontFiles()) EXPECT_EQ(m_before.count(name), 1u) << name;
+        for (const std::string& name : TemporaryFontFilesOfThisThread()) EXPECT_EQ(m_before.count(name), 1u) << name;
     }
     std::string m_pdf, m_out;
     std::set<std::string> m_before;

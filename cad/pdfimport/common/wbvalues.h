@@ -186,7 +186,11 @@ public:
     int RemovePointAt(int i);
     void Offset(double dx, double dy);
     void GetBounds(Cwbrect* out) const;
-    const Cwbflagpos* At(int i) const { return static_cast<const Cwbflagpos*>(GetItem(i, nullptr)); }
+    // The point at the index, null outside the list; read straight from the table, as
+    // the passes ask for points by the million.
+    const Cwbflagpos* At(int i) const {
+        return i >= 0 && i < m_count ? reinterpret_cast<const Cwbflagpos*>(m_array[i]) : nullptr;
+    }
 
 private:
     static constexpr int kInlinePoints = 4;

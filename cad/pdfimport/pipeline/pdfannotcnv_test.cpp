@@ -53,16 +53,20 @@ std::string AnnotationFixtures::s_folder;
 std::vector<std::string> AnnotationFixtures::s_names;
 
 TEST_F(AnnotationFixtures, AppearancesLandWherePdftoppmDrawsThem) {
-    ASSERT_GE(s_names.size(), 3u) << "the generator needs python3";
-    const Rgb red{255, 0, 0}, green{0, 255, 0}, yellow{255, 255, 0}, magenta{255, 0, 255}, cyan{0, 255, 255};
+    ASSERT_GE(s_names.size(), 5u) << "the generator needs python3";
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, yellow{255, 255, 0}, magenta{255, 0, 255}, cyan{0, 255, 255},
+        black{0, 0, 0};
     struct Case {
         const char* file;
         std::vector<Rgb> colours;
     } cases[] = {
-        // At the origin; with an offset /BBox origin; turned by /Matrix; after two broken ones.
-        {"annots.pdf", {red, green, yellow, cyan}},
+        // At the origin; with an offset /BBox origin; turned by /Matrix; after two broken
+        // ones; turned by an eighth.
+        {"annots.pdf", {red, green, yellow, cyan, black}},
         // Turned with the page, and NoRotate kept upright at its upper left corner.
         {"annots-rot90.pdf", {red, green}},
+        {"annots-rot180.pdf", {red, green}},
+        {"annots-rot270.pdf", {red, green}},
     };
     for (const Case& c : cases) {
         const std::string path = s_folder + "/" + c.file;
@@ -88,7 +92,7 @@ TEST_F(AnnotationFixtures, AppearancesLandWherePdftoppmDrawsThem) {
 }
 
 TEST_F(AnnotationFixtures, BrokenAnnotationsAreReportedAndSkipped) {
-    ASSERT_GE(s_names.size(), 3u);
+    ASSERT_GE(s_names.size(), 5u);
     auto converter = OpenPage(ReadFileBytes(s_folder + "/annots.pdf"));
     Cfigs document(nullptr);
     converter->SetReportFlags(1);

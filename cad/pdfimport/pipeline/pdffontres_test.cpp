@@ -19,6 +19,7 @@
 #include "cad/pdfimport/fonts/ttfparam.h"
 #include "cad/pdfimport/fonts/tounicode.h"
 #include "cad/pdfimport/pdf/cidmap.h"
+#include "cad/pdfimport/pipeline/fontfiles_testing.h"
 #include "cad/pdfimport/pipeline/pipeline_testing.h"
 #include "platform/fonts/fonts.h"
 #include "platform/text/text.h"
@@ -157,9 +158,7 @@ TEST_F(FontResources, DirectFontsGoAtTheEndOfThePageAndTheDefaultFolderIsThePriv
     ASSERT_EQ(page.result, 0);
     EXPECT_TRUE(page.cnv->FontCacheOfRoot().entries.empty());
     EXPECT_TRUE(platform::fonts::PrivateFontFiles().empty());
-    char temp[1024];
-    ASSERT_GT(com_gettemppath(temp, sizeof temp), 0);
-    for (const std::string& name : FilesIn(temp)) EXPECT_NE(name.rfind("pt", 0), 0u) << name;
+    EXPECT_TRUE(TemporaryFontFilesOfThisThread().empty());
 }
 
 TEST_F(FontResources, ABrokenProgramIsReportedAndTheFontFallsBackToItsName) {

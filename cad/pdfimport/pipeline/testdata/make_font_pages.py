@@ -4,10 +4,12 @@ folder given, and prints the name of each file written on a line of its own.
 
 The files are written object by object from the PDF format's rules (no PDF library):
   annots.pdf        annotations whose appearances fill their boxes in distinct colours:
-                    a box at the origin, a box with an offset origin, a box turned by
-                    its /Matrix, a hidden one and two that cannot be drawn
+                    a box at the origin, a box with an offset origin, boxes turned by
+                    their /Matrix (a quarter and an eighth), a hidden one and two that
+                    cannot be drawn
   annots-rot90.pdf  the page turned by /Rotate 90, one annotation with NoRotate and one
-                    without
+                    without; annots-rot180.pdf and annots-rot270.pdf the same turned
+                    by 180 and 270
   type3.pdf         a Type 3 font of two glyphs (a filled square and a stencil image)
                     shown in several sizes and colours
   fonts-two-pages.pdf
@@ -73,7 +75,7 @@ def appearance(bbox, colour, matrix=None):
 
 
 def annots_pdf():
-    objects = page_objects("0 0 300 200", "0 0 1 rg 0 0 5 5 re f", [10, 12, 14, 16, 18, 19, 20])
+    objects = page_objects("0 0 300 200", "0 0 1 rg 0 0 5 5 re f", [10, 12, 14, 16, 18, 19, 20, 22])
     # At the origin, scaled by 2: red.
     objects[10] = "<< /Type /Annot /Subtype /Square /Rect [10 10 50 30] /F 4 /AP << /N 11 0 R >> >>"
     objects[11] = appearance((0, 0, 20, 10), "1 0 0")
@@ -93,11 +95,14 @@ def annots_pdf():
     # Drawn after the broken ones: cyan.
     objects[20] = "<< /Type /Annot /Subtype /Square /Rect [10 100 90 140] /F 4 /AP << /N 21 0 R >> >>"
     objects[21] = appearance((-10, -20, 30, 0), "0 1 1")
+    # Turned by an eighth: the turned box fills the rectangle, a diamond in black.
+    objects[22] = "<< /Type /Annot /Subtype /Square /Rect [150 100 210 160] /F 4 /AP << /N 23 0 R >> >>"
+    objects[23] = appearance((0, 0, 20, 20), "0 0 0", "0.70710678 0.70710678 -0.70710678 0.70710678 0 0")
     return pdf(objects)
 
 
-def annots_rot90_pdf():
-    objects = page_objects("0 0 300 200", "0 0 1 rg 0 0 5 5 re f", [10, 12], rotate=90)
+def annots_turned_pdf(rotate):
+    objects = page_objects("0 0 300 200", "0 0 1 rg 0 0 5 5 re f", [10, 12], rotate=rotate)
     # Turned with the page: red.
     objects[10] = "<< /Type /Annot /Subtype /Square /Rect [20 20 80 50] /F 4 /AP << /N 11 0 R >> >>"
     objects[11] = appearance((10, 10, 40, 25), "1 0 0")
@@ -166,8 +171,9 @@ def fonts_two_pages_pdf():
 def main():
     folder = Path(sys.argv[1])
     folder.mkdir(parents=True, exist_ok=True)
-    for name, make in (("annots.pdf", annots_pdf), ("annots-rot90.pdf", annots_rot90_pdf),
-                       ("type3.pdf", type3_pdf)):
+    for name, make in (("annots.pdf", annots_pdf), ("annots-rot90.pdf", lambda: annots_turned_pdf(90)),
+                       ("annots-rot180.pdf", lambda: annots_turned_pdf(180)),
+                       ("annots-rot270.pdf", lambda: annots_turned_pdf(270)), ("type3.pdf", type3_pdf)):
         (folder / name).write_bytes(make())
         print(name)
     two = fonts_two_pages_pdf()
