@@ -69,21 +69,32 @@ void Rate(benchmark::State& state) {
     state.counters["peak_MB"] = PeakMb();
 }
 
+// The library bound by name, as the converter binds it, with one handle.
+struct Library {
+    Library() {
+        if (!entries.Bind("Brennick.dll")) return;
+        handle = entries.create();
+        if (handle != nullptr) entries.init(handle, nullptr);
+    }
+    ~Library() {
+        if (handle != nullptr) entries.release(handle);
+        entries.Unbind();
+    }
+    BrennickEntries entries;
+    BRENNICKHANDLE handle = nullptr;
+};
+
 void BM_LibraryConvert(benchmark::State& state) {
     const std::string& pdf = Pdf(static_cast<int>(state.range(0)));
     if (pdf.empty()) return state.SkipWithError("ghostscript failed");
-    // The library bound by name, as the converter binds it.
-    BrennickEntries library;
-    if (!library.Bind("Brennick.dll")) return state.SkipWithError("no PDF-to-SXF library");
-    BRENNICKHANDLE handle = library.create();
-    library.init(handle, nullptr);
+    Library library;
+    if (library.handle == nullptr) return state.SkipWithError("no PDF-to-SXF library");
     const std::string sxf = Scratch() + "/out.sfc";
     for (auto _ : state) {
-        library.clearall(handle);
-        if (library.brennick(handle, pdf.c_str(), nullptr, sxf.c_str()) < 0) state.SkipWithError("not converted");
+        library.entries.clearall(library.handle);
+        if (library.entries.brennick(library.handle, pdf.c_str(), nullptr, sxf.c_str()) < 0)
+            state.SkipWithError("not converted");
     }
-    library.release(handle);
-    library.Unbind();
     Rate(state);
 }
 
@@ -92,16 +103,14 @@ void BM_LibraryConvert(benchmark::State& state) {
 void BM_SfcLoad(benchmark::State& state) {
     const std::string& pdf = Pdf(static_cast<int>(state.range(0)));
     if (pdf.empty()) return state.SkipWithError("ghostscript failed");
-    BrennickEntries library;
-    if (!library.Bind("Brennick.dll")) return state.SkipWithError("no PDF-to-SXF library");
-    BRENNICKHANDLE handle = library.create();
-    library.init(handle, nullptr);
-    const std::string sxf = Scratch() + "/load.sfc";
-    const bool converted = library.brennick(handle, pdf.c_str(), nullptr, sxf.c_str()) >= 0 &&
-                           library.getoutsxffilecount(handle) > 0;
-    const std::string written = converted ? library.getoutsxffilename(handle, 0) : "";
-    library.release(handle);
-    library.Unbind();
+    std::string written;
+    {
+        Library library;
+        const std::string sxf = Scratch() + "/load.sfc";
+        if (library.handle != nullptr && library.entries.brennick(library.handle, pdf.c_str(), nullptr, sxf.c_str()) >= 0 &&
+            library.entries.getoutsxffilecount(library.handle) > 0)
+            written = library.entries.getoutsxffilename(library.handle, 0);
+    }
     if (written.empty()) return state.SkipWithError("not converted");
     if (!SfcReaderLinked()) return state.SkipWithError("no SFC reader");
     for (auto _ : state) {
