@@ -206,6 +206,22 @@ TEST_F(PdfImport, AProtectedPdfAsksForItsPasswordOnlyWithAProgressObject) {
     EXPECT_TRUE(boxes.Shown().empty()) << "a cancelled password is no unreadable file";
 }
 
+// A PDF that opens without a password but forbids its conversion asks for the owner's.
+TEST_F(PdfImport, ARestrictedPdfTakesTheOwnersPassword) {
+    const std::string restricted = Fixture("restricted.pdf");
+    auto fig = NewFigure();
+    {
+        PasswordScript none({});
+        EXPECT_EQ(converter_.DoLoad(restricted.c_str(), fig.get(), nullptr, CQoConverter::LoadNormal), 0);
+        EXPECT_EQ(none.Shown(), 0u);
+    }
+    LogLines log;
+    PasswordScript script({"owner"});
+    ASSERT_EQ(converter_.DoLoad(restricted.c_str(), fig.get(), &log, CQoConverter::LoadNormal), 1) << log.First();
+    EXPECT_EQ(script.Shown(), 1u);
+    EXPECT_GT(CountRecords(*fig), 0);
+}
+
 TEST_F(PdfImport, AFileThatIsNoPdfIsReportedAsUnreadable) {
     platform::files::TestFolder folder("trevane-pdf");
     const std::string text = folder.path() + "/notes.pdf";

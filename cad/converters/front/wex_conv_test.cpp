@@ -292,6 +292,14 @@ TEST(WexConverterRoundTrip, AVendorFileWrittenByTheLibraryOpensAndSavesBack) {
     EXPECT_EQ(converter.DoSave(again.c_str(), fig.get(), &log, nullptr), 1);
     EXPECT_TRUE(fs::exists(again));
     EXPECT_TRUE(log.lines.empty());
+
+    // A file that is no vendor drawing is refused by the library, with its message.
+    const std::string text = folder.path() + "/notes.wex";
+    std::ofstream(text) << "not a drawing\n";
+    auto untouched = NewFigure();
+    EXPECT_EQ(converter.DoLoad(text.c_str(), untouched.get(), &log, CQoConverter::LoadNormal), 0);
+    EXPECT_EQ(log.lines, (std::vector<std::pair<int, std::string>>{{2, "不正なファイルです。読み込みに失敗しました。"}}));
+    EXPECT_EQ(CountLines(*untouched), 0);
 }
 
 }  // namespace

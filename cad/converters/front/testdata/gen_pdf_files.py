@@ -2,7 +2,9 @@
 """Writes the PDF files of the PDF import tests into the folder given, by ghostscript
 from PostScript: "plan.pdf" of two A4 landscape pages of lines, a circle and a text,
 "single.pdf" of its first page alone, and "locked.pdf", qpdf's encryption of "single.pdf"
-with the user password "user" and the owner password "owner" (128-bit AES)."""
+with the user password "user" and the owner password "owner" (128-bit AES), and
+"restricted.pdf", which opens without a password but allows neither changes nor
+extraction without the owner password "owner"."""
 import os
 import subprocess
 import sys
@@ -30,3 +32,5 @@ pdf("plan", 2)
 pdf("single", 1)
 subprocess.run(["qpdf", "--encrypt", "user", "owner", "128", "--use-aes=y", "--", os.path.join(folder, "single.pdf"),
                 os.path.join(folder, "locked.pdf")], check=True)
+subprocess.run(["qpdf", "--encrypt", "", "owner", "128", "--use-aes=y", "--modify=none", "--extract=n", "--",
+                os.path.join(folder, "single.pdf"), os.path.join(folder, "restricted.pdf")], check=True)
