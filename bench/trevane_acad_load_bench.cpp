@@ -25,11 +25,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-acad-bench-" + std::to_string(getpid());
-    fs::create_directories(folder);
-    return folder;
+// The drawings' folder, removed when the program ends.
+const std::string& Scratch() {
+    static const struct Folder {
+        std::string path;
+        Folder() {
+            const char* tmp = std::getenv("TMPDIR");
+            path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-acad-bench-" + std::to_string(getpid());
+            fs::create_directories(path);
+        }
+        ~Folder() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } folder;
+    return folder.path;
 }
 
 const std::string& Drawing(int count) {
