@@ -5,8 +5,8 @@
 #include <string>
 
 #include "cad/converters/front/fig_conv_sxf.h"
-#include "cad/converters/front/trevane_strings.h"
 #include "cad/converters/front/layout_point.h"
+#include "cad/converters/front/trevane_strings.h"
 #include "cad/convkernel/drawing/zucv_fig_int.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_elem_conv.h"
@@ -25,6 +25,7 @@
 #include "cad/kernel/figure/qo_palette.h"
 #include "cad/kernel/image/qo_picture.h"
 #include "cad/kernel/util/path_string.h"
+#include "cad/kernel/util/qo_creator.h"
 
 VT_IMPLEMENT_DYNCREATE(CZuCvFigConvJWCad, CZuCvCustomFigConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvJWCadElemProcCtrl, CZuCvElemProcCtrl)
@@ -41,7 +42,7 @@ int CZuCvFigConvJWCad::DoLoadConvert(CQoFig& fig) {
     layerSheets.clear();
     delete procCtrl;
     procCtrl = new CZuCvProcCtrl;
-    std::unique_ptr<CQoFig> made(static_cast<CQoFig*>(VT_RUNTIME_CLASS(CQoFig)->CreateObject()));
+    std::unique_ptr<CQoFig> made(QoCreator<CQoFig, int>::New(-1));
     CZuCvFig& newFig = *ZuCvFig(made.get());
     InitZuCvFig(fig, newFig);
     InitFigInfo(fig, newFig);

@@ -154,11 +154,11 @@ void CZuCvFigConvPDF::ReleaseLinks(CQoFig& fig) {
     }, reinterpret_cast<long>(&found));
     for (const RecordRef& r : found.nodes) {
         CQoDtbRecord rec;
-        if (ctrl->Read(r.dtbNo, r.elemNo, &rec) == 0) CZuCvRecord::View(rec).ZuCvLinkRelease();
+        if (ctrl->Read(r.dtbNo, r.elemNo, &rec) >= 0) CZuCvRecord::View(rec).ZuCvLinkRelease();
     }
     for (const RecordRef& r : found.symbols) {
         CQoDtbRecord rec;
-        if (ctrl->Read(r.dtbNo, r.elemNo, &rec) == 0) CZuCvSymbolProcCtrl::RemoveGroupSymbol(&rec, rec.GetLayNo());
+        if (ctrl->Read(r.dtbNo, r.elemNo, &rec) >= 0) CZuCvSymbolProcCtrl::RemoveGroupSymbol(&rec, rec.GetLayNo());
     }
 }
 

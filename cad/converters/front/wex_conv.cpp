@@ -16,6 +16,7 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/util/path_string.h"
+#include "cad/kernel/util/qo_creator.h"
 #include "platform/files/files.h"
 
 VT_IMPLEMENT_DYNCREATE(CZuCvWEXConverter, CQoConverter)
@@ -194,7 +195,7 @@ int CZuCvWEXConverter::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, Lo
         if (run.IsEmpty() || CQoPathString(run).CreateDirectoryExA(nullptr, 1) == 0) {
             code = kWexNativeError;
         } else if (ConvertWexToSfc(path, sfc, &code) != 0) {
-            std::unique_ptr<CQoFig> loaded(static_cast<CQoFig*>(VT_RUNTIME_CLASS(CQoFig)->CreateObject()));
+            std::unique_ptr<CQoFig> loaded(QoCreator<CQoFig, int>::New(-1));
             CZuCvFigManager* manager = GetZuCvFigManager();
             CQoConverter* sfcConverter = manager != nullptr ? manager->FindConverter(CQoFigManager::ConvLoad, sfc) : nullptr;
             if (loaded != nullptr && manager != nullptr &&
