@@ -206,6 +206,22 @@ bool TWexFileCtrl::SaveSxfWithOptions(const std::string& Path, TWexCanvas& Canva
     return true;
 }
 
+void WriteThroughTemporaryFile(TWexFileCtrl& Ctrl, const std::string& Path, const std::string& Suffix,
+                               const std::function<void(platform::vcl::TStream*)>& Write) {
+    const std::string temp = Path + Suffix;
+    try {
+        TSharedStreamScope scope(Ctrl, temp, platform::vcl::fmCreate);
+        Write(Ctrl.Stream());
+    } catch (...) {
+        platform::files::DeleteFile(temp);
+        throw;
+    }
+    if (platform::files::MoveFile(temp, Path, true) != platform::files::FileError::Ok) {
+        platform::files::DeleteFile(temp);
+        throw platform::vcl::EFCreateError("Cannot create file \"" + Path + "\"");
+    }
+}
+
 void TWexFileCtrl::LoadTextStyles() {
     const std::string file = HostFolder() + "Tallis.ini";
     FileParams.TextStyles.clear();

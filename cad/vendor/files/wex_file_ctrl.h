@@ -115,6 +115,13 @@ private:
     TWexFileCtrl& ctrl_;
 };
 
+// Writes a file through the control's shared stream under a temporary name beside it
+// (Path followed by Suffix) and renames that into place: Write fills the stream. On any
+// failure the temporary file goes, the target keeps its old bytes and the error (the
+// stream's, or EFCreateError when the rename fails) passes to the caller.
+void WriteThroughTemporaryFile(TWexFileCtrl& Ctrl, const std::string& Path, const std::string& Suffix,
+                               const std::function<void(platform::vcl::TStream*)>& Write);
+
 // "Tallis.ini" of the host folder and its sections "文字マイ設定" followed by a number.
 inline constexpr char kTextStyleSection[] = "文字マイ設定";
 
