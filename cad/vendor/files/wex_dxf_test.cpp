@@ -152,6 +152,28 @@ TEST(DxfWriter, LayerNamesScopeAndAuxiliaryLines) {
     }
 }
 
+// Line type 0 marks auxiliary figures; multi-line texts are written whatever theirs.
+TEST(DxfWriter, AuxiliaryRuleSparesMultiLineTexts) {
+    TWexCanvas canvas;
+    const TDataProps aux{0, 0, 0, 1, 0, 0};
+    TTextSeting setting;
+    setting.Base = TCharSetBase{1, 30, 30, 0, "ＭＳ ゴシック", 0};
+    canvas.AddData(std::make_unique<TWexText>(aux, MakeCood(1, 1, 0), "aux", setting, 0, 0), false);
+    TMultiTextStruct data;
+    data.Size = 25;
+    data.FontName = "ＭＳ ゴシック";
+    std::vector<TMultiTextLine> lines{{"AB", MakeCood(0, -2.5, 0)}, {"CD", MakeCood(0, -6, 0)}};
+    canvas.AddData(std::make_unique<TWexMultiText>(aux, data, lines), false);
+    for (const bool auxLines : {false, true}) {
+        TDxfWriteOptions options;
+        options.AuxLines = auxLines;
+        const std::string text = WriteDxf(canvas, options);
+        const std::vector<std::string> want = auxLines ? std::vector<std::string>{"aux", "AB", "CD"}
+                                                       : std::vector<std::string>{"AB", "CD"};
+        EXPECT_EQ(EntityValues(text, "TEXT", "  1"), want) << auxLines;
+    }
+}
+
 // The writer's elliptic arcs, read back by ezdxf, start and end where the figures do.
 TEST(DxfWriter, EllipticArcsGiveParametersAndAMajorAxis) {
     TWexCanvas canvas;
