@@ -364,13 +364,14 @@ TEST(DxfWriter, EzdxfAuditsAndCountsOurFile) {
     std::ofstream(folder + "a.py")
         << "import sys, ezdxf\n"
            "doc = ezdxf.readfile(sys.argv[1])\n"
+           "print(doc.dxfversion, doc.encoding)\n"
            "a = doc.audit()\n"
            "for e in a.errors + a.fixes: print('AUDIT', e.message)\n"
            "c = {}\n"
            "for e in doc.modelspace(): c[e.dxftype()] = c.get(e.dxftype(), 0) + 1\n"
            "print(' '.join('%s=%d' % kv for kv in sorted(c.items())) + ' ')\n";
     const std::string got = Python(folder + "a.py", folder + "all.dxf");
-    EXPECT_EQ(got, "0\n" + want + "\n");
+    EXPECT_EQ(got, "0\nAC1009 cp932\n" + want + "\n");
     for (const char* kind : {"POINT", "LINE", "POLYLINE", "CIRCLE", "ARC", "ELLIPSE", "TEXT"})
         EXPECT_GT(counts[kind], 0) << kind;
 }
