@@ -720,6 +720,32 @@ TEST(DxfReader, LongSplinesKeepTheirCurvesBounded) {
     EXPECT_GT(shortOne->GetCurvePointCount(), 100);
 }
 
+TEST(DxfReader, MultiLinesLeadersAndTraces) {
+    TWexCanvas canvas;
+    TWexFileCtrl ctrl;
+    const TRead r = ReadText(
+        Dxf(Join(
+            {Section("ENTITIES", {{0, "MLINE"}, {71, "3"},  {72, "3"},  {11, "0"},  {21, "0"},
+                                  {11, "10"},   {21, "0"},  {11, "10"}, {21, "10"}, {0, "LEADER"},
+                                  {76, "2"},    {10, "20"}, {20, "0"},  {10, "30"}, {20, "5"},
+                                  {0, "TRACE"}, {10, "0"},  {20, "20"}, {11, "4"},  {21, "20"},
+                                  {12, "0"},    {22, "22"}, {13, "4"},  {23, "22"}})})),
+        canvas, ctrl);
+    EXPECT_EQ(r.Result, 0);
+    ASSERT_EQ(canvas.GetLayerDataCount(ftPolyline, 0, false, 0), 2);
+    const auto* mline = static_cast<const TWexPolyline*>(canvas.GetLayerData(ftPolyline, 0, 0, 0));
+    const auto* leader = static_cast<const TWexPolyline*>(canvas.GetLayerData(ftPolyline, 0, 1, 0));
+    EXPECT_EQ(mline->PolyKind, kPolyClosed);
+    EXPECT_EQ(mline->GetPointCount(), 3);
+    EXPECT_EQ(leader->PolyKind, kPolyOpen);
+    EXPECT_NEAR(leader->GetPoint(1).X, 30, 1e-9);
+    // A trace is always the ring of corners 1, 2, 4, 3: a rectangle here.
+    const auto* trace = static_cast<const TWexFillArea*>(canvas.GetLayerData(ftFillArea, 0, 0, 0));
+    ASSERT_NE(trace, nullptr);
+    TCood centre;
+    EXPECT_NEAR(trace->GetAreaCentroid(centre), 8, 1e-9);
+}
+
 // A rotated array: columns and rows run along the turned block.
 TEST(DxfReader, InsertArraySpacingTurnsWithTheBlock) {
     TWexCanvas canvas;
