@@ -746,6 +746,46 @@ TEST(DxfReader, MultiLinesLeadersAndTraces) {
     EXPECT_NEAR(trace->GetAreaCentroid(centre), 8, 1e-9);
 }
 
+// Attributes follow their insertion; one on layer "0" keeps the insertion's layer.
+TEST(DxfReader, AttributesOfAnInsertion) {
+    TPairs layers{{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "0"},     {0, "LAYER"},
+                  {2, "A"},     {0, "LAYER"}, {2, "B"},     {0, "ENDTAB"}};
+    TWexCanvas canvas;
+    TWexFileCtrl ctrl;
+    const TRead r =
+        ReadText(Dxf(Join({Section("TABLES", layers),
+                           Section("BLOCKS", {{0, "BLOCK"}, {2, "K"}, {0, "POINT"}, {0, "ENDBLK"}}),
+                           Section("ENTITIES", {{0, "INSERT"},
+                                                {8, "A"},
+                                                {2, "K"},
+                                                {66, "1"},
+                                                {0, "ATTRIB"},
+                                                {8, "0"},
+                                                {1, "on0"},
+                                                {10, "1"},
+                                                {20, "1"},
+                                                {40, "2"},
+                                                {0, "ATTRIB"},
+                                                {8, "B"},
+                                                {1, "onB"},
+                                                {10, "1"},
+                                                {20, "5"},
+                                                {40, "2"},
+                                                {74, "3"},
+                                                {0, "SEQEND"},
+                                                {0, "POINT"}})})),
+                 canvas, ctrl);
+    EXPECT_EQ(r.Result, 0);
+    const auto* on0 = static_cast<const TWexText*>(canvas.GetLayerData(ftText, 0, 0, 1));
+    const auto* onB = static_cast<const TWexText*>(canvas.GetLayerData(ftText, 0, 0, 2));
+    ASSERT_NE(on0, nullptr);
+    ASSERT_NE(onB, nullptr);
+    EXPECT_EQ(on0->Text, "on0");
+    EXPECT_EQ(onB->Text, "onB");
+    EXPECT_EQ(onB->Alignment, 7);  // code 74 is its vertical alignment
+    EXPECT_EQ(canvas.GetLayerDataCount(ftMarker, 0, false, 1), 1);  // the placed point
+}
+
 // A rotated array: columns and rows run along the turned block.
 TEST(DxfReader, InsertArraySpacingTurnsWithTheBlock) {
     TWexCanvas canvas;
