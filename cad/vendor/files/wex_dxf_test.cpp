@@ -344,23 +344,9 @@ TEST(DxfWriter, CellTextInsetDoesNotDependOnThePaper) {
 TEST(DxfWriter, EzdxfAuditsAndCountsOurFile) {
     TWexCanvas canvas;
     testing::AddEveryFigureKind(canvas);
+    canvas.SetGroupScale(0, 0.002);
+    canvas.SetSurveyAngle(0, 0.3);
     const std::string folder = ScratchFolder("dxf_audit");
-    TWexFileCtrl ctrl;
-    TDxfWriteOptions options;
-    options.AuxLines = true;
-    WriteDxfFileWithOptions(ctrl, folder + "all.dxf", canvas, options);
-    const std::string text = FileBytes(folder + "all.dxf");
-    std::map<std::string, int> counts;
-    const auto lines = Lines(text);
-    bool entities = false;
-    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
-        if (lines[i] == "  2" && lines[i + 1] == "ENTITIES") entities = true;
-        if (entities && lines[i] == "  0" && lines[i + 1] != "ENDSEC" && lines[i + 1] != "EOF" &&
-            lines[i + 1] != "VERTEX" && lines[i + 1] != "SEQEND")
-            ++counts[lines[i + 1]];
-    }
-    std::string want;
-    for (const auto& [name, n] : counts) want += name + "=" + std::to_string(n) + " ";
     std::ofstream(folder + "a.py")
         << "import sys, ezdxf\n"
            "doc = ezdxf.readfile(sys.argv[1])\n"
@@ -370,10 +356,30 @@ TEST(DxfWriter, EzdxfAuditsAndCountsOurFile) {
            "c = {}\n"
            "for e in doc.modelspace(): c[e.dxftype()] = c.get(e.dxftype(), 0) + 1\n"
            "print(' '.join('%s=%d' % kv for kv in sorted(c.items())) + ' ')\n";
-    const std::string got = Python(folder + "a.py", folder + "all.dxf");
-    EXPECT_EQ(got, "0\nAC1009 cp932\n" + want + "\n");
-    for (const char* kind : {"POINT", "LINE", "POLYLINE", "CIRCLE", "ARC", "ELLIPSE", "TEXT"})
-        EXPECT_GT(counts[kind], 0) << kind;
+    // Paper and survey coordinates.
+    for (const std::uint8_t coordinates : {0, 1}) {
+        TWexFileCtrl ctrl;
+        TDxfWriteOptions options;
+        options.AuxLines = true;
+        options.Coordinates = coordinates;
+        WriteDxfFileWithOptions(ctrl, folder + "all.dxf", canvas, options);
+        const std::string text = FileBytes(folder + "all.dxf");
+        std::map<std::string, int> counts;
+        const auto lines = Lines(text);
+        bool entities = false;
+        for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+            if (lines[i] == "  2" && lines[i + 1] == "ENTITIES") entities = true;
+            if (entities && lines[i] == "  0" && lines[i + 1] != "ENDSEC" &&
+                lines[i + 1] != "EOF" && lines[i + 1] != "VERTEX" && lines[i + 1] != "SEQEND")
+                ++counts[lines[i + 1]];
+        }
+        std::string want;
+        for (const auto& [name, n] : counts) want += name + "=" + std::to_string(n) + " ";
+        const std::string got = Python(folder + "a.py", folder + "all.dxf");
+        EXPECT_EQ(got, "0\nAC1009 cp932\n" + want + "\n") << int(coordinates);
+        for (const char* kind : {"POINT", "LINE", "POLYLINE", "CIRCLE", "ARC", "ELLIPSE", "TEXT"})
+            EXPECT_GT(counts[kind], 0) << kind;
+    }
 }
 
 // A library session saves without asking; the dialog never opens there.
