@@ -19,7 +19,7 @@ std::string PageAround(const std::string& content) {
         "<< /ColorSpace << /CS0 [/Indexed /DeviceRGB 1 <FF000000FF00>] /P [/Pattern /DeviceRGB] >> "
         "/ExtGState << /G0 << /ca 0.5 /CA 0.5 >> /G1 << /ca 0 /CA 1 >> >> "
         "/XObject << /Im0 10 0 R /F0 11 0 R >> /Shading << /Sh 12 0 R >> /Pattern << /P0 14 0 R /P1 15 0 R >> "
-        "/Properties << /L 16 0 R >> /Font << /F1 17 0 R /F2 18 0 R /F3 20 0 R /F4 22 0 R >> >>";
+        "/Properties << /L 16 0 R >> /Font << /F1 17 0 R /F2 18 0 R /F3 20 0 R /F4 22 0 R /F5 24 0 R >> >>";
     std::map<int, std::string> more = {
         {10, StreamObject(std::string(12, '\x7F'), "/Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
                                                    "/BitsPerComponent 8")},
@@ -43,6 +43,9 @@ std::string PageAround(const std::string& content) {
              "/CharProcs << /a 23 0 R >> /Encoding << /Differences [97 /a] >> /FirstChar 97 /LastChar 97 "
              "/Widths [1000] >>"},
         {23, StreamObject("1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f")},
+        {24, "<< /Type /Font /Subtype /Type0 /BaseFont /STSong /Encoding /GB-EUC-V /DescendantFonts [25 0 R] >>"},
+        {25, "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /STSong /CIDSystemInfo << /Registry (Adobe) "
+             "/Ordering (GB1) /Supplement 2 >> /DW 1000 >>"},
     };
     return OnePagePdf(content, resources, more, "", "[0 0 200 100]", "/OCProperties << /OCGs [16 0 R] /D << >> >>");
 }

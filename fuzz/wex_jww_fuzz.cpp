@@ -6,20 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cad/vendor/files/wex_file_ctrl.h"
 #include "cad/vendor/files/wex_jww.h"
-#include "cad/vendor/model/wex_canvas.h"
-#include "cad/vendor/model/wex_settings.h"
-#include "fuzz/fuzz_files.h"
+#include "fuzz/vendor_file_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const FuzzInputFile input(data, size, ".jww");
-    tallis::LibraryMode = true;
-    tallis::TWexFileCtrl ctrl;
-    tallis::TWexCanvas canvas;
-    try {
-        tallis::ReadJwwFile(ctrl, input.path(), canvas);
-    } catch (const platform::vcl::Exception&) {
-    }
+    FuzzVendorFile(data, size, ".jww", [](tallis::TWexFileCtrl& Ctrl, const std::string& Path, tallis::TWexCanvas& Canvas) {
+        tallis::ReadJwwFile(Ctrl, Path, Canvas);
+    });
     return 0;
 }

@@ -402,6 +402,9 @@ int Cbrennick::ConvertDocument(Cbrennickopt* options) {
         }
     }
     if ((r = options->BuildFontNameLists()) < 0) return r;
+    m_converter->m_textaspathfonts.clear();
+    for (int i = 0; i < options->settings.textAsPathFonts.GetCount(); ++i)
+        m_converter->m_textaspathfonts.emplace_back(options->settings.textAsPathFonts.GetString(i));
     const int several = HasSeveralTargets(*options, pages);
     for (int page = 1; page <= pages; ++page) {
         if (!options->IsTargetPage(page)) continue;

@@ -12,6 +12,7 @@
 #include "cad/pdfimport/fonts/pdffont.h"
 #include "cad/pdfimport/fonts/widthtbl.h"
 #include "cad/pdfimport/pipeline/opcnv.h"
+#include "cad/pdfimport/pipeline/pdffontres.h"
 #include "cad/pdfimport/pipeline/pdftofig.h"
 #include "cad/pdfimport/pipeline/textdecode.h"
 #include "platform/fonts/fonts.h"
@@ -162,19 +163,19 @@ std::string CutStyleSuffix(const std::string& name, int* style) {
     return name.substr(0, comma);
 }
 
-// The descent that the font's descriptor gives: /Descent, or for an embedded TrueType
-// program the bottom of /FontBBox where the two differ by more than 100 (writers leave
-// /Descent 0); never above the baseline. Without a descriptor the font keeps its own.
-void TakeDescriptorDescent(Cpdffntcom* font) {
-    const Cpdffontdesc* descriptor = DescriptorOf(font);
-    if (descriptor == nullptr) return;
-    int descent = descriptor->m_descent;
-    if (descriptor->m_fontfilekind == 2) {
-        const int bottom = static_cast<int>(std::lround(descriptor->m_bbox[1]));
-        if (std::abs(descent - bottom) > 100) descent = bottom;
+// The descent of a font in an installed face: the font loading's rule for an embedded
+// program; else the descriptor's when it is near the face's own; else the face's.
+void TakeInstalledDescent(Cpdffntcom* font, const std::string& file) {
+    platform::fonts::FaceMetrics metrics;
+    const bool measured = !file.empty() && platform::fonts::Metrics(file, 0, 1000, 0, &metrics);
+    const int own = measured ? -std::abs(metrics.descent) : 0;
+    if (DescriptorOf(font) == nullptr) {
+        if (font->m_facedescent == 0xFFFF && measured) font->m_facedescent = own;
+    } else if (HasEmbeddedProgram(font) || !measured) {
+        font->m_facedescent = pdftofig_fontdescent(font);
+    } else {
+        font->m_facedescent = pdftofig_fontdescentnear(font, own);
     }
-    if (descriptor->m_fontfilekind == 0 && descent == 0 && font->m_facedescent != 0xFFFF) return;
-    font->m_facedescent = descent > 0 ? 0 : descent;
 }
 
 }  // namespace
@@ -319,10 +320,7 @@ int Coperatorcnv::SelectFont(const char* name) {
             auto* simple = dynamic_cast<Cpdfgenericfnt*>(font);
             if (font->m_subtype == 2 && simple != nullptr && simple->m_widths == nullptr)
                 ApplyInstalledFaceWidths(font, family.c_str(), style);
-            TakeDescriptorDescent(font);
-            platform::fonts::FaceMetrics metrics;
-            if (font->m_facedescent == 0xFFFF && !file.empty() && platform::fonts::Metrics(file, 0, 1000, 0, &metrics))
-                font->m_facedescent = -std::abs(metrics.descent);
+            TakeInstalledDescent(font, file);
         } else {
             if (const Cstdfontrow* row = FindStandardFont(base.c_str())) {
                 m_gstate.SetFonts(m_gstate.fontFamily, row->face, row->face, row->face);
@@ -334,7 +332,7 @@ int Coperatorcnv::SelectFont(const char* name) {
                 m_gstate.SetFonts(m_gstate.fontFamily, decoded.c_str(), decoded.c_str(), decoded.c_str());
                 const Cpdffontdesc* descriptor = DescriptorOf(font);
                 if (descriptor != nullptr && (descriptor->m_flags & 0x40) != 0) style |= 2;
-                TakeDescriptorDescent(font);
+                if (descriptor != nullptr) font->m_facedescent = pdftofig_fontdescent(font);
             }
             font->m_reported = 1;
             const std::string message = std::string(NotFoundMessage(SubtypeForReport(font))) + "[" + base + "]: ";

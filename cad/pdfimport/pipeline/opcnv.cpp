@@ -179,6 +179,7 @@ Coperatorcnv::Coperatorcnv(Cpdftofig* converter, Cwdglobalfont* fontCache, int c
     m_drawer.SetDimension(&m_dimension);
     m_page = converter != nullptr ? converter->GetCurrentPage() : nullptr;
     m_dropblanks = converter != nullptr ? converter->m_skipblanks : 1;
+    if (converter != nullptr) m_outlinefonts = converter->m_textaspathfonts;
     m_current.reset(new (std::nothrow) Cpflagpoints);
     const double h = converter != nullptr ? converter->GetPageRect().height : 0.0;
     const double flip[6] = {1, 0, 0, -1, 0, h};

@@ -261,8 +261,6 @@ public:
     Cwbflagposlistlist& GetTextClip() { return m_textclip; }
     // Blank pieces of one space are dropped (the page converter's default).
     void SetDropBlanks(int on) { m_dropblanks = on; }
-    // Font names whose text becomes outlines.
-    void SetOutlineFonts(const std::vector<std::string>& names) { m_outlinefonts = names; }
 
     // ---- Shared by the handlers ----
     // The common argument check: -11 recorded at the line when anything is missing or,

@@ -227,6 +227,7 @@ int Cpdftofig::CopySettingsFrom(Cpdftofig& other) {
     m_contentkinds = other.m_contentkinds;
     m_textoption = other.m_textoption;
     m_skipblanks = other.m_skipblanks;
+    m_textaspathfonts = other.m_textaspathfonts;
     m_parsetype1 = other.m_parsetype1;
     m_drawtype3 = other.m_drawtype3;
     m_transparency = other.m_transparency;

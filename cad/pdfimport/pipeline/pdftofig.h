@@ -228,6 +228,8 @@ public:
     int m_loadfonts = 0;
     int m_textoption = 1;
     int m_skipblanks = 1;
+    // Fonts whose text is drawn as outlines (base names without subset prefix).
+    std::vector<std::string> m_textaspathfonts;
     int m_parsetype1 = 1;
     int m_drawtype3 = 1;
     int m_transparency = 1;

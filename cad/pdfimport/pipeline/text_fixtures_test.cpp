@@ -160,3 +160,47 @@ TEST_F(TextFixtures, EmbeddedType1CGlyphsBecomeOutlinesWhenProgramsAreParsed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextFixtures, TextOfTheListedEmbeddedFontsBecomesFilledOutlines) {
+    LoadJapaneseLocale();
+    const std::string path = s_folder + "/text-lo.pdf";
+    const auto convert = [&](std::vector<std::string> outlined) {
+        auto converter = std::make_unique<TestPageConverter>(ReadFileBytes(path));
+        converter->m_textaspathfonts = std::move(outlined);
+        return ConvertWith(std::move(converter));
+    };
+    // Shapes of the page, those inside clips included.
+    const auto count = [](const Cfigcininfo& chain, auto pick) {
+        const auto walk = [&pick](const Cfigcininfo& c, const auto& self) -> int {
+            int n = 0;
+            for (const Ccindata* node = c.GetFirst(); node != nullptr; node = node->GetNext()) {
+                const Cfigcom* shape = c.ShapeOf(node);
+                n += pick(shape) ? 1 : 0;
+                if (const auto* clip = dynamic_cast<const Cfigclip*>(shape)) n += self(clip->clipMembers, self);
+            }
+            return n;
+        };
+        return walk(chain, walk);
+    };
+    const auto gothicText = [](const Cfigcom* s) {
+        const auto* t = dynamic_cast<const Cfigtextfixed*>(s);
+        return t != nullptr && std::string(t->doubleByteFace) == "IPAGothic";
+    };
+    const auto filledOutline = [](const Cfigcom* s) {
+        const auto* p = dynamic_cast<const Cfigreggon*>(s);
+        return p != nullptr && dynamic_cast<const Cfigclip*>(s) == nullptr && p->fill.kind == -2 && p->pen.visible == 0;
+    };
+    ConvertedPage plain = convert({});
+    ASSERT_EQ(plain.result, 0);
+    const int texts = count(plain.Shapes(), gothicText);
+    ASSERT_GT(texts, 0);
+    // The list names the font as the PDF does, after its subset prefix.
+    ConvertedPage outlined = convert({"IPAGothic"});
+    ASSERT_EQ(outlined.result, 0);
+    EXPECT_EQ(count(outlined.Shapes(), gothicText), 0);
+    EXPECT_EQ(count(outlined.Shapes(), filledOutline) - count(plain.Shapes(), filledOutline), texts);
+}
+
+}  // namespace

@@ -148,6 +148,33 @@ private:
         local->assign(one);
         return true;
     }
+    // The local form of the code's Unicode value, or a space when it has none.
+    void PutUnicode(std::int32_t unicode) {
+        std::string local;
+        if (unicode != 0 && UnicodeToLocal(unicode, &local)) {
+            m_out->chars.back().unicode = unicode;
+            Put(local);
+        } else {
+            Unmapped();
+        }
+    }
+    // The Unicode table of the local code page that a composite font's CMap names
+    // (simplified and traditional Chinese, Korean); null for others.
+    Cwunicode* TableOfCMap() const {
+        const auto* composite = dynamic_cast<const Cpdftype0fnt*>(m_font);
+        Cwuniworld* set = m_cnv != nullptr ? m_cnv->GetCodeTableSet() : nullptr;
+        if (composite == nullptr || set == nullptr) return nullptr;
+        int codePage = 0;
+        switch (composite->m_cmapkind) {
+            case 5: codePage = 936; break;
+            case 6:
+            case 10: codePage = 950; break;
+            case 9: codePage = 949; break;
+            default: return nullptr;
+        }
+        int error = 0;
+        return set->GetTableForCodePage(codePage, &error);
+    }
     int ByMap(const std::string& bytes, Ctounicode* map);
     int ByKind(const unsigned char* p, int n);
     int ByteByByte(const unsigned char* p, int n);
@@ -304,7 +331,8 @@ int Decoder::Composite(const unsigned char* p, int n, int kind) {
     const bool euc = ProcessIsEuc();
     for (int i = 0; i < n;) {
         const int step = CodeLength(kind, p + i, n - i);
-        const std::int32_t code = step == 2 ? p[i] * 256 + p[i + 1] : p[i];
+        std::int32_t code = 0;
+        for (int k = 0; k < step; ++k) code = code * 256 + p[i + k];
         Begin(code, step);
         char character[3] = {static_cast<char>(p[i]), step == 2 ? static_cast<char>(p[i + 1]) : '\0', '\0'};
         switch (kind) {
@@ -323,6 +351,23 @@ int Decoder::Composite(const unsigned char* p, int n, int kind) {
                 }
                 break;
             }
+            case kCodeJis: {
+                // The 7-bit JIS codes of the "H" and "V" CMaps.
+                const int sjis = step == 2 ? JisToSjis(code) : 0;
+                if (sjis == 0) {
+                    Unmapped();
+                    break;
+                }
+                const char local[3] = {static_cast<char>(sjis >> 8), static_cast<char>(sjis & 0xFF), '\0'};
+                if (!euc) {
+                    Put(std::string_view(local, 2));
+                } else {
+                    char converted[3] = {};
+                    if (SjisCharToEuc(converted, local) == 2) Put(std::string_view(converted, 2));
+                    else Unmapped();
+                }
+                break;
+            }
             case kCodeCid: {
                 auto* descendant = SimpleOrDescendant(m_font);
                 int second = 0;
@@ -334,13 +379,7 @@ int Decoder::Composite(const unsigned char* p, int n, int kind) {
                     if (unicode == 0)
                         if (Cpcidmap* map = maps->GetMap(second)) unicode = map->Lookup(code, 0);
                 }
-                std::string local;
-                if (unicode != 0 && UnicodeToLocal(unicode, &local)) {
-                    m_out->chars.back().unicode = unicode;
-                    Put(local);
-                } else {
-                    Unmapped();
-                }
+                PutUnicode(unicode);
                 break;
             }
             case kCodeUcs2: {
@@ -356,10 +395,13 @@ int Decoder::Composite(const unsigned char* p, int n, int kind) {
                 break;
             }
             default: {
-                // Two-byte codes of another local code page are kept only where they are
-                // a character of the process's code too.
-                if (step == 2 && com_mbcharlen(character) == 2) Put(character);
-                else Unmapped();
+                // Codes of another local code page go through that code page's table.
+                std::int32_t unicode = step == 1 && p[i] < 0x80 ? p[i] : 0;
+                if (Cwunicode* table = step == 2 ? TableOfCMap() : nullptr) {
+                    unsigned char ucs[2] = {};
+                    if (table->LocalCharToUnicode(character, ucs) == 1) unicode = GetUInt16BE(ucs);
+                }
+                PutUnicode(unicode);
                 break;
             }
         }
@@ -376,6 +418,14 @@ const char* WithoutSubsetPrefix(const char* name) {
     return plus != nullptr ? plus + 1 : name;
 }
 
+int JisToSjis(int code) {
+    const int j1 = code >> 8, j2 = code & 0xFF;
+    if (j1 < 0x21 || j1 > 0x7E || j2 < 0x21 || j2 > 0x7E) return 0;
+    const int s1 = ((j1 + 1) >> 1) + (j1 <= 0x5E ? 0x70 : 0xB0);
+    const int s2 = j2 + ((j1 & 1) != 0 ? (j2 >= 0x60 ? 0x20 : 0x1F) : 0x7E);
+    return s1 << 8 | s2;
+}
+
 int TexSymbolUnicode(int code) { return code >= 0 && code < 64 ? kTexSymbol[code] : 0; }
 
 int CompositeCodeKind(const Cpdffntcom* font) {
@@ -387,6 +437,7 @@ int CompositeCodeKind(const Cpdffntcom* font) {
         case -1:
         case 2: return kCodeCid;
         case 3: return kCodeUcs2;
+        case 4: return kCodeJis;
         default: return kCodeTables;
     }
 }
@@ -399,8 +450,11 @@ int CodeLength(int codeKind, const unsigned char* p, int n) {
         case -1: return 1;
         case kCodeEuc: return com_issjislead(c) || com_iseuclead(c) ? 2 : 1;
         case kCodeCid:
-        case kCodeUcs2:
-        case kCodeTables: return 2;
+        case kCodeJis: return 2;
+        // A UTF-16 surrogate pair is one code of four bytes.
+        case kCodeUcs2: return n >= 4 && p[0] >= 0xD8 && p[0] <= 0xDB ? 4 : 2;
+        // The Chinese and Korean code pages write ASCII in one byte.
+        case kCodeTables: return p[0] >= 0x81 ? 2 : 1;
         default: return com_issjislead(c) ? 2 : 1;
     }
 }

@@ -39,7 +39,9 @@ struct Cshowntext {
 };
 
 // Code kinds of a composite font without a ToUnicode map.
-enum : int { kCodeSjis = 0, kCodeEuc = 1, kCodeCid = 2, kCodeUcs2 = 3, kCodeTables = 4 };
+enum : int { kCodeSjis = 0, kCodeEuc = 1, kCodeCid = 2, kCodeUcs2 = 3, kCodeTables = 4, kCodeJis = 5 };
+// A two-byte JIS X 0208 code (rows and cells of 0x21-0x7E) as Shift-JIS; 0 outside.
+int JisToSjis(int code);
 
 // The string operand as written ("(...)" or "<...>") decoded with the font (null: a
 // simple font with no data). 0; -11 without operand or output; -23 for an operand that

@@ -50,6 +50,13 @@ TEST(DecodeShownString, FontsOfEachKind) {
         {"UCS-2 codes", "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /UniJIS-UCS2-H /DescendantFonts [11 0 R] >>",
          {{11, std::string("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X ") + kJapan1 + " >>"}}, "<00480069>",
          "Hi", 0, 0},
+        {"UTF-16 codes beyond the local code", "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /UniJIS-UTF16-H "
+         "/DescendantFonts [11 0 R] >>",
+         {{11, std::string("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X ") + kJapan1 + " >>"}}, "<D83DDE000041>",
+         " A", 1, 0},
+        {"JIS codes", "<< /Type /Font /Subtype /Type0 /BaseFont /Ryumin-Light /Encoding /H /DescendantFonts [11 0 R] >>",
+         {{11, std::string("<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Ryumin-Light ") + kJapan1 + " >>"}},
+         "<30214A382123>", "亜文。", 0, 0},
         {"Shift-JIS codes", "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /90ms-RKSJ-H /DescendantFonts [11 0 R] >>",
          {{11, std::string("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X ") + kJapan1 + " >>"}}, "<889F41>",
          "亜A", 0, 0},
@@ -60,6 +67,11 @@ TEST(DecodeShownString, FontsOfEachKind) {
          {{11, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X /CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) "
                "/Supplement 2 >> >>"}},
          "<00220843>", "  ", 1, 0},
+        {"Chinese codes through their code page", "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /GB-EUC-H "
+         "/DescendantFonts [11 0 R] >>",
+         {{11, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X /CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) "
+               "/Supplement 2 >> >>"}},
+         "<D6D0CEC441>", "中文A", 0, 0},
         {"ToUnicode map", "<< /Type /Font /Subtype /TrueType /BaseFont /X /ToUnicode 11 0 R >>",
          {{11, ToUnicodeStream("1 beginbfchar <41> <4E00> endbfchar 1 beginbfchar <42> <00660066> endbfchar")}}, "(ABA)",
          "一ff一", 0, 1},

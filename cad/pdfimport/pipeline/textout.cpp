@@ -62,7 +62,8 @@ double GlyphWidth(Cpdftofig* converter, Cpdffntcom* font, const Cshownchar& c, i
         const int kind = CompositeCodeKind(font);
         if (composite->m_cmap != nullptr) {
             cid = composite->m_cmap->Lookup(c.code, 0);
-        } else if ((kind == kCodeSjis || kind == kCodeEuc) && converter != nullptr && converter->GetCidMaps() != nullptr) {
+        } else if ((kind == kCodeSjis || kind == kCodeEuc || kind == kCodeJis) && converter != nullptr &&
+                   converter->GetCidMaps() != nullptr) {
             const int map = (vertical ? 1 : 0) + (composite->m_proportional ? 2 : 0);
             std::int32_t code = c.code;
             if (kind == kCodeEuc && c.codeBytes == 2) {
@@ -71,6 +72,7 @@ double GlyphWidth(Cpdftofig* converter, Cpdffntcom* font, const Cshownchar& c, i
                 if (EucCharToSjis(sjis, euc) == 2)
                     code = static_cast<unsigned char>(sjis[0]) * 256 + static_cast<unsigned char>(sjis[1]);
             }
+            if (kind == kCodeJis) code = JisToSjis(code);
             if (Cpcidmap* cmap = converter->GetCidMaps()->GetMap(map)) cid = cmap->Lookup(code, 0);
         }
         Cwidthtbl* widths = font->GetDirectionalWidthTable(vertical);

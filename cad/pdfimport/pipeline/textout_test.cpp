@@ -250,3 +250,87 @@ TEST(TextOutput, SubstituteCodesShowTheCodesTheyReplaced) {
 }
 
 }  // namespace
+
+#include "cad/pdfimport/pdf/pdfcontent.h"
+
+namespace {
+
+TEST(TextOperators, TextSpacePointsAndLineStarts) {
+    LoadJapaneseLocale();
+    struct Case {
+        const char* content;
+        double x, y;          // the current text point
+        double startX, startY;  // the text line start
+    } cases[] = {
+        {"BT /F1 10 Tf 10 20 Td 5 0 Td", 15, 20, 15, 20},
+        {"BT /F1 -10 Tf 10 20 Td 5 0 Td", -15, -20, -15, -20},
+        {"BT /F1 10 Tf 12 TL T*", 0, -12, 0, -12},
+        {"BT /F1 -10 Tf 12 TL T*", 0, 12, 0, 12},
+        {"BT /F1 10 Tf 3 -14 TD T*", 3, -28, 3, -28},
+        {"BT /F1 10 Tf [(A) 120] TJ", kA - 1.2, 0, 0, 0},
+        {"BT /F1 10 Tf [() 250] TJ", -2.5, 0, 0, 0},
+        {"BT /F1 10 Tf 1 0 0 1 5 5 Tm 2 2 Td", 2, 2, 2, 2},
+        {"BT /F1 10 Tf 7 7 Td BT", 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        TestPageConverter converter(OnePagePdf("", "<< /Font << /F1 10 0 R >> >>", {{10, kHelvetica}}));
+        ASSERT_GE(converter.OpenDocument("memory.pdf", "", 0, 0), 0);
+        ASSERT_EQ(converter.SelectPage(1), 0);
+        ASSERT_EQ(converter.ReadResources(converter.GetCurrentPage()->m_resource), 0);
+        Coperatorcnv interpreter(&converter, nullptr, 7, 1);
+        Cfigcininfo chain(1);
+        Cpdfcontentread reader;
+        const std::string content = c.content;
+        reader.SetData(reinterpret_cast<const unsigned char*>(content.data()), static_cast<int>(content.size()));
+        ASSERT_EQ(converter.InterpretContent(&chain, &reader, &interpreter), 0) << c.content;
+        EXPECT_NEAR(interpreter.GetTextPoint().x, c.x, 1e-9) << c.content;
+        EXPECT_NEAR(interpreter.GetTextPoint().y, c.y, 1e-9) << c.content;
+        EXPECT_NEAR(interpreter.GetTextLineStart().x, c.startX, 1e-9) << c.content;
+        EXPECT_NEAR(interpreter.GetTextLineStart().y, c.startY, 1e-9) << c.content;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextOutputToSxf, LongStringsAreTextsOfAtMost256Bytes) {
+    LoadJapaneseLocale();
+    // A long string of the page becomes SXF texts of at most 256 bytes that never split
+    // a double-byte character.
+    std::string hex;
+    for (int i = 0; i < 150; ++i) hex += "889F41";
+    auto converter = std::make_unique<TestPageConverter>(OnePagePdf(
+        "BT /F1 4 Tf 5 50 Td <" + hex + "> Tj ET", "<< /Font << /F1 10 0 R >> >>",
+        {{10, "<< /Type /Font /Subtype /Type0 /BaseFont /IPAGothic /Encoding /90ms-RKSJ-H /DescendantFonts [11 0 R] >>"},
+         {11, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /IPAGothic /CIDSystemInfo << /Registry (Adobe) "
+              "/Ordering (Japan1) /Supplement 2 >> /DW 1000 /W [231 325 500] >>"}},
+        "", "[0 0 2000 100]"));
+    ConvertedPage page = ConvertWith(std::move(converter));
+    ASSERT_EQ(page.result, 0);
+    Cfigtosxfopt options;
+    options.settings.writeBackground = 0;
+    const SxfTestOutput out = SxfWrite(page.document.get(), &options);
+    ASSERT_EQ(out.result, 0);
+    const std::string raw = ReadFileBytes(out.path);
+    std::size_t total = 0, pieces = 0;
+    for (std::size_t at = raw.find("text_string_feature("); at != std::string::npos;
+         at = raw.find("text_string_feature(", at + 1)) {
+        const std::size_t open = raw.find("\\'", at) + 2, close = raw.find("\\'", open);
+        const std::string str = raw.substr(open, close - open);
+        EXPECT_LE(str.size(), 256u);
+        std::size_t k = 0;
+        while (k < str.size()) {
+            const auto c = static_cast<unsigned char>(str[k]);
+            k += (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
+        }
+        EXPECT_EQ(k, str.size()) << "a double-byte character is cut";
+        total += str.size();
+        ++pieces;
+    }
+    EXPECT_EQ(total, 450u);
+    // The face's widths are the PDF's: one figure, written as two texts.
+    EXPECT_EQ(pieces, 2u);
+}
+
+}  // namespace

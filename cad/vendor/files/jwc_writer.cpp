@@ -603,20 +603,9 @@ private:
 }  // namespace
 
 void WriteJwcFile(TWexFileCtrl& Ctrl, const std::string& FileName, const TWexCanvas& Canvas) {
-    const std::string temp = FileName + ".tmp-jwc";
-    try {
-        TMemoryStream memory;
-        TJwcWriter(Ctrl.FileParams, Canvas).Write(&memory);
-        TSharedStreamScope scope(Ctrl, temp, platform::vcl::fmCreate);
-        memory.SaveToStream(Ctrl.Stream());
-    } catch (...) {
-        platform::files::DeleteFile(temp);
-        throw;
-    }
-    if (platform::files::MoveFile(temp, FileName, true) != platform::files::FileError::Ok) {
-        platform::files::DeleteFile(temp);
-        throw platform::vcl::EFCreateError("Cannot create file \"" + FileName + "\"");
-    }
+    TMemoryStream memory;
+    TJwcWriter(Ctrl.FileParams, Canvas).Write(&memory);
+    WriteThroughTemporary(Ctrl, FileName, ".tmp-jwc", memory.Memory(), memory.GetSize());
 }
 
 }  // namespace tallis

@@ -685,9 +685,7 @@ bool WriteDxfFile(TWexFileCtrl& Ctrl, const std::string& FileName, TWexCanvas& C
 void WriteDxfFileWithOptions(TWexFileCtrl& Ctrl, const std::string& FileName,
                              const TWexCanvas& Canvas, const TDxfWriteOptions& Options) {
     const std::string text = TDxfWriter(Ctrl, Canvas, Options).Write();
-    WriteThroughTemporaryFile(Ctrl, FileName, ".tmp-dxf", [&](platform::vcl::TStream* Stream) {
-        Stream->WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
-    });
+    WriteThroughTemporary(Ctrl, FileName, ".tmp-dxf", text.data(), static_cast<std::int64_t>(text.size()));
 }
 
 }  // namespace tallis

@@ -174,6 +174,22 @@ std::int32_t TWexFileCtrl::OpenDrawingFile(const std::string& Path, TWexCanvas& 
     }
 }
 
+void WriteThroughTemporary(TWexFileCtrl& Ctrl, const std::string& FileName, const std::string& TempSuffix,
+                           const void* Data, std::int64_t Size) {
+    const std::string temp = FileName + TempSuffix;
+    try {
+        TSharedStreamScope scope(Ctrl, temp, platform::vcl::fmCreate);
+        Ctrl.Stream()->WriteBuffer(Data, Size);
+    } catch (...) {
+        platform::files::DeleteFile(temp);
+        throw;
+    }
+    if (platform::files::MoveFile(temp, FileName, true) != platform::files::FileError::Ok) {
+        platform::files::DeleteFile(temp);
+        throw platform::vcl::EFCreateError("Cannot create file \"" + FileName + "\"");
+    }
+}
+
 std::uint8_t TWexFileCtrl::SaveDrawingFile(const std::string& Path, TWexCanvas& Canvas, std::int32_t LinkMode) {
     BeginProgress("ﾌｧｲﾙを作成しています");
     struct TEnd {
@@ -204,22 +220,6 @@ bool TWexFileCtrl::SaveSxfWithOptions(const std::string& Path, TWexCanvas& Canva
     if (kind != fkSfc && kind != fkP21) return false;
     WriteSxfFile(*this, Path, Canvas, LinkMode, Options, kind);
     return true;
-}
-
-void WriteThroughTemporaryFile(TWexFileCtrl& Ctrl, const std::string& Path, const std::string& Suffix,
-                               const std::function<void(platform::vcl::TStream*)>& Write) {
-    const std::string temp = Path + Suffix;
-    try {
-        TSharedStreamScope scope(Ctrl, temp, platform::vcl::fmCreate);
-        Write(Ctrl.Stream());
-    } catch (...) {
-        platform::files::DeleteFile(temp);
-        throw;
-    }
-    if (platform::files::MoveFile(temp, Path, true) != platform::files::FileError::Ok) {
-        platform::files::DeleteFile(temp);
-        throw platform::vcl::EFCreateError("Cannot create file \"" + Path + "\"");
-    }
 }
 
 void TWexFileCtrl::LoadTextStyles() {

@@ -115,12 +115,12 @@ private:
     TWexFileCtrl& ctrl_;
 };
 
-// Writes a file through the control's shared stream under a temporary name beside it
-// (Path followed by Suffix) and renames that into place: Write fills the stream. On any
-// failure the temporary file goes, the target keeps its old bytes and the error (the
-// stream's, or EFCreateError when the rename fails) passes to the caller.
-void WriteThroughTemporaryFile(TWexFileCtrl& Ctrl, const std::string& Path, const std::string& Suffix,
-                               const std::function<void(platform::vcl::TStream*)>& Write);
+// Writes a drawing file's bytes under a temporary name beside it (the file name with
+// TempSuffix) through the shared stream and renames it over the file: a failed save
+// leaves no half-written file and the old one as it was. Raises EFCreateError when the
+// rename fails.
+void WriteThroughTemporary(TWexFileCtrl& Ctrl, const std::string& FileName, const std::string& TempSuffix,
+                           const void* Data, std::int64_t Size);
 
 // "Tallis.ini" of the host folder and its sections "文字マイ設定" followed by a number.
 inline constexpr char kTextStyleSection[] = "文字マイ設定";

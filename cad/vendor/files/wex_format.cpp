@@ -541,7 +541,7 @@ std::int32_t ReadWexFile(TWexFileCtrl& Ctrl, const std::string& Path, TWexCanvas
 void WriteWexFile(TWexFileCtrl& Ctrl, const std::string& Path, const TWexCanvas& Canvas, std::int32_t LinkMode) {
     const int version = OldVersionFlag ? 6 : kWexNewestVersion;
     const TFileParamStruct& F = Ctrl.FileParams;
-    WriteThroughTemporaryFile(Ctrl, Path, ".tmp-wex", [&](TStream* Target) {
+    {
         // Built in memory, the count table patched there, and written in one piece.
         platform::vcl::TMemoryStream memory;
         TStream* S = &memory;
@@ -613,8 +613,8 @@ void WriteWexFile(TWexFileCtrl& Ctrl, const std::string& Path, const TWexCanvas&
             WriteAttFieldProps(S, props);
         }
         if (flags & kAttributeDatabaseBit) WriteWordString(S, Canvas.GetAttributeDatabasePath());
-        memory.SaveToStream(Target);
-    });
+        WriteThroughTemporary(Ctrl, Path, ".tmp-wex", memory.Memory(), memory.GetSize());
+    }
 }
 
 }  // namespace tallis

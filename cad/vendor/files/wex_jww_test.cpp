@@ -729,6 +729,20 @@ TEST(JwwWriter, HeadCarriesTheFileParametersAndTheFixedTables) {
     EXPECT_EQ(bytes.substr(at, 4), std::string("\x64\x00\x00\x00", 4));
 }
 
+TEST(JwwWriter, AFailedWriteRaisesAndLeavesNothingBehind) {
+    const std::string folder = testing::ScratchFolder("jww_w_fail");
+    TWexCanvas canvas;
+    TWexFileCtrl ctrl;
+    const std::string path = folder + "missing/x.jww";
+    EXPECT_THROW(WriteJwwFile(ctrl, path, canvas), platform::vcl::EStreamError);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    // An existing file is replaced whole.
+    std::ofstream(folder + "old.jww") << "old bytes";
+    WriteJwwFile(ctrl, folder + "old.jww", canvas);
+    EXPECT_EQ(testing::FileBytes(folder + "old.jww").substr(0, 8), "JwwData.");
+    EXPECT_FALSE(std::filesystem::exists(folder + "old.jww.tmp-jww"));
+}
+
 TEST(JwwWriter, FiguresReadBackOnEveryPaperInOursAndInTheConverter) {
     for (TPaperSize paper : {A0, A1, A2, A3, A4, A2A, A3A, A4A, A5A}) {
         SCOPED_TRACE(static_cast<int>(paper));

@@ -982,20 +982,9 @@ void TJwwWriter::Write(const std::string& FileName) {
     }
     ar.Close();
 
-    const std::string temp = FileName + ".tmp-jww";
-    try {
-        TSharedStreamScope scope(ctrl_, temp, platform::vcl::fmCreate);
-        const auto length = static_cast<std::int64_t>(out.GetLength());
-        std::unique_ptr<std::uint8_t, decltype(&std::free)> buffer(out.Detach(), &std::free);
-        ctrl_.Stream()->WriteBuffer(buffer.get(), length);
-    } catch (...) {
-        platform::files::DeleteFile(temp);
-        throw;
-    }
-    if (platform::files::MoveFile(temp, FileName, true) != platform::files::FileError::Ok) {
-        platform::files::DeleteFile(temp);
-        throw platform::vcl::EFCreateError("Cannot create file \"" + FileName + "\"");
-    }
+    const auto length = static_cast<std::int64_t>(out.GetLength());
+    std::unique_ptr<std::uint8_t, decltype(&std::free)> buffer(out.Detach(), &std::free);
+    WriteThroughTemporary(ctrl_, FileName, ".tmp-jww", buffer.get(), length);
 }
 
 }  // namespace
