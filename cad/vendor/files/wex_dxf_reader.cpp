@@ -1015,7 +1015,7 @@ private:
                                          bool LayerZeroKeeps = false) {
         TTextSeting setting = StartSetting();
         std::string text;
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0, rotation = 0;
+        double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0, rotation = 0;
         long long h = 0, v = 0;
         TOcs ocs;
         Extrusion(Pairs, ocs);
@@ -1030,15 +1030,17 @@ private:
             if (p.Kind != vkReal) continue;
             if (p.Code == 10) x1 = p.Real;
             if (p.Code == 20) y1 = p.Real;
+            if (p.Code == 30) z1 = p.Real;
             if (p.Code == 11) x2 = p.Real;
             if (p.Code == 21) y2 = p.Real;
+            if (p.Code == 31) z2 = p.Real;
             if (p.Code == 50) rotation = p.Real * kDegToRad;
             if (p.Code == 40) {
                 setting.Base.Height = setting.Base.Width = Tenths(p.Real);
                 props_.LineType = 255;
             }
         }
-        const TCood first = Place(x1, y1, ocs), second = Place(x2, y2, ocs);
+        const TCood first = Place(x1, y1, ocs, z1), second = Place(x2, y2, ocs, z2);
         rotation = NormalizeAngle(ocs.WorldAngle(rotation));
         const double fit = h == 3 || h == 5 ? CoodDistance(first, second) : 0;
         const bool useFirst = (h == 0 && v == 0) || h == 3 || h == 5;

@@ -152,6 +152,28 @@ TEST(DxfWriter, LayerNamesScopeAndAuxiliaryLines) {
     }
 }
 
+// Line type 0 marks auxiliary figures; multi-line texts are written whatever theirs.
+TEST(DxfWriter, AuxiliaryRuleSparesMultiLineTexts) {
+    TWexCanvas canvas;
+    const TDataProps aux{0, 0, 0, 1, 0, 0};
+    TTextSeting setting;
+    setting.Base = TCharSetBase{1, 30, 30, 0, "ＭＳ ゴシック", 0};
+    canvas.AddData(std::make_unique<TWexText>(aux, MakeCood(1, 1, 0), "aux", setting, 0, 0), false);
+    TMultiTextStruct data;
+    data.Size = 25;
+    data.FontName = "ＭＳ ゴシック";
+    std::vector<TMultiTextLine> lines{{"AB", MakeCood(0, -2.5, 0)}, {"CD", MakeCood(0, -6, 0)}};
+    canvas.AddData(std::make_unique<TWexMultiText>(aux, data, lines), false);
+    for (const bool auxLines : {false, true}) {
+        TDxfWriteOptions options;
+        options.AuxLines = auxLines;
+        const std::string text = WriteDxf(canvas, options);
+        const std::vector<std::string> want = auxLines ? std::vector<std::string>{"aux", "AB", "CD"}
+                                                       : std::vector<std::string>{"AB", "CD"};
+        EXPECT_EQ(EntityValues(text, "TEXT", "  1"), want) << auxLines;
+    }
+}
+
 // The writer's elliptic arcs, read back by ezdxf, start and end where the figures do.
 TEST(DxfWriter, EllipticArcsGiveParametersAndAMajorAxis) {
     TWexCanvas canvas;
@@ -322,35 +344,42 @@ TEST(DxfWriter, CellTextInsetDoesNotDependOnThePaper) {
 TEST(DxfWriter, EzdxfAuditsAndCountsOurFile) {
     TWexCanvas canvas;
     testing::AddEveryFigureKind(canvas);
+    canvas.SetGroupScale(0, 0.002);
+    canvas.SetSurveyAngle(0, 0.3);
     const std::string folder = ScratchFolder("dxf_audit");
-    TWexFileCtrl ctrl;
-    TDxfWriteOptions options;
-    options.AuxLines = true;
-    WriteDxfFileWithOptions(ctrl, folder + "all.dxf", canvas, options);
-    const std::string text = FileBytes(folder + "all.dxf");
-    std::map<std::string, int> counts;
-    const auto lines = Lines(text);
-    bool entities = false;
-    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
-        if (lines[i] == "  2" && lines[i + 1] == "ENTITIES") entities = true;
-        if (entities && lines[i] == "  0" && lines[i + 1] != "ENDSEC" && lines[i + 1] != "EOF" &&
-            lines[i + 1] != "VERTEX" && lines[i + 1] != "SEQEND")
-            ++counts[lines[i + 1]];
-    }
-    std::string want;
-    for (const auto& [name, n] : counts) want += name + "=" + std::to_string(n) + " ";
     std::ofstream(folder + "a.py")
         << "import sys, ezdxf\n"
            "doc = ezdxf.readfile(sys.argv[1])\n"
+           "print(doc.dxfversion, doc.encoding)\n"
            "a = doc.audit()\n"
            "for e in a.errors + a.fixes: print('AUDIT', e.message)\n"
            "c = {}\n"
            "for e in doc.modelspace(): c[e.dxftype()] = c.get(e.dxftype(), 0) + 1\n"
            "print(' '.join('%s=%d' % kv for kv in sorted(c.items())) + ' ')\n";
-    const std::string got = Python(folder + "a.py", folder + "all.dxf");
-    EXPECT_EQ(got, "0\n" + want + "\n");
-    for (const char* kind : {"POINT", "LINE", "POLYLINE", "CIRCLE", "ARC", "ELLIPSE", "TEXT"})
-        EXPECT_GT(counts[kind], 0) << kind;
+    // Paper and survey coordinates.
+    for (const std::uint8_t coordinates : {0, 1}) {
+        TWexFileCtrl ctrl;
+        TDxfWriteOptions options;
+        options.AuxLines = true;
+        options.Coordinates = coordinates;
+        WriteDxfFileWithOptions(ctrl, folder + "all.dxf", canvas, options);
+        const std::string text = FileBytes(folder + "all.dxf");
+        std::map<std::string, int> counts;
+        const auto lines = Lines(text);
+        bool entities = false;
+        for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+            if (lines[i] == "  2" && lines[i + 1] == "ENTITIES") entities = true;
+            if (entities && lines[i] == "  0" && lines[i + 1] != "ENDSEC" &&
+                lines[i + 1] != "EOF" && lines[i + 1] != "VERTEX" && lines[i + 1] != "SEQEND")
+                ++counts[lines[i + 1]];
+        }
+        std::string want;
+        for (const auto& [name, n] : counts) want += name + "=" + std::to_string(n) + " ";
+        const std::string got = Python(folder + "a.py", folder + "all.dxf");
+        EXPECT_EQ(got, "0\nAC1009 cp932\n" + want + "\n") << int(coordinates);
+        for (const char* kind : {"POINT", "LINE", "POLYLINE", "CIRCLE", "ARC", "ELLIPSE", "TEXT"})
+            EXPECT_GT(counts[kind], 0) << kind;
+    }
 }
 
 // A library session saves without asking; the dialog never opens there.
@@ -695,6 +724,72 @@ TEST(DxfReader, LongSplinesKeepTheirCurvesBounded) {
     EXPECT_LE(longOne->GetCurvePointCount(), 64 * 3 + 8);
     // A drawing-sized one keeps the pitch of a millimetre.
     EXPECT_GT(shortOne->GetCurvePointCount(), 100);
+}
+
+TEST(DxfReader, MultiLinesLeadersAndTraces) {
+    TWexCanvas canvas;
+    TWexFileCtrl ctrl;
+    const TRead r = ReadText(
+        Dxf(Join(
+            {Section("ENTITIES", {{0, "MLINE"}, {71, "3"},  {72, "3"},  {11, "0"},  {21, "0"},
+                                  {11, "10"},   {21, "0"},  {11, "10"}, {21, "10"}, {0, "LEADER"},
+                                  {76, "2"},    {10, "20"}, {20, "0"},  {10, "30"}, {20, "5"},
+                                  {0, "TRACE"}, {10, "0"},  {20, "20"}, {11, "4"},  {21, "20"},
+                                  {12, "0"},    {22, "22"}, {13, "4"},  {23, "22"}})})),
+        canvas, ctrl);
+    EXPECT_EQ(r.Result, 0);
+    ASSERT_EQ(canvas.GetLayerDataCount(ftPolyline, 0, false, 0), 2);
+    const auto* mline = static_cast<const TWexPolyline*>(canvas.GetLayerData(ftPolyline, 0, 0, 0));
+    const auto* leader = static_cast<const TWexPolyline*>(canvas.GetLayerData(ftPolyline, 0, 1, 0));
+    EXPECT_EQ(mline->PolyKind, kPolyClosed);
+    EXPECT_EQ(mline->GetPointCount(), 3);
+    EXPECT_EQ(leader->PolyKind, kPolyOpen);
+    EXPECT_NEAR(leader->GetPoint(1).X, 30, 1e-9);
+    // A trace is always the ring of corners 1, 2, 4, 3: a rectangle here.
+    const auto* trace = static_cast<const TWexFillArea*>(canvas.GetLayerData(ftFillArea, 0, 0, 0));
+    ASSERT_NE(trace, nullptr);
+    TCood centre;
+    EXPECT_NEAR(trace->GetAreaCentroid(centre), 8, 1e-9);
+}
+
+// Attributes follow their insertion; one on layer "0" keeps the insertion's layer.
+TEST(DxfReader, AttributesOfAnInsertion) {
+    TPairs layers{{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "0"},     {0, "LAYER"},
+                  {2, "A"},     {0, "LAYER"}, {2, "B"},     {0, "ENDTAB"}};
+    TWexCanvas canvas;
+    TWexFileCtrl ctrl;
+    const TRead r =
+        ReadText(Dxf(Join({Section("TABLES", layers),
+                           Section("BLOCKS", {{0, "BLOCK"}, {2, "K"}, {0, "POINT"}, {0, "ENDBLK"}}),
+                           Section("ENTITIES", {{0, "INSERT"},
+                                                {8, "A"},
+                                                {2, "K"},
+                                                {66, "1"},
+                                                {0, "ATTRIB"},
+                                                {8, "0"},
+                                                {1, "on0"},
+                                                {10, "1"},
+                                                {20, "1"},
+                                                {40, "2"},
+                                                {0, "ATTRIB"},
+                                                {8, "B"},
+                                                {1, "onB"},
+                                                {10, "1"},
+                                                {20, "5"},
+                                                {40, "2"},
+                                                {74, "3"},
+                                                {0, "SEQEND"},
+                                                {0, "POINT"}})})),
+                 canvas, ctrl);
+    EXPECT_EQ(r.Result, 0);
+    const auto* on0 = static_cast<const TWexText*>(canvas.GetLayerData(ftText, 0, 0, 1));
+    const auto* onB = static_cast<const TWexText*>(canvas.GetLayerData(ftText, 0, 0, 2));
+    ASSERT_NE(on0, nullptr);
+    ASSERT_NE(onB, nullptr);
+    EXPECT_EQ(on0->Text, "on0");
+    EXPECT_EQ(onB->Text, "onB");
+    EXPECT_EQ(onB->Alignment, 7);  // code 74 is its vertical alignment
+    EXPECT_EQ(canvas.GetLayerDataCount(ftMarker, 0, false, 1), 1);  // the placed point
 }
 
 // A rotated array: columns and rows run along the turned block.

@@ -20,7 +20,6 @@
 #include "cad/vendor/model/wex_spline.h"
 #include "cad/vendor/model/wex_text.h"
 #include "cad/vendor/model/wex_textbox.h"
-#include "platform/files/files.h"
 #include "platform/vcl/rtl/format.h"
 #include "platform/vcl/rtl/text_functions.h"
 
@@ -686,18 +685,7 @@ bool WriteDxfFile(TWexFileCtrl& Ctrl, const std::string& FileName, TWexCanvas& C
 void WriteDxfFileWithOptions(TWexFileCtrl& Ctrl, const std::string& FileName,
                              const TWexCanvas& Canvas, const TDxfWriteOptions& Options) {
     const std::string text = TDxfWriter(Ctrl, Canvas, Options).Write();
-    const std::string temp = FileName + ".tmp-dxf";
-    try {
-        TSharedStreamScope scope(Ctrl, temp, platform::vcl::fmCreate);
-        Ctrl.Stream()->WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
-    } catch (...) {
-        platform::files::DeleteFile(temp);
-        throw;
-    }
-    if (platform::files::MoveFile(temp, FileName, true) != platform::files::FileError::Ok) {
-        platform::files::DeleteFile(temp);
-        throw platform::vcl::EFCreateError("Cannot create file \"" + FileName + "\"");
-    }
+    WriteThroughTemporary(Ctrl, FileName, ".tmp-dxf", text.data(), static_cast<std::int64_t>(text.size()));
 }
 
 }  // namespace tallis

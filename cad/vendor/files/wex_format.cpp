@@ -541,9 +541,7 @@ std::int32_t ReadWexFile(TWexFileCtrl& Ctrl, const std::string& Path, TWexCanvas
 void WriteWexFile(TWexFileCtrl& Ctrl, const std::string& Path, const TWexCanvas& Canvas, std::int32_t LinkMode) {
     const int version = OldVersionFlag ? 6 : kWexNewestVersion;
     const TFileParamStruct& F = Ctrl.FileParams;
-    const std::string temp = Path + ".tmp-wex";
-    try {
-        TSharedStreamScope scope(Ctrl, temp, platform::vcl::fmCreate);
+    {
         // Built in memory, the count table patched there, and written in one piece.
         platform::vcl::TMemoryStream memory;
         TStream* S = &memory;
@@ -615,14 +613,7 @@ void WriteWexFile(TWexFileCtrl& Ctrl, const std::string& Path, const TWexCanvas&
             WriteAttFieldProps(S, props);
         }
         if (flags & kAttributeDatabaseBit) WriteWordString(S, Canvas.GetAttributeDatabasePath());
-        memory.SaveToStream(Ctrl.Stream());
-    } catch (...) {
-        platform::files::DeleteFile(temp);
-        throw;
-    }
-    if (platform::files::MoveFile(temp, Path, true) != platform::files::FileError::Ok) {
-        platform::files::DeleteFile(temp);
-        throw platform::vcl::EFCreateError("Cannot create file \"" + Path + "\"");
+        WriteThroughTemporary(Ctrl, Path, ".tmp-wex", memory.Memory(), memory.GetSize());
     }
 }
 

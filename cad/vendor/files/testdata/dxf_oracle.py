@@ -19,7 +19,8 @@ DUMP holds the library's figures in drawing units, one a line (texts in UTF-8):
                              the height above it, and any other by its text alone
 ezdxf's side: the model space with every INSERT (rows and columns included) and
 DIMENSION expanded through virtual_entities, polylines as their lines and arcs, splines
-evaluated at n even steps of their parameter, MTEXT as its plain lines (with \\U+XXXX
+evaluated at n even steps of their parameter (one given by fit points alone: its fit
+points), MTEXT as its plain lines (with \\U+XXXX
 escapes decoded first, which ezdxf's plain text leaves alone). Each record must find a partner within
 1e-6; the script prints the ones that do not and exits 1.
 """
@@ -98,7 +99,10 @@ def theirs(path):
                 mid = list(tool.vertices([(t0 + t1) / 2]))[0]
                 out.append(("EA", e.start_point, e.end_point, mid))
         elif t == "SPLINE":
-            out.append(("S", e.construction_tool()))
+            if e.control_point_count() == 0:
+                out.append(("SF", [Vec3(p) for p in e.fit_points]))  # defined by the points it passes
+            else:
+                out.append(("S", e.construction_tool()))
         elif t == "POINT":
             p = Vec3(e.dxf.location)
             out.append(("P", p.x, p.y))
@@ -148,7 +152,7 @@ def same_ring(a, b):
 
 def matches(mine, theirs_rec):
     kind = mine[0]
-    if kind != theirs_rec[0] and not (kind == "E" and theirs_rec[0] == "EP") and not (kind == "TP" and theirs_rec[0] == "T"):
+    if kind != theirs_rec[0] and not (kind == "E" and theirs_rec[0] == "EP") and not (kind == "TP" and theirs_rec[0] == "T") and not (kind == "S" and theirs_rec[0] == "SF"):
         return False
     if kind == "L":
         a = mine[1:]
@@ -184,6 +188,8 @@ def matches(mine, theirs_rec):
         _, ts, te, tm = theirs_rec
         ends = (close_pt(s, ts) and close_pt(e, te)) or (close_pt(s, te) and close_pt(e, ts))
         return ends and close_pt(m, tm)
+    if kind == "S" and theirs_rec[0] == "SF":
+        return len(mine[1]) == len(theirs_rec[1]) and all(close_pt(p, q) for p, q in zip(mine[1], theirs_rec[1]))
     if kind == "S":
         pts = mine[1]
         tool = theirs_rec[1]

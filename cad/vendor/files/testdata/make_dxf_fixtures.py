@@ -79,6 +79,7 @@ def drawing(version):
         msp.add_ellipse((6500, 2500), (300, 100), 0.4, 0.3, 2.8)
         msp.add_ellipse((6500, 3500), (-100, 250), 0.5)
         msp.add_open_spline([(4000, 5000), (4200, 5600), (4700, 5200), (5000, 5800), (5300, 5100)], degree=3)
+        msp.add_spline([(4500, 300), (4800, 700), (5200, 200), (5600, 600)])
         msp.add_rational_spline([(6000, 300), (6300, 900), (6800, 300)], weights=[1, 2.5, 1], degree=2)
         msp.add_mtext("一行目\\P\\U+3042と{\\fArial|b1;bold}\\Pthird", dxfattribs={"insert": (700, 5500),
                                                                               "char_height": 30})
