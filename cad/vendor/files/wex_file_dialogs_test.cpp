@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "cad/vendor/files/wex_file_ctrl.h"
+#include "cad/vendor/files/wex_files_testing.h"
 #include "cad/vendor/files/wex_format.h"
 #include "cad/vendor/model/wex_image.h"
 #include "cad/vendor/model/wex_line.h"
@@ -19,14 +20,7 @@ namespace {
 
 using platform::vcl::ScriptedModalForms;
 
-class LibraryModeScope {
-public:
-    explicit LibraryModeScope(bool Value) : saved_(LibraryMode) { LibraryMode = Value; }
-    ~LibraryModeScope() { LibraryMode = saved_; }
-
-private:
-    bool saved_;
-};
+using testing::LibraryModeScope;
 
 TEST(WexFileDialogs, DatabaseFormOfTheLinkedFileDialog) {
     TBmpNotFndDlg dialog;

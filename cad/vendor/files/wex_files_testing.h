@@ -18,6 +18,7 @@
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_multitext.h"
 #include "cad/vendor/model/wex_polyline.h"
+#include "cad/vendor/model/wex_settings.h"
 #include "cad/vendor/model/wex_sfigloc.h"
 #include "cad/vendor/model/wex_spline.h"
 #include "cad/vendor/model/wex_stream.h"
@@ -25,6 +26,19 @@
 #include "cad/vendor/model/wex_text.h"
 
 namespace tallis::testing {
+
+// Sets the library-mode switch for a scope and puts the old value back: a session opened
+// by a test leaves it set for the rest of the process, as the exports do.
+class LibraryModeScope {
+public:
+    explicit LibraryModeScope(bool Value) : saved_(LibraryMode) { LibraryMode = Value; }
+    ~LibraryModeScope() { LibraryMode = saved_; }
+    LibraryModeScope(const LibraryModeScope&) = delete;
+    LibraryModeScope& operator=(const LibraryModeScope&) = delete;
+
+private:
+    bool saved_;
+};
 
 // The folder of the generated vendor files (make_wex_fixtures.py).
 inline std::string WexFixture(const std::string& Name) {

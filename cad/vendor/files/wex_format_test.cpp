@@ -38,14 +38,7 @@ private:
     platform::ui::MessageHandler previous_;
 };
 
-class LibraryModeScope {
-public:
-    explicit LibraryModeScope(bool Value) : saved_(LibraryMode) { LibraryMode = Value; }
-    ~LibraryModeScope() { LibraryMode = saved_; }
-
-private:
-    bool saved_;
-};
+using testing::LibraryModeScope;
 
 TEST(WexGroupScale, EncodesAndDecodesBothRanges) {
     struct Case {

@@ -155,6 +155,7 @@ TEST(JwwReader, SamplesReadBackAfterOurWriterAndInTheConverter) {
 TEST(JwwReader, ExportsConvertJwwToSxfAndBack) {
     if (std::string(VT_JWW_SAMPLES_DIR).empty()) GTEST_SKIP() << "no sample folder";
     const std::string folder = testing::ScratchFolder("jww_exports");
+    const testing::LibraryModeScope interactiveAfterwards(LibraryMode);
     const std::int32_t session = WexLibOpen("");
     TExportOptions options{};
     std::strcpy(options.SxfVersion, "3.1");
