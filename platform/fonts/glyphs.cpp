@@ -9,6 +9,8 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <unordered_map>
+#include <string>
 #include <mutex>
 #include <vector>
 
@@ -201,10 +203,32 @@ int Advance(const std::string& file, int faceIndex, double pixelHeight, double p
     std::lock_guard lock(Lock());
     // A hinted glyph load runs the font's programs: text measuring asks for the same few
     // glyphs at the same sizes again and again, so the advances are kept (faces are kept
-    // by their files the same way).
-    using Key = std::tuple<std::string, int, double, double, unsigned>;
-    static std::map<Key, int> advances;
-    Key key{file, faceIndex, pixelHeight, pixelWidth, glyph};
+    // by their files the same way). Faces are numbered once, so that a lookup hashes a
+    // few numbers rather than comparing file paths.
+    struct Key {
+        int face;
+        unsigned glyph;
+        double height, width;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            std::size_t h = std::hash<double>()(k.height) ^ (std::hash<double>()(k.width) << 1);
+            return h ^ (std::size_t(k.face) << 32) ^ (std::size_t(k.glyph) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    static std::unordered_map<std::string, int> faceNumbers;
+    static std::unordered_map<Key, int, KeyHash> advances;
+    static std::string lastFile;
+    static int lastIndex = -1, lastNumber = -1;
+    if (lastNumber < 0 || lastIndex != faceIndex || lastFile != file) {
+        const auto it = faceNumbers.try_emplace(file + '\0' + std::to_string(faceIndex),
+                                                static_cast<int>(faceNumbers.size())).first;
+        lastFile = file;
+        lastIndex = faceIndex;
+        lastNumber = it->second;
+    }
+    const Key key{lastNumber, glyph, pixelHeight, pixelWidth};
     if (auto it = advances.find(key); it != advances.end()) return it->second;
     FT_Face face = Face(file, faceIndex);
     if (!face || !SetSize(face, pixelHeight, pixelWidth)) return 0;
@@ -212,7 +236,7 @@ int Advance(const std::string& file, int faceIndex, double pixelHeight, double p
     if (FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_MONO) != 0) return 0;
     const int advance = static_cast<int>((face->glyph->advance.x + 32) / 64);
     if (advances.size() >= 1000000) advances.clear();
-    advances.emplace(std::move(key), advance);
+    advances.emplace(key, advance);
     return advance;
 }
 
