@@ -6,11 +6,19 @@ with the user password "user" and the owner password "owner" (128-bit AES), and
 "restricted.pdf", which opens without a password but allows neither changes nor
 extraction without the owner password "owner"."""
 import os
+import shutil
 import subprocess
 import sys
 
 folder = sys.argv[1]
 os.makedirs(folder, exist_ok=True)
+# ghostscript and qpdf come with the test packages: a build for running the programs
+# alone writes no fixtures, and the next build after they are installed writes them.
+missing = [tool for tool in ("gs", "qpdf") if shutil.which(tool) is None]
+if missing:
+    print("gen_pdf_files.py: %s not installed, no PDF import fixtures written" % ", ".join(missing),
+          file=sys.stderr)
+    sys.exit(0)
 
 PAGE = ("<< /PageSize [842 595] >> setpagedevice\n"
         "0.5 setlinewidth 30 30 moveto 300 30 lineto stroke\n"

@@ -13,7 +13,13 @@ origin; and extents_unset.dxf, whose extents ezdxf leaves at their unset values.
 import os
 import sys
 
-import ezdxf
+try:
+    import ezdxf
+except ImportError:
+    # ezdxf comes with the test packages: a build for running the programs alone writes
+    # no fixtures, and the next build after it is installed writes them.
+    print("make_dxf_fixtures.py: ezdxf not installed, no DXF fixtures written", file=sys.stderr)
+    sys.exit(0)
 
 
 def drawing(version):
