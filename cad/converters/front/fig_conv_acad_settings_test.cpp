@@ -255,20 +255,7 @@ TEST_F(AcadSettings, Screenshot) {
     member.SetViewPortScale(1);
     QImage shot;
     WhenShown([&](QDialog* dialog) {
-        auto* tabs = qobject_cast<QTabWidget*>(Child(dialog, AFX_IDC_TAB_CONTROL));
-        QApplication::processEvents();
-        const QPixmap first = dialog->grab();
-        tabs->setCurrentIndex(1);
-        QApplication::processEvents();
-        const QPixmap second = dialog->grab();
-        shot = QImage(first.width() + second.width() + 10, std::max(first.height(), second.height()),
-                      QImage::Format_RGB32);
-        shot.fill(Qt::white);
-        QPainter painter(&shot);
-        painter.drawPixmap(0, 0, first);
-        painter.drawPixmap(first.width() + 10, 0, second);
-        painter.end();
-        dialog->reject();
+        shot = front_testing::PagesSideBySide(dialog);
     });
     member.DoZuCvProperty(dwg_, nullptr, 0);
     ASSERT_FALSE(shot.isNull());
