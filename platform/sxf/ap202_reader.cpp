@@ -33,11 +33,9 @@ std::int64_t IdOf(const Token& t) {
 // typed value "KEYWORD(...)".
 class Args {
 public:
-    Args(const std::vector<P21Param>& params, std::size_t from, std::size_t to, int depth, std::int64_t id,
+    Args(const P21Param* params, std::size_t from, std::size_t to, int depth, std::int64_t id,
          bool* replaced = nullptr)
         : params_(params), id_(id), replaced_(replaced) {
-        // No more items than tokens; most entities have a handful.
-        items_.reserve(std::min<std::size_t>(to > from ? to - from : 0, 16));
         for (std::size_t i = from; i < to;) {
             const P21Param& p = params[i];
             if (p.depth != depth) {
@@ -52,26 +50,26 @@ public:
                 while (end < to && !(params[end].depth == depth && params[end].token.kind == TokenKind::RightParen)) ++end;
                 ++end;  // the closing paren
             }
-            items_.push_back({i, std::min(end, to), typed});
+            Push({i, std::min(end, to), typed});
             i = end;
         }
     }
     static Args Of(const P21Entity& e, std::int64_t id, bool* replaced = nullptr) {
-        return Args(e.params, 0, e.params.size(), 1, id, replaced);
+        return Args(e.params.data(), 0, e.params.size(), 1, id, replaced);
     }
 
-    std::size_t Size() const { return items_.size(); }
+    std::size_t Size() const { return size_; }
     void Need(std::size_t n) const {
-        if (items_.size() < n)
-            throw Bad{"#" + std::to_string(id_) + ": 属性が " + std::to_string(items_.size()) + " 個しかありません"};
+        if (size_ < n)
+            throw Bad{"#" + std::to_string(id_) + ": 属性が " + std::to_string(size_) + " 個しかありません"};
     }
     const Token& Tok(std::size_t i) const {
         Need(i + 1);
-        return params_[items_[i].begin].token;
+        return params_[At(i).begin].token;
     }
     Args List(std::size_t i) const {
         Need(i + 1);
-        const Item& it = items_[i];
+        const Item& it = At(i);
         const std::size_t open = it.typed ? it.begin + 1 : it.begin;
         if (params_[open].token.kind != TokenKind::LeftParen) Fail(i, "リスト");
         return Args(params_, open + 1, it.end - 1, params_[open].depth + 1, id_, replaced_);
@@ -102,13 +100,13 @@ public:
             const auto [end, ec] = std::from_chars(s, s + n, v);
             if (ec == std::errc() && end == s + n) return v;
         }
-        if (items_[i].typed) return List(i).Real(0);  // LENGTH_MEASURE(2.5) and the like
+        if (At(i).typed) return List(i).Real(0);  // LENGTH_MEASURE(2.5) and the like
         Fail(i, "実数");
         return 0;
     }
-    std::string Keyword(std::size_t i) const {
+    std::string_view Keyword(std::size_t i) const {
         const Token& t = Tok(i);
-        return t.kind == TokenKind::Keyword ? std::string(t.text) : std::string();
+        return t.kind == TokenKind::Keyword ? t.text : std::string_view();
     }
     std::string Str(std::size_t i) const {
         const Token& t = Tok(i);
@@ -140,10 +138,21 @@ private:
     [[noreturn]] void Fail(std::size_t i, const char* what) const {
         throw Bad{"#" + std::to_string(id_) + " の属性 " + std::to_string(i + 1) + " が" + what + "ではありません"};
     }
-    const std::vector<P21Param>& params_;
+    // Most entities and lists have a handful of items: those stay inside the object, so
+    // that reading an instance's attributes allocates nothing.
+    static constexpr std::size_t kLocalItems = 12;
+    void Push(const Item& item) {
+        if (size_ < kLocalItems) local_[size_] = item;
+        else more_.push_back(item);
+        ++size_;
+    }
+    const Item& At(std::size_t i) const { return i < kLocalItems ? local_[i] : more_[i - kLocalItems]; }
+    const P21Param* params_;
     std::int64_t id_;
     bool* replaced_;  // set when a text had a character without a CP932 form
-    std::vector<Item> items_;
+    std::size_t size_ = 0;
+    Item local_[kLocalItems];
+    std::vector<Item> more_;
 };
 
 std::int32_t ToInt(const std::string& text, const char* what) {
@@ -176,41 +185,74 @@ void SetText(char* field, const std::string& text) {
     std::memcpy(field, text.data(), n);
 }
 
-// The feature's instances, reached from its root in one walk.
-class Graph {
+}  // namespace
+
+// The feature's instances, reached from its root in one walk. The reader keeps one between
+// features: its lists keep their room, so that a feature's read allocates nothing here.
+class Ap202Reader::Graph {
 public:
-    Graph(const P21File& file, std::int64_t root) {
+    void Walk(const P21File& file, std::int64_t root) {
+        ids_.clear();
+        nodes_.clear();
+        params_.clear();
+        order_.clear();
+        replaced = false;
         std::string error;
         if (!file.Walk(root, [&](std::int64_t id, P21Entity& e, std::string&) {
-                entities_.emplace_back(id, std::move(e));
+                ids_.push_back(id);
+                nodes_.push_back({e.name, params_.size(), params_.size() + e.params.size()});
+                params_.insert(params_.end(), e.params.begin(), e.params.end());
                 return true;
             }, error))
             throw Bad{error};
-        std::sort(entities_.begin(), entities_.end(),
-                  [](const Node& a, const Node& b) { return a.first < b.first; });
+        // A feature mostly reaches a dozen instances, found faster by a scan than by a
+        // sorted order; a long polyline or curve is looked up through one.
+        if (ids_.size() > kLinear) {
+            order_.resize(ids_.size());
+            for (std::size_t i = 0; i < ids_.size(); ++i) order_[i] = {ids_[i], i};
+            std::sort(order_.begin(), order_.end());
+        }
     }
-    const P21Entity& Get(std::int64_t id) const {
-        const auto at = std::lower_bound(entities_.begin(), entities_.end(), id,
-                                         [](const Node& n, std::int64_t v) { return n.first < v; });
-        if (at == entities_.end() || at->first != id) throw std::out_of_range("#" + std::to_string(id));
-        return at->second;
+    // The instance's name and where its parameters stand.
+    struct Node {
+        std::string_view name;
+        std::size_t begin, end;
+    };
+    const Node& Get(std::int64_t id) const {
+        if (order_.empty()) {
+            for (std::size_t i = 0; i < ids_.size(); ++i)
+                if (ids_[i] == id) return nodes_[i];
+        } else {
+            const auto at = std::lower_bound(order_.begin(), order_.end(), std::pair<std::int64_t, std::size_t>(id, 0));
+            if (at != order_.end() && at->first == id) return nodes_[at->second];
+        }
+        throw std::out_of_range("#" + std::to_string(id));
     }
     // The instance, which must be of the type (for a complex instance: have it as a part).
-    const P21Entity& Expect(std::int64_t id, std::string_view type) const {
-        const P21Entity& e = Get(id);
-        if (e.name != type) throw Bad{"#" + std::to_string(id) + " は " + std::string(type) + " ではありません (" + std::string(e.name) + ")"};
-        return e;
+    const Node& Expect(std::int64_t id, std::string_view type) const {
+        const Node& n = Get(id);
+        if (n.name != type) throw Bad{"#" + std::to_string(id) + " は " + std::string(type) + " ではありません (" + std::string(n.name) + ")"};
+        return n;
     }
-    Args A(std::int64_t id, std::string_view type) const { return Args::Of(Expect(id, type), id, &replaced); }
-    Args A(std::int64_t id) const { return Args::Of(Get(id), id, &replaced); }
+    Args A(std::int64_t id, std::string_view type) const { return Of(Expect(id, type), id); }
+    Args A(std::int64_t id) const { return Of(Get(id), id); }
     mutable bool replaced = false;  // a text read had a character without a CP932 form
     std::string_view Name(std::int64_t id) const { return Get(id).name; }
 
 private:
-    // Sorted by instance number once the walk is done: a feature reaches few instances.
-    using Node = std::pair<std::int64_t, P21Entity>;
-    std::vector<Node> entities_;
+    Args Of(const Node& n, std::int64_t id) const { return Args(params_.data(), n.begin, n.end, 1, id, &replaced); }
+    static constexpr std::size_t kLinear = 32;
+    // In the walk's order; `order_` by instance number when there are many.
+    std::vector<std::int64_t> ids_;
+    std::vector<Node> nodes_;
+    std::vector<P21Param> params_;
+    std::vector<std::pair<std::int64_t, std::size_t>> order_;
 };
+
+Ap202Reader::Ap202Reader() : graph_(std::make_unique<Graph>()) {}
+Ap202Reader::~Ap202Reader() = default;
+
+namespace {
 
 double RoundAngle(double degrees) {
     char buffer[64];
@@ -352,7 +394,12 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
             std::string why;
             entry.code = codes.Next(kTableLayer, layer, why);
             const Args items = a.List(2);
-            for (std::size_t k = 0; k < items.Size(); ++k) layerOf_[items.Ref(k)] = entry.code;
+            if (layerAt_.empty()) layerAt_.assign(file_.Size(), 0);
+            for (std::size_t k = 0; k < items.Size(); ++k) {
+                // An occurrence that is not in the file is no feature: nothing to mark.
+                const std::size_t at = file_.Find(items.Ref(k));
+                if (at != npos) layerAt_[at] = entry.code;
+            }
         } catch (const Bad& b) {
             entry.error = b.text;
         }
@@ -375,7 +422,8 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
     };
     for (std::int64_t id : curveGroups) {
         addAssembly(kAssemblyCurve, id, [&](Assembly& a) {
-            const Graph g(file_, id);
+            Graph& g = *graph_;
+            g.Walk(file_, id);
             const Args items = g.A(id).List(1);
             if (items.Size() == 0) throw Bad{"#" + std::to_string(id) + ": 複合曲線がありません"};
             const std::int64_t occurrence = items.Ref(items.Size() - 1);
@@ -447,7 +495,7 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
 namespace {
 
 struct Decoder {
-    const Graph& g;
+    const Ap202Reader::Graph& g;
     const std::unordered_map<std::int64_t, int>& colourCode;
     const std::unordered_map<std::int64_t, int>& lineTypeCode;
     const std::unordered_map<std::int64_t, int>& widthCode;
@@ -568,7 +616,7 @@ struct Decoder {
         const Args characteristics = box.List(2);
         characteristics.Need(4);
         for (std::size_t k = 0; k < 4; ++k) {
-            const std::string kind = characteristics.Keyword(k);
+            const std::string_view kind = characteristics.Keyword(k);
             const double v = characteristics.Real(k);
             if (kind == "BOX_HEIGHT") height = v;
             else if (kind == "BOX_WIDTH") width = v;
@@ -933,18 +981,18 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
 void* Ap202Reader::ReadFeature(std::int64_t root, Item& item, std::string& error, bool& replaced) const {
     replaced = false;
     item = Item::Count;
-    std::unique_ptr<Graph> g;
+    Graph& g = *graph_;
     try {
-        g = std::make_unique<Graph>(file_, root);
+        g.Walk(file_, root);
     } catch (const Bad& b) {
         error = b.text;
         return nullptr;
     }
-    const Decoder d{*g, colourCode_, lineTypeCode_, widthCode_, fontCode_, curveIdOf_};
+    const Decoder d{g, colourCode_, lineTypeCode_, widthCode_, fontCode_, curveIdOf_};
     try {
-        const auto layer = layerOf_.find(root);
-        void* made = d.Decode(root, item, layer == layerOf_.end() ? 0 : layer->second);
-        replaced = g->replaced;
+        const std::size_t at = layerAt_.empty() ? npos : file_.Find(root);
+        void* made = d.Decode(root, item, at == npos ? 0 : layerAt_[at]);
+        replaced = g.replaced;
         return made;
     } catch (const Bad& b) {
         error = b.text;
