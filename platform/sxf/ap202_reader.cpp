@@ -24,9 +24,43 @@ struct Bad {
 };
 
 std::int64_t IdOf(const Token& t) {
+    // Beyond INT32_MAX no instance is: every larger number reads as one past it.
     std::int64_t id = 0;
-    for (char c : t.text.substr(1)) id = std::min<std::int64_t>(id * 10 + (c - '0'), INT32_MAX + 1ll);
+    for (std::size_t i = 1; i < t.text.size(); ++i) {
+        id = id * 10 + (t.text[i] - '0');
+        if (id > INT32_MAX) return INT32_MAX + 1ll;
+    }
     return id;
+}
+
+// A decimal without exponent and with at most 15 significant digits: its digits and its
+// power of ten are exact doubles, so one division gives the correctly rounded value, the
+// one from_chars gives. False for anything else.
+bool ShortDecimal(std::string_view text, double& v) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative || (!text.empty() && text[0] == '+')) ++i;
+    const std::size_t first = i;
+    std::uint64_t digits = 0;
+    int significant = 0, fraction = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !point && i > first) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return false;
+        digits = digits * 10 + static_cast<unsigned>(c - '0');
+        if (digits != 0 && ++significant > 15) return false;
+        if (point && ++fraction > 22) return false;
+    }
+    if (i == first) return false;
+    v = static_cast<double>(digits) / kPowers[fraction];
+    if (negative) v = -v;
+    return true;
 }
 
 // The parameters of an entity (or of a list inside it), each item one token, a list or a
@@ -84,6 +118,7 @@ public:
         const Token& t = Tok(i);
         double v = 0;
         if (t.kind == TokenKind::Real || t.kind == TokenKind::Integer) {
+            if (ShortDecimal(t.text, v)) return v;
             std::string_view text = t.text;
             if (!text.empty() && text[0] == '+') text.remove_prefix(1);
             // "1." takes a "0" after its point; numbers are short, so on the stack.
@@ -501,6 +536,7 @@ struct Decoder {
     const std::unordered_map<std::int64_t, int>& widthCode;
     const std::unordered_map<std::int64_t, int>& fontCode;
     const std::unordered_map<std::int64_t, int>& curveIdOf;
+    Ap202Reader::StyleCodes* styleCodes;  // kStyleCodes of them
 
     int Code(const std::unordered_map<std::int64_t, int>& map, std::int64_t ref, const char* what) const {
         const auto found = map.find(ref);
@@ -532,9 +568,20 @@ struct Decoder {
         }
     }
     // The curve style of an occurrence's first presentation style.
+    // A style assignment reads the same in every feature that refers to it: its codes are
+    // kept from the last read.
     void CurveStyle(const Args& occurrence, std::int32_t& colour, std::int32_t& type, std::int32_t& width) const {
-        const Args psa = g.A(occurrence.List(1).Ref(0), "PRESENTATION_STYLE_ASSIGNMENT");
+        const std::int64_t assignment = occurrence.List(1).Ref(0);
+        Ap202Reader::StyleCodes& kept =
+            styleCodes[static_cast<std::uint64_t>(assignment) * 0x9E3779B97F4A7C15ull >> 58];
+        static_assert(Ap202Reader::kStyleCodes == 64);
+        if (kept.assignment == assignment && assignment != 0) {
+            colour = kept.colour, type = kept.type, width = kept.width;
+            return;
+        }
+        const Args psa = g.A(assignment, "PRESENTATION_STYLE_ASSIGNMENT");
         CurveStyleOf(psa.List(0).Ref(0), colour, type, width);
+        kept = {assignment, colour, type, width};
     }
     void CurveStyleOf(std::int64_t id, std::int32_t& colour, std::int32_t& type, std::int32_t& width) const {
         const Args style = g.A(id, "CURVE_STYLE");
@@ -988,7 +1035,7 @@ void* Ap202Reader::ReadFeature(std::int64_t root, Item& item, std::string& error
         error = b.text;
         return nullptr;
     }
-    const Decoder d{g, colourCode_, lineTypeCode_, widthCode_, fontCode_, curveIdOf_};
+    const Decoder d{g, colourCode_, lineTypeCode_, widthCode_, fontCode_, curveIdOf_, styleCodes_};
     try {
         const std::size_t at = layerAt_.empty() ? npos : file_.Find(root);
         void* made = d.Decode(root, item, at == npos ? 0 : layerAt_[at]);

@@ -47,6 +47,12 @@ public:
     void* ReadFeature(std::int64_t root, Item& item, std::string& error, bool& replaced) const;
 
     class Graph;
+    // The codes of a curve style assignment once read, by its instance number.
+    struct StyleCodes {
+        std::int64_t assignment = 0;
+        std::int32_t colour = 0, type = 0, width = 0;
+    };
+    static constexpr std::size_t kStyleCodes = 64;
 
 private:
     P21File file_;
@@ -57,6 +63,7 @@ private:
     // while the file has no layers.
     std::vector<int> layerAt_;
     std::unique_ptr<Graph> graph_;  // the last feature's instances
+    mutable StyleCodes styleCodes_[kStyleCodes];
 };
 
 }  // namespace platform::sxf
