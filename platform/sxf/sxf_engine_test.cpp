@@ -70,6 +70,14 @@ protected:
         EXPECT_EQ(engine.Close(), 0);
         return items;
     }
+    // An AP202 file of the data section's instances, under a minimal header.
+    void WriteAp202(const std::string& name, const std::string& data) {
+        WriteBytes(folder_ / name,
+                   "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('SCADEC level2 AP202_mode'),'2;1');\n"
+                   "FILE_NAME('a','t',(''),(''),'x$$3.1','','');\nFILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\n"
+                   "ENDSEC;\nDATA;\n" +
+                       data + "ENDSEC;\nEND-ISO-10303-21;\n");
+    }
     std::string PopText(SxfLibrary& library) {
         char ident[kMessageIdentSize] = {}, text[kMessageTextSize] = {};
         int code = 0;
@@ -120,11 +128,8 @@ TEST_F(SxfEngineTest, Ap202WriteThenReadEqualsFeatureMode) {
 // A reference cycle, a missing instance, an instance of the wrong type and a list shorter
 // than its values each fail that feature's read with a message; the next one reads.
 TEST_F(SxfEngineTest, Ap202FaultsFailOneFeatureEach) {
-    WriteBytes(folder_ / "FAULTS.P21",
-               "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('SCADEC level2 AP202_mode'),'2;1');\n"
-               "FILE_NAME('a','t',(''),(''),'x$$3.1','','');\nFILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\n"
-               "ENDSEC;\nDATA;\n"
-               "#1=DRAUGHTING_PRE_DEFINED_COLOUR('black');\n"
+    WriteAp202("FAULTS.P21",
+                              "#1=DRAUGHTING_PRE_DEFINED_COLOUR('black');\n"
                "#2=DRAUGHTING_PRE_DEFINED_CURVE_FONT('continuous');\n"
                "#3=CURVE_STYLE('',#2,POSITIVE_LENGTH_MEASURE(0.13),#1);\n"
                "#4=PRESENTATION_STYLE_ASSIGNMENT((#3));\n"
@@ -140,8 +145,7 @@ TEST_F(SxfEngineTest, Ap202FaultsFailOneFeatureEach) {
                "#52=ANNOTATION_CURVE_OCCURRENCE('',(#4),#51);\n"
                "#90=PLANAR_BOX('',0.,0.,#95);\n#95=AXIS2_PLACEMENT_2D('',#5,#7);\n"
                "#100=DRAWING_SHEET_REVISION('A3_horizontal',(#22,#30,#40,#52,#11,#90),#200,'sheet');\n"
-               "#200=(GEOMETRIC_REPRESENTATION_CONTEXT(2)REPRESENTATION_CONTEXT('',''));\n"
-               "ENDSEC;\nEND-ISO-10303-21;\n");
+               "#200=(GEOMETRIC_REPRESENTATION_CONTEXT(2)REPRESENTATION_CONTEXT('',''));\n");
     SxfEngine engine;
     ASSERT_EQ(OpenRead(engine, PathOf("FAULTS.P21"), kAp202ModeFile), 0) << PopText(engine);
     void* data = nullptr;
@@ -179,11 +183,8 @@ TEST_F(SxfEngineTest, Ap202RealsAndAlternatingStylesReadAsWritten) {
         points += "#" + std::to_string(id) + "=CARTESIAN_POINT('',(" + r + "," + r + "));\n";
         refs += std::string(refs.empty() ? "" : ",") + "#" + std::to_string(id++);
     }
-    WriteBytes(folder_ / "REALS.P21",
-               "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('SCADEC level2 AP202_mode'),'2;1');\n"
-               "FILE_NAME('a','t',(''),(''),'x$$3.1','','');\nFILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\n"
-               "ENDSEC;\nDATA;\n"
-               "#1=DRAUGHTING_PRE_DEFINED_COLOUR('black');\n#2=DRAUGHTING_PRE_DEFINED_COLOUR('red');\n"
+    WriteAp202("REALS.P21",
+                              "#1=DRAUGHTING_PRE_DEFINED_COLOUR('black');\n#2=DRAUGHTING_PRE_DEFINED_COLOUR('red');\n"
                "#3=DRAUGHTING_PRE_DEFINED_CURVE_FONT('continuous');\n"
                "#4=DRAUGHTING_PRE_DEFINED_CURVE_FONT('dashed');\n"
                "#5=CURVE_STYLE('',#3,POSITIVE_LENGTH_MEASURE(0.13),#1);\n#6=PRESENTATION_STYLE_ASSIGNMENT((#5));\n"
@@ -193,8 +194,7 @@ TEST_F(SxfEngineTest, Ap202RealsAndAlternatingStylesReadAsWritten) {
                    "#62=ANNOTATION_CURVE_OCCURRENCE('',(#6),#50);\n"
                    "#90=PLANAR_BOX('',0.,0.,#95);\n#95=AXIS2_PLACEMENT_2D('',#100,$);\n"
                    "#97=DRAWING_SHEET_REVISION('A3_horizontal',(#60,#61,#62,#90),#98,'sheet');\n"
-                   "#98=(GEOMETRIC_REPRESENTATION_CONTEXT(2)REPRESENTATION_CONTEXT('',''));\n"
-                   "ENDSEC;\nEND-ISO-10303-21;\n");
+                   "#98=(GEOMETRIC_REPRESENTATION_CONTEXT(2)REPRESENTATION_CONTEXT('',''));\n");
     SxfEngine engine;
     ASSERT_EQ(OpenRead(engine, PathOf("REALS.P21"), kAp202ModeFile), 0) << PopText(engine);
     void* data = nullptr;
