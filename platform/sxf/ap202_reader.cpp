@@ -321,8 +321,17 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
         tables_[table].push_back(std::move(entry));
         return tables_[table].back().code;
     };
+    // The lengths of the names read below: the other instances, most of the file, pass
+    // at one look.
+    constexpr std::string_view kNamesRead[] = {
+        "DRAUGHTING_PRE_DEFINED_COLOUR", "COLOUR_RGB", "DRAUGHTING_PRE_DEFINED_CURVE_FONT", "CURVE_STYLE_FONT",
+        "LENGTH_MEASURE_WITH_UNIT", "EXTERNALLY_DEFINED_TEXT_FONT", "PRESENTATION_LAYER_ASSIGNMENT", "INVISIBILITY",
+        "DRAUGHTING_SUBFIGURE_REPRESENTATION", "DRAWING_SHEET_REVISION"};
+    std::uint64_t lengthsRead = 0;
+    for (std::string_view n : kNamesRead) lengthsRead |= 1ull << n.size();
     for (std::size_t i = 0; i < file_.Size(); ++i) {
         const std::string_view name = file_.NameAt(i);
+        if (name.size() >= 64 || (lengthsRead >> name.size() & 1) == 0) continue;
         const std::int64_t id = file_.IdAt(i);
         P21Entity e;
         try {
