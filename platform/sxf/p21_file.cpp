@@ -1,6 +1,8 @@
 #include "platform/sxf/p21_file.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 #include "platform/sxf/p21_text.h"
@@ -22,43 +24,20 @@ std::string Decoded(const Token& t) {
     return t.kind == TokenKind::String ? DecodeP21String(t.text).text : std::string();
 }
 
-// The walk's marks by position: open addressing in one array, so that a walk of a few
-// instances allocates once and a large one grows by doubling.
-class WalkState {
-public:
-    std::uint8_t& At(std::size_t at) {
-        if (2 * (used_ + 1) > slots_.size()) Grow();
-        std::size_t i = Slot(at, slots_.size());
-        while (slots_[i].mark != 0 && slots_[i].at != at) i = (i + 1) & (slots_.size() - 1);
-        if (slots_[i].mark == 0) {
-            slots_[i].at = at;
-            slots_[i].mark = 1;
-            ++used_;
-        }
-        return slots_[i].value;
-    }
+// The bytes the data section's fast path tells apart, as the lexer does.
+enum : std::uint8_t { kSpace = 1, kDigit = 2, kLetter = 4, kWord = kDigit | kLetter };
+constexpr std::array<std::uint8_t, 256> kClass = [] {
+    std::array<std::uint8_t, 256> c{};
+    for (const char s : std::string_view(" \t\r\n\f\v")) c[static_cast<unsigned char>(s)] = kSpace;
+    for (int d = '0'; d <= '9'; ++d) c[d] = kDigit;
+    for (int l = 'A'; l <= 'Z'; ++l) c[l] = c[l + 'a' - 'A'] = kLetter;
+    c['_'] = kLetter;
+    return c;
+}();
 
-private:
-    static constexpr std::uint8_t kAbsent = 0;
-    struct Entry {
-        std::size_t at = 0;
-        std::uint8_t mark = 0;  // 1 once the slot holds `at`
-        std::uint8_t value = kAbsent;
-    };
-    static std::size_t Slot(std::size_t at, std::size_t size) { return (at * 0x9E3779B97F4A7C15ull >> 20) & (size - 1); }
-    void Grow() {
-        std::vector<Entry> old = std::move(slots_);
-        slots_.assign(old.empty() ? 64 : 2 * old.size(), Entry{});
-        for (const Entry& e : old) {
-            if (e.mark == 0) continue;
-            std::size_t i = Slot(e.at, slots_.size());
-            while (slots_[i].mark != 0) i = (i + 1) & (slots_.size() - 1);
-            slots_[i] = e;
-        }
-    }
-    std::vector<Entry> slots_;
-    std::size_t used_ = 0;
-};
+bool Is(char c, std::uint8_t kind) {
+    return (kClass[static_cast<unsigned char>(c)] & kind) != 0;
+}
 
 }  // namespace
 
@@ -114,12 +93,180 @@ bool ReadP21Header(P21Lexer& lexer, P21Header& header, std::string& error, std::
     }
 }
 
+std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
+    constexpr std::size_t npos = std::string_view::npos;
+    // Offsets up to 4 GiB from the "#" and lists up to 2^27 deep: far beyond any drawing.
+    constexpr std::size_t kMaxExtent = UINT32_MAX, kMaxDepth = (1u << 27) - 1;
+    const char* data = bytes_.data();
+    const std::size_t size = bytes_.size();
+    const std::size_t first = params_.size();
+    auto refuse = [&] {
+        params_.resize(first);
+        return npos;
+    };
+    auto skip = [&] {
+        while (pos < size && Is(data[pos], kSpace)) ++pos;
+    };
+    // The end of the keyword at `at`: a hyphen belongs to it when a letter or digit follows.
+    auto keywordEnd = [&](std::size_t k) {
+        while (k < size && (Is(data[k], kWord) ||
+                            (data[k] == '-' && k + 1 < size && Is(data[k + 1], kWord))))
+            ++k;
+        return k;
+    };
+    bool named = false;
+    auto name = [&](std::size_t start, std::size_t length) {
+        named = true;
+        entry.nameOffset = static_cast<std::uint32_t>(start - entry.offset);
+        entry.nameLength = static_cast<std::uint16_t>(std::min<std::size_t>(length, 0xFFFF));
+    };
+    skip();
+    if (pos < size && Is(data[pos], kLetter)) {
+        const std::size_t end = keywordEnd(pos + 1);
+        // A name past what the index keeps is read whole by the slower path.
+        if (end - pos > 0xFFFF || pos - entry.offset > kMaxExtent) return npos;
+        name(pos, end - pos);
+        entry.complex = false;
+        pos = end;
+        skip();
+        if (pos >= size || data[pos] != '(') return npos;
+    } else if (pos < size && data[pos] == '(') {
+        entry.complex = true;
+    } else {
+        return npos;
+    }
+    ++pos;
+    std::uint32_t depth = 1;
+    auto emit = [&](TokenKind kind, std::size_t start, std::size_t length) {
+        params_.push_back({static_cast<std::uint32_t>(start - entry.offset), static_cast<std::uint32_t>(length),
+                           depth << 5 | static_cast<std::uint32_t>(kind)});
+    };
+    for (;;) {
+        skip();
+        if (pos >= size) return refuse();
+        const std::size_t start = pos;
+        const char c = data[pos];
+        switch (c) {
+            case ',': ++pos; continue;
+            case '(':
+                if (depth >= kMaxDepth) return refuse();
+                emit(TokenKind::LeftParen, start, 1);
+                ++depth;
+                ++pos;
+                continue;
+            case ')':
+                ++pos;
+                if (--depth == 0) break;
+                emit(TokenKind::RightParen, start, 1);
+                continue;
+            case '$':
+            case '*':
+                emit(c == '$' ? TokenKind::Dollar : TokenKind::Star, start, 1);
+                ++pos;
+                continue;
+            case '#': {
+                std::size_t k = start + 1;
+                while (k < size && Is(data[k], kDigit)) ++k;
+                if (k == start + 1) return refuse();
+                emit(TokenKind::EntityName, start, k - start);
+                pos = k;
+                continue;
+            }
+            case '\'': {
+                // A quote inside is written twice; a CP932 trail byte is never a quote.
+                std::size_t k = start + 1;
+                for (;;) {
+                    const void* q = std::memchr(data + k, '\'', size - k);
+                    if (q == nullptr) return refuse();
+                    k = static_cast<std::size_t>(static_cast<const char*>(q) - data);
+                    if (k + 1 < size && data[k + 1] == '\'') {
+                        k += 2;
+                        continue;
+                    }
+                    break;
+                }
+                emit(TokenKind::String, start, k - start - 1);
+                pos = k + 1;
+                continue;
+            }
+            case '.': {
+                std::size_t k = start + 1;
+                while (k < size && Is(data[k], kWord)) ++k;
+                if (k == start + 1 || k >= size || data[k] != '.') return refuse();
+                emit(TokenKind::Enumeration, start, k - start - 1);
+                pos = k + 1;
+                continue;
+            }
+            default: break;
+        }
+        if (c == ')') break;
+        if (Is(c, kDigit) || ((c == '+' || c == '-') && start + 1 < size && Is(data[start + 1], kDigit))) {
+            std::size_t k = start + 1;
+            while (k < size && Is(data[k], kDigit)) ++k;
+            TokenKind kind = TokenKind::Integer;
+            if (k < size && data[k] == '.') {
+                kind = TokenKind::Real;
+                ++k;
+                while (k < size && Is(data[k], kDigit)) ++k;
+                if (k < size && (data[k] == 'E' || data[k] == 'e')) {
+                    std::size_t e = k + 1;
+                    if (e < size && (data[e] == '+' || data[e] == '-')) ++e;
+                    if (e >= size || !Is(data[e], kDigit)) return refuse();
+                    while (e < size && Is(data[e], kDigit)) ++e;
+                    k = e;
+                }
+            }
+            emit(kind, start, k - start);
+            pos = k;
+            continue;
+        }
+        if (!Is(c, kLetter)) return refuse();  // comments, binaries, "!" and "@" names, faults
+        const std::size_t end = keywordEnd(start + 1);
+        if (!named) name(start, end - start);
+        emit(TokenKind::Keyword, start, end - start);
+        pos = end;
+    }
+    skip();
+    if (pos >= size || data[pos] != ';' || pos - entry.offset > kMaxExtent || params_.size() > UINT32_MAX)
+        return refuse();
+    entry.firstParam = static_cast<std::uint32_t>(first);
+    entry.paramCount = static_cast<std::uint32_t>(params_.size() - first);
+    entry.packed = true;
+    return pos + 1;
+}
+
+std::size_t P21File::PackInstance(std::size_t pos) {
+    const char* data = bytes_.data();
+    const std::size_t size = bytes_.size();
+    while (pos < size && Is(data[pos], kSpace)) ++pos;
+    if (pos >= size || data[pos] != '#') return std::string_view::npos;
+    Entry entry{0, pos, 0};
+    entry.nameLength = 0;
+    std::size_t k = pos + 1;
+    for (; k < size && Is(data[k], kDigit); ++k) {
+        entry.id = entry.id * 10 + (data[k] - '0');
+        if (entry.id > INT32_MAX) return std::string_view::npos;
+    }
+    if (k == pos + 1) return std::string_view::npos;
+    while (k < size && Is(data[k], kSpace)) ++k;
+    if (k >= size || data[k] != '=') return std::string_view::npos;
+    const std::size_t end = PackBody(k + 1, entry);
+    if (end != std::string_view::npos) index_.push_back(entry);
+    return end;
+}
+
 bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& errorOffset) {
     bytes_ = bytes;
     index_.clear();
-    reached_.clear();
-    shared_.clear();
-    sharedParams_ = 0;
+    params_.clear();
+    if (walk_) {
+        walk_->marks.clear();
+        walk_->walk = 0;
+    }
+    // Drawings hold about one parameter token per ten bytes and one instance per fifty:
+    // room for somewhat more, so that the arrays seldom move (untouched room costs no memory).
+    params_.reserve(bytes.size() / 8);
+    index_.reserve(bytes.size() / 40);
     P21Lexer lexer(bytes);
     if (!ReadP21Header(lexer, header_, error, errorOffset)) return false;
     Token t = lexer.Next();
@@ -134,8 +281,13 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
         errorOffset = t.offset;
         return false;
     }
-    // One pass: each instance's number, keyword and extent, without its parameters.
+    // One pass: each instance's number, keyword and tokens; an instance that does not read
+    // as an entity is only measured here, and lexed again when asked for.
     for (;;) {
+        if (const std::size_t end = PackInstance(lexer.Position()); end != std::string_view::npos) {
+            lexer.Seek(end);
+            continue;
+        }
         t = lexer.Next();
         if (t.kind == TokenKind::Keyword && t.text == "ENDSEC") break;
         if (t.kind != TokenKind::EntityName) {
@@ -145,7 +297,8 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
             errorOffset = t.offset;
             return false;
         }
-        Entry entry{0, t.offset, 0, 0};
+        Entry entry{0, t.offset, 0};
+        entry.nameLength = 0;
         for (char c : t.text.substr(1)) {
             entry.id = entry.id * 10 + (c - '0');
             if (entry.id > INT32_MAX) {
@@ -159,6 +312,13 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
             errorOffset = t.offset;
             return false;
         }
+        if (const std::size_t end = PackBody(lexer.Position(), entry); end != std::string_view::npos) {
+            index_.push_back(entry);
+            lexer.Seek(end);
+            continue;
+        }
+        entry.nameOffset = 0;
+        entry.nameLength = 0;
         int depth = 0;
         bool named = false;
         for (;;) {
@@ -242,85 +402,119 @@ bool P21File::Parse(std::int64_t id, P21Entity& entity, std::string& error) cons
 }
 
 bool P21File::ParseAt(std::size_t at, P21Entity& entity, std::string& error) const {
+    const Entry& e = index_[at];
+    if (e.packed) {
+        // The tokens as the lexer gave them at the open.
+        entity.id = e.id;
+        entity.name = e.complex ? std::string_view() : bytes_.substr(e.offset + e.nameOffset, e.nameLength);
+        entity.offset = e.offset;
+        entity.params.resize(e.paramCount);
+        const PackedParam* packed = params_.data() + e.firstParam;
+        for (std::uint32_t i = 0; i < e.paramCount; ++i) {
+            const auto kind = static_cast<TokenKind>(packed[i].depthKind & 31);
+            const std::size_t offset = e.offset + packed[i].offset;
+            const bool quoted = kind == TokenKind::String || kind == TokenKind::Binary || kind == TokenKind::Enumeration;
+            P21Param& p = entity.params[i];
+            p.token.kind = kind;
+            p.token.text = bytes_.substr(offset + quoted, packed[i].length);
+            p.token.offset = offset;
+            p.depth = static_cast<int>(packed[i].depthKind >> 5);
+        }
+        return true;
+    }
     P21Lexer lexer(bytes_);
-    lexer.Seek(index_[at].offset);
+    lexer.Seek(e.offset);
     std::size_t errorOffset = 0;
     if (ReadP21Entity(lexer, true, entity, error, errorOffset) != P21ReadResult::Entity) {
-        error = "#" + std::to_string(index_[at].id) + ": " + error;
+        error = "#" + std::to_string(e.id) + ": " + error;
         return false;
     }
     return true;
 }
 
-bool P21File::ParseReached(std::size_t at, P21Entity& entity, std::string& error) const {
-    // Bounded in parameter tokens (about 40 bytes each), whatever the file holds.
-    constexpr std::size_t kSharedParams = 1u << 16;
-    if (const auto found = shared_.find(at); found != shared_.end()) {
-        entity = found->second;
-        return true;
-    }
-    if (!ParseAt(at, entity, error)) return false;
-    if (reached_.size() != index_.size()) reached_.assign(index_.size(), 0);
-    if (reached_[at] < 2 && ++reached_[at] == 2 && sharedParams_ + entity.params.size() <= kSharedParams) {
-        sharedParams_ += entity.params.size();
-        shared_.emplace(at, entity);
-    }
-    return true;
+P21File::WalkState* P21File::BorrowWalk() const {
+    if (walking_) return new WalkState;
+    if (!walk_) walk_ = std::make_unique<WalkState>();
+    walking_ = true;
+    return walk_.get();
 }
 
-bool P21File::Walk(std::int64_t root, const Visit& visit, std::string& error) const {
-    // Absent: not reached; 1 on the current path; 2 visited. Kept per walk and only for
-    // what the walk reaches, so a walk costs what it visits.
-    WalkState state;
-    struct Frame {
-        std::int64_t id;
-        std::size_t at;
-        P21Entity entity;
-        std::size_t next = 0;
-    };
-    std::vector<Frame> stack;
-    auto push = [&](std::int64_t id, std::int64_t from) {
-        const std::size_t at = Find(id);
-        if (at == std::string_view::npos) {
-            error = from ? "#" + std::to_string(from) + " が指すインスタンス #" + std::to_string(id) +
-                               " がありません"
-                         : "インスタンス #" + std::to_string(id) + " がありません";
-            return false;
-        }
-        std::uint8_t& seen = state.At(at);
-        if (seen == 1) {
-            error = "#" + std::to_string(from) + " から #" + std::to_string(id) + " への参照が循環しています";
-            return false;
-        }
-        if (seen == 2) return true;
-        seen = 1;
-        stack.push_back(Frame{id, at, {}, 0});
-        if (!ParseReached(at, stack.back().entity, error)) return false;
-        return true;
-    };
-    if (!push(root, 0)) return false;
-    while (!stack.empty()) {
-        Frame& top = stack.back();
+void P21File::ReturnWalk(WalkState* walk) const {
+    if (walk != walk_.get()) {
+        delete walk;
+        return;
+    }
+    // A long chain's frames are not kept for the walks after it.
+    constexpr std::size_t kKeptFrames = 256;
+    if (walk->frames.size() > kKeptFrames) walk->frames.resize(kKeptFrames);
+    walk->depth = 0;
+    walking_ = false;
+}
+
+bool P21File::Start(WalkState& walk, std::int64_t root, std::string& error) const {
+    if (walk.marks.size() != index_.size() || ++walk.walk >= (1u << 30)) {
+        walk.marks.assign(index_.size(), 0);
+        walk.walk = 1;
+    }
+    walk.depth = 0;
+    const std::size_t at = Find(root);
+    if (at == std::string_view::npos) {
+        error = "インスタンス #" + std::to_string(root) + " がありません";
+        return false;
+    }
+    if (walk.frames.empty()) walk.frames.emplace_back();
+    WalkState::Frame& frame = walk.frames[0];
+    frame.id = root;
+    frame.at = at;
+    frame.next = 0;
+    walk.marks[at] = walk.walk << 2 | 1;
+    walk.depth = 1;
+    return ParseAt(at, frame.entity, error);
+}
+
+int P21File::Next(WalkState& walk, std::int64_t& id, P21Entity*& entity, std::string& error) const {
+    const std::uint32_t onPath = walk.walk << 2 | 1, visited = walk.walk << 2 | 2;
+    while (walk.depth > 0) {
+        WalkState::Frame& top = walk.frames[walk.depth - 1];
         bool pushed = false;
         while (top.next < top.entity.params.size()) {
             const Token& t = top.entity.params[top.next++].token;
             if (t.kind != TokenKind::EntityName) continue;
             std::int64_t ref = 0;
             for (char c : t.text.substr(1)) ref = std::min<std::int64_t>(ref * 10 + (c - '0'), INT64_MAX / 20);
-            const std::size_t before = stack.size();
-            if (!push(ref, top.id)) return false;
-            if (stack.size() != before) {
-                pushed = true;
-                break;
+            const std::size_t at = Find(ref);
+            if (at == std::string_view::npos) {
+                error = "#" + std::to_string(top.id) + " が指すインスタンス #" + std::to_string(ref) + " がありません";
+                return -1;
             }
+            const std::uint32_t mark = walk.marks[at];
+            if (mark == onPath) {
+                error = "#" + std::to_string(top.id) + " から #" + std::to_string(ref) + " への参照が循環しています";
+                return -1;
+            }
+            if (mark == visited) continue;
+            walk.marks[at] = onPath;
+            if (walk.depth == walk.frames.size()) walk.frames.emplace_back();
+            // `top` may have moved with the frames.
+            WalkState::Frame& frame = walk.frames[walk.depth++];
+            frame.id = ref;
+            frame.at = at;
+            frame.next = 0;
+            if (!ParseAt(at, frame.entity, error)) return -1;
+            pushed = true;
+            break;
         }
         if (pushed) continue;
-        Frame& done = stack.back();
-        if (!visit(done.id, done.entity, error)) return false;
-        state.At(done.at) = 2;
-        stack.pop_back();
+        id = top.id;
+        entity = &top.entity;
+        return 1;
     }
-    return true;
+    return 0;
+}
+
+void P21File::Pop(WalkState& walk) const {
+    const WalkState::Frame& done = walk.frames[--walk.depth];
+    walk.marks[done.at] = walk.walk << 2 | 2;
 }
 
 }  // namespace platform::sxf

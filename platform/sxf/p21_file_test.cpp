@@ -166,6 +166,76 @@ TEST(P21FileTest, RefusesCyclesMissingInstancesAndBrokenFrames) {
     EXPECT_EQ(visited, 200000u);
 }
 
+// Each instance parses to the tokens that the entity reader gives for its bytes, whichever
+// way the open took it (the forms writers write, or comments, binaries, "@" and "!" names
+// and faults inside it); a fault that the frame allows fails only the instance's parse.
+TEST(P21FileTest, ParsesEveryFormAsTheEntityReaderDoes) {
+    const char* const instances[] = {
+        "#1=CARTESIAN_POINT('',(-0.5,+2.,1.E-05,3.25e+2,7,-4));",
+        "#2 = TEXT_LITERAL ( 'it''s \\X2\\3042\\X0\\' , .RIGHT. , $ , * , #1 ) ;",
+        "#3=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));",
+        "#4=\tA((((1),(2,(3)))),B(#1,#2),'');",
+        "#5=ISO-A(X-1,Y-Z-2,_Z,-3);",
+        "#6=A(/* inside */ 1, \"0F\", @7, !USER(2));",
+        "/* before */ #7=A(1);",
+        "#8=A(1) /* before the semicolon */ ;",
+        "#9=A(1);#10=B(#9);",
+        "#11=A(1) ) (;",
+        "#12=5 B();",
+        "#13=A('one'\n'two');",
+    };
+    for (const char* instance : instances) {
+        const std::string bytes = Frame(std::string(instance) + "\n");
+        P21File file;
+        std::string error;
+        std::size_t at = 0;
+        ASSERT_TRUE(file.Open(bytes, error, at)) << instance << ": " << error;
+        for (std::size_t i = 0; i < file.Size(); ++i) {
+            P21Entity parsed;
+            const bool ok = file.Parse(file.IdAt(i), parsed, error);
+            P21Lexer lexer(bytes);
+            lexer.Seek(bytes.find("#" + std::to_string(file.IdAt(i)) + "="));
+            if (lexer.Position() == bytes.size()) lexer.Seek(bytes.find("#" + std::to_string(file.IdAt(i))));
+            P21Entity expected;
+            std::string expectedError;
+            std::size_t expectedAt = 0;
+            const bool expectedOk = ReadP21Entity(lexer, true, expected, expectedError, expectedAt) == P21ReadResult::Entity;
+            ASSERT_EQ(ok, expectedOk) << instance;
+            if (!ok) {
+                EXPECT_EQ(error, "#" + std::to_string(file.IdAt(i)) + ": " + expectedError) << instance;
+                continue;
+            }
+            EXPECT_EQ(parsed.id, expected.id) << instance;
+            EXPECT_EQ(parsed.name, expected.name) << instance;
+            EXPECT_EQ(parsed.offset, expected.offset) << instance;
+            ASSERT_EQ(parsed.params.size(), expected.params.size()) << instance;
+            for (std::size_t k = 0; k < parsed.params.size(); ++k) {
+                const P21Param& p = parsed.params[k];
+                const P21Param& q = expected.params[k];
+                EXPECT_TRUE(p.token.kind == q.token.kind && p.token.text == q.token.text &&
+                            p.token.text.data() == q.token.text.data() && p.token.offset == q.token.offset &&
+                            p.depth == q.depth)
+                    << instance << " token " << k << " " << p.token.text << " / " << q.token.text;
+            }
+        }
+    }
+    // Faults inside an instance still fail the open with the lexer's message.
+    const std::pair<const char*, const char*> faults[] = {
+        {"#1=A(1.E);\n", "指数が正しくありません"},
+        {"#1=A(.T);\n", "列挙値が正しくありません"},
+        {"#1=A(#);\n", "インスタンス名に番号がありません"},
+        {"#1=A(1 % 2);\n", "使えない文字があります"},
+        {"#1=A(1;\n#2=B();\n", "エンティティが閉じていません"},
+    };
+    for (const auto& [data, message] : faults) {
+        P21File file;
+        std::string error;
+        std::size_t at = 0;
+        EXPECT_FALSE(file.Open(Frame(data), error, at)) << data;
+        EXPECT_EQ(error, message) << data;
+    }
+}
+
 // The STEP file of another writer: every instance's references resolve.
 TEST(P21FileTest, StepFileOfAnotherWriterResolves) {
     const std::string bytes = Fixture("occt_box.step");
