@@ -223,64 +223,58 @@ void SetText(char* field, const std::string& text) {
 }  // namespace
 
 // The feature's instances, reached from its root in one walk. The reader keeps one between
-// features: its lists keep their room, so that a feature's read allocates nothing here.
+// features, and each instance's parameters change places with the walk's buffer, so that
+// a feature's read neither copies nor allocates here.
 class Ap202Reader::Graph {
 public:
     void Walk(const P21File& file, std::int64_t root) {
-        ids_.clear();
-        nodes_.clear();
-        params_.clear();
+        size_ = 0;
         order_.clear();
         replaced = false;
         std::string error;
         if (!file.Walk(root, [&](std::int64_t id, P21Entity& e, std::string&) {
-                ids_.push_back(id);
-                nodes_.push_back({e.name, params_.size(), params_.size() + e.params.size()});
-                params_.insert(params_.end(), e.params.begin(), e.params.end());
+                if (size_ == entities_.size()) entities_.emplace_back();
+                P21Entity& kept = entities_[size_++];
+                kept.id = id;
+                kept.name = e.name;
+                kept.params.swap(e.params);
                 return true;
             }, error))
             throw Bad{error};
         // A feature mostly reaches a dozen instances, found faster by a scan than by a
         // sorted order; a long polyline or curve is looked up through one.
-        if (ids_.size() > kLinear) {
-            order_.resize(ids_.size());
-            for (std::size_t i = 0; i < ids_.size(); ++i) order_[i] = {ids_[i], i};
+        if (size_ > kLinear) {
+            order_.resize(size_);
+            for (std::size_t i = 0; i < size_; ++i) order_[i] = {entities_[i].id, i};
             std::sort(order_.begin(), order_.end());
         }
     }
-    // The instance's name and where its parameters stand.
-    struct Node {
-        std::string_view name;
-        std::size_t begin, end;
-    };
-    const Node& Get(std::int64_t id) const {
+    const P21Entity& Get(std::int64_t id) const {
         if (order_.empty()) {
-            for (std::size_t i = 0; i < ids_.size(); ++i)
-                if (ids_[i] == id) return nodes_[i];
+            for (std::size_t i = 0; i < size_; ++i)
+                if (entities_[i].id == id) return entities_[i];
         } else {
             const auto at = std::lower_bound(order_.begin(), order_.end(), std::pair<std::int64_t, std::size_t>(id, 0));
-            if (at != order_.end() && at->first == id) return nodes_[at->second];
+            if (at != order_.end() && at->first == id) return entities_[at->second];
         }
         throw std::out_of_range("#" + std::to_string(id));
     }
     // The instance, which must be of the type (for a complex instance: have it as a part).
-    const Node& Expect(std::int64_t id, std::string_view type) const {
-        const Node& n = Get(id);
-        if (n.name != type) throw Bad{"#" + std::to_string(id) + " は " + std::string(type) + " ではありません (" + std::string(n.name) + ")"};
-        return n;
+    const P21Entity& Expect(std::int64_t id, std::string_view type) const {
+        const P21Entity& e = Get(id);
+        if (e.name != type) throw Bad{"#" + std::to_string(id) + " は " + std::string(type) + " ではありません (" + std::string(e.name) + ")"};
+        return e;
     }
-    Args A(std::int64_t id, std::string_view type) const { return Of(Expect(id, type), id); }
-    Args A(std::int64_t id) const { return Of(Get(id), id); }
+    Args A(std::int64_t id, std::string_view type) const { return Args::Of(Expect(id, type), id, &replaced); }
+    Args A(std::int64_t id) const { return Args::Of(Get(id), id, &replaced); }
     mutable bool replaced = false;  // a text read had a character without a CP932 form
     std::string_view Name(std::int64_t id) const { return Get(id).name; }
 
 private:
-    Args Of(const Node& n, std::int64_t id) const { return Args(params_.data(), n.begin, n.end, 1, id, &replaced); }
     static constexpr std::size_t kLinear = 32;
-    // In the walk's order; `order_` by instance number when there are many.
-    std::vector<std::int64_t> ids_;
-    std::vector<Node> nodes_;
-    std::vector<P21Param> params_;
+    // [0, size_) in the walk's order; `order_` by instance number when there are many.
+    std::vector<P21Entity> entities_;
+    std::size_t size_ = 0;
     std::vector<std::pair<std::int64_t, std::size_t>> order_;
 };
 
