@@ -241,18 +241,25 @@ public:
                 return true;
             }, error))
             throw Bad{error};
-        // A feature mostly reaches a dozen instances, found faster by a scan than by a
-        // sorted order; a long polyline or curve is looked up through one.
-        if (size_ > kLinear) {
+        // A feature mostly reaches a dozen instances: they are found through a small
+        // open table; a long polyline or curve through a sorted order.
+        if (size_ <= kSmall) {
+            std::fill(std::begin(slots_), std::end(slots_), std::uint8_t{0});
+            for (std::size_t i = 0; i < size_; ++i) {
+                std::size_t at = Slot(entities_[i].id);
+                while (slots_[at] != 0) at = (at + 1) % kSlots;
+                slots_[at] = static_cast<std::uint8_t>(i + 1);
+            }
+        } else {
             order_.resize(size_);
             for (std::size_t i = 0; i < size_; ++i) order_[i] = {entities_[i].id, i};
             std::sort(order_.begin(), order_.end());
         }
     }
     const P21Entity& Get(std::int64_t id) const {
-        if (order_.empty()) {
-            for (std::size_t i = 0; i < size_; ++i)
-                if (entities_[i].id == id) return entities_[i];
+        if (size_ <= kSmall) {
+            for (std::size_t at = Slot(id); slots_[at] != 0; at = (at + 1) % kSlots)
+                if (entities_[slots_[at] - 1].id == id) return entities_[slots_[at] - 1];
         } else {
             const auto at = std::lower_bound(order_.begin(), order_.end(), std::pair<std::int64_t, std::size_t>(id, 0));
             if (at != order_.end() && at->first == id) return entities_[at->second];
@@ -271,10 +278,14 @@ public:
     std::string_view Name(std::int64_t id) const { return Get(id).name; }
 
 private:
-    static constexpr std::size_t kLinear = 32;
-    // [0, size_) in the walk's order; `order_` by instance number when there are many.
+    // At most half the slots in use, so that a probe ends soon.
+    static constexpr std::size_t kSmall = 32, kSlots = 64;
+    static std::size_t Slot(std::int64_t id) { return static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull >> 58; }
+    // [0, size_) in the walk's order; found by `slots_` (place + 1, 0 free) or, when there
+    // are many, by `order_` (sorted by instance number).
     std::vector<P21Entity> entities_;
     std::size_t size_ = 0;
+    std::uint8_t slots_[kSlots] = {};
     std::vector<std::pair<std::int64_t, std::size_t>> order_;
 };
 

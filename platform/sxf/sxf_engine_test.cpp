@@ -177,11 +177,14 @@ TEST_F(SxfEngineTest, Ap202RealsAndAlternatingStylesReadAsWritten) {
                            "1234567890123456.", "9007199254740993.", "0.48368611169012266",
                            "0.000000000000000000001", "0.0000000000000000000000001", "1.E-05", "2.5E+3",
                            "100000000000000000000000.", "0.1000000000000000000000"};
+    // Each value twice, so that the polyline's instances are more than a small graph holds.
     std::string points, refs;
     int id = 100;
-    for (const char* r : reals) {
-        points += "#" + std::to_string(id) + "=CARTESIAN_POINT('',(" + r + "," + r + "));\n";
-        refs += std::string(refs.empty() ? "" : ",") + "#" + std::to_string(id++);
+    for (int round = 0; round < 2; ++round) {
+        for (const char* r : reals) {
+            points += "#" + std::to_string(id) + "=CARTESIAN_POINT('',(" + r + "," + r + "));\n";
+            refs += std::string(refs.empty() ? "" : ",") + "#" + std::to_string(id++);
+        }
     }
     WriteAp202("REALS.P21",
                               "#1=DRAUGHTING_PRE_DEFINED_COLOUR('black');\n#2=DRAUGHTING_PRE_DEFINED_COLOUR('red');\n"
@@ -210,11 +213,12 @@ TEST_F(SxfEngineTest, Ap202RealsAndAlternatingStylesReadAsWritten) {
         EXPECT_EQ(p->color, expected);
         EXPECT_EQ(p->type, expected);
         EXPECT_EQ(p->line_width, expected);
-        ASSERT_EQ(p->number, static_cast<int>(std::size(reals)));
-        for (std::size_t i = 0; i < std::size(reals); ++i) {
-            const double want = std::strtod(reals[i], nullptr);
-            EXPECT_EQ(std::memcmp(&p->x[i], &want, sizeof want), 0) << reals[i] << " read as " << p->x[i];
-            EXPECT_EQ(std::memcmp(&p->y[i], &want, sizeof want), 0) << reals[i];
+        ASSERT_EQ(p->number, static_cast<int>(2 * std::size(reals)));
+        for (std::size_t i = 0; i < 2 * std::size(reals); ++i) {
+            const char* text = reals[i % std::size(reals)];
+            const double want = std::strtod(text, nullptr);
+            EXPECT_EQ(std::memcmp(&p->x[i], &want, sizeof want), 0) << text << " read as " << p->x[i];
+            EXPECT_EQ(std::memcmp(&p->y[i], &want, sizeof want), 0) << text;
         }
         engine.SXFdelete_feature_AP202(name, data);
     }
