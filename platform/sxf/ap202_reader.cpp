@@ -150,10 +150,10 @@ public:
         if (d.usedDefault && replaced_) *replaced_ = true;
         return std::move(d.text);
     }
-    std::string Enum(std::size_t i) const {
+    std::string_view Enum(std::size_t i) const {
         const Token& t = Tok(i);
         if (t.kind != TokenKind::Enumeration) Fail(i, "列挙値");
-        return std::string(t.text);
+        return t.text;
     }
     std::int32_t Int(std::size_t i) const {
         const Token& t = Tok(i);
@@ -665,7 +665,7 @@ struct Decoder {
         const std::string rest = mark.substr(std::strlen(kTextMark));
         const std::size_t space = rest.find(' ');
         bPnt = ToInt(rest.substr(0, space), "基準点");
-        const std::string path = lit.Enum(4);
+        const std::string_view path = lit.Enum(4);
         direct = space != std::string::npos ? ToInt(rest.substr(space + 1), "文字の向き") : path == "DOWN" ? 2 : 1;
         SetText(str, lit.Str(1));
         Placement(lit.Ref(2), x, y, nullptr);
