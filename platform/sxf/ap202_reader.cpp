@@ -33,31 +33,30 @@ std::int64_t IdOf(const Token& t) {
     return id;
 }
 
-// A decimal without exponent and with at most 15 significant digits: its digits and its
-// power of ten are exact doubles, so one division gives the correctly rounded value, the
-// one from_chars gives. False for anything else.
+// A decimal without exponent whose digits make an integer up to 2^53 and that has at most
+// 22 of them after the point: the integer and the power of ten are exact doubles, so one
+// division gives the correctly rounded value, the one from_chars gives. False for anything
+// else.
 bool ShortDecimal(std::string_view text, double& v) {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    std::size_t i = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (negative || (!text.empty() && text[0] == '+')) ++i;
-    const std::size_t first = i;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+')) ++p;
+    const char* const start = p;
     std::uint64_t digits = 0;
-    int significant = 0, fraction = 0;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '.' && !point && i > first) {
-            point = true;
-            continue;
-        }
-        if (c < '0' || c > '9') return false;
-        digits = digits * 10 + static_cast<unsigned>(c - '0');
-        if (digits != 0 && ++significant > 15) return false;
-        if (point && ++fraction > 22) return false;
+    while (p != end && static_cast<unsigned>(*p - '0') < 10) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+    if (p == start) return false;
+    std::size_t count = static_cast<std::size_t>(p - start), fraction = 0;
+    if (p != end && *p == '.') {
+        const char* const after = ++p;
+        while (p != end && static_cast<unsigned>(*p - '0') < 10) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+        fraction = static_cast<std::size_t>(p - after);
+        count += fraction;
     }
-    if (i == first) return false;
+    // Nineteen digits cannot overflow the integer.
+    if (p != end || count > 19 || fraction > 22 || digits > (1ull << 53)) return false;
     v = static_cast<double>(digits) / kPowers[fraction];
     if (negative) v = -v;
     return true;

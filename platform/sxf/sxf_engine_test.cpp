@@ -174,7 +174,7 @@ TEST_F(SxfEngineTest, Ap202FaultsFailOneFeatureEach) {
 // and each feature gets the codes of its own curve style when features alternate styles.
 TEST_F(SxfEngineTest, Ap202RealsAndAlternatingStylesReadAsWritten) {
     const char* reals[] = {"0.1", "0.3", "-0.", "1.", "+2.5", "-12.75", "3", "123456789012345.",
-                           "1234567890123456.", "9007199254740993.", "0.48368611169012266",
+                           "1234567890123456.", "9007199254740993.", "0.48368611169012266", "21.70829334609241", "9.007199254740992", "9.007199254740993", "0.757882906889920186", "8.40822083482316245",
                            "0.000000000000000000001", "0.0000000000000000000000001", "1.E-05", "2.5E+3",
                            "100000000000000000000000.", "0.1000000000000000000000"};
     // Each value twice, so that the polyline's instances are more than a small graph holds.
