@@ -58,12 +58,12 @@ public:
 
 private:
     struct WalkState;
-    // One parameter token, relative to its instance's "#": 12 bytes where a P21Param
-    // takes 40, so that the whole data section is lexed once at the open.
+    // One parameter token in 8 bytes where a P21Param takes 40, so that the whole data
+    // section is lexed once at the open: its place from the instance's "#", the length
+    // of its text (below 1 MiB), its list depth (below 128) and its kind.
     struct PackedParam {
-        std::uint32_t offset;     // of the token's first byte, from the instance's "#"
-        std::uint32_t length;     // of the token's text
-        std::uint32_t depthKind;  // depth << 5 | kind
+        std::uint32_t offset;
+        std::uint32_t shape;  // length << 12 | depth << 5 | kind
     };
     struct Entry {
         std::int64_t id;
