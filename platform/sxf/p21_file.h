@@ -122,24 +122,22 @@ struct P21File::WalkState {
 
 template <class VisitFn>
 bool P21File::Walk(std::int64_t root, VisitFn&& visit, std::string& error) const {
-    WalkState* walk = BorrowWalk();
-    bool ok = Start(*walk, root, error);
-    while (ok) {
+    // Given back however the walk ends, also by a visit that throws.
+    struct Lease {
+        const P21File& file;
+        WalkState* walk;
+        ~Lease() { file.ReturnWalk(walk); }
+    } lease{*this, BorrowWalk()};
+    WalkState& walk = *lease.walk;
+    if (!Start(walk, root, error)) return false;
+    for (;;) {
         std::int64_t id = 0;
         P21Entity* entity = nullptr;
-        const int step = Next(*walk, id, entity, error);
-        if (step <= 0) {
-            ok = step == 0;
-            break;
-        }
-        if (!visit(id, *entity, error)) {
-            ok = false;
-            break;
-        }
-        Pop(*walk);
+        const int step = Next(walk, id, entity, error);
+        if (step <= 0) return step == 0;
+        if (!visit(id, *entity, error)) return false;
+        Pop(walk);
     }
-    ReturnWalk(walk);
-    return ok;
 }
 
 }  // namespace platform::sxf

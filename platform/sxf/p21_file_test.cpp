@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace platform::sxf {
 namespace {
@@ -108,6 +109,29 @@ TEST(P21FileTest, FindsIdsAtAFixedStepAndOtherwise) {
     ASSERT_TRUE(file.Parse(40, vector, error));
     EXPECT_EQ(params, vector.params.size());
     EXPECT_EQ(vector.params.size(), 3u);
+}
+
+// A walk started inside a visit walks on its own, and a visit that throws leaves the file
+// walking as before.
+TEST(P21FileTest, WalksInsideAVisitAndAfterAVisitThatThrows) {
+    const std::string bytes = Frame("#10=CARTESIAN_POINT('',(0.,0.));\n#20=DIRECTION('',(1.,0.));\n"
+                                    "#30=VECTOR('',#20,2.);\n#40=LINE('',#10,#30);\n");
+    P21File file;
+    std::string error;
+    std::size_t at = 0;
+    ASSERT_TRUE(file.Open(bytes, error, at)) << error;
+    std::string inner;
+    ASSERT_TRUE(file.Walk(40, [&](std::int64_t id, const P21Entity&, std::string&) {
+        if (id == 30) inner = WalkOrder(file, 40, error);
+        return true;
+    }, error)) << error;
+    EXPECT_EQ(inner, "#10 CARTESIAN_POINT #20 DIRECTION #30 VECTOR #40 LINE ");
+    EXPECT_THROW(file.Walk(40, [](std::int64_t id, const P21Entity&, std::string&) -> bool {
+        if (id == 20) throw std::runtime_error("stop");
+        return true;
+    }, error), std::runtime_error);
+    EXPECT_EQ(WalkOrder(file, 40, error), "#10 CARTESIAN_POINT #20 DIRECTION #30 VECTOR #40 LINE ") << error;
+    EXPECT_EQ(WalkOrder(file, 30, error), "#20 DIRECTION #30 VECTOR ") << error;
 }
 
 // References that lead nowhere or back to themselves, and frames that do not close, are
