@@ -377,22 +377,30 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
         errorOffset = t.offset;
         return false;
     }
-    // Writers may put instances in any order.
-    if (!std::is_sorted(index_.begin(), index_.end(),
-                        [](const Entry& a, const Entry& b) { return a.id < b.id; }))
+    // Writers may put instances in any order. Most write them ascending: then one pass
+    // finds that, that no number stands twice, and whether they step evenly.
+    step_ = index_.size() > 1 ? index_[1].id - index_[0].id : 0;
+    bool ascending = true;
+    for (std::size_t i = 1; i < index_.size() && ascending; ++i) {
+        const std::int64_t gap = index_[i].id - index_[i - 1].id;
+        ascending = gap > 0;
+        if (gap != step_) step_ = 0;
+    }
+    if (!ascending) {
         std::stable_sort(index_.begin(), index_.end(),
                          [](const Entry& a, const Entry& b) { return a.id < b.id; });
-    for (std::size_t i = 1; i < index_.size(); ++i) {
-        if (index_[i].id == index_[i - 1].id) {
-            error = "インスタンス #" + std::to_string(index_[i].id) + " が二つあります";
-            errorOffset = index_[i].offset;
-            return false;
+        for (std::size_t i = 1; i < index_.size(); ++i) {
+            if (index_[i].id == index_[i - 1].id) {
+                error = "インスタンス #" + std::to_string(index_[i].id) + " が二つあります";
+                errorOffset = index_[i].offset;
+                return false;
+            }
         }
+        step_ = index_.size() > 1 ? index_[1].id - index_[0].id : 0;
+        for (std::size_t i = 1; i < index_.size() && step_ != 0; ++i)
+            if (index_[i].id - index_[i - 1].id != step_) step_ = 0;
     }
     firstId_ = index_.empty() ? 0 : index_.front().id;
-    step_ = index_.size() > 1 ? index_[1].id - firstId_ : 0;
-    for (std::size_t i = 1; i < index_.size() && step_ != 0; ++i)
-        if (index_[i].id != firstId_ + static_cast<std::int64_t>(i) * step_) step_ = 0;
     return true;
 }
 
