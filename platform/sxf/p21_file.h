@@ -1,8 +1,9 @@
 // An ISO 10303-21 file read as a whole: its header, and its data section as an index from
-// instance number to where each instance stands, built in one forward pass. Instances are
-// parsed when they are asked for; references are followed without recursion, so no
-// input can deepen the reader's own calls, and a reference that leads back to an instance
-// on the way is refused as a cycle. The bytes stay the caller's.
+// instance number to where each instance stands, built in one forward pass that also keeps
+// each instance's tokens, packed (about 8 bytes per token, 0.8 bytes per byte of a
+// drawing), so that an instance asked for is not lexed again. References are followed
+// without recursion, so no input can deepen the reader's own calls, and a reference that
+// leads back to an instance on the way is refused as a cycle. The bytes stay the caller's.
 #pragma once
 
 #include <cstddef>
