@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -37,6 +38,26 @@ constexpr std::array<std::uint8_t, 256> kClass = [] {
 
 bool Is(char c, std::uint8_t kind) {
     return (kClass[static_cast<unsigned char>(c)] & kind) != 0;
+}
+
+// The end of the run of digits from `k`: numbers are most of a drawing's bytes, so eight
+// bytes are looked at a time.
+std::size_t DigitsEnd(const char* data, std::size_t k, std::size_t size) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+        for (; k + 8 <= size; k += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, data + k, 8);
+            // Per byte, with its high bit cleared so that no sum carries into the next:
+            // the high bit of the first sum is set above '9', of the second from '0' up.
+            const std::uint64_t low = v & ~kHigh;
+            const std::uint64_t other =
+                (v | (low + 0x4646464646464646ull) | ~(low + 0x5050505050505050ull)) & kHigh;
+            if (other != 0) return k + static_cast<std::size_t>(std::countr_zero(other)) / 8;
+        }
+    }
+    while (k < size && Is(data[k], kDigit)) ++k;
+    return k;
 }
 
 }  // namespace
@@ -95,8 +116,8 @@ bool ReadP21Header(P21Lexer& lexer, P21Header& header, std::string& error, std::
 
 std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
     constexpr std::size_t npos = std::string_view::npos;
-    // Offsets up to 4 GiB from the "#" and lists up to 2^27 deep: far beyond any drawing.
-    constexpr std::size_t kMaxExtent = UINT32_MAX, kMaxDepth = (1u << 27) - 1;
+    // Far beyond any drawing's texts and lists.
+    constexpr std::size_t kMaxExtent = UINT32_MAX, kMaxDepth = 127, kMaxLength = (1u << 20) - 1;
     const char* data = bytes_.data();
     const std::size_t size = bytes_.size();
     const std::size_t first = params_.size();
@@ -137,41 +158,35 @@ std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
     }
     ++pos;
     std::uint32_t depth = 1;
-    auto emit = [&](TokenKind kind, std::size_t start, std::size_t length) {
-        params_.push_back({static_cast<std::uint32_t>(start - entry.offset), static_cast<std::uint32_t>(length),
-                           depth << 5 | static_cast<std::uint32_t>(kind)});
-    };
     for (;;) {
         skip();
         if (pos >= size) return refuse();
         const std::size_t start = pos;
         const char c = data[pos];
+        // Each case gives the token's kind, the length of its text and where the next begins.
+        TokenKind kind;
+        std::size_t length = 1, next = start + 1;
+        std::uint32_t at = depth;
         switch (c) {
             case ',': ++pos; continue;
             case '(':
                 if (depth >= kMaxDepth) return refuse();
-                emit(TokenKind::LeftParen, start, 1);
+                kind = TokenKind::LeftParen;
                 ++depth;
-                ++pos;
-                continue;
+                break;
             case ')':
-                ++pos;
                 if (--depth == 0) break;
-                emit(TokenKind::RightParen, start, 1);
-                continue;
-            case '$':
-            case '*':
-                emit(c == '$' ? TokenKind::Dollar : TokenKind::Star, start, 1);
-                ++pos;
-                continue;
-            case '#': {
-                std::size_t k = start + 1;
-                while (k < size && Is(data[k], kDigit)) ++k;
-                if (k == start + 1) return refuse();
-                emit(TokenKind::EntityName, start, k - start);
-                pos = k;
-                continue;
-            }
+                kind = TokenKind::RightParen;
+                at = depth;
+                break;
+            case '$': kind = TokenKind::Dollar; break;
+            case '*': kind = TokenKind::Star; break;
+            case '#':
+                next = DigitsEnd(data, start + 1, size);
+                if (next == start + 1) return refuse();
+                kind = TokenKind::EntityName;
+                length = next - start;
+                break;
             case '\'': {
                 // A quote inside is written twice; a CP932 trail byte is never a quote.
                 std::size_t k = start + 1;
@@ -185,47 +200,52 @@ std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
                     }
                     break;
                 }
-                emit(TokenKind::String, start, k - start - 1);
-                pos = k + 1;
-                continue;
+                kind = TokenKind::String;
+                length = k - start - 1;
+                next = k + 1;
+                break;
             }
             case '.': {
                 std::size_t k = start + 1;
                 while (k < size && Is(data[k], kWord)) ++k;
                 if (k == start + 1 || k >= size || data[k] != '.') return refuse();
-                emit(TokenKind::Enumeration, start, k - start - 1);
-                pos = k + 1;
-                continue;
+                kind = TokenKind::Enumeration;
+                length = k - start - 1;
+                next = k + 1;
+                break;
             }
-            default: break;
-        }
-        if (c == ')') break;
-        if (Is(c, kDigit) || ((c == '+' || c == '-') && start + 1 < size && Is(data[start + 1], kDigit))) {
-            std::size_t k = start + 1;
-            while (k < size && Is(data[k], kDigit)) ++k;
-            TokenKind kind = TokenKind::Integer;
-            if (k < size && data[k] == '.') {
-                kind = TokenKind::Real;
-                ++k;
-                while (k < size && Is(data[k], kDigit)) ++k;
-                if (k < size && (data[k] == 'E' || data[k] == 'e')) {
-                    std::size_t e = k + 1;
-                    if (e < size && (data[e] == '+' || data[e] == '-')) ++e;
-                    if (e >= size || !Is(data[e], kDigit)) return refuse();
-                    while (e < size && Is(data[e], kDigit)) ++e;
-                    k = e;
+            default:
+                if (Is(c, kDigit) || ((c == '+' || c == '-') && start + 1 < size && Is(data[start + 1], kDigit))) {
+                    std::size_t k = DigitsEnd(data, start + 1, size);
+                    kind = TokenKind::Integer;
+                    if (k < size && data[k] == '.') {
+                        kind = TokenKind::Real;
+                        k = DigitsEnd(data, k + 1, size);
+                        if (k < size && (data[k] == 'E' || data[k] == 'e')) {
+                            std::size_t e = k + 1;
+                            if (e < size && (data[e] == '+' || data[e] == '-')) ++e;
+                            if (e >= size || !Is(data[e], kDigit)) return refuse();
+                            k = DigitsEnd(data, e, size);
+                        }
+                    }
+                    length = k - start;
+                    next = k;
+                } else if (Is(c, kLetter)) {
+                    next = keywordEnd(start + 1);
+                    kind = TokenKind::Keyword;
+                    length = next - start;
+                    if (!named) name(start, length);
+                } else {
+                    return refuse();  // comments, binaries, "!" and "@" names, faults
                 }
-            }
-            emit(kind, start, k - start);
-            pos = k;
-            continue;
         }
-        if (!Is(c, kLetter)) return refuse();  // comments, binaries, "!" and "@" names, faults
-        const std::size_t end = keywordEnd(start + 1);
-        if (!named) name(start, end - start);
-        emit(TokenKind::Keyword, start, end - start);
-        pos = end;
+        if (depth == 0) break;
+        if (length > kMaxLength) return refuse();
+        params_.push_back({static_cast<std::uint32_t>(start - entry.offset),
+                           static_cast<std::uint32_t>(length) << 12 | at << 5 | static_cast<std::uint32_t>(kind)});
+        pos = next;
     }
+    ++pos;  // the closing ")"
     skip();
     if (pos >= size || data[pos] != ';' || pos - entry.offset > kMaxExtent || params_.size() > UINT32_MAX)
         return refuse();
@@ -357,22 +377,30 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
         errorOffset = t.offset;
         return false;
     }
-    // Writers may put instances in any order.
-    if (!std::is_sorted(index_.begin(), index_.end(),
-                        [](const Entry& a, const Entry& b) { return a.id < b.id; }))
+    // Writers may put instances in any order. Most write them ascending: then one pass
+    // finds that, that no number stands twice, and whether they step evenly.
+    step_ = index_.size() > 1 ? index_[1].id - index_[0].id : 0;
+    bool ascending = true;
+    for (std::size_t i = 1; i < index_.size() && ascending; ++i) {
+        const std::int64_t gap = index_[i].id - index_[i - 1].id;
+        ascending = gap > 0;
+        if (gap != step_) step_ = 0;
+    }
+    if (!ascending) {
         std::stable_sort(index_.begin(), index_.end(),
                          [](const Entry& a, const Entry& b) { return a.id < b.id; });
-    for (std::size_t i = 1; i < index_.size(); ++i) {
-        if (index_[i].id == index_[i - 1].id) {
-            error = "インスタンス #" + std::to_string(index_[i].id) + " が二つあります";
-            errorOffset = index_[i].offset;
-            return false;
+        for (std::size_t i = 1; i < index_.size(); ++i) {
+            if (index_[i].id == index_[i - 1].id) {
+                error = "インスタンス #" + std::to_string(index_[i].id) + " が二つあります";
+                errorOffset = index_[i].offset;
+                return false;
+            }
         }
+        step_ = index_.size() > 1 ? index_[1].id - index_[0].id : 0;
+        for (std::size_t i = 1; i < index_.size() && step_ != 0; ++i)
+            if (index_[i].id - index_[i - 1].id != step_) step_ = 0;
     }
     firstId_ = index_.empty() ? 0 : index_.front().id;
-    step_ = index_.size() > 1 ? index_[1].id - firstId_ : 0;
-    for (std::size_t i = 1; i < index_.size() && step_ != 0; ++i)
-        if (index_[i].id != firstId_ + static_cast<std::int64_t>(i) * step_) step_ = 0;
     return true;
 }
 
@@ -408,17 +436,17 @@ bool P21File::ParseAt(std::size_t at, P21Entity& entity, std::string& error) con
         entity.id = e.id;
         entity.name = e.complex ? std::string_view() : bytes_.substr(e.offset + e.nameOffset, e.nameLength);
         entity.offset = e.offset;
-        entity.params.resize(e.paramCount);
+        entity.params.clear();
+        entity.params.reserve(e.paramCount);
         const PackedParam* packed = params_.data() + e.firstParam;
         for (std::uint32_t i = 0; i < e.paramCount; ++i) {
-            const auto kind = static_cast<TokenKind>(packed[i].depthKind & 31);
+            const std::uint32_t shape = packed[i].shape;
+            const auto kind = static_cast<TokenKind>(shape & 31);
             const std::size_t offset = e.offset + packed[i].offset;
             const bool quoted = kind == TokenKind::String || kind == TokenKind::Binary || kind == TokenKind::Enumeration;
-            P21Param& p = entity.params[i];
-            p.token.kind = kind;
-            p.token.text = bytes_.substr(offset + quoted, packed[i].length);
-            p.token.offset = offset;
-            p.depth = static_cast<int>(packed[i].depthKind >> 5);
+            entity.params.push_back(
+                {Token{kind, std::string_view(bytes_.data() + offset + quoted, shape >> 12), offset},
+                 static_cast<int>(shape >> 5 & 127)});
         }
         return true;
     }

@@ -1,8 +1,9 @@
 // An ISO 10303-21 file read as a whole: its header, and its data section as an index from
-// instance number to where each instance stands, built in one forward pass. Instances are
-// parsed when they are asked for; references are followed without recursion, so no
-// input can deepen the reader's own calls, and a reference that leads back to an instance
-// on the way is refused as a cycle. The bytes stay the caller's.
+// instance number to where each instance stands, built in one forward pass that also keeps
+// each instance's tokens, packed (about 8 bytes per token, 0.8 bytes per byte of a
+// drawing), so that an instance asked for is not lexed again. References are followed
+// without recursion, so no input can deepen the reader's own calls, and a reference that
+// leads back to an instance on the way is refused as a cycle. The bytes stay the caller's.
 #pragma once
 
 #include <cstddef>
@@ -58,12 +59,12 @@ public:
 
 private:
     struct WalkState;
-    // One parameter token, relative to its instance's "#": 12 bytes where a P21Param
-    // takes 40, so that the whole data section is lexed once at the open.
+    // One parameter token in 8 bytes where a P21Param takes 40, so that the whole data
+    // section is lexed once at the open: its place from the instance's "#", the length
+    // of its text (below 1 MiB), its list depth (below 128) and its kind.
     struct PackedParam {
-        std::uint32_t offset;     // of the token's first byte, from the instance's "#"
-        std::uint32_t length;     // of the token's text
-        std::uint32_t depthKind;  // depth << 5 | kind
+        std::uint32_t offset;
+        std::uint32_t shape;  // length << 12 | depth << 5 | kind
     };
     struct Entry {
         std::int64_t id;
@@ -122,24 +123,22 @@ struct P21File::WalkState {
 
 template <class VisitFn>
 bool P21File::Walk(std::int64_t root, VisitFn&& visit, std::string& error) const {
-    WalkState* walk = BorrowWalk();
-    bool ok = Start(*walk, root, error);
-    while (ok) {
+    // Given back however the walk ends, also by a visit that throws.
+    struct Lease {
+        const P21File& file;
+        WalkState* walk;
+        ~Lease() { file.ReturnWalk(walk); }
+    } lease{*this, BorrowWalk()};
+    WalkState& walk = *lease.walk;
+    if (!Start(walk, root, error)) return false;
+    for (;;) {
         std::int64_t id = 0;
         P21Entity* entity = nullptr;
-        const int step = Next(*walk, id, entity, error);
-        if (step <= 0) {
-            ok = step == 0;
-            break;
-        }
-        if (!visit(id, *entity, error)) {
-            ok = false;
-            break;
-        }
-        Pop(*walk);
+        const int step = Next(walk, id, entity, error);
+        if (step <= 0) return step == 0;
+        if (!visit(id, *entity, error)) return false;
+        Pop(walk);
     }
-    ReturnWalk(walk);
-    return ok;
 }
 
 }  // namespace platform::sxf
