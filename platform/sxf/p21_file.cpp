@@ -283,10 +283,11 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
         walk_->marks.clear();
         walk_->walk = 0;
     }
-    // Drawings hold about one parameter token per ten bytes and one instance per fifty:
-    // room for somewhat more, so that the arrays seldom move (untouched room costs no memory).
-    params_.reserve(bytes.size() / 8);
-    index_.reserve(bytes.size() / 40);
+    // Drawings hold about one parameter token per ten bytes and one instance per forty to
+    // sixty: room for more, so that the arrays seldom move (a move holds both copies at
+    // once, and untouched room costs no memory).
+    params_.reserve(bytes.size() / 6);
+    index_.reserve(bytes.size() / 24);
     P21Lexer lexer(bytes);
     if (!ReadP21Header(lexer, header_, error, errorOffset)) return false;
     Token t = lexer.Next();
