@@ -1,7 +1,7 @@
 // An ISO 10303-21 file read as a whole: its header, and its data section as an index from
 // instance number to where each instance stands, built in one forward pass that also keeps
-// each instance's tokens, packed (about 8 bytes per token, 0.8 bytes per byte of a
-// drawing), so that an instance asked for is not lexed again. References are followed
+// each instance's tokens, packed (8 bytes a token, 24 an instance: about 1.2 bytes per
+// byte of a drawing), so that an instance asked for is not lexed again. References are followed
 // without recursion, so no input can deepen the reader's own calls, and a reference that
 // leads back to an instance on the way is refused as a cycle. The bytes stay the caller's.
 #pragma once
