@@ -60,6 +60,27 @@ std::size_t DigitsEnd(const char* data, std::size_t k, std::size_t size) {
     return k;
 }
 
+// The end of the run of letters, digits and "_" from `k`, eight bytes at a time as above.
+std::size_t WordEnd(const char* data, std::size_t k, std::size_t size) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
+        for (; k + 8 <= size; k += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, data + k, 8);
+            const std::uint64_t low = v & ~kHigh;
+            // The high bit of each byte set when it lies from `from` to `to`.
+            auto within = [low](std::uint64_t from, std::uint64_t to) {
+                return (low + kOnes * (0x80 - from)) & ~(low + kOnes * (0x7F - to));
+            };
+            const std::uint64_t word = (within('0', '9') | within('A', 'Z') | within('a', 'z') | within('_', '_')) & ~v;
+            const std::uint64_t other = ~word & kHigh;
+            if (other != 0) return k + static_cast<std::size_t>(std::countr_zero(other)) / 8;
+        }
+    }
+    while (k < size && Is(data[k], kWord)) ++k;
+    return k;
+}
+
 }  // namespace
 
 bool ReadP21Header(P21Lexer& lexer, P21Header& header, std::string& error, std::size_t& errorOffset) {
@@ -131,10 +152,11 @@ std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
     };
     // The end of the keyword at `at`: a hyphen belongs to it when a letter or digit follows.
     auto keywordEnd = [&](std::size_t k) {
-        while (k < size && (Is(data[k], kWord) ||
-                            (data[k] == '-' && k + 1 < size && Is(data[k + 1], kWord))))
+        for (;;) {
+            k = WordEnd(data, k, size);
+            if (k + 1 >= size || data[k] != '-' || !Is(data[k + 1], kWord)) return k;
             ++k;
-        return k;
+        }
     };
     bool named = false, farName = false;
     auto name = [&](std::size_t start, std::size_t length) {

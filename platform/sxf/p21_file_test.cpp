@@ -200,6 +200,8 @@ TEST(P21FileTest, ParsesEveryFormAsTheEntityReaderDoes) {
         "#3=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));",
         "#4=\tA((((1),(2,(3)))),B(#1,#2),'');",
         "#5=ISO-A(X-1,Y-Z-2,_Z,-3);",
+        "#17=mixed_Case9_Name-Long-2b(lower_case_typed_value(1),Z9);",
+        "#18=A(typed_value_in_lower_case(1),x9);",
         "#6=A(/* inside */ 1, \"0F\", @7, !USER(2));",
         "/* before */ #7=A(1);",
         "#8=A(1) /* before the semicolon */ ;",
