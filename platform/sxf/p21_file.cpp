@@ -60,6 +60,27 @@ std::size_t DigitsEnd(const char* data, std::size_t k, std::size_t size) {
     return k;
 }
 
+// The end of the run of letters, digits and "_" from `k`, eight bytes at a time as above.
+std::size_t WordEnd(const char* data, std::size_t k, std::size_t size) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
+        for (; k + 8 <= size; k += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, data + k, 8);
+            const std::uint64_t low = v & ~kHigh;
+            // The high bit of each byte set when it lies from `from` to `to`.
+            auto within = [low](std::uint64_t from, std::uint64_t to) {
+                return (low + kOnes * (0x80 - from)) & ~(low + kOnes * (0x7F - to));
+            };
+            const std::uint64_t word = (within('0', '9') | within('A', 'Z') | within('a', 'z') | within('_', '_')) & ~v;
+            const std::uint64_t other = ~word & kHigh;
+            if (other != 0) return k + static_cast<std::size_t>(std::countr_zero(other)) / 8;
+        }
+    }
+    while (k < size && Is(data[k], kWord)) ++k;
+    return k;
+}
+
 }  // namespace
 
 bool ReadP21Header(P21Lexer& lexer, P21Header& header, std::string& error, std::size_t& errorOffset) {
@@ -117,7 +138,8 @@ bool ReadP21Header(P21Lexer& lexer, P21Header& header, std::string& error, std::
 std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
     constexpr std::size_t npos = std::string_view::npos;
     // Far beyond any drawing's texts and lists.
-    constexpr std::size_t kMaxExtent = UINT32_MAX, kMaxDepth = 127, kMaxLength = (1u << 20) - 1;
+    constexpr std::size_t kMaxExtent = UINT32_MAX, kMaxDepth = 127, kMaxLength = (1u << 20) - 1,
+                          kMaxCount = (1u << 30) - 1;
     const char* data = bytes_.data();
     const std::size_t size = bytes_.size();
     const std::size_t first = params_.size();
@@ -130,22 +152,24 @@ std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
     };
     // The end of the keyword at `at`: a hyphen belongs to it when a letter or digit follows.
     auto keywordEnd = [&](std::size_t k) {
-        while (k < size && (Is(data[k], kWord) ||
-                            (data[k] == '-' && k + 1 < size && Is(data[k + 1], kWord))))
+        for (;;) {
+            k = WordEnd(data, k, size);
+            if (k + 1 >= size || data[k] != '-' || !Is(data[k + 1], kWord)) return k;
             ++k;
-        return k;
+        }
     };
-    bool named = false;
+    bool named = false, farName = false;
     auto name = [&](std::size_t start, std::size_t length) {
         named = true;
-        entry.nameOffset = static_cast<std::uint32_t>(start - entry.offset);
+        farName = start - entry.offset > 0xFFFF;
+        entry.nameOffset = static_cast<std::uint16_t>(start - entry.offset);
         entry.nameLength = static_cast<std::uint16_t>(std::min<std::size_t>(length, 0xFFFF));
     };
     skip();
     if (pos < size && Is(data[pos], kLetter)) {
         const std::size_t end = keywordEnd(pos + 1);
         // A name past what the index keeps is read whole by the slower path.
-        if (end - pos > 0xFFFF || pos - entry.offset > kMaxExtent) return npos;
+        if (end - pos > 0xFFFF || pos - entry.offset > 0xFFFF) return npos;
         name(pos, end - pos);
         entry.complex = false;
         pos = end;
@@ -247,7 +271,8 @@ std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
     }
     ++pos;  // the closing ")"
     skip();
-    if (pos >= size || data[pos] != ';' || pos - entry.offset > kMaxExtent || params_.size() > UINT32_MAX)
+    if (pos >= size || data[pos] != ';' || pos - entry.offset > kMaxExtent || farName ||
+        params_.size() - first > kMaxCount || params_.size() > UINT32_MAX)
         return refuse();
     entry.firstParam = static_cast<std::uint32_t>(first);
     entry.paramCount = static_cast<std::uint32_t>(params_.size() - first);
@@ -260,13 +285,15 @@ std::size_t P21File::PackInstance(std::size_t pos) {
     const std::size_t size = bytes_.size();
     while (pos < size && Is(data[pos], kSpace)) ++pos;
     if (pos >= size || data[pos] != '#') return std::string_view::npos;
-    Entry entry{0, pos, 0};
-    entry.nameLength = 0;
+    Entry entry;
+    entry.offset = pos;
     std::size_t k = pos + 1;
+    std::int64_t id = 0;
     for (; k < size && Is(data[k], kDigit); ++k) {
-        entry.id = entry.id * 10 + (data[k] - '0');
-        if (entry.id > INT32_MAX) return std::string_view::npos;
+        id = id * 10 + (data[k] - '0');
+        if (id > INT32_MAX) return std::string_view::npos;
     }
+    entry.id = static_cast<std::int32_t>(id);
     if (k == pos + 1) return std::string_view::npos;
     while (k < size && Is(data[k], kSpace)) ++k;
     if (k >= size || data[k] != '=') return std::string_view::npos;
@@ -283,10 +310,11 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
         walk_->marks.clear();
         walk_->walk = 0;
     }
-    // Drawings hold about one parameter token per ten bytes and one instance per fifty:
-    // room for somewhat more, so that the arrays seldom move (untouched room costs no memory).
-    params_.reserve(bytes.size() / 8);
-    index_.reserve(bytes.size() / 40);
+    // Drawings hold about one parameter token per ten bytes and one instance per forty to
+    // sixty: room for more, so that the arrays seldom move (a move holds both copies at
+    // once, and untouched room costs no memory).
+    params_.reserve(bytes.size() / 6);
+    index_.reserve(bytes.size() / 24);
     P21Lexer lexer(bytes);
     if (!ReadP21Header(lexer, header_, error, errorOffset)) return false;
     Token t = lexer.Next();
@@ -317,16 +345,18 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
             errorOffset = t.offset;
             return false;
         }
-        Entry entry{0, t.offset, 0};
-        entry.nameLength = 0;
+        Entry entry;
+        entry.offset = t.offset;
+        std::int64_t id = 0;
         for (char c : t.text.substr(1)) {
-            entry.id = entry.id * 10 + (c - '0');
-            if (entry.id > INT32_MAX) {
+            id = id * 10 + (c - '0');
+            if (id > INT32_MAX) {
                 error = "インスタンス番号が大きすぎます";
                 errorOffset = t.offset;
                 return false;
             }
         }
+        entry.id = static_cast<std::int32_t>(id);
         if (lexer.Next().kind != TokenKind::Equals) {
             error = "\"=\" がありません";
             errorOffset = t.offset;
@@ -339,6 +369,7 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
         }
         entry.nameOffset = 0;
         entry.nameLength = 0;
+        entry.firstParam = 0;
         int depth = 0;
         bool named = false;
         for (;;) {
@@ -351,7 +382,7 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
             }
             if (!named && p.kind == TokenKind::Keyword) {
                 named = true;
-                entry.nameOffset = static_cast<std::uint32_t>(p.offset - entry.offset);
+                entry.firstParam = static_cast<std::uint32_t>(p.offset - entry.offset);
                 entry.nameLength = static_cast<std::uint16_t>(std::min<std::size_t>(p.text.size(), 0xFFFF));
             }
             if (p.kind == TokenKind::LeftParen) ++depth;
@@ -405,7 +436,8 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
 }
 
 std::string_view P21File::NameAt(std::size_t i) const {
-    return bytes_.substr(index_[i].offset + index_[i].nameOffset, index_[i].nameLength);
+    const Entry& e = index_[i];
+    return bytes_.substr(e.offset + (e.packed ? e.nameOffset : e.firstParam), e.nameLength);
 }
 
 std::size_t P21File::Find(std::int64_t id) const {

@@ -1,7 +1,7 @@
 // An ISO 10303-21 file read as a whole: its header, and its data section as an index from
 // instance number to where each instance stands, built in one forward pass that also keeps
-// each instance's tokens, packed (about 8 bytes per token, 0.8 bytes per byte of a
-// drawing), so that an instance asked for is not lexed again. References are followed
+// each instance's tokens, packed (8 bytes a token, 24 an instance: about 1.2 bytes per
+// byte of a drawing), so that an instance asked for is not lexed again. References are followed
 // without recursion, so no input can deepen the reader's own calls, and a reference that
 // leads back to an instance on the way is refused as a cycle. The bytes stay the caller's.
 #pragma once
@@ -67,14 +67,15 @@ private:
         std::uint32_t shape;  // length << 12 | depth << 5 | kind
     };
     struct Entry {
-        std::int64_t id;
-        std::size_t offset;        // of the "#"
-        std::uint32_t nameOffset;  // from `offset`
+        std::size_t offset = 0;  // of the "#"
+        std::int32_t id = 0;     // up to INT32_MAX, as the open checks
+        // The keyword's place from `offset` (for an instance not packed, `firstParam` holds
+        // it) and length.
+        std::uint16_t nameOffset = 0, nameLength = 0;
         std::uint32_t firstParam = 0;  // in `params_`
-        std::uint32_t paramCount = 0;
-        std::uint16_t nameLength;
-        bool packed = false;   // its tokens stand in `params_`
-        bool complex = false;  // "(A(...) B(...))": no name of its own
+        std::uint32_t paramCount : 30 = 0;
+        std::uint32_t packed : 1 = 0;   // its tokens stand in `params_`
+        std::uint32_t complex : 1 = 0;  // "(A(...) B(...))": no name of its own
     };
     bool ParseAt(std::size_t at, P21Entity& entity, std::string& error) const;
     // The open's fast path over the bytes, for instances as writers write them: the

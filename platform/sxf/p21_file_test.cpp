@@ -200,6 +200,8 @@ TEST(P21FileTest, ParsesEveryFormAsTheEntityReaderDoes) {
         "#3=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));",
         "#4=\tA((((1),(2,(3)))),B(#1,#2),'');",
         "#5=ISO-A(X-1,Y-Z-2,_Z,-3);",
+        "#17=mixed_Case9_Name-Long-2b(lower_case_typed_value(1),Z9);",
+        "#18=A(typed_value_in_lower_case(1),x9);",
         "#6=A(/* inside */ 1, \"0F\", @7, !USER(2));",
         "/* before */ #7=A(1);",
         "#8=A(1) /* before the semicolon */ ;",
@@ -208,9 +210,10 @@ TEST(P21FileTest, ParsesEveryFormAsTheEntityReaderDoes) {
         "#12=5 B();",
         "#13=A('one'\n'two');",
     };
-    // Past what the index packs: lists 130 deep, a text of 1.5 MiB.
+    // Past what the index packs: lists 130 deep, a text of 1.5 MiB, a name 70 kB on.
     instances.push_back("#14=A(" + std::string(130, '(') + "1" + std::string(130, ')') + ");");
     instances.push_back("#15=A('" + std::string(3 << 19, 'x') + "',#14);#14=B();");
+    instances.push_back("#16=('" + std::string(70000, 'x') + "' A(1) B());");
     for (const std::string& instance : instances) {
         const std::string bytes = Frame(instance + "\n");
         P21File file;
@@ -234,6 +237,11 @@ TEST(P21FileTest, ParsesEveryFormAsTheEntityReaderDoes) {
             }
             EXPECT_EQ(parsed.id, expected.id) << instance.substr(0, 80);
             EXPECT_EQ(parsed.name, expected.name) << instance.substr(0, 80);
+            // The index names a complex instance by its first part.
+            std::string_view first = expected.name;
+            for (std::size_t k = 0; k < expected.params.size() && first.empty(); ++k)
+                if (expected.params[k].token.kind == TokenKind::Keyword) first = expected.params[k].token.text;
+            EXPECT_EQ(file.NameAt(i), first) << instance.substr(0, 80);
             EXPECT_EQ(parsed.offset, expected.offset) << instance.substr(0, 80);
             ASSERT_EQ(parsed.params.size(), expected.params.size()) << instance.substr(0, 80);
             for (std::size_t k = 0; k < parsed.params.size(); ++k) {
