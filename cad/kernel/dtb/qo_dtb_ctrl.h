@@ -317,4 +317,8 @@ private:
     std::unique_ptr<CQoDtbRecord> m_pRecord;  // scratch record of the typed writes
     int m_iArrangeDtb = -1;
     int m_iActiveDtb = -1;
+    // The sub-entity processes of the record in hand, kept from record to record by the
+    // outermost CallProcs; a process that writes records itself gets a list of its own.
+    std::vector<CQoSubEntityProc*> m_aSubProcs;
+    bool m_bSubProcsInUse = false;
 };
