@@ -321,4 +321,7 @@ private:
     // outermost CallProcs; a process that writes records itself gets a list of its own.
     std::vector<CQoSubEntityProc*> m_aSubProcs;
     bool m_bSubProcsInUse = false;
+    // The record DrawElem reads, kept likewise.
+    std::unique_ptr<CQoDtbRecord> m_pDrawRecord;
+    bool m_bDrawRecordInUse = false;
 };

@@ -90,6 +90,7 @@ std::uint32_t CQoDtbCtrl::LockUnionInfo(int no, std::uint32_t father, std::uint3
     ElemMask work;
     std::memcpy(&work, DrawElemMask(settings), sizeof work);
     if (oldMask != nullptr) *oldMask = work;
+    if (father == 0) return 0;  // a top-level record lies in no union
     const ColorInfo& info = Colours(settings);
     const bool byType = views != nullptr && calls->GetTypeDrawMode(views) == 1;
     std::uint32_t result = 0;
@@ -166,7 +167,19 @@ int CQoDtbCtrl::DrawElem(int no, std::uint32_t recNo, int flags) {
     const DtbViewCalls* calls = nullptr;
     CQoViewCtrl* views = Views(&calls);
     if (views == nullptr) return 1;
-    CQoDtbRecord rec;
+    // Every record written or updated is drawn here: the outermost call reads into a
+    // record kept from call to call, whose buffers stay allocated.
+    CQoDtbRecord nested;
+    const bool outer = !m_bDrawRecordInUse;
+    if (outer && !m_pDrawRecord) m_pDrawRecord = std::make_unique<CQoDtbRecord>();
+    CQoDtbRecord& rec = outer ? *m_pDrawRecord : nested;
+    struct Release {
+        bool* inUse;
+        ~Release() {
+            if (inUse != nullptr) *inUse = false;
+        }
+    } release{outer ? &m_bDrawRecordInUse : nullptr};
+    m_bDrawRecordInUse = true;
     if (Read(no, recNo, &rec) >= 0) {
         std::uint32_t lock = 0;
         ElemMask mask{};
