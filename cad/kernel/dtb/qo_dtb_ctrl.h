@@ -264,6 +264,23 @@ public:
     std::vector<CQoDtb*>& RefDtbArray() { return m_aDtb; }
 
 private:
+    // Claims a scratch object the control keeps for the outermost call of a routine that
+    // may be entered again from inside (a process that writes records itself): a nested
+    // call finds it claimed and takes one of its own.
+    class ScratchClaim {
+    public:
+        explicit ScratchClaim(bool& inUse) : m_pInUse(inUse ? nullptr : &inUse) { inUse = true; }
+        ~ScratchClaim() {
+            if (m_pInUse != nullptr) *m_pInUse = false;
+        }
+        ScratchClaim(const ScratchClaim&) = delete;
+        ScratchClaim& operator=(const ScratchClaim&) = delete;
+        bool Outer() const { return m_pInUse != nullptr; }
+
+    private:
+        bool* m_pInUse;
+    };
+
     template <class Visit>
     int WalkDtb(std::uint32_t dtbFlags, bool backwards, Visit visit);
     void Init();

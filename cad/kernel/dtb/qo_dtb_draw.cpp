@@ -169,17 +169,10 @@ int CQoDtbCtrl::DrawElem(int no, std::uint32_t recNo, int flags) {
     if (views == nullptr) return 1;
     // Every record written or updated is drawn here: the outermost call reads into a
     // record kept from call to call, whose buffers stay allocated.
+    const ScratchClaim claim(m_bDrawRecordInUse);
     CQoDtbRecord nested;
-    const bool outer = !m_bDrawRecordInUse;
-    if (outer && !m_pDrawRecord) m_pDrawRecord = std::make_unique<CQoDtbRecord>();
-    CQoDtbRecord& rec = outer ? *m_pDrawRecord : nested;
-    struct Release {
-        bool* inUse;
-        ~Release() {
-            if (inUse != nullptr) *inUse = false;
-        }
-    } release{outer ? &m_bDrawRecordInUse : nullptr};
-    m_bDrawRecordInUse = true;
+    if (claim.Outer() && !m_pDrawRecord) m_pDrawRecord = std::make_unique<CQoDtbRecord>();
+    CQoDtbRecord& rec = claim.Outer() ? *m_pDrawRecord : nested;
     if (Read(no, recNo, &rec) >= 0) {
         std::uint32_t lock = 0;
         ElemMask mask{};

@@ -50,16 +50,9 @@ int CQoDtbCtrl::CallProcs(CQoDtbRecord& rec, ProcSlot slot, bool mayRefuse) {
     }
     // Every record written passes here: the outermost call keeps its list from record to
     // record rather than allocating one each time.
+    const ScratchClaim claim(m_bSubProcsInUse);
     std::vector<CQoSubEntityProc*> nested;
-    const bool outer = !m_bSubProcsInUse;
-    std::vector<CQoSubEntityProc*>& subs = outer ? m_aSubProcs : nested;
-    struct Release {
-        bool* inUse;
-        ~Release() {
-            if (inUse != nullptr) *inUse = false;
-        }
-    } release{outer ? &m_bSubProcsInUse : nullptr};
-    m_bSubProcsInUse = true;
+    std::vector<CQoSubEntityProc*>& subs = claim.Outer() ? m_aSubProcs : nested;
     rec.GetSubEntityProcs(subs);
     for (CQoSubEntityProc* sub : subs) (sub->*slot)(&rec);
     return 1;
