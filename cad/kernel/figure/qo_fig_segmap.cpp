@@ -25,19 +25,30 @@ std::uint16_t Bit(int column, int row) {
     return static_cast<std::uint16_t>(1u << (column + kCells * row));
 }
 
+// A candidate range of columns or rows: the lowest outside 0 to 3 becomes 0, the
+// highest 3.
+void Clamp(int& low, int& high) {
+    if (low < 0 || low >= kCells) low = 0;
+    if (high < 0 || high >= kCells) high = kCells - 1;
+}
+
 // The sheet with its cell sizes.
 struct Grid {
     DRect area;
     double w;
     double h;
+    // A sheet without width or height has no cells: nothing is placed on it.
+    bool flat;
 
     explicit Grid(const DRect& a)
-        : area(a), w((a.Max.x - a.Min.x) / kCells), h((a.Max.y - a.Min.y) / kCells) {}
+        : area(a),
+          w((a.Max.x - a.Min.x) / kCells),
+          h((a.Max.y - a.Min.y) / kCells),
+          flat(ZERO(w) || ZERO(h) || !std::isfinite(w) || !std::isfinite(h)) {}
 
-    // A sheet without width or height has no cells: nothing is placed on it.
-    bool Flat() const { return ZERO(w) || ZERO(h) || !std::isfinite(w) || !std::isfinite(h); }
+    bool Flat() const { return flat; }
     bool Holds(const DPoint& p) const {
-        return !Flat() && p.x >= area.Min.x && p.x <= area.Max.x && p.y >= area.Min.y && p.y <= area.Max.y;
+        return !flat && p.x >= area.Min.x && p.x <= area.Max.x && p.y >= area.Min.y && p.y <= area.Max.y;
     }
     // The cell rectangle relative to the sheet's lower-left corner.
     CDtRect Cell(int column, int row) const {
@@ -45,11 +56,45 @@ struct Grid {
     }
 };
 
-// A candidate range of columns or rows: the lowest outside 0 to 3 becomes 0, the
-// highest 3.
-void Clamp(int& low, int& high) {
-    if (low < 0 || low >= kCells) low = 0;
-    if (high < 0 || high >= kCells) high = kCells - 1;
+bool Inside(const CDtRect& r, const DPoint& p) {
+    return r.Min.x <= p.x && p.x <= r.Max.x && r.Min.y <= p.y && p.y <= r.Max.y;
+}
+
+// The cells a line touches, its ends scaled by s. Most lines lie within one cell: that
+// answer needs no crossing test.
+std::uint16_t LineCells(const Grid& g, const DPoint& s, const DtLine& line) {
+    const DPoint a{s.x * line.Start.x, s.y * line.Start.y};
+    const DPoint b{s.x * line.End.x, s.y * line.End.y};
+    if (!g.Holds(a) || !g.Holds(b)) return 0;
+    const DtLine rel{{a.x - g.area.Min.x, a.y - g.area.Min.y}, {b.x - g.area.Min.x, b.y - g.area.Min.y}};
+    int c0 = static_cast<int>(rel.Start.x / g.w), c1 = static_cast<int>(rel.End.x / g.w);
+    int r0 = static_cast<int>(rel.Start.y / g.h), r1 = static_cast<int>(rel.End.y / g.h);
+    if (c0 > c1) std::swap(c0, c1);
+    if (r0 > r1) std::swap(r0, r1);
+    Clamp(c0, c1);
+    Clamp(r0, r1);
+    std::uint16_t mask = 0;
+    for (int c = c0; c <= c1; ++c)
+        for (int r = r0; r <= r1; ++r) {
+            const CDtRect cell = g.Cell(c, r);
+            if ((Inside(cell, rel.Start) && Inside(cell, rel.End)) || cell.Check(&rel) != 0) mask |= Bit(c, r);
+        }
+    return mask;
+}
+
+// Whether an ellipse lies on the sheet with room to spare: the circle of its long radius
+// does, by more than rounding could move the arc's ends and extreme points. Those points
+// are then inside, as the full test would find; an ellipse with no width, or with values
+// that are no numbers, gets the full test.
+bool ClearlyOnSheet(const DRect& area, const DtEllipse& e) {
+    const double r = std::fmax(std::fabs(e.Rl), std::fabs(e.Rs));
+    if (!(std::fmin(std::fabs(e.Rl), std::fabs(e.Rs)) > 1e-100) || !std::isfinite(r) ||
+        !std::isfinite(e.Center.x) || !std::isfinite(e.Center.y) || !std::isfinite(e.Angle) ||
+        !std::isfinite(e.As) || !std::isfinite(e.Ae))
+        return false;
+    const double reach = r + 1e-9 * (std::fabs(e.Center.x) + std::fabs(e.Center.y) + r) + 1e-9;
+    return e.Center.x - reach > area.Min.x && e.Center.x + reach < area.Max.x && e.Center.y - reach > area.Min.y &&
+           e.Center.y + reach < area.Max.y;
 }
 
 // Whether a band from `from` to `from + size` holds v, either bound within the error
@@ -81,23 +126,7 @@ std::uint16_t CQoFigInt::GetSegmap(const DPoint* point, int layer) const {
 
 std::uint16_t CQoFigInt::GetSegmap(const DtLine* line, int layer) const {
     if (line == nullptr) return 0;
-    const Grid g(m_FigCtrl.Info.Area);
-    const DPoint s = LayerScale(layer);
-    const DPoint a{s.x * line->Start.x, s.y * line->Start.y};
-    const DPoint b{s.x * line->End.x, s.y * line->End.y};
-    if (!g.Holds(a) || !g.Holds(b)) return 0;
-    const DtLine rel{{a.x - g.area.Min.x, a.y - g.area.Min.y}, {b.x - g.area.Min.x, b.y - g.area.Min.y}};
-    int c0 = static_cast<int>(rel.Start.x / g.w), c1 = static_cast<int>(rel.End.x / g.w);
-    int r0 = static_cast<int>(rel.Start.y / g.h), r1 = static_cast<int>(rel.End.y / g.h);
-    if (c0 > c1) std::swap(c0, c1);
-    if (r0 > r1) std::swap(r0, r1);
-    Clamp(c0, c1);
-    Clamp(r0, r1);
-    std::uint16_t mask = 0;
-    for (int c = c0; c <= c1; ++c)
-        for (int r = r0; r <= r1; ++r)
-            if (g.Cell(c, r).Check(&rel) != 0) mask |= Bit(c, r);
-    return mask;
+    return LineCells(Grid(m_FigCtrl.Info.Area), LayerScale(layer), *line);
 }
 
 std::uint16_t CQoFigInt::GetSegmap(const DRect* rect, int layer) const {
@@ -127,10 +156,12 @@ std::uint16_t CQoFigInt::GetSegmap(const DtPolyLine* polyline, int layer) const 
     const int count = polyline->Count;
     // A closed polyline has its closing segment too.
     const int segments = (polyline->Condition & 1) != 0 ? count : count - 1;
+    const Grid g(m_FigCtrl.Info.Area);
+    const DPoint s = LayerScale(layer);
     std::uint16_t mask = 0;
     for (int i = 0; i < segments; ++i) {
         const DtLine segment{polyline->Points[i], polyline->Points[(i + 1) % count]};
-        const std::uint16_t m = GetSegmap(&segment, layer);
+        const std::uint16_t m = LineCells(g, s, segment);
         if (m == 0) return 0;
         mask |= m;
     }
@@ -184,7 +215,7 @@ std::uint16_t CQoFigInt::GetSegmap(const DtEllipse* ellipse, int layer) const {
     if (g.Flat()) return 0;
     // The element itself must lie on the sheet: a test on a larger ellipse would only
     // leave more elements unplaced.
-    if (qoCalRectCheckEllipse(&g.area, &e) != 0) return 0;
+    if (!ClearlyOnSheet(g.area, e) && qoCalRectCheckEllipse(&g.area, &e) != 0) return 0;
     const double dl = 2 * e.Rl, ds = 2 * e.Rs;
     const DPoint centre = e.Center;
     double span[2] = {0, 0};

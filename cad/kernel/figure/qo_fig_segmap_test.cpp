@@ -86,6 +86,26 @@ TEST_F(Segmap, ArcsAndEllipses) {
     EXPECT_EQ(f.GetSegmap(&tall, -1), 0x0220);
 }
 
+// An ellipse is placed when the ellipse itself lies on the sheet, whatever the circle of
+// its long radius does; one reaching past the edge is not.
+TEST_F(Segmap, EllipsesAtTheEdgesOfTheSheet) {
+    const struct {
+        DtEllipse e;
+        std::uint16_t mask;
+    } cases[] = {
+        {{{30, 200}, 40, 10, 0, 0, 360, kDtFull}, 0},        // reaches x = -10
+        {{{30, 200}, 40, 10, 90, 0, 360, kDtFull}, 0x0110},  // upright: x from 20 to 40
+        {{{30, 200}, 10, 40, 0, 0, 360, kDtFull}, 0x0110},   // the same, radii given short first
+        {{{30, 200}, 40, 10, 0, 90, 270, 0}, 0},             // the left half reaches out
+        {{{30, 200}, 40, 10, 0, -80, 80, 0}, 0x0110},        // the right half stays
+        {{{200, 200}, 40, 0, 30, 0, 360, kDtFull}, 0x0660},  // without width: as its line
+        {{{200, 200}, 40, 10, 30, 0, 360, kDtFull}, 0x0660},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fig.figInt.GetSegmap(&c.e, -1), c.mask) << c.e.Rl << "/" << c.e.Rs << " at " << c.e.Angle << ", "
+                                                          << c.e.As << "-" << c.e.Ae;
+}
+
 // A flat ellipse along the top of the sheet crosses the grid lines x = 100 and 200 less
 // than one unit below the top edge: its cells there are all marked, so that drawing does
 // not skip it.
@@ -117,6 +137,18 @@ TEST_F(Segmap, LayerScales) {
     const DPoint p{100, 50};
     EXPECT_EQ(f.GetSegmap(&p, 1), 0x0004);  // x doubled to 200
     EXPECT_EQ(f.GetSegmap(&p, -1), 0x0002);
+    // Lines and every segment of a polyline are scaled before they are placed.
+    const DtLine l{{50, 50}, {150, 50}};
+    EXPECT_EQ(f.GetSegmap(&l, 1), 0x000E);
+    EXPECT_EQ(f.GetSegmap(&l, -1), 0x0003);
+    std::vector<DPoint> corner{{50, 50}, {150, 50}, {150, 150}};
+    DtPolyLine pl{3, corner.data(), 0};
+    EXPECT_EQ(f.GetSegmap(&pl, 1), 0x008E);
+    EXPECT_EQ(f.GetSegmap(&pl, -1), 0x0023);
+    std::vector<DPoint> leaving{{50, 50}, {150, 50}, {250, 50}};  // 500 on the wide layer
+    DtPolyLine out{3, leaving.data(), 0};
+    EXPECT_EQ(f.GetSegmap(&out, 1), 0);
+    EXPECT_EQ(f.GetSegmap(&out, -1), 0x0007);
     // A circle on the wide layer is an ellipse twice as wide.
     const DtArc circle{{50, 100}, 40, 0, 360, kDtFull};
     EXPECT_EQ(f.GetSegmap(&circle, -1), 0x0011);
