@@ -62,6 +62,12 @@ void AdmitAll(std::uint32_t (&set)[8]) {
     for (std::uint32_t& word : set) word = 0xFFFFFFFFu;
 }
 
+// Every record updated on a figure without a view would otherwise be read again only to
+// be drawn nowhere.
+bool HasViews(CQoViewCtrl* views, const DtbViewCalls* calls) {
+    return calls->HasViews == nullptr || calls->HasViews(views) != 0;
+}
+
 }  // namespace
 
 CQoViewCtrl* CQoDtbCtrl::Views(const DtbViewCalls** calls) const {
@@ -167,7 +173,7 @@ int CQoDtbCtrl::DrawElem(int no, std::uint32_t recNo, int flags) {
     CQoViewCtrl* views = Views(&calls);
     if (views == nullptr) return 1;
     CQoDtbRecord rec;
-    if (Read(no, recNo, &rec) >= 0) {
+    if (HasViews(views, calls) && Read(no, recNo, &rec) >= 0) {
         std::uint32_t lock = 0;
         ElemMask mask{};
         const std::uint32_t locked =
@@ -210,7 +216,7 @@ int CQoDtbCtrl::DrawElem(CQoDtbRecord& rec) {
 
 void CQoDtbCtrl::EraseOnViews(int no, std::uint32_t recNo) const {
     const DtbViewCalls* calls = nullptr;
-    if (CQoViewCtrl* views = Views(&calls))
+    if (CQoViewCtrl* views = Views(&calls); views != nullptr && HasViews(views, calls))
         calls->Draw(views, no, recNo == 0 ? -1 : static_cast<long>(recNo), kDrawErase);
 }
 
