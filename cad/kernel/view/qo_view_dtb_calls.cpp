@@ -23,6 +23,7 @@ const DtbViewCalls kViewCalls = {
     [](CQoViewCtrl* v, double width) { v->DrawSetWidth(width, 1, 1, 0); },
     [](CQoViewCtrl* v) { return v->GetTypeDrawMode(); },
     [](CQoViewCtrl* v, int on) { return v->SetIgnoreDrawMask(on); },
+    [](CQoViewCtrl* v) { return v->DrawsNowhere() ? 0 : 1; },
 };
 
 const UndoViewCalls kUndoCalls = {
