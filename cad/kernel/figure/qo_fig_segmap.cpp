@@ -82,19 +82,38 @@ std::uint16_t LineCells(const Grid& g, const DPoint& s, const DtLine& line) {
     return mask;
 }
 
-// Whether an ellipse lies on the sheet with room to spare: the circle of its long radius
-// does, by more than rounding could move the arc's ends and extreme points. Those points
-// are then inside, as the full test would find; an ellipse with no width, or with values
-// that are no numbers, gets the full test.
-bool ClearlyOnSheet(const DRect& area, const DtEllipse& e) {
-    const double r = std::fmax(std::fabs(e.Rl), std::fabs(e.Rs));
-    if (!(std::fmin(std::fabs(e.Rl), std::fabs(e.Rs)) > 1e-100) || !std::isfinite(r) ||
-        !std::isfinite(e.Center.x) || !std::isfinite(e.Center.y) || !std::isfinite(e.Angle) ||
+// Where a circle lies against the sheet, with room for the rounding of the points that
+// the range checks compute on it: an arc or ellipse within it lies wholly on the sheet or
+// wholly off it, as those checks would find; one near an edge gets the full check.
+enum class Side { On, Off, Across };
+
+Side CircleSide(const DRect& area, const DPoint& centre, double radius) {
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radius)) return Side::Across;
+    const double r = std::fabs(radius);
+    const double reach = r + 1e-9 * (std::fabs(centre.x) + std::fabs(centre.y) + r) + 1e-9;
+    if (centre.x - reach > area.Min.x && centre.x + reach < area.Max.x && centre.y - reach > area.Min.y &&
+        centre.y + reach < area.Max.y)
+        return Side::On;
+    if (centre.x + reach < std::fmin(area.Min.x, area.Max.x) || centre.x - reach > std::fmax(area.Min.x, area.Max.x) ||
+        centre.y + reach < std::fmin(area.Min.y, area.Max.y) || centre.y - reach > std::fmax(area.Min.y, area.Max.y))
+        return Side::Off;
+    return Side::Across;
+}
+
+// An arc by the circle of its radius; angles that are no numbers, or no radius, get the
+// full check.
+Side ArcSide(const DRect& area, const DtArc& a) {
+    if (!std::isfinite(a.As) || !std::isfinite(a.Ae) || !(std::fabs(a.R) > 1e-100)) return Side::Across;
+    return CircleSide(area, a.Center, a.R);
+}
+
+// An ellipse by the circle of its long radius; one without width, or with angles that
+// are no numbers, gets the full check.
+Side EllipseSide(const DRect& area, const DtEllipse& e) {
+    if (!(std::fmin(std::fabs(e.Rl), std::fabs(e.Rs)) > 1e-100) || !std::isfinite(e.Angle) ||
         !std::isfinite(e.As) || !std::isfinite(e.Ae))
-        return false;
-    const double reach = r + 1e-9 * (std::fabs(e.Center.x) + std::fabs(e.Center.y) + r) + 1e-9;
-    return e.Center.x - reach > area.Min.x && e.Center.x + reach < area.Max.x && e.Center.y - reach > area.Min.y &&
-           e.Center.y + reach < area.Max.y;
+        return Side::Across;
+    return CircleSide(area, e.Center, std::fmax(std::fabs(e.Rl), std::fabs(e.Rs)));
 }
 
 // Whether a band from `from` to `from + size` holds v, either bound within the error
@@ -182,7 +201,8 @@ std::uint16_t CQoFigInt::GetSegmap(const DtArc* arc, int layer) const {
     DtArc a = *arc;
     a.Center = DPoint{s.x * arc->Center.x, s.y * arc->Center.y};
     a.R = arc->R * s.x;
-    if (qoCalRectCheckArc(&g.area, &a) != 0) return 0;
+    const Side side = ArcSide(g.area, a);
+    if (side == Side::Off || (side == Side::Across && qoCalRectCheckArc(&g.area, &a) != 0)) return 0;
     double start = 0, end = 0;
     qoCalArcAngleCCW(&a, &start, &end);
     if (start >= end) start -= 360;
@@ -215,7 +235,8 @@ std::uint16_t CQoFigInt::GetSegmap(const DtEllipse* ellipse, int layer) const {
     if (g.Flat()) return 0;
     // The element itself must lie on the sheet: a test on a larger ellipse would only
     // leave more elements unplaced.
-    if (!ClearlyOnSheet(g.area, e) && qoCalRectCheckEllipse(&g.area, &e) != 0) return 0;
+    const Side side = EllipseSide(g.area, e);
+    if (side == Side::Off || (side == Side::Across && qoCalRectCheckEllipse(&g.area, &e) != 0)) return 0;
     const double dl = 2 * e.Rl, ds = 2 * e.Rs;
     const DPoint centre = e.Center;
     double span[2] = {0, 0};

@@ -86,9 +86,25 @@ TEST_F(Segmap, ArcsAndEllipses) {
     EXPECT_EQ(f.GetSegmap(&tall, -1), 0x0220);
 }
 
-// An ellipse is placed when the ellipse itself lies on the sheet, whatever the circle of
-// its long radius does; one reaching past the edge is not.
-TEST_F(Segmap, EllipsesAtTheEdgesOfTheSheet) {
+// An arc or ellipse is placed when the curve itself lies on the sheet, whatever the
+// circle of its long radius does; one reaching past the edge, or lying off the sheet, is
+// not.
+TEST_F(Segmap, ArcsAndEllipsesAtTheEdgesOfTheSheet) {
+    const struct {
+        DtArc a;
+        std::uint16_t mask;
+    } arcs[] = {
+        {{{30, 200}, 40, 0, 360, kDtFull}, 0},   // reaches x = -10
+        {{{30, 200}, 40, -80, 80, 0}, 0x0110},   // its right part stays
+        {{{30, 200}, 20, 0, 360, kDtFull}, 0x0110},
+        {{{600, 200}, 10, 0, 360, kDtFull}, 0},  // off the sheet
+        {{{-30, -30}, 10, 0, 90, 0}, 0},
+    };
+    for (const auto& c : arcs)
+        EXPECT_EQ(fig.figInt.GetSegmap(&c.a, -1), c.mask) << c.a.R << " at " << c.a.Center.x << ", " << c.a.As;
+    const DtEllipse away{{600, 200}, 40, 10, 30, 0, 360, kDtFull};
+    EXPECT_EQ(fig.figInt.GetSegmap(&away, -1), 0);
+
     const struct {
         DtEllipse e;
         std::uint16_t mask;
