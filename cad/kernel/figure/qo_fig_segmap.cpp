@@ -60,15 +60,33 @@ bool Inside(const CDtRect& r, const DPoint& p) {
     return r.Min.x <= p.x && p.x <= r.Max.x && r.Min.y <= p.y && p.y <= r.Max.y;
 }
 
-// The cells a line touches, its ends scaled by s. Most lines lie within one cell: that
+// A line end scaled by s, relative to the sheet's lower-left corner, with its cell when
+// it lies on the sheet. Polylines place each point once for both segments that meet there.
+struct Placed {
+    DPoint rel;
+    int column = 0;
+    int row = 0;
+    bool held = false;
+};
+
+Placed Place(const Grid& g, const DPoint& s, const DPoint& p) {
+    const DPoint a{s.x * p.x, s.y * p.y};
+    Placed out;
+    out.held = g.Holds(a);
+    if (!out.held) return out;
+    out.rel = DPoint{a.x - g.area.Min.x, a.y - g.area.Min.y};
+    out.column = static_cast<int>(out.rel.x / g.w);
+    out.row = static_cast<int>(out.rel.y / g.h);
+    return out;
+}
+
+// The cells a line between two placed ends touches. Most lines lie within one cell: that
 // answer needs no crossing test.
-std::uint16_t LineCells(const Grid& g, const DPoint& s, const DtLine& line) {
-    const DPoint a{s.x * line.Start.x, s.y * line.Start.y};
-    const DPoint b{s.x * line.End.x, s.y * line.End.y};
-    if (!g.Holds(a) || !g.Holds(b)) return 0;
-    const DtLine rel{{a.x - g.area.Min.x, a.y - g.area.Min.y}, {b.x - g.area.Min.x, b.y - g.area.Min.y}};
-    int c0 = static_cast<int>(rel.Start.x / g.w), c1 = static_cast<int>(rel.End.x / g.w);
-    int r0 = static_cast<int>(rel.Start.y / g.h), r1 = static_cast<int>(rel.End.y / g.h);
+std::uint16_t SegmentCells(const Grid& g, const Placed& from, const Placed& to) {
+    if (!from.held || !to.held) return 0;
+    const DtLine rel{from.rel, to.rel};
+    int c0 = from.column, c1 = to.column;
+    int r0 = from.row, r1 = to.row;
     if (c0 > c1) std::swap(c0, c1);
     if (r0 > r1) std::swap(r0, r1);
     Clamp(c0, c1);
@@ -145,7 +163,9 @@ std::uint16_t CQoFigInt::GetSegmap(const DPoint* point, int layer) const {
 
 std::uint16_t CQoFigInt::GetSegmap(const DtLine* line, int layer) const {
     if (line == nullptr) return 0;
-    return LineCells(Grid(m_FigCtrl.Info.Area), LayerScale(layer), *line);
+    const Grid g(m_FigCtrl.Info.Area);
+    const DPoint s = LayerScale(layer);
+    return SegmentCells(g, Place(g, s, line->Start), Place(g, s, line->End));
 }
 
 std::uint16_t CQoFigInt::GetSegmap(const DRect* rect, int layer) const {
@@ -178,11 +198,13 @@ std::uint16_t CQoFigInt::GetSegmap(const DtPolyLine* polyline, int layer) const 
     const Grid g(m_FigCtrl.Info.Area);
     const DPoint s = LayerScale(layer);
     std::uint16_t mask = 0;
+    Placed from = Place(g, s, polyline->Points[0]);
     for (int i = 0; i < segments; ++i) {
-        const DtLine segment{polyline->Points[i], polyline->Points[(i + 1) % count]};
-        const std::uint16_t m = LineCells(g, s, segment);
+        const Placed to = Place(g, s, polyline->Points[(i + 1) % count]);
+        const std::uint16_t m = SegmentCells(g, from, to);
         if (m == 0) return 0;
         mask |= m;
+        from = to;
     }
     return mask;
 }
