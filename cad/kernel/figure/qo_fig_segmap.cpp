@@ -2,6 +2,7 @@
 // element touches, so that drawing can skip the elements of cells outside a view.
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/ellipses.h"
@@ -134,6 +135,26 @@ Side EllipseSide(const DRect& area, const DtEllipse& e) {
     return CircleSide(area, e.Center, std::fmax(std::fabs(e.Rl), std::fabs(e.Rs)));
 }
 
+// How far from an ellipse's centre a grid line can still cross or touch it: beyond its
+// long radius by the crossing's tolerances (five error distances, 1e-6 on the focal
+// distances) and rounding. Lines farther away give no crossing; an ellipse so large or
+// odd that the crossing could fail instead has every line tried (infinity).
+double CrossingReach(const Grid& g, const DtEllipse& e) {
+    constexpr double kEvery = std::numeric_limits<double>::infinity();
+    const double r = std::fmax(std::fabs(e.Rl), std::fabs(e.Rs));
+    // A flat ellipse (short radius 0 or nearly) has crossings far from it in its
+    // arithmetic, kept as they are.
+    const double shortRadius = std::fmin(std::fabs(e.Rl), std::fabs(e.Rs));
+    if (!(r < 1e100) || !(shortRadius > 1e-100) || !(shortRadius >= 1e-6 * r) || !std::isfinite(e.Center.x) ||
+        !std::isfinite(e.Center.y))
+        return kEvery;
+    // Sheets narrower than the crossing's vertical-line test take the other branch.
+    if (!(std::fabs(g.area.Max.x - g.area.Min.x) > 1e-6) || !(std::fabs(g.area.Max.y - g.area.Min.y) > 1e-6))
+        return kEvery;
+    const double tolerance = 5 * std::fabs(qoCalErrDistGet()) + 1e-6;
+    return r + tolerance + 1e-9 * (std::fabs(e.Center.x) + std::fabs(e.Center.y) + r) + 1e-9;
+}
+
 // Whether a band from `from` to `from + size` holds v, either bound within the error
 // distance.
 bool InBand(double v, double from, double size) {
@@ -264,11 +285,13 @@ std::uint16_t CQoFigInt::GetSegmap(const DtEllipse* ellipse, int layer) const {
     double span[2] = {0, 0};
     qoCalElpArcAngleCCW(&e, &span[0], &span[1]);
 
+    const double far = CrossingReach(g, e);
     std::uint16_t mask = 0;
     // Each grid line runs over the whole sheet: a line stopped short of the top or right
     // edge would miss crossings there and cull an element that is on screen.
     for (int k = 0; k <= kCells; ++k) {
         const double x = g.area.Min.x + k * g.w;
+        if (std::fabs(x - centre.x) > far) continue;
         const DPoint p1{x, g.area.Min.y}, p2{x, g.area.Max.y};
         DPoint hit[2];
         short count = 0;
@@ -286,6 +309,7 @@ std::uint16_t CQoFigInt::GetSegmap(const DtEllipse* ellipse, int layer) const {
     }
     for (int k = 0; k <= kCells; ++k) {
         const double y = g.area.Min.y + k * g.h;
+        if (std::fabs(y - centre.y) > far) continue;
         const DPoint p1{g.area.Min.x, y}, p2{g.area.Max.x, y};
         DPoint hit[2];
         short count = 0;

@@ -122,6 +122,23 @@ TEST_F(Segmap, ArcsAndEllipsesAtTheEdgesOfTheSheet) {
                                                           << c.e.As << "-" << c.e.Ae;
 }
 
+// An ellipse that touches the grid lines x = 100 and 200 is in the cells on both sides of
+// each; one that misses them by a hair still counts the line it is tested to touch; one
+// that keeps clear of them is only in its own cell.
+TEST_F(Segmap, AnEllipseTouchingGridLines) {
+    const struct {
+        double rl;
+        std::uint16_t mask;
+    } cases[] = {{50, 0x0070}, {50 - 1e-9, 0x0060}, {49, 0x0020}};
+    for (const auto& c : cases) {
+        const DtEllipse e{{150, 150}, c.rl, 20, 0, 0, 360, kDtFull};
+        EXPECT_EQ(fig.figInt.GetSegmap(&e, -1), c.mask) << c.rl;
+        // The left half, whose ends lie in the middle cell: only the crossing tells.
+        const DtEllipse left{{150, 150}, c.rl, 20, 0, 90, 270, 0};
+        EXPECT_EQ(fig.figInt.GetSegmap(&left, -1), c.mask & 0x0030) << c.rl << ", left half";
+    }
+}
+
 // A flat ellipse along the top of the sheet crosses the grid lines x = 100 and 200 less
 // than one unit below the top edge: its cells there are all marked, so that drawing does
 // not skip it.
