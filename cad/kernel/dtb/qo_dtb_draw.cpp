@@ -171,9 +171,10 @@ int CQoDtbCtrl::DrawElem(int no, std::uint32_t recNo, int flags) {
     if ((dtb->GetCondition() & kDtbStopDisplay) != 0) return 1;
     const DtbViewCalls* calls = nullptr;
     CQoViewCtrl* views = Views(&calls);
-    if (views == nullptr) return 1;
+    // Neither the record nor the overlays over it have a view to be drawn on.
+    if (views == nullptr || !HasViews(views, calls)) return 1;
     CQoDtbRecord rec;
-    if (HasViews(views, calls) && Read(no, recNo, &rec) >= 0) {
+    if (Read(no, recNo, &rec) >= 0) {
         std::uint32_t lock = 0;
         ElemMask mask{};
         const std::uint32_t locked =
