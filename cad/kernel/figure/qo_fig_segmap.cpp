@@ -51,9 +51,11 @@ struct Grid {
     bool Holds(const DPoint& p) const {
         return !flat && p.x >= area.Min.x && p.x <= area.Max.x && p.y >= area.Min.y && p.y <= area.Max.y;
     }
-    // The cell rectangle relative to the sheet's lower-left corner.
+    // The cell rectangle relative to the sheet's lower-left corner, its corners ordered as
+    // CDtRect::SetDt orders them (inline: every segment of every polyline asks).
     CDtRect Cell(int column, int row) const {
-        return CDtRect(column * w, row * h, (column + 1) * w, (row + 1) * h);
+        const double x1 = column * w, y1 = row * h, x2 = (column + 1) * w, y2 = (row + 1) * h;
+        return CDtRect(DRect{{x1 < x2 ? x1 : x2, y1 < y2 ? y1 : y2}, {x1 < x2 ? x2 : x1, y1 < y2 ? y2 : y1}});
     }
 };
 
