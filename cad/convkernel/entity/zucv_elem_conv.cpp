@@ -78,7 +78,8 @@ int CZuCvCadNodeConverter::ConvertChildren(CZuCvRecord& node, bool resolveTip) {
 int CZuCvCadNodeConverter::DoConvert(CZuCvRecord& node) { return ConvertChildren(node, true); }
 int CZuCvCadNodeConverter::DoConvertNoResolveTip(CZuCvRecord& node) { return ConvertChildren(node, false); }
 
-CZuCvElemConverterRuntime::CZuCvElemConverterRuntime(const CRuntimeClass* cls) : m_pClass(cls) {
+CZuCvElemConverterRuntime::CZuCvElemConverterRuntime(const CRuntimeClass* cls, std::uint32_t etypes)
+    : m_pClass(cls), m_dwEtypes(etypes) {
     GetZuCvElemConvManager()->AddRuntime(this);
 }
 
@@ -122,11 +123,25 @@ std::vector<const CRuntimeClass*> CZuCvElemConvManager::GetRuntimeClasses() cons
 
 void CZuCvElemConvManager::RemoveRuntime(CZuCvElemConverterRuntime* entry) {
     if (POSITION p = m_List.Find(entry)) m_List.RemoveAt(p);
+    m_ByEtype.clear();
+}
+
+const std::vector<CZuCvElemConverterRuntime*>& CZuCvElemConvManager::EntriesFor(std::uint16_t etype) {
+    auto found = m_ByEtype.find(etype);
+    if (found != m_ByEtype.end()) return found->second;
+    std::vector<CZuCvElemConverterRuntime*>& entries = m_ByEtype[etype];
+    for (POSITION p = m_List.GetHeadPosition(); p != nullptr;) {
+        CZuCvElemConverterRuntime* entry = m_List.GetNext(p);
+        if (entry->MayTake(etype) != 0) entries.push_back(entry);
+    }
+    return entries;
 }
 
 CZuCvElemConverter* CZuCvElemConvManager::GetZuCvElemConverter(const CZuCvRecord& rec) {
-    for (POSITION p = m_List.GetHeadPosition(); p != nullptr;) {
-        CZuCvElemConverter* converter = m_List.GetNext(p)->GetZuCvElemConverter();
+    // Only the entries that may take the record's kind are asked, in the list's order, so
+    // the answer is the first fit's.
+    for (CZuCvElemConverterRuntime* entry : EntriesFor(static_cast<std::uint16_t>(rec.GetEtype()))) {
+        CZuCvElemConverter* converter = entry->GetZuCvElemConverter();
         if (converter != nullptr && converter->IsConvert(rec) != 0) return converter;
     }
     return nullptr;
