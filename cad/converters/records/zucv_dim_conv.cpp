@@ -61,8 +61,7 @@ bool DimNodeNamed(const CZuCvRecord& rec, const char* name) {
 int PartPenColorNo(CQoFig* fig, int pen) {
     CQoFigInt* settings = fig != nullptr ? fig->GetFigInt() : nullptr;
     if (settings == nullptr || pen < 0 || pen > 16) return 0;
-    ColorInfo info{};
-    settings->GetColorInfo(&info);
+    const ColorInfo& info = *settings->RefColorInfo();
     const int index = pen < 16 ? info.Pen[pen].PenIndex : info.SysPen[0].SysPenIndex;
     return index >= 0 && index <= 256 ? index + 1 : 0;
 }

@@ -110,8 +110,7 @@ int ConvertLinAttr(CZuCvElemConvLinAttr& conv, CZuCvRecord& rec, Data* (Rec::*bl
 int ZuCvPenColorNo(CQoFig* fig, int pen) {
     CQoFigInt* settings = fig != nullptr ? fig->GetFigInt() : nullptr;
     if (settings == nullptr) return 1;
-    ColorInfo info{};
-    settings->GetColorInfo(&info);
+    const ColorInfo& info = *settings->RefColorInfo();
     // Pens beyond the 16 pens and the 16 system pens would read past the table.
     const int p = std::clamp(pen, 0, 31);
     const int index = p < 16 ? info.Pen[p].PenIndex : info.SysPen[p - 16].SysPenIndex;
@@ -140,8 +139,8 @@ int CZuCvElemConvArc::DoConvert(CZuCvRecord& rec) {
 }
 
 int CZuCvElemConvCurve::IsConvert(const CZuCvRecord& rec) {
-    CQoCurveRec curve;
-    curve.CQoDtbRecord::operator=(rec);
+    // Asked about every polyline: the record is looked at in place, not copied.
+    const CQoCurveRec curve(rec.GetDtbRecordPtr());
     return !rec.IsZuCvRecord() && HasLineAttr(rec) && curve.IsCurveRec() != 0 ? 1 : 0;
 }
 

@@ -33,11 +33,11 @@ int CZuCvElemConverter::DoConvertNoResolveTip(CZuCvRecord& rec) {
 int CZuCvCadElemConverter::IsConvert(const CZuCvRecord& rec) { return rec.IsZuCvRecord() ? 0 : 1; }
 
 int CZuCvCadElemConverter::DoConvert(CZuCvRecord& rec) {
-    if (!rec.InitZuCvBaseInfo()) return 0;
+    // The sheet's number is looked up once, for the base information.
     auto* sheet = ZuCvCast<CZuCvSheet>(rec.GetDtb());
-    if (sheet == nullptr) return -1;
-    if (sheet->IsSheetDtb(1) && sheet->GetSheetNo() >= 0) rec.SetSheetNo(sheet->GetSheetNo());
-    return 1;
+    const int sheetNo = sheet != nullptr && sheet->IsSheetDtb(1) ? sheet->GetSheetNo() : -1;
+    if (!rec.InitZuCvBaseInfo(std::max(sheetNo, 0))) return 0;
+    return sheet != nullptr ? 1 : -1;
 }
 
 int CZuCvCadElemConverter::DoUpdate(CZuCvRecord& rec, CQoFig* fig, int dtbNo, unsigned long elemNo) {
