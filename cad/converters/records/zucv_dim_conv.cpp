@@ -53,7 +53,8 @@ bool ProcNamed(const CZuCvRecord& rec, const char* name) {
 }
 
 bool DimNodeNamed(const CZuCvRecord& rec, const char* name) {
-    return !rec.IsZuCvRecord() && rec.IsNodeType() && rec.IsNodeTypeDim() && ProcNamed(rec, name);
+    // The cheap tests first: these converters are asked about every node.
+    return rec.IsNodeType() && ProcNamed(rec, name) && rec.IsNodeTypeDim() && !rec.IsZuCvRecord();
 }
 
 // The palette colour number of a part's pen: pens 0 to 15 and the first system pen; 0
@@ -262,28 +263,28 @@ int ConvertPart(CZuCvCadElemConverter& conv, CZuCvRecord& rec) {
 }  // namespace
 
 int CZuCvElemConvNodeDimEntity::IsConvert(const CZuCvRecord& rec) {
-    return !rec.IsZuCvRecord() && ProcNamed(rec, "CQoDimEntityProc") ? 1 : 0;
+    return ProcNamed(rec, "CQoDimEntityProc") && !rec.IsZuCvRecord() ? 1 : 0;
 }
 int CZuCvElemConvNodeDimEntity::DoConvert(CZuCvRecord& rec) {
     return ConvertPart<CZuCvLineRec>(*this, rec);
 }
 
 int CZuCvElemConvNodeDimExtLine::IsConvert(const CZuCvRecord& rec) {
-    return !rec.IsZuCvRecord() && ProcNamed(rec, "CQoDimExtLineProc") ? 1 : 0;
+    return ProcNamed(rec, "CQoDimExtLineProc") && !rec.IsZuCvRecord() ? 1 : 0;
 }
 int CZuCvElemConvNodeDimExtLine::DoConvert(CZuCvRecord& rec) {
     return ConvertPart<CZuCvLineRec>(*this, rec);
 }
 
 int CZuCvElemConvNodeDimText::IsConvert(const CZuCvRecord& rec) {
-    return !rec.IsZuCvRecord() && ProcNamed(rec, "CQoDimTextProc") ? 1 : 0;
+    return ProcNamed(rec, "CQoDimTextProc") && !rec.IsZuCvRecord() ? 1 : 0;
 }
 int CZuCvElemConvNodeDimText::DoConvert(CZuCvRecord& rec) {
     return ConvertPart<CZuCvCharRec>(*this, rec);
 }
 
 int CZuCvElemConvNodeDimArcText::IsConvert(const CZuCvRecord& rec) {
-    return !rec.IsZuCvRecord() && ProcNamed(rec, "CQoDimArcTextProc") ? 1 : 0;
+    return ProcNamed(rec, "CQoDimArcTextProc") && !rec.IsZuCvRecord() ? 1 : 0;
 }
 int CZuCvElemConvNodeDimArcText::DoConvert(CZuCvRecord& rec) {
     if (CZuCvCadElemConverter::DoConvert(rec) <= 0) return -1;
@@ -339,8 +340,7 @@ constexpr std::initializer_list<int> kOwnEnds = {0, 4, 5, 6, 9, 11, 13, 14, 15};
 }  // namespace
 
 int CZuCvElemConvNodeDimTipArrow::IsConvert(const CZuCvRecord& rec) {
-    return !rec.IsZuCvRecord() &&
-                   (ProcNamed(rec, "CQoDimTipArrowProc") || ProcNamed(rec, "CQoDimBallLeaderProc"))
+    return (ProcNamed(rec, "CQoDimTipArrowProc") || ProcNamed(rec, "CQoDimBallLeaderProc")) && !rec.IsZuCvRecord()
                ? 1
                : 0;
 }

@@ -88,9 +88,9 @@ CZuCvElemConverterRuntime::~CZuCvElemConverterRuntime() {
     GetZuCvElemConvManager()->RemoveRuntime(this);
 }
 
-CZuCvElemConverter* CZuCvElemConverterRuntime::GetZuCvElemConverter() {
+CZuCvElemConverter* CZuCvElemConverterRuntime::Create() {
     if (m_pClass == nullptr) return nullptr;
-    if (m_pConverter == nullptr) m_pConverter = dynamic_cast<CZuCvElemConverter*>(m_pClass->CreateObject());
+    m_pConverter = dynamic_cast<CZuCvElemConverter*>(m_pClass->CreateObject());
     return m_pConverter;
 }
 

@@ -80,7 +80,7 @@ public:
     CZuCvElemConverterRuntime(const CZuCvElemConverterRuntime&) = delete;
     CZuCvElemConverterRuntime& operator=(const CZuCvElemConverterRuntime&) = delete;
 
-    CZuCvElemConverter* GetZuCvElemConverter();
+    CZuCvElemConverter* GetZuCvElemConverter() { return m_pConverter != nullptr ? m_pConverter : Create(); }
     const CRuntimeClass* GetClass() const { return m_pClass; }
     // 1 when the converter may take a record of the element type.
     int MayTake(std::uint16_t etype) const {
@@ -88,6 +88,8 @@ public:
     }
 
 private:
+    CZuCvElemConverter* Create();
+
     CZuCvElemConverter* m_pConverter = nullptr;
     const CRuntimeClass* m_pClass;
     std::uint32_t m_dwEtypes;
