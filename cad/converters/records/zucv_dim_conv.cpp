@@ -257,7 +257,7 @@ template <class Rec>
 int ConvertPart(CZuCvCadElemConverter& conv, CZuCvRecord& rec) {
     if (conv.CZuCvCadElemConverter::DoConvert(rec) <= 0) return -1;
     rec.ClearExAttr();
-    return rec.InitZuCvBaseInfo() != 0 && static_cast<Rec&>(rec).SetInitRecData() != 0 ? 1 : -1;
+    return rec.InitZuCvBaseInfo() != 0 && CZuCvRecord::KindView<Rec>(rec).SetInitRecData() != 0 ? 1 : -1;
 }
 
 }  // namespace
@@ -290,7 +290,7 @@ int CZuCvElemConvNodeDimArcText::DoConvert(CZuCvRecord& rec) {
     if (CZuCvCadElemConverter::DoConvert(rec) <= 0) return -1;
     if (ResolveThrough(rec, sArcMarkWriteProc, 0) <= 0) return -1;
     rec.ClearExAttr();
-    return rec.InitZuCvBaseInfo() != 0 && static_cast<CZuCvCharRec&>(rec).SetInitRecData() != 0
+    return rec.InitZuCvBaseInfo() != 0 && CZuCvRecord::KindView<CZuCvCharRec>(rec).SetInitRecData() != 0
                ? 1
                : -1;
 }
