@@ -123,18 +123,24 @@ std::vector<const CRuntimeClass*> CZuCvElemConvManager::GetRuntimeClasses() cons
 
 void CZuCvElemConvManager::RemoveRuntime(CZuCvElemConverterRuntime* entry) {
     if (POSITION p = m_List.Find(entry)) m_List.RemoveAt(p);
-    m_ByEtype.clear();
+    ForgetEntries();
 }
 
 const std::vector<CZuCvElemConverterRuntime*>& CZuCvElemConvManager::EntriesFor(std::uint16_t etype) {
+    if (m_pLastEntries != nullptr && m_LastEtype == etype) return *m_pLastEntries;
     auto found = m_ByEtype.find(etype);
-    if (found != m_ByEtype.end()) return found->second;
-    std::vector<CZuCvElemConverterRuntime*>& entries = m_ByEtype[etype];
-    for (POSITION p = m_List.GetHeadPosition(); p != nullptr;) {
-        CZuCvElemConverterRuntime* entry = m_List.GetNext(p);
-        if (entry->MayTake(etype) != 0) entries.push_back(entry);
+    if (found == m_ByEtype.end()) {
+        std::vector<CZuCvElemConverterRuntime*>& entries = m_ByEtype[etype];
+        for (POSITION p = m_List.GetHeadPosition(); p != nullptr;) {
+            CZuCvElemConverterRuntime* entry = m_List.GetNext(p);
+            if (entry->MayTake(etype) != 0) entries.push_back(entry);
+        }
+        found = m_ByEtype.find(etype);
     }
-    return entries;
+    // The map's values stay where they are until the map is cleared.
+    m_LastEtype = etype;
+    m_pLastEntries = &found->second;
+    return found->second;
 }
 
 CZuCvElemConverter* CZuCvElemConvManager::GetZuCvElemConverter(const CZuCvRecord& rec) {
@@ -181,11 +187,14 @@ struct ConvertWalk {
     // converter may change the sheet, so after one it is looked up again.
     CQoDtb* sheetDtb;
     int sheetNo;
+    // One view object serves every record of the walk.
+    CZuCvRecord* view;
 };
 
 int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
     auto& walk = *reinterpret_cast<ConvertWalk*>(data);
-    CZuCvRecord view = CZuCvRecord::View(*rec);
+    CZuCvRecord& view = *walk.view;
+    view.ViewOf(*rec);
     if (view.IsZuCvRecord()) return 0;
     if (CQoSyncUI* sync = walk.manager->GetSyncUI()) {
         if (sync->IsCancel()) return -1;
@@ -234,7 +243,8 @@ int CZuCvElemConvManager::DoConvert() {
         dtbs.push_back(m_pDtb);
     else
         ctrl->DtbLoop(0x2207, &CollectDtb, reinterpret_cast<long>(&dtbs));
-    ConvertWalk walk{this, ctrl->FindName(kArrangeDtbName), 0, 0, 0, 0, nullptr, 0};
+    CZuCvRecord view;
+    ConvertWalk walk{this, ctrl->FindName(kArrangeDtbName), 0, 0, 0, 0, nullptr, 0, &view};
     for (CQoDtb* dtb : dtbs) walk.total += static_cast<long>(dtb->GetRecordCount());
     for (CQoDtb* dtb : dtbs) {
         ctrl->LoopRead(dtb->GetDtbNo(), 0x500, &ConvertOne, reinterpret_cast<long>(&walk));

@@ -125,7 +125,7 @@ public:
 
     void AddRuntime(CZuCvElemConverterRuntime* entry) {
         m_List.AddTail(entry);
-        m_ByEtype.clear();
+        ForgetEntries();
     }
     // The registered classes in the order the manager asks them.
     std::vector<const CRuntimeClass*> GetRuntimeClasses() const;
@@ -141,7 +141,15 @@ private:
     // first of them that takes a record is the list's first. Made on first use, dropped
     // when the list changes.
     std::unordered_map<std::uint16_t, std::vector<CZuCvElemConverterRuntime*>> m_ByEtype;
+    // The list of the last element type asked about: a drawing's records come in runs of
+    // one kind.
+    std::uint16_t m_LastEtype = 0;
+    const std::vector<CZuCvElemConverterRuntime*>* m_pLastEntries = nullptr;
     const std::vector<CZuCvElemConverterRuntime*>& EntriesFor(std::uint16_t etype);
+    void ForgetEntries() {
+        m_ByEtype.clear();
+        m_pLastEntries = nullptr;
+    }
 };
 
 CZuCvElemConvManager* GetZuCvElemConvManager();

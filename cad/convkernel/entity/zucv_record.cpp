@@ -36,10 +36,13 @@ int CompareName(const char* name, const char* prefix, const char* word) {
 
 }  // namespace
 
-CZuCvRecord::CZuCvRecord(CQoDtbRecord& record, ViewTag) {
+CZuCvRecord::CZuCvRecord(CQoDtbRecord& record, ViewTag) { ViewOf(record); }
+
+void CZuCvRecord::ViewOf(CQoDtbRecord& record) {
     Attach(record.GetDtbRecordPtr());
     SetElemNo(record.GetElemNo());
-    if (record.GetFig() != nullptr) SetFig(record.GetFig());
+    // Setting the figure it has already (none on a fresh object) changes nothing.
+    SetFig(record.GetFig());
     SetDtbCtrl(record.GetDtbCtrl());
     SetDtb(record.GetDtb());
 }

@@ -97,6 +97,9 @@ public:
     // A view of the record's bytes, which stay the record's (its element number and
     // binding are taken over).
     static CZuCvRecord View(CQoDtbRecord& record) { return CZuCvRecord(record, ViewTag{}); }
+    // Makes this record such a view of another record's bytes (one object serving a walk's
+    // records in turn).
+    void ViewOf(CQoDtbRecord& record);
     // The same view as one of the record kinds (which add no fields), where a converter
     // works on a record as the kind it is making of it.
     template <class Kind>
