@@ -70,7 +70,12 @@ int CZuCvRecord::InitZuCvRecord() {
     return InitZuCvBaseInfo();
 }
 
-int CZuCvRecord::IsZuCvRecord() const { return FindSubExAttr(kCarrowbyDataEntity) != nullptr ? 1 : 0; }
+int CZuCvRecord::IsZuCvRecord() const {
+    // Asked of every record a walk meets: a plain one has no sub-entries to search.
+    const DtbBuffer& entries = GetDtbRecordPtr()->SubExAttr;
+    if (entries.Ptr == nullptr || entries.Length == 0) return 0;
+    return FindSubExAttr(kCarrowbyDataEntity) != nullptr ? 1 : 0;
+}
 
 int CZuCvRecord::SetZuCvDataType(int type) const {
     CarrowbyData* data = MutableData();
