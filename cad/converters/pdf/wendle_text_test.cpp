@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <hpdf.h>
 #include <string>
+#include <vector>
 
 #include "cad/converters/pdf/wendle.h"
 #include "cad/converters/pdf/wendle_testing.h"
@@ -173,6 +174,95 @@ TEST(WendleText, OutlinesForUnicodeCharactersAndOnRequest) {
         EXPECT_FALSE(Contains(Shell("pdftotext '" + out + "' - 2>/dev/null"), "U+00E9"));
         EXPECT_EQ(Contains(qdf, " Tj"), c.pdfText);
         EXPECT_EQ(Contains(qdf, "\nf*\n"), c.outlines);
+    }
+}
+
+
+// The page as poppler draws it in grey at 72 dpi, one byte a pixel.
+std::string GreyPage(const std::string& pdf, int page) {
+    const std::string pgm = Shell("pdftoppm -r 72 -gray -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' 2>/dev/null");
+    std::size_t at = 0;
+    for (int field = 0; field < 4 && at < pgm.size(); ++field) {
+        at = pgm.find_first_not_of(" \n", at);
+        at = pgm.find_first_of(" \n", at);
+    }
+    return at < pgm.size() ? pgm.substr(at + 1) : std::string();
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// A text written again is drawn through one form placed by its position: the page looks
+// as it does when every copy is drawn in place, whichever copy comes first.
+TEST(WendleText, RepeatedOutlineTextsShareOneForm) {
+    struct Case {
+        const char* name;
+        bool bold, stroke, pageByLayer;
+        std::vector<const char*> texts;  // drawn at the same places in both orders
+        int forms, placed;
+    } cases[] = {
+        {"plain", false, false, false, {"ABC", "ABC", "ABC"}, 1, 2},
+        {"bold", true, false, false, {"ABC", "ABC"}, 1, 1},
+        {"others between", false, false, false, {"ABC", "XY", "ABC", "XY", "Q"}, 2, 2},
+        // The stroke font is stroked with the thinnest line inside the form too.
+        {"stroke font", false, true, false, {"ABC", "ABC"}, 1, 1},
+        // Blanks draw nothing: no form.
+        {"blanks", false, false, false, {"  ", "  "}, 0, 0},
+        // Each page names the form among its own resources.
+        {"page by layer", false, false, true, {"ABC", "ABC", "ABC"}, 1, 2},
+    };
+    const DPoint places[] = {{20, 20}, {90, 45}, {140, 70}, {30, 75}, {150, 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string pages[2][2];
+        for (int order = 0; order < 2; ++order) {
+            Writer w;
+            Figure f;
+            w.pdf.bExpandTrueType = 1;
+            w.pdf.nExpandTrueType = 1;
+            w.pdf.UseVectorFont = c.stroke ? 1 : 0;
+            w.pdf.PageByLayer = c.pageByLayer ? 1 : 0;
+            int style;
+            if (c.stroke) {
+                CQoFontStyle stroke;
+                stroke.SetName("Stroke");
+                stroke.SetCodePage(932);
+                style = f.fig.GetFontStyleCtrl()->GetAt(f.fig.GetFontStyleCtrl()->Add(stroke, -1))->GetStyleNo();
+            } else {
+                style = f.FontStyle("ＭＳ ゴシック", c.bold);
+            }
+            const int n = static_cast<int>(c.texts.size());
+            for (int i = 0; i < n; ++i) {
+                const int k = order == 0 ? i : n - 1 - i;
+                f.Text(c.texts[k], places[k], 8, style, c.pageByLayer ? 1 + k % 2 : 1);
+            }
+            const std::string out = w.Save(f, "repeated.pdf");
+            EXPECT_TRUE(Contains(Shell("qpdf --check '" + out + "' 2>&1"), "No syntax or stream encoding errors"));
+            // poppler says nothing of a form that a page does not name.
+            EXPECT_EQ(Shell("pdftoppm -r 72 '" + out + "' 2>&1 >/dev/null"), "");
+            const std::string qdf = Qdf(out);
+            EXPECT_EQ(Occurrences(qdf, "/Subtype /Form"), c.forms);
+            EXPECT_EQ(Occurrences(qdf, " Do\n"), c.placed);
+            EXPECT_EQ(PageCount(out), c.pageByLayer ? 2 : 1);
+            for (int page = 0; page < PageCount(out); ++page) pages[order][page] = GreyPage(out, page + 1);
+        }
+        for (int page = 0; page < 2; ++page) {
+            const std::string& a = pages[0][page];
+            const std::string& b = pages[1][page];
+            ASSERT_EQ(a.size(), b.size());
+            // Coordinates rounded apart in the last written digit move an edge by a grey level or so.
+            int inked = 0, apart = 0;
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                const int d = std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]));
+                inked += static_cast<unsigned char>(a[i]) < 128;
+                apart += d > 16;
+            }
+            EXPECT_EQ(apart, 0) << "page " << page + 1;
+            if (!a.empty() && !c.texts.empty() && c.forms > 0) EXPECT_GT(inked, 0) << "page " << page + 1;
+        }
     }
 }
 
