@@ -589,10 +589,17 @@ int CQoWendle::TraceTextOutlines(DPoint position, const ChrInfo& info, const std
                 if (!haveLast || !close(first, last, 0.01)) moveTo(first), start = first, haveStart = true;
                 if (e.Kind == 8) {
                     for (int j = 0; j + 3 < n; j += 3) {
-                        const DPoint c1 = at(p[j + 1]), c2 = at(p[j + 2]), c3 = at(p[j + 3]);
-                        HPDF_Page_CurveTo(m_hPage, static_cast<HPDF_REAL>(c1.x), static_cast<HPDF_REAL>(c1.y),
-                                          static_cast<HPDF_REAL>(c2.x), static_cast<HPDF_REAL>(c2.y),
-                                          static_cast<HPDF_REAL>(c3.x), static_cast<HPDF_REAL>(c3.y));
+                        const DPoint c3 = at(p[j + 3]);
+                        // The straight pieces of an outline come as curves whose control
+                        // points stand on their ends: a line draws them the same, shorter.
+                        if (p[j + 1].x == p[j].x && p[j + 1].y == p[j].y && p[j + 2].x == p[j + 3].x && p[j + 2].y == p[j + 3].y) {
+                            lineTo(c3);
+                        } else {
+                            const DPoint c1 = at(p[j + 1]), c2 = at(p[j + 2]);
+                            HPDF_Page_CurveTo(m_hPage, static_cast<HPDF_REAL>(c1.x), static_cast<HPDF_REAL>(c1.y),
+                                              static_cast<HPDF_REAL>(c2.x), static_cast<HPDF_REAL>(c2.y),
+                                              static_cast<HPDF_REAL>(c3.x), static_cast<HPDF_REAL>(c3.y));
+                        }
                         last = c3, haveLast = true;
                         segments += 3;
                     }
