@@ -1,8 +1,9 @@
 // libs: Wendle Morvane Platform
 // The PDF converter's writing of 200,000 lines, of 20,000 texts (as PDF text and as glyph
-// outlines) and of 20 pictures, against rsvg-convert writing a PDF of an SVG that holds
-// the same in the same run. Counters ours_ms, peer_ms, ratio (ours over the peer's) and
-// the two file sizes in kilobytes.
+// outlines; one string throughout, and each text its own in DistinctTexts) and of 20
+// pictures, against rsvg-convert writing a PDF of an SVG that holds the same in the same
+// run. Counters ours_ms, peer_ms, ratio (ours over the peer's) and the two file sizes in
+// kilobytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -33,6 +34,14 @@ const std::string& Folder() {
         fs::create_directories(f);
         return f;
     }();
+    // The written files (tens of megabytes) go with the program.
+    static const struct Removal {
+        const std::string& folder;
+        ~Removal() {
+            std::error_code error;
+            fs::remove_all(folder, error);
+        }
+    } removal{folder};
     return folder;
 }
 
@@ -95,9 +104,8 @@ void Lines(benchmark::State& state) {
 }
 BENCHMARK(Lines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void Texts(benchmark::State& state) {
-    const bool outlines = state.range(0) != 0;
-    static Drawing d;
+// 20,000 texts of the string, or each of its own ("A00000" on) when the string is null.
+void FillTexts(Drawing& d, const char* same) {
     if (d.fig.GetDtbCtrl()->GetRecordCount(d.dtb) < 1) {
         CQoFontStyle style;
         style.SetName("ＭＳ ゴシック");
@@ -109,19 +117,39 @@ void Texts(benchmark::State& state) {
             info.Height = info.Width = 3;
             info.Attr.FontNo = static_cast<std::uint8_t>(font);
             const double x = (i % 100) * 10.0, y = (i / 100) * 5.0;
-            d.fig.GetDtbCtrl()->Write(d.dtb, 0, DPoint{x, y}, info, "ABC123");
+            char own[16];
+            std::snprintf(own, sizeof own, "A%05d", i);
+            const char* string = same != nullptr ? same : own;
+            d.fig.GetDtbCtrl()->Write(d.dtb, 0, DPoint{x, y}, info, string);
             char text[160];
-            std::snprintf(text, sizeof text, "<text x='%g' y='%g' font-family='IPAGothic' font-size='3'>ABC123</text>\n", x,
-                          1000 - y);
+            std::snprintf(text, sizeof text, "<text x='%g' y='%g' font-family='IPAGothic' font-size='3'>%s</text>\n", x,
+                          1000 - y, string);
             d.svg += text;
         }
     }
+}
+
+void Texts(benchmark::State& state) {
+    const bool outlines = state.range(0) != 0;
+    static Drawing d;
+    FillTexts(d, "ABC123");
     CQoWendle writer;
     writer.bExpandTrueType = outlines ? 1 : 0;
     writer.nExpandTrueType = outlines ? 1 : 0;
     Compare(state, d, writer, outlines ? "texts-outlines" : "texts-font");
 }
 BENCHMARK(Texts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void DistinctTexts(benchmark::State& state) {
+    const bool outlines = state.range(0) != 0;
+    static Drawing d;
+    FillTexts(d, nullptr);
+    CQoWendle writer;
+    writer.bExpandTrueType = outlines ? 1 : 0;
+    writer.nExpandTrueType = outlines ? 1 : 0;
+    Compare(state, d, writer, outlines ? "distinct-outlines" : "distinct-font");
+}
+BENCHMARK(DistinctTexts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void Pictures(benchmark::State& state) {
     static Drawing d;
