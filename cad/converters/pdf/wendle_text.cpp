@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <hpdf_conf.h>
+#include <hpdf_utils.h>
 #include <string>
 
 #include "cad/converters/pdf/font_face_to_path.h"
@@ -50,6 +51,46 @@ const char* FileEncoding(int codePage, char* buffer, std::size_t size) {
     }
     return nullptr;
 }
+
+// The path operators of glyph outlines, written as libharu's own path calls write them
+// and with the same page state after them, but without their per-call clearing of a
+// scratch buffer: outlines are most of a page's operators.
+class OutlinePath {
+public:
+    explicit OutlinePath(HPDF_Page page) : m_page(static_cast<HPDF_PageAttr>(page->attr)) {}
+    void MoveTo(HPDF_REAL x, HPDF_REAL y) {
+        if (m_page->gmode != HPDF_GMODE_PAGE_DESCRIPTION && m_page->gmode != HPDF_GMODE_PATH_OBJECT) return;
+        const HPDF_REAL xy[] = {x, y};
+        Write(xy, 2, " m\012");
+        m_page->cur_pos = m_page->str_pos = HPDF_Point{x, y};
+        m_page->gmode = HPDF_GMODE_PATH_OBJECT;
+    }
+    void LineTo(HPDF_REAL x, HPDF_REAL y) {
+        if (m_page->gmode != HPDF_GMODE_PATH_OBJECT) return;
+        const HPDF_REAL xy[] = {x, y};
+        Write(xy, 2, " l\012");
+        m_page->cur_pos = HPDF_Point{x, y};
+    }
+    void CurveTo(const HPDF_REAL (&xy)[6]) {
+        if (m_page->gmode != HPDF_GMODE_PATH_OBJECT) return;
+        Write(xy, 6, " c\012");
+        m_page->cur_pos = HPDF_Point{xy[4], xy[5]};
+    }
+
+private:
+    void Write(const HPDF_REAL* numbers, int count, const char* op) {
+        char buffer[6 * (HPDF_REAL_LEN + 2) + 8];
+        char* at = buffer;
+        char* const end = buffer + sizeof buffer - 8;
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) *at++ = ' ';
+            at = HPDF_FToA(at, numbers[i], end);
+        }
+        for (const char* c = op; *c != '\0'; ++c) *at++ = *c;
+        HPDF_Stream_Write(m_page->stream, reinterpret_cast<const HPDF_BYTE*>(buffer), static_cast<HPDF_UINT>(at - buffer));
+    }
+    HPDF_PageAttr m_page;
+};
 
 bool HasTtcExtension(const std::string& path) {
     const std::size_t dot = path.rfind('.');
@@ -544,8 +585,9 @@ int CQoWendle::TraceTextOutlines(DPoint position, const ChrInfo& info, const std
         widen(q, 0.0);
         return q;
     };
-    const auto moveTo = [&](const DPoint& p) { HPDF_Page_MoveTo(m_hPage, static_cast<HPDF_REAL>(p.x), static_cast<HPDF_REAL>(p.y)); };
-    const auto lineTo = [&](const DPoint& p) { HPDF_Page_LineTo(m_hPage, static_cast<HPDF_REAL>(p.x), static_cast<HPDF_REAL>(p.y)); };
+    OutlinePath path(m_hPage);
+    const auto moveTo = [&](const DPoint& p) { path.MoveTo(static_cast<HPDF_REAL>(p.x), static_cast<HPDF_REAL>(p.y)); };
+    const auto lineTo = [&](const DPoint& p) { path.LineTo(static_cast<HPDF_REAL>(p.x), static_cast<HPDF_REAL>(p.y)); };
     const auto close = [](const DPoint& a, const DPoint& b, double d) {
         return std::fabs(a.x - b.x) < d && std::fabs(a.y - b.y) < d;
     };
@@ -596,9 +638,8 @@ int CQoWendle::TraceTextOutlines(DPoint position, const ChrInfo& info, const std
                             lineTo(c3);
                         } else {
                             const DPoint c1 = at(p[j + 1]), c2 = at(p[j + 2]);
-                            HPDF_Page_CurveTo(m_hPage, static_cast<HPDF_REAL>(c1.x), static_cast<HPDF_REAL>(c1.y),
-                                              static_cast<HPDF_REAL>(c2.x), static_cast<HPDF_REAL>(c2.y),
-                                              static_cast<HPDF_REAL>(c3.x), static_cast<HPDF_REAL>(c3.y));
+                            path.CurveTo({static_cast<HPDF_REAL>(c1.x), static_cast<HPDF_REAL>(c1.y), static_cast<HPDF_REAL>(c2.x),
+                                          static_cast<HPDF_REAL>(c2.y), static_cast<HPDF_REAL>(c3.x), static_cast<HPDF_REAL>(c3.y)});
                         }
                         last = c3, haveLast = true;
                         segments += 3;
