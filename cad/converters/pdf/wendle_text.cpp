@@ -507,13 +507,14 @@ int CQoWendle::DrawTextOutlines(DPoint position, const ChrInfo& info, const std:
         use.page = name != nullptr ? m_hPage : nullptr;
         use.name = name != nullptr ? name : "";
     }
-    if (use.form == nullptr || use.page != m_hPage) {
-        TraceTextOutlines(position, info, text, nullptr);
-        return 0;
-    }
+    // The outlines stand at the origin of the text's position: their numbers stay short,
+    // and read the same in place and in the form.
     HPDF_Page_GSave(m_hPage);
     HPDF_Page_Concat(m_hPage, 1, 0, 0, 1, static_cast<HPDF_REAL>(position.x), static_cast<HPDF_REAL>(position.y));
-    WriteToPage(m_hPage, ("/" + use.name + " Do\012").c_str());
+    if (use.form != nullptr && use.page == m_hPage)
+        WriteToPage(m_hPage, ("/" + use.name + " Do\012").c_str());
+    else
+        TraceTextOutlines(DPoint{0, 0}, info, text, nullptr);
     HPDF_Page_GRestore(m_hPage);
     HPDF_ResetError(m_hPdf);
     m_fPenX = m_fPenY = kUnknown;
