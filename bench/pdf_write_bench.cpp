@@ -3,7 +3,7 @@
 // outlines; one string throughout, and each text its own in DistinctTexts) and of 20
 // pictures, against rsvg-convert writing a PDF of an SVG that holds the same in the same
 // run. Counters ours_ms, peer_ms, ratio (ours over the peer's) and the two file sizes in
-// kilobytes.
+// kilobytes, and the program's peak memory in megabytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 
 #include "bench/peer_ratio.h"
 #include "cad/converters/pdf/wendle.h"
@@ -85,6 +86,11 @@ void Compare(benchmark::State& state, Drawing& d, CQoWendle& writer, const char*
     std::error_code error;
     state.counters["ours_kb"] = static_cast<double>(fs::file_size(ours, error)) / 1024.0;
     state.counters["peer_kb"] = static_cast<double>(fs::file_size(peer, error)) / 1024.0;
+    // The program's own peak so far (the peer runs in processes of its own): run one
+    // benchmark alone to read it as that one's.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 void Lines(benchmark::State& state) {
