@@ -2,8 +2,10 @@
 // (registered once, collections by face), encodings by code page and outlines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <hpdf.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,24 @@ std::string GreyPage(const std::string& pdf, int page) {
     return at < pgm.size() ? pgm.substr(at + 1) : std::string();
 }
 
+// The kinds of the records that reading the PDF back gives, with their counts.
+std::map<int, int> ReadBackKinds(const std::string& pdf) {
+    platform::files::TestFolder folder{"wendle-text-read"};
+    platform::files::ScopedEnv config{"XDG_CONFIG_HOME", (folder.path() + "/config").c_str()};
+    CQoFig fig;
+    RecordingSync sync;
+    CQoWendle reader;
+    std::map<int, int> kinds;
+    if (reader.DoLoad(pdf.c_str(), &fig, &sync, CQoConverter::LoadPreview) != 1) return kinds;
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int dtb = ctrl->FindName(kStandardDtbName);
+    for (long no = 1; no <= ctrl->GetRecordCount(dtb); ++no) {
+        CQoDtbRecord rec;
+        if (ctrl->Read(dtb, static_cast<std::uint32_t>(no), &rec) >= 0) ++kinds[rec.GetEtype()];
+    }
+    return kinds;
+}
+
 int Occurrences(const std::string& text, const std::string& part) {
     int n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -218,6 +238,7 @@ TEST(WendleText, RepeatedOutlineTextsShareOneForm) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string pages[2][2];
+        std::map<int, int> read[2];
         for (int order = 0; order < 2; ++order) {
             Writer w;
             Figure f;
@@ -248,7 +269,11 @@ TEST(WendleText, RepeatedOutlineTextsShareOneForm) {
             EXPECT_EQ(Occurrences(qdf, " Do\n"), c.placed);
             EXPECT_EQ(PageCount(out), c.pageByLayer ? 2 : 1);
             for (int page = 0; page < PageCount(out); ++page) pages[order][page] = GreyPage(out, page + 1);
+            read[order] = ReadBackKinds(out);
         }
+        // Reading the file back finds as many shapes of each kind, form or no form.
+        EXPECT_EQ(read[0], read[1]);
+        EXPECT_EQ(read[0].empty(), c.forms == 0);
         for (int page = 0; page < 2; ++page) {
             const std::string& a = pages[0][page];
             const std::string& b = pages[1][page];
@@ -264,6 +289,34 @@ TEST(WendleText, RepeatedOutlineTextsShareOneForm) {
             if (!a.empty() && !c.texts.empty() && c.forms > 0) EXPECT_GT(inked, 0) << "page " << page + 1;
         }
     }
+}
+
+// Outlines drawn about the text's position stand where the text is: 8 mm "ABC" at
+// (20, 20) on the 200 x 100 mm sheet.
+TEST(WendleText, OutlinesStandWhereTheTextIs) {
+    Writer w;
+    Figure f;
+    w.pdf.bExpandTrueType = 1;
+    w.pdf.nExpandTrueType = 1;
+    f.Text("ABC", {20, 20}, 8, f.FontStyle("ＭＳ ゴシック"));
+    const std::string page = GreyPage(w.Save(f, "cell.pdf"), 1);
+    const int width = 567;  // 200 mm at 72 dpi
+    const int height = static_cast<int>(page.size() / width);
+    ASSERT_EQ(page.size() % width, 0u);
+    double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col)
+            if (static_cast<unsigned char>(page[row * width + col]) < 128) {
+                const double x = (col + 0.5) * 25.4 / 72, y = (height - row - 0.5) * 25.4 / 72;
+                left = std::min(left, x), right = std::max(right, x), bottom = std::min(bottom, y), top = std::max(top, y);
+            }
+    // The cell is 20 to 44 mm across and 20 to 28 mm up; the ink keeps the glyphs' side
+    // bearings and the descent below the baseline: 20.6 to 42.9 mm and 21.7 to 27 mm, as
+    // reviewed, to within a pixel and a half.
+    EXPECT_NEAR(left, 20.64, 0.5);
+    EXPECT_NEAR(right, 42.86, 0.5);
+    EXPECT_NEAR(bottom, 21.70, 0.5);
+    EXPECT_NEAR(top, 26.99, 0.5);
 }
 
 }  // namespace
