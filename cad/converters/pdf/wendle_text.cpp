@@ -507,14 +507,14 @@ int CQoWendle::DrawTextOutlines(DPoint position, const ChrInfo& info, const std:
         use.page = name != nullptr ? m_hPage : nullptr;
         use.name = name != nullptr ? name : "";
     }
-    // The outlines stand at the origin of the text's position: their numbers stay short,
-    // and read the same in place and in the form.
+    // The outlines are drawn about the text's position, under a translation: their
+    // numbers stay short, and read the same in place and in the form.
     HPDF_Page_GSave(m_hPage);
     HPDF_Page_Concat(m_hPage, 1, 0, 0, 1, static_cast<HPDF_REAL>(position.x), static_cast<HPDF_REAL>(position.y));
     if (use.form != nullptr && use.page == m_hPage)
         WriteToPage(m_hPage, ("/" + use.name + " Do\012").c_str());
     else
-        TraceTextOutlines(DPoint{0, 0}, info, text, nullptr);
+        TraceTextOutlines(info, text, nullptr);
     HPDF_Page_GRestore(m_hPage);
     HPDF_ResetError(m_hPdf);
     m_fPenX = m_fPenY = kUnknown;
@@ -533,7 +533,7 @@ HPDF_Dict CQoWendle::OutlineForm(const ChrInfo& info, const std::string& text) {
     const HPDF_Stream pageStream = page->stream;
     page->stream = content;
     DRect bounds{{HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL}};
-    const int traced = TraceTextOutlines(DPoint{0, 0}, info, text, &bounds);
+    const int traced = TraceTextOutlines(info, text, &bounds);
     page->stream = pageStream;
     HPDF_Dict form = nullptr;
     if (traced != 0 && content->size > 0 && bounds.Min.x <= bounds.Max.x)
@@ -560,7 +560,7 @@ HPDF_Dict CQoWendle::OutlineForm(const ChrInfo& info, const std::string& text) {
     return form;
 }
 
-int CQoWendle::TraceTextOutlines(DPoint position, const ChrInfo& info, const std::string& text, DRect* bounds) {
+int CQoWendle::TraceTextOutlines(const ChrInfo& info, const std::string& text, DRect* bounds) {
     CQoFontStyleCtrl* styles = m_pWorkFig->GetFontStyleCtrl();
     CQoFontStyle* style = styles != nullptr ? styles->GetStyle(info.Attr.FontNo) : nullptr;
     const bool strokeFont = style == nullptr || style->IsTrueType() == 0;
@@ -582,7 +582,7 @@ int CQoWendle::TraceTextOutlines(DPoint position, const ChrInfo& info, const std
         bounds->Max.x = std::max(bounds->Max.x, p.x + r), bounds->Max.y = std::max(bounds->Max.y, p.y + r);
     };
     const auto at = [&](const DPoint& p) {
-        const DPoint q{p.x * k + position.x, p.y * k + position.y};
+        const DPoint q{p.x * k, p.y * k};
         widen(q, 0.0);
         return q;
     };

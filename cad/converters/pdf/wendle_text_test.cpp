@@ -286,7 +286,9 @@ TEST(WendleText, RepeatedOutlineTextsShareOneForm) {
                 apart += d > 16;
             }
             EXPECT_EQ(apart, 0) << "page " << page + 1;
-            if (!a.empty() && !c.texts.empty() && c.forms > 0) EXPECT_GT(inked, 0) << "page " << page + 1;
+            if (!a.empty() && c.forms > 0) {
+                EXPECT_GT(inked, 0) << "page " << page + 1;
+            }
         }
     }
 }
