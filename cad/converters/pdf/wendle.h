@@ -224,9 +224,9 @@ public:
     int DrawTextRecord(CQoDtbRecord* record, WendlePageContext* context, int level);
     int DrawText(CQoDtbRecord* record, int scaled);
     int DrawTextOutlines(DPoint position, const ChrInfo& info, const std::string& text);
-    // The outlines' path operators about the origin into the page's current stream; the
+    // The outlines' path operators at the position into the page's current stream; the
     // points drawn widen bounds when given. 0 when the layout failed.
-    int TraceTextOutlines(const ChrInfo& info, const std::string& text, DRect* bounds);
+    int TraceTextOutlines(DPoint position, const ChrInfo& info, const std::string& text, DRect* bounds);
     // The form that draws the text's outlines at the origin, made on its first use; null
     // when the outlines hold something a form cannot be made of.
     HPDF_Dict OutlineForm(const ChrInfo& info, const std::string& text);

@@ -488,6 +488,12 @@ int CQoWendle::DrawText(CQoDtbRecord* record, int /*scaled*/) {
 
 int CQoWendle::DrawTextOutlines(DPoint position, const ChrInfo& info, const std::string& text) {
     if (info.Height <= 0) return 0;
+    if (HPDF_Page_GetGMode(m_hPage) != HPDF_GMODE_PAGE_DESCRIPTION) {
+        // Within a path still open no translation can be set: the outlines join it where
+        // they stand.
+        TraceTextOutlines(position, info, text, nullptr);
+        return 0;
+    }
     // The layout is made at the origin from the attributes, the code page the bytes are
     // read in and the bytes alone, so these name the outlines wherever they stand.
     const int codePage = CQoLocaleHelper::GetCurrentCP();
@@ -514,7 +520,7 @@ int CQoWendle::DrawTextOutlines(DPoint position, const ChrInfo& info, const std:
     if (use.form != nullptr && use.page == m_hPage)
         WriteToPage(m_hPage, ("/" + use.name + " Do\012").c_str());
     else
-        TraceTextOutlines(info, text, nullptr);
+        TraceTextOutlines(DPoint{0, 0}, info, text, nullptr);
     HPDF_Page_GRestore(m_hPage);
     HPDF_ResetError(m_hPdf);
     m_fPenX = m_fPenY = kUnknown;
@@ -533,7 +539,7 @@ HPDF_Dict CQoWendle::OutlineForm(const ChrInfo& info, const std::string& text) {
     const HPDF_Stream pageStream = page->stream;
     page->stream = content;
     DRect bounds{{HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL}};
-    const int traced = TraceTextOutlines(info, text, &bounds);
+    const int traced = TraceTextOutlines(DPoint{0, 0}, info, text, &bounds);
     page->stream = pageStream;
     HPDF_Dict form = nullptr;
     if (traced != 0 && content->size > 0 && bounds.Min.x <= bounds.Max.x)
@@ -560,7 +566,7 @@ HPDF_Dict CQoWendle::OutlineForm(const ChrInfo& info, const std::string& text) {
     return form;
 }
 
-int CQoWendle::TraceTextOutlines(const ChrInfo& info, const std::string& text, DRect* bounds) {
+int CQoWendle::TraceTextOutlines(DPoint position, const ChrInfo& info, const std::string& text, DRect* bounds) {
     CQoFontStyleCtrl* styles = m_pWorkFig->GetFontStyleCtrl();
     CQoFontStyle* style = styles != nullptr ? styles->GetStyle(info.Attr.FontNo) : nullptr;
     const bool strokeFont = style == nullptr || style->IsTrueType() == 0;
@@ -582,7 +588,7 @@ int CQoWendle::TraceTextOutlines(const ChrInfo& info, const std::string& text, D
         bounds->Max.x = std::max(bounds->Max.x, p.x + r), bounds->Max.y = std::max(bounds->Max.y, p.y + r);
     };
     const auto at = [&](const DPoint& p) {
-        const DPoint q{p.x * k, p.y * k};
+        const DPoint q{p.x * k + position.x, p.y * k + position.y};
         widen(q, 0.0);
         return q;
     };

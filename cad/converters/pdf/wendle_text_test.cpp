@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/converters/pdf/hpdf_raw.h"
 #include "cad/converters/pdf/wendle.h"
 #include "cad/converters/pdf/wendle_testing.h"
 #include "cad/kernel/figure/qo_font_style.h"
@@ -319,6 +320,41 @@ TEST(WendleText, OutlinesStandWhereTheTextIs) {
     EXPECT_NEAR(right, 42.86, 0.5);
     EXPECT_NEAR(bottom, 21.70, 0.5);
     EXPECT_NEAR(top, 26.99, 0.5);
+}
+
+// Outlines met while a path is still open join it where they stand, a second time too:
+// no translation and no form, which a path cannot hold.
+TEST(WendleText, OutlinesWithinAnOpenPathStandWhereTheyAre) {
+    Writer w;
+    Figure f;
+    w.pdf.m_hPdf = HPDF_New(nullptr, nullptr);
+    ASSERT_NE(w.pdf.m_hPdf, nullptr);
+    w.pdf.m_hPage = HPDF_AddPage(w.pdf.m_hPdf);
+    w.pdf.m_pWorkFig = &f.fig;
+    HPDF_SetCompressionMode(w.pdf.m_hPdf, HPDF_COMP_NONE);
+    ChrInfo info{};
+    info.Height = info.Width = 10;
+    info.Attr.FontNo = static_cast<std::uint8_t>(f.FontStyle("ＭＳ ゴシック"));
+    for (int time = 0; time < 2; ++time) {
+        HPDF_Page_MoveTo(w.pdf.m_hPage, 0, 0);
+        w.pdf.DrawTextOutlines({300, 400}, info, "AB");
+    }
+    const HPDF_Stream stream = wendle::hpdf::PageStream(w.pdf.m_hPage);
+    std::string content(stream->size, '\0');
+    HPDF_UINT size = stream->size;
+    HPDF_Stream_Seek(stream, 0, HPDF_SEEK_SET);
+    HPDF_Stream_Read(stream, reinterpret_cast<HPDF_BYTE*>(content.data()), &size);
+    EXPECT_FALSE(Contains(content, " cm\n"));
+    EXPECT_FALSE(Contains(content, " Do\n"));
+    EXPECT_EQ(Occurrences(content, "f*\n"), 2);
+    // The glyphs' first points, at the text's position.
+    const std::size_t move = content.find(" m\n", content.find(" m\n") + 1);
+    ASSERT_NE(move, std::string::npos);
+    EXPECT_GE(std::atof(content.c_str() + content.rfind('\n', move) + 1), 300.0);
+    HPDF_Free(w.pdf.m_hPdf);
+    w.pdf.m_hPdf = nullptr;
+    w.pdf.m_hPage = nullptr;
+    w.pdf.m_pWorkFig = nullptr;
 }
 
 }  // namespace
