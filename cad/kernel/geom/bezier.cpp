@@ -204,7 +204,7 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
     // The points are gathered here and handed to out at once: growing out a point at a
     // time reallocated it every few points.
     std::vector<DPoint> points;
-    points.reserve(static_cast<std::size_t>(16 * segments + 4));
+    points.reserve(static_cast<std::size_t>(count) + 1);
 
     long chordsInAll = 0;
     for (int j = 0; j < segments; ++j) {
