@@ -30,8 +30,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsOperatorChar(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '*'; }
 bool StartsNumber(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '+' || c == '.'; }
 
-// The operator in lower case, taken once an operator: the interpreter tests it against a
-// dozen names whatever their case.
+// The operator's name in lower case, made once for each operator: the interpreter tests it
+// against a dozen names whatever their case.
 std::string Lowered(const std::string& op) {
     std::string lower = op;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
