@@ -72,11 +72,13 @@ int ChordClass(const DPoint& a, const DPoint& m, const DPoint& b, double tol) no
     if (s <= 1e-8) return s <= tol ? 0 : 1;
     const double cross = std::fabs((b.x - a.x) * (m.y - a.y) - (b.y - a.y) * (m.x - a.x));
     // Rounding moves either side by a few units in the last place: a margin of 1e-12 keeps
-    // the answer that of the quotient, away from underflow and overflow.
+    // the answer that of the quotient, away from overflow and from subnormal squares (whose
+    // precision is lost), where the quotient decides.
     const double cross2 = cross * cross;
-    const double limit = tol * tol * s;
+    const double tol2 = tol * tol;
+    const double limit = tol2 * s;
     constexpr double kNormal = 1e-290;
-    if (cross2 >= kNormal && limit >= kNormal && cross2 <= DBL_MAX && limit <= DBL_MAX) {
+    if (cross2 >= kNormal && tol2 >= kNormal && limit >= kNormal && cross2 <= DBL_MAX && limit <= DBL_MAX) {
         if (cross2 < limit * (1 - 1e-12)) return 0;
         if (cross2 > limit * (1 + 1e-12)) return 1;
     }

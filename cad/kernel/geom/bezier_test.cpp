@@ -283,11 +283,14 @@ TEST(CBezierCurve3, GenerateBezier3FollowsTheCurveWithinTheTolerance) {
 // above is beyond: at the first chord (0 to the step of 0.01) that decides whether the
 // step stays (the next point at 0.01) or halves (the next point at 0.005), at every scale.
 TEST(CBezierCurve3, GenerateBezier3TakesAChordExactlyAtTheTolerance) {
-    const DPoint shape[4] = {{0, 0}, {1, 3}, {4, 3}, {6, -1}};
-    for (double scale : {1.0, 0.01, 0.37, 1e6}) {
-        SCOPED_TRACE(scale);
-        std::vector<DPoint> pts;
-        for (const DPoint& q : shape) pts.push_back({q.x * scale, q.y * scale});
+    const std::vector<std::vector<DPoint>> curves = {
+        {{0, 0}, {1, 3}, {4, 3}, {6, -1}},
+        {{0, 0}, {0.01, 0.03}, {0.04, 0.03}, {0.06, -0.01}},
+        {{0, 0}, {0.37, 1.11}, {1.48, 1.11}, {2.22, -0.37}},
+        {{0, 0}, {1e6, 3e6}, {4e6, 3e6}, {6e6, -1e6}},
+    };
+    for (const std::vector<DPoint>& pts : curves) {
+        SCOPED_TRACE(pts[1].y);
         const CBezierCurve3 c(pts.data());
         const double atTol = c.GetError(0, 0.005, 0.01);
         ASSERT_GT(c.GetError(0, 0.01, 0.02), std::nextafter(atTol, 1e300));
