@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "cad/pdfimport/common/comerr.h"
+
 void Cwbpos::Assign(const Cwbpos* other) {
     if (other == nullptr) {
         x = y = 0.0;
@@ -281,6 +283,25 @@ void Cwbflagposlist::Empty() {
     m_blocks.clear();
     m_used = 0;
     m_blocksize = kInlinePoints;
+}
+
+int Cwbflagposlist::Reserve(int points) {
+    if (!GrowTo(points)) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    const int wanted = points - m_count;
+    if (wanted <= m_blocksize - m_used) return 0;
+    try {
+        m_blocks.push_back(std::unique_ptr<Cwbflagpos[]>(new Cwbflagpos[static_cast<std::size_t>(wanted)]));
+    } catch (const std::bad_alloc&) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    // The slots left in the block before are given up: the new block is the current one.
+    m_blocksize = wanted;
+    m_used = 0;
+    return 0;
 }
 
 void Cwbflagposlist::RemoveAll() {

@@ -1,12 +1,14 @@
 #include "cad/pdfimport/pipeline/cnvregion.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figregion.h"
+#include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/pipeline/opcnv.h"
 
 namespace {
@@ -31,15 +33,38 @@ std::size_t HashOf(const Cwbflagposlist& points) {
 }  // namespace
 
 int Ccnvregion::Run(Cfigs* document, Ccnvcomopt* options) {
+    if (document == nullptr) return 0;
     Ccnvrltoarc arcs;
     Ccnvrltodotrl dashes;
-    int r = Ccnvcom::Run(document, options);
-    if (r < 0) return r;
     auto* region = static_cast<Ccnvregionopt*>(options);
-    r = arcs.Run(document, region != nullptr ? &region->arcs : nullptr);
+    int r = SetOption(options);
+    if (r >= 0) r = arcs.SetOption(region != nullptr ? &region->arcs : nullptr);
+    if (r >= 0) r = dashes.SetOption(region != nullptr ? &region->dashes : nullptr);
     if (r < 0) return r;
-    r = dashes.Run(document, region != nullptr ? &region->dashes : nullptr);
-    return r < 0 ? r : 0;
+    // Each polyline is tidied, given its arcs and then its dashed lines before the walk
+    // goes on, while its points are at hand: a shape's steps touch no other shape, so
+    // this ends as tidying every chain and then running each inner pass over all of them.
+    for (Cfigcininfo* chain : {&document->page.shapes, &document->page.overlay, document->separateShapes}) {
+        if (chain == nullptr) continue;
+        if ((r = ConvertChainWith(chain, &arcs, &dashes)) < 0) return r;
+    }
+    return 0;
+}
+
+int Ccnvregion::ConvertChainWith(Cfigcininfo* chain, Ccnvrltoarc* arcs, Ccnvrltodotrl* dashes) {
+    return MergeRuns(chain, [&](Ccindata* node, Cfigregline* line) {
+        RemoveRepeatedSubpaths(line);
+        int r = FlattenShape(line);
+        if (r < 0) return r;
+        // The arc pass puts its shapes after the node and takes the node out; the dashed
+        // lines are looked for in all of them.
+        Ccindata* before = node->GetPrev();
+        Ccindata* end = node->GetNext();
+        if ((r = arcs->ConvertShape(chain, node)) < 0) return r;
+        for (Ccindata* at = before != nullptr ? before->GetNext() : chain->GetFirst(); at != end;)
+            if ((r = dashes->ConvertShape(chain, at, &at)) < 0) return r;
+        return 0;
+    });
 }
 
 int Ccnvregion::ConvertChain(Cfigcininfo* chain) {
@@ -54,7 +79,18 @@ int Ccnvregion::MergePolylines(Cfigcininfo* chain) {
         com_debughook();
         return 0;
     }
+    return MergeRuns(chain, [](Ccindata*, Cfigregline*) { return 0; });
+}
+
+int Ccnvregion::MergeRuns(Cfigcininfo* chain, const std::function<int(Ccindata*, Cfigregline*)>& merged) {
     Cfigregline* current = nullptr;
+    Ccindata* currentNode = nullptr;
+    // The run's polyline is whole once a figure that does not join it comes.
+    auto finish = [&]() {
+        Cfigregline* line = current;
+        current = nullptr;
+        return line != nullptr ? merged(currentNode, line) : 0;
+    };
     for (Ccindata* node = chain->GetFirst(); node != nullptr;) {
         Ccindata* next = node->GetNext();
         Cfigcom* shape = chain->ShapeOf(node);
@@ -63,20 +99,21 @@ int Ccnvregion::MergePolylines(Cfigcininfo* chain) {
             continue;
         }
         Cfigregline* line = AsPolyline(shape);
-        if (line == nullptr) {
-            current = nullptr;
-        } else if (current != nullptr && cnv_pen_equal(current->pen, line->pen) &&
-                   current->layerIds.IsEqual(line->layerIds)) {
+        if (line != nullptr && current != nullptr && cnv_pen_equal(current->pen, line->pen) &&
+            current->layerIds.IsEqual(line->layerIds)) {
             const int r = cnv_move_subpaths(&current->path, &line->path);
             if (r < 0) return r;
             chain->RemoveNode(node);
             delete line;
         } else {
+            const int r = finish();
+            if (r < 0) return r;
             current = line;
+            currentNode = node;
         }
         node = next;
     }
-    return 0;
+    return finish();
 }
 
 int Ccnvregion::RemoveRepeatedSubpaths(Cfigcininfo* chain) {
@@ -84,55 +121,60 @@ int Ccnvregion::RemoveRepeatedSubpaths(Cfigcininfo* chain) {
         com_debughook();
         return 0;
     }
-    for (Ccindata* node = chain->GetFirst(); node != nullptr; node = node->GetNext()) {
-        Cfigregline* line = AsPolyline(chain->ShapeOf(node));
-        if (line == nullptr) continue;
-        // Each subpath against the earlier ones that were kept, found by a hash of its
-        // points in an open-addressed table: the first of equal subpaths stays, as
-        // comparing every pair would give.
-        Cfigflagpointstbl& path = line->path;
-        const int count = path.GetCount();
-        if (count < 2) continue;
-        std::size_t size = 16;
-        while (size < 2 * static_cast<std::size_t>(count)) size *= 2;
-        std::vector<int> slots(size, -1);
-        std::vector<std::size_t> hashes(static_cast<std::size_t>(count));
-        std::vector<char> repeated(static_cast<std::size_t>(count), 0);
-        bool any = false;
-        for (int i = 0; i < count; ++i) {
-            const Cwbflagposlist* sub = path.Sub(i);
-            const std::size_t h = HashOf(*sub);
-            hashes[static_cast<std::size_t>(i)] = h;
-            std::size_t at = h & (size - 1);
-            bool seen = false;
-            for (; slots[at] >= 0; at = (at + 1) & (size - 1)) {
-                const int other = slots[at];
-                if (hashes[static_cast<std::size_t>(other)] == h && path.Sub(other)->IsEqual(*sub)) {
-                    seen = true;
-                    break;
-                }
-            }
-            if (seen) {
-                repeated[static_cast<std::size_t>(i)] = 1;
-                any = true;
-            } else {
-                slots[at] = i;
-            }
-        }
-        if (!any) continue;
-        // The kept subpaths close up in one sweep; the repeated ones are deleted.
-        int written = 0;
-        for (int i = 0; i < count; ++i) {
-            Cwbflagposlist* sub = path.Sub(i);
-            if (repeated[static_cast<std::size_t>(i)]) {
-                delete sub;
-                continue;
-            }
-            path.Clongtbl::SetAt(written++, reinterpret_cast<Clongval>(sub));
-        }
-        while (path.GetCount() > written) path.Clongtbl::RemoveAt(path.GetCount() - 1);
-    }
+    for (Ccindata* node = chain->GetFirst(); node != nullptr; node = node->GetNext())
+        if (Cfigregline* line = AsPolyline(chain->ShapeOf(node))) RemoveRepeatedSubpaths(line);
     return 0;
+}
+
+void Ccnvregion::RemoveRepeatedSubpaths(Cfigregline* line) {
+    // Each subpath against the earlier ones that were kept, found by a hash of its
+    // points in an open-addressed table: the first of equal subpaths stays, as
+    // comparing every pair would give.
+    Cfigflagpointstbl& path = line->path;
+    const int count = path.GetCount();
+    if (count < 2) return;
+    std::size_t size = 16;
+    while (size < 2 * static_cast<std::size_t>(count)) size *= 2;
+    // The tables live on across shapes: only their contents are set again.
+    std::vector<int>& slots = m_slots;
+    std::vector<std::size_t>& hashes = m_hashes;
+    std::vector<char>& repeated = m_repeated;
+    slots.assign(size, -1);
+    hashes.resize(static_cast<std::size_t>(count));
+    repeated.assign(static_cast<std::size_t>(count), 0);
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        const Cwbflagposlist* sub = path.Sub(i);
+        const std::size_t h = HashOf(*sub);
+        hashes[static_cast<std::size_t>(i)] = h;
+        std::size_t at = h & (size - 1);
+        bool seen = false;
+        for (; slots[at] >= 0; at = (at + 1) & (size - 1)) {
+            const int other = slots[at];
+            if (hashes[static_cast<std::size_t>(other)] == h && path.Sub(other)->IsEqual(*sub)) {
+                seen = true;
+                break;
+            }
+        }
+        if (seen) {
+            repeated[static_cast<std::size_t>(i)] = 1;
+            any = true;
+        } else {
+            slots[at] = i;
+        }
+    }
+    if (!any) return;
+    // The kept subpaths close up in one sweep; the repeated ones are deleted.
+    int written = 0;
+    for (int i = 0; i < count; ++i) {
+        Cwbflagposlist* sub = path.Sub(i);
+        if (repeated[static_cast<std::size_t>(i)]) {
+            delete sub;
+            continue;
+        }
+        path.Clongtbl::SetAt(written++, reinterpret_cast<Clongval>(sub));
+    }
+    while (path.GetCount() > written) path.Clongtbl::RemoveAt(path.GetCount() - 1);
 }
 
 int Ccnvregion::FlattenShapes(Cfigcininfo* chain) {
@@ -143,16 +185,49 @@ int Ccnvregion::FlattenShapes(Cfigcininfo* chain) {
     for (Ccindata* node = chain->GetFirst(); node != nullptr; node = node->GetNext()) {
         Cfigregline* line = AsPolyline(chain->ShapeOf(node));
         if (line == nullptr) continue;
-        auto flat = std::unique_ptr<Cwbflagposlist>(new (std::nothrow) Cwbflagposlist);
-        if (!flat) {
-            comerr_set(-201, nullptr, __LINE__);
-            return -201;
-        }
-        int r = cnv_flatten_path(flat.get(), line->path);
+        const int r = FlattenShape(line);
         if (r < 0) return r;
-        // A point on the line point before it draws nothing: the points kept move down in
-        // one sweep. A slot is only written at or below the point being read, so the point
-        // before it is still the one the path had.
+    }
+    return 0;
+}
+
+int Ccnvregion::FlattenShape(Cfigregline* line) {
+    auto flat = std::unique_ptr<Cwbflagposlist>(new (std::nothrow) Cwbflagposlist);
+    if (!flat) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    int total = 0;
+    bool plain = true;
+    for (int s = 0; s < line->path.GetCount(); ++s) {
+        const Cwbflagposlist* sub = line->path.Sub(s);
+        if (sub == nullptr) continue;
+        total += sub->GetCount();
+        for (int i = 0; i < sub->GetCount() && plain; ++i)
+            plain = sub->At(i)->flag == kFlagLine || sub->At(i)->flag == kFlagMove;
+    }
+    int r = 0;
+    if (plain) {
+        // Without curves the flat list is the points as they stand: they are copied
+        // once into room taken at once, and a point on the line point before it is
+        // left out on the way.
+        if ((r = flat->Reserve(total)) < 0) return r;
+        const Cwbflagpos* before = nullptr;
+        for (int s = 0; s < line->path.GetCount(); ++s) {
+            const Cwbflagposlist* sub = line->path.Sub(s);
+            if (sub == nullptr) continue;
+            for (int i = 0; i < sub->GetCount(); ++i) {
+                const Cwbflagpos* p = sub->At(i);
+                const bool drawsNothing = before != nullptr && before->flag == kFlagLine && cnv_point_equal(*p, *before);
+                before = p;
+                if (!drawsNothing && (r = flat->AddPoint(p->flag, p->x, p->y)) < 0) return r;
+            }
+        }
+    } else {
+        if ((r = cnv_flatten_path(flat.get(), line->path)) < 0) return r;
+        // A point on the line point before it draws nothing: the points kept move down
+        // in one sweep. A slot is only written at or below the point being read, so the
+        // point before it is still the one the path had.
         int kept = flat->GetCount() > 0 ? 1 : 0;
         for (int i = 1; i < flat->GetCount(); ++i) {
             const Cwbflagpos* p = flat->At(i);
@@ -162,9 +237,9 @@ int Ccnvregion::FlattenShapes(Cfigcininfo* chain) {
             ++kept;
         }
         while (flat->GetCount() > kept) flat->RemovePointAt(flat->GetCount() - 1);
-        line->path.RemoveAll();
-        if ((r = TakeSubpath(&line->path, flat.release())) < 0) return r;
-        line->UpdateRect();
     }
+    line->path.RemoveAll();
+    if ((r = TakeSubpath(&line->path, flat.release())) < 0) return r;
+    line->UpdateRect();
     return 0;
 }

@@ -36,22 +36,28 @@ int Ccnvrltoarc::ConvertChain(Cfigcininfo* chain) {
     if (chain == nullptr || m_arcOptions == nullptr || !m_arcOptions->enabled) return 0;
     for (Ccindata* node = chain->GetFirst(); node != nullptr;) {
         Ccindata* next = node->GetNext();
-        Cfigcom* figure = chain->ShapeOf(node);
-        if (figure != nullptr && figure->kind == kFigRegline &&
-            static_cast<unsigned>(figure->pen.lineKind.kind) < 2u) {
-            auto* shape = static_cast<Cfigregline*>(figure);
-            for (int s = 0; s < shape->path.GetCount(); ++s) {
-                m_ownerpath = &shape->path;
-                m_ownerindex = s;
-                const int r = ConvertPointList(chain, node, *shape, *shape->path.Sub(s));
-                m_ownerpath = nullptr;
-                if (r < 0) return r;
-            }
-            chain->RemoveNode(node);
-            delete shape;
-        }
+        const int r = ConvertShape(chain, node);
+        if (r < 0) return r;
         node = next;
     }
+    return 0;
+}
+
+int Ccnvrltoarc::ConvertShape(Cfigcininfo* chain, Ccindata* node) {
+    if (m_arcOptions == nullptr || !m_arcOptions->enabled) return 0;
+    Cfigcom* figure = chain->ShapeOf(node);
+    if (figure == nullptr || figure->kind != kFigRegline || static_cast<unsigned>(figure->pen.lineKind.kind) >= 2u)
+        return 0;
+    auto* shape = static_cast<Cfigregline*>(figure);
+    for (int s = 0; s < shape->path.GetCount(); ++s) {
+        m_ownerpath = &shape->path;
+        m_ownerindex = s;
+        const int r = ConvertPointList(chain, node, *shape, *shape->path.Sub(s));
+        m_ownerpath = nullptr;
+        if (r < 0) return r;
+    }
+    chain->RemoveNode(node);
+    delete shape;
     return 0;
 }
 
@@ -188,6 +194,11 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     *found = 0;
     const int s = *index;
     const int n = points.GetCount();
+    // A run that ends within fewer points than a candidate needs is never tested: short
+    // strokes, by far the most, cost a look at their flags only.
+    int reach = s + 1;
+    while (reach < n && reach - s < kMinCandidate && points.At(reach)->flag != kFlagMove) ++reach;
+    if (reach - s < kMinCandidate) return 0;
     // One list serves every start: only its points change.
     Cwbflagposlist& candidate = m_candidate;
     candidate.Empty();

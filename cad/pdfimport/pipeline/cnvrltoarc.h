@@ -27,6 +27,9 @@ public:
         return Ccnvcom::SetOption(options);
     }
     int ConvertChain(Cfigcininfo* chain) override;
+    // One node of a chain: a solid polyline is replaced by its arcs and the parts between
+    // them, inserted after the node, and its node goes; other figures stay.
+    int ConvertShape(Cfigcininfo* chain, Ccindata* node);
     int ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfigregline& shape, const Cwbflagposlist& points);
     int FindArc(const Cwbflagposlist& points, int* index, int* found);
     void TestArc(const Cwbflagposlist& candidate, int* stop, int* arc);

@@ -28,6 +28,9 @@ public:
         return Ccnvcom::SetOption(options);
     }
     int ConvertChain(Cfigcininfo* chain) override;
+    // One node of a chain: the rows of a solid polyline become dashed lines inserted after
+    // it, and the node goes when no subpath is left; following is where a walk goes on.
+    int ConvertShape(Cfigcininfo* chain, Ccindata* node, Ccindata** following);
     int PrepareStrokes(Cfigflagpointstbl* path);
     int FindDashRow(const Cfigflagpointstbl& path, int first, int* rowEnd);
     int FindPattern(int first, int* found);
