@@ -30,6 +30,48 @@ std::size_t HashOf(const Cwbflagposlist& points) {
     return h;
 }
 
+// Whether flattening the path, finding no arc in it (no run is long enough for one) and
+// splitting it again at its start points, as the arc and dashed-line passes do, gives
+// its subpaths back as they stand: each is a start point and line points, draws from
+// its first point on, and no point lies on the line point before it.
+bool ComesBackAsItStands(const Cfigregline& line) {
+    const Cfigflagpointstbl& path = line.path;
+    if (path.GetCount() == 0) return false;
+    const Cwbflagpos* before = nullptr;
+    for (int s = 0; s < path.GetCount(); ++s) {
+        const Cwbflagposlist* sub = path.Sub(s);
+        if (sub == nullptr || sub->GetCount() < 2 || sub->GetCount() >= Ccnvrltoarc::kMinCandidate) return false;
+        for (int i = 0; i < sub->GetCount(); ++i) {
+            const Cwbflagpos* p = sub->At(i);
+            if (p->flag != (i == 0 ? kFlagMove : kFlagLine)) return false;
+            if (before != nullptr && before->flag == kFlagLine && cnv_point_equal(*p, *before)) return false;
+            before = p;
+        }
+    }
+    // A lone segment between equal points draws nothing and is dropped.
+    const Cwbflagposlist* only = path.Sub(0);
+    return !(path.GetCount() == 1 && only->GetCount() == 2 && cnv_point_equal(*only->At(0), *only->At(1)));
+}
+
+// The polyline's subpaths move into a new polyline with its attributes after its node,
+// and the polyline goes, as the arc pass leaves a polyline without arcs.
+int MoveIntoNewPolyline(Cfigcininfo* chain, Ccindata* node, Cfigregline* line) {
+    auto fresh = std::unique_ptr<Cfigregline>(new (std::nothrow) Cfigregline);
+    if (!fresh) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    int r = cnv_regline_attributes(*line, fresh.get());
+    if (r >= 0) r = cnv_move_subpaths(&fresh->path, &line->path);
+    if (r < 0) return r;
+    fresh->UpdateRect();
+    if (chain->InsertNode(node, Ccininfo::kAfter, kFigRegline, fresh.get(), &r) == nullptr) return r < 0 ? r : -201;
+    fresh.release();
+    chain->RemoveNode(node);
+    delete line;
+    return 0;
+}
+
 }  // namespace
 
 int Ccnvregion::Run(Cfigs* document, Ccnvcomopt* options) {
@@ -54,13 +96,22 @@ int Ccnvregion::Run(Cfigs* document, Ccnvcomopt* options) {
 int Ccnvregion::ConvertChainWith(Cfigcininfo* chain, Ccnvrltoarc* arcs, Ccnvrltodotrl* dashes) {
     return MergeRuns(chain, [&](Ccindata* node, Cfigregline* line) {
         RemoveRepeatedSubpaths(line);
-        int r = FlattenShape(line);
-        if (r < 0) return r;
         // The arc pass puts its shapes after the node and takes the node out; the dashed
         // lines are looked for in all of them.
         Ccindata* before = node->GetPrev();
         Ccindata* end = node->GetNext();
-        if ((r = arcs->ConvertShape(chain, node)) < 0) return r;
+        int r = 0;
+        if (!arcs->Converts(line)) {
+            r = FlattenShape(line);
+        } else if (dashes->Converts(line) && ComesBackAsItStands(*line)) {
+            // The flat list would only be made to be split again by the dashed-line pass.
+            r = MoveIntoNewPolyline(chain, node, line);
+        } else {
+            // The arc pass's shapes get their own bounds.
+            r = FlattenShape(line, false);
+            if (r >= 0) r = arcs->ConvertShape(chain, node);
+        }
+        if (r < 0) return r;
         for (Ccindata* at = before != nullptr ? before->GetNext() : chain->GetFirst(); at != end;)
             if ((r = dashes->ConvertShape(chain, at, &at)) < 0) return r;
         return 0;
@@ -191,7 +242,7 @@ int Ccnvregion::FlattenShapes(Cfigcininfo* chain) {
     return 0;
 }
 
-int Ccnvregion::FlattenShape(Cfigregline* line) {
+int Ccnvregion::FlattenShape(Cfigregline* line, bool bounds) {
     auto flat = std::unique_ptr<Cwbflagposlist>(new (std::nothrow) Cwbflagposlist);
     if (!flat) {
         comerr_set(-201, nullptr, __LINE__);
@@ -240,6 +291,6 @@ int Ccnvregion::FlattenShape(Cfigregline* line) {
     }
     line->path.RemoveAll();
     if ((r = TakeSubpath(&line->path, flat.release())) < 0) return r;
-    line->UpdateRect();
+    if (bounds) line->UpdateRect();
     return 0;
 }

@@ -36,7 +36,8 @@ private:
     // nothing more joins it; the first negative result ends the walk.
     int MergeRuns(Cfigcininfo* chain, const std::function<int(Ccindata*, Cfigregline*)>& merged);
     void RemoveRepeatedSubpaths(Cfigregline* line);
-    int FlattenShape(Cfigregline* line);
+    // Without bounds the rectangle is left as it was, for a shape about to be replaced.
+    int FlattenShape(Cfigregline* line, bool bounds = true);
 
     // The repeated-subpath search's hash table, hashes and marks, kept for every shape.
     std::vector<int> m_slots;

@@ -82,8 +82,8 @@ TEST(RegionPass, RepeatedSubpathsGoAndPathsAreFlattened) {
 }
 
 // A page with what each step of the pass acts on: runs of strokes to merge, among them a
-// row of dashes and a closed ring, a repeated subpath, a curve, a text that ends a run, a
-// dashed pen, and polylines on the overlay and the separate chain.
+// row of dashes, a closed ring of its own, a repeated subpath, a curve, a text that ends
+// a run, a dashed pen, and polylines on the overlay and the separate chain.
 std::unique_ptr<Cfigs> MixedDocument() {
     auto document = std::make_unique<Cfigs>(nullptr);
     Cfigcininfo& shapes = document->page.shapes;
@@ -94,7 +94,7 @@ std::unique_ptr<Cfigs> MixedDocument() {
         const double a = (k % 36) * 10.0 * M_PI / 180.0;
         ring->path.Sub(0)->AddPoint(k == 0 ? 6 : 2, 100 + 30 * std::cos(a), 100 - 30 * std::sin(a));
     }
-    ring->pen.width = 0.5;
+    ring->pen.width = 0.75;
     ring->layerIds.Add(1);
     shapes.AddTail(kFigRegline, ring);
     shapes.AddTail(kFigRegline, Polyline({{{6, 0, 50}, {2, 9, 50}, {2, 9, 50}}, {{6, 0, 50}, {2, 9, 50}, {2, 9, 50}}}, 0.5));
@@ -104,6 +104,25 @@ std::unique_ptr<Cfigs> MixedDocument() {
     Cfigregline* dashedPen = Polyline({{{6, 0, 80}, {2, 20, 80}}, {{6, 0, 80}, {2, 20, 80}}}, 2.0);
     dashedPen->pen.lineKind.kind = -2;
     shapes.AddTail(kFigRegline, dashedPen);
+    // Paths that flattening, the arc search or the dashed-line pass's split change: a
+    // start point on the line point before it, a segment between equal points, a path
+    // drawn from a line point, a lone point, a start after a start and a trailing one,
+    // and a straight run long enough to be tested as an arc.
+    double width = 3.0;
+    for (std::initializer_list<FlagPoints> path :
+         {std::initializer_list<FlagPoints>{{{6, 0, 60}, {2, 5, 60}}, {{6, 5, 60}, {2, 9, 61}}},
+          {{{6, 1, 1}, {2, 1, 1}}},
+          {{{2, 0, 95}, {2, 5, 95}}, {{6, 0, 96}, {2, 5, 96}}},
+          {{{6, 3, 3}}, {{6, 0, 97}, {2, 5, 97}}},
+          {{{6, 0, 98}, {6, 1, 98}, {2, 5, 98}, {6, 7, 98}}}}) {
+        shapes.AddTail(kFigRegline, Polyline(path, width));
+        width += 0.5;
+    }
+    auto* straight = new Cfigregline;
+    straight->path.AddEmpty();
+    for (int k = 0; k < 25; ++k) straight->path.Sub(0)->AddPoint(k == 0 ? 6 : 2, 2.0 * k, 120);
+    straight->pen.width = 9.0;
+    shapes.AddTail(kFigRegline, straight);
     for (int k = 0; k < 6; ++k)
         document->page.overlay.AddTail(kFigRegline, Polyline({{{6, 10, 4.0 * k}, {2, 10, 4.0 * k + 2}}}, 0.5));
     return document;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kMinCandidate = 20;
+constexpr int kMinCandidate = Ccnvrltoarc::kMinCandidate;
 
 // The difference of two directions, folded only near a whole turn.
 double TurnDifference(double a, double b) {
@@ -43,11 +43,14 @@ int Ccnvrltoarc::ConvertChain(Cfigcininfo* chain) {
     return 0;
 }
 
+bool Ccnvrltoarc::Converts(const Cfigcom* figure) const {
+    return m_arcOptions != nullptr && m_arcOptions->enabled && figure != nullptr && figure->kind == kFigRegline &&
+           static_cast<unsigned>(figure->pen.lineKind.kind) < 2u;
+}
+
 int Ccnvrltoarc::ConvertShape(Cfigcininfo* chain, Ccindata* node) {
-    if (m_arcOptions == nullptr || !m_arcOptions->enabled) return 0;
     Cfigcom* figure = chain->ShapeOf(node);
-    if (figure == nullptr || figure->kind != kFigRegline || static_cast<unsigned>(figure->pen.lineKind.kind) >= 2u)
-        return 0;
+    if (!Converts(figure)) return 0;
     auto* shape = static_cast<Cfigregline*>(figure);
     for (int s = 0; s < shape->path.GetCount(); ++s) {
         m_ownerpath = &shape->path;

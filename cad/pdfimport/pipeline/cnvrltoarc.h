@@ -22,6 +22,9 @@ public:
 
 class Ccnvrltoarc : public Ccnvcom {
 public:
+    // Points a run needs before it is tested as an arc.
+    static constexpr int kMinCandidate = 20;
+
     int SetOption(Ccnvcomopt* options) override {
         m_arcOptions = static_cast<Ccnvrltoarcopt*>(options);
         return Ccnvcom::SetOption(options);
@@ -30,6 +33,8 @@ public:
     // One node of a chain: a solid polyline is replaced by its arcs and the parts between
     // them, inserted after the node, and its node goes; other figures stay.
     int ConvertShape(Cfigcininfo* chain, Ccindata* node);
+    // Whether ConvertShape replaces the figure: a solid polyline while the pass is on.
+    bool Converts(const Cfigcom* figure) const;
     int ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfigregline& shape, const Cwbflagposlist& points);
     int FindArc(const Cwbflagposlist& points, int* index, int* found);
     void TestArc(const Cwbflagposlist& candidate, int* stop, int* arc);

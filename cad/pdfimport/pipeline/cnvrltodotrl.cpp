@@ -44,12 +44,15 @@ int Ccnvrltodotrl::ConvertChain(Cfigcininfo* chain) {
     return 0;
 }
 
+bool Ccnvrltodotrl::Converts(const Cfigcom* figure) const {
+    return m_dashOptions != nullptr && m_dashOptions->enabled && figure != nullptr && figure->kind == kFigRegline &&
+           static_cast<unsigned>(figure->pen.lineKind.kind) < 2u;
+}
+
 int Ccnvrltodotrl::ConvertShape(Cfigcininfo* chain, Ccindata* node, Ccindata** following) {
     *following = node->GetNext();
-    if (m_dashOptions == nullptr || !m_dashOptions->enabled) return 0;
     Cfigcom* figure = chain->ShapeOf(node);
-    if (figure == nullptr || figure->kind != kFigRegline || static_cast<unsigned>(figure->pen.lineKind.kind) >= 2u)
-        return 0;
+    if (!Converts(figure)) return 0;
     Ccindata* next = node->GetNext();
     auto* shape = static_cast<Cfigregline*>(figure);
     m_penWidth = shape->pen.width;

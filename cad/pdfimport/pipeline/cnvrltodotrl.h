@@ -31,6 +31,8 @@ public:
     // One node of a chain: the rows of a solid polyline become dashed lines inserted after
     // it, and the node goes when no subpath is left; following is where a walk goes on.
     int ConvertShape(Cfigcininfo* chain, Ccindata* node, Ccindata** following);
+    // Whether ConvertShape looks at the figure: a solid polyline while the pass is on.
+    bool Converts(const Cfigcom* figure) const;
     int PrepareStrokes(Cfigflagpointstbl* path);
     int FindDashRow(const Cfigflagpointstbl& path, int first, int* rowEnd);
     int FindPattern(int first, int* found);
