@@ -1,5 +1,7 @@
 #include "cad/pdfimport/pipeline/cnvregion.h"
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -17,17 +19,28 @@ Cfigregline* AsPolyline(Cfigcom* shape) {
     return shape != nullptr && shape->kind == kFigRegline ? static_cast<Cfigregline*>(shape) : nullptr;
 }
 
+// The bits of a coordinate; adding 0.0 makes -0.0 give those of 0.0, which compares
+// equal to it.
+std::uint64_t BitsOf(double v) {
+    v += 0.0;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
 std::size_t HashOf(const Cwbflagposlist& points) {
-    std::size_t h = static_cast<std::size_t>(points.GetCount());
-    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    std::uint64_t h = static_cast<std::uint64_t>(points.GetCount());
+    auto mix = [&h](std::uint64_t v) {
+        h ^= v * 0x9e3779b97f4a7c15ULL;
+        h = (h << 27 | h >> 37) * 0xbf58476d1ce4e5b9ULL;
+    };
     for (int i = 0; i < points.GetCount(); ++i) {
         const Cwbflagpos* p = points.At(i);
-        // Adding 0.0 makes -0.0 hash as 0.0, which compares equal to it.
-        mix(std::hash<double>{}(p->x + 0.0));
-        mix(std::hash<double>{}(p->y + 0.0));
-        mix(static_cast<std::size_t>(p->flag));
+        mix(BitsOf(p->x));
+        mix(BitsOf(p->y));
+        mix(static_cast<std::uint64_t>(p->flag));
     }
-    return h;
+    return static_cast<std::size_t>(h ^ h >> 31);
 }
 
 // Whether flattening the path, finding no arc in it (no run is long enough for one) and
@@ -83,6 +96,9 @@ int Ccnvregion::Run(Cfigs* document, Ccnvcomopt* options) {
     if (r >= 0) r = arcs.SetOption(region != nullptr ? &region->arcs : nullptr);
     if (r >= 0) r = dashes.SetOption(region != nullptr ? &region->dashes : nullptr);
     if (r < 0) return r;
+    // Every polyline the dashed-line pass sees here was just given its bounds: by the
+    // flattening, the arc pass or the move into a new polyline.
+    dashes.SetBoundsSet(true);
     // Each polyline is tidied, given its arcs and then its dashed lines before the walk
     // goes on, while its points are at hand: a shape's steps touch no other shape, so
     // this ends as tidying every chain and then running each inner pass over all of them.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <initializer_list>
 #include <memory>
@@ -128,6 +129,20 @@ std::unique_ptr<Cfigs> MixedDocument() {
     return document;
 }
 
+// The kinds and bounding rectangles of a chain's shapes, to the last bit.
+std::string Bounds(const Cfigcininfo& chain) {
+    std::string out;
+    char text[128];
+    for (const Ccindata* n = chain.GetFirst(); n != nullptr; n = n->GetNext()) {
+        const auto* box = dynamic_cast<const Cfigbox*>(chain.ShapeOf(n));
+        if (box == nullptr) continue;
+        std::snprintf(text, sizeof text, "%d:%.17g,%.17g,%.17g,%.17g ", box->kind, box->rect.x, box->rect.y,
+                      box->rect.width, box->rect.height);
+        out += text;
+    }
+    return out;
+}
+
 std::string Saved(Cfigs* document, const char* name) {
     const std::string path = TestFolderPath() + "/" + name;
     Cfigwopt options;
@@ -176,6 +191,8 @@ TEST(RegionPass, RunEndsAsTheStepsOverWholeChains) {
 
         EXPECT_EQ(KindsOf(walked->page.shapes), KindsOf(stepped->page.shapes)) << c.name;
         EXPECT_EQ(KindsOf(walkedSeparate), KindsOf(steppedSeparate)) << c.name;
+        EXPECT_EQ(Bounds(walked->page.shapes), Bounds(stepped->page.shapes)) << c.name;
+        EXPECT_EQ(Bounds(walked->page.overlay), Bounds(stepped->page.overlay)) << c.name;
         EXPECT_EQ(Saved(walked.get(), "walked.vrd"), Saved(stepped.get(), "stepped.vrd")) << c.name;
         walked->separateShapes = nullptr;
         stepped->separateShapes = nullptr;

@@ -100,13 +100,15 @@ int Ccnvrltodotrl::ConvertShape(Cfigcininfo* chain, Ccindata* node, Ccindata** f
         delete shape;
         *following = next;
     } else {
-        shape->UpdateRect();
+        // Bounds set from the same points would come out the same.
+        if (!m_boundsSet || m_pointsChanged || !taken.empty()) shape->UpdateRect();
         *following = node->GetNext();
     }
     return 0;
 }
 
 int Ccnvrltodotrl::PrepareStrokes(Cfigflagpointstbl* path) {
+    m_pointsChanged = false;
     // Only a path with a start point inside a subpath needs splitting.
     bool inner = false;
     for (int i = 0; i < path->GetCount() && !inner; ++i)
@@ -146,6 +148,7 @@ int Ccnvrltodotrl::PrepareStrokes(Cfigflagpointstbl* path) {
         const double from = lastAlong > firstAlong ? lo : hi;
         const double to = lastAlong > firstAlong ? hi : lo;
         const double fixed = axis == 0 ? first->x : first->y;
+        m_pointsChanged = true;
         r = axis == 0 ? SetStroke(sub, fixed, from, fixed, to) : SetStroke(sub, from, fixed, to, fixed);
         if (r < 0) return r;
     }
@@ -157,6 +160,7 @@ int Ccnvrltodotrl::PrepareStrokes(Cfigflagpointstbl* path) {
         const Cwbflagpos* a = sub->At(0);
         const Cwbflagpos* b = sub->At(1);
         if (cnv_point_equal(*a, *b)) {
+            m_pointsChanged = true;
             if (i > 0 && a->x == remembered.x && a->y == remembered.y) {
                 path->RemoveItemAt(i--);
                 continue;

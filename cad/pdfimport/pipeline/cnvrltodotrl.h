@@ -33,6 +33,9 @@ public:
     int ConvertShape(Cfigcininfo* chain, Ccindata* node, Ccindata** following);
     // Whether ConvertShape looks at the figure: a solid polyline while the pass is on.
     bool Converts(const Cfigcom* figure) const;
+    // Said when every polyline given has its bounds set from its points as they stand: a
+    // shape whose points the pass leaves alone then keeps them without measuring again.
+    void SetBoundsSet(bool set) { m_boundsSet = set; }
     int PrepareStrokes(Cfigflagpointstbl* path);
     int FindDashRow(const Cfigflagpointstbl& path, int first, int* rowEnd);
     int FindPattern(int first, int* found);
@@ -51,5 +54,8 @@ private:
     double m_direction = 0.0;
     Cmyfiglinelist m_segments;
     double m_penWidth = 0.0;
+    bool m_boundsSet = false;
+    // Whether PrepareStrokes moved, added or removed points.
+    bool m_pointsChanged = false;
     Ccnvrltodotrlopt* m_dashOptions = nullptr;
 };
