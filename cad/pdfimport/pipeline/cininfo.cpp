@@ -22,11 +22,12 @@ struct NodePool {
 thread_local NodePool t_nodes;
 
 // Blocks live as long as the process: a node may be freed on another thread than the one
-// that made it, or after a pool's thread has ended. The list stays reachable to the end.
+// that made it, after a pool's thread has ended, or by a static list at exit. The list of
+// blocks and its lock are never destroyed, so they stay reachable to the end.
 void KeepBlock(std::unique_ptr<char[]> block) {
-    static std::mutex lock;
+    static auto* lock = new std::mutex;
     static auto* blocks = new std::vector<std::unique_ptr<char[]>>;
-    const std::lock_guard<std::mutex> guard(lock);
+    const std::lock_guard<std::mutex> guard(*lock);
     blocks->push_back(std::move(block));
 }
 
