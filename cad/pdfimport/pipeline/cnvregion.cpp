@@ -98,7 +98,7 @@ int Ccnvregion::Run(Cfigs* document, Ccnvcomopt* options) {
     if (r < 0) return r;
     // Every polyline the dashed-line pass sees here was just given its bounds: by the
     // flattening, the arc pass or the move into a new polyline.
-    dashes.SetBoundsSet(true);
+    dashes.SetBoundsKnown(true);
     // Each polyline is tidied, given its arcs and then its dashed lines before the walk
     // goes on, while its points are at hand: a shape's steps touch no other shape, so
     // this ends as tidying every chain and then running each inner pass over all of them.

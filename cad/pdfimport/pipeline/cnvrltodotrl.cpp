@@ -101,7 +101,7 @@ int Ccnvrltodotrl::ConvertShape(Cfigcininfo* chain, Ccindata* node, Ccindata** f
         *following = next;
     } else {
         // Bounds set from the same points would come out the same.
-        if (!m_boundsSet || m_pointsChanged || !taken.empty()) shape->UpdateRect();
+        if (!m_boundsKnown || m_pointsChanged || !taken.empty()) shape->UpdateRect();
         *following = node->GetNext();
     }
     return 0;

@@ -35,7 +35,7 @@ public:
     bool Converts(const Cfigcom* figure) const;
     // Said when every polyline given has its bounds set from its points as they stand: a
     // shape whose points the pass leaves alone then keeps them without measuring again.
-    void SetBoundsSet(bool set) { m_boundsSet = set; }
+    void SetBoundsKnown(bool known) { m_boundsKnown = known; }
     int PrepareStrokes(Cfigflagpointstbl* path);
     int FindDashRow(const Cfigflagpointstbl& path, int first, int* rowEnd);
     int FindPattern(int first, int* found);
@@ -54,7 +54,7 @@ private:
     double m_direction = 0.0;
     Cmyfiglinelist m_segments;
     double m_penWidth = 0.0;
-    bool m_boundsSet = false;
+    bool m_boundsKnown = false;
     // Whether PrepareStrokes moved, added or removed points.
     bool m_pointsChanged = false;
     Ccnvrltodotrlopt* m_dashOptions = nullptr;
