@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/files/files.h"
@@ -65,16 +66,24 @@ bool MappedFile::Reserve(std::uint64_t size) {
         size - *current > static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize) {
         return false;
     }
-    // posix_fallocate rather than ftruncate: the blocks are taken now, so a full disk
-    // fails here and not later as a fault on a write into the view.
-    int rc;
-    do {
-        rc = posix_fallocate(fd_, 0, static_cast<off_t>(size));
-    } while (rc == EINTR);
-    if (rc == EOPNOTSUPP || rc == EINVAL) {
-        return ftruncate(fd_, static_cast<off_t>(size)) == 0;
+    // The new bytes are written as zeros rather than allocated (posix_fallocate) or left
+    // as a hole (ftruncate): the blocks are still taken now, so a full disk fails here
+    // and not later as a fault on a write into the view, and the written pages sit in the
+    // page cache in large folios, which a write into the view maps many pages at a fault
+    // instead of one.
+    static const std::uint8_t zeros[1 << 20] = {};
+    for (std::uint64_t at = *current; at < size;) {
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof zeros, size - at));
+        const ssize_t wrote = pwrite(fd_, zeros, piece, static_cast<off_t>(at));
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            // What was written is taken back: the file keeps the length it had.
+            static_cast<void>(ftruncate(fd_, static_cast<off_t>(*current)));
+            return false;
+        }
+        at += static_cast<std::uint64_t>(wrote);
     }
-    return rc == 0;
+    return true;
 }
 
 std::uint8_t* MappedFile::Map(std::uint64_t size) {

@@ -1,8 +1,10 @@
 #include "platform/files/mapped_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/statvfs.h>
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
 
@@ -46,6 +48,26 @@ TEST(MappedFile, MoreThanTheDiskHasFreeIsRefusedWithoutTakingIt) {
     EXPECT_EQ(file.FileSize().value_or(0), 4096u);  // the file keeps what it had
     ASSERT_EQ(statvfs(folder.path().c_str(), &disk), 0);
     EXPECT_GT(static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize, free / 2);
+}
+
+TEST(MappedFile, AGrowthThatFailsMidwayLeavesTheFileAtItsLength) {
+    TestFolder folder("mapped");
+    MappedFile file;
+    ASSERT_FALSE(file.OpenTemporary(folder.path(), "VMEM").empty());
+    ASSERT_TRUE(file.Reserve(4096));
+    // A file-size limit lets the first bytes of the growth be written and refuses the rest.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old;
+    limited.rlim_cur = 3 << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool grown = file.Reserve(8 << 20);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(grown);
+    EXPECT_EQ(file.FileSize().value_or(0), 4096u);
+    EXPECT_TRUE(file.Reserve(1 << 20));  // the file still grows once the room is there
 }
 
 TEST(MappedFile, AReadOnlyFileMustHoldTheMapping) {

@@ -114,6 +114,9 @@ public:
     int operator!=(const ArrangeParam& other) const { return operator==(other) ? 0 : 1; }
     // Differs from the identity: a real placement.
     int IsValid() const;
+    // The placement of p alone, its condition, forced layer, pen and colour left aside:
+    // whether a database placed so is drawn through it.
+    static int IsPlacement(const ArrangeParam& p);
     // Anything but the identity translation, zoom and angle.
     int IsTranslate() const;
     // Maps the point in place; with inverse the way back. A zero zoom or scale factor has

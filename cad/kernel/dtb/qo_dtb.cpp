@@ -124,16 +124,6 @@ const CellRecord* CQoDtb::GetCPtr(std::uint32_t n) const {
     return static_cast<const CellRecord*>(CQoVirtualMem::GetCPtr(static_cast<long>(n) - 1));
 }
 
-const CellRecord* CQoDtb::OwnCPtr(std::uint32_t n) const {
-    if (n == 0 || n > GetRecordCount()) return nullptr;
-    return static_cast<const CellRecord*>(CQoVirtualMem::GetCPtr(static_cast<long>(n) - 1));
-}
-
-CellRecord* CQoDtb::OwnPtr(std::uint32_t n) {
-    if (n == 0) return nullptr;
-    return static_cast<CellRecord*>(CQoVirtualMem::GetPtr(static_cast<long>(n) - 1));
-}
-
 int CQoDtb::GetArrangeParam(ArrangeParam* out) const {
     if (out == nullptr) return 0;
     *out = m_ArrangeParam;
@@ -146,12 +136,7 @@ int CQoDtb::SetArrangeParam(const ArrangeParam* p) {
         return 1;
     }
     static_cast<ArrangeParam&>(m_ArrangeParam) = *p;
-    CQoArrangeParam test(*p);
-    test.Cond = 0;
-    test.LayNo = 0xFFFF;
-    test.Pen = -1;
-    test.Color = -1;
-    if (!test.IsValid()) return 1;
+    if (!IsPlaced()) return 1;
     const std::uint32_t count = GetRecordCount();
     for (std::uint32_t n = 1; n <= count; ++n) {
         CellRecord* cell = GetPtr(n);

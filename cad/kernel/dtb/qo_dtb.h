@@ -106,6 +106,9 @@ public:
     virtual int GetArrangeParam(ArrangeParam* out) const;
     virtual ArrangeParam* GetArrangeParam() { return &m_ArrangeParam; }
     virtual int SetArrangeParam(const ArrangeParam* p);
+    // The database is placed as a part (its own parameter is a real placement, whatever
+    // layer, pen or colour it forces): its records are drawn through the placement.
+    int IsPlaced() const { return CQoArrangeParam::IsPlacement(m_ArrangeParam); }
     virtual const void* GetAttr(const char* name, unsigned long* size) const {
         return m_Attr.GetAt(name, size);
     }
@@ -138,8 +141,14 @@ public:
 
     // Continuation cells, always in the own storage whatever numbering a derived store
     // gives its first cells; OwnCPtr also refuses numbers above the record count.
-    const CellRecord* OwnCPtr(std::uint32_t n) const;
-    CellRecord* OwnPtr(std::uint32_t n);
+    const CellRecord* OwnCPtr(std::uint32_t n) const {
+        if (n == 0 || n > GetRecordCount()) return nullptr;
+        return static_cast<const CellRecord*>(CQoVirtualMem::GetCPtr(static_cast<long>(n) - 1));
+    }
+    CellRecord* OwnPtr(std::uint32_t n) {
+        if (n == 0) return nullptr;
+        return static_cast<CellRecord*>(CQoVirtualMem::GetPtr(static_cast<long>(n) - 1));
+    }
 
 protected:
     // The controller's undo steps drop and restore appended cells.

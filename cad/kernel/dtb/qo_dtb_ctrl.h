@@ -264,6 +264,23 @@ public:
     std::vector<CQoDtb*>& RefDtbArray() { return m_aDtb; }
 
 private:
+    // Claims a scratch object the control keeps for the outermost call of a routine that
+    // may be entered again from inside (a process that writes records itself): a nested
+    // call finds it claimed and takes one of its own.
+    class ScratchClaim {
+    public:
+        explicit ScratchClaim(bool& inUse) : m_pInUse(inUse ? nullptr : &inUse) { inUse = true; }
+        ~ScratchClaim() {
+            if (m_pInUse != nullptr) *m_pInUse = false;
+        }
+        ScratchClaim(const ScratchClaim&) = delete;
+        ScratchClaim& operator=(const ScratchClaim&) = delete;
+        bool Outer() const { return m_pInUse != nullptr; }
+
+    private:
+        bool* m_pInUse;
+    };
+
     template <class Visit>
     int WalkDtb(std::uint32_t dtbFlags, bool backwards, Visit visit);
     void Init();
@@ -317,4 +334,11 @@ private:
     std::unique_ptr<CQoDtbRecord> m_pRecord;  // scratch record of the typed writes
     int m_iArrangeDtb = -1;
     int m_iActiveDtb = -1;
+    // The sub-entity processes of the record in hand, kept from record to record by the
+    // outermost CallProcs; a process that writes records itself gets a list of its own.
+    std::vector<CQoSubEntityProc*> m_aSubProcs;
+    bool m_bSubProcsInUse = false;
+    // The record DrawElem reads, kept likewise.
+    std::unique_ptr<CQoDtbRecord> m_pDrawRecord;
+    bool m_bDrawRecordInUse = false;
 };

@@ -217,15 +217,7 @@ std::uint16_t CQoDtbCtrl::SegmapSet(const DtbRecord* rec, const CQoDtb* dtb) con
     if (rec == nullptr || dtb == nullptr) return 0;
     if (dtb->GetDtbNo() == m_iArrangeDtb && m_iArrangeDtb >= 0) return 0;
     // A database placed as a part is drawn through its placement: no segment map.
-    ArrangeParam own{};
-    if (dtb->GetArrangeParam(&own) != 0) {
-        CQoArrangeParam placement(own);
-        placement.Cond = 0;
-        placement.LayNo = 0xFFFF;
-        placement.Pen = -1;
-        placement.Color = -1;
-        if (placement.IsValid() != 0) return 0;
-    }
+    if (dtb->IsPlaced() != 0) return 0;
     const int layer = (rec->Rec.Condition & kElemNoLayerScale) != 0 ? -1 : rec->Rec.LayNo;
     return FigSegmap(rec, layer);
 }

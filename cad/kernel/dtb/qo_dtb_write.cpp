@@ -49,20 +49,10 @@ int CQoDtbCtrl::CallProcs(CQoDtbRecord& rec, ProcSlot slot, bool mayRefuse) {
         if ((own->*slot)(&rec) == 0 && mayRefuse) return 0;
     }
     // Every record written passes here: the outermost call keeps its list from record to
-    // record rather than allocating one each time; a process that writes records itself
-    // gets a list of its own.
-    thread_local std::vector<CQoSubEntityProc*> kept;
-    thread_local bool keptInUse = false;
+    // record rather than allocating one each time.
+    const ScratchClaim claim(m_bSubProcsInUse);
     std::vector<CQoSubEntityProc*> nested;
-    const bool outer = !keptInUse;
-    std::vector<CQoSubEntityProc*>& subs = outer ? kept : nested;
-    struct Release {
-        bool on;
-        ~Release() {
-            if (on) keptInUse = false;
-        }
-    } release{outer};
-    keptInUse = true;
+    std::vector<CQoSubEntityProc*>& subs = claim.Outer() ? m_aSubProcs : nested;
     rec.GetSubEntityProcs(subs);
     for (CQoSubEntityProc* sub : subs) (sub->*slot)(&rec);
     return 1;

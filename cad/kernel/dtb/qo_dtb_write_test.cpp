@@ -39,10 +39,39 @@ public:
         ++writes;
         return 0;  // a sub-entity process cannot refuse
     }
+    int DtbUpdate(CQoDtbRecord*) override {
+        ++updates;
+        return 0;
+    }
     static inline int writes = 0;
+    static inline int updates = 0;
 };
 VT_IMPLEMENT_DYNCREATE(CTestCountSubProc, CQoSubEntityProc)
 static CQoEntityProcRuntime g_count(VT_RUNTIME_CLASS(CTestCountSubProc));
+
+// A sub-entity process that, on the first update it sees, writes a record of its own
+// naming the counting process: those processes run while the updated record's are.
+class CTestEchoSubProc : public CQoSubEntityProc {
+    VT_DECLARE_DYNCREATE(CTestEchoSubProc)
+
+public:
+    int DtbUpdate(CQoDtbRecord* rec) override {
+        if (target == nullptr || echoed != 0) return 0;
+        CQoDtbRecord inner;
+        const DtLine line{{5, 5}, {6, 5}};
+        inner.SetDtLine(&line);
+        // Named the other way round, so that a list shared with the outer call would
+        // have the echo where the outer record has the counter.
+        inner.SetSubEntityProc("CTestEchoSubProc", nullptr, 0);
+        inner.SetSubEntityProc("CTestCountSubProc", nullptr, 0);
+        echoed = target->Write(rec->GetDtbNo(), &inner);
+        return 0;
+    }
+    static inline long echoed = 0;
+    static inline CQoDtbCtrl* target = nullptr;  // the control written into
+};
+VT_IMPLEMENT_DYNCREATE(CTestEchoSubProc, CQoSubEntityProc)
+static CQoEntityProcRuntime g_echo(VT_RUNTIME_CLASS(CTestEchoSubProc));
 
 namespace {
 
@@ -345,6 +374,27 @@ TEST_F(DtbWrite, ProcessesTakePartAndMayRefuse) {
     EXPECT_EQ(ctrl.Update(rec), 1);
     qoGetEntityProcRegistry().GetDisabledList().RemoveAll();
     EXPECT_EQ(Head(1).LayNo, 42);
+}
+
+TEST_F(DtbWrite, AProcessThatWritesLeavesTheOuterRecordsProcessesToRun) {
+    CQoDtbRecord rec;
+    const DtLine line{{0, 0}, {1, 0}};
+    rec.SetDtLine(&line);
+    // Processes go to the front as they are named: the echo runs before the counter.
+    rec.SetSubEntityProc("CTestCountSubProc", nullptr, 0);
+    rec.SetSubEntityProc("CTestEchoSubProc", nullptr, 0);
+    ASSERT_EQ(ctrl.Write(no, &rec), 1);
+    CTestEchoSubProc::echoed = 0;
+    CTestEchoSubProc::target = &ctrl;
+    CTestCountSubProc::writes = CTestCountSubProc::updates = 0;
+    const int updated = ctrl.Update(rec);
+    CTestEchoSubProc::target = nullptr;
+    EXPECT_EQ(updated, 1);
+    EXPECT_GT(CTestEchoSubProc::echoed, 1);  // appended behind the outer record
+    EXPECT_EQ(CTestCountSubProc::writes, 1);   // the inner record's
+    EXPECT_EQ(CTestCountSubProc::updates, 1);  // the outer one's, after the inner write
+    EXPECT_EQ(ctrl.Update(rec), 1);            // the next call has the kept list again
+    EXPECT_EQ(CTestCountSubProc::updates, 2);
 }
 
 // --- links ---------------------------------------------------------------------------------

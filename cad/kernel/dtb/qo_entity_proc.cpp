@@ -90,15 +90,16 @@ void CQoEntityProcRegistry::Remove(CQoEntityProcRuntime* entry) {
 int CQoEntityProcRegistry::IsDisabled(const char* name) const {
     if (name == nullptr || m_lstDisabled.IsEmpty()) return 0;
     for (POSITION pos = m_lstDisabled.GetHeadPosition(); pos != nullptr;) {
-        if (m_lstDisabled.GetNext(pos) == name) return 1;
-    }
-    for (POSITION pos = m_lstDisabled.GetHeadPosition(); pos != nullptr;) {
         const char* pattern = m_lstDisabled.GetNext(pos);
-        // Asked for every record that is written: a name that differs from the pattern's
-        // literal head never matches ('*' and '?' are no trail bytes).
+        // Asked for every record that is written: the pattern's literal head is compared
+        // in the same pass that tells an equal name ('*' and '?' are no trail bytes).
         std::size_t i = 0;
         while (pattern[i] != 0 && pattern[i] != '*' && pattern[i] != '?' && pattern[i] == name[i]) ++i;
-        if (pattern[i] != 0 && pattern[i] != '*' && pattern[i] != '?') continue;
+        if (pattern[i] == 0) {
+            if (name[i] == 0) return 1;
+            continue;
+        }
+        if (pattern[i] != '*' && pattern[i] != '?') continue;
         if (qoStrCompWildcard(pattern, name) == 0) return 1;
     }
     return 0;

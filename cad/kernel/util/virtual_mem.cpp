@@ -62,26 +62,8 @@ int CQoVirtualMem::Init(std::size_t recordSize, int recordsPerStep) {
     return Mapping(m_nCommitSize);
 }
 
-std::size_t CQoVirtualMem::RecordEnd(long index) const {
-    if (index < 0) return 0;
-    // Every cell access passes here: overflow is checked without a division.
-    std::size_t end = 0;
-    if (__builtin_mul_overflow(static_cast<std::size_t>(index) + 1, m_nRecordSize, &end) ||
-        __builtin_add_overflow(end, m_nOffsetPos, &end)) {
-        return 0;
-    }
-    return end;
-}
-
-void* CQoVirtualMem::GetPtr(long index) {
-    const std::size_t end = RecordEnd(index);
+void* CQoVirtualMem::GrowToPtr(std::size_t end) {
     if (end == 0 || !Mapping(end)) return nullptr;
-    return m_pBase + (end - m_nRecordSize);
-}
-
-const void* CQoVirtualMem::GetCPtr(long index) const {
-    const std::size_t end = RecordEnd(index);
-    if (end == 0 || m_pBase == nullptr || end > m_nMappingSize) return nullptr;
     return m_pBase + (end - m_nRecordSize);
 }
 

@@ -63,10 +63,23 @@ public:
 
     // The record, growing the store to hold it; null for a negative index or when the
     // storage cannot be had.
-    void* GetPtr(long index);
+    void* GetPtr(long index) {
+        // Every cell access passes here: a record inside the storage mapped already is
+        // handed out without a call.
+        const std::size_t end = RecordEnd(index);
+        if (end != 0 && end <= m_nMappingSize && m_pBase != nullptr) {
+            if (m_nSize < end) m_nSize = end;
+            return m_pBase + (end - m_nRecordSize);
+        }
+        return GrowToPtr(end);
+    }
     void* operator[](long index) { return GetPtr(index); }
     // The record only when it lies inside the storage mapped already; never grows.
-    const void* GetCPtr(long index) const;
+    const void* GetCPtr(long index) const {
+        const std::size_t end = RecordEnd(index);
+        if (end == 0 || m_pBase == nullptr || end > m_nMappingSize) return nullptr;
+        return m_pBase + (end - m_nRecordSize);
+    }
     // Copy one record out or in, growing as GetPtr does. 1 or 0.
     int GetRecord(long index, void* destination);
     int SetRecord(long index, const void* source);
@@ -103,8 +116,19 @@ private:
     int Mapping(std::size_t bytes);
     int MapFirst(std::size_t bytes);
     int Grow(std::size_t bytes);
-    // The end offset of record `index`, or 0 when it cannot be addressed.
-    std::size_t RecordEnd(long index) const;
+    // The end offset of record `index`, or 0 when it cannot be addressed. Overflow is
+    // checked without a division.
+    std::size_t RecordEnd(long index) const {
+        std::size_t end = 0;
+        if (index < 0 ||
+            __builtin_mul_overflow(static_cast<std::size_t>(index) + 1, m_nRecordSize, &end) ||
+            __builtin_add_overflow(end, m_nOffsetPos, &end)) {
+            return 0;
+        }
+        return end;
+    }
+    // GetPtr's way for a record beyond the mapped storage (end 0: none can be had).
+    void* GrowToPtr(std::size_t end);
 
     std::string m_strPath;
     platform::files::MappedFile m_file;  // the file handle, its mapping and its view
