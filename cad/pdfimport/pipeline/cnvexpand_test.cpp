@@ -85,6 +85,25 @@ TEST(FigureKindPass, StrokedUnfilledPolygonsBecomePolylines) {
     EXPECT_EQ(line->pen.width, 0.5);
     EXPECT_EQ(line->layerIds.GetLastId(), 4);
 
+    // Every subpath goes over in order, an empty slot left out, and the bounds are the
+    // points'.
+    Cfigreggon* several = make(-1, 1);
+    several->path.AddItem(nullptr);
+    several->path.AddEmpty();
+    several->path.Sub(2)->AddPoint(kFlagMove, -3, 7);
+    several->path.Sub(2)->AddPoint(kFlagLine, -3, 9);
+    Cfigcininfo outlines;
+    outlines.AddTail(kFigReggon, several);
+    ASSERT_EQ(pass.ConvertChain(&outlines), 0);
+    auto* moved = ShapeAt<Cfigregline>(outlines, 0);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_EQ(moved->path.GetCount(), 2);
+    EXPECT_EQ(moved->path.Sub(0)->At(1)->x, 5);
+    EXPECT_EQ(moved->path.Sub(1)->At(1)->y, 9);
+    EXPECT_EQ(moved->rect.x, -3);
+    EXPECT_EQ(moved->rect.width, 8);
+    EXPECT_EQ(moved->rect.height, 7);
+
     options.enabled = 0;
     Cfigcininfo off;
     off.AddTail(kFigReggon, make(-1, 1));
