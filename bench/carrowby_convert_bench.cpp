@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench/peer_ratio.h"
+#include "cad/converters/records/carrowby_module.h"
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -104,6 +105,9 @@ void BM_ConvertWholeDrawing(benchmark::State& state) {
         Fill(source, static_cast<int>(state.range(0)));
         source.Save(path.c_str(), 0, nullptr);
     }
+    // A call into the library keeps the linker from dropping it: without it no converter
+    // is registered and the run times the fallback for records no converter takes.
+    if (CarrowbyIsAttached() == 0) state.SkipWithError("the converter records library is not attached");
     int failures = 0;
     int undoOn = 0;
     vtbench::RunAgainstPeerTimed(
@@ -129,6 +133,7 @@ void BM_ConvertWholeDrawing(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRecords);
     state.counters["failures"] = failures;
     state.counters["undo"] = undoOn;
+    state.counters["converters"] = static_cast<double>(GetZuCvElemConvManager()->GetRuntimeClasses().size());
     state.counters["peak_rss_mb"] = PeakRssMb();
     std::filesystem::remove(path);
 }

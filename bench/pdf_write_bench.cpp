@@ -1,8 +1,9 @@
 // libs: Wendle Morvane Platform
 // The PDF converter's writing of 200,000 lines, of 20,000 texts (as PDF text and as glyph
-// outlines) and of 20 pictures, against rsvg-convert writing a PDF of an SVG that holds
-// the same in the same run. Counters ours_ms, peer_ms, ratio (ours over the peer's) and
-// the two file sizes in kilobytes.
+// outlines; one string throughout, and each text its own in DistinctTexts) and of 20
+// pictures, against rsvg-convert writing a PDF of an SVG that holds the same in the same
+// run. Counters ours_ms, peer_ms, ratio (ours over the peer's) and the two file sizes in
+// kilobytes, and the program's peak memory in megabytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 
 #include "bench/peer_ratio.h"
 #include "cad/converters/pdf/wendle.h"
@@ -33,6 +35,14 @@ const std::string& Folder() {
         fs::create_directories(f);
         return f;
     }();
+    // The written files (tens of megabytes) go with the program.
+    static const struct Removal {
+        const std::string& folder;
+        ~Removal() {
+            std::error_code error;
+            fs::remove_all(folder, error);
+        }
+    } removal{folder};
     return folder;
 }
 
@@ -76,6 +86,11 @@ void Compare(benchmark::State& state, Drawing& d, CQoWendle& writer, const char*
     std::error_code error;
     state.counters["ours_kb"] = static_cast<double>(fs::file_size(ours, error)) / 1024.0;
     state.counters["peer_kb"] = static_cast<double>(fs::file_size(peer, error)) / 1024.0;
+    // The program's own peak so far (the peer runs in processes of its own): run one
+    // benchmark alone to read it as that one's.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 void Lines(benchmark::State& state) {
@@ -95,9 +110,8 @@ void Lines(benchmark::State& state) {
 }
 BENCHMARK(Lines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void Texts(benchmark::State& state) {
-    const bool outlines = state.range(0) != 0;
-    static Drawing d;
+// 20,000 texts of the string, or each of its own ("A00000" on) when the string is null.
+void FillTexts(Drawing& d, const char* same) {
     if (d.fig.GetDtbCtrl()->GetRecordCount(d.dtb) < 1) {
         CQoFontStyle style;
         style.SetName("ＭＳ ゴシック");
@@ -109,19 +123,39 @@ void Texts(benchmark::State& state) {
             info.Height = info.Width = 3;
             info.Attr.FontNo = static_cast<std::uint8_t>(font);
             const double x = (i % 100) * 10.0, y = (i / 100) * 5.0;
-            d.fig.GetDtbCtrl()->Write(d.dtb, 0, DPoint{x, y}, info, "ABC123");
+            char own[16];
+            std::snprintf(own, sizeof own, "A%05d", i);
+            const char* string = same != nullptr ? same : own;
+            d.fig.GetDtbCtrl()->Write(d.dtb, 0, DPoint{x, y}, info, string);
             char text[160];
-            std::snprintf(text, sizeof text, "<text x='%g' y='%g' font-family='IPAGothic' font-size='3'>ABC123</text>\n", x,
-                          1000 - y);
+            std::snprintf(text, sizeof text, "<text x='%g' y='%g' font-family='IPAGothic' font-size='3'>%s</text>\n", x,
+                          1000 - y, string);
             d.svg += text;
         }
     }
+}
+
+void Texts(benchmark::State& state) {
+    const bool outlines = state.range(0) != 0;
+    static Drawing d;
+    FillTexts(d, "ABC123");
     CQoWendle writer;
     writer.bExpandTrueType = outlines ? 1 : 0;
     writer.nExpandTrueType = outlines ? 1 : 0;
     Compare(state, d, writer, outlines ? "texts-outlines" : "texts-font");
 }
 BENCHMARK(Texts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void DistinctTexts(benchmark::State& state) {
+    const bool outlines = state.range(0) != 0;
+    static Drawing d;
+    FillTexts(d, nullptr);
+    CQoWendle writer;
+    writer.bExpandTrueType = outlines ? 1 : 0;
+    writer.nExpandTrueType = outlines ? 1 : 0;
+    Compare(state, d, writer, outlines ? "distinct-outlines" : "distinct-font");
+}
+BENCHMARK(DistinctTexts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void Pictures(benchmark::State& state) {
     static Drawing d;

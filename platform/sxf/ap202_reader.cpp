@@ -24,20 +24,51 @@ struct Bad {
 };
 
 std::int64_t IdOf(const Token& t) {
+    // Beyond INT32_MAX no instance is: every larger number reads as one past it.
     std::int64_t id = 0;
-    for (char c : t.text.substr(1)) id = std::min<std::int64_t>(id * 10 + (c - '0'), INT32_MAX + 1ll);
+    for (std::size_t i = 1; i < t.text.size(); ++i) {
+        id = id * 10 + (t.text[i] - '0');
+        if (id > INT32_MAX) return INT32_MAX + 1ll;
+    }
     return id;
+}
+
+// A decimal without exponent whose digits make an integer up to 2^53 and that has at most
+// 22 of them after the point: the integer and the power of ten are exact doubles, so one
+// division gives the correctly rounded value, the one from_chars gives. False for anything
+// else.
+bool ShortDecimal(std::string_view text, double& v) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+')) ++p;
+    const char* const start = p;
+    std::uint64_t digits = 0;
+    while (p != end && static_cast<unsigned>(*p - '0') < 10) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+    if (p == start) return false;
+    std::size_t count = static_cast<std::size_t>(p - start), fraction = 0;
+    if (p != end && *p == '.') {
+        const char* const after = ++p;
+        while (p != end && static_cast<unsigned>(*p - '0') < 10) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+        fraction = static_cast<std::size_t>(p - after);
+        count += fraction;
+    }
+    // Nineteen digits cannot overflow the integer.
+    if (p != end || count > 19 || fraction > 22 || digits > (1ull << 53)) return false;
+    v = static_cast<double>(digits) / kPowers[fraction];
+    if (negative) v = -v;
+    return true;
 }
 
 // The parameters of an entity (or of a list inside it), each item one token, a list or a
 // typed value "KEYWORD(...)".
 class Args {
 public:
-    Args(const std::vector<P21Param>& params, std::size_t from, std::size_t to, int depth, std::int64_t id,
+    Args(const P21Param* params, std::size_t from, std::size_t to, int depth, std::int64_t id,
          bool* replaced = nullptr)
         : params_(params), id_(id), replaced_(replaced) {
-        // No more items than tokens; most entities have a handful.
-        items_.reserve(std::min<std::size_t>(to > from ? to - from : 0, 16));
         for (std::size_t i = from; i < to;) {
             const P21Param& p = params[i];
             if (p.depth != depth) {
@@ -52,26 +83,26 @@ public:
                 while (end < to && !(params[end].depth == depth && params[end].token.kind == TokenKind::RightParen)) ++end;
                 ++end;  // the closing paren
             }
-            items_.push_back({i, std::min(end, to), typed});
+            Push({i, std::min(end, to), typed});
             i = end;
         }
     }
     static Args Of(const P21Entity& e, std::int64_t id, bool* replaced = nullptr) {
-        return Args(e.params, 0, e.params.size(), 1, id, replaced);
+        return Args(e.params.data(), 0, e.params.size(), 1, id, replaced);
     }
 
-    std::size_t Size() const { return items_.size(); }
+    std::size_t Size() const { return size_; }
     void Need(std::size_t n) const {
-        if (items_.size() < n)
-            throw Bad{"#" + std::to_string(id_) + ": 属性が " + std::to_string(items_.size()) + " 個しかありません"};
+        if (size_ < n)
+            throw Bad{"#" + std::to_string(id_) + ": 属性が " + std::to_string(size_) + " 個しかありません"};
     }
     const Token& Tok(std::size_t i) const {
         Need(i + 1);
-        return params_[items_[i].begin].token;
+        return params_[At(i).begin].token;
     }
     Args List(std::size_t i) const {
         Need(i + 1);
-        const Item& it = items_[i];
+        const Item& it = At(i);
         const std::size_t open = it.typed ? it.begin + 1 : it.begin;
         if (params_[open].token.kind != TokenKind::LeftParen) Fail(i, "リスト");
         return Args(params_, open + 1, it.end - 1, params_[open].depth + 1, id_, replaced_);
@@ -86,6 +117,7 @@ public:
         const Token& t = Tok(i);
         double v = 0;
         if (t.kind == TokenKind::Real || t.kind == TokenKind::Integer) {
+            if (ShortDecimal(t.text, v)) return v;
             std::string_view text = t.text;
             if (!text.empty() && text[0] == '+') text.remove_prefix(1);
             // "1." takes a "0" after its point; numbers are short, so on the stack.
@@ -102,13 +134,13 @@ public:
             const auto [end, ec] = std::from_chars(s, s + n, v);
             if (ec == std::errc() && end == s + n) return v;
         }
-        if (items_[i].typed) return List(i).Real(0);  // LENGTH_MEASURE(2.5) and the like
+        if (At(i).typed) return List(i).Real(0);  // LENGTH_MEASURE(2.5) and the like
         Fail(i, "実数");
         return 0;
     }
-    std::string Keyword(std::size_t i) const {
+    std::string_view Keyword(std::size_t i) const {
         const Token& t = Tok(i);
-        return t.kind == TokenKind::Keyword ? std::string(t.text) : std::string();
+        return t.kind == TokenKind::Keyword ? t.text : std::string_view();
     }
     std::string Str(std::size_t i) const {
         const Token& t = Tok(i);
@@ -117,10 +149,10 @@ public:
         if (d.usedDefault && replaced_) *replaced_ = true;
         return std::move(d.text);
     }
-    std::string Enum(std::size_t i) const {
+    std::string_view Enum(std::size_t i) const {
         const Token& t = Tok(i);
         if (t.kind != TokenKind::Enumeration) Fail(i, "列挙値");
-        return std::string(t.text);
+        return t.text;
     }
     std::int32_t Int(std::size_t i) const {
         const Token& t = Tok(i);
@@ -140,10 +172,21 @@ private:
     [[noreturn]] void Fail(std::size_t i, const char* what) const {
         throw Bad{"#" + std::to_string(id_) + " の属性 " + std::to_string(i + 1) + " が" + what + "ではありません"};
     }
-    const std::vector<P21Param>& params_;
+    // Most entities and lists have a handful of items: those stay inside the object, so
+    // that reading an instance's attributes allocates nothing.
+    static constexpr std::size_t kLocalItems = 12;
+    void Push(const Item& item) {
+        if (size_ < kLocalItems) local_[size_] = item;
+        else more_.push_back(item);
+        ++size_;
+    }
+    const Item& At(std::size_t i) const { return i < kLocalItems ? local_[i] : more_[i - kLocalItems]; }
+    const P21Param* params_;
     std::int64_t id_;
     bool* replaced_;  // set when a text had a character without a CP932 form
-    std::vector<Item> items_;
+    std::size_t size_ = 0;
+    Item local_[kLocalItems];
+    std::vector<Item> more_;
 };
 
 std::int32_t ToInt(const std::string& text, const char* what) {
@@ -176,24 +219,51 @@ void SetText(char* field, const std::string& text) {
     std::memcpy(field, text.data(), n);
 }
 
-// The feature's instances, reached from its root in one walk.
-class Graph {
+}  // namespace
+
+// The feature's instances, reached from its root in one walk. The reader keeps one between
+// features, and each instance's parameters change places with the walk's buffer, so that
+// a feature's read neither copies nor allocates here.
+class Ap202Reader::Graph {
 public:
-    Graph(const P21File& file, std::int64_t root) {
+    void Walk(const P21File& file, std::int64_t root) {
+        size_ = 0;
+        order_.clear();
+        replaced = false;
         std::string error;
         if (!file.Walk(root, [&](std::int64_t id, P21Entity& e, std::string&) {
-                entities_.emplace_back(id, std::move(e));
+                if (size_ == entities_.size()) entities_.emplace_back();
+                P21Entity& kept = entities_[size_++];
+                kept.id = id;
+                kept.name = e.name;
+                kept.params.swap(e.params);
                 return true;
             }, error))
             throw Bad{error};
-        std::sort(entities_.begin(), entities_.end(),
-                  [](const Node& a, const Node& b) { return a.first < b.first; });
+        // A feature mostly reaches a dozen instances: they are found through a small
+        // open table; a long polyline or curve through a sorted order.
+        if (size_ <= kSmall) {
+            std::fill(std::begin(slots_), std::end(slots_), std::uint8_t{0});
+            for (std::size_t i = 0; i < size_; ++i) {
+                std::size_t at = Slot(entities_[i].id);
+                while (slots_[at] != 0) at = (at + 1) % kSlots;
+                slots_[at] = static_cast<std::uint8_t>(i + 1);
+            }
+        } else {
+            order_.resize(size_);
+            for (std::size_t i = 0; i < size_; ++i) order_[i] = {entities_[i].id, i};
+            std::sort(order_.begin(), order_.end());
+        }
     }
     const P21Entity& Get(std::int64_t id) const {
-        const auto at = std::lower_bound(entities_.begin(), entities_.end(), id,
-                                         [](const Node& n, std::int64_t v) { return n.first < v; });
-        if (at == entities_.end() || at->first != id) throw std::out_of_range("#" + std::to_string(id));
-        return at->second;
+        if (size_ <= kSmall) {
+            for (std::size_t at = Slot(id); slots_[at] != 0; at = (at + 1) % kSlots)
+                if (entities_[slots_[at] - 1].id == id) return entities_[slots_[at] - 1];
+        } else {
+            const auto at = std::lower_bound(order_.begin(), order_.end(), std::pair<std::int64_t, std::size_t>(id, 0));
+            if (at != order_.end() && at->first == id) return entities_[at->second];
+        }
+        throw std::out_of_range("#" + std::to_string(id));
     }
     // The instance, which must be of the type (for a complex instance: have it as a part).
     const P21Entity& Expect(std::int64_t id, std::string_view type) const {
@@ -207,10 +277,21 @@ public:
     std::string_view Name(std::int64_t id) const { return Get(id).name; }
 
 private:
-    // Sorted by instance number once the walk is done: a feature reaches few instances.
-    using Node = std::pair<std::int64_t, P21Entity>;
-    std::vector<Node> entities_;
+    // At most half the slots in use, so that a probe ends soon.
+    static constexpr std::size_t kSmall = 32, kSlots = 64;
+    static std::size_t Slot(std::int64_t id) { return static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull >> 58; }
+    // [0, size_) in the walk's order; found by `slots_` (place + 1, 0 free) or, when there
+    // are many, by `order_` (sorted by instance number).
+    std::vector<P21Entity> entities_;
+    std::size_t size_ = 0;
+    std::uint8_t slots_[kSlots] = {};
+    std::vector<std::pair<std::int64_t, std::size_t>> order_;
 };
+
+Ap202Reader::Ap202Reader() : graph_(std::make_unique<Graph>()) {}
+Ap202Reader::~Ap202Reader() = default;
+
+namespace {
 
 double RoundAngle(double degrees) {
     char buffer[64];
@@ -244,8 +325,17 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
         tables_[table].push_back(std::move(entry));
         return tables_[table].back().code;
     };
+    // The lengths of the names read below: the other instances, most of the file, pass
+    // at one look.
+    constexpr std::string_view kNamesRead[] = {
+        "DRAUGHTING_PRE_DEFINED_COLOUR", "COLOUR_RGB", "DRAUGHTING_PRE_DEFINED_CURVE_FONT", "CURVE_STYLE_FONT",
+        "LENGTH_MEASURE_WITH_UNIT", "EXTERNALLY_DEFINED_TEXT_FONT", "PRESENTATION_LAYER_ASSIGNMENT", "INVISIBILITY",
+        "DRAUGHTING_SUBFIGURE_REPRESENTATION", "DRAWING_SHEET_REVISION"};
+    std::uint64_t lengthsRead = 0;
+    for (std::string_view n : kNamesRead) lengthsRead |= 1ull << n.size();
     for (std::size_t i = 0; i < file_.Size(); ++i) {
         const std::string_view name = file_.NameAt(i);
+        if (name.size() >= 64 || (lengthsRead >> name.size() & 1) == 0) continue;
         const std::int64_t id = file_.IdAt(i);
         P21Entity e;
         try {
@@ -352,7 +442,12 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
             std::string why;
             entry.code = codes.Next(kTableLayer, layer, why);
             const Args items = a.List(2);
-            for (std::size_t k = 0; k < items.Size(); ++k) layerOf_[items.Ref(k)] = entry.code;
+            if (layerAt_.empty()) layerAt_.assign(file_.Size(), 0);
+            for (std::size_t k = 0; k < items.Size(); ++k) {
+                // An occurrence that is not in the file is no feature: nothing to mark.
+                const std::size_t at = file_.Find(items.Ref(k));
+                if (at != npos) layerAt_[at] = entry.code;
+            }
         } catch (const Bad& b) {
             entry.error = b.text;
         }
@@ -375,7 +470,8 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
     };
     for (std::int64_t id : curveGroups) {
         addAssembly(kAssemblyCurve, id, [&](Assembly& a) {
-            const Graph g(file_, id);
+            Graph& g = *graph_;
+            g.Walk(file_, id);
             const Args items = g.A(id).List(1);
             if (items.Size() == 0) throw Bad{"#" + std::to_string(id) + ": 複合曲線がありません"};
             const std::int64_t occurrence = items.Ref(items.Size() - 1);
@@ -447,12 +543,13 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
 namespace {
 
 struct Decoder {
-    const Graph& g;
+    const Ap202Reader::Graph& g;
     const std::unordered_map<std::int64_t, int>& colourCode;
     const std::unordered_map<std::int64_t, int>& lineTypeCode;
     const std::unordered_map<std::int64_t, int>& widthCode;
     const std::unordered_map<std::int64_t, int>& fontCode;
     const std::unordered_map<std::int64_t, int>& curveIdOf;
+    Ap202Reader::StyleCodes* styleCodes;  // kStyleCodes of them
 
     int Code(const std::unordered_map<std::int64_t, int>& map, std::int64_t ref, const char* what) const {
         const auto found = map.find(ref);
@@ -484,9 +581,20 @@ struct Decoder {
         }
     }
     // The curve style of an occurrence's first presentation style.
+    // A style assignment reads the same in every feature that refers to it: its codes are
+    // kept from the last read.
     void CurveStyle(const Args& occurrence, std::int32_t& colour, std::int32_t& type, std::int32_t& width) const {
-        const Args psa = g.A(occurrence.List(1).Ref(0), "PRESENTATION_STYLE_ASSIGNMENT");
+        const std::int64_t assignment = occurrence.List(1).Ref(0);
+        Ap202Reader::StyleCodes& kept =
+            styleCodes[static_cast<std::uint64_t>(assignment) * 0x9E3779B97F4A7C15ull >> 58];
+        static_assert(Ap202Reader::kStyleCodes == 64);
+        if (kept.assignment == assignment && assignment != 0) {
+            colour = kept.colour, type = kept.type, width = kept.width;
+            return;
+        }
+        const Args psa = g.A(assignment, "PRESENTATION_STYLE_ASSIGNMENT");
         CurveStyleOf(psa.List(0).Ref(0), colour, type, width);
+        kept = {assignment, colour, type, width};
     }
     void CurveStyleOf(std::int64_t id, std::int32_t& colour, std::int32_t& type, std::int32_t& width) const {
         const Args style = g.A(id, "CURVE_STYLE");
@@ -556,7 +664,7 @@ struct Decoder {
         const std::string rest = mark.substr(std::strlen(kTextMark));
         const std::size_t space = rest.find(' ');
         bPnt = ToInt(rest.substr(0, space), "基準点");
-        const std::string path = lit.Enum(4);
+        const std::string_view path = lit.Enum(4);
         direct = space != std::string::npos ? ToInt(rest.substr(space + 1), "文字の向き") : path == "DOWN" ? 2 : 1;
         SetText(str, lit.Str(1));
         Placement(lit.Ref(2), x, y, nullptr);
@@ -568,7 +676,7 @@ struct Decoder {
         const Args characteristics = box.List(2);
         characteristics.Need(4);
         for (std::size_t k = 0; k < 4; ++k) {
-            const std::string kind = characteristics.Keyword(k);
+            const std::string_view kind = characteristics.Keyword(k);
             const double v = characteristics.Real(k);
             if (kind == "BOX_HEIGHT") height = v;
             else if (kind == "BOX_WIDTH") width = v;
@@ -933,18 +1041,18 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
 void* Ap202Reader::ReadFeature(std::int64_t root, Item& item, std::string& error, bool& replaced) const {
     replaced = false;
     item = Item::Count;
-    std::unique_ptr<Graph> g;
+    Graph& g = *graph_;
     try {
-        g = std::make_unique<Graph>(file_, root);
+        g.Walk(file_, root);
     } catch (const Bad& b) {
         error = b.text;
         return nullptr;
     }
-    const Decoder d{*g, colourCode_, lineTypeCode_, widthCode_, fontCode_, curveIdOf_};
+    const Decoder d{g, colourCode_, lineTypeCode_, widthCode_, fontCode_, curveIdOf_, styleCodes_};
     try {
-        const auto layer = layerOf_.find(root);
-        void* made = d.Decode(root, item, layer == layerOf_.end() ? 0 : layer->second);
-        replaced = g->replaced;
+        const std::size_t at = layerAt_.empty() ? npos : file_.Find(root);
+        void* made = d.Decode(root, item, at == npos ? 0 : layerAt_[at]);
+        replaced = g.replaced;
         return made;
     } catch (const Bad& b) {
         error = b.text;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +19,9 @@ namespace platform::sxf {
 
 class Ap202Reader {
 public:
+    Ap202Reader();
+    ~Ap202Reader();
+
     // False with `error` and its offset when the frame does not read.
     bool Open(std::string_view bytes, std::string& error, std::size_t& errorOffset);
     const P21Header& Header() const { return file_.Header(); }
@@ -40,14 +44,28 @@ public:
 
     // A new struct of the feature rooted at the instance (freed by its item kind), or null
     // with `error`. `replaced`: a text had a character without a CP932 form, now "?".
+    // Reads keep working buffers in the reader: one read at a time.
     void* ReadFeature(std::int64_t root, Item& item, std::string& error, bool& replaced) const;
+
+    // The reader's working parts, named here for its decoding helpers.
+    class Graph;
+    // The codes of a curve style assignment once read, by its instance number.
+    struct StyleCodes {
+        std::int64_t assignment = 0;
+        std::int32_t colour = 0, type = 0, width = 0;
+    };
+    static constexpr std::size_t kStyleCodes = 64;
 
 private:
     P21File file_;
     std::vector<TableEntry> tables_[8];
     std::vector<Assembly> assemblies_[4];
-    std::unordered_map<std::int64_t, int> colourCode_, lineTypeCode_, widthCode_, fontCode_,
-        layerOf_, curveIdOf_;
+    std::unordered_map<std::int64_t, int> colourCode_, lineTypeCode_, widthCode_, fontCode_, curveIdOf_;
+    // The layer code of each instance by its place in the file (0: on no layer); empty
+    // while the file has no layers.
+    std::vector<int> layerAt_;
+    std::unique_ptr<Graph> graph_;  // the last feature's instances
+    mutable StyleCodes styleCodes_[kStyleCodes];
 };
 
 }  // namespace platform::sxf

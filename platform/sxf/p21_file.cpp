@@ -1,6 +1,9 @@
 #include "platform/sxf/p21_file.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 #include "platform/sxf/p21_text.h"
@@ -22,43 +25,61 @@ std::string Decoded(const Token& t) {
     return t.kind == TokenKind::String ? DecodeP21String(t.text).text : std::string();
 }
 
-// The walk's marks by position: open addressing in one array, so that a walk of a few
-// instances allocates once and a large one grows by doubling.
-class WalkState {
-public:
-    std::uint8_t& At(std::size_t at) {
-        if (2 * (used_ + 1) > slots_.size()) Grow();
-        std::size_t i = Slot(at, slots_.size());
-        while (slots_[i].mark != 0 && slots_[i].at != at) i = (i + 1) & (slots_.size() - 1);
-        if (slots_[i].mark == 0) {
-            slots_[i].at = at;
-            slots_[i].mark = 1;
-            ++used_;
-        }
-        return slots_[i].value;
-    }
+// The bytes the data section's fast path tells apart, as the lexer does.
+enum : std::uint8_t { kSpace = 1, kDigit = 2, kLetter = 4, kWord = kDigit | kLetter };
+constexpr std::array<std::uint8_t, 256> kClass = [] {
+    std::array<std::uint8_t, 256> c{};
+    for (const char s : std::string_view(" \t\r\n\f\v")) c[static_cast<unsigned char>(s)] = kSpace;
+    for (int d = '0'; d <= '9'; ++d) c[d] = kDigit;
+    for (int l = 'A'; l <= 'Z'; ++l) c[l] = c[l + 'a' - 'A'] = kLetter;
+    c['_'] = kLetter;
+    return c;
+}();
 
-private:
-    static constexpr std::uint8_t kAbsent = 0;
-    struct Entry {
-        std::size_t at = 0;
-        std::uint8_t mark = 0;  // 1 once the slot holds `at`
-        std::uint8_t value = kAbsent;
-    };
-    static std::size_t Slot(std::size_t at, std::size_t size) { return (at * 0x9E3779B97F4A7C15ull >> 20) & (size - 1); }
-    void Grow() {
-        std::vector<Entry> old = std::move(slots_);
-        slots_.assign(old.empty() ? 64 : 2 * old.size(), Entry{});
-        for (const Entry& e : old) {
-            if (e.mark == 0) continue;
-            std::size_t i = Slot(e.at, slots_.size());
-            while (slots_[i].mark != 0) i = (i + 1) & (slots_.size() - 1);
-            slots_[i] = e;
+bool Is(char c, std::uint8_t kind) {
+    return (kClass[static_cast<unsigned char>(c)] & kind) != 0;
+}
+
+// The end of the run of digits from `k`: numbers are most of a drawing's bytes, so eight
+// bytes are looked at a time.
+std::size_t DigitsEnd(const char* data, std::size_t k, std::size_t size) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+        for (; k + 8 <= size; k += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, data + k, 8);
+            // Per byte, with its high bit cleared so that no sum carries into the next:
+            // the high bit of the first sum is set above '9', of the second from '0' up.
+            const std::uint64_t low = v & ~kHigh;
+            const std::uint64_t other =
+                (v | (low + 0x4646464646464646ull) | ~(low + 0x5050505050505050ull)) & kHigh;
+            if (other != 0) return k + static_cast<std::size_t>(std::countr_zero(other)) / 8;
         }
     }
-    std::vector<Entry> slots_;
-    std::size_t used_ = 0;
-};
+    while (k < size && Is(data[k], kDigit)) ++k;
+    return k;
+}
+
+// The end of the run of letters, digits and "_" from `k`, eight bytes at a time as above.
+std::size_t WordEnd(const char* data, std::size_t k, std::size_t size) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
+        for (; k + 8 <= size; k += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, data + k, 8);
+            const std::uint64_t low = v & ~kHigh;
+            // The high bit of each byte set when it lies from `from` to `to`.
+            auto within = [low](std::uint64_t from, std::uint64_t to) {
+                return (low + kOnes * (0x80 - from)) & ~(low + kOnes * (0x7F - to));
+            };
+            const std::uint64_t word = (within('0', '9') | within('A', 'Z') | within('a', 'z') | within('_', '_')) & ~v;
+            const std::uint64_t other = ~word & kHigh;
+            if (other != 0) return k + static_cast<std::size_t>(std::countr_zero(other)) / 8;
+        }
+    }
+    while (k < size && Is(data[k], kWord)) ++k;
+    return k;
+}
 
 }  // namespace
 
@@ -114,12 +135,186 @@ bool ReadP21Header(P21Lexer& lexer, P21Header& header, std::string& error, std::
     }
 }
 
+std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
+    constexpr std::size_t npos = std::string_view::npos;
+    // Far beyond any drawing's texts and lists.
+    constexpr std::size_t kMaxExtent = UINT32_MAX, kMaxDepth = 127, kMaxLength = (1u << 20) - 1,
+                          kMaxCount = (1u << 30) - 1;
+    const char* data = bytes_.data();
+    const std::size_t size = bytes_.size();
+    const std::size_t first = params_.size();
+    auto refuse = [&] {
+        params_.resize(first);
+        return npos;
+    };
+    auto skip = [&] {
+        while (pos < size && Is(data[pos], kSpace)) ++pos;
+    };
+    // The end of the keyword at `at`: a hyphen belongs to it when a letter or digit follows.
+    auto keywordEnd = [&](std::size_t k) {
+        for (;;) {
+            k = WordEnd(data, k, size);
+            if (k + 1 >= size || data[k] != '-' || !Is(data[k + 1], kWord)) return k;
+            ++k;
+        }
+    };
+    bool named = false, farName = false;
+    auto name = [&](std::size_t start, std::size_t length) {
+        named = true;
+        farName = start - entry.offset > 0xFFFF;
+        entry.nameOffset = static_cast<std::uint16_t>(start - entry.offset);
+        entry.nameLength = static_cast<std::uint16_t>(std::min<std::size_t>(length, 0xFFFF));
+    };
+    skip();
+    if (pos < size && Is(data[pos], kLetter)) {
+        const std::size_t end = keywordEnd(pos + 1);
+        // A name past what the index keeps is read whole by the slower path.
+        if (end - pos > 0xFFFF || pos - entry.offset > 0xFFFF) return npos;
+        name(pos, end - pos);
+        entry.complex = false;
+        pos = end;
+        skip();
+        if (pos >= size || data[pos] != '(') return npos;
+    } else if (pos < size && data[pos] == '(') {
+        entry.complex = true;
+    } else {
+        return npos;
+    }
+    ++pos;
+    std::uint32_t depth = 1;
+    for (;;) {
+        skip();
+        if (pos >= size) return refuse();
+        const std::size_t start = pos;
+        const char c = data[pos];
+        // Each case gives the token's kind, the length of its text and where the next begins.
+        TokenKind kind;
+        std::size_t length = 1, next = start + 1;
+        std::uint32_t at = depth;
+        switch (c) {
+            case ',': ++pos; continue;
+            case '(':
+                if (depth >= kMaxDepth) return refuse();
+                kind = TokenKind::LeftParen;
+                ++depth;
+                break;
+            case ')':
+                if (--depth == 0) break;
+                kind = TokenKind::RightParen;
+                at = depth;
+                break;
+            case '$': kind = TokenKind::Dollar; break;
+            case '*': kind = TokenKind::Star; break;
+            case '#':
+                next = DigitsEnd(data, start + 1, size);
+                if (next == start + 1) return refuse();
+                kind = TokenKind::EntityName;
+                length = next - start;
+                break;
+            case '\'': {
+                // A quote inside is written twice; a CP932 trail byte is never a quote.
+                std::size_t k = start + 1;
+                for (;;) {
+                    const void* q = std::memchr(data + k, '\'', size - k);
+                    if (q == nullptr) return refuse();
+                    k = static_cast<std::size_t>(static_cast<const char*>(q) - data);
+                    if (k + 1 < size && data[k + 1] == '\'') {
+                        k += 2;
+                        continue;
+                    }
+                    break;
+                }
+                kind = TokenKind::String;
+                length = k - start - 1;
+                next = k + 1;
+                break;
+            }
+            case '.': {
+                std::size_t k = start + 1;
+                while (k < size && Is(data[k], kWord)) ++k;
+                if (k == start + 1 || k >= size || data[k] != '.') return refuse();
+                kind = TokenKind::Enumeration;
+                length = k - start - 1;
+                next = k + 1;
+                break;
+            }
+            default:
+                if (Is(c, kDigit) || ((c == '+' || c == '-') && start + 1 < size && Is(data[start + 1], kDigit))) {
+                    std::size_t k = DigitsEnd(data, start + 1, size);
+                    kind = TokenKind::Integer;
+                    if (k < size && data[k] == '.') {
+                        kind = TokenKind::Real;
+                        k = DigitsEnd(data, k + 1, size);
+                        if (k < size && (data[k] == 'E' || data[k] == 'e')) {
+                            std::size_t e = k + 1;
+                            if (e < size && (data[e] == '+' || data[e] == '-')) ++e;
+                            if (e >= size || !Is(data[e], kDigit)) return refuse();
+                            k = DigitsEnd(data, e, size);
+                        }
+                    }
+                    length = k - start;
+                    next = k;
+                } else if (Is(c, kLetter)) {
+                    next = keywordEnd(start + 1);
+                    kind = TokenKind::Keyword;
+                    length = next - start;
+                    if (!named) name(start, length);
+                } else {
+                    return refuse();  // comments, binaries, "!" and "@" names, faults
+                }
+        }
+        if (depth == 0) break;
+        if (length > kMaxLength) return refuse();
+        params_.push_back({static_cast<std::uint32_t>(start - entry.offset),
+                           static_cast<std::uint32_t>(length) << 12 | at << 5 | static_cast<std::uint32_t>(kind)});
+        pos = next;
+    }
+    ++pos;  // the closing ")"
+    skip();
+    if (pos >= size || data[pos] != ';' || pos - entry.offset > kMaxExtent || farName ||
+        params_.size() - first > kMaxCount || params_.size() > UINT32_MAX)
+        return refuse();
+    entry.firstParam = static_cast<std::uint32_t>(first);
+    entry.paramCount = static_cast<std::uint32_t>(params_.size() - first);
+    entry.packed = true;
+    return pos + 1;
+}
+
+std::size_t P21File::PackInstance(std::size_t pos) {
+    const char* data = bytes_.data();
+    const std::size_t size = bytes_.size();
+    while (pos < size && Is(data[pos], kSpace)) ++pos;
+    if (pos >= size || data[pos] != '#') return std::string_view::npos;
+    Entry entry;
+    entry.offset = pos;
+    std::size_t k = pos + 1;
+    std::int64_t id = 0;
+    for (; k < size && Is(data[k], kDigit); ++k) {
+        id = id * 10 + (data[k] - '0');
+        if (id > INT32_MAX) return std::string_view::npos;
+    }
+    entry.id = static_cast<std::int32_t>(id);
+    if (k == pos + 1) return std::string_view::npos;
+    while (k < size && Is(data[k], kSpace)) ++k;
+    if (k >= size || data[k] != '=') return std::string_view::npos;
+    const std::size_t end = PackBody(k + 1, entry);
+    if (end != std::string_view::npos) index_.push_back(entry);
+    return end;
+}
+
 bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& errorOffset) {
     bytes_ = bytes;
     index_.clear();
-    reached_.clear();
-    shared_.clear();
-    sharedParams_ = 0;
+    params_.clear();
+    if (walk_) {
+        walk_->marks.clear();
+        walk_->walk = 0;
+    }
+    // Drawings hold about one parameter token per ten bytes and one instance per forty to
+    // sixty: room for more, so that the arrays seldom move (a move holds both copies at
+    // once, and untouched room costs no memory).
+    params_.reserve(bytes.size() / 6);
+    index_.reserve(bytes.size() / 24);
     P21Lexer lexer(bytes);
     if (!ReadP21Header(lexer, header_, error, errorOffset)) return false;
     Token t = lexer.Next();
@@ -134,8 +329,13 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
         errorOffset = t.offset;
         return false;
     }
-    // One pass: each instance's number, keyword and extent, without its parameters.
+    // One pass: each instance's number, keyword and tokens; an instance that does not read
+    // as an entity is only measured here, and lexed again when asked for.
     for (;;) {
+        if (const std::size_t end = PackInstance(lexer.Position()); end != std::string_view::npos) {
+            lexer.Seek(end);
+            continue;
+        }
         t = lexer.Next();
         if (t.kind == TokenKind::Keyword && t.text == "ENDSEC") break;
         if (t.kind != TokenKind::EntityName) {
@@ -145,20 +345,31 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
             errorOffset = t.offset;
             return false;
         }
-        Entry entry{0, t.offset, 0, 0};
+        Entry entry;
+        entry.offset = t.offset;
+        std::int64_t id = 0;
         for (char c : t.text.substr(1)) {
-            entry.id = entry.id * 10 + (c - '0');
-            if (entry.id > INT32_MAX) {
+            id = id * 10 + (c - '0');
+            if (id > INT32_MAX) {
                 error = "インスタンス番号が大きすぎます";
                 errorOffset = t.offset;
                 return false;
             }
         }
+        entry.id = static_cast<std::int32_t>(id);
         if (lexer.Next().kind != TokenKind::Equals) {
             error = "\"=\" がありません";
             errorOffset = t.offset;
             return false;
         }
+        if (const std::size_t end = PackBody(lexer.Position(), entry); end != std::string_view::npos) {
+            index_.push_back(entry);
+            lexer.Seek(end);
+            continue;
+        }
+        entry.nameOffset = 0;
+        entry.nameLength = 0;
+        entry.firstParam = 0;
         int depth = 0;
         bool named = false;
         for (;;) {
@@ -171,7 +382,7 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
             }
             if (!named && p.kind == TokenKind::Keyword) {
                 named = true;
-                entry.nameOffset = static_cast<std::uint32_t>(p.offset - entry.offset);
+                entry.firstParam = static_cast<std::uint32_t>(p.offset - entry.offset);
                 entry.nameLength = static_cast<std::uint16_t>(std::min<std::size_t>(p.text.size(), 0xFFFF));
             }
             if (p.kind == TokenKind::LeftParen) ++depth;
@@ -197,27 +408,36 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
         errorOffset = t.offset;
         return false;
     }
-    // Writers may put instances in any order.
-    if (!std::is_sorted(index_.begin(), index_.end(),
-                        [](const Entry& a, const Entry& b) { return a.id < b.id; }))
+    // Writers may put instances in any order. Most write them ascending: then one pass
+    // finds that, that no number stands twice, and whether they step evenly.
+    step_ = index_.size() > 1 ? index_[1].id - index_[0].id : 0;
+    bool ascending = true;
+    for (std::size_t i = 1; i < index_.size() && ascending; ++i) {
+        const std::int64_t gap = index_[i].id - index_[i - 1].id;
+        ascending = gap > 0;
+        if (gap != step_) step_ = 0;
+    }
+    if (!ascending) {
         std::stable_sort(index_.begin(), index_.end(),
                          [](const Entry& a, const Entry& b) { return a.id < b.id; });
-    for (std::size_t i = 1; i < index_.size(); ++i) {
-        if (index_[i].id == index_[i - 1].id) {
-            error = "インスタンス #" + std::to_string(index_[i].id) + " が二つあります";
-            errorOffset = index_[i].offset;
-            return false;
+        for (std::size_t i = 1; i < index_.size(); ++i) {
+            if (index_[i].id == index_[i - 1].id) {
+                error = "インスタンス #" + std::to_string(index_[i].id) + " が二つあります";
+                errorOffset = index_[i].offset;
+                return false;
+            }
         }
+        step_ = index_.size() > 1 ? index_[1].id - index_[0].id : 0;
+        for (std::size_t i = 1; i < index_.size() && step_ != 0; ++i)
+            if (index_[i].id - index_[i - 1].id != step_) step_ = 0;
     }
     firstId_ = index_.empty() ? 0 : index_.front().id;
-    step_ = index_.size() > 1 ? index_[1].id - firstId_ : 0;
-    for (std::size_t i = 1; i < index_.size() && step_ != 0; ++i)
-        if (index_[i].id != firstId_ + static_cast<std::int64_t>(i) * step_) step_ = 0;
     return true;
 }
 
 std::string_view P21File::NameAt(std::size_t i) const {
-    return bytes_.substr(index_[i].offset + index_[i].nameOffset, index_[i].nameLength);
+    const Entry& e = index_[i];
+    return bytes_.substr(e.offset + (e.packed ? e.nameOffset : e.firstParam), e.nameLength);
 }
 
 std::size_t P21File::Find(std::int64_t id) const {
@@ -242,85 +462,119 @@ bool P21File::Parse(std::int64_t id, P21Entity& entity, std::string& error) cons
 }
 
 bool P21File::ParseAt(std::size_t at, P21Entity& entity, std::string& error) const {
+    const Entry& e = index_[at];
+    if (e.packed) {
+        // The tokens as the lexer gave them at the open.
+        entity.id = e.id;
+        entity.name = e.complex ? std::string_view() : bytes_.substr(e.offset + e.nameOffset, e.nameLength);
+        entity.offset = e.offset;
+        entity.params.clear();
+        entity.params.reserve(e.paramCount);
+        const PackedParam* packed = params_.data() + e.firstParam;
+        for (std::uint32_t i = 0; i < e.paramCount; ++i) {
+            const std::uint32_t shape = packed[i].shape;
+            const auto kind = static_cast<TokenKind>(shape & 31);
+            const std::size_t offset = e.offset + packed[i].offset;
+            const bool quoted = kind == TokenKind::String || kind == TokenKind::Binary || kind == TokenKind::Enumeration;
+            entity.params.push_back(
+                {Token{kind, std::string_view(bytes_.data() + offset + quoted, shape >> 12), offset},
+                 static_cast<int>(shape >> 5 & 127)});
+        }
+        return true;
+    }
     P21Lexer lexer(bytes_);
-    lexer.Seek(index_[at].offset);
+    lexer.Seek(e.offset);
     std::size_t errorOffset = 0;
     if (ReadP21Entity(lexer, true, entity, error, errorOffset) != P21ReadResult::Entity) {
-        error = "#" + std::to_string(index_[at].id) + ": " + error;
+        error = "#" + std::to_string(e.id) + ": " + error;
         return false;
     }
     return true;
 }
 
-bool P21File::ParseReached(std::size_t at, P21Entity& entity, std::string& error) const {
-    // Bounded in parameter tokens (about 40 bytes each), whatever the file holds.
-    constexpr std::size_t kSharedParams = 1u << 16;
-    if (const auto found = shared_.find(at); found != shared_.end()) {
-        entity = found->second;
-        return true;
-    }
-    if (!ParseAt(at, entity, error)) return false;
-    if (reached_.size() != index_.size()) reached_.assign(index_.size(), 0);
-    if (reached_[at] < 2 && ++reached_[at] == 2 && sharedParams_ + entity.params.size() <= kSharedParams) {
-        sharedParams_ += entity.params.size();
-        shared_.emplace(at, entity);
-    }
-    return true;
+P21File::WalkState* P21File::BorrowWalk() const {
+    if (walking_) return new WalkState;
+    if (!walk_) walk_ = std::make_unique<WalkState>();
+    walking_ = true;
+    return walk_.get();
 }
 
-bool P21File::Walk(std::int64_t root, const Visit& visit, std::string& error) const {
-    // Absent: not reached; 1 on the current path; 2 visited. Kept per walk and only for
-    // what the walk reaches, so a walk costs what it visits.
-    WalkState state;
-    struct Frame {
-        std::int64_t id;
-        std::size_t at;
-        P21Entity entity;
-        std::size_t next = 0;
-    };
-    std::vector<Frame> stack;
-    auto push = [&](std::int64_t id, std::int64_t from) {
-        const std::size_t at = Find(id);
-        if (at == std::string_view::npos) {
-            error = from ? "#" + std::to_string(from) + " が指すインスタンス #" + std::to_string(id) +
-                               " がありません"
-                         : "インスタンス #" + std::to_string(id) + " がありません";
-            return false;
-        }
-        std::uint8_t& seen = state.At(at);
-        if (seen == 1) {
-            error = "#" + std::to_string(from) + " から #" + std::to_string(id) + " への参照が循環しています";
-            return false;
-        }
-        if (seen == 2) return true;
-        seen = 1;
-        stack.push_back(Frame{id, at, {}, 0});
-        if (!ParseReached(at, stack.back().entity, error)) return false;
-        return true;
-    };
-    if (!push(root, 0)) return false;
-    while (!stack.empty()) {
-        Frame& top = stack.back();
+void P21File::ReturnWalk(WalkState* walk) const {
+    if (walk != walk_.get()) {
+        delete walk;
+        return;
+    }
+    // A long chain's frames are not kept for the walks after it.
+    constexpr std::size_t kKeptFrames = 256;
+    if (walk->frames.size() > kKeptFrames) walk->frames.resize(kKeptFrames);
+    walk->depth = 0;
+    walking_ = false;
+}
+
+bool P21File::Start(WalkState& walk, std::int64_t root, std::string& error) const {
+    if (walk.marks.size() != index_.size() || ++walk.walk >= (1u << 30)) {
+        walk.marks.assign(index_.size(), 0);
+        walk.walk = 1;
+    }
+    walk.depth = 0;
+    const std::size_t at = Find(root);
+    if (at == std::string_view::npos) {
+        error = "インスタンス #" + std::to_string(root) + " がありません";
+        return false;
+    }
+    if (walk.frames.empty()) walk.frames.emplace_back();
+    WalkState::Frame& frame = walk.frames[0];
+    frame.id = root;
+    frame.at = at;
+    frame.next = 0;
+    walk.marks[at] = walk.walk << 2 | 1;
+    walk.depth = 1;
+    return ParseAt(at, frame.entity, error);
+}
+
+int P21File::Next(WalkState& walk, std::int64_t& id, P21Entity*& entity, std::string& error) const {
+    const std::uint32_t onPath = walk.walk << 2 | 1, visited = walk.walk << 2 | 2;
+    while (walk.depth > 0) {
+        WalkState::Frame& top = walk.frames[walk.depth - 1];
         bool pushed = false;
         while (top.next < top.entity.params.size()) {
             const Token& t = top.entity.params[top.next++].token;
             if (t.kind != TokenKind::EntityName) continue;
             std::int64_t ref = 0;
             for (char c : t.text.substr(1)) ref = std::min<std::int64_t>(ref * 10 + (c - '0'), INT64_MAX / 20);
-            const std::size_t before = stack.size();
-            if (!push(ref, top.id)) return false;
-            if (stack.size() != before) {
-                pushed = true;
-                break;
+            const std::size_t at = Find(ref);
+            if (at == std::string_view::npos) {
+                error = "#" + std::to_string(top.id) + " が指すインスタンス #" + std::to_string(ref) + " がありません";
+                return -1;
             }
+            const std::uint32_t mark = walk.marks[at];
+            if (mark == onPath) {
+                error = "#" + std::to_string(top.id) + " から #" + std::to_string(ref) + " への参照が循環しています";
+                return -1;
+            }
+            if (mark == visited) continue;
+            walk.marks[at] = onPath;
+            if (walk.depth == walk.frames.size()) walk.frames.emplace_back();
+            // `top` may have moved with the frames.
+            WalkState::Frame& frame = walk.frames[walk.depth++];
+            frame.id = ref;
+            frame.at = at;
+            frame.next = 0;
+            if (!ParseAt(at, frame.entity, error)) return -1;
+            pushed = true;
+            break;
         }
         if (pushed) continue;
-        Frame& done = stack.back();
-        if (!visit(done.id, done.entity, error)) return false;
-        state.At(done.at) = 2;
-        stack.pop_back();
+        id = top.id;
+        entity = &top.entity;
+        return 1;
     }
-    return true;
+    return 0;
+}
+
+void P21File::Pop(WalkState& walk) const {
+    const WalkState::Frame& done = walk.frames[--walk.depth];
+    walk.marks[done.at] = walk.walk << 2 | 2;
 }
 
 }  // namespace platform::sxf

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace platform::sxf {
 namespace {
@@ -110,6 +111,29 @@ TEST(P21FileTest, FindsIdsAtAFixedStepAndOtherwise) {
     EXPECT_EQ(vector.params.size(), 3u);
 }
 
+// A walk started inside a visit walks on its own, and a visit that throws leaves the file
+// walking as before.
+TEST(P21FileTest, WalksInsideAVisitAndAfterAVisitThatThrows) {
+    const std::string bytes = Frame("#10=CARTESIAN_POINT('',(0.,0.));\n#20=DIRECTION('',(1.,0.));\n"
+                                    "#30=VECTOR('',#20,2.);\n#40=LINE('',#10,#30);\n");
+    P21File file;
+    std::string error;
+    std::size_t at = 0;
+    ASSERT_TRUE(file.Open(bytes, error, at)) << error;
+    std::string inner;
+    ASSERT_TRUE(file.Walk(40, [&](std::int64_t id, const P21Entity&, std::string&) {
+        if (id == 30) inner = WalkOrder(file, 40, error);
+        return true;
+    }, error)) << error;
+    EXPECT_EQ(inner, "#10 CARTESIAN_POINT #20 DIRECTION #30 VECTOR #40 LINE ");
+    EXPECT_THROW(file.Walk(40, [](std::int64_t id, const P21Entity&, std::string&) -> bool {
+        if (id == 20) throw std::runtime_error("stop");
+        return true;
+    }, error), std::runtime_error);
+    EXPECT_EQ(WalkOrder(file, 40, error), "#10 CARTESIAN_POINT #20 DIRECTION #30 VECTOR #40 LINE ") << error;
+    EXPECT_EQ(WalkOrder(file, 30, error), "#20 DIRECTION #30 VECTOR ") << error;
+}
+
 // References that lead nowhere or back to themselves, and frames that do not close, are
 // refused with a message; nothing recurses, so a long chain walks too.
 TEST(P21FileTest, RefusesCyclesMissingInstancesAndBrokenFrames) {
@@ -164,6 +188,87 @@ TEST(P21FileTest, RefusesCyclesMissingInstancesAndBrokenFrames) {
     EXPECT_TRUE(file.Walk(1, [&](std::int64_t, const P21Entity&, std::string&) { return ++visited > 0; },
                           error));
     EXPECT_EQ(visited, 200000u);
+}
+
+// Each instance parses to the tokens that the entity reader gives for its bytes, whichever
+// way the open took it (the forms writers write, or comments, binaries, "@" and "!" names
+// and faults inside it); a fault that the frame allows fails only the instance's parse.
+TEST(P21FileTest, ParsesEveryFormAsTheEntityReaderDoes) {
+    std::vector<std::string> instances = {
+        "#1=CARTESIAN_POINT('',(-0.5,+2.,1.E-05,3.25e+2,7,-4));",
+        "#2 = TEXT_LITERAL ( 'it''s \\X2\\3042\\X0\\' , .RIGHT. , $ , * , #1 ) ;",
+        "#3=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));",
+        "#4=\tA((((1),(2,(3)))),B(#1,#2),'');",
+        "#5=ISO-A(X-1,Y-Z-2,_Z,-3);",
+        "#17=mixed_Case9_Name-Long-2b(lower_case_typed_value(1),Z9);",
+        "#18=A(typed_value_in_lower_case(1),x9);",
+        "#6=A(/* inside */ 1, \"0F\", @7, !USER(2));",
+        "/* before */ #7=A(1);",
+        "#8=A(1) /* before the semicolon */ ;",
+        "#9=A(1);#10=B(#9);",
+        "#11=A(1) ) (;",
+        "#12=5 B();",
+        "#13=A('one'\n'two');",
+    };
+    // Past what the index packs: lists 130 deep, a text of 1.5 MiB, a name 70 kB on.
+    instances.push_back("#14=A(" + std::string(130, '(') + "1" + std::string(130, ')') + ");");
+    instances.push_back("#15=A('" + std::string(3 << 19, 'x') + "',#14);#14=B();");
+    instances.push_back("#16=('" + std::string(70000, 'x') + "' A(1) B());");
+    for (const std::string& instance : instances) {
+        const std::string bytes = Frame(instance + "\n");
+        P21File file;
+        std::string error;
+        std::size_t at = 0;
+        ASSERT_TRUE(file.Open(bytes, error, at)) << instance.substr(0, 80) << ": " << error;
+        for (std::size_t i = 0; i < file.Size(); ++i) {
+            P21Entity parsed;
+            const bool ok = file.Parse(file.IdAt(i), parsed, error);
+            P21Lexer lexer(bytes);
+            lexer.Seek(bytes.find("#" + std::to_string(file.IdAt(i)) + "="));
+            if (lexer.Position() == bytes.size()) lexer.Seek(bytes.find("#" + std::to_string(file.IdAt(i))));
+            P21Entity expected;
+            std::string expectedError;
+            std::size_t expectedAt = 0;
+            const bool expectedOk = ReadP21Entity(lexer, true, expected, expectedError, expectedAt) == P21ReadResult::Entity;
+            ASSERT_EQ(ok, expectedOk) << instance.substr(0, 80);
+            if (!ok) {
+                EXPECT_EQ(error, "#" + std::to_string(file.IdAt(i)) + ": " + expectedError) << instance.substr(0, 80);
+                continue;
+            }
+            EXPECT_EQ(parsed.id, expected.id) << instance.substr(0, 80);
+            EXPECT_EQ(parsed.name, expected.name) << instance.substr(0, 80);
+            // The index names a complex instance by its first part.
+            std::string_view first = expected.name;
+            for (std::size_t k = 0; k < expected.params.size() && first.empty(); ++k)
+                if (expected.params[k].token.kind == TokenKind::Keyword) first = expected.params[k].token.text;
+            EXPECT_EQ(file.NameAt(i), first) << instance.substr(0, 80);
+            EXPECT_EQ(parsed.offset, expected.offset) << instance.substr(0, 80);
+            ASSERT_EQ(parsed.params.size(), expected.params.size()) << instance.substr(0, 80);
+            for (std::size_t k = 0; k < parsed.params.size(); ++k) {
+                const P21Param& p = parsed.params[k];
+                const P21Param& q = expected.params[k];
+                EXPECT_TRUE(p.token.kind == q.token.kind && p.token.text == q.token.text &&
+                            p.token.text.data() == q.token.text.data() && p.token.offset == q.token.offset &&
+                            p.depth == q.depth)
+                    << instance.substr(0, 80) << " token " << k << " " << p.token.text << " / " << q.token.text;
+            }
+        }
+    }
+    // Faults inside an instance still fail the open with the lexer's message.
+    const std::pair<const char*, const char*> faults[] = {
+        {"#1=A(1.E);\n", "指数が正しくありません"},
+        {"#1=A(.T);\n", "列挙値が正しくありません"},
+        {"#1=A(#);\n", "インスタンス名に番号がありません"},
+        {"#1=A(1 % 2);\n", "使えない文字があります"},
+        {"#1=A(1;\n#2=B();\n", "エンティティが閉じていません"},
+    };
+    for (const auto& [data, message] : faults) {
+        P21File file;
+        std::string error;
+        std::size_t at = 0;
+        EXPECT_FALSE(file.Open(Frame(data), error, at)) << data;
+        EXPECT_EQ(error, message) << data;
+    }
 }
 
 // The STEP file of another writer: every instance's references resolve.

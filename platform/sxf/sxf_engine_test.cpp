@@ -70,6 +70,14 @@ protected:
         EXPECT_EQ(engine.Close(), 0);
         return items;
     }
+    // An AP202 file of the data section's instances, under a minimal header.
+    void WriteAp202(const std::string& name, const std::string& data) {
+        WriteBytes(folder_ / name,
+                   "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('SCADEC level2 AP202_mode'),'2;1');\n"
+                   "FILE_NAME('a','t',(''),(''),'x$$3.1','','');\nFILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\n"
+                   "ENDSEC;\nDATA;\n" +
+                       data + "ENDSEC;\nEND-ISO-10303-21;\n");
+    }
     std::string PopText(SxfLibrary& library) {
         char ident[kMessageIdentSize] = {}, text[kMessageTextSize] = {};
         int code = 0;
@@ -120,11 +128,8 @@ TEST_F(SxfEngineTest, Ap202WriteThenReadEqualsFeatureMode) {
 // A reference cycle, a missing instance, an instance of the wrong type and a list shorter
 // than its values each fail that feature's read with a message; the next one reads.
 TEST_F(SxfEngineTest, Ap202FaultsFailOneFeatureEach) {
-    WriteBytes(folder_ / "FAULTS.P21",
-               "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('SCADEC level2 AP202_mode'),'2;1');\n"
-               "FILE_NAME('a','t',(''),(''),'x$$3.1','','');\nFILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\n"
-               "ENDSEC;\nDATA;\n"
-               "#1=DRAUGHTING_PRE_DEFINED_COLOUR('black');\n"
+    WriteAp202("FAULTS.P21",
+                              "#1=DRAUGHTING_PRE_DEFINED_COLOUR('black');\n"
                "#2=DRAUGHTING_PRE_DEFINED_CURVE_FONT('continuous');\n"
                "#3=CURVE_STYLE('',#2,POSITIVE_LENGTH_MEASURE(0.13),#1);\n"
                "#4=PRESENTATION_STYLE_ASSIGNMENT((#3));\n"
@@ -140,8 +145,7 @@ TEST_F(SxfEngineTest, Ap202FaultsFailOneFeatureEach) {
                "#52=ANNOTATION_CURVE_OCCURRENCE('',(#4),#51);\n"
                "#90=PLANAR_BOX('',0.,0.,#95);\n#95=AXIS2_PLACEMENT_2D('',#5,#7);\n"
                "#100=DRAWING_SHEET_REVISION('A3_horizontal',(#22,#30,#40,#52,#11,#90),#200,'sheet');\n"
-               "#200=(GEOMETRIC_REPRESENTATION_CONTEXT(2)REPRESENTATION_CONTEXT('',''));\n"
-               "ENDSEC;\nEND-ISO-10303-21;\n");
+               "#200=(GEOMETRIC_REPRESENTATION_CONTEXT(2)REPRESENTATION_CONTEXT('',''));\n");
     SxfEngine engine;
     ASSERT_EQ(OpenRead(engine, PathOf("FAULTS.P21"), kAp202ModeFile), 0) << PopText(engine);
     void* data = nullptr;
@@ -163,6 +167,61 @@ TEST_F(SxfEngineTest, Ap202FaultsFailOneFeatureEach) {
     EXPECT_EQ(DescribeItem(Item::Line, data),
               "layer=0 color=1 type=1 line_width=1 start_x=0 start_y=0 end_x=1 end_y=1");
     engine.SXFdelete_feature_AP202(name, data);
+    EXPECT_EQ(end, 1);
+}
+
+// Reals read as the nearest double to their decimal text, whatever their length or form,
+// and each feature gets the codes of its own curve style when features alternate styles.
+TEST_F(SxfEngineTest, Ap202RealsAndAlternatingStylesReadAsWritten) {
+    const char* reals[] = {"0.1", "0.3", "-0.", "1.", "+2.5", "-12.75", "3", "123456789012345.",
+                           "1234567890123456.", "9007199254740993.", "0.48368611169012266", "21.70829334609241", "9.007199254740992", "9.007199254740993", "0.757882906889920186", "8.40822083482316245",
+                           "0.000000000000000000001", "0.0000000000000000000000001", "1.E-05", "2.5E+3",
+                           "100000000000000000000000.", "0.1000000000000000000000"};
+    // Each value twice, so that the polyline's instances are more than a small graph holds.
+    std::string points, refs;
+    int id = 100;
+    for (int round = 0; round < 2; ++round) {
+        for (const char* r : reals) {
+            points += "#" + std::to_string(id) + "=CARTESIAN_POINT('',(" + r + "," + r + "));\n";
+            refs += std::string(refs.empty() ? "" : ",") + "#" + std::to_string(id++);
+        }
+    }
+    WriteAp202("REALS.P21",
+                              "#1=DRAUGHTING_PRE_DEFINED_COLOUR('black');\n#2=DRAUGHTING_PRE_DEFINED_COLOUR('red');\n"
+               "#3=DRAUGHTING_PRE_DEFINED_CURVE_FONT('continuous');\n"
+               "#4=DRAUGHTING_PRE_DEFINED_CURVE_FONT('dashed');\n"
+               "#5=CURVE_STYLE('',#3,POSITIVE_LENGTH_MEASURE(0.13),#1);\n#6=PRESENTATION_STYLE_ASSIGNMENT((#5));\n"
+               "#7=CURVE_STYLE('',#4,POSITIVE_LENGTH_MEASURE(0.18),#2);\n#8=PRESENTATION_STYLE_ASSIGNMENT((#7));\n" +
+                   points + "#50=POLYLINE('',(" + refs + "));\n" +
+                   "#60=ANNOTATION_CURVE_OCCURRENCE('',(#6),#50);\n#61=ANNOTATION_CURVE_OCCURRENCE('',(#8),#50);\n"
+                   "#62=ANNOTATION_CURVE_OCCURRENCE('',(#6),#50);\n"
+                   "#90=PLANAR_BOX('',0.,0.,#95);\n#95=AXIS2_PLACEMENT_2D('',#100,$);\n"
+                   "#97=DRAWING_SHEET_REVISION('A3_horizontal',(#60,#61,#62,#90),#98,'sheet');\n"
+                   "#98=(GEOMETRIC_REPRESENTATION_CONTEXT(2)REPRESENTATION_CONTEXT('',''));\n");
+    SxfEngine engine;
+    ASSERT_EQ(OpenRead(engine, PathOf("REALS.P21"), kAp202ModeFile), 0) << PopText(engine);
+    void* data = nullptr;
+    int end = 0;
+    ASSERT_EQ(engine.SXFread_assembly_name_AP202(kAssemblySheet, &data, &end), 1);
+    engine.SXFdelete_assembly_AP202(kAssemblySheet, data);
+    char name[kFeatureNameSize];
+    const int codes[] = {1, 2, 1};  // colour, line type and width codes are equal here
+    for (int expected : codes) {
+        ASSERT_GT(engine.SXFread_next_feature_AP202(name, &data, &end), 0) << PopText(engine);
+        ASSERT_STREQ(name, "POLYLINE");
+        const auto* p = static_cast<const PolylineStruct*>(data);
+        EXPECT_EQ(p->color, expected);
+        EXPECT_EQ(p->type, expected);
+        EXPECT_EQ(p->line_width, expected);
+        ASSERT_EQ(p->number, static_cast<int>(2 * std::size(reals)));
+        for (std::size_t i = 0; i < 2 * std::size(reals); ++i) {
+            const char* text = reals[i % std::size(reals)];
+            const double want = std::strtod(text, nullptr);
+            EXPECT_EQ(std::memcmp(&p->x[i], &want, sizeof want), 0) << text << " read as " << p->x[i];
+            EXPECT_EQ(std::memcmp(&p->y[i], &want, sizeof want), 0) << text;
+        }
+        engine.SXFdelete_feature_AP202(name, data);
+    }
     EXPECT_EQ(end, 1);
 }
 

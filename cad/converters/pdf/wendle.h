@@ -224,6 +224,12 @@ public:
     int DrawTextRecord(CQoDtbRecord* record, WendlePageContext* context, int level);
     int DrawText(CQoDtbRecord* record, int scaled);
     int DrawTextOutlines(DPoint position, const ChrInfo& info, const std::string& text);
+    // The outlines' path operators at the position into the page's current stream; the
+    // points drawn widen bounds when given. 0 when the layout failed.
+    int TraceTextOutlines(DPoint position, const ChrInfo& info, const std::string& text, DRect* bounds);
+    // The form that draws the text's outlines at the origin, made on its first use; null
+    // when the outlines hold something a form cannot be made of.
+    HPDF_Dict OutlineForm(const ChrInfo& info, const std::string& text);
     HPDF_Font GetPdfFont(const CQoFontStyle* style, int codePage, int* outFlag);
     // Registers the style's installed TrueType file once per file: 1 when a font was had
     // and its encoding came from the code page, else 0; the libharu name into outName
@@ -560,6 +566,16 @@ public:
     // The images of the document being written, by the stored picture and the size they
     // were made at: a picture placed many times is encoded and stored once.
     std::unordered_map<std::string, HPDF_Image> m_WrittenImages;
+    // The outlines of the texts written so far, by their attributes, code page and bytes:
+    // a text seen again is drawn through one form placed by its position, and the page
+    // that last named the form, with that name.
+    struct OutlineUse {
+        HPDF_Dict form = nullptr;
+        bool formless = false;
+        HPDF_Page page = nullptr;
+        std::string name;
+    };
+    std::unordered_map<std::string, OutlineUse> m_OutlineUses;
     double m_dFigScale = 1.0;
     DRect m_OutputArea{};
     int m_nDensity = 72;

@@ -30,12 +30,12 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsOperatorChar(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '*'; }
 bool StartsNumber(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '+' || c == '.'; }
 
-bool SameNoCase(const std::string& a, const char* b) {
-    const std::size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
+// The operator's name in lower case, made once for each operator: the interpreter tests it
+// against a dozen names whatever their case.
+std::string Lowered(const std::string& op) {
+    std::string lower = op;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
 }
 
 double Distance(const DPoint& a, const DPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -182,8 +182,8 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
         nums.clear();
         if (!chunk.empty() && StartsNumber(chunk[0])) ParseNumbers(chunk.data(), chunk.data() + chunk.size(), nums);
 
-        if (SameNoCase(op, "k") || SameNoCase(op, "g") || SameNoCase(op, "sc") || SameNoCase(op, "scn") ||
-            SameNoCase(op, "rg")) {
+        std::string key = Lowered(op);
+        if (key == "k" || key == "g" || key == "sc" || key == "scn" || key == "rg") {
             if (nums.size() == 1) {
                 nums = {nums[0], nums[0], nums[0]};
             } else if (nums.size() == 4) {
@@ -191,35 +191,37 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
                 nums = {std::clamp(1 - nums[0] - k, 0.0, 1.0), std::clamp(1 - nums[1] - k, 0.0, 1.0),
                         std::clamp(1 - nums[2] - k, 0.0, 1.0)};
             }
-            if (nums.size() == 3) op = std::islower(static_cast<unsigned char>(op[0])) ? "rg" : "RG";
+            if (nums.size() == 3) {
+                op = std::islower(static_cast<unsigned char>(op[0])) ? "rg" : "RG";
+                key = "rg";
+            }
         }
 
         bool handled = false;
         const int before = static_cast<int>(path.points.size());
-        if (!nums.empty() && (SameNoCase(op, "re") || SameNoCase(op, "m") || SameNoCase(op, "l") ||
-                              SameNoCase(op, "c") || SameNoCase(op, "v") || SameNoCase(op, "y"))) {
+        if (!nums.empty() && (key == "re" || key == "m" || key == "l" || key == "c" || key == "v" || key == "y")) {
             handled = true;
             const std::size_t n = nums.size();
-            if (SameNoCase(op, "re") && n == 4) {
+            if (key == "re" && n == 4) {
                 const double x = nums[0], y = nums[1], w = nums[2], h = nums[3];
                 path.Add(x, y, kPathPoint);
                 path.Add(x + w, y, kPathLine);
                 path.Add(x + w, y + h, kPathLine);
                 path.Add(x, y + h, kPathLine);
                 path.Add(x, y, kPathLine);
-            } else if (SameNoCase(op, "m") && n == 2) {
+            } else if (key == "m" && n == 2) {
                 path.subpathStart = before;
                 path.Add(nums[0], nums[1], kPathPoint);
-            } else if (SameNoCase(op, "l") && n == 2) {
+            } else if (key == "l" && n == 2) {
                 path.Add(nums[0], nums[1], kPathLine);
-            } else if (SameNoCase(op, "c") && n == 6) {
+            } else if (key == "c" && n == 6) {
                 for (int i = 0; i < 6; i += 2) path.Add(nums[i], nums[i + 1], kPathBezier);
-            } else if (SameNoCase(op, "v") && n == 4 && !path.points.empty()) {
+            } else if (key == "v" && n == 4 && !path.points.empty()) {
                 const DPoint current = path.points.back();
                 path.Add(current.x, current.y, kPathBezier);
                 path.Add(nums[0], nums[1], kPathBezier);
                 path.Add(nums[2], nums[3], kPathBezier);
-            } else if (SameNoCase(op, "y") && n == 4 && !path.points.empty()) {
+            } else if (key == "y" && n == 4 && !path.points.empty()) {
                 path.Add(nums[0], nums[1], kPathBezier);
                 path.Add(nums[2], nums[3], kPathBezier);
                 path.Add(nums[2], nums[3], kPathBezier);
@@ -303,12 +305,12 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
         }
         if (handled) continue;
 
-        if (SameNoCase(op, "d") && !chunk.empty() && chunk[0] == '[') {
+        if (key == "d" && !chunk.empty() && chunk[0] == '[') {
             const std::size_t close = chunk.find(']');
             std::vector<double> dashes;
             ParseNumbers(chunk.data() + 1, chunk.data() + (close == std::string::npos ? chunk.size() : close), dashes);
             m_LineAttr.Style = static_cast<std::uint8_t>(dashes.empty() ? 0 : std::max(GetLineStyleIndex(dashes, 1), 0));
-        } else if (SameNoCase(op, "rg") && nums.size() == 3) {
+        } else if (key == "rg" && nums.size() == 3) {
             std::uint32_t colour = 0;
             for (int i = 0; i < 3; ++i)
                 colour |= static_cast<std::uint32_t>(std::clamp(static_cast<int>(nums[static_cast<std::size_t>(i)] * 255), 0, 255))
@@ -325,11 +327,11 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
                 if (op == "rg")
                     m_LineAttr.FillNo = static_cast<std::uint16_t>((m_LineAttr.FillNo & 0xF000) | (number & 0x0FFF));
             }
-        } else if (SameNoCase(op, "w") && nums.size() == 1) {
+        } else if (key == "w" && nums.size() == 1) {
             m_dReadLineWidth = nums[0];
             m_TextState.LineWidth = nums[0];
             if (!inText) m_LineAttr.Pen = static_cast<std::uint8_t>(std::clamp(GetPenIndex(nums[0], 1), 0, 15));
-        } else if (SameNoCase(op, "cm") && nums.size() == 6) {
+        } else if (key == "cm" && nums.size() == 6) {
             ConcatTopMatrix(nums.data());
         } else if (TextOperator(op, chunk, nums, layerOverride >= 0 ? layerOverride : streamLayer, dtb, &inText)) {
         } else if (op == "Do" && chunk[0] == '/') {

@@ -179,7 +179,9 @@ int CQoWendle::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode m
             }
         }
         if (m_FigArea.Max.x > m_FigArea.Min.x && m_FigArea.Max.y > m_FigArea.Min.y) {
-            settings->SetArea(&m_FigArea, 1);
+            // One pass over the elements resets their segment maps (SetArea's own reset
+            // would be a second).
+            settings->SetArea(&m_FigArea, 0);
             if (dtbs != nullptr) dtbs->ResetSegmap();
             if (!m_strDocTitle.empty()) settings->SetFigInfoString("Name", m_strDocTitle.c_str());
             settings->SetFigInfoString("Designer", m_strDocAuthor.c_str());

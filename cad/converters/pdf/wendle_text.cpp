@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <hpdf_conf.h>
+#include <hpdf_utils.h>
 #include <string>
 
 #include "cad/converters/pdf/font_face_to_path.h"
+#include "cad/converters/pdf/hpdf_raw.h"
 #include "cad/converters/pdf/wendle.h"
 #include "cad/converters/pdf/wendle_strings.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -18,6 +21,8 @@
 #include "cad/kernel/util/locale_helper.h"
 #include "platform/fonts/fonts.h"
 #include "platform/text/text.h"
+
+using wendle::hpdf::WriteToPage;
 
 namespace {
 
@@ -46,6 +51,46 @@ const char* FileEncoding(int codePage, char* buffer, std::size_t size) {
     }
     return nullptr;
 }
+
+// The path operators of glyph outlines, written as libharu's own path calls write them
+// and with the same page state after them, but without their per-call clearing of a
+// scratch buffer: outlines are most of a page's operators.
+class OutlinePath {
+public:
+    explicit OutlinePath(HPDF_Page page) : m_page(static_cast<HPDF_PageAttr>(page->attr)) {}
+    void MoveTo(HPDF_REAL x, HPDF_REAL y) {
+        if (m_page->gmode != HPDF_GMODE_PAGE_DESCRIPTION && m_page->gmode != HPDF_GMODE_PATH_OBJECT) return;
+        const HPDF_REAL xy[] = {x, y};
+        Write(xy, 2, " m\012");
+        m_page->cur_pos = m_page->str_pos = HPDF_Point{x, y};
+        m_page->gmode = HPDF_GMODE_PATH_OBJECT;
+    }
+    void LineTo(HPDF_REAL x, HPDF_REAL y) {
+        if (m_page->gmode != HPDF_GMODE_PATH_OBJECT) return;
+        const HPDF_REAL xy[] = {x, y};
+        Write(xy, 2, " l\012");
+        m_page->cur_pos = HPDF_Point{x, y};
+    }
+    void CurveTo(const HPDF_REAL (&xy)[6]) {
+        if (m_page->gmode != HPDF_GMODE_PATH_OBJECT) return;
+        Write(xy, 6, " c\012");
+        m_page->cur_pos = HPDF_Point{xy[4], xy[5]};
+    }
+
+private:
+    void Write(const HPDF_REAL* numbers, int count, const char* op) {
+        char buffer[6 * (HPDF_REAL_LEN + 2) + 8];
+        char* at = buffer;
+        char* const end = buffer + sizeof buffer - 8;
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) *at++ = ' ';
+            at = HPDF_FToA(at, numbers[i], end);
+        }
+        for (const char* c = op; *c != '\0'; ++c) *at++ = *c;
+        HPDF_Stream_Write(m_page->stream, reinterpret_cast<const HPDF_BYTE*>(buffer), static_cast<HPDF_UINT>(at - buffer));
+    }
+    HPDF_PageAttr m_page;
+};
 
 bool HasTtcExtension(const std::string& path) {
     const std::size_t dot = path.rfind('.');
@@ -442,6 +487,86 @@ int CQoWendle::DrawText(CQoDtbRecord* record, int /*scaled*/) {
 }
 
 int CQoWendle::DrawTextOutlines(DPoint position, const ChrInfo& info, const std::string& text) {
+    if (info.Height <= 0) return 0;
+    if (HPDF_Page_GetGMode(m_hPage) != HPDF_GMODE_PAGE_DESCRIPTION) {
+        // Within a path still open no translation can be set: the outlines join it where
+        // they stand.
+        TraceTextOutlines(position, info, text, nullptr);
+        return 0;
+    }
+    // The layout is made at the origin from the attributes, the code page the bytes are
+    // read in and the bytes alone, so these name the outlines wherever they stand.
+    const int codePage = CQoLocaleHelper::GetCurrentCP();
+    std::string key(reinterpret_cast<const char*>(&info), sizeof info);
+    key.append(reinterpret_cast<const char*>(&codePage), sizeof codePage);
+    key += text;
+    // A text met once is drawn in place; from its second time on, through a form.
+    auto [found, first] = m_OutlineUses.try_emplace(std::move(key));
+    OutlineUse& use = found->second;
+    if (!first && !use.formless && use.form == nullptr) {
+        use.form = OutlineForm(info, text);
+        use.formless = use.form == nullptr;
+    }
+    if (use.form != nullptr && use.page != m_hPage) {
+        const char* name = HPDF_Page_GetXObjectName(m_hPage, use.form);
+        HPDF_ResetError(m_hPdf);
+        use.page = name != nullptr ? m_hPage : nullptr;
+        use.name = name != nullptr ? name : "";
+    }
+    // The outlines are drawn about the text's position, under a translation: their
+    // numbers stay short, and read the same in place and in the form.
+    HPDF_Page_GSave(m_hPage);
+    HPDF_Page_Concat(m_hPage, 1, 0, 0, 1, static_cast<HPDF_REAL>(position.x), static_cast<HPDF_REAL>(position.y));
+    if (use.form != nullptr && use.page == m_hPage)
+        WriteToPage(m_hPage, ("/" + use.name + " Do\012").c_str());
+    else
+        TraceTextOutlines(DPoint{0, 0}, info, text, nullptr);
+    HPDF_Page_GRestore(m_hPage);
+    HPDF_ResetError(m_hPdf);
+    m_fPenX = m_fPenY = kUnknown;
+    return 0;
+}
+
+HPDF_Dict CQoWendle::OutlineForm(const ChrInfo& info, const std::string& text) {
+    // The operators are drawn into a stream of their own, which becomes the form's when
+    // they hold a path: a text of blanks gives no form.
+    const auto page = static_cast<HPDF_PageAttr>(m_hPage->attr);
+    HPDF_Stream content = HPDF_MemStream_New(m_hPdf->mmgr, HPDF_STREAM_BUF_SIZ);
+    if (content == nullptr) {
+        HPDF_ResetError(m_hPdf);
+        return nullptr;
+    }
+    const HPDF_Stream pageStream = page->stream;
+    page->stream = content;
+    DRect bounds{{HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL}};
+    const int traced = TraceTextOutlines(DPoint{0, 0}, info, text, &bounds);
+    page->stream = pageStream;
+    HPDF_Dict form = nullptr;
+    if (traced != 0 && content->size > 0 && bounds.Min.x <= bounds.Max.x)
+        form = HPDF_DictStream_New(m_hPdf->mmgr, m_hPdf->xref);
+    if (form == nullptr) {
+        HPDF_Stream_Free(content);
+        HPDF_ResetError(m_hPdf);
+        return nullptr;
+    }
+    HPDF_Stream_Free(form->stream);
+    form->stream = content;
+    form->filter = page->contents->filter;
+    form->header.obj_class |= HPDF_OSUBCLASS_XOBJECT;
+    // Room around the points for the widest stroke a text is drawn with and for a hairline
+    // at any resolution.
+    const double margin = info.Height + 10.0;
+    const HPDF_Box box{static_cast<HPDF_REAL>(bounds.Min.x - margin), static_cast<HPDF_REAL>(bounds.Min.y - margin),
+                       static_cast<HPDF_REAL>(bounds.Max.x + margin), static_cast<HPDF_REAL>(bounds.Max.y + margin)};
+    HPDF_Dict_AddName(form, "Type", "XObject");
+    HPDF_Dict_AddName(form, "Subtype", "Form");
+    HPDF_Dict_Add(form, "BBox", HPDF_Box_Array_New(m_hPdf->mmgr, box));
+    HPDF_Dict_Add(form, "Resources", HPDF_Dict_New(m_hPdf->mmgr));
+    HPDF_ResetError(m_hPdf);
+    return form;
+}
+
+int CQoWendle::TraceTextOutlines(DPoint position, const ChrInfo& info, const std::string& text, DRect* bounds) {
     CQoFontStyleCtrl* styles = m_pWorkFig->GetFontStyleCtrl();
     CQoFontStyle* style = styles != nullptr ? styles->GetStyle(info.Attr.FontNo) : nullptr;
     const bool strokeFont = style == nullptr || style->IsTrueType() == 0;
@@ -457,9 +582,19 @@ int CQoWendle::DrawTextOutlines(DPoint position, const ChrInfo& info, const std:
     if (layout.MakeData(&origin, &unit, text.c_str(), 1.0, 0, strokeFont ? 0 : static_cast<int>(kTrueTypeOutlines)) == 0)
         return 0;
     const double k = info.Height / 1000.0;
-    const auto at = [&](const DPoint& p) { return DPoint{p.x * k + position.x, p.y * k + position.y}; };
-    const auto moveTo = [&](const DPoint& p) { HPDF_Page_MoveTo(m_hPage, static_cast<HPDF_REAL>(p.x), static_cast<HPDF_REAL>(p.y)); };
-    const auto lineTo = [&](const DPoint& p) { HPDF_Page_LineTo(m_hPage, static_cast<HPDF_REAL>(p.x), static_cast<HPDF_REAL>(p.y)); };
+    const auto widen = [bounds](const DPoint& p, double r) {
+        if (bounds == nullptr) return;
+        bounds->Min.x = std::min(bounds->Min.x, p.x - r), bounds->Min.y = std::min(bounds->Min.y, p.y - r);
+        bounds->Max.x = std::max(bounds->Max.x, p.x + r), bounds->Max.y = std::max(bounds->Max.y, p.y + r);
+    };
+    const auto at = [&](const DPoint& p) {
+        const DPoint q{p.x * k + position.x, p.y * k + position.y};
+        widen(q, 0.0);
+        return q;
+    };
+    OutlinePath path(m_hPage);
+    const auto moveTo = [&](const DPoint& p) { path.MoveTo(static_cast<HPDF_REAL>(p.x), static_cast<HPDF_REAL>(p.y)); };
+    const auto lineTo = [&](const DPoint& p) { path.LineTo(static_cast<HPDF_REAL>(p.x), static_cast<HPDF_REAL>(p.y)); };
     const auto close = [](const DPoint& a, const DPoint& b, double d) {
         return std::fabs(a.x - b.x) < d && std::fabs(a.y - b.y) < d;
     };
@@ -483,6 +618,7 @@ int CQoWendle::DrawTextOutlines(DPoint position, const ChrInfo& info, const std:
                 DtArc arc = e.Elem.Arc;
                 arc.Center = at(arc.Center);
                 arc.R *= k;
+                widen(arc.Center, arc.R);
                 if ((arc.Condition & 2) != 0)
                     HPDF_Page_Circle(m_hPage, static_cast<HPDF_REAL>(arc.Center.x), static_cast<HPDF_REAL>(arc.Center.y),
                                      static_cast<HPDF_REAL>(arc.R));
@@ -502,10 +638,16 @@ int CQoWendle::DrawTextOutlines(DPoint position, const ChrInfo& info, const std:
                 if (!haveLast || !close(first, last, 0.01)) moveTo(first), start = first, haveStart = true;
                 if (e.Kind == 8) {
                     for (int j = 0; j + 3 < n; j += 3) {
-                        const DPoint c1 = at(p[j + 1]), c2 = at(p[j + 2]), c3 = at(p[j + 3]);
-                        HPDF_Page_CurveTo(m_hPage, static_cast<HPDF_REAL>(c1.x), static_cast<HPDF_REAL>(c1.y),
-                                          static_cast<HPDF_REAL>(c2.x), static_cast<HPDF_REAL>(c2.y),
-                                          static_cast<HPDF_REAL>(c3.x), static_cast<HPDF_REAL>(c3.y));
+                        const DPoint c3 = at(p[j + 3]);
+                        // The straight pieces of an outline come as curves whose control
+                        // points stand on their ends: a line draws them the same, shorter.
+                        if (p[j + 1].x == p[j].x && p[j + 1].y == p[j].y && p[j + 2].x == p[j + 3].x && p[j + 2].y == p[j + 3].y) {
+                            lineTo(c3);
+                        } else {
+                            const DPoint c1 = at(p[j + 1]), c2 = at(p[j + 2]);
+                            path.CurveTo({static_cast<HPDF_REAL>(c1.x), static_cast<HPDF_REAL>(c1.y), static_cast<HPDF_REAL>(c2.x),
+                                          static_cast<HPDF_REAL>(c2.y), static_cast<HPDF_REAL>(c3.x), static_cast<HPDF_REAL>(c3.y)});
+                        }
                         last = c3, haveLast = true;
                         segments += 3;
                     }
@@ -540,5 +682,5 @@ int CQoWendle::DrawTextOutlines(DPoint position, const ChrInfo& info, const std:
         m_fPenX = m_fPenY = kUnknown;
         HPDF_ResetError(m_hPdf);
     }
-    return 0;
+    return 1;
 }

@@ -2,10 +2,14 @@
 // (registered once, collections by face), encodings by code page and outlines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <hpdf.h>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "cad/converters/pdf/hpdf_raw.h"
 #include "cad/converters/pdf/wendle.h"
 #include "cad/converters/pdf/wendle_testing.h"
 #include "cad/kernel/figure/qo_font_style.h"
@@ -174,6 +178,183 @@ TEST(WendleText, OutlinesForUnicodeCharactersAndOnRequest) {
         EXPECT_EQ(Contains(qdf, " Tj"), c.pdfText);
         EXPECT_EQ(Contains(qdf, "\nf*\n"), c.outlines);
     }
+}
+
+
+// The page as poppler draws it in grey at 72 dpi, one byte a pixel.
+std::string GreyPage(const std::string& pdf, int page) {
+    const std::string pgm = Shell("pdftoppm -r 72 -gray -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' 2>/dev/null");
+    std::size_t at = 0;
+    for (int field = 0; field < 4 && at < pgm.size(); ++field) {
+        at = pgm.find_first_not_of(" \n", at);
+        at = pgm.find_first_of(" \n", at);
+    }
+    return at < pgm.size() ? pgm.substr(at + 1) : std::string();
+}
+
+// The kinds of the records that reading the PDF back gives, with their counts.
+std::map<int, int> ReadBackKinds(const std::string& pdf) {
+    platform::files::TestFolder folder{"wendle-text-read"};
+    platform::files::ScopedEnv config{"XDG_CONFIG_HOME", (folder.path() + "/config").c_str()};
+    CQoFig fig;
+    RecordingSync sync;
+    CQoWendle reader;
+    std::map<int, int> kinds;
+    if (reader.DoLoad(pdf.c_str(), &fig, &sync, CQoConverter::LoadPreview) != 1) return kinds;
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int dtb = ctrl->FindName(kStandardDtbName);
+    for (long no = 1; no <= ctrl->GetRecordCount(dtb); ++no) {
+        CQoDtbRecord rec;
+        if (ctrl->Read(dtb, static_cast<std::uint32_t>(no), &rec) >= 0) ++kinds[rec.GetEtype()];
+    }
+    return kinds;
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// A text written again is drawn through one form placed by its position: the page looks
+// as it does when every copy is drawn in place, whichever copy comes first.
+TEST(WendleText, RepeatedOutlineTextsShareOneForm) {
+    struct Case {
+        const char* name;
+        bool bold, stroke, pageByLayer;
+        std::vector<const char*> texts;  // drawn at the same places in both orders
+        int forms, placed;
+    } cases[] = {
+        {"plain", false, false, false, {"ABC", "ABC", "ABC"}, 1, 2},
+        {"bold", true, false, false, {"ABC", "ABC"}, 1, 1},
+        {"others between", false, false, false, {"ABC", "XY", "ABC", "XY", "Q"}, 2, 2},
+        // The stroke font is stroked with the thinnest line inside the form too.
+        {"stroke font", false, true, false, {"ABC", "ABC"}, 1, 1},
+        // Blanks draw nothing: no form.
+        {"blanks", false, false, false, {"  ", "  "}, 0, 0},
+        // Each page names the form among its own resources.
+        {"page by layer", false, false, true, {"ABC", "ABC", "ABC"}, 1, 2},
+    };
+    const DPoint places[] = {{20, 20}, {90, 45}, {140, 70}, {30, 75}, {150, 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string pages[2][2];
+        std::map<int, int> read[2];
+        for (int order = 0; order < 2; ++order) {
+            Writer w;
+            Figure f;
+            w.pdf.bExpandTrueType = 1;
+            w.pdf.nExpandTrueType = 1;
+            w.pdf.UseVectorFont = c.stroke ? 1 : 0;
+            w.pdf.PageByLayer = c.pageByLayer ? 1 : 0;
+            int style;
+            if (c.stroke) {
+                CQoFontStyle stroke;
+                stroke.SetName("Stroke");
+                stroke.SetCodePage(932);
+                style = f.fig.GetFontStyleCtrl()->GetAt(f.fig.GetFontStyleCtrl()->Add(stroke, -1))->GetStyleNo();
+            } else {
+                style = f.FontStyle("ＭＳ ゴシック", c.bold);
+            }
+            const int n = static_cast<int>(c.texts.size());
+            for (int i = 0; i < n; ++i) {
+                const int k = order == 0 ? i : n - 1 - i;
+                f.Text(c.texts[k], places[k], 8, style, c.pageByLayer ? 1 + k % 2 : 1);
+            }
+            const std::string out = w.Save(f, "repeated.pdf");
+            EXPECT_TRUE(Contains(Shell("qpdf --check '" + out + "' 2>&1"), "No syntax or stream encoding errors"));
+            // poppler says nothing of a form that a page does not name.
+            EXPECT_EQ(Shell("pdftoppm -r 72 '" + out + "' 2>&1 >/dev/null"), "");
+            const std::string qdf = Qdf(out);
+            EXPECT_EQ(Occurrences(qdf, "/Subtype /Form"), c.forms);
+            EXPECT_EQ(Occurrences(qdf, " Do\n"), c.placed);
+            EXPECT_EQ(PageCount(out), c.pageByLayer ? 2 : 1);
+            for (int page = 0; page < PageCount(out); ++page) pages[order][page] = GreyPage(out, page + 1);
+            read[order] = ReadBackKinds(out);
+        }
+        // Reading the file back finds as many shapes of each kind, form or no form.
+        EXPECT_EQ(read[0], read[1]);
+        EXPECT_EQ(read[0].empty(), c.forms == 0);
+        for (int page = 0; page < 2; ++page) {
+            const std::string& a = pages[0][page];
+            const std::string& b = pages[1][page];
+            ASSERT_EQ(a.size(), b.size());
+            // Coordinates rounded apart in the last written digit move an edge by a grey level or so.
+            int inked = 0, apart = 0;
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                const int d = std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]));
+                inked += static_cast<unsigned char>(a[i]) < 128;
+                apart += d > 16;
+            }
+            EXPECT_EQ(apart, 0) << "page " << page + 1;
+            if (!a.empty() && c.forms > 0) {
+                EXPECT_GT(inked, 0) << "page " << page + 1;
+            }
+        }
+    }
+}
+
+// Outlines drawn about the text's position stand where the text is: 8 mm "ABC" at
+// (20, 20) on the 200 x 100 mm sheet.
+TEST(WendleText, OutlinesStandWhereTheTextIs) {
+    Writer w;
+    Figure f;
+    w.pdf.bExpandTrueType = 1;
+    w.pdf.nExpandTrueType = 1;
+    f.Text("ABC", {20, 20}, 8, f.FontStyle("ＭＳ ゴシック"));
+    const std::string page = GreyPage(w.Save(f, "cell.pdf"), 1);
+    const int width = 567;  // 200 mm at 72 dpi
+    const int height = static_cast<int>(page.size() / width);
+    ASSERT_EQ(page.size() % width, 0u);
+    double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col)
+            if (static_cast<unsigned char>(page[row * width + col]) < 128) {
+                const double x = (col + 0.5) * 25.4 / 72, y = (height - row - 0.5) * 25.4 / 72;
+                left = std::min(left, x), right = std::max(right, x), bottom = std::min(bottom, y), top = std::max(top, y);
+            }
+    // The cell is 20 to 44 mm across and 20 to 28 mm up; the ink keeps the glyphs' side
+    // bearings and the descent below the baseline: 20.6 to 42.9 mm and 21.7 to 27 mm, as
+    // reviewed, to within a pixel and a half.
+    EXPECT_NEAR(left, 20.64, 0.5);
+    EXPECT_NEAR(right, 42.86, 0.5);
+    EXPECT_NEAR(bottom, 21.70, 0.5);
+    EXPECT_NEAR(top, 26.99, 0.5);
+}
+
+// Outlines met while a path is still open join it where they stand, a second time too:
+// no translation and no form, which a path cannot hold.
+TEST(WendleText, OutlinesWithinAnOpenPathStandWhereTheyAre) {
+    Writer w;
+    Figure f;
+    w.pdf.m_hPdf = HPDF_New(nullptr, nullptr);
+    ASSERT_NE(w.pdf.m_hPdf, nullptr);
+    w.pdf.m_hPage = HPDF_AddPage(w.pdf.m_hPdf);
+    w.pdf.m_pWorkFig = &f.fig;
+    HPDF_SetCompressionMode(w.pdf.m_hPdf, HPDF_COMP_NONE);
+    ChrInfo info{};
+    info.Height = info.Width = 10;
+    info.Attr.FontNo = static_cast<std::uint8_t>(f.FontStyle("ＭＳ ゴシック"));
+    for (int time = 0; time < 2; ++time) {
+        HPDF_Page_MoveTo(w.pdf.m_hPage, 0, 0);
+        w.pdf.DrawTextOutlines({300, 400}, info, "AB");
+    }
+    const HPDF_Stream stream = wendle::hpdf::PageStream(w.pdf.m_hPage);
+    std::string content(stream->size, '\0');
+    HPDF_UINT size = stream->size;
+    HPDF_Stream_Seek(stream, 0, HPDF_SEEK_SET);
+    HPDF_Stream_Read(stream, reinterpret_cast<HPDF_BYTE*>(content.data()), &size);
+    EXPECT_FALSE(Contains(content, " cm\n"));
+    EXPECT_FALSE(Contains(content, " Do\n"));
+    EXPECT_EQ(Occurrences(content, "f*\n"), 2);
+    // The glyphs' first points, at the text's position.
+    const std::size_t move = content.find(" m\n", content.find(" m\n") + 1);
+    ASSERT_NE(move, std::string::npos);
+    EXPECT_GE(std::atof(content.c_str() + content.rfind('\n', move) + 1), 300.0);
+    HPDF_Free(w.pdf.m_hPdf);
+    w.pdf.m_hPdf = nullptr;
+    w.pdf.m_hPage = nullptr;
+    w.pdf.m_pWorkFig = nullptr;
 }
 
 }  // namespace

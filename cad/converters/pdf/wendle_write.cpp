@@ -157,6 +157,7 @@ int CQoWendle::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char
     m_LayerGroups.clear();
     m_FontNameCache.clear();
     m_FontFileCache.clear();
+    m_OutlineUses.clear();
     m_pSync = sync;
     m_pSourceFig = fig;
 
@@ -213,6 +214,7 @@ int CQoWendle::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char
         m_hPage = nullptr;
         m_hRootOutline = nullptr;
         m_WrittenImages.clear();
+        m_OutlineUses.clear();
         if (m_hPdf != nullptr) HPDF_Free(m_hPdf);
         m_hPdf = nullptr;
         m_pSync = nullptr;

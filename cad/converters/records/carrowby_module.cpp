@@ -1,5 +1,6 @@
 #include "cad/converters/records/carrowby_module.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "cad/converters/records/zucv_elem_conv.h"
 #include "cad/converters/records/zucv_sxf_check_items.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_checker.h"
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/util/local_resource.h"
 
@@ -18,45 +20,53 @@ platform::win::resources::AFX_EXTENSION_MODULE CarrowbyDLL;
 
 namespace {
 
+constexpr std::uint32_t kAny = kZuCvAnyEtype;
+constexpr std::uint32_t kNone = 0;
+struct ElemConverterEntry {
+    const CRuntimeClass* Class;
+    // The element types its records can have (kernel type bits): the manager asks it
+    // about no other record.
+    std::uint32_t Etypes;
+};
 // The element converters in the order the manager asks them: the first that takes a
 // record converts it.
-const CRuntimeClass* const kElemConverters[] = {
-    VT_RUNTIME_CLASS(CZuCvElemConvArc),
-    VT_RUNTIME_CLASS(CZuCvElemConvCurve),
-    VT_RUNTIME_CLASS(CZuCvElemConvEllipse),
-    VT_RUNTIME_CLASS(CZuCvElemConvLine),
-    VT_RUNTIME_CLASS(CZuCvElemConvPolyLine),
-    VT_RUNTIME_CLASS(CZuCvElemConvArrangeDtbRec),
-    VT_RUNTIME_CLASS(CZuCvElemConvArrangeCtrl),
-    VT_RUNTIME_CLASS(CZuCvElemConvChar),
-    VT_RUNTIME_CLASS(CZuCvElemConvClothoid),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeContour),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimALSerial),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimArc),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimArcLen),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimArcText),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimASerial),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimBalloon),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimDiameter),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimEntity),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimExtLine),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimLeader),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimLine),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimLSerial),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimRadius),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimText),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimTipArrow),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeDimUnknown),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeGroup),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeHatching),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodePicture),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeSymbol),
-    VT_RUNTIME_CLASS(CZuCvElemConvNodeUnion),
-    VT_RUNTIME_CLASS(CZuCvElemConvFigGroup),
-    VT_RUNTIME_CLASS(CZuCvElemConvOthers),
-    VT_RUNTIME_CLASS(CZuCvElemConvPoint),
-    VT_RUNTIME_CLASS(CZuCvElemConvSxfMarker),
-    VT_RUNTIME_CLASS(CZuCvProcConvArcEllipse),
+const ElemConverterEntry kElemConverters[] = {
+    {VT_RUNTIME_CLASS(CZuCvElemConvArc), kEtypeArc},
+    {VT_RUNTIME_CLASS(CZuCvElemConvCurve), kEtypePolyLine},
+    {VT_RUNTIME_CLASS(CZuCvElemConvEllipse), kEtypeEllipse},
+    {VT_RUNTIME_CLASS(CZuCvElemConvLine), kEtypeLine},
+    {VT_RUNTIME_CLASS(CZuCvElemConvPolyLine), kEtypePolyLine},
+    {VT_RUNTIME_CLASS(CZuCvElemConvArrangeDtbRec), kEtypeNode},
+    {VT_RUNTIME_CLASS(CZuCvElemConvArrangeCtrl), kEtypeNode},
+    {VT_RUNTIME_CLASS(CZuCvElemConvChar), kEtypeChar},
+    {VT_RUNTIME_CLASS(CZuCvElemConvClothoid), kEtypePolyLine},
+    {VT_RUNTIME_CLASS(CZuCvElemConvNodeContour), kNone},
+    {VT_RUNTIME_CLASS(CZuCvElemConvNodeDimALSerial), kEtypeNode},
+    {VT_RUNTIME_CLASS(CZuCvElemConvNodeDimArc), kNone},
+    {VT_RUNTIME_CLASS(CZuCvElemConvNodeDimArcLen), kNone},
+    {VT_RUNTIME_CLASS(CZuCvElemConvNodeDimArcText), kAny},
+    {VT_RUNTIME_CLASS(CZuCvElemConvNodeDimASerial), kEtypeNode},
+    {VT_RUNTIME_CLASS(CZuCvElemConvNodeDimBalloon), kEtypeNode},
+    {VT_RUNTIME_CLASS(CZuCvElemConvNodeDimDiameter), kEtypeNode},
+    {VT_RUNTIME_CLASS(CZuCvElemConvNodeDimEntity), kAny},
+    {VT_RUNTIME_CLASS(CZuCvElemConvNodeDimExtLine), kAny},
+    {VT_RUNTIME_CLASS(CZuCvElemConvNodeDimLeader), kEtypeNode},
+    {VT_RUNTIME_CLASS(CZuCvElemConvNodeDimLine), kNone},
+    {VT_RUNTIME_CLASS(CZuCvElemConvNodeDimLSerial), kEtypeNode},
+    {VT_RUNTIME_CLASS(CZuCvElemConvNodeDimRadius), kEtypeNode},
+    {VT_RUNTIME_CLASS(CZuCvElemConvNodeDimText), kAny},
+    {VT_RUNTIME_CLASS(CZuCvElemConvNodeDimTipArrow), kAny},
+    {VT_RUNTIME_CLASS(CZuCvElemConvNodeDimUnknown), kEtypeNode},
+    {VT_RUNTIME_CLASS(CZuCvElemConvNodeGroup), kEtypeNode},
+    {VT_RUNTIME_CLASS(CZuCvElemConvNodeHatching), kEtypeNode},
+    {VT_RUNTIME_CLASS(CZuCvElemConvNodePicture), kEtypeNode},
+    {VT_RUNTIME_CLASS(CZuCvElemConvNodeSymbol), kNone},
+    {VT_RUNTIME_CLASS(CZuCvElemConvNodeUnion), kEtypeNode},
+    {VT_RUNTIME_CLASS(CZuCvElemConvFigGroup), kEtypeNode},
+    {VT_RUNTIME_CLASS(CZuCvElemConvOthers), kNone},
+    {VT_RUNTIME_CLASS(CZuCvElemConvPoint), kEtypePoint},
+    {VT_RUNTIME_CLASS(CZuCvElemConvSxfMarker), kEtypePoint},
+    {VT_RUNTIME_CLASS(CZuCvProcConvArcEllipse), kEtypeArc | kEtypeEllipse},
 };
 
 // The SXF overlap check items by data type, in their registration order.
@@ -97,7 +107,8 @@ int Attach() {
         g_moduleReady = true;
     }
     GetZuCvDimElemRule();
-    for (const CRuntimeClass* cls : kElemConverters) g_converters.push_back(std::make_unique<CZuCvElemConverterRuntime>(cls));
+    for (const ElemConverterEntry& entry : kElemConverters)
+        g_converters.push_back(std::make_unique<CZuCvElemConverterRuntime>(entry.Class, entry.Etypes));
     CZuCvSXFChecker* checker = GetZuCvSXFChecker();
     for (const CheckItemEntry& entry : kCheckItems) checker->SetSxfCheckRuntime(entry.DataType, entry.Item);
     g_attached = true;

@@ -96,7 +96,19 @@ protected:
 
 // The class name of the converter that takes the record, empty when none does.
 inline std::string ConverterOf(const CZuCvRecord& rec) {
-    CZuCvElemConverter* conv = GetZuCvElemConvManager()->GetZuCvElemConverter(rec);
+    CZuCvElemConvManager* manager = GetZuCvElemConvManager();
+    CZuCvElemConverter* conv = manager->GetZuCvElemConverter(rec);
+    // The manager asks only the converters of the record's kind: its pick must be the
+    // first of the whole registration order that takes the record.
+    CZuCvElemConverter* first = nullptr;
+    for (const CRuntimeClass* cls : manager->GetRuntimeClasses()) {
+        CZuCvElemConverter* each = manager->GetZuCvElemConverter(cls->m_lpszClassName);
+        if (each != nullptr && each->IsConvert(rec) != 0) {
+            first = each;
+            break;
+        }
+    }
+    EXPECT_EQ(conv, first) << "the first fit is " << (first != nullptr ? first->GetRuntimeClass()->m_lpszClassName : "none");
     return conv != nullptr ? conv->GetRuntimeClass()->m_lpszClassName : "";
 }
 

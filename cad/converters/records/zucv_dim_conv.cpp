@@ -53,7 +53,8 @@ bool ProcNamed(const CZuCvRecord& rec, const char* name) {
 }
 
 bool DimNodeNamed(const CZuCvRecord& rec, const char* name) {
-    return !rec.IsZuCvRecord() && rec.IsNodeType() && rec.IsNodeTypeDim() && ProcNamed(rec, name);
+    // The cheap tests first: these converters are asked about every node.
+    return rec.IsNodeType() && ProcNamed(rec, name) && rec.IsNodeTypeDim() && !rec.IsZuCvRecord();
 }
 
 // The palette colour number of a part's pen: pens 0 to 15 and the first system pen; 0
@@ -61,8 +62,7 @@ bool DimNodeNamed(const CZuCvRecord& rec, const char* name) {
 int PartPenColorNo(CQoFig* fig, int pen) {
     CQoFigInt* settings = fig != nullptr ? fig->GetFigInt() : nullptr;
     if (settings == nullptr || pen < 0 || pen > 16) return 0;
-    ColorInfo info{};
-    settings->GetColorInfo(&info);
+    const ColorInfo& info = *settings->RefColorInfo();
     const int index = pen < 16 ? info.Pen[pen].PenIndex : info.SysPen[0].SysPenIndex;
     return index >= 0 && index <= 256 ? index + 1 : 0;
 }
@@ -257,40 +257,40 @@ template <class Rec>
 int ConvertPart(CZuCvCadElemConverter& conv, CZuCvRecord& rec) {
     if (conv.CZuCvCadElemConverter::DoConvert(rec) <= 0) return -1;
     rec.ClearExAttr();
-    return rec.InitZuCvBaseInfo() != 0 && static_cast<Rec&>(rec).SetInitRecData() != 0 ? 1 : -1;
+    return rec.InitZuCvBaseInfo() != 0 && CZuCvRecord::KindView<Rec>(rec).SetInitRecData() != 0 ? 1 : -1;
 }
 
 }  // namespace
 
 int CZuCvElemConvNodeDimEntity::IsConvert(const CZuCvRecord& rec) {
-    return !rec.IsZuCvRecord() && ProcNamed(rec, "CQoDimEntityProc") ? 1 : 0;
+    return ProcNamed(rec, "CQoDimEntityProc") && !rec.IsZuCvRecord() ? 1 : 0;
 }
 int CZuCvElemConvNodeDimEntity::DoConvert(CZuCvRecord& rec) {
     return ConvertPart<CZuCvLineRec>(*this, rec);
 }
 
 int CZuCvElemConvNodeDimExtLine::IsConvert(const CZuCvRecord& rec) {
-    return !rec.IsZuCvRecord() && ProcNamed(rec, "CQoDimExtLineProc") ? 1 : 0;
+    return ProcNamed(rec, "CQoDimExtLineProc") && !rec.IsZuCvRecord() ? 1 : 0;
 }
 int CZuCvElemConvNodeDimExtLine::DoConvert(CZuCvRecord& rec) {
     return ConvertPart<CZuCvLineRec>(*this, rec);
 }
 
 int CZuCvElemConvNodeDimText::IsConvert(const CZuCvRecord& rec) {
-    return !rec.IsZuCvRecord() && ProcNamed(rec, "CQoDimTextProc") ? 1 : 0;
+    return ProcNamed(rec, "CQoDimTextProc") && !rec.IsZuCvRecord() ? 1 : 0;
 }
 int CZuCvElemConvNodeDimText::DoConvert(CZuCvRecord& rec) {
     return ConvertPart<CZuCvCharRec>(*this, rec);
 }
 
 int CZuCvElemConvNodeDimArcText::IsConvert(const CZuCvRecord& rec) {
-    return !rec.IsZuCvRecord() && ProcNamed(rec, "CQoDimArcTextProc") ? 1 : 0;
+    return ProcNamed(rec, "CQoDimArcTextProc") && !rec.IsZuCvRecord() ? 1 : 0;
 }
 int CZuCvElemConvNodeDimArcText::DoConvert(CZuCvRecord& rec) {
     if (CZuCvCadElemConverter::DoConvert(rec) <= 0) return -1;
     if (ResolveThrough(rec, sArcMarkWriteProc, 0) <= 0) return -1;
     rec.ClearExAttr();
-    return rec.InitZuCvBaseInfo() != 0 && static_cast<CZuCvCharRec&>(rec).SetInitRecData() != 0
+    return rec.InitZuCvBaseInfo() != 0 && CZuCvRecord::KindView<CZuCvCharRec>(rec).SetInitRecData() != 0
                ? 1
                : -1;
 }
@@ -340,8 +340,7 @@ constexpr std::initializer_list<int> kOwnEnds = {0, 4, 5, 6, 9, 11, 13, 14, 15};
 }  // namespace
 
 int CZuCvElemConvNodeDimTipArrow::IsConvert(const CZuCvRecord& rec) {
-    return !rec.IsZuCvRecord() &&
-                   (ProcNamed(rec, "CQoDimTipArrowProc") || ProcNamed(rec, "CQoDimBallLeaderProc"))
+    return (ProcNamed(rec, "CQoDimTipArrowProc") || ProcNamed(rec, "CQoDimBallLeaderProc")) && !rec.IsZuCvRecord()
                ? 1
                : 0;
 }

@@ -97,7 +97,7 @@ void FillTips(CZuCvRecord& rec, _ZuCvTipInfo* tips) {
 template <class Rec, class Data>
 int ConvertLinAttr(CZuCvElemConvLinAttr& conv, CZuCvRecord& rec, Data* (Rec::*block)() const) {
     if (conv.CZuCvElemConvLinAttr::DoConvert(rec) <= 0) return -1;
-    Rec& kind = static_cast<Rec&>(rec);
+    Rec kind = CZuCvRecord::KindView<Rec>(rec);
     if (kind.SetInitRecData() == 0) return -1;
     Data* data = (kind.*block)();
     if (data == nullptr) return -1;
@@ -110,8 +110,7 @@ int ConvertLinAttr(CZuCvElemConvLinAttr& conv, CZuCvRecord& rec, Data* (Rec::*bl
 int ZuCvPenColorNo(CQoFig* fig, int pen) {
     CQoFigInt* settings = fig != nullptr ? fig->GetFigInt() : nullptr;
     if (settings == nullptr) return 1;
-    ColorInfo info{};
-    settings->GetColorInfo(&info);
+    const ColorInfo& info = *settings->RefColorInfo();
     // Pens beyond the 16 pens and the 16 system pens would read past the table.
     const int p = std::clamp(pen, 0, 31);
     const int index = p < 16 ? info.Pen[p].PenIndex : info.SysPen[p - 16].SysPenIndex;
@@ -140,8 +139,8 @@ int CZuCvElemConvArc::DoConvert(CZuCvRecord& rec) {
 }
 
 int CZuCvElemConvCurve::IsConvert(const CZuCvRecord& rec) {
-    CQoCurveRec curve;
-    curve.CQoDtbRecord::operator=(rec);
+    // Asked about every polyline: the record is looked at in place, not copied.
+    const CQoCurveRec curve(rec.GetDtbRecordPtr());
     return !rec.IsZuCvRecord() && HasLineAttr(rec) && curve.IsCurveRec() != 0 ? 1 : 0;
 }
 
@@ -166,7 +165,7 @@ int CZuCvElemConvCurve::DoConvert(CZuCvRecord& rec) {
         std::free(bezier);
     }
     rec.ClearExAttr();
-    CZuCvSplineRec& spline = static_cast<CZuCvSplineRec&>(rec);
+    CZuCvSplineRec spline = CZuCvRecord::KindView<CZuCvSplineRec>(rec);
     if (spline.SetInitRecData() == 0) return -1;
     spline.SetCurveAttr(static_cast<int>(points.size()), points.data(), kind, flags, pitch);
     if (spline.MakePolyline() <= 0) return -1;
@@ -219,7 +218,7 @@ int CZuCvElemConvClothoid::DoConvert(CZuCvRecord& rec) {
     std::memcpy(&data.Clothoid, segment, sizeof(DtZuClothoid));
     rec.ClearExAttr();
     rec.DelSubEntityProc(kSxfClothoidEntry);
-    CWardleRec& clothoid = static_cast<CWardleRec&>(rec);
+    CWardleRec clothoid = CZuCvRecord::KindView<CWardleRec>(rec);
     if (clothoid.SetInitRecData() == 0) return -1;
     clothoid.SetWardleData(&data);
     if (auto* sheets = dynamic_cast<CZuCvSheetCtrl*>(rec.GetDtbCtrl())) {
@@ -234,7 +233,7 @@ int CZuCvElemConvPoint::IsConvert(const CZuCvRecord& rec) {
 }
 int CZuCvElemConvPoint::DoConvert(CZuCvRecord& rec) {
     if (CZuCvCadElemConverter::DoConvert(rec) <= 0) return -1;
-    CZuCvPointRec& point = static_cast<CZuCvPointRec&>(rec);
+    CZuCvPointRec point = CZuCvRecord::KindView<CZuCvPointRec>(rec);
     if (point.SetInitRecData() == 0) return -1;
     ZuCvExPntAttr* data = point.GetZuCvPointData();
     if (data == nullptr) return -1;
@@ -267,7 +266,7 @@ int CZuCvElemConvSxfMarker::DoConvert(CZuCvRecord& rec) {
     CZuCvRecord copy(rec);
     rec.ClearExAttr();
     CZuCvCadElemConverter::DoConvert(rec);
-    CZuCvPointRec& point = static_cast<CZuCvPointRec&>(rec);
+    CZuCvPointRec point = CZuCvRecord::KindView<CZuCvPointRec>(rec);
     if (point.SetInitRecData() == 0) return -1;
     CZuCvSxfMarker marker;
     if (marker.Attach(static_cast<CQoDtbRecord*>(&copy)) == 0) return -1;
@@ -318,9 +317,9 @@ int CZuCvProcConvArcEllipse::DoConvert(CZuCvRecord& rec) {
     rec.InitZuCvBaseInfo();
     rec.SetSheetNo(sheet);
     if (kind == 1)
-        static_cast<CZuCvEllipseRec&>(rec).SetInitRecData();
+        CZuCvRecord::KindView<CZuCvEllipseRec>(rec).SetInitRecData();
     else
-        static_cast<CZuCvArcRec&>(rec).SetInitRecData();
+        CZuCvRecord::KindView<CZuCvArcRec>(rec).SetInitRecData();
     rec.SetZuCvTipInfo(&tips);
     return 1;
 }
@@ -353,7 +352,7 @@ int CZuCvElemConvChar::ResolveEscapes(std::string& text) {
 
 int CZuCvElemConvChar::DoConvert(CZuCvRecord& rec) {
     if (CZuCvCadElemConverter::DoConvert(rec) <= 0) return -1;
-    if (static_cast<CZuCvCharRec&>(rec).SetInitRecData() == 0) return -1;
+    if (CZuCvRecord::KindView<CZuCvCharRec>(rec).SetInitRecData() == 0) return -1;
     CString text;
     rec.GetDtCharString(text);
     std::string bytes(text);
@@ -397,7 +396,7 @@ int CZuCvElemConvNodeGroup::DoConvert(CZuCvRecord& rec) {
     if ((rec.IsZuCvRecord() && HasExAttr(rec)) || CZuCvCadElemConverter::DoConvert(rec) <= 0)
         return children;
     rec.SetLayNo(0xFFFF);
-    return static_cast<CZuCvGrpNodeRec&>(rec).SetInitRecData() != 0 ? children + 1 : children;
+    return CZuCvRecord::KindView<CZuCvGrpNodeRec>(rec).SetInitRecData() != 0 ? children + 1 : children;
 }
 
 int CZuCvElemConvFigGroup::IsConvert(const CZuCvRecord& rec) {
@@ -761,14 +760,14 @@ int CZuCvElemConvNodeUnion::DoConvertOnly(CZuCvRecord& rec) {
         if (upper.Left(16) == "[#G]_$$CONTOUR$$") {
             CZuCvSxfStringList fields;
             fields = tail;
-            static_cast<CZuCvContourNodeRec&>(rec).SetInitRecData();
+            CZuCvRecord::KindView<CZuCvContourNodeRec>(rec).SetInitRecData();
             rec.SetContourData(fields[3], fields[2], nullptr);
             rec.SetDtNode(CString(kUnionPrefix) + fields[3]);
             done = true;
         } else if (upper.Left(5) == "[#G]_") {
             rec.SetDtNode(CString(kUnionPrefix) + tail.Mid(5));
         } else if (upper.Left(5) == "[#A]_" && CZuCvContourNodeRec::IsContourDtNode(rec) != 0) {
-            static_cast<CZuCvContourNodeRec&>(rec).SetInitRecData();
+            CZuCvRecord::KindView<CZuCvContourNodeRec>(rec).SetInitRecData();
             CString contour;
             if (rec.GetContourData(&contour, nullptr, nullptr) != 0)
                 rec.SetDtNode(CString(kUnionPrefix) + contour);
@@ -778,9 +777,9 @@ int CZuCvElemConvNodeUnion::DoConvertOnly(CZuCvRecord& rec) {
             const bool resolve = upper.Left(16) == "[#A]_$$RESOLVE$$";
             if (TagName(rec, &name)) {
                 if (resolve)
-                    static_cast<CZuCvSxfAttrResolveNodeRec&>(rec).SetInitRecData();
+                    CZuCvRecord::KindView<CZuCvSxfAttrResolveNodeRec>(rec).SetInitRecData();
                 else
-                    static_cast<CZuCvSxfAttrNodeRec&>(rec).SetInitRecData();
+                    CZuCvRecord::KindView<CZuCvSxfAttrNodeRec>(rec).SetInitRecData();
                 rec.SetDtNode(CString(kUnionPrefix) + name);
                 done = true;
             } else {
@@ -788,7 +787,7 @@ int CZuCvElemConvNodeUnion::DoConvertOnly(CZuCvRecord& rec) {
             }
         }
     }
-    if (!done) static_cast<CZuCvUnionNodeRec&>(rec).SetInitRecData();
+    if (!done) CZuCvRecord::KindView<CZuCvUnionNodeRec>(rec).SetInitRecData();
     if (_UnionExAttr* attr = CQoUnionProc::GetExAttr(&rec); attr != nullptr && attr->ColorNo == 0)
         attr->ColorNo = ZuCvPenColorNo(rec.GetFig(), attr->Pen);
     return 1;

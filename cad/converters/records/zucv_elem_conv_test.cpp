@@ -3,6 +3,7 @@
 // clothoid row before the polyline one, a second run changing nothing, and the kind repair.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,82 @@ TEST_F(ElemConv, TextsKeepDoubleByteEscapesAndGetAFontTheFigureHas) {
 }  // namespace
 
 namespace {
+
+// What conversion leaves in a record besides its geometry: its block, its converter
+// entries and its colours.
+std::string ConvertedState(const CZuCvRecord& rec) {
+    const DtbBuffer& sub = rec.GetDtbRecordPtr()->SubExAttr;
+    std::string state(reinterpret_cast<const char*>(sub.Ptr), sub.Ptr != nullptr ? sub.Length : 0);
+    const records_testing::Bytes block = records_testing::ExAttrBytes(rec);
+    state.append(block.begin(), block.end());
+    int color = -1;
+    if (const LinAttr* attr = rec.GetLineAttr()) color = attr->ColorNo;
+    if (rec.IsPointType()) color = const_cast<CZuCvRecord&>(rec).RefPointAttr()->ColorNo;
+    if (rec.IsCharType()) color = const_cast<CZuCvRecord&>(rec).RefDtbRecChar()->Info.Attr.ColorNo;
+    return state + "/" + std::to_string(rec.GetZuCvDataType()) + "/" + std::to_string(color);
+}
+
+TEST_F(ElemConv, AWholeDrawingConvertsAsEachRecordAloneAndASecondRunChangesNothing) {
+    const LinAttr pen3{3, 0, 1, 0, 0, 0};
+    CZuCvDtbCtrl& zu = *fig.GetZuCvDtbCtrl();
+    zu.Write(dtb, 0, DtLine{{0, 0}, {1, 0}}, pen3);
+    zu.Write(dtb, 0, DtArc{{0, 0}, 1, 0, 90, 0}, pen3);
+    const DPoint pts[] = {{0, 0}, {1, 0}, {1, 1}};
+    CQoDtbRecord poly;
+    poly.SetDtPolyLine(CDtPolyLine(pts, 3, 0));
+    poly.SetLineAttr(&pen3);
+    ctrl->Write(dtb, &poly);
+    zu.Write(dtb, 0, DtEllipse{{0, 0}, 2, 1, 30, 0, 360, 2}, pen3);
+    PntAttr point{};
+    point.Pen = 3;
+    zu.Write(dtb, 0, DPoint{5, 5}, point);
+    CQoDtbRecord text;
+    ChrInfo info{};
+    info.Height = info.Width = 2.5;
+    info.Attr.Pen = 3;
+    const DPoint base{1, 1};
+    text.SetDtChar(&base, &info, 0);
+    text.SetDtCharString("No.1");
+    ctrl->Write(dtb, &text);
+    const CZuCvRecord group = NodeWithLine("BaseModule::Group::g", 3);
+    // The records' numbers: texts and polylines also take cells of their own.
+    std::vector<std::uint32_t> numbers;
+    for (std::uint32_t n = 1; n <= static_cast<std::uint32_t>(ctrl->GetRecordCount(dtb)); ++n) {
+        CZuCvRecord rec;
+        if (ctrl->Read(dtb, n, &rec) >= 0) numbers.push_back(n);
+    }
+    ASSERT_EQ(numbers.size(), 8u);  // six records, the group and its line
+
+    // Each primitive converted alone, from a copy of the plain record.
+    std::vector<std::string> alone;
+    for (std::size_t i = 0; i < 6; ++i) {
+        CZuCvRecord copy;
+        ASSERT_GE(ctrl->Read(dtb, numbers[i], &copy), 0);
+        ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(copy, 0), 1) << i;
+        alone.push_back(ConvertedState(copy));
+    }
+    CZuCvElemConvManager& manager = *GetZuCvElemConvManager();
+    manager.SetData(&fig, nullptr, nullptr);
+    EXPECT_EQ(manager.DoConvert(), 0);
+    const int types[] = {3, 5, 4, 6, 1, 7, 201, 3};
+    std::vector<std::string> whole;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        CZuCvRecord rec;
+        ASSERT_GE(ctrl->Read(dtb, numbers[i], &rec), 0);
+        const std::string state = ConvertedState(rec);
+        EXPECT_EQ(rec.GetZuCvDataType(), types[i]) << i;
+        if (numbers[i] != group.GetElemNo()) EXPECT_EQ(state.substr(state.rfind('/')), "/42") << i;
+        if (i < 6) EXPECT_EQ(state, alone[i]) << i;
+        whole.push_back(state);
+    }
+    EXPECT_EQ(manager.DoConvert(), 0);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        CZuCvRecord rec;
+        ASSERT_GE(ctrl->Read(dtb, numbers[i], &rec), 0);
+        EXPECT_EQ(ConvertedState(rec), whole[i]) << i;
+    }
+    manager.Reset();
+}
 
 TEST_F(ElemConv, GroupNodeAndItsChildren) {
     CZuCvRecord rec = NodeWithLine("BaseModule::Group::g", 3);

@@ -500,6 +500,8 @@ void CQoSxfInt::ReadSheet() {
     for (const auto& a : assemblies_)
         if (a->kind == kQoSxfSymbol) firstSymbol.emplace(a->name, a.get());
     auto bind = [&](CQoSxfFeature& f) {
+        // Features read here carry their kind: the cast is asked only of placements.
+        if (f.kind != kQoSxfFigLocate) return;
         auto* locate = dynamic_cast<CQoSxfFigLocate*>(&f);
         if (locate == nullptr || locate->placed) return;
         const auto it = firstSymbol.find(locate->SymbolName());

@@ -10,6 +10,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/util/qo_creator.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ constexpr char kUnionPrefix[] = "BaseModule::Union::";
 }  // namespace
 
 CZuCvCustomFigTest::CZuCvCustomFigTest() {
-    CObject* made = VT_RUNTIME_CLASS(CQoFig)->CreateObject();
-    m_pFig = static_cast<CZuCvFig*>(static_cast<CQoFig*>(made));
+    // Made as the kernel makes drawings, so that it is the converter kernel's.
+    m_pFig = ZuCvFig(QoCreator<CQoFig, int>::New(-1));
     m_pFig->InitZuCvFig();
     GetZuCvFigManager()->Add(m_pFig, -1);
     GetZuCvFigManager()->SetZuCvActive(m_pFig);

@@ -39,6 +39,8 @@ TEST(ZuCvCustomFigTest, BlankA1DrawingWithLayersSavedReloadedAndWalked) {
     std::vector<std::string> added;
     {
         CZuCvCustomFigTest first;
+        // Made as the kernel makes drawings: a converter-kernel drawing, not a plain one.
+        EXPECT_NE(dynamic_cast<CZuCvFig*>(static_cast<CQoFig*>(first.GetFig())), nullptr);
         DRect area{};
         first.GetFig()->GetFigInt()->GetArea(&area);
         EXPECT_DOUBLE_EQ(area.Max.x, 841);

@@ -12,6 +12,7 @@
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/util/file_info_cache.h"
+#include "cad/kernel/util/qo_creator.h"
 
 namespace {
 
@@ -156,7 +157,8 @@ int CZuCvFileInfoCache::FindZuCvFigInfoEntry(CString& path) {
             }
         }
     }
-    std::unique_ptr<CQoFig> figure(static_cast<CQoFig*>(VT_RUNTIME_CLASS(CQoFig)->CreateObject()));
+    // Made as the kernel makes drawings: with the converter kernel loaded, one of its own.
+    std::unique_ptr<CQoFig> figure(QoCreator<CQoFig, int>::New(-1));
     if (figure == nullptr || qoGetFigManager()->DoLoad(m_strPath, figure.get(), nullptr, nullptr) == 0) return 0;
     SetZuCvFigInfo(*figure);
     SaveZuCvFigInfoEntry(catalog);

@@ -22,12 +22,20 @@ CZuCvSheetCtrl* CZuCvSheetUndo::Sheets() const {
     return GetFig() != nullptr ? ZuCvSheetCtrl(ZuCvFig(GetFig())) : nullptr;
 }
 
+namespace {
+
+// The database as a sheet when it is one: the figure also holds databases of other
+// classes (the selection's, overlays), which are no sheets whatever their names.
+CZuCvSheet* AsSheet(CQoDtb* dtb) {
+    auto* sheet = dynamic_cast<CZuCvSheet*>(dtb);
+    return sheet != nullptr && sheet->IsSheetDtb(1) != 0 ? sheet : nullptr;
+}
+
+}  // namespace
+
 CZuCvSheet* CZuCvSheetUndo::ListedSheet(int dtbNo) const {
     CZuCvSheetCtrl* sheets = Sheets();
-    CQoDtb* dtb = sheets != nullptr ? sheets->GetPtr(dtbNo) : nullptr;
-    if (dtb == nullptr) return nullptr;
-    auto* sheet = ZuCvCast<CZuCvSheet>(dtb);
-    return sheet->IsSheetDtb(1) != 0 ? sheet : nullptr;
+    return AsSheet(sheets != nullptr ? sheets->GetPtr(dtbNo) : nullptr);
 }
 
 int CZuCvSheetUndo::AddBlock(const ZuCvSheetUndoBlock& block) {
@@ -93,7 +101,7 @@ int CZuCvSheetUndo::ZombiDtb(int dtbNo, int on) {
     CQoDtb* dtb = sheets->GetPtr(dtbNo);
     if (dtb == nullptr) return 0;
     if (on != 0) {
-        if (ZuCvCast<CZuCvSheet>(dtb)->IsSheetDtb(1) == 0) return 0;
+        if (AsSheet(dtb) == nullptr) return 0;
         dtb->SetCondition(kRemovedWord);
     } else {
         dtb->SetCondition(dtb->GetCondition() & ~kRemovedWord);
@@ -105,8 +113,8 @@ int CZuCvSheetUndo::IsZombiDtb(int dtbNo) {
     CZuCvSheetCtrl* sheets = Sheets();
     CQoDtb* dtb = sheets != nullptr ? sheets->GetPtr(dtbNo) : nullptr;
     if (dtb == nullptr) return 0;
-    CZuCvSheet* sheet = ZuCvCast<CZuCvSheet>(dtb);
-    return sheet->IsSheetDtb(1) != 0 ? sheet->IsZombiSheet() : 1;
+    CZuCvSheet* sheet = AsSheet(dtb);
+    return sheet != nullptr ? sheet->IsZombiSheet() : 1;
 }
 
 int CZuCvSheetUndo::MoveSheet(int first, int second) {

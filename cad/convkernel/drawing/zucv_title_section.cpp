@@ -1,6 +1,7 @@
 // The title fields on the value objects and on the figure's two blocks, the title from
 // the project data and the project's title-element file, and the date text of title
 // frames.
+#include <cstddef>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -433,30 +434,39 @@ int CZuCvTitleSection::DeleteValue(int i, int line) {
 
 namespace {
 
-int SetDate(CZuCvTitleSection& title, std::int32_t _SXF_TitleSectionInfo_Rap::*field, int value) {
+// The date fields lie unaligned in the packed block: they are reached by their offsets and
+// copied byte by byte.
+int SetDate(CZuCvTitleSection& title, std::size_t offset, int value) {
     SxfCopy sxf = ReadSxf(title);
-    sxf.data.*field = value;
+    const std::int32_t stored = value;
+    std::memcpy(reinterpret_cast<char*>(&sxf.data) + offset, &stored, sizeof stored);
     title.SetZuCvExtraData(SxfName(), &sxf.data, sizeof sxf.data);
     return 1;
 }
 
-int GetDate(const CZuCvTitleSection& title, std::int32_t _SXF_TitleSectionInfo_Rap::*field, int* value) {
+int GetDate(const CZuCvTitleSection& title, std::size_t offset, int* value) {
     const SxfCopy sxf = ReadSxf(title);
     if (!sxf.found) return 0;
-    if (value != nullptr) *value = sxf.data.*field;
+    std::int32_t stored = 0;
+    std::memcpy(&stored, reinterpret_cast<const char*>(&sxf.data) + offset, sizeof stored);
+    if (value != nullptr) *value = stored;
     return 1;
 }
 
+constexpr std::size_t kYear = offsetof(_SXF_TitleSectionInfo_Rap, Year);
+constexpr std::size_t kMonth = offsetof(_SXF_TitleSectionInfo_Rap, Month);
+constexpr std::size_t kDay = offsetof(_SXF_TitleSectionInfo_Rap, Day);
+
 }  // namespace
 
-int CZuCvTitleSection::SetYearValue(int value) { return SetDate(*this, &_SXF_TitleSectionInfo_Rap::Year, value); }
-int CZuCvTitleSection::SetMonthValue(int value) { return SetDate(*this, &_SXF_TitleSectionInfo_Rap::Month, value); }
-int CZuCvTitleSection::SetDayValue(int value) { return SetDate(*this, &_SXF_TitleSectionInfo_Rap::Day, value); }
-int CZuCvTitleSection::GetYearValue(int* value) const { return GetDate(*this, &_SXF_TitleSectionInfo_Rap::Year, value); }
+int CZuCvTitleSection::SetYearValue(int value) { return SetDate(*this, kYear, value); }
+int CZuCvTitleSection::SetMonthValue(int value) { return SetDate(*this, kMonth, value); }
+int CZuCvTitleSection::SetDayValue(int value) { return SetDate(*this, kDay, value); }
+int CZuCvTitleSection::GetYearValue(int* value) const { return GetDate(*this, kYear, value); }
 int CZuCvTitleSection::GetMonthValue(int* value) const {
-    return GetDate(*this, &_SXF_TitleSectionInfo_Rap::Month, value);
+    return GetDate(*this, kMonth, value);
 }
-int CZuCvTitleSection::GetDayValue(int* value) const { return GetDate(*this, &_SXF_TitleSectionInfo_Rap::Day, value); }
+int CZuCvTitleSection::GetDayValue(int* value) const { return GetDate(*this, kDay, value); }
 
 int CZuCvTitleSection::SetZumenBango(const char* text) { return SetValue(kZumenField, 0, text); }
 int CZuCvTitleSection::SetZumenSosu(const char* text) { return SetValue(kZumenField, 1, text); }

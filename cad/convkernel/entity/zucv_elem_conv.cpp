@@ -33,11 +33,11 @@ int CZuCvElemConverter::DoConvertNoResolveTip(CZuCvRecord& rec) {
 int CZuCvCadElemConverter::IsConvert(const CZuCvRecord& rec) { return rec.IsZuCvRecord() ? 0 : 1; }
 
 int CZuCvCadElemConverter::DoConvert(CZuCvRecord& rec) {
-    if (!rec.InitZuCvBaseInfo()) return 0;
+    // The sheet's number is looked up once, for the base information.
     auto* sheet = ZuCvCast<CZuCvSheet>(rec.GetDtb());
-    if (sheet == nullptr) return -1;
-    if (sheet->IsSheetDtb(1) && sheet->GetSheetNo() >= 0) rec.SetSheetNo(sheet->GetSheetNo());
-    return 1;
+    const int sheetNo = sheet != nullptr && sheet->IsSheetDtb(1) ? sheet->GetSheetNo() : -1;
+    if (!rec.InitZuCvBaseInfo(std::max(sheetNo, 0))) return 0;
+    return sheet != nullptr ? 1 : -1;
 }
 
 int CZuCvCadElemConverter::DoUpdate(CZuCvRecord& rec, CQoFig* fig, int dtbNo, unsigned long elemNo) {
@@ -78,7 +78,8 @@ int CZuCvCadNodeConverter::ConvertChildren(CZuCvRecord& node, bool resolveTip) {
 int CZuCvCadNodeConverter::DoConvert(CZuCvRecord& node) { return ConvertChildren(node, true); }
 int CZuCvCadNodeConverter::DoConvertNoResolveTip(CZuCvRecord& node) { return ConvertChildren(node, false); }
 
-CZuCvElemConverterRuntime::CZuCvElemConverterRuntime(const CRuntimeClass* cls) : m_pClass(cls) {
+CZuCvElemConverterRuntime::CZuCvElemConverterRuntime(const CRuntimeClass* cls, std::uint32_t etypes)
+    : m_pClass(cls), m_dwEtypes(etypes) {
     GetZuCvElemConvManager()->AddRuntime(this);
 }
 
@@ -87,9 +88,9 @@ CZuCvElemConverterRuntime::~CZuCvElemConverterRuntime() {
     GetZuCvElemConvManager()->RemoveRuntime(this);
 }
 
-CZuCvElemConverter* CZuCvElemConverterRuntime::GetZuCvElemConverter() {
+CZuCvElemConverter* CZuCvElemConverterRuntime::Create() {
     if (m_pClass == nullptr) return nullptr;
-    if (m_pConverter == nullptr) m_pConverter = dynamic_cast<CZuCvElemConverter*>(m_pClass->CreateObject());
+    m_pConverter = dynamic_cast<CZuCvElemConverter*>(m_pClass->CreateObject());
     return m_pConverter;
 }
 
@@ -122,11 +123,31 @@ std::vector<const CRuntimeClass*> CZuCvElemConvManager::GetRuntimeClasses() cons
 
 void CZuCvElemConvManager::RemoveRuntime(CZuCvElemConverterRuntime* entry) {
     if (POSITION p = m_List.Find(entry)) m_List.RemoveAt(p);
+    ForgetEntries();
+}
+
+const std::vector<CZuCvElemConverterRuntime*>& CZuCvElemConvManager::EntriesFor(std::uint16_t etype) {
+    if (m_pLastEntries != nullptr && m_LastEtype == etype) return *m_pLastEntries;
+    auto found = m_ByEtype.find(etype);
+    if (found == m_ByEtype.end()) {
+        std::vector<CZuCvElemConverterRuntime*>& entries = m_ByEtype[etype];
+        for (POSITION p = m_List.GetHeadPosition(); p != nullptr;) {
+            CZuCvElemConverterRuntime* entry = m_List.GetNext(p);
+            if (entry->MayTake(etype) != 0) entries.push_back(entry);
+        }
+        found = m_ByEtype.find(etype);
+    }
+    // The map's values stay where they are until the map is cleared.
+    m_LastEtype = etype;
+    m_pLastEntries = &found->second;
+    return found->second;
 }
 
 CZuCvElemConverter* CZuCvElemConvManager::GetZuCvElemConverter(const CZuCvRecord& rec) {
-    for (POSITION p = m_List.GetHeadPosition(); p != nullptr;) {
-        CZuCvElemConverter* converter = m_List.GetNext(p)->GetZuCvElemConverter();
+    // Only the entries that may take the record's kind are asked, in the list's order, so
+    // the answer is the first fit's.
+    for (CZuCvElemConverterRuntime* entry : EntriesFor(static_cast<std::uint16_t>(rec.GetEtype()))) {
+        CZuCvElemConverter* converter = entry->GetZuCvElemConverter();
         if (converter != nullptr && converter->IsConvert(rec) != 0) return converter;
     }
     return nullptr;
@@ -166,11 +187,14 @@ struct ConvertWalk {
     // converter may change the sheet, so after one it is looked up again.
     CQoDtb* sheetDtb;
     int sheetNo;
+    // One view object serves every record of the walk.
+    CZuCvRecord* view;
 };
 
 int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
     auto& walk = *reinterpret_cast<ConvertWalk*>(data);
-    CZuCvRecord view = CZuCvRecord::View(*rec);
+    CZuCvRecord& view = *walk.view;
+    view.ViewOf(*rec);
     if (view.IsZuCvRecord()) return 0;
     if (CQoSyncUI* sync = walk.manager->GetSyncUI()) {
         if (sync->IsCancel()) return -1;
@@ -219,7 +243,8 @@ int CZuCvElemConvManager::DoConvert() {
         dtbs.push_back(m_pDtb);
     else
         ctrl->DtbLoop(0x2207, &CollectDtb, reinterpret_cast<long>(&dtbs));
-    ConvertWalk walk{this, ctrl->FindName(kArrangeDtbName), 0, 0, 0, 0, nullptr, 0};
+    CZuCvRecord view;
+    ConvertWalk walk{this, ctrl->FindName(kArrangeDtbName), 0, 0, 0, 0, nullptr, 0, &view};
     for (CQoDtb* dtb : dtbs) walk.total += static_cast<long>(dtb->GetRecordCount());
     for (CQoDtb* dtb : dtbs) {
         ctrl->LoopRead(dtb->GetDtbNo(), 0x500, &ConvertOne, reinterpret_cast<long>(&walk));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "cad/kernel/geom/sync_ui.h"
@@ -64,23 +65,34 @@ private:
     int ConvertChildren(CZuCvRecord& node, bool resolveTip);
 };
 
+// The record kinds (kernel element type bits) of an entry that may take records of any kind.
+inline constexpr std::uint32_t kZuCvAnyEtype = 0xFFFFFFFFu;
+
 // One registered converter class; the converter is made on first use and deleted with the
-// entry.
+// entry. The kinds are the element type bits of the records its IsConvert can take (a
+// record of no such kind is never asked about); 0 for a converter that takes none.
 class CZuCvElemConverterRuntime : public CObject {
     VT_DECLARE_DYNAMIC(CZuCvElemConverterRuntime)
 
 public:
-    explicit CZuCvElemConverterRuntime(const CRuntimeClass* cls);
+    explicit CZuCvElemConverterRuntime(const CRuntimeClass* cls, std::uint32_t etypes = kZuCvAnyEtype);
     ~CZuCvElemConverterRuntime() override;
     CZuCvElemConverterRuntime(const CZuCvElemConverterRuntime&) = delete;
     CZuCvElemConverterRuntime& operator=(const CZuCvElemConverterRuntime&) = delete;
 
-    CZuCvElemConverter* GetZuCvElemConverter();
+    CZuCvElemConverter* GetZuCvElemConverter() { return m_pConverter != nullptr ? m_pConverter : Create(); }
     const CRuntimeClass* GetClass() const { return m_pClass; }
+    // 1 when the converter may take a record of the element type.
+    int MayTake(std::uint16_t etype) const {
+        return m_dwEtypes == kZuCvAnyEtype || (m_dwEtypes & etype) != 0 ? 1 : 0;
+    }
 
 private:
+    CZuCvElemConverter* Create();
+
     CZuCvElemConverter* m_pConverter = nullptr;
     const CRuntimeClass* m_pClass;
+    std::uint32_t m_dwEtypes;
 };
 
 class CZuCvElemConvManager : public CObject {
@@ -111,7 +123,10 @@ public:
     // (DoConvertNoResolveTip); 0 without one.
     int DoConvert(CZuCvRecord& rec, unsigned mode);
 
-    void AddRuntime(CZuCvElemConverterRuntime* entry) { m_List.AddTail(entry); }
+    void AddRuntime(CZuCvElemConverterRuntime* entry) {
+        m_List.AddTail(entry);
+        ForgetEntries();
+    }
     // The registered classes in the order the manager asks them.
     std::vector<const CRuntimeClass*> GetRuntimeClasses() const;
     void RemoveRuntime(CZuCvElemConverterRuntime* entry);
@@ -122,6 +137,19 @@ private:
     CQoSyncUI* m_pSync = nullptr;
     int m_bArrangeConv = 0;
     CList<CZuCvElemConverterRuntime*, CZuCvElemConverterRuntime*> m_List;
+    // By element type, the entries that may take its records, in the list's order: the
+    // first of them that takes a record is the list's first. Made on first use, dropped
+    // when the list changes.
+    std::unordered_map<std::uint16_t, std::vector<CZuCvElemConverterRuntime*>> m_ByEtype;
+    // The list of the last element type asked about: a drawing's records come in runs of
+    // one kind.
+    std::uint16_t m_LastEtype = 0;
+    const std::vector<CZuCvElemConverterRuntime*>* m_pLastEntries = nullptr;
+    const std::vector<CZuCvElemConverterRuntime*>& EntriesFor(std::uint16_t etype);
+    void ForgetEntries() {
+        m_ByEtype.clear();
+        m_pLastEntries = nullptr;
+    }
 };
 
 CZuCvElemConvManager* GetZuCvElemConvManager();

@@ -73,6 +73,31 @@ TEST(ZuCvElemConvManager, TheFirstRegisteredConverterTakesARecord) {
     manager.Reset();
 }
 
+TEST(ZuCvElemConvManager, OnlyTheConvertersOfTheRecordsKindAreAskedInRegistrationOrder) {
+    CZuCvFig fig;
+    CZuCvDtbCtrl& ctrl = *fig.GetZuCvDtbCtrl();
+    const int paper = ctrl.FindName("STANDARD DTB");
+    ctrl.Write(paper, 0, DtLine{{0, 0}, {1, 0}}, LinAttr{1, 1, 1, 0, 0, 0});
+    CZuCvRecord line;
+    ASSERT_GE(ctrl.Read(paper, 1, &line), 0);
+    CZuCvElemConvManager& manager = *GetZuCvElemConvManager();
+    // Would take the line, but says it takes points only: never asked about it.
+    CZuCvElemConverterRuntime pointsOnly(VT_RUNTIME_CLASS(CLineConverterA), kEtypePoint);
+    CZuCvElemConverterRuntime none(VT_RUNTIME_CLASS(CLineConverterA), 0);
+    EXPECT_EQ(manager.GetZuCvElemConverter(line), nullptr);
+    {
+        CZuCvElemConverterRuntime lines(VT_RUNTIME_CLASS(CLineConverterB), kEtypeLine | kEtypeArc);
+        EXPECT_EQ(manager.GetZuCvElemConverter(line), lines.GetZuCvElemConverter());
+        // Registered later and taking every kind: asked after the earlier one.
+        CZuCvElemConverterRuntime any(VT_RUNTIME_CLASS(CLineConverterA));
+        EXPECT_EQ(manager.GetZuCvElemConverter(line), lines.GetZuCvElemConverter());
+    }
+    // The entries withdrawn: the kinds' lists follow.
+    EXPECT_EQ(manager.GetZuCvElemConverter(line), nullptr);
+    CZuCvElemConverterRuntime any(VT_RUNTIME_CLASS(CLineConverterA));
+    EXPECT_EQ(manager.GetZuCvElemConverter(line), any.GetZuCvElemConverter());
+}
+
 }  // namespace
 
 namespace {

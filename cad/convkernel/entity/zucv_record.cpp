@@ -36,10 +36,13 @@ int CompareName(const char* name, const char* prefix, const char* word) {
 
 }  // namespace
 
-CZuCvRecord::CZuCvRecord(CQoDtbRecord& record, ViewTag) {
+CZuCvRecord::CZuCvRecord(CQoDtbRecord& record, ViewTag) { ViewOf(record); }
+
+void CZuCvRecord::ViewOf(CQoDtbRecord& record) {
     Attach(record.GetDtbRecordPtr());
     SetElemNo(record.GetElemNo());
-    if (record.GetFig() != nullptr) SetFig(record.GetFig());
+    // Setting the figure it has already (none on a fresh object) changes nothing.
+    SetFig(record.GetFig());
     SetDtbCtrl(record.GetDtbCtrl());
     SetDtb(record.GetDtb());
 }
@@ -67,7 +70,12 @@ int CZuCvRecord::InitZuCvRecord() {
     return InitZuCvBaseInfo();
 }
 
-int CZuCvRecord::IsZuCvRecord() const { return FindSubExAttr(kCarrowbyDataEntity) != nullptr ? 1 : 0; }
+int CZuCvRecord::IsZuCvRecord() const {
+    // Asked of every record a walk meets: a plain one has no sub-entries to search.
+    const DtbBuffer& entries = GetDtbRecordPtr()->SubExAttr;
+    if (entries.Ptr == nullptr || entries.Length == 0) return 0;
+    return FindSubExAttr(kCarrowbyDataEntity) != nullptr ? 1 : 0;
+}
 
 int CZuCvRecord::SetZuCvDataType(int type) const {
     CarrowbyData* data = MutableData();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "platform/mfc/mfc_string.h"
@@ -96,6 +97,16 @@ public:
     // A view of the record's bytes, which stay the record's (its element number and
     // binding are taken over).
     static CZuCvRecord View(CQoDtbRecord& record) { return CZuCvRecord(record, ViewTag{}); }
+    // Makes this record such a view of another record's bytes (one object serving a walk's
+    // records in turn).
+    void ViewOf(CQoDtbRecord& record);
+    // The same view as one of the record kinds (which add no fields), where a converter
+    // works on a record as the kind it is making of it.
+    template <class Kind>
+    static Kind KindView(CQoDtbRecord& record) {
+        static_assert(std::is_base_of_v<CZuCvRecord, Kind> && sizeof(Kind) == sizeof(CZuCvRecord));
+        return Kind(record, ViewTag{});
+    }
 
     // --- record data -------------------------------------------------------------------
     // Creates or replaces "CCarrowbyDataEntity": version 20000, the sheet number of the

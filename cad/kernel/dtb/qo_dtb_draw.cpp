@@ -62,6 +62,12 @@ void AdmitAll(std::uint32_t (&set)[8]) {
     for (std::uint32_t& word : set) word = 0xFFFFFFFFu;
 }
 
+// Every record updated on a figure without a view would otherwise be read again only to
+// be drawn nowhere.
+bool HasViews(CQoViewCtrl* views, const DtbViewCalls* calls) {
+    return calls->HasViews == nullptr || calls->HasViews(views) != 0;
+}
+
 }  // namespace
 
 CQoViewCtrl* CQoDtbCtrl::Views(const DtbViewCalls** calls) const {
@@ -166,7 +172,8 @@ int CQoDtbCtrl::DrawElem(int no, std::uint32_t recNo, int flags) {
     if ((dtb->GetCondition() & kDtbStopDisplay) != 0) return 1;
     const DtbViewCalls* calls = nullptr;
     CQoViewCtrl* views = Views(&calls);
-    if (views == nullptr) return 1;
+    // Neither the record nor the overlays over it have a view to be drawn on.
+    if (views == nullptr || !HasViews(views, calls)) return 1;
     // Every record written or updated is drawn here: the outermost call reads into a
     // record kept from call to call, whose buffers stay allocated.
     const ScratchClaim claim(m_bDrawRecordInUse);
@@ -216,7 +223,7 @@ int CQoDtbCtrl::DrawElem(CQoDtbRecord& rec) {
 
 void CQoDtbCtrl::EraseOnViews(int no, std::uint32_t recNo) const {
     const DtbViewCalls* calls = nullptr;
-    if (CQoViewCtrl* views = Views(&calls))
+    if (CQoViewCtrl* views = Views(&calls); views != nullptr && HasViews(views, calls))
         calls->Draw(views, no, recNo == 0 ? -1 : static_cast<long>(recNo), kDrawErase);
 }
 

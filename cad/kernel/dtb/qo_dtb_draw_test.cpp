@@ -19,6 +19,7 @@ struct Views {
     std::uint32_t lock = 0;
     int typeMode = 0;
     int ignoring = 0;
+    bool none = false;  // no view to draw on
     std::vector<std::string> log;
 
     static Views& Of(CQoViewCtrl* v) { return *reinterpret_cast<Views*>(v); }
@@ -59,6 +60,7 @@ struct Views {
                 Of(v).ignoring = on;
                 return was;
             },
+            [](CQoViewCtrl* v) { return Of(v).none ? 0 : 1; },
         };
         return &calls;
     }
@@ -163,6 +165,22 @@ TEST_F(DtbDraw, ChangedElementsAreDrawn) {
     ASSERT_EQ(ctrl.Update(rec), 1);
     EXPECT_EQ(Log(), (std::vector<std::string>{"draw 0:" + std::to_string(e) + " 65536", "colour 2",
                                                line}));
+}
+
+// Without a view to draw on, writes, updates and deletions draw nothing, and the unions'
+// colours are not looked up for them.
+TEST_F(DtbDraw, NothingIsDrawnWithoutAView) {
+    fig.views.none = true;
+    Log().clear();
+    Union(-1, 3);
+    const std::uint32_t e = Line(1, 9);
+    End();
+    CQoDtbRecord rec;
+    ctrl.Read(no, e, &rec);
+    ASSERT_EQ(ctrl.Update(rec), 1);
+    EXPECT_EQ(ctrl.DrawElem(no, e, 0), 1);
+    ASSERT_EQ(ctrl.Delete(rec), 1);
+    EXPECT_EQ(Log(), std::vector<std::string>{});
 }
 
 TEST_F(DtbDraw, OuterUnionsWinAndLocksHold) {

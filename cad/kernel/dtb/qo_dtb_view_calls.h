@@ -43,6 +43,9 @@ struct DtbViewCalls {
     int (*GetTypeDrawMode)(CQoViewCtrl* views);
     // The previous setting.
     int (*SetIgnoreDrawMask)(CQoViewCtrl* views, int on);
+    // 0 when there is no view to draw on, so that a redraw of one record can be left out
+    // (null: there may be views).
+    int (*HasViews)(CQoViewCtrl* views);
 };
 
 // The table in use for the process; null takes it away.

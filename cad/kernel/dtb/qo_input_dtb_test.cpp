@@ -34,7 +34,7 @@ void SetWidth(CQoViewCtrl*, double) {}
 int Off(CQoViewCtrl*) { return 0; }
 int Switch(CQoViewCtrl*, int) { return 0; }
 const DtbViewCalls kViews{&RecordDraw, &DrawRecordObject, &Begin,  &Nothing,  &Nothing,  &Nothing,
-                          &NoLock,     &SetLock,          &SetColor, &SetWidth, &Off,     &Switch};
+                          &NoLock,     &SetLock,          &SetColor, &SetWidth, &Off,     &Switch,  nullptr};
 
 class InputDtb : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // element touches, so that drawing can skip the elements of cells outside a view.
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/ellipses.h"
@@ -25,31 +26,135 @@ std::uint16_t Bit(int column, int row) {
     return static_cast<std::uint16_t>(1u << (column + kCells * row));
 }
 
-// The sheet with its cell sizes.
-struct Grid {
-    DRect area;
-    double w;
-    double h;
-
-    explicit Grid(const DRect& a)
-        : area(a), w((a.Max.x - a.Min.x) / kCells), h((a.Max.y - a.Min.y) / kCells) {}
-
-    // A sheet without width or height has no cells: nothing is placed on it.
-    bool Flat() const { return ZERO(w) || ZERO(h) || !std::isfinite(w) || !std::isfinite(h); }
-    bool Holds(const DPoint& p) const {
-        return !Flat() && p.x >= area.Min.x && p.x <= area.Max.x && p.y >= area.Min.y && p.y <= area.Max.y;
-    }
-    // The cell rectangle relative to the sheet's lower-left corner.
-    CDtRect Cell(int column, int row) const {
-        return CDtRect(column * w, row * h, (column + 1) * w, (row + 1) * h);
-    }
-};
-
 // A candidate range of columns or rows: the lowest outside 0 to 3 becomes 0, the
 // highest 3.
 void Clamp(int& low, int& high) {
     if (low < 0 || low >= kCells) low = 0;
     if (high < 0 || high >= kCells) high = kCells - 1;
+}
+
+// The sheet with its cell sizes.
+struct Grid {
+    DRect area;
+    double w;
+    double h;
+    // A sheet without width or height has no cells: nothing is placed on it.
+    bool flat;
+
+    explicit Grid(const DRect& a)
+        : area(a),
+          w((a.Max.x - a.Min.x) / kCells),
+          h((a.Max.y - a.Min.y) / kCells),
+          flat(ZERO(w) || ZERO(h) || !std::isfinite(w) || !std::isfinite(h)) {}
+
+    bool Flat() const { return flat; }
+    bool Holds(const DPoint& p) const {
+        return !flat && p.x >= area.Min.x && p.x <= area.Max.x && p.y >= area.Min.y && p.y <= area.Max.y;
+    }
+    // The cell rectangle relative to the sheet's lower-left corner, its corners ordered as
+    // CDtRect::SetDt orders them (inline: every segment of every polyline asks).
+    CDtRect Cell(int column, int row) const {
+        const double x1 = column * w, y1 = row * h, x2 = (column + 1) * w, y2 = (row + 1) * h;
+        return CDtRect(DRect{{x1 < x2 ? x1 : x2, y1 < y2 ? y1 : y2}, {x1 < x2 ? x2 : x1, y1 < y2 ? y2 : y1}});
+    }
+};
+
+bool Inside(const CDtRect& r, const DPoint& p) {
+    return r.Min.x <= p.x && p.x <= r.Max.x && r.Min.y <= p.y && p.y <= r.Max.y;
+}
+
+// A line end scaled by s, relative to the sheet's lower-left corner, with its cell when
+// it lies on the sheet. Polylines place each point once for both segments that meet there.
+struct Placed {
+    DPoint rel;
+    int column = 0;
+    int row = 0;
+    bool held = false;
+};
+
+Placed Place(const Grid& g, const DPoint& s, const DPoint& p) {
+    const DPoint a{s.x * p.x, s.y * p.y};
+    Placed out;
+    out.held = g.Holds(a);
+    if (!out.held) return out;
+    out.rel = DPoint{a.x - g.area.Min.x, a.y - g.area.Min.y};
+    out.column = static_cast<int>(out.rel.x / g.w);
+    out.row = static_cast<int>(out.rel.y / g.h);
+    return out;
+}
+
+// The cells a line between two placed ends touches. Most lines lie within one cell: that
+// answer needs no crossing test.
+std::uint16_t SegmentCells(const Grid& g, const Placed& from, const Placed& to) {
+    if (!from.held || !to.held) return 0;
+    const DtLine rel{from.rel, to.rel};
+    int c0 = from.column, c1 = to.column;
+    int r0 = from.row, r1 = to.row;
+    if (c0 > c1) std::swap(c0, c1);
+    if (r0 > r1) std::swap(r0, r1);
+    Clamp(c0, c1);
+    Clamp(r0, r1);
+    std::uint16_t mask = 0;
+    for (int c = c0; c <= c1; ++c)
+        for (int r = r0; r <= r1; ++r) {
+            const CDtRect cell = g.Cell(c, r);
+            if ((Inside(cell, rel.Start) && Inside(cell, rel.End)) || cell.Check(&rel) != 0) mask |= Bit(c, r);
+        }
+    return mask;
+}
+
+// Where a circle lies against the sheet, with room for the rounding of the points that
+// the range checks compute on it: an arc or ellipse within it lies wholly on the sheet or
+// wholly off it, as those checks would find; one near an edge gets the full check.
+enum class Side { On, Off, Across };
+
+Side CircleSide(const DRect& area, const DPoint& centre, double radius) {
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radius)) return Side::Across;
+    const double r = std::fabs(radius);
+    const double reach = r + 1e-9 * (std::fabs(centre.x) + std::fabs(centre.y) + r) + 1e-9;
+    if (centre.x - reach > area.Min.x && centre.x + reach < area.Max.x && centre.y - reach > area.Min.y &&
+        centre.y + reach < area.Max.y)
+        return Side::On;
+    if (centre.x + reach < std::fmin(area.Min.x, area.Max.x) || centre.x - reach > std::fmax(area.Min.x, area.Max.x) ||
+        centre.y + reach < std::fmin(area.Min.y, area.Max.y) || centre.y - reach > std::fmax(area.Min.y, area.Max.y))
+        return Side::Off;
+    return Side::Across;
+}
+
+// An arc by the circle of its radius; angles that are no numbers, or no radius, get the
+// full check.
+Side ArcSide(const DRect& area, const DtArc& a) {
+    if (!std::isfinite(a.As) || !std::isfinite(a.Ae) || !(std::fabs(a.R) > 1e-100)) return Side::Across;
+    return CircleSide(area, a.Center, a.R);
+}
+
+// An ellipse by the circle of its long radius; one without width, or with angles that
+// are no numbers, gets the full check.
+Side EllipseSide(const DRect& area, const DtEllipse& e) {
+    if (!(std::fmin(std::fabs(e.Rl), std::fabs(e.Rs)) > 1e-100) || !std::isfinite(e.Angle) ||
+        !std::isfinite(e.As) || !std::isfinite(e.Ae))
+        return Side::Across;
+    return CircleSide(area, e.Center, std::fmax(std::fabs(e.Rl), std::fabs(e.Rs)));
+}
+
+// How far from an ellipse's centre a grid line can still cross or touch it: beyond its
+// long radius by the crossing's tolerances (five error distances, 1e-6 on the focal
+// distances) and rounding. Lines farther away give no crossing; an ellipse so large or
+// odd that the crossing could fail instead has every line tried (infinity).
+double CrossingReach(const Grid& g, const DtEllipse& e) {
+    constexpr double kEvery = std::numeric_limits<double>::infinity();
+    const double r = std::fmax(std::fabs(e.Rl), std::fabs(e.Rs));
+    // A flat ellipse (short radius 0 or nearly) has crossings far from it in its
+    // arithmetic, kept as they are.
+    const double shortRadius = std::fmin(std::fabs(e.Rl), std::fabs(e.Rs));
+    if (!(r < 1e100) || !(shortRadius > 1e-100) || !(shortRadius >= 1e-6 * r) || !std::isfinite(e.Center.x) ||
+        !std::isfinite(e.Center.y))
+        return kEvery;
+    // Sheets narrower than the crossing's vertical-line test take the other branch.
+    if (!(std::fabs(g.area.Max.x - g.area.Min.x) > 1e-6) || !(std::fabs(g.area.Max.y - g.area.Min.y) > 1e-6))
+        return kEvery;
+    const double tolerance = 5 * std::fabs(qoCalErrDistGet()) + 1e-6;
+    return r + tolerance + 1e-9 * (std::fabs(e.Center.x) + std::fabs(e.Center.y) + r) + 1e-9;
 }
 
 // Whether a band from `from` to `from + size` holds v, either bound within the error
@@ -83,21 +188,7 @@ std::uint16_t CQoFigInt::GetSegmap(const DtLine* line, int layer) const {
     if (line == nullptr) return 0;
     const Grid g(m_FigCtrl.Info.Area);
     const DPoint s = LayerScale(layer);
-    const DPoint a{s.x * line->Start.x, s.y * line->Start.y};
-    const DPoint b{s.x * line->End.x, s.y * line->End.y};
-    if (!g.Holds(a) || !g.Holds(b)) return 0;
-    const DtLine rel{{a.x - g.area.Min.x, a.y - g.area.Min.y}, {b.x - g.area.Min.x, b.y - g.area.Min.y}};
-    int c0 = static_cast<int>(rel.Start.x / g.w), c1 = static_cast<int>(rel.End.x / g.w);
-    int r0 = static_cast<int>(rel.Start.y / g.h), r1 = static_cast<int>(rel.End.y / g.h);
-    if (c0 > c1) std::swap(c0, c1);
-    if (r0 > r1) std::swap(r0, r1);
-    Clamp(c0, c1);
-    Clamp(r0, r1);
-    std::uint16_t mask = 0;
-    for (int c = c0; c <= c1; ++c)
-        for (int r = r0; r <= r1; ++r)
-            if (g.Cell(c, r).Check(&rel) != 0) mask |= Bit(c, r);
-    return mask;
+    return SegmentCells(g, Place(g, s, line->Start), Place(g, s, line->End));
 }
 
 std::uint16_t CQoFigInt::GetSegmap(const DRect* rect, int layer) const {
@@ -127,12 +218,16 @@ std::uint16_t CQoFigInt::GetSegmap(const DtPolyLine* polyline, int layer) const 
     const int count = polyline->Count;
     // A closed polyline has its closing segment too.
     const int segments = (polyline->Condition & 1) != 0 ? count : count - 1;
+    const Grid g(m_FigCtrl.Info.Area);
+    const DPoint s = LayerScale(layer);
     std::uint16_t mask = 0;
+    Placed from = Place(g, s, polyline->Points[0]);
     for (int i = 0; i < segments; ++i) {
-        const DtLine segment{polyline->Points[i], polyline->Points[(i + 1) % count]};
-        const std::uint16_t m = GetSegmap(&segment, layer);
+        const Placed to = Place(g, s, polyline->Points[(i + 1) % count]);
+        const std::uint16_t m = SegmentCells(g, from, to);
         if (m == 0) return 0;
         mask |= m;
+        from = to;
     }
     return mask;
 }
@@ -151,7 +246,8 @@ std::uint16_t CQoFigInt::GetSegmap(const DtArc* arc, int layer) const {
     DtArc a = *arc;
     a.Center = DPoint{s.x * arc->Center.x, s.y * arc->Center.y};
     a.R = arc->R * s.x;
-    if (qoCalRectCheckArc(&g.area, &a) != 0) return 0;
+    const Side side = ArcSide(g.area, a);
+    if (side == Side::Off || (side == Side::Across && qoCalRectCheckArc(&g.area, &a) != 0)) return 0;
     double start = 0, end = 0;
     qoCalArcAngleCCW(&a, &start, &end);
     if (start >= end) start -= 360;
@@ -184,17 +280,20 @@ std::uint16_t CQoFigInt::GetSegmap(const DtEllipse* ellipse, int layer) const {
     if (g.Flat()) return 0;
     // The element itself must lie on the sheet: a test on a larger ellipse would only
     // leave more elements unplaced.
-    if (qoCalRectCheckEllipse(&g.area, &e) != 0) return 0;
+    const Side side = EllipseSide(g.area, e);
+    if (side == Side::Off || (side == Side::Across && qoCalRectCheckEllipse(&g.area, &e) != 0)) return 0;
     const double dl = 2 * e.Rl, ds = 2 * e.Rs;
     const DPoint centre = e.Center;
     double span[2] = {0, 0};
     qoCalElpArcAngleCCW(&e, &span[0], &span[1]);
 
+    const double far = CrossingReach(g, e);
     std::uint16_t mask = 0;
     // Each grid line runs over the whole sheet: a line stopped short of the top or right
     // edge would miss crossings there and cull an element that is on screen.
     for (int k = 0; k <= kCells; ++k) {
         const double x = g.area.Min.x + k * g.w;
+        if (std::fabs(x - centre.x) > far) continue;
         const DPoint p1{x, g.area.Min.y}, p2{x, g.area.Max.y};
         DPoint hit[2];
         short count = 0;
@@ -212,6 +311,7 @@ std::uint16_t CQoFigInt::GetSegmap(const DtEllipse* ellipse, int layer) const {
     }
     for (int k = 0; k <= kCells; ++k) {
         const double y = g.area.Min.y + k * g.h;
+        if (std::fabs(y - centre.y) > far) continue;
         const DPoint p1{g.area.Min.x, y}, p2{g.area.Max.x, y};
         DPoint hit[2];
         short count = 0;

@@ -86,6 +86,59 @@ TEST_F(Segmap, ArcsAndEllipses) {
     EXPECT_EQ(f.GetSegmap(&tall, -1), 0x0220);
 }
 
+// An arc or ellipse is placed when the curve itself lies on the sheet, whatever the
+// circle of its long radius does; one reaching past the edge, or lying off the sheet, is
+// not.
+TEST_F(Segmap, ArcsAndEllipsesAtTheEdgesOfTheSheet) {
+    const struct {
+        DtArc a;
+        std::uint16_t mask;
+    } arcs[] = {
+        {{{30, 200}, 40, 0, 360, kDtFull}, 0},   // reaches x = -10
+        {{{30, 200}, 40, -80, 80, 0}, 0x0110},   // its right part stays
+        {{{30, 200}, 20, 0, 360, kDtFull}, 0x0110},
+        {{{600, 200}, 10, 0, 360, kDtFull}, 0},  // off the sheet
+        {{{-30, -30}, 10, 0, 90, 0}, 0},
+    };
+    for (const auto& c : arcs)
+        EXPECT_EQ(fig.figInt.GetSegmap(&c.a, -1), c.mask) << c.a.R << " at " << c.a.Center.x << ", " << c.a.As;
+    const DtEllipse away{{600, 200}, 40, 10, 30, 0, 360, kDtFull};
+    EXPECT_EQ(fig.figInt.GetSegmap(&away, -1), 0);
+
+    const struct {
+        DtEllipse e;
+        std::uint16_t mask;
+    } cases[] = {
+        {{{30, 200}, 40, 10, 0, 0, 360, kDtFull}, 0},        // reaches x = -10
+        {{{30, 200}, 40, 10, 90, 0, 360, kDtFull}, 0x0110},  // upright: x from 20 to 40
+        {{{30, 200}, 10, 40, 0, 0, 360, kDtFull}, 0x0110},   // the same, radii given short first
+        {{{30, 200}, 40, 10, 0, 90, 270, 0}, 0},             // the left half reaches out
+        {{{30, 200}, 40, 10, 0, -80, 80, 0}, 0x0110},        // the right half stays
+        {{{200, 200}, 40, 0, 30, 0, 360, kDtFull}, 0x0660},  // without width: as its line
+        {{{200, 200}, 40, 10, 30, 0, 360, kDtFull}, 0x0660},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fig.figInt.GetSegmap(&c.e, -1), c.mask) << c.e.Rl << "/" << c.e.Rs << " at " << c.e.Angle << ", "
+                                                          << c.e.As << "-" << c.e.Ae;
+}
+
+// An ellipse that touches the grid lines x = 100 and 200 is in the cells on both sides of
+// each; one that misses them by a hair still counts the line it is tested to touch; one
+// that keeps clear of them is only in its own cell.
+TEST_F(Segmap, AnEllipseTouchingGridLines) {
+    const struct {
+        double rl;
+        std::uint16_t mask;
+    } cases[] = {{50, 0x0070}, {50 - 1e-9, 0x0060}, {49, 0x0020}};
+    for (const auto& c : cases) {
+        const DtEllipse e{{150, 150}, c.rl, 20, 0, 0, 360, kDtFull};
+        EXPECT_EQ(fig.figInt.GetSegmap(&e, -1), c.mask) << c.rl;
+        // The left half, whose ends lie in the middle cell: only the crossing tells.
+        const DtEllipse left{{150, 150}, c.rl, 20, 0, 90, 270, 0};
+        EXPECT_EQ(fig.figInt.GetSegmap(&left, -1), c.mask & 0x0030) << c.rl << ", left half";
+    }
+}
+
 // A flat ellipse along the top of the sheet crosses the grid lines x = 100 and 200 less
 // than one unit below the top edge: its cells there are all marked, so that drawing does
 // not skip it.
@@ -117,6 +170,18 @@ TEST_F(Segmap, LayerScales) {
     const DPoint p{100, 50};
     EXPECT_EQ(f.GetSegmap(&p, 1), 0x0004);  // x doubled to 200
     EXPECT_EQ(f.GetSegmap(&p, -1), 0x0002);
+    // Lines and every segment of a polyline are scaled before they are placed.
+    const DtLine l{{50, 50}, {150, 50}};
+    EXPECT_EQ(f.GetSegmap(&l, 1), 0x000E);
+    EXPECT_EQ(f.GetSegmap(&l, -1), 0x0003);
+    std::vector<DPoint> corner{{50, 50}, {150, 50}, {150, 150}};
+    DtPolyLine pl{3, corner.data(), 0};
+    EXPECT_EQ(f.GetSegmap(&pl, 1), 0x008E);
+    EXPECT_EQ(f.GetSegmap(&pl, -1), 0x0023);
+    std::vector<DPoint> leaving{{50, 50}, {150, 50}, {250, 50}};  // 500 on the wide layer
+    DtPolyLine out{3, leaving.data(), 0};
+    EXPECT_EQ(f.GetSegmap(&out, 1), 0);
+    EXPECT_EQ(f.GetSegmap(&out, -1), 0x0007);
     // A circle on the wide layer is an ellipse twice as wide.
     const DtArc circle{{50, 100}, 40, 0, 360, kDtFull};
     EXPECT_EQ(f.GetSegmap(&circle, -1), 0x0011);

@@ -206,7 +206,16 @@ int CQoLayerCtrl::GetIndex(const char* name) const {
 }
 
 int CQoLayerCtrl::GetIndex(int number) const {
-    return number < 0 ? -1 : static_cast<int>(m_Layers.GetIndexOfNo(number));
+    if (number < 0) return -1;
+    const auto slot = static_cast<std::size_t>(number);
+    if (slot < m_IndexOfNo.size() && m_IndexOfNo[slot] != kIndexUnknown) return m_IndexOfNo[slot];
+    const int index = static_cast<int>(m_Layers.GetIndexOfNo(number));
+    // Stored layers carry 16-bit numbers; larger ones are looked up each time.
+    if (number <= 0xFFFF) {
+        if (slot >= m_IndexOfNo.size()) m_IndexOfNo.resize(slot + 1, kIndexUnknown);
+        m_IndexOfNo[slot] = index;
+    }
+    return index;
 }
 
 int CQoLayerCtrl::Add(const CQoLayer& layer, int number) {
@@ -215,6 +224,7 @@ int CQoLayerCtrl::Add(const CQoLayer& layer, int number) {
     auto* copy = QoCreator<CQoLayer, const CQoLayer&>::New(layer);
     copy->m_wNo = static_cast<std::uint16_t>(number);
     const int index = static_cast<int>(m_Layers.Add(number, copy));
+    LayersChanged();
     if (GetAt(m_nActive) == nullptr) m_nActive = index;
     Modify(number);
     return index;
@@ -244,14 +254,17 @@ int CQoLayerCtrl::Remove(int index) {
         }
         SetFilteringMap(layer.GetNo(), 0);
     }
+    LayersChanged();
     return qo_numbered_table::Remove(m_Layers, index, [](const CQoLayer& l) { return l.GetNo(); });
 }
 
 int CQoLayerCtrl::Swap(int a, int b) {
+    LayersChanged();
     return m_Layers.Swap(a, b);
 }
 
 int CQoLayerCtrl::Move(int from, int to) {
+    LayersChanged();
     return MoveEntry(m_Layers, from, to);
 }
 
@@ -327,6 +340,7 @@ void CQoLayerCtrl::Copy(const CQoLayerCtrl& src, int flags) {
         for (int i = 0; i < src.GetCount(); ++i)
             if (const CQoLayer* layer = src.GetAt(i))
                 m_Layers.Add(layer->GetNo(), QoCreator<CQoLayer, const CQoLayer&>::New(*layer));
+        LayersChanged();
         m_nActive = src.m_nActive;
         m_nActiveStyle = src.m_nActiveStyle;
     }
@@ -359,6 +373,7 @@ void CQoLayerCtrl::Serialize(CArchive& ar) {
             layer.Serialize(ar);
             // A repeated number is entered as stored; lookups then find the last one.
             m_Layers.Add(layer.GetNo(), QoCreator<CQoLayer, const CQoLayer&>::New(layer));
+            LayersChanged();
         }
     } catch (...) {
         // A damaged layer table must not pass for an empty one: the load fails.

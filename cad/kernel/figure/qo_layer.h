@@ -231,9 +231,15 @@ protected:
 
 private:
     void ShowStyleLayer(int style);
+    // Every change of m_Layers forgets the kept answers of GetIndex(int).
+    void LayersChanged() { m_IndexOfNo.clear(); }
     std::int32_t m_nPrinting = 0;
     std::int32_t m_nActive = -1;
     CQoPtrArray<CQoLayer, int> m_Layers;
+    // GetIndex(int)'s answers by layer number (kIndexUnknown: not asked yet): segment
+    // maps and drawing ask for the same few layers for every record.
+    static constexpr std::int32_t kIndexUnknown = -2;
+    mutable std::vector<std::int32_t> m_IndexOfNo;
     std::int32_t m_nActiveFilter = -1;
     CQoPtrArray<CQoFilter, int> m_Filters;
     std::vector<bool> m_Filtering = std::vector<bool>(kHighestNo + 1, true);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -119,6 +121,38 @@ TEST(LayerCtrl, ActiveLayerAndReordering) {
     EXPECT_EQ(ctrl.SetLayer(1, Layer("x")), 1);
     EXPECT_EQ(ctrl.GetLayer(1)->GetNo(), 1);
     EXPECT_EQ(ctrl.SetLayer(9, Layer("y")), 0);
+}
+
+// Look-ups by number made between changes answer as the table stands after each change.
+TEST(LayerCtrl, NumberLookupsFollowEveryChange) {
+    CQoLayerCtrl ctrl;
+    for (const char* n : {"a", "b", "c", "d", "e"}) ctrl.Add(Layer(n), -1);
+    CQoLayerCtrl other;
+    other.Add(Layer("x"), 3);
+    other.Add(Layer("y"), 0);
+    const Bytes stored = Store([&](CArchive& ar) { other.Serialize(ar); });
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"start", [] {}},
+        {"move", [&] { ctrl.Move(0, 3); }},
+        {"swap", [&] { ctrl.Swap(1, 4); }},
+        {"remove", [&] { ctrl.Remove(2); }},
+        {"add", [&] { ctrl.Add(Layer("f"), 6); }},
+        {"copy", [&] { ctrl.Copy(other, 0x2); }},
+        {"add again", [&] { ctrl.Add(Layer("g"), 1); }},
+        {"read", [&] { Load(stored, [&](CArchive& ar) { ctrl.Serialize(ar); }); }},
+        {"remove all", [&] { ctrl.Remove(-1); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        for (int no = 0; no <= 7; ++no) {
+            int want = -1;
+            for (int i = 0; i < ctrl.GetCount(); ++i)
+                if (ctrl.GetAt(i)->GetNo() == no) want = i;
+            EXPECT_EQ(ctrl.GetIndex(no), want) << name << ", layer " << no;
+            EXPECT_EQ(ctrl.GetLayer(no), ctrl.GetAt(want)) << name << ", layer " << no;
+        }
+    }
+    EXPECT_EQ(ctrl.GetIndex(70000), -1);
 }
 
 TEST(Filter, NamePatterns) {

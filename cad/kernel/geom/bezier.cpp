@@ -1,6 +1,7 @@
 #include "cad/kernel/geom/bezier.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -41,6 +42,49 @@ DPoint Mid(const DPoint& a, const DPoint& b) noexcept {
     return {(a.x + b.x) / 2, (a.y + b.y) / 2};
 }
 
+// The curve point at t: the Bernstein weights serve both coordinates, each coordinate
+// summed in the order of GetX and GetY, so that the flattening loop (which samples the
+// curve some hundred times a segment) inlines it and lands on the same points.
+inline DPoint PointAt(const double* x, const double* y, double t) noexcept {
+    const double s = 1 - t;
+    const double w0 = s * s * s;
+    const double w1 = 3 * t * s * s;
+    const double w2 = 3 * t * t * s;
+    const double w3 = t * t * t;
+    return {w0 * x[0] + w1 * x[1] + w2 * x[2] + w3 * x[3], w0 * y[0] + w1 * y[1] + w2 * y[2] + w3 * y[3]};
+}
+
+// GetError's measure for the chord a..b and the curve point m between them.
+inline double ChordError(const DPoint& a, const DPoint& m, const DPoint& b) noexcept {
+    if ((b.x - m.x) * (a.x - m.x) + (b.y - m.y) * (a.y - m.y) > 0.000001) return -9999;
+    const double s = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+    if (s <= 1e-8) return s;
+    return std::fabs((b.x - a.x) * (m.y - a.y) - (b.y - a.y) * (m.x - a.x)) / std::sqrt(s);
+}
+
+// How ChordError(a, m, b) compares with tol, without its square root and division where
+// the squared comparison cannot come out otherwise: -1 when the curve folds back, 0 within
+// tol, 1 beyond it (or not a number). The flattening loop makes this test some hundred
+// times a segment, and the root and the quotient were most of its time.
+int ChordClass(const DPoint& a, const DPoint& m, const DPoint& b, double tol) noexcept {
+    if ((b.x - m.x) * (a.x - m.x) + (b.y - m.y) * (a.y - m.y) > 0.000001) return -1;
+    const double s = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+    if (s <= 1e-8) return s <= tol ? 0 : 1;
+    const double cross = std::fabs((b.x - a.x) * (m.y - a.y) - (b.y - a.y) * (m.x - a.x));
+    // Rounding moves either side by a few units in the last place: a margin of 1e-12 keeps
+    // the answer that of the quotient, away from overflow and from subnormal squares (whose
+    // precision is lost), where the quotient decides.
+    const double cross2 = cross * cross;
+    const double tol2 = tol * tol;
+    const double limit = tol2 * s;
+    constexpr double kNormal = 1e-290;
+    if (cross2 >= kNormal && tol2 >= kNormal && limit >= kNormal && cross2 <= DBL_MAX && limit <= DBL_MAX) {
+        if (cross2 < limit * (1 - 1e-12)) return 0;
+        if (cross2 > limit * (1 + 1e-12)) return 1;
+    }
+    return cross / std::sqrt(s) <= tol ? 0 : 1;
+}
+
 // Moves pts[i ..] up by k places (count grows by k).
 void OpenGap(DPoint* pts, int& count, int i, int k) noexcept {
     for (int j = count - 1; j >= i; --j) pts[j + k] = pts[j];
@@ -61,23 +105,15 @@ CBezierCurve3::CBezierCurve3(const DPoint* p) noexcept
       straight(IsStraight(X, Y)) {}
 
 double CBezierCurve3::GetX(double t) const noexcept {
-    const double s = 1 - t;
-    return s * s * s * X[0] + 3 * t * s * s * X[1] + 3 * t * t * s * X[2] + t * t * t * X[3];
+    return PointAt(X, Y, t).x;
 }
 
 double CBezierCurve3::GetY(double t) const noexcept {
-    const double s = 1 - t;
-    return s * s * s * Y[0] + 3 * t * s * s * Y[1] + 3 * t * t * s * Y[2] + t * t * t * Y[3];
+    return PointAt(X, Y, t).y;
 }
 
 double CBezierCurve3::GetError(double t1, double t2, double t3) const noexcept {
-    const DPoint a{GetX(t1), GetY(t1)};
-    const DPoint m{GetX(t2), GetY(t2)};
-    const DPoint b{GetX(t3), GetY(t3)};
-    if ((b.x - m.x) * (a.x - m.x) + (b.y - m.y) * (a.y - m.y) > 0.000001) return -9999;
-    const double s = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
-    if (s <= 1e-8) return s;
-    return std::fabs((b.x - a.x) * (m.y - a.y) - (b.y - a.y) * (m.x - a.x)) / std::sqrt(s);
+    return ChordError(PointAt(X, Y, t1), PointAt(X, Y, t2), PointAt(X, Y, t3));
 }
 
 int CBezierCurve3::AddControlPoints(int n, DPoint* pts, unsigned long flags) noexcept {
@@ -167,20 +203,16 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
     std::copy(src, src + n, scratch.begin());
     const int count = AddControlPoints(n, scratch.data(), flags | kComplete);
     const int segments = (count - 1) / 3;
-    // A file's points and tolerance can ask for millions of points: past 4096 the array
-    // takes room for as many again at each power of two, where its own step of at most
-    // 1024 points copied the points so far over and over (a curve took seconds).
-    auto add = [&out](const DPoint& q) {
-        const int had = out.GetCount();
-        if (had >= 4096 && (had & (had - 1)) == 0) out.SetSize(had, had);
-        out.Add(q);
-    };
+    // The points are gathered here and handed to out at once: growing out a point at a
+    // time reallocated it every few points.
+    std::vector<DPoint> points;
+    points.reserve(static_cast<std::size_t>(count) + 1);
 
     long chordsInAll = 0;
     for (int j = 0; j < segments; ++j) {
         const DPoint* p = &scratch[3 * j];
         const CBezierCurve3 seg(p);
-        out.Add(p[0]);
+        points.push_back(p[0]);
         // A segment whose extent cannot be squared (or holds a non-finite point) has no
         // measurable error: it stays its chord. The step search took millions of points
         // on such a segment, each appended to the output.
@@ -195,23 +227,25 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
             (seg.straight && ZERO(Distance(p[0], p[1])) && ZERO(Distance(p[2], p[3])));
         if (!flat) {
             double a = 0, h = 0.01, b = 0.01;
+            // The chords all start at a: its point is taken once for each a.
+            DPoint atA = PointAt(seg.X, seg.Y, a);
             long chords = 0;
             const long most = std::min(kMostChords, kMostChordsInAll - chordsInAll);
-            auto error = [&](double from, double to) {
+            auto error = [&](double to) {
                 ++chords;
-                return seg.GetError(from, (from + to) / 2, to);
+                return ChordClass(atA, PointAt(seg.X, seg.Y, (a + to) / 2), PointAt(seg.X, seg.Y, to), tol);
             };
             while (b < 1 && chords < most) {
-                double e = error(a, b);
+                int e = error(b);
                 int k = 0;
                 bool finished = false;
-                while (0 <= e && e <= tol && chords < most) {
+                while (e == 0 && chords < most) {
                     if (b + h >= 1) {
                         finished = true;
                         break;
                     }
                     b += h;
-                    e = error(a, b);
+                    e = error(b);
                     ++k;
                 }
                 if (finished) break;
@@ -219,7 +253,8 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
                 if (b >= 1) break;
                 if (k > 0) {
                     a = b - h;
-                    add(DPoint{seg.GetX(a), seg.GetY(a)});
+                    atA = PointAt(seg.X, seg.Y, a);
+                    points.push_back(atA);
                     b = a + h;
                 } else {
                     if (h / 2 < kSmallestStep) break;
@@ -229,9 +264,9 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
             }
             chordsInAll += chords;
         }
-        if (seg.straight || (!closed && j == segments - 1)) add(p[3]);
+        if (seg.straight || (!closed && j == segments - 1)) points.push_back(p[3]);
     }
-    out.SetSize(out.GetCount(), 0);  // the usual growth again
+    out.Append(points.data(), static_cast<int>(points.size()));
 
     // One trailing point after the last whole segment: a straight piece to it. A closed
     // figure's trailing point is its first point, which the closed polyline reaches anyway.

@@ -279,6 +279,34 @@ TEST(CBezierCurve3, GenerateBezier3FollowsTheCurveWithinTheTolerance) {
     for (int i = 0; i < completed.GetCount(); ++i) EXPECT_EQ(Distance(completed[i], plain[i]), 0);
 }
 
+// A chord whose error equals the tolerance is within it, one a unit in the last place
+// above is beyond: at the first chord (0 to the step of 0.01) that decides whether the
+// step stays (the next point at 0.01) or halves (the next point at 0.005), at every scale.
+TEST(CBezierCurve3, GenerateBezier3TakesAChordExactlyAtTheTolerance) {
+    const std::vector<std::vector<DPoint>> curves = {
+        {{0, 0}, {1, 3}, {4, 3}, {6, -1}},
+        {{0, 0}, {0.01, 0.03}, {0.04, 0.03}, {0.06, -0.01}},
+        {{0, 0}, {0.37, 1.11}, {1.48, 1.11}, {2.22, -0.37}},
+        {{0, 0}, {1e6, 3e6}, {4e6, 3e6}, {6e6, -1e6}},
+    };
+    for (const std::vector<DPoint>& pts : curves) {
+        SCOPED_TRACE(pts[1].y);
+        const CBezierCurve3 c(pts.data());
+        const double atTol = c.GetError(0, 0.005, 0.01);
+        ASSERT_GT(c.GetError(0, 0.01, 0.02), std::nextafter(atTol, 1e300));
+        const struct {
+            double tol;
+            double next;
+        } cases[] = {{atTol, 0.01}, {std::nextafter(atTol, 1e300), 0.01}, {std::nextafter(atTol, 0.0), 0.005}};
+        for (const auto& k : cases) {
+            CDPointArray out;
+            ASSERT_GT(CBezierCurve3::GenerateBezier3(Array(pts), out, 0, k.tol), 2);
+            EXPECT_EQ(out[1].x, c.GetX(k.next)) << k.tol;
+            EXPECT_EQ(out[1].y, c.GetY(k.next)) << k.tol;
+        }
+    }
+}
+
 TEST(CBezierCurve3, GenerateBezier3Joints) {
     // Two straight segments: each appends both ends, the shared joint comes twice.
     const std::vector<DPoint> straight = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}};

@@ -214,7 +214,9 @@ int CQoViewCtrl::ReplaceKeyword(const char* text, CString* out, CQoFig* fig, int
         return m_pReplaceFunc(text, out, fig, keep, unit);
     if (out == nullptr) return 0;
     if (text == nullptr) text = "";
-    if (fig == nullptr || fig->GetFigInt() == nullptr) {
+    // Without a "%" (never a trail byte) there is no keyword: every text of a drawing is
+    // laid out through here.
+    if (fig == nullptr || fig->GetFigInt() == nullptr || std::strchr(text, '%') == nullptr) {
         *out = text;
         return 0;
     }

@@ -95,6 +95,7 @@ TEST_F(KeywordReplacement, KeywordsTakeTheFiguresValues) {
     const Case cases[] = {
         {"No.%U%", 1, 0, "No.A-12", 1},
         {"100%", 1, 0, "100%", 0},
+        {"表示 No.5", 1, 0, "表示 No.5", 0},  // no keyword at all
         {"%%M%", 1, 0, "%平面図", 1},
         {"%M% / %D% / %R1%", 1, 0, "平面図 / 設計者 / 備考その一", 3},
         {"[%R3%]", 1, 0, "[%R3%]", 1},  // no value: kept on screen

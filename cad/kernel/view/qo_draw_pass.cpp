@@ -354,6 +354,7 @@ int CQoViewCtrl::Draw(int dtb, int elem, int colour) {
     if (elem > 0) {
         CQoDtbRecord rec;
         if (dtbCtrl->Read(dtb, static_cast<std::uint32_t>(elem), &rec) < 0) return 0;
+        if (DrawsNowhere()) return 1;
         const ArrangeParam& a = m_Arrange;
         const int layer = (a.Cond & SMBCOND_LAYER) != 0 || a.LayNo != kNoLayer ? a.LayNo : rec.GetLayNo();
         Draw(&rec, InactiveLayerColor(colour, layer));

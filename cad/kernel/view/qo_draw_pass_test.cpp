@@ -142,6 +142,28 @@ TEST(DrawPass, ListsOfRecordsAndHiddenDatabases) {
     v.DrawEnd();
 }
 
+// Without a view a record drawn by number answers as with one (1 when it reads, 0 when
+// not); a view added afterwards gets what is drawn.
+TEST(DrawPass, RecordsDrawnWhileTheFigureHasNoView) {
+    RecordingFigure f;
+    const long first = f.Line(1, 0, 1, 10);
+    CQoViewCtrl& v = f.fig.viewCtrl;
+    ASSERT_EQ(v.Remove(-1), 1);
+    f.view = nullptr;
+    EXPECT_EQ(v.Draw(f.fig.standard, static_cast<int>(first), -1), 1);
+    EXPECT_EQ(v.Draw(f.fig.standard, static_cast<int>(first) + 5, -1), 0);
+    const long second = f.Line(2, 0, 2, 10);  // written and redrawn on no view
+    auto* view = new RecordingView;
+    ASSERT_EQ(v.Add(view, 0), 0);
+    const RECT device{0, 0, f.dc.width - 1, f.dc.height - 1};
+    const DRect shown{{0, 0}, {400, 400}};
+    v.SetArea(0, &device, &shown, &shown, 0);
+    view->calls.clear();
+    EXPECT_EQ(v.Draw(f.fig.standard, static_cast<int>(second), -1), 1);
+    ASSERT_EQ(view->Count('L'), 1);
+    EXPECT_DOUBLE_EQ(view->calls[0].x, 2.0);
+}
+
 // An overlay draws the base records it shows in its own colour.
 TEST(DrawPass, AnOverlayDrawsItself) {
     RecordingFigure f;

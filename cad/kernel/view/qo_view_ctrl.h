@@ -88,6 +88,8 @@ public:
     int Remove(CQoView* view);
     int GetCount() const;
     CQoView* GetAt(int index) const;
+    // No view to draw on: the databases' per-record redraws then skip the drawing pass.
+    bool DrawsNowhere() const { return m_pDrawView == nullptr && m_aView.GetSize() == 0; }
     // An index outside raises CInvalidArgException.
     CQoView& operator[](int index) const;
     int GetIndex(int no) const;

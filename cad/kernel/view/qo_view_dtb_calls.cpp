@@ -11,7 +11,8 @@ const DtbViewCalls kViewCalls = {
     [](CQoViewCtrl* v, int dtb, long recNo, int colour) {
         return v->Draw(dtb, recNo > 0 ? static_cast<int>(recNo) : -1, colour);
     },
-    [](CQoViewCtrl* v, CQoDtbRecord& rec, int colour) { return v->Draw(&rec, colour); },
+    // The database ignores the answer: with no view there is nothing to draw.
+    [](CQoViewCtrl* v, CQoDtbRecord& rec, int colour) { return v->DrawsNowhere() ? 0 : v->Draw(&rec, colour); },
     [](CQoViewCtrl* v, int option) { return v->DrawBegin(-1, nullptr, static_cast<unsigned>(option)); },
     [](CQoViewCtrl* v) { v->DrawFlush(); },
     [](CQoViewCtrl* v) { v->DrawEnd(); },
@@ -22,6 +23,7 @@ const DtbViewCalls kViewCalls = {
     [](CQoViewCtrl* v, double width) { v->DrawSetWidth(width, 1, 1, 0); },
     [](CQoViewCtrl* v) { return v->GetTypeDrawMode(); },
     [](CQoViewCtrl* v, int on) { return v->SetIgnoreDrawMask(on); },
+    [](CQoViewCtrl* v) { return v->DrawsNowhere() ? 0 : 1; },
 };
 
 const UndoViewCalls kUndoCalls = {

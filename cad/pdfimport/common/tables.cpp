@@ -80,6 +80,15 @@ bool Clongtbl::Grow() {
     return true;
 }
 
+bool Clongtbl::GrowTo(int capacity) {
+    if (capacity <= m_capacity) return true;
+    Clongval* grown = Regrow(m_array, m_capacity, capacity);
+    if (grown == nullptr) return false;
+    m_array = grown;
+    m_capacity = capacity;
+    return true;
+}
+
 int Clongtbl::RemoveAt(int index) {
     if (index < 0 || index >= m_count) return -1;
     ShiftOut(m_array, m_count--, index);

@@ -43,6 +43,8 @@ public:
 
 protected:
     bool Grow();
+    // Room for at least the capacity in one step; false when it cannot be had.
+    bool GrowTo(int capacity);
 
     int m_capacity = 0;
     int m_count = 0;

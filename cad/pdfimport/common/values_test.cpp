@@ -1,7 +1,9 @@
 // Drawing values, lengths and angles.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cad/pdfimport/common/length.h"
@@ -86,6 +88,57 @@ TEST(PointLists, CopyBoundsAndEquality) {
     EXPECT_EQ(path.IsEqual(other), 0);
     path.GetBounds(&bounds);
     ExpectRect(bounds, 1, 1, 12, 10);
+}
+
+// A path's bounds are those of a rectangle grown point by point, to the last bit: with
+// these values the width grown (170.40000000000001) is not the largest x less the least.
+TEST(PointLists, PathBoundsGrowAsARectangleDoes) {
+    const std::vector<std::pair<double, double>> points = {
+        {-39.5, 0.7}, {99.8, 0.2}, {-70.6, -1e-9}, {0.30000000000000004, 5.5}, {-3.3, 1e16}, {2.2, -7.1}};
+    Cwbflagposlistlist path;
+    Cwbflagposlist sub;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i == 3) {
+            path.AddItem(&sub);
+            sub.RemoveAll();
+        }
+        sub.AddPoint(sub.GetCount() == 0 ? 6 : 2, points[i].first, points[i].second);
+    }
+    path.AddItem(&sub);
+    Cwbrect grown(points[0].first, points[0].second, 0, 0);
+    for (const auto& [x, y] : points) grown.ExtendToPointVirtual(x, y);
+    for (Cwbrect* bounds : std::initializer_list<Cwbrect*>{new Cwbrect, new Cwdrect}) {
+        path.GetBounds(bounds);
+        EXPECT_EQ(bounds->x, grown.x);
+        EXPECT_EQ(bounds->y, grown.y);
+        EXPECT_EQ(bounds->width, grown.width);
+        EXPECT_EQ(bounds->height, grown.height);
+        delete bounds;
+    }
+}
+
+// Room taken at once holds the points added after it, where they were put, and the
+// points already there stay.
+TEST(FlaggedPoints, ReservedRoomKeepsPointsInPlace) {
+    Cwbflagposlist list;
+    for (int i = 0; i < 3; ++i) list.AddPoint(2, i, 0);
+    const Cwbflagpos* first = list.At(0);
+    ASSERT_EQ(list.Reserve(700), 0);
+    std::vector<const Cwbflagpos*> seen;
+    for (int i = 3; i < 700; ++i) {
+        ASSERT_EQ(list.AddPoint(2, i, 1), 0);
+        seen.push_back(list.At(i));
+    }
+    EXPECT_EQ(list.At(0), first);
+    EXPECT_EQ(list.At(2)->x, 2);
+    for (int i = 3; i < 700; ++i) {
+        EXPECT_EQ(list.At(i), seen[static_cast<std::size_t>(i - 3)]);
+        EXPECT_EQ(list.At(i)->x, i);
+    }
+    // The room taken was one block: its points lie side by side.
+    EXPECT_EQ(list.At(699) - list.At(3), 696);
+    ASSERT_EQ(list.AddPoint(2, 700, 1), 0);
+    EXPECT_EQ(list.At(700)->x, 700);
 }
 
 // Points held in the list itself stay where they are while the list grows, and the

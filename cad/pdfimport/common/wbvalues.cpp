@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <new>
+#include <typeinfo>
+
+#include "cad/pdfimport/common/comerr.h"
 
 void Cwbpos::Assign(const Cwbpos* other) {
     if (other == nullptr) {
@@ -283,6 +286,25 @@ void Cwbflagposlist::Empty() {
     m_blocksize = kInlinePoints;
 }
 
+int Cwbflagposlist::Reserve(int points) {
+    if (!GrowTo(points)) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    const int wanted = points - m_count;
+    if (wanted <= m_blocksize - m_used) return 0;
+    try {
+        m_blocks.push_back(std::unique_ptr<Cwbflagpos[]>(new Cwbflagpos[static_cast<std::size_t>(wanted)]));
+    } catch (const std::bad_alloc&) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    // The slots left in the block before are given up: the new block is the current one.
+    m_blocksize = wanted;
+    m_used = 0;
+    return 0;
+}
+
 void Cwbflagposlist::RemoveAll() {
     // The points go with their blocks: there is nothing to delete one by one.
     Clongtbl::RemoveAll();
@@ -368,6 +390,29 @@ int Cwbflagposlistlist::GetBounds(Cwbrect* out) const {
     const Cwbflagposlist* first = At(0);
     if (first == nullptr || first->GetCount() == 0) return 0;
     out->Set(first->At(0)->x, first->At(0)->y, 0, 0);
+    if (typeid(*out) == typeid(Cwbrect) || typeid(*out) == typeid(Cwdrect)) {
+        // A plain rectangle grows by the steps of its ExtendToPointVirtual, taken here
+        // without a call for every point.
+        double x = out->x, y = out->y, width = 0.0, height = 0.0;
+        for (int i = 0; i < GetCount(); ++i) {
+            const Cwbflagposlist* path = At(i);
+            for (int j = 0; j < path->GetCount(); ++j) {
+                const Cwbflagpos* p = path->At(j);
+                if (p->x < x) {
+                    width += x - p->x;
+                    x = p->x;
+                }
+                if (x + width < p->x) width = p->x - x;
+                if (p->y < y) {
+                    height += y - p->y;
+                    y = p->y;
+                }
+                if (y + height < p->y) height = p->y - y;
+            }
+        }
+        out->Set(x, y, width, height);
+        return 0;
+    }
     for (int i = 0; i < GetCount(); ++i) {
         const Cwbflagposlist* path = At(i);
         for (int j = 0; j < path->GetCount(); ++j) out->ExtendToPointVirtual(path->At(j)->x, path->At(j)->y);

@@ -177,6 +177,9 @@ public:
     void RemoveAll() override;
     // Drops every point but keeps the room of the list for new ones.
     void Empty();
+    // Room for the count of points in all, so that adding them allocates nothing more;
+    // 0 or -201.
+    int Reserve(int points);
     int IsEqual(const Clongtbl& other) const override;
     virtual int CopyFrom(const Cwbflagposlist& other);
     virtual int SetPointAt(int i, int flag, double x, double y);

@@ -4,12 +4,23 @@
 // follows its members.
 #pragma once
 
+#include <cstddef>
+#include <new>
+
 class Ccindata {
 public:
     Ccindata() = default;
     Ccindata(const Ccindata&) = delete;
     Ccindata& operator=(const Ccindata&) = delete;
     virtual ~Ccindata() = default;
+
+    // Nodes are taken from blocks of many, and a freed node serves the next one made on
+    // the same thread: the nodes of a chain then lie close together in the order they
+    // were made, which every walk of a chain of many shapes profits from.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* node, std::size_t size) noexcept;
+    static void operator delete(void* node, const std::nothrow_t&) noexcept;
 
     // The object; kind, parent id and own id into the outputs that are given.
     void* GetData(int* kind, int* parentId, int* ownId) const;

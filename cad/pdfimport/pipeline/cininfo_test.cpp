@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -43,6 +44,41 @@ TEST(ChainList, LinksWalkAndRemove) {
     EXPECT_EQ(list.GetCount(), 0);
     Ccindata* stray = new Ccindata;
     EXPECT_EQ(list.LinkNode(stray, 3), -11);
+}
+
+// Nodes made and freed on several threads, lists that outlive the threads that filled
+// them, and nodes freed on a thread other than the one that made them, all keep their
+// data.
+TEST(ChainList, NodesServeAcrossThreads) {
+    constexpr int kNodes = 3000;
+    Ccininfo made;
+    std::thread([&] {
+        for (int i = 0; i < kNodes; ++i) ASSERT_NE(made.AddTail(i % 7, Obj(i % 32)), nullptr);
+    }).join();
+    Ccininfo remade;
+    std::thread([&] {
+        // Freed here, made on the other thread: the freed nodes serve this thread's next ones.
+        for (int i = 0; i < kNodes / 2; ++i) made.RemoveNode(made.GetFirst());
+        for (int i = 0; i < kNodes; ++i) ASSERT_NE(remade.AddHead(100 + i % 5, Obj(i % 32)), nullptr);
+    }).join();
+    ASSERT_EQ(made.GetCount(), kNodes - kNodes / 2);
+    int i = kNodes / 2;
+    for (const Ccindata* n = made.GetFirst(); n != nullptr; n = n->GetNext(), ++i) {
+        ASSERT_EQ(n->GetKind(), i % 7);
+        ASSERT_EQ(IndexOf(n->GetObject()), i % 32);
+    }
+    i = kNodes - 1;
+    for (const Ccindata* n = remade.GetFirst(); n != nullptr; n = n->GetNext(), --i) {
+        ASSERT_EQ(n->GetKind(), 100 + i % 5);
+        ASSERT_EQ(IndexOf(n->GetObject()), i % 32);
+    }
+    EXPECT_EQ(i, -1);
+    // Freed on this thread now, the nodes of both threads serve again here.
+    made.RemoveAll();
+    remade.RemoveAll();
+    Ccininfo again;
+    for (int k = 0; k < 2 * kNodes; ++k) ASSERT_NE(again.AddTail(1, Obj(k % 32)), nullptr);
+    EXPECT_EQ(again.GetCount(), 2 * kNodes);
 }
 
 TEST(ChainList, GroupsLinkAfterTheirLastMember) {

@@ -48,13 +48,16 @@ bool Inside(const Ccnvbounds& b, const Cwbpos& p) {
 
 int Ccnvclip::ConvertChain(Cfigcininfo* chain) {
     int r = 0;
+    m_clipsSeen = 0;
     if (Options().clippingOff) {
         r = UnwrapClips(chain);
     } else {
         r = ReleaseFromClips(chain);
-        if (r >= 0) r = SplitClipsByLayer(chain);
+        // Releasing puts no clip into the chain: without one the other steps have
+        // nothing to do, and the chain is not walked for them.
+        if (r >= 0 && m_clipsSeen) r = SplitClipsByLayer(chain);
     }
-    if (r < 0) return r;
+    if (r < 0 || !m_clipsSeen) return r;
     return RemoveEmptyClips(chain);
 }
 
@@ -62,6 +65,7 @@ int Ccnvclip::UnwrapClips(Cfigcininfo* chain) {
     for (Ccindata* node = chain->GetFirst(); node != nullptr; node = node->GetNext()) {
         Cfigclip* clip = AsClip(chain->ShapeOf(node));
         if (clip == nullptr) continue;
+        m_clipsSeen = 1;
         Ccindata* cursor = node;
         for (Ccindata* member = clip->clipMembers.GetFirst(); member != nullptr;) {
             Ccindata* next = member->GetNext();
@@ -108,6 +112,7 @@ int Ccnvclip::ReleaseFromClips(Cfigcininfo* chain) {
     for (Ccindata* node = chain->GetFirst(); node != nullptr; node = node->GetNext()) {
         Cfigclip* clip = AsClip(chain->ShapeOf(node));
         if (clip == nullptr) continue;
+        m_clipsSeen = 1;
         const int r = ReleaseFromClip(clip, chain, node);
         if (r < 0) return r;
     }

@@ -46,4 +46,7 @@ public:
 private:
     const Ccnvclipopt& Options() const { return *static_cast<const Ccnvclipopt*>(m_options); }
     int IsEmptyClip(Cfigclip* clip);
+
+    // Set when unwrapping or releasing met a clip in the chain.
+    int m_clipsSeen = 0;
 };

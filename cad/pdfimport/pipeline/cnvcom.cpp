@@ -263,21 +263,19 @@ int cnv_split_subpaths(const Cwbflagposlistlist& source, Cwbflagposlistlist* out
 }
 
 int cnv_move_subpaths(Cwbflagposlistlist* table, Cwbflagposlistlist* source) {
-    const int owns = table->IsOwner(), sourceOwns = source->IsOwner();
-    table->SetOwner(0);
-    int r = 0;
+    // Only the pointers move: neither table copies or deletes a subpath on the way.
+    const int count = source->GetCount();
     int moved = 0;
-    for (; moved < source->GetCount() && r >= 0; ++moved) r = table->AddItem(source->ItemAt(moved));
-    table->SetOwner(owns);
-    if (r < 0) {
-        // The last one did not move: the source keeps it and those after it.
-        --moved;
-        comerr_set(-201, nullptr, __LINE__);
+    for (; moved < count; ++moved)
+        if (table->Clongtbl::Add(source->Clongtbl::GetValue(moved, nullptr)) < 0) break;
+    if (moved == count) {
+        source->Clongtbl::RemoveAll();
+        return 0;
     }
-    source->SetOwner(0);
-    for (int i = moved - 1; i >= 0; --i) source->RemoveItemAt(i);
-    source->SetOwner(sourceOwns);
-    return r < 0 ? -201 : 0;
+    // The one that did not move stays in the source with those after it.
+    for (int i = moved - 1; i >= 0; --i) source->Clongtbl::RemoveAt(i);
+    comerr_set(-201, nullptr, __LINE__);
+    return -201;
 }
 
 int cnv_regline_attributes(const Cfigregline& source, Cfigregline* target) {

@@ -182,7 +182,9 @@ int Ccnvconnecttext::TryJoin(Cfigtextfixed* pending, const Cfigtextfixed& text) 
         }
     }
     const double size = cnv_char_size(*pending);
-    const double gap = GapTo(*pending, text, GlyphLength(*pending) + cnv_pitch_total(*pending));
+    // The pending text is measured once: nothing below changes it before the join.
+    const double glyphs = GlyphLength(*pending);
+    const double gap = GapTo(*pending, text, glyphs + cnv_pitch_total(*pending));
     if (count <= 1) {
         if (cnv_compare_tol(0.0, std::fabs(gap), size * options.maxPitch / 100.0) == -1) return 0;
     } else if (cnv_compare_tol(pending->pitch.doubleByte.ToPoints(), gap, size * options.pitchTolerance / 100.0) != 0) {
@@ -191,7 +193,7 @@ int Ccnvconnecttext::TryJoin(Cfigtextfixed* pending, const Cfigtextfixed& text) 
     if (cnv_angle_diff(m_direction, g) > options.angleTolerance) return 0;
     if (std::fabs(pending->position.x - text.position.x) < 0.5 && std::fabs(pending->position.y - text.position.y) < 0.5)
         return 0;
-    Join(pending, text, GapTo(*pending, text, GlyphLength(*pending)));
+    Join(pending, text, GapTo(*pending, text, glyphs));
     return 1;
 }
 

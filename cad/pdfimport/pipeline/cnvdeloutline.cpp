@@ -59,24 +59,35 @@ int Ccnvdeloutline::GetTextBox(const Cfigtcom& text, double tolerance, Cwbposlis
     return 0;
 }
 
-int Ccnvdeloutline::IsTextOutline(const Cfigreggon& polygon, const Cfigtcom& text) const {
-    if (!polygon.fill.colour.IsEqual(&text.textColour)) return 0;
+int Ccnvdeloutline::OutlineBox(const Cfigtcom& text, Cwbposlist* box) const {
     const double cell = text.widthRatio > 1 ? text.height * text.widthRatio : text.height;
-    const double tolerance = cell * Options().tolerance / 100.0;
-    Cwbposlist box;
-    // A text that cannot be measured keeps its polygon.
-    if (GetTextBox(text, tolerance, &box) < 0) return 0;
+    return GetTextBox(text, cell * Options().tolerance / 100.0, box);
+}
+
+bool Ccnvdeloutline::LiesInBox(const Cfigreggon& polygon, Cwbposlist& box) {
     for (int i = 0; i < polygon.path.GetCount(); ++i) {
         const Cwbflagposlist* sub = polygon.path.Sub(i);
         for (int k = 0; k < sub->GetCount(); ++k)
-            if (!PointInPolygon(sub->At(k)->x, sub->At(k)->y, box)) return 0;
+            if (!PointInPolygon(sub->At(k)->x, sub->At(k)->y, box)) return false;
     }
-    return 1;
+    return true;
+}
+
+int Ccnvdeloutline::IsTextOutline(const Cfigreggon& polygon, const Cfigtcom& text) const {
+    if (!polygon.fill.colour.IsEqual(&text.textColour)) return 0;
+    Cwbposlist box;
+    // A text that cannot be measured keeps its polygon.
+    if (OutlineBox(text, &box) < 0) return 0;
+    return LiesInBox(polygon, box) ? 1 : 0;
 }
 
 int Ccnvdeloutline::ConvertChain(Cfigcininfo* chain) {
     if (chain == nullptr || !Options().enabled) return 0;
     Cfigtcom* text = nullptr;
+    // The text's box, measured for the first polygon of its colour after it and kept for
+    // the others: turning bold does not change what is measured.
+    Cwbposlist box;
+    enum { kUnmeasured, kMeasured, kUnmeasurable } measured = kUnmeasured;
     for (Ccindata* node = chain->GetFirst(); node != nullptr;) {
         Ccindata* next = node->GetNext();
         Cfigcom* figure = chain->ShapeOf(node);
@@ -86,11 +97,16 @@ int Ccnvdeloutline::ConvertChain(Cfigcininfo* chain) {
         }
         if (figure->kind == kFigTextFixed) {
             text = static_cast<Cfigtcom*>(figure);
+            measured = kUnmeasured;
         } else if (figure->kind == kFigReggon) {
-            if (text != nullptr && IsTextOutline(*static_cast<Cfigreggon*>(figure), *text)) {
-                text->SetBold(1);
-                chain->RemoveNode(node);
-                delete figure;
+            auto* polygon = static_cast<Cfigreggon*>(figure);
+            if (text != nullptr && polygon->fill.colour.IsEqual(&text->textColour)) {
+                if (measured == kUnmeasured) measured = OutlineBox(*text, &box) < 0 ? kUnmeasurable : kMeasured;
+                if (measured == kMeasured && LiesInBox(*polygon, box)) {
+                    text->SetBold(1);
+                    chain->RemoveNode(node);
+                    delete figure;
+                }
             }
         } else {
             text = nullptr;

@@ -20,5 +20,8 @@ public:
     int GetTextBox(const Cfigtcom& text, double tolerance, Cwbposlist* box) const;
 
 private:
+    // The text's box with the tolerance of its cell; 0 or the measuring code.
+    int OutlineBox(const Cfigtcom& text, Cwbposlist* box) const;
+    static bool LiesInBox(const Cfigreggon& polygon, Cwbposlist& box);
     const Ccnvdeloutlineopt& Options() const { return *static_cast<const Ccnvdeloutlineopt*>(m_options); }
 };

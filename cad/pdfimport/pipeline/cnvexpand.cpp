@@ -7,6 +7,7 @@
 #include "cad/pdfimport/figure/figinsfile.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figserial.h"
+#include "cad/pdfimport/pipeline/opcnv.h"
 
 namespace {
 
@@ -159,7 +160,16 @@ int Ccnvfigkind::ConvertChain(Cfigcininfo* chain) {
                 comerr_set(-201, nullptr, __LINE__);
                 return -201;
             }
-            const int r = static_cast<Cfigreggon*>(figure)->Cfigregline::CopyTo(line, nullptr);
+            // The polygon goes: its subpaths move into the polyline instead of being
+            // copied (an empty one is left out, as a copy leaves it).
+            auto* polygon = static_cast<Cfigreggon*>(figure);
+            int r = cnv_regline_attributes(*polygon, line);
+            for (int s = 0; r >= 0 && s < polygon->path.GetCount(); ++s) {
+                Cwbflagposlist* sub = polygon->path.Sub(s);
+                if (sub == nullptr) continue;
+                polygon->path.Clongtbl::SetAt(s, 0);
+                r = TakeSubpath(&line->path, sub);
+            }
             if (r < 0) {
                 delete line;
                 return r;

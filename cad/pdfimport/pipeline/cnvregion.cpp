@@ -1,12 +1,16 @@
 #include "cad/pdfimport/pipeline/cnvregion.h"
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figregion.h"
+#include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/pipeline/opcnv.h"
 
 namespace {
@@ -15,31 +19,119 @@ Cfigregline* AsPolyline(Cfigcom* shape) {
     return shape != nullptr && shape->kind == kFigRegline ? static_cast<Cfigregline*>(shape) : nullptr;
 }
 
+// The bits of a coordinate; adding 0.0 makes -0.0 give those of 0.0, which compares
+// equal to it.
+std::uint64_t BitsOf(double v) {
+    v += 0.0;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
 std::size_t HashOf(const Cwbflagposlist& points) {
-    std::size_t h = static_cast<std::size_t>(points.GetCount());
-    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    std::uint64_t h = static_cast<std::uint64_t>(points.GetCount());
+    auto mix = [&h](std::uint64_t v) {
+        h ^= v * 0x9e3779b97f4a7c15ULL;
+        h = (h << 27 | h >> 37) * 0xbf58476d1ce4e5b9ULL;
+    };
     for (int i = 0; i < points.GetCount(); ++i) {
         const Cwbflagpos* p = points.At(i);
-        // Adding 0.0 makes -0.0 hash as 0.0, which compares equal to it.
-        mix(std::hash<double>{}(p->x + 0.0));
-        mix(std::hash<double>{}(p->y + 0.0));
-        mix(static_cast<std::size_t>(p->flag));
+        mix(BitsOf(p->x));
+        mix(BitsOf(p->y));
+        mix(static_cast<std::uint64_t>(p->flag));
     }
-    return h;
+    return static_cast<std::size_t>(h ^ h >> 31);
+}
+
+// Whether flattening the path, finding no arc in it (no run is long enough for one) and
+// splitting it again at its start points, as the arc and dashed-line passes do, gives
+// its subpaths back as they stand: each is a start point and line points, draws from
+// its first point on, and no point lies on the line point before it.
+bool ComesBackAsItStands(const Cfigregline& line) {
+    const Cfigflagpointstbl& path = line.path;
+    if (path.GetCount() == 0) return false;
+    const Cwbflagpos* before = nullptr;
+    for (int s = 0; s < path.GetCount(); ++s) {
+        const Cwbflagposlist* sub = path.Sub(s);
+        if (sub == nullptr || sub->GetCount() < 2 || sub->GetCount() >= Ccnvrltoarc::kMinCandidate) return false;
+        for (int i = 0; i < sub->GetCount(); ++i) {
+            const Cwbflagpos* p = sub->At(i);
+            if (p->flag != (i == 0 ? kFlagMove : kFlagLine)) return false;
+            if (before != nullptr && before->flag == kFlagLine && cnv_point_equal(*p, *before)) return false;
+            before = p;
+        }
+    }
+    // A lone segment between equal points draws nothing and is dropped.
+    const Cwbflagposlist* only = path.Sub(0);
+    return !(path.GetCount() == 1 && only->GetCount() == 2 && cnv_point_equal(*only->At(0), *only->At(1)));
+}
+
+// The polyline's subpaths move into a new polyline with its attributes after its node,
+// and the polyline goes, as the arc pass leaves a polyline without arcs.
+int MoveIntoNewPolyline(Cfigcininfo* chain, Ccindata* node, Cfigregline* line) {
+    auto fresh = std::unique_ptr<Cfigregline>(new (std::nothrow) Cfigregline);
+    if (!fresh) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    int r = cnv_regline_attributes(*line, fresh.get());
+    if (r >= 0) r = cnv_move_subpaths(&fresh->path, &line->path);
+    if (r < 0) return r;
+    fresh->UpdateRect();
+    if (chain->InsertNode(node, Ccininfo::kAfter, kFigRegline, fresh.get(), &r) == nullptr) return r < 0 ? r : -201;
+    fresh.release();
+    chain->RemoveNode(node);
+    delete line;
+    return 0;
 }
 
 }  // namespace
 
 int Ccnvregion::Run(Cfigs* document, Ccnvcomopt* options) {
+    if (document == nullptr) return 0;
     Ccnvrltoarc arcs;
     Ccnvrltodotrl dashes;
-    int r = Ccnvcom::Run(document, options);
-    if (r < 0) return r;
     auto* region = static_cast<Ccnvregionopt*>(options);
-    r = arcs.Run(document, region != nullptr ? &region->arcs : nullptr);
+    int r = SetOption(options);
+    if (r >= 0) r = arcs.SetOption(region != nullptr ? &region->arcs : nullptr);
+    if (r >= 0) r = dashes.SetOption(region != nullptr ? &region->dashes : nullptr);
     if (r < 0) return r;
-    r = dashes.Run(document, region != nullptr ? &region->dashes : nullptr);
-    return r < 0 ? r : 0;
+    // Every polyline the dashed-line pass sees here was just given its bounds: by the
+    // flattening, the arc pass or the move into a new polyline.
+    dashes.SetBoundsKnown(true);
+    // Each polyline is tidied, given its arcs and then its dashed lines before the walk
+    // goes on, while its points are at hand: a shape's steps touch no other shape, so
+    // this ends as tidying every chain and then running each inner pass over all of them.
+    for (Cfigcininfo* chain : {&document->page.shapes, &document->page.overlay, document->separateShapes}) {
+        if (chain == nullptr) continue;
+        if ((r = ConvertChainWith(chain, &arcs, &dashes)) < 0) return r;
+    }
+    return 0;
+}
+
+int Ccnvregion::ConvertChainWith(Cfigcininfo* chain, Ccnvrltoarc* arcs, Ccnvrltodotrl* dashes) {
+    return MergeRuns(chain, [&](Ccindata* node, Cfigregline* line) {
+        RemoveRepeatedSubpaths(line);
+        // The arc pass puts its shapes after the node and takes the node out; the dashed
+        // lines are looked for in all of them.
+        Ccindata* before = node->GetPrev();
+        Ccindata* end = node->GetNext();
+        int r = 0;
+        if (!arcs->Converts(line)) {
+            r = FlattenShape(line);
+        } else if (dashes->Converts(line) && ComesBackAsItStands(*line)) {
+            // The flat list would only be made to be split again by the dashed-line pass.
+            r = MoveIntoNewPolyline(chain, node, line);
+        } else {
+            // The arc pass's shapes get their own bounds.
+            r = FlattenShape(line, false);
+            if (r >= 0) r = arcs->ConvertShape(chain, node);
+        }
+        if (r < 0) return r;
+        for (Ccindata* at = before != nullptr ? before->GetNext() : chain->GetFirst(); at != end;)
+            if ((r = dashes->ConvertShape(chain, at, &at)) < 0) return r;
+        return 0;
+    });
 }
 
 int Ccnvregion::ConvertChain(Cfigcininfo* chain) {
@@ -54,7 +146,18 @@ int Ccnvregion::MergePolylines(Cfigcininfo* chain) {
         com_debughook();
         return 0;
     }
+    return MergeRuns(chain, [](Ccindata*, Cfigregline*) { return 0; });
+}
+
+int Ccnvregion::MergeRuns(Cfigcininfo* chain, const std::function<int(Ccindata*, Cfigregline*)>& merged) {
     Cfigregline* current = nullptr;
+    Ccindata* currentNode = nullptr;
+    // The run's polyline is whole once a figure that does not join it comes.
+    auto finish = [&]() {
+        Cfigregline* line = current;
+        current = nullptr;
+        return line != nullptr ? merged(currentNode, line) : 0;
+    };
     for (Ccindata* node = chain->GetFirst(); node != nullptr;) {
         Ccindata* next = node->GetNext();
         Cfigcom* shape = chain->ShapeOf(node);
@@ -63,20 +166,21 @@ int Ccnvregion::MergePolylines(Cfigcininfo* chain) {
             continue;
         }
         Cfigregline* line = AsPolyline(shape);
-        if (line == nullptr) {
-            current = nullptr;
-        } else if (current != nullptr && cnv_pen_equal(current->pen, line->pen) &&
-                   current->layerIds.IsEqual(line->layerIds)) {
+        if (line != nullptr && current != nullptr && cnv_pen_equal(current->pen, line->pen) &&
+            current->layerIds.IsEqual(line->layerIds)) {
             const int r = cnv_move_subpaths(&current->path, &line->path);
             if (r < 0) return r;
             chain->RemoveNode(node);
             delete line;
         } else {
+            const int r = finish();
+            if (r < 0) return r;
             current = line;
+            currentNode = node;
         }
         node = next;
     }
-    return 0;
+    return finish();
 }
 
 int Ccnvregion::RemoveRepeatedSubpaths(Cfigcininfo* chain) {
@@ -84,55 +188,60 @@ int Ccnvregion::RemoveRepeatedSubpaths(Cfigcininfo* chain) {
         com_debughook();
         return 0;
     }
-    for (Ccindata* node = chain->GetFirst(); node != nullptr; node = node->GetNext()) {
-        Cfigregline* line = AsPolyline(chain->ShapeOf(node));
-        if (line == nullptr) continue;
-        // Each subpath against the earlier ones that were kept, found by a hash of its
-        // points in an open-addressed table: the first of equal subpaths stays, as
-        // comparing every pair would give.
-        Cfigflagpointstbl& path = line->path;
-        const int count = path.GetCount();
-        if (count < 2) continue;
-        std::size_t size = 16;
-        while (size < 2 * static_cast<std::size_t>(count)) size *= 2;
-        std::vector<int> slots(size, -1);
-        std::vector<std::size_t> hashes(static_cast<std::size_t>(count));
-        std::vector<char> repeated(static_cast<std::size_t>(count), 0);
-        bool any = false;
-        for (int i = 0; i < count; ++i) {
-            const Cwbflagposlist* sub = path.Sub(i);
-            const std::size_t h = HashOf(*sub);
-            hashes[static_cast<std::size_t>(i)] = h;
-            std::size_t at = h & (size - 1);
-            bool seen = false;
-            for (; slots[at] >= 0; at = (at + 1) & (size - 1)) {
-                const int other = slots[at];
-                if (hashes[static_cast<std::size_t>(other)] == h && path.Sub(other)->IsEqual(*sub)) {
-                    seen = true;
-                    break;
-                }
-            }
-            if (seen) {
-                repeated[static_cast<std::size_t>(i)] = 1;
-                any = true;
-            } else {
-                slots[at] = i;
-            }
-        }
-        if (!any) continue;
-        // The kept subpaths close up in one sweep; the repeated ones are deleted.
-        int written = 0;
-        for (int i = 0; i < count; ++i) {
-            Cwbflagposlist* sub = path.Sub(i);
-            if (repeated[static_cast<std::size_t>(i)]) {
-                delete sub;
-                continue;
-            }
-            path.Clongtbl::SetAt(written++, reinterpret_cast<Clongval>(sub));
-        }
-        while (path.GetCount() > written) path.Clongtbl::RemoveAt(path.GetCount() - 1);
-    }
+    for (Ccindata* node = chain->GetFirst(); node != nullptr; node = node->GetNext())
+        if (Cfigregline* line = AsPolyline(chain->ShapeOf(node))) RemoveRepeatedSubpaths(line);
     return 0;
+}
+
+void Ccnvregion::RemoveRepeatedSubpaths(Cfigregline* line) {
+    // Each subpath against the earlier ones that were kept, found by a hash of its
+    // points in an open-addressed table: the first of equal subpaths stays, as
+    // comparing every pair would give.
+    Cfigflagpointstbl& path = line->path;
+    const int count = path.GetCount();
+    if (count < 2) return;
+    std::size_t size = 16;
+    while (size < 2 * static_cast<std::size_t>(count)) size *= 2;
+    // The tables live on across shapes: only their contents are set again.
+    std::vector<int>& slots = m_slots;
+    std::vector<std::size_t>& hashes = m_hashes;
+    std::vector<char>& repeated = m_repeated;
+    slots.assign(size, -1);
+    hashes.resize(static_cast<std::size_t>(count));
+    repeated.assign(static_cast<std::size_t>(count), 0);
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        const Cwbflagposlist* sub = path.Sub(i);
+        const std::size_t h = HashOf(*sub);
+        hashes[static_cast<std::size_t>(i)] = h;
+        std::size_t at = h & (size - 1);
+        bool seen = false;
+        for (; slots[at] >= 0; at = (at + 1) & (size - 1)) {
+            const int other = slots[at];
+            if (hashes[static_cast<std::size_t>(other)] == h && path.Sub(other)->IsEqual(*sub)) {
+                seen = true;
+                break;
+            }
+        }
+        if (seen) {
+            repeated[static_cast<std::size_t>(i)] = 1;
+            any = true;
+        } else {
+            slots[at] = i;
+        }
+    }
+    if (!any) return;
+    // The kept subpaths close up in one sweep; the repeated ones are deleted.
+    int written = 0;
+    for (int i = 0; i < count; ++i) {
+        Cwbflagposlist* sub = path.Sub(i);
+        if (repeated[static_cast<std::size_t>(i)]) {
+            delete sub;
+            continue;
+        }
+        path.Clongtbl::SetAt(written++, reinterpret_cast<Clongval>(sub));
+    }
+    while (path.GetCount() > written) path.Clongtbl::RemoveAt(path.GetCount() - 1);
 }
 
 int Ccnvregion::FlattenShapes(Cfigcininfo* chain) {
@@ -143,16 +252,49 @@ int Ccnvregion::FlattenShapes(Cfigcininfo* chain) {
     for (Ccindata* node = chain->GetFirst(); node != nullptr; node = node->GetNext()) {
         Cfigregline* line = AsPolyline(chain->ShapeOf(node));
         if (line == nullptr) continue;
-        auto flat = std::unique_ptr<Cwbflagposlist>(new (std::nothrow) Cwbflagposlist);
-        if (!flat) {
-            comerr_set(-201, nullptr, __LINE__);
-            return -201;
-        }
-        int r = cnv_flatten_path(flat.get(), line->path);
+        const int r = FlattenShape(line);
         if (r < 0) return r;
-        // A point on the line point before it draws nothing: the points kept move down in
-        // one sweep. A slot is only written at or below the point being read, so the point
-        // before it is still the one the path had.
+    }
+    return 0;
+}
+
+int Ccnvregion::FlattenShape(Cfigregline* line, bool bounds) {
+    auto flat = std::unique_ptr<Cwbflagposlist>(new (std::nothrow) Cwbflagposlist);
+    if (!flat) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    int total = 0;
+    bool plain = true;
+    for (int s = 0; s < line->path.GetCount(); ++s) {
+        const Cwbflagposlist* sub = line->path.Sub(s);
+        if (sub == nullptr) continue;
+        total += sub->GetCount();
+        for (int i = 0; i < sub->GetCount() && plain; ++i)
+            plain = sub->At(i)->flag == kFlagLine || sub->At(i)->flag == kFlagMove;
+    }
+    int r = 0;
+    if (plain) {
+        // Without curves the flat list is the points as they stand: they are copied
+        // once into room taken at once, and a point on the line point before it is
+        // left out on the way.
+        if ((r = flat->Reserve(total)) < 0) return r;
+        const Cwbflagpos* before = nullptr;
+        for (int s = 0; s < line->path.GetCount(); ++s) {
+            const Cwbflagposlist* sub = line->path.Sub(s);
+            if (sub == nullptr) continue;
+            for (int i = 0; i < sub->GetCount(); ++i) {
+                const Cwbflagpos* p = sub->At(i);
+                const bool drawsNothing = before != nullptr && before->flag == kFlagLine && cnv_point_equal(*p, *before);
+                before = p;
+                if (!drawsNothing && (r = flat->AddPoint(p->flag, p->x, p->y)) < 0) return r;
+            }
+        }
+    } else {
+        if ((r = cnv_flatten_path(flat.get(), line->path)) < 0) return r;
+        // A point on the line point before it draws nothing: the points kept move down
+        // in one sweep. A slot is only written at or below the point being read, so the
+        // point before it is still the one the path had.
         int kept = flat->GetCount() > 0 ? 1 : 0;
         for (int i = 1; i < flat->GetCount(); ++i) {
             const Cwbflagpos* p = flat->At(i);
@@ -162,9 +304,9 @@ int Ccnvregion::FlattenShapes(Cfigcininfo* chain) {
             ++kept;
         }
         while (flat->GetCount() > kept) flat->RemovePointAt(flat->GetCount() - 1);
-        line->path.RemoveAll();
-        if ((r = TakeSubpath(&line->path, flat.release())) < 0) return r;
-        line->UpdateRect();
     }
+    line->path.RemoveAll();
+    if ((r = TakeSubpath(&line->path, flat.release())) < 0) return r;
+    if (bounds) line->UpdateRect();
     return 0;
 }

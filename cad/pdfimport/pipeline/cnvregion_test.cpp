@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <initializer_list>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <tuple>
 
+#include "cad/pdfimport/common/file_testing.h"
 #include "cad/pdfimport/figure/figregion.h"
+#include "cad/pdfimport/figure/figs.h"
+#include "cad/pdfimport/figure/figserial.h"
 #include "cad/pdfimport/figure/figtext.h"
 #include "cad/pdfimport/pipeline/pipeline_testing.h"
 
@@ -72,6 +80,139 @@ TEST(RegionPass, RepeatedSubpathsGoAndPathsAreFlattened) {
     EXPECT_NE(flat->At(3)->x, 3);
     EXPECT_EQ(flat->At(flat->GetCount() - 1)->x, 6);
     for (int i = 1; i < flat->GetCount(); ++i) EXPECT_EQ(flat->At(i)->flag, kFlagLine);
+}
+
+// A page with what each step of the pass acts on: runs of strokes to merge, among them a
+// row of dashes, a closed ring of its own, a repeated subpath, a curve, a text that ends
+// a run, a dashed pen, and polylines on the overlay and the separate chain.
+std::unique_ptr<Cfigs> MixedDocument() {
+    auto document = std::make_unique<Cfigs>(nullptr);
+    Cfigcininfo& shapes = document->page.shapes;
+    for (int k = 0; k < 10; ++k) shapes.AddTail(kFigRegline, Polyline({{{6, 5.0 * k, 10}, {2, 5.0 * k + 3, 10}}}, 0.5));
+    auto* ring = new Cfigregline;
+    ring->path.AddEmpty();
+    for (int k = 0; k <= 36; ++k) {
+        const double a = (k % 36) * 10.0 * M_PI / 180.0;
+        ring->path.Sub(0)->AddPoint(k == 0 ? 6 : 2, 100 + 30 * std::cos(a), 100 - 30 * std::sin(a));
+    }
+    ring->pen.width = 0.75;
+    ring->layerIds.Add(1);
+    shapes.AddTail(kFigRegline, ring);
+    shapes.AddTail(kFigRegline, Polyline({{{6, 0, 50}, {2, 9, 50}, {2, 9, 50}}, {{6, 0, 50}, {2, 9, 50}, {2, 9, 50}}}, 0.5));
+    shapes.AddTail(kFigRegline, Polyline({{{6, 0, 0}, {4, 3, 3}, {4, 6, 3}, {4, 6, 0}, {2, 9, 0}}}, 2.0));
+    shapes.AddTail(kFigTextFixed, new Cfigtextfixed);
+    shapes.AddTail(kFigRegline, Polyline({{{6, 0, 70}, {2, 20, 70}}}, 2.0));
+    Cfigregline* dashedPen = Polyline({{{6, 0, 80}, {2, 20, 80}}, {{6, 0, 80}, {2, 20, 80}}}, 2.0);
+    dashedPen->pen.lineKind.kind = -2;
+    shapes.AddTail(kFigRegline, dashedPen);
+    // Paths that flattening, the arc search or the dashed-line pass's split change: a
+    // start point on the line point before it, a segment between equal points, a path
+    // drawn from a line point, a lone point, a start after a start and a trailing one,
+    // and a straight run long enough to be tested as an arc.
+    double width = 3.0;
+    for (std::initializer_list<FlagPoints> path :
+         {std::initializer_list<FlagPoints>{{{6, 0, 60}, {2, 5, 60}}, {{6, 5, 60}, {2, 9, 61}}},
+          {{{6, 1, 1}, {2, 1, 1}}},
+          {{{2, 0, 95}, {2, 5, 95}}, {{6, 0, 96}, {2, 5, 96}}},
+          {{{6, 3, 3}}, {{6, 0, 97}, {2, 5, 97}}},
+          {{{6, 0, 98}, {6, 1, 98}, {2, 5, 98}, {6, 7, 98}}}}) {
+        shapes.AddTail(kFigRegline, Polyline(path, width));
+        width += 0.5;
+    }
+    auto* straight = new Cfigregline;
+    straight->path.AddEmpty();
+    for (int k = 0; k < 25; ++k) straight->path.Sub(0)->AddPoint(k == 0 ? 6 : 2, 2.0 * k, 120);
+    straight->pen.width = 9.0;
+    shapes.AddTail(kFigRegline, straight);
+    for (int k = 0; k < 6; ++k)
+        document->page.overlay.AddTail(kFigRegline, Polyline({{{6, 10, 4.0 * k}, {2, 10, 4.0 * k + 2}}}, 0.5));
+    return document;
+}
+
+// The kinds and bounding rectangles of a chain's shapes, to the last bit.
+std::string Bounds(const Cfigcininfo& chain) {
+    std::string out;
+    char text[128];
+    for (const Ccindata* n = chain.GetFirst(); n != nullptr; n = n->GetNext()) {
+        const auto* box = dynamic_cast<const Cfigbox*>(chain.ShapeOf(n));
+        if (box == nullptr) continue;
+        std::snprintf(text, sizeof text, "%d:%.17g,%.17g,%.17g,%.17g ", box->kind, box->rect.x, box->rect.y,
+                      box->rect.width, box->rect.height);
+        out += text;
+    }
+    return out;
+}
+
+std::string Saved(Cfigs* document, const char* name) {
+    const std::string path = TestFolderPath() + "/" + name;
+    Cfigwopt options;
+    if (document->SaveFile(path.c_str(), &options) != 0) return "not saved";
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The pass takes each polyline through all its steps in one walk; that must end as the
+// steps over whole chains one after another would.
+TEST(RegionPass, RunEndsAsTheStepsOverWholeChains) {
+    struct Case {
+        const char* name;
+        int arcs, dashes;
+        bool options;
+    };
+    for (const Case c : {Case{"both", 1, 1, true}, Case{"no arcs", 0, 1, true}, Case{"no dashes", 1, 0, true},
+                         Case{"neither", 0, 0, true}, Case{"no options", 1, 1, false}}) {
+        Ccnvregionopt options;
+        options.arcs.minSweep = 45.0;
+        options.arcs.enabled = c.arcs;
+        options.dashes.maxPatternValues = 10.0;
+        options.dashes.enabled = c.dashes;
+        Ccnvregionopt* given = c.options ? &options : nullptr;
+
+        std::unique_ptr<Cfigs> walked = MixedDocument();
+        Cfigcininfo walkedSeparate;
+        walkedSeparate.AddTail(kFigRegline, Polyline({{{6, 0, 90}, {2, 4, 90}}, {{6, 0, 90}, {2, 4, 90}}}));
+        walked->separateShapes = &walkedSeparate;
+        Ccnvregion pass;
+        ASSERT_EQ(pass.Run(walked.get(), given), 0) << c.name;
+
+        std::unique_ptr<Cfigs> stepped = MixedDocument();
+        Cfigcininfo steppedSeparate;
+        steppedSeparate.AddTail(kFigRegline, Polyline({{{6, 0, 90}, {2, 4, 90}}, {{6, 0, 90}, {2, 4, 90}}}));
+        stepped->separateShapes = &steppedSeparate;
+        Ccnvregion steps;
+        for (Cfigcininfo* chain : {&stepped->page.shapes, &stepped->page.overlay, &steppedSeparate})
+            ASSERT_EQ(steps.ConvertChain(chain), 0) << c.name;
+        Ccnvrltoarc arcs;
+        Ccnvrltodotrl dashes;
+        ASSERT_EQ(arcs.Run(stepped.get(), given != nullptr ? &given->arcs : nullptr), 0) << c.name;
+        ASSERT_EQ(dashes.Run(stepped.get(), given != nullptr ? &given->dashes : nullptr), 0) << c.name;
+
+        EXPECT_EQ(KindsOf(walked->page.shapes), KindsOf(stepped->page.shapes)) << c.name;
+        EXPECT_EQ(KindsOf(walkedSeparate), KindsOf(steppedSeparate)) << c.name;
+        EXPECT_EQ(Bounds(walked->page.shapes), Bounds(stepped->page.shapes)) << c.name;
+        EXPECT_EQ(Bounds(walked->page.overlay), Bounds(stepped->page.overlay)) << c.name;
+        EXPECT_EQ(Saved(walked.get(), "walked.vrd"), Saved(stepped.get(), "stepped.vrd")) << c.name;
+        walked->separateShapes = nullptr;
+        stepped->separateShapes = nullptr;
+    }
+    // The fixture reaches every step: with both inner passes the ring became a circle and
+    // the row one dashed line.
+    std::unique_ptr<Cfigs> document = MixedDocument();
+    Ccnvregionopt options;
+    options.arcs.minSweep = 45.0;
+    options.dashes.maxPatternValues = 10.0;
+    Ccnvregion pass;
+    ASSERT_EQ(pass.Run(document.get(), &options), 0);
+    const std::string kinds = KindsOf(document->page.shapes);
+    EXPECT_NE(kinds.find("1"), std::string::npos) << kinds;
+    int dashed = 0;
+    for (const Ccindata* n = document->page.shapes.GetFirst(); n != nullptr; n = n->GetNext())
+        if (document->page.shapes.ShapeOf(n)->pen.lineKind.kind == -2 &&
+            document->page.shapes.ShapeOf(n)->pen.lineKind.GetCount() == 2)
+            ++dashed;
+    EXPECT_EQ(dashed, 1) << kinds;
 }
 
 }  // namespace

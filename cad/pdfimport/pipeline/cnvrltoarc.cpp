@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kMinCandidate = 20;
+constexpr int kMinCandidate = Ccnvrltoarc::kMinCandidate;
 
 // The difference of two directions, folded only near a whole turn.
 double TurnDifference(double a, double b) {
@@ -36,22 +36,31 @@ int Ccnvrltoarc::ConvertChain(Cfigcininfo* chain) {
     if (chain == nullptr || m_arcOptions == nullptr || !m_arcOptions->enabled) return 0;
     for (Ccindata* node = chain->GetFirst(); node != nullptr;) {
         Ccindata* next = node->GetNext();
-        Cfigcom* figure = chain->ShapeOf(node);
-        if (figure != nullptr && figure->kind == kFigRegline &&
-            static_cast<unsigned>(figure->pen.lineKind.kind) < 2u) {
-            auto* shape = static_cast<Cfigregline*>(figure);
-            for (int s = 0; s < shape->path.GetCount(); ++s) {
-                m_ownerpath = &shape->path;
-                m_ownerindex = s;
-                const int r = ConvertPointList(chain, node, *shape, *shape->path.Sub(s));
-                m_ownerpath = nullptr;
-                if (r < 0) return r;
-            }
-            chain->RemoveNode(node);
-            delete shape;
-        }
+        const int r = ConvertShape(chain, node);
+        if (r < 0) return r;
         node = next;
     }
+    return 0;
+}
+
+bool Ccnvrltoarc::Converts(const Cfigcom* figure) const {
+    return m_arcOptions != nullptr && m_arcOptions->enabled && figure != nullptr && figure->kind == kFigRegline &&
+           static_cast<unsigned>(figure->pen.lineKind.kind) < 2u;
+}
+
+int Ccnvrltoarc::ConvertShape(Cfigcininfo* chain, Ccindata* node) {
+    Cfigcom* figure = chain->ShapeOf(node);
+    if (!Converts(figure)) return 0;
+    auto* shape = static_cast<Cfigregline*>(figure);
+    for (int s = 0; s < shape->path.GetCount(); ++s) {
+        m_ownerpath = &shape->path;
+        m_ownerindex = s;
+        const int r = ConvertPointList(chain, node, *shape, *shape->path.Sub(s));
+        m_ownerpath = nullptr;
+        if (r < 0) return r;
+    }
+    chain->RemoveNode(node);
+    delete shape;
     return 0;
 }
 
@@ -188,9 +197,15 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     *found = 0;
     const int s = *index;
     const int n = points.GetCount();
+    // A run that ends within fewer points than a candidate needs is never tested: short
+    // strokes, by far the most, cost a look at their flags only.
+    int reach = s + 1;
+    while (reach < n && reach - s < kMinCandidate && points.At(reach)->flag != kFlagMove) ++reach;
+    if (reach - s < kMinCandidate) return 0;
     // One list serves every start: only its points change.
     Cwbflagposlist& candidate = m_candidate;
     candidate.Empty();
+    ClearSteps(candidate);
     bool recorded = false;
     double radius = 0, start = 0, end = 0;
     Cwbpos centre;
@@ -240,6 +255,45 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     return 0;
 }
 
+void Ccnvrltoarc::ClearSteps(const Cwbflagposlist& candidate) {
+    m_steps.clear();
+    m_stepsOf = &candidate;
+    m_stepTotal = 0.0;
+    m_stepDirection = -1.0;
+}
+
+const Ccnvrltoarc::Step& Ccnvrltoarc::StepAt(const Cwbflagposlist& candidate, int k) {
+    if (m_stepsOf != &candidate) ClearSteps(candidate);
+    if (m_steps.empty()) m_steps.emplace_back();
+    while (m_steps.size() <= static_cast<std::size_t>(k)) {
+        m_steps.emplace_back();
+        AddStepAt(candidate, static_cast<int>(m_steps.size()) - 1);
+    }
+    return m_steps[static_cast<std::size_t>(k)];
+}
+
+// The walk of TestArc along the run, point k after point k - 1: the length so far, the
+// average segment and where the run stops for a turn of more than 30 degrees or a segment
+// longer than six averages.
+void Ccnvrltoarc::AddStepAt(const Cwbflagposlist& candidate, int k) {
+    Step& step = m_steps[static_cast<std::size_t>(k)];
+    const Cwbpos previous = PointAt(candidate, k - 1);
+    const Cwbpos p = PointAt(candidate, k);
+    const double segment = cnv_distance(previous, p);
+    m_stepTotal += segment;
+    step.total = m_stepTotal;
+    if (cnv_point_equal(p, previous)) return;
+    const double direction = cnv_direction_deg(previous, p);
+    if (m_stepDirection >= 0 && TurnDifference(m_stepDirection, direction) > 30.0) {
+        step.stops = true;
+    } else {
+        step.averaged = true;
+        step.average = m_stepTotal / k;
+        step.stops = cnv_compare(6.0 * step.average, segment) == -1;
+    }
+    m_stepDirection = direction;
+}
+
 void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) {
     *stop = 1;
     *arc = 0;
@@ -258,25 +312,17 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     m_radius = r;
     double t = m_arcOptions->positionTolerance * r / 100.0;
     if (t > 1.8) t = 1.8;
-    double total = 0.0;
-    double previousDirection = -1.0;
-    Cwbpos previous = first;
+    // A step is worked out the first time a test gets to its point; another list than
+    // the pass's own candidate has its steps worked out anew.
+    if (&candidate != &m_candidate) ClearSteps(candidate);
     for (int k = 1; k < m; ++k) {
         const Cwbpos p = PointAt(candidate, k);
         if (std::fabs(cnv_distance(p, centre) - r) > t) return;
-        const double segment = cnv_distance(previous, p);
-        total += segment;
-        if (cnv_point_equal(p, previous)) {
-            previous = p;
-            continue;
-        }
-        const double direction = cnv_direction_deg(previous, p);
-        if (previousDirection >= 0 && TurnDifference(previousDirection, direction) > 30.0) return;
-        m_averageSegment = total / k;
-        if (cnv_compare(6.0 * m_averageSegment, segment) == -1) return;
-        previousDirection = direction;
-        previous = p;
+        const Step& step = StepAt(candidate, k);
+        if (step.averaged) m_averageSegment = step.average;
+        if (step.stops) return;
     }
+    const double total = StepAt(candidate, m - 1).total;
     const Cwbpos last = PointAt(candidate, m - 1);
     const double a0 = cnv_direction_deg(centre, first);
     const double a1 = cnv_direction_deg(centre, last);

@@ -2,6 +2,8 @@
 // a circle become circles and circular arcs.
 #pragma once
 
+#include <vector>
+
 #include "cad/pdfimport/common/length.h"
 #include "cad/pdfimport/figure/figcom.h"
 #include "cad/pdfimport/pipeline/cnvcom.h"
@@ -22,11 +24,19 @@ public:
 
 class Ccnvrltoarc : public Ccnvcom {
 public:
+    // Points a run needs before it is tested as an arc.
+    static constexpr int kMinCandidate = 20;
+
     int SetOption(Ccnvcomopt* options) override {
         m_arcOptions = static_cast<Ccnvrltoarcopt*>(options);
         return Ccnvcom::SetOption(options);
     }
     int ConvertChain(Cfigcininfo* chain) override;
+    // One node of a chain: a solid polyline is replaced by its arcs and the parts between
+    // them, inserted after the node, and its node goes; other figures stay.
+    int ConvertShape(Cfigcininfo* chain, Ccindata* node);
+    // Whether ConvertShape replaces the figure: a solid polyline while the pass is on.
+    bool Converts(const Cfigcom* figure) const;
     int ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfigregline& shape, const Cwbflagposlist& points);
     int FindArc(const Cwbflagposlist& points, int* index, int* found);
     void TestArc(const Cwbflagposlist& candidate, int* stop, int* arc);
@@ -42,6 +52,26 @@ private:
     int m_ownerindex = -1;
     int m_lastpart = 0;
     Cwbflagposlist m_candidate;
+
+    // What TestArc finds of each point of the candidate that does not depend on the
+    // circle: the segment from the point before, the length so far, the average segment
+    // set there and whether the run stops there for its turn or its segment. The circle
+    // changes with every point added; these do not, and are worked out once a point.
+    struct Step {
+        double total = 0.0;
+        double average = 0.0;
+        bool averaged = false;
+        bool stops = false;
+    };
+    // The steps are for the candidate's points in order; a candidate emptied starts them
+    // again. The step of point k (k >= 1), with those before it worked out first.
+    void ClearSteps(const Cwbflagposlist& candidate);
+    const Step& StepAt(const Cwbflagposlist& candidate, int k);
+    void AddStepAt(const Cwbflagposlist& candidate, int k);
+    std::vector<Step> m_steps;
+    const Cwbflagposlist* m_stepsOf = nullptr;
+    double m_stepTotal = 0.0;
+    double m_stepDirection = -1.0;
 
     double m_radius = 0.0;
     Cfigpoint m_centre;

@@ -38,67 +38,77 @@ Cwbpos Ccnvrltodotrl::ReferenceOf(const Cmyfigline& stroke) const {
 int Ccnvrltodotrl::ConvertChain(Cfigcininfo* chain) {
     if (chain == nullptr || m_dashOptions == nullptr || !m_dashOptions->enabled) return 0;
     for (Ccindata* node = chain->GetFirst(); node != nullptr;) {
-        Cfigcom* figure = chain->ShapeOf(node);
-        if (figure == nullptr || figure->kind != kFigRegline ||
-            static_cast<unsigned>(figure->pen.lineKind.kind) >= 2u) {
-            node = node->GetNext();
+        const int r = ConvertShape(chain, node, &node);
+        if (r < 0) return r;
+    }
+    return 0;
+}
+
+bool Ccnvrltodotrl::Converts(const Cfigcom* figure) const {
+    return m_dashOptions != nullptr && m_dashOptions->enabled && figure != nullptr && figure->kind == kFigRegline &&
+           static_cast<unsigned>(figure->pen.lineKind.kind) < 2u;
+}
+
+int Ccnvrltodotrl::ConvertShape(Cfigcininfo* chain, Ccindata* node, Ccindata** following) {
+    *following = node->GetNext();
+    Cfigcom* figure = chain->ShapeOf(node);
+    if (!Converts(figure)) return 0;
+    Ccindata* next = node->GetNext();
+    auto* shape = static_cast<Cfigregline*>(figure);
+    m_penWidth = shape->pen.width;
+    int r = PrepareStrokes(&shape->path);
+    if (r < 0) return r;
+    Ccindata* insertion = node;
+    // A row's strokes leave the path; a row is looked for after the last one as if
+    // they had gone at once, so the path closes up once at the end.
+    std::vector<char> taken;
+    for (int i = 0; i < shape->path.GetCount();) {
+        int end = i;
+        r = FindDashRow(shape->path, i, &end);
+        if (r < 0) return r;
+        if (end == i) {
+            ++i;
             continue;
         }
-        Ccindata* next = node->GetNext();
-        auto* shape = static_cast<Cfigregline*>(figure);
-        m_penWidth = shape->pen.width;
-        int r = PrepareStrokes(&shape->path);
-        if (r < 0) return r;
-        Ccindata* insertion = node;
-        // A row's strokes leave the path; a row is looked for after the last one as if
-        // they had gone at once, so the path closes up once at the end.
-        std::vector<char> taken;
-        for (int i = 0; i < shape->path.GetCount();) {
-            int end = i;
-            r = FindDashRow(shape->path, i, &end);
-            if (r < 0) return r;
-            if (end == i) {
-                ++i;
+        Cfigregline* dashed = MakeDashedShape(*shape, &r);
+        if (dashed == nullptr) return r;
+        Ccindata* placed = chain->InsertNode(insertion, Ccininfo::kAfter, kFigRegline, dashed, &r);
+        if (placed == nullptr) {
+            delete dashed;
+            return r < 0 ? r : -201;
+        }
+        insertion = placed;
+        if (taken.empty()) taken.assign(static_cast<std::size_t>(shape->path.GetCount()), 0);
+        for (int k = i; k < end; ++k) taken[static_cast<std::size_t>(k)] = 1;
+        i = end;
+    }
+    if (!taken.empty()) {
+        int written = 0;
+        const int count = shape->path.GetCount();
+        for (int k = 0; k < count; ++k) {
+            Cwbflagposlist* sub = shape->path.Sub(k);
+            if (taken[static_cast<std::size_t>(k)]) {
+                delete sub;
                 continue;
             }
-            Cfigregline* dashed = MakeDashedShape(*shape, &r);
-            if (dashed == nullptr) return r;
-            Ccindata* placed = chain->InsertNode(insertion, Ccininfo::kAfter, kFigRegline, dashed, &r);
-            if (placed == nullptr) {
-                delete dashed;
-                return r < 0 ? r : -201;
-            }
-            insertion = placed;
-            if (taken.empty()) taken.assign(static_cast<std::size_t>(shape->path.GetCount()), 0);
-            for (int k = i; k < end; ++k) taken[static_cast<std::size_t>(k)] = 1;
-            i = end;
+            shape->path.Clongtbl::SetAt(written++, reinterpret_cast<Clongval>(sub));
         }
-        if (!taken.empty()) {
-            int written = 0;
-            const int count = shape->path.GetCount();
-            for (int k = 0; k < count; ++k) {
-                Cwbflagposlist* sub = shape->path.Sub(k);
-                if (taken[static_cast<std::size_t>(k)]) {
-                    delete sub;
-                    continue;
-                }
-                shape->path.Clongtbl::SetAt(written++, reinterpret_cast<Clongval>(sub));
-            }
-            while (shape->path.GetCount() > written) shape->path.Clongtbl::RemoveAt(shape->path.GetCount() - 1);
-        }
-        if (shape->path.GetCount() == 0) {
-            chain->RemoveNode(node);
-            delete shape;
-            node = next;
-        } else {
-            shape->UpdateRect();
-            node = node->GetNext();
-        }
+        while (shape->path.GetCount() > written) shape->path.Clongtbl::RemoveAt(shape->path.GetCount() - 1);
+    }
+    if (shape->path.GetCount() == 0) {
+        chain->RemoveNode(node);
+        delete shape;
+        *following = next;
+    } else {
+        // Bounds set from the same points would come out the same.
+        if (!m_boundsKnown || m_pointsChanged || !taken.empty()) shape->UpdateRect();
+        *following = node->GetNext();
     }
     return 0;
 }
 
 int Ccnvrltodotrl::PrepareStrokes(Cfigflagpointstbl* path) {
+    m_pointsChanged = false;
     // Only a path with a start point inside a subpath needs splitting.
     bool inner = false;
     for (int i = 0; i < path->GetCount() && !inner; ++i)
@@ -138,6 +148,7 @@ int Ccnvrltodotrl::PrepareStrokes(Cfigflagpointstbl* path) {
         const double from = lastAlong > firstAlong ? lo : hi;
         const double to = lastAlong > firstAlong ? hi : lo;
         const double fixed = axis == 0 ? first->x : first->y;
+        m_pointsChanged = true;
         r = axis == 0 ? SetStroke(sub, fixed, from, fixed, to) : SetStroke(sub, from, fixed, to, fixed);
         if (r < 0) return r;
     }
@@ -149,6 +160,7 @@ int Ccnvrltodotrl::PrepareStrokes(Cfigflagpointstbl* path) {
         const Cwbflagpos* a = sub->At(0);
         const Cwbflagpos* b = sub->At(1);
         if (cnv_point_equal(*a, *b)) {
+            m_pointsChanged = true;
             if (i > 0 && a->x == remembered.x && a->y == remembered.y) {
                 path->RemoveItemAt(i--);
                 continue;

@@ -28,6 +28,14 @@ public:
         return Ccnvcom::SetOption(options);
     }
     int ConvertChain(Cfigcininfo* chain) override;
+    // One node of a chain: the rows of a solid polyline become dashed lines inserted after
+    // it, and the node goes when no subpath is left; following is where a walk goes on.
+    int ConvertShape(Cfigcininfo* chain, Ccindata* node, Ccindata** following);
+    // Whether ConvertShape looks at the figure: a solid polyline while the pass is on.
+    bool Converts(const Cfigcom* figure) const;
+    // Said when every polyline given has its bounds set from its points as they stand: a
+    // shape whose points the pass leaves alone then keeps them without measuring again.
+    void SetBoundsKnown(bool known) { m_boundsKnown = known; }
     int PrepareStrokes(Cfigflagpointstbl* path);
     int FindDashRow(const Cfigflagpointstbl& path, int first, int* rowEnd);
     int FindPattern(int first, int* found);
@@ -46,5 +54,8 @@ private:
     double m_direction = 0.0;
     Cmyfiglinelist m_segments;
     double m_penWidth = 0.0;
+    bool m_boundsKnown = false;
+    // Whether PrepareStrokes moved, added or removed points.
+    bool m_pointsChanged = false;
     Ccnvrltodotrlopt* m_dashOptions = nullptr;
 };
