@@ -34,10 +34,11 @@ void CQoArrangeParam::Init(const CQoFig* fig, const CQoDtb* dtb, const DPoint* s
         if (const CQoFigInt* settings = calls->GetFigInt(fig)) Unit = calls->Unit(settings);
     }
     if (dtb == nullptr) return;
-    CQoArrangeParam own;
-    dtb->GetArrangeParam(&own);
-    if (!own.IsValid()) return;
-    *this = own;
+    // Every view's drawing of an element starts here: the database's parameter is taken
+    // as it stands, without an identity made first for it to overwrite.
+    ArrangeParam stored;
+    if (dtb->GetArrangeParam(&stored) == 0 || !CQoArrangeParam(stored).IsValid()) return;
+    *this = stored;
     if ((Cond & SMBCOND_NOSCALE) != 0 || scale == nullptr) return;
     if (!ZERO(1 - scale->x) && !ZERO(scale->x)) {
         Pos.x /= scale->x;
