@@ -1,4 +1,5 @@
 #include <cstring>
+#include <memory>
 
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
@@ -59,8 +60,27 @@ int CZuCvDtbCtrl::ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& stored
     return Update(dtbNo, recNo, rec);
 }
 
+namespace {
+
+// The stored record read before an update, kept from call to call so that its buffers stay
+// allocated; a nested update (a title text's writing its own records) takes one of its own.
+thread_local std::unique_ptr<CZuCvRecord> t_pStored;
+thread_local bool t_bStoredInUse = false;
+
+}  // namespace
+
 int CZuCvDtbCtrl::ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& rec, int title) {
-    CZuCvRecord stored;
+    if (t_bStoredInUse) {
+        CZuCvRecord stored;
+        if (Read(dtbNo, recNo, &stored) < 0) return 0;
+        return ZuCvUpdate(dtbNo, recNo, stored, rec, title);
+    }
+    if (!t_pStored) t_pStored = std::make_unique<CZuCvRecord>();
+    struct Release {
+        ~Release() { t_bStoredInUse = false; }
+    } release;
+    t_bStoredInUse = true;
+    CZuCvRecord& stored = *t_pStored;
     if (Read(dtbNo, recNo, &stored) < 0) return 0;
     return ZuCvUpdate(dtbNo, recNo, stored, rec, title);
 }
