@@ -315,7 +315,7 @@ std::size_t HeldBytes(const Index& index, const Params& params,
 
 // A set beyond this is let go, so that one huge drawing does not hold its memory for the
 // rest of the run.
-constexpr std::size_t kSpareLimit = std::size_t{96} << 20;
+constexpr std::size_t kSpareLimit = std::size_t{64} << 20;
 
 }  // namespace
 
