@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "platform/sxf/p21_text.h"
@@ -302,19 +303,75 @@ std::size_t P21File::PackInstance(std::size_t pos) {
     return end;
 }
 
+namespace {
+
+template <class Index, class Params>
+std::size_t HeldBytes(const Index& index, const Params& params,
+                      const std::vector<std::uint32_t>& marks) {
+    return index.capacity() * sizeof(typename Index::value_type) +
+           params.capacity() * sizeof(typename Params::value_type) +
+           marks.capacity() * sizeof(std::uint32_t);
+}
+
+// A set beyond this is let go, so that one huge drawing does not hold its memory for the
+// rest of the run.
+constexpr std::size_t kSpareLimit = std::size_t{64} << 20;
+
+}  // namespace
+
+// One set of arrays kept between the files of a process.
+struct P21File::Spare {
+    std::mutex mutex;
+    std::vector<Entry> index;
+    std::vector<PackedParam> params;
+    std::vector<std::uint32_t> marks;
+
+    // Never destroyed, so that files closed by other statics' destructors still find it.
+    static Spare& Get() {
+        static Spare* const spare = new Spare;
+        return *spare;
+    }
+    // Trades arrays with a file when the other side holds more.
+    void Trade(std::vector<Entry>& otherIndex, std::vector<PackedParam>& otherParams,
+               std::vector<std::uint32_t>& otherMarks, bool intoSpare) {
+        const std::size_t other = HeldBytes(otherIndex, otherParams, otherMarks);
+        const std::size_t own = HeldBytes(index, params, marks);
+        if (intoSpare ? (other <= own || other > kSpareLimit) : own <= other) return;
+        index.swap(otherIndex);
+        params.swap(otherParams);
+        marks.swap(otherMarks);
+    }
+};
+
+P21File::~P21File() {
+    if (index_.capacity() == 0 && params_.capacity() == 0) return;
+    std::vector<std::uint32_t> noMarks;
+    Spare& spare = Spare::Get();
+    std::lock_guard lock(spare.mutex);
+    spare.Trade(index_, params_, walk_ ? walk_->marks : noMarks, true);
+}
+
+void P21File::TakeSpare() {
+    Spare& spare = Spare::Get();
+    std::lock_guard lock(spare.mutex);
+    spare.Trade(index_, params_, walk_->marks, false);
+}
+
 bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& errorOffset) {
     bytes_ = bytes;
+    if (!walk_) walk_ = std::make_unique<WalkState>();
+    TakeSpare();
     index_.clear();
     params_.clear();
-    if (walk_) {
-        walk_->marks.clear();
-        walk_->walk = 0;
-    }
+    walk_->marks.clear();
+    walk_->walk = 0;
     // Drawings hold about one parameter token per ten bytes and one instance per forty to
     // sixty: room for more, so that the arrays seldom move (a move holds both copies at
-    // once, and untouched room costs no memory).
-    params_.reserve(bytes.size() / 6);
-    index_.reserve(bytes.size() / 24);
+    // once, and untouched room costs no memory). Arrays kept from an earlier file are
+    // taken as they stand when they hold a usual drawing of this size: their pages are
+    // in memory already.
+    if (params_.capacity() < bytes.size() / 8) params_.reserve(bytes.size() / 6);
+    if (index_.capacity() < bytes.size() / 40) index_.reserve(bytes.size() / 24);
     P21Lexer lexer(bytes);
     if (!ReadP21Header(lexer, header_, error, errorOffset)) return false;
     Token t = lexer.Next();

@@ -31,6 +31,13 @@ bool ReadP21Header(P21Lexer& lexer, P21Header& header, std::string& error, std::
 
 class P21File {
 public:
+    P21File() = default;
+    // The arrays go back to a process-wide spare that the next open takes up, so that a
+    // program reading many drawings does not fault their pages in again for each one.
+    ~P21File();
+    P21File(P21File&&) noexcept = default;
+    P21File& operator=(P21File&&) noexcept = default;
+
     // Reads the header and indexes the data section through "END-ISO-10303-21;". False with
     // `error` and its byte offset: a broken frame, an instance left open, an instance
     // number given twice.
@@ -94,6 +101,9 @@ private:
     void Pop(WalkState& walk) const;
     WalkState* BorrowWalk() const;
     void ReturnWalk(WalkState* walk) const;
+    struct Spare;
+    // Swaps in the spare's arrays when they hold more than this file's.
+    void TakeSpare();
 
     std::string_view bytes_;
     P21Header header_;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace platform::sxf {
 namespace {
@@ -109,6 +110,43 @@ TEST(P21FileTest, FindsIdsAtAFixedStepAndOtherwise) {
     ASSERT_TRUE(file.Parse(40, vector, error));
     EXPECT_EQ(params, vector.params.size());
     EXPECT_EQ(vector.params.size(), 3u);
+}
+
+// Files read one after another, two at once, a file reopened and one moved read as the
+// first file of a process does, though they take up the arrays of files closed before.
+TEST(P21FileTest, ReadsEachFileAfterOthersAsAlone) {
+    const std::string folded = Fixture("folded.p21");
+    const std::string small = Frame("#1=DIRECTION('',(1.,0.));\n#2=VECTOR('',#1,2.);\n");
+    std::string error;
+    std::size_t at = 0;
+    const auto visits = [&](const P21File& file, std::int64_t root) {
+        std::size_t n = 0;
+        const bool ok = file.Walk(root, [&](std::int64_t, const P21Entity&, std::string&) { return ++n > 0; }, error);
+        return ok ? n : 0;
+    };
+    for (int round = 0; round < 2; ++round) {
+        {
+            P21File big;
+            ASSERT_TRUE(big.Open(folded, error, at)) << error;
+            EXPECT_EQ(visits(big, 90), 601u);
+        }
+        P21File first, second;
+        ASSERT_TRUE(first.Open(small, error, at)) << error;
+        ASSERT_TRUE(second.Open(folded, error, at)) << error;
+        EXPECT_EQ(first.Size(), 2u);
+        EXPECT_EQ(WalkOrder(first, 2, error), "#1 DIRECTION #2 VECTOR ") << error;
+        EXPECT_EQ(first.Find(30), std::string_view::npos);
+        EXPECT_EQ(second.Size(), 610u);
+        EXPECT_EQ(visits(second, 90), 601u);
+        ASSERT_TRUE(second.Open(small, error, at)) << error;
+        EXPECT_EQ(second.Size(), 2u);
+        EXPECT_EQ(WalkOrder(second, 2, error), "#1 DIRECTION #2 VECTOR ") << error;
+        P21File moved(std::move(first));
+        EXPECT_EQ(WalkOrder(moved, 2, error), "#1 DIRECTION #2 VECTOR ") << error;
+        ASSERT_TRUE(moved.Open(folded, error, at)) << error;
+        EXPECT_EQ(moved.NameAt(moved.Find(30)), "POLYLINE");
+        EXPECT_EQ(visits(moved, 90), 601u);
+    }
 }
 
 // A walk started inside a visit walks on its own, and a visit that throws leaves the file
