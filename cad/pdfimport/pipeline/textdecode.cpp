@@ -331,8 +331,10 @@ int Decoder::Composite(const unsigned char* p, int n, int kind) {
     const bool euc = ProcessIsEuc();
     for (int i = 0; i < n;) {
         const int step = CodeLength(kind, p + i, n - i);
-        std::int32_t code = 0;
-        for (int k = 0; k < step; ++k) code = code * 256 + p[i + k];
+        // A four-byte code from 0x80000000 up keeps its bits: summed unsigned, then taken as signed.
+        std::uint32_t bytes = 0;
+        for (int k = 0; k < step; ++k) bytes = bytes * 256 + p[i + k];
+        const auto code = static_cast<std::int32_t>(bytes);
         Begin(code, step);
         char character[3] = {static_cast<char>(p[i]), step == 2 ? static_cast<char>(p[i + 1]) : '\0', '\0'};
         switch (kind) {
@@ -465,8 +467,10 @@ std::string GlyphNameToText(Cpdftofig* converter, const char* name, Cpdffntcom*)
     std::string_view n = name;
     Cwunicode* table = converter != nullptr ? converter->GetCodeTable() : nullptr;
     if (n.size() == 7 && n.substr(0, 3) == "uni") {
+        // The digits outlive the parse: the end pointer is read after it.
+        const std::string digits(n.substr(3));
         char* end = nullptr;
-        const long unicode = std::strtol(std::string(n.substr(3)).c_str(), &end, 16);
+        const long unicode = std::strtol(digits.c_str(), &end, 16);
         if (end != nullptr && *end == '\0' && unicode > 0) {
             unsigned char ucs[2];
             PutUInt16BE(static_cast<int>(unicode), ucs);
