@@ -32,16 +32,16 @@ class TestLineProc : public CZuCvEntityProc {
 
 public:
     int GetZuCvTipInfo(CZuCvRecord* rec, _ZuCvTipInfo* info) override {
-        const ZuCv_LineData* data = static_cast<CZuCvLineRec*>(rec)->GetZuCvLineData();
+        const ZuCv_LineData* data = CZuCvRecord::KindView<CZuCvLineRec>(*rec).GetZuCvLineData();
         if (data == nullptr) return 0;
         *info = data->TipInfo;
         return 1;
     }
     int SetZuCvTipInfo(CZuCvRecord* rec, _ZuCvTipInfo* info) override {
         ZuCv_LineData data{};
-        if (static_cast<CZuCvLineRec*>(rec)->GetZuCvLineData(&data) == 0) return 0;
+        if (CZuCvRecord::KindView<CZuCvLineRec>(*rec).GetZuCvLineData(&data) == 0) return 0;
         data.TipInfo = *info;
-        return static_cast<CZuCvLineRec*>(rec)->SetZuCvLineData(&data);
+        return CZuCvRecord::KindView<CZuCvLineRec>(*rec).SetZuCvLineData(&data);
     }
 };
 CObject* TestLineProc::CreateObject() {

@@ -84,7 +84,7 @@ TEST_F(ElemConv, LineTakesThePensColourAndTheFiguresTips) {
         EXPECT_EQ(rec.GetZuCvDataType(), 3);
         EXPECT_EQ(rec.GetLineAttr()->ColorNo, c.expected) << c.pen;
         EXPECT_EQ(rec.GetLineAttr()->FillNo & 0x0FFF, c.expected);
-        const ZuCv_LineData* data = static_cast<CZuCvLineRec&>(rec).GetZuCvLineData();
+        const ZuCv_LineData* data = CZuCvRecord::KindView<CZuCvLineRec>(rec).GetZuCvLineData();
         ASSERT_NE(data, nullptr);
         // The figure's arrowhead at both ends.
         _ZuCvTip tip{};
@@ -142,7 +142,7 @@ TEST_F(ElemConv, PointsGetTheirDataAndStyle) {
     EXPECT_EQ(rec.GetZuCvDataType(), 1);
     EXPECT_EQ(rec.RefPointAttr()->Style, 22);
     EXPECT_EQ(rec.RefPointAttr()->ColorNo, 42);
-    const ZuCvExPntAttr* data = static_cast<CZuCvPointRec&>(rec).GetZuCvPointData();
+    const ZuCvExPntAttr* data = CZuCvRecord::KindView<CZuCvPointRec>(rec).GetZuCvPointData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->Scale, 1.0);
     EXPECT_EQ(data->FillNo & 0x0FFF, 42);
@@ -492,7 +492,7 @@ TEST_F(CurveConv, CurvesBecomeSplinesWithNurbsMadeBezierWhereTheKernelCan) {
         ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1) << c.kind << " " << c.order;
         EXPECT_EQ(rec.GetZuCvDataType(), 8);
         EXPECT_EQ(rec.GetLineAttr()->ColorNo, 42);
-        const ZuCv_SplineData* data = static_cast<CZuCvSplineRec&>(rec).GetCurveAttr();
+        const ZuCv_SplineData* data = CZuCvRecord::KindView<CZuCvSplineRec>(rec).GetCurveAttr();
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(data->Kind, c.storedKind) << c.order;
         EXPECT_EQ(data->Count == 4 && data->Points()[1].x == 10, c.samePoints) << c.order;
@@ -500,7 +500,7 @@ TEST_F(CurveConv, CurvesBecomeSplinesWithNurbsMadeBezierWhereTheKernelCan) {
         _ZuCvTip tip{};
         double angle = 0;
         fig.GetZuCvTipInfoCtrl()->GetZuCvTipInfo(&tip, &angle);
-        EXPECT_EQ(static_cast<CZuCvSplineRec&>(rec).GetZuCvSplineTipData()->TipInfo.EndArrow,
+        EXPECT_EQ(CZuCvRecord::KindView<CZuCvSplineRec>(rec).GetZuCvSplineTipData()->TipInfo.EndArrow,
                   tip.Length);
         EXPECT_EQ(records_testing::ConverterOf(rec), "");
     }
@@ -532,7 +532,7 @@ TEST_F(CurveConv, SxfMarkersTakeTheirSettingsIntoThePoint) {
         ASSERT_EQ(records_testing::ConverterOf(rec), "CZuCvElemConvSxfMarker");
         ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);
         EXPECT_EQ(rec.GetZuCvDataType(), 1);
-        const ZuCvExPntAttr* data = static_cast<CZuCvPointRec&>(rec).GetZuCvPointData();
+        const ZuCvExPntAttr* data = CZuCvRecord::KindView<CZuCvPointRec>(rec).GetZuCvPointData();
         ASSERT_NE(data, nullptr);
         EXPECT_DOUBLE_EQ(data->Angle, 30);
         EXPECT_DOUBLE_EQ(data->Scale, 1.5);

@@ -20,11 +20,11 @@ const char kDefaultTipHex[] =
     "00000000000000000000000000000000";
 
 TEST(ZuCvElementRec, InitialDataOfEachKind) {
-    auto line = [](CZuCvRecord& r) { return static_cast<CZuCvLineRec&>(r).InitZuCvRecord(); };
-    auto arc = [](CZuCvRecord& r) { return static_cast<CZuCvArcRec&>(r).InitZuCvRecord(); };
-    auto poly = [](CZuCvRecord& r) { return static_cast<CZuCvPolylineRec&>(r).InitZuCvRecord(); };
-    auto ell = [](CZuCvRecord& r) { return static_cast<CZuCvEllipseRec&>(r).InitZuCvRecord(); };
-    auto pnt = [](CZuCvRecord& r) { return static_cast<CZuCvPointRec&>(r).InitZuCvRecord(); };
+    auto line = [](CZuCvRecord& r) { return CZuCvRecord::KindView<CZuCvLineRec>(r).InitZuCvRecord(); };
+    auto arc = [](CZuCvRecord& r) { return CZuCvRecord::KindView<CZuCvArcRec>(r).InitZuCvRecord(); };
+    auto poly = [](CZuCvRecord& r) { return CZuCvRecord::KindView<CZuCvPolylineRec>(r).InitZuCvRecord(); };
+    auto ell = [](CZuCvRecord& r) { return CZuCvRecord::KindView<CZuCvEllipseRec>(r).InitZuCvRecord(); };
+    auto pnt = [](CZuCvRecord& r) { return CZuCvRecord::KindView<CZuCvPointRec>(r).InitZuCvRecord(); };
     const std::string zeros(112, '0');
     const struct {
         int (*init)(CZuCvRecord&);

@@ -119,10 +119,10 @@ TEST(ZuCvNodeRec, UnionBasedNodesKeepTheirBaseInformation) {
         int dataType;
         bool heightLine;
     } cases[] = {
-        {[](CZuCvRecord& r) { return static_cast<CZuCvUnionNodeRec&>(r).SetInitRecData(); }, 202, false},
-        {[](CZuCvRecord& r) { return static_cast<CZuCvContourNodeRec&>(r).SetInitRecData(); }, 207, true},
-        {[](CZuCvRecord& r) { return static_cast<CZuCvSxfAttrNodeRec&>(r).SetInitRecData(); }, 210, false},
-        {[](CZuCvRecord& r) { return static_cast<CZuCvSxfAttrResolveNodeRec&>(r).SetInitRecData(); }, 213, false},
+        {[](CZuCvRecord& r) { return CZuCvRecord::KindView<CZuCvUnionNodeRec>(r).SetInitRecData(); }, 202, false},
+        {[](CZuCvRecord& r) { return CZuCvRecord::KindView<CZuCvContourNodeRec>(r).SetInitRecData(); }, 207, true},
+        {[](CZuCvRecord& r) { return CZuCvRecord::KindView<CZuCvSxfAttrNodeRec>(r).SetInitRecData(); }, 210, false},
+        {[](CZuCvRecord& r) { return CZuCvRecord::KindView<CZuCvSxfAttrResolveNodeRec>(r).SetInitRecData(); }, 213, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dataType);
