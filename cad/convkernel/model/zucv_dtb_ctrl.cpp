@@ -1,5 +1,6 @@
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
@@ -63,24 +64,18 @@ int CZuCvDtbCtrl::ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& stored
 namespace {
 
 // The stored record read before an update, kept from call to call so that its buffers stay
-// allocated; a nested update (a title text's writing its own records) takes one of its own.
+// allocated (per thread: the converter kernel's classes declare no data of their own).
 thread_local std::unique_ptr<CZuCvRecord> t_pStored;
 thread_local bool t_bStoredInUse = false;
 
 }  // namespace
 
 int CZuCvDtbCtrl::ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& rec, int title) {
-    if (t_bStoredInUse) {
-        CZuCvRecord stored;
-        if (Read(dtbNo, recNo, &stored) < 0) return 0;
-        return ZuCvUpdate(dtbNo, recNo, stored, rec, title);
-    }
-    if (!t_pStored) t_pStored = std::make_unique<CZuCvRecord>();
-    struct Release {
-        ~Release() { t_bStoredInUse = false; }
-    } release;
-    t_bStoredInUse = true;
-    CZuCvRecord& stored = *t_pStored;
+    // A nested update (a title text's writing its own records) takes a record of its own.
+    const ScratchClaim claim(t_bStoredInUse);
+    std::optional<CZuCvRecord> nested;
+    if (claim.Outer() && !t_pStored) t_pStored = std::make_unique<CZuCvRecord>();
+    CZuCvRecord& stored = claim.Outer() ? *t_pStored : nested.emplace();
     if (Read(dtbNo, recNo, &stored) < 0) return 0;
     return ZuCvUpdate(dtbNo, recNo, stored, rec, title);
 }

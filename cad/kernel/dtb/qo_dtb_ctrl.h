@@ -263,7 +263,7 @@ public:
     // index: whoever moves one sets the numbers again).
     std::vector<CQoDtb*>& RefDtbArray() { return m_aDtb; }
 
-private:
+protected:
     // Claims a scratch object the control keeps for the outermost call of a routine that
     // may be entered again from inside (a process that writes records itself): a nested
     // call finds it claimed and takes one of its own.
@@ -280,6 +280,8 @@ private:
     private:
         bool* m_pInUse;
     };
+
+private:
 
     template <class Visit>
     int WalkDtb(std::uint32_t dtbFlags, bool backwards, Visit visit);

@@ -2,6 +2,7 @@
 // inside union nodes take the union's colour and pen while they are drawn; temporary
 // databases that show copies of an element are drawn over it in display order.
 #include <cstring>
+#include <optional>
 
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -177,9 +178,9 @@ int CQoDtbCtrl::DrawElem(int no, std::uint32_t recNo, int flags) {
     // Every record written or updated is drawn here: the outermost call reads into a
     // record kept from call to call, whose buffers stay allocated.
     const ScratchClaim claim(m_bDrawRecordInUse);
-    CQoDtbRecord nested;
+    std::optional<CQoDtbRecord> nested;
     if (claim.Outer() && !m_pDrawRecord) m_pDrawRecord = std::make_unique<CQoDtbRecord>();
-    CQoDtbRecord& rec = claim.Outer() ? *m_pDrawRecord : nested;
+    CQoDtbRecord& rec = claim.Outer() ? *m_pDrawRecord : nested.emplace();
     if (Read(no, recNo, &rec) >= 0) {
         std::uint32_t lock = 0;
         ElemMask mask{};
