@@ -373,8 +373,8 @@ void CQoLayerCtrl::Serialize(CArchive& ar) {
             layer.Serialize(ar);
             // A repeated number is entered as stored; lookups then find the last one.
             m_Layers.Add(layer.GetNo(), QoCreator<CQoLayer, const CQoLayer&>::New(layer));
-            LayersChanged();
         }
+        LayersChanged();
     } catch (...) {
         // A damaged layer table must not pass for an empty one: the load fails.
         RemoveFilter(-1);
