@@ -15,11 +15,12 @@ constexpr std::uint32_t kMaxMapCount = 0x3FFFFFFEu;
 
 }  // namespace
 
-CArchive::CArchive(CFile* pFile, unsigned nMode, int nBufSize)
+CArchive::CArchive(CFile* pFile, unsigned nMode, int nBufSize, void* lpBuf)
     : m_pFile(pFile),
       m_nMode(nMode),
       m_nBufSize(nBufSize >= 16 ? static_cast<std::size_t>(nBufSize) : 16),
-      m_buffer(new std::uint8_t[m_nBufSize]) {
+      m_ownBuffer(lpBuf != nullptr && nBufSize >= 16 ? nullptr : new std::uint8_t[m_nBufSize]),
+      m_pBuf(m_ownBuffer != nullptr ? m_ownBuffer.get() : static_cast<std::uint8_t*>(lpBuf)) {
     if (m_pFile != nullptr) m_strFileName = m_pFile->GetFilePath();
     if (IsLoading()) m_loadArray.push_back({nullptr, nullptr});
 }
@@ -49,18 +50,18 @@ void CArchive::CheckLoading() const {
 }
 
 void CArchive::FlushBuffer() {
-    if (m_nCur > 0) m_pFile->Write(m_buffer.get(), static_cast<unsigned>(m_nCur));
+    if (m_nCur > 0) m_pFile->Write(m_pBuf, static_cast<unsigned>(m_nCur));
     m_nCur = 0;
 }
 
 void CArchive::FillBuffer(std::size_t needed) {
     const std::size_t left = m_nMax - m_nCur;
-    std::memmove(m_buffer.get(), m_buffer.get() + m_nCur, left);
+    std::memmove(m_pBuf, m_pBuf + m_nCur, left);
     m_nCur = 0;
     m_nMax = left;
     while (m_nMax < m_nBufSize) {
         const unsigned n =
-            m_pFile->Read(m_buffer.get() + m_nMax, static_cast<unsigned>(m_nBufSize - m_nMax));
+            m_pFile->Read(m_pBuf + m_nMax, static_cast<unsigned>(m_nBufSize - m_nMax));
         if (n == 0) break;
         m_nMax += n;
     }
@@ -71,7 +72,7 @@ unsigned CArchive::Read(void* buffer, unsigned count) {
     CheckLoading();
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t done = std::min<std::size_t>(count, m_nMax - m_nCur);
-    std::memcpy(out, m_buffer.get() + m_nCur, done);
+    std::memcpy(out, m_pBuf + m_nCur, done);
     m_nCur += done;
     while (done < count) {
         const std::size_t want = count - done;
@@ -83,11 +84,11 @@ unsigned CArchive::Read(void* buffer, unsigned count) {
             continue;
         }
         m_nCur = m_nMax = 0;
-        const unsigned n = m_pFile->Read(m_buffer.get(), static_cast<unsigned>(m_nBufSize));
+        const unsigned n = m_pFile->Read(m_pBuf, static_cast<unsigned>(m_nBufSize));
         if (n == 0) break;
         m_nMax = n;
         const std::size_t take = std::min<std::size_t>(want, m_nMax);
-        std::memcpy(out + done, m_buffer.get(), take);
+        std::memcpy(out + done, m_pBuf, take);
         m_nCur = take;
         done += take;
     }
@@ -102,7 +103,7 @@ void CArchive::Write(const void* buffer, unsigned count) {
     CheckStoring();
     const auto* in = static_cast<const std::uint8_t*>(buffer);
     if (count <= m_nBufSize - m_nCur) {
-        std::memcpy(m_buffer.get() + m_nCur, in, count);
+        std::memcpy(m_pBuf + m_nCur, in, count);
         m_nCur += count;
         return;
     }
@@ -110,7 +111,7 @@ void CArchive::Write(const void* buffer, unsigned count) {
     if (count >= m_nBufSize) {
         m_pFile->Write(in, count);
     } else {
-        std::memcpy(m_buffer.get(), in, count);
+        std::memcpy(m_pBuf, in, count);
         m_nCur = count;
     }
 }

@@ -14,7 +14,8 @@
 //   and a 32-bit value (with 0x80000000 for a class). Classes and objects share one
 //   index counter, which starts at 1.
 //
-// Data pass through a buffer (4096 bytes unless given). Failures raise
+// Data pass through a buffer (4096 bytes unless given; a caller that makes many short-lived
+// archives may lend one of its own, which must outlive the archive). Failures raise
 // CArchiveException: writing to a loading archive readOnly, reading from a storing one
 // writeOnly, a value or string cut short endOfFile, a bad object or class index
 // badIndex, an unknown or unexpected class badClass, a schema that differs from the
@@ -43,7 +44,9 @@ class CArchive {
 public:
     enum Mode { store = 0, load = 1, bNoFlushOnDelete = 2 };
 
-    CArchive(CFile* pFile, unsigned nMode, int nBufSize = 4096);
+    // With lpBuf, the archive works in the caller's nBufSize bytes (at least 16) instead of
+    // a buffer of its own.
+    CArchive(CFile* pFile, unsigned nMode, int nBufSize = 4096, void* lpBuf = nullptr);
     // Flushes and closes unless bNoFlushOnDelete is set; failures are not reported here:
     // callers that must know call Close().
     ~CArchive();
@@ -152,7 +155,7 @@ private:
     CArchive& Put(T v) {
         CheckStoring();
         if (m_nBufSize - m_nCur < sizeof(T)) FlushBuffer();
-        std::memcpy(m_buffer.get() + m_nCur, &v, sizeof(T));
+        std::memcpy(m_pBuf + m_nCur, &v, sizeof(T));
         m_nCur += sizeof(T);
         return *this;
     }
@@ -161,7 +164,7 @@ private:
         CheckLoading();
         if (m_nMax - m_nCur < sizeof(T)) FillBuffer(sizeof(T));
         T v;
-        std::memcpy(&v, m_buffer.get() + m_nCur, sizeof(T));
+        std::memcpy(&v, m_pBuf + m_nCur, sizeof(T));
         m_nCur += sizeof(T);
         return v;
     }
@@ -187,7 +190,8 @@ private:
     CFile* m_pFile;
     unsigned m_nMode;
     std::size_t m_nBufSize;
-    std::unique_ptr<std::uint8_t[]> m_buffer;
+    std::unique_ptr<std::uint8_t[]> m_ownBuffer;  // null when the caller lent the buffer
+    std::uint8_t* m_pBuf;
     std::size_t m_nCur = 0;  // next byte to read or write
     std::size_t m_nMax = 0;  // loading: end of the buffered bytes
 

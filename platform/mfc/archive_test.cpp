@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/mfc/archive_testing.h"
 #include "platform/mfc/array.h"
@@ -258,6 +260,49 @@ TEST(Archive, LargeWritesPassTheBufferInOrder) {
     EXPECT_EQ(bytes[5000], 'e');
     EXPECT_EQ(bytes[5001], 0xEF);
     EXPECT_EQ(bytes[5002], 0xBE);
+}
+
+TEST(Archive, ALentBufferWorksAsTheArchivesOwn) {
+    // Values that straddle a 16-byte buffer and a write larger than it, stored through a
+    // buffer of the archive's own and through lent ones; a lent buffer below 16 bytes is
+    // too small to take and stays untouched.
+    std::string big(40, 'q');
+    const auto write = [&](CArchive& ar) {
+        for (std::uint32_t i = 0; i < 5; ++i) ar << (0x01020304u * i);
+        ar.Write(big.data(), static_cast<unsigned>(big.size()));
+        ar << 2.5;
+    };
+    CMemFile ownFile;
+    {
+        CArchive ar(&ownFile, CArchive::store, 16);
+        write(ar);
+    }
+    const Bytes own(ownFile.GetData(), ownFile.GetData() + ownFile.GetLength());
+    ASSERT_EQ(own.size(), 68u);
+    for (const int lent : {16, 8}) {
+        std::vector<std::uint8_t> buffer(static_cast<std::size_t>(lent) + 4, 0xCC);
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store, lent, buffer.data());
+            write(ar);
+        }
+        EXPECT_EQ(Bytes(file.GetData(), file.GetData() + file.GetLength()), own) << lent;
+        const bool used = std::count(buffer.begin(), buffer.end(), 0xCC) != lent + 4;
+        EXPECT_EQ(used, lent >= 16) << lent;
+        EXPECT_EQ(buffer.back(), 0xCC) << lent;
+
+        CMemFile in(const_cast<std::uint8_t*>(own.data()), static_cast<unsigned>(own.size()));
+        CArchive ar(&in, CArchive::load, lent, buffer.data());
+        std::uint32_t value = 0;
+        for (int i = 0; i < 5; ++i) ar >> value;
+        EXPECT_EQ(value, 0x01020304u * 4) << lent;
+        std::string back(big.size(), ' ');
+        ar.EnsureRead(back.data(), static_cast<unsigned>(back.size()));
+        EXPECT_EQ(back, big);
+        double tail = 0;
+        ar >> tail;
+        EXPECT_EQ(tail, 2.5);
+    }
 }
 
 // "CSampleItem" and "CSampleOther" as the archive writes their names.

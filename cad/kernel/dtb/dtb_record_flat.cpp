@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 
 namespace {
@@ -62,7 +63,7 @@ int SetExBuffer(DtbBuffer& b, const void* src, std::uint32_t size) {
 extern "C" {
 
 void qoDtbRecordInit(std::uint32_t flags, DtbRecord* rec) {
-    std::memset(rec, 0, sizeof(DtbRecord));
+    *rec = CQoDtbRecord::kEmptyRecord;
     if ((flags & kNoText) == 0) InitBuffer(rec->Text);
     if ((flags & kNoExAttr) == 0) {
         InitBuffer(rec->ExAttr);

@@ -60,8 +60,12 @@ void PutBuffer(std::uint8_t* image, std::size_t at, const DtbBuffer& b) {
     Put(image, at + 12, b.Flags);
 }
 
+// The image starts as a copy of an empty one: the compiler makes a clear of its 200 bytes
+// a string instruction, which costs more than the copy.
+const std::uint8_t kEmptyImage[kBytes] = {};
+
+// Writes the fields into an image that starts cleared.
 void WriteImage(const DtbRecord& r, std::uint8_t* image) {
-    std::memset(image, 0, kBytes);
     Put(image, 0, r.Cell.Status);
     Put(image, 2, r.Cell.Reserve);
     Put(image, 4, r.Cell.Link.Next);
@@ -227,7 +231,7 @@ int qoDtbRecordPackImage(const DtbRecord& r, std::vector<std::uint8_t>& image) {
         const std::uint64_t points = std::uint64_t{PointCount(r.Points)} * sizeof(DPoint);
         image.reserve(kBytes + Padded(BlockBytes(r.Text)) + Padded(points) +
                       Padded(BlockBytes(r.ExAttr)) + Padded(BlockBytes(r.SubExAttr)));
-        image.resize(kBytes);
+        image.assign(kEmptyImage, kEmptyImage + kBytes);
         WriteImage(r, image.data());
         AppendBlock(image, r.Text.Ptr, BlockBytes(r.Text));
         AppendBlock(image, r.Points.Ptr, points);

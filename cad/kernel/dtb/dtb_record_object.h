@@ -123,6 +123,9 @@ class CQoDtbRecord : public CQoDtbObject {
     VT_DECLARE_DYNCREATE(CQoDtbRecord)
 
 public:
+    // All zeros: what a record object starts from.
+    static const DtbRecord kEmptyRecord;
+
     CQoDtbRecord();
     explicit CQoDtbRecord(std::uint32_t flags);
     explicit CQoDtbRecord(const DtbRecord& record);
@@ -559,7 +562,7 @@ private:
 
     CQoDtbCtrl* m_pDtbCtrl = nullptr;
     std::uint32_t m_dwElemNo = 0;
-    DtbRecord m_Rec{};
+    DtbRecord m_Rec = kEmptyRecord;
     DtbRecord* m_pRec = &m_Rec;
     std::uint32_t m_dwCopyFlags = 0;
 };

@@ -1,18 +1,23 @@
 // The entity processes a record names: its main process in the extended attribute, its
 // sub-entity processes at the front of the sub-extended block.
+#include <cstddef>
 #include <cstring>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/dtb/qo_sub_entity_proc.h"
 
+// Defined apart from the places that start records from it (the record object's
+// constructors, qoDtbRecordInit): where its zeros are not in sight the compiler copies it
+// with vector moves instead of clearing with a string instruction, which costs more on a
+// record's size.
+const DtbRecord CQoDtbRecord::kEmptyRecord{};
+
 CQoEntityProc* CQoDtbRecord::GetQoEntityProc(const DtbRecord* record) {
     CQoEntityProcRegistry& registry = qoGetEntityProcRegistry();
     if (record != nullptr && (record->Rec.Condition & kElemEntityProc) != 0 &&
         record->ExAttrName[0] != 0) {
-        char name[kExAttrNameBytes + 1] = {};
-        std::memcpy(name, record->ExAttrName, kExAttrNameBytes);
-        return registry.GetEntityProc(name);
+        return registry.GetStoredEntityProc(record->ExAttrName);
     }
     return registry.GetSuperEntityProc();
 }
@@ -37,14 +42,17 @@ int CQoDtbRecord::GetSubEntityProcs(std::vector<CQoSubEntityProc*>& out) const {
     // Entry sizes come from stored data: each step is checked against what remains.
     std::uint64_t at = 0;
     while (at + sizeof(SubExAttrHead) <= block.Length) {
-        SubExAttrHead head;
-        std::memcpy(&head, block.Ptr + at, sizeof head);
-        if ((head.Flags & kSubExEntityProc) == 0) break;
-        char name[kExAttrNameBytes + 1] = {};
-        std::memcpy(name, head.Name, kExAttrNameBytes);
-        if (CQoSubEntityProc* proc = qoGetEntityProcRegistry().GetSubEntityProc(name))
+        // The name is looked up where it stands: a copy on the stack would be read back
+        // from stores of other sizes, which the processor does not forward.
+        const char* entry = block.Ptr + at;
+        std::uint32_t size = 0;
+        std::uint32_t flags = 0;
+        std::memcpy(&size, entry + offsetof(SubExAttrHead, Size), sizeof size);
+        std::memcpy(&flags, entry + offsetof(SubExAttrHead, Flags), sizeof flags);
+        if ((flags & kSubExEntityProc) == 0) break;
+        if (CQoSubEntityProc* proc = qoGetEntityProcRegistry().GetStoredSubEntityProc(entry + offsetof(SubExAttrHead, Name)))
             out.push_back(proc);
-        at += sizeof head + static_cast<std::uint64_t>(head.Size);
+        at += sizeof(SubExAttrHead) + static_cast<std::uint64_t>(size);
     }
     return static_cast<int>(out.size());
 }

@@ -51,18 +51,15 @@ std::uint16_t CQoDtbCtrl::FigSegmap(const DtbRecord* rec, int layer) const {
     return calls->Segmap(settings, rec, layer);
 }
 
+// A whole-drawing pass appends or rewrites every record: these go to the log
+// without a record object of their own.
 void CQoDtbCtrl::PutUndoNewRec(int no, std::uint32_t n, std::uint32_t cells) const {
-    CCadUndoRec rec(GetFig());
-    rec.SetDtbNo(no);
-    rec.SetNewRec(n, static_cast<int>(cells));
-    GetUndoCtrl()->PutRec(&rec);
+    CCadUndoRec::PutNewRec(*GetUndoCtrl(), GetFig(), no, n, static_cast<int>(cells));
 }
 
 void CQoDtbCtrl::PutUndoModify(int no, std::uint32_t n, const DtbRecord* now,
                                const DtbRecord* old) const {
-    CCadUndoRec rec(GetFig());
-    rec.SetModifyRec(no, n, now, old);
-    GetUndoCtrl()->PutRec(&rec);
+    CCadUndoRec::PutModifyRec(*GetUndoCtrl(), GetFig(), no, n, now, old);
 }
 
 void CQoDtbCtrl::PutUndoLinks(int no, std::uint32_t n, const DtbRecord* now,

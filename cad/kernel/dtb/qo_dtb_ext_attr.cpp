@@ -1,12 +1,14 @@
 // The extended attribute of a record (one named data block, which names the record's
 // entity process when Condition bit 31 is set) and its sub-extended block (named entries,
 // the sub-entity process entries at the front).
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/util/byte_moves.h"
 #include "cad/kernel/util/string_array.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/file.h"
@@ -17,7 +19,7 @@ namespace {
 struct Key {
     char bytes[kExAttrNameBytes] = {};
     explicit Key(const char* name) {
-        if (name != nullptr) std::memcpy(bytes, name, strnlen(name, kExAttrNameBytes));
+        if (name != nullptr) qoCopyBytes(bytes, name, strnlen(name, kExAttrNameBytes));
     }
     bool Equals(const char* stored) const {
         return std::memcmp(bytes, stored, kExAttrNameBytes) == 0;
@@ -212,15 +214,16 @@ int CQoDtbRecord::InsertSubExAttr(const char* name, const void* data, std::uint3
         std::memmove(base + entry, base, used);
         at = base;
     }
-    SubExAttrHead head{};
-    std::memcpy(head.Name, Key(name).bytes, kExAttrNameBytes);
-    head.Size = size;
-    head.Flags = flags;
-    std::memcpy(at, &head, sizeof head);
+    // The head is written in place, the name cut at 32 bytes and padded with zeros: put
+    // together on the stack first, its bytes would be read back from stores of other
+    // sizes, which the processor does not forward.
+    qoPutBytes(at + offsetof(SubExAttrHead, Name), kExAttrNameBytes, name, strnlen(name, kExAttrNameBytes));
+    std::memcpy(at + offsetof(SubExAttrHead, Size), &size, sizeof size);
+    std::memcpy(at + offsetof(SubExAttrHead, Flags), &flags, sizeof flags);
     if (data != nullptr) {
-        std::memcpy(at + sizeof head, data, size);
+        std::memcpy(at + sizeof(SubExAttrHead), data, size);
     } else {
-        std::memset(at + sizeof head, 0, size);
+        std::memset(at + sizeof(SubExAttrHead), 0, size);
     }
     return 1;
 }

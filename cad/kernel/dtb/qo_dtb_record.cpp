@@ -5,23 +5,37 @@
 #include <new>
 
 #include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/util/byte_moves.h"
 #include "cad/kernel/util/time_print.h"
 
 namespace {
 
-std::size_t SingleCellBytes(std::uint16_t etype) {
+// The kind data of a record that fits its first cell, copied at its kind's fixed size: a
+// copy of a size the compiler knows is made of vector moves (see byte_moves.h).
+void CopySingleKind(void* to, const void* from, std::uint16_t etype) {
     switch (etype) {
         case kEtypePoint:
-            return sizeof(DtbRecPoint);
+            std::memcpy(to, from, sizeof(DtbRecPoint));
+            break;
         case kEtypeLine:
-            return sizeof(DtbRecLine);
+            std::memcpy(to, from, sizeof(DtbRecLine));
+            break;
         case kEtypeArc:
-            return sizeof(DtbRecArc);
+            std::memcpy(to, from, sizeof(DtbRecArc));
+            break;
         case kEtypeEllipse:
-            return sizeof(DtbRecEllipse);
+            std::memcpy(to, from, sizeof(DtbRecEllipse));
+            break;
         default:
-            return 0;
+            break;
     }
+}
+
+// A cell cleared as a copy of an empty one, which the compiler makes of vector moves; a
+// clear of its 108 bytes it makes a string instruction.
+void ClearCell(CellRecord* cell) {
+    static const CellRecord kEmpty{};
+    std::memcpy(cell, &kEmpty, sizeof(CellRecord));
 }
 
 // The most bytes a chain can hold: no chain has more cells than the database.
@@ -58,7 +72,7 @@ static long ReadChain(const CQoDtb& dtb, const std::uint8_t* first, std::size_t 
                       std::uint32_t* last, const char* brokenText) {
     const std::uint32_t count = dtb.GetRecordCount();
     auto take = [&](const std::uint8_t* from, std::size_t at, std::size_t k) {
-        if (dst != nullptr && at < copy) std::memcpy(dst + at, from, Piece(k, copy - at));
+        if (dst != nullptr && at < copy) qoCopyBytes(dst + at, from, Piece(k, copy - at));
     };
     std::size_t done = Piece(want, firstRoom);
     take(first, 0, done);
@@ -163,7 +177,7 @@ int CQoDtb::GetRecord(std::uint32_t n, DtbRecord* rec) const {
         case kEtypeLine:
         case kEtypeArc:
         case kEtypeEllipse:
-            std::memcpy(&rec->Kind, &kind, SingleCellBytes(etype));
+            CopySingleKind(&rec->Kind, &kind, etype);
             break;
         case kEtypeChar: {
             rec->Kind.Char.Info = kind.Char.Info;
@@ -228,8 +242,7 @@ int CQoDtb::GetRecord(std::uint32_t n, DtbRecord* rec) const {
                 }
                 const std::uint32_t k =
                     std::min<std::uint32_t>(points - rec->Points.Count, kPolyPointsPerCell);
-                std::memcpy(rec->Points.Ptr + rec->Points.Count, c->Next.Points,
-                            k * sizeof(DPoint));
+                qoCopyBytes(rec->Points.Ptr + rec->Points.Count, c->Next.Points, k * sizeof(DPoint));
                 rec->Points.Count += k;
                 last = no;
                 no = c->Head.Link.Next;
@@ -313,7 +326,7 @@ struct CellWriter {
         const std::uint32_t fresh = c0 + ++k;
         CellRecord* f = dtb.OwnPtr(fresh);
         if (f == nullptr) return 0;
-        std::memset(f, 0, sizeof(CellRecord));
+        ClearCell(f);
         f->Head.Status = kCellNext;
         f->Head.Link.First = n;
         c = Cell(cur);
@@ -331,8 +344,7 @@ struct CellWriter {
             CellRecord* c = dtb.OwnPtr(cur);
             c->Head.Status &= static_cast<std::uint16_t>(~kCellSubExAttr);
             const std::size_t piece = Piece(len - at, room);
-            std::memcpy(c->Next.Bytes, src + at, piece);
-            std::memset(c->Next.Bytes + piece, 0, kCellDataSize - piece);
+            qoPutBytes(c->Next.Bytes, kCellDataSize, src + at, piece);
         }
         return cur;
     }
@@ -393,13 +405,11 @@ int WriteExtended(CellWriter& w, const DtbRecord* rec) {
             }
             CellRecord* c = dtb.OwnPtr(head);
             c->Head.Status &= static_cast<std::uint16_t>(~kCellSubExAttr);
-            std::memset(c->Next.ExAttr.Name, 0, kExAttrNameBytes);
-            std::memcpy(c->Next.ExAttr.Name, rec->ExAttrName,
-                        strnlen(rec->ExAttrName, kExAttrNameBytes));
+            qoPutBytes(c->Next.ExAttr.Name, kExAttrNameBytes, rec->ExAttrName,
+                       strnlen(rec->ExAttrName, kExAttrNameBytes));
             c->Next.ExAttr.Size = len;
             const std::size_t first = Piece(len, kExAttrHeadBytes);
-            std::memset(c->Next.ExAttr.Data, 0, kExAttrHeadBytes);
-            if (first != 0) std::memcpy(c->Next.ExAttr.Data, rec->ExAttr.Ptr, first);
+            qoPutBytes(c->Next.ExAttr.Data, kExAttrHeadBytes, rec->ExAttr.Ptr, first);
             lastEx =
                 len > first
                     ? w.Rest(head, reinterpret_cast<const std::uint8_t*>(rec->ExAttr.Ptr) + first,
@@ -426,8 +436,7 @@ int WriteExtended(CellWriter& w, const DtbRecord* rec) {
         c->Head.Status |= kCellSubExAttr;
         c->Next.SubEx.Size = len;
         const std::size_t first = Piece(len, kSubExHeadBytes);
-        std::memset(c->Next.SubEx.Data, 0, kSubExHeadBytes);
-        std::memcpy(c->Next.SubEx.Data, rec->SubExAttr.Ptr, first);
+        qoPutBytes(c->Next.SubEx.Data, kSubExHeadBytes, rec->SubExAttr.Ptr, first);
         if (len > first &&
             w.Rest(head, reinterpret_cast<const std::uint8_t*>(rec->SubExAttr.Ptr) + first,
                    len - first) == 0) {
@@ -475,7 +484,7 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
         return 0;
     }
     if (n > c0) {
-        std::memset(cell, 0, sizeof(CellRecord));
+        ClearCell(cell);
         w.k = 1;
     } else if ((cell->Head.Status & kCellNext) != 0) {
         return 0;
@@ -487,7 +496,7 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
         case kEtypeLine:
         case kEtypeArc:
         case kEtypeEllipse:
-            std::memcpy(&kind, &rec->Kind, SingleCellBytes(etype));
+            CopySingleKind(&kind, &rec->Kind, etype);
             break;
         case kEtypeChar: {
             if (rec->Text.Ptr == nullptr) return 0;
@@ -503,8 +512,7 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
             }
             c->Next.Char.Base = rec->Kind.Char.Base;
             const std::size_t head = Piece(len, kTextFirstBytes);
-            std::memset(c->Next.Char.Text, 0, kTextFirstBytes);
-            std::memcpy(c->Next.Char.Text, rec->Text.Ptr, head);
+            qoPutBytes(c->Next.Char.Text, kTextFirstBytes, rec->Text.Ptr, head);
             if (len > head &&
                 w.Rest(first, reinterpret_cast<const std::uint8_t*>(rec->Text.Ptr) + head,
                        len - head) == 0) {
@@ -517,17 +525,17 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
             cell->First.Rec.Segmap = 0;
             kind.Node.LinkChild = rec->Kind.Node.LinkChild;
             kind.Node.LinkAttr = rec->Kind.Node.LinkAttr;
-            std::memset(kind.Node.Name, 0, kNodeNameBytes);
             if (rec->Text.Ptr == nullptr) {
-                if (rec->Kind.Node.Name != nullptr)
-                    std::strncpy(kind.Node.Name, rec->Kind.Node.Name, kNodeNameBytes);
+                const char* name = rec->Kind.Node.Name;
+                qoPutBytes(kind.Node.Name, kNodeNameBytes, name,
+                           name != nullptr ? strnlen(name, kNodeNameBytes) : 0);
                 kind.Node.NameLength = kNodeNameBytes;
                 break;
             }
             const std::uint32_t len = rec->Text.Length;
             kind.Node.NameLength = len;
             const std::size_t head = Piece(len, kNodeNameBytes);
-            std::memcpy(kind.Node.Name, rec->Text.Ptr, head);
+            qoPutBytes(kind.Node.Name, kNodeNameBytes, rec->Text.Ptr, head);
             if (len > head && w.Rest(n, reinterpret_cast<const std::uint8_t*>(rec->Text.Ptr) + head,
                                      len - head) == 0) {
                 qoDebugPrint("qoDtbWrite: ノードネクストセルエラー(ElemNo=%d)",
@@ -542,8 +550,7 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
             const std::uint32_t len = rec->Text.Length;
             kind.Attr.Size = len;
             const std::size_t head = Piece(len, kAttrFirstBytes);
-            std::memset(kind.Attr.Data, 0, kAttrFirstBytes);
-            std::memcpy(kind.Attr.Data, rec->Text.Ptr, head);
+            qoPutBytes(kind.Attr.Data, kAttrFirstBytes, rec->Text.Ptr, head);
             if (len > head && w.Rest(n, reinterpret_cast<const std::uint8_t*>(rec->Text.Ptr) + head,
                                      len - head) == 0) {
                 qoDebugPrint("qoDtbWrite: 属性ネクストセルエラー(NextCell=%d)",

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "platform/mfc/archive.h"
 
 VT_IMPLEMENT_DYNCREATE(CCadUndoRec, CQoUndoRec)
@@ -18,6 +20,25 @@ constexpr int kStatusNew = 2;
 constexpr int kStatusModify = 3;
 constexpr int kStatusLinks = 4;
 constexpr int kStatusDelete = 5;
+
+// The packed image of rec in the buffer, kept from one record to the next; empty for no
+// record or one that cannot be packed.
+std::span<const std::uint8_t> PackInto(std::vector<std::uint8_t>& buffer, const DtbRecord* rec) {
+    if (rec == nullptr || qoDtbRecordPackImage(*rec, buffer) == 0) return {};
+    return buffer;
+}
+
+// Scratch for the images of one record, per thread; a rare large one is let go after use.
+struct ImageScratch {
+    std::vector<std::uint8_t> now, old;
+    void Trim() {
+        constexpr std::size_t kKeptBytes = 64 * 1024;
+        for (auto* buffer : {&now, &old}) {
+            if (buffer->capacity() > kKeptBytes) std::vector<std::uint8_t>().swap(*buffer);
+        }
+    }
+};
+thread_local ImageScratch t_images;
 
 }  // namespace
 
@@ -34,14 +55,44 @@ int CCadUndoRec::SetModifyRec(int dtbNo, unsigned long recNo, const DtbRecord* n
     SetDtbNo(dtbNo);
     m_iElemNo = static_cast<int>(recNo);
     m_iCount = 1;
-    std::vector<std::uint8_t> image;
     DelRecNew();
     DelRecOld();
-    if (now != nullptr && qoDtbRecordPackImage(*now, image) != 0)
-        SetRecNew(image.data(), static_cast<std::uint32_t>(image.size()));
-    if (old != nullptr && qoDtbRecordPackImage(*old, image) != 0)
-        SetRecOld(image.data(), static_cast<std::uint32_t>(image.size()));
+    const std::span<const std::uint8_t> newImage = PackInto(t_images.now, now);
+    const std::span<const std::uint8_t> oldImage = PackInto(t_images.old, old);
+    SetRecNew(newImage.data(), static_cast<std::uint32_t>(newImage.size()));
+    SetRecOld(oldImage.data(), static_cast<std::uint32_t>(oldImage.size()));
+    t_images.Trim();
     return 0;
+}
+
+int CCadUndoRec::PutModifyRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long recNo,
+                              const DtbRecord* now, const DtbRecord* old) {
+    const std::span<const std::uint8_t> newImage = PackInto(t_images.now, now);
+    const std::span<const std::uint8_t> oldImage = PackInto(t_images.old, old);
+    std::uint8_t head[kStoredHeadBytes];
+    PackStoredHead(head, kStatusModify, dtbNo, ModifiedCountOf(fig),
+                   static_cast<std::uint32_t>(newImage.size()),
+                   static_cast<std::uint32_t>(oldImage.size()));
+    std::uint8_t tail[kStoredTailBytes];
+    PackStoredTail(tail, static_cast<int>(recNo), 1);
+    const int result = undo.PutRecBytes(VT_RUNTIME_CLASS(CCadUndoRec), dtbNo,
+                                        {head, newImage, oldImage, tail});
+    t_images.Trim();
+    return result;
+}
+
+int CCadUndoRec::PutNewRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long first,
+                           int count) {
+    std::uint8_t head[kStoredHeadBytes];
+    PackStoredHead(head, kStatusNew, dtbNo, ModifiedCountOf(fig), 0, 0);
+    std::uint8_t tail[kStoredTailBytes];
+    PackStoredTail(tail, static_cast<int>(first), count);
+    return undo.PutRecBytes(VT_RUNTIME_CLASS(CCadUndoRec), dtbNo, {head, tail});
+}
+
+void CCadUndoRec::PackStoredTail(std::uint8_t (&tail)[kStoredTailBytes], int elemNo, int count) {
+    const std::int32_t fields[] = {elemNo, count};
+    std::memcpy(tail, fields, sizeof fields);
 }
 
 int CCadUndoRec::SetModifyLinkRec(int dtbNo, unsigned long recNo, const RecHead* newHead,
@@ -139,7 +190,9 @@ int CCadUndoRec::DoRedo() {
 void CCadUndoRec::Serialize(CArchive& ar) {
     CQoUndoRec::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << static_cast<std::int32_t>(m_iElemNo) << static_cast<std::int32_t>(m_iCount);
+        std::uint8_t tail[kStoredTailBytes];
+        PackStoredTail(tail, m_iElemNo, m_iCount);
+        ar.Write(tail, sizeof tail);
         return;
     }
     std::int32_t elemNo = 0;

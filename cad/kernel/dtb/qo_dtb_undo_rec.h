@@ -21,6 +21,7 @@
 struct DtbRecord;
 struct RecHead;
 struct DtbRecNode;
+class CQoUndoCtrl;
 
 class CCadUndoRec : public CQoUndoRec {
     VT_DECLARE_DYNCREATE(CCadUndoRec)
@@ -40,6 +41,14 @@ public:
     // The caller sets the database number.
     int SetDeleteRec(long count, const std::uint32_t* numbers);
 
+    // A rewrite or an append recorded straight into the undo log: the bytes that PutRec
+    // stores for a record bound to fig and set by SetModifyRec or by SetDtbNo and
+    // SetNewRec, without making the record or copying its images. 0, or -1 when refused.
+    static int PutModifyRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long recNo,
+                            const DtbRecord* now, const DtbRecord* old);
+    static int PutNewRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long first,
+                         int count);
+
     int DoUndo() override;
     int DoRedo() override;
     // The base's fields, then the element number and the count.
@@ -49,6 +58,9 @@ public:
     int GetCount() const { return m_iCount; }
 
 private:
+    static constexpr std::uint32_t kStoredTailBytes = 8;
+    // What Serialize stores after the base's fields.
+    static void PackStoredTail(std::uint8_t (&tail)[kStoredTailBytes], int elemNo, int count);
     int Replay(bool undo);
 
     int m_iElemNo = 0;

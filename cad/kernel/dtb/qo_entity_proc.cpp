@@ -1,10 +1,13 @@
-#include <atomic>
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/dtb/qo_sub_entity_proc.h"
 #include "cad/kernel/util/text_utils.h"
@@ -18,16 +21,6 @@ unsigned long CQoSubEntityProc::m_dwFlags = 0;
 // The kernel's own base processes; the other processes register in their own files.
 static CQoEntityProcRuntime g_subEntityProc(VT_RUNTIME_CLASS(CQoSubEntityProc));
 static CQoEntityProcRuntime g_entityProc(VT_RUNTIME_CLASS(CQoEntityProc));
-
-namespace {
-
-// Unique across registries: one made where another was gets no answer of the other's.
-std::uint64_t NextGeneration() {
-    static std::atomic<std::uint64_t> changes{0};
-    return ++changes;
-}
-
-}  // namespace
 
 CQoEntityProcRegistry& qoGetEntityProcRegistry() {
     static CQoEntityProcRegistry registry;
@@ -65,7 +58,7 @@ void CQoEntityProcRegistry::Add(CQoEntityProcRuntime* entry) {
     m_aEntries.push_back(entry);
     if (entry->GetClassString() != nullptr) {
         m_mapNames[entry->GetClassString()] = entry;
-        m_nGeneration = NextGeneration();
+        IndexNames();
     }
 }
 
@@ -84,56 +77,172 @@ void CQoEntityProcRegistry::Remove(CQoEntityProcRuntime* entry) {
             break;
         }
     }
-    m_nGeneration = NextGeneration();
+    IndexNames();
 }
+
+// The look-up's steps are inline here, where they are used: a function of a shared
+// library that other libraries could replace is otherwise called, never inlined.
+inline CQoEntityProcRegistry::StoredName CQoEntityProcRegistry::KeyOf(const char* bytes, std::size_t length) {
+    // The bytes past the name are cleared in the words themselves: cleared in memory, the
+    // words would be read back from stores of other sizes, which the processor does not
+    // forward.
+    StoredName key;
+    std::memcpy(key.Words, bytes, kStoredNameBytes);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t valid = length > 8 * i ? std::min<std::size_t>(length - 8 * i, 8) : 0;
+        if (valid == 8) continue;
+        std::uint64_t keep = 0;
+        if (valid != 0) {
+            keep = std::endian::native == std::endian::little ? ~0ull >> (64 - 8 * valid)
+                                                               : ~0ull << (64 - 8 * valid);
+        }
+        key.Words[i] &= keep;
+    }
+    return key;
+}
+
+inline std::size_t CQoEntityProcRegistry::Hash(const StoredName& name) {
+    // Names share long heads ("CZuCv", "CQo") and differ anywhere after them. The slot is
+    // taken from the top bits of the sum, which every bit of every word reaches.
+    return static_cast<std::size_t>(name.Words[0] * 0x9E3779B97F4A7C15u + name.Words[1] * 0xC2B2AE3D27D4EB4Fu +
+                                    name.Words[2] * 0x165667B19E3779F9u + name.Words[3] * 0xD6E8FEB86659FD93u);
+}
+
+void CQoEntityProcRegistry::IndexNames() {
+    static_assert(kStoredNameBytes == kExAttrNameBytes, "every name a record can hold fits the table");
+    std::size_t size = 16;
+    m_nSlotShift = 60;
+    while (size < 2 * m_mapNames.size()) {
+        size *= 2;
+        --m_nSlotShift;
+    }
+    m_aSlots.assign(size, Slot{});
+    for (const auto& [name, entry] : m_mapNames) {
+        if (name.size() > kStoredNameBytes) continue;
+        char bytes[kStoredNameBytes] = {};
+        std::memcpy(bytes, name.data(), name.size());
+        const StoredName key = KeyOf(bytes, name.size());
+        std::size_t i = Hash(key) >> m_nSlotShift;
+        while (m_aSlots[i].Entry != nullptr) i = (i + 1) & (size - 1);
+        m_aSlots[i] = Slot{key, entry};
+    }
+}
+
+namespace {
+
+// Whether the pattern switches off the name of `length` bytes at `name`; `terminated`
+// gives the name ending in a NUL, which only a comparison with wildcards needs. Asked
+// for every record that is written: the pattern's literal head is compared in the same
+// pass that tells an equal name ('*' and '?' are no trail bytes).
+template <class Terminated>
+bool Switches(const char* pattern, const char* name, std::size_t length, Terminated terminated) {
+    std::size_t i = 0;
+    while (i < length && pattern[i] != 0 && pattern[i] != '*' && pattern[i] != '?' && pattern[i] == name[i]) ++i;
+    if (pattern[i] == 0) return i == length;
+    if (pattern[i] != '*' && pattern[i] != '?') return false;
+    return qoStrCompWildcard(pattern, terminated()) == 0;
+}
+
+template <class Terminated>
+bool AnySwitches(const CStringList& patterns, const char* name, std::size_t length, Terminated terminated) {
+    for (POSITION pos = patterns.GetHeadPosition(); pos != nullptr;) {
+        if (Switches(patterns.GetNext(pos), name, length, terminated)) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 int CQoEntityProcRegistry::IsDisabled(const char* name) const {
     if (name == nullptr || m_lstDisabled.IsEmpty()) return 0;
-    for (POSITION pos = m_lstDisabled.GetHeadPosition(); pos != nullptr;) {
-        const char* pattern = m_lstDisabled.GetNext(pos);
-        // Asked for every record that is written: the pattern's literal head is compared
-        // in the same pass that tells an equal name ('*' and '?' are no trail bytes).
-        std::size_t i = 0;
-        while (pattern[i] != 0 && pattern[i] != '*' && pattern[i] != '?' && pattern[i] == name[i]) ++i;
-        if (pattern[i] == 0) {
-            if (name[i] == 0) return 1;
-            continue;
+    return AnySwitches(m_lstDisabled, name, std::strlen(name), [name] { return name; }) ? 1 : 0;
+}
+
+namespace {
+
+// The length of a stored name: up to its first zero byte, at most 32. Read as the words
+// that the look-up reads anyway; in each, the lowest byte flagged is the first zero byte
+// (a flag above a zero byte may be a false one).
+std::size_t StoredLength(const char* stored) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t words[4];
+        std::memcpy(words, stored, sizeof words);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const std::uint64_t zeros = (words[i] - 0x0101010101010101u) & ~words[i] & 0x8080808080808080u;
+            if (zeros != 0) return 8 * i + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
         }
-        if (pattern[i] != '*' && pattern[i] != '?') continue;
-        if (qoStrCompWildcard(pattern, name) == 0) return 1;
+        return sizeof words;
+    } else {
+        return strnlen(stored, kExAttrNameBytes);
     }
-    return 0;
+}
+
+}  // namespace
+
+inline CQoEntityProcRuntime* CQoEntityProcRegistry::Probe(const StoredName& key) const {
+    if (m_aSlots.empty()) return nullptr;
+    const std::size_t mask = m_aSlots.size() - 1;
+    for (std::size_t i = Hash(key) >> m_nSlotShift;; i = (i + 1) & mask) {
+        const Slot& slot = m_aSlots[i];
+        if (slot.Entry == nullptr || slot.Name == key) return slot.Entry;
+    }
 }
 
 CQoEntityProcRuntime* CQoEntityProcRegistry::Find(const char* name) const {
     if (name == nullptr || IsDisabled(name) != 0) return nullptr;
-    // Records name the same few processes over and over: each thread keeps its last answer.
-    struct LastFound {
-        const CQoEntityProcRegistry* registry = nullptr;
-        std::uint64_t generation = 0;
-        std::string name;
-        CQoEntityProcRuntime* entry = nullptr;
-    };
-    thread_local LastFound last;
-    if (last.registry == this && last.generation == m_nGeneration && last.name == name) return last.entry;
+    const std::size_t length = strnlen(name, kStoredNameBytes + 1);
+    if (length <= kStoredNameBytes) {
+        char bytes[kStoredNameBytes] = {};
+        std::memcpy(bytes, name, length);
+        return Probe(KeyOf(bytes, length));
+    }
     const auto it = m_mapNames.find(std::string_view(name));
-    CQoEntityProcRuntime* entry = it != m_mapNames.end() ? it->second : nullptr;
-    last.registry = this;
-    last.generation = m_nGeneration;
-    last.name = name;
-    last.entry = entry;
-    return entry;
+    return it != m_mapNames.end() ? it->second : nullptr;
 }
 
-CQoSubEntityProc* CQoEntityProcRegistry::GetSubEntityProc(const char* name) {
-    CQoEntityProcRuntime* entry = Find(name);
+CQoEntityProcRuntime* CQoEntityProcRegistry::FindStored(const char* stored) const {
+    if (stored == nullptr) return nullptr;
+    const std::size_t length = StoredLength(stored);
+    if (!m_lstDisabled.IsEmpty()) {
+        char name[kStoredNameBytes + 1];
+        const auto terminated = [&] {
+            std::memcpy(name, stored, length);
+            name[length] = 0;
+            return name;
+        };
+        if (AnySwitches(m_lstDisabled, stored, length, terminated)) return nullptr;
+    }
+    return Probe(KeyOf(stored, length));
+}
+
+namespace {
+
+CQoSubEntityProc* ProcOf(CQoEntityProcRuntime* entry) {
     return entry != nullptr ? entry->GetEntityProc() : nullptr;
 }
 
-CQoEntityProc* CQoEntityProcRegistry::GetEntityProc(const char* name) {
-    CQoSubEntityProc* proc = GetSubEntityProc(name);
+// A main process only: a process that is a sub-entity process alone answers null.
+CQoEntityProc* MainProcOf(CQoSubEntityProc* proc) {
     if (proc == nullptr || !proc->IsKindOf(VT_RUNTIME_CLASS(CQoEntityProc))) return nullptr;
     return static_cast<CQoEntityProc*>(proc);
+}
+
+}  // namespace
+
+CQoSubEntityProc* CQoEntityProcRegistry::GetStoredSubEntityProc(const char* stored) {
+    return ProcOf(FindStored(stored));
+}
+
+CQoEntityProc* CQoEntityProcRegistry::GetStoredEntityProc(const char* stored) {
+    return MainProcOf(ProcOf(FindStored(stored)));
+}
+
+CQoSubEntityProc* CQoEntityProcRegistry::GetSubEntityProc(const char* name) {
+    return ProcOf(Find(name));
+}
+
+CQoEntityProc* CQoEntityProcRegistry::GetEntityProc(const char* name) {
+    return MainProcOf(ProcOf(Find(name)));
 }
 
 int CQoEntityProcRegistry::GetSubEntityProc(CObArray& out) {

@@ -10,6 +10,7 @@
 // GetEntityProc and GetSubEntityProc.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -58,6 +59,10 @@ public:
     // process is no CQoEntityProc.
     CQoEntityProc* GetEntityProc(const char* name);
     CQoSubEntityProc* GetSubEntityProc(const char* name);
+    // The same for a name as a record holds it: 32 bytes, ending at the first NUL when
+    // shorter, with no terminating NUL needed.
+    CQoEntityProc* GetStoredEntityProc(const char* stored);
+    CQoSubEntityProc* GetStoredSubEntityProc(const char* stored);
     // The processes of every enabled entry in registration order (the first form only
     // CQoEntityProc ones); the count.
     int GetEntityProc(CObArray& out);
@@ -71,14 +76,34 @@ public:
     CQoEntityProc* GetSuperEntityProc() const { return m_pSuper; }
 
 private:
+    // A class name as a record stores it: at most 32 bytes, padded with zeros, read as
+    // four words so that a look-up hashes and compares it without a string.
+    struct StoredName {
+        std::uint64_t Words[4];
+        bool operator==(const StoredName&) const = default;
+    };
+    struct Slot {
+        StoredName Name;
+        CQoEntityProcRuntime* Entry;  // null: the slot is free
+    };
+    static constexpr std::size_t kStoredNameBytes = sizeof(StoredName);
+    // The first `length` of 32 readable bytes as a key, the rest zero.
+    static StoredName KeyOf(const char* bytes, std::size_t length);
+    static std::size_t Hash(const StoredName& name);
+
     CQoEntityProcRuntime* Find(const char* name) const;
+    CQoEntityProcRuntime* FindStored(const char* stored) const;
+    CQoEntityProcRuntime* Probe(const StoredName& key) const;
+    // Builds the table of stored names again from the map, after a change of the map.
+    void IndexNames();
 
     std::vector<CQoEntityProcRuntime*> m_aEntries;
-    // Looked up by the records' names as they stand, without a string made for each.
     std::map<std::string, CQoEntityProcRuntime*, std::less<>> m_mapNames;
-    // Changes with every change of the map (0 while it is empty), so that a look-up kept
-    // from before one is not taken.
-    std::uint64_t m_nGeneration = 0;
+    // The map's names that a record can hold, open-addressed in a power-of-two table at
+    // most half full; every record read or written asks it for its processes. Longer
+    // names are looked up in the map.
+    std::vector<Slot> m_aSlots;
+    int m_nSlotShift = 60;  // 64 less the bits of the table's size
     CStringList m_lstDisabled;
     CQoEntityProc* m_pSuper = nullptr;
 };

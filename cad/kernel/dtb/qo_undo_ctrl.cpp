@@ -33,6 +33,13 @@ std::vector<const CRuntimeClass*> CQoUndoCtrl::m_aryUndoRuntime;
 namespace {
 
 constexpr std::uint32_t kClassTag = 0x55440000;
+constexpr int kArchiveBufferBytes = 4096;
+constexpr std::uint32_t kKeptStreamBytes = 64 * 1024;
+// A conversion stores one record after another: gathered, they reach the file in a few
+// large writes instead of two system calls a record.
+constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
+// Undo and redo read record after record: a stretch of the file read at once serves many.
+constexpr std::size_t kReadWindowBytes = 64 * 1024;
 constexpr char kInitialLabel[] = "(初期状態)";
 
 std::int32_t Now() {
@@ -131,6 +138,7 @@ int CQoUndoCtrl::Initialize(CQoDtbCtrl* dtbCtrl) {
 void CQoUndoCtrl::Terminate() {
     // The file goes with its descriptor: what was held back has nowhere to go.
     m_pending.clear();
+    m_window.clear();
     if (m_hFile >= 0) close(m_hFile);
     m_hFile = -1;
     // The name was taken away when the file was made: nothing is left to delete.
@@ -140,16 +148,24 @@ void CQoUndoCtrl::Terminate() {
     m_qwPos = 0;
 }
 
-bool CQoUndoCtrl::WriteAt(std::uint64_t at, const void* data, std::uint32_t size) {
-    // A conversion stores one record after another: gathered, they reach the file in a
-    // few large writes instead of two system calls a record.
-    constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
+std::uint8_t* CQoUndoCtrl::Gather(std::uint64_t at, std::size_t size) {
+    m_window.clear();  // what was read ahead may be written over
     if (!m_pending.empty() && at != m_pendingAt + m_pending.size()) Flush();
     if (m_pending.empty()) m_pendingAt = at;
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    m_pending.insert(m_pending.end(), p, p + size);
+    const std::size_t start = m_pending.size();
+    m_pending.resize(start + size);
     m_qwPos = at + size;
+    return m_pending.data() + start;
+}
+
+void CQoUndoCtrl::FlushWhenFull() {
     if (m_pending.size() >= kFlushBytes) Flush();
+}
+
+bool CQoUndoCtrl::WriteAt(std::uint64_t at, const void* data, std::uint32_t size) {
+    std::uint8_t* out = Gather(at, size);
+    if (size != 0) std::memcpy(out, data, size);
+    FlushWhenFull();
     return true;
 }
 
@@ -170,16 +186,41 @@ void CQoUndoCtrl::Flush() {
     m_pending.clear();
 }
 
-bool CQoUndoCtrl::ReadAt(std::uint64_t at, void* data, std::uint32_t size) {
-    Flush();
+std::size_t CQoUndoCtrl::ReadFile(std::uint64_t at, void* data, std::size_t size) {
     auto* p = static_cast<std::uint8_t*>(data);
-    std::uint32_t done = 0;
+    std::size_t done = 0;
     while (done < size) {
         const ssize_t n = pread(m_hFile, p + done, size - done, static_cast<off_t>(at + done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::uint32_t>(n);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
     }
+    return done;
+}
+
+bool CQoUndoCtrl::ReadAt(std::uint64_t at, void* data, std::uint32_t size) {
+    Flush();
+    const auto inWindow = [&] {
+        return at >= m_windowAt && at - m_windowAt + size <= m_window.size();
+    };
+    if (!inWindow()) {
+        if (size > kReadWindowBytes) {
+            if (ReadFile(at, data, size) != size) return false;
+            m_qwPos = at + size;
+            return true;
+        }
+        // An undo walks its block backwards, reading each record's length and then its
+        // bytes: a miss before the window reads the stretch around the place asked for,
+        // any other the stretch that it begins.
+        std::uint64_t start = at;
+        if (!m_window.empty() && at < m_windowAt)
+            start = at > kReadWindowBytes / 2 ? at - kReadWindowBytes / 2 : 0;
+        m_window.resize(kReadWindowBytes);
+        m_window.resize(ReadFile(start, m_window.data(), kReadWindowBytes));
+        m_windowAt = start;
+        if (!inWindow()) return false;
+    }
+    if (size != 0) std::memcpy(data, m_window.data() + (at - m_windowAt), size);
     m_qwPos = at + size;
     return true;
 }
@@ -194,6 +235,7 @@ void CQoUndoCtrl::WriteHead(const stUndoBlock& block) {
 
 void CQoUndoCtrl::Truncate(std::uint64_t length) {
     Flush();
+    m_window.clear();
     if (m_hFile >= 0 && ftruncate(m_hFile, static_cast<off_t>(length)) != 0)
         throw CFileException(CFileException::diskFull);
 }
@@ -224,28 +266,72 @@ int CQoUndoCtrl::StartBlock(const char* label) {
     return 0;
 }
 
-int CQoUndoCtrl::PutRec(CQoUndoRec* rec) {
-    if (m_iEnable == 0 || m_hFile < 0 || IsExec() != 0 || rec == nullptr) return -1;
-    if (IsStarted() == 0 && StartBlock("") != 0) return -1;
-    const CRuntimeClass* cls = rec->GetRuntimeClass();
+bool CQoUndoCtrl::ReadyToPut() {
+    if (m_iEnable == 0 || m_hFile < 0 || IsExec() != 0) return false;
+    return IsStarted() != 0 || StartBlock("") == 0;
+}
+
+std::uint32_t CQoUndoCtrl::ClassTag(const CRuntimeClass* cls) {
     auto found = std::find(m_aryUndoRuntime.begin(), m_aryUndoRuntime.end(), cls);
     if (found == m_aryUndoRuntime.end()) {
         m_aryUndoRuntime.push_back(cls);
         found = m_aryUndoRuntime.end() - 1;
     }
-    CMemFile stream;
+    return kClassTag | static_cast<std::uint32_t>(found - m_aryUndoRuntime.begin());
+}
+
+void CQoUndoCtrl::AppendRec(int dtbNo, std::span<const std::uint8_t> lead,
+                            std::initializer_list<std::span<const std::uint8_t>> parts) {
+    auto length = static_cast<std::uint32_t>(lead.size());
+    for (const auto& part : parts) length += static_cast<std::uint32_t>(part.size());
+    // The length and the parts go into the gathered bytes at once.
+    std::uint8_t* out = Gather(m_stOpen.End, sizeof length + std::size_t{length});
+    const auto put = [&out](const void* data, std::size_t size) {
+        if (size != 0) std::memcpy(out, data, size);
+        out += size;
+    };
+    put(&length, sizeof length);
+    put(lead.data(), lead.size());
+    for (const auto& part : parts) put(part.data(), part.size());
+    FlushWhenFull();
+    ++m_stOpen.Count;
+    m_stOpen.End = static_cast<std::uint32_t>(m_qwPos);
+    MarkDtb(m_stOpen.Dtb, dtbNo);
+}
+
+std::uint8_t* CQoUndoCtrl::ArchiveBuffer() {
+    if (m_pArchiveBuffer == nullptr) m_pArchiveBuffer = std::make_unique<std::uint8_t[]>(kArchiveBufferBytes);
+    return m_pArchiveBuffer.get();
+}
+
+int CQoUndoCtrl::PutRec(CQoUndoRec* rec) {
+    if (rec == nullptr || !ReadyToPut()) return -1;
+    const std::uint32_t tag = ClassTag(rec->GetRuntimeClass());
+    // Each record is archived as into a file of its own: the stream starts empty at 0.
+    if (m_pRecordStream == nullptr) m_pRecordStream = std::make_unique<CMemFile>();
+    CMemFile& stream = *m_pRecordStream;
+    stream.SetLength(0);
     {
-        CArchive ar(&stream, CArchive::store);
-        ar << (kClassTag | static_cast<std::uint32_t>(found - m_aryUndoRuntime.begin()));
+        CArchive ar(&stream, CArchive::store, kArchiveBufferBytes, ArchiveBuffer());
+        ar << tag;
         rec->Serialize(ar);
         ar.Close();
     }
-    const auto length = static_cast<std::uint32_t>(stream.GetLength());
-    WriteAt(m_stOpen.End, &length, sizeof length);
-    if (length != 0) WriteAt(m_qwPos, stream.GetData(), length);
-    ++m_stOpen.Count;
-    m_stOpen.End = static_cast<std::uint32_t>(m_qwPos);
-    MarkDtb(m_stOpen.Dtb, rec->GetDtbNo());
+    const auto length = static_cast<std::size_t>(stream.GetLength());
+    AppendRec(rec->GetDtbNo(), std::span<const std::uint8_t>(stream.GetData(), length));
+    // A rare large record does not keep its memory for the small ones after it.
+    if (length > kKeptStreamBytes) m_pRecordStream.reset();
+    return 0;
+}
+
+int CQoUndoCtrl::PutRecBytes(const CRuntimeClass* cls, int dtbNo,
+                             std::initializer_list<std::span<const std::uint8_t>> parts) {
+    if (cls == nullptr || !ReadyToPut()) return -1;
+    std::uint8_t tag[4];
+    const std::uint32_t value = ClassTag(cls);
+    std::memcpy(tag, &value, sizeof tag);
+    // The tag leads, as PutRec archives it ahead of the record.
+    AppendRec(dtbNo, tag, parts);
     return 0;
 }
 
@@ -299,7 +385,7 @@ int CQoUndoCtrl::GetRec(int, CQoUndoRec** out) {
         throw CArchiveException(CArchiveException::endOfFile, "CQoUndoCtrl");
     if (out == nullptr) return 0;
     CMemFile file(bytes.data(), length);
-    CArchive ar(&file, CArchive::load);
+    CArchive ar(&file, CArchive::load, kArchiveBufferBytes, ArchiveBuffer());
     std::uint32_t tag = 0;
     ar >> tag;
     const std::uint32_t index = (tag >> 16) == 0x5544 ? (tag & 0xFFFF) : 0;

@@ -14,6 +14,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "cad/kernel/dtb/qo_fig_base.h"
@@ -21,6 +24,7 @@
 
 struct DRect;
 struct ArrangeParam;
+class CMemFile;
 class CQoElemMask;
 class CQoUndoRec;
 
@@ -75,6 +79,11 @@ public:
     int DeleteBlock();
     // The record stays the caller's. 0, or -1 when refused.
     int PutRec(CQoUndoRec* rec);
+    // As PutRec of a record of class cls, of database dtbNo, whose Serialize stores the
+    // parts one after another: for the hot paths that know the stored bytes without
+    // making the record.
+    int PutRecBytes(const CRuntimeClass* cls, int dtbNo,
+                    std::initializer_list<std::span<const std::uint8_t>> parts);
     int DoUndo(int unused = 0);
     int DoRedo(int unused = 0);
     int CanUndo() const;
@@ -110,10 +119,27 @@ protected:
     void AfterProc();
 
 private:
+    // Recording is on and a block is open (one is started when none is); false when
+    // records are refused.
+    bool ReadyToPut();
+    // The class tag of a record class, which joins m_aryUndoRuntime when it is new.
+    static std::uint32_t ClassTag(const CRuntimeClass* cls);
+    std::uint8_t* ArchiveBuffer();
+    // One record of the open block: its length, then the lead and the parts.
+    void AppendRec(int dtbNo, std::span<const std::uint8_t> lead,
+                   std::initializer_list<std::span<const std::uint8_t>> parts = {});
     bool WriteAt(std::uint64_t at, const void* data, std::uint32_t size);
+    // Room for size bytes at file offset at among the gathered ones (what was gathered
+    // elsewhere is written first); the next position follows them.
+    std::uint8_t* Gather(std::uint64_t at, std::size_t size);
+    // Writes the gathered bytes once they make a batch.
+    void FlushWhenFull();
     // Writes what WriteAt holds back; throws when the disk is full.
     void Flush();
+    // Reads through a window of the file kept in memory; false when the file ends first.
     bool ReadAt(std::uint64_t at, void* data, std::uint32_t size);
+    // Up to size bytes from the file at at: fewer at its end.
+    std::size_t ReadFile(std::uint64_t at, void* data, std::size_t size);
     void WriteHead(const stUndoBlock& block);
     void Truncate(std::uint64_t length);
     const stUndoBlock& Block(int index) const;
@@ -130,6 +156,14 @@ private:
     // Consecutive writes gathered into one: the bytes and where they go in the file.
     std::vector<std::uint8_t> m_pending;
     std::uint64_t m_pendingAt = 0;
+    // What PutRec archives a record into, kept from one record to the next so that a
+    // record costs no buffer of its own: the stream (made at the first record) and the
+    // working bytes that the archives of PutRec and GetRec are lent, one at a time.
+    std::unique_ptr<CMemFile> m_pRecordStream;
+    std::unique_ptr<std::uint8_t[]> m_pArchiveBuffer;
+    // A stretch of the file read ahead and where it starts; emptied by every write.
+    std::vector<std::uint8_t> m_window;
+    std::uint64_t m_windowAt = 0;
     int m_iCurrent = -1;
     int m_iEnable = 0;
     std::uint32_t m_dwCondition = 0;

@@ -34,8 +34,20 @@ CQoUndoRec::~CQoUndoRec() {
 
 void CQoUndoRec::SetFig(CQoFig* fig) {
     CQoFigBase::SetFig(fig);
+    if (fig != nullptr && GetFigCalls() != nullptr) m_iModifiedCount = ModifiedCountOf(fig);
+}
+
+int CQoUndoRec::ModifiedCountOf(CQoFig* fig) {
     const FigCalls* calls = fig != nullptr ? GetFigCalls() : nullptr;
-    if (calls != nullptr) m_iModifiedCount = static_cast<int>(calls->GetModifiedCount(fig));
+    return calls != nullptr ? static_cast<int>(calls->GetModifiedCount(fig)) : 0;
+}
+
+void CQoUndoRec::PackStoredHead(std::uint8_t (&head)[kStoredHeadBytes], int status, int dtbNo,
+                                int modified, std::uint32_t newLength, std::uint32_t oldLength) {
+    const std::int32_t fields[] = {status, dtbNo, modified};
+    std::memcpy(head, fields, sizeof fields);
+    std::memcpy(head + 12, &newLength, 4);
+    std::memcpy(head + 16, &oldLength, 4);
 }
 
 namespace {
@@ -107,8 +119,9 @@ const std::uint8_t* CQoUndoRec::GetRec(const std::uint8_t* block, std::uint32_t 
 
 void CQoUndoRec::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
-        ar << static_cast<std::int32_t>(m_iStatus) << static_cast<std::int32_t>(m_iDtbNo)
-           << static_cast<std::int32_t>(m_iModifiedCount) << m_dwNewLength << m_dwOldLength;
+        std::uint8_t head[kStoredHeadBytes];
+        PackStoredHead(head, m_iStatus, m_iDtbNo, m_iModifiedCount, m_dwNewLength, m_dwOldLength);
+        ar.Write(head, sizeof head);
         if (m_dwNewLength != 0) ar.Write(m_pNew, m_dwNewLength);
         if (m_dwOldLength != 0) ar.Write(m_pOld, m_dwOldLength);
         return;

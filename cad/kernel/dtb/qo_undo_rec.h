@@ -46,6 +46,14 @@ public:
     // old bytes. Loading frees both blocks first and reads each block that has a length.
     void Serialize(CArchive& ar) override;
 
+    // The fixed start of what Serialize stores, for callers that store a record's bytes
+    // without making the record.
+    static constexpr std::uint32_t kStoredHeadBytes = 20;
+    static void PackStoredHead(std::uint8_t (&head)[kStoredHeadBytes], int status, int dtbNo,
+                               int modified, std::uint32_t newLength, std::uint32_t oldLength);
+    // The figure's modification count as a record bound to it notes it (0 without one).
+    static int ModifiedCountOf(CQoFig* fig);
+
     void SetStatus(int status) { m_iStatus = status; }
     int GetStatus() const { return m_iStatus; }
     int GetDtbNo() const { return m_iDtbNo; }

@@ -160,8 +160,7 @@ int CQoCurveRec::MakePolyline() {
     if (attr->Count <= 1) return -3;
     CDtPolyLine pl;
     if (attr->CurveType == kSpline || attr->CurveType == kBezier) {
-        CDPointArray points;
-        for (int i = 0; i < attr->Count; ++i) points.Add(attr->GetPoints()[i]);
+        const CDPointArray points(attr->GetPoints(), attr->Count);
         pl.GenerateSpline(points, attr->Flags, attr->Pitch, attr->CurveType);
     } else if (attr->CurveType == kNurbs) {
         const NurbsAttr* nurbs = GetNurbsAttr(attr);

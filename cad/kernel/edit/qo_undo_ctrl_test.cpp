@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,23 @@ public:
     static inline int putDuringPass = 0;
 };
 VT_IMPLEMENT_DYNCREATE(CTestOrderUndo, CQoUndoRec)
+
+// A record that notes where in its stream the archive stands when it starts to store it,
+// as a record that keeps a file position does.
+class CTestPositionUndo : public CQoUndoRec {
+    VT_DECLARE_DYNCREATE(CTestPositionUndo)
+
+public:
+    void Serialize(CArchive& ar) override {
+        if (ar.IsStoring()) {
+            ar.Flush();
+            positions.push_back(ar.GetFile()->GetPosition());
+        }
+        CQoUndoRec::Serialize(ar);
+    }
+    static inline std::vector<std::uint64_t> positions;
+};
+VT_IMPLEMENT_DYNCREATE(CTestPositionUndo, CQoUndoRec)
 
 namespace {
 
@@ -263,6 +282,155 @@ long long UndoFileSize() {
         if (stat(fd.path().c_str(), &st) == 0) return st.st_size;
     }
     return -1;
+}
+
+// The bytes of this process's open undo file; empty when there is none.
+Bytes UndoFileBytes() {
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+        if (target.find("/UND") == std::string::npos || target.find("(deleted)") == std::string::npos)
+            continue;
+        std::ifstream in(fd.path(), std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return {};
+}
+
+// The records of the file's first block, each as its stored bytes.
+std::vector<Bytes> FirstBlockRecords(const Bytes& file) {
+    std::vector<Bytes> records;
+    std::size_t at = kUndoBlockHeadBytes;
+    while (at + 4 <= file.size()) {
+        std::uint32_t length = 0;
+        std::memcpy(&length, file.data() + at, 4);
+        if (at + 4 + length > file.size()) break;
+        records.emplace_back(file.begin() + static_cast<long>(at + 4),
+                             file.begin() + static_cast<long>(at + 4 + length));
+        at += 4 + length;
+    }
+    return records;
+}
+
+TEST_F(Undo, RewritesAndAppendsStoreTheBytesOfTheirRecords) {
+    // Records of every part an image can carry, and one far larger than the rest.
+    std::vector<DPoint> many(6000);
+    for (std::size_t i = 0; i < many.size(); ++i) many[i] = {static_cast<double>(i), 1.0 * (i % 3)};
+    CQoDtbRecord line, text, poly, large, node;
+    const DtLine l{{1, 2}, {3, 4}};
+    line.SetDtLine(&l);
+    ChrInfo info{};
+    info.Height = 2.5;
+    const DPoint base{5, 6};
+    text.SetDtChar(&base, &info, 0);
+    text.SetDtCharString("図面の文字");
+    const DPoint points[] = {{0, 0}, {1, 1}, {2, 0}};
+    const DtPolyLine shortLine{3, const_cast<DPoint*>(points), 0};
+    const DtPolyLine longLine{static_cast<int>(many.size()), many.data(), 0};
+    ASSERT_NE(poly.SetDtPolyLine(&shortLine), 0);
+    ASSERT_NE(large.SetDtPolyLine(&longLine), 0);
+    node.GetDtbRecordPtr()->Rec.Etype = kEtypeNode;
+    node.GetDtbRecordPtr()->Kind.Node.LinkChild = 9;
+    Line(1);  // a modification count other than 0
+    ASSERT_NE(fig.GetModifiedCount(), 0u);
+    ctrl().Reset();
+
+    struct Change {
+        const char* what;
+        const CQoDtbRecord* now;
+        const CQoDtbRecord* old;
+    };
+    const Change changes[] = {
+        {"line", &line, &text},   {"text", &text, &line},   {"poly", &poly, &poly},
+        {"large", &large, &poly}, {"small after large", &line, &node},
+        {"no new", nullptr, &line}, {"no old", &node, nullptr},
+    };
+    const auto ptr = [](const CQoDtbRecord* rec) {
+        return rec != nullptr ? const_cast<CQoDtbRecord*>(rec)->GetDtbRecordPtr() : nullptr;
+    };
+    ctrl().StartBlock("比較");
+    for (const Change& c : changes) {
+        CCadUndoRec rec(&fig);
+        rec.SetModifyRec(no, 7, ptr(c.now), ptr(c.old));
+        ASSERT_EQ(ctrl().PutRec(&rec), 0) << c.what;
+        ASSERT_EQ(CCadUndoRec::PutModifyRec(ctrl(), &fig, no, 7, ptr(c.now), ptr(c.old)), 0) << c.what;
+    }
+    for (const auto [first, count] : {std::pair{3ul, 1}, std::pair{0x12345678ul, 40}}) {
+        CCadUndoRec rec(&fig);
+        rec.SetDtbNo(no);
+        rec.SetNewRec(first, count);
+        ASSERT_EQ(ctrl().PutRec(&rec), 0);
+        ASSERT_EQ(CCadUndoRec::PutNewRec(ctrl(), &fig, no, first, count), 0);
+    }
+    ASSERT_EQ(ctrl().EndBlock(nullptr), 0);
+
+    const std::vector<Bytes> records = FirstBlockRecords(UndoFileBytes());
+    const std::size_t pairs = std::size(changes) + 2;
+    ASSERT_EQ(records.size(), 2 * pairs);
+    EXPECT_EQ(ctrl().GetRecCount(0), static_cast<int>(2 * pairs));
+    for (std::size_t i = 0; i < pairs; ++i) {
+        EXPECT_EQ(records[2 * i + 1], records[2 * i]) << i;
+    }
+    EXPECT_GT(records[6].size(), many.size() * sizeof(DPoint));
+    EXPECT_EQ(ctrl().IsEntryRec(no), 1);
+
+    // Refused, as PutRec is, while recording is off.
+    ctrl().Enable(0);
+    EXPECT_EQ(CCadUndoRec::PutModifyRec(ctrl(), &fig, no, 7, ptr(&line), ptr(&line)), -1);
+    EXPECT_EQ(CCadUndoRec::PutNewRec(ctrl(), &fig, no, 1, 1), -1);
+    ctrl().Enable(1);
+    EXPECT_EQ(ctrl().IsStarted(), 0);
+}
+
+TEST_F(Undo, EachRecordIsArchivedAsIntoAFileOfItsOwn) {
+    // Small records, one far larger than the rest between them, and small ones after it:
+    // each starts behind its class tag, and each reads back whole.
+    const std::vector<std::uint8_t> large(200 * 1024, 0x5A);
+    CTestPositionUndo::positions.clear();
+    ctrl().StartBlock("位置");
+    for (const std::size_t size : {std::size_t{1}, std::size_t{3}, large.size(), std::size_t{2}}) {
+        CTestPositionUndo rec;
+        rec.SetStatus(static_cast<int>(size));
+        rec.SetRecNew(large.data(), static_cast<std::uint32_t>(size));
+        ASSERT_EQ(ctrl().PutRec(&rec), 0) << size;
+    }
+    ASSERT_EQ(ctrl().EndBlock(nullptr), 0);
+    EXPECT_EQ(CTestPositionUndo::positions, (std::vector<std::uint64_t>{4, 4, 4, 4}));
+    const std::vector<Bytes> records = FirstBlockRecords(UndoFileBytes());
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[2].size(), 4 + CQoUndoRec::kStoredHeadBytes + large.size());
+    EXPECT_EQ(records[3].size(), 4 + CQoUndoRec::kStoredHeadBytes + 2);
+    EXPECT_EQ(records[3].back(), 0x5A);
+}
+
+TEST_F(Undo, AHistoryWrittenOverAfterAnUndoReplaysWhatWasWrittenLast) {
+    // The second change lies where the first one lay in the file, at the same length: an
+    // undo and a redo after it must read it, not what the first undo read there.
+    Line(1);
+    ctrl().Reset();
+    const Bytes before = Snapshot();
+    const auto change = [&](double x) {
+        fig.dtbCtrl.StartUndoBlock("変更");
+        CQoDtbRecord rec;
+        ASSERT_GE(fig.dtbCtrl.Read(no, 1, &rec), 0);
+        rec.GetDtbRecordPtr()->Kind.Line.Line.End.x = x;
+        ASSERT_NE(fig.dtbCtrl.Update(rec), 0);
+        ASSERT_EQ(fig.dtbCtrl.EndUndoBlock(nullptr), 0);
+    };
+    change(10);
+    const long long first = UndoFileSize();
+    ASSERT_GT(ctrl().DoUndo(), 0);
+    EXPECT_EQ(Snapshot(), before);
+    change(20);
+    EXPECT_EQ(UndoFileSize(), first);
+    const Bytes after = Snapshot();
+    ASSERT_GT(ctrl().DoUndo(), 0);
+    EXPECT_EQ(Snapshot(), before);
+    ASSERT_GT(ctrl().DoRedo(), 0);
+    EXPECT_EQ(Snapshot(), after);
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.dtbCtrl.Read(no, 1, &rec), 0);
+    EXPECT_EQ(rec.GetDtbRecordPtr()->Kind.Line.Line.End.x, 20);
 }
 
 TEST_F(Undo, TheUndoFileIsPrivateAndFollowsTheHistory) {

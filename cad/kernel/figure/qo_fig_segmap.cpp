@@ -157,6 +157,16 @@ double CrossingReach(const Grid& g, const DtEllipse& e) {
     return r + tolerance + 1e-9 * (std::fabs(e.Center.x) + std::fabs(e.Center.y) + r) + 1e-9;
 }
 
+// std::fmin and std::fmax as the masks need them, without the library calls (a text's
+// mask takes twenty): a NaN gives way to the other operand as there. A tie of +0 and -0
+// may give either, which places nothing in another cell.
+double Lower(double a, double b) {
+    return b < a || std::isnan(a) ? b : a;
+}
+double Higher(double a, double b) {
+    return b > a || std::isnan(a) ? b : a;
+}
+
 // Whether a band from `from` to `from + size` holds v, either bound within the error
 // distance.
 bool InBand(double v, double from, double size) {
@@ -195,8 +205,8 @@ std::uint16_t CQoFigInt::GetSegmap(const DRect* rect, int layer) const {
     if (rect == nullptr) return 0;
     const Grid g(m_FigCtrl.Info.Area);
     const DPoint s = LayerScale(layer);
-    DPoint lo{std::fmin(rect->Min.x, rect->Max.x) * s.x, std::fmin(rect->Min.y, rect->Max.y) * s.y};
-    DPoint hi{std::fmax(rect->Min.x, rect->Max.x) * s.x, std::fmax(rect->Min.y, rect->Max.y) * s.y};
+    DPoint lo{Lower(rect->Min.x, rect->Max.x) * s.x, Lower(rect->Min.y, rect->Max.y) * s.y};
+    DPoint hi{Higher(rect->Min.x, rect->Max.x) * s.x, Higher(rect->Min.y, rect->Max.y) * s.y};
     if (!g.Holds(lo) || !g.Holds(hi)) return 0;
     // An offset below 0 that truncates to 0 still lies before the first cell.
     const auto index = [](double offset, double size) {
@@ -223,7 +233,8 @@ std::uint16_t CQoFigInt::GetSegmap(const DtPolyLine* polyline, int layer) const 
     std::uint16_t mask = 0;
     Placed from = Place(g, s, polyline->Points[0]);
     for (int i = 0; i < segments; ++i) {
-        const Placed to = Place(g, s, polyline->Points[(i + 1) % count]);
+        // The closing segment ends at the first point.
+        const Placed to = Place(g, s, polyline->Points[i + 1 < count ? i + 1 : 0]);
         const std::uint16_t m = SegmentCells(g, from, to);
         if (m == 0) return 0;
         mask |= m;
@@ -356,10 +367,10 @@ std::uint16_t CQoFigInt::GetSegmap(const DtbRecChar* text, const char* string, i
         return 0;
     DRect box{corners[0], corners[0]};
     for (const DPoint& p : corners) {
-        box.Min.x = std::fmin(box.Min.x, p.x);
-        box.Min.y = std::fmin(box.Min.y, p.y);
-        box.Max.x = std::fmax(box.Max.x, p.x);
-        box.Max.y = std::fmax(box.Max.y, p.y);
+        box.Min.x = Lower(box.Min.x, p.x);
+        box.Min.y = Lower(box.Min.y, p.y);
+        box.Max.x = Higher(box.Max.x, p.x);
+        box.Max.y = Higher(box.Max.y, p.y);
     }
     return GetSegmap(&box, -1);
 }

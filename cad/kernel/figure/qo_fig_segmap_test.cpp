@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "cad/kernel/figure/qo_fig_testing.h"
@@ -54,6 +55,11 @@ TEST_F(Segmap, PointsLinesAndRectangles) {
         {{{0, 0}, {400, 100}}, 0x00FF},    // the top edge lies on row 1 and counts it
         {{{0, 0}, {400, 500}}, 0},
         {{{150, 150}, {160, 160}}, 0x0020},
+        // A corner coordinate that is no number gives way to the other corner's.
+        {{{std::nan(""), 50}, {350, 350}}, 0x8888},
+        {{{50, 50}, {350, std::nan("")}}, 0x000F},
+        {{{std::nan(""), std::nan("")}, {std::nan(""), 50}}, 0},
+        {{{-0.0, 0}, {0.0, 50}}, 0x0001},
     };
     for (const RectCase& c : rects) EXPECT_EQ(f.GetSegmap(&c.r, -1), c.mask) << c.r.Min.x;
 

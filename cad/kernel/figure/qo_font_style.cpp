@@ -2,6 +2,7 @@
 #include "cad/kernel/util/qo_creator.h"
 
 #include <cstring>
+#include <string>
 
 #include "cad/kernel/figure/qo_numbered_table.h"
 #include "cad/kernel/figure/qo_table_archive.h"
@@ -27,11 +28,14 @@ int TakeFirstFont(const LOGFONTA* font, const TEXTMETRICA*, DWORD, std::intptr_t
     return 0;
 }
 
-void Join(CString& text, const CString& part) {
-    if (part.IsEmpty()) return;
-    if (!text.IsEmpty()) text += " ";
-    text += part;
-}
+// The option letters of a display name, in their order.
+constexpr struct {
+    std::uint32_t bit;
+    const char* letter;
+} kLetters[] = {{CQoFontStyle::kBold, "B"},  {CQoFontStyle::kItalic, "I"},     {CQoFontStyle::kUnderLine, "U"},
+                {CQoFontStyle::kStrikeOut, "O"}, {CQoFontStyle::kTwice, "W"}, {CQoFontStyle::kTwiceSpace, "S"},
+                {CQoFontStyle::kDetailed, "D"}};
+constexpr const char* kLetterSeparator = "\xA5";  // half-width middle dot
 
 }  // namespace
 
@@ -119,29 +123,44 @@ const char* CQoFontStyle::GetSubFaceName(const char* face) {
 
 CString CQoFontStyle::GetName(int parts) const {
     if (parts == 0) return m_strName;
-    CString text;
-    if (parts & 1) text = m_strFace.IsEmpty() ? CString("(Vector)") : m_strFace;
+    // Built in one string: converters ask for the name of every text's style.
+    std::string text;
+    if (parts & 1) text = m_strFace.IsEmpty() ? std::string("(Vector)") : m_strFace.str();
     if (parts & 2) {
-        static const struct {
-            std::uint32_t bit;
-            const char* letter;
-        } kLetters[] = {{kBold, "B"},  {kItalic, "I"},     {kUnderLine, "U"}, {kStrikeOut, "O"},
-                        {kTwice, "W"}, {kTwiceSpace, "S"}, {kDetailed, "D"}};
-        CString letters;
+        bool first = true;
         for (const auto& l : kLetters) {
             if ((m_dwFlags & l.bit) == 0) continue;
-            if (!letters.IsEmpty()) letters += "\xA5";  // half-width middle dot
-            letters += l.letter;
+            if (first && !text.empty()) text += ' ';
+            if (!first) text += kLetterSeparator;
+            text += l.letter;
+            first = false;
         }
-        Join(text, letters);
     }
     if ((parts & 4) && m_wCodePage != 0) {
         CString language;
         CQoLocaleHelper::GetName(CQoLocaleHelper::GetLCID(static_cast<int>(m_wCodePage)), 1,
                                  language);
-        Join(text, language);
+        if (!language.IsEmpty() && !text.empty()) text += ' ';
+        text += language.str();
     }
-    return text;
+    return CString(std::move(text));
+}
+
+bool CQoFontStyle::HasDisplayName(const char* name) const {
+    // GetName(3) compared piece by piece: the table is searched by it for every text.
+    const char* face = m_strFace.IsEmpty() ? "(Vector)" : m_strFace.GetString();
+    const std::size_t length = m_strFace.IsEmpty() ? std::strlen(face) : static_cast<std::size_t>(m_strFace.GetLength());
+    // A face read with a zero byte inside equals no string that ends there.
+    if (std::strncmp(name, face, length) != 0 || std::memchr(face, 0, length) != nullptr) return false;
+    const char* rest = name + length;
+    const char* separator = " ";
+    for (const auto& l : kLetters) {
+        if ((m_dwFlags & l.bit) == 0) continue;
+        if (rest[0] != separator[0] || rest[1] != l.letter[0]) return false;
+        rest += 2;
+        separator = kLetterSeparator;
+    }
+    return *rest == 0;
 }
 
 bool CQoFontStyle::operator==(const CQoFontStyle& other) const {
@@ -188,7 +207,7 @@ CQoFontStyle& CQoFontStyleCtrl::operator[](int index) {
 int CQoFontStyleCtrl::GetIndex(const char* displayName) const {
     if (displayName == nullptr) return -1;
     for (int i = 0; i < GetCount(); ++i)
-        if (m_Table.GetAt(i)->GetName(3).str() == displayName) return i;
+        if (m_Table.GetAt(i)->HasDisplayName(displayName)) return i;
     return -1;
 }
 

@@ -62,6 +62,8 @@ public:
     // Parts 0: the style's name. Bit 0: the face or "(Vector)"; bit 1: the option letters
     // joined by "･"; bit 2: the English language name of the code page.
     CString GetName(int parts) const;
+    // Whether GetName(3) is the name, without building it.
+    bool HasDisplayName(const char* name) const;
 
     bool operator==(const CQoFontStyle& other) const;
     bool operator!=(const CQoFontStyle& other) const { return !(*this == other); }

@@ -95,6 +95,31 @@ TEST(FontStyle, DisplayNames) {
             << c.name;
 }
 
+// The table is searched by display name without building it: every option set of each
+// face must match its own built name and nothing next to it.
+TEST(FontStyle, DisplayNameMatchesOnlyTheBuiltName) {
+    const std::uint32_t letters[] = {CQoFontStyle::kBold,  CQoFontStyle::kItalic,     CQoFontStyle::kUnderLine,
+                                     CQoFontStyle::kStrikeOut, CQoFontStyle::kTwice, CQoFontStyle::kTwiceSpace,
+                                     CQoFontStyle::kDetailed};
+    for (const char* face : {"", "Arial", "ＭＳ ゴシック", "(Vector)"}) {
+        for (unsigned set = 0; set < 128; ++set) {
+            std::uint32_t flags = CQoFontStyle::kUsed | CQoFontStyle::kShiftJIS;
+            for (int k = 0; k < 7; ++k)
+                if (set & (1u << k)) flags |= letters[k];
+            const CQoFontStyle style = Style(face, flags, 932);
+            const std::string name = style.GetName(3).str();
+            EXPECT_TRUE(style.HasDisplayName(name.c_str())) << name;
+            for (const std::string& near : {name.substr(0, name.size() - 1), name + " ", name + "B",
+                                            name + "\xA5" "B", std::string(" ") + name, std::string()}) {
+                EXPECT_FALSE(style.HasDisplayName(near.c_str())) << name << " | " << near;
+            }
+            std::string other = name;
+            other[other.size() - 1] ^= 1;
+            EXPECT_FALSE(style.HasDisplayName(other.c_str())) << name;
+        }
+    }
+}
+
 TEST(FontStyle, EqualityIgnoresTheName) {
     EXPECT_TRUE(Style("Arial", 1, 0, "a") == Style("Arial", 1, 0, "b"));
     EXPECT_TRUE(Style("", 0, 0) == Style("", 0, 1252));  // both the stroke font, 932

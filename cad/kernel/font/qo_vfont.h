@@ -136,6 +136,11 @@ public:
     // The origin of the last placed character.
     DPoint GetBasePoint() const { return m_ptOrigin; }
 
+    // The corners GetArea gives after MakeData of parameters that ask for kLayoutOnly. A
+    // stroke-font text on one line, without escapes, is measured without keeping runs;
+    // any other text is laid out in full. 0 when the text has no runs.
+    int MakeArea(const VfParam* param, double scale, DPoint corners[4]);
+
     // The text area before rotation, with the baseline angle.
     int GetArea(DRect* area, double* angle) const;
     // The four corners of the area rotated about Base.
@@ -180,6 +185,11 @@ protected:
     void AnalyzeAddVlData(VlData& run, bool lastOfLine);
     void ModifyRect();
     void Turn(DPoint* p) const;
+    // The corners of m_rcArea, rotated about Base.
+    void AreaCorners(DPoint corners[4]) const;
+    // MakeArea's measure of a text that needs no runs: its result, or -1 for a text that
+    // needs the full layout (nothing changed then).
+    int MeasureOneLine(const VfParam* param, double scale, DPoint corners[4]);
     int FindFont(const LOGFONTA& lf);
     void ClearFonts();
     // Glyph generation after the layout.

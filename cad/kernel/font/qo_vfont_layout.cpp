@@ -28,6 +28,24 @@ double Rad(double deg) {
     return deg * kPi / 180.0;
 }
 
+// The shift that puts the block's anchor (Hbase, Vbase) on Base.
+DPoint AnchorShift(const CQoVFont::VfParam& p, const DRect& block) {
+    double ox = 0.0, oy = 0.0;
+    switch (p.Hbase) {
+        case 0: ox = p.Base.x - block.Min.x; break;
+        case 1: ox = p.Base.x - (block.Min.x + block.Max.x) / 2.0; break;
+        case 2: ox = p.Base.x - block.Max.x; break;
+        default: break;
+    }
+    switch (p.Vbase) {
+        case 0: oy = p.Base.y - block.Min.y; break;
+        case 1: oy = p.Base.y - (block.Min.y + block.Max.y) / 2.0; break;
+        case 2: oy = p.Base.y - block.Max.y; break;
+        default: break;
+    }
+    return {ox, oy};
+}
+
 }  // namespace
 
 // The text being read: bytes, or 16-bit units behind the mark 0xFEFF.
@@ -100,8 +118,14 @@ void CQoVFont::ModifyParameter(const VfParam* param, double scale) {
     m_elems.clear();
     ClearFonts();
     m_pParam = param;
-    m_dSin = std::sin(Rad(param->Slope));
-    m_dCos = std::cos(Rad(param->Slope));
+    if (param->Slope == 0.0) {
+        // Most texts stand level: the sine of +0 or -0 is itself, exactly.
+        m_dSin = Rad(param->Slope);
+        m_dCos = 1.0;
+    } else {
+        m_dSin = std::sin(Rad(param->Slope));
+        m_dCos = std::cos(Rad(param->Slope));
+    }
     m_dSlant = param->Slant != 0.0 ? std::tan(Rad(90.0 - param->Slant)) : 1.0;
     m_dCellX = param->Width > 0.0 ? param->Width / kVfdCell : 1.0;
     m_dCellY = param->Height > 0.0 ? param->Height / kVfdCell : 1.0;
@@ -171,19 +195,8 @@ int CQoVFont::MakeData(const VfParam* param, double scale, int outlines) {
         GetLineArea(-1, &block, 0);
     }
 
-    double ox = 0.0, oy = 0.0;
-    switch (param->Hbase) {
-        case 0: ox = param->Base.x - block.Min.x; break;
-        case 1: ox = param->Base.x - (block.Min.x + block.Max.x) / 2.0; break;
-        case 2: ox = param->Base.x - block.Max.x; break;
-        default: break;
-    }
-    switch (param->Vbase) {
-        case 0: oy = param->Base.y - block.Min.y; break;
-        case 1: oy = param->Base.y - (block.Min.y + block.Max.y) / 2.0; break;
-        case 2: oy = param->Base.y - block.Max.y; break;
-        default: break;
-    }
+    const DPoint shift = AnchorShift(*param, block);
+    double ox = shift.x, oy = shift.y;
     if (!vertical) {
         if (param->Vbase == 0) oy += param->LineSpace;
         if (param->Vbase == 2) oy -= param->LineSpace;
@@ -549,12 +562,112 @@ int CQoVFont::GetArea(DRect* area, double* angle) const {
 
 int CQoVFont::GetArea(DPoint corners[4]) const {
     if (m_runs.empty() || !m_pParam || !corners) return 0;
+    AreaCorners(corners);
+    return 1;
+}
+
+void CQoVFont::AreaCorners(DPoint corners[4]) const {
     const DRect& r = m_rcArea;
     const DPoint c[4] = {{r.Min.x, r.Max.y}, {r.Max.x, r.Max.y}, {r.Max.x, r.Min.y}, {r.Min.x, r.Min.y}};
     for (int i = 0; i < 4; ++i) {
         corners[i] = c[i];
         Turn(&corners[i]);
     }
+}
+
+int CQoVFont::MakeArea(const VfParam* param, double scale, DPoint corners[4]) {
+    if (!corners) return 0;
+    const int measured = MeasureOneLine(param, scale, corners);
+    if (measured >= 0) return measured;
+    if (MakeData(param, scale, 0) == 0) return 0;
+    return GetArea(corners);
+}
+
+// Segment maps measure every text of a drawing, and most are one line of stroke-font
+// characters: those are measured here with the arithmetic of Analyze, MakeData and
+// GetLineArea for that case, in the same order, so that the area is the same to the bit,
+// without building a run per character.
+int CQoVFont::MeasureOneLine(const VfParam* param, double scale, DPoint corners[4]) {
+    if (!param || !param->String || !(param->Flags & kLayoutOnly) || (param->Flags & kVertical) ||
+        (param->FaceName && *param->FaceName) || param->Hline == 1 || param->Hline == 2)
+        return -1;
+    const VfParam& p = *param;
+    const auto* text = reinterpret_cast<const unsigned char*>(p.String);
+    if (text[0] == 0xFF && text[1] == 0xFE) return -1;
+    // Level 0 of Analyze: one run per character, all on the line at y = 0.
+    const double k = 1.0;
+    const double w = k * p.Width;
+    const double h = k * p.Height;
+    const double s = k * p.Space;
+    const double fullW = (p.Flags & kNormalWidth) ? w : 2.0 * w;
+    const double fullS = (!(p.Flags & kNormalWidth) && !(p.Flags & kNormalSpace)) ? 2.0 * s : s;
+    const double y = 0.0;
+    // Calls visit(x, advance) per run; false at an escape, which needs the full layout.
+    auto walk = [&](auto&& visit) {
+        const auto ends = [&](std::size_t i) { return text[i] == 0 || (IsLeadByte(text[i]) && text[i + 1] == 0); };
+        if (ends(0)) return true;
+        double at = 0.0;
+        for (std::size_t i = 0;;) {
+            if (text[i] == kEsc) return false;
+            const bool full = IsLeadByte(text[i]);
+            i += full ? 2 : 1;
+            const double width = full ? fullW : w, space = full ? fullS : s;
+            const bool last = ends(i);
+            double advance = width + space;
+            if (last) advance -= space;
+            visit(at, advance);
+            if (last) return true;
+            // Analyze adds 0 too, which only turns -0 into +0: this sum is never -0, as at
+            // starts at +0 and so never holds -0.
+            at = at + advance;
+        }
+    };
+    // Every cell spans y - h to y: GetLineArea's union differs in x alone.
+    struct Span {
+        double from = 0.0, to = 0.0;
+        bool any = false;
+        void Add(double left, double right) {
+            if (!any) from = left, to = right, any = true;
+            from = std::min(from, left);
+            to = std::max(to, right);
+        }
+    };
+    // The runs of a short text are kept for the second pass; a longer one is walked again.
+    constexpr std::size_t kKept = 64;
+    double keptX[kKept], keptAdvance[kKept];
+    std::size_t runs = 0;
+    Span line;
+    const bool measurable = walk([&](double x, double advance) {
+        line.Add(x, x + advance);
+        if (runs < kKept) keptX[runs] = x, keptAdvance[runs] = advance;
+        ++runs;
+    });
+    if (!measurable) return -1;
+
+    m_rcArea = DRect{};
+    ModifyParameter(param, scale);
+    if (!line.any) return 0;
+    const DPoint shift = AnchorShift(p, DRect{{line.from, y - h}, {line.to, y}});
+    const double ox = shift.x;
+    double oy = shift.y;
+    if (p.Vbase == 0) oy += p.LineSpace;
+    if (p.Vbase == 2) oy -= p.LineSpace;
+    Span placed;
+    const auto place = [&](double x, double advance) {
+        const double px = x + ox;
+        placed.Add(px, px + advance);
+    };
+    if (runs <= kKept) {
+        for (std::size_t r = 0; r < runs; ++r) place(keptX[r], keptAdvance[r]);
+    } else {
+        walk(place);
+    }
+    const double py = y + oy;
+    DRect area{{placed.from, py - h}, {placed.to, py}};
+    if (p.Vbase == 0) area.Min.y -= p.LineSpace;
+    if (p.Vbase == 2) area.Max.y += p.LineSpace;
+    m_rcArea = area;
+    AreaCorners(corners);
     return 1;
 }
 

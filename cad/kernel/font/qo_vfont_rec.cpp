@@ -84,10 +84,10 @@ int CQoRecVFont::ToVfParam(const DPoint* base, const ChrInfo* info, const char* 
     VfParam* target = out ? out : &m_param;
     if (!ToVfParam(m_pStyles, base, info, text, target)) return 0;
     if (!m_pStyles) return 1;
-    CQoFontStyle* style = StyleOf(m_pStyles, info);
     const int codePage = target->CodePage ? static_cast<int>(target->CodePage) : 932;
     const bool uplus = std::strstr(text, "\\U+") != nullptr;
     if (codePage == 932 && !uplus) return 1;
+    CQoFontStyle* style = StyleOf(m_pStyles, info);
     bool high = false;
     for (const char* c = text; *c && !high; ++c) high = static_cast<unsigned char>(*c) >= 0x80;
     if (!uplus && (!style || style->IsMBCSFont() || !high)) return 1;
@@ -125,4 +125,11 @@ int CQoRecVFont::MakeData(const DtbRecChar* record, const char* text, double sca
     const DPoint base = record->Base;
     const ChrInfo info = record->Info;
     return MakeData(&base, &info, text, scale, layoutOnly, options);
+}
+
+int CQoRecVFont::MakeArea(const DPoint* base, const ChrInfo* info, const char* text, double scale,
+                          DPoint corners[4]) {
+    if (!ToVfParam(base, info, text, nullptr)) return 0;
+    m_param.Flags |= kLayoutOnly;
+    return CQoVFont::MakeArea(&m_param, scale, corners);
 }

@@ -40,6 +40,10 @@ public:
                  int options);
     int MakeData(const DtbRecChar* record, const char* text, double scale, int layoutOnly, int options);
     using CQoVFont::MakeData;
+    // The corners of the text laid out only for its area: what MakeData with layoutOnly 1
+    // and options 0, then GetArea, give.
+    int MakeArea(const DPoint* base, const ChrInfo* info, const char* text, double scale, DPoint corners[4]);
+    using CQoVFont::MakeArea;
 
 private:
     VfParam m_param{};

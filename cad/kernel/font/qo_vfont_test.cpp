@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,57 @@ TEST(VFontLayout, EstimatedAreaWithoutLayout) {
         EXPECT_DOUBLE_EQ(q[0].y - q[3].y, c.height) << c.text;
         EXPECT_DOUBLE_EQ(q[0].x, 100.0 - c.width / 2.0) << c.text;
     }
+}
+
+// The area alone must be the full layout's to the bit, whichever way it is measured.
+TEST(VFontLayout, AreaAloneIsTheFullLayoutsToTheBit) {
+    std::mt19937 random(20261229);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    auto number = [&]() {
+        switch (pick(8)) {
+            case 0: return 0.0;
+            case 1: return -0.0;
+            case 2: return -std::ldexp(static_cast<double>(random()), -28);
+            case 3: return std::nan("");
+            default: return std::ldexp(static_cast<double>(random()), -29);
+        }
+    };
+    // Pieces of Shift-JIS texts: half-width letters and kana, spaces, full-width pairs, a
+    // full-width space, escapes, and a lead byte whose trail byte is the terminator.
+    const char* const pieces[] = {"A", "7", " ", "\xB1", "\x88\x9F", "\x81\x40", "\xE0\x1B",
+                                  "\x1B_", "\x1B[", "\x1B]", "\x1B@", "\x1B", "\x81"};
+    int measured = 0;
+    for (int n = 0; n < 10000; ++n) {
+        std::string text;
+        // Now and then a text without escapes longer than the runs a short measure keeps.
+        const bool longText = pick(40) == 0;
+        for (int k = longText ? 60 + pick(20) : pick(12); k > 0; --k)
+            text += pieces[pick(!longText && pick(4) == 0 ? 13 : 7)];
+        CQoVFont::VfParam p{};
+        p.Flags = static_cast<std::uint32_t>(random()) & (pick(4) == 0 ? 0x203Fu : 0x1Fu);
+        p.Flags |= CQoVFont::kLayoutOnly;
+        p.Style = pick(3) == 0 ? CQoVFont::kVerticalFont : 0;
+        p.Base = {number(), number()};
+        p.Width = number();
+        p.Height = number();
+        p.Slant = pick(4) == 0 ? number() : 0.0;
+        p.Slope = pick(2) == 0 ? number() : 0.0;
+        p.Space = number();
+        p.LineSpace = number();
+        p.Hbase = pick(5) - 1;
+        p.Vbase = pick(5) - 1;
+        p.Hline = static_cast<std::int16_t>(pick(4));
+        p.CodePage = pick(3) == 0 ? 1252 : 932;
+        p.String = text.c_str();
+        CQoVFont full, alone;
+        DPoint expected[4] = {}, got[4] = {};
+        const int made = full.MakeData(&p, 0.0, 0) != 0 ? full.GetArea(expected) : 0;
+        ASSERT_EQ(alone.MakeArea(&p, 0.0, got), made) << n;
+        ASSERT_EQ(std::memcmp(expected, got, sizeof got), 0) << n;
+        if (made != 0 && alone.GetVlCount() == 0) ++measured;
+    }
+    // Most cases must take the measure without runs, or the comparison proves little.
+    EXPECT_GT(measured, 1500);
 }
 
 class VFontGlyphTest : public ::testing::Test {

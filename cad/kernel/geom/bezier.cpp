@@ -5,6 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/geom/point_array.h"
 
@@ -62,28 +66,136 @@ inline double ChordError(const DPoint& a, const DPoint& m, const DPoint& b) noex
     return std::fabs((b.x - a.x) * (m.y - a.y) - (b.y - a.y) * (m.x - a.x)) / std::sqrt(s);
 }
 
-// How ChordError(a, m, b) compares with tol, without its square root and division where
-// the squared comparison cannot come out otherwise: -1 when the curve folds back, 0 within
-// tol, 1 beyond it (or not a number). The flattening loop makes this test some hundred
-// times a segment, and the root and the quotient were most of its time.
-int ChordClass(const DPoint& a, const DPoint& m, const DPoint& b, double tol) noexcept {
-    if ((b.x - m.x) * (a.x - m.x) + (b.y - m.y) * (a.y - m.y) > 0.000001) return -1;
-    const double s = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
-    if (s <= 1e-8) return s <= tol ? 0 : 1;
-    const double cross = std::fabs((b.x - a.x) * (m.y - a.y) - (b.y - a.y) * (m.x - a.x));
+// A tolerance with its square, set up once for the chords of a curve.
+struct ChordTolerance {
+    explicit ChordTolerance(double t) noexcept : tol(t), tol2(t * t), normal(tol2 >= kNormal) {}
+    // Squares below this have lost their precision.
+    static constexpr double kNormal = 1e-290;
+    double tol;
+    double tol2;
+    bool normal;
+};
+
+// How ChordError(a, m, b) compares with tol, from the chord's three measures: the dot
+// product of m's arms to a and b, the chord's squared length s and the cross product of
+// the chord and m's arm from a. Without the square root and the division where the squared
+// comparison cannot come out otherwise: -1 when the curve folds back, 0 within tol, 1
+// beyond it (or not a number). The flattening loop makes this test some hundred times a
+// segment, and the root and the quotient were most of its time.
+inline int ChordClass(double dot, double s, double cross, const ChordTolerance& tol) noexcept {
+    if (dot > 0.000001) return -1;
+    if (s <= 1e-8) return s <= tol.tol ? 0 : 1;
+    cross = std::fabs(cross);
     // Rounding moves either side by a few units in the last place: a margin of 1e-12 keeps
     // the answer that of the quotient, away from overflow and from subnormal squares (whose
     // precision is lost), where the quotient decides.
     const double cross2 = cross * cross;
-    const double tol2 = tol * tol;
-    const double limit = tol2 * s;
-    constexpr double kNormal = 1e-290;
-    if (cross2 >= kNormal && tol2 >= kNormal && limit >= kNormal && cross2 <= DBL_MAX && limit <= DBL_MAX) {
+    const double limit = tol.tol2 * s;
+    constexpr double kNormal = ChordTolerance::kNormal;
+    // The five tests in one branch: they have no side effects and almost always pass.
+    if (tol.normal & (cross2 >= kNormal) & (limit >= kNormal) & (cross2 <= DBL_MAX) & (limit <= DBL_MAX)) {
         if (cross2 < limit * (1 - 1e-12)) return 0;
         if (cross2 > limit * (1 + 1e-12)) return 1;
     }
-    return cross / std::sqrt(s) <= tol ? 0 : 1;
+    return cross / std::sqrt(s) <= tol.tol ? 0 : 1;
 }
+
+inline int ChordClass(const DPoint& a, const DPoint& m, const DPoint& b, const ChordTolerance& tol) noexcept {
+    // The chord is measured only where the curve does not fold back.
+    const double dot = (b.x - m.x) * (a.x - m.x) + (b.y - m.y) * (a.y - m.y);
+    if (dot > 0.000001) return -1;
+    const double s = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+    return ChordClass(dot, s, (b.x - a.x) * (m.y - a.y) - (b.y - a.y) * (m.x - a.x), tol);
+}
+
+// The chords of one segment, from the point at a to the point at b through the point half
+// way. Every point and measure is the very double of PointAt and ChordClass: with SSE2 the
+// two lanes of a register make the same products, sums and differences in the same order,
+// in half the instructions, with the control points set up once for the segment.
+class SegmentChords {
+public:
+    SegmentChords(const CBezierCurve3& seg, const ChordTolerance& tol) noexcept : m_seg(seg), m_tol(tol) {
+#if defined(__SSE2__)
+        for (int i = 0; i < 4; ++i) {
+            m_x[i] = _mm_set1_pd(seg.X[i]);
+            m_y[i] = _mm_set1_pd(seg.Y[i]);
+        }
+#endif
+    }
+
+    DPoint At(double t) const noexcept { return PointAt(m_seg.X, m_seg.Y, t); }
+
+    // ChordClass of the chord from atA (the point at a) to the point at b.
+    int Class(const DPoint& atA, double a, double b) const noexcept {
+#if defined(__SSE2__)
+        const __m128d t = _mm_set_pd(b, (a + b) / 2);
+        const __m128d s = _mm_sub_pd(_mm_set1_pd(1), t);
+        const __m128d t3 = _mm_mul_pd(_mm_set1_pd(3), t);
+        const __m128d w0 = _mm_mul_pd(_mm_mul_pd(s, s), s);
+        const __m128d w1 = _mm_mul_pd(_mm_mul_pd(t3, s), s);
+        const __m128d w2 = _mm_mul_pd(_mm_mul_pd(t3, t), s);
+        const __m128d w3 = _mm_mul_pd(_mm_mul_pd(t, t), t);
+        auto sum = [&](const __m128d* c) {
+            const __m128d v = _mm_add_pd(_mm_mul_pd(w0, c[0]), _mm_mul_pd(w1, c[1]));
+            return _mm_add_pd(_mm_add_pd(v, _mm_mul_pd(w2, c[2])), _mm_mul_pd(w3, c[3]));
+        };
+        const __m128d xs = sum(m_x);
+        const __m128d ys = sum(m_y);
+        // The points as (x, y) pairs; each measure is its x part and then its y part, as
+        // the scalar ChordClass sums them.
+        const __m128d pa = _mm_set_pd(atA.y, atA.x);
+        const __m128d pm = _mm_unpacklo_pd(xs, ys);
+        const __m128d pb = _mm_unpackhi_pd(xs, ys);
+        const __m128d dots = _mm_mul_pd(_mm_sub_pd(pb, pm), _mm_sub_pd(pa, pm));
+        const double dot = _mm_cvtsd_f64(_mm_add_sd(dots, _mm_unpackhi_pd(dots, dots)));
+        if (dot > 0.000001) return -1;
+        const __m128d ba = _mm_sub_pd(pb, pa);
+        const __m128d squares = _mm_mul_pd(ba, ba);
+        const double len2 = _mm_cvtsd_f64(_mm_add_sd(squares, _mm_unpackhi_pd(squares, squares)));
+        // (b.x - a.x) * (m.y - a.y) and (b.y - a.y) * (m.x - a.x).
+        const __m128d ma = _mm_sub_pd(pm, pa);
+        const __m128d crosses = _mm_mul_pd(ba, _mm_shuffle_pd(ma, ma, 1));
+        const double cross = _mm_cvtsd_f64(_mm_sub_sd(crosses, _mm_unpackhi_pd(crosses, crosses)));
+        return ChordClass(dot, len2, cross, m_tol);
+#else
+        return ChordClass(atA, At((a + b) / 2), At(b), m_tol);
+#endif
+    }
+
+private:
+    const CBezierCurve3& m_seg;
+    const ChordTolerance& m_tol;
+#if defined(__SSE2__)
+    __m128d m_x[4];
+    __m128d m_y[4];
+#endif
+};
+
+// The flattened points written straight into the output array, whose room doubles as it
+// fills: growing the array a point at a time reallocated it every few points, and
+// gathering them elsewhere first cost an allocation at each doubling and a copy after.
+class PointSink {
+public:
+    explicit PointSink(CDPointArray& out) noexcept : m_out(out) {}
+    void Add(const DPoint& p) {
+        if (m_count == m_room) {
+            m_room = std::max(2 * m_count, kFirstRoom);
+            m_out.SetSize(m_room);
+            m_points = m_out;
+        }
+        m_points[m_count++] = p;
+    }
+    // The array ends at the last point added.
+    void Finish() { m_out.SetSize(m_count); }
+
+private:
+    // A curve of a drawing takes some hundred points.
+    static constexpr int kFirstRoom = 128;
+    CDPointArray& m_out;
+    DPoint* m_points = nullptr;  // the array's buffer, which only a growth moves
+    int m_count = 0;
+    int m_room = 0;
+};
 
 // Moves pts[i ..] up by k places (count grows by k).
 void OpenGap(DPoint* pts, int& count, int i, int k) noexcept {
@@ -199,20 +311,26 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
     }
 
     // Completion is always on: a caller's own 0x1000 must not be added a second time.
-    std::vector<DPoint> scratch(static_cast<std::size_t>(2 * n + 16));
-    std::copy(src, src + n, scratch.begin());
-    const int count = AddControlPoints(n, scratch.data(), flags | kComplete);
+    // The control polygon of a single curve (a path's segment) stays on the stack.
+    constexpr int kLocal = 64;
+    DPoint local[kLocal] = {};
+    std::vector<DPoint> heap;
+    DPoint* scratch = local;
+    if (2 * n + 16 > kLocal) {
+        heap.resize(static_cast<std::size_t>(2 * n + 16));
+        scratch = heap.data();
+    }
+    std::copy(src, src + n, scratch);
+    const int count = AddControlPoints(n, scratch, flags | kComplete);
     const int segments = (count - 1) / 3;
-    // The points are gathered here and handed to out at once: growing out a point at a
-    // time reallocated it every few points.
-    std::vector<DPoint> points;
-    points.reserve(static_cast<std::size_t>(count) + 1);
+    PointSink points(out);
 
     long chordsInAll = 0;
+    const ChordTolerance chordTol(tol);
     for (int j = 0; j < segments; ++j) {
         const DPoint* p = &scratch[3 * j];
         const CBezierCurve3 seg(p);
-        points.push_back(p[0]);
+        points.Add(p[0]);
         // A segment whose extent cannot be squared (or holds a non-finite point) has no
         // measurable error: it stays its chord. The step search took millions of points
         // on such a segment, each appended to the output.
@@ -227,13 +345,14 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
             (seg.straight && ZERO(Distance(p[0], p[1])) && ZERO(Distance(p[2], p[3])));
         if (!flat) {
             double a = 0, h = 0.01, b = 0.01;
+            const SegmentChords measure(seg, chordTol);
             // The chords all start at a: its point is taken once for each a.
-            DPoint atA = PointAt(seg.X, seg.Y, a);
+            DPoint atA = measure.At(a);
             long chords = 0;
             const long most = std::min(kMostChords, kMostChordsInAll - chordsInAll);
             auto error = [&](double to) {
                 ++chords;
-                return ChordClass(atA, PointAt(seg.X, seg.Y, (a + to) / 2), PointAt(seg.X, seg.Y, to), tol);
+                return measure.Class(atA, a, to);
             };
             while (b < 1 && chords < most) {
                 int e = error(b);
@@ -253,8 +372,8 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
                 if (b >= 1) break;
                 if (k > 0) {
                     a = b - h;
-                    atA = PointAt(seg.X, seg.Y, a);
-                    points.push_back(atA);
+                    atA = measure.At(a);
+                    points.Add(atA);
                     b = a + h;
                 } else {
                     if (h / 2 < kSmallestStep) break;
@@ -264,9 +383,9 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
             }
             chordsInAll += chords;
         }
-        if (seg.straight || (!closed && j == segments - 1)) points.push_back(p[3]);
+        if (seg.straight || (!closed && j == segments - 1)) points.Add(p[3]);
     }
-    out.Append(points.data(), static_cast<int>(points.size()));
+    points.Finish();
 
     // One trailing point after the last whole segment: a straight piece to it. A closed
     // figure's trailing point is its first point, which the closed polyline reaches anyway.

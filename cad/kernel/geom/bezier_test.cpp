@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
+#include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/geom/point_array.h"
 
 namespace {
@@ -303,6 +305,92 @@ TEST(CBezierCurve3, GenerateBezier3TakesAChordExactlyAtTheTolerance) {
             ASSERT_GT(CBezierCurve3::GenerateBezier3(Array(pts), out, 0, k.tol), 2);
             EXPECT_EQ(out[1].x, c.GetX(k.next)) << k.tol;
             EXPECT_EQ(out[1].y, c.GetY(k.next)) << k.tol;
+        }
+    }
+}
+
+// The step search on one open segment, plainly from the curve's own evaluation: the
+// points where the chords start, each (GetX, GetY) at its parameter, and the chord test
+// GetError within the tolerance.
+std::vector<DPoint> PlainStepSearch(const CBezierCurve3& c, double tol) {
+    auto measure = [&](double a, double b) {
+        const double e = c.GetError(a, (a + b) / 2, b);
+        return e == -9999 ? -1 : e <= tol ? 0 : 1;
+    };
+    std::vector<DPoint> pts = {{c.X[0], c.Y[0]}};
+    double a = 0, h = 0.01, b = 0.01;
+    while (b < 1) {
+        int e = measure(a, b);
+        int k = 0;
+        bool finished = false;
+        while (e == 0) {
+            if (b + h >= 1) {
+                finished = true;
+                break;
+            }
+            b += h;
+            e = measure(a, b);
+            ++k;
+        }
+        if (finished) break;
+        if (e < 0) b = a + h * (k / 2 + 2);
+        if (b >= 1) break;
+        if (k > 0) {
+            a = b - h;
+            pts.push_back({c.GetX(a), c.GetY(a)});
+            b = a + h;
+        } else {
+            if (h / 2 < 1e-7) break;
+            h /= 2;
+            b = a + h;
+        }
+    }
+    pts.push_back({c.X[3], c.Y[3]});
+    return pts;
+}
+
+// The flattening lands on the very doubles of the curve's own evaluation, chord for chord:
+// stored polylines keep their bytes however the points are computed. Random segments at
+// several scales, folded ones included, a long chain, and a pen stroke's curve in
+// millimetres with the kernel's fine step.
+TEST(CBezierCurve3, GenerateBezier3GivesTheBitsOfThePlainStepSearch) {
+    std::mt19937 random(20261229);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    struct Case {
+        std::vector<DPoint> pts;
+        double tol;
+    };
+    std::vector<Case> cases;
+    const double mm = 25.4 / 72;
+    cases.push_back({{{1 * mm, 0}, {2 * mm, 1 * mm}, {3 * mm, 2 * mm}, {4 * mm, 0}}, 5 * mm * 0.000025});
+    for (double scale : {0.5, 1.0, 37.0, 1e4})
+        for (double fine : {1e-2, 1e-3, 1e-5})
+            for (int i = 0; i < 12; ++i) {
+                std::vector<DPoint> pts;
+                for (int j = 0; j < 4; ++j) pts.push_back({scale * unit(random), scale * unit(random)});
+                cases.push_back({pts, scale * fine});
+            }
+    // A chain of ten segments: each segment's search in turn, the joints once.
+    std::vector<DPoint> chain;
+    for (int j = 0; j < 31; ++j) chain.push_back({37 * unit(random), 37 * unit(random)});
+    cases.push_back({chain, 0.037});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.pts[1].x << " " << k.tol);
+        ASSERT_EQ(ZERO(k.tol), 0);  // a tolerance the search takes as given
+        std::vector<DPoint> want;
+        for (std::size_t j = 0; j + 3 < k.pts.size(); j += 3) {
+            const CBezierCurve3 c(&k.pts[j]);
+            ASSERT_EQ(c.IsStraightLine(), 0);
+            const std::vector<DPoint> segment = PlainStepSearch(c, k.tol);
+            want.insert(want.end(), segment.begin(), j + 4 < k.pts.size() ? segment.end() - 1 : segment.end());
+        }
+        CDPointArray out;
+        CBezierCurve3::GenerateBezier3(Array(k.pts), out, 0, k.tol);
+        const std::vector<DPoint> got = Points(out);
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            ASSERT_EQ(got[i].x, want[i].x) << i;
+            ASSERT_EQ(got[i].y, want[i].y) << i;
         }
     }
 }

@@ -316,9 +316,15 @@ int CDtPolyLine::GenerateSpline(const CDPointArray& p, unsigned long flags, doub
 
 int CDtPolyLine::GenerateBezier3(const CDPointArray& p, unsigned long flags, double step) {
     SetCount(0);
-    CDPointArray out;
-    if (CBezierCurve3::GenerateBezier3(p, out, flags, step) <= 0 || out.GetCount() == 0) return 0;
-    TakePoints(out);
+    // The points are flattened into the polyline itself: copying them from a scratch array
+    // cost a twentieth of the flattening. (p as the polyline's own points is empty by now,
+    // and flattens to nothing.)
+    if (CBezierCurve3::GenerateBezier3(p, m_points, flags, step) <= 0 || m_points.GetCount() == 0) {
+        SetCount(0);
+        return 0;
+    }
+    m_head.Points = nullptr;
+    Sync();
     m_head.Condition = static_cast<std::uint16_t>((flags & kCurveClosed) | kDtPolyApprox |
                                                   ((flags & kCurveArea) ? kDtPolyArea : 0));
     return 1;

@@ -23,8 +23,7 @@ int TextArea(CQoFig* fig, CQoFontStyleCtrl* fonts, const DPoint* base, const Chr
     CQoViewCtrl* views = fig != nullptr ? fig->GetViewCtrl() : nullptr;
     std::optional<CQoRecVFont> once;
     CQoRecVFont& font = views != nullptr ? *views->TextLayout(fonts) : once.emplace(fonts);
-    if (font.MakeData(base, info, shown, 0.0, 1, 0) == 0) return 0;
-    return font.GetArea(corners);
+    return font.MakeArea(base, info, shown, 0.0, corners);
 }
 
 const FigViewCalls kFigViewCalls = {
