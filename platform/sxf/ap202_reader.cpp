@@ -62,6 +62,27 @@ bool ShortDecimal(std::string_view text, double& v) {
     return true;
 }
 
+// A real or integer token's value; false for any other token or text.
+bool Number(const Token& t, double& v) {
+    if (t.kind != TokenKind::Real && t.kind != TokenKind::Integer) return false;
+    if (ShortDecimal(t.text, v)) return true;
+    std::string_view text = t.text;
+    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    // "1." takes a "0" after its point; numbers are short, so on the stack.
+    char local[64];
+    std::string longer;
+    char* s = local;
+    if (text.size() + 2 > sizeof local) {
+        longer.resize(text.size() + 2);
+        s = longer.data();
+    }
+    std::memcpy(s, text.data(), text.size());
+    std::size_t n = text.size();
+    if (n != 0 && s[n - 1] == '.') s[n++] = '0';
+    const auto [end, ec] = std::from_chars(s, s + n, v);
+    return ec == std::errc() && end == s + n;
+}
+
 // The parameters of an entity (or of a list inside it), each item one token, a list or a
 // typed value "KEYWORD(...)".
 class Args {
@@ -116,24 +137,7 @@ public:
     double Real(std::size_t i) const {
         const Token& t = Tok(i);
         double v = 0;
-        if (t.kind == TokenKind::Real || t.kind == TokenKind::Integer) {
-            if (ShortDecimal(t.text, v)) return v;
-            std::string_view text = t.text;
-            if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-            // "1." takes a "0" after its point; numbers are short, so on the stack.
-            char local[64];
-            std::string longer;
-            char* s = local;
-            if (text.size() + 2 > sizeof local) {
-                longer.resize(text.size() + 2);
-                s = longer.data();
-            }
-            std::memcpy(s, text.data(), text.size());
-            std::size_t n = text.size();
-            if (n != 0 && s[n - 1] == '.') s[n++] = '0';
-            const auto [end, ec] = std::from_chars(s, s + n, v);
-            if (ec == std::errc() && end == s + n) return v;
-        }
+        if (Number(t, v)) return v;
         if (At(i).typed) return List(i).Real(0);  // LENGTH_MEASURE(2.5) and the like
         Fail(i, "実数");
         return 0;
@@ -189,6 +193,38 @@ private:
     std::vector<Item> more_;
 };
 
+// The shapes writers give the instances of most features, read straight from the
+// parameters: curve occurrences, "CARTESIAN_POINT('',(x,y))" and
+// "TRIMMED_CURVE('',#b,(#p),(#q),.T.,...)".
+// Any other shape, and any fault, takes the general reading, which says what is wrong.
+bool IsToken(const P21Param& p, TokenKind kind, int depth) {
+    return p.token.kind == kind && p.depth == depth;
+}
+// An entity's first parameter when it is one item of its own (no list, no typed value).
+bool IsSingleFirst(const P21Param& p) {
+    return p.depth == 1 && p.token.kind != TokenKind::Keyword && p.token.kind != TokenKind::LeftParen &&
+           p.token.kind != TokenKind::RightParen;
+}
+bool PlainPoint(const std::vector<P21Param>& p, double& x, double& y) {
+    return p.size() == 5 && IsSingleFirst(p[0]) && IsToken(p[1], TokenKind::LeftParen, 1) && p[2].depth == 2 &&
+           p[3].depth == 2 && IsToken(p[4], TokenKind::RightParen, 1) && Number(p[2].token, x) &&
+           Number(p[3].token, y);
+}
+// "ANNOTATION_CURVE_OCCURRENCE('',(#style),#curve)".
+bool PlainOccurrence(const std::vector<P21Param>& p) {
+    return p.size() == 5 && IsSingleFirst(p[0]) && IsToken(p[1], TokenKind::LeftParen, 1) &&
+           IsToken(p[2], TokenKind::EntityName, 2) && IsToken(p[3], TokenKind::RightParen, 1) &&
+           IsToken(p[4], TokenKind::EntityName, 1);
+}
+// Both trims points; then the basis, the points and the sense.
+bool PlainTrimmedByPoints(const std::vector<P21Param>& p) {
+    return p.size() >= 9 && IsSingleFirst(p[0]) && IsToken(p[1], TokenKind::EntityName, 1) &&
+           IsToken(p[2], TokenKind::LeftParen, 1) && IsToken(p[3], TokenKind::EntityName, 2) &&
+           IsToken(p[4], TokenKind::RightParen, 1) && IsToken(p[5], TokenKind::LeftParen, 1) &&
+           IsToken(p[6], TokenKind::EntityName, 2) && IsToken(p[7], TokenKind::RightParen, 1) &&
+           IsToken(p[8], TokenKind::Enumeration, 1);
+}
+
 std::int32_t ToInt(const std::string& text, const char* what) {
     std::int32_t v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -222,24 +258,77 @@ void SetText(char* field, const std::string& text) {
 }  // namespace
 
 // The feature's instances, reached from its root in one walk. The reader keeps one between
-// features, and each instance's parameters change places with the walk's buffer, so that
-// a feature's read neither copies nor allocates here.
+// features; an instance is parsed when a read first asks for it (into the buffer its slot
+// kept from earlier features), so that what a read only passes through, or only names, is
+// never parsed and a feature's read neither copies nor allocates here.
 class Ap202Reader::Graph {
+    // The walk's visit: each instance appended, unparsed.
+    auto Keep() const {
+        return [this](std::int64_t id, std::size_t place, std::string&) {
+            if (size_ == entities_.size()) {
+                entities_.emplace_back();
+                places_.push_back(kParsed);
+            }
+            entities_[size_].id = id;
+            places_[size_++] = place;
+            return true;
+        };
+    }
+
 public:
-    void Walk(const P21File& file, std::int64_t root) {
+    // With `styles`, the style assignments whose codes they hold are left out of the walk
+    // (their chains are most of a small feature's instances); one asked for after all,
+    // because another read in the feature took its place, is walked then.
+    void Walk(const P21File& file, std::int64_t root, const StyleCodes* styles = nullptr) {
+        file_ = &file;
         size_ = 0;
-        order_.clear();
+        skipped_.clear();
         replaced = false;
         std::string error;
-        if (!file.Walk(root, [&](std::int64_t id, P21Entity& e, std::string&) {
-                if (size_ == entities_.size()) entities_.emplace_back();
-                P21Entity& kept = entities_[size_++];
-                kept.id = id;
-                kept.name = e.name;
-                kept.params.swap(e.params);
-                return true;
-            }, error))
-            throw Bad{error};
+        const bool walked =
+            styles == nullptr ? file.WalkPlaces(root, Keep(), error)
+                              : file.WalkPlaces(root, Keep(), [&](std::int64_t id) {
+                                    const StyleCodes& kept = styles[StyleSlot(id)];
+                                    if (kept.assignment != id || id == 0) return false;
+                                    skipped_.push_back(id);
+                                    return true;
+                                }, error);
+        if (!walked) throw Bad{error};
+        Index();
+    }
+    static std::size_t StyleSlot(std::int64_t assignment) {
+        static_assert(kStyleCodes == 64);
+        return static_cast<std::uint64_t>(assignment) * 0x9E3779B97F4A7C15ull >> 58;
+    }
+    const P21Entity& Get(std::int64_t id) const {
+        const std::size_t i = Reach(id);
+        if (places_[i] != kParsed) {
+            // The walk parsed every instance the open did not pack, so this parses too.
+            std::string error;
+            if (!file_->ParseAt(places_[i], entities_[i], error)) throw Bad{error};
+            places_[i] = kParsed;
+        }
+        return entities_[i];
+    }
+
+private:
+    static constexpr std::size_t kParsed = npos;
+    // The slot of an instance of the walk, walking a branch left out when it is asked for.
+    std::size_t Reach(std::int64_t id) const {
+        std::size_t i = Find(id);
+        if (i == npos && std::find(skipped_.begin(), skipped_.end(), id) != skipped_.end()) {
+            // Walked before in this file, so it walks again without fault.
+            std::string error;
+            if (file_->WalkPlaces(id, Keep(), error)) {
+                Index();
+                i = Find(id);
+            }
+        }
+        if (i == npos) throw std::out_of_range("#" + std::to_string(id));
+        return i;
+    }
+    void Index() const {
+        order_.clear();
         // A feature mostly reaches a dozen instances: they are found through a small
         // open table; a long polyline or curve through a sorted order.
         if (size_ <= kSmall) {
@@ -255,16 +344,18 @@ public:
             std::sort(order_.begin(), order_.end());
         }
     }
-    const P21Entity& Get(std::int64_t id) const {
+    std::size_t Find(std::int64_t id) const {
         if (size_ <= kSmall) {
             for (std::size_t at = Slot(id); slots_[at] != 0; at = (at + 1) % kSlots)
-                if (entities_[slots_[at] - 1].id == id) return entities_[slots_[at] - 1];
+                if (entities_[slots_[at] - 1].id == id) return slots_[at] - 1;
         } else {
             const auto at = std::lower_bound(order_.begin(), order_.end(), std::pair<std::int64_t, std::size_t>(id, 0));
-            if (at != order_.end() && at->first == id) return entities_[at->second];
+            if (at != order_.end() && at->first == id) return at->second;
         }
-        throw std::out_of_range("#" + std::to_string(id));
+        return npos;
     }
+
+public:
     // The instance, which must be of the type (for a complex instance: have it as a part).
     const P21Entity& Expect(std::int64_t id, std::string_view type) const {
         const P21Entity& e = Get(id);
@@ -274,18 +365,26 @@ public:
     Args A(std::int64_t id, std::string_view type) const { return Args::Of(Expect(id, type), id, &replaced); }
     Args A(std::int64_t id) const { return Args::Of(Get(id), id, &replaced); }
     mutable bool replaced = false;  // a text read had a character without a CP932 form
-    std::string_view Name(std::int64_t id) const { return Get(id).name; }
+    // Its keyword, without parsing it.
+    std::string_view Name(std::int64_t id) const {
+        const std::size_t i = Reach(id);
+        return places_[i] != kParsed ? file_->EntityNameAt(places_[i]) : entities_[i].name;
+    }
 
 private:
     // At most half the slots in use, so that a probe ends soon.
     static constexpr std::size_t kSmall = 32, kSlots = 64;
     static std::size_t Slot(std::int64_t id) { return static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull >> 58; }
     // [0, size_) in the walk's order; found by `slots_` (place + 1, 0 free) or, when there
-    // are many, by `order_` (sorted by instance number).
-    std::vector<P21Entity> entities_;
-    std::size_t size_ = 0;
-    std::uint8_t slots_[kSlots] = {};
-    std::vector<std::pair<std::int64_t, std::size_t>> order_;
+    // are many, by `order_` (sorted by instance number). A read parses them and may still
+    // add the branches the walk left out (`skipped_`), hence mutable.
+    const P21File* file_ = nullptr;
+    mutable std::vector<P21Entity> entities_;
+    mutable std::vector<std::size_t> places_;  // in the file, or kParsed
+    mutable std::size_t size_ = 0;
+    mutable std::uint8_t slots_[kSlots] = {};
+    mutable std::vector<std::pair<std::int64_t, std::size_t>> order_;
+    std::vector<std::int64_t> skipped_;
 };
 
 Ap202Reader::Ap202Reader() : graph_(std::make_unique<Graph>()) {}
@@ -550,6 +649,7 @@ struct Decoder {
     const std::unordered_map<std::int64_t, int>& fontCode;
     const std::unordered_map<std::int64_t, int>& curveIdOf;
     Ap202Reader::StyleCodes* styleCodes;  // kStyleCodes of them
+    ItemStructSpares* spares;             // may be null
 
     int Code(const std::unordered_map<std::int64_t, int>& map, std::int64_t ref, const char* what) const {
         const auto found = map.find(ref);
@@ -557,7 +657,9 @@ struct Decoder {
         return found->second;
     }
     void Point(std::int64_t id, double& x, double& y) const {
-        const Args c = g.A(id, "CARTESIAN_POINT").List(1);
+        const P21Entity& e = g.Expect(id, "CARTESIAN_POINT");
+        if (PlainPoint(e.params, x, y)) return;
+        const Args c = Args::Of(e, id, &g.replaced).List(1);
         c.Need(2);
         x = c.Real(0);
         y = c.Real(1);
@@ -584,10 +686,11 @@ struct Decoder {
     // A style assignment reads the same in every feature that refers to it: its codes are
     // kept from the last read.
     void CurveStyle(const Args& occurrence, std::int32_t& colour, std::int32_t& type, std::int32_t& width) const {
-        const std::int64_t assignment = occurrence.List(1).Ref(0);
-        Ap202Reader::StyleCodes& kept =
-            styleCodes[static_cast<std::uint64_t>(assignment) * 0x9E3779B97F4A7C15ull >> 58];
-        static_assert(Ap202Reader::kStyleCodes == 64);
+        CurveStyleOfAssignment(occurrence.List(1).Ref(0), colour, type, width);
+    }
+    void CurveStyleOfAssignment(std::int64_t assignment, std::int32_t& colour, std::int32_t& type,
+                                std::int32_t& width) const {
+        Ap202Reader::StyleCodes& kept = styleCodes[Ap202Reader::Graph::StyleSlot(assignment)];
         if (kept.assignment == assignment && assignment != 0) {
             colour = kept.colour, type = kept.type, width = kept.width;
             return;
@@ -620,7 +723,12 @@ struct Decoder {
         bool sense;
     };
     Trims Trimmed(std::int64_t id) const {
-        const Args t = g.A(id, "TRIMMED_CURVE");
+        const P21Entity& e = g.Expect(id, "TRIMMED_CURVE");
+        if (PlainTrimmedByPoints(e.params)) {
+            const std::vector<P21Param>& p = e.params;
+            return Trims{IdOf(p[1].token), IdOf(p[3].token), IdOf(p[6].token), 0, 0, p[8].token.text == "T"};
+        }
+        const Args t = Args::Of(e, id, &g.replaced);
         Trims r{t.Ref(1), 0, 0, 0, 0, false};
         for (int k = 0; k < 2; ++k) {
             const Args trim = t.List(2 + k);
@@ -734,7 +842,7 @@ struct Decoder {
     template <class S>
     S* Make(Item kind, Item& item) const {
         item = madeItem = kind;
-        made = MakeItemStruct(kind);
+        made = spares ? spares->Make(kind) : MakeItemStruct(kind);
         return static_cast<S*>(made);
     }
 };
@@ -742,12 +850,19 @@ struct Decoder {
 }  // namespace
 
 void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
-    const std::string_view type = g.Name(root);
-    const Args r = g.A(root);
+    const P21Entity& entity = g.Get(root);
+    const std::string_view type = entity.name;
     if (type == "ANNOTATION_CURVE_OCCURRENCE") {
         std::int32_t colour = 0, lineType = 0, width = 0;
-        CurveStyle(r, colour, lineType, width);
-        const std::int64_t geometry = r.Ref(2);
+        std::int64_t geometry = 0;
+        if (const std::vector<P21Param>& p = entity.params; PlainOccurrence(p)) {
+            CurveStyleOfAssignment(IdOf(p[2].token), colour, lineType, width);
+            geometry = IdOf(p[4].token);
+        } else {
+            const Args r = Args::Of(entity, root, &g.replaced);
+            CurveStyle(r, colour, lineType, width);
+            geometry = r.Ref(2);
+        }
         const std::string_view shape = g.Name(geometry);
         auto attributes = [&](auto* s) {
             s->layer = layer, s->color = colour, s->type = lineType, s->line_width = width;
@@ -820,6 +935,7 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
         }
         throw Bad{"#" + std::to_string(geometry) + ": 曲線の種類 " + std::string(shape) + " は読めません"};
     }
+    const Args r = Args::Of(entity, root, &g.replaced);
     if (type == "ANNOTATION_SYMBOL_OCCURRENCE") {
         const Args defined = g.A(r.Ref(2), "DEFINED_SYMBOL");
         const std::int64_t symbol = defined.Ref(1);
@@ -1038,17 +1154,18 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
     throw Bad{"#" + std::to_string(root) + ": " + std::string(type) + " はフィーチャではありません"};
 }
 
-void* Ap202Reader::ReadFeature(std::int64_t root, Item& item, std::string& error, bool& replaced) const {
+void* Ap202Reader::ReadFeature(std::int64_t root, Item& item, std::string& error, bool& replaced,
+                               ItemStructSpares* spares) const {
     replaced = false;
     item = Item::Count;
     Graph& g = *graph_;
     try {
-        g.Walk(file_, root);
+        g.Walk(file_, root, styleCodes_);
     } catch (const Bad& b) {
         error = b.text;
         return nullptr;
     }
-    const Decoder d{g, colourCode_, lineTypeCode_, widthCode_, fontCode_, curveIdOf_, styleCodes_};
+    const Decoder d{g, colourCode_, lineTypeCode_, widthCode_, fontCode_, curveIdOf_, styleCodes_, spares};
     try {
         const std::size_t at = layerAt_.empty() ? npos : file_.Find(root);
         void* made = d.Decode(root, item, at == npos ? 0 : layerAt_[at]);

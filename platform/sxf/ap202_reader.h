@@ -45,7 +45,9 @@ public:
     // A new struct of the feature rooted at the instance (freed by its item kind), or null
     // with `error`. `replaced`: a text had a character without a CP932 form, now "?".
     // Reads keep working buffers in the reader: one read at a time.
-    void* ReadFeature(std::int64_t root, Item& item, std::string& error, bool& replaced) const;
+    // With `spares`, the struct is taken from there when one of its kind is kept.
+    void* ReadFeature(std::int64_t root, Item& item, std::string& error, bool& replaced,
+                      ItemStructSpares* spares = nullptr) const;
 
     // The reader's working parts, named here for its decoding helpers.
     class Graph;

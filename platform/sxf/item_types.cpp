@@ -1,5 +1,8 @@
 #include "platform/sxf/item_types.h"
 
+#include <array>
+#include <utility>
+
 #include "platform/sxf/item_fields.h"
 #include "platform/text/text.h"
 
@@ -62,10 +65,32 @@ const ItemInfo& GetItemInfo(Item item) {
     return kItems[static_cast<int>(item)];
 }
 
+namespace {
+
+// The features alone, each with its name's length, in the order of Item: a look-up (one
+// for every feature read and freed) passes most names by their length.
+struct FeatureName {
+    std::string_view name;
+    const ItemInfo* info;
+};
+constexpr std::size_t kFeatureCount = [] {
+    std::size_t n = 0;
+    for (const ItemInfo& info : kItems) n += info.category == ItemCategory::Feature ? 1 : 0;
+    return n;
+}();
+constexpr auto kFeatureNames = [] {
+    std::array<FeatureName, kFeatureCount> names{};
+    std::size_t n = 0;
+    for (const ItemInfo& info : kItems)
+        if (info.category == ItemCategory::Feature) names[n++] = {info.name, &info};
+    return names;
+}();
+
+}  // namespace
+
 const ItemInfo* FindFeature(std::string_view name) {
-    for (const ItemInfo& info : kItems) {
-        if (info.category == ItemCategory::Feature && name == info.name) return &info;
-    }
+    for (const FeatureName& feature : kFeatureNames)
+        if (name == feature.name) return feature.info;
     return nullptr;
 }
 
@@ -97,6 +122,27 @@ void* MakeItemStruct(Item item) {
 void DeleteItemStruct(Item item, void* data) {
     if (data == nullptr) return;
     fields::WithStruct(item, data, [](auto& s) { delete &s; });
+}
+
+ItemStructSpares::~ItemStructSpares() {
+    for (std::size_t i = 0; i < std::size(kept_); ++i) DeleteItemStruct(static_cast<Item>(i), kept_[i]);
+}
+
+void* ItemStructSpares::Make(Item item) {
+    void*& kept = kept_[static_cast<std::size_t>(item)];
+    if (kept == nullptr) return MakeItemStruct(item);
+    return std::exchange(kept, nullptr);
+}
+
+void ItemStructSpares::GiveBack(Item item, void* data) {
+    if (data == nullptr) return;
+    void*& kept = kept_[static_cast<std::size_t>(item)];
+    if (kept != nullptr) {
+        DeleteItemStruct(item, data);
+        return;
+    }
+    fields::WithStruct(item, data, [](auto& s) { s = std::remove_reference_t<decltype(s)>{}; });
+    kept = data;
 }
 
 void CopyItemStruct(Item item, const void* from, void* to) {

@@ -78,4 +78,22 @@ void DeleteItemStruct(Item item, void* data);
 // A deep copy of the struct (arrays included) into `to`, a struct of the same kind.
 void CopyItemStruct(Item item, const void* from, void* to);
 
+// Structs given back by a reader's caller, one of each kind kept for the next struct of
+// that kind, so that reading many features does not allocate one each. What Make hands
+// out is zeroed as MakeItemStruct's are, and may be freed with DeleteItemStruct.
+class ItemStructSpares {
+public:
+    ItemStructSpares() = default;
+    ItemStructSpares(const ItemStructSpares&) = delete;
+    ItemStructSpares& operator=(const ItemStructSpares&) = delete;
+    ~ItemStructSpares();
+
+    void* Make(Item item);
+    // Keeps the struct, zeroed, while none of its kind is kept; frees it otherwise.
+    void GiveBack(Item item, void* data);
+
+private:
+    void* kept_[static_cast<std::size_t>(Item::Count)] = {};
+};
+
 }  // namespace platform::sxf

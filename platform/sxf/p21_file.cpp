@@ -7,11 +7,24 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "platform/sxf/p21_text.h"
 
 namespace platform::sxf {
 
 namespace {
+
+// Asks for the cache line of `p` ahead of its use; nothing else changes.
+void Prefetch(const void* p) {
+#if defined(__SSE2__)
+    _mm_prefetch(static_cast<const char*>(p), _MM_HINT_T0);
+#else
+    (void)p;
+#endif
+}
 
 bool ExpectKeyword(P21Lexer& lexer, std::string_view word, std::string& error, std::size_t& at) {
     const Token t = lexer.Next();
@@ -43,7 +56,7 @@ bool Is(char c, std::uint8_t kind) {
 
 // The end of the run of digits from `k`: numbers are most of a drawing's bytes, so eight
 // bytes are looked at a time.
-std::size_t DigitsEnd(const char* data, std::size_t k, std::size_t size) {
+inline std::size_t DigitsEnd(const char* data, std::size_t k, std::size_t size) {
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kHigh = 0x8080808080808080ull;
         for (; k + 8 <= size; k += 8) {
@@ -61,6 +74,27 @@ std::size_t DigitsEnd(const char* data, std::size_t k, std::size_t size) {
     return k;
 }
 
+// The value of the run of one to seven digits from `k`, in one look at eight bytes: its
+// length, or 0 when the run is longer or empty or fewer than eight bytes remain.
+inline std::size_t ShortNumber(const char* data, std::size_t k, std::size_t size, std::uint64_t& value) {
+    if constexpr (std::endian::native != std::endian::little) return 0;
+    if (k + 8 > size) return 0;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    std::uint64_t v;
+    std::memcpy(&v, data + k, 8);
+    const std::uint64_t low = v & ~kHigh;
+    const std::uint64_t other = (v | (low + 0x4646464646464646ull) | ~(low + 0x5050505050505050ull)) & kHigh;
+    const std::size_t digits = other == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(other)) / 8;
+    if (digits == 0 || digits == 8) return 0;
+    // The digits moved to the top bytes, zeros before them, and summed in pairs, fours
+    // and eights (the first byte is the most significant digit).
+    v = (v << (64 - 8 * digits)) & 0x0F0F0F0F0F0F0F0Full;
+    v = (v * 2561) >> 8 & 0x00FF00FF00FF00FFull;
+    v = (v * 6553601) >> 16 & 0x0000FFFF0000FFFFull;
+    value = (v * 42949672960001ull) >> 32;
+    return digits;
+}
+
 // The end of the run of letters, digits and "_" from `k`, eight bytes at a time as above.
 std::size_t WordEnd(const char* data, std::size_t k, std::size_t size) {
     if constexpr (std::endian::native == std::endian::little) {
@@ -73,7 +107,10 @@ std::size_t WordEnd(const char* data, std::size_t k, std::size_t size) {
             auto within = [low](std::uint64_t from, std::uint64_t to) {
                 return (low + kOnes * (0x80 - from)) & ~(low + kOnes * (0x7F - to));
             };
-            const std::uint64_t word = (within('0', '9') | within('A', 'Z') | within('a', 'z') | within('_', '_')) & ~v;
+            // Letters of either case, folded to lower case by the 0x20 bit.
+            const std::uint64_t folded = low | kOnes * 0x20;
+            const std::uint64_t letter = (folded + kOnes * (0x80 - 'a')) & ~(folded + kOnes * (0x7F - 'z'));
+            const std::uint64_t word = (within('0', '9') | letter | within('_', '_')) & ~v;
             const std::uint64_t other = ~word & kHigh;
             if (other != 0) return k + static_cast<std::size_t>(std::countr_zero(other)) / 8;
         }
@@ -143,9 +180,10 @@ std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
                           kMaxCount = (1u << 30) - 1;
     const char* data = bytes_.data();
     const std::size_t size = bytes_.size();
-    const std::size_t first = params_.size();
+    const std::size_t first = params_.size(), firstRef = refs_.size();
     auto refuse = [&] {
         params_.resize(first);
+        refs_.resize(firstRef);
         return npos;
     };
     auto skip = [&] {
@@ -184,7 +222,6 @@ std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
     ++pos;
     std::uint32_t depth = 1;
     for (;;) {
-        skip();
         if (pos >= size) return refuse();
         const std::size_t start = pos;
         const char c = data[pos];
@@ -193,7 +230,8 @@ std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
         std::size_t length = 1, next = start + 1;
         std::uint32_t at = depth;
         switch (c) {
-            case ',': ++pos; continue;
+            // Separators and the spaces the lexer skips.
+            case ',': case ' ': case '\t': case '\r': case '\n': case '\f': case '\v': ++pos; continue;
             case '(':
                 if (depth >= kMaxDepth) return refuse();
                 kind = TokenKind::LeftParen;
@@ -206,16 +244,37 @@ std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
                 break;
             case '$': kind = TokenKind::Dollar; break;
             case '*': kind = TokenKind::Star; break;
-            case '#':
-                next = DigitsEnd(data, start + 1, size);
+            case '#': {
+                // Its number is read on the way: references are short.
+                constexpr std::uint64_t kTooLarge = std::uint64_t{INT32_MAX} + 1;
+                std::uint64_t ref = 0;
+                if (const std::size_t digits = ShortNumber(data, start + 1, size, ref); digits != 0) {
+                    next = start + 1 + digits;
+                } else {
+                    for (next = start + 1; next < size; ++next) {
+                        const unsigned digit = static_cast<unsigned char>(data[next]) - unsigned{'0'};
+                        if (digit > 9) break;
+                        ref = std::min(ref * 10 + digit, kTooLarge);
+                    }
+                }
                 if (next == start + 1) return refuse();
                 kind = TokenKind::EntityName;
                 length = next - start;
+                refs_.push_back(ref < kTooLarge ? static_cast<std::uint32_t>(ref) : UINT32_MAX);
                 break;
+            }
             case '\'': {
                 // A quote inside is written twice; a CP932 trail byte is never a quote.
                 std::size_t k = start + 1;
                 for (;;) {
+                    // Most texts of a drawing are empty.
+                    if (k < size && data[k] == '\'') {
+                        if (k + 1 < size && data[k + 1] == '\'') {
+                            k += 2;
+                            continue;
+                        }
+                        break;
+                    }
                     const void* q = std::memchr(data + k, '\'', size - k);
                     if (q == nullptr) return refuse();
                     k = static_cast<std::size_t>(static_cast<const char*>(q) - data);
@@ -241,7 +300,9 @@ std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
             }
             default:
                 if (Is(c, kDigit) || ((c == '+' || c == '-') && start + 1 < size && Is(data[start + 1], kDigit))) {
-                    std::size_t k = DigitsEnd(data, start + 1, size);
+                    // The whole part is mostly a digit or two; the fraction is long.
+                    std::size_t k = start + 1;
+                    while (k < size && static_cast<unsigned char>(data[k]) - unsigned{'0'} <= 9) ++k;
                     kind = TokenKind::Integer;
                     if (k < size && data[k] == '.') {
                         kind = TokenKind::Real;
@@ -268,49 +329,60 @@ std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
         if (length > kMaxLength) return refuse();
         params_.push_back({static_cast<std::uint32_t>(start - entry.offset),
                            static_cast<std::uint32_t>(length) << 12 | at << 5 | static_cast<std::uint32_t>(kind)});
-        pos = next;
+        // A value is mostly followed by its comma: passed here rather than by the switch.
+        pos = next < size && data[next] == ',' ? next + 1 : next;
     }
     ++pos;  // the closing ")"
     skip();
     if (pos >= size || data[pos] != ';' || pos - entry.offset > kMaxExtent || farName ||
-        params_.size() - first > kMaxCount || params_.size() > UINT32_MAX)
+        params_.size() - first > kMaxCount || params_.size() > UINT32_MAX || refs_.size() > UINT32_MAX)
         return refuse();
     entry.firstParam = static_cast<std::uint32_t>(first);
+    entry.firstRef = static_cast<std::uint32_t>(firstRef);
+    entry.refCount = static_cast<std::uint32_t>(refs_.size() - firstRef);
     entry.paramCount = static_cast<std::uint32_t>(params_.size() - first);
     entry.packed = true;
     return pos + 1;
 }
 
 std::size_t P21File::PackInstance(std::size_t pos) {
+    constexpr std::size_t npos = std::string_view::npos;
     const char* data = bytes_.data();
     const std::size_t size = bytes_.size();
     while (pos < size && Is(data[pos], kSpace)) ++pos;
-    if (pos >= size || data[pos] != '#') return std::string_view::npos;
-    Entry entry;
-    entry.offset = pos;
+    if (pos >= size || data[pos] != '#') return npos;
     std::size_t k = pos + 1;
-    std::int64_t id = 0;
-    for (; k < size && Is(data[k], kDigit); ++k) {
-        id = id * 10 + (data[k] - '0');
-        if (id > INT32_MAX) return std::string_view::npos;
+    std::uint64_t id = 0;
+    if (const std::size_t digits = ShortNumber(data, k, size, id); digits != 0) {
+        k += digits;
+    } else {
+        for (; k < size; ++k) {
+            const unsigned digit = static_cast<unsigned char>(data[k]) - unsigned{'0'};
+            if (digit > 9) break;
+            id = id * 10 + digit;
+            if (id > INT32_MAX) return npos;
+        }
     }
-    entry.id = static_cast<std::int32_t>(id);
-    if (k == pos + 1) return std::string_view::npos;
+    if (k == pos + 1) return npos;
     while (k < size && Is(data[k], kSpace)) ++k;
-    if (k >= size || data[k] != '=') return std::string_view::npos;
+    if (k >= size || data[k] != '=') return npos;
+    // Filled where it stands in the index, and taken back if the fast path refuses it.
+    Entry& entry = index_.emplace_back();
+    entry.offset = pos;
+    entry.id = static_cast<std::int32_t>(id);
     const std::size_t end = PackBody(k + 1, entry);
-    if (end != std::string_view::npos) index_.push_back(entry);
+    if (end == npos) index_.pop_back();
     return end;
 }
 
 namespace {
 
 template <class Index, class Params>
-std::size_t HeldBytes(const Index& index, const Params& params,
+std::size_t HeldBytes(const Index& index, const Params& params, const std::vector<std::uint32_t>& refs,
                       const std::vector<std::uint32_t>& marks) {
     return index.capacity() * sizeof(typename Index::value_type) +
            params.capacity() * sizeof(typename Params::value_type) +
-           marks.capacity() * sizeof(std::uint32_t);
+           (refs.capacity() + marks.capacity()) * sizeof(std::uint32_t);
 }
 
 // A set beyond this is let go, so that one huge drawing does not hold its memory for the
@@ -324,7 +396,7 @@ struct P21File::Spare {
     std::mutex mutex;
     std::vector<Entry> index;
     std::vector<PackedParam> params;
-    std::vector<std::uint32_t> marks;
+    std::vector<std::uint32_t> refs, marks;
 
     // Never destroyed, so that files closed by other statics' destructors still find it.
     static Spare& Get() {
@@ -333,12 +405,13 @@ struct P21File::Spare {
     }
     // Trades arrays with a file when the other side holds more.
     void Trade(std::vector<Entry>& otherIndex, std::vector<PackedParam>& otherParams,
-               std::vector<std::uint32_t>& otherMarks, bool intoSpare) {
-        const std::size_t other = HeldBytes(otherIndex, otherParams, otherMarks);
-        const std::size_t own = HeldBytes(index, params, marks);
+               std::vector<std::uint32_t>& otherRefs, std::vector<std::uint32_t>& otherMarks, bool intoSpare) {
+        const std::size_t other = HeldBytes(otherIndex, otherParams, otherRefs, otherMarks);
+        const std::size_t own = HeldBytes(index, params, refs, marks);
         if (intoSpare ? (other <= own || other > kSpareLimit) : own <= other) return;
         index.swap(otherIndex);
         params.swap(otherParams);
+        refs.swap(otherRefs);
         marks.swap(otherMarks);
     }
 };
@@ -348,13 +421,13 @@ P21File::~P21File() {
     std::vector<std::uint32_t> noMarks;
     Spare& spare = Spare::Get();
     std::lock_guard lock(spare.mutex);
-    spare.Trade(index_, params_, walk_ ? walk_->marks : noMarks, true);
+    spare.Trade(index_, params_, refs_, walk_ ? walk_->marks : noMarks, true);
 }
 
 void P21File::TakeSpare() {
     Spare& spare = Spare::Get();
     std::lock_guard lock(spare.mutex);
-    spare.Trade(index_, params_, walk_->marks, false);
+    spare.Trade(index_, params_, refs_, walk_->marks, false);
 }
 
 bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& errorOffset) {
@@ -363,6 +436,7 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
     TakeSpare();
     index_.clear();
     params_.clear();
+    refs_.clear();
     walk_->marks.clear();
     walk_->walk = 0;
     // Drawings hold about one parameter token per ten bytes and one instance per forty to
@@ -372,6 +446,7 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
     // in memory already.
     if (params_.capacity() < bytes.size() / 8) params_.reserve(bytes.size() / 6);
     if (index_.capacity() < bytes.size() / 40) index_.reserve(bytes.size() / 24);
+    if (refs_.capacity() < bytes.size() / 64) refs_.reserve(bytes.size() / 40);
     P21Lexer lexer(bytes);
     if (!ReadP21Header(lexer, header_, error, errorOffset)) return false;
     Token t = lexer.Next();
@@ -489,19 +564,35 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
             if (index_[i].id - index_[i - 1].id != step_) step_ = 0;
     }
     firstId_ = index_.empty() ? 0 : index_.front().id;
+    if (step_ != 0) {
+        // Ids below 2^31 at a step of at least one: fewer than 2^32 positions, so that a
+        // quotient below Size() times the odd part cannot wrap.
+        stepShift_ = std::countr_zero(static_cast<std::uint64_t>(step_));
+        const std::uint64_t odd = static_cast<std::uint64_t>(step_) >> stepShift_;
+        stepInverse_ = odd;  // right in 3 bits; each step doubles that
+        for (int i = 0; i < 5; ++i) stepInverse_ *= 2 - odd * stepInverse_;
+    }
     return true;
 }
 
-std::string_view P21File::NameAt(std::size_t i) const {
-    const Entry& e = index_[i];
-    return bytes_.substr(e.offset + (e.packed ? e.nameOffset : e.firstParam), e.nameLength);
+std::string_view P21File::EntityNameAt(std::size_t at) const {
+    const Entry& e = index_[at];
+    if (e.packed) return e.complex ? std::string_view() : bytes_.substr(e.offset + e.nameOffset, e.nameLength);
+    // Only the lexer knows whether an instance it took is complex.
+    P21Entity entity;
+    std::string error;
+    return ParseAt(at, entity, error) ? entity.name : std::string_view();
 }
 
 std::size_t P21File::Find(std::int64_t id) const {
     if (step_ != 0) {
-        if (id < firstId_ || (id - firstId_) % step_ != 0) return std::string_view::npos;
-        const auto at = static_cast<std::size_t>((id - firstId_) / step_);
-        return at < index_.size() ? at : std::string_view::npos;
+        if (id < firstId_) return std::string_view::npos;
+        // A multiple of the step gives its quotient; any other number one beyond the
+        // positions, since quotient times the odd part would then be the number itself.
+        const auto span = static_cast<std::uint64_t>(id - firstId_);
+        if ((span & ((std::uint64_t{1} << stepShift_) - 1)) != 0) return std::string_view::npos;
+        const std::uint64_t at = (span >> stepShift_) * stepInverse_;
+        return at < index_.size() ? static_cast<std::size_t>(at) : std::string_view::npos;
     }
     const auto at = std::lower_bound(index_.begin(), index_.end(), id,
                                      [](const Entry& e, std::int64_t v) { return e.id < v; });
@@ -525,17 +616,24 @@ bool P21File::ParseAt(std::size_t at, P21Entity& entity, std::string& error) con
         entity.id = e.id;
         entity.name = e.complex ? std::string_view() : bytes_.substr(e.offset + e.nameOffset, e.nameLength);
         entity.offset = e.offset;
-        entity.params.clear();
-        entity.params.reserve(e.paramCount);
-        const PackedParam* packed = params_.data() + e.firstParam;
-        for (std::uint32_t i = 0; i < e.paramCount; ++i) {
+        // Written in place: a buffer handed back by an earlier visit mostly holds enough.
+        const std::uint32_t count = e.paramCount;
+        entity.params.resize(count);
+        // Held in locals: the stores below could otherwise be the entry or the bytes.
+        P21Param* const out = entity.params.data();
+        const PackedParam* const packed = params_.data() + e.firstParam;
+        const std::size_t base = e.offset;
+        const char* const data = bytes_.data();
+        constexpr std::uint32_t kQuoted = 1u << static_cast<int>(TokenKind::String) |
+                                          1u << static_cast<int>(TokenKind::Binary) |
+                                          1u << static_cast<int>(TokenKind::Enumeration);
+        for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t shape = packed[i].shape;
-            const auto kind = static_cast<TokenKind>(shape & 31);
-            const std::size_t offset = e.offset + packed[i].offset;
-            const bool quoted = kind == TokenKind::String || kind == TokenKind::Binary || kind == TokenKind::Enumeration;
-            entity.params.push_back(
-                {Token{kind, std::string_view(bytes_.data() + offset + quoted, shape >> 12), offset},
-                 static_cast<int>(shape >> 5 & 127)});
+            const std::uint32_t kind = shape & 31;
+            const std::size_t offset = base + packed[i].offset;
+            const std::size_t quoted = kQuoted >> kind & 1;
+            out[i] = {Token{static_cast<TokenKind>(kind), std::string_view(data + offset + quoted, shape >> 12), offset},
+                      static_cast<int>(shape >> 5 & 127)};
         }
         return true;
     }
@@ -568,6 +666,29 @@ void P21File::ReturnWalk(WalkState* walk) const {
     walking_ = false;
 }
 
+bool P21File::Enter(WalkState& walk, std::int64_t id, std::size_t at, std::string& error) const {
+    if (walk.depth == walk.frames.size()) walk.frames.emplace_back();
+    WalkState::Frame& frame = walk.frames[walk.depth++];
+    const Entry& e = index_[at];
+    frame.id = id;
+    frame.at = at;
+    frame.packed = e.packed;
+    if (e.packed) {
+        // Its references are known from the open: it is parsed only for its visit, or
+        // later by the caller. Its tokens and bytes are far in memory: asked for now, so
+        // that they are at hand by then.
+        frame.next = e.firstRef;
+        frame.end = e.firstRef + e.refCount;
+        Prefetch(params_.data() + e.firstParam);
+        Prefetch(bytes_.data() + e.offset);
+        return true;
+    }
+    frame.next = 0;
+    if (!ParseAt(at, frame.entity, error)) return false;
+    frame.end = frame.entity.params.size();
+    return true;
+}
+
 bool P21File::Start(WalkState& walk, std::int64_t root, std::string& error) const {
     if (walk.marks.size() != index_.size() || ++walk.walk >= (1u << 30)) {
         walk.marks.assign(index_.size(), 0);
@@ -579,51 +700,82 @@ bool P21File::Start(WalkState& walk, std::int64_t root, std::string& error) cons
         error = "インスタンス #" + std::to_string(root) + " がありません";
         return false;
     }
-    if (walk.frames.empty()) walk.frames.emplace_back();
-    WalkState::Frame& frame = walk.frames[0];
-    frame.id = root;
-    frame.at = at;
-    frame.next = 0;
     walk.marks[at] = walk.walk << 2 | 1;
-    walk.depth = 1;
-    return ParseAt(at, frame.entity, error);
+    return Enter(walk, root, at, error);
 }
 
-int P21File::Next(WalkState& walk, std::int64_t& id, P21Entity*& entity, std::string& error) const {
+namespace {
+
+// The number a reference token names, as the walk reads it: one too large for any
+// instance stays too large.
+std::int64_t RefNumber(std::string_view text) {
+    std::int64_t ref = 0;
+    for (char c : text.substr(1)) ref = std::min<std::int64_t>(ref * 10 + (c - '0'), INT64_MAX / 20);
+    return ref;
+}
+
+}  // namespace
+
+std::string P21File::MissingRef(const WalkState& walk) const {
+    const WalkState::Frame& top = walk.frames[walk.depth - 1];
+    std::int64_t ref = 0;
+    if (top.packed) {
+        // The reference's own token, for the number as written.
+        const Entry& e = index_[top.at];
+        std::size_t left = top.next - 1 - e.firstRef;
+        for (std::uint32_t i = 0; i < e.paramCount; ++i) {
+            const PackedParam& p = params_[e.firstParam + i];
+            if (static_cast<TokenKind>(p.shape & 31) != TokenKind::EntityName || left-- != 0) continue;
+            ref = RefNumber(bytes_.substr(e.offset + p.offset, p.shape >> 12));
+            break;
+        }
+    } else {
+        ref = RefNumber(top.entity.params[top.next - 1].token.text);
+    }
+    return "#" + std::to_string(top.id) + " が指すインスタンス #" + std::to_string(ref) + " がありません";
+}
+
+int P21File::Next(WalkState& walk, SkipCall skip, const void* context, bool parse, std::string& error) const {
     const std::uint32_t onPath = walk.walk << 2 | 1, visited = walk.walk << 2 | 2;
+    std::uint32_t* const marks = walk.marks.data();
     while (walk.depth > 0) {
         WalkState::Frame& top = walk.frames[walk.depth - 1];
         bool pushed = false;
-        while (top.next < top.entity.params.size()) {
-            const Token& t = top.entity.params[top.next++].token;
-            if (t.kind != TokenKind::EntityName) continue;
-            std::int64_t ref = 0;
-            for (char c : t.text.substr(1)) ref = std::min<std::int64_t>(ref * 10 + (c - '0'), INT64_MAX / 20);
+        while (top.next < top.end) {
+            std::int64_t ref;
+            if (top.packed) {
+                ref = refs_[top.next++];
+            } else {
+                const Token& t = top.entity.params[top.next++].token;
+                if (t.kind != TokenKind::EntityName) continue;
+                ref = RefNumber(t.text);
+            }
             const std::size_t at = Find(ref);
             if (at == std::string_view::npos) {
-                error = "#" + std::to_string(top.id) + " が指すインスタンス #" + std::to_string(ref) + " がありません";
+                error = MissingRef(walk);
                 return -1;
             }
-            const std::uint32_t mark = walk.marks[at];
+            const std::uint32_t mark = marks[at];
+            if (mark == visited) continue;
             if (mark == onPath) {
                 error = "#" + std::to_string(top.id) + " から #" + std::to_string(ref) + " への参照が循環しています";
                 return -1;
             }
-            if (mark == visited) continue;
-            walk.marks[at] = onPath;
-            if (walk.depth == walk.frames.size()) walk.frames.emplace_back();
-            // `top` may have moved with the frames.
-            WalkState::Frame& frame = walk.frames[walk.depth++];
-            frame.id = ref;
-            frame.at = at;
-            frame.next = 0;
-            if (!ParseAt(at, frame.entity, error)) return -1;
+            if (skip != nullptr && skip(context, ref)) continue;
+            marks[at] = onPath;
+            // `top` may move with the frames.
+            if (!Enter(walk, ref, at, error)) return -1;
             pushed = true;
             break;
         }
         if (pushed) continue;
-        id = top.id;
-        entity = &top.entity;
+        if (!parse) return 1;
+        if (top.packed) {
+            ParseAt(top.at, walk.visited, error);
+            walk.entity = &walk.visited;
+        } else {
+            walk.entity = &top.entity;
+        }
         return 1;
     }
     return 0;

@@ -1,7 +1,8 @@
 // An ISO 10303-21 file read as a whole: its header, and its data section as an index from
 // instance number to where each instance stands, built in one forward pass that also keeps
-// each instance's tokens, packed (8 bytes a token, 24 an instance: about 1.2 bytes per
-// byte of a drawing), so that an instance asked for is not lexed again. References are followed
+// each instance's tokens, packed (8 bytes a token, 4 a reference, 32 an instance: about 1.7
+// bytes per byte of a drawing), so that an instance asked for is not lexed again and a walk
+// goes from reference to reference without parsing what it passes. References are followed
 // without recursion, so no input can deepen the reader's own calls, and a reference that
 // leads back to an instance on the way is refused as a cycle. The bytes stay the caller's.
 #pragma once
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/sxf/p21_lexer.h"
@@ -62,7 +64,27 @@ public:
     // that does not parse, a cycle, or a visit that returned false (its own error stands).
     using Visit = std::function<bool(std::int64_t id, P21Entity& entity, std::string& error)>;
     template <class VisitFn>
-    bool Walk(std::int64_t root, VisitFn&& visit, std::string& error) const;
+    bool Walk(std::int64_t root, VisitFn&& visit, std::string& error) const {
+        return Walk(root, visit, NoSkip{}, error);
+    }
+    // The same, but an instance that skip(id) -> bool answers true for when the walk first
+    // reaches it (never the root) is left out with what it alone refers to: for branches
+    // that the caller has read before. A reference to a missing instance still fails.
+    template <class VisitFn, class SkipFn>
+    bool Walk(std::int64_t root, VisitFn&& visit, SkipFn&& skip, std::string& error) const;
+    // The same walk, each instance visited unparsed as visit(id, place, error) -> bool with
+    // its position in the ascending order, for ParseAt and EntityNameAt when the caller
+    // reads it: instances a caller only passes through are not parsed at all.
+    template <class VisitFn, class SkipFn>
+    bool WalkPlaces(std::int64_t root, VisitFn&& visit, SkipFn&& skip, std::string& error) const;
+    template <class VisitFn>
+    bool WalkPlaces(std::int64_t root, VisitFn&& visit, std::string& error) const {
+        return WalkPlaces(root, visit, NoSkip{}, error);
+    }
+    // The instance at a position, parsed (false with `error` when it does not parse), and
+    // its keyword as the parse gives it (empty for a complex instance).
+    bool ParseAt(std::size_t at, P21Entity& entity, std::string& error) const;
+    std::string_view EntityNameAt(std::size_t at) const;
 
 private:
     struct WalkState;
@@ -80,11 +102,12 @@ private:
         // it) and length.
         std::uint16_t nameOffset = 0, nameLength = 0;
         std::uint32_t firstParam = 0;  // in `params_`
+        // Its references' instance numbers in `refs_`, in file order (packed only).
+        std::uint32_t firstRef = 0, refCount = 0;
         std::uint32_t paramCount : 30 = 0;
         std::uint32_t packed : 1 = 0;   // its tokens stand in `params_`
         std::uint32_t complex : 1 = 0;  // "(A(...) B(...))": no name of its own
     };
-    bool ParseAt(std::size_t at, P21Entity& entity, std::string& error) const;
     // The open's fast path over the bytes, for instances as writers write them: the
     // tokens of the instance body from `pos` (after "#n =") kept in `params_`, giving
     // the position after its ";". npos, with `params_` as it was, for anything else (a
@@ -93,11 +116,22 @@ private:
     std::size_t PackBody(std::size_t pos, Entry& entry);
     // The same for a whole "#n = ...;" from `pos`, indexed.
     std::size_t PackInstance(std::size_t pos);
+    struct NoSkip {
+        bool operator()(std::int64_t) const { return false; }
+    };
+    using SkipCall = bool (*)(const void* context, std::int64_t id);
     // The walk's steps: Start pushes the root; Next goes down until an instance whose
-    // references are all visited stands on top (1, with it), the walk is done (0) or
-    // failed (-1); Pop marks the top visited.
+    // references are all visited stands on top (1), the walk is done (0) or failed (-1);
+    // Pop marks the top visited.
     bool Start(WalkState& walk, std::int64_t root, std::string& error) const;
-    int Next(WalkState& walk, std::int64_t& id, P21Entity*& entity, std::string& error) const;
+    // With `parse`, the instance to visit is parsed into `walk.entity`.
+    int Next(WalkState& walk, SkipCall skip, const void* context, bool parse, std::string& error) const;
+    template <class SkipFn, class StepFn>
+    bool Run(std::int64_t root, SkipFn& skip, bool parse, StepFn&& step, std::string& error) const;
+    // Enters the instance at `at` on top of the walk; false when it does not parse.
+    bool Enter(WalkState& walk, std::int64_t id, std::size_t at, std::string& error) const;
+    // The error of the reference that `top`'s last step took to a missing instance.
+    std::string MissingRef(const WalkState& walk) const;
     void Pop(WalkState& walk) const;
     WalkState* BorrowWalk() const;
     void ReturnWalk(WalkState* walk) const;
@@ -109,8 +143,13 @@ private:
     P21Header header_;
     std::vector<Entry> index_;
     std::vector<PackedParam> params_;
-    // Writers mostly number instances at a fixed step; then an id's position is computed.
+    // A reference to a number past INT32_MAX, which no instance has, is kept as UINT32_MAX.
+    std::vector<std::uint32_t> refs_;
+    // Writers mostly number instances at a fixed step; then an id's position is computed,
+    // by an exact division: step_ = odd << stepShift_, stepInverse_ * odd = 1 (mod 2^64).
     std::int64_t firstId_ = 0, step_ = 0;
+    std::uint64_t stepInverse_ = 0;
+    int stepShift_ = 0;
     // The marks and stack of the walks, kept between them so that a walk allocates
     // nothing; a walk started inside a visit takes a state of its own.
     mutable std::unique_ptr<WalkState> walk_;
@@ -121,19 +160,46 @@ struct P21File::WalkState {
     struct Frame {
         std::int64_t id = 0;
         std::size_t at = 0;
-        std::size_t next = 0;  // the parameter to look at next
-        P21Entity entity;
+        // The reference (packed: in `refs_`) or parameter (else: in `entity`) to look at
+        // next, and the end of them.
+        std::size_t next = 0, end = 0;
+        bool packed = false;
+        P21Entity entity;  // an instance not packed, parsed when entered
     };
     std::vector<Frame> frames;  // [0, depth) in use; the rest keep their buffers
     std::size_t depth = 0;
+    P21Entity visited;  // a packed instance, parsed for its visit
+    P21Entity* entity = nullptr;  // the instance to visit, when the walk parses
     // By position: walk << 2 | 1 on the current path, | 2 visited; an older walk's mark
     // reads as not reached.
     std::vector<std::uint32_t> marks;
     std::uint32_t walk = 0;
 };
 
-template <class VisitFn>
-bool P21File::Walk(std::int64_t root, VisitFn&& visit, std::string& error) const {
+// Asked of every instance by readers that pick instances by keyword: kept inline. The
+// open measured the name inside the bytes.
+inline std::string_view P21File::NameAt(std::size_t i) const {
+    const Entry& e = index_[i];
+    return std::string_view(bytes_.data() + e.offset + (e.packed ? e.nameOffset : e.firstParam), e.nameLength);
+}
+
+template <class VisitFn, class SkipFn>
+bool P21File::Walk(std::int64_t root, VisitFn&& visit, SkipFn&& skip, std::string& error) const {
+    return Run(root, skip, true, [&](const WalkState& walk, std::string& e) {
+        return visit(walk.frames[walk.depth - 1].id, *walk.entity, e);
+    }, error);
+}
+
+template <class VisitFn, class SkipFn>
+bool P21File::WalkPlaces(std::int64_t root, VisitFn&& visit, SkipFn&& skip, std::string& error) const {
+    return Run(root, skip, false, [&](const WalkState& walk, std::string& e) {
+        const WalkState::Frame& top = walk.frames[walk.depth - 1];
+        return visit(top.id, top.at, e);
+    }, error);
+}
+
+template <class SkipFn, class StepFn>
+bool P21File::Run(std::int64_t root, SkipFn& skip, bool parse, StepFn&& step, std::string& error) const {
     // Given back however the walk ends, also by a visit that throws.
     struct Lease {
         const P21File& file;
@@ -142,12 +208,16 @@ bool P21File::Walk(std::int64_t root, VisitFn&& visit, std::string& error) const
     } lease{*this, BorrowWalk()};
     WalkState& walk = *lease.walk;
     if (!Start(walk, root, error)) return false;
+    SkipCall asked = nullptr;
+    if constexpr (!std::is_same_v<std::decay_t<SkipFn>, NoSkip>) {
+        asked = [](const void* context, std::int64_t id) -> bool {
+            return (*static_cast<std::remove_reference_t<SkipFn>*>(const_cast<void*>(context)))(id);
+        };
+    }
     for (;;) {
-        std::int64_t id = 0;
-        P21Entity* entity = nullptr;
-        const int step = Next(walk, id, entity, error);
-        if (step <= 0) return step == 0;
-        if (!visit(id, *entity, error)) return false;
+        const int next = Next(walk, asked, &skip, parse, error);
+        if (next <= 0) return next == 0;
+        if (!step(walk, error)) return false;
         Pop(walk);
     }
 }

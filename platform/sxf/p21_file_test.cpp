@@ -75,6 +75,9 @@ TEST(P21FileTest, FindsIdsAtAFixedStepAndOtherwise) {
                                       "#50=LINE('',#10,#40);\n#60=LINE('',#20,#40);\n");
     const std::string irregular = Frame("#3=CARTESIAN_POINT('',(0.,0.));\n#7=CARTESIAN_POINT('',(1.,1.));\n"
                                         "#8=DIRECTION('',(1.,0.));\n#20=VECTOR('',#8,2.);\n");
+    // Odd and even steps, and numbers up to the largest an instance may have.
+    const std::string odd = Frame("#2147483641=A();\n#2147483644=B();\n#2147483647=C();\n");
+    const std::string even = Frame("#4=A();\n#16=B();\n#28=C();\n#40=D();\n");
     struct Case {
         const std::string* bytes;
         std::int64_t id;
@@ -85,6 +88,10 @@ TEST(P21FileTest, FindsIdsAtAFixedStepAndOtherwise) {
         {&stepped, 10, 0}, {&stepped, 40, 3}, {&stepped, 60, 5}, {&stepped, 0, none}, {&stepped, 15, none},
         {&stepped, 70, none}, {&stepped, -10, none}, {&irregular, 3, 0}, {&irregular, 8, 2},
         {&irregular, 20, 3}, {&irregular, 5, none}, {&irregular, 21, none},
+        {&odd, 2147483641, 0}, {&odd, 2147483647, 2}, {&odd, 2147483642, none}, {&odd, 2147483650, none},
+        {&odd, 2147483638, none}, {&odd, INT64_MAX, none}, {&odd, 0, none},
+        {&even, 4, 0}, {&even, 40, 3}, {&even, 10, none}, {&even, 22, none}, {&even, 52, none},
+        {&even, 6, none}, {&even, INT64_MAX, none}, {&even, INT64_MIN, none},
     };
     for (const Case& c : cases) {
         P21File file;
@@ -172,6 +179,88 @@ TEST(P21FileTest, WalksInsideAVisitAndAfterAVisitThatThrows) {
     EXPECT_EQ(WalkOrder(file, 30, error), "#20 DIRECTION #30 VECTOR ") << error;
 }
 
+// A walk by places visits what the walk of entities visits, in the same order, and each
+// place parses and names its instance as the entity walk gives it (complex instances
+// unnamed, instances the open lexed as they are).
+TEST(P21FileTest, WalksByPlaceAsByEntity) {
+    const std::string folded = Fixture("folded.p21");
+    const std::string complex = Frame("#1=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n"
+                                      "#2=(NAMED_UNIT(*) /* lexed */ PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));\n"
+                                      "#3=A(#1,/* lexed */ #2);\n#4=B(#3,#1);\n");
+    struct Case {
+        const std::string* bytes;
+        std::int64_t root;
+        const char* holds;  // a line of the walk
+    };
+    const Case cases[] = {{&folded, 90, "#90 POLYLINE(1:long@"},
+                          {&folded, 40, "#20 CARTESIAN_POINT(1:a ''quoted'' name /* not a comment */@"},
+                          {&complex, 4, "#2 (1:NAMED_UNIT@"}};
+    const auto text = [](std::int64_t id, const P21Entity& e) {
+        std::string t = "#" + std::to_string(id) + " " + std::string(e.name) + "(";
+        for (const P21Param& p : e.params)
+            t += std::to_string(p.depth) + ":" + std::string(p.token.text) + "@" + std::to_string(p.token.offset) + " ";
+        return t + ")\n";
+    };
+    for (const auto& [bytes, root, holds] : cases) {
+        P21File file;
+        std::string error;
+        std::size_t at = 0;
+        ASSERT_TRUE(file.Open(*bytes, error, at)) << error;
+        std::string byEntity, byPlace;
+        ASSERT_TRUE(file.Walk(root, [&](std::int64_t id, const P21Entity& e, std::string&) {
+            byEntity += text(id, e);
+            return true;
+        }, error)) << error;
+        ASSERT_TRUE(file.WalkPlaces(root, [&](std::int64_t id, std::size_t place, std::string& e) {
+            P21Entity parsed;
+            if (!file.ParseAt(place, parsed, e) || file.IdAt(place) != id) return false;
+            EXPECT_EQ(file.EntityNameAt(place), parsed.name) << "#" << id;
+            byPlace += text(id, parsed);
+            return true;
+        }, error)) << error;
+        EXPECT_TRUE(byPlace == byEntity) << "#" << root;
+        EXPECT_NE(byPlace.find(holds), std::string::npos) << holds;
+    }
+}
+
+// A walk leaves out the instances its caller says it has read: what only they reach is
+// not visited, what others reach still is, the root is never asked, and a missing
+// instance still fails.
+TEST(P21FileTest, WalkLeavesOutTheBranchesItIsToldTo) {
+    const std::string bytes = Frame("#1=P('',(0.,0.));\n#2=S(#1,#3);\n#3=C(1);\n#4=A(#2,#5);\n#5=B(#3);\n"
+                                    "#6=R(#4,/* not packed */ #2);\n#7=M(#2,#8);\n");
+    P21File file;
+    std::string error;
+    std::size_t at = 0;
+    ASSERT_TRUE(file.Open(bytes, error, at)) << error;
+    std::string order, asked;
+    const auto walk = [&](std::int64_t root) {
+        order.clear();
+        asked.clear();
+        return file.Walk(
+            root,
+            [&](std::int64_t id, const P21Entity& e, std::string&) {
+                order += "#" + std::to_string(id) + " " + std::string(e.name) + " ";
+                return true;
+            },
+            [&](std::int64_t id) {
+                asked += "#" + std::to_string(id) + " ";
+                return id == 2;
+            },
+            error);
+    };
+    ASSERT_TRUE(walk(6)) << error;
+    EXPECT_EQ(order, "#3 C #5 B #4 A #6 R ");
+    EXPECT_EQ(asked, "#4 #2 #5 #3 #2 ");
+    ASSERT_TRUE(walk(2)) << error;
+    EXPECT_EQ(order, "#1 P #3 C #2 S ");
+    EXPECT_EQ(asked, "#1 #3 ");
+    EXPECT_FALSE(walk(7));
+    EXPECT_EQ(error, "#7 が指すインスタンス #8 がありません");
+    // The same file walked whole afterwards.
+    EXPECT_EQ(WalkOrder(file, 6, error), "#1 P #3 C #2 S #5 B #4 A #6 R ") << error;
+}
+
 // References that lead nowhere or back to themselves, and frames that do not close, are
 // refused with a message; nothing recurses, so a long chain walks too.
 TEST(P21FileTest, RefusesCyclesMissingInstancesAndBrokenFrames) {
@@ -184,6 +273,11 @@ TEST(P21FileTest, RefusesCyclesMissingInstancesAndBrokenFrames) {
         {"#1=A(#2);\n#2=B((#3));\n#3=C(#1);\n", 1, "#3 から #1 への参照が循環しています"},
         {"#1=A(#1);\n", 1, "#1 から #1 への参照が循環しています"},
         {"#1=A(#2,#9);\n#2=B();\n", 1, "#1 が指すインスタンス #9 がありません"},
+        {"#1=A(#2,(#3,#2));\n#2=B(#3);\n#3=C(#12345678901234567890123);\n", 1,
+         "#3 が指すインスタンス #461168601842738790 がありません"},
+        {"#1=A(#2147483648);\n", 1, "#1 が指すインスタンス #2147483648 がありません"},
+        {"#1=A(/* not packed */ #2);\n#2=B(#4);\n", 1, "#2 が指すインスタンス #4 がありません"},
+        {"#1=A(/* not packed */ #1);\n", 1, "#1 から #1 への参照が循環しています"},
         {"#1=A();\n", 7, "インスタンス #7 がありません"},
     };
     for (const Case& c : walks) {
@@ -247,6 +341,9 @@ TEST(P21FileTest, ParsesEveryFormAsTheEntityReaderDoes) {
         "#11=A(1) ) (;",
         "#12=5 B();",
         "#13=A('one'\n'two');",
+        "#19=A('','''','''''''','''x','x''','''''y');",
+        "#20=Az_09(Z@1,zA9_(2),#12345678);",
+        "#99999999=A(1);",
     };
     // Past what the index packs: lists 130 deep, a text of 1.5 MiB, a name 70 kB on.
     instances.push_back("#14=A(" + std::string(130, '(') + "1" + std::string(130, ')') + ");");
@@ -298,6 +395,11 @@ TEST(P21FileTest, ParsesEveryFormAsTheEntityReaderDoes) {
         {"#1=A(.T);\n", "列挙値が正しくありません"},
         {"#1=A(#);\n", "インスタンス名に番号がありません"},
         {"#1=A(1 % 2);\n", "使えない文字があります"},
+        // Bytes beside the letters, digits and "_" of a keyword end it.
+        {"#1=A(AZ[1]);\n", "使えない文字があります"},
+        {"#1=A(az{1});\n", "使えない文字があります"},
+        {"#1=A(a`,Z@);\n", "使えない文字があります"},
+        {"#1=A(a_9\x7F);\n", "使えない文字があります"},
         {"#1=A(1;\n#2=B();\n", "エンティティが閉じていません"},
     };
     for (const auto& [data, message] : faults) {

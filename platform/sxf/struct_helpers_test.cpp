@@ -4,8 +4,33 @@
 
 #include <cstring>
 
+#include "platform/sxf/item_types.h"
+#include "platform/sxf/sxf_structs.h"
+
 namespace platform::sxf {
 namespace {
+
+// A struct given back is handed out again for its kind, zeroed as a new one is; one of
+// each kind is kept, the others are freed.
+TEST(StructHelpersTest, SparesAreHandedOutZeroed) {
+    ItemStructSpares spares;
+    auto* first = static_cast<PolylineStruct*>(spares.Make(Item::Polyline));
+    first->number = 3;
+    first->color = 5;
+    first->x = {1, 2, 3};
+    first->y = {4, 5, 6};
+    auto* second = static_cast<PolylineStruct*>(spares.Make(Item::Polyline));
+    ASSERT_NE(second, first);
+    spares.GiveBack(Item::Polyline, first);
+    spares.GiveBack(Item::Polyline, second);  // one is kept already: freed
+    auto* again = static_cast<PolylineStruct*>(spares.Make(Item::Polyline));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->number, 0);
+    EXPECT_EQ(again->color, 0);
+    EXPECT_TRUE(again->x.empty());
+    EXPECT_TRUE(again->y.empty());
+    spares.GiveBack(Item::Polyline, again);  // freed with the spares
+}
 
 TEST(StructHelpersTest, PointsAndIds) {
     for (const char* name : {"POLYLINE", "SPLINE", "LABEL", "BALLOON"}) {

@@ -91,6 +91,7 @@ struct OwnedStruct {
     Item item;
     void* data;
     OwnedStruct(Item i) : item(i), data(MakeItemStruct(i)) {}
+    OwnedStruct(Item i, ItemStructSpares& spares) : item(i), data(spares.Make(i)) {}
     ~OwnedStruct() { DeleteItemStruct(item, data); }
     void* Release() {
         void* d = data;
@@ -167,6 +168,8 @@ struct SxfEngine::State {
     // AP202 mode: the file's index and the members of the assembly read last.
     std::unique_ptr<Ap202Reader> ap202;
     const std::vector<std::int64_t>* members = nullptr;
+    // The feature structs the caller gave back, handed out again by the next reads.
+    ItemStructSpares spares;
     std::unique_ptr<Ap202Writer> ap202Writer;
     std::string fileVersion;
     std::vector<SfcArgument> args;
@@ -775,7 +778,7 @@ int SxfEngine::ReadNextFeature(char* name, void** data, int* end) {
         Item item = Item::Count;
         std::string error;
         bool replaced = false;
-        void* made = s.ap202->ReadFeature(root, item, error, replaced);
+        void* made = s.ap202->ReadFeature(root, item, error, replaced, &s.spares);
         if (made == nullptr) return s.Fail(kMsgBadFeature, "SXFread_next_feature_AP202", error);
         // The read stands; the message says what it changed.
         if (replaced)
@@ -789,7 +792,7 @@ int SxfEngine::ReadNextFeature(char* name, void** data, int* end) {
     if (end) *end = s.featureNext >= s.featureEnd ? 1 : 0;
     const ItemInfo& info = GetItemInfo(ref.item);
     CopyText(name, kFeatureNameSize, info.name);
-    OwnedStruct made(ref.item);
+    OwnedStruct made(ref.item, s.spares);
     const int parsed = s.ParseArgs(ref.args, ref.instance, ref.item, made.data, kIdent);
     if (parsed < 0) return parsed;
     if (IsHatch(ref.item)) {
@@ -808,7 +811,7 @@ int SxfEngine::DeleteFeature(const char* name, void* data) {
     if (info == nullptr)
         return state_->Fail(kMsgBadArgument, "SXFdelete_feature",
                             "フィーチャ名が正しくありません: " + std::string(name ? name : ""));
-    DeleteItemStruct(info->item, data);
+    state_->spares.GiveBack(info->item, data);
     return 0;
 }
 

@@ -53,7 +53,7 @@ protected:
                                      author, organization, translator, nullptr);
     }
     int OpenRead(SxfEngine& engine, const std::string& path, int mode = kFeatureModeFile) {
-        char author[kTextSize], organization[kTextSize], translator[kTextSize], version[kTextSize];
+        char author[kTextSize] = {}, organization[kTextSize] = {}, translator[kTextSize] = {}, version[kTextSize] = {};
         const int result = engine.SXFopen_part21(path.c_str(), kAccessRead, 1e-6, 1e-6, 0, 2, mode,
                                                  author, organization, translator, version);
         header_ = {author, organization, translator, version};
@@ -125,8 +125,9 @@ TEST_F(SxfEngineTest, Ap202WriteThenReadEqualsFeatureMode) {
     EXPECT_EQ(OpenRead(other, PathOf("ALL.SFC"), kAp202ModeFile), -kMsgWrongMode);
 }
 
-// A reference cycle, a missing instance, an instance of the wrong type and a list shorter
-// than its values each fail that feature's read with a message; the next one reads.
+// A reference cycle, a missing instance, an instance of the wrong type, a list shorter
+// than its values and a value of the wrong kind in an occurrence, a point or a trimmed
+// curve each fail that feature's read with a message; the next one reads.
 TEST_F(SxfEngineTest, Ap202FaultsFailOneFeatureEach) {
     WriteAp202("FAULTS.P21",
                               "#1=DRAUGHTING_PRE_DEFINED_COLOUR('black');\n"
@@ -143,8 +144,12 @@ TEST_F(SxfEngineTest, Ap202FaultsFailOneFeatureEach) {
                "#40=ANNOTATION_CURVE_OCCURRENCE('',(#4),#5);\n"
                "#50=CARTESIAN_POINT('',(2.));\n#51=TRIMMED_CURVE('',#9,(#50),(#6),.T.,.CARTESIAN.);\n"
                "#52=ANNOTATION_CURVE_OCCURRENCE('',(#4),#51);\n"
+               "#60=CARTESIAN_POINT('',(3.,'y'));\n#61=TRIMMED_CURVE('',#9,(#60),(#6),.T.,.CARTESIAN.);\n"
+               "#62=ANNOTATION_CURVE_OCCURRENCE('',(#4),#61);\n"
+               "#71=TRIMMED_CURVE('',#9,(#5),(#6),'T',.CARTESIAN.);\n#72=ANNOTATION_CURVE_OCCURRENCE('',(#4),#71);\n"
+               "#81=ANNOTATION_CURVE_OCCURRENCE('',#4,#10);\n"
                "#90=PLANAR_BOX('',0.,0.,#95);\n#95=AXIS2_PLACEMENT_2D('',#5,#7);\n"
-               "#100=DRAWING_SHEET_REVISION('A3_horizontal',(#22,#30,#40,#52,#11,#90),#200,'sheet');\n"
+               "#100=DRAWING_SHEET_REVISION('A3_horizontal',(#22,#30,#40,#52,#62,#72,#81,#11,#90),#200,'sheet');\n"
                "#200=(GEOMETRIC_REPRESENTATION_CONTEXT(2)REPRESENTATION_CONTEXT('',''));\n");
     SxfEngine engine;
     ASSERT_EQ(OpenRead(engine, PathOf("FAULTS.P21"), kAp202ModeFile), 0) << PopText(engine);
@@ -156,7 +161,10 @@ TEST_F(SxfEngineTest, Ap202FaultsFailOneFeatureEach) {
     const char* messages[] = {"#20 から #21 への参照が循環しています",
                               "#30 が指すインスタンス #999 がありません",
                               "#5: 曲線の種類 CARTESIAN_POINT は読めません",
-                              "#50: 属性が 1 個しかありません"};
+                              "#50: 属性が 1 個しかありません",
+                              "#60 の属性 2 が実数ではありません",
+                              "#71 の属性 5 が列挙値ではありません",
+                              "#81 の属性 2 がリストではありません"};
     char name[kFeatureNameSize];
     for (const char* message : messages) {
         EXPECT_EQ(engine.SXFread_next_feature_AP202(name, &data, &end), -kMsgBadFeature) << message;
@@ -166,6 +174,44 @@ TEST_F(SxfEngineTest, Ap202FaultsFailOneFeatureEach) {
     EXPECT_STREQ(name, "LINE");
     EXPECT_EQ(DescribeItem(Item::Line, data),
               "layer=0 color=1 type=1 line_width=1 start_x=0 start_y=0 end_x=1 end_y=1");
+    engine.SXFdelete_feature_AP202(name, data);
+    EXPECT_EQ(end, 1);
+}
+
+// A feature that reads a curve style assignment, known from the feature before, as
+// another kind of style fails with the message of that style's type, and the next
+// feature still gets the assignment's codes.
+TEST_F(SxfEngineTest, Ap202StyleKnownFromAnEarlierFeatureReadsAsAnyOther) {
+    WriteAp202("STYLES.P21",
+               "#1=DRAUGHTING_PRE_DEFINED_COLOUR('red');\n"
+               "#2=DRAUGHTING_PRE_DEFINED_CURVE_FONT('dashed');\n"
+               "#3=CURVE_STYLE('',#2,POSITIVE_LENGTH_MEASURE(0.18),#1);\n"
+               "#4=PRESENTATION_STYLE_ASSIGNMENT((#3));\n"
+               "#5=CARTESIAN_POINT('',(0.,0.));\n#6=CARTESIAN_POINT('',(1.,1.));\n"
+               "#7=DIRECTION('',(1.,0.));\n#8=VECTOR('',#7,1.);\n#9=LINE('',#5,#8);\n"
+               "#10=TRIMMED_CURVE('',#9,(#5),(#6),.T.,.CARTESIAN.);\n"
+               "#11=ANNOTATION_CURVE_OCCURRENCE('',(#4),#10);\n"
+               "#12=ANNOTATION_CURVE_OCCURRENCE('',(#4),#10);\n"
+               "#60=ANNOTATION_SYMBOL_OCCURRENCE('',(#4),#61);\n#61=DEFINED_SYMBOL('',#62,#63);\n"
+               "#62=PRE_DEFINED_POINT_MARKER_SYMBOL('1');\n#63=SYMBOL_TARGET('',#95,1.,1.);\n"
+               "#90=PLANAR_BOX('',0.,0.,#95);\n#95=AXIS2_PLACEMENT_2D('',#5,#7);\n"
+               "#100=DRAWING_SHEET_REVISION('A3_horizontal',(#11,#60,#12,#90),#200,'sheet');\n"
+               "#200=(GEOMETRIC_REPRESENTATION_CONTEXT(2)REPRESENTATION_CONTEXT('',''));\n");
+    SxfEngine engine;
+    ASSERT_EQ(OpenRead(engine, PathOf("STYLES.P21"), kAp202ModeFile), 0) << PopText(engine);
+    void* data = nullptr;
+    int end = 0;
+    ASSERT_EQ(engine.SXFread_assembly_name_AP202(kAssemblySheet, &data, &end), 1);
+    engine.SXFdelete_assembly_AP202(kAssemblySheet, data);
+    char name[kFeatureNameSize];
+    const std::string line = "layer=0 color=2 type=2 line_width=2 start_x=0 start_y=0 end_x=1 end_y=1";
+    ASSERT_EQ(engine.SXFread_next_feature_AP202(name, &data, &end), 11) << PopText(engine);
+    EXPECT_EQ(DescribeItem(Item::Line, data), line);
+    engine.SXFdelete_feature_AP202(name, data);
+    EXPECT_EQ(engine.SXFread_next_feature_AP202(name, &data, &end), -kMsgBadFeature);
+    EXPECT_THAT(PopText(engine), ::testing::HasSubstr("#3 は SYMBOL_STYLE ではありません (CURVE_STYLE)"));
+    ASSERT_EQ(engine.SXFread_next_feature_AP202(name, &data, &end), 12) << PopText(engine);
+    EXPECT_EQ(DescribeItem(Item::Line, data), line);
     engine.SXFdelete_feature_AP202(name, data);
     EXPECT_EQ(end, 1);
 }

@@ -163,6 +163,15 @@ public:
 
     Struct* Data() { return data_.get(); }
     const Struct* Data() const { return data_.get(); }
+    // Takes another struct of its type with its id and assembly info, as an object made
+    // from them has them (no children): for a read that keeps one object per kind.
+    void Refill(const Struct& data, std::int32_t featureId, QoSxfAssemblyInfo* info) {
+        if (data_) *data_ = data;
+        else data_ = std::make_unique<Struct>(data);
+        id = featureId;
+        assemblyInfo = info;
+        children.clear();
+    }
 
 protected:
     std::unique_ptr<Struct> data_;
@@ -181,6 +190,12 @@ protected:
 // null struct or an unknown name.
 CQoSxfFeature* CreateSxfFeature(const char* typeName, const void* featureStruct, std::int32_t id,
                                 QoSxfAssemblyInfo* info);
+// Refills a feature that CreateSxfFeature made with the struct, id and info of the next
+// feature of its kind, for the kinds whose objects hold nothing else (the plain curves and
+// the point marker); false for the others, which are made anew.
+bool RefillSxfFeature(CQoSxfFeature& feature, const void* featureStruct, std::int32_t id, QoSxfAssemblyInfo* info);
+// Whether RefillSxfFeature takes features of the kind.
+bool SxfFeatureRefills(std::int32_t kind);
 // A feature built from a record's body; null for a null record or an unknown kind.
 CQoSxfFeature* BuildSxfFeature(const QoSxfFeatureRecord* record, std::int32_t id,
                                QoSxfAssemblyInfo* info);

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <typeinfo>
 
 #include "cad/converters/sxfexchange/sxf_dimension_features.h"
 #include "cad/converters/sxfexchange/sxf_feature.h"
@@ -13,6 +14,14 @@ namespace {
 template <class Class, class Struct>
 CQoSxfFeature* Make(const void* data, std::int32_t id, QoSxfAssemblyInfo* info) {
     return new Class(*static_cast<const Struct*>(data), id, info);
+}
+
+template <class Class, class Struct>
+bool Refill(CQoSxfFeature& feature, const void* data, std::int32_t id, QoSxfAssemblyInfo* info) {
+    // Only an object of the class itself: a class made from it may hold more.
+    if (typeid(feature) != typeid(Class)) return false;
+    static_cast<Class&>(feature).Refill(*static_cast<const Struct*>(data), id, info);
+    return true;
 }
 
 template <class Class>
@@ -50,6 +59,37 @@ CQoSxfFeature* CreateSxfFeature(const char* typeName, const void* data, std::int
         case kQoSxfClothoid: return Make<CQoSxfClothoid, ClothoidStruct>(data, id, info);
         case kQoSxfDimCurve: return Make<CQoSxfDimCurve, CurveDimStruct>(data, id, info);
         default: return nullptr;
+    }
+}
+
+bool SxfFeatureRefills(std::int32_t kind) {
+    switch (kind) {
+        case kQoSxfLine:
+        case kQoSxfCircle:
+        case kQoSxfArc:
+        case kQoSxfEllipse:
+        case kQoSxfEllipseArc:
+        case kQoSxfPolyline:
+        case kQoSxfPointMarker:
+        case kQoSxfSpline:
+        case kQoSxfClothoid: return true;
+        default: return false;
+    }
+}
+
+bool RefillSxfFeature(CQoSxfFeature& feature, const void* data, std::int32_t id, QoSxfAssemblyInfo* info) {
+    if (data == nullptr) return false;
+    switch (feature.kind) {
+        case kQoSxfLine: return Refill<CQoSxfLine, LineStruct>(feature, data, id, info);
+        case kQoSxfCircle: return Refill<CQoSxfCircle, CircleStruct>(feature, data, id, info);
+        case kQoSxfArc: return Refill<CQoSxfArc, ArcStruct>(feature, data, id, info);
+        case kQoSxfEllipse: return Refill<CQoSxfEllipse, EllipseStruct>(feature, data, id, info);
+        case kQoSxfEllipseArc: return Refill<CQoSxfEllipseArc, EllipseArcStruct>(feature, data, id, info);
+        case kQoSxfPolyline: return Refill<CQoSxfPolyline, PolylineStruct>(feature, data, id, info);
+        case kQoSxfPointMarker: return Refill<CQoSxfPntMarker, PointMarkerStruct>(feature, data, id, info);
+        case kQoSxfSpline: return Refill<CQoSxfSpline, SplineStruct>(feature, data, id, info);
+        case kQoSxfClothoid: return Refill<CQoSxfClothoid, ClothoidStruct>(feature, data, id, info);
+        default: return false;
     }
 }
 

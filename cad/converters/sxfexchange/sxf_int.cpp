@@ -249,7 +249,8 @@ void CQoSxfInt::Track(int result) {
     lastRead_ = result;
 }
 
-std::unique_ptr<CQoSxfFeature> CQoSxfInt::NextMember(QoSxfAssemblyInfo* info, int& last) {
+std::unique_ptr<CQoSxfFeature> CQoSxfInt::NextMember(QoSxfAssemblyInfo* info, int& last,
+                                                     std::vector<std::unique_ptr<CQoSxfFeature>>* spares) {
     char name[kFeatureNameSize] = {};
     void* data = nullptr;
     const int id = library_->ReadNextFeature(name, &data, &last);
@@ -259,7 +260,13 @@ std::unique_ptr<CQoSxfFeature> CQoSxfInt::NextMember(QoSxfAssemblyInfo* info, in
         return nullptr;
     }
     // A feature type not known here is passed over; its struct goes back all the same.
-    std::unique_ptr<CQoSxfFeature> f(CreateSxfFeature(name, data, id, info));
+    std::unique_ptr<CQoSxfFeature> f;
+    const std::int32_t kind = spares ? cad::sxfexchange::FeatureKindOf(name) : 0;
+    if (kind > 0 && static_cast<std::size_t>(kind) < spares->size() && (*spares)[kind] &&
+        RefillSxfFeature(*(*spares)[kind], data, id, info))
+        f = std::move((*spares)[kind]);
+    else
+        f.reset(CreateSxfFeature(name, data, id, info));
     library_->DeleteFeature(name, data);
     return f;
 }
@@ -532,13 +539,17 @@ void CQoSxfInt::ReadSheet() {
     library_->DeleteAssembly(kAssemblySheet, data);
     QoSxfAssemblyInfo* info = sheet.RefreshInfo();
     if (o.assemblyCallback) o.assemblyCallback(info, o.assemblyUser);
+    // Nothing keeps a sheet feature after its report: one object of each plain kind serves
+    // every feature of that kind, so that the sheet pass allocates no object per feature.
+    std::vector<std::unique_ptr<CQoSxfFeature>> spares(kQoSxfDimCurve + 1);
     for (int last = 0; !last;) {
-        std::unique_ptr<CQoSxfFeature> f = NextMember(info, last);
+        std::unique_ptr<CQoSxfFeature> f = NextMember(info, last, &spares);
         if (!f) continue;
         ++featureCount;
         bind(*f);
         if (EmitFeature(*f, o.sheetFeatureCallback, o.sheetFeatureUser, &assemblies_, &locates_) == 0)
             throw AbortRead{};
+        if (SxfFeatureRefills(f->kind)) spares[f->kind] = std::move(f);
         // The abort query is asked in the sheet pass too, so that a long read can be
         // cancelled anywhere.
         if (++sheetFeatures_ % 1000 == 0) CheckAbort();

@@ -85,7 +85,9 @@ private:
     void LoadSheetAhead();
     // The next member of the assembly read last as a feature with this info; null for one
     // that does not read or whose type is unknown. `last` turns non-zero at the end.
-    std::unique_ptr<CQoSxfFeature> NextMember(QoSxfAssemblyInfo* info, int& last);
+    // With `spares`, a feature of a kind kept there is refilled instead of made anew.
+    std::unique_ptr<CQoSxfFeature> NextMember(QoSxfAssemblyInfo* info, int& last,
+                                              std::vector<std::unique_ptr<CQoSxfFeature>>* spares = nullptr);
     int EmitFeature(CQoSxfFeature& feature, QoSxfFeatureCallback callback, void* user,
                     const cad::sxfexchange::AssemblyList* assemblies,
                     const cad::sxfexchange::LocateStack* locates);

@@ -172,13 +172,18 @@ TEST(GroupNames, RasterAndContourGroups) {
     EXPECT_STREQ(first, "");
 }
 
-// A script: layers, a composite curve of two lines, two symbols (the first places the
-// second), a sheet.
-void ScriptDrawing(RecordingSxfLibrary& fake) {
+// The visible layer "L1", the first table entry of the scripts.
+void ScriptLayer(RecordingSxfLibrary& fake) {
     LayerStruct layer{};
     SetText(layer.name, "L1");
     layer.lflag = 1;
     fake.ScriptTable(kTableLayer, 1, &layer);
+}
+
+// A script: layers, a composite curve of two lines, two symbols (the first places the
+// second), a sheet.
+void ScriptDrawing(RecordingSxfLibrary& fake) {
+    ScriptLayer(fake);
     TextFontStruct font{};
     SetText(font.name, "明朝-3.5-2");
     fake.ScriptTable(kTableTextFont, 1, &font);
@@ -245,6 +250,47 @@ TEST(ReadOrder, TablesCurvesSymbolsThenTheSheet) {
         "f end\n"
         "read 1 features 6\n";
     EXPECT_EQ(dump::DumpSxfFile("drawing.sfc", options), platform::text::ToUtf8(expected));
+}
+
+// Sheet features of one kind in a row each report their own values, vertices, id and
+// assembly, whatever the feature of that kind before them held.
+TEST(ReadOrder, EachSheetFeatureReportsItsOwnValues) {
+    ScopedRecording recording;
+    RecordingSxfLibrary& fake = recording.library();
+    ScriptLayer(fake);
+    SheetStruct sheet{};
+    SetText(sheet.name, "S");
+    sheet.type = 3;
+    fake.ScriptAssembly(kAssemblySheet, 1, &sheet);
+    PolylineStruct longer{};
+    longer.layer = longer.color = longer.type = longer.line_width = 1;
+    longer.number = 4;
+    for (int i = 0; i < 4; ++i) AddXYArray("POLYLINE", i, 10 * i, &longer);
+    fake.ScriptFeature("POLYLINE", 10, &longer);
+    PolylineStruct shorter{};
+    shorter.layer = 1, shorter.color = 2, shorter.type = 3, shorter.line_width = 4;
+    shorter.number = 2;
+    AddXYArray("POLYLINE", 7, 8, &shorter);
+    AddXYArray("POLYLINE", 9, 6, &shorter);
+    fake.ScriptFeature("POLYLINE", 20, &shorter);
+    const LineStruct first{1, 5, 1, 2, 0, 0, 1, 1};
+    const LineStruct second{1, 6, 2, 3, -1, -2, 3, 4};
+    fake.ScriptFeature("LINE", 30, &first);
+    fake.ScriptFeature("LINE", 40, &second);
+    fake.ScriptFeature("POLYLINE", 50, &longer);
+    dump::DumpOptions options;
+    options.featureAnswer = 1;
+    options.ids = true;
+    const std::string expected =
+        "layer 1 'L1' lflag=1\n"
+        "assembly[0] sheet 1 'S' type=3 orient=0 size=0x0\n"
+        "f POLYLINE layer=1 color=1 type=1 width=1 4[(0,0) (1,10) (2,20) (3,30)] @1:1 #10\n"
+        "f POLYLINE layer=1 color=2 type=3 width=4 2[(7,8) (9,6)] @1:1 #20\n"
+        "f LINE layer=1 color=5 type=1 width=2 (0,0)-(1,1) @1:1 #30\n"
+        "f LINE layer=1 color=6 type=2 width=3 (-1,-2)-(3,4) @1:1 #40\n"
+        "f POLYLINE layer=1 color=1 type=1 width=1 4[(0,0) (1,10) (2,20) (3,30)] @1:1 #50\n"
+        "read 1 features 5\n";
+    EXPECT_EQ(dump::DumpSxfFile("drawing.sfc", options), expected);
 }
 
 TEST(SymbolNesting, TheFirstSymbolOfEachCycleIsMarked) {

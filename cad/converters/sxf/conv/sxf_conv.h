@@ -149,6 +149,9 @@ public:
     int InitColorInfo(CQoFig* fig);
     static int CodeToIndex(int code);
     int GetLineStyleNo(int code, CQoLineStyleCtrl* styles) const;
+    // Forgets where GetLineStyleNo found each code's style: called where the reading
+    // changes the style table or the line type names.
+    void ForgetLineStyles() const;
     int GetFontStyleNo(int code) const;
     static int MapLineKind(int code);
     void UpdateMinValue(double value, int code);
@@ -426,6 +429,15 @@ public:
     int m_anPredefColorIndex[16] = {};
     std::vector<std::uint32_t> m_arrColorMap;
     std::vector<CString> m_arrLineTypeName;
+    // While a drawing is read, only the reading changes the style table and the line type
+    // names, and it forgets these each time: each code's style is then looked up by name
+    // (a walk over the table) once per drawing instead of once per feature.
+    struct LineStyleSeen {
+        const CQoLineStyleCtrl* styles = nullptr;
+        int number = 0;
+    };
+    mutable LineStyleSeen m_aLineStyleSeen[33];
+    bool m_bKeepLineStyles = false;
     std::uint32_t m_nLineTypeBits = 0;
     std::vector<CString> m_arrFontName;
     CString m_strTmpDtbName;

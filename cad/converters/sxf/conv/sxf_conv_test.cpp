@@ -576,13 +576,51 @@ TEST(Load, SfcAndP21ThroughTheKernelListByExtensionAndByContent) {
     }
 }
 
-TEST(ReadTables, EntriesTheCallbacksTakeOrPassOver) {
+// A figure set up for reading, with the converter and the context its callbacks take.
+class ReadTables : public ::testing::Test {
+protected:
+    ReadTables() {
+        context.figure = &fig;
+        context.converter = &conv;
+        conv.InitReadFigure(&fig);
+    }
     CQoFig fig;
     CQoSfcConv conv;
     SxfReadContext context;
-    context.figure = &fig;
-    context.converter = &conv;
-    conv.InitReadFigure(&fig);
+};
+
+// Outside a read, a line type code's style is the one of its name in the figure's table as
+// it stands, however the table was changed since the code was last looked up, and in
+// whichever figure.
+TEST_F(ReadTables, LineTypeCodesFollowTheStyleTable) {
+    const double pitch[] = {1, 2};
+    ASSERT_EQ(ReadUserLineType(17, "mine", 2, pitch, &context), 1);
+    CQoLineStyleCtrl* styles = fig.GetLineStyleCtrl();
+    const int mine = styles->GetStyle("mine")->GetStyleNo();
+    EXPECT_EQ(conv.GetLineStyleNo(17, styles), mine);
+    // Moved to the front of the table: found where it now stands.
+    const int at = styles->GetIndex("mine");
+    ASSERT_EQ(styles->Swap(0, at), 1);
+    EXPECT_EQ(conv.GetLineStyleNo(17, styles), mine);
+    // Renamed: no style of the name any more; named again further on: that one.
+    CQoLineStyle renamed(*styles->GetAt(0));
+    renamed.SetName("other");
+    ASSERT_EQ(styles->SetStyle(mine, renamed), 1);
+    EXPECT_EQ(conv.GetLineStyleNo(17, styles), 0);
+    CQoLineStyle again(*styles->GetAt(at));
+    again.SetName("mine");
+    ASSERT_EQ(styles->SetStyle(styles->GetAt(at)->GetStyleNo(), again), 1);
+    EXPECT_EQ(conv.GetLineStyleNo(17, styles), styles->GetAt(at)->GetStyleNo());
+    // Another figure's table answers for itself.
+    CQoFig second;
+    CQoLineStyle own;
+    own.SetName("mine");
+    const int index = second.GetLineStyleCtrl()->Add(own, -1);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(conv.GetLineStyleNo(17, second.GetLineStyleCtrl()), second.GetLineStyleCtrl()->GetAt(index)->GetStyleNo());
+}
+
+TEST_F(ReadTables, EntriesTheCallbacksTakeOrPassOver) {
     // Line types: codes 17 to 32, an even count of 2 to 8 values, none of them 0.
     struct LineType {
         int code;

@@ -50,6 +50,7 @@ void CQoSfcConv::ResetReadState() {
     m_arrLayerMap[0] = 0xFFFF;
     m_arrLineTypeName.resize(17);
     m_arrLineTypeName.resize(33);
+    ForgetLineStyles();
     m_mapNamesA.clear();
     m_mapNamesB.clear();
     m_mapNamesC.clear();
@@ -99,6 +100,16 @@ int CQoSfcConv::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode 
     qoCalErrDistSet(fig->GetFigInt()->GetErrorDist());
 
     ResetReadState();
+    // Each line type code's style is looked up once while this drawing is read.
+    struct KeepLineStyles {
+        CQoSfcConv& conv;
+        const bool kept;
+        ~KeepLineStyles() {
+            conv.m_bKeepLineStyles = kept;
+            conv.ForgetLineStyles();
+        }
+    } keepLineStyles{*this, m_bKeepLineStyles};
+    m_bKeepLineStyles = true;
 
     const std::string saf = WithExtension(path, ".SAF");
     if (platform::files::FileExists(saf) && m_xmlAttr.LoadXML(saf.c_str()) == 0) m_xmlAttr.Init();

@@ -93,7 +93,12 @@ int CQoSfcConv::InitColorInfo(CQoFig* fig) {
     return 1;
 }
 
+void CQoSfcConv::ForgetLineStyles() const {
+    for (LineStyleSeen& seen : m_aLineStyleSeen) seen = {};
+}
+
 int CQoSfcConv::InitReadFigure(CQoFig* fig) {
+    ForgetLineStyles();
     InitColorInfo(fig);
     if (CQoLineStyleCtrl* styles = fig->GetLineStyleCtrl(); styles != nullptr) {
         for (const PitchRow& row : kLineStyles) {
@@ -173,8 +178,12 @@ int CQoSfcConv::GetLineStyleNo(int code, CQoLineStyleCtrl* styles) const {
         if (code < 1 || code > 32) return 0;
         const CString& name = m_arrLineTypeName[static_cast<std::size_t>(code)];
         if (name.IsEmpty()) return 0;
+        LineStyleSeen& seen = m_aLineStyleSeen[code];
+        if (m_bKeepLineStyles && seen.styles == styles) return seen.number;
         const CQoLineStyle* style = styles->GetStyle(static_cast<const char*>(name));
-        return style != nullptr ? style->GetStyleNo() : 0;
+        const int number = style != nullptr ? style->GetStyleNo() : 0;
+        if (m_bKeepLineStyles) seen = {styles, number};
+        return number;
     }
     switch (code & 15) {
         case 2: case 3: return 1;
@@ -286,6 +295,7 @@ std::int32_t ReadUserLineType(std::int32_t code, const char* name, std::int32_t 
         styles->Add(style, -1);
     }
     conv.m_arrLineTypeName[static_cast<std::size_t>(code)] = name;
+    conv.ForgetLineStyles();
     return 1;
 }
 
