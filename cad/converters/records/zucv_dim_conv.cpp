@@ -103,19 +103,6 @@ int ResolveThrough(CZuCvRecord& rec, DtbReadProc proc, int skipFirst) {
     return read < 0 ? -1 : 1;
 }
 
-// Calls fn on each live child in the node's chain; a damaged chain ends after as many steps
-// as the database has records, a failed read ends it.
-template <class Fn>
-void ForEachChild(CQoDtbCtrl* ctrl, const CZuCvRecord& node, Fn fn) {
-    std::uint32_t next = node.GetLinkChild();
-    for (long guard = ctrl->GetRecordCount(node.GetDtbNo()); next != 0 && guard-- >= 0;) {
-        CZuCvRecord child;
-        if (ctrl->Read(node.GetDtbNo(), next, &child) < 0) break;
-        next = child.GetLinkNext();
-        if (!child.IsDelete()) fn(child);
-    }
-}
-
 template <class Kind, class Rec>
 int ConvertKind(CZuCvElemConvNodeDimension& conv, CZuCvRecord& rec) {
     if (conv.CZuCvElemConvNodeDimension::DoConvert(rec) <= 0) return -1;
@@ -133,13 +120,6 @@ int ConvertKind(CZuCvElemConvNodeDimension& conv, CZuCvRecord& rec) {
 }  // namespace
 
 // --- the shared preparation ----------------------------------------------------------------
-
-CZuCvElemConvNodeDimension::CZuCvElemConvNodeDimension() {
-    CStringList faces;
-    GetZuCvFonts(&faces, 1, 1);
-    for (POSITION pos = faces.GetHeadPosition(); pos != nullptr;)
-        Fonts.insert(std::string(faces.GetNext(pos)));
-}
 
 void CZuCvElemConvNodeDimension::CompleteDimInfo(CQoFig* fig, DimInfo* info,
                                                  const DimInfo& figure) {
@@ -188,7 +168,7 @@ int CZuCvElemConvNodeDimension::Prepare(CZuCvRecord& node, int depth) {
     const CZuRegFlagReader* flags = GetZuRegFlagReader();
     const bool keepFonts = flags != nullptr && flags->IsOCFFileMode() != 0;
     int count = 0;
-    ForEachChild(ctrl, node, [&](CZuCvRecord& child) {
+    ZuCvForEachChild(ctrl, node, [&](CZuCvRecord& child) {
         if (LinAttr* attr = child.RefLineAttr()) ResolvePartColor(fig, *attr);
         if (PntAttr* attr = child.RefPointAttr()) ResolvePartColor(fig, *attr);
         if (DtbRecChar* chr = child.RefDtbRecChar()) {
@@ -318,7 +298,7 @@ int CZuCvElemConvNodeDimUnknown::DoConvert(CZuCvRecord& rec) {
     CQoDtbCtrl* ctrl = rec.GetDtbCtrl();
     CZuCvElemConvManager* manager = GetZuCvElemConvManager();
     if (ctrl == nullptr || manager == nullptr) return 1;
-    ForEachChild(ctrl, rec, [&](CZuCvRecord& child) {
+    ZuCvForEachChild(ctrl, rec, [&](CZuCvRecord& child) {
         if (manager->DoConvert(child, 0) != 0) ctrl->Update(child);
     });
     return 1;

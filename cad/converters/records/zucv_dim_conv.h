@@ -5,9 +5,6 @@
 // converters.
 #pragma once
 
-#include <string>
-#include <unordered_set>
-
 #include "cad/converters/records/zucv_elem_conv.h"
 
 struct DimInfo;
@@ -20,10 +17,9 @@ class CZuCvElemConvNodeDimension : public CZuCvCadElemConverter {
     VT_DECLARE_DYNCREATE(CZuCvElemConvNodeDimension)
 
 public:
-    CZuCvElemConvNodeDimension();
     // The number of records written, -1 when there were none.
     int DoConvert(CZuCvRecord& rec) override;
-    int IsInstalledFont(const char* face) const { return Fonts.count(face) != 0 ? 1 : 0; }
+    int IsInstalledFont(const char* face) const { return Fonts.Has(face); }
 
     // The completion of a dimension's settings from the figure's (colours from the pens,
     // line-end kinds of the dimension's own shapes moved past the two added system ones,
@@ -34,7 +30,7 @@ protected:
     int Prepare(CZuCvRecord& node, int depth);
 
 private:
-    std::unordered_set<std::string> Fonts;
+    CZuCvInstalledFonts Fonts;
 };
 
 ZUCV_ELEM_CONV(CZuCvElemConvNodeDimLSerial, CZuCvElemConvNodeDimension)

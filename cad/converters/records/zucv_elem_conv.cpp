@@ -326,11 +326,13 @@ int CZuCvProcConvArcEllipse::DoConvert(CZuCvRecord& rec) {
 
 // --- texts -------------------------------------------------------------------------------
 
-CZuCvElemConvChar::CZuCvElemConvChar() {
-    CStringList faces;
-    GetZuCvFonts(&faces, 1, 1);
-    for (POSITION pos = faces.GetHeadPosition(); pos != nullptr;)
-        Fonts.insert(std::string(faces.GetNext(pos)));
+int CZuCvInstalledFonts::Has(const char* face) const {
+    std::call_once(Read, [this] {
+        CStringList faces;
+        GetZuCvFonts(&faces, 1, 1);
+        for (POSITION pos = faces.GetHeadPosition(); pos != nullptr;) Faces.insert(std::string(faces.GetNext(pos)));
+    });
+    return face != nullptr && Faces.count(face) != 0 ? 1 : 0;
 }
 
 int CZuCvElemConvChar::IsConvert(const CZuCvRecord& rec) {
@@ -353,10 +355,15 @@ int CZuCvElemConvChar::ResolveEscapes(std::string& text) {
 int CZuCvElemConvChar::DoConvert(CZuCvRecord& rec) {
     if (CZuCvCadElemConverter::DoConvert(rec) <= 0) return -1;
     if (CZuCvRecord::KindView<CZuCvCharRec>(rec).SetInitRecData() == 0) return -1;
-    CString text;
-    rec.GetDtCharString(text);
-    std::string bytes(text);
-    if (ResolveEscapes(bytes) != 0) rec.SetDtCharString(bytes.c_str());
+    // Most texts hold no 0x85 byte at all: only those are copied to be resolved.
+    std::uint32_t length = 0;
+    const char* stored = rec.GetDtCharString(&length);
+    if (stored != nullptr && std::memchr(stored, 0x85, length) != nullptr) {
+        CString text;
+        rec.GetDtCharString(text);
+        std::string bytes(text);
+        if (ResolveEscapes(bytes) != 0) rec.SetDtCharString(bytes.c_str());
+    }
     DtbRecChar* chr = rec.RefDtbRecChar();
     CQoFig* fig = rec.GetFig();
     if (chr == nullptr || fig == nullptr) return 1;

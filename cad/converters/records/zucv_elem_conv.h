@@ -5,6 +5,7 @@
 // kernel's manager when the library loads, in their fixed order.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <unordered_set>
 
@@ -16,6 +17,18 @@ class CQoFig;
 // The colour number of a pen: its palette index + 1. Pens 16 to 31 are the system pens;
 // a pen outside 0 to 31 counts as the nearest of them.
 int ZuCvPenColorNo(CQoFig* fig, int pen);
+
+// The installed font faces, read at the first question and kept: a drawing whose texts
+// use no TrueType face never asks, and enumerating the fonts is the dearest step of a
+// converter's start.
+class CZuCvInstalledFonts {
+public:
+    int Has(const char* face) const;
+
+private:
+    mutable std::once_flag Read;
+    mutable std::unordered_set<std::string> Faces;
+};
 
 // The shared steps of the line-attributed converters: base information, then the colour
 // (0: the pen's) and the fill colour (0: the colour).
@@ -116,16 +129,14 @@ class CZuCvElemConvChar : public CZuCvCadElemConverter {
     VT_DECLARE_DYNCREATE(CZuCvElemConvChar)
 
 public:
-    // Reads the installed font faces once.
-    CZuCvElemConvChar();
     int IsConvert(const CZuCvRecord& rec) override;
     int DoConvert(CZuCvRecord& rec) override;
-    int IsInstalledFont(const char* face) const { return Fonts.count(face) != 0 ? 1 : 0; }
+    int IsInstalledFont(const char* face) const { return Fonts.Has(face); }
 
     // The 0x85 escapes of a text resolved in place (a 0x85 that is a lead byte in code
     // page 932 is a character and stays); 1 when the text changed.
     static int ResolveEscapes(std::string& text);
 
 private:
-    std::unordered_set<std::string> Fonts;
+    CZuCvInstalledFonts Fonts;
 };

@@ -1,14 +1,18 @@
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_model.h"
+#include "cad/convkernel/model/zucv_sheet_disp_rec.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -32,12 +36,40 @@ int CZuCvElemConverter::DoConvertNoResolveTip(CZuCvRecord& rec) {
 
 int CZuCvCadElemConverter::IsConvert(const CZuCvRecord& rec) { return rec.IsZuCvRecord() ? 0 : 1; }
 
+namespace {
+
+// The sheet number of the database whose records a walk converts, looked up once for
+// them all: converters change records, not the sheets' numbers.
+struct WalkSheet;
+thread_local WalkSheet* t_pWalkSheet = nullptr;
+// A walk started inside a converter (a deletion that converts the drawing again) keeps the
+// sheets of its own.
+struct WalkSheet {
+    CQoDtb* dtb = nullptr;
+    int sheetNo = 0;
+    WalkSheet* outer = t_pWalkSheet;
+    WalkSheet() { t_pWalkSheet = this; }
+    ~WalkSheet() { t_pWalkSheet = outer; }
+    WalkSheet(const WalkSheet&) = delete;
+    WalkSheet& operator=(const WalkSheet&) = delete;
+};
+
+int SheetNoOf(CQoDtb* dtb) {
+    WalkSheet* walk = t_pWalkSheet;
+    if (walk == nullptr) return ZuCvSheetNoOfDtb(dtb);
+    if (walk->dtb != dtb) {
+        walk->dtb = dtb;
+        walk->sheetNo = ZuCvSheetNoOfDtb(dtb);
+    }
+    return walk->sheetNo;
+}
+
+}  // namespace
+
 int CZuCvCadElemConverter::DoConvert(CZuCvRecord& rec) {
-    // The sheet's number is looked up once, for the base information.
-    auto* sheet = ZuCvCast<CZuCvSheet>(rec.GetDtb());
-    const int sheetNo = sheet != nullptr && sheet->IsSheetDtb(1) ? sheet->GetSheetNo() : -1;
-    if (!rec.InitZuCvBaseInfo(std::max(sheetNo, 0))) return 0;
-    return sheet != nullptr ? 1 : -1;
+    CQoDtb* dtb = rec.GetDtb();
+    if (!rec.InitZuCvBaseInfo(dtb != nullptr ? SheetNoOf(dtb) : 0)) return 0;
+    return dtb != nullptr ? 1 : -1;
 }
 
 int CZuCvCadElemConverter::DoUpdate(CZuCvRecord& rec, CQoFig* fig, int dtbNo, unsigned long elemNo) {
@@ -55,23 +87,29 @@ int CZuCvCadNodeConverter::IsConvert(const CZuCvRecord& rec) {
     return rec.IsZuCvRecord() ? 1 : (rec.IsNodeType() ? 1 : 0);
 }
 
+void ZuCvForEachChild(CQoDtbCtrl* ctrl, const CZuCvRecord& node, const std::function<void(CZuCvRecord&)>& fn) {
+    std::uint32_t next = node.GetLinkChild();
+    for (long guard = ctrl->GetRecordCount(node.GetDtbNo()); next != 0 && guard-- >= 0;) {
+        CZuCvRecord child;
+        const std::uint32_t number = next;
+        if (ctrl->Read(node.GetDtbNo(), number, &child) < 0) break;
+        next = child.GetLinkNext();
+        if (child.IsDelete()) continue;
+        const CZuCvDtbCtrl::ReadJustNow read(ZuCvCast<CZuCvDtbCtrl>(ctrl), node.GetDtbNo(), number);
+        fn(child);
+    }
+}
+
 int CZuCvCadNodeConverter::ConvertChildren(CZuCvRecord& node, bool resolveTip) {
     CQoDtbCtrl* ctrl = node.GetDtbCtrl();
     if (ctrl == nullptr) return 0;
     int count = 0;
-    // The child chain from the first child along the next links; a damaged chain ends
-    // after as many steps as the database has records.
-    std::uint32_t next = node.GetLinkChild();
-    for (long guard = ctrl->GetRecordCount(node.GetDtbNo()); next != 0 && guard-- >= 0;) {
-        CZuCvRecord child;
-        if (ctrl->Read(node.GetDtbNo(), next, &child) < 0) break;
-        next = child.GetLinkNext();
-        if (child.IsDelete()) continue;
+    ZuCvForEachChild(ctrl, node, [&](CZuCvRecord& child) {
         CZuCvElemConverter* converter = GetZuCvElemConvManager()->GetZuCvElemConverter(child);
-        if (converter == nullptr) continue;
+        if (converter == nullptr) return;
         const int done = resolveTip ? converter->DoConvert(child) : converter->DoConvertNoResolveTip(child);
         if (done > 0 && DoUpdate(child, nullptr, -1, 0) > 0) ++count;
-    }
+    });
     return count;
 }
 
@@ -127,20 +165,15 @@ void CZuCvElemConvManager::RemoveRuntime(CZuCvElemConverterRuntime* entry) {
 }
 
 const std::vector<CZuCvElemConverterRuntime*>& CZuCvElemConvManager::EntriesFor(std::uint16_t etype) {
-    if (m_pLastEntries != nullptr && m_LastEtype == etype) return *m_pLastEntries;
-    auto found = m_ByEtype.find(etype);
-    if (found == m_ByEtype.end()) {
-        std::vector<CZuCvElemConverterRuntime*>& entries = m_ByEtype[etype];
+    Entries& entries = std::has_single_bit(etype) ? m_ByEtypeBit[std::countr_zero(etype)] : m_ByEtype[etype];
+    if (!entries.made) {
         for (POSITION p = m_List.GetHeadPosition(); p != nullptr;) {
             CZuCvElemConverterRuntime* entry = m_List.GetNext(p);
-            if (entry->MayTake(etype) != 0) entries.push_back(entry);
+            if (entry->MayTake(etype) != 0) entries.list.push_back(entry);
         }
-        found = m_ByEtype.find(etype);
+        entries.made = true;
     }
-    // The map's values stay where they are until the map is cleared.
-    m_LastEtype = etype;
-    m_pLastEntries = &found->second;
-    return found->second;
+    return entries.list;
 }
 
 CZuCvElemConverter* CZuCvElemConvManager::GetZuCvElemConverter(const CZuCvRecord& rec) {
@@ -183,13 +216,26 @@ struct ConvertWalk {
     long before;
     long total;
     int lastStep;
-    // The sheet number of the database in hand, looked up once for its plain records; a
-    // converter may change the sheet, so after one it is looked up again.
-    CQoDtb* sheetDtb;
-    int sheetNo;
     // One view object serves every record of the walk.
     CZuCvRecord* view;
+    // The sub-entity process under the converter data's name does nothing on an update
+    // (it is the converter kernel's own, or none is registered).
+    bool dataEntityInert;
 };
+
+bool DataEntityInert() {
+    CQoSubEntityProc* proc = qoGetEntityProcRegistry().GetSubEntityProc(kCarrowbyDataEntity);
+    return proc == nullptr || typeid(*proc) == typeid(CCarrowbyDataEntity);
+}
+
+// A record with no process of its own and no sub-entity entries, where no process stands
+// in for every record: once it has its converter data, the only process an update would
+// call is the converter data's.
+bool Bare(const CQoDtbRecord& rec) {
+    const DtbRecord* r = rec.GetDtbRecordPtr();
+    return (r->Rec.Condition & kElemEntityProc) == 0 && (r->SubExAttr.Ptr == nullptr || r->SubExAttr.Length == 0) &&
+           qoGetEntityProcRegistry().GetSuperEntityProc() == nullptr;
+}
 
 int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
     auto& walk = *reinterpret_cast<ConvertWalk*>(data);
@@ -210,21 +256,22 @@ int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
     }
     if (!walk.manager->IsArrangeConv() && rec->GetDtbNo() == walk.arrangeDtb) return 0;
     ++walk.failures;
+    auto* ctrl = ZuCvCast<CZuCvDtbCtrl>(rec->GetDtbCtrl());
     CZuCvElemConverter* converter = walk.manager->GetZuCvElemConverter(view);
     if (converter != nullptr) {
-        walk.sheetDtb = nullptr;
-        if (converter->DoConvert(view) > 0 && converter->DoUpdate(view, nullptr, -1, 0) > 0) --walk.failures;
+        if (converter->DoConvert(view) <= 0) return 0;
+        // The record was read whole just now, and whatever the converter wrote went
+        // through the kernel, which keeps it readable: its update need not read it again.
+        const CZuCvDtbCtrl::ReadJustNow read(ctrl, rec->GetDtbNo(), rec->GetElemNo());
+        if (converter->DoUpdate(view, nullptr, -1, 0) > 0) --walk.failures;
         return 0;
     }
-    if (walk.sheetDtb != rec->GetDtb()) {
-        walk.sheetDtb = rec->GetDtb();
-        walk.sheetNo = ZuCvSheetNoOfDtb(walk.sheetDtb);
-    }
-    if (view.InitZuCvBaseInfo(walk.sheetNo) == 0) return 0;
+    const bool bare = walk.dataEntityInert && Bare(view);
+    if (view.InitZuCvBaseInfo(SheetNoOf(rec->GetDtb())) == 0) return 0;
     // The record was read from its place just now and only its converter data changed:
-    // its links are the stored ones, so it is rewritten where it stands.
-    auto* ctrl = ZuCvCast<CZuCvDtbCtrl>(rec->GetDtbCtrl());
-    if (ctrl != nullptr && rec->GetDtbNo() >= 0 && ctrl->Update(view) > 0) --walk.failures;
+    // its links are the stored ones, so it is rewritten where it stands. The processes are
+    // not called when none of them would do anything.
+    if (ctrl != nullptr && rec->GetDtbNo() >= 0 && ctrl->UpdateRecord(view, bare ? 0 : 1, 1) > 0) --walk.failures;
     return 0;
 }
 
@@ -244,11 +291,14 @@ int CZuCvElemConvManager::DoConvert() {
     else
         ctrl->DtbLoop(0x2207, &CollectDtb, reinterpret_cast<long>(&dtbs));
     CZuCvRecord view;
-    ConvertWalk walk{this, ctrl->FindName(kArrangeDtbName), 0, 0, 0, 0, nullptr, 0, &view};
+    ConvertWalk walk{this, ctrl->FindName(kArrangeDtbName), 0, 0, 0, 0, &view, DataEntityInert()};
     for (CQoDtb* dtb : dtbs) walk.total += static_cast<long>(dtb->GetRecordCount());
-    for (CQoDtb* dtb : dtbs) {
-        ctrl->LoopRead(dtb->GetDtbNo(), 0x500, &ConvertOne, reinterpret_cast<long>(&walk));
-        walk.before += static_cast<long>(dtb->GetRecordCount());
+    {
+        const WalkSheet sheets;
+        for (CQoDtb* dtb : dtbs) {
+            ctrl->LoopRead(dtb->GetDtbNo(), 0x500, &ConvertOne, reinterpret_cast<long>(&walk));
+            walk.before += static_cast<long>(dtb->GetRecordCount());
+        }
     }
     if (m_bArrangeConv != 0 && walk.arrangeDtb >= 0) CQoArrangeCtrl(m_pFig).Pack();
     if (m_pSync != nullptr) m_pSync->StepProgress(100);

@@ -4,7 +4,9 @@
 // drawing converted runs them through the one process-wide manager.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/mfc/object.h"
 
 class CQoDtb;
+class CQoDtbCtrl;
 class CQoDtbRecord;
 class CQoFig;
 class CQoWorkDtb;
@@ -49,6 +52,11 @@ public:
     // record's own (by its own position when n is negative or e is 0).
     int DoUpdate(CZuCvRecord& rec, CQoFig* fig, int dtbNo, unsigned long elemNo) override;
 };
+
+// Calls fn on each live child in the node's chain, each vouched for as read just now
+// (`CZuCvDtbCtrl::ReadJustNow`), so that its update need not read it again; a damaged
+// chain ends after as many steps as the database has records, a failed read ends it.
+void ZuCvForEachChild(CQoDtbCtrl* ctrl, const CZuCvRecord& node, const std::function<void(CZuCvRecord&)>& fn);
 
 // Nodes: each live child that its converter converts is stored; the node itself is left
 // as it is.
@@ -139,16 +147,18 @@ private:
     CList<CZuCvElemConverterRuntime*, CZuCvElemConverterRuntime*> m_List;
     // By element type, the entries that may take its records, in the list's order: the
     // first of them that takes a record is the list's first. Made on first use, dropped
-    // when the list changes.
-    std::unordered_map<std::uint16_t, std::vector<CZuCvElemConverterRuntime*>> m_ByEtype;
-    // The list of the last element type asked about: a drawing's records come in runs of
-    // one kind.
-    std::uint16_t m_LastEtype = 0;
-    const std::vector<CZuCvElemConverterRuntime*>* m_pLastEntries = nullptr;
+    // when the list changes. The kernel's kinds are one bit each: their lists stand by
+    // the bit, any other type's in the map.
+    struct Entries {
+        bool made = false;
+        std::vector<CZuCvElemConverterRuntime*> list;
+    };
+    std::array<Entries, 16> m_ByEtypeBit;
+    std::unordered_map<std::uint16_t, Entries> m_ByEtype;
     const std::vector<CZuCvElemConverterRuntime*>& EntriesFor(std::uint16_t etype);
     void ForgetEntries() {
+        for (Entries& entries : m_ByEtypeBit) entries = Entries();
         m_ByEtype.clear();
-        m_pLastEntries = nullptr;
     }
 };
 

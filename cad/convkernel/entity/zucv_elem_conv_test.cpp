@@ -2,6 +2,7 @@
 // drawing's plain records.
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/dtb/qo_entity_proc_base.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 
 namespace {
@@ -134,6 +137,47 @@ TEST(ZuCvCadConverters, PlainRecordsTakeTheirSheetAndNodesConvertTheirLiveChildr
     EXPECT_EQ(converter.DoConvert(loose), -1);  // no database
 }
 
+// One walk over several sheets: every record takes the number of its own database's sheet,
+// whether a converter takes it (the lines) or no converter does (the points); the layout
+// paper's records take 0.
+TEST(ZuCvElemConvManager, AWalkGivesEachRecordItsOwnSheetsNumber) {
+    CZuCvElemConverterRuntime lines(VT_RUNTIME_CLASS(CZuCvCadElemConverter), kEtypeLine);
+    CZuCvFig fig;
+    fig.InitZuCvFig();
+    CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&fig);
+    const int plan = sheets.Add("平面図");
+    const int section = sheets.Add("断面図");
+    ASSERT_NE(plan, section);
+    struct Written {
+        int dtb;
+        std::uint32_t no;
+        int sheetNo;
+    };
+    std::vector<Written> written;
+    const int paper = sheets.GetLayoutPaper()->GetDtbNo();
+    for (const auto& [dtb, sheetNo] : {std::pair{sheets.SheetNoToDtbNo(plan), plan},
+                                       std::pair{sheets.SheetNoToDtbNo(section), section}, std::pair{paper, 0}}) {
+        for (int i = 0; i < 2; ++i) {
+            const long line = sheets.Write(dtb, 0, DtLine{{0, 1.0 * i}, {1, 1.0 * i}}, LinAttr{1, 1, 1, 0, 0, 0});
+            const long point = sheets.Write(dtb, 0, DPoint{2, 1.0 * i}, PntAttr{});
+            ASSERT_GT(line, 0);
+            ASSERT_GT(point, 0);
+            written.push_back({dtb, static_cast<std::uint32_t>(line), sheetNo});
+            written.push_back({dtb, static_cast<std::uint32_t>(point), sheetNo});
+        }
+    }
+    CZuCvElemConvManager& manager = *GetZuCvElemConvManager();
+    manager.SetData(&fig, nullptr, nullptr);
+    EXPECT_EQ(manager.DoConvert(), 0);
+    manager.Reset();
+    for (const Written& w : written) {
+        CZuCvRecord rec;
+        ASSERT_GE(sheets.Read(w.dtb, w.no, &rec), 0);
+        EXPECT_EQ(rec.IsZuCvRecord(), 1) << w.dtb << ":" << w.no;
+        EXPECT_EQ(rec.GetSheetNo(), w.sheetNo) << w.dtb << ":" << w.no;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -194,6 +238,88 @@ TEST(ZuCvElemConvManager, ACancelRequestStopsWithWhatWasConverted) {
     EXPECT_GT(converted, 0);
     EXPECT_LT(converted, 10);
     manager.Reset();
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the updates it is called for; refuses them when asked to.
+class CCountingUpdateProc : public CQoEntityProc {
+    VT_DECLARE_DYNCREATE(CCountingUpdateProc)
+
+public:
+    static inline int updates = 0;
+    static inline int answer = 1;
+    int DtbUpdate(CQoDtbRecord*) override {
+        ++updates;
+        return answer;
+    }
+};
+VT_IMPLEMENT_DYNCREATE(CCountingUpdateProc, CQoEntityProc)
+
+// Registered for the test's scope only.
+struct CountingUpdateRegistered {
+    CQoEntityProcRuntime runtime{VT_RUNTIME_CLASS(CCountingUpdateProc)};
+    ~CountingUpdateRegistered() { qoGetEntityProcRegistry().Remove(&runtime); }
+};
+
+// Plain records that no converter takes get their converter data in place; the processes
+// an update would call still run (a sub-entity entry of the record's own, the process that
+// stands in for every record), and one that refuses keeps the record as it was.
+TEST(ZuCvElemConvManager, PlainRecordsKeepTheProcessesTheirUpdateCalls) {
+    struct Case {
+        const char* what;
+        bool entry;   // the record carries the counting process as a sub-entity entry
+        bool super;   // the counting process stands in for every record
+        int answer;   // its update's answer
+        int updates;  // calls expected for the two records
+        int converted;
+    };
+    const Case cases[] = {
+        {"no process", false, false, 1, 0, 2},
+        {"an entry of the record", true, false, 1, 2, 2},
+        {"an entry that refuses: sub-entity answers are not asked", true, false, 0, 2, 2},
+        {"the process for every record", false, true, 1, 2, 2},
+        {"the process for every record refuses", false, true, 0, 2, 0},
+    };
+    const CountingUpdateRegistered registered;
+    CCountingUpdateProc standIn;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CZuCvFig fig;
+        CZuCvDtbCtrl& ctrl = *fig.GetZuCvDtbCtrl();
+        const int paper = ctrl.FindName("STANDARD DTB");
+        std::vector<std::uint32_t> numbers;
+        for (int i = 0; i < 2; ++i) {
+            CQoDtbRecord rec;
+            const DtLine line{{0, 1.0 * i}, {1, 1.0 * i}};
+            rec.SetDtLine(&line);
+            if (c.entry) rec.SetSubEntityProc("CCountingUpdateProc", nullptr, 0);
+            const long no = ctrl.Write(paper, &rec);
+            ASSERT_GT(no, 0);
+            numbers.push_back(static_cast<std::uint32_t>(no));
+        }
+        CCountingUpdateProc::updates = 0;
+        CCountingUpdateProc::answer = c.answer;
+        CQoEntityProc* before = qoGetEntityProcRegistry().SetSuperEntityProc(c.super ? &standIn : nullptr);
+        CZuCvElemConvManager& manager = *GetZuCvElemConvManager();
+        manager.SetData(&fig, nullptr, nullptr);
+        const int failures = manager.DoConvert();
+        manager.Reset();
+        qoGetEntityProcRegistry().SetSuperEntityProc(before);
+        EXPECT_EQ(CCountingUpdateProc::updates, c.updates);
+        EXPECT_EQ(failures, 2 - c.converted);
+        int converted = 0;
+        for (const std::uint32_t no : numbers) {
+            CZuCvRecord rec;
+            ASSERT_GE(ctrl.Read(paper, no, &rec), 0);
+            converted += rec.IsZuCvRecord();
+            if (c.entry) EXPECT_NE(rec.FindSubExAttr("CCountingUpdateProc"), nullptr);
+        }
+        EXPECT_EQ(converted, c.converted);
+    }
+    CCountingUpdateProc::answer = 1;
 }
 
 }  // namespace

@@ -58,11 +58,38 @@ CarrowbyData* CZuCvRecord::MutableData() const { return const_cast<CarrowbyData*
 
 int CZuCvRecord::InitZuCvBaseInfo() { return InitZuCvBaseInfo(ZuCvSheetNoOfDtb(GetDtb())); }
 
+namespace {
+
+// The converter data's entry as a record stores it: the entry's head, then the data.
+struct DataEntry {
+    SubExAttrHead Head;
+    CarrowbyData Data;
+};
+static_assert(sizeof(DataEntry) == sizeof(SubExAttrHead) + sizeof(CarrowbyData));
+
+// A fresh entry but for the sheet number, made once: a load gives one to every record.
+constexpr DataEntry FreshDataEntry() {
+    DataEntry entry{};
+    static_assert(sizeof kCarrowbyDataEntity <= sizeof entry.Head.Name);
+    for (std::size_t i = 0; i < sizeof kCarrowbyDataEntity; ++i) entry.Head.Name[i] = kCarrowbyDataEntity[i];
+    entry.Head.Size = sizeof entry.Data;
+    entry.Head.Flags = kSubExEntityProc;
+    entry.Data.BaseInfo.Word[0] = kZuCvBaseInfoVersion;
+    return entry;
+}
+constexpr DataEntry kFreshDataEntry = FreshDataEntry();
+
+}  // namespace
+
 int CZuCvRecord::InitZuCvBaseInfo(int sheetNo) {
-    CarrowbyData data{};
-    data.BaseInfo.Word[0] = kZuCvBaseInfoVersion;
-    data.BaseInfo.Word[4] = sheetNo;
-    return SetSubEntityProc(kCarrowbyDataEntity, &data, sizeof data);
+    DataEntry entry = kFreshDataEntry;
+    entry.Data.BaseInfo.Word[4] = sheetNo;
+    // A record without entries (most that a load converts) has no entry of the name to
+    // replace: its block becomes the one entry, written whole.
+    DtbRecord* r = GetDtbRecordPtr();
+    if ((r->SubExAttr.Flags & kDtbBufOwned) != 0 && (r->SubExAttr.Ptr == nullptr || r->SubExAttr.Length == 0))
+        return qoDtbRecordSetSubExAttr(r, &entry, sizeof entry);
+    return SetSubEntityProc(kCarrowbyDataEntity, &entry.Data, sizeof entry.Data);
 }
 
 int CZuCvRecord::InitZuCvRecord() {

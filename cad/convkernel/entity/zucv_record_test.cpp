@@ -23,6 +23,40 @@ CZuCvRecord Line() {
     return rec;
 }
 
+// The converter data goes into the entry block byte for byte as the kernel writes a
+// sub-entity entry, whatever entries the record holds already.
+TEST(ZuCvRecord, ConverterDataIsStoredAsTheKernelStoresASubEntityEntry) {
+    struct Case {
+        const char* what;
+        void (*prepare)(CZuCvRecord&);
+    };
+    const Case cases[] = {
+        {"no entries", [](CZuCvRecord&) {}},
+        {"an entry of other data", [](CZuCvRecord& r) { r.SetSubExAttr("COtherData", "abc", 3); }},
+        {"an entry of another process",
+         [](CZuCvRecord& r) { r.SetSubEntityProc("COtherProc", "abcd", 4); }},
+        {"converter data of another size", [](CZuCvRecord& r) { r.SetSubEntityProc(kCarrowbyDataEntity, "x", 1); }},
+        {"converter data already", [](CZuCvRecord& r) { r.InitZuCvBaseInfo(2); }},
+    };
+    CarrowbyData expected{};
+    expected.BaseInfo.Word[0] = kZuCvBaseInfoVersion;
+    expected.BaseInfo.Word[4] = 7;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CZuCvRecord ours = Line();
+        CZuCvRecord kernels = Line();
+        c.prepare(ours);
+        c.prepare(kernels);
+        ASSERT_EQ(ours.InitZuCvBaseInfo(7), 1);
+        ASSERT_EQ(kernels.SetSubEntityProc(kCarrowbyDataEntity, &expected, sizeof expected), 1);
+        const DtbBuffer& a = ours.GetDtbRecordPtr()->SubExAttr;
+        const DtbBuffer& b = kernels.GetDtbRecordPtr()->SubExAttr;
+        ASSERT_EQ(a.Length, b.Length);
+        EXPECT_EQ(std::memcmp(a.Ptr, b.Ptr, a.Length), 0);
+        EXPECT_EQ(ours.GetSheetNo(), 7);
+    }
+}
+
 TEST(ZuCvRecord, RecordDataEntry) {
     CZuCvRecord rec = Line();
     EXPECT_EQ(rec.IsZuCvRecord(), 0);

@@ -39,18 +39,18 @@ bool OnSheet(const CQoDtb* dtb) {
 
 }  // namespace
 
-int CZuCvDtbCtrl::ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& stored, CZuCvRecord& rec, int title) {
+// The update once the stored record's links are known.
+int CZuCvDtbCtrl::ZuCvUpdateStoredLinks(int dtbNo, std::uint32_t recNo, const RecLink& stored, CZuCvRecord& rec,
+                                        int title) {
     // A standard title text carries its new text into the drawing's title.
     if (title != 0 && OnSheet(GetPtr(dtbNo)) && CZuCvStdTitleCharRec::IsStdTitleCharRec(&rec) != 0) {
         CZuCvStdTitleCharRec worker(&rec);
         worker.ModifyStdTitleFeature();
         worker.Detach();
     }
-    const DtbRecord* a = stored.GetDtbRecordPtr();
-    const DtbRecord* b = rec.GetDtbRecordPtr();
-    const std::uint32_t father = stored.GetLinkFather();
-    const bool moved = a->Rec.Link.Father != b->Rec.Link.Father || a->Rec.Link.Next != b->Rec.Link.Next ||
-                       a->Rec.Link.Reserve != b->Rec.Link.Reserve;
+    const RecLink& now = rec.GetDtbRecordPtr()->Rec.Link;
+    const std::uint32_t father = stored.Father;
+    const bool moved = stored.Father != now.Father || stored.Next != now.Next || stored.Reserve != now.Reserve;
     if (father != 0 && moved) {
         const long added = CQoDtbCtrl::Write(dtbNo, &rec);
         if (added <= 0) return static_cast<int>(added);
@@ -61,16 +61,45 @@ int CZuCvDtbCtrl::ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& stored
     return Update(dtbNo, recNo, rec);
 }
 
+int CZuCvDtbCtrl::ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& stored, CZuCvRecord& rec, int title) {
+    return ZuCvUpdateStoredLinks(dtbNo, recNo, stored.GetDtbRecordPtr()->Rec.Link, rec, title);
+}
+
 namespace {
 
 // The stored record read before an update, kept from call to call so that its buffers stay
 // allocated (per thread: the converter kernel's classes declare no data of their own).
 thread_local std::unique_ptr<CZuCvRecord> t_pStored;
 thread_local bool t_bStoredInUse = false;
+// The innermost record vouched for as read just now, on this thread.
+thread_local const CZuCvDtbCtrl::ReadJustNow* t_pReadJustNow = nullptr;
+
+// The links of a record read whole just now, from its head cell; null where a read could
+// have failed or the database keeps records elsewhere (a work database's references).
+const RecLink* HeadCellLinks(const CQoDtb* dtb, std::uint32_t recNo) {
+    if (dtb == nullptr || dtb->IsWorkDtb() != 0 || recNo > dtb->GetRecordCount()) return nullptr;
+    const CellRecord* cell = dtb->GetCPtr(recNo);
+    if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) return nullptr;
+    return &cell->First.Rec.Link;
+}
 
 }  // namespace
 
+CZuCvDtbCtrl::ReadJustNow::ReadJustNow(const CZuCvDtbCtrl* ctrl, int dtbNo, std::uint32_t recNo)
+    : m_pCtrl(ctrl), m_nDtb(dtbNo), m_nRec(recNo), m_pOuter(t_pReadJustNow) {
+    t_pReadJustNow = this;
+}
+
+CZuCvDtbCtrl::ReadJustNow::~ReadJustNow() { t_pReadJustNow = m_pOuter; }
+
 int CZuCvDtbCtrl::ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& rec, int title) {
+    if (t_pReadJustNow != nullptr && t_pReadJustNow->Covers(this, dtbNo, recNo)) {
+        // A copy: the update itself rewrites the cell.
+        if (const RecLink* links = HeadCellLinks(GetPtr(dtbNo), recNo)) {
+            const RecLink stored = *links;
+            return ZuCvUpdateStoredLinks(dtbNo, recNo, stored, rec, title);
+        }
+    }
     // A nested update (a title text's writing its own records) takes a record of its own.
     const ScratchClaim claim(t_bStoredInUse);
     std::optional<CZuCvRecord> nested;

@@ -63,6 +63,72 @@ TEST(ZuCvDtbCtrl, DeletingTheLastChildsTakesEmptyNodesUpTheTree) {
     EXPECT_EQ(ctrl.ZuCvDelete(dtb, 9999, 0), 0);
 }
 
+// An update of a record inside a node rewrites it in place while its links are the stored
+// ones, and otherwise writes it anew after the stored one, which goes. A record vouched for
+// as read just now is judged the same way, against the links stored at the update, even
+// when a write since moved the stored ones and the record in hand still has the old.
+TEST(ZuCvDtbCtrl, AnUpdateInsideANodeMovesTheRecordOnlyWhenItsLinksDiffer) {
+    struct Case {
+        const char* what;
+        bool vouched;
+        bool linksChangedInHand;
+        bool linksChangedStored;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"same links", false, false, false, false},
+        {"same links, vouched", true, false, false, false},
+        {"links changed in hand", false, true, false, true},
+        {"links changed in hand, vouched", true, true, false, true},
+        {"stored links changed since the read", false, false, true, true},
+        {"stored links changed since the read, vouched", true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CZuCvFig fig;
+        CZuCvDtbCtrl& ctrl = *fig.GetZuCvDtbCtrl();
+        const int dtb = ctrl.FindName("STANDARD DTB");
+        std::uint32_t node = 0;
+        const int open = ctrl.WriteNodeBegin(dtb, "BaseModule::Group::", 0, &node);
+        CZuCvRecord first = Line(1);
+        CZuCvRecord second = Line(2);
+        const auto a = static_cast<std::uint32_t>(ctrl.CQoDtbCtrl::Write(dtb, &first));
+        const auto b = static_cast<std::uint32_t>(ctrl.CQoDtbCtrl::Write(dtb, &second));
+        ctrl.WriteNodeEnd(dtb, open);
+        ASSERT_GT(a, 0u);
+        ASSERT_GT(b, 0u);
+
+        CZuCvRecord rec;
+        ASSERT_GE(ctrl.Read(dtb, a, &rec), 0);
+        ASSERT_EQ(rec.GetLinkNext(), b);
+        if (c.linksChangedStored) {
+            CZuCvRecord third = Line(3);
+            const long added = ctrl.CQoDtbCtrl::Write(dtb, &third);
+            ASSERT_GT(added, 0);
+            ASSERT_EQ(ctrl.InsertLink(dtb, node, a, static_cast<std::uint32_t>(added)), 1);
+        }
+        if (c.linksChangedInHand) rec.GetDtbRecordPtr()->Rec.Link.Next = 0;
+        const DtLine moved{{0, 9}, {10, 9}};
+        rec.SetDtLine(&moved);
+        const long before = ctrl.GetRecordCount(dtb);
+        int result = 0;
+        if (c.vouched) {
+            const CZuCvDtbCtrl::ReadJustNow read(&ctrl, dtb, a);
+            result = ctrl.ZuCvUpdate(rec, 0);
+        } else {
+            result = ctrl.ZuCvUpdate(rec, 0);
+        }
+        EXPECT_GT(result, 0);
+        EXPECT_EQ(Live(ctrl, dtb, a), !c.moved);
+        EXPECT_EQ(ctrl.GetRecordCount(dtb), before + (c.moved ? 1 : 0));
+        // The new geometry is stored, at the old number or the new one.
+        CZuCvRecord stored;
+        ASSERT_GE(ctrl.Read(dtb, c.moved ? static_cast<std::uint32_t>(before + 1) : a, &stored), 0);
+        EXPECT_DOUBLE_EQ(stored.GetDtbRecordPtr()->Kind.Line.Line.Start.y, 9);
+        EXPECT_EQ(stored.GetLinkFather(), node);
+    }
+}
+
 TEST(ZuCvDtbCtrl, OptionDrawingDatabaseAndDisplayStops) {
     CZuCvFig fig;
     CZuCvDtbCtrl& ctrl = *fig.GetZuCvDtbCtrl();

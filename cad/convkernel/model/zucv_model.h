@@ -155,6 +155,26 @@ public:
     int ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& stored, CZuCvRecord& rec, int title);
     int ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& rec, int title);
     int ZuCvUpdate(CZuCvRecord& rec, int title);
+    // For its scope, the caller vouches that record recNo of database dtbNo was read whole
+    // just now (a walk's record in the hands of a converter that touches no other): an
+    // update of it looks at the stored links in the record's head cell instead of reading
+    // the whole record again to compare them. Scopes nest; the innermost holds.
+    class ReadJustNow {
+    public:
+        ReadJustNow(const CZuCvDtbCtrl* ctrl, int dtbNo, std::uint32_t recNo);
+        ~ReadJustNow();
+        ReadJustNow(const ReadJustNow&) = delete;
+        ReadJustNow& operator=(const ReadJustNow&) = delete;
+        bool Covers(const CZuCvDtbCtrl* ctrl, int dtbNo, std::uint32_t recNo) const {
+            return ctrl == m_pCtrl && dtbNo == m_nDtb && recNo == m_nRec;
+        }
+
+    private:
+        const CZuCvDtbCtrl* m_pCtrl;
+        int m_nDtb;
+        std::uint32_t m_nRec;
+        const ReadJustNow* m_pOuter;
+    };
     // Deletes the record; a node left without children goes too, up the tree. The
     // kernel's delete result.
     int ZuCvDelete(CZuCvRecord& rec, int sxfMode);
@@ -210,6 +230,7 @@ public:
     int MoveBackElemOrder(int dtbNo, std::uint32_t count, const std::uint32_t* numbers);
 
 private:
+    int ZuCvUpdateStoredLinks(int dtbNo, std::uint32_t recNo, const RecLink& stored, CZuCvRecord& rec, int title);
     // The number of target references to the identifier removed.
     int RemoveSxfTargetTag(const char* id);
     // After a title text gave up the item of that attribute name: the item's first line
