@@ -1,5 +1,8 @@
 #include "cad/converters/pdf/pdf_read_line.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -7,9 +10,20 @@ namespace {
 
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
 bool EndsLine(char c) { return IsControl(c) && c != '\t'; }
-bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+constexpr bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The bytes the operator search passes over without a second look: all but line breaks,
+// "(" and the letters other than "e". Operands are most of a content stream.
+constexpr std::array<bool, 256> kPassedOver = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        t[static_cast<std::size_t>(c)] = !IsLineBreak(ch) && ch != '(' && (!IsLetter(ch) || ch == 'e');
+    }
+    return t;
+}();
 
 char* CopyName(const char* name) {
     if (name == nullptr) return nullptr;
@@ -53,6 +67,10 @@ const char* CQoPDFReadLine::LineEnd(const char* p) const {
 }
 
 const char* CQoPDFReadLine::NextRawLine() {
+    return NextLineStart(true);
+}
+
+const char* CQoPDFReadLine::NextLineStart(bool findEnd) {
     const char*& pos = m_Current.position;
     if (pos == nullptr) return nullptr;
     if (pos >= m_Current.end) {
@@ -61,10 +79,13 @@ const char* CQoPDFReadLine::NextRawLine() {
     }
     const char* start = pos;
     while (start < m_Current.end && IsLineBreak(*start)) ++start;
-    const char* stop = LineEnd(start);
-    if (stop < m_Current.end) {
-        if (*stop == '\r' && stop + 1 < m_Current.end && stop[1] == '\n') ++stop;
-        ++stop;
+    const char* stop = start;
+    if (findEnd) {
+        stop = LineEnd(start);
+        if (stop < m_Current.end) {
+            if (*stop == '\r' && stop + 1 < m_Current.end && stop[1] == '\n') ++stop;
+            ++stop;
+        }
     }
     pos = stop;
     ++m_Current.lineCount;
@@ -77,6 +98,8 @@ const char* CQoPDFReadLine::FindOperator(const char* p) const {
     const char* end = m_Current.end;
     const bool gs = m_nProducer == kGhostscriptProducer;
     while (p < end && !IsLineBreak(*p)) {
+        while (p < end && kPassedOver[static_cast<unsigned char>(*p)]) ++p;
+        if (p >= end || IsLineBreak(*p)) break;
         if (*p == '(') {
             ++p;
             while (p < end && *p != ')' && (gs || !IsLineBreak(*p))) ++p;
@@ -135,6 +158,11 @@ const char* CQoPDFReadLine::CopyChunk(const char* start, const char* stop) {
     char* out = m_Buffer.data() + 4;
     int n = 0;
     const bool gs = m_nProducer == kGhostscriptProducer;
+    if (!gs) {
+        n = static_cast<int>(std::min<std::ptrdiff_t>(stop - start, m_nCapacity));
+        std::memcpy(out, start, static_cast<std::size_t>(n));
+        start = stop;
+    }
     for (const char* p = start; p < stop; ++p) {
         if (gs && IsControl(*p)) {
             if (n + 4 > m_nCapacity) break;
@@ -154,7 +182,8 @@ const char* CQoPDFReadLine::CopyChunk(const char* start, const char* stop) {
 
 const char* CQoPDFReadLine::ReadLine(int split) {
     for (;;) {
-        const char* line = NextRawLine();
+        // A chunk sets the next position itself: the line's end is not looked for.
+        const char* line = NextLineStart(split == 0);
         if (line == nullptr) return nullptr;
         const char* end = m_Current.end;
         const char* start = line;

@@ -49,6 +49,8 @@ public:
     const _tAttrib& Current() const { return m_Current; }
 
 private:
+    // NextRawLine, the next position set past the line's end only with findEnd.
+    const char* NextLineStart(bool findEnd);
     const char* LineEnd(const char* start) const;
     const char* ChunkEnd(const char* start) const;
     const char* FindOperator(const char* p) const;

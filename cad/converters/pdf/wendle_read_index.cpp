@@ -3,11 +3,14 @@
 // are inflated. Later steps find objects by number and read values from their text.
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
 #include "cad/converters/pdf/wendle.h"
 #include "cad/kernel/util/zlib_binding.h"
+
+#include <zlib.h>
 
 namespace {
 
@@ -41,9 +44,46 @@ bool ReadWhole(const char*& p, const char* end, std::int64_t* value) {
     return true;
 }
 
+// The plain decimals of content streams ("12", "-0.5", "417.25") by the exact short way:
+// a whole mantissa of at most 2^53 and a power of ten of at most 10^22 are both exact
+// doubles, so their one correctly rounded quotient is the double from_chars reads. False
+// for every other form (exponents, long runs of digits, no digit), which from_chars takes.
+bool ReadShortDecimal(const char*& p, const char* end, double* value) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kMostDigits = 19;  // 10^19 - 1 still fits 64 bits
+    const char* q = p;
+    const bool negative = q < end && *q == '-';
+    if (negative) ++q;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    for (; q < end && IsDigit(*q); ++q, ++digits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
+    if (q < end && *q == '.')
+        for (++q; q < end && IsDigit(*q); ++q, ++digits, ++decimals)
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
+    if (digits == 0 || digits > kMostDigits || mantissa > (std::uint64_t{1} << 53) || decimals > 22) return false;
+    if (q < end && (*q == 'e' || *q == 'E')) return false;
+    const double v = static_cast<double>(mantissa) / kPowers[decimals];
+    *value = negative ? -v : v;
+    p = q;
+    return true;
+}
+
 bool ReadReal(const char*& p, const char* end, double* value) {
     const char* q = p;
     if (q < end && *q == '+') ++q;
+    if (ReadShortDecimal(q, end, value)) {
+        p = q;
+        return true;
+    }
+    // Only a digit, a point or the start of "inf" or "nan" can begin a number: the
+    // operator after the operands ends them at once.
+    const char* first = q < end && *q == '-' ? q + 1 : q;
+    if (first >= end || !(IsDigit(*first) || *first == '.' || *first == 'i' || *first == 'I' || *first == 'n' ||
+                          *first == 'N'))
+        return false;
     double v = 0;
     const auto result = std::from_chars(q, end, v);
     if (result.ec != std::errc() || result.ptr == q) return false;
@@ -69,6 +109,55 @@ const char* FindKey(const char* p, const char* end, const char* key) {
 
 // The largest stream inflated outside the decode buffer, against inflation bombs.
 constexpr std::size_t kOverflowLimit = std::size_t{1} << 30;
+
+// inflate until it stops, as uncompress drives it; its own results, a missing dictionary
+// as a data error and a stop with room left (the data ends short) as one too.
+int InflateAll(z_stream& z) {
+    int err = Z_OK;
+    do err = inflate(&z, Z_NO_FLUSH);
+    while (err == Z_OK);
+    if (err == Z_NEED_DICT || (err == Z_BUF_ERROR && z.avail_out > 0)) return Z_DATA_ERROR;
+    return err;
+}
+
+// The zlib stream src inflated into room as uncompress would, or, where it holds more, on
+// into a block of its own of at most kOverflowLimit bytes, grown as it fills: one pass over
+// the data, where the one-shot call started again into ever larger blocks (a 20 MB page
+// was inflated three times). The result is uncompress's: 0, Z_BUF_ERROR when the data
+// exceed the limit, or zlib's error. On 0 the `length` bytes stand in the block when one
+// is made, else in room.
+int InflateStream(const unsigned char* src, std::size_t srcLen, char* room, std::size_t roomLen,
+                  std::size_t first, std::size_t* length, std::unique_ptr<std::vector<char>>* block) {
+    z_stream z{};
+    int err = inflateInit(&z);
+    if (err != Z_OK) return err;
+    z.next_in = const_cast<unsigned char*>(src);
+    z.avail_in = static_cast<uInt>(srcLen);
+    err = Z_BUF_ERROR;
+    if (roomLen > 0) {
+        z.next_out = reinterpret_cast<unsigned char*>(room);
+        z.avail_out = static_cast<uInt>(roomLen);
+        err = InflateAll(z);
+    }
+    if (err == Z_BUF_ERROR) {
+        // Room is full and the data go on: they move to the block and inflate on there.
+        std::size_t size = std::max(first, std::min(2 * roomLen, kOverflowLimit));
+        auto grown = std::make_unique<std::vector<char>>(size);
+        std::copy(room, room + z.total_out, grown->data());
+        for (;;) {
+            z.next_out = reinterpret_cast<unsigned char*>(grown->data() + z.total_out);
+            z.avail_out = static_cast<uInt>(size - z.total_out);
+            err = InflateAll(z);
+            if (err != Z_BUF_ERROR || size >= kOverflowLimit) break;
+            size = std::min(2 * size, kOverflowLimit);
+            grown->resize(size);
+        }
+        if (err == Z_STREAM_END) *block = std::move(grown);
+    }
+    *length = z.total_out;
+    inflateEnd(&z);
+    return err == Z_STREAM_END ? Z_OK : err;
+}
 
 }  // namespace
 
@@ -111,6 +200,12 @@ void CQoWendle::IndexPDFData(const char* d, std::size_t n) {
     };
     for (std::size_t i = 1; i < n;) {
         const char* p = d + i;
+        // Only "xref", " obj" and the open object's end mark start a finding: the bytes of
+        // streams, most of a file, are passed over at their first byte.
+        if (*p != 'x' && *p != ' ' && (open.text == nullptr || *p != *open.term)) {
+            ++i;
+            continue;
+        }
         const std::size_t left = n - i;
         if (left >= 4 && std::memcmp(p, "xref", 4) == 0 &&
             (IsLineBreak(p[-1]) || p[-1] == ' ')) {
@@ -356,32 +451,20 @@ _tPDFObj* CQoWendle::GetPDFObj(_tPDFObj* obj, const char** start, const char** e
                 m_DecodeOverflow.pop_back();
                 m_OverflowDepth.pop_back();
             }
-            unsigned long outLen = static_cast<unsigned long>(m_nDecodeCapacity);
-            result = m_nDecodeCapacity > 0
-                         ? zLib_uncompress(reinterpret_cast<unsigned char*>(m_DecodeBuffer.data() + m_nDecodePos),
-                                           &outLen, src, static_cast<unsigned long>(length))
-                         : -5;
+            std::size_t outLen = 0;
+            std::unique_ptr<std::vector<char>> block;
+            result = InflateStream(src, static_cast<std::size_t>(length), m_DecodeBuffer.data() + m_nDecodePos,
+                                   m_nDecodeCapacity, kDecodeCapacity * 2, &outLen, &block);
             if (result == 0 && outLen > 0) {
-                s = m_DecodeBuffer.data() + m_nDecodePos;
-                e = s + outLen;
-                m_nDecodeLen = outLen;
-            } else if (result == -5) {  // Z_BUF_ERROR: the data is larger than the room left
-                for (std::size_t size = std::max<std::size_t>(kDecodeCapacity * 2, 1); size <= kOverflowLimit;
-                     size *= 2) {
-                    auto block = std::make_unique<std::vector<char>>(size);
-                    outLen = static_cast<unsigned long>(size);
-                    result = zLib_uncompress(reinterpret_cast<unsigned char*>(block->data()), &outLen, src,
-                                             static_cast<unsigned long>(length));
-                    if (result != -5) {
-                        if (result == 0 && outLen > 0) {
-                            s = block->data();
-                            e = s + outLen;
-                            m_DecodeOverflow.push_back(std::move(block));
-                            m_OverflowDepth.push_back(depth);
-                        }
-                        break;
-                    }
+                if (block == nullptr) {
+                    s = m_DecodeBuffer.data() + m_nDecodePos;
+                    m_nDecodeLen = outLen;
+                } else {
+                    s = block->data();
+                    m_DecodeOverflow.push_back(std::move(block));
+                    m_OverflowDepth.push_back(depth);
                 }
+                e = s + outLen;
             }
         }
     } else if (decode && obj->StreamOffset > 0) {

@@ -1,3 +1,7 @@
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -5,6 +9,8 @@
 #include "cad/converters/pdf/wendle.h"
 #include "cad/converters/pdf/wendle_testing.h"
 #include "cad/kernel/util/zlib_binding.h"
+
+#include <zlib.h>
 
 namespace {
 
@@ -117,6 +123,46 @@ TEST(WendleReadIndex, StreamsLargerThanTheDecodeBufferAreInflated) {
     EXPECT_EQ(r.w.PopExpandBuff(), -1);
 }
 
+// Streams at the edges of the decode buffer and past the first overflow block come out
+// whole, byte for byte; one cut short or broken past the buffer is a data error, its
+// object's text left as it stands.
+TEST(WendleReadIndex, StreamsAroundTheDecodeBufferInflateWholeOrFail) {
+    const std::size_t room = CQoWendle::kDecodeCapacity;
+    std::string pattern;
+    for (int i = 0; i < 251; ++i) pattern += static_cast<char>('!' + (i * 37) % 90);
+    auto text = [&](std::size_t size) {
+        std::string t;
+        t.reserve(size);
+        while (t.size() < size) t += pattern;
+        t.resize(size);
+        return t;
+    };
+    const struct {
+        std::size_t size;
+        int damage;  // 0 whole, 1 cut in half, 2 bytes changed near the end
+        int status;
+    } cases[] = {
+        {room - 1, 0, 0}, {room, 0, 0}, {room + 1, 0, 0}, {2 * room + 5, 0, 0},
+        {3 * room, 1, Z_DATA_ERROR}, {3 * room, 2, Z_DATA_ERROR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " " << c.damage);
+        const std::string data = text(c.size);
+        std::string packed = Deflate(data);
+        if (c.damage == 1) packed.resize(packed.size() / 2);
+        if (c.damage == 2)
+            for (std::size_t i = packed.size() - 40; i < packed.size() - 20; ++i) packed[i] = static_cast<char>(~packed[i]);
+        PdfBuilder b;
+        b.Add(b.Stream(4, "/Filter /FlateDecode", packed));
+        Reader r(b.Finish(1));
+        int status = 1;
+        const std::string got = r.Data(4, 1, &status);
+        EXPECT_EQ(status, c.status);
+        if (c.status == 0) EXPECT_TRUE(got == data) << got.size();
+        else EXPECT_EQ(got.substr(0, 30), "4 0 obj\n<</Filter /FlateDecode");
+    }
+}
+
 TEST(WendleReadIndex, NestedStreamsKeepTheEnclosingData) {
     PdfBuilder b;
     b.Add(b.Stream(4, "/Filter /FlateDecode", Deflate("outer content\n")));
@@ -182,6 +228,61 @@ TEST(WendleReadIndex, Parsers) {
     EXPECT_STREQ(labels[0].Name, "/F1");
     EXPECT_EQ(labels[1].ObjNo, 10u);
     CQoWendle::ClearLabelList(labels);
+}
+
+// Numbers of every form read as the standard conversion reads them, to the bit and to the
+// character where it stops: the short decimals of content streams, the digit runs and
+// exponents past them, signs, bare points and words that are no number.
+TEST(WendleReadIndex, ParseNumbersReadsAsTheStandardConversion) {
+    auto standard = [](const std::string& text) {
+        std::vector<double> list;
+        const char* p = text.data();
+        const char* end = p + text.size();
+        for (;;) {
+            while (p < end && (*p == ' ' || *p == '\n')) ++p;
+            if (p < end && *p == '+') ++p;
+            double v = 0;
+            const auto r = std::from_chars(p, end, v);
+            if (r.ec != std::errc() || r.ptr == p) break;
+            list.push_back(v);
+            p = r.ptr;
+        }
+        return list;
+    };
+    std::vector<std::string> texts = {
+        "0 -0 0.0 -0.000 5. .5 -.5 +3 +-2 417.25 -842.25",
+        "0.1 0.2 0.30000000000000004 123456789.123456789 9007199254740992 9007199254740993",
+        "18446744073709551615 99999999999999999999 0.0000000000000000000001 0.00000000000000000000001",
+        "1e5 2E-3 1.e2 -4.25e+1 1e400",
+        "1.5e 3",
+        "0x1A",
+        "inf -Infinity nan -NAN 2",
+        "++5",
+        "-x 1",
+        "-. 1",
+        ". 1",
+        "- 1",
+        "12 34.5x 6",
+    };
+    std::mt19937_64 random(20261229);
+    std::string many;
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 18);
+        std::string number = random() % 2 ? "-" : "";
+        for (int d = 0; d < digits; ++d) number += static_cast<char>('0' + random() % 10);
+        const int point = static_cast<int>(random() % (digits + 1));
+        if (point < digits) number.insert(number.size() - static_cast<std::size_t>(point), ".");
+        many += number + " ";
+    }
+    texts.push_back(many);
+    for (const std::string& text : texts) {
+        std::vector<double> got;
+        CQoWendle::ParseNumbers(text.data(), text.data() + text.size(), got);
+        const std::vector<double> want = standard(text);
+        ASSERT_EQ(got.size(), want.size()) << text.substr(0, 80);
+        for (std::size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(got[i]), std::bit_cast<std::uint64_t>(want[i])) << i << " " << text.substr(0, 80);
+    }
 }
 
 TEST(WendleReadIndex, LabelDictByReference) {

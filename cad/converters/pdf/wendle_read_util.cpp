@@ -16,6 +16,7 @@ const char* CQoWendle::SearchText(const char* start, const char* pattern, const 
     if (!bounded) end = start + std::strlen(start);
     const std::size_t n = std::strlen(pattern);
     if (static_cast<std::size_t>(end - start) < n) return nullptr;
+    if (n == 0) return start;
     const char* last = end - n;
     for (const char* p = start; p <= last;) {
         const char* q = p;
@@ -24,7 +25,9 @@ const char* CQoWendle::SearchText(const char* start, const char* pattern, const 
             q = p + 3;
             while (q < end && *q != ')' && *q != 0) q += 2;
         }
-        if (q <= end && static_cast<std::size_t>(end - q) >= n && std::memcmp(q, pattern, n) == 0)
+        // The first byte decides most places before the whole comparison: objects are
+        // searched through their streams, megabytes of them.
+        if (q <= end && static_cast<std::size_t>(end - q) >= n && *q == *pattern && std::memcmp(q, pattern, n) == 0)
             return p;
         p += (platform::text::IsLeadByte(*p) && p + 1 < end && p[1] != 0) ? 2 : 1;
     }

@@ -16,6 +16,7 @@ TEST(WendleReadUtil, SearchTextBoundedAndUnbounded) {
     EXPECT_EQ(CQoWendle::SearchText(begin, "/Title", nullptr), nullptr);
     EXPECT_EQ(CQoWendle::SearchText(nullptr, "/Title", nullptr), nullptr);
     EXPECT_EQ(CQoWendle::SearchText(begin, "/Title", begin + 9), nullptr);  // too short
+    EXPECT_EQ(CQoWendle::SearchText(begin, "", begin + raw.size()), begin);  // nothing to find: found at once
     // "表" is 95 5C: a pattern starting on its trail byte is not matched.
     const std::string dbcs = "\x95\x5C" "A\\A";
     EXPECT_EQ(CQoWendle::SearchText(dbcs.c_str(), "\\A", nullptr), dbcs.c_str() + 3);

@@ -25,6 +25,7 @@
 
 #include "cad/converters/pdf/wendle.h"
 #include "platform/files/test_folder.h"
+#include "platform/mfc/qt/dialog_testing.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/qt_text.h"
 #include "platform/ui/message_sink.h"
@@ -33,16 +34,10 @@ namespace {
 
 namespace ui = platform::ui;
 
-QWidget* Child(QWidget* parent, int id) { return parent->findChild<QWidget*>(QStringLiteral("id:%1").arg(id)); }
-template <class W>
-W* Control(QWidget* parent, int id) {
-    auto* w = qobject_cast<W*>(Child(parent, id));
-    EXPECT_NE(w, nullptr) << id;
-    return w;
-}
-void Click(QWidget* parent, int id) {
-    if (auto* b = Control<QAbstractButton>(parent, id)) b->click();
-}
+using dialog_testing::Child;
+using dialog_testing::Click;
+using dialog_testing::Control;
+using dialog_testing::WhenShown;
 std::vector<std::string> Entries(QWidget* dialog) {
     std::vector<std::string> out;
     if (auto* list = Control<QComboBox>(dialog, kConvParamListId))
@@ -54,14 +49,6 @@ std::vector<std::string> Tabs(QDialog* d) {
     if (auto* tabs = Control<QTabWidget>(d, AFX_IDC_TAB_CONTROL))
         for (int i = 0; i < tabs->count(); ++i) out.push_back(platform::qt::FromQString(tabs->tabText(i)));
     return out;
-}
-// Runs `act` on the modal window on top once it is up.
-void WhenShown(std::function<void(QDialog*)> act) {
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        act(dialog);
-    });
 }
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
