@@ -3,17 +3,8 @@
 // exchange.
 #pragma once
 
-#include <QApplication>
-#include <QDialog>
-#include <QImage>
-#include <QPainter>
-#include <QPixmap>
-#include <QTabWidget>
-#include <QTimer>
-#include <QWidget>
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +17,7 @@
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/search/qo_hatching.h"
 #include "cad/kernel/util/qo_creator.h"
+#include "platform/mfc/qt/dialog_testing.h"
 #include "platform/mfc/qt/property_sheet.h"
 
 namespace front_testing {
@@ -74,38 +66,12 @@ inline bool WriteSxfDrawing(const std::string& path, bool sfc, const std::vector
     return qoSXFWriteFile() >= 0;
 }
 
-// A control of a shown dialog by its id.
-inline QWidget* Child(QWidget* parent, int id) {
-    return parent->findChild<QWidget*>(QStringLiteral("id:%1").arg(id));
-}
-
-// Runs the step on the modal dialog once it is shown (null when none is).
-inline void WhenShown(std::function<void(QDialog*)> act) {
-    QTimer::singleShot(0, [act] { act(qobject_cast<QDialog*>(QApplication::activeModalWidget())); });
-}
+using dialog_testing::Child;
+using dialog_testing::PagesSideBySide;
+using dialog_testing::WhenShown;
 
 // An area-control hatching over the square (0, 0)-(10, 10) in the database, with the fill
 // colour and the colour word of its boundary; its record number, 0 when none was written.
-// The first two pages of a property sheet side by side, for a screenshot; the sheet is
-// closed afterwards.
-inline QImage PagesSideBySide(QDialog* dialog) {
-    auto* tabs = qobject_cast<QTabWidget*>(Child(dialog, AFX_IDC_TAB_CONTROL));
-    QApplication::processEvents();
-    const QPixmap first = dialog->grab();
-    tabs->setCurrentIndex(1);
-    QApplication::processEvents();
-    const QPixmap second = dialog->grab();
-    QImage shot(first.width() + second.width() + 10, std::max(first.height(), second.height()),
-                QImage::Format_RGB32);
-    shot.fill(Qt::white);
-    QPainter painter(&shot);
-    painter.drawPixmap(0, 0, first);
-    painter.drawPixmap(first.width() + 10, 0, second);
-    painter.end();
-    dialog->reject();
-    return shot;
-}
-
 inline long WriteAreaControl(CQoDtbCtrl* dtbs, int dtbNo, std::uint16_t fillColour, std::uint16_t boundaryColour) {
     CQoHatching hatch;
     for (const DtLine& side :

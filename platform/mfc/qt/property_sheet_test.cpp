@@ -16,19 +16,15 @@
 #include <QTimer>
 #include <functional>
 
+#include "platform/mfc/qt/dialog_testing.h"
 #include "platform/mfc/qt/property_sheet.h"
 
 namespace {
 
 constexpr char kModule[] = "SheetTest";
 
-QWidget* Child(QWidget* parent, int id) {
-    return parent->findChild<QWidget*>(QStringLiteral("id:%1").arg(id));
-}
-
-void WhenShown(std::function<void(QDialog*)> act) {
-    QTimer::singleShot(0, [act] { act(qobject_cast<QDialog*>(QApplication::activeModalWidget())); });
-}
+using dialog_testing::Child;
+using dialog_testing::WhenShown;
 
 struct Templates {
     Templates() {

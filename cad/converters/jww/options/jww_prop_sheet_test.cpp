@@ -26,6 +26,7 @@
 #include "cad/converters/jww/jww_option_sheet_testing.h"
 #include "cad/converters/jww/nimbrel.h"
 #include "platform/files/files.h"
+#include "platform/mfc/qt/dialog_testing.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/qt_text.h"
 #include "platform/ui/message_sink.h"
@@ -36,18 +37,10 @@ namespace {
 namespace files = platform::files;
 namespace ui = platform::ui;
 
-QWidget* Child(QWidget* parent, int id) {
-    return parent->findChild<QWidget*>(QStringLiteral("id:%1").arg(id));
-}
-template <class W>
-W* Control(QWidget* parent, int id) {
-    auto* w = qobject_cast<W*>(Child(parent, id));
-    EXPECT_NE(w, nullptr) << id;
-    return w;
-}
-void Click(QWidget* parent, int id) {
-    if (auto* b = Control<QAbstractButton>(parent, id)) b->click();
-}
+using dialog_testing::Child;
+using dialog_testing::Click;
+using dialog_testing::Control;
+using dialog_testing::WhenShown;
 std::string TextOf(QWidget* parent, int id) {
     auto* e = Control<QLineEdit>(parent, id);
     return e != nullptr ? platform::qt::FromQString(e->text()) : std::string();
@@ -65,14 +58,6 @@ void Pick(QWidget* dialog, int i) {
     emit list->activated(i);
 }
 
-// Runs `act` on the modal window on top once it is up.
-void WhenShown(std::function<void(QDialog*)> act) {
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        act(dialog);
-    });
-}
 
 using jww::testing::Param;
 using jww::testing::ReadText;

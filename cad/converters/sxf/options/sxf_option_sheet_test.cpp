@@ -22,21 +22,12 @@
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/options/sxf_option_sheet.h"
 #include "platform/files/test_folder.h"
+#include "platform/mfc/qt/dialog_testing.h"
 
 namespace {
 
-QWidget* Child(QWidget* parent, int id) {
-    return parent->findChild<QWidget*>(QStringLiteral("id:%1").arg(id));
-}
-
-// Runs `act` on the sheet's window once it is up.
-void WhenShown(std::function<void(QDialog*)> act) {
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        act(dialog);
-    });
-}
+using dialog_testing::Child;
+using dialog_testing::WhenShown;
 
 // The converter with a parameter file of its own holding output version 2.
 struct Options {
@@ -225,22 +216,7 @@ TEST(OptionSheet, Screenshot) {
     sheet.AddPage(&save);
     sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
     QImage shot;
-    WhenShown([&](QDialog* dialog) {
-        auto* tabs = qobject_cast<QTabWidget*>(Child(dialog, AFX_IDC_TAB_CONTROL));
-        QApplication::processEvents();
-        const QPixmap first = dialog->grab();
-        tabs->setCurrentIndex(1);
-        QApplication::processEvents();
-        const QPixmap second = dialog->grab();
-        shot = QImage(first.width() + second.width() + 10, std::max(first.height(), second.height()),
-                      QImage::Format_RGB32);
-        shot.fill(Qt::white);
-        QPainter painter(&shot);
-        painter.drawPixmap(0, 0, first);
-        painter.drawPixmap(first.width() + 10, 0, second);
-        painter.end();
-        dialog->reject();
-    });
+    WhenShown([&](QDialog* dialog) { shot = dialog_testing::PagesSideBySide(dialog); });
     sheet.DoModal();
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(QString::fromLocal8Bit(out)));
