@@ -12,11 +12,12 @@
 #include <fstream>
 #include <string>
 
+#include "bench/scratch.h"
+
 namespace bench {
 
 inline std::string Scratch(const std::string& name) {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-" + name + "-" + std::to_string(getpid());
+    return vtbench::ScratchPath("vt-" + name);
 }
 
 // Ghostscript's group 4 device renders a grid of lines and a circle on an A0 page.

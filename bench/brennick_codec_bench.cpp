@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/peer_ratio.h"
+#include "bench/scratch.h"
 #include "cad/pdfimport/common/bitmap.h"
 #include "cad/pdfimport/common/cipher.h"
 #include "cad/pdfimport/common/compress.h"
@@ -34,8 +35,7 @@ double PeakRssMb() {
 }
 
 std::string Scratch(const std::string& name) {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-brennick-" + name + "-" + std::to_string(getpid());
+    return vtbench::ScratchPath("vt-brennick-" + name);
 }
 
 const std::vector<unsigned char>& RandomBytes() {

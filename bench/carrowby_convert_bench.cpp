@@ -3,8 +3,10 @@
 // (lines, arcs, polylines, ellipses, points and texts) turned into converter records by
 // the element converters that the library registers, with the undo log on and off,
 // against the kernel's load of the same drawing from its figure file in the same run (counters ours_ms, peer_ms and
-// ratio, ours over the load's). items_per_second is records a second of the conversion;
-// peak_rss_mb the process's peak resident memory after the run.
+// ratio, ours over the load's; ours_cpu_ms, peer_cpu_ms and cpu_ratio the same in the
+// thread's processor time, which a loaded machine disturbs less). items_per_second is
+// records a second of the conversion; peak_rss_mb the process's peak resident memory
+// after the run.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "bench/peer_ratio.h"
+#include "bench/scratch.h"
 #include "cad/converters/records/carrowby_module.h"
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 #include "cad/convkernel/model/zucv_fig.h"
@@ -26,12 +29,6 @@
 namespace {
 
 constexpr int kRecords = 100000;
-
-std::string BenchFile() {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/carrowby_convert_bench-" +
-           std::to_string(getpid()) + ".fig";
-}
 
 double PeakRssMb() {
     rusage usage{};
@@ -99,7 +96,7 @@ void Fill(CZuCvFig& fig, int only) {
 }
 
 void BM_ConvertWholeDrawing(benchmark::State& state) {
-    const std::string path = BenchFile();
+    const std::string path = vtbench::ScratchPath("carrowby_convert_bench", ".fig");
     {
         CZuCvFig source;
         Fill(source, static_cast<int>(state.range(0)));
@@ -110,6 +107,8 @@ void BM_ConvertWholeDrawing(benchmark::State& state) {
     if (CarrowbyIsAttached() == 0) state.SkipWithError("the converter records library is not attached");
     int failures = 0;
     int undoOn = 0;
+    double oursCpu = 0;
+    double peerCpu = 0;
     vtbench::RunAgainstPeerTimed(
         state,
         [&] {
@@ -120,17 +119,29 @@ void BM_ConvertWholeDrawing(benchmark::State& state) {
             undoOn = fig.GetUndoCtrl() != nullptr ? fig.GetUndoCtrl()->IsEnable() : 0;
             CZuCvElemConvManager& manager = *GetZuCvElemConvManager();
             manager.SetData(&fig, nullptr, nullptr);
-            const double s = vtbench::Seconds([&] { failures = manager.DoConvert(); });
+            const double s = vtbench::Seconds([&] {
+                const double cpu = vtbench::ThreadCpuSeconds();
+                failures = manager.DoConvert();
+                oursCpu += vtbench::ThreadCpuSeconds() - cpu;
+            });
             manager.Reset();
             return s;
         },
         [&] {
             CZuCvFig fig;
-            const double s = vtbench::Seconds([&] { fig.Load(path.c_str(), 0, 1); });
+            const double s = vtbench::Seconds([&] {
+                const double cpu = vtbench::ThreadCpuSeconds();
+                fig.Load(path.c_str(), 0, 1);
+                peerCpu += vtbench::ThreadCpuSeconds() - cpu;
+            });
             benchmark::DoNotOptimize(fig.GetDtbCtrl()->GetRecordCount(0));
             return s;
         });
     state.SetItemsProcessed(state.iterations() * kRecords);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_cpu_ms"] = oursCpu / n * 1e3;
+    state.counters["peer_cpu_ms"] = peerCpu / n * 1e3;
+    state.counters["cpu_ratio"] = peerCpu > 0 ? oursCpu / peerCpu : 0;
     state.counters["failures"] = failures;
     state.counters["undo"] = undoOn;
     state.counters["converters"] = static_cast<double>(GetZuCvElemConvManager()->GetRuntimeClasses().size());

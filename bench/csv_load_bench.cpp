@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/peer_ratio.h"
+#include "bench/scratch.h"
 #include "desktop/common/files/csv_list.h"
 #include "platform/text/text.h"
 
@@ -21,9 +22,7 @@ namespace {
 constexpr int kRows = 200000;
 
 std::string MakeFile() {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-csv-bench-" +
-                             std::to_string(getpid()) + ".csv";
+    const std::string path = vtbench::ScratchPath("vt-csv-bench", ".csv");
     const std::string kind = std::string("施工状況写真");
     const std::string place = std::string("右岸上流側　第１工区");
     const std::string title = std::string("ブロック据付の状況");

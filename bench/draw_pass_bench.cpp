@@ -18,6 +18,7 @@
 
 #include "bench/gui_app.h"
 #include "bench/peer_ratio.h"
+#include "bench/scratch.h"
 #include "cad/kernel/view/qo_draw_testing.h"
 #include "platform/qt/painter_device.h"
 
@@ -115,8 +116,7 @@ void DrawFigure(CQoViewCtrl& v, HDC dc) {
 }
 
 std::string Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-draw-pass-bench-" + std::to_string(getpid());
+    return vtbench::ScratchPath("vt-draw-pass-bench");
 }
 
 // The whole sheet as one page, one point per pixel of the unzoomed device.

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "bench/peer_ratio.h"
+#include "bench/scratch.h"
 #include "desktop/photocheck/dunmere_info.h"
 #include "desktop/photocheck/ent_info.h"
 #include "desktop/photocheck/ent_type.h"
@@ -28,10 +29,7 @@ namespace {
 constexpr int kRecords = 10000;
 
 std::string MakeFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-errlog-bench-" +
-                               std::to_string(getpid()) + "/";
-    std::filesystem::create_directories(folder);
+    const std::string folder = vtbench::ScratchFolder("vt-errlog-bench") + "/";
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<!DOCTYPE photodata SYSTEM "
         "\"PHOTO05.DTD\">\r\n<photodata DTD_version=\"05\">\r\n\t<基礎情報>\r\n"

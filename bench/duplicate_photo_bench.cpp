@@ -25,6 +25,7 @@
 
 #include "bench/peer_ratio.h"
 #include "bench/run_program.h"
+#include "bench/scratch.h"
 #include "desktop/photocheck/auth/pct_duplication_check.h"
 #include "platform/imaging/codecs.h"
 
@@ -34,8 +35,7 @@ namespace fs = std::filesystem;
 namespace imaging = platform::imaging;
 
 fs::path Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    return fs::path(tmp && *tmp ? tmp : "/tmp") / ("vt-duplicate-bench-" + std::to_string(getpid()));
+    return vtbench::ScratchPath("vt-duplicate-bench");
 }
 
 // A photo-like picture: a gradient under a grain that differs per seed, about 60 KB.

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch.h"
 #include "cad/dxfdwg/qoad_control.h"
 #include "cad/dxfdwg/qoad_iter.h"
 
@@ -107,9 +108,7 @@ Run InChild(F&& f) {
 
 void ReadDrawing(benchmark::State& state) {
     const int megabytes = static_cast<int>(state.range(0));
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-dxf-read-" + std::to_string(getpid()) +
-                             "-" + std::to_string(megabytes) + ".dxf";
+    const std::string path = vtbench::ScratchPath("vt-dxf-read", "-" + std::to_string(megabytes) + ".dxf");
     const std::string make = "/usr/bin/python3 '" VT_BENCH_DIR "/dxf_read_bench_ezdxf.py' '" + path + "' " +
                              std::to_string(megabytes);
     if (std::system(make.c_str()) != 0) {

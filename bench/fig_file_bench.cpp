@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/peer_ratio.h"
+#include "bench/scratch.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -26,8 +27,7 @@ constexpr std::uint32_t kTexts = 100000;
 constexpr std::size_t kCellsPerBlock = 512;
 
 std::string BenchFile() {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/fig_file_bench-" + std::to_string(getpid()) + ".fig";
+    return vtbench::ScratchPath("fig_file_bench", ".fig");
 }
 
 // The elements go in through the database's own record writer, as a converter writes them.

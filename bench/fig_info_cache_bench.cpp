@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch.h"
 #include "cad/convkernel/drawing/zucv_file_info_cache.h"
 #include "cad/kernel/convert/qo_converter_testing.h"
 #include "cad/kernel/util/file_info_cache.h"
@@ -22,10 +23,7 @@ constexpr int kFiles = 1000;
 
 struct Files {
     Files() {
-        const char* tmp = std::getenv("TMPDIR");
-        folder = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/fig_info_cache_bench-" +
-                 std::to_string(getpid());
-        std::filesystem::create_directories(folder);
+        folder = vtbench::ScratchFolder("fig_info_cache_bench");
         // The catalog goes into the benchmark's own folder.
         setenv("TMPDIR", folder.c_str(), 1);
         for (int i = 0; i < kFiles; ++i) {

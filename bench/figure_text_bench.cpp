@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench/peer_ratio.h"
+#include "bench/scratch.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figshapes.h"
 
@@ -23,9 +24,7 @@ constexpr int kShapes = 100000;
 constexpr int kPages = 50;
 
 std::string BenchFile(const char* name) {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/figure_text_bench-" + std::to_string(getpid()) +
-           name;
+    return vtbench::ScratchPath("figure_text_bench", name);
 }
 
 // The peak resident size is reset before each timed run of ours and read after it.

@@ -18,6 +18,7 @@
 
 #include "bench/peer_ratio.h"
 #include "bench/run_program.h"
+#include "bench/scratch.h"
 #include "desktop/inspector/model/reading/folder_readers.h"
 
 namespace {
@@ -25,8 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    return fs::path(tmp && *tmp ? tmp : "/tmp") / ("vt-walk-bench-" + std::to_string(getpid()));
+    return vtbench::ScratchPath("vt-walk-bench");
 }
 
 void MakeTree(const fs::path& Root) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/gui_app.h"
+#include "bench/scratch.h"
 #include "cad/kernel/view/qo_gdi.h"
 #include "platform/qt/painter_device.h"
 
@@ -66,8 +67,7 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 }
 
 std::string Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-gdi-bench-" + std::to_string(getpid());
+    return vtbench::ScratchPath("vt-gdi-bench");
 }
 
 void WritePdf(const std::string& path) {

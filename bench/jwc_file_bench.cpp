@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/scratch.h"
 #include "cad/vendor/files/jwc_format.h"
 #include "cad/vendor/files/wex_file_ctrl.h"
 #include "cad/vendor/model/wex_canvas.h"
@@ -24,11 +25,6 @@
 namespace {
 
 using namespace tallis;
-
-std::string TempFile(const char* Name) {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp ? tmp : "/tmp") + "/" + Name;
-}
 
 void FillDrawing(TWexCanvas& Canvas) {
     Canvas.SetPaperSize(A1);
@@ -71,7 +67,7 @@ void BM_JwcWrite(benchmark::State& State) {
     TWexCanvas canvas;
     FillDrawing(canvas);
     TWexFileCtrl ctrl;
-    const std::string path = TempFile("jwc_write_bench.jwc");
+    const std::string path = vtbench::ScratchPath("jwc_write_bench", ".jwc");
     for (auto _ : State) WriteJwcFile(ctrl, path, canvas);
     std::remove(path.c_str());
     Finish(State);
@@ -80,7 +76,7 @@ BENCHMARK(BM_JwcWrite)->Unit(benchmark::kMillisecond);
 
 void BM_JwcRead(benchmark::State& State) {
     LibraryMode = true;
-    const std::string path = TempFile("jwc_read_bench.jwc");
+    const std::string path = vtbench::ScratchPath("jwc_read_bench", ".jwc");
     {
         TWexCanvas canvas;
         FillDrawing(canvas);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/gui_app.h"
+#include "bench/scratch.h"
 #include "desktop/common/graphics/ext_canvas.h"
 #include "platform/fonts/fonts.h"
 #include "platform/qt/painter_device.h"
@@ -104,8 +105,7 @@ void PrintThroughQPainter(const std::string& path, const std::vector<Placed>& pl
 void BM_ListThroughTextOutAgainstDrawText(benchmark::State& state) {
     vtbench::EnsureGuiApplication();
     platform::fonts::InstallFontAliases();
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-list-bench-" + std::to_string(getpid());
+    const std::string base = vtbench::ScratchPath("vt-list-bench");
     std::vector<Placed> placed;
     double fontHeight = 0;
     PrintThroughCanvas(base + "-a.pdf", &placed, &fontHeight);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/scratch.h"
 #include "desktop/inspector/model/reading/media_read_controller.h"
 #include "platform/ui/message_sink.h"
 
@@ -29,8 +30,7 @@ const char kIndex[] =
     "</基礎情報></constdata>\r\n";
 
 std::string Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-merge-bench-" + std::to_string(getpid());
+    return vtbench::ScratchPath("vt-merge-bench");
 }
 
 // A medium as deliverables have them: an index, folders of drawings and photos, a few

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/peer_ratio.h"
+#include "bench/scratch.h"
 #include "desktop/launch/pack/pack_files.h"
 
 namespace fs = std::filesystem;
@@ -73,10 +74,7 @@ const Tree& InstalledTree() {
 }
 
 std::string Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    static const std::string folder =
-        std::string(tmp && *tmp ? tmp : "/tmp") + "/pack-bench-" + std::to_string(getpid()) + "/";
-    fs::create_directories(folder);
+    static const std::string folder = vtbench::ScratchFolder("pack-bench") + "/";
     return folder;
 }
 

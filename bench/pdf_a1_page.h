@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/scratch.h"
 #include "cad/pdfimport/pipeline/pipeline_testing.h"
 
 namespace vtbench {
@@ -24,8 +25,7 @@ struct A1Page {
     std::string path;
     std::string bytes;
     A1Page() {
-        const char* tmp = std::getenv("TMPDIR");
-        path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-pagebench-" + std::to_string(getpid()) + ".pdf";
+        path = vtbench::ScratchPath("vt-pagebench", ".pdf");
         std::string content;
         content.reserve(16u << 20);
         int segments = 0;

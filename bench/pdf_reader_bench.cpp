@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/peer_ratio.h"
+#include "bench/scratch.h"
 #include "cad/pdfimport/pdf/pdfcontent.h"
 #include "cad/pdfimport/pdf/pdfdoc_testing.h"
 
@@ -29,8 +30,7 @@ double PeakRssMb() {
 }
 
 std::string Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    static const std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-pdfbench-" + std::to_string(getpid());
+    static const std::string folder = vtbench::ScratchPath("vt-pdfbench");
     return folder;
 }
 

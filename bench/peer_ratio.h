@@ -5,9 +5,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 
 namespace vtbench {
+
+// The processor time of the calling thread, which other processes' load disturbs less
+// than the wall clock.
+inline double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 template <class F>
 double Seconds(F&& f) {
@@ -37,10 +47,6 @@ void RunAgainstPeerTimed(benchmark::State& state, Ours&& ours, Peer&& peer) {
     state.counters["peer_ms"] = peerTotal / n * 1e3;
     state.counters["ratio"] = peerTotal > 0 ? oursTotal / peerTotal : 0;
 }
-
-}  // namespace vtbench
-
-namespace vtbench {
 
 template <class Ours, class Peer>
 void RunAgainstPeer(benchmark::State& state, Ours&& ours, Peer&& peer) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/scratch.h"
 #include "desktop/inspector/app/pct_confirm.h"
 
 namespace {
@@ -21,8 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-photo-bench-" + std::to_string(getpid());
+    return vtbench::ScratchPath("vt-photo-bench");
 }
 
 // A smooth picture with a grain of noise, as a camera gives: about 11 MB at quality 90.

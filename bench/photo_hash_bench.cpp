@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch.h"
 #include "desktop/photoauth/cressel/cressel.h"
 #include "desktop/photoauth/cressel/jpeg_tamper_check.h"
 #include "platform/digest/digest.h"
@@ -31,9 +32,7 @@ namespace fs = std::filesystem;
 constexpr int kPhotos = 1000;
 
 std::string Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-photo-hash-bench-" +
-           std::to_string(getpid());
+    return vtbench::ScratchPath("vt-photo-hash-bench");
 }
 
 double Seconds(std::chrono::steady_clock::time_point start) {

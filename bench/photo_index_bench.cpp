@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/scratch.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/inspector/model/documents.h"
 #include "desktop/inspector/model/pov_folders.h"
@@ -30,8 +31,7 @@ namespace fs = std::filesystem;
 constexpr int kPhotos = 10000;
 
 std::string Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-photo-bench-" + std::to_string(getpid());
+    return vtbench::ScratchPath("vt-photo-bench");
 }
 
 // The photo index in CP932 under a Shift_JIS declaration, as a deliverable carries it,

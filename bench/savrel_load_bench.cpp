@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/run_program.h"
+#include "bench/scratch.h"
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/conv/sxf_zip.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -29,10 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-savrel-bench-" + std::to_string(getpid());
-    fs::create_directories(folder);
-    return folder;
+    return vtbench::ScratchFolder("vt-savrel-bench");
 }
 
 QoSxfFeatureRecord Line(double x0, double y0, double x1, double y1) {

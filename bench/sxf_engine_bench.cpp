@@ -29,6 +29,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/scratch.h"
 #include "platform/sxf/p21_file.h"
 #include "platform/sxf/p21_lexer.h"
 #include "platform/sxf/sxf_engine.h"
@@ -48,8 +49,7 @@ using namespace platform::sxf;
 constexpr int kFeatures = 500000;
 
 std::string Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-sxf-engine-bench-" + std::to_string(getpid());
+    return vtbench::ScratchPath("vt-sxf-engine-bench");
 }
 
 // A plan drawing's mix: mostly lines, then polylines, texts, arcs and circles.

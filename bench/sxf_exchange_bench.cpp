@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/scratch.h"
 #include "cad/converters/sxfexchange/sxf_exchange.h"
 #include "cad/converters/sxfexchange/sxf_fixtures_testing.h"
 #include "platform/sxf/struct_helpers.h"
@@ -32,11 +33,7 @@ namespace {
 using namespace platform::sxf;
 
 std::string Scratch(const std::string& name) {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder =
-        std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-sxf-exchange-bench-" + std::to_string(getpid());
-    std::filesystem::create_directories(folder);
-    return folder + "/" + name;
+    return vtbench::ScratchFolder("vt-sxf-exchange-bench") + "/" + name;
 }
 
 void WriteSheet(SxfLibrary& library, int features) {

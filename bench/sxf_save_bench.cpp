@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/scratch.h"
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxfexchange/sxf_exchange.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -31,9 +32,7 @@ constexpr int kLinesPerPart = 500;
 constexpr int kPlacementsPerPart = 20;
 
 std::string BenchFile(const char* name) {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/sxf_save_bench-" + std::to_string(getpid()) +
-           name;
+    return vtbench::ScratchPath("sxf_save_bench", name);
 }
 
 void Text(char* field, const std::string& text) {

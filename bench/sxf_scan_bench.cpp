@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/scratch.h"
 #include "desktop/inspector/model/reading/sxf_parser.h"
 
 namespace {
@@ -23,8 +24,7 @@ namespace fs = std::filesystem;
 constexpr std::uintmax_t kTargetBytes = 100ull << 20;
 
 std::string Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-sxf-bench-" + std::to_string(getpid());
+    return vtbench::ScratchPath("vt-sxf-bench");
 }
 
 // A drawing as large plan drawings are: geometry entities with "$" in their unset

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/scratch.h"
 #include "cad/vendor/files/wex_dxf.h"
 #include "cad/vendor/files/wex_file_ctrl.h"
 #include "cad/vendor/model/wex_canvas.h"
@@ -71,9 +72,7 @@ Side Ezdxf(const std::string& path, const std::string& out) {
 void ReadLargeDxf(benchmark::State& state) {
     const char* sizeText = std::getenv("VT_TALLIS_DXF_MB");
     const int megabytes = sizeText && *sizeText ? std::atoi(sizeText) : 50;
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string base =
-        std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-tallis-dxf-" + std::to_string(getpid());
+    const std::string base = vtbench::ScratchPath("vt-tallis-dxf");
     const std::string path = base + ".dxf", out = base + ".txt";
     const std::string make = "/usr/bin/python3 '" VT_BENCH_DIR "/dxf_read_bench_ezdxf.py' '" +
                              path + "' " + std::to_string(megabytes);

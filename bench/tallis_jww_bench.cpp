@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/scratch.h"
 #include "cad/vendor/files/wex_file_ctrl.h"
 #include "cad/vendor/files/wex_jww.h"
 #include "cad/vendor/model/wex_canvas.h"
@@ -28,8 +29,7 @@ double PeakRssMb() {
 }
 
 std::string TempPath(const char* Name) {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp ? tmp : "/tmp") + "/tallis-jww-bench-" + std::to_string(::getpid()) + Name;
+    return vtbench::ScratchPath("tallis-jww-bench", Name);
 }
 
 void Fill(tallis::TWexCanvas& Canvas) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/scratch.h"
 #include "cad/converters/front/fig_conv_acad.h"
 #include "cad/converters/front/testdata/acad_test_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -30,9 +31,7 @@ const std::string& Scratch() {
     static const struct Folder {
         std::string path;
         Folder() {
-            const char* tmp = std::getenv("TMPDIR");
-            path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-acad-bench-" + std::to_string(getpid());
-            fs::create_directories(path);
+            path = vtbench::ScratchFolder("vt-acad-bench");
         }
         ~Folder() {
             std::error_code ignored;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/scratch.h"
 #include "cad/converters/front/pdf_import_conv.h"
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/convkernel/model/zucv_model.h"
@@ -27,10 +28,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-pdf-import-bench-" + std::to_string(getpid());
-    fs::create_directories(folder);
-    return folder;
+    return vtbench::ScratchFolder("vt-pdf-import-bench");
 }
 
 // A one-page PDF of `count` short lines, made once per size; empty when ghostscript fails.

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/scratch.h"
 #include "cad/converters/front/fig_conv_sxf.h"
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxfexchange/sxf_exchange.h"
@@ -29,10 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-trevane-bench-" + std::to_string(getpid());
-    fs::create_directories(folder);
-    return folder;
+    return vtbench::ScratchFolder("vt-trevane-bench");
 }
 
 // A drawing of `count` lines on two layers, written once per size.

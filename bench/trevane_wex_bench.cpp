@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/scratch.h"
 #include "cad/converters/front/wex_conv.h"
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxfexchange/sxf_exchange.h"
@@ -26,10 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-wex-bench-" + std::to_string(getpid());
-    fs::create_directories(folder);
-    return folder;
+    return vtbench::ScratchFolder("vt-wex-bench");
 }
 
 struct Files {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bench/peer_ratio.h"
+#include "bench/scratch.h"
 #include "cad/vendor/model/wex_bitmaps.h"
 #include "cad/vendor/model/wex_canvas.h"
 #include "cad/vendor/model/wex_survey.h"
@@ -35,8 +36,7 @@ double PeakRssMb() {
 }
 
 std::string Scratch(const std::string& Name) {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-wex-" + Name + "-" + std::to_string(getpid());
+    return vtbench::ScratchPath("vt-wex-" + Name);
 }
 
 const TDataProps kProps{0, 0, 1, 1, 0, 0};

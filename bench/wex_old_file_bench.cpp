@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/scratch.h"
 #include "cad/vendor/files/wex_file_ctrl.h"
 #include "cad/vendor/files/wex_old_format.h"
 #include "cad/vendor/model/wex_canvas.h"
@@ -76,8 +77,7 @@ std::string OldDrawing() {
 
 void BM_OldWexRead(benchmark::State& State) {
     LibraryMode = true;
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string path = std::string(tmp ? tmp : "/tmp") + "/wex_old_read_bench.wex";
+    const std::string path = vtbench::ScratchPath("wex_old_read_bench", ".wex");
     std::ofstream(path, std::ios::binary) << OldDrawing();
     int figures = 0;
     for (auto _ : State) {

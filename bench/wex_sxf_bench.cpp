@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/scratch.h"
 #include "cad/vendor/files/tallis_exports.h"
 #include "cad/vendor/files/wex_file_ctrl.h"
 #include "cad/vendor/files/wex_format.h"
@@ -27,11 +28,16 @@ namespace {
 
 using namespace tallis;
 
-std::string Folder() {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string dir = std::string(tmp ? tmp : "/tmp") + "/wex_sxf_bench/";
-    std::filesystem::create_directories(dir);
-    return dir;
+// The drawings and their conversions, removed when the run ends.
+const std::string& Folder() {
+    static const struct Scratch {
+        std::string path = vtbench::ScratchFolder("wex_sxf_bench") + "/";
+        ~Scratch() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } scratch;
+    return scratch.path;
 }
 
 void MakeDrawing(int N, const std::string& Path) {

@@ -26,6 +26,7 @@
 #include "bench/peer_ratio.h"
 #include "bench/run_program.h"
 #include "bench/scaled_sample.h"
+#include "bench/scratch.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/inspector/app/delivery_checks.h"
 #include "desktop/inspector/app/headless_checks.h"
@@ -39,9 +40,7 @@ namespace fs = std::filesystem;
 // A home of its own: the settings, the work folders and the temporary files of the runs.
 const fs::path& Scratch() {
     static const fs::path* scratch = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        auto* dir = new fs::path(fs::path(tmp && *tmp ? tmp : "/tmp") /
-                                 ("vt-whole-check-" + std::to_string(getpid())));
+        auto* dir = new fs::path(vtbench::ScratchPath("vt-whole-check"));
         fs::remove_all(*dir);
         for (const char* sub : {"config", "data", "cache", "run", "tmp"}) fs::create_directories(*dir / sub);
         fs::permissions(*dir / "run", fs::perms::owner_all);

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/scratch.h"
 #include "platform/text/text.h"
 #include "platform/xml/document.h"
 
@@ -33,9 +34,7 @@ constexpr const char* kLoadVariable = "VT_XML_BENCH_LOAD";
 }();
 
 std::string MakeFile() {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-xml-bench-" +
-                             std::to_string(getpid()) + ".xml";
+    const std::string path = vtbench::ScratchPath("vt-xml-bench", ".xml");
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<!DOCTYPE photodata SYSTEM "
         "\"PHOTO05.DTD\">\r\n<photodata>\r\n\t<基礎情報>\r\n\t\t<写真フォルダ名>PHOTO/PIC"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch.h"
 #include "cad/converters/sxfexchange/sxf_exchange.h"
 #include "cad/drawingapi/gcdll.h"
 #include "desktop/inspector/model/reading/sxf_parser.h"
@@ -48,9 +49,7 @@ struct Drawings {
     std::vector<std::string> paths;
     std::uintmax_t bytes = 0;
     Drawings() {
-        const char* tmp = std::getenv("TMPDIR");
-        folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-yarrow-bench-" + std::to_string(getpid());
-        fs::create_directories(folder);
+        folder = vtbench::ScratchFolder("vt-yarrow-bench");
         // The size of one line feature, from a sample.
         const std::string sample = folder + "/sample.p21";
         WriteDrawing(sample, 1000);

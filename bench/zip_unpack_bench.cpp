@@ -22,6 +22,7 @@
 #include <random>
 #include <string>
 
+#include "bench/scratch.h"
 #include "cad/convkernel/xmlzip/zip_helper.h"
 
 namespace fs = std::filesystem;
@@ -56,8 +57,7 @@ long StatusKilobytes(const char* field) {
 }();
 
 fs::path Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    return fs::path(tmp && *tmp ? tmp : "/tmp") / ("vt-zip-bench-" + std::to_string(getpid()));
+    return vtbench::ScratchPath("vt-zip-bench");
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {

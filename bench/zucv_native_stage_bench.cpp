@@ -2,8 +2,9 @@
 // The figure-converter stage of a load (every one of 10^5 plain records of a drawing given
 // converter data and written back, through the native figure converter and the registered
 // figure converter) against the kernel's own load of the same figure file, in the same
-// run (counters ours_ms, peer_ms and ratio, the stage over the load). Peak resident
-// memory of the process is the counter peak_mb.
+// run (counters ours_ms, peer_ms and ratio, the stage over the load; ours_cpu_ms,
+// peer_cpu_ms and cpu_ratio the same in the thread's processor time, which a loaded
+// machine disturbs less). Peak resident memory of the process is the counter peak_mb.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "bench/peer_ratio.h"
+#include "bench/scratch.h"
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
 #include "cad/convkernel/entity/zucv_fig_converter.h"
 #include "cad/convkernel/entity/zucv_native_fig_converter.h"
@@ -24,12 +26,6 @@
 namespace {
 
 constexpr int kRecords = 100000;
-
-std::string BenchFile() {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/zucv_native_stage_bench-" +
-           std::to_string(getpid()) + ".qvx";
-}
 
 // Takes every figure: converts its records, as the native drawings' converter does.
 class CBenchFigConv : public CZuCvCustomFigConverter {
@@ -46,7 +42,7 @@ public:
 };
 
 void NativeStage(benchmark::State& state) {
-    const std::string path = BenchFile();
+    const std::string path = vtbench::ScratchPath("zucv_native_stage_bench", ".qvx");
     {
         CZuCvFig made;
         made.InitZuCvFig();
@@ -62,25 +58,35 @@ void NativeStage(benchmark::State& state) {
     }
     CBenchFigConv figConv;
     std::unique_ptr<CZuCvFig> loaded;
+    double oursCpu = 0;
+    double peerCpu = 0;
     vtbench::RunAgainstPeerTimed(
         state,
         [&] {
             auto fig = std::make_unique<CZuCvFig>();
             fig->Load(path.c_str(), 0, 0);
             const double seconds = vtbench::Seconds([&] {
+                const double cpu = vtbench::ThreadCpuSeconds();
                 CZuCvNativeFigConverter native;
                 native.SetFig(fig.get());
                 benchmark::DoNotOptimize(native.DoLoadConvert());
+                oursCpu += vtbench::ThreadCpuSeconds() - cpu;
             });
             loaded = std::move(fig);
             return seconds;
         },
         [&] {
             return vtbench::Seconds([&] {
+                const double cpu = vtbench::ThreadCpuSeconds();
                 CZuCvFig fig;
                 benchmark::DoNotOptimize(fig.Load(path.c_str(), 0, 0));
+                peerCpu += vtbench::ThreadCpuSeconds() - cpu;
             });
         });
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_cpu_ms"] = oursCpu / n * 1e3;
+    state.counters["peer_cpu_ms"] = peerCpu / n * 1e3;
+    state.counters["cpu_ratio"] = peerCpu > 0 ? oursCpu / peerCpu : 0;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
