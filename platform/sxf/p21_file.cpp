@@ -8,7 +8,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 
 #include "platform/sxf/p21_text.h"
@@ -97,6 +97,22 @@ inline std::size_t ShortNumber(const char* data, std::size_t k, std::size_t size
 
 // The end of the run of letters, digits and "_" from `k`, eight bytes at a time as above.
 std::size_t WordEnd(const char* data, std::size_t k, std::size_t size) {
+#if defined(__SSE2__)
+    // Keywords are mostly longer than eight bytes: sixteen are looked at a time.
+    for (; k + 16 <= size; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + k));
+        // A byte lies in a range when its distance from the range's start, unsigned, is
+        // no more than the range's width.
+        const __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+        const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+        const __m128i word =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit),
+                                      _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(25)), letter)),
+                         _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+        if (const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(word)) & 0xFFFF; other != 0)
+            return k + static_cast<unsigned>(std::countr_zero(other));
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
         for (; k + 8 <= size; k += 8) {

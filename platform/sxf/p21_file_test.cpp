@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -34,6 +38,61 @@ std::string WalkOrder(const P21File& file, std::int64_t root, std::string& error
         },
         error);
     return ok ? order : "failed";
+}
+
+// Each instance of an open file parses to the tokens that the entity reader gives for its
+// bytes, whichever way the open took it. An instance is found by its "#n =" where that
+// stands once, else where its parse says.
+void ExpectInstancesAsTheEntityReader(const P21File& file, std::string_view bytes, const std::string& label) {
+    std::map<std::int64_t, std::vector<std::size_t>> places;
+    for (std::size_t at = bytes.find('#'); at != std::string_view::npos; at = bytes.find('#', at + 1)) {
+        std::size_t k = at + 1;
+        std::int64_t id = 0;
+        while (k < bytes.size() && bytes[k] >= '0' && bytes[k] <= '9' && id < INT32_MAX) id = id * 10 + (bytes[k++] - '0');
+        const std::size_t digits = k - at - 1;
+        while (k < bytes.size() && bytes[k] == ' ') ++k;
+        if (digits > 0 && k < bytes.size() && bytes[k] == '=') places[id].push_back(at);
+    }
+    for (std::size_t i = 0; i < file.Size(); ++i) {
+        P21Entity parsed;
+        std::string error;
+        const bool ok = file.Parse(file.IdAt(i), parsed, error);
+        const std::string id = "#" + std::to_string(file.IdAt(i));
+        std::size_t place = parsed.offset;
+        if (const auto found = places.find(file.IdAt(i)); found != places.end() && found->second.size() == 1) {
+            place = found->second.front();
+        } else if (!ok) {
+            continue;
+        }
+        P21Lexer lexer(bytes);
+        lexer.Seek(place);
+        P21Entity expected;
+        std::string expectedError;
+        std::size_t expectedAt = 0;
+        const bool expectedOk = ReadP21Entity(lexer, true, expected, expectedError, expectedAt) == P21ReadResult::Entity;
+        ASSERT_EQ(ok, expectedOk) << label;
+        if (!ok) {
+            EXPECT_EQ(error, id + ": " + expectedError) << label;
+            continue;
+        }
+        EXPECT_EQ(parsed.id, expected.id) << label;
+        EXPECT_EQ(parsed.name, expected.name) << label;
+        // The index names a complex instance by its first part.
+        std::string_view first = expected.name;
+        for (std::size_t k = 0; k < expected.params.size() && first.empty(); ++k)
+            if (expected.params[k].token.kind == TokenKind::Keyword) first = expected.params[k].token.text;
+        EXPECT_EQ(file.NameAt(i), first) << label;
+        EXPECT_EQ(parsed.offset, expected.offset) << label;
+        ASSERT_EQ(parsed.params.size(), expected.params.size()) << label;
+        for (std::size_t k = 0; k < parsed.params.size(); ++k) {
+            const P21Param& p = parsed.params[k];
+            const P21Param& q = expected.params[k];
+            EXPECT_TRUE(p.token.kind == q.token.kind && p.token.text == q.token.text &&
+                        p.token.text.data() == q.token.text.data() && p.token.offset == q.token.offset &&
+                        p.depth == q.depth)
+                << label << " token " << k << " " << p.token.text << " / " << q.token.text;
+        }
+    }
 }
 
 // A file with comments, a long line, instances folded over lines, out of order and
@@ -355,39 +414,7 @@ TEST(P21FileTest, ParsesEveryFormAsTheEntityReaderDoes) {
         std::string error;
         std::size_t at = 0;
         ASSERT_TRUE(file.Open(bytes, error, at)) << instance.substr(0, 80) << ": " << error;
-        for (std::size_t i = 0; i < file.Size(); ++i) {
-            P21Entity parsed;
-            const bool ok = file.Parse(file.IdAt(i), parsed, error);
-            P21Lexer lexer(bytes);
-            lexer.Seek(bytes.find("#" + std::to_string(file.IdAt(i)) + "="));
-            if (lexer.Position() == bytes.size()) lexer.Seek(bytes.find("#" + std::to_string(file.IdAt(i))));
-            P21Entity expected;
-            std::string expectedError;
-            std::size_t expectedAt = 0;
-            const bool expectedOk = ReadP21Entity(lexer, true, expected, expectedError, expectedAt) == P21ReadResult::Entity;
-            ASSERT_EQ(ok, expectedOk) << instance.substr(0, 80);
-            if (!ok) {
-                EXPECT_EQ(error, "#" + std::to_string(file.IdAt(i)) + ": " + expectedError) << instance.substr(0, 80);
-                continue;
-            }
-            EXPECT_EQ(parsed.id, expected.id) << instance.substr(0, 80);
-            EXPECT_EQ(parsed.name, expected.name) << instance.substr(0, 80);
-            // The index names a complex instance by its first part.
-            std::string_view first = expected.name;
-            for (std::size_t k = 0; k < expected.params.size() && first.empty(); ++k)
-                if (expected.params[k].token.kind == TokenKind::Keyword) first = expected.params[k].token.text;
-            EXPECT_EQ(file.NameAt(i), first) << instance.substr(0, 80);
-            EXPECT_EQ(parsed.offset, expected.offset) << instance.substr(0, 80);
-            ASSERT_EQ(parsed.params.size(), expected.params.size()) << instance.substr(0, 80);
-            for (std::size_t k = 0; k < parsed.params.size(); ++k) {
-                const P21Param& p = parsed.params[k];
-                const P21Param& q = expected.params[k];
-                EXPECT_TRUE(p.token.kind == q.token.kind && p.token.text == q.token.text &&
-                            p.token.text.data() == q.token.text.data() && p.token.offset == q.token.offset &&
-                            p.depth == q.depth)
-                    << instance.substr(0, 80) << " token " << k << " " << p.token.text << " / " << q.token.text;
-            }
-        }
+        ExpectInstancesAsTheEntityReader(file, bytes, instance.substr(0, 80));
     }
     // Faults inside an instance still fail the open with the lexer's message.
     const std::pair<const char*, const char*> faults[] = {
@@ -408,6 +435,75 @@ TEST(P21FileTest, ParsesEveryFormAsTheEntityReaderDoes) {
         std::size_t at = 0;
         EXPECT_FALSE(file.Open(Frame(data), error, at)) << data;
         EXPECT_EQ(error, message) << data;
+    }
+}
+
+// Files of the forms writers write, with runs that pass over the open's 64-byte steps and
+// instances up to the file's end, and copies with bytes changed, put in or cut at random:
+// each instance of a file that opens parses as the entity reader reads its bytes.
+TEST(P21FileTest, ParsesGeneratedAndChangedFilesAsTheEntityReaderDoes) {
+    std::mt19937 random(21);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const auto token = [&]() -> std::string {
+        switch (pick(13)) {
+            case 0: return "#" + std::to_string(1 + pick(400));
+            case 1:
+                return (pick(3) == 0 ? "-" : "") + std::to_string(pick(100000)) + "." + std::string(pick(70), '7') +
+                       (pick(4) == 0 ? "E-0" + std::to_string(pick(9)) : "");
+            case 2: return std::string(pick(70), '1') + std::to_string(pick(1000));
+            case 3: return "'" + std::string(pick(90), 'x') + (pick(2) == 0 ? "''" : "") + std::string(pick(3), 'y') + "'";
+            case 4: return "''";
+            case 5: return pick(2) == 0 ? ".T." : "." + std::string(1 + pick(70), 'E') + ".";
+            case 6: return pick(2) == 0 ? "$" : "*";
+            case 7: return "ISO-A" + std::string(pick(80), 'B') + "-9(1.)";
+            case 8: return "POSITIVE_LENGTH_MEASURE(0.13)";
+            case 9: return "(#1,(#2," + std::to_string(pick(9)) + "),())";
+            case 10: return "+0." + std::to_string(pick(99)) + "e+12";
+            case 11: return "\t" + std::string(pick(70), ' ') + "\r\n 1";
+            default: {
+                static const char* const rare[] = {"/* c */ 1", "\"0F\"", "@3", "!U(1)", "A.B.", "1.5.3."};
+                return rare[pick(6)];
+            }
+        }
+    };
+    std::string data;
+    for (int id = 10; id <= 4000; id += 10) {
+        // Now and then out of order, or complex.
+        const bool complex = pick(8) == 0;
+        data += "#" + std::to_string(pick(50) == 0 ? id + 5 : id) + "=" + (complex ? "(A(" : "CARTESIAN_POINT(");
+        for (int n = pick(8); n >= 0; --n) {
+            static const char* const separators[] = {",", ", ", ",\r\n  "};
+            data += token() + (n > 0 ? separators[pick(3)] : "");
+        }
+        data += complex ? ")B());\r\n" : ");\r\n";
+    }
+    const std::string bytes = Frame(data);
+    const std::string changes = "()#';,.$*-+Ee09Az_ \r\n/\"!@=\x80";
+    const std::size_t dataAt = bytes.find("DATA;");
+    for (int round = 0; round < 400; ++round) {
+        std::string changed = bytes;
+        for (int n = round == 0 ? 0 : 1 + pick(3); n > 0 && changed.size() > dataAt; --n) {
+            const std::size_t at = dataAt + pick(static_cast<int>(changed.size() - dataAt));
+            const char c = changes[pick(static_cast<int>(changes.size()))];
+            switch (pick(4)) {
+                case 0: changed[at] = c; break;
+                case 1: changed.insert(at, 1, c); break;
+                case 2: changed.erase(at, 1); break;
+                default: changed.resize(at); break;
+            }
+        }
+        // Held exactly, so that a checked build sees a read past the end.
+        const auto held = std::make_unique<char[]>(changed.size());
+        std::memcpy(held.get(), changed.data(), changed.size());
+        const std::string_view view(held.get(), changed.size());
+        P21File file;
+        std::string error;
+        std::size_t at = 0;
+        const bool opened = file.Open(view, error, at);
+        if (round == 0) {
+            ASSERT_TRUE(opened) << error << " at " << at;
+        }
+        if (opened) ExpectInstancesAsTheEntityReader(file, view, "round " + std::to_string(round));
     }
 }
 
