@@ -189,6 +189,19 @@ bool ReadP21Header(P21Lexer& lexer, P21Header& header, std::string& error, std::
     }
 }
 
+namespace {
+
+// Room past the `used` entries of an array the open fills ahead: what is past them is
+// not kept. Gives where the next entry goes.
+template <class T>
+T* Grow(std::vector<T>& array, std::size_t used) {
+    array.resize(used);
+    array.resize(used + std::max<std::size_t>(used, 4096));
+    return array.data() + used;
+}
+
+}  // namespace
+
 std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
     constexpr std::size_t npos = std::string_view::npos;
     // Far beyond any drawing's texts and lists.
@@ -196,12 +209,13 @@ std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
                           kMaxCount = (1u << 30) - 1;
     const char* data = bytes_.data();
     const std::size_t size = bytes_.size();
-    const std::size_t first = params_.size(), firstRef = refs_.size();
-    auto refuse = [&] {
-        params_.resize(first);
-        refs_.resize(firstRef);
-        return npos;
-    };
+    // Tokens are written on past the counts, which only a packed instance moves on.
+    const std::size_t first = paramsUsed_, firstRef = refsUsed_;
+    PackedParam* out = params_.data() + first;
+    PackedParam* outEnd = params_.data() + params_.size();
+    std::uint32_t* refOut = refs_.data() + firstRef;
+    std::uint32_t* refEnd = refs_.data() + refs_.size();
+    auto refuse = [] { return npos; };
     auto skip = [&] {
         while (pos < size && Is(data[pos], kSpace)) ++pos;
     };
@@ -276,7 +290,12 @@ std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
                 if (next == start + 1) return refuse();
                 kind = TokenKind::EntityName;
                 length = next - start;
-                refs_.push_back(ref < kTooLarge ? static_cast<std::uint32_t>(ref) : UINT32_MAX);
+                if (refOut == refEnd) [[unlikely]] {
+                    const std::size_t used = static_cast<std::size_t>(refOut - refs_.data());
+                    refOut = Grow(refs_, used);
+                    refEnd = refs_.data() + refs_.size();
+                }
+                *refOut++ = ref < kTooLarge ? static_cast<std::uint32_t>(ref) : UINT32_MAX;
                 break;
             }
             case '\'': {
@@ -343,21 +362,30 @@ std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
         }
         if (depth == 0) break;
         if (length > kMaxLength) return refuse();
-        params_.push_back({static_cast<std::uint32_t>(start - entry.offset),
-                           static_cast<std::uint32_t>(length) << 12 | at << 5 | static_cast<std::uint32_t>(kind)});
+        if (out == outEnd) [[unlikely]] {
+            const std::size_t used = static_cast<std::size_t>(out - params_.data());
+            out = Grow(params_, used);
+            outEnd = params_.data() + params_.size();
+        }
+        *out++ = {static_cast<std::uint32_t>(start - entry.offset),
+                  static_cast<std::uint32_t>(length) << 12 | at << 5 | static_cast<std::uint32_t>(kind)};
         // A value is mostly followed by its comma: passed here rather than by the switch.
         pos = next < size && data[next] == ',' ? next + 1 : next;
     }
     ++pos;  // the closing ")"
     skip();
+    const std::size_t params = static_cast<std::size_t>(out - params_.data()),
+                      refs = static_cast<std::size_t>(refOut - refs_.data());
     if (pos >= size || data[pos] != ';' || pos - entry.offset > kMaxExtent || farName ||
-        params_.size() - first > kMaxCount || params_.size() > UINT32_MAX || refs_.size() > UINT32_MAX)
+        params - first > kMaxCount || params > UINT32_MAX || refs > UINT32_MAX)
         return refuse();
     entry.firstParam = static_cast<std::uint32_t>(first);
     entry.firstRef = static_cast<std::uint32_t>(firstRef);
-    entry.refCount = static_cast<std::uint32_t>(refs_.size() - firstRef);
-    entry.paramCount = static_cast<std::uint32_t>(params_.size() - first);
+    entry.refCount = static_cast<std::uint32_t>(refs - firstRef);
+    entry.paramCount = static_cast<std::uint32_t>(params - first);
     entry.packed = true;
+    paramsUsed_ = params;
+    refsUsed_ = refs;
     return pos + 1;
 }
 
@@ -463,6 +491,18 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
     if (params_.capacity() < bytes.size() / 8) params_.reserve(bytes.size() / 6);
     if (index_.capacity() < bytes.size() / 40) index_.reserve(bytes.size() / 24);
     if (refs_.capacity() < bytes.size() / 64) refs_.reserve(bytes.size() / 40);
+    // The token arrays are filled ahead, over the room a usual drawing of this size
+    // takes, and cut to what they hold at the end, whichever way the open ends.
+    params_.resize(std::min(params_.capacity(), bytes.size() / 6 + 64));
+    refs_.resize(std::min(refs_.capacity(), bytes.size() / 40 + 64));
+    paramsUsed_ = refsUsed_ = 0;
+    struct Cut {
+        P21File& file;
+        ~Cut() {
+            file.params_.resize(file.paramsUsed_);
+            file.refs_.resize(file.refsUsed_);
+        }
+    } cut{*this};
     P21Lexer lexer(bytes);
     if (!ReadP21Header(lexer, header_, error, errorOffset)) return false;
     Token t = lexer.Next();

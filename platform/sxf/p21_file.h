@@ -92,6 +92,9 @@ private:
     // section is lexed once at the open: its place from the instance's "#", the length
     // of its text (below 1 MiB), its list depth (below 128) and its kind.
     struct PackedParam {
+        // Left unset, so that the open sizes the array ahead without writing it.
+        PackedParam() {}
+        PackedParam(std::uint32_t o, std::uint32_t s) : offset(o), shape(s) {}
         std::uint32_t offset;
         std::uint32_t shape;  // length << 12 | depth << 5 | kind
     };
@@ -145,6 +148,9 @@ private:
     std::vector<PackedParam> params_;
     // A reference to a number past INT32_MAX, which no instance has, is kept as UINT32_MAX.
     std::vector<std::uint32_t> refs_;
+    // While an open runs, `params_` and `refs_` stand sized ahead and are filled up to
+    // these counts; the open cuts them to them at its end.
+    std::size_t paramsUsed_ = 0, refsUsed_ = 0;
     // Writers mostly number instances at a fixed step; then an id's position is computed,
     // by an exact division: step_ = odd << stepShift_, stepInverse_ * odd = 1 (mod 2^64).
     std::int64_t firstId_ = 0, step_ = 0;
