@@ -57,6 +57,16 @@ bool Is(char c, std::uint8_t kind) {
 // The end of the run of digits from `k`: numbers are most of a drawing's bytes, so eight
 // bytes are looked at a time.
 inline std::size_t DigitsEnd(const char* data, std::size_t k, std::size_t size) {
+#if defined(__SSE2__)
+    // Fractions mostly run past eight digits: sixteen bytes are looked at first.
+    if (k + 16 <= size) {
+        const __m128i v = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + k)), _mm_set1_epi8('0'));
+        const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(9)), v);
+        if (const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(digit)) & 0xFFFF; other != 0)
+            return k + static_cast<unsigned>(std::countr_zero(other));
+        k += 16;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kHigh = 0x8080808080808080ull;
         for (; k + 8 <= size; k += 8) {
