@@ -438,9 +438,10 @@ TEST(P21FileTest, ParsesEveryFormAsTheEntityReaderDoes) {
     }
 }
 
-// Files of the forms writers write, with runs that pass over the open's 64-byte steps and
-// instances up to the file's end, and copies with bytes changed, put in or cut at random:
-// each instance of a file that opens parses as the entity reader reads its bytes.
+// Files of the forms writers write, with runs longer than the sixteen or eight bytes the
+// open looks at at once and instances up to the file's end, and copies with bytes changed,
+// put in or cut at random: each instance of a file that opens parses as the entity reader
+// reads its bytes.
 TEST(P21FileTest, ParsesGeneratedAndChangedFilesAsTheEntityReaderDoes) {
     std::mt19937 random(21);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
