@@ -277,21 +277,22 @@ std::uint16_t CQoFigInt::GetSegmap(const DtPolyLine* polyline, int layer) const 
     const int segments = (polyline->Condition & 1) != 0 ? count : count - 1;
     const Grid g(m_FigCtrl.Info.Area);
     const DPoint s = LayerScale(layer);
-    std::uint16_t mask = 0;
-    Placed from = Place(g, s, polyline->Points[0]);
+    const DPoint* points = polyline->Points;
+    const auto relative = [&](const DPoint& p) {
+        return DPoint{s.x * p.x - g.area.Min.x, s.y * p.y - g.area.Min.y};
+    };
+    Placed from = Place(g, s, points[0]);
     CellInterior in = InteriorOf(g, from);
-    for (int i = 0; i < segments; ++i) {
+    // The first segment touches the cell whose interior holds its start.
+    std::uint16_t mask = in.bit;
+    for (int i = 1; i <= segments; ++i) {
         // The closing segment ends at the first point.
-        const DPoint& p = polyline->Points[i + 1 < count ? i + 1 : 0];
-        // Within the cell of the previous point, as most points are, the point is placed
-        // in that cell and the segment touches it alone.
-        const DPoint rel{s.x * p.x - g.area.Min.x, s.y * p.y - g.area.Min.y};
-        if (in.Holds(rel)) {
-            mask |= in.bit;
-            from.rel = rel;
-            continue;
-        }
-        const Placed to = Place(g, s, p);
+        const int end = i < count ? i : 0;
+        // Within the interior of the cell of the point before, as most points are, a point
+        // is in that cell and the segment to it touches that cell alone.
+        if (in.Holds(relative(points[end]))) continue;
+        from.rel = relative(points[i - 1]);
+        const Placed to = Place(g, s, points[end]);
         const std::uint16_t m = SegmentCells(g, from, to);
         if (m == 0) return 0;
         mask |= m;
