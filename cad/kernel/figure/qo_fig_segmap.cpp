@@ -83,6 +83,32 @@ Placed Place(const Grid& g, const DPoint& s, const DPoint& p) {
     return out;
 }
 
+// The inner part of a cell, its bounds pulled in by 2^-48 of themselves: far more than the
+// rounding of the cell's corners and of the division that places a point, so that a point
+// here certainly takes this cell's column and row and lies inside its rectangle. A line
+// between two such points is in this cell alone, found without a division or a test.
+struct CellInterior {
+    double x0 = 1;
+    double x1 = 0;
+    double y0 = 1;
+    double y1 = 0;
+    std::uint16_t bit = 0;
+
+    bool Holds(const DPoint& rel) const { return rel.x >= x0 && rel.x <= x1 && rel.y >= y0 && rel.y <= y1; }
+};
+
+// The interior of the cell of a placed point that lies in it; none (holding nothing) for a
+// point elsewhere or cells so small or large that their bounds could under- or overflow.
+CellInterior InteriorOf(const Grid& g, const Placed& p) {
+    CellInterior in;
+    if (!p.held || p.column < 0 || p.column >= kCells || p.row < 0 || p.row >= kCells) return in;
+    if (!(g.w > 1e-280 && g.w < 1e280 && g.h > 1e-280 && g.h < 1e280)) return in;
+    constexpr double kIn = 1 + 0x1p-48, kOut = 1 - 0x1p-48;
+    const CellInterior cell{p.column == 0 ? 0.0 : p.column * g.w * kIn, (p.column + 1) * g.w * kOut,
+                            p.row == 0 ? 0.0 : p.row * g.h * kIn, (p.row + 1) * g.h * kOut, Bit(p.column, p.row)};
+    return cell.Holds(p.rel) ? cell : in;
+}
+
 // The cells a line between two placed ends touches. Most lines lie within one cell: that
 // answer needs no crossing test.
 std::uint16_t SegmentCells(const Grid& g, const Placed& from, const Placed& to) {
@@ -173,6 +199,24 @@ bool InBand(double v, double from, double size) {
     return ZERO(v - from) || ZERO(v - (from + size)) || (v > from && v < from + size);
 }
 
+// The one band (of the four from `first`, each `size` wide) that InBand finds for every
+// value within `reach` of v, every other band's bounds farther than the error distance e;
+// -1 when that is not certain.
+int SoleBand(double v, double reach, double first, double size, double e) {
+    const double lo = v - reach, hi = v + reach;
+    int band = -1;
+    for (int c = 0; c < kCells; ++c) {
+        const double from = first + c * size, to = from + size;
+        if (from < lo && hi < to) {
+            if (band >= 0) return -1;
+            band = c;
+        } else if (!(lo - from >= e && lo - to >= e) && !(from - hi >= e && to - hi >= e)) {
+            return -1;
+        }
+    }
+    return band;
+}
+
 }  // namespace
 
 DPoint CQoFigInt::LayerScale(int layer) const {
@@ -198,7 +242,10 @@ std::uint16_t CQoFigInt::GetSegmap(const DtLine* line, int layer) const {
     if (line == nullptr) return 0;
     const Grid g(m_FigCtrl.Info.Area);
     const DPoint s = LayerScale(layer);
-    return SegmentCells(g, Place(g, s, line->Start), Place(g, s, line->End));
+    const Placed from = Place(g, s, line->Start);
+    const CellInterior in = InteriorOf(g, from);
+    if (in.Holds(DPoint{s.x * line->End.x - g.area.Min.x, s.y * line->End.y - g.area.Min.y})) return in.bit;
+    return SegmentCells(g, from, Place(g, s, line->End));
 }
 
 std::uint16_t CQoFigInt::GetSegmap(const DRect* rect, int layer) const {
@@ -230,15 +277,27 @@ std::uint16_t CQoFigInt::GetSegmap(const DtPolyLine* polyline, int layer) const 
     const int segments = (polyline->Condition & 1) != 0 ? count : count - 1;
     const Grid g(m_FigCtrl.Info.Area);
     const DPoint s = LayerScale(layer);
-    std::uint16_t mask = 0;
-    Placed from = Place(g, s, polyline->Points[0]);
-    for (int i = 0; i < segments; ++i) {
+    const DPoint* points = polyline->Points;
+    const auto relative = [&](const DPoint& p) {
+        return DPoint{s.x * p.x - g.area.Min.x, s.y * p.y - g.area.Min.y};
+    };
+    Placed from = Place(g, s, points[0]);
+    CellInterior in = InteriorOf(g, from);
+    // The first segment touches the cell whose interior holds its start.
+    std::uint16_t mask = in.bit;
+    for (int i = 1; i <= segments; ++i) {
         // The closing segment ends at the first point.
-        const Placed to = Place(g, s, polyline->Points[i + 1 < count ? i + 1 : 0]);
+        const int end = i < count ? i : 0;
+        // Within the interior of the cell of the point before, as most points are, a point
+        // is in that cell and the segment to it touches that cell alone.
+        if (in.Holds(relative(points[end]))) continue;
+        from.rel = relative(points[i - 1]);
+        const Placed to = Place(g, s, points[end]);
         const std::uint16_t m = SegmentCells(g, from, to);
         if (m == 0) return 0;
         mask |= m;
         from = to;
+        in = InteriorOf(g, from);
     }
     return mask;
 }
@@ -265,6 +324,17 @@ std::uint16_t CQoFigInt::GetSegmap(const DtArc* arc, int layer) const {
     const DPoint c{a.Center.x - g.area.Min.x, a.Center.y - g.area.Min.y};
     int c0 = static_cast<int>((c.x - a.R) / g.w), c1 = static_cast<int>((c.x + a.R) / g.w);
     int r0 = static_cast<int>((c.y - a.R) / g.h), r1 = static_cast<int>((c.y + a.R) / g.h);
+    // A circle within the interior of one cell has the arc in that cell alone: every
+    // point the cell's check computes on it lies inside the cell.
+    if (a.R > 0 && std::isfinite(start) && std::isfinite(end)) {
+        Placed low;
+        low.rel = DPoint{c.x - a.R, c.y - a.R};
+        low.column = c0;
+        low.row = r0;
+        low.held = true;
+        const CellInterior in = InteriorOf(g, low);
+        if (in.Holds(DPoint{c.x + a.R, c.y + a.R})) return in.bit;
+    }
     Clamp(c0, c1);
     Clamp(r0, r1);
     const DtArc rel{c, a.R, start, end, 0};
@@ -299,6 +369,24 @@ std::uint16_t CQoFigInt::GetSegmap(const DtEllipse* ellipse, int layer) const {
     qoCalElpArcAngleCCW(&e, &span[0], &span[1]);
 
     const double far = CrossingReach(g, e);
+    // Clear of every grid line, the arc is in the cells of its end points; when its whole
+    // circle lies in one cell's bands, so do they, and neither needs computing.
+    if (far < std::numeric_limits<double>::infinity() && std::isfinite(e.Angle) && std::isfinite(span[0]) &&
+        std::isfinite(span[1])) {
+        bool clear = true;
+        for (int k = 0; k <= kCells && clear; ++k)
+            clear = std::fabs(g.area.Min.x + k * g.w - centre.x) > far && std::fabs(g.area.Min.y + k * g.h - centre.y) > far;
+        const double errDist = qoCalErrDistGet();
+        if (clear && errDist > 0) {
+            // The end points lie within the long radius of the centre, give or take their
+            // rounding.
+            const double r = std::fmax(std::fabs(e.Rl), std::fabs(e.Rs));
+            const double reach = r + 1e-9 * (std::fabs(centre.x) + std::fabs(centre.y) + r) + 1e-300;
+            const int c = SoleBand(centre.x, reach, g.area.Min.x, g.w, errDist);
+            const int row = c >= 0 ? SoleBand(centre.y, reach, g.area.Min.y, g.h, errDist) : -1;
+            if (row >= 0) return Bit(c, row);
+        }
+    }
     std::uint16_t mask = 0;
     // Each grid line runs over the whole sheet: a line stopped short of the top or right
     // edge would miss crossings there and cull an element that is on screen.

@@ -75,6 +75,26 @@ TEST_F(Segmap, PointsLinesAndRectangles) {
     EXPECT_EQ(f.GetSegmap(&single, -1), 0);
 }
 
+// A bound belongs to the cells on both sides of it: a line, a polyline's last segment or a
+// circle that reaches x = 100 is in the second column too, one that stops a hair short is
+// not, however close it comes.
+TEST_F(Segmap, ElementsReachingACellBound) {
+    const CQoFigInt& f = fig.figInt;
+    const struct {
+        double x;
+        std::uint16_t mask;
+    } reaches[] = {{100, 0x0003}, {std::nextafter(100.0, 200.0), 0x0003}, {std::nextafter(100.0, 0.0), 0x0001}, {99, 0x0001}};
+    for (const auto& c : reaches) {
+        const DtLine l{{50, 50}, {c.x, 50}};
+        EXPECT_EQ(f.GetSegmap(&l, -1), c.mask) << c.x;
+        std::vector<DPoint> run{{50, 50}, {60, 50}, {70, 55}, {c.x, 50}};
+        DtPolyLine pl{4, run.data(), 0};
+        EXPECT_EQ(f.GetSegmap(&pl, -1), c.mask) << c.x;
+        const DtArc circle{{90, 50}, c.x - 90, 0, 360, kDtFull};
+        EXPECT_EQ(f.GetSegmap(&circle, -1), c.mask) << c.x;
+    }
+}
+
 TEST_F(Segmap, ArcsAndEllipses) {
     const CQoFigInt& f = fig.figInt;
     const DtArc quarter{{50, 50}, 10, 0, 90, 0};
