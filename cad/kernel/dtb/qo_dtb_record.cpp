@@ -309,8 +309,19 @@ struct CellWriter {
     std::uint32_t n;
     std::uint32_t c0;
     std::uint32_t k;  // cells appended so far
+    CellRecord* first = nullptr;  // record n's first cell, as the (derived) store gave it
+    std::size_t mapped = 0;       // the storage's mapped size when `first` was taken
 
-    CellRecord* Cell(std::uint32_t no) { return no == n ? dtb.GetPtr(no) : dtb.OwnPtr(no); }
+    // The first cell is asked of the store again only after the storage has grown: only
+    // a growth moves the cells, and it always changes the mapped size.
+    CellRecord* Cell(std::uint32_t no) {
+        if (no != n) return dtb.OwnPtr(no);
+        if (first == nullptr || mapped != dtb.GetMappingSize()) {
+            first = dtb.GetPtr(n);
+            mapped = dtb.GetMappingSize();
+        }
+        return first;
+    }
 
     // The continuation after cell `cur` (through Link.ExAttr when fromExAttr): reused when
     // it is a continuation cell of this record, else a fresh cell linked in. 0 on failure.
@@ -478,7 +489,7 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
     // A new record takes the next number; an old one must be a first cell.
     if (n == 0 || n > c0 + 1) return 0;
     CellWriter w{*this, n, c0, 0};
-    CellRecord* cell = GetPtr(n);
+    CellRecord* cell = w.Cell(n);
     if (cell == nullptr) {
         qoDebugPrint("qoDtbWrite: ファーストセルエラー(ElemNo=%d)", static_cast<int>(n));
         return 0;
