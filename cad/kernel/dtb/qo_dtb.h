@@ -162,6 +162,7 @@ protected:
 
 private:
     void ReadBlocks(CArchive& ar, std::uint32_t count, const char* className);
+    // The extended-attribute chain from cell exNo (never 0) into rec.
     int ReadExtended(std::uint32_t exNo, DtbRecord* rec, int result) const;
     // Hands record n to fn: its cell, or a full read into rec. 0 go on, else the result.
     int PassRecord(std::uint32_t flags, std::uint32_t n, DtbRecord* rec, DtbLoopProc fn, long data,

@@ -93,7 +93,6 @@ static long ReadChain(const CQoDtb& dtb, const std::uint8_t* first, std::size_t 
 }
 
 int CQoDtb::ReadExtended(std::uint32_t exNo, DtbRecord* rec, int result) const {
-    if (exNo == 0) return result;
     result |= 2;
     const std::uint32_t count = GetRecordCount();
     const CellRecord* head = OwnCPtr(exNo);
@@ -297,7 +296,9 @@ int CQoDtb::GetRecord(std::uint32_t n, DtbRecord* rec) const {
                          static_cast<int>(n), static_cast<int>(etype));
             return -3;
     }
-    return ReadExtended(cell->Head.Link.ExAttr, rec, result);
+    // Most records have no extended chain: they are done without the call.
+    const std::uint32_t exNo = cell->Head.Link.ExAttr;
+    return exNo == 0 ? result : ReadExtended(exNo, rec, result);
 }
 
 namespace {
@@ -309,8 +310,20 @@ struct CellWriter {
     std::uint32_t n;
     std::uint32_t c0;
     std::uint32_t k;  // cells appended so far
+    CellRecord* first = nullptr;  // record n's first cell, as the (derived) store gave it
+    std::size_t mapped = 0;       // the storage's mapped size when `first` was taken
+    bool fresh = false;           // the cell Next gave last was taken new, all zeros
 
-    CellRecord* Cell(std::uint32_t no) { return no == n ? dtb.GetPtr(no) : dtb.OwnPtr(no); }
+    // The first cell is asked of the store again only after the storage has grown: only
+    // a growth moves the cells, and it always changes the mapped size.
+    CellRecord* Cell(std::uint32_t no) {
+        if (no != n) return dtb.OwnPtr(no);
+        if (first == nullptr || mapped != dtb.GetMappingSize()) {
+            first = dtb.GetPtr(n);
+            mapped = dtb.GetMappingSize();
+        }
+        return first;
+    }
 
     // The continuation after cell `cur` (through Link.ExAttr when fromExAttr): reused when
     // it is a continuation cell of this record, else a fresh cell linked in. 0 on failure.
@@ -320,18 +333,30 @@ struct CellWriter {
         const std::uint32_t cand = fromExAttr ? c->Head.Link.ExAttr : c->Head.Link.Next;
         if (cand >= 1 && cand <= c0) {
             const CellRecord* old = dtb.OwnPtr(cand);
-            if (old != nullptr && (old->Head.Status & kCellNext) != 0 && old->Head.Link.First == n)
+            if (old != nullptr && (old->Head.Status & kCellNext) != 0 && old->Head.Link.First == n) {
+                fresh = false;
                 return cand;
+            }
         }
-        const std::uint32_t fresh = c0 + ++k;
-        CellRecord* f = dtb.OwnPtr(fresh);
+        const std::uint32_t no = c0 + ++k;
+        CellRecord* f = dtb.OwnPtr(no);
         if (f == nullptr) return 0;
         ClearCell(f);
         f->Head.Status = kCellNext;
         f->Head.Link.First = n;
+        fresh = true;
         c = Cell(cur);
-        (fromExAttr ? c->Head.Link.ExAttr : c->Head.Link.Next) = fresh;
-        return fresh;
+        (fromExAttr ? c->Head.Link.ExAttr : c->Head.Link.Next) = no;
+        return no;
+    }
+
+    // Bytes into the cell Next gave last, padded with zeros to `room`; a fresh cell has
+    // its zeros already.
+    void Put(void* to, std::size_t room, const void* from, std::size_t count) const {
+        if (fresh)
+            qoCopyBytes(to, from, count);
+        else
+            qoPutBytes(to, room, from, count);
     }
 
     // Writes bytes from `src`, `room` per cell, over the continuations after cell `cur`;
@@ -344,7 +369,7 @@ struct CellWriter {
             CellRecord* c = dtb.OwnPtr(cur);
             c->Head.Status &= static_cast<std::uint16_t>(~kCellSubExAttr);
             const std::size_t piece = Piece(len - at, room);
-            qoPutBytes(c->Next.Bytes, kCellDataSize, src + at, piece);
+            Put(c->Next.Bytes, kCellDataSize, src + at, piece);
         }
         return cur;
     }
@@ -405,11 +430,11 @@ int WriteExtended(CellWriter& w, const DtbRecord* rec) {
             }
             CellRecord* c = dtb.OwnPtr(head);
             c->Head.Status &= static_cast<std::uint16_t>(~kCellSubExAttr);
-            qoPutBytes(c->Next.ExAttr.Name, kExAttrNameBytes, rec->ExAttrName,
-                       strnlen(rec->ExAttrName, kExAttrNameBytes));
+            w.Put(c->Next.ExAttr.Name, kExAttrNameBytes, rec->ExAttrName,
+                  strnlen(rec->ExAttrName, kExAttrNameBytes));
             c->Next.ExAttr.Size = len;
             const std::size_t first = Piece(len, kExAttrHeadBytes);
-            qoPutBytes(c->Next.ExAttr.Data, kExAttrHeadBytes, rec->ExAttr.Ptr, first);
+            w.Put(c->Next.ExAttr.Data, kExAttrHeadBytes, rec->ExAttr.Ptr, first);
             lastEx =
                 len > first
                     ? w.Rest(head, reinterpret_cast<const std::uint8_t*>(rec->ExAttr.Ptr) + first,
@@ -436,7 +461,7 @@ int WriteExtended(CellWriter& w, const DtbRecord* rec) {
         c->Head.Status |= kCellSubExAttr;
         c->Next.SubEx.Size = len;
         const std::size_t first = Piece(len, kSubExHeadBytes);
-        qoPutBytes(c->Next.SubEx.Data, kSubExHeadBytes, rec->SubExAttr.Ptr, first);
+        w.Put(c->Next.SubEx.Data, kSubExHeadBytes, rec->SubExAttr.Ptr, first);
         if (len > first &&
             w.Rest(head, reinterpret_cast<const std::uint8_t*>(rec->SubExAttr.Ptr) + first,
                    len - first) == 0) {
@@ -478,7 +503,7 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
     // A new record takes the next number; an old one must be a first cell.
     if (n == 0 || n > c0 + 1) return 0;
     CellWriter w{*this, n, c0, 0};
-    CellRecord* cell = GetPtr(n);
+    CellRecord* cell = w.Cell(n);
     if (cell == nullptr) {
         qoDebugPrint("qoDtbWrite: ファーストセルエラー(ElemNo=%d)", static_cast<int>(n));
         return 0;
@@ -512,7 +537,7 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
             }
             c->Next.Char.Base = rec->Kind.Char.Base;
             const std::size_t head = Piece(len, kTextFirstBytes);
-            qoPutBytes(c->Next.Char.Text, kTextFirstBytes, rec->Text.Ptr, head);
+            w.Put(c->Next.Char.Text, kTextFirstBytes, rec->Text.Ptr, head);
             if (len > head &&
                 w.Rest(first, reinterpret_cast<const std::uint8_t*>(rec->Text.Ptr) + head,
                        len - head) == 0) {

@@ -233,6 +233,30 @@ TEST(CQoDtb, RewritesInPlaceWithShorterData) {
     EXPECT_EQ(dtb.SetRecord(7, &r.r), 0);
 }
 
+
+TEST(CQoDtb, RewritesInPlaceWhileItsCellsMove) {
+    // 93 lines nearly fill the heap block: the rewrite's fresh cells move every cell into
+    // the mapped file while record 1 is being written.
+    CQoDtb dtb;
+    for (int i = 0; i < 93; ++i) ASSERT_NE(AddLine(dtb, i, 0, i, 1), 0u);
+    const void* heap = dtb.GetCPtr(1);
+    Rec r;
+    ASSERT_EQ(dtb.GetRecord(1, &r.r), 0);
+    r->Rec.Etype = kEtypeChar;
+    const std::string text = Pattern(1000);
+    const std::string sub = Pattern(300);
+    qoDtbRecordSetString(&r.r, text.data(), static_cast<std::uint32_t>(text.size()));
+    qoDtbRecordSetSubExAttr(&r.r, sub.data(), static_cast<std::uint32_t>(sub.size()));
+    ASSERT_EQ(dtb.SetRecord(1, &r.r), 1);
+    EXPECT_NE(dtb.GetCPtr(1), heap);
+    EXPECT_EQ(dtb.GetCPtr(1)->Head.Link.Next, 94u);
+    Rec back;
+    ASSERT_EQ(dtb.GetRecord(1, &back.r), 2);  // bit 1: an extended chain
+    EXPECT_EQ(std::string(back->Text.Ptr, back->Text.Length), text);
+    EXPECT_EQ(std::string(back->SubExAttr.Ptr, back->SubExAttr.Length), sub);
+    ASSERT_EQ(dtb.GetRecord(93, &back.r), 0);
+    EXPECT_EQ(back->Kind.Line.Line.Start.x, 92.0);
+}
 TEST(CQoDtb, RewritingATextKeepsAnotherRecordsCells) {
     CQoDtb dtb;
     AddText(dtb, "first");

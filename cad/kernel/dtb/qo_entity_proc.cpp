@@ -158,26 +158,32 @@ int CQoEntityProcRegistry::IsDisabled(const char* name) const {
     return AnySwitches(m_lstDisabled, name, std::strlen(name), [name] { return name; }) ? 1 : 0;
 }
 
-namespace {
-
-// The length of a stored name: up to its first zero byte, at most 32. Read as the words
-// that the look-up reads anyway; in each, the lowest byte flagged is the first zero byte
-// (a flag above a zero byte may be a false one).
-std::size_t StoredLength(const char* stored) {
+// The key of a name as a record stores it, and its length: up to its first zero byte, at
+// most 32. One pass over the four words finds the end and clears what follows it; in
+// each word the lowest byte flagged is the first zero byte (a flag above a zero byte may
+// be a false one).
+inline CQoEntityProcRegistry::StoredName CQoEntityProcRegistry::StoredKey(const char* stored,
+                                                                          std::size_t* length) {
     if constexpr (std::endian::native == std::endian::little) {
-        std::uint64_t words[4];
-        std::memcpy(words, stored, sizeof words);
+        StoredName key;
+        std::memcpy(key.Words, stored, kStoredNameBytes);
         for (std::size_t i = 0; i < 4; ++i) {
-            const std::uint64_t zeros = (words[i] - 0x0101010101010101u) & ~words[i] & 0x8080808080808080u;
-            if (zeros != 0) return 8 * i + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+            const std::uint64_t word = key.Words[i];
+            const std::uint64_t zeros = (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
+            if (zeros == 0) continue;
+            const unsigned end = static_cast<unsigned>(std::countr_zero(zeros)) - 7;  // the zero byte's first bit
+            *length = 8 * i + end / 8;
+            key.Words[i] = word & ((std::uint64_t{1} << end) - 1);
+            for (std::size_t j = i + 1; j < 4; ++j) key.Words[j] = 0;
+            return key;
         }
-        return sizeof words;
+        *length = kStoredNameBytes;
+        return key;
     } else {
-        return strnlen(stored, kExAttrNameBytes);
+        *length = strnlen(stored, kExAttrNameBytes);
+        return KeyOf(stored, *length);
     }
 }
-
-}  // namespace
 
 inline CQoEntityProcRuntime* CQoEntityProcRegistry::Probe(const StoredName& key) const {
     if (m_aSlots.empty()) return nullptr;
@@ -202,7 +208,8 @@ CQoEntityProcRuntime* CQoEntityProcRegistry::Find(const char* name) const {
 
 CQoEntityProcRuntime* CQoEntityProcRegistry::FindStored(const char* stored) const {
     if (stored == nullptr) return nullptr;
-    const std::size_t length = StoredLength(stored);
+    std::size_t length = 0;
+    const StoredName key = StoredKey(stored, &length);
     if (!m_lstDisabled.IsEmpty()) {
         char name[kStoredNameBytes + 1];
         const auto terminated = [&] {
@@ -212,7 +219,7 @@ CQoEntityProcRuntime* CQoEntityProcRegistry::FindStored(const char* stored) cons
         };
         if (AnySwitches(m_lstDisabled, stored, length, terminated)) return nullptr;
     }
-    return Probe(KeyOf(stored, length));
+    return Probe(key);
 }
 
 namespace {

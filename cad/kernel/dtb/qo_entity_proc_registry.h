@@ -89,6 +89,9 @@ private:
     static constexpr std::size_t kStoredNameBytes = sizeof(StoredName);
     // The first `length` of 32 readable bytes as a key, the rest zero.
     static StoredName KeyOf(const char* bytes, std::size_t length);
+    // The key of a name as a record stores it (32 bytes, ending at a zero byte when
+    // shorter), and the name's length in *length.
+    static StoredName StoredKey(const char* stored, std::size_t* length);
     static std::size_t Hash(const StoredName& name);
 
     CQoEntityProcRuntime* Find(const char* name) const;
