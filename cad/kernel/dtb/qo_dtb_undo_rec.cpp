@@ -57,18 +57,21 @@ int CCadUndoRec::SetModifyRec(int dtbNo, unsigned long recNo, const DtbRecord* n
     m_iCount = 1;
     DelRecNew();
     DelRecOld();
-    const std::span<const std::uint8_t> newImage = PackInto(t_images.now, now);
-    const std::span<const std::uint8_t> oldImage = PackInto(t_images.old, old);
+    ImageScratch& images = t_images;
+    const std::span<const std::uint8_t> newImage = PackInto(images.now, now);
+    const std::span<const std::uint8_t> oldImage = PackInto(images.old, old);
     SetRecNew(newImage.data(), static_cast<std::uint32_t>(newImage.size()));
     SetRecOld(oldImage.data(), static_cast<std::uint32_t>(oldImage.size()));
-    t_images.Trim();
+    images.Trim();
     return 0;
 }
 
 int CCadUndoRec::PutModifyRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long recNo,
                               const DtbRecord* now, const DtbRecord* old) {
-    const std::span<const std::uint8_t> newImage = PackInto(t_images.now, now);
-    const std::span<const std::uint8_t> oldImage = PackInto(t_images.old, old);
+    // One look-up of the scratch: each reach of a thread-local costs a call in a library.
+    ImageScratch& images = t_images;
+    const std::span<const std::uint8_t> newImage = PackInto(images.now, now);
+    const std::span<const std::uint8_t> oldImage = PackInto(images.old, old);
     std::uint8_t head[kStoredHeadBytes];
     PackStoredHead(head, kStatusModify, dtbNo, ModifiedCountOf(fig),
                    static_cast<std::uint32_t>(newImage.size()),
@@ -77,7 +80,7 @@ int CCadUndoRec::PutModifyRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigne
     PackStoredTail(tail, static_cast<int>(recNo), 1);
     const int result = undo.PutRecBytes(VT_RUNTIME_CLASS(CCadUndoRec), dtbNo,
                                         {head, newImage, oldImage, tail});
-    t_images.Trim();
+    images.Trim();
     return result;
 }
 

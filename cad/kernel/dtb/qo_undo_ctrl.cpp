@@ -38,6 +38,7 @@ constexpr std::uint32_t kKeptStreamBytes = 64 * 1024;
 // A conversion stores one record after another: gathered, they reach the file in a few
 // large writes instead of two system calls a record.
 constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
+constexpr std::size_t kFirstGatherBytes = 64 * 1024;
 // Undo and redo read record after record: a stretch of the file read at once serves many.
 constexpr std::size_t kReadWindowBytes = 64 * 1024;
 constexpr char kInitialLabel[] = "(初期状態)";
@@ -137,7 +138,7 @@ int CQoUndoCtrl::Initialize(CQoDtbCtrl* dtbCtrl) {
 
 void CQoUndoCtrl::Terminate() {
     // The file goes with its descriptor: what was held back has nowhere to go.
-    m_pending.clear();
+    m_pendingSize = 0;
     m_window.clear();
     if (m_hFile >= 0) close(m_hFile);
     m_hFile = -1;
@@ -150,16 +151,23 @@ void CQoUndoCtrl::Terminate() {
 
 std::uint8_t* CQoUndoCtrl::Gather(std::uint64_t at, std::size_t size) {
     m_window.clear();  // what was read ahead may be written over
-    if (!m_pending.empty() && at != m_pendingAt + m_pending.size()) Flush();
-    if (m_pending.empty()) m_pendingAt = at;
-    const std::size_t start = m_pending.size();
-    m_pending.resize(start + size);
+    if (m_pendingSize != 0 && at != m_pendingAt + m_pendingSize) Flush();
+    if (m_pendingSize == 0) m_pendingAt = at;
+    const std::size_t start = m_pendingSize;
+    if (size > m_pendingCapacity - start) {
+        const std::size_t capacity = std::max({start + size, 2 * m_pendingCapacity, kFirstGatherBytes});
+        auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+        if (start != 0) std::memcpy(grown.get(), m_pending.get(), start);
+        m_pending = std::move(grown);
+        m_pendingCapacity = capacity;
+    }
+    m_pendingSize = start + size;
     m_qwPos = at + size;
-    return m_pending.data() + start;
+    return m_pending.get() + start;
 }
 
 void CQoUndoCtrl::FlushWhenFull() {
-    if (m_pending.size() >= kFlushBytes) Flush();
+    if (m_pendingSize >= kFlushBytes) Flush();
 }
 
 bool CQoUndoCtrl::WriteAt(std::uint64_t at, const void* data, std::uint32_t size) {
@@ -170,20 +178,20 @@ bool CQoUndoCtrl::WriteAt(std::uint64_t at, const void* data, std::uint32_t size
 }
 
 void CQoUndoCtrl::Flush() {
-    if (m_pending.empty()) return;
-    const std::uint8_t* p = m_pending.data();
-    const std::size_t size = m_pending.size();
+    if (m_pendingSize == 0) return;
+    const std::uint8_t* p = m_pending.get();
+    const std::size_t size = m_pendingSize;
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = pwrite(m_hFile, p + done, size - done, static_cast<off_t>(m_pendingAt + done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            m_pending.clear();
+            m_pendingSize = 0;
             throw CFileException(CFileException::diskFull);
         }
         done += static_cast<std::size_t>(n);
     }
-    m_pending.clear();
+    m_pendingSize = 0;
 }
 
 std::size_t CQoUndoCtrl::ReadFile(std::uint64_t at, void* data, std::size_t size) {
@@ -272,12 +280,17 @@ bool CQoUndoCtrl::ReadyToPut() {
 }
 
 std::uint32_t CQoUndoCtrl::ClassTag(const CRuntimeClass* cls) {
+    // Records mostly come in runs of one class: the index found last is tried first.
+    static std::size_t last = 0;
+    if (last < m_aryUndoRuntime.size() && m_aryUndoRuntime[last] == cls)
+        return kClassTag | static_cast<std::uint32_t>(last);
     auto found = std::find(m_aryUndoRuntime.begin(), m_aryUndoRuntime.end(), cls);
     if (found == m_aryUndoRuntime.end()) {
         m_aryUndoRuntime.push_back(cls);
         found = m_aryUndoRuntime.end() - 1;
     }
-    return kClassTag | static_cast<std::uint32_t>(found - m_aryUndoRuntime.begin());
+    last = static_cast<std::size_t>(found - m_aryUndoRuntime.begin());
+    return kClassTag | static_cast<std::uint32_t>(last);
 }
 
 void CQoUndoCtrl::AppendRec(int dtbNo, std::span<const std::uint8_t> lead,

@@ -153,8 +153,12 @@ private:
     int m_hFile = -1;
     CString m_strFileName;
     std::uint64_t m_qwPos = 0;  // where the next read or write goes
-    // Consecutive writes gathered into one: the bytes and where they go in the file.
-    std::vector<std::uint8_t> m_pending;
+    // Consecutive writes gathered into one: the bytes and where they go in the file. The
+    // bytes are a plain block, so that room made for a record is not cleared before the
+    // record is copied in.
+    std::unique_ptr<std::uint8_t[]> m_pending;
+    std::size_t m_pendingSize = 0;
+    std::size_t m_pendingCapacity = 0;
     std::uint64_t m_pendingAt = 0;
     // What PutRec archives a record into, kept from one record to the next so that a
     // record costs no buffer of its own: the stream (made at the first record) and the

@@ -525,6 +525,38 @@ TEST_F(Undo, DisableGuardsNestAndRestore) {
     EXPECT_EQ(ctrl().IsEnable(), 1);
 }
 
+TEST_F(Undo, RecordsOfSeveralClassesInOneBlockReplayAsTheirOwn) {
+    // Classes in turn, and runs of one class: each record comes back as the class it was
+    // stored as, whether stored as a record or as its bytes.
+    Line(1);
+    ctrl().Reset();
+    const Bytes before = Snapshot();
+    ctrl().StartBlock("混在");
+    PutOrder(1);
+    Line(2);
+    PutOrder(2);
+    PutOrder(3);
+    Line(3);
+    Line(4);
+    CQoRedrawUndo redraw(&fig);
+    ASSERT_EQ(ctrl().PutRec(&redraw), 0);
+    PutOrder(4);
+    ASSERT_EQ(ctrl().EndBlock(nullptr), 0);
+    const Bytes after = Snapshot();
+    EXPECT_EQ(ctrl().GetRecCount(0), 8);
+
+    CTestOrderUndo::seen.clear();
+    EXPECT_EQ(ctrl().DoUndo(), 8);
+    EXPECT_EQ(Snapshot(), before);
+    std::vector<int> statuses;
+    for (const auto& seen : CTestOrderUndo::seen) statuses.push_back(seen.status);
+    EXPECT_EQ(statuses, (std::vector<int>{4, 3, 2, 1}));
+    CTestOrderUndo::seen.clear();
+    EXPECT_EQ(ctrl().DoRedo(), 8);
+    EXPECT_EQ(Snapshot(), after);
+    EXPECT_EQ(CTestOrderUndo::seen.size(), 4u);
+}
+
 TEST_F(Undo, AnAppendUndoesToTheRecordBefore) {
     Line(1);
     ctrl().StartBlock("three");
