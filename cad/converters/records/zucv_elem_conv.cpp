@@ -75,6 +75,9 @@ bool HasExAttr(const CZuCvRecord& rec) {
     return rec.GetExAttrSize() > 0;
 }
 bool HasClothoid(const CZuCvRecord& rec) {
+    // Asked about every polyline: most have no sub-entries to search.
+    const DtbBuffer& entries = rec.GetDtbRecordPtr()->SubExAttr;
+    if (entries.Ptr == nullptr || entries.Length == 0) return false;
     std::uint32_t size = 0;
     return rec.GetSubExAttr(kSxfClothoidEntry, &size) != nullptr;
 }
@@ -148,9 +151,11 @@ int CZuCvElemConvArc::DoConvert(CZuCvRecord& rec) {
 }
 
 int CZuCvElemConvCurve::IsConvert(const CZuCvRecord& rec) {
-    // Asked about every polyline: the record is looked at in place, not copied.
+    // Asked about every polyline: the curve attribute is the block of an entity process,
+    // so a record without one is no curve; another is looked at in place, not copied.
+    if (rec.IsZuCvRecord() || !HasLineAttr(rec) || (rec.GetCondition() & kElemEntityProc) == 0) return 0;
     const CQoCurveRec curve(rec.GetDtbRecordPtr());
-    return !rec.IsZuCvRecord() && HasLineAttr(rec) && curve.IsCurveRec() != 0 ? 1 : 0;
+    return curve.IsCurveRec() != 0 ? 1 : 0;
 }
 
 int CZuCvElemConvCurve::DoConvert(CZuCvRecord& rec) {
