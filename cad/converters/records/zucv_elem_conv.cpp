@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #include "cad/converters/records/zucv_char_rec.h"
@@ -74,13 +75,24 @@ bool HasExAttr(const CZuCvRecord& rec) {
     return rec.GetExAttrSize() > 0;
 }
 bool HasClothoid(const CZuCvRecord& rec) {
+    // Asked about every polyline: most have no sub-entries to search.
+    const DtbBuffer& entries = rec.GetDtbRecordPtr()->SubExAttr;
+    if (entries.Ptr == nullptr || entries.Length == 0) return false;
     std::uint32_t size = 0;
     return rec.GetSubExAttr(kSxfClothoidEntry, &size) != nullptr;
 }
 
+// The record's figure as the converter kernel's, or null. Asked for every line-attributed
+// record: a figure of exactly that class is known without searching the class tree.
+CZuCvFig* ZuCvFigOf(CQoFig* fig) {
+    if (fig == nullptr) return nullptr;
+    if (typeid(*fig) == typeid(CZuCvFig)) return static_cast<CZuCvFig*>(fig);
+    return dynamic_cast<CZuCvFig*>(fig);
+}
+
 // The start tip from the figure's arrowhead settings, the end tip the same.
 void FillTips(CZuCvRecord& rec, _ZuCvTipInfo* tips) {
-    auto* fig = dynamic_cast<CZuCvFig*>(rec.GetFig());
+    CZuCvFig* fig = ZuCvFigOf(rec.GetFig());
     CZuCvTipInfoCtrl* ctrl = fig != nullptr ? fig->GetZuCvTipInfoCtrl() : nullptr;
     if (tips == nullptr || ctrl == nullptr) return;
     _ZuCvTip tip{tips->StartArrow, tips->StartCircle};
@@ -93,11 +105,21 @@ void FillTips(CZuCvRecord& rec, _ZuCvTipInfo* tips) {
     tips->ArrowAngle = angle;
 }
 
+// The record seen as the kind the converter makes of it. One view object per thread and
+// kind serves every record, as a converter converts one record at a time: the steps that
+// use the view start no other conversion.
+template <class Rec>
+Rec& KindViewOf(CZuCvRecord& rec) {
+    thread_local Rec view;
+    view.ViewOf(rec);
+    return view;
+}
+
 // The line-attributed shape: shared steps, the kind's block, its tips.
 template <class Rec, class Data>
 int ConvertLinAttr(CZuCvElemConvLinAttr& conv, CZuCvRecord& rec, Data* (Rec::*block)() const) {
     if (conv.CZuCvElemConvLinAttr::DoConvert(rec) <= 0) return -1;
-    Rec kind = CZuCvRecord::KindView<Rec>(rec);
+    Rec& kind = KindViewOf<Rec>(rec);
     if (kind.SetInitRecData() == 0) return -1;
     Data* data = (kind.*block)();
     if (data == nullptr) return -1;
@@ -139,9 +161,11 @@ int CZuCvElemConvArc::DoConvert(CZuCvRecord& rec) {
 }
 
 int CZuCvElemConvCurve::IsConvert(const CZuCvRecord& rec) {
-    // Asked about every polyline: the record is looked at in place, not copied.
+    // Asked about every polyline: the curve attribute is the block of an entity process,
+    // so a record without one is no curve; another is looked at in place, not copied.
+    if (rec.IsZuCvRecord() || !HasLineAttr(rec) || (rec.GetCondition() & kElemEntityProc) == 0) return 0;
     const CQoCurveRec curve(rec.GetDtbRecordPtr());
-    return !rec.IsZuCvRecord() && HasLineAttr(rec) && curve.IsCurveRec() != 0 ? 1 : 0;
+    return curve.IsCurveRec() != 0 ? 1 : 0;
 }
 
 int CZuCvElemConvCurve::DoConvert(CZuCvRecord& rec) {
@@ -233,7 +257,7 @@ int CZuCvElemConvPoint::IsConvert(const CZuCvRecord& rec) {
 }
 int CZuCvElemConvPoint::DoConvert(CZuCvRecord& rec) {
     if (CZuCvCadElemConverter::DoConvert(rec) <= 0) return -1;
-    CZuCvPointRec point = CZuCvRecord::KindView<CZuCvPointRec>(rec);
+    CZuCvPointRec& point = KindViewOf<CZuCvPointRec>(rec);
     if (point.SetInitRecData() == 0) return -1;
     ZuCvExPntAttr* data = point.GetZuCvPointData();
     if (data == nullptr) return -1;
@@ -354,7 +378,7 @@ int CZuCvElemConvChar::ResolveEscapes(std::string& text) {
 
 int CZuCvElemConvChar::DoConvert(CZuCvRecord& rec) {
     if (CZuCvCadElemConverter::DoConvert(rec) <= 0) return -1;
-    if (CZuCvRecord::KindView<CZuCvCharRec>(rec).SetInitRecData() == 0) return -1;
+    if (KindViewOf<CZuCvCharRec>(rec).SetInitRecData() == 0) return -1;
     // Most texts hold no 0x85 byte at all: only those are copied to be resolved.
     std::uint32_t length = 0;
     const char* stored = rec.GetDtCharString(&length);

@@ -2,6 +2,7 @@
 // the pen made explicit (pens bounded to the table), tips from the figure's settings, the
 // clothoid row before the polyline one, a second run changing nothing, and the kind repair.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_proc.h"
+#include "cad/kernel/dtb/qo_entity_proc_base.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/edit/qo_curve_proc.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/geom/nurbs.h"
@@ -545,6 +548,94 @@ TEST_F(CurveConv, SxfMarkersTakeTheirSettingsIntoThePoint) {
         EXPECT_EQ(p.x, 41);
         EXPECT_EQ(p.y, 26);
         EXPECT_EQ(records_testing::ConverterOf(rec), "");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the updates it is called for; refuses them when asked to. The second class
+// stands under the converted arcs' own process name.
+class CCountingConvUpdate : public CQoEntityProc {
+    VT_DECLARE_DYNCREATE(CCountingConvUpdate)
+
+public:
+    static inline int updates = 0;
+    static inline int answer = 1;
+    int DtbUpdate(CQoDtbRecord*) override {
+        ++updates;
+        return answer;
+    }
+};
+VT_IMPLEMENT_DYNCREATE(CCountingConvUpdate, CQoEntityProc)
+
+class CCountingArcProc : public CCountingConvUpdate {
+    VT_DECLARE_DYNCREATE(CCountingArcProc)
+};
+CObject* CCountingArcProc::CreateObject() {
+    return new CCountingArcProc;
+}
+VT_IMPLEMENT_RUNTIME_CLASS(CCountingArcProc, CCountingConvUpdate, kZuCvArcEntityProc, 0xFFFFu,
+                           CCountingArcProc::CreateObject)
+
+// Registered for a case's scope only.
+struct Registered {
+    explicit Registered(const CRuntimeClass* cls) : runtime(cls) {}
+    ~Registered() { qoGetEntityProcRegistry().Remove(&runtime); }
+    CQoEntityProcRuntime runtime;
+};
+
+// A whole-drawing conversion stores each converted record through the processes its
+// update calls: a sub-entity entry of the record's own and a process under the converted
+// record's process name are called, and one that refuses keeps the stored record plain.
+TEST_F(ElemConv, WholeDrawingUpdatesCallTheProcessesOfTheConvertedRecord) {
+    struct Case {
+        const char* what;
+        bool entry;     // a line carrying the counting process as a sub-entity entry, else an arc
+        bool ownName;   // the counting process registered under the arcs' process name
+        int answer;     // its update's answer
+        int updates;
+        int converted;  // records stored converted, of the one
+    };
+    const Case cases[] = {
+        {"no process", false, false, 1, 0, 1},
+        {"an entry of the record", true, false, 1, 1, 1},
+        {"a process under the converted record's name", false, true, 1, 1, 1},
+        {"that process refuses", false, true, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CZuCvFig drawing;
+        CQoDtbCtrl* own = drawing.GetDtbCtrl();
+        const int paper = own->FindName("STANDARD DTB");
+        CQoDtbRecord plain;
+        if (c.entry) {
+            const DtLine l{{0, 0}, {1, 0}};
+            plain.SetDtLine(&l);
+            plain.SetSubEntityProc("CCountingConvUpdate", nullptr, 0);
+        } else {
+            const DtArc a{{0, 0}, 1, 0, 90, 0};
+            plain.SetDtArc(&a);
+        }
+        const LinAttr pen{3, 0, 1, 0, 0, 0};
+        plain.SetLineAttr(&pen);
+        const long no = own->Write(paper, &plain);
+        ASSERT_GT(no, 0);
+        const Registered entry(VT_RUNTIME_CLASS(CCountingConvUpdate));
+        std::unique_ptr<Registered> arcs;
+        if (c.ownName) arcs = std::make_unique<Registered>(VT_RUNTIME_CLASS(CCountingArcProc));
+        CCountingConvUpdate::updates = 0;
+        CCountingConvUpdate::answer = c.answer;
+        CZuCvElemConvManager& manager = *GetZuCvElemConvManager();
+        manager.SetData(&drawing, nullptr, nullptr);
+        EXPECT_EQ(manager.DoConvert(), 1 - c.converted);
+        manager.Reset();
+        CCountingConvUpdate::answer = 1;
+        EXPECT_EQ(CCountingConvUpdate::updates, c.updates);
+        CZuCvRecord back;
+        ASSERT_GE(own->Read(paper, static_cast<std::uint32_t>(no), &back), 0);
+        EXPECT_EQ(back.IsZuCvRecord(), c.converted);
     }
 }
 

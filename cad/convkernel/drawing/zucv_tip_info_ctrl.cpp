@@ -1,6 +1,7 @@
 #include "cad/convkernel/drawing/zucv_tip_info_ctrl.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "cad/convkernel/drawing/zucv_sheet_undo.h"
 #include "cad/kernel/calc/trig.h"
@@ -49,10 +50,22 @@ void CZuCvTipInfoCtrl::Update(const CQoTipInfoCtrl& source) {
 int CZuCvTipInfoCtrl::GetZuCvTipInfo(_ZuCvTip* tip, double* angle) const {
     DSize size{};
     GetTipSize(&size);
+    // The results for the last sizes asked, per thread: a converted drawing asks for every
+    // line-attributed record, almost always with the same sizes. Sizes are compared by
+    // their bits, so only the very same inputs reuse the results.
+    struct Last {
+        DSize size;
+        double length;
+        double angle;
+        bool made;
+    };
+    thread_local Last last{};
+    if (!last.made || std::memcmp(&last.size, &size, sizeof size) != 0)
+        last = Last{size, std::hypot(size.cx, size.cy / 2), atan2d(size.cy / 2, size.cx), true};
     if (tip != nullptr) {
-        tip->Length = std::hypot(size.cx, size.cy / 2);
+        tip->Length = last.length;
         tip->Size = GetTipSize();
     }
-    if (angle != nullptr) *angle = atan2d(size.cy / 2, size.cx);
+    if (angle != nullptr) *angle = last.angle;
     return 1;
 }

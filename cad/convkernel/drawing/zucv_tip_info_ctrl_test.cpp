@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/calc/trig.h"
 
 namespace {
 
@@ -45,6 +46,35 @@ TEST(ZuCvTipInfoCtrl, DefaultSizesAndArrowHead) {
     EXPECT_NEAR(head.Length, 7.6034, 1e-4);
     EXPECT_DOUBLE_EQ(head.Size, 1.25);
     EXPECT_NEAR(angle, 9.4623, 1e-4);
+}
+
+// Each ask answers for the sizes the drawing has then, also when drawings with other
+// sizes were asked in between.
+TEST(ZuCvTipInfoCtrl, ArrowHeadFollowsTheSizesOfEachAsk) {
+    CZuCvFig first;
+    CZuCvFig second;
+    const DSize secondSize{4.0, 3.0};
+    second.GetZuCvTipInfoCtrl()->SetTipSize(&secondSize, 0);
+    struct Case {
+        CZuCvFig* fig;
+        DSize size;  // {0, 0}: as the drawing has it
+    };
+    const Case cases[] = {
+        {&first, {7.5, 2.5}}, {&second, {0, 0}}, {&first, {7.5, 2.5}},
+        {&first, {3.0, 1.0}}, {&first, {3.0, -1.0}}, {&second, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        CZuCvTipInfoCtrl* tips = c.fig->GetZuCvTipInfoCtrl();
+        if (c.size.cx != 0) tips->SetTipSize(&c.size, 0);
+        DSize size{};
+        tips->GetTipSize(&size);
+        _ZuCvTip head{};
+        double angle = 0;
+        ASSERT_EQ(tips->GetZuCvTipInfo(&head, &angle), 1);
+        EXPECT_EQ(head.Length, std::hypot(size.cx, size.cy / 2)) << size.cx << " " << size.cy;
+        EXPECT_EQ(angle, atan2d(size.cy / 2, size.cx)) << size.cx << " " << size.cy;
+        EXPECT_EQ(head.Size, tips->GetTipSize());
+    }
 }
 
 }  // namespace

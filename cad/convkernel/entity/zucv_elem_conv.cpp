@@ -164,7 +164,7 @@ void CZuCvElemConvManager::RemoveRuntime(CZuCvElemConverterRuntime* entry) {
     ForgetEntries();
 }
 
-const std::vector<CZuCvElemConverterRuntime*>& CZuCvElemConvManager::EntriesFor(std::uint16_t etype) {
+const std::vector<CZuCvElemConverterRuntime*>& CZuCvElemConvManager::MakeEntriesFor(std::uint16_t etype) {
     Entries& entries = std::has_single_bit(etype) ? m_ByEtypeBit[std::countr_zero(etype)] : m_ByEtype[etype];
     if (!entries.made) {
         for (POSITION p = m_List.GetHeadPosition(); p != nullptr;) {
@@ -295,6 +295,7 @@ int CZuCvElemConvManager::DoConvert() {
     for (CQoDtb* dtb : dtbs) walk.total += static_cast<long>(dtb->GetRecordCount());
     {
         const WalkSheet sheets;
+        const CZuCvDtbCtrl::QuietUpdates quiet;
         for (CQoDtb* dtb : dtbs) {
             ctrl->LoopRead(dtb->GetDtbNo(), 0x500, &ConvertOne, reinterpret_cast<long>(&walk));
             walk.before += static_cast<long>(dtb->GetRecordCount());

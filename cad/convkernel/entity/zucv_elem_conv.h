@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -155,7 +156,15 @@ private:
     };
     std::array<Entries, 16> m_ByEtypeBit;
     std::unordered_map<std::uint16_t, Entries> m_ByEtype;
-    const std::vector<CZuCvElemConverterRuntime*>& EntriesFor(std::uint16_t etype);
+    // Asked for every record: a kind's list made already is answered here.
+    const std::vector<CZuCvElemConverterRuntime*>& EntriesFor(std::uint16_t etype) {
+        if (std::has_single_bit(etype)) {
+            const Entries& entries = m_ByEtypeBit[std::countr_zero(etype)];
+            if (entries.made) return entries.list;
+        }
+        return MakeEntriesFor(etype);
+    }
+    const std::vector<CZuCvElemConverterRuntime*>& MakeEntriesFor(std::uint16_t etype);
     void ForgetEntries() {
         for (Entries& entries : m_ByEtypeBit) entries = Entries();
         m_ByEtype.clear();
