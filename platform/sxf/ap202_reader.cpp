@@ -83,6 +83,31 @@ bool Number(const Token& t, double& v) {
     return ec == std::errc() && end == s + n;
 }
 
+// Whether a keyword is the name, the name's length known here: the bytes are compared
+// inline, eight at a time, where a call would cost more than the comparison (features
+// compare a handful of keywords each).
+template <std::size_t N>
+bool IsName(std::string_view keyword, const char (&name)[N]) {
+    constexpr std::size_t n = N - 1;
+    if (keyword.size() != n) return false;
+    const char* k = keyword.data();
+    auto word = [](const char* at) {
+        std::uint64_t w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    };
+    if constexpr (n < 8) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (k[i] != name[i]) return false;
+        return true;
+    } else {
+        for (std::size_t i = 0; i + 8 <= n; i += 8)
+            if (word(k + i) != word(name + i)) return false;
+        // The last eight bytes, overlapping what was compared.
+        return n % 8 == 0 || word(k + n - 8) == word(name + n - 8);
+    }
+}
+
 // The parameters of an entity (or of a list inside it), each item one token, a list or a
 // typed value "KEYWORD(...)".
 class Args {
@@ -357,12 +382,17 @@ private:
 
 public:
     // The instance, which must be of the type (for a complex instance: have it as a part).
-    const P21Entity& Expect(std::int64_t id, std::string_view type) const {
+    template <std::size_t N>
+    const P21Entity& Expect(std::int64_t id, const char (&type)[N]) const {
         const P21Entity& e = Get(id);
-        if (e.name != type) throw Bad{"#" + std::to_string(id) + " は " + std::string(type) + " ではありません (" + std::string(e.name) + ")"};
+        if (!IsName(e.name, type)) WrongType(id, type, e.name);
         return e;
     }
-    Args A(std::int64_t id, std::string_view type) const { return Args::Of(Expect(id, type), id, &replaced); }
+    [[noreturn]] static void WrongType(std::int64_t id, std::string_view type, std::string_view name) {
+        throw Bad{"#" + std::to_string(id) + " は " + std::string(type) + " ではありません (" + std::string(name) + ")"};
+    }
+    template <std::size_t N>
+    Args A(std::int64_t id, const char (&type)[N]) const { return Args::Of(Expect(id, type), id, &replaced); }
     Args A(std::int64_t id) const { return Args::Of(Get(id), id, &replaced); }
     mutable bool replaced = false;  // a text read had a character without a CP932 form
     // Its keyword, without parsing it.
@@ -438,13 +468,13 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
         const std::int64_t id = file_.IdAt(i);
         P21Entity e;
         try {
-            if (name == "DRAUGHTING_PRE_DEFINED_COLOUR") {
+            if (IsName(name, "DRAUGHTING_PRE_DEFINED_COLOUR")) {
                 parse(id, e);
                 const std::string colour = Args::Of(e, id).Str(0);
                 colourCode_[id] = addTable(kTablePredefinedColour, id, [&](char* s) {
                     SetText(reinterpret_cast<PredefinedColourStruct*>(s)->name, colour);
                 });
-            } else if (name == "COLOUR_RGB") {
+            } else if (IsName(name, "COLOUR_RGB")) {
                 parse(id, e);
                 const Args a = Args::Of(e, id);
                 const std::string colour = a.Str(0);
@@ -462,13 +492,13 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
                         u->blue = static_cast<int>(std::lround(a.Real(3) * 255));
                     });
                 }
-            } else if (name == "DRAUGHTING_PRE_DEFINED_CURVE_FONT") {
+            } else if (IsName(name, "DRAUGHTING_PRE_DEFINED_CURVE_FONT")) {
                 parse(id, e);
                 const std::string font = Args::Of(e, id).Str(0);
                 lineTypeCode_[id] = addTable(kTablePredefinedLineType, id, [&](char* s) {
                     SetText(reinterpret_cast<PredefinedLineTypeStruct*>(s)->name, font);
                 });
-            } else if (name == "CURVE_STYLE_FONT") {
+            } else if (IsName(name, "CURVE_STYLE_FONT")) {
                 parse(id, e);
                 const Args a = Args::Of(e, id);
                 const std::string font = a.Str(0);
@@ -484,7 +514,7 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
                             P21Entity p;
                             const std::int64_t pid = patterns.Ref(k);
                             parse(pid, p);
-                            if (p.name != "CURVE_STYLE_FONT_PATTERN") throw Bad{"#" + std::to_string(pid) + " は CURVE_STYLE_FONT_PATTERN ではありません"};
+                            if (!IsName(p.name, "CURVE_STYLE_FONT_PATTERN")) throw Bad{"#" + std::to_string(pid) + " は CURVE_STYLE_FONT_PATTERN ではありません"};
                             const Args pa = Args::Of(p, pid);
                             u->pitch[2 * k] = pa.Real(0);
                             u->pitch[2 * k + 1] = pa.Real(1);
@@ -492,30 +522,30 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
                         u->segment = static_cast<std::int32_t>(patterns.Size() * 2);
                     });
                 }
-            } else if (name == "LENGTH_MEASURE_WITH_UNIT") {
+            } else if (IsName(name, "LENGTH_MEASURE_WITH_UNIT")) {
                 parse(id, e);
                 const Args a = Args::Of(e, id);
-                if (a.Keyword(0) == "POSITIVE_LENGTH_MEASURE") {
+                if (IsName(a.Keyword(0), "POSITIVE_LENGTH_MEASURE")) {
                     widthCode_[id] = addTable(kTableLineWidth, id, [&](char* s) {
                         reinterpret_cast<LineWidthStruct*>(s)->width = a.Real(0);
                     });
                 }
-            } else if (name == "EXTERNALLY_DEFINED_TEXT_FONT") {
+            } else if (IsName(name, "EXTERNALLY_DEFINED_TEXT_FONT")) {
                 parse(id, e);
                 const std::string font = Args::Of(e, id).Str(0);
                 fontCode_[id] = addTable(kTableTextFont, id, [&](char* s) {
                     SetText(reinterpret_cast<TextFontStruct*>(s)->name, font);
                 });
-            } else if (name == "PRESENTATION_LAYER_ASSIGNMENT") {
+            } else if (IsName(name, "PRESENTATION_LAYER_ASSIGNMENT")) {
                 layerIds.push_back(id);
-            } else if (name == "INVISIBILITY") {
+            } else if (IsName(name, "INVISIBILITY")) {
                 parse(id, e);
                 const Args list = Args::Of(e, id).List(0);
                 for (std::size_t k = 0; k < list.Size(); ++k) invisible.insert(list.Ref(k));
-            } else if (name == "DRAUGHTING_SUBFIGURE_REPRESENTATION") {
+            } else if (IsName(name, "DRAUGHTING_SUBFIGURE_REPRESENTATION")) {
                 parse(id, e);
                 (Args::Of(e, id).Str(0) == kCurveGroupMark ? curveGroups : symbols).push_back(id);
-            } else if (name == "DRAWING_SHEET_REVISION") {
+            } else if (IsName(name, "DRAWING_SHEET_REVISION")) {
                 sheets.push_back(id);
             }
         } catch (const Bad& b) {
@@ -586,7 +616,7 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
                 return found->second;
             };
             curve->type = code(lineTypeCode_, style.Ref(1));
-            curve->line_width = style.Keyword(2) == "POSITIVE_LENGTH_MEASURE" ? PredefinedWidthCode(style.Real(2))
+            curve->line_width = IsName(style.Keyword(2), "POSITIVE_LENGTH_MEASURE") ? PredefinedWidthCode(style.Real(2))
                                                                              : code(widthCode_, style.Ref(2));
             curve->color = code(colourCode_, style.Ref(3));
             curveIdOf_[o.Ref(2)] = a.id;
@@ -622,7 +652,7 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
                 const std::int64_t item = items.Ref(k);
                 const std::size_t at = file_.Find(item);
                 if (at == npos) throw Bad{"#" + std::to_string(id) + " が指すインスタンス #" + std::to_string(item) + " がありません"};
-                if (file_.NameAt(at) == "PLANAR_BOX") {
+                if (IsName(file_.NameAt(at), "PLANAR_BOX")) {
                     P21Entity boxEntity;
                     parse(item, boxEntity);
                     const Args box = Args::Of(boxEntity, item);
@@ -702,7 +732,7 @@ struct Decoder {
     void CurveStyleOf(std::int64_t id, std::int32_t& colour, std::int32_t& type, std::int32_t& width) const {
         const Args style = g.A(id, "CURVE_STYLE");
         type = Code(lineTypeCode, style.Ref(1), "線種");
-        if (style.Keyword(2) == "POSITIVE_LENGTH_MEASURE") {
+        if (IsName(style.Keyword(2), "POSITIVE_LENGTH_MEASURE")) {
             width = PredefinedWidthCode(style.Real(2));
             if (width == 0) throw Bad{"#" + std::to_string(id) + ": 線幅が既定義の値ではありません"};
         } else {
@@ -726,7 +756,7 @@ struct Decoder {
         const P21Entity& e = g.Expect(id, "TRIMMED_CURVE");
         if (PlainTrimmedByPoints(e.params)) {
             const std::vector<P21Param>& p = e.params;
-            return Trims{IdOf(p[1].token), IdOf(p[3].token), IdOf(p[6].token), 0, 0, p[8].token.text == "T"};
+            return Trims{IdOf(p[1].token), IdOf(p[3].token), IdOf(p[6].token), 0, 0, IsName(p[8].token.text, "T")};
         }
         const Args t = Args::Of(e, id, &g.replaced);
         Trims r{t.Ref(1), 0, 0, 0, 0, false};
@@ -735,13 +765,13 @@ struct Decoder {
             trim.Need(1);
             if (trim.Tok(0).kind == TokenKind::EntityName) {
                 (k ? r.point2 : r.point1) = trim.Ref(0);
-            } else if (trim.Keyword(0) == "PARAMETER_VALUE") {
+            } else if (IsName(trim.Keyword(0), "PARAMETER_VALUE")) {
                 (k ? r.value2 : r.value1) = trim.Real(0);
             } else {
                 throw Bad{"#" + std::to_string(id) + ": トリムが点でもパラメータでもありません"};
             }
         }
-        r.sense = t.Enum(4) == "T";
+        r.sense = IsName(t.Enum(4), "T");
         return r;
     }
     std::int32_t Direction(bool sense) const { return sense ? 1 : 0; }
@@ -773,7 +803,7 @@ struct Decoder {
         const std::size_t space = rest.find(' ');
         bPnt = ToInt(rest.substr(0, space), "基準点");
         const std::string_view path = lit.Enum(4);
-        direct = space != std::string::npos ? ToInt(rest.substr(space + 1), "文字の向き") : path == "DOWN" ? 2 : 1;
+        direct = space != std::string::npos ? ToInt(rest.substr(space + 1), "文字の向き") : IsName(path, "DOWN") ? 2 : 1;
         SetText(str, lit.Str(1));
         Placement(lit.Ref(2), x, y, nullptr);
         font = lit.IsUnset(5) ? 0 : Code(fontCode, lit.Ref(5), "文字フォント");
@@ -786,10 +816,10 @@ struct Decoder {
         for (std::size_t k = 0; k < 4; ++k) {
             const std::string_view kind = characteristics.Keyword(k);
             const double v = characteristics.Real(k);
-            if (kind == "BOX_HEIGHT") height = v;
-            else if (kind == "BOX_WIDTH") width = v;
-            else if (kind == "BOX_SLANT_ANGLE") slant = v;
-            else if (kind == "BOX_ROTATE_ANGLE") angle = v;
+            if (IsName(kind, "BOX_HEIGHT")) height = v;
+            else if (IsName(kind, "BOX_WIDTH")) width = v;
+            else if (IsName(kind, "BOX_SLANT_ANGLE")) slant = v;
+            else if (IsName(kind, "BOX_ROTATE_ANGLE")) angle = v;
         }
         spc = g.A(psa.Ref(1), "TEXT_STYLE_WITH_SPACING").Real(2);
     }
@@ -852,7 +882,7 @@ struct Decoder {
 void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
     const P21Entity& entity = g.Get(root);
     const std::string_view type = entity.name;
-    if (type == "ANNOTATION_CURVE_OCCURRENCE") {
+    if (IsName(type, "ANNOTATION_CURVE_OCCURRENCE")) {
         std::int32_t colour = 0, lineType = 0, width = 0;
         std::int64_t geometry = 0;
         if (const std::vector<P21Param>& p = entity.params; PlainOccurrence(p)) {
@@ -868,12 +898,12 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
             s->layer = layer, s->color = colour, s->type = lineType, s->line_width = width;
             return s;
         };
-        if (shape == "CIRCLE") {
+        if (IsName(shape, "CIRCLE")) {
             auto* s = attributes(Make<CircleStruct>(Item::Circle, item));
             Circle(geometry, s->center_x, s->center_y, s->radius);
             return s;
         }
-        if (shape == "ELLIPSE") {
+        if (IsName(shape, "ELLIPSE")) {
             auto* s = attributes(Make<EllipseStruct>(Item::Ellipse, item));
             const Args e = g.A(geometry, "ELLIPSE");
             Placement(e.Ref(1), s->center_x, s->center_y, &s->rotation_angle);
@@ -881,29 +911,29 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
             s->radius_y = e.Real(3);
             return s;
         }
-        if (shape == "POLYLINE") {
+        if (IsName(shape, "POLYLINE")) {
             auto* s = attributes(Make<PolylineStruct>(Item::Polyline, item));
             Points(geometry, s->number, s->x, s->y);
             return s;
         }
-        if (shape == "BEZIER_CURVE") {
+        if (IsName(shape, "BEZIER_CURVE")) {
             auto* s = attributes(Make<SplineStruct>(Item::Spline, item));
             const Args b = g.A(geometry, "BEZIER_CURVE");
             s->open_close = ToInt(b.Str(0), "開閉フラグ");
             PointList(b.List(2), s->number, s->x, s->y);
             return s;
         }
-        if (shape == "TRIMMED_CURVE") {
+        if (IsName(shape, "TRIMMED_CURVE")) {
             const Trims t = Trimmed(geometry);
             const std::string_view basis = g.Name(t.basis);
-            if (basis == "LINE") {
+            if (IsName(basis, "LINE")) {
                 auto* s = attributes(Make<LineStruct>(Item::Line, item));
                 if (!t.point1 || !t.point2) throw Bad{"#" + std::to_string(geometry) + ": 線分の端点がありません"};
                 Point(t.point1, s->start_x, s->start_y);
                 Point(t.point2, s->end_x, s->end_y);
                 return s;
             }
-            if (basis == "CIRCLE") {
+            if (IsName(basis, "CIRCLE")) {
                 auto* s = attributes(Make<ArcStruct>(Item::Arc, item));
                 Circle(t.basis, s->center_x, s->center_y, s->radius);
                 s->direction = Direction(t.sense);
@@ -911,7 +941,7 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
                 s->end_angle = t.value2;
                 return s;
             }
-            if (basis == "ELLIPSE") {
+            if (IsName(basis, "ELLIPSE")) {
                 auto* s = attributes(Make<EllipseArcStruct>(Item::EllipseArc, item));
                 const Args e = g.A(t.basis, "ELLIPSE");
                 Placement(e.Ref(1), s->center_x, s->center_y, &s->rotation_angle);
@@ -922,7 +952,7 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
                 s->end_angle = t.value2;
                 return s;
             }
-            if (basis == "CLOTHOID") {
+            if (IsName(basis, "CLOTHOID")) {
                 auto* s = attributes(Make<ClothoidStruct>(Item::Clothoid, item));
                 const Args c = g.A(t.basis, "CLOTHOID");
                 s->direction = ToInt(c.Str(0), "クロソイドの向き");
@@ -936,11 +966,11 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
         throw Bad{"#" + std::to_string(geometry) + ": 曲線の種類 " + std::string(shape) + " は読めません"};
     }
     const Args r = Args::Of(entity, root, &g.replaced);
-    if (type == "ANNOTATION_SYMBOL_OCCURRENCE") {
+    if (IsName(type, "ANNOTATION_SYMBOL_OCCURRENCE")) {
         const Args defined = g.A(r.Ref(2), "DEFINED_SYMBOL");
         const std::int64_t symbol = defined.Ref(1);
         double sy = 0;
-        if (g.Name(symbol) == "PRE_DEFINED_POINT_MARKER_SYMBOL") {
+        if (IsName(g.Name(symbol), "PRE_DEFINED_POINT_MARKER_SYMBOL")) {
             auto* s = Make<PointMarkerStruct>(Item::PointMarker, item);
             s->layer = layer;
             s->color = SymbolColour(r);
@@ -956,14 +986,14 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
         Target(defined.Ref(2), s->start_x, s->start_y, s->rotate_angle, s->scale, sy);
         return s;
     }
-    if (type == "ANNOTATION_TEXT_OCCURRENCE") {
+    if (IsName(type, "ANNOTATION_TEXT_OCCURRENCE")) {
         auto* s = Make<TextStruct>(Item::Text, item);
         s->layer = layer;
         TextOf(root, s->color, s->font, s->str, s->text_x, s->text_y, s->height, s->width, s->spc, s->angle, s->slant,
                s->b_pnt, s->direct, nullptr);
         return s;
     }
-    if (type == "ANNOTATION_SUBFIGURE_OCCURRENCE") {
+    if (IsName(type, "ANNOTATION_SUBFIGURE_OCCURRENCE")) {
         auto* s = Make<SfigLocateStruct>(Item::SfigLocate, item);
         s->layer = layer;
         const Args mapped = g.A(r.Ref(2), "MAPPED_ITEM");
@@ -972,11 +1002,11 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
         Target(mapped.Ref(2), s->x, s->y, s->angle, s->ratio_x, s->ratio_y);
         return s;
     }
-    if (type == "LINEAR_DIMENSION" || type == "DIAMETER_DIMENSION" || type == "RADIUS_DIMENSION" ||
-        type == "ANGULAR_DIMENSION" || type == "CURVE_DIMENSION") {
+    if (IsName(type, "LINEAR_DIMENSION") || IsName(type, "DIAMETER_DIMENSION") || IsName(type, "RADIUS_DIMENSION") ||
+        IsName(type, "ANGULAR_DIMENSION") || IsName(type, "CURVE_DIMENSION")) {
         const Args contents = r.List(1);
-        const bool arcs = type == "ANGULAR_DIMENSION" || type == "CURVE_DIMENSION";
-        contents.Need(type == "RADIUS_DIMENSION" ? 3 : type == "DIAMETER_DIMENSION" ? 4 : 6);
+        const bool arcs = IsName(type, "ANGULAR_DIMENSION") || IsName(type, "CURVE_DIMENSION");
+        contents.Need(IsName(type, "RADIUS_DIMENSION") ? 3 : IsName(type, "DIAMETER_DIMENSION") ? 4 : 6);
         const Args curve = g.A(contents.Ref(0), "DIMENSION_CURVE");
         std::int32_t colour = 0, lineType = 0, width = 0, textColour = 0;
         CurveStyle(curve, colour, lineType, width);
@@ -991,7 +1021,7 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
             Point(t.point2, s->sun_x2, s->sun_y2);
         };
         if (arcs) {
-            auto* s = head(Make<AngularDimStruct>(type == "ANGULAR_DIMENSION" ? Item::AngularDimension : Item::CurveDimension, item));
+            auto* s = head(Make<AngularDimStruct>(IsName(type, "ANGULAR_DIMENSION") ? Item::AngularDimension : Item::CurveDimension, item));
             Circle(t.basis, s->center_x, s->center_y, s->radius);
             s->angle0 = t.value1;
             s->angle1 = t.value2;
@@ -1002,7 +1032,7 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
             Block(contents.Ref(5), textColour, s->text);
             return s;
         }
-        if (type == "LINEAR_DIMENSION") {
+        if (IsName(type, "LINEAR_DIMENSION")) {
             auto* s = head(Make<LinearDimStruct>(Item::LinearDimension, item));
             line(s);
             Arrow(contents.Ref(1), s->arr1);
@@ -1012,7 +1042,7 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
             Block(contents.Ref(5), textColour, s->text);
             return s;
         }
-        if (type == "DIAMETER_DIMENSION") {
+        if (IsName(type, "DIAMETER_DIMENSION")) {
             auto* s = head(Make<DiameterDimStruct>(Item::DiameterDimension, item));
             line(s);
             Arrow(contents.Ref(1), s->arr1);
@@ -1026,7 +1056,7 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
         Block(contents.Ref(2), textColour, s->text);
         return s;
     }
-    if (type == "LEADER_DIRECTED_CALLOUT") {
+    if (IsName(type, "LEADER_DIRECTED_CALLOUT")) {
         const std::string mark = r.Str(0);
         const bool balloon = mark == kBalloonMark;
         if (!balloon && mark != kLabelMark) throw Bad{"#" + std::to_string(root) + ": 引出線の種類がわかりません"};
@@ -1061,7 +1091,7 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
         Block(contents.Ref(2), textColour, *text);
         return made;
     }
-    if (type == "ANNOTATION_FILL_AREA_OCCURRENCE") {
+    if (IsName(type, "ANNOTATION_FILL_AREA_OCCURRENCE")) {
         const Args area = g.A(r.Ref(2), "ANNOTATION_FILL_AREA");
         const Args boundaries = area.List(1);
         if (boundaries.Size() == 0) throw Bad{"#" + std::to_string(r.Ref(2)) + ": 外側の境界がありません"};
@@ -1079,17 +1109,17 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
             s->in_id = in;
             return s;
         };
-        if (style == "EXTERNALLY_DEFINED_HATCH_STYLE") {
+        if (IsName(style, "EXTERNALLY_DEFINED_HATCH_STYLE")) {
             auto* s = tail(Make<ExternallyDefinedHatchStruct>(Item::ExternallyDefinedHatch, item));
             SetText(s->name, g.A(styles.Ref(0)).Str(0));
             return s;
         }
-        if (style == "FILL_AREA_STYLE_COLOUR") {
+        if (IsName(style, "FILL_AREA_STYLE_COLOUR")) {
             auto* s = tail(Make<FillAreaStyleColourStruct>(Item::FillAreaStyleColour, item));
             s->color = Code(colourCode, g.A(styles.Ref(0)).Ref(1), "色");
             return s;
         }
-        if (style == "FILL_AREA_STYLE_HATCHING") {
+        if (IsName(style, "FILL_AREA_STYLE_HATCHING")) {
             auto* s = tail(Make<FillAreaStyleHatchingStruct>(Item::FillAreaStyleHatching, item));
             if (styles.Size() > kMaxHatchPatterns) throw Bad{"#" + std::to_string(root) + ": ハッチングが 4 組を超えています"};
             s->hatch_number = static_cast<std::int32_t>(styles.Size());
@@ -1103,7 +1133,7 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
             }
             return s;
         }
-        if (style == "FILL_AREA_STYLE_TILES") {
+        if (IsName(style, "FILL_AREA_STYLE_TILES")) {
             auto* s = tail(Make<FillAreaStyleTilesStruct>(Item::FillAreaStyleTiles, item));
             const Args tiles = g.A(styles.Ref(0), "FILL_AREA_STYLE_TILES");
             const Args repeat = g.A(tiles.Ref(1), "TWO_DIRECTION_REPEAT_FACTOR");
@@ -1130,7 +1160,7 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
         }
         throw Bad{"#" + std::to_string(styles.Ref(0)) + ": ハッチの種類 " + std::string(style) + " は読めません"};
     }
-    if (type == "DRAUGHTING_TITLE") {
+    if (IsName(type, "DRAUGHTING_TITLE")) {
         auto* s = Make<AttributeStruct>(Item::Attribute, item);
         const Args items = r.List(0);
         items.Need(6);

@@ -178,6 +178,58 @@ TEST_F(SxfEngineTest, Ap202FaultsFailOneFeatureEach) {
     EXPECT_EQ(end, 1);
 }
 
+// Keywords are told apart to the byte: a name that differs from the one expected in its
+// first, a middle or its last byte, or that is one byte longer, is another type, for short
+// names and long ones alike.
+TEST_F(SxfEngineTest, Ap202KeywordsDifferingInOneByteAreOtherTypes) {
+    WriteAp202("NAMES.P21",
+               "#1=DRAUGHTING_PRE_DEFINED_COLOUR('black');\n"
+               "#2=DRAUGHTING_PRE_DEFINED_CURVE_FONT('continuous');\n"
+               "#3=CURVE_STYLE('',#2,POSITIVE_LENGTH_MEASURE(0.13),#1);\n"
+               "#4=PRESENTATION_STYLE_ASSIGNMENT((#3));\n"
+               "#5=CARTESIAN_POINT('',(0.,0.));\n#6=CARTESIAN_POINT('',(1.,1.));\n"
+               "#7=DIRECTION('',(1.,0.));\n#8=VECTOR('',#7,1.);\n#9=LINE('',#5,#8);\n"
+               "#10=TRIMMED_CURVE('',#9,(#5),(#6),.T.,.CARTESIAN.);\n"
+               "#11=ANNOTATION_CURVE_OCCURRENCF('',(#4),#10);\n"
+               "#12=ANNOTATION_CURVE_OCCURRENCE('',(#4),#10);\n"
+               "#21=TRIMMED_CURVF('',#9,(#5),(#6),.T.,.CARTESIAN.);\n#22=ANNOTATION_CURVE_OCCURRENCE('',(#4),#21);\n"
+               "#30=LINF('',#5,#8);\n#31=TRIMMED_CURVE('',#30,(#5),(#6),.T.,.CARTESIAN.);\n"
+               "#32=ANNOTATION_CURVE_OCCURRENCE('',(#4),#31);\n"
+               "#40=CARTESIAN_POINU('',(2.,2.));\n#41=TRIMMED_CURVE('',#9,(#40),(#6),.T.,.CARTESIAN.);\n"
+               "#42=ANNOTATION_CURVE_OCCURRENCE('',(#4),#41);\n"
+               "#50=XARTESIAN_POINT('',(2.,2.));\n#51=TRIMMED_CURVE('',#9,(#50),(#6),.T.,.CARTESIAN.);\n"
+               "#52=ANNOTATION_CURVE_OCCURRENCE('',(#4),#51);\n"
+               "#60=CARTESIAN_PXINT('',(2.,2.));\n#61=TRIMMED_CURVE('',#9,(#60),(#6),.T.,.CARTESIAN.);\n"
+               "#62=ANNOTATION_CURVE_OCCURRENCE('',(#4),#61);\n"
+               "#70=CARTESIAN_POINTS('',(2.,2.));\n#71=TRIMMED_CURVE('',#9,(#70),(#6),.T.,.CARTESIAN.);\n"
+               "#72=ANNOTATION_CURVE_OCCURRENCE('',(#4),#71);\n"
+               "#90=PLANAR_BOX('',0.,0.,#95);\n#95=AXIS2_PLACEMENT_2D('',#5,#7);\n"
+               "#100=DRAWING_SHEET_REVISION('A3_horizontal',(#11,#22,#32,#42,#52,#62,#72,#12,#90),#200,'sheet');\n"
+               "#200=(GEOMETRIC_REPRESENTATION_CONTEXT(2)REPRESENTATION_CONTEXT('',''));\n");
+    SxfEngine engine;
+    ASSERT_EQ(OpenRead(engine, PathOf("NAMES.P21"), kAp202ModeFile), 0) << PopText(engine);
+    void* data = nullptr;
+    int end = 0;
+    ASSERT_EQ(engine.SXFread_assembly_name_AP202(kAssemblySheet, &data, &end), 1);
+    engine.SXFdelete_assembly_AP202(kAssemblySheet, data);
+    const char* messages[] = {"#11: ANNOTATION_CURVE_OCCURRENCF はフィーチャではありません",
+                              "#21: 曲線の種類 TRIMMED_CURVF は読めません",
+                              "#31: 曲線の種類 TRIMMED_CURVE は読めません",
+                              "#40 は CARTESIAN_POINT ではありません (CARTESIAN_POINU)",
+                              "#50 は CARTESIAN_POINT ではありません (XARTESIAN_POINT)",
+                              "#60 は CARTESIAN_POINT ではありません (CARTESIAN_PXINT)",
+                              "#70 は CARTESIAN_POINT ではありません (CARTESIAN_POINTS)"};
+    char name[kFeatureNameSize];
+    for (const char* message : messages) {
+        EXPECT_EQ(engine.SXFread_next_feature_AP202(name, &data, &end), -kMsgBadFeature) << message;
+        EXPECT_THAT(PopText(engine), ::testing::HasSubstr(message));
+    }
+    ASSERT_EQ(engine.SXFread_next_feature_AP202(name, &data, &end), 12) << PopText(engine);
+    EXPECT_EQ(DescribeItem(Item::Line, data),
+              "layer=0 color=1 type=1 line_width=1 start_x=0 start_y=0 end_x=1 end_y=1");
+    engine.SXFdelete_feature_AP202(name, data);
+}
+
 // A feature that reads a curve style assignment, known from the feature before, as
 // another kind of style fails with the message of that style's type, and the next
 // feature still gets the assignment's codes.
