@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cad/converters/pdf/wendle.h"
@@ -23,6 +24,82 @@ namespace {
 
 // Brings the box to the foreground, as the reader's warnings are.
 constexpr unsigned kMbSetForeground = 0x00010000;
+
+// The six element kinds that a reset of the segment maps walks.
+constexpr std::uint16_t kMappedKinds = 0x3F;
+
+// While the pages are read the sheet has no extent, so that the store's write of an
+// element finds its segment map at once (none) instead of measuring every segment against
+// the sheet; a read ends with a reset of every map on the sheet of its pages, where the
+// measure was lost work. The maps that the reset leaves, and all of them when no reset
+// follows (a stopped read, pages of no extent), are then found as the writes on the sheet
+// as it was would have found them.
+class FlatSheetWhileReading {
+public:
+    FlatSheetWhileReading(CQoFigInt* settings, CQoDtbCtrl* dtbs) : m_settings(settings), m_dtbs(dtbs) {
+        if (m_settings == nullptr || m_dtbs == nullptr) return;
+        for (int no = m_dtbs->GetNextDtbNo(-1); no >= 0; no = m_dtbs->GetNextDtbNo(no))
+            if (const CQoDtb* dtb = m_dtbs->GetPtr(no)) m_counts.push_back({dtb, dtb->GetRecordCount()});
+        m_kept = m_settings->RefFigInfo()->Area;
+        m_settings->RefFigInfo()->Area = DRect{};
+        m_flat = true;
+    }
+    FlatSheetWhileReading(const FlatSheetWhileReading&) = delete;
+    FlatSheetWhileReading& operator=(const FlatSheetWhileReading&) = delete;
+    // A read left by an exception still gets its sheet and maps back.
+    ~FlatSheetWhileReading() {
+        try {
+            MapWritten(false);
+        } catch (...) {
+        }
+        Restore();
+    }
+
+    // The sheet as it was, bit for bit.
+    void Restore() {
+        if (!m_flat) return;
+        m_settings->RefFigInfo()->Area = m_kept;
+        m_flat = false;
+    }
+
+    // The maps of the records written since, on the sheet as it was: of all of them, or
+    // (before a reset of every map) of those the reset leaves as written: records with a
+    // status (deleted ones among them) and those of no mapped kind.
+    void MapWritten(bool resetFollows) {
+        if (m_settings == nullptr || m_dtbs == nullptr || m_mapped) return;
+        m_mapped = true;
+        Restore();
+        CQoDtbRecord rec(0);
+        for (int no = m_dtbs->GetNextDtbNo(-1); no >= 0; no = m_dtbs->GetNextDtbNo(no)) {
+            CQoDtb* dtb = m_dtbs->GetPtr(no);
+            // An overlay's cells are its base databases'.
+            if (dtb == nullptr || dtb->IsWorkDtb() != 0) continue;
+            const std::uint32_t count = dtb->GetRecordCount();
+            for (std::uint32_t n = CountBefore(dtb) + 1; n <= count; ++n) {
+                CellRecord* cell = dtb->GetPtr(n);
+                if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) continue;
+                if (resetFollows && cell->Head.Status == 0 && (cell->First.Rec.Etype & kMappedKinds) != 0) continue;
+                if (dtb->GetRecord(n, rec.GetDtbRecordPtr()) < 0) continue;
+                // The read may have moved the store's pages: the cell is taken anew.
+                if ((cell = dtb->GetPtr(n)) != nullptr) cell->First.Rec.Segmap = m_dtbs->SegmapSet(rec.GetDtbRecordPtr(), dtb);
+            }
+        }
+    }
+
+private:
+    std::uint32_t CountBefore(const CQoDtb* dtb) const {
+        for (const auto& [known, count] : m_counts)
+            if (known == dtb) return count;
+        return 0;
+    }
+
+    CQoFigInt* m_settings;
+    CQoDtbCtrl* m_dtbs;
+    std::vector<std::pair<const CQoDtb*, std::uint32_t>> m_counts;
+    DRect m_kept{};
+    bool m_flat = false;
+    bool m_mapped = false;
+};
 
 }  // namespace
 
@@ -142,6 +219,7 @@ int CQoWendle::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode m
     ReadDefaultPageRect();
     OpenMeasureDocument();
     if (sync != nullptr) sync->StepProgress(10);
+    FlatSheetWhileReading sheet(settings, fig->GetDtbCtrl());
     if (m_nDocKind == kDocPDF) {
         ReadPDFPages();
     } else if (m_pContentStart != nullptr) {
@@ -151,6 +229,7 @@ int CQoWendle::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode m
         m_nProgressTarget = 100;
         InterpretContent(nullptr, m_pContentStart, m_pDocData + m_nDocSize, 0);
     }
+    sheet.Restore();
     if (!bAbort && settings != nullptr) {
         settings->SetColorInfo(&m_ReadColorInfo);
         CQoDtbCtrl* dtbs = fig->GetDtbCtrl();
@@ -181,6 +260,7 @@ int CQoWendle::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode m
         if (m_FigArea.Max.x > m_FigArea.Min.x && m_FigArea.Max.y > m_FigArea.Min.y) {
             // One pass over the elements resets their segment maps (SetArea's own reset
             // would be a second).
+            sheet.MapWritten(true);
             settings->SetArea(&m_FigArea, 0);
             if (dtbs != nullptr) dtbs->ResetSegmap();
             if (!m_strDocTitle.empty()) settings->SetFigInfoString("Name", m_strDocTitle.c_str());
@@ -191,6 +271,7 @@ int CQoWendle::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode m
         if (layers != nullptr) layers->Modify(-1);
         if (sync != nullptr) sync->StepProgress(100);
     }
+    sheet.MapWritten(false);
     const int kind = m_nDocKind;
     const int aborted = bAbort;
     finish(0);

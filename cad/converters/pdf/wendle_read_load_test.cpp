@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "cad/converters/pdf/wendle.h"
 #include "cad/converters/pdf/wendle_testing.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/geom/dt_polyline.h"
 
 namespace {
 
@@ -16,13 +18,13 @@ std::string WriteTemp(const std::string& name, const std::string& bytes) {
     return path;
 }
 
-std::string OnePagePdf(const std::string& trailerExtra = "") {
+std::string OnePagePdf(const std::string& trailerExtra = "", const std::string& content = "0 0 100 50 re S") {
     wendle::testing::PdfBuilder b;
     b.text += "%" + std::string(600, 'x') + "\n";  // files of 512 bytes or less are refused
     b.Add("1 0 obj\n<</Type /Catalog /Pages 2 0 R>>\nendobj\n");
     b.Add("2 0 obj\n<</Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 100 50]>>\nendobj\n");
     b.Add("3 0 obj\n<</Type /Page /Parent 2 0 R /Contents 4 0 R>>\nendobj\n");
-    b.Add(b.Stream(4, "", "0 0 100 50 re S"));
+    b.Add(b.Stream(4, "", content));
     std::string pdf = b.Finish(1);
     if (!trailerExtra.empty()) pdf.replace(pdf.find("/Root"), 0, trailerExtra + " ");
     return pdf;
@@ -104,6 +106,61 @@ TEST(WendleReadLoad, PostScriptBodyWithIllustratorNames) {
         }
     }
     EXPECT_EQ(lines, 1);
+}
+
+// A read that is stopped, or whose pages give no sheet, leaves the figure's sheet as it
+// was, and every element (the figure's own before the read among them) has the segment
+// map that its write on that sheet gives.
+TEST(WendleReadLoad, StoppedOrSheetlessReadKeepsTheSheetAndTheMapsOfTheWrites) {
+    std::string strokes, body;
+    for (int i = 0; i < 100; ++i) {
+        const std::string x = std::to_string(i), x1 = std::to_string(i + 1), x2 = std::to_string(i + 2);
+        strokes += x + " 0 m " + x1 + " 5 l " + x2 + " 0 l S\n" + x + " 10 m " + x + " 20 l S\n";
+        body += x + " 0 mo\n" + x1 + " 0 li\n" + x2 + " 0 li\nS\n" + x + " 0 mo\n" + x1 + " 0 li\nS\n";
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int cancelAt;  // the progress question that stops the read, -1 none
+        int result;
+        bool whole;  // all 200 elements read
+    } cases[] = {
+        // The read asks at every chunk: stopped at the 300th, with some elements written.
+        {"stopped.pdf", OnePagePdf("", strokes), 300, 0, false},
+        // Lines on one level, the figure's own too: an extent of no height.
+        {"level.ps", "%!PS-Adobe-3.0\n%%Creator: plotter\n%" + std::string(600, 'x') + "\n%%EndSetup\n" + body, -1, 1,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wendle::testing::Figure f;
+        const DPoint own[3] = {{10, 0}, {150, 0}, {190, 0}};
+        ASSERT_GT(f.Ctrl()->Write(f.Dtb(), 1, *CDtPolyLine(own, 3, 0).GetDtPolyLine(), LinAttr{}), 0);
+        DRect before{};
+        f.fig.GetFigInt()->GetArea(&before);
+        wendle::testing::RecordingSync sync;
+        sync.cancelAt = c.cancelAt;
+        CQoWendle w;
+        const std::string path = WriteTemp(c.name, c.bytes);
+        EXPECT_EQ(w.DoLoad(path.c_str(), &f.fig, &sync, CQoConverter::LoadPreview), c.result);
+        DRect after{};
+        f.fig.GetFigInt()->GetArea(&after);
+        EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+        int records = 0, mapped = 0;
+        for (long no = 1; no <= f.Ctrl()->GetRecordCount(f.Dtb()); ++no) {
+            CQoDtbRecord rec;
+            if (f.Ctrl()->Read(f.Dtb(), static_cast<std::uint32_t>(no), &rec) < 0) continue;
+            const std::uint16_t stored = rec.GetDtbRecordPtr()->Rec.Segmap;
+            EXPECT_EQ(stored, f.Ctrl()->Segmap(&rec)) << "record " << no;
+            ++records;
+            if (stored != 0) ++mapped;
+        }
+        EXPECT_GT(mapped, 10);
+        if (c.whole)
+            EXPECT_EQ(records, 201);
+        else
+            EXPECT_TRUE(records > 10 && records < 201) << records;
+    }
 }
 
 }  // namespace
