@@ -111,18 +111,9 @@ double PlaneTransform::Angle(double x, double y, double angle) const {
     return Atan2Deg(dy - y, dx - x);
 }
 
-// The C library's memset, with the size out of the compiler's sight: GCC expands a memset
-// of a record's constant 2.3 KB as `rep stos`, which takes about twice as long here, once
-// for every feature reported.
-namespace {
-[[gnu::noipa]] void ZeroBytes(void* bytes, std::size_t size) {
-    std::memset(bytes, 0, size);
-}
-}  // namespace
-
 void BeginRecord(QoSxfFeatureRecord* record, const CQoSxfFeature& feature) {
     // Every byte, the padding and the other kinds' bodies included.
-    ZeroBytes(record, sizeof *record);
+    std::memset(record, 0, sizeof *record);
     record->kind = feature.kind;
     record->id = feature.id;
     record->assemblyInfo = feature.assemblyInfo;
