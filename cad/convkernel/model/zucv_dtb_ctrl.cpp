@@ -54,8 +54,16 @@ CZuCvDtbCtrl::QuietUpdates::~QuietUpdates() { t_pQuietUpdates = m_pOuter; }
 // The answer kept for the name's 32 stored bytes, asked of the registry the first time.
 template <class Ask>
 bool CZuCvDtbCtrl::QuietUpdates::Known(std::vector<Answer>& answers, const char* stored, Ask ask) {
-    for (const Answer& answer : answers)
-        if (std::memcmp(answer.Name, stored, sizeof answer.Name) == 0) return answer.Inert;
+    // Asked for every record: the 32 bytes are compared as four words.
+    static_assert(sizeof Answer::Name == 4 * sizeof(std::uint64_t));
+    std::uint64_t words[4];
+    std::memcpy(words, stored, sizeof words);
+    for (const Answer& answer : answers) {
+        std::uint64_t kept[4];
+        std::memcpy(kept, answer.Name, sizeof kept);
+        if (((words[0] ^ kept[0]) | (words[1] ^ kept[1]) | (words[2] ^ kept[2]) | (words[3] ^ kept[3])) == 0)
+            return answer.Inert;
+    }
     Answer answer{};
     std::memcpy(answer.Name, stored, sizeof answer.Name);
     answer.Inert = ask(stored);
