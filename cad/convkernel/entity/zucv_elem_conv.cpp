@@ -295,7 +295,6 @@ int CZuCvElemConvManager::DoConvert() {
     for (CQoDtb* dtb : dtbs) walk.total += static_cast<long>(dtb->GetRecordCount());
     {
         const WalkSheet sheets;
-        const CZuCvDtbCtrl::QuietUpdates quiet;
         for (CQoDtb* dtb : dtbs) {
             ctrl->LoopRead(dtb->GetDtbNo(), 0x500, &ConvertOne, reinterpret_cast<long>(&walk));
             walk.before += static_cast<long>(dtb->GetRecordCount());

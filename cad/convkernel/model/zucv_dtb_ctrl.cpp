@@ -1,8 +1,6 @@
-#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <typeinfo>
 
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
@@ -14,9 +12,6 @@
 #include "cad/convkernel/model/zucv_display_helpers.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_model.h"
-#include "cad/convkernel/model/zucv_sheet_disp_rec.h"
-#include "cad/kernel/dtb/qo_entity_proc_registry.h"
-#include "cad/kernel/dtb/qo_sub_entity_proc.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 
 long CZuCvDtbCtrl::Write(CZuCvRecord& rec) {
@@ -42,65 +37,7 @@ bool OnSheet(const CQoDtb* dtb) {
     return sheet != nullptr && sheet->IsSheetDtb(1) != 0;
 }
 
-// The innermost scope of quiet updates on this thread.
-thread_local CZuCvDtbCtrl::QuietUpdates* t_pQuietUpdates = nullptr;
-
 }  // namespace
-
-CZuCvDtbCtrl::QuietUpdates::QuietUpdates() : m_pOuter(t_pQuietUpdates) { t_pQuietUpdates = this; }
-
-CZuCvDtbCtrl::QuietUpdates::~QuietUpdates() { t_pQuietUpdates = m_pOuter; }
-
-// The answer kept for the name's 32 stored bytes, asked of the registry the first time.
-template <class Ask>
-bool CZuCvDtbCtrl::QuietUpdates::Known(std::vector<Answer>& answers, const char* stored, Ask ask) {
-    // Asked for every record: the 32 bytes are compared as four words.
-    static_assert(sizeof Answer::Name == 4 * sizeof(std::uint64_t));
-    std::uint64_t words[4];
-    std::memcpy(words, stored, sizeof words);
-    for (const Answer& answer : answers) {
-        std::uint64_t kept[4];
-        std::memcpy(kept, answer.Name, sizeof kept);
-        if (((words[0] ^ kept[0]) | (words[1] ^ kept[1]) | (words[2] ^ kept[2]) | (words[3] ^ kept[3])) == 0)
-            return answer.Inert;
-    }
-    Answer answer{};
-    std::memcpy(answer.Name, stored, sizeof answer.Name);
-    answer.Inert = ask(stored);
-    answers.push_back(answer);
-    return answer.Inert;
-}
-
-bool CZuCvDtbCtrl::QuietUpdates::Inert(const CQoDtbRecord& rec) {
-    CQoEntityProcRegistry& registry = qoGetEntityProcRegistry();
-    if (registry.GetSuperEntityProc() != nullptr) return false;
-    const DtbRecord* r = rec.GetDtbRecordPtr();
-    static_assert(sizeof r->ExAttrName == sizeof Answer::Name);
-    if ((r->Rec.Condition & kElemEntityProc) != 0 && r->ExAttrName[0] != 0 &&
-        !Known(m_aOwn, r->ExAttrName,
-               [&](const char* name) { return registry.GetStoredEntityProc(name) == nullptr; }))
-        return false;
-    // The sub-entity processes as the update finds them: the leading entries that are
-    // sub-entity processes.
-    const DtbBuffer& block = r->SubExAttr;
-    if (block.Ptr == nullptr) return true;
-    for (std::uint64_t at = 0; at + sizeof(SubExAttrHead) <= block.Length;) {
-        const char* entry = block.Ptr + at;
-        std::uint32_t size = 0;
-        std::uint32_t flags = 0;
-        std::memcpy(&size, entry + offsetof(SubExAttrHead, Size), sizeof size);
-        std::memcpy(&flags, entry + offsetof(SubExAttrHead, Flags), sizeof flags);
-        if ((flags & kSubExEntityProc) == 0) break;
-        static_assert(sizeof SubExAttrHead::Name == sizeof Answer::Name);
-        if (!Known(m_aSub, entry + offsetof(SubExAttrHead, Name), [&](const char* name) {
-                const CQoSubEntityProc* proc = registry.GetStoredSubEntityProc(name);
-                return proc == nullptr || typeid(*proc) == typeid(CCarrowbyDataEntity);
-            }))
-            return false;
-        at += sizeof(SubExAttrHead) + static_cast<std::uint64_t>(size);
-    }
-    return true;
-}
 
 // The update once the stored record's links are known.
 int CZuCvDtbCtrl::ZuCvUpdateStoredLinks(int dtbNo, std::uint32_t recNo, const RecLink& stored, CZuCvRecord& rec,
@@ -120,17 +57,6 @@ int CZuCvDtbCtrl::ZuCvUpdateStoredLinks(int dtbNo, std::uint32_t recNo, const Re
         const int linked = InsertLink(dtbNo, father, static_cast<long>(recNo), static_cast<std::uint32_t>(added));
         Delete(dtbNo, recNo);
         return linked;
-    }
-    if (t_pQuietUpdates != nullptr && t_pQuietUpdates->Inert(rec)) {
-        // Update(dtbNo, recNo, rec) without calling the processes.
-        CQoDtb* bound = rec.GetDtb();
-        const std::uint32_t boundNo = rec.GetElemNo();
-        rec.SetDtb(GetPtr(dtbNo));
-        rec.SetElemNo(recNo);
-        const int result = UpdateRecord(rec, 0, 1);
-        rec.SetDtb(bound);
-        rec.SetElemNo(boundNo);
-        return result;
     }
     return Update(dtbNo, recNo, rec);
 }

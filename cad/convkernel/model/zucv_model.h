@@ -175,32 +175,6 @@ public:
         std::uint32_t m_nRec;
         const ReadJustNow* m_pOuter;
     };
-    // For its scope (a whole-drawing conversion on this thread), an update in place of a
-    // record whose processes would do nothing with it (no process stands in for every
-    // record, none is registered under the record's own process name, and its sub-entity
-    // processes are none or the converter data's) stores the record without calling
-    // them. What the registry answers for a name is asked once in the scope. Scopes nest;
-    // the innermost holds.
-    class QuietUpdates {
-    public:
-        QuietUpdates();
-        ~QuietUpdates();
-        QuietUpdates(const QuietUpdates&) = delete;
-        QuietUpdates& operator=(const QuietUpdates&) = delete;
-        // Whether updating the record would call no process that does anything.
-        bool Inert(const CQoDtbRecord& rec);
-
-    private:
-        struct Answer {
-            char Name[32];
-            bool Inert;
-        };
-        template <class Ask>
-        bool Known(std::vector<Answer>& answers, const char* stored, Ask ask);
-        std::vector<Answer> m_aOwn;
-        std::vector<Answer> m_aSub;
-        QuietUpdates* m_pOuter;
-    };
     // Deletes the record; a node left without children goes too, up the tree. The
     // kernel's delete result.
     int ZuCvDelete(CZuCvRecord& rec, int sxfMode);
