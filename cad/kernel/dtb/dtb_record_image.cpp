@@ -205,44 +205,52 @@ void ReadImage(DtbRecord* rec, const std::uint8_t* image, const Layout& l) {
     if (rec->Rec.Etype == kEtypeNode) rec->Kind.Node.Name = rec->Text.Ptr;
 }
 
-void AppendBlock(Bytes& out, const void* data, std::uint64_t size) {
-    if (size == 0) return;
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    out.insert(out.end(), p, p + size);
-    out.resize(out.size() + (Padded(size) - size), 0);
+// Copies a block and the zero bytes that pad it to 4; the next block's place.
+std::uint8_t* PutBlock(std::uint8_t* out, const void* data, std::uint64_t size) {
+    if (size == 0) return out;
+    std::memcpy(out, data, size);
+    std::memset(out + size, 0, Padded(size) - size);
+    return out + Padded(size);
 }
 
 // An entered or group point's hit names its databases by ids of this process, which mean nothing
 // (or another database) once read back: the archive holds 0 in their place.
-void ClearHandleSlots(const DtbRecord& r, Bytes& image, std::size_t exAttrAt) {
+void ClearHandleSlots(const DtbRecord& r, std::uint8_t* exAttr) {
     if (!IsSchPointExAttrName(r.ExAttrName)) return;
     if (BlockBytes(r.ExAttr) < sizeof(SchPoint)) return;
     SchPoint hit;
-    std::memcpy(&hit, image.data() + exAttrAt, sizeof hit);
+    std::memcpy(&hit, exAttr, sizeof hit);
     hit = SchPointForFile(hit);
-    std::memcpy(image.data() + exAttrAt, &hit, sizeof hit);
+    std::memcpy(exAttr, &hit, sizeof hit);
 }
 
 }  // namespace
 
+std::uint64_t qoDtbRecordImageBytes(const DtbRecord& r) {
+    const std::uint64_t points = std::uint64_t{PointCount(r.Points)} * sizeof(DPoint);
+    return kBytes + Padded(BlockBytes(r.Text)) + Padded(points) + Padded(BlockBytes(r.ExAttr)) +
+           Padded(BlockBytes(r.SubExAttr));
+}
+
+void qoDtbRecordPackImageTo(const DtbRecord& r, std::uint8_t* image) {
+    std::memcpy(image, kEmptyImage, kBytes);
+    WriteImage(r, image);
+    std::uint8_t* out = PutBlock(image + kBytes, r.Text.Ptr, BlockBytes(r.Text));
+    out = PutBlock(out, r.Points.Ptr, std::uint64_t{PointCount(r.Points)} * sizeof(DPoint));
+    std::uint8_t* exAttr = out;
+    out = PutBlock(out, r.ExAttr.Ptr, BlockBytes(r.ExAttr));
+    ClearHandleSlots(r, exAttr);
+    PutBlock(out, r.SubExAttr.Ptr, BlockBytes(r.SubExAttr));
+}
+
 int qoDtbRecordPackImage(const DtbRecord& r, std::vector<std::uint8_t>& image) {
     image.clear();
     try {
-        const std::uint64_t points = std::uint64_t{PointCount(r.Points)} * sizeof(DPoint);
-        image.reserve(kBytes + Padded(BlockBytes(r.Text)) + Padded(points) +
-                      Padded(BlockBytes(r.ExAttr)) + Padded(BlockBytes(r.SubExAttr)));
-        image.assign(kEmptyImage, kEmptyImage + kBytes);
-        WriteImage(r, image.data());
-        AppendBlock(image, r.Text.Ptr, BlockBytes(r.Text));
-        AppendBlock(image, r.Points.Ptr, points);
-        const std::size_t exAttrAt = image.size();
-        AppendBlock(image, r.ExAttr.Ptr, BlockBytes(r.ExAttr));
-        ClearHandleSlots(r, image, exAttrAt);
-        AppendBlock(image, r.SubExAttr.Ptr, BlockBytes(r.SubExAttr));
+        image.resize(qoDtbRecordImageBytes(r));
     } catch (const std::bad_alloc&) {
-        image.clear();
         return 0;
     }
+    qoDtbRecordPackImageTo(r, image.data());
     return 1;
 }
 

@@ -68,6 +68,10 @@ static_assert(kKind + sizeof(DtbRecKind) == kText && kText + 14 == kPoints &&
 // 0 without memory. Unpacking fills rec with owned parts and its pointers set again; an
 // image whose parts overrun size raises the archive exception endOfFile.
 int qoDtbRecordPackImage(const DtbRecord& rec, std::vector<std::uint8_t>& image);
+// The bytes of rec's packed image, and the packing into a caller's block of that many
+// bytes, which allocates nothing and cannot fail.
+std::uint64_t qoDtbRecordImageBytes(const DtbRecord& rec);
+void qoDtbRecordPackImageTo(const DtbRecord& rec, std::uint8_t* image);
 int qoDtbRecordUnpackImage(DtbRecord* rec, const std::uint8_t* image, std::uint32_t size);
 
 // One entry of the sub-extended block; its data follow directly.

@@ -68,20 +68,27 @@ int CCadUndoRec::SetModifyRec(int dtbNo, unsigned long recNo, const DtbRecord* n
 
 int CCadUndoRec::PutModifyRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long recNo,
                               const DtbRecord* now, const DtbRecord* old) {
-    // One look-up of the scratch: each reach of a thread-local costs a call in a library.
-    ImageScratch& images = t_images;
-    const std::span<const std::uint8_t> newImage = PackInto(images.now, now);
-    const std::span<const std::uint8_t> oldImage = PackInto(images.old, old);
+    // The images are packed straight into the log, between the fields around them.
+    const auto imageBytes = [](const DtbRecord* rec) {
+        return rec != nullptr ? static_cast<std::uint32_t>(qoDtbRecordImageBytes(*rec)) : 0u;
+    };
+    const std::uint32_t newBytes = imageBytes(now);
+    const std::uint32_t oldBytes = imageBytes(old);
+    std::uint8_t* out = undo.PutRecRoom(VT_RUNTIME_CLASS(CCadUndoRec), dtbNo,
+                                        kStoredHeadBytes + newBytes + oldBytes + kStoredTailBytes);
+    if (out == nullptr) return -1;
     std::uint8_t head[kStoredHeadBytes];
-    PackStoredHead(head, kStatusModify, dtbNo, ModifiedCountOf(fig),
-                   static_cast<std::uint32_t>(newImage.size()),
-                   static_cast<std::uint32_t>(oldImage.size()));
+    PackStoredHead(head, kStatusModify, dtbNo, ModifiedCountOf(fig), newBytes, oldBytes);
+    std::memcpy(out, head, sizeof head);
+    out += sizeof head;
+    for (const auto& [rec, bytes] : {std::pair{now, newBytes}, std::pair{old, oldBytes}}) {
+        if (rec != nullptr) qoDtbRecordPackImageTo(*rec, out);
+        out += bytes;
+    }
     std::uint8_t tail[kStoredTailBytes];
     PackStoredTail(tail, static_cast<int>(recNo), 1);
-    const int result = undo.PutRecBytes(VT_RUNTIME_CLASS(CCadUndoRec), dtbNo,
-                                        {head, newImage, oldImage, tail});
-    images.Trim();
-    return result;
+    std::memcpy(out, tail, sizeof tail);
+    return 0;
 }
 
 int CCadUndoRec::PutNewRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long first,

@@ -151,7 +151,8 @@ void CQoUndoCtrl::Terminate() {
 
 std::uint8_t* CQoUndoCtrl::Gather(std::uint64_t at, std::size_t size) {
     m_window.clear();  // what was read ahead may be written over
-    if (m_pendingSize != 0 && at != m_pendingAt + m_pendingSize) Flush();
+    if (m_pendingSize >= kFlushBytes || (m_pendingSize != 0 && at != m_pendingAt + m_pendingSize))
+        Flush();
     if (m_pendingSize == 0) m_pendingAt = at;
     const std::size_t start = m_pendingSize;
     if (size > m_pendingCapacity - start) {
@@ -166,14 +167,9 @@ std::uint8_t* CQoUndoCtrl::Gather(std::uint64_t at, std::size_t size) {
     return m_pending.get() + start;
 }
 
-void CQoUndoCtrl::FlushWhenFull() {
-    if (m_pendingSize >= kFlushBytes) Flush();
-}
-
 bool CQoUndoCtrl::WriteAt(std::uint64_t at, const void* data, std::uint32_t size) {
     std::uint8_t* out = Gather(at, size);
     if (size != 0) std::memcpy(out, data, size);
-    FlushWhenFull();
     return true;
 }
 
@@ -293,23 +289,13 @@ std::uint32_t CQoUndoCtrl::ClassTag(const CRuntimeClass* cls) {
     return kClassTag | static_cast<std::uint32_t>(last);
 }
 
-void CQoUndoCtrl::AppendRec(int dtbNo, std::span<const std::uint8_t> lead,
-                            std::initializer_list<std::span<const std::uint8_t>> parts) {
-    auto length = static_cast<std::uint32_t>(lead.size());
-    for (const auto& part : parts) length += static_cast<std::uint32_t>(part.size());
-    // The length and the parts go into the gathered bytes at once.
-    std::uint8_t* out = Gather(m_stOpen.End, sizeof length + std::size_t{length});
-    const auto put = [&out](const void* data, std::size_t size) {
-        if (size != 0) std::memcpy(out, data, size);
-        out += size;
-    };
-    put(&length, sizeof length);
-    put(lead.data(), lead.size());
-    for (const auto& part : parts) put(part.data(), part.size());
-    FlushWhenFull();
+std::uint8_t* CQoUndoCtrl::RecordRoom(int dtbNo, std::uint32_t streamBytes) {
+    std::uint8_t* out = Gather(m_stOpen.End, sizeof streamBytes + std::size_t{streamBytes});
+    std::memcpy(out, &streamBytes, sizeof streamBytes);
     ++m_stOpen.Count;
     m_stOpen.End = static_cast<std::uint32_t>(m_qwPos);
     MarkDtb(m_stOpen.Dtb, dtbNo);
+    return out + sizeof streamBytes;
 }
 
 std::uint8_t* CQoUndoCtrl::ArchiveBuffer() {
@@ -330,8 +316,9 @@ int CQoUndoCtrl::PutRec(CQoUndoRec* rec) {
         rec->Serialize(ar);
         ar.Close();
     }
-    const auto length = static_cast<std::size_t>(stream.GetLength());
-    AppendRec(rec->GetDtbNo(), std::span<const std::uint8_t>(stream.GetData(), length));
+    const auto length = static_cast<std::uint32_t>(stream.GetLength());
+    std::uint8_t* out = RecordRoom(rec->GetDtbNo(), length);
+    if (length != 0) std::memcpy(out, stream.GetData(), length);
     // A rare large record does not keep its memory for the small ones after it.
     if (length > kKeptStreamBytes) m_pRecordStream.reset();
     return 0;
@@ -339,13 +326,24 @@ int CQoUndoCtrl::PutRec(CQoUndoRec* rec) {
 
 int CQoUndoCtrl::PutRecBytes(const CRuntimeClass* cls, int dtbNo,
                              std::initializer_list<std::span<const std::uint8_t>> parts) {
-    if (cls == nullptr || !ReadyToPut()) return -1;
-    std::uint8_t tag[4];
-    const std::uint32_t value = ClassTag(cls);
-    std::memcpy(tag, &value, sizeof tag);
-    // The tag leads, as PutRec archives it ahead of the record.
-    AppendRec(dtbNo, tag, parts);
+    std::uint32_t bytes = 0;
+    for (const auto& part : parts) bytes += static_cast<std::uint32_t>(part.size());
+    std::uint8_t* out = PutRecRoom(cls, dtbNo, bytes);
+    if (out == nullptr) return -1;
+    for (const auto& part : parts) {
+        if (!part.empty()) std::memcpy(out, part.data(), part.size());
+        out += part.size();
+    }
     return 0;
+}
+
+std::uint8_t* CQoUndoCtrl::PutRecRoom(const CRuntimeClass* cls, int dtbNo, std::uint32_t bytes) {
+    if (cls == nullptr || !ReadyToPut()) return nullptr;
+    const std::uint32_t tag = ClassTag(cls);
+    // The tag leads, as PutRec archives it ahead of the record.
+    std::uint8_t* out = RecordRoom(dtbNo, sizeof tag + bytes);
+    std::memcpy(out, &tag, sizeof tag);
+    return out + sizeof tag;
 }
 
 int CQoUndoCtrl::EndBlock(const char* label) {

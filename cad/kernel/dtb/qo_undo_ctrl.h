@@ -84,6 +84,9 @@ public:
     // making the record.
     int PutRecBytes(const CRuntimeClass* cls, int dtbNo,
                     std::initializer_list<std::span<const std::uint8_t>> parts);
+    // As PutRecBytes, for a caller that writes the bytes bytes itself at once: where they
+    // go, valid until the next call on the controller; null when refused.
+    std::uint8_t* PutRecRoom(const CRuntimeClass* cls, int dtbNo, std::uint32_t bytes);
     int DoUndo(int unused = 0);
     int DoRedo(int unused = 0);
     int CanUndo() const;
@@ -125,15 +128,12 @@ private:
     // The class tag of a record class, which joins m_aryUndoRuntime when it is new.
     static std::uint32_t ClassTag(const CRuntimeClass* cls);
     std::uint8_t* ArchiveBuffer();
-    // One record of the open block: its length, then the lead and the parts.
-    void AppendRec(int dtbNo, std::span<const std::uint8_t> lead,
-                   std::initializer_list<std::span<const std::uint8_t>> parts = {});
+    // Room for the stream of one more record of the open block, behind its length.
+    std::uint8_t* RecordRoom(int dtbNo, std::uint32_t streamBytes);
     bool WriteAt(std::uint64_t at, const void* data, std::uint32_t size);
     // Room for size bytes at file offset at among the gathered ones (what was gathered
-    // elsewhere is written first); the next position follows them.
+    // elsewhere, or a full batch, is written first); the next position follows them.
     std::uint8_t* Gather(std::uint64_t at, std::size_t size);
-    // Writes the gathered bytes once they make a batch.
-    void FlushWhenFull();
     // Writes what WriteAt holds back; throws when the disk is full.
     void Flush();
     // Reads through a window of the file kept in memory; false when the file ends first.
