@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 
@@ -84,6 +85,21 @@ protected:
         if (library.PopMsg(ident, &code, text) <= kNoMessage) return {};
         return std::string(ident) + ": " + text;
     }
+    // Opens the AP202 file past its sheet; then each next feature must fail with the
+    // message, in turn.
+    void ExpectFeatureFaults(SxfEngine& engine, const std::string& name, std::initializer_list<const char*> messages) {
+        ASSERT_EQ(OpenRead(engine, PathOf(name), kAp202ModeFile), 0) << PopText(engine);
+        void* data = nullptr;
+        int end = 0;
+        ASSERT_EQ(engine.SXFread_assembly_name_AP202(kAssemblySheet, &data, &end), 1);
+        EXPECT_EQ(DescribeItem(Item::Sheet, data), "name='sheet' type=3 orient=1 x=0 y=0");
+        engine.SXFdelete_assembly_AP202(kAssemblySheet, data);
+        char feature[kFeatureNameSize];
+        for (const char* message : messages) {
+            EXPECT_EQ(engine.SXFread_next_feature_AP202(feature, &data, &end), -kMsgBadFeature) << message;
+            EXPECT_THAT(PopText(engine), ::testing::HasSubstr(message));
+        }
+    }
 
     fs::path folder_;
     std::vector<std::string> header_;
@@ -152,24 +168,17 @@ TEST_F(SxfEngineTest, Ap202FaultsFailOneFeatureEach) {
                "#100=DRAWING_SHEET_REVISION('A3_horizontal',(#22,#30,#40,#52,#62,#72,#81,#11,#90),#200,'sheet');\n"
                "#200=(GEOMETRIC_REPRESENTATION_CONTEXT(2)REPRESENTATION_CONTEXT('',''));\n");
     SxfEngine engine;
-    ASSERT_EQ(OpenRead(engine, PathOf("FAULTS.P21"), kAp202ModeFile), 0) << PopText(engine);
+    ExpectFeatureFaults(engine, "FAULTS.P21",
+                        {"#20 から #21 への参照が循環しています",
+                         "#30 が指すインスタンス #999 がありません",
+                         "#5: 曲線の種類 CARTESIAN_POINT は読めません",
+                         "#50: 属性が 1 個しかありません",
+                         "#60 の属性 2 が実数ではありません",
+                         "#71 の属性 5 が列挙値ではありません",
+                         "#81 の属性 2 がリストではありません"});
     void* data = nullptr;
     int end = 0;
-    ASSERT_EQ(engine.SXFread_assembly_name_AP202(kAssemblySheet, &data, &end), 1);
-    EXPECT_EQ(DescribeItem(Item::Sheet, data), "name='sheet' type=3 orient=1 x=0 y=0");
-    engine.SXFdelete_assembly_AP202(kAssemblySheet, data);
-    const char* messages[] = {"#20 から #21 への参照が循環しています",
-                              "#30 が指すインスタンス #999 がありません",
-                              "#5: 曲線の種類 CARTESIAN_POINT は読めません",
-                              "#50: 属性が 1 個しかありません",
-                              "#60 の属性 2 が実数ではありません",
-                              "#71 の属性 5 が列挙値ではありません",
-                              "#81 の属性 2 がリストではありません"};
     char name[kFeatureNameSize];
-    for (const char* message : messages) {
-        EXPECT_EQ(engine.SXFread_next_feature_AP202(name, &data, &end), -kMsgBadFeature) << message;
-        EXPECT_THAT(PopText(engine), ::testing::HasSubstr(message));
-    }
     EXPECT_EQ(engine.SXFread_next_feature_AP202(name, &data, &end), 11);
     EXPECT_STREQ(name, "LINE");
     EXPECT_EQ(DescribeItem(Item::Line, data),
@@ -207,23 +216,17 @@ TEST_F(SxfEngineTest, Ap202KeywordsDifferingInOneByteAreOtherTypes) {
                "#100=DRAWING_SHEET_REVISION('A3_horizontal',(#11,#22,#32,#42,#52,#62,#72,#12,#90),#200,'sheet');\n"
                "#200=(GEOMETRIC_REPRESENTATION_CONTEXT(2)REPRESENTATION_CONTEXT('',''));\n");
     SxfEngine engine;
-    ASSERT_EQ(OpenRead(engine, PathOf("NAMES.P21"), kAp202ModeFile), 0) << PopText(engine);
+    ExpectFeatureFaults(engine, "NAMES.P21",
+                        {"#11: ANNOTATION_CURVE_OCCURRENCF はフィーチャではありません",
+                         "#21: 曲線の種類 TRIMMED_CURVF は読めません",
+                         "#31: 曲線の種類 TRIMMED_CURVE は読めません",
+                         "#40 は CARTESIAN_POINT ではありません (CARTESIAN_POINU)",
+                         "#50 は CARTESIAN_POINT ではありません (XARTESIAN_POINT)",
+                         "#60 は CARTESIAN_POINT ではありません (CARTESIAN_PXINT)",
+                         "#70 は CARTESIAN_POINT ではありません (CARTESIAN_POINTS)"});
     void* data = nullptr;
     int end = 0;
-    ASSERT_EQ(engine.SXFread_assembly_name_AP202(kAssemblySheet, &data, &end), 1);
-    engine.SXFdelete_assembly_AP202(kAssemblySheet, data);
-    const char* messages[] = {"#11: ANNOTATION_CURVE_OCCURRENCF はフィーチャではありません",
-                              "#21: 曲線の種類 TRIMMED_CURVF は読めません",
-                              "#31: 曲線の種類 TRIMMED_CURVE は読めません",
-                              "#40 は CARTESIAN_POINT ではありません (CARTESIAN_POINU)",
-                              "#50 は CARTESIAN_POINT ではありません (XARTESIAN_POINT)",
-                              "#60 は CARTESIAN_POINT ではありません (CARTESIAN_PXINT)",
-                              "#70 は CARTESIAN_POINT ではありません (CARTESIAN_POINTS)"};
     char name[kFeatureNameSize];
-    for (const char* message : messages) {
-        EXPECT_EQ(engine.SXFread_next_feature_AP202(name, &data, &end), -kMsgBadFeature) << message;
-        EXPECT_THAT(PopText(engine), ::testing::HasSubstr(message));
-    }
     ASSERT_EQ(engine.SXFread_next_feature_AP202(name, &data, &end), 12) << PopText(engine);
     EXPECT_EQ(DescribeItem(Item::Line, data),
               "layer=0 color=1 type=1 line_width=1 start_x=0 start_y=0 end_x=1 end_y=1");
