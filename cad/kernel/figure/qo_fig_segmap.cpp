@@ -129,6 +129,17 @@ std::uint16_t SegmentCells(const Grid& g, const Placed& from, const Placed& to) 
     return mask;
 }
 
+// std::fmin and std::fmax as the masks need them, without the library calls (a text's
+// mask takes twenty, every arc or ellipse a few): a NaN gives way to the other operand as
+// there. A tie of +0 and -0 may give either, which places nothing in another cell and
+// cannot happen between absolute values.
+double Lower(double a, double b) {
+    return b < a || std::isnan(a) ? b : a;
+}
+double Higher(double a, double b) {
+    return b > a || std::isnan(a) ? b : a;
+}
+
 // Where a circle lies against the sheet, with room for the rounding of the points that
 // the range checks compute on it: an arc or ellipse within it lies wholly on the sheet or
 // wholly off it, as those checks would find; one near an edge gets the full check.
@@ -141,8 +152,8 @@ Side CircleSide(const DRect& area, const DPoint& centre, double radius) {
     if (centre.x - reach > area.Min.x && centre.x + reach < area.Max.x && centre.y - reach > area.Min.y &&
         centre.y + reach < area.Max.y)
         return Side::On;
-    if (centre.x + reach < std::fmin(area.Min.x, area.Max.x) || centre.x - reach > std::fmax(area.Min.x, area.Max.x) ||
-        centre.y + reach < std::fmin(area.Min.y, area.Max.y) || centre.y - reach > std::fmax(area.Min.y, area.Max.y))
+    if (centre.x + reach < Lower(area.Min.x, area.Max.x) || centre.x - reach > Higher(area.Min.x, area.Max.x) ||
+        centre.y + reach < Lower(area.Min.y, area.Max.y) || centre.y - reach > Higher(area.Min.y, area.Max.y))
         return Side::Off;
     return Side::Across;
 }
@@ -157,10 +168,10 @@ Side ArcSide(const DRect& area, const DtArc& a) {
 // An ellipse by the circle of its long radius; one without width, or with angles that
 // are no numbers, gets the full check.
 Side EllipseSide(const DRect& area, const DtEllipse& e) {
-    if (!(std::fmin(std::fabs(e.Rl), std::fabs(e.Rs)) > 1e-100) || !std::isfinite(e.Angle) ||
+    if (!(Lower(std::fabs(e.Rl), std::fabs(e.Rs)) > 1e-100) || !std::isfinite(e.Angle) ||
         !std::isfinite(e.As) || !std::isfinite(e.Ae))
         return Side::Across;
-    return CircleSide(area, e.Center, std::fmax(std::fabs(e.Rl), std::fabs(e.Rs)));
+    return CircleSide(area, e.Center, Higher(std::fabs(e.Rl), std::fabs(e.Rs)));
 }
 
 // How far from an ellipse's centre a grid line can still cross or touch it: beyond its
@@ -169,10 +180,10 @@ Side EllipseSide(const DRect& area, const DtEllipse& e) {
 // odd that the crossing could fail instead has every line tried (infinity).
 double CrossingReach(const Grid& g, const DtEllipse& e) {
     constexpr double kEvery = std::numeric_limits<double>::infinity();
-    const double r = std::fmax(std::fabs(e.Rl), std::fabs(e.Rs));
+    const double r = Higher(std::fabs(e.Rl), std::fabs(e.Rs));
     // A flat ellipse (short radius 0 or nearly) has crossings far from it in its
     // arithmetic, kept as they are.
-    const double shortRadius = std::fmin(std::fabs(e.Rl), std::fabs(e.Rs));
+    const double shortRadius = Lower(std::fabs(e.Rl), std::fabs(e.Rs));
     if (!(r < 1e100) || !(shortRadius > 1e-100) || !(shortRadius >= 1e-6 * r) || !std::isfinite(e.Center.x) ||
         !std::isfinite(e.Center.y))
         return kEvery;
@@ -181,16 +192,6 @@ double CrossingReach(const Grid& g, const DtEllipse& e) {
         return kEvery;
     const double tolerance = 5 * std::fabs(qoCalErrDistGet()) + 1e-6;
     return r + tolerance + 1e-9 * (std::fabs(e.Center.x) + std::fabs(e.Center.y) + r) + 1e-9;
-}
-
-// std::fmin and std::fmax as the masks need them, without the library calls (a text's
-// mask takes twenty): a NaN gives way to the other operand as there. A tie of +0 and -0
-// may give either, which places nothing in another cell.
-double Lower(double a, double b) {
-    return b < a || std::isnan(a) ? b : a;
-}
-double Higher(double a, double b) {
-    return b > a || std::isnan(a) ? b : a;
 }
 
 // Whether a band from `from` to `from + size` holds v, either bound within the error
@@ -243,6 +244,7 @@ std::uint16_t CQoFigInt::GetSegmap(const DtLine* line, int layer) const {
     const Grid g(m_FigCtrl.Info.Area);
     const DPoint s = LayerScale(layer);
     const Placed from = Place(g, s, line->Start);
+    if (!from.held) return 0;
     const CellInterior in = InteriorOf(g, from);
     if (in.Holds(DPoint{s.x * line->End.x - g.area.Min.x, s.y * line->End.y - g.area.Min.y})) return in.bit;
     return SegmentCells(g, from, Place(g, s, line->End));
@@ -282,6 +284,8 @@ std::uint16_t CQoFigInt::GetSegmap(const DtPolyLine* polyline, int layer) const 
         return DPoint{s.x * p.x - g.area.Min.x, s.y * p.y - g.area.Min.y};
     };
     Placed from = Place(g, s, points[0]);
+    // Its first segment would start off the sheet.
+    if (!from.held) return 0;
     CellInterior in = InteriorOf(g, from);
     // The first segment touches the cell whose interior holds its start.
     std::uint16_t mask = in.bit;
@@ -380,7 +384,7 @@ std::uint16_t CQoFigInt::GetSegmap(const DtEllipse* ellipse, int layer) const {
         if (clear && errDist > 0) {
             // The end points lie within the long radius of the centre, give or take their
             // rounding.
-            const double r = std::fmax(std::fabs(e.Rl), std::fabs(e.Rs));
+            const double r = Higher(std::fabs(e.Rl), std::fabs(e.Rs));
             const double reach = r + 1e-9 * (std::fabs(centre.x) + std::fabs(centre.y) + r) + 1e-300;
             const int c = SoleBand(centre.x, reach, g.area.Min.x, g.w, errDist);
             const int row = c >= 0 ? SoleBand(centre.y, reach, g.area.Min.y, g.h, errDist) : -1;
