@@ -450,12 +450,11 @@ std::uint16_t CQoFigInt::GetSegmap(const DtbRecChar* text, const char* string, i
         if (s.x != s.y) return 0;
     }
     const DPoint base{text->Base.x * s.x, text->Base.y * s.y};
-    const ChrInfo info = text->Info;
     // The text as the views draw it, laid out by them with the figure's font styles.
     const FigViewCalls* views = GetFigViewCalls();
     DPoint corners[4];
     if (views == nullptr ||
-        views->TextArea(GetFig(), GetFontStyleCtrl(), &base, &info, string != nullptr ? string : "", corners) == 0)
+        views->TextArea(GetFig(), GetFontStyleCtrl(), &base, &text->Info, string != nullptr ? string : "", corners) == 0)
         return 0;
     DRect box{corners[0], corners[0]};
     for (const DPoint& p : corners) {

@@ -184,7 +184,14 @@ protected:
     DPoint Analyze(Cursor& c, int line, int* subline, int level, DPoint pos, double k);
     void AnalyzeAddVlData(VlData& run, bool lastOfLine);
     void ModifyRect();
-    void Turn(DPoint* p) const;
+    // Rotates p about Base by the baseline angle (inline: every corner of every run).
+    void Turn(DPoint* p) const {
+        if (m_pParam->Slope == 0.0) return;
+        const DPoint& b = m_pParam->Base;
+        const double dx = p->x - b.x, dy = p->y - b.y;
+        p->x = b.x + dx * m_dCos - dy * m_dSin;
+        p->y = b.y + dx * m_dSin + dy * m_dCos;
+    }
     // The corners of m_rcArea, rotated about Base.
     void AreaCorners(DPoint corners[4]) const;
     // MakeArea's measure of a text that needs no runs: its result, or -1 for a text that

@@ -20,8 +20,10 @@ const char kSjisPlusMinus[] = "\x81\x7D";
 const std::uint8_t kWideDiameter[] = {0xC6, 0x03, 0, 0};
 const std::uint8_t kWidePlusMinus[] = {0xB1, 0x00, 0, 0};
 
+// 0x81-0x9F and 0xE0-0xFC: with bit 5 flipped they are the one range 0xA1-0xDC, one
+// comparison for every character a text's area walks.
 bool IsLeadByte(unsigned b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    return (b ^ 0x20u) - 0xA1u <= 0xDCu - 0xA1u;
 }
 
 double Rad(double deg) {
@@ -134,14 +136,6 @@ void CQoVFont::ModifyParameter(const VfParam* param, double scale) {
     const double larger = std::max(param->Width, param->Height);
     m_dScale = scale != 0.0 ? scale : (larger > 0.0 ? 64.0 / larger : 1.0);
     m_nIgnoredGroups = 0;
-}
-
-void CQoVFont::Turn(DPoint* p) const {
-    if (m_pParam->Slope == 0.0) return;
-    const DPoint& b = m_pParam->Base;
-    const double dx = p->x - b.x, dy = p->y - b.y;
-    p->x = b.x + dx * m_dCos - dy * m_dSin;
-    p->y = b.y + dx * m_dSin + dy * m_dCos;
 }
 
 int CQoVFont::MakeData(const VfParam* param, double scale, int outlines) {
@@ -602,34 +596,40 @@ int CQoVFont::MeasureOneLine(const VfParam* param, double scale, DPoint corners[
     const double fullW = (p.Flags & kNormalWidth) ? w : 2.0 * w;
     const double fullS = (!(p.Flags & kNormalWidth) && !(p.Flags & kNormalSpace)) ? 2.0 * s : s;
     const double y = 0.0;
-    // Calls visit(x, advance) per run; false at an escape, which needs the full layout.
-    auto walk = [&](auto&& visit) {
-        const auto ends = [&](std::size_t i) { return text[i] == 0 || (IsLeadByte(text[i]) && text[i + 1] == 0); };
-        if (ends(0)) return true;
+    // The advance of a run and of the line's last, which loses its spacing, for half- and
+    // full-width characters.
+    const double half = w + s, full = fullW + fullS;
+    const double halfLast = half - s, fullLast = full - fullS;
+    // Every cell spans y - h to y: GetLineArea's union differs in x alone. The first run
+    // sets it, as std::min and std::max of a value with itself give that value.
+    struct Span {
+        double from = 0.0, to = 0.0;
+        void First(double left, double right) { from = left, to = right; }
+        void Add(double left, double right) {
+            from = std::min(from, left);
+            to = std::max(to, right);
+        }
+    };
+    // Calls visit(x, advance, x + advance) per run, up to the end or an escape (false),
+    // which needs the full layout.
+    const auto walk = [&](auto&& visit) {
+        unsigned b = text[0];
+        if (b == 0 || (IsLeadByte(b) && text[1] == 0)) return true;
         double at = 0.0;
         for (std::size_t i = 0;;) {
-            if (text[i] == kEsc) return false;
-            const bool full = IsLeadByte(text[i]);
-            i += full ? 2 : 1;
-            const double width = full ? fullW : w, space = full ? fullS : s;
-            const bool last = ends(i);
-            double advance = width + space;
-            if (last) advance -= space;
-            visit(at, advance);
+            if (b == kEsc) return false;
+            const bool wide = IsLeadByte(b);
+            i += wide ? 2 : 1;
+            b = text[i];
+            // The text ends here, or with a lead byte whose trail byte is the terminator.
+            const bool last = b == 0 || (IsLeadByte(b) && text[i + 1] == 0);
+            const double advance = last ? (wide ? fullLast : halfLast) : (wide ? full : half);
+            const double right = at + advance;
+            visit(at, advance, right);
             if (last) return true;
             // Analyze adds 0 too, which only turns -0 into +0: this sum is never -0, as at
             // starts at +0 and so never holds -0.
-            at = at + advance;
-        }
-    };
-    // Every cell spans y - h to y: GetLineArea's union differs in x alone.
-    struct Span {
-        double from = 0.0, to = 0.0;
-        bool any = false;
-        void Add(double left, double right) {
-            if (!any) from = left, to = right, any = true;
-            from = std::min(from, left);
-            to = std::max(to, right);
+            at = right;
         }
     };
     // The runs of a short text are kept for the second pass; a longer one is walked again.
@@ -637,8 +637,9 @@ int CQoVFont::MeasureOneLine(const VfParam* param, double scale, DPoint corners[
     double keptX[kKept], keptAdvance[kKept];
     std::size_t runs = 0;
     Span line;
-    const bool measurable = walk([&](double x, double advance) {
-        line.Add(x, x + advance);
+    const bool measurable = walk([&](double x, double advance, double right) {
+        if (runs == 0) line.First(x, right);
+        line.Add(x, right);
         if (runs < kKept) keptX[runs] = x, keptAdvance[runs] = advance;
         ++runs;
     });
@@ -646,21 +647,24 @@ int CQoVFont::MeasureOneLine(const VfParam* param, double scale, DPoint corners[
 
     m_rcArea = DRect{};
     ModifyParameter(param, scale);
-    if (!line.any) return 0;
+    if (runs == 0) return 0;
     const DPoint shift = AnchorShift(p, DRect{{line.from, y - h}, {line.to, y}});
     const double ox = shift.x;
     double oy = shift.y;
     if (p.Vbase == 0) oy += p.LineSpace;
     if (p.Vbase == 2) oy -= p.LineSpace;
     Span placed;
-    const auto place = [&](double x, double advance) {
-        const double px = x + ox;
-        placed.Add(px, px + advance);
-    };
+    placed.First(keptX[0] + ox, keptX[0] + ox + keptAdvance[0]);
     if (runs <= kKept) {
-        for (std::size_t r = 0; r < runs; ++r) place(keptX[r], keptAdvance[r]);
+        for (std::size_t r = 1; r < runs; ++r) {
+            const double px = keptX[r] + ox;
+            placed.Add(px, px + keptAdvance[r]);
+        }
     } else {
-        walk(place);
+        walk([&](double x, double advance, double) {
+            const double px = x + ox;
+            placed.Add(px, px + advance);
+        });
     }
     const double py = y + oy;
     DRect area{{placed.from, py - h}, {placed.to, py}};

@@ -45,9 +45,13 @@ CQoRecVFont& CQoRecVFont::operator=(const CQoRecVFont& other) {
 int CQoRecVFont::ToVfParam(const CQoFontStyleCtrl* styles, const DPoint* base, const ChrInfo* info,
                            const char* text, VfParam* out) {
     if (!base || !info || !text || !out) return 0;
-    VfParam p{};
+    // Filled in place: every text of a drawing passes here on its way to its area. The base
+    // is read first, as it may be the one out holds.
+    const DPoint at = *base;
+    VfParam& p = *out;
+    p = VfParam{};
     p.Flags = (info->Attr.Option & 1) ? 47 : 15;
-    p.Base = *base;
+    p.Base = at;
     p.Width = info->Width;
     p.Height = info->Height;
     p.Slant = info->Slant;
@@ -76,7 +80,6 @@ int CQoRecVFont::ToVfParam(const CQoFontStyleCtrl* styles, const DPoint* base, c
         if (style->IsUnderLine()) p.Style |= kUnderline;
         if (style->IsStrikeOut()) p.Style |= kStrikeOut;
     }
-    *out = p;
     return 1;
 }
 
