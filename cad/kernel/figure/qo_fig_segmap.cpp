@@ -351,11 +351,9 @@ std::uint16_t CQoFigInt::GetSegmap(const DtArc* arc, int layer) const {
 
 std::uint16_t CQoFigInt::GetSegmap(const DtEllipse* ellipse, int layer) const {
     if (ellipse == nullptr) return 0;
-    DPoint s{1, 1};
-    if (layer >= 0 && GetLayerCtrl() != nullptr) {
-        s = LayerScale(layer);
-        if (s.x != s.y) return 0;
-    }
+    // The scale is (1, 1) without a layer or a layer table.
+    const DPoint s = LayerScale(layer);
+    if (s.x != s.y) return 0;
     DtEllipse e;
     qoEllipseConvLS(ellipse, &e);
     e.Center = DPoint{s.x * e.Center.x, s.y * e.Center.y};
@@ -444,11 +442,9 @@ std::uint16_t CQoFigInt::GetSegmap(const DtEllipse* ellipse, int layer) const {
 
 std::uint16_t CQoFigInt::GetSegmap(const DtbRecChar* text, const char* string, int layer) const {
     if (text == nullptr) return 0;
-    DPoint s{1, 1};
-    if (layer >= 0 && GetLayerCtrl() != nullptr) {
-        s = LayerScale(layer);
-        if (s.x != s.y) return 0;
-    }
+    // The scale is (1, 1) without a layer or a layer table.
+    const DPoint s = LayerScale(layer);
+    if (s.x != s.y) return 0;
     const DPoint base{text->Base.x * s.x, text->Base.y * s.y};
     // The text as the views draw it, laid out by them with the figure's font styles.
     const FigViewCalls* views = GetFigViewCalls();
@@ -457,7 +453,8 @@ std::uint16_t CQoFigInt::GetSegmap(const DtbRecChar* text, const char* string, i
         views->TextArea(GetFig(), GetFontStyleCtrl(), &base, &text->Info, string != nullptr ? string : "", corners) == 0)
         return 0;
     DRect box{corners[0], corners[0]};
-    for (const DPoint& p : corners) {
+    for (int k = 1; k < 4; ++k) {
+        const DPoint& p = corners[k];
         box.Min.x = Lower(box.Min.x, p.x);
         box.Min.y = Lower(box.Min.y, p.y);
         box.Max.x = Higher(box.Max.x, p.x);

@@ -118,7 +118,8 @@ int CQoVFont::GetVfData(int index, DtElement* out) const {
 void CQoVFont::ModifyParameter(const VfParam* param, double scale) {
     m_runs.clear();
     m_elems.clear();
-    ClearFonts();
+    // Stroke texts, most of a drawing's, never hold fonts.
+    if (!m_fonts.empty()) ClearFonts();
     m_pParam = param;
     if (param->Slope == 0.0) {
         // Most texts stand level: the sine of +0 or -0 is itself, exactly.
