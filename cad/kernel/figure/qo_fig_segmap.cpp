@@ -72,7 +72,8 @@ struct Placed {
     bool held = false;
 };
 
-Placed Place(const Grid& g, const DPoint& s, const DPoint& p) {
+// Inlined, as InteriorOf: the structures stay in registers for every line and point.
+[[gnu::always_inline]] inline Placed Place(const Grid& g, const DPoint& s, const DPoint& p) {
     const DPoint a{s.x * p.x, s.y * p.y};
     Placed out;
     out.held = g.Holds(a);
@@ -99,7 +100,7 @@ struct CellInterior {
 
 // The interior of the cell of a placed point that lies in it; none (holding nothing) for a
 // point elsewhere or cells so small or large that their bounds could under- or overflow.
-CellInterior InteriorOf(const Grid& g, const Placed& p) {
+[[gnu::always_inline]] inline CellInterior InteriorOf(const Grid& g, const Placed& p) {
     CellInterior in;
     if (!p.held || p.column < 0 || p.column >= kCells || p.row < 0 || p.row >= kCells) return in;
     if (!(g.w > 1e-280 && g.w < 1e280 && g.h > 1e-280 && g.h < 1e280)) return in;
