@@ -3,10 +3,14 @@
 // moving records between chains. Chains read from a database may be damaged: every walk
 // along them is bounded by the record count, and no node is made its own descendant.
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_dtb_temp.h"
 
 namespace {
 
@@ -25,6 +29,139 @@ void SetChainHead(DtbRecord* father, std::uint16_t etype, std::uint32_t n) {
         father->Kind.Node.LinkAttr = n;
     else
         father->Kind.Node.LinkChild = n;
+}
+
+// The number of the chain's last cell that a read of `size` bytes takes, `room` of them from
+// cell `first` and the rest from the continuations it links; 0 when the chain breaks or
+// ends first, where the read fails or gives fewer bytes.
+std::uint32_t ChainEnd(const CQoDtb& dtb, std::uint32_t first, std::size_t room,
+                       std::uint64_t size) {
+    const std::uint32_t count = dtb.GetRecordCount();
+    std::uint32_t last = first;
+    std::uint64_t done = room;
+    for (std::uint32_t steps = 0; done < size; done += kCellDataSize) {
+        const CellRecord* c = dtb.OwnCPtr(last);
+        const std::uint32_t next = c != nullptr ? c->Head.Link.Next : 0;
+        const CellRecord* cell = ++steps <= count ? dtb.OwnCPtr(next) : nullptr;
+        if (cell == nullptr || (cell->Head.Status & kCellNext) == 0) return 0;
+        last = next;
+    }
+    return last;
+}
+
+// Whether the store reads record n from its own cell n, as the base store does: not one
+// that numbers its records through others. The cast is costly, so the last store type
+// that passed it is noted.
+bool ReadsOwnCells(const CQoDtb& dtb) {
+    static std::atomic<const std::type_info*> plain{nullptr};
+    const std::type_info* type = &typeid(dtb);
+    if (plain.load(std::memory_order_relaxed) == type) return true;
+    if (dynamic_cast<const CQoDtbTemp*>(&dtb) != nullptr) return false;
+    plain.store(type, std::memory_order_relaxed);
+    return true;
+}
+
+DtbBuffer Lent(const void* data, std::uint32_t length, std::uint32_t capacity) {
+    return DtbBuffer{static_cast<char*>(const_cast<void*>(data)), capacity, length, kDtbBufOwned};
+}
+
+// What a read of record n into a fresh record gives right after SetRecord wrote r there:
+// the heads, the kind data and the sizes come from the cells, the variable parts are lent
+// from r, whose bytes the chain now holds. False where the read could go another way
+// (nodes and attributes, a store that numbers its records through others, a chain that
+// is not as written): the caller then reads the record back.
+bool WrittenRecord(const CQoDtb& dtb, std::uint32_t n, const DtbRecord& r, DtbRecord& out) {
+    if (!ReadsOwnCells(dtb)) return false;
+    const CellRecord* cell = n <= dtb.GetRecordCount() ? dtb.GetCPtr(n) : nullptr;
+    if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) return false;
+    out = CQoDtbRecord::kEmptyRecord;
+    out.Text.Flags = out.ExAttr.Flags = out.SubExAttr.Flags = kDtbBufOwned;
+    out.Cell = cell->Head;
+    out.Rec = cell->First.Rec;
+    const CellKind& kind = cell->First.Kind;
+    switch (out.Rec.Etype) {
+        case kEtypePoint:
+            std::memcpy(&out.Kind, &kind, sizeof(DtbRecPoint));
+            break;
+        case kEtypeLine:
+            std::memcpy(&out.Kind, &kind, sizeof(DtbRecLine));
+            break;
+        case kEtypeArc:
+            std::memcpy(&out.Kind, &kind, sizeof(DtbRecArc));
+            break;
+        case kEtypeEllipse:
+            std::memcpy(&out.Kind, &kind, sizeof(DtbRecEllipse));
+            break;
+        case kEtypeChar: {
+            const std::uint32_t length = kind.Char.Length;
+            if (r.Text.Ptr == nullptr || length != r.Text.Length || length == UINT32_MAX) return false;
+            const std::uint32_t first = cell->Head.Link.Next;
+            const CellRecord* next = dtb.OwnCPtr(first);
+            if (next == nullptr || (next->Head.Status & kCellNext) == 0 ||
+                ChainEnd(dtb, first, kTextFirstBytes, length) == 0)
+                return false;
+            out.Kind.Char.Base = next->Next.Char.Base;
+            out.Kind.Char.Info = kind.Char.Info;
+            out.Kind.Char.StyleNo = kind.Char.StyleNo;
+            out.Text = Lent(r.Text.Ptr, length, length + 1);
+            break;
+        }
+        case kEtypePolyLine: {
+            const DtPolyLine& written = r.Kind.PolyLine.PolyLine;
+            const std::uint32_t points = kind.PolyLine.Count;
+            if (written.Points == nullptr || written.Count < 0 ||
+                points != static_cast<std::uint32_t>(written.Count))
+                return false;
+            // Five points a cell, in the cells behind the first.
+            if (points != 0) {
+                const std::uint32_t first = cell->Head.Link.Next;
+                const CellRecord* next = dtb.OwnCPtr(first);
+                if (std::uint64_t{points} > std::uint64_t{dtb.GetRecordCount()} * kPolyPointsPerCell ||
+                    next == nullptr || (next->Head.Status & kCellNext) == 0 ||
+                    ChainEnd(dtb, first, kPolyPointsPerCell * sizeof(DPoint),
+                             std::uint64_t{points} * sizeof(DPoint)) == 0)
+                    return false;
+            }
+            DtbRecPolyLine& pl = out.Kind.PolyLine;
+            pl.Attr = kind.PolyLine.Attr;
+            pl.Rect = kind.PolyLine.Rect;
+            pl.PolyLine.Count = static_cast<std::int32_t>(points);
+            pl.PolyLine.Condition = kind.PolyLine.Condition;
+            if (points != 0) out.Points = DtbPoints{points, written.Points, points};
+            pl.PolyLine.Points = out.Points.Ptr;
+            break;
+        }
+        default:
+            return false;
+    }
+    const std::uint32_t exNo = cell->Head.Link.ExAttr;
+    if (exNo == 0) return true;
+    const CellRecord* head = dtb.OwnCPtr(exNo);
+    if (head == nullptr || (head->Head.Status & kCellNext) == 0) return false;
+    std::uint32_t subNo = exNo;
+    if ((head->Head.Status & kCellSubExAttr) == 0) {
+        const std::uint32_t size = head->Next.ExAttr.Size;
+        if (size != (r.ExAttr.Ptr != nullptr ? r.ExAttr.Length : 0)) return false;
+        const std::uint32_t last = ChainEnd(dtb, exNo, kExAttrHeadBytes, size);
+        if (last == 0) return false;
+        std::memcpy(out.ExAttrName, head->Next.ExAttr.Name, kExAttrNameBytes);
+        out.ExAttrName[kExAttrNameBytes - 1] = 0;
+        if (size != 0) out.ExAttr = Lent(r.ExAttr.Ptr, size, size);
+        subNo = dtb.OwnCPtr(last)->Head.Link.Next;
+    }
+    if (subNo == 0) return true;
+    // A link past the records is cut by the read.
+    if (subNo > dtb.GetRecordCount()) return false;
+    const CellRecord* sub = dtb.OwnCPtr(subNo);
+    if (sub == nullptr || (sub->Head.Status & kCellNext) == 0) return false;
+    if ((sub->Head.Status & kCellSubExAttr) == 0) return true;
+    const std::uint32_t size = sub->Next.SubEx.Size;
+    if (size == 0) return true;
+    if (r.SubExAttr.Ptr == nullptr || size != r.SubExAttr.Length ||
+        ChainEnd(dtb, subNo, kSubExHeadBytes, size) == 0)
+        return false;
+    out.SubExAttr = Lent(r.SubExAttr.Ptr, size, size);
+    return true;
 }
 
 }  // namespace
@@ -72,9 +209,15 @@ int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
         CQoDtbRecord old;
         dtb->GetRecord(n, old.GetDtbRecordPtr());
         result = dtb->SetRecord(n, r);
-        CQoDtbRecord now;
-        dtb->GetRecord(n, now.GetDtbRecordPtr());
-        PutUndoModify(no, n, now, old);
+        // The record after the change, as a read would give it, mostly without reading.
+        DtbRecord written;
+        if (result != 0 && WrittenRecord(*dtb, n, *r, written)) {
+            PutUndoModify(no, n, &written, old);
+        } else {
+            CQoDtbRecord now;
+            dtb->GetRecord(n, now.GetDtbRecordPtr());
+            PutUndoModify(no, n, now, old);
+        }
     } else {
         result = dtb->SetRecord(n, r);
     }
