@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <span>
 #include <vector>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -21,24 +20,14 @@ constexpr int kStatusModify = 3;
 constexpr int kStatusLinks = 4;
 constexpr int kStatusDelete = 5;
 
-// The packed image of rec in the buffer, kept from one record to the next; empty for no
-// record or one that cannot be packed.
-std::span<const std::uint8_t> PackInto(std::vector<std::uint8_t>& buffer, const DtbRecord* rec) {
-    if (rec == nullptr || qoDtbRecordPackImage(*rec, buffer) == 0) return {};
-    return buffer;
+// The packed image of rec in a block of its own size that room gives; none without a
+// record or without memory.
+template <class Room>
+void PackImage(const DtbRecord* rec, Room room) {
+    if (rec == nullptr) return;
+    if (std::uint8_t* image = room(static_cast<std::uint32_t>(qoDtbRecordImageBytes(*rec))))
+        qoDtbRecordPackImageTo(*rec, image);
 }
-
-// Scratch for the images of one record, per thread; a rare large one is let go after use.
-struct ImageScratch {
-    std::vector<std::uint8_t> now, old;
-    void Trim() {
-        constexpr std::size_t kKeptBytes = 64 * 1024;
-        for (auto* buffer : {&now, &old}) {
-            if (buffer->capacity() > kKeptBytes) std::vector<std::uint8_t>().swap(*buffer);
-        }
-    }
-};
-thread_local ImageScratch t_images;
 
 }  // namespace
 
@@ -57,12 +46,8 @@ int CCadUndoRec::SetModifyRec(int dtbNo, unsigned long recNo, const DtbRecord* n
     m_iCount = 1;
     DelRecNew();
     DelRecOld();
-    ImageScratch& images = t_images;
-    const std::span<const std::uint8_t> newImage = PackInto(images.now, now);
-    const std::span<const std::uint8_t> oldImage = PackInto(images.old, old);
-    SetRecNew(newImage.data(), static_cast<std::uint32_t>(newImage.size()));
-    SetRecOld(oldImage.data(), static_cast<std::uint32_t>(oldImage.size()));
-    images.Trim();
+    PackImage(now, [this](std::uint32_t size) { return NewRecRoom(size); });
+    PackImage(old, [this](std::uint32_t size) { return OldRecRoom(size); });
     return 0;
 }
 
