@@ -53,27 +53,42 @@ int CCadUndoRec::SetModifyRec(int dtbNo, unsigned long recNo, const DtbRecord* n
 
 int CCadUndoRec::PutModifyRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long recNo,
                               const DtbRecord* now, const DtbRecord* old) {
+    const std::uint32_t oldBytes =
+        old != nullptr ? static_cast<std::uint32_t>(qoDtbRecordImageBytes(*old)) : 0u;
+    std::uint8_t* out = PutModifyRoom(undo, fig, dtbNo, recNo, now, oldBytes);
+    if (out == nullptr) return -1;
+    if (old != nullptr) qoDtbRecordPackImageTo(*old, out);
+    return 0;
+}
+
+int CCadUndoRec::PutModifyRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long recNo,
+                              const DtbRecord* now, std::span<const std::uint8_t> oldImage) {
+    const auto oldBytes = static_cast<std::uint32_t>(oldImage.size());
+    std::uint8_t* out = PutModifyRoom(undo, fig, dtbNo, recNo, now, oldBytes);
+    if (out == nullptr) return -1;
+    if (oldBytes != 0) std::memcpy(out, oldImage.data(), oldBytes);
+    return 0;
+}
+
+std::uint8_t* CCadUndoRec::PutModifyRoom(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo,
+                                         unsigned long recNo, const DtbRecord* now,
+                                         std::uint32_t oldBytes) {
     // The images are packed straight into the log, between the fields around them.
-    const auto imageBytes = [](const DtbRecord* rec) {
-        return rec != nullptr ? static_cast<std::uint32_t>(qoDtbRecordImageBytes(*rec)) : 0u;
-    };
-    const std::uint32_t newBytes = imageBytes(now);
-    const std::uint32_t oldBytes = imageBytes(old);
+    const std::uint32_t newBytes =
+        now != nullptr ? static_cast<std::uint32_t>(qoDtbRecordImageBytes(*now)) : 0u;
     std::uint8_t* out = undo.PutRecRoom(VT_RUNTIME_CLASS(CCadUndoRec), dtbNo,
                                         kStoredHeadBytes + newBytes + oldBytes + kStoredTailBytes);
-    if (out == nullptr) return -1;
+    if (out == nullptr) return nullptr;
     std::uint8_t head[kStoredHeadBytes];
     PackStoredHead(head, kStatusModify, dtbNo, ModifiedCountOf(fig), newBytes, oldBytes);
     std::memcpy(out, head, sizeof head);
     out += sizeof head;
-    for (const auto& [rec, bytes] : {std::pair{now, newBytes}, std::pair{old, oldBytes}}) {
-        if (rec != nullptr) qoDtbRecordPackImageTo(*rec, out);
-        out += bytes;
-    }
+    if (now != nullptr) qoDtbRecordPackImageTo(*now, out);
+    out += newBytes;
     std::uint8_t tail[kStoredTailBytes];
     PackStoredTail(tail, static_cast<int>(recNo), 1);
-    std::memcpy(out, tail, sizeof tail);
-    return 0;
+    std::memcpy(out + oldBytes, tail, sizeof tail);
+    return out;
 }
 
 int CCadUndoRec::PutNewRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long first,

@@ -5,16 +5,20 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <typeinfo>
 #include <vector>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
+#include "cad/kernel/dtb/qo_dtb_undo_rec.h"
 
 namespace {
 
 constexpr std::uint16_t kGeometryKinds = 0x3F;
+// A rewrite's record before the change is packed on the stack up to this size.
+constexpr std::size_t kKeptImageBytes = 1024;
 
 std::uint8_t ChildLevel(std::uint8_t father) {
     return father == 255 ? 255 : static_cast<std::uint8_t>(father + 1);
@@ -65,20 +69,39 @@ DtbBuffer Lent(const void* data, std::uint32_t length, std::uint32_t capacity) {
     return DtbBuffer{static_cast<char*>(const_cast<void*>(data)), capacity, length, kDtbBufOwned};
 }
 
-// What a read of record n into a fresh record gives right after SetRecord wrote r there:
-// the heads, the kind data and the sizes come from the cells, the variable parts are lent
-// from r, whose bytes the chain now holds. False where the read could go another way
-// (nodes and attributes, a store that numbers its records through others, a chain that
-// is not as written): the caller then reads the record back.
-bool WrittenRecord(const CQoDtb& dtb, std::uint32_t n, const DtbRecord& r, DtbRecord& out) {
+// Where a read takes a part of `size` bytes from: `room` of them at `inCell` in cell
+// `first`, the rest from the continuations it links. A part of a record just written is
+// lent from that record's bytes (`written`) once the chain is seen to hold them all;
+// otherwise from the cell, when the part lies in it whole. Null when neither; `last`
+// is then the part's last cell.
+const void* PartBytes(const CQoDtb& dtb, bool justWritten, const void* written, std::uint32_t first,
+                      const void* inCell, std::size_t room, std::uint64_t size, std::uint32_t& last) {
+    last = first;
+    if (!justWritten) return size <= room ? inCell : nullptr;
+    last = ChainEnd(dtb, first, room, size);
+    return last != 0 ? written : nullptr;
+}
+
+// What a read of record n into a fresh record gives, its variable parts lent instead of
+// copied: right after SetRecord wrote `written` there, from that record, whose bytes the
+// chain now holds; without it (null), from the cells, when each part lies in one cell.
+// The heads, the kind data and the sizes come from the cells. False where the read could
+// go another way or the parts are not at hand (nodes and attributes, a store that numbers
+// its records through others, a chain that breaks, a part that spans cells): the caller
+// then reads the record.
+bool StoredRecord(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, DtbRecord& out) {
     if (!ReadsOwnCells(dtb)) return false;
-    const CellRecord* cell = n <= dtb.GetRecordCount() ? dtb.GetCPtr(n) : nullptr;
+    const std::uint32_t count = dtb.GetRecordCount();
+    const CellRecord* cell = n <= count ? dtb.GetCPtr(n) : nullptr;
     if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) return false;
+    const bool justWritten = written != nullptr;
+    const DtbRecord& w = justWritten ? *written : CQoDtbRecord::kEmptyRecord;
     out = CQoDtbRecord::kEmptyRecord;
     out.Text.Flags = out.ExAttr.Flags = out.SubExAttr.Flags = kDtbBufOwned;
     out.Cell = cell->Head;
     out.Rec = cell->First.Rec;
     const CellKind& kind = cell->First.Kind;
+    std::uint32_t last = 0;
     switch (out.Rec.Etype) {
         case kEtypePoint:
             std::memcpy(&out.Kind, &kind, sizeof(DtbRecPoint));
@@ -94,41 +117,45 @@ bool WrittenRecord(const CQoDtb& dtb, std::uint32_t n, const DtbRecord& r, DtbRe
             break;
         case kEtypeChar: {
             const std::uint32_t length = kind.Char.Length;
-            if (r.Text.Ptr == nullptr || length != r.Text.Length || length == UINT32_MAX) return false;
+            if (length == UINT32_MAX) return false;
+            if (justWritten && (w.Text.Ptr == nullptr || length != w.Text.Length)) return false;
             const std::uint32_t first = cell->Head.Link.Next;
             const CellRecord* next = dtb.OwnCPtr(first);
-            if (next == nullptr || (next->Head.Status & kCellNext) == 0 ||
-                ChainEnd(dtb, first, kTextFirstBytes, length) == 0)
-                return false;
+            if (next == nullptr || (next->Head.Status & kCellNext) == 0) return false;
+            const void* text = PartBytes(dtb, justWritten, w.Text.Ptr, first, next->Next.Char.Text,
+                                         kTextFirstBytes, length, last);
+            if (text == nullptr) return false;
             out.Kind.Char.Base = next->Next.Char.Base;
             out.Kind.Char.Info = kind.Char.Info;
             out.Kind.Char.StyleNo = kind.Char.StyleNo;
-            out.Text = Lent(r.Text.Ptr, length, length + 1);
+            out.Text = Lent(text, length, length + 1);
             break;
         }
         case kEtypePolyLine: {
-            const DtPolyLine& written = r.Kind.PolyLine.PolyLine;
+            const DtPolyLine& pl = w.Kind.PolyLine.PolyLine;
             const std::uint32_t points = kind.PolyLine.Count;
-            if (written.Points == nullptr || written.Count < 0 ||
-                points != static_cast<std::uint32_t>(written.Count))
+            if (justWritten &&
+                (pl.Points == nullptr || pl.Count < 0 || points != static_cast<std::uint32_t>(pl.Count)))
                 return false;
+            DtbRecPolyLine& to = out.Kind.PolyLine;
+            to.Attr = kind.PolyLine.Attr;
+            to.Rect = kind.PolyLine.Rect;
+            to.PolyLine.Count = static_cast<std::int32_t>(points);
+            to.PolyLine.Condition = kind.PolyLine.Condition;
+            if (points == 0) break;
             // Five points a cell, in the cells behind the first.
-            if (points != 0) {
-                const std::uint32_t first = cell->Head.Link.Next;
-                const CellRecord* next = dtb.OwnCPtr(first);
-                if (std::uint64_t{points} > std::uint64_t{dtb.GetRecordCount()} * kPolyPointsPerCell ||
-                    next == nullptr || (next->Head.Status & kCellNext) == 0 ||
-                    ChainEnd(dtb, first, kPolyPointsPerCell * sizeof(DPoint),
-                             std::uint64_t{points} * sizeof(DPoint)) == 0)
-                    return false;
-            }
-            DtbRecPolyLine& pl = out.Kind.PolyLine;
-            pl.Attr = kind.PolyLine.Attr;
-            pl.Rect = kind.PolyLine.Rect;
-            pl.PolyLine.Count = static_cast<std::int32_t>(points);
-            pl.PolyLine.Condition = kind.PolyLine.Condition;
-            if (points != 0) out.Points = DtbPoints{points, written.Points, points};
-            pl.PolyLine.Points = out.Points.Ptr;
+            const std::uint32_t first = cell->Head.Link.Next;
+            const CellRecord* next = dtb.OwnCPtr(first);
+            if (std::uint64_t{points} > std::uint64_t{count} * kPolyPointsPerCell || next == nullptr ||
+                (next->Head.Status & kCellNext) == 0)
+                return false;
+            const void* data = PartBytes(dtb, justWritten, pl.Points, first, next->Next.Points,
+                                         sizeof next->Next.Points, std::uint64_t{points} * sizeof(DPoint),
+                                         last);
+            if (data == nullptr) return false;
+            // Only copied from: the cell's points need not lie at a point's alignment.
+            out.Points = DtbPoints{points, static_cast<DPoint*>(const_cast<void*>(data)), points};
+            to.PolyLine.Points = out.Points.Ptr;
             break;
         }
         default:
@@ -141,26 +168,28 @@ bool WrittenRecord(const CQoDtb& dtb, std::uint32_t n, const DtbRecord& r, DtbRe
     std::uint32_t subNo = exNo;
     if ((head->Head.Status & kCellSubExAttr) == 0) {
         const std::uint32_t size = head->Next.ExAttr.Size;
-        if (size != (r.ExAttr.Ptr != nullptr ? r.ExAttr.Length : 0)) return false;
-        const std::uint32_t last = ChainEnd(dtb, exNo, kExAttrHeadBytes, size);
-        if (last == 0) return false;
+        if (justWritten && size != (w.ExAttr.Ptr != nullptr ? w.ExAttr.Length : 0)) return false;
+        const void* data = PartBytes(dtb, justWritten, w.ExAttr.Ptr, exNo, head->Next.ExAttr.Data,
+                                     kExAttrHeadBytes, size, last);
+        if (data == nullptr) return false;
         std::memcpy(out.ExAttrName, head->Next.ExAttr.Name, kExAttrNameBytes);
         out.ExAttrName[kExAttrNameBytes - 1] = 0;
-        if (size != 0) out.ExAttr = Lent(r.ExAttr.Ptr, size, size);
+        if (size != 0) out.ExAttr = Lent(data, size, size);
         subNo = dtb.OwnCPtr(last)->Head.Link.Next;
     }
     if (subNo == 0) return true;
     // A link past the records is cut by the read.
-    if (subNo > dtb.GetRecordCount()) return false;
+    if (subNo > count) return false;
     const CellRecord* sub = dtb.OwnCPtr(subNo);
     if (sub == nullptr || (sub->Head.Status & kCellNext) == 0) return false;
     if ((sub->Head.Status & kCellSubExAttr) == 0) return true;
     const std::uint32_t size = sub->Next.SubEx.Size;
     if (size == 0) return true;
-    if (r.SubExAttr.Ptr == nullptr || size != r.SubExAttr.Length ||
-        ChainEnd(dtb, subNo, kSubExHeadBytes, size) == 0)
-        return false;
-    out.SubExAttr = Lent(r.SubExAttr.Ptr, size, size);
+    if (justWritten && (w.SubExAttr.Ptr == nullptr || size != w.SubExAttr.Length)) return false;
+    const void* data = PartBytes(dtb, justWritten, w.SubExAttr.Ptr, subNo, sub->Next.SubEx.Data,
+                                 kSubExHeadBytes, size, last);
+    if (data == nullptr) return false;
+    out.SubExAttr = Lent(data, size, size);
     return true;
 }
 
@@ -206,18 +235,31 @@ int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
     r->Rec.Segmap = SegmapSet(r, dtb);
     int result;
     if (undo != 0) {
-        CQoDtbRecord old;
-        dtb->GetRecord(n, old.GetDtbRecordPtr());
-        result = dtb->SetRecord(n, r);
-        // The record after the change, as a read would give it, mostly without reading.
-        DtbRecord written;
-        if (result != 0 && WrittenRecord(*dtb, n, *r, written)) {
-            PutUndoModify(no, n, &written, old);
+        // The records before and after the change as reads would give them, mostly
+        // without reading: the one before is packed before its cells are written over.
+        DtbRecord stored;
+        std::optional<CQoDtbRecord> oldRead;
+        std::uint8_t oldImage[kKeptImageBytes];
+        std::uint32_t oldBytes = 0;
+        if (StoredRecord(*dtb, n, nullptr, stored) &&
+            (oldBytes = static_cast<std::uint32_t>(qoDtbRecordImageBytes(stored))) <= sizeof oldImage) {
+            qoDtbRecordPackImageTo(stored, oldImage);
         } else {
-            CQoDtbRecord now;
-            dtb->GetRecord(n, now.GetDtbRecordPtr());
-            PutUndoModify(no, n, now, old);
+            oldRead.emplace();
+            dtb->GetRecord(n, oldRead->GetDtbRecordPtr());
         }
+        result = dtb->SetRecord(n, r);
+        std::optional<CQoDtbRecord> nowRead;
+        const DtbRecord* now = &stored;
+        if (result == 0 || !StoredRecord(*dtb, n, r, stored)) {
+            nowRead.emplace();
+            dtb->GetRecord(n, nowRead->GetDtbRecordPtr());
+            now = nowRead->GetDtbRecordPtr();
+        }
+        if (oldRead.has_value())
+            CCadUndoRec::PutModifyRec(*GetUndoCtrl(), GetFig(), no, n, now, oldRead->GetDtbRecordPtr());
+        else
+            CCadUndoRec::PutModifyRec(*GetUndoCtrl(), GetFig(), no, n, now, {oldImage, oldBytes});
     } else {
         result = dtb->SetRecord(n, r);
     }
