@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <optional>
 #include <typeinfo>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/dtb/qo_dtb_undo_rec.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 
 namespace {
 
@@ -35,18 +35,28 @@ void SetChainHead(DtbRecord* father, std::uint16_t etype, std::uint32_t n) {
         father->Kind.Node.LinkChild = n;
 }
 
+// The store's own cells up to its record count, as OwnCPtr gives them, the count taken
+// once for a whole read.
+struct OwnCells {
+    const CQoDtb& dtb;
+    std::uint32_t count;
+    const CellRecord* operator()(std::uint32_t no) const {
+        if (no == 0 || no > count) return nullptr;
+        return static_cast<const CellRecord*>(dtb.CQoVirtualMem::GetCPtr(static_cast<long>(no) - 1));
+    }
+};
+
 // The number of the chain's last cell that a read of `size` bytes takes, `room` of them from
 // cell `first` and the rest from the continuations it links; 0 when the chain breaks or
 // ends first, where the read fails or gives fewer bytes.
-std::uint32_t ChainEnd(const CQoDtb& dtb, std::uint32_t first, std::size_t room,
+std::uint32_t ChainEnd(const OwnCells& cells, std::uint32_t first, std::size_t room,
                        std::uint64_t size) {
-    const std::uint32_t count = dtb.GetRecordCount();
     std::uint32_t last = first;
     std::uint64_t done = room;
     for (std::uint32_t steps = 0; done < size; done += kCellDataSize) {
-        const CellRecord* c = dtb.OwnCPtr(last);
+        const CellRecord* c = cells(last);
         const std::uint32_t next = c != nullptr ? c->Head.Link.Next : 0;
-        const CellRecord* cell = ++steps <= count ? dtb.OwnCPtr(next) : nullptr;
+        const CellRecord* cell = ++steps <= cells.count ? cells(next) : nullptr;
         if (cell == nullptr || (cell->Head.Status & kCellNext) == 0) return 0;
         last = next;
     }
@@ -74,11 +84,11 @@ DtbBuffer Lent(const void* data, std::uint32_t length, std::uint32_t capacity) {
 // lent from that record's bytes (`written`) once the chain is seen to hold them all;
 // otherwise from the cell, when the part lies in it whole. Null when neither; `last`
 // is then the part's last cell.
-const void* PartBytes(const CQoDtb& dtb, bool justWritten, const void* written, std::uint32_t first,
+const void* PartBytes(const OwnCells& cells, bool justWritten, const void* written, std::uint32_t first,
                       const void* inCell, std::size_t room, std::uint64_t size, std::uint32_t& last) {
     last = first;
     if (!justWritten) return size <= room ? inCell : nullptr;
-    last = ChainEnd(dtb, first, room, size);
+    last = ChainEnd(cells, first, room, size);
     return last != 0 ? written : nullptr;
 }
 
@@ -91,7 +101,8 @@ const void* PartBytes(const CQoDtb& dtb, bool justWritten, const void* written, 
 // then reads the record.
 bool StoredRecord(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, DtbRecord& out) {
     if (!ReadsOwnCells(dtb)) return false;
-    const std::uint32_t count = dtb.GetRecordCount();
+    const OwnCells cells{dtb, dtb.GetRecordCount()};
+    const std::uint32_t count = cells.count;
     const CellRecord* cell = n <= count ? dtb.GetCPtr(n) : nullptr;
     if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) return false;
     const bool justWritten = written != nullptr;
@@ -120,9 +131,9 @@ bool StoredRecord(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, 
             if (length == UINT32_MAX) return false;
             if (justWritten && (w.Text.Ptr == nullptr || length != w.Text.Length)) return false;
             const std::uint32_t first = cell->Head.Link.Next;
-            const CellRecord* next = dtb.OwnCPtr(first);
+            const CellRecord* next = cells(first);
             if (next == nullptr || (next->Head.Status & kCellNext) == 0) return false;
-            const void* text = PartBytes(dtb, justWritten, w.Text.Ptr, first, next->Next.Char.Text,
+            const void* text = PartBytes(cells, justWritten, w.Text.Ptr, first, next->Next.Char.Text,
                                          kTextFirstBytes, length, last);
             if (text == nullptr) return false;
             out.Kind.Char.Base = next->Next.Char.Base;
@@ -145,11 +156,11 @@ bool StoredRecord(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, 
             if (points == 0) break;
             // Five points a cell, in the cells behind the first.
             const std::uint32_t first = cell->Head.Link.Next;
-            const CellRecord* next = dtb.OwnCPtr(first);
+            const CellRecord* next = cells(first);
             if (std::uint64_t{points} > std::uint64_t{count} * kPolyPointsPerCell || next == nullptr ||
                 (next->Head.Status & kCellNext) == 0)
                 return false;
-            const void* data = PartBytes(dtb, justWritten, pl.Points, first, next->Next.Points,
+            const void* data = PartBytes(cells, justWritten, pl.Points, first, next->Next.Points,
                                          sizeof next->Next.Points, std::uint64_t{points} * sizeof(DPoint),
                                          last);
             if (data == nullptr) return false;
@@ -163,34 +174,48 @@ bool StoredRecord(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, 
     }
     const std::uint32_t exNo = cell->Head.Link.ExAttr;
     if (exNo == 0) return true;
-    const CellRecord* head = dtb.OwnCPtr(exNo);
+    const CellRecord* head = cells(exNo);
     if (head == nullptr || (head->Head.Status & kCellNext) == 0) return false;
     std::uint32_t subNo = exNo;
     if ((head->Head.Status & kCellSubExAttr) == 0) {
         const std::uint32_t size = head->Next.ExAttr.Size;
         if (justWritten && size != (w.ExAttr.Ptr != nullptr ? w.ExAttr.Length : 0)) return false;
-        const void* data = PartBytes(dtb, justWritten, w.ExAttr.Ptr, exNo, head->Next.ExAttr.Data,
+        const void* data = PartBytes(cells, justWritten, w.ExAttr.Ptr, exNo, head->Next.ExAttr.Data,
                                      kExAttrHeadBytes, size, last);
         if (data == nullptr) return false;
         std::memcpy(out.ExAttrName, head->Next.ExAttr.Name, kExAttrNameBytes);
         out.ExAttrName[kExAttrNameBytes - 1] = 0;
         if (size != 0) out.ExAttr = Lent(data, size, size);
-        subNo = dtb.OwnCPtr(last)->Head.Link.Next;
+        subNo = cells(last)->Head.Link.Next;
     }
     if (subNo == 0) return true;
     // A link past the records is cut by the read.
     if (subNo > count) return false;
-    const CellRecord* sub = dtb.OwnCPtr(subNo);
+    const CellRecord* sub = cells(subNo);
     if (sub == nullptr || (sub->Head.Status & kCellNext) == 0) return false;
     if ((sub->Head.Status & kCellSubExAttr) == 0) return true;
     const std::uint32_t size = sub->Next.SubEx.Size;
     if (size == 0) return true;
     if (justWritten && (w.SubExAttr.Ptr == nullptr || size != w.SubExAttr.Length)) return false;
-    const void* data = PartBytes(dtb, justWritten, w.SubExAttr.Ptr, subNo, sub->Next.SubEx.Data,
+    const void* data = PartBytes(cells, justWritten, w.SubExAttr.Ptr, subNo, sub->Next.SubEx.Data,
                                  kSubExHeadBytes, size, last);
     if (data == nullptr) return false;
     out.SubExAttr = Lent(data, size, size);
     return true;
+}
+
+// Hands fn the record after SetRecord wrote r as record n (with that result) as a read
+// into a fresh record gives it: from the cells and r where it can, else read.
+template <class Fn>
+void RecordAfter(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* r, int result, Fn fn) {
+    DtbRecord stored;
+    if (result != 0 && StoredRecord(dtb, n, r, stored)) {
+        fn(&stored);
+        return;
+    }
+    CQoDtbRecord read;
+    dtb.GetRecord(n, read.GetDtbRecordPtr());
+    fn(read.GetDtbRecordPtr());
 }
 
 }  // namespace
@@ -237,29 +262,26 @@ int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
     if (undo != 0) {
         // The records before and after the change as reads would give them, mostly
         // without reading: the one before is packed before its cells are written over.
+        CQoUndoCtrl& log = *GetUndoCtrl();
+        CQoFig* fig = GetFig();
         DtbRecord stored;
-        std::optional<CQoDtbRecord> oldRead;
         std::uint8_t oldImage[kKeptImageBytes];
         std::uint32_t oldBytes = 0;
         if (StoredRecord(*dtb, n, nullptr, stored) &&
             (oldBytes = static_cast<std::uint32_t>(qoDtbRecordImageBytes(stored))) <= sizeof oldImage) {
             qoDtbRecordPackImageTo(stored, oldImage);
+            result = dtb->SetRecord(n, r);
+            RecordAfter(*dtb, n, r, result, [&](const DtbRecord* now) {
+                CCadUndoRec::PutModifyRec(log, fig, no, n, now, {oldImage, oldBytes});
+            });
         } else {
-            oldRead.emplace();
-            dtb->GetRecord(n, oldRead->GetDtbRecordPtr());
+            CQoDtbRecord old;
+            dtb->GetRecord(n, old.GetDtbRecordPtr());
+            result = dtb->SetRecord(n, r);
+            RecordAfter(*dtb, n, r, result, [&](const DtbRecord* now) {
+                CCadUndoRec::PutModifyRec(log, fig, no, n, now, old.GetDtbRecordPtr());
+            });
         }
-        result = dtb->SetRecord(n, r);
-        std::optional<CQoDtbRecord> nowRead;
-        const DtbRecord* now = &stored;
-        if (result == 0 || !StoredRecord(*dtb, n, r, stored)) {
-            nowRead.emplace();
-            dtb->GetRecord(n, nowRead->GetDtbRecordPtr());
-            now = nowRead->GetDtbRecordPtr();
-        }
-        if (oldRead.has_value())
-            CCadUndoRec::PutModifyRec(*GetUndoCtrl(), GetFig(), no, n, now, oldRead->GetDtbRecordPtr());
-        else
-            CCadUndoRec::PutModifyRec(*GetUndoCtrl(), GetFig(), no, n, now, {oldImage, oldBytes});
     } else {
         result = dtb->SetRecord(n, r);
     }
