@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "cad/kernel/dtb/dtb_head_walk.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
@@ -64,8 +65,12 @@ int Each(const CQoLayerCtrl& ctrl, const CQoFilter* filter, Change change) {
 void CQoLayerCtrl::Modify(int number) {
     if (number < 0) {
         for (int i = 0; i < GetCount(); ++i) m_Layers.GetAt(i)->SetUsed(0);
+        // A record's layer is in its head: no record is read whole for it.
         if (CQoDtbCtrl* dtb = GetDtbCtrl())
-            dtb->DtbLoopPtr(0x301, kLoopDescend, 0xFFFF, CountRecord, reinterpret_cast<long>(this));
+            dtb->DtbLoop(
+                0x301,
+                [](CQoDtb* d, long user) { return qoDtbLoopHeads(d, kLoopDescend, 0xFFFF, CountRecord, user); },
+                reinterpret_cast<long>(this));
     }
     CQoFilter* filter = GetFilter(m_nActiveFilter);
     if (filter == nullptr) {

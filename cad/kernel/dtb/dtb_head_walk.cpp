@@ -1,0 +1,117 @@
+// The head walk: a record read only to reach its head costs the walk of its cell chain
+// and the copy of every cell; here the chain is walked without the copy, and a chain that
+// is not plainly whole goes to the read itself, which fails or repairs as it does.
+#include "cad/kernel/dtb/dtb_head_walk.h"
+
+#include <algorithm>
+
+#include "cad/kernel/dtb/qo_dtb_temp.h"
+
+namespace {
+
+// Whether want units, the first `first` of them before cell `next` and `unit` in each
+// continuation cell after, are covered or the chain ends first, every link on the way
+// naming a continuation cell within the step bound of the store's reads; *last is the
+// last cell taken.
+bool ChainWhole(const CQoDtb& dtb, std::uint64_t first, std::uint32_t next, std::uint64_t want,
+                std::uint64_t unit, std::uint32_t* last) {
+    const std::uint32_t count = dtb.GetRecordCount();
+    std::uint64_t done = std::min(want, first);
+    std::uint32_t steps = 0;
+    while (done < want && next != 0) {
+        const CellRecord* cell = ++steps <= count ? dtb.OwnCPtr(next) : nullptr;
+        if (cell == nullptr || (cell->Head.Status & kCellNext) == 0) return false;
+        done += std::min(want - done, unit);
+        *last = next;
+        next = cell->Head.Link.Next;
+    }
+    return true;
+}
+
+std::uint64_t Capacity(std::size_t firstBytes, std::uint32_t cells) {
+    return firstBytes + static_cast<std::uint64_t>(kCellDataSize) * cells;
+}
+
+// Whether the extended chain from cell exNo reads whole, with no repair, into a record
+// without extended buffers (the walk's own record). A sub-extended head is left to the read.
+bool ExtendedWhole(const CQoDtb& dtb, std::uint32_t exNo) {
+    const std::uint32_t count = dtb.GetRecordCount();
+    const CellRecord* head = dtb.OwnCPtr(exNo);
+    if (head == nullptr || (head->Head.Status & (kCellNext | kCellSubExAttr)) != kCellNext) return false;
+    const std::uint64_t size = head->Next.ExAttr.Size;
+    std::uint32_t last = exNo;
+    if (size > Capacity(kExAttrHeadBytes, count) ||
+        !ChainWhole(dtb, kExAttrHeadBytes, head->Head.Link.Next, size, kCellDataSize, &last))
+        return false;
+    const std::uint32_t subNo = dtb.OwnCPtr(last)->Head.Link.Next;
+    if (subNo == 0) return true;
+    const CellRecord* sub = dtb.OwnCPtr(subNo);
+    return sub != nullptr && (sub->Head.Status & (kCellNext | kCellSubExAttr)) == kCellNext;
+}
+
+// Whether a read of the record in `cell` would succeed and change nothing in the store;
+// false leaves the answer to the read.
+bool ReadsWhole(const CQoDtb& dtb, const CellRecord& cell) {
+    const std::uint32_t count = dtb.GetRecordCount();
+    const CellKind& kind = cell.First.Kind;
+    std::uint32_t last = 0;
+    switch (cell.First.Rec.Etype) {
+        case kEtypeChar: {
+            const std::uint64_t stored = kind.Char.Length;
+            const CellRecord* next = dtb.OwnCPtr(cell.Head.Link.Next);
+            if (stored > Capacity(kTextFirstBytes, count) || next == nullptr ||
+                (next->Head.Status & kCellNext) == 0 ||
+                !ChainWhole(dtb, kTextFirstBytes, next->Head.Link.Next, stored, kCellDataSize, &last))
+                return false;
+            break;
+        }
+        case kEtypePolyLine: {
+            const std::uint64_t points = kind.PolyLine.Count;
+            if (points > static_cast<std::uint64_t>(count) * kPolyPointsPerCell ||
+                !ChainWhole(dtb, 0, cell.Head.Link.Next, points, kPolyPointsPerCell, &last))
+                return false;
+            break;
+        }
+        default:
+            return false;
+    }
+    return cell.Head.Link.ExAttr == 0 || ExtendedWhole(dtb, cell.Head.Link.ExAttr);
+}
+
+bool ReadByWalk(std::uint16_t etype) {
+    return etype == kEtypeChar || etype == kEtypePolyLine || etype == kEtypeAttr || etype == kEtypeNode;
+}
+
+}  // namespace
+
+int qoDtbLoopHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data) {
+    // An overlay's references read through their base databases.
+    if ((flags & kLoopFullRead) != 0 || dtb->IsKindOf(VT_RUNTIME_CLASS(CQoDtbTemp)))
+        return dtb->LoopPtr(flags, mask, fn, data, 1);
+    DtbRecord read;
+    // The walk's own record: no extended buffers.
+    qoDtbRecordInit(2, &read);
+    const std::uint32_t count = dtb->GetRecordCount();
+    int result = 0;
+    for (std::uint32_t n = 1; n <= count; ++n) {
+        const CellRecord* cell = dtb->GetCPtr(n);
+        if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) continue;
+        if ((cell->Head.Status & kCellDeleted) != 0 && (flags & kLoopDeleted) == 0) continue;
+        if ((flags & kLoopTopLevel) != 0 && cell->First.Rec.Level > 0) continue;
+        if ((cell->First.Rec.Etype & mask) == 0) continue;
+        const DtbRecord* rec = reinterpret_cast<const DtbRecord*>(cell);
+        if (ReadByWalk(cell->First.Rec.Etype) && !ReadsWhole(*dtb, *cell)) {
+            const int got = dtb->GetRecord(n, &read);
+            if (got < 0) {
+                result = got;
+                break;
+            }
+            rec = &read;
+        }
+        const int r = fn(flags, dtb, n, rec, data);
+        if (r != 0) result = r;
+        if (r < 0) break;
+    }
+    qoDtbRecordTerm(&read);
+    return result;
+}
