@@ -9,17 +9,45 @@
 
 namespace {
 
+// The store's cells as its reads reach them, taken again after anything that may change
+// the store: one array where its storage holds cells 1 to the record count in a row, as a
+// store's own storage does, else through the store's calls.
+class Cells {
+public:
+    explicit Cells(const CQoDtb& dtb) : m_dtb(dtb) { Take(); }
+    void Take() {
+        m_count = m_dtb.GetRecordCount();
+        const CellRecord* first = m_count != 0 ? m_dtb.GetCPtr(1) : nullptr;
+        m_base = first != nullptr && m_dtb.GetCPtr(m_count) == first + (m_count - 1) ? first : nullptr;
+    }
+    std::uint32_t Count() const { return m_count; }
+    // As GetCPtr.
+    const CellRecord* At(std::uint32_t n) const {
+        return m_base != nullptr && n != 0 && n <= m_count ? m_base + (n - 1) : m_dtb.GetCPtr(n);
+    }
+    // As OwnCPtr.
+    const CellRecord* Own(std::uint32_t n) const {
+        if (n == 0 || n > m_count) return nullptr;
+        return m_base != nullptr ? m_base + (n - 1) : m_dtb.OwnCPtr(n);
+    }
+
+private:
+    const CQoDtb& m_dtb;
+    const CellRecord* m_base = nullptr;
+    std::uint32_t m_count = 0;
+};
+
 // Whether want units, the first `first` of them before cell `next` and `unit` in each
 // continuation cell after, are covered or the chain ends first, every link on the way
 // naming a continuation cell within the step bound of the store's reads; *last is the
 // last cell taken.
-bool ChainWhole(const CQoDtb& dtb, std::uint64_t first, std::uint32_t next, std::uint64_t want,
+bool ChainWhole(const Cells& cells, std::uint64_t first, std::uint32_t next, std::uint64_t want,
                 std::uint64_t unit, std::uint32_t* last) {
-    const std::uint32_t count = dtb.GetRecordCount();
+    const std::uint32_t count = cells.Count();
     std::uint64_t done = std::min(want, first);
     std::uint32_t steps = 0;
     while (done < want && next != 0) {
-        const CellRecord* cell = ++steps <= count ? dtb.OwnCPtr(next) : nullptr;
+        const CellRecord* cell = ++steps <= count ? cells.Own(next) : nullptr;
         if (cell == nullptr || (cell->Head.Status & kCellNext) == 0) return false;
         done += std::min(want - done, unit);
         *last = next;
@@ -34,48 +62,47 @@ std::uint64_t Capacity(std::size_t firstBytes, std::uint32_t cells) {
 
 // Whether the extended chain from cell exNo reads whole, with no repair, into a record
 // without extended buffers (the walk's own record). A sub-extended head is left to the read.
-bool ExtendedWhole(const CQoDtb& dtb, std::uint32_t exNo) {
-    const std::uint32_t count = dtb.GetRecordCount();
-    const CellRecord* head = dtb.OwnCPtr(exNo);
+bool ExtendedWhole(const Cells& cells, std::uint32_t exNo) {
+    const CellRecord* head = cells.Own(exNo);
     if (head == nullptr || (head->Head.Status & (kCellNext | kCellSubExAttr)) != kCellNext) return false;
     const std::uint64_t size = head->Next.ExAttr.Size;
     std::uint32_t last = exNo;
-    if (size > Capacity(kExAttrHeadBytes, count) ||
-        !ChainWhole(dtb, kExAttrHeadBytes, head->Head.Link.Next, size, kCellDataSize, &last))
+    if (size > Capacity(kExAttrHeadBytes, cells.Count()) ||
+        !ChainWhole(cells, kExAttrHeadBytes, head->Head.Link.Next, size, kCellDataSize, &last))
         return false;
-    const std::uint32_t subNo = dtb.OwnCPtr(last)->Head.Link.Next;
+    const std::uint32_t subNo = cells.Own(last)->Head.Link.Next;
     if (subNo == 0) return true;
-    const CellRecord* sub = dtb.OwnCPtr(subNo);
+    const CellRecord* sub = cells.Own(subNo);
     return sub != nullptr && (sub->Head.Status & (kCellNext | kCellSubExAttr)) == kCellNext;
 }
 
 // Whether a read of the record in `cell` would succeed and change nothing in the store;
 // false leaves the answer to the read.
-bool ReadsWhole(const CQoDtb& dtb, const CellRecord& cell) {
-    const std::uint32_t count = dtb.GetRecordCount();
+bool ReadsWhole(const Cells& cells, const CellRecord& cell) {
+    const std::uint32_t count = cells.Count();
     const CellKind& kind = cell.First.Kind;
     std::uint32_t last = 0;
     switch (cell.First.Rec.Etype) {
         case kEtypeChar: {
             const std::uint64_t stored = kind.Char.Length;
-            const CellRecord* next = dtb.OwnCPtr(cell.Head.Link.Next);
+            const CellRecord* next = cells.Own(cell.Head.Link.Next);
             if (stored > Capacity(kTextFirstBytes, count) || next == nullptr ||
                 (next->Head.Status & kCellNext) == 0 ||
-                !ChainWhole(dtb, kTextFirstBytes, next->Head.Link.Next, stored, kCellDataSize, &last))
+                !ChainWhole(cells, kTextFirstBytes, next->Head.Link.Next, stored, kCellDataSize, &last))
                 return false;
             break;
         }
         case kEtypePolyLine: {
             const std::uint64_t points = kind.PolyLine.Count;
             if (points > static_cast<std::uint64_t>(count) * kPolyPointsPerCell ||
-                !ChainWhole(dtb, 0, cell.Head.Link.Next, points, kPolyPointsPerCell, &last))
+                !ChainWhole(cells, 0, cell.Head.Link.Next, points, kPolyPointsPerCell, &last))
                 return false;
             break;
         }
         default:
             return false;
     }
-    return cell.Head.Link.ExAttr == 0 || ExtendedWhole(dtb, cell.Head.Link.ExAttr);
+    return cell.Head.Link.ExAttr == 0 || ExtendedWhole(cells, cell.Head.Link.ExAttr);
 }
 
 bool ReadByWalk(std::uint16_t etype) {
@@ -91,16 +118,17 @@ int qoDtbLoopHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoop
     DtbRecord read;
     // The walk's own record: no extended buffers.
     qoDtbRecordInit(2, &read);
-    const std::uint32_t count = dtb->GetRecordCount();
+    Cells cells(*dtb);
+    const std::uint32_t count = cells.Count();
     int result = 0;
     for (std::uint32_t n = 1; n <= count; ++n) {
-        const CellRecord* cell = dtb->GetCPtr(n);
+        const CellRecord* cell = cells.At(n);
         if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) continue;
         if ((cell->Head.Status & kCellDeleted) != 0 && (flags & kLoopDeleted) == 0) continue;
         if ((flags & kLoopTopLevel) != 0 && cell->First.Rec.Level > 0) continue;
         if ((cell->First.Rec.Etype & mask) == 0) continue;
         const DtbRecord* rec = reinterpret_cast<const DtbRecord*>(cell);
-        if (ReadByWalk(cell->First.Rec.Etype) && !ReadsWhole(*dtb, *cell)) {
+        if (ReadByWalk(cell->First.Rec.Etype) && !ReadsWhole(cells, *cell)) {
             const int got = dtb->GetRecord(n, &read);
             if (got < 0) {
                 result = got;
@@ -111,6 +139,7 @@ int qoDtbLoopHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoop
         const int r = fn(flags, dtb, n, rec, data);
         if (r != 0) result = r;
         if (r < 0) break;
+        cells.Take();
     }
     qoDtbRecordTerm(&read);
     return result;

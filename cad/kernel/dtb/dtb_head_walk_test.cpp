@@ -101,6 +101,16 @@ int Record(std::uint32_t, CQoDtb*, std::uint32_t n, const DtbRecord* rec, long d
     return 0;
 }
 
+// Records as Record does, and writes a line behind the last record each time, so that the
+// store grows under the walk.
+int RecordAndAppend(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const DtbRecord* rec, long data) {
+    Record(flags, dtb, n, rec, data);
+    CQoDtbRecord line;
+    line.GetDtbRecordPtr()->Rec.Etype = kEtypeLine;
+    dtb->SetRecord(dtb->GetRecordCount() + 1, line.GetDtbRecordPtr());
+    return 0;
+}
+
 std::vector<std::uint8_t> Cells(const CQoDtb& dtb) {
     std::vector<std::uint8_t> all;
     for (std::uint32_t n = 1; n <= dtb.GetRecordCount(); ++n) {
@@ -111,7 +121,8 @@ std::vector<std::uint8_t> Cells(const CQoDtb& dtb) {
 }
 
 // The head walk visits, answers and repairs as the walk that reads every text, polyline,
-// node and attribute whole: on whole stores and on stores damaged at random.
+// node and attribute whole: on whole stores and on stores damaged at random, and while the
+// visitor writes to the store.
 TEST(QoDtbLoopHeads, VisitsAsTheReadingWalk) {
     std::mt19937 random(20261230);
     const std::uint32_t flagSets[] = {0, kLoopDescend, kLoopDeleted, kLoopTopLevel};
@@ -122,6 +133,7 @@ TEST(QoDtbLoopHeads, VisitsAsTheReadingWalk) {
         CQoDtb whole;
         Fill(whole, random);
         Damage(whole, random, store % 5);
+        const DtbLoopProc visit = store % 3 == 0 ? RecordAndAppend : Record;
         for (const std::uint32_t flags : flagSets) {
             for (const std::uint16_t mask : masks) {
                 CQoDtb reading;
@@ -129,13 +141,13 @@ TEST(QoDtbLoopHeads, VisitsAsTheReadingWalk) {
                 CQoDtb heads;
                 heads = whole;
                 std::vector<Visit> expected, seen;
-                const int want = reading.LoopPtr(flags, mask, Record, reinterpret_cast<long>(&expected), 1);
-                const int got = qoDtbLoopHeads(&heads, flags, mask, Record, reinterpret_cast<long>(&seen));
+                const int want = reading.LoopPtr(flags, mask, visit, reinterpret_cast<long>(&expected), 1);
+                const int got = qoDtbLoopHeads(&heads, flags, mask, visit, reinterpret_cast<long>(&seen));
                 ASSERT_EQ(got, want) << store << " " << flags << " " << mask;
                 ASSERT_EQ(seen, expected) << store << " " << flags << " " << mask;
                 ASSERT_TRUE(Cells(heads) == Cells(reading)) << store << " " << flags << " " << mask;
                 failedWalks += want < 0;
-                repairs += Cells(reading) != Cells(whole);
+                repairs += visit == Record && Cells(reading) != Cells(whole);
             }
         }
     }
