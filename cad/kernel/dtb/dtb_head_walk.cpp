@@ -9,16 +9,16 @@
 
 namespace {
 
-// The store's cells as its reads reach them, taken again after anything that may change
-// the store: one array where its storage holds cells 1 to the record count in a row, as a
+// The store's cells as its reads reach them, taken again after a visit that changed the
+// store: one array where its storage holds cells 1 to the record count in a row, as a
 // store's own storage does, else through the store's calls.
 class Cells {
 public:
     explicit Cells(const CQoDtb& dtb) : m_dtb(dtb) { Take(); }
-    void Take() {
-        m_count = m_dtb.GetRecordCount();
-        const CellRecord* first = m_count != 0 ? m_dtb.GetCPtr(1) : nullptr;
-        m_base = first != nullptr && m_dtb.GetCPtr(m_count) == first + (m_count - 1) ? first : nullptr;
+    // After a visit: the cells move only when the storage grows, which always changes its
+    // mapped size.
+    void Refresh() {
+        if (m_dtb.GetRecordCount() != m_count || m_dtb.GetMappingSize() != m_mapped) Take();
     }
     std::uint32_t Count() const { return m_count; }
     // As GetCPtr.
@@ -32,9 +32,17 @@ public:
     }
 
 private:
+    void Take() {
+        m_count = m_dtb.GetRecordCount();
+        m_mapped = m_dtb.GetMappingSize();
+        const CellRecord* first = m_count != 0 ? m_dtb.GetCPtr(1) : nullptr;
+        m_base = first != nullptr && m_dtb.GetCPtr(m_count) == first + (m_count - 1) ? first : nullptr;
+    }
+
     const CQoDtb& m_dtb;
     const CellRecord* m_base = nullptr;
     std::uint32_t m_count = 0;
+    std::size_t m_mapped = 0;
 };
 
 // Whether want units, the first `first` of them before cell `next` and `unit` in each
@@ -43,17 +51,17 @@ private:
 // last cell taken.
 bool ChainWhole(const Cells& cells, std::uint64_t first, std::uint32_t next, std::uint64_t want,
                 std::uint64_t unit, std::uint32_t* last) {
-    const std::uint32_t count = cells.Count();
-    std::uint64_t done = std::min(want, first);
-    std::uint32_t steps = 0;
-    while (done < want && next != 0) {
-        const CellRecord* cell = ++steps <= count ? cells.Own(next) : nullptr;
+    const std::uint64_t wanted = want > first ? (want - first + unit - 1) / unit : 0;
+    const std::uint64_t bound = std::min<std::uint64_t>(wanted, cells.Count());
+    std::uint64_t taken = 0;
+    for (; taken < bound && next != 0; ++taken) {
+        const CellRecord* cell = cells.Own(next);
         if (cell == nullptr || (cell->Head.Status & kCellNext) == 0) return false;
-        done += std::min(want - done, unit);
         *last = next;
         next = cell->Head.Link.Next;
     }
-    return true;
+    // A chain that goes on past the step bound fails as the read does.
+    return taken == wanted || next == 0;
 }
 
 std::uint64_t Capacity(std::size_t firstBytes, std::uint32_t cells) {
@@ -139,7 +147,7 @@ int qoDtbLoopHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoop
         const int r = fn(flags, dtb, n, rec, data);
         if (r != 0) result = r;
         if (r < 0) break;
-        cells.Take();
+        cells.Refresh();
     }
     qoDtbRecordTerm(&read);
     return result;
