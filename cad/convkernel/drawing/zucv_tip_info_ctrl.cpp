@@ -59,7 +59,8 @@ int CZuCvTipInfoCtrl::GetZuCvTipInfo(_ZuCvTip* tip, double* angle) const {
         double angle;
         bool made;
     };
-    thread_local Last last{};
+    thread_local Last kept{};
+    Last& last = kept;  // the thread's block looked up once
     if (!last.made || std::memcmp(&last.size, &size, sizeof size) != 0)
         last = Last{size, std::hypot(size.cx, size.cy / 2), atan2d(size.cy / 2, size.cx), true};
     if (tip != nullptr) {
