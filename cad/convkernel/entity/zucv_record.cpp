@@ -56,7 +56,7 @@ constexpr ZuCvStoredName kDataEntryName{kCarrowbyDataEntity};
 // Asked for every record a conversion touches: the converter data mostly stands first (a
 // record gets it before anything else, and sub-entity entries go to the front), so the
 // first entry is looked at before the entries are searched.
-const SubExAttrHead* CZuCvRecord::FindDataEntry() const {
+inline const SubExAttrHead* CZuCvRecord::FindDataEntry() const {
     const DtbBuffer& entries = GetDtbRecordPtr()->SubExAttr;
     if (entries.Ptr == nullptr || entries.Length < sizeof(SubExAttrHead)) return nullptr;
     const auto* first = reinterpret_cast<const SubExAttrHead*>(entries.Ptr);
