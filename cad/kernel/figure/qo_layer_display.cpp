@@ -9,6 +9,7 @@
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/figure/qo_numbered_table.h"
 
 namespace {
 
@@ -231,8 +232,14 @@ int CQoLayerCtrl::IsTarget(int number) const {
 }
 
 QoLayerScale CQoLayerCtrl::GetScale(int number) const {
-    const CQoLayer* layer = GetLayer(number);
-    return layer != nullptr ? layer->GetScale() : QoLayerScale{};
+    // Asked for every record a drawing stores (its segment map): the index kept for the
+    // number is taken where there is one, and the scale read in place.
+    const auto slot = static_cast<std::size_t>(number);
+    const int index = number >= 0 && slot < m_IndexOfNo.size() && m_IndexOfNo[slot] != kIndexUnknown
+                          ? m_IndexOfNo[slot]
+                          : GetIndex(number);
+    const CQoLayer* layer = qo_numbered_table::At(m_Layers, index);
+    return layer != nullptr ? QoLayerScale{layer->m_dScaleX, layer->m_dScaleY} : QoLayerScale{};
 }
 
 int CQoLayerCtrl::FilterLoop(const CQoFilter* filter, int usedMode, FilterLoopProc proc,
