@@ -385,13 +385,16 @@ int CZuCvElemConvChar::DoConvert(CZuCvRecord& rec) {
     CQoFontStyleCtrl* fonts = fig->GetFontStyleCtrl();
     if (fonts == nullptr) return 1;
     const CZuRegFlagReader* flags = GetZuRegFlagReader();
+    // The style under the number: looked up again only where the number changed.
+    CQoFontStyle* style = fonts->GetStyle(attr.FontNo);
     if (flags == nullptr || flags->IsOCFFileMode() == 0) {
-        CQoFontStyle* style = fonts->GetStyle(attr.FontNo);
         if (style == nullptr ||
-            (style->IsTrueType() != 0 && IsInstalledFont(style->GetFaceName()) == 0))
+            (style->IsTrueType() != 0 && IsInstalledFont(style->GetFaceName()) == 0)) {
             attr.FontNo = static_cast<std::uint8_t>(GetGothicFontNo(fig));
+            style = fonts->GetStyle(attr.FontNo);
+        }
     }
-    if (CQoFontStyle* style = fonts->GetStyle(attr.FontNo)) {
+    if (style != nullptr) {
         const int twice = style->IsTwice();
         const int number = CZuCvCadUtils::GetFontNo(fig, *style, 1);
         if (number >= 0) attr.FontNo = static_cast<std::uint8_t>(number);
