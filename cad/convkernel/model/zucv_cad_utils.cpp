@@ -181,10 +181,11 @@ CQoFontStyle TableStyle(const CQoFontStyle& style, bool cleared) {
 // The display name of the table's form of the style last asked on this thread: a
 // drawing's texts ask about the same few styles. The name is the face (or "(Vector)" for
 // none) and the option letters, so a style of the same face, first face byte and options
-// has the same name.
+// has the same name. A style without a face needs no face to tell.
 struct KeptTableName {
     bool made = false;
     bool cleared = false;
+    bool faceless = false;
     bool hasFace = false;
     std::uint32_t flags = 0;
     std::string face;
@@ -196,14 +197,16 @@ struct KeptTableName {
 int CZuCvCadUtils::GetFontNo(CQoFig* fig, const CQoFontStyle& style, int add) {
     if (fig == nullptr || fig->GetFontStyleCtrl() == nullptr) return -1;
     const bool cleared = std::strcmp(style.GetFaceName(), GetGlobalStrCls()->GetZUCV_VECTOR()) == 0;
+    const bool faceless = style.IsTrueType() == 0;
     const bool hasFace = style.GetFaceName()[0] != 0;
-    const CString face = cleared ? CString() : style.GetName(1);
+    const CString face = cleared || faceless ? CString() : style.GetName(1);
     thread_local KeptTableName kept;
-    if (!kept.made || kept.cleared != cleared || kept.hasFace != hasFace || kept.flags != style.GetFlags() ||
-        kept.face != face.str()) {
+    if (!kept.made || kept.cleared != cleared || kept.faceless != faceless || kept.hasFace != hasFace ||
+        kept.flags != style.GetFlags() || kept.face != face.str()) {
         kept.name = TableStyle(style, cleared).GetName(3);
         kept.face = face.str();
         kept.flags = style.GetFlags();
+        kept.faceless = faceless;
         kept.hasFace = hasFace;
         kept.cleared = cleared;
         kept.made = true;

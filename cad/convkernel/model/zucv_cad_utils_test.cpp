@@ -163,6 +163,7 @@ TEST(ZuCvCadUtils, FontNumbersFollowTheTableFormOfTheStyle) {
         {"(Vector)", CQoFontStyle::kBold | CQoFontStyle::kDetailed, "(Vector) B\xA5W"},
         {"Arial", 0, "Arial W\xA5" "D"},
         {"Arial Black", 0, "Arial Black W\xA5" "D"},
+        {"", 0, "(Vector) W"},
         {"Arial", CQoFontStyle::kItalic, "Arial I\xA5W\xA5" "D"},
         {"Arial", CQoFontStyle::kTwice | CQoFontStyle::kDetailed, "Arial W\xA5" "D"},
         {"", 0, "(Vector) W"},
