@@ -346,7 +346,7 @@ std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
                         ref = std::min(ref * 10 + digit, kTooLarge);
                     }
                 }
-                if (next == start + 1) return refuse();
+                if (next == start + 1 || next - start > kMaxLength) return refuse();
                 kind = TokenKind::EntityName;
                 length = next - start;
                 if (refOut == refEnd) [[unlikely]] {
@@ -380,47 +380,51 @@ std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
                 }
                 kind = TokenKind::String;
                 length = k - start - 1;
+                if (length > kMaxLength) return refuse();
                 next = k + 1;
                 break;
             }
             case '.': {
                 std::size_t k = start + 1;
                 while (k < size && Is(data[k], kWord)) ++k;
-                if (k == start + 1 || k >= size || data[k] != '.') return refuse();
+                if (k == start + 1 || k >= size || data[k] != '.' || k - start - 1 > kMaxLength) return refuse();
                 kind = TokenKind::Enumeration;
                 length = k - start - 1;
                 next = k + 1;
                 break;
             }
-            default:
-                if (Is(c, kDigit) || ((c == '+' || c == '-') && start + 1 < size && Is(data[start + 1], kDigit))) {
-                    // The whole part is mostly a digit or two; the fraction is long.
-                    std::size_t k = start + 1;
-                    while (k < size && static_cast<unsigned char>(data[k]) - unsigned{'0'} <= 9) ++k;
-                    kind = TokenKind::Integer;
-                    if (k < size && data[k] == '.') {
-                        kind = TokenKind::Real;
-                        k = DigitsEnd(data, k + 1, size);
-                        if (k < size && (data[k] == 'E' || data[k] == 'e')) {
-                            std::size_t e = k + 1;
-                            if (e < size && (data[e] == '+' || data[e] == '-')) ++e;
-                            if (e >= size || !Is(data[e], kDigit)) return refuse();
-                            k = DigitsEnd(data, e, size);
-                        }
+            case '+': case '-':
+                if (start + 1 >= size || !Is(data[start + 1], kDigit)) return refuse();
+                [[fallthrough]];
+            case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9': {
+                // The whole part is mostly a digit or two; the fraction is long.
+                std::size_t k = start + 1;
+                while (k < size && static_cast<unsigned char>(data[k]) - unsigned{'0'} <= 9) ++k;
+                kind = TokenKind::Integer;
+                if (k < size && data[k] == '.') {
+                    kind = TokenKind::Real;
+                    k = DigitsEnd(data, k + 1, size);
+                    if (k < size && (data[k] == 'E' || data[k] == 'e')) {
+                        std::size_t e = k + 1;
+                        if (e < size && (data[e] == '+' || data[e] == '-')) ++e;
+                        if (e >= size || !Is(data[e], kDigit)) return refuse();
+                        k = DigitsEnd(data, e, size);
                     }
-                    length = k - start;
-                    next = k;
-                } else if (Is(c, kLetter)) {
-                    next = keywordEnd(start + 1);
-                    kind = TokenKind::Keyword;
-                    length = next - start;
-                    if (!named) name(start, length);
-                } else {
-                    return refuse();  // comments, binaries, "!" and "@" names, faults
                 }
+                length = k - start;
+                if (length > kMaxLength) return refuse();
+                next = k;
+                break;
+            }
+            default:
+                if (!Is(c, kLetter)) return refuse();  // comments, binaries, "!" and "@" names, faults
+                next = keywordEnd(start + 1);
+                kind = TokenKind::Keyword;
+                length = next - start;
+                if (length > kMaxLength) return refuse();
+                if (!named) name(start, length);
         }
         if (depth == 0) break;
-        if (length > kMaxLength) return refuse();
         if (out == outEnd) [[unlikely]] {
             const std::size_t used = static_cast<std::size_t>(out - params.data());
             out = Grow(params, used);
