@@ -242,7 +242,7 @@ struct P21File::Stretch {
     // the instance, which is lexed again when it is asked for.
     std::size_t PackBody(std::size_t pos, Entry& entry);
     // The same for a whole "#n = ...;" from `pos`, indexed.
-    std::size_t PackInstance(std::size_t pos);
+    [[gnu::always_inline]] inline std::size_t PackInstance(std::size_t pos);
     // Writes the instances into `own`'s arrays, which stand sized for them, from these
     // places in them: a packed instance's places in the tokens and references move on.
     void CopyInto(Stretch& own, std::size_t atIndex, std::size_t atParam, std::size_t atRef) const;
@@ -591,14 +591,14 @@ void P21File::Stretch::Read(std::size_t from, std::size_t limit) {
     // One pass: each instance's number, keyword and tokens; an instance that does not read
     // as an entity is only measured here, and lexed again when asked for.
     for (;;) {
-        if (lexer.Position() >= limit) {
+        // Instances as writers write them follow one another here.
+        std::size_t pos = lexer.Position();
+        for (std::size_t next; pos < limit && (next = PackInstance(pos)) != std::string_view::npos;) pos = next;
+        lexer.Seek(pos);
+        if (pos >= limit) {
             stop = Stop::Limit;
-            end = lexer.Position();
+            end = pos;
             return;
-        }
-        if (const std::size_t next = PackInstance(lexer.Position()); next != std::string_view::npos) {
-            lexer.Seek(next);
-            continue;
         }
         const Token t = lexer.Next();
         if (t.kind == TokenKind::Keyword && t.text == "ENDSEC") {
