@@ -1,6 +1,7 @@
 #include "platform/sxf/ap202_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <memory>
 #include <cmath>
@@ -23,6 +24,32 @@ struct Bad {
     std::string text;
 };
 
+// The run of digits at `p` and its value, the next eight bytes read at once: false when
+// fewer than eight bytes are left before `end` or all eight are digits, for a reading a
+// digit at a time. A byte is a digit when its high nibble is 3 both as it is and with 6
+// added (a carry out of a byte that is no digit only reaches the bytes after it).
+[[gnu::always_inline]] inline bool DigitRun(const char* p, const char* end, std::size_t& count, std::uint64_t& value) {
+    static_assert(std::endian::native == std::endian::little);
+    if (end - p < 8) return false;
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull;
+    const std::uint64_t other = ((word & kHigh) ^ kThrees) | (((word + 0x0606060606060606ull) & kHigh) ^ kThrees);
+    if (other == 0) return false;
+    count = static_cast<std::size_t>(__builtin_ctzll(other)) / 8;
+    if (count == 0) {
+        value = 0;
+        return true;
+    }
+    // The first digit stands in the lowest byte; shifted up, the bytes below it are leading
+    // zeros, and pairs, fours and the eight are summed.
+    std::uint64_t v = (word - kThrees) << (8 * (8 - count));
+    v = (v & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
+    v = (v & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
+    value = (v & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
+    return true;
+}
+
 // The instance number of the digits from `p`, which moves past them. Beyond INT32_MAX no
 // instance is: every larger number reads as one past it.
 std::int64_t InstanceNumber(const char*& p, const char* const end) {
@@ -35,8 +62,14 @@ std::int64_t InstanceNumber(const char*& p, const char* const end) {
 }
 
 std::int64_t IdOf(const Token& t) {
+    // Nine digits stay below INT32_MAX: only a longer number needs the check.
+    if (t.text.size() <= 10) {
+        std::int64_t id = 0;
+        for (std::size_t i = 1; i < t.text.size(); ++i) id = id * 10 + (t.text[i] - '0');
+        return id;
+    }
     const char* p = t.text.data() + 1;
-    return t.text.empty() ? 0 : InstanceNumber(p, t.text.data() + t.text.size());
+    return InstanceNumber(p, t.text.data() + t.text.size());
 }
 
 // A decimal without exponent whose digits make an integer up to 2^53 and that has at most
@@ -308,7 +341,7 @@ class PlainBytes {
 public:
     explicit PlainBytes(std::string_view bytes) : p_(bytes.data()), end_(bytes.data() + bytes.size()) {}
     template <std::size_t N>
-    bool Take(const char (&text)[N]) {
+    [[gnu::always_inline]] bool Take(const char (&text)[N]) {
         constexpr std::size_t n = N - 1;
         if (static_cast<std::size_t>(end_ - p_) < n || std::memcmp(p_, text, n) != 0) return false;
         p_ += n;
@@ -318,9 +351,17 @@ public:
     bool Ref(std::int64_t& id) {
         if (p_ == end_ || *p_ != '#') return false;
         const char* p = p_ + 1;
-        const char* const digits = p;
+        std::size_t count = 0;
+        std::uint64_t value = 0;
+        if (DigitRun(p, end_, count, value)) {
+            // Seven digits at most: no check against INT32_MAX needed.
+            if (count == 0) return false;
+            id = static_cast<std::int64_t>(value);
+            p_ = p + count;
+            return true;
+        }
         const std::int64_t number = InstanceNumber(p, end_);
-        if (p == digits) return false;
+        if (p == p_ + 1) return false;
         id = number;
         p_ = p;
         return true;
