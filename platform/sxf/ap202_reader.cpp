@@ -211,6 +211,20 @@ public:
         if (t.kind != TokenKind::EntityName) Fail(i, "参照");
         return IdOf(t);
     }
+    // Each reference of list i, in turn, as Ref of List(i) gives them, when the list holds
+    // references and nothing else; false, with none given, for any other item, which List
+    // and Ref then read (and say what is wrong with).
+    template <class Each>
+    bool EachPlainRef(std::size_t i, Each&& each) const {
+        if (i >= size_) return false;
+        const Item& it = At(i);
+        if (it.typed || params_[it.begin].token.kind != TokenKind::LeftParen) return false;
+        const int depth = params_[it.begin].depth + 1;
+        for (std::size_t k = it.begin + 1; k + 1 < it.end; ++k)
+            if (params_[k].depth != depth || params_[k].token.kind != TokenKind::EntityName) return false;
+        for (std::size_t k = it.begin + 1; k + 1 < it.end; ++k) each(IdOf(params_[k].token));
+        return true;
+    }
     bool IsUnset(std::size_t i) const { return Tok(i).kind == TokenKind::Dollar; }
     double Real(std::size_t i) const {
         const Token& t = Tok(i);
@@ -678,12 +692,19 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
             layer->lflag = invisible.count(id) ? 0 : 1;
             std::string why;
             entry.code = codes.Next(kTableLayer, layer, why);
-            const Args items = a.List(2);
-            if (layerAt_.empty()) layerAt_.assign(file_.Size(), 0);
-            for (std::size_t k = 0; k < items.Size(); ++k) {
-                // An occurrence that is not in the file is no feature: nothing to mark.
-                const std::size_t at = file_.Find(items.Ref(k));
+            // An occurrence that is not in the file is no feature: nothing to mark.
+            auto mark = [&](std::int64_t item) {
+                const std::size_t at = file_.Find(item);
                 if (at != npos) layerAt_[at] = entry.code;
+            };
+            const bool plain = a.Size() > 2 && a.EachPlainRef(2, [](std::int64_t) {});
+            if (plain) {
+                if (layerAt_.empty()) layerAt_.assign(file_.Size(), 0);
+                a.EachPlainRef(2, mark);
+            } else {
+                const Args items = a.List(2);
+                if (layerAt_.empty()) layerAt_.assign(file_.Size(), 0);
+                for (std::size_t k = 0; k < items.Size(); ++k) mark(items.Ref(k));
             }
         } catch (const Bad& b) {
             entry.error = b.text;
@@ -755,9 +776,7 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
             if (!ParseSheetSizeName(args.Str(0), sheet->type, sheet->orient))
                 throw Bad{"#" + std::to_string(id) + ": 用紙サイズがわかりません"};
             SetText(sheet->name, args.Size() > 3 ? args.Str(3) : std::string());
-            const Args items = args.List(1);
-            for (std::size_t k = 0; k < items.Size(); ++k) {
-                const std::int64_t item = items.Ref(k);
+            auto take = [&](std::int64_t item) {
                 const std::size_t at = file_.Find(item);
                 if (at == npos) throw Bad{"#" + std::to_string(id) + " が指すインスタンス #" + std::to_string(item) + " がありません"};
                 if (IsName(file_.NameAt(at), "PLANAR_BOX")) {
@@ -769,6 +788,10 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
                 } else {
                     a.members.push_back(item);
                 }
+            };
+            if (!args.EachPlainRef(1, take)) {
+                const Args items = args.List(1);
+                for (std::size_t k = 0; k < items.Size(); ++k) take(items.Ref(k));
             }
         });
     }
