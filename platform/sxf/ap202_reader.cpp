@@ -77,7 +77,7 @@ std::int64_t IdOf(const Token& t) {
 // division gives the correctly rounded value, the one from_chars gives. Read from `p` as
 // far as its sign, digits and point go, as the lexer ends a number token without exponent,
 // with `stop` where it ends; false for anything else, `v` untouched.
-bool DecimalPrefix(const char* p, const char* const end, double& v, const char*& stop) {
+[[gnu::always_inline]] inline bool DecimalPrefix(const char* p, const char* const end, double& v, const char*& stop) {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const bool negative = p != end && *p == '-';
