@@ -398,7 +398,8 @@ class Ap202Reader::Graph {
     // The walk's visit: each instance appended, unparsed, and entered in the small table
     // while the instances fit it.
     auto Keep() const {
-        return [this](std::int64_t id, std::size_t place, std::string&) {
+        // Inlined into the walk's loop, which calls it for every instance.
+        return [this](std::int64_t id, std::size_t place, std::string&) __attribute__((always_inline)) {
             if (size_ == entities_.size()) {
                 entities_.emplace_back();
                 places_.push_back(kParsed);
