@@ -1,6 +1,7 @@
 #include "platform/sxf/ap202_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <memory>
 #include <cmath>
@@ -23,25 +24,62 @@ struct Bad {
     std::string text;
 };
 
-std::int64_t IdOf(const Token& t) {
-    // Beyond INT32_MAX no instance is: every larger number reads as one past it.
+// The run of digits at `p` and its value, the next eight bytes read at once: false when
+// fewer than eight bytes are left before `end` or all eight are digits, for a reading a
+// digit at a time. A byte is a digit when its high nibble is 3 both as it is and with 6
+// added (a carry out of a byte that is no digit only reaches the bytes after it).
+[[gnu::always_inline]] inline bool DigitRun(const char* p, const char* end, std::size_t& count, std::uint64_t& value) {
+    static_assert(std::endian::native == std::endian::little);
+    if (end - p < 8) return false;
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull;
+    const std::uint64_t other = ((word & kHigh) ^ kThrees) | (((word + 0x0606060606060606ull) & kHigh) ^ kThrees);
+    if (other == 0) return false;
+    count = static_cast<std::size_t>(__builtin_ctzll(other)) / 8;
+    if (count == 0) {
+        value = 0;
+        return true;
+    }
+    // The first digit stands in the lowest byte; shifted up, the bytes below it are leading
+    // zeros, and pairs, fours and the eight are summed.
+    std::uint64_t v = (word - kThrees) << (8 * (8 - count));
+    v = (v & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
+    v = (v & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
+    value = (v & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
+    return true;
+}
+
+// The instance number of the digits from `p`, which moves past them. Beyond INT32_MAX no
+// instance is: every larger number reads as one past it.
+std::int64_t InstanceNumber(const char*& p, const char* const end) {
     std::int64_t id = 0;
-    for (std::size_t i = 1; i < t.text.size(); ++i) {
-        id = id * 10 + (t.text[i] - '0');
-        if (id > INT32_MAX) return INT32_MAX + 1ll;
+    for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p) {
+        id = id * 10 + (*p - '0');
+        if (id > INT32_MAX) id = INT32_MAX + 1ll;
     }
     return id;
 }
 
+std::int64_t IdOf(const Token& t) {
+    // Nine digits stay below INT32_MAX: only a longer number needs the check.
+    if (t.text.size() <= 10) {
+        std::int64_t id = 0;
+        for (std::size_t i = 1; i < t.text.size(); ++i) id = id * 10 + (t.text[i] - '0');
+        return id;
+    }
+    const char* p = t.text.data() + 1;
+    return InstanceNumber(p, t.text.data() + t.text.size());
+}
+
 // A decimal without exponent whose digits make an integer up to 2^53 and that has at most
 // 22 of them after the point: the integer and the power of ten are exact doubles, so one
-// division gives the correctly rounded value, the one from_chars gives. False for anything
-// else.
-bool ShortDecimal(std::string_view text, double& v) {
+// division gives the correctly rounded value, the one from_chars gives. Read from `p` as
+// far as its sign, digits and point go, as the lexer ends a number token without exponent,
+// with `stop` where it ends; false for anything else, `v` untouched.
+[[gnu::always_inline]] inline bool DecimalPrefix(const char* p, const char* const end, double& v, const char*& stop) {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const char* p = text.data();
-    const char* const end = p + text.size();
     const bool negative = p != end && *p == '-';
     if (p != end && (*p == '-' || *p == '+')) ++p;
     const char* const start = p;
@@ -56,17 +94,26 @@ bool ShortDecimal(std::string_view text, double& v) {
         count += fraction;
     }
     // Nineteen digits cannot overflow the integer.
-    if (p != end || count > 19 || fraction > 22 || digits > (1ull << 53)) return false;
+    if (count > 19 || fraction > 22 || digits > (1ull << 53)) return false;
     v = static_cast<double>(digits) / kPowers[fraction];
     if (negative) v = -v;
+    stop = p;
     return true;
 }
 
-// A real or integer token's value; false for any other token or text.
-bool Number(const Token& t, double& v) {
-    if (t.kind != TokenKind::Real && t.kind != TokenKind::Integer) return false;
-    if (ShortDecimal(t.text, v)) return true;
-    std::string_view text = t.text;
+// The whole text as such a decimal.
+inline bool ShortDecimal(std::string_view text, double& v) {
+    const char* const end = text.data() + text.size();
+    const char* stop = nullptr;
+    double read = 0;
+    if (!DecimalPrefix(text.data(), end, read, stop) || stop != end) return false;
+    v = read;
+    return true;
+}
+
+// What ShortDecimal does not take: through from_chars. Out of line, so that the short
+// reading, which takes nearly every number, stays inline where it is asked for.
+[[gnu::noinline]] bool LongNumber(std::string_view text, double& v) {
     if (!text.empty() && text[0] == '+') text.remove_prefix(1);
     // "1." takes a "0" after its point; numbers are short, so on the stack.
     char local[64];
@@ -81,6 +128,12 @@ bool Number(const Token& t, double& v) {
     if (n != 0 && s[n - 1] == '.') s[n++] = '0';
     const auto [end, ec] = std::from_chars(s, s + n, v);
     return ec == std::errc() && end == s + n;
+}
+
+// A real or integer token's value; false for any other token or text.
+inline bool Number(const Token& t, double& v) {
+    if (t.kind != TokenKind::Real && t.kind != TokenKind::Integer) return false;
+    return ShortDecimal(t.text, v) || LongNumber(t.text, v);
 }
 
 // Whether a keyword is the name, the name's length known here: the bytes are compared
@@ -157,6 +210,20 @@ public:
         const Token& t = Tok(i);
         if (t.kind != TokenKind::EntityName) Fail(i, "参照");
         return IdOf(t);
+    }
+    // Each reference of list i, in turn, as Ref of List(i) gives them, when the list holds
+    // references and nothing else; false, with none given, for any other item, which List
+    // and Ref then read (and say what is wrong with).
+    template <class Each>
+    bool EachPlainRef(std::size_t i, Each&& each) const {
+        if (i >= size_) return false;
+        const Item& it = At(i);
+        if (it.typed || params_[it.begin].token.kind != TokenKind::LeftParen) return false;
+        const int depth = params_[it.begin].depth + 1;
+        for (std::size_t k = it.begin + 1; k + 1 < it.end; ++k)
+            if (params_[k].depth != depth || params_[k].token.kind != TokenKind::EntityName) return false;
+        for (std::size_t k = it.begin + 1; k + 1 < it.end; ++k) each(IdOf(params_[k].token));
+        return true;
     }
     bool IsUnset(std::size_t i) const { return Tok(i).kind == TokenKind::Dollar; }
     double Real(std::size_t i) const {
@@ -280,6 +347,47 @@ void SetText(char* field, const std::string& text) {
     std::memcpy(field, text.data(), n);
 }
 
+// An instance's parameter bytes read in the one layout writers give the shapes above, with
+// no space or comment between the tokens: each step takes exactly its bytes or fails, and
+// what it takes the lexer reads as the same tokens, so that these shapes are read without
+// parsing the instance. Anything else fails and takes the parsed reading.
+class PlainBytes {
+public:
+    explicit PlainBytes(std::string_view bytes) : p_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+    template <std::size_t N>
+    [[gnu::always_inline]] bool Take(const char (&text)[N]) {
+        constexpr std::size_t n = N - 1;
+        if (static_cast<std::size_t>(end_ - p_) < n || std::memcmp(p_, text, n) != 0) return false;
+        p_ += n;
+        return true;
+    }
+    // "#digits", its number as IdOf reads the token.
+    bool Ref(std::int64_t& id) {
+        if (p_ == end_ || *p_ != '#') return false;
+        const char* p = p_ + 1;
+        std::size_t count = 0;
+        std::uint64_t value = 0;
+        if (DigitRun(p, end_, count, value)) {
+            // Seven digits at most: no check against INT32_MAX needed.
+            if (count == 0) return false;
+            id = static_cast<std::int64_t>(value);
+            p_ = p + count;
+            return true;
+        }
+        const std::int64_t number = InstanceNumber(p, end_);
+        if (p == p_ + 1) return false;
+        id = number;
+        p_ = p;
+        return true;
+    }
+    // A number token without exponent, as ShortDecimal reads it.
+    bool Decimal(double& v) { return DecimalPrefix(p_, end_, v, p_); }
+
+private:
+    const char* p_;
+    const char* end_;
+};
+
 }  // namespace
 
 // The feature's instances, reached from its root in one walk. The reader keeps one between
@@ -287,15 +395,22 @@ void SetText(char* field, const std::string& text) {
 // kept from earlier features), so that what a read only passes through, or only names, is
 // never parsed and a feature's read neither copies nor allocates here.
 class Ap202Reader::Graph {
-    // The walk's visit: each instance appended, unparsed.
+    // The walk's visit: each instance appended, unparsed, and entered in the small table
+    // while the instances fit it.
     auto Keep() const {
-        return [this](std::int64_t id, std::size_t place, std::string&) {
+        // Inlined into the walk's loop, which calls it for every instance.
+        return [this](std::int64_t id, std::size_t place, std::string&) __attribute__((always_inline)) {
             if (size_ == entities_.size()) {
                 entities_.emplace_back();
                 places_.push_back(kParsed);
             }
             entities_[size_].id = id;
             places_[size_++] = place;
+            if (size_ <= kSmall) {
+                std::size_t at = Slot(id);
+                while (slots_[at] != 0) at = (at + 1) % kSlots;
+                slots_[at] = static_cast<std::uint8_t>(size_);
+            }
             return true;
         };
     }
@@ -307,6 +422,7 @@ public:
     void Walk(const P21File& file, std::int64_t root, const StyleCodes* styles = nullptr) {
         file_ = &file;
         size_ = 0;
+        std::fill(std::begin(slots_), std::end(slots_), std::uint8_t{0});
         skipped_.clear();
         replaced = false;
         std::string error;
@@ -320,6 +436,19 @@ public:
                                 }, error);
         if (!walked) throw Bad{error};
         Index();
+    }
+    // The file's bytes, which the instances' keywords stand in.
+    void SetBytes(std::string_view bytes) { bytesEnd_ = bytes.data() + bytes.size(); }
+    // The bytes after the keyword of an instance of the walk, up to the file's end, when
+    // the instance is of the type and not parsed yet; empty otherwise.
+    template <std::size_t N>
+    std::string_view Unparsed(std::int64_t id, const char (&type)[N]) const {
+        const std::size_t i = Reach(id);
+        if (places_[i] == kParsed) return {};
+        const std::string_view name = file_->EntityNameAt(places_[i]);
+        if (!IsName(name, type)) return {};
+        const char* const after = name.data() + name.size();
+        return std::string_view(after, static_cast<std::size_t>(bytesEnd_ - after));
     }
     static std::size_t StyleSlot(std::int64_t assignment) {
         static_assert(kStyleCodes == 64);
@@ -352,18 +481,10 @@ private:
         if (i == npos) throw std::out_of_range("#" + std::to_string(id));
         return i;
     }
+    // A feature mostly reaches a dozen instances: they are found through the small open
+    // table that the walk fills; a long polyline or curve through a sorted order.
     void Index() const {
-        order_.clear();
-        // A feature mostly reaches a dozen instances: they are found through a small
-        // open table; a long polyline or curve through a sorted order.
-        if (size_ <= kSmall) {
-            std::fill(std::begin(slots_), std::end(slots_), std::uint8_t{0});
-            for (std::size_t i = 0; i < size_; ++i) {
-                std::size_t at = Slot(entities_[i].id);
-                while (slots_[at] != 0) at = (at + 1) % kSlots;
-                slots_[at] = static_cast<std::uint8_t>(i + 1);
-            }
-        } else {
+        if (size_ > kSmall) {
             order_.resize(size_);
             for (std::size_t i = 0; i < size_; ++i) order_[i] = {entities_[i].id, i};
             std::sort(order_.begin(), order_.end());
@@ -415,6 +536,7 @@ private:
     mutable std::uint8_t slots_[kSlots] = {};
     mutable std::vector<std::pair<std::int64_t, std::size_t>> order_;
     std::vector<std::int64_t> skipped_;
+    const char* bytesEnd_ = nullptr;
 };
 
 Ap202Reader::Ap202Reader() : graph_(std::make_unique<Graph>()) {}
@@ -432,6 +554,7 @@ double RoundAngle(double degrees) {
 
 bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& errorOffset) {
     if (!file_.Open(bytes, error, errorOffset)) return false;
+    graph_->SetBytes(bytes);
     TableCodes codes;
     std::set<std::int64_t> invisible;
     std::vector<std::int64_t> layerIds, curveGroups, symbols, sheets;
@@ -570,12 +693,19 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
             layer->lflag = invisible.count(id) ? 0 : 1;
             std::string why;
             entry.code = codes.Next(kTableLayer, layer, why);
-            const Args items = a.List(2);
-            if (layerAt_.empty()) layerAt_.assign(file_.Size(), 0);
-            for (std::size_t k = 0; k < items.Size(); ++k) {
-                // An occurrence that is not in the file is no feature: nothing to mark.
-                const std::size_t at = file_.Find(items.Ref(k));
+            // An occurrence that is not in the file is no feature: nothing to mark.
+            auto mark = [&](std::int64_t item) {
+                const std::size_t at = file_.Find(item);
                 if (at != npos) layerAt_[at] = entry.code;
+            };
+            const bool plain = a.Size() > 2 && a.EachPlainRef(2, [](std::int64_t) {});
+            if (plain) {
+                if (layerAt_.empty()) layerAt_.assign(file_.Size(), 0);
+                a.EachPlainRef(2, mark);
+            } else {
+                const Args items = a.List(2);
+                if (layerAt_.empty()) layerAt_.assign(file_.Size(), 0);
+                for (std::size_t k = 0; k < items.Size(); ++k) mark(items.Ref(k));
             }
         } catch (const Bad& b) {
             entry.error = b.text;
@@ -647,9 +777,7 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
             if (!ParseSheetSizeName(args.Str(0), sheet->type, sheet->orient))
                 throw Bad{"#" + std::to_string(id) + ": 用紙サイズがわかりません"};
             SetText(sheet->name, args.Size() > 3 ? args.Str(3) : std::string());
-            const Args items = args.List(1);
-            for (std::size_t k = 0; k < items.Size(); ++k) {
-                const std::int64_t item = items.Ref(k);
+            auto take = [&](std::int64_t item) {
                 const std::size_t at = file_.Find(item);
                 if (at == npos) throw Bad{"#" + std::to_string(id) + " が指すインスタンス #" + std::to_string(item) + " がありません"};
                 if (IsName(file_.NameAt(at), "PLANAR_BOX")) {
@@ -661,6 +789,10 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
                 } else {
                     a.members.push_back(item);
                 }
+            };
+            if (!args.EachPlainRef(1, take)) {
+                const Args items = args.List(1);
+                for (std::size_t k = 0; k < items.Size(); ++k) take(items.Ref(k));
             }
         });
     }
@@ -687,6 +819,9 @@ struct Decoder {
         return found->second;
     }
     void Point(std::int64_t id, double& x, double& y) const {
+        if (PlainBytes b(g.Unparsed(id, "CARTESIAN_POINT"));
+            b.Take("('',(") && b.Decimal(x) && b.Take(",") && b.Decimal(y) && b.Take("));"))
+            return;
         const P21Entity& e = g.Expect(id, "CARTESIAN_POINT");
         if (PlainPoint(e.params, x, y)) return;
         const Args c = Args::Of(e, id, &g.replaced).List(1);
@@ -753,6 +888,14 @@ struct Decoder {
         bool sense;
     };
     Trims Trimmed(std::int64_t id) const {
+        if (PlainBytes b(g.Unparsed(id, "TRIMMED_CURVE")); b.Take("('',")) {
+            Trims r{0, 0, 0, 0, 0, false};
+            if (b.Ref(r.basis) && b.Take(",(") && b.Ref(r.point1) && b.Take("),(") && b.Ref(r.point2) &&
+                b.Take("),.")) {
+                r.sense = b.Take("T.,") || b.Take("T.)");
+                if (r.sense || b.Take("F.,") || b.Take("F.)")) return r;
+            }
+        }
         const P21Entity& e = g.Expect(id, "TRIMMED_CURVE");
         if (PlainTrimmedByPoints(e.params)) {
             const std::vector<P21Param>& p = e.params;
@@ -880,16 +1023,21 @@ struct Decoder {
 }  // namespace
 
 void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
-    const P21Entity& entity = g.Get(root);
-    const std::string_view type = entity.name;
+    std::int64_t style = 0, geometry = 0;
+    PlainBytes plain(g.Unparsed(root, "ANNOTATION_CURVE_OCCURRENCE"));
+    const bool plainCurve =
+        plain.Take("('',(") && plain.Ref(style) && plain.Take("),") && plain.Ref(geometry) && plain.Take(");");
+    const P21Entity* const parsed = plainCurve ? nullptr : &g.Get(root);
+    const std::string_view type = plainCurve ? std::string_view("ANNOTATION_CURVE_OCCURRENCE") : parsed->name;
     if (IsName(type, "ANNOTATION_CURVE_OCCURRENCE")) {
         std::int32_t colour = 0, lineType = 0, width = 0;
-        std::int64_t geometry = 0;
-        if (const std::vector<P21Param>& p = entity.params; PlainOccurrence(p)) {
+        if (plainCurve) {
+            CurveStyleOfAssignment(style, colour, lineType, width);
+        } else if (const std::vector<P21Param>& p = parsed->params; PlainOccurrence(p)) {
             CurveStyleOfAssignment(IdOf(p[2].token), colour, lineType, width);
             geometry = IdOf(p[4].token);
         } else {
-            const Args r = Args::Of(entity, root, &g.replaced);
+            const Args r = Args::Of(*parsed, root, &g.replaced);
             CurveStyle(r, colour, lineType, width);
             geometry = r.Ref(2);
         }
@@ -965,7 +1113,7 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
         }
         throw Bad{"#" + std::to_string(geometry) + ": 曲線の種類 " + std::string(shape) + " は読めません"};
     }
-    const Args r = Args::Of(entity, root, &g.replaced);
+    const Args r = Args::Of(*parsed, root, &g.replaced);
     if (IsName(type, "ANNOTATION_SYMBOL_OCCURRENCE")) {
         const Args defined = g.A(r.Ref(2), "DEFINED_SYMBOL");
         const std::int64_t symbol = defined.Ref(1);

@@ -4,7 +4,11 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -212,19 +216,64 @@ T* Grow(std::vector<T>& array, std::size_t used) {
 
 }  // namespace
 
-std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
+struct P21File::StretchArrays {
+    std::vector<Entry> index;
+    std::vector<PackedParam> params;
+    std::vector<std::uint32_t> refs;
+};
+
+struct P21File::Stretch {
+    // Why a read stopped: an instance ended at the limit or past it, ENDSEC was read, or
+    // a fault (with `error` and `errorOffset`).
+    enum class Stop { Limit, SectionEnd, Error };
+
+    Stretch(std::string_view b, std::vector<Entry>& i, std::vector<PackedParam>& p, std::vector<std::uint32_t>& r)
+        : bytes(b), index(i), params(p), refs(r) {}
+    Stretch(std::string_view b, StretchArrays& a) : Stretch(b, a.index, a.params, a.refs) {}
+
+    // Empties the arrays and gives them room for `length` bytes of a usual drawing.
+    void SizeAhead(std::size_t length);
+    // Reads instances from `from`, where one may begin, to `limit` (npos: to ENDSEC).
+    void Read(std::size_t from, std::size_t limit);
+    // The open's fast path over the bytes, for instances as writers write them: the
+    // tokens of the instance body from `pos` (after "#n =") kept in `params`, giving the
+    // position after its ";". npos, with `params` as it was, for anything else (a
+    // comment, a binary, a fault, a form past the packed limits): the lexer then takes
+    // the instance, which is lexed again when it is asked for.
+    std::size_t PackBody(std::size_t pos, Entry& entry);
+    // The same for a whole "#n = ...;" from `pos`, indexed.
+    [[gnu::always_inline]] inline std::size_t PackInstance(std::size_t pos);
+    // Writes the instances into `own`'s arrays, which stand sized for them, from these
+    // places in them: a packed instance's places in the tokens and references move on.
+    void CopyInto(Stretch& own, std::size_t atIndex, std::size_t atParam, std::size_t atRef) const;
+
+    std::string_view bytes;
+    std::vector<Entry>& index;
+    std::vector<PackedParam>& params;
+    // A reference to a number past INT32_MAX, which no instance has, is kept as UINT32_MAX.
+    std::vector<std::uint32_t>& refs;
+    // `params` and `refs` stand sized ahead and are filled up to these counts; the open
+    // cuts them to them at its end.
+    std::size_t paramsUsed = 0, refsUsed = 0;
+    Stop stop = Stop::Limit;
+    std::size_t end = 0;  // after the last instance's ";", or after ENDSEC
+    std::string error;
+    std::size_t errorOffset = 0;
+};
+
+std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
     constexpr std::size_t npos = std::string_view::npos;
     // Far beyond any drawing's texts and lists.
     constexpr std::size_t kMaxExtent = UINT32_MAX, kMaxDepth = 127, kMaxLength = (1u << 20) - 1,
                           kMaxCount = (1u << 30) - 1;
-    const char* data = bytes_.data();
-    const std::size_t size = bytes_.size();
+    const char* data = bytes.data();
+    const std::size_t size = bytes.size();
     // Tokens are written on past the counts, which only a packed instance moves on.
-    const std::size_t first = paramsUsed_, firstRef = refsUsed_;
-    PackedParam* out = params_.data() + first;
-    PackedParam* outEnd = params_.data() + params_.size();
-    std::uint32_t* refOut = refs_.data() + firstRef;
-    std::uint32_t* refEnd = refs_.data() + refs_.size();
+    const std::size_t first = paramsUsed, firstRef = refsUsed;
+    PackedParam* out = params.data() + first;
+    PackedParam* outEnd = params.data() + params.size();
+    std::uint32_t* refOut = refs.data() + firstRef;
+    std::uint32_t* refEnd = refs.data() + refs.size();
     auto refuse = [] { return npos; };
     auto skip = [&] {
         while (pos < size && Is(data[pos], kSpace)) ++pos;
@@ -297,13 +346,13 @@ std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
                         ref = std::min(ref * 10 + digit, kTooLarge);
                     }
                 }
-                if (next == start + 1) return refuse();
+                if (next == start + 1 || next - start > kMaxLength) return refuse();
                 kind = TokenKind::EntityName;
                 length = next - start;
                 if (refOut == refEnd) [[unlikely]] {
-                    const std::size_t used = static_cast<std::size_t>(refOut - refs_.data());
-                    refOut = Grow(refs_, used);
-                    refEnd = refs_.data() + refs_.size();
+                    const std::size_t used = static_cast<std::size_t>(refOut - refs.data());
+                    refOut = Grow(refs, used);
+                    refEnd = refs.data() + refs.size();
                 }
                 *refOut++ = ref < kTooLarge ? static_cast<std::uint32_t>(ref) : UINT32_MAX;
                 break;
@@ -331,51 +380,55 @@ std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
                 }
                 kind = TokenKind::String;
                 length = k - start - 1;
+                if (length > kMaxLength) return refuse();
                 next = k + 1;
                 break;
             }
             case '.': {
                 std::size_t k = start + 1;
                 while (k < size && Is(data[k], kWord)) ++k;
-                if (k == start + 1 || k >= size || data[k] != '.') return refuse();
+                if (k == start + 1 || k >= size || data[k] != '.' || k - start - 1 > kMaxLength) return refuse();
                 kind = TokenKind::Enumeration;
                 length = k - start - 1;
                 next = k + 1;
                 break;
             }
-            default:
-                if (Is(c, kDigit) || ((c == '+' || c == '-') && start + 1 < size && Is(data[start + 1], kDigit))) {
-                    // The whole part is mostly a digit or two; the fraction is long.
-                    std::size_t k = start + 1;
-                    while (k < size && static_cast<unsigned char>(data[k]) - unsigned{'0'} <= 9) ++k;
-                    kind = TokenKind::Integer;
-                    if (k < size && data[k] == '.') {
-                        kind = TokenKind::Real;
-                        k = DigitsEnd(data, k + 1, size);
-                        if (k < size && (data[k] == 'E' || data[k] == 'e')) {
-                            std::size_t e = k + 1;
-                            if (e < size && (data[e] == '+' || data[e] == '-')) ++e;
-                            if (e >= size || !Is(data[e], kDigit)) return refuse();
-                            k = DigitsEnd(data, e, size);
-                        }
+            case '+': case '-':
+                if (start + 1 >= size || !Is(data[start + 1], kDigit)) return refuse();
+                [[fallthrough]];
+            case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9': {
+                // The whole part is mostly a digit or two; the fraction is long.
+                std::size_t k = start + 1;
+                while (k < size && static_cast<unsigned char>(data[k]) - unsigned{'0'} <= 9) ++k;
+                kind = TokenKind::Integer;
+                if (k < size && data[k] == '.') {
+                    kind = TokenKind::Real;
+                    k = DigitsEnd(data, k + 1, size);
+                    if (k < size && (data[k] == 'E' || data[k] == 'e')) {
+                        std::size_t e = k + 1;
+                        if (e < size && (data[e] == '+' || data[e] == '-')) ++e;
+                        if (e >= size || !Is(data[e], kDigit)) return refuse();
+                        k = DigitsEnd(data, e, size);
                     }
-                    length = k - start;
-                    next = k;
-                } else if (Is(c, kLetter)) {
-                    next = keywordEnd(start + 1);
-                    kind = TokenKind::Keyword;
-                    length = next - start;
-                    if (!named) name(start, length);
-                } else {
-                    return refuse();  // comments, binaries, "!" and "@" names, faults
                 }
+                length = k - start;
+                if (length > kMaxLength) return refuse();
+                next = k;
+                break;
+            }
+            default:
+                if (!Is(c, kLetter)) return refuse();  // comments, binaries, "!" and "@" names, faults
+                next = keywordEnd(start + 1);
+                kind = TokenKind::Keyword;
+                length = next - start;
+                if (length > kMaxLength) return refuse();
+                if (!named) name(start, length);
         }
         if (depth == 0) break;
-        if (length > kMaxLength) return refuse();
         if (out == outEnd) [[unlikely]] {
-            const std::size_t used = static_cast<std::size_t>(out - params_.data());
-            out = Grow(params_, used);
-            outEnd = params_.data() + params_.size();
+            const std::size_t used = static_cast<std::size_t>(out - params.data());
+            out = Grow(params, used);
+            outEnd = params.data() + params.size();
         }
         *out++ = {static_cast<std::uint32_t>(start - entry.offset),
                   static_cast<std::uint32_t>(length) << 12 | at << 5 | static_cast<std::uint32_t>(kind)};
@@ -384,25 +437,25 @@ std::size_t P21File::PackBody(std::size_t pos, Entry& entry) {
     }
     ++pos;  // the closing ")"
     skip();
-    const std::size_t params = static_cast<std::size_t>(out - params_.data()),
-                      refs = static_cast<std::size_t>(refOut - refs_.data());
+    const std::size_t paramsNow = static_cast<std::size_t>(out - params.data()),
+                      refsNow = static_cast<std::size_t>(refOut - refs.data());
     if (pos >= size || data[pos] != ';' || pos - entry.offset > kMaxExtent || farName ||
-        params - first > kMaxCount || params > UINT32_MAX || refs > UINT32_MAX)
+        paramsNow - first > kMaxCount || paramsNow > UINT32_MAX || refsNow > UINT32_MAX)
         return refuse();
     entry.firstParam = static_cast<std::uint32_t>(first);
     entry.firstRef = static_cast<std::uint32_t>(firstRef);
-    entry.refCount = static_cast<std::uint32_t>(refs - firstRef);
-    entry.paramCount = static_cast<std::uint32_t>(params - first);
+    entry.refCount = static_cast<std::uint32_t>(refsNow - firstRef);
+    entry.paramCount = static_cast<std::uint32_t>(paramsNow - first);
     entry.packed = true;
-    paramsUsed_ = params;
-    refsUsed_ = refs;
+    paramsUsed = paramsNow;
+    refsUsed = refsNow;
     return pos + 1;
 }
 
-std::size_t P21File::PackInstance(std::size_t pos) {
+std::size_t P21File::Stretch::PackInstance(std::size_t pos) {
     constexpr std::size_t npos = std::string_view::npos;
-    const char* data = bytes_.data();
-    const std::size_t size = bytes_.size();
+    const char* data = bytes.data();
+    const std::size_t size = bytes.size();
     while (pos < size && Is(data[pos], kSpace)) ++pos;
     if (pos >= size || data[pos] != '#') return npos;
     std::size_t k = pos + 1;
@@ -421,11 +474,9 @@ std::size_t P21File::PackInstance(std::size_t pos) {
     while (k < size && Is(data[k], kSpace)) ++k;
     if (k >= size || data[k] != '=') return npos;
     // Filled where it stands in the index, and taken back if the fast path refuses it.
-    Entry& entry = index_.emplace_back();
-    entry.offset = pos;
-    entry.id = static_cast<std::int32_t>(id);
+    Entry& entry = index.emplace_back(pos, static_cast<std::int32_t>(id));
     const std::size_t end = PackBody(k + 1, entry);
-    if (end == npos) index_.pop_back();
+    if (end == npos) index.pop_back();
     return end;
 }
 
@@ -468,6 +519,32 @@ struct P21File::Spare {
         refs.swap(otherRefs);
         marks.swap(otherMarks);
     }
+
+    // The arrays of the stretches that worker threads read, kept in the same way.
+    std::vector<std::unique_ptr<StretchArrays>> stretches;
+    std::vector<std::unique_ptr<StretchArrays>> TakeStretches(std::size_t count) {
+        std::vector<std::unique_ptr<StretchArrays>> taken;
+        {
+            std::lock_guard lock(mutex);
+            while (taken.size() < count && !stretches.empty()) {
+                taken.push_back(std::move(stretches.back()));
+                stretches.pop_back();
+            }
+        }
+        while (taken.size() < count) taken.push_back(std::make_unique<StretchArrays>());
+        return taken;
+    }
+    void ReturnStretches(std::vector<std::unique_ptr<StretchArrays>>& given) {
+        std::lock_guard lock(mutex);
+        std::size_t held = 0;
+        for (const auto& a : stretches) held += HeldBytes(a->index, a->params, a->refs, {});
+        for (auto& a : given) {
+            const std::size_t bytes = HeldBytes(a->index, a->params, a->refs, {});
+            if (held + bytes > kSpareLimit) continue;
+            held += bytes;
+            stretches.push_back(std::move(a));
+        }
+    }
 };
 
 P21File::~P21File() {
@@ -484,35 +561,241 @@ void P21File::TakeSpare() {
     spare.Trade(index_, params_, refs_, walk_->marks, false);
 }
 
-bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& errorOffset) {
-    bytes_ = bytes;
-    if (!walk_) walk_ = std::make_unique<WalkState>();
-    TakeSpare();
-    index_.clear();
-    params_.clear();
-    refs_.clear();
-    walk_->marks.clear();
-    walk_->walk = 0;
+void P21File::Stretch::SizeAhead(std::size_t length) {
+    index.clear();
+    params.clear();
+    refs.clear();
+    paramsUsed = refsUsed = 0;
     // Drawings hold about one parameter token per ten bytes and one instance per forty to
     // sixty: room for more, so that the arrays seldom move (a move holds both copies at
     // once, and untouched room costs no memory). Arrays kept from an earlier file are
     // taken as they stand when they hold a usual drawing of this size: their pages are
     // in memory already.
-    if (params_.capacity() < bytes.size() / 8) params_.reserve(bytes.size() / 6);
-    if (index_.capacity() < bytes.size() / 40) index_.reserve(bytes.size() / 24);
-    if (refs_.capacity() < bytes.size() / 64) refs_.reserve(bytes.size() / 40);
+    if (params.capacity() < length / 8) params.reserve(length / 6);
+    if (index.capacity() < length / 40) index.reserve(length / 24);
+    if (refs.capacity() < length / 64) refs.reserve(length / 40);
     // The token arrays are filled ahead, over the room a usual drawing of this size
-    // takes, and cut to what they hold at the end, whichever way the open ends.
-    params_.resize(std::min(params_.capacity(), bytes.size() / 6 + 64));
-    refs_.resize(std::min(refs_.capacity(), bytes.size() / 40 + 64));
-    paramsUsed_ = refsUsed_ = 0;
-    struct Cut {
-        P21File& file;
-        ~Cut() {
-            file.params_.resize(file.paramsUsed_);
-            file.refs_.resize(file.refsUsed_);
+    // takes, and cut to what they hold at the end.
+    params.resize(std::min(params.capacity(), length / 6 + 64));
+    refs.resize(std::min(refs.capacity(), length / 40 + 64));
+}
+
+void P21File::Stretch::Read(std::size_t from, std::size_t limit) {
+    P21Lexer lexer(bytes);
+    lexer.Seek(from);
+    auto fail = [&](std::string what, std::size_t at) {
+        stop = Stop::Error;
+        error = std::move(what);
+        errorOffset = at;
+    };
+    // One pass: each instance's number, keyword and tokens; an instance that does not read
+    // as an entity is only measured here, and lexed again when asked for.
+    for (;;) {
+        // Instances as writers write them follow one another here.
+        std::size_t pos = lexer.Position();
+        for (std::size_t next; pos < limit && (next = PackInstance(pos)) != std::string_view::npos;) pos = next;
+        lexer.Seek(pos);
+        if (pos >= limit) {
+            stop = Stop::Limit;
+            end = pos;
+            return;
         }
-    } cut{*this};
+        const Token t = lexer.Next();
+        if (t.kind == TokenKind::Keyword && t.text == "ENDSEC") {
+            stop = Stop::SectionEnd;
+            end = lexer.Position();
+            return;
+        }
+        if (t.kind != TokenKind::EntityName) {
+            return fail(t.kind == TokenKind::Error ? std::string(t.text)
+                        : t.kind == TokenKind::End ? std::string("DATA が ENDSEC で終わっていません")
+                                                   : std::string("インスタンス名がありません"),
+                        t.offset);
+        }
+        Entry entry(t.offset, 0);
+        std::int64_t id = 0;
+        for (char c : t.text.substr(1)) {
+            id = id * 10 + (c - '0');
+            if (id > INT32_MAX) return fail("インスタンス番号が大きすぎます", t.offset);
+        }
+        entry.id = static_cast<std::int32_t>(id);
+        if (lexer.Next().kind != TokenKind::Equals) return fail("\"=\" がありません", t.offset);
+        if (const std::size_t next = PackBody(lexer.Position(), entry); next != std::string_view::npos) {
+            index.push_back(entry);
+            lexer.Seek(next);
+            continue;
+        }
+        entry.nameOffset = 0;
+        entry.nameLength = 0;
+        entry.firstParam = 0;
+        int depth = 0;
+        bool named = false;
+        for (;;) {
+            const Token p = lexer.Next();
+            if (p.kind == TokenKind::End || p.kind == TokenKind::Error) {
+                return p.kind == TokenKind::Error ? fail(std::string(p.text), p.offset)
+                                                  : fail("エンティティが閉じていません", entry.offset);
+            }
+            if (!named && p.kind == TokenKind::Keyword) {
+                named = true;
+                entry.firstParam = static_cast<std::uint32_t>(p.offset - entry.offset);
+                entry.nameLength = static_cast<std::uint16_t>(std::min<std::size_t>(p.text.size(), 0xFFFF));
+            }
+            if (p.kind == TokenKind::LeftParen) ++depth;
+            if (p.kind == TokenKind::RightParen) --depth;
+            if (p.kind == TokenKind::Semicolon) {
+                if (depth == 0) break;
+                return fail("エンティティが閉じていません", entry.offset);
+            }
+        }
+        index.push_back(entry);
+    }
+}
+
+void P21File::Stretch::CopyInto(Stretch& own, std::size_t atIndex, std::size_t atParam, std::size_t atRef) const {
+    Entry* out = own.index.data() + atIndex;
+    for (const Entry& e : index) {
+        *out = e;
+        if (e.packed) {
+            out->firstParam += static_cast<std::uint32_t>(atParam);
+            out->firstRef += static_cast<std::uint32_t>(atRef);
+        }
+        ++out;
+    }
+    std::copy_n(params.data(), paramsUsed, own.params.data() + atParam);
+    std::copy_n(refs.data(), refsUsed, own.refs.data() + atRef);
+}
+
+namespace {
+
+// A stretch read on a thread of its own is worth the thread from this size on.
+constexpr std::size_t kStretchBytes = std::size_t{1} << 20;
+
+// Where the data section from `from` may be split into `count` stretches: just after a
+// ";" that "#" and a digit follow, past spaces. Such a place may still lie inside a text
+// or a comment; the join finds that out.
+std::vector<std::size_t> SplitPlaces(std::string_view bytes, std::size_t from, std::size_t count) {
+    std::vector<std::size_t> places;
+    const char* const data = bytes.data();
+    const std::size_t size = bytes.size();
+    for (std::size_t k = 1; k < count; ++k) {
+        std::size_t at = std::max(from + (size - from) / count * k, places.empty() ? from : places.back());
+        const std::size_t stop = std::min(size, from + (size - from) / count * (k + 1));
+        while (at < stop) {
+            const void* semicolon = std::memchr(data + at, ';', stop - at);
+            if (semicolon == nullptr) break;
+            const std::size_t place = static_cast<std::size_t>(static_cast<const char*>(semicolon) - data) + 1;
+            std::size_t j = place;
+            while (j < size && Is(data[j], kSpace)) ++j;
+            if (j + 1 < size && data[j] == '#' && Is(data[j + 1], kDigit)) {
+                places.push_back(place);
+                break;
+            }
+            at = place;
+        }
+    }
+    return places;
+}
+
+// Runs work(k) for each k below `count`: 0 in this thread, the others on threads of their
+// own (in this one where no thread can be had). What a run throws is thrown here once all
+// have ended.
+template <class Work>
+void OnThreads(std::size_t count, const Work& work) {
+    std::vector<std::exception_ptr> thrown(count);
+    auto run = [&](std::size_t k) {
+        try {
+            work(k);
+        } catch (...) {
+            thrown[k] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(count);
+    std::size_t k = 1;
+    for (; k < count; ++k) {
+        try {
+            threads.emplace_back(run, k);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    run(0);
+    for (; k < count; ++k) run(k);
+    for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& e : thrown)
+        if (e) std::rethrow_exception(e);
+}
+
+}  // namespace
+
+void P21File::ReadData(Stretch& own, std::size_t from) {
+    constexpr std::size_t npos = std::string_view::npos;
+    const std::size_t size = bytes_.size();
+    // Counts and places in the arrays are 32 bits wide; a file below 4 GiB cannot reach
+    // that, whichever way it is split.
+    const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    const std::size_t count = size > UINT32_MAX || from >= size ? 1 : std::min(threads, (size - from) / kStretchBytes);
+    const std::vector<std::size_t> places = count > 1 ? SplitPlaces(bytes_, from, count) : std::vector<std::size_t>();
+    if (places.empty()) return own.Read(from, npos);
+    std::vector<std::unique_ptr<StretchArrays>> arrays = Spare::Get().TakeStretches(places.size());
+    std::vector<Stretch> stretches;
+    stretches.reserve(places.size());
+    for (const auto& a : arrays) stretches.emplace_back(bytes_, *a);
+    OnThreads(places.size() + 1, [&](std::size_t k) {
+        if (k == 0) return own.Read(from, places.front());
+        const std::size_t limit = k < places.size() ? places[k] : npos;
+        stretches[k - 1].SizeAhead((limit == npos ? size : limit) - places[k - 1]);
+        stretches[k - 1].Read(places[k - 1], limit);
+    });
+    // A stretch joins where the one before it stopped right at its start: from there a
+    // single pass reads what it read.
+    const Stretch* last = &own;
+    std::size_t joined = 0;
+    std::vector<std::size_t> atIndex, atParam, atRef;
+    std::size_t indexes = own.index.size(), params = own.paramsUsed, refs = own.refsUsed;
+    while (joined < places.size() && last->stop == Stretch::Stop::Limit && last->end == places[joined]) {
+        last = &stretches[joined++];
+        atIndex.push_back(indexes);
+        atParam.push_back(params);
+        atRef.push_back(refs);
+        indexes += last->index.size();
+        params += last->paramsUsed;
+        refs += last->refsUsed;
+    }
+    if (joined > 0) {
+        own.index.resize(indexes);
+        if (own.params.size() < params) own.params.resize(params);
+        if (own.refs.size() < refs) own.refs.resize(refs);
+        OnThreads(joined, [&](std::size_t k) { stretches[k].CopyInto(own, atIndex[k], atParam[k], atRef[k]); });
+        own.paramsUsed = params;
+        own.refsUsed = refs;
+        own.stop = last->stop;
+        own.end = last->end;
+        own.error = last->error;
+        own.errorOffset = last->errorOffset;
+    }
+    // What the stretches did not join, a single pass reads on.
+    if (own.stop == Stretch::Stop::Limit) own.Read(own.end, npos);
+    Spare::Get().ReturnStretches(arrays);
+}
+
+bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& errorOffset) {
+    bytes_ = bytes;
+    if (!walk_) walk_ = std::make_unique<WalkState>();
+    TakeSpare();
+    walk_->marks.clear();
+    walk_->walk = 0;
+    Stretch own(bytes, index_, params_, refs_);
+    own.SizeAhead(bytes.size());
+    // Cut to what they hold, whichever way the open ends.
+    struct Cut {
+        Stretch& own;
+        ~Cut() {
+            own.params.resize(own.paramsUsed);
+            own.refs.resize(own.refsUsed);
+        }
+    } cut{own};
     P21Lexer lexer(bytes);
     if (!ReadP21Header(lexer, header_, error, errorOffset)) return false;
     Token t = lexer.Next();
@@ -527,73 +810,13 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
         errorOffset = t.offset;
         return false;
     }
-    // One pass: each instance's number, keyword and tokens; an instance that does not read
-    // as an entity is only measured here, and lexed again when asked for.
-    for (;;) {
-        if (const std::size_t end = PackInstance(lexer.Position()); end != std::string_view::npos) {
-            lexer.Seek(end);
-            continue;
-        }
-        t = lexer.Next();
-        if (t.kind == TokenKind::Keyword && t.text == "ENDSEC") break;
-        if (t.kind != TokenKind::EntityName) {
-            error = t.kind == TokenKind::Error ? std::string(t.text)
-                    : t.kind == TokenKind::End ? std::string("DATA が ENDSEC で終わっていません")
-                                               : std::string("インスタンス名がありません");
-            errorOffset = t.offset;
-            return false;
-        }
-        Entry entry;
-        entry.offset = t.offset;
-        std::int64_t id = 0;
-        for (char c : t.text.substr(1)) {
-            id = id * 10 + (c - '0');
-            if (id > INT32_MAX) {
-                error = "インスタンス番号が大きすぎます";
-                errorOffset = t.offset;
-                return false;
-            }
-        }
-        entry.id = static_cast<std::int32_t>(id);
-        if (lexer.Next().kind != TokenKind::Equals) {
-            error = "\"=\" がありません";
-            errorOffset = t.offset;
-            return false;
-        }
-        if (const std::size_t end = PackBody(lexer.Position(), entry); end != std::string_view::npos) {
-            index_.push_back(entry);
-            lexer.Seek(end);
-            continue;
-        }
-        entry.nameOffset = 0;
-        entry.nameLength = 0;
-        entry.firstParam = 0;
-        int depth = 0;
-        bool named = false;
-        for (;;) {
-            const Token p = lexer.Next();
-            if (p.kind == TokenKind::End || p.kind == TokenKind::Error) {
-                error = p.kind == TokenKind::Error ? std::string(p.text)
-                                                   : std::string("エンティティが閉じていません");
-                errorOffset = p.kind == TokenKind::Error ? p.offset : entry.offset;
-                return false;
-            }
-            if (!named && p.kind == TokenKind::Keyword) {
-                named = true;
-                entry.firstParam = static_cast<std::uint32_t>(p.offset - entry.offset);
-                entry.nameLength = static_cast<std::uint16_t>(std::min<std::size_t>(p.text.size(), 0xFFFF));
-            }
-            if (p.kind == TokenKind::LeftParen) ++depth;
-            if (p.kind == TokenKind::RightParen) --depth;
-            if (p.kind == TokenKind::Semicolon) {
-                if (depth == 0) break;
-                error = "エンティティが閉じていません";
-                errorOffset = entry.offset;
-                return false;
-            }
-        }
-        index_.push_back(entry);
+    ReadData(own, lexer.Position());
+    if (own.stop == Stretch::Stop::Error) {
+        error = own.error;
+        errorOffset = own.errorOffset;
+        return false;
     }
+    lexer.Seek(own.end);
     if (lexer.Next().kind != TokenKind::Semicolon) {
         error = "ENDSEC の後に \";\" がありません";
         errorOffset = lexer.Position();

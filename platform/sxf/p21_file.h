@@ -1,5 +1,6 @@
 // An ISO 10303-21 file read as a whole: its header, and its data section as an index from
-// instance number to where each instance stands, built in one forward pass that also keeps
+// instance number to where each instance stands, built in one forward pass (a large file's
+// stretches read on worker threads and joined as that pass reads them) that also keeps
 // each instance's tokens, packed (8 bytes a token, 4 a reference, 32 an instance: about 1.7
 // bytes per byte of a drawing), so that an instance asked for is not lexed again and a walk
 // goes from reference to reference without parsing what it passes. References are followed
@@ -99,26 +100,31 @@ private:
         std::uint32_t shape;  // length << 12 | depth << 5 | kind
     };
     struct Entry {
-        std::size_t offset = 0;  // of the "#"
-        std::int32_t id = 0;     // up to INT32_MAX, as the open checks
+        // Left unset, so that the index is sized for the stretches it joins without
+        // writing it twice.
+        Entry() {}
+        Entry(std::size_t o, std::int32_t i)
+            : offset(o), id(i), nameOffset(0), nameLength(0), firstParam(0), firstRef(0), refCount(0),
+              paramCount(0), packed(0), complex(0) {}
+        std::size_t offset;  // of the "#"
+        std::int32_t id;     // up to INT32_MAX, as the open checks
         // The keyword's place from `offset` (for an instance not packed, `firstParam` holds
         // it) and length.
-        std::uint16_t nameOffset = 0, nameLength = 0;
-        std::uint32_t firstParam = 0;  // in `params_`
+        std::uint16_t nameOffset, nameLength;
+        std::uint32_t firstParam;  // in `params_`
         // Its references' instance numbers in `refs_`, in file order (packed only).
-        std::uint32_t firstRef = 0, refCount = 0;
-        std::uint32_t paramCount : 30 = 0;
-        std::uint32_t packed : 1 = 0;   // its tokens stand in `params_`
-        std::uint32_t complex : 1 = 0;  // "(A(...) B(...))": no name of its own
+        std::uint32_t firstRef, refCount;
+        std::uint32_t paramCount : 30;
+        std::uint32_t packed : 1;   // its tokens stand in `params_`
+        std::uint32_t complex : 1;  // "(A(...) B(...))": no name of its own
     };
-    // The open's fast path over the bytes, for instances as writers write them: the
-    // tokens of the instance body from `pos` (after "#n =") kept in `params_`, giving
-    // the position after its ";". npos, with `params_` as it was, for anything else (a
-    // comment, a binary, a fault, a form past the packed limits): the lexer then takes
-    // the instance, which is lexed again when it is asked for.
-    std::size_t PackBody(std::size_t pos, Entry& entry);
-    // The same for a whole "#n = ...;" from `pos`, indexed.
-    std::size_t PackInstance(std::size_t pos);
+    // A stretch of the data section and the arrays it is read into (the file's own for the
+    // first, a worker's for the others): a large file's stretches are read on worker
+    // threads and joined in order, with the index, tokens and first fault of one pass.
+    struct Stretch;
+    struct StretchArrays;
+    // Reads the data section from `from` into `own`, split where that pays.
+    void ReadData(Stretch& own, std::size_t from);
     struct NoSkip {
         bool operator()(std::int64_t) const { return false; }
     };
@@ -148,9 +154,6 @@ private:
     std::vector<PackedParam> params_;
     // A reference to a number past INT32_MAX, which no instance has, is kept as UINT32_MAX.
     std::vector<std::uint32_t> refs_;
-    // While an open runs, `params_` and `refs_` stand sized ahead and are filled up to
-    // these counts; the open cuts them to them at its end.
-    std::size_t paramsUsed_ = 0, refsUsed_ = 0;
     // Writers mostly number instances at a fixed step; then an id's position is computed,
     // by an exact division: step_ = odd << stepShift_, stepInverse_ * odd = 1 (mod 2^64).
     std::int64_t firstId_ = 0, step_ = 0;

@@ -508,6 +508,89 @@ TEST(P21FileTest, ParsesGeneratedAndChangedFilesAsTheEntityReaderDoes) {
     }
 }
 
+// A data section of some megabytes, so that the open reads it in stretches on several
+// threads: instances at a step of ten, now and then a text or a comment holding ";" and
+// "#n=" where a stretch could be taken to begin, and in the second half such texts, long,
+// in each instance, so that a stretch there begins inside one.
+std::string LargeData(int instances) {
+    std::string data;
+    for (int i = 1; i <= instances; ++i) {
+        const std::string id = "#" + std::to_string(10 * i) + "=", next = "#" + std::to_string(10 * i + 10) + "=";
+        const bool late = i > instances / 2;
+        switch (late ? 3 : i % 7) {
+            case 3: data += id + "A('" + std::string(late ? 60 : 1, 'x') + ";\n" + next + "B(1);',#10);\n"; break;
+            case 5: data += id + "B(1);/* ;\n" + next + "C(2); */\n"; break;
+            default: data += id + "CARTESIAN_POINT('',(" + std::to_string(i) + ".25,-0.5));\n";
+        }
+    }
+    return data;
+}
+
+// A large file reads as in one pass: every instance, the step, and of several faults the
+// first in the file, with its message and place, wherever the stretches fall.
+TEST(P21FileTest, ReadsALargeFileAsInOnePass) {
+    constexpr int kInstances = 150000;
+    const std::string data = LargeData(kInstances);
+    {
+        const std::string bytes = Frame(data);
+        P21File file;
+        std::string error;
+        std::size_t at = 0;
+        ASSERT_TRUE(file.Open(bytes, error, at)) << error << " at " << at;
+        ASSERT_EQ(file.Size(), static_cast<std::size_t>(kInstances));
+        EXPECT_EQ(file.Find(10 * kInstances), kInstances - 1u);
+        EXPECT_EQ(file.Find(10 * kInstances - 5), std::string_view::npos);
+        ExpectInstancesAsTheEntityReader(file, bytes, "large");
+        EXPECT_EQ(WalkOrder(file, 30, error), "#10 CARTESIAN_POINT #30 A ") << error;
+    }
+    // Texts put in before the instance with the number 10 * before (and, for the case,
+    // the first is the fault to report: its message and its place from the text's start).
+    struct Insert {
+        int before;
+        std::string text;
+    };
+    struct Case {
+        std::vector<Insert> inserts;  // in file order
+        const char* message;          // nullptr: the file opens
+        std::size_t faultAt;
+    };
+    const Case cases[] = {
+        {{{5000, "#7=A(1 % 2);\n"}}, "使えない文字があります", 7},
+        {{{105000, "#7=A(1 % 2);\n"}}, "使えない文字があります", 7},
+        {{{45000, "#7=A(.T);\n"}, {105000, "#8=A(1 % 2);\n"}}, "列挙値が正しくありません", 5},
+        {{{149999, "/* not closed\n"}}, "コメントが閉じていません", 0},
+        {{{135000, "A();\n"}}, "インスタンス名がありません", 0},
+        {{{30000, "#30=A();\n"}}, "インスタンス #30 が二つあります", 0},
+        {{{149990, "#7=A((1);\n"}}, "エンティティが閉じていません", 0},
+        // A section ended early: what follows is not read.
+        {{{60000, "ENDSEC;\nEND-ISO-10303-21;\n"}, {120000, "#8=A(1 % 2);\n"}}, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        std::string changed = data;
+        for (std::size_t k = c.inserts.size(); k-- > 0;) {
+            // The instance's own "#n=", not one inside the text or comment before it.
+            const std::size_t at = changed.rfind("\n#" + std::to_string(10 * c.inserts[k].before) + "=") + 1;
+            changed.insert(at, c.inserts[k].text);
+        }
+        const std::string bytes = Frame(changed);
+        const std::size_t faultAt = bytes.find(c.inserts.front().text) + c.faultAt;
+        P21File file;
+        std::string error;
+        std::size_t at = 0;
+        const bool opened = file.Open(bytes, error, at);
+        const std::string& label = c.inserts.front().text;
+        if (c.message == nullptr) {
+            ASSERT_TRUE(opened) << label << error;
+            ASSERT_EQ(file.Size(), c.inserts.front().before - 1u) << label;
+            EXPECT_EQ(file.IdAt(file.Size() - 1), 10 * (c.inserts.front().before - 1)) << label;
+            continue;
+        }
+        EXPECT_FALSE(opened) << label;
+        EXPECT_EQ(error, c.message) << label;
+        EXPECT_EQ(at, faultAt) << label;
+    }
+}
+
 // The STEP file of another writer: every instance's references resolve.
 TEST(P21FileTest, StepFileOfAnotherWriterResolves) {
     const std::string bytes = Fixture("occt_box.step");

@@ -85,15 +85,22 @@ protected:
         if (library.PopMsg(ident, &code, text) <= kNoMessage) return {};
         return std::string(ident) + ": " + text;
     }
-    // Opens the AP202 file past its sheet; then each next feature must fail with the
-    // message, in turn.
-    void ExpectFeatureFaults(SxfEngine& engine, const std::string& name, std::initializer_list<const char*> messages) {
+    // Opens the AP202 file past its sheet.
+    void OpenPastSheet(SxfEngine& engine, const std::string& name) {
         ASSERT_EQ(OpenRead(engine, PathOf(name), kAp202ModeFile), 0) << PopText(engine);
         void* data = nullptr;
         int end = 0;
         ASSERT_EQ(engine.SXFread_assembly_name_AP202(kAssemblySheet, &data, &end), 1);
         EXPECT_EQ(DescribeItem(Item::Sheet, data), "name='sheet' type=3 orient=1 x=0 y=0");
         engine.SXFdelete_assembly_AP202(kAssemblySheet, data);
+    }
+    // Opens the AP202 file past its sheet; then each next feature must fail with the
+    // message, in turn.
+    void ExpectFeatureFaults(SxfEngine& engine, const std::string& name, std::initializer_list<const char*> messages) {
+        OpenPastSheet(engine, name);
+        if (::testing::Test::HasFatalFailure()) return;
+        void* data = nullptr;
+        int end = 0;
         char feature[kFeatureNameSize];
         for (const char* message : messages) {
             EXPECT_EQ(engine.SXFread_next_feature_AP202(feature, &data, &end), -kMsgBadFeature) << message;
@@ -231,6 +238,71 @@ TEST_F(SxfEngineTest, Ap202KeywordsDifferingInOneByteAreOtherTypes) {
     EXPECT_EQ(DescribeItem(Item::Line, data),
               "layer=0 color=1 type=1 line_width=1 start_x=0 start_y=0 end_x=1 end_y=1");
     engine.SXFdelete_feature_AP202(name, data);
+}
+
+// A line reads the same whether its point, trimmed curve and occurrence stand in the
+// writers' layout or in any other the format allows: spaces, comments, other names,
+// exponents, signs, leading zeros, parameters more or fewer; a fault says the same.
+TEST_F(SxfEngineTest, Ap202LineReadsTheSameInEveryLayout) {
+    struct Row {
+        const char* point;     // CARTESIAN_POINT, the start
+        const char* trimmed;   // TRIMMED_CURVE of the LINE #@5 from #@1 to #@2
+        const char* occurrence;
+        const char* fault;  // the message; empty: the line from (1.5, -2) to (3, 4)
+    };
+    const Row rows[] = {
+        {"('',(1.5,-2.))", "('',#@5,(#@1),(#@2),.T.,.CARTESIAN.)", "('',(#4),#@6)", ""},
+        {"( '',(1.5,-2.))", "('', #@5,(#@1),(#@2),.T.,.CARTESIAN.)", "('',( #4),#@6)", ""},
+        {"('',(1.5 ,-2.)) ", "('',#@5,(#@1),(#@2),.F.,.CARTESIAN.)", "('',(#4),#@6 )", ""},
+        {"('',(/*x*/1.5,-2.))", "('',#@5,(#@1),(#@2),.T.)", "('s',(#4),#@6)", ""},
+        {"('',(15.E-1,-2.))", "('',#0@5,(#00@1),(#@2),.F.)", "('',(#04),#@6,$)", ""},
+        {"('',(+1.5,-2.0))", "('t',#@5,(#@1),(#@2),.T.,.CARTESIAN.)", "('',(#4),#0@6)", ""},
+        {"('',(1.5,-2.))", "('',#00000@5,(#000000@1),(#0000000@2),.T.,.CARTESIAN.)", "('',(#000004),#0000@6)", ""},
+        {"('p',(1.5,-2.,7.))", "('',#@5,(#@1),(#@2),.TRUE.,.CARTESIAN.)", "('',(#4,#4),#@6)", ""},
+        {"('',(1.5,-2.))\n", "('',#@5,(PARAMETER_VALUE(0.)),(#@2),.T.,.CARTESIAN.)", "('',(#4),#@6)",
+         "#@6: 線分の端点がありません"},
+        {"('',(1.5,'y'))", "('',#@5,(#@1),(#@2),.T.,.CARTESIAN.)", "('',(#4),#@6)", "#@1 の属性 2 が実数ではありません"},
+        {"('',(1.5))", "('',#@5,(#@1),(#@2),.T.,.CARTESIAN.)", "('',(#4),#@6)", "#@1: 属性が 1 個しかありません"},
+        {"('',(1.5,-2.))", "('',#@5,(#@1),(#@2),'T',.CARTESIAN.)", "('',(#4),#@6)", "#@6 の属性 5 が列挙値ではありません"},
+        {"('',(1.5,-2.))", "('',#@5,(#@1),(#@2),.T.,.CARTESIAN.)", "('',#4,#@6)", "#@7 の属性 2 がリストではありません"},
+        {"('',(1.5,-2.))", "('',#@5,(#@1),(#@9),.T.,.CARTESIAN.)", "('',(#4),#@6)", "#@6 が指すインスタンス #@9 がありません"},
+    };
+    auto numbered = [](std::string text, std::size_t row) {
+        for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, std::to_string(row + 1));
+        return text;
+    };
+    std::string data =
+        "#1=DRAUGHTING_PRE_DEFINED_COLOUR('black');\n#2=DRAUGHTING_PRE_DEFINED_CURVE_FONT('continuous');\n"
+        "#3=CURVE_STYLE('',#2,POSITIVE_LENGTH_MEASURE(0.13),#1);\n#4=PRESENTATION_STYLE_ASSIGNMENT((#3));\n";
+    std::string members;
+    for (std::size_t k = 0; k < std::size(rows); ++k) {
+        data += numbered("#@1=CARTESIAN_POINT" + std::string(rows[k].point) + ";\n#@2=CARTESIAN_POINT('',(3.,4.));\n"
+                         "#@3=DIRECTION('',(1.,0.));\n#@4=VECTOR('',#@3,1.);\n#@5=LINE('',#@1,#@4);\n"
+                         "#@6=TRIMMED_CURVE" + rows[k].trimmed + ";\n#@7=ANNOTATION_CURVE_OCCURRENCE" +
+                         rows[k].occurrence + ";\n", k);
+        members += numbered("#@7,", k);
+    }
+    WriteAp202("LAYOUTS.P21", data + "#900=PLANAR_BOX('',0.,0.,#901);\n#901=AXIS2_PLACEMENT_2D('',#12,$);\n"
+                              "#902=DRAWING_SHEET_REVISION('A3_horizontal',(" + members + "#900),#903,'sheet');\n"
+                              "#903=(GEOMETRIC_REPRESENTATION_CONTEXT(2)REPRESENTATION_CONTEXT('',''));\n");
+    SxfEngine engine;
+    ASSERT_NO_FATAL_FAILURE(OpenPastSheet(engine, "LAYOUTS.P21"));
+    void* feature = nullptr;
+    int end = 0;
+    for (std::size_t k = 0; k < std::size(rows); ++k) {
+        char name[kFeatureNameSize];
+        const int id = engine.SXFread_next_feature_AP202(name, &feature, &end);
+        if (*rows[k].fault != 0) {
+            EXPECT_EQ(id, -kMsgBadFeature) << k;
+            EXPECT_THAT(PopText(engine), ::testing::HasSubstr(numbered(rows[k].fault, k))) << k;
+            continue;
+        }
+        ASSERT_EQ(id, std::stoi(numbered("@7", k))) << k << " " << PopText(engine);
+        EXPECT_EQ(DescribeItem(Item::Line, feature),
+                  "layer=0 color=1 type=1 line_width=1 start_x=1.5 start_y=-2 end_x=3 end_y=4") << k;
+        engine.SXFdelete_feature_AP202(name, feature);
+    }
+    EXPECT_EQ(end, 1);
 }
 
 // A feature that reads a curve style assignment, known from the feature before, as

@@ -9,7 +9,8 @@ namespace platform::sxf {
 
 void CopyText(char* out, std::size_t size, std::string_view text) {
     if (out == nullptr || size == 0) return;
-    std::size_t length = 0;
+    // A text that fits is copied whole: no character of it can end past its last byte.
+    std::size_t length = text.size() < size ? text.size() : 0;
     while (length < text.size()) {
         const std::size_t n = text::PairedCharLength(text, length);
         if (length + n > size - 1) break;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "cad/converters/pdf/wendle_testing.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_curve_proc.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/search/qo_hatching.h"
 
@@ -252,6 +254,101 @@ TEST(WendleReadContent, StopSetsTheAbortFlag) {
     EXPECT_EQ(r.Run("0 0 m 1 0 l S\n"), -1);
     EXPECT_EQ(r.w.bAbort, 1);
     EXPECT_TRUE(r.Elements().empty());
+}
+
+// Paths of curves with colour changes, fills and widths between them, one operator a
+// line.
+std::string CurvePaths(int paths) {
+    std::string content;
+    char line[160];
+    for (int i = 0; i < paths; ++i) {
+        const double x = i * 7.25, y = (i % 9) * 3.5;
+        std::snprintf(line, sizeof line, "%g %g m\n%g %g l\n%g %g %g %g %g %g c\n%g %g %g %g %g %g c\n%g %g l\nS\n", x, y,
+                      x + 1, y, x + 2, y + 9, x + 6, y - 4, x + 8, y + 1, x + 9, y + 5, x + 13, y + 6, x + 11, y + 2, x + 12,
+                      y);
+        content += line;
+        if (i % 7 == 3) content += "1 0 0 RG\n";
+        if (i % 11 == 5) content += std::to_string(x) + " 40 m\n" + std::to_string(x + 5) + " 45 l\n" + std::to_string(x) + " 48 l\nf\n";
+        if (i % 13 == 6) content += "2 w\n";
+    }
+    return content;
+}
+
+// Every curve of a stroked path is the polyline of its mapped control points, bit for
+// bit, and the records keep the order of the content: the fills' hatched areas and
+// outlines stand between the paths where their operators stood.
+TEST(WendleReadContent, StrokedCurvesKeepTheirPointsAndOrder) {
+    Interpreter r;
+    r.w.ReadFillMode = 3;
+    constexpr int kPaths = 60;
+    ASSERT_EQ(r.Run(CurvePaths(kPaths)), 0);
+    const auto e = r.Elements();
+    std::size_t at = 0;
+    for (int i = 0; i < kPaths; ++i) {
+        ASSERT_LT(at + 2, e.size()) << "path " << i;
+        const double x = i * 7.25, y = (i % 9) * 3.5;
+        // Each path: a line, one curve of its two Bezier segments, a line.
+        DPoint control[7] = {{x + 1, y},     {x + 2, y + 9},  {x + 6, y - 4}, {x + 8, y + 1},
+                             {x + 9, y + 5}, {x + 13, y + 6}, {x + 11, y + 2}};
+        r.w.TransformPoints(7, control);
+        CQoCurveRec expected;
+        expected.SetCurveAttr(7, control, CQoCurveRec::kBezier, 0, 0.0);
+        ASSERT_GT(expected.MakePolyline(), 2);
+        CDtPolyLine pl;
+        expected.GetDtPolyLine(&pl);
+        EXPECT_EQ(e[at].etype, kEtypeLine) << "path " << i;
+        const Element& curve = e[at + 1];
+        ASSERT_EQ(curve.etype, kEtypePolyLine) << "path " << i;
+        ASSERT_EQ(curve.points.size(), static_cast<std::size_t>(pl.GetCount())) << "path " << i;
+        for (int k = 0; k < pl.GetCount(); ++k) {
+            DPoint p{};
+            pl.GetPoint(k, &p);
+            EXPECT_EQ(std::memcmp(&p, &curve.points[static_cast<std::size_t>(k)], sizeof p), 0) << "path " << i << " point " << k;
+        }
+        EXPECT_EQ(e[at + 2].etype, kEtypeLine) << "path " << i;
+        // A colour set after a path is the next path's.
+        EXPECT_EQ(e[at].attr.ColorNo != e[0].attr.ColorNo, i > 3) << "path " << i;
+        EXPECT_EQ(curve.attr.ColorNo, e[at].attr.ColorNo);
+        at += 3;
+        if (i % 11 == 5) {
+            // The hatched area's records, then the outline of its three points.
+            bool hatched = false;
+            while (at < e.size() && !(e[at].etype == kEtypePolyLine && e[at].points.size() == 3)) hatched |= e[at++].hatch;
+            EXPECT_TRUE(hatched) << "path " << i;
+            ++at;
+        }
+    }
+    EXPECT_EQ(at, e.size());
+}
+
+// A stop noticed at a chunk leaves the records of the chunks before it, curves among
+// them, and none of the chunks after.
+TEST(WendleReadContent, StopLeavesTheRecordsOfTheChunksBefore) {
+    const std::string content = CurvePaths(40);
+    std::vector<std::size_t> lineEnds;
+    for (std::size_t p = content.find('\n'); p != std::string::npos; p = content.find('\n', p + 1)) lineEnds.push_back(p + 1);
+    // After a stroke, and in the middle of a path.
+    for (const std::size_t chunks : {std::size_t{120}, std::size_t{183}}) {
+        ASSERT_LT(chunks, lineEnds.size());
+        Interpreter whole;
+        ASSERT_EQ(whole.Run(content.substr(0, lineEnds[chunks - 1])), 0);
+        Interpreter stopped;
+        wendle::testing::RecordingSync sync;
+        sync.cancelAt = static_cast<int>(chunks);
+        stopped.w.m_pReadSync = &sync;
+        EXPECT_EQ(stopped.Run(content), -1);
+        EXPECT_EQ(stopped.w.bAbort, 1);
+        const auto expected = whole.Elements();
+        const auto got = stopped.Elements();
+        ASSERT_EQ(got.size(), expected.size()) << chunks << " chunks";
+        ASSERT_GT(got.size(), 0u);
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].etype, expected[i].etype) << i;
+            ASSERT_EQ(got[i].points.size(), expected[i].points.size()) << i;
+            for (std::size_t k = 0; k < got[i].points.size(); ++k)
+                EXPECT_EQ(std::memcmp(&got[i].points[k], &expected[i].points[k], sizeof(DPoint)), 0) << i << ":" << k;
+        }
+    }
 }
 
 // Two equal pages, the second object written first: pages go by /Kids, the second

@@ -59,12 +59,9 @@ int CZuCvCharCtrl::GetDtChar(CQoFig* fig, DPoint* base, ChrInfo* info, const Arr
 
 int CZuCvCharRec::IsZuCvCharRec() const { return carrowby::HasRecEntityProc(*this, kZuCvCharEntityProc); }
 
-int CZuCvCharRec::SetInitRecData() {
-    ConditionON(carrowby::kZuCvElemCondition);
-    const std::uint8_t zero = 0;
-    if (!SetZuCvEntityProc(kZuCvCharEntityProc, &zero, 1)) return 0;
-    SetZuCvDataType(ZUCV_DTYPE_CHAR);
-    return 1;
+int CZuCvCharRec::SetInitRecData() { return SetInitRecData(*this); }
+int CZuCvCharRec::SetInitRecData(CZuCvRecord& rec) {
+    return carrowby::InitElementData(rec, kZuCvCharEntityProc, std::uint8_t{0}, ZUCV_DTYPE_CHAR);
 }
 
 int CZuCvCharRec::InitZuCvRecord() { return carrowby::InitElementRecord(*this, kEtypeChar); }

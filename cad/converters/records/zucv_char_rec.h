@@ -49,6 +49,8 @@ public:
     int IsZuCvCharRec() const;
     // Condition bit 0x40, the one-byte block, data type 7.
     int SetInitRecData();
+    // The same on a record seen as a text, whatever its class.
+    static int SetInitRecData(CZuCvRecord& rec);
     // A fresh converter text: base information, element kind 8, SetInitRecData, pen and
     // colour 0 replaced by 1. The result of SetInitRecData.
     int InitZuCvRecord();

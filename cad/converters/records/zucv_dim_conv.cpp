@@ -48,6 +48,8 @@ VT_IMPLEMENT_DYNCREATE(CZuCvElemConvNodeDimTipArrow, CZuCvCadElemConverter)
 namespace {
 
 bool ProcNamed(const CZuCvRecord& rec, const char* name) {
+    // Asked about every record of every kind: most have no entity process at all.
+    if ((rec.GetCondition() & kElemEntityProc) == 0) return false;
     const char* own = rec.GetEntityProcName();
     return own != nullptr && own[0] != 0 && std::strcmp(own, name) == 0;
 }

@@ -105,23 +105,13 @@ void FillTips(CZuCvRecord& rec, _ZuCvTipInfo* tips) {
     tips->ArrowAngle = angle;
 }
 
-// The record seen as the kind the converter makes of it. One view object per thread and
-// kind serves every record, as a converter converts one record at a time: the steps that
-// use the view start no other conversion.
-template <class Rec>
-Rec& KindViewOf(CZuCvRecord& rec) {
-    thread_local Rec view;
-    view.ViewOf(rec);
-    return view;
-}
-
-// The line-attributed shape: shared steps, the kind's block, its tips.
+// The line-attributed shape: shared steps, the kind's block, its tips. The record is
+// worked on as the kind through the kind's functions on any record.
 template <class Rec, class Data>
-int ConvertLinAttr(CZuCvElemConvLinAttr& conv, CZuCvRecord& rec, Data* (Rec::*block)() const) {
+int ConvertLinAttr(CZuCvElemConvLinAttr& conv, CZuCvRecord& rec, Data* (*block)(const CZuCvRecord&)) {
     if (conv.CZuCvElemConvLinAttr::DoConvert(rec) <= 0) return -1;
-    Rec& kind = KindViewOf<Rec>(rec);
-    if (kind.SetInitRecData() == 0) return -1;
-    Data* data = (kind.*block)();
+    if (Rec::SetInitRecData(rec) == 0) return -1;
+    Data* data = block(rec);
     if (data == nullptr) return -1;
     FillTips(rec, &data->TipInfo);
     return 1;
@@ -257,9 +247,8 @@ int CZuCvElemConvPoint::IsConvert(const CZuCvRecord& rec) {
 }
 int CZuCvElemConvPoint::DoConvert(CZuCvRecord& rec) {
     if (CZuCvCadElemConverter::DoConvert(rec) <= 0) return -1;
-    CZuCvPointRec& point = KindViewOf<CZuCvPointRec>(rec);
-    if (point.SetInitRecData() == 0) return -1;
-    ZuCvExPntAttr* data = point.GetZuCvPointData();
+    if (CZuCvPointRec::SetInitRecData(rec) == 0) return -1;
+    ZuCvExPntAttr* data = CZuCvPointRec::GetZuCvPointData(rec);
     if (data == nullptr) return -1;
     data->Angle = 0.0;
     data->Scale = 1.0;
@@ -378,7 +367,7 @@ int CZuCvElemConvChar::ResolveEscapes(std::string& text) {
 
 int CZuCvElemConvChar::DoConvert(CZuCvRecord& rec) {
     if (CZuCvCadElemConverter::DoConvert(rec) <= 0) return -1;
-    if (KindViewOf<CZuCvCharRec>(rec).SetInitRecData() == 0) return -1;
+    if (CZuCvCharRec::SetInitRecData(rec) == 0) return -1;
     // Most texts hold no 0x85 byte at all: only those are copied to be resolved.
     std::uint32_t length = 0;
     const char* stored = rec.GetDtCharString(&length);
@@ -396,13 +385,16 @@ int CZuCvElemConvChar::DoConvert(CZuCvRecord& rec) {
     CQoFontStyleCtrl* fonts = fig->GetFontStyleCtrl();
     if (fonts == nullptr) return 1;
     const CZuRegFlagReader* flags = GetZuRegFlagReader();
+    // The style under the number: looked up again only where the number changed.
+    CQoFontStyle* style = fonts->GetStyle(attr.FontNo);
     if (flags == nullptr || flags->IsOCFFileMode() == 0) {
-        CQoFontStyle* style = fonts->GetStyle(attr.FontNo);
         if (style == nullptr ||
-            (style->IsTrueType() != 0 && IsInstalledFont(style->GetFaceName()) == 0))
+            (style->IsTrueType() != 0 && IsInstalledFont(style->GetFaceName()) == 0)) {
             attr.FontNo = static_cast<std::uint8_t>(GetGothicFontNo(fig));
+            style = fonts->GetStyle(attr.FontNo);
+        }
     }
-    if (CQoFontStyle* style = fonts->GetStyle(attr.FontNo)) {
+    if (style != nullptr) {
         const int twice = style->IsTwice();
         const int number = CZuCvCadUtils::GetFontNo(fig, *style, 1);
         if (number >= 0) attr.FontNo = static_cast<std::uint8_t>(number);

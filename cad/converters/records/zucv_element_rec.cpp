@@ -11,20 +11,17 @@
 using carrowby::CopyRecBlock;
 using carrowby::FindRecBlock;
 using carrowby::HasRecEntityProc;
+using carrowby::InitElementData;
 using carrowby::InitElementRecord;
 using carrowby::SetRecBlock;
 
 namespace {
 
-// Stores the initial block and then the data type: a block that cannot be stored leaves
-// the type unset.
-template <class Block>
-int InitElementData(CZuCvRecord& rec, const char* name, const Block& block, int dataType) {
-    rec.ConditionON(carrowby::kZuCvElemCondition);
-    if (!SetRecBlock(rec, name, &block)) return 0;
-    rec.SetZuCvDataType(dataType);
-    return 1;
-}
+constexpr ZuCvStoredName kPointName{kZuCvPointEntityProc};
+constexpr ZuCvStoredName kLineName{kZuCvLineEntityProc};
+constexpr ZuCvStoredName kPolylineName{kZuCvPolylineEntityProc};
+constexpr ZuCvStoredName kArcName{kZuCvArcEntityProc};
+constexpr ZuCvStoredName kEllipseName{kZuCvEllipseEntityProc};
 
 }  // namespace
 
@@ -38,9 +35,11 @@ ZuCv_LineData ZuCvDefaultTipData() {
 
 int CZuCvLineRec::SetZuCvLineData(const ZuCv_LineData* d) { return SetRecBlock(*this, kZuCvLineEntityProc, d); }
 int CZuCvLineRec::GetZuCvLineData(ZuCv_LineData* d) const { return CopyRecBlock(*this, kZuCvLineEntityProc, d); }
-ZuCv_LineData* CZuCvLineRec::GetZuCvLineData() const { return FindRecBlock<ZuCv_LineData>(*this, kZuCvLineEntityProc); }
-int CZuCvLineRec::SetInitRecData() {
-    return InitElementData(*this, kZuCvLineEntityProc, ZuCvDefaultTipData(), ZUCV_DTYPE_LINE);
+ZuCv_LineData* CZuCvLineRec::GetZuCvLineData() const { return GetZuCvLineData(*this); }
+ZuCv_LineData* CZuCvLineRec::GetZuCvLineData(const CZuCvRecord& rec) { return FindRecBlock<ZuCv_LineData>(rec, kLineName); }
+int CZuCvLineRec::SetInitRecData() { return SetInitRecData(*this); }
+int CZuCvLineRec::SetInitRecData(CZuCvRecord& rec) {
+    return InitElementData(rec, kZuCvLineEntityProc, ZuCvDefaultTipData(), ZUCV_DTYPE_LINE);
 }
 int CZuCvLineRec::InitZuCvRecord() { return InitElementRecord(*this, kEtypeLine); }
 
@@ -48,10 +47,12 @@ int CZuCvLineRec::InitZuCvRecord() { return InitElementRecord(*this, kEtypeLine)
 
 int CZuCvArcRec::SetZuCvArcData(const ZuCv_ArcData* d) { return SetRecBlock(*this, kZuCvArcEntityProc, d); }
 int CZuCvArcRec::GetZuCvArcData(ZuCv_ArcData* d) const { return CopyRecBlock(*this, kZuCvArcEntityProc, d); }
-ZuCv_ArcData* CZuCvArcRec::GetZuCvArcData() const { return FindRecBlock<ZuCv_ArcData>(*this, kZuCvArcEntityProc); }
+ZuCv_ArcData* CZuCvArcRec::GetZuCvArcData() const { return GetZuCvArcData(*this); }
+ZuCv_ArcData* CZuCvArcRec::GetZuCvArcData(const CZuCvRecord& rec) { return FindRecBlock<ZuCv_ArcData>(rec, kArcName); }
 int CZuCvArcRec::IsZuCvArcRec() const { return HasRecEntityProc(*this, kZuCvArcEntityProc); }
-int CZuCvArcRec::SetInitRecData() {
-    return InitElementData(*this, kZuCvArcEntityProc, ZuCvDefaultTipData(), ZUCV_DTYPE_ARC);
+int CZuCvArcRec::SetInitRecData() { return SetInitRecData(*this); }
+int CZuCvArcRec::SetInitRecData(CZuCvRecord& rec) {
+    return InitElementData(rec, kZuCvArcEntityProc, ZuCvDefaultTipData(), ZUCV_DTYPE_ARC);
 }
 int CZuCvArcRec::InitZuCvRecord() { return InitElementRecord(*this, kEtypeArc); }
 
@@ -133,9 +134,13 @@ int CZuCvArcRec::GenerateCircle(CQoDtbRecord& a, CQoDtbRecord& b, CQoDtbRecord& 
 
 int CZuCvPointRec::SetZuCvPointData(const ZuCvExPntAttr* d) { return SetRecBlock(*this, kZuCvPointEntityProc, d); }
 int CZuCvPointRec::GetZuCvPointData(ZuCvExPntAttr* d) const { return CopyRecBlock(*this, kZuCvPointEntityProc, d); }
-ZuCvExPntAttr* CZuCvPointRec::GetZuCvPointData() const { return FindRecBlock<ZuCvExPntAttr>(*this, kZuCvPointEntityProc); }
+ZuCvExPntAttr* CZuCvPointRec::GetZuCvPointData() const { return GetZuCvPointData(*this); }
+ZuCvExPntAttr* CZuCvPointRec::GetZuCvPointData(const CZuCvRecord& rec) { return FindRecBlock<ZuCvExPntAttr>(rec, kPointName); }
 int CZuCvPointRec::IsZuCvPointRec() const { return HasRecEntityProc(*this, kZuCvPointEntityProc); }
-int CZuCvPointRec::SetInitRecData() { return InitElementData(*this, kZuCvPointEntityProc, ZuCvExPntAttr{}, ZUCV_DTYPE_POINT); }
+int CZuCvPointRec::SetInitRecData() { return SetInitRecData(*this); }
+int CZuCvPointRec::SetInitRecData(CZuCvRecord& rec) {
+    return InitElementData(rec, kZuCvPointEntityProc, ZuCvExPntAttr{}, ZUCV_DTYPE_POINT);
+}
 int CZuCvPointRec::InitZuCvRecord() { return InitElementRecord(*this, kEtypePoint); }
 
 int CZuCvPointRec::GetFillNo() const {
@@ -192,12 +197,14 @@ int CZuCvPolylineRec::SetZuCvPolylineData(const ZuCv_PolylineData* d) {
 int CZuCvPolylineRec::GetZuCvPolylineData(ZuCv_PolylineData* d) const {
     return CopyRecBlock(*this, kZuCvPolylineEntityProc, d);
 }
-ZuCv_PolylineData* CZuCvPolylineRec::GetZuCvPolylineData() const {
-    return FindRecBlock<ZuCv_PolylineData>(*this, kZuCvPolylineEntityProc);
+ZuCv_PolylineData* CZuCvPolylineRec::GetZuCvPolylineData() const { return GetZuCvPolylineData(*this); }
+ZuCv_PolylineData* CZuCvPolylineRec::GetZuCvPolylineData(const CZuCvRecord& rec) {
+    return FindRecBlock<ZuCv_PolylineData>(rec, kPolylineName);
 }
 int CZuCvPolylineRec::IsZuCvPolylineRec() const { return HasRecEntityProc(*this, kZuCvPolylineEntityProc); }
-int CZuCvPolylineRec::SetInitRecData() {
-    return InitElementData(*this, kZuCvPolylineEntityProc, ZuCvDefaultTipData(), ZUCV_DTYPE_POLYLINE);
+int CZuCvPolylineRec::SetInitRecData() { return SetInitRecData(*this); }
+int CZuCvPolylineRec::SetInitRecData(CZuCvRecord& rec) {
+    return InitElementData(rec, kZuCvPolylineEntityProc, ZuCvDefaultTipData(), ZUCV_DTYPE_POLYLINE);
 }
 int CZuCvPolylineRec::InitZuCvRecord() { return InitElementRecord(*this, kEtypePolyLine); }
 
@@ -209,12 +216,14 @@ int CZuCvEllipseRec::SetZuCvEllipseData(const ZuCv_EllipseData* d) {
 int CZuCvEllipseRec::GetZuCvEllipseData(ZuCv_EllipseData* d) const {
     return CopyRecBlock(*this, kZuCvEllipseEntityProc, d);
 }
-ZuCv_EllipseData* CZuCvEllipseRec::GetZuCvEllipseData() const {
-    return FindRecBlock<ZuCv_EllipseData>(*this, kZuCvEllipseEntityProc);
+ZuCv_EllipseData* CZuCvEllipseRec::GetZuCvEllipseData() const { return GetZuCvEllipseData(*this); }
+ZuCv_EllipseData* CZuCvEllipseRec::GetZuCvEllipseData(const CZuCvRecord& rec) {
+    return FindRecBlock<ZuCv_EllipseData>(rec, kEllipseName);
 }
 int CZuCvEllipseRec::IsZuCvEllipseRec() const { return HasRecEntityProc(*this, kZuCvEllipseEntityProc); }
-int CZuCvEllipseRec::SetInitRecData() {
-    return InitElementData(*this, kZuCvEllipseEntityProc, ZuCvDefaultTipData(), ZUCV_DTYPE_ELLIPSE);
+int CZuCvEllipseRec::SetInitRecData() { return SetInitRecData(*this); }
+int CZuCvEllipseRec::SetInitRecData(CZuCvRecord& rec) {
+    return InitElementData(rec, kZuCvEllipseEntityProc, ZuCvDefaultTipData(), ZUCV_DTYPE_ELLIPSE);
 }
 int CZuCvEllipseRec::InitZuCvRecord() { return InitElementRecord(*this, kEtypeEllipse); }
 

@@ -62,8 +62,12 @@ public:
     int SetZuCvLineData(const ZuCv_LineData* data);
     int GetZuCvLineData(ZuCv_LineData* data) const;
     ZuCv_LineData* GetZuCvLineData() const;
+    // The block of a record seen as the kind, whatever its class.
+    static ZuCv_LineData* GetZuCvLineData(const CZuCvRecord& rec);
     // Condition bit 0x40, the default block, data type 3.
     int SetInitRecData();
+    // The same on a record seen as the kind, whatever its class.
+    static int SetInitRecData(CZuCvRecord& rec);
     // A fresh converter line: base information, element kind 2, SetInitRecData, pen and
     // colour 0 replaced by 1. The result of SetInitRecData.
     int InitZuCvRecord();
@@ -78,8 +82,12 @@ public:
     int SetZuCvArcData(const ZuCv_ArcData* data);
     int GetZuCvArcData(ZuCv_ArcData* data) const;
     ZuCv_ArcData* GetZuCvArcData() const;
+    // The block of a record seen as the kind, whatever its class.
+    static ZuCv_ArcData* GetZuCvArcData(const CZuCvRecord& rec);
     int IsZuCvArcRec() const;
     int SetInitRecData();
+    // The same on a record seen as the kind, whatever its class.
+    static int SetInitRecData(CZuCvRecord& rec);
     int InitZuCvRecord();
 
     // Circles through or tangent to three elements (points, lines, arcs), an empty record
@@ -98,9 +106,13 @@ public:
     int SetZuCvPointData(const ZuCvExPntAttr* data);
     int GetZuCvPointData(ZuCvExPntAttr* data) const;
     ZuCvExPntAttr* GetZuCvPointData() const;
+    // The block of a record seen as the kind, whatever its class.
+    static ZuCvExPntAttr* GetZuCvPointData(const CZuCvRecord& rec);
     int IsZuCvPointRec() const;
     // Condition bit 0x40, 56 zero bytes, data type 1.
     int SetInitRecData();
+    // The same on a record seen as the kind, whatever its class.
+    static int SetInitRecData(CZuCvRecord& rec);
     int InitZuCvRecord();
 
     // The fill word, its colour (low 12 bits) or style (top 4 bits); -1 without point data.
@@ -130,8 +142,12 @@ public:
     int SetZuCvPolylineData(const ZuCv_PolylineData* data);
     int GetZuCvPolylineData(ZuCv_PolylineData* data) const;
     ZuCv_PolylineData* GetZuCvPolylineData() const;
+    // The block of a record seen as the kind, whatever its class.
+    static ZuCv_PolylineData* GetZuCvPolylineData(const CZuCvRecord& rec);
     int IsZuCvPolylineRec() const;
     int SetInitRecData();
+    // The same on a record seen as the kind, whatever its class.
+    static int SetInitRecData(CZuCvRecord& rec);
     int InitZuCvRecord();
 };
 
@@ -144,8 +160,12 @@ public:
     int SetZuCvEllipseData(const ZuCv_EllipseData* data);
     int GetZuCvEllipseData(ZuCv_EllipseData* data) const;
     ZuCv_EllipseData* GetZuCvEllipseData() const;
+    // The block of a record seen as the kind, whatever its class.
+    static ZuCv_EllipseData* GetZuCvEllipseData(const CZuCvRecord& rec);
     int IsZuCvEllipseRec() const;
     int SetInitRecData();
+    // The same on a record seen as the kind, whatever its class.
+    static int SetInitRecData(CZuCvRecord& rec);
     int InitZuCvRecord();
     // The first 40 bytes of the ellipse data; SetTipInfo keeps the block's tail.
     int GetTipInfo(_ZuCvTipInfo* info) const;

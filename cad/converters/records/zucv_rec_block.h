@@ -36,6 +36,14 @@ Block* FindRecBlock(const CQoDtbRecord& rec, const char* name) {
     return static_cast<Block*>(const_cast<void*>(data));
 }
 
+// The same by the name's stored form, for the blocks asked for every record converted.
+template <class Block>
+Block* FindRecBlock(const CQoDtbRecord& rec, const ZuCvStoredName& name) {
+    const DtbRecord* r = rec.GetDtbRecordPtr();
+    if (!name.Names(r->ExAttrName) || r->ExAttr.Ptr == nullptr || r->ExAttr.Length != sizeof(Block)) return nullptr;
+    return reinterpret_cast<Block*>(r->ExAttr.Ptr);
+}
+
 // Copies the stored block; 0 with the caller's block unchanged when there is none.
 template <class Block>
 int CopyRecBlock(const CQoDtbRecord& rec, const char* name, Block* out) {
@@ -57,6 +65,16 @@ inline std::uint16_t WithFillColor(std::uint16_t word, int color) {
 }
 inline std::uint16_t WithFillStyle(std::uint16_t word, int style) {
     return static_cast<std::uint16_t>((word & 0x0FFF) | ((style & 0xF) << 12));
+}
+
+// A record's initial block under its entity-process name, then its data type: a block that
+// cannot be stored leaves the type unset. 1, or 0 when the block was not stored.
+template <class Block>
+int InitElementData(CZuCvRecord& rec, const char* name, const Block& block, int dataType) {
+    rec.ConditionON(kZuCvElemCondition);
+    if (!SetRecBlock(rec, name, &block)) return 0;
+    rec.SetZuCvDataType(dataType);
+    return 1;
 }
 
 // A fresh converter element of the kind: base information, element kind, the kind's

@@ -62,10 +62,13 @@ int CZuCvTipInfoCtrl::GetZuCvTipInfo(_ZuCvTip* tip, double* angle) const {
     thread_local Last last{};
     if (!last.made || std::memcmp(&last.size, &size, sizeof size) != 0)
         last = Last{size, std::hypot(size.cx, size.cy / 2), atan2d(size.cy / 2, size.cx), true};
+    // Read together, so that the thread's block is looked up once.
+    const double length = last.length;
+    const double arrowAngle = last.angle;
     if (tip != nullptr) {
-        tip->Length = last.length;
+        tip->Length = length;
         tip->Size = GetTipSize();
     }
-    if (angle != nullptr) *angle = last.angle;
+    if (angle != nullptr) *angle = arrowAngle;
     return 1;
 }

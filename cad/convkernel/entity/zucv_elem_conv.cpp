@@ -218,6 +218,11 @@ struct ConvertWalk {
     int lastStep;
     // One view object serves every record of the walk.
     CZuCvRecord* view;
+    // The figure, control and database the view took with the last record's view; the
+    // records of one database share them.
+    CQoFig* viewFig;
+    CQoDtbCtrl* viewCtrl;
+    CQoDtb* viewDtb;
     // The sub-entity process under the converter data's name does nothing on an update
     // (it is the converter kernel's own, or none is registered).
     bool dataEntityInert;
@@ -237,10 +242,32 @@ bool Bare(const CQoDtbRecord& rec) {
            qoGetEntityProcRegistry().GetSuperEntityProc() == nullptr;
 }
 
+// The view made a view of the record: where the record has the figure, control and
+// database the view took last and still has, it takes only the record's bytes and number,
+// which is all the whole view would change.
+void ViewNext(ConvertWalk& walk, CQoDtbRecord& rec) {
+    CZuCvRecord& view = *walk.view;
+    CQoDtbCtrl* ctrl = rec.GetDtbCtrl();
+    if (walk.viewCtrl != nullptr && ctrl == walk.viewCtrl && rec.GetFig() == walk.viewFig &&
+        ctrl->GetFig() == walk.viewFig && rec.GetDtb() == walk.viewDtb && view.GetFig() == walk.viewFig &&
+        view.GetDtbCtrl() == walk.viewCtrl && view.GetDtb() == walk.viewDtb) {
+        view.Attach(rec.GetDtbRecordPtr());
+        view.SetElemNo(rec.GetElemNo());
+        return;
+    }
+    view.ViewOf(rec);
+    // Kept only where the figure is the control's: then viewing a record of the same ones
+    // again changes nothing but the bytes and the number.
+    const bool settled = ctrl != nullptr && ctrl->GetFig() == rec.GetFig() && view.GetFig() == rec.GetFig();
+    walk.viewFig = rec.GetFig();
+    walk.viewCtrl = settled ? ctrl : nullptr;
+    walk.viewDtb = rec.GetDtb();
+}
+
 int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
     auto& walk = *reinterpret_cast<ConvertWalk*>(data);
     CZuCvRecord& view = *walk.view;
-    view.ViewOf(*rec);
+    ViewNext(walk, *rec);
     if (view.IsZuCvRecord()) return 0;
     if (CQoSyncUI* sync = walk.manager->GetSyncUI()) {
         if (sync->IsCancel()) return -1;
@@ -291,7 +318,8 @@ int CZuCvElemConvManager::DoConvert() {
     else
         ctrl->DtbLoop(0x2207, &CollectDtb, reinterpret_cast<long>(&dtbs));
     CZuCvRecord view;
-    ConvertWalk walk{this, ctrl->FindName(kArrangeDtbName), 0, 0, 0, 0, &view, DataEntityInert()};
+    ConvertWalk walk{this, ctrl->FindName(kArrangeDtbName), 0, 0, 0, 0, &view, nullptr, nullptr, nullptr,
+                     DataEntityInert()};
     for (CQoDtb* dtb : dtbs) walk.total += static_cast<long>(dtb->GetRecordCount());
     {
         const WalkSheet sheets;

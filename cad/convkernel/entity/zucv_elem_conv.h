@@ -158,7 +158,9 @@ private:
     std::unordered_map<std::uint16_t, Entries> m_ByEtype;
     // Asked for every record: a kind's list made already is answered here.
     const std::vector<CZuCvElemConverterRuntime*>& EntriesFor(std::uint16_t etype) {
-        if (std::has_single_bit(etype)) {
+        // One bit, tested without std::has_single_bit, which compiles to a library call
+        // on processors the build does not assume to count bits.
+        if (etype != 0 && (etype & (etype - 1)) == 0) {
             const Entries& entries = m_ByEtypeBit[std::countr_zero(etype)];
             if (entries.made) return entries.list;
         }

@@ -47,10 +47,27 @@ void CZuCvRecord::ViewOf(CQoDtbRecord& record) {
     SetDtb(record.GetDtb());
 }
 
+namespace {
+
+constexpr ZuCvStoredName kDataEntryName{kCarrowbyDataEntity};
+
+}  // namespace
+
+// Asked for every record a conversion touches: the converter data mostly stands first (a
+// record gets it before anything else, and sub-entity entries go to the front), so the
+// first entry is looked at before the entries are searched.
+inline const SubExAttrHead* CZuCvRecord::FindDataEntry() const {
+    const DtbBuffer& entries = GetDtbRecordPtr()->SubExAttr;
+    if (entries.Ptr == nullptr || entries.Length < sizeof(SubExAttrHead)) return nullptr;
+    const auto* first = reinterpret_cast<const SubExAttrHead*>(entries.Ptr);
+    if (first->Size <= entries.Length - sizeof(SubExAttrHead) && kDataEntryName.Names(first->Name)) return first;
+    return FindSubExAttr(kCarrowbyDataEntity);
+}
+
 const CarrowbyData* CZuCvRecord::Data() const {
-    std::uint32_t size = 0;
-    const void* data = GetSubExAttr(kCarrowbyDataEntity, &size);
-    return data != nullptr && size >= sizeof(CarrowbyData) ? static_cast<const CarrowbyData*>(data) : nullptr;
+    const SubExAttrHead* entry = FindDataEntry();
+    return entry != nullptr && entry->Size >= sizeof(CarrowbyData) ? reinterpret_cast<const CarrowbyData*>(entry + 1)
+                                                                    : nullptr;
 }
 
 // The entry's bytes belong to the record, which lets them be changed in place.
@@ -71,7 +88,7 @@ static_assert(sizeof(DataEntry) == sizeof(SubExAttrHead) + sizeof(CarrowbyData))
 constexpr DataEntry FreshDataEntry() {
     DataEntry entry{};
     static_assert(sizeof kCarrowbyDataEntity <= sizeof entry.Head.Name);
-    for (std::size_t i = 0; i < sizeof kCarrowbyDataEntity; ++i) entry.Head.Name[i] = kCarrowbyDataEntity[i];
+    for (std::size_t i = 0; i < sizeof entry.Head.Name; ++i) entry.Head.Name[i] = kDataEntryName.Bytes[i];
     entry.Head.Size = sizeof entry.Data;
     entry.Head.Flags = kSubExEntityProc;
     entry.Data.BaseInfo.Word[0] = kZuCvBaseInfoVersion;
@@ -97,12 +114,7 @@ int CZuCvRecord::InitZuCvRecord() {
     return InitZuCvBaseInfo();
 }
 
-int CZuCvRecord::IsZuCvRecord() const {
-    // Asked of every record a walk meets: a plain one has no sub-entries to search.
-    const DtbBuffer& entries = GetDtbRecordPtr()->SubExAttr;
-    if (entries.Ptr == nullptr || entries.Length == 0) return 0;
-    return FindSubExAttr(kCarrowbyDataEntity) != nullptr ? 1 : 0;
-}
+int CZuCvRecord::IsZuCvRecord() const { return FindDataEntry() != nullptr ? 1 : 0; }
 
 int CZuCvRecord::SetZuCvDataType(int type) const {
     CarrowbyData* data = MutableData();

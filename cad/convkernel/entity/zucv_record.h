@@ -8,7 +8,9 @@
 // to the converter kernel.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -30,6 +32,18 @@ inline constexpr char kZuCvBaseInfoEntity[] = "CZuCvBaseInfoEntity";
 inline constexpr char kZuCvUserDataBufferProc[] = "CZuCvUserDataBufferProc";
 inline constexpr char kZuCvDesignAttrSubEntityProc[] = "CZuCvDesignAttrSubEntityProc";
 inline constexpr char kQoSxfFigureTag[] = "CQoSxfFigureTag";
+
+// A name as a record stores it (cut at 32 bytes, NUL-padded), made when compiling: the
+// names asked about for every record are compared without building their stored form.
+struct ZuCvStoredName {
+    char Bytes[kExAttrNameBytes] = {};
+    template <std::size_t N>
+    consteval ZuCvStoredName(const char (&name)[N]) {  // NOLINT: made from the name's text
+        for (std::size_t i = 0; i < N && i < kExAttrNameBytes && name[i] != 0; ++i) Bytes[i] = name[i];
+    }
+    // 1 when the stored 32 bytes are this name's.
+    bool Names(const char* stored) const { return std::memcmp(Bytes, stored, kExAttrNameBytes) == 0; }
+};
 
 // Word 0 entry version, 3 data type, 4 sheet number; 1, 2 and 5 belong to the record kinds.
 struct ZuCvBaseInfo {
@@ -397,6 +411,7 @@ protected:
 private:
     template <class... Params, class... Args>
     int Forward(int (CZuCvEntityProc::*op)(CZuCvRecord*, Params...), Args... args);
+    const SubExAttrHead* FindDataEntry() const;
     const CarrowbyData* Data() const;
     CarrowbyData* MutableData() const;
 };

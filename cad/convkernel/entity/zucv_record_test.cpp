@@ -11,6 +11,7 @@
 
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "platform/files/test_folder.h"
 
@@ -94,6 +95,50 @@ TEST(ZuCvRecord, RecordDataEntry) {
     EXPECT_EQ(rec.GetZuCvUserData(nullptr, &length), 1);
     EXPECT_EQ(length, sizeof user);
     EXPECT_STREQ(static_cast<const char*>(rec.GetZuCvUserData(&length)), user);
+}
+
+// Wherever the converter data's entry stands and whatever state the block is in, the
+// record finds the entry the kernel finds under the name: a record of its own, its data
+// only where the entry holds the whole data.
+TEST(ZuCvRecord, ConverterDataIsTheEntryTheKernelFinds) {
+    // An entry head as stored: 32 name bytes, size, flags.
+    const auto head = [](const char (&name)[kExAttrNameBytes], std::uint32_t size) {
+        std::string bytes(name, kExAttrNameBytes);
+        bytes.append(reinterpret_cast<const char*>(&size), sizeof size);
+        bytes.append(4, '\0');
+        return bytes;
+    };
+    const char dataName[kExAttrNameBytes] = "CCarrowbyDataEntity";
+    const char longerName[kExAttrNameBytes] = "CCarrowbyDataEntityX";
+    const char tailedName[kExAttrNameBytes] = "CCarrowbyDataEntity\0tail";
+    const char otherName[kExAttrNameBytes] = "COtherProc";
+    const std::string data(sizeof(CarrowbyData), '\x07');
+    const struct {
+        const char* what;
+        std::string block;
+    } cases[] = {
+        {"the data first", head(dataName, 48) + data},
+        {"the data behind another entry", head(otherName, 3) + "abc" + head(dataName, 48) + data},
+        {"a first entry running past the block", head(dataName, 60) + data},
+        {"an entry of a longer name", head(longerName, 48) + data},
+        {"a stored name with bytes after its end", head(tailedName, 48) + data},
+        {"a short entry", head(dataName, 8) + data.substr(0, 8)},
+        {"the data behind an entry of a longer name", head(longerName, 2) + "ab" + head(dataName, 48) + data},
+        {"a block shorter than an entry head", std::string(20, 'C')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CZuCvRecord rec = Line();
+        ASSERT_EQ(qoDtbRecordSetSubExAttr(rec.GetDtbRecordPtr(), c.block.data(),
+                                          static_cast<std::uint32_t>(c.block.size())),
+                  1);
+        std::uint32_t size = 0;
+        const void* kernels = rec.GetSubExAttr(kCarrowbyDataEntity, &size);
+        EXPECT_EQ(rec.IsZuCvRecord(), kernels != nullptr ? 1 : 0);
+        const void* whole = kernels != nullptr && size >= sizeof(CarrowbyData) ? kernels : nullptr;
+        EXPECT_EQ(static_cast<const void*>(rec.GetZuCvBaseInfo()), whole);
+        EXPECT_EQ(rec.GetZuCvDataType(), whole != nullptr ? 0x07070707 : 3);
+    }
 }
 
 TEST(ZuCvRecord, DataTypesOfKernelRecords) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/base/ext_string.h"
@@ -164,18 +165,57 @@ int CZuCvCadUtils::GetPenNoNearWidth(CQoFig* fig, float width) {
     return pen;
 }
 
-int CZuCvCadUtils::GetFontNo(CQoFig* fig, const CQoFontStyle& style, int add) {
-    if (fig == nullptr || fig->GetFontStyleCtrl() == nullptr) return -1;
+namespace {
+
+// The style as the font table keeps it: the stroke font's face cleared, detailed where a
+// face is left, double width, no double spacing.
+CQoFontStyle TableStyle(const CQoFontStyle& style, bool cleared) {
     CQoFontStyle copy(style);
-    if (std::strcmp(copy.GetFaceName(), GetGlobalStrCls()->GetZUCV_VECTOR()) == 0) copy.SetFaceName("");
+    if (cleared) copy.SetFaceName("");
     copy.SetDetailed(copy.GetFaceName()[0] != 0 ? 1 : 0);
     copy.SetTwice(1);
     copy.SetTwiceSpace(0);
+    return copy;
+}
+
+// The display name of the table's form of the style last asked on this thread: a
+// drawing's texts ask about the same few styles. The name is the face (or "(Vector)" for
+// none) and the option letters, so a style of the same face, first face byte and options
+// has the same name. A style without a face needs no face to tell.
+struct KeptTableName {
+    bool made = false;
+    bool cleared = false;
+    bool faceless = false;
+    bool hasFace = false;
+    std::uint32_t flags = 0;
+    std::string face;
+    CString name;
+};
+
+}  // namespace
+
+int CZuCvCadUtils::GetFontNo(CQoFig* fig, const CQoFontStyle& style, int add) {
+    if (fig == nullptr || fig->GetFontStyleCtrl() == nullptr) return -1;
+    const bool cleared = std::strcmp(style.GetFaceName(), GetGlobalStrCls()->GetZUCV_VECTOR()) == 0;
+    const bool faceless = style.IsTrueType() == 0;
+    const bool hasFace = style.GetFaceName()[0] != 0;
+    const CString face = cleared || faceless ? CString() : style.GetName(1);
+    thread_local KeptTableName kept;
+    if (!kept.made || kept.cleared != cleared || kept.faceless != faceless || kept.hasFace != hasFace ||
+        kept.flags != style.GetFlags() || kept.face != face.str()) {
+        kept.name = TableStyle(style, cleared).GetName(3);
+        kept.face = face.str();
+        kept.flags = style.GetFlags();
+        kept.faceless = faceless;
+        kept.hasFace = hasFace;
+        kept.cleared = cleared;
+        kept.made = true;
+    }
     auto* ctrl = ZuCvCast<CZuCvFontStyleCtrl>(fig->GetFontStyleCtrl());
-    int index = ctrl->GetIndex(copy.GetName(3));
+    int index = ctrl->GetIndex(kept.name);
     if (index < 0) {
         if (add == 0) return -1;
-        index = ctrl->Add(copy, -1);
+        index = ctrl->Add(TableStyle(style, cleared), -1);
         if (index < 0) index = 0;
     }
     CQoFontStyle* found = ctrl->GetAt(index);

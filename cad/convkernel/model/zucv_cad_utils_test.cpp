@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -143,6 +144,44 @@ TEST(ZuCvCadUtils, PensAndFonts) {
     other.SetFaceName("ＭＳ 明朝");
     EXPECT_EQ(CZuCvCadUtils::GetFontNo(&fig, other, 0), -1);
     EXPECT_EQ(CZuCvCadUtils::GetFontNo(nullptr, other, 1), -1);
+}
+
+// A style's number is that of the table's form of it (the stroke font's face cleared,
+// double width, detailed where a face is left, no double spacing), whatever was asked
+// before: forms of one name share a number, a style that differs in its name gets its own.
+TEST(ZuCvCadUtils, FontNumbersFollowTheTableFormOfTheStyle) {
+    CZuCvFig fig;
+    const struct {
+        const char* face;
+        std::uint32_t flags;
+        const char* name;
+    } cases[] = {
+        {"", 0, "(Vector) W"},
+        {"(Vector)", 0, "(Vector) W"},
+        {"", CQoFontStyle::kTwiceSpace, "(Vector) W"},
+        {"", CQoFontStyle::kBold, "(Vector) B\xA5W"},
+        {"(Vector)", CQoFontStyle::kBold | CQoFontStyle::kDetailed, "(Vector) B\xA5W"},
+        {"Arial", 0, "Arial W\xA5" "D"},
+        {"Arial Black", 0, "Arial Black W\xA5" "D"},
+        {"", 0, "(Vector) W"},
+        {"Arial", CQoFontStyle::kItalic, "Arial I\xA5W\xA5" "D"},
+        {"Arial", CQoFontStyle::kTwice | CQoFontStyle::kDetailed, "Arial W\xA5" "D"},
+        {"", 0, "(Vector) W"},
+    };
+    std::map<std::string, int> numbers;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.flags));
+        CQoFontStyle style;
+        style.SetFaceName(c.face);
+        style.SetFlags(c.flags);
+        const int number = CZuCvCadUtils::GetFontNo(&fig, style, 1);
+        const CQoFontStyle* found = fig.GetFontStyleCtrl()->GetStyle(static_cast<std::uint16_t>(number));
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->GetName(3).str(), c.name);
+        EXPECT_EQ(CZuCvCadUtils::GetFontNo(&fig, style, 0), number);
+        const auto [at, added] = numbers.emplace(c.name, number);
+        EXPECT_EQ(at->second, number);
+    }
 }
 
 TEST(ZuCvCadUtils, StyleCodes) {

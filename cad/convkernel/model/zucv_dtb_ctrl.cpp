@@ -92,6 +92,19 @@ CZuCvDtbCtrl::ReadJustNow::ReadJustNow(const CZuCvDtbCtrl* ctrl, int dtbNo, std:
 
 CZuCvDtbCtrl::ReadJustNow::~ReadJustNow() { t_pReadJustNow = m_pOuter; }
 
+// Apart from the update of a record read just now, so that the frame of its records is set
+// up only where they are needed.
+[[gnu::noinline]] int CZuCvDtbCtrl::ZuCvUpdateReadingStored(int dtbNo, std::uint32_t recNo, CZuCvRecord& rec,
+                                                            int title) {
+    // A nested update (a title text's writing its own records) takes a record of its own.
+    const ScratchClaim claim(t_bStoredInUse);
+    std::optional<CZuCvRecord> nested;
+    if (claim.Outer() && !t_pStored) t_pStored = std::make_unique<CZuCvRecord>();
+    CZuCvRecord& stored = claim.Outer() ? *t_pStored : nested.emplace();
+    if (Read(dtbNo, recNo, &stored) < 0) return 0;
+    return ZuCvUpdate(dtbNo, recNo, stored, rec, title);
+}
+
 int CZuCvDtbCtrl::ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& rec, int title) {
     if (t_pReadJustNow != nullptr && t_pReadJustNow->Covers(this, dtbNo, recNo)) {
         // A copy: the update itself rewrites the cell.
@@ -100,13 +113,7 @@ int CZuCvDtbCtrl::ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& rec, i
             return ZuCvUpdateStoredLinks(dtbNo, recNo, stored, rec, title);
         }
     }
-    // A nested update (a title text's writing its own records) takes a record of its own.
-    const ScratchClaim claim(t_bStoredInUse);
-    std::optional<CZuCvRecord> nested;
-    if (claim.Outer() && !t_pStored) t_pStored = std::make_unique<CZuCvRecord>();
-    CZuCvRecord& stored = claim.Outer() ? *t_pStored : nested.emplace();
-    if (Read(dtbNo, recNo, &stored) < 0) return 0;
-    return ZuCvUpdate(dtbNo, recNo, stored, rec, title);
+    return ZuCvUpdateReadingStored(dtbNo, recNo, rec, title);
 }
 
 int CZuCvDtbCtrl::ZuCvUpdate(CZuCvRecord& rec, int title) {

@@ -208,16 +208,17 @@ void ReadImage(DtbRecord* rec, const std::uint8_t* image, const Layout& l) {
 // Copies a block and the zero bytes that pad it to 4; the next block's place.
 std::uint8_t* PutBlock(std::uint8_t* out, const void* data, std::uint64_t size) {
     if (size == 0) return out;
+    // A zero word under the block's last bytes is its padding: a store, not a call.
+    const std::uint64_t padded = Padded(size);
+    std::memset(out + padded - 4, 0, 4);
     std::memcpy(out, data, size);
-    std::memset(out + size, 0, Padded(size) - size);
-    return out + Padded(size);
+    return out + padded;
 }
 
 // An entered or group point's hit names its databases by ids of this process, which mean nothing
 // (or another database) once read back: the archive holds 0 in their place.
 void ClearHandleSlots(const DtbRecord& r, std::uint8_t* exAttr) {
-    if (!IsSchPointExAttrName(r.ExAttrName)) return;
-    if (BlockBytes(r.ExAttr) < sizeof(SchPoint)) return;
+    if (BlockBytes(r.ExAttr) < sizeof(SchPoint) || !IsSchPointExAttrName(r.ExAttrName)) return;
     SchPoint hit;
     std::memcpy(&hit, exAttr, sizeof hit);
     hit = SchPointForFile(hit);

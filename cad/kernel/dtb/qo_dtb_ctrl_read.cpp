@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "cad/kernel/dtb/dtb_head_walk.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
@@ -241,7 +242,8 @@ int ResetVisit(std::uint32_t, CQoDtb* dtb, std::uint32_t n, const DtbRecord* rec
     CellRecord* cell = dtb->GetPtr(n);
     if (cell == nullptr) return 0;
     if (c.arrange || rec->Rec.Etype == kEtypeChar || rec->Rec.Etype == kEtypePolyLine) {
-        // Texts and polylines come as copies: their stored cell is cleared when live.
+        // Texts and polylines get no map of their own here: their stored cell is cleared
+        // when live.
         if (c.arrange || cell->Head.Status == 0) cell->First.Rec.Segmap = 0;
         return 0;
     }
@@ -265,7 +267,7 @@ int CQoDtbCtrl::ResetSegmap() {
             continue;
         }
         SegmapContext c{this, i == m_iArrangeDtb};
-        dtb->LoopPtr(kLoopDescend, 0x3F, ResetVisit, reinterpret_cast<long>(&c), 1);
+        qoDtbLoopHeads(dtb, kLoopDescend, 0x3F, ResetVisit, reinterpret_cast<long>(&c));
     }
     return 1;
 }

@@ -11,8 +11,9 @@
 namespace {
 
 // The kind data of a record that fits its first cell, copied at its kind's fixed size: a
-// copy of a size the compiler knows is made of vector moves (see byte_moves.h).
-void CopySingleKind(void* to, const void* from, std::uint16_t etype) {
+// copy of a size the compiler knows is made of vector moves (see byte_moves.h). Inline,
+// so that the callers' own switch on the kind picks the copy.
+[[gnu::always_inline]] inline void CopySingleKind(void* to, const void* from, std::uint16_t etype) {
     switch (etype) {
         case kEtypePoint:
             std::memcpy(to, from, sizeof(DtbRecPoint));
@@ -313,6 +314,8 @@ struct CellWriter {
     CellRecord* first = nullptr;  // record n's first cell, as the (derived) store gave it
     std::size_t mapped = 0;       // the storage's mapped size when `first` was taken
     bool fresh = false;           // the cell Next gave last was taken new, all zeros
+    // The cell Next gave last, valid until the next call that may grow the storage.
+    CellRecord* taken = nullptr;
 
     // The first cell is asked of the store again only after the storage has grown: only
     // a growth moves the cells, and it always changes the mapped size.
@@ -327,14 +330,16 @@ struct CellWriter {
 
     // The continuation after cell `cur` (through Link.ExAttr when fromExAttr): reused when
     // it is a continuation cell of this record, else a fresh cell linked in. 0 on failure.
-    std::uint32_t Next(std::uint32_t cur, bool fromExAttr) {
+    // Inline: every record with a chain takes one this way, and the call costs a good part.
+    [[gnu::always_inline]] std::uint32_t Next(std::uint32_t cur, bool fromExAttr) {
         CellRecord* c = Cell(cur);
         if (c == nullptr) return 0;
         const std::uint32_t cand = fromExAttr ? c->Head.Link.ExAttr : c->Head.Link.Next;
         if (cand >= 1 && cand <= c0) {
-            const CellRecord* old = dtb.OwnPtr(cand);
+            CellRecord* old = dtb.OwnPtr(cand);
             if (old != nullptr && (old->Head.Status & kCellNext) != 0 && old->Head.Link.First == n) {
                 fresh = false;
+                taken = old;
                 return cand;
             }
         }
@@ -345,8 +350,11 @@ struct CellWriter {
         f->Head.Status = kCellNext;
         f->Head.Link.First = n;
         fresh = true;
+        // The cell `cur` is asked again, since taking the fresh one may have moved it; that
+        // moves nothing more, so the fresh cell's place holds.
         c = Cell(cur);
         (fromExAttr ? c->Head.Link.ExAttr : c->Head.Link.Next) = no;
+        taken = f;
         return no;
     }
 
@@ -366,7 +374,7 @@ struct CellWriter {
         for (std::size_t at = 0; at < len; at += room) {
             cur = Next(cur, false);
             if (cur == 0) return 0;
-            CellRecord* c = dtb.OwnPtr(cur);
+            CellRecord* c = taken;
             c->Head.Status &= static_cast<std::uint16_t>(~kCellSubExAttr);
             const std::size_t piece = Piece(len - at, room);
             Put(c->Next.Bytes, kCellDataSize, src + at, piece);
@@ -428,7 +436,7 @@ int WriteExtended(CellWriter& w, const DtbRecord* rec) {
                 qoDebugPrint("qoDtbWrite: 付加情報１セルエラー(ElemNo=%d)", static_cast<int>(n));
                 return 0;
             }
-            CellRecord* c = dtb.OwnPtr(head);
+            CellRecord* c = w.taken;
             c->Head.Status &= static_cast<std::uint16_t>(~kCellSubExAttr);
             w.Put(c->Next.ExAttr.Name, kExAttrNameBytes, rec->ExAttrName,
                   strnlen(rec->ExAttrName, kExAttrNameBytes));
@@ -457,7 +465,7 @@ int WriteExtended(CellWriter& w, const DtbRecord* rec) {
             qoDebugPrint("qoDtbWrite: 付加情報２セルエラー(ElemNo=%d)", static_cast<int>(n));
             return 0;
         }
-        CellRecord* c = dtb.OwnPtr(head);
+        CellRecord* c = w.taken;
         c->Head.Status |= kCellSubExAttr;
         c->Next.SubEx.Size = len;
         const std::size_t first = Piece(len, kSubExHeadBytes);
@@ -530,7 +538,7 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
             kind.Char.StyleNo = rec->Kind.Char.StyleNo;
             kind.Char.Length = len;
             const std::uint32_t first = w.Next(n, false);
-            CellRecord* c = first != 0 ? OwnPtr(first) : nullptr;
+            CellRecord* c = first != 0 ? w.taken : nullptr;
             if (c == nullptr) {
                 qoDebugPrint("qoDtbWrite: 文字ネクストセルエラー(ElemNo=%d)", static_cast<int>(n));
                 return 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <span>
 #include <vector>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -21,24 +20,14 @@ constexpr int kStatusModify = 3;
 constexpr int kStatusLinks = 4;
 constexpr int kStatusDelete = 5;
 
-// The packed image of rec in the buffer, kept from one record to the next; empty for no
-// record or one that cannot be packed.
-std::span<const std::uint8_t> PackInto(std::vector<std::uint8_t>& buffer, const DtbRecord* rec) {
-    if (rec == nullptr || qoDtbRecordPackImage(*rec, buffer) == 0) return {};
-    return buffer;
+// The packed image of rec in a block of its own size that room gives; none without a
+// record or without memory.
+template <class Room>
+void PackImage(const DtbRecord* rec, Room room) {
+    if (rec == nullptr) return;
+    if (std::uint8_t* image = room(static_cast<std::uint32_t>(qoDtbRecordImageBytes(*rec))))
+        qoDtbRecordPackImageTo(*rec, image);
 }
-
-// Scratch for the images of one record, per thread; a rare large one is let go after use.
-struct ImageScratch {
-    std::vector<std::uint8_t> now, old;
-    void Trim() {
-        constexpr std::size_t kKeptBytes = 64 * 1024;
-        for (auto* buffer : {&now, &old}) {
-            if (buffer->capacity() > kKeptBytes) std::vector<std::uint8_t>().swap(*buffer);
-        }
-    }
-};
-thread_local ImageScratch t_images;
 
 }  // namespace
 
@@ -57,38 +46,49 @@ int CCadUndoRec::SetModifyRec(int dtbNo, unsigned long recNo, const DtbRecord* n
     m_iCount = 1;
     DelRecNew();
     DelRecOld();
-    ImageScratch& images = t_images;
-    const std::span<const std::uint8_t> newImage = PackInto(images.now, now);
-    const std::span<const std::uint8_t> oldImage = PackInto(images.old, old);
-    SetRecNew(newImage.data(), static_cast<std::uint32_t>(newImage.size()));
-    SetRecOld(oldImage.data(), static_cast<std::uint32_t>(oldImage.size()));
-    images.Trim();
+    PackImage(now, [this](std::uint32_t size) { return NewRecRoom(size); });
+    PackImage(old, [this](std::uint32_t size) { return OldRecRoom(size); });
     return 0;
 }
 
 int CCadUndoRec::PutModifyRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long recNo,
                               const DtbRecord* now, const DtbRecord* old) {
+    const std::uint32_t oldBytes =
+        old != nullptr ? static_cast<std::uint32_t>(qoDtbRecordImageBytes(*old)) : 0u;
+    std::uint8_t* out = PutModifyRoom(undo, fig, dtbNo, recNo, now, oldBytes);
+    if (out == nullptr) return -1;
+    if (old != nullptr) qoDtbRecordPackImageTo(*old, out);
+    return 0;
+}
+
+int CCadUndoRec::PutModifyRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long recNo,
+                              const DtbRecord* now, std::span<const std::uint8_t> oldImage) {
+    const auto oldBytes = static_cast<std::uint32_t>(oldImage.size());
+    std::uint8_t* out = PutModifyRoom(undo, fig, dtbNo, recNo, now, oldBytes);
+    if (out == nullptr) return -1;
+    if (oldBytes != 0) std::memcpy(out, oldImage.data(), oldBytes);
+    return 0;
+}
+
+std::uint8_t* CCadUndoRec::PutModifyRoom(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo,
+                                         unsigned long recNo, const DtbRecord* now,
+                                         std::uint32_t oldBytes) {
     // The images are packed straight into the log, between the fields around them.
-    const auto imageBytes = [](const DtbRecord* rec) {
-        return rec != nullptr ? static_cast<std::uint32_t>(qoDtbRecordImageBytes(*rec)) : 0u;
-    };
-    const std::uint32_t newBytes = imageBytes(now);
-    const std::uint32_t oldBytes = imageBytes(old);
+    const std::uint32_t newBytes =
+        now != nullptr ? static_cast<std::uint32_t>(qoDtbRecordImageBytes(*now)) : 0u;
     std::uint8_t* out = undo.PutRecRoom(VT_RUNTIME_CLASS(CCadUndoRec), dtbNo,
                                         kStoredHeadBytes + newBytes + oldBytes + kStoredTailBytes);
-    if (out == nullptr) return -1;
+    if (out == nullptr) return nullptr;
     std::uint8_t head[kStoredHeadBytes];
     PackStoredHead(head, kStatusModify, dtbNo, ModifiedCountOf(fig), newBytes, oldBytes);
     std::memcpy(out, head, sizeof head);
     out += sizeof head;
-    for (const auto& [rec, bytes] : {std::pair{now, newBytes}, std::pair{old, oldBytes}}) {
-        if (rec != nullptr) qoDtbRecordPackImageTo(*rec, out);
-        out += bytes;
-    }
+    if (now != nullptr) qoDtbRecordPackImageTo(*now, out);
+    out += newBytes;
     std::uint8_t tail[kStoredTailBytes];
     PackStoredTail(tail, static_cast<int>(recNo), 1);
-    std::memcpy(out, tail, sizeof tail);
-    return 0;
+    std::memcpy(out + oldBytes, tail, sizeof tail);
+    return out;
 }
 
 int CCadUndoRec::PutNewRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long first,

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "cad/kernel/dtb/qo_undo_rec.h"
 
@@ -46,6 +47,9 @@ public:
     // SetNewRec, without making the record or copying its images. 0, or -1 when refused.
     static int PutModifyRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long recNo,
                             const DtbRecord* now, const DtbRecord* old);
+    // As PutModifyRec, with the record before the change given as its packed image.
+    static int PutModifyRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long recNo,
+                            const DtbRecord* now, std::span<const std::uint8_t> oldImage);
     static int PutNewRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long first,
                          int count);
 
@@ -59,6 +63,11 @@ public:
 
 private:
     static constexpr std::uint32_t kStoredTailBytes = 8;
+    // A rewrite's record in the log with its head, new image and tail in place: where the
+    // old image's oldBytes go; null when refused.
+    static std::uint8_t* PutModifyRoom(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo,
+                                       unsigned long recNo, const DtbRecord* now,
+                                       std::uint32_t oldBytes);
     // What Serialize stores after the base's fields.
     static void PackStoredTail(std::uint8_t (&tail)[kStoredTailBytes], int elemNo, int count);
     int Replay(bool undo);

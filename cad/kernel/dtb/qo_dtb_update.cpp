@@ -3,14 +3,22 @@
 // moving records between chains. Chains read from a database may be damaged: every walk
 // along them is bounded by the record count, and no node is made its own descendant.
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_dtb_temp.h"
+#include "cad/kernel/dtb/qo_dtb_undo_rec.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 
 namespace {
 
 constexpr std::uint16_t kGeometryKinds = 0x3F;
+// A rewrite's record before the change is packed on the stack up to this size.
+constexpr std::size_t kKeptImageBytes = 1024;
 
 std::uint8_t ChildLevel(std::uint8_t father) {
     return father == 255 ? 255 : static_cast<std::uint8_t>(father + 1);
@@ -25,6 +33,189 @@ void SetChainHead(DtbRecord* father, std::uint16_t etype, std::uint32_t n) {
         father->Kind.Node.LinkAttr = n;
     else
         father->Kind.Node.LinkChild = n;
+}
+
+// The store's own cells up to its record count, as OwnCPtr gives them, the count taken
+// once for a whole read.
+struct OwnCells {
+    const CQoDtb& dtb;
+    std::uint32_t count;
+    const CellRecord* operator()(std::uint32_t no) const {
+        if (no == 0 || no > count) return nullptr;
+        return static_cast<const CellRecord*>(dtb.CQoVirtualMem::GetCPtr(static_cast<long>(no) - 1));
+    }
+};
+
+// The number of the chain's last cell that a read of `size` bytes takes, `room` of them from
+// cell `first` and the rest from the continuations it links; 0 when the chain breaks or
+// ends first, where the read fails or gives fewer bytes.
+std::uint32_t ChainEnd(const OwnCells& cells, std::uint32_t first, std::size_t room,
+                       std::uint64_t size) {
+    std::uint32_t last = first;
+    std::uint64_t done = room;
+    for (std::uint32_t steps = 0; done < size; done += kCellDataSize) {
+        const CellRecord* c = cells(last);
+        const std::uint32_t next = c != nullptr ? c->Head.Link.Next : 0;
+        const CellRecord* cell = ++steps <= cells.count ? cells(next) : nullptr;
+        if (cell == nullptr || (cell->Head.Status & kCellNext) == 0) return 0;
+        last = next;
+    }
+    return last;
+}
+
+// Whether the store reads record n from its own cell n, as the base store does: not one
+// that numbers its records through others. The cast is costly, so the last store type
+// that passed it is noted.
+bool ReadsOwnCells(const CQoDtb& dtb) {
+    static std::atomic<const std::type_info*> plain{nullptr};
+    const std::type_info* type = &typeid(dtb);
+    if (plain.load(std::memory_order_relaxed) == type) return true;
+    if (dynamic_cast<const CQoDtbTemp*>(&dtb) != nullptr) return false;
+    plain.store(type, std::memory_order_relaxed);
+    return true;
+}
+
+DtbBuffer Lent(const void* data, std::uint32_t length, std::uint32_t capacity) {
+    return DtbBuffer{static_cast<char*>(const_cast<void*>(data)), capacity, length, kDtbBufOwned};
+}
+
+// Where a read takes a part of `size` bytes from: `room` of them at `inCell` in cell
+// `first`, the rest from the continuations it links. A part of a record just written is
+// lent from that record's bytes (`written`) once the chain is seen to hold them all;
+// otherwise from the cell, when the part lies in it whole. Null when neither; `last`
+// is then the part's last cell.
+const void* PartBytes(const OwnCells& cells, bool justWritten, const void* written, std::uint32_t first,
+                      const void* inCell, std::size_t room, std::uint64_t size, std::uint32_t& last) {
+    last = first;
+    if (!justWritten) return size <= room ? inCell : nullptr;
+    last = ChainEnd(cells, first, room, size);
+    return last != 0 ? written : nullptr;
+}
+
+// What a read of record n into a fresh record gives, its variable parts lent instead of
+// copied: right after SetRecord wrote `written` there, from that record, whose bytes the
+// chain now holds; without it (null), from the cells, when each part lies in one cell.
+// The heads, the kind data and the sizes come from the cells. False where the read could
+// go another way or the parts are not at hand (nodes and attributes, a store that numbers
+// its records through others, a chain that breaks, a part that spans cells): the caller
+// then reads the record.
+bool StoredRecord(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, DtbRecord& out) {
+    if (!ReadsOwnCells(dtb)) return false;
+    const OwnCells cells{dtb, dtb.GetRecordCount()};
+    const std::uint32_t count = cells.count;
+    const CellRecord* cell = n <= count ? dtb.GetCPtr(n) : nullptr;
+    if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) return false;
+    const bool justWritten = written != nullptr;
+    const DtbRecord& w = justWritten ? *written : CQoDtbRecord::kEmptyRecord;
+    out = CQoDtbRecord::kEmptyRecord;
+    out.Text.Flags = out.ExAttr.Flags = out.SubExAttr.Flags = kDtbBufOwned;
+    out.Cell = cell->Head;
+    out.Rec = cell->First.Rec;
+    const CellKind& kind = cell->First.Kind;
+    std::uint32_t last = 0;
+    switch (out.Rec.Etype) {
+        case kEtypePoint:
+            std::memcpy(&out.Kind, &kind, sizeof(DtbRecPoint));
+            break;
+        case kEtypeLine:
+            std::memcpy(&out.Kind, &kind, sizeof(DtbRecLine));
+            break;
+        case kEtypeArc:
+            std::memcpy(&out.Kind, &kind, sizeof(DtbRecArc));
+            break;
+        case kEtypeEllipse:
+            std::memcpy(&out.Kind, &kind, sizeof(DtbRecEllipse));
+            break;
+        case kEtypeChar: {
+            const std::uint32_t length = kind.Char.Length;
+            if (length == UINT32_MAX) return false;
+            if (justWritten && (w.Text.Ptr == nullptr || length != w.Text.Length)) return false;
+            const std::uint32_t first = cell->Head.Link.Next;
+            const CellRecord* next = cells(first);
+            if (next == nullptr || (next->Head.Status & kCellNext) == 0) return false;
+            const void* text = PartBytes(cells, justWritten, w.Text.Ptr, first, next->Next.Char.Text,
+                                         kTextFirstBytes, length, last);
+            if (text == nullptr) return false;
+            out.Kind.Char.Base = next->Next.Char.Base;
+            out.Kind.Char.Info = kind.Char.Info;
+            out.Kind.Char.StyleNo = kind.Char.StyleNo;
+            out.Text = Lent(text, length, length + 1);
+            break;
+        }
+        case kEtypePolyLine: {
+            const DtPolyLine& pl = w.Kind.PolyLine.PolyLine;
+            const std::uint32_t points = kind.PolyLine.Count;
+            if (justWritten &&
+                (pl.Points == nullptr || pl.Count < 0 || points != static_cast<std::uint32_t>(pl.Count)))
+                return false;
+            DtbRecPolyLine& to = out.Kind.PolyLine;
+            to.Attr = kind.PolyLine.Attr;
+            to.Rect = kind.PolyLine.Rect;
+            to.PolyLine.Count = static_cast<std::int32_t>(points);
+            to.PolyLine.Condition = kind.PolyLine.Condition;
+            if (points == 0) break;
+            // Five points a cell, in the cells behind the first.
+            const std::uint32_t first = cell->Head.Link.Next;
+            const CellRecord* next = cells(first);
+            if (std::uint64_t{points} > std::uint64_t{count} * kPolyPointsPerCell || next == nullptr ||
+                (next->Head.Status & kCellNext) == 0)
+                return false;
+            const void* data = PartBytes(cells, justWritten, pl.Points, first, next->Next.Points,
+                                         sizeof next->Next.Points, std::uint64_t{points} * sizeof(DPoint),
+                                         last);
+            if (data == nullptr) return false;
+            // Only copied from: the cell's points need not lie at a point's alignment.
+            out.Points = DtbPoints{points, static_cast<DPoint*>(const_cast<void*>(data)), points};
+            to.PolyLine.Points = out.Points.Ptr;
+            break;
+        }
+        default:
+            return false;
+    }
+    const std::uint32_t exNo = cell->Head.Link.ExAttr;
+    if (exNo == 0) return true;
+    const CellRecord* head = cells(exNo);
+    if (head == nullptr || (head->Head.Status & kCellNext) == 0) return false;
+    std::uint32_t subNo = exNo;
+    if ((head->Head.Status & kCellSubExAttr) == 0) {
+        const std::uint32_t size = head->Next.ExAttr.Size;
+        if (justWritten && size != (w.ExAttr.Ptr != nullptr ? w.ExAttr.Length : 0)) return false;
+        const void* data = PartBytes(cells, justWritten, w.ExAttr.Ptr, exNo, head->Next.ExAttr.Data,
+                                     kExAttrHeadBytes, size, last);
+        if (data == nullptr) return false;
+        std::memcpy(out.ExAttrName, head->Next.ExAttr.Name, kExAttrNameBytes);
+        out.ExAttrName[kExAttrNameBytes - 1] = 0;
+        if (size != 0) out.ExAttr = Lent(data, size, size);
+        subNo = cells(last)->Head.Link.Next;
+    }
+    if (subNo == 0) return true;
+    // A link past the records is cut by the read.
+    if (subNo > count) return false;
+    const CellRecord* sub = cells(subNo);
+    if (sub == nullptr || (sub->Head.Status & kCellNext) == 0) return false;
+    if ((sub->Head.Status & kCellSubExAttr) == 0) return true;
+    const std::uint32_t size = sub->Next.SubEx.Size;
+    if (size == 0) return true;
+    if (justWritten && (w.SubExAttr.Ptr == nullptr || size != w.SubExAttr.Length)) return false;
+    const void* data = PartBytes(cells, justWritten, w.SubExAttr.Ptr, subNo, sub->Next.SubEx.Data,
+                                 kSubExHeadBytes, size, last);
+    if (data == nullptr) return false;
+    out.SubExAttr = Lent(data, size, size);
+    return true;
+}
+
+// Hands fn the record after SetRecord wrote r as record n (with that result) as a read
+// into a fresh record gives it: from the cells and r where it can, else read.
+template <class Fn>
+void RecordAfter(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* r, int result, Fn fn) {
+    DtbRecord stored;
+    if (result != 0 && StoredRecord(dtb, n, r, stored)) {
+        fn(&stored);
+        return;
+    }
+    CQoDtbRecord read;
+    dtb.GetRecord(n, read.GetDtbRecordPtr());
+    fn(read.GetDtbRecordPtr());
 }
 
 }  // namespace
@@ -69,12 +260,28 @@ int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
     r->Rec.Segmap = SegmapSet(r, dtb);
     int result;
     if (undo != 0) {
-        CQoDtbRecord old;
-        dtb->GetRecord(n, old.GetDtbRecordPtr());
-        result = dtb->SetRecord(n, r);
-        CQoDtbRecord now;
-        dtb->GetRecord(n, now.GetDtbRecordPtr());
-        PutUndoModify(no, n, now, old);
+        // The records before and after the change as reads would give them, mostly
+        // without reading: the one before is packed before its cells are written over.
+        CQoUndoCtrl& log = *GetUndoCtrl();
+        CQoFig* fig = GetFig();
+        DtbRecord stored;
+        std::uint8_t oldImage[kKeptImageBytes];
+        std::uint32_t oldBytes = 0;
+        if (StoredRecord(*dtb, n, nullptr, stored) &&
+            (oldBytes = static_cast<std::uint32_t>(qoDtbRecordImageBytes(stored))) <= sizeof oldImage) {
+            qoDtbRecordPackImageTo(stored, oldImage);
+            result = dtb->SetRecord(n, r);
+            RecordAfter(*dtb, n, r, result, [&](const DtbRecord* now) {
+                CCadUndoRec::PutModifyRec(log, fig, no, n, now, {oldImage, oldBytes});
+            });
+        } else {
+            CQoDtbRecord old;
+            dtb->GetRecord(n, old.GetDtbRecordPtr());
+            result = dtb->SetRecord(n, r);
+            RecordAfter(*dtb, n, r, result, [&](const DtbRecord* now) {
+                CCadUndoRec::PutModifyRec(log, fig, no, n, now, old.GetDtbRecordPtr());
+            });
+        }
     } else {
         result = dtb->SetRecord(n, r);
     }

@@ -85,13 +85,20 @@ std::uint8_t* CQoUndoRec::Free(std::uint8_t* block) {
 
 std::uint32_t CQoUndoRec::SetRec(std::uint8_t*& block, std::uint32_t& length, const void* data,
                                  std::uint32_t size) {
-    DelRec(block, length);
-    if (data == nullptr || size == 0) return 0;
-    block = Alloc(size);
-    if (block == nullptr) return 0;
-    std::memcpy(block, data, size);
-    length = size;
+    if (data == nullptr) size = 0;
+    std::uint8_t* room = RecRoom(block, length, size);
+    if (room == nullptr) return 0;
+    std::memcpy(room, data, size);
     return size;
+}
+
+std::uint8_t* CQoUndoRec::RecRoom(std::uint8_t*& block, std::uint32_t& length, std::uint32_t size) {
+    DelRec(block, length);
+    if (size == 0) return nullptr;
+    block = Alloc(size);
+    if (block == nullptr) return nullptr;
+    length = size;
+    return block;
 }
 
 int CQoUndoRec::AddRec(std::uint8_t*& block, std::uint32_t& length, const void* data,

@@ -74,6 +74,10 @@ public:
     int AddRecOld(const void* data, std::uint32_t size) {
         return AddRec(m_pOld, m_dwOldLength, data, size);
     }
+    // The block replaced by size bytes for the caller to fill: where they go, null when
+    // they cannot be had (the block is then empty).
+    std::uint8_t* NewRecRoom(std::uint32_t size) { return RecRoom(m_pNew, m_dwNewLength, size); }
+    std::uint8_t* OldRecRoom(std::uint32_t size) { return RecRoom(m_pOld, m_dwOldLength, size); }
     void DelRecNew() { DelRec(m_pNew, m_dwNewLength); }
     void DelRecOld() { DelRec(m_pOld, m_dwOldLength); }
     // A pointer into the block at a byte offset; null when the block is empty or the
@@ -103,6 +107,7 @@ protected:
     static std::uint8_t* Free(std::uint8_t* block);
     static std::uint32_t SetRec(std::uint8_t*& block, std::uint32_t& length, const void* data,
                                 std::uint32_t size);
+    static std::uint8_t* RecRoom(std::uint8_t*& block, std::uint32_t& length, std::uint32_t size);
     static int AddRec(std::uint8_t*& block, std::uint32_t& length, const void* data,
                       std::uint32_t size);
     static void DelRec(std::uint8_t*& block, std::uint32_t& length);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -568,6 +569,132 @@ TEST_F(Undo, AnAppendUndoesToTheRecordBefore) {
     EXPECT_EQ(fig.dtbCtrl.GetRecordCount(no), first - 1);
     ctrl().DoRedo();
     EXPECT_EQ(fig.dtbCtrl.GetRecordCount(no), first + 2);
+}
+
+TEST_F(Undo, ARewriteStoresTheRecordAsReadBeforeAndAfterIt) {
+    // Each change rewrites a record of the first shape with one of the second; both images
+    // must be the packed read of a fresh record, which stores what the read allocates.
+    const std::string longText(300, 'k');
+    const std::vector<std::uint8_t> longAttr(230, 0xA5);
+    std::vector<DPoint> many(17);
+    for (std::size_t i = 0; i < many.size(); ++i) many[i] = {1.0 * i, 2.0 * i};
+    using Shape = void (*)(CQoDtbRecord&, const std::string&, const std::vector<std::uint8_t>&,
+                           const std::vector<DPoint>&);
+    const auto line = [](CQoDtbRecord& r, const std::string&, const std::vector<std::uint8_t>&,
+                         const std::vector<DPoint>&) {
+        const DtLine l{{1, 2}, {3, 4}};
+        r.SetDtLine(&l);
+    };
+    const std::map<std::string, Shape> shapes = {
+        {"line", line},
+        {"point", [](CQoDtbRecord& r, auto&, auto&, auto&) {
+             const DPoint p{5, 6};
+             r.SetDtPoint(&p);
+         }},
+        {"arc", [](CQoDtbRecord& r, auto&, auto&, auto&) {
+             const DtArc a{{1, 1}, 2, 10, 80, 0};
+             r.SetDtArc(&a);
+         }},
+        {"ellipse", [](CQoDtbRecord& r, auto&, auto&, auto&) {
+             const DtEllipse e{{1, 1}, 2, 1, 30, 0, 360, 2};
+             r.SetDtEllipse(&e);
+         }},
+        {"text", [](CQoDtbRecord& r, auto&, auto&, auto&) {
+             ChrInfo info{};
+             info.Height = 2.5;
+             const DPoint base{7, 8};
+             r.SetDtChar(&base, &info, 3);
+             r.SetDtCharString("図面");
+         }},
+        {"long text", [](CQoDtbRecord& r, const std::string& text, auto&, auto&) {
+             ChrInfo info{};
+             const DPoint base{7, 8};
+             r.SetDtChar(&base, &info, 0);
+             r.SetDtCharString(text.c_str());
+         }},
+        {"polyline", [](CQoDtbRecord& r, auto&, auto&, const std::vector<DPoint>& points) {
+             const DtPolyLine pl{static_cast<int>(points.size()), const_cast<DPoint*>(points.data()), 1};
+             r.SetDtPolyLine(&pl);
+         }},
+        {"short polyline", [](CQoDtbRecord& r, auto&, auto&, const std::vector<DPoint>& points) {
+             const DtPolyLine pl{3, const_cast<DPoint*>(points.data()), 0};
+             r.SetDtPolyLine(&pl);
+         }},
+        {"line with attribute", [](CQoDtbRecord& r, auto& text, auto& attr, auto& points) {
+             const DtLine l{{1, 2}, {3, 4}};
+             r.SetDtLine(&l);
+             r.SetExAttr("ATTR", attr.data(), 12);
+             (void)text, (void)points;
+         }},
+        {"text with long attribute", [](CQoDtbRecord& r, auto& text, auto& attr, auto&) {
+             ChrInfo info{};
+             const DPoint base{7, 8};
+             r.SetDtChar(&base, &info, 0);
+             r.SetDtCharString(text.c_str());
+             r.SetExAttr("LONG ATTRIBUTE NAME OF 31 BYTES", attr.data(),
+                         static_cast<std::uint32_t>(attr.size()));
+         }},
+        {"line with sub entries", [](CQoDtbRecord& r, auto&, auto& attr, auto&) {
+             const DtLine l{{1, 2}, {3, 4}};
+             r.SetDtLine(&l);
+             r.SetSubExAttr("SUB", attr.data(), static_cast<std::uint32_t>(attr.size()));
+         }},
+        {"polyline with both", [](CQoDtbRecord& r, auto&, auto& attr, const std::vector<DPoint>& points) {
+             const DtPolyLine pl{static_cast<int>(points.size()), const_cast<DPoint*>(points.data()), 0};
+             r.SetDtPolyLine(&pl);
+             r.SetExAttr("ATTR", attr.data(), 70);
+             r.SetSubExAttr("SUB", attr.data(), 5);
+         }},
+        {"line with empty attribute", [](CQoDtbRecord& r, auto&, auto& attr, auto&) {
+             const DtLine l{{1, 2}, {3, 4}};
+             r.SetDtLine(&l);
+             r.SetExAttr("EMPTY", attr.data(), 0);
+         }},
+        {"node", [](CQoDtbRecord& r, auto&, auto&, auto&) {
+             r.GetDtbRecordPtr()->Rec.Etype = kEtypeNode;
+             r.SetDtCharString("NODE");
+         }},
+    };
+    for (const auto& [fromName, from] : shapes) {
+        for (const auto& [toName, to] : shapes) {
+            const std::string what = fromName + " -> " + toName;
+            CQoDtbRecord first;
+            from(first, longText, longAttr, many);
+            const long n = fig.dtbCtrl.Write(no, &first);
+            ASSERT_GT(n, 0) << what;
+            const auto readBack = [&] {
+                CQoDtbRecord read;
+                fig.dtbCtrl.GetPtr(no)->GetRecord(static_cast<std::uint32_t>(n), read.GetDtbRecordPtr());
+                std::vector<std::uint8_t> image;
+                EXPECT_EQ(qoDtbRecordPackImage(*read.GetDtbRecordPtr(), image), 1);
+                return image;
+            };
+            const std::vector<std::uint8_t> before = readBack();
+            CQoDtbRecord next;
+            to(next, longText, longAttr, many);
+            // Kind bytes past the new kind's own are never stored.
+            DtbRecord* r = next.GetDtbRecordPtr();
+            if (r->Rec.Etype != kEtypeNode) r->Kind.Bytes[sizeof r->Kind.Bytes - 1] = 0x77;
+            ctrl().Reset();
+            ctrl().StartBlock("rewrite");
+            ASSERT_NE(fig.dtbCtrl.Update(no, static_cast<std::uint32_t>(n), next), 0) << what;
+            ASSERT_EQ(ctrl().EndBlock(nullptr), 0) << what;
+            const std::vector<std::uint8_t> after = readBack();
+
+            const std::vector<Bytes> records = FirstBlockRecords(UndoFileBytes());
+            ASSERT_EQ(records.size(), 1u) << what;
+            const Bytes& stored = records[0];
+            std::uint32_t lengths[2];
+            ASSERT_GE(stored.size(), 4 + CQoUndoRec::kStoredHeadBytes);
+            std::memcpy(lengths, stored.data() + 4 + 12, sizeof lengths);
+            const auto at = stored.begin() + 4 + CQoUndoRec::kStoredHeadBytes;
+            ASSERT_EQ(stored.size(), 4 + CQoUndoRec::kStoredHeadBytes + lengths[0] + lengths[1] + 8) << what;
+            EXPECT_EQ(Bytes(at, at + lengths[0]), Bytes(after.begin(), after.end())) << what;
+            EXPECT_EQ(Bytes(at + lengths[0], at + lengths[0] + lengths[1]),
+                      Bytes(before.begin(), before.end()))
+                << what;
+        }
+    }
 }
 
 TEST(DtbUndoRec, StoresItsChangeAfterTheBase) {

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <new>
 
+#include "cad/kernel/dtb/dtb_head_walk.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/figure/qo_numbered_table.h"
 
 namespace {
 
@@ -64,8 +66,12 @@ int Each(const CQoLayerCtrl& ctrl, const CQoFilter* filter, Change change) {
 void CQoLayerCtrl::Modify(int number) {
     if (number < 0) {
         for (int i = 0; i < GetCount(); ++i) m_Layers.GetAt(i)->SetUsed(0);
+        // A record's layer is in its head: no record is read whole for it.
         if (CQoDtbCtrl* dtb = GetDtbCtrl())
-            dtb->DtbLoopPtr(0x301, kLoopDescend, 0xFFFF, CountRecord, reinterpret_cast<long>(this));
+            dtb->DtbLoop(
+                0x301,
+                [](CQoDtb* d, long user) { return qoDtbLoopHeads(d, kLoopDescend, 0xFFFF, CountRecord, user); },
+                reinterpret_cast<long>(this));
     }
     CQoFilter* filter = GetFilter(m_nActiveFilter);
     if (filter == nullptr) {
@@ -231,8 +237,14 @@ int CQoLayerCtrl::IsTarget(int number) const {
 }
 
 QoLayerScale CQoLayerCtrl::GetScale(int number) const {
-    const CQoLayer* layer = GetLayer(number);
-    return layer != nullptr ? layer->GetScale() : QoLayerScale{};
+    // Asked for every record a drawing stores (its segment map): the index kept for the
+    // number is taken where there is one, and the scale read in place.
+    const auto slot = static_cast<std::size_t>(number);
+    const int index = number >= 0 && slot < m_IndexOfNo.size() && m_IndexOfNo[slot] != kIndexUnknown
+                          ? m_IndexOfNo[slot]
+                          : GetIndex(number);
+    const CQoLayer* layer = qo_numbered_table::At(m_Layers, index);
+    return layer != nullptr ? QoLayerScale{layer->m_dScaleX, layer->m_dScaleY} : QoLayerScale{};
 }
 
 int CQoLayerCtrl::FilterLoop(const CQoFilter* filter, int usedMode, FilterLoopProc proc,

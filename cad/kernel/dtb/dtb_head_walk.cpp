@@ -1,0 +1,154 @@
+// The head walk: a record read only to reach its head costs the walk of its cell chain
+// and the copy of every cell; here the chain is walked without the copy, and a chain that
+// is not plainly whole goes to the read itself, which fails or repairs as it does.
+#include "cad/kernel/dtb/dtb_head_walk.h"
+
+#include <algorithm>
+
+#include "cad/kernel/dtb/qo_dtb_temp.h"
+
+namespace {
+
+// The store's cells as its reads reach them, taken again after a visit that changed the
+// store: one array where its storage holds cells 1 to the record count in a row, as a
+// store's own storage does, else through the store's calls.
+class Cells {
+public:
+    explicit Cells(const CQoDtb& dtb) : m_dtb(dtb) { Take(); }
+    // After a visit: the cells move only when the storage grows, which always changes its
+    // mapped size.
+    void Refresh() {
+        if (m_dtb.GetRecordCount() != m_count || m_dtb.GetMappingSize() != m_mapped) Take();
+    }
+    std::uint32_t Count() const { return m_count; }
+    // As GetCPtr.
+    const CellRecord* At(std::uint32_t n) const {
+        return m_base != nullptr && n != 0 && n <= m_count ? m_base + (n - 1) : m_dtb.GetCPtr(n);
+    }
+    // As OwnCPtr.
+    const CellRecord* Own(std::uint32_t n) const {
+        if (n == 0 || n > m_count) return nullptr;
+        return m_base != nullptr ? m_base + (n - 1) : m_dtb.OwnCPtr(n);
+    }
+
+private:
+    void Take() {
+        m_count = m_dtb.GetRecordCount();
+        m_mapped = m_dtb.GetMappingSize();
+        const CellRecord* first = m_count != 0 ? m_dtb.GetCPtr(1) : nullptr;
+        m_base = first != nullptr && m_dtb.GetCPtr(m_count) == first + (m_count - 1) ? first : nullptr;
+    }
+
+    const CQoDtb& m_dtb;
+    const CellRecord* m_base = nullptr;
+    std::uint32_t m_count = 0;
+    std::size_t m_mapped = 0;
+};
+
+// Whether want units, the first `first` of them before cell `next` and `unit` in each
+// continuation cell after, are covered or the chain ends first, every link on the way
+// naming a continuation cell within the step bound of the store's reads; *last is the
+// last cell taken.
+bool ChainWhole(const Cells& cells, std::uint64_t first, std::uint32_t next, std::uint64_t want,
+                std::uint64_t unit, std::uint32_t* last) {
+    const std::uint64_t wanted = want > first ? (want - first + unit - 1) / unit : 0;
+    const std::uint64_t bound = std::min<std::uint64_t>(wanted, cells.Count());
+    std::uint64_t taken = 0;
+    for (; taken < bound && next != 0; ++taken) {
+        const CellRecord* cell = cells.Own(next);
+        if (cell == nullptr || (cell->Head.Status & kCellNext) == 0) return false;
+        *last = next;
+        next = cell->Head.Link.Next;
+    }
+    // A chain that goes on past the step bound fails as the read does.
+    return taken == wanted || next == 0;
+}
+
+std::uint64_t Capacity(std::size_t firstBytes, std::uint32_t cells) {
+    return firstBytes + static_cast<std::uint64_t>(kCellDataSize) * cells;
+}
+
+// Whether the extended chain from cell exNo reads whole, with no repair, into a record
+// without extended buffers (the walk's own record). A sub-extended head is left to the read.
+bool ExtendedWhole(const Cells& cells, std::uint32_t exNo) {
+    const CellRecord* head = cells.Own(exNo);
+    if (head == nullptr || (head->Head.Status & (kCellNext | kCellSubExAttr)) != kCellNext) return false;
+    const std::uint64_t size = head->Next.ExAttr.Size;
+    std::uint32_t last = exNo;
+    if (size > Capacity(kExAttrHeadBytes, cells.Count()) ||
+        !ChainWhole(cells, kExAttrHeadBytes, head->Head.Link.Next, size, kCellDataSize, &last))
+        return false;
+    const std::uint32_t subNo = cells.Own(last)->Head.Link.Next;
+    if (subNo == 0) return true;
+    const CellRecord* sub = cells.Own(subNo);
+    return sub != nullptr && (sub->Head.Status & (kCellNext | kCellSubExAttr)) == kCellNext;
+}
+
+// Whether a read of the record in `cell` would succeed and change nothing in the store;
+// false leaves the answer to the read.
+bool ReadsWhole(const Cells& cells, const CellRecord& cell) {
+    const std::uint32_t count = cells.Count();
+    const CellKind& kind = cell.First.Kind;
+    std::uint32_t last = 0;
+    switch (cell.First.Rec.Etype) {
+        case kEtypeChar: {
+            const std::uint64_t stored = kind.Char.Length;
+            const CellRecord* next = cells.Own(cell.Head.Link.Next);
+            if (stored > Capacity(kTextFirstBytes, count) || next == nullptr ||
+                (next->Head.Status & kCellNext) == 0 ||
+                !ChainWhole(cells, kTextFirstBytes, next->Head.Link.Next, stored, kCellDataSize, &last))
+                return false;
+            break;
+        }
+        case kEtypePolyLine: {
+            const std::uint64_t points = kind.PolyLine.Count;
+            if (points > static_cast<std::uint64_t>(count) * kPolyPointsPerCell ||
+                !ChainWhole(cells, 0, cell.Head.Link.Next, points, kPolyPointsPerCell, &last))
+                return false;
+            break;
+        }
+        default:
+            return false;
+    }
+    return cell.Head.Link.ExAttr == 0 || ExtendedWhole(cells, cell.Head.Link.ExAttr);
+}
+
+bool ReadByWalk(std::uint16_t etype) {
+    return etype == kEtypeChar || etype == kEtypePolyLine || etype == kEtypeAttr || etype == kEtypeNode;
+}
+
+}  // namespace
+
+int qoDtbLoopHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data) {
+    // An overlay's references read through their base databases.
+    if ((flags & kLoopFullRead) != 0 || dtb->IsKindOf(VT_RUNTIME_CLASS(CQoDtbTemp)))
+        return dtb->LoopPtr(flags, mask, fn, data, 1);
+    DtbRecord read;
+    // The walk's own record: no extended buffers.
+    qoDtbRecordInit(2, &read);
+    Cells cells(*dtb);
+    const std::uint32_t count = cells.Count();
+    int result = 0;
+    for (std::uint32_t n = 1; n <= count; ++n) {
+        const CellRecord* cell = cells.At(n);
+        if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) continue;
+        if ((cell->Head.Status & kCellDeleted) != 0 && (flags & kLoopDeleted) == 0) continue;
+        if ((flags & kLoopTopLevel) != 0 && cell->First.Rec.Level > 0) continue;
+        if ((cell->First.Rec.Etype & mask) == 0) continue;
+        const DtbRecord* rec = reinterpret_cast<const DtbRecord*>(cell);
+        if (ReadByWalk(cell->First.Rec.Etype) && !ReadsWhole(cells, *cell)) {
+            const int got = dtb->GetRecord(n, &read);
+            if (got < 0) {
+                result = got;
+                break;
+            }
+            rec = &read;
+        }
+        const int r = fn(flags, dtb, n, rec, data);
+        if (r != 0) result = r;
+        if (r < 0) break;
+        cells.Refresh();
+    }
+    qoDtbRecordTerm(&read);
+    return result;
+}

@@ -1,0 +1,16 @@
+// A walk over a database's records for visitors that read no more of a record than its
+// first cell: the head (kind, layer, links, map, status) and, for records that fit one
+// cell, the record itself.
+#pragma once
+
+#include <cstdint>
+
+#include "cad/kernel/dtb/qo_dtb.h"
+
+// Visits what CQoDtb::LoopPtr(flags, mask, fn, data, 1) visits, with its result, for flags
+// without kLoopFullRead; texts, polylines, attributes and nodes are handed over as their
+// stored first cell instead of a read copy, so fn may use only their head. Their chains
+// are still checked as the copy's read would check them: a record whose read fails ends
+// the walk with the read's result, and what that read would repair in the store is
+// repaired. Overlays are walked by LoopPtr itself.
+int qoDtbLoopHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data);

@@ -1,0 +1,159 @@
+#include "cad/kernel/dtb/dtb_head_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cad/kernel/dtb/dtb_record_object.h"
+
+namespace {
+
+// A store of every kind the walks read whole and a few they do not: texts, polylines with
+// and without extended and sub-extended data, a node with a long name, an attribute, lines
+// and points, one deleted polyline, some records nested.
+void Fill(CQoDtb& dtb, std::mt19937& random) {
+    const std::string bytes(300, 'q');
+    std::vector<DPoint> points;
+    for (int i = 0; i < 40; ++i) points.push_back({i * 1.5, i * 0.5});
+    for (int k = 0; k < 14; ++k) {
+        CQoDtbRecord record;
+        DtbRecord* r = record.GetDtbRecordPtr();
+        const int kind = static_cast<int>(random() % 7);
+        const std::uint32_t size = 1 + random() % 250;
+        switch (kind) {
+            case 0:
+                r->Rec.Etype = kEtypeChar;
+                qoDtbRecordSetString(r, bytes.data(), size);
+                break;
+            case 1:
+            case 2:
+                r->Rec.Etype = kEtypePolyLine;
+                r->Kind.PolyLine.PolyLine = {static_cast<std::int32_t>(2 + random() % 38), points.data(), 0};
+                break;
+            case 3:
+                r->Rec.Etype = kEtypeNode;
+                qoDtbRecordSetString(r, bytes.data(), size);
+                break;
+            case 4:
+                r->Rec.Etype = kEtypeAttr;
+                qoDtbRecordSetString(r, bytes.data(), size);
+                break;
+            case 5:
+                r->Rec.Etype = kEtypeLine;
+                r->Kind.Line.Line = {{0, 0}, {1, 1}};
+                break;
+            default:
+                r->Rec.Etype = kEtypePoint;
+                break;
+        }
+        r->Rec.LayNo = static_cast<std::uint16_t>(k);
+        r->Rec.Level = static_cast<std::uint8_t>(random() % 2);
+        r->Rec.Segmap = static_cast<std::uint16_t>(random());
+        if (random() % 2 != 0) {
+            std::strcpy(r->ExAttrName, "CQoCurveProc");
+            qoDtbRecordSetExAttr(r, bytes.data(), 1 + random() % 200);
+            if (random() % 2 != 0) qoDtbRecordSetSubExAttr(r, bytes.data(), 1 + random() % 150);
+        }
+        const std::uint32_t n = dtb.GetRecordCount() + 1;
+        ASSERT_EQ(dtb.SetRecord(n, r), 1);
+        if (kind == 2) dtb.GetPtr(n)->Head.Status |= kCellDeleted;
+    }
+}
+
+// Damage as files bring it: words of cells overwritten, links among them.
+void Damage(CQoDtb& dtb, std::mt19937& random, int words) {
+    const std::uint32_t count = dtb.GetRecordCount();
+    for (int i = 0; i < words; ++i) {
+        auto* cell = reinterpret_cast<std::uint8_t*>(dtb.GetPtr(1 + random() % count));
+        const std::uint32_t at = 4 * (random() % (kCellSize / 4));
+        std::uint32_t value = 0;
+        switch (random() % 4) {
+            case 0:
+                value = random() % (count + 3);
+                break;
+            case 1:
+                value = random();
+                break;
+            case 2:
+                value = kCellNext | (random() % 2 != 0 ? kCellSubExAttr : 0);
+                break;
+            default:
+                value = random() % 512;
+                break;
+        }
+        std::memcpy(cell + at, &value, sizeof value);
+    }
+}
+
+struct Visit {
+    std::uint32_t n;
+    std::uint8_t head[sizeof(RecHead)];
+    bool operator==(const Visit& o) const { return n == o.n && std::memcmp(head, o.head, sizeof head) == 0; }
+};
+
+int Record(std::uint32_t, CQoDtb*, std::uint32_t n, const DtbRecord* rec, long data) {
+    Visit v{n, {}};
+    std::memcpy(v.head, &rec->Rec, sizeof v.head);
+    reinterpret_cast<std::vector<Visit>*>(data)->push_back(v);
+    return 0;
+}
+
+// Records as Record does, and writes a line behind the last record each time, so that the
+// store grows under the walk.
+int RecordAndAppend(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const DtbRecord* rec, long data) {
+    Record(flags, dtb, n, rec, data);
+    CQoDtbRecord line;
+    line.GetDtbRecordPtr()->Rec.Etype = kEtypeLine;
+    dtb->SetRecord(dtb->GetRecordCount() + 1, line.GetDtbRecordPtr());
+    return 0;
+}
+
+std::vector<std::uint8_t> Cells(const CQoDtb& dtb) {
+    std::vector<std::uint8_t> all;
+    for (std::uint32_t n = 1; n <= dtb.GetRecordCount(); ++n) {
+        const auto* cell = reinterpret_cast<const std::uint8_t*>(dtb.GetCPtr(n));
+        all.insert(all.end(), cell, cell + kCellSize);
+    }
+    return all;
+}
+
+// The head walk visits, answers and repairs as the walk that reads every text, polyline,
+// node and attribute whole: on whole stores and on stores damaged at random, and while the
+// visitor writes to the store.
+TEST(QoDtbLoopHeads, VisitsAsTheReadingWalk) {
+    std::mt19937 random(20261230);
+    const std::uint32_t flagSets[] = {0, kLoopDescend, kLoopDeleted, kLoopTopLevel};
+    const std::uint16_t masks[] = {0xFFFF, 0x3F, kEtypePolyLine};
+    int failedWalks = 0;
+    int repairs = 0;
+    for (int store = 0; store < 600; ++store) {
+        CQoDtb whole;
+        Fill(whole, random);
+        Damage(whole, random, store % 5);
+        const DtbLoopProc visit = store % 3 == 0 ? RecordAndAppend : Record;
+        for (const std::uint32_t flags : flagSets) {
+            for (const std::uint16_t mask : masks) {
+                CQoDtb reading;
+                reading = whole;
+                CQoDtb heads;
+                heads = whole;
+                std::vector<Visit> expected, seen;
+                const int want = reading.LoopPtr(flags, mask, visit, reinterpret_cast<long>(&expected), 1);
+                const int got = qoDtbLoopHeads(&heads, flags, mask, visit, reinterpret_cast<long>(&seen));
+                ASSERT_EQ(got, want) << store << " " << flags << " " << mask;
+                ASSERT_EQ(seen, expected) << store << " " << flags << " " << mask;
+                ASSERT_TRUE(Cells(heads) == Cells(reading)) << store << " " << flags << " " << mask;
+                failedWalks += want < 0;
+                repairs += visit == Record && Cells(reading) != Cells(whole);
+            }
+        }
+    }
+    // The damage reached both the failing reads and the store's repair.
+    EXPECT_GT(failedWalks, 0);
+    EXPECT_GT(repairs, 0);
+}
+
+}  // namespace
