@@ -54,14 +54,17 @@ struct WalkSheet {
     WalkSheet& operator=(const WalkSheet&) = delete;
 };
 
+int SheetNoOf(WalkSheet& walk, CQoDtb* dtb) {
+    if (walk.dtb != dtb) {
+        walk.dtb = dtb;
+        walk.sheetNo = ZuCvSheetNoOfDtb(dtb);
+    }
+    return walk.sheetNo;
+}
+
 int SheetNoOf(CQoDtb* dtb) {
     WalkSheet* walk = t_pWalkSheet;
-    if (walk == nullptr) return ZuCvSheetNoOfDtb(dtb);
-    if (walk->dtb != dtb) {
-        walk->dtb = dtb;
-        walk->sheetNo = ZuCvSheetNoOfDtb(dtb);
-    }
-    return walk->sheetNo;
+    return walk != nullptr ? SheetNoOf(*walk, dtb) : ZuCvSheetNoOfDtb(dtb);
 }
 
 }  // namespace
@@ -223,6 +226,8 @@ struct ConvertWalk {
     CQoFig* viewFig;
     CQoDtbCtrl* viewCtrl;
     CQoDtb* viewDtb;
+    // The walk's sheets, the innermost between the records.
+    WalkSheet* sheets;
     // The sub-entity process under the converter data's name does nothing on an update
     // (it is the converter kernel's own, or none is registered).
     bool dataEntityInert;
@@ -294,7 +299,7 @@ int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
         return 0;
     }
     const bool bare = walk.dataEntityInert && Bare(view);
-    if (view.InitZuCvBaseInfo(SheetNoOf(rec->GetDtb())) == 0) return 0;
+    if (view.InitZuCvBaseInfo(SheetNoOf(*walk.sheets, rec->GetDtb())) == 0) return 0;
     // The record was read from its place just now and only its converter data changed:
     // its links are the stored ones, so it is rewritten where it stands. The processes are
     // not called when none of them would do anything.
@@ -318,11 +323,12 @@ int CZuCvElemConvManager::DoConvert() {
     else
         ctrl->DtbLoop(0x2207, &CollectDtb, reinterpret_cast<long>(&dtbs));
     CZuCvRecord view;
-    ConvertWalk walk{this, ctrl->FindName(kArrangeDtbName), 0, 0, 0, 0, &view, nullptr, nullptr, nullptr,
+    ConvertWalk walk{this, ctrl->FindName(kArrangeDtbName), 0, 0, 0, 0, &view, nullptr, nullptr, nullptr, nullptr,
                      DataEntityInert()};
     for (CQoDtb* dtb : dtbs) walk.total += static_cast<long>(dtb->GetRecordCount());
     {
-        const WalkSheet sheets;
+        WalkSheet sheets;
+        walk.sheets = &sheets;
         for (CQoDtb* dtb : dtbs) {
             ctrl->LoopRead(dtb->GetDtbNo(), 0x500, &ConvertOne, reinterpret_cast<long>(&walk));
             walk.before += static_cast<long>(dtb->GetRecordCount());

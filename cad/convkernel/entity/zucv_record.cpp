@@ -64,14 +64,14 @@ inline const SubExAttrHead* CZuCvRecord::FindDataEntry() const {
     return FindSubExAttr(kCarrowbyDataEntity);
 }
 
-const CarrowbyData* CZuCvRecord::Data() const {
+inline const CarrowbyData* CZuCvRecord::Data() const {
     const SubExAttrHead* entry = FindDataEntry();
     return entry != nullptr && entry->Size >= sizeof(CarrowbyData) ? reinterpret_cast<const CarrowbyData*>(entry + 1)
                                                                     : nullptr;
 }
 
 // The entry's bytes belong to the record, which lets them be changed in place.
-CarrowbyData* CZuCvRecord::MutableData() const { return const_cast<CarrowbyData*>(Data()); }
+inline CarrowbyData* CZuCvRecord::MutableData() const { return const_cast<CarrowbyData*>(Data()); }
 
 int CZuCvRecord::InitZuCvBaseInfo() { return InitZuCvBaseInfo(ZuCvSheetNoOfDtb(GetDtb())); }
 

@@ -38,6 +38,7 @@ class CQoTipInfoCtrl;
 class CQoCharStyleCtrl;
 class CQoFontStyleCtrl;
 struct ArrangeParam;
+struct StoredNameLookups;
 struct StLine;
 class CDtArcLine;
 class CQoElemArray;
@@ -255,13 +256,14 @@ public:
     // gives (null when that name is not registered or disabled), or the registry's super
     // process when the record names none. With fallback, the registered base process
     // CQoEntityProc when that gives none.
-    static CQoEntityProc* GetQoEntityProc(const DtbRecord* record);
+    // With lookups, the names are looked up through the caller's memory of its last ones.
+    static CQoEntityProc* GetQoEntityProc(const DtbRecord* record, StoredNameLookups* lookups = nullptr);
     CQoEntityProc* GetQoEntityProc(int fallback) const;
     // The answer of the record's process (the base process by default); 1 without one.
     int IsValid();
     // The sub-entity processes named at the front of the sub-extended block, in order;
     // names without a registered process are passed over.
-    int GetSubEntityProcs(std::vector<CQoSubEntityProc*>& out) const;
+    int GetSubEntityProcs(std::vector<CQoSubEntityProc*>& out, StoredNameLookups* lookups = nullptr) const;
 
     // --- sub-extended attributes ---------------------------------------------------------
     SubExAttrHead* FindSubExAttr(const char* name) const;

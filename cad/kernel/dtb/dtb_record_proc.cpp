@@ -13,11 +13,11 @@
 // record's size.
 const DtbRecord CQoDtbRecord::kEmptyRecord{};
 
-CQoEntityProc* CQoDtbRecord::GetQoEntityProc(const DtbRecord* record) {
+CQoEntityProc* CQoDtbRecord::GetQoEntityProc(const DtbRecord* record, StoredNameLookups* lookups) {
     CQoEntityProcRegistry& registry = qoGetEntityProcRegistry();
     if (record != nullptr && (record->Rec.Condition & kElemEntityProc) != 0 &&
         record->ExAttrName[0] != 0) {
-        return registry.GetStoredEntityProc(record->ExAttrName);
+        return registry.GetStoredEntityProc(record->ExAttrName, lookups);
     }
     return registry.GetSuperEntityProc();
 }
@@ -35,7 +35,7 @@ int CQoDtbRecord::IsValid() {
     return proc != nullptr ? proc->IsValid(this) : 1;
 }
 
-int CQoDtbRecord::GetSubEntityProcs(std::vector<CQoSubEntityProc*>& out) const {
+int CQoDtbRecord::GetSubEntityProcs(std::vector<CQoSubEntityProc*>& out, StoredNameLookups* lookups) const {
     out.clear();
     const DtbBuffer& block = m_pRec->SubExAttr;
     if (block.Ptr == nullptr) return 0;
@@ -50,7 +50,7 @@ int CQoDtbRecord::GetSubEntityProcs(std::vector<CQoSubEntityProc*>& out) const {
         std::memcpy(&size, entry + offsetof(SubExAttrHead, Size), sizeof size);
         std::memcpy(&flags, entry + offsetof(SubExAttrHead, Flags), sizeof flags);
         if ((flags & kSubExEntityProc) == 0) break;
-        if (CQoSubEntityProc* proc = qoGetEntityProcRegistry().GetStoredSubEntityProc(entry + offsetof(SubExAttrHead, Name)))
+        if (CQoSubEntityProc* proc = qoGetEntityProcRegistry().GetStoredSubEntityProc(entry + offsetof(SubExAttrHead, Name), lookups))
             out.push_back(proc);
         at += sizeof(SubExAttrHead) + static_cast<std::uint64_t>(size);
     }

@@ -18,6 +18,7 @@
 
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/dtb/qo_fig_base.h"
 #include "platform/mfc/mfc_string.h"
 
@@ -340,6 +341,8 @@ private:
     // outermost CallProcs; a process that writes records itself gets a list of its own.
     std::vector<CQoSubEntityProc*> m_aSubProcs;
     bool m_bSubProcsInUse = false;
+    // The names of the processes CallProcs looked up last: a drawing's records name few.
+    StoredNameLookups m_procLookups;
     // The record DrawElem reads, kept likewise.
     std::unique_ptr<CQoDtbRecord> m_pDrawRecord;
     bool m_bDrawRecordInUse = false;

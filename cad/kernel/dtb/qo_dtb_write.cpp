@@ -45,7 +45,7 @@ private:
 
 // The own process, then the sub-entity processes; only the own process may refuse.
 int CQoDtbCtrl::CallProcs(CQoDtbRecord& rec, ProcSlot slot, bool mayRefuse) {
-    if (CQoEntityProc* own = rec.GetQoEntityProc(0)) {
+    if (CQoEntityProc* own = CQoDtbRecord::GetQoEntityProc(rec.GetDtbRecordPtr(), &m_procLookups)) {
         if ((own->*slot)(&rec) == 0 && mayRefuse) return 0;
     }
     // Every record written passes here: the outermost call keeps its list from record to
@@ -53,7 +53,7 @@ int CQoDtbCtrl::CallProcs(CQoDtbRecord& rec, ProcSlot slot, bool mayRefuse) {
     const ScratchClaim claim(m_bSubProcsInUse);
     std::vector<CQoSubEntityProc*> nested;
     std::vector<CQoSubEntityProc*>& subs = claim.Outer() ? m_aSubProcs : nested;
-    rec.GetSubEntityProcs(subs);
+    rec.GetSubEntityProcs(subs, &m_procLookups);
     for (CQoSubEntityProc* sub : subs) (sub->*slot)(&rec);
     return 1;
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -108,7 +109,13 @@ inline std::size_t CQoEntityProcRegistry::Hash(const StoredName& name) {
                                     name.Words[2] * 0x165667B19E3779F9u + name.Words[3] * 0xD6E8FEB86659FD93u);
 }
 
+std::uint64_t CQoEntityProcRegistry::NewGeneration() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 void CQoEntityProcRegistry::IndexNames() {
+    m_nGeneration = NewGeneration();
     static_assert(kStoredNameBytes == kExAttrNameBytes, "every name a record can hold fits the table");
     std::size_t size = 16;
     m_nSlotShift = 60;
@@ -236,11 +243,54 @@ CQoEntityProc* MainProcOf(CQoSubEntityProc* proc) {
 
 }  // namespace
 
-CQoSubEntityProc* CQoEntityProcRegistry::GetStoredSubEntityProc(const char* stored) {
+// A look-up's answer does not depend on the disabled list, which is tested before, and a
+// process once made stays: what is remembered holds until the table changes.
+CQoSubEntityProc* CQoEntityProcRegistry::Remembered(const char* stored, StoredNameLookups& lookups,
+                                                    bool* main) {
+    using Place = StoredNameLookups::Place;
+    if (lookups.Generation != m_nGeneration) {
+        lookups.Generation = m_nGeneration;
+        for (auto& pair : lookups.Places) pair[0].Used = pair[1].Used = false;
+    }
+    std::uint64_t raw[4];
+    std::memcpy(raw, stored, sizeof raw);
+    static_assert(StoredNameLookups::kPairs == 32);
+    Place* pair = lookups.Places[(raw[0] * 0x9E3779B97F4A7C15u + raw[1] * 0xC2B2AE3D27D4EB4Fu) >> 59];
+    for (int way = 0; way < 2; ++way) {
+        const Place& place = pair[way];
+        if (place.Used && place.Name[0] == raw[0] && place.Name[1] == raw[1] && place.Name[2] == raw[2] &&
+            place.Name[3] == raw[3]) {
+            *main = place.Main;
+            return place.Proc;
+        }
+    }
+    std::size_t length = 0;
+    CQoEntityProcRuntime* entry = Probe(StoredKey(stored, &length));
+    CQoSubEntityProc* proc = ProcOf(entry);
+    *main = MainProcOf(proc) != nullptr;
+    if (entry != nullptr && proc == nullptr) return nullptr;
+    pair[1] = pair[0];
+    std::memcpy(pair[0].Name, raw, sizeof raw);
+    pair[0].Proc = proc;
+    pair[0].Main = *main;
+    pair[0].Used = true;
+    return proc;
+}
+
+CQoSubEntityProc* CQoEntityProcRegistry::GetStoredSubEntityProc(const char* stored,
+                                                                 StoredNameLookups* lookups) {
+    bool main = false;
+    if (lookups != nullptr && stored != nullptr && m_lstDisabled.IsEmpty())
+        return Remembered(stored, *lookups, &main);
     return ProcOf(FindStored(stored));
 }
 
-CQoEntityProc* CQoEntityProcRegistry::GetStoredEntityProc(const char* stored) {
+CQoEntityProc* CQoEntityProcRegistry::GetStoredEntityProc(const char* stored, StoredNameLookups* lookups) {
+    bool main = false;
+    if (lookups != nullptr && stored != nullptr && m_lstDisabled.IsEmpty()) {
+        CQoSubEntityProc* proc = Remembered(stored, *lookups, &main);
+        return main ? static_cast<CQoEntityProc*>(proc) : nullptr;
+    }
     return MainProcOf(ProcOf(FindStored(stored)));
 }
 

@@ -23,6 +23,25 @@
 class CQoSubEntityProc;
 class CQoEntityProc;
 
+// A caller's memory of its last look-ups of stored names, for one that asks for the
+// processes of record after record on one thread (a database control): the 32 stored
+// bytes matched whole, whatever follows the name's end, answer without a look-up. It
+// holds while the registry's table stays as it was, and is not used while any name is
+// disabled. A process not made yet (its class failed to create it) is not remembered.
+struct StoredNameLookups {
+    // Pairs of places chosen by the name's bytes; a name new to its full pair takes the
+    // first place and moves the one there to the second.
+    static constexpr std::size_t kPairs = 32;
+    struct Place {
+        std::uint64_t Name[4];
+        CQoSubEntityProc* Proc;  // null: no process stands under the name
+        bool Main;               // the process is a CQoEntityProc
+        bool Used;
+    };
+    std::uint64_t Generation = 0;  // the table state remembered under, 0 none
+    Place Places[kPairs][2];
+};
+
 class CQoEntityProcRuntime : public CObject {
     VT_DECLARE_DYNAMIC(CQoEntityProcRuntime)
 
@@ -61,8 +80,9 @@ public:
     CQoSubEntityProc* GetSubEntityProc(const char* name);
     // The same for a name as a record holds it: 32 bytes, ending at the first NUL when
     // shorter, with no terminating NUL needed.
-    CQoEntityProc* GetStoredEntityProc(const char* stored);
-    CQoSubEntityProc* GetStoredSubEntityProc(const char* stored);
+    // With lookups, through the caller's memory of its last look-ups.
+    CQoEntityProc* GetStoredEntityProc(const char* stored, StoredNameLookups* lookups = nullptr);
+    CQoSubEntityProc* GetStoredSubEntityProc(const char* stored, StoredNameLookups* lookups = nullptr);
     // The processes of every enabled entry in registration order (the first form only
     // CQoEntityProc ones); the count.
     int GetEntityProc(CObArray& out);
@@ -96,6 +116,9 @@ private:
 
     CQoEntityProcRuntime* Find(const char* name) const;
     CQoEntityProcRuntime* FindStored(const char* stored) const;
+    // The process of a stored name through the caller's memory, and in *main whether it
+    // is a CQoEntityProc; only while nothing is disabled.
+    CQoSubEntityProc* Remembered(const char* stored, StoredNameLookups& lookups, bool* main);
     CQoEntityProcRuntime* Probe(const StoredName& key) const;
     // Builds the table of stored names again from the map, after a change of the map.
     void IndexNames();
@@ -107,6 +130,10 @@ private:
     // names are looked up in the map.
     std::vector<Slot> m_aSlots;
     int m_nSlotShift = 60;  // 64 less the bits of the table's size
+    // Unique over the process's registries and every state of the table, never 0: what
+    // callers remember of look-ups holds only under the number it was made with.
+    std::uint64_t m_nGeneration = NewGeneration();
+    static std::uint64_t NewGeneration();
     CStringList m_lstDisabled;
     CQoEntityProc* m_pSuper = nullptr;
 };

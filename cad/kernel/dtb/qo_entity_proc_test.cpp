@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,6 +14,14 @@ namespace {
 CObject* MakeProc() {
     return new CQoSubEntityProc;
 }
+CObject* MakeMainProc() {
+    return new CQoEntityProc;
+}
+// Fails the first time it is asked, as a class that cannot be made yet.
+int g_lateAsked = 0;
+CObject* MakeLateProc() {
+    return ++g_lateAsked == 1 ? nullptr : new CQoSubEntityProc;
+}
 
 // Classes made at run time, each with a name of its own, registered in a registry of the
 // test's own so that the process's registry stays as it was.
@@ -21,10 +30,13 @@ struct NamedProcs {
     std::vector<CRuntimeClass> classes;
     std::vector<std::unique_ptr<CQoEntityProcRuntime>> entries;
 
-    NamedProcs(std::vector<std::string> all, CQoEntityProcRegistry& own) : names(std::move(all)) {
+    // makers[i] makes the process of names[i]; a plain sub-entity process past their end.
+    NamedProcs(std::vector<std::string> all, CQoEntityProcRegistry& own, std::vector<CObject* (*)()> makers = {})
+        : names(std::move(all)) {
         classes.reserve(names.size());
-        for (const std::string& name : names)
-            classes.push_back(CRuntimeClass{name.c_str(), sizeof(CQoSubEntityProc), 0xFFFF, &MakeProc,
+        for (std::size_t i = 0; i < names.size(); ++i)
+            classes.push_back(CRuntimeClass{names[i].c_str(), sizeof(CQoSubEntityProc), 0xFFFF,
+                                            i < makers.size() ? makers[i] : &MakeProc,
                                             VT_RUNTIME_CLASS(CQoSubEntityProc)});
         for (const CRuntimeClass& cls : classes) {
             entries.push_back(std::make_unique<CQoEntityProcRuntime>(&cls));
@@ -103,6 +115,65 @@ TEST(EntityProcNames, EveryNameFindsItsOwnEntryWhateverItsLengthAndHead) {
     own.Add(procs.entries[0].get());
     EXPECT_EQ(own.GetSubEntityProc(names[0].c_str()), procs.entries[0]->GetEntityProc());
     EXPECT_EQ(qoGetEntityProcRegistry().GetSubEntityProc(names[1].c_str()), nullptr);
+}
+
+// A name as a record holds it: 32 bytes, `tail` after the NUL that ends a shorter name.
+std::string Stored(const std::string& name, char tail) {
+    std::string stored(32, tail);
+    stored.replace(0, std::min<std::size_t>(name.size(), 32), name.substr(0, 32));
+    if (name.size() < 32) stored[name.size()] = 0;
+    return stored;
+}
+
+// A caller's memory of look-ups answers as the registry does, name after name and round
+// after round, through every change of the registry and of its disabled list.
+TEST(EntityProcNames, RememberedLookUpsAnswerAsTheRegistry) {
+    std::vector<std::string> names = {"CQoMainProc", "CQoLateProc", "CZuCvDataEntity",
+                                      "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"};
+    for (int i = 0; i < 70; ++i) names.push_back("CQoNumberedProc" + std::to_string(i));
+    CQoEntityProcRegistry own;
+    g_lateAsked = 0;
+    NamedProcs procs(names, own, {&MakeMainProc, &MakeLateProc});
+    std::vector<std::string> asked;
+    for (const std::string& name : names) {
+        asked.push_back(Stored(name, 0));
+        asked.push_back(Stored(name, '\x01'));  // the same name, other bytes after its end
+    }
+    asked.push_back(Stored("CQoNotRegistered", 0));
+    asked.push_back(Stored("CQoNumberedProc", 0));
+    StoredNameLookups lookups;
+    const auto agree = [&](const char* when) {
+        for (int round = 0; round < 3; ++round) {
+            for (const std::string& stored : asked) {
+                CQoSubEntityProc* sub = own.GetStoredSubEntityProc(stored.data());
+                CQoEntityProc* main = own.GetStoredEntityProc(stored.data());
+                EXPECT_EQ(own.GetStoredSubEntityProc(stored.data(), &lookups), sub) << when << " " << stored;
+                EXPECT_EQ(own.GetStoredEntityProc(stored.data(), &lookups), main) << when << " " << stored;
+            }
+        }
+    };
+    // The late class gives no process the first time it is asked, through the memory:
+    // the next look-up asks again instead of answering the remembered null.
+    EXPECT_EQ(own.GetStoredSubEntityProc(asked[2].data(), &lookups), nullptr);
+    EXPECT_NE(own.GetStoredSubEntityProc(asked[2].data(), &lookups), nullptr);
+    ASSERT_NE(own.GetStoredEntityProc(asked[0].data(), &lookups), nullptr);
+    EXPECT_EQ(own.GetStoredEntityProc(asked[4].data(), &lookups), nullptr);  // a sub-entity process alone
+    agree("at first");
+    own.GetDisabledList().AddTail(CString("CQoNumbered*"));
+    agree("while disabled");
+    EXPECT_EQ(own.GetStoredSubEntityProc(Stored("CQoNumberedProc3", 0).data(), &lookups), nullptr);
+    own.GetDisabledList().RemoveAll();
+    agree("enabled again");
+    for (std::size_t i = 0; i < names.size(); i += 3) own.Remove(procs.entries[i].get());
+    agree("after withdrawals");
+    EXPECT_EQ(own.GetStoredSubEntityProc(asked[0].data(), &lookups), nullptr);
+    own.Add(procs.entries[0].get());
+    agree("registered again");
+    EXPECT_NE(own.GetStoredSubEntityProc(asked[0].data(), &lookups), nullptr);
+    // One memory serves two registries: each answers from its own table.
+    CQoEntityProcRegistry other;
+    EXPECT_EQ(other.GetStoredSubEntityProc(asked[0].data(), &lookups), nullptr);
+    EXPECT_NE(own.GetStoredSubEntityProc(asked[0].data(), &lookups), nullptr);
 }
 
 }  // namespace
