@@ -299,11 +299,16 @@ int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
         return 0;
     }
     const bool bare = walk.dataEntityInert && Bare(view);
-    if (view.InitZuCvBaseInfo(SheetNoOf(*walk.sheets, rec->GetDtb())) == 0) return 0;
+    CQoDtb* dtb = rec->GetDtb();
+    if (view.InitZuCvBaseInfo(SheetNoOf(*walk.sheets, dtb)) == 0) return 0;
     // The record was read from its place just now and only its converter data changed:
     // its links are the stored ones, so it is rewritten where it stands. The processes are
-    // not called when none of them would do anything.
-    if (ctrl != nullptr && rec->GetDtbNo() >= 0 && ctrl->UpdateRecord(view, bare ? 0 : 1, 1) > 0) --walk.failures;
+    // not called when none of them would do anything; without them nothing can start a
+    // stopped or hidden database's display before the write, so no draw is asked for
+    // where none would be made.
+    if (ctrl == nullptr || dtb == nullptr || dtb->GetDtbNo() < 0) return 0;
+    const bool undrawn = bare && (dtb->GetCondition() & (kDtbHidden | kDtbStopDisplay)) != 0;
+    if (ctrl->UpdateRecord(view, bare ? 0 : 1, undrawn ? 0 : 1) > 0) --walk.failures;
     return 0;
 }
 

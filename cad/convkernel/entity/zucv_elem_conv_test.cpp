@@ -2,6 +2,7 @@
 // drawing's plain records.
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/dtb/qo_entity_proc_base.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_view_calls.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 
@@ -320,6 +323,88 @@ TEST(ZuCvElemConvManager, PlainRecordsKeepTheProcessesTheirUpdateCalls) {
         EXPECT_EQ(converted, c.converted);
     }
     CCountingUpdateProc::answer = 1;
+}
+
+}  // namespace
+
+namespace {
+
+// The views' draws of records, counted: erasures apart from draws in a colour.
+struct CountedViews {
+    static inline int erased = 0;
+    static inline int drawn = 0;
+    static const DtbViewCalls* Calls() {
+        static const DtbViewCalls calls{
+            [](CQoViewCtrl*, int, long, int colour) {
+                ++(colour == kDrawErase ? erased : drawn);
+                return 1;
+            },
+            [](CQoViewCtrl*, CQoDtbRecord&, int) { return 1; },
+            [](CQoViewCtrl*, int) { return 1; },
+            [](CQoViewCtrl*) {},
+            [](CQoViewCtrl*) {},
+            [](CQoViewCtrl*) {},
+            [](CQoViewCtrl*) { return std::uint32_t{0}; },
+            [](CQoViewCtrl*, std::uint32_t) {},
+            [](CQoViewCtrl*, int) {},
+            [](CQoViewCtrl*, double) {},
+            [](CQoViewCtrl*) { return 0; },
+            [](CQoViewCtrl*, int) { return 0; },
+            [](CQoViewCtrl*) { return 1; },
+        };
+        return &calls;
+    }
+};
+
+// Each plain record converted in a displayed database is erased and drawn again on the
+// views; in a database whose display is stopped or hidden nothing is drawn, whether the
+// record's update calls processes or not.
+TEST(ZuCvElemConvManager, RecordsAreDrawnAgainOnlyWhereTheirDatabaseIsDisplayed) {
+    struct Case {
+        const char* what;
+        std::uint32_t condition;
+        bool withEntry;
+        int draws;
+    };
+    const Case cases[] = {
+        {"displayed", 0, false, 3},
+        {"displayed, with an entry of another process", 0, true, 3},
+        {"display stopped", kDtbStopDisplay, false, 0},
+        {"display stopped, with an entry of another process", kDtbStopDisplay, true, 0},
+        {"hidden", kDtbHidden, false, 0},
+    };
+    const DtbViewCalls* before = GetDtbViewCalls();
+    SetDtbViewCalls(CountedViews::Calls());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CZuCvFig fig;
+        ASSERT_NE(fig.GetViewCtrl(), nullptr);
+        CZuCvDtbCtrl& ctrl = *fig.GetZuCvDtbCtrl();
+        const int paper = ctrl.FindName("STANDARD DTB");
+        std::vector<long> written;
+        for (int i = 0; i < 3; ++i) {
+            CQoDtbRecord rec;
+            const DtLine line{{1.0 * i, 0}, {1.0 * i + 1, 1}};
+            rec.SetDtLine(&line);
+            if (c.withEntry) rec.SetSubEntityProc("COtherProc", "abcd", 4);
+            written.push_back(ctrl.Write(paper, &rec));
+        }
+        CQoDtb* dtb = ctrl.GetPtr(paper);
+        dtb->SetCondition(dtb->GetCondition() | c.condition);
+        CountedViews::erased = CountedViews::drawn = 0;
+        CZuCvElemConvManager& manager = *GetZuCvElemConvManager();
+        manager.SetData(&fig, nullptr, nullptr);
+        EXPECT_EQ(manager.DoConvert(), 0);
+        manager.Reset();
+        EXPECT_EQ(CountedViews::erased, c.draws);
+        EXPECT_EQ(CountedViews::drawn, c.draws);
+        for (const long no : written) {
+            CZuCvRecord rec;
+            ASSERT_GE(ctrl.Read(paper, static_cast<std::uint32_t>(no), &rec), 0) << no;
+            EXPECT_EQ(rec.IsZuCvRecord(), 1) << no;
+        }
+    }
+    SetDtbViewCalls(before);
 }
 
 }  // namespace
