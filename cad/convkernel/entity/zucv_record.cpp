@@ -96,16 +96,32 @@ constexpr DataEntry FreshDataEntry() {
 }
 constexpr DataEntry kFreshDataEntry = FreshDataEntry();
 
+DataEntry EntryOfSheet(int sheetNo) {
+    DataEntry entry = kFreshDataEntry;
+    entry.Data.BaseInfo.Word[4] = sheetNo;
+    return entry;
+}
+
 }  // namespace
 
 int CZuCvRecord::InitZuCvBaseInfo(int sheetNo) {
-    DataEntry entry = kFreshDataEntry;
-    entry.Data.BaseInfo.Word[4] = sheetNo;
     // A record without entries (most that a load converts) has no entry of the name to
-    // replace: its block becomes the one entry, written whole.
+    // replace: its block becomes the one entry, written whole. A block of its own that
+    // has the room already (a walk's record, read into the same block each time) takes
+    // the entry where it stands, which is all that setting the block would do.
     DtbRecord* r = GetDtbRecordPtr();
-    if ((r->SubExAttr.Flags & kDtbBufOwned) != 0 && (r->SubExAttr.Ptr == nullptr || r->SubExAttr.Length == 0))
+    DtbBuffer& block = r->SubExAttr;
+    if ((block.Flags & kDtbBufOwned) != 0 && (block.Ptr == nullptr || block.Length == 0)) {
+        if (block.Ptr != nullptr && block.Capacity >= sizeof(DataEntry)) {
+            std::memcpy(block.Ptr, &kFreshDataEntry, sizeof(DataEntry));
+            std::memcpy(block.Ptr + offsetof(DataEntry, Data.BaseInfo.Word[4]), &sheetNo, sizeof sheetNo);
+            block.Length = sizeof(DataEntry);
+            return 1;
+        }
+        const DataEntry entry = EntryOfSheet(sheetNo);
         return qoDtbRecordSetSubExAttr(r, &entry, sizeof entry);
+    }
+    const DataEntry entry = EntryOfSheet(sheetNo);
     return SetSubEntityProc(kCarrowbyDataEntity, &entry.Data, sizeof entry.Data);
 }
 

@@ -3,6 +3,7 @@
 // and a converter record kept through the figure file.
 #include "cad/convkernel/entity/zucv_record.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,6 +39,29 @@ TEST(ZuCvRecord, ConverterDataIsStoredAsTheKernelStoresASubEntityEntry) {
          [](CZuCvRecord& r) { r.SetSubEntityProc("COtherProc", "abcd", 4); }},
         {"converter data of another size", [](CZuCvRecord& r) { r.SetSubEntityProc(kCarrowbyDataEntity, "x", 1); }},
         {"converter data already", [](CZuCvRecord& r) { r.InitZuCvBaseInfo(2); }},
+        // The block keeps its room, and the bytes of the entry that was there, behind them.
+        {"entries removed again",
+         [](CZuCvRecord& r) {
+             const std::vector<char> bytes(300, 'q');
+             r.SetSubEntityProc("COtherProc", bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+             r.DelSubEntityProc("COtherProc");
+         }},
+        {"a block of its own with less room than the entry",
+         [](CZuCvRecord& r) {
+             DtbBuffer& b = r.GetDtbRecordPtr()->SubExAttr;
+             std::free(b.Ptr);
+             b.Ptr = static_cast<char*>(std::malloc(16));
+             b.Capacity = 16;
+             b.Length = 0;
+         }},
+        {"a block of its own without storage",
+         [](CZuCvRecord& r) {
+             DtbBuffer& b = r.GetDtbRecordPtr()->SubExAttr;
+             std::free(b.Ptr);
+             b.Ptr = nullptr;
+             b.Capacity = 0;
+             b.Length = 0;
+         }},
     };
     CarrowbyData expected{};
     expected.BaseInfo.Word[0] = kZuCvBaseInfoVersion;
