@@ -130,7 +130,7 @@ int CZuCvRecord::InitZuCvRecord() {
     return InitZuCvBaseInfo();
 }
 
-int CZuCvRecord::IsZuCvRecord() const { return FindDataEntry() != nullptr ? 1 : 0; }
+int CZuCvRecord::HoldsDataEntry() const { return FindDataEntry() != nullptr ? 1 : 0; }
 
 int CZuCvRecord::SetZuCvDataType(int type) const {
     CarrowbyData* data = MutableData();

@@ -130,7 +130,11 @@ public:
     int InitZuCvBaseInfo(int sheetNo);
     // Clears the record, then InitZuCvBaseInfo.
     int InitZuCvRecord();
-    int IsZuCvRecord() const;
+    // A record without entries (most that a conversion meets) is told apart without a call.
+    int IsZuCvRecord() const {
+        const DtbBuffer& entries = GetDtbRecordPtr()->SubExAttr;
+        return entries.Ptr != nullptr && entries.Length != 0 ? HoldsDataEntry() : 0;
+    }
     int SetZuCvDataType(int type) const;
     // Word 3 of the record data, else derived from the kernel's kind.
     int GetZuCvDataType() const;
@@ -412,6 +416,8 @@ private:
     template <class... Params, class... Args>
     int Forward(int (CZuCvEntityProc::*op)(CZuCvRecord*, Params...), Args... args);
     const SubExAttrHead* FindDataEntry() const;
+    // 1 when the entries hold the converter data.
+    int HoldsDataEntry() const;
     const CarrowbyData* Data() const;
     CarrowbyData* MutableData() const;
 };
