@@ -182,7 +182,12 @@ const std::vector<CZuCvElemConverterRuntime*>& CZuCvElemConvManager::MakeEntries
 CZuCvElemConverter* CZuCvElemConvManager::GetZuCvElemConverter(const CZuCvRecord& rec) {
     // Only the entries that may take the record's kind are asked, in the list's order, so
     // the answer is the first fit's.
-    for (CZuCvElemConverterRuntime* entry : EntriesFor(static_cast<std::uint16_t>(rec.GetEtype()))) {
+    return FirstTaking(EntriesFor(static_cast<std::uint16_t>(rec.GetEtype())), rec);
+}
+
+CZuCvElemConverter* CZuCvElemConvManager::FirstTaking(const std::vector<CZuCvElemConverterRuntime*>& entries,
+                                                      const CZuCvRecord& rec) {
+    for (CZuCvElemConverterRuntime* entry : entries) {
         CZuCvElemConverter* converter = entry->GetZuCvElemConverter();
         if (converter != nullptr && converter->IsConvert(rec) != 0) return converter;
     }
@@ -231,6 +236,8 @@ struct ConvertWalk {
     // The sub-entity process under the converter data's name does nothing on an update
     // (it is the converter kernel's own, or none is registered).
     bool dataEntityInert;
+    // The process registry, asked for every record whether a process stands in for all.
+    const CQoEntityProcRegistry* registry;
 };
 
 bool DataEntityInert() {
@@ -241,18 +248,17 @@ bool DataEntityInert() {
 // A record with no process of its own and no sub-entity entries, where no process stands
 // in for every record: once it has its converter data, the only process an update would
 // call is the converter data's.
-bool Bare(const CQoDtbRecord& rec) {
+bool Bare(const CQoDtbRecord& rec, const CQoEntityProcRegistry& registry) {
     const DtbRecord* r = rec.GetDtbRecordPtr();
     return (r->Rec.Condition & kElemEntityProc) == 0 && (r->SubExAttr.Ptr == nullptr || r->SubExAttr.Length == 0) &&
-           qoGetEntityProcRegistry().GetSuperEntityProc() == nullptr;
+           registry.GetSuperEntityProc() == nullptr;
 }
 
 // The view made a view of the record: where the record has the figure, control and
 // database the view took last and still has, it takes only the record's bytes and number,
 // which is all the whole view would change.
-void ViewNext(ConvertWalk& walk, CQoDtbRecord& rec) {
+void ViewNext(ConvertWalk& walk, CQoDtbRecord& rec, CQoDtbCtrl* ctrl) {
     CZuCvRecord& view = *walk.view;
-    CQoDtbCtrl* ctrl = rec.GetDtbCtrl();
     if (walk.viewCtrl != nullptr && ctrl == walk.viewCtrl && rec.GetFig() == walk.viewFig &&
         ctrl->GetFig() == walk.viewFig && rec.GetDtb() == walk.viewDtb && view.GetFig() == walk.viewFig &&
         view.GetDtbCtrl() == walk.viewCtrl && view.GetDtb() == walk.viewDtb) {
@@ -272,7 +278,8 @@ void ViewNext(ConvertWalk& walk, CQoDtbRecord& rec) {
 int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
     auto& walk = *reinterpret_cast<ConvertWalk*>(data);
     CZuCvRecord& view = *walk.view;
-    ViewNext(walk, *rec);
+    CQoDtbCtrl* recCtrl = rec->GetDtbCtrl();
+    ViewNext(walk, *rec, recCtrl);
     if (view.IsZuCvRecord()) return 0;
     if (CQoSyncUI* sync = walk.manager->GetSyncUI()) {
         if (sync->IsCancel()) return -1;
@@ -288,8 +295,9 @@ int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
     }
     if (!walk.manager->IsArrangeConv() && rec->GetDtbNo() == walk.arrangeDtb) return 0;
     ++walk.failures;
-    auto* ctrl = ZuCvCast<CZuCvDtbCtrl>(rec->GetDtbCtrl());
-    CZuCvElemConverter* converter = walk.manager->GetZuCvElemConverter(view);
+    auto* ctrl = ZuCvCast<CZuCvDtbCtrl>(recCtrl);
+    CZuCvElemConverter* converter =
+        walk.manager->GetZuCvElemConverter(view, static_cast<std::uint16_t>(view.GetEtype()));
     if (converter != nullptr) {
         if (converter->DoConvert(view) <= 0) return 0;
         // The record was read whole just now, and whatever the converter wrote went
@@ -298,7 +306,7 @@ int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
         if (converter->DoUpdate(view, nullptr, -1, 0) > 0) --walk.failures;
         return 0;
     }
-    const bool bare = walk.dataEntityInert && Bare(view);
+    const bool bare = walk.dataEntityInert && Bare(view, *walk.registry);
     CQoDtb* dtb = rec->GetDtb();
     if (view.InitZuCvBaseInfo(SheetNoOf(*walk.sheets, dtb)) == 0) return 0;
     // The record was read from its place just now and only its converter data changed:
@@ -329,7 +337,7 @@ int CZuCvElemConvManager::DoConvert() {
         ctrl->DtbLoop(0x2207, &CollectDtb, reinterpret_cast<long>(&dtbs));
     CZuCvRecord view;
     ConvertWalk walk{this, ctrl->FindName(kArrangeDtbName), 0, 0, 0, 0, &view, nullptr, nullptr, nullptr, nullptr,
-                     DataEntityInert()};
+                     DataEntityInert(), &qoGetEntityProcRegistry()};
     for (CQoDtb* dtb : dtbs) walk.total += static_cast<long>(dtb->GetRecordCount());
     {
         WalkSheet sheets;

@@ -125,6 +125,12 @@ public:
     // The first registered converter that takes the record, or of that exact class name.
     CZuCvElemConverter* GetZuCvElemConverter(const CZuCvRecord& rec);
     CZuCvElemConverter* GetZuCvElemConverter(const char* className);
+    // The first that takes the record, given its element type, for a walk that asks for
+    // every record: a type that no converter may take is answered here.
+    CZuCvElemConverter* GetZuCvElemConverter(const CZuCvRecord& rec, std::uint16_t etype) {
+        const std::vector<CZuCvElemConverterRuntime*>& entries = EntriesFor(etype);
+        return entries.empty() ? nullptr : FirstTaking(entries, rec);
+    }
     // Converts every plain record of the source (one database, or every one that is not a
     // work database); the number of records whose conversion or storing failed.
     int DoConvert();
@@ -167,6 +173,9 @@ private:
         return MakeEntriesFor(etype);
     }
     const std::vector<CZuCvElemConverterRuntime*>& MakeEntriesFor(std::uint16_t etype);
+    // The first of the entries whose converter takes the record.
+    static CZuCvElemConverter* FirstTaking(const std::vector<CZuCvElemConverterRuntime*>& entries,
+                                           const CZuCvRecord& rec);
     void ForgetEntries() {
         for (Entries& entries : m_ByEtypeBit) entries = Entries();
         m_ByEtype.clear();
