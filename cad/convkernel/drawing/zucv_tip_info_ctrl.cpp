@@ -52,17 +52,17 @@ int CZuCvTipInfoCtrl::GetZuCvTipInfo(_ZuCvTip* tip, double* angle) const {
     GetTipSize(&size);
     // The results for the last sizes asked, per thread: a converted drawing asks for every
     // line-attributed record, almost always with the same sizes. Sizes are compared by
-    // their bits, so only the very same inputs reuse the results.
+    // their bits, so only the very same inputs reuse the results. Initial-exec, as the
+    // converter kernel is loaded with the program: one load relative to the thread pointer.
     struct Last {
         DSize size;
         double length;
         double angle;
         bool made;
     };
-    thread_local Last last{};
+    thread_local Last last [[gnu::tls_model("initial-exec")]]{};
     if (!last.made || std::memcmp(&last.size, &size, sizeof size) != 0)
         last = Last{size, std::hypot(size.cx, size.cy / 2), atan2d(size.cy / 2, size.cx), true};
-    // Read together, so that the thread's block is looked up once.
     const double length = last.length;
     const double arrowAngle = last.angle;
     if (tip != nullptr) {

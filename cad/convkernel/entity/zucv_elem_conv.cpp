@@ -39,9 +39,11 @@ int CZuCvCadElemConverter::IsConvert(const CZuCvRecord& rec) { return rec.IsZuCv
 namespace {
 
 // The sheet number of the database whose records a walk converts, looked up once for
-// them all: converters change records, not the sheets' numbers.
+// them all: converters change records, not the sheets' numbers. Initial-exec, as the
+// converter kernel is loaded with the program: asked for every record, it is then one load
+// relative to the thread pointer.
 struct WalkSheet;
-thread_local WalkSheet* t_pWalkSheet = nullptr;
+thread_local WalkSheet* t_pWalkSheet [[gnu::tls_model("initial-exec")]] = nullptr;
 // A walk started inside a converter (a deletion that converts the drawing again) keeps the
 // sheets of its own.
 struct WalkSheet {

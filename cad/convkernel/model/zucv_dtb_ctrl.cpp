@@ -69,10 +69,13 @@ namespace {
 
 // The stored record read before an update, kept from call to call so that its buffers stay
 // allocated (per thread: the converter kernel's classes declare no data of their own).
-thread_local std::unique_ptr<CZuCvRecord> t_pStored;
-thread_local bool t_bStoredInUse = false;
+// Initial-exec, as every thread-local an update of each record reaches: the converter
+// kernel is loaded with the program, so an access is one load relative to the thread
+// pointer instead of a __tls_get_addr call.
+thread_local std::unique_ptr<CZuCvRecord> t_pStored [[gnu::tls_model("initial-exec")]];
+thread_local bool t_bStoredInUse [[gnu::tls_model("initial-exec")]] = false;
 // The innermost record vouched for as read just now, on this thread.
-thread_local const CZuCvDtbCtrl::ReadJustNow* t_pReadJustNow = nullptr;
+thread_local const CZuCvDtbCtrl::ReadJustNow* t_pReadJustNow [[gnu::tls_model("initial-exec")]] = nullptr;
 
 // The links of a record read whole just now, from its head cell; null where a read could
 // have failed or the database keeps records elsewhere (a work database's references).
