@@ -281,6 +281,7 @@ int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
     auto& walk = *reinterpret_cast<ConvertWalk*>(data);
     CZuCvRecord& view = *walk.view;
     CQoDtbCtrl* recCtrl = rec->GetDtbCtrl();
+    CQoDtb* dtb = rec->GetDtb();
     ViewNext(walk, *rec, recCtrl);
     if (view.IsZuCvRecord()) return 0;
     if (CQoSyncUI* sync = walk.manager->GetSyncUI()) {
@@ -295,7 +296,7 @@ int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
             walk.lastStep = step;
         }
     }
-    if (!walk.manager->IsArrangeConv() && rec->GetDtbNo() == walk.arrangeDtb) return 0;
+    if (!walk.manager->IsArrangeConv() && (dtb != nullptr ? dtb->GetDtbNo() : -1) == walk.arrangeDtb) return 0;
     ++walk.failures;
     auto* ctrl = ZuCvCast<CZuCvDtbCtrl>(recCtrl);
     CZuCvElemConverter* converter =
@@ -309,7 +310,6 @@ int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
         return 0;
     }
     const bool bare = walk.dataEntityInert && Bare(view, *walk.registry);
-    CQoDtb* dtb = rec->GetDtb();
     if (view.InitZuCvBaseInfo(SheetNoOf(*walk.sheets, dtb)) == 0) return 0;
     // The record was read from its place just now and only its converter data changed:
     // its links are the stored ones, so it is rewritten where it stands. The processes are

@@ -120,8 +120,9 @@ int CZuCvDtbCtrl::ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& rec, i
 }
 
 int CZuCvDtbCtrl::ZuCvUpdate(CZuCvRecord& rec, int title) {
-    if (rec.GetDtbNo() < 0) return 0;
-    return ZuCvUpdate(rec.GetDtbNo(), rec.GetElemNo(), rec, title);
+    const int dtbNo = rec.GetDtbNo();
+    if (dtbNo < 0) return 0;
+    return ZuCvUpdate(dtbNo, rec.GetElemNo(), rec, title);
 }
 
 int CZuCvDtbCtrl::ZuCvDelete(CZuCvRecord& rec, int sxfMode) {
