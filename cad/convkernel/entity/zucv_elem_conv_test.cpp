@@ -373,8 +373,14 @@ TEST(ZuCvElemConvManager, RecordsAreDrawnAgainOnlyWhereTheirDatabaseIsDisplayed)
         {"display stopped, with an entry of another process", kDtbStopDisplay, true, 0},
         {"hidden", kDtbHidden, false, 0},
     };
-    const DtbViewCalls* before = GetDtbViewCalls();
-    SetDtbViewCalls(CountedViews::Calls());
+    // The views' calls of the process come back however the test ends.
+    struct Installed {
+        const DtbViewCalls* before = GetDtbViewCalls();
+        Installed() { SetDtbViewCalls(CountedViews::Calls()); }
+        ~Installed() { SetDtbViewCalls(before); }
+        Installed(const Installed&) = delete;
+        Installed& operator=(const Installed&) = delete;
+    } installed;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CZuCvFig fig;
@@ -404,7 +410,6 @@ TEST(ZuCvElemConvManager, RecordsAreDrawnAgainOnlyWhereTheirDatabaseIsDisplayed)
             EXPECT_EQ(rec.IsZuCvRecord(), 1) << no;
         }
     }
-    SetDtbViewCalls(before);
 }
 
 }  // namespace
