@@ -102,6 +102,61 @@ TEST_F(ElemConv, LineTakesThePensColourAndTheFiguresTips) {
     }
 }
 
+TEST_F(ElemConv, EachShapeStoresItsWholeBlockUnderItsKindsName) {
+    // Tips other than the default sizes, so that a block left at its defaults shows.
+    const DSize size{3.5, 1.25};
+    ASSERT_NE(fig.GetTipInfoCtrl()->SetTipSize(&size, 0), 0);
+    _ZuCvTip tip{};
+    double angle = 0;
+    fig.GetZuCvTipInfoCtrl()->GetZuCvTipInfo(&tip, &angle);
+    ASSERT_NE(tip.Length, kZuCvTipInfoDefault.StartArrow);
+    ZuCv_LineData tips{};
+    tips.TipInfo = {tip.Length, tip.Size, tip.Length, tip.Size, angle};
+    ZuCvExPntAttr point{};
+    point.Scale = 1.0;
+    point.FillNo = 42;  // the colour of pen 3
+
+    const LinAttr pen3{3, 0, 1, 0, 0, 0};
+    CZuCvDtbCtrl& zu = *fig.GetZuCvDtbCtrl();
+    const DPoint pts[] = {{0, 0}, {1, 0}, {1, 1}};
+    CQoDtbRecord poly;
+    poly.SetDtPolyLine(CDtPolyLine(pts, 3, 0));
+    poly.SetLineAttr(&pen3);
+    PntAttr pointAttr{};
+    pointAttr.Pen = 3;
+    const struct {
+        long no;
+        const char* name;
+        records_testing::Bytes block;
+    } cases[] = {
+        {zu.Write(dtb, 0, DtLine{{0, 0}, {1, 0}}, pen3), kZuCvLineEntityProc, records_testing::BytesOf(tips)},
+        {zu.Write(dtb, 0, DtArc{{0, 0}, 1, 0, 90, 0}, pen3), kZuCvArcEntityProc, records_testing::BytesOf(tips)},
+        {ctrl->Write(dtb, &poly), kZuCvPolylineEntityProc, records_testing::BytesOf(tips)},
+        {zu.Write(dtb, 0, DtEllipse{{0, 0}, 2, 1, 30, 0, 360, 2}, pen3), kZuCvEllipseEntityProc,
+         records_testing::BytesOf(tips)},
+        {zu.Write(dtb, 0, DPoint{5, 5}, pointAttr), kZuCvPointEntityProc, records_testing::BytesOf(point)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.no, 0);
+        CZuCvRecord rec;
+        ASSERT_GE(ctrl->Read(dtb, static_cast<std::uint32_t>(c.no), &rec), 0);
+        ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);
+        EXPECT_STREQ(rec.GetEntityProcName(), c.name);
+        EXPECT_EQ(rec.GetCondition() & 0x80000040u, 0x80000040u);
+        EXPECT_EQ(records_testing::ExAttrBytes(rec), c.block);
+    }
+
+    // An empty block under another name keeps its name: the shape's block is refused.
+    CZuCvRecord named = Line(3, 0);
+    ASSERT_EQ(named.SetExAttr("SomeProc", nullptr, 0), 1);
+    EXPECT_EQ(ConverterOf(named), "CZuCvElemConvLine");
+    EXPECT_EQ(GetZuCvElemConvManager()->DoConvert(named, 0), -1);
+    EXPECT_STREQ(named.GetDtbRecordPtr()->ExAttrName, "SomeProc");
+    EXPECT_EQ(named.GetExAttrSize(), 0u);
+    EXPECT_EQ(named.GetCondition() & kElemEntityProc, 0u);
+}
+
 TEST_F(ElemConv, RowsDecideWhichConverterTakesARecord) {
     CQoDtbRecord withBlock;
     const DtLine l{{0, 0}, {1, 1}};
