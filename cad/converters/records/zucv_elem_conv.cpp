@@ -393,8 +393,11 @@ int CZuCvElemConvChar::DoConvert(CZuCvRecord& rec) {
     }
     if (style != nullptr) {
         const int twice = style->IsTwice();
+        const std::uint8_t before = attr.FontNo;
         const int number = CZuCvCadUtils::GetFontNo(fig, *style, 1);
         if (number >= 0) attr.FontNo = static_cast<std::uint8_t>(number);
+        // The same number is the same style: the table only gains styles under free numbers.
+        if (attr.FontNo == before) return 1;
         CQoFontStyle* renumbered = fonts->GetStyle(attr.FontNo);
         if (renumbered != nullptr && renumbered->IsTwice() != twice)
             chr->Info.Width =
