@@ -251,6 +251,35 @@ TEST_F(ElemConv, TextsKeepDoubleByteEscapesAndGetAFontTheFigureHas) {
     EXPECT_EQ(rec.RefDtbRecChar()->Info.Attr.ColorNo, 42);
     EXPECT_EQ(rec.RefDtbRecChar()->Info.Attr.FontNo, GetGothicFontNo(&fig));
 
+    // Renumbered into the figure's table: a vector style that is not of twice width goes to
+    // the table's vector style of twice width and the text's width is halved to look the
+    // same; a text already on that style keeps its number and its width.
+    CQoFontStyle vector;
+    vector.SetFaceName("");
+    ASSERT_GE(fig.GetFontStyleCtrl()->Add(vector, 20), 0);
+    auto convertedText = [&](int font) {
+        CQoDtbRecord t;
+        ChrInfo i{};
+        i.Height = 2.5;
+        i.Width = 4;
+        i.Attr.Pen = 3;
+        i.Attr.FontNo = static_cast<std::uint8_t>(font);
+        t.SetDtChar(&base, &i, 0);
+        t.SetDtCharString("AB");
+        CZuCvRecord r = Stored(t);
+        EXPECT_EQ(GetZuCvElemConvManager()->DoConvert(r, 0), 1);
+        return r.RefDtbRecChar()->Info;
+    };
+    const ChrInfo moved = convertedText(20);
+    ASSERT_NE(moved.Attr.FontNo, 20);
+    const CQoFontStyle* twice = fig.GetFontStyleCtrl()->GetStyle(static_cast<std::uint16_t>(moved.Attr.FontNo));
+    ASSERT_NE(twice, nullptr);
+    EXPECT_EQ(twice->IsTwice(), 1);
+    EXPECT_EQ(moved.Width, 2);
+    const ChrInfo kept = convertedText(moved.Attr.FontNo);
+    EXPECT_EQ(kept.Attr.FontNo, moved.Attr.FontNo);
+    EXPECT_EQ(kept.Width, 4);
+
     std::string lone = "A\x85";
     EXPECT_EQ(CZuCvElemConvChar::ResolveEscapes(lone), 0);
     EXPECT_EQ(lone, "A\x85");
