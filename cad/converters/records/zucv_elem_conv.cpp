@@ -153,8 +153,9 @@ int CZuCvElemConvArc::DoConvert(CZuCvRecord& rec) {
 
 int CZuCvElemConvCurve::IsConvert(const CZuCvRecord& rec) {
     // Asked about every polyline: the curve attribute is the block of an entity process,
-    // so a record without one is no curve; another is looked at in place, not copied.
-    if (rec.IsZuCvRecord() || !HasLineAttr(rec) || (rec.GetCondition() & kElemEntityProc) == 0) return 0;
+    // so a record without one is no curve (the cheapest test, first); another is looked at
+    // in place, not copied.
+    if ((rec.GetCondition() & kElemEntityProc) == 0 || rec.IsZuCvRecord() || !HasLineAttr(rec)) return 0;
     const CQoCurveRec curve(rec.GetDtbRecordPtr());
     return curve.IsCurveRec() != 0 ? 1 : 0;
 }
