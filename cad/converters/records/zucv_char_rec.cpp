@@ -61,7 +61,8 @@ int CZuCvCharRec::IsZuCvCharRec() const { return carrowby::HasRecEntityProc(*thi
 
 int CZuCvCharRec::SetInitRecData() { return SetInitRecData(*this); }
 int CZuCvCharRec::SetInitRecData(CZuCvRecord& rec) {
-    return carrowby::InitElementData(rec, kZuCvCharEntityProc, std::uint8_t{0}, ZUCV_DTYPE_CHAR);
+    static constexpr ZuCvStoredName kName{kZuCvCharEntityProc};
+    return carrowby::InitElementData(rec, kName, std::uint8_t{0}, ZUCV_DTYPE_CHAR);
 }
 
 int CZuCvCharRec::InitZuCvRecord() { return carrowby::InitElementRecord(*this, kEtypeChar); }

@@ -105,21 +105,18 @@ void FillTips(CZuCvRecord& rec, _ZuCvTipInfo* tips) {
     tips->ArrowAngle = angle;
 }
 
-// The line-attributed shape: shared steps, the kind's block, its tips. The record is
-// worked on as the kind through the kind's functions on any record.
+// The line-attributed shape: shared steps, then the kind's block with its tips. The block
+// is made whole (the default sizes, then the figure's tips) before it is stored once.
 template <class Rec, class Data>
-int ConvertLinAttr(CZuCvElemConvLinAttr& conv, CZuCvRecord& rec, Data* (*block)(const CZuCvRecord&)) {
+int ConvertLinAttr(CZuCvElemConvLinAttr& conv, CZuCvRecord& rec) {
     if (conv.CZuCvElemConvLinAttr::DoConvert(rec) <= 0) return -1;
-    if (Rec::SetInitRecData(rec) == 0) return -1;
-    Data* data = block(rec);
-    if (data == nullptr) return -1;
-    FillTips(rec, &data->TipInfo);
-    return 1;
+    Data data = ZuCvDefaultTipData();
+    FillTips(rec, &data.TipInfo);
+    return Rec::SetInitRecData(rec, data) != 0 ? 1 : -1;
 }
 
-}  // namespace
-
-int ZuCvPenColorNo(CQoFig* fig, int pen) {
+// ZuCvPenColorNo, inline for this file's converters: asked for nearly every record.
+inline int PenColorNo(CQoFig* fig, int pen) {
     CQoFigInt* settings = fig != nullptr ? fig->GetFigInt() : nullptr;
     if (settings == nullptr) return 1;
     const ColorInfo& info = *settings->RefColorInfo();
@@ -129,6 +126,10 @@ int ZuCvPenColorNo(CQoFig* fig, int pen) {
     return index + 1;
 }
 
+}  // namespace
+
+int ZuCvPenColorNo(CQoFig* fig, int pen) { return PenColorNo(fig, pen); }
+
 int CZuCvElemConvLinAttr::DoConvert(CZuCvRecord& rec) {
     const int base = CZuCvCadElemConverter::DoConvert(rec);
     if (base <= 0) return base;
@@ -136,7 +137,7 @@ int CZuCvElemConvLinAttr::DoConvert(CZuCvRecord& rec) {
     LinAttr* attr = rec.RefLineAttr();
     if (fig == nullptr || attr == nullptr) return 0;
     if (attr->ColorNo == 0)
-        attr->ColorNo = static_cast<std::uint16_t>(ZuCvPenColorNo(fig, attr->Pen));
+        attr->ColorNo = static_cast<std::uint16_t>(PenColorNo(fig, attr->Pen));
     if ((attr->FillNo & 0x0FFF) == 0)
         attr->FillNo =
             static_cast<std::uint16_t>((attr->FillNo & 0xF000) | (attr->ColorNo & 0x0FFF));
@@ -147,13 +148,14 @@ int CZuCvElemConvArc::IsConvert(const CZuCvRecord& rec) {
     return !rec.IsZuCvRecord() && HasLineAttr(rec) && !HasExAttr(rec) && rec.IsArcType() ? 1 : 0;
 }
 int CZuCvElemConvArc::DoConvert(CZuCvRecord& rec) {
-    return ConvertLinAttr<CZuCvArcRec, ZuCv_ArcData>(*this, rec, &CZuCvArcRec::GetZuCvArcData);
+    return ConvertLinAttr<CZuCvArcRec, ZuCv_ArcData>(*this, rec);
 }
 
 int CZuCvElemConvCurve::IsConvert(const CZuCvRecord& rec) {
     // Asked about every polyline: the curve attribute is the block of an entity process,
-    // so a record without one is no curve; another is looked at in place, not copied.
-    if (rec.IsZuCvRecord() || !HasLineAttr(rec) || (rec.GetCondition() & kElemEntityProc) == 0) return 0;
+    // so a record without one is no curve (the cheapest test, first); another is looked at
+    // in place, not copied.
+    if ((rec.GetCondition() & kElemEntityProc) == 0 || rec.IsZuCvRecord() || !HasLineAttr(rec)) return 0;
     const CQoCurveRec curve(rec.GetDtbRecordPtr());
     return curve.IsCurveRec() != 0 ? 1 : 0;
 }
@@ -196,15 +198,14 @@ int CZuCvElemConvEllipse::IsConvert(const CZuCvRecord& rec) {
                                                                                              : 0;
 }
 int CZuCvElemConvEllipse::DoConvert(CZuCvRecord& rec) {
-    return ConvertLinAttr<CZuCvEllipseRec, ZuCv_EllipseData>(*this, rec,
-                                                             &CZuCvEllipseRec::GetZuCvEllipseData);
+    return ConvertLinAttr<CZuCvEllipseRec, ZuCv_EllipseData>(*this, rec);
 }
 
 int CZuCvElemConvLine::IsConvert(const CZuCvRecord& rec) {
     return !rec.IsZuCvRecord() && HasLineAttr(rec) && !HasExAttr(rec) && rec.IsLineType() ? 1 : 0;
 }
 int CZuCvElemConvLine::DoConvert(CZuCvRecord& rec) {
-    return ConvertLinAttr<CZuCvLineRec, ZuCv_LineData>(*this, rec, &CZuCvLineRec::GetZuCvLineData);
+    return ConvertLinAttr<CZuCvLineRec, ZuCv_LineData>(*this, rec);
 }
 
 int CZuCvElemConvPolyLine::IsConvert(const CZuCvRecord& rec) {
@@ -214,8 +215,7 @@ int CZuCvElemConvPolyLine::IsConvert(const CZuCvRecord& rec) {
                : 0;
 }
 int CZuCvElemConvPolyLine::DoConvert(CZuCvRecord& rec) {
-    return ConvertLinAttr<CZuCvPolylineRec, ZuCv_PolylineData>(
-        *this, rec, &CZuCvPolylineRec::GetZuCvPolylineData);
+    return ConvertLinAttr<CZuCvPolylineRec, ZuCv_PolylineData>(*this, rec);
 }
 
 int CZuCvElemConvClothoid::IsConvert(const CZuCvRecord& rec) {
@@ -247,21 +247,19 @@ int CZuCvElemConvPoint::IsConvert(const CZuCvRecord& rec) {
 }
 int CZuCvElemConvPoint::DoConvert(CZuCvRecord& rec) {
     if (CZuCvCadElemConverter::DoConvert(rec) <= 0) return -1;
-    if (CZuCvPointRec::SetInitRecData(rec) == 0) return -1;
-    ZuCvExPntAttr* data = CZuCvPointRec::GetZuCvPointData(rec);
-    if (data == nullptr) return -1;
-    data->Angle = 0.0;
-    data->Scale = 1.0;
-    data->Z = 0.0;
-    std::memset(&data->Flags, 0, sizeof data->Flags + sizeof data->FillNo);
+    // The block is stored once, whole: scale 1 and the fill in the colour the point gets.
+    // The point's own attribute changes only once the block is stored.
     PntAttr* attr = rec.RefPointAttr();
-    if (attr == nullptr) return -1;
+    ZuCvExPntAttr data{};
+    data.Scale = 1.0;
+    std::uint16_t color = 0;
+    if (attr != nullptr) {
+        color = attr->ColorNo != 0 ? attr->ColorNo : static_cast<std::uint16_t>(PenColorNo(rec.GetFig(), attr->Pen));
+        data.FillNo = static_cast<std::uint16_t>(color & 0x0FFF);
+    }
+    if (CZuCvPointRec::SetInitRecData(rec, data) == 0 || attr == nullptr) return -1;
     attr->Style = static_cast<std::uint8_t>(CZuCvCadUtils::GetQoToCorlattPointStyle(attr->Style));
-    if (attr->ColorNo == 0)
-        attr->ColorNo = static_cast<std::uint16_t>(ZuCvPenColorNo(rec.GetFig(), attr->Pen));
-    if ((data->FillNo & 0x0FFF) == 0)
-        data->FillNo =
-            static_cast<std::uint16_t>((data->FillNo & 0xF000) | (attr->ColorNo & 0x0FFF));
+    attr->ColorNo = color;
     return 1;
 }
 
@@ -288,7 +286,7 @@ int CZuCvElemConvSxfMarker::DoConvert(CZuCvRecord& rec) {
     data.Scale = marker.GetScale();
     const int pen = marker.GetPen();
     int color = marker.GetColorNo();
-    if (color == 0) color = ZuCvPenColorNo(rec.GetFig(), pen);
+    if (color == 0) color = PenColorNo(rec.GetFig(), pen);
     data.FillNo = static_cast<std::uint16_t>(color & 0x0FFF);
     point.SetZuCvPointData(&data);
     if (PntAttr* attr = rec.RefPointAttr()) {
@@ -381,7 +379,7 @@ int CZuCvElemConvChar::DoConvert(CZuCvRecord& rec) {
     CQoFig* fig = rec.GetFig();
     if (chr == nullptr || fig == nullptr) return 1;
     ChrAttr& attr = chr->Info.Attr;
-    if (attr.ColorNo == 0) attr.ColorNo = static_cast<std::uint16_t>(ZuCvPenColorNo(fig, attr.Pen));
+    if (attr.ColorNo == 0) attr.ColorNo = static_cast<std::uint16_t>(PenColorNo(fig, attr.Pen));
     CQoFontStyleCtrl* fonts = fig->GetFontStyleCtrl();
     if (fonts == nullptr) return 1;
     const CZuRegFlagReader* flags = GetZuRegFlagReader();
@@ -396,8 +394,11 @@ int CZuCvElemConvChar::DoConvert(CZuCvRecord& rec) {
     }
     if (style != nullptr) {
         const int twice = style->IsTwice();
+        const std::uint8_t before = attr.FontNo;
         const int number = CZuCvCadUtils::GetFontNo(fig, *style, 1);
         if (number >= 0) attr.FontNo = static_cast<std::uint8_t>(number);
+        // The same number is the same style: the table only gains styles under free numbers.
+        if (attr.FontNo == before) return 1;
         CQoFontStyle* renumbered = fonts->GetStyle(attr.FontNo);
         if (renumbered != nullptr && renumbered->IsTwice() != twice)
             chr->Info.Width =
@@ -438,7 +439,7 @@ int CZuCvElemConvFigGroup::DoConvert(CZuCvRecord&) {
 namespace {
 
 void ResolveHatchColor(CQoFig* fig, _HatchAttr& attr) {
-    if (attr.ColorNo == 0) attr.ColorNo = static_cast<std::uint16_t>(ZuCvPenColorNo(fig, attr.Pen));
+    if (attr.ColorNo == 0) attr.ColorNo = static_cast<std::uint16_t>(PenColorNo(fig, attr.Pen));
 }
 
 }  // namespace
@@ -683,7 +684,7 @@ int CZuCvElemConvArrangeDtbRec::DoConvert(CZuCvRecord& rec) {
         auto* wide = const_cast<_ArrangeExAttr2*>(CQoArrangeProc::GetArrangeExAttr2(attr, size));
         if (wide != nullptr && (attr->Cond & SMBCOND_EXATTR2) != 0 &&
             std::memcmp(wide->Sign, "AG2", 3) == 0 && wide->Color == 0)
-            wide->Color = ZuCvPenColorNo(rec.GetFig(), wide->Pen);
+            wide->Color = PenColorNo(rec.GetFig(), wide->Pen);
     }
     return children + 1;
 }
@@ -812,6 +813,6 @@ int CZuCvElemConvNodeUnion::DoConvertOnly(CZuCvRecord& rec) {
     }
     if (!done) CZuCvRecord::KindView<CZuCvUnionNodeRec>(rec).SetInitRecData();
     if (_UnionExAttr* attr = CQoUnionProc::GetExAttr(&rec); attr != nullptr && attr->ColorNo == 0)
-        attr->ColorNo = ZuCvPenColorNo(rec.GetFig(), attr->Pen);
+        attr->ColorNo = PenColorNo(rec.GetFig(), attr->Pen);
     return 1;
 }

@@ -102,6 +102,61 @@ TEST_F(ElemConv, LineTakesThePensColourAndTheFiguresTips) {
     }
 }
 
+TEST_F(ElemConv, EachShapeStoresItsWholeBlockUnderItsKindsName) {
+    // Tips other than the default sizes, so that a block left at its defaults shows.
+    const DSize size{3.5, 1.25};
+    ASSERT_NE(fig.GetTipInfoCtrl()->SetTipSize(&size, 0), 0);
+    _ZuCvTip tip{};
+    double angle = 0;
+    fig.GetZuCvTipInfoCtrl()->GetZuCvTipInfo(&tip, &angle);
+    ASSERT_NE(tip.Length, kZuCvTipInfoDefault.StartArrow);
+    ZuCv_LineData tips{};
+    tips.TipInfo = {tip.Length, tip.Size, tip.Length, tip.Size, angle};
+    ZuCvExPntAttr point{};
+    point.Scale = 1.0;
+    point.FillNo = 42;  // the colour of pen 3
+
+    const LinAttr pen3{3, 0, 1, 0, 0, 0};
+    CZuCvDtbCtrl& zu = *fig.GetZuCvDtbCtrl();
+    const DPoint pts[] = {{0, 0}, {1, 0}, {1, 1}};
+    CQoDtbRecord poly;
+    poly.SetDtPolyLine(CDtPolyLine(pts, 3, 0));
+    poly.SetLineAttr(&pen3);
+    PntAttr pointAttr{};
+    pointAttr.Pen = 3;
+    const struct {
+        long no;
+        const char* name;
+        records_testing::Bytes block;
+    } cases[] = {
+        {zu.Write(dtb, 0, DtLine{{0, 0}, {1, 0}}, pen3), kZuCvLineEntityProc, records_testing::BytesOf(tips)},
+        {zu.Write(dtb, 0, DtArc{{0, 0}, 1, 0, 90, 0}, pen3), kZuCvArcEntityProc, records_testing::BytesOf(tips)},
+        {ctrl->Write(dtb, &poly), kZuCvPolylineEntityProc, records_testing::BytesOf(tips)},
+        {zu.Write(dtb, 0, DtEllipse{{0, 0}, 2, 1, 30, 0, 360, 2}, pen3), kZuCvEllipseEntityProc,
+         records_testing::BytesOf(tips)},
+        {zu.Write(dtb, 0, DPoint{5, 5}, pointAttr), kZuCvPointEntityProc, records_testing::BytesOf(point)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.no, 0);
+        CZuCvRecord rec;
+        ASSERT_GE(ctrl->Read(dtb, static_cast<std::uint32_t>(c.no), &rec), 0);
+        ASSERT_EQ(GetZuCvElemConvManager()->DoConvert(rec, 0), 1);
+        EXPECT_STREQ(rec.GetEntityProcName(), c.name);
+        EXPECT_EQ(rec.GetCondition() & 0x80000040u, 0x80000040u);
+        EXPECT_EQ(records_testing::ExAttrBytes(rec), c.block);
+    }
+
+    // An empty block under another name keeps its name: the shape's block is refused.
+    CZuCvRecord named = Line(3, 0);
+    ASSERT_EQ(named.SetExAttr("SomeProc", nullptr, 0), 1);
+    EXPECT_EQ(ConverterOf(named), "CZuCvElemConvLine");
+    EXPECT_EQ(GetZuCvElemConvManager()->DoConvert(named, 0), -1);
+    EXPECT_STREQ(named.GetDtbRecordPtr()->ExAttrName, "SomeProc");
+    EXPECT_EQ(named.GetExAttrSize(), 0u);
+    EXPECT_EQ(named.GetCondition() & kElemEntityProc, 0u);
+}
+
 TEST_F(ElemConv, RowsDecideWhichConverterTakesARecord) {
     CQoDtbRecord withBlock;
     const DtLine l{{0, 0}, {1, 1}};
@@ -195,6 +250,35 @@ TEST_F(ElemConv, TextsKeepDoubleByteEscapesAndGetAFontTheFigureHas) {
                  "A");  // 0x85 leads a double-byte character in code page 932
     EXPECT_EQ(rec.RefDtbRecChar()->Info.Attr.ColorNo, 42);
     EXPECT_EQ(rec.RefDtbRecChar()->Info.Attr.FontNo, GetGothicFontNo(&fig));
+
+    // Renumbered into the figure's table: a vector style that is not of twice width goes to
+    // the table's vector style of twice width and the text's width is halved to look the
+    // same; a text already on that style keeps its number and its width.
+    CQoFontStyle vector;
+    vector.SetFaceName("");
+    ASSERT_GE(fig.GetFontStyleCtrl()->Add(vector, 20), 0);
+    auto convertedText = [&](int font) {
+        CQoDtbRecord t;
+        ChrInfo i{};
+        i.Height = 2.5;
+        i.Width = 4;
+        i.Attr.Pen = 3;
+        i.Attr.FontNo = static_cast<std::uint8_t>(font);
+        t.SetDtChar(&base, &i, 0);
+        t.SetDtCharString("AB");
+        CZuCvRecord r = Stored(t);
+        EXPECT_EQ(GetZuCvElemConvManager()->DoConvert(r, 0), 1);
+        return r.RefDtbRecChar()->Info;
+    };
+    const ChrInfo moved = convertedText(20);
+    ASSERT_NE(moved.Attr.FontNo, 20);
+    const CQoFontStyle* twice = fig.GetFontStyleCtrl()->GetStyle(static_cast<std::uint16_t>(moved.Attr.FontNo));
+    ASSERT_NE(twice, nullptr);
+    EXPECT_EQ(twice->IsTwice(), 1);
+    EXPECT_EQ(moved.Width, 2);
+    const ChrInfo kept = convertedText(moved.Attr.FontNo);
+    EXPECT_EQ(kept.Attr.FontNo, moved.Attr.FontNo);
+    EXPECT_EQ(kept.Width, 4);
 
     std::string lone = "A\x85";
     EXPECT_EQ(CZuCvElemConvChar::ResolveEscapes(lone), 0);

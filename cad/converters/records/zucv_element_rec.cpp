@@ -25,12 +25,6 @@ constexpr ZuCvStoredName kEllipseName{kZuCvEllipseEntityProc};
 
 }  // namespace
 
-ZuCv_LineData ZuCvDefaultTipData() {
-    ZuCv_LineData data{};
-    data.TipInfo = kZuCvTipInfoDefault;
-    return data;
-}
-
 // --- line --------------------------------------------------------------------------
 
 int CZuCvLineRec::SetZuCvLineData(const ZuCv_LineData* d) { return SetRecBlock(*this, kZuCvLineEntityProc, d); }
@@ -38,8 +32,9 @@ int CZuCvLineRec::GetZuCvLineData(ZuCv_LineData* d) const { return CopyRecBlock(
 ZuCv_LineData* CZuCvLineRec::GetZuCvLineData() const { return GetZuCvLineData(*this); }
 ZuCv_LineData* CZuCvLineRec::GetZuCvLineData(const CZuCvRecord& rec) { return FindRecBlock<ZuCv_LineData>(rec, kLineName); }
 int CZuCvLineRec::SetInitRecData() { return SetInitRecData(*this); }
-int CZuCvLineRec::SetInitRecData(CZuCvRecord& rec) {
-    return InitElementData(rec, kZuCvLineEntityProc, ZuCvDefaultTipData(), ZUCV_DTYPE_LINE);
+int CZuCvLineRec::SetInitRecData(CZuCvRecord& rec) { return SetInitRecData(rec, ZuCvDefaultTipData()); }
+int CZuCvLineRec::SetInitRecData(CZuCvRecord& rec, const ZuCv_LineData& data) {
+    return InitElementData(rec, kLineName, data, ZUCV_DTYPE_LINE);
 }
 int CZuCvLineRec::InitZuCvRecord() { return InitElementRecord(*this, kEtypeLine); }
 
@@ -51,8 +46,9 @@ ZuCv_ArcData* CZuCvArcRec::GetZuCvArcData() const { return GetZuCvArcData(*this)
 ZuCv_ArcData* CZuCvArcRec::GetZuCvArcData(const CZuCvRecord& rec) { return FindRecBlock<ZuCv_ArcData>(rec, kArcName); }
 int CZuCvArcRec::IsZuCvArcRec() const { return HasRecEntityProc(*this, kZuCvArcEntityProc); }
 int CZuCvArcRec::SetInitRecData() { return SetInitRecData(*this); }
-int CZuCvArcRec::SetInitRecData(CZuCvRecord& rec) {
-    return InitElementData(rec, kZuCvArcEntityProc, ZuCvDefaultTipData(), ZUCV_DTYPE_ARC);
+int CZuCvArcRec::SetInitRecData(CZuCvRecord& rec) { return SetInitRecData(rec, ZuCvDefaultTipData()); }
+int CZuCvArcRec::SetInitRecData(CZuCvRecord& rec, const ZuCv_ArcData& data) {
+    return InitElementData(rec, kArcName, data, ZUCV_DTYPE_ARC);
 }
 int CZuCvArcRec::InitZuCvRecord() { return InitElementRecord(*this, kEtypeArc); }
 
@@ -138,8 +134,9 @@ ZuCvExPntAttr* CZuCvPointRec::GetZuCvPointData() const { return GetZuCvPointData
 ZuCvExPntAttr* CZuCvPointRec::GetZuCvPointData(const CZuCvRecord& rec) { return FindRecBlock<ZuCvExPntAttr>(rec, kPointName); }
 int CZuCvPointRec::IsZuCvPointRec() const { return HasRecEntityProc(*this, kZuCvPointEntityProc); }
 int CZuCvPointRec::SetInitRecData() { return SetInitRecData(*this); }
-int CZuCvPointRec::SetInitRecData(CZuCvRecord& rec) {
-    return InitElementData(rec, kZuCvPointEntityProc, ZuCvExPntAttr{}, ZUCV_DTYPE_POINT);
+int CZuCvPointRec::SetInitRecData(CZuCvRecord& rec) { return SetInitRecData(rec, ZuCvExPntAttr{}); }
+int CZuCvPointRec::SetInitRecData(CZuCvRecord& rec, const ZuCvExPntAttr& data) {
+    return InitElementData(rec, kPointName, data, ZUCV_DTYPE_POINT);
 }
 int CZuCvPointRec::InitZuCvRecord() { return InitElementRecord(*this, kEtypePoint); }
 
@@ -203,8 +200,9 @@ ZuCv_PolylineData* CZuCvPolylineRec::GetZuCvPolylineData(const CZuCvRecord& rec)
 }
 int CZuCvPolylineRec::IsZuCvPolylineRec() const { return HasRecEntityProc(*this, kZuCvPolylineEntityProc); }
 int CZuCvPolylineRec::SetInitRecData() { return SetInitRecData(*this); }
-int CZuCvPolylineRec::SetInitRecData(CZuCvRecord& rec) {
-    return InitElementData(rec, kZuCvPolylineEntityProc, ZuCvDefaultTipData(), ZUCV_DTYPE_POLYLINE);
+int CZuCvPolylineRec::SetInitRecData(CZuCvRecord& rec) { return SetInitRecData(rec, ZuCvDefaultTipData()); }
+int CZuCvPolylineRec::SetInitRecData(CZuCvRecord& rec, const ZuCv_PolylineData& data) {
+    return InitElementData(rec, kPolylineName, data, ZUCV_DTYPE_POLYLINE);
 }
 int CZuCvPolylineRec::InitZuCvRecord() { return InitElementRecord(*this, kEtypePolyLine); }
 
@@ -222,8 +220,9 @@ ZuCv_EllipseData* CZuCvEllipseRec::GetZuCvEllipseData(const CZuCvRecord& rec) {
 }
 int CZuCvEllipseRec::IsZuCvEllipseRec() const { return HasRecEntityProc(*this, kZuCvEllipseEntityProc); }
 int CZuCvEllipseRec::SetInitRecData() { return SetInitRecData(*this); }
-int CZuCvEllipseRec::SetInitRecData(CZuCvRecord& rec) {
-    return InitElementData(rec, kZuCvEllipseEntityProc, ZuCvDefaultTipData(), ZUCV_DTYPE_ELLIPSE);
+int CZuCvEllipseRec::SetInitRecData(CZuCvRecord& rec) { return SetInitRecData(rec, ZuCvDefaultTipData()); }
+int CZuCvEllipseRec::SetInitRecData(CZuCvRecord& rec, const ZuCv_EllipseData& data) {
+    return InitElementData(rec, kEllipseName, data, ZUCV_DTYPE_ELLIPSE);
 }
 int CZuCvEllipseRec::InitZuCvRecord() { return InitElementRecord(*this, kEtypeEllipse); }
 

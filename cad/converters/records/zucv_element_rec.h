@@ -50,7 +50,7 @@ static_assert(sizeof(ZuCvExPntAttr) == 56 && offsetof(ZuCvExPntAttr, Flags) == 2
 inline constexpr std::uint16_t kZuCvPointFilled = 0x10;
 
 // A tip block with the default line-end sizes and a zero tail.
-ZuCv_LineData ZuCvDefaultTipData();
+inline ZuCv_LineData ZuCvDefaultTipData() { return ZuCv_LineData{kZuCvTipInfoDefault, {}}; }
 
 class CZuCvLineRec : public CZuCvRecord {
 public:
@@ -68,6 +68,8 @@ public:
     int SetInitRecData();
     // The same on a record seen as the kind, whatever its class.
     static int SetInitRecData(CZuCvRecord& rec);
+    // The same with the block given: a converter stores its block once, made whole.
+    static int SetInitRecData(CZuCvRecord& rec, const ZuCv_LineData& data);
     // A fresh converter line: base information, element kind 2, SetInitRecData, pen and
     // colour 0 replaced by 1. The result of SetInitRecData.
     int InitZuCvRecord();
@@ -88,6 +90,8 @@ public:
     int SetInitRecData();
     // The same on a record seen as the kind, whatever its class.
     static int SetInitRecData(CZuCvRecord& rec);
+    // The same with the block given.
+    static int SetInitRecData(CZuCvRecord& rec, const ZuCv_ArcData& data);
     int InitZuCvRecord();
 
     // Circles through or tangent to three elements (points, lines, arcs), an empty record
@@ -113,6 +117,8 @@ public:
     int SetInitRecData();
     // The same on a record seen as the kind, whatever its class.
     static int SetInitRecData(CZuCvRecord& rec);
+    // The same with the block given.
+    static int SetInitRecData(CZuCvRecord& rec, const ZuCvExPntAttr& data);
     int InitZuCvRecord();
 
     // The fill word, its colour (low 12 bits) or style (top 4 bits); -1 without point data.
@@ -148,6 +154,8 @@ public:
     int SetInitRecData();
     // The same on a record seen as the kind, whatever its class.
     static int SetInitRecData(CZuCvRecord& rec);
+    // The same with the block given.
+    static int SetInitRecData(CZuCvRecord& rec, const ZuCv_PolylineData& data);
     int InitZuCvRecord();
 };
 
@@ -166,6 +174,8 @@ public:
     int SetInitRecData();
     // The same on a record seen as the kind, whatever its class.
     static int SetInitRecData(CZuCvRecord& rec);
+    // The same with the block given.
+    static int SetInitRecData(CZuCvRecord& rec, const ZuCv_EllipseData& data);
     int InitZuCvRecord();
     // The first 40 bytes of the ellipse data; SetTipInfo keeps the block's tail.
     int GetTipInfo(_ZuCvTipInfo* info) const;
