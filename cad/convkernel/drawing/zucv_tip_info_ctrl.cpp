@@ -52,8 +52,9 @@ int CZuCvTipInfoCtrl::GetZuCvTipInfo(_ZuCvTip* tip, double* angle) const {
     GetTipSize(&size);
     // The results for the last sizes asked, per thread: a converted drawing asks for every
     // line-attributed record, almost always with the same sizes. Sizes are compared by
-    // their bits, so only the very same inputs reuse the results. Initial-exec, as the
-    // converter kernel is loaded with the program: one load relative to the thread pointer.
+    // their bits, so only the very same inputs reuse the results. Initial-exec: one load
+    // relative to the thread pointer; the few bytes fit the static space that the loader
+    // keeps spare for libraries opened later.
     struct Last {
         DSize size;
         double length;

@@ -39,9 +39,9 @@ int CZuCvCadElemConverter::IsConvert(const CZuCvRecord& rec) { return rec.IsZuCv
 namespace {
 
 // The sheet number of the database whose records a walk converts, looked up once for
-// them all: converters change records, not the sheets' numbers. Initial-exec, as the
-// converter kernel is loaded with the program: asked for every record, it is then one load
-// relative to the thread pointer.
+// them all: converters change records, not the sheets' numbers. Initial-exec, as it is asked
+// for every record: one load relative to the thread pointer (the few bytes fit the static
+// space that the loader keeps spare for libraries opened later).
 struct WalkSheet;
 thread_local WalkSheet* t_pWalkSheet [[gnu::tls_model("initial-exec")]] = nullptr;
 // A walk started inside a converter (a deletion that converts the drawing again) keeps the

@@ -200,9 +200,7 @@ int CZuCvCadUtils::GetFontNo(CQoFig* fig, const CQoFontStyle& style, int add) {
     const bool faceless = style.IsTrueType() == 0;
     const bool hasFace = style.GetFaceName()[0] != 0;
     const CString face = cleared || faceless ? CString() : style.GetName(1);
-    // Initial-exec, as the converter kernel is loaded with the program: asked for every
-    // text, it is then reached relative to the thread pointer.
-    thread_local KeptTableName kept [[gnu::tls_model("initial-exec")]];
+    thread_local KeptTableName kept;
     if (!kept.made || kept.cleared != cleared || kept.faceless != faceless || kept.hasFace != hasFace ||
         kept.flags != style.GetFlags() || kept.face != face.str()) {
         kept.name = TableStyle(style, cleared).GetName(3);

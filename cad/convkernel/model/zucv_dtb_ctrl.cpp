@@ -69,9 +69,9 @@ namespace {
 
 // The stored record read before an update, kept from call to call so that its buffers stay
 // allocated (per thread: the converter kernel's classes declare no data of their own).
-// Initial-exec, as every thread-local an update of each record reaches: the converter
-// kernel is loaded with the program, so an access is one load relative to the thread
-// pointer instead of a __tls_get_addr call.
+// Initial-exec, as an update of each record reaches them: an access is one load
+// relative to the thread pointer instead of a call (the few bytes fit the static space
+// that the loader keeps spare for libraries opened later).
 thread_local std::unique_ptr<CZuCvRecord> t_pStored [[gnu::tls_model("initial-exec")]];
 thread_local bool t_bStoredInUse [[gnu::tls_model("initial-exec")]] = false;
 // The innermost record vouched for as read just now, on this thread.
