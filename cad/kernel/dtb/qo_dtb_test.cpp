@@ -238,7 +238,8 @@ TEST(CQoDtb, StoresTheExtendedNameUpToItsEnd) {
         std::memset(r->ExAttrName, 'X', kExAttrNameBytes);
         ASSERT_EQ(Append(dtb, r.r), 1u) << c.what;
         std::memset(r->ExAttrName, 0, kExAttrNameBytes);
-        std::memcpy(r->ExAttrName, c.name.data(), std::min<std::size_t>(c.name.size(), kExAttrNameBytes));
+        std::memcpy(r->ExAttrName, c.name.data(),
+                    std::min<std::size_t>(c.name.size(), kExAttrNameBytes));
         for (const char* step : {"over a longer name", "fresh"}) {
             if (std::strcmp(step, "fresh") == 0) {
                 dtb.RemoveAll();
