@@ -468,11 +468,14 @@ std::uint16_t CQoFigInt::GetSegmap(const DtbRecChar* text, const char* string, i
     const DPoint s = ScaleOf(GetFig(), layer);
     if (s.x != s.y) return 0;
     const DPoint base{text->Base.x * s.x, text->Base.y * s.y};
-    // The text as the views draw it, laid out by them with the figure's font styles.
+    // The text as the views draw it, laid out by them with the figure's font styles (taken
+    // from the figure itself, as its layer table is).
     const FigViewCalls* views = GetFigViewCalls();
+    CQoFig* fig = GetFig();
+    CQoFontStyleCtrl* fonts = fig != nullptr ? fig->GetFontStyleCtrl() : nullptr;
     DPoint corners[4];
-    if (views == nullptr ||
-        views->TextArea(GetFig(), GetFontStyleCtrl(), &base, &text->Info, string != nullptr ? string : "", corners) == 0)
+    if (views == nullptr || views->TextArea(fig, fonts, &base, &text->Info,
+                                            string != nullptr ? string : "", corners) == 0)
         return 0;
     DRect box{corners[0], corners[0]};
     for (int k = 1; k < 4; ++k) {
