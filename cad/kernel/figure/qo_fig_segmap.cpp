@@ -500,30 +500,27 @@ std::uint16_t CQoFigInt::GetSegmap(const DtbRecord* rec, int layer) const {
             const DtLine l = k.Line.Line;
             return LineCells(Grid(m_FigCtrl.Info.Area), ScaleOf(GetFig(), layer), l);
         }
-        case kEtypeArc: {
-            const DtArc a = k.Arc.Arc;
-            return GetSegmap(&a, layer);
-        }
-        case kEtypeEllipse: {
-            const DtEllipse e = k.Ellipse.Ellipse;
-            return GetSegmap(&e, layer);
-        }
+        // Arcs, ellipses and texts are packed types: read where they lie.
+        case kEtypeArc:
+            return GetSegmap(&k.Arc.Arc, layer);
+        case kEtypeEllipse:
+            return GetSegmap(&k.Ellipse.Ellipse, layer);
         case kEtypePolyLine: {
             const DtPolyLine pl{static_cast<std::int32_t>(rec->Points.Count), rec->Points.Ptr,
                                 k.PolyLine.PolyLine.Condition};
             return PolylineCells(Grid(m_FigCtrl.Info.Area), ScaleOf(GetFig(), layer), pl);
         }
         case kEtypeChar: {
-            const DtbRecChar text = k.Char;
+            const DtbRecChar* text = &k.Char;
             const char* p = rec->Text.Ptr;
-            if (p == nullptr) return GetSegmap(&text, "", layer);
+            if (p == nullptr) return GetSegmap(text, "", layer);
             // The text is its bytes up to the first zero or its length: one that ends
             // within them is read in place.
             const std::size_t length = rec->Text.Length;
             const std::size_t n = strnlen(p, length);
-            if (n < length) return GetSegmap(&text, p, layer);
+            if (n < length) return GetSegmap(text, p, layer);
             const std::string string(p, n);
-            return GetSegmap(&text, string.c_str(), layer);
+            return GetSegmap(text, string.c_str(), layer);
         }
         default:
             return 0;
