@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "cad/kernel/dtb/dtb_record_image.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
@@ -75,10 +76,6 @@ bool ReadsOwnCells(const CQoDtb& dtb) {
     return true;
 }
 
-DtbBuffer Lent(const void* data, std::uint32_t length, std::uint32_t capacity) {
-    return DtbBuffer{static_cast<char*>(const_cast<void*>(data)), capacity, length, kDtbBufOwned};
-}
-
 // Where a read takes a part of `size` bytes from: `room` of them at `inCell` in cell
 // `first`, the rest from the continuations it links. A part of a record just written is
 // lent from that record's bytes (`written`) once the chain is seen to hold them all;
@@ -92,14 +89,25 @@ const void* PartBytes(const OwnCells& cells, bool justWritten, const void* writt
     return last != 0 ? written : nullptr;
 }
 
-// What a read of record n into a fresh record gives, its variable parts lent instead of
-// copied: right after SetRecord wrote `written` there, from that record, whose bytes the
-// chain now holds; without it (null), from the cells, when each part lies in one cell.
-// The heads, the kind data and the sizes come from the cells. False where the read could
-// go another way or the parts are not at hand (nodes and attributes, a store that numbers
-// its records through others, a chain that breaks, a part that spans cells): the caller
+// What a read of record n into a fresh record gives, as its packed image would hold it,
+// without the record: the first cell (the heads and the kind data), the base of a text
+// and the variable parts. Right after SetRecord wrote `written` there, the parts come
+// from that record, whose bytes the chain now holds; without it (null), from the cells,
+// when each part lies in one cell.
+// FindStored fills it whole.
+struct StoredImage {
+    const CellRecord* cell;
+    const void* base;  // a text's base point, in its first continuation
+    const char* exAttrName;  // the head cell's name, null without the part
+    DtbImageParts parts;
+    std::uint32_t pointCount;
+};
+
+// Where a read of record n takes what it gives. False where the read could go another
+// way or the parts are not at hand (nodes and attributes, a store that numbers its
+// records through others, a chain that breaks, a part that spans cells): the caller
 // then reads the record.
-bool StoredRecord(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, DtbRecord& out) {
+bool FindStored(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, StoredImage& out) {
     if (!ReadsOwnCells(dtb)) return false;
     const OwnCells cells{dtb, dtb.GetRecordCount()};
     const std::uint32_t count = cells.count;
@@ -107,25 +115,16 @@ bool StoredRecord(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, 
     if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) return false;
     const bool justWritten = written != nullptr;
     const DtbRecord& w = justWritten ? *written : CQoDtbRecord::kEmptyRecord;
-    out = CQoDtbRecord::kEmptyRecord;
-    out.Text.Flags = out.ExAttr.Flags = out.SubExAttr.Flags = kDtbBufOwned;
-    out.Cell = cell->Head;
-    out.Rec = cell->First.Rec;
+    out = StoredImage{};
+    out.cell = cell;
     const CellKind& kind = cell->First.Kind;
     std::uint32_t last = 0;
-    switch (out.Rec.Etype) {
+    switch (cell->First.Rec.Etype) {
         case kEtypePoint:
-            std::memcpy(&out.Kind, &kind, sizeof(DtbRecPoint));
-            break;
         case kEtypeLine:
-            std::memcpy(&out.Kind, &kind, sizeof(DtbRecLine));
-            break;
         case kEtypeArc:
-            std::memcpy(&out.Kind, &kind, sizeof(DtbRecArc));
-            break;
         case kEtypeEllipse:
-            std::memcpy(&out.Kind, &kind, sizeof(DtbRecEllipse));
-            break;
+            break;  // all in the first cell
         case kEtypeChar: {
             const std::uint32_t length = kind.Char.Length;
             if (length == UINT32_MAX) return false;
@@ -136,10 +135,8 @@ bool StoredRecord(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, 
             const void* text = PartBytes(cells, justWritten, w.Text.Ptr, first, next->Next.Char.Text,
                                          kTextFirstBytes, length, last);
             if (text == nullptr) return false;
-            out.Kind.Char.Base = next->Next.Char.Base;
-            out.Kind.Char.Info = kind.Char.Info;
-            out.Kind.Char.StyleNo = kind.Char.StyleNo;
-            out.Text = Lent(text, length, length + 1);
+            out.base = &next->Next.Char.Base;
+            out.parts.text = {text, length};
             break;
         }
         case kEtypePolyLine: {
@@ -148,11 +145,6 @@ bool StoredRecord(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, 
             if (justWritten &&
                 (pl.Points == nullptr || pl.Count < 0 || points != static_cast<std::uint32_t>(pl.Count)))
                 return false;
-            DtbRecPolyLine& to = out.Kind.PolyLine;
-            to.Attr = kind.PolyLine.Attr;
-            to.Rect = kind.PolyLine.Rect;
-            to.PolyLine.Count = static_cast<std::int32_t>(points);
-            to.PolyLine.Condition = kind.PolyLine.Condition;
             if (points == 0) break;
             // Five points a cell, in the cells behind the first.
             const std::uint32_t first = cell->Head.Link.Next;
@@ -160,13 +152,12 @@ bool StoredRecord(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, 
             if (std::uint64_t{points} > std::uint64_t{count} * kPolyPointsPerCell || next == nullptr ||
                 (next->Head.Status & kCellNext) == 0)
                 return false;
+            const std::uint64_t bytes = std::uint64_t{points} * sizeof(DPoint);
             const void* data = PartBytes(cells, justWritten, pl.Points, first, next->Next.Points,
-                                         sizeof next->Next.Points, std::uint64_t{points} * sizeof(DPoint),
-                                         last);
+                                         sizeof next->Next.Points, bytes, last);
             if (data == nullptr) return false;
-            // Only copied from: the cell's points need not lie at a point's alignment.
-            out.Points = DtbPoints{points, static_cast<DPoint*>(const_cast<void*>(data)), points};
-            to.PolyLine.Points = out.Points.Ptr;
+            out.pointCount = points;
+            out.parts.points = {data, bytes};
             break;
         }
         default:
@@ -183,9 +174,8 @@ bool StoredRecord(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, 
         const void* data = PartBytes(cells, justWritten, w.ExAttr.Ptr, exNo, head->Next.ExAttr.Data,
                                      kExAttrHeadBytes, size, last);
         if (data == nullptr) return false;
-        std::memcpy(out.ExAttrName, head->Next.ExAttr.Name, kExAttrNameBytes);
-        out.ExAttrName[kExAttrNameBytes - 1] = 0;
-        if (size != 0) out.ExAttr = Lent(data, size, size);
+        out.exAttrName = head->Next.ExAttr.Name;
+        if (size != 0) out.parts.exAttr = {data, size};
         subNo = cells(last)->Head.Link.Next;
     }
     if (subNo == 0) return true;
@@ -200,22 +190,76 @@ bool StoredRecord(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, 
     const void* data = PartBytes(cells, justWritten, w.SubExAttr.Ptr, subNo, sub->Next.SubEx.Data,
                                  kSubExHeadBytes, size, last);
     if (data == nullptr) return false;
-    out.SubExAttr = Lent(data, size, size);
+    out.parts.subExAttr = {data, size};
     return true;
 }
 
-// Hands fn the record after SetRecord wrote r as record n (with that result) as a read
-// into a fresh record gives it: from the cells and r where it can, else read.
-template <class Fn>
-void RecordAfter(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* r, int result, Fn fn) {
-    DtbRecord stored;
-    if (result != 0 && StoredRecord(dtb, n, r, stored)) {
-        fn(&stored);
-        return;
+// The kind data of a kind that lies in its first cell as in a record; 0 for the others.
+std::size_t SingleKindBytes(std::uint16_t etype) {
+    switch (etype) {
+        case kEtypePoint:
+            return sizeof(DtbRecPoint);
+        case kEtypeLine:
+            return sizeof(DtbRecLine);
+        case kEtypeArc:
+            return sizeof(DtbRecArc);
+        case kEtypeEllipse:
+            return sizeof(DtbRecEllipse);
+        default:
+            return 0;
     }
-    CQoDtbRecord read;
-    dtb.GetRecord(n, read.GetDtbRecordPtr());
-    fn(read.GetDtbRecordPtr());
+}
+
+template <class T>
+void PutAt(std::uint8_t* image, std::size_t at, const T& v) {
+    std::memcpy(image + at, &v, sizeof v);
+}
+
+// A part's buffer as the read leaves it: owned, lent its bytes (none without a part).
+void PutPartBuffer(std::uint8_t* image, std::size_t at, std::uint32_t bytes, std::uint32_t capacity) {
+    PutAt<std::uint32_t>(image, at, 0);
+    PutAt(image, at + 4, capacity);
+    PutAt(image, at + 8, bytes);
+    PutAt<std::uint16_t>(image, at + 12, kDtbBufOwned);
+}
+
+// The image that packing the read's record gives, qoDtbImageBytes(s.parts) bytes.
+void PackStored(const StoredImage& s, std::uint8_t* image) {
+    using namespace dtb_image;
+    const CellRecord& cell = *s.cell;
+    const CellKind& kind = cell.First.Kind;
+    // The heads lie in the image as they lie in the cell.
+    std::memcpy(image, &cell, kKind);
+    // A copy of zeros: the compiler makes a clear of this size a string instruction,
+    // which costs more.
+    static constexpr std::uint8_t kNoBytes[kBytes - kKind] = {};
+    std::memcpy(image + kKind, kNoBytes, sizeof kNoBytes);
+    const std::uint16_t etype = cell.First.Rec.Etype;
+    if (const std::size_t bytes = SingleKindBytes(etype)) {
+        std::memcpy(image + kKind, &kind, bytes);
+    } else if (etype == kEtypeChar) {
+        std::memcpy(image + offsetof(DtbRecord, Kind.Char.Base), s.base, sizeof(DPoint));
+        PutAt(image, offsetof(DtbRecord, Kind.Char.Info), kind.Char.Info);
+        PutAt(image, offsetof(DtbRecord, Kind.Char.StyleNo), kind.Char.StyleNo);
+    } else {  // a polyline
+        PutAt(image, offsetof(DtbRecord, Kind.PolyLine.Attr), kind.PolyLine.Attr);
+        PutAt(image, offsetof(DtbRecord, Kind.PolyLine.Rect), kind.PolyLine.Rect);
+        PutAt(image, kPolyCount, kind.PolyLine.Count);
+        PutAt(image, kPolyCondition, kind.PolyLine.Condition);
+    }
+    const auto text = static_cast<std::uint32_t>(s.parts.text.bytes);
+    // A text's buffer holds its NUL too.
+    PutPartBuffer(image, kText, text, s.parts.text.data != nullptr ? text + 1 : 0);
+    PutAt(image, kPoints, s.pointCount);
+    PutAt(image, kPoints + 8, s.pointCount);
+    if (s.exAttrName != nullptr) {
+        std::memcpy(image + kExAttrName, s.exAttrName, kExAttrNameBytes - 1);
+    }
+    const auto exAttr = static_cast<std::uint32_t>(s.parts.exAttr.bytes);
+    PutPartBuffer(image, kExAttr, exAttr, exAttr);
+    const auto subExAttr = static_cast<std::uint32_t>(s.parts.subExAttr.bytes);
+    PutPartBuffer(image, kSubExAttr, subExAttr, subExAttr);
+    qoDtbImagePackParts(s.parts, image);
 }
 
 }  // namespace
@@ -260,27 +304,43 @@ int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
     r->Rec.Segmap = SegmapSet(r, dtb);
     int result;
     if (undo != 0) {
-        // The records before and after the change as reads would give them, mostly
+        // The records before and after the change as reads would give them, packed mostly
         // without reading: the one before is packed before its cells are written over.
         CQoUndoCtrl& log = *GetUndoCtrl();
         CQoFig* fig = GetFig();
-        DtbRecord stored;
+        const auto record = [&](std::uint32_t oldBytes, auto packOld) {
+            StoredImage now;
+            if (result != 0 && FindStored(*dtb, n, r, now)) {
+                const auto newBytes = static_cast<std::uint32_t>(qoDtbImageBytes(now.parts));
+                if (std::uint8_t* out = CCadUndoRec::PutModifyImages(log, fig, no, n, newBytes, oldBytes)) {
+                    PackStored(now, out);
+                    packOld(out + newBytes);
+                }
+                return;
+            }
+            CQoDtbRecord read;
+            dtb->GetRecord(n, read.GetDtbRecordPtr());
+            const DtbRecord& after = *read.GetDtbRecordPtr();
+            const auto newBytes = static_cast<std::uint32_t>(qoDtbRecordImageBytes(after));
+            if (std::uint8_t* out = CCadUndoRec::PutModifyImages(log, fig, no, n, newBytes, oldBytes)) {
+                qoDtbRecordPackImageTo(after, out);
+                packOld(out + newBytes);
+            }
+        };
+        StoredImage before;
         std::uint8_t oldImage[kKeptImageBytes];
         std::uint32_t oldBytes = 0;
-        if (StoredRecord(*dtb, n, nullptr, stored) &&
-            (oldBytes = static_cast<std::uint32_t>(qoDtbRecordImageBytes(stored))) <= sizeof oldImage) {
-            qoDtbRecordPackImageTo(stored, oldImage);
+        if (FindStored(*dtb, n, nullptr, before) &&
+            (oldBytes = static_cast<std::uint32_t>(qoDtbImageBytes(before.parts))) <= sizeof oldImage) {
+            PackStored(before, oldImage);
             result = dtb->SetRecord(n, r);
-            RecordAfter(*dtb, n, r, result, [&](const DtbRecord* now) {
-                CCadUndoRec::PutModifyRec(log, fig, no, n, now, {oldImage, oldBytes});
-            });
+            record(oldBytes, [&](std::uint8_t* out) { std::memcpy(out, oldImage, oldBytes); });
         } else {
             CQoDtbRecord old;
             dtb->GetRecord(n, old.GetDtbRecordPtr());
             result = dtb->SetRecord(n, r);
-            RecordAfter(*dtb, n, r, result, [&](const DtbRecord* now) {
-                CCadUndoRec::PutModifyRec(log, fig, no, n, now, old.GetDtbRecordPtr());
-            });
+            record(static_cast<std::uint32_t>(qoDtbRecordImageBytes(*old.GetDtbRecordPtr())),
+                   [&](std::uint8_t* out) { qoDtbRecordPackImageTo(*old.GetDtbRecordPtr(), out); });
         }
     } else {
         result = dtb->SetRecord(n, r);
