@@ -111,7 +111,7 @@ bool FindStored(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, St
     if (!ReadsOwnCells(dtb)) return false;
     const OwnCells cells{dtb, dtb.GetRecordCount()};
     const std::uint32_t count = cells.count;
-    const CellRecord* cell = n <= count ? dtb.GetCPtr(n) : nullptr;
+    const CellRecord* cell = cells(n);
     if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) return false;
     const bool justWritten = written != nullptr;
     const DtbRecord& w = justWritten ? *written : CQoDtbRecord::kEmptyRecord;
@@ -124,7 +124,7 @@ bool FindStored(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, St
         case kEtypeLine:
         case kEtypeArc:
         case kEtypeEllipse:
-            break;  // all in the first cell
+            break;
         case kEtypeChar: {
             const std::uint32_t length = kind.Char.Length;
             if (length == UINT32_MAX) return false;
@@ -194,22 +194,6 @@ bool FindStored(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, St
     return true;
 }
 
-// The kind data of a kind that lies in its first cell as in a record; 0 for the others.
-std::size_t SingleKindBytes(std::uint16_t etype) {
-    switch (etype) {
-        case kEtypePoint:
-            return sizeof(DtbRecPoint);
-        case kEtypeLine:
-            return sizeof(DtbRecLine);
-        case kEtypeArc:
-            return sizeof(DtbRecArc);
-        case kEtypeEllipse:
-            return sizeof(DtbRecEllipse);
-        default:
-            return 0;
-    }
-}
-
 template <class T>
 void PutAt(std::uint8_t* image, std::size_t at, const T& v) {
     std::memcpy(image + at, &v, sizeof v);
@@ -234,18 +218,31 @@ void PackStored(const StoredImage& s, std::uint8_t* image) {
     // which costs more.
     static constexpr std::uint8_t kNoBytes[kBytes - kKind] = {};
     std::memcpy(image + kKind, kNoBytes, sizeof kNoBytes);
-    const std::uint16_t etype = cell.First.Rec.Etype;
-    if (const std::size_t bytes = SingleKindBytes(etype)) {
-        std::memcpy(image + kKind, &kind, bytes);
-    } else if (etype == kEtypeChar) {
-        std::memcpy(image + offsetof(DtbRecord, Kind.Char.Base), s.base, sizeof(DPoint));
-        PutAt(image, offsetof(DtbRecord, Kind.Char.Info), kind.Char.Info);
-        PutAt(image, offsetof(DtbRecord, Kind.Char.StyleNo), kind.Char.StyleNo);
-    } else {  // a polyline
-        PutAt(image, offsetof(DtbRecord, Kind.PolyLine.Attr), kind.PolyLine.Attr);
-        PutAt(image, offsetof(DtbRecord, Kind.PolyLine.Rect), kind.PolyLine.Rect);
-        PutAt(image, kPolyCount, kind.PolyLine.Count);
-        PutAt(image, kPolyCondition, kind.PolyLine.Condition);
+    // The kinds of one cell lie in it as in a record, each copied at its own size.
+    switch (cell.First.Rec.Etype) {
+        case kEtypePoint:
+            PutAt(image, kKind, kind.Point);
+            break;
+        case kEtypeLine:
+            PutAt(image, kKind, kind.Line);
+            break;
+        case kEtypeArc:
+            PutAt(image, kKind, kind.Arc);
+            break;
+        case kEtypeEllipse:
+            PutAt(image, kKind, kind.Ellipse);
+            break;
+        case kEtypeChar:
+            std::memcpy(image + offsetof(DtbRecord, Kind.Char.Base), s.base, sizeof(DPoint));
+            PutAt(image, offsetof(DtbRecord, Kind.Char.Info), kind.Char.Info);
+            PutAt(image, offsetof(DtbRecord, Kind.Char.StyleNo), kind.Char.StyleNo);
+            break;
+        default:  // a polyline
+            PutAt(image, offsetof(DtbRecord, Kind.PolyLine.Attr), kind.PolyLine.Attr);
+            PutAt(image, offsetof(DtbRecord, Kind.PolyLine.Rect), kind.PolyLine.Rect);
+            PutAt(image, kPolyCount, kind.PolyLine.Count);
+            PutAt(image, kPolyCondition, kind.PolyLine.Condition);
+            break;
     }
     const auto text = static_cast<std::uint32_t>(s.parts.text.bytes);
     // A text's buffer holds its NUL too.
