@@ -38,7 +38,9 @@ constexpr std::uint32_t kKeptStreamBytes = 64 * 1024;
 // A conversion stores one record after another: gathered, they reach the file in a few
 // large writes instead of two system calls a record.
 constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
-constexpr std::size_t kFirstGatherBytes = 64 * 1024;
+// Room for a full batch and the record that ends it, taken at once: a buffer that grew
+// would copy all it holds each time. Its pages are touched only as records fill them.
+constexpr std::size_t kFirstGatherBytes = kFlushBytes + 64 * 1024;
 // Undo and redo read record after record: a stretch of the file read at once serves many.
 constexpr std::size_t kReadWindowBytes = 64 * 1024;
 constexpr char kInitialLabel[] = "(初期状態)";
