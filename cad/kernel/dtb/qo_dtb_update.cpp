@@ -47,19 +47,17 @@ struct OwnCells {
     }
 };
 
-// The number of the chain's last cell that a read of `size` bytes takes, `room` of them from
-// cell `first` and the rest from the continuations it links; 0 when the chain breaks or
+// The chain's last cell that a read of `size` bytes takes, `room` of them from cell
+// `first` and the rest from the continuations it links; null when the chain breaks or
 // ends first, where the read fails or gives fewer bytes.
-std::uint32_t ChainEnd(const OwnCells& cells, std::uint32_t first, std::size_t room,
-                       std::uint64_t size) {
-    std::uint32_t last = first;
+const CellRecord* ChainEnd(const OwnCells& cells, const CellRecord* first, std::size_t room,
+                           std::uint64_t size) {
+    const CellRecord* last = first;
     std::uint64_t done = room;
     for (std::uint32_t steps = 0; done < size; done += kCellDataSize) {
-        const CellRecord* c = cells(last);
-        const std::uint32_t next = c != nullptr ? c->Head.Link.Next : 0;
-        const CellRecord* cell = ++steps <= cells.count ? cells(next) : nullptr;
-        if (cell == nullptr || (cell->Head.Status & kCellNext) == 0) return 0;
-        last = next;
+        const CellRecord* cell = ++steps <= cells.count ? cells(last->Head.Link.Next) : nullptr;
+        if (cell == nullptr || (cell->Head.Status & kCellNext) == 0) return nullptr;
+        last = cell;
     }
     return last;
 }
@@ -81,12 +79,13 @@ bool ReadsOwnCells(const CQoDtb& dtb) {
 // lent from that record's bytes (`written`) once the chain is seen to hold them all;
 // otherwise from the cell, when the part lies in it whole. Null when neither; `last`
 // is then the part's last cell.
-const void* PartBytes(const OwnCells& cells, bool justWritten, const void* written, std::uint32_t first,
-                      const void* inCell, std::size_t room, std::uint64_t size, std::uint32_t& last) {
+const void* PartBytes(const OwnCells& cells, bool justWritten, const void* written,
+                      const CellRecord* first, const void* inCell, std::size_t room, std::uint64_t size,
+                      const CellRecord*& last) {
     last = first;
     if (!justWritten) return size <= room ? inCell : nullptr;
     last = ChainEnd(cells, first, room, size);
-    return last != 0 ? written : nullptr;
+    return last != nullptr ? written : nullptr;
 }
 
 // What a read of record n into a fresh record gives, as its packed image would hold it,
@@ -118,7 +117,7 @@ bool FindStored(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, St
     out = StoredImage{};
     out.cell = cell;
     const CellKind& kind = cell->First.Kind;
-    std::uint32_t last = 0;
+    const CellRecord* last = nullptr;
     switch (cell->First.Rec.Etype) {
         case kEtypePoint:
         case kEtypeLine:
@@ -129,10 +128,9 @@ bool FindStored(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, St
             const std::uint32_t length = kind.Char.Length;
             if (length == UINT32_MAX) return false;
             if (justWritten && (w.Text.Ptr == nullptr || length != w.Text.Length)) return false;
-            const std::uint32_t first = cell->Head.Link.Next;
-            const CellRecord* next = cells(first);
+            const CellRecord* next = cells(cell->Head.Link.Next);
             if (next == nullptr || (next->Head.Status & kCellNext) == 0) return false;
-            const void* text = PartBytes(cells, justWritten, w.Text.Ptr, first, next->Next.Char.Text,
+            const void* text = PartBytes(cells, justWritten, w.Text.Ptr, next, next->Next.Char.Text,
                                          kTextFirstBytes, length, last);
             if (text == nullptr) return false;
             out.base = &next->Next.Char.Base;
@@ -147,13 +145,12 @@ bool FindStored(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, St
                 return false;
             if (points == 0) break;
             // Five points a cell, in the cells behind the first.
-            const std::uint32_t first = cell->Head.Link.Next;
-            const CellRecord* next = cells(first);
+            const CellRecord* next = cells(cell->Head.Link.Next);
             if (std::uint64_t{points} > std::uint64_t{count} * kPolyPointsPerCell || next == nullptr ||
                 (next->Head.Status & kCellNext) == 0)
                 return false;
             const std::uint64_t bytes = std::uint64_t{points} * sizeof(DPoint);
-            const void* data = PartBytes(cells, justWritten, pl.Points, first, next->Next.Points,
+            const void* data = PartBytes(cells, justWritten, pl.Points, next, next->Next.Points,
                                          sizeof next->Next.Points, bytes, last);
             if (data == nullptr) return false;
             out.pointCount = points;
@@ -171,12 +168,12 @@ bool FindStored(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, St
     if ((head->Head.Status & kCellSubExAttr) == 0) {
         const std::uint32_t size = head->Next.ExAttr.Size;
         if (justWritten && size != (w.ExAttr.Ptr != nullptr ? w.ExAttr.Length : 0)) return false;
-        const void* data = PartBytes(cells, justWritten, w.ExAttr.Ptr, exNo, head->Next.ExAttr.Data,
+        const void* data = PartBytes(cells, justWritten, w.ExAttr.Ptr, head, head->Next.ExAttr.Data,
                                      kExAttrHeadBytes, size, last);
         if (data == nullptr) return false;
         out.exAttrName = head->Next.ExAttr.Name;
         if (size != 0) out.parts.exAttr = {data, size};
-        subNo = cells(last)->Head.Link.Next;
+        subNo = last->Head.Link.Next;
     }
     if (subNo == 0) return true;
     // A link past the records is cut by the read.
@@ -187,7 +184,7 @@ bool FindStored(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, St
     const std::uint32_t size = sub->Next.SubEx.Size;
     if (size == 0) return true;
     if (justWritten && (w.SubExAttr.Ptr == nullptr || size != w.SubExAttr.Length)) return false;
-    const void* data = PartBytes(cells, justWritten, w.SubExAttr.Ptr, subNo, sub->Next.SubEx.Data,
+    const void* data = PartBytes(cells, justWritten, w.SubExAttr.Ptr, sub, sub->Next.SubEx.Data,
                                  kSubExHeadBytes, size, last);
     if (data == nullptr) return false;
     out.parts.subExAttr = {data, size};
