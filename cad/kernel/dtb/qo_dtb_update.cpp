@@ -92,8 +92,7 @@ const void* PartBytes(const OwnCells& cells, bool justWritten, const void* writt
 // without the record: the first cell (the heads and the kind data), the base of a text
 // and the variable parts. Right after SetRecord wrote `written` there, the parts come
 // from that record, whose bytes the chain now holds; without it (null), from the cells,
-// when each part lies in one cell.
-// FindStored fills it whole.
+// when each part lies in one cell. FindStored fills it whole.
 struct StoredImage {
     const CellRecord* cell;
     const void* base;  // a text's base point, in its first continuation
@@ -302,7 +301,7 @@ int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
         // without reading: the one before is packed before its cells are written over.
         CQoUndoCtrl& log = *GetUndoCtrl();
         CQoFig* fig = GetFig();
-        const auto record = [&](std::uint32_t oldBytes, auto packOld) {
+        const auto recordAfter = [&](std::uint32_t oldBytes, auto packOld) {
             StoredImage now;
             if (result != 0 && FindStored(*dtb, n, r, now)) {
                 const auto newBytes = static_cast<std::uint32_t>(qoDtbImageBytes(now.parts));
@@ -328,13 +327,13 @@ int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
             (oldBytes = static_cast<std::uint32_t>(qoDtbImageBytes(before.parts))) <= sizeof oldImage) {
             PackStored(before, oldImage);
             result = dtb->SetRecord(n, r);
-            record(oldBytes, [&](std::uint8_t* out) { std::memcpy(out, oldImage, oldBytes); });
+            recordAfter(oldBytes, [&](std::uint8_t* out) { std::memcpy(out, oldImage, oldBytes); });
         } else {
             CQoDtbRecord old;
             dtb->GetRecord(n, old.GetDtbRecordPtr());
             result = dtb->SetRecord(n, r);
-            record(static_cast<std::uint32_t>(qoDtbRecordImageBytes(*old.GetDtbRecordPtr())),
-                   [&](std::uint8_t* out) { qoDtbRecordPackImageTo(*old.GetDtbRecordPtr(), out); });
+            recordAfter(static_cast<std::uint32_t>(qoDtbRecordImageBytes(*old.GetDtbRecordPtr())),
+                        [&](std::uint8_t* out) { qoDtbRecordPackImageTo(*old.GetDtbRecordPtr(), out); });
         }
     } else {
         result = dtb->SetRecord(n, r);
