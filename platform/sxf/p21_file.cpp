@@ -216,6 +216,45 @@ T* Grow(std::vector<T>& array, std::size_t used) {
 
 }  // namespace
 
+namespace {
+
+// How the instance numbers of a run of the index follow one another: each above the one
+// before, and the gap between them when it is always the same (0 when it differs).
+struct IdOrder {
+    std::size_t count = 0;
+    std::int64_t first = 0, last = 0;
+    bool ascending = true;
+    std::int64_t step = 0;  // with two or more, ascending
+};
+
+template <class Entry>
+IdOrder OrderOf(const Entry* entries, std::size_t count) {
+    IdOrder order;
+    order.count = count;
+    if (count == 0) return order;
+    order.first = entries[0].id;
+    order.last = entries[count - 1].id;
+    order.step = count > 1 ? std::int64_t{entries[1].id} - entries[0].id : 0;
+    for (std::size_t i = 1; i < count && order.ascending; ++i) {
+        const std::int64_t gap = std::int64_t{entries[i].id} - entries[i - 1].id;
+        order.ascending = gap > 0;
+        if (gap != order.step) order.step = 0;
+    }
+    return order;
+}
+
+// The order of run `a` with run `b` after it.
+IdOrder Then(const IdOrder& a, const IdOrder& b) {
+    if (a.count == 0) return b;
+    if (b.count == 0) return a;
+    const std::int64_t gap = b.first - a.last;
+    std::int64_t step = a.count > 1 ? a.step : gap;
+    if (gap != step || (b.count > 1 && b.step != step)) step = 0;
+    return {a.count + b.count, a.first, b.last, a.ascending && b.ascending && gap > 0, step};
+}
+
+}  // namespace
+
 struct P21File::StretchArrays {
     std::vector<Entry> index;
     std::vector<PackedParam> params;
@@ -259,6 +298,8 @@ struct P21File::Stretch {
     std::size_t end = 0;  // after the last instance's ";", or after ENDSEC
     std::string error;
     std::size_t errorOffset = 0;
+    // Of the whole index, once the open has read it; of this stretch's, once it is read.
+    IdOrder order;
 };
 
 std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
@@ -737,16 +778,26 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
     const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     const std::size_t count = size > UINT32_MAX || from >= size ? 1 : std::min(threads, (size - from) / kStretchBytes);
     const std::vector<std::size_t> places = count > 1 ? SplitPlaces(bytes_, from, count) : std::vector<std::size_t>();
-    if (places.empty()) return own.Read(from, npos);
+    if (places.empty()) {
+        own.Read(from, npos);
+        own.order = OrderOf(own.index.data(), own.index.size());
+        return;
+    }
     std::vector<std::unique_ptr<StretchArrays>> arrays = Spare::Get().TakeStretches(places.size());
     std::vector<Stretch> stretches;
     stretches.reserve(places.size());
     for (const auto& a : arrays) stretches.emplace_back(bytes_, *a);
+    // Each stretch finds the order of its instance numbers too, while its index is at hand.
     OnThreads(places.size() + 1, [&](std::size_t k) {
-        if (k == 0) return own.Read(from, places.front());
-        const std::size_t limit = k < places.size() ? places[k] : npos;
-        stretches[k - 1].SizeAhead((limit == npos ? size : limit) - places[k - 1]);
-        stretches[k - 1].Read(places[k - 1], limit);
+        Stretch& stretch = k == 0 ? own : stretches[k - 1];
+        if (k == 0) {
+            own.Read(from, places.front());
+        } else {
+            const std::size_t limit = k < places.size() ? places[k] : npos;
+            stretch.SizeAhead((limit == npos ? size : limit) - places[k - 1]);
+            stretch.Read(places[k - 1], limit);
+        }
+        stretch.order = OrderOf(stretch.index.data(), stretch.index.size());
     });
     // A stretch joins where the one before it stopped right at its start: from there a
     // single pass reads what it read.
@@ -754,8 +805,10 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
     std::size_t joined = 0;
     std::vector<std::size_t> atIndex, atParam, atRef;
     std::size_t indexes = own.index.size(), params = own.paramsUsed, refs = own.refsUsed;
+    IdOrder order = own.order;
     while (joined < places.size() && last->stop == Stretch::Stop::Limit && last->end == places[joined]) {
         last = &stretches[joined++];
+        order = Then(order, last->order);
         atIndex.push_back(indexes);
         atParam.push_back(params);
         atRef.push_back(refs);
@@ -776,7 +829,12 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
         own.errorOffset = last->errorOffset;
     }
     // What the stretches did not join, a single pass reads on.
-    if (own.stop == Stretch::Stop::Limit) own.Read(own.end, npos);
+    if (own.stop == Stretch::Stop::Limit) {
+        const std::size_t read = own.index.size();
+        own.Read(own.end, npos);
+        order = Then(order, OrderOf(own.index.data() + read, own.index.size() - read));
+    }
+    own.order = order;
     Spare::Get().ReturnStretches(arrays);
 }
 
@@ -829,16 +887,10 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
         errorOffset = t.offset;
         return false;
     }
-    // Writers may put instances in any order. Most write them ascending: then one pass
-    // finds that, that no number stands twice, and whether they step evenly.
-    step_ = index_.size() > 1 ? index_[1].id - index_[0].id : 0;
-    bool ascending = true;
-    for (std::size_t i = 1; i < index_.size() && ascending; ++i) {
-        const std::int64_t gap = index_[i].id - index_[i - 1].id;
-        ascending = gap > 0;
-        if (gap != step_) step_ = 0;
-    }
-    if (!ascending) {
+    // Writers may put instances in any order. Most write them ascending: then the read
+    // found that, that no number stands twice, and whether they step evenly.
+    step_ = own.order.step;
+    if (!own.order.ascending) {
         std::stable_sort(index_.begin(), index_.end(),
                          [](const Entry& a, const Entry& b) { return a.id < b.id; });
         for (std::size_t i = 1; i < index_.size(); ++i) {
