@@ -925,6 +925,13 @@ std::string_view P21File::EntityNameAt(std::size_t at) const {
     return ParseAt(at, entity, error) ? entity.name : std::string_view();
 }
 
+bool P21File::RefsAt(std::size_t at, std::span<const std::uint32_t>& refs) const {
+    const Entry& e = index_[at];
+    if (!e.packed) return false;
+    refs = std::span<const std::uint32_t>(refs_.data() + e.firstRef, e.refCount);
+    return true;
+}
+
 std::size_t P21File::Find(std::int64_t id) const {
     if (step_ != 0) {
         if (id < firstId_) return std::string_view::npos;

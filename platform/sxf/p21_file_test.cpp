@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -85,6 +86,17 @@ void ExpectInstancesAsTheEntityReader(const P21File& file, std::string_view byte
             if (expected.params[k].token.kind == TokenKind::Keyword) first = expected.params[k].token.text;
         EXPECT_EQ(file.NameAt(i), first) << label;
         EXPECT_EQ(parsed.offset, expected.offset) << label;
+        // Its references, where the open kept them, as its parse gives them.
+        if (std::span<const std::uint32_t> refs; file.RefsAt(i, refs)) {
+            std::vector<std::uint32_t> numbers;
+            for (const P21Param& q : expected.params) {
+                if (q.token.kind != TokenKind::EntityName) continue;
+                std::uint64_t n = 0;
+                for (const char c : q.token.text.substr(1)) n = std::min<std::uint64_t>(n * 10 + (c - '0'), UINT32_MAX);
+                numbers.push_back(n > INT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(n));
+            }
+            EXPECT_EQ(std::vector<std::uint32_t>(refs.begin(), refs.end()), numbers) << label;
+        }
         ASSERT_EQ(parsed.params.size(), expected.params.size()) << label;
         for (std::size_t k = 0; k < parsed.params.size(); ++k) {
             const P21Param& p = parsed.params[k];
@@ -320,6 +332,33 @@ TEST(P21FileTest, WalkLeavesOutTheBranchesItIsToldTo) {
     EXPECT_EQ(error, "#7 が指すインスタンス #8 がありません");
     // The same file walked whole afterwards.
     EXPECT_EQ(WalkOrder(file, 6, error), "#1 P #3 C #2 S #5 B #4 A #6 R ") << error;
+}
+
+// An instance's references as the open kept them: in file order, at any depth, each time
+// it stands, a number written with zeros before it as its value and one past INT32_MAX
+// as UINT32_MAX; none for an instance without them, and none given for one that the open
+// left to the lexer.
+TEST(P21FileTest, GivesTheReferencesItKeptInFileOrder) {
+    const std::string bytes =
+        Frame("#1=A(#2,(#3,(#2)),#2147483648,#0003,'#4');\n#2=B(1.5,$);\n#3=C(/* not packed */ #2);\n");
+    P21File file;
+    std::string error;
+    std::size_t at = 0;
+    ASSERT_TRUE(file.Open(bytes, error, at)) << error;
+    const struct {
+        std::int64_t id;
+        bool kept;
+        std::vector<std::uint32_t> refs;
+    } cases[] = {
+        {1, true, {2, 3, 2, UINT32_MAX, 3}},
+        {2, true, {}},
+        {3, false, {}},
+    };
+    for (const auto& c : cases) {
+        std::span<const std::uint32_t> refs;
+        ASSERT_EQ(file.RefsAt(file.Find(c.id), refs), c.kept) << c.id;
+        EXPECT_EQ(std::vector<std::uint32_t>(refs.begin(), refs.end()), c.refs) << c.id;
+    }
 }
 
 // References that lead nowhere or back to themselves, and frames that do not close, are
