@@ -480,8 +480,11 @@ std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
     skip();
     const std::size_t paramsNow = static_cast<std::size_t>(out - params.data()),
                       refsNow = static_cast<std::size_t>(refOut - refs.data());
-    if (pos >= size || data[pos] != ';' || pos - entry.offset > kMaxExtent || farName ||
-        paramsNow - first > kMaxCount || paramsNow > UINT32_MAX || refsNow > UINT32_MAX)
+    // Below 1 GiB of bytes, with a token at least a byte long, no count can pass its limit.
+    constexpr std::size_t kCountsFit = std::size_t{1} << 30;
+    if (pos >= size || data[pos] != ';' || farName ||
+        (size >= kCountsFit && (pos - entry.offset > kMaxExtent || paramsNow - first > kMaxCount ||
+                                paramsNow > UINT32_MAX || refsNow > UINT32_MAX)))
         return refuse();
     entry.firstParam = static_cast<std::uint32_t>(first);
     entry.firstRef = static_cast<std::uint32_t>(firstRef);
