@@ -110,23 +110,27 @@ inline std::size_t ShortNumber(const char* data, std::size_t k, std::size_t size
     return digits;
 }
 
+#if defined(__SSE2__)
+// Of the sixteen bytes from `p`, a bit for each that is not a letter, digit or "_".
+inline unsigned NotWord16(const char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // A byte lies in a range when its distance from the range's start, unsigned, is no
+    // more than the range's width.
+    const __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    const __m128i word = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit),
+                                                   _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(25)), letter)),
+                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(word)) & 0xFFFF;
+}
+#endif
+
 // The end of the run of letters, digits and "_" from `k`, eight bytes at a time as above.
 std::size_t WordEnd(const char* data, std::size_t k, std::size_t size) {
 #if defined(__SSE2__)
     // Keywords are mostly longer than eight bytes: sixteen are looked at a time.
-    for (; k + 16 <= size; k += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + k));
-        // A byte lies in a range when its distance from the range's start, unsigned, is
-        // no more than the range's width.
-        const __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-        const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
-        const __m128i word =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit),
-                                      _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(25)), letter)),
-                         _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
-        if (const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(word)) & 0xFFFF; other != 0)
-            return k + static_cast<unsigned>(std::countr_zero(other));
-    }
+    for (; k + 16 <= size; k += 16)
+        if (const unsigned other = NotWord16(data + k); other != 0) return k + static_cast<unsigned>(std::countr_zero(other));
 #endif
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
@@ -148,6 +152,35 @@ std::size_t WordEnd(const char* data, std::size_t k, std::size_t size) {
     }
     while (k < size && Is(data[k], kWord)) ++k;
     return k;
+}
+
+// The end of the keyword whose second byte is at `k`: a hyphen belongs to it when a letter
+// or digit follows.
+[[gnu::noinline]] std::size_t KeywordEndNearTheEnd(const char* data, std::size_t k, std::size_t size) {
+    for (;;) {
+        k = WordEnd(data, k, size);
+        if (k + 1 >= size || data[k] != '-' || !Is(data[k + 1], kWord)) return k;
+        ++k;
+    }
+}
+
+// The same, sixteen bytes at a time while they last: every instance has a keyword, so
+// this is kept short, and out of line, so that the token loop that calls it keeps its
+// registers.
+[[gnu::noinline]] std::size_t KeywordEnd(const char* data, std::size_t k, std::size_t size) {
+#if defined(__SSE2__)
+    while (k + 16 <= size) {
+        const unsigned other = NotWord16(data + k);
+        if (other == 0) {
+            k += 16;
+            continue;
+        }
+        k += static_cast<unsigned>(std::countr_zero(other));
+        if (k + 1 >= size || data[k] != '-' || !Is(data[k + 1], kWord)) return k;
+        ++k;
+    }
+#endif
+    return KeywordEndNearTheEnd(data, k, size);
 }
 
 }  // namespace
@@ -320,14 +353,6 @@ std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
     auto skip = [&] {
         while (pos < size && Is(data[pos], kSpace)) ++pos;
     };
-    // The end of the keyword at `at`: a hyphen belongs to it when a letter or digit follows.
-    auto keywordEnd = [&](std::size_t k) {
-        for (;;) {
-            k = WordEnd(data, k, size);
-            if (k + 1 >= size || data[k] != '-' || !Is(data[k + 1], kWord)) return k;
-            ++k;
-        }
-    };
     bool named = false, farName = false;
     auto name = [&](std::size_t start, std::size_t length) {
         named = true;
@@ -337,7 +362,7 @@ std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
     };
     skip();
     if (pos < size && Is(data[pos], kLetter)) {
-        const std::size_t end = keywordEnd(pos + 1);
+        const std::size_t end = KeywordEnd(data, pos + 1, size);
         // A name past what the index keeps is read whole by the slower path.
         if (end - pos > 0xFFFF || pos - entry.offset > 0xFFFF) return npos;
         name(pos, end - pos);
@@ -460,7 +485,7 @@ std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
             }
             default:
                 if (!Is(c, kLetter)) return refuse();  // comments, binaries, "!" and "@" names, faults
-                next = keywordEnd(start + 1);
+                next = KeywordEnd(data, start + 1, size);
                 kind = TokenKind::Keyword;
                 length = next - start;
                 if (length > kMaxLength) return refuse();
