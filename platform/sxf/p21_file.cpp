@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -767,77 +766,32 @@ std::vector<std::size_t> SplitPlaces(std::string_view bytes, std::size_t from, s
     return places;
 }
 
-// Runs first(k) for each k below `count`, then between() once all have ended, then
-// second(k) for each k: 0 in this thread, the others on threads of their own, each k's two
-// runs on the same thread (in this one where no thread can be had), so that the second
-// step starts no threads. What a run throws is thrown here once all have ended; after a
-// throw in a first run or between, nothing more is run.
-template <class First, class Between, class Second>
-void OnThreads(std::size_t count, const First& first, const Between& between, const Second& second) {
+// Runs work(k) for each k below `count`: 0 in this thread, the others on threads of their
+// own (in this one where no thread can be had). What a run throws is thrown here once all
+// have ended.
+template <class Work>
+void OnThreads(std::size_t count, const Work& work) {
     std::vector<std::exception_ptr> thrown(count);
-    auto run = [&](const auto& step, std::size_t k) {
+    auto run = [&](std::size_t k) {
         try {
-            step(k);
+            work(k);
         } catch (...) {
             thrown[k] = std::current_exception();
         }
-    };
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::size_t firstRuns = count - 1;  // of those on threads, not ended yet
-    bool decided = false, goOn = false;
-    auto onThread = [&](std::size_t k) {
-        run(first, k);
-        std::unique_lock lock(mutex);
-        if (--firstRuns == 0) changed.notify_all();
-        changed.wait(lock, [&] { return decided; });
-        const bool proceed = goOn;
-        lock.unlock();
-        if (proceed) run(second, k);
     };
     std::vector<std::thread> threads;
     threads.reserve(count);
     std::size_t k = 1;
     for (; k < count; ++k) {
         try {
-            threads.emplace_back(onThread, k);
+            threads.emplace_back(run, k);
         } catch (const std::system_error&) {
             break;
         }
     }
-    const std::size_t here = k;  // from here on, this thread runs them
-    {
-        std::lock_guard lock(mutex);
-        firstRuns -= count - here;
-    }
-    run(first, 0);
-    for (std::size_t j = here; j < count; ++j) run(first, j);
-    std::exception_ptr failed;
-    {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return firstRuns == 0; });
-    }
-    bool ok = std::none_of(thrown.begin(), thrown.end(), [](const std::exception_ptr& e) { return e != nullptr; });
-    if (ok) {
-        try {
-            between();
-        } catch (...) {
-            failed = std::current_exception();
-            ok = false;
-        }
-    }
-    {
-        std::lock_guard lock(mutex);
-        decided = true;
-        goOn = ok;
-    }
-    changed.notify_all();
-    if (ok) {
-        run(second, 0);
-        for (std::size_t j = here; j < count; ++j) run(second, j);
-    }
+    run(0);
+    for (; k < count; ++k) run(k);
     for (std::thread& t : threads) t.join();
-    if (failed) std::rethrow_exception(failed);
     for (const std::exception_ptr& e : thrown)
         if (e) std::rethrow_exception(e);
 }
@@ -862,7 +816,7 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
     stretches.reserve(places.size());
     for (const auto& a : arrays) stretches.emplace_back(bytes_, *a);
     // Each stretch finds the order of its instance numbers too, while its index is at hand.
-    const auto read = [&](std::size_t k) {
+    OnThreads(places.size() + 1, [&](std::size_t k) {
         Stretch& stretch = k == 0 ? own : stretches[k - 1];
         if (k == 0) {
             own.Read(from, places.front());
@@ -872,46 +826,41 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
             stretch.Read(places[k - 1], limit);
         }
         stretch.order = OrderOf(stretch.index.data(), stretch.index.size());
-    };
+    });
     // A stretch joins where the one before it stopped right at its start: from there a
-    // single pass reads what it read. Each joined stretch is then copied in on its thread.
+    // single pass reads what it read.
+    const Stretch* last = &own;
     std::size_t joined = 0;
     std::vector<std::size_t> atIndex, atParam, atRef;
-    IdOrder order;
-    const auto join = [&] {
-        const Stretch* last = &own;
-        std::size_t indexes = own.index.size(), params = own.paramsUsed, refs = own.refsUsed;
-        order = own.order;
-        while (joined < places.size() && last->stop == Stretch::Stop::Limit && last->end == places[joined]) {
-            last = &stretches[joined++];
-            order = Then(order, last->order);
-            atIndex.push_back(indexes);
-            atParam.push_back(params);
-            atRef.push_back(refs);
-            indexes += last->index.size();
-            params += last->paramsUsed;
-            refs += last->refsUsed;
-        }
-        if (joined == 0) return;
+    std::size_t indexes = own.index.size(), params = own.paramsUsed, refs = own.refsUsed;
+    IdOrder order = own.order;
+    while (joined < places.size() && last->stop == Stretch::Stop::Limit && last->end == places[joined]) {
+        last = &stretches[joined++];
+        order = Then(order, last->order);
+        atIndex.push_back(indexes);
+        atParam.push_back(params);
+        atRef.push_back(refs);
+        indexes += last->index.size();
+        params += last->paramsUsed;
+        refs += last->refsUsed;
+    }
+    if (joined > 0) {
         own.index.resize(indexes);
         if (own.params.size() < params) own.params.resize(params);
         if (own.refs.size() < refs) own.refs.resize(refs);
+        OnThreads(joined, [&](std::size_t k) { stretches[k].CopyInto(own, atIndex[k], atParam[k], atRef[k]); });
         own.paramsUsed = params;
         own.refsUsed = refs;
         own.stop = last->stop;
         own.end = last->end;
         own.error = last->error;
         own.errorOffset = last->errorOffset;
-    };
-    const auto copy = [&](std::size_t k) {
-        if (k > 0 && k <= joined) stretches[k - 1].CopyInto(own, atIndex[k - 1], atParam[k - 1], atRef[k - 1]);
-    };
-    OnThreads(places.size() + 1, read, join, copy);
+    }
     // What the stretches did not join, a single pass reads on.
     if (own.stop == Stretch::Stop::Limit) {
-        const std::size_t before = own.index.size();
+        const std::size_t read = own.index.size();
         own.Read(own.end, npos);
-        order = Then(order, OrderOf(own.index.data() + before, own.index.size() - before));
+        order = Then(order, OrderOf(own.index.data() + read, own.index.size() - read));
     }
     own.order = order;
     Spare::Get().ReturnStretches(arrays);
