@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <exception>
@@ -737,8 +738,12 @@ void P21File::Stretch::CopyInto(Stretch& own, std::size_t atIndex, std::size_t a
 
 namespace {
 
-// A stretch read on a thread of its own is worth the thread from this size on.
+// A thread of its own is worth it for this many bytes of a file.
 constexpr std::size_t kStretchBytes = std::size_t{1} << 20;
+// The threads take stretches of a quarter of that and smaller, several each, one after
+// another: a thread that a busy machine holds back leaves the stretches it has not taken
+// to the others.
+constexpr std::size_t kStretchesPerThread = 4;
 
 // Where the data section from `from` may be split into `count` stretches: just after a
 // ";" that "#" and a digit follow, past spaces. Such a place may still lie inside a text
@@ -805,7 +810,8 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
     // that, whichever way it is split.
     const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     const std::size_t count = size > UINT32_MAX || from >= size ? 1 : std::min(threads, (size - from) / kStretchBytes);
-    const std::vector<std::size_t> places = count > 1 ? SplitPlaces(bytes_, from, count) : std::vector<std::size_t>();
+    const std::vector<std::size_t> places =
+        count > 1 ? SplitPlaces(bytes_, from, count * kStretchesPerThread) : std::vector<std::size_t>();
     if (places.empty()) {
         own.Read(from, npos);
         own.order = OrderOf(own.index.data(), own.index.size());
@@ -816,16 +822,20 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
     stretches.reserve(places.size());
     for (const auto& a : arrays) stretches.emplace_back(bytes_, *a);
     // Each stretch finds the order of its instance numbers too, while its index is at hand.
-    OnThreads(places.size() + 1, [&](std::size_t k) {
-        Stretch& stretch = k == 0 ? own : stretches[k - 1];
-        if (k == 0) {
-            own.Read(from, places.front());
-        } else {
-            const std::size_t limit = k < places.size() ? places[k] : npos;
-            stretch.SizeAhead((limit == npos ? size : limit) - places[k - 1]);
-            stretch.Read(places[k - 1], limit);
+    // This thread reads the first; each thread takes the next stretch not yet taken.
+    std::atomic<std::size_t> toRead{1};
+    OnThreads(std::min(count, places.size() + 1), [&](std::size_t thread) {
+        for (std::size_t k = thread == 0 ? 0 : toRead++; k <= places.size(); k = toRead++) {
+            Stretch& stretch = k == 0 ? own : stretches[k - 1];
+            if (k == 0) {
+                own.Read(from, places.front());
+            } else {
+                const std::size_t limit = k < places.size() ? places[k] : npos;
+                stretch.SizeAhead((limit == npos ? size : limit) - places[k - 1]);
+                stretch.Read(places[k - 1], limit);
+            }
+            stretch.order = OrderOf(stretch.index.data(), stretch.index.size());
         }
-        stretch.order = OrderOf(stretch.index.data(), stretch.index.size());
     });
     // A stretch joins where the one before it stopped right at its start: from there a
     // single pass reads what it read.
@@ -848,7 +858,10 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
         own.index.resize(indexes);
         if (own.params.size() < params) own.params.resize(params);
         if (own.refs.size() < refs) own.refs.resize(refs);
-        OnThreads(joined, [&](std::size_t k) { stretches[k].CopyInto(own, atIndex[k], atParam[k], atRef[k]); });
+        std::atomic<std::size_t> toCopy{0};
+        OnThreads(std::min(count, joined), [&](std::size_t) {
+            for (std::size_t k = toCopy++; k < joined; k = toCopy++) stretches[k].CopyInto(own, atIndex[k], atParam[k], atRef[k]);
+        });
         own.paramsUsed = params;
         own.refsUsed = refs;
         own.stop = last->stop;
