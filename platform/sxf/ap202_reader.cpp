@@ -422,7 +422,7 @@ public:
         return true;
     }
     // "#digits", its number as IdOf reads the token.
-    bool Ref(std::int64_t& id) {
+    [[gnu::always_inline]] bool Ref(std::int64_t& id) {
         if (p_ == end_ || *p_ != '#') return false;
         const char* p = p_ + 1;
         std::size_t count = 0;
@@ -441,10 +441,10 @@ public:
         return true;
     }
     // A number token without exponent, as ShortDecimal reads it.
-    bool Decimal(double& v) { return DecimalPrefix(p_, end_, v, p_); }
+    [[gnu::always_inline]] bool Decimal(double& v) { return DecimalPrefix(p_, end_, v, p_); }
     // A number token as the lexer ends it, its value not wanted: a sign, digits, and after
     // a point more digits and an exponent with digits.
-    bool Number() {
+    [[gnu::always_inline]] bool Number() {
         const char* p = p_ != end_ && (*p_ == '-' || *p_ == '+') ? p_ + 1 : p_;
         const char* after = DigitsEnd(p, end_);
         if (after == p) return false;
@@ -460,8 +460,34 @@ public:
         p_ = after;
         return true;
     }
+    // A text "'...'" of printable ASCII without a quote or backslash, which decodes as it
+    // stands.
+    bool Text(std::string_view& text) {
+        if (p_ == end_ || *p_ != '\'') return false;
+        const char* p = p_ + 1;
+        while (p != end_ && *p >= 0x20 && *p <= 0x7E && *p != '\'' && *p != '\\') ++p;
+        if (p == end_ || *p != '\'') return false;
+        text = std::string_view(p_ + 1, static_cast<std::size_t>(p - p_ - 1));
+        p_ = p + 1;
+        return true;
+    }
+    // A list of references "(#a,#b)", line breaks and spaces after its commas, each given to
+    // each(id) in turn.
+    template <class Each>
+    bool Refs(Each&& each) {
+        if (!Take("(")) return false;
+        if (Take(")")) return true;
+        for (;;) {
+            std::int64_t id = 0;
+            if (!Ref(id)) return false;
+            each(id);
+            if (Take(")")) return true;
+            if (!Take(",")) return false;
+            while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+        }
+    }
     // An enumeration ".NAME." as the lexer reads it.
-    bool Enumeration() {
+    [[gnu::always_inline]] bool Enumeration() {
         if (p_ == end_ || *p_ != '.') return false;
         const char* p = p_ + 1;
         while (p != end_ && (static_cast<unsigned>(*p - '0') < 10 || static_cast<unsigned>((*p | 0x20) - 'a') < 26 ||
@@ -476,6 +502,22 @@ private:
     const char* p_;
     const char* end_;
 };
+
+// The bytes after the keyword of an instance, when it stands in the file and is of the
+// type; false otherwise. The index's keyword of a complex instance is its first part's,
+// whose body a closing parenthesis and not the ";" follows, so that no layout read from
+// here takes one.
+template <std::size_t N>
+bool BodyOf(const P21File& file, std::string_view bytes, std::int64_t id, const char (&type)[N], PlainBytes& body,
+            std::size_t& at) {
+    at = file.Find(id);
+    if (at == npos) return false;
+    const std::string_view name = file.NameAt(at);
+    if (!IsName(name, type)) return false;
+    const char* const after = name.data() + name.size();
+    body = PlainBytes(std::string_view(after, static_cast<std::size_t>(bytes.data() + bytes.size() - after)));
+    return true;
+}
 
 }  // namespace
 
@@ -776,18 +818,35 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
         entry.instance = id;
         entry.bytes.assign(sizeof(LayerStruct), '\0');
         try {
-            parse(id, e);
-            const Args a = Args::Of(e, id);
             auto* layer = reinterpret_cast<LayerStruct*>(entry.bytes.data());
-            SetText(layer->name, a.Str(0));
-            layer->lflag = invisible.count(id) ? 0 : 1;
-            std::string why;
-            entry.code = codes.Next(kTableLayer, layer, why);
+            auto add = [&](const std::string& name) {
+                SetText(layer->name, name);
+                layer->lflag = invisible.count(id) ? 0 : 1;
+                std::string why;
+                entry.code = codes.Next(kTableLayer, layer, why);
+            };
             // An occurrence that is not in the file is no feature: nothing to mark.
             auto mark = [&](std::int64_t item) {
                 const std::size_t at = file_.Find(item);
                 if (at != npos) layerAt_[at] = entry.code;
             };
+            // A layer holds a large share of the features: its list in the writers' layout,
+            // with texts that decode as they stand, is read from the bytes without parsing.
+            std::size_t at = 0;
+            std::string_view name, description;
+            PlainBytes b({}), list({});
+            if (BodyOf(file_, bytes_, id, "PRESENTATION_LAYER_ASSIGNMENT", b, at) && b.Take("(") && b.Text(name) &&
+                b.Take(",") && b.Text(description) && b.Take(",") && (list = b, b.Refs([](std::int64_t) {})) &&
+                b.Take(");")) {
+                add(std::string(name));
+                if (layerAt_.empty()) layerAt_.assign(file_.Size(), 0);
+                list.Refs(mark);
+                tables_[kTableLayer].push_back(std::move(entry));
+                continue;
+            }
+            parse(id, e);
+            const Args a = Args::Of(e, id);
+            add(a.Str(0));
             const bool plain = a.Size() > 2 && a.EachPlainRef(2, [](std::int64_t) {});
             if (plain) {
                 if (layerAt_.empty()) layerAt_.assign(file_.Size(), 0);
@@ -860,13 +919,7 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
     for (std::int64_t id : sheets) {
         addAssembly(kAssemblySheet, id, [&](Assembly& a) {
             // Only the sheet and its box: its members are read one by one.
-            P21Entity e;
-            parse(id, e);
-            const Args args = Args::Of(e, id);
             auto* sheet = reinterpret_cast<SheetStruct*>(a.bytes.data());
-            if (!ParseSheetSizeName(args.Str(0), sheet->type, sheet->orient))
-                throw Bad{"#" + std::to_string(id) + ": 用紙サイズがわかりません"};
-            SetText(sheet->name, args.Size() > 3 ? args.Str(3) : std::string());
             auto take = [&](std::int64_t item) {
                 const std::size_t at = file_.Find(item);
                 if (at == npos) throw Bad{"#" + std::to_string(id) + " が指すインスタンス #" + std::to_string(item) + " がありません"};
@@ -880,6 +933,27 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
                     a.members.push_back(item);
                 }
             };
+            // The list of the sheet's features in the writers' layout, with texts that
+            // decode as they stand, is read from the bytes without parsing.
+            std::size_t at = 0;
+            std::int64_t context = 0;
+            std::string_view size, name;
+            PlainBytes b({}), list({});
+            if (BodyOf(file_, bytes_, id, "DRAWING_SHEET_REVISION", b, at) && b.Take("(") && b.Text(size) &&
+                b.Take(",") && (list = b, b.Refs([](std::int64_t) {})) && b.Take(",") && b.Ref(context) &&
+                b.Take(",") && b.Text(name) && b.Take(");")) {
+                if (!ParseSheetSizeName(size, sheet->type, sheet->orient))
+                    throw Bad{"#" + std::to_string(id) + ": 用紙サイズがわかりません"};
+                SetText(sheet->name, std::string(name));
+                list.Refs(take);
+                return;
+            }
+            P21Entity e;
+            parse(id, e);
+            const Args args = Args::Of(e, id);
+            if (!ParseSheetSizeName(args.Str(0), sheet->type, sheet->orient))
+                throw Bad{"#" + std::to_string(id) + ": 用紙サイズがわかりません"};
+            SetText(sheet->name, args.Size() > 3 ? args.Str(3) : std::string());
             if (!args.EachPlainRef(1, take)) {
                 const Args items = args.List(1);
                 for (std::size_t k = 0; k < items.Size(); ++k) take(items.Ref(k));
@@ -1421,26 +1495,6 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
     }
     throw Bad{"#" + std::to_string(root) + ": " + std::string(type) + " はフィーチャではありません"};
 }
-
-namespace {
-
-// The bytes after the keyword of an instance, when it stands in the file and is of the
-// type; false otherwise. The index's keyword of a complex instance is its first part's,
-// whose body a closing parenthesis and not the ";" follows, so that no layout read from
-// here takes one.
-template <std::size_t N>
-bool BodyOf(const P21File& file, std::string_view bytes, std::int64_t id, const char (&type)[N], PlainBytes& body,
-            std::size_t& at) {
-    at = file.Find(id);
-    if (at == npos) return false;
-    const std::string_view name = file.NameAt(at);
-    if (!IsName(name, type)) return false;
-    const char* const after = name.data() + name.size();
-    body = PlainBytes(std::string_view(after, static_cast<std::size_t>(bytes.data() + bytes.size() - after)));
-    return true;
-}
-
-}  // namespace
 
 // "ANNOTATION_CURVE_OCCURRENCE('',(#style),#trimmed)", "TRIMMED_CURVE('',#line,(#p),(#q),
 // .T.,.CARTESIAN.)", "LINE('',#point,#vector)", "VECTOR('',#direction,length)",

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/sxf/ap202_reader.h"
 #include "platform/sxf/struct_text.h"
 #include "platform/sxf/sxf_messages.h"
 #include "platform/sxf/sxf_structs.h"
@@ -360,6 +361,76 @@ TEST_F(SxfEngineTest, Ap202LineOfAKnownStyleFailsOnWhatItsChainPasses) {
         faults.push_back(row.fault);
     }
     ExpectLinesOrFaults("CHAINS.P21", lines, faults);
+}
+
+// A sheet's and a layer's lists of features read the same in the writers' layout, with
+// line breaks in the list, and in any other: spaces, comments, escaped texts; a fault in
+// either says the same and leaves the rest of the file readable.
+TEST_F(SxfEngineTest, Ap202SheetAndLayerListsReadTheSameInEveryLayout) {
+    struct Row {
+        const char* sheet;  // DRAWING_SHEET_REVISION #100 of the lines #11, #12 and the box #90
+        const char* layer;  // PRESENTATION_LAYER_ASSIGNMENT #110
+        const char* sheetRead;  // its struct, members, error
+        const char* layerRead;  // its struct and error, the layer code of each line
+    };
+    const Row rows[] = {
+        {"('A3_horizontal',(#11,#12,#90),#200,'sheet')", "('L1','',(#11,#12))",
+         "name='sheet' type=3 orient=1 x=7 y=5 | 11 12 | ", "name='L1' lflag=1 |  | 1 1"},
+        {"('A3_horizontal',(#11,\n  #12,\r\n\t#90),#200,'sheet')", "('L1','',(#12,\n  #11))",
+         "name='sheet' type=3 orient=1 x=7 y=5 | 11 12 | ", "name='L1' lflag=1 |  | 1 1"},
+        {"( 'A3_horizontal',(#11,#12,#90 ),#200,'sheet')", "('L1','', (#11))",
+         "name='sheet' type=3 orient=1 x=7 y=5 | 11 12 | ", "name='L1' lflag=1 |  | 1 0"},
+        {"('A3_horizontal',(/*c*/#11,#12,#90),#200,'\\X2\\56F3\\X0\\')", "('L''1','',(#12))",
+         "name='\\X2\\56F3\\X0\\' type=3 orient=1 x=7 y=5 | 11 12 | ", "name='L''1' lflag=1 |  | 0 1"},
+        {"('A4_vertical',(#11,#90,#12),#200,'s2','x')", "('L1','',(#11,#99,#12),$)",
+         "name='s2' type=4 orient=0 x=7 y=5 | 11 12 | ", "name='L1' lflag=1 |  | 1 1"},
+        {"('A3_horizontal',(#11,#99,#90),#200,'sheet')", "('L1','',())",
+         "name='sheet' type=3 orient=1 x=0 y=0 |  | #100 が指すインスタンス #99 がありません",
+         "name='L1' lflag=1 |  | 0 0"},
+        {"('A9_horizontal',(#11),#200,'sheet')", "('L1','',(#11,5))",
+         "name='' type=0 orient=0 x=0 y=0 |  | #100: 用紙サイズがわかりません",
+         "name='L1' lflag=1 | #110 の属性 2 が参照ではありません | 1 0"},
+        {"('A3_horizontal',(#11,'x',#90),#200,'sheet')", "('L1',(#11))",
+         "name='sheet' type=3 orient=1 x=0 y=0 |  | #100 の属性 2 が参照ではありません",
+         "name='L1' lflag=1 | #110: 属性が 2 個しかありません | 0 0"},
+    };
+    for (const Row& row : rows) {
+        const std::string bytes =
+            "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('SCADEC level2 AP202_mode'),'2;1');\n"
+            "FILE_NAME('a','t',(''),(''),'x$$3.1','','');\nFILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\nENDSEC;\nDATA;\n"
+            "#1=DRAUGHTING_PRE_DEFINED_COLOUR('black');\n#2=DRAUGHTING_PRE_DEFINED_CURVE_FONT('continuous');\n"
+            "#3=CURVE_STYLE('',#2,POSITIVE_LENGTH_MEASURE(0.13),#1);\n#4=PRESENTATION_STYLE_ASSIGNMENT((#3));\n"
+            "#5=CARTESIAN_POINT('',(0.,0.));\n#6=CARTESIAN_POINT('',(1.,1.));\n"
+            "#7=DIRECTION('',(1.,0.));\n#8=VECTOR('',#7,1.);\n#9=LINE('',#5,#8);\n"
+            "#10=TRIMMED_CURVE('',#9,(#5),(#6),.T.,.CARTESIAN.);\n"
+            "#11=ANNOTATION_CURVE_OCCURRENCE('',(#4),#10);\n#12=ANNOTATION_CURVE_OCCURRENCE('',(#4),#10);\n"
+            "#90=PLANAR_BOX('',7.,5.,#95);\n#95=AXIS2_PLACEMENT_2D('',#5,#7);\n"
+            "#100=DRAWING_SHEET_REVISION" + std::string(row.sheet) + ";\n#110=PRESENTATION_LAYER_ASSIGNMENT" +
+            row.layer + ";\n#200=(GEOMETRIC_REPRESENTATION_CONTEXT(2)REPRESENTATION_CONTEXT('',''));\n"
+            "ENDSEC;\nEND-ISO-10303-21;\n";
+        Ap202Reader reader;
+        std::string error;
+        std::size_t offset = 0;
+        ASSERT_TRUE(reader.Open(bytes, error, offset)) << error;
+        ASSERT_EQ(reader.Assemblies(kAssemblySheet).size(), 1u) << row.sheet;
+        const Ap202Reader::Assembly& sheet = reader.Assemblies(kAssemblySheet)[0];
+        std::string members;
+        for (std::int64_t m : sheet.members) members += (members.empty() ? "" : " ") + std::to_string(m);
+        EXPECT_EQ(DescribeItem(Item::Sheet, sheet.bytes.data()) + " | " + members + " | " + sheet.error, row.sheetRead)
+            << row.sheet;
+        ASSERT_EQ(reader.Table(kTableLayer).size(), 1u) << row.layer;
+        const Ap202Reader::TableEntry& layer = reader.Table(kTableLayer)[0];
+        std::string read = DescribeItem(Item::Layer, layer.bytes.data()) + " | " + layer.error + " |";
+        for (std::int64_t line : {11, 12}) {
+            Item item = Item::Count;
+            bool replaced = false;
+            void* data = reader.ReadFeature(line, item, error, replaced);
+            ASSERT_NE(data, nullptr) << error;
+            read += " " + std::to_string(static_cast<LineStruct*>(data)->layer);
+            DeleteItemStruct(item, data);
+        }
+        EXPECT_EQ(read, row.layerRead) << row.layer;
+    }
 }
 
 // A feature that reads a curve style assignment, known from the feature before, as
