@@ -1,6 +1,8 @@
 #include "cad/kernel/geom/bezier.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -68,11 +70,15 @@ inline double ChordError(const DPoint& a, const DPoint& m, const DPoint& b) noex
 
 // A tolerance with its square, set up once for the chords of a curve.
 struct ChordTolerance {
-    explicit ChordTolerance(double t) noexcept : tol(t), tol2(t * t), normal(tol2 >= kNormal) {}
+    explicit ChordTolerance(double t) noexcept
+        : tol(t), tol2(t * t), below(tol2 * (1 - 1e-12)), above(tol2 * (1 + 1e-12)), normal(tol2 >= kNormal) {}
     // Squares below this have lost their precision.
     static constexpr double kNormal = 1e-290;
     double tol;
     double tol2;
+    // The square with the margin of ChordClass on either side.
+    double below;
+    double above;
     bool normal;
 };
 
@@ -85,19 +91,18 @@ struct ChordTolerance {
 inline int ChordClass(double dot, double s, double cross, const ChordTolerance& tol) noexcept {
     if (dot > 0.000001) return -1;
     if (s <= 1e-8) return s <= tol.tol ? 0 : 1;
-    cross = std::fabs(cross);
     // Rounding moves either side by a few units in the last place: a margin of 1e-12 keeps
-    // the answer that of the quotient, away from overflow and from subnormal squares (whose
-    // precision is lost), where the quotient decides.
+    // the answer that of the quotient. With a normal square of the tolerance and s above
+    // 1e-8 both limits are normal; a finite upper limit keeps them from overflow. A cross
+    // square that underflows lies below the lower limit anyway, one that overflows above
+    // the upper; not a number passes neither test, and the quotient decides.
     const double cross2 = cross * cross;
-    const double limit = tol.tol2 * s;
-    constexpr double kNormal = ChordTolerance::kNormal;
-    // The five tests in one branch: they have no side effects and almost always pass.
-    if (tol.normal & (cross2 >= kNormal) & (limit >= kNormal) & (cross2 <= DBL_MAX) & (limit <= DBL_MAX)) {
-        if (cross2 < limit * (1 - 1e-12)) return 0;
-        if (cross2 > limit * (1 + 1e-12)) return 1;
+    const double above = tol.above * s;
+    if (tol.normal & (above <= DBL_MAX)) {
+        if (cross2 < tol.below * s) return 0;
+        if (cross2 > above) return 1;
     }
-    return cross / std::sqrt(s) <= tol.tol ? 0 : 1;
+    return std::fabs(cross) / std::sqrt(s) <= tol.tol ? 0 : 1;
 }
 
 inline int ChordClass(const DPoint& a, const DPoint& m, const DPoint& b, const ChordTolerance& tol) noexcept {
@@ -108,10 +113,15 @@ inline int ChordClass(const DPoint& a, const DPoint& m, const DPoint& b, const C
     return ChordClass(dot, s, (b.x - a.x) * (m.y - a.y) - (b.y - a.y) * (m.x - a.x), tol);
 }
 
-// The chords of one segment, from the point at a to the point at b through the point half
-// way. Every point and measure is the very double of PointAt and ChordClass: with SSE2 the
-// two lanes of a register make the same products, sums and differences in the same order,
-// in half the instructions, with the control points set up once for the segment.
+// The chords of one segment, all from the point at a (Start) to the point at b through the
+// point half way. Every point and measure is the very double of PointAt and ChordClass:
+// with SSE2 the two lanes of a register make the same products, sums and differences in
+// the same order, with the control points set up once for the segment.
+//
+// The search moves its start to the end of the last chord but one, a step back from the
+// end of the last, and measures its next chord to that end again: where the parameters
+// come out as the same doubles, the end points of the last two chords serve again, which
+// spares two of the five curve points a flattened point took.
 class SegmentChords {
 public:
     SegmentChords(const CBezierCurve3& seg, const ChordTolerance& tol) noexcept : m_seg(seg), m_tol(tol) {
@@ -119,33 +129,60 @@ public:
         for (int i = 0; i < 4; ++i) {
             m_x[i] = _mm_set1_pd(seg.X[i]);
             m_y[i] = _mm_set1_pd(seg.Y[i]);
+            m_xy[i] = _mm_set_pd(seg.Y[i], seg.X[i]);
         }
 #endif
     }
 
-    DPoint At(double t) const noexcept { return PointAt(m_seg.X, m_seg.Y, t); }
-
-    // ChordClass of the chord from atA (the point at a) to the point at b.
-    int Class(const DPoint& atA, double a, double b) const noexcept {
+    // The chords start at a from now on; the point at a.
+    DPoint Start(double a) noexcept {
+        m_a = a;
 #if defined(__SSE2__)
-        const __m128d t = _mm_set_pd(b, (a + b) / 2);
-        const __m128d s = _mm_sub_pd(_mm_set1_pd(1), t);
-        const __m128d t3 = _mm_mul_pd(_mm_set1_pd(3), t);
-        const __m128d w0 = _mm_mul_pd(_mm_mul_pd(s, s), s);
-        const __m128d w1 = _mm_mul_pd(_mm_mul_pd(t3, s), s);
-        const __m128d w2 = _mm_mul_pd(_mm_mul_pd(t3, t), s);
-        const __m128d w3 = _mm_mul_pd(_mm_mul_pd(t, t), t);
-        auto sum = [&](const __m128d* c) {
-            const __m128d v = _mm_add_pd(_mm_mul_pd(w0, c[0]), _mm_mul_pd(w1, c[1]));
-            return _mm_add_pd(_mm_add_pd(v, _mm_mul_pd(w2, c[2])), _mm_mul_pd(w3, c[3]));
-        };
-        const __m128d xs = sum(m_x);
-        const __m128d ys = sum(m_y);
-        // The points as (x, y) pairs; each measure is its x part and then its y part, as
-        // the scalar ChordClass sums them.
-        const __m128d pa = _mm_set_pd(atA.y, atA.x);
-        const __m128d pm = _mm_unpacklo_pd(xs, ys);
-        const __m128d pb = _mm_unpackhi_pd(xs, ys);
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(a);
+        m_atA = bits == m_endBits[1] ? m_end[1] : bits == m_endBits[0] ? m_end[0] : PointXY(a);
+        DPoint p;
+        _mm_storeu_pd(&p.x, m_atA);
+        return p;
+#else
+        m_atA = PointAt(m_seg.X, m_seg.Y, a);
+        return m_atA;
+#endif
+    }
+
+    // ChordClass of the chord from the start to the point at b.
+    int Class(double b) noexcept {
+        const double a = m_a;
+#if defined(__SSE2__)
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(b);
+        __m128d pm;
+        __m128d pb;
+        if (bits == m_endBits[0] || bits == m_endBits[1]) {
+            pb = bits == m_endBits[0] ? m_end[0] : m_end[1];
+            pm = PointXY((a + b) / 2);
+        } else {
+            const __m128d t = _mm_set_pd(b, (a + b) / 2);
+            const __m128d s = _mm_sub_pd(_mm_set1_pd(1), t);
+            const __m128d t3 = _mm_mul_pd(_mm_set1_pd(3), t);
+            const __m128d w0 = _mm_mul_pd(_mm_mul_pd(s, s), s);
+            const __m128d w1 = _mm_mul_pd(_mm_mul_pd(t3, s), s);
+            const __m128d w2 = _mm_mul_pd(_mm_mul_pd(t3, t), s);
+            const __m128d w3 = _mm_mul_pd(_mm_mul_pd(t, t), t);
+            auto sum = [&](const __m128d* c) {
+                const __m128d v = _mm_add_pd(_mm_mul_pd(w0, c[0]), _mm_mul_pd(w1, c[1]));
+                return _mm_add_pd(_mm_add_pd(v, _mm_mul_pd(w2, c[2])), _mm_mul_pd(w3, c[3]));
+            };
+            const __m128d xs = sum(m_x);
+            const __m128d ys = sum(m_y);
+            // The points as (x, y) pairs.
+            pm = _mm_unpacklo_pd(xs, ys);
+            pb = _mm_unpackhi_pd(xs, ys);
+            m_endBits[1] = m_endBits[0];
+            m_end[1] = m_end[0];
+            m_endBits[0] = bits;
+            m_end[0] = pb;
+        }
+        // Each measure is its x part and then its y part, as the scalar ChordClass sums them.
+        const __m128d pa = m_atA;
         const __m128d dots = _mm_mul_pd(_mm_sub_pd(pb, pm), _mm_sub_pd(pa, pm));
         const double dot = _mm_cvtsd_f64(_mm_add_sd(dots, _mm_unpackhi_pd(dots, dots)));
         if (dot > 0.000001) return -1;
@@ -158,16 +195,38 @@ public:
         const double cross = _mm_cvtsd_f64(_mm_sub_sd(crosses, _mm_unpackhi_pd(crosses, crosses)));
         return ChordClass(dot, len2, cross, m_tol);
 #else
-        return ChordClass(atA, At((a + b) / 2), At(b), m_tol);
+        return ChordClass(m_atA, PointAt(m_seg.X, m_seg.Y, (a + b) / 2), PointAt(m_seg.X, m_seg.Y, b), m_tol);
 #endif
     }
 
 private:
+#if defined(__SSE2__)
+    // PointAt(t) as an (x, y) pair: the weights of one parameter serve both lanes.
+    __m128d PointXY(double t) const noexcept {
+        const double s = 1 - t;
+        const double w0 = s * s * s;
+        const double w1 = 3 * t * s * s;
+        const double w2 = 3 * t * t * s;
+        const double w3 = t * t * t;
+        const __m128d v = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(w0), m_xy[0]), _mm_mul_pd(_mm_set1_pd(w1), m_xy[1]));
+        return _mm_add_pd(_mm_add_pd(v, _mm_mul_pd(_mm_set1_pd(w2), m_xy[2])), _mm_mul_pd(_mm_set1_pd(w3), m_xy[3]));
+    }
+#endif
+
     const CBezierCurve3& m_seg;
     const ChordTolerance& m_tol;
+    double m_a = 0;
 #if defined(__SSE2__)
     __m128d m_x[4];
     __m128d m_y[4];
+    __m128d m_xy[4];
+    __m128d m_atA;
+    // The end points of the last two chords measured, the last first, with the bits of
+    // their parameters (all ones: none; no parameter is a not-a-number).
+    std::uint64_t m_endBits[2] = {~std::uint64_t{0}, ~std::uint64_t{0}};
+    __m128d m_end[2];
+#else
+    DPoint m_atA{};
 #endif
 };
 
@@ -345,14 +404,14 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
             (seg.straight && ZERO(Distance(p[0], p[1])) && ZERO(Distance(p[2], p[3])));
         if (!flat) {
             double a = 0, h = 0.01, b = 0.01;
-            const SegmentChords measure(seg, chordTol);
+            SegmentChords measure(seg, chordTol);
             // The chords all start at a: its point is taken once for each a.
-            DPoint atA = measure.At(a);
+            measure.Start(a);
             long chords = 0;
             const long most = std::min(kMostChords, kMostChordsInAll - chordsInAll);
             auto error = [&](double to) {
                 ++chords;
-                return measure.Class(atA, a, to);
+                return measure.Class(to);
             };
             while (b < 1 && chords < most) {
                 int e = error(b);
@@ -372,8 +431,7 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
                 if (b >= 1) break;
                 if (k > 0) {
                     a = b - h;
-                    atA = measure.At(a);
-                    points.Add(atA);
+                    points.Add(measure.Start(a));
                     b = a + h;
                 } else {
                     if (h / 2 < kSmallestStep) break;
