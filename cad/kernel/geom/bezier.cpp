@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -230,30 +231,39 @@ private:
 #endif
 };
 
-// The flattened points written straight into the output array, whose room doubles as it
-// fills: growing the array a point at a time reallocated it every few points, and
-// gathering them elsewhere first cost an allocation at each doubling and a copy after.
+// The flattened points, gathered on the stack while they fit and then in the output array,
+// whose room doubles as it fills. A curve of a drawing takes some hundred points: the
+// array is sized once for them at the end, where growing it from a first room zeroed the
+// room, and moved and zeroed it again at each doubling.
 class PointSink {
 public:
     explicit PointSink(CDPointArray& out) noexcept : m_out(out) {}
     void Add(const DPoint& p) {
-        if (m_count == m_room) {
-            m_room = std::max(2 * m_count, kFirstRoom);
-            m_out.SetSize(m_room);
-            m_points = m_out;
-        }
+        if (m_count == m_room) Grow();
         m_points[m_count++] = p;
     }
     // The array ends at the last point added.
-    void Finish() { m_out.SetSize(m_count); }
+    void Finish() {
+        m_out.SetSize(m_count);
+        if (m_points == m_local && m_count > 0)
+            std::memcpy(static_cast<DPoint*>(m_out), m_local, sizeof(DPoint) * static_cast<std::size_t>(m_count));
+    }
 
 private:
-    // A curve of a drawing takes some hundred points.
-    static constexpr int kFirstRoom = 128;
+    void Grow() {
+        m_room = 2 * m_count;
+        m_out.SetSize(m_room);
+        DPoint* points = m_out;
+        if (m_points == m_local) std::memcpy(points, m_local, sizeof(DPoint) * static_cast<std::size_t>(m_count));
+        m_points = points;
+    }
+
+    static constexpr int kLocalRoom = 512;
     CDPointArray& m_out;
-    DPoint* m_points = nullptr;  // the array's buffer, which only a growth moves
+    DPoint m_local[kLocalRoom];
+    DPoint* m_points = m_local;  // the local room, or the array's buffer, which only a growth moves
     int m_count = 0;
-    int m_room = 0;
+    int m_room = kLocalRoom;
 };
 
 // Moves pts[i ..] up by k places (count grows by k).
