@@ -69,6 +69,14 @@ inline double ChordError(const DPoint& a, const DPoint& m, const DPoint& b) noex
     return std::fabs((b.x - a.x) * (m.y - a.y) - (b.y - a.y) * (m.x - a.x)) / std::sqrt(s);
 }
 
+// The search's steps go inline into each form of the search (see SearchSegment), which
+// the compiler would otherwise call, in the plain form, at one of their two places.
+#if defined(__GNUC__)
+#define VT_BEZIER_INLINE __attribute__((always_inline)) inline
+#else
+#define VT_BEZIER_INLINE inline
+#endif
+
 // A tolerance with its square, set up once for the chords of a curve.
 struct ChordTolerance {
     explicit ChordTolerance(double t) noexcept
@@ -136,7 +144,7 @@ public:
     }
 
     // The chords start at a from now on; the point at a.
-    DPoint Start(double a) noexcept {
+    VT_BEZIER_INLINE DPoint Start(double a) noexcept {
         m_a = a;
 #if defined(__SSE2__)
         const std::uint64_t bits = std::bit_cast<std::uint64_t>(a);
@@ -151,7 +159,7 @@ public:
     }
 
     // ChordClass of the chord from the start to the point at b.
-    int Class(double b) noexcept {
+    VT_BEZIER_INLINE int Class(double b) noexcept {
         const double a = m_a;
 #if defined(__SSE2__)
         const std::uint64_t bits = std::bit_cast<std::uint64_t>(b);
@@ -203,7 +211,7 @@ public:
 private:
 #if defined(__SSE2__)
     // PointAt(t) as an (x, y) pair: the weights of one parameter serve both lanes.
-    __m128d PointXY(double t) const noexcept {
+    VT_BEZIER_INLINE __m128d PointXY(double t) const noexcept {
         const double s = 1 - t;
         const double w0 = s * s * s;
         const double w1 = 3 * t * s * s;
@@ -225,7 +233,7 @@ private:
     // The end points of the last two chords measured, the last first, with the bits of
     // their parameters (all ones: none; no parameter is a not-a-number).
     std::uint64_t m_endBits[2] = {~std::uint64_t{0}, ~std::uint64_t{0}};
-    __m128d m_end[2];
+    __m128d m_end[2] = {_mm_setzero_pd(), _mm_setzero_pd()};
 #else
     DPoint m_atA{};
 #endif
@@ -265,6 +273,53 @@ private:
     int m_count = 0;
     int m_room = kLocalRoom;
 };
+
+// The step search of one segment from its start (whose point the caller has added): the
+// points where the chords start, each after the first, into points; at most `most` chords.
+// Returns the chords measured. Where the processor has them, the search runs on the
+// three-operand forms of the same SSE2 operations, which spare it the register copies: the
+// same operations in the same order, so the same doubles.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+__attribute__((target_clones("avx", "default")))
+#endif
+#endif
+long SearchSegment(const CBezierCurve3& seg, const ChordTolerance& tol, long most, PointSink& points) {
+    double a = 0, h = 0.01, b = 0.01;
+    SegmentChords measure(seg, tol);
+    // The chords all start at a: its point is taken once for each a.
+    measure.Start(a);
+    long chords = 0;
+    while (b < 1 && chords < most) {
+        ++chords;
+        int e = measure.Class(b);
+        int k = 0;
+        bool finished = false;
+        while (e == 0 && chords < most) {
+            if (b + h >= 1) {
+                finished = true;
+                break;
+            }
+            b += h;
+            ++chords;
+            e = measure.Class(b);
+            ++k;
+        }
+        if (finished) break;
+        if (e < 0) b = a + h * (k / 2 + 2);
+        if (b >= 1) break;
+        if (k > 0) {
+            a = b - h;
+            points.Add(measure.Start(a));
+            b = a + h;
+        } else {
+            if (h / 2 < kSmallestStep) break;
+            h /= 2;
+            b = a + h;
+        }
+    }
+    return chords;
+}
 
 // Moves pts[i ..] up by k places (count grows by k).
 void OpenGap(DPoint* pts, int& count, int i, int k) noexcept {
@@ -412,45 +467,7 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
         const bool flat =
             !measurable || ZERO(Distance(p[1], p[0]) + Distance(p[2], p[1])) ||
             (seg.straight && ZERO(Distance(p[0], p[1])) && ZERO(Distance(p[2], p[3])));
-        if (!flat) {
-            double a = 0, h = 0.01, b = 0.01;
-            SegmentChords measure(seg, chordTol);
-            // The chords all start at a: its point is taken once for each a.
-            measure.Start(a);
-            long chords = 0;
-            const long most = std::min(kMostChords, kMostChordsInAll - chordsInAll);
-            auto error = [&](double to) {
-                ++chords;
-                return measure.Class(to);
-            };
-            while (b < 1 && chords < most) {
-                int e = error(b);
-                int k = 0;
-                bool finished = false;
-                while (e == 0 && chords < most) {
-                    if (b + h >= 1) {
-                        finished = true;
-                        break;
-                    }
-                    b += h;
-                    e = error(b);
-                    ++k;
-                }
-                if (finished) break;
-                if (e < 0) b = a + h * (k / 2 + 2);
-                if (b >= 1) break;
-                if (k > 0) {
-                    a = b - h;
-                    points.Add(measure.Start(a));
-                    b = a + h;
-                } else {
-                    if (h / 2 < kSmallestStep) break;
-                    h /= 2;
-                    b = a + h;
-                }
-            }
-            chordsInAll += chords;
-        }
+        if (!flat) chordsInAll += SearchSegment(seg, chordTol, std::min(kMostChords, kMostChordsInAll - chordsInAll), points);
         if (seg.straight || (!closed && j == segments - 1)) points.Add(p[3]);
     }
     points.Finish();
