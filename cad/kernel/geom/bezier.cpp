@@ -435,9 +435,10 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
     }
 
     // Completion is always on: a caller's own 0x1000 must not be added a second time.
-    // The control polygon of a single curve (a path's segment) stays on the stack.
+    // The control polygon of a single curve (a path's segment) stays on the stack, unzeroed:
+    // AddControlPoints reads only the points it was given or has written.
     constexpr int kLocal = 64;
-    DPoint local[kLocal] = {};
+    DPoint local[kLocal];
     std::vector<DPoint> heap;
     DPoint* scratch = local;
     if (2 * n + 16 > kLocal) {
