@@ -45,6 +45,19 @@ double Distance(const DPoint& a, const DPoint& b) noexcept {
     return std::hypot(b.x - a.x, b.y - a.y);
 }
 
+// Whether one coordinate's difference from a to b alone reaches the error distance: then
+// the distance, and a sum with it, do too (the root is at least either difference, and
+// rounds to no less), and ZERO of them is 0 without the root.
+bool Apart(const DPoint& a, const DPoint& b) noexcept {
+    const double e = qoCalErrDistGet();
+    return std::fabs(b.x - a.x) >= e || std::fabs(b.y - a.y) >= e;
+}
+
+// ZERO(Distance(a, b)).
+bool Coincide(const DPoint& a, const DPoint& b) noexcept {
+    return !Apart(a, b) && ZERO(Distance(a, b));
+}
+
 DPoint Mid(const DPoint& a, const DPoint& b) noexcept {
     return {(a.x + b.x) / 2, (a.y + b.y) / 2};
 }
@@ -419,11 +432,11 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
     // Fewer than three distinct points at the start make no curve.
     int distinct = 1;
     for (int i = 1; i < n && distinct < 4; ++i)
-        if (!ZERO(Distance(src[i - 1], src[i]))) ++distinct;
+        if (!Coincide(src[i - 1], src[i])) ++distinct;
     if (distinct < 3) {
         out.Add(src[0]);
         for (int i = 1; i < n && out.GetCount() < distinct; ++i)
-            if (!ZERO(Distance(src[i - 1], src[i]))) out.Add(src[i]);
+            if (!Coincide(src[i - 1], src[i])) out.Add(src[i]);
         return out.GetCount();
     }
     const bool closed = (flags & kClosed) != 0;
@@ -466,7 +479,8 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
         }
         const bool measurable = std::isfinite(dx * dx + dy * dy);
         const bool flat =
-            !measurable || ZERO(Distance(p[1], p[0]) + Distance(p[2], p[1])) ||
+            !measurable ||
+            (!Apart(p[0], p[1]) && !Apart(p[1], p[2]) && ZERO(Distance(p[1], p[0]) + Distance(p[2], p[1]))) ||
             (seg.straight && ZERO(Distance(p[0], p[1])) && ZERO(Distance(p[2], p[3])));
         if (!flat) chordsInAll += SearchSegment(seg, chordTol, std::min(kMostChords, kMostChordsInAll - chordsInAll), points);
         if (seg.straight || (!closed && j == segments - 1)) points.Add(p[3]);
