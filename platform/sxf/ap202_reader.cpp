@@ -24,30 +24,59 @@ struct Bad {
     std::string text;
 };
 
-// The run of digits at `p` and its value, the next eight bytes read at once: false when
-// fewer than eight bytes are left before `end` or all eight are digits, for a reading a
-// digit at a time. A byte is a digit when its high nibble is 3 both as it is and with 6
-// added (a carry out of a byte that is no digit only reaches the bytes after it).
-[[gnu::always_inline]] inline bool DigitRun(const char* p, const char* end, std::size_t& count, std::uint64_t& value) {
+// Eight bytes read at once, the first in the lowest byte. A byte is a digit when its high
+// nibble is 3 both as it is and with 6 added (a carry out of a byte that is no digit only
+// reaches the bytes after it): the mask marks the bytes that are none, exactly from the
+// first of them on.
+constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull;
+[[gnu::always_inline]] inline std::uint64_t Word(const char* p) {
     static_assert(std::endian::native == std::endian::little);
-    if (end - p < 8) return false;
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
-    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull;
-    const std::uint64_t other = ((word & kHigh) ^ kThrees) | (((word + 0x0606060606060606ull) & kHigh) ^ kThrees);
+    return word;
+}
+[[gnu::always_inline]] inline std::uint64_t NonDigits(std::uint64_t word) {
+    return ((word & kHigh) ^ kThrees) | (((word + 0x0606060606060606ull) & kHigh) ^ kThrees);
+}
+// The value of eight digits whose first stands in the lowest byte; fewer, shifted up so
+// that the bytes below them are leading zeros: pairs, fours and the eight are summed.
+[[gnu::always_inline]] inline std::uint64_t EightDigits(std::uint64_t v) {
+    v = (v & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
+    v = (v & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
+    return (v & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
+}
+
+// The run of digits at `p` and its value, the next eight bytes read at once: false when
+// fewer than eight bytes are left before `end` or all eight are digits, for a reading a
+// digit at a time.
+[[gnu::always_inline]] inline bool DigitRun(const char* p, const char* end, std::size_t& count, std::uint64_t& value) {
+    if (end - p < 8) return false;
+    const std::uint64_t word = Word(p);
+    const std::uint64_t other = NonDigits(word);
     if (other == 0) return false;
     count = static_cast<std::size_t>(__builtin_ctzll(other)) / 8;
     if (count == 0) {
         value = 0;
         return true;
     }
-    // The first digit stands in the lowest byte; shifted up, the bytes below it are leading
-    // zeros, and pairs, fours and the eight are summed.
-    std::uint64_t v = (word - kThrees) << (8 * (8 - count));
-    v = (v & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
-    v = (v & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
-    value = (v & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
+    value = EightDigits((word - kThrees) << (8 * (8 - count)));
     return true;
+}
+
+// The end of the run of digits at `p`, eight bytes at a time while eight are left.
+[[gnu::always_inline]] inline const char* DigitsEnd(const char* p, const char* const end) {
+    for (; end - p >= 8; p += 8)
+        if (const std::uint64_t other = NonDigits(Word(p)); other != 0) return p + __builtin_ctzll(other) / 8;
+    while (p != end && static_cast<unsigned>(*p - '0') < 10) ++p;
+    return p;
+}
+
+// The digits from `p` to `end` as an integer, modulo 2^64 past nineteen of them.
+[[gnu::always_inline]] inline std::uint64_t DigitsValue(const char* p, const char* const end) {
+    std::uint64_t v = 0;
+    for (; end - p >= 8; p += 8) v = v * 100000000 + EightDigits(Word(p) - kThrees);
+    while (p != end) v = v * 10 + static_cast<unsigned>(*p++ - '0');
+    return v;
 }
 
 // The instance number of the digits from `p`, which moves past them. Beyond INT32_MAX no
@@ -80,20 +109,42 @@ std::int64_t IdOf(const Token& t) {
 [[gnu::always_inline]] inline bool DecimalPrefix(const char* p, const char* const end, double& v, const char*& stop) {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static constexpr std::uint64_t kScales[] = {1,
+                                                10,
+                                                100,
+                                                1000,
+                                                10000,
+                                                100000,
+                                                1000000,
+                                                10000000,
+                                                100000000,
+                                                1000000000,
+                                                10000000000,
+                                                100000000000,
+                                                1000000000000,
+                                                10000000000000,
+                                                100000000000000,
+                                                1000000000000000,
+                                                10000000000000000,
+                                                100000000000000000,
+                                                1000000000000000000,
+                                                10000000000000000000u};
     const bool negative = p != end && *p == '-';
     if (p != end && (*p == '-' || *p == '+')) ++p;
     const char* const start = p;
-    std::uint64_t digits = 0;
-    while (p != end && static_cast<unsigned>(*p - '0') < 10) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+    p = DigitsEnd(p, end);
     if (p == start) return false;
+    std::uint64_t digits = DigitsValue(start, p);
     std::size_t count = static_cast<std::size_t>(p - start), fraction = 0;
     if (p != end && *p == '.') {
         const char* const after = ++p;
-        while (p != end && static_cast<unsigned>(*p - '0') < 10) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+        p = DigitsEnd(p, end);
         fraction = static_cast<std::size_t>(p - after);
         count += fraction;
+        // Nineteen digits cannot overflow the integer.
+        if (count > 19) return false;
+        digits = digits * kScales[fraction] + DigitsValue(after, p);
     }
-    // Nineteen digits cannot overflow the integer.
     if (count > 19 || fraction > 22 || digits > (1ull << 53)) return false;
     v = static_cast<double>(digits) / kPowers[fraction];
     if (negative) v = -v;
@@ -357,12 +408,21 @@ public:
     template <std::size_t N>
     [[gnu::always_inline]] bool Take(const char (&text)[N]) {
         constexpr std::size_t n = N - 1;
-        if (static_cast<std::size_t>(end_ - p_) < n || std::memcmp(p_, text, n) != 0) return false;
+        static_assert(n <= 8);
+        if (end_ - p_ >= 8) {
+            // One word against the text's bytes, which the compiler knows.
+            std::uint64_t want = 0;
+            std::memcpy(&want, text, n);
+            constexpr std::uint64_t mask = n == 8 ? ~0ull : (1ull << (8 * n)) - 1;
+            if (((Word(p_) ^ want) & mask) != 0) return false;
+        } else if (static_cast<std::size_t>(end_ - p_) < n || std::memcmp(p_, text, n) != 0) {
+            return false;
+        }
         p_ += n;
         return true;
     }
     // "#digits", its number as IdOf reads the token.
-    bool Ref(std::int64_t& id) {
+    [[gnu::always_inline]] bool Ref(std::int64_t& id) {
         if (p_ == end_ || *p_ != '#') return false;
         const char* p = p_ + 1;
         std::size_t count = 0;
@@ -381,12 +441,83 @@ public:
         return true;
     }
     // A number token without exponent, as ShortDecimal reads it.
-    bool Decimal(double& v) { return DecimalPrefix(p_, end_, v, p_); }
+    [[gnu::always_inline]] bool Decimal(double& v) { return DecimalPrefix(p_, end_, v, p_); }
+    // A number token as the lexer ends it, its value not wanted: a sign, digits, and after
+    // a point more digits and an exponent with digits.
+    [[gnu::always_inline]] bool Number() {
+        const char* p = p_ != end_ && (*p_ == '-' || *p_ == '+') ? p_ + 1 : p_;
+        const char* after = DigitsEnd(p, end_);
+        if (after == p) return false;
+        if (after != end_ && *after == '.') {
+            after = DigitsEnd(after + 1, end_);
+            if (after != end_ && (*after == 'E' || *after == 'e')) {
+                p = after + 1;
+                if (p != end_ && (*p == '-' || *p == '+')) ++p;
+                after = DigitsEnd(p, end_);
+                if (after == p) return false;
+            }
+        }
+        p_ = after;
+        return true;
+    }
+    // A text "'...'" of printable ASCII without a quote or backslash, which decodes as it
+    // stands.
+    bool Text(std::string_view& text) {
+        if (p_ == end_ || *p_ != '\'') return false;
+        const char* p = p_ + 1;
+        while (p != end_ && *p >= 0x20 && *p <= 0x7E && *p != '\'' && *p != '\\') ++p;
+        if (p == end_ || *p != '\'') return false;
+        text = std::string_view(p_ + 1, static_cast<std::size_t>(p - p_ - 1));
+        p_ = p + 1;
+        return true;
+    }
+    // A list of references "(#a,#b)", line breaks and spaces after its commas, each given to
+    // each(id) in turn.
+    template <class Each>
+    bool Refs(Each&& each) {
+        if (!Take("(")) return false;
+        if (Take(")")) return true;
+        for (;;) {
+            std::int64_t id = 0;
+            if (!Ref(id)) return false;
+            each(id);
+            if (Take(")")) return true;
+            if (!Take(",")) return false;
+            while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+        }
+    }
+    // An enumeration ".NAME." as the lexer reads it.
+    [[gnu::always_inline]] bool Enumeration() {
+        if (p_ == end_ || *p_ != '.') return false;
+        const char* p = p_ + 1;
+        while (p != end_ && (static_cast<unsigned>(*p - '0') < 10 || static_cast<unsigned>((*p | 0x20) - 'a') < 26 ||
+                             *p == '_'))
+            ++p;
+        if (p == p_ + 1 || p == end_ || *p != '.') return false;
+        p_ = p + 1;
+        return true;
+    }
 
 private:
     const char* p_;
     const char* end_;
 };
+
+// The bytes after the keyword of an instance, when it stands in the file and is of the
+// type; false otherwise. The index's keyword of a complex instance is its first part's,
+// whose body a closing parenthesis and not the ";" follows, so that no layout read from
+// here takes one.
+template <std::size_t N>
+bool BodyOf(const P21File& file, std::string_view bytes, std::int64_t id, const char (&type)[N], PlainBytes& body,
+            std::size_t& at) {
+    at = file.Find(id);
+    if (at == npos) return false;
+    const std::string_view name = file.NameAt(at);
+    if (!IsName(name, type)) return false;
+    const char* const after = name.data() + name.size();
+    body = PlainBytes(std::string_view(after, static_cast<std::size_t>(bytes.data() + bytes.size() - after)));
+    return true;
+}
 
 }  // namespace
 
@@ -554,6 +685,7 @@ double RoundAngle(double degrees) {
 
 bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& errorOffset) {
     if (!file_.Open(bytes, error, errorOffset)) return false;
+    bytes_ = bytes;
     graph_->SetBytes(bytes);
     TableCodes codes;
     std::set<std::int64_t> invisible;
@@ -686,18 +818,35 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
         entry.instance = id;
         entry.bytes.assign(sizeof(LayerStruct), '\0');
         try {
-            parse(id, e);
-            const Args a = Args::Of(e, id);
             auto* layer = reinterpret_cast<LayerStruct*>(entry.bytes.data());
-            SetText(layer->name, a.Str(0));
-            layer->lflag = invisible.count(id) ? 0 : 1;
-            std::string why;
-            entry.code = codes.Next(kTableLayer, layer, why);
+            auto add = [&](const std::string& name) {
+                SetText(layer->name, name);
+                layer->lflag = invisible.count(id) ? 0 : 1;
+                std::string why;
+                entry.code = codes.Next(kTableLayer, layer, why);
+            };
             // An occurrence that is not in the file is no feature: nothing to mark.
             auto mark = [&](std::int64_t item) {
                 const std::size_t at = file_.Find(item);
                 if (at != npos) layerAt_[at] = entry.code;
             };
+            // A layer holds a large share of the features: its list in the writers' layout,
+            // with texts that decode as they stand, is read from the bytes without parsing.
+            std::size_t at = 0;
+            std::string_view name, description;
+            PlainBytes b({}), list({});
+            if (BodyOf(file_, bytes_, id, "PRESENTATION_LAYER_ASSIGNMENT", b, at) && b.Take("(") && b.Text(name) &&
+                b.Take(",") && b.Text(description) && b.Take(",") && (list = b, b.Refs([](std::int64_t) {})) &&
+                b.Take(");")) {
+                add(std::string(name));
+                if (layerAt_.empty()) layerAt_.assign(file_.Size(), 0);
+                list.Refs(mark);
+                tables_[kTableLayer].push_back(std::move(entry));
+                continue;
+            }
+            parse(id, e);
+            const Args a = Args::Of(e, id);
+            add(a.Str(0));
             const bool plain = a.Size() > 2 && a.EachPlainRef(2, [](std::int64_t) {});
             if (plain) {
                 if (layerAt_.empty()) layerAt_.assign(file_.Size(), 0);
@@ -770,13 +919,7 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
     for (std::int64_t id : sheets) {
         addAssembly(kAssemblySheet, id, [&](Assembly& a) {
             // Only the sheet and its box: its members are read one by one.
-            P21Entity e;
-            parse(id, e);
-            const Args args = Args::Of(e, id);
             auto* sheet = reinterpret_cast<SheetStruct*>(a.bytes.data());
-            if (!ParseSheetSizeName(args.Str(0), sheet->type, sheet->orient))
-                throw Bad{"#" + std::to_string(id) + ": 用紙サイズがわかりません"};
-            SetText(sheet->name, args.Size() > 3 ? args.Str(3) : std::string());
             auto take = [&](std::int64_t item) {
                 const std::size_t at = file_.Find(item);
                 if (at == npos) throw Bad{"#" + std::to_string(id) + " が指すインスタンス #" + std::to_string(item) + " がありません"};
@@ -790,6 +933,27 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
                     a.members.push_back(item);
                 }
             };
+            // The list of the sheet's features in the writers' layout, with texts that
+            // decode as they stand, is read from the bytes without parsing.
+            std::size_t at = 0;
+            std::int64_t context = 0;
+            std::string_view size, name;
+            PlainBytes b({}), list({});
+            if (BodyOf(file_, bytes_, id, "DRAWING_SHEET_REVISION", b, at) && b.Take("(") && b.Text(size) &&
+                b.Take(",") && (list = b, b.Refs([](std::int64_t) {})) && b.Take(",") && b.Ref(context) &&
+                b.Take(",") && b.Text(name) && b.Take(");")) {
+                if (!ParseSheetSizeName(size, sheet->type, sheet->orient))
+                    throw Bad{"#" + std::to_string(id) + ": 用紙サイズがわかりません"};
+                SetText(sheet->name, std::string(name));
+                list.Refs(take);
+                return;
+            }
+            P21Entity e;
+            parse(id, e);
+            const Args args = Args::Of(e, id);
+            if (!ParseSheetSizeName(args.Str(0), sheet->type, sheet->orient))
+                throw Bad{"#" + std::to_string(id) + ": 用紙サイズがわかりません"};
+            SetText(sheet->name, args.Size() > 3 ? args.Str(3) : std::string());
             if (!args.EachPlainRef(1, take)) {
                 const Args items = args.List(1);
                 for (std::size_t k = 0; k < items.Size(); ++k) take(items.Ref(k));
@@ -1332,10 +1496,65 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
     throw Bad{"#" + std::to_string(root) + ": " + std::string(type) + " はフィーチャではありません"};
 }
 
+// "ANNOTATION_CURVE_OCCURRENCE('',(#style),#trimmed)", "TRIMMED_CURVE('',#line,(#p),(#q),
+// .T.,.CARTESIAN.)", "LINE('',#point,#vector)", "VECTOR('',#direction,length)",
+// "DIRECTION('',(x,y))" and points "CARTESIAN_POINT('',(x,y))", each exactly so. Each
+// refers only to instances of a kind further down that list, so no reference leads back,
+// and they all stand in the file: the walk would pass them without fault and the decoding
+// read the same values, so they are read here without either.
+void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares* spares) const {
+    std::int64_t style = 0, trimmed = 0, basis = 0, p = 0, q = 0, point = 0, vector = 0, direction = 0;
+    std::size_t at = 0, rootAt = 0;
+    PlainBytes b({});
+    if (!BodyOf(file_, bytes_, root, "ANNOTATION_CURVE_OCCURRENCE", b, rootAt) ||
+        !(b.Take("('',(") && b.Ref(style) && b.Take("),") && b.Ref(trimmed) && b.Take(");")))
+        return nullptr;
+    // The walk leaves out a style assignment whose codes are kept; one it would walk
+    // takes the walk.
+    const StyleCodes& kept = styleCodes_[Graph::StyleSlot(style)];
+    if (kept.assignment != style || style == 0 || file_.Find(style) == npos) return nullptr;
+    if (!BodyOf(file_, bytes_, trimmed, "TRIMMED_CURVE", b, at) ||
+        !(b.Take("('',") && b.Ref(basis) && b.Take(",(") && b.Ref(p) && b.Take("),(") && b.Ref(q) &&
+          b.Take("),.")))
+        return nullptr;
+    if (!(b.Take("T.") || b.Take("F.")) || !(b.Take(");") || (b.Take(",") && b.Enumeration() && b.Take(");"))))
+        return nullptr;
+    if (!BodyOf(file_, bytes_, basis, "LINE", b, at) ||
+        !(b.Take("('',") && b.Ref(point) && b.Take(",") && b.Ref(vector) && b.Take(");")))
+        return nullptr;
+    // The line's point is mostly one of the ends, read below.
+    if (point != p && point != q &&
+        (!BodyOf(file_, bytes_, point, "CARTESIAN_POINT", b, at) ||
+         !(b.Take("('',(") && b.Number() && b.Take(",") && b.Number() && b.Take("));"))))
+        return nullptr;
+    if (!BodyOf(file_, bytes_, vector, "VECTOR", b, at) ||
+        !(b.Take("('',") && b.Ref(direction) && b.Take(",") && b.Number() && b.Take(");")))
+        return nullptr;
+    if (!BodyOf(file_, bytes_, direction, "DIRECTION", b, at) ||
+        !(b.Take("('',(") && b.Number() && b.Take(",") && b.Number() && b.Take("));")))
+        return nullptr;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    auto plainPoint = [&](std::int64_t id, double& x, double& y) {
+        return BodyOf(file_, bytes_, id, "CARTESIAN_POINT", b, at) && b.Take("('',(") && b.Decimal(x) &&
+               b.Take(",") && b.Decimal(y) && b.Take("));");
+    };
+    // A missing end is the decoding's to tell; the walk takes a style met again.
+    if (p == 0 || q == 0 || !plainPoint(p, x1, y1) || !plainPoint(q, x2, y2)) return nullptr;
+    for (std::int64_t other : {root, trimmed, basis, point, vector, direction, p, q})
+        if (other == style) return nullptr;
+    item = Item::Line;
+    auto* s = static_cast<LineStruct*>(spares ? spares->Make(Item::Line) : MakeItemStruct(Item::Line));
+    s->layer = layerAt_.empty() ? 0 : layerAt_[rootAt];
+    s->color = kept.colour, s->type = kept.type, s->line_width = kept.width;
+    s->start_x = x1, s->start_y = y1, s->end_x = x2, s->end_y = y2;
+    return s;
+}
+
 void* Ap202Reader::ReadFeature(std::int64_t root, Item& item, std::string& error, bool& replaced,
                                ItemStructSpares* spares) const {
     replaced = false;
     item = Item::Count;
+    if (void* line = ReadPlainLine(root, item, spares)) return line;
     Graph& g = *graph_;
     try {
         g.Walk(file_, root, styleCodes_);

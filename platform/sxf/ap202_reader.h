@@ -59,6 +59,11 @@ public:
     static constexpr std::size_t kStyleCodes = 64;
 
 private:
+    // A line in the one layout writers give it, its style read before, straight from the
+    // file's bytes; null, with nothing read, for any other feature.
+    void* ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares* spares) const;
+
+    std::string_view bytes_;
     P21File file_;
     std::vector<TableEntry> tables_[8];
     std::vector<Assembly> assemblies_[4];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <exception>
@@ -109,23 +110,27 @@ inline std::size_t ShortNumber(const char* data, std::size_t k, std::size_t size
     return digits;
 }
 
+#if defined(__SSE2__)
+// Of the sixteen bytes from `p`, a bit for each that is not a letter, digit or "_".
+inline unsigned NotWord16(const char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // A byte lies in a range when its distance from the range's start, unsigned, is no
+    // more than the range's width.
+    const __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    const __m128i word = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit),
+                                                   _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(25)), letter)),
+                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(word)) & 0xFFFF;
+}
+#endif
+
 // The end of the run of letters, digits and "_" from `k`, eight bytes at a time as above.
 std::size_t WordEnd(const char* data, std::size_t k, std::size_t size) {
 #if defined(__SSE2__)
     // Keywords are mostly longer than eight bytes: sixteen are looked at a time.
-    for (; k + 16 <= size; k += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + k));
-        // A byte lies in a range when its distance from the range's start, unsigned, is
-        // no more than the range's width.
-        const __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-        const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
-        const __m128i word =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit),
-                                      _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(25)), letter)),
-                         _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
-        if (const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(word)) & 0xFFFF; other != 0)
-            return k + static_cast<unsigned>(std::countr_zero(other));
-    }
+    for (; k + 16 <= size; k += 16)
+        if (const unsigned other = NotWord16(data + k); other != 0) return k + static_cast<unsigned>(std::countr_zero(other));
 #endif
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
@@ -147,6 +152,35 @@ std::size_t WordEnd(const char* data, std::size_t k, std::size_t size) {
     }
     while (k < size && Is(data[k], kWord)) ++k;
     return k;
+}
+
+// The end of the keyword whose second byte is at `k`: a hyphen belongs to it when a letter
+// or digit follows.
+[[gnu::noinline]] std::size_t KeywordEndNearTheEnd(const char* data, std::size_t k, std::size_t size) {
+    for (;;) {
+        k = WordEnd(data, k, size);
+        if (k + 1 >= size || data[k] != '-' || !Is(data[k + 1], kWord)) return k;
+        ++k;
+    }
+}
+
+// The same, sixteen bytes at a time while they last: every instance has a keyword, so
+// this is kept short, and out of line, so that the token loop that calls it keeps its
+// registers.
+[[gnu::noinline]] std::size_t KeywordEnd(const char* data, std::size_t k, std::size_t size) {
+#if defined(__SSE2__)
+    while (k + 16 <= size) {
+        const unsigned other = NotWord16(data + k);
+        if (other == 0) {
+            k += 16;
+            continue;
+        }
+        k += static_cast<unsigned>(std::countr_zero(other));
+        if (k + 1 >= size || data[k] != '-' || !Is(data[k + 1], kWord)) return k;
+        ++k;
+    }
+#endif
+    return KeywordEndNearTheEnd(data, k, size);
 }
 
 }  // namespace
@@ -216,6 +250,45 @@ T* Grow(std::vector<T>& array, std::size_t used) {
 
 }  // namespace
 
+namespace {
+
+// How the instance numbers of a run of the index follow one another: each above the one
+// before, and the gap between them when it is always the same (0 when it differs).
+struct IdOrder {
+    std::size_t count = 0;
+    std::int64_t first = 0, last = 0;
+    bool ascending = true;
+    std::int64_t step = 0;  // with two or more, ascending
+};
+
+template <class Entry>
+IdOrder OrderOf(const Entry* entries, std::size_t count) {
+    IdOrder order;
+    order.count = count;
+    if (count == 0) return order;
+    order.first = entries[0].id;
+    order.last = entries[count - 1].id;
+    order.step = count > 1 ? std::int64_t{entries[1].id} - entries[0].id : 0;
+    for (std::size_t i = 1; i < count && order.ascending; ++i) {
+        const std::int64_t gap = std::int64_t{entries[i].id} - entries[i - 1].id;
+        order.ascending = gap > 0;
+        if (gap != order.step) order.step = 0;
+    }
+    return order;
+}
+
+// The order of run `a` with run `b` after it.
+IdOrder Then(const IdOrder& a, const IdOrder& b) {
+    if (a.count == 0) return b;
+    if (b.count == 0) return a;
+    const std::int64_t gap = b.first - a.last;
+    std::int64_t step = a.count > 1 ? a.step : gap;
+    if (gap != step || (b.count > 1 && b.step != step)) step = 0;
+    return {a.count + b.count, a.first, b.last, a.ascending && b.ascending && gap > 0, step};
+}
+
+}  // namespace
+
 struct P21File::StretchArrays {
     std::vector<Entry> index;
     std::vector<PackedParam> params;
@@ -259,6 +332,8 @@ struct P21File::Stretch {
     std::size_t end = 0;  // after the last instance's ";", or after ENDSEC
     std::string error;
     std::size_t errorOffset = 0;
+    // Of the whole index, once the open has read it; of this stretch's, once it is read.
+    IdOrder order;
 };
 
 std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
@@ -278,14 +353,6 @@ std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
     auto skip = [&] {
         while (pos < size && Is(data[pos], kSpace)) ++pos;
     };
-    // The end of the keyword at `at`: a hyphen belongs to it when a letter or digit follows.
-    auto keywordEnd = [&](std::size_t k) {
-        for (;;) {
-            k = WordEnd(data, k, size);
-            if (k + 1 >= size || data[k] != '-' || !Is(data[k + 1], kWord)) return k;
-            ++k;
-        }
-    };
     bool named = false, farName = false;
     auto name = [&](std::size_t start, std::size_t length) {
         named = true;
@@ -295,7 +362,7 @@ std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
     };
     skip();
     if (pos < size && Is(data[pos], kLetter)) {
-        const std::size_t end = keywordEnd(pos + 1);
+        const std::size_t end = KeywordEnd(data, pos + 1, size);
         // A name past what the index keeps is read whole by the slower path.
         if (end - pos > 0xFFFF || pos - entry.offset > 0xFFFF) return npos;
         name(pos, end - pos);
@@ -418,7 +485,7 @@ std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
             }
             default:
                 if (!Is(c, kLetter)) return refuse();  // comments, binaries, "!" and "@" names, faults
-                next = keywordEnd(start + 1);
+                next = KeywordEnd(data, start + 1, size);
                 kind = TokenKind::Keyword;
                 length = next - start;
                 if (length > kMaxLength) return refuse();
@@ -439,8 +506,11 @@ std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
     skip();
     const std::size_t paramsNow = static_cast<std::size_t>(out - params.data()),
                       refsNow = static_cast<std::size_t>(refOut - refs.data());
-    if (pos >= size || data[pos] != ';' || pos - entry.offset > kMaxExtent || farName ||
-        paramsNow - first > kMaxCount || paramsNow > UINT32_MAX || refsNow > UINT32_MAX)
+    // Below 1 GiB of bytes, with a token at least a byte long, no count can pass its limit.
+    constexpr std::size_t kCountsFit = std::size_t{1} << 30;
+    if (pos >= size || data[pos] != ';' || farName ||
+        (size >= kCountsFit && (pos - entry.offset > kMaxExtent || paramsNow - first > kMaxCount ||
+                                paramsNow > UINT32_MAX || refsNow > UINT32_MAX)))
         return refuse();
     entry.firstParam = static_cast<std::uint32_t>(first);
     entry.firstRef = static_cast<std::uint32_t>(firstRef);
@@ -668,8 +738,12 @@ void P21File::Stretch::CopyInto(Stretch& own, std::size_t atIndex, std::size_t a
 
 namespace {
 
-// A stretch read on a thread of its own is worth the thread from this size on.
+// A thread of its own is worth it for this many bytes of a file.
 constexpr std::size_t kStretchBytes = std::size_t{1} << 20;
+// The threads take stretches of a quarter of that and smaller, several each, one after
+// another: a thread that a busy machine holds back leaves the stretches it has not taken
+// to the others.
+constexpr std::size_t kStretchesPerThread = 4;
 
 // Where the data section from `from` may be split into `count` stretches: just after a
 // ";" that "#" and a digit follow, past spaces. Such a place may still lie inside a text
@@ -736,17 +810,32 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
     // that, whichever way it is split.
     const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     const std::size_t count = size > UINT32_MAX || from >= size ? 1 : std::min(threads, (size - from) / kStretchBytes);
-    const std::vector<std::size_t> places = count > 1 ? SplitPlaces(bytes_, from, count) : std::vector<std::size_t>();
-    if (places.empty()) return own.Read(from, npos);
+    const std::vector<std::size_t> places =
+        count > 1 ? SplitPlaces(bytes_, from, count * kStretchesPerThread) : std::vector<std::size_t>();
+    if (places.empty()) {
+        own.Read(from, npos);
+        own.order = OrderOf(own.index.data(), own.index.size());
+        return;
+    }
     std::vector<std::unique_ptr<StretchArrays>> arrays = Spare::Get().TakeStretches(places.size());
     std::vector<Stretch> stretches;
     stretches.reserve(places.size());
     for (const auto& a : arrays) stretches.emplace_back(bytes_, *a);
-    OnThreads(places.size() + 1, [&](std::size_t k) {
-        if (k == 0) return own.Read(from, places.front());
-        const std::size_t limit = k < places.size() ? places[k] : npos;
-        stretches[k - 1].SizeAhead((limit == npos ? size : limit) - places[k - 1]);
-        stretches[k - 1].Read(places[k - 1], limit);
+    // Each stretch finds the order of its instance numbers too, while its index is at hand.
+    // This thread reads the first; each thread takes the next stretch not yet taken.
+    std::atomic<std::size_t> toRead{1};
+    OnThreads(std::min(count, places.size() + 1), [&](std::size_t thread) {
+        for (std::size_t k = thread == 0 ? 0 : toRead++; k <= places.size(); k = toRead++) {
+            Stretch& stretch = k == 0 ? own : stretches[k - 1];
+            if (k == 0) {
+                own.Read(from, places.front());
+            } else {
+                const std::size_t limit = k < places.size() ? places[k] : npos;
+                stretch.SizeAhead((limit == npos ? size : limit) - places[k - 1]);
+                stretch.Read(places[k - 1], limit);
+            }
+            stretch.order = OrderOf(stretch.index.data(), stretch.index.size());
+        }
     });
     // A stretch joins where the one before it stopped right at its start: from there a
     // single pass reads what it read.
@@ -754,8 +843,10 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
     std::size_t joined = 0;
     std::vector<std::size_t> atIndex, atParam, atRef;
     std::size_t indexes = own.index.size(), params = own.paramsUsed, refs = own.refsUsed;
+    IdOrder order = own.order;
     while (joined < places.size() && last->stop == Stretch::Stop::Limit && last->end == places[joined]) {
         last = &stretches[joined++];
+        order = Then(order, last->order);
         atIndex.push_back(indexes);
         atParam.push_back(params);
         atRef.push_back(refs);
@@ -767,7 +858,10 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
         own.index.resize(indexes);
         if (own.params.size() < params) own.params.resize(params);
         if (own.refs.size() < refs) own.refs.resize(refs);
-        OnThreads(joined, [&](std::size_t k) { stretches[k].CopyInto(own, atIndex[k], atParam[k], atRef[k]); });
+        std::atomic<std::size_t> toCopy{0};
+        OnThreads(std::min(count, joined), [&](std::size_t) {
+            for (std::size_t k = toCopy++; k < joined; k = toCopy++) stretches[k].CopyInto(own, atIndex[k], atParam[k], atRef[k]);
+        });
         own.paramsUsed = params;
         own.refsUsed = refs;
         own.stop = last->stop;
@@ -776,7 +870,12 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
         own.errorOffset = last->errorOffset;
     }
     // What the stretches did not join, a single pass reads on.
-    if (own.stop == Stretch::Stop::Limit) own.Read(own.end, npos);
+    if (own.stop == Stretch::Stop::Limit) {
+        const std::size_t read = own.index.size();
+        own.Read(own.end, npos);
+        order = Then(order, OrderOf(own.index.data() + read, own.index.size() - read));
+    }
+    own.order = order;
     Spare::Get().ReturnStretches(arrays);
 }
 
@@ -829,16 +928,10 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
         errorOffset = t.offset;
         return false;
     }
-    // Writers may put instances in any order. Most write them ascending: then one pass
-    // finds that, that no number stands twice, and whether they step evenly.
-    step_ = index_.size() > 1 ? index_[1].id - index_[0].id : 0;
-    bool ascending = true;
-    for (std::size_t i = 1; i < index_.size() && ascending; ++i) {
-        const std::int64_t gap = index_[i].id - index_[i - 1].id;
-        ascending = gap > 0;
-        if (gap != step_) step_ = 0;
-    }
-    if (!ascending) {
+    // Writers may put instances in any order. Most write them ascending: then the read
+    // found that, that no number stands twice, and whether they step evenly.
+    step_ = own.order.step;
+    if (!own.order.ascending) {
         std::stable_sort(index_.begin(), index_.end(),
                          [](const Entry& a, const Entry& b) { return a.id < b.id; });
         for (std::size_t i = 1; i < index_.size(); ++i) {
@@ -871,6 +964,13 @@ std::string_view P21File::EntityNameAt(std::size_t at) const {
     P21Entity entity;
     std::string error;
     return ParseAt(at, entity, error) ? entity.name : std::string_view();
+}
+
+bool P21File::RefsAt(std::size_t at, std::span<const std::uint32_t>& refs) const {
+    const Entry& e = index_[at];
+    if (!e.packed) return false;
+    refs = std::span<const std::uint32_t>(refs_.data() + e.firstRef, e.refCount);
+    return true;
 }
 
 std::size_t P21File::Find(std::int64_t id) const {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -86,6 +87,11 @@ public:
     // its keyword as the parse gives it (empty for a complex instance).
     bool ParseAt(std::size_t at, P21Entity& entity, std::string& error) const;
     std::string_view EntityNameAt(std::size_t at) const;
+    // The instance numbers that the instance at a position refers to, in file order, as
+    // the open read them (a number past INT32_MAX, which no instance has, as UINT32_MAX),
+    // so that a reader need not read them again from the tokens. False for an instance
+    // that the open left to the lexer (it is parsed for them).
+    bool RefsAt(std::size_t at, std::span<const std::uint32_t>& refs) const;
 
 private:
     struct WalkState;

@@ -3,11 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -83,6 +86,17 @@ void ExpectInstancesAsTheEntityReader(const P21File& file, std::string_view byte
             if (expected.params[k].token.kind == TokenKind::Keyword) first = expected.params[k].token.text;
         EXPECT_EQ(file.NameAt(i), first) << label;
         EXPECT_EQ(parsed.offset, expected.offset) << label;
+        // Its references, where the open kept them, as its parse gives them.
+        if (std::span<const std::uint32_t> refs; file.RefsAt(i, refs)) {
+            std::vector<std::uint32_t> numbers;
+            for (const P21Param& q : expected.params) {
+                if (q.token.kind != TokenKind::EntityName) continue;
+                std::uint64_t n = 0;
+                for (const char c : q.token.text.substr(1)) n = std::min<std::uint64_t>(n * 10 + (c - '0'), UINT32_MAX);
+                numbers.push_back(n > INT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(n));
+            }
+            EXPECT_EQ(std::vector<std::uint32_t>(refs.begin(), refs.end()), numbers) << label;
+        }
         ASSERT_EQ(parsed.params.size(), expected.params.size()) << label;
         for (std::size_t k = 0; k < parsed.params.size(); ++k) {
             const P21Param& p = parsed.params[k];
@@ -320,6 +334,33 @@ TEST(P21FileTest, WalkLeavesOutTheBranchesItIsToldTo) {
     EXPECT_EQ(WalkOrder(file, 6, error), "#1 P #3 C #2 S #5 B #4 A #6 R ") << error;
 }
 
+// An instance's references as the open kept them: in file order, at any depth, each time
+// it stands, a number written with zeros before it as its value and one past INT32_MAX
+// as UINT32_MAX; none for an instance without them, and none given for one that the open
+// left to the lexer.
+TEST(P21FileTest, GivesTheReferencesItKeptInFileOrder) {
+    const std::string bytes =
+        Frame("#1=A(#2,(#3,(#2)),#2147483648,#0003,'#4');\n#2=B(1.5,$);\n#3=C(/* not packed */ #2);\n");
+    P21File file;
+    std::string error;
+    std::size_t at = 0;
+    ASSERT_TRUE(file.Open(bytes, error, at)) << error;
+    const struct {
+        std::int64_t id;
+        bool kept;
+        std::vector<std::uint32_t> refs;
+    } cases[] = {
+        {1, true, {2, 3, 2, UINT32_MAX, 3}},
+        {2, true, {}},
+        {3, false, {}},
+    };
+    for (const auto& c : cases) {
+        std::span<const std::uint32_t> refs;
+        ASSERT_EQ(file.RefsAt(file.Find(c.id), refs), c.kept) << c.id;
+        EXPECT_EQ(std::vector<std::uint32_t>(refs.begin(), refs.end()), c.refs) << c.id;
+    }
+}
+
 // References that lead nowhere or back to themselves, and frames that do not close, are
 // refused with a message; nothing recurses, so a long chain walks too.
 TEST(P21FileTest, RefusesCyclesMissingInstancesAndBrokenFrames) {
@@ -512,10 +553,11 @@ TEST(P21FileTest, ParsesGeneratedAndChangedFilesAsTheEntityReaderDoes) {
 // threads: instances at a step of ten, now and then a text or a comment holding ";" and
 // "#n=" where a stretch could be taken to begin, and in the second half such texts, long,
 // in each instance, so that a stretch there begins inside one.
-std::string LargeData(int instances) {
+// The number of the i-th instance (1-based) may be given.
+std::string LargeData(int instances, const std::function<std::int64_t(int)>& number = [](int i) { return 10 * i; }) {
     std::string data;
     for (int i = 1; i <= instances; ++i) {
-        const std::string id = "#" + std::to_string(10 * i) + "=", next = "#" + std::to_string(10 * i + 10) + "=";
+        const std::string id = "#" + std::to_string(number(i)) + "=", next = "#" + std::to_string(10 * i + 10) + "=";
         const bool late = i > instances / 2;
         switch (late ? 3 : i % 7) {
             case 3: data += id + "A('" + std::string(late ? 60 : 1, 'x') + ";\n" + next + "B(1);',#10);\n"; break;
@@ -588,6 +630,53 @@ TEST(P21FileTest, ReadsALargeFileAsInOnePass) {
         EXPECT_FALSE(opened) << label;
         EXPECT_EQ(error, c.message) << label;
         EXPECT_EQ(at, faultAt) << label;
+    }
+}
+
+// The numbers of a large file, read in stretches, step evenly only when they do so across
+// every stretch: one number put off its step (early, in the middle, last), one out of
+// order, or all from some place on, also from each place near where a split of the file
+// in two or three may fall, is found where it stands, and so is every other.
+TEST(P21FileTest, FindsEachNumberOfALargeFileWhereverTheStepBreaks) {
+    constexpr int kInstances = 50000;  // about 3.5 MB
+    struct Case {
+        int from, to;  // the instances whose numbers change, 1-based
+        int by;        // added to their numbers; 0: the number becomes 5
+    };
+    std::vector<Case> cases = {
+        {2, 2, 3}, {kInstances / 2, kInstances / 2, 5}, {kInstances, kInstances, 1},
+        {kInstances / 3, kInstances, 5}, {kInstances * 5 / 8, kInstances, -5}, {kInstances * 7 / 8, kInstances * 7 / 8, 0},
+    };
+    const std::string plain = LargeData(kInstances);
+    for (const double share : {1.0 / 3, 1.0 / 2, 2.0 / 3}) {
+        // The first instance at or past that share of the bytes, give or take one.
+        int near = 1;
+        for (std::size_t at = 0; (at = plain.find("#" + std::to_string(10 * near) + "=", at)) < share * plain.size();) ++near;
+        for (int from = near - 3; from <= near + 3; ++from) cases.push_back({from, kInstances, 5});
+    }
+    for (const Case& c : cases) {
+        std::vector<std::int64_t> ids;
+        const std::string changed = LargeData(kInstances, [&](int i) {
+            std::int64_t id = 10 * i;
+            if (i >= c.from && i <= c.to) id = c.by == 0 ? 5 : id + c.by;
+            ids.push_back(id);
+            return id;
+        });
+        const std::string bytes = Frame(changed);
+        const std::string label = std::to_string(c.from) + ".." + std::to_string(c.to) + " by " + std::to_string(c.by);
+        P21File file;
+        std::string error;
+        std::size_t at = 0;
+        ASSERT_TRUE(file.Open(bytes, error, at)) << label << ": " << error << " at " << at;
+        std::sort(ids.begin(), ids.end());
+        ASSERT_EQ(file.Size(), ids.size()) << label;
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            ASSERT_EQ(file.IdAt(i), ids[i]) << label;
+            ASSERT_EQ(file.Find(ids[i]), i) << label << " #" << ids[i];
+            if (!std::binary_search(ids.begin(), ids.end(), ids[i] + 10)) {
+                ASSERT_EQ(file.Find(ids[i] + 10), std::string_view::npos) << label << " #" << ids[i] + 10;
+            }
+        }
     }
 }
 

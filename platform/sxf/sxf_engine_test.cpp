@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/sxf/ap202_reader.h"
 #include "platform/sxf/struct_text.h"
 #include "platform/sxf/sxf_messages.h"
 #include "platform/sxf/sxf_structs.h"
@@ -106,6 +107,47 @@ protected:
             EXPECT_EQ(engine.SXFread_next_feature_AP202(feature, &data, &end), -kMsgBadFeature) << message;
             EXPECT_THAT(PopText(engine), ::testing::HasSubstr(message));
         }
+    }
+
+    // Row k's text with "@" as k + 1: a table's row k takes the instances #k1 to #k7.
+    static std::string Numbered(std::string text, std::size_t row) {
+        for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, std::to_string(row + 1));
+        return text;
+    }
+    // An AP202 file of black continuous lines, each row's instances ending in its
+    // occurrence #@7 on the sheet in turn; then each must read as the line from (1.5, -2)
+    // to (3, 4), or fail with its row's message where one is given.
+    void ExpectLinesOrFaults(const std::string& name, const std::vector<std::string>& rows,
+                             const std::vector<const char*>& faults) {
+        std::string data =
+            "#1=DRAUGHTING_PRE_DEFINED_COLOUR('black');\n#2=DRAUGHTING_PRE_DEFINED_CURVE_FONT('continuous');\n"
+            "#3=CURVE_STYLE('',#2,POSITIVE_LENGTH_MEASURE(0.13),#1);\n#4=PRESENTATION_STYLE_ASSIGNMENT((#3));\n";
+        std::string members;
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            data += Numbered(rows[k], k);
+            members += Numbered("#@7,", k);
+        }
+        WriteAp202(name, data + "#900=PLANAR_BOX('',0.,0.,#901);\n#901=AXIS2_PLACEMENT_2D('',#12,$);\n"
+                                "#902=DRAWING_SHEET_REVISION('A3_horizontal',(" + members + "#900),#903,'sheet');\n"
+                                "#903=(GEOMETRIC_REPRESENTATION_CONTEXT(2)REPRESENTATION_CONTEXT('',''));\n");
+        SxfEngine engine;
+        ASSERT_NO_FATAL_FAILURE(OpenPastSheet(engine, name));
+        void* feature = nullptr;
+        int end = 0;
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            char type[kFeatureNameSize];
+            const int id = engine.SXFread_next_feature_AP202(type, &feature, &end);
+            if (*faults[k] != 0) {
+                EXPECT_EQ(id, -kMsgBadFeature) << k;
+                EXPECT_THAT(PopText(engine), ::testing::HasSubstr(Numbered(faults[k], k))) << k;
+                continue;
+            }
+            ASSERT_EQ(id, std::stoi(Numbered("@7", k))) << k << " " << PopText(engine);
+            EXPECT_EQ(DescribeItem(Item::Line, feature),
+                      "layer=0 color=1 type=1 line_width=1 start_x=1.5 start_y=-2 end_x=3 end_y=4") << k;
+            engine.SXFdelete_feature_AP202(type, feature);
+        }
+        EXPECT_EQ(end, 1);
     }
 
     fs::path folder_;
@@ -267,42 +309,128 @@ TEST_F(SxfEngineTest, Ap202LineReadsTheSameInEveryLayout) {
         {"('',(1.5,-2.))", "('',#@5,(#@1),(#@2),.T.,.CARTESIAN.)", "('',#4,#@6)", "#@7 の属性 2 がリストではありません"},
         {"('',(1.5,-2.))", "('',#@5,(#@1),(#@9),.T.,.CARTESIAN.)", "('',(#4),#@6)", "#@6 が指すインスタンス #@9 がありません"},
     };
-    auto numbered = [](std::string text, std::size_t row) {
-        for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, std::to_string(row + 1));
-        return text;
+    std::vector<std::string> lines;
+    std::vector<const char*> faults;
+    for (const Row& row : rows) {
+        lines.push_back("#@1=CARTESIAN_POINT" + std::string(row.point) + ";\n#@2=CARTESIAN_POINT('',(3.,4.));\n"
+                        "#@3=DIRECTION('',(1.,0.));\n#@4=VECTOR('',#@3,1.);\n#@5=LINE('',#@1,#@4);\n"
+                        "#@6=TRIMMED_CURVE" + row.trimmed + ";\n#@7=ANNOTATION_CURVE_OCCURRENCE" + row.occurrence +
+                        ";\n");
+        faults.push_back(row.fault);
+    }
+    ExpectLinesOrFaults("LAYOUTS.P21", lines, faults);
+}
+
+// A line whose style is known from the feature before still fails on a fault in the
+// instances that only lead to what it reads (the line's vector and direction, the trimmed
+// curve's last parameters): a reference to a missing instance or one back up the chain.
+TEST_F(SxfEngineTest, Ap202LineOfAKnownStyleFailsOnWhatItsChainPasses) {
+    struct Row {
+        const char* line;       // LINE from #@1 along #@4
+        const char* vector;     // VECTOR of the DIRECTION #@3
+        const char* direction;
+        const char* trimmed;    // TRIMMED_CURVE of the LINE #@5 from #@1 to #@2
+        const char* fault;      // the message; empty: the line from (1.5, -2) to (3, 4)
     };
-    std::string data =
-        "#1=DRAUGHTING_PRE_DEFINED_COLOUR('black');\n#2=DRAUGHTING_PRE_DEFINED_CURVE_FONT('continuous');\n"
-        "#3=CURVE_STYLE('',#2,POSITIVE_LENGTH_MEASURE(0.13),#1);\n#4=PRESENTATION_STYLE_ASSIGNMENT((#3));\n";
-    std::string members;
-    for (std::size_t k = 0; k < std::size(rows); ++k) {
-        data += numbered("#@1=CARTESIAN_POINT" + std::string(rows[k].point) + ";\n#@2=CARTESIAN_POINT('',(3.,4.));\n"
-                         "#@3=DIRECTION('',(1.,0.));\n#@4=VECTOR('',#@3,1.);\n#@5=LINE('',#@1,#@4);\n"
-                         "#@6=TRIMMED_CURVE" + rows[k].trimmed + ";\n#@7=ANNOTATION_CURVE_OCCURRENCE" +
-                         rows[k].occurrence + ";\n", k);
-        members += numbered("#@7,", k);
+    const Row rows[] = {
+        {"('',#@1,#@4)", "('',#@3,1.)", "('',(1.,0.))", "('',#@5,(#@1),(#@2),.T.,.CARTESIAN.)", ""},
+        {"('',#@1,#@4)", "('',#@3,21)", "('',(1.E0,-0.5e+1))", "('',#@5,(#@1),(#@2),.F.)", ""},
+        {"('',#@1,#@9)", "('',#@3,1.)", "('',(1.,0.))", "('',#@5,(#@1),(#@2),.T.,.CARTESIAN.)",
+         "#@5 が指すインスタンス #@9 がありません"},
+        {"('',#@1,#@4,#@9)", "('',#@3,1.)", "('',(1.,0.))", "('',#@5,(#@1),(#@2),.T.,.CARTESIAN.)",
+         "#@5 が指すインスタンス #@9 がありません"},
+        {"('',#@1,#@4)", "('',#@9,1.)", "('',(1.,0.))", "('',#@5,(#@1),(#@2),.T.,.CARTESIAN.)",
+         "#@4 が指すインスタンス #@9 がありません"},
+        {"('',#@1,#@4)", "('',#@3,#@9)", "('',(1.,0.))", "('',#@5,(#@1),(#@2),.T.,.CARTESIAN.)",
+         "#@4 が指すインスタンス #@9 がありません"},
+        {"('',#@1,#@4)", "('',#@3,1.)", "('',(1.,0.),#@5)", "('',#@5,(#@1),(#@2),.T.,.CARTESIAN.)",
+         "#@3 から #@5 への参照が循環しています"},
+        {"('',#@1,#@4)", "('',#@3,1.)", "('',(1.,#@7))", "('',#@5,(#@1),(#@2),.T.,.CARTESIAN.)",
+         "#@3 から #@7 への参照が循環しています"},
+        {"('',#@1,#@4)", "('',#@3,1.)", "('',(1.,0.))", "('',#@5,(#@1),(#@2),.T.,#@9)",
+         "#@6 が指すインスタンス #@9 がありません"},
+        {"('',#@6,#@4)", "('',#@3,1.)", "('',(1.,0.))", "('',#@5,(#@1),(#@2),.T.,.CARTESIAN.)",
+         "#@5 から #@6 への参照が循環しています"},
+    };
+    std::vector<std::string> lines;
+    std::vector<const char*> faults;
+    for (const Row& row : rows) {
+        lines.push_back("#@1=CARTESIAN_POINT('',(1.5,-2.));\n#@2=CARTESIAN_POINT('',(3.,4.));\n#@3=DIRECTION" +
+                        std::string(row.direction) + ";\n#@4=VECTOR" + row.vector + ";\n#@5=LINE" + row.line +
+                        ";\n#@6=TRIMMED_CURVE" + row.trimmed + ";\n#@7=ANNOTATION_CURVE_OCCURRENCE('',(#4),#@6);\n");
+        faults.push_back(row.fault);
     }
-    WriteAp202("LAYOUTS.P21", data + "#900=PLANAR_BOX('',0.,0.,#901);\n#901=AXIS2_PLACEMENT_2D('',#12,$);\n"
-                              "#902=DRAWING_SHEET_REVISION('A3_horizontal',(" + members + "#900),#903,'sheet');\n"
-                              "#903=(GEOMETRIC_REPRESENTATION_CONTEXT(2)REPRESENTATION_CONTEXT('',''));\n");
-    SxfEngine engine;
-    ASSERT_NO_FATAL_FAILURE(OpenPastSheet(engine, "LAYOUTS.P21"));
-    void* feature = nullptr;
-    int end = 0;
-    for (std::size_t k = 0; k < std::size(rows); ++k) {
-        char name[kFeatureNameSize];
-        const int id = engine.SXFread_next_feature_AP202(name, &feature, &end);
-        if (*rows[k].fault != 0) {
-            EXPECT_EQ(id, -kMsgBadFeature) << k;
-            EXPECT_THAT(PopText(engine), ::testing::HasSubstr(numbered(rows[k].fault, k))) << k;
-            continue;
+    ExpectLinesOrFaults("CHAINS.P21", lines, faults);
+}
+
+// A sheet's and a layer's lists of features read the same in the writers' layout, with
+// line breaks in the list, and in any other: spaces, comments, escaped texts; a fault in
+// either says the same and leaves the rest of the file readable.
+TEST_F(SxfEngineTest, Ap202SheetAndLayerListsReadTheSameInEveryLayout) {
+    struct Row {
+        const char* sheet;  // DRAWING_SHEET_REVISION #100 of the lines #11, #12 and the box #90
+        const char* layer;  // PRESENTATION_LAYER_ASSIGNMENT #110
+        const char* sheetRead;  // its struct, members, error
+        const char* layerRead;  // its struct and error, the layer code of each line
+    };
+    const Row rows[] = {
+        {"('A3_horizontal',(#11,#12,#90),#200,'sheet')", "('L1','',(#11,#12))",
+         "name='sheet' type=3 orient=1 x=7 y=5 | 11 12 | ", "name='L1' lflag=1 |  | 1 1"},
+        {"('A3_horizontal',(#11,\n  #12,\r\n\t#90),#200,'sheet')", "('L1','',(#12,\n  #11))",
+         "name='sheet' type=3 orient=1 x=7 y=5 | 11 12 | ", "name='L1' lflag=1 |  | 1 1"},
+        {"( 'A3_horizontal',(#11,#12,#90 ),#200,'sheet')", "('L1','', (#11))",
+         "name='sheet' type=3 orient=1 x=7 y=5 | 11 12 | ", "name='L1' lflag=1 |  | 1 0"},
+        {"('A3_horizontal',(/*c*/#11,#12,#90),#200,'\\X2\\56F3\\X0\\')", "('L''1','',(#12))",
+         "name='\\X2\\56F3\\X0\\' type=3 orient=1 x=7 y=5 | 11 12 | ", "name='L''1' lflag=1 |  | 0 1"},
+        {"('A4_vertical',(#11,#90,#12),#200,'s2','x')", "('L1','',(#11,#99,#12),$)",
+         "name='s2' type=4 orient=0 x=7 y=5 | 11 12 | ", "name='L1' lflag=1 |  | 1 1"},
+        {"('A3_horizontal',(#11,#99,#90),#200,'sheet')", "('L1','',())",
+         "name='sheet' type=3 orient=1 x=0 y=0 |  | #100 が指すインスタンス #99 がありません",
+         "name='L1' lflag=1 |  | 0 0"},
+        {"('A9_horizontal',(#11),#200,'sheet')", "('L1','',(#11,5))",
+         "name='' type=0 orient=0 x=0 y=0 |  | #100: 用紙サイズがわかりません",
+         "name='L1' lflag=1 | #110 の属性 2 が参照ではありません | 1 0"},
+        {"('A3_horizontal',(#11,'x',#90),#200,'sheet')", "('L1',(#11))",
+         "name='sheet' type=3 orient=1 x=0 y=0 |  | #100 の属性 2 が参照ではありません",
+         "name='L1' lflag=1 | #110: 属性が 2 個しかありません | 0 0"},
+    };
+    for (const Row& row : rows) {
+        const std::string bytes =
+            "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('SCADEC level2 AP202_mode'),'2;1');\n"
+            "FILE_NAME('a','t',(''),(''),'x$$3.1','','');\nFILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\nENDSEC;\nDATA;\n"
+            "#1=DRAUGHTING_PRE_DEFINED_COLOUR('black');\n#2=DRAUGHTING_PRE_DEFINED_CURVE_FONT('continuous');\n"
+            "#3=CURVE_STYLE('',#2,POSITIVE_LENGTH_MEASURE(0.13),#1);\n#4=PRESENTATION_STYLE_ASSIGNMENT((#3));\n"
+            "#5=CARTESIAN_POINT('',(0.,0.));\n#6=CARTESIAN_POINT('',(1.,1.));\n"
+            "#7=DIRECTION('',(1.,0.));\n#8=VECTOR('',#7,1.);\n#9=LINE('',#5,#8);\n"
+            "#10=TRIMMED_CURVE('',#9,(#5),(#6),.T.,.CARTESIAN.);\n"
+            "#11=ANNOTATION_CURVE_OCCURRENCE('',(#4),#10);\n#12=ANNOTATION_CURVE_OCCURRENCE('',(#4),#10);\n"
+            "#90=PLANAR_BOX('',7.,5.,#95);\n#95=AXIS2_PLACEMENT_2D('',#5,#7);\n"
+            "#100=DRAWING_SHEET_REVISION" + std::string(row.sheet) + ";\n#110=PRESENTATION_LAYER_ASSIGNMENT" +
+            row.layer + ";\n#200=(GEOMETRIC_REPRESENTATION_CONTEXT(2)REPRESENTATION_CONTEXT('',''));\n"
+            "ENDSEC;\nEND-ISO-10303-21;\n";
+        Ap202Reader reader;
+        std::string error;
+        std::size_t offset = 0;
+        ASSERT_TRUE(reader.Open(bytes, error, offset)) << error;
+        ASSERT_EQ(reader.Assemblies(kAssemblySheet).size(), 1u) << row.sheet;
+        const Ap202Reader::Assembly& sheet = reader.Assemblies(kAssemblySheet)[0];
+        std::string members;
+        for (std::int64_t m : sheet.members) members += (members.empty() ? "" : " ") + std::to_string(m);
+        EXPECT_EQ(DescribeItem(Item::Sheet, sheet.bytes.data()) + " | " + members + " | " + sheet.error, row.sheetRead)
+            << row.sheet;
+        ASSERT_EQ(reader.Table(kTableLayer).size(), 1u) << row.layer;
+        const Ap202Reader::TableEntry& layer = reader.Table(kTableLayer)[0];
+        std::string read = DescribeItem(Item::Layer, layer.bytes.data()) + " | " + layer.error + " |";
+        for (std::int64_t line : {11, 12}) {
+            Item item = Item::Count;
+            bool replaced = false;
+            void* data = reader.ReadFeature(line, item, error, replaced);
+            ASSERT_NE(data, nullptr) << error;
+            read += " " + std::to_string(static_cast<LineStruct*>(data)->layer);
+            DeleteItemStruct(item, data);
         }
-        ASSERT_EQ(id, std::stoi(numbered("@7", k))) << k << " " << PopText(engine);
-        EXPECT_EQ(DescribeItem(Item::Line, feature),
-                  "layer=0 color=1 type=1 line_width=1 start_x=1.5 start_y=-2 end_x=3 end_y=4") << k;
-        engine.SXFdelete_feature_AP202(name, feature);
+        EXPECT_EQ(read, row.layerRead) << row.layer;
     }
-    EXPECT_EQ(end, 1);
 }
 
 // A feature that reads a curve style assignment, known from the feature before, as

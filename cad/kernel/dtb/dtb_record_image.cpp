@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "cad/kernel/dtb/dtb_record_image.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/sch_point.h"
@@ -217,31 +218,45 @@ std::uint8_t* PutBlock(std::uint8_t* out, const void* data, std::uint64_t size) 
 
 // An entered or group point's hit names its databases by ids of this process, which mean nothing
 // (or another database) once read back: the archive holds 0 in their place.
-void ClearHandleSlots(const DtbRecord& r, std::uint8_t* exAttr) {
-    if (BlockBytes(r.ExAttr) < sizeof(SchPoint) || !IsSchPointExAttrName(r.ExAttrName)) return;
+void ClearHandleSlots(const char* name, std::uint64_t bytes, std::uint8_t* exAttr) {
+    if (bytes < sizeof(SchPoint) || !IsSchPointExAttrName(name)) return;
     SchPoint hit;
     std::memcpy(&hit, exAttr, sizeof hit);
     hit = SchPointForFile(hit);
     std::memcpy(exAttr, &hit, sizeof hit);
 }
 
+DtbImageParts RecordParts(const DtbRecord& r) {
+    return {{r.Text.Ptr, BlockBytes(r.Text)},
+            {r.Points.Ptr, std::uint64_t{PointCount(r.Points)} * sizeof(DPoint)},
+            {r.ExAttr.Ptr, BlockBytes(r.ExAttr)},
+            {r.SubExAttr.Ptr, BlockBytes(r.SubExAttr)}};
+}
+
 }  // namespace
 
+std::uint64_t qoDtbImageBytes(const DtbImageParts& parts) {
+    return kBytes + Padded(parts.text.bytes) + Padded(parts.points.bytes) + Padded(parts.exAttr.bytes) +
+           Padded(parts.subExAttr.bytes);
+}
+
+void qoDtbImagePackParts(const DtbImageParts& parts, std::uint8_t* image) {
+    std::uint8_t* out = PutBlock(image + kBytes, parts.text.data, parts.text.bytes);
+    out = PutBlock(out, parts.points.data, parts.points.bytes);
+    std::uint8_t* exAttr = out;
+    out = PutBlock(out, parts.exAttr.data, parts.exAttr.bytes);
+    ClearHandleSlots(reinterpret_cast<const char*>(image + kExAttrName), parts.exAttr.bytes, exAttr);
+    PutBlock(out, parts.subExAttr.data, parts.subExAttr.bytes);
+}
+
 std::uint64_t qoDtbRecordImageBytes(const DtbRecord& r) {
-    const std::uint64_t points = std::uint64_t{PointCount(r.Points)} * sizeof(DPoint);
-    return kBytes + Padded(BlockBytes(r.Text)) + Padded(points) + Padded(BlockBytes(r.ExAttr)) +
-           Padded(BlockBytes(r.SubExAttr));
+    return qoDtbImageBytes(RecordParts(r));
 }
 
 void qoDtbRecordPackImageTo(const DtbRecord& r, std::uint8_t* image) {
     std::memcpy(image, kEmptyImage, kBytes);
     WriteImage(r, image);
-    std::uint8_t* out = PutBlock(image + kBytes, r.Text.Ptr, BlockBytes(r.Text));
-    out = PutBlock(out, r.Points.Ptr, std::uint64_t{PointCount(r.Points)} * sizeof(DPoint));
-    std::uint8_t* exAttr = out;
-    out = PutBlock(out, r.ExAttr.Ptr, BlockBytes(r.ExAttr));
-    ClearHandleSlots(r, exAttr);
-    PutBlock(out, r.SubExAttr.Ptr, BlockBytes(r.SubExAttr));
+    qoDtbImagePackParts(RecordParts(r), image);
 }
 
 int qoDtbRecordPackImage(const DtbRecord& r, std::vector<std::uint8_t>& image) {

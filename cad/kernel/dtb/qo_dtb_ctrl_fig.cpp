@@ -44,11 +44,31 @@ int CQoDtbCtrl::EndUndoBlock(const char* label) {
 
 void CQoDtbCtrl::DropDispCache(int) const {}
 
-std::uint16_t CQoDtbCtrl::FigSegmap(const DtbRecord* rec, int layer) const {
-    const CQoFigInt* settings = GetFigInt();
-    const FigCalls* calls = GetFigCalls();
-    if (settings == nullptr || calls == nullptr || rec == nullptr) return 0;
+namespace {
+
+// Asked for every record written (through SegmapSet, which takes it inline): the table is
+// taken once for the settings and the map.
+[[gnu::always_inline]] inline std::uint16_t SettingsSegmap(const CQoFig* fig, const DtbRecord* rec,
+                                                           int layer) {
+    const FigCalls* calls = fig != nullptr ? GetFigCalls() : nullptr;
+    const CQoFigInt* settings = calls != nullptr ? calls->GetFigInt(fig) : nullptr;
+    if (settings == nullptr || rec == nullptr) return 0;
     return calls->Segmap(settings, rec, layer);
+}
+
+}  // namespace
+
+std::uint16_t CQoDtbCtrl::FigSegmap(const DtbRecord* rec, int layer) const {
+    return SettingsSegmap(GetFig(), rec, layer);
+}
+
+std::uint16_t CQoDtbCtrl::SegmapSet(const DtbRecord* rec, const CQoDtb* dtb) const {
+    if (rec == nullptr || dtb == nullptr) return 0;
+    if (dtb->GetDtbNo() == m_iArrangeDtb && m_iArrangeDtb >= 0) return 0;
+    // A database placed as a part is drawn through its placement: no segment map.
+    if (dtb->IsPlaced() != 0) return 0;
+    const int layer = (rec->Rec.Condition & kElemNoLayerScale) != 0 ? -1 : rec->Rec.LayNo;
+    return SettingsSegmap(GetFig(), rec, layer);
 }
 
 // A whole-drawing pass appends or rewrites every record: these go to the log

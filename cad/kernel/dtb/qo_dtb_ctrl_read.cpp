@@ -214,15 +214,6 @@ long CQoDtbCtrl::FindRecordString(int no, std::uint32_t kinds, const char* patte
 
 // --- segment maps ----------------------------------------------------------------------
 
-std::uint16_t CQoDtbCtrl::SegmapSet(const DtbRecord* rec, const CQoDtb* dtb) const {
-    if (rec == nullptr || dtb == nullptr) return 0;
-    if (dtb->GetDtbNo() == m_iArrangeDtb && m_iArrangeDtb >= 0) return 0;
-    // A database placed as a part is drawn through its placement: no segment map.
-    if (dtb->IsPlaced() != 0) return 0;
-    const int layer = (rec->Rec.Condition & kElemNoLayerScale) != 0 ? -1 : rec->Rec.LayNo;
-    return FigSegmap(rec, layer);
-}
-
 std::uint16_t CQoDtbCtrl::Segmap(CQoDtbRecord* rec) {
     if (rec == nullptr) return 0;
     DtbRecord* r = rec->GetDtbRecordPtr();

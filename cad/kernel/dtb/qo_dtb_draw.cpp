@@ -175,34 +175,40 @@ int CQoDtbCtrl::DrawElem(int no, std::uint32_t recNo, int flags) {
     CQoViewCtrl* views = Views(&calls);
     // Neither the record nor the overlays over it have a view to be drawn on.
     if (views == nullptr || !HasViews(views, calls)) return 1;
-    // Every record written or updated is drawn here: the outermost call reads into a
-    // record kept from call to call, whose buffers stay allocated.
-    const ScratchClaim claim(m_bDrawRecordInUse);
-    std::optional<CQoDtbRecord> nested;
-    if (claim.Outer() && !m_pDrawRecord) m_pDrawRecord = std::make_unique<CQoDtbRecord>();
-    CQoDtbRecord& rec = claim.Outer() ? *m_pDrawRecord : nested.emplace();
-    if (Read(no, recNo, &rec) >= 0) {
-        std::uint32_t lock = 0;
-        ElemMask mask{};
-        const std::uint32_t locked =
-            LockUnionInfo(no, rec.GetDtbRecordPtr()->Rec.Link.Father, &lock, &mask);
-        const bool ignore = (dtb->GetCondition() & kDtbNoDrawMask) != 0;
-        const int wasIgnoring = ignore ? calls->SetIgnoreDrawMask(views, 1) : 0;
-        calls->Draw(views, no, static_cast<long>(recNo), dtb->GetColorNo());
-        if (locked != 0) UnlockUnionInfo(lock, &mask);
-        if (ignore && wasIgnoring == 0) calls->SetIgnoreDrawMask(views, 0);
-    }
-    if (flags == 0) return 1;
-    // Overlays that show this element draw over it.
-    for (int i = GetNextDispOrderDtbNo(no); i >= 0; i = GetNextDispOrderDtbNo(i)) {
-        CQoDtb* other = GetPtr(i);
-        if (other == nullptr || other->IsDisplay() == 0 || other->GetOrder() < dtb->GetOrder() ||
-            !other->IsKindOf(VT_RUNTIME_CLASS(CQoDtbTemp)))
-            continue;
-        static_cast<CQoDtbTemp*>(other)->DrawLink(no, static_cast<int>(recNo),
-                                                  (flags & 0x8000) != 0 ? 1 : 0);
-    }
-    return 1;
+    // The drawing is out of line: most records are written on figures without a view,
+    // and its frame would cost each of them more than the checks above.
+    const auto draw = [&]() __attribute__((noinline)) {
+        // Every record written or updated is drawn here: the outermost call reads into a
+        // record kept from call to call, whose buffers stay allocated.
+        const ScratchClaim claim(m_bDrawRecordInUse);
+        std::optional<CQoDtbRecord> nested;
+        if (claim.Outer() && !m_pDrawRecord) m_pDrawRecord = std::make_unique<CQoDtbRecord>();
+        CQoDtbRecord& rec = claim.Outer() ? *m_pDrawRecord : nested.emplace();
+        if (Read(no, recNo, &rec) >= 0) {
+            std::uint32_t lock = 0;
+            ElemMask mask{};
+            const std::uint32_t locked =
+                LockUnionInfo(no, rec.GetDtbRecordPtr()->Rec.Link.Father, &lock, &mask);
+            const bool ignore = (dtb->GetCondition() & kDtbNoDrawMask) != 0;
+            const int wasIgnoring = ignore ? calls->SetIgnoreDrawMask(views, 1) : 0;
+            calls->Draw(views, no, static_cast<long>(recNo), dtb->GetColorNo());
+            if (locked != 0) UnlockUnionInfo(lock, &mask);
+            if (ignore && wasIgnoring == 0) calls->SetIgnoreDrawMask(views, 0);
+        }
+        if (flags == 0) return 1;
+        // Overlays that show this element draw over it.
+        for (int i = GetNextDispOrderDtbNo(no); i >= 0; i = GetNextDispOrderDtbNo(i)) {
+            CQoDtb* other = GetPtr(i);
+            if (other == nullptr || other->IsDisplay() == 0 ||
+                other->GetOrder() < dtb->GetOrder() ||
+                !other->IsKindOf(VT_RUNTIME_CLASS(CQoDtbTemp)))
+                continue;
+            static_cast<CQoDtbTemp*>(other)->DrawLink(no, static_cast<int>(recNo),
+                                                      (flags & 0x8000) != 0 ? 1 : 0);
+        }
+        return 1;
+    };
+    return draw();
 }
 
 int CQoDtbCtrl::DrawElem(CQoDtbRecord& rec) {

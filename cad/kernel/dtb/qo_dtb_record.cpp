@@ -8,6 +8,10 @@
 #include "cad/kernel/util/byte_moves.h"
 #include "cad/kernel/util/time_print.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The kind data of a record that fits its first cell, copied at its kind's fixed size: a
@@ -59,6 +63,28 @@ int GrowForRead(DtbBuffer& b, std::uint64_t want) {
 
 std::size_t Piece(std::size_t left, std::size_t room) {
     return left < room ? left : room;
+}
+
+// A record's extended-attribute name as stored: its bytes up to the first NUL, zeros
+// after, the whole 32 bytes written. The name array is read whole, so the cut is found
+// and made in the same registers instead of measuring it first.
+void PutName(char* to, const char (&name)[kExAttrNameBytes]) {
+#if defined(__SSE2__)
+    static_assert(kExAttrNameBytes == 32);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name + 16));
+    const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lo, zero))) |
+                         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(hi, zero))) << 16;
+    const __m128i cut = _mm_set1_epi8(static_cast<char>(nul != 0 ? __builtin_ctz(nul) : 32));
+    const __m128i first = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i second = _mm_add_epi8(first, _mm_set1_epi8(16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_and_si128(lo, _mm_cmpgt_epi8(cut, first)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16),
+                     _mm_and_si128(hi, _mm_cmpgt_epi8(cut, second)));
+#else
+    qoPutBytes(to, kExAttrNameBytes, name, strnlen(name, kExAttrNameBytes));
+#endif
 }
 
 }  // namespace
@@ -304,6 +330,17 @@ int CQoDtb::GetRecord(std::uint32_t n, DtbRecord* rec) const {
 
 namespace {
 
+// Cell cand when it is a continuation cell of record n among the c0 cells there were
+// before the write, to be written over; else null.
+[[gnu::always_inline]] inline CellRecord* OwnContinuation(CQoDtb& dtb, std::uint32_t cand,
+                                                          std::uint32_t c0, std::uint32_t n) {
+    if (cand < 1 || cand > c0) return nullptr;
+    CellRecord* old = dtb.OwnPtr(cand);
+    return old != nullptr && (old->Head.Status & kCellNext) != 0 && old->Head.Link.First == n
+               ? old
+               : nullptr;
+}
+
 // Writing one record: cells are reached by number each time, since taking a fresh cell
 // may grow the storage and move every cell.
 struct CellWriter {
@@ -335,13 +372,10 @@ struct CellWriter {
         CellRecord* c = Cell(cur);
         if (c == nullptr) return 0;
         const std::uint32_t cand = fromExAttr ? c->Head.Link.ExAttr : c->Head.Link.Next;
-        if (cand >= 1 && cand <= c0) {
-            CellRecord* old = dtb.OwnPtr(cand);
-            if (old != nullptr && (old->Head.Status & kCellNext) != 0 && old->Head.Link.First == n) {
-                fresh = false;
-                taken = old;
-                return cand;
-            }
+        if (CellRecord* old = OwnContinuation(dtb, cand, c0, n)) {
+            fresh = false;
+            taken = old;
+            return cand;
         }
         const std::uint32_t no = c0 + ++k;
         CellRecord* f = dtb.OwnPtr(no);
@@ -383,6 +417,22 @@ struct CellWriter {
     }
 };
 
+bool IsSingleCellKind(std::uint16_t etype) {
+    return etype == kEtypePoint || etype == kEtypeLine || etype == kEtypeArc ||
+           etype == kEtypeEllipse;
+}
+
+// The record writes an extended-attribute head: it has the data or names its process, and
+// has a name.
+bool WritesExtended(const DtbRecord& rec) {
+    return (rec.ExAttr.Ptr != nullptr || (rec.Rec.Condition & kElemEntityProc) != 0) &&
+           rec.ExAttrName[0] != 0;
+}
+
+bool HasSubExtended(const DtbRecord& rec) {
+    return rec.SubExAttr.Ptr != nullptr && rec.SubExAttr.Length > 0;
+}
+
 std::uint32_t Estimate(const DtbRecord& rec) {
     std::uint64_t cells = 0;
     switch (rec.Rec.Etype) {
@@ -418,12 +468,12 @@ std::uint32_t Estimate(const DtbRecord& rec) {
 int WriteExtended(CellWriter& w, const DtbRecord* rec) {
     CQoDtb& dtb = w.dtb;
     const std::uint32_t n = w.n;
-    const bool hasSub = rec->SubExAttr.Ptr != nullptr && rec->SubExAttr.Length > 0;
+    const bool hasSub = HasSubExtended(*rec);
     std::uint32_t lastEx = 0;
     // A record that names its entity process keeps the name even without data: the
     // process is found by it when the record is read back.
     const bool namesProc = (rec->Rec.Condition & kElemEntityProc) != 0;
-    if ((rec->ExAttr.Ptr != nullptr || namesProc) && rec->ExAttrName[0] != 0) {
+    if (WritesExtended(*rec)) {
         const std::uint32_t len = rec->ExAttr.Ptr != nullptr ? rec->ExAttr.Length : 0;
         const std::uint32_t exNo = w.Cell(n)->Head.Link.ExAttr;
         const CellRecord* ex0 = exNo >= 1 && exNo <= w.c0 ? dtb.OwnPtr(exNo) : nullptr;
@@ -438,8 +488,7 @@ int WriteExtended(CellWriter& w, const DtbRecord* rec) {
             }
             CellRecord* c = w.taken;
             c->Head.Status &= static_cast<std::uint16_t>(~kCellSubExAttr);
-            w.Put(c->Next.ExAttr.Name, kExAttrNameBytes, rec->ExAttrName,
-                  strnlen(rec->ExAttrName, kExAttrNameBytes));
+            PutName(c->Next.ExAttr.Name, rec->ExAttrName);
             c->Next.ExAttr.Size = len;
             const std::size_t first = Piece(len, kExAttrHeadBytes);
             w.Put(c->Next.ExAttr.Data, kExAttrHeadBytes, rec->ExAttr.Ptr, first);
@@ -510,6 +559,51 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
     }
     // A new record takes the next number; an old one must be a first cell.
     if (n == 0 || n > c0 + 1) return 0;
+    // Plain records of the single-cell kinds, and those given only a sub-extended block
+    // that fits its head (as converters add), are most writes: they take their cells
+    // directly, as the chain writer below would write them.
+    const bool hasSub = HasSubExtended(*rec);
+    if (IsSingleCellKind(etype) && !WritesExtended(*rec) &&
+        (!hasSub || rec->SubExAttr.Length <= kSubExHeadBytes)) {
+        CellRecord* cell = GetPtr(n);
+        if (cell == nullptr) {
+            qoDebugPrint("qoDtbWrite: ファーストセルエラー(ElemNo=%d)", static_cast<int>(n));
+            return 0;
+        }
+        std::uint32_t k = 0;
+        if (n > c0) {
+            ClearCell(cell);
+            k = 1;
+        } else if ((cell->Head.Status & kCellNext) != 0) {
+            return 0;
+        }
+        cell->First.Rec = rec->Rec;
+        CopySingleKind(&cell->First.Kind, &rec->Kind, etype);
+        const std::uint32_t len = rec->SubExAttr.Length;
+        if (!hasSub) {
+            cell->Head.Link.ExAttr = 0;
+        } else if (CellRecord* old = OwnContinuation(*this, cell->Head.Link.ExAttr, c0, n)) {
+            old->Head.Status |= kCellSubExAttr;
+            old->Next.SubEx.Size = len;
+            qoPutBytes(old->Next.SubEx.Data, kSubExHeadBytes, rec->SubExAttr.Ptr, len);
+        } else {
+            // Inside the room taken above: no cell moves.
+            const std::uint32_t no = c0 + ++k;
+            CellRecord* head = OwnPtr(no);
+            if (head == nullptr) {
+                qoDebugPrint("qoDtbWrite: 付加情報２セルエラー(ElemNo=%d)", static_cast<int>(n));
+                return 0;
+            }
+            ClearCell(head);
+            head->Head.Status = kCellNext | kCellSubExAttr;
+            head->Head.Link.First = n;
+            head->Next.SubEx.Size = len;
+            qoCopyBytes(head->Next.SubEx.Data, rec->SubExAttr.Ptr, len);
+            cell->Head.Link.ExAttr = no;
+        }
+        m_dwRecordCount += k;
+        return 1;
+    }
     CellWriter w{*this, n, c0, 0};
     CellRecord* cell = w.Cell(n);
     if (cell == nullptr) {

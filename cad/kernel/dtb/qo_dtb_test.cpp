@@ -215,6 +215,90 @@ TEST(CQoDtb, CarriesExtendedAndSubExtendedData) {
     EXPECT_EQ(dtb.GetCPtr(5)->Head.Status, kCellNext | kCellSubExAttr);
 }
 
+TEST(CQoDtb, StoresTheExtendedNameUpToItsEnd) {
+    // The stored name is the bytes before the first NUL, then zeros, in a fresh head cell
+    // and in one written over after a longer name.
+    struct Case {
+        const char* what;
+        std::string name;  // the record's 32 name bytes, NUL-padded
+    } const cases[] = {
+        {"bytes after the end", std::string("CQoArc\0junk", 11)},
+        {"bytes after an end past 16", std::string(20, 'L') + std::string("\0tail", 5)},
+        {"one byte", "P"},
+        {"all 32 bytes", std::string(32, 'N')},
+        {"31 bytes", std::string(31, 'M')},
+    };
+    for (const Case& c : cases) {
+        const std::string stored(c.name.c_str(), strnlen(c.name.c_str(), kExAttrNameBytes));
+        const std::string want = stored + std::string(kExAttrNameBytes - stored.size(), '\0');
+        CQoDtb dtb;
+        Rec r;
+        r->Rec.Etype = kEtypeLine;
+        qoDtbRecordSetExAttr(&r.r, "data", 4);
+        std::memset(r->ExAttrName, 'X', kExAttrNameBytes);
+        ASSERT_EQ(Append(dtb, r.r), 1u) << c.what;
+        std::memset(r->ExAttrName, 0, kExAttrNameBytes);
+        std::memcpy(r->ExAttrName, c.name.data(),
+                    std::min<std::size_t>(c.name.size(), kExAttrNameBytes));
+        for (const char* step : {"over a longer name", "fresh"}) {
+            if (std::strcmp(step, "fresh") == 0) {
+                dtb.RemoveAll();
+                ASSERT_EQ(Append(dtb, r.r), 1u) << c.what;
+            } else {
+                ASSERT_EQ(dtb.SetRecord(1, &r.r), 1) << c.what;
+            }
+            ASSERT_EQ(dtb.GetRecordCount(), 2u) << c.what << ", " << step;
+            EXPECT_EQ(std::string(dtb.GetCPtr(2)->Next.ExAttr.Name, kExAttrNameBytes), want)
+                << c.what << ", " << step;
+        }
+    }
+}
+
+TEST(CQoDtb, WritesASubExtendedBlockAroundItsHeadCell) {
+    // A single-cell record whose sub-extended block fits its head takes one head cell; one
+    // byte more takes a continuation. Rewrites reuse the cells and read back what was
+    // written last.
+    const std::string longer = Pattern(89);
+    for (std::size_t size : {1u, 88u, 89u}) {
+        CQoDtb dtb;
+        Rec r;
+        r->Rec.Etype = kEtypeArc;
+        r->Kind.Arc.Arc.R = 2.5;
+        const std::string sub = Pattern(size);
+        qoDtbRecordSetSubExAttr(&r.r, sub.data(), static_cast<std::uint32_t>(size));
+        ASSERT_EQ(Append(dtb, r.r), 1u);
+        const std::uint32_t cells = size <= 88 ? 2u : 3u;
+        EXPECT_EQ(dtb.GetRecordCount(), cells) << size;
+        EXPECT_EQ(dtb.GetCPtr(1)->Head.Link.ExAttr, 2u) << size;
+        EXPECT_EQ(dtb.GetCPtr(2)->Head.Status, kCellNext | kCellSubExAttr) << size;
+        EXPECT_EQ(dtb.GetCPtr(2)->Head.Link.First, 1u) << size;
+        Rec back;
+        ASSERT_EQ(dtb.GetRecord(1, &back.r), 2) << size;
+        EXPECT_EQ(std::string(back->SubExAttr.Ptr, back->SubExAttr.Length), sub) << size;
+        EXPECT_EQ(back->Kind.Arc.Arc.R, 2.5) << size;
+
+        // Longer, then shorter again, in the same head cell.
+        for (const std::string& now : {longer, std::string("ab")}) {
+            qoDtbRecordSetSubExAttr(&r.r, now.data(), static_cast<std::uint32_t>(now.size()));
+            ASSERT_EQ(dtb.SetRecord(1, &r.r), 1) << size;
+            EXPECT_EQ(dtb.GetCPtr(1)->Head.Link.ExAttr, 2u) << size;
+            ASSERT_EQ(dtb.GetRecord(1, &back.r), 2) << size;
+            EXPECT_EQ(std::string(back->SubExAttr.Ptr, back->SubExAttr.Length), now) << size;
+        }
+        EXPECT_EQ(dtb.GetRecordCount(), 3u) << size;
+        const std::string padded = std::string("ab") + std::string(86, '\0');
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(dtb.GetCPtr(2)->Next.SubEx.Data), 88),
+                  padded)
+            << size;
+
+        // Without the block the record lets its chain go.
+        qoDtbRecordSetSubExAttr(&r.r, nullptr, 0);
+        ASSERT_EQ(dtb.SetRecord(1, &r.r), 1) << size;
+        EXPECT_EQ(dtb.GetCPtr(1)->Head.Link.ExAttr, 0u) << size;
+        EXPECT_EQ(dtb.GetRecord(1, &back.r), 0) << size;
+    }
+}
+
 TEST(CQoDtb, RewritesInPlaceWithShorterData) {
     CQoDtb dtb;
     AddText(dtb, Pattern(145));

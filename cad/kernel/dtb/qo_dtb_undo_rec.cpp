@@ -53,29 +53,21 @@ int CCadUndoRec::SetModifyRec(int dtbNo, unsigned long recNo, const DtbRecord* n
 
 int CCadUndoRec::PutModifyRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long recNo,
                               const DtbRecord* now, const DtbRecord* old) {
-    const std::uint32_t oldBytes =
-        old != nullptr ? static_cast<std::uint32_t>(qoDtbRecordImageBytes(*old)) : 0u;
-    std::uint8_t* out = PutModifyRoom(undo, fig, dtbNo, recNo, now, oldBytes);
+    const auto bytes = [](const DtbRecord* rec) {
+        return rec != nullptr ? static_cast<std::uint32_t>(qoDtbRecordImageBytes(*rec)) : 0u;
+    };
+    const std::uint32_t newBytes = bytes(now);
+    std::uint8_t* out = PutModifyImages(undo, fig, dtbNo, recNo, newBytes, bytes(old));
     if (out == nullptr) return -1;
-    if (old != nullptr) qoDtbRecordPackImageTo(*old, out);
+    if (now != nullptr) qoDtbRecordPackImageTo(*now, out);
+    if (old != nullptr) qoDtbRecordPackImageTo(*old, out + newBytes);
     return 0;
 }
 
-int CCadUndoRec::PutModifyRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long recNo,
-                              const DtbRecord* now, std::span<const std::uint8_t> oldImage) {
-    const auto oldBytes = static_cast<std::uint32_t>(oldImage.size());
-    std::uint8_t* out = PutModifyRoom(undo, fig, dtbNo, recNo, now, oldBytes);
-    if (out == nullptr) return -1;
-    if (oldBytes != 0) std::memcpy(out, oldImage.data(), oldBytes);
-    return 0;
-}
-
-std::uint8_t* CCadUndoRec::PutModifyRoom(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo,
-                                         unsigned long recNo, const DtbRecord* now,
-                                         std::uint32_t oldBytes) {
+std::uint8_t* CCadUndoRec::PutModifyImages(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo,
+                                           unsigned long recNo, std::uint32_t newBytes,
+                                           std::uint32_t oldBytes) {
     // The images are packed straight into the log, between the fields around them.
-    const std::uint32_t newBytes =
-        now != nullptr ? static_cast<std::uint32_t>(qoDtbRecordImageBytes(*now)) : 0u;
     std::uint8_t* out = undo.PutRecRoom(VT_RUNTIME_CLASS(CCadUndoRec), dtbNo,
                                         kStoredHeadBytes + newBytes + oldBytes + kStoredTailBytes);
     if (out == nullptr) return nullptr;
@@ -83,11 +75,9 @@ std::uint8_t* CCadUndoRec::PutModifyRoom(CQoUndoCtrl& undo, CQoFig* fig, int dtb
     PackStoredHead(head, kStatusModify, dtbNo, ModifiedCountOf(fig), newBytes, oldBytes);
     std::memcpy(out, head, sizeof head);
     out += sizeof head;
-    if (now != nullptr) qoDtbRecordPackImageTo(*now, out);
-    out += newBytes;
     std::uint8_t tail[kStoredTailBytes];
     PackStoredTail(tail, static_cast<int>(recNo), 1);
-    std::memcpy(out + oldBytes, tail, sizeof tail);
+    std::memcpy(out + newBytes + oldBytes, tail, sizeof tail);
     return out;
 }
 

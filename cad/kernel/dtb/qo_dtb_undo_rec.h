@@ -15,7 +15,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "cad/kernel/dtb/qo_undo_rec.h"
 
@@ -47,9 +46,12 @@ public:
     // SetNewRec, without making the record or copying its images. 0, or -1 when refused.
     static int PutModifyRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long recNo,
                             const DtbRecord* now, const DtbRecord* old);
-    // As PutModifyRec, with the record before the change given as its packed image.
-    static int PutModifyRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long recNo,
-                            const DtbRecord* now, std::span<const std::uint8_t> oldImage);
+    // As PutModifyRec, for a caller that packs the images itself: where the image after
+    // the change goes, newBytes of it, with the oldBytes of the one before right behind
+    // it; the fields around them are written. Null when refused.
+    static std::uint8_t* PutModifyImages(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo,
+                                         unsigned long recNo, std::uint32_t newBytes,
+                                         std::uint32_t oldBytes);
     static int PutNewRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long first,
                          int count);
 
@@ -63,11 +65,6 @@ public:
 
 private:
     static constexpr std::uint32_t kStoredTailBytes = 8;
-    // A rewrite's record in the log with its head, new image and tail in place: where the
-    // old image's oldBytes go; null when refused.
-    static std::uint8_t* PutModifyRoom(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo,
-                                       unsigned long recNo, const DtbRecord* now,
-                                       std::uint32_t oldBytes);
     // What Serialize stores after the base's fields.
     static void PackStoredTail(std::uint8_t (&tail)[kStoredTailBytes], int elemNo, int count);
     int Replay(bool undo);

@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "cad/kernel/dtb/dtb_record_image.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
@@ -46,19 +47,17 @@ struct OwnCells {
     }
 };
 
-// The number of the chain's last cell that a read of `size` bytes takes, `room` of them from
-// cell `first` and the rest from the continuations it links; 0 when the chain breaks or
+// The chain's last cell that a read of `size` bytes takes, `room` of them from cell
+// `first` and the rest from the continuations it links; null when the chain breaks or
 // ends first, where the read fails or gives fewer bytes.
-std::uint32_t ChainEnd(const OwnCells& cells, std::uint32_t first, std::size_t room,
-                       std::uint64_t size) {
-    std::uint32_t last = first;
+const CellRecord* ChainEnd(const OwnCells& cells, const CellRecord* first, std::size_t room,
+                           std::uint64_t size) {
+    const CellRecord* last = first;
     std::uint64_t done = room;
     for (std::uint32_t steps = 0; done < size; done += kCellDataSize) {
-        const CellRecord* c = cells(last);
-        const std::uint32_t next = c != nullptr ? c->Head.Link.Next : 0;
-        const CellRecord* cell = ++steps <= cells.count ? cells(next) : nullptr;
-        if (cell == nullptr || (cell->Head.Status & kCellNext) == 0) return 0;
-        last = next;
+        const CellRecord* cell = ++steps <= cells.count ? cells(last->Head.Link.Next) : nullptr;
+        if (cell == nullptr || (cell->Head.Status & kCellNext) == 0) return nullptr;
+        last = cell;
     }
     return last;
 }
@@ -75,71 +74,66 @@ bool ReadsOwnCells(const CQoDtb& dtb) {
     return true;
 }
 
-DtbBuffer Lent(const void* data, std::uint32_t length, std::uint32_t capacity) {
-    return DtbBuffer{static_cast<char*>(const_cast<void*>(data)), capacity, length, kDtbBufOwned};
-}
-
 // Where a read takes a part of `size` bytes from: `room` of them at `inCell` in cell
 // `first`, the rest from the continuations it links. A part of a record just written is
 // lent from that record's bytes (`written`) once the chain is seen to hold them all;
 // otherwise from the cell, when the part lies in it whole. Null when neither; `last`
 // is then the part's last cell.
-const void* PartBytes(const OwnCells& cells, bool justWritten, const void* written, std::uint32_t first,
-                      const void* inCell, std::size_t room, std::uint64_t size, std::uint32_t& last) {
+const void* PartBytes(const OwnCells& cells, bool justWritten, const void* written,
+                      const CellRecord* first, const void* inCell, std::size_t room, std::uint64_t size,
+                      const CellRecord*& last) {
     last = first;
     if (!justWritten) return size <= room ? inCell : nullptr;
     last = ChainEnd(cells, first, room, size);
-    return last != 0 ? written : nullptr;
+    return last != nullptr ? written : nullptr;
 }
 
-// What a read of record n into a fresh record gives, its variable parts lent instead of
-// copied: right after SetRecord wrote `written` there, from that record, whose bytes the
-// chain now holds; without it (null), from the cells, when each part lies in one cell.
-// The heads, the kind data and the sizes come from the cells. False where the read could
-// go another way or the parts are not at hand (nodes and attributes, a store that numbers
-// its records through others, a chain that breaks, a part that spans cells): the caller
+// What a read of record n into a fresh record gives, as its packed image would hold it,
+// without the record: the first cell (the heads and the kind data), the base of a text
+// and the variable parts. Right after SetRecord wrote `written` there, the parts come
+// from that record, whose bytes the chain now holds; without it (null), from the cells,
+// when each part lies in one cell. FindStored fills it whole.
+struct StoredImage {
+    const CellRecord* cell;
+    const void* base;  // a text's base point, in its first continuation
+    const char* exAttrName;  // the head cell's name, null without the part
+    DtbImageParts parts;
+    std::uint32_t pointCount;
+};
+
+// Where a read of record n takes what it gives. False where the read could go another
+// way or the parts are not at hand (nodes and attributes, a store that numbers its
+// records through others, a chain that breaks, a part that spans cells): the caller
 // then reads the record.
-bool StoredRecord(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, DtbRecord& out) {
+bool FindStored(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, StoredImage& out) {
     if (!ReadsOwnCells(dtb)) return false;
     const OwnCells cells{dtb, dtb.GetRecordCount()};
     const std::uint32_t count = cells.count;
-    const CellRecord* cell = n <= count ? dtb.GetCPtr(n) : nullptr;
+    const CellRecord* cell = cells(n);
     if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) return false;
     const bool justWritten = written != nullptr;
     const DtbRecord& w = justWritten ? *written : CQoDtbRecord::kEmptyRecord;
-    out = CQoDtbRecord::kEmptyRecord;
-    out.Text.Flags = out.ExAttr.Flags = out.SubExAttr.Flags = kDtbBufOwned;
-    out.Cell = cell->Head;
-    out.Rec = cell->First.Rec;
+    out = StoredImage{};
+    out.cell = cell;
     const CellKind& kind = cell->First.Kind;
-    std::uint32_t last = 0;
-    switch (out.Rec.Etype) {
+    const CellRecord* last = nullptr;
+    switch (cell->First.Rec.Etype) {
         case kEtypePoint:
-            std::memcpy(&out.Kind, &kind, sizeof(DtbRecPoint));
-            break;
         case kEtypeLine:
-            std::memcpy(&out.Kind, &kind, sizeof(DtbRecLine));
-            break;
         case kEtypeArc:
-            std::memcpy(&out.Kind, &kind, sizeof(DtbRecArc));
-            break;
         case kEtypeEllipse:
-            std::memcpy(&out.Kind, &kind, sizeof(DtbRecEllipse));
             break;
         case kEtypeChar: {
             const std::uint32_t length = kind.Char.Length;
             if (length == UINT32_MAX) return false;
             if (justWritten && (w.Text.Ptr == nullptr || length != w.Text.Length)) return false;
-            const std::uint32_t first = cell->Head.Link.Next;
-            const CellRecord* next = cells(first);
+            const CellRecord* next = cells(cell->Head.Link.Next);
             if (next == nullptr || (next->Head.Status & kCellNext) == 0) return false;
-            const void* text = PartBytes(cells, justWritten, w.Text.Ptr, first, next->Next.Char.Text,
+            const void* text = PartBytes(cells, justWritten, w.Text.Ptr, next, next->Next.Char.Text,
                                          kTextFirstBytes, length, last);
             if (text == nullptr) return false;
-            out.Kind.Char.Base = next->Next.Char.Base;
-            out.Kind.Char.Info = kind.Char.Info;
-            out.Kind.Char.StyleNo = kind.Char.StyleNo;
-            out.Text = Lent(text, length, length + 1);
+            out.base = &next->Next.Char.Base;
+            out.parts.text = {text, length};
             break;
         }
         case kEtypePolyLine: {
@@ -148,25 +142,18 @@ bool StoredRecord(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, 
             if (justWritten &&
                 (pl.Points == nullptr || pl.Count < 0 || points != static_cast<std::uint32_t>(pl.Count)))
                 return false;
-            DtbRecPolyLine& to = out.Kind.PolyLine;
-            to.Attr = kind.PolyLine.Attr;
-            to.Rect = kind.PolyLine.Rect;
-            to.PolyLine.Count = static_cast<std::int32_t>(points);
-            to.PolyLine.Condition = kind.PolyLine.Condition;
             if (points == 0) break;
             // Five points a cell, in the cells behind the first.
-            const std::uint32_t first = cell->Head.Link.Next;
-            const CellRecord* next = cells(first);
+            const CellRecord* next = cells(cell->Head.Link.Next);
             if (std::uint64_t{points} > std::uint64_t{count} * kPolyPointsPerCell || next == nullptr ||
                 (next->Head.Status & kCellNext) == 0)
                 return false;
-            const void* data = PartBytes(cells, justWritten, pl.Points, first, next->Next.Points,
-                                         sizeof next->Next.Points, std::uint64_t{points} * sizeof(DPoint),
-                                         last);
+            const std::uint64_t bytes = std::uint64_t{points} * sizeof(DPoint);
+            const void* data = PartBytes(cells, justWritten, pl.Points, next, next->Next.Points,
+                                         sizeof next->Next.Points, bytes, last);
             if (data == nullptr) return false;
-            // Only copied from: the cell's points need not lie at a point's alignment.
-            out.Points = DtbPoints{points, static_cast<DPoint*>(const_cast<void*>(data)), points};
-            to.PolyLine.Points = out.Points.Ptr;
+            out.pointCount = points;
+            out.parts.points = {data, bytes};
             break;
         }
         default:
@@ -180,13 +167,12 @@ bool StoredRecord(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, 
     if ((head->Head.Status & kCellSubExAttr) == 0) {
         const std::uint32_t size = head->Next.ExAttr.Size;
         if (justWritten && size != (w.ExAttr.Ptr != nullptr ? w.ExAttr.Length : 0)) return false;
-        const void* data = PartBytes(cells, justWritten, w.ExAttr.Ptr, exNo, head->Next.ExAttr.Data,
+        const void* data = PartBytes(cells, justWritten, w.ExAttr.Ptr, head, head->Next.ExAttr.Data,
                                      kExAttrHeadBytes, size, last);
         if (data == nullptr) return false;
-        std::memcpy(out.ExAttrName, head->Next.ExAttr.Name, kExAttrNameBytes);
-        out.ExAttrName[kExAttrNameBytes - 1] = 0;
-        if (size != 0) out.ExAttr = Lent(data, size, size);
-        subNo = cells(last)->Head.Link.Next;
+        out.exAttrName = head->Next.ExAttr.Name;
+        if (size != 0) out.parts.exAttr = {data, size};
+        subNo = last->Head.Link.Next;
     }
     if (subNo == 0) return true;
     // A link past the records is cut by the read.
@@ -197,25 +183,76 @@ bool StoredRecord(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, 
     const std::uint32_t size = sub->Next.SubEx.Size;
     if (size == 0) return true;
     if (justWritten && (w.SubExAttr.Ptr == nullptr || size != w.SubExAttr.Length)) return false;
-    const void* data = PartBytes(cells, justWritten, w.SubExAttr.Ptr, subNo, sub->Next.SubEx.Data,
+    const void* data = PartBytes(cells, justWritten, w.SubExAttr.Ptr, sub, sub->Next.SubEx.Data,
                                  kSubExHeadBytes, size, last);
     if (data == nullptr) return false;
-    out.SubExAttr = Lent(data, size, size);
+    out.parts.subExAttr = {data, size};
     return true;
 }
 
-// Hands fn the record after SetRecord wrote r as record n (with that result) as a read
-// into a fresh record gives it: from the cells and r where it can, else read.
-template <class Fn>
-void RecordAfter(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* r, int result, Fn fn) {
-    DtbRecord stored;
-    if (result != 0 && StoredRecord(dtb, n, r, stored)) {
-        fn(&stored);
-        return;
+template <class T>
+void PutAt(std::uint8_t* image, std::size_t at, const T& v) {
+    std::memcpy(image + at, &v, sizeof v);
+}
+
+// A part's buffer as the read leaves it: owned, lent its bytes (none without a part).
+void PutPartBuffer(std::uint8_t* image, std::size_t at, std::uint32_t bytes, std::uint32_t capacity) {
+    PutAt<std::uint32_t>(image, at, 0);
+    PutAt(image, at + 4, capacity);
+    PutAt(image, at + 8, bytes);
+    PutAt<std::uint16_t>(image, at + 12, kDtbBufOwned);
+}
+
+// The image that packing the read's record gives, qoDtbImageBytes(s.parts) bytes.
+void PackStored(const StoredImage& s, std::uint8_t* image) {
+    using namespace dtb_image;
+    const CellRecord& cell = *s.cell;
+    const CellKind& kind = cell.First.Kind;
+    // The heads lie in the image as they lie in the cell.
+    std::memcpy(image, &cell, kKind);
+    // A copy of zeros: the compiler makes a clear of this size a string instruction,
+    // which costs more.
+    static constexpr std::uint8_t kNoBytes[kBytes - kKind] = {};
+    std::memcpy(image + kKind, kNoBytes, sizeof kNoBytes);
+    // The kinds of one cell lie in it as in a record, each copied at its own size.
+    switch (cell.First.Rec.Etype) {
+        case kEtypePoint:
+            PutAt(image, kKind, kind.Point);
+            break;
+        case kEtypeLine:
+            PutAt(image, kKind, kind.Line);
+            break;
+        case kEtypeArc:
+            PutAt(image, kKind, kind.Arc);
+            break;
+        case kEtypeEllipse:
+            PutAt(image, kKind, kind.Ellipse);
+            break;
+        case kEtypeChar:
+            std::memcpy(image + offsetof(DtbRecord, Kind.Char.Base), s.base, sizeof(DPoint));
+            PutAt(image, offsetof(DtbRecord, Kind.Char.Info), kind.Char.Info);
+            PutAt(image, offsetof(DtbRecord, Kind.Char.StyleNo), kind.Char.StyleNo);
+            break;
+        default:  // a polyline
+            PutAt(image, offsetof(DtbRecord, Kind.PolyLine.Attr), kind.PolyLine.Attr);
+            PutAt(image, offsetof(DtbRecord, Kind.PolyLine.Rect), kind.PolyLine.Rect);
+            PutAt(image, kPolyCount, kind.PolyLine.Count);
+            PutAt(image, kPolyCondition, kind.PolyLine.Condition);
+            break;
     }
-    CQoDtbRecord read;
-    dtb.GetRecord(n, read.GetDtbRecordPtr());
-    fn(read.GetDtbRecordPtr());
+    const auto text = static_cast<std::uint32_t>(s.parts.text.bytes);
+    // A text's buffer holds its NUL too.
+    PutPartBuffer(image, kText, text, s.parts.text.data != nullptr ? text + 1 : 0);
+    PutAt(image, kPoints, s.pointCount);
+    PutAt(image, kPoints + 8, s.pointCount);
+    if (s.exAttrName != nullptr) {
+        std::memcpy(image + kExAttrName, s.exAttrName, kExAttrNameBytes - 1);
+    }
+    const auto exAttr = static_cast<std::uint32_t>(s.parts.exAttr.bytes);
+    PutPartBuffer(image, kExAttr, exAttr, exAttr);
+    const auto subExAttr = static_cast<std::uint32_t>(s.parts.subExAttr.bytes);
+    PutPartBuffer(image, kSubExAttr, subExAttr, subExAttr);
+    qoDtbImagePackParts(s.parts, image);
 }
 
 }  // namespace
@@ -260,27 +297,43 @@ int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
     r->Rec.Segmap = SegmapSet(r, dtb);
     int result;
     if (undo != 0) {
-        // The records before and after the change as reads would give them, mostly
+        // The records before and after the change as reads would give them, packed mostly
         // without reading: the one before is packed before its cells are written over.
         CQoUndoCtrl& log = *GetUndoCtrl();
         CQoFig* fig = GetFig();
-        DtbRecord stored;
+        const auto recordAfter = [&](std::uint32_t oldBytes, auto packOld) {
+            StoredImage now;
+            if (result != 0 && FindStored(*dtb, n, r, now)) {
+                const auto newBytes = static_cast<std::uint32_t>(qoDtbImageBytes(now.parts));
+                if (std::uint8_t* out = CCadUndoRec::PutModifyImages(log, fig, no, n, newBytes, oldBytes)) {
+                    PackStored(now, out);
+                    packOld(out + newBytes);
+                }
+                return;
+            }
+            CQoDtbRecord read;
+            dtb->GetRecord(n, read.GetDtbRecordPtr());
+            const DtbRecord& after = *read.GetDtbRecordPtr();
+            const auto newBytes = static_cast<std::uint32_t>(qoDtbRecordImageBytes(after));
+            if (std::uint8_t* out = CCadUndoRec::PutModifyImages(log, fig, no, n, newBytes, oldBytes)) {
+                qoDtbRecordPackImageTo(after, out);
+                packOld(out + newBytes);
+            }
+        };
+        StoredImage before;
         std::uint8_t oldImage[kKeptImageBytes];
         std::uint32_t oldBytes = 0;
-        if (StoredRecord(*dtb, n, nullptr, stored) &&
-            (oldBytes = static_cast<std::uint32_t>(qoDtbRecordImageBytes(stored))) <= sizeof oldImage) {
-            qoDtbRecordPackImageTo(stored, oldImage);
+        if (FindStored(*dtb, n, nullptr, before) &&
+            (oldBytes = static_cast<std::uint32_t>(qoDtbImageBytes(before.parts))) <= sizeof oldImage) {
+            PackStored(before, oldImage);
             result = dtb->SetRecord(n, r);
-            RecordAfter(*dtb, n, r, result, [&](const DtbRecord* now) {
-                CCadUndoRec::PutModifyRec(log, fig, no, n, now, {oldImage, oldBytes});
-            });
+            recordAfter(oldBytes, [&](std::uint8_t* out) { std::memcpy(out, oldImage, oldBytes); });
         } else {
             CQoDtbRecord old;
             dtb->GetRecord(n, old.GetDtbRecordPtr());
             result = dtb->SetRecord(n, r);
-            RecordAfter(*dtb, n, r, result, [&](const DtbRecord* now) {
-                CCadUndoRec::PutModifyRec(log, fig, no, n, now, old.GetDtbRecordPtr());
-            });
+            recordAfter(static_cast<std::uint32_t>(qoDtbRecordImageBytes(*old.GetDtbRecordPtr())),
+                        [&](std::uint8_t* out) { qoDtbRecordPackImageTo(*old.GetDtbRecordPtr(), out); });
         }
     } else {
         result = dtb->SetRecord(n, r);

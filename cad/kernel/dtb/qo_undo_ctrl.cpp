@@ -38,7 +38,9 @@ constexpr std::uint32_t kKeptStreamBytes = 64 * 1024;
 // A conversion stores one record after another: gathered, they reach the file in a few
 // large writes instead of two system calls a record.
 constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
-constexpr std::size_t kFirstGatherBytes = 64 * 1024;
+// Room for a full batch and the record that ends it, taken at once: a buffer that grew
+// would copy all it holds each time. Its pages are touched only as records fill them.
+constexpr std::size_t kFirstGatherBytes = kFlushBytes + 64 * 1024;
 // Undo and redo read record after record: a stretch of the file read at once serves many.
 constexpr std::size_t kReadWindowBytes = 64 * 1024;
 constexpr char kInitialLabel[] = "(初期状態)";
@@ -149,7 +151,8 @@ void CQoUndoCtrl::Terminate() {
     m_qwPos = 0;
 }
 
-std::uint8_t* CQoUndoCtrl::Gather(std::uint64_t at, std::size_t size) {
+// Gather, ReadyToPut, ClassTag and RecordRoom are inline: every record passes through them.
+inline std::uint8_t* CQoUndoCtrl::Gather(std::uint64_t at, std::size_t size) {
     m_window.clear();  // what was read ahead may be written over
     if (m_pendingSize >= kFlushBytes || (m_pendingSize != 0 && at != m_pendingAt + m_pendingSize))
         Flush();
@@ -270,12 +273,12 @@ int CQoUndoCtrl::StartBlock(const char* label) {
     return 0;
 }
 
-bool CQoUndoCtrl::ReadyToPut() {
+inline bool CQoUndoCtrl::ReadyToPut() {
     if (m_iEnable == 0 || m_hFile < 0 || IsExec() != 0) return false;
     return IsStarted() != 0 || StartBlock("") == 0;
 }
 
-std::uint32_t CQoUndoCtrl::ClassTag(const CRuntimeClass* cls) {
+inline std::uint32_t CQoUndoCtrl::ClassTag(const CRuntimeClass* cls) {
     // Records mostly come in runs of one class: the index found last is tried first.
     static std::size_t last = 0;
     if (last < m_aryUndoRuntime.size() && m_aryUndoRuntime[last] == cls)
@@ -289,7 +292,7 @@ std::uint32_t CQoUndoCtrl::ClassTag(const CRuntimeClass* cls) {
     return kClassTag | static_cast<std::uint32_t>(last);
 }
 
-std::uint8_t* CQoUndoCtrl::RecordRoom(int dtbNo, std::uint32_t streamBytes) {
+inline std::uint8_t* CQoUndoCtrl::RecordRoom(int dtbNo, std::uint32_t streamBytes) {
     std::uint8_t* out = Gather(m_stOpen.End, sizeof streamBytes + std::size_t{streamBytes});
     std::memcpy(out, &streamBytes, sizeof streamBytes);
     ++m_stOpen.Count;

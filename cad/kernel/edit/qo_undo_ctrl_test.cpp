@@ -17,6 +17,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_undo_rec.h"
+#include "cad/kernel/dtb/sch_point.h"
 #include "cad/kernel/edit/qo_edit_testing.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "platform/mfc/archive_testing.h"
@@ -644,6 +645,22 @@ TEST_F(Undo, ARewriteStoresTheRecordAsReadBeforeAndAfterIt) {
              r.SetDtPolyLine(&pl);
              r.SetExAttr("ATTR", attr.data(), 70);
              r.SetSubExAttr("SUB", attr.data(), 5);
+         }},
+        {"empty text", [](CQoDtbRecord& r, auto&, auto&, auto&) {
+             ChrInfo info{};
+             const DPoint base{7, 8};
+             r.SetDtChar(&base, &info, 0);
+             r.SetDtCharString("");
+         }},
+        {"point with entered hit", [](CQoDtbRecord& r, auto&, auto&, auto&) {
+             const DPoint p{5, 6};
+             r.SetDtPoint(&p);
+             // The hit's database slots hold ids of this process, which the image clears.
+             SchPoint hit{};
+             hit.Dtb1 = 3;
+             hit.ElemNo1 = 11;
+             hit.Dtb2 = 4;
+             r.SetExAttr(kSchPointExAttrName, &hit, sizeof hit);
          }},
         {"line with empty attribute", [](CQoDtbRecord& r, auto&, auto& attr, auto&) {
              const DtLine l{{1, 2}, {3, 4}};

@@ -4,8 +4,6 @@
 #include "cad/kernel/dtb/qo_fig_calls.h"
 
 #include <cstdint>
-#include <cstring>
-#include <string>
 
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/figure/qo_char_style.h"
@@ -18,42 +16,6 @@
 #include "cad/kernel/figure/qo_tip_info.h"
 
 namespace {
-
-std::uint16_t RecordSegmap(const CQoFigInt* settings, const DtbRecord* rec, int layer) {
-    const DtbRecKind& k = rec->Kind;
-    switch (rec->Rec.Etype) {
-        case kEtypePoint: {
-            const DPoint p = k.Point.Point;
-            return settings->GetSegmap(&p, layer);
-        }
-        case kEtypeLine: {
-            const DtLine l = k.Line.Line;
-            return settings->GetSegmap(&l, layer);
-        }
-        case kEtypeArc: {
-            const DtArc a = k.Arc.Arc;
-            return settings->GetSegmap(&a, layer);
-        }
-        case kEtypeEllipse: {
-            const DtEllipse e = k.Ellipse.Ellipse;
-            return settings->GetSegmap(&e, layer);
-        }
-        case kEtypePolyLine: {
-            const DtPolyLine pl{static_cast<std::int32_t>(rec->Points.Count), rec->Points.Ptr,
-                                k.PolyLine.PolyLine.Condition};
-            return settings->GetSegmap(&pl, layer);
-        }
-        case kEtypeChar: {
-            const DtbRecChar text = k.Char;
-            const char* p = rec->Text.Ptr;
-            const std::string string(p != nullptr ? p : "",
-                                     p != nullptr ? strnlen(p, rec->Text.Length) : 0);
-            return settings->GetSegmap(&text, string.c_str(), layer);
-        }
-        default:
-            return 0;
-    }
-}
 
 int RulesOf(const CQoLayerCtrl* layers, int number, QoLayerRules* out) {
     const CQoLayer* layer = layers->GetLayer(number);
@@ -91,7 +53,9 @@ const FigCalls kFigCalls = {
     [](const CQoFig* fig) { return fig->GetUndoCtrl(); },
     [](const CQoFig* fig) { return fig->GetTipInfoCtrl(); },
 
-    &RecordSegmap,
+    [](const CQoFigInt* settings, const DtbRecord* rec, int layer) {
+        return settings->GetSegmap(rec, layer);
+    },
     [](CQoFigInt* settings) { return settings->RefColorInfo(); },
     [](CQoFigInt* settings) -> void* { return settings->RefDrawInfo()->ElemMask; },
     [](CQoFigInt* settings) { return &settings->GetDrawMask(); },

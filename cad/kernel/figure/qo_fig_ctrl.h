@@ -287,6 +287,9 @@ public:
     std::uint16_t GetSegmap(const DtEllipse* ellipse, int layer) const;
     // A text by the rectangle of its layout with the figure's font styles.
     std::uint16_t GetSegmap(const DtbRecChar* text, const char* string, int layer) const;
+    // A record by its kind's geometry (a text by its bytes up to a zero or its length);
+    // 0 for kinds without a map.
+    std::uint16_t GetSegmap(const DtbRecord* rec, int layer) const;
 
 private:
     void DefaultCharStyles();

@@ -2,13 +2,17 @@
 // element touches, so that drawing can skip the elements of cells outside a view.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <string>
 
 #include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/calc/ellipses.h"
 #include "cad/kernel/calc/offsets.h"
 #include "cad/kernel/calc/rectangles.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_view_calls.h"
 #include "cad/kernel/figure/qo_filter.h"
@@ -219,20 +223,18 @@ int SoleBand(double v, double reach, double first, double size, double e) {
     return band;
 }
 
-}  // namespace
-
-DPoint CQoFigInt::LayerScale(int layer) const {
-    const CQoLayerCtrl* layers = layer >= 0 ? GetLayerCtrl() : nullptr;
+// The layer's scale as the figure's layer table gives it. The figure is this library's
+// own: its table is taken from it directly, not through the calls the element databases
+// reach it by (which answer the same).
+DPoint ScaleOf(const CQoFig* fig, int layer) {
+    const CQoLayerCtrl* layers = layer >= 0 && fig != nullptr ? fig->GetLayerCtrl() : nullptr;
     if (layers == nullptr) return DPoint{1, 1};
     const QoLayerScale s = layers->GetScale(layer);
     return DPoint{s.x, s.y};
 }
 
-std::uint16_t CQoFigInt::GetSegmap(const DPoint* point, int layer) const {
-    if (point == nullptr) return 0;
-    const Grid g(m_FigCtrl.Info.Area);
-    const DPoint s = LayerScale(layer);
-    const DPoint p{s.x * point->x, s.y * point->y};
+std::uint16_t PointCells(const Grid& g, const DPoint& s, const DPoint& point) {
+    const DPoint p{s.x * point.x, s.y * point.y};
     if (g.Flat() || p.x < g.area.Min.x || p.y < g.area.Min.y) return 0;
     const int c = static_cast<int>((p.x - g.area.Min.x) / g.w);
     const int r = static_cast<int>((p.y - g.area.Min.y) / g.h);
@@ -240,23 +242,18 @@ std::uint16_t CQoFigInt::GetSegmap(const DPoint* point, int layer) const {
     return Bit(c, r);
 }
 
-std::uint16_t CQoFigInt::GetSegmap(const DtLine* line, int layer) const {
-    if (line == nullptr) return 0;
-    const Grid g(m_FigCtrl.Info.Area);
-    const DPoint s = LayerScale(layer);
-    const Placed from = Place(g, s, line->Start);
+std::uint16_t LineCells(const Grid& g, const DPoint& s, const DtLine& line) {
+    const Placed from = Place(g, s, line.Start);
     if (!from.held) return 0;
     const CellInterior in = InteriorOf(g, from);
-    if (in.Holds(DPoint{s.x * line->End.x - g.area.Min.x, s.y * line->End.y - g.area.Min.y})) return in.bit;
-    return SegmentCells(g, from, Place(g, s, line->End));
+    if (in.Holds(DPoint{s.x * line.End.x - g.area.Min.x, s.y * line.End.y - g.area.Min.y}))
+        return in.bit;
+    return SegmentCells(g, from, Place(g, s, line.End));
 }
 
-std::uint16_t CQoFigInt::GetSegmap(const DRect* rect, int layer) const {
-    if (rect == nullptr) return 0;
-    const Grid g(m_FigCtrl.Info.Area);
-    const DPoint s = LayerScale(layer);
-    DPoint lo{Lower(rect->Min.x, rect->Max.x) * s.x, Lower(rect->Min.y, rect->Max.y) * s.y};
-    DPoint hi{Higher(rect->Min.x, rect->Max.x) * s.x, Higher(rect->Min.y, rect->Max.y) * s.y};
+std::uint16_t RectCells(const Grid& g, const DPoint& s, const DRect& rect) {
+    DPoint lo{Lower(rect.Min.x, rect.Max.x) * s.x, Lower(rect.Min.y, rect.Max.y) * s.y};
+    DPoint hi{Higher(rect.Min.x, rect.Max.x) * s.x, Higher(rect.Min.y, rect.Max.y) * s.y};
     if (!g.Holds(lo) || !g.Holds(hi)) return 0;
     // An offset below 0 that truncates to 0 still lies before the first cell.
     const auto index = [](double offset, double size) {
@@ -273,14 +270,12 @@ std::uint16_t CQoFigInt::GetSegmap(const DRect* rect, int layer) const {
     return mask;
 }
 
-std::uint16_t CQoFigInt::GetSegmap(const DtPolyLine* polyline, int layer) const {
-    if (polyline == nullptr || polyline->Points == nullptr || polyline->Count < 2) return 0;
-    const int count = polyline->Count;
+std::uint16_t PolylineCells(const Grid& g, const DPoint& s, const DtPolyLine& polyline) {
+    if (polyline.Points == nullptr || polyline.Count < 2) return 0;
+    const int count = polyline.Count;
     // A closed polyline has its closing segment too.
-    const int segments = (polyline->Condition & 1) != 0 ? count : count - 1;
-    const Grid g(m_FigCtrl.Info.Area);
-    const DPoint s = LayerScale(layer);
-    const DPoint* points = polyline->Points;
+    const int segments = (polyline.Condition & 1) != 0 ? count : count - 1;
+    const DPoint* points = polyline.Points;
     const auto relative = [&](const DPoint& p) {
         return DPoint{s.x * p.x - g.area.Min.x, s.y * p.y - g.area.Min.y};
     };
@@ -307,9 +302,35 @@ std::uint16_t CQoFigInt::GetSegmap(const DtPolyLine* polyline, int layer) const 
     return mask;
 }
 
+}  // namespace
+
+DPoint CQoFigInt::LayerScale(int layer) const {
+    return ScaleOf(GetFig(), layer);
+}
+
+std::uint16_t CQoFigInt::GetSegmap(const DPoint* point, int layer) const {
+    if (point == nullptr) return 0;
+    return PointCells(Grid(m_FigCtrl.Info.Area), ScaleOf(GetFig(), layer), *point);
+}
+
+std::uint16_t CQoFigInt::GetSegmap(const DtLine* line, int layer) const {
+    if (line == nullptr) return 0;
+    return LineCells(Grid(m_FigCtrl.Info.Area), ScaleOf(GetFig(), layer), *line);
+}
+
+std::uint16_t CQoFigInt::GetSegmap(const DRect* rect, int layer) const {
+    if (rect == nullptr) return 0;
+    return RectCells(Grid(m_FigCtrl.Info.Area), ScaleOf(GetFig(), layer), *rect);
+}
+
+std::uint16_t CQoFigInt::GetSegmap(const DtPolyLine* polyline, int layer) const {
+    if (polyline == nullptr) return 0;
+    return PolylineCells(Grid(m_FigCtrl.Info.Area), ScaleOf(GetFig(), layer), *polyline);
+}
+
 std::uint16_t CQoFigInt::GetSegmap(const DtArc* arc, int layer) const {
     if (arc == nullptr) return 0;
-    const DPoint s = LayerScale(layer);
+    const DPoint s = ScaleOf(GetFig(), layer);
     if (s.x != s.y) {
         // The scaling turns the arc into an elliptic arc twice as wide or tall.
         const DtEllipse e{{s.x * arc->Center.x, s.y * arc->Center.y}, s.x * arc->R, s.y * arc->R, 0,
@@ -353,7 +374,7 @@ std::uint16_t CQoFigInt::GetSegmap(const DtArc* arc, int layer) const {
 std::uint16_t CQoFigInt::GetSegmap(const DtEllipse* ellipse, int layer) const {
     if (ellipse == nullptr) return 0;
     // The scale is (1, 1) without a layer or a layer table.
-    const DPoint s = LayerScale(layer);
+    const DPoint s = ScaleOf(GetFig(), layer);
     if (s.x != s.y) return 0;
     DtEllipse e;
     qoEllipseConvLS(ellipse, &e);
@@ -444,14 +465,17 @@ std::uint16_t CQoFigInt::GetSegmap(const DtEllipse* ellipse, int layer) const {
 std::uint16_t CQoFigInt::GetSegmap(const DtbRecChar* text, const char* string, int layer) const {
     if (text == nullptr) return 0;
     // The scale is (1, 1) without a layer or a layer table.
-    const DPoint s = LayerScale(layer);
+    const DPoint s = ScaleOf(GetFig(), layer);
     if (s.x != s.y) return 0;
     const DPoint base{text->Base.x * s.x, text->Base.y * s.y};
-    // The text as the views draw it, laid out by them with the figure's font styles.
+    // The text as the views draw it, laid out by them with the figure's font styles (taken
+    // from the figure itself, as its layer table is).
     const FigViewCalls* views = GetFigViewCalls();
+    CQoFig* fig = GetFig();
+    CQoFontStyleCtrl* fonts = fig != nullptr ? fig->GetFontStyleCtrl() : nullptr;
     DPoint corners[4];
-    if (views == nullptr ||
-        views->TextArea(GetFig(), GetFontStyleCtrl(), &base, &text->Info, string != nullptr ? string : "", corners) == 0)
+    if (views == nullptr || views->TextArea(fig, fonts, &base, &text->Info,
+                                            string != nullptr ? string : "", corners) == 0)
         return 0;
     DRect box{corners[0], corners[0]};
     for (int k = 1; k < 4; ++k) {
@@ -461,5 +485,44 @@ std::uint16_t CQoFigInt::GetSegmap(const DtbRecChar* text, const char* string, i
         box.Max.x = Higher(box.Max.x, p.x);
         box.Max.y = Higher(box.Max.y, p.y);
     }
-    return GetSegmap(&box, -1);
+    return RectCells(Grid(m_FigCtrl.Info.Area), DPoint{1, 1}, box);
+}
+
+std::uint16_t CQoFigInt::GetSegmap(const DtbRecord* rec, int layer) const {
+    if (rec == nullptr) return 0;
+    const DtbRecKind& k = rec->Kind;
+    switch (rec->Rec.Etype) {
+        case kEtypePoint: {
+            const DPoint p = k.Point.Point;
+            return PointCells(Grid(m_FigCtrl.Info.Area), ScaleOf(GetFig(), layer), p);
+        }
+        case kEtypeLine: {
+            const DtLine l = k.Line.Line;
+            return LineCells(Grid(m_FigCtrl.Info.Area), ScaleOf(GetFig(), layer), l);
+        }
+        // Arcs, ellipses and texts are packed types: read where they lie.
+        case kEtypeArc:
+            return GetSegmap(&k.Arc.Arc, layer);
+        case kEtypeEllipse:
+            return GetSegmap(&k.Ellipse.Ellipse, layer);
+        case kEtypePolyLine: {
+            const DtPolyLine pl{static_cast<std::int32_t>(rec->Points.Count), rec->Points.Ptr,
+                                k.PolyLine.PolyLine.Condition};
+            return PolylineCells(Grid(m_FigCtrl.Info.Area), ScaleOf(GetFig(), layer), pl);
+        }
+        case kEtypeChar: {
+            const DtbRecChar* text = &k.Char;
+            const char* p = rec->Text.Ptr;
+            if (p == nullptr) return GetSegmap(text, "", layer);
+            // The text is its bytes up to the first zero or its length: one that ends
+            // within them is read in place.
+            const std::size_t length = rec->Text.Length;
+            const std::size_t n = strnlen(p, length);
+            if (n < length) return GetSegmap(text, p, layer);
+            const std::string string(p, n);
+            return GetSegmap(text, string.c_str(), layer);
+        }
+        default:
+            return 0;
+    }
 }

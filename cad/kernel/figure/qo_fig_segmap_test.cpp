@@ -221,6 +221,62 @@ TEST_F(Segmap, LayerScales) {
     EXPECT_EQ(f.GetSegmap(&text, "AB", 1), 0);
 }
 
+// A record is mapped by its kind's geometry at its layer's scale; a text by its bytes up
+// to a zero or the end of its length, whichever comes first.
+TEST_F(Segmap, RecordsByTheirKind) {
+    AddWideLayer();
+    std::vector<DPoint> corner{{50, 50}, {150, 50}, {150, 150}};
+    const auto record = [](std::uint16_t kind) {
+        DtbRecord r{};
+        r.Rec.Etype = kind;
+        return r;
+    };
+    DtbRecord point = record(kEtypePoint);
+    point.Kind.Point.Point = DPoint{100, 50};
+    DtbRecord line = record(kEtypeLine);
+    line.Kind.Line.Line = DtLine{{50, 50}, {150, 50}};
+    DtbRecord arc = record(kEtypeArc);
+    arc.Kind.Arc.Arc = DtArc{{50, 100}, 40, 0, 360, kDtFull};
+    DtbRecord ellipse = record(kEtypeEllipse);
+    ellipse.Kind.Ellipse.Ellipse = DtEllipse{{100, 100}, 60, 30, 0, 0, 360, kDtFull};
+    DtbRecord polyline = record(kEtypePolyLine);
+    polyline.Points.Count = 3;
+    polyline.Points.Ptr = corner.data();
+    DtbRecord node = record(kEtypeNode);
+    const struct {
+        const DtbRecord* rec;
+        int layer;
+        std::uint16_t mask;
+    } cases[] = {
+        {&point, -1, 0x0002},    {&point, 1, 0x0004},    {&line, -1, 0x0003},    {&line, 1, 0x000E},
+        {&arc, -1, 0x0011},      {&arc, 1, 0x0033},      {&ellipse, -1, 0x0033}, {&ellipse, 1, 0},
+        {&polyline, -1, 0x0023}, {&polyline, 1, 0x008E}, {&node, -1, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fig.figInt.GetSegmap(c.rec, c.layer), c.mask)
+            << c.rec->Rec.Etype << " on layer " << c.layer;
+    EXPECT_EQ(fig.figInt.GetSegmap(static_cast<const DtbRecord*>(nullptr), -1), 0);
+
+    // Ten characters of about 10 from x = 150 reach the third column, two do not.
+    char bytes[] = "ABCDEFGHIJ";
+    DtbRecord text = record(kEtypeChar);
+    text.Kind.Char.Base = DPoint{150, 50};
+    text.Kind.Char.Info.Height = 10;
+    text.Kind.Char.Info.Width = 10;
+    text.Kind.Char.Info.Space = 1;
+    text.Text.Ptr = bytes;
+    const struct {
+        std::uint32_t length;
+        std::uint16_t mask;
+    } texts[] = {{sizeof bytes, 0x0006}, {10, 0x0006}, {2, 0x0002}, {0, 0}};
+    for (const auto& c : texts) {
+        text.Text.Length = c.length;
+        EXPECT_EQ(fig.figInt.GetSegmap(&text, -1), c.mask) << c.length;
+    }
+    text.Text.Ptr = nullptr;
+    EXPECT_EQ(fig.figInt.GetSegmap(&text, -1), 0);
+}
+
 TEST_F(Segmap, TextsByTheirLaidOutRectangle) {
     DtbRecChar text{};
     text.Base = DPoint{90, 50};

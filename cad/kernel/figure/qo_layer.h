@@ -11,6 +11,7 @@
 #include "cad/kernel/dtb/qo_fig_base.h"
 #include "cad/kernel/dtb/qo_layer_rules.h"
 #include "cad/kernel/dtb/qo_ptr_array.h"
+#include "cad/kernel/figure/qo_numbered_table.h"
 #include "cad/kernel/util/data_array.h"
 #include "platform/mfc/mfc_string.h"
 
@@ -175,7 +176,17 @@ public:
     int GetVisibleLockLayer() const { return m_nVisibleLock; }
     void SetUsedFilter(int on) { m_nUsedFilter = on; }
     int IsUsedFilter() const { return m_nUsedFilter; }
-    QoLayerScale GetScale(int number) const;
+    // Asked for every record a drawing stores (its segment map), so inline: the index kept
+    // for the number is taken where there is one, and the scale read in place.
+    QoLayerScale GetScale(int number) const {
+        const auto slot = static_cast<std::size_t>(number);
+        const int index =
+            number >= 0 && slot < m_IndexOfNo.size() && m_IndexOfNo[slot] != kIndexUnknown
+                ? m_IndexOfNo[slot]
+                : GetIndex(number);
+        const CQoLayer* layer = qo_numbered_table::At(m_Layers, index);
+        return layer != nullptr ? QoLayerScale{layer->m_dScaleX, layer->m_dScaleY} : QoLayerScale{};
+    }
 
     // Layer styles 1 to 4, each with a current layer kept in the figure settings; a
     // negative style means the active one, 0 none.

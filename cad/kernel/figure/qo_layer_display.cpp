@@ -236,17 +236,6 @@ int CQoLayerCtrl::IsTarget(int number) const {
     return IsFiltering(number);
 }
 
-QoLayerScale CQoLayerCtrl::GetScale(int number) const {
-    // Asked for every record a drawing stores (its segment map): the index kept for the
-    // number is taken where there is one, and the scale read in place.
-    const auto slot = static_cast<std::size_t>(number);
-    const int index = number >= 0 && slot < m_IndexOfNo.size() && m_IndexOfNo[slot] != kIndexUnknown
-                          ? m_IndexOfNo[slot]
-                          : GetIndex(number);
-    const CQoLayer* layer = qo_numbered_table::At(m_Layers, index);
-    return layer != nullptr ? QoLayerScale{layer->m_dScaleX, layer->m_dScaleY} : QoLayerScale{};
-}
-
 int CQoLayerCtrl::FilterLoop(const CQoFilter* filter, int usedMode, FilterLoopProc proc,
                              long user) const {
     int result = 0;

@@ -1,8 +1,11 @@
 #include "cad/kernel/geom/bezier.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -42,6 +45,19 @@ double Distance(const DPoint& a, const DPoint& b) noexcept {
     return std::hypot(b.x - a.x, b.y - a.y);
 }
 
+// Whether one coordinate's difference from a to b alone reaches the error distance: then
+// the distance, and a sum with it, do too (the root is at least either difference, and
+// rounds to no less), and ZERO of them is 0 without the root.
+bool Apart(const DPoint& a, const DPoint& b) noexcept {
+    const double e = qoCalErrDistGet();
+    return std::fabs(b.x - a.x) >= e || std::fabs(b.y - a.y) >= e;
+}
+
+// ZERO(Distance(a, b)).
+bool Coincide(const DPoint& a, const DPoint& b) noexcept {
+    return !Apart(a, b) && ZERO(Distance(a, b));
+}
+
 DPoint Mid(const DPoint& a, const DPoint& b) noexcept {
     return {(a.x + b.x) / 2, (a.y + b.y) / 2};
 }
@@ -66,13 +82,25 @@ inline double ChordError(const DPoint& a, const DPoint& m, const DPoint& b) noex
     return std::fabs((b.x - a.x) * (m.y - a.y) - (b.y - a.y) * (m.x - a.x)) / std::sqrt(s);
 }
 
+// The search's steps go inline into each form of the search (see SearchSegment), which
+// the compiler would otherwise call, in the plain form, at one of their two places.
+#if defined(__GNUC__)
+#define VT_BEZIER_INLINE __attribute__((always_inline)) inline
+#else
+#define VT_BEZIER_INLINE inline
+#endif
+
 // A tolerance with its square, set up once for the chords of a curve.
 struct ChordTolerance {
-    explicit ChordTolerance(double t) noexcept : tol(t), tol2(t * t), normal(tol2 >= kNormal) {}
+    explicit ChordTolerance(double t) noexcept
+        : tol(t), tol2(t * t), below(tol2 * (1 - 1e-12)), above(tol2 * (1 + 1e-12)), normal(tol2 >= kNormal) {}
     // Squares below this have lost their precision.
     static constexpr double kNormal = 1e-290;
     double tol;
     double tol2;
+    // The square with the margin of ChordClass on either side.
+    double below;
+    double above;
     bool normal;
 };
 
@@ -85,19 +113,18 @@ struct ChordTolerance {
 inline int ChordClass(double dot, double s, double cross, const ChordTolerance& tol) noexcept {
     if (dot > 0.000001) return -1;
     if (s <= 1e-8) return s <= tol.tol ? 0 : 1;
-    cross = std::fabs(cross);
     // Rounding moves either side by a few units in the last place: a margin of 1e-12 keeps
-    // the answer that of the quotient, away from overflow and from subnormal squares (whose
-    // precision is lost), where the quotient decides.
+    // the answer that of the quotient. With a normal square of the tolerance and s above
+    // 1e-8 both limits are normal; a finite upper limit keeps them from overflow. A cross
+    // square that underflows lies below the lower limit anyway, one that overflows above
+    // the upper; not a number passes neither test, and the quotient decides.
     const double cross2 = cross * cross;
-    const double limit = tol.tol2 * s;
-    constexpr double kNormal = ChordTolerance::kNormal;
-    // The five tests in one branch: they have no side effects and almost always pass.
-    if (tol.normal & (cross2 >= kNormal) & (limit >= kNormal) & (cross2 <= DBL_MAX) & (limit <= DBL_MAX)) {
-        if (cross2 < limit * (1 - 1e-12)) return 0;
-        if (cross2 > limit * (1 + 1e-12)) return 1;
+    const double above = tol.above * s;
+    if (tol.normal & (above <= DBL_MAX)) {
+        if (cross2 < tol.below * s) return 0;
+        if (cross2 > above) return 1;
     }
-    return cross / std::sqrt(s) <= tol.tol ? 0 : 1;
+    return std::fabs(cross) / std::sqrt(s) <= tol.tol ? 0 : 1;
 }
 
 inline int ChordClass(const DPoint& a, const DPoint& m, const DPoint& b, const ChordTolerance& tol) noexcept {
@@ -108,10 +135,15 @@ inline int ChordClass(const DPoint& a, const DPoint& m, const DPoint& b, const C
     return ChordClass(dot, s, (b.x - a.x) * (m.y - a.y) - (b.y - a.y) * (m.x - a.x), tol);
 }
 
-// The chords of one segment, from the point at a to the point at b through the point half
-// way. Every point and measure is the very double of PointAt and ChordClass: with SSE2 the
-// two lanes of a register make the same products, sums and differences in the same order,
-// in half the instructions, with the control points set up once for the segment.
+// The chords of one segment, all from the point at a (Start) to the point at b through the
+// point half way. Every point and measure is the very double of PointAt and ChordClass:
+// with SSE2 the two lanes of a register make the same products, sums and differences in
+// the same order, with the control points set up once for the segment.
+//
+// The search moves its start to the end of the last chord but one, a step back from the
+// end of the last, and measures its next chord to that end again: where the parameters
+// come out as the same doubles, the end points of the last two chords serve again, which
+// spares two of the five curve points a flattened point took.
 class SegmentChords {
 public:
     SegmentChords(const CBezierCurve3& seg, const ChordTolerance& tol) noexcept : m_seg(seg), m_tol(tol) {
@@ -119,33 +151,60 @@ public:
         for (int i = 0; i < 4; ++i) {
             m_x[i] = _mm_set1_pd(seg.X[i]);
             m_y[i] = _mm_set1_pd(seg.Y[i]);
+            m_xy[i] = _mm_set_pd(seg.Y[i], seg.X[i]);
         }
 #endif
     }
 
-    DPoint At(double t) const noexcept { return PointAt(m_seg.X, m_seg.Y, t); }
-
-    // ChordClass of the chord from atA (the point at a) to the point at b.
-    int Class(const DPoint& atA, double a, double b) const noexcept {
+    // The chords start at a from now on; the point at a.
+    VT_BEZIER_INLINE DPoint Start(double a) noexcept {
+        m_a = a;
 #if defined(__SSE2__)
-        const __m128d t = _mm_set_pd(b, (a + b) / 2);
-        const __m128d s = _mm_sub_pd(_mm_set1_pd(1), t);
-        const __m128d t3 = _mm_mul_pd(_mm_set1_pd(3), t);
-        const __m128d w0 = _mm_mul_pd(_mm_mul_pd(s, s), s);
-        const __m128d w1 = _mm_mul_pd(_mm_mul_pd(t3, s), s);
-        const __m128d w2 = _mm_mul_pd(_mm_mul_pd(t3, t), s);
-        const __m128d w3 = _mm_mul_pd(_mm_mul_pd(t, t), t);
-        auto sum = [&](const __m128d* c) {
-            const __m128d v = _mm_add_pd(_mm_mul_pd(w0, c[0]), _mm_mul_pd(w1, c[1]));
-            return _mm_add_pd(_mm_add_pd(v, _mm_mul_pd(w2, c[2])), _mm_mul_pd(w3, c[3]));
-        };
-        const __m128d xs = sum(m_x);
-        const __m128d ys = sum(m_y);
-        // The points as (x, y) pairs; each measure is its x part and then its y part, as
-        // the scalar ChordClass sums them.
-        const __m128d pa = _mm_set_pd(atA.y, atA.x);
-        const __m128d pm = _mm_unpacklo_pd(xs, ys);
-        const __m128d pb = _mm_unpackhi_pd(xs, ys);
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(a);
+        m_atA = bits == m_endBits[1] ? m_end[1] : bits == m_endBits[0] ? m_end[0] : PointXY(a);
+        DPoint p;
+        _mm_storeu_pd(&p.x, m_atA);
+        return p;
+#else
+        m_atA = PointAt(m_seg.X, m_seg.Y, a);
+        return m_atA;
+#endif
+    }
+
+    // ChordClass of the chord from the start to the point at b.
+    VT_BEZIER_INLINE int Class(double b) noexcept {
+        const double a = m_a;
+#if defined(__SSE2__)
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(b);
+        __m128d pm;
+        __m128d pb;
+        if (bits == m_endBits[0] || bits == m_endBits[1]) {
+            pb = bits == m_endBits[0] ? m_end[0] : m_end[1];
+            pm = PointXY((a + b) / 2);
+        } else {
+            const __m128d t = _mm_set_pd(b, (a + b) / 2);
+            const __m128d s = _mm_sub_pd(_mm_set1_pd(1), t);
+            const __m128d t3 = _mm_mul_pd(_mm_set1_pd(3), t);
+            const __m128d w0 = _mm_mul_pd(_mm_mul_pd(s, s), s);
+            const __m128d w1 = _mm_mul_pd(_mm_mul_pd(t3, s), s);
+            const __m128d w2 = _mm_mul_pd(_mm_mul_pd(t3, t), s);
+            const __m128d w3 = _mm_mul_pd(_mm_mul_pd(t, t), t);
+            auto sum = [&](const __m128d* c) {
+                const __m128d v = _mm_add_pd(_mm_mul_pd(w0, c[0]), _mm_mul_pd(w1, c[1]));
+                return _mm_add_pd(_mm_add_pd(v, _mm_mul_pd(w2, c[2])), _mm_mul_pd(w3, c[3]));
+            };
+            const __m128d xs = sum(m_x);
+            const __m128d ys = sum(m_y);
+            // The points as (x, y) pairs.
+            pm = _mm_unpacklo_pd(xs, ys);
+            pb = _mm_unpackhi_pd(xs, ys);
+            m_endBits[1] = m_endBits[0];
+            m_end[1] = m_end[0];
+            m_endBits[0] = bits;
+            m_end[0] = pb;
+        }
+        // Each measure is its x part and then its y part, as the scalar ChordClass sums them.
+        const __m128d pa = m_atA;
         const __m128d dots = _mm_mul_pd(_mm_sub_pd(pb, pm), _mm_sub_pd(pa, pm));
         const double dot = _mm_cvtsd_f64(_mm_add_sd(dots, _mm_unpackhi_pd(dots, dots)));
         if (dot > 0.000001) return -1;
@@ -158,44 +217,122 @@ public:
         const double cross = _mm_cvtsd_f64(_mm_sub_sd(crosses, _mm_unpackhi_pd(crosses, crosses)));
         return ChordClass(dot, len2, cross, m_tol);
 #else
-        return ChordClass(atA, At((a + b) / 2), At(b), m_tol);
+        return ChordClass(m_atA, PointAt(m_seg.X, m_seg.Y, (a + b) / 2), PointAt(m_seg.X, m_seg.Y, b), m_tol);
 #endif
     }
 
 private:
+#if defined(__SSE2__)
+    // PointAt(t) as an (x, y) pair: the weights of one parameter serve both lanes.
+    VT_BEZIER_INLINE __m128d PointXY(double t) const noexcept {
+        const double s = 1 - t;
+        const double w0 = s * s * s;
+        const double w1 = 3 * t * s * s;
+        const double w2 = 3 * t * t * s;
+        const double w3 = t * t * t;
+        const __m128d v = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(w0), m_xy[0]), _mm_mul_pd(_mm_set1_pd(w1), m_xy[1]));
+        return _mm_add_pd(_mm_add_pd(v, _mm_mul_pd(_mm_set1_pd(w2), m_xy[2])), _mm_mul_pd(_mm_set1_pd(w3), m_xy[3]));
+    }
+#endif
+
     const CBezierCurve3& m_seg;
     const ChordTolerance& m_tol;
+    double m_a = 0;
 #if defined(__SSE2__)
     __m128d m_x[4];
     __m128d m_y[4];
+    __m128d m_xy[4];
+    __m128d m_atA;
+    // The end points of the last two chords measured, the last first, with the bits of
+    // their parameters (all ones: none; no parameter is a not-a-number).
+    std::uint64_t m_endBits[2] = {~std::uint64_t{0}, ~std::uint64_t{0}};
+    __m128d m_end[2] = {_mm_setzero_pd(), _mm_setzero_pd()};
+#else
+    DPoint m_atA{};
 #endif
 };
 
-// The flattened points written straight into the output array, whose room doubles as it
-// fills: growing the array a point at a time reallocated it every few points, and
-// gathering them elsewhere first cost an allocation at each doubling and a copy after.
+// The flattened points, gathered on the stack while they fit and then in the output array,
+// whose room doubles as it fills. A curve of a drawing takes some hundred points: the
+// array is sized once for them at the end, where growing it from a first room zeroed the
+// room, and moved and zeroed it again at each doubling.
 class PointSink {
 public:
     explicit PointSink(CDPointArray& out) noexcept : m_out(out) {}
     void Add(const DPoint& p) {
-        if (m_count == m_room) {
-            m_room = std::max(2 * m_count, kFirstRoom);
-            m_out.SetSize(m_room);
-            m_points = m_out;
-        }
+        if (m_count == m_room) Grow();
         m_points[m_count++] = p;
     }
     // The array ends at the last point added.
-    void Finish() { m_out.SetSize(m_count); }
+    void Finish() {
+        m_out.SetSize(m_count);
+        if (m_points == m_local && m_count > 0)
+            std::memcpy(static_cast<DPoint*>(m_out), m_local, sizeof(DPoint) * static_cast<std::size_t>(m_count));
+    }
 
 private:
-    // A curve of a drawing takes some hundred points.
-    static constexpr int kFirstRoom = 128;
+    void Grow() {
+        m_room = 2 * m_count;
+        m_out.SetSize(m_room);
+        DPoint* points = m_out;
+        if (m_points == m_local) std::memcpy(points, m_local, sizeof(DPoint) * static_cast<std::size_t>(m_count));
+        m_points = points;
+    }
+
+    static constexpr int kLocalRoom = 512;
     CDPointArray& m_out;
-    DPoint* m_points = nullptr;  // the array's buffer, which only a growth moves
+    DPoint m_local[kLocalRoom];
+    DPoint* m_points = m_local;  // the local room, or the array's buffer, which only a growth moves
     int m_count = 0;
-    int m_room = 0;
+    int m_room = kLocalRoom;
 };
+
+// The step search of one segment from its start (whose point the caller has added): the
+// points where the chords start, each after the first, into points; at most `most` chords.
+// Returns the chords measured. Where the processor has them, the search runs on the
+// three-operand forms of the same SSE2 operations, which spare it the register copies: the
+// same operations in the same order, so the same doubles.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+__attribute__((target_clones("avx", "default")))
+#endif
+#endif
+long SearchSegment(const CBezierCurve3& seg, const ChordTolerance& tol, long most, PointSink& points) {
+    double a = 0, h = 0.01, b = 0.01;
+    SegmentChords measure(seg, tol);
+    // The chords all start at a: its point is taken once for each a.
+    measure.Start(a);
+    long chords = 0;
+    while (b < 1 && chords < most) {
+        ++chords;
+        int e = measure.Class(b);
+        int k = 0;
+        bool finished = false;
+        while (e == 0 && chords < most) {
+            if (b + h >= 1) {
+                finished = true;
+                break;
+            }
+            b += h;
+            ++chords;
+            e = measure.Class(b);
+            ++k;
+        }
+        if (finished) break;
+        if (e < 0) b = a + h * (k / 2 + 2);
+        if (b >= 1) break;
+        if (k > 0) {
+            a = b - h;
+            points.Add(measure.Start(a));
+            b = a + h;
+        } else {
+            if (h / 2 < kSmallestStep) break;
+            h /= 2;
+            b = a + h;
+        }
+    }
+    return chords;
+}
 
 // Moves pts[i ..] up by k places (count grows by k).
 void OpenGap(DPoint* pts, int& count, int i, int k) noexcept {
@@ -295,11 +432,11 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
     // Fewer than three distinct points at the start make no curve.
     int distinct = 1;
     for (int i = 1; i < n && distinct < 4; ++i)
-        if (!ZERO(Distance(src[i - 1], src[i]))) ++distinct;
+        if (!Coincide(src[i - 1], src[i])) ++distinct;
     if (distinct < 3) {
         out.Add(src[0]);
         for (int i = 1; i < n && out.GetCount() < distinct; ++i)
-            if (!ZERO(Distance(src[i - 1], src[i]))) out.Add(src[i]);
+            if (!Coincide(src[i - 1], src[i])) out.Add(src[i]);
         return out.GetCount();
     }
     const bool closed = (flags & kClosed) != 0;
@@ -311,9 +448,10 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
     }
 
     // Completion is always on: a caller's own 0x1000 must not be added a second time.
-    // The control polygon of a single curve (a path's segment) stays on the stack.
+    // The control polygon of a single curve (a path's segment) stays on the stack, unzeroed:
+    // AddControlPoints reads only the points it was given or has written.
     constexpr int kLocal = 64;
-    DPoint local[kLocal] = {};
+    DPoint local[kLocal];
     std::vector<DPoint> heap;
     DPoint* scratch = local;
     if (2 * n + 16 > kLocal) {
@@ -341,48 +479,10 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
         }
         const bool measurable = std::isfinite(dx * dx + dy * dy);
         const bool flat =
-            !measurable || ZERO(Distance(p[1], p[0]) + Distance(p[2], p[1])) ||
+            !measurable ||
+            (!Apart(p[0], p[1]) && !Apart(p[1], p[2]) && ZERO(Distance(p[1], p[0]) + Distance(p[2], p[1]))) ||
             (seg.straight && ZERO(Distance(p[0], p[1])) && ZERO(Distance(p[2], p[3])));
-        if (!flat) {
-            double a = 0, h = 0.01, b = 0.01;
-            const SegmentChords measure(seg, chordTol);
-            // The chords all start at a: its point is taken once for each a.
-            DPoint atA = measure.At(a);
-            long chords = 0;
-            const long most = std::min(kMostChords, kMostChordsInAll - chordsInAll);
-            auto error = [&](double to) {
-                ++chords;
-                return measure.Class(atA, a, to);
-            };
-            while (b < 1 && chords < most) {
-                int e = error(b);
-                int k = 0;
-                bool finished = false;
-                while (e == 0 && chords < most) {
-                    if (b + h >= 1) {
-                        finished = true;
-                        break;
-                    }
-                    b += h;
-                    e = error(b);
-                    ++k;
-                }
-                if (finished) break;
-                if (e < 0) b = a + h * (k / 2 + 2);
-                if (b >= 1) break;
-                if (k > 0) {
-                    a = b - h;
-                    atA = measure.At(a);
-                    points.Add(atA);
-                    b = a + h;
-                } else {
-                    if (h / 2 < kSmallestStep) break;
-                    h /= 2;
-                    b = a + h;
-                }
-            }
-            chordsInAll += chords;
-        }
+        if (!flat) chordsInAll += SearchSegment(seg, chordTol, std::min(kMostChords, kMostChordsInAll - chordsInAll), points);
         if (seg.straight || (!closed && j == segments - 1)) points.Add(p[3]);
     }
     points.Finish();

@@ -36,6 +36,7 @@ CQoVirtualMem& CQoVirtualMem::operator=(const CQoVirtualMem& other) {
     m_nRecordSize = other.m_nRecordSize;
     m_nCommitSize = other.m_nCommitSize;
     m_nOffsetPos = other.m_nOffsetPos;
+    CountMapped();
     const std::size_t bytes = other.m_pBase != nullptr ? other.m_nMappingSize : 0;
     if (bytes > 0) {
         // A read-only view would fault on the copy.
@@ -103,6 +104,12 @@ int CQoVirtualMem::SetMappingSize(std::size_t bytes) {
 }
 
 int CQoVirtualMem::Mapping(std::size_t bytes) {
+    const int result = MapBytes(bytes);
+    CountMapped();
+    return result;
+}
+
+int CQoVirtualMem::MapBytes(std::size_t bytes) {
     if (!m_file.IsOpen()) {
         if (!m_bPermanent && bytes <= kHeapBlockBytes) {
             if (!m_pHeapBlock) {

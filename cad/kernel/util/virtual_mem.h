@@ -65,20 +65,21 @@ public:
     // storage cannot be had.
     void* GetPtr(long index) {
         // Every cell access passes here: a record inside the storage mapped already is
-        // handed out without a call.
-        const std::size_t end = RecordEnd(index);
-        if (end != 0 && end <= m_nMappingSize && m_pBase != nullptr) {
+        // handed out without a call, told by one comparison (a negative index is a huge
+        // unsigned one).
+        if (static_cast<std::size_t>(index) < m_nMappedRecords) {
+            const std::size_t end =
+                m_nOffsetPos + (static_cast<std::size_t>(index) + 1) * m_nRecordSize;
             if (m_nSize < end) m_nSize = end;
             return m_pBase + (end - m_nRecordSize);
         }
-        return GrowToPtr(end);
+        return GrowToPtr(RecordEnd(index));
     }
     void* operator[](long index) { return GetPtr(index); }
     // The record only when it lies inside the storage mapped already; never grows.
     const void* GetCPtr(long index) const {
-        const std::size_t end = RecordEnd(index);
-        if (end == 0 || m_pBase == nullptr || end > m_nMappingSize) return nullptr;
-        return m_pBase + (end - m_nRecordSize);
+        if (static_cast<std::size_t>(index) >= m_nMappedRecords) return nullptr;
+        return m_pBase + m_nOffsetPos + static_cast<std::size_t>(index) * m_nRecordSize;
     }
     // Copy one record out or in, growing as GetPtr does. 1 or 0.
     int GetRecord(long index, void* destination);
@@ -102,7 +103,10 @@ public:
     int IsPermanent() const { return m_bPermanent; }
     int IsRemapable() const { return m_bRemapable; }
     std::size_t GetOffsetPos() const { return m_nOffsetPos; }
-    void SetOffsetPos(std::size_t offsetPos) { m_nOffsetPos = offsetPos; }
+    void SetOffsetPos(std::size_t offsetPos) {
+        m_nOffsetPos = offsetPos;
+        CountMapped();
+    }
     int GetLastMemoryError() const { return m_nLastMemoryError; }
     void SetLastMemoryError(int code) { m_nLastMemoryError = code; }
     void ResetLastMemoryError() { m_nLastMemoryError = 0; }
@@ -129,6 +133,15 @@ private:
     }
     // GetPtr's way for a record beyond the mapped storage (end 0: none can be had).
     void* GrowToPtr(std::size_t end);
+    // Counts the records that lie wholly inside the mapped storage again; called whenever
+    // the storage, the record size or the offset pos change.
+    void CountMapped() {
+        m_nMappedRecords = m_pBase != nullptr && m_nMappingSize >= m_nOffsetPos
+                               ? (m_nMappingSize - m_nOffsetPos) / m_nRecordSize
+                               : 0;
+    }
+    // Mapping's work, without the count of mapped records.
+    int MapBytes(std::size_t bytes);
 
     std::string m_strPath;
     platform::files::MappedFile m_file;  // the file handle, its mapping and its view
@@ -140,6 +153,8 @@ private:
     int m_bPermanent = 0;
     int m_bRemapable = 1;
     std::size_t m_nSize = 0;
+    // Records 0 .. m_nMappedRecords-1 lie inside the mapped storage (see CountMapped).
+    std::size_t m_nMappedRecords = 0;
     int m_nLastMemoryError = 0;
     std::unique_ptr<std::uint8_t[]> m_pHeapBlock;
 };

@@ -233,4 +233,47 @@ TEST(CQoVirtualMem, AssignmentCopiesTheStorage) {
     EXPECT_EQ(readOnly.IsPermanent(), 1);
 }
 
+// The last record GetCPtr hands out is the last one that lies wholly inside the mapped
+// storage, at offset pos + index x record size from its start, after every change of the
+// storage, the record size or the offset.
+void ExpectMappedEnd(CQoVirtualMem& mem, const char* what) {
+    const auto* base = static_cast<const std::uint8_t*>(mem.GetBasePtr());
+    ASSERT_NE(base, nullptr) << what;
+    const std::size_t size = mem.GetRecordSize();
+    const std::size_t pos = mem.GetOffsetPos();
+    const std::size_t mapping = mem.GetMappingSize();
+    long last = -1;  // the last index with pos + (index + 1) x size <= mapping
+    while (pos + static_cast<std::size_t>(last + 2) * size <= mapping) ++last;
+    EXPECT_EQ(mem.GetCPtr(last + 1), nullptr) << what;
+    EXPECT_EQ(mem.GetCPtr(last + 1000), nullptr) << what;
+    if (last >= 0) {
+        EXPECT_EQ(mem.GetCPtr(last), base + pos + static_cast<std::size_t>(last) * size) << what;
+        EXPECT_EQ(mem.GetCPtr(0), base + pos) << what;
+    }
+}
+
+TEST(CQoVirtualMem, HandsOutTheRecordsInsideItsStorage) {
+    CQoVirtualMem mem(7, 0);  // 10240 bytes hold 1462 records and 6 bytes more
+    ASSERT_NE(mem.GetPtr(0), nullptr);
+    ExpectMappedEnd(mem, "heap block");
+    mem.SetOffsetPos(5);
+    ExpectMappedEnd(mem, "offset 5");
+    ASSERT_NE(mem.GetPtr(1462), nullptr);
+    ExpectMappedEnd(mem, "mapped file");
+    ASSERT_EQ(mem.Init(13, 0), 1);
+    ExpectMappedEnd(mem, "record size 13");
+    ASSERT_EQ(mem.SetMappingSize(3000), 1);
+    ExpectMappedEnd(mem, "mapped anew");
+    mem.SetOffsetPos(mem.GetMappingSize() + 1);
+    ExpectMappedEnd(mem, "offset past the storage");
+
+    CQoVirtualMem copy;
+    copy = mem;
+    ExpectMappedEnd(copy, "copy");
+    // A copy of a store without storage takes only its sizes.
+    const CQoVirtualMem unmapped(3, 0);
+    copy = unmapped;
+    ExpectMappedEnd(copy, "sizes of a store without storage");
+}
+
 }  // namespace
