@@ -634,7 +634,6 @@ void P21File::TakeSpare() {
 void P21File::Stretch::SizeAhead(std::size_t length) {
     index.clear();
     params.clear();
-    refs.clear();
     paramsUsed = refsUsed = 0;
     // Drawings hold about one parameter token per ten bytes and one instance per forty to
     // sixty: room for more, so that the arrays seldom move (a move holds both copies at
@@ -643,7 +642,12 @@ void P21File::Stretch::SizeAhead(std::size_t length) {
     // in memory already.
     if (params.capacity() < length / 8) params.reserve(length / 6);
     if (index.capacity() < length / 40) index.reserve(length / 24);
-    if (refs.capacity() < length / 64) refs.reserve(length / 40);
+    // The numbers an earlier file left stay until they are written over, so that only
+    // room past them is filled with zeros; they are not moved to new room.
+    if (refs.capacity() < length / 64) {
+        refs.clear();
+        refs.reserve(length / 40);
+    }
     // The token arrays are filled ahead, over the room a usual drawing of this size
     // takes, and cut to what they hold at the end.
     params.resize(std::min(params.capacity(), length / 6 + 64));

@@ -69,12 +69,18 @@ bool HasViews(CQoViewCtrl* views, const DtbViewCalls* calls) {
     return calls->HasViews == nullptr || calls->HasViews(views) != 0;
 }
 
+// The views of a figure's part and the calls to them, as CQoDtbCtrl::Views gives them;
+// inline for the draw and erase calls that every record written makes.
+CQoViewCtrl* ViewsOf(const CQoFigBase& part, const DtbViewCalls** calls) {
+    *calls = GetDtbViewCalls();
+    CQoViewCtrl* views = part.GetViewCtrl();
+    return *calls != nullptr ? views : nullptr;
+}
+
 }  // namespace
 
 CQoViewCtrl* CQoDtbCtrl::Views(const DtbViewCalls** calls) const {
-    *calls = GetDtbViewCalls();
-    CQoViewCtrl* views = GetViewCtrl();
-    return *calls != nullptr ? views : nullptr;
+    return ViewsOf(*this, calls);
 }
 
 CQoFigInt* CQoDtbCtrl::Settings() const {
@@ -172,7 +178,7 @@ int CQoDtbCtrl::DrawElem(int no, std::uint32_t recNo, int flags) {
     if ((dtb->GetCondition() & kDtbHidden) != 0) return 0;
     if ((dtb->GetCondition() & kDtbStopDisplay) != 0) return 1;
     const DtbViewCalls* calls = nullptr;
-    CQoViewCtrl* views = Views(&calls);
+    CQoViewCtrl* views = ViewsOf(*this, &calls);
     // Neither the record nor the overlays over it have a view to be drawn on.
     if (views == nullptr || !HasViews(views, calls)) return 1;
     // The drawing is out of line: most records are written on figures without a view,
@@ -230,7 +236,7 @@ int CQoDtbCtrl::DrawElem(CQoDtbRecord& rec) {
 
 void CQoDtbCtrl::EraseOnViews(int no, std::uint32_t recNo) const {
     const DtbViewCalls* calls = nullptr;
-    if (CQoViewCtrl* views = Views(&calls); views != nullptr && HasViews(views, calls))
+    if (CQoViewCtrl* views = ViewsOf(*this, &calls); views != nullptr && HasViews(views, calls))
         calls->Draw(views, no, recNo == 0 ? -1 : static_cast<long>(recNo), kDrawErase);
 }
 

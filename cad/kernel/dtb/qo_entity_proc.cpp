@@ -23,8 +23,19 @@ unsigned long CQoSubEntityProc::m_dwFlags = 0;
 static CQoEntityProcRuntime g_subEntityProc(VT_RUNTIME_CLASS(CQoSubEntityProc));
 static CQoEntityProcRuntime g_entityProc(VT_RUNTIME_CLASS(CQoEntityProc));
 
-CQoEntityProcRegistry& qoGetEntityProcRegistry() {
+namespace {
+
+// The registry is made on the first call, out of line: the calls after it, one or more a
+// record written, then only look at the made reference.
+[[gnu::noinline]] CQoEntityProcRegistry& MadeRegistry() {
     static CQoEntityProcRegistry registry;
+    return registry;
+}
+
+}  // namespace
+
+CQoEntityProcRegistry& qoGetEntityProcRegistry() {
+    static CQoEntityProcRegistry& registry = MadeRegistry();
     return registry;
 }
 
