@@ -71,11 +71,22 @@ constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303
     return p;
 }
 
-// The digits from `p` to `end` as an integer, modulo 2^64 past nineteen of them.
-[[gnu::always_inline]] inline std::uint64_t DigitsValue(const char* p, const char* const end) {
+// The run of digits at `p` and, modulo 2^64 past nineteen of them, its value, eight bytes
+// at a time while eight are left; `p` moves past them.
+[[gnu::always_inline]] inline std::uint64_t DigitsRead(const char*& p, const char* const end) {
     std::uint64_t v = 0;
-    for (; end - p >= 8; p += 8) v = v * 100000000 + EightDigits(Word(p) - kThrees);
-    while (p != end) v = v * 10 + static_cast<unsigned>(*p++ - '0');
+    for (; end - p >= 8; p += 8) {
+        const std::uint64_t word = Word(p);
+        if (const std::uint64_t other = NonDigits(word); other != 0) {
+            const std::size_t count = static_cast<std::size_t>(__builtin_ctzll(other)) / 8;
+            if (count == 0) return v;
+            static constexpr std::uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+            p += count;
+            return v * kScales[count] + EightDigits((word - kThrees) << (8 * (8 - count)));
+        }
+        v = v * 100000000 + EightDigits(word - kThrees);
+    }
+    for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p) v = v * 10 + static_cast<unsigned>(*p - '0');
     return v;
 }
 
@@ -132,18 +143,17 @@ std::int64_t IdOf(const Token& t) {
     const bool negative = p != end && *p == '-';
     if (p != end && (*p == '-' || *p == '+')) ++p;
     const char* const start = p;
-    p = DigitsEnd(p, end);
+    std::uint64_t digits = DigitsRead(p, end);
     if (p == start) return false;
-    std::uint64_t digits = DigitsValue(start, p);
     std::size_t count = static_cast<std::size_t>(p - start), fraction = 0;
     if (p != end && *p == '.') {
         const char* const after = ++p;
-        p = DigitsEnd(p, end);
+        const std::uint64_t more = DigitsRead(p, end);
         fraction = static_cast<std::size_t>(p - after);
         count += fraction;
         // Nineteen digits cannot overflow the integer.
         if (count > 19) return false;
-        digits = digits * kScales[fraction] + DigitsValue(after, p);
+        digits = digits * kScales[fraction] + more;
     }
     if (count > 19 || fraction > 22 || digits > (1ull << 53)) return false;
     v = static_cast<double>(digits) / kPowers[fraction];
@@ -408,13 +418,20 @@ public:
     template <std::size_t N>
     [[gnu::always_inline]] bool Take(const char (&text)[N]) {
         constexpr std::size_t n = N - 1;
-        static_assert(n <= 8);
-        if (end_ - p_ >= 8) {
-            // One word against the text's bytes, which the compiler knows.
+        static_assert(n <= 16);
+        if (end_ - p_ >= 16) {
+            // A word or two against the text's bytes, which the compiler knows.
+            constexpr std::size_t first = n < 8 ? n : 8;
             std::uint64_t want = 0;
-            std::memcpy(&want, text, n);
-            constexpr std::uint64_t mask = n == 8 ? ~0ull : (1ull << (8 * n)) - 1;
+            std::memcpy(&want, text, first);
+            constexpr std::uint64_t mask = first == 8 ? ~0ull : (1ull << (8 * first)) - 1;
             if (((Word(p_) ^ want) & mask) != 0) return false;
+            if constexpr (n > 8) {
+                std::uint64_t rest = 0;
+                std::memcpy(&rest, text + 8, n - 8);
+                constexpr std::uint64_t restMask = n == 16 ? ~0ull : (1ull << (8 * (n - 8))) - 1;
+                if (((Word(p_ + 8) ^ rest) & restMask) != 0) return false;
+            }
         } else if (static_cast<std::size_t>(end_ - p_) < n || std::memcmp(p_, text, n) != 0) {
             return false;
         }
@@ -1517,7 +1534,8 @@ void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares
         !(b.Take("('',") && b.Ref(basis) && b.Take(",(") && b.Ref(p) && b.Take("),(") && b.Ref(q) &&
           b.Take("),.")))
         return nullptr;
-    if (!(b.Take("T.") || b.Take("F.")) || !(b.Take(");") || (b.Take(",") && b.Enumeration() && b.Take(");"))))
+    if (!(b.Take("T.") || b.Take("F.")) ||
+        !(b.Take(");") || b.Take(",.CARTESIAN.);") || (b.Take(",") && b.Enumeration() && b.Take(");"))))
         return nullptr;
     if (!BodyOf(file_, bytes_, basis, "LINE", b, at) ||
         !(b.Take("('',") && b.Ref(point) && b.Take(",") && b.Ref(vector) && b.Take(");")))
