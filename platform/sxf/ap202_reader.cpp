@@ -526,8 +526,9 @@ private:
 // here takes one.
 template <std::size_t N>
 bool BodyOf(const P21File& file, std::string_view bytes, std::int64_t id, const char (&type)[N], PlainBytes& body,
-            std::size_t& at) {
-    at = file.Find(id);
+            std::size_t& at, std::size_t near = npos) {
+    // Where the caller expects it, else where the index has it.
+    at = near < file.Size() && file.IdAt(near) == id ? near : file.Find(id);
     if (at == npos) return false;
     const std::string_view name = file.NameAt(at);
     if (!IsName(name, type)) return false;
@@ -1521,7 +1522,10 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
 // read the same values, so they are read here without either.
 void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares* spares) const {
     std::int64_t style = 0, trimmed = 0, basis = 0, p = 0, q = 0, point = 0, vector = 0, direction = 0;
-    std::size_t at = 0, rootAt = 0;
+    // Writers put each instance just before the first that refers to it: the ends, the
+    // direction, the vector, the line, the trimmed curve and the occurrence follow one
+    // another, and each is looked for first where that order puts it.
+    std::size_t at = 0, rootAt = 0, trimmedAt = 0, basisAt = 0, vectorAt = 0, directionAt = 0;
     PlainBytes b({});
     if (!BodyOf(file_, bytes_, root, "ANNOTATION_CURVE_OCCURRENCE", b, rootAt) ||
         !(b.Take("('',(") && b.Ref(style) && b.Take("),") && b.Ref(trimmed) && b.Take(");")))
@@ -1530,14 +1534,14 @@ void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares
     // takes the walk.
     const StyleCodes& kept = styleCodes_[Graph::StyleSlot(style)];
     if (kept.assignment != style || style == 0 || file_.Find(style) == npos) return nullptr;
-    if (!BodyOf(file_, bytes_, trimmed, "TRIMMED_CURVE", b, at) ||
+    if (!BodyOf(file_, bytes_, trimmed, "TRIMMED_CURVE", b, trimmedAt, rootAt - 1) ||
         !(b.Take("('',") && b.Ref(basis) && b.Take(",(") && b.Ref(p) && b.Take("),(") && b.Ref(q) &&
           b.Take("),.")))
         return nullptr;
     if (!(b.Take("T.") || b.Take("F.")) ||
         !(b.Take(");") || b.Take(",.CARTESIAN.);") || (b.Take(",") && b.Enumeration() && b.Take(");"))))
         return nullptr;
-    if (!BodyOf(file_, bytes_, basis, "LINE", b, at) ||
+    if (!BodyOf(file_, bytes_, basis, "LINE", b, basisAt, trimmedAt - 1) ||
         !(b.Take("('',") && b.Ref(point) && b.Take(",") && b.Ref(vector) && b.Take(");")))
         return nullptr;
     // The line's point is mostly one of the ends, read below.
@@ -1545,19 +1549,20 @@ void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares
         (!BodyOf(file_, bytes_, point, "CARTESIAN_POINT", b, at) ||
          !(b.Take("('',(") && b.Number() && b.Take(",") && b.Number() && b.Take("));"))))
         return nullptr;
-    if (!BodyOf(file_, bytes_, vector, "VECTOR", b, at) ||
+    if (!BodyOf(file_, bytes_, vector, "VECTOR", b, vectorAt, basisAt - 1) ||
         !(b.Take("('',") && b.Ref(direction) && b.Take(",") && b.Number() && b.Take(");")))
         return nullptr;
-    if (!BodyOf(file_, bytes_, direction, "DIRECTION", b, at) ||
+    if (!BodyOf(file_, bytes_, direction, "DIRECTION", b, directionAt, vectorAt - 1) ||
         !(b.Take("('',(") && b.Number() && b.Take(",") && b.Number() && b.Take("));")))
         return nullptr;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    auto plainPoint = [&](std::int64_t id, double& x, double& y) {
-        return BodyOf(file_, bytes_, id, "CARTESIAN_POINT", b, at) && b.Take("('',(") && b.Decimal(x) &&
+    auto plainPoint = [&](std::int64_t id, std::size_t near, double& x, double& y) {
+        return BodyOf(file_, bytes_, id, "CARTESIAN_POINT", b, at, near) && b.Take("('',(") && b.Decimal(x) &&
                b.Take(",") && b.Decimal(y) && b.Take("));");
     };
     // A missing end is the decoding's to tell; the walk takes a style met again.
-    if (p == 0 || q == 0 || !plainPoint(p, x1, y1) || !plainPoint(q, x2, y2)) return nullptr;
+    if (p == 0 || q == 0 || !plainPoint(p, directionAt - 2, x1, y1) || !plainPoint(q, directionAt - 1, x2, y2))
+        return nullptr;
     for (std::int64_t other : {root, trimmed, basis, point, vector, direction, p, q})
         if (other == style) return nullptr;
     item = Item::Line;
