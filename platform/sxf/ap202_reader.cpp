@@ -71,11 +71,22 @@ constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303
     return p;
 }
 
-// The digits from `p` to `end` as an integer, modulo 2^64 past nineteen of them.
-[[gnu::always_inline]] inline std::uint64_t DigitsValue(const char* p, const char* const end) {
+// The run of digits at `p` and, modulo 2^64 past nineteen of them, its value, eight bytes
+// at a time while eight are left; `p` moves past them.
+[[gnu::always_inline]] inline std::uint64_t DigitsRead(const char*& p, const char* const end) {
     std::uint64_t v = 0;
-    for (; end - p >= 8; p += 8) v = v * 100000000 + EightDigits(Word(p) - kThrees);
-    while (p != end) v = v * 10 + static_cast<unsigned>(*p++ - '0');
+    for (; end - p >= 8; p += 8) {
+        const std::uint64_t word = Word(p);
+        if (const std::uint64_t other = NonDigits(word); other != 0) {
+            const std::size_t count = static_cast<std::size_t>(__builtin_ctzll(other)) / 8;
+            if (count == 0) return v;
+            static constexpr std::uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+            p += count;
+            return v * kScales[count] + EightDigits((word - kThrees) << (8 * (8 - count)));
+        }
+        v = v * 100000000 + EightDigits(word - kThrees);
+    }
+    for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p) v = v * 10 + static_cast<unsigned>(*p - '0');
     return v;
 }
 
@@ -132,18 +143,17 @@ std::int64_t IdOf(const Token& t) {
     const bool negative = p != end && *p == '-';
     if (p != end && (*p == '-' || *p == '+')) ++p;
     const char* const start = p;
-    p = DigitsEnd(p, end);
+    std::uint64_t digits = DigitsRead(p, end);
     if (p == start) return false;
-    std::uint64_t digits = DigitsValue(start, p);
     std::size_t count = static_cast<std::size_t>(p - start), fraction = 0;
     if (p != end && *p == '.') {
         const char* const after = ++p;
-        p = DigitsEnd(p, end);
+        const std::uint64_t more = DigitsRead(p, end);
         fraction = static_cast<std::size_t>(p - after);
         count += fraction;
         // Nineteen digits cannot overflow the integer.
         if (count > 19) return false;
-        digits = digits * kScales[fraction] + DigitsValue(after, p);
+        digits = digits * kScales[fraction] + more;
     }
     if (count > 19 || fraction > 22 || digits > (1ull << 53)) return false;
     v = static_cast<double>(digits) / kPowers[fraction];
@@ -408,13 +418,20 @@ public:
     template <std::size_t N>
     [[gnu::always_inline]] bool Take(const char (&text)[N]) {
         constexpr std::size_t n = N - 1;
-        static_assert(n <= 8);
-        if (end_ - p_ >= 8) {
-            // One word against the text's bytes, which the compiler knows.
+        static_assert(n <= 16);
+        if (end_ - p_ >= 16) {
+            // A word or two against the text's bytes, which the compiler knows.
+            constexpr std::size_t first = n < 8 ? n : 8;
             std::uint64_t want = 0;
-            std::memcpy(&want, text, n);
-            constexpr std::uint64_t mask = n == 8 ? ~0ull : (1ull << (8 * n)) - 1;
+            std::memcpy(&want, text, first);
+            constexpr std::uint64_t mask = first == 8 ? ~0ull : (1ull << (8 * first)) - 1;
             if (((Word(p_) ^ want) & mask) != 0) return false;
+            if constexpr (n > 8) {
+                std::uint64_t rest = 0;
+                std::memcpy(&rest, text + 8, n - 8);
+                constexpr std::uint64_t restMask = n == 16 ? ~0ull : (1ull << (8 * (n - 8))) - 1;
+                if (((Word(p_ + 8) ^ rest) & restMask) != 0) return false;
+            }
         } else if (static_cast<std::size_t>(end_ - p_) < n || std::memcmp(p_, text, n) != 0) {
             return false;
         }
@@ -509,8 +526,9 @@ private:
 // here takes one.
 template <std::size_t N>
 bool BodyOf(const P21File& file, std::string_view bytes, std::int64_t id, const char (&type)[N], PlainBytes& body,
-            std::size_t& at) {
-    at = file.Find(id);
+            std::size_t& at, std::size_t near = npos) {
+    // Where the caller expects it, else where the index has it.
+    at = near < file.Size() && file.IdAt(near) == id ? near : file.Find(id);
     if (at == npos) return false;
     const std::string_view name = file.NameAt(at);
     if (!IsName(name, type)) return false;
@@ -1504,7 +1522,10 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
 // read the same values, so they are read here without either.
 void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares* spares) const {
     std::int64_t style = 0, trimmed = 0, basis = 0, p = 0, q = 0, point = 0, vector = 0, direction = 0;
-    std::size_t at = 0, rootAt = 0;
+    // Writers put each instance just before the first that refers to it: the ends, the
+    // direction, the vector, the line, the trimmed curve and the occurrence follow one
+    // another, and each is looked for first where that order puts it.
+    std::size_t at = 0, rootAt = 0, trimmedAt = 0, basisAt = 0, vectorAt = 0, directionAt = 0;
     PlainBytes b({});
     if (!BodyOf(file_, bytes_, root, "ANNOTATION_CURVE_OCCURRENCE", b, rootAt) ||
         !(b.Take("('',(") && b.Ref(style) && b.Take("),") && b.Ref(trimmed) && b.Take(");")))
@@ -1513,13 +1534,14 @@ void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares
     // takes the walk.
     const StyleCodes& kept = styleCodes_[Graph::StyleSlot(style)];
     if (kept.assignment != style || style == 0 || file_.Find(style) == npos) return nullptr;
-    if (!BodyOf(file_, bytes_, trimmed, "TRIMMED_CURVE", b, at) ||
+    if (!BodyOf(file_, bytes_, trimmed, "TRIMMED_CURVE", b, trimmedAt, rootAt - 1) ||
         !(b.Take("('',") && b.Ref(basis) && b.Take(",(") && b.Ref(p) && b.Take("),(") && b.Ref(q) &&
           b.Take("),.")))
         return nullptr;
-    if (!(b.Take("T.") || b.Take("F.")) || !(b.Take(");") || (b.Take(",") && b.Enumeration() && b.Take(");"))))
+    if (!(b.Take("T.") || b.Take("F.")) ||
+        !(b.Take(");") || b.Take(",.CARTESIAN.);") || (b.Take(",") && b.Enumeration() && b.Take(");"))))
         return nullptr;
-    if (!BodyOf(file_, bytes_, basis, "LINE", b, at) ||
+    if (!BodyOf(file_, bytes_, basis, "LINE", b, basisAt, trimmedAt - 1) ||
         !(b.Take("('',") && b.Ref(point) && b.Take(",") && b.Ref(vector) && b.Take(");")))
         return nullptr;
     // The line's point is mostly one of the ends, read below.
@@ -1527,19 +1549,20 @@ void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares
         (!BodyOf(file_, bytes_, point, "CARTESIAN_POINT", b, at) ||
          !(b.Take("('',(") && b.Number() && b.Take(",") && b.Number() && b.Take("));"))))
         return nullptr;
-    if (!BodyOf(file_, bytes_, vector, "VECTOR", b, at) ||
+    if (!BodyOf(file_, bytes_, vector, "VECTOR", b, vectorAt, basisAt - 1) ||
         !(b.Take("('',") && b.Ref(direction) && b.Take(",") && b.Number() && b.Take(");")))
         return nullptr;
-    if (!BodyOf(file_, bytes_, direction, "DIRECTION", b, at) ||
+    if (!BodyOf(file_, bytes_, direction, "DIRECTION", b, directionAt, vectorAt - 1) ||
         !(b.Take("('',(") && b.Number() && b.Take(",") && b.Number() && b.Take("));")))
         return nullptr;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    auto plainPoint = [&](std::int64_t id, double& x, double& y) {
-        return BodyOf(file_, bytes_, id, "CARTESIAN_POINT", b, at) && b.Take("('',(") && b.Decimal(x) &&
+    auto plainPoint = [&](std::int64_t id, std::size_t near, double& x, double& y) {
+        return BodyOf(file_, bytes_, id, "CARTESIAN_POINT", b, at, near) && b.Take("('',(") && b.Decimal(x) &&
                b.Take(",") && b.Decimal(y) && b.Take("));");
     };
     // A missing end is the decoding's to tell; the walk takes a style met again.
-    if (p == 0 || q == 0 || !plainPoint(p, x1, y1) || !plainPoint(q, x2, y2)) return nullptr;
+    if (p == 0 || q == 0 || !plainPoint(p, directionAt - 2, x1, y1) || !plainPoint(q, directionAt - 1, x2, y2))
+        return nullptr;
     for (std::int64_t other : {root, trimmed, basis, point, vector, direction, p, q})
         if (other == style) return nullptr;
     item = Item::Line;
