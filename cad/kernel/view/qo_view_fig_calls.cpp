@@ -17,13 +17,20 @@ namespace {
 
 int TextArea(CQoFig* fig, CQoFontStyleCtrl* fonts, const DPoint* base, const ChrInfo* info,
              const char* text, DPoint* corners) {
+    // The keywords are narrow: a UTF-16 text (behind the bytes FF FE, ending with a zero
+    // unit) is laid out whole, which a copy as a C string would cut at its first zero byte.
+    if (text == nullptr) text = "";
+    const bool wide = static_cast<unsigned char>(text[0]) == 0xFF && static_cast<unsigned char>(text[1]) == 0xFE;
     CString shown;
-    CQoViewCtrl::ReplaceKeyword(text, &shown, fig, 0, 0);
+    if (!wide) {
+        CQoViewCtrl::ReplaceKeyword(text, &shown, fig, 0, 0);
+        text = shown;
+    }
     // The figure's own layout keeps the font mapped from one text to the next.
     CQoViewCtrl* views = fig != nullptr ? fig->GetViewCtrl() : nullptr;
     std::optional<CQoRecVFont> once;
     CQoRecVFont& font = views != nullptr ? *views->TextLayout(fonts) : once.emplace(fonts);
-    return font.MakeArea(base, info, shown, 0.0, corners);
+    return font.MakeArea(base, info, text, 0.0, corners);
 }
 
 const FigViewCalls kFigViewCalls = {
