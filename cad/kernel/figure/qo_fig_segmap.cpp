@@ -514,9 +514,19 @@ std::uint16_t CQoFigInt::GetSegmap(const DtbRecord* rec, int layer) const {
             const DtbRecChar* text = &k.Char;
             const char* p = rec->Text.Ptr;
             if (p == nullptr) return GetSegmap(text, "", layer);
+            const std::size_t length = rec->Text.Length;
+            if (length >= 2 && static_cast<unsigned char>(p[0]) == 0xFF && static_cast<unsigned char>(p[1]) == 0xFE) {
+                // Behind the mark the text is UTF-16: its units up to the first zero unit
+                // or its length (a last odd byte is no unit), ending with a zero unit.
+                std::size_t end = 2;
+                while (end + 1 < length && (p[end] != 0 || p[end + 1] != 0)) end += 2;
+                if (end + 1 < length) return GetSegmap(text, p, layer);
+                std::string wide(p, end);
+                wide.append(2, '\0');
+                return GetSegmap(text, wide.c_str(), layer);
+            }
             // The text is its bytes up to the first zero or its length: one that ends
             // within them is read in place.
-            const std::size_t length = rec->Text.Length;
             const std::size_t n = strnlen(p, length);
             if (n < length) return GetSegmap(text, p, layer);
             const std::string string(p, n);

@@ -275,6 +275,42 @@ TEST_F(Segmap, RecordsByTheirKind) {
     }
     text.Text.Ptr = nullptr;
     EXPECT_EQ(fig.figInt.GetSegmap(&text, -1), 0);
+
+    // Behind FF FE a text is UTF-16: its units up to a zero unit or its length, of which a
+    // last odd byte is no unit. From x = 80 one character stays in the first column, two
+    // reach the second.
+    text.Kind.Char.Base = DPoint{80, 50};
+    const struct {
+        std::vector<char> bytes;
+        std::uint32_t length;
+        std::uint16_t mask;
+    } wide[] = {
+        {{'\xFF', '\xFE', 'A', 0, 'B', 0, 0, 0}, 8, 0x0003},  // ends within its length
+        {{'\xFF', '\xFE', 'A', 0, 'B', 0}, 6, 0x0003},        // fills its length
+        {{'\xFF', '\xFE', 'A', 0, 'B'}, 5, 0x0001},           // a half unit
+        {{'\xFF', '\xFE', 'A', 0, 0, 0, 'B', 0}, 8, 0x0001},  // the zero unit ends it
+        {{'\xFF', '\xFE', 'A', 0, 'B', 0}, 4, 0x0001},
+        {{'\xFF', '\xFE', 'A', 0, 'B', 0}, 2, 0},
+    };
+    for (const auto& c : wide) {
+        // Held alone, so that nothing behind the bytes can lengthen the text.
+        std::vector<char> bytes = c.bytes;
+        text.Text.Ptr = bytes.data();
+        text.Text.Length = c.length;
+        EXPECT_EQ(fig.figInt.GetSegmap(&text, -1), c.mask) << c.bytes.size() << " bytes, length " << c.length;
+    }
+}
+
+TEST_F(Segmap, TextsAreLaidOutWithTheirKeywordsReplaced) {
+    fig.figInt.SetFigInfoString("Name", "ABCDEFGHIJ");
+    DtbRecChar text{};
+    text.Base = DPoint{150, 50};
+    text.Info.Height = 10;
+    text.Info.Width = 10;
+    text.Info.Space = 1;
+    // The name's ten characters reach the third column; the keyword's three would not.
+    EXPECT_EQ(fig.figInt.GetSegmap(&text, "%M%", -1), 0x0006);
+    EXPECT_EQ(fig.figInt.GetSegmap(&text, "M%M", -1), 0x0002);
 }
 
 TEST_F(Segmap, TextsByTheirLaidOutRectangle) {

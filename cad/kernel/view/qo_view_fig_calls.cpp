@@ -2,7 +2,7 @@
 // below the view controller); the view controller installs it here when the kernel
 // library loads.
 #include <cstdint>
-#include <optional>
+#include <cstring>
 
 #include "cad/kernel/figure/qo_fig_view_calls.h"
 #include "cad/kernel/util/qo_creator.h"
@@ -17,13 +17,25 @@ namespace {
 
 int TextArea(CQoFig* fig, CQoFontStyleCtrl* fonts, const DPoint* base, const ChrInfo* info,
              const char* text, DPoint* corners) {
+    // The keywords are narrow: a UTF-16 text (behind the bytes FF FE, ending with a zero
+    // unit) is laid out whole, which a copy as a C string would cut at its first zero byte.
+    // A narrow text without "%" holds none and is laid out in place: every text of a
+    // drawing passes here on its way to its segment map.
+    if (text == nullptr) text = "";
+    const bool wide = static_cast<unsigned char>(text[0]) == 0xFF && static_cast<unsigned char>(text[1]) == 0xFE;
+    const CQoViewCtrl::ReplaceKeywordFunc hook = CQoViewCtrl::GetReplaceKeywordFunc();
+    const bool plain = (hook == nullptr || hook == &CQoViewCtrl::ReplaceKeyword) &&
+                       (fig == nullptr || std::strchr(text, '%') == nullptr);
     CString shown;
-    CQoViewCtrl::ReplaceKeyword(text, &shown, fig, 0, 0);
+    if (!wide && !plain) {
+        CQoViewCtrl::ReplaceKeyword(text, &shown, fig, 0, 0);
+        text = shown;
+    }
     // The figure's own layout keeps the font mapped from one text to the next.
-    CQoViewCtrl* views = fig != nullptr ? fig->GetViewCtrl() : nullptr;
-    std::optional<CQoRecVFont> once;
-    CQoRecVFont& font = views != nullptr ? *views->TextLayout(fonts) : once.emplace(fonts);
-    return font.MakeArea(base, info, shown, 0.0, corners);
+    if (CQoViewCtrl* views = fig != nullptr ? fig->GetViewCtrl() : nullptr)
+        return views->TextLayout(fonts)->MakeArea(base, info, text, 0.0, corners);
+    CQoRecVFont once(fonts);
+    return once.MakeArea(base, info, text, 0.0, corners);
 }
 
 const FigViewCalls kFigViewCalls = {
