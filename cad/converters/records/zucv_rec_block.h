@@ -68,19 +68,11 @@ inline std::uint16_t WithFillStyle(std::uint16_t word, int style) {
     return static_cast<std::uint16_t>((word & 0x0FFF) | ((style & 0xF) << 12));
 }
 
-// Stores the block as the record's entity process of the name, as the record's own
-// SetEntityProc does: a record without a name takes this one, one with another name is
-// refused. The name comes in its stored form: every record converted stores one.
+// Stores the block as the record's entity process of the name. The name comes in its
+// stored form: every record converted stores one.
 template <class Block>
 int StoreRecBlock(CZuCvRecord& rec, const ZuCvStoredName& name, const Block& block) {
-    DtbRecord* r = rec.GetDtbRecordPtr();
-    if (r->ExAttrName[0] == 0)
-        std::memcpy(r->ExAttrName, name.Bytes, kExAttrNameBytes);
-    else if (!name.Names(r->ExAttrName))
-        return 0;
-    if (qoDtbRecordSetExAttr(r, &block, sizeof(Block)) == 0) return 0;
-    r->Rec.Condition |= kElemEntityProc;
-    return 1;
+    return rec.SetEntityProcStored(name.Bytes, &block, sizeof(Block)) != 0 ? 1 : 0;
 }
 
 // A record's initial block under its entity-process name, then its data type: a block that

@@ -246,6 +246,9 @@ public:
 
     // --- entity process named by the extended attribute ----------------------------------
     int SetEntityProc(const char* className, const void* data, std::uint32_t size);
+    // The same for a name already in its stored form (32 bytes, cut at the name's end and
+    // padded with zeros), which a caller storing one name in every record makes once.
+    int SetEntityProcStored(const char* storedName, const void* data, std::uint32_t size);
     int DelEntityProc(const char* className);
     int GetEntityProcName(CString& name) const;
     const char* GetEntityProcName() const;

@@ -84,6 +84,19 @@ private:
     std::uint32_t m_length;
 };
 
+// The extended attribute under a name in its stored form: a record without a name takes
+// it, one with another name refuses it.
+int SetStoredExAttr(DtbRecord* rec, const char* stored, const void* data, std::uint32_t size) {
+    if (rec->ExAttrName[0] == 0) {
+        std::memcpy(rec->ExAttrName, stored, kExAttrNameBytes);
+    } else if (std::memcmp(stored, rec->ExAttrName, kExAttrNameBytes) != 0) {
+        return 0;
+    }
+    const int result = qoDtbRecordSetExAttr(rec, data, size);
+    if (result != 0) rec->Rec.Condition &= ~kElemEntityProc;
+    return result;
+}
+
 std::uint8_t* DataOf(SubExAttrHead* e) {
     return reinterpret_cast<std::uint8_t*>(e + 1);
 }
@@ -94,15 +107,7 @@ std::uint8_t* DataOf(SubExAttrHead* e) {
 
 int CQoDtbRecord::SetExAttr(const char* name, const void* data, std::uint32_t size) {
     if (name == nullptr) return 0;
-    const Key key(name);
-    if (m_pRec->ExAttrName[0] == 0) {
-        std::memcpy(m_pRec->ExAttrName, key.bytes, kExAttrNameBytes);
-    } else if (!key.Equals(m_pRec->ExAttrName)) {
-        return 0;
-    }
-    const int result = qoDtbRecordSetExAttr(m_pRec, data, size);
-    if (result != 0) m_pRec->Rec.Condition &= ~kElemEntityProc;
-    return result;
+    return SetStoredExAttr(m_pRec, Key(name).bytes, data, size);
 }
 
 int CQoDtbRecord::SetExAttr(const char* name, CObject* object) {
@@ -158,6 +163,12 @@ int CQoDtbRecord::SetData(const void* data, std::uint32_t size) {
 
 int CQoDtbRecord::SetEntityProc(const char* className, const void* data, std::uint32_t size) {
     const int result = SetExAttr(className, data, size);
+    if (result != 0) m_pRec->Rec.Condition |= kElemEntityProc;
+    return result;
+}
+
+int CQoDtbRecord::SetEntityProcStored(const char* storedName, const void* data, std::uint32_t size) {
+    const int result = SetStoredExAttr(m_pRec, storedName, data, size);
     if (result != 0) m_pRec->Rec.Condition |= kElemEntityProc;
     return result;
 }
