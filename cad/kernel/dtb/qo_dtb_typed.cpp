@@ -4,6 +4,9 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "cad/kernel/calc/extents.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -20,6 +23,29 @@ namespace {
 template <class T>
 T* KindValue(DtbRecord* r, int etype, T* value) {
     return r->Rec.Etype == etype ? value : nullptr;
+}
+
+// The extent that qoComPmnx grows point by point from the empty start. Once the first
+// point is in, the rectangle is never empty again, so only the first needs the check;
+// the two lanes of SSE2's min and max take the point exactly where it lies strictly
+// below or above (a NaN neither replaces nor is replaced), as the comparisons do.
+DRect PointsExtent(const DPoint* points, std::uint32_t count) {
+    DRect extent{{1, 1}, {-1, -1}};
+    if (count == 0) return extent;
+#if defined(__SSE2__)
+    __m128d low = _mm_loadu_pd(&points[0].x);
+    __m128d high = low;
+    for (std::uint32_t i = 1; i < count; ++i) {
+        const __m128d p = _mm_loadu_pd(&points[i].x);
+        low = _mm_min_pd(p, low);
+        high = _mm_max_pd(p, high);
+    }
+    _mm_storeu_pd(&extent.Min.x, low);
+    _mm_storeu_pd(&extent.Max.x, high);
+#else
+    for (std::uint32_t i = 0; i < count; ++i) qoComPmnx(&extent, &points[i]);
+#endif
+    return extent;
 }
 
 template <class T, class U>
@@ -231,13 +257,7 @@ int CQoDtbRecord::SetDtPolyLine(const DtPolyLine* pl, const DRect* rect) {
     DtbRecPolyLine& k = m_pRec->Kind.PolyLine;
     const bool stored = points != nullptr || count == 0;
     k.PolyLine = {stored ? static_cast<std::int32_t>(count) : 0, m_pRec->Points.Ptr, pl->Condition};
-    if (rect != nullptr) {
-        k.Rect = *rect;
-    } else {
-        DRect extent{{1, 1}, {-1, -1}};
-        for (std::uint32_t i = 0; stored && i < count; ++i) qoComPmnx(&extent, &points[i]);
-        k.Rect = extent;
-    }
+    k.Rect = rect != nullptr ? *rect : PointsExtent(points, stored ? count : 0);
     return stored ? 1 : 0;
 }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -91,6 +94,37 @@ TEST(CQoDtbRecordTyped, PolylinesKeepTheirOwnPoints) {
     EXPECT_EQ(er.Min.y, 1);
     EXPECT_EQ(er.Max.x, -1);
     EXPECT_EQ(er.Max.y, -1);
+}
+
+TEST(CQoDtbRecordTyped, PolylineExtentTakesOnlyStrictlyOutsidePoints) {
+    // The first point seeds the extent; a later one moves a side only where it lies
+    // strictly outside, so a NaN never enters after the first point and never leaves
+    // from it, and of two zeros the first one's sign stays.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        std::vector<DPoint> points;
+        DRect extent;
+    } cases[] = {
+        {{{3, 4}}, {{3, 4}, {3, 4}}},
+        {{{nan, 1}, {-5, -5}, {5, 5}}, {{nan, -5}, {nan, 5}}},
+        {{{1, 2}, {nan, nan}, {3, -1}, {nan, 7}}, {{1, -1}, {3, 7}}},
+        {{{0.0, -0.0}, {-0.0, 0.0}}, {{0.0, -0.0}, {0.0, -0.0}}},
+        {{{-0.0, 0.0}, {0.0, -0.0}, {-2, 2}}, {{-2, 0.0}, {-0.0, 2}}},
+        {{{1, 1}, {-inf, inf}, {2, 0}}, {{-inf, 0}, {2, inf}}},
+    };
+    for (const auto& c : cases) {
+        CQoDtbRecord r;
+        DtPolyLine pl{static_cast<std::int32_t>(c.points.size()), const_cast<DPoint*>(c.points.data()), 0};
+        ASSERT_EQ(r.SetDtPolyLine(&pl), 1);
+        DRect rect{};
+        ASSERT_EQ(r.GetDtPolyLine(static_cast<DtPolyLine*>(nullptr), &rect), 1);
+        const double got[4] = {rect.Min.x, rect.Min.y, rect.Max.x, rect.Max.y};
+        const double want[4] = {c.extent.Min.x, c.extent.Min.y, c.extent.Max.x, c.extent.Max.y};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(got[i]), std::bit_cast<std::uint64_t>(want[i]))
+                << "case of " << c.points.size() << " points, side " << i << ": " << got[i] << " for " << want[i];
+    }
 }
 
 TEST(CQoDtbRecordTyped, SegmentFlagsMarkFirstAndLast) {
