@@ -71,13 +71,7 @@ int CQoArrangeParam::IsValid() const {
     return *this == identity ? 0 : 1;
 }
 
-int CQoArrangeParam::IsPlacement(const ArrangeParam& p) {
-    // Asked for every record that is written: the identity's geometry is told without a
-    // copy of the parameter.
-    if (p.Pos.x - p.Base.x == 0 && p.Pos.y - p.Base.y == 0 && p.Zoom.x == 1 && p.Zoom.y == 1 &&
-        p.Angle == 0 && qoCalErrDistGet() > 0) {
-        return 0;
-    }
+int CQoArrangeParam::IsNearPlacement(const ArrangeParam& p) {
     CQoArrangeParam test(p);
     test.Cond = 0;
     test.LayNo = 0xFFFF;

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "cad/kernel/calc/records.h"
+#include "cad/kernel/calc/tolerance.h"
 #include "platform/win/types.h"
 
 class CQoFig;
@@ -115,13 +116,24 @@ public:
     // Differs from the identity: a real placement.
     int IsValid() const;
     // The placement of p alone, its condition, forced layer, pen and colour left aside:
-    // whether a database placed so is drawn through it.
-    static int IsPlacement(const ArrangeParam& p);
+    // whether a database placed so is drawn through it. Asked for every record that is
+    // written: the identity's geometry is told here, the rest within the tolerance.
+    static int IsPlacement(const ArrangeParam& p) {
+        if (p.Pos.x - p.Base.x == 0 && p.Pos.y - p.Base.y == 0 && p.Zoom.x == 1 && p.Zoom.y == 1 &&
+            p.Angle == 0 && qoCalErrDistGet() > 0) {
+            return 0;
+        }
+        return IsNearPlacement(p);
+    }
     // Anything but the identity translation, zoom and angle.
     int IsTranslate() const;
     // Maps the point in place; with inverse the way back. A zero zoom or scale factor has
     // no way back: the inverse then leaves the point unchanged and returns 0.
     int Translate(DPoint* point, const DPoint* scale, int inverse) const;
+
+private:
+    // IsPlacement for a geometry that is not exactly the identity's.
+    static int IsNearPlacement(const ArrangeParam& p);
 };
 static_assert(sizeof(CQoArrangeParam) == sizeof(ArrangeParam));
 

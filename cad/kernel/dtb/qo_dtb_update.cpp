@@ -346,10 +346,13 @@ int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
 int CQoDtbCtrl::Update(int no, std::uint32_t recNo, CQoDtbRecord& rec) {
     CQoDtb* bound = rec.GetDtb();
     const std::uint32_t boundNo = rec.GetElemNo();
-    rec.SetDtb(GetPtr(no));
+    CQoDtb* dtb = GetPtr(no);
+    // A record read from that place is mostly bound to it already: it is bound anew, and
+    // put back, only where it or the update's processes left it elsewhere.
+    if (dtb != bound) rec.SetDtb(dtb);
     rec.SetElemNo(recNo);
     const int result = Update(rec);
-    rec.SetDtb(bound);
+    if (rec.GetDtb() != bound) rec.SetDtb(bound);
     rec.SetElemNo(boundNo);
     return result;
 }
