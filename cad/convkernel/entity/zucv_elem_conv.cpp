@@ -184,7 +184,7 @@ const std::vector<CZuCvElemConverterRuntime*>& CZuCvElemConvManager::MakeEntries
 CZuCvElemConverter* CZuCvElemConvManager::GetZuCvElemConverter(const CZuCvRecord& rec) {
     // Only the entries that may take the record's kind are asked, in the list's order, so
     // the answer is the first fit's.
-    return FirstTaking(EntriesFor(static_cast<std::uint16_t>(rec.GetEtype())), rec);
+    return GetZuCvElemConverter(rec, static_cast<std::uint16_t>(rec.GetEtype()));
 }
 
 CZuCvElemConverter* CZuCvElemConvManager::FirstTaking(const std::vector<CZuCvElemConverterRuntime*>& entries,
