@@ -39,6 +39,7 @@ int CQoDtbRecord::GetSubEntityProcs(std::vector<CQoSubEntityProc*>& out, StoredN
     out.clear();
     const DtbBuffer& block = m_pRec->SubExAttr;
     if (block.Ptr == nullptr) return 0;
+    CQoEntityProcRegistry& registry = qoGetEntityProcRegistry();
     // Entry sizes come from stored data: each step is checked against what remains.
     std::uint64_t at = 0;
     while (at + sizeof(SubExAttrHead) <= block.Length) {
@@ -50,7 +51,7 @@ int CQoDtbRecord::GetSubEntityProcs(std::vector<CQoSubEntityProc*>& out, StoredN
         std::memcpy(&size, entry + offsetof(SubExAttrHead, Size), sizeof size);
         std::memcpy(&flags, entry + offsetof(SubExAttrHead, Flags), sizeof flags);
         if ((flags & kSubExEntityProc) == 0) break;
-        if (CQoSubEntityProc* proc = qoGetEntityProcRegistry().GetStoredSubEntityProc(entry + offsetof(SubExAttrHead, Name), lookups))
+        if (CQoSubEntityProc* proc = registry.GetStoredSubEntityProc(entry + offsetof(SubExAttrHead, Name), lookups))
             out.push_back(proc);
         at += sizeof(SubExAttrHead) + static_cast<std::uint64_t>(size);
     }
