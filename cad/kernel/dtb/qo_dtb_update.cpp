@@ -13,6 +13,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/dtb/qo_dtb_undo_rec.h"
+#include "cad/kernel/dtb/qo_dtb_view_calls.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
 
 namespace {
@@ -286,12 +287,19 @@ int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
     const int no = dtb->GetDtbNo();
     const int undo = UndoEnabled(dtb);
     DtbRecord* r = rec.GetDtbRecordPtr();
-    if (dtb->IsDisplay() != 0 && redraw != 0 &&
+    // The erase and the draw do nothing on a figure without a view, where most records are
+    // updated: there the questions they would ask first are left out.
+    const auto onViews = [this] {
+        const DtbViewCalls* calls = nullptr;
+        CQoViewCtrl* views = Views(&calls);
+        return views != nullptr && (calls->HasViews == nullptr || calls->HasViews(views) != 0);
+    };
+    if (redraw != 0 && onViews() && dtb->IsDisplay() != 0 &&
         ((r->Rec.Etype & kGeometryKinds) != 0 || rec.GetQoEntityProc(0) != nullptr)) {
         EraseOnViews(no, n);
     }
     if (processes != 0 && CallUpdate(rec) == 0) {
-        DrawElem(no, n, 1);
+        if (onViews()) DrawElem(no, n, 1);
         return 0;
     }
     r->Rec.Segmap = SegmapSet(r, dtb);
@@ -338,7 +346,7 @@ int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
     } else {
         result = dtb->SetRecord(n, r);
     }
-    if (redraw != 0) DrawElem(no, n, 1);
+    if (redraw != 0 && onViews()) DrawElem(no, n, 1);
     if (dtb->IsWorkDtb() == 0) SetModifiedFlag(1);
     return result;
 }
