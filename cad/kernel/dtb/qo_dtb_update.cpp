@@ -285,7 +285,9 @@ int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
     const CellRecord* cell = dtb->GetCPtr(n);
     if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) return 0;
     const int no = dtb->GetDtbNo();
-    const int undo = UndoEnabled(dtb);
+    // As UndoEnabled, inline: every record converted is updated here.
+    const CQoUndoCtrl* undoCtrl = (dtb->GetCondition() & kDtbNoUndo) == 0 ? GetUndoCtrl() : nullptr;
+    const bool undo = undoCtrl != nullptr && undoCtrl->IsEnable() != 0;
     DtbRecord* r = rec.GetDtbRecordPtr();
     // The erase and the draw do nothing on a figure without a view, where most records are
     // updated: there the questions they would ask first are left out.
@@ -304,7 +306,7 @@ int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
     }
     r->Rec.Segmap = SegmapSet(r, dtb);
     int result;
-    if (undo != 0) {
+    if (undo) {
         // The records before and after the change as reads would give them, packed mostly
         // without reading: the one before is packed before its cells are written over.
         CQoUndoCtrl& log = *GetUndoCtrl();
