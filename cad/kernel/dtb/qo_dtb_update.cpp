@@ -13,7 +13,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/dtb/qo_dtb_undo_rec.h"
-#include "cad/kernel/dtb/qo_dtb_view_calls.h"
+#include "cad/kernel/dtb/qo_dtb_views.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
 
 namespace {
@@ -293,8 +293,7 @@ int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
     // updated: there the questions they would ask first are left out.
     const auto onViews = [this] {
         const DtbViewCalls* calls = nullptr;
-        CQoViewCtrl* views = Views(&calls);
-        return views != nullptr && (calls->HasViews == nullptr || calls->HasViews(views) != 0);
+        return dtb_views::DrawnViews(*this, &calls) != nullptr;
     };
     if (redraw != 0 && onViews() && dtb->IsDisplay() != 0 &&
         ((r->Rec.Etype & kGeometryKinds) != 0 || rec.GetQoEntityProc(0) != nullptr)) {
