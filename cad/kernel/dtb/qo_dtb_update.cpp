@@ -253,7 +253,9 @@ void PackStored(const StoredImage& s, std::uint8_t* image) {
     PutPartBuffer(image, kExAttr, exAttr, exAttr);
     const auto subExAttr = static_cast<std::uint32_t>(s.parts.subExAttr.bytes);
     PutPartBuffer(image, kSubExAttr, subExAttr, subExAttr);
-    qoDtbImagePackParts(s.parts, image);
+    // Most records before their conversion have no parts: nothing follows the fixed image.
+    const DtbImageParts& p = s.parts;
+    if ((p.text.bytes | p.points.bytes | p.exAttr.bytes | p.subExAttr.bytes) != 0) qoDtbImagePackParts(p, image);
 }
 
 }  // namespace
