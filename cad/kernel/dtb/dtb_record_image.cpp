@@ -42,10 +42,6 @@ T Get(const std::uint8_t* image, std::size_t at) {
     return v;
 }
 
-std::uint32_t Padded(std::uint64_t n) {
-    return static_cast<std::uint32_t>((n + 3) & ~3ull);
-}
-
 // The bytes of a buffer that go into the archive: none without memory.
 std::uint32_t BlockBytes(const DtbBuffer& b) {
     return b.Ptr != nullptr ? b.Length : 0;
@@ -128,9 +124,9 @@ Layout CheckBlocks(const std::uint8_t* image, std::uint32_t n, const char* class
         return v > 0 ? static_cast<std::uint32_t>(v) : 0u;
     };
     Layout l{size(kText + 8), size(kPoints), size(kExAttr + 8), size(kSubExAttr + 8)};
-    const std::uint64_t need = kBytes + std::uint64_t{Padded(l.text)} +
-                               Padded(std::uint64_t{l.points} * sizeof(DPoint)) + Padded(l.exAttr) +
-                               Padded(l.subExAttr);
+    const std::uint64_t need = kBytes + std::uint64_t{qoDtbImagePadded(l.text)} +
+                               qoDtbImagePadded(std::uint64_t{l.points} * sizeof(DPoint)) + qoDtbImagePadded(l.exAttr) +
+                               qoDtbImagePadded(l.subExAttr);
     if (l.points > 0x0FFFFFFF || need > n)
         throw CArchiveException(CArchiveException::endOfFile, className);
     return l;
@@ -177,7 +173,7 @@ void ReadImage(DtbRecord* rec, const std::uint8_t* image, const Layout& l) {
         if (rec->Text.Ptr != nullptr && std::memchr(rec->Text.Ptr, 0, l.text) == nullptr &&
             qoDtbRecordSetString(rec, nullptr, l.text + 1) != 0)
             rec->Text.Length = l.text;
-        block += Padded(l.text);
+        block += qoDtbImagePadded(l.text);
     }
     delete[] rec->Points.Ptr;
     rec->Points.Ptr = nullptr;
@@ -188,11 +184,11 @@ void ReadImage(DtbRecord* rec, const std::uint8_t* image, const Layout& l) {
             std::memcpy(rec->Points.Ptr, block, l.points * sizeof(DPoint));
             rec->Points.Count = rec->Points.Capacity = l.points;
         }
-        block += Padded(std::uint64_t{l.points} * sizeof(DPoint));
+        block += qoDtbImagePadded(std::uint64_t{l.points} * sizeof(DPoint));
     }
     if (l.exAttr != 0) {
         TakeBlock(rec, rec->ExAttr, block, l.exAttr, qoDtbRecordSetExAttr);
-        block += Padded(l.exAttr);
+        block += qoDtbImagePadded(l.exAttr);
     }
     if (l.subExAttr != 0)
         TakeBlock(rec, rec->SubExAttr, block, l.subExAttr, qoDtbRecordSetSubExAttr);
@@ -210,7 +206,7 @@ void ReadImage(DtbRecord* rec, const std::uint8_t* image, const Layout& l) {
 std::uint8_t* PutBlock(std::uint8_t* out, const void* data, std::uint64_t size) {
     if (size == 0) return out;
     // A zero word under the block's last bytes is its padding: a store, not a call.
-    const std::uint64_t padded = Padded(size);
+    const std::uint64_t padded = qoDtbImagePadded(size);
     std::memset(out + padded - 4, 0, 4);
     std::memcpy(out, data, size);
     return out + padded;
@@ -234,11 +230,6 @@ DtbImageParts RecordParts(const DtbRecord& r) {
 }
 
 }  // namespace
-
-std::uint64_t qoDtbImageBytes(const DtbImageParts& parts) {
-    return kBytes + Padded(parts.text.bytes) + Padded(parts.points.bytes) + Padded(parts.exAttr.bytes) +
-           Padded(parts.subExAttr.bytes);
-}
 
 void qoDtbImagePackParts(const DtbImageParts& parts, std::uint8_t* image) {
     std::uint8_t* out = PutBlock(image + kBytes, parts.text.data, parts.text.bytes);

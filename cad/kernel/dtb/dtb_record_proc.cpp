@@ -1,9 +1,11 @@
 // The entity processes a record names: its main process in the extended attribute, its
-// sub-entity processes at the front of the sub-extended block.
+// sub-entity processes at the front of the sub-extended block; and the calls of them that
+// the database control makes for each record it writes, updates or deletes.
 #include <cstddef>
 #include <cstring>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/dtb/qo_sub_entity_proc.h"
 
@@ -13,13 +15,50 @@
 // record's size.
 const DtbRecord CQoDtbRecord::kEmptyRecord{};
 
-CQoEntityProc* CQoDtbRecord::GetQoEntityProc(const DtbRecord* record, StoredNameLookups* lookups) {
-    CQoEntityProcRegistry& registry = qoGetEntityProcRegistry();
-    if (record != nullptr && (record->Rec.Condition & kElemEntityProc) != 0 &&
-        record->ExAttrName[0] != 0) {
+namespace {
+
+// The look-ups of every record written, updated or deleted are inline in the functions
+// below.
+[[gnu::always_inline]] inline CQoEntityProcRegistry& Registry() {
+    static CQoEntityProcRegistry& registry = qoGetEntityProcRegistry();
+    return registry;
+}
+
+[[gnu::always_inline]] inline CQoEntityProc* MainProcOf(const DtbRecord* record, StoredNameLookups* lookups) {
+    CQoEntityProcRegistry& registry = Registry();
+    if (record != nullptr && (record->Rec.Condition & kElemEntityProc) != 0 && record->ExAttrName[0] != 0) {
         return registry.GetStoredEntityProc(record->ExAttrName, lookups);
     }
     return registry.GetSuperEntityProc();
+}
+
+// The sub-entity processes named at the front of the block, in order, into out.
+[[gnu::always_inline]] inline void SubProcsOf(const DtbBuffer& block, StoredNameLookups* lookups,
+                                              std::vector<CQoSubEntityProc*>& out) {
+    out.clear();
+    if (block.Ptr == nullptr) return;
+    CQoEntityProcRegistry& registry = Registry();
+    // Entry sizes come from stored data: each step is checked against what remains.
+    std::uint64_t at = 0;
+    while (at + sizeof(SubExAttrHead) <= block.Length) {
+        // The name is looked up where it stands: a copy on the stack would be read back
+        // from stores of other sizes, which the processor does not forward.
+        const char* entry = block.Ptr + at;
+        std::uint32_t size = 0;
+        std::uint32_t flags = 0;
+        std::memcpy(&size, entry + offsetof(SubExAttrHead, Size), sizeof size);
+        std::memcpy(&flags, entry + offsetof(SubExAttrHead, Flags), sizeof flags);
+        if ((flags & kSubExEntityProc) == 0) break;
+        if (CQoSubEntityProc* proc = registry.GetStoredSubEntityProc(entry + offsetof(SubExAttrHead, Name), lookups))
+            out.push_back(proc);
+        at += sizeof(SubExAttrHead) + static_cast<std::uint64_t>(size);
+    }
+}
+
+}  // namespace
+
+CQoEntityProc* CQoDtbRecord::GetQoEntityProc(const DtbRecord* record, StoredNameLookups* lookups) {
+    return MainProcOf(record, lookups);
 }
 
 CQoEntityProc* CQoDtbRecord::GetQoEntityProc(int fallback) const {
@@ -36,23 +75,22 @@ int CQoDtbRecord::IsValid() {
 }
 
 int CQoDtbRecord::GetSubEntityProcs(std::vector<CQoSubEntityProc*>& out, StoredNameLookups* lookups) const {
-    out.clear();
-    const DtbBuffer& block = m_pRec->SubExAttr;
-    if (block.Ptr == nullptr) return 0;
-    // Entry sizes come from stored data: each step is checked against what remains.
-    std::uint64_t at = 0;
-    while (at + sizeof(SubExAttrHead) <= block.Length) {
-        // The name is looked up where it stands: a copy on the stack would be read back
-        // from stores of other sizes, which the processor does not forward.
-        const char* entry = block.Ptr + at;
-        std::uint32_t size = 0;
-        std::uint32_t flags = 0;
-        std::memcpy(&size, entry + offsetof(SubExAttrHead, Size), sizeof size);
-        std::memcpy(&flags, entry + offsetof(SubExAttrHead, Flags), sizeof flags);
-        if ((flags & kSubExEntityProc) == 0) break;
-        if (CQoSubEntityProc* proc = qoGetEntityProcRegistry().GetStoredSubEntityProc(entry + offsetof(SubExAttrHead, Name), lookups))
-            out.push_back(proc);
-        at += sizeof(SubExAttrHead) + static_cast<std::uint64_t>(size);
-    }
+    SubProcsOf(m_pRec->SubExAttr, lookups, out);
     return static_cast<int>(out.size());
+}
+
+// The own process, then the sub-entity processes; only the own process may refuse. Every
+// record written, updated or deleted passes here, with its look-ups inline.
+int CQoDtbCtrl::CallProcs(CQoDtbRecord& rec, ProcSlot slot, bool mayRefuse) {
+    if (CQoEntityProc* own = MainProcOf(rec.GetDtbRecordPtr(), &m_procLookups)) {
+        if ((own->*slot)(&rec) == 0 && mayRefuse) return 0;
+    }
+    // The outermost call keeps its list from record to record rather than allocating one
+    // each time.
+    const ScratchClaim claim(m_bSubProcsInUse);
+    std::vector<CQoSubEntityProc*> nested;
+    std::vector<CQoSubEntityProc*>& subs = claim.Outer() ? m_aSubProcs : nested;
+    SubProcsOf(rec.GetDtbRecordPtr()->SubExAttr, &m_procLookups, subs);
+    for (CQoSubEntityProc* sub : subs) (sub->*slot)(&rec);
+    return 1;
 }

@@ -10,6 +10,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/dtb/qo_dtb_view_calls.h"
+#include "cad/kernel/dtb/qo_dtb_views.h"
 #include "cad/kernel/dtb/qo_fig_calls.h"
 
 namespace {
@@ -63,21 +64,10 @@ void AdmitAll(std::uint32_t (&set)[8]) {
     for (std::uint32_t& word : set) word = 0xFFFFFFFFu;
 }
 
-// Every record updated on a figure without a view would otherwise be read again only to
-// be drawn nowhere.
-bool HasViews(CQoViewCtrl* views, const DtbViewCalls* calls) {
-    return calls->HasViews == nullptr || calls->HasViews(views) != 0;
-}
-
-// The views of a figure's part and the calls to them, as CQoDtbCtrl::Views gives them;
-// inline for the draw and erase calls that every record written makes.
-CQoViewCtrl* ViewsOf(const CQoFigBase& part, const DtbViewCalls** calls) {
-    *calls = GetDtbViewCalls();
-    CQoViewCtrl* views = part.GetViewCtrl();
-    return *calls != nullptr ? views : nullptr;
-}
-
 }  // namespace
+
+using dtb_views::HasViews;
+using dtb_views::ViewsOf;
 
 CQoViewCtrl* CQoDtbCtrl::Views(const DtbViewCalls** calls) const {
     return ViewsOf(*this, calls);
@@ -236,7 +226,7 @@ int CQoDtbCtrl::DrawElem(CQoDtbRecord& rec) {
 
 void CQoDtbCtrl::EraseOnViews(int no, std::uint32_t recNo) const {
     const DtbViewCalls* calls = nullptr;
-    if (CQoViewCtrl* views = ViewsOf(*this, &calls); views != nullptr && HasViews(views, calls))
+    if (CQoViewCtrl* views = dtb_views::DrawnViews(*this, &calls))
         calls->Draw(views, no, recNo == 0 ? -1 : static_cast<long>(recNo), kDrawErase);
 }
 

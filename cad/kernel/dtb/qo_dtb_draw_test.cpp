@@ -9,8 +9,20 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/dtb/qo_dtb_view_calls.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_sub_entity_proc.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+
+// A main process that refuses every update of its records.
+class CTestDrawRefuseProc : public CQoEntityProc {
+    VT_DECLARE_DYNCREATE(CTestDrawRefuseProc)
+
+public:
+    int DtbUpdate(CQoDtbRecord*) override { return 0; }
+};
+VT_IMPLEMENT_DYNCREATE(CTestDrawRefuseProc, CQoEntityProc)
+static CQoEntityProcRuntime g_drawRefuse(VT_RUNTIME_CLASS(CTestDrawRefuseProc));
 
 namespace {
 
@@ -181,6 +193,43 @@ TEST_F(DtbDraw, NothingIsDrawnWithoutAView) {
     EXPECT_EQ(ctrl.DrawElem(no, e, 0), 1);
     ASSERT_EQ(ctrl.Delete(rec), 1);
     EXPECT_EQ(Log(), std::vector<std::string>{});
+}
+
+// An update erases the record first when it is geometry or has a process to draw it, and
+// draws it again after, also when its process refused the update.
+TEST_F(DtbDraw, UpdatesEraseWhatIsDrawnAndDrawWhatIsRefused) {
+    ASSERT_EQ(qoGetEntityProcRegistry().GetSuperEntityProc(), nullptr);
+    const std::uint32_t e = Line(1, 9);
+    const std::uint32_t node = static_cast<std::uint32_t>(ctrl.WriteNode(no, 1, "n", 0));
+    const std::uint32_t owned =
+        static_cast<std::uint32_t>(ctrl.WriteNode(no, 1, "p", kElemEntityProc, "CQoEntityProc"));
+    const auto draw = [](std::uint32_t n, int colour) {
+        return "draw 0:" + std::to_string(n) + " " + std::to_string(colour);
+    };
+    const struct {
+        std::uint32_t n;
+        const char* process;  // made the record's own before the update
+        int result;
+        std::vector<std::string> log;
+    } cases[] = {
+        {e, nullptr, 1, {draw(e, kDrawErase), draw(e, -1)}},
+        {e, "CTestDrawRefuseProc", 0, {draw(e, kDrawErase), draw(e, -1)}},
+        {node, nullptr, 1, {draw(node, -1)}},
+        {owned, nullptr, 1, {draw(owned, kDrawErase), draw(owned, -1)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        CQoDtbRecord rec;
+        ASSERT_GE(ctrl.Read(no, c.n, &rec), 0);
+        if (c.process != nullptr) ASSERT_EQ(rec.SetEntityProc(c.process, nullptr, 0), 1);
+        Log().clear();
+        EXPECT_EQ(ctrl.Update(rec), c.result);
+        EXPECT_EQ(Log(), c.log);
+    }
+    // A refused update left the line as it was stored.
+    CQoDtbRecord stored;
+    ASSERT_GE(ctrl.Read(no, e, &stored), 0);
+    EXPECT_EQ(stored.GetEntityProcName(), nullptr);
 }
 
 TEST_F(DtbDraw, OuterUnionsWinAndLocksHold) {

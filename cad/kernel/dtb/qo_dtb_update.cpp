@@ -13,6 +13,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/dtb/qo_dtb_undo_rec.h"
+#include "cad/kernel/dtb/qo_dtb_views.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
 
 namespace {
@@ -252,7 +253,9 @@ void PackStored(const StoredImage& s, std::uint8_t* image) {
     PutPartBuffer(image, kExAttr, exAttr, exAttr);
     const auto subExAttr = static_cast<std::uint32_t>(s.parts.subExAttr.bytes);
     PutPartBuffer(image, kSubExAttr, subExAttr, subExAttr);
-    qoDtbImagePackParts(s.parts, image);
+    // Most records before their conversion have no parts: nothing follows the fixed image.
+    const DtbImageParts& p = s.parts;
+    if ((p.text.bytes | p.points.bytes | p.exAttr.bytes | p.subExAttr.bytes) != 0) qoDtbImagePackParts(p, image);
 }
 
 }  // namespace
@@ -284,19 +287,27 @@ int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
     const CellRecord* cell = dtb->GetCPtr(n);
     if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) return 0;
     const int no = dtb->GetDtbNo();
-    const int undo = UndoEnabled(dtb);
+    // As UndoEnabled, inline: every record converted is updated here.
+    const CQoUndoCtrl* undoCtrl = (dtb->GetCondition() & kDtbNoUndo) == 0 ? GetUndoCtrl() : nullptr;
+    const bool undo = undoCtrl != nullptr && undoCtrl->IsEnable() != 0;
     DtbRecord* r = rec.GetDtbRecordPtr();
-    if (dtb->IsDisplay() != 0 && redraw != 0 &&
+    // The erase and the draw do nothing on a figure without a view, where most records are
+    // updated: there the questions they would ask first are left out.
+    const auto onViews = [this] {
+        const DtbViewCalls* calls = nullptr;
+        return dtb_views::DrawnViews(*this, &calls) != nullptr;
+    };
+    if (redraw != 0 && onViews() && dtb->IsDisplay() != 0 &&
         ((r->Rec.Etype & kGeometryKinds) != 0 || rec.GetQoEntityProc(0) != nullptr)) {
         EraseOnViews(no, n);
     }
     if (processes != 0 && CallUpdate(rec) == 0) {
-        DrawElem(no, n, 1);
+        if (onViews()) DrawElem(no, n, 1);
         return 0;
     }
     r->Rec.Segmap = SegmapSet(r, dtb);
     int result;
-    if (undo != 0) {
+    if (undo) {
         // The records before and after the change as reads would give them, packed mostly
         // without reading: the one before is packed before its cells are written over.
         CQoUndoCtrl& log = *GetUndoCtrl();
@@ -338,7 +349,7 @@ int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
     } else {
         result = dtb->SetRecord(n, r);
     }
-    if (redraw != 0) DrawElem(no, n, 1);
+    if (redraw != 0 && onViews()) DrawElem(no, n, 1);
     if (dtb->IsWorkDtb() == 0) SetModifiedFlag(1);
     return result;
 }

@@ -43,21 +43,6 @@ private:
 
 }  // namespace
 
-// The own process, then the sub-entity processes; only the own process may refuse.
-int CQoDtbCtrl::CallProcs(CQoDtbRecord& rec, ProcSlot slot, bool mayRefuse) {
-    if (CQoEntityProc* own = CQoDtbRecord::GetQoEntityProc(rec.GetDtbRecordPtr(), &m_procLookups)) {
-        if ((own->*slot)(&rec) == 0 && mayRefuse) return 0;
-    }
-    // Every record written passes here: the outermost call keeps its list from record to
-    // record rather than allocating one each time.
-    const ScratchClaim claim(m_bSubProcsInUse);
-    std::vector<CQoSubEntityProc*> nested;
-    std::vector<CQoSubEntityProc*>& subs = claim.Outer() ? m_aSubProcs : nested;
-    rec.GetSubEntityProcs(subs, &m_procLookups);
-    for (CQoSubEntityProc* sub : subs) (sub->*slot)(&rec);
-    return 1;
-}
-
 int CQoDtbCtrl::CallWrite(CQoDtbRecord& rec) {
     return CallProcs(rec, &CQoSubEntityProc::DtbWrite, false);
 }

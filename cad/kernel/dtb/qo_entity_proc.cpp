@@ -257,29 +257,23 @@ CQoEntityProc* MainProcOf(CQoSubEntityProc* proc) {
 // A look-up's answer does not depend on the disabled list, which is tested before, and a
 // process once made stays: what is remembered holds until the table changes.
 CQoSubEntityProc* CQoEntityProcRegistry::Remembered(const char* stored, StoredNameLookups& lookups,
-                                                    bool* main) {
-    using Place = StoredNameLookups::Place;
+                                                    CQoEntityProc** main) {
     if (lookups.Generation != m_nGeneration) {
         lookups.Generation = m_nGeneration;
         for (auto& pair : lookups.Places) pair[0].Used = pair[1].Used = false;
     }
+    if (const StoredNameLookups::Place* place = Recalled(stored, &lookups)) {
+        *main = place->Main;
+        return place->Proc;
+    }
     std::uint64_t raw[4];
     std::memcpy(raw, stored, sizeof raw);
-    static_assert(StoredNameLookups::kPairs == 32);
-    Place* pair = lookups.Places[(raw[0] * 0x9E3779B97F4A7C15u + raw[1] * 0xC2B2AE3D27D4EB4Fu) >> 59];
-    for (int way = 0; way < 2; ++way) {
-        const Place& place = pair[way];
-        if (place.Used && place.Name[0] == raw[0] && place.Name[1] == raw[1] && place.Name[2] == raw[2] &&
-            place.Name[3] == raw[3]) {
-            *main = place.Main;
-            return place.Proc;
-        }
-    }
     std::size_t length = 0;
     CQoEntityProcRuntime* entry = Probe(StoredKey(stored, &length));
     CQoSubEntityProc* proc = ProcOf(entry);
-    *main = MainProcOf(proc) != nullptr;
+    *main = MainProcOf(proc);
     if (entry != nullptr && proc == nullptr) return nullptr;
+    StoredNameLookups::Place* pair = lookups.PairOf(raw);
     pair[1] = pair[0];
     std::memcpy(pair[0].Name, raw, sizeof raw);
     pair[0].Proc = proc;
@@ -288,19 +282,19 @@ CQoSubEntityProc* CQoEntityProcRegistry::Remembered(const char* stored, StoredNa
     return proc;
 }
 
-CQoSubEntityProc* CQoEntityProcRegistry::GetStoredSubEntityProc(const char* stored,
-                                                                 StoredNameLookups* lookups) {
-    bool main = false;
+CQoSubEntityProc* CQoEntityProcRegistry::LookUpStoredSubEntityProc(const char* stored,
+                                                                   StoredNameLookups* lookups) {
+    CQoEntityProc* main = nullptr;
     if (lookups != nullptr && stored != nullptr && m_lstDisabled.IsEmpty())
         return Remembered(stored, *lookups, &main);
     return ProcOf(FindStored(stored));
 }
 
-CQoEntityProc* CQoEntityProcRegistry::GetStoredEntityProc(const char* stored, StoredNameLookups* lookups) {
-    bool main = false;
+CQoEntityProc* CQoEntityProcRegistry::LookUpStoredEntityProc(const char* stored, StoredNameLookups* lookups) {
+    CQoEntityProc* main = nullptr;
     if (lookups != nullptr && stored != nullptr && m_lstDisabled.IsEmpty()) {
-        CQoSubEntityProc* proc = Remembered(stored, *lookups, &main);
-        return main ? static_cast<CQoEntityProc*>(proc) : nullptr;
+        Remembered(stored, *lookups, &main);
+        return main;
     }
     return MainProcOf(ProcOf(FindStored(stored)));
 }

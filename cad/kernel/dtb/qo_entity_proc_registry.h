@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,11 +36,17 @@ struct StoredNameLookups {
     struct Place {
         std::uint64_t Name[4];
         CQoSubEntityProc* Proc;  // null: no process stands under the name
-        bool Main;               // the process is a CQoEntityProc
+        CQoEntityProc* Main;     // the process as a CQoEntityProc, null when it is none
         bool Used;
     };
     std::uint64_t Generation = 0;  // the table state remembered under, 0 none
     Place Places[kPairs][2];
+
+    // The pair of places of the stored name's 32 bytes.
+    Place* PairOf(const std::uint64_t (&name)[4]) {
+        static_assert(kPairs == 32);
+        return Places[(name[0] * 0x9E3779B97F4A7C15u + name[1] * 0xC2B2AE3D27D4EB4Fu) >> 59];
+    }
 };
 
 class CQoEntityProcRuntime : public CObject {
@@ -80,9 +87,16 @@ public:
     CQoSubEntityProc* GetSubEntityProc(const char* name);
     // The same for a name as a record holds it: 32 bytes, ending at the first NUL when
     // shorter, with no terminating NUL needed.
-    // With lookups, through the caller's memory of its last look-ups.
-    CQoEntityProc* GetStoredEntityProc(const char* stored, StoredNameLookups* lookups = nullptr);
-    CQoSubEntityProc* GetStoredSubEntityProc(const char* stored, StoredNameLookups* lookups = nullptr);
+    // With lookups, through the caller's memory of its last look-ups; a name it holds is
+    // answered inline, as one is for record after record.
+    CQoEntityProc* GetStoredEntityProc(const char* stored, StoredNameLookups* lookups = nullptr) {
+        if (const StoredNameLookups::Place* place = Recalled(stored, lookups)) return place->Main;
+        return LookUpStoredEntityProc(stored, lookups);
+    }
+    CQoSubEntityProc* GetStoredSubEntityProc(const char* stored, StoredNameLookups* lookups = nullptr) {
+        if (const StoredNameLookups::Place* place = Recalled(stored, lookups)) return place->Proc;
+        return LookUpStoredSubEntityProc(stored, lookups);
+    }
     // The processes of every enabled entry in registration order (the first form only
     // CQoEntityProc ones); the count.
     int GetEntityProc(CObArray& out);
@@ -116,9 +130,29 @@ private:
 
     CQoEntityProcRuntime* Find(const char* name) const;
     CQoEntityProcRuntime* FindStored(const char* stored) const;
-    // The process of a stored name through the caller's memory, and in *main whether it
-    // is a CQoEntityProc; only while nothing is disabled.
-    CQoSubEntityProc* Remembered(const char* stored, StoredNameLookups& lookups, bool* main);
+    // The caller's place that holds the stored name under the table as it is now, while
+    // nothing is disabled; null when there is none.
+    StoredNameLookups::Place* Recalled(const char* stored, StoredNameLookups* lookups) const {
+        if (lookups == nullptr || stored == nullptr || lookups->Generation != m_nGeneration ||
+            !m_lstDisabled.IsEmpty())
+            return nullptr;
+        std::uint64_t raw[4];
+        std::memcpy(raw, stored, sizeof raw);
+        StoredNameLookups::Place* pair = lookups->PairOf(raw);
+        for (int way = 0; way < 2; ++way) {
+            StoredNameLookups::Place& place = pair[way];
+            if (place.Used && place.Name[0] == raw[0] && place.Name[1] == raw[1] && place.Name[2] == raw[2] &&
+                place.Name[3] == raw[3])
+                return &place;
+        }
+        return nullptr;
+    }
+    // The look-ups of a stored name that the caller's memory does not answer.
+    CQoEntityProc* LookUpStoredEntityProc(const char* stored, StoredNameLookups* lookups);
+    CQoSubEntityProc* LookUpStoredSubEntityProc(const char* stored, StoredNameLookups* lookups);
+    // The process of a stored name through the caller's memory, which then holds it, and
+    // in *main the process as a CQoEntityProc; only while nothing is disabled.
+    CQoSubEntityProc* Remembered(const char* stored, StoredNameLookups& lookups, CQoEntityProc** main);
     CQoEntityProcRuntime* Probe(const StoredName& key) const;
     // Builds the table of stored names again from the map, after a change of the map.
     void IndexNames();

@@ -278,18 +278,28 @@ inline bool CQoUndoCtrl::ReadyToPut() {
     return IsStarted() != 0 || StartBlock("") == 0;
 }
 
-inline std::uint32_t CQoUndoCtrl::ClassTag(const CRuntimeClass* cls) {
-    // Records mostly come in runs of one class: the index found last is tried first.
-    static std::size_t last = 0;
-    if (last < m_aryUndoRuntime.size() && m_aryUndoRuntime[last] == cls)
-        return kClassTag | static_cast<std::uint32_t>(last);
-    auto found = std::find(m_aryUndoRuntime.begin(), m_aryUndoRuntime.end(), cls);
-    if (found == m_aryUndoRuntime.end()) {
-        m_aryUndoRuntime.push_back(cls);
-        found = m_aryUndoRuntime.end() - 1;
+namespace {
+
+// The index of the class that ClassTag found last.
+std::size_t g_lastTagged = 0;
+
+// The index of a class that is not the one found last, which joins the list when it is new.
+[[gnu::noinline]] std::size_t FindClassIndex(std::vector<const CRuntimeClass*>& classes, const CRuntimeClass* cls) {
+    auto found = std::find(classes.begin(), classes.end(), cls);
+    if (found == classes.end()) {
+        classes.push_back(cls);
+        found = classes.end() - 1;
     }
-    last = static_cast<std::size_t>(found - m_aryUndoRuntime.begin());
-    return kClassTag | static_cast<std::uint32_t>(last);
+    return static_cast<std::size_t>(found - classes.begin());
+}
+
+}  // namespace
+
+inline std::uint32_t CQoUndoCtrl::ClassTag(const CRuntimeClass* cls) {
+    // Records mostly come in runs of one class: the index found last is tried first, inline.
+    if (g_lastTagged >= m_aryUndoRuntime.size() || m_aryUndoRuntime[g_lastTagged] != cls)
+        g_lastTagged = FindClassIndex(m_aryUndoRuntime, cls);
+    return kClassTag | static_cast<std::uint32_t>(g_lastTagged);
 }
 
 inline std::uint8_t* CQoUndoCtrl::RecordRoom(int dtbNo, std::uint32_t streamBytes) {
