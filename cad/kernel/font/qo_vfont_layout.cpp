@@ -601,6 +601,46 @@ int CQoVFont::MeasureOneLine(const VfParam* param, double scale, DPoint corners[
     // full-width characters.
     const double half = w + s, full = fullW + fullS;
     const double halfLast = half - s, fullLast = full - fullS;
+    // Half-width characters alone, as most texts are: every run but the last advances by
+    // half and the last by halfLast, neither below 0, so the runs stand in order, and as
+    // rounding keeps order, the line's extremes are the first run's left edge and the
+    // greater right edge of the last two runs, before the shift and after it. The line is
+    // summed once and no run is kept. Any other text, or edges that are not finite, take
+    // the walk below.
+    if (half >= 0.0 && halfLast >= 0.0 && text[0] != 0) {
+        double at = 0.0, before = 0.0;
+        std::size_t n = 0;
+        bool single = true;
+        for (unsigned b = text[0];;) {
+            if (b == kEsc) return -1;
+            if (IsLeadByte(b)) {
+                single = false;
+                break;
+            }
+            b = text[++n];
+            if (b == 0) break;
+            before = at;
+            at += half;
+        }
+        const double right = at + halfLast;
+        const DPoint shift = single ? AnchorShift(p, DRect{{0.0, y - h}, {right, y}}) : DPoint{};
+        if (single && std::isfinite(right) && std::isfinite(shift.x)) {
+            const double ox = shift.x;
+            double oy = shift.y;
+            if (p.Vbase == 0) oy += p.LineSpace;
+            if (p.Vbase == 2) oy -= p.LineSpace;
+            const double last = (at + ox) + halfLast;
+            const double to = n > 1 ? std::max((before + ox) + half, last) : last;
+            const double py = y + oy;
+            DRect area{{0.0 + ox, py - h}, {to, py}};
+            if (p.Vbase == 0) area.Min.y -= p.LineSpace;
+            if (p.Vbase == 2) area.Max.y += p.LineSpace;
+            ModifyParameter(param, scale);
+            m_rcArea = area;
+            AreaCorners(corners);
+            return 1;
+        }
+    }
     // Every cell spans y - h to y: GetLineArea's union differs in x alone. The first run
     // sets it, as std::min and std::max of a value with itself give that value.
     struct Span {
