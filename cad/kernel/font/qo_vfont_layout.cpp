@@ -608,19 +608,23 @@ int CQoVFont::MeasureOneLine(const VfParam* param, double scale, DPoint corners[
     // summed once and no run is kept. Any other text, or edges that are not finite, take
     // the walk below.
     if (half >= 0.0 && halfLast >= 0.0 && text[0] != 0) {
-        double at = 0.0, before = 0.0;
+        // The left edges of the last run, of the one before it and of one after it.
+        double at = 0.0, before = 0.0, next = 0.0;
         std::size_t n = 0;
         bool single = true;
-        for (unsigned b = text[0];;) {
-            if (b == kEsc) return -1;
-            if (IsLeadByte(b)) {
-                single = false;
-                break;
+        for (unsigned b = text[0];; b = text[++n]) {
+            // Printable ASCII, most of every text, is told by one comparison.
+            if (b - 0x20u >= 0x60u) {
+                if (b == 0) break;
+                if (b == kEsc) return -1;
+                if (IsLeadByte(b)) {
+                    single = false;
+                    break;
+                }
             }
-            b = text[++n];
-            if (b == 0) break;
             before = at;
-            at += half;
+            at = next;
+            next = at + half;
         }
         const double right = at + halfLast;
         const DPoint shift = single ? AnchorShift(p, DRect{{0.0, y - h}, {right, y}}) : DPoint{};
