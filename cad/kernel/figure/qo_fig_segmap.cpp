@@ -150,7 +150,7 @@ double Higher(double a, double b) {
 // wholly off it, as those checks would find; one near an edge gets the full check.
 enum class Side { On, Off, Across };
 
-Side CircleSide(const DRect& area, const DPoint& centre, double radius) {
+[[gnu::always_inline]] inline Side CircleSide(const DRect& area, const DPoint& centre, double radius) {
     if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radius)) return Side::Across;
     const double r = std::fabs(radius);
     const double reach = r + 1e-9 * (std::fabs(centre.x) + std::fabs(centre.y) + r) + 1e-9;
@@ -226,7 +226,7 @@ int SoleBand(double v, double reach, double first, double size, double e) {
 // The layer's scale as the figure's layer table gives it. The figure is this library's
 // own: its table is taken from it directly, not through the calls the element databases
 // reach it by (which answer the same).
-DPoint ScaleOf(const CQoFig* fig, int layer) {
+[[gnu::always_inline]] inline DPoint ScaleOf(const CQoFig* fig, int layer) {
     const CQoLayerCtrl* layers = layer >= 0 && fig != nullptr ? fig->GetLayerCtrl() : nullptr;
     if (layers == nullptr) return DPoint{1, 1};
     const QoLayerScale s = layers->GetScale(layer);
@@ -337,13 +337,15 @@ std::uint16_t CQoFigInt::GetSegmap(const DtArc* arc, int layer) const {
                           arc->As, arc->Ae, arc->Condition};
         return GetSegmap(&e, -1);
     }
-    Grid g(m_FigCtrl.Info.Area);
-    if (g.Flat()) return 0;
     DtArc a = *arc;
     a.Center = DPoint{s.x * arc->Center.x, s.y * arc->Center.y};
     a.R = arc->R * s.x;
-    const Side side = ArcSide(g.area, a);
-    if (side == Side::Off || (side == Side::Across && qoCalRectCheckArc(&g.area, &a) != 0)) return 0;
+    // An arc clearly off the sheet has no cells: that is told before the grid is divided.
+    const Side side = ArcSide(m_FigCtrl.Info.Area, a);
+    if (side == Side::Off) return 0;
+    Grid g(m_FigCtrl.Info.Area);
+    if (g.Flat()) return 0;
+    if (side == Side::Across && qoCalRectCheckArc(&g.area, &a) != 0) return 0;
     double start = 0, end = 0;
     qoCalArcAngleCCW(&a, &start, &end);
     if (start >= end) start -= 360;
@@ -381,12 +383,13 @@ std::uint16_t CQoFigInt::GetSegmap(const DtEllipse* ellipse, int layer) const {
     e.Center = DPoint{s.x * e.Center.x, s.y * e.Center.y};
     e.Rl *= s.x;
     e.Rs *= s.y;
+    // The element itself must lie on the sheet: a test on a larger ellipse would only
+    // leave more elements unplaced. One clearly off it is told before the grid is divided.
+    const Side side = EllipseSide(m_FigCtrl.Info.Area, e);
+    if (side == Side::Off) return 0;
     Grid g(m_FigCtrl.Info.Area);
     if (g.Flat()) return 0;
-    // The element itself must lie on the sheet: a test on a larger ellipse would only
-    // leave more elements unplaced.
-    const Side side = EllipseSide(g.area, e);
-    if (side == Side::Off || (side == Side::Across && qoCalRectCheckEllipse(&g.area, &e) != 0)) return 0;
+    if (side == Side::Across && qoCalRectCheckEllipse(&g.area, &e) != 0) return 0;
     const double dl = 2 * e.Rl, ds = 2 * e.Rs;
     const DPoint centre = e.Center;
     double span[2] = {0, 0};
