@@ -251,9 +251,8 @@ std::uint16_t LineCells(const Grid& g, const DPoint& s, const DtLine& line) {
     return SegmentCells(g, from, Place(g, s, line.End));
 }
 
-std::uint16_t RectCells(const Grid& g, const DPoint& s, const DRect& rect) {
-    DPoint lo{Lower(rect.Min.x, rect.Max.x) * s.x, Lower(rect.Min.y, rect.Max.y) * s.y};
-    DPoint hi{Higher(rect.Min.x, rect.Max.x) * s.x, Higher(rect.Min.y, rect.Max.y) * s.y};
+// The cells of the box from lo to hi, each no greater than the other in neither axis.
+std::uint16_t BoxCells(const Grid& g, const DPoint& lo, const DPoint& hi) {
     if (!g.Holds(lo) || !g.Holds(hi)) return 0;
     // An offset below 0 that truncates to 0 still lies before the first cell.
     const auto index = [](double offset, double size) {
@@ -268,6 +267,11 @@ std::uint16_t RectCells(const Grid& g, const DPoint& s, const DRect& rect) {
         for (int r = r0; r <= r1; ++r)
             if (c >= 0 && c < kCells && r >= 0 && r < kCells) mask |= Bit(c, r);
     return mask;
+}
+
+std::uint16_t RectCells(const Grid& g, const DPoint& s, const DRect& rect) {
+    return BoxCells(g, DPoint{Lower(rect.Min.x, rect.Max.x) * s.x, Lower(rect.Min.y, rect.Max.y) * s.y},
+                    DPoint{Higher(rect.Min.x, rect.Max.x) * s.x, Higher(rect.Min.y, rect.Max.y) * s.y});
 }
 
 std::uint16_t PolylineCells(const Grid& g, const DPoint& s, const DtPolyLine& polyline) {
@@ -488,7 +492,10 @@ std::uint16_t CQoFigInt::GetSegmap(const DtbRecChar* text, const char* string, i
         box.Max.x = Higher(box.Max.x, p.x);
         box.Max.y = Higher(box.Max.y, p.y);
     }
-    return RectCells(Grid(m_FigCtrl.Info.Area), DPoint{1, 1}, box);
+    // The box is ordered already: its bounds are the least and greatest of the same
+    // corners, which ordering again could change in the sign of a zero alone, and a NaN
+    // bound, no cell's, comes with a NaN other.
+    return BoxCells(Grid(m_FigCtrl.Info.Area), box.Min, box.Max);
 }
 
 std::uint16_t CQoFigInt::GetSegmap(const DtbRecord* rec, int layer) const {

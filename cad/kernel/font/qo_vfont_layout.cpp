@@ -564,9 +564,11 @@ int CQoVFont::GetArea(DPoint corners[4]) const {
 void CQoVFont::AreaCorners(DPoint corners[4]) const {
     const DRect& r = m_rcArea;
     const DPoint c[4] = {{r.Min.x, r.Max.y}, {r.Max.x, r.Max.y}, {r.Max.x, r.Min.y}, {r.Min.x, r.Min.y}};
+    // Level texts, most of a drawing's, are not turned: asked once, not per corner.
+    const bool level = m_pParam->Slope == 0.0;
     for (int i = 0; i < 4; ++i) {
         corners[i] = c[i];
-        Turn(&corners[i]);
+        if (!level) Turn(&corners[i]);
     }
 }
 
