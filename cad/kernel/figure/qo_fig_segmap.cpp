@@ -145,6 +145,13 @@ double Higher(double a, double b) {
     return b > a || std::isnan(a) ? b : a;
 }
 
+// A point's two coordinates in one register, for a text's box of four corners.
+using Pair = double __attribute__((vector_size(16)));
+
+Pair PairOf(const DPoint& p) {
+    return Pair{p.x, p.y};
+}
+
 // Where a circle lies against the sheet, with room for the rounding of the points that
 // the range checks compute on it: an arc or ellipse within it lies wholly on the sheet or
 // wholly off it, as those checks would find; one near an edge gets the full check.
@@ -484,18 +491,17 @@ std::uint16_t CQoFigInt::GetSegmap(const DtbRecChar* text, const char* string, i
     if (views == nullptr || views->TextArea(fig, fonts, &base, &text->Info,
                                             string != nullptr ? string : "", corners) == 0)
         return 0;
-    DRect box{corners[0], corners[0]};
+    // Lower and Higher of both axes at once, lane by lane.
+    Pair lo = PairOf(corners[0]), hi = lo;
     for (int k = 1; k < 4; ++k) {
-        const DPoint& p = corners[k];
-        box.Min.x = Lower(box.Min.x, p.x);
-        box.Min.y = Lower(box.Min.y, p.y);
-        box.Max.x = Higher(box.Max.x, p.x);
-        box.Max.y = Higher(box.Max.y, p.y);
+        const Pair p = PairOf(corners[k]);
+        lo = (p < lo) | (lo != lo) ? p : lo;
+        hi = (p > hi) | (hi != hi) ? p : hi;
     }
     // The box is ordered already: its bounds are the least and greatest of the same
     // corners, which ordering again could change in the sign of a zero alone, and a NaN
     // bound, no cell's, comes with a NaN other.
-    return BoxCells(Grid(m_FigCtrl.Info.Area), box.Min, box.Max);
+    return BoxCells(Grid(m_FigCtrl.Info.Area), DPoint{lo[0], lo[1]}, DPoint{hi[0], hi[1]});
 }
 
 std::uint16_t CQoFigInt::GetSegmap(const DtbRecord* rec, int layer) const {
