@@ -596,13 +596,11 @@ int CQoVFont::MeasureOneLine(const VfParam* param, double scale, DPoint corners[
     const double w = k * p.Width;
     const double h = k * p.Height;
     const double s = k * p.Space;
-    const double fullW = (p.Flags & kNormalWidth) ? w : 2.0 * w;
-    const double fullS = (!(p.Flags & kNormalWidth) && !(p.Flags & kNormalSpace)) ? 2.0 * s : s;
     const double y = 0.0;
-    // The advance of a run and of the line's last, which loses its spacing, for half- and
-    // full-width characters.
-    const double half = w + s, full = fullW + fullS;
-    const double halfLast = half - s, fullLast = full - fullS;
+    // The advance of a run and of the line's last, which loses its spacing, for half-width
+    // characters (for full-width ones below).
+    const double half = w + s;
+    const double halfLast = half - s;
     // Half-width characters alone, as most texts are: every run but the last advances by
     // half and the last by halfLast, neither below 0, so the runs stand in order, and as
     // rounding keeps order, the line's extremes are the first run's left edge and the
@@ -647,6 +645,9 @@ int CQoVFont::MeasureOneLine(const VfParam* param, double scale, DPoint corners[
             return 1;
         }
     }
+    const double fullW = (p.Flags & kNormalWidth) ? w : 2.0 * w;
+    const double fullS = (!(p.Flags & kNormalWidth) && !(p.Flags & kNormalSpace)) ? 2.0 * s : s;
+    const double full = fullW + fullS, fullLast = full - fullS;
     // Every cell spans y - h to y: GetLineArea's union differs in x alone. The first run
     // sets it, as std::min and std::max of a value with itself give that value.
     struct Span {
