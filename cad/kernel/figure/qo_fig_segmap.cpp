@@ -45,11 +45,14 @@ struct Grid {
     // A sheet without width or height has no cells: nothing is placed on it.
     bool flat;
 
-    explicit Grid(const DRect& a)
+    explicit Grid(const DRect& a) : Grid(a, qoCalErrDistGet()) {}
+    // Flat where w or h lies within the error distance e of 0, as ZERO tells (the
+    // distance read once), or is not finite.
+    Grid(const DRect& a, double e)
         : area(a),
           w((a.Max.x - a.Min.x) / kCells),
           h((a.Max.y - a.Min.y) / kCells),
-          flat(ZERO(w) || ZERO(h) || !std::isfinite(w) || !std::isfinite(h)) {}
+          flat(std::fabs(w) < e || std::fabs(h) < e || !std::isfinite(w) || !std::isfinite(h)) {}
 
     bool Flat() const { return flat; }
     bool Holds(const DPoint& p) const {
