@@ -45,11 +45,14 @@ struct Grid {
     // A sheet without width or height has no cells: nothing is placed on it.
     bool flat;
 
-    explicit Grid(const DRect& a)
+    explicit Grid(const DRect& a) : Grid(a, qoCalErrDistGet()) {}
+    // Flat where w or h lies within the error distance e of 0, as ZERO tells (the
+    // distance read once), or is not finite.
+    Grid(const DRect& a, double e)
         : area(a),
           w((a.Max.x - a.Min.x) / kCells),
           h((a.Max.y - a.Min.y) / kCells),
-          flat(ZERO(w) || ZERO(h) || !std::isfinite(w) || !std::isfinite(h)) {}
+          flat(std::fabs(w) < e || std::fabs(h) < e || !std::isfinite(w) || !std::isfinite(h)) {}
 
     bool Flat() const { return flat; }
     bool Holds(const DPoint& p) const {
@@ -145,12 +148,19 @@ double Higher(double a, double b) {
     return b > a || std::isnan(a) ? b : a;
 }
 
+// A point's two coordinates in one register, for a text's box of four corners.
+using Pair = double __attribute__((vector_size(16)));
+
+Pair PairOf(const DPoint& p) {
+    return Pair{p.x, p.y};
+}
+
 // Where a circle lies against the sheet, with room for the rounding of the points that
 // the range checks compute on it: an arc or ellipse within it lies wholly on the sheet or
 // wholly off it, as those checks would find; one near an edge gets the full check.
 enum class Side { On, Off, Across };
 
-Side CircleSide(const DRect& area, const DPoint& centre, double radius) {
+[[gnu::always_inline]] inline Side CircleSide(const DRect& area, const DPoint& centre, double radius) {
     if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radius)) return Side::Across;
     const double r = std::fabs(radius);
     const double reach = r + 1e-9 * (std::fabs(centre.x) + std::fabs(centre.y) + r) + 1e-9;
@@ -226,7 +236,7 @@ int SoleBand(double v, double reach, double first, double size, double e) {
 // The layer's scale as the figure's layer table gives it. The figure is this library's
 // own: its table is taken from it directly, not through the calls the element databases
 // reach it by (which answer the same).
-DPoint ScaleOf(const CQoFig* fig, int layer) {
+[[gnu::always_inline]] inline DPoint ScaleOf(const CQoFig* fig, int layer) {
     const CQoLayerCtrl* layers = layer >= 0 && fig != nullptr ? fig->GetLayerCtrl() : nullptr;
     if (layers == nullptr) return DPoint{1, 1};
     const QoLayerScale s = layers->GetScale(layer);
@@ -251,9 +261,8 @@ std::uint16_t LineCells(const Grid& g, const DPoint& s, const DtLine& line) {
     return SegmentCells(g, from, Place(g, s, line.End));
 }
 
-std::uint16_t RectCells(const Grid& g, const DPoint& s, const DRect& rect) {
-    DPoint lo{Lower(rect.Min.x, rect.Max.x) * s.x, Lower(rect.Min.y, rect.Max.y) * s.y};
-    DPoint hi{Higher(rect.Min.x, rect.Max.x) * s.x, Higher(rect.Min.y, rect.Max.y) * s.y};
+// The cells of the box from lo to hi, each no greater than the other in neither axis.
+std::uint16_t BoxCells(const Grid& g, const DPoint& lo, const DPoint& hi) {
     if (!g.Holds(lo) || !g.Holds(hi)) return 0;
     // An offset below 0 that truncates to 0 still lies before the first cell.
     const auto index = [](double offset, double size) {
@@ -268,6 +277,11 @@ std::uint16_t RectCells(const Grid& g, const DPoint& s, const DRect& rect) {
         for (int r = r0; r <= r1; ++r)
             if (c >= 0 && c < kCells && r >= 0 && r < kCells) mask |= Bit(c, r);
     return mask;
+}
+
+std::uint16_t RectCells(const Grid& g, const DPoint& s, const DRect& rect) {
+    return BoxCells(g, DPoint{Lower(rect.Min.x, rect.Max.x) * s.x, Lower(rect.Min.y, rect.Max.y) * s.y},
+                    DPoint{Higher(rect.Min.x, rect.Max.x) * s.x, Higher(rect.Min.y, rect.Max.y) * s.y});
 }
 
 std::uint16_t PolylineCells(const Grid& g, const DPoint& s, const DtPolyLine& polyline) {
@@ -337,13 +351,15 @@ std::uint16_t CQoFigInt::GetSegmap(const DtArc* arc, int layer) const {
                           arc->As, arc->Ae, arc->Condition};
         return GetSegmap(&e, -1);
     }
-    Grid g(m_FigCtrl.Info.Area);
-    if (g.Flat()) return 0;
     DtArc a = *arc;
     a.Center = DPoint{s.x * arc->Center.x, s.y * arc->Center.y};
     a.R = arc->R * s.x;
-    const Side side = ArcSide(g.area, a);
-    if (side == Side::Off || (side == Side::Across && qoCalRectCheckArc(&g.area, &a) != 0)) return 0;
+    // An arc clearly off the sheet has no cells: that is told before the grid is divided.
+    const Side side = ArcSide(m_FigCtrl.Info.Area, a);
+    if (side == Side::Off) return 0;
+    Grid g(m_FigCtrl.Info.Area);
+    if (g.Flat()) return 0;
+    if (side == Side::Across && qoCalRectCheckArc(&g.area, &a) != 0) return 0;
     double start = 0, end = 0;
     qoCalArcAngleCCW(&a, &start, &end);
     if (start >= end) start -= 360;
@@ -381,12 +397,13 @@ std::uint16_t CQoFigInt::GetSegmap(const DtEllipse* ellipse, int layer) const {
     e.Center = DPoint{s.x * e.Center.x, s.y * e.Center.y};
     e.Rl *= s.x;
     e.Rs *= s.y;
+    // The element itself must lie on the sheet: a test on a larger ellipse would only
+    // leave more elements unplaced. One clearly off it is told before the grid is divided.
+    const Side side = EllipseSide(m_FigCtrl.Info.Area, e);
+    if (side == Side::Off) return 0;
     Grid g(m_FigCtrl.Info.Area);
     if (g.Flat()) return 0;
-    // The element itself must lie on the sheet: a test on a larger ellipse would only
-    // leave more elements unplaced.
-    const Side side = EllipseSide(g.area, e);
-    if (side == Side::Off || (side == Side::Across && qoCalRectCheckEllipse(&g.area, &e) != 0)) return 0;
+    if (side == Side::Across && qoCalRectCheckEllipse(&g.area, &e) != 0) return 0;
     const double dl = 2 * e.Rl, ds = 2 * e.Rs;
     const DPoint centre = e.Center;
     double span[2] = {0, 0};
@@ -477,15 +494,17 @@ std::uint16_t CQoFigInt::GetSegmap(const DtbRecChar* text, const char* string, i
     if (views == nullptr || views->TextArea(fig, fonts, &base, &text->Info,
                                             string != nullptr ? string : "", corners) == 0)
         return 0;
-    DRect box{corners[0], corners[0]};
+    // Lower and Higher of both axes at once, lane by lane.
+    Pair lo = PairOf(corners[0]), hi = lo;
     for (int k = 1; k < 4; ++k) {
-        const DPoint& p = corners[k];
-        box.Min.x = Lower(box.Min.x, p.x);
-        box.Min.y = Lower(box.Min.y, p.y);
-        box.Max.x = Higher(box.Max.x, p.x);
-        box.Max.y = Higher(box.Max.y, p.y);
+        const Pair p = PairOf(corners[k]);
+        lo = (p < lo) | (lo != lo) ? p : lo;
+        hi = (p > hi) | (hi != hi) ? p : hi;
     }
-    return RectCells(Grid(m_FigCtrl.Info.Area), DPoint{1, 1}, box);
+    // The box is ordered already: its bounds are the least and greatest of the same
+    // corners, which ordering again could change in the sign of a zero alone, and a NaN
+    // bound, no cell's, comes with a NaN other.
+    return BoxCells(Grid(m_FigCtrl.Info.Area), DPoint{lo[0], lo[1]}, DPoint{hi[0], hi[1]});
 }
 
 std::uint16_t CQoFigInt::GetSegmap(const DtbRecord* rec, int layer) const {

@@ -564,9 +564,11 @@ int CQoVFont::GetArea(DPoint corners[4]) const {
 void CQoVFont::AreaCorners(DPoint corners[4]) const {
     const DRect& r = m_rcArea;
     const DPoint c[4] = {{r.Min.x, r.Max.y}, {r.Max.x, r.Max.y}, {r.Max.x, r.Min.y}, {r.Min.x, r.Min.y}};
+    // Level texts, most of a drawing's, are not turned: asked once, not per corner.
+    const bool level = m_pParam->Slope == 0.0;
     for (int i = 0; i < 4; ++i) {
         corners[i] = c[i];
-        Turn(&corners[i]);
+        if (!level) Turn(&corners[i]);
     }
 }
 
@@ -594,13 +596,58 @@ int CQoVFont::MeasureOneLine(const VfParam* param, double scale, DPoint corners[
     const double w = k * p.Width;
     const double h = k * p.Height;
     const double s = k * p.Space;
+    const double y = 0.0;
+    // The advance of a run and of the line's last, which loses its spacing, for half-width
+    // characters (for full-width ones below).
+    const double half = w + s;
+    const double halfLast = half - s;
+    // Half-width characters alone, as most texts are: every run but the last advances by
+    // half and the last by halfLast, neither below 0, so the runs stand in order, and as
+    // rounding keeps order, the line's extremes are the first run's left edge and the
+    // greater right edge of the last two runs, before the shift and after it. The line is
+    // summed once and no run is kept. Any other text, or edges that are not finite, take
+    // the walk below.
+    if (half >= 0.0 && halfLast >= 0.0 && text[0] != 0) {
+        // The left edges of the last run, of the one before it and of one after it.
+        double at = 0.0, before = 0.0, next = 0.0;
+        std::size_t n = 0;
+        bool single = true;
+        for (unsigned b = text[0];; b = text[++n]) {
+            // Printable ASCII, most of every text, is told by one comparison.
+            if (b - 0x20u >= 0x60u) {
+                if (b == 0) break;
+                if (b == kEsc) return -1;
+                if (IsLeadByte(b)) {
+                    single = false;
+                    break;
+                }
+            }
+            before = at;
+            at = next;
+            next = at + half;
+        }
+        const double right = at + halfLast;
+        const DPoint shift = single ? AnchorShift(p, DRect{{0.0, y - h}, {right, y}}) : DPoint{};
+        if (single && std::isfinite(right) && std::isfinite(shift.x)) {
+            const double ox = shift.x;
+            double oy = shift.y;
+            if (p.Vbase == 0) oy += p.LineSpace;
+            if (p.Vbase == 2) oy -= p.LineSpace;
+            const double last = (at + ox) + halfLast;
+            const double to = n > 1 ? std::max((before + ox) + half, last) : last;
+            const double py = y + oy;
+            DRect area{{0.0 + ox, py - h}, {to, py}};
+            if (p.Vbase == 0) area.Min.y -= p.LineSpace;
+            if (p.Vbase == 2) area.Max.y += p.LineSpace;
+            ModifyParameter(param, scale);
+            m_rcArea = area;
+            AreaCorners(corners);
+            return 1;
+        }
+    }
     const double fullW = (p.Flags & kNormalWidth) ? w : 2.0 * w;
     const double fullS = (!(p.Flags & kNormalWidth) && !(p.Flags & kNormalSpace)) ? 2.0 * s : s;
-    const double y = 0.0;
-    // The advance of a run and of the line's last, which loses its spacing, for half- and
-    // full-width characters.
-    const double half = w + s, full = fullW + fullS;
-    const double halfLast = half - s, fullLast = full - fullS;
+    const double full = fullW + fullS, fullLast = full - fullS;
     // Every cell spans y - h to y: GetLineArea's union differs in x alone. The first run
     // sets it, as std::min and std::max of a value with itself give that value.
     struct Span {

@@ -42,14 +42,19 @@ CQoRecVFont& CQoRecVFont::operator=(const CQoRecVFont& other) {
     return *this;
 }
 
-int CQoRecVFont::ToVfParam(const CQoFontStyleCtrl* styles, const DPoint* base, const ChrInfo* info,
-                           const char* text, VfParam* out) {
-    if (!base || !info || !text || !out) return 0;
-    // Filled in place: every text of a drawing passes here on its way to its area. The base
-    // is read first, as it may be the one out holds.
+namespace {
+
+// Fills out from the text's point and character information with the style of FontNo,
+// which it returns (null without one). Inline in both callers: every text of a drawing
+// passes here on its way to its area.
+[[gnu::always_inline]] inline CQoFontStyle* FillParam(const CQoFontStyleCtrl* styles, const DPoint* base,
+                                                      const ChrInfo* info, const char* text,
+                                                      CQoVFont::VfParam* out) {
+    using F = CQoVFont;
+    // The base is read first, as it may be the one out holds.
     const DPoint at = *base;
-    VfParam& p = *out;
-    p = VfParam{};
+    F::VfParam& p = *out;
+    p = F::VfParam{};
     p.Flags = (info->Attr.Option & 1) ? 47 : 15;
     p.Base = at;
     p.Width = info->Width;
@@ -62,10 +67,11 @@ int CQoRecVFont::ToVfParam(const CQoFontStyleCtrl* styles, const DPoint* base, c
     p.Vbase = info->Attr.Vbase;
     p.Hline = info->Attr.Hline;
     p.String = text;
-    if (CQoFontStyle* style = StyleOf(styles, info)) {
-        p.Flags = WithBit(p.Flags, kNormalWidth, !style->IsTwice());
-        p.Flags = WithBit(p.Flags, kNormalSpace, !style->IsTwiceSpace());
-        p.Flags = WithBit(p.Flags, kFitted, style->IsDetailed() != 0);
+    CQoFontStyle* style = StyleOf(styles, info);
+    if (style != nullptr) {
+        p.Flags = WithBit(p.Flags, F::kNormalWidth, !style->IsTwice());
+        p.Flags = WithBit(p.Flags, F::kNormalSpace, !style->IsTwiceSpace());
+        p.Flags = WithBit(p.Flags, F::kFitted, style->IsDetailed() != 0);
         p.CodePage = style->GetCodePage();
         if (style->IsTrueType()) {
             p.FaceName = style->IsValid() ? style->GetFaceName()
@@ -73,24 +79,41 @@ int CQoRecVFont::ToVfParam(const CQoFontStyleCtrl* styles, const DPoint* base, c
                                                                                style->GetFaceName());
             p.CharSet = CQoLocaleHelper::GetCharSet(static_cast<int>(p.CodePage), p.FaceName);
         }
-        if (style->IsVertical()) p.Style |= kVerticalFont;
-        if (style->IsVariablePitch()) p.Style |= kVariablePitch;
-        if (style->IsBold()) p.Style |= kBold;
-        if (style->IsItalic()) p.Style |= kItalic;
-        if (style->IsUnderLine()) p.Style |= kUnderline;
-        if (style->IsStrikeOut()) p.Style |= kStrikeOut;
+        if (style->IsVertical()) p.Style |= F::kVerticalFont;
+        if (style->IsVariablePitch()) p.Style |= F::kVariablePitch;
+        if (style->IsBold()) p.Style |= F::kBold;
+        if (style->IsItalic()) p.Style |= F::kItalic;
+        if (style->IsUnderLine()) p.Style |= F::kUnderline;
+        if (style->IsStrikeOut()) p.Style |= F::kStrikeOut;
     }
+    return style;
+}
+
+// Whether the bytes hold the escape "\U+": a search from each backslash, which most texts
+// lack.
+bool HasUnicodeEscape(const char* text) {
+    for (const char* c = std::strchr(text, '\\'); c != nullptr; c = std::strchr(c + 1, '\\'))
+        if (c[1] == 'U' && c[2] == '+') return true;
+    return false;
+}
+
+}  // namespace
+
+int CQoRecVFont::ToVfParam(const CQoFontStyleCtrl* styles, const DPoint* base, const ChrInfo* info,
+                           const char* text, VfParam* out) {
+    if (!base || !info || !text || !out) return 0;
+    FillParam(styles, base, info, text, out);
     return 1;
 }
 
 int CQoRecVFont::ToVfParam(const DPoint* base, const ChrInfo* info, const char* text, VfParam* out) {
     VfParam* target = out ? out : &m_param;
-    if (!ToVfParam(m_pStyles, base, info, text, target)) return 0;
+    if (!base || !info || !text) return 0;
+    CQoFontStyle* style = FillParam(m_pStyles, base, info, text, target);
     if (!m_pStyles) return 1;
     const int codePage = target->CodePage ? static_cast<int>(target->CodePage) : 932;
-    const bool uplus = std::strstr(text, "\\U+") != nullptr;
+    const bool uplus = HasUnicodeEscape(text);
     if (codePage == 932 && !uplus) return 1;
-    CQoFontStyle* style = StyleOf(m_pStyles, info);
     bool high = false;
     for (const char* c = text; *c && !high; ++c) high = static_cast<unsigned char>(*c) >= 0x80;
     if (!uplus && (!style || style->IsMBCSFont() || !high)) return 1;

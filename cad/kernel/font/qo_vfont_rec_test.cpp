@@ -93,6 +93,16 @@ TEST(RecVFont, EscapedTextsBecomeUtf16AndLayOut) {
     // A plain Shift-JIS text stays as given.
     ASSERT_EQ(font.ToVfParam(&base, &info, "AB", nullptr), 1);
     EXPECT_STREQ(font.RefVfParam()->String, "AB");
+    // The escape counts wherever it stands, also behind other backslashes; without its
+    // "+" it is text.
+    const struct {
+        const char* text;
+        bool wide;
+    } cases[] = {{"a\\b\\U+3042", true}, {"\\\\U+3042", true}, {"x\\U", false}, {"\\U-1\\", false}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(font.ToVfParam(&base, &info, c.text, nullptr), 1);
+        EXPECT_EQ(font.RefVfParam()->String != c.text, c.wide) << c.text;
+    }
 }
 
 }  // namespace

@@ -218,6 +218,48 @@ TEST(VFontLayout, AreaAloneIsTheFullLayoutsToTheBit) {
     EXPECT_GT(measured, 1500);
 }
 
+// Half-width texts are measured from their first and last two runs: the edges those give
+// must be the full layout's, also where a spacing so wide that the last run loses its
+// width in rounding leaves the run before it reaching further once shifted.
+TEST(VFontLayout, HalfWidthTextsAreMeasuredFromTheirEndRuns) {
+    const std::string longText(100, 'x');
+    const struct {
+        const char* text;
+        double width, space, baseX;
+        int hbase;
+        bool beforeLastReachesFurther;
+    } cases[] = {
+        {"ABC", 0.25, 2.98e17, 172.0, 0, true},
+        {"No.12345", 2.5, 0.0, 10.0, 1, false},
+        {"A", 2.0, 1.0, -3.0, 2, false},
+        {longText.c_str(), 0.1, 0.3, 7.0, 1, false},
+        // Half-width kana, then a full-width character: the second takes the walk.
+        {"\xB1\xB2 \xDD", 1.0, 0.5, 0.0, 0, false},
+        {"AB\x88\x9F", 1.0, 0.5, 0.0, 0, false},
+    };
+    for (const auto& c : cases) {
+        auto p = Param(c.text, 15 | CQoVFont::kLayoutOnly);
+        p.Width = c.width;
+        p.Space = c.space;
+        p.Base = {c.baseX, 5.0};
+        p.Hbase = c.hbase;
+        CQoVFont full, alone;
+        DPoint expected[4] = {}, got[4] = {};
+        ASSERT_EQ(full.MakeData(&p, 0.0, 0), 1) << c.text;
+        ASSERT_EQ(full.GetArea(expected), 1);
+        ASSERT_EQ(alone.MakeArea(&p, 0.0, got), 1) << c.text;
+        EXPECT_EQ(std::memcmp(expected, got, sizeof got), 0) << c.text;
+        EXPECT_EQ(alone.GetVlCount(), 0) << c.text;
+        const int runs = full.GetVlCount();
+        const CQoVFont::VlData* r = full.RefVlData();
+        if (runs >= 2) {
+            const double lastEdge = r[runs - 1].Pos.x + r[runs - 1].dAdvance;
+            const double beforeEdge = r[runs - 2].Pos.x + r[runs - 2].dAdvance;
+            EXPECT_EQ(beforeEdge > lastEdge, c.beforeLastReachesFurther) << c.text;
+        }
+    }
+}
+
 class VFontGlyphTest : public ::testing::Test {
 protected:
     platform::files::TestFolder dir{"vfont_glyph"};
