@@ -296,7 +296,9 @@ int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
             walk.lastStep = step;
         }
     }
-    if (!walk.manager->IsArrangeConv() && (dtb != nullptr ? dtb->GetDtbNo() : -1) == walk.arrangeDtb) return 0;
+    // The record's database number, as the record itself would answer it.
+    const int dtbNo = dtb != nullptr ? dtb->GetDtbNo() : -1;
+    if (!walk.manager->IsArrangeConv() && dtbNo == walk.arrangeDtb) return 0;
     ++walk.failures;
     auto* ctrl = ZuCvCast<CZuCvDtbCtrl>(recCtrl);
     CZuCvElemConverter* converter =
@@ -305,7 +307,7 @@ int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
         if (converter->DoConvert(view) <= 0) return 0;
         // The record was read whole just now, and whatever the converter wrote went
         // through the kernel, which keeps it readable: its update need not read it again.
-        const CZuCvDtbCtrl::ReadJustNow read(ctrl, rec->GetDtbNo(), rec->GetElemNo());
+        const CZuCvDtbCtrl::ReadJustNow read(ctrl, dtbNo, rec->GetElemNo());
         if (converter->DoUpdate(view, nullptr, -1, 0) > 0) --walk.failures;
         return 0;
     }
@@ -316,7 +318,7 @@ int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
     // not called when none of them would do anything; without them nothing can start a
     // stopped or hidden database's display before the write, so no draw is asked for
     // where none would be made.
-    if (ctrl == nullptr || dtb == nullptr || dtb->GetDtbNo() < 0) return 0;
+    if (ctrl == nullptr || dtbNo < 0) return 0;
     const bool undrawn = bare && (dtb->GetCondition() & (kDtbHidden | kDtbStopDisplay)) != 0;
     if (ctrl->UpdateRecord(view, bare ? 0 : 1, undrawn ? 0 : 1) > 0) --walk.failures;
     return 0;

@@ -233,6 +233,8 @@ private:
     int ZuCvUpdateStoredLinks(int dtbNo, std::uint32_t recNo, const RecLink& stored, CZuCvRecord& rec, int title);
     // The update after reading the stored record.
     int ZuCvUpdateReadingStored(int dtbNo, std::uint32_t recNo, CZuCvRecord& rec, int title);
+    // The update by position that both entries make.
+    int ZuCvUpdateAt(int dtbNo, std::uint32_t recNo, CZuCvRecord& rec, int title);
     // The number of target references to the identifier removed.
     int RemoveSxfTargetTag(const char* id);
     // After a title text gave up the item of that attribute name: the item's first line
