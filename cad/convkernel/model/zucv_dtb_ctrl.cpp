@@ -81,12 +81,10 @@ namespace {
 // that the loader keeps spare for libraries opened later).
 thread_local std::unique_ptr<CZuCvRecord> t_pStored [[gnu::tls_model("initial-exec")]];
 thread_local bool t_bStoredInUse [[gnu::tls_model("initial-exec")]] = false;
-// The innermost record vouched for as read just now, on this thread.
-thread_local const CZuCvDtbCtrl::ReadJustNow* t_pReadJustNow [[gnu::tls_model("initial-exec")]] = nullptr;
 
 // The links of a record read whole just now, from its head cell; null where a read could
 // have failed or the database keeps records elsewhere (a work database's references).
-const RecLink* HeadCellLinks(const CQoDtb* dtb, std::uint32_t recNo) {
+[[gnu::always_inline]] inline const RecLink* HeadCellLinks(const CQoDtb* dtb, std::uint32_t recNo) {
     if (dtb == nullptr || dtb->IsWorkDtb() != 0 || recNo > dtb->GetRecordCount()) return nullptr;
     const CellRecord* cell = dtb->GetCPtr(recNo);
     if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) return nullptr;
@@ -95,12 +93,7 @@ const RecLink* HeadCellLinks(const CQoDtb* dtb, std::uint32_t recNo) {
 
 }  // namespace
 
-CZuCvDtbCtrl::ReadJustNow::ReadJustNow(const CZuCvDtbCtrl* ctrl, int dtbNo, std::uint32_t recNo)
-    : m_pCtrl(ctrl), m_nDtb(dtbNo), m_nRec(recNo), m_pOuter(t_pReadJustNow) {
-    t_pReadJustNow = this;
-}
-
-CZuCvDtbCtrl::ReadJustNow::~ReadJustNow() { t_pReadJustNow = m_pOuter; }
+thread_local const CZuCvDtbCtrl::ReadJustNow* CZuCvDtbCtrl::ReadJustNow::s_pInnermost = nullptr;
 
 // Apart from the update of a record read just now, so that the frame of its records is set
 // up only where they are needed.
@@ -119,7 +112,8 @@ CZuCvDtbCtrl::ReadJustNow::~ReadJustNow() { t_pReadJustNow = m_pOuter; }
 // through it, so the entries do not call each other.
 [[gnu::always_inline]] inline int CZuCvDtbCtrl::ZuCvUpdateAt(int dtbNo, std::uint32_t recNo, CZuCvRecord& rec,
                                                              int title) {
-    if (t_pReadJustNow != nullptr && t_pReadJustNow->Covers(this, dtbNo, recNo)) {
+    const ReadJustNow* read = ReadJustNow::Innermost();
+    if (read != nullptr && read->Covers(this, dtbNo, recNo)) {
         if (const RecLink* links = HeadCellLinks(GetPtr(dtbNo), recNo)) {
             // A copy: the update itself rewrites the cell.
             const RecLink stored = *links;
