@@ -187,15 +187,6 @@ CZuCvElemConverter* CZuCvElemConvManager::GetZuCvElemConverter(const CZuCvRecord
     return GetZuCvElemConverter(rec, static_cast<std::uint16_t>(rec.GetEtype()));
 }
 
-CZuCvElemConverter* CZuCvElemConvManager::FirstTaking(const std::vector<CZuCvElemConverterRuntime*>& entries,
-                                                      const CZuCvRecord& rec) {
-    for (CZuCvElemConverterRuntime* entry : entries) {
-        CZuCvElemConverter* converter = entry->GetZuCvElemConverter();
-        if (converter != nullptr && converter->IsConvert(rec) != 0) return converter;
-    }
-    return nullptr;
-}
-
 CZuCvElemConverter* CZuCvElemConvManager::GetZuCvElemConverter(const char* className) {
     if (className == nullptr) return nullptr;
     for (POSITION p = m_List.GetHeadPosition(); p != nullptr;) {

@@ -173,9 +173,16 @@ private:
         return MakeEntriesFor(etype);
     }
     const std::vector<CZuCvElemConverterRuntime*>& MakeEntriesFor(std::uint16_t etype);
-    // The first of the entries whose converter takes the record.
+    // The first of the entries whose converter takes the record. Inline: asked for every
+    // record of a converted drawing.
     static CZuCvElemConverter* FirstTaking(const std::vector<CZuCvElemConverterRuntime*>& entries,
-                                           const CZuCvRecord& rec);
+                                           const CZuCvRecord& rec) {
+        for (CZuCvElemConverterRuntime* entry : entries) {
+            CZuCvElemConverter* converter = entry->GetZuCvElemConverter();
+            if (converter != nullptr && converter->IsConvert(rec) != 0) return converter;
+        }
+        return nullptr;
+    }
     void ForgetEntries() {
         for (Entries& entries : m_ByEtypeBit) entries = Entries();
         m_ByEtype.clear();
