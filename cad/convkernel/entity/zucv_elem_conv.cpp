@@ -1,6 +1,7 @@
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <typeinfo>
@@ -44,11 +45,14 @@ namespace {
 // space that the loader keeps spare for libraries opened later).
 struct WalkSheet;
 thread_local WalkSheet* t_pWalkSheet [[gnu::tls_model("initial-exec")]] = nullptr;
+// Numbers the walks of the process.
+std::atomic<std::uint64_t> g_walks{0};
 // A walk started inside a converter (a deletion that converts the drawing again) keeps the
-// sheets of its own.
+// sheets of its own, and a number of its own.
 struct WalkSheet {
     CQoDtb* dtb = nullptr;
     int sheetNo = 0;
+    std::uint64_t no = ++g_walks;
     WalkSheet* outer = t_pWalkSheet;
     WalkSheet() { t_pWalkSheet = this; }
     ~WalkSheet() { t_pWalkSheet = outer; }
@@ -70,6 +74,11 @@ int SheetNoOf(CQoDtb* dtb) {
 }
 
 }  // namespace
+
+std::uint64_t ZuCvConvertWalkNo() {
+    const WalkSheet* walk = t_pWalkSheet;
+    return walk != nullptr ? walk->no : 0;
+}
 
 int CZuCvCadElemConverter::DoConvert(CZuCvRecord& rec) {
     CQoDtb* dtb = rec.GetDtb();

@@ -190,3 +190,8 @@ private:
 };
 
 CZuCvElemConvManager* GetZuCvElemConvManager();
+
+// The whole-drawing conversion running on this thread (the manager's DoConvert()): a
+// number of its own for each, 0 outside one. A converter keys by it what it remembers for
+// the records of one conversion.
+std::uint64_t ZuCvConvertWalkNo();
