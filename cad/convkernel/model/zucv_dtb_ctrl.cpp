@@ -130,7 +130,9 @@ int CZuCvDtbCtrl::ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& rec, i
 }
 
 int CZuCvDtbCtrl::ZuCvUpdate(CZuCvRecord& rec, int title) {
-    const int dtbNo = rec.GetDtbNo();
+    // The record's database number as the record answers it, read here without a call.
+    const CQoDtb* own = rec.GetDtb();
+    const int dtbNo = own != nullptr ? own->GetDtbNo() : -1;
     if (dtbNo < 0) return 0;
     return ZuCvUpdateAt(dtbNo, rec.GetElemNo(), rec, title);
 }
