@@ -106,16 +106,6 @@ void FillTips(CZuCvRecord& rec, _ZuCvTipInfo* tips) {
     tips->ArrowAngle = angle;
 }
 
-// The line-attributed shape: shared steps, then the kind's block with its tips. The block
-// is made whole (the default sizes, then the figure's tips) before it is stored once.
-template <class Rec, class Data>
-int ConvertLinAttr(CZuCvElemConvLinAttr& conv, CZuCvRecord& rec) {
-    if (conv.CZuCvElemConvLinAttr::DoConvert(rec) <= 0) return -1;
-    Data data = ZuCvDefaultTipData();
-    FillTips(rec, &data.TipInfo);
-    return Rec::SetInitRecData(rec, data) != 0 ? 1 : -1;
-}
-
 // ZuCvPenColorNo, inline for this file's converters: asked for nearly every record.
 inline int PenColorNo(CQoFig* fig, int pen) {
     CQoFigInt* settings = fig != nullptr ? fig->GetFigInt() : nullptr;
@@ -127,12 +117,10 @@ inline int PenColorNo(CQoFig* fig, int pen) {
     return index + 1;
 }
 
-}  // namespace
-
-int ZuCvPenColorNo(CQoFig* fig, int pen) { return PenColorNo(fig, pen); }
-
-int CZuCvElemConvLinAttr::DoConvert(CZuCvRecord& rec) {
-    const int base = CZuCvCadElemConverter::DoConvert(rec);
+// CZuCvElemConvLinAttr::DoConvert, inline for the shapes of this file: the base steps,
+// then the colour (0: the pen's) and the fill colour (0: the colour).
+inline int ConvertLineAttr(CZuCvElemConvLinAttr& conv, CZuCvRecord& rec) {
+    const int base = conv.CZuCvCadElemConverter::DoConvert(rec);
     if (base <= 0) return base;
     CQoFig* fig = rec.GetFig();
     LinAttr* attr = rec.RefLineAttr();
@@ -144,6 +132,22 @@ int CZuCvElemConvLinAttr::DoConvert(CZuCvRecord& rec) {
             static_cast<std::uint16_t>((attr->FillNo & 0xF000) | (attr->ColorNo & 0x0FFF));
     return 1;
 }
+
+// The line-attributed shape: shared steps, then the kind's block with its tips. The block
+// is made whole (the default sizes, then the figure's tips) before it is stored once.
+template <class Rec, class Data>
+int ConvertLinAttr(CZuCvElemConvLinAttr& conv, CZuCvRecord& rec) {
+    if (ConvertLineAttr(conv, rec) <= 0) return -1;
+    Data data = ZuCvDefaultTipData();
+    FillTips(rec, &data.TipInfo);
+    return Rec::SetInitRecData(rec, data) != 0 ? 1 : -1;
+}
+
+}  // namespace
+
+int ZuCvPenColorNo(CQoFig* fig, int pen) { return PenColorNo(fig, pen); }
+
+int CZuCvElemConvLinAttr::DoConvert(CZuCvRecord& rec) { return ConvertLineAttr(*this, rec); }
 
 int CZuCvElemConvArc::IsConvert(const CZuCvRecord& rec) {
     return !rec.IsZuCvRecord() && HasLineAttr(rec) && !HasExAttr(rec) && rec.IsArcType() ? 1 : 0;
