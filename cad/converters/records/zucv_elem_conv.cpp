@@ -1,6 +1,7 @@
 #include "cad/converters/records/zucv_elem_conv.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <typeinfo>
@@ -105,16 +106,6 @@ void FillTips(CZuCvRecord& rec, _ZuCvTipInfo* tips) {
     tips->ArrowAngle = angle;
 }
 
-// The line-attributed shape: shared steps, then the kind's block with its tips. The block
-// is made whole (the default sizes, then the figure's tips) before it is stored once.
-template <class Rec, class Data>
-int ConvertLinAttr(CZuCvElemConvLinAttr& conv, CZuCvRecord& rec) {
-    if (conv.CZuCvElemConvLinAttr::DoConvert(rec) <= 0) return -1;
-    Data data = ZuCvDefaultTipData();
-    FillTips(rec, &data.TipInfo);
-    return Rec::SetInitRecData(rec, data) != 0 ? 1 : -1;
-}
-
 // ZuCvPenColorNo, inline for this file's converters: asked for nearly every record.
 inline int PenColorNo(CQoFig* fig, int pen) {
     CQoFigInt* settings = fig != nullptr ? fig->GetFigInt() : nullptr;
@@ -126,12 +117,10 @@ inline int PenColorNo(CQoFig* fig, int pen) {
     return index + 1;
 }
 
-}  // namespace
-
-int ZuCvPenColorNo(CQoFig* fig, int pen) { return PenColorNo(fig, pen); }
-
-int CZuCvElemConvLinAttr::DoConvert(CZuCvRecord& rec) {
-    const int base = CZuCvCadElemConverter::DoConvert(rec);
+// CZuCvElemConvLinAttr::DoConvert, inline for the shapes of this file: the base steps,
+// then the colour (0: the pen's) and the fill colour (0: the colour).
+inline int ConvertLineAttr(CZuCvElemConvLinAttr& conv, CZuCvRecord& rec) {
+    const int base = conv.CZuCvCadElemConverter::DoConvert(rec);
     if (base <= 0) return base;
     CQoFig* fig = rec.GetFig();
     LinAttr* attr = rec.RefLineAttr();
@@ -143,6 +132,22 @@ int CZuCvElemConvLinAttr::DoConvert(CZuCvRecord& rec) {
             static_cast<std::uint16_t>((attr->FillNo & 0xF000) | (attr->ColorNo & 0x0FFF));
     return 1;
 }
+
+// The line-attributed shape: shared steps, then the kind's block with its tips. The block
+// is made whole (the default sizes, then the figure's tips) before it is stored once.
+template <class Rec, class Data>
+int ConvertLinAttr(CZuCvElemConvLinAttr& conv, CZuCvRecord& rec) {
+    if (ConvertLineAttr(conv, rec) <= 0) return -1;
+    Data data = ZuCvDefaultTipData();
+    FillTips(rec, &data.TipInfo);
+    return Rec::SetInitRecData(rec, data) != 0 ? 1 : -1;
+}
+
+}  // namespace
+
+int ZuCvPenColorNo(CQoFig* fig, int pen) { return PenColorNo(fig, pen); }
+
+int CZuCvElemConvLinAttr::DoConvert(CZuCvRecord& rec) { return ConvertLineAttr(*this, rec); }
 
 int CZuCvElemConvArc::IsConvert(const CZuCvRecord& rec) {
     return !rec.IsZuCvRecord() && HasLineAttr(rec) && !HasExAttr(rec) && rec.IsArcType() ? 1 : 0;
@@ -346,6 +351,39 @@ int CZuCvInstalledFonts::Has(const char* face) const {
     return face != nullptr && Faces.count(face) != 0 ? 1 : 0;
 }
 
+namespace {
+
+// CZuCvCadUtils::GetFontNo of the style with adding, remembered for the texts of one
+// whole-drawing conversion: meanwhile the figure's font table only gains styles, and only
+// under display names it has no style of (GetFontNo's own additions); the converters and
+// the updates of the records change, renumber or remove none. So the first style of a
+// display name stays the one it was, and the same style gets the same number.
+int FontNoOf(CQoFig* fig, const CQoFontStyleCtrl* fonts, const CQoFontStyle& style) {
+    const std::uint64_t walk = ZuCvConvertWalkNo();
+    if (walk == 0) return CZuCvCadUtils::GetFontNo(fig, style, 1);
+    struct Kept {
+        std::uint64_t walk;
+        CQoFig* fig;
+        const CQoFontStyleCtrl* fonts;
+        const CQoFontStyle* style;
+        int number;
+    };
+    // The last few styles asked about on this thread; a drawing's texts use few.
+    struct Memory {
+        std::array<Kept, 8> kept;
+        std::size_t next;
+    };
+    thread_local Memory memory{};
+    for (const Kept& k : memory.kept)
+        if (k.walk == walk && k.style == &style && k.fig == fig && k.fonts == fonts) return k.number;
+    const int number = CZuCvCadUtils::GetFontNo(fig, style, 1);
+    memory.kept[memory.next] = Kept{walk, fig, fonts, &style, number};
+    memory.next = (memory.next + 1) % memory.kept.size();
+    return number;
+}
+
+}  // namespace
+
 int CZuCvElemConvChar::IsConvert(const CZuCvRecord& rec) {
     return !rec.IsZuCvRecord() && !HasExAttr(rec) && rec.IsCharType() ? 1 : 0;
 }
@@ -395,7 +433,7 @@ int CZuCvElemConvChar::DoConvert(CZuCvRecord& rec) {
     if (style != nullptr) {
         const int twice = style->IsTwice();
         const std::uint8_t before = attr.FontNo;
-        const int number = CZuCvCadUtils::GetFontNo(fig, *style, 1);
+        const int number = FontNoOf(fig, fonts, *style);
         if (number >= 0) attr.FontNo = static_cast<std::uint8_t>(number);
         // The same number is the same style: the table only gains styles under free numbers.
         if (attr.FontNo == before) return 1;

@@ -365,6 +365,46 @@ TEST_F(ElemConv, AWholeDrawingConvertsAsEachRecordAloneAndASecondRunChangesNothi
     manager.Reset();
 }
 
+TEST_F(ElemConv, WholeDrawingTextsAreRenumberedByTheFontTableAsEachConversionFindsIt) {
+    CQoFontStyle vector;
+    vector.SetFaceName("");
+    ASSERT_GE(fig.GetFontStyleCtrl()->Add(vector, 20), 0);
+    auto writeText = [&] {
+        CQoDtbRecord t;
+        ChrInfo i{};
+        i.Height = i.Width = 2.5;
+        i.Attr.Pen = 3;
+        i.Attr.FontNo = 20;
+        const DPoint base{1, 1};
+        t.SetDtChar(&base, &i, 0);
+        t.SetDtCharString("AB");
+        return static_cast<std::uint32_t>(ctrl->Write(dtb, &t));
+    };
+    auto fontOf = [&](std::uint32_t no) {
+        CZuCvRecord rec;
+        EXPECT_GE(ctrl->Read(dtb, no, &rec), 0);
+        return static_cast<int>(rec.RefDtbRecChar()->Info.Attr.FontNo);
+    };
+    CZuCvElemConvManager& manager = *GetZuCvElemConvManager();
+    const std::uint32_t first[] = {writeText(), writeText()};
+    manager.SetData(&fig, nullptr, nullptr);
+    EXPECT_EQ(manager.DoConvert(), 0);
+    const int before = fontOf(first[0]);
+    EXPECT_NE(before, 20);
+    EXPECT_EQ(fontOf(first[1]), before);
+
+    // Style 20 made bold between the conversions: the next conversion's texts of style 20
+    // go where the table puts a bold vector style, not where the last conversion put them.
+    fig.GetFontStyleCtrl()->GetStyle(std::uint16_t{20})->SetBold(1);
+    const std::uint32_t second = writeText();
+    EXPECT_EQ(manager.DoConvert(), 0);
+    manager.Reset();
+    const int after = fontOf(second);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, CZuCvCadUtils::GetFontNo(&fig, *fig.GetFontStyleCtrl()->GetStyle(std::uint16_t{20}), 0));
+    EXPECT_EQ(fontOf(first[0]), before);
+}
+
 TEST_F(ElemConv, GroupNodeAndItsChildren) {
     CZuCvRecord rec = NodeWithLine("BaseModule::Group::g", 3);
     EXPECT_EQ(ConverterOf(rec), "CZuCvElemConvNodeGroup");

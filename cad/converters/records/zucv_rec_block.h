@@ -72,6 +72,18 @@ inline std::uint16_t WithFillStyle(std::uint16_t word, int style) {
 // stored form: every record converted stores one.
 template <class Block>
 int StoreRecBlock(CZuCvRecord& rec, const ZuCvStoredName& name, const Block& block) {
+    // A record without a block yet whose own buffer has room (a record read by a walk) takes
+    // the name and the bytes in place, as the kernel's setter would store them; any other
+    // goes through the setter.
+    DtbRecord* r = rec.GetDtbRecordPtr();
+    DtbBuffer& b = r->ExAttr;
+    if (r->ExAttrName[0] == 0 && (b.Flags & kDtbBufOwned) != 0 && b.Ptr != nullptr && b.Capacity >= sizeof(Block)) {
+        std::memcpy(r->ExAttrName, name.Bytes, kExAttrNameBytes);
+        std::memmove(b.Ptr, &block, sizeof(Block));
+        b.Length = sizeof(Block);
+        r->Rec.Condition |= kElemEntityProc;
+        return 1;
+    }
     return rec.SetEntityProcStored(name.Bytes, &block, sizeof(Block)) != 0 ? 1 : 0;
 }
 

@@ -1,6 +1,7 @@
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <typeinfo>
@@ -44,11 +45,14 @@ namespace {
 // space that the loader keeps spare for libraries opened later).
 struct WalkSheet;
 thread_local WalkSheet* t_pWalkSheet [[gnu::tls_model("initial-exec")]] = nullptr;
+// Numbers the walks of the process.
+std::atomic<std::uint64_t> g_walks{0};
 // A walk started inside a converter (a deletion that converts the drawing again) keeps the
-// sheets of its own.
+// sheets of its own, and a number of its own.
 struct WalkSheet {
     CQoDtb* dtb = nullptr;
     int sheetNo = 0;
+    std::uint64_t no = ++g_walks;
     WalkSheet* outer = t_pWalkSheet;
     WalkSheet() { t_pWalkSheet = this; }
     ~WalkSheet() { t_pWalkSheet = outer; }
@@ -70,6 +74,11 @@ int SheetNoOf(CQoDtb* dtb) {
 }
 
 }  // namespace
+
+std::uint64_t ZuCvConvertWalkNo() {
+    const WalkSheet* walk = t_pWalkSheet;
+    return walk != nullptr ? walk->no : 0;
+}
 
 int CZuCvCadElemConverter::DoConvert(CZuCvRecord& rec) {
     CQoDtb* dtb = rec.GetDtb();
@@ -187,15 +196,6 @@ CZuCvElemConverter* CZuCvElemConvManager::GetZuCvElemConverter(const CZuCvRecord
     return GetZuCvElemConverter(rec, static_cast<std::uint16_t>(rec.GetEtype()));
 }
 
-CZuCvElemConverter* CZuCvElemConvManager::FirstTaking(const std::vector<CZuCvElemConverterRuntime*>& entries,
-                                                      const CZuCvRecord& rec) {
-    for (CZuCvElemConverterRuntime* entry : entries) {
-        CZuCvElemConverter* converter = entry->GetZuCvElemConverter();
-        if (converter != nullptr && converter->IsConvert(rec) != 0) return converter;
-    }
-    return nullptr;
-}
-
 CZuCvElemConverter* CZuCvElemConvManager::GetZuCvElemConverter(const char* className) {
     if (className == nullptr) return nullptr;
     for (POSITION p = m_List.GetHeadPosition(); p != nullptr;) {
@@ -296,7 +296,9 @@ int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
             walk.lastStep = step;
         }
     }
-    if (!walk.manager->IsArrangeConv() && (dtb != nullptr ? dtb->GetDtbNo() : -1) == walk.arrangeDtb) return 0;
+    // The record's database number, as the record itself would answer it.
+    const int dtbNo = dtb != nullptr ? dtb->GetDtbNo() : -1;
+    if (!walk.manager->IsArrangeConv() && dtbNo == walk.arrangeDtb) return 0;
     ++walk.failures;
     auto* ctrl = ZuCvCast<CZuCvDtbCtrl>(recCtrl);
     CZuCvElemConverter* converter =
@@ -305,7 +307,7 @@ int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
         if (converter->DoConvert(view) <= 0) return 0;
         // The record was read whole just now, and whatever the converter wrote went
         // through the kernel, which keeps it readable: its update need not read it again.
-        const CZuCvDtbCtrl::ReadJustNow read(ctrl, rec->GetDtbNo(), rec->GetElemNo());
+        const CZuCvDtbCtrl::ReadJustNow read(ctrl, dtbNo, rec->GetElemNo());
         if (converter->DoUpdate(view, nullptr, -1, 0) > 0) --walk.failures;
         return 0;
     }
@@ -316,7 +318,7 @@ int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
     // not called when none of them would do anything; without them nothing can start a
     // stopped or hidden database's display before the write, so no draw is asked for
     // where none would be made.
-    if (ctrl == nullptr || dtb == nullptr || dtb->GetDtbNo() < 0) return 0;
+    if (ctrl == nullptr || dtbNo < 0) return 0;
     const bool undrawn = bare && (dtb->GetCondition() & (kDtbHidden | kDtbStopDisplay)) != 0;
     if (ctrl->UpdateRecord(view, bare ? 0 : 1, undrawn ? 0 : 1) > 0) --walk.failures;
     return 0;

@@ -173,9 +173,16 @@ private:
         return MakeEntriesFor(etype);
     }
     const std::vector<CZuCvElemConverterRuntime*>& MakeEntriesFor(std::uint16_t etype);
-    // The first of the entries whose converter takes the record.
+    // The first of the entries whose converter takes the record. Inline: asked for every
+    // record of a converted drawing.
     static CZuCvElemConverter* FirstTaking(const std::vector<CZuCvElemConverterRuntime*>& entries,
-                                           const CZuCvRecord& rec);
+                                           const CZuCvRecord& rec) {
+        for (CZuCvElemConverterRuntime* entry : entries) {
+            CZuCvElemConverter* converter = entry->GetZuCvElemConverter();
+            if (converter != nullptr && converter->IsConvert(rec) != 0) return converter;
+        }
+        return nullptr;
+    }
     void ForgetEntries() {
         for (Entries& entries : m_ByEtypeBit) entries = Entries();
         m_ByEtype.clear();
@@ -183,3 +190,8 @@ private:
 };
 
 CZuCvElemConvManager* GetZuCvElemConvManager();
+
+// The whole-drawing conversion running on this thread (the manager's DoConvert()): a
+// number of its own for each, 0 outside one. A converter keys by it what it remembers for
+// the records of one conversion.
+std::uint64_t ZuCvConvertWalkNo();

@@ -47,12 +47,6 @@ void CZuCvRecord::ViewOf(CQoDtbRecord& record) {
     SetDtb(record.GetDtb());
 }
 
-namespace {
-
-constexpr ZuCvStoredName kDataEntryName{kCarrowbyDataEntity};
-
-}  // namespace
-
 // Asked for every record a conversion touches: the converter data mostly stands first (a
 // record gets it before anything else, and sub-entity entries go to the front), so the
 // first entry is looked at before the entries are searched.
@@ -60,7 +54,7 @@ inline const SubExAttrHead* CZuCvRecord::FindDataEntry() const {
     const DtbBuffer& entries = GetDtbRecordPtr()->SubExAttr;
     if (entries.Ptr == nullptr || entries.Length < sizeof(SubExAttrHead)) return nullptr;
     const auto* first = reinterpret_cast<const SubExAttrHead*>(entries.Ptr);
-    if (first->Size <= entries.Length - sizeof(SubExAttrHead) && kDataEntryName.Names(first->Name)) return first;
+    if (first->Size <= entries.Length - sizeof(SubExAttrHead) && kZuCvDataEntryName.Names(first->Name)) return first;
     return FindSubExAttr(kCarrowbyDataEntity);
 }
 
@@ -77,51 +71,23 @@ int CZuCvRecord::InitZuCvBaseInfo() { return InitZuCvBaseInfo(ZuCvSheetNoOfDtb(G
 
 namespace {
 
-// The converter data's entry as a record stores it: the entry's head, then the data.
-struct DataEntry {
-    SubExAttrHead Head;
-    CarrowbyData Data;
-};
-static_assert(sizeof(DataEntry) == sizeof(SubExAttrHead) + sizeof(CarrowbyData));
-
-// A fresh entry but for the sheet number, made once: a load gives one to every record.
-constexpr DataEntry FreshDataEntry() {
-    DataEntry entry{};
-    static_assert(sizeof kCarrowbyDataEntity <= sizeof entry.Head.Name);
-    for (std::size_t i = 0; i < sizeof entry.Head.Name; ++i) entry.Head.Name[i] = kDataEntryName.Bytes[i];
-    entry.Head.Size = sizeof entry.Data;
-    entry.Head.Flags = kSubExEntityProc;
-    entry.Data.BaseInfo.Word[0] = kZuCvBaseInfoVersion;
-    return entry;
-}
-constexpr DataEntry kFreshDataEntry = FreshDataEntry();
-
-DataEntry EntryOfSheet(int sheetNo) {
-    DataEntry entry = kFreshDataEntry;
+ZuCvDataEntry EntryOfSheet(int sheetNo) {
+    ZuCvDataEntry entry = kZuCvFreshDataEntry;
     entry.Data.BaseInfo.Word[4] = sheetNo;
     return entry;
 }
 
 }  // namespace
 
-int CZuCvRecord::InitZuCvBaseInfo(int sheetNo) {
+// InitZuCvBaseInfo where the entry cannot be written in place.
+int CZuCvRecord::InitZuCvBaseInfoSetting(int sheetNo) {
     // A record without entries (most that a load converts) has no entry of the name to
-    // replace: its block becomes the one entry, written whole. A block of its own that
-    // has the room already (a walk's record, read into the same block each time) takes
-    // the entry where it stands, which is all that setting the block would do.
+    // replace: its block becomes the one entry, written whole.
     DtbRecord* r = GetDtbRecordPtr();
-    DtbBuffer& block = r->SubExAttr;
-    if ((block.Flags & kDtbBufOwned) != 0 && (block.Ptr == nullptr || block.Length == 0)) {
-        if (block.Ptr != nullptr && block.Capacity >= sizeof(DataEntry)) {
-            std::memcpy(block.Ptr, &kFreshDataEntry, sizeof(DataEntry));
-            std::memcpy(block.Ptr + offsetof(DataEntry, Data.BaseInfo.Word[4]), &sheetNo, sizeof sheetNo);
-            block.Length = sizeof(DataEntry);
-            return 1;
-        }
-        const DataEntry entry = EntryOfSheet(sheetNo);
+    const DtbBuffer& block = r->SubExAttr;
+    const ZuCvDataEntry entry = EntryOfSheet(sheetNo);
+    if ((block.Flags & kDtbBufOwned) != 0 && (block.Ptr == nullptr || block.Length == 0))
         return qoDtbRecordSetSubExAttr(r, &entry, sizeof entry);
-    }
-    const DataEntry entry = EntryOfSheet(sheetNo);
     return SetSubEntityProc(kCarrowbyDataEntity, &entry.Data, sizeof entry.Data);
 }
 
@@ -132,7 +98,7 @@ int CZuCvRecord::InitZuCvRecord() {
 
 int CZuCvRecord::HoldsDataEntry() const { return FindDataEntry() != nullptr ? 1 : 0; }
 
-int CZuCvRecord::SetZuCvDataType(int type) const {
+int CZuCvRecord::SetZuCvDataTypeFound(int type) const {
     CarrowbyData* data = MutableData();
     if (data == nullptr) return 0;
     data->BaseInfo.Word[3] = type;

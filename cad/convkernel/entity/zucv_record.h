@@ -78,6 +78,27 @@ struct __attribute__((packed)) ZuCvDesignAttr {
 
 static_assert(sizeof(ZuCvBaseInfo) == 24 && sizeof(ZuCvNodeData) == 24);
 static_assert(sizeof(CarrowbyData) == 48 && offsetof(CarrowbyData, NodeData) == 24);
+
+// The converter data's entry as a record stores it: the entry's head, then the data.
+struct ZuCvDataEntry {
+    SubExAttrHead Head;
+    CarrowbyData Data;
+};
+static_assert(sizeof(ZuCvDataEntry) == sizeof(SubExAttrHead) + sizeof(CarrowbyData));
+
+inline constexpr ZuCvStoredName kZuCvDataEntryName{kCarrowbyDataEntity};
+
+// A fresh entry but for the sheet number, made once: a load gives one to every record.
+constexpr ZuCvDataEntry ZuCvFreshDataEntry() {
+    ZuCvDataEntry entry{};
+    static_assert(sizeof kCarrowbyDataEntity <= sizeof entry.Head.Name);
+    for (std::size_t i = 0; i < sizeof entry.Head.Name; ++i) entry.Head.Name[i] = kZuCvDataEntryName.Bytes[i];
+    entry.Head.Size = sizeof entry.Data;
+    entry.Head.Flags = kSubExEntityProc;
+    entry.Data.BaseInfo.Word[0] = kZuCvBaseInfoVersion;
+    return entry;
+}
+inline constexpr ZuCvDataEntry kZuCvFreshDataEntry = ZuCvFreshDataEntry();
 static_assert(sizeof(ZuCvBaseInfo_Old) == 56);
 static_assert(sizeof(ZuCvDesignAttr) == 48 && offsetof(ZuCvDesignAttr, Value) == 20 &&
               offsetof(ZuCvDesignAttr, Id) == 28 && offsetof(ZuCvDesignAttr, Word) == 32);
@@ -127,7 +148,19 @@ public:
     // record's database when that is a sheet, the rest zero.
     int InitZuCvBaseInfo();
     // The same with the sheet number known already (a walk over one database's records).
-    int InitZuCvBaseInfo(int sheetNo);
+    // Inline where the record has no entries and its own block has the room (a walk's
+    // record, read into the same block each time): the entry is written where it stands,
+    // which is all that setting the block would do.
+    int InitZuCvBaseInfo(int sheetNo) {
+        DtbBuffer& block = GetDtbRecordPtr()->SubExAttr;
+        if ((block.Flags & kDtbBufOwned) == 0 || block.Ptr == nullptr || block.Length != 0 ||
+            block.Capacity < sizeof(ZuCvDataEntry))
+            return InitZuCvBaseInfoSetting(sheetNo);
+        std::memcpy(block.Ptr, &kZuCvFreshDataEntry, sizeof(ZuCvDataEntry));
+        std::memcpy(block.Ptr + offsetof(ZuCvDataEntry, Data.BaseInfo.Word[4]), &sheetNo, sizeof sheetNo);
+        block.Length = sizeof(ZuCvDataEntry);
+        return 1;
+    }
     // Clears the record, then InitZuCvBaseInfo.
     int InitZuCvRecord();
     // A record without entries (most that a conversion meets) is told apart without a call.
@@ -135,7 +168,19 @@ public:
         const DtbBuffer& entries = GetDtbRecordPtr()->SubExAttr;
         return entries.Ptr != nullptr && entries.Length != 0 ? HoldsDataEntry() : 0;
     }
-    int SetZuCvDataType(int type) const;
+    // Inline where the converter data stands first, as it mostly does.
+    int SetZuCvDataType(int type) const {
+        const DtbBuffer& entries = GetDtbRecordPtr()->SubExAttr;
+        if (entries.Ptr != nullptr && entries.Length >= sizeof(SubExAttrHead)) {
+            auto* first = reinterpret_cast<SubExAttrHead*>(entries.Ptr);
+            if (first->Size <= entries.Length - sizeof(SubExAttrHead) && first->Size >= sizeof(CarrowbyData) &&
+                kZuCvDataEntryName.Names(first->Name)) {
+                reinterpret_cast<CarrowbyData*>(first + 1)->BaseInfo.Word[3] = type;
+                return 1;
+            }
+        }
+        return SetZuCvDataTypeFound(type);
+    }
     // Word 3 of the record data, else derived from the kernel's kind.
     int GetZuCvDataType() const;
     int SetSheetNo(int number);
@@ -416,6 +461,8 @@ private:
     template <class... Params, class... Args>
     int Forward(int (CZuCvEntityProc::*op)(CZuCvRecord*, Params...), Args... args);
     const SubExAttrHead* FindDataEntry() const;
+    int InitZuCvBaseInfoSetting(int sheetNo);
+    int SetZuCvDataTypeFound(int type) const;
     // 1 when the entries hold the converter data.
     int HoldsDataEntry() const;
     const CarrowbyData* Data() const;

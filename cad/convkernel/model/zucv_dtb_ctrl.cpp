@@ -39,6 +39,16 @@ bool OnSheet(const CQoDtb* dtb) {
 
 }  // namespace
 
+namespace {
+
+// A record inside a node whose links differ from the stored ones.
+bool MovedInNode(const RecLink& stored, const RecLink& now) {
+    return stored.Father != 0 &&
+           (stored.Father != now.Father || stored.Next != now.Next || stored.Reserve != now.Reserve);
+}
+
+}  // namespace
+
 // The update once the stored record's links are known.
 int CZuCvDtbCtrl::ZuCvUpdateStoredLinks(int dtbNo, std::uint32_t recNo, const RecLink& stored, CZuCvRecord& rec,
                                         int title) {
@@ -48,13 +58,10 @@ int CZuCvDtbCtrl::ZuCvUpdateStoredLinks(int dtbNo, std::uint32_t recNo, const Re
         worker.ModifyStdTitleFeature();
         worker.Detach();
     }
-    const RecLink& now = rec.GetDtbRecordPtr()->Rec.Link;
-    const std::uint32_t father = stored.Father;
-    const bool moved = stored.Father != now.Father || stored.Next != now.Next || stored.Reserve != now.Reserve;
-    if (father != 0 && moved) {
+    if (MovedInNode(stored, rec.GetDtbRecordPtr()->Rec.Link)) {
         const long added = CQoDtbCtrl::Write(dtbNo, &rec);
         if (added <= 0) return static_cast<int>(added);
-        const int linked = InsertLink(dtbNo, father, static_cast<long>(recNo), static_cast<std::uint32_t>(added));
+        const int linked = InsertLink(dtbNo, stored.Father, static_cast<long>(recNo), static_cast<std::uint32_t>(added));
         Delete(dtbNo, recNo);
         return linked;
     }
@@ -74,12 +81,10 @@ namespace {
 // that the loader keeps spare for libraries opened later).
 thread_local std::unique_ptr<CZuCvRecord> t_pStored [[gnu::tls_model("initial-exec")]];
 thread_local bool t_bStoredInUse [[gnu::tls_model("initial-exec")]] = false;
-// The innermost record vouched for as read just now, on this thread.
-thread_local const CZuCvDtbCtrl::ReadJustNow* t_pReadJustNow [[gnu::tls_model("initial-exec")]] = nullptr;
 
 // The links of a record read whole just now, from its head cell; null where a read could
 // have failed or the database keeps records elsewhere (a work database's references).
-const RecLink* HeadCellLinks(const CQoDtb* dtb, std::uint32_t recNo) {
+[[gnu::always_inline]] inline const RecLink* HeadCellLinks(const CQoDtb* dtb, std::uint32_t recNo) {
     if (dtb == nullptr || dtb->IsWorkDtb() != 0 || recNo > dtb->GetRecordCount()) return nullptr;
     const CellRecord* cell = dtb->GetCPtr(recNo);
     if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) return nullptr;
@@ -88,12 +93,7 @@ const RecLink* HeadCellLinks(const CQoDtb* dtb, std::uint32_t recNo) {
 
 }  // namespace
 
-CZuCvDtbCtrl::ReadJustNow::ReadJustNow(const CZuCvDtbCtrl* ctrl, int dtbNo, std::uint32_t recNo)
-    : m_pCtrl(ctrl), m_nDtb(dtbNo), m_nRec(recNo), m_pOuter(t_pReadJustNow) {
-    t_pReadJustNow = this;
-}
-
-CZuCvDtbCtrl::ReadJustNow::~ReadJustNow() { t_pReadJustNow = m_pOuter; }
+thread_local const CZuCvDtbCtrl::ReadJustNow* CZuCvDtbCtrl::ReadJustNow::s_pInnermost = nullptr;
 
 // Apart from the update of a record read just now, so that the frame of its records is set
 // up only where they are needed.
@@ -108,21 +108,33 @@ CZuCvDtbCtrl::ReadJustNow::~ReadJustNow() { t_pReadJustNow = m_pOuter; }
     return ZuCvUpdate(dtbNo, recNo, stored, rec, title);
 }
 
-int CZuCvDtbCtrl::ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& rec, int title) {
-    if (t_pReadJustNow != nullptr && t_pReadJustNow->Covers(this, dtbNo, recNo)) {
-        // A copy: the update itself rewrites the cell.
+// The update by position, for both entries: a converted drawing stores every record
+// through it, so the entries do not call each other.
+[[gnu::always_inline]] inline int CZuCvDtbCtrl::ZuCvUpdateAt(int dtbNo, std::uint32_t recNo, CZuCvRecord& rec,
+                                                             int title) {
+    const ReadJustNow* read = ReadJustNow::Innermost();
+    if (read != nullptr && read->Covers(this, dtbNo, recNo)) {
         if (const RecLink* links = HeadCellLinks(GetPtr(dtbNo), recNo)) {
+            // A copy: the update itself rewrites the cell.
             const RecLink stored = *links;
+            // Neither a title text nor a move in its node: the update in place.
+            if (title == 0 && !MovedInNode(stored, rec.GetDtbRecordPtr()->Rec.Link)) return Update(dtbNo, recNo, rec);
             return ZuCvUpdateStoredLinks(dtbNo, recNo, stored, rec, title);
         }
     }
     return ZuCvUpdateReadingStored(dtbNo, recNo, rec, title);
 }
 
+int CZuCvDtbCtrl::ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& rec, int title) {
+    return ZuCvUpdateAt(dtbNo, recNo, rec, title);
+}
+
 int CZuCvDtbCtrl::ZuCvUpdate(CZuCvRecord& rec, int title) {
-    const int dtbNo = rec.GetDtbNo();
+    // The record's database number as the record answers it, read here without a call.
+    const CQoDtb* own = rec.GetDtb();
+    const int dtbNo = own != nullptr ? own->GetDtbNo() : -1;
     if (dtbNo < 0) return 0;
-    return ZuCvUpdate(dtbNo, rec.GetElemNo(), rec, title);
+    return ZuCvUpdateAt(dtbNo, rec.GetElemNo(), rec, title);
 }
 
 int CZuCvDtbCtrl::ZuCvDelete(CZuCvRecord& rec, int sxfMode) {

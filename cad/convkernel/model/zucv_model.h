@@ -161,19 +161,28 @@ public:
     // the whole record again to compare them. Scopes nest; the innermost holds.
     class ReadJustNow {
     public:
-        ReadJustNow(const CZuCvDtbCtrl* ctrl, int dtbNo, std::uint32_t recNo);
-        ~ReadJustNow();
+        // Inline: a converted drawing opens one scope a record.
+        ReadJustNow(const CZuCvDtbCtrl* ctrl, int dtbNo, std::uint32_t recNo)
+            : m_pCtrl(ctrl), m_nDtb(dtbNo), m_nRec(recNo), m_pOuter(s_pInnermost) {
+            s_pInnermost = this;
+        }
+        ~ReadJustNow() { s_pInnermost = m_pOuter; }
         ReadJustNow(const ReadJustNow&) = delete;
         ReadJustNow& operator=(const ReadJustNow&) = delete;
         bool Covers(const CZuCvDtbCtrl* ctrl, int dtbNo, std::uint32_t recNo) const {
             return ctrl == m_pCtrl && dtbNo == m_nDtb && recNo == m_nRec;
         }
+        // The innermost scope on this thread, or null.
+        static const ReadJustNow* Innermost() { return s_pInnermost; }
 
     private:
         const CZuCvDtbCtrl* m_pCtrl;
         int m_nDtb;
         std::uint32_t m_nRec;
         const ReadJustNow* m_pOuter;
+        // Initial-exec: one load relative to the thread pointer (the few bytes fit the
+        // static space that the loader keeps spare for libraries opened later).
+        static thread_local const ReadJustNow* s_pInnermost [[gnu::tls_model("initial-exec")]];
     };
     // Deletes the record; a node left without children goes too, up the tree. The
     // kernel's delete result.
@@ -233,6 +242,8 @@ private:
     int ZuCvUpdateStoredLinks(int dtbNo, std::uint32_t recNo, const RecLink& stored, CZuCvRecord& rec, int title);
     // The update after reading the stored record.
     int ZuCvUpdateReadingStored(int dtbNo, std::uint32_t recNo, CZuCvRecord& rec, int title);
+    // The update by position that both entries make.
+    int ZuCvUpdateAt(int dtbNo, std::uint32_t recNo, CZuCvRecord& rec, int title);
     // The number of target references to the identifier removed.
     int RemoveSxfTargetTag(const char* id);
     // After a title text gave up the item of that attribute name: the item's first line
