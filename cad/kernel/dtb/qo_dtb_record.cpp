@@ -401,19 +401,58 @@ struct CellWriter {
             qoPutBytes(to, room, from, count);
     }
 
-    // Writes bytes from `src`, `room` per cell, over the continuations after cell `cur`;
+    // Writes bytes from `src`, `Room` per cell, over the continuations after cell `cur`;
     // they are data cells, never a sub-extended head. The last cell written, or 0.
-    std::uint32_t Rest(std::uint32_t cur, const std::uint8_t* src, std::size_t len,
-                       std::size_t room = kCellDataSize) {
-        for (std::size_t at = 0; at < len; at += room) {
-            cur = Next(cur, false);
-            if (cur == 0) return 0;
-            CellRecord* c = taken;
-            c->Head.Status &= static_cast<std::uint16_t>(~kCellSubExAttr);
-            const std::size_t piece = Piece(len - at, room);
-            Put(c->Next.Bytes, kCellDataSize, src + at, piece);
+    template <std::size_t Room = kCellDataSize>
+    std::uint32_t Rest(std::uint32_t cur, const std::uint8_t* src, std::size_t len) {
+        for (std::size_t at = 0; at < len; at += Room) {
+            CellRecord* c = Cell(cur);
+            if (c == nullptr) return 0;
+            CellRecord* old = OwnContinuation(dtb, c->Head.Link.Next, c0, n);
+            // A fresh cell links nowhere, so every cell after the first fresh one is
+            // fresh too: the rest goes into a run of new cells.
+            if (old == nullptr) return Append<Room>(cur, src + at, len - at);
+            cur = c->Head.Link.Next;
+            fresh = false;
+            taken = old;
+            old->Head.Status &= static_cast<std::uint16_t>(~kCellSubExAttr);
+            qoPutBytes(old->Next.Bytes, kCellDataSize, src + at, Piece(len - at, Room));
         }
         return cur;
+    }
+
+    // The cells after `cur` taken new for len (> 0) bytes, in one pass: each written whole,
+    // its head, its bytes and its zeros, as Next and Put leave a fresh cell.
+    template <std::size_t Room>
+    std::uint32_t Append(std::uint32_t cur, const std::uint8_t* src, std::size_t len) {
+        const std::size_t cells = (len + Room - 1) / Room;
+        const std::uint32_t first = c0 + k + 1;
+        const std::uint32_t last = first + static_cast<std::uint32_t>(cells - 1);
+        // The room the write took at its start holds these cells, so this moves nothing;
+        // the own storage keeps its cells in a row.
+        CellRecord* end = dtb.OwnPtr(last);
+        if (end == nullptr) return 0;
+        CellRecord* f = end - (cells - 1);
+        CellHead head{};
+        head.Status = kCellNext;
+        head.Link.First = n;
+        for (std::size_t i = 0; i + 1 < cells; ++i, src += Room) {
+            head.Link.Next = first + static_cast<std::uint32_t>(i) + 1;
+            std::memcpy(&f[i].Head, &head, sizeof head);
+            std::memcpy(f[i].Next.Bytes, src, Room);
+            if constexpr (Room < kCellDataSize)
+                std::memset(f[i].Next.Bytes + Room, 0, kCellDataSize - Room);
+        }
+        head.Link.Next = 0;
+        std::memcpy(&end->Head, &head, sizeof head);
+        qoPutBytes(end->Next.Bytes, kCellDataSize, src, len - (cells - 1) * Room);
+        CellRecord* c = Cell(cur);
+        if (c == nullptr) return 0;
+        c->Head.Link.Next = first;
+        k += static_cast<std::uint32_t>(cells);
+        fresh = true;
+        taken = end;
+        return last;
     }
 };
 
@@ -694,9 +733,9 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
             kind.PolyLine.Rect = rec->Kind.PolyLine.Rect;
             kind.PolyLine.Count = points;
             kind.PolyLine.Condition = pl.Condition;
-            if (points != 0 && w.Rest(n, reinterpret_cast<const std::uint8_t*>(pl.Points),
-                                      static_cast<std::size_t>(points) * sizeof(DPoint),
-                                      kPolyPointsPerCell * sizeof(DPoint)) == 0) {
+            if (points != 0 && w.Rest<kPolyPointsPerCell * sizeof(DPoint)>(
+                                   n, reinterpret_cast<const std::uint8_t*>(pl.Points),
+                                   static_cast<std::size_t>(points) * sizeof(DPoint)) == 0) {
                 qoDebugPrint("qoDtbWrite: ポリラインネクストセルエラー(ElemNo=%d)",
                              static_cast<int>(n));
                 return 0;

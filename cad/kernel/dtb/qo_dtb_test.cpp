@@ -187,6 +187,45 @@ TEST(CQoDtb, ReadsBackNodeNamesAndPolylines) {
     EXPECT_EQ(dtb.GetRecordCount(), 0u);
 }
 
+// A continuation cell as stored: the head, its bytes, zeros to the end.
+std::vector<std::uint8_t> NextCell(std::uint32_t next, std::uint32_t first, const DPoint* points,
+                                   std::size_t count) {
+    std::vector<std::uint8_t> cell(108, 0);
+    Put<std::uint16_t>(cell, 0, kCellNext);
+    Put(cell, 4, next);
+    Put(cell, 12, first);
+    std::memcpy(cell.data() + 16, points, count * sizeof(DPoint));
+    return cell;
+}
+
+std::vector<std::uint8_t> CellBytes(const CQoDtb& dtb, std::uint32_t n) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(dtb.GetCPtr(n));
+    return std::vector<std::uint8_t>(p, p + 108);
+}
+
+TEST(CQoDtb, LaysPolylinePointsOutFiveToACellAndGrowsTheChainOnARewrite) {
+    std::vector<DPoint> points;
+    for (int i = 0; i < 12; ++i) points.push_back({i + 0.5, -i * 2.0});
+    CQoDtb dtb;
+    Rec r(3);
+    r->Rec.Etype = kEtypePolyLine;
+    r->Kind.PolyLine.PolyLine = {7, points.data(), 0};
+    ASSERT_EQ(Append(dtb, r.r), 1u);
+    EXPECT_EQ(CellBytes(dtb, 2), NextCell(3, 1, &points[0], 5));
+    EXPECT_EQ(CellBytes(dtb, 3), NextCell(0, 1, &points[5], 2));
+    ASSERT_EQ(AddLine(dtb, 0, 0, 1, 1), 4u);
+    // The longer rewrite fills the old cells and links new ones after the line.
+    r->Kind.PolyLine.PolyLine.Count = 12;
+    ASSERT_EQ(dtb.SetRecord(1, &r.r), 1);
+    EXPECT_EQ(CellBytes(dtb, 2), NextCell(3, 1, &points[0], 5));
+    EXPECT_EQ(CellBytes(dtb, 3), NextCell(5, 1, &points[5], 5));
+    EXPECT_EQ(CellBytes(dtb, 5), NextCell(0, 1, &points[10], 2));
+    EXPECT_EQ(dtb.GetRecordCount(), 5u);
+    Rec back;
+    ASSERT_EQ(dtb.GetRecord(4, &back.r), 0);
+    EXPECT_EQ(back->Kind.Line.Line.End.x, 1.0);
+}
+
 TEST(CQoDtb, CarriesExtendedAndSubExtendedData) {
     CQoDtb dtb;
     Rec r;
