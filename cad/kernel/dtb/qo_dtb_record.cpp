@@ -580,6 +580,62 @@ int WriteExtended(CellWriter& w, const DtbRecord* rec) {
     return 1;
 }
 
+// SetRecord's way for a record of a single-cell kind whose blocks fit their head cells,
+// from the first cell on (cleared when new, *k cells taken so far): 1 with *k the cells
+// taken in all, or 0. The fresh cells lie inside the room SetRecord took, so none of them
+// moves a cell.
+int WriteSingleCell(CQoDtb& dtb, std::uint32_t n, const DtbRecord* rec, CellRecord* cell,
+                    std::uint32_t c0, std::uint32_t* k, bool writesEx, std::uint32_t exLen,
+                    bool hasSub) {
+    cell->First.Rec = rec->Rec;
+    CopySingleKind(&cell->First.Kind, &rec->Kind, rec->Rec.Etype);
+    // A record that names its entity process keeps the name even without data.
+    const bool exHead = writesEx && ((rec->Rec.Condition & kElemEntityProc) != 0 || exLen > 0);
+    // The extended head written here, which the sub-extended head then follows.
+    CellRecord* exCell = nullptr;
+    if (exHead) {
+        const std::uint32_t no = c0 + ++*k;
+        CellRecord* head = dtb.OwnPtr(no);
+        if (head == nullptr) {
+            cell->Head.Link.ExAttr = 0;
+            qoDebugPrint("qoDtbWrite: 付加情報１セルエラー(ElemNo=%d)", static_cast<int>(n));
+            return 0;
+        }
+        ClearCell(head);
+        head->Head.Status = kCellNext;
+        head->Head.Link.First = n;
+        PutName(head->Next.ExAttr.Name, rec->ExAttrName);
+        head->Next.ExAttr.Size = exLen;
+        qoCopyBytes(head->Next.ExAttr.Data, rec->ExAttr.Ptr, exLen);
+        cell->Head.Link.ExAttr = no;
+        exCell = head;
+    }
+    const std::uint32_t len = rec->SubExAttr.Length;
+    if (!hasSub) {
+        if (exCell == nullptr) cell->Head.Link.ExAttr = 0;
+    } else if (CellRecord* old = exCell == nullptr
+                                     ? OwnContinuation(dtb, cell->Head.Link.ExAttr, c0, n)
+                                     : nullptr) {
+        old->Head.Status |= kCellSubExAttr;
+        old->Next.SubEx.Size = len;
+        qoPutBytes(old->Next.SubEx.Data, kSubExHeadBytes, rec->SubExAttr.Ptr, len);
+    } else {
+        const std::uint32_t no = c0 + ++*k;
+        CellRecord* head = dtb.OwnPtr(no);
+        if (head == nullptr) {
+            qoDebugPrint("qoDtbWrite: 付加情報２セルエラー(ElemNo=%d)", static_cast<int>(n));
+            return 0;
+        }
+        ClearCell(head);
+        head->Head.Status = kCellNext | kCellSubExAttr;
+        head->Head.Link.First = n;
+        head->Next.SubEx.Size = len;
+        qoCopyBytes(head->Next.SubEx.Data, rec->SubExAttr.Ptr, len);
+        (exCell != nullptr ? exCell->Head.Link.Next : cell->Head.Link.ExAttr) = no;
+    }
+    return 1;
+}
+
 }  // namespace
 
 int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
@@ -598,11 +654,15 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
     }
     // A new record takes the next number; an old one must be a first cell.
     if (n == 0 || n > c0 + 1) return 0;
-    // Plain records of the single-cell kinds, and those given only a sub-extended block
-    // that fits its head (as converters add), are most writes: they take their cells
-    // directly, as the chain writer below would write them.
+    // Records of the single-cell kinds whose extended and sub-extended blocks each fit
+    // their head cell (as converters write them) are most writes: they take their cells
+    // directly, as the chain writer below would write them. An extended head is written
+    // so only where the record has no extended chain yet; an older one is the chain
+    // writer's to take over.
     const bool hasSub = HasSubExtended(*rec);
-    if (IsSingleCellKind(etype) && !WritesExtended(*rec) &&
+    const bool writesEx = WritesExtended(*rec);
+    const std::uint32_t exLen = rec->ExAttr.Ptr != nullptr ? rec->ExAttr.Length : 0;
+    if (IsSingleCellKind(etype) && (!writesEx || exLen <= kExAttrHeadBytes) &&
         (!hasSub || rec->SubExAttr.Length <= kSubExHeadBytes)) {
         CellRecord* cell = GetPtr(n);
         if (cell == nullptr) {
@@ -616,32 +676,12 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
         } else if ((cell->Head.Status & kCellNext) != 0) {
             return 0;
         }
-        cell->First.Rec = rec->Rec;
-        CopySingleKind(&cell->First.Kind, &rec->Kind, etype);
-        const std::uint32_t len = rec->SubExAttr.Length;
-        if (!hasSub) {
-            cell->Head.Link.ExAttr = 0;
-        } else if (CellRecord* old = OwnContinuation(*this, cell->Head.Link.ExAttr, c0, n)) {
-            old->Head.Status |= kCellSubExAttr;
-            old->Next.SubEx.Size = len;
-            qoPutBytes(old->Next.SubEx.Data, kSubExHeadBytes, rec->SubExAttr.Ptr, len);
-        } else {
-            // Inside the room taken above: no cell moves.
-            const std::uint32_t no = c0 + ++k;
-            CellRecord* head = OwnPtr(no);
-            if (head == nullptr) {
-                qoDebugPrint("qoDtbWrite: 付加情報２セルエラー(ElemNo=%d)", static_cast<int>(n));
+        if (!writesEx || n > c0 || cell->Head.Link.ExAttr == 0) {
+            if (WriteSingleCell(*this, n, rec, cell, c0, &k, writesEx, exLen, hasSub) == 0)
                 return 0;
-            }
-            ClearCell(head);
-            head->Head.Status = kCellNext | kCellSubExAttr;
-            head->Head.Link.First = n;
-            head->Next.SubEx.Size = len;
-            qoCopyBytes(head->Next.SubEx.Data, rec->SubExAttr.Ptr, len);
-            cell->Head.Link.ExAttr = no;
+            m_dwRecordCount += k;
+            return 1;
         }
-        m_dwRecordCount += k;
-        return 1;
     }
     CellWriter w{*this, n, c0, 0};
     CellRecord* cell = w.Cell(n);
