@@ -10,7 +10,7 @@
 #include <cerrno>
 
 #include "platform/files/files.h"
-#include "platform/files/user_folders.h"
+#include "platform/files/temp_file.h"
 
 namespace platform::files {
 
@@ -36,12 +36,10 @@ bool MappedFile::Open(std::string_view path, bool writable) {
 
 std::string MappedFile::OpenTemporary(std::string_view folder, std::string_view prefix) {
     Close();
-    const std::string name = CreateTempFileName(folder, prefix);
+    // The file is made open: no second look-up of its name, no second open.
+    int fd = -1;
+    const std::string name = MakeTempFile(folder, prefix, &fd);
     if (name.empty()) return {};
-    const std::string native = NativePath(name);
-    const int fd = open(native.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    unlink(native.c_str());
-    if (fd < 0) return {};
     fd_ = fd;
     writable_ = true;
     return name;

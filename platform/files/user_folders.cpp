@@ -13,6 +13,7 @@
 
 #include "platform/files/files.h"
 #include "platform/files/path.h"
+#include "platform/files/temp_file.h"
 #include "platform/text/text.h"
 
 namespace platform::files {
@@ -156,6 +157,10 @@ std::string PrivateTempFolder() {
 }
 
 std::string CreateTempFileName(std::string_view folder, std::string_view prefix) {
+    return MakeTempFile(folder, prefix, nullptr);
+}
+
+std::string MakeTempFile(std::string_view folder, std::string_view prefix, int* keep) {
     const std::string nativeFolder = NativePath(folder);
     if (nativeFolder.empty()) return {};
     // Windows takes at most three characters of the prefix.
@@ -177,9 +182,15 @@ std::string CreateTempFileName(std::string_view folder, std::string_view prefix)
         std::snprintf(digits, sizeof digits, "%04X", number);
         const std::string name = shortPrefix + digits + ".tmp";
         const std::string native = nativeFolder + separator + text::ToUtf8(name);
-        const int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int access = keep != nullptr ? O_RDWR : O_WRONLY;
+        const int fd = open(native.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            close(fd);
+            if (keep != nullptr) {
+                unlink(native.c_str());
+                *keep = fd;
+            } else {
+                close(fd);
+            }
             return outFolder + name;
         }
         if (errno != EEXIST) return {};

@@ -21,6 +21,9 @@ public:
         if (m_dtb.GetRecordCount() != m_count || m_dtb.GetMappingSize() != m_mapped) Take();
     }
     std::uint32_t Count() const { return m_count; }
+    // Cells 1 to Count() in a row from here, or null when they are reached through the
+    // store's calls.
+    const CellRecord* Base() const { return m_base; }
     // As GetCPtr.
     const CellRecord* At(std::uint32_t n) const {
         return m_base != nullptr && n != 0 && n <= m_count ? m_base + (n - 1) : m_dtb.GetCPtr(n);
@@ -52,14 +55,29 @@ private:
 bool ChainWhole(const Cells& cells, std::uint64_t first, std::uint32_t next, std::uint64_t want,
                 std::uint64_t unit, std::uint32_t* last) {
     const std::uint64_t wanted = want > first ? (want - first + unit - 1) / unit : 0;
-    const std::uint64_t bound = std::min<std::uint64_t>(wanted, cells.Count());
+    const std::uint32_t count = cells.Count();
+    const std::uint64_t bound = std::min<std::uint64_t>(wanted, count);
     std::uint64_t taken = 0;
-    for (; taken < bound && next != 0; ++taken) {
-        const CellRecord* cell = cells.Own(next);
-        if (cell == nullptr || (cell->Head.Status & kCellNext) == 0) return false;
-        *last = next;
-        next = cell->Head.Link.Next;
+    std::uint32_t at = *last;
+    if (const CellRecord* base = cells.Base()) {
+        // The cells in a row are read directly; one comparison tells a link that ends the
+        // chain (0) or leaves the records from one to follow.
+        for (; taken < bound && next - 1 < count; ++taken) {
+            const CellRecord& cell = base[next - 1];
+            if ((cell.Head.Status & kCellNext) == 0) return false;
+            at = next;
+            next = cell.Head.Link.Next;
+        }
+        if (taken < bound && next != 0) return false;
+    } else {
+        for (; taken < bound && next != 0; ++taken) {
+            const CellRecord* cell = cells.Own(next);
+            if (cell == nullptr || (cell->Head.Status & kCellNext) == 0) return false;
+            at = next;
+            next = cell->Head.Link.Next;
+        }
     }
+    *last = at;
     // A chain that goes on past the step bound fails as the read does.
     return taken == wanted || next == 0;
 }
@@ -130,6 +148,14 @@ int qoDtbLoopHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoop
     const std::uint32_t count = cells.Count();
     int result = 0;
     for (std::uint32_t n = 1; n <= count; ++n) {
+        // Continuation cells, most of a store's cells, are passed over in a row.
+        if (const CellRecord* base = cells.Base()) {
+            const CellRecord* cell = base + (n - 1);
+            const CellRecord* const end = base + std::min(count, cells.Count());
+            while (cell < end && (cell->Head.Status & kCellNext) != 0) ++cell;
+            n = static_cast<std::uint32_t>(cell - base) + 1;
+            if (n > count) break;
+        }
         const CellRecord* cell = cells.At(n);
         if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) continue;
         if ((cell->Head.Status & kCellDeleted) != 0 && (flags & kLoopDeleted) == 0) continue;

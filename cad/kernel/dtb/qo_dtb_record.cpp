@@ -401,19 +401,58 @@ struct CellWriter {
             qoPutBytes(to, room, from, count);
     }
 
-    // Writes bytes from `src`, `room` per cell, over the continuations after cell `cur`;
+    // Writes bytes from `src`, `Room` per cell, over the continuations after cell `cur`;
     // they are data cells, never a sub-extended head. The last cell written, or 0.
-    std::uint32_t Rest(std::uint32_t cur, const std::uint8_t* src, std::size_t len,
-                       std::size_t room = kCellDataSize) {
-        for (std::size_t at = 0; at < len; at += room) {
-            cur = Next(cur, false);
-            if (cur == 0) return 0;
-            CellRecord* c = taken;
-            c->Head.Status &= static_cast<std::uint16_t>(~kCellSubExAttr);
-            const std::size_t piece = Piece(len - at, room);
-            Put(c->Next.Bytes, kCellDataSize, src + at, piece);
+    template <std::size_t Room = kCellDataSize>
+    std::uint32_t Rest(std::uint32_t cur, const std::uint8_t* src, std::size_t len) {
+        for (std::size_t at = 0; at < len; at += Room) {
+            CellRecord* c = Cell(cur);
+            if (c == nullptr) return 0;
+            CellRecord* old = OwnContinuation(dtb, c->Head.Link.Next, c0, n);
+            // A fresh cell links nowhere, so every cell after the first fresh one is
+            // fresh too: the rest goes into a run of new cells.
+            if (old == nullptr) return Append<Room>(cur, src + at, len - at);
+            cur = c->Head.Link.Next;
+            fresh = false;
+            taken = old;
+            old->Head.Status &= static_cast<std::uint16_t>(~kCellSubExAttr);
+            qoPutBytes(old->Next.Bytes, kCellDataSize, src + at, Piece(len - at, Room));
         }
         return cur;
+    }
+
+    // The cells after `cur` taken new for len (> 0) bytes, in one pass: each written whole,
+    // its head, its bytes and its zeros, as Next and Put leave a fresh cell.
+    template <std::size_t Room>
+    std::uint32_t Append(std::uint32_t cur, const std::uint8_t* src, std::size_t len) {
+        const std::size_t cells = (len + Room - 1) / Room;
+        const std::uint32_t first = c0 + k + 1;
+        const std::uint32_t last = first + static_cast<std::uint32_t>(cells - 1);
+        // The room the write took at its start holds these cells, so this moves nothing;
+        // the own storage keeps its cells in a row.
+        CellRecord* end = dtb.OwnPtr(last);
+        if (end == nullptr) return 0;
+        CellRecord* f = end - (cells - 1);
+        CellHead head{};
+        head.Status = kCellNext;
+        head.Link.First = n;
+        for (std::size_t i = 0; i + 1 < cells; ++i, src += Room) {
+            head.Link.Next = first + static_cast<std::uint32_t>(i) + 1;
+            std::memcpy(&f[i].Head, &head, sizeof head);
+            std::memcpy(f[i].Next.Bytes, src, Room);
+            if constexpr (Room < kCellDataSize)
+                std::memset(f[i].Next.Bytes + Room, 0, kCellDataSize - Room);
+        }
+        head.Link.Next = 0;
+        std::memcpy(&end->Head, &head, sizeof head);
+        qoPutBytes(end->Next.Bytes, kCellDataSize, src, len - (cells - 1) * Room);
+        CellRecord* c = Cell(cur);
+        if (c == nullptr) return 0;
+        c->Head.Link.Next = first;
+        k += static_cast<std::uint32_t>(cells);
+        fresh = true;
+        taken = end;
+        return last;
     }
 };
 
@@ -541,6 +580,62 @@ int WriteExtended(CellWriter& w, const DtbRecord* rec) {
     return 1;
 }
 
+// SetRecord's way for a record of a single-cell kind whose blocks fit their head cells,
+// from the first cell on (cleared when new, *k cells taken so far): 1 with *k the cells
+// taken in all, or 0. The fresh cells lie inside the room SetRecord took, so none of them
+// moves a cell.
+int WriteSingleCell(CQoDtb& dtb, std::uint32_t n, const DtbRecord* rec, CellRecord* cell,
+                    std::uint32_t c0, std::uint32_t* k, bool writesEx, std::uint32_t exLen,
+                    bool hasSub) {
+    cell->First.Rec = rec->Rec;
+    CopySingleKind(&cell->First.Kind, &rec->Kind, rec->Rec.Etype);
+    // A record that names its entity process keeps the name even without data.
+    const bool exHead = writesEx && ((rec->Rec.Condition & kElemEntityProc) != 0 || exLen > 0);
+    // The extended head written here, which the sub-extended head then follows.
+    CellRecord* exCell = nullptr;
+    if (exHead) {
+        const std::uint32_t no = c0 + ++*k;
+        CellRecord* head = dtb.OwnPtr(no);
+        if (head == nullptr) {
+            cell->Head.Link.ExAttr = 0;
+            qoDebugPrint("qoDtbWrite: 付加情報１セルエラー(ElemNo=%d)", static_cast<int>(n));
+            return 0;
+        }
+        ClearCell(head);
+        head->Head.Status = kCellNext;
+        head->Head.Link.First = n;
+        PutName(head->Next.ExAttr.Name, rec->ExAttrName);
+        head->Next.ExAttr.Size = exLen;
+        qoCopyBytes(head->Next.ExAttr.Data, rec->ExAttr.Ptr, exLen);
+        cell->Head.Link.ExAttr = no;
+        exCell = head;
+    }
+    const std::uint32_t len = rec->SubExAttr.Length;
+    if (!hasSub) {
+        if (exCell == nullptr) cell->Head.Link.ExAttr = 0;
+    } else if (CellRecord* old = exCell == nullptr
+                                     ? OwnContinuation(dtb, cell->Head.Link.ExAttr, c0, n)
+                                     : nullptr) {
+        old->Head.Status |= kCellSubExAttr;
+        old->Next.SubEx.Size = len;
+        qoPutBytes(old->Next.SubEx.Data, kSubExHeadBytes, rec->SubExAttr.Ptr, len);
+    } else {
+        const std::uint32_t no = c0 + ++*k;
+        CellRecord* head = dtb.OwnPtr(no);
+        if (head == nullptr) {
+            qoDebugPrint("qoDtbWrite: 付加情報２セルエラー(ElemNo=%d)", static_cast<int>(n));
+            return 0;
+        }
+        ClearCell(head);
+        head->Head.Status = kCellNext | kCellSubExAttr;
+        head->Head.Link.First = n;
+        head->Next.SubEx.Size = len;
+        qoCopyBytes(head->Next.SubEx.Data, rec->SubExAttr.Ptr, len);
+        (exCell != nullptr ? exCell->Head.Link.Next : cell->Head.Link.ExAttr) = no;
+    }
+    return 1;
+}
+
 }  // namespace
 
 int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
@@ -559,11 +654,15 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
     }
     // A new record takes the next number; an old one must be a first cell.
     if (n == 0 || n > c0 + 1) return 0;
-    // Plain records of the single-cell kinds, and those given only a sub-extended block
-    // that fits its head (as converters add), are most writes: they take their cells
-    // directly, as the chain writer below would write them.
+    // Records of the single-cell kinds whose extended and sub-extended blocks each fit
+    // their head cell (as converters write them) are most writes: they take their cells
+    // directly, as the chain writer below would write them. An extended head is written
+    // so only where the record has no extended chain yet; an older one is the chain
+    // writer's to take over.
     const bool hasSub = HasSubExtended(*rec);
-    if (IsSingleCellKind(etype) && !WritesExtended(*rec) &&
+    const bool writesEx = WritesExtended(*rec);
+    const std::uint32_t exLen = rec->ExAttr.Ptr != nullptr ? rec->ExAttr.Length : 0;
+    if (IsSingleCellKind(etype) && (!writesEx || exLen <= kExAttrHeadBytes) &&
         (!hasSub || rec->SubExAttr.Length <= kSubExHeadBytes)) {
         CellRecord* cell = GetPtr(n);
         if (cell == nullptr) {
@@ -577,32 +676,12 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
         } else if ((cell->Head.Status & kCellNext) != 0) {
             return 0;
         }
-        cell->First.Rec = rec->Rec;
-        CopySingleKind(&cell->First.Kind, &rec->Kind, etype);
-        const std::uint32_t len = rec->SubExAttr.Length;
-        if (!hasSub) {
-            cell->Head.Link.ExAttr = 0;
-        } else if (CellRecord* old = OwnContinuation(*this, cell->Head.Link.ExAttr, c0, n)) {
-            old->Head.Status |= kCellSubExAttr;
-            old->Next.SubEx.Size = len;
-            qoPutBytes(old->Next.SubEx.Data, kSubExHeadBytes, rec->SubExAttr.Ptr, len);
-        } else {
-            // Inside the room taken above: no cell moves.
-            const std::uint32_t no = c0 + ++k;
-            CellRecord* head = OwnPtr(no);
-            if (head == nullptr) {
-                qoDebugPrint("qoDtbWrite: 付加情報２セルエラー(ElemNo=%d)", static_cast<int>(n));
+        if (!writesEx || n > c0 || cell->Head.Link.ExAttr == 0) {
+            if (WriteSingleCell(*this, n, rec, cell, c0, &k, writesEx, exLen, hasSub) == 0)
                 return 0;
-            }
-            ClearCell(head);
-            head->Head.Status = kCellNext | kCellSubExAttr;
-            head->Head.Link.First = n;
-            head->Next.SubEx.Size = len;
-            qoCopyBytes(head->Next.SubEx.Data, rec->SubExAttr.Ptr, len);
-            cell->Head.Link.ExAttr = no;
+            m_dwRecordCount += k;
+            return 1;
         }
-        m_dwRecordCount += k;
-        return 1;
     }
     CellWriter w{*this, n, c0, 0};
     CellRecord* cell = w.Cell(n);
@@ -694,9 +773,9 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
             kind.PolyLine.Rect = rec->Kind.PolyLine.Rect;
             kind.PolyLine.Count = points;
             kind.PolyLine.Condition = pl.Condition;
-            if (points != 0 && w.Rest(n, reinterpret_cast<const std::uint8_t*>(pl.Points),
-                                      static_cast<std::size_t>(points) * sizeof(DPoint),
-                                      kPolyPointsPerCell * sizeof(DPoint)) == 0) {
+            if (points != 0 && w.Rest<kPolyPointsPerCell * sizeof(DPoint)>(
+                                   n, reinterpret_cast<const std::uint8_t*>(pl.Points),
+                                   static_cast<std::size_t>(points) * sizeof(DPoint)) == 0) {
                 qoDebugPrint("qoDtbWrite: ポリラインネクストセルエラー(ElemNo=%d)",
                              static_cast<int>(n));
                 return 0;

@@ -187,6 +187,45 @@ TEST(CQoDtb, ReadsBackNodeNamesAndPolylines) {
     EXPECT_EQ(dtb.GetRecordCount(), 0u);
 }
 
+// A continuation cell as stored: the head, its bytes, zeros to the end.
+std::vector<std::uint8_t> NextCell(std::uint32_t next, std::uint32_t first, const DPoint* points,
+                                   std::size_t count) {
+    std::vector<std::uint8_t> cell(108, 0);
+    Put<std::uint16_t>(cell, 0, kCellNext);
+    Put(cell, 4, next);
+    Put(cell, 12, first);
+    std::memcpy(cell.data() + 16, points, count * sizeof(DPoint));
+    return cell;
+}
+
+std::vector<std::uint8_t> CellBytes(const CQoDtb& dtb, std::uint32_t n) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(dtb.GetCPtr(n));
+    return std::vector<std::uint8_t>(p, p + 108);
+}
+
+TEST(CQoDtb, LaysPolylinePointsOutFiveToACellAndGrowsTheChainOnARewrite) {
+    std::vector<DPoint> points;
+    for (int i = 0; i < 12; ++i) points.push_back({i + 0.5, -i * 2.0});
+    CQoDtb dtb;
+    Rec r(3);
+    r->Rec.Etype = kEtypePolyLine;
+    r->Kind.PolyLine.PolyLine = {7, points.data(), 0};
+    ASSERT_EQ(Append(dtb, r.r), 1u);
+    EXPECT_EQ(CellBytes(dtb, 2), NextCell(3, 1, &points[0], 5));
+    EXPECT_EQ(CellBytes(dtb, 3), NextCell(0, 1, &points[5], 2));
+    ASSERT_EQ(AddLine(dtb, 0, 0, 1, 1), 4u);
+    // The longer rewrite fills the old cells and links new ones after the line.
+    r->Kind.PolyLine.PolyLine.Count = 12;
+    ASSERT_EQ(dtb.SetRecord(1, &r.r), 1);
+    EXPECT_EQ(CellBytes(dtb, 2), NextCell(3, 1, &points[0], 5));
+    EXPECT_EQ(CellBytes(dtb, 3), NextCell(5, 1, &points[5], 5));
+    EXPECT_EQ(CellBytes(dtb, 5), NextCell(0, 1, &points[10], 2));
+    EXPECT_EQ(dtb.GetRecordCount(), 5u);
+    Rec back;
+    ASSERT_EQ(dtb.GetRecord(4, &back.r), 0);
+    EXPECT_EQ(back->Kind.Line.Line.End.x, 1.0);
+}
+
 TEST(CQoDtb, CarriesExtendedAndSubExtendedData) {
     CQoDtb dtb;
     Rec r;
@@ -296,6 +335,67 @@ TEST(CQoDtb, WritesASubExtendedBlockAroundItsHeadCell) {
         ASSERT_EQ(dtb.SetRecord(1, &r.r), 1) << size;
         EXPECT_EQ(dtb.GetCPtr(1)->Head.Link.ExAttr, 0u) << size;
         EXPECT_EQ(dtb.GetRecord(1, &back.r), 0) << size;
+    }
+}
+
+TEST(CQoDtb, GivesASingleCellRecordHeadCellsForTheBlocksThatFitThem) {
+    // A line with blocks that fit their heads, written new and over a plain line: the
+    // extended head (kept for a process name even without data) and the sub-extended head
+    // follow the line's cell in a row.
+    struct Case {
+        const char* what;
+        const char* ex;  // extended data, null for none
+        bool proc;
+        std::size_t sub;  // sub-extended bytes
+        bool exHead;
+    } const cases[] = {
+        {"both blocks full", "0123456789abcdef0123456789abcdef0123456789abcdef01234567", false, 88,
+         true},
+        {"a process name without data", nullptr, true, 0, true},
+        {"a name without data, a sub-extended block", nullptr, false, 10, false},
+        {"empty data without a process", "", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        for (const bool rewrite : {false, true}) {
+            CQoDtb dtb;
+            if (rewrite) ASSERT_EQ(AddLine(dtb, 0, 0, 1, 1), 1u);
+            Rec r;
+            r->Rec.Etype = kEtypeLine;
+            r->Kind.Line.Line = {{2, 3}, {4, 5}};
+            if (c.proc) r->Rec.Condition = kElemEntityProc;
+            std::strcpy(r->ExAttrName, "CQoUnionProc");
+            if (c.ex != nullptr)
+                qoDtbRecordSetExAttr(&r.r, c.ex, static_cast<std::uint32_t>(std::strlen(c.ex)));
+            else
+                qoDtbRecordSetExAttr(&r.r, nullptr, 0);
+            const std::string sub = Pattern(c.sub);
+            if (c.sub != 0)
+                qoDtbRecordSetSubExAttr(&r.r, sub.data(), static_cast<std::uint32_t>(c.sub));
+            ASSERT_EQ(dtb.SetRecord(1, &r.r), 1) << c.what;
+            const std::uint32_t exNo = c.exHead ? 2 : 0;
+            const std::uint32_t subNo = c.sub != 0 ? (c.exHead ? 3 : 2) : 0;
+            EXPECT_EQ(dtb.GetRecordCount(), 1u + (c.exHead ? 1 : 0) + (c.sub != 0 ? 1 : 0))
+                << c.what;
+            EXPECT_EQ(dtb.GetCPtr(1)->Head.Link.ExAttr, c.exHead ? exNo : subNo) << c.what;
+            if (c.exHead) {
+                const CellRecord& head = *dtb.GetCPtr(exNo);
+                EXPECT_EQ(head.Head.Status, kCellNext) << c.what;
+                EXPECT_EQ(head.Head.Link.First, 1u) << c.what;
+                EXPECT_EQ(head.Head.Link.Next, subNo) << c.what;
+                EXPECT_STREQ(head.Next.ExAttr.Name, "CQoUnionProc") << c.what;
+            }
+            if (subNo != 0) {
+                EXPECT_EQ(dtb.GetCPtr(subNo)->Head.Status, kCellNext | kCellSubExAttr) << c.what;
+                EXPECT_EQ(dtb.GetCPtr(subNo)->Head.Link.First, 1u) << c.what;
+            }
+            Rec back;
+            ASSERT_EQ(dtb.GetRecord(1, &back.r), exNo != 0 || subNo != 0 ? 2 : 0) << c.what;
+            EXPECT_EQ(back->Kind.Line.Line.End.y, 5.0) << c.what;
+            EXPECT_EQ(std::string(back->ExAttr.Ptr, back->ExAttr.Length),
+                      c.ex != nullptr ? c.ex : "")
+                << c.what;
+            EXPECT_EQ(std::string(back->SubExAttr.Ptr, back->SubExAttr.Length), sub) << c.what;
+        }
     }
 }
 

@@ -177,7 +177,9 @@ int CQoVirtualMem::MapFirst(std::size_t bytes) {
 
 int CQoVirtualMem::Grow(std::size_t bytes) {
     if (!m_bRemapable) return 0;
-    m_file.Flush();
+    // A temporary file is seen only through this view: only a permanent one's changes are
+    // handed to the file before it is mapped anew.
+    if (m_bPermanent) m_file.Flush();
     const std::size_t steps =
         std::max((bytes - m_nMappingSize) / m_nCommitSize + 1, m_nMappingSize / 8 / m_nCommitSize);
     if (steps > (SIZE_MAX - m_nMappingSize) / m_nCommitSize) {
