@@ -11,13 +11,13 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/edit/qo_curve_proc.h"
-#include "cad/kernel/geom/dt_polyline.h"
 
 namespace wendle {
 
@@ -28,6 +28,7 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 constexpr int kMostWorkers = 3;
+constexpr int kCoresLeft = 2;
 // How long an idle worker watches for the next batch before it sleeps: a reading thread
 // offers one a path, some tens of microseconds apart, and waking a sleeping thread takes
 // about as long as a curve.
@@ -42,13 +43,13 @@ constexpr unsigned kCsrFlags = 0x3F;
 enum : int { kFree, kWorking, kDone, kFailed, kHere };
 
 struct Job {
-    int first = 0;  // the control points' place in the batch's points
+    int first = 0;  // the points' place in the batch's points
     int count = 0;
     std::atomic<int> state{kFree};
-    // Written by the one that claimed the job; `again` by the reading thread when the
-    // worker that claimed it lags.
-    CDtPolyLine polyline;
-    CDtPolyLine again;
+    // Built by the one that claimed the job; `again` by the reading thread when the worker
+    // that claimed it lags.
+    std::optional<CQoCurveRec> curve;
+    std::optional<CQoCurveRec> again;
 };
 
 struct Testing {
@@ -60,19 +61,18 @@ struct Testing {
 }  // namespace
 
 struct CurveBatch::Shared {
-    Shared(int curves, int t, std::uint32_t f, double p)
-        : jobs(new Job[static_cast<std::size_t>(curves)]), type(t), flags(f), pitch(p) {}
+    Shared(int curves, int l, const LinAttr& a) : jobs(new Job[static_cast<std::size_t>(curves)]), layer(l), attr(a) {}
 
-    void Flatten(const Job& job, CDtPolyLine* pl) const {
-        CQoCurveRec::GenerateSplinePolyline(job.count, points.data() + job.first, type, flags, pitch, pl);
+    void Build(const Job& job, std::optional<CQoCurveRec>* curve) const {
+        curve->emplace();
+        MakeStrokedCurve(job.count, points.data() + job.first, layer, attr, &**curve);
     }
 
     std::unique_ptr<Job[]> jobs;
     int added = 0;
     std::vector<DPoint> points;
-    int type;
-    std::uint32_t flags;
-    double pitch;
+    int layer;
+    LinAttr attr;
     double errorDistance = 0;
     unsigned csr = 0;
     // Workers claim from the last curve down, the reading thread from the first up: they
@@ -103,7 +103,10 @@ public:
         m_offeredJobs.fetch_add(batch->added - 1, std::memory_order_relaxed);
         // One batch is offered at a time: a second reading thread's batch takes the place
         // of the first, whose reading thread then flattens what is left itself.
-        m_current.store(batch, std::memory_order_release);
+        {
+            std::lock_guard<std::mutex> lock(m_currentMutex);
+            m_current = batch;
+        }
         m_offers.fetch_add(1);
         if (m_sleepers.load() > 0) {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -112,8 +115,13 @@ public:
     }
 
     void Withdraw(const std::shared_ptr<Shared>& batch) {
-        std::shared_ptr<Shared> expected = batch;
-        m_current.compare_exchange_strong(expected, nullptr);
+        std::lock_guard<std::mutex> lock(m_currentMutex);
+        if (m_current == batch) m_current.reset();
+    }
+
+    std::shared_ptr<Shared> Current() {
+        std::lock_guard<std::mutex> lock(m_currentMutex);
+        return m_current;
     }
 
     // A curve a worker flattened for the reading thread, which would have taken it `saved`
@@ -186,8 +194,10 @@ private:
         double load = 0;
         if (getloadavg(&load, 1) != 1) return cores - 1;
         // The load counts this process's own threads: the reading thread and its workers.
+        // A worker must find its core at once, some microseconds after a batch is offered:
+        // two of the cores the others leave stay theirs.
         const double others = std::max(0.0, load - 1 - m_allowed.load(std::memory_order_relaxed));
-        const double spare = get_nprocs() - others - 1;
+        const double spare = get_nprocs() - others - 1 - kCoresLeft;
         return std::max(0, std::min(cores - 1, static_cast<int>(std::floor(spare))));
     }
 
@@ -217,7 +227,7 @@ private:
         for (std::thread& t : m_threads) t.join();
         std::lock_guard<std::mutex> lock(m_mutex);
         m_threads.clear();
-        m_current.store(nullptr);
+        Withdraw(Current());
         m_stop.store(false);
         m_startFailed = false;
     }
@@ -239,7 +249,7 @@ private:
             const unsigned offers = m_offers.load(std::memory_order_acquire);
             if (offers != seen) {
                 seen = offers;
-                const std::shared_ptr<Shared> batch = m_current.load(std::memory_order_acquire);
+                const std::shared_ptr<Shared> batch = Current();
                 if (batch && batch->back.load(std::memory_order_relaxed) > 1) WorkOn(*batch);
                 idleSince = Clock::now();
                 continue;
@@ -258,7 +268,7 @@ private:
         }
     }
 
-    // Flattens the batch's curves from the last down until the reading thread is reached.
+    // Builds the batch's curves from the last down until the reading thread is reached.
     void WorkOn(Shared& batch) {
         const CQoErrorDist tolerance(batch.errorDistance);
         const unsigned saved = _mm_getcsr();
@@ -272,9 +282,9 @@ private:
             if (m_testing.stallMicros > 0) std::this_thread::sleep_for(microseconds(m_testing.stallMicros));
             int state = kDone;
             try {
-                batch.Flatten(job, &job.polyline);
+                batch.Build(job, &job.curve);
             } catch (...) {
-                // The reading thread flattens it again and meets the failure itself.
+                // The reading thread builds it again and meets the failure itself.
                 state = kFailed;
             }
             job.state.store(state, std::memory_order_release);
@@ -286,7 +296,9 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_parked;
     std::vector<std::thread> m_threads;
-    std::atomic<std::shared_ptr<Shared>> m_current;
+    // The batch offered last; its own mutex, held for a copy of the pointer.
+    std::mutex m_currentMutex;
+    std::shared_ptr<Shared> m_current;
     std::atomic<unsigned> m_offers{0};
     std::atomic<int> m_sleepers{0};
     std::atomic<bool> m_stop{false};
@@ -306,22 +318,31 @@ private:
     std::atomic<long> m_handedInAll{0};
 };
 
-// What a curve took the reading thread to flatten, of late: how long it waits for a worker.
+// What a curve took the reading thread to build, of late: how long it waits for a worker.
 thread_local double t_curveSeconds = 50e-6;
 
-void FlattenHere(const Shared& batch, const Job& job, CDtPolyLine* pl) {
+void BuildHere(const Shared& batch, const Job& job, std::optional<CQoCurveRec>* curve) {
     const Clock::time_point start = Clock::now();
-    batch.Flatten(job, pl);
+    batch.Build(job, curve);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     t_curveSeconds += (seconds - t_curveSeconds) / 8;
 }
 
 }  // namespace
 
+void MakeStrokedCurve(int count, const DPoint* points, int layer, const LinAttr& attr, CQoCurveRec* curve) {
+    curve->SetEtype(kEtypePolyLine);
+    curve->SetCurveAttr(count, points, CQoCurveRec::kBezier, 0, 0.0);
+    curve->MakePolyline();
+    curve->SetLayNo(layer);
+    LinAttr a = attr;
+    curve->SetLineAttr(&a);
+}
+
 int CurveWorkersFree() { return Pool::Get().Free(); }
 
-CurveBatch::CurveBatch(int curves, int type, std::uint32_t flags, double pitch)
-    : m_shared(std::make_shared<Shared>(curves, type, flags, pitch)) {
+CurveBatch::CurveBatch(int curves, int layer, const LinAttr& attr)
+    : m_shared(std::make_shared<Shared>(curves, layer, attr)) {
     m_shared->errorDistance = qoCalErrDistGet();
     m_shared->csr = _mm_getcsr() & ~kCsrFlags;
 }
@@ -351,13 +372,13 @@ void CurveBatch::Offer() {
     m_offered = true;
 }
 
-const CDtPolyLine& CurveBatch::Take(int i) {
+CQoCurveRec& CurveBatch::Take(int i) {
     Shared& s = *m_shared;
     Job& job = s.jobs[static_cast<std::size_t>(i)];
     int state = kFree;
     if (job.state.compare_exchange_strong(state, kHere, std::memory_order_acq_rel)) {
-        FlattenHere(s, job, &job.polyline);
-        return job.polyline;
+        BuildHere(s, job, &job.curve);
+        return *job.curve;
     }
     double waited = 0;
     if (state == kWorking) {
@@ -376,10 +397,10 @@ const CDtPolyLine& CurveBatch::Take(int i) {
     }
     if (state == kDone) {
         Pool::Get().HandedOver(t_curveSeconds, waited);
-        return job.polyline;
+        return *job.curve;
     }
-    FlattenHere(s, job, &job.again);
-    return job.again;
+    BuildHere(s, job, &job.again);
+    return *job.again;
 }
 
 void SetCurveWorkersForTesting(int workers, bool failStart, int stallMicros) {

@@ -1,43 +1,49 @@
-// The curves of one stroked path flattened on worker threads while the reading thread writes
-// the records before them. The reading thread takes every polyline back in the order of the
-// curves; a curve that no worker has begun it flattens itself, and one whose worker lags
-// behind it flattens again rather than wait long. A polyline is the same doubles on any
-// thread: the worker takes the reading thread's error distance and floating-point modes.
+// The curve records of one stroked path built on worker threads (the curve flattened into
+// its polyline) while the reading thread writes the records before them. The reading thread
+// takes every record back in the order of the curves; a curve that no worker has begun it
+// builds itself, and one whose worker lags behind it builds again rather than wait long. A
+// record is the same bytes on any thread: the worker takes the reading thread's error
+// distance and floating-point modes.
 //
 // Workers run only where the process has cores to spare: more than one core in its
 // affinity, a load average that leaves a core free, and workers that kept pace with the
-// reading thread of late. Otherwise, or when no thread can be started, everything is
-// flattened inline, as without workers.
+// reading thread of late. Otherwise, or when no thread can be started, everything is built
+// inline, as without workers.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/calc/records.h"
 
-class CDtPolyLine;
+class CQoCurveRec;
 
 namespace wendle {
 
-// The number of workers that a batch offered now would reach; 0: flatten inline.
+// The record of a stroked run of Bezier points (count of them from points, the point the
+// run starts from first): its definition, the polyline flattened from it, the layer and
+// the line attributes.
+void MakeStrokedCurve(int count, const DPoint* points, int layer, const LinAttr& attr, CQoCurveRec* curve);
+
+// The number of workers that a batch offered now would reach; 0: build inline.
 int CurveWorkersFree();
 
 class CurveBatch {
 public:
-    // Room for `curves` curves, each generated as CQoCurveRec::GenerateSplinePolyline with
-    // this type, flags and pitch.
-    CurveBatch(int curves, int type, std::uint32_t flags, double pitch);
+    // Room for `curves` curves, all on the layer with the attributes.
+    CurveBatch(int curves, int layer, const LinAttr& attr);
     // Withdraws the curves no worker has begun; never waits for a worker.
     ~CurveBatch();
     CurveBatch(const CurveBatch&) = delete;
     CurveBatch& operator=(const CurveBatch&) = delete;
 
-    // The next curve's control points (copied).
+    // The next curve's points (copied).
     void Add(int count, const DPoint* points);
     // Hands the curves after the first to the workers, when there are any.
     void Offer();
-    // The polyline of curve i (0-based, in the order added); valid while the batch lives.
-    const CDtPolyLine& Take(int i);
+    // The record of curve i (0-based, in the order added), MakeStrokedCurve's; it stays the
+    // caller's to write while the batch lives.
+    CQoCurveRec& Take(int i);
 
     struct Shared;
 
@@ -51,7 +57,7 @@ private:
 // waits this long after claiming a curve, so the reading thread finds it lagging. Stops the
 // running workers; the next batch starts them again.
 void SetCurveWorkersForTesting(int workers, bool failStart = false, int stallMicros = 0);
-// The curves that workers have flattened and handed over since the process started.
+// The curves that workers have built and handed over since the process started.
 long CurveWorkersHandedOver();
 
 }  // namespace wendle

@@ -14,7 +14,6 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_curve_proc.h"
-#include "cad/kernel/geom/dt_polyline.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/file.h"
 
@@ -84,6 +83,20 @@ std::string CurveContent(int paths) {
     return content;
 }
 
+// The record as it is archived.
+std::string ArchivedBytes(CQoDtbRecord& rec) {
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        rec.Serialize(ar);
+        ar.Close();
+    }
+    std::string bytes(static_cast<std::size_t>(file.GetLength()), '\0');
+    file.SeekToBegin();
+    file.Read(bytes.data(), static_cast<unsigned>(bytes.size()));
+    return bytes;
+}
+
 // Every record of "STANDARD DTB" as it is archived, in order.
 std::vector<std::string> RecordBytes(wendle::testing::Figure& f) {
     std::vector<std::string> out;
@@ -91,20 +104,7 @@ std::vector<std::string> RecordBytes(wendle::testing::Figure& f) {
     const long n = ctrl->GetRecordCount(f.Dtb());
     for (long no = 1; no <= n; ++no) {
         CQoDtbRecord rec;
-        if (ctrl->Read(f.Dtb(), static_cast<std::uint32_t>(no), &rec) < 0) {
-            out.emplace_back("unreadable");
-            continue;
-        }
-        CMemFile file;
-        {
-            CArchive ar(&file, CArchive::store);
-            rec.Serialize(ar);
-            ar.Close();
-        }
-        std::string bytes(static_cast<std::size_t>(file.GetLength()), '\0');
-        file.SeekToBegin();
-        file.Read(bytes.data(), static_cast<unsigned>(bytes.size()));
-        out.push_back(bytes);
+        out.push_back(ctrl->Read(f.Dtb(), static_cast<std::uint32_t>(no), &rec) < 0 ? "unreadable" : ArchivedBytes(rec));
     }
     return out;
 }
@@ -179,10 +179,10 @@ TEST(CurveFlattening, RecordsAreThoseOfInlineFlattening) {
     }
 }
 
-// A batch's polylines are the doubles of MakePolyline on the reading thread, under the
-// reading thread's error distance and rounding mode, whoever flattened them: curves of one
+// A batch's records are the bytes of MakeStrokedCurve on the reading thread, under the
+// reading thread's error distance and rounding mode, whoever built them: curves of one
 // segment, of several, and of points that coincide within the error distance.
-TEST(CurveFlattening, PolylinesAreThoseOfMakePolyline) {
+TEST(CurveFlattening, RecordsAreThoseBuiltHere) {
     const std::vector<std::vector<DPoint>> curves = {
         {{0, 0}, {1, 3}, {2, -1}, {3, 0.5}},
         {{0, 0}, {1, 3}, {2, -1}, {3, 0.5}, {4, 6}, {5, 1}, {7, 2}},
@@ -192,6 +192,8 @@ TEST(CurveFlattening, PolylinesAreThoseOfMakePolyline) {
         {{1e6, 1e6}, {1e6 + 3, 1e6 + 9}, {1e6 + 6, 1e6 - 4}, {1e6 + 8, 1e6 + 1}},
         {{0, 0}, {0.001, 0.002}, {0.002, -0.001}, {0.003, 0}},
     };
+    const LinAttr attr = wendle::testing::Figure::Attr(3, 2, 5);
+    constexpr int kLayer = 2;
     struct Setting {
         double errorDistance;
         unsigned rounding;
@@ -205,35 +207,25 @@ TEST(CurveFlattening, PolylinesAreThoseOfMakePolyline) {
             const CQoErrorDist tolerance(setting.errorDistance);
             const unsigned csr = _mm_getcsr();
             _mm_setcsr((csr & ~_MM_ROUND_MASK) | setting.rounding);
-            std::vector<CDtPolyLine> expected;
+            std::vector<std::string> expected;
             for (const auto& c : curves) {
                 CQoCurveRec rec;
-                rec.SetCurveAttr(static_cast<int>(c.size()), c.data(), CQoCurveRec::kBezier, 0, 0.0);
-                rec.MakePolyline();
-                expected.emplace_back();
-                rec.GetDtPolyLine(&expected.back());
+                wendle::MakeStrokedCurve(static_cast<int>(c.size()), c.data(), kLayer, attr, &rec);
+                expected.push_back(ArchivedBytes(rec));
             }
             // Many batches of each curve several times, so that the workers take some.
             constexpr int kRepeats = 4;
             const int count = kRepeats * static_cast<int>(curves.size());
             for (int round = 0; round < 30; ++round) {
-                wendle::CurveBatch batch(count, CQoCurveRec::kBezier, 0, 0.0);
+                wendle::CurveBatch batch(count, kLayer, attr);
                 for (int i = 0; i < count; ++i) {
                     const auto& c = curves[static_cast<std::size_t>(i) % curves.size()];
                     batch.Add(static_cast<int>(c.size()), c.data());
                 }
                 batch.Offer();
-                for (int i = 0; i < count; ++i) {
-                    const CDtPolyLine& got = batch.Take(i);
-                    const CDtPolyLine& want = expected[static_cast<std::size_t>(i) % curves.size()];
-                    ASSERT_EQ(got.GetCount(), want.GetCount()) << mode.name << " curve " << i;
-                    for (int k = 0; k < got.GetCount(); ++k) {
-                        DPoint a{}, b{};
-                        got.GetPoint(k, &a);
-                        want.GetPoint(k, &b);
-                        ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << mode.name << " curve " << i << " point " << k;
-                    }
-                }
+                for (int i = 0; i < count; ++i)
+                    ASSERT_EQ(ArchivedBytes(batch.Take(i)), expected[static_cast<std::size_t>(i) % curves.size()])
+                        << mode.name << " curve " << i;
             }
             _mm_setcsr(csr);
         }

@@ -421,22 +421,16 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
             if (hatching != nullptr) hatching->AddLoop(polyline.GetDtPolyLine());
             else dtbs->Write(dtb, layer, *polyline.GetDtPolyLine(), attr);
         } else if (kind == kPathBezier) {
-            CQoCurveRec curve;
-            curve.SetEtype(kEtypePolyLine);
-            curve.SetCurveAttr(count, p, CQoCurveRec::kBezier, 0, 0.0);
             if (hatching != nullptr) {
+                CQoCurveRec curve;
+                curve.SetEtype(kEtypePolyLine);
+                curve.SetCurveAttr(count, p, CQoCurveRec::kBezier, 0, 0.0);
                 hatching->AddLoop(curve.GetCurveAttr());
+            } else if (batch) {
+                dtbs->Write(dtb, batch->Take(curveAt++));
             } else {
-                if (!batch) {
-                    curve.MakePolyline();
-                } else {
-                    // As MakePolyline, with the polyline flattened by a worker or here.
-                    const CDtPolyLine& pl = batch->Take(curveAt++);
-                    if (curve.GetCurveAttr() != nullptr) curve.TakePolyline(pl);
-                }
-                curve.SetLayNo(layer);
-                LinAttr a = attr;
-                curve.SetLineAttr(&a);
+                CQoCurveRec curve;
+                wendle::MakeStrokedCurve(count, p, layer, attr, &curve);
                 dtbs->Write(dtb, curve);
             }
         } else if ((kind == kPathArcCW || kind == kPathArcCCW) && count >= 3) {
@@ -484,7 +478,7 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
         auto isCurve = [](int from, int to, std::int32_t kind) { return kind == kPathBezier && to - from + 1 >= 2; };
         walk([&](int from, int to, std::int32_t kind) { curves += isCurve(from, to, kind) ? 1 : 0; }, [] {});
         if (curves >= 2) {
-            batch.emplace(curves, CQoCurveRec::kBezier, 0, 0.0);
+            batch.emplace(curves, layer, attr);
             walk(
                 [&](int from, int to, std::int32_t kind) {
                     if (isCurve(from, to, kind)) batch->Add(to - from + 1, &points[static_cast<std::size_t>(from)]);

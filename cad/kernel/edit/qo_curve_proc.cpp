@@ -160,7 +160,8 @@ int CQoCurveRec::MakePolyline() {
     if (attr->Count <= 1) return -3;
     CDtPolyLine pl;
     if (attr->CurveType == kSpline || attr->CurveType == kBezier) {
-        GenerateSplinePolyline(attr->Count, attr->GetPoints(), attr->CurveType, attr->Flags, attr->Pitch, &pl);
+        const CDPointArray points(attr->GetPoints(), attr->Count);
+        pl.GenerateSpline(points, attr->Flags, attr->Pitch, attr->CurveType);
     } else if (attr->CurveType == kNurbs) {
         const NurbsAttr* nurbs = GetNurbsAttr(attr);
         if (nurbs == nullptr) return -1;
@@ -171,16 +172,6 @@ int CQoCurveRec::MakePolyline() {
     } else {
         return -1;
     }
-    return TakePolyline(pl);
-}
-
-int CQoCurveRec::GenerateSplinePolyline(int count, const DPoint* points, int type, std::uint32_t flags,
-                                        double pitch, CDtPolyLine* pl) {
-    const CDPointArray defining(points, count);
-    return pl->GenerateSpline(defining, flags, pitch, type);
-}
-
-int CQoCurveRec::TakePolyline(const CDtPolyLine& pl) {
     if (pl.GetCount() <= 0) return -1;
     SetDtPolyLine(pl);
     return pl.GetCount();

@@ -23,8 +23,6 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_entity_proc_base.h"
 
-class CDtPolyLine;
-
 class CQoCurveRec : public CQoDtbRecord {
 public:
     // Both layouts are naturally aligned: no packing needed, the asserts below hold them.
@@ -104,13 +102,6 @@ public:
     // Regenerates the record's polyline from the definition: its point count; -2 without
     // a curve attribute, -3 for fewer than 2 points, -1 when nothing is generated.
     int MakePolyline();
-    // MakePolyline in two steps, for a caller that generates the polyline elsewhere (on
-    // another thread): the polyline of a spline or Bezier definition (1, or 0 with pl
-    // empty; the definition is not read from a record) ...
-    static int GenerateSplinePolyline(int count, const DPoint* points, int type, std::uint32_t flags,
-                                      double pitch, CDtPolyLine* pl);
-    // ... and the generated polyline as the record's: its point count, -1 when pl is empty.
-    int TakePolyline(const CDtPolyLine& pl);
 
 private:
     // The bytes of the entry from attr on, 0 when attr does not lie in it.
