@@ -2,6 +2,7 @@
 
 #include <sched.h>
 #include <sys/sysinfo.h>
+#include <time.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
@@ -175,7 +176,7 @@ private:
             const long handed = m_handedJobs.exchange(0, std::memory_order_relaxed);
             const long saved = m_savedNs.exchange(0, std::memory_order_relaxed);
             const long waited = m_waitedNs.exchange(0, std::memory_order_relaxed);
-            if (offered >= 16 && (4 * handed < offered || 2 * waited > saved)) {
+            if ((offered >= 16 && (4 * handed < offered || 2 * waited > saved)) || !ReaderKeepsItsCore(now)) {
                 BackOff();
             } else if (!m_laggedSinceSample) {
                 m_backoff = Clock::duration::zero();
@@ -184,6 +185,24 @@ private:
         }
         if (allowed > 0) allowed = std::min(allowed, Started(allowed));
         m_allowed.store(allowed, std::memory_order_relaxed);
+    }
+
+    // Whether the reading thread (the caller) ran for most of the time since the last look,
+    // so that the cores it may use are not all taken by others (or by its own workers).
+    // Only a look some kSampleEvery after the last by the same thread tells: a longer time
+    // went to something else than reading.
+    bool ReaderKeepsItsCore(long long now) {
+        timespec ts{};
+        if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) != 0) return true;
+        const long long cpu = static_cast<long long>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+        const long long wall = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::duration(now)).count();
+        const long long window = std::chrono::duration_cast<std::chrono::nanoseconds>(kSampleEvery).count();
+        const bool comparable = m_sampledThread == std::this_thread::get_id() && wall - m_sampledWall <= window * 6 / 5;
+        const bool kept = !comparable || 10 * (cpu - m_sampledCpu) >= 9 * (wall - m_sampledWall);
+        m_sampledThread = std::this_thread::get_id();
+        m_sampledCpu = cpu;
+        m_sampledWall = wall;
+        return kept;
     }
 
     int MachineAllows() const {
@@ -311,6 +330,9 @@ private:
     std::atomic<long long> m_backoffUntil{0};
     Clock::duration m_backoff = Clock::duration::zero();
     bool m_laggedSinceSample = false;
+    std::thread::id m_sampledThread;
+    long long m_sampledCpu = 0;
+    long long m_sampledWall = 0;
     std::atomic<long> m_offeredJobs{0};
     std::atomic<long> m_handedJobs{0};
     std::atomic<long> m_savedNs{0};
