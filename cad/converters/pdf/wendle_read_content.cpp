@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cad/converters/pdf/curve_flattening.h"
 #include "cad/converters/pdf/pdf_read_line.h"
 #include "cad/converters/pdf/wendle.h"
 #include "cad/kernel/calc/angles.h"
@@ -398,6 +400,8 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
         param.Fill.Attr.ColorNo = static_cast<std::uint16_t>(attr.FillNo & 0x0FFF);
         hatching->SetParam(&param);
     }
+    std::optional<wendle::CurveBatch> batch;
+    int curveAt = 0;
     auto writeSegment = [&](int from, int to, std::int32_t kind) {
         const int count = to - from + 1;
         if (count < 2) return;
@@ -417,16 +421,16 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
             if (hatching != nullptr) hatching->AddLoop(polyline.GetDtPolyLine());
             else dtbs->Write(dtb, layer, *polyline.GetDtPolyLine(), attr);
         } else if (kind == kPathBezier) {
-            CQoCurveRec curve;
-            curve.SetEtype(kEtypePolyLine);
-            curve.SetCurveAttr(count, p, CQoCurveRec::kBezier, 0, 0.0);
             if (hatching != nullptr) {
+                CQoCurveRec curve;
+                curve.SetEtype(kEtypePolyLine);
+                curve.SetCurveAttr(count, p, CQoCurveRec::kBezier, 0, 0.0);
                 hatching->AddLoop(curve.GetCurveAttr());
+            } else if (batch) {
+                dtbs->Write(dtb, batch->Take(curveAt++));
             } else {
-                curve.MakePolyline();
-                curve.SetLayNo(layer);
-                LinAttr a = attr;
-                curve.SetLineAttr(&a);
+                CQoCurveRec curve;
+                wendle::MakeStrokedCurve(count, p, layer, attr, &curve);
                 dtbs->Write(dtb, curve);
             }
         } else if ((kind == kPathArcCW || kind == kPathArcCCW) && count >= 3) {
@@ -445,24 +449,46 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
             else dtbs->Write(dtb, layer, arc, attr);
         }
     };
-    // A segment is a run of one kind with the point before it; arcs run three points.
-    int segStart = 0;
-    std::int32_t segKind = 0;
-    for (int i = 1; i <= n; ++i) {
-        const std::int32_t kind = i < n ? kinds[static_cast<std::size_t>(i)] : kPathPoint;
-        const bool arcFull = (segKind == kPathArcCW || segKind == kPathArcCCW) && i - segStart > 2;
-        if (segKind != 0 && (kind != segKind || arcFull)) {
-            writeSegment(segStart, i - 1, segKind);
-            segStart = i - 1;
-            segKind = 0;
+    // A segment is a run of one kind with the point before it; arcs run three points. A
+    // point that starts a subpath ends a loop.
+    auto walk = [&](auto&& segment, auto&& loopEnd) {
+        int segStart = 0;
+        std::int32_t segKind = 0;
+        for (int i = 1; i <= n; ++i) {
+            const std::int32_t kind = i < n ? kinds[static_cast<std::size_t>(i)] : kPathPoint;
+            const bool arcFull = (segKind == kPathArcCW || segKind == kPathArcCCW) && i - segStart > 2;
+            if (segKind != 0 && (kind != segKind || arcFull)) {
+                segment(segStart, i - 1, segKind);
+                segStart = i - 1;
+                segKind = 0;
+            }
+            if (kind == kPathPoint) {
+                loopEnd();
+                segStart = i;
+                segKind = 0;
+                continue;
+            }
+            if (segKind == 0) segKind = kind;
         }
-        if (kind == kPathPoint) {
-            if (hatching != nullptr) hatching->AddLoop(static_cast<const DtElement*>(nullptr), 0, -1, -1);
-            segStart = i;
-            segKind = 0;
-            continue;
+    };
+    // The stroked curves go to workers where there are free ones, while the records before
+    // each are written here.
+    if (hatching == nullptr && wendle::CurveWorkersFree() > 0) {
+        int curves = 0;
+        auto isCurve = [](int from, int to, std::int32_t kind) { return kind == kPathBezier && to - from + 1 >= 2; };
+        walk([&](int from, int to, std::int32_t kind) { curves += isCurve(from, to, kind) ? 1 : 0; }, [] {});
+        if (curves >= 2) {
+            batch.emplace(curves, layer, attr);
+            walk(
+                [&](int from, int to, std::int32_t kind) {
+                    if (isCurve(from, to, kind)) batch->Add(to - from + 1, &points[static_cast<std::size_t>(from)]);
+                },
+                [] {});
+            batch->Offer();
         }
-        if (segKind == 0) segKind = kind;
     }
+    walk(writeSegment, [&] {
+        if (hatching != nullptr) hatching->AddLoop(static_cast<const DtElement*>(nullptr), 0, -1, -1);
+    });
     if (hatching != nullptr) hatching->Build(dtbs, dtb, 0, 1);
 }

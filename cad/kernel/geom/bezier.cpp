@@ -291,8 +291,9 @@ private:
 // points where the chords start, each after the first, into points; at most `most` chords.
 // Returns the chords measured. Where the processor has them, the search runs on the
 // three-operand forms of the same SSE2 operations, which spare it the register copies: the
-// same operations in the same order, so the same doubles.
-#if defined(__x86_64__) && defined(__has_attribute)
+// same operations in the same order, so the same doubles. (Not under the thread sanitizer,
+// whose run-time is not yet set up when the loader calls the resolver that picks the form.)
+#if defined(__x86_64__) && defined(__has_attribute) && !defined(__SANITIZE_THREAD__)
 #if __has_attribute(target_clones)
 __attribute__((target_clones("avx", "default")))
 #endif

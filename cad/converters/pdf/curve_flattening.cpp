@@ -1,0 +1,434 @@
+#include "cad/converters/pdf/curve_flattening.h"
+
+#include <sched.h>
+#include <sys/sysinfo.h>
+#include <time.h>
+#include <xmmintrin.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/edit/qo_curve_proc.h"
+
+namespace wendle {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+constexpr int kMostWorkers = 3;
+constexpr int kCoresLeft = 2;
+// How long an idle worker watches for the next batch before it sleeps: a reading thread
+// offers one a path, some tens of microseconds apart, and waking a sleeping thread takes
+// about as long as a curve.
+constexpr microseconds kSpin{200};
+// How often the reading thread looks at the cores and the load again.
+constexpr milliseconds kSampleEvery{100};
+constexpr milliseconds kFirstBackoff{10};
+constexpr milliseconds kLastBackoff{1000};
+// The MXCSR bits that are flags raised, not modes.
+constexpr unsigned kCsrFlags = 0x3F;
+
+enum : int { kFree, kWorking, kDone, kFailed, kHere };
+
+struct Job {
+    int first = 0;  // the points' place in the batch's points
+    int count = 0;
+    std::atomic<int> state{kFree};
+    // Built by the one that claimed the job; `again` by the reading thread when the worker
+    // that claimed it lags.
+    std::optional<CQoCurveRec> curve;
+    std::optional<CQoCurveRec> again;
+};
+
+struct Testing {
+    int workers = -1;
+    bool failStart = false;
+    int stallMicros = 0;
+};
+
+}  // namespace
+
+struct CurveBatch::Shared {
+    Shared(int curves, int l, const LinAttr& a) : jobs(new Job[static_cast<std::size_t>(curves)]), layer(l), attr(a) {}
+
+    void Build(const Job& job, std::optional<CQoCurveRec>* curve) const {
+        curve->emplace();
+        MakeStrokedCurve(job.count, points.data() + job.first, layer, attr, &**curve);
+    }
+
+    std::unique_ptr<Job[]> jobs;
+    int added = 0;
+    std::vector<DPoint> points;
+    int layer;
+    LinAttr attr;
+    double errorDistance = 0;
+    unsigned csr = 0;
+    // Workers claim from the last curve down, the reading thread from the first up: they
+    // meet once, and the reading thread rarely finds its next curve half done.
+    std::atomic<int> back{0};
+};
+
+namespace {
+
+using Shared = CurveBatch::Shared;
+
+class Pool {
+public:
+    static Pool& Get() {
+        static Pool pool;
+        return pool;
+    }
+    ~Pool() { Stop(); }
+
+    int Free() {
+        const long long now = Clock::now().time_since_epoch().count();
+        if (now >= m_nextSample.load(std::memory_order_relaxed)) Sample(now);
+        if (m_testing.workers < 0 && now < m_backoffUntil.load(std::memory_order_relaxed)) return 0;
+        return m_allowed.load(std::memory_order_relaxed);
+    }
+
+    void Offer(const std::shared_ptr<Shared>& batch) {
+        m_offeredJobs.fetch_add(batch->added - 1, std::memory_order_relaxed);
+        // One batch is offered at a time: a second reading thread's batch takes the place
+        // of the first, whose reading thread then flattens what is left itself.
+        {
+            std::lock_guard<std::mutex> lock(m_currentMutex);
+            m_current = batch;
+        }
+        m_offers.fetch_add(1);
+        if (m_sleepers.load() > 0) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_wake.notify_all();
+        }
+    }
+
+    void Withdraw(const std::shared_ptr<Shared>& batch) {
+        std::lock_guard<std::mutex> lock(m_currentMutex);
+        if (m_current == batch) m_current.reset();
+    }
+
+    std::shared_ptr<Shared> Current() {
+        std::lock_guard<std::mutex> lock(m_currentMutex);
+        return m_current;
+    }
+
+    // A curve a worker flattened for the reading thread, which would have taken it `saved`
+    // seconds, after it waited `waited` seconds for it.
+    void HandedOver(double saved, double waited) {
+        m_savedNs.fetch_add(static_cast<long>(saved * 1e9), std::memory_order_relaxed);
+        m_waitedNs.fetch_add(static_cast<long>(waited * 1e9), std::memory_order_relaxed);
+        m_handedJobs.fetch_add(1, std::memory_order_relaxed);
+        m_handedInAll.fetch_add(1, std::memory_order_relaxed);
+    }
+    long HandedInAll() const { return m_handedInAll.load(std::memory_order_relaxed); }
+
+    // The reading thread gave up waiting for a worker: no batches for a while, longer each
+    // time it happens again soon.
+    void Lagged() {
+        std::lock_guard<std::mutex> lock(m_sampleMutex);
+        BackOff();
+    }
+    // Under m_sampleMutex.
+    void BackOff() {
+        m_backoff = std::clamp(2 * m_backoff, Clock::duration(kFirstBackoff), Clock::duration(kLastBackoff));
+        m_backoffUntil.store((Clock::now() + m_backoff).time_since_epoch().count(), std::memory_order_relaxed);
+        m_laggedSinceSample = true;
+    }
+
+    void Configure(const Testing& testing) {
+        Stop();
+        std::lock_guard<std::mutex> lock(m_sampleMutex);
+        m_testing = testing;
+        m_allowed.store(0, std::memory_order_relaxed);
+        m_backoff = Clock::duration::zero();
+        m_backoffUntil.store(0, std::memory_order_relaxed);
+        m_nextSample.store(0, std::memory_order_relaxed);
+    }
+
+private:
+    // The workers a batch may reach now: forced by a test, else the cores of the process's
+    // affinity less the reading thread, as far as the load of the machine leaves them free.
+    void Sample(long long now) {
+        std::unique_lock<std::mutex> lock(m_sampleMutex, std::try_to_lock);
+        if (!lock.owns_lock()) return;
+        m_nextSample.store(now + std::chrono::duration_cast<Clock::duration>(kSampleEvery).count(),
+                           std::memory_order_relaxed);
+        int allowed = m_testing.workers;
+        if (allowed < 0) {
+            allowed = std::min(MachineAllows(), kMostWorkers);
+            // Workers that handed over too little of what they were offered do not get
+            // the cores they would need, and the reading thread that waited for them
+            // longer than half what they spared it would do better alone: like a lag.
+            const long offered = m_offeredJobs.exchange(0, std::memory_order_relaxed);
+            const long handed = m_handedJobs.exchange(0, std::memory_order_relaxed);
+            const long saved = m_savedNs.exchange(0, std::memory_order_relaxed);
+            const long waited = m_waitedNs.exchange(0, std::memory_order_relaxed);
+            if ((offered >= 16 && (4 * handed < offered || 2 * waited > saved)) || !ReaderKeepsItsCore(now)) {
+                BackOff();
+            } else if (!m_laggedSinceSample) {
+                m_backoff = Clock::duration::zero();
+            }
+            m_laggedSinceSample = false;
+        }
+        if (allowed > 0) allowed = std::min(allowed, Started(allowed));
+        m_allowed.store(allowed, std::memory_order_relaxed);
+    }
+
+    // Whether the reading thread (the caller) ran for most of the time since the last look,
+    // so that the cores it may use are not all taken by others (or by its own workers).
+    // Only a look some kSampleEvery after the last by the same thread tells: a longer time
+    // went to something else than reading.
+    bool ReaderKeepsItsCore(long long now) {
+        timespec ts{};
+        if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) != 0) return true;
+        const long long cpu = static_cast<long long>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+        const long long wall = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::duration(now)).count();
+        const long long window = std::chrono::duration_cast<std::chrono::nanoseconds>(kSampleEvery).count();
+        const bool comparable = m_sampledThread == std::this_thread::get_id() && wall - m_sampledWall <= window * 6 / 5;
+        const bool kept = !comparable || 10 * (cpu - m_sampledCpu) >= 9 * (wall - m_sampledWall);
+        m_sampledThread = std::this_thread::get_id();
+        m_sampledCpu = cpu;
+        m_sampledWall = wall;
+        return kept;
+    }
+
+    int MachineAllows() const {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+        if (cores < 2) return 0;
+        double load = 0;
+        if (getloadavg(&load, 1) != 1) return cores - 1;
+        // The load counts this process's own threads: the reading thread and its workers.
+        // A worker must find its core at once, some microseconds after a batch is offered:
+        // two of the cores the others leave stay theirs.
+        const double others = std::max(0.0, load - 1 - m_allowed.load(std::memory_order_relaxed));
+        const double spare = get_nprocs() - others - 1 - kCoresLeft;
+        return std::max(0, std::min(cores - 1, static_cast<int>(std::floor(spare))));
+    }
+
+    // Starts workers up to `wanted`: the number running.
+    int Started(int wanted) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        while (static_cast<int>(m_threads.size()) < wanted && !m_startFailed) {
+            try {
+                if (m_testing.failStart) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+                const int index = static_cast<int>(m_threads.size());
+                m_threads.emplace_back([this, index] { Run(index); });
+            } catch (const std::system_error&) {
+                // As many as could be started serve; the reading thread flattens the rest.
+                m_startFailed = true;
+            }
+        }
+        return static_cast<int>(m_threads.size());
+    }
+
+    void Stop() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop.store(true);
+            m_wake.notify_all();
+            m_parked.notify_all();
+        }
+        for (std::thread& t : m_threads) t.join();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_threads.clear();
+        Withdraw(Current());
+        m_stop.store(false);
+        m_startFailed = false;
+    }
+
+    void Run(int index) {
+        Clock::time_point idleSince = Clock::now();
+        unsigned seen = m_offers.load() - 1;
+        for (;;) {
+            if (m_stop.load(std::memory_order_acquire)) return;
+            if (index >= m_allowed.load(std::memory_order_relaxed)) {
+                // More workers than the machine allows now: parked until it changes.
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_parked.wait_for(lock, kSampleEvery, [&] {
+                    return m_stop.load() || index < m_allowed.load(std::memory_order_relaxed);
+                });
+                idleSince = Clock::now();
+                continue;
+            }
+            const unsigned offers = m_offers.load(std::memory_order_acquire);
+            if (offers != seen) {
+                seen = offers;
+                const std::shared_ptr<Shared> batch = Current();
+                if (batch && batch->back.load(std::memory_order_relaxed) > 1) WorkOn(*batch);
+                idleSince = Clock::now();
+                continue;
+            }
+            if (Clock::now() - idleSince < kSpin) {
+                // Watching, the worker leaves its core to any other thread that wants it:
+                // on a busy machine the reading thread itself.
+                sched_yield();
+                continue;
+            }
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_sleepers.fetch_add(1);
+            m_wake.wait(lock, [&] { return m_stop.load() || m_offers.load() != seen; });
+            m_sleepers.fetch_sub(1);
+            idleSince = Clock::now();
+        }
+    }
+
+    // Builds the batch's curves from the last down until the reading thread is reached.
+    void WorkOn(Shared& batch) {
+        const CQoErrorDist tolerance(batch.errorDistance);
+        const unsigned saved = _mm_getcsr();
+        if ((saved & ~kCsrFlags) != batch.csr) _mm_setcsr(batch.csr | (saved & kCsrFlags));
+        for (;;) {
+            const int i = batch.back.fetch_sub(1, std::memory_order_acq_rel) - 1;
+            if (i < 1) break;
+            Job& job = batch.jobs[static_cast<std::size_t>(i)];
+            int expected = kFree;
+            if (!job.state.compare_exchange_strong(expected, kWorking, std::memory_order_acq_rel)) break;
+            if (m_testing.stallMicros > 0) std::this_thread::sleep_for(microseconds(m_testing.stallMicros));
+            int state = kDone;
+            try {
+                batch.Build(job, &job.curve);
+            } catch (...) {
+                // The reading thread builds it again and meets the failure itself.
+                state = kFailed;
+            }
+            job.state.store(state, std::memory_order_release);
+        }
+        _mm_setcsr(saved);
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_parked;
+    std::vector<std::thread> m_threads;
+    // The batch offered last; its own mutex, held for a copy of the pointer.
+    std::mutex m_currentMutex;
+    std::shared_ptr<Shared> m_current;
+    std::atomic<unsigned> m_offers{0};
+    std::atomic<int> m_sleepers{0};
+    std::atomic<bool> m_stop{false};
+    bool m_startFailed = false;
+
+    std::mutex m_sampleMutex;
+    Testing m_testing;
+    std::atomic<int> m_allowed{0};
+    std::atomic<long long> m_nextSample{0};
+    std::atomic<long long> m_backoffUntil{0};
+    Clock::duration m_backoff = Clock::duration::zero();
+    bool m_laggedSinceSample = false;
+    std::thread::id m_sampledThread;
+    long long m_sampledCpu = 0;
+    long long m_sampledWall = 0;
+    std::atomic<long> m_offeredJobs{0};
+    std::atomic<long> m_handedJobs{0};
+    std::atomic<long> m_savedNs{0};
+    std::atomic<long> m_waitedNs{0};
+    std::atomic<long> m_handedInAll{0};
+};
+
+// What a curve took the reading thread to build, of late: how long it waits for a worker.
+thread_local double t_curveSeconds = 50e-6;
+
+void BuildHere(const Shared& batch, const Job& job, std::optional<CQoCurveRec>* curve) {
+    const Clock::time_point start = Clock::now();
+    batch.Build(job, curve);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    t_curveSeconds += (seconds - t_curveSeconds) / 8;
+}
+
+}  // namespace
+
+void MakeStrokedCurve(int count, const DPoint* points, int layer, const LinAttr& attr, CQoCurveRec* curve) {
+    curve->SetEtype(kEtypePolyLine);
+    curve->SetCurveAttr(count, points, CQoCurveRec::kBezier, 0, 0.0);
+    curve->MakePolyline();
+    curve->SetLayNo(layer);
+    LinAttr a = attr;
+    curve->SetLineAttr(&a);
+}
+
+int CurveWorkersFree() { return Pool::Get().Free(); }
+
+CurveBatch::CurveBatch(int curves, int layer, const LinAttr& attr)
+    : m_shared(std::make_shared<Shared>(curves, layer, attr)) {
+    m_shared->errorDistance = qoCalErrDistGet();
+    m_shared->csr = _mm_getcsr() & ~kCsrFlags;
+}
+
+CurveBatch::~CurveBatch() {
+    if (m_offered) Pool::Get().Withdraw(m_shared);
+    // Curves still free stay so: a worker that still holds the batch finds them taken.
+    for (int i = 0; i < m_shared->added; ++i) {
+        int expected = kFree;
+        m_shared->jobs[static_cast<std::size_t>(i)].state.compare_exchange_strong(expected, kHere,
+                                                                                  std::memory_order_acq_rel);
+    }
+}
+
+void CurveBatch::Add(int count, const DPoint* points) {
+    Shared& s = *m_shared;
+    Job& job = s.jobs[static_cast<std::size_t>(s.added++)];
+    job.first = static_cast<int>(s.points.size());
+    job.count = count;
+    s.points.insert(s.points.end(), points, points + count);
+}
+
+void CurveBatch::Offer() {
+    if (m_shared->added < 2) return;
+    m_shared->back.store(m_shared->added, std::memory_order_relaxed);
+    Pool::Get().Offer(m_shared);
+    m_offered = true;
+}
+
+CQoCurveRec& CurveBatch::Take(int i) {
+    Shared& s = *m_shared;
+    Job& job = s.jobs[static_cast<std::size_t>(i)];
+    int state = kFree;
+    if (job.state.compare_exchange_strong(state, kHere, std::memory_order_acq_rel)) {
+        BuildHere(s, job, &job.curve);
+        return *job.curve;
+    }
+    double waited = 0;
+    if (state == kWorking) {
+        // The worker began before this thread came here and has less than a curve left,
+        // unless it lost its core: then this thread flattens the curve itself.
+        const Clock::time_point start = Clock::now();
+        const Clock::time_point deadline =
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(2 * t_curveSeconds)) +
+            microseconds(10);
+        for (int k = 0; (state = job.state.load(std::memory_order_acquire)) == kWorking; ++k) {
+            _mm_pause();
+            if ((k & 63) == 63 && Clock::now() > deadline) break;
+        }
+        if (state == kWorking) Pool::Get().Lagged();
+        waited = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    if (state == kDone) {
+        Pool::Get().HandedOver(t_curveSeconds, waited);
+        return *job.curve;
+    }
+    BuildHere(s, job, &job.again);
+    return *job.again;
+}
+
+void SetCurveWorkersForTesting(int workers, bool failStart, int stallMicros) {
+    Pool::Get().Configure(Testing{workers, failStart, stallMicros});
+}
+
+long CurveWorkersHandedOver() { return Pool::Get().HandedInAll(); }
+
+}  // namespace wendle

@@ -1,0 +1,63 @@
+// The curve records of one stroked path built on worker threads (the curve flattened into
+// its polyline) while the reading thread writes the records before them. The reading thread
+// takes every record back in the order of the curves; a curve that no worker has begun it
+// builds itself, and one whose worker lags behind it builds again rather than wait long. A
+// record is the same bytes on any thread: the worker takes the reading thread's error
+// distance and floating-point modes.
+//
+// Workers run only where the process has cores to spare: more than one core in its
+// affinity, a load average that leaves a core free, and workers that kept pace with the
+// reading thread of late. Otherwise, or when no thread can be started, everything is built
+// inline, as without workers.
+#pragma once
+
+#include <memory>
+
+#include "cad/kernel/calc/dtb_record.h"
+#include "cad/kernel/calc/records.h"
+
+class CQoCurveRec;
+
+namespace wendle {
+
+// The record of a stroked run of Bezier points (count of them from points, the point the
+// run starts from first): its definition, the polyline flattened from it, the layer and
+// the line attributes.
+void MakeStrokedCurve(int count, const DPoint* points, int layer, const LinAttr& attr, CQoCurveRec* curve);
+
+// The number of workers that a batch offered now would reach; 0: build inline.
+int CurveWorkersFree();
+
+class CurveBatch {
+public:
+    // Room for `curves` curves, all on the layer with the attributes.
+    CurveBatch(int curves, int layer, const LinAttr& attr);
+    // Withdraws the curves no worker has begun; never waits for a worker.
+    ~CurveBatch();
+    CurveBatch(const CurveBatch&) = delete;
+    CurveBatch& operator=(const CurveBatch&) = delete;
+
+    // The next curve's points (copied).
+    void Add(int count, const DPoint* points);
+    // Hands the curves after the first to the workers, when there are any.
+    void Offer();
+    // The record of curve i (0-based, in the order added), MakeStrokedCurve's; it stays the
+    // caller's to write while the batch lives.
+    CQoCurveRec& Take(int i);
+
+    struct Shared;
+
+private:
+    std::shared_ptr<Shared> m_shared;
+    bool m_offered = false;
+};
+
+// For tests. workers: -1 as the machine allows (the default), 0 none, n that many whatever
+// the load and the lag; failStart: starting a worker thread fails; stallMicros: a worker
+// waits this long after claiming a curve, so the reading thread finds it lagging. Stops the
+// running workers; the next batch starts them again.
+void SetCurveWorkersForTesting(int workers, bool failStart = false, int stallMicros = 0);
+// The curves that workers have built and handed over since the process started.
+long CurveWorkersHandedOver();
+
+}  // namespace wendle

@@ -1,0 +1,238 @@
+#include "cad/converters/pdf/curve_flattening.h"
+
+#include <gtest/gtest.h>
+#include <xmmintrin.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cad/converters/pdf/wendle.h"
+#include "cad/converters/pdf/wendle_testing.h"
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_curve_proc.h"
+#include "platform/mfc/archive.h"
+#include "platform/mfc/file.h"
+
+namespace {
+
+// The workers as a test sets them, back to the machine's choice at the end.
+struct Workers {
+    Workers(int workers, bool failStart = false, int stallMicros = 0) {
+        wendle::SetCurveWorkersForTesting(workers, failStart, stallMicros);
+    }
+    ~Workers() { wendle::SetCurveWorkersForTesting(-1); }
+};
+
+enum class Handed { Some, None, Any };
+
+struct Mode {
+    const char* name;
+    int workers;
+    bool failStart;
+    int stallMicros;
+    // Whether the workers hand curves over.
+    Handed handed;
+};
+
+// Inline, with workers, with workers so slow that the reading thread flattens their curves
+// again, and with no worker thread starting.
+constexpr Mode kModes[] = {
+    {"two workers", 2, false, 0, Handed::Some},
+    {"three workers", 3, false, 0, Handed::Some},
+    {"lagging workers", 2, false, 3000, Handed::Any},
+    {"no thread starts", 2, true, 0, Handed::None},
+};
+
+// Paths of one to twelve curves between lines, some curves of several segments, with
+// colours, widths and fills (hatched and outlined) between them.
+std::string CurveContent(int paths) {
+    std::string content;
+    char line[200];
+    for (int i = 0; i < paths; ++i) {
+        const double x = (i % 40) * 9.5, y = (i / 40) * 6.25;
+        std::snprintf(line, sizeof line, "%g %g m\n", x, y);
+        content += line;
+        const int curves = 1 + i % 12;
+        for (int k = 0; k < curves; ++k) {
+            const double u = x + k * 0.75;
+            std::snprintf(line, sizeof line, "%g %g %g %g %g %g c\n", u + 0.25, y + 2 + k % 3, u + 0.5, y - 1.5, u + 0.75, y + 0.125 * k);
+            content += line;
+            if (k % 4 == 1) {
+                // A second segment: one curve of two segments.
+                std::snprintf(line, sizeof line, "%g %g %g %g %g %g c\n", u + 0.9, y + 3, u + 1.1, y + 1, u + 0.8, y + 0.5);
+                content += line;
+            }
+            if (k % 3 == 2) {
+                std::snprintf(line, sizeof line, "%g %g l\n", u + 0.5, y + 0.25);
+                content += line;
+            }
+        }
+        content += i % 5 == 4 ? "h S\n" : "S\n";
+        if (i % 7 == 3) content += i % 2 ? "1 0 0 RG\n" : "0 0 1 RG\n";
+        if (i % 11 == 5) {
+            std::snprintf(line, sizeof line, "%g %g m %g %g %g %g %g %g c %g %g l f\n", x, y + 3, x + 1, y + 5, x + 2, y + 2, x + 3,
+                          y + 4, x, y + 4);
+            content += line;
+        }
+        if (i % 13 == 6) content += "0.5 w\n";
+    }
+    return content;
+}
+
+// The record as it is archived.
+std::string ArchivedBytes(CQoDtbRecord& rec) {
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        rec.Serialize(ar);
+        ar.Close();
+    }
+    std::string bytes(static_cast<std::size_t>(file.GetLength()), '\0');
+    file.SeekToBegin();
+    file.Read(bytes.data(), static_cast<unsigned>(bytes.size()));
+    return bytes;
+}
+
+// Every record of "STANDARD DTB" as it is archived, in order.
+std::vector<std::string> RecordBytes(wendle::testing::Figure& f) {
+    std::vector<std::string> out;
+    CQoDtbCtrl* ctrl = f.Ctrl();
+    const long n = ctrl->GetRecordCount(f.Dtb());
+    for (long no = 1; no <= n; ++no) {
+        CQoDtbRecord rec;
+        out.push_back(ctrl->Read(f.Dtb(), static_cast<std::uint32_t>(no), &rec) < 0 ? "unreadable" : ArchivedBytes(rec));
+    }
+    return out;
+}
+
+struct Read {
+    int result = 0;
+    int abort = 0;
+    std::vector<std::string> records;
+};
+
+// The content interpreted on a fresh figure, stopped at the given cancel question (-1 never).
+Read Interpret(const std::string& content, int fillMode, int cancelAt = -1) {
+    wendle::testing::Figure f;
+    CQoWendle w;
+    w.m_pReadFig = &f.fig;
+    w.ReadFillMode = fillMode;
+    w.PrepareReadAttributes();
+    w.SetupPageTransform(1.0, 0.0);
+    wendle::testing::RecordingSync sync;
+    sync.cancelAt = cancelAt;
+    if (cancelAt >= 0) w.m_pReadSync = &sync;
+    Read r;
+    r.result = w.InterpretContent(nullptr, content.data(), content.data() + content.size(), 0);
+    r.abort = w.bAbort;
+    r.records = RecordBytes(f);
+    return r;
+}
+
+void ExpectSameRecords(const Read& got, const Read& expected, const std::string& what) {
+    EXPECT_EQ(got.result, expected.result) << what;
+    EXPECT_EQ(got.abort, expected.abort) << what;
+    ASSERT_EQ(got.records.size(), expected.records.size()) << what;
+    for (std::size_t i = 0; i < got.records.size(); ++i)
+        ASSERT_EQ(got.records[i], expected.records[i]) << what << ": record " << i + 1;
+}
+
+// The records of a page of curve paths are byte for byte those of flattening every curve
+// inline, in every mode, with outlines and hatched fills between them; so are the records
+// left by a stop in the middle of the page.
+TEST(CurveFlattening, RecordsAreThoseOfInlineFlattening) {
+    const std::string content = CurveContent(400);
+    struct Reference {
+        int fillMode;
+        int cancelAt;
+        Read read;
+    };
+    std::vector<Reference> references;
+    {
+        Workers inlineOnly(0);
+        for (const int fillMode : {1, 3})
+            for (const int cancelAt : {-1, 9})
+                references.push_back({fillMode, cancelAt, Interpret(content, fillMode, cancelAt)});
+    }
+    ASSERT_GT(references[0].read.records.size(), 2000u);
+    EXPECT_EQ(references[1].read.result, -1);
+    EXPECT_GT(references[1].read.records.size(), 0u);
+    EXPECT_LT(references[1].read.records.size(), references[0].read.records.size());
+    for (const Mode& mode : kModes) {
+        Workers workers(mode.workers, mode.failStart, mode.stallMicros);
+        const long before = wendle::CurveWorkersHandedOver();
+        for (const Reference& ref : references)
+            ExpectSameRecords(Interpret(content, ref.fillMode, ref.cancelAt), ref.read,
+                              std::string(mode.name) + ", fill mode " + std::to_string(ref.fillMode) + ", stop " +
+                                  std::to_string(ref.cancelAt));
+        const long handed = wendle::CurveWorkersHandedOver() - before;
+        if (mode.handed == Handed::Some) {
+            EXPECT_GT(handed, 0) << mode.name;
+        }
+        if (mode.handed == Handed::None) {
+            EXPECT_EQ(handed, 0) << mode.name;
+        }
+    }
+}
+
+// A batch's records are the bytes of MakeStrokedCurve on the reading thread, under the
+// reading thread's error distance and rounding mode, whoever built them: curves of one
+// segment, of several, and of points that coincide within the error distance.
+TEST(CurveFlattening, RecordsAreThoseBuiltHere) {
+    const std::vector<std::vector<DPoint>> curves = {
+        {{0, 0}, {1, 3}, {2, -1}, {3, 0.5}},
+        {{0, 0}, {1, 3}, {2, -1}, {3, 0.5}, {4, 6}, {5, 1}, {7, 2}},
+        {{10, 10}, {10, 10}, {10 + 4e-7, 10}, {12, 11}},
+        {{5, 5}, {5.0000001, 5}, {5, 5.0000001}, {5, 5}},
+        {{-3, 2}, {-2.5, 8}, {1, -7}, {2, 2}},
+        {{1e6, 1e6}, {1e6 + 3, 1e6 + 9}, {1e6 + 6, 1e6 - 4}, {1e6 + 8, 1e6 + 1}},
+        {{0, 0}, {0.001, 0.002}, {0.002, -0.001}, {0.003, 0}},
+    };
+    const LinAttr attr = wendle::testing::Figure::Attr(3, 2, 5);
+    constexpr int kLayer = 2;
+    struct Setting {
+        double errorDistance;
+        unsigned rounding;
+    } settings[] = {{1e-6, _MM_ROUND_NEAREST}, {0.05, _MM_ROUND_NEAREST}, {1e-6, _MM_ROUND_TOWARD_ZERO}};
+    for (const Mode& mode : kModes) {
+        // The workers start here, before the reading thread changes its settings.
+        Workers workers(mode.workers, mode.failStart, mode.stallMicros);
+        EXPECT_EQ(wendle::CurveWorkersFree(), mode.failStart ? 0 : mode.workers) << mode.name;
+        const long before = wendle::CurveWorkersHandedOver();
+        for (const Setting& setting : settings) {
+            const CQoErrorDist tolerance(setting.errorDistance);
+            const unsigned csr = _mm_getcsr();
+            _mm_setcsr((csr & ~_MM_ROUND_MASK) | setting.rounding);
+            std::vector<std::string> expected;
+            for (const auto& c : curves) {
+                CQoCurveRec rec;
+                wendle::MakeStrokedCurve(static_cast<int>(c.size()), c.data(), kLayer, attr, &rec);
+                expected.push_back(ArchivedBytes(rec));
+            }
+            // Many batches of each curve several times, so that the workers take some.
+            constexpr int kRepeats = 4;
+            const int count = kRepeats * static_cast<int>(curves.size());
+            for (int round = 0; round < 30; ++round) {
+                wendle::CurveBatch batch(count, kLayer, attr);
+                for (int i = 0; i < count; ++i) {
+                    const auto& c = curves[static_cast<std::size_t>(i) % curves.size()];
+                    batch.Add(static_cast<int>(c.size()), c.data());
+                }
+                batch.Offer();
+                for (int i = 0; i < count; ++i)
+                    ASSERT_EQ(ArchivedBytes(batch.Take(i)), expected[static_cast<std::size_t>(i) % curves.size()])
+                        << mode.name << " curve " << i;
+            }
+            _mm_setcsr(csr);
+        }
+        if (mode.handed == Handed::Some) {
+            EXPECT_GT(wendle::CurveWorkersHandedOver(), before) << mode.name;
+        }
+    }
+}
+
+}  // namespace
