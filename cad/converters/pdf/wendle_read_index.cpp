@@ -2,6 +2,7 @@
 // cross-reference section; objects of object streams join the index once their streams
 // are inflated. Later steps find objects by number and read values from their text.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -16,8 +17,17 @@ namespace {
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == 0; }
+constexpr bool IsWhiteByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == 0; }
+// Looked up: every number of a content stream passes the test.
+constexpr std::array<bool, 256> kWhite = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = IsWhiteByte(static_cast<char>(c));
+    return t;
+}();
+bool IsWhite(char c) { return kWhite[static_cast<unsigned char>(c)]; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// The digit's value, or a number above 9 for any other byte.
+unsigned DigitValue(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
 bool IsNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c);
 }
@@ -57,14 +67,19 @@ bool ReadShortDecimal(const char*& p, const char* end, double* value) {
     const bool negative = q < end && *q == '-';
     if (negative) ++q;
     std::uint64_t mantissa = 0;
-    int digits = 0;
-    int decimals = 0;
-    for (; q < end && IsDigit(*q); ++q, ++digits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
-    if (q < end && *q == '.')
-        for (++q; q < end && IsDigit(*q); ++q, ++digits, ++decimals)
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
+    unsigned d = 0;
+    const char* whole = q;
+    for (; q < end && (d = DigitValue(*q)) <= 9; ++q) mantissa = mantissa * 10 + d;
+    std::ptrdiff_t digits = q - whole;
+    std::ptrdiff_t decimals = 0;
+    if (q < end && *q == '.') {
+        const char* fraction = ++q;
+        for (; q < end && (d = DigitValue(*q)) <= 9; ++q) mantissa = mantissa * 10 + d;
+        decimals = q - fraction;
+        digits += decimals;
+    }
     if (digits == 0 || digits > kMostDigits || mantissa > (std::uint64_t{1} << 53) || decimals > 22) return false;
-    if (q < end && (*q == 'e' || *q == 'E')) return false;
+    if (q < end && (*q | 0x20) == 'e') return false;
     const double v = static_cast<double>(mantissa) / kPowers[decimals];
     *value = negative ? -v : v;
     p = q;
