@@ -491,7 +491,10 @@ public:
     std::unique_ptr<platform::files::MappedFile> m_pMapped;
     const char* m_pView = nullptr;
     std::size_t m_nViewSize = 0;
-    std::vector<char> m_DecodeBuffer;
+    // Not zero-filled: only what a stream inflates into it is read, and its pages are
+    // then touched only as far as the streams reach.
+    std::unique_ptr<char[]> m_DecodeBuffer;
+    std::size_t m_nDecodeBufferSize = 0;
     std::size_t m_nDecodePos = 0;
     std::size_t m_nDecodeLen = 0;
     std::size_t m_nDecodeCapacity = 0;

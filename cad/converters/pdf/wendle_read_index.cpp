@@ -13,6 +13,10 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
@@ -122,6 +126,25 @@ const char* FindKey(const char* p, const char* end, const char* key) {
     return nullptr;
 }
 
+// The first index from i on (below n) that holds "x", a blank or term: the bytes that can
+// start a finding of the object scan. Streams, most of a file, hold few of them, and are
+// passed over sixteen bytes at a time where the processor can.
+std::size_t NextMark(const char* d, std::size_t i, std::size_t n, char term) {
+#if defined(__SSE2__)
+    const __m128i x = _mm_set1_epi8('x');
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i t = _mm_set1_epi8(term);
+    for (; n - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, x), _mm_cmpeq_epi8(v, blank)), _mm_cmpeq_epi8(v, t));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (i < n && d[i] != 'x' && d[i] != ' ' && d[i] != term) ++i;
+    return i;
+}
+
 // The largest stream inflated outside the decode buffer, against inflation bombs.
 constexpr std::size_t kOverflowLimit = std::size_t{1} << 30;
 
@@ -187,8 +210,9 @@ int CQoWendle::MapPDFFile(const char* path) {
             m_pMapped = std::move(mapped);
         }
     }
-    m_DecodeBuffer.assign(kDecodeCapacity, 0);
-    m_nDecodeCapacity = m_DecodeBuffer.size();
+    if (m_DecodeBuffer == nullptr) m_DecodeBuffer = std::make_unique_for_overwrite<char[]>(kDecodeCapacity);
+    m_nDecodeBufferSize = kDecodeCapacity;
+    m_nDecodeCapacity = m_nDecodeBufferSize;
     m_nDecodePos = 0;
     m_nDecodeLen = 0;
     m_ExpandStack.clear();
@@ -200,9 +224,10 @@ void CQoWendle::ScanPDFObjects() {
 }
 
 void CQoWendle::IndexPDFData(const char* d, std::size_t n) {
-    if (m_DecodeBuffer.empty()) {
-        m_DecodeBuffer.assign(kDecodeCapacity, 0);
-        m_nDecodeCapacity = m_DecodeBuffer.size();
+    if (m_DecodeBuffer == nullptr) {
+        m_DecodeBuffer = std::make_unique_for_overwrite<char[]>(kDecodeCapacity);
+        m_nDecodeBufferSize = kDecodeCapacity;
+        m_nDecodeCapacity = m_nDecodeBufferSize;
     }
     struct Open {
         std::int64_t no = 0;
@@ -214,13 +239,10 @@ void CQoWendle::IndexPDFData(const char* d, std::size_t n) {
         m_PDFObjs.push_back(std::move(obj));
     };
     for (std::size_t i = 1; i < n;) {
+        // Only "xref", " obj" and the open object's end mark start a finding.
+        i = NextMark(d, i, n, open.text != nullptr ? *open.term : 'x');
+        if (i >= n) break;
         const char* p = d + i;
-        // Only "xref", " obj" and the open object's end mark start a finding: the bytes of
-        // streams, most of a file, are passed over at their first byte.
-        if (*p != 'x' && *p != ' ' && (open.text == nullptr || *p != *open.term)) {
-            ++i;
-            continue;
-        }
         const std::size_t left = n - i;
         if (left >= 4 && std::memcmp(p, "xref", 4) == 0 &&
             (IsLineBreak(p[-1]) || p[-1] == ' ')) {
@@ -468,11 +490,11 @@ _tPDFObj* CQoWendle::GetPDFObj(_tPDFObj* obj, const char** start, const char** e
             }
             std::size_t outLen = 0;
             std::unique_ptr<std::vector<char>> block;
-            result = InflateStream(src, static_cast<std::size_t>(length), m_DecodeBuffer.data() + m_nDecodePos,
+            result = InflateStream(src, static_cast<std::size_t>(length), m_DecodeBuffer.get() + m_nDecodePos,
                                    m_nDecodeCapacity, kDecodeCapacity * 2, &outLen, &block);
             if (result == 0 && outLen > 0) {
                 if (block == nullptr) {
-                    s = m_DecodeBuffer.data() + m_nDecodePos;
+                    s = m_DecodeBuffer.get() + m_nDecodePos;
                     m_nDecodeLen = outLen;
                 } else {
                     s = block->data();
@@ -508,7 +530,7 @@ int CQoWendle::PopExpandBuff() {
     if (m_ExpandStack.empty()) {
         m_nDecodePos = 0;
         m_nDecodeLen = 0;
-        m_nDecodeCapacity = m_DecodeBuffer.size();
+        m_nDecodeCapacity = m_nDecodeBufferSize;
         m_DecodeOverflow.clear();
         m_OverflowDepth.clear();
         return -1;
@@ -610,8 +632,8 @@ void CQoWendle::ReleasePDFFile() {
     m_pMapped.reset();
     m_pView = nullptr;
     m_nViewSize = 0;
-    m_DecodeBuffer.clear();
-    m_DecodeBuffer.shrink_to_fit();
+    m_DecodeBuffer.reset();
+    m_nDecodeBufferSize = 0;
     m_nDecodePos = m_nDecodeLen = m_nDecodeCapacity = 0;
     ClearLabelList(m_PageLayerNames);
     ClearLabelList(m_PageXObjects);
