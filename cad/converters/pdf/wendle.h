@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -377,7 +378,7 @@ public:
     // default code page, decoded with the font's ranges or encoder when given.
     std::string DecodePDFString(const char* start, const char* end, const _PDFFONTINFO* font) const;
     // Handles a text operator; false for any other operator.
-    bool TextOperator(const std::string& op, const std::string& chunk, const std::vector<double>& nums, int layer,
+    bool TextOperator(std::string_view op, std::string_view chunk, const std::vector<double>& nums, int layer,
                       int dtb, bool* inText);
     // Writes the text of a "Tj" or "TJ" operand at the text position and moves the
     // position past it: 1 written, else 0.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cad/converters/pdf/pdf_read_line.h"
@@ -50,22 +51,27 @@ struct ByteClasses {
 };
 
 // The run of letters and "*" that ends the chunk.
-void AssignOperatorOf(const ByteClasses& bytes, const std::string& chunk, std::string& op) {
-    const char* text = chunk.data();
+std::string_view OperatorOf(const ByteClasses& bytes, std::string_view chunk) {
     std::size_t end = chunk.size();
-    while (end > 0 && IsBlank(text[end - 1])) --end;
+    while (end > 0 && IsBlank(chunk[end - 1])) --end;
     std::size_t begin = end;
-    while (begin > 0 && bytes.OperatorChar(text[begin - 1])) --begin;
-    op.assign(text + begin, end - begin);
+    while (begin > 0 && bytes.OperatorChar(chunk[begin - 1])) --begin;
+    return chunk.substr(begin, end - begin);
 }
 
 // The operators the interpreter tells apart whatever their case, by their lower-case name.
 enum class Key { kOther, kK, kG, kSc, kScn, kRg, kRe, kM, kL, kC, kV, kY, kD, kW, kCm };
 
-Key KeyOf(const std::string& key) {
-    switch (key.size()) {
+bool LowerIs(const ByteClasses& bytes, std::string_view op, const char* lower) {
+    for (std::size_t i = 0; i < op.size(); ++i)
+        if (bytes.toLower[static_cast<unsigned char>(op[i])] != lower[i]) return false;
+    return true;
+}
+
+Key KeyOf(const ByteClasses& bytes, std::string_view op) {
+    switch (op.size()) {
     case 1:
-        switch (key[0]) {
+        switch (bytes.toLower[static_cast<unsigned char>(op[0])]) {
         case 'k': return Key::kK;
         case 'g': return Key::kG;
         case 'm': return Key::kM;
@@ -78,19 +84,19 @@ Key KeyOf(const std::string& key) {
         default: return Key::kOther;
         }
     case 2:
-        if (key == "sc") return Key::kSc;
-        if (key == "rg") return Key::kRg;
-        if (key == "re") return Key::kRe;
-        if (key == "cm") return Key::kCm;
+        if (LowerIs(bytes, op, "sc")) return Key::kSc;
+        if (LowerIs(bytes, op, "rg")) return Key::kRg;
+        if (LowerIs(bytes, op, "re")) return Key::kRe;
+        if (LowerIs(bytes, op, "cm")) return Key::kCm;
         return Key::kOther;
     case 3:
-        return key == "scn" ? Key::kScn : Key::kOther;
+        return LowerIs(bytes, op, "scn") ? Key::kScn : Key::kOther;
     default:
         return Key::kOther;
     }
 }
 
-const char* FindLabel(const std::vector<_PDFLABELTOOBJNO>& list, const std::string& name, std::uint32_t* value) {
+const char* FindLabel(const std::vector<_PDFLABELTOOBJNO>& list, std::string_view name, std::uint32_t* value) {
     for (const _PDFLABELTOOBJNO& e : list)
         if (e.Name != nullptr && name == e.Name) {
             *value = e.ObjNo;
@@ -142,10 +148,11 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
     long chunks = 0;
     std::string pending;  // numbers that stood on a line of their own
     std::vector<double> nums;
-    // Kept across chunks so that their buffers are reused.
-    std::string chunk;
-    std::string op;
-    std::string key;
+    // The chunk and its operator are looked at where the reader put them; a chunk that
+    // takes the numbers of the lines before it is made in `joined`.
+    std::string_view chunk;
+    std::string_view op;
+    std::string joined;
     const ByteClasses bytes;
     // Depth of the graphics stack at each open form, to restore on leaving it.
     std::vector<std::size_t> formDepths;
@@ -182,11 +189,11 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
         }
         std::uint16_t rawLen = 0;
         std::memcpy(&rawLen, raw - 4, 2);
-        chunk.assign(raw, rawLen);
+        chunk = std::string_view(raw, rawLen);
         if (chunk.empty()) continue;
         if (chunk[0] == '/') {
             if (chunk.compare(0, 8, "/CS0 cs ") == 0) {
-                chunk.erase(0, 8);
+                chunk.remove_prefix(8);
             } else if (chunk.compare(0, 3, "/OC") == 0 && ReadLayer) {
                 layerOverride = -1;
                 std::size_t p = 3;
@@ -204,15 +211,18 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
         }
         std::size_t lead = 0;
         while (lead < chunk.size() && IsBlank(chunk[lead])) ++lead;
-        chunk.erase(0, lead);
-        AssignOperatorOf(bytes, chunk, op);
+        chunk.remove_prefix(lead);
+        op = OperatorOf(bytes, chunk);
         // Operands on their own line belong to the operator that follows.
         if (op.empty()) {
-            if (!chunk.empty() && StartsNumber(chunk[0])) pending += chunk + " ";
+            if (!chunk.empty() && StartsNumber(chunk[0])) pending.append(chunk).append(" ");
             continue;
         }
         if (!pending.empty()) {
-            if (chunk.size() == op.size()) chunk = pending + chunk;
+            if (chunk.size() == op.size()) {
+                joined.assign(pending).append(chunk);
+                chunk = joined;
+            }
             pending.clear();
         }
         if (m_nDocKind == kDocPostScript || m_nDocKind == kDocEPS) {
@@ -228,9 +238,7 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
         nums.clear();
         if (!chunk.empty() && StartsNumber(chunk[0])) ParseNumbers(chunk.data(), chunk.data() + chunk.size(), nums);
 
-        key.assign(op);
-        for (char& c : key) c = bytes.toLower[static_cast<unsigned char>(c)];
-        Key kind = KeyOf(key);
+        Key kind = KeyOf(bytes, op);
         if (kind == Key::kK || kind == Key::kG || kind == Key::kSc || kind == Key::kScn || kind == Key::kRg) {
             if (nums.size() == 1) {
                 nums = {nums[0], nums[0], nums[0]};
@@ -386,7 +394,7 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
         } else if (op == "Do" && chunk[0] == '/') {
             std::size_t q = 1;
             while (q < chunk.size() && static_cast<unsigned char>(chunk[q]) >= '!') ++q;
-            const std::string name = chunk.substr(0, q);
+            const std::string name(chunk.substr(0, q));
             std::uint32_t objNo = 0;
             const _PDFIMAGEINFO* picture = nullptr;
             for (const _PDFIMAGEINFO& e : m_PageImages)
@@ -427,7 +435,7 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
                 continue;
             }
             formDepths.push_back(m_GsStack.size());
-            reader.PushStream(data, dataEnd, chunk.c_str());
+            reader.PushStream(data, dataEnd, std::string(chunk).c_str());
             PushGsLevel(matrix, m_LineAttr);
             PushGsLevel({1, 0, 0, 1, 0, 0}, m_LineAttr);
         }
