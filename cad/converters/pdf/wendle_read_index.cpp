@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "cad/converters/pdf/wendle.h"
 #include "cad/kernel/util/zlib_binding.h"
@@ -82,7 +83,10 @@ bool ReadShortDecimal(const char*& p, const char* end, double* value) {
         decimals = q - fraction;
         digits += decimals;
     }
-    if (digits == 0 || digits > kMostDigits || mantissa > (std::uint64_t{1} << 53) || decimals > 22) return false;
+    // One to fifteen digits are below 2^53 and need no power above 10^15.
+    if (static_cast<std::size_t>(digits - 1) >= 15 &&
+        (digits == 0 || digits > kMostDigits || mantissa > (std::uint64_t{1} << 53) || decimals > 22))
+        return false;
     if (q < end && (*q | 0x20) == 'e') return false;
     const double v = static_cast<double>(mantissa) / kPowers[decimals];
     *value = negative ? -v : v;
@@ -90,7 +94,17 @@ bool ReadShortDecimal(const char*& p, const char* end, double* value) {
     return true;
 }
 
+// The bytes that can begin a number that ReadReal reads: a sign, a digit, a point and the
+// first letters of "inf" and "nan". Looked up at once, as the operator after the operands
+// ends them.
+constexpr std::array<bool, 256> kNumberStart = [] {
+    std::array<bool, 256> t{};
+    for (const char c : std::string_view("+-.0123456789iInN")) t[static_cast<unsigned char>(c)] = true;
+    return t;
+}();
+
 bool ReadReal(const char*& p, const char* end, double* value) {
+    if (p >= end || !kNumberStart[static_cast<unsigned char>(*p)]) return false;
     const char* q = p;
     if (q < end && *q == '+') ++q;
     if (ReadShortDecimal(q, end, value)) {
