@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
@@ -24,6 +28,34 @@ constexpr std::array<bool, 256> kPassedOver = [] {
     }
     return t;
 }();
+
+// The first byte from p on (before end) that the operator search does not pass over:
+// sixteen bytes at a time where the processor can, then byte by byte.
+const char* SkipPassedOver(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i a = _mm_set1_epi8('a');
+    const __m128i lastLetter = _mm_set1_epi8('z' - 'a');
+    const __m128i e = _mm_set1_epi8('e');
+    const __m128i open = _mm_set1_epi8('(');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Letters are the bytes whose lower case lies in "a" to "z"; above 0x7F none does.
+        const __m128i folded = _mm_sub_epi8(_mm_or_si128(v, caseBit), a);
+        const __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(folded, lastLetter), folded);
+        const __m128i stop = _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(v, e), letter),
+                                          _mm_or_si128(_mm_cmpeq_epi8(v, open),
+                                                       _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        const int mask = _mm_movemask_epi8(stop);
+        if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p < end && kPassedOver[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
 
 char* CopyName(const char* name) {
     if (name == nullptr) return nullptr;
@@ -98,7 +130,7 @@ const char* CQoPDFReadLine::FindOperator(const char* p) const {
     const char* end = m_Current.end;
     const bool gs = m_nProducer == kGhostscriptProducer;
     while (p < end && !IsLineBreak(*p)) {
-        while (p < end && kPassedOver[static_cast<unsigned char>(*p)]) ++p;
+        p = SkipPassedOver(p, end);
         if (p >= end || IsLineBreak(*p)) break;
         if (*p == '(') {
             ++p;

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -377,7 +378,7 @@ public:
     // default code page, decoded with the font's ranges or encoder when given.
     std::string DecodePDFString(const char* start, const char* end, const _PDFFONTINFO* font) const;
     // Handles a text operator; false for any other operator.
-    bool TextOperator(const std::string& op, const std::string& chunk, const std::vector<double>& nums, int layer,
+    bool TextOperator(std::string_view op, std::string_view chunk, const std::vector<double>& nums, int layer,
                       int dtb, bool* inText);
     // Writes the text of a "Tj" or "TJ" operand at the text position and moves the
     // position past it: 1 written, else 0.
@@ -491,7 +492,10 @@ public:
     std::unique_ptr<platform::files::MappedFile> m_pMapped;
     const char* m_pView = nullptr;
     std::size_t m_nViewSize = 0;
-    std::vector<char> m_DecodeBuffer;
+    // Not zero-filled: only what a stream inflates into it is read, and its pages are
+    // then touched only as far as the streams reach.
+    std::unique_ptr<char[]> m_DecodeBuffer;
+    std::size_t m_nDecodeBufferSize = 0;
     std::size_t m_nDecodePos = 0;
     std::size_t m_nDecodeLen = 0;
     std::size_t m_nDecodeCapacity = 0;

@@ -2,12 +2,14 @@
 // become lines, polylines, curves, arcs and hatched areas of "STANDARD DTB", through a
 // graphics-state stack that maps user space into millimetres.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cad/converters/pdf/curve_flattening.h"
@@ -29,29 +31,74 @@ constexpr double kCloseTolerance = 0.000001;
 constexpr std::size_t kMostNestedForms = 32;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsOperatorChar(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '*'; }
-bool StartsNumber(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '+' || c == '.'; }
-
-// The operator's name in lower case, made once for each operator: the interpreter tests it
-// against a dozen names whatever their case.
-std::string Lowered(const std::string& op) {
-    std::string lower = op;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
+bool StartsNumber(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.'; }
 
 double Distance(const DPoint& a, const DPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+// The C library's letter classes and lower case of every byte, asked once for each stream
+// instead of twice for every chunk; the answers are the locale's, as before.
+struct ByteClasses {
+    std::array<bool, 256> alpha{};
+    std::array<bool, 256> lower{};
+    std::array<char, 256> toLower{};
+    ByteClasses() {
+        for (int c = 0; c < 256; ++c) {
+            alpha[static_cast<std::size_t>(c)] = std::isalpha(c) != 0;
+            lower[static_cast<std::size_t>(c)] = std::islower(c) != 0;
+            toLower[static_cast<std::size_t>(c)] = static_cast<char>(std::tolower(c));
+        }
+    }
+    bool Alpha(char c) const { return alpha[static_cast<unsigned char>(c)]; }
+    bool OperatorChar(char c) const { return Alpha(c) || c == '*'; }
+};
+
 // The run of letters and "*" that ends the chunk.
-std::string OperatorOf(const char* text, std::size_t len) {
-    std::size_t end = len;
-    while (end > 0 && IsBlank(text[end - 1])) --end;
+std::string_view OperatorOf(const ByteClasses& bytes, std::string_view chunk) {
+    std::size_t end = chunk.size();
+    while (end > 0 && IsBlank(chunk[end - 1])) --end;
     std::size_t begin = end;
-    while (begin > 0 && IsOperatorChar(text[begin - 1])) --begin;
-    return std::string(text + begin, end - begin);
+    while (begin > 0 && bytes.OperatorChar(chunk[begin - 1])) --begin;
+    return chunk.substr(begin, end - begin);
 }
 
-const char* FindLabel(const std::vector<_PDFLABELTOOBJNO>& list, const std::string& name, std::uint32_t* value) {
+// The operators the interpreter tells apart whatever their case, by their lower-case name.
+enum class Key { kOther, kK, kG, kSc, kScn, kRg, kRe, kM, kL, kC, kV, kY, kD, kW, kCm };
+
+bool LowerIs(const ByteClasses& bytes, std::string_view op, const char* lower) {
+    for (std::size_t i = 0; i < op.size(); ++i)
+        if (bytes.toLower[static_cast<unsigned char>(op[i])] != lower[i]) return false;
+    return true;
+}
+
+Key KeyOf(const ByteClasses& bytes, std::string_view op) {
+    switch (op.size()) {
+    case 1:
+        switch (bytes.toLower[static_cast<unsigned char>(op[0])]) {
+        case 'k': return Key::kK;
+        case 'g': return Key::kG;
+        case 'm': return Key::kM;
+        case 'l': return Key::kL;
+        case 'c': return Key::kC;
+        case 'v': return Key::kV;
+        case 'y': return Key::kY;
+        case 'd': return Key::kD;
+        case 'w': return Key::kW;
+        default: return Key::kOther;
+        }
+    case 2:
+        if (LowerIs(bytes, op, "sc")) return Key::kSc;
+        if (LowerIs(bytes, op, "rg")) return Key::kRg;
+        if (LowerIs(bytes, op, "re")) return Key::kRe;
+        if (LowerIs(bytes, op, "cm")) return Key::kCm;
+        return Key::kOther;
+    case 3:
+        return LowerIs(bytes, op, "scn") ? Key::kScn : Key::kOther;
+    default:
+        return Key::kOther;
+    }
+}
+
+const char* FindLabel(const std::vector<_PDFLABELTOOBJNO>& list, std::string_view name, std::uint32_t* value) {
     for (const _PDFLABELTOOBJNO& e : list)
         if (e.Name != nullptr && name == e.Name) {
             *value = e.ObjNo;
@@ -103,6 +150,12 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
     long chunks = 0;
     std::string pending;  // numbers that stood on a line of their own
     std::vector<double> nums;
+    // The chunk and its operator are looked at where the reader put them; a chunk that
+    // takes the numbers of the lines before it is made in `joined`.
+    std::string_view chunk;
+    std::string_view op;
+    std::string joined;
+    const ByteClasses bytes;
     // Depth of the graphics stack at each open form, to restore on leaving it.
     std::vector<std::size_t> formDepths;
 
@@ -138,11 +191,11 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
         }
         std::uint16_t rawLen = 0;
         std::memcpy(&rawLen, raw - 4, 2);
-        std::string chunk(raw, rawLen);
+        chunk = std::string_view(raw, rawLen);
         if (chunk.empty()) continue;
         if (chunk[0] == '/') {
             if (chunk.compare(0, 8, "/CS0 cs ") == 0) {
-                chunk.erase(0, 8);
+                chunk.remove_prefix(8);
             } else if (chunk.compare(0, 3, "/OC") == 0 && ReadLayer) {
                 layerOverride = -1;
                 std::size_t p = 3;
@@ -160,15 +213,18 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
         }
         std::size_t lead = 0;
         while (lead < chunk.size() && IsBlank(chunk[lead])) ++lead;
-        chunk.erase(0, lead);
-        std::string op = OperatorOf(chunk.data(), chunk.size());
+        chunk.remove_prefix(lead);
+        op = OperatorOf(bytes, chunk);
         // Operands on their own line belong to the operator that follows.
         if (op.empty()) {
-            if (!chunk.empty() && StartsNumber(chunk[0])) pending += chunk + " ";
+            if (!chunk.empty() && StartsNumber(chunk[0])) pending.append(chunk).append(" ");
             continue;
         }
         if (!pending.empty()) {
-            if (chunk.size() == op.size()) chunk = pending + chunk;
+            if (chunk.size() == op.size()) {
+                joined.assign(pending).append(chunk);
+                chunk = joined;
+            }
             pending.clear();
         }
         if (m_nDocKind == kDocPostScript || m_nDocKind == kDocEPS) {
@@ -184,8 +240,8 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
         nums.clear();
         if (!chunk.empty() && StartsNumber(chunk[0])) ParseNumbers(chunk.data(), chunk.data() + chunk.size(), nums);
 
-        std::string key = Lowered(op);
-        if (key == "k" || key == "g" || key == "sc" || key == "scn" || key == "rg") {
+        Key kind = KeyOf(bytes, op);
+        if (kind == Key::kK || kind == Key::kG || kind == Key::kSc || kind == Key::kScn || kind == Key::kRg) {
             if (nums.size() == 1) {
                 nums = {nums[0], nums[0], nums[0]};
             } else if (nums.size() == 4) {
@@ -194,36 +250,37 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
                         std::clamp(1 - nums[2] - k, 0.0, 1.0)};
             }
             if (nums.size() == 3) {
-                op = std::islower(static_cast<unsigned char>(op[0])) ? "rg" : "RG";
-                key = "rg";
+                op = bytes.lower[static_cast<unsigned char>(op[0])] ? "rg" : "RG";
+                kind = Key::kRg;
             }
         }
 
         bool handled = false;
         const int before = static_cast<int>(path.points.size());
-        if (!nums.empty() && (key == "re" || key == "m" || key == "l" || key == "c" || key == "v" || key == "y")) {
+        if (!nums.empty() && (kind == Key::kRe || kind == Key::kM || kind == Key::kL || kind == Key::kC ||
+                              kind == Key::kV || kind == Key::kY)) {
             handled = true;
             const std::size_t n = nums.size();
-            if (key == "re" && n == 4) {
+            if (kind == Key::kRe && n == 4) {
                 const double x = nums[0], y = nums[1], w = nums[2], h = nums[3];
                 path.Add(x, y, kPathPoint);
                 path.Add(x + w, y, kPathLine);
                 path.Add(x + w, y + h, kPathLine);
                 path.Add(x, y + h, kPathLine);
                 path.Add(x, y, kPathLine);
-            } else if (key == "m" && n == 2) {
+            } else if (kind == Key::kM && n == 2) {
                 path.subpathStart = before;
                 path.Add(nums[0], nums[1], kPathPoint);
-            } else if (key == "l" && n == 2) {
+            } else if (kind == Key::kL && n == 2) {
                 path.Add(nums[0], nums[1], kPathLine);
-            } else if (key == "c" && n == 6) {
+            } else if (kind == Key::kC && n == 6) {
                 for (int i = 0; i < 6; i += 2) path.Add(nums[i], nums[i + 1], kPathBezier);
-            } else if (key == "v" && n == 4 && !path.points.empty()) {
+            } else if (kind == Key::kV && n == 4 && !path.points.empty()) {
                 const DPoint current = path.points.back();
                 path.Add(current.x, current.y, kPathBezier);
                 path.Add(nums[0], nums[1], kPathBezier);
                 path.Add(nums[2], nums[3], kPathBezier);
-            } else if (key == "y" && n == 4 && !path.points.empty()) {
+            } else if (kind == Key::kY && n == 4 && !path.points.empty()) {
                 path.Add(nums[0], nums[1], kPathBezier);
                 path.Add(nums[2], nums[3], kPathBezier);
                 path.Add(nums[2], nums[3], kPathBezier);
@@ -307,12 +364,12 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
         }
         if (handled) continue;
 
-        if (key == "d" && !chunk.empty() && chunk[0] == '[') {
+        if (kind == Key::kD && !chunk.empty() && chunk[0] == '[') {
             const std::size_t close = chunk.find(']');
             std::vector<double> dashes;
             ParseNumbers(chunk.data() + 1, chunk.data() + (close == std::string::npos ? chunk.size() : close), dashes);
             m_LineAttr.Style = static_cast<std::uint8_t>(dashes.empty() ? 0 : std::max(GetLineStyleIndex(dashes, 1), 0));
-        } else if (key == "rg" && nums.size() == 3) {
+        } else if (kind == Key::kRg && nums.size() == 3) {
             std::uint32_t colour = 0;
             for (int i = 0; i < 3; ++i)
                 colour |= static_cast<std::uint32_t>(std::clamp(static_cast<int>(nums[static_cast<std::size_t>(i)] * 255), 0, 255))
@@ -329,17 +386,17 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
                 if (op == "rg")
                     m_LineAttr.FillNo = static_cast<std::uint16_t>((m_LineAttr.FillNo & 0xF000) | (number & 0x0FFF));
             }
-        } else if (key == "w" && nums.size() == 1) {
+        } else if (kind == Key::kW && nums.size() == 1) {
             m_dReadLineWidth = nums[0];
             m_TextState.LineWidth = nums[0];
             if (!inText) m_LineAttr.Pen = static_cast<std::uint8_t>(std::clamp(GetPenIndex(nums[0], 1), 0, 15));
-        } else if (key == "cm" && nums.size() == 6) {
+        } else if (kind == Key::kCm && nums.size() == 6) {
             ConcatTopMatrix(nums.data());
         } else if (TextOperator(op, chunk, nums, layerOverride >= 0 ? layerOverride : streamLayer, dtb, &inText)) {
         } else if (op == "Do" && chunk[0] == '/') {
             std::size_t q = 1;
             while (q < chunk.size() && static_cast<unsigned char>(chunk[q]) >= '!') ++q;
-            const std::string name = chunk.substr(0, q);
+            const std::string name(chunk.substr(0, q));
             std::uint32_t objNo = 0;
             const _PDFIMAGEINFO* picture = nullptr;
             for (const _PDFIMAGEINFO& e : m_PageImages)
@@ -380,7 +437,7 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
                 continue;
             }
             formDepths.push_back(m_GsStack.size());
-            reader.PushStream(data, dataEnd, chunk.c_str());
+            reader.PushStream(data, dataEnd, std::string(chunk).c_str());
             PushGsLevel(matrix, m_LineAttr);
             PushGsLevel({1, 0, 0, 1, 0, 0}, m_LineAttr);
         }

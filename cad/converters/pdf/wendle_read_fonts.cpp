@@ -710,7 +710,7 @@ int CQoWendle::PlacePDFText(const char* operand, const char* end, int layer, int
     return m_pReadFig->GetDtbCtrl()->Write(dtb, layer, at, info, text.c_str()) > 0 ? 1 : 0;
 }
 
-bool CQoWendle::TextOperator(const std::string& op, const std::string& chunk, const std::vector<double>& nums, int layer,
+bool CQoWendle::TextOperator(std::string_view op, std::string_view chunk, const std::vector<double>& nums, int layer,
                              int dtb, bool* inText) {
     _PDFTEXTSTATE& ts = m_TextState;
     if (op == "BT") {
@@ -749,7 +749,7 @@ bool CQoWendle::TextOperator(const std::string& op, const std::string& chunk, co
         while (q < chunk.size() && chunk[q] != '/') ++q;
         std::size_t e = q;
         while (e < chunk.size() && static_cast<unsigned char>(chunk[e]) >= '!') ++e;
-        const std::string name = chunk.substr(q, e - q);
+        const std::string name(chunk.substr(q, e - q));
         int found = -1;
         for (std::size_t i = 0; i < m_PageFonts.size() && found < 0; ++i)
             if (m_PageFonts[i].Label == name) found = static_cast<int>(i);

@@ -2,22 +2,37 @@
 // cross-reference section; objects of object streams join the index once their streams
 // are inflated. Later steps find objects by number and read values from their text.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "cad/converters/pdf/wendle.h"
 #include "cad/kernel/util/zlib_binding.h"
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == 0; }
+constexpr bool IsWhiteByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == 0; }
+// Looked up: every number of a content stream passes the test.
+constexpr std::array<bool, 256> kWhite = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = IsWhiteByte(static_cast<char>(c));
+    return t;
+}();
+bool IsWhite(char c) { return kWhite[static_cast<unsigned char>(c)]; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// The digit's value, or a number above 9 for any other byte.
+unsigned DigitValue(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
 bool IsNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c);
 }
@@ -57,21 +72,39 @@ bool ReadShortDecimal(const char*& p, const char* end, double* value) {
     const bool negative = q < end && *q == '-';
     if (negative) ++q;
     std::uint64_t mantissa = 0;
-    int digits = 0;
-    int decimals = 0;
-    for (; q < end && IsDigit(*q); ++q, ++digits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
-    if (q < end && *q == '.')
-        for (++q; q < end && IsDigit(*q); ++q, ++digits, ++decimals)
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
-    if (digits == 0 || digits > kMostDigits || mantissa > (std::uint64_t{1} << 53) || decimals > 22) return false;
-    if (q < end && (*q == 'e' || *q == 'E')) return false;
+    unsigned d = 0;
+    const char* whole = q;
+    for (; q < end && (d = DigitValue(*q)) <= 9; ++q) mantissa = mantissa * 10 + d;
+    std::ptrdiff_t digits = q - whole;
+    std::ptrdiff_t decimals = 0;
+    if (q < end && *q == '.') {
+        const char* fraction = ++q;
+        for (; q < end && (d = DigitValue(*q)) <= 9; ++q) mantissa = mantissa * 10 + d;
+        decimals = q - fraction;
+        digits += decimals;
+    }
+    // One to fifteen digits are below 2^53 and need no power above 10^15.
+    if (static_cast<std::size_t>(digits - 1) >= 15 &&
+        (digits == 0 || digits > kMostDigits || mantissa > (std::uint64_t{1} << 53) || decimals > 22))
+        return false;
+    if (q < end && (*q | 0x20) == 'e') return false;
     const double v = static_cast<double>(mantissa) / kPowers[decimals];
     *value = negative ? -v : v;
     p = q;
     return true;
 }
 
+// The bytes that can begin a number that ReadReal reads: a sign, a digit, a point and the
+// first letters of "inf" and "nan". Looked up at once, as the operator after the operands
+// ends them.
+constexpr std::array<bool, 256> kNumberStart = [] {
+    std::array<bool, 256> t{};
+    for (const char c : std::string_view("+-.0123456789iInN")) t[static_cast<unsigned char>(c)] = true;
+    return t;
+}();
+
 bool ReadReal(const char*& p, const char* end, double* value) {
+    if (p >= end || !kNumberStart[static_cast<unsigned char>(*p)]) return false;
     const char* q = p;
     if (q < end && *q == '+') ++q;
     if (ReadShortDecimal(q, end, value)) {
@@ -105,6 +138,25 @@ const char* FindKey(const char* p, const char* end, const char* key) {
         p += n;
     }
     return nullptr;
+}
+
+// The first index from i on (below n) that holds "x", a blank or term: the bytes that can
+// start a finding of the object scan. Streams, most of a file, hold few of them, and are
+// passed over sixteen bytes at a time where the processor can.
+std::size_t NextMark(const char* d, std::size_t i, std::size_t n, char term) {
+#if defined(__SSE2__)
+    const __m128i x = _mm_set1_epi8('x');
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i t = _mm_set1_epi8(term);
+    for (; n - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, x), _mm_cmpeq_epi8(v, blank)), _mm_cmpeq_epi8(v, t));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (i < n && d[i] != 'x' && d[i] != ' ' && d[i] != term) ++i;
+    return i;
 }
 
 // The largest stream inflated outside the decode buffer, against inflation bombs.
@@ -172,8 +224,9 @@ int CQoWendle::MapPDFFile(const char* path) {
             m_pMapped = std::move(mapped);
         }
     }
-    m_DecodeBuffer.assign(kDecodeCapacity, 0);
-    m_nDecodeCapacity = m_DecodeBuffer.size();
+    if (m_DecodeBuffer == nullptr) m_DecodeBuffer = std::make_unique_for_overwrite<char[]>(kDecodeCapacity);
+    m_nDecodeBufferSize = kDecodeCapacity;
+    m_nDecodeCapacity = m_nDecodeBufferSize;
     m_nDecodePos = 0;
     m_nDecodeLen = 0;
     m_ExpandStack.clear();
@@ -185,9 +238,10 @@ void CQoWendle::ScanPDFObjects() {
 }
 
 void CQoWendle::IndexPDFData(const char* d, std::size_t n) {
-    if (m_DecodeBuffer.empty()) {
-        m_DecodeBuffer.assign(kDecodeCapacity, 0);
-        m_nDecodeCapacity = m_DecodeBuffer.size();
+    if (m_DecodeBuffer == nullptr) {
+        m_DecodeBuffer = std::make_unique_for_overwrite<char[]>(kDecodeCapacity);
+        m_nDecodeBufferSize = kDecodeCapacity;
+        m_nDecodeCapacity = m_nDecodeBufferSize;
     }
     struct Open {
         std::int64_t no = 0;
@@ -199,13 +253,10 @@ void CQoWendle::IndexPDFData(const char* d, std::size_t n) {
         m_PDFObjs.push_back(std::move(obj));
     };
     for (std::size_t i = 1; i < n;) {
+        // Only "xref", " obj" and the open object's end mark start a finding.
+        i = NextMark(d, i, n, open.text != nullptr ? *open.term : 'x');
+        if (i >= n) break;
         const char* p = d + i;
-        // Only "xref", " obj" and the open object's end mark start a finding: the bytes of
-        // streams, most of a file, are passed over at their first byte.
-        if (*p != 'x' && *p != ' ' && (open.text == nullptr || *p != *open.term)) {
-            ++i;
-            continue;
-        }
         const std::size_t left = n - i;
         if (left >= 4 && std::memcmp(p, "xref", 4) == 0 &&
             (IsLineBreak(p[-1]) || p[-1] == ' ')) {
@@ -453,11 +504,11 @@ _tPDFObj* CQoWendle::GetPDFObj(_tPDFObj* obj, const char** start, const char** e
             }
             std::size_t outLen = 0;
             std::unique_ptr<std::vector<char>> block;
-            result = InflateStream(src, static_cast<std::size_t>(length), m_DecodeBuffer.data() + m_nDecodePos,
+            result = InflateStream(src, static_cast<std::size_t>(length), m_DecodeBuffer.get() + m_nDecodePos,
                                    m_nDecodeCapacity, kDecodeCapacity * 2, &outLen, &block);
             if (result == 0 && outLen > 0) {
                 if (block == nullptr) {
-                    s = m_DecodeBuffer.data() + m_nDecodePos;
+                    s = m_DecodeBuffer.get() + m_nDecodePos;
                     m_nDecodeLen = outLen;
                 } else {
                     s = block->data();
@@ -493,7 +544,7 @@ int CQoWendle::PopExpandBuff() {
     if (m_ExpandStack.empty()) {
         m_nDecodePos = 0;
         m_nDecodeLen = 0;
-        m_nDecodeCapacity = m_DecodeBuffer.size();
+        m_nDecodeCapacity = m_nDecodeBufferSize;
         m_DecodeOverflow.clear();
         m_OverflowDepth.clear();
         return -1;
@@ -595,8 +646,8 @@ void CQoWendle::ReleasePDFFile() {
     m_pMapped.reset();
     m_pView = nullptr;
     m_nViewSize = 0;
-    m_DecodeBuffer.clear();
-    m_DecodeBuffer.shrink_to_fit();
+    m_DecodeBuffer.reset();
+    m_nDecodeBufferSize = 0;
     m_nDecodePos = m_nDecodeLen = m_nDecodeCapacity = 0;
     ClearLabelList(m_PageLayerNames);
     ClearLabelList(m_PageXObjects);

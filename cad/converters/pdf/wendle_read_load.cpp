@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -75,13 +76,15 @@ public:
             // An overlay's cells are its base databases'.
             if (dtb == nullptr || dtb->IsWorkDtb() != 0) continue;
             const std::uint32_t count = dtb->GetRecordCount();
+            // A plain store's cells are its own: taken without the virtual call per cell.
+            const bool plain = typeid(*dtb) == typeid(CQoDtb);
             for (std::uint32_t n = CountBefore(dtb) + 1; n <= count; ++n) {
-                CellRecord* cell = dtb->GetPtr(n);
+                CellRecord* cell = plain ? dtb->OwnPtr(n) : dtb->GetPtr(n);
                 if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) continue;
                 if (resetFollows && cell->Head.Status == 0 && (cell->First.Rec.Etype & kMappedKinds) != 0) continue;
                 if (dtb->GetRecord(n, rec.GetDtbRecordPtr()) < 0) continue;
                 // The read may have moved the store's pages: the cell is taken anew.
-                if ((cell = dtb->GetPtr(n)) != nullptr) cell->First.Rec.Segmap = m_dtbs->SegmapSet(rec.GetDtbRecordPtr(), dtb);
+                if ((cell = plain ? dtb->OwnPtr(n) : dtb->GetPtr(n)) != nullptr) cell->First.Rec.Segmap = m_dtbs->SegmapSet(rec.GetDtbRecordPtr(), dtb);
             }
         }
     }

@@ -2,6 +2,7 @@
 // the pen-width order, CID ranges and font-style variants.
 #include <hpdf_encoder.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -9,6 +10,15 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "platform/text/text.h"
+
+namespace {
+
+// The walk over the text steps over a double-byte character whole.
+bool StepsTwo(const char* p, const char* end) {
+    return platform::text::IsLeadByte(*p) && p + 1 < end && p[1] != 0;
+}
+
+}  // namespace
 
 const char* CQoWendle::SearchText(const char* start, const char* pattern, const char* end) {
     if (start == nullptr || pattern == nullptr) return nullptr;
@@ -18,18 +28,41 @@ const char* CQoWendle::SearchText(const char* start, const char* pattern, const 
     if (static_cast<std::size_t>(end - start) < n) return nullptr;
     if (n == 0) return start;
     const char* last = end - n;
+    // Only a place that holds the pattern's first byte or a "(" can be a finding: those
+    // are looked up with memchr, and the walk is then set on at the next one. Objects are
+    // searched through their streams, megabytes of them.
+    const char first = *pattern;
+    auto next = [last](const char* from, char c) -> const char* {
+        if (from > last) return nullptr;
+        return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(last - from) + 1));
+    };
+    const char* nextFirst = next(start, first);
+    const char* nextOpen = first == '(' ? nextFirst : next(start, '(');
     for (const char* p = start; p <= last;) {
+        if (nextFirst != nullptr && nextFirst < p) nextFirst = next(p, first);
+        if (nextOpen != nullptr && nextOpen < p) nextOpen = first == '(' ? nextFirst : next(p, '(');
+        const char* c = nextFirst == nullptr ? nextOpen : nextOpen == nullptr ? nextFirst : std::min(nextFirst, nextOpen);
+        if (c == nullptr) return nullptr;
+        if (c > p) {
+            // The walk stands on the byte after the last single step before c, then steps
+            // over double-byte characters: it reaches c after an even number of bytes.
+            const char* y = c - 1;
+            while (y >= p && StepsTwo(y, end)) --y;
+            if ((c - (y + 1)) % 2 != 0) {
+                p = c + 1;
+                continue;
+            }
+            p = c;
+        }
         const char* q = p;
         if (p + 2 < end && p[0] == '(' && static_cast<unsigned char>(p[1]) == 0xFE &&
             static_cast<unsigned char>(p[2]) == 0xFF) {
             q = p + 3;
             while (q < end && *q != ')' && *q != 0) q += 2;
         }
-        // The first byte decides most places before the whole comparison: objects are
-        // searched through their streams, megabytes of them.
-        if (q <= end && static_cast<std::size_t>(end - q) >= n && *q == *pattern && std::memcmp(q, pattern, n) == 0)
+        if (q <= end && static_cast<std::size_t>(end - q) >= n && *q == first && std::memcmp(q, pattern, n) == 0)
             return p;
-        p += (platform::text::IsLeadByte(*p) && p + 1 < end && p[1] != 0) ? 2 : 1;
+        p += StepsTwo(p, end) ? 2 : 1;
     }
     return nullptr;
 }
