@@ -568,6 +568,18 @@ std::string LargeData(int instances, const std::function<std::int64_t(int)>& num
     return data;
 }
 
+// A file of `instances` instances numbered at a step of ten opens whole: each is found
+// where it stands and reads as the entity reader reads it.
+void ExpectOpensWhole(P21File& file, const std::string& bytes, int instances, const std::string& label) {
+    std::string error;
+    std::size_t at = 0;
+    ASSERT_TRUE(file.Open(bytes, error, at)) << label << ": " << error << " at " << at;
+    ASSERT_EQ(file.Size(), static_cast<std::size_t>(instances)) << label;
+    EXPECT_EQ(file.Find(10 * instances), instances - 1u) << label;
+    EXPECT_EQ(file.Find(10 * instances - 5), std::string_view::npos) << label;
+    ExpectInstancesAsTheEntityReader(file, bytes, label);
+}
+
 // A large file reads as in one pass: every instance, the step, and of several faults the
 // first in the file, with its message and place, wherever the stretches fall.
 TEST(P21FileTest, ReadsALargeFileAsInOnePass) {
@@ -576,13 +588,8 @@ TEST(P21FileTest, ReadsALargeFileAsInOnePass) {
     {
         const std::string bytes = Frame(data);
         P21File file;
+        ExpectOpensWhole(file, bytes, kInstances, "large");
         std::string error;
-        std::size_t at = 0;
-        ASSERT_TRUE(file.Open(bytes, error, at)) << error << " at " << at;
-        ASSERT_EQ(file.Size(), static_cast<std::size_t>(kInstances));
-        EXPECT_EQ(file.Find(10 * kInstances), kInstances - 1u);
-        EXPECT_EQ(file.Find(10 * kInstances - 5), std::string_view::npos);
-        ExpectInstancesAsTheEntityReader(file, bytes, "large");
         EXPECT_EQ(WalkOrder(file, 30, error), "#10 CARTESIAN_POINT #30 A ") << error;
     }
     // Texts put in before the instance with the number 10 * before (and, for the case,
@@ -631,6 +638,26 @@ TEST(P21FileTest, ReadsALargeFileAsInOnePass) {
         EXPECT_EQ(error, c.message) << label;
         EXPECT_EQ(at, faultAt) << label;
     }
+}
+
+// A large file whose second half holds far more tokens and references a byte than the
+// first (more than the open makes room for ahead) reads as in one pass.
+TEST(P21FileTest, ReadsALargeFileDenserAtItsEndAsInOnePass) {
+    constexpr int kInstances = 60000;
+    std::string data;
+    for (int i = 1; i <= kInstances; ++i) {
+        data += "#" + std::to_string(10 * i) + "=";
+        if (i <= kInstances / 2) {
+            data += "CARTESIAN_POINT('',(" + std::to_string(i) + ".25,-0.5));\n";
+            continue;
+        }
+        data += "A((#10";
+        for (int k = 0; k < 24; ++k) data += ",#" + std::to_string(10 * (k + 1));
+        data += "),(1,2,3,4,5,6,7,8,9,1,2,3,4,5,6,7,8,9));\n";
+    }
+    const std::string bytes = Frame(data);
+    P21File file;
+    ExpectOpensWhole(file, bytes, kInstances, "dense");
 }
 
 // The numbers of a large file, read in stretches, step evenly only when they do so across
