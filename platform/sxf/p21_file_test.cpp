@@ -13,6 +13,7 @@
 #include <span>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace platform::sxf {
@@ -658,6 +659,45 @@ TEST(P21FileTest, ReadsALargeFileDenserAtItsEndAsInOnePass) {
     const std::string bytes = Frame(data);
     P21File file;
     ExpectOpensWhole(file, bytes, kInstances, "dense");
+}
+
+// Large files opened on several threads at once, each twice, read as a file opened alone:
+// the same instances, names, references and tokens.
+TEST(P21FileTest, ReadsLargeFilesOnSeveralThreadsAtOnceAsAlone) {
+    const std::string bytes = Frame(LargeData(80000));
+    const auto summary = [&](const P21File& file) {
+        std::ostringstream out;
+        P21Entity entity;
+        std::string error;
+        for (std::size_t i = 0; i < file.Size(); ++i) {
+            out << file.IdAt(i) << ' ' << file.NameAt(i);
+            if (std::span<const std::uint32_t> refs; file.RefsAt(i, refs))
+                for (const std::uint32_t r : refs) out << " #" << r;
+            if (file.ParseAt(i, entity, error))
+                for (const P21Param& p : entity.params) out << ' ' << p.token.offset << ':' << p.token.text;
+            out << '\n';
+        }
+        return out.str();
+    };
+    std::string error;
+    std::size_t at = 0;
+    P21File alone;
+    ASSERT_TRUE(alone.Open(bytes, error, at)) << error;
+    const std::string expected = summary(alone);
+    std::vector<std::string> read(4);
+    std::vector<std::thread> threads;
+    for (std::string& r : read) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < 2; ++round) {
+                P21File file;
+                std::string e;
+                std::size_t a = 0;
+                r += file.Open(bytes, e, a) ? summary(file) : e;
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (const std::string& r : read) EXPECT_TRUE(r == expected + expected);
 }
 
 // The numbers of a large file, read in stretches, step evenly only when they do so across
