@@ -745,8 +745,8 @@ void P21File::Stretch::CopyInto(Stretch& own, std::size_t atIndex, std::size_t a
 
 namespace {
 
-// A thread of its own is worth it for this many bytes of a file.
-constexpr std::size_t kStretchBytes = std::size_t{1} << 20;
+// A thread is worth it for this many bytes of a file, now that the threads are kept.
+constexpr std::size_t kStretchBytes = std::size_t{256} << 10;
 // The threads take stretches of a quarter of that and smaller, several each, one after
 // another: a thread that a busy machine holds back leaves the stretches it has not taken
 // to the others.
