@@ -755,16 +755,21 @@ constexpr std::size_t kStretchesPerThread = 4;
 // thread until it is copied.
 constexpr std::size_t kCachedStretch = std::size_t{256} << 10;
 
-// Where the data section from `from` may be split into `count` stretches: just after a
-// ";" that "#" and a digit follow, past spaces. Such a place may still lie inside a text
-// or a comment; the join finds that out.
-std::vector<std::size_t> SplitPlaces(std::string_view bytes, std::size_t from, std::size_t count) {
+// Where the data section from `from` may be split into `count` stretches, the last `tail`
+// of them each in four, so that the threads taking the last end close together: just
+// after a ";" that "#" and a digit follow, past spaces. Such a place may still lie inside
+// a text or a comment; the join finds that out.
+std::vector<std::size_t> SplitPlaces(std::string_view bytes, std::size_t from, std::size_t count, std::size_t tail) {
     std::vector<std::size_t> places;
     const char* const data = bytes.data();
     const std::size_t size = bytes.size();
-    for (std::size_t k = 1; k < count; ++k) {
-        std::size_t at = std::max(from + (size - from) / count * k, places.empty() ? from : places.back());
-        const std::size_t stop = std::min(size, from + (size - from) / count * (k + 1));
+    const std::size_t parts = 4 * count, part = (size - from) / parts;
+    std::vector<std::size_t> targets;
+    for (std::size_t k = 1; k <= parts; ++k)
+        if (k % 4 == 0 || k >= 4 * (count - std::min(tail, count))) targets.push_back(from + part * k);
+    for (std::size_t k = 0; k + 1 < targets.size(); ++k) {
+        std::size_t at = std::max(targets[k], places.empty() ? from : places.back());
+        const std::size_t stop = std::min(size, targets[k + 1]);
         while (at < stop) {
             const void* semicolon = std::memchr(data + at, ';', stop - at);
             if (semicolon == nullptr) break;
@@ -892,7 +897,7 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
     const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     const std::size_t count = size > UINT32_MAX || from >= size ? 1 : std::min(threads, (size - from) / kStretchBytes);
     const std::vector<std::size_t> places =
-        count > 1 ? SplitPlaces(bytes_, from, std::max(count * kStretchesPerThread, (size - from) / kCachedStretch))
+        count > 1 ? SplitPlaces(bytes_, from, std::max(count * kStretchesPerThread, (size - from) / kCachedStretch), count)
                   : std::vector<std::size_t>();
     if (places.empty()) {
         own.Read(from, npos);
