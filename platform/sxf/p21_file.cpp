@@ -654,7 +654,7 @@ void P21File::Stretch::SizeAhead(std::size_t length) {
     // The token arrays are filled ahead, over the room a usual drawing of this size
     // takes, and cut to what they hold at the end.
     params.resize(std::min(params.capacity(), length / 6 + 64));
-    refs.resize(std::min(refs.capacity(), length / 40 + 64));
+    refs.resize(std::max(refs.size(), std::min(refs.capacity(), length / 40 + 64)));
 }
 
 void P21File::Stretch::Read(std::size_t from, std::size_t limit) {
@@ -940,10 +940,13 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
         join.read[k] = 1;
         if (k == 0) {
             // The stretches are copied into the room that the file's arrays have: from here
-            // on they do not move until the stretches are read.
+            // on they do not move until the stretches are read. References are filled with
+            // zeros as they grow: only to what the first stretch foretells for them all.
             own.index.resize(own.index.capacity());
             own.params.resize(std::max(own.params.size(), own.params.capacity()));
-            own.refs.resize(std::max(own.refs.size(), own.refs.capacity()));
+            const double share = static_cast<double>(size - from) / static_cast<double>(places.front() - from);
+            const auto foretold = static_cast<std::size_t>(1.25 * share * static_cast<double>(own.refsUsed)) + 4096;
+            own.refs.resize(std::max(own.refs.size(), std::min(own.refs.capacity(), foretold)));
         }
         if (k != 0 && k < join.placed) join.toCopy.push_back(k);
         while (join.joins && join.placed <= last && join.read[join.placed - 1]) {
