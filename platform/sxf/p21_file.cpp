@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -328,6 +329,8 @@ struct P21File::Stretch {
     // `params` and `refs` stand sized ahead and are filled up to these counts; the open
     // cuts them to them at its end.
     std::size_t paramsUsed = 0, refsUsed = 0;
+    // The instances read, kept for when the arrays have been handed on.
+    std::size_t indexUsed = 0;
     Stop stop = Stop::Limit;
     std::size_t end = 0;  // after the last instance's ";", or after ENDSEC
     std::string error;
@@ -651,7 +654,7 @@ void P21File::Stretch::SizeAhead(std::size_t length) {
     // The token arrays are filled ahead, over the room a usual drawing of this size
     // takes, and cut to what they hold at the end.
     params.resize(std::min(params.capacity(), length / 6 + 64));
-    refs.resize(std::min(refs.capacity(), length / 40 + 64));
+    refs.resize(std::max(refs.size(), std::min(refs.capacity(), length / 40 + 64)));
 }
 
 void P21File::Stretch::Read(std::size_t from, std::size_t limit) {
@@ -742,23 +745,31 @@ void P21File::Stretch::CopyInto(Stretch& own, std::size_t atIndex, std::size_t a
 
 namespace {
 
-// A thread of its own is worth it for this many bytes of a file.
-constexpr std::size_t kStretchBytes = std::size_t{1} << 20;
+// A thread is worth it for this many bytes of a file, now that the threads are kept.
+constexpr std::size_t kStretchBytes = std::size_t{256} << 10;
 // The threads take stretches of a quarter of that and smaller, several each, one after
 // another: a thread that a busy machine holds back leaves the stretches it has not taken
 // to the others.
 constexpr std::size_t kStretchesPerThread = 4;
+// And stretches no longer than this, so that what one reads stays in the cache of its
+// thread until it is copied.
+constexpr std::size_t kCachedStretch = std::size_t{256} << 10;
 
-// Where the data section from `from` may be split into `count` stretches: just after a
-// ";" that "#" and a digit follow, past spaces. Such a place may still lie inside a text
-// or a comment; the join finds that out.
-std::vector<std::size_t> SplitPlaces(std::string_view bytes, std::size_t from, std::size_t count) {
+// Where the data section from `from` may be split into `count` stretches, the last `tail`
+// of them each in four, so that the threads taking the last end close together: just
+// after a ";" that "#" and a digit follow, past spaces. Such a place may still lie inside
+// a text or a comment; the join finds that out.
+std::vector<std::size_t> SplitPlaces(std::string_view bytes, std::size_t from, std::size_t count, std::size_t tail) {
     std::vector<std::size_t> places;
     const char* const data = bytes.data();
     const std::size_t size = bytes.size();
-    for (std::size_t k = 1; k < count; ++k) {
-        std::size_t at = std::max(from + (size - from) / count * k, places.empty() ? from : places.back());
-        const std::size_t stop = std::min(size, from + (size - from) / count * (k + 1));
+    const std::size_t parts = 4 * count, part = (size - from) / parts;
+    std::vector<std::size_t> targets;
+    for (std::size_t k = 1; k <= parts; ++k)
+        if (k % 4 == 0 || k >= 4 * (count - std::min(tail, count))) targets.push_back(from + part * k);
+    for (std::size_t k = 0; k + 1 < targets.size(); ++k) {
+        std::size_t at = std::max(targets[k], places.empty() ? from : places.back());
+        const std::size_t stop = std::min(size, targets[k + 1]);
         while (at < stop) {
             const void* semicolon = std::memchr(data + at, ';', stop - at);
             if (semicolon == nullptr) break;
@@ -775,9 +786,77 @@ std::vector<std::size_t> SplitPlaces(std::string_view bytes, std::size_t from, s
     return places;
 }
 
-// Runs work(k) for each k below `count`: 0 in this thread, the others on threads of their
-// own (in this one where no thread can be had). What a run throws is thrown here once all
-// have ended.
+// Threads kept for the life of the process: here starting a thread and waiting for it to
+// end take longer than reading a stretch, so the opens of a run share them. Never
+// destroyed, and left waiting at exit, so that no open can find them gone.
+class Workers {
+public:
+    static Workers& Get() {
+        static Workers* const workers = new Workers;
+        return *workers;
+    }
+    using Call = void (*)(const void* context, std::size_t k);
+    // Runs call(context, k) for each k below `count`: 0 in this thread, the others on the
+    // kept threads, of which this thread takes those that none has taken yet when its own
+    // is done. False, with nothing run, while another open has them.
+    bool Run(std::size_t count, Call call, const void* context) {
+        std::unique_lock lock(mutex_);
+        if (busy_) return false;
+        busy_ = true;
+        while (threads_ + 1 < count) {
+            try {
+                std::thread(&Workers::Serve, this).detach();
+            } catch (const std::system_error&) {
+                break;
+            }
+            ++threads_;
+        }
+        call_ = call;
+        context_ = context;
+        count_ = count;
+        next_ = 1;
+        left_ = count - 1;
+        lock.unlock();
+        for (std::size_t k = 1; k < count; ++k) wake_.notify_one();
+        call(context, 0);
+        lock.lock();
+        while (next_ < count_) {
+            const std::size_t k = next_++;
+            lock.unlock();
+            call(context, k);
+            lock.lock();
+            --left_;
+        }
+        done_.wait(lock, [&] { return left_ == 0; });
+        busy_ = false;
+        return true;
+    }
+
+private:
+    void Serve() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return next_ < count_; });
+            const std::size_t k = next_++;
+            lock.unlock();
+            call_(context_, k);
+            lock.lock();
+            if (--left_ == 0) done_.notify_one();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::size_t threads_ = 0;
+    bool busy_ = false;
+    Call call_ = nullptr;
+    const void* context_ = nullptr;
+    std::size_t count_ = 0, next_ = 0, left_ = 0;
+};
+
+// Runs work(k) for each k below `count`: 0 in this thread, the others on the kept threads
+// or, while another open has them, on threads of their own (in this one where no thread
+// can be had). What a run throws is thrown here once all have ended.
 template <class Work>
 void OnThreads(std::size_t count, const Work& work) {
     std::vector<std::exception_ptr> thrown(count);
@@ -788,19 +867,22 @@ void OnThreads(std::size_t count, const Work& work) {
             thrown[k] = std::current_exception();
         }
     };
-    std::vector<std::thread> threads;
-    threads.reserve(count);
-    std::size_t k = 1;
-    for (; k < count; ++k) {
-        try {
-            threads.emplace_back(run, k);
-        } catch (const std::system_error&) {
-            break;
+    const auto call = [](const void* context, std::size_t k) { (*static_cast<const decltype(run)*>(context))(k); };
+    if (!Workers::Get().Run(count, call, &run)) {
+        std::vector<std::thread> threads;
+        threads.reserve(count);
+        std::size_t k = 1;
+        for (; k < count; ++k) {
+            try {
+                threads.emplace_back(run, k);
+            } catch (const std::system_error&) {
+                break;
+            }
         }
+        run(0);
+        for (; k < count; ++k) run(k);
+        for (std::thread& t : threads) t.join();
     }
-    run(0);
-    for (; k < count; ++k) run(k);
-    for (std::thread& t : threads) t.join();
     for (const std::exception_ptr& e : thrown)
         if (e) std::rethrow_exception(e);
 }
@@ -815,63 +897,147 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
     const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     const std::size_t count = size > UINT32_MAX || from >= size ? 1 : std::min(threads, (size - from) / kStretchBytes);
     const std::vector<std::size_t> places =
-        count > 1 ? SplitPlaces(bytes_, from, count * kStretchesPerThread) : std::vector<std::size_t>();
+        count > 1 ? SplitPlaces(bytes_, from, std::max(count * kStretchesPerThread, (size - from) / kCachedStretch), count)
+                  : std::vector<std::size_t>();
     if (places.empty()) {
         own.Read(from, npos);
         own.order = OrderOf(own.index.data(), own.index.size());
         return;
     }
-    std::vector<std::unique_ptr<StretchArrays>> arrays = Spare::Get().TakeStretches(places.size());
-    std::vector<Stretch> stretches;
-    stretches.reserve(places.size());
-    for (const auto& a : arrays) stretches.emplace_back(bytes_, *a);
-    // Each stretch finds the order of its instance numbers too, while its index is at hand.
+    // Stretch k (from 1) is read from places[k - 1] into arrays of a worker's, and copied
+    // into the file's own at its place there as soon as the places of all before it are
+    // known, so that its arrays, still in the cache, take the next stretch. It joins where
+    // the one before it stopped right at its start: from there a single pass reads what it
+    // read. The first, this thread's, is read straight into the file's arrays.
+    const std::size_t last = places.size();
+    struct Join {
+        std::mutex mutex;
+        std::vector<std::unique_ptr<StretchArrays>> arrays;  // all taken, given back at the end
+        std::vector<StretchArrays*> free;
+        std::vector<std::unique_ptr<Stretch>> stretches;     // [0] unused: `own`
+        std::vector<StretchArrays*> held;                    // the arrays of each stretch
+        std::vector<char> read, copied;
+        // Where each stretch goes in the file's arrays, known below `placed`.
+        std::vector<std::size_t> atIndex, atParam, atRef;
+        std::size_t placed = 1;
+        bool joins = true;  // no stretch before `placed` broke the chain
+        std::vector<std::size_t> toCopy;
+    } join;
+    join.arrays = Spare::Get().TakeStretches(std::min(count, last));
+    for (const auto& a : join.arrays) join.free.push_back(a.get());
+    join.stretches.resize(last + 1);
+    join.held.resize(last + 1);
+    join.read.resize(last + 1);
+    join.copied.resize(last + 1);
+    join.atIndex.resize(last + 2);
+    join.atParam.resize(last + 2);
+    join.atRef.resize(last + 2);
+    auto stretchOf = [&](std::size_t k) -> Stretch& { return k == 0 ? own : *join.stretches[k]; };
+    // Under the lock: stretch k is read; the places that this makes known, and the
+    // stretches that can now be copied.
+    auto readDone = [&](std::size_t k) {
+        std::lock_guard lock(join.mutex);
+        join.read[k] = 1;
+        if (k == 0) {
+            // The stretches are copied into the room that the file's arrays have: from here
+            // on they do not move until the stretches are read. References are filled with
+            // zeros as they grow: only to what the first stretch foretells for them all.
+            own.index.resize(own.index.capacity());
+            own.params.resize(std::max(own.params.size(), own.params.capacity()));
+            const double share = static_cast<double>(size - from) / static_cast<double>(places.front() - from);
+            const auto foretold = static_cast<std::size_t>(1.25 * share * static_cast<double>(own.refsUsed)) + 4096;
+            own.refs.resize(std::max(own.refs.size(), std::min(own.refs.capacity(), foretold)));
+        }
+        if (k != 0 && k < join.placed) join.toCopy.push_back(k);
+        while (join.joins && join.placed <= last && join.read[join.placed - 1]) {
+            const std::size_t before = join.placed - 1;
+            const Stretch& b = stretchOf(before);
+            if (b.stop != Stretch::Stop::Limit || b.end != places[before]) {
+                join.joins = false;
+                break;
+            }
+            join.atIndex[join.placed] = join.atIndex[before] + b.indexUsed;
+            join.atParam[join.placed] = join.atParam[before] + b.paramsUsed;
+            join.atRef[join.placed] = join.atRef[before] + b.refsUsed;
+            if (join.read[join.placed]) join.toCopy.push_back(join.placed);
+            ++join.placed;
+        }
+    };
+    // Copies what can be copied; a stretch past the room is left to the end.
+    auto copyReady = [&] {
+        for (;;) {
+            std::size_t k;
+            {
+                std::lock_guard lock(join.mutex);
+                if (join.toCopy.empty()) return;
+                k = join.toCopy.back();
+                join.toCopy.pop_back();
+            }
+            const Stretch& stretch = *join.stretches[k];
+            if (join.atIndex[k] + stretch.indexUsed > own.index.size() ||
+                join.atParam[k] + stretch.paramsUsed > own.params.size() ||
+                join.atRef[k] + stretch.refsUsed > own.refs.size())
+                continue;
+            stretch.CopyInto(own, join.atIndex[k], join.atParam[k], join.atRef[k]);
+            std::lock_guard lock(join.mutex);
+            join.copied[k] = 1;
+            join.free.push_back(join.held[k]);
+        }
+    };
+    auto takeArrays = [&]() -> StretchArrays& {
+        std::lock_guard lock(join.mutex);
+        if (join.free.empty()) {
+            join.arrays.push_back(std::move(Spare::Get().TakeStretches(1).front()));
+            return *join.arrays.back();
+        }
+        StretchArrays* a = join.free.back();
+        join.free.pop_back();
+        return *a;
+    };
     // This thread reads the first; each thread takes the next stretch not yet taken.
     std::atomic<std::size_t> toRead{1};
-    OnThreads(std::min(count, places.size() + 1), [&](std::size_t thread) {
-        for (std::size_t k = thread == 0 ? 0 : toRead++; k <= places.size(); k = toRead++) {
-            Stretch& stretch = k == 0 ? own : stretches[k - 1];
+    OnThreads(std::min(count, last + 1), [&](std::size_t thread) {
+        for (std::size_t k = thread == 0 ? 0 : toRead++; k <= last; k = toRead++) {
             if (k == 0) {
                 own.Read(from, places.front());
+                own.order = OrderOf(own.index.data(), own.index.size());
+                own.indexUsed = own.index.size();
             } else {
-                const std::size_t limit = k < places.size() ? places[k] : npos;
+                StretchArrays& arrays = takeArrays();
+                join.held[k] = &arrays;
+                join.stretches[k] = std::make_unique<Stretch>(bytes_, arrays);
+                Stretch& stretch = *join.stretches[k];
+                const std::size_t limit = k < last ? places[k] : npos;
                 stretch.SizeAhead((limit == npos ? size : limit) - places[k - 1]);
                 stretch.Read(places[k - 1], limit);
+                stretch.order = OrderOf(stretch.index.data(), stretch.index.size());
+                stretch.indexUsed = stretch.index.size();
             }
-            stretch.order = OrderOf(stretch.index.data(), stretch.index.size());
+            readDone(k);
+            copyReady();
         }
     });
-    // A stretch joins where the one before it stopped right at its start: from there a
-    // single pass reads what it read.
-    const Stretch* last = &own;
-    std::size_t joined = 0;
-    std::vector<std::size_t> atIndex, atParam, atRef;
-    std::size_t indexes = own.index.size(), params = own.paramsUsed, refs = own.refsUsed;
+    const std::size_t joined = join.placed - 1;
+    const Stretch& lastJoined = stretchOf(joined);
+    const std::size_t indexes = join.atIndex[joined] + lastJoined.indexUsed,
+                      params = join.atParam[joined] + lastJoined.paramsUsed, refs = join.atRef[joined] + lastJoined.refsUsed;
+    // Stretches past the room, now that the arrays may move.
+    if (own.index.size() < indexes) own.index.resize(indexes);
+    if (own.params.size() < params) own.params.resize(params);
+    if (own.refs.size() < refs) own.refs.resize(refs);
     IdOrder order = own.order;
-    while (joined < places.size() && last->stop == Stretch::Stop::Limit && last->end == places[joined]) {
-        last = &stretches[joined++];
-        order = Then(order, last->order);
-        atIndex.push_back(indexes);
-        atParam.push_back(params);
-        atRef.push_back(refs);
-        indexes += last->index.size();
-        params += last->paramsUsed;
-        refs += last->refsUsed;
+    for (std::size_t k = 1; k <= joined; ++k) {
+        if (!join.copied[k]) join.stretches[k]->CopyInto(own, join.atIndex[k], join.atParam[k], join.atRef[k]);
+        order = Then(order, join.stretches[k]->order);
     }
+    own.index.resize(indexes);
     if (joined > 0) {
-        own.index.resize(indexes);
-        if (own.params.size() < params) own.params.resize(params);
-        if (own.refs.size() < refs) own.refs.resize(refs);
-        std::atomic<std::size_t> toCopy{0};
-        OnThreads(std::min(count, joined), [&](std::size_t) {
-            for (std::size_t k = toCopy++; k < joined; k = toCopy++) stretches[k].CopyInto(own, atIndex[k], atParam[k], atRef[k]);
-        });
         own.paramsUsed = params;
         own.refsUsed = refs;
-        own.stop = last->stop;
-        own.end = last->end;
-        own.error = last->error;
-        own.errorOffset = last->errorOffset;
+        own.stop = lastJoined.stop;
+        own.end = lastJoined.end;
+        own.error = lastJoined.error;
+        own.errorOffset = lastJoined.errorOffset;
     }
     // What the stretches did not join, a single pass reads on.
     if (own.stop == Stretch::Stop::Limit) {
@@ -880,7 +1046,7 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
         order = Then(order, OrderOf(own.index.data() + read, own.index.size() - read));
     }
     own.order = order;
-    Spare::Get().ReturnStretches(arrays);
+    Spare::Get().ReturnStretches(join.arrays);
 }
 
 bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& errorOffset) {

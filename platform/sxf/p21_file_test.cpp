@@ -13,6 +13,7 @@
 #include <span>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace platform::sxf {
@@ -568,6 +569,18 @@ std::string LargeData(int instances, const std::function<std::int64_t(int)>& num
     return data;
 }
 
+// A file of `instances` instances numbered at a step of ten opens whole: each is found
+// where it stands and reads as the entity reader reads it.
+void ExpectOpensWhole(P21File& file, const std::string& bytes, int instances, const std::string& label) {
+    std::string error;
+    std::size_t at = 0;
+    ASSERT_TRUE(file.Open(bytes, error, at)) << label << ": " << error << " at " << at;
+    ASSERT_EQ(file.Size(), static_cast<std::size_t>(instances)) << label;
+    EXPECT_EQ(file.Find(10 * instances), instances - 1u) << label;
+    EXPECT_EQ(file.Find(10 * instances - 5), std::string_view::npos) << label;
+    ExpectInstancesAsTheEntityReader(file, bytes, label);
+}
+
 // A large file reads as in one pass: every instance, the step, and of several faults the
 // first in the file, with its message and place, wherever the stretches fall.
 TEST(P21FileTest, ReadsALargeFileAsInOnePass) {
@@ -576,13 +589,8 @@ TEST(P21FileTest, ReadsALargeFileAsInOnePass) {
     {
         const std::string bytes = Frame(data);
         P21File file;
+        ExpectOpensWhole(file, bytes, kInstances, "large");
         std::string error;
-        std::size_t at = 0;
-        ASSERT_TRUE(file.Open(bytes, error, at)) << error << " at " << at;
-        ASSERT_EQ(file.Size(), static_cast<std::size_t>(kInstances));
-        EXPECT_EQ(file.Find(10 * kInstances), kInstances - 1u);
-        EXPECT_EQ(file.Find(10 * kInstances - 5), std::string_view::npos);
-        ExpectInstancesAsTheEntityReader(file, bytes, "large");
         EXPECT_EQ(WalkOrder(file, 30, error), "#10 CARTESIAN_POINT #30 A ") << error;
     }
     // Texts put in before the instance with the number 10 * before (and, for the case,
@@ -631,6 +639,65 @@ TEST(P21FileTest, ReadsALargeFileAsInOnePass) {
         EXPECT_EQ(error, c.message) << label;
         EXPECT_EQ(at, faultAt) << label;
     }
+}
+
+// A large file whose second half holds far more tokens and references a byte than the
+// first (more than the open makes room for ahead) reads as in one pass.
+TEST(P21FileTest, ReadsALargeFileDenserAtItsEndAsInOnePass) {
+    constexpr int kInstances = 60000;
+    std::string data;
+    for (int i = 1; i <= kInstances; ++i) {
+        data += "#" + std::to_string(10 * i) + "=";
+        if (i <= kInstances / 2) {
+            data += "CARTESIAN_POINT('',(" + std::to_string(i) + ".25,-0.5));\n";
+            continue;
+        }
+        data += "A((#10";
+        for (int k = 0; k < 24; ++k) data += ",#" + std::to_string(10 * (k + 1));
+        data += "),(1,2,3,4,5,6,7,8,9,1,2,3,4,5,6,7,8,9));\n";
+    }
+    const std::string bytes = Frame(data);
+    P21File file;
+    ExpectOpensWhole(file, bytes, kInstances, "dense");
+}
+
+// Large files opened on several threads at once, each twice, read as a file opened alone:
+// the same instances, names, references and tokens.
+TEST(P21FileTest, ReadsLargeFilesOnSeveralThreadsAtOnceAsAlone) {
+    const std::string bytes = Frame(LargeData(80000));
+    const auto summary = [&](const P21File& file) {
+        std::ostringstream out;
+        P21Entity entity;
+        std::string error;
+        for (std::size_t i = 0; i < file.Size(); ++i) {
+            out << file.IdAt(i) << ' ' << file.NameAt(i);
+            if (std::span<const std::uint32_t> refs; file.RefsAt(i, refs))
+                for (const std::uint32_t r : refs) out << " #" << r;
+            if (file.ParseAt(i, entity, error))
+                for (const P21Param& p : entity.params) out << ' ' << p.token.offset << ':' << p.token.text;
+            out << '\n';
+        }
+        return out.str();
+    };
+    std::string error;
+    std::size_t at = 0;
+    P21File alone;
+    ASSERT_TRUE(alone.Open(bytes, error, at)) << error;
+    const std::string expected = summary(alone);
+    std::vector<std::string> read(4);
+    std::vector<std::thread> threads;
+    for (std::string& r : read) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < 2; ++round) {
+                P21File file;
+                std::string e;
+                std::size_t a = 0;
+                r += file.Open(bytes, e, a) ? summary(file) : e;
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (const std::string& r : read) EXPECT_TRUE(r == expected + expected);
 }
 
 // The numbers of a large file, read in stretches, step evenly only when they do so across
