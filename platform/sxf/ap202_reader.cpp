@@ -6,7 +6,9 @@
 #include <memory>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
+#include <span>
 #include <stdexcept>
 
 #include "platform/sxf/ap202_names.h"
@@ -492,16 +494,12 @@ public:
     // each(id) in turn.
     template <class Each>
     bool Refs(Each&& each) {
-        if (!Take("(")) return false;
-        if (Take(")")) return true;
-        for (;;) {
-            std::int64_t id = 0;
-            if (!Ref(id)) return false;
-            each(id);
-            if (Take(")")) return true;
-            if (!Take(",")) return false;
-            while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
-        }
+        return RefList<true>(each);
+    }
+    // The same list, its references only counted, for a caller that takes their numbers
+    // from the index.
+    bool CountRefs(std::size_t& count) {
+        return RefList<false>([&](std::int64_t) { ++count; });
     }
     // An enumeration ".NAME." as the lexer reads it.
     [[gnu::always_inline]] bool Enumeration() {
@@ -516,6 +514,28 @@ public:
     }
 
 private:
+    // "#" and a digit or more, as Ref takes it, its number not read.
+    [[gnu::always_inline]] bool SkipRef() {
+        if (p_ == end_ || *p_ != '#') return false;
+        const char* after = DigitsEnd(p_ + 1, end_);
+        if (after == p_ + 1) return false;
+        p_ = after;
+        return true;
+    }
+    template <bool kNumbers, class Each>
+    bool RefList(Each&& each) {
+        if (!Take("(")) return false;
+        if (Take(")")) return true;
+        for (;;) {
+            std::int64_t id = 0;
+            if (!(kNumbers ? Ref(id) : SkipRef())) return false;
+            each(id);
+            if (Take(")")) return true;
+            if (!Take(",")) return false;
+            while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+        }
+    }
+
     const char* p_;
     const char* end_;
 };
@@ -850,15 +870,23 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
             };
             // A layer holds a large share of the features: its list in the writers' layout,
             // with texts that decode as they stand, is read from the bytes without parsing.
-            std::size_t at = 0;
+            std::size_t at = 0, listed = 0;
             std::string_view name, description;
             PlainBytes b({}), list({});
             if (BodyOf(file_, bytes_, id, "PRESENTATION_LAYER_ASSIGNMENT", b, at) && b.Take("(") && b.Text(name) &&
-                b.Take(",") && b.Text(description) && b.Take(",") && (list = b, b.Refs([](std::int64_t) {})) &&
+                b.Take(",") && b.Text(description) && b.Take(",") && (list = b, b.CountRefs(listed)) &&
                 b.Take(");")) {
                 add(std::string(name));
                 if (layerAt_.empty()) layerAt_.assign(file_.Size(), 0);
-                list.Refs(mark);
+                // The texts hold no reference: the list's are the instance's, as the index
+                // keeps them (a number past INT32_MAX, which no instance has, marks nothing
+                // either way).
+                std::span<const std::uint32_t> refs;
+                if (file_.RefsAt(at, refs) && refs.size() == listed) {
+                    for (const std::uint32_t item : refs) mark(item);
+                } else {
+                    list.Refs(mark);
+                }
                 tables_[kTableLayer].push_back(std::move(entry));
                 continue;
             }
@@ -953,17 +981,27 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
             };
             // The list of the sheet's features in the writers' layout, with texts that
             // decode as they stand, is read from the bytes without parsing.
-            std::size_t at = 0;
+            std::size_t at = 0, listed = 0;
             std::int64_t context = 0;
             std::string_view size, name;
             PlainBytes b({}), list({});
             if (BodyOf(file_, bytes_, id, "DRAWING_SHEET_REVISION", b, at) && b.Take("(") && b.Text(size) &&
-                b.Take(",") && (list = b, b.Refs([](std::int64_t) {})) && b.Take(",") && b.Ref(context) &&
+                b.Take(",") && (list = b, b.CountRefs(listed)) && b.Take(",") && b.Ref(context) &&
                 b.Take(",") && b.Text(name) && b.Take(");")) {
                 if (!ParseSheetSizeName(size, sheet->type, sheet->orient))
                     throw Bad{"#" + std::to_string(id) + ": 用紙サイズがわかりません"};
                 SetText(sheet->name, std::string(name));
-                list.Refs(take);
+                a.members.reserve(listed);
+                // The list's references and the context's are the instance's, as the index
+                // keeps them; one past INT32_MAX is read from the bytes, so that the message
+                // of the missing instance names the number it always named.
+                std::span<const std::uint32_t> refs;
+                if (file_.RefsAt(at, refs) && refs.size() == listed + 1 &&
+                    std::find(refs.begin(), refs.end(), std::numeric_limits<std::uint32_t>::max()) == refs.end()) {
+                    for (const std::uint32_t item : refs.first(listed)) take(item);
+                } else {
+                    list.Refs(take);
+                }
                 return;
             }
             P21Entity e;

@@ -387,6 +387,12 @@ TEST_F(SxfEngineTest, Ap202SheetAndLayerListsReadTheSameInEveryLayout) {
         {"('A3_horizontal',(#11,#99,#90),#200,'sheet')", "('L1','',())",
          "name='sheet' type=3 orient=1 x=0 y=0 |  | #100 が指すインスタンス #99 がありません",
          "name='L1' lflag=1 |  | 0 0"},
+        // Numbers with zeros before them, and one past INT32_MAX, which no instance has.
+        {"('A3_horizontal',(#011,#0012,#90),#200,'sheet')", "('L1','',(#0012,#99999999999,#11))",
+         "name='sheet' type=3 orient=1 x=7 y=5 | 11 12 | ", "name='L1' lflag=1 |  | 1 1"},
+        {"('A3_horizontal',(#11,#99999999999,#90),#200,'sheet')", "('L1','',(#99999999999))",
+         "name='sheet' type=3 orient=1 x=0 y=0 |  | #100 が指すインスタンス #2147483648 がありません",
+         "name='L1' lflag=1 |  | 0 0"},
         {"('A9_horizontal',(#11),#200,'sheet')", "('L1','',(#11,5))",
          "name='' type=0 orient=0 x=0 y=0 |  | #100: 用紙サイズがわかりません",
          "name='L1' lflag=1 | #110 の属性 2 が参照ではありません | 1 0"},
