@@ -1594,15 +1594,19 @@ void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares
         !(b.Take("('',(") && b.Number() && b.Take(",") && b.Number() && b.Take("));")))
         return nullptr;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    auto plainPoint = [&](std::int64_t id, std::size_t near, double& x, double& y) {
-        return BodyOf(file_, bytes_, id, "CARTESIAN_POINT", b, at, near) && b.Take("('',(") && b.Decimal(x) &&
-               b.Take(",") && b.Decimal(y) && b.Take("));");
+    // Inlined, with bytes of its own, so that the reading keeps its place in a register.
+    auto plainPoint = [this](std::int64_t id, std::size_t near, double& x, double& y) __attribute__((always_inline)) {
+        PlainBytes c({});
+        std::size_t found = 0;
+        return BodyOf(file_, bytes_, id, "CARTESIAN_POINT", c, found, near) && c.Take("('',(") && c.Decimal(x) &&
+               c.Take(",") && c.Decimal(y) && c.Take("));");
     };
     // A missing end is the decoding's to tell; the walk takes a style met again.
     if (p == 0 || q == 0 || !plainPoint(p, directionAt - 2, x1, y1) || !plainPoint(q, directionAt - 1, x2, y2))
         return nullptr;
-    for (std::int64_t other : {root, trimmed, basis, point, vector, direction, p, q})
-        if (other == style) return nullptr;
+    if ((root == style) | (trimmed == style) | (basis == style) | (point == style) | (vector == style) |
+        (direction == style) | (p == style) | (q == style))
+        return nullptr;
     item = Item::Line;
     auto* s = static_cast<LineStruct*>(spares ? spares->Make(Item::Line) : MakeItemStruct(Item::Line));
     s->layer = layerAt_.empty() ? 0 : layerAt_[rootAt];
