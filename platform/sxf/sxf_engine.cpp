@@ -170,6 +170,10 @@ struct SxfEngine::State {
     const std::vector<std::int64_t>* members = nullptr;
     // The feature structs the caller gave back, handed out again by the next reads.
     ItemStructSpares spares;
+    // The struct the last feature read handed out and its item: callers give it back at
+    // once, under its own name, which then needs no look-up.
+    const void* lastGiven = nullptr;
+    Item lastItem = Item::Count;
     std::unique_ptr<Ap202Writer> ap202Writer;
     std::string fileVersion;
     std::vector<SfcArgument> args;
@@ -786,6 +790,8 @@ int SxfEngine::ReadNextFeature(char* name, void** data, int* end) {
                    "#" + std::to_string(root) + ": CP932 にない文字を \"?\" にしました");
         CopyText(name, kFeatureNameSize, GetItemInfo(item).name);
         *data = made;
+        s.lastGiven = made;
+        s.lastItem = item;
         return static_cast<int>(root);
     }
     const State::FeatureRef ref = s.features[s.featureNext++];
@@ -803,10 +809,19 @@ int SxfEngine::ReadNextFeature(char* name, void** data, int* end) {
                               ": 境界の複合曲線がありません");
     }
     *data = made.Release();
+    s.lastGiven = *data;
+    s.lastItem = ref.item;
     return ref.instance;
 }
 
 int SxfEngine::DeleteFeature(const char* name, void* data) {
+    State& s = *state_;
+    if (data != nullptr && data == s.lastGiven && name != nullptr &&
+        std::strcmp(name, GetItemInfo(s.lastItem).name) == 0) {
+        s.lastGiven = nullptr;
+        s.spares.GiveBack(s.lastItem, data);
+        return 0;
+    }
     const ItemInfo* info = name ? FindFeature(name) : nullptr;
     if (info == nullptr)
         return state_->Fail(kMsgBadArgument, "SXFdelete_feature",
