@@ -501,6 +501,13 @@ public:
     bool CountRefs(std::size_t& count) {
         return RefList<false>([&](std::int64_t) { ++count; });
     }
+    // "#digits" that is reference k of the instance's references as the index keeps them:
+    // its number is taken from there.
+    [[gnu::always_inline]] bool Ref(std::span<const std::uint32_t> refs, std::size_t k, std::int64_t& id) {
+        if (k >= refs.size() || !SkipRef()) return false;
+        id = refs[k];
+        return true;
+    }
     // An enumeration ".NAME." as the lexer reads it.
     [[gnu::always_inline]] bool Enumeration() {
         if (p_ == end_ || *p_ != '.') return false;
@@ -1565,30 +1572,35 @@ void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares
     // another, and each is looked for first where that order puts it.
     std::size_t at = 0, rootAt = 0, trimmedAt = 0, basisAt = 0, vectorAt = 0, directionAt = 0;
     PlainBytes b({});
-    if (!BodyOf(file_, bytes_, root, "ANNOTATION_CURVE_OCCURRENCE", b, rootAt) ||
-        !(b.Take("('',(") && b.Ref(style) && b.Take("),") && b.Ref(trimmed) && b.Take(");")))
+    // The references' numbers come from the index (the first text of each instance holds
+    // none); one past INT32_MAX, kept there as UINT32_MAX, names no instance and so takes
+    // the walk, as its reading from the bytes would.
+    std::span<const std::uint32_t> refs;
+    if (!BodyOf(file_, bytes_, root, "ANNOTATION_CURVE_OCCURRENCE", b, rootAt) || !file_.RefsAt(rootAt, refs) ||
+        !(b.Take("('',(") && b.Ref(refs, 0, style) && b.Take("),") && b.Ref(refs, 1, trimmed) && b.Take(");")))
         return nullptr;
     // The walk leaves out a style assignment whose codes are kept; one it would walk
     // takes the walk.
     const StyleCodes& kept = styleCodes_[Graph::StyleSlot(style)];
     if (kept.assignment != style || style == 0 || file_.Find(style) == npos) return nullptr;
     if (!BodyOf(file_, bytes_, trimmed, "TRIMMED_CURVE", b, trimmedAt, rootAt - 1) ||
-        !(b.Take("('',") && b.Ref(basis) && b.Take(",(") && b.Ref(p) && b.Take("),(") && b.Ref(q) &&
-          b.Take("),.")))
+        !file_.RefsAt(trimmedAt, refs) ||
+        !(b.Take("('',") && b.Ref(refs, 0, basis) && b.Take(",(") && b.Ref(refs, 1, p) && b.Take("),(") &&
+          b.Ref(refs, 2, q) && b.Take("),.")))
         return nullptr;
     if (!(b.Take("T.") || b.Take("F.")) ||
         !(b.Take(");") || b.Take(",.CARTESIAN.);") || (b.Take(",") && b.Enumeration() && b.Take(");"))))
         return nullptr;
-    if (!BodyOf(file_, bytes_, basis, "LINE", b, basisAt, trimmedAt - 1) ||
-        !(b.Take("('',") && b.Ref(point) && b.Take(",") && b.Ref(vector) && b.Take(");")))
+    if (!BodyOf(file_, bytes_, basis, "LINE", b, basisAt, trimmedAt - 1) || !file_.RefsAt(basisAt, refs) ||
+        !(b.Take("('',") && b.Ref(refs, 0, point) && b.Take(",") && b.Ref(refs, 1, vector) && b.Take(");")))
         return nullptr;
     // The line's point is mostly one of the ends, read below.
     if (point != p && point != q &&
         (!BodyOf(file_, bytes_, point, "CARTESIAN_POINT", b, at) ||
          !(b.Take("('',(") && b.Number() && b.Take(",") && b.Number() && b.Take("));"))))
         return nullptr;
-    if (!BodyOf(file_, bytes_, vector, "VECTOR", b, vectorAt, basisAt - 1) ||
-        !(b.Take("('',") && b.Ref(direction) && b.Take(",") && b.Number() && b.Take(");")))
+    if (!BodyOf(file_, bytes_, vector, "VECTOR", b, vectorAt, basisAt - 1) || !file_.RefsAt(vectorAt, refs) ||
+        !(b.Take("('',") && b.Ref(refs, 0, direction) && b.Take(",") && b.Number() && b.Take(");")))
         return nullptr;
     if (!BodyOf(file_, bytes_, direction, "DIRECTION", b, directionAt, vectorAt - 1) ||
         !(b.Take("('',(") && b.Number() && b.Take(",") && b.Number() && b.Take("));")))
