@@ -550,10 +550,11 @@ private:
 // The bytes after the keyword of an instance, when it stands in the file and is of the
 // type; false otherwise. The index's keyword of a complex instance is its first part's,
 // whose body a closing parenthesis and not the ";" follows, so that no layout read from
-// here takes one.
+// here takes one. Inlined, so that a caller's reading keeps its place in registers.
 template <std::size_t N>
-bool BodyOf(const P21File& file, std::string_view bytes, std::int64_t id, const char (&type)[N], PlainBytes& body,
-            std::size_t& at, std::size_t near = npos) {
+[[gnu::always_inline]] inline bool BodyOf(const P21File& file, std::string_view bytes, std::int64_t id,
+                                          const char (&type)[N], PlainBytes& body, std::size_t& at,
+                                          std::size_t near = npos) {
     // Where the caller expects it, else where the index has it.
     at = near < file.Size() && file.IdAt(near) == id ? near : file.Find(id);
     if (at == npos) return false;
