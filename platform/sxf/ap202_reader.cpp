@@ -11,6 +11,10 @@
 #include <span>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/sxf/ap202_names.h"
 #include "platform/sxf/p21_text.h"
 #include "platform/sxf/sxf_structs.h"
@@ -65,8 +69,18 @@ constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303
     return true;
 }
 
-// The end of the run of digits at `p`, eight bytes at a time while eight are left.
+// The end of the run of digits at `p`, many bytes at a time while that many are left.
 [[gnu::always_inline]] inline const char* DigitsEnd(const char* p, const char* const end) {
+#if defined(__SSE2__)
+    // Sixteen bytes first: the fractions of directions and lengths run to sixteen digits.
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Signed: bytes from 0x80 are below '0'.
+        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
+        if (const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(digit)) & 0xFFFF; other != 0)
+            return p + std::countr_zero(other);
+    }
+#endif
     for (; end - p >= 8; p += 8)
         if (const std::uint64_t other = NonDigits(Word(p)); other != 0) return p + __builtin_ctzll(other) / 8;
     while (p != end && static_cast<unsigned>(*p - '0') < 10) ++p;
