@@ -226,7 +226,15 @@ bool IsName(std::string_view keyword, const char (&name)[N]) {
         std::memcpy(&w, at, sizeof w);
         return w;
     };
-    if constexpr (n < 8) {
+    if constexpr (n >= 4 && n < 8) {
+        // Two words of four, overlapping where the name is shorter than eight.
+        auto half = [](const char* at) {
+            std::uint32_t w;
+            std::memcpy(&w, at, sizeof w);
+            return w;
+        };
+        return half(k) == half(name) && half(k + n - 4) == half(name + n - 4);
+    } else if constexpr (n < 4) {
         for (std::size_t i = 0; i < n; ++i)
             if (k[i] != name[i]) return false;
         return true;
