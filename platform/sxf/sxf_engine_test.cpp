@@ -282,6 +282,35 @@ TEST_F(SxfEngineTest, Ap202KeywordsDifferingInOneByteAreOtherTypes) {
     engine.SXFdelete_feature_AP202(name, data);
 }
 
+// A curve keyword of five to seven bytes that differs from CIRCLE or ELLIPSE in its last
+// byte, or in one before, is no circle or ellipse.
+TEST_F(SxfEngineTest, Ap202CurveKeywordsDifferingInTheirLastBytesAreOtherTypes) {
+    WriteAp202("CURVENAMES.P21",
+               "#1=DRAUGHTING_PRE_DEFINED_COLOUR('black');\n"
+               "#2=DRAUGHTING_PRE_DEFINED_CURVE_FONT('continuous');\n"
+               "#3=CURVE_STYLE('',#2,POSITIVE_LENGTH_MEASURE(0.13),#1);\n"
+               "#4=PRESENTATION_STYLE_ASSIGNMENT((#3));\n"
+               "#5=CARTESIAN_POINT('',(0.,0.));\n#7=DIRECTION('',(1.,0.));\n#8=AXIS2_PLACEMENT_2D('',#5,#7);\n"
+               "#11=CIRCLX('',#8,2.);\n#12=ANNOTATION_CURVE_OCCURRENCE('',(#4),#11);\n"
+               "#21=CIRCXE('',#8,2.);\n#22=ANNOTATION_CURVE_OCCURRENCE('',(#4),#21);\n"
+               "#31=ELLIPSX('',#8,2.,1.);\n#32=ANNOTATION_CURVE_OCCURRENCE('',(#4),#31);\n"
+               "#41=ELLIPXE('',#8,2.,1.);\n#42=ANNOTATION_CURVE_OCCURRENCE('',(#4),#41);\n"
+               "#51=CIRCLE('',#8,2.);\n#52=ANNOTATION_CURVE_OCCURRENCE('',(#4),#51);\n"
+               "#90=PLANAR_BOX('',0.,0.,#95);\n#95=AXIS2_PLACEMENT_2D('',#5,#7);\n"
+               "#100=DRAWING_SHEET_REVISION('A3_horizontal',(#12,#22,#32,#42,#52,#90),#200,'sheet');\n"
+               "#200=(GEOMETRIC_REPRESENTATION_CONTEXT(2)REPRESENTATION_CONTEXT('',''));\n");
+    SxfEngine engine;
+    ExpectFeatureFaults(engine, "CURVENAMES.P21",
+                        {"#11: 曲線の種類 CIRCLX は読めません", "#21: 曲線の種類 CIRCXE は読めません",
+                         "#31: 曲線の種類 ELLIPSX は読めません", "#41: 曲線の種類 ELLIPXE は読めません"});
+    void* data = nullptr;
+    int end = 0;
+    char name[kFeatureNameSize];
+    ASSERT_EQ(engine.SXFread_next_feature_AP202(name, &data, &end), 52) << PopText(engine);
+    EXPECT_STREQ(name, "CIRCLE");
+    engine.SXFdelete_feature_AP202(name, data);
+}
+
 // A line reads the same whether its point, trimmed curve and occurrence stand in the
 // writers' layout or in any other the format allows: spaces, comments, other names,
 // exponents, signs, leading zeros, parameters more or fewer; a fault says the same.
