@@ -1603,9 +1603,10 @@ void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares
         !(b.Take("('',(") && b.Ref(refs, 0, style) && b.Take("),") && b.Ref(refs, 1, trimmed) && b.Take(");")))
         return nullptr;
     // The walk leaves out a style assignment whose codes are kept; one it would walk
-    // takes the walk.
+    // takes the walk. Codes are kept only of an assignment that was read, so it stands in
+    // the file.
     const StyleCodes& kept = styleCodes_[Graph::StyleSlot(style)];
-    if (kept.assignment != style || style == 0 || file_.Find(style) == npos) return nullptr;
+    if (kept.assignment != style || style == 0) return nullptr;
     if (!BodyOf(file_, bytes_, trimmed, "TRIMMED_CURVE", b, trimmedAt, rootAt - 1) ||
         !file_.RefsAt(trimmedAt, refs) ||
         !(b.Take("('',") && b.Ref(refs, 0, basis) && b.Take(",(") && b.Ref(refs, 1, p) && b.Take("),(") &&
