@@ -32,6 +32,15 @@ namespace platform::sxf {
 
 namespace {
 
+// A feature-type name into the caller's buffer as CopyText writes it (the names are
+// ASCII, so no character is cut): its bytes and zeros after them, without the walk over
+// its characters.
+void GiveFeatureName(char* out, const char* name) {
+    if (out == nullptr) return;
+    std::memset(out, 0, kFeatureNameSize);
+    std::memcpy(out, name, std::min<std::size_t>(std::strlen(name), kFeatureNameSize - 1));
+}
+
 constexpr std::size_t npos = std::string_view::npos;
 
 constexpr int kAbortEvery = 4096;
@@ -788,7 +797,7 @@ int SxfEngine::ReadNextFeature(char* name, void** data, int* end) {
         if (replaced)
             s.Fail(kMsgCharacterReplaced, "SXFread_next_feature_AP202",
                    "#" + std::to_string(root) + ": CP932 にない文字を \"?\" にしました");
-        CopyText(name, kFeatureNameSize, GetItemInfo(item).name);
+        GiveFeatureName(name, GetItemInfo(item).name);
         *data = made;
         s.lastGiven = made;
         s.lastItem = item;
@@ -797,7 +806,7 @@ int SxfEngine::ReadNextFeature(char* name, void** data, int* end) {
     const State::FeatureRef ref = s.features[s.featureNext++];
     if (end) *end = s.featureNext >= s.featureEnd ? 1 : 0;
     const ItemInfo& info = GetItemInfo(ref.item);
-    CopyText(name, kFeatureNameSize, info.name);
+    GiveFeatureName(name, info.name);
     OwnedStruct made(ref.item, s.spares);
     const int parsed = s.ParseArgs(ref.args, ref.instance, ref.item, made.data, kIdent);
     if (parsed < 0) return parsed;
