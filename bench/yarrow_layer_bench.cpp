@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,26 +45,41 @@ bool WriteDrawing(const std::string& path, long lines) {
     return qoSXFWriteFile() >= 0;
 }
 
+// A folder named here keeps the drawings after the run, and a later run reads them from
+// it instead of writing them again (the writer takes minutes under a profiler).
+constexpr const char* kKeepVariable = "VT_YARROW_BENCH_DRAWINGS";
+
 struct Drawings {
     std::string folder;
+    bool keep = false;
     std::vector<std::string> paths;
     std::uintmax_t bytes = 0;
     Drawings() {
-        folder = vtbench::ScratchFolder("vt-yarrow-bench");
+        const char* kept = std::getenv(kKeepVariable);
+        keep = kept != nullptr && *kept != 0;
+        folder = keep ? kept : vtbench::ScratchFolder("vt-yarrow-bench");
+        const std::string done = folder + "/complete";
+        const bool reuse = keep && fs::exists(done);
+        if (keep) fs::create_directories(folder);
         // The size of one line feature, from a sample.
-        const std::string sample = folder + "/sample.p21";
-        WriteDrawing(sample, 1000);
-        const double perLine = static_cast<double>(fs::file_size(sample)) / 1000.0;
-        fs::remove(sample);
+        double perLine = 0;
+        if (!reuse) {
+            const std::string sample = folder + "/sample.p21";
+            WriteDrawing(sample, 1000);
+            perLine = static_cast<double>(fs::file_size(sample)) / 1000.0;
+            fs::remove(sample);
+        }
         for (int i = 0; i < kDrawings; ++i) {
             const double share = std::pow(static_cast<double>(i + 1) / kDrawings, 12.0);
-            const long lines = std::max(10L, static_cast<long>(share * kLargest / perLine));
             paths.push_back(folder + "/D" + std::to_string(i) + ".P21");
-            WriteDrawing(paths.back(), lines);
+            if (!reuse) WriteDrawing(paths.back(), std::max(10L, static_cast<long>(share * kLargest / perLine)));
             bytes += fs::file_size(paths.back());
         }
+        if (keep && !reuse) std::ofstream{done};
     }
-    ~Drawings() { fs::remove_all(folder); }
+    ~Drawings() {
+        if (!keep) fs::remove_all(folder);
+    }
 };
 
 Drawings& Set() {

@@ -6,8 +6,14 @@
 #include <memory>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
+#include <span>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/sxf/ap202_names.h"
 #include "platform/sxf/p21_text.h"
@@ -63,8 +69,18 @@ constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303
     return true;
 }
 
-// The end of the run of digits at `p`, eight bytes at a time while eight are left.
+// The end of the run of digits at `p`, many bytes at a time while that many are left.
 [[gnu::always_inline]] inline const char* DigitsEnd(const char* p, const char* const end) {
+#if defined(__SSE2__)
+    // Sixteen bytes first: the fractions of directions and lengths run to sixteen digits.
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Signed: bytes from 0x80 are below '0'.
+        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
+        if (const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(digit)) & 0xFFFF; other != 0)
+            return p + std::countr_zero(other);
+    }
+#endif
     for (; end - p >= 8; p += 8)
         if (const std::uint64_t other = NonDigits(Word(p)); other != 0) return p + __builtin_ctzll(other) / 8;
     while (p != end && static_cast<unsigned>(*p - '0') < 10) ++p;
@@ -210,7 +226,15 @@ bool IsName(std::string_view keyword, const char (&name)[N]) {
         std::memcpy(&w, at, sizeof w);
         return w;
     };
-    if constexpr (n < 8) {
+    if constexpr (n >= 4 && n < 8) {
+        // Two words of four, overlapping where the name is shorter than eight.
+        auto half = [](const char* at) {
+            std::uint32_t w;
+            std::memcpy(&w, at, sizeof w);
+            return w;
+        };
+        return half(k) == half(name) && half(k + n - 4) == half(name + n - 4);
+    } else if constexpr (n < 4) {
         for (std::size_t i = 0; i < n; ++i)
             if (k[i] != name[i]) return false;
         return true;
@@ -492,16 +516,19 @@ public:
     // each(id) in turn.
     template <class Each>
     bool Refs(Each&& each) {
-        if (!Take("(")) return false;
-        if (Take(")")) return true;
-        for (;;) {
-            std::int64_t id = 0;
-            if (!Ref(id)) return false;
-            each(id);
-            if (Take(")")) return true;
-            if (!Take(",")) return false;
-            while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
-        }
+        return RefList<true>(each);
+    }
+    // The same list, its references only counted, for a caller that takes their numbers
+    // from the index.
+    bool CountRefs(std::size_t& count) {
+        return RefList<false>([&](std::int64_t) { ++count; });
+    }
+    // "#digits" that is reference k of the instance's references as the index keeps them:
+    // its number is taken from there.
+    [[gnu::always_inline]] bool Ref(std::span<const std::uint32_t> refs, std::size_t k, std::int64_t& id) {
+        if (k >= refs.size() || !SkipRef()) return false;
+        id = refs[k];
+        return true;
     }
     // An enumeration ".NAME." as the lexer reads it.
     [[gnu::always_inline]] bool Enumeration() {
@@ -516,6 +543,28 @@ public:
     }
 
 private:
+    // "#" and a digit or more, as Ref takes it, its number not read.
+    [[gnu::always_inline]] bool SkipRef() {
+        if (p_ == end_ || *p_ != '#') return false;
+        const char* after = DigitsEnd(p_ + 1, end_);
+        if (after == p_ + 1) return false;
+        p_ = after;
+        return true;
+    }
+    template <bool kNumbers, class Each>
+    bool RefList(Each&& each) {
+        if (!Take("(")) return false;
+        if (Take(")")) return true;
+        for (;;) {
+            std::int64_t id = 0;
+            if (!(kNumbers ? Ref(id) : SkipRef())) return false;
+            each(id);
+            if (Take(")")) return true;
+            if (!Take(",")) return false;
+            while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+        }
+    }
+
     const char* p_;
     const char* end_;
 };
@@ -523,10 +572,11 @@ private:
 // The bytes after the keyword of an instance, when it stands in the file and is of the
 // type; false otherwise. The index's keyword of a complex instance is its first part's,
 // whose body a closing parenthesis and not the ";" follows, so that no layout read from
-// here takes one.
+// here takes one. Inlined, so that a caller's reading keeps its place in registers.
 template <std::size_t N>
-bool BodyOf(const P21File& file, std::string_view bytes, std::int64_t id, const char (&type)[N], PlainBytes& body,
-            std::size_t& at, std::size_t near = npos) {
+[[gnu::always_inline]] inline bool BodyOf(const P21File& file, std::string_view bytes, std::int64_t id,
+                                          const char (&type)[N], PlainBytes& body, std::size_t& at,
+                                          std::size_t near = npos) {
     // Where the caller expects it, else where the index has it.
     at = near < file.Size() && file.IdAt(near) == id ? near : file.Find(id);
     if (at == npos) return false;
@@ -850,15 +900,23 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
             };
             // A layer holds a large share of the features: its list in the writers' layout,
             // with texts that decode as they stand, is read from the bytes without parsing.
-            std::size_t at = 0;
+            std::size_t at = 0, listed = 0;
             std::string_view name, description;
             PlainBytes b({}), list({});
             if (BodyOf(file_, bytes_, id, "PRESENTATION_LAYER_ASSIGNMENT", b, at) && b.Take("(") && b.Text(name) &&
-                b.Take(",") && b.Text(description) && b.Take(",") && (list = b, b.Refs([](std::int64_t) {})) &&
+                b.Take(",") && b.Text(description) && b.Take(",") && (list = b, b.CountRefs(listed)) &&
                 b.Take(");")) {
                 add(std::string(name));
                 if (layerAt_.empty()) layerAt_.assign(file_.Size(), 0);
-                list.Refs(mark);
+                // The texts hold no reference: the list's are the instance's, as the index
+                // keeps them (a number past INT32_MAX, which no instance has, marks nothing
+                // either way).
+                std::span<const std::uint32_t> refs;
+                if (file_.RefsAt(at, refs) && refs.size() == listed) {
+                    for (const std::uint32_t item : refs) mark(item);
+                } else {
+                    list.Refs(mark);
+                }
                 tables_[kTableLayer].push_back(std::move(entry));
                 continue;
             }
@@ -953,17 +1011,27 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
             };
             // The list of the sheet's features in the writers' layout, with texts that
             // decode as they stand, is read from the bytes without parsing.
-            std::size_t at = 0;
+            std::size_t at = 0, listed = 0;
             std::int64_t context = 0;
             std::string_view size, name;
             PlainBytes b({}), list({});
             if (BodyOf(file_, bytes_, id, "DRAWING_SHEET_REVISION", b, at) && b.Take("(") && b.Text(size) &&
-                b.Take(",") && (list = b, b.Refs([](std::int64_t) {})) && b.Take(",") && b.Ref(context) &&
+                b.Take(",") && (list = b, b.CountRefs(listed)) && b.Take(",") && b.Ref(context) &&
                 b.Take(",") && b.Text(name) && b.Take(");")) {
                 if (!ParseSheetSizeName(size, sheet->type, sheet->orient))
                     throw Bad{"#" + std::to_string(id) + ": 用紙サイズがわかりません"};
                 SetText(sheet->name, std::string(name));
-                list.Refs(take);
+                a.members.reserve(listed);
+                // The list's references and the context's are the instance's, as the index
+                // keeps them; one past INT32_MAX is read from the bytes, so that the message
+                // of the missing instance names the number it always named.
+                std::span<const std::uint32_t> refs;
+                if (file_.RefsAt(at, refs) && refs.size() == listed + 1 &&
+                    std::find(refs.begin(), refs.end(), std::numeric_limits<std::uint32_t>::max()) == refs.end()) {
+                    for (const std::uint32_t item : refs.first(listed)) take(item);
+                } else {
+                    list.Refs(take);
+                }
                 return;
             }
             P21Entity e;
@@ -1527,44 +1595,54 @@ void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares
     // another, and each is looked for first where that order puts it.
     std::size_t at = 0, rootAt = 0, trimmedAt = 0, basisAt = 0, vectorAt = 0, directionAt = 0;
     PlainBytes b({});
-    if (!BodyOf(file_, bytes_, root, "ANNOTATION_CURVE_OCCURRENCE", b, rootAt) ||
-        !(b.Take("('',(") && b.Ref(style) && b.Take("),") && b.Ref(trimmed) && b.Take(");")))
+    // The references' numbers come from the index (the first text of each instance holds
+    // none); one past INT32_MAX, kept there as UINT32_MAX, names no instance and so takes
+    // the walk, as its reading from the bytes would.
+    std::span<const std::uint32_t> refs;
+    if (!BodyOf(file_, bytes_, root, "ANNOTATION_CURVE_OCCURRENCE", b, rootAt) || !file_.RefsAt(rootAt, refs) ||
+        !(b.Take("('',(") && b.Ref(refs, 0, style) && b.Take("),") && b.Ref(refs, 1, trimmed) && b.Take(");")))
         return nullptr;
     // The walk leaves out a style assignment whose codes are kept; one it would walk
-    // takes the walk.
+    // takes the walk. Codes are kept only of an assignment that was read, so it stands in
+    // the file.
     const StyleCodes& kept = styleCodes_[Graph::StyleSlot(style)];
-    if (kept.assignment != style || style == 0 || file_.Find(style) == npos) return nullptr;
+    if (kept.assignment != style || style == 0) return nullptr;
     if (!BodyOf(file_, bytes_, trimmed, "TRIMMED_CURVE", b, trimmedAt, rootAt - 1) ||
-        !(b.Take("('',") && b.Ref(basis) && b.Take(",(") && b.Ref(p) && b.Take("),(") && b.Ref(q) &&
-          b.Take("),.")))
+        !file_.RefsAt(trimmedAt, refs) ||
+        !(b.Take("('',") && b.Ref(refs, 0, basis) && b.Take(",(") && b.Ref(refs, 1, p) && b.Take("),(") &&
+          b.Ref(refs, 2, q) && b.Take("),.")))
         return nullptr;
     if (!(b.Take("T.") || b.Take("F.")) ||
         !(b.Take(");") || b.Take(",.CARTESIAN.);") || (b.Take(",") && b.Enumeration() && b.Take(");"))))
         return nullptr;
-    if (!BodyOf(file_, bytes_, basis, "LINE", b, basisAt, trimmedAt - 1) ||
-        !(b.Take("('',") && b.Ref(point) && b.Take(",") && b.Ref(vector) && b.Take(");")))
+    if (!BodyOf(file_, bytes_, basis, "LINE", b, basisAt, trimmedAt - 1) || !file_.RefsAt(basisAt, refs) ||
+        !(b.Take("('',") && b.Ref(refs, 0, point) && b.Take(",") && b.Ref(refs, 1, vector) && b.Take(");")))
         return nullptr;
     // The line's point is mostly one of the ends, read below.
     if (point != p && point != q &&
         (!BodyOf(file_, bytes_, point, "CARTESIAN_POINT", b, at) ||
          !(b.Take("('',(") && b.Number() && b.Take(",") && b.Number() && b.Take("));"))))
         return nullptr;
-    if (!BodyOf(file_, bytes_, vector, "VECTOR", b, vectorAt, basisAt - 1) ||
-        !(b.Take("('',") && b.Ref(direction) && b.Take(",") && b.Number() && b.Take(");")))
+    if (!BodyOf(file_, bytes_, vector, "VECTOR", b, vectorAt, basisAt - 1) || !file_.RefsAt(vectorAt, refs) ||
+        !(b.Take("('',") && b.Ref(refs, 0, direction) && b.Take(",") && b.Number() && b.Take(");")))
         return nullptr;
     if (!BodyOf(file_, bytes_, direction, "DIRECTION", b, directionAt, vectorAt - 1) ||
         !(b.Take("('',(") && b.Number() && b.Take(",") && b.Number() && b.Take("));")))
         return nullptr;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    auto plainPoint = [&](std::int64_t id, std::size_t near, double& x, double& y) {
-        return BodyOf(file_, bytes_, id, "CARTESIAN_POINT", b, at, near) && b.Take("('',(") && b.Decimal(x) &&
-               b.Take(",") && b.Decimal(y) && b.Take("));");
+    // Inlined, with bytes of its own, so that the reading keeps its place in a register.
+    auto plainPoint = [this](std::int64_t id, std::size_t near, double& x, double& y) __attribute__((always_inline)) {
+        PlainBytes c({});
+        std::size_t found = 0;
+        return BodyOf(file_, bytes_, id, "CARTESIAN_POINT", c, found, near) && c.Take("('',(") && c.Decimal(x) &&
+               c.Take(",") && c.Decimal(y) && c.Take("));");
     };
     // A missing end is the decoding's to tell; the walk takes a style met again.
     if (p == 0 || q == 0 || !plainPoint(p, directionAt - 2, x1, y1) || !plainPoint(q, directionAt - 1, x2, y2))
         return nullptr;
-    for (std::int64_t other : {root, trimmed, basis, point, vector, direction, p, q})
-        if (other == style) return nullptr;
+    if ((root == style) | (trimmed == style) | (basis == style) | (point == style) | (vector == style) |
+        (direction == style) | (p == style) | (q == style))
+        return nullptr;
     item = Item::Line;
     auto* s = static_cast<LineStruct*>(spares ? spares->Make(Item::Line) : MakeItemStruct(Item::Line));
     s->layer = layerAt_.empty() ? 0 : layerAt_[rootAt];

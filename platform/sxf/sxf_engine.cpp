@@ -32,6 +32,15 @@ namespace platform::sxf {
 
 namespace {
 
+// A feature-type name into the caller's buffer as CopyText writes it (the names are
+// ASCII, so no character is cut): its bytes and zeros after them, without the walk over
+// its characters.
+void GiveFeatureName(char* out, const char* name) {
+    if (out == nullptr) return;
+    std::memset(out, 0, kFeatureNameSize);
+    std::memcpy(out, name, std::min<std::size_t>(std::strlen(name), kFeatureNameSize - 1));
+}
+
 constexpr std::size_t npos = std::string_view::npos;
 
 constexpr int kAbortEvery = 4096;
@@ -170,6 +179,10 @@ struct SxfEngine::State {
     const std::vector<std::int64_t>* members = nullptr;
     // The feature structs the caller gave back, handed out again by the next reads.
     ItemStructSpares spares;
+    // The struct the last feature read handed out and its item: callers give it back at
+    // once, under its own name, which then needs no look-up.
+    const void* lastGiven = nullptr;
+    Item lastItem = Item::Count;
     std::unique_ptr<Ap202Writer> ap202Writer;
     std::string fileVersion;
     std::vector<SfcArgument> args;
@@ -784,14 +797,16 @@ int SxfEngine::ReadNextFeature(char* name, void** data, int* end) {
         if (replaced)
             s.Fail(kMsgCharacterReplaced, "SXFread_next_feature_AP202",
                    "#" + std::to_string(root) + ": CP932 にない文字を \"?\" にしました");
-        CopyText(name, kFeatureNameSize, GetItemInfo(item).name);
+        GiveFeatureName(name, GetItemInfo(item).name);
         *data = made;
+        s.lastGiven = made;
+        s.lastItem = item;
         return static_cast<int>(root);
     }
     const State::FeatureRef ref = s.features[s.featureNext++];
     if (end) *end = s.featureNext >= s.featureEnd ? 1 : 0;
     const ItemInfo& info = GetItemInfo(ref.item);
-    CopyText(name, kFeatureNameSize, info.name);
+    GiveFeatureName(name, info.name);
     OwnedStruct made(ref.item, s.spares);
     const int parsed = s.ParseArgs(ref.args, ref.instance, ref.item, made.data, kIdent);
     if (parsed < 0) return parsed;
@@ -803,10 +818,19 @@ int SxfEngine::ReadNextFeature(char* name, void** data, int* end) {
                               ": 境界の複合曲線がありません");
     }
     *data = made.Release();
+    s.lastGiven = *data;
+    s.lastItem = ref.item;
     return ref.instance;
 }
 
 int SxfEngine::DeleteFeature(const char* name, void* data) {
+    State& s = *state_;
+    if (data != nullptr && data == s.lastGiven && name != nullptr &&
+        std::strcmp(name, GetItemInfo(s.lastItem).name) == 0) {
+        s.lastGiven = nullptr;
+        s.spares.GiveBack(s.lastItem, data);
+        return 0;
+    }
     const ItemInfo* info = name ? FindFeature(name) : nullptr;
     if (info == nullptr)
         return state_->Fail(kMsgBadArgument, "SXFdelete_feature",

@@ -282,6 +282,35 @@ TEST_F(SxfEngineTest, Ap202KeywordsDifferingInOneByteAreOtherTypes) {
     engine.SXFdelete_feature_AP202(name, data);
 }
 
+// A curve keyword of five to seven bytes that differs from CIRCLE or ELLIPSE in its last
+// byte, or in one before, is no circle or ellipse.
+TEST_F(SxfEngineTest, Ap202CurveKeywordsDifferingInTheirLastBytesAreOtherTypes) {
+    WriteAp202("CURVENAMES.P21",
+               "#1=DRAUGHTING_PRE_DEFINED_COLOUR('black');\n"
+               "#2=DRAUGHTING_PRE_DEFINED_CURVE_FONT('continuous');\n"
+               "#3=CURVE_STYLE('',#2,POSITIVE_LENGTH_MEASURE(0.13),#1);\n"
+               "#4=PRESENTATION_STYLE_ASSIGNMENT((#3));\n"
+               "#5=CARTESIAN_POINT('',(0.,0.));\n#7=DIRECTION('',(1.,0.));\n#8=AXIS2_PLACEMENT_2D('',#5,#7);\n"
+               "#11=CIRCLX('',#8,2.);\n#12=ANNOTATION_CURVE_OCCURRENCE('',(#4),#11);\n"
+               "#21=CIRCXE('',#8,2.);\n#22=ANNOTATION_CURVE_OCCURRENCE('',(#4),#21);\n"
+               "#31=ELLIPSX('',#8,2.,1.);\n#32=ANNOTATION_CURVE_OCCURRENCE('',(#4),#31);\n"
+               "#41=ELLIPXE('',#8,2.,1.);\n#42=ANNOTATION_CURVE_OCCURRENCE('',(#4),#41);\n"
+               "#51=CIRCLE('',#8,2.);\n#52=ANNOTATION_CURVE_OCCURRENCE('',(#4),#51);\n"
+               "#90=PLANAR_BOX('',0.,0.,#95);\n#95=AXIS2_PLACEMENT_2D('',#5,#7);\n"
+               "#100=DRAWING_SHEET_REVISION('A3_horizontal',(#12,#22,#32,#42,#52,#90),#200,'sheet');\n"
+               "#200=(GEOMETRIC_REPRESENTATION_CONTEXT(2)REPRESENTATION_CONTEXT('',''));\n");
+    SxfEngine engine;
+    ExpectFeatureFaults(engine, "CURVENAMES.P21",
+                        {"#11: 曲線の種類 CIRCLX は読めません", "#21: 曲線の種類 CIRCXE は読めません",
+                         "#31: 曲線の種類 ELLIPSX は読めません", "#41: 曲線の種類 ELLIPXE は読めません"});
+    void* data = nullptr;
+    int end = 0;
+    char name[kFeatureNameSize];
+    ASSERT_EQ(engine.SXFread_next_feature_AP202(name, &data, &end), 52) << PopText(engine);
+    EXPECT_STREQ(name, "CIRCLE");
+    engine.SXFdelete_feature_AP202(name, data);
+}
+
 // A line reads the same whether its point, trimmed curve and occurrence stand in the
 // writers' layout or in any other the format allows: spaces, comments, other names,
 // exponents, signs, leading zeros, parameters more or fewer; a fault says the same.
@@ -308,6 +337,11 @@ TEST_F(SxfEngineTest, Ap202LineReadsTheSameInEveryLayout) {
         {"('',(1.5,-2.))", "('',#@5,(#@1),(#@2),'T',.CARTESIAN.)", "('',(#4),#@6)", "#@6 の属性 5 が列挙値ではありません"},
         {"('',(1.5,-2.))", "('',#@5,(#@1),(#@2),.T.,.CARTESIAN.)", "('',#4,#@6)", "#@7 の属性 2 がリストではありません"},
         {"('',(1.5,-2.))", "('',#@5,(#@1),(#@9),.T.,.CARTESIAN.)", "('',(#4),#@6)", "#@6 が指すインスタンス #@9 がありません"},
+        // A number past INT32_MAX, which no instance has, is named as it is written.
+        {"('',(1.5,-2.))", "('',#@5,(#@1),(#99999999999),.T.,.CARTESIAN.)", "('',(#4),#@6)",
+         "#@6 が指すインスタンス #99999999999 がありません"},
+        {"('',(1.5,-2.))", "('',#@5,(#@1),(#@2),.T.,.CARTESIAN.)", "('',(#4),#4294967295)",
+         "#@7 が指すインスタンス #4294967295 がありません"},
     };
     std::vector<std::string> lines;
     std::vector<const char*> faults;
@@ -386,6 +420,12 @@ TEST_F(SxfEngineTest, Ap202SheetAndLayerListsReadTheSameInEveryLayout) {
          "name='s2' type=4 orient=0 x=7 y=5 | 11 12 | ", "name='L1' lflag=1 |  | 1 1"},
         {"('A3_horizontal',(#11,#99,#90),#200,'sheet')", "('L1','',())",
          "name='sheet' type=3 orient=1 x=0 y=0 |  | #100 が指すインスタンス #99 がありません",
+         "name='L1' lflag=1 |  | 0 0"},
+        // Numbers with zeros before them, and one past INT32_MAX, which no instance has.
+        {"('A3_horizontal',(#011,#0012,#90),#200,'sheet')", "('L1','',(#0012,#99999999999,#11))",
+         "name='sheet' type=3 orient=1 x=7 y=5 | 11 12 | ", "name='L1' lflag=1 |  | 1 1"},
+        {"('A3_horizontal',(#11,#99999999999,#90),#200,'sheet')", "('L1','',(#99999999999))",
+         "name='sheet' type=3 orient=1 x=0 y=0 |  | #100 が指すインスタンス #2147483648 がありません",
          "name='L1' lflag=1 |  | 0 0"},
         {"('A9_horizontal',(#11),#200,'sheet')", "('L1','',(#11,5))",
          "name='' type=0 orient=0 x=0 y=0 |  | #100: 用紙サイズがわかりません",

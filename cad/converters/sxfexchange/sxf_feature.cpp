@@ -208,7 +208,8 @@ std::int32_t CQoSxfFeature::GetLayer() const {
 
 int CQoSxfFeature::EmitPlain(QoSxfFeatureCallback callback, void* user,
                              const cad::sxfexchange::LocateStack* locates) {
-    if (locates) ApplyLocates(locates);
+    // A sheet's own features come with an empty stack: nothing to place.
+    if (locates && !locates->empty()) ApplyLocates(locates);
     if (callback == nullptr) return 1;
     QoSxfFeatureRecord record;
     if (!FillRecord(&record)) return 1;

@@ -50,6 +50,10 @@ struct SxfReadContext {
     CQoConverter::LoadMode mode = CQoConverter::LoadNormal;
     CQoSfcConv* converter = nullptr;
     std::unique_ptr<CQoDtbRecord> lastMember;
+    // The number of "STANDARD DTB" while the read runs (the read adds and removes only
+    // work databases, which never take its name); kLookUpStandardDtb: asked for each feature.
+    static constexpr int kLookUpStandardDtb = -2;
+    int standardDtb = kLookUpStandardDtb;
 };
 
 // A frame polyline of a raster group: its points, its layer code and the group's name.

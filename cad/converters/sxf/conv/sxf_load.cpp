@@ -119,6 +119,7 @@ int CQoSfcConv::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode 
     context.sync = sync;
     context.mode = mode;
     context.converter = this;
+    context.standardDtb = ctrl->FindName("STANDARD DTB");
     QoSxfOpenInfo info{};
     info.tolerance1 = 1e-5;
     info.tolerance2 = 1e-11;

@@ -182,7 +182,8 @@ int CQoSfcConv::ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadCon
         const CQoArrangeCtrl arrange(fig);
         dtbNo = arrange.GetDtbNo();
     } else {
-        dtbNo = ctrl->FindName("STANDARD DTB");
+        dtbNo = context->standardDtb != SxfReadContext::kLookUpStandardDtb ? context->standardDtb
+                                                                          : ctrl->FindName("STANDARD DTB");
     }
     CQoDtb* dtb = ctrl->GetPtr(dtbNo);
     if (StepReadProgress(*feature, context) == 0) return 0;
@@ -220,7 +221,8 @@ int CQoSfcConv::ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadCon
     }
 
     CQoDtbRecord record;
-    char name[kSxfNameBufferBytes] = {};
+    // Written by the kinds that name their record and read by none after it.
+    char name[kSxfNameBufferBytes];
     if (PrepareRecord(*feature, fig, &record, name) == 0) return 0;
 
     const int etype = record.GetEtype();
