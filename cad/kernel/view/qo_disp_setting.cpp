@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dtb/dtb_record_text.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_user_log.h"
@@ -214,6 +215,11 @@ int CQoViewCtrl::ReplaceKeyword(const char* text, CString* out, CQoFig* fig, int
         return m_pReplaceFunc(text, out, fig, keep, unit);
     if (out == nullptr) return 0;
     if (text == nullptr) text = "";
+    // A UTF-16 text holds no narrow keyword; it is kept whole, up to its zero unit.
+    if (dtb_text::IsWide(text)) {
+        *out = CString(text, static_cast<int>(dtb_text::WideLength(text)) + 2);
+        return 0;
+    }
     // Without a "%" (never a trail byte) there is no keyword: every text of a drawing is
     // laid out through here.
     if (fig == nullptr || fig->GetFigInt() == nullptr || std::strchr(text, '%') == nullptr) {

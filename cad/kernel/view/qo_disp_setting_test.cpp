@@ -122,6 +122,15 @@ TEST_F(KeywordReplacement, KeywordsTakeTheFiguresValues) {
     }
 }
 
+// A UTF-16 text holds no narrow keyword: it comes back whole, zero bytes and all, up to
+// and with its zero unit.
+TEST_F(KeywordReplacement, AWideTextComesBackWhole) {
+    const char wide[] = "\xFF\xFE" "%\0" "M\0" "%\0" "\0\0";
+    int count = -1;
+    EXPECT_EQ(Replace(wide, 1, 0, &count), std::string(wide, sizeof wide - 1));
+    EXPECT_EQ(count, 0);
+}
+
 TEST_F(KeywordReplacement, MissingDatesAndPathsHaveNoValue) {
     FigInfo& info = *fig.figInt.RefFigInfo();
     info.AccessLog[0].Time = {2009, 0, 0, 5, 0, 0, 0, 0};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/kernel/dtb/dtb_record_text.h"
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_line_style.h"
@@ -103,9 +104,14 @@ public:
                              elements[0].Kind});
         return CQoView::Draw(elements, count, colour, style, width);
     }
+    // A text's bytes, a UTF-16 one whole up to its zero unit.
+    static std::string Shown(const char* s) {
+        if (s == nullptr) return {};
+        return dtb_text::IsWide(s) ? std::string(s, dtb_text::WideLength(s)) : std::string(s);
+    }
     int Draw(const CQoVFont::VfParam* param, int colour) override {
         calls.push_back({'X', colour, 0, param->Base.x, param->Base.y, param->Slope, 0, 0,
-                         param->String != nullptr ? param->String : ""});
+                         Shown(param->String)});
         return CQoView::Draw(param, colour);
     }
     int DrawTip(int kind, int direction, double x, double y, double angle, const DSize* size, double radius,

@@ -9,6 +9,7 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/calc/trig.h"
+#include "cad/kernel/dtb/dtb_record_text.h"
 #include "cad/kernel/dtb/elem_mask.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -157,9 +158,9 @@ int DrawRecordKind(CQoViewCtrl& v, const DtbRecord* record, int colour, double* 
     case kEtypeEllipse: return v.Draw(&record->Kind.Ellipse, colour, -1, -1, tipScale);
     case kEtypePolyLine: return v.Draw(&record->Kind.PolyLine, colour, -1, -1, tipScale);
     case kEtypeChar: {
-        const char* ptr = record->Text.Ptr;
-        const std::string text(ptr != nullptr ? ptr : "", ptr != nullptr ? strnlen(ptr, record->Text.Length) : 0);
-        return v.Draw(&record->Kind.Char, text.c_str(), colour, -1);
+        std::string copy;
+        return v.Draw(&record->Kind.Char, dtb_text::RecordString(record->Text.Ptr, record->Text.Length, &copy),
+                      colour, -1);
     }
     default: return 0;
     }
@@ -379,12 +380,17 @@ int CQoViewCtrl::Draw(const DtbRecChar* text, const char* string, int colour, in
         info.Slope += m_Arrange.Angle;
     }
 
+    // The keywords are narrow: a UTF-16 text holds none and is laid out whole, as its area is.
+    const char* shown = string != nullptr ? string : "";
     CString replaced;
-    const int keep = (m_uDrawMode & kModePaper) != 0 ? 0 : 1;
-    ReplaceKeyword(string != nullptr ? string : "", &replaced, GetFig(), keep, m_Arrange.Unit);
+    if (!dtb_text::IsWide(shown)) {
+        const int keep = (m_uDrawMode & kModePaper) != 0 ? 0 : 1;
+        ReplaceKeyword(shown, &replaced, GetFig(), keep, m_Arrange.Unit);
+        shown = replaced;
+    }
     CQoRecVFont font(GetFontStyleCtrl());
     CQoVFont::VfParam param{};
-    if (font.ToVfParam(&base, &info, replaced, &param) == 0) return 0;
+    if (font.ToVfParam(&base, &info, shown, &param) == 0) return 0;
     // Vertical writing keeps the mapped direction across its columns.
     if (nested != 0 && (info.Attr.Option & 0x1) != 0) {
         param.RefAngle = refAngle;

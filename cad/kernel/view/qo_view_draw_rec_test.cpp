@@ -171,6 +171,44 @@ TEST(RecordDrawing, TextsWithKeywords) {
     }
 }
 
+// A text record's bytes reach the layout whole: UTF-16 ones (behind FF FE) past their zero
+// bytes up to the zero unit or the record's length, narrow ones up to their zero or length.
+TEST(RecordDrawing, TextRecordsReachTheLayoutWhole) {
+    RecordingFigure f;
+    CQoViewCtrl& v = f.fig.viewCtrl;
+    const std::string wide("\xFF\xFE" "A\0" "\x42\x30", 6);  // "A" and U+3042
+    struct Case {
+        std::string bytes;  // the record's text, its length the size
+        std::string want;
+    };
+    const Case cases[] = {
+        {wide + std::string(2, '\0'), wide},             // ends with its zero unit
+        {wide + std::string(2, '\0') + "zz", wide},      // bytes after the zero unit
+        {wide, wide},                                    // cut by the length alone
+        {wide + "\x43", wide},                           // a last odd byte is no unit
+        {std::string("Plan\0xy", 7), "Plan"},
+        {"Plan", "Plan"},
+        {std::string("%M%\0", 4), "Title"},              // keywords still replaced
+    };
+    std::strcpy(f.fig.figInt.RefFigInfo()->FigrName, "Title");
+    for (const Case& c : cases) {
+        DtbRecord r{};
+        r.Rec.Etype = kEtypeChar;
+        r.Rec.LayNo = 0xFFFF;
+        r.Kind.Char.Base = DPoint{50, 60};
+        r.Kind.Char.Info.Height = r.Kind.Char.Info.Width = 10;
+        std::vector<char> bytes(c.bytes.begin(), c.bytes.end());
+        r.Text.Ptr = bytes.data();
+        r.Text.Length = static_cast<std::uint32_t>(bytes.size());
+        f.view->calls.clear();
+        ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
+        EXPECT_EQ(v.Draw(&r, -1, nullptr), 1);
+        v.DrawEnd();
+        ASSERT_EQ(f.view->Count('X'), 1) << c.want;
+        EXPECT_EQ(f.view->calls[0].text, c.want);
+    }
+}
+
 TEST(RecordDrawing, OriginMarkAndGridFollowTheDrawingFlags) {
     RecordingFigure f(DRect{{0, 0}, {40, 40}});
     CQoViewCtrl& v = f.fig.viewCtrl;
