@@ -996,7 +996,7 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
     };
     // This thread reads the first; each thread takes the next stretch not yet taken.
     std::atomic<std::size_t> toRead{1};
-    OnThreads(std::min(count, last + 1), [&](std::size_t thread) {
+    auto readAll = [&](std::size_t thread) {
         for (std::size_t k = thread == 0 ? 0 : toRead++; k <= last; k = toRead++) {
             if (k == 0) {
                 own.Read(from, places.front());
@@ -1016,7 +1016,14 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
             readDone(k);
             copyReady();
         }
-    });
+    };
+    try {
+        OnThreads(std::min(count, last + 1), readAll);
+    } catch (...) {
+        // A fault (out of memory) leaves no room of the index taken for the stretches.
+        own.index.resize(std::min(own.index.size(), own.indexUsed));
+        throw;
+    }
     const std::size_t joined = join.placed - 1;
     const Stretch& lastJoined = stretchOf(joined);
     const std::size_t indexes = join.atIndex[joined] + lastJoined.indexUsed,
