@@ -37,10 +37,6 @@ bool OnSheet(const CQoDtb* dtb) {
     return sheet != nullptr && sheet->IsSheetDtb(1) != 0;
 }
 
-}  // namespace
-
-namespace {
-
 // A record inside a node whose links differ from the stored ones.
 bool MovedInNode(const RecLink& stored, const RecLink& now) {
     return stored.Father != 0 &&
