@@ -28,15 +28,30 @@ T* KindValue(DtbRecord* r, int etype, T* value) {
 // The extent that qoComPmnx grows point by point from the empty start. Once the first
 // point is in, the rectangle is never empty again, so only the first needs the check;
 // the two lanes of SSE2's min and max take the point exactly where it lies strictly
-// below or above (a NaN neither replaces nor is replaced), as the comparisons do.
+// below or above (a NaN neither replaces nor is replaced), as the comparisons do. Where
+// the processor has them, the three-operand forms of the same operations spare the
+// register copies; two points a step, in their order, give the same doubles.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+__attribute__((target_clones("avx", "default")))
+#endif
+#endif
 DRect PointsExtent(const DPoint* points, std::uint32_t count) {
     DRect extent{{1, 1}, {-1, -1}};
     if (count == 0) return extent;
 #if defined(__SSE2__)
     __m128d low = _mm_loadu_pd(&points[0].x);
     __m128d high = low;
-    for (std::uint32_t i = 1; i < count; ++i) {
-        const __m128d p = _mm_loadu_pd(&points[i].x);
+    const DPoint* at = points + 1;
+    const DPoint* const end = points + count;
+    for (const DPoint* const last = end - 1; at < last; at += 2) {
+        const __m128d p = _mm_loadu_pd(&at[0].x);
+        const __m128d q = _mm_loadu_pd(&at[1].x);
+        low = _mm_min_pd(q, _mm_min_pd(p, low));
+        high = _mm_max_pd(q, _mm_max_pd(p, high));
+    }
+    if (at != end) {
+        const __m128d p = _mm_loadu_pd(&at->x);
         low = _mm_min_pd(p, low);
         high = _mm_max_pd(p, high);
     }
