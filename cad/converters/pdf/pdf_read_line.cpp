@@ -187,16 +187,18 @@ const char* CQoPDFReadLine::ChunkEnd(const char* p) const {
 }
 
 const char* CQoPDFReadLine::CopyChunk(const char* start, const char* stop) {
+    if (m_nProducer == kGhostscriptProducer) return CopyEscaped(start, stop);
+    char* out = m_Buffer.data() + 4;
+    const int n = static_cast<int>(std::min<std::ptrdiff_t>(stop - start, m_nCapacity));
+    std::memcpy(out, start, static_cast<std::size_t>(n));
+    return EndChunk(n);
+}
+
+const char* CQoPDFReadLine::CopyEscaped(const char* start, const char* stop) {
     char* out = m_Buffer.data() + 4;
     int n = 0;
-    const bool gs = m_nProducer == kGhostscriptProducer;
-    if (!gs) {
-        n = static_cast<int>(std::min<std::ptrdiff_t>(stop - start, m_nCapacity));
-        std::memcpy(out, start, static_cast<std::size_t>(n));
-        start = stop;
-    }
     for (const char* p = start; p < stop; ++p) {
-        if (gs && IsControl(*p)) {
+        if (IsControl(*p)) {
             if (n + 4 > m_nCapacity) break;
             std::snprintf(out + n, 5, "\\%03o", static_cast<unsigned char>(*p));
             n += 4;
@@ -205,6 +207,11 @@ const char* CQoPDFReadLine::CopyChunk(const char* start, const char* stop) {
             out[n++] = *p;
         }
     }
+    return EndChunk(n);
+}
+
+const char* CQoPDFReadLine::EndChunk(int n) {
+    char* out = m_Buffer.data() + 4;
     const auto len = static_cast<std::uint16_t>(n);
     std::memcpy(m_Buffer.data(), &len, 2);
     m_Buffer[2] = m_Buffer[3] = 0;

@@ -55,6 +55,10 @@ private:
     const char* ChunkEnd(const char* start) const;
     const char* FindOperator(const char* p) const;
     const char* CopyChunk(const char* start, const char* stop);
+    // Ghostscript's chunks, control bytes written as "\ooo".
+    const char* CopyEscaped(const char* start, const char* stop);
+    // The length before the n bytes written and the terminator after them.
+    const char* EndChunk(int n);
 
     _tAttrib m_Current;
     std::vector<char> m_Buffer;

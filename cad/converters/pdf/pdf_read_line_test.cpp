@@ -23,11 +23,14 @@ std::vector<std::string> Chunks(const std::string& text, int split, int producer
 
 using Strings = std::vector<std::string>;
 
+// A text and the chunks that split mode cuts it into.
+struct ChunkCase {
+    std::string text;
+    Strings chunks;
+};
+
 TEST(PdfReadLine, SplitModeChunks) {
-    struct Case {
-        std::string text;
-        Strings chunks;
-    } cases[] = {
+    ChunkCase cases[] = {
         {"q 1 0 0 1 10 20 cm BT\n", {"q", "1 0 0 1 10 20 cm", "BT"}},
         {"[3 2 1] 0 d\n", {"[3 2 1] 0 d"}},
         {"(abc)Tj (def) Tj\n", {"(abc)Tj", "(def) Tj"}},
@@ -42,7 +45,36 @@ TEST(PdfReadLine, SplitModeChunks) {
         {"10 20\nm\n", {"10 20", "m"}},
         {"(a)Tj\n", {"(a)Tj"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Chunks(c.text, 1), c.chunks) << c.text;
+    for (const ChunkCase& c : cases) EXPECT_EQ(Chunks(c.text, 1), c.chunks) << c.text;
+}
+
+// The operator search passes over operands in blocks of sixteen bytes while that many are
+// left in the stream: each text is followed by a longer line, so that the bytes that
+// matter (those on either side of the letters in the code table, exponents, high bytes,
+// strings and line ends) are met inside a block.
+TEST(PdfReadLine, SplitModeOverLongOperandRuns) {
+    const std::string tail = "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 m\n";
+    ChunkCase cases[] = {
+        {"100.25 200.5 300.75 400.125 500 600 cm\n", {"100.25 200.5 300.75 400.125 500 600 cm"}},
+        {"1.5e-3 2.5e+4 3.25e1 4.0e0 Td\n", {"1.5e-3 2.5e+4 3.25e1 4.0e0 Td"}},
+        // A capital E is no exponent: it ends the chunk as an operator.
+        {"12345678901234567 1E5 Td\n", {"12345678901234567 1E", "5 Td"}},
+        {"0 0 \x85\xa0\xe9\xff 1 2 3 4 5 l\n", {"0 0 \x85\xa0\xe9\xff 1 2 3 4 5 l"}},
+        {"1 @ [ ` { | } ~ 2 3 4 5 6 l\n", {"1 @ [ ` { | } ~ 2 3 4 5 6 l"}},
+        {"1 2 3 4 5 6 7 8 9 Z 5 l\n", {"1 2 3 4 5 6 7 8 9 Z", "5 l"}},
+        {"1 2 3 4 5 6 7 8 9 z 5 l\n", {"1 2 3 4 5 6 7 8 9 z", "5 l"}},
+        {"1 2 3 4 5 6 7 8 9 A 5 l\n", {"1 2 3 4 5 6 7 8 9 A", "5 l"}},
+        {"1 2 3 4 5 6 7 8 9 a 5 l\n", {"1 2 3 4 5 6 7 8 9 a", "5 l"}},
+        {"1 2 3 4 5 6 7 8 9 (Tx) 10 Tj\n", {"1 2 3 4 5 6 7 8 9 (Tx) 10 Tj"}},
+        {"1 2 3 4 5 6 7 8 9 10\n11 12 m\n", {"1 2 3 4 5 6 7 8 9 10", "11 12 m"}},
+        {"1 2 3 4 5 6 7 8 9 10\r11 12 m\n", {"1 2 3 4 5 6 7 8 9 10", "11 12 m"}},
+        {"1E5 Td\n", {"1E", "5 Td"}},
+        {"(x\ny) Tj\n", {"(x", "y", ") Tj"}},
+    };
+    for (ChunkCase& c : cases) {
+        c.chunks.push_back(tail.substr(0, tail.size() - 1));
+        EXPECT_EQ(Chunks(c.text + tail, 1), c.chunks) << c.text;
+    }
 }
 
 TEST(PdfReadLine, LineModeGivesWholeLines) {

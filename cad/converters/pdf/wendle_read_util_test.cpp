@@ -22,6 +22,32 @@ TEST(WendleReadUtil, SearchTextBoundedAndUnbounded) {
     EXPECT_EQ(CQoWendle::SearchText(dbcs.c_str(), "\\A", nullptr), dbcs.c_str() + 3);
 }
 
+// The search walks the text character by character: a pattern whose first byte is the
+// trail byte of a double-byte character is not found there, however long the run of
+// lead bytes before it.
+TEST(WendleReadUtil, SearchTextStepsOverDoubleByteCharacters) {
+    struct Case {
+        std::string text;
+        const char* pattern;
+        long found;  // offset of the finding, -1 for none
+    } cases[] = {
+        {"\x81\x81/K", "/K", 2},
+        {"\x81\x81\x81/K/K", "/K", 5},
+        {"x\x81/K", "/K", -1},
+        {"\xA1/K", "/K", 1},  // half-width katakana are single bytes
+        {"abcdefghijklmnop\x81\x81\x81\x81\x81/K  /K", "/K", 25},
+        {"abcdefghijklmnop\x81\x81\x81\x81/K", "/K", 20},
+        // A "(" that is a trail byte opens no literal.
+        {"\x95(\xFE\xFF)/K", ")/K", 4},
+        {"\x95\x95(\xFE\xFF)/K", ")/K", 2},
+    };
+    for (const Case& c : cases) {
+        const char* begin = c.text.data();
+        const char* at = CQoWendle::SearchText(begin, c.pattern, begin + c.text.size());
+        EXPECT_EQ(at == nullptr ? -1 : at - begin, c.found) << c.text;
+    }
+}
+
 TEST(WendleReadUtil, SearchTextComparesUtf16LiteralsFromTheirEnd) {
     // The literal holds two kana (30 42, 30 44).
     const std::string text("(\xFE\xFF\x30\x42\x30\x44)/Key", 12);
