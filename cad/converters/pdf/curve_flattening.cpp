@@ -34,10 +34,12 @@ constexpr int kCoresLeft = 2;
 // offers one a path, some tens of microseconds apart, and waking a sleeping thread takes
 // about as long as a curve.
 constexpr microseconds kSpin{200};
-// How often the reading thread looks at the cores and the load again.
-constexpr milliseconds kSampleEvery{100};
-constexpr milliseconds kFirstBackoff{10};
-constexpr milliseconds kLastBackoff{1000};
+// How often the reading thread looks at the cores and the load again: a machine that turns
+// busy costs a read some such periods of workers that lag. After a lag the workers rest
+// for a period, twice as long each time it happens again soon.
+constexpr milliseconds kSampleEvery{25};
+constexpr milliseconds kFirstBackoff{25};
+constexpr milliseconds kLastBackoff{2000};
 // The MXCSR bits that are flags raised, not modes.
 constexpr unsigned kCsrFlags = 0x3F;
 
