@@ -189,6 +189,14 @@ Side EllipseSide(const DRect& area, const DtEllipse& e) {
     return CircleSide(area, e.Center, Higher(std::fabs(e.Rl), std::fabs(e.Rs)));
 }
 
+// Whether the counter-clockwise angles of an arc or ellipse on the sheet are numbers
+// without computing them: its angles are (Side::On tells), and turning them into
+// [-360, 360] with an error distance that is a number below 1e300 adds and subtracts no
+// more than a few times that distance and 2^30 degrees.
+bool AnglesTurnFinite(Side side) {
+    return side == Side::On && std::fabs(qoCalErrDistGet()) < 1e300;
+}
+
 // How far from an ellipse's centre a grid line can still cross or touch it: beyond its
 // long radius by the crossing's tolerances (five error distances, 1e-6 on the focal
 // distances) and rounding. Lines farther away give no crossing; an ellipse so large or
@@ -360,23 +368,30 @@ std::uint16_t CQoFigInt::GetSegmap(const DtArc* arc, int layer) const {
     Grid g(m_FigCtrl.Info.Area);
     if (g.Flat()) return 0;
     if (side == Side::Across && qoCalRectCheckArc(&g.area, &a) != 0) return 0;
-    double start = 0, end = 0;
-    qoCalArcAngleCCW(&a, &start, &end);
-    if (start >= end) start -= 360;
     const DPoint c{a.Center.x - g.area.Min.x, a.Center.y - g.area.Min.y};
     int c0 = static_cast<int>((c.x - a.R) / g.w), c1 = static_cast<int>((c.x + a.R) / g.w);
     int r0 = static_cast<int>((c.y - a.R) / g.h), r1 = static_cast<int>((c.y + a.R) / g.h);
     // A circle within the interior of one cell has the arc in that cell alone: every
     // point the cell's check computes on it lies inside the cell.
-    if (a.R > 0 && std::isfinite(start) && std::isfinite(end)) {
+    const auto oneCell = [&]() -> std::uint16_t {
         Placed low;
         low.rel = DPoint{c.x - a.R, c.y - a.R};
         low.column = c0;
         low.row = r0;
         low.held = true;
         const CellInterior in = InteriorOf(g, low);
-        if (in.Holds(DPoint{c.x + a.R, c.y + a.R})) return in.bit;
-    }
+        return in.Holds(DPoint{c.x + a.R, c.y + a.R}) ? in.bit : 0;
+    };
+    // Angles that are numbers turn into numbers, so such an arc needs them only when it
+    // spans cells.
+    const bool turnsFinite = AnglesTurnFinite(side);
+    if (a.R > 0 && turnsFinite)
+        if (const std::uint16_t bit = oneCell(); bit != 0) return bit;
+    double start = 0, end = 0;
+    qoCalArcAngleCCW(&a, &start, &end);
+    if (start >= end) start -= 360;
+    if (a.R > 0 && !turnsFinite && std::isfinite(start) && std::isfinite(end))
+        if (const std::uint16_t bit = oneCell(); bit != 0) return bit;
     Clamp(c0, c1);
     Clamp(r0, r1);
     const DtArc rel{c, a.R, start, end, 0};
@@ -407,13 +422,16 @@ std::uint16_t CQoFigInt::GetSegmap(const DtEllipse* ellipse, int layer) const {
     const double dl = 2 * e.Rl, ds = 2 * e.Rs;
     const DPoint centre = e.Center;
     double span[2] = {0, 0};
-    qoCalElpArcAngleCCW(&e, &span[0], &span[1]);
+    // Angles known to turn into numbers are computed only for an ellipse that may cross
+    // the grid.
+    const bool turnsFinite = AnglesTurnFinite(side);
+    if (!turnsFinite) qoCalElpArcAngleCCW(&e, &span[0], &span[1]);
 
     const double far = CrossingReach(g, e);
     // Clear of every grid line, the arc is in the cells of its end points; when its whole
     // circle lies in one cell's bands, so do they, and neither needs computing.
-    if (far < std::numeric_limits<double>::infinity() && std::isfinite(e.Angle) && std::isfinite(span[0]) &&
-        std::isfinite(span[1])) {
+    if (far < std::numeric_limits<double>::infinity() && std::isfinite(e.Angle) &&
+        (turnsFinite || (std::isfinite(span[0]) && std::isfinite(span[1])))) {
         bool clear = true;
         for (int k = 0; k <= kCells && clear; ++k)
             clear = std::fabs(g.area.Min.x + k * g.w - centre.x) > far && std::fabs(g.area.Min.y + k * g.h - centre.y) > far;
@@ -428,6 +446,7 @@ std::uint16_t CQoFigInt::GetSegmap(const DtEllipse* ellipse, int layer) const {
             if (row >= 0) return Bit(c, row);
         }
     }
+    if (turnsFinite) qoCalElpArcAngleCCW(&e, &span[0], &span[1]);
     std::uint16_t mask = 0;
     // Each grid line runs over the whole sheet: a line stopped short of the top or right
     // edge would miss crossings there and cull an element that is on screen.
