@@ -12,6 +12,7 @@
 #include "cad/kernel/calc/offsets.h"
 #include "cad/kernel/calc/rectangles.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dtb/dtb_record_text.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_view_calls.h"
@@ -549,26 +550,10 @@ std::uint16_t CQoFigInt::GetSegmap(const DtbRecord* rec, int layer) const {
             return PolylineCells(Grid(m_FigCtrl.Info.Area), ScaleOf(GetFig(), layer), pl);
         }
         case kEtypeChar: {
-            const DtbRecChar* text = &k.Char;
-            const char* p = rec->Text.Ptr;
-            if (p == nullptr) return GetSegmap(text, "", layer);
-            const std::size_t length = rec->Text.Length;
-            if (length >= 2 && static_cast<unsigned char>(p[0]) == 0xFF && static_cast<unsigned char>(p[1]) == 0xFE) {
-                // Behind the mark the text is UTF-16: its units up to the first zero unit
-                // or its length (a last odd byte is no unit), ending with a zero unit.
-                std::size_t end = 2;
-                while (end + 1 < length && (p[end] != 0 || p[end + 1] != 0)) end += 2;
-                if (end + 1 < length) return GetSegmap(text, p, layer);
-                std::string wide(p, end);
-                wide.append(2, '\0');
-                return GetSegmap(text, wide.c_str(), layer);
-            }
-            // The text is its bytes up to the first zero or its length: one that ends
-            // within them is read in place.
-            const std::size_t n = strnlen(p, length);
-            if (n < length) return GetSegmap(text, p, layer);
-            const std::string string(p, n);
-            return GetSegmap(text, string.c_str(), layer);
+            // The record's text as the layout takes it, read in place where it ends within
+            // the record's length.
+            std::string copy;
+            return GetSegmap(&k.Char, dtb_text::RecordString(rec->Text.Ptr, rec->Text.Length, &copy), layer);
         }
         default:
             return 0;
