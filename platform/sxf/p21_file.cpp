@@ -755,6 +755,13 @@ constexpr std::size_t kStretchesPerThread = 4;
 // thread until it is copied.
 constexpr std::size_t kCachedStretch = std::size_t{256} << 10;
 
+// The threads a large file is read on: asking the system costs a read of a system file,
+// which for a small drawing takes as long as a tenth of its open, so it is asked once.
+std::size_t ReadingThreads() {
+    static const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    return threads;
+}
+
 // Where the data section from `from` may be split into `count` stretches, the last `tail`
 // of them each in four, so that the threads taking the last end close together: just
 // after a ";" that "#" and a digit follow, past spaces. Such a place may still lie inside
@@ -894,8 +901,8 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
     const std::size_t size = bytes_.size();
     // Counts and places in the arrays are 32 bits wide; a file below 4 GiB cannot reach
     // that, whichever way it is split.
-    const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    const std::size_t count = size > UINT32_MAX || from >= size ? 1 : std::min(threads, (size - from) / kStretchBytes);
+    const std::size_t count =
+        size > UINT32_MAX || from >= size ? 1 : std::min(ReadingThreads(), (size - from) / kStretchBytes);
     const std::vector<std::size_t> places =
         count > 1 ? SplitPlaces(bytes_, from, std::max(count * kStretchesPerThread, (size - from) / kCachedStretch), count)
                   : std::vector<std::size_t>();
