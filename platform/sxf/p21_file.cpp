@@ -929,6 +929,10 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
         std::size_t placed = 1;
         bool joins = true;  // no stretch before `placed` broke the chain
         std::vector<std::size_t> toCopy;
+        // The stretches read or given up (by a fault thrown), and the wait of the threads
+        // that have none left to read for copies that the last reads make ready.
+        std::size_t settled = 0;
+        std::condition_variable copies;
     } join;
     join.arrays = Spare::Get().TakeStretches(std::min(count, last));
     for (const auto& a : join.arrays) join.free.push_back(a.get());
@@ -945,6 +949,8 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
     auto readDone = [&](std::size_t k) {
         std::lock_guard lock(join.mutex);
         join.read[k] = 1;
+        ++join.settled;
+        const std::size_t waiting = join.toCopy.size();
         if (k == 0) {
             // The stretches are copied into the room that the file's arrays have: from here
             // on they do not move until the stretches are read. References are filled with
@@ -969,6 +975,7 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
             if (join.read[join.placed]) join.toCopy.push_back(join.placed);
             ++join.placed;
         }
+        if (join.toCopy.size() > waiting || join.settled > last) join.copies.notify_all();
     };
     // Copies what can be copied; a stretch past the room is left to the end.
     auto copyReady = [&] {
@@ -1001,27 +1008,43 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
         join.free.pop_back();
         return *a;
     };
-    // This thread reads the first; each thread takes the next stretch not yet taken.
+    // This thread reads the first; each thread takes the next stretch not yet taken, and
+    // once none is left copies with the others what the last reads make ready, so that no
+    // thread copies the tail alone.
     std::atomic<std::size_t> toRead{1};
     auto readAll = [&](std::size_t thread) {
         for (std::size_t k = thread == 0 ? 0 : toRead++; k <= last; k = toRead++) {
-            if (k == 0) {
-                own.Read(from, places.front());
-                own.order = OrderOf(own.index.data(), own.index.size());
-                own.indexUsed = own.index.size();
-            } else {
-                StretchArrays& arrays = takeArrays();
-                join.held[k] = &arrays;
-                join.stretches[k] = std::make_unique<Stretch>(bytes_, arrays);
-                Stretch& stretch = *join.stretches[k];
-                const std::size_t limit = k < last ? places[k] : npos;
-                stretch.SizeAhead((limit == npos ? size : limit) - places[k - 1]);
-                stretch.Read(places[k - 1], limit);
-                stretch.order = OrderOf(stretch.index.data(), stretch.index.size());
-                stretch.indexUsed = stretch.index.size();
+            try {
+                if (k == 0) {
+                    own.Read(from, places.front());
+                    own.order = OrderOf(own.index.data(), own.index.size());
+                    own.indexUsed = own.index.size();
+                } else {
+                    StretchArrays& arrays = takeArrays();
+                    join.held[k] = &arrays;
+                    join.stretches[k] = std::make_unique<Stretch>(bytes_, arrays);
+                    Stretch& stretch = *join.stretches[k];
+                    const std::size_t limit = k < last ? places[k] : npos;
+                    stretch.SizeAhead((limit == npos ? size : limit) - places[k - 1]);
+                    stretch.Read(places[k - 1], limit);
+                    stretch.order = OrderOf(stretch.index.data(), stretch.index.size());
+                    stretch.indexUsed = stretch.index.size();
+                }
+            } catch (...) {
+                // Given up, so that the waits for the copies end.
+                std::lock_guard lock(join.mutex);
+                ++join.settled;
+                join.copies.notify_all();
+                throw;
             }
             readDone(k);
             copyReady();
+        }
+        for (;;) {
+            copyReady();
+            std::unique_lock lock(join.mutex);
+            join.copies.wait(lock, [&] { return !join.toCopy.empty() || join.settled > last; });
+            if (join.toCopy.empty()) return;
         }
     };
     try {

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <random>
 #include <span>
 #include <sstream>
@@ -659,6 +662,55 @@ TEST(P21FileTest, ReadsALargeFileDenserAtItsEndAsInOnePass) {
     const std::string bytes = Frame(data);
     P21File file;
     ExpectOpensWhole(file, bytes, kInstances, "dense");
+}
+
+// While set, an allocation of 64 KiB or more on any other thread fails.
+std::atomic<std::thread::id> gOnlyThreadAllocatingMuch{};
+
+}  // namespace
+}  // namespace platform::sxf
+
+void* operator new(std::size_t bytes) {
+    const std::thread::id only = platform::sxf::gOnlyThreadAllocatingMuch.load();
+    if (bytes >= (64u << 10) && only != std::thread::id() && only != std::this_thread::get_id()) throw std::bad_alloc();
+    if (void* p = std::malloc(bytes == 0 ? 1 : bytes)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace platform::sxf {
+namespace {
+
+// A large file whose stretches run out of memory on the threads that read them: the open
+// ends with the fault, once every thread has ended, and the file opens whole afterwards.
+TEST(P21FileTest, ALargeFileWhoseStretchesRunOutOfMemoryThrowsAndOpensLater) {
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one thread only";
+    // References far denser than the room made for them ahead, in every stretch.
+    constexpr int kInstances = 14000;
+    std::string data;
+    for (int i = 1; i <= kInstances; ++i) {
+        data += "#" + std::to_string(10 * i) + "=A((#10";
+        for (int k = 0; k < 150; ++k) data += ",#10";
+        data += "));\n";
+    }
+    const std::string bytes = Frame(data);
+    P21File file;
+    bool thrown = false;
+    // A busy machine may leave the open's own thread to read every stretch.
+    for (int round = 0; round < 3 && !thrown; ++round) {
+        gOnlyThreadAllocatingMuch = std::this_thread::get_id();
+        try {
+            std::string error;
+            std::size_t at = 0;
+            file.Open(bytes, error, at);
+        } catch (const std::bad_alloc&) {
+            thrown = true;
+        }
+        gOnlyThreadAllocatingMuch = std::thread::id();
+    }
+    EXPECT_TRUE(thrown);
+    ExpectOpensWhole(file, bytes, kInstances, "after the fault");
 }
 
 // Large files opened on several threads at once, each twice, read as a file opened alone:
