@@ -664,12 +664,15 @@ TEST(P21FileTest, ReadsALargeFileDenserAtItsEndAsInOnePass) {
     ExpectOpensWhole(file, bytes, kInstances, "dense");
 }
 
-// While set, an allocation of 64 KiB or more on any other thread fails.
+// While set, an allocation of 64 KiB or more on any other thread fails. Left out under the
+// address sanitizer, whose own allocator this binary then keeps (and its checks of new
+// against free).
 std::atomic<std::thread::id> gOnlyThreadAllocatingMuch{};
 
 }  // namespace
 }  // namespace platform::sxf
 
+#if !defined(__SANITIZE_ADDRESS__)
 void* operator new(std::size_t bytes) {
     const std::thread::id only = platform::sxf::gOnlyThreadAllocatingMuch.load();
     if (bytes >= (64u << 10) && only != std::thread::id() && only != std::this_thread::get_id()) throw std::bad_alloc();
@@ -678,6 +681,7 @@ void* operator new(std::size_t bytes) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace platform::sxf {
 namespace {
@@ -685,6 +689,9 @@ namespace {
 // A large file whose stretches run out of memory on the threads that read them: the open
 // ends with the fault, once every thread has ended, and the file opens whole afterwards.
 TEST(P21FileTest, ALargeFileWhoseStretchesRunOutOfMemoryThrowsAndOpensLater) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "allocations are the address sanitizer's";
+#endif
     if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one thread only";
     // References far denser than the room made for them ahead, in every stretch.
     constexpr int kInstances = 14000;
@@ -698,7 +705,7 @@ TEST(P21FileTest, ALargeFileWhoseStretchesRunOutOfMemoryThrowsAndOpensLater) {
     P21File file;
     bool thrown = false;
     // A busy machine may leave the open's own thread to read every stretch.
-    for (int round = 0; round < 3 && !thrown; ++round) {
+    for (int round = 0; round < 20 && !thrown; ++round) {
         gOnlyThreadAllocatingMuch = std::this_thread::get_id();
         try {
             std::string error;
