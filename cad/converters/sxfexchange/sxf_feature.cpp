@@ -123,8 +123,14 @@ const char* FeatureTypeName(std::int32_t kind) {
 
 std::int32_t FeatureKindOf(const char* typeName) {
     if (typeName == nullptr) return 0;
+    // Asked for every feature read: the names are compared in place, most of them parting
+    // at the first letter.
     for (int k = 1; k < kKinds; ++k) {
-        if (kTypeNames[k] && std::strcmp(kTypeNames[k], typeName) == 0) return k;
+        const char* known = kTypeNames[k];
+        if (known == nullptr) continue;
+        const char* asked = typeName;
+        while (*known != 0 && *known == *asked) ++known, ++asked;
+        if (*known == *asked) return k;
     }
     return 0;
 }

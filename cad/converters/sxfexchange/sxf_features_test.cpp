@@ -50,6 +50,27 @@ TEST(FeatureFactory, MakesTheClassOfTheTypeName) {
     EXPECT_EQ(BuildSxfFeature(nullptr, 0, nullptr), nullptr);
 }
 
+TEST(FeatureFactory, TypeNamesGiveTheirKindAndNoOtherTextGivesOne) {
+    for (std::int32_t kind = 1; kind <= kQoSxfDimCurve; ++kind) {
+        const char* name = FeatureTypeName(kind);
+        if (kind == 10) {
+            EXPECT_EQ(name, nullptr);
+            continue;
+        }
+        ASSERT_NE(name, nullptr) << kind;
+        EXPECT_EQ(FeatureKindOf(name), kind) << name;
+    }
+    const struct {
+        const char* text;
+        std::int32_t kind;
+    } cases[] = {
+        {"ELLIPSE", kQoSxfEllipse}, {"ELLIPSE_ARC", kQoSxfEllipseArc}, {"ELLIPSE_AR", 0}, {"ELLIPS", 0},
+        {"LINEAR", 0},  {"LINE ", 0}, {"line", 0}, {"", 0}, {"L", 0}, {"FILL_AREA_STYLE_", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FeatureKindOf(c.text), c.kind) << c.text;
+    EXPECT_EQ(FeatureKindOf(nullptr), 0);
+}
+
 TEST(FeatureRecord, FillsOnlyTheKindsFieldsAndTheAssemblyInfo) {
     QoSxfAssemblyInfo info{};
     const LineStruct line{1, 2, 3, 4, 0.5, 1.5, 2.5, 3.5};
