@@ -123,14 +123,11 @@ const char* FeatureTypeName(std::int32_t kind) {
 
 std::int32_t FeatureKindOf(const char* typeName) {
     if (typeName == nullptr) return 0;
-    // Asked for every feature read: the names are compared in place, most of them parting
-    // at the first letter.
+    // Asked for every feature read: most names part at the first letter, compared before
+    // the whole name.
     for (int k = 1; k < kKinds; ++k) {
         const char* known = kTypeNames[k];
-        if (known == nullptr) continue;
-        const char* asked = typeName;
-        while (*known != 0 && *known == *asked) ++known, ++asked;
-        if (*known == *asked) return k;
+        if (known != nullptr && known[0] == typeName[0] && std::strcmp(known, typeName) == 0) return k;
     }
     return 0;
 }
