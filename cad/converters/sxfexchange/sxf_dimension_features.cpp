@@ -231,10 +231,10 @@ int EmitDecomposing(CQoSxfFeature& f, QoSxfFeatureCallback callback, void* user,
                     Decompose decompose, Precondition precondition) {
     if (locates) f.ApplyLocates(locates);
     if (callback == nullptr) return 1;
-    QoSxfFeatureRecord record;
-    if (!f.FillRecord(&record)) return 1;
-    RecordGuard guard(f, record);
-    int r = callback(&record, user);
+    ReportRecord record;
+    if (!record.Fill(f)) return 1;
+    RecordGuard guard(f, *record);
+    int r = callback(record.get(), user);
     if (r == 0) return 0;
     if (r & kQoSxfWantPieces) {
         precondition();
@@ -244,8 +244,8 @@ int EmitDecomposing(CQoSxfFeature& f, QoSxfFeatureCallback callback, void* user,
         }
     }
     if (r & kQoSxfWantEndMarker) {
-        record.kind = kQoSxfEndMarker;
-        r = callback(&record, user);
+        record->kind = kQoSxfEndMarker;
+        r = callback(record.get(), user);
     }
     return r != 0;
 }

@@ -1,7 +1,10 @@
 #include "cad/converters/sxfexchange/sxf_feature.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace cad::sxfexchange {
 
@@ -38,6 +41,55 @@ constexpr const char* kTypeNames[] = {
 };
 constexpr int kKinds = static_cast<int>(sizeof kTypeNames / sizeof kTypeNames[0]);
 
+constexpr std::size_t kBodyAt = offsetof(QoSxfFeatureRecord, line);
+constexpr std::size_t kTailAt = offsetof(QoSxfFeatureRecord, assemblyInfo);
+constexpr std::size_t kUnionBytes = kTailAt - kBodyAt;
+
+// The bytes of the body union that each kind's body takes, by kind code.
+constexpr std::size_t kBodyBytes[] = {
+    kUnionBytes,
+    sizeof(QoSxfLineBody),
+    sizeof(QoSxfCircleBody),
+    sizeof(QoSxfArcBody),
+    sizeof(QoSxfEllipseBody),
+    sizeof(QoSxfEllipseArcBody),
+    sizeof(QoSxfPolylineBody),
+    sizeof(QoSxfTextBody),
+    sizeof(QoSxfPointMarkerBody),
+    sizeof(QoSxfSplineBody),
+    kUnionBytes,
+    sizeof(QoSxfSymbolDefinedBody),
+    sizeof(QoSxfDimLinearBody),
+    sizeof(QoSxfDimAngularBody),
+    sizeof(QoSxfDimRadiusBody),
+    sizeof(QoSxfDimDiameterBody),
+    sizeof(QoSxfLabelBody),
+    sizeof(QoSxfBalloonBody),
+    sizeof(QoSxfHatchDefinedBody),
+    sizeof(QoSxfHatchFillBody),
+    sizeof(QoSxfHatchUserBody),
+    sizeof(QoSxfHatchTilesBody),
+    sizeof(QoSxfFigLocateBody),
+    sizeof(QoSxfTitleAttrBody),
+    sizeof(QoSxfClothoidBody),
+    sizeof(QoSxfDimAngularBody),
+};
+static_assert(sizeof kBodyBytes / sizeof kBodyBytes[0] == kKinds);
+
+std::size_t BodyBytes(std::int32_t kind) {
+    return kind > 0 && kind < kKinds ? kBodyBytes[kind] : kUnionBytes;
+}
+
+// The report records, a stack as deep as reports have nested: those above `inUse` are zero
+// in every byte. `clean` is the one that a FillRecord under way may take as it is. Reports
+// run on the reading thread, one read at a time, as the exchange's context does.
+struct ReportPool {
+    std::vector<std::unique_ptr<QoSxfFeatureRecord>> records;
+    std::size_t inUse = 0;
+    const QoSxfFeatureRecord* clean = nullptr;
+};
+ReportPool reportPool;
+
 }  // namespace
 
 double AngleInto360(double angle) {
@@ -71,8 +123,11 @@ const char* FeatureTypeName(std::int32_t kind) {
 
 std::int32_t FeatureKindOf(const char* typeName) {
     if (typeName == nullptr) return 0;
+    // Asked for every feature read: most names part at the first letter, compared before
+    // the whole name.
     for (int k = 1; k < kKinds; ++k) {
-        if (kTypeNames[k] && std::strcmp(kTypeNames[k], typeName) == 0) return k;
+        const char* known = kTypeNames[k];
+        if (known != nullptr && known[0] == typeName[0] && std::strcmp(known, typeName) == 0) return k;
     }
     return 0;
 }
@@ -112,11 +167,38 @@ double PlaneTransform::Angle(double x, double y, double angle) const {
 }
 
 void BeginRecord(QoSxfFeatureRecord* record, const CQoSxfFeature& feature) {
-    // Every byte, the padding and the other kinds' bodies included.
-    std::memset(record, 0, sizeof *record);
+    // Every byte, the padding and the other kinds' bodies included; a report record is
+    // zero already.
+    if (record != reportPool.clean) std::memset(record, 0, sizeof *record);
+    reportPool.clean = nullptr;
     record->kind = feature.kind;
     record->id = feature.id;
     record->assemblyInfo = feature.assemblyInfo;
+}
+
+ReportRecord::ReportRecord() {
+    ReportPool& pool = reportPool;
+    if (pool.inUse == pool.records.size()) pool.records.push_back(std::make_unique<QoSxfFeatureRecord>());
+    record_ = pool.records[pool.inUse++].get();
+}
+
+ReportRecord::~ReportRecord() {
+    if (filled_) {
+        auto* bytes = reinterpret_cast<unsigned char*>(record_);
+        std::memset(bytes, 0, kBodyAt + BodyBytes(kind_));
+        std::memset(bytes + kTailAt, 0, sizeof *record_ - kTailAt);
+    }
+    --reportPool.inUse;
+}
+
+int ReportRecord::Fill(CQoSxfFeature& feature) {
+    filled_ = true;
+    kind_ = feature.kind;
+    struct Unmark {
+        ~Unmark() { reportPool.clean = nullptr; }
+    } unmark;
+    reportPool.clean = record_;
+    return feature.FillRecord(record_);
 }
 
 void CopyText(char* dst, const char* src) {
@@ -211,9 +293,9 @@ int CQoSxfFeature::EmitPlain(QoSxfFeatureCallback callback, void* user,
     // A sheet's own features come with an empty stack: nothing to place.
     if (locates && !locates->empty()) ApplyLocates(locates);
     if (callback == nullptr) return 1;
-    QoSxfFeatureRecord record;
-    if (!FillRecord(&record)) return 1;
-    const int r = callback(&record, user);
-    FreeRecord(&record);
+    cad::sxfexchange::ReportRecord record;
+    if (!record.Fill(*this)) return 1;
+    const int r = callback(record.get(), user);
+    FreeRecord(record.get());
     return r;
 }

@@ -205,6 +205,31 @@ namespace cad::sxfexchange {
 // Zeroes the record and fills its head (kind, id, assembly info) for a FillRecord.
 void BeginRecord(QoSxfFeatureRecord* record, const CQoSxfFeature& feature);
 
+// The record through which one feature is reported, taken from the exchange's records
+// that are zero in every byte: filling it zeroes nothing, and handing it back clears the
+// head, the body of the feature's kind and the tail, which is all that a fill and the
+// reports of the record write (a callback may change the record's body, never another
+// kind's bytes). This spares every report the zeroing of the whole record, whose largest
+// body (the title block) is 2.3 KB. Reports run on the reading thread, as the exchange does.
+class ReportRecord {
+public:
+    ReportRecord();
+    ~ReportRecord();
+    ReportRecord(const ReportRecord&) = delete;
+    ReportRecord& operator=(const ReportRecord&) = delete;
+
+    // The feature's FillRecord into the record: its result.
+    int Fill(CQoSxfFeature& feature);
+    QoSxfFeatureRecord* get() const { return record_; }
+    QoSxfFeatureRecord& operator*() const { return *record_; }
+    QoSxfFeatureRecord* operator->() const { return record_; }
+
+private:
+    QoSxfFeatureRecord* record_;
+    bool filled_ = false;
+    std::int32_t kind_ = 0;
+};
+
 // Copies a 257-byte text field through qoCopyString (size 257, terminated).
 void CopyText(char* dst, const char* src);
 

@@ -2,9 +2,11 @@
 // geometric, text, symbol and placement features.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "cad/converters/sxfexchange/sxf_assembly.h"
 #include "cad/converters/sxfexchange/sxf_exchange_testing.h"
@@ -48,6 +50,27 @@ TEST(FeatureFactory, MakesTheClassOfTheTypeName) {
     EXPECT_EQ(BuildSxfFeature(nullptr, 0, nullptr), nullptr);
 }
 
+TEST(FeatureFactory, TypeNamesGiveTheirKindAndNoOtherTextGivesOne) {
+    for (std::int32_t kind = 1; kind <= kQoSxfDimCurve; ++kind) {
+        const char* name = FeatureTypeName(kind);
+        if (kind == 10) {
+            EXPECT_EQ(name, nullptr);
+            continue;
+        }
+        ASSERT_NE(name, nullptr) << kind;
+        EXPECT_EQ(FeatureKindOf(name), kind) << name;
+    }
+    const struct {
+        const char* text;
+        std::int32_t kind;
+    } cases[] = {
+        {"ELLIPSE", kQoSxfEllipse}, {"ELLIPSE_ARC", kQoSxfEllipseArc}, {"ELLIPSE_AR", 0}, {"ELLIPS", 0},
+        {"LINEAR", 0},  {"LINE ", 0}, {"line", 0}, {"", 0}, {"L", 0}, {"FILL_AREA_STYLE_", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FeatureKindOf(c.text), c.kind) << c.text;
+    EXPECT_EQ(FeatureKindOf(nullptr), 0);
+}
+
 TEST(FeatureRecord, FillsOnlyTheKindsFieldsAndTheAssemblyInfo) {
     QoSxfAssemblyInfo info{};
     const LineStruct line{1, 2, 3, 4, 0.5, 1.5, 2.5, 3.5};
@@ -71,6 +94,37 @@ TEST(FeatureRecord, FillsOnlyTheKindsFieldsAndTheAssemblyInfo) {
     expected.assemblyInfo = &info;
     EXPECT_EQ(std::memcmp(&record, &expected, sizeof record), 0);
     EXPECT_EQ(f->FillRecord(nullptr), 0);
+}
+
+TEST(FeatureRecord, AReportShowsWhatFillRecordGivesAfterALargerKindAndAChangingCallback) {
+    // The records of reports are reused: neither a title block reported before nor what a
+    // callback wrote into the body may show in the next report.
+    AttributeStruct title{};
+    for (SxfText* text : {&title.p_name, &title.c_name, &title.d_scale, &title.c_owner}) std::memset(*text, 'T', 200);
+    std::unique_ptr<CQoSxfFeature> block(CreateSxfFeature("ATTRIBUTE", &title, 1, nullptr));
+    QoSxfAssemblyInfo info{};
+    const LineStruct line{1, 2, 3, 4, 0.5, 1.5, 2.5, 3.5};
+    std::unique_ptr<CQoSxfFeature> f(CreateSxfFeature("LINE", &line, 9, &info));
+    using Bytes = std::array<unsigned char, sizeof(QoSxfFeatureRecord)>;
+    std::vector<Bytes> seen;
+    auto keep = [](QoSxfFeatureRecord* record, void* user) -> std::int32_t {
+        Bytes bytes;
+        std::memcpy(bytes.data(), record, bytes.size());
+        static_cast<std::vector<Bytes>*>(user)->push_back(bytes);
+        record->line.font = 7;
+        record->line.endY = -1.0;
+        return 1;
+    };
+    ASSERT_EQ(block->Emit(keep, &seen, nullptr, nullptr), 1);
+    ASSERT_EQ(f->Emit(keep, &seen, nullptr, nullptr), 1);
+    ASSERT_EQ(f->Emit(keep, &seen, nullptr, nullptr), 1);
+    ASSERT_EQ(seen.size(), 3u);
+    Bytes expected;
+    QoSxfFeatureRecord filled;
+    ASSERT_EQ(f->FillRecord(&filled), 1);
+    std::memcpy(expected.data(), &filled, expected.size());
+    EXPECT_TRUE(seen[1] == expected);
+    EXPECT_TRUE(seen[2] == expected);
 }
 
 TEST(FeatureClone, ChildrenAreCopiedDeeply) {

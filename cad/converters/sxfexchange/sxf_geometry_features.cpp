@@ -151,14 +151,14 @@ int EmitEllipse(CQoSxfFeature& f, const Struct& s, QoSxfFeatureCallback callback
                 const LocateStack* locates, Range range) {
     if (locates) f.ApplyLocates(locates);
     if (callback == nullptr) return 1;
-    QoSxfFeatureRecord record;
-    if (!f.FillRecord(&record)) return 1;
-    const int r = callback(&record, user);
+    ReportRecord record;
+    if (!record.Fill(f)) return 1;
+    const int r = callback(record.get(), user);
     if (r == 0) return 0;
     EllipseShape e{s.layer, s.color, s.type, s.line_width, s.center_x, s.center_y,
                    s.radius_x, s.radius_y, s.rotation_angle, 0.0, 0.0};
     range(e);
-    return EmitEllipsePieces(e, record, callback, user, r) != 0;
+    return EmitEllipsePieces(e, *record, callback, user, r) != 0;
 }
 
 // An ellipse or elliptic arc: moved by its centre, turned by its rotation angle, scaled
@@ -523,28 +523,28 @@ int CQoSxfPolyline::Emit(QoSxfFeatureCallback callback, void* user, const Assemb
                          const LocateStack* locates) {
     if (locates) ApplyLocates(locates);
     if (callback == nullptr) return 1;
-    QoSxfFeatureRecord record;
-    if (!FillRecord(&record)) return 1;
-    int r = callback(&record, user);
+    ReportRecord record;
+    if (!record.Fill(*this)) return 1;
+    int r = callback(record.get(), user);
     if (r != 0 && (r & kQoSxfWantPieces)) {
-        const QoSxfPolylineBody& p = record.polyline;
+        const QoSxfPolylineBody& p = record->polyline;
         for (std::int32_t i = 0; i + 1 < p.count; ++i) {
             QoSxfFeatureRecord piece{};
             piece.kind = kQoSxfLine;
-            piece.assemblyInfo = record.assemblyInfo;
+            piece.assemblyInfo = record->assemblyInfo;
             CopyAttributes(p, piece.line);
             piece.line.startX = p.points[i].x;
             piece.line.startY = p.points[i].y;
             piece.line.endX = p.points[i + 1].x;
             piece.line.endY = p.points[i + 1].y;
             if (callback(&piece, user) == 0) {
-                FreeRecord(&record);
+                FreeRecord(record.get());
                 return 0;
             }
         }
     }
-    if (r & kQoSxfWantEndMarker) r = SendEndMarker(record, callback, user);
-    FreeRecord(&record);
+    if (r & kQoSxfWantEndMarker) r = SendEndMarker(*record, callback, user);
+    FreeRecord(record.get());
     return r != 0;
 }
 
@@ -698,12 +698,12 @@ int CQoSxfSpline::Emit(QoSxfFeatureCallback callback, void* user, const Assembly
                        const LocateStack* locates) {
     if (locates) ApplyLocates(locates);
     if (callback == nullptr) return 1;
-    QoSxfFeatureRecord record;
-    if (!FillRecord(&record)) return 1;
-    int r = callback(&record, user);
+    ReportRecord record;
+    if (!record.Fill(*this)) return 1;
+    int r = callback(record.get(), user);
     bool endSent = false;
     if (r != 0 && (r & kQoSxfWantPieces)) {
-        const QoSxfSplineBody& p = record.spline;
+        const QoSxfSplineBody& p = record->spline;
         double length = 0.0;
         for (std::int32_t i = 0; i + 1 < p.count; ++i)
             length += std::hypot(p.points[i + 1].x - p.points[i].x, p.points[i + 1].y - p.points[i].y);
@@ -721,23 +721,23 @@ int CQoSxfSpline::Emit(QoSxfFeatureCallback callback, void* user, const Assembly
                     piece.line.endX = sampled.x[i + 1];
                     piece.line.endY = sampled.y[i + 1];
                     if (callback(&piece, user) == 0) {
-                        FreeRecord(&record);
+                        FreeRecord(record.get());
                         return 0;
                     }
                 }
-                r = SendEndMarker(record, callback, user);
+                r = SendEndMarker(*record, callback, user);
                 endSent = true;
             } else {
                 CQoSxfPolyline polyline(sampled, id, assemblyInfo);
                 if (polyline.Emit(callback, user, nullptr, nullptr) == 0) {
-                    FreeRecord(&record);
+                    FreeRecord(record.get());
                     return 0;
                 }
             }
         }
     }
-    if (!endSent && (r & kQoSxfWantEndMarker)) r = SendEndMarker(record, callback, user);
-    FreeRecord(&record);
+    if (!endSent && (r & kQoSxfWantEndMarker)) r = SendEndMarker(*record, callback, user);
+    FreeRecord(record.get());
     return r != 0;
 }
 

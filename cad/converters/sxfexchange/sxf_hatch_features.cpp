@@ -131,20 +131,20 @@ bool NamesCurve(const Boundaries& b, std::int32_t curveId) {
 int EmitHatch(CQoSxfFeature& hatch, QoSxfFeatureCallback callback, void* user, const AssemblyList* assemblies,
               const LocateStack* locates) {
     if (callback == nullptr) return 1;
-    QoSxfFeatureRecord record;
-    if (!hatch.FillRecord(&record)) return 1;
-    HatchRecordGuard guard(record, hatch.kind);
+    ReportRecord record;
+    if (!record.Fill(hatch)) return 1;
+    HatchRecordGuard guard(*record, hatch.kind);
     if (locates && !locates->empty()) {
-        record.locateCount = static_cast<std::int32_t>(locates->size());
-        record.locates = new QoSxfLocate[locates->size()];
-        std::copy(locates->begin(), locates->end(), record.locates);
+        record->locateCount = static_cast<std::int32_t>(locates->size());
+        record->locates = new QoSxfLocate[locates->size()];
+        std::copy(locates->begin(), locates->end(), record->locates);
     }
-    int r = callback(&record, user);
+    int r = callback(record.get(), user);
     if (r == 0) return 0;
     if (r & kQoSxfWantPieces) {
         if (assemblies == nullptr) {
-            record.kind = kQoSxfEndMarker;
-            r = callback(&record, user);
+            record->kind = kQoSxfEndMarker;
+            r = callback(record.get(), user);
         } else if (boundaryDepth >= kMaxBoundaryDepth) {
             Log("SXF: ハッチングの境界が深く入れ子になっているため境界を報告しません (#" + std::to_string(hatch.id) + ")");
         } else {
@@ -164,8 +164,8 @@ int EmitHatch(CQoSxfFeature& hatch, QoSxfFeatureCallback callback, void* user, c
         }
     }
     if (r & kQoSxfWantEndMarker) {
-        record.kind = kQoSxfEndMarker;
-        r = callback(&record, user);
+        record->kind = kQoSxfEndMarker;
+        r = callback(record.get(), user);
     }
     return r != 0;
 }

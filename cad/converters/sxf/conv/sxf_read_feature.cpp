@@ -185,12 +185,11 @@ int CQoSfcConv::ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadCon
         dtbNo = context->standardDtb != SxfReadContext::kLookUpStandardDtb ? context->standardDtb
                                                                           : ctrl->FindName("STANDARD DTB");
     }
-    CQoDtb* dtb = ctrl->GetPtr(dtbNo);
-    if (StepReadProgress(*feature, context) == 0) return 0;
+    if (context->sync != nullptr && StepReadProgress(*feature, context) == 0) return 0;
 
     switch (feature->kind) {
         case kQoSxfEndMarker:
-            if (dtb != nullptr) dtb->EndNode(-1);
+            if (CQoDtb* dtb = ctrl->GetPtr(dtbNo); dtb != nullptr) dtb->EndNode(-1);
             return 1;
         case kQoSxfTitleAttr:
             StoreTitleBlock(fig, feature->titleAttr);
@@ -249,6 +248,7 @@ int CQoSfcConv::ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadCon
         if ((feature->kind >= kQoSxfDimLinear && feature->kind <= kQoSxfBalloon) || feature->kind == kQoSxfDimCurve)
             return 1;
         if (mode == 1 && LayerCodeOf(*feature) == 0) record.SetLayNo(0xFFFF);
+        CQoDtb* dtb = ctrl->GetPtr(dtbNo);
         const long n = ctrl->Write(dtbNo, record);
         if (n <= 0) return 0;
         return dtb != nullptr && dtb->BeginNode(static_cast<std::uint32_t>(n)) > 0 ? 7 : 3;
