@@ -183,8 +183,10 @@ std::string ResolveNativeCase(std::string path) {
         }
         return prefix;
     };
-    // The longest part that exists as written; only the rest needs folder scans.
+    // The longest part that exists as written; only the rest needs folder scans. The
+    // whole path, when written as plainly as its parts give it, was just found missing.
     size_t known = parts.size();
+    if (known > 0 && prefixOf(known) == path) --known;
     while (known > 0 && !Exists(prefixOf(known))) --known;
 
     std::string resolved = prefixOf(known);
@@ -194,7 +196,8 @@ std::string ResolveNativeCase(std::string path) {
         if (!resolved.empty() && resolved.back() != '/') resolved += '/';
         const size_t mark = resolved.size();
         resolved += parts[i];
-        if (Exists(resolved)) continue;
+        // The first part beyond the known ones was found missing as written above.
+        if (i > known && Exists(resolved)) continue;
         std::string variant;
         if (!FindCaseVariant(folder, parts[i], variant)) {
             ++i;
@@ -532,8 +535,11 @@ bool StatNativePath(std::string_view path, std::string& native, StatNative&& sta
     native = text::ToUtf8(NormalizeSeparators(onDisk));
     if (native.empty()) return false;
     if (statNative(native.c_str())) return true;
-    native = ResolveNativeCase(std::move(native));
-    return !native.empty() && statNative(native.c_str());
+    std::string resolved = ResolveNativeCase(native);
+    // No other name found: the path stays the one that was just found missing.
+    const bool same = resolved == native;
+    native = std::move(resolved);
+    return !same && !native.empty() && statNative(native.c_str());
 }
 
 bool StatNativePath(std::string_view path, std::string& native, struct stat& st) {

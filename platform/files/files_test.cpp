@@ -84,6 +84,8 @@ TEST_F(FilesTest, ResolveCaseTakesTheExactNameFirst) {
     Put("Data/Index_C.xml", "1");
     Put("dup.txt", "lower");
     Put("DUP.txt", "upper");
+    Put("Data/dup.txt", "lower");
+    Put("Data/DUP.txt", "upper");
     struct Case {
         const char* asked;
         const char* onDisk;
@@ -96,6 +98,8 @@ TEST_F(FilesTest, ResolveCaseTakesTheExactNameFirst) {
         {"DUP.txt", "DUP.txt"},
         {"Dup.TXT", "DUP.txt"},  // no exact name: the first in byte order
         {"DATA/new.txt", "Data/new.txt"},
+        {"DATA/dup.txt", "Data/dup.txt"},  // below a folder found in other case, too
+        {"DATA/Dup.txt", "Data/DUP.txt"},
         {"MISSING/Data", "MISSING/Data"},
         {"data/", "Data/"},
     };

@@ -63,7 +63,7 @@ const CRuntimeClass* CRuntimeClass::Load(CArchive& ar, unsigned* pwSchemaNum) {
 namespace {
 
 struct ModuleClasses {
-    const void* base;  // load address of the module that holds the records
+    const void* start;  // where the mapping of the module that holds the records begins
     std::string path;
     std::vector<const CRuntimeClass*> classes;  // in registration order
 };
@@ -82,20 +82,43 @@ ClassRegistry& Registry() {
     return registry;
 }
 
+ModuleClasses* FindModule(ClassRegistry& reg, const void* start) {
+    for (ModuleClasses& m : reg.modules)
+        if (m.start == start) return &m;
+    return nullptr;
+}
+
+// The start of the mapping that holds an address, without the search through the
+// module's symbols that dladdr makes (a module registers hundreds of classes); null when
+// the loader does not know the address.
+const void* MappingStart(const void* address) {
+    dl_find_object found{};
+    return _dl_find_object(const_cast<void*>(address), &found) == 0 ? found.dlfo_map_start : nullptr;
+}
+
 }  // namespace
 
 namespace platform::mfc {
 
 bool RegisterRuntimeClass(const CRuntimeClass* pClass) {
-    Dl_info info{};
-    const void* base = nullptr;
-    std::string path;
-    if (dladdr(pClass, &info) != 0) {
-        base = info.dli_fbase;
-        if (info.dli_fname != nullptr) path = info.dli_fname;
-    }
+    const void* start = MappingStart(pClass);
     ClassRegistry& reg = Registry();
-    std::lock_guard lock(reg.mutex);
+    std::unique_lock lock(reg.mutex);
+    ModuleClasses* module = start != nullptr ? FindModule(reg, start) : nullptr;
+    std::string path;
+    if (module == nullptr) {
+        // The module's first class: its path comes from dladdr, called outside the lock
+        // because the loader holds its own lock while static initialisers run.
+        lock.unlock();
+        Dl_info info{};
+        if (dladdr(pClass, &info) != 0) {
+            if (start == nullptr) start = info.dli_fbase;
+            if (info.dli_fname != nullptr) path = info.dli_fname;
+        }
+        lock.lock();
+        module = FindModule(reg, start);
+    }
+    if (module != nullptr) path = module->path;
     if (auto it = reg.byName.find(pClass->m_lpszClassName); it != reg.byName.end()) {
         if (it->second == pClass) return true;  // the same record registered again
         for (const ModuleClasses& m : reg.modules)
@@ -106,13 +129,10 @@ bool RegisterRuntimeClass(const CRuntimeClass* pClass) {
         return false;
     }
     reg.byName.emplace(pClass->m_lpszClassName, pClass);
-    for (ModuleClasses& m : reg.modules) {
-        if (m.base == base) {
-            m.classes.push_back(pClass);
-            return true;
-        }
-    }
-    reg.modules.push_back({base, path, {pClass}});
+    if (module != nullptr)
+        module->classes.push_back(pClass);
+    else
+        reg.modules.push_back({start, path, {pClass}});
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 
@@ -63,11 +64,14 @@ TEST(RuntimeClass, AnotherModuleKeepsItsOwnNamesAndCannotTakeOurs) {
     ASSERT_NE(theirs, nullptr);
     EXPECT_NE(theirs(), VT_RUNTIME_CLASS(CRegistryDerived));
     EXPECT_EQ(CRuntimeClass::FromName("CRegistryDerived"), VT_RUNTIME_CLASS(CRegistryDerived));
-    EXPECT_NE(log.find("\"CRegistryDerived\""), std::string::npos) << log;
-    EXPECT_NE(log.find("refused"), std::string::npos) << log;
+    // The line names the module of each record: the refused one before the module had a
+    // class in the registry, and again once its own class made it known.
+    const std::string line = std::string("class registry: \"CRegistryDerived\" of ") + VT_MFC_REGISTRY_MODULE +
+                             " refused: already registered by " + program_invocation_name + "\n";
+    EXPECT_EQ(log, line);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(platform::mfc::RegisterRuntimeClass(theirs()));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("refused"), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
 }
 
 TEST(RuntimeClass, AnUnloadedModuleTakesItsNamesAlong) {

@@ -118,7 +118,8 @@ int CQoArrangeCtrl::Pack() {
         rows.push_back({name, 0, n, 0});
     }
 
-    qoArrangeEachNode(ctrl, -1, [&](int, CQoDtbRecord& rec) {
+    // A figure without definitions has no placement to count.
+    if (!rows.empty()) qoArrangeEachNode(ctrl, -1, [&](int, CQoDtbRecord& rec) {
         const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(&rec);
         const char* name = rec.GetDtNode();
         if (attr == nullptr || attr->Link == 0 || name == nullptr) return;
@@ -152,7 +153,11 @@ int CQoArrangeCtrl::Pack() {
             if (name == nullptr || rows[k].Name != name) continue;
             rows[k++].NewNo = n;
         }
-        qoArrangeEachNode(ctrl, -1, [&](int no, CQoDtbRecord& rec) {
+        // Placements follow only definitions that moved; when none did (all dropped, or
+        // only the last ones), the walk over every record would change nothing.
+        const bool moved = std::any_of(rows.begin(), rows.end(),
+                                       [](const PackRow& r) { return r.NewNo != 0 && r.NewNo != r.OldNo; });
+        if (moved) qoArrangeEachNode(ctrl, -1, [&](int no, CQoDtbRecord& rec) {
             if (rec.IsNodeTypeHat() != 0) {
                 if (RelinkPattern(ctrl, own, rows, rec)) UpdateStopped(ctrl, no, rec);
                 return;

@@ -394,6 +394,23 @@ TEST_F(ArrangeFig, PackDropsUnusedDefinitionsAndRelinksPlacements) {
     EXPECT_EQ(arrange.Find("C"), unused);
 }
 
+TEST_F(ArrangeFig, PackDropsTrailingDefinitionsAndLeavesTheRestInPlace) {
+    const std::uint32_t a = Define(arrange, "A", 1);
+    const std::uint32_t placed = Place(a, "A");
+    Define(arrange, "U", 2);
+    Define(arrange, "V", 3);
+    const int no = arrange.GetDtbNo();
+    const std::uint32_t before = fig.dtbCtrl.GetPtr(no)->GetRecordCount();
+
+    ASSERT_EQ(arrange.Pack(), 1);
+    EXPECT_EQ(arrange.Find("U"), 0u);
+    EXPECT_EQ(arrange.Find("V"), 0u);
+    EXPECT_EQ(arrange.Find("A"), a);
+    EXPECT_LT(fig.dtbCtrl.GetPtr(no)->GetRecordCount(), before);
+    CQoDtbRecord rec = Read(work, placed);
+    EXPECT_EQ(CQoArrangeProc::GetArrangeExAttr(&rec)->Link, a);
+}
+
 // The block of a hatching node as the hatching calls give it: its own extended data.
 QoHatchInfoHead* HatchBlock(const CQoDtbRecord* rec, int) {
     DtbBuffer& data = const_cast<CQoDtbRecord*>(rec)->GetDtbRecordPtr()->ExAttr;
