@@ -132,6 +132,9 @@ bool ReadsWhole(const Cells& cells, const CellRecord& cell) {
 }
 
 bool ReadByWalk(std::uint16_t etype) {
+    // Most records are of none of the four kinds, told by one test of their bits.
+    constexpr std::uint16_t kAny = kEtypeChar | kEtypePolyLine | kEtypeAttr | kEtypeNode;
+    if ((etype & kAny) == 0) return false;
     return etype == kEtypeChar || etype == kEtypePolyLine || etype == kEtypeAttr || etype == kEtypeNode;
 }
 
@@ -148,15 +151,21 @@ int qoDtbLoopHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoop
     const std::uint32_t count = cells.Count();
     int result = 0;
     for (std::uint32_t n = 1; n <= count; ++n) {
-        // Continuation cells, most of a store's cells, are passed over in a row.
+        const CellRecord* cell;
         if (const CellRecord* base = cells.Base()) {
-            const CellRecord* cell = base + (n - 1);
-            const CellRecord* const end = base + std::min(count, cells.Count());
-            while (cell < end && (cell->Head.Status & kCellNext) != 0) ++cell;
-            n = static_cast<std::uint32_t>(cell - base) + 1;
+            // Continuation cells, most of a store's cells, are passed over in a row.
+            const std::uint32_t end = std::min(count, cells.Count());
+            cell = base + (n - 1);
+            while (n <= end && (cell->Head.Status & kCellNext) != 0) {
+                ++n;
+                ++cell;
+            }
             if (n > count) break;
+            // Past the cells in a row (the store shrank under the walk) the store is asked.
+            if (n > end) cell = cells.At(n);
+        } else {
+            cell = cells.At(n);
         }
-        const CellRecord* cell = cells.At(n);
         if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) continue;
         if ((cell->Head.Status & kCellDeleted) != 0 && (flags & kLoopDeleted) == 0) continue;
         if ((flags & kLoopTopLevel) != 0 && cell->First.Rec.Level > 0) continue;

@@ -119,11 +119,14 @@ long CQoDtbCtrl::WriteRecord(CQoDtb* dtb, CQoDtbRecord& rec, int processes) {
     std::optional<NodeInfo> open;
     if (top != 0) dtb->GetNodeInfo(top, &open.emplace());
     DtbRecord* r = rec.GetDtbRecordPtr();
-    const RecHead savedHead = r->Rec;
+    // The packed head is saved and put back as its bytes: field by field it takes a load
+    // and a store for each of its eleven fields.
+    RecHead savedHead;
+    std::memcpy(&savedHead, &r->Rec, sizeof savedHead);
     const std::uint32_t savedChild = r->Kind.Node.LinkChild;
     const std::uint32_t savedAttr = r->Kind.Node.LinkAttr;
     const auto restore = [&] {
-        r->Rec = savedHead;
+        std::memcpy(&r->Rec, &savedHead, sizeof savedHead);
         if (r->Rec.Etype == kEtypeNode) {
             r->Kind.Node.LinkChild = savedChild;
             r->Kind.Node.LinkAttr = savedAttr;
