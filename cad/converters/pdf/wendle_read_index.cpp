@@ -5,8 +5,11 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <string_view>
 
 #include "cad/converters/pdf/wendle.h"
@@ -179,7 +182,7 @@ int InflateAll(z_stream& z) {
 // exceed the limit, or zlib's error. On 0 the `length` bytes stand in the block when one
 // is made, else in room.
 int InflateStream(const unsigned char* src, std::size_t srcLen, char* room, std::size_t roomLen,
-                  std::size_t first, std::size_t* length, std::unique_ptr<std::vector<char>>* block) {
+                  std::size_t first, std::size_t* length, std::unique_ptr<char[], CQoWendle::FreeBytes>* block) {
     z_stream z{};
     int err = inflateInit(&z);
     if (err != Z_OK) return err;
@@ -194,15 +197,25 @@ int InflateStream(const unsigned char* src, std::size_t srcLen, char* room, std:
     if (err == Z_BUF_ERROR) {
         // Room is full and the data go on: they move to the block and inflate on there.
         std::size_t size = std::max(first, std::min(2 * roomLen, kOverflowLimit));
-        auto grown = std::make_unique<std::vector<char>>(size);
-        std::copy(room, room + z.total_out, grown->data());
+        std::unique_ptr<char[], CQoWendle::FreeBytes> grown(static_cast<char*>(std::malloc(size)));
+        if (grown == nullptr) {
+            inflateEnd(&z);
+            throw std::bad_alloc();
+        }
+        std::copy(room, room + z.total_out, grown.get());
         for (;;) {
-            z.next_out = reinterpret_cast<unsigned char*>(grown->data() + z.total_out);
+            z.next_out = reinterpret_cast<unsigned char*>(grown.get() + z.total_out);
             z.avail_out = static_cast<uInt>(size - z.total_out);
             err = InflateAll(z);
             if (err != Z_BUF_ERROR || size >= kOverflowLimit) break;
             size = std::min(2 * size, kOverflowLimit);
-            grown->resize(size);
+            char* moved = static_cast<char*>(std::realloc(grown.get(), size));
+            if (moved == nullptr) {
+                inflateEnd(&z);
+                throw std::bad_alloc();
+            }
+            static_cast<void>(grown.release());
+            grown.reset(moved);
         }
         if (err == Z_STREAM_END) *block = std::move(grown);
     }
@@ -503,7 +516,7 @@ _tPDFObj* CQoWendle::GetPDFObj(_tPDFObj* obj, const char** start, const char** e
                 m_OverflowDepth.pop_back();
             }
             std::size_t outLen = 0;
-            std::unique_ptr<std::vector<char>> block;
+            std::unique_ptr<char[], FreeBytes> block;
             result = InflateStream(src, static_cast<std::size_t>(length), m_DecodeBuffer.get() + m_nDecodePos,
                                    m_nDecodeCapacity, kDecodeCapacity * 2, &outLen, &block);
             if (result == 0 && outLen > 0) {
@@ -511,7 +524,7 @@ _tPDFObj* CQoWendle::GetPDFObj(_tPDFObj* obj, const char** start, const char** e
                     s = m_DecodeBuffer.get() + m_nDecodePos;
                     m_nDecodeLen = outLen;
                 } else {
-                    s = block->data();
+                    s = block.get();
                     m_DecodeOverflow.push_back(std::move(block));
                     m_OverflowDepth.push_back(depth);
                 }
