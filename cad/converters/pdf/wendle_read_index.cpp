@@ -12,6 +12,7 @@
 #include <new>
 #include <string_view>
 
+#include "cad/converters/pdf/pdf_number.h"
 #include "cad/converters/pdf/wendle.h"
 #include "cad/kernel/util/zlib_binding.h"
 
@@ -34,8 +35,6 @@ constexpr std::array<bool, 256> kWhite = [] {
 }();
 bool IsWhite(char c) { return kWhite[static_cast<unsigned char>(c)]; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-// The digit's value, or a number above 9 for any other byte.
-unsigned DigitValue(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
 bool IsNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c);
 }
@@ -62,41 +61,6 @@ bool ReadWhole(const char*& p, const char* end, std::int64_t* value) {
     return true;
 }
 
-// The plain decimals of content streams ("12", "-0.5", "417.25") by the exact short way:
-// a whole mantissa of at most 2^53 and a power of ten of at most 10^22 are both exact
-// doubles, so their one correctly rounded quotient is the double from_chars reads. False
-// for every other form (exponents, long runs of digits, no digit), which from_chars takes.
-bool ReadShortDecimal(const char*& p, const char* end, double* value) {
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr int kMostDigits = 19;  // 10^19 - 1 still fits 64 bits
-    const char* q = p;
-    const bool negative = q < end && *q == '-';
-    if (negative) ++q;
-    std::uint64_t mantissa = 0;
-    unsigned d = 0;
-    const char* whole = q;
-    for (; q < end && (d = DigitValue(*q)) <= 9; ++q) mantissa = mantissa * 10 + d;
-    std::ptrdiff_t digits = q - whole;
-    std::ptrdiff_t decimals = 0;
-    if (q < end && *q == '.') {
-        const char* fraction = ++q;
-        for (; q < end && (d = DigitValue(*q)) <= 9; ++q) mantissa = mantissa * 10 + d;
-        decimals = q - fraction;
-        digits += decimals;
-    }
-    // One to fifteen digits are below 2^53 and need no power above 10^15.
-    if (static_cast<std::size_t>(digits - 1) >= 15 &&
-        (digits == 0 || digits > kMostDigits || mantissa > (std::uint64_t{1} << 53) || decimals > 22))
-        return false;
-    if (q < end && (*q | 0x20) == 'e') return false;
-    const double v = static_cast<double>(mantissa) / kPowers[decimals];
-    *value = negative ? -v : v;
-    p = q;
-    return true;
-}
-
 // The bytes that can begin a number that ReadReal reads: a sign, a digit, a point and the
 // first letters of "inf" and "nan". Looked up at once, as the operator after the operands
 // ends them.
@@ -110,7 +74,7 @@ bool ReadReal(const char*& p, const char* end, double* value) {
     if (p >= end || !kNumberStart[static_cast<unsigned char>(*p)]) return false;
     const char* q = p;
     if (q < end && *q == '+') ++q;
-    if (ReadShortDecimal(q, end, value)) {
+    if (wendle::ReadShortDecimal(q, end, value)) {
         p = q;
         return true;
     }
