@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cad/converters/pdf/pdf_number.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -17,6 +19,7 @@ bool EndsLine(char c) { return IsControl(c) && c != '\t'; }
 constexpr bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 constexpr bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool StartsNumber(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.'; }
 
 // The bytes the operator search passes over without a second look: all but line breaks,
 // "(" and the letters other than "e". Operands are most of a content stream.
@@ -54,6 +57,30 @@ const char* SkipPassedOver(const char* p, const char* end) {
     }
 #endif
     while (p < end && kPassedOver[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
+
+// ScanOperands' walk; tabs, zero bytes and form feeds separate numbers only where a
+// chunk keeps its control bytes as they are.
+template <bool kControlsKept>
+const char* ScanNumbersAndOperator(const char* p, const char* end, std::vector<double>& numbers) {
+    auto blank = [](char c) { return c == ' ' || (kControlsKept && c == '\t'); };
+    auto white = [&](char c) { return blank(c) || (kControlsKept && (c == '\0' || c == '\f')); };
+    numbers.clear();
+    for (;;) {
+        double v = 0;
+        const char* q = p < end && *p == '+' ? p + 1 : p;
+        if (!wendle::ReadShortDecimal(q, end, &v)) return nullptr;
+        numbers.push_back(v);
+        p = q;
+        while (p < end && blank(*p)) ++p;
+        if (p < end && *p == ',') ++p;
+        while (p < end && white(*p)) ++p;
+        if (p >= end) return nullptr;
+        if (IsLetter(*p)) break;
+    }
+    if (*p == 'e' || *p == 'i' || *p == 'I' || *p == 'n' || *p == 'N') return nullptr;
+    while (p < end && (IsLetter(*p) || *p == '*')) ++p;
     return p;
 }
 
@@ -186,7 +213,19 @@ const char* CQoPDFReadLine::ChunkEnd(const char* p) const {
     return FindOperator(p);
 }
 
-const char* CQoPDFReadLine::CopyChunk(const char* start, const char* stop) {
+// A run of plain decimals (the short ones that need no conversion routine), separated
+// as the number lists separate them, up to the first letter on the line: the operator's,
+// taken with the letters and "*" after it as the operator search takes them. Whatever
+// else stands first (an exponent, a long number, a string, a name, a letter that begins
+// "inf" or "nan" or may belong to a number, the line's end) is left to the ordinary way,
+// and so are bytes that a Ghostscript chunk escapes and chunks beyond the capacity.
+const char* CQoPDFReadLine::ScanOperands(const char* p, std::vector<double>& numbers) const {
+    const char* stop = m_nProducer == kGhostscriptProducer ? ScanNumbersAndOperator<false>(p, m_Current.end, numbers)
+                                                           : ScanNumbersAndOperator<true>(p, m_Current.end, numbers);
+    return stop != nullptr && stop - p <= m_nCapacity ? stop : nullptr;
+}
+
+std::string_view CQoPDFReadLine::CopyChunk(const char* start, const char* stop) {
     if (m_nProducer == kGhostscriptProducer) return CopyEscaped(start, stop);
     char* out = m_Buffer.data() + 4;
     const int n = static_cast<int>(std::min<std::ptrdiff_t>(stop - start, m_nCapacity));
@@ -194,7 +233,7 @@ const char* CQoPDFReadLine::CopyChunk(const char* start, const char* stop) {
     return EndChunk(n);
 }
 
-const char* CQoPDFReadLine::CopyEscaped(const char* start, const char* stop) {
+std::string_view CQoPDFReadLine::CopyEscaped(const char* start, const char* stop) {
     char* out = m_Buffer.data() + 4;
     int n = 0;
     for (const char* p = start; p < stop; ++p) {
@@ -210,25 +249,40 @@ const char* CQoPDFReadLine::CopyEscaped(const char* start, const char* stop) {
     return EndChunk(n);
 }
 
-const char* CQoPDFReadLine::EndChunk(int n) {
+std::string_view CQoPDFReadLine::EndChunk(int n) {
     char* out = m_Buffer.data() + 4;
     const auto len = static_cast<std::uint16_t>(n);
     std::memcpy(m_Buffer.data(), &len, 2);
     m_Buffer[2] = m_Buffer[3] = 0;
     out[n] = out[n + 1] = 0;
-    return out;
+    return {out, static_cast<std::size_t>(n)};
 }
 
 const char* CQoPDFReadLine::ReadLine(int split) {
+    return Next(split != 0, nullptr, nullptr).data();
+}
+
+std::string_view CQoPDFReadLine::ReadChunk(std::vector<double>& numbers, bool* numbersRead) {
+    return Next(true, &numbers, numbersRead);
+}
+
+std::string_view CQoPDFReadLine::Next(bool split, std::vector<double>* numbers, bool* numbersRead) {
+    if (numbersRead != nullptr) *numbersRead = false;
     for (;;) {
         // A chunk sets the next position itself: the line's end is not looked for.
-        const char* line = NextLineStart(split == 0);
-        if (line == nullptr) return nullptr;
+        const char* line = NextLineStart(!split);
+        if (line == nullptr) return {};
         const char* end = m_Current.end;
         const char* start = line;
         while (start < end && IsBlank(*start)) ++start;
         const char* stop;
         if (split) {
+            if (numbers != nullptr && start < end && StartsNumber(*start) &&
+                (stop = ScanOperands(start, *numbers)) != nullptr) {
+                m_Current.position = stop;
+                *numbersRead = true;
+                return {start, static_cast<std::size_t>(stop - start)};
+            }
             stop = ChunkEnd(start);
             m_Current.position = stop;
         } else {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/mfc/object.h"
@@ -40,6 +41,12 @@ public:
     // end of the stream. Valid until the next call; the 16-bit value four bytes before it
     // is its length in bytes. Longer chunks are cut to 4096 bytes.
     const char* ReadLine(int split);
+    // Split mode's next chunk, as ReadLine(1) cuts it. A chunk of plain decimals and the
+    // operator after them ("10 20 m") is handed where it stands in the text, its numbers
+    // read into numbers as ParseNumbers reads them from the chunk, and numbersRead set;
+    // every other chunk comes from the chunk buffer, numbers left to the caller. Null
+    // data at the end of the stream.
+    std::string_view ReadChunk(std::vector<double>& numbers, bool* numbersRead);
     // The number of records on the stack after the push or pop. The name may be null.
     int PushStream(const char* begin, const char* end, const char* name);
     int PopStream();
@@ -54,11 +61,16 @@ private:
     const char* LineEnd(const char* start) const;
     const char* ChunkEnd(const char* start) const;
     const char* FindOperator(const char* p) const;
-    const char* CopyChunk(const char* start, const char* stop);
+    // The end of the chunk of plain decimals and one operator at p, its numbers read into
+    // numbers; null for any chunk that the ordinary way must cut.
+    const char* ScanOperands(const char* p, std::vector<double>& numbers) const;
+    // ReadLine's and ReadChunk's way; numbers null: every chunk through the buffer.
+    std::string_view Next(bool split, std::vector<double>* numbers, bool* numbersRead);
+    std::string_view CopyChunk(const char* start, const char* stop);
     // Ghostscript's chunks, control bytes written as "\ooo".
-    const char* CopyEscaped(const char* start, const char* stop);
+    std::string_view CopyEscaped(const char* start, const char* stop);
     // The length before the n bytes written and the terminator after them.
-    const char* EndChunk(int n);
+    std::string_view EndChunk(int n);
 
     _tAttrib m_Current;
     std::vector<char> m_Buffer;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "cad/converters/pdf/wendle.h"
 
 namespace {
 
@@ -74,6 +77,66 @@ TEST(PdfReadLine, SplitModeOverLongOperandRuns) {
     for (ChunkCase& c : cases) {
         c.chunks.push_back(tail.substr(0, tail.size() - 1));
         EXPECT_EQ(Chunks(c.text + tail, 1), c.chunks) << c.text;
+    }
+}
+
+// The chunks that come with their numbers are those of split mode, and the numbers are
+// those the number lists read from them, to the bit, for both rules: plain operand runs,
+// every separator, and the forms that take the ordinary way (exponents, long numbers,
+// number words, strings, names, a stray "e", high bytes, operands alone on their line,
+// the stream's end, a chunk past the capacity).
+TEST(PdfReadLine, ChunksWithTheirNumbersAreThoseOfSplitMode) {
+    using namespace std::string_literals;
+    std::string pastCapacity;
+    while (pastCapacity.size() < 4200) pastCapacity += "7 ";
+    const struct {
+        std::string text;
+        int read;  // chunks that come with their numbers under the ordinary rules
+    } cases[] = {
+        {"10 20 m\n1 0 0 1 10 20 cm\n417.25 -842.25 l S", 3},
+        {"-0.5 .5 5. +3 +-2 -.5 0 re\n", 1},
+        {"1,2 m 1 , 2 m 1,, 2 m 1 ,2m\n", 3},
+        {"1\t2 \0 3\f4 5 6 c\n"s, 1},
+        {"1.5e-3 2 Td 1E5 Td 1e5 m 2 e m\n", 1},
+        {"12345678901234567 1 m 9007199254740993 0 m 123456789012345.6 1 m 0.0000000000000000000001 2 m\n", 1},
+        {"1 2 nan l 1 2 inf l 1 2 n 1 2 N 1 2 i 3 4 I\n", 0},
+        {"1 2 (x) Tj 3 /F1 Tf 1 2 [3] 0 d 4 5 <41> Tj\n", 1},
+        {"1 2 \xe9 m 1..2 m - 1 m . m 5 T* 1 2 m*\n", 3},
+        {"10 20\nm\n10 20", 0},
+        {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 re\n", 1},
+        {pastCapacity + "m\n4 4 l\n", 1},
+    };
+    for (const auto& c : cases) {
+        for (int producer : {0, CQoPDFReadLine::kGhostscriptProducer}) {
+            SCOPED_TRACE(testing::Message() << producer << " " << c.text.substr(0, 60));
+            // Split mode's chunks by their length, zero bytes among them.
+            Strings want;
+            CQoPDFReadLine split(c.text.data(), c.text.data() + c.text.size(), producer);
+            while (const char* chunk = split.ReadLine(1)) {
+                std::uint16_t len = 0;
+                std::memcpy(&len, chunk - 4, 2);
+                want.emplace_back(chunk, len);
+            }
+            CQoPDFReadLine reader(c.text.data(), c.text.data() + c.text.size(), producer);
+            Strings got;
+            int read = 0;
+            std::vector<double> numbers;
+            for (;;) {
+                bool numbersRead = true;
+                const std::string_view chunk = reader.ReadChunk(numbers, &numbersRead);
+                if (chunk.data() == nullptr) break;
+                got.emplace_back(chunk);
+                if (!numbersRead) continue;
+                ++read;
+                std::vector<double> listed;
+                CQoWendle::ParseNumbers(chunk.data(), chunk.data() + chunk.size(), listed);
+                ASSERT_EQ(numbers.size(), listed.size()) << chunk;
+                for (std::size_t i = 0; i < listed.size(); ++i)
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(numbers[i]), std::bit_cast<std::uint64_t>(listed[i])) << chunk;
+            }
+            EXPECT_EQ(got, want);
+            if (producer == 0) EXPECT_EQ(read, c.read);
+        }
     }
 }
 

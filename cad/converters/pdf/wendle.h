@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -499,8 +500,13 @@ public:
     std::size_t m_nDecodePos = 0;
     std::size_t m_nDecodeLen = 0;
     std::size_t m_nDecodeCapacity = 0;
-    // Streams that did not fit behind the enclosing ones, kept until the stack empties.
-    std::vector<std::unique_ptr<std::vector<char>>> m_DecodeOverflow;
+    // Streams that did not fit behind the enclosing ones, kept until the stack empties:
+    // blocks of malloc, neither zero-filled nor copied as they grow where the allocator
+    // can move their pages instead.
+    struct FreeBytes {
+        void operator()(char* p) const { std::free(p); }
+    };
+    std::vector<std::unique_ptr<char[], FreeBytes>> m_DecodeOverflow;
     std::vector<std::size_t> m_OverflowDepth;
     // The graphics-state levels, the page level first.
     std::vector<_PDFGSSTATE> m_GsStack;

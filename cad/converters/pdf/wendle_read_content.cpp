@@ -181,17 +181,16 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
             while (!formDepths.empty()) closeForm();
             return -1;
         }
-        const char* raw = reader.ReadLine(1);
-        if (raw == nullptr) {
+        // Operands and operator are read in one pass where the chunk is plain numbers.
+        bool numbersRead = false;
+        chunk = reader.ReadChunk(nums, &numbersRead);
+        if (chunk.data() == nullptr) {
             if (!formDepths.empty()) {
                 closeForm();
                 continue;
             }
             return 0;
         }
-        std::uint16_t rawLen = 0;
-        std::memcpy(&rawLen, raw - 4, 2);
-        chunk = std::string_view(raw, rawLen);
         if (chunk.empty()) continue;
         if (chunk[0] == '/') {
             if (chunk.compare(0, 8, "/CS0 cs ") == 0) {
@@ -237,8 +236,10 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
                     break;
                 }
         }
-        nums.clear();
-        if (!chunk.empty() && StartsNumber(chunk[0])) ParseNumbers(chunk.data(), chunk.data() + chunk.size(), nums);
+        if (!numbersRead) {
+            nums.clear();
+            if (!chunk.empty() && StartsNumber(chunk[0])) ParseNumbers(chunk.data(), chunk.data() + chunk.size(), nums);
+        }
 
         Key kind = KeyOf(bytes, op);
         if (kind == Key::kK || kind == Key::kG || kind == Key::kSc || kind == Key::kScn || kind == Key::kRg) {

@@ -5,10 +5,14 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <string_view>
 
+#include "cad/converters/pdf/pdf_number.h"
 #include "cad/converters/pdf/wendle.h"
 #include "cad/kernel/util/zlib_binding.h"
 
@@ -31,8 +35,6 @@ constexpr std::array<bool, 256> kWhite = [] {
 }();
 bool IsWhite(char c) { return kWhite[static_cast<unsigned char>(c)]; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-// The digit's value, or a number above 9 for any other byte.
-unsigned DigitValue(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
 bool IsNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c);
 }
@@ -59,41 +61,6 @@ bool ReadWhole(const char*& p, const char* end, std::int64_t* value) {
     return true;
 }
 
-// The plain decimals of content streams ("12", "-0.5", "417.25") by the exact short way:
-// a whole mantissa of at most 2^53 and a power of ten of at most 10^22 are both exact
-// doubles, so their one correctly rounded quotient is the double from_chars reads. False
-// for every other form (exponents, long runs of digits, no digit), which from_chars takes.
-bool ReadShortDecimal(const char*& p, const char* end, double* value) {
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr int kMostDigits = 19;  // 10^19 - 1 still fits 64 bits
-    const char* q = p;
-    const bool negative = q < end && *q == '-';
-    if (negative) ++q;
-    std::uint64_t mantissa = 0;
-    unsigned d = 0;
-    const char* whole = q;
-    for (; q < end && (d = DigitValue(*q)) <= 9; ++q) mantissa = mantissa * 10 + d;
-    std::ptrdiff_t digits = q - whole;
-    std::ptrdiff_t decimals = 0;
-    if (q < end && *q == '.') {
-        const char* fraction = ++q;
-        for (; q < end && (d = DigitValue(*q)) <= 9; ++q) mantissa = mantissa * 10 + d;
-        decimals = q - fraction;
-        digits += decimals;
-    }
-    // One to fifteen digits are below 2^53 and need no power above 10^15.
-    if (static_cast<std::size_t>(digits - 1) >= 15 &&
-        (digits == 0 || digits > kMostDigits || mantissa > (std::uint64_t{1} << 53) || decimals > 22))
-        return false;
-    if (q < end && (*q | 0x20) == 'e') return false;
-    const double v = static_cast<double>(mantissa) / kPowers[decimals];
-    *value = negative ? -v : v;
-    p = q;
-    return true;
-}
-
 // The bytes that can begin a number that ReadReal reads: a sign, a digit, a point and the
 // first letters of "inf" and "nan". Looked up at once, as the operator after the operands
 // ends them.
@@ -107,7 +74,7 @@ bool ReadReal(const char*& p, const char* end, double* value) {
     if (p >= end || !kNumberStart[static_cast<unsigned char>(*p)]) return false;
     const char* q = p;
     if (q < end && *q == '+') ++q;
-    if (ReadShortDecimal(q, end, value)) {
+    if (wendle::ReadShortDecimal(q, end, value)) {
         p = q;
         return true;
     }
@@ -179,7 +146,7 @@ int InflateAll(z_stream& z) {
 // exceed the limit, or zlib's error. On 0 the `length` bytes stand in the block when one
 // is made, else in room.
 int InflateStream(const unsigned char* src, std::size_t srcLen, char* room, std::size_t roomLen,
-                  std::size_t first, std::size_t* length, std::unique_ptr<std::vector<char>>* block) {
+                  std::size_t first, std::size_t* length, std::unique_ptr<char[], CQoWendle::FreeBytes>* block) {
     z_stream z{};
     int err = inflateInit(&z);
     if (err != Z_OK) return err;
@@ -194,15 +161,25 @@ int InflateStream(const unsigned char* src, std::size_t srcLen, char* room, std:
     if (err == Z_BUF_ERROR) {
         // Room is full and the data go on: they move to the block and inflate on there.
         std::size_t size = std::max(first, std::min(2 * roomLen, kOverflowLimit));
-        auto grown = std::make_unique<std::vector<char>>(size);
-        std::copy(room, room + z.total_out, grown->data());
+        std::unique_ptr<char[], CQoWendle::FreeBytes> grown(static_cast<char*>(std::malloc(size)));
+        if (grown == nullptr) {
+            inflateEnd(&z);
+            throw std::bad_alloc();
+        }
+        std::copy(room, room + z.total_out, grown.get());
         for (;;) {
-            z.next_out = reinterpret_cast<unsigned char*>(grown->data() + z.total_out);
+            z.next_out = reinterpret_cast<unsigned char*>(grown.get() + z.total_out);
             z.avail_out = static_cast<uInt>(size - z.total_out);
             err = InflateAll(z);
             if (err != Z_BUF_ERROR || size >= kOverflowLimit) break;
             size = std::min(2 * size, kOverflowLimit);
-            grown->resize(size);
+            char* moved = static_cast<char*>(std::realloc(grown.get(), size));
+            if (moved == nullptr) {
+                inflateEnd(&z);
+                throw std::bad_alloc();
+            }
+            static_cast<void>(grown.release());
+            grown.reset(moved);
         }
         if (err == Z_STREAM_END) *block = std::move(grown);
     }
@@ -503,7 +480,7 @@ _tPDFObj* CQoWendle::GetPDFObj(_tPDFObj* obj, const char** start, const char** e
                 m_OverflowDepth.pop_back();
             }
             std::size_t outLen = 0;
-            std::unique_ptr<std::vector<char>> block;
+            std::unique_ptr<char[], FreeBytes> block;
             result = InflateStream(src, static_cast<std::size_t>(length), m_DecodeBuffer.get() + m_nDecodePos,
                                    m_nDecodeCapacity, kDecodeCapacity * 2, &outLen, &block);
             if (result == 0 && outLen > 0) {
@@ -511,7 +488,7 @@ _tPDFObj* CQoWendle::GetPDFObj(_tPDFObj* obj, const char** start, const char** e
                     s = m_DecodeBuffer.get() + m_nDecodePos;
                     m_nDecodeLen = outLen;
                 } else {
-                    s = block->data();
+                    s = block.get();
                     m_DecodeOverflow.push_back(std::move(block));
                     m_OverflowDepth.push_back(depth);
                 }

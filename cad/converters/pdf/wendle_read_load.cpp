@@ -78,10 +78,15 @@ public:
             const std::uint32_t count = dtb->GetRecordCount();
             // A plain store's cells are its own: taken without the virtual call per cell.
             const bool plain = typeid(*dtb) == typeid(CQoDtb);
-            for (std::uint32_t n = CountBefore(dtb) + 1; n <= count; ++n) {
+            std::uint32_t n = CountBefore(dtb) + 1;
+            // Cells that lie side by side in the storage mapped already are passed over by
+            // pointer; touching the last one sizes the store as touching each would.
+            const bool inPlace = plain && n <= count && dtb->OwnCPtr(count) != nullptr;
+            if (inPlace) dtb->OwnPtr(count);
+            for (; n <= count; ++n) {
+                if (inPlace && (n = NextToMap(dtb, n, count, resetFollows)) > count) break;
                 CellRecord* cell = plain ? dtb->OwnPtr(n) : dtb->GetPtr(n);
-                if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) continue;
-                if (resetFollows && cell->Head.Status == 0 && (cell->First.Rec.Etype & kMappedKinds) != 0) continue;
+                if (cell == nullptr || LeftAlone(*cell, resetFollows)) continue;
                 if (dtb->GetRecord(n, rec.GetDtbRecordPtr()) < 0) continue;
                 // The read may have moved the store's pages: the cell is taken anew.
                 if ((cell = plain ? dtb->OwnPtr(n) : dtb->GetPtr(n)) != nullptr) cell->First.Rec.Segmap = m_dtbs->SegmapSet(rec.GetDtbRecordPtr(), dtb);
@@ -90,6 +95,22 @@ public:
     }
 
 private:
+    // Continuation cells, and before a reset the records it maps itself.
+    static bool LeftAlone(const CellRecord& cell, bool resetFollows) {
+        if ((cell.Head.Status & kCellNext) != 0) return true;
+        return resetFollows && cell.Head.Status == 0 && (cell.First.Rec.Etype & kMappedKinds) != 0;
+    }
+
+    // The first cell from n on (up to count) that the walk maps, or count + 1; n itself
+    // where the cells from n to count do not lie side by side.
+    static std::uint32_t NextToMap(const CQoDtb* dtb, std::uint32_t n, std::uint32_t count, bool resetFollows) {
+        const CellRecord* cell = dtb->OwnCPtr(n);
+        const CellRecord* last = dtb->OwnCPtr(count);
+        if (cell == nullptr || last == nullptr || last - cell != static_cast<std::ptrdiff_t>(count - n)) return n;
+        for (; cell <= last && LeftAlone(*cell, resetFollows); ++cell) ++n;
+        return n;
+    }
+
     std::uint32_t CountBefore(const CQoDtb* dtb) const {
         for (const auto& [known, count] : m_counts)
             if (known == dtb) return count;
