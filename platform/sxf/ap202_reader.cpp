@@ -171,6 +171,35 @@ std::int64_t IdOf(const Token& t) {
                                                 10000000000000000000u};
     const bool negative = p != end && *p == '-';
     if (p != end && (*p == '-' || *p == '+')) ++p;
+    // Mostly the number and the byte that ends it stand in the next eight: then it is read
+    // at one look, its digits without the point summed at once.
+    if (end - p >= 8) {
+        const std::uint64_t word = Word(p);
+        const std::uint64_t other = NonDigits(word);
+        const unsigned whole = other == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(other)) / 8;
+        if (whole != 0 && whole < 8) {
+            if ((word >> (8 * whole) & 0xFF) != '.') {
+                v = static_cast<double>(EightDigits((word - kThrees) << (8 * (8 - whole))));
+                if (negative) v = -v;
+                stop = p + whole;
+                return true;
+            }
+            // The point read as a "0", so that the first byte that is no digit ends the fraction.
+            const std::uint64_t rest = NonDigits(word ^ (std::uint64_t{'.' ^ '0'} << (8 * whole)));
+            const unsigned fractionEnd = rest == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(rest)) / 8;
+            if (fractionEnd < 8) {
+                const unsigned fraction = fractionEnd - whole - 1;
+                const std::uint64_t joined = (word & ((std::uint64_t{1} << (8 * whole)) - 1)) |
+                                             (word >> (8 * (whole + 1)) & ((std::uint64_t{1} << (8 * fraction)) - 1))
+                                                 << (8 * whole);
+                v = static_cast<double>(EightDigits((joined - kThrees) << (8 * (8 - whole - fraction)))) /
+                    kPowers[fraction];
+                if (negative) v = -v;
+                stop = p + fractionEnd;
+                return true;
+            }
+        }
+    }
     const char* const start = p;
     std::uint64_t digits = DigitsRead(p, end);
     if (p == start) return false;
@@ -517,6 +546,15 @@ private:
     // "#" and a digit or more, as Ref takes it, its number not read.
     [[gnu::always_inline]] bool SkipRef() {
         if (p_ == end_ || *p_ != '#') return false;
+        // Mostly fewer than eight digits: their end found at one look.
+        if (end_ - p_ > 8) {
+            if (const std::uint64_t other = NonDigits(Word(p_ + 1)); other != 0) {
+                const std::size_t count = static_cast<std::size_t>(__builtin_ctzll(other)) / 8;
+                if (count == 0) return false;
+                p_ += 1 + count;
+                return true;
+            }
+        }
         const char* after = DigitsEnd(p_ + 1, end_);
         if (after == p_ + 1) return false;
         p_ = after;
@@ -545,21 +583,23 @@ template <std::size_t N>
     return true;
 }
 
-// The positions of instances asked for one after another at a mostly even step through
-// the file (the members of a layer, of a sheet, the features read in turn): each is looked
-// for first one step on from the last.
+// The position of an instance asked for after others at a mostly even step through the
+// file (the members of a layer, of a sheet, the features read in turn): looked for first
+// one step on from the last, which it then is.
+[[gnu::always_inline]] inline std::size_t FindStepping(const P21File& file, std::int64_t id, std::size_t& last,
+                                                       std::size_t& step) {
+    const std::size_t guess = last + step;
+    const std::size_t at = guess < file.Size() && file.IdAt(guess) == id ? guess : file.Find(id);
+    if (at != npos) {
+        step = at - last;
+        last = at;
+    }
+    return at;
+}
 class Stepper {
 public:
     explicit Stepper(const P21File& file) : file_(&file) {}
-    [[gnu::always_inline]] std::size_t operator()(std::int64_t id) {
-        const std::size_t guess = last_ + step_;
-        const std::size_t at = guess < file_->Size() && file_->IdAt(guess) == id ? guess : file_->Find(id);
-        if (at != npos) {
-            step_ = at - last_;
-            last_ = at;
-        }
-        return at;
-    }
+    std::size_t operator()(std::int64_t id) { return FindStepping(*file_, id, last_, step_); }
 
 private:
     const P21File* file_;
@@ -1605,7 +1645,8 @@ void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares
     // none); one past INT32_MAX, kept there as UINT32_MAX, names no instance and so takes
     // the walk, as its reading from the bytes would.
     std::span<const std::uint32_t> refs;
-    if (!BodyOf(file_, bytes_, root, "ANNOTATION_CURVE_OCCURRENCE", b, rootAt) || !file_.RefsAt(rootAt, refs) ||
+    if (!BodyOf(file_, bytes_, root, "ANNOTATION_CURVE_OCCURRENCE", b, rootAt, FindStepping(file_, root, rootAt_, rootStep_)) ||
+        !file_.RefsAt(rootAt, refs) ||
         !(b.Take("('',(") && b.Ref(refs, 0, style) && b.Take("),") && b.Ref(refs, 1, trimmed) && b.Take(");")))
         return nullptr;
     // The walk leaves out a style assignment whose codes are kept; one it would walk
