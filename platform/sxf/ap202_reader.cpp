@@ -1649,6 +1649,16 @@ void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares
         !file_.RefsAt(rootAt, refs) ||
         !(b.Take("('',(") && b.Ref(refs, 0, style) && b.Take("),") && b.Ref(refs, 1, trimmed) && b.Take(");")))
         return nullptr;
+    // The next feature's bytes, which mostly stand just before its root one step on, are
+    // asked for now: they are far in memory, and the reading here is soon done.
+    if (const std::size_t ahead = rootAt + rootStep_; ahead < file_.Size()) {
+        P21File::Packed next;
+        if (file_.PackedAt(ahead, next)) {
+            const std::size_t at = static_cast<std::size_t>(next.start - bytes_.data());
+            for (std::size_t back = 0; back <= 256; back += 64)
+                __builtin_prefetch(bytes_.data() + (at > back ? at - back : 0));
+        }
+    }
     // The walk leaves out a style assignment whose codes are kept; one it would walk
     // takes the walk. Codes are kept only of an assignment that was read, so it stands in
     // the file.
