@@ -1644,9 +1644,10 @@ void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares
     // The references' numbers come from the index (the first text of each instance holds
     // none); one past INT32_MAX, kept there as UINT32_MAX, names no instance and so takes
     // the walk, as its reading from the bytes would.
-    std::span<const std::uint32_t> refs;
+    P21File::Packed packed;
+    const std::span<const std::uint32_t>& refs = packed.refs;
     if (!BodyOf(file_, bytes_, root, "ANNOTATION_CURVE_OCCURRENCE", b, rootAt, FindStepping(file_, root, rootAt_, rootStep_)) ||
-        !file_.RefsAt(rootAt, refs) ||
+        !file_.PackedAt(rootAt, packed) ||
         !(b.Take("('',(") && b.Ref(refs, 0, style) && b.Take("),") && b.Ref(refs, 1, trimmed) && b.Take(");")))
         return nullptr;
     // The next feature's bytes, which mostly stand just before its root one step on, are
@@ -1665,7 +1666,7 @@ void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares
     const StyleCodes& kept = styleCodes_[Graph::StyleSlot(style)];
     if (kept.assignment != style || style == 0) return nullptr;
     if (!BodyOf(file_, bytes_, trimmed, "TRIMMED_CURVE", b, trimmedAt, rootAt - 1) ||
-        !file_.RefsAt(trimmedAt, refs) ||
+        !file_.PackedAt(trimmedAt, packed) ||
         !(b.Take("('',") && b.Ref(refs, 0, basis) && b.Take(",(") && b.Ref(refs, 1, p) && b.Take("),(") &&
           b.Ref(refs, 2, q) && b.Take("),.")))
         return nullptr;
