@@ -171,6 +171,35 @@ std::int64_t IdOf(const Token& t) {
                                                 10000000000000000000u};
     const bool negative = p != end && *p == '-';
     if (p != end && (*p == '-' || *p == '+')) ++p;
+    // Mostly the number and the byte that ends it stand in the next eight: then it is read
+    // at one look, its digits without the point summed at once.
+    if (end - p >= 8) {
+        const std::uint64_t word = Word(p);
+        const std::uint64_t other = NonDigits(word);
+        const unsigned whole = other == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(other)) / 8;
+        if (whole != 0 && whole < 8) {
+            if ((word >> (8 * whole) & 0xFF) != '.') {
+                v = static_cast<double>(EightDigits((word - kThrees) << (8 * (8 - whole))));
+                if (negative) v = -v;
+                stop = p + whole;
+                return true;
+            }
+            // The point read as a "0", so that the first byte that is no digit ends the fraction.
+            const std::uint64_t rest = NonDigits(word ^ (std::uint64_t{'.' ^ '0'} << (8 * whole)));
+            const unsigned fractionEnd = rest == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(rest)) / 8;
+            if (fractionEnd < 8) {
+                const unsigned fraction = fractionEnd - whole - 1;
+                const std::uint64_t joined = (word & ((std::uint64_t{1} << (8 * whole)) - 1)) |
+                                             (word >> (8 * (whole + 1)) & ((std::uint64_t{1} << (8 * fraction)) - 1))
+                                                 << (8 * whole);
+                v = static_cast<double>(EightDigits((joined - kThrees) << (8 * (8 - whole - fraction)))) /
+                    kPowers[fraction];
+                if (negative) v = -v;
+                stop = p + fractionEnd;
+                return true;
+            }
+        }
+    }
     const char* const start = p;
     std::uint64_t digits = DigitsRead(p, end);
     if (p == start) return false;
@@ -230,7 +259,7 @@ inline bool Number(const Token& t, double& v) {
 // inline, eight at a time, where a call would cost more than the comparison (features
 // compare a handful of keywords each).
 template <std::size_t N>
-bool IsName(std::string_view keyword, const char (&name)[N]) {
+[[gnu::always_inline]] inline bool IsName(std::string_view keyword, const char (&name)[N]) {
     constexpr std::size_t n = N - 1;
     if (keyword.size() != n) return false;
     const char* k = keyword.data();
@@ -494,46 +523,6 @@ public:
     }
     // A number token without exponent, as ShortDecimal reads it.
     [[gnu::always_inline]] bool Decimal(double& v) { return DecimalPrefix(p_, end_, v, p_); }
-    // A number token as the lexer ends it, its value not wanted: a sign, digits, and after
-    // a point more digits and an exponent with digits.
-    [[gnu::always_inline]] bool Number() {
-        const char* p = p_ != end_ && (*p_ == '-' || *p_ == '+') ? p_ + 1 : p_;
-        const char* after = DigitsEnd(p, end_);
-        if (after == p) return false;
-        if (after != end_ && *after == '.') {
-            after = DigitsEnd(after + 1, end_);
-            if (after != end_ && (*after == 'E' || *after == 'e')) {
-                p = after + 1;
-                if (p != end_ && (*p == '-' || *p == '+')) ++p;
-                after = DigitsEnd(p, end_);
-                if (after == p) return false;
-            }
-        }
-        p_ = after;
-        return true;
-    }
-    // A text "'...'" of printable ASCII without a quote or backslash, which decodes as it
-    // stands.
-    bool Text(std::string_view& text) {
-        if (p_ == end_ || *p_ != '\'') return false;
-        const char* p = p_ + 1;
-        while (p != end_ && *p >= 0x20 && *p <= 0x7E && *p != '\'' && *p != '\\') ++p;
-        if (p == end_ || *p != '\'') return false;
-        text = std::string_view(p_ + 1, static_cast<std::size_t>(p - p_ - 1));
-        p_ = p + 1;
-        return true;
-    }
-    // A list of references "(#a,#b)", line breaks and spaces after its commas, each given to
-    // each(id) in turn.
-    template <class Each>
-    bool Refs(Each&& each) {
-        return RefList<true>(each);
-    }
-    // The same list, its references only counted, for a caller that takes their numbers
-    // from the index.
-    bool CountRefs(std::size_t& count) {
-        return RefList<false>([&](std::int64_t) { ++count; });
-    }
     // "#digits" that is reference k of the instance's references as the index keeps them:
     // its number is taken from there.
     [[gnu::always_inline]] bool Ref(std::span<const std::uint32_t> refs, std::size_t k, std::int64_t& id) {
@@ -557,23 +546,19 @@ private:
     // "#" and a digit or more, as Ref takes it, its number not read.
     [[gnu::always_inline]] bool SkipRef() {
         if (p_ == end_ || *p_ != '#') return false;
+        // Mostly fewer than eight digits: their end found at one look.
+        if (end_ - p_ > 8) {
+            if (const std::uint64_t other = NonDigits(Word(p_ + 1)); other != 0) {
+                const std::size_t count = static_cast<std::size_t>(__builtin_ctzll(other)) / 8;
+                if (count == 0) return false;
+                p_ += 1 + count;
+                return true;
+            }
+        }
         const char* after = DigitsEnd(p_ + 1, end_);
         if (after == p_ + 1) return false;
         p_ = after;
         return true;
-    }
-    template <bool kNumbers, class Each>
-    bool RefList(Each&& each) {
-        if (!Take("(")) return false;
-        if (Take(")")) return true;
-        for (;;) {
-            std::int64_t id = 0;
-            if (!(kNumbers ? Ref(id) : SkipRef())) return false;
-            each(id);
-            if (Take(")")) return true;
-            if (!Take(",")) return false;
-            while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
-        }
     }
 
     const char* p_;
@@ -595,6 +580,62 @@ template <std::size_t N>
     if (!IsName(name, type)) return false;
     const char* const after = name.data() + name.size();
     body = PlainBytes(std::string_view(after, static_cast<std::size_t>(bytes.data() + bytes.size() - after)));
+    return true;
+}
+
+// The position of an instance asked for after others at a mostly even step through the
+// file (the members of a layer, of a sheet, the features read in turn): looked for first
+// one step on from the last, which it then is.
+[[gnu::always_inline]] inline std::size_t FindStepping(const P21File& file, std::int64_t id, std::size_t& last,
+                                                       std::size_t& step) {
+    const std::size_t guess = last + step;
+    const std::size_t at = guess < file.Size() && file.IdAt(guess) == id ? guess : file.Find(id);
+    if (at != npos) {
+        step = at - last;
+        last = at;
+    }
+    return at;
+}
+class Stepper {
+public:
+    explicit Stepper(const P21File& file) : file_(&file) {}
+    std::size_t operator()(std::int64_t id) { return FindStepping(*file_, id, last_, step_); }
+
+private:
+    const P21File* file_;
+    std::size_t last_ = 0, step_ = 0;
+};
+
+using PackedParam = P21File::PackedParam;
+constexpr auto kTokenAt = PackedParam::DepthKind;
+
+// A text token of printable ASCII without a quote or backslash, which decodes as it
+// stands.
+inline bool PlainText(std::string_view text) {
+    for (const char c : text)
+        if (c < 0x20 || c > 0x7E || c == '\'' || c == '\\') return false;
+    return true;
+}
+
+// An instance of the type, as the open packed it, whose tokens are a list of references
+// with the given tokens before and after it, and nothing else: the list's references are
+// then the instance's but the last `refsAfter` of them.
+template <std::size_t N>
+bool PackedList(const P21File& file, std::size_t at, const char (&type)[N], std::initializer_list<std::uint32_t> before,
+                std::initializer_list<std::uint32_t> after, std::size_t refsAfter, P21File::Packed& packed) {
+    if (!file.PackedAt(at, packed) || !IsName(packed.name, type) || packed.refs.size() < refsAfter) return false;
+    const std::span<const PackedParam> t = packed.tokens;
+    // So many tokens leave room for no other than references between the parentheses.
+    const std::size_t listed = packed.refs.size() - refsAfter;
+    if (t.size() != before.size() + 1 + listed + 1 + after.size()) return false;
+    std::size_t i = 0;
+    for (const std::uint32_t shape : before)
+        if (t[i++].DepthAndKind() != shape) return false;
+    if (t[i].DepthAndKind() != kTokenAt(1, TokenKind::LeftParen)) return false;
+    i += 1 + listed;
+    if (t[i++].DepthAndKind() != kTokenAt(1, TokenKind::RightParen)) return false;
+    for (const std::uint32_t shape : after)
+        if (t[i++].DepthAndKind() != shape) return false;
     return true;
 }
 
@@ -905,29 +946,23 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
                 entry.code = codes.Next(kTableLayer, layer, why);
             };
             // An occurrence that is not in the file is no feature: nothing to mark.
+            Stepper find(file_);
             auto mark = [&](std::int64_t item) {
-                const std::size_t at = file_.Find(item);
+                const std::size_t at = find(item);
                 if (at != npos) layerAt_[at] = entry.code;
             };
-            // A layer holds a large share of the features: its list in the writers' layout,
-            // with texts that decode as they stand, is read from the bytes without parsing.
-            std::size_t at = 0, listed = 0;
-            std::string_view name, description;
-            PlainBytes b({}), list({});
-            if (BodyOf(file_, bytes_, id, "PRESENTATION_LAYER_ASSIGNMENT", b, at) && b.Take("(") && b.Text(name) &&
-                b.Take(",") && b.Text(description) && b.Take(",") && (list = b, b.CountRefs(listed)) &&
-                b.Take(");")) {
-                add(std::string(name));
+            // A layer holds a large share of the features: its list, of references alone,
+            // and a name that decodes as it stands, are taken from the tokens the open packed.
+            P21File::Packed tokens;
+            const std::size_t at = file_.Find(id);
+            if (at != npos &&
+                PackedList(file_, at, "PRESENTATION_LAYER_ASSIGNMENT",
+                           {kTokenAt(1, TokenKind::String), kTokenAt(1, TokenKind::String)}, {}, 0, tokens) &&
+                PlainText(tokens.tokens[0].Text(tokens.start))) {
+                add(std::string(tokens.tokens[0].Text(tokens.start)));
                 if (layerAt_.empty()) layerAt_.assign(file_.Size(), 0);
-                // The texts hold no reference: the list's are the instance's, as the index
-                // keeps them (a number past INT32_MAX, which no instance has, marks nothing
-                // either way).
-                std::span<const std::uint32_t> refs;
-                if (file_.RefsAt(at, refs) && refs.size() == listed) {
-                    for (const std::uint32_t item : refs) mark(item);
-                } else {
-                    list.Refs(mark);
-                }
+                // A number past INT32_MAX, which no instance has, marks nothing either way.
+                for (const std::uint32_t item : tokens.refs) mark(item);
                 tables_[kTableLayer].push_back(std::move(entry));
                 continue;
             }
@@ -1007,8 +1042,9 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
         addAssembly(kAssemblySheet, id, [&](Assembly& a) {
             // Only the sheet and its box: its members are read one by one.
             auto* sheet = reinterpret_cast<SheetStruct*>(a.bytes.data());
+            Stepper find(file_);
             auto take = [&](std::int64_t item) {
-                const std::size_t at = file_.Find(item);
+                const std::size_t at = find(item);
                 if (at == npos) throw Bad{"#" + std::to_string(id) + " が指すインスタンス #" + std::to_string(item) + " がありません"};
                 if (IsName(file_.NameAt(at), "PLANAR_BOX")) {
                     P21Entity boxEntity;
@@ -1020,30 +1056,28 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
                     a.members.push_back(item);
                 }
             };
-            // The list of the sheet's features in the writers' layout, with texts that
-            // decode as they stand, is read from the bytes without parsing.
-            std::size_t at = 0, listed = 0;
-            std::int64_t context = 0;
-            std::string_view size, name;
-            PlainBytes b({}), list({});
-            if (BodyOf(file_, bytes_, id, "DRAWING_SHEET_REVISION", b, at) && b.Take("(") && b.Text(size) &&
-                b.Take(",") && (list = b, b.CountRefs(listed)) && b.Take(",") && b.Ref(context) &&
-                b.Take(",") && b.Text(name) && b.Take(");")) {
-                if (!ParseSheetSizeName(size, sheet->type, sheet->orient))
-                    throw Bad{"#" + std::to_string(id) + ": 用紙サイズがわかりません"};
-                SetText(sheet->name, std::string(name));
-                a.members.reserve(listed);
-                // The list's references and the context's are the instance's, as the index
-                // keeps them; one past INT32_MAX is read from the bytes, so that the message
-                // of the missing instance names the number it always named.
-                std::span<const std::uint32_t> refs;
-                if (file_.RefsAt(at, refs) && refs.size() == listed + 1 &&
-                    std::find(refs.begin(), refs.end(), std::numeric_limits<std::uint32_t>::max()) == refs.end()) {
-                    for (const std::uint32_t item : refs.first(listed)) take(item);
-                } else {
-                    list.Refs(take);
+            // The list of the sheet's features, of references alone, and texts that decode as
+            // they stand, are taken from the tokens the open packed. A reference past
+            // INT32_MAX takes the parsed reading, so that the message of the missing instance
+            // names the number it always named.
+            P21File::Packed tokens;
+            const std::size_t at = file_.Find(id);
+            if (at != npos &&
+                PackedList(file_, at, "DRAWING_SHEET_REVISION", {kTokenAt(1, TokenKind::String)},
+                           {kTokenAt(1, TokenKind::EntityName), kTokenAt(1, TokenKind::String)}, 1, tokens) &&
+                std::find(tokens.refs.begin(), tokens.refs.end(), std::numeric_limits<std::uint32_t>::max()) ==
+                    tokens.refs.end()) {
+                const std::string_view size = tokens.tokens.front().Text(tokens.start),
+                                       name = tokens.tokens.back().Text(tokens.start);
+                if (PlainText(size) && PlainText(name)) {
+                    if (!ParseSheetSizeName(size, sheet->type, sheet->orient))
+                        throw Bad{"#" + std::to_string(id) + ": 用紙サイズがわかりません"};
+                    SetText(sheet->name, std::string(name));
+                    const std::span<const std::uint32_t> listed = tokens.refs.first(tokens.refs.size() - 1);
+                    a.members.reserve(listed.size());
+                    for (const std::uint32_t item : listed) take(item);
+                    return;
                 }
-                return;
             }
             P21Entity e;
             parse(id, e);
@@ -1593,52 +1627,54 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
     throw Bad{"#" + std::to_string(root) + ": " + std::string(type) + " はフィーチャではありません"};
 }
 
-// "ANNOTATION_CURVE_OCCURRENCE('',(#style),#trimmed)", "TRIMMED_CURVE('',#line,(#p),(#q),
-// .T.,.CARTESIAN.)", "LINE('',#point,#vector)", "VECTOR('',#direction,length)",
-// "DIRECTION('',(x,y))" and points "CARTESIAN_POINT('',(x,y))", each exactly so. Each
-// refers only to instances of a kind further down that list, so no reference leads back,
-// and they all stand in the file: the walk would pass them without fault and the decoding
-// read the same values, so they are read here without either.
+// "ANNOTATION_CURVE_OCCURRENCE('',(#style),#trimmed)" on "TRIMMED_CURVE('',#line,(#p),(#q),
+// .T.,.CARTESIAN.)" of a "LINE" between points "CARTESIAN_POINT('',(x,y))", each exactly so:
+// the decoding reads the line from these alone, and the walk before it passes without
+// fault when the line, and every instance it refers to, stands in the file as the open
+// packed it and refers only to instances that refer to none (so that no reference leads
+// back). The line is read here from the bytes of these instances and the references the
+// index keeps of the others, with neither.
 void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares* spares) const {
-    std::int64_t style = 0, trimmed = 0, basis = 0, p = 0, q = 0, point = 0, vector = 0, direction = 0;
+    std::int64_t style = 0, trimmed = 0, basis = 0, p = 0, q = 0;
     // Writers put each instance just before the first that refers to it: the ends, the
     // direction, the vector, the line, the trimmed curve and the occurrence follow one
     // another, and each is looked for first where that order puts it.
-    std::size_t at = 0, rootAt = 0, trimmedAt = 0, basisAt = 0, vectorAt = 0, directionAt = 0;
+    std::size_t rootAt = 0, trimmedAt = 0, basisAt = 0;
     PlainBytes b({});
     // The references' numbers come from the index (the first text of each instance holds
     // none); one past INT32_MAX, kept there as UINT32_MAX, names no instance and so takes
     // the walk, as its reading from the bytes would.
-    std::span<const std::uint32_t> refs;
-    if (!BodyOf(file_, bytes_, root, "ANNOTATION_CURVE_OCCURRENCE", b, rootAt) || !file_.RefsAt(rootAt, refs) ||
+    P21File::Packed packed;
+    const std::span<const std::uint32_t>& refs = packed.refs;
+    if (!BodyOf(file_, bytes_, root, "ANNOTATION_CURVE_OCCURRENCE", b, rootAt, FindStepping(file_, root, rootAt_, rootStep_)) ||
+        !file_.PackedAt(rootAt, packed) ||
         !(b.Take("('',(") && b.Ref(refs, 0, style) && b.Take("),") && b.Ref(refs, 1, trimmed) && b.Take(");")))
         return nullptr;
+    // The next feature's bytes, which mostly stand just before its root one step on, are
+    // asked for now: they are far in memory, and the reading here is soon done.
+    if (const std::size_t ahead = rootAt + rootStep_; ahead < file_.Size()) {
+        P21File::Packed next;
+        if (file_.PackedAt(ahead, next)) {
+            const std::size_t at = static_cast<std::size_t>(next.start - bytes_.data());
+            for (std::size_t back = 0; back <= 256; back += 64)
+                __builtin_prefetch(bytes_.data() + (at > back ? at - back : 0));
+        }
+    }
     // The walk leaves out a style assignment whose codes are kept; one it would walk
     // takes the walk. Codes are kept only of an assignment that was read, so it stands in
     // the file.
     const StyleCodes& kept = styleCodes_[Graph::StyleSlot(style)];
     if (kept.assignment != style || style == 0) return nullptr;
     if (!BodyOf(file_, bytes_, trimmed, "TRIMMED_CURVE", b, trimmedAt, rootAt - 1) ||
-        !file_.RefsAt(trimmedAt, refs) ||
+        !file_.PackedAt(trimmedAt, packed) ||
         !(b.Take("('',") && b.Ref(refs, 0, basis) && b.Take(",(") && b.Ref(refs, 1, p) && b.Take("),(") &&
           b.Ref(refs, 2, q) && b.Take("),.")))
         return nullptr;
     if (!(b.Take("T.") || b.Take("F.")) ||
         !(b.Take(");") || b.Take(",.CARTESIAN.);") || (b.Take(",") && b.Enumeration() && b.Take(");"))))
         return nullptr;
-    if (!BodyOf(file_, bytes_, basis, "LINE", b, basisAt, trimmedAt - 1) || !file_.RefsAt(basisAt, refs) ||
-        !(b.Take("('',") && b.Ref(refs, 0, point) && b.Take(",") && b.Ref(refs, 1, vector) && b.Take(");")))
-        return nullptr;
-    // The line's point is mostly one of the ends, read below.
-    if (point != p && point != q &&
-        (!BodyOf(file_, bytes_, point, "CARTESIAN_POINT", b, at) ||
-         !(b.Take("('',(") && b.Number() && b.Take(",") && b.Number() && b.Take("));"))))
-        return nullptr;
-    if (!BodyOf(file_, bytes_, vector, "VECTOR", b, vectorAt, basisAt - 1) || !file_.RefsAt(vectorAt, refs) ||
-        !(b.Take("('',") && b.Ref(refs, 0, direction) && b.Take(",") && b.Number() && b.Take(");")))
-        return nullptr;
-    if (!BodyOf(file_, bytes_, direction, "DIRECTION", b, directionAt, vectorAt - 1) ||
-        !(b.Take("('',(") && b.Number() && b.Take(",") && b.Number() && b.Take("));")))
+    P21File::Packed line;
+    if (!BodyOf(file_, bytes_, basis, "LINE", b, basisAt, trimmedAt - 1) || !file_.PackedAt(basisAt, line))
         return nullptr;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     // Inlined, with bytes of its own, so that the reading keeps its place in a register.
@@ -1648,12 +1684,24 @@ void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares
         return BodyOf(file_, bytes_, id, "CARTESIAN_POINT", c, found, near) && c.Take("('',(") && c.Decimal(x) &&
                c.Take(",") && c.Decimal(y) && c.Take("));");
     };
-    // A missing end is the decoding's to tell; the walk takes a style met again.
-    if (p == 0 || q == 0 || !plainPoint(p, directionAt - 2, x1, y1) || !plainPoint(q, directionAt - 1, x2, y2))
-        return nullptr;
-    if ((root == style) | (trimmed == style) | (basis == style) | (point == style) | (vector == style) |
-        (direction == style) | (p == style) | (q == style))
-        return nullptr;
+    // A missing end is the decoding's to tell.
+    if (p == 0 || q == 0 || !plainPoint(p, basisAt - 4, x1, y1) || !plainPoint(q, basisAt - 3, x2, y2)) return nullptr;
+    // What the line refers to: mostly an end, read above, and its vector, whose direction
+    // stands just before it; their bytes are not looked at.
+    std::size_t near = basisAt - 1;
+    for (const std::uint32_t ref : line.refs) {
+        if (ref == p || ref == q) continue;
+        P21File::Packed below, leaf;
+        const std::size_t at = near < file_.Size() && file_.IdAt(near) == ref ? near : file_.Find(ref);
+        if (at == npos || !file_.PackedAt(at, below)) return nullptr;
+        for (const std::uint32_t end : below.refs) {
+            const std::size_t endAt = at - 1 < file_.Size() && file_.IdAt(at - 1) == end ? at - 1 : file_.Find(end);
+            if (endAt == npos || !file_.PackedAt(endAt, leaf) || !leaf.refs.empty()) return nullptr;
+        }
+        near = at - 1;
+    }
+    // The walk takes a style met again.
+    if ((root == style) | (trimmed == style) | (basis == style) | (p == style) | (q == style)) return nullptr;
     item = Item::Line;
     auto* s = static_cast<LineStruct*>(spares ? spares->Make(Item::Line) : MakeItemStruct(Item::Line));
     s->layer = layerAt_.empty() ? 0 : layerAt_[rootAt];

@@ -73,6 +73,9 @@ private:
     std::vector<int> layerAt_;
     std::unique_ptr<Graph> graph_;  // the last feature's instances
     mutable StyleCodes styleCodes_[kStyleCodes];
+    // Where the feature read last stood and the step from the one before: features are
+    // mostly asked for in file order at an even step, so the next is looked for there first.
+    mutable std::size_t rootAt_ = 0, rootStep_ = 0;
 };
 
 }  // namespace platform::sxf

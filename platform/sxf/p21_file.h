@@ -93,8 +93,7 @@ public:
     // that the open left to the lexer (it is parsed for them).
     bool RefsAt(std::size_t at, std::span<const std::uint32_t>& refs) const;
 
-private:
-    struct WalkState;
+
     // One parameter token in 8 bytes where a P21Param takes 40, so that the whole data
     // section is lexed once at the open: its place from the instance's "#", the length
     // of its text (below 1 MiB), its list depth (below 128) and its kind.
@@ -104,7 +103,36 @@ private:
         PackedParam(std::uint32_t o, std::uint32_t s) : offset(o), shape(s) {}
         std::uint32_t offset;
         std::uint32_t shape;  // length << 12 | depth << 5 | kind
+        // Its depth and kind as one number, DepthKind(depth, kind), so that a reader
+        // checks a token's place in one comparison.
+        std::uint32_t DepthAndKind() const { return shape & 0xFFF; }
+        static constexpr std::uint32_t DepthKind(int depth, TokenKind kind) {
+            return static_cast<std::uint32_t>(depth) << 5 | static_cast<std::uint32_t>(kind);
+        }
+        // Its text as a P21Param's token has it (a text, binary or enumeration without its
+        // delimiters), from the instance's "#".
+        std::string_view Text(const char* instance) const {
+            constexpr std::uint32_t kQuoted = 1u << static_cast<int>(TokenKind::String) |
+                                              1u << static_cast<int>(TokenKind::Binary) |
+                                              1u << static_cast<int>(TokenKind::Enumeration);
+            return std::string_view(instance + offset + (kQuoted >> (shape & 31) & 1), shape >> 12);
+        }
     };
+    // An instance that the open packed, as it stands in the file's arrays: where its "#"
+    // is, its keyword, its tokens and the numbers of its references in file order (one
+    // past INT32_MAX as UINT32_MAX). Inline, for readers that check the layout of many
+    // instances without parsing them.
+    struct Packed {
+        const char* start;
+        std::string_view name;
+        std::span<const PackedParam> tokens;
+        std::span<const std::uint32_t> refs;
+    };
+    // The instance at a position, when the open packed it and it is not complex.
+    bool PackedAt(std::size_t at, Packed& packed) const;
+
+private:
+    struct WalkState;
     struct Entry {
         // Left unset, so that the index is sized for the stretches it joins without
         // writing it twice.
@@ -196,6 +224,16 @@ struct P21File::WalkState {
 inline std::string_view P21File::NameAt(std::size_t i) const {
     const Entry& e = index_[i];
     return std::string_view(bytes_.data() + e.offset + (e.packed ? e.nameOffset : e.firstParam), e.nameLength);
+}
+
+[[gnu::always_inline]] inline bool P21File::PackedAt(std::size_t at, Packed& packed) const {
+    const Entry& e = index_[at];
+    if (!e.packed || e.complex) return false;
+    packed.start = bytes_.data() + e.offset;
+    packed.name = std::string_view(packed.start + e.nameOffset, e.nameLength);
+    packed.tokens = std::span<const PackedParam>(params_.data() + e.firstParam, e.paramCount);
+    packed.refs = std::span<const std::uint32_t>(refs_.data() + e.firstRef, e.refCount);
+    return true;
 }
 
 template <class VisitFn, class SkipFn>
