@@ -103,12 +103,12 @@ public:
     }
 
     void Offer(const std::shared_ptr<Shared>& batch) {
-        m_offeredJobs.fetch_add(batch->added - 1, std::memory_order_relaxed);
-        // One batch is offered at a time: a second reading thread's batch takes the place
-        // of the first, whose reading thread then flattens what is left itself.
+        m_offeredJobs.fetch_add(batch->added, std::memory_order_relaxed);
+        // Batches stay offered until withdrawn: a reading thread that reads on offers the
+        // next before it takes the last, and a worker that was away finds them all.
         {
-            std::lock_guard<std::mutex> lock(m_currentMutex);
-            m_current = batch;
+            std::lock_guard<std::mutex> lock(m_offeredMutex);
+            m_offered.push_back(batch);
         }
         m_offers.fetch_add(1);
         if (m_sleepers.load() > 0) {
@@ -118,13 +118,16 @@ public:
     }
 
     void Withdraw(const std::shared_ptr<Shared>& batch) {
-        std::lock_guard<std::mutex> lock(m_currentMutex);
-        if (m_current == batch) m_current.reset();
+        std::lock_guard<std::mutex> lock(m_offeredMutex);
+        m_offered.erase(std::remove(m_offered.begin(), m_offered.end(), batch), m_offered.end());
     }
 
-    std::shared_ptr<Shared> Current() {
-        std::lock_guard<std::mutex> lock(m_currentMutex);
-        return m_current;
+    // The oldest offered batch with curves left to claim.
+    std::shared_ptr<Shared> Next() {
+        std::lock_guard<std::mutex> lock(m_offeredMutex);
+        for (const std::shared_ptr<Shared>& batch : m_offered)
+            if (batch->back.load(std::memory_order_relaxed) > 0) return batch;
+        return nullptr;
     }
 
     // A curve a worker flattened for the reading thread, which would have taken it `saved`
@@ -248,7 +251,10 @@ private:
         for (std::thread& t : m_threads) t.join();
         std::lock_guard<std::mutex> lock(m_mutex);
         m_threads.clear();
-        Withdraw(Current());
+        {
+            std::lock_guard<std::mutex> current(m_offeredMutex);
+            m_offered.clear();
+        }
         m_stop.store(false);
         m_startFailed = false;
     }
@@ -270,8 +276,7 @@ private:
             const unsigned offers = m_offers.load(std::memory_order_acquire);
             if (offers != seen) {
                 seen = offers;
-                const std::shared_ptr<Shared> batch = Current();
-                if (batch && batch->back.load(std::memory_order_relaxed) > 1) WorkOn(*batch);
+                while (const std::shared_ptr<Shared> batch = Next()) WorkOn(*batch);
                 idleSince = Clock::now();
                 continue;
             }
@@ -296,7 +301,7 @@ private:
         if ((saved & ~kCsrFlags) != batch.csr) _mm_setcsr(batch.csr | (saved & kCsrFlags));
         for (;;) {
             const int i = batch.back.fetch_sub(1, std::memory_order_acq_rel) - 1;
-            if (i < 1) break;
+            if (i < 0) break;
             Job& job = batch.jobs[static_cast<std::size_t>(i)];
             int expected = kFree;
             if (!job.state.compare_exchange_strong(expected, kWorking, std::memory_order_acq_rel)) break;
@@ -317,9 +322,9 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_parked;
     std::vector<std::thread> m_threads;
-    // The batch offered last; its own mutex, held for a copy of the pointer.
-    std::mutex m_currentMutex;
-    std::shared_ptr<Shared> m_current;
+    // The batches offered and not withdrawn, oldest first; their own mutex, held briefly.
+    std::mutex m_offeredMutex;
+    std::vector<std::shared_ptr<Shared>> m_offered;
     std::atomic<unsigned> m_offers{0};
     std::atomic<int> m_sleepers{0};
     std::atomic<bool> m_stop{false};
@@ -390,7 +395,7 @@ void CurveBatch::Add(int count, const DPoint* points) {
 }
 
 void CurveBatch::Offer() {
-    if (m_shared->added < 2) return;
+    if (m_shared->added < 1) return;
     m_shared->back.store(m_shared->added, std::memory_order_relaxed);
     Pool::Get().Offer(m_shared);
     m_offered = true;

@@ -1,5 +1,5 @@
 // The curve records of one stroked path built on worker threads (the curve flattened into
-// its polyline) while the reading thread writes the records before them. The reading thread
+// its polyline) while the reading thread reads on and writes the records before them. The reading thread
 // takes every record back in the order of the curves; a curve that no worker has begun it
 // builds itself, and one whose worker lags behind it builds again rather than wait long. A
 // record is the same bytes on any thread: the worker takes the reading thread's error
@@ -39,7 +39,7 @@ public:
 
     // The next curve's points (copied).
     void Add(int count, const DPoint* points);
-    // Hands the curves after the first to the workers, when there are any.
+    // Hands the curves to the workers, when there are any.
     void Offer();
     // The record of curve i (0-based, in the order added), MakeStrokedCurve's; it stays the
     // caller's to write while the batch lives.

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,6 +130,96 @@ struct PathBuffer {
 
 }  // namespace
 
+namespace wendle {
+
+// The records of stroked paths whose curves workers build while the reading thread reads on.
+// Whatever else touches the store or the figure comes after a flush, so the store sees the
+// records in the order they would have been written at once.
+class StrokeQueue {
+public:
+    StrokeQueue(CQoDtbCtrl* dtbs, int dtb) : m_dtbs(dtbs), m_dtb(dtb) {}
+    // A read that fails on an exception has written what came before it.
+    ~StrokeQueue() {
+        try {
+            Flush();
+        } catch (...) {
+        }
+    }
+    StrokeQueue(const StrokeQueue&) = delete;
+    StrokeQueue& operator=(const StrokeQueue&) = delete;
+
+    void Line(int layer, const DtLine& line, const LinAttr& attr) { Push(kLine, layer, attr).line = line; }
+    void PolyLine(int layer, const DPoint* points, int count, int closed, const LinAttr& attr) {
+        Item& item = Push(kPolyLine, layer, attr);
+        item.first = static_cast<int>(m_points.size());
+        item.count = count;
+        item.closed = closed;
+        m_points.insert(m_points.end(), points, points + count);
+    }
+    void Arc(int layer, const DtArc& arc, const LinAttr& attr) { Push(kArc, layer, attr).arc = arc; }
+    // The path's curves, handed to the workers; Curve takes them in this order.
+    CurveBatch& Batch(int curves, int layer, const LinAttr& attr) {
+        m_batches.push_back(std::make_unique<CurveBatch>(curves, layer, attr));
+        m_nextCurve = 0;
+        return *m_batches.back();
+    }
+    void Curve() {
+        Item& item = Push(kCurve, 0, LinAttr{});
+        item.first = static_cast<int>(m_batches.size()) - 1;
+        item.count = m_nextCurve++;
+    }
+
+    void Flush() {
+        CQoDtbCtrl* dtbs = m_dtbs;
+        const int dtb = m_dtb;
+        for (const Item& item : m_items) {
+            switch (item.kind) {
+            case kLine: dtbs->Write(dtb, item.layer, item.line, item.attr); break;
+            case kPolyLine: {
+                const CDtPolyLine polyline(&m_points[static_cast<std::size_t>(item.first)], item.count, item.closed);
+                dtbs->Write(dtb, item.layer, *polyline.GetDtPolyLine(), item.attr);
+                break;
+            }
+            case kArc: dtbs->Write(dtb, item.layer, item.arc, item.attr); break;
+            case kCurve:
+                dtbs->Write(dtb, m_batches[static_cast<std::size_t>(item.first)]->Take(item.count));
+                break;
+            }
+        }
+        m_items.clear();
+        m_points.clear();
+        m_batches.clear();
+    }
+
+private:
+    enum Kind { kLine, kPolyLine, kArc, kCurve };
+    struct Item {
+        Kind kind;
+        int layer;
+        LinAttr attr;
+        DtLine line;
+        DtArc arc;
+        int first;  // a polyline's first point; a curve's batch
+        int count;  // a curve's place in its batch
+        int closed;
+    };
+    Item& Push(Kind kind, int layer, const LinAttr& attr) {
+        Item& item = m_items.emplace_back();
+        item.kind = kind;
+        item.layer = layer;
+        item.attr = attr;
+        return item;
+    }
+    CQoDtbCtrl* m_dtbs;
+    int m_dtb;
+    std::vector<Item> m_items;
+    std::vector<DPoint> m_points;
+    std::vector<std::unique_ptr<CurveBatch>> m_batches;
+    int m_nextCurve = 0;
+};
+
+}  // namespace wendle
+
 int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char* end, int position) {
     if (m_pReadFig == nullptr) return -1;
     CQoDtbCtrl* dtbs = m_pReadFig->GetDtbCtrl();
@@ -171,13 +260,18 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
         }
     };
 
+    wendle::StrokeQueue queue(dtbs, dtb);
     for (;;) {
+        // Now and then the store is brought up to date, for the progress shown and to bound
+        // what waits.
+        if (chunks % 128 == 0) queue.Flush();
         if (m_pReadSync != nullptr && chunks % 128 == 0)
             m_pReadSync->StepProgress(m_nProgressPos +
                                       static_cast<int>((m_nProgressTarget - m_nProgressPos) * reader.GetProgress()));
         ++chunks;
         if (m_pReadSync != nullptr && m_pReadSync->IsCancel() != 0) {
             bAbort = 1;
+            queue.Flush();
             while (!formDepths.empty()) closeForm();
             return -1;
         }
@@ -187,6 +281,7 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
                 closeForm();
                 continue;
             }
+            queue.Flush();
             return 0;
         }
         std::uint16_t rawLen = 0;
@@ -340,7 +435,7 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
                         attr.ColorNo = static_cast<std::uint16_t>(colour + 1);
                     }
                     if (!hatching) attr.FillNo = 0;
-                    EmitPath(path.points, path.kinds, attr, layer, dtb, hatching.get());
+                    EmitPath(path.points, path.kinds, attr, layer, dtb, hatching.get(), &queue);
                 }
             }
             if (ends) path.Clear();
@@ -363,6 +458,8 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
             path.Clear();
         }
         if (handled) continue;
+        // The operators below write to the store or the figure, or may.
+        queue.Flush();
 
         if (kind == Key::kD && !chunk.empty() && chunk[0] == '[') {
             const std::size_t close = chunk.find(']');
@@ -447,8 +544,12 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
 }
 
 void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<std::int32_t>& kinds,
-                         const LinAttr& attr, int layer, int dtb, CQoHatching* hatching) {
+                         const LinAttr& attr, int layer, int dtb, CQoHatching* hatching, wendle::StrokeQueue* queue) {
     CQoDtbCtrl* dtbs = m_pReadFig->GetDtbCtrl();
+    // The stroked curves go to workers where there are free ones, the path's records waiting
+    // in the queue; otherwise it is written now, after what waits.
+    const bool queued = hatching == nullptr && wendle::CurveWorkersFree() > 0;
+    if (!queued) queue->Flush();
     const int n = static_cast<int>(points.size());
     if (hatching != nullptr) {
         _HatchParam param{};
@@ -457,8 +558,6 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
         param.Fill.Attr.ColorNo = static_cast<std::uint16_t>(attr.FillNo & 0x0FFF);
         hatching->SetParam(&param);
     }
-    std::optional<wendle::CurveBatch> batch;
-    int curveAt = 0;
     auto writeSegment = [&](int from, int to, std::int32_t kind) {
         const int count = to - from + 1;
         if (count < 2) return;
@@ -466,6 +565,7 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
         if (kind == kPathLine && count == 2) {
             const DtLine line{p[0], p[1]};
             if (hatching != nullptr) hatching->AddLoop(&line);
+            else if (queued) queue->Line(layer, line, attr);
             else dtbs->Write(dtb, layer, line, attr);
         } else if (kind == kPathLine) {
             int used = count;
@@ -473,6 +573,10 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
             if (Distance(p[0], p[count - 1]) <= kCloseTolerance) {
                 closed = 1;
                 --used;
+            }
+            if (queued) {
+                queue->PolyLine(layer, p, used, closed, attr);
+                return;
             }
             CDtPolyLine polyline(p, used, closed);
             if (hatching != nullptr) hatching->AddLoop(polyline.GetDtPolyLine());
@@ -483,8 +587,8 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
                 curve.SetEtype(kEtypePolyLine);
                 curve.SetCurveAttr(count, p, CQoCurveRec::kBezier, 0, 0.0);
                 hatching->AddLoop(curve.GetCurveAttr());
-            } else if (batch) {
-                dtbs->Write(dtb, batch->Take(curveAt++));
+            } else if (queued) {
+                queue->Curve();
             } else {
                 CQoCurveRec curve;
                 wendle::MakeStrokedCurve(count, p, layer, attr, &curve);
@@ -503,6 +607,7 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
             }
             qoCalArcAngle(0, &arc);
             if (hatching != nullptr) hatching->AddLoop(&arc);
+            else if (queued) queue->Arc(layer, arc, attr);
             else dtbs->Write(dtb, layer, arc, attr);
         }
     };
@@ -528,20 +633,18 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
             if (segKind == 0) segKind = kind;
         }
     };
-    // The stroked curves go to workers where there are free ones, while the records before
-    // each are written here.
-    if (hatching == nullptr && wendle::CurveWorkersFree() > 0) {
+    if (queued) {
         int curves = 0;
         auto isCurve = [](int from, int to, std::int32_t kind) { return kind == kPathBezier && to - from + 1 >= 2; };
         walk([&](int from, int to, std::int32_t kind) { curves += isCurve(from, to, kind) ? 1 : 0; }, [] {});
-        if (curves >= 2) {
-            batch.emplace(curves, layer, attr);
+        if (curves > 0) {
+            wendle::CurveBatch& batch = queue->Batch(curves, layer, attr);
             walk(
                 [&](int from, int to, std::int32_t kind) {
-                    if (isCurve(from, to, kind)) batch->Add(to - from + 1, &points[static_cast<std::size_t>(from)]);
+                    if (isCurve(from, to, kind)) batch.Add(to - from + 1, &points[static_cast<std::size_t>(from)]);
                 },
                 [] {});
-            batch->Offer();
+            batch.Offer();
         }
     }
     walk(writeSegment, [&] {
