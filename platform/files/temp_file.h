@@ -1,5 +1,5 @@
-// The making of a new temporary file, shared by CreateTempFileName and the mapped file's
-// temporary, so that one loop names every such file.
+// The making of a new temporary file, shared by CreateTempFileName, the mapped file's
+// temporary and the kernel's undo log, so that one loop names every such file.
 #pragma once
 
 #include <string>

@@ -41,6 +41,19 @@ constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303
     std::memcpy(&word, p, sizeof word);
     return word;
 }
+
+// Up to eight bytes of a literal as Word reads them, built by shifts so that the compiler
+// folds it to one constant: copied into a word, it was stored in pieces and loaded back
+// whole, which stalls the load.
+template <std::size_t n>
+[[gnu::always_inline]] inline std::uint64_t TextWord(const char* text) {
+    static_assert(n <= 8);
+    auto byte = [text](std::size_t i) {
+        return i < n ? static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i) : 0;
+    };
+    return byte(0) | byte(1) | byte(2) | byte(3) | byte(4) | byte(5) | byte(6) | byte(7);
+}
+
 [[gnu::always_inline]] inline std::uint64_t NonDigits(std::uint64_t word) {
     return ((word & kHigh) ^ kThrees) | (((word + 0x0606060606060606ull) & kHigh) ^ kThrees);
 }
@@ -446,13 +459,11 @@ public:
         if (end_ - p_ >= 16) {
             // A word or two against the text's bytes, which the compiler knows.
             constexpr std::size_t first = n < 8 ? n : 8;
-            std::uint64_t want = 0;
-            std::memcpy(&want, text, first);
+            const std::uint64_t want = TextWord<first>(text);
             constexpr std::uint64_t mask = first == 8 ? ~0ull : (1ull << (8 * first)) - 1;
             if (((Word(p_) ^ want) & mask) != 0) return false;
             if constexpr (n > 8) {
-                std::uint64_t rest = 0;
-                std::memcpy(&rest, text + 8, n - 8);
+                const std::uint64_t rest = TextWord<n - 8>(text + 8);
                 constexpr std::uint64_t restMask = n == 16 ? ~0ull : (1ull << (8 * (n - 8))) - 1;
                 if (((Word(p_ + 8) ^ rest) & restMask) != 0) return false;
             }

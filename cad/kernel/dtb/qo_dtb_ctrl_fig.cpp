@@ -7,16 +7,14 @@
 // reach into the figure.
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 
+#include "cad/kernel/dtb/qo_dtb_undo_enabled.h"
 #include "cad/kernel/dtb/qo_dtb_undo_rec.h"
 #include "cad/kernel/dtb/qo_fig_calls.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
 
 
 int CQoDtbCtrl::UndoEnabled(const CQoDtb* dtb) const {
-    // A database with condition 0x2 never records undo.
-    if (dtb == nullptr || (dtb->GetCondition() & kDtbNoUndo) != 0) return 0;
-    const CQoUndoCtrl* undo = GetUndoCtrl();
-    return undo != nullptr && undo->IsEnable() != 0 ? 1 : 0;
+    return dtb_undo::Records(*this, dtb) ? 1 : 0;
 }
 
 int CQoDtbCtrl::UndoHolds(int no) const {

@@ -30,8 +30,10 @@ T* KindValue(DtbRecord* r, int etype, T* value) {
 // the two lanes of SSE2's min and max take the point exactly where it lies strictly
 // below or above (a NaN neither replaces nor is replaced), as the comparisons do. Where
 // the processor has them, the three-operand forms of the same operations spare the
-// register copies; two points a step, in their order, give the same doubles.
-#if defined(__x86_64__) && defined(__has_attribute)
+// register copies; two points a step, in their order, give the same doubles. (Not under
+// the thread sanitizer, whose run-time is not yet set up when the loader calls the resolver
+// that picks the form.)
+#if defined(__x86_64__) && defined(__has_attribute) && !defined(__SANITIZE_THREAD__)
 #if __has_attribute(target_clones)
 __attribute__((target_clones("avx", "default")))
 #endif

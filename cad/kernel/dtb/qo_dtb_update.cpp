@@ -12,6 +12,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
+#include "cad/kernel/dtb/qo_dtb_undo_enabled.h"
 #include "cad/kernel/dtb/qo_dtb_undo_rec.h"
 #include "cad/kernel/dtb/qo_dtb_views.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
@@ -287,9 +288,7 @@ int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
     const CellRecord* cell = dtb->GetCPtr(n);
     if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) return 0;
     const int no = dtb->GetDtbNo();
-    // As UndoEnabled, inline: every record converted is updated here.
-    const CQoUndoCtrl* undoCtrl = (dtb->GetCondition() & kDtbNoUndo) == 0 ? GetUndoCtrl() : nullptr;
-    const bool undo = undoCtrl != nullptr && undoCtrl->IsEnable() != 0;
+    const bool undo = dtb_undo::Records(*this, dtb);
     DtbRecord* r = rec.GetDtbRecordPtr();
     // The erase and the draw do nothing on a figure without a view, where most records are
     // updated: there the questions they would ask first are left out.

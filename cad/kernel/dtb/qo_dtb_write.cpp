@@ -3,6 +3,7 @@
 // becomes the last child (or attribute) of the node on top of the open-node stack.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr char kUnionPrefix[] = "BaseModule::Union::";
 constexpr char kUnionProc[] = "CQoUnionProc";
+// The entry of a record written at top level.
+const NodeInfo kNoNodeOpen;
 
 // The record, bound for the moment to a database and number, and bound back afterwards.
 class TemporaryBinding {
@@ -111,20 +114,22 @@ long CQoDtbCtrl::WriteRecord(CQoDtb* dtb, CQoDtbRecord& rec, int processes) {
     if (dtb == nullptr) return -1;
     const int undo = UndoEnabled(dtb);
     const std::uint32_t n = dtb->GetRecordCount() + 1;
-    NodeInfo entry;
-    const int top = dtb->GetNodeInfo(-1, &entry);
-    if (top == 0) entry = NodeInfo();
+    // Most records are written with no node open: they take no copy of a node's entry.
+    const int top = dtb->GetNodeBeginLevel();
+    std::optional<NodeInfo> open;
+    if (top != 0) dtb->GetNodeInfo(top, &open.emplace());
     DtbRecord* r = rec.GetDtbRecordPtr();
     const RecHead savedHead = r->Rec;
-    const DtbRecNode savedNode = r->Kind.Node;
+    const std::uint32_t savedChild = r->Kind.Node.LinkChild;
+    const std::uint32_t savedAttr = r->Kind.Node.LinkAttr;
     const auto restore = [&] {
         r->Rec = savedHead;
         if (r->Rec.Etype == kEtypeNode) {
-            r->Kind.Node.LinkChild = savedNode.LinkChild;
-            r->Kind.Node.LinkAttr = savedNode.LinkAttr;
+            r->Kind.Node.LinkChild = savedChild;
+            r->Kind.Node.LinkAttr = savedAttr;
         }
     };
-    SetLinkBefor(r, entry);
+    SetLinkBefor(r, open ? *open : kNoNodeOpen);
     r->Rec.Segmap = SegmapSet(r, dtb);
     if (processes != 0) {
         TemporaryBinding bound(rec, dtb, n);
@@ -134,8 +139,10 @@ long CQoDtbCtrl::WriteRecord(CQoDtb* dtb, CQoDtbRecord& rec, int processes) {
         restore();
         return -2;
     }
-    SetLinkAfter(dtb, entry, r->Rec.Etype, n);
-    if (top != 0) dtb->SetNodeInfo(top, entry);
+    if (open) {
+        SetLinkAfter(dtb, *open, r->Rec.Etype, n);
+        dtb->SetNodeInfo(top, *open);
+    }
     if (undo != 0) PutUndoNewRec(dtb->GetDtbNo(), n, dtb->GetRecordCount() - n + 1);
     restore();
     if (dtb->IsWorkDtb() == 0) SetModifiedFlag(1);

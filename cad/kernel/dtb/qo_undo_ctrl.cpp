@@ -19,7 +19,7 @@
 #include "cad/kernel/dtb/qo_undo_rec.h"
 #include "cad/kernel/util/path_util.h"
 #include "platform/files/files.h"
-#include "platform/files/user_folders.h"
+#include "platform/files/temp_file.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/file.h"
@@ -115,16 +115,12 @@ void CQoUndoCtrl::SetFig(CQoFig* fig) {
     if (fig == nullptr) return;
     // A file of our own in the private temporary folder, its name gone at once: no other
     // process opens it, and closing it deletes it.
-    const std::string name = platform::files::CreateTempFileName(qoGetTempPath().GetString(), "UNDO");
+    int fd = -1;
+    const std::string name = platform::files::MakeTempFile(qoGetTempPath().GetString(), "UNDO", &fd);
     if (!name.empty()) {
-        const std::string native = platform::files::NativePath(name);
-        const int fd = open(native.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-        unlink(native.c_str());
-        if (fd >= 0) {
-            m_hFile = fd;
-            m_strFileName = name.c_str();
-            m_iEnable = 1;
-        }
+        m_hFile = fd;
+        m_strFileName = name.c_str();
+        m_iEnable = 1;
     }
     m_iCurrent = -1;
     m_dwCondition = 0;

@@ -12,6 +12,7 @@
 #include "cad/kernel/calc/offsets.h"
 #include "cad/kernel/calc/rectangles.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dtb/dtb_record_text.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_view_calls.h"
@@ -189,6 +190,14 @@ Side EllipseSide(const DRect& area, const DtEllipse& e) {
     return CircleSide(area, e.Center, Higher(std::fabs(e.Rl), std::fabs(e.Rs)));
 }
 
+// Whether the counter-clockwise angles of an arc or ellipse on the sheet are numbers
+// without computing them: its angles are (Side::On tells), and turning them into
+// [-360, 360] with an error distance that is a number below 1e300 adds and subtracts no
+// more than a few times that distance and 2^30 degrees.
+bool AnglesTurnFinite(Side side) {
+    return side == Side::On && std::fabs(qoCalErrDistGet()) < 1e300;
+}
+
 // How far from an ellipse's centre a grid line can still cross or touch it: beyond its
 // long radius by the crossing's tolerances (five error distances, 1e-6 on the focal
 // distances) and rounding. Lines farther away give no crossing; an ellipse so large or
@@ -360,23 +369,30 @@ std::uint16_t CQoFigInt::GetSegmap(const DtArc* arc, int layer) const {
     Grid g(m_FigCtrl.Info.Area);
     if (g.Flat()) return 0;
     if (side == Side::Across && qoCalRectCheckArc(&g.area, &a) != 0) return 0;
-    double start = 0, end = 0;
-    qoCalArcAngleCCW(&a, &start, &end);
-    if (start >= end) start -= 360;
     const DPoint c{a.Center.x - g.area.Min.x, a.Center.y - g.area.Min.y};
     int c0 = static_cast<int>((c.x - a.R) / g.w), c1 = static_cast<int>((c.x + a.R) / g.w);
     int r0 = static_cast<int>((c.y - a.R) / g.h), r1 = static_cast<int>((c.y + a.R) / g.h);
     // A circle within the interior of one cell has the arc in that cell alone: every
     // point the cell's check computes on it lies inside the cell.
-    if (a.R > 0 && std::isfinite(start) && std::isfinite(end)) {
+    const auto oneCell = [&]() -> std::uint16_t {
         Placed low;
         low.rel = DPoint{c.x - a.R, c.y - a.R};
         low.column = c0;
         low.row = r0;
         low.held = true;
         const CellInterior in = InteriorOf(g, low);
-        if (in.Holds(DPoint{c.x + a.R, c.y + a.R})) return in.bit;
-    }
+        return in.Holds(DPoint{c.x + a.R, c.y + a.R}) ? in.bit : 0;
+    };
+    // Angles that are numbers turn into numbers, so such an arc needs them only when it
+    // spans cells.
+    const bool turnsFinite = AnglesTurnFinite(side);
+    if (a.R > 0 && turnsFinite)
+        if (const std::uint16_t bit = oneCell(); bit != 0) return bit;
+    double start = 0, end = 0;
+    qoCalArcAngleCCW(&a, &start, &end);
+    if (start >= end) start -= 360;
+    if (a.R > 0 && !turnsFinite && std::isfinite(start) && std::isfinite(end))
+        if (const std::uint16_t bit = oneCell(); bit != 0) return bit;
     Clamp(c0, c1);
     Clamp(r0, r1);
     const DtArc rel{c, a.R, start, end, 0};
@@ -407,13 +423,16 @@ std::uint16_t CQoFigInt::GetSegmap(const DtEllipse* ellipse, int layer) const {
     const double dl = 2 * e.Rl, ds = 2 * e.Rs;
     const DPoint centre = e.Center;
     double span[2] = {0, 0};
-    qoCalElpArcAngleCCW(&e, &span[0], &span[1]);
+    // Angles known to turn into numbers are computed only for an ellipse that may cross
+    // the grid.
+    const bool turnsFinite = AnglesTurnFinite(side);
+    if (!turnsFinite) qoCalElpArcAngleCCW(&e, &span[0], &span[1]);
 
     const double far = CrossingReach(g, e);
     // Clear of every grid line, the arc is in the cells of its end points; when its whole
     // circle lies in one cell's bands, so do they, and neither needs computing.
-    if (far < std::numeric_limits<double>::infinity() && std::isfinite(e.Angle) && std::isfinite(span[0]) &&
-        std::isfinite(span[1])) {
+    if (far < std::numeric_limits<double>::infinity() && std::isfinite(e.Angle) &&
+        (turnsFinite || (std::isfinite(span[0]) && std::isfinite(span[1])))) {
         bool clear = true;
         for (int k = 0; k <= kCells && clear; ++k)
             clear = std::fabs(g.area.Min.x + k * g.w - centre.x) > far && std::fabs(g.area.Min.y + k * g.h - centre.y) > far;
@@ -428,6 +447,7 @@ std::uint16_t CQoFigInt::GetSegmap(const DtEllipse* ellipse, int layer) const {
             if (row >= 0) return Bit(c, row);
         }
     }
+    if (turnsFinite) qoCalElpArcAngleCCW(&e, &span[0], &span[1]);
     std::uint16_t mask = 0;
     // Each grid line runs over the whole sheet: a line stopped short of the top or right
     // edge would miss crossings there and cull an element that is on screen.
@@ -530,26 +550,10 @@ std::uint16_t CQoFigInt::GetSegmap(const DtbRecord* rec, int layer) const {
             return PolylineCells(Grid(m_FigCtrl.Info.Area), ScaleOf(GetFig(), layer), pl);
         }
         case kEtypeChar: {
-            const DtbRecChar* text = &k.Char;
-            const char* p = rec->Text.Ptr;
-            if (p == nullptr) return GetSegmap(text, "", layer);
-            const std::size_t length = rec->Text.Length;
-            if (length >= 2 && static_cast<unsigned char>(p[0]) == 0xFF && static_cast<unsigned char>(p[1]) == 0xFE) {
-                // Behind the mark the text is UTF-16: its units up to the first zero unit
-                // or its length (a last odd byte is no unit), ending with a zero unit.
-                std::size_t end = 2;
-                while (end + 1 < length && (p[end] != 0 || p[end + 1] != 0)) end += 2;
-                if (end + 1 < length) return GetSegmap(text, p, layer);
-                std::string wide(p, end);
-                wide.append(2, '\0');
-                return GetSegmap(text, wide.c_str(), layer);
-            }
-            // The text is its bytes up to the first zero or its length: one that ends
-            // within them is read in place.
-            const std::size_t n = strnlen(p, length);
-            if (n < length) return GetSegmap(text, p, layer);
-            const std::string string(p, n);
-            return GetSegmap(text, string.c_str(), layer);
+            // The record's text as the layout takes it, read in place where it ends within
+            // the record's length.
+            std::string copy;
+            return GetSegmap(&k.Char, dtb_text::RecordString(rec->Text.Ptr, rec->Text.Length, &copy), layer);
         }
         default:
             return 0;

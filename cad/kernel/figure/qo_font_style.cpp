@@ -220,7 +220,11 @@ CQoFontStyle* CQoFontStyleCtrl::GetStyle(const char* displayName) const {
 }
 
 CQoFontStyle* CQoFontStyleCtrl::GetStyle(std::uint16_t number) const {
-    return GetAt(GetIndex(static_cast<int>(number)));
+    // Every text asks: a style filed under its number that also sits at that index (as in
+    // a table built in number order) is the one the search through the array would find.
+    CQoFontStyle* entry = m_Table.Lookup(static_cast<int>(number));
+    if (entry != nullptr && number < m_Table.GetSize() && m_Table.GetAt(number) == entry) return entry;
+    return GetAt(static_cast<int>(m_Table.Find(entry)));
 }
 
 int CQoFontStyleCtrl::Add(const CQoFontStyle& style, int number) {

@@ -153,6 +153,16 @@ TEST(FontStyleCtrl, NumbersAndLookup) {
     CQoFontStyleCtrl copy(ctrl);
     EXPECT_EQ(copy.GetCount(), 3);
     EXPECT_EQ(copy.GetIndex(1), 2);
+    // A style is found by its number wherever it sits: at its own index or not, past the
+    // end of the table, or moved by a swap.
+    EXPECT_EQ(ctrl.Add(Style("Tahoma"), 9), 3);
+    EXPECT_EQ(ctrl.Swap(0, 3), 1);
+    const struct {
+        std::uint16_t number;
+        int index;
+    } found[] = {{1, 2}, {2, 1}, {9, 0}, {0, 3}};
+    for (const auto& f : found) EXPECT_EQ(ctrl.GetStyle(f.number), ctrl.GetAt(f.index)) << f.number;
+    EXPECT_EQ(ctrl.GetStyle(std::uint16_t{3}), nullptr);
 }
 
 // "(Vector)" under 0 (version 2, name "標準") and Arial bold under 5 with code page 1252.

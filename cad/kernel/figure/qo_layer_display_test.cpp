@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
@@ -289,6 +291,41 @@ TEST(FilterKinds, EachKindModeHasItsOwnSlot) {
             EXPECT_EQ(filter.GetKind(static_cast<CQoFilter::Kind>(other)), other == k.kind ? 2 : 0)
                 << k.kind << " " << other;
     }
+}
+
+// The recount from the records: each live record, top level or a node's child, counts
+// once in its layer's use; deleted records and numbers without a layer count nowhere,
+// and a stale use is cleared.
+TEST(LayerRecount, EachLiveRecordCountsInItsLayer) {
+    CQoFig fig;
+    CQoLayerCtrl& layers = *fig.GetLayerCtrl();
+    for (int number : {21, 22, 23}) {
+        CQoLayer layer;
+        layer.SetName(("L" + std::to_string(number)).c_str());
+        ASSERT_GE(layers.Add(layer, number), 0);
+    }
+    CQoDtbCtrl& dtbs = *fig.GetDtbCtrl();
+    const int dtb = dtbs.FindName("STANDARD DTB");
+    ASSERT_GE(dtb, 0);
+    const DtLine line{{0, 0}, {1, 0}};
+    const LinAttr attr{1, 1, 1, 0, 0, 0};
+    for (int layer : {21, 23, 21, 40, 21}) ASSERT_GT(dtbs.Write(dtb, layer, line, attr), 0);
+    const long gone = dtbs.Write(dtb, 23, line, attr);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(dtbs.Delete(dtb, static_cast<std::uint32_t>(gone)), 1);
+    std::uint32_t node = 0;
+    const int depth = dtbs.WriteNodeBegin(dtb, "N", 0, &node);
+    ASSERT_GT(depth, 0);
+    ASSERT_GT(dtbs.Write(dtb, 23, line, attr), 0);
+    dtbs.NodeEnd(dtb, depth);
+    layers.GetLayer(22)->SetUsed(1);
+
+    layers.Modify(-1);
+    EXPECT_EQ(layers.GetLayer(21)->GetUsedCount(), 3u);
+    EXPECT_EQ(layers.GetLayer(23)->GetUsedCount(), 2u);
+    EXPECT_TRUE(layers.GetLayer(23)->IsUsed());
+    EXPECT_EQ(layers.GetLayer(22)->GetUsedCount(), 0u);
+    EXPECT_FALSE(layers.GetLayer(22)->IsUsed());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "cad/kernel/dtb/dtb_record_text.h"
 #include "cad/kernel/figure/qo_fig_view_calls.h"
 #include "cad/kernel/util/qo_creator.h"
 #include "cad/kernel/font/qo_vfont_rec.h"
@@ -22,7 +23,7 @@ int TextArea(CQoFig* fig, CQoFontStyleCtrl* fonts, const DPoint* base, const Chr
     // A narrow text without "%" holds none and is laid out in place: every text of a
     // drawing passes here on its way to its segment map.
     if (text == nullptr) text = "";
-    const bool wide = static_cast<unsigned char>(text[0]) == 0xFF && static_cast<unsigned char>(text[1]) == 0xFE;
+    const bool wide = dtb_text::IsWide(text);
     const CQoViewCtrl::ReplaceKeywordFunc hook = CQoViewCtrl::GetReplaceKeywordFunc();
     const bool plain = (hook == nullptr || hook == &CQoViewCtrl::ReplaceKeyword) &&
                        (fig == nullptr || std::strchr(text, '%') == nullptr);
