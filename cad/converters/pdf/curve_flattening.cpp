@@ -46,12 +46,13 @@ constexpr unsigned kCsrFlags = 0x3F;
 enum : int { kFree, kWorking, kDone, kFailed, kHere };
 
 struct Job {
-    int first = 0;  // the points' place in the batch's points
-    int count = 0;
+    std::vector<DPoint> points;  // kept with its room for the curves to come
+    int layer = 0;
+    LinAttr attr{};
     std::atomic<int> state{kFree};
     // Built by the one that claimed the job; `again` by the reading thread when the worker
-    // that claimed it lags.
-    std::optional<CQoCurveRec> curve;
+    // that claimed it lags. Both keep their buffers for the curves to come.
+    CQoCurveRec curve;
     std::optional<CQoCurveRec> again;
 };
 
@@ -64,23 +65,27 @@ struct Testing {
 }  // namespace
 
 struct CurveBatch::Shared {
-    Shared(int curves, int l, const LinAttr& a) : jobs(new Job[static_cast<std::size_t>(curves)]), layer(l), attr(a) {}
+    Shared(int curves, int l, const LinAttr& a)
+        : jobs(new Job[static_cast<std::size_t>(curves)]), room(curves), layer(l), attr(a) {}
 
-    void Build(const Job& job, std::optional<CQoCurveRec>* curve) const {
-        curve->emplace();
-        MakeStrokedCurve(job.count, points.data() + job.first, layer, attr, &**curve);
+    void Build(const Job& job, CQoCurveRec* curve) const {
+        MakeStrokedCurve(static_cast<int>(job.points.size()), job.points.data(), job.layer, job.attr, curve);
     }
 
     std::unique_ptr<Job[]> jobs;
+    const int room;
     int added = 0;
-    std::vector<DPoint> points;
     int layer;
     LinAttr attr;
     double errorDistance = 0;
     unsigned csr = 0;
-    // Workers claim from the last curve down, the reading thread from the first up: they
-    // meet once, and the reading thread rarely finds its next curve half done.
-    std::atomic<int> back{0};
+    // The curves workers may claim: below `published`, from `next` on, in order. The
+    // reading thread takes them in the same order and meets a worker at most at the
+    // curves it is building.
+    std::atomic<int> published{0};
+    std::atomic<int> next{0};
+    // Workers inside the batch: only an empty one is reused.
+    std::atomic<int> holders{0};
 };
 
 namespace {
@@ -104,17 +109,19 @@ public:
 
     void Offer(const std::shared_ptr<Shared>& batch) {
         m_offeredJobs.fetch_add(batch->added, std::memory_order_relaxed);
-        // Batches stay offered until withdrawn: a reading thread that reads on offers the
-        // next before it takes the last, and a worker that was away finds them all.
+        // Batches stay offered until withdrawn: a reading thread that reads on adds curves
+        // to the one it offered, and a worker that was away finds them all.
         {
             std::lock_guard<std::mutex> lock(m_offeredMutex);
             m_offered.push_back(batch);
         }
-        m_offers.fetch_add(1);
-        if (m_sleepers.load() > 0) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_wake.notify_all();
-        }
+        Wake();
+    }
+
+    // A curve added to an offered batch.
+    void Published() {
+        m_offeredJobs.fetch_add(1, std::memory_order_relaxed);
+        Wake();
     }
 
     void Withdraw(const std::shared_ptr<Shared>& batch) {
@@ -122,11 +129,14 @@ public:
         m_offered.erase(std::remove(m_offered.begin(), m_offered.end(), batch), m_offered.end());
     }
 
-    // The oldest offered batch with curves left to claim.
+    // The oldest offered batch with curves left to claim, held until Leave.
     std::shared_ptr<Shared> Next() {
         std::lock_guard<std::mutex> lock(m_offeredMutex);
         for (const std::shared_ptr<Shared>& batch : m_offered)
-            if (batch->back.load(std::memory_order_relaxed) > 0) return batch;
+            if (batch->next.load(std::memory_order_relaxed) < batch->published.load(std::memory_order_relaxed)) {
+                batch->holders.fetch_add(1, std::memory_order_relaxed);
+                return batch;
+            }
         return nullptr;
     }
 
@@ -164,6 +174,14 @@ public:
     }
 
 private:
+    void Wake() {
+        m_offers.fetch_add(1, std::memory_order_release);
+        if (m_sleepers.load() > 0) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_wake.notify_all();
+        }
+    }
+
     // The workers a batch may reach now: forced by a test, else the cores of the process's
     // affinity less the reading thread, as far as the load of the machine leaves them free.
     void Sample(long long now) {
@@ -294,28 +312,31 @@ private:
         }
     }
 
-    // Builds the batch's curves from the last down until the reading thread is reached.
+    // Builds the batch's curves in order while there are some to claim.
     void WorkOn(Shared& batch) {
         const CQoErrorDist tolerance(batch.errorDistance);
         const unsigned saved = _mm_getcsr();
         if ((saved & ~kCsrFlags) != batch.csr) _mm_setcsr(batch.csr | (saved & kCsrFlags));
-        for (;;) {
-            const int i = batch.back.fetch_sub(1, std::memory_order_acq_rel) - 1;
-            if (i < 0) break;
+        for (int i = batch.next.load(std::memory_order_relaxed);;) {
+            if (i >= batch.published.load(std::memory_order_acquire)) break;
+            if (!batch.next.compare_exchange_weak(i, i + 1, std::memory_order_relaxed)) continue;
             Job& job = batch.jobs[static_cast<std::size_t>(i)];
             int expected = kFree;
-            if (!job.state.compare_exchange_strong(expected, kWorking, std::memory_order_acq_rel)) break;
-            if (m_testing.stallMicros > 0) std::this_thread::sleep_for(microseconds(m_testing.stallMicros));
-            int state = kDone;
-            try {
-                batch.Build(job, &job.curve);
-            } catch (...) {
-                // The reading thread builds it again and meets the failure itself.
-                state = kFailed;
+            if (job.state.compare_exchange_strong(expected, kWorking, std::memory_order_acq_rel)) {
+                if (m_testing.stallMicros > 0) std::this_thread::sleep_for(microseconds(m_testing.stallMicros));
+                int state = kDone;
+                try {
+                    batch.Build(job, &job.curve);
+                } catch (...) {
+                    // The reading thread builds it again and meets the failure itself.
+                    state = kFailed;
+                }
+                job.state.store(state, std::memory_order_release);
             }
-            job.state.store(state, std::memory_order_release);
+            i = batch.next.load(std::memory_order_relaxed);
         }
         _mm_setcsr(saved);
+        batch.holders.fetch_sub(1, std::memory_order_release);
     }
 
     std::mutex m_mutex;
@@ -350,17 +371,23 @@ private:
 // What a curve took the reading thread to build, of late: how long it waits for a worker.
 thread_local double t_curveSeconds = 50e-6;
 
-void BuildHere(const Shared& batch, const Job& job, std::optional<CQoCurveRec>* curve) {
+void BuildHere(const Shared& batch, const Job& job, CQoCurveRec* curve) {
     const Clock::time_point start = Clock::now();
     batch.Build(job, curve);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     t_curveSeconds += (seconds - t_curveSeconds) / 8;
 }
 
+// The reading thread's error distance and floating-point modes, which the workers take.
+void TakeSettings(Shared* batch) {
+    batch->errorDistance = qoCalErrDistGet();
+    batch->csr = _mm_getcsr() & ~kCsrFlags;
+}
+
 }  // namespace
 
 void MakeStrokedCurve(int count, const DPoint* points, int layer, const LinAttr& attr, CQoCurveRec* curve) {
-    curve->SetEtype(kEtypePolyLine);
+    curve->InitCurveRec();
     curve->SetCurveAttr(count, points, CQoCurveRec::kBezier, 0, 0.0);
     curve->MakePolyline();
     curve->SetLayNo(layer);
@@ -372,8 +399,7 @@ int CurveWorkersFree() { return Pool::Get().Free(); }
 
 CurveBatch::CurveBatch(int curves, int layer, const LinAttr& attr)
     : m_shared(std::make_shared<Shared>(curves, layer, attr)) {
-    m_shared->errorDistance = qoCalErrDistGet();
-    m_shared->csr = _mm_getcsr() & ~kCsrFlags;
+    TakeSettings(m_shared.get());
 }
 
 CurveBatch::~CurveBatch() {
@@ -386,17 +412,24 @@ CurveBatch::~CurveBatch() {
     }
 }
 
-void CurveBatch::Add(int count, const DPoint* points) {
+void CurveBatch::Add(int count, const DPoint* points) { Add(count, points, m_shared->layer, m_shared->attr); }
+
+void CurveBatch::Add(int count, const DPoint* points, int layer, const LinAttr& attr) {
     Shared& s = *m_shared;
     Job& job = s.jobs[static_cast<std::size_t>(s.added++)];
-    job.first = static_cast<int>(s.points.size());
-    job.count = count;
-    s.points.insert(s.points.end(), points, points + count);
+    job.points.assign(points, points + count);
+    job.layer = layer;
+    job.attr = attr;
+    s.published.store(s.added, std::memory_order_release);
+    if (m_offered) Pool::Get().Published();
 }
 
+int CurveBatch::Added() const { return m_shared->added; }
+
+bool CurveBatch::Full() const { return m_shared->added >= m_shared->room; }
+
 void CurveBatch::Offer() {
-    if (m_shared->added < 1) return;
-    m_shared->back.store(m_shared->added, std::memory_order_relaxed);
+    if (m_offered || m_shared->added < 1) return;
     Pool::Get().Offer(m_shared);
     m_offered = true;
 }
@@ -407,7 +440,7 @@ CQoCurveRec& CurveBatch::Take(int i) {
     int state = kFree;
     if (job.state.compare_exchange_strong(state, kHere, std::memory_order_acq_rel)) {
         BuildHere(s, job, &job.curve);
-        return *job.curve;
+        return job.curve;
     }
     double waited = 0;
     if (state == kWorking) {
@@ -426,10 +459,31 @@ CQoCurveRec& CurveBatch::Take(int i) {
     }
     if (state == kDone) {
         Pool::Get().HandedOver(t_curveSeconds, waited);
-        return *job.curve;
+        return job.curve;
     }
-    BuildHere(s, job, &job.again);
+    if (!job.again) job.again.emplace();
+    BuildHere(s, job, &*job.again);
     return *job.again;
+}
+
+void CurveBatch::Reset() {
+    if (m_offered) Pool::Get().Withdraw(m_shared);
+    m_offered = false;
+    Shared& s = *m_shared;
+    if (s.holders.load(std::memory_order_acquire) != 0) {
+        // A worker that lags is still inside: it keeps the old batch, which goes with it.
+        for (int i = 0; i < s.added; ++i) {
+            int expected = kFree;
+            s.jobs[static_cast<std::size_t>(i)].state.compare_exchange_strong(expected, kHere, std::memory_order_acq_rel);
+        }
+        m_shared = std::make_shared<Shared>(s.room, s.layer, s.attr);
+    } else {
+        for (int i = 0; i < s.added; ++i) s.jobs[static_cast<std::size_t>(i)].state.store(kFree, std::memory_order_relaxed);
+        s.added = 0;
+        s.published.store(0, std::memory_order_relaxed);
+        s.next.store(0, std::memory_order_relaxed);
+    }
+    TakeSettings(m_shared.get());
 }
 
 void SetCurveWorkersForTesting(int workers, bool failStart, int stallMicros) {

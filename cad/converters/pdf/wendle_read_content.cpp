@@ -157,17 +157,16 @@ public:
         m_points.insert(m_points.end(), points, points + count);
     }
     void Arc(int layer, const DtArc& arc, const LinAttr& attr) { Push(kArc, layer, attr).arc = arc; }
-    // The path's curves, handed to the workers; Curve takes them in this order.
-    CurveBatch& Batch(int curves, int layer, const LinAttr& attr) {
-        m_batches.push_back(std::make_unique<CurveBatch>(curves, layer, attr));
-        m_nextCurve = 0;
-        return *m_batches.back();
+    // A curve for the workers; its record is written in its place among the others.
+    void Curve(int layer, const DPoint* points, int count, const LinAttr& attr) {
+        if (!m_curves) m_curves = std::make_unique<CurveBatch>(kCurvesHeld, layer, attr);
+        if (m_curves->Full()) Flush();
+        Push(kCurve, 0, LinAttr{}).first = m_curves->Added();
+        m_curves->Add(count, points, layer, attr);
+        m_curves->Offer();
     }
-    void Curve() {
-        Item& item = Push(kCurve, 0, LinAttr{});
-        item.first = static_cast<int>(m_batches.size()) - 1;
-        item.count = m_nextCurve++;
-    }
+    // The record in which a curve written at once is built, kept with its buffers.
+    CQoCurveRec& Record() { return m_record; }
 
     void Flush() {
         CQoDtbCtrl* dtbs = m_dtbs;
@@ -181,14 +180,12 @@ public:
                 break;
             }
             case kArc: dtbs->Write(dtb, item.layer, item.arc, item.attr); break;
-            case kCurve:
-                dtbs->Write(dtb, m_batches[static_cast<std::size_t>(item.first)]->Take(item.count));
-                break;
+            case kCurve: dtbs->Write(dtb, m_curves->Take(item.first)); break;
             }
         }
         m_items.clear();
         m_points.clear();
-        m_batches.clear();
+        if (m_curves) m_curves->Reset();
     }
 
 private:
@@ -199,8 +196,8 @@ private:
         LinAttr attr;
         DtLine line;
         DtArc arc;
-        int first;  // a polyline's first point; a curve's batch
-        int count;  // a curve's place in its batch
+        int first;  // a polyline's first point; a curve's place in the batch
+        int count;
         int closed;
     };
     Item& Push(Kind kind, int layer, const LinAttr& attr) {
@@ -214,8 +211,10 @@ private:
     int m_dtb;
     std::vector<Item> m_items;
     std::vector<DPoint> m_points;
-    std::vector<std::unique_ptr<CurveBatch>> m_batches;
-    int m_nextCurve = 0;
+    // Curves wait at most until the next flush, which comes some hundred chunks apart.
+    static constexpr int kCurvesHeld = 256;
+    std::unique_ptr<CurveBatch> m_curves;
+    CQoCurveRec m_record;
 };
 
 }  // namespace wendle
@@ -588,9 +587,9 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
                 curve.SetCurveAttr(count, p, CQoCurveRec::kBezier, 0, 0.0);
                 hatching->AddLoop(curve.GetCurveAttr());
             } else if (queued) {
-                queue->Curve();
+                queue->Curve(layer, p, count, attr);
             } else {
-                CQoCurveRec curve;
+                CQoCurveRec& curve = queue->Record();
                 wendle::MakeStrokedCurve(count, p, layer, attr, &curve);
                 dtbs->Write(dtb, curve);
             }
@@ -633,20 +632,6 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
             if (segKind == 0) segKind = kind;
         }
     };
-    if (queued) {
-        int curves = 0;
-        auto isCurve = [](int from, int to, std::int32_t kind) { return kind == kPathBezier && to - from + 1 >= 2; };
-        walk([&](int from, int to, std::int32_t kind) { curves += isCurve(from, to, kind) ? 1 : 0; }, [] {});
-        if (curves > 0) {
-            wendle::CurveBatch& batch = queue->Batch(curves, layer, attr);
-            walk(
-                [&](int from, int to, std::int32_t kind) {
-                    if (isCurve(from, to, kind)) batch.Add(to - from + 1, &points[static_cast<std::size_t>(from)]);
-                },
-                [] {});
-            batch.Offer();
-        }
-    }
     walk(writeSegment, [&] {
         if (hatching != nullptr) hatching->AddLoop(static_cast<const DtElement*>(nullptr), 0, -1, -1);
     });

@@ -126,19 +126,31 @@ int CQoCurveRec::SetCurveAttr(int count, const DPoint* points, int type, std::ui
     } else {
         nurbs = nullptr;
     }
-    std::vector<std::uint8_t> data(length, 0);
-    auto* attr = reinterpret_cast<CurveAttr*>(data.data());
-    attr->Version = kVersion;
-    attr->Count = count;
-    attr->CurveType = type;
-    attr->Flags = flags;
-    attr->Pitch = pitch;
-    std::memcpy(attr->GetPoints(), points, static_cast<std::size_t>(count) * sizeof(DPoint));
-    if (nurbs != nullptr)
-        std::memcpy(data.data() + kHeadBytes + static_cast<std::size_t>(count) * sizeof(DPoint),
-                    nurbs, static_cast<std::size_t>(nurbs->Size));
-    if (SetEntityProc(kCurveProcName, data.data(), static_cast<std::uint32_t>(length)) == 0)
-        return -2;
+    auto fill = [&](std::uint8_t* data) {
+        auto* attr = reinterpret_cast<CurveAttr*>(data);
+        attr->Version = kVersion;
+        attr->Count = count;
+        attr->CurveType = type;
+        attr->Flags = flags;
+        attr->Pitch = pitch;
+        std::memcpy(attr->GetPoints(), points, static_cast<std::size_t>(count) * sizeof(DPoint));
+        if (nurbs != nullptr)
+            std::memcpy(data + kHeadBytes + static_cast<std::size_t>(count) * sizeof(DPoint), nurbs,
+                        static_cast<std::size_t>(nurbs->Size));
+    };
+    static_assert(sizeof(CurveAttr) == 4 * sizeof(std::int32_t) + sizeof(double), "no padding to fill");
+    if ((GetDtbRecordPtr()->ExAttr.Flags & kDtbBufOwned) != 0) {
+        // An entry buffer of the record's own is sized and filled in place: every byte is
+        // written, as in a copy of a zeroed one.
+        if (SetEntityProc(kCurveProcName, nullptr, static_cast<std::uint32_t>(length)) == 0)
+            return -2;
+        fill(reinterpret_cast<std::uint8_t*>(GetDtbRecordPtr()->ExAttr.Ptr));
+    } else {
+        std::vector<std::uint8_t> data(length, 0);
+        fill(data.data());
+        if (SetEntityProc(kCurveProcName, data.data(), static_cast<std::uint32_t>(length)) == 0)
+            return -2;
+    }
     ConditionON(kElemEntityProc | kCurveMark);
     return static_cast<int>(length);
 }
