@@ -466,6 +466,10 @@ CQoCurveRec& CurveBatch::Take(int i) {
     return *job.again;
 }
 
+bool CurveBatch::Building(int i) const {
+    return m_shared->jobs[static_cast<std::size_t>(i)].state.load(std::memory_order_acquire) == kWorking;
+}
+
 void CurveBatch::Reset() {
     if (m_offered) Pool::Get().Withdraw(m_shared);
     m_offered = false;

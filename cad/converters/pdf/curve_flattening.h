@@ -52,6 +52,8 @@ public:
     // The record of curve i (0-based, in the order added), MakeStrokedCurve's; it stays the
     // caller's to write until the batch is reset or goes.
     CQoCurveRec& Take(int i);
+    // Whether a worker is building curve i now.
+    bool Building(int i) const;
     // Withdraws the batch and empties it; never waits for a worker.
     void Reset();
 

@@ -168,20 +168,24 @@ public:
     // The record in which a curve written at once is built, kept with its buffers.
     CQoCurveRec& Record() { return m_record; }
 
-    void Flush() {
-        CQoDtbCtrl* dtbs = m_dtbs;
-        const int dtb = m_dtb;
-        for (const Item& item : m_items) {
-            switch (item.kind) {
-            case kLine: dtbs->Write(dtb, item.layer, item.line, item.attr); break;
-            case kPolyLine: {
-                const CDtPolyLine polyline(&m_points[static_cast<std::size_t>(item.first)], item.count, item.closed);
-                dtbs->Write(dtb, item.layer, *polyline.GetDtPolyLine(), item.attr);
-                break;
+    // Writes what waits, in order; with `all` false it stops before a curve a worker is
+    // still building, which waits for the next flush.
+    void Flush(bool all = true) {
+        std::size_t done = 0;
+        try {
+            for (; done < m_items.size(); ++done) {
+                const Item& item = m_items[done];
+                if (!all && item.kind == kCurve && m_curves->Building(item.first)) break;
+                Write(item);
             }
-            case kArc: dtbs->Write(dtb, item.layer, item.arc, item.attr); break;
-            case kCurve: dtbs->Write(dtb, m_curves->Take(item.first)); break;
-            }
+        } catch (...) {
+            // What was written is not written again.
+            m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(done));
+            throw;
+        }
+        if (done < m_items.size()) {
+            m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(done));
+            return;
         }
         m_items.clear();
         m_points.clear();
@@ -207,11 +211,24 @@ private:
         item.attr = attr;
         return item;
     }
+    void Write(const Item& item) {
+        switch (item.kind) {
+        case kLine: m_dtbs->Write(m_dtb, item.layer, item.line, item.attr); break;
+        case kPolyLine: {
+            const CDtPolyLine polyline(&m_points[static_cast<std::size_t>(item.first)], item.count, item.closed);
+            m_dtbs->Write(m_dtb, item.layer, *polyline.GetDtPolyLine(), item.attr);
+            break;
+        }
+        case kArc: m_dtbs->Write(m_dtb, item.layer, item.arc, item.attr); break;
+        case kCurve: m_dtbs->Write(m_dtb, m_curves->Take(item.first)); break;
+        }
+    }
     CQoDtbCtrl* m_dtbs;
     int m_dtb;
     std::vector<Item> m_items;
     std::vector<DPoint> m_points;
-    // Curves wait at most until the next flush, which comes some hundred chunks apart.
+    // The curves between two flushes that write all: a flush now and then leaves those
+    // still being built, and the batch is emptied only when all its curves are written.
     static constexpr int kCurvesHeld = 256;
     std::unique_ptr<CurveBatch> m_curves;
     CQoCurveRec m_record;
@@ -261,9 +278,8 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
 
     wendle::StrokeQueue queue(dtbs, dtb);
     for (;;) {
-        // Now and then the store is brought up to date, for the progress shown and to bound
-        // what waits.
-        if (chunks % 128 == 0) queue.Flush();
+        // Now and then what is ready goes to the store, to bound what waits.
+        if (chunks % 128 == 0) queue.Flush(false);
         if (m_pReadSync != nullptr && chunks % 128 == 0)
             m_pReadSync->StepProgress(m_nProgressPos +
                                       static_cast<int>((m_nProgressTarget - m_nProgressPos) * reader.GetProgress()));
