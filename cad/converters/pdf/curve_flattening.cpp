@@ -43,7 +43,12 @@ constexpr milliseconds kLastBackoff{2000};
 // The MXCSR bits that are flags raised, not modes.
 constexpr unsigned kCsrFlags = 0x3F;
 
-enum : int { kFree, kWorking, kDone, kFailed, kHere };
+// kHere: claimed by the reading thread; kBuilt: built by it ahead of its turn.
+enum : int { kFree, kWorking, kDone, kFailed, kHere, kBuilt };
+
+// Curves no worker has begun that a reading thread leaves to them when it helps: as many as
+// the workers take up at once.
+constexpr int kLeftToWorkers = kMostWorkers + 1;
 
 struct Job {
     std::vector<DPoint> points;  // kept with its room for the curves to come
@@ -384,6 +389,22 @@ void TakeSettings(Shared* batch) {
     batch->csr = _mm_getcsr() & ~kCsrFlags;
 }
 
+// Builds the last curve at or above `low` that no worker has begun, ahead of its turn:
+// workers claim from the first, the reading thread from the last. Whether there was one.
+bool BuildLast(Shared& s, int low) {
+    for (int j = s.added - 1; j >= low; --j) {
+        Job& job = s.jobs[static_cast<std::size_t>(j)];
+        int expected = kFree;
+        if (job.state.load(std::memory_order_relaxed) == kFree &&
+            job.state.compare_exchange_strong(expected, kHere, std::memory_order_acq_rel)) {
+            BuildHere(s, job, &job.curve);
+            job.state.store(kBuilt, std::memory_order_relaxed);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void MakeStrokedCurve(int count, const DPoint* points, int layer, const LinAttr& attr, CQoCurveRec* curve) {
@@ -442,7 +463,14 @@ CQoCurveRec& CurveBatch::Take(int i) {
         BuildHere(s, job, &job.curve);
         return job.curve;
     }
+    if (state == kBuilt) return job.curve;
     double waited = 0;
+    if (state == kWorking) {
+        // While the worker builds it this thread builds the curves to come that no worker
+        // has begun.
+        while (BuildLast(s, i + 1))
+            if ((state = job.state.load(std::memory_order_acquire)) != kWorking) break;
+    }
     if (state == kWorking) {
         // The worker began before this thread came here and has less than a curve left,
         // unless it lost its core: then this thread flattens the curve itself.
@@ -464,6 +492,12 @@ CQoCurveRec& CurveBatch::Take(int i) {
     if (!job.again) job.again.emplace();
     BuildHere(s, job, &*job.again);
     return *job.again;
+}
+
+void CurveBatch::Help() {
+    Shared& s = *m_shared;
+    while (BuildLast(s, s.next.load(std::memory_order_relaxed) + kLeftToWorkers)) {
+    }
 }
 
 bool CurveBatch::Building(int i) const {

@@ -54,6 +54,9 @@ public:
     CQoCurveRec& Take(int i);
     // Whether a worker is building curve i now.
     bool Building(int i) const;
+    // Where the workers fall behind, builds here the last curves that none has begun, leaving
+    // them as many as they take up at once.
+    void Help();
     // Withdraws the batch and empties it; never waits for a worker.
     void Reset();
 

@@ -185,6 +185,7 @@ public:
         }
         if (done < m_items.size()) {
             m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(done));
+            m_curves->Help();
             return;
         }
         m_items.clear();
