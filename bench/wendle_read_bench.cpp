@@ -4,19 +4,23 @@
 // `mutool draw -F svg` on the same file in the same run. Counters: ours_ms, peer_ms,
 // ratio (ours over the peer's), records (records of the element store after the read:
 // curves become polylines, whose points run over several records), records_per_s and
-// peak_MB (the process's peak resident size after the run).
+// peak_MB (the process's peak resident size after the run). --curve_workers=N sets the
+// curve workers (0 none, N that many whatever the load); without it the machine decides.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "bench/peer_ratio.h"
 #include "bench/run_program.h"
+#include "cad/converters/pdf/curve_flattening.h"
 #include "cad/converters/pdf/wendle.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -101,4 +105,19 @@ void BM_ReadVectorPdf(benchmark::State& state) {
 
 BENCHMARK(BM_ReadVectorPdf)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    constexpr const char* kWorkers = "--curve_workers=";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], kWorkers, std::strlen(kWorkers)) == 0)
+            wendle::SetCurveWorkersForTesting(std::atoi(argv[i] + std::strlen(kWorkers)));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

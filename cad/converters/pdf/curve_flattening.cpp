@@ -43,15 +43,21 @@ constexpr milliseconds kLastBackoff{2000};
 // The MXCSR bits that are flags raised, not modes.
 constexpr unsigned kCsrFlags = 0x3F;
 
-enum : int { kFree, kWorking, kDone, kFailed, kHere };
+// kHere: claimed by the reading thread; kBuilt: built by it ahead of its turn.
+enum : int { kFree, kWorking, kDone, kFailed, kHere, kBuilt };
+
+// Curves no worker has begun that a reading thread leaves to them when it helps: as many as
+// the workers take up at once.
+constexpr int kLeftToWorkers = kMostWorkers + 1;
 
 struct Job {
-    int first = 0;  // the points' place in the batch's points
-    int count = 0;
+    std::vector<DPoint> points;  // kept with its room for the curves to come
+    int layer = 0;
+    LinAttr attr{};
     std::atomic<int> state{kFree};
     // Built by the one that claimed the job; `again` by the reading thread when the worker
-    // that claimed it lags.
-    std::optional<CQoCurveRec> curve;
+    // that claimed it lags. Both keep their buffers for the curves to come.
+    CQoCurveRec curve;
     std::optional<CQoCurveRec> again;
 };
 
@@ -64,23 +70,27 @@ struct Testing {
 }  // namespace
 
 struct CurveBatch::Shared {
-    Shared(int curves, int l, const LinAttr& a) : jobs(new Job[static_cast<std::size_t>(curves)]), layer(l), attr(a) {}
+    Shared(int curves, int l, const LinAttr& a)
+        : jobs(new Job[static_cast<std::size_t>(curves)]), room(curves), layer(l), attr(a) {}
 
-    void Build(const Job& job, std::optional<CQoCurveRec>* curve) const {
-        curve->emplace();
-        MakeStrokedCurve(job.count, points.data() + job.first, layer, attr, &**curve);
+    void Build(const Job& job, CQoCurveRec* curve) const {
+        MakeStrokedCurve(static_cast<int>(job.points.size()), job.points.data(), job.layer, job.attr, curve);
     }
 
     std::unique_ptr<Job[]> jobs;
+    const int room;
     int added = 0;
-    std::vector<DPoint> points;
     int layer;
     LinAttr attr;
     double errorDistance = 0;
     unsigned csr = 0;
-    // Workers claim from the last curve down, the reading thread from the first up: they
-    // meet once, and the reading thread rarely finds its next curve half done.
-    std::atomic<int> back{0};
+    // The curves workers may claim: below `published`, from `next` on, in order. The
+    // reading thread takes them in the same order and meets a worker at most at the
+    // curves it is building.
+    std::atomic<int> published{0};
+    std::atomic<int> next{0};
+    // Workers inside the batch: only an empty one is reused.
+    std::atomic<int> holders{0};
 };
 
 namespace {
@@ -103,28 +113,36 @@ public:
     }
 
     void Offer(const std::shared_ptr<Shared>& batch) {
-        m_offeredJobs.fetch_add(batch->added - 1, std::memory_order_relaxed);
-        // One batch is offered at a time: a second reading thread's batch takes the place
-        // of the first, whose reading thread then flattens what is left itself.
+        m_offeredJobs.fetch_add(batch->added, std::memory_order_relaxed);
+        // Batches stay offered until withdrawn: a reading thread that reads on adds curves
+        // to the one it offered, and a worker that was away finds them all.
         {
-            std::lock_guard<std::mutex> lock(m_currentMutex);
-            m_current = batch;
+            std::lock_guard<std::mutex> lock(m_offeredMutex);
+            m_offered.push_back(batch);
         }
-        m_offers.fetch_add(1);
-        if (m_sleepers.load() > 0) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_wake.notify_all();
-        }
+        Wake();
+    }
+
+    // A curve added to an offered batch.
+    void Published() {
+        m_offeredJobs.fetch_add(1, std::memory_order_relaxed);
+        Wake();
     }
 
     void Withdraw(const std::shared_ptr<Shared>& batch) {
-        std::lock_guard<std::mutex> lock(m_currentMutex);
-        if (m_current == batch) m_current.reset();
+        std::lock_guard<std::mutex> lock(m_offeredMutex);
+        m_offered.erase(std::remove(m_offered.begin(), m_offered.end(), batch), m_offered.end());
     }
 
-    std::shared_ptr<Shared> Current() {
-        std::lock_guard<std::mutex> lock(m_currentMutex);
-        return m_current;
+    // The oldest offered batch with curves left to claim, held until Leave.
+    std::shared_ptr<Shared> Next() {
+        std::lock_guard<std::mutex> lock(m_offeredMutex);
+        for (const std::shared_ptr<Shared>& batch : m_offered)
+            if (batch->next.load(std::memory_order_relaxed) < batch->published.load(std::memory_order_relaxed)) {
+                batch->holders.fetch_add(1, std::memory_order_relaxed);
+                return batch;
+            }
+        return nullptr;
     }
 
     // A curve a worker flattened for the reading thread, which would have taken it `saved`
@@ -161,6 +179,14 @@ public:
     }
 
 private:
+    void Wake() {
+        m_offers.fetch_add(1, std::memory_order_release);
+        if (m_sleepers.load() > 0) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_wake.notify_all();
+        }
+    }
+
     // The workers a batch may reach now: forced by a test, else the cores of the process's
     // affinity less the reading thread, as far as the load of the machine leaves them free.
     void Sample(long long now) {
@@ -248,7 +274,10 @@ private:
         for (std::thread& t : m_threads) t.join();
         std::lock_guard<std::mutex> lock(m_mutex);
         m_threads.clear();
-        Withdraw(Current());
+        {
+            std::lock_guard<std::mutex> current(m_offeredMutex);
+            m_offered.clear();
+        }
         m_stop.store(false);
         m_startFailed = false;
     }
@@ -270,8 +299,7 @@ private:
             const unsigned offers = m_offers.load(std::memory_order_acquire);
             if (offers != seen) {
                 seen = offers;
-                const std::shared_ptr<Shared> batch = Current();
-                if (batch && batch->back.load(std::memory_order_relaxed) > 1) WorkOn(*batch);
+                while (const std::shared_ptr<Shared> batch = Next()) WorkOn(*batch);
                 idleSince = Clock::now();
                 continue;
             }
@@ -289,37 +317,40 @@ private:
         }
     }
 
-    // Builds the batch's curves from the last down until the reading thread is reached.
+    // Builds the batch's curves in order while there are some to claim.
     void WorkOn(Shared& batch) {
         const CQoErrorDist tolerance(batch.errorDistance);
         const unsigned saved = _mm_getcsr();
         if ((saved & ~kCsrFlags) != batch.csr) _mm_setcsr(batch.csr | (saved & kCsrFlags));
-        for (;;) {
-            const int i = batch.back.fetch_sub(1, std::memory_order_acq_rel) - 1;
-            if (i < 1) break;
+        for (int i = batch.next.load(std::memory_order_relaxed);;) {
+            if (i >= batch.published.load(std::memory_order_acquire)) break;
+            if (!batch.next.compare_exchange_weak(i, i + 1, std::memory_order_relaxed)) continue;
             Job& job = batch.jobs[static_cast<std::size_t>(i)];
             int expected = kFree;
-            if (!job.state.compare_exchange_strong(expected, kWorking, std::memory_order_acq_rel)) break;
-            if (m_testing.stallMicros > 0) std::this_thread::sleep_for(microseconds(m_testing.stallMicros));
-            int state = kDone;
-            try {
-                batch.Build(job, &job.curve);
-            } catch (...) {
-                // The reading thread builds it again and meets the failure itself.
-                state = kFailed;
+            if (job.state.compare_exchange_strong(expected, kWorking, std::memory_order_acq_rel)) {
+                if (m_testing.stallMicros > 0) std::this_thread::sleep_for(microseconds(m_testing.stallMicros));
+                int state = kDone;
+                try {
+                    batch.Build(job, &job.curve);
+                } catch (...) {
+                    // The reading thread builds it again and meets the failure itself.
+                    state = kFailed;
+                }
+                job.state.store(state, std::memory_order_release);
             }
-            job.state.store(state, std::memory_order_release);
+            i = batch.next.load(std::memory_order_relaxed);
         }
         _mm_setcsr(saved);
+        batch.holders.fetch_sub(1, std::memory_order_release);
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_parked;
     std::vector<std::thread> m_threads;
-    // The batch offered last; its own mutex, held for a copy of the pointer.
-    std::mutex m_currentMutex;
-    std::shared_ptr<Shared> m_current;
+    // The batches offered and not withdrawn, oldest first; their own mutex, held briefly.
+    std::mutex m_offeredMutex;
+    std::vector<std::shared_ptr<Shared>> m_offered;
     std::atomic<unsigned> m_offers{0};
     std::atomic<int> m_sleepers{0};
     std::atomic<bool> m_stop{false};
@@ -345,17 +376,39 @@ private:
 // What a curve took the reading thread to build, of late: how long it waits for a worker.
 thread_local double t_curveSeconds = 50e-6;
 
-void BuildHere(const Shared& batch, const Job& job, std::optional<CQoCurveRec>* curve) {
+void BuildHere(const Shared& batch, const Job& job, CQoCurveRec* curve) {
     const Clock::time_point start = Clock::now();
     batch.Build(job, curve);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     t_curveSeconds += (seconds - t_curveSeconds) / 8;
 }
 
+// The reading thread's error distance and floating-point modes, which the workers take.
+void TakeSettings(Shared* batch) {
+    batch->errorDistance = qoCalErrDistGet();
+    batch->csr = _mm_getcsr() & ~kCsrFlags;
+}
+
+// Builds the last curve at or above `low` that no worker has begun, ahead of its turn:
+// workers claim from the first, the reading thread from the last. Whether there was one.
+bool BuildLast(Shared& s, int low) {
+    for (int j = s.added - 1; j >= low; --j) {
+        Job& job = s.jobs[static_cast<std::size_t>(j)];
+        int expected = kFree;
+        if (job.state.load(std::memory_order_relaxed) == kFree &&
+            job.state.compare_exchange_strong(expected, kHere, std::memory_order_acq_rel)) {
+            BuildHere(s, job, &job.curve);
+            job.state.store(kBuilt, std::memory_order_relaxed);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void MakeStrokedCurve(int count, const DPoint* points, int layer, const LinAttr& attr, CQoCurveRec* curve) {
-    curve->SetEtype(kEtypePolyLine);
+    curve->InitCurveRec();
     curve->SetCurveAttr(count, points, CQoCurveRec::kBezier, 0, 0.0);
     curve->MakePolyline();
     curve->SetLayNo(layer);
@@ -367,8 +420,7 @@ int CurveWorkersFree() { return Pool::Get().Free(); }
 
 CurveBatch::CurveBatch(int curves, int layer, const LinAttr& attr)
     : m_shared(std::make_shared<Shared>(curves, layer, attr)) {
-    m_shared->errorDistance = qoCalErrDistGet();
-    m_shared->csr = _mm_getcsr() & ~kCsrFlags;
+    TakeSettings(m_shared.get());
 }
 
 CurveBatch::~CurveBatch() {
@@ -381,17 +433,24 @@ CurveBatch::~CurveBatch() {
     }
 }
 
-void CurveBatch::Add(int count, const DPoint* points) {
+void CurveBatch::Add(int count, const DPoint* points) { Add(count, points, m_shared->layer, m_shared->attr); }
+
+void CurveBatch::Add(int count, const DPoint* points, int layer, const LinAttr& attr) {
     Shared& s = *m_shared;
     Job& job = s.jobs[static_cast<std::size_t>(s.added++)];
-    job.first = static_cast<int>(s.points.size());
-    job.count = count;
-    s.points.insert(s.points.end(), points, points + count);
+    job.points.assign(points, points + count);
+    job.layer = layer;
+    job.attr = attr;
+    s.published.store(s.added, std::memory_order_release);
+    if (m_offered) Pool::Get().Published();
 }
 
+int CurveBatch::Added() const { return m_shared->added; }
+
+bool CurveBatch::Full() const { return m_shared->added >= m_shared->room; }
+
 void CurveBatch::Offer() {
-    if (m_shared->added < 2) return;
-    m_shared->back.store(m_shared->added, std::memory_order_relaxed);
+    if (m_offered || m_shared->added < 1) return;
     Pool::Get().Offer(m_shared);
     m_offered = true;
 }
@@ -402,9 +461,16 @@ CQoCurveRec& CurveBatch::Take(int i) {
     int state = kFree;
     if (job.state.compare_exchange_strong(state, kHere, std::memory_order_acq_rel)) {
         BuildHere(s, job, &job.curve);
-        return *job.curve;
+        return job.curve;
     }
+    if (state == kBuilt) return job.curve;
     double waited = 0;
+    if (state == kWorking) {
+        // While the worker builds it this thread builds the curves to come that no worker
+        // has begun.
+        while (BuildLast(s, i + 1))
+            if ((state = job.state.load(std::memory_order_acquire)) != kWorking) break;
+    }
     if (state == kWorking) {
         // The worker began before this thread came here and has less than a curve left,
         // unless it lost its core: then this thread flattens the curve itself.
@@ -421,10 +487,41 @@ CQoCurveRec& CurveBatch::Take(int i) {
     }
     if (state == kDone) {
         Pool::Get().HandedOver(t_curveSeconds, waited);
-        return *job.curve;
+        return job.curve;
     }
-    BuildHere(s, job, &job.again);
+    if (!job.again) job.again.emplace();
+    BuildHere(s, job, &*job.again);
     return *job.again;
+}
+
+void CurveBatch::Help() {
+    Shared& s = *m_shared;
+    while (BuildLast(s, s.next.load(std::memory_order_relaxed) + kLeftToWorkers)) {
+    }
+}
+
+bool CurveBatch::Building(int i) const {
+    return m_shared->jobs[static_cast<std::size_t>(i)].state.load(std::memory_order_acquire) == kWorking;
+}
+
+void CurveBatch::Reset() {
+    if (m_offered) Pool::Get().Withdraw(m_shared);
+    m_offered = false;
+    Shared& s = *m_shared;
+    if (s.holders.load(std::memory_order_acquire) != 0) {
+        // A worker that lags is still inside: it keeps the old batch, which goes with it.
+        for (int i = 0; i < s.added; ++i) {
+            int expected = kFree;
+            s.jobs[static_cast<std::size_t>(i)].state.compare_exchange_strong(expected, kHere, std::memory_order_acq_rel);
+        }
+        m_shared = std::make_shared<Shared>(s.room, s.layer, s.attr);
+    } else {
+        for (int i = 0; i < s.added; ++i) s.jobs[static_cast<std::size_t>(i)].state.store(kFree, std::memory_order_relaxed);
+        s.added = 0;
+        s.published.store(0, std::memory_order_relaxed);
+        s.next.store(0, std::memory_order_relaxed);
+    }
+    TakeSettings(m_shared.get());
 }
 
 void SetCurveWorkersForTesting(int workers, bool failStart, int stallMicros) {

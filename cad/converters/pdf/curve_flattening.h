@@ -1,6 +1,6 @@
-// The curve records of one stroked path built on worker threads (the curve flattened into
-// its polyline) while the reading thread writes the records before them. The reading thread
-// takes every record back in the order of the curves; a curve that no worker has begun it
+// The curve records of stroked paths built on worker threads (each curve flattened into
+// its polyline) while the reading thread reads on and writes the records before them. The
+// reading thread takes every record back in the order of the curves; a curve that no worker has begun it
 // builds itself, and one whose worker lags behind it builds again rather than wait long. A
 // record is the same bytes on any thread: the worker takes the reading thread's error
 // distance and floating-point modes.
@@ -28,22 +28,37 @@ void MakeStrokedCurve(int count, const DPoint* points, int layer, const LinAttr&
 // The number of workers that a batch offered now would reach; 0: build inline.
 int CurveWorkersFree();
 
+// Curves handed to the workers in the order added, taken back in that order. A batch
+// serves many paths: Reset empties it for the curves to come, keeping its records and
+// their buffers for them.
 class CurveBatch {
 public:
-    // Room for `curves` curves, all on the layer with the attributes.
+    // Room for `curves` curves; those added without their own on the layer with the
+    // attributes.
     CurveBatch(int curves, int layer, const LinAttr& attr);
     // Withdraws the curves no worker has begun; never waits for a worker.
     ~CurveBatch();
     CurveBatch(const CurveBatch&) = delete;
     CurveBatch& operator=(const CurveBatch&) = delete;
 
-    // The next curve's points (copied).
+    // The next curve's points (copied), while fewer than `curves` were added.
     void Add(int count, const DPoint* points);
-    // Hands the curves after the first to the workers, when there are any.
+    void Add(int count, const DPoint* points, int layer, const LinAttr& attr);
+    int Added() const;
+    bool Full() const;
+    // Hands the curves to the workers, when there are any; those added later reach them
+    // as they come.
     void Offer();
     // The record of curve i (0-based, in the order added), MakeStrokedCurve's; it stays the
-    // caller's to write while the batch lives.
+    // caller's to write until the batch is reset or goes.
     CQoCurveRec& Take(int i);
+    // Whether a worker is building curve i now.
+    bool Building(int i) const;
+    // Where the workers fall behind, builds here the last curves that none has begun, leaving
+    // them as many as they take up at once.
+    void Help();
+    // Withdraws the batch and empties it; never waits for a worker.
+    void Reset();
 
     struct Shared;
 

@@ -35,6 +35,9 @@ class CQoFontStyle;
 class CSFontFaceToPath;
 struct ChrInfo;
 struct DtElement;
+namespace wendle {
+class StrokeQueue;
+}
 
 // One dash pattern of the writer: the line style's number and its dash and gap lengths
 // in output units (1 to 120 each), twice the number of pairs of them.
@@ -408,9 +411,11 @@ public:
     // A stream's bytes as they stand in the file, bounded by the object.
     static void RawStream(const _tPDFObj* obj, const char** start, const char** end);
     // Writes a mapped path: its segments as elements, or with a hatching builder as the
-    // loops of one hatched area in the fill colour.
+    // loops of one hatched area in the fill colour. Where workers are free a stroked path's
+    // records wait in the queue, written in their order when it is flushed; otherwise the
+    // queue is flushed first.
     void EmitPath(const std::vector<DPoint>& points, const std::vector<std::int32_t>& kinds,
-                  const LinAttr& attr, int layer, int dtb, class CQoHatching* hatching);
+                  const LinAttr& attr, int layer, int dtb, class CQoHatching* hatching, wendle::StrokeQueue* queue);
 
     // ---- Option fields, by their settings keys ----
     // [Option]

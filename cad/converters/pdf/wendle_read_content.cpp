@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,6 +130,113 @@ struct PathBuffer {
 
 }  // namespace
 
+namespace wendle {
+
+// The records of stroked paths whose curves workers build while the reading thread reads on.
+// Whatever else touches the store or the figure comes after a flush, so the store sees the
+// records in the order they would have been written at once.
+class StrokeQueue {
+public:
+    StrokeQueue(CQoDtbCtrl* dtbs, int dtb) : m_dtbs(dtbs), m_dtb(dtb) {}
+    // A read that fails on an exception has written what came before it.
+    ~StrokeQueue() {
+        try {
+            Flush();
+        } catch (...) {
+        }
+    }
+    StrokeQueue(const StrokeQueue&) = delete;
+    StrokeQueue& operator=(const StrokeQueue&) = delete;
+
+    void Line(int layer, const DtLine& line, const LinAttr& attr) { Push(kLine, layer, attr).line = line; }
+    void PolyLine(int layer, const DPoint* points, int count, int closed, const LinAttr& attr) {
+        Item& item = Push(kPolyLine, layer, attr);
+        item.first = static_cast<int>(m_points.size());
+        item.count = count;
+        item.closed = closed;
+        m_points.insert(m_points.end(), points, points + count);
+    }
+    void Arc(int layer, const DtArc& arc, const LinAttr& attr) { Push(kArc, layer, attr).arc = arc; }
+    // A curve for the workers; its record is written in its place among the others.
+    void Curve(int layer, const DPoint* points, int count, const LinAttr& attr) {
+        if (!m_curves) m_curves = std::make_unique<CurveBatch>(kCurvesHeld, layer, attr);
+        if (m_curves->Full()) Flush();
+        Push(kCurve, 0, LinAttr{}).first = m_curves->Added();
+        m_curves->Add(count, points, layer, attr);
+        m_curves->Offer();
+    }
+    // The record in which a curve written at once is built, kept with its buffers.
+    CQoCurveRec& Record() { return m_record; }
+
+    // Writes what waits, in order; with `all` false it stops before a curve a worker is
+    // still building, which waits for the next flush.
+    void Flush(bool all = true) {
+        std::size_t done = 0;
+        try {
+            for (; done < m_items.size(); ++done) {
+                const Item& item = m_items[done];
+                if (!all && item.kind == kCurve && m_curves->Building(item.first)) break;
+                Write(item);
+            }
+        } catch (...) {
+            // What was written is not written again.
+            m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(done));
+            throw;
+        }
+        if (done < m_items.size()) {
+            m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(done));
+            m_curves->Help();
+            return;
+        }
+        m_items.clear();
+        m_points.clear();
+        if (m_curves) m_curves->Reset();
+    }
+
+private:
+    enum Kind { kLine, kPolyLine, kArc, kCurve };
+    struct Item {
+        Kind kind;
+        int layer;
+        LinAttr attr;
+        DtLine line;
+        DtArc arc;
+        int first;  // a polyline's first point; a curve's place in the batch
+        int count;
+        int closed;
+    };
+    Item& Push(Kind kind, int layer, const LinAttr& attr) {
+        Item& item = m_items.emplace_back();
+        item.kind = kind;
+        item.layer = layer;
+        item.attr = attr;
+        return item;
+    }
+    void Write(const Item& item) {
+        switch (item.kind) {
+        case kLine: m_dtbs->Write(m_dtb, item.layer, item.line, item.attr); break;
+        case kPolyLine: {
+            const CDtPolyLine polyline(&m_points[static_cast<std::size_t>(item.first)], item.count, item.closed);
+            m_dtbs->Write(m_dtb, item.layer, *polyline.GetDtPolyLine(), item.attr);
+            break;
+        }
+        case kArc: m_dtbs->Write(m_dtb, item.layer, item.arc, item.attr); break;
+        case kCurve: m_dtbs->Write(m_dtb, m_curves->Take(item.first)); break;
+        }
+    }
+    CQoDtbCtrl* m_dtbs;
+    int m_dtb;
+    std::vector<Item> m_items;
+    std::vector<DPoint> m_points;
+    // The curves between two flushes that write all: a flush now and then leaves those
+    // still being built, and the batch is emptied only when all its curves are written.
+    static constexpr int kCurvesHeld = 256;
+    std::unique_ptr<CurveBatch> m_curves;
+    CQoCurveRec m_record;
+};
+
+}  // namespace wendle
+
 int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char* end, int position) {
     if (m_pReadFig == nullptr) return -1;
     CQoDtbCtrl* dtbs = m_pReadFig->GetDtbCtrl();
@@ -171,13 +277,17 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
         }
     };
 
+    wendle::StrokeQueue queue(dtbs, dtb);
     for (;;) {
+        // Now and then what is ready goes to the store, to bound what waits.
+        if (chunks % 128 == 0) queue.Flush(false);
         if (m_pReadSync != nullptr && chunks % 128 == 0)
             m_pReadSync->StepProgress(m_nProgressPos +
                                       static_cast<int>((m_nProgressTarget - m_nProgressPos) * reader.GetProgress()));
         ++chunks;
         if (m_pReadSync != nullptr && m_pReadSync->IsCancel() != 0) {
             bAbort = 1;
+            queue.Flush();
             while (!formDepths.empty()) closeForm();
             return -1;
         }
@@ -189,6 +299,7 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
                 closeForm();
                 continue;
             }
+            queue.Flush();
             return 0;
         }
         if (chunk.empty()) continue;
@@ -341,7 +452,7 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
                         attr.ColorNo = static_cast<std::uint16_t>(colour + 1);
                     }
                     if (!hatching) attr.FillNo = 0;
-                    EmitPath(path.points, path.kinds, attr, layer, dtb, hatching.get());
+                    EmitPath(path.points, path.kinds, attr, layer, dtb, hatching.get(), &queue);
                 }
             }
             if (ends) path.Clear();
@@ -364,6 +475,8 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
             path.Clear();
         }
         if (handled) continue;
+        // The operators below write to the store or the figure, or may.
+        queue.Flush();
 
         if (kind == Key::kD && !chunk.empty() && chunk[0] == '[') {
             const std::size_t close = chunk.find(']');
@@ -448,8 +561,12 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
 }
 
 void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<std::int32_t>& kinds,
-                         const LinAttr& attr, int layer, int dtb, CQoHatching* hatching) {
+                         const LinAttr& attr, int layer, int dtb, CQoHatching* hatching, wendle::StrokeQueue* queue) {
     CQoDtbCtrl* dtbs = m_pReadFig->GetDtbCtrl();
+    // The stroked curves go to workers where there are free ones, the path's records waiting
+    // in the queue; otherwise it is written now, after what waits.
+    const bool queued = hatching == nullptr && wendle::CurveWorkersFree() > 0;
+    if (!queued) queue->Flush();
     const int n = static_cast<int>(points.size());
     if (hatching != nullptr) {
         _HatchParam param{};
@@ -458,8 +575,6 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
         param.Fill.Attr.ColorNo = static_cast<std::uint16_t>(attr.FillNo & 0x0FFF);
         hatching->SetParam(&param);
     }
-    std::optional<wendle::CurveBatch> batch;
-    int curveAt = 0;
     auto writeSegment = [&](int from, int to, std::int32_t kind) {
         const int count = to - from + 1;
         if (count < 2) return;
@@ -467,6 +582,7 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
         if (kind == kPathLine && count == 2) {
             const DtLine line{p[0], p[1]};
             if (hatching != nullptr) hatching->AddLoop(&line);
+            else if (queued) queue->Line(layer, line, attr);
             else dtbs->Write(dtb, layer, line, attr);
         } else if (kind == kPathLine) {
             int used = count;
@@ -474,6 +590,10 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
             if (Distance(p[0], p[count - 1]) <= kCloseTolerance) {
                 closed = 1;
                 --used;
+            }
+            if (queued) {
+                queue->PolyLine(layer, p, used, closed, attr);
+                return;
             }
             CDtPolyLine polyline(p, used, closed);
             if (hatching != nullptr) hatching->AddLoop(polyline.GetDtPolyLine());
@@ -484,10 +604,10 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
                 curve.SetEtype(kEtypePolyLine);
                 curve.SetCurveAttr(count, p, CQoCurveRec::kBezier, 0, 0.0);
                 hatching->AddLoop(curve.GetCurveAttr());
-            } else if (batch) {
-                dtbs->Write(dtb, batch->Take(curveAt++));
+            } else if (queued) {
+                queue->Curve(layer, p, count, attr);
             } else {
-                CQoCurveRec curve;
+                CQoCurveRec& curve = queue->Record();
                 wendle::MakeStrokedCurve(count, p, layer, attr, &curve);
                 dtbs->Write(dtb, curve);
             }
@@ -504,6 +624,7 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
             }
             qoCalArcAngle(0, &arc);
             if (hatching != nullptr) hatching->AddLoop(&arc);
+            else if (queued) queue->Arc(layer, arc, attr);
             else dtbs->Write(dtb, layer, arc, attr);
         }
     };
@@ -529,22 +650,6 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
             if (segKind == 0) segKind = kind;
         }
     };
-    // The stroked curves go to workers where there are free ones, while the records before
-    // each are written here.
-    if (hatching == nullptr && wendle::CurveWorkersFree() > 0) {
-        int curves = 0;
-        auto isCurve = [](int from, int to, std::int32_t kind) { return kind == kPathBezier && to - from + 1 >= 2; };
-        walk([&](int from, int to, std::int32_t kind) { curves += isCurve(from, to, kind) ? 1 : 0; }, [] {});
-        if (curves >= 2) {
-            batch.emplace(curves, layer, attr);
-            walk(
-                [&](int from, int to, std::int32_t kind) {
-                    if (isCurve(from, to, kind)) batch->Add(to - from + 1, &points[static_cast<std::size_t>(from)]);
-                },
-                [] {});
-            batch->Offer();
-        }
-    }
     walk(writeSegment, [&] {
         if (hatching != nullptr) hatching->AddLoop(static_cast<const DtElement*>(nullptr), 0, -1, -1);
     });

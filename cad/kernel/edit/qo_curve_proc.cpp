@@ -126,19 +126,31 @@ int CQoCurveRec::SetCurveAttr(int count, const DPoint* points, int type, std::ui
     } else {
         nurbs = nullptr;
     }
-    std::vector<std::uint8_t> data(length, 0);
-    auto* attr = reinterpret_cast<CurveAttr*>(data.data());
-    attr->Version = kVersion;
-    attr->Count = count;
-    attr->CurveType = type;
-    attr->Flags = flags;
-    attr->Pitch = pitch;
-    std::memcpy(attr->GetPoints(), points, static_cast<std::size_t>(count) * sizeof(DPoint));
-    if (nurbs != nullptr)
-        std::memcpy(data.data() + kHeadBytes + static_cast<std::size_t>(count) * sizeof(DPoint),
-                    nurbs, static_cast<std::size_t>(nurbs->Size));
-    if (SetEntityProc(kCurveProcName, data.data(), static_cast<std::uint32_t>(length)) == 0)
-        return -2;
+    auto fill = [&](std::uint8_t* data) {
+        auto* attr = reinterpret_cast<CurveAttr*>(data);
+        attr->Version = kVersion;
+        attr->Count = count;
+        attr->CurveType = type;
+        attr->Flags = flags;
+        attr->Pitch = pitch;
+        std::memcpy(attr->GetPoints(), points, static_cast<std::size_t>(count) * sizeof(DPoint));
+        if (nurbs != nullptr)
+            std::memcpy(data + kHeadBytes + static_cast<std::size_t>(count) * sizeof(DPoint), nurbs,
+                        static_cast<std::size_t>(nurbs->Size));
+    };
+    static_assert(sizeof(CurveAttr) == 4 * sizeof(std::int32_t) + sizeof(double), "no padding to fill");
+    if ((GetDtbRecordPtr()->ExAttr.Flags & kDtbBufOwned) != 0) {
+        // An entry buffer of the record's own is sized and filled in place: every byte is
+        // written, as in a copy of a zeroed one.
+        if (SetEntityProc(kCurveProcName, nullptr, static_cast<std::uint32_t>(length)) == 0)
+            return -2;
+        fill(reinterpret_cast<std::uint8_t*>(GetDtbRecordPtr()->ExAttr.Ptr));
+    } else {
+        std::vector<std::uint8_t> data(length, 0);
+        fill(data.data());
+        if (SetEntityProc(kCurveProcName, data.data(), static_cast<std::uint32_t>(length)) == 0)
+            return -2;
+    }
     ConditionON(kElemEntityProc | kCurveMark);
     return static_cast<int>(length);
 }
@@ -154,12 +166,61 @@ int CQoCurveRec::CanConvertToControlPoints() const {
                                                                                            : 0;
 }
 
+namespace {
+
+std::vector<DPoint>& FlatPoints() {
+    thread_local std::vector<DPoint> flat;
+    return flat;
+}
+
+// The Bezier polyline of CDtPolyLine::GenerateSpline, its points flattened into a buffer
+// of the thread that keeps its room: copied once into the record, with no array zeroed
+// and copied on the way. The head's point count, 0 when nothing is generated.
+int BezierPolyline(const CurveAttr* attr, DtPolyLine* head) {
+    const int n = attr->Count;
+    const DPoint* p = attr->GetPoints();
+    if (n == 2) {
+        head->Count = 2;
+        head->Points = const_cast<DPoint*>(p);
+        head->Condition = 0;
+        return 2;
+    }
+    double step = attr->Pitch;
+    if (step <= 1e-9) {
+        DRect box;
+        CDPointArray::MinMaxArray(p, n, &box);
+        step = (box.Max.x - box.Min.x + box.Max.y - box.Min.y) * 0.005 * 0.005;
+    }
+    std::vector<DPoint>& flat = FlatPoints();
+    if (CBezierCurve3::GenerateBezier3(p, n, flat, attr->Flags, step) <= 0 || flat.empty()) return 0;
+    constexpr std::uint32_t kArea = 0x8000;
+    head->Count = static_cast<std::int32_t>(flat.size());
+    head->Points = flat.data();
+    head->Condition = static_cast<std::uint16_t>((attr->Flags & CQoCurveRec::kClosed) | kDtPolyApprox |
+                                                 ((attr->Flags & kArea) ? kDtPolyArea : 0));
+    return head->Count;
+}
+
+}  // namespace
+
 int CQoCurveRec::MakePolyline() {
     const CurveAttr* attr = GetCurveAttr();
     if (attr == nullptr) return -2;
     if (attr->Count <= 1) return -3;
+    if (attr->CurveType == kBezier) {
+        DtPolyLine head{};
+        int made = -1;
+        if (BezierPolyline(attr, &head) > 0) {
+            SetDtPolyLine(&head);
+            made = head.Count;
+        }
+        // A file's curve of millions of points does not keep its room on the thread.
+        constexpr std::size_t kRoomKept = 1 << 16;
+        if (FlatPoints().capacity() > kRoomKept) std::vector<DPoint>().swap(FlatPoints());
+        return made;
+    }
     CDtPolyLine pl;
-    if (attr->CurveType == kSpline || attr->CurveType == kBezier) {
+    if (attr->CurveType == kSpline) {
         const CDPointArray points(attr->GetPoints(), attr->Count);
         pl.GenerateSpline(points, attr->Flags, attr->Pitch, attr->CurveType);
     } else if (attr->CurveType == kNurbs) {

@@ -287,18 +287,55 @@ private:
     int m_room = kLocalRoom;
 };
 
+// GenerateBezier3's output as an array: the flattening loop's points go through a
+// PointSink.
+class ArrayOut {
+public:
+    using Sink = PointSink;
+    explicit ArrayOut(CDPointArray& a) noexcept : points(a) {}
+    void Clear() { points.RemoveAll(); }
+    void Append(const DPoint* p, int n) { points.Append(p, n); }
+    void Add(const DPoint& p) { points.Add(p); }
+    int Count() const { return points.GetCount(); }
+    const DPoint& Last() const { return points[points.GetCount() - 1]; }
+    CDPointArray& points;
+};
+
+// The output as a vector that the caller keeps for many curves: its room is kept, and it
+// takes the points as they come, with no room zeroed or copied.
+class VectorOut {
+public:
+    class Sink {
+    public:
+        explicit Sink(std::vector<DPoint>& v) noexcept : m_v(v) {}
+        void Add(const DPoint& p) { m_v.push_back(p); }
+        void Finish() noexcept {}
+
+    private:
+        std::vector<DPoint>& m_v;
+    };
+    explicit VectorOut(std::vector<DPoint>& v) noexcept : points(v) {}
+    void Clear() noexcept { points.clear(); }
+    void Append(const DPoint* p, int n) { points.insert(points.end(), p, p + n); }
+    void Add(const DPoint& p) { points.push_back(p); }
+    int Count() const noexcept { return static_cast<int>(points.size()); }
+    const DPoint& Last() const noexcept { return points.back(); }
+    std::vector<DPoint>& points;
+};
+
 // The step search of one segment from its start (whose point the caller has added): the
 // points where the chords start, each after the first, into points; at most `most` chords.
 // Returns the chords measured. Where the processor has them, the search runs on the
 // three-operand forms of the same SSE2 operations, which spare it the register copies: the
 // same operations in the same order, so the same doubles. (Not under the thread sanitizer,
 // whose run-time is not yet set up when the loader calls the resolver that picks the form.)
+template <class Sink>
 #if defined(__x86_64__) && defined(__has_attribute) && !defined(__SANITIZE_THREAD__)
 #if __has_attribute(target_clones)
 __attribute__((target_clones("avx", "default")))
 #endif
 #endif
-long SearchSegment(const CBezierCurve3& seg, const ChordTolerance& tol, long most, PointSink& points) {
+long SearchSegment(const CBezierCurve3& seg, const ChordTolerance& tol, long most, Sink& points) {
     double a = 0, h = 0.01, b = 0.01;
     SegmentChords measure(seg, tol);
     // The chords all start at a: its point is taken once for each a.
@@ -420,12 +457,12 @@ int CBezierCurve3::AddControlPoints(int n, DPoint* pts, unsigned long flags) noe
     return count;
 }
 
-int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, unsigned long flags,
-                                   double tol) {
-    out.RemoveAll();
-    const int n = in.GetCount();
+namespace {
+
+template <class Out>
+int Flatten(const DPoint* src, int n, Out& out, unsigned long flags, double tol) {
+    out.Clear();
     if (n < 1) return -1;
-    const DPoint* src = in;
     if (n <= 2) {
         out.Append(src, n);
         return n;
@@ -436,9 +473,9 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
         if (!Coincide(src[i - 1], src[i])) ++distinct;
     if (distinct < 3) {
         out.Add(src[0]);
-        for (int i = 1; i < n && out.GetCount() < distinct; ++i)
+        for (int i = 1; i < n && out.Count() < distinct; ++i)
             if (!Coincide(src[i - 1], src[i])) out.Add(src[i]);
-        return out.GetCount();
+        return out.Count();
     }
     const bool closed = (flags & kClosed) != 0;
     if (tol < 0 || ZERO(tol)) {
@@ -460,9 +497,9 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
         scratch = heap.data();
     }
     std::copy(src, src + n, scratch);
-    const int count = AddControlPoints(n, scratch, flags | kComplete);
+    const int count = CBezierCurve3::AddControlPoints(n, scratch, flags | kComplete);
     const int segments = (count - 1) / 3;
-    PointSink points(out);
+    typename Out::Sink points(out.points);
 
     long chordsInAll = 0;
     const ChordTolerance chordTol(tol);
@@ -493,9 +530,24 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
     if (count - 3 * segments == 2 && !(flags & kNoClosingPiece)) {
         const DPoint& joint = scratch[3 * segments];
         const DPoint& tail = scratch[3 * segments + 1];
-        const int last = out.GetCount() - 1;
-        if (last < 0 || !ZERO(Distance(out[last], joint))) out.Add(joint);
+        if (out.Count() == 0 || !ZERO(Distance(out.Last(), joint))) out.Add(joint);
         if (!ZERO(Distance(tail, src[0]))) out.Add(tail);
     }
-    return out.GetCount();
+    return out.Count();
+}
+
+}  // namespace
+
+int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, unsigned long flags,
+                                   double tol) {
+    // Emptied first: an input that is the output itself flattens to nothing.
+    out.RemoveAll();
+    ArrayOut to(out);
+    return Flatten(static_cast<const DPoint*>(in), in.GetCount(), to, flags, tol);
+}
+
+int CBezierCurve3::GenerateBezier3(const DPoint* in, int n, std::vector<DPoint>& out, unsigned long flags,
+                                   double tol) {
+    VectorOut to(out);
+    return Flatten(in, n, to, flags, tol);
 }

@@ -9,6 +9,8 @@
 // piece after the last whole segment.
 #pragma once
 
+#include <vector>
+
 #include "cad/kernel/calc/records.h"
 
 class CDPointArray;
@@ -40,6 +42,10 @@ public:
     // means 0.0001 of the polygon's length. Returns the number of points in out, -1 for an
     // empty input.
     static int GenerateBezier3(const CDPointArray& in, CDPointArray& out, unsigned long flags,
+                               double tol);
+    // The same into a vector that the caller keeps for many curves (emptied first, its room
+    // kept): no room is zeroed and no point copied on the way.
+    static int GenerateBezier3(const DPoint* in, int n, std::vector<DPoint>& out, unsigned long flags,
                                double tol);
 
     double X[4];
