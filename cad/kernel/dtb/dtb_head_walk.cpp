@@ -138,12 +138,9 @@ bool ReadByWalk(std::uint16_t etype) {
     return etype == kEtypeChar || etype == kEtypePolyLine || etype == kEtypeAttr || etype == kEtypeNode;
 }
 
-}  // namespace
-
-int qoDtbLoopHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data) {
-    // An overlay's references read through their base databases.
-    if ((flags & kLoopFullRead) != 0 || dtb->IsKindOf(VT_RUNTIME_CLASS(CQoDtbTemp)))
-        return dtb->LoopPtr(flags, mask, fn, data, 1);
+// The walk for any visitor: visit(n, rec) answers as a DtbLoopProc does.
+template <class Visit>
+int WalkHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Visit visit) {
     DtbRecord read;
     // The walk's own record: no extended buffers.
     qoDtbRecordInit(2, &read);
@@ -179,11 +176,43 @@ int qoDtbLoopHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoop
             }
             rec = &read;
         }
-        const int r = fn(flags, dtb, n, rec, data);
+        const int r = visit(n, rec);
         if (r != 0) result = r;
         if (r < 0) break;
         cells.Refresh();
     }
     qoDtbRecordTerm(&read);
     return result;
+}
+
+int TallyRecord(std::uint32_t, CQoDtb*, std::uint32_t, const DtbRecord* rec, long data) {
+    reinterpret_cast<DtbLayerTally*>(data)->Add(rec->Rec.LayNo);
+    return 0;
+}
+
+// An overlay's references read through their base databases.
+bool WalkedByLoop(CQoDtb* dtb, std::uint32_t flags) {
+    return (flags & kLoopFullRead) != 0 || dtb->IsKindOf(VT_RUNTIME_CLASS(CQoDtbTemp));
+}
+
+}  // namespace
+
+void DtbLayerTally::AddFirst(std::size_t no) {
+    if (no >= slot.size()) slot.resize(no + 1, 0);
+    counts.push_back({static_cast<int>(no), 1});
+    slot[no] = static_cast<std::uint32_t>(counts.size());
+}
+
+int qoDtbLoopHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data) {
+    if (WalkedByLoop(dtb, flags)) return dtb->LoopPtr(flags, mask, fn, data, 1);
+    return WalkHeads(dtb, flags, mask,
+                     [&](std::uint32_t n, const DtbRecord* rec) { return fn(flags, dtb, n, rec, data); });
+}
+
+int qoDtbTallyLayers(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLayerTally* tally) {
+    if (WalkedByLoop(dtb, flags)) return dtb->LoopPtr(flags, mask, TallyRecord, reinterpret_cast<long>(tally), 1);
+    return WalkHeads(dtb, flags, mask, [tally](std::uint32_t, const DtbRecord* rec) {
+        tally->Add(rec->Rec.LayNo);
+        return 0;
+    });
 }

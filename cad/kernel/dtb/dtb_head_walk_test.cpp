@@ -122,7 +122,7 @@ std::vector<std::uint8_t> Cells(const CQoDtb& dtb) {
 
 // The head walk visits, answers and repairs as the walk that reads every text, polyline,
 // node and attribute whole: on whole stores and on stores damaged at random, and while the
-// visitor writes to the store.
+// visitor writes to the store; the layer tally counts what it visits.
 TEST(QoDtbLoopHeads, VisitsAsTheReadingWalk) {
     std::mt19937 random(20261230);
     const std::uint32_t flagSets[] = {0, kLoopDescend, kLoopDeleted, kLoopTopLevel};
@@ -146,6 +146,26 @@ TEST(QoDtbLoopHeads, VisitsAsTheReadingWalk) {
                 ASSERT_EQ(got, want) << store << " " << flags << " " << mask;
                 ASSERT_EQ(seen, expected) << store << " " << flags << " " << mask;
                 ASSERT_TRUE(Cells(heads) == Cells(reading)) << store << " " << flags << " " << mask;
+                if (visit == Record) {
+                    // The tally counts the layers of the same visits, and answers and
+                    // repairs as the walk does.
+                    CQoDtb tallied;
+                    tallied = whole;
+                    DtbLayerTally tally;
+                    ASSERT_EQ(qoDtbTallyLayers(&tallied, flags, mask, &tally), want);
+                    DtbLayerTally counted;
+                    for (const Visit& v : expected) {
+                        RecHead head;
+                        std::memcpy(&head, v.head, sizeof head);
+                        counted.Add(head.LayNo);
+                    }
+                    ASSERT_EQ(tally.counts.size(), counted.counts.size());
+                    for (std::size_t i = 0; i < tally.counts.size(); ++i) {
+                        EXPECT_EQ(tally.counts[i].no, counted.counts[i].no);
+                        EXPECT_EQ(tally.counts[i].records, counted.counts[i].records);
+                    }
+                    ASSERT_TRUE(Cells(tallied) == Cells(reading)) << store << " " << flags << " " << mask;
+                }
                 failedWalks += want < 0;
                 repairs += visit == Record && Cells(reading) != Cells(whole);
             }
