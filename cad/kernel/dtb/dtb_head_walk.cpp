@@ -61,12 +61,27 @@ bool ChainWhole(const Cells& cells, std::uint64_t first, std::uint32_t next, std
     std::uint32_t at = *last;
     if (const CellRecord* base = cells.Base()) {
         // The cells in a row are read directly; one comparison tells a link that ends the
-        // chain (0) or leaves the records from one to follow.
-        for (; taken < bound && next - 1 < count; ++taken) {
-            const CellRecord& cell = base[next - 1];
-            if ((cell.Head.Status & kCellNext) == 0) return false;
-            at = next;
-            next = cell.Head.Link.Next;
+        // chain (0) or leaves the records from one to follow. A chain written at once lies
+        // in a row, each cell linking to the one after: the run is read cell by cell with
+        // each place known before the link to it is read, so no load waits for another.
+        while (taken < bound && next - 1 < count) {
+            const CellRecord* run = base + (next - 1);
+            const std::uint64_t room = std::min<std::uint64_t>(bound - taken, count - (next - 1));
+            std::uint64_t i = 0;
+            for (std::uint64_t after = static_cast<std::uint64_t>(next) + 1; i < room; ++i, ++after) {
+                if ((run[i].Head.Status & kCellNext) == 0) return false;
+                if (run[i].Head.Link.Next != after) break;
+            }
+            if (i == room) {
+                // Every cell of the run links to the one after it.
+                taken += room;
+                at = next + static_cast<std::uint32_t>(room - 1);
+                next = at + 1;
+                continue;
+            }
+            taken += i + 1;
+            at = next + static_cast<std::uint32_t>(i);
+            next = run[i].Head.Link.Next;
         }
         if (taken < bound && next != 0) return false;
     } else {
