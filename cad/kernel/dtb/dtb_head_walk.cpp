@@ -118,8 +118,9 @@ bool ExtendedWhole(const Cells& cells, std::uint32_t exNo) {
 }
 
 // Whether a read of the record in `cell` would succeed and change nothing in the store;
-// false leaves the answer to the read.
-bool ReadsWhole(const Cells& cells, const CellRecord& cell) {
+// false leaves the answer to the read. Inline in each walk: it is asked of every text and
+// polyline.
+[[gnu::always_inline]] inline bool ReadsWhole(const Cells& cells, const CellRecord& cell) {
     const std::uint32_t count = cells.Count();
     const CellKind& kind = cell.First.Kind;
     std::uint32_t last = 0;
