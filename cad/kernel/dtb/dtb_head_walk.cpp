@@ -61,12 +61,27 @@ bool ChainWhole(const Cells& cells, std::uint64_t first, std::uint32_t next, std
     std::uint32_t at = *last;
     if (const CellRecord* base = cells.Base()) {
         // The cells in a row are read directly; one comparison tells a link that ends the
-        // chain (0) or leaves the records from one to follow.
-        for (; taken < bound && next - 1 < count; ++taken) {
-            const CellRecord& cell = base[next - 1];
-            if ((cell.Head.Status & kCellNext) == 0) return false;
-            at = next;
-            next = cell.Head.Link.Next;
+        // chain (0) or leaves the records from one to follow. A chain written at once lies
+        // in a row, each cell linking to the one after: the run is read cell by cell with
+        // each place known before the link to it is read, so no load waits for another.
+        while (taken < bound && next - 1 < count) {
+            const CellRecord* run = base + (next - 1);
+            const std::uint64_t room = std::min<std::uint64_t>(bound - taken, count - (next - 1));
+            std::uint64_t i = 0;
+            for (std::uint64_t after = static_cast<std::uint64_t>(next) + 1; i < room; ++i, ++after) {
+                if ((run[i].Head.Status & kCellNext) == 0) return false;
+                if (run[i].Head.Link.Next != after) break;
+            }
+            if (i == room) {
+                // Every cell of the run links to the one after it.
+                taken += room;
+                at = next + static_cast<std::uint32_t>(room - 1);
+                next = at + 1;
+                continue;
+            }
+            taken += i + 1;
+            at = next + static_cast<std::uint32_t>(i);
+            next = run[i].Head.Link.Next;
         }
         if (taken < bound && next != 0) return false;
     } else {
@@ -103,8 +118,9 @@ bool ExtendedWhole(const Cells& cells, std::uint32_t exNo) {
 }
 
 // Whether a read of the record in `cell` would succeed and change nothing in the store;
-// false leaves the answer to the read.
-bool ReadsWhole(const Cells& cells, const CellRecord& cell) {
+// false leaves the answer to the read. Inline in each walk: it is asked of every text and
+// polyline.
+[[gnu::always_inline]] inline bool ReadsWhole(const Cells& cells, const CellRecord& cell) {
     const std::uint32_t count = cells.Count();
     const CellKind& kind = cell.First.Kind;
     std::uint32_t last = 0;
@@ -138,12 +154,9 @@ bool ReadByWalk(std::uint16_t etype) {
     return etype == kEtypeChar || etype == kEtypePolyLine || etype == kEtypeAttr || etype == kEtypeNode;
 }
 
-}  // namespace
-
-int qoDtbLoopHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data) {
-    // An overlay's references read through their base databases.
-    if ((flags & kLoopFullRead) != 0 || dtb->IsKindOf(VT_RUNTIME_CLASS(CQoDtbTemp)))
-        return dtb->LoopPtr(flags, mask, fn, data, 1);
+// The walk for any visitor: visit(n, rec) answers as a DtbLoopProc does.
+template <class Visit>
+int WalkHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Visit visit) {
     DtbRecord read;
     // The walk's own record: no extended buffers.
     qoDtbRecordInit(2, &read);
@@ -179,11 +192,43 @@ int qoDtbLoopHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoop
             }
             rec = &read;
         }
-        const int r = fn(flags, dtb, n, rec, data);
+        const int r = visit(n, rec);
         if (r != 0) result = r;
         if (r < 0) break;
         cells.Refresh();
     }
     qoDtbRecordTerm(&read);
     return result;
+}
+
+int TallyRecord(std::uint32_t, CQoDtb*, std::uint32_t, const DtbRecord* rec, long data) {
+    reinterpret_cast<DtbLayerTally*>(data)->Add(rec->Rec.LayNo);
+    return 0;
+}
+
+// An overlay's references read through their base databases.
+bool WalkedByLoop(CQoDtb* dtb, std::uint32_t flags) {
+    return (flags & kLoopFullRead) != 0 || dtb->IsKindOf(VT_RUNTIME_CLASS(CQoDtbTemp));
+}
+
+}  // namespace
+
+void DtbLayerTally::AddFirst(std::size_t no) {
+    if (no >= slot.size()) slot.resize(no + 1, 0);
+    counts.push_back({static_cast<int>(no), 1});
+    slot[no] = static_cast<std::uint32_t>(counts.size());
+}
+
+int qoDtbLoopHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data) {
+    if (WalkedByLoop(dtb, flags)) return dtb->LoopPtr(flags, mask, fn, data, 1);
+    return WalkHeads(dtb, flags, mask,
+                     [&](std::uint32_t n, const DtbRecord* rec) { return fn(flags, dtb, n, rec, data); });
+}
+
+int qoDtbTallyLayers(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLayerTally* tally) {
+    if (WalkedByLoop(dtb, flags)) return dtb->LoopPtr(flags, mask, TallyRecord, reinterpret_cast<long>(tally), 1);
+    return WalkHeads(dtb, flags, mask, [tally](std::uint32_t, const DtbRecord* rec) {
+        tally->Add(rec->Rec.LayNo);
+        return 0;
+    });
 }

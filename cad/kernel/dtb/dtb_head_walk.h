@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "cad/kernel/dtb/qo_dtb.h"
 
@@ -14,3 +15,26 @@
 // the walk with the read's result, and what that read would repair in the store is
 // repaired. Overlays are walked by LoopPtr itself.
 int qoDtbLoopHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data);
+
+// The records of each layer number, in the order the numbers first come.
+struct DtbLayerTally {
+    struct Count {
+        int no;
+        std::uint32_t records;
+    };
+    std::vector<Count> counts;
+    std::vector<std::uint32_t> slot;  // by layer number: 1 + its place in counts, 0 unseen
+
+    void Add(std::size_t no) {
+        if (no < slot.size() && slot[no] != 0)
+            ++counts[slot[no] - 1].records;
+        else
+            AddFirst(no);
+    }
+    // A number not seen before.
+    void AddFirst(std::size_t no);
+};
+
+// Counts into the tally the layer of every record qoDtbLoopHeads(dtb, flags, mask, ...)
+// visits, with its result; the count is taken inline, without a call per record.
+int qoDtbTallyLayers(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLayerTally* tally);

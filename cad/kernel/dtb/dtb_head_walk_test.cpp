@@ -88,6 +88,17 @@ void Damage(CQoDtb& dtb, std::mt19937& random, int words) {
     }
 }
 
+// Links bent as a damaged file bends them: to the cell after or the one after that, back
+// to an earlier cell, to the end or past it, or cut.
+void DamageLinks(CQoDtb& dtb, std::mt19937& random, int links) {
+    const std::uint32_t count = dtb.GetRecordCount();
+    for (int i = 0; i < links; ++i) {
+        const std::uint32_t n = 1 + random() % count;
+        const std::uint32_t targets[] = {n + 1, n + 2, n > 1 ? n - 1 : 1, count, count + 1, 0};
+        dtb.GetPtr(n)->Head.Link.Next = targets[random() % 6];
+    }
+}
+
 struct Visit {
     std::uint32_t n;
     std::uint8_t head[sizeof(RecHead)];
@@ -122,7 +133,7 @@ std::vector<std::uint8_t> Cells(const CQoDtb& dtb) {
 
 // The head walk visits, answers and repairs as the walk that reads every text, polyline,
 // node and attribute whole: on whole stores and on stores damaged at random, and while the
-// visitor writes to the store.
+// visitor writes to the store; the layer tally counts what it visits.
 TEST(QoDtbLoopHeads, VisitsAsTheReadingWalk) {
     std::mt19937 random(20261230);
     const std::uint32_t flagSets[] = {0, kLoopDescend, kLoopDeleted, kLoopTopLevel};
@@ -133,6 +144,7 @@ TEST(QoDtbLoopHeads, VisitsAsTheReadingWalk) {
         CQoDtb whole;
         Fill(whole, random);
         Damage(whole, random, store % 5);
+        DamageLinks(whole, random, store % 4);
         const DtbLoopProc visit = store % 3 == 0 ? RecordAndAppend : Record;
         for (const std::uint32_t flags : flagSets) {
             for (const std::uint16_t mask : masks) {
@@ -146,6 +158,26 @@ TEST(QoDtbLoopHeads, VisitsAsTheReadingWalk) {
                 ASSERT_EQ(got, want) << store << " " << flags << " " << mask;
                 ASSERT_EQ(seen, expected) << store << " " << flags << " " << mask;
                 ASSERT_TRUE(Cells(heads) == Cells(reading)) << store << " " << flags << " " << mask;
+                if (visit == Record) {
+                    // The tally counts the layers of the same visits, and answers and
+                    // repairs as the walk does.
+                    CQoDtb tallied;
+                    tallied = whole;
+                    DtbLayerTally tally;
+                    ASSERT_EQ(qoDtbTallyLayers(&tallied, flags, mask, &tally), want);
+                    DtbLayerTally counted;
+                    for (const Visit& v : expected) {
+                        RecHead head;
+                        std::memcpy(&head, v.head, sizeof head);
+                        counted.Add(head.LayNo);
+                    }
+                    ASSERT_EQ(tally.counts.size(), counted.counts.size());
+                    for (std::size_t i = 0; i < tally.counts.size(); ++i) {
+                        EXPECT_EQ(tally.counts[i].no, counted.counts[i].no);
+                        EXPECT_EQ(tally.counts[i].records, counted.counts[i].records);
+                    }
+                    ASSERT_TRUE(Cells(tallied) == Cells(reading)) << store << " " << flags << " " << mask;
+                }
                 failedWalks += want < 0;
                 repairs += visit == Record && Cells(reading) != Cells(whole);
             }
@@ -154,6 +186,40 @@ TEST(QoDtbLoopHeads, VisitsAsTheReadingWalk) {
     // The damage reached both the failing reads and the store's repair.
     EXPECT_GT(failedWalks, 0);
     EXPECT_GT(repairs, 0);
+}
+
+// Chains in a row that end short of their count, cut or with a link past the last cell,
+// and one whose link runs back into itself: each walk answers and repairs as the reading
+// walk does.
+TEST(QoDtbLoopHeads, ChainsInARowShortOfTheirCount) {
+    std::vector<DPoint> points;
+    for (int i = 0; i < 40; ++i) points.push_back({i * 1.0, i * 2.0});
+    struct Case {
+        std::uint32_t lastLink;  // the link of the polyline's last cell, counted from it
+        std::int32_t count;      // the points it then claims, at most five a cell of the store
+    } cases[] = {{1, 25}, {1, 21}, {1, 20}, {0, 25}, {0, 20}, {2, 25}};
+    for (const Case& c : cases) {
+        CQoDtb whole;
+        CQoDtbRecord record;
+        DtbRecord* r = record.GetDtbRecordPtr();
+        r->Rec.Etype = kEtypePolyLine;
+        r->Kind.PolyLine.PolyLine = {20, points.data(), 0};
+        // 20 points: the first cell and the chain 2 to 5, the last cells of the store.
+        ASSERT_EQ(whole.SetRecord(1, r), 1);
+        ASSERT_EQ(whole.GetRecordCount(), 5u);
+        const std::uint32_t last = whole.GetRecordCount();
+        whole.GetPtr(last)->Head.Link.Next = c.lastLink == 0 ? 0 : c.lastLink == 2 ? 3 : last + c.lastLink;
+        whole.GetPtr(1)->First.Kind.PolyLine.Count = c.count;
+        CQoDtb reading;
+        reading = whole;
+        CQoDtb heads;
+        heads = whole;
+        std::vector<Visit> expected, seen;
+        const int want = reading.LoopPtr(0, 0xFFFF, Record, reinterpret_cast<long>(&expected), 1);
+        EXPECT_EQ(qoDtbLoopHeads(&heads, 0, 0xFFFF, Record, reinterpret_cast<long>(&seen)), want) << c.lastLink << " " << c.count;
+        EXPECT_EQ(seen, expected) << c.lastLink << " " << c.count;
+        EXPECT_TRUE(Cells(heads) == Cells(reading)) << c.lastLink << " " << c.count;
+    }
 }
 
 }  // namespace

@@ -15,37 +15,15 @@
 
 namespace {
 
-// The records of each layer number, counted in the walk and passed on to the layers
+// The records of each layer number, counted in the walk, are passed on to the layers
 // after it: a layer is looked up once, not once per record.
-struct LayerTally {
-    struct Count {
-        int no;
-        std::uint32_t records;
-    };
-    std::vector<Count> counts;       // in the order the numbers first come
-    std::vector<std::uint32_t> slot;  // by layer number: 1 + its place in counts, 0 unseen
-
-    void Add(std::size_t no) {
-        if (no >= slot.size()) slot.resize(no + 1, 0);
-        if (slot[no] == 0) {
-            counts.push_back({static_cast<int>(no), 0});
-            slot[no] = static_cast<std::uint32_t>(counts.size());
-        }
-        ++counts[slot[no] - 1].records;
+void ApplyTally(const DtbLayerTally& tally, const CQoLayerCtrl& ctrl) {
+    for (const DtbLayerTally::Count& count : tally.counts) {
+        CQoLayer* layer = ctrl.GetLayer(count.no);
+        if (layer == nullptr) continue;
+        // Each record counts once in the layer's use.
+        for (std::uint32_t k = 0; k < count.records; ++k) layer->SetUsed(1);
     }
-    void Apply(const CQoLayerCtrl& ctrl) const {
-        for (const Count& count : counts) {
-            CQoLayer* layer = ctrl.GetLayer(count.no);
-            if (layer == nullptr) continue;
-            // Each record counts once in the layer's use.
-            for (std::uint32_t k = 0; k < count.records; ++k) layer->SetUsed(1);
-        }
-    }
-};
-
-int CountRecord(std::uint32_t, CQoDtb*, std::uint32_t, const DtbRecord* rec, long user) {
-    reinterpret_cast<LayerTally*>(user)->Add(rec->Rec.LayNo);
-    return 0;
 }
 
 // The value the visited layers share, or -1 when they differ or none is visited.
@@ -96,18 +74,20 @@ void CQoLayerCtrl::Modify(int number) {
         for (int i = 0; i < GetCount(); ++i) m_Layers.GetAt(i)->SetUsed(0);
         // A record's layer is in its head: no record is read whole for it.
         if (CQoDtbCtrl* dtb = GetDtbCtrl()) {
-            LayerTally tally;
+            DtbLayerTally tally;
             try {
                 dtb->DtbLoop(
                     0x301,
-                    [](CQoDtb* d, long user) { return qoDtbLoopHeads(d, kLoopDescend, 0xFFFF, CountRecord, user); },
+                    [](CQoDtb* d, long user) {
+                        return qoDtbTallyLayers(d, kLoopDescend, 0xFFFF, reinterpret_cast<DtbLayerTally*>(user));
+                    },
                     reinterpret_cast<long>(&tally));
             } catch (...) {
                 // The records visited before the failure still count.
-                tally.Apply(*this);
+                ApplyTally(tally, *this);
                 throw;
             }
-            tally.Apply(*this);
+            ApplyTally(tally, *this);
         }
     }
     CQoFilter* filter = GetFilter(m_nActiveFilter);
