@@ -235,4 +235,32 @@ TEST(CurveFlattening, RecordsAreThoseBuiltHere) {
     }
 }
 
+// A record built again for another curve, as the reading thread and the workers reuse
+// theirs, is stored as the bytes of a fresh one: after a longer curve, a shorter one and
+// one whose points coincide.
+TEST(CurveFlattening, ARecordBuiltAgainIsStoredAsAFreshOne) {
+    const std::vector<std::vector<DPoint>> curves = {
+        {{0, 0}, {1, 3}, {2, -1}, {3, 0.5}, {4, 6}, {5, 1}, {7, 2}},
+        {{-3, 2}, {-2.5, 8}, {1, -7}, {2, 2}},
+        {{0, 0}, {1, 3}, {2, -1}, {3, 0.5}, {4, 6}, {5, 1}, {7, 2}},
+        {{5, 5}, {5.0000001, 5}, {5, 5.0000001}, {5, 5}},
+        {{1, 1}, {4, 2}},
+        {{0, 0}, {0.001, 0.002}, {0.002, -0.001}, {0.003, 0}},
+    };
+    const LinAttr attr = wendle::testing::Figure::Attr(3, 2, 5);
+    wendle::testing::Figure fresh;
+    wendle::testing::Figure reused;
+    CQoCurveRec again;
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        const auto& c = curves[i];
+        const int layer = static_cast<int>(i % 3);
+        CQoCurveRec rec;
+        wendle::MakeStrokedCurve(static_cast<int>(c.size()), c.data(), layer, attr, &rec);
+        ASSERT_GT(fresh.Ctrl()->Write(fresh.Dtb(), rec), 0);
+        wendle::MakeStrokedCurve(static_cast<int>(c.size()), c.data(), layer, attr, &again);
+        ASSERT_GT(reused.Ctrl()->Write(reused.Dtb(), again), 0);
+    }
+    EXPECT_EQ(RecordBytes(reused), RecordBytes(fresh));
+}
+
 }  // namespace

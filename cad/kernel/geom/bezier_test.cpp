@@ -432,6 +432,39 @@ TEST(CBezierCurve3, GenerateBezier3Joints) {
     EXPECT_EQ(Distance(out[out.GetCount() - 1], {4, 0}), 0);
 }
 
+// The form into a kept vector gives the array form's points and count: the vector starts
+// with another curve's points, more of them than the next curve makes.
+TEST(CBezierCurve3, GenerateBezier3IntoAKeptVectorGivesTheArrayFormsPoints) {
+    const std::vector<std::vector<DPoint>> inputs = {
+        {{0, 0}, {1, 3}, {2, -1}, {3, 0.5}, {4, 6}, {5, 1}, {7, 2}},  // two segments
+        {{0, 0}, {1, 3}, {2, -1}, {3, 0.5}, {4, 2}},                  // a trailing point
+        {{0, 0}, {0, 4}, {4, 4}, {4, 0}},
+        {{5, 5}, {5, 5}, {5, 5.0000001}, {5, 5}},                     // too few distinct points
+        {{1, 1}, {2, 2}},
+        {{1e12, 1e12}, {1e12 + 3, 1e12 + 7}, {1e12 + 9, 1e12 + 2}, {1e12 + 12, 1e12}},
+    };
+    std::vector<DPoint> kept;
+    CDPointArray big;
+    CBezierCurve3::GenerateBezier3(Array({{0, 0}, {30, 90}, {60, -90}, {90, 0}}), big, 0, 1e-4);
+    for (const unsigned long flags : {0x0UL, 0x1UL, 0x2UL, 0x3UL, 0x2000UL})
+        for (const double tol : {0.0, 1e-3, 0.2})
+            for (const std::vector<DPoint>& in : inputs) {
+                SCOPED_TRACE(testing::Message() << "flags " << flags << " tol " << tol << " points " << in.size());
+                kept.assign(static_cast<const DPoint*>(big), static_cast<const DPoint*>(big) + big.GetCount());
+                ASSERT_GT(kept.size(), 100u);
+                CDPointArray out;
+                const int want = CBezierCurve3::GenerateBezier3(Array(in), out, flags, tol);
+                ASSERT_EQ(CBezierCurve3::GenerateBezier3(in.data(), static_cast<int>(in.size()), kept, flags, tol), want);
+                ASSERT_EQ(static_cast<int>(kept.size()), out.GetCount());
+                for (int i = 0; i < out.GetCount(); ++i) {
+                    ASSERT_EQ(kept[static_cast<std::size_t>(i)].x, out[i].x) << i;
+                    ASSERT_EQ(kept[static_cast<std::size_t>(i)].y, out[i].y) << i;
+                }
+            }
+    EXPECT_EQ(CBezierCurve3::GenerateBezier3(nullptr, 0, kept, 0, 0.1), -1);
+    EXPECT_TRUE(kept.empty());
+}
+
 TEST(CBezierCurve3, GenerateBezier3EndsOnCurvesItCannotMeasure) {
     // Far from the origin the rounding of the chord error exceeds the tolerance at every
     // step; a curve with a non-finite point has no measurable error at all. Both finish.
