@@ -339,6 +339,19 @@ TEST_F(DtbOrder, PackingTrimsTheStorage) {
     EXPECT_EQ(X(2), 2);
 }
 
+TEST_F(DtbOrder, PackingAnEmptyDatabaseKeepsItInItsHeapBlock) {
+    // Empty from the start, and emptied of records that were all deleted: no copy needs
+    // room, so the storage stays within the 10240 bytes of its heap block.
+    ASSERT_EQ(ctrl.Pack(no), 1);
+    EXPECT_LE(dtb->GetMappingSize(), 10240u);
+    for (std::uint32_t i = 1; i <= 3; ++i) Line(i);
+    for (std::uint32_t i = 1; i <= 3; ++i) ASSERT_EQ(ctrl.Delete(no, i), 1);
+    ASSERT_EQ(ctrl.Pack(no), 1);
+    EXPECT_EQ(dtb->GetRecordCount(), 0u);
+    EXPECT_LE(dtb->GetMappingSize(), 10240u);
+    EXPECT_EQ(ctrl.GetLastMemoryError(no), 0);
+}
+
 TEST_F(DtbOrder, PackingDeletesRecordsTheirProcessFindsInvalid) {
     Line(1);
     CQoDtbRecord bad;

@@ -64,10 +64,11 @@ int CQoDtbCtrl::Add(int from, int to, NumberMap* map) {
     CQoDtb* source = GetPtr(from);
     CQoDtb* target = GetPtr(to);
     if (source == nullptr || target == nullptr) return 0;
-    // Room for both at once, or at least for a first step.
+    // Room for both at once, or at least for a first step. Two empty databases need no
+    // room: cell 0 is no cell, so asking for it would grow the target for nothing.
     const int error = target->GetLastMemoryError();
-    if (target->GetPtr(source->GetRecordCount() + target->GetRecordCount()) == nullptr &&
-        target->GetPtr(1024) == nullptr) {
+    const std::uint32_t cells = source->GetRecordCount() + target->GetRecordCount();
+    if (cells != 0 && target->GetPtr(cells) == nullptr && target->GetPtr(1024) == nullptr) {
         qoDebugPrint("<CQoDtbCtrl::Add> no storage for %u records\n", source->GetRecordCount());
         return 0;
     }
