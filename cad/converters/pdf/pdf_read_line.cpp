@@ -60,6 +60,21 @@ const char* SkipPassedOver(const char* p, const char* end) {
     return p;
 }
 
+// The bytes after an operand that settle the scan at once: those that go on with the next
+// number, and the letters that start the operator (not "e", which may belong to a number,
+// nor the first letters of "inf" and "nan", which the number lists would read).
+enum class After : std::uint8_t { kOther, kNumber, kOperator };
+constexpr std::array<After, 256> kAfterOperand = [] {
+    std::array<After, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        if ((ch >= '0' && ch <= '9') || ch == '-' || ch == '+' || ch == '.') t[static_cast<std::size_t>(c)] = After::kNumber;
+        else if (IsLetter(ch) && ch != 'e' && ch != 'i' && ch != 'I' && ch != 'n' && ch != 'N')
+            t[static_cast<std::size_t>(c)] = After::kOperator;
+    }
+    return t;
+}();
+
 // ScanOperands' walk; tabs, zero bytes and form feeds separate numbers only where a
 // chunk keeps its control bytes as they are.
 template <bool kControlsKept>
@@ -67,19 +82,27 @@ const char* ScanNumbersAndOperator(const char* p, const char* end, std::vector<d
     auto blank = [](char c) { return c == ' ' || (kControlsKept && c == '\t'); };
     auto white = [&](char c) { return blank(c) || (kControlsKept && (c == '\0' || c == '\f')); };
     numbers.clear();
+    // p stands before end at every number.
     for (;;) {
         double v = 0;
-        const char* q = p < end && *p == '+' ? p + 1 : p;
+        const char* q = *p == '+' ? p + 1 : p;
         if (!wendle::ReadShortDecimal(q, end, &v)) return nullptr;
         numbers.push_back(v);
         p = q;
-        while (p < end && blank(*p)) ++p;
-        if (p < end && *p == ',') ++p;
-        while (p < end && white(*p)) ++p;
+        // One blank is the usual separator; anything else is taken the long way.
+        if (p < end && *p == ' ') ++p;
         if (p >= end) return nullptr;
-        if (IsLetter(*p)) break;
+        After after = kAfterOperand[static_cast<unsigned char>(*p)];
+        if (after == After::kOther) {
+            while (p < end && blank(*p)) ++p;
+            if (p < end && *p == ',') ++p;
+            while (p < end && white(*p)) ++p;
+            if (p >= end) return nullptr;
+            after = kAfterOperand[static_cast<unsigned char>(*p)];
+            if (after == After::kOther && IsLetter(*p)) return nullptr;
+        }
+        if (after == After::kOperator) break;
     }
-    if (*p == 'e' || *p == 'i' || *p == 'I' || *p == 'n' || *p == 'N') return nullptr;
     while (p < end && (IsLetter(*p) || *p == '*')) ++p;
     return p;
 }
