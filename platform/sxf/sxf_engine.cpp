@@ -42,15 +42,14 @@ struct FeatureNames {
             std::memcpy(padded[i], name, std::min<std::size_t>(std::strlen(name), kFeatureNameSize - 1));
         }
     }
-    static const char* Of(Item item) {
-        static const FeatureNames names;
-        return names.padded[static_cast<std::size_t>(item)];
-    }
+    const char* Of(Item item) const { return padded[static_cast<std::size_t>(item)]; }
 };
+// Made as the library loads: the item table it reads is constant data.
+const FeatureNames kFeatureNames;
 
 // The name into the caller's buffer in one copy of the buffer's size.
 void GiveFeatureName(char* out, Item item) {
-    if (out != nullptr) std::memcpy(out, FeatureNames::Of(item), kFeatureNameSize);
+    if (out != nullptr) std::memcpy(out, kFeatureNames.Of(item), kFeatureNameSize);
 }
 
 constexpr std::size_t npos = std::string_view::npos;
@@ -838,7 +837,7 @@ int SxfEngine::ReadNextFeature(char* name, void** data, int* end) {
 int SxfEngine::DeleteFeature(const char* name, void* data) {
     State& s = *state_;
     if (data != nullptr && data == s.lastGiven && name != nullptr &&
-        std::strcmp(name, FeatureNames::Of(s.lastItem)) == 0) {
+        std::strcmp(name, kFeatureNames.Of(s.lastItem)) == 0) {
         s.lastGiven = nullptr;
         s.spares.GiveBack(s.lastItem, data);
         return 0;
