@@ -838,8 +838,9 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
     std::uint64_t lengthsRead = 0;
     for (std::string_view n : kNamesRead) lengthsRead |= 1ull << n.size();
     for (std::size_t i = 0; i < file_.Size(); ++i) {
+        if (const std::size_t length = file_.NameLengthAt(i); length >= 64 || (lengthsRead >> length & 1) == 0)
+            continue;
         const std::string_view name = file_.NameAt(i);
-        if (name.size() >= 64 || (lengthsRead >> name.size() & 1) == 0) continue;
         const std::int64_t id = file_.IdAt(i);
         P21Entity e;
         try {
