@@ -4,7 +4,9 @@
 #include <bit>
 #include <charconv>
 #include <memory>
+#include <new>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <set>
@@ -838,8 +840,9 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
     std::uint64_t lengthsRead = 0;
     for (std::string_view n : kNamesRead) lengthsRead |= 1ull << n.size();
     for (std::size_t i = 0; i < file_.Size(); ++i) {
+        if (const std::size_t length = file_.NameLengthAt(i); length >= 64 || (lengthsRead >> length & 1) == 0)
+            continue;
         const std::string_view name = file_.NameAt(i);
-        if (name.size() >= 64 || (lengthsRead >> name.size() & 1) == 0) continue;
         const std::int64_t id = file_.IdAt(i);
         P21Entity e;
         try {
@@ -932,6 +935,11 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
         }
     }
     // Layers, with the members they hold.
+    auto haveCodes = [&] {
+        if (layerAt_) return;
+        layerAt_.reset(static_cast<int*>(std::calloc(std::max<std::size_t>(file_.Size(), 1), sizeof(int))));
+        if (!layerAt_) throw std::bad_alloc();
+    };
     for (std::int64_t id : layerIds) {
         P21Entity e;
         TableEntry entry;
@@ -960,7 +968,7 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
                            {kTokenAt(1, TokenKind::String), kTokenAt(1, TokenKind::String)}, {}, 0, tokens) &&
                 PlainText(tokens.tokens[0].Text(tokens.start))) {
                 add(std::string(tokens.tokens[0].Text(tokens.start)));
-                if (layerAt_.empty()) layerAt_.assign(file_.Size(), 0);
+                haveCodes();
                 // A number past INT32_MAX, which no instance has, marks nothing either way.
                 for (const std::uint32_t item : tokens.refs) mark(item);
                 tables_[kTableLayer].push_back(std::move(entry));
@@ -971,11 +979,11 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
             add(a.Str(0));
             const bool plain = a.Size() > 2 && a.EachPlainRef(2, [](std::int64_t) {});
             if (plain) {
-                if (layerAt_.empty()) layerAt_.assign(file_.Size(), 0);
+                haveCodes();
                 a.EachPlainRef(2, mark);
             } else {
                 const Args items = a.List(2);
-                if (layerAt_.empty()) layerAt_.assign(file_.Size(), 0);
+                haveCodes();
                 for (std::size_t k = 0; k < items.Size(); ++k) mark(items.Ref(k));
             }
         } catch (const Bad& b) {
@@ -1704,7 +1712,7 @@ void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares
     if ((root == style) | (trimmed == style) | (basis == style) | (p == style) | (q == style)) return nullptr;
     item = Item::Line;
     auto* s = static_cast<LineStruct*>(spares ? spares->Make(Item::Line) : MakeItemStruct(Item::Line));
-    s->layer = layerAt_.empty() ? 0 : layerAt_[rootAt];
+    s->layer = layerAt_ ? layerAt_[rootAt] : 0;
     s->color = kept.colour, s->type = kept.type, s->line_width = kept.width;
     s->start_x = x1, s->start_y = y1, s->end_x = x2, s->end_y = y2;
     return s;
@@ -1724,7 +1732,7 @@ void* Ap202Reader::ReadFeature(std::int64_t root, Item& item, std::string& error
     }
     const Decoder d{g, colourCode_, lineTypeCode_, widthCode_, fontCode_, curveIdOf_, styleCodes_, spares};
     try {
-        const std::size_t at = layerAt_.empty() ? npos : file_.Find(root);
+        const std::size_t at = layerAt_ ? file_.Find(root) : npos;
         void* made = d.Decode(root, item, at == npos ? 0 : layerAt_[at]);
         replaced = g.replaced;
         return made;

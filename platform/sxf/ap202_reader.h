@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,9 +69,13 @@ private:
     std::vector<TableEntry> tables_[8];
     std::vector<Assembly> assemblies_[4];
     std::unordered_map<std::int64_t, int> colourCode_, lineTypeCode_, widthCode_, fontCode_, curveIdOf_;
-    // The layer code of each instance by its place in the file (0: on no layer); empty
-    // while the file has no layers.
-    std::vector<int> layerAt_;
+    // The layer code of each instance by its place in the file (0: on no layer); null
+    // while the file has no layers. Allocated zeroed, so that a large one's pages come
+    // zeroed from the system and are written only where a layer marks a feature.
+    struct FreeCodes {
+        void operator()(int* codes) const { std::free(codes); }
+    };
+    std::unique_ptr<int[], FreeCodes> layerAt_;
     std::unique_ptr<Graph> graph_;  // the last feature's instances
     mutable StyleCodes styleCodes_[kStyleCodes];
     // Where the feature read last stood and the step from the one before: features are

@@ -53,6 +53,8 @@ public:
     // instance the first part's).
     std::int64_t IdAt(std::size_t i) const { return index_[i].id; }
     std::string_view NameAt(std::size_t i) const;
+    // Its length alone, for a pass over every instance that picks a few by it.
+    std::size_t NameLengthAt(std::size_t i) const { return index_[i].nameLength; }
     // The position in the ascending order of an instance number; npos when there is none.
     std::size_t Find(std::int64_t id) const;
 

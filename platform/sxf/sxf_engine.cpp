@@ -32,13 +32,24 @@ namespace platform::sxf {
 
 namespace {
 
-// A feature-type name into the caller's buffer as CopyText writes it (the names are
-// ASCII, so no character is cut): its bytes and zeros after them, without the walk over
-// its characters.
-void GiveFeatureName(char* out, const char* name) {
-    if (out == nullptr) return;
-    std::memset(out, 0, kFeatureNameSize);
-    std::memcpy(out, name, std::min<std::size_t>(std::strlen(name), kFeatureNameSize - 1));
+// Each item's feature-type name as CopyText leaves it in the caller's buffer (the names
+// are ASCII, so no character is cut): its bytes and zeros after them to the buffer's end.
+struct FeatureNames {
+    char padded[static_cast<std::size_t>(Item::Count)][kFeatureNameSize] = {};
+    FeatureNames() {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(Item::Count); ++i) {
+            const char* name = GetItemInfo(static_cast<Item>(i)).name;
+            std::memcpy(padded[i], name, std::min<std::size_t>(std::strlen(name), kFeatureNameSize - 1));
+        }
+    }
+    const char* Of(Item item) const { return padded[static_cast<std::size_t>(item)]; }
+};
+// Made as the library loads: the item table it reads is constant data.
+const FeatureNames kFeatureNames;
+
+// The name into the caller's buffer in one copy of the buffer's size.
+void GiveFeatureName(char* out, Item item) {
+    if (out != nullptr) std::memcpy(out, kFeatureNames.Of(item), kFeatureNameSize);
 }
 
 constexpr std::size_t npos = std::string_view::npos;
@@ -797,7 +808,7 @@ int SxfEngine::ReadNextFeature(char* name, void** data, int* end) {
         if (replaced)
             s.Fail(kMsgCharacterReplaced, "SXFread_next_feature_AP202",
                    "#" + std::to_string(root) + ": CP932 にない文字を \"?\" にしました");
-        GiveFeatureName(name, GetItemInfo(item).name);
+        GiveFeatureName(name, item);
         *data = made;
         s.lastGiven = made;
         s.lastItem = item;
@@ -806,7 +817,7 @@ int SxfEngine::ReadNextFeature(char* name, void** data, int* end) {
     const State::FeatureRef ref = s.features[s.featureNext++];
     if (end) *end = s.featureNext >= s.featureEnd ? 1 : 0;
     const ItemInfo& info = GetItemInfo(ref.item);
-    GiveFeatureName(name, info.name);
+    GiveFeatureName(name, ref.item);
     OwnedStruct made(ref.item, s.spares);
     const int parsed = s.ParseArgs(ref.args, ref.instance, ref.item, made.data, kIdent);
     if (parsed < 0) return parsed;
@@ -826,7 +837,7 @@ int SxfEngine::ReadNextFeature(char* name, void** data, int* end) {
 int SxfEngine::DeleteFeature(const char* name, void* data) {
     State& s = *state_;
     if (data != nullptr && data == s.lastGiven && name != nullptr &&
-        std::strcmp(name, GetItemInfo(s.lastItem).name) == 0) {
+        std::strcmp(name, kFeatureNames.Of(s.lastItem)) == 0) {
         s.lastGiven = nullptr;
         s.spares.GiveBack(s.lastItem, data);
         return 0;
