@@ -68,7 +68,8 @@ bool MappedFile::Reserve(std::uint64_t size) {
     // as a hole (ftruncate): the blocks are still taken now, so a full disk fails here
     // and not later as a fault on a write into the view, and the written pages sit in the
     // page cache in large folios, which a write into the view maps many pages at a fault
-    // instead of one.
+    // instead of one. Allocating instead makes this call cheap but the faults dearer: for
+    // stores filled from half a megabyte to a gigabyte it is slower in all, most for small ones.
     static const std::uint8_t zeros[1 << 20] = {};
     for (std::uint64_t at = *current; at < size;) {
         const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof zeros, size - at));
