@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
 
 namespace {
 
 // A store of every kind the walks read whole and a few they do not: texts, polylines with
 // and without extended and sub-extended data, a node with a long name, an attribute, lines
-// and points, one deleted polyline, some records nested. Without nodes and attributes
-// (which the walks always read) lines stand in their place.
-void Fill(CQoDtb& dtb, std::mt19937& random, bool nodes = true) {
+// and points, one deleted polyline, some records nested. Without what the walks always
+// read (nodes, attributes, sub-extended data), lines stand in for nodes and attributes.
+void Fill(CQoDtb& dtb, std::mt19937& random, bool alwaysRead = true) {
     const std::string bytes(300, 'q');
     std::vector<DPoint> points;
     for (int i = 0; i < 40; ++i) points.push_back({i * 1.5, i * 0.5});
@@ -23,7 +24,7 @@ void Fill(CQoDtb& dtb, std::mt19937& random, bool nodes = true) {
         CQoDtbRecord record;
         DtbRecord* r = record.GetDtbRecordPtr();
         int kind = static_cast<int>(random() % 7);
-        if (!nodes && (kind == 3 || kind == 4)) kind = 5;
+        if (!alwaysRead && (kind == 3 || kind == 4)) kind = 5;
         const std::uint32_t size = 1 + random() % 250;
         switch (kind) {
             case 0:
@@ -57,7 +58,7 @@ void Fill(CQoDtb& dtb, std::mt19937& random, bool nodes = true) {
         if (random() % 2 != 0) {
             std::strcpy(r->ExAttrName, "CQoCurveProc");
             qoDtbRecordSetExAttr(r, bytes.data(), 1 + random() % 200);
-            if (random() % 2 != 0) qoDtbRecordSetSubExAttr(r, bytes.data(), 1 + random() % 150);
+            if (random() % 2 != 0 && alwaysRead) qoDtbRecordSetSubExAttr(r, bytes.data(), 1 + random() % 150);
         }
         const std::uint32_t n = dtb.GetRecordCount() + 1;
         ASSERT_EQ(dtb.SetRecord(n, r), 1);
@@ -260,6 +261,54 @@ TEST(QoDtbLoopHeadsTally, AsTheWalkThenTheTally) {
     // Both ways were taken: the count in the walk, and the walk that had to read.
     EXPECT_GT(counted, 0);
     EXPECT_GT(notCounted, 0);
+}
+
+// The reset of every database's maps with the tally leaves every store as the reset
+// alone; it counts where no store has a record to read (a node, an attribute), and then
+// as the recount's walk over all databases after the reset.
+TEST(QoDtbResetSegmapTally, AsTheResetThenTheRecount) {
+    struct Case {
+        bool alwaysRead[3];
+        int arrange;
+        bool counts;
+    } cases[] = {
+        {{false, false, false}, -1, true},
+        {{false, false, false}, 1, true},
+        {{false, true, false}, -1, false},
+        {{true, false, false}, 2, false},
+    };
+    for (const Case& c : cases) {
+        CQoDtbCtrl apart, together;
+        std::mt19937 ra(7), rb(7);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(apart.Create(("D" + std::to_string(i)).c_str()), i);
+            ASSERT_EQ(together.Create(("D" + std::to_string(i)).c_str()), i);
+            Fill(*apart.GetPtr(i), ra, c.alwaysRead[i]);
+            Fill(*together.GetPtr(i), rb, c.alwaysRead[i]);
+        }
+        apart.SetArrangeDtb(c.arrange);
+        together.SetArrangeDtb(c.arrange);
+        ASSERT_EQ(apart.ResetSegmap(), 1);
+        DtbLayerTally want;
+        apart.DtbLoop(
+            0x301,
+            [](CQoDtb* d, long user) {
+                return qoDtbTallyLayers(d, kLoopDescend, 0xFFFF, reinterpret_cast<DtbLayerTally*>(user));
+            },
+            reinterpret_cast<long>(&want));
+        DtbLayerTally tally;
+        int result = 0;
+        ASSERT_EQ(qoDtbResetSegmapTally(&together, &tally, &result), c.counts) << c.arrange;
+        EXPECT_EQ(result, 1);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(Cells(*together.GetPtr(i)) == Cells(*apart.GetPtr(i))) << c.arrange << " " << i;
+        if (!c.counts) continue;
+        ASSERT_EQ(tally.counts.size(), want.counts.size());
+        for (std::size_t i = 0; i < tally.counts.size(); ++i) {
+            EXPECT_EQ(tally.counts[i].no, want.counts[i].no);
+            EXPECT_EQ(tally.counts[i].records, want.counts[i].records);
+        }
+    }
 }
 
 // Chains in a row that end short of their count, cut or with a link past the last cell,
