@@ -15,6 +15,7 @@
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/dtb/dtb_head_walk.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/geom/sync_ui.h"
@@ -281,18 +282,31 @@ int CQoWendle::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode m
                 m_FigArea = {{all.Min.x - dx, all.Min.y - dy}, {all.Max.x + dx, all.Max.y + dy}};
             }
         }
+        DtbLayerTally tally;
+        bool counted = false;
         if (m_FigArea.Max.x > m_FigArea.Min.x && m_FigArea.Max.y > m_FigArea.Min.y) {
             // One pass over the elements resets their segment maps (SetArea's own reset
             // would be a second).
             sheet.MapWritten(true);
             settings->SetArea(&m_FigArea, 0);
-            if (dtbs != nullptr) dtbs->ResetSegmap();
+            // The same pass counts the records on each layer for the recount below: the
+            // figure information set in between is no record's.
+            int reset = 0;
+            if (dtbs != nullptr && layers != nullptr && layers->GetDtbCtrl() == dtbs)
+                counted = qoDtbResetSegmapTally(dtbs, &tally, &reset);
+            else if (dtbs != nullptr)
+                dtbs->ResetSegmap();
             if (!m_strDocTitle.empty()) settings->SetFigInfoString("Name", m_strDocTitle.c_str());
             settings->SetFigInfoString("Designer", m_strDocAuthor.c_str());
             settings->SetFigInfoString("Note[1]", m_strDocCreator.c_str());
             settings->SetFigInfoString("Note[2]", m_strDocProducer.c_str());
         }
-        if (layers != nullptr) layers->Modify(-1);
+        if (layers != nullptr) {
+            if (counted)
+                layers->Modify(tally);
+            else
+                layers->Modify(-1);
+        }
         if (sync != nullptr) sync->StepProgress(100);
     }
     sheet.MapWritten(false);

@@ -154,16 +154,27 @@ bool ReadByWalk(std::uint16_t etype) {
     return etype == kEtypeChar || etype == kEtypePolyLine || etype == kEtypeAttr || etype == kEtypeNode;
 }
 
-// The walk for any visitor: visit(n, rec) answers as a DtbLoopProc does.
+// A walk ended before the read of record `at` (0: not ended so), and the record count
+// it began with.
+struct WalkStop {
+    std::uint32_t at = 0;
+    std::uint32_t count = 0;
+};
+
+// The walk for any visitor: visit(n, rec) answers as a DtbLoopProc does. With stop, a
+// record that has to be read ends the walk before it is read; with resume, the walk goes
+// on from where such a walk ended.
 template <class Visit>
-int WalkHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Visit visit) {
+int WalkHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Visit visit, WalkStop* stop = nullptr,
+              const WalkStop* resume = nullptr) {
     DtbRecord read;
     // The walk's own record: no extended buffers.
     qoDtbRecordInit(2, &read);
     Cells cells(*dtb);
-    const std::uint32_t count = cells.Count();
+    const std::uint32_t count = resume != nullptr ? resume->count : cells.Count();
     int result = 0;
-    for (std::uint32_t n = 1; n <= count; ++n) {
+    if (stop != nullptr) *stop = {0, count};
+    for (std::uint32_t n = resume != nullptr ? resume->at : 1; n <= count; ++n) {
         const CellRecord* cell;
         if (const CellRecord* base = cells.Base()) {
             // Continuation cells, most of a store's cells, are passed over in a row.
@@ -185,6 +196,10 @@ int WalkHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Visit visit)
         if ((cell->First.Rec.Etype & mask) == 0) continue;
         const DtbRecord* rec = reinterpret_cast<const DtbRecord*>(cell);
         if (ReadByWalk(cell->First.Rec.Etype) && !ReadsWhole(cells, *cell)) {
+            if (stop != nullptr) {
+                stop->at = n;
+                break;
+            }
             const int got = dtb->GetRecord(n, &read);
             if (got < 0) {
                 result = got;
@@ -231,4 +246,34 @@ int qoDtbTallyLayers(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLa
         tally->Add(rec->Rec.LayNo);
         return 0;
     });
+}
+
+int qoDtbLoopHeadsTally(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data,
+                        DtbLayerTally* tally, bool* counted) {
+    *counted = false;
+    if (WalkedByLoop(dtb, flags)) return dtb->LoopPtr(flags, mask, fn, data, 1);
+    // Together as long as no record has to be read: a read may repair the store, and the
+    // count would then have to see the store as the whole of fn's walk leaves it.
+    bool ended = false;
+    WalkStop stop;
+    const int together = WalkHeads(
+        dtb, flags, 0xFFFF,
+        [&](std::uint32_t n, const DtbRecord* rec) {
+            int r = 0;
+            if ((rec->Rec.Etype & mask) != 0 && (r = fn(flags, dtb, n, rec, data)) < 0) {
+                ended = true;
+                return r;
+            }
+            tally->Add(rec->Rec.LayNo);
+            return r;
+        },
+        &stop);
+    if (stop.at == 0) {
+        *counted = !ended;
+        return together;
+    }
+    const int rest = WalkHeads(
+        dtb, flags, mask, [&](std::uint32_t n, const DtbRecord* rec) { return fn(flags, dtb, n, rec, data); },
+        nullptr, &stop);
+    return rest != 0 ? rest : together;
 }

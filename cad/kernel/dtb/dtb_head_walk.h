@@ -8,6 +8,8 @@
 
 #include "cad/kernel/dtb/qo_dtb.h"
 
+class CQoDtbCtrl;
+
 // Visits what CQoDtb::LoopPtr(flags, mask, fn, data, 1) visits, with its result, for flags
 // without kLoopFullRead; texts, polylines, attributes and nodes are handed over as their
 // stored first cell instead of a read copy, so fn may use only their head. Their chains
@@ -38,3 +40,16 @@ struct DtbLayerTally {
 // Counts into the tally the layer of every record qoDtbLoopHeads(dtb, flags, mask, ...)
 // visits, with its result; the count is taken inline, without a call per record.
 int qoDtbTallyLayers(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLayerTally* tally);
+
+// qoDtbLoopHeads(dtb, flags, mask, fn, data), with its result, that also counts into the
+// tally what qoDtbTallyLayers(dtb, flags, 0xFFFF, ...) would count after it, in the same
+// walk where it can: *counted tells whether it could (else the tally holds part of the
+// count and is to be dropped). fn may change no record's head but its segment map, and
+// adds no records.
+int qoDtbLoopHeadsTally(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data,
+                        DtbLayerTally* tally, bool* counted);
+
+// CQoDtbCtrl::ResetSegmap(), with its result, that also counts the layers of the records
+// CQoLayerCtrl::Modify(-1) would count after it (for CQoLayerCtrl::Modify(tally)); false
+// when the count was not taken with the reset and has to be taken anew.
+bool qoDtbResetSegmapTally(CQoDtbCtrl* ctrl, DtbLayerTally* tally, int* result);

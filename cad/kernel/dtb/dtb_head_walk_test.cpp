@@ -8,20 +8,23 @@
 #include <vector>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
 
 namespace {
 
 // A store of every kind the walks read whole and a few they do not: texts, polylines with
 // and without extended and sub-extended data, a node with a long name, an attribute, lines
-// and points, one deleted polyline, some records nested.
-void Fill(CQoDtb& dtb, std::mt19937& random) {
+// and points, one deleted polyline, some records nested. Without what the walks always
+// read (nodes, attributes, sub-extended data), lines stand in for nodes and attributes.
+void Fill(CQoDtb& dtb, std::mt19937& random, bool alwaysRead = true) {
     const std::string bytes(300, 'q');
     std::vector<DPoint> points;
     for (int i = 0; i < 40; ++i) points.push_back({i * 1.5, i * 0.5});
     for (int k = 0; k < 14; ++k) {
         CQoDtbRecord record;
         DtbRecord* r = record.GetDtbRecordPtr();
-        const int kind = static_cast<int>(random() % 7);
+        int kind = static_cast<int>(random() % 7);
+        if (!alwaysRead && (kind == 3 || kind == 4)) kind = 5;
         const std::uint32_t size = 1 + random() % 250;
         switch (kind) {
             case 0:
@@ -55,7 +58,7 @@ void Fill(CQoDtb& dtb, std::mt19937& random) {
         if (random() % 2 != 0) {
             std::strcpy(r->ExAttrName, "CQoCurveProc");
             qoDtbRecordSetExAttr(r, bytes.data(), 1 + random() % 200);
-            if (random() % 2 != 0) qoDtbRecordSetSubExAttr(r, bytes.data(), 1 + random() % 150);
+            if (random() % 2 != 0 && alwaysRead) qoDtbRecordSetSubExAttr(r, bytes.data(), 1 + random() % 150);
         }
         const std::uint32_t n = dtb.GetRecordCount() + 1;
         ASSERT_EQ(dtb.SetRecord(n, r), 1);
@@ -186,6 +189,126 @@ TEST(QoDtbLoopHeads, VisitsAsTheReadingWalk) {
     // The damage reached both the failing reads and the store's repair.
     EXPECT_GT(failedWalks, 0);
     EXPECT_GT(repairs, 0);
+}
+
+// Writes a segment map into the visited record's cell, as a reset of the maps does, and
+// records the visit; answers 1 for lines and, with data's stop set, ends the walk at the
+// first point.
+struct MapVisits {
+    std::vector<Visit> seen;
+    bool stop = false;
+};
+
+int MapAndRecord(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const DtbRecord* rec, long data) {
+    auto* visits = reinterpret_cast<MapVisits*>(data);
+    Record(flags, dtb, n, rec, reinterpret_cast<long>(&visits->seen));
+    const std::uint16_t etype = rec->Rec.Etype;
+    if (CellRecord* cell = dtb->GetPtr(n)) cell->First.Rec.Segmap = static_cast<std::uint16_t>(n * 7 + 1);
+    if (visits->stop && etype == kEtypePoint) return -1;
+    return etype == kEtypeLine ? 1 : 0;
+}
+
+// The walk with the tally visits, answers and leaves the store as the walk alone and then
+// the tally walk; where it says it counted, its tally is the tally walk's.
+TEST(QoDtbLoopHeadsTally, AsTheWalkThenTheTally) {
+    std::mt19937 random(20261231);
+    const std::uint16_t masks[] = {0x3F, kEtypePolyLine | kEtypeChar};
+    int counted = 0;
+    int notCounted = 0;
+    for (int store = 0; store < 600; ++store) {
+        CQoDtb whole;
+        Fill(whole, random, store % 3 != 0);
+        if (store % 2 != 0) {
+            Damage(whole, random, store % 5);
+            DamageLinks(whole, random, store % 4);
+        }
+        for (const std::uint16_t mask : masks) {
+            for (const bool stop : {false, true}) {
+                CQoDtb apart;
+                apart = whole;
+                CQoDtb together;
+                together = whole;
+                MapVisits expected, seen;
+                expected.stop = seen.stop = stop;
+                const int want = qoDtbLoopHeads(&apart, kLoopDescend, mask, MapAndRecord, reinterpret_cast<long>(&expected));
+                DtbLayerTally wantTally;
+                qoDtbTallyLayers(&apart, kLoopDescend, 0xFFFF, &wantTally);
+                DtbLayerTally tally;
+                bool all = false;
+                const int got = qoDtbLoopHeadsTally(&together, kLoopDescend, mask, MapAndRecord,
+                                                    reinterpret_cast<long>(&seen), &tally, &all);
+                const std::string where = std::to_string(store) + " " + std::to_string(mask) + " " + std::to_string(stop);
+                ASSERT_EQ(got, want) << where;
+                ASSERT_EQ(seen.seen, expected.seen) << where;
+                if (!all) {
+                    // The count is taken anew, by the tally walk.
+                    DtbLayerTally again;
+                    qoDtbTallyLayers(&together, kLoopDescend, 0xFFFF, &again);
+                    ASSERT_TRUE(Cells(together) == Cells(apart)) << where;
+                    ++notCounted;
+                    continue;
+                }
+                ASSERT_TRUE(Cells(together) == Cells(apart)) << where;
+                ++counted;
+                ASSERT_EQ(tally.counts.size(), wantTally.counts.size()) << where;
+                for (std::size_t i = 0; i < tally.counts.size(); ++i) {
+                    EXPECT_EQ(tally.counts[i].no, wantTally.counts[i].no) << where;
+                    EXPECT_EQ(tally.counts[i].records, wantTally.counts[i].records) << where;
+                }
+            }
+        }
+    }
+    // Both ways were taken: the count in the walk, and the walk that had to read.
+    EXPECT_GT(counted, 0);
+    EXPECT_GT(notCounted, 0);
+}
+
+// The reset of every database's maps with the tally leaves every store as the reset
+// alone; it counts where no store has a record to read (a node, an attribute), and then
+// as the recount's walk over all databases after the reset.
+TEST(QoDtbResetSegmapTally, AsTheResetThenTheRecount) {
+    struct Case {
+        bool alwaysRead[3];
+        int arrange;
+        bool counts;
+    } cases[] = {
+        {{false, false, false}, -1, true},
+        {{false, false, false}, 1, true},
+        {{false, true, false}, -1, false},
+        {{true, false, false}, 2, false},
+    };
+    for (const Case& c : cases) {
+        CQoDtbCtrl apart, together;
+        std::mt19937 ra(7), rb(7);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(apart.Create(("D" + std::to_string(i)).c_str()), i);
+            ASSERT_EQ(together.Create(("D" + std::to_string(i)).c_str()), i);
+            Fill(*apart.GetPtr(i), ra, c.alwaysRead[i]);
+            Fill(*together.GetPtr(i), rb, c.alwaysRead[i]);
+        }
+        apart.SetArrangeDtb(c.arrange);
+        together.SetArrangeDtb(c.arrange);
+        ASSERT_EQ(apart.ResetSegmap(), 1);
+        DtbLayerTally want;
+        apart.DtbLoop(
+            0x301,
+            [](CQoDtb* d, long user) {
+                return qoDtbTallyLayers(d, kLoopDescend, 0xFFFF, reinterpret_cast<DtbLayerTally*>(user));
+            },
+            reinterpret_cast<long>(&want));
+        DtbLayerTally tally;
+        int result = 0;
+        ASSERT_EQ(qoDtbResetSegmapTally(&together, &tally, &result), c.counts) << c.arrange;
+        EXPECT_EQ(result, 1);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(Cells(*together.GetPtr(i)) == Cells(*apart.GetPtr(i))) << c.arrange << " " << i;
+        if (!c.counts) continue;
+        ASSERT_EQ(tally.counts.size(), want.counts.size());
+        for (std::size_t i = 0; i < tally.counts.size(); ++i) {
+            EXPECT_EQ(tally.counts[i].no, want.counts[i].no);
+            EXPECT_EQ(tally.counts[i].records, want.counts[i].records);
+        }
+    }
 }
 
 // Chains in a row that end short of their count, cut or with a link past the last cell,

@@ -247,20 +247,43 @@ int ClearVisit(std::uint32_t, CQoDtb* dtb, std::uint32_t n, const DtbRecord*, lo
     return 0;
 }
 
+// The reset of every segment map; with a tally, the layers are counted in the same walks
+// as long as each database's walk can take them (*counted tells whether all did).
+int ResetMaps(CQoDtbCtrl* ctrl, DtbLayerTally* tally, bool* counted) {
+    bool all = tally != nullptr;
+    int result = 1;
+    for (int i = ctrl->GetNextDtbNo(-1); i >= 0; i = ctrl->GetNextDtbNo(i)) {
+        CQoDtb* dtb = ctrl->GetPtr(i);
+        // An overlay's references are the base databases' cells: it resets its own.
+        if (dtb->IsWorkDtb() != 0 && dtb->IsKindOf(VT_RUNTIME_CLASS(CQoDtbTemp))) {
+            all = false;
+            if (static_cast<CQoDtbTemp*>(dtb)->ResetSegmap() == 0) {
+                result = -1;
+                break;
+            }
+            continue;
+        }
+        SegmapContext c{ctrl, i == ctrl->GetArrangeDtb()};
+        if (all) {
+            qoDtbLoopHeadsTally(dtb, kLoopDescend, 0x3F, ResetVisit, reinterpret_cast<long>(&c), tally, &all);
+        } else {
+            qoDtbLoopHeads(dtb, kLoopDescend, 0x3F, ResetVisit, reinterpret_cast<long>(&c));
+        }
+    }
+    if (counted != nullptr) *counted = all;
+    return result;
+}
+
 }  // namespace
 
 int CQoDtbCtrl::ResetSegmap() {
-    for (int i = GetNextDtbNo(-1); i >= 0; i = GetNextDtbNo(i)) {
-        CQoDtb* dtb = GetPtr(i);
-        // An overlay's references are the base databases' cells: it resets its own.
-        if (dtb->IsWorkDtb() != 0 && dtb->IsKindOf(VT_RUNTIME_CLASS(CQoDtbTemp))) {
-            if (static_cast<CQoDtbTemp*>(dtb)->ResetSegmap() == 0) return -1;
-            continue;
-        }
-        SegmapContext c{this, i == m_iArrangeDtb};
-        qoDtbLoopHeads(dtb, kLoopDescend, 0x3F, ResetVisit, reinterpret_cast<long>(&c));
-    }
-    return 1;
+    return ResetMaps(this, nullptr, nullptr);
+}
+
+bool qoDtbResetSegmapTally(CQoDtbCtrl* ctrl, DtbLayerTally* tally, int* result) {
+    bool counted = false;
+    *result = ResetMaps(ctrl, tally, &counted);
+    return counted;
 }
 
 int CQoDtbCtrl::ClearSegmap(int no, std::uint32_t recNo) {

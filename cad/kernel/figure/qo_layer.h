@@ -18,6 +18,7 @@
 class CArchive;
 class CQoExtraData;
 class CQoFilter;
+struct DtbLayerTally;
 
 class CQoLayer : public CObject {
     VT_DECLARE_SERIAL(CQoLayer)
@@ -159,6 +160,9 @@ public:
     // Recounts the records on each layer (number -1) and recomputes which layers the
     // active filter passes: all of them (-1) or one.
     void Modify(int number);
+    // As Modify(-1), with the records of each layer already counted over the figure's
+    // databases (qoDtbResetSegmapTally): the walk is not made again.
+    void Modify(const DtbLayerTally& counted);
     void SetFilteringMap(int number, int on);  // -1: the whole map
     int IsFiltering(int number) const;
     int GetFilteringCount() const;
@@ -242,6 +246,8 @@ protected:
 
 private:
     void ShowStyleLayer(int style);
+    // Which layers the active filter passes (all: -1), the counts taken.
+    void Refilter(int number);
     // Every change of m_Layers forgets the kept answers of GetIndex(int).
     void LayersChanged() { m_IndexOfNo.clear(); }
     std::int32_t m_nPrinting = 0;

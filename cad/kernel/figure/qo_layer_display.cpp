@@ -69,6 +69,12 @@ int Each(const CQoLayerCtrl& ctrl, const CQoFilter* filter, Change change) {
 
 }  // namespace
 
+void CQoLayerCtrl::Modify(const DtbLayerTally& counted) {
+    for (int i = 0; i < GetCount(); ++i) m_Layers.GetAt(i)->SetUsed(0);
+    ApplyTally(counted, *this);
+    Refilter(-1);
+}
+
 void CQoLayerCtrl::Modify(int number) {
     if (number < 0) {
         for (int i = 0; i < GetCount(); ++i) m_Layers.GetAt(i)->SetUsed(0);
@@ -90,6 +96,10 @@ void CQoLayerCtrl::Modify(int number) {
             ApplyTally(tally, *this);
         }
     }
+    Refilter(number);
+}
+
+void CQoLayerCtrl::Refilter(int number) {
     CQoFilter* filter = GetFilter(m_nActiveFilter);
     if (filter == nullptr) {
         m_nActiveFilter = GetFilterCount() > 0 ? 0 : -1;
