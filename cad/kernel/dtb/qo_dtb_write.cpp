@@ -9,6 +9,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
+#include "cad/kernel/dtb/qo_dtb_views.h"
 #include "cad/kernel/dtb/qo_sub_entity_proc.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/elem/qo_elem_array.h"
@@ -154,7 +155,12 @@ long CQoDtbCtrl::WriteRecord(CQoDtb* dtb, CQoDtbRecord& rec, int processes) {
 
 long CQoDtbCtrl::Write(int no, CQoDtbRecord& rec) {
     const long n = WriteRecord(GetPtr(no), rec, 1);
-    if (n > 0) DrawElem(no, static_cast<std::uint32_t>(n), 1);
+    // The draw's answer is not looked at, and without a view to draw on it draws nothing:
+    // a figure read without a window (every converter's) then takes no second look-up of
+    // the database for each record.
+    const DtbViewCalls* calls = nullptr;
+    if (n > 0 && dtb_views::DrawnViews(*this, &calls) != nullptr)
+        DrawElem(no, static_cast<std::uint32_t>(n), 1);
     return n;
 }
 
