@@ -1219,16 +1219,10 @@ bool P21File::ParseAt(std::size_t at, P21Entity& entity, std::string& error) con
         P21Param* const out = entity.params.data();
         const PackedParam* const packed = params_.data() + e.firstParam;
         const std::size_t base = e.offset;
-        const char* const data = bytes_.data();
-        constexpr std::uint32_t kQuoted = 1u << static_cast<int>(TokenKind::String) |
-                                          1u << static_cast<int>(TokenKind::Binary) |
-                                          1u << static_cast<int>(TokenKind::Enumeration);
+        const char* const instance = bytes_.data() + base;
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t shape = packed[i].shape;
-            const std::uint32_t kind = shape & 31;
-            const std::size_t offset = base + packed[i].offset;
-            const std::size_t quoted = kQuoted >> kind & 1;
-            out[i] = {Token{static_cast<TokenKind>(kind), std::string_view(data + offset + quoted, shape >> 12), offset},
+            out[i] = {Token{static_cast<TokenKind>(shape & 31), packed[i].Text(instance), base + packed[i].offset},
                       static_cast<int>(shape >> 5 & 127)};
         }
         return true;
