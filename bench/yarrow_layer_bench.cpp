@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -103,6 +104,15 @@ void BM_YarrowLoadLayerName(benchmark::State& state) {
         state.SkipWithError("libYarrow.so not loaded");
         return;
     }
+    // The library starts up at its first call, once for the process (its plug-ins found and
+    // loaded); that is timed apart here, on the smallest drawing, so that the loop measures
+    // what each drawing costs.
+    static const double startupMs = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        load(set.paths.front().c_str(), [](const char*, intptr_t) -> int32_t { return 0; }, 0);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }();
+    state.counters["startup_ms"] = startupMs;
     for (auto _ : state) {
         long layers = 0;
         for (const std::string& path : set.paths) {
