@@ -38,6 +38,7 @@ struct SxfWriteTarget;
 class CQoLineStyleCtrl;
 class CQoSfcConv;
 struct DtbRecChar;
+struct SxfLineCodes;
 struct REGISTERFEATUREPARAM;
 
 // The context of every read callback: the figure, the sync object (may be null), the
@@ -175,6 +176,9 @@ public:
     // layer code outside the map (the read stops), 1 otherwise (the record may have no
     // kind, and `name` then holds a node name or a text).
     int PrepareRecord(const QoSxfFeatureRecord& feature, CQoFig* fig, CQoDtbRecord* record, char* name);
+    // PrepareRecord for a line, circle, arc, ellipse or elliptic arc of these codes.
+    int PreparePlainCurve(const QoSxfFeatureRecord& feature, const SxfLineCodes& codes, CQoFig* fig,
+                          CQoDtbRecord* record);
 
     // ---- Reading: dimensions, labels and balloons (sxf_read_dimension.cpp) ----
     // One feature becomes one kernel dimension whose parts carry the SXF geometry, marked

@@ -85,6 +85,47 @@ void SetLine(CQoDtbRecord& r, const Head& h, int pen) {
     r.SetLineAttr(&a);
 }
 
+// The geometry of a plain curve written into the record with the curve's kind, as
+// SetDtLine, SetDtArc and SetDtEllipse write it; the curve's line attributes, null for
+// the other kinds.
+LinAttr* SetCurveGeometry(const QoSxfFeatureRecord& f, DtbRecord& r) {
+    switch (f.kind) {
+        case kQoSxfLine:
+            r.Rec.Etype = kEtypeLine;
+            r.Kind.Line.Line = DtLine{{f.line.startX, f.line.startY}, {f.line.endX, f.line.endY}};
+            return &r.Kind.Line.Attr;
+        case kQoSxfCircle:
+            r.Rec.Etype = kEtypeArc;
+            r.Kind.Arc.Arc = DtArc{{f.circle.centerX, f.circle.centerY}, f.circle.radius, 0.0, 360.0, kDtFull};
+            return &r.Kind.Arc.Attr;
+        case kQoSxfArc:
+            r.Rec.Etype = kEtypeArc;
+            r.Kind.Arc.Arc = DtArc{{f.arc.centerX, f.arc.centerY}, f.arc.radius, f.arc.startAngle, f.arc.endAngle,
+                                   static_cast<std::uint16_t>(f.arc.direction != 0 ? 1 : 0)};
+            return &r.Kind.Arc.Attr;
+        case kQoSxfEllipse: {
+            const auto& e = f.ellipse;
+            r.Rec.Etype = kEtypeEllipse;
+            r.Kind.Ellipse.Ellipse = DtEllipse{{e.centerX, e.centerY}, e.radiusX, e.radiusY, e.rotation, 0.0, 360.0, kDtFull};
+            return &r.Kind.Ellipse.Attr;
+        }
+        case kQoSxfEllipseArc: {
+            const auto& e = f.ellipseArc;
+            r.Rec.Etype = kEtypeEllipse;
+            r.Kind.Ellipse.Ellipse = DtEllipse{{e.centerX, e.centerY}, e.radiusX, e.radiusY, e.rotation, e.startAngle,
+                                               e.endAngle, static_cast<std::uint16_t>(e.direction != 0 ? 1 : 0)};
+            return &r.Kind.Ellipse.Attr;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+template <class Body>
+SxfLineCodes CodesOf(const Body& b) {
+    return SxfLineCodes{b.layer, b.color, b.lineType, b.lineWidth};
+}
+
 void CopyName(char* name, const std::string& text, std::size_t max) {
     std::memset(name, 0, kSxfNameBufferBytes);
     qoCopyString(name, text.c_str(), static_cast<std::int32_t>(std::min<std::size_t>(max + 1, kSxfNameBufferBytes)), 1);
@@ -117,40 +158,14 @@ int qoSxfFeatureToRecord(const QoSxfFeatureRecord* feature, CQoDtbRecord* record
     static const char* const kNodeKinds[] = {"LINEAR_DIMENSION", "ANGULAR_DIMENSION", "RADIUS_DIMENSION",
                                              "DIAMETER_DIMENSION", "LABEL", "BALLOON"};
     switch (f.kind) {
-        case kQoSxfLine: {
-            const DtLine l{{f.line.startX, f.line.startY}, {f.line.endX, f.line.endY}};
-            record->SetDtLine(&l);
+        case kQoSxfLine:
+        case kQoSxfCircle:
+        case kQoSxfArc:
+        case kQoSxfEllipse:
+        case kQoSxfEllipseArc:
+            SetCurveGeometry(f, *record->GetDtbRecordPtr());
             SetLine(*record, h, pen);
             break;
-        }
-        case kQoSxfCircle: {
-            const DtArc a{{f.circle.centerX, f.circle.centerY}, f.circle.radius, 0.0, 360.0, kDtFull};
-            record->SetDtArc(&a);
-            SetLine(*record, h, pen);
-            break;
-        }
-        case kQoSxfArc: {
-            const DtArc a{{f.arc.centerX, f.arc.centerY}, f.arc.radius, f.arc.startAngle, f.arc.endAngle,
-                          static_cast<std::uint16_t>(f.arc.direction != 0 ? 1 : 0)};
-            record->SetDtArc(&a);
-            SetLine(*record, h, pen);
-            break;
-        }
-        case kQoSxfEllipse: {
-            const auto& e = f.ellipse;
-            const DtEllipse d{{e.centerX, e.centerY}, e.radiusX, e.radiusY, e.rotation, 0.0, 360.0, kDtFull};
-            record->SetDtEllipse(&d);
-            SetLine(*record, h, pen);
-            break;
-        }
-        case kQoSxfEllipseArc: {
-            const auto& e = f.ellipseArc;
-            const DtEllipse d{{e.centerX, e.centerY}, e.radiusX, e.radiusY, e.rotation, e.startAngle, e.endAngle,
-                              static_cast<std::uint16_t>(e.direction != 0 ? 1 : 0)};
-            record->SetDtEllipse(&d);
-            SetLine(*record, h, pen);
-            break;
-        }
         case kQoSxfPolyline:
             record->SetEtype(kEtypePolyLine);
             SetLine(*record, h, pen);
@@ -253,6 +268,26 @@ int qoSxfFeatureToRecord(const QoSxfFeatureRecord* feature, CQoDtbRecord* record
             break;
     }
     return 1;
+}
+
+bool SxfPlainCurveCodes(const QoSxfFeatureRecord& f, SxfLineCodes* codes) {
+    switch (f.kind) {
+        case kQoSxfLine: *codes = CodesOf(f.line); return true;
+        case kQoSxfCircle: *codes = CodesOf(f.circle); return true;
+        case kQoSxfArc: *codes = CodesOf(f.arc); return true;
+        case kQoSxfEllipse: *codes = CodesOf(f.ellipse); return true;
+        case kQoSxfEllipseArc: *codes = CodesOf(f.ellipseArc); return true;
+        default: return false;
+    }
+}
+
+void SxfPlainCurveToRecord(const QoSxfFeatureRecord& feature, std::uint16_t layer, const LinAttr& attr,
+                           CQoDtbRecord* record) {
+    DtbRecord& r = *record->GetDtbRecordPtr();
+    LinAttr* own = SetCurveGeometry(feature, r);
+    if (own == nullptr) return;
+    r.Rec.LayNo = layer;
+    *own = attr;
 }
 
 namespace {

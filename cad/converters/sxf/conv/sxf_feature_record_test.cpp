@@ -4,10 +4,14 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cad/converters/sxf/conv/sxf_codes.h"
+#include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/procs/sxf_clothoid_proc.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/geom/dt_polyline.h"
 
 namespace {
@@ -71,6 +75,85 @@ TEST(SxfFeatureRecord, AttributesOfTheRead) {
     EXPECT_EQ(qoSxfFeatureToRecord(&bad, &r, name), 0);
     EXPECT_EQ(qoSxfFeatureToRecord(nullptr, &r, name), 0);
     EXPECT_EQ(qoSxfRecordToCurve(nullptr, "", &bad), 0);
+}
+
+// The plain curves, one of each, with a body whose every field differs.
+std::vector<QoSxfFeatureRecord> PlainCurves() {
+    std::vector<QoSxfFeatureRecord> curves(5);
+    curves[0].kind = kQoSxfLine;
+    curves[0].line = QoSxfLineBody{3, 5, 2, 4, 0, 1, 2, 3, 4};
+    curves[1].kind = kQoSxfCircle;
+    curves[1].circle = QoSxfCircleBody{3, 5, 2, 4, 0, 5, 6, 7};
+    curves[2].kind = kQoSxfArc;
+    curves[2].arc = QoSxfArcBody{3, 5, 2, 4, 0, 5, 6, 7, 1, 10, 200};
+    curves[3].kind = kQoSxfEllipse;
+    curves[3].ellipse = QoSxfEllipseBody{3, 5, 2, 4, 0, 5, 6, 7, 3, 30};
+    curves[4].kind = kQoSxfEllipseArc;
+    curves[4].ellipseArc = QoSxfEllipseArcBody{3, 5, 2, 4, 0, 5, 6, 7, 3, 30, 1, 10, 200};
+    return curves;
+}
+
+TEST(SxfFeatureRecord, PlainCurvesTakeTheTablesValuesOnceAsTheSettersWouldGiveThem) {
+    const LinAttr attr{7, 300, 0xFF, 0, 0, 0};
+    for (const QoSxfFeatureRecord& f : PlainCurves()) {
+        SCOPED_TRACE(f.kind);
+        SxfLineCodes codes{};
+        ASSERT_TRUE(SxfPlainCurveCodes(f, &codes));
+        EXPECT_EQ(codes.layer, 3);
+        EXPECT_EQ(codes.color, 5);
+        EXPECT_EQ(codes.lineType, 2);
+        EXPECT_EQ(codes.lineWidth, 4);
+        CQoDtbRecord direct;
+        SxfPlainCurveToRecord(f, 12, attr, &direct);
+        CQoDtbRecord stepwise;
+        char name[kSxfNameBufferBytes];
+        ASSERT_EQ(qoSxfFeatureToRecord(&f, &stepwise, name), 1);
+        stepwise.SetLayNo(12);
+        stepwise.SetPen(attr.Pen);
+        stepwise.SetColorNo(attr.ColorNo);
+        stepwise.SetLineStyle(attr.Style);
+        EXPECT_EQ(std::memcmp(direct.GetDtbRecordPtr(), stepwise.GetDtbRecordPtr(), sizeof(DtbRecord)), 0);
+    }
+    for (const int kind : {kQoSxfPolyline, kQoSxfSpline, kQoSxfClothoid, kQoSxfText, kQoSxfPointMarker, kQoSxfFigLocate}) {
+        SxfLineCodes codes{};
+        EXPECT_FALSE(SxfPlainCurveCodes(Feature(kind), &codes)) << kind;
+    }
+}
+
+TEST(SxfFeatureRecord, PlainCurvesMappedByTheReadersTables) {
+    // Layer code to layer number, width code to pen, colour kept only with pens and
+    // colours in use, a line type code without a name to style 0 and code 0 to 255.
+    struct Case {
+        int layer, color, lineType, width;
+        bool colours;
+        int prepared, layNo, pen, colorNo, style;
+    } cases[] = {
+        {1, 5, 0, 4, true, 1, 7, 3, 5, 0xFF},  {2, 5, 20, 16, true, 1, 9, 15, 5, 0},
+        {2, 9, 0, 17, false, 1, 9, 0, 0, 0xFF}, {3, 5, 0, 1, true, 0, 0, 0, 0, 0},
+        {-1, 5, 0, 1, true, 0, 0, 0, 0, 0},
+    };
+    CQoSfcConv conv;
+    conv.m_arrLayerMap = {0xFFFF, 7, 9};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer * 100 + c.width);
+        CQoFig fig;
+        fig.GetFigInt()->SetUsedPenAndColor(c.colours ? 1 : 0);
+        for (QoSxfFeatureRecord f : PlainCurves()) {
+            // The codes stand alike at the head of every plain curve's body.
+            f.line.layer = c.layer;
+            f.line.color = c.color;
+            f.line.lineType = c.lineType;
+            f.line.lineWidth = c.width;
+            CQoDtbRecord r;
+            char name[kSxfNameBufferBytes];
+            ASSERT_EQ(conv.PrepareRecord(f, &fig, &r, name), c.prepared);
+            if (c.prepared == 0) continue;
+            EXPECT_EQ(static_cast<int>(r.GetLayNo()), c.layNo);
+            EXPECT_EQ(r.GetPen(), c.pen);
+            EXPECT_EQ(r.GetColorNo(), c.colorNo);
+            EXPECT_EQ(r.GetLineStyle(), c.style);
+        }
+    }
 }
 
 TEST(SxfFeatureRecord, ArcsAndCircles) {

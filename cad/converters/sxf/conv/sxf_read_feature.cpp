@@ -130,7 +130,24 @@ int CQoSfcConv::StepReadProgress(const QoSxfFeatureRecord& feature, SxfReadConte
     return 1;
 }
 
+int CQoSfcConv::PreparePlainCurve(const QoSxfFeatureRecord& feature, const SxfLineCodes& codes, CQoFig* fig,
+                                  CQoDtbRecord* record) {
+    // Layer, pen, colour and style go from the tables straight into the record, rather
+    // than from the codes first and then again.
+    if (codes.layer < 0 || static_cast<std::size_t>(codes.layer) >= m_arrLayerMap.size()) return 0;
+    LinAttr attr{};
+    attr.Pen = static_cast<std::uint8_t>(CodeToIndex(codes.lineWidth));
+    attr.ColorNo = static_cast<std::uint16_t>(fig->GetFigInt()->IsUsedPenAndColor() != 0 ? codes.color : 0);
+    // Without a line type code the style stays the code less one.
+    attr.Style = static_cast<std::uint8_t>(codes.lineType != 0 ? GetLineStyleNo(codes.lineType, fig->GetLineStyleCtrl())
+                                                               : codes.lineType - 1);
+    SxfPlainCurveToRecord(feature, m_arrLayerMap[static_cast<std::size_t>(codes.layer)], attr, record);
+    return 1;
+}
+
 int CQoSfcConv::PrepareRecord(const QoSxfFeatureRecord& feature, CQoFig* fig, CQoDtbRecord* record, char* name) {
+    SxfLineCodes codes;
+    if (SxfPlainCurveCodes(feature, &codes)) return PreparePlainCurve(feature, codes, fig, record);
     if (feature.kind == kQoSxfPolyline) {
         const QoSxfPolylineBody& p = feature.polyline;
         CDtPolyLine line;
@@ -151,14 +168,6 @@ int CQoSfcConv::PrepareRecord(const QoSxfFeatureRecord& feature, CQoFig* fig, CQ
     record->SetLayNo(m_arrLayerMap[static_cast<std::size_t>(layerCode)]);
     int widthCode = 0, lineTypeCode = 0;
     switch (feature.kind) {
-        case kQoSxfLine: widthCode = feature.line.lineWidth; lineTypeCode = feature.line.lineType; break;
-        case kQoSxfCircle: widthCode = feature.circle.lineWidth; lineTypeCode = feature.circle.lineType; break;
-        case kQoSxfArc: widthCode = feature.arc.lineWidth; lineTypeCode = feature.arc.lineType; break;
-        case kQoSxfEllipse: widthCode = feature.ellipse.lineWidth; lineTypeCode = feature.ellipse.lineType; break;
-        case kQoSxfEllipseArc:
-            widthCode = feature.ellipseArc.lineWidth;
-            lineTypeCode = feature.ellipseArc.lineType;
-            break;
         case kQoSxfPolyline: widthCode = feature.polyline.lineWidth; lineTypeCode = feature.polyline.lineType; break;
         case kQoSxfSpline: widthCode = feature.spline.lineWidth; lineTypeCode = feature.spline.lineType; break;
         case kQoSxfClothoid: widthCode = feature.clothoid.lineWidth; lineTypeCode = feature.clothoid.lineType; break;
@@ -220,6 +229,12 @@ int CQoSfcConv::ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadCon
     }
 
     CQoDtbRecord record;
+    // Most features are plain curves: a record of their geometry alone, written.
+    SxfLineCodes codes;
+    if (SxfPlainCurveCodes(*feature, &codes)) {
+        if (PreparePlainCurve(*feature, codes, fig, &record) == 0) return 0;
+        return ctrl->Write(dtbNo, record) > 0 ? 1 : 0;
+    }
     // Written by the kinds that name their record and read by none after it.
     char name[kSxfNameBufferBytes];
     if (PrepareRecord(*feature, fig, &record, name) == 0) return 0;
