@@ -171,9 +171,7 @@ void BeginRecord(QoSxfFeatureRecord* record, const CQoSxfFeature& feature) {
     // zero already.
     if (record != reportPool.clean) std::memset(record, 0, sizeof *record);
     reportPool.clean = nullptr;
-    record->kind = feature.kind;
-    record->id = feature.id;
-    record->assemblyInfo = feature.assemblyInfo;
+    SetRecordHead(record, feature.kind, feature.id, feature.assemblyInfo);
 }
 
 ReportRecord::ReportRecord() {

@@ -204,6 +204,12 @@ namespace cad::sxfexchange {
 
 // Zeroes the record and fills its head (kind, id, assembly info) for a FillRecord.
 void BeginRecord(QoSxfFeatureRecord* record, const CQoSxfFeature& feature);
+// The head of a record that is zero.
+inline void SetRecordHead(QoSxfFeatureRecord* record, std::int32_t kind, std::int32_t id, QoSxfAssemblyInfo* info) {
+    record->kind = kind;
+    record->id = id;
+    record->assemblyInfo = info;
+}
 
 // The record through which one feature is reported, taken from the exchange's records
 // that are zero in every byte: filling it zeroes nothing, and handing it back clears the
@@ -220,6 +226,15 @@ public:
 
     // The feature's FillRecord into the record: its result.
     int Fill(CQoSxfFeature& feature);
+    // The record of a feature of the kind with the id and info whose body `fillBody`
+    // writes as the kind's FillRecord does: for a feature reported without an object.
+    template <class FillBody>
+    void FillAs(std::int32_t kind, std::int32_t id, QoSxfAssemblyInfo* info, FillBody fillBody) {
+        filled_ = true;
+        kind_ = kind;
+        SetRecordHead(record_, kind, id, info);
+        fillBody(*record_);
+    }
     QoSxfFeatureRecord* get() const { return record_; }
     QoSxfFeatureRecord& operator*() const { return *record_; }
     QoSxfFeatureRecord* operator->() const { return record_; }

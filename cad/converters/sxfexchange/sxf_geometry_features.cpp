@@ -208,13 +208,16 @@ void CQoSxfLine::Transform(const PlaneTransform& t) {
 int CQoSxfLine::FillRecord(QoSxfFeatureRecord* record) {
     if (record == nullptr || !data_) return 0;
     BeginRecord(record, *this);
-    const LineStruct& s = *data_;
-    AttributesIntoBody(s, record->line);
-    record->line.startX = s.start_x;
-    record->line.startY = s.start_y;
-    record->line.endX = s.end_x;
-    record->line.endY = s.end_y;
+    FillBody(*data_, record->line);
     return 1;
+}
+
+void CQoSxfLine::FillBody(const LineStruct& s, QoSxfLineBody& body) {
+    AttributesIntoBody(s, body);
+    body.startX = s.start_x;
+    body.startY = s.start_y;
+    body.endX = s.end_x;
+    body.endY = s.end_y;
 }
 
 LineStruct CQoSxfLine::FromRecord(const QoSxfFeatureRecord& record) {

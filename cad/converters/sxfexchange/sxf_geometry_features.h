@@ -10,6 +10,8 @@
 class CQoSxfLine : public CQoSxfFeatureOf<platform::sxf::LineStruct> {
     VT_SXF_FEATURE_MEMBERS(CQoSxfLine, platform::sxf::LineStruct)
     void Transform(const cad::sxfexchange::PlaneTransform& t) override;
+    // The body FillRecord writes for the struct.
+    static void FillBody(const platform::sxf::LineStruct& s, QoSxfLineBody& body);
 };
 
 class CQoSxfCircle : public CQoSxfFeatureOf<platform::sxf::CircleStruct> {

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "cad/converters/sxfexchange/sxf_geometry_features.h"
 #include "cad/converters/sxfexchange/sxf_hatch_features.h"
 #include "cad/converters/sxfexchange/sxf_text_features.h"
 #include "platform/files/files.h"
@@ -249,39 +250,55 @@ void CQoSxfInt::Track(int result) {
     lastRead_ = result;
 }
 
+int CQoSxfInt::ReadNextStruct(char* name, void** data, int& last) {
+    const int id = library_->ReadNextFeature(name, data, &last);
+    Track(id);
+    if (id < 0 && NoneLeft(id)) last = 1;
+    return id;
+}
+
+std::unique_ptr<CQoSxfFeature> CQoSxfInt::MemberOf(const char* name, std::int32_t kind, const void* data, int id,
+                                                   QoSxfAssemblyInfo* info,
+                                                   std::vector<std::unique_ptr<CQoSxfFeature>>* spares) {
+    if (kind > 0 && spares != nullptr && static_cast<std::size_t>(kind) < spares->size() && (*spares)[kind] &&
+        RefillSxfFeature(*(*spares)[kind], data, id, info))
+        return std::move((*spares)[kind]);
+    return std::unique_ptr<CQoSxfFeature>(CreateSxfFeature(name, data, id, info));
+}
+
 std::unique_ptr<CQoSxfFeature> CQoSxfInt::NextMember(QoSxfAssemblyInfo* info, int& last,
                                                      std::vector<std::unique_ptr<CQoSxfFeature>>* spares) {
     char name[kFeatureNameSize] = {};
     void* data = nullptr;
-    const int id = library_->ReadNextFeature(name, &data, &last);
-    Track(id);
-    if (id < 0) {
-        if (NoneLeft(id)) last = 1;
-        return nullptr;
-    }
+    const int id = ReadNextStruct(name, &data, last);
+    if (id < 0) return nullptr;
     // A feature type not known here is passed over; its struct goes back all the same.
-    std::unique_ptr<CQoSxfFeature> f;
-    const std::int32_t kind = spares ? cad::sxfexchange::FeatureKindOf(name) : 0;
-    if (kind > 0 && static_cast<std::size_t>(kind) < spares->size() && (*spares)[kind] &&
-        RefillSxfFeature(*(*spares)[kind], data, id, info))
-        f = std::move((*spares)[kind]);
-    else
-        f.reset(CreateSxfFeature(name, data, id, info));
+    std::unique_ptr<CQoSxfFeature> f =
+        MemberOf(name, spares ? cad::sxfexchange::FeatureKindOf(name) : 0, data, id, info, spares);
     library_->DeleteFeature(name, data);
     return f;
 }
 
-int CQoSxfInt::EmitFeature(CQoSxfFeature& feature, QoSxfFeatureCallback callback, void* user,
-                           const AssemblyList* assemblies, const LocateStack* locates) {
+namespace {
+
+// A report that a malformed feature (a leader of one vertex, a count beyond its array)
+// broke off: what was reported of it stays, the rest of it is skipped.
+template <class Report>
+int GuardedReport(std::int32_t id, const char* typeName, Report report) {
     try {
-        return feature.Emit(callback, user, assemblies, locates);
+        return report();
     } catch (const CInvalidArgException&) {
-        // A malformed feature (a leader of one vertex, a count beyond its array): what
-        // was reported of it stays, the rest of it is skipped.
-        Log("SXF: フィーチャ #" + std::to_string(feature.id) + " (" + feature.name +
-            ") の内容が正しくないため読み飛ばしました");
+        Log("SXF: フィーチャ #" + std::to_string(id) + " (" + typeName + ") の内容が正しくないため読み飛ばしました");
         return 1;
     }
+}
+
+}  // namespace
+
+int CQoSxfInt::EmitFeature(CQoSxfFeature& feature, QoSxfFeatureCallback callback, void* user,
+                           const AssemblyList* assemblies, const LocateStack* locates) {
+    return GuardedReport(feature.id, feature.name.c_str(),
+                         [&] { return feature.Emit(callback, user, assemblies, locates); });
 }
 
 int CQoSxfInt::ReadFile() {
@@ -499,6 +516,16 @@ void CQoSxfInt::ReadSymbols() {
     }
 }
 
+int CQoSxfInt::ReportLine(const LineStruct& line, std::int32_t id, QoSxfAssemblyInfo* info,
+                          QoSxfFeatureCallback callback, void* user) {
+    if (callback == nullptr) return 1;
+    return GuardedReport(id, FeatureTypeName(kQoSxfLine), [&] {
+        ReportRecord record;
+        record.FillAs(kQoSxfLine, id, info, [&](QoSxfFeatureRecord& r) { CQoSxfLine::FillBody(line, r.line); });
+        return callback(record.get(), user);
+    });
+}
+
 void CQoSxfInt::ReadSheet() {
     const QoSxfOpenInfo& o = openInfo_;
     // A sheet's placement expands the first symbol of its name: found once here rather
@@ -543,7 +570,23 @@ void CQoSxfInt::ReadSheet() {
     // every feature of that kind, so that the sheet pass allocates no object per feature.
     std::vector<std::unique_ptr<CQoSxfFeature>> spares(kQoSxfDimCurve + 1);
     for (int last = 0; !last;) {
-        std::unique_ptr<CQoSxfFeature> f = NextMember(info, last, &spares);
+        char name[kFeatureNameSize] = {};
+        void* data = nullptr;
+        const int id = ReadNextStruct(name, &data, last);
+        if (id < 0) continue;
+        const std::int32_t kind = cad::sxfexchange::FeatureKindOf(name);
+        // Lines, most of a sheet, are placed by nothing here: each is reported from a
+        // copy of the library's struct, as its object would report it, without one.
+        if (kind == kQoSxfLine && data != nullptr && locates_.empty()) {
+            const LineStruct line = *static_cast<const LineStruct*>(data);
+            library_->DeleteFeature(name, data);
+            ++featureCount;
+            if (ReportLine(line, id, info, o.sheetFeatureCallback, o.sheetFeatureUser) == 0) throw AbortRead{};
+            if (++sheetFeatures_ % 1000 == 0) CheckAbort();
+            continue;
+        }
+        std::unique_ptr<CQoSxfFeature> f = MemberOf(name, kind, data, id, info, &spares);
+        library_->DeleteFeature(name, data);
         if (!f) continue;
         ++featureCount;
         bind(*f);

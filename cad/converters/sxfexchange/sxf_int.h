@@ -5,8 +5,9 @@
 // Reading reports, in this order: the tables, the composite curves, the symbols (placing
 // symbols after the symbols they place; symbols that place themselves through a chain of
 // placements are marked cyclic and left out), then the first sheet's features, each
-// created, reported and deleted at once. The curves and symbols stay until the next open
-// for qoSXFFindFigloc and the expansion of placements.
+// reported at once and kept by nothing (a line straight from the library's struct, the
+// others through an object). The curves and symbols stay until the next open for
+// qoSXFFindFigloc and the expansion of placements.
 //
 // Writing collects assemblies and features until WriteFile writes them in the order the
 // library wants: curves, symbols (placed ones first), the sheet.
@@ -26,6 +27,9 @@
 #include "platform/sxf/sxf_library.h"
 
 class CQoSxfFeature;
+namespace platform::sxf {
+struct LineStruct;
+}
 
 class CQoSxfInt : public CObject {
     VT_DECLARE_DYNCREATE(CQoSxfInt)
@@ -88,9 +92,20 @@ private:
     // With `spares`, a feature of a kind kept there is refilled instead of made anew.
     std::unique_ptr<CQoSxfFeature> NextMember(QoSxfAssemblyInfo* info, int& last,
                                               std::vector<std::unique_ptr<CQoSxfFeature>>* spares = nullptr);
+    // The library's next feature: its id, type name and struct; a negative id at the end
+    // or on failure (`last` then set at the end).
+    int ReadNextStruct(char* name, void** data, int& last);
+    // The object of a struct read (of the kind found from the name where spares are
+    // given, 0 otherwise); null for a type not known here. The struct stays the caller's.
+    std::unique_ptr<CQoSxfFeature> MemberOf(const char* name, std::int32_t kind, const void* data, int id,
+                                            QoSxfAssemblyInfo* info,
+                                            std::vector<std::unique_ptr<CQoSxfFeature>>* spares);
     int EmitFeature(CQoSxfFeature& feature, QoSxfFeatureCallback callback, void* user,
                     const cad::sxfexchange::AssemblyList* assemblies,
                     const cad::sxfexchange::LocateStack* locates);
+    // A line reported as a CQoSxfLine of the struct, id and info reports itself.
+    int ReportLine(const platform::sxf::LineStruct& line, std::int32_t id, QoSxfAssemblyInfo* info,
+                   QoSxfFeatureCallback callback, void* user);
     CQoSxfAssembly* AssemblyOfHandle(int handle);
     int WriteMembers(CQoSxfAssembly& assembly);
     void AbandonWrite();

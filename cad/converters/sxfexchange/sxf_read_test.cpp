@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "cad/converters/sxfexchange/sxf_assembly.h"
 #include "cad/converters/sxfexchange/sxf_exchange_testing.h"
+#include "cad/converters/sxfexchange/sxf_geometry_features.h"
 #include "platform/sxf/struct_helpers.h"
 #include "platform/text/text.h"
 
@@ -180,6 +182,15 @@ void ScriptLayer(RecordingSxfLibrary& fake) {
     fake.ScriptTable(kTableLayer, 1, &layer);
 }
 
+// The layer and the sheet "S" of type 3, whose members are scripted next.
+void ScriptSheet(RecordingSxfLibrary& fake) {
+    ScriptLayer(fake);
+    SheetStruct sheet{};
+    SetText(sheet.name, "S");
+    sheet.type = 3;
+    fake.ScriptAssembly(kAssemblySheet, 1, &sheet);
+}
+
 // A script: layers, a composite curve of two lines, two symbols (the first places the
 // second), a sheet.
 void ScriptDrawing(RecordingSxfLibrary& fake) {
@@ -257,11 +268,7 @@ TEST(ReadOrder, TablesCurvesSymbolsThenTheSheet) {
 TEST(ReadOrder, EachSheetFeatureReportsItsOwnValues) {
     ScopedRecording recording;
     RecordingSxfLibrary& fake = recording.library();
-    ScriptLayer(fake);
-    SheetStruct sheet{};
-    SetText(sheet.name, "S");
-    sheet.type = 3;
-    fake.ScriptAssembly(kAssemblySheet, 1, &sheet);
+    ScriptSheet(fake);
     PolylineStruct longer{};
     longer.layer = longer.color = longer.type = longer.line_width = 1;
     longer.number = 4;
@@ -291,6 +298,44 @@ TEST(ReadOrder, EachSheetFeatureReportsItsOwnValues) {
         "f POLYLINE layer=1 color=1 type=1 width=1 4[(0,0) (1,10) (2,20) (3,30)] @1:1 #50\n"
         "read 1 features 5\n";
     EXPECT_EQ(dump::DumpSxfFile("drawing.sfc", options), expected);
+}
+
+// A sheet's line reaches the callback as the record its object fills, every other byte
+// zero, also right after a text has filled the same record with its longer body.
+TEST(ReadOrder, ASheetLineIsTheRecordItsObjectFills) {
+    ScopedRecording recording;
+    RecordingSxfLibrary& fake = recording.library();
+    ScriptSheet(fake);
+    TextStruct text{};
+    text.layer = text.color = text.font = 1;
+    SetText(text.str, "a text that fills more than a line's body");
+    text.height = text.width = 5;
+    text.b_pnt = text.direct = 1;
+    fake.ScriptFeature("TEXT", 10, &text);
+    const LineStruct first{1, 5, 1, 2, 0, 0, 1, 1};
+    const LineStruct second{1, 6, 2, 3, -1, -2, 3, 4};
+    fake.ScriptFeature("LINE", 20, &first);
+    fake.ScriptFeature("LINE", 30, &second);
+    static std::vector<QoSxfFeatureRecord> seen;
+    seen.clear();
+    QoSxfOpenInfo info{};
+    info.sheetFeatureCallback = [](QoSxfFeatureRecord* record, void*) {
+        seen.push_back(*record);
+        return 1;
+    };
+    ASSERT_EQ(qoSXFOpenFile('r', "x.sfc", &info), 1);
+    ASSERT_EQ(qoSXFReadFile(), 1);
+    ASSERT_EQ(seen.size(), 3u);
+    const LineStruct* lines[] = {&first, &second};
+    for (int i = 0; i < 2; ++i) {
+        const QoSxfFeatureRecord& got = seen[static_cast<std::size_t>(i) + 1];
+        ASSERT_NE(got.assemblyInfo, nullptr);
+        CQoSxfLine object(*lines[i], 20 + 10 * i, got.assemblyInfo);
+        QoSxfFeatureRecord expected;
+        std::memset(&expected, 0x5A, sizeof expected);
+        ASSERT_EQ(object.FillRecord(&expected), 1);
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << i;
+    }
 }
 
 TEST(SymbolNesting, TheFirstSymbolOfEachCycleIsMarked) {
