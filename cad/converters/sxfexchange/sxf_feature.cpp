@@ -13,7 +13,7 @@ namespace {
 // The feature-type names by kind code; 10 is not used.
 constexpr const char* kTypeNames[] = {
     nullptr,
-    "LINE",
+    kLineTypeName,
     "CIRCLE",
     "ARC",
     "ELLIPSE",
@@ -76,6 +76,10 @@ constexpr std::size_t kBodyBytes[] = {
 };
 static_assert(sizeof kBodyBytes / sizeof kBodyBytes[0] == kKinds);
 
+// What a fixed-size clear takes in a few stores: the head with a line's body.
+constexpr std::size_t kClearedFirst = 80;
+static_assert(kClearedFirst <= kTailAt);
+
 std::size_t BodyBytes(std::int32_t kind) {
     return kind > 0 && kind < kKinds ? kBodyBytes[kind] : kUnionBytes;
 }
@@ -119,6 +123,12 @@ double Atan2Deg(double y, double x) {
 
 const char* FeatureTypeName(std::int32_t kind) {
     return kind > 0 && kind < kKinds ? kTypeNames[kind] : nullptr;
+}
+
+std::int32_t FeatureKindOfRead(const char (&typeName)[platform::sxf::kFeatureNameSize]) {
+    // Most features read are lines: that name is compared whole at once.
+    if (std::memcmp(typeName, kLineTypeName, sizeof kLineTypeName) == 0) return kQoSxfLine;
+    return FeatureKindOf(typeName);
 }
 
 std::int32_t FeatureKindOf(const char* typeName) {
@@ -183,7 +193,12 @@ ReportRecord::ReportRecord() {
 ReportRecord::~ReportRecord() {
     if (filled_) {
         auto* bytes = reinterpret_cast<unsigned char*>(record_);
-        std::memset(bytes, 0, kBodyAt + BodyBytes(kind_));
+        // The head and the shorter bodies (a line's among them) lie within the first bytes,
+        // cleared at a fixed size (the bytes beyond a body are zero already); longer
+        // bodies are cleared on to their end.
+        const std::size_t used = kBodyAt + BodyBytes(kind_);
+        std::memset(bytes, 0, kClearedFirst);
+        if (used > kClearedFirst) std::memset(bytes + kClearedFirst, 0, used - kClearedFirst);
         std::memset(bytes + kTailAt, 0, sizeof *record_ - kTailAt);
     }
     --reportPool.inUse;

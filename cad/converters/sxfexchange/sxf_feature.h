@@ -17,6 +17,7 @@
 
 #include "cad/converters/sxfexchange/sxf_exchange.h"
 #include "platform/mfc/exceptions.h"
+#include "platform/sxf/sxf_library.h"
 #include "platform/mfc/object.h"
 
 class CQoSxfAssembly;
@@ -40,6 +41,9 @@ double Atan2Deg(double y, double x);
 // The SXF names of the kinds; null for an unused code.
 const char* FeatureTypeName(std::int32_t kind);
 std::int32_t FeatureKindOf(const char* typeName);
+inline constexpr char kLineTypeName[] = "LINE";
+// FeatureKindOf for a name in the library's name buffer.
+std::int32_t FeatureKindOfRead(const char (&typeName)[platform::sxf::kFeatureNameSize]);
 
 // One of the three ways a feature is placed: a move by (a, b), a rotation about (a, b) by
 // c degrees counter-clockwise, or a scale by (a, b) per axis about (c, d).

@@ -67,7 +67,16 @@ TEST(FeatureFactory, TypeNamesGiveTheirKindAndNoOtherTextGivesOne) {
         {"ELLIPSE", kQoSxfEllipse}, {"ELLIPSE_ARC", kQoSxfEllipseArc}, {"ELLIPSE_AR", 0}, {"ELLIPS", 0},
         {"LINEAR", 0},  {"LINE ", 0}, {"line", 0}, {"", 0}, {"L", 0}, {"FILL_AREA_STYLE_", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(FeatureKindOf(c.text), c.kind) << c.text;
+    for (const auto& c : cases) {
+        EXPECT_EQ(FeatureKindOf(c.text), c.kind) << c.text;
+        // The same from the library's name buffer, whatever follows the name's end.
+        char buffer[platform::sxf::kFeatureNameSize];
+        std::memset(buffer, 'E', sizeof buffer);
+        std::strcpy(buffer, c.text);
+        EXPECT_EQ(FeatureKindOfRead(buffer), c.kind) << c.text;
+    }
+    char line[platform::sxf::kFeatureNameSize] = "LINE";
+    EXPECT_EQ(FeatureKindOfRead(line), kQoSxfLine);
     EXPECT_EQ(FeatureKindOf(nullptr), 0);
 }
 

@@ -283,12 +283,12 @@ namespace {
 
 // A report that a malformed feature (a leader of one vertex, a count beyond its array)
 // broke off: what was reported of it stays, the rest of it is skipped.
-template <class Report>
-int GuardedReport(std::int32_t id, const char* typeName, Report report) {
+template <class Report, class TypeName>
+int GuardedReport(std::int32_t id, TypeName typeName, Report report) {
     try {
         return report();
     } catch (const CInvalidArgException&) {
-        Log("SXF: フィーチャ #" + std::to_string(id) + " (" + typeName + ") の内容が正しくないため読み飛ばしました");
+        Log("SXF: フィーチャ #" + std::to_string(id) + " (" + typeName() + ") の内容が正しくないため読み飛ばしました");
         return 1;
     }
 }
@@ -297,7 +297,7 @@ int GuardedReport(std::int32_t id, const char* typeName, Report report) {
 
 int CQoSxfInt::EmitFeature(CQoSxfFeature& feature, QoSxfFeatureCallback callback, void* user,
                            const AssemblyList* assemblies, const LocateStack* locates) {
-    return GuardedReport(feature.id, feature.name.c_str(),
+    return GuardedReport(feature.id, [&] { return feature.name; },
                          [&] { return feature.Emit(callback, user, assemblies, locates); });
 }
 
@@ -519,7 +519,7 @@ void CQoSxfInt::ReadSymbols() {
 int CQoSxfInt::ReportLine(const LineStruct& line, std::int32_t id, QoSxfAssemblyInfo* info,
                           QoSxfFeatureCallback callback, void* user) {
     if (callback == nullptr) return 1;
-    return GuardedReport(id, FeatureTypeName(kQoSxfLine), [&] {
+    return GuardedReport(id, [] { return std::string(kLineTypeName); }, [&] {
         ReportRecord record;
         record.FillAs(kQoSxfLine, id, info, [&](QoSxfFeatureRecord& r) { CQoSxfLine::FillBody(line, r.line); });
         return callback(record.get(), user);
@@ -574,7 +574,7 @@ void CQoSxfInt::ReadSheet() {
         void* data = nullptr;
         const int id = ReadNextStruct(name, &data, last);
         if (id < 0) continue;
-        const std::int32_t kind = cad::sxfexchange::FeatureKindOf(name);
+        const std::int32_t kind = cad::sxfexchange::FeatureKindOfRead(name);
         // Lines, most of a sheet, are placed by nothing here: each is reported from a
         // copy of the library's struct, as its object would report it, without one.
         if (kind == kQoSxfLine && data != nullptr && locates_.empty()) {
