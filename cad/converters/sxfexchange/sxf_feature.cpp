@@ -94,6 +94,12 @@ struct ReportPool {
 };
 ReportPool reportPool;
 
+// A record more, for a report nested deeper than any before: kept apart so that taking a
+// record that is there already stays a few instructions.
+[[gnu::noinline]] void GrowReportPool(ReportPool& pool) {
+    pool.records.push_back(std::make_unique<QoSxfFeatureRecord>());
+}
+
 }  // namespace
 
 double AngleInto360(double angle) {
@@ -186,7 +192,7 @@ void BeginRecord(QoSxfFeatureRecord* record, const CQoSxfFeature& feature) {
 
 ReportRecord::ReportRecord() {
     ReportPool& pool = reportPool;
-    if (pool.inUse == pool.records.size()) pool.records.push_back(std::make_unique<QoSxfFeatureRecord>());
+    if (pool.inUse == pool.records.size()) GrowReportPool(pool);
     record_ = pool.records[pool.inUse++].get();
 }
 

@@ -17,8 +17,8 @@
 
 #include "cad/converters/sxfexchange/sxf_exchange.h"
 #include "platform/mfc/exceptions.h"
-#include "platform/sxf/sxf_library.h"
 #include "platform/mfc/object.h"
+#include "platform/sxf/sxf_library.h"
 
 class CQoSxfAssembly;
 
