@@ -91,16 +91,21 @@ extern "C" {
 
 void qoGetDefaultColorInfo(ColorInfo* info) {
     if (info == nullptr) return;
-    std::memset(info, 0, sizeof(*info));
-    for (int i = 41; i < 256; ++i) info->Palette[i] = Rgb(255, 255, 255);
-    for (int i = 0; i < 41; ++i)
-        info->Palette[i] = Rgb(kLevel[kDefaultRgb[i][0]], kLevel[kDefaultRgb[i][1]],
-                               kLevel[kDefaultRgb[i][2]]);
-    for (int i = 0; i < 16; ++i) {
-        info->Pen[i] = {kPenIndex[i], 0.0f};
-        info->SysPen[i] = {i < 12 ? kSysPenIndex[i] : std::int16_t{-1}, 1.0f};
-    }
-    info->SysPen[4].SysPenWidth = 3.0f;
+    // Made once: every new figure and every load asks for it.
+    static const ColorInfo made = [] {
+        ColorInfo c;
+        std::memset(&c, 0, sizeof(c));
+        for (int i = 41; i < 256; ++i) c.Palette[i] = Rgb(255, 255, 255);
+        for (int i = 0; i < 41; ++i)
+            c.Palette[i] = Rgb(kLevel[kDefaultRgb[i][0]], kLevel[kDefaultRgb[i][1]], kLevel[kDefaultRgb[i][2]]);
+        for (int i = 0; i < 16; ++i) {
+            c.Pen[i] = {kPenIndex[i], 0.0f};
+            c.SysPen[i] = {i < 12 ? kSysPenIndex[i] : std::int16_t{-1}, 1.0f};
+        }
+        c.SysPen[4].SysPenWidth = 3.0f;
+        return c;
+    }();
+    std::memcpy(info, &made, sizeof(made));
 }
 
 int qoFindPaletteIndex2(const std::uint32_t* palette, int count, std::uint32_t colour,
