@@ -1,6 +1,7 @@
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -41,6 +42,16 @@ CQoDtbCtrl* CtrlOf(const CQoFig* fig) {
 bool IsLiveTopNode(const CellRecord* cell) {
     return cell != nullptr && (cell->Head.Status & (kCellNext | kCellDeleted)) == 0 &&
            cell->First.Rec.Level == 0 && (cell->First.Rec.Etype & kEtypeNode) != 0;
+}
+
+// False when the node's first cell shows that its name, as a read of the record gives
+// it, is not `name`: a name without continuation cells is the cell's bytes up to the
+// first zero. Longer names say nothing here.
+bool MayBeNamed(const CellRecord* cell, std::string_view name) {
+    if (cell->Head.Link.Next != 0) return true;
+    const char* stored = cell->First.Kind.Node.Name;
+    const std::string_view own(stored, strnlen(stored, kNodeNameBytes));
+    return own == name;
 }
 
 // The top-level arrange definitions of a database, in record order.
@@ -186,8 +197,12 @@ std::uint32_t CQoArrangeCtrl::Find(const char* name) const {
     if (name == nullptr || ctrl == nullptr || GetDtb() == nullptr) return 0;
     const int no = ArrangeDtbNo();
     CQoDtb* dtb = GetDtb();
+    const std::string_view wanted(name);
     for (std::uint32_t n = 1; n <= dtb->GetRecordCount(); ++n) {
-        if (!IsLiveTopNode(dtb->GetCPtr(n))) continue;
+        // A symbol is looked up by name as each one is defined: the names in the first
+        // cells spare reading every definition whole.
+        const CellRecord* cell = dtb->GetCPtr(n);
+        if (!IsLiveTopNode(cell) || !MayBeNamed(cell, wanted)) continue;
         CQoDtbRecord rec;
         if (ctrl->Read(no, n, &rec) < 0) continue;
         const char* own = rec.GetDtNode();

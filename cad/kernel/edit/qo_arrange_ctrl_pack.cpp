@@ -34,6 +34,7 @@ struct PackRow {
     int Count = 0;
     std::uint32_t OldNo = 0;
     std::uint32_t NewNo = 0;
+    bool Unlinked = false;  // read with no link, so no placement of anything
 };
 
 PackRow* FindRow(std::vector<PackRow>& rows, std::uint32_t oldNo) {
@@ -107,7 +108,8 @@ int CQoArrangeCtrl::Pack() {
             cad::util::DebugOutput("CQoArrangeCtrl::Pack() Warning ! → ArrangeDTB TopLevelに異常なデータが存在する\n");
             continue;
         }
-        if (attr->Link != 0) {
+        const bool unlinked = attr->Link == 0;
+        if (!unlinked) {
             CString text;
             text.Format("CQoArrangeCtrl::Pack() Warning ! → ArrangeDTB TopLevelにリンクが付いている pExAttr->Link=%d  ",
                         static_cast<int>(attr->Link));
@@ -115,11 +117,16 @@ int CQoArrangeCtrl::Pack() {
             attr->Link = 0;
             ctrl->UpdateRecord(rec, 0, 1);
         }
-        rows.push_back({name, 0, n, 0});
+        rows.push_back({name, 0, n, 0, unlinked});
     }
 
-    // A figure without definitions has no placement to count.
-    if (!rows.empty()) qoArrangeEachNode(ctrl, -1, [&](int, CQoDtbRecord& rec) {
+    // A figure without definitions has no placement to count. A definition read above
+    // without a link counts nothing: it is not read again.
+    const auto mayPlace = [&](int no, std::uint32_t n) {
+        const PackRow* row = no == own ? FindRow(rows, n) : nullptr;
+        return row == nullptr || !row->Unlinked;
+    };
+    if (!rows.empty()) qoArrangeEachNode(ctrl, -1, mayPlace, [&](int, CQoDtbRecord& rec) {
         const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(&rec);
         const char* name = rec.GetDtNode();
         if (attr == nullptr || attr->Link == 0 || name == nullptr) return;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cad/kernel/convert/qo_conv_resolve.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -97,6 +98,19 @@ TEST_F(ArrangeFig, BindingCreatesTheArrangeDatabaseOnceAndFindsTopLevelNames) {
     EXPECT_EQ(arrange.Find("B"), b);
     EXPECT_EQ(arrange.Find("a"), 0u);        // case-sensitive
     EXPECT_EQ(arrange.Find("B-inner"), 0u);  // only nested
+}
+
+TEST_F(ArrangeFig, FindTellsApartNamesAroundTheLengthOfANodesFirstCell) {
+    // A node's first cell holds 56 name bytes; longer names (their zero included) go on
+    // in further cells. Names that agree on those bytes differ only behind them.
+    const std::string base = "BaseModule::Symbol::Hatching::" + std::string(40, 'x');
+    const std::vector<std::string> names = {base.substr(0, 54), base.substr(0, 55), base.substr(0, 56),
+                                            base.substr(0, 57), base + "-1", base + "-2"};
+    std::vector<std::uint32_t> defs;
+    for (const std::string& name : names) defs.push_back(Define(arrange, name.c_str(), 1));
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(arrange.Find(names[i].c_str()), defs[i]) << names[i];
+    for (const std::string& other : {base.substr(0, 53), base.substr(0, 58), base, base + "-3"})
+        EXPECT_EQ(arrange.Find(other.c_str()), 0u) << other;
 }
 
 TEST_F(ArrangeFig, WriteBeginMendsZoomAndDropsAnAreaBitWithoutArea) {

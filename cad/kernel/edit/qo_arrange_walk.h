@@ -6,9 +6,10 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 
-// visit(dtbNo, record); false when a record could not be read (the walk goes on).
-template <class Visit>
-bool qoArrangeEachNode(CQoDtbCtrl* ctrl, int only, Visit visit) {
+// visit(dtbNo, record) for the nodes that wanted(dtbNo, recordNo) keeps; false when a
+// record could not be read (the walk goes on).
+template <class Wanted, class Visit>
+bool qoArrangeEachNode(CQoDtbCtrl* ctrl, int only, Wanted wanted, Visit visit) {
     bool whole = true;
     for (int no = only < 0 ? 0 : only; no < ctrl->GetDtbCount() && (only < 0 || no == only); ++no) {
         CQoDtb* dtb = ctrl->GetPtr(no);
@@ -16,7 +17,7 @@ bool qoArrangeEachNode(CQoDtbCtrl* ctrl, int only, Visit visit) {
         for (std::uint32_t n = 1; n <= dtb->GetRecordCount(); ++n) {
             const CellRecord* cell = dtb->GetCPtr(n);
             if (cell == nullptr || (cell->Head.Status & (kCellNext | kCellDeleted)) != 0) continue;
-            if ((cell->First.Rec.Etype & kEtypeNode) == 0) continue;
+            if ((cell->First.Rec.Etype & kEtypeNode) == 0 || !wanted(no, n)) continue;
             CQoDtbRecord rec;
             if (ctrl->Read(no, n, &rec) < 0) {
                 whole = false;
@@ -26,4 +27,9 @@ bool qoArrangeEachNode(CQoDtbCtrl* ctrl, int only, Visit visit) {
         }
     }
     return whole;
+}
+
+template <class Visit>
+bool qoArrangeEachNode(CQoDtbCtrl* ctrl, int only, Visit visit) {
+    return qoArrangeEachNode(ctrl, only, [](int, std::uint32_t) { return true; }, visit);
 }

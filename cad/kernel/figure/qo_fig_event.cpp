@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr INT_PTR kProcsStep = 128;
+
 struct RecordEvent {
     int code;
     long arg;
@@ -77,7 +79,10 @@ int qoNotifyFigEvent(CQoFig* fig, long arg, int code, const char* data, long) {
     }
     if (phase != 1 && phase != 3) return 0;
     if (kind == 0 && phase == 3) return 0;
+    // Room for the registry's processes at once: grown by the default step, the list
+    // would be moved a dozen times for every event.
     CObArray procs;
+    procs.SetSize(0, kProcsStep);
     qoGetEntityProcRegistry().GetSubEntityProc(procs);
     int result = phase == 3 ? 1 : 0;
     for (INT_PTR i = 0; i < procs.GetSize(); ++i) {

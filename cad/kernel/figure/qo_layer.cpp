@@ -182,6 +182,9 @@ CQoLayerCtrl& CQoLayerCtrl::operator=(const CQoLayerCtrl& other) {
 }
 
 CQoLayerCtrl::~CQoLayerCtrl() {
+    // The map of shown layers goes with the object: emptied first, it is not set whole
+    // twice on the way out.
+    m_Filtering.clear();
     Remove(-1);
     RemoveFilter(-1);
 }

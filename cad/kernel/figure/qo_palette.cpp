@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -20,6 +21,30 @@ Lab ToLab(std::uint32_t c) {
     const double z = 0.019334 * r + 0.119193 * g + 0.950227 * b;
     const double fx = LabF(x / 255.0), fy = LabF(y / 255.0), fz = LabF(z / 255.0);
     return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
+}
+
+// The Lab values of the palette searched last, by entry: figures mostly carry the same
+// palette, and each value costs three cube roots.
+struct PaletteLabs {
+    std::uint32_t colour[256];
+    Lab lab[256];
+    bool known[256];
+};
+
+Lab EntryLab(const std::uint32_t* palette, int i) {
+    // On the heap: the library's share of the static thread-local block is small.
+    thread_local std::unique_ptr<PaletteLabs> labs;
+    const std::uint32_t colour = palette[i];
+    if (i >= 256) return ToLab(colour);
+    if (labs == nullptr) labs = std::make_unique<PaletteLabs>();
+    PaletteLabs& kept = *labs;
+    const auto at = static_cast<std::size_t>(i);
+    if (!kept.known[at] || kept.colour[at] != colour) {
+        kept.lab[at] = ToLab(colour);
+        kept.colour[at] = colour;
+        kept.known[at] = true;
+    }
+    return kept.lab[at];
 }
 
 constexpr std::uint32_t Rgb(int r, int g, int b) {
@@ -66,16 +91,21 @@ extern "C" {
 
 void qoGetDefaultColorInfo(ColorInfo* info) {
     if (info == nullptr) return;
-    std::memset(info, 0, sizeof(*info));
-    for (int i = 41; i < 256; ++i) info->Palette[i] = Rgb(255, 255, 255);
-    for (int i = 0; i < 41; ++i)
-        info->Palette[i] = Rgb(kLevel[kDefaultRgb[i][0]], kLevel[kDefaultRgb[i][1]],
-                               kLevel[kDefaultRgb[i][2]]);
-    for (int i = 0; i < 16; ++i) {
-        info->Pen[i] = {kPenIndex[i], 0.0f};
-        info->SysPen[i] = {i < 12 ? kSysPenIndex[i] : std::int16_t{-1}, 1.0f};
-    }
-    info->SysPen[4].SysPenWidth = 3.0f;
+    // Made once: every new figure and every load asks for it.
+    static const ColorInfo made = [] {
+        ColorInfo c;
+        std::memset(&c, 0, sizeof(c));
+        for (int i = 41; i < 256; ++i) c.Palette[i] = Rgb(255, 255, 255);
+        for (int i = 0; i < 41; ++i)
+            c.Palette[i] = Rgb(kLevel[kDefaultRgb[i][0]], kLevel[kDefaultRgb[i][1]], kLevel[kDefaultRgb[i][2]]);
+        for (int i = 0; i < 16; ++i) {
+            c.Pen[i] = {kPenIndex[i], 0.0f};
+            c.SysPen[i] = {i < 12 ? kSysPenIndex[i] : std::int16_t{-1}, 1.0f};
+        }
+        c.SysPen[4].SysPenWidth = 3.0f;
+        return c;
+    }();
+    std::memcpy(info, &made, sizeof(made));
 }
 
 int qoFindPaletteIndex2(const std::uint32_t* palette, int count, std::uint32_t colour,
@@ -88,7 +118,7 @@ int qoFindPaletteIndex2(const std::uint32_t* palette, int count, std::uint32_t c
             if (index != nullptr) *index = i;
             return 1;
         }
-        const Lab have = ToLab(palette[i]);
+        const Lab have = EntryLab(palette, i);
         const double dist = std::hypot(want.L - have.L, want.a - have.a, want.b - have.b);
         if (best < 0 || dist < bestDist) {
             best = i;

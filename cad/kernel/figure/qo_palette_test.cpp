@@ -87,6 +87,32 @@ TEST(Palette, FindsExactThenNearestEntry) {
     EXPECT_EQ(index, 0);
 }
 
+TEST(Palette, NearestEntryFollowsEachSearchsOwnPalette) {
+    // Searches one after another in palettes that differ in a few entries: each answer
+    // comes from the colours the search is given.
+    const ColorInfo c = Default();
+    std::uint32_t palette[256];
+    std::memcpy(palette, c.Palette, sizeof(palette));
+    const std::uint32_t wanted = Rgb(250, 10, 10);
+    struct Step {
+        int entry;
+        std::uint32_t colour;
+        int nearest;
+    } steps[] = {
+        {-1, 0, 28},                    // dark red, as this distance weighs it
+        {200, Rgb(248, 12, 10), 200},   // a closer red further on
+        {200, Rgb(255, 255, 255), 28},  // gone again
+        {28, Rgb(0, 0, 0), 8},          // dark red gone: red
+        {28, Rgb(250, 10, 11), 28},     // back, closer than before
+    };
+    for (const Step& step : steps) {
+        if (step.entry >= 0) palette[step.entry] = step.colour;
+        int index = -5;
+        EXPECT_EQ(qoFindPaletteIndex(palette, wanted, &index, 10), 2);
+        EXPECT_EQ(index, step.nearest) << step.entry;
+    }
+}
+
 TEST(Palette, RepairsPensOutsideThePalette) {
     ColorInfo c = Default();
     EXPECT_EQ(qoCheckPaletteIndex(&c), 0);
