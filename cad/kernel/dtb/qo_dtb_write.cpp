@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/dtb_record_proc.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/dtb/qo_dtb_views.h"
@@ -135,7 +136,8 @@ long CQoDtbCtrl::WriteRecord(CQoDtb* dtb, CQoDtbRecord& rec, int processes) {
     };
     SetLinkBefor(r, open ? *open : kNoNodeOpen);
     r->Rec.Segmap = SegmapSet(r, dtb);
-    if (processes != 0) {
+    // A record without processes is neither bound nor handed to them.
+    if (processes != 0 && !dtb_procs::NoneFor(*r)) {
         TemporaryBinding bound(rec, dtb, n);
         CallWrite(rec);
     }
