@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "cad/kernel/calc/angles.h"
@@ -201,14 +202,19 @@ std::uint16_t SegmentCells(const Grid& g, const Placed& from, const Placed& to) 
     if (r0 > r1) std::swap(r0, r1);
     Clamp(c0, c1);
     Clamp(r0, r1);
-    const CellReach reach(rel, g, qoCalErrDistGet());
+    // Taken when a cell holds neither end: most lines that leave a cell end in the next.
+    std::optional<CellReach> reach;
     std::uint16_t mask = 0;
     for (int c = c0; c <= c1; ++c)
         for (int r = r0; r <= r1; ++r) {
             const CDtRect cell = g.Cell(c, r);
             // A cell holding an end is touched, as the test answers.
-            int touched = Inside(cell, rel.Start) || Inside(cell, rel.End) ? 1 : reach.Decide(cell);
-            if (touched < 0) touched = cell.Check(&rel) != 0 ? 1 : 0;
+            int touched = 1;
+            if (!Inside(cell, rel.Start) && !Inside(cell, rel.End)) {
+                if (!reach) reach.emplace(rel, g, qoCalErrDistGet());
+                touched = reach->Decide(cell);
+                if (touched < 0) touched = cell.Check(&rel) != 0 ? 1 : 0;
+            }
             if (touched != 0) mask |= Bit(c, r);
         }
     return mask;
