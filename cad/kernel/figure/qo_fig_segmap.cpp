@@ -343,7 +343,8 @@ std::uint16_t PointCells(const Grid& g, const DPoint& s, const DPoint& point) {
     return Bit(c, r);
 }
 
-std::uint16_t LineCells(const Grid& g, const DPoint& s, const DtLine& line) {
+// Inline: every line record asks.
+[[gnu::always_inline]] inline std::uint16_t LineCells(const Grid& g, const DPoint& s, const DtLine& line) {
     const Placed from = Place(g, s, line.Start);
     if (!from.held) return 0;
     const CellInterior in = InteriorOf(g, from);
