@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "cad/kernel/dtb/dtb_record_proc.h"
+
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
@@ -19,10 +21,7 @@ namespace {
 
 // The look-ups of every record written, updated or deleted are inline in the functions
 // below.
-[[gnu::always_inline]] inline CQoEntityProcRegistry& Registry() {
-    static CQoEntityProcRegistry& registry = qoGetEntityProcRegistry();
-    return registry;
-}
+using dtb_procs::Registry;
 
 [[gnu::always_inline]] inline CQoEntityProc* MainProcOf(const DtbRecord* record, StoredNameLookups* lookups) {
     CQoEntityProcRegistry& registry = Registry();
@@ -82,6 +81,7 @@ int CQoDtbRecord::GetSubEntityProcs(std::vector<CQoSubEntityProc*>& out, StoredN
 // The own process, then the sub-entity processes; only the own process may refuse. Every
 // record written, updated or deleted passes here, with its look-ups inline.
 int CQoDtbCtrl::CallProcs(CQoDtbRecord& rec, ProcSlot slot, bool mayRefuse) {
+    if (dtb_procs::NoneFor(*rec.GetDtbRecordPtr())) return 1;
     if (CQoEntityProc* own = MainProcOf(rec.GetDtbRecordPtr(), &m_procLookups)) {
         if ((own->*slot)(&rec) == 0 && mayRefuse) return 0;
     }

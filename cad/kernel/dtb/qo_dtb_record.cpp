@@ -433,18 +433,22 @@ struct CellWriter {
         CellRecord* end = dtb.OwnPtr(last);
         if (end == nullptr) return 0;
         CellRecord* f = end - (cells - 1);
-        CellHead head{};
-        head.Status = kCellNext;
-        head.Link.First = n;
+        // The head is stored field by field: a head built in memory and copied whole is
+        // read back before its last store has landed, and waits for it in every cell.
+        const auto putHead = [&](CellRecord* c, std::uint32_t next) {
+            c->Head.Status = kCellNext;
+            c->Head.Reserve = 0;
+            c->Head.Link.Next = next;
+            c->Head.Link.ExAttr = 0;
+            c->Head.Link.First = n;
+        };
         for (std::size_t i = 0; i + 1 < cells; ++i, src += Room) {
-            head.Link.Next = first + static_cast<std::uint32_t>(i) + 1;
-            std::memcpy(&f[i].Head, &head, sizeof head);
+            putHead(&f[i], first + static_cast<std::uint32_t>(i) + 1);
             std::memcpy(f[i].Next.Bytes, src, Room);
             if constexpr (Room < kCellDataSize)
                 std::memset(f[i].Next.Bytes + Room, 0, kCellDataSize - Room);
         }
-        head.Link.Next = 0;
-        std::memcpy(&end->Head, &head, sizeof head);
+        putHead(end, 0);
         qoPutBytes(end->Next.Bytes, kCellDataSize, src, len - (cells - 1) * Room);
         CellRecord* c = Cell(cur);
         if (c == nullptr) return 0;

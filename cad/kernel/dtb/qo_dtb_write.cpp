@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/dtb_record_proc.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/dtb/qo_dtb_views.h"
@@ -21,8 +22,6 @@ namespace {
 
 constexpr char kUnionPrefix[] = "BaseModule::Union::";
 constexpr char kUnionProc[] = "CQoUnionProc";
-// The entry of a record written at top level.
-const NodeInfo kNoNodeOpen;
 
 // The record, bound for the moment to a database and number, and bound back afterwards.
 class TemporaryBinding {
@@ -57,20 +56,29 @@ int CQoDtbCtrl::CallDelete(CQoDtbRecord& rec) {
     return CallProcs(rec, &CQoSubEntityProc::DtbDelete, true);
 }
 
-// Links before writing: a top-level record, or the next child of the open node.
-void CQoDtbCtrl::SetLinkBefor(DtbRecord* r, const NodeInfo& entry) {
-    if (entry.Level <= 0) {
+namespace {
+
+// Links before writing: a top-level record, or the next child of the open node. Inline
+// for the write of every record, which most often has no node open.
+[[gnu::always_inline]] inline void LinkBefore(DtbRecord* r, int level, std::uint32_t father) {
+    if (level <= 0) {
         r->Rec.Level = 0;
         r->Rec.Link.Father = 0;
     } else {
-        r->Rec.Level = static_cast<std::uint8_t>(std::min(entry.Level, 255));
-        r->Rec.Link.Father = entry.LinkFather;
+        r->Rec.Level = static_cast<std::uint8_t>(std::min(level, 255));
+        r->Rec.Link.Father = father;
     }
     r->Rec.Link.Next = 0;
     if (r->Rec.Etype == kEtypeNode) {
         r->Kind.Node.LinkChild = 0;
         r->Kind.Node.LinkAttr = 0;
     }
+}
+
+}  // namespace
+
+void CQoDtbCtrl::SetLinkBefor(DtbRecord* r, const NodeInfo& entry) {
+    LinkBefore(r, entry.Level, entry.LinkFather);
 }
 
 // Links after writing: record n follows the open node's last child (or attribute), or
@@ -133,9 +141,13 @@ long CQoDtbCtrl::WriteRecord(CQoDtb* dtb, CQoDtbRecord& rec, int processes) {
             r->Kind.Node.LinkAttr = savedAttr;
         }
     };
-    SetLinkBefor(r, open ? *open : kNoNodeOpen);
+    if (open)
+        LinkBefore(r, open->Level, open->LinkFather);
+    else
+        LinkBefore(r, 0, 0);
     r->Rec.Segmap = SegmapSet(r, dtb);
-    if (processes != 0) {
+    // A record without processes is neither bound nor handed to them.
+    if (processes != 0 && !dtb_procs::NoneFor(*r)) {
         TemporaryBinding bound(rec, dtb, n);
         CallWrite(rec);
     }

@@ -1,9 +1,11 @@
 // The segment map: the 4 x 4 grid of cells over the figure's sheet and the cells each
 // element touches, so that drawing can skip the elements of cells outside a view.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "cad/kernel/calc/angles.h"
@@ -118,6 +120,77 @@ struct CellInterior {
     return cell.Holds(p.rel) ? cell : in;
 }
 
+// Whether a line touches a cell that holds neither of its ends, told without the crossing
+// test where that test's answer is certain: the cell apart from the line's box widened by
+// the error distance e (the test's own first step), the cell's corners all on one side of
+// the line farther than 2e and the rounding (no point of the test lies within e of both),
+// or the line crossing a side clearly, farther than e and the rounding from the side's
+// ends and its own (the test finds that crossing). The rounding is bounded by 2^-46 of the
+// largest coordinate, 65 times that for a crossing of a side that the line meets at no
+// less than 1 in 64; the test decides the rest.
+struct CellReach {
+    DPoint s, t;
+    double dx, dy, ax, ay, l1;
+    double boxX0, boxX1, boxY0, boxY1;
+    double missBy = 0;  // a corner's cross product beyond which the line misses
+    double clear = 0;   // how far a crossing must lie from an end
+    bool usable = false;
+    bool crossings = false;
+
+    CellReach(const DtLine& rel, const Grid& g, double e)
+        : s(rel.Start),
+          t(rel.End),
+          dx(t.x - s.x),
+          dy(t.y - s.y),
+          ax(std::fabs(dx)),
+          ay(std::fabs(dy)),
+          l1(ax + ay),
+          boxX0((s.x < t.x ? s.x : t.x) - e),
+          boxX1((s.x < t.x ? t.x : s.x) + e),
+          boxY0((s.y < t.y ? s.y : t.y) - e),
+          boxY1((s.y < t.y ? t.y : s.y) + e) {
+        // A finite l1 has both ends finite.
+        const double m = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(t.x), std::fabs(t.y),
+                                   4 * std::fabs(g.w), 4 * std::fabs(g.h)});
+        usable = e > 0 && e < 1e300 && std::isfinite(l1) && l1 > 0 && m < 1e100;
+        if (!usable) return;
+        const double round = 0x1p-46 * m;
+        missBy = (2 * e * (1 + 0x1p-30) + 8 * round) * l1;
+        clear = e * (1 + 0x1p-30) + 2 * 65 * round;
+        crossings = 16 * 65 * round < e;
+    }
+
+    // 1 touches, 0 misses, -1 for the test to tell.
+    int Decide(const DRect& cell) const {
+        if (!usable) return -1;
+        if (cell.Min.x > boxX1 || cell.Min.y > boxY1 || boxX0 > cell.Max.x || boxY0 > cell.Max.y) return 0;
+        const auto cross = [&](double x, double y) { return (x - s.x) * dy - (y - s.y) * dx; };
+        const double k0 = cross(cell.Min.x, cell.Min.y), k1 = cross(cell.Max.x, cell.Min.y);
+        const double k2 = cross(cell.Max.x, cell.Max.y), k3 = cross(cell.Min.x, cell.Max.y);
+        if ((k0 > missBy && k1 > missBy && k2 > missBy && k3 > missBy) ||
+            (k0 < -missBy && k1 < -missBy && k2 < -missBy && k3 < -missBy))
+            return 0;
+        if (!crossings) return -1;
+        // A side at v from lo to hi, which the line's coordinate passes from a to b, crossed
+        // at `along`.
+        const auto crosses = [&](double v, double a, double b, double lo, double hi, double along) {
+            return ((a < v - clear && b > v + clear) || (a > v + clear && b < v - clear)) && along > lo + clear &&
+                   along < hi - clear;
+        };
+        // The crossing test takes the line and a side as parallel below 1e-6 of their
+        // product of lengths.
+        if (ax * 64 >= l1 && ax * (cell.Max.y - cell.Min.y) > 1e-6) {
+            for (const double x : {cell.Min.x, cell.Max.x})
+                if (crosses(x, s.x, t.x, cell.Min.y, cell.Max.y, s.y + (x - s.x) * (dy / dx))) return 1;
+        }
+        if (ay * 64 >= l1 && ay * (cell.Max.x - cell.Min.x) > 1e-6) {
+            for (const double y : {cell.Min.y, cell.Max.y})
+                if (crosses(y, s.y, t.y, cell.Min.x, cell.Max.x, s.x + (y - s.y) * (dx / dy))) return 1;
+        }
+        return -1;
+    }
+};
+
 // The cells a line between two placed ends touches. Most lines lie within one cell: that
 // answer needs no crossing test.
 std::uint16_t SegmentCells(const Grid& g, const Placed& from, const Placed& to) {
@@ -129,11 +202,20 @@ std::uint16_t SegmentCells(const Grid& g, const Placed& from, const Placed& to) 
     if (r0 > r1) std::swap(r0, r1);
     Clamp(c0, c1);
     Clamp(r0, r1);
+    // Taken when a cell holds neither end: most lines that leave a cell end in the next.
+    std::optional<CellReach> reach;
     std::uint16_t mask = 0;
     for (int c = c0; c <= c1; ++c)
         for (int r = r0; r <= r1; ++r) {
             const CDtRect cell = g.Cell(c, r);
-            if ((Inside(cell, rel.Start) && Inside(cell, rel.End)) || cell.Check(&rel) != 0) mask |= Bit(c, r);
+            // A cell holding an end is touched, as the test answers.
+            int touched = 1;
+            if (!Inside(cell, rel.Start) && !Inside(cell, rel.End)) {
+                if (!reach) reach.emplace(rel, g, qoCalErrDistGet());
+                touched = reach->Decide(cell);
+                if (touched < 0) touched = cell.Check(&rel) != 0 ? 1 : 0;
+            }
+            if (touched != 0) mask |= Bit(c, r);
         }
     return mask;
 }
@@ -261,7 +343,8 @@ std::uint16_t PointCells(const Grid& g, const DPoint& s, const DPoint& point) {
     return Bit(c, r);
 }
 
-std::uint16_t LineCells(const Grid& g, const DPoint& s, const DtLine& line) {
+// Inline: every line record asks.
+[[gnu::always_inline]] inline std::uint16_t LineCells(const Grid& g, const DPoint& s, const DtLine& line) {
     const Placed from = Place(g, s, line.Start);
     if (!from.held) return 0;
     const CellInterior in = InteriorOf(g, from);

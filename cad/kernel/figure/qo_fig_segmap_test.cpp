@@ -95,6 +95,32 @@ TEST_F(Segmap, ElementsReachingACellBound) {
     }
 }
 
+// A line between two cells that passes the corner of a third, or cuts it, at s beside the
+// corner along its sides: the third counts while the line comes within the error distance
+// of its sides (so both cells at the corner count for |s| below it), however the cells are
+// told apart.
+TEST_F(Segmap, LinesPassingACellCorner) {
+    const double e = qoCalErrDistGet();
+    const struct {
+        double s;
+        std::uint16_t mask;
+    } cases[] = {{-50, 0x0013}, {-3 * e, 0x0013}, {-1.5 * e, 0x0013}, {-0.5 * e, 0x0033}, {0, 0x0033},
+                 {0.5 * e, 0x0033}, {1.5 * e, 0x0032}, {3 * e, 0x0032},  {50, 0x0032}};
+    for (const auto& c : cases) {
+        const DtLine l{{150 + c.s / 2, 50 + c.s / 2}, {50 + c.s / 2, 150 + c.s / 2}};
+        EXPECT_EQ(fig.figInt.GetSegmap(&l, -1), c.mask) << c.s / e;
+        std::vector<DPoint> run{l.Start, l.End};
+        DtPolyLine pl{2, run.data(), 0};
+        EXPECT_EQ(fig.figInt.GetSegmap(&pl, -1), c.mask) << c.s / e;
+    }
+    // On a sheet of 4e-5 the crossings with a cell's sides, 1e-5 long, are taken as those of
+    // parallel lines, below 1e-6 of the product of the lengths: the cut cell is not found.
+    fig.figInt.RefFigInfo()->Area = DRect{{0, 0}, {4e-5, 4e-5}};
+    const CQoErrorDist fine(1e-9);
+    const DtLine cut{{1.5e-5, 0.3e-5}, {0.3e-5, 1.5e-5}};
+    EXPECT_EQ(fig.figInt.GetSegmap(&cut, -1), 0x0012);
+}
+
 TEST_F(Segmap, ArcsAndEllipses) {
     const CQoFigInt& f = fig.figInt;
     const DtArc quarter{{50, 50}, 10, 0, 90, 0};
