@@ -46,10 +46,6 @@ constexpr unsigned kCsrFlags = 0x3F;
 // kHere: claimed by the reading thread; kBuilt: built by it ahead of its turn.
 enum : int { kFree, kWorking, kDone, kFailed, kHere, kBuilt };
 
-// Curves no worker has begun that a reading thread leaves to them when it helps: as many as
-// the workers take up at once.
-constexpr int kLeftToWorkers = kMostWorkers + 1;
-
 struct Job {
     std::vector<DPoint> points;  // kept with its room for the curves to come
     int layer = 0;
@@ -494,14 +490,9 @@ CQoCurveRec& CurveBatch::Take(int i) {
     return *job.again;
 }
 
-void CurveBatch::Help() {
-    Shared& s = *m_shared;
-    while (BuildLast(s, s.next.load(std::memory_order_relaxed) + kLeftToWorkers)) {
-    }
-}
-
-bool CurveBatch::Building(int i) const {
-    return m_shared->jobs[static_cast<std::size_t>(i)].state.load(std::memory_order_acquire) == kWorking;
+bool CurveBatch::Finished(int i) const {
+    const int state = m_shared->jobs[static_cast<std::size_t>(i)].state.load(std::memory_order_acquire);
+    return state == kDone || state == kBuilt || state == kFailed;
 }
 
 void CurveBatch::Reset() {

@@ -52,11 +52,8 @@ public:
     // The record of curve i (0-based, in the order added), MakeStrokedCurve's; it stays the
     // caller's to write until the batch is reset or goes.
     CQoCurveRec& Take(int i);
-    // Whether a worker is building curve i now.
-    bool Building(int i) const;
-    // Where the workers fall behind, builds here the last curves that none has begun, leaving
-    // them as many as they take up at once.
-    void Help();
+    // Whether the build of curve i is over, so that Take(i) waits for no worker.
+    bool Finished(int i) const;
     // Withdraws the batch and empties it; never waits for a worker.
     void Reset();
 

@@ -179,6 +179,34 @@ TEST(CurveFlattening, RecordsAreThoseOfInlineFlattening) {
     }
 }
 
+// Thousands of stroked curves with nothing between them that writes at once keep several
+// batches waiting on the workers, the oldest written out when too many are: the records are
+// still the inline ones, in order, also when a stop comes in the middle.
+TEST(CurveFlattening, CurvesOfManyWaitingBatchesKeepTheirOrder) {
+    std::string content;
+    char line[160];
+    for (int i = 0; i < 3000; ++i) {
+        const double x = (i % 50) * 4.0, y = (i / 50) * 3.0;
+        std::snprintf(line, sizeof line, "%g %g m %g %g %g %g %g %g c %g %g l S\n", x, y, x + 0.01, y + 0.02 + i % 3 * 0.01, x + 0.02,
+                      y - 0.01, x + 0.03, y + 0.005, x + 0.035, y);
+        content += line;
+    }
+    std::vector<Read> references;
+    {
+        Workers inlineOnly(0);
+        for (const int cancelAt : {-1, 9000})
+            references.push_back(Interpret(content, 1, cancelAt));
+    }
+    // The stop comes three quarters in, more than four batches of curves after the start.
+    ASSERT_GT(references[1].records.size(), references[0].records.size() / 2);
+    ASSERT_LT(references[1].records.size(), references[0].records.size());
+    for (const Mode& mode : kModes) {
+        Workers workers(mode.workers, mode.failStart, mode.stallMicros);
+        for (std::size_t r = 0; r < references.size(); ++r)
+            ExpectSameRecords(Interpret(content, 1, r == 0 ? -1 : 9000), references[r], std::string(mode.name) + ", run " + std::to_string(r));
+    }
+}
+
 // A batch's records are the bytes of MakeStrokedCurve on the reading thread, under the
 // reading thread's error distance and rounding mode, whoever built them: curves of one
 // segment, of several, and of points that coincide within the error distance.
