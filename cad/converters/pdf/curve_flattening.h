@@ -6,12 +6,15 @@
 // distance and floating-point modes.
 //
 // Workers run only where the process has cores to spare: more than one core in its
-// affinity, a load average that leaves a core free, and workers that kept pace with the
-// reading thread of late. Otherwise, or when no thread can be started, everything is built
-// inline, as without workers.
+// affinity, cores of it idle of late (where that is not known, a load average that leaves
+// them free), and workers that kept pace with the reading thread of late. Otherwise, or
+// when no thread can be started, everything is built inline, as without workers.
 #pragma once
 
+#include <sched.h>
+
 #include <memory>
+#include <string_view>
 
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/calc/records.h"
@@ -63,6 +66,16 @@ private:
     std::shared_ptr<Shared> m_shared;
     bool m_offered = false;
 };
+
+// The clock ticks of the cores of a set since boot: idle (waiting for input or output
+// counts as idle) and in all, and the number of cores counted.
+struct CoreTicks {
+    long long idle = 0;
+    long long total = 0;
+    int cores = 0;
+};
+// Those of the cores of the set that the text of /proc/stat lists; false where it lists none.
+bool ParseCoreTicks(std::string_view stat, const cpu_set_t& set, CoreTicks* ticks);
 
 // For tests. workers: -1 as the machine allows (the default), 0 none, n that many whatever
 // the load and the lag; failStart: starting a worker thread fails; stallMicros: a worker

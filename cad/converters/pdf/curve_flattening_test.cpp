@@ -291,4 +291,42 @@ TEST(CurveFlattening, ARecordBuiltAgainIsStoredAsAFreshOne) {
     EXPECT_EQ(RecordBytes(reused), RecordBytes(fresh));
 }
 
+// The idle and whole ticks of the cores of a set: iowait is idle, the guest times that
+// follow steal are not counted twice, the line of all cores and other lines are passed over,
+// and a line of an older kernel with four times only still counts.
+TEST(CurveFlattening, CoreTicksAreThoseOfTheSetsCores) {
+    const std::string stat =
+        "cpu  900 90 900 9000 900 9 9 9 500 50\n"
+        "cpu0 100 10 100 1000 100 1 1 1 50 5\n"
+        "cpu1 200 20 200 2000 200 2 2 2 60 6\n"
+        "cpu2 300 30 300 3000\n"
+        "cpu3 300 30 300 3000 600 6 6 6 390 39\n"
+        "intr 123456 1 2 3\n"
+        "ctxt 987654\n"
+        "cpufreq 5\n";
+    struct Case {
+        std::vector<int> cores;
+        bool found;
+        long long idle;
+        long long total;
+        int counted;
+    } cases[] = {
+        {{0}, true, 1100, 1313, 1},
+        {{1, 3}, true, 2200 + 3600, 2626 + 4248, 2},
+        {{2}, true, 3000, 3630, 1},
+        {{2, 7}, true, 3000, 3630, 1},
+        {{7}, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (const int core : c.cores) CPU_SET(core, &set);
+        wendle::CoreTicks ticks;
+        EXPECT_EQ(wendle::ParseCoreTicks(stat, set, &ticks), c.found) << c.cores[0];
+        EXPECT_EQ(ticks.idle, c.idle) << c.cores[0];
+        EXPECT_EQ(ticks.total, c.total) << c.cores[0];
+        EXPECT_EQ(ticks.cores, c.counted) << c.cores[0];
+    }
+}
+
 }  // namespace
