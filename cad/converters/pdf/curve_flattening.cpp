@@ -35,7 +35,10 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 constexpr int kMostWorkers = 3;
+// A worker must find its core at once, some microseconds after a batch is offered: of the
+// cores the others leave by the load average two stay theirs, of those idle of late one.
 constexpr int kCoresLeft = 2;
+constexpr int kIdleCoresLeft = 1;
 // How long an idle worker watches for the next batch before it sleeps: a reading thread
 // offers one a path, some tens of microseconds apart, and waking a sleeping thread takes
 // about as long as a curve.
@@ -286,11 +289,9 @@ private:
         CPU_ZERO(&set);
         const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
         if (cores < 2) return 0;
-        // A worker must find its core at once, some microseconds after a batch is offered:
-        // two of the cores the others leave stay theirs.
         double spare = 0;
         if (const std::optional<double> free = FreeCores(set, now)) {
-            spare = *free - kCoresLeft;
+            spare = *free - kIdleCoresLeft;
         } else {
             double load = 0;
             if (getloadavg(&load, 1) != 1) return cores - 1;
