@@ -1,18 +1,24 @@
 #include "cad/converters/pdf/curve_flattening.h"
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/sysinfo.h>
 #include <time.h>
+#include <unistd.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -29,7 +35,10 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 constexpr int kMostWorkers = 3;
+// A worker must find its core at once, some microseconds after a batch is offered: of the
+// cores the others leave by the load average two stay theirs, of those idle of late one.
 constexpr int kCoresLeft = 2;
+constexpr int kIdleCoresLeft = 1;
 // How long an idle worker watches for the next batch before it sleeps: a reading thread
 // offers one a path, some tens of microseconds apart, and waking a sleeping thread takes
 // about as long as a curve.
@@ -40,15 +49,13 @@ constexpr microseconds kSpin{200};
 constexpr milliseconds kSampleEvery{25};
 constexpr milliseconds kFirstBackoff{25};
 constexpr milliseconds kLastBackoff{2000};
+// The idle time of the cores since a look longer ago than this tells of another time.
+constexpr milliseconds kOldestLook{1000};
 // The MXCSR bits that are flags raised, not modes.
 constexpr unsigned kCsrFlags = 0x3F;
 
 // kHere: claimed by the reading thread; kBuilt: built by it ahead of its turn.
 enum : int { kFree, kWorking, kDone, kFailed, kHere, kBuilt };
-
-// Curves no worker has begun that a reading thread leaves to them when it helps: as many as
-// the workers take up at once.
-constexpr int kLeftToWorkers = kMostWorkers + 1;
 
 struct Job {
     std::vector<DPoint> points;  // kept with its room for the curves to come
@@ -61,6 +68,17 @@ struct Job {
     std::optional<CQoCurveRec> again;
 };
 
+bool ReadCoreTicks(const cpu_set_t& set, CoreTicks* ticks) {
+    const int fd = open("/proc/stat", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string text;
+    char buffer[16384];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    return ParseCoreTicks(text, set, ticks);
+}
+
 struct Testing {
     int workers = -1;
     bool failStart = false;
@@ -68,6 +86,34 @@ struct Testing {
 };
 
 }  // namespace
+
+// Each core's line "cpuN" gives its user, nice, system, idle, iowait, irq, softirq and steal
+// ticks; the guest times after them are inside user and nice already.
+bool ParseCoreTicks(std::string_view stat, const cpu_set_t& set, CoreTicks* ticks) {
+    *ticks = CoreTicks{};
+    while (!stat.empty()) {
+        const std::size_t eol = std::min(stat.find('\n'), stat.size());
+        std::string_view line = stat.substr(0, eol);
+        stat.remove_prefix(std::min(eol + 1, stat.size()));
+        if (line.size() < 4 || line.compare(0, 3, "cpu") != 0 || line[3] < '0' || line[3] > '9') continue;
+        const char* p = line.data() + 3;
+        const char* end = line.data() + line.size();
+        long long values[9] = {};
+        int n = 0;
+        for (; n < 9; ++n) {
+            while (p < end && *p == ' ') ++p;
+            const std::from_chars_result r = std::from_chars(p, end, values[n]);
+            if (r.ec != std::errc() || r.ptr == p) break;
+            p = r.ptr;
+        }
+        // The core's number and at least its first four times.
+        if (n < 5 || values[0] < 0 || values[0] >= CPU_SETSIZE || !CPU_ISSET(static_cast<int>(values[0]), &set)) continue;
+        for (int i = 1; i < n; ++i) ticks->total += values[i];
+        ticks->idle += values[4] + (n > 5 ? values[5] : 0);
+        ++ticks->cores;
+    }
+    return ticks->cores > 0;
+}
 
 struct CurveBatch::Shared {
     Shared(int curves, int l, const LinAttr& a)
@@ -176,6 +222,7 @@ public:
         m_backoff = Clock::duration::zero();
         m_backoffUntil.store(0, std::memory_order_relaxed);
         m_nextSample.store(0, std::memory_order_relaxed);
+        m_ticksWall = 0;
     }
 
 private:
@@ -196,7 +243,7 @@ private:
                            std::memory_order_relaxed);
         int allowed = m_testing.workers;
         if (allowed < 0) {
-            allowed = std::min(MachineAllows(), kMostWorkers);
+            allowed = std::min(MachineAllows(now), kMostWorkers);
             // Workers that handed over too little of what they were offered do not get
             // the cores they would need, and the reading thread that waited for them
             // longer than half what they spared it would do better alone: like a lag.
@@ -233,19 +280,64 @@ private:
         return kept;
     }
 
-    int MachineAllows() const {
+    // The cores of the affinity less the reading thread that its workers may take: the idle
+    // time of those cores since the last look, with what the workers themselves ran, counts
+    // them as they are now; the load average, counted over the whole machine and slow to
+    // follow it, serves only where there is no such look.
+    int MachineAllows(long long now) {
         cpu_set_t set;
         CPU_ZERO(&set);
         const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
         if (cores < 2) return 0;
-        double load = 0;
-        if (getloadavg(&load, 1) != 1) return cores - 1;
-        // The load counts this process's own threads: the reading thread and its workers.
-        // A worker must find its core at once, some microseconds after a batch is offered:
-        // two of the cores the others leave stay theirs.
-        const double others = std::max(0.0, load - 1 - m_allowed.load(std::memory_order_relaxed));
-        const double spare = get_nprocs() - others - 1 - kCoresLeft;
+        double spare = 0;
+        if (const std::optional<double> free = FreeCores(set, now)) {
+            spare = *free - kIdleCoresLeft;
+        } else {
+            double load = 0;
+            if (getloadavg(&load, 1) != 1) return cores - 1;
+            // The load counts this process's own threads: the reading thread and its workers.
+            const double others = std::max(0.0, load - 1 - m_allowed.load(std::memory_order_relaxed));
+            spare = get_nprocs() - others - 1 - kCoresLeft;
+        }
         return std::max(0, std::min(cores - 1, static_cast<int>(std::floor(spare))));
+    }
+
+    // The idle cores of the set since the last look, and those its workers kept busy; none
+    // for the first look, one long after the last, or where /proc/stat cannot be read.
+    std::optional<double> FreeCores(const cpu_set_t& set, long long now) {
+        std::optional<double> free;
+        CoreTicks ticks;
+        if (!ReadCoreTicks(set, &ticks)) {
+            m_ticksWall = 0;
+            return free;
+        }
+        const long long workers = WorkersCpuNanos();
+        const long long wall = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::duration(now)).count();
+        const long long oldest = std::chrono::duration_cast<std::chrono::nanoseconds>(kOldestLook).count();
+        if (m_ticksWall != 0 && wall > m_ticksWall && wall - m_ticksWall <= oldest && ticks.cores == m_ticks.cores &&
+            ticks.total > m_ticks.total) {
+            const double idle = static_cast<double>(ticks.idle - m_ticks.idle) /
+                                static_cast<double>(ticks.total - m_ticks.total) * ticks.cores;
+            const double busy = static_cast<double>(std::max(0LL, workers - m_workersCpu)) / static_cast<double>(wall - m_ticksWall);
+            free = idle + busy;
+        }
+        m_ticks = ticks;
+        m_workersCpu = workers;
+        m_ticksWall = wall;
+        return free;
+    }
+
+    // The processor time the workers have run, in nanoseconds.
+    long long WorkersCpuNanos() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        long long sum = 0;
+        for (std::thread& t : m_threads) {
+            clockid_t clock;
+            timespec ts{};
+            if (pthread_getcpuclockid(t.native_handle(), &clock) == 0 && clock_gettime(clock, &ts) == 0)
+                sum += static_cast<long long>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+        }
+        return sum;
     }
 
     // Starts workers up to `wanted`: the number running.
@@ -363,6 +455,9 @@ private:
     std::atomic<long long> m_backoffUntil{0};
     Clock::duration m_backoff = Clock::duration::zero();
     bool m_laggedSinceSample = false;
+    CoreTicks m_ticks;
+    long long m_workersCpu = 0;
+    long long m_ticksWall = 0;  // 0: no look to compare with
     std::thread::id m_sampledThread;
     long long m_sampledCpu = 0;
     long long m_sampledWall = 0;
@@ -494,14 +589,9 @@ CQoCurveRec& CurveBatch::Take(int i) {
     return *job.again;
 }
 
-void CurveBatch::Help() {
-    Shared& s = *m_shared;
-    while (BuildLast(s, s.next.load(std::memory_order_relaxed) + kLeftToWorkers)) {
-    }
-}
-
-bool CurveBatch::Building(int i) const {
-    return m_shared->jobs[static_cast<std::size_t>(i)].state.load(std::memory_order_acquire) == kWorking;
+bool CurveBatch::Finished(int i) const {
+    const int state = m_shared->jobs[static_cast<std::size_t>(i)].state.load(std::memory_order_acquire);
+    return state == kDone || state == kBuilt || state == kFailed;
 }
 
 void CurveBatch::Reset() {

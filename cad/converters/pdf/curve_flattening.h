@@ -6,12 +6,15 @@
 // distance and floating-point modes.
 //
 // Workers run only where the process has cores to spare: more than one core in its
-// affinity, a load average that leaves a core free, and workers that kept pace with the
-// reading thread of late. Otherwise, or when no thread can be started, everything is built
-// inline, as without workers.
+// affinity, cores of it idle of late (where that is not known, a load average that leaves
+// them free), and workers that kept pace with the reading thread of late. Otherwise, or
+// when no thread can be started, everything is built inline, as without workers.
 #pragma once
 
+#include <sched.h>
+
 #include <memory>
+#include <string_view>
 
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/calc/records.h"
@@ -52,11 +55,8 @@ public:
     // The record of curve i (0-based, in the order added), MakeStrokedCurve's; it stays the
     // caller's to write until the batch is reset or goes.
     CQoCurveRec& Take(int i);
-    // Whether a worker is building curve i now.
-    bool Building(int i) const;
-    // Where the workers fall behind, builds here the last curves that none has begun, leaving
-    // them as many as they take up at once.
-    void Help();
+    // Whether the build of curve i is over, so that Take(i) waits for no worker.
+    bool Finished(int i) const;
     // Withdraws the batch and empties it; never waits for a worker.
     void Reset();
 
@@ -66,6 +66,16 @@ private:
     std::shared_ptr<Shared> m_shared;
     bool m_offered = false;
 };
+
+// The clock ticks of the cores of a set since boot: idle (waiting for input or output
+// counts as idle) and in all, and the number of cores counted.
+struct CoreTicks {
+    long long idle = 0;
+    long long total = 0;
+    int cores = 0;
+};
+// Those of the cores of the set that the text of /proc/stat lists; false where it lists none.
+bool ParseCoreTicks(std::string_view stat, const cpu_set_t& set, CoreTicks* ticks);
 
 // For tests. workers: -1 as the machine allows (the default), 0 none, n that many whatever
 // the load and the lag; failStart: starting a worker thread fails; stallMicros: a worker

@@ -179,6 +179,34 @@ TEST(CurveFlattening, RecordsAreThoseOfInlineFlattening) {
     }
 }
 
+// Thousands of stroked curves with nothing between them that writes at once keep several
+// batches waiting on the workers, the oldest written out when too many are: the records are
+// still the inline ones, in order, also when a stop comes in the middle.
+TEST(CurveFlattening, CurvesOfManyWaitingBatchesKeepTheirOrder) {
+    std::string content;
+    char line[160];
+    for (int i = 0; i < 3000; ++i) {
+        const double x = (i % 50) * 4.0, y = (i / 50) * 3.0;
+        std::snprintf(line, sizeof line, "%g %g m %g %g %g %g %g %g c %g %g l S\n", x, y, x + 0.01, y + 0.02 + i % 3 * 0.01, x + 0.02,
+                      y - 0.01, x + 0.03, y + 0.005, x + 0.035, y);
+        content += line;
+    }
+    std::vector<Read> references;
+    {
+        Workers inlineOnly(0);
+        for (const int cancelAt : {-1, 9000})
+            references.push_back(Interpret(content, 1, cancelAt));
+    }
+    // The stop comes three quarters in, more than four batches of curves after the start.
+    ASSERT_GT(references[1].records.size(), references[0].records.size() / 2);
+    ASSERT_LT(references[1].records.size(), references[0].records.size());
+    for (const Mode& mode : kModes) {
+        Workers workers(mode.workers, mode.failStart, mode.stallMicros);
+        for (std::size_t r = 0; r < references.size(); ++r)
+            ExpectSameRecords(Interpret(content, 1, r == 0 ? -1 : 9000), references[r], std::string(mode.name) + ", run " + std::to_string(r));
+    }
+}
+
 // A batch's records are the bytes of MakeStrokedCurve on the reading thread, under the
 // reading thread's error distance and rounding mode, whoever built them: curves of one
 // segment, of several, and of points that coincide within the error distance.
@@ -261,6 +289,44 @@ TEST(CurveFlattening, ARecordBuiltAgainIsStoredAsAFreshOne) {
         ASSERT_GT(reused.Ctrl()->Write(reused.Dtb(), again), 0);
     }
     EXPECT_EQ(RecordBytes(reused), RecordBytes(fresh));
+}
+
+// The idle and whole ticks of the cores of a set: iowait is idle, the guest times that
+// follow steal are not counted twice, the line of all cores and other lines are passed over,
+// and a line of an older kernel with four times only still counts.
+TEST(CurveFlattening, CoreTicksAreThoseOfTheSetsCores) {
+    const std::string stat =
+        "cpu  900 90 900 9000 900 9 9 9 500 50\n"
+        "cpu0 100 10 100 1000 100 1 1 1 50 5\n"
+        "cpu1 200 20 200 2000 200 2 2 2 60 6\n"
+        "cpu2 300 30 300 3000\n"
+        "cpu3 300 30 300 3000 600 6 6 6 390 39\n"
+        "intr 123456 1 2 3\n"
+        "ctxt 987654\n"
+        "cpufreq 5\n";
+    struct Case {
+        std::vector<int> cores;
+        bool found;
+        long long idle;
+        long long total;
+        int counted;
+    } cases[] = {
+        {{0}, true, 1100, 1313, 1},
+        {{1, 3}, true, 2200 + 3600, 2626 + 4248, 2},
+        {{2}, true, 3000, 3630, 1},
+        {{2, 7}, true, 3000, 3630, 1},
+        {{7}, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (const int core : c.cores) CPU_SET(core, &set);
+        wendle::CoreTicks ticks;
+        EXPECT_EQ(wendle::ParseCoreTicks(stat, set, &ticks), c.found) << c.cores[0];
+        EXPECT_EQ(ticks.idle, c.idle) << c.cores[0];
+        EXPECT_EQ(ticks.total, c.total) << c.cores[0];
+        EXPECT_EQ(ticks.cores, c.counted) << c.cores[0];
+    }
 }
 
 }  // namespace

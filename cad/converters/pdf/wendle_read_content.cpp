@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -157,41 +158,28 @@ public:
         m_points.insert(m_points.end(), points, points + count);
     }
     void Arc(int layer, const DtArc& arc, const LinAttr& attr) { Push(kArc, layer, attr).arc = arc; }
-    // A curve for the workers; its record is written in its place among the others.
+    // A curve for the workers; its record is written in its place among the others. A full
+    // batch is followed by another while the workers finish it: only with kBatchesHeld
+    // batches open does the reading thread write the oldest out, building what it must.
     void Curve(int layer, const DPoint* points, int count, const LinAttr& attr) {
-        if (!m_curves) m_curves = std::make_unique<CurveBatch>(kCurvesHeld, layer, attr);
-        if (m_curves->Full()) Flush();
-        Push(kCurve, 0, LinAttr{}).first = m_curves->Added();
-        m_curves->Add(count, points, layer, attr);
-        m_curves->Offer();
+        if (m_open.empty() || m_open.back().batch->Full()) {
+            if (m_open.size() >= kBatchesHeld) Flush(m_open.front().lastItem + 1);
+            OpenBatch(layer, attr);
+        }
+        Open& open = m_open.back();
+        Item& item = Push(kCurve, 0, LinAttr{});
+        item.first = open.batch->Added();
+        item.batch = m_firstBatch + static_cast<long>(m_open.size()) - 1;
+        open.lastItem = m_itemsDone + static_cast<long>(m_items.size()) - 1;
+        open.batch->Add(count, points, layer, attr);
+        open.batch->Offer();
     }
     // The record in which a curve written at once is built, kept with its buffers.
     CQoCurveRec& Record() { return m_record; }
 
-    // Writes what waits, in order; with `all` false it stops before a curve a worker is
-    // still building, which waits for the next flush.
-    void Flush(bool all = true) {
-        std::size_t done = 0;
-        try {
-            for (; done < m_items.size(); ++done) {
-                const Item& item = m_items[done];
-                if (!all && item.kind == kCurve && m_curves->Building(item.first)) break;
-                Write(item);
-            }
-        } catch (...) {
-            // What was written is not written again.
-            m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(done));
-            throw;
-        }
-        if (done < m_items.size()) {
-            m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(done));
-            m_curves->Help();
-            return;
-        }
-        m_items.clear();
-        m_points.clear();
-        if (m_curves) m_curves->Reset();
-    }
+    // Writes what waits, in order; with `all` false it stops before a curve the workers have
+    // not finished, which waits for the next flush.
+    void Flush(bool all = true) { Flush(all ? m_itemsDone + static_cast<long>(m_items.size()) : m_itemsDone); }
 
 private:
     enum Kind { kLine, kPolyLine, kArc, kCurve };
@@ -201,10 +189,63 @@ private:
         LinAttr attr;
         DtLine line;
         DtArc arc;
-        int first;  // a polyline's first point; a curve's place in the batch
+        int first;  // a polyline's first point; a curve's place in its batch
         int count;
         int closed;
+        long batch;  // a curve's, counted from the first opened
     };
+    // A batch that holds curves not yet written, with the number of its last curve's item.
+    struct Open {
+        std::unique_ptr<CurveBatch> batch;
+        long lastItem = 0;
+    };
+
+    // Writes the items up to (not including) item number `through`, and after them those
+    // that are ready, in order.
+    void Flush(long through) {
+        std::size_t done = 0;
+        try {
+            for (; done < m_items.size(); ++done) {
+                const Item& item = m_items[done];
+                if (m_itemsDone + static_cast<long>(done) >= through && item.kind == kCurve &&
+                    !BatchOf(item).Finished(item.first))
+                    break;
+                Write(item);
+            }
+        } catch (...) {
+            // What was written is not written again.
+            Drop(done);
+            throw;
+        }
+        Drop(done);
+    }
+    // Forgets the first `done` items, written, and the batches all of whose curves are.
+    void Drop(std::size_t done) {
+        if (done == m_items.size()) {
+            m_items.clear();
+            m_points.clear();
+        } else {
+            m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(done));
+        }
+        m_itemsDone += static_cast<long>(done);
+        while (!m_open.empty() && m_open.front().lastItem < m_itemsDone) {
+            m_spare.push_back(std::move(m_open.front().batch));
+            m_open.pop_front();
+            ++m_firstBatch;
+        }
+    }
+    void OpenBatch(int layer, const LinAttr& attr) {
+        Open open;
+        if (m_spare.empty()) {
+            open.batch = std::make_unique<CurveBatch>(kCurvesHeld, layer, attr);
+        } else {
+            open.batch = std::move(m_spare.back());
+            m_spare.pop_back();
+            open.batch->Reset();
+        }
+        m_open.push_back(std::move(open));
+    }
+    CurveBatch& BatchOf(const Item& item) { return *m_open[static_cast<std::size_t>(item.batch - m_firstBatch)].batch; }
     Item& Push(Kind kind, int layer, const LinAttr& attr) {
         Item& item = m_items.emplace_back();
         item.kind = kind;
@@ -221,17 +262,22 @@ private:
             break;
         }
         case kArc: m_dtbs->Write(m_dtb, item.layer, item.arc, item.attr); break;
-        case kCurve: m_dtbs->Write(m_dtb, m_curves->Take(item.first)); break;
+        case kCurve: m_dtbs->Write(m_dtb, BatchOf(item).Take(item.first)); break;
         }
     }
     CQoDtbCtrl* m_dtbs;
     int m_dtb;
     std::vector<Item> m_items;
     std::vector<DPoint> m_points;
-    // The curves between two flushes that write all: a flush now and then leaves those
-    // still being built, and the batch is emptied only when all its curves are written.
+    // Items written since the read began.
+    long m_itemsDone = 0;
+    // The batches with curves to write, oldest first, counted from the first opened. Spare
+    // ones keep their records for the curves to come.
     static constexpr int kCurvesHeld = 256;
-    std::unique_ptr<CurveBatch> m_curves;
+    static constexpr std::size_t kBatchesHeld = 4;
+    std::deque<Open> m_open;
+    std::vector<std::unique_ptr<CurveBatch>> m_spare;
+    long m_firstBatch = 0;
     CQoCurveRec m_record;
 };
 
