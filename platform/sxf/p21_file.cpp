@@ -296,14 +296,33 @@ struct P21File::StretchArrays {
     std::vector<std::uint32_t> refs;
 };
 
+// Most instances pass at one look at their keyword's length.
+struct P21File::NameSet {
+    std::span<const std::string_view> names;
+    std::uint64_t lengths = 0;  // bit n: a name n bytes long, below 64
+    bool longer = false;        // a name of 64 bytes or more
+    explicit NameSet(std::span<const std::string_view> n) : names(n) {
+        for (const std::string_view name : names) {
+            if (name.size() < 64) lengths |= std::uint64_t{1} << name.size();
+            else longer = true;
+        }
+    }
+    bool Has(std::string_view name) const {
+        if (name.size() < 64 ? (lengths >> name.size() & 1) == 0 : !longer) return false;
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+};
+
 struct P21File::Stretch {
     // Why a read stopped: an instance ended at the limit or past it, ENDSEC was read, or
     // a fault (with `error` and `errorOffset`).
     enum class Stop { Limit, SectionEnd, Error };
 
-    Stretch(std::string_view b, std::vector<Entry>& i, std::vector<PackedParam>& p, std::vector<std::uint32_t>& r)
-        : bytes(b), index(i), params(p), refs(r) {}
-    Stretch(std::string_view b, StretchArrays& a) : Stretch(b, a.index, a.params, a.refs) {}
+    Stretch(std::string_view b, std::vector<Entry>& i, std::vector<PackedParam>& p, std::vector<std::uint32_t>& r,
+            std::vector<std::size_t>& n)
+        : bytes(b), index(i), params(p), refs(r), noted(n) {}
+    // Its noted places stay with it when its arrays, copied, are handed to the next stretch.
+    Stretch(std::string_view b, StretchArrays& a) : Stretch(b, a.index, a.params, a.refs, notedHere) {}
 
     // Empties the arrays and gives them room for `length` bytes of a usual drawing.
     void SizeAhead(std::size_t length);
@@ -317,6 +336,13 @@ struct P21File::Stretch {
     std::size_t PackBody(std::size_t pos, Entry& entry);
     // The same for a whole "#n = ...;" from `pos`, indexed.
     [[gnu::always_inline]] inline std::size_t PackInstance(std::size_t pos);
+    // Lists the instance indexed last when its keyword is one of `names`.
+    void Note() {
+        const Entry& e = index.back();
+        if (names != nullptr &&
+            names->Has(std::string_view(bytes.data() + e.offset + (e.packed ? e.nameOffset : e.firstParam), e.nameLength)))
+            noted.push_back(index.size() - 1);
+    }
     // Writes the instances into `own`'s arrays, which stand sized for them, from these
     // places in them: a packed instance's places in the tokens and references move on.
     void CopyInto(Stretch& own, std::size_t atIndex, std::size_t atParam, std::size_t atRef) const;
@@ -326,6 +352,10 @@ struct P21File::Stretch {
     std::vector<PackedParam>& params;
     // A reference to a number past INT32_MAX, which no instance has, is kept as UINT32_MAX.
     std::vector<std::uint32_t>& refs;
+    // The instances of `names` (when there are any) by their place in `index`.
+    const NameSet* names = nullptr;
+    std::vector<std::size_t>& noted;
+    std::vector<std::size_t> notedHere;
     // `params` and `refs` stand sized ahead and are filled up to these counts; the open
     // cuts them to them at its end.
     std::size_t paramsUsed = 0, refsUsed = 0;
@@ -550,6 +580,7 @@ std::size_t P21File::Stretch::PackInstance(std::size_t pos) {
     Entry& entry = index.emplace_back(pos, static_cast<std::int32_t>(id));
     const std::size_t end = PackBody(k + 1, entry);
     if (end == npos) index.pop_back();
+    else Note();
     return end;
 }
 
@@ -637,6 +668,7 @@ void P21File::TakeSpare() {
 void P21File::Stretch::SizeAhead(std::size_t length) {
     index.clear();
     params.clear();
+    noted.clear();
     paramsUsed = refsUsed = 0;
     // Drawings hold about one parameter token per ten bytes and one instance per forty to
     // sixty: room for more, so that the arrays seldom move (a move holds both copies at
@@ -699,6 +731,7 @@ void P21File::Stretch::Read(std::size_t from, std::size_t limit) {
         if (lexer.Next().kind != TokenKind::Equals) return fail("\"=\" がありません", t.offset);
         if (const std::size_t next = PackBody(lexer.Position(), entry); next != std::string_view::npos) {
             index.push_back(entry);
+            Note();
             lexer.Seek(next);
             continue;
         }
@@ -726,6 +759,7 @@ void P21File::Stretch::Read(std::size_t from, std::size_t limit) {
             }
         }
         index.push_back(entry);
+        Note();
     }
 }
 
@@ -1024,6 +1058,7 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
                     join.held[k] = &arrays;
                     join.stretches[k] = std::make_unique<Stretch>(bytes_, arrays);
                     Stretch& stretch = *join.stretches[k];
+                    stretch.names = own.names;
                     const std::size_t limit = k < last ? places[k] : npos;
                     stretch.SizeAhead((limit == npos ? size : limit) - places[k - 1]);
                     stretch.Read(places[k - 1], limit);
@@ -1064,8 +1099,10 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
     if (own.refs.size() < refs) own.refs.resize(refs);
     IdOrder order = own.order;
     for (std::size_t k = 1; k <= joined; ++k) {
-        if (!join.copied[k]) join.stretches[k]->CopyInto(own, join.atIndex[k], join.atParam[k], join.atRef[k]);
-        order = Then(order, join.stretches[k]->order);
+        const Stretch& stretch = *join.stretches[k];
+        if (!join.copied[k]) stretch.CopyInto(own, join.atIndex[k], join.atParam[k], join.atRef[k]);
+        order = Then(order, stretch.order);
+        for (const std::size_t at : stretch.noted) own.noted.push_back(join.atIndex[k] + at);
     }
     own.index.resize(indexes);
     if (joined > 0) {
@@ -1086,14 +1123,17 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
     Spare::Get().ReturnStretches(join.arrays);
 }
 
-bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& errorOffset) {
+bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& errorOffset,
+                   std::span<const std::string_view> noted) {
     bytes_ = bytes;
     if (!walk_) walk_ = std::make_unique<WalkState>();
     TakeSpare();
     walk_->marks.clear();
     walk_->walk = 0;
-    Stretch own(bytes, index_, params_, refs_);
+    Stretch own(bytes, index_, params_, refs_, noted_);
     own.SizeAhead(bytes.size());
+    const NameSet names(noted);
+    if (!noted.empty()) own.names = &names;
     // Cut to what they hold, whichever way the open ends.
     struct Cut {
         Stretch& own;
@@ -1151,6 +1191,11 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
         step_ = index_.size() > 1 ? index_[1].id - index_[0].id : 0;
         for (std::size_t i = 1; i < index_.size() && step_ != 0; ++i)
             if (index_[i].id - index_[i - 1].id != step_) step_ = 0;
+        // The places noted on the way moved with the sort.
+        noted_.clear();
+        if (!noted.empty())
+            for (std::size_t i = 0; i < index_.size(); ++i)
+                if (names.Has(NameAt(i))) noted_.push_back(i);
     }
     firstId_ = index_.empty() ? 0 : index_.front().id;
     if (step_ != 0) {
@@ -1180,16 +1225,7 @@ bool P21File::RefsAt(std::size_t at, std::span<const std::uint32_t>& refs) const
     return true;
 }
 
-std::size_t P21File::Find(std::int64_t id) const {
-    if (step_ != 0) {
-        if (id < firstId_) return std::string_view::npos;
-        // A multiple of the step gives its quotient; any other number one beyond the
-        // positions, since quotient times the odd part would then be the number itself.
-        const auto span = static_cast<std::uint64_t>(id - firstId_);
-        if ((span & ((std::uint64_t{1} << stepShift_) - 1)) != 0) return std::string_view::npos;
-        const std::uint64_t at = (span >> stepShift_) * stepInverse_;
-        return at < index_.size() ? static_cast<std::size_t>(at) : std::string_view::npos;
-    }
+std::size_t P21File::FindSorted(std::int64_t id) const {
     const auto at = std::lower_bound(index_.begin(), index_.end(), id,
                                      [](const Entry& e, std::int64_t v) { return e.id < v; });
     return at != index_.end() && at->id == id ? static_cast<std::size_t>(at - index_.begin())

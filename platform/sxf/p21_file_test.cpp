@@ -806,6 +806,40 @@ TEST(P21FileTest, FindsEachNumberOfALargeFileWhereverTheStepBreaks) {
     }
 }
 
+// The instances of the keywords an open is given are noted as a pass over the index
+// finds them, whichever way each was read: packed, lexed (a comment inside), complex (its
+// first part's keyword), a keyword of 64 bytes or more; in a large file read in stretches,
+// also where stretches begin inside texts, and in one whose numbers the open sorts.
+TEST(P21FileTest, NotesTheInstancesOfTheKeywordsGivenAsAPassOverTheIndex) {
+    const std::string longName(70, 'L');
+    const std::string_view noted[] = {"A", "CARTESIAN_POINT", "C", longName, "DIRECTION"};
+    const std::string small = "#1=A(1);\n#2=A(/* c */ 2);\n#3=(C(1)D());\n#4=(D()C(1));\n#5=" + longName +
+                              "(1);\n#6=" + longName + "X(1);\n#7=AB(1);\n#8=B(1);\n";
+    const struct {
+        const char* label;
+        std::string bytes;
+    } files[] = {
+        {"small", Frame(small)},
+        {"folded", Fixture("folded.p21")},
+        {"large", Frame(LargeData(150000))},
+        {"large, sorted", Frame(LargeData(150000, [](int i) { return i == 90000 ? 5 : 10 * i; }))},
+    };
+    for (const auto& f : files) {
+        P21File file;
+        std::string error;
+        std::size_t at = 0;
+        ASSERT_TRUE(file.Open(f.bytes, error, at, noted)) << f.label << ": " << error;
+        std::vector<std::size_t> passed;
+        for (std::size_t i = 0; i < file.Size(); ++i)
+            if (std::find(std::begin(noted), std::end(noted), file.NameAt(i)) != std::end(noted)) passed.push_back(i);
+        EXPECT_GT(passed.size(), 2u) << f.label;
+        EXPECT_EQ(std::vector<std::size_t>(file.Noted().begin(), file.Noted().end()), passed) << f.label;
+        // An open given none notes none.
+        ASSERT_TRUE(file.Open(f.bytes, error, at)) << f.label;
+        EXPECT_TRUE(file.Noted().empty()) << f.label;
+    }
+}
+
 // The STEP file of another writer: every instance's references resolve.
 TEST(P21FileTest, StepFileOfAnotherWriterResolves) {
     const std::string bytes = Fixture("occt_box.step");
