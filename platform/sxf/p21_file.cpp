@@ -299,17 +299,16 @@ struct P21File::StretchArrays {
 // Most instances pass at one look at their keyword's length.
 struct P21File::NameSet {
     std::span<const std::string_view> names;
-    std::uint64_t lengths = 0;  // bit n: a name n bytes long, below 64
-    bool longer = false;        // a name of 64 bytes or more
+    // Bit n: a name n bytes long; bit 63 for any of 63 bytes or more.
+    std::uint64_t lengths = 0;
     explicit NameSet(std::span<const std::string_view> n) : names(n) {
-        for (const std::string_view name : names) {
-            if (name.size() < 64) lengths |= std::uint64_t{1} << name.size();
-            else longer = true;
-        }
+        for (const std::string_view name : names) lengths |= std::uint64_t{1} << std::min<std::size_t>(name.size(), 63);
+    }
+    static bool MayHave(std::uint64_t lengths, std::size_t length) {
+        return (lengths >> std::min<std::size_t>(length, 63) & 1) != 0;
     }
     bool Has(std::string_view name) const {
-        if (name.size() < 64 ? (lengths >> name.size() & 1) == 0 : !longer) return false;
-        return std::find(names.begin(), names.end(), name) != names.end();
+        return MayHave(lengths, name.size()) && std::find(names.begin(), names.end(), name) != names.end();
     }
 };
 
@@ -336,11 +335,13 @@ struct P21File::Stretch {
     std::size_t PackBody(std::size_t pos, Entry& entry);
     // The same for a whole "#n = ...;" from `pos`, indexed.
     [[gnu::always_inline]] inline std::size_t PackInstance(std::size_t pos);
-    // Lists the instance indexed last when its keyword is one of `names`.
-    void Note() {
-        const Entry& e = index.back();
-        if (names != nullptr &&
-            names->Has(std::string_view(bytes.data() + e.offset + (e.packed ? e.nameOffset : e.firstParam), e.nameLength)))
+    // Lists the instance indexed last, `e`, when its keyword is one of `names`: inline as far
+    // as the look at its length, which every instance takes.
+    [[gnu::always_inline]] void Note(const Entry& e) {
+        if (NameSet::MayHave(noteLengths, e.nameLength)) NoteNamed(e);
+    }
+    [[gnu::noinline]] void NoteNamed(const Entry& e) {
+        if (names->Has(std::string_view(bytes.data() + e.offset + (e.packed ? e.nameOffset : e.firstParam), e.nameLength)))
             noted.push_back(index.size() - 1);
     }
     // Writes the instances into `own`'s arrays, which stand sized for them, from these
@@ -354,6 +355,7 @@ struct P21File::Stretch {
     std::vector<std::uint32_t>& refs;
     // The instances of `names` (when there are any) by their place in `index`.
     const NameSet* names = nullptr;
+    std::uint64_t noteLengths = 0;  // the names' lengths, as NameSet has them
     std::vector<std::size_t>& noted;
     std::vector<std::size_t> notedHere;
     // `params` and `refs` stand sized ahead and are filled up to these counts; the open
@@ -580,7 +582,7 @@ std::size_t P21File::Stretch::PackInstance(std::size_t pos) {
     Entry& entry = index.emplace_back(pos, static_cast<std::int32_t>(id));
     const std::size_t end = PackBody(k + 1, entry);
     if (end == npos) index.pop_back();
-    else Note();
+    else Note(entry);
     return end;
 }
 
@@ -731,7 +733,7 @@ void P21File::Stretch::Read(std::size_t from, std::size_t limit) {
         if (lexer.Next().kind != TokenKind::Equals) return fail("\"=\" がありません", t.offset);
         if (const std::size_t next = PackBody(lexer.Position(), entry); next != std::string_view::npos) {
             index.push_back(entry);
-            Note();
+            Note(entry);
             lexer.Seek(next);
             continue;
         }
@@ -759,7 +761,7 @@ void P21File::Stretch::Read(std::size_t from, std::size_t limit) {
             }
         }
         index.push_back(entry);
-        Note();
+        Note(entry);
     }
 }
 
@@ -1059,6 +1061,7 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
                     join.stretches[k] = std::make_unique<Stretch>(bytes_, arrays);
                     Stretch& stretch = *join.stretches[k];
                     stretch.names = own.names;
+                    stretch.noteLengths = own.noteLengths;
                     const std::size_t limit = k < last ? places[k] : npos;
                     stretch.SizeAhead((limit == npos ? size : limit) - places[k - 1]);
                     stretch.Read(places[k - 1], limit);
@@ -1133,7 +1136,10 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
     Stretch own(bytes, index_, params_, refs_, noted_);
     own.SizeAhead(bytes.size());
     const NameSet names(noted);
-    if (!noted.empty()) own.names = &names;
+    if (!noted.empty()) {
+        own.names = &names;
+        own.noteLengths = names.lengths;
+    }
     // Cut to what they hold, whichever way the open ends.
     struct Cut {
         Stretch& own;
