@@ -793,8 +793,10 @@ constexpr std::size_t kCachedStretch = std::size_t{256} << 10;
 
 // The threads a large file is read on: asking the system costs a read of a system file,
 // which for a small drawing takes as long as a tenth of its open, so it is asked once.
+// Past a dozen the threads mostly wait on memory, and on a machine others keep busy more
+// of them take longer than a dozen.
 std::size_t ReadingThreads() {
-    static const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    static const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 12u);
     return threads;
 }
 
