@@ -234,9 +234,10 @@ struct P21File::WalkState {
     std::uint32_t walk = 0;
 };
 
-// Asked of every instance by readers that pick instances by keyword: kept inline. The
-// open measured the name inside the bytes.
-inline std::string_view P21File::NameAt(std::size_t i) const {
+// Asked of every instance by readers that pick instances by keyword: kept inline, also in
+// the long functions of a reader where the compiler would call it. The open measured the
+// name inside the bytes.
+[[gnu::always_inline]] inline std::string_view P21File::NameAt(std::size_t i) const {
     const Entry& e = index_[i];
     return std::string_view(bytes_.data() + e.offset + (e.packed ? e.nameOffset : e.firstParam), e.nameLength);
 }
