@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -793,10 +795,16 @@ constexpr std::size_t kCachedStretch = std::size_t{256} << 10;
 
 // The threads a large file is read on: asking the system costs a read of a system file,
 // which for a small drawing takes as long as a tenth of its open, so it is asked once.
-// Past a dozen the threads mostly wait on memory, and on a machine others keep busy more
-// of them take longer than a dozen.
+// The processors this process may run on, not all the machine's: a thread more than them
+// is held back, and the join waits for the stretch it holds. Past a dozen the threads
+// mostly wait on memory, and on a machine others keep busy more take longer.
 std::size_t ReadingThreads() {
-    static const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 12u);
+    static const std::size_t threads = [] {
+        unsigned processors = std::thread::hardware_concurrency();
+        cpu_set_t allowed;
+        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) processors = static_cast<unsigned>(CPU_COUNT(&allowed));
+        return std::clamp(processors, 1u, 12u);
+    }();
     return threads;
 }
 
