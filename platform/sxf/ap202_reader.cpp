@@ -1057,7 +1057,9 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
             auto take = [&](std::int64_t item) {
                 const std::size_t at = find(item);
                 if (at == npos) throw Bad{"#" + std::to_string(id) + " が指すインスタンス #" + std::to_string(item) + " がありません"};
-                if (std::binary_search(boxes.begin(), boxes.end(), at)) {
+                // The box mostly stands after the features: most pass at the first look.
+                if (!boxes.empty() && at >= boxes.front() && at <= boxes.back() &&
+                    std::binary_search(boxes.begin(), boxes.end(), at)) {
                     P21Entity boxEntity;
                     parse(item, boxEntity);
                     const Args box = Args::Of(boxEntity, item);
