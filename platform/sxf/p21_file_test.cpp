@@ -664,6 +664,23 @@ TEST(P21FileTest, ReadsALargeFileDenserAtItsEndAsInOnePass) {
     ExpectOpensWhole(file, bytes, kInstances, "dense");
 }
 
+// A large file whose second instance, a list of references longer than the first
+// stretch, holds texts with ";" and "#n=" where the stretches are taken to begin, so that
+// the first stretch ends far past its place: it reads as in one pass, the list packed.
+TEST(P21FileTest, ReadsALargeFileWhoseFirstStretchRunsFarPastItsPlaceAsInOnePass) {
+    constexpr int kInstances = 20000;
+    std::string data = "#10=CARTESIAN_POINT('',(1.25,-0.5));\n#20=A((";
+    for (int k = 0; k < 400000; ++k) data += k % 2000 == 1999 ? "'x;\n#5=',#10," : "#10,";
+    data += "#10));\n";
+    for (int i = 3; i <= kInstances; ++i) data += "#" + std::to_string(10 * i) + "=CARTESIAN_POINT('',(" + std::to_string(i) + ".25,-0.5));\n";
+    const std::string bytes = Frame(data);
+    P21File file;
+    ExpectOpensWhole(file, bytes, kInstances, "long list");
+    std::span<const std::uint32_t> refs;
+    ASSERT_TRUE(file.RefsAt(1, refs));
+    EXPECT_EQ(refs.size(), 400001u);
+}
+
 // While set, an allocation of 64 KiB or more on any other thread fails. Left out under the
 // address sanitizer, whose own allocator this binary then keeps (and its checks of new
 // against free).
