@@ -598,10 +598,14 @@ template <std::size_t N>
     }
     return at;
 }
+// The same for the members of a layer or sheet, where an even step through the numbers
+// gives the position without looking at the index.
 class Stepper {
 public:
     explicit Stepper(const P21File& file) : file_(&file) {}
-    std::size_t operator()(std::int64_t id) { return FindStepping(*file_, id, last_, step_); }
+    std::size_t operator()(std::int64_t id) {
+        return file_->FindsByStep() ? file_->Find(id) : FindStepping(*file_, id, last_, step_);
+    }
 
 private:
     const P21File* file_;
@@ -806,12 +810,19 @@ double RoundAngle(double degrees) {
 }  // namespace
 
 bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& errorOffset) {
-    if (!file_.Open(bytes, error, errorOffset)) return false;
+    // The instances read below, found while the file is read, and the boxes of the sheets,
+    // told apart from their features by the places found here.
+    static constexpr std::string_view kNamesRead[] = {
+        "DRAUGHTING_PRE_DEFINED_COLOUR", "COLOUR_RGB", "DRAUGHTING_PRE_DEFINED_CURVE_FONT", "CURVE_STYLE_FONT",
+        "LENGTH_MEASURE_WITH_UNIT", "EXTERNALLY_DEFINED_TEXT_FONT", "PRESENTATION_LAYER_ASSIGNMENT", "INVISIBILITY",
+        "DRAUGHTING_SUBFIGURE_REPRESENTATION", "DRAWING_SHEET_REVISION", "PLANAR_BOX"};
+    if (!file_.Open(bytes, error, errorOffset, kNamesRead)) return false;
     bytes_ = bytes;
     graph_->SetBytes(bytes);
     TableCodes codes;
     std::set<std::int64_t> invisible;
     std::vector<std::int64_t> layerIds, curveGroups, symbols, sheets;
+    std::vector<std::size_t> boxes;  // ascending
     auto parse = [&](std::int64_t id, P21Entity& e) {
         std::string why;
         if (!file_.Parse(id, e, why)) throw Bad{why};
@@ -831,17 +842,7 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
         tables_[table].push_back(std::move(entry));
         return tables_[table].back().code;
     };
-    // The lengths of the names read below: the other instances, most of the file, pass
-    // at one look.
-    constexpr std::string_view kNamesRead[] = {
-        "DRAUGHTING_PRE_DEFINED_COLOUR", "COLOUR_RGB", "DRAUGHTING_PRE_DEFINED_CURVE_FONT", "CURVE_STYLE_FONT",
-        "LENGTH_MEASURE_WITH_UNIT", "EXTERNALLY_DEFINED_TEXT_FONT", "PRESENTATION_LAYER_ASSIGNMENT", "INVISIBILITY",
-        "DRAUGHTING_SUBFIGURE_REPRESENTATION", "DRAWING_SHEET_REVISION"};
-    std::uint64_t lengthsRead = 0;
-    for (std::string_view n : kNamesRead) lengthsRead |= 1ull << n.size();
-    for (std::size_t i = 0; i < file_.Size(); ++i) {
-        if (const std::size_t length = file_.NameLengthAt(i); length >= 64 || (lengthsRead >> length & 1) == 0)
-            continue;
+    for (const std::size_t i : file_.Noted()) {
         const std::string_view name = file_.NameAt(i);
         const std::int64_t id = file_.IdAt(i);
         P21Entity e;
@@ -925,6 +926,8 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
                 (Args::Of(e, id).Str(0) == kCurveGroupMark ? curveGroups : symbols).push_back(id);
             } else if (IsName(name, "DRAWING_SHEET_REVISION")) {
                 sheets.push_back(id);
+            } else if (IsName(name, "PLANAR_BOX")) {
+                boxes.push_back(i);
             }
         } catch (const Bad& b) {
             // A table entry that does not read: the read of that entry says so.
@@ -1054,7 +1057,9 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
             auto take = [&](std::int64_t item) {
                 const std::size_t at = find(item);
                 if (at == npos) throw Bad{"#" + std::to_string(id) + " が指すインスタンス #" + std::to_string(item) + " がありません"};
-                if (IsName(file_.NameAt(at), "PLANAR_BOX")) {
+                // The box mostly stands after the features: most pass at the first look.
+                if (!boxes.empty() && at >= boxes.front() && at <= boxes.back() &&
+                    std::binary_search(boxes.begin(), boxes.end(), at)) {
                     P21Entity boxEntity;
                     parse(item, boxEntity);
                     const Args box = Args::Of(boxEntity, item);

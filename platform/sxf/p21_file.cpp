@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -296,18 +298,45 @@ struct P21File::StretchArrays {
     std::vector<std::uint32_t> refs;
 };
 
+// Most instances pass at one look at their keyword's length.
+struct P21File::NameSet {
+    std::span<const std::string_view> names;
+    // Bit n: a name n bytes long; bit 63 for any of 63 bytes or more.
+    std::uint64_t lengths = 0;
+    explicit NameSet(std::span<const std::string_view> n) : names(n) {
+        for (const std::string_view name : names) lengths |= std::uint64_t{1} << std::min<std::size_t>(name.size(), 63);
+    }
+    static bool MayHave(std::uint64_t lengths, std::size_t length) {
+        return (lengths >> std::min<std::size_t>(length, 63) & 1) != 0;
+    }
+    bool Has(std::string_view name) const {
+        return MayHave(lengths, name.size()) && std::find(names.begin(), names.end(), name) != names.end();
+    }
+};
+
 struct P21File::Stretch {
     // Why a read stopped: an instance ended at the limit or past it, ENDSEC was read, or
     // a fault (with `error` and `errorOffset`).
     enum class Stop { Limit, SectionEnd, Error };
 
-    Stretch(std::string_view b, std::vector<Entry>& i, std::vector<PackedParam>& p, std::vector<std::uint32_t>& r)
-        : bytes(b), index(i), params(p), refs(r) {}
-    Stretch(std::string_view b, StretchArrays& a) : Stretch(b, a.index, a.params, a.refs) {}
+    Stretch(std::string_view b, std::vector<Entry>& i, std::vector<PackedParam>& p, std::vector<std::uint32_t>& r,
+            std::vector<std::size_t>& n)
+        : bytes(b), index(i), params(p), refs(r), noted(n) {}
+    // Its noted places stay with it when its arrays, copied, are handed to the next stretch.
+    Stretch(std::string_view b, StretchArrays& a) : Stretch(b, a.index, a.params, a.refs, notedHere) {}
 
     // Empties the arrays and gives them room for `length` bytes of a usual drawing.
     void SizeAhead(std::size_t length);
-    // Reads instances from `from`, where one may begin, to `limit` (npos: to ENDSEC).
+    // The same for the index alone, for a stretch whose tokens go into room of the file's.
+    void EmptyIndex(std::size_t length);
+    // Tokens and references from here on go into `tokenCount` and `refCount` places from
+    // `tokens` and `numbers` of the file's arrays, which stand at `tokensAt` and `numbersAt`
+    // there.
+    void UseRoom(PackedParam* tokens, std::size_t tokenCount, std::size_t tokensAt, std::uint32_t* numbers,
+                 std::size_t refCount, std::size_t numbersAt);
+    // Reads instances from `from`, where one may begin, to `limit` (npos: to ENDSEC). In
+    // room, an instance that does not fit stops the read before it (`roomFull`, with
+    // Stop::Limit and `end` at its "#").
     void Read(std::size_t from, std::size_t limit);
     // The open's fast path over the bytes, for instances as writers write them: the
     // tokens of the instance body from `pos` (after "#n =") kept in `params`, giving the
@@ -317,6 +346,15 @@ struct P21File::Stretch {
     std::size_t PackBody(std::size_t pos, Entry& entry);
     // The same for a whole "#n = ...;" from `pos`, indexed.
     [[gnu::always_inline]] inline std::size_t PackInstance(std::size_t pos);
+    // Lists the instance indexed last, `e`, when its keyword is one of `names`: inline as far
+    // as the look at its length, which every instance takes.
+    [[gnu::always_inline]] void Note(const Entry& e) {
+        if (NameSet::MayHave(noteLengths, e.nameLength)) NoteNamed(e);
+    }
+    [[gnu::noinline]] void NoteNamed(const Entry& e) {
+        if (names->Has(std::string_view(bytes.data() + e.offset + (e.packed ? e.nameOffset : e.firstParam), e.nameLength)))
+            noted.push_back(index.size() - 1);
+    }
     // Writes the instances into `own`'s arrays, which stand sized for them, from these
     // places in them: a packed instance's places in the tokens and references move on.
     void CopyInto(Stretch& own, std::size_t atIndex, std::size_t atParam, std::size_t atRef) const;
@@ -326,9 +364,23 @@ struct P21File::Stretch {
     std::vector<PackedParam>& params;
     // A reference to a number past INT32_MAX, which no instance has, is kept as UINT32_MAX.
     std::vector<std::uint32_t>& refs;
+    // The instances of `names` (when there are any) by their place in `index`.
+    const NameSet* names = nullptr;
+    std::uint64_t noteLengths = 0;  // the names' lengths, as NameSet has them
+    std::vector<std::size_t>& noted;
+    std::vector<std::size_t> notedHere;
     // `params` and `refs` stand sized ahead and are filled up to these counts; the open
-    // cuts them to them at its end.
+    // cuts them to them at its end. In room, the counts are of the room.
     std::size_t paramsUsed = 0, refsUsed = 0;
+    // Where tokens and references go: the stretch's own arrays, grown as they fill, or,
+    // while `inRoom`, room that the join laid out for it in the file's, which the other
+    // threads fill around it, so that nothing of it is copied; that room never moves, so
+    // what does not fit stops the read. A packed instance's places add `tokenAt` and
+    // `refAt`, the room's place in the file's arrays.
+    PackedParam* tokenBase = nullptr;
+    std::uint32_t* refBase = nullptr;
+    std::size_t tokenRoom = 0, refRoom = 0, tokenAt = 0, refAt = 0;
+    bool inRoom = false, roomFull = false;
     // The instances read, kept for when the arrays have been handed on.
     std::size_t indexUsed = 0;
     Stop stop = Stop::Limit;
@@ -348,11 +400,15 @@ std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
     const std::size_t size = bytes.size();
     // Tokens are written on past the counts, which only a packed instance moves on.
     const std::size_t first = paramsUsed, firstRef = refsUsed;
-    PackedParam* out = params.data() + first;
-    PackedParam* outEnd = params.data() + params.size();
-    std::uint32_t* refOut = refs.data() + firstRef;
-    std::uint32_t* refEnd = refs.data() + refs.size();
+    PackedParam* out = tokenBase + first;
+    PackedParam* outEnd = tokenBase + tokenRoom;
+    std::uint32_t* refOut = refBase + firstRef;
+    std::uint32_t* refEnd = refBase + refRoom;
     auto refuse = [] { return npos; };
+    auto full = [&] {
+        roomFull = true;
+        return npos;
+    };
     auto skip = [&] {
         while (pos < size && Is(data[pos], kSpace)) ++pos;
     };
@@ -420,9 +476,12 @@ std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
                 kind = TokenKind::EntityName;
                 length = next - start;
                 if (refOut == refEnd) [[unlikely]] {
+                    if (inRoom) return full();
                     const std::size_t used = static_cast<std::size_t>(refOut - refs.data());
                     refOut = Grow(refs, used);
-                    refEnd = refs.data() + refs.size();
+                    refBase = refs.data();
+                    refRoom = refs.size();
+                    refEnd = refBase + refRoom;
                 }
                 *refOut++ = ref < kTooLarge ? static_cast<std::uint32_t>(ref) : UINT32_MAX;
                 break;
@@ -496,9 +555,12 @@ std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
         }
         if (depth == 0) break;
         if (out == outEnd) [[unlikely]] {
+            if (inRoom) return full();
             const std::size_t used = static_cast<std::size_t>(out - params.data());
             out = Grow(params, used);
-            outEnd = params.data() + params.size();
+            tokenBase = params.data();
+            tokenRoom = params.size();
+            outEnd = tokenBase + tokenRoom;
         }
         *out++ = {static_cast<std::uint32_t>(start - entry.offset),
                   static_cast<std::uint32_t>(length) << 12 | at << 5 | static_cast<std::uint32_t>(kind)};
@@ -507,16 +569,16 @@ std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
     }
     ++pos;  // the closing ")"
     skip();
-    const std::size_t paramsNow = static_cast<std::size_t>(out - params.data()),
-                      refsNow = static_cast<std::size_t>(refOut - refs.data());
+    const std::size_t paramsNow = static_cast<std::size_t>(out - tokenBase),
+                      refsNow = static_cast<std::size_t>(refOut - refBase);
     // Below 1 GiB of bytes, with a token at least a byte long, no count can pass its limit.
     constexpr std::size_t kCountsFit = std::size_t{1} << 30;
     if (pos >= size || data[pos] != ';' || farName ||
         (size >= kCountsFit && (pos - entry.offset > kMaxExtent || paramsNow - first > kMaxCount ||
-                                paramsNow > UINT32_MAX || refsNow > UINT32_MAX)))
+                                tokenAt + paramsNow > UINT32_MAX || refAt + refsNow > UINT32_MAX)))
         return refuse();
-    entry.firstParam = static_cast<std::uint32_t>(first);
-    entry.firstRef = static_cast<std::uint32_t>(firstRef);
+    entry.firstParam = static_cast<std::uint32_t>(tokenAt + first);
+    entry.firstRef = static_cast<std::uint32_t>(refAt + firstRef);
     entry.refCount = static_cast<std::uint32_t>(refsNow - firstRef);
     entry.paramCount = static_cast<std::uint32_t>(paramsNow - first);
     entry.packed = true;
@@ -550,6 +612,7 @@ std::size_t P21File::Stretch::PackInstance(std::size_t pos) {
     Entry& entry = index.emplace_back(pos, static_cast<std::int32_t>(id));
     const std::size_t end = PackBody(k + 1, entry);
     if (end == npos) index.pop_back();
+    else Note(entry);
     return end;
 }
 
@@ -564,8 +627,9 @@ std::size_t HeldBytes(const Index& index, const Params& params, const std::vecto
 }
 
 // A set beyond this is let go, so that one huge drawing does not hold its memory for the
-// rest of the run.
-constexpr std::size_t kSpareLimit = std::size_t{64} << 20;
+// rest of the run. The rooms that a large file's stretches are read into leave gaps: a
+// 20 MB drawing's set spans about 85 MB, much of it never touched.
+constexpr std::size_t kSpareLimit = std::size_t{128} << 20;
 
 }  // namespace
 
@@ -634,17 +698,34 @@ void P21File::TakeSpare() {
     spare.Trade(index_, params_, refs_, walk_->marks, false);
 }
 
-void P21File::Stretch::SizeAhead(std::size_t length) {
+void P21File::Stretch::EmptyIndex(std::size_t length) {
     index.clear();
-    params.clear();
+    noted.clear();
     paramsUsed = refsUsed = 0;
+    if (index.capacity() < length / 40) index.reserve(length / 24);
+}
+
+void P21File::Stretch::UseRoom(PackedParam* tokens, std::size_t tokenCount, std::size_t tokensAt,
+                               std::uint32_t* numbers, std::size_t refCount, std::size_t numbersAt) {
+    inRoom = true;
+    roomFull = false;
+    tokenBase = tokens;
+    tokenRoom = tokenCount;
+    tokenAt = tokensAt;
+    refBase = numbers;
+    refRoom = refCount;
+    refAt = numbersAt;
+}
+
+void P21File::Stretch::SizeAhead(std::size_t length) {
+    EmptyIndex(length);
+    params.clear();
     // Drawings hold about one parameter token per ten bytes and one instance per forty to
     // sixty: room for more, so that the arrays seldom move (a move holds both copies at
     // once, and untouched room costs no memory). Arrays kept from an earlier file are
     // taken as they stand when they hold a usual drawing of this size: their pages are
     // in memory already.
     if (params.capacity() < length / 8) params.reserve(length / 6);
-    if (index.capacity() < length / 40) index.reserve(length / 24);
     // The numbers an earlier file left stay until they are written over, so that only
     // room past them is filled with zeros; they are not moved to new room.
     if (refs.capacity() < length / 64) {
@@ -658,6 +739,13 @@ void P21File::Stretch::SizeAhead(std::size_t length) {
 }
 
 void P21File::Stretch::Read(std::size_t from, std::size_t limit) {
+    if (!inRoom) {
+        tokenBase = params.data();
+        tokenRoom = params.size();
+        refBase = refs.data();
+        refRoom = refs.size();
+        tokenAt = refAt = 0;
+    }
     P21Lexer lexer(bytes);
     lexer.Seek(from);
     auto fail = [&](std::string what, std::size_t at) {
@@ -672,7 +760,7 @@ void P21File::Stretch::Read(std::size_t from, std::size_t limit) {
         std::size_t pos = lexer.Position();
         for (std::size_t next; pos < limit && (next = PackInstance(pos)) != std::string_view::npos;) pos = next;
         lexer.Seek(pos);
-        if (pos >= limit) {
+        if (pos >= limit || roomFull) {
             stop = Stop::Limit;
             end = pos;
             return;
@@ -699,8 +787,14 @@ void P21File::Stretch::Read(std::size_t from, std::size_t limit) {
         if (lexer.Next().kind != TokenKind::Equals) return fail("\"=\" がありません", t.offset);
         if (const std::size_t next = PackBody(lexer.Position(), entry); next != std::string_view::npos) {
             index.push_back(entry);
+            Note(entry);
             lexer.Seek(next);
             continue;
+        }
+        if (roomFull) {
+            stop = Stop::Limit;
+            end = entry.offset;
+            return;
         }
         entry.nameOffset = 0;
         entry.nameLength = 0;
@@ -726,10 +820,16 @@ void P21File::Stretch::Read(std::size_t from, std::size_t limit) {
             }
         }
         index.push_back(entry);
+        Note(entry);
     }
 }
 
 void P21File::Stretch::CopyInto(Stretch& own, std::size_t atIndex, std::size_t atParam, std::size_t atRef) const {
+    // Read in room, its instances point at their tokens where they stand.
+    if (inRoom) {
+        std::copy_n(index.data(), index.size(), own.index.data() + atIndex);
+        return;
+    }
     Entry* out = own.index.data() + atIndex;
     for (const Entry& e : index) {
         *out = e;
@@ -757,8 +857,16 @@ constexpr std::size_t kCachedStretch = std::size_t{256} << 10;
 
 // The threads a large file is read on: asking the system costs a read of a system file,
 // which for a small drawing takes as long as a tenth of its open, so it is asked once.
+// The processors this process may run on, not all the machine's: a thread more than them
+// is held back, and the join waits for the stretch it holds. Past a dozen the threads
+// mostly wait on memory, and on a machine others keep busy more take longer.
 std::size_t ReadingThreads() {
-    static const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    static const std::size_t threads = [] {
+        unsigned processors = std::thread::hardware_concurrency();
+        cpu_set_t allowed;
+        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) processors = static_cast<unsigned>(CPU_COUNT(&allowed));
+        return std::clamp(processors, 1u, 12u);
+    }();
     return threads;
 }
 
@@ -911,12 +1019,38 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
         own.order = OrderOf(own.index.data(), own.index.size());
         return;
     }
-    // Stretch k (from 1) is read from places[k - 1] into arrays of a worker's, and copied
-    // into the file's own at its place there as soon as the places of all before it are
-    // known, so that its arrays, still in the cache, take the next stretch. It joins where
-    // the one before it stopped right at its start: from there a single pass reads what it
-    // read. The first, this thread's, is read straight into the file's arrays.
+    // Stretch k (from 1) is read from places[k - 1], its index into arrays of a worker's,
+    // copied into the file's own at its place there as soon as the places of all before it
+    // are known, so that its arrays, still in the cache, take the next stretch. It joins
+    // where the one before it stopped right at its start: from there a single pass reads
+    // what it read. The first, this thread's, is read straight into the file's index.
+    // The tokens and references of each go straight into room of the file's arrays laid
+    // out here from the stretches' lengths, gaps left between them: the first's holds a
+    // token per byte, which no stretch that joins can pass, the others' twice what a
+    // drawing mostly holds. A stretch past its room is read again into its worker's arrays
+    // and copied past all the rooms.
     const std::size_t last = places.size();
+    std::vector<std::size_t> roomAt(last + 2), refRoomAt(last + 2);
+    for (std::size_t k = 0; k <= last; ++k) {
+        const std::size_t length = (k < last ? places[k] : size) - (k == 0 ? from : places[k - 1]);
+        roomAt[k + 1] = roomAt[k] + (k == 0 ? length + 4096 : length / 5 + 2048);
+        refRoomAt[k + 1] = refRoomAt[k] + (k == 0 ? length / 2 + 4096 : length / 8 + 1024);
+    }
+    const std::size_t rooms = roomAt[last + 1], refRooms = refRoomAt[last + 1];
+    // Laid out before the threads start: from here on these arrays do not move until the
+    // stretches are read. What they held before is not kept; references are filled with
+    // zeros only where an earlier file did not reach.
+    if (own.params.capacity() < rooms) {
+        own.params.clear();
+        own.params.reserve(rooms);
+    }
+    own.params.resize(std::max(own.params.size(), own.params.capacity()));
+    if (own.refs.capacity() < refRooms) {
+        own.refs.clear();
+        own.refs.reserve(refRooms);
+    }
+    own.refs.resize(std::max(own.refs.size(), refRooms));
+    own.UseRoom(own.params.data(), roomAt[1], 0, own.refs.data(), refRoomAt[1], 0);
     struct Join {
         std::mutex mutex;
         std::vector<std::unique_ptr<StretchArrays>> arrays;  // all taken, given back at the end
@@ -952,14 +1086,9 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
         ++join.settled;
         const std::size_t waiting = join.toCopy.size();
         if (k == 0) {
-            // The stretches are copied into the room that the file's arrays have: from here
-            // on they do not move until the stretches are read. References are filled with
-            // zeros as they grow: only to what the first stretch foretells for them all.
+            // The stretches' indexes are copied into the room that the file's has: from
+            // here on it does not move until the stretches are read.
             own.index.resize(own.index.capacity());
-            own.params.resize(std::max(own.params.size(), own.params.capacity()));
-            const double share = static_cast<double>(size - from) / static_cast<double>(places.front() - from);
-            const auto foretold = static_cast<std::size_t>(1.25 * share * static_cast<double>(own.refsUsed)) + 4096;
-            own.refs.resize(std::max(own.refs.size(), std::min(own.refs.capacity(), foretold)));
         }
         if (k != 0 && k < join.placed) join.toCopy.push_back(k);
         while (join.joins && join.placed <= last && join.read[join.placed - 1]) {
@@ -970,14 +1099,13 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
                 break;
             }
             join.atIndex[join.placed] = join.atIndex[before] + b.indexUsed;
-            join.atParam[join.placed] = join.atParam[before] + b.paramsUsed;
-            join.atRef[join.placed] = join.atRef[before] + b.refsUsed;
             if (join.read[join.placed]) join.toCopy.push_back(join.placed);
             ++join.placed;
         }
         if (join.toCopy.size() > waiting || join.settled > last) join.copies.notify_all();
     };
-    // Copies what can be copied; a stretch past the room is left to the end.
+    // Copies what can be copied; a stretch past the room, or read again out of its room,
+    // is left to the end.
     auto copyReady = [&] {
         for (;;) {
             std::size_t k;
@@ -988,10 +1116,7 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
                 join.toCopy.pop_back();
             }
             const Stretch& stretch = *join.stretches[k];
-            if (join.atIndex[k] + stretch.indexUsed > own.index.size() ||
-                join.atParam[k] + stretch.paramsUsed > own.params.size() ||
-                join.atRef[k] + stretch.refsUsed > own.refs.size())
-                continue;
+            if (!stretch.inRoom || join.atIndex[k] + stretch.indexUsed > own.index.size()) continue;
             stretch.CopyInto(own, join.atIndex[k], join.atParam[k], join.atRef[k]);
             std::lock_guard lock(join.mutex);
             join.copied[k] = 1;
@@ -1024,9 +1149,19 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
                     join.held[k] = &arrays;
                     join.stretches[k] = std::make_unique<Stretch>(bytes_, arrays);
                     Stretch& stretch = *join.stretches[k];
+                    stretch.names = own.names;
+                    stretch.noteLengths = own.noteLengths;
                     const std::size_t limit = k < last ? places[k] : npos;
-                    stretch.SizeAhead((limit == npos ? size : limit) - places[k - 1]);
+                    const std::size_t length = (limit == npos ? size : limit) - places[k - 1];
+                    stretch.EmptyIndex(length);
+                    stretch.UseRoom(own.params.data() + roomAt[k], roomAt[k + 1] - roomAt[k], roomAt[k],
+                                    own.refs.data() + refRoomAt[k], refRoomAt[k + 1] - refRoomAt[k], refRoomAt[k]);
                     stretch.Read(places[k - 1], limit);
+                    if (stretch.roomFull) {
+                        stretch.inRoom = false;
+                        stretch.SizeAhead(length);
+                        stretch.Read(places[k - 1], limit);
+                    }
                     stretch.order = OrderOf(stretch.index.data(), stretch.index.size());
                     stretch.indexUsed = stretch.index.size();
                 }
@@ -1056,21 +1191,42 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
     }
     const std::size_t joined = join.placed - 1;
     const Stretch& lastJoined = stretchOf(joined);
-    const std::size_t indexes = join.atIndex[joined] + lastJoined.indexUsed,
-                      params = join.atParam[joined] + lastJoined.paramsUsed, refs = join.atRef[joined] + lastJoined.refsUsed;
+    const std::size_t indexes = join.atIndex[joined] + lastJoined.indexUsed;
+    // The tokens and references end where the last room that holds any does; those of the
+    // stretches read again go past all the rooms.
+    std::size_t params = own.paramsUsed, refs = own.refsUsed, outside = rooms, refsOutside = refRooms;
+    for (std::size_t k = 1; k <= joined; ++k) {
+        const Stretch& stretch = *join.stretches[k];
+        if (stretch.inRoom) {
+            if (stretch.paramsUsed != 0) params = std::max(params, stretch.tokenAt + stretch.paramsUsed);
+            if (stretch.refsUsed != 0) refs = std::max(refs, stretch.refAt + stretch.refsUsed);
+            continue;
+        }
+        join.atParam[k] = outside;
+        join.atRef[k] = refsOutside;
+        outside += stretch.paramsUsed;
+        refsOutside += stretch.refsUsed;
+        params = std::max(params, outside);
+        refs = std::max(refs, refsOutside);
+    }
     // Stretches past the room, now that the arrays may move.
     if (own.index.size() < indexes) own.index.resize(indexes);
     if (own.params.size() < params) own.params.resize(params);
     if (own.refs.size() < refs) own.refs.resize(refs);
     IdOrder order = own.order;
     for (std::size_t k = 1; k <= joined; ++k) {
-        if (!join.copied[k]) join.stretches[k]->CopyInto(own, join.atIndex[k], join.atParam[k], join.atRef[k]);
-        order = Then(order, join.stretches[k]->order);
+        const Stretch& stretch = *join.stretches[k];
+        if (!join.copied[k]) stretch.CopyInto(own, join.atIndex[k], join.atParam[k], join.atRef[k]);
+        order = Then(order, stretch.order);
+        for (const std::size_t at : stretch.noted) own.noted.push_back(join.atIndex[k] + at);
     }
     own.index.resize(indexes);
+    // A single pass reads on in the file's own arrays.
+    own.inRoom = false;
+    own.roomFull = false;
+    own.paramsUsed = params;
+    own.refsUsed = refs;
     if (joined > 0) {
-        own.paramsUsed = params;
-        own.refsUsed = refs;
         own.stop = lastJoined.stop;
         own.end = lastJoined.end;
         own.error = lastJoined.error;
@@ -1086,14 +1242,20 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
     Spare::Get().ReturnStretches(join.arrays);
 }
 
-bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& errorOffset) {
+bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& errorOffset,
+                   std::span<const std::string_view> noted) {
     bytes_ = bytes;
     if (!walk_) walk_ = std::make_unique<WalkState>();
     TakeSpare();
     walk_->marks.clear();
     walk_->walk = 0;
-    Stretch own(bytes, index_, params_, refs_);
+    Stretch own(bytes, index_, params_, refs_, noted_);
     own.SizeAhead(bytes.size());
+    const NameSet names(noted);
+    if (!noted.empty()) {
+        own.names = &names;
+        own.noteLengths = names.lengths;
+    }
     // Cut to what they hold, whichever way the open ends.
     struct Cut {
         Stretch& own;
@@ -1151,6 +1313,11 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
         step_ = index_.size() > 1 ? index_[1].id - index_[0].id : 0;
         for (std::size_t i = 1; i < index_.size() && step_ != 0; ++i)
             if (index_[i].id - index_[i - 1].id != step_) step_ = 0;
+        // The places noted on the way moved with the sort.
+        noted_.clear();
+        if (!noted.empty())
+            for (std::size_t i = 0; i < index_.size(); ++i)
+                if (names.Has(NameAt(i))) noted_.push_back(i);
     }
     firstId_ = index_.empty() ? 0 : index_.front().id;
     if (step_ != 0) {
@@ -1180,16 +1347,7 @@ bool P21File::RefsAt(std::size_t at, std::span<const std::uint32_t>& refs) const
     return true;
 }
 
-std::size_t P21File::Find(std::int64_t id) const {
-    if (step_ != 0) {
-        if (id < firstId_) return std::string_view::npos;
-        // A multiple of the step gives its quotient; any other number one beyond the
-        // positions, since quotient times the odd part would then be the number itself.
-        const auto span = static_cast<std::uint64_t>(id - firstId_);
-        if ((span & ((std::uint64_t{1} << stepShift_) - 1)) != 0) return std::string_view::npos;
-        const std::uint64_t at = (span >> stepShift_) * stepInverse_;
-        return at < index_.size() ? static_cast<std::size_t>(at) : std::string_view::npos;
-    }
+std::size_t P21File::FindSorted(std::int64_t id) const {
     const auto at = std::lower_bound(index_.begin(), index_.end(), id,
                                      [](const Entry& e, std::int64_t v) { return e.id < v; });
     return at != index_.end() && at->id == id ? static_cast<std::size_t>(at - index_.begin())

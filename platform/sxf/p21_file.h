@@ -44,8 +44,9 @@ public:
 
     // Reads the header and indexes the data section through "END-ISO-10303-21;". False with
     // `error` and its byte offset: a broken frame, an instance left open, an instance
-    // number given twice.
-    bool Open(std::string_view bytes, std::string& error, std::size_t& errorOffset);
+    // number given twice. The instances of the `noted` keywords are listed on the way (Noted).
+    bool Open(std::string_view bytes, std::string& error, std::size_t& errorOffset,
+              std::span<const std::string_view> noted = {});
 
     const P21Header& Header() const { return header_; }
     std::size_t Size() const { return index_.size(); }
@@ -57,6 +58,14 @@ public:
     std::size_t NameLengthAt(std::size_t i) const { return index_[i].nameLength; }
     // The position in the ascending order of an instance number; npos when there is none.
     std::size_t Find(std::int64_t id) const;
+    // Whether the numbers step evenly, so that Find computes a position without looking at
+    // the index.
+    bool FindsByStep() const { return step_ != 0; }
+    // After an open, the positions, ascending, of the instances whose keyword (as NameAt
+    // gives it) is one of those the open was given: found by the threads that read the
+    // file, so that a reader that picks a few instances by keyword need not pass over the
+    // whole index for them.
+    std::span<const std::size_t> Noted() const { return noted_; }
 
     // The instance, parsed. False with `error` when there is none or it does not parse.
     bool Parse(std::int64_t id, P21Entity& entity, std::string& error) const;
@@ -183,6 +192,9 @@ private:
     struct Spare;
     // Swaps in the spare's arrays when they hold more than this file's.
     void TakeSpare();
+    std::size_t FindSorted(std::int64_t id) const;
+    // The keywords whose instances the open notes.
+    struct NameSet;
 
     std::string_view bytes_;
     P21Header header_;
@@ -190,6 +202,7 @@ private:
     std::vector<PackedParam> params_;
     // A reference to a number past INT32_MAX, which no instance has, is kept as UINT32_MAX.
     std::vector<std::uint32_t> refs_;
+    std::vector<std::size_t> noted_;
     // Writers mostly number instances at a fixed step; then an id's position is computed,
     // by an exact division: step_ = odd << stepShift_, stepInverse_ * odd = 1 (mod 2^64).
     std::int64_t firstId_ = 0, step_ = 0;
@@ -221,11 +234,25 @@ struct P21File::WalkState {
     std::uint32_t walk = 0;
 };
 
-// Asked of every instance by readers that pick instances by keyword: kept inline. The
-// open measured the name inside the bytes.
-inline std::string_view P21File::NameAt(std::size_t i) const {
+// Asked of every instance by readers that pick instances by keyword: kept inline, also in
+// the long functions of a reader where the compiler would call it. The open measured the
+// name inside the bytes.
+[[gnu::always_inline]] inline std::string_view P21File::NameAt(std::size_t i) const {
     const Entry& e = index_[i];
     return std::string_view(bytes_.data() + e.offset + (e.packed ? e.nameOffset : e.firstParam), e.nameLength);
+}
+
+// Asked for every reference a reader follows: where the numbers step evenly, the position
+// is computed without looking at the index.
+inline std::size_t P21File::Find(std::int64_t id) const {
+    if (step_ == 0) return FindSorted(id);
+    if (id < firstId_) return std::string_view::npos;
+    // A multiple of the step gives its quotient; any other number one beyond the
+    // positions, since quotient times the odd part would then be the number itself.
+    const auto span = static_cast<std::uint64_t>(id - firstId_);
+    if ((span & ((std::uint64_t{1} << stepShift_) - 1)) != 0) return std::string_view::npos;
+    const std::uint64_t at = (span >> stepShift_) * stepInverse_;
+    return at < index_.size() ? static_cast<std::size_t>(at) : std::string_view::npos;
 }
 
 [[gnu::always_inline]] inline bool P21File::PackedAt(std::size_t at, Packed& packed) const {

@@ -664,6 +664,23 @@ TEST(P21FileTest, ReadsALargeFileDenserAtItsEndAsInOnePass) {
     ExpectOpensWhole(file, bytes, kInstances, "dense");
 }
 
+// A large file whose second instance, a list of references longer than the first
+// stretch, holds texts with ";" and "#n=" where the stretches are taken to begin, so that
+// the first stretch ends far past its place: it reads as in one pass, the list packed.
+TEST(P21FileTest, ReadsALargeFileWhoseFirstStretchRunsFarPastItsPlaceAsInOnePass) {
+    constexpr int kInstances = 20000;
+    std::string data = "#10=CARTESIAN_POINT('',(1.25,-0.5));\n#20=A((";
+    for (int k = 0; k < 400000; ++k) data += k % 2000 == 1999 ? "'x;\n#5=',#10," : "#10,";
+    data += "#10));\n";
+    for (int i = 3; i <= kInstances; ++i) data += "#" + std::to_string(10 * i) + "=CARTESIAN_POINT('',(" + std::to_string(i) + ".25,-0.5));\n";
+    const std::string bytes = Frame(data);
+    P21File file;
+    ExpectOpensWhole(file, bytes, kInstances, "long list");
+    std::span<const std::uint32_t> refs;
+    ASSERT_TRUE(file.RefsAt(1, refs));
+    EXPECT_EQ(refs.size(), 400001u);
+}
+
 // While set, an allocation of 64 KiB or more on any other thread fails. Left out under the
 // address sanitizer, whose own allocator this binary then keeps (and its checks of new
 // against free).
@@ -803,6 +820,40 @@ TEST(P21FileTest, FindsEachNumberOfALargeFileWhereverTheStepBreaks) {
                 ASSERT_EQ(file.Find(ids[i] + 10), std::string_view::npos) << label << " #" << ids[i] + 10;
             }
         }
+    }
+}
+
+// The instances of the keywords an open is given are noted as a pass over the index
+// finds them, whichever way each was read: packed, lexed (a comment inside), complex (its
+// first part's keyword), a keyword of 64 bytes or more; in a large file read in stretches,
+// also where stretches begin inside texts, and in one whose numbers the open sorts.
+TEST(P21FileTest, NotesTheInstancesOfTheKeywordsGivenAsAPassOverTheIndex) {
+    const std::string longName(70, 'L');
+    const std::string_view noted[] = {"A", "CARTESIAN_POINT", "C", longName, "DIRECTION"};
+    const std::string small = "#1=A(1);\n#2=A(/* c */ 2);\n#3=(C(1)D());\n#4=(D()C(1));\n#5=" + longName +
+                              "(1);\n#6=" + longName + "X(1);\n#7=AB(1);\n#8=B(1);\n";
+    const struct {
+        const char* label;
+        std::string bytes;
+    } files[] = {
+        {"small", Frame(small)},
+        {"folded", Fixture("folded.p21")},
+        {"large", Frame(LargeData(150000))},
+        {"large, sorted", Frame(LargeData(150000, [](int i) { return i == 90000 ? 5 : 10 * i; }))},
+    };
+    for (const auto& f : files) {
+        P21File file;
+        std::string error;
+        std::size_t at = 0;
+        ASSERT_TRUE(file.Open(f.bytes, error, at, noted)) << f.label << ": " << error;
+        std::vector<std::size_t> passed;
+        for (std::size_t i = 0; i < file.Size(); ++i)
+            if (std::find(std::begin(noted), std::end(noted), file.NameAt(i)) != std::end(noted)) passed.push_back(i);
+        EXPECT_GT(passed.size(), 2u) << f.label;
+        EXPECT_EQ(std::vector<std::size_t>(file.Noted().begin(), file.Noted().end()), passed) << f.label;
+        // An open given none notes none.
+        ASSERT_TRUE(file.Open(f.bytes, error, at)) << f.label;
+        EXPECT_TRUE(file.Noted().empty()) << f.label;
     }
 }
 
