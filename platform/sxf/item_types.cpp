@@ -135,6 +135,9 @@ void* ItemStructSpares::Make(Item item) {
     if (kept.empty()) return MakeItemStruct(item);
     void* data = kept.back();
     kept.pop_back();
+    // Zeroed here rather than when given back: where a reader's thread makes the structs
+    // and its caller's gives them back, the work falls to the reader's.
+    fields::WithStruct(item, data, [](auto& s) { s = std::remove_reference_t<decltype(s)>{}; });
     return data;
 }
 
@@ -145,7 +148,6 @@ void ItemStructSpares::GiveBack(Item item, void* data) {
         DeleteItemStruct(item, data);
         return;
     }
-    fields::WithStruct(item, data, [](auto& s) { s = std::remove_reference_t<decltype(s)>{}; });
     kept.push_back(data);
 }
 

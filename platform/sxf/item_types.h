@@ -92,8 +92,7 @@ public:
     ~ItemStructSpares();
 
     void* Make(Item item);
-    // Keeps the struct, zeroed, while fewer than the limit of its kind are kept; frees it
-    // otherwise.
+    // Keeps the struct while fewer than the limit of its kind are kept; frees it otherwise.
     void GiveBack(Item item, void* data);
     // How many of each kind are kept (at least one); those over a lower limit are freed.
     void Keep(std::size_t perKind);
