@@ -58,6 +58,20 @@ struct FeatureAhead::Batch {
 
 namespace {
 
+// True once ready() holds, looked at for a while: waking from a wait may take a hundred
+// microseconds and more on a busy machine, where what is waited for is mostly a few off.
+template <class Ready>
+bool LookFor(const Ready& ready, std::chrono::microseconds longest) {
+    const auto since = std::chrono::steady_clock::now();
+    for (unsigned k = 1; !ready(); ++k) {
+        if (k % 64 == 0 && std::chrono::steady_clock::now() - since > longest) return ready();
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    return true;
+}
+
 // The one thread, kept for the life of the process and left waiting at exit, so that no
 // run can find it gone.
 class AheadThread {
@@ -73,27 +87,23 @@ public:
             std::lock_guard lock(mutex_);
             queue_.reserve(queue_.size() + batches.size());
             for (const auto& b : batches) queue_.push_back(b.get());
+            queued_.store(queue_.size(), std::memory_order_relaxed);
         }
         wake_.notify_one();
     }
     void WaitRead(const FeatureAhead::Batch& batch) {
-        // A batch is read in microseconds, and waking from a wait may take a hundred: it
-        // is looked for a while before this thread waits.
-        const auto since = std::chrono::steady_clock::now();
-        for (unsigned k = 1; !batch.done.load(std::memory_order_acquire); ++k) {
-            if (k % 64 == 0 && std::chrono::steady_clock::now() - since > kLooking) break;
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#endif
-        }
-        if (batch.done.load(std::memory_order_acquire)) return;
+        // A batch is read in microseconds.
+        if (LookFor([&] { return batch.done.load(std::memory_order_acquire); }, std::chrono::microseconds(50))) return;
         std::unique_lock lock(mutex_);
         read_.wait(lock, [&] { return batch.done.load(std::memory_order_relaxed); });
     }
+    // Waiting for work to be posted, which wakes it in a hundred microseconds or more.
+    bool Sleeping() const { return sleeping_.load(std::memory_order_relaxed); }
     // Drops the run's batches not begun and waits for the one being read.
     void Withdraw(const FeatureAhead::Run* run) {
         std::unique_lock lock(mutex_);
         std::erase_if(queue_, [&](const FeatureAhead::Batch* b) { return b->run == run; });
+        queued_.store(queue_.size(), std::memory_order_relaxed);
         read_.wait(lock, [&] { return reading_ == nullptr || reading_->run != run; });
     }
 
@@ -111,15 +121,27 @@ private:
     void Serve() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return !queue_.empty(); });
+            if (queue_.empty()) {
+                sleeping_.store(true, std::memory_order_relaxed);
+                wake_.wait(lock, [&] { return !queue_.empty(); });
+                sleeping_.store(false, std::memory_order_relaxed);
+            }
             reading_ = queue_.front();
             queue_.erase(queue_.begin());
+            queued_.store(queue_.size(), std::memory_order_relaxed);
             lock.unlock();
+            const bool woken = reading_->from == reading_->to;
             Read(*reading_);
             lock.lock();
             reading_->done.store(true, std::memory_order_release);
             reading_ = nullptr;
             read_.notify_all();
+            if (woken) {
+                // A run's first batches follow its waking at once.
+                lock.unlock();
+                LookFor([&] { return queued_.load(std::memory_order_relaxed) != 0; }, std::chrono::microseconds(200));
+                lock.lock();
+            }
         }
     }
     static void Read(FeatureAhead::Batch& b) {
@@ -138,10 +160,11 @@ private:
         }
     }
 
-    static constexpr std::chrono::microseconds kLooking{50};
     std::mutex mutex_;
     std::condition_variable wake_, read_;
     std::vector<FeatureAhead::Batch*> queue_;  // in the order posted
+    std::atomic<std::size_t> queued_{0};       // its size, looked at without the lock
+    std::atomic<bool> sleeping_{false};
     FeatureAhead::Batch* reading_ = nullptr;
 };
 
@@ -162,6 +185,7 @@ bool FeatureAhead::Start(const Ap202Reader& reader, const std::vector<std::int64
     posted_ = 0;
     nextSize_ = kFirstBatch;
     frontRead_ = false;
+    handedOver_ = false;
     try {
         run_ = std::make_unique<Run>();
         run_->reader = &reader;
@@ -169,7 +193,10 @@ bool FeatureAhead::Start(const Ap202Reader& reader, const std::vector<std::int64
         active_ = true;
         batches_.reserve(kWindow);
         spares.Keep(kKeptPerKind);
-        Post(kWindow);
+        // A batch of no members, which wakes the thread while the caller still reads.
+        waking_ = std::make_unique<Batch>();
+        waking_->run = run_.get();
+        AheadThread::Get()->Post(std::span(&waking_, 1));
     } catch (const std::bad_alloc&) {
         // Read one by one, as without the thread.
         Stop();
@@ -203,6 +230,31 @@ void FeatureAhead::Post(std::size_t count) {
     for (auto& b : made) batches_.push_back(std::move(b));
     posted_ = from;
     nextSize_ = size;
+}
+
+bool FeatureAhead::HandOver(std::size_t index) {
+    if (handedOver_) return true;
+    if (!waking_->done.load(std::memory_order_acquire)) return false;
+    AheadThread& thread = *AheadThread::Get();
+    if (thread.Sleeping()) {
+        // Back asleep while the caller did other work: woken again, so that the caller
+        // does not wait for it.
+        waking_->done.store(false, std::memory_order_relaxed);
+        try {
+            thread.Post(std::span(&waking_, 1));
+        } catch (const std::bad_alloc&) {
+            waking_->done.store(true, std::memory_order_relaxed);
+        }
+        return false;
+    }
+    handedOver_ = true;
+    posted_ = index;
+    try {
+        Post(kWindow);
+    } catch (const std::bad_alloc&) {
+        // Posted at the next take.
+    }
+    return true;
 }
 
 void* FeatureAhead::Take(std::size_t index, Item& item, std::string& error, bool& replaced) {
@@ -246,6 +298,7 @@ void FeatureAhead::Stop() {
         spares_->TakeFrom(b->spares);
     }
     batches_.clear();
+    waking_.reset();
     spares_->Keep(1);
     run_.reset();
     active_ = false;

@@ -822,12 +822,13 @@ int SxfEngine::ReadNextFeature(char* name, void** data, int* end) {
         const std::size_t index = s.featureNext++;
         if (end) *end = s.featureNext >= s.featureEnd ? 1 : 0;
         void* made = nullptr;
-        if (s.ahead.Active()) {
+        if (s.ahead.Active() && s.ahead.HandOver(index)) {
             made = s.ahead.Take(index, item, error, replaced);
-            if (s.featureNext >= s.featureEnd) s.ahead.Stop();
         } else {
             made = s.ap202->ReadFeature(root, item, error, replaced, &s.spares);
         }
+        // After the last member the thread has nothing more to read.
+        if (s.featureNext >= s.featureEnd) s.ahead.Stop();
         if (made == nullptr) return s.Fail(kMsgBadFeature, "SXFread_next_feature_AP202", error);
         // The read stands; the message says what it changed.
         if (replaced)
