@@ -1,8 +1,8 @@
 #include "platform/sxf/feature_ahead.h"
 
 #include <algorithm>
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -52,7 +52,8 @@ struct FeatureAhead::Batch {
     std::exception_ptr thrown;
     std::size_t thrownAt = 0;
     ItemStructSpares spares;   // the thread's while the batch is read
-    // Set by the thread once the batch is read, under its lock.
+    // Set by the thread once the batch is read, under its lock (and cleared by the caller
+    // to post a batch of no members again).
     std::atomic<bool> done{false};
 };
 
@@ -130,13 +131,13 @@ private:
             queue_.erase(queue_.begin());
             queued_.store(queue_.size(), std::memory_order_relaxed);
             lock.unlock();
-            const bool woken = reading_->from == reading_->to;
+            const bool waking = reading_->from == reading_->to;
             Read(*reading_);
             lock.lock();
             reading_->done.store(true, std::memory_order_release);
             reading_ = nullptr;
             read_.notify_all();
-            if (woken) {
+            if (waking) {
                 // A run's first batches follow its waking at once.
                 lock.unlock();
                 LookFor([&] { return queued_.load(std::memory_order_relaxed) != 0; }, std::chrono::microseconds(200));
