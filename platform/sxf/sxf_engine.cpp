@@ -57,9 +57,9 @@ constexpr std::size_t npos = std::string_view::npos;
 
 constexpr int kAbortEvery = 4096;
 
-// Below so many members an assembly's features are read one by one: waking the background
-// thread and handing the first batch over take a few hundred microseconds on a busy machine,
-// about what reading two thousand features costs.
+// Below so many members an assembly's features are read one by one: on a busy machine the
+// hand-over to the background thread (its batches, and the structs read on one processor
+// and used on another) costs about what it saves on the caller's thread there.
 constexpr std::size_t kReadAheadMembers = 2048;
 
 bool IsSpace(char c) {
