@@ -1,5 +1,6 @@
 #include "platform/sxf/item_types.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -125,24 +126,54 @@ void DeleteItemStruct(Item item, void* data) {
 }
 
 ItemStructSpares::~ItemStructSpares() {
-    for (std::size_t i = 0; i < std::size(kept_); ++i) DeleteItemStruct(static_cast<Item>(i), kept_[i]);
+    for (std::size_t i = 0; i < std::size(kept_); ++i)
+        for (void* data : kept_[i]) DeleteItemStruct(static_cast<Item>(i), data);
 }
 
 void* ItemStructSpares::Make(Item item) {
-    void*& kept = kept_[static_cast<std::size_t>(item)];
-    if (kept == nullptr) return MakeItemStruct(item);
-    return std::exchange(kept, nullptr);
+    std::vector<void*>& kept = kept_[static_cast<std::size_t>(item)];
+    if (kept.empty()) return MakeItemStruct(item);
+    void* data = kept.back();
+    kept.pop_back();
+    // Zeroed here rather than when given back: where a reader's thread makes the structs
+    // and its caller's gives them back, the work falls to the reader's.
+    fields::WithStruct(item, data, [](auto& s) { s = std::remove_reference_t<decltype(s)>{}; });
+    return data;
 }
 
 void ItemStructSpares::GiveBack(Item item, void* data) {
     if (data == nullptr) return;
-    void*& kept = kept_[static_cast<std::size_t>(item)];
-    if (kept != nullptr) {
+    std::vector<void*>& kept = kept_[static_cast<std::size_t>(item)];
+    if (kept.size() >= perKind_) {
         DeleteItemStruct(item, data);
         return;
     }
-    fields::WithStruct(item, data, [](auto& s) { s = std::remove_reference_t<decltype(s)>{}; });
-    kept = data;
+    kept.push_back(data);
+}
+
+void ItemStructSpares::Keep(std::size_t perKind) {
+    perKind_ = std::max<std::size_t>(perKind, 1);
+    for (std::size_t i = 0; i < std::size(kept_); ++i) {
+        while (kept_[i].size() > perKind_) {
+            DeleteItemStruct(static_cast<Item>(i), kept_[i].back());
+            kept_[i].pop_back();
+        }
+    }
+}
+
+void ItemStructSpares::TakeFrom(ItemStructSpares& other) {
+    for (std::size_t i = 0; i < std::size(kept_); ++i) {
+        for (void* data : other.kept_[i]) {
+            if (kept_[i].size() < perKind_) kept_[i].push_back(data);
+            else DeleteItemStruct(static_cast<Item>(i), data);
+        }
+        other.kept_[i].clear();
+    }
+}
+
+void ItemStructSpares::Swap(ItemStructSpares& other) {
+    for (std::size_t i = 0; i < std::size(kept_); ++i) kept_[i].swap(other.kept_[i]);
+    std::swap(perKind_, other.perKind_);
 }
 
 void CopyItemStruct(Item item, const void* from, void* to) {

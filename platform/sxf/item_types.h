@@ -4,8 +4,10 @@
 // in sxf_structs.h; these functions make, copy and free them by kind.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace platform::sxf {
 
@@ -78,9 +80,10 @@ void DeleteItemStruct(Item item, void* data);
 // A deep copy of the struct (arrays included) into `to`, a struct of the same kind.
 void CopyItemStruct(Item item, const void* from, void* to);
 
-// Structs given back by a reader's caller, one of each kind kept for the next struct of
-// that kind, so that reading many features does not allocate one each. What Make hands
-// out is zeroed as MakeItemStruct's are, and may be freed with DeleteItemStruct.
+// Structs given back by a reader's caller, kept for the next structs of their kinds, so
+// that reading many features does not allocate one each: one of each kind, or as many as
+// Keep allows. What Make hands out is zeroed as MakeItemStruct's are, and may be freed
+// with DeleteItemStruct.
 class ItemStructSpares {
 public:
     ItemStructSpares() = default;
@@ -89,11 +92,19 @@ public:
     ~ItemStructSpares();
 
     void* Make(Item item);
-    // Keeps the struct, zeroed, while none of its kind is kept; frees it otherwise.
+    // Keeps the struct while fewer than the limit of its kind are kept; frees it otherwise.
     void GiveBack(Item item, void* data);
+    // How many of each kind are kept (at least one); those over a lower limit are freed.
+    void Keep(std::size_t perKind);
+    // The other's structs kept here, as many as the limit takes (the rest freed). Each
+    // struct is touched by one thread at a time: a struct passes to another thread only
+    // in a hand-over that orders the two (a lock both take).
+    void TakeFrom(ItemStructSpares& other);
+    void Swap(ItemStructSpares& other);
 
 private:
-    void* kept_[static_cast<std::size_t>(Item::Count)] = {};
+    std::vector<void*> kept_[static_cast<std::size_t>(Item::Count)];
+    std::size_t perKind_ = 1;
 };
 
 }  // namespace platform::sxf

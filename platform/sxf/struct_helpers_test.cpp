@@ -32,6 +32,29 @@ TEST(StructHelpersTest, SparesAreHandedOutZeroed) {
     spares.GiveBack(Item::Polyline, again);  // freed with the spares
 }
 
+// With a higher limit as many are kept, zeroed, and handed out last given first; taken
+// over, or swapped, by other spares they are handed out there, as many as that limit keeps.
+TEST(StructHelpersTest, SparesKeepUpToTheirLimit) {
+    ItemStructSpares spares, other;
+    spares.Keep(2);
+    void* a = spares.Make(Item::Line);
+    void* b = spares.Make(Item::Line);
+    void* c = spares.Make(Item::Line);
+    static_cast<LineStruct*>(a)->color = 3;
+    for (void* line : {a, b, c}) spares.GiveBack(Item::Line, line);  // c is freed
+    EXPECT_EQ(spares.Make(Item::Line), b);
+    spares.GiveBack(Item::Line, b);
+    other.TakeFrom(spares);  // a is kept there, b freed
+    void* taken = other.Make(Item::Line);
+    EXPECT_EQ(taken, a);
+    EXPECT_EQ(static_cast<LineStruct*>(taken)->color, 0);
+    other.Keep(3);
+    other.GiveBack(Item::Line, taken);
+    other.Swap(spares);
+    EXPECT_EQ(spares.Make(Item::Line), taken);
+    DeleteItemStruct(Item::Line, taken);
+}
+
 TEST(StructHelpersTest, PointsAndIds) {
     for (const char* name : {"POLYLINE", "SPLINE", "LABEL", "BALLOON"}) {
         void* record = MakeStruct(name);

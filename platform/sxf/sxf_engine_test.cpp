@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -604,6 +605,113 @@ TEST_F(SxfEngineTest, Ap202TextWithoutCp932FormReadsWithQuestionMark) {
     EXPECT_STREQ(static_cast<TextStruct*>(data)->str, "caf?");
     engine.SXFdelete_feature_AP202(name, data);
     EXPECT_THAT(PopText(engine), ::testing::HasSubstr("CP932 にない文字"));
+}
+
+// Each call's result, end flag, feature name and struct and the messages it left, in turn:
+// the assemblies of the kinds in the order given, at most `most` features of each. The
+// structs are given back at once, or kept to the end when `late` holds them.
+std::string ReadLog(SxfEngine& engine, std::initializer_list<int> kinds, std::size_t most,
+                    std::vector<std::pair<std::string, void*>>* late = nullptr) {
+    std::string log;
+    auto messages = [&] {
+        char ident[kMessageIdentSize] = {}, text[kMessageTextSize] = {};
+        int code = 0;
+        while (engine.PopMsg(ident, &code, text) > kNoMessage)
+            log += std::string(" [") + ident + " " + std::to_string(code) + " " + text + "]";
+        log += "\n";
+    };
+    for (const int kind : kinds) {
+        for (int end = 0; !end;) {
+            void* data = nullptr;
+            const int id = engine.ReadAssemblyName(kind, &data, &end);
+            log += "assembly " + std::to_string(kind) + " " + std::to_string(id) + " " + std::to_string(end);
+            messages();
+            if (id == kNoFurtherAssembly) break;
+            if (id < 0) continue;
+            engine.DeleteAssembly(kind, data);
+            for (std::size_t read = 0, last = 0; !last && read < most; ++read) {
+                char name[kFeatureNameSize] = {};
+                void* feature = nullptr;
+                int lastRead = 0;
+                const int fid = engine.ReadNextFeature(name, &feature, &lastRead);
+                last = static_cast<std::size_t>(lastRead);
+                log += std::to_string(fid) + " " + std::to_string(lastRead) + " " + name;
+                if (feature != nullptr) log += " " + DescribeItem(FindFeature(name)->item, feature);
+                messages();
+                if (fid == kNoFurtherFeature) break;
+                if (feature == nullptr) continue;
+                if (late) late->emplace_back(name, feature);
+                else engine.DeleteFeature(name, feature);
+            }
+        }
+    }
+    return log;
+}
+
+// An assembly of many members reads ahead exactly as one by one: the sample's features over
+// and over, among failing ones (a cycle, a missing instance, a wrong type, a short list, a
+// style of the wrong type known from the features before, a style that does not read) and a
+// text without a CP932 form. So also where the caller stops early and reads the assemblies
+// out of order, and where it keeps the structs past the close.
+TEST_F(SxfEngineTest, Ap202FeaturesReadAheadAsOneByOne) {
+    std::string bytes = ReadBytes(fs::path(VT_TESTDATA_DIR) / "golden_ap202.p21");
+    const std::string emptyText = "TEXT_LITERAL('$$SXF_5','',";
+    ASSERT_NE(bytes.find(emptyText), std::string::npos);
+    bytes.replace(bytes.find(emptyText), emptyText.size(), "TEXT_LITERAL('$$SXF_5','caf\\X2\\00E9\\X0\\',");
+    const std::string faults =
+        "#90005=CARTESIAN_POINT('',(0.,0.));\n#90006=CARTESIAN_POINT('',(1.,1.));\n#90007=DIRECTION('',(1.,0.));\n"
+        "#90008=VECTOR('',#90007,1.);\n#90009=LINE('',#90005,#90008);\n"
+        "#90020=LINE('',#90005,#90021);\n#90021=TRIMMED_CURVE('',#90020,(#90005),(#90006),.T.,.CARTESIAN.);\n"
+        "#90022=ANNOTATION_CURVE_OCCURRENCE('',(#300),#90021);\n"
+        "#90030=ANNOTATION_CURVE_OCCURRENCE('',(#300),#99999);\n"
+        "#90040=ANNOTATION_CURVE_OCCURRENCE('',(#300),#90005);\n"
+        "#90050=CARTESIAN_POINT('',(2.));\n#90051=TRIMMED_CURVE('',#90009,(#90050),(#90006),.T.,.CARTESIAN.);\n"
+        "#90052=ANNOTATION_CURVE_OCCURRENCE('',(#300),#90051);\n"
+        "#90060=ANNOTATION_SYMBOL_OCCURRENCE('',(#300),#90061);\n#90061=DEFINED_SYMBOL('',#90062,#90063);\n"
+        "#90062=PRE_DEFINED_POINT_MARKER_SYMBOL('1');\n#90063=SYMBOL_TARGET('',#490,1.,1.);\n"
+        "#90071=CURVE_STYLE('',#130,#100,#100);\n#90072=PRESENTATION_STYLE_ASSIGNMENT((#90071));\n"
+        "#90073=ANNOTATION_CURVE_OCCURRENCE('',(#90072),#280);\n";
+    const std::string sheetHead = "DRAWING_SHEET_REVISION('FREE_horizontal',(";
+    const std::size_t listAt = bytes.find(sheetHead) + sheetHead.size();
+    ASSERT_NE(listAt, std::string::npos + sheetHead.size());
+    const std::size_t listEnd = bytes.find("),#60,", listAt);
+    std::string members = bytes.substr(listAt, listEnd - listAt);
+    std::erase_if(members, [](char c) { return c == '\n' || c == ' '; });
+    std::string list;
+    for (int round = 0; round < 300; ++round)
+        list += members + ",#90022,#90030,#90040,#90052,#90060,#90073" + (round % 7 == 3 ? ",#90022" : "") + ",";
+    list.pop_back();
+    bytes.replace(listAt, listEnd - listAt, list);
+    bytes.insert(bytes.rfind("ENDSEC;"), faults);
+    WriteBytes(folder_ / "AHEAD.P21", bytes);
+
+    auto read = [&](std::size_t aheadFrom, std::initializer_list<int> kinds, std::size_t most, bool late) {
+        SxfEngine engine;
+        engine.SetReadAheadFrom(aheadFrom);
+        EXPECT_EQ(OpenRead(engine, PathOf("AHEAD.P21"), kAp202ModeFile), 0) << PopText(engine);
+        std::vector<std::pair<std::string, void*>> kept;
+        std::string log = ReadLog(engine, kinds, most, late ? &kept : nullptr);
+        EXPECT_EQ(engine.Close(), 0);
+        for (const auto& [name, data] : kept) engine.DeleteFeature(name.c_str(), data);
+        return log;
+    };
+    const std::size_t oneByOne = std::numeric_limits<std::size_t>::max();
+    const std::string whole = read(oneByOne, {kAssemblyCurve, kAssemblySymbol, kAssemblySheet}, oneByOne, false);
+    for (const char* shown : {"参照が循環しています", "#99999 がありません", "曲線の種類 CARTESIAN_POINT は読めません",
+                              "属性が 1 個しかありません", "SYMBOL_STYLE ではありません", "線幅の表の要素ではありません",
+                              "CP932 にない文字"})
+        EXPECT_THAT(whole, ::testing::HasSubstr(shown));
+    EXPECT_GT(std::count(whole.begin(), whole.end(), '\n'), 10000);
+    // Ahead for the sheet alone, and for every assembly.
+    for (const std::size_t aheadFrom : {std::size_t{4096}, std::size_t{1}}) {
+        EXPECT_EQ(read(aheadFrom, {kAssemblyCurve, kAssemblySymbol, kAssemblySheet}, oneByOne, false), whole)
+            << aheadFrom;
+        for (const std::size_t most : {std::size_t{0}, std::size_t{1}, std::size_t{33}, std::size_t{5000}}) {
+            EXPECT_EQ(read(aheadFrom, {kAssemblySheet, kAssemblySymbol, kAssemblyCurve}, most, true),
+                      read(oneByOne, {kAssemblySheet, kAssemblySymbol, kAssemblyCurve}, most, true))
+                << aheadFrom << " " << most;
+        }
+    }
 }
 
 // Our output equals the golden files byte for byte, in both header forms and in AP202 mode.
