@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/files/files.h"
 #include "platform/files/temp_file.h"
@@ -28,7 +29,8 @@ const std::uint8_t kZeros[1 << 20] = {};
 // the file keeps the length `from`.
 bool WriteZeros(int fd, std::uint64_t from, std::uint64_t to) {
     for (std::uint64_t at = from; at < to;) {
-        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof kZeros, to - at));
+        const std::size_t piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(sizeof kZeros, to - at));
         const ssize_t wrote = pwrite(fd, kZeros, piece, static_cast<off_t>(at));
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote <= 0) {
@@ -40,120 +42,201 @@ bool WriteZeros(int fd, std::uint64_t from, std::uint64_t to) {
     return true;
 }
 
-// A temporary file's zeros, written on a thread of its own one growth ahead of the owner,
-// so that a growth mostly finds its blocks taken and its pages in the cache already, and
-// the owner's thread neither copies the zeros nor allocates the pages. The owner's length
-// is what it was granted; the file may hold more zeros beyond it. A failed write (a full
-// disk) gives back all the writer took past what was granted or is being waited for.
-class ZeroWriter {
+// One thread of the process writes the temporary files' zeros one growth ahead of their
+// owners, so that a growth mostly finds its blocks taken and its pages in the cache, and
+// the owner's thread neither copies the zeros nor allocates the pages; another gives back
+// the files their owners closed, since unmapping a file and dropping its pages takes
+// about as long as filling them did. A file's length is what its owner was granted;
+// the file may hold more zeros beyond it. A failed write (a full disk) gives back all that
+// was written past what was granted or is being waited for. Without the thread, the
+// owners do all of it themselves.
+class Background {
 public:
-    ~ZeroWriter() {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        wanted_.notify_all();
-        if (thread_.joinable()) thread_.join();
+    static Background& Get() {
+        static Background* const background = new Background;  // a store may close during exit
+        return *background;
     }
 
-    std::uint64_t Length() const { return length_; }
-
-    // The zeros in the file, the granted length and what was written ahead of it.
-    std::uint64_t Written() {
+    void Add(int fd) {
         const std::lock_guard<std::mutex> lock(mutex_);
-        return running_ ? written_ : length_;
+        files_[fd] = std::make_unique<File>();
+    }
+
+    // The granted length of a temporary file; nothing for any other descriptor.
+    std::optional<std::uint64_t> LengthOf(int fd) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = files_.find(fd);
+        if (found == files_.end()) return {};
+        return found->second->length;
+    }
+
+    // The zeros in a temporary file: its granted length and what was written ahead.
+    std::optional<std::uint64_t> WrittenOf(int fd) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = files_.find(fd);
+        if (found == files_.end()) return {};
+        return found->second->written;
     }
 
     // Waits until the file holds `size` bytes, asking for one growth as large again
     // beyond them; false, with the file at its granted length, when they cannot be had.
     bool Grow(int fd, std::uint64_t size) {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (!running_) {
-            if (thread_.joinable()) thread_.join();  // a writer that failed earlier
-            written_ = target_ = claimed_ = length_;
-            try {
-                thread_ = std::thread([this, fd] { Run(fd); });
-            } catch (const std::system_error&) {
-                // No thread to be had: the owner writes its zeros itself.
-                if (!WriteZeros(fd, length_, size)) return false;
-                length_ = size;
-                return true;
-            }
-            running_ = true;
+        File& file = *files_.at(fd);
+        if (!Start()) {
+            lock.unlock();
+            if (!WriteZeros(fd, file.length, size)) return false;
+            lock.lock();
+            file.length = file.claimed = file.written = file.target = size;
+            return true;
         }
-        claimed_ = size;
-        target_ = std::max(target_, size + (size - length_));
-        wanted_.notify_all();
-        done_.wait(lock, [&] { return written_ >= size || !running_; });
-        if (written_ < size) return false;
-        length_ = size;
+        if (file.failed) {
+            file.failed = false;  // the file was cut back: try again from there
+            file.written = file.target = file.length;
+        }
+        file.claimed = size;
+        file.target = std::max(file.target, size + (size - file.length));
+        wanted_.notify_one();
+        file.done.wait(lock, [&] { return file.written >= size || file.failed; });
+        if (file.written < size) return false;
+        file.length = size;
+        return true;
+    }
+
+    // Takes the closing of a temporary file (its view unmapped, its descriptor closed);
+    // false for any other descriptor.
+    bool Close(int fd, std::uint8_t* view, std::size_t size) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const auto found = files_.find(fd);
+        if (found == files_.end()) return false;
+        const File* file = found->second.get();
+        idle_.wait(lock, [&] { return !file->busy; });
+        files_.erase(fd);
+        if (!closerStarted_) {
+            lock.unlock();
+            GiveBack({view, size, fd});
+            return true;
+        }
+        closing_.push_back({view, size, fd});
+        closingWanted_.notify_one();
         return true;
     }
 
 private:
-    void Run(int fd) {
+    struct File {
+        std::uint64_t length = 0;      // granted to the owner; only the owner changes it
+        std::uint64_t claimed = 0;     // what the owner waits for, or its length
+        std::uint64_t written = 0;     // zeros in the file, from its start
+        std::uint64_t target = 0;      // where the writes stop
+        bool failed = false;           // a write failed; the file holds `written`
+        bool busy = false;             // a write into it is under way
+        std::condition_variable done;  // the owner waits for its growth
+    };
+    struct Closing {
+        std::uint8_t* view;
+        std::size_t size;
+        int fd;
+    };
+
+    static void GiveBack(const Closing& closing) {
+        if (closing.view != nullptr) munmap(closing.view, closing.size);
+        close(closing.fd);
+    }
+
+    // Under the lock. One thread writes and another gives files back, so that a large
+    // file's closing never holds up another's growth.
+    bool Start() {
+        if (!started_ && !unavailable_) {
+            try {
+                if (!closerStarted_) {
+                    std::thread([this] { RunClosings(); }).detach();
+                    closerStarted_ = true;
+                }
+                std::thread([this] { RunWrites(); }).detach();
+                started_ = true;
+            } catch (const std::system_error&) {
+                unavailable_ = true;
+            }
+        }
+        return started_;
+    }
+
+    void RunWrites() {
         std::unique_lock<std::mutex> lock(mutex_);
-        while (!stop_) {
-            if (written_ >= target_) {
+        for (;;) {
+            // A file whose owner waits goes first.
+            File* next = nullptr;
+            int fd = -1;
+            for (const auto& [candidate, file] : files_) {
+                if (file->failed || file->written >= file->target) continue;
+                if (next == nullptr ||
+                    (file->written < file->claimed && next->written >= next->claimed)) {
+                    next = file.get();
+                    fd = candidate;
+                }
+            }
+            if (next != nullptr) {
+                Write(lock, fd, *next);
+            } else {
                 wanted_.wait(lock);
+            }
+        }
+    }
+
+    void RunClosings() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            if (closing_.empty()) {
+                closingWanted_.wait(lock);
                 continue;
             }
-            // A write never spans the end of what the owner waits for, which its view will
-            // end at: a page-cache folio across a view's end is not mapped at one fault, and
-            // each of its pages' faults then prepares the whole folio anew.
-            const std::uint64_t at = written_;
-            const std::uint64_t end = at < claimed_ ? claimed_ : target_;
-            const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof kZeros, end - at));
+            const Closing closing = closing_.back();
+            closing_.pop_back();
             lock.unlock();
-            const ssize_t wrote = pwrite(fd, kZeros, piece, static_cast<off_t>(at));
-            const int error = errno;
+            GiveBack(closing);
             lock.lock();
-            if (wrote < 0 && error == EINTR) continue;
-            if (wrote <= 0) {
-                // The length waited for is kept when it was reached, else the granted one.
-                const std::uint64_t keep = written_ >= claimed_ ? claimed_ : length_;
-                static_cast<void>(ftruncate(fd, static_cast<off_t>(keep)));
-                written_ = target_ = keep;
-                running_ = false;
-                done_.notify_all();
-                return;
-            }
-            written_ = at + static_cast<std::uint64_t>(wrote);
-            if (written_ >= claimed_) done_.notify_all();
         }
-        running_ = false;
+    }
+
+    void Write(std::unique_lock<std::mutex>& lock, int fd, File& file) {
+        // A write never spans the end of what the owner waits for, which its view will
+        // end at: a page-cache folio across a view's end is not mapped at one fault, and
+        // each of its pages' faults then prepares the whole folio anew.
+        const std::uint64_t at = file.written;
+        const std::uint64_t end = at < file.claimed ? file.claimed : file.target;
+        const std::size_t piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(sizeof kZeros, end - at));
+        file.busy = true;
+        lock.unlock();
+        const ssize_t wrote = pwrite(fd, kZeros, piece, static_cast<off_t>(at));
+        const int error = errno;
+        lock.lock();
+        file.busy = false;
+        idle_.notify_all();
+        if (wrote < 0 && error == EINTR) return;
+        if (wrote <= 0) {
+            // The length waited for is kept when it was reached, else the granted one.
+            const std::uint64_t keep = file.written >= file.claimed ? file.claimed : file.length;
+            static_cast<void>(ftruncate(fd, static_cast<off_t>(keep)));
+            file.written = file.target = keep;
+            file.failed = true;
+            file.done.notify_all();
+            return;
+        }
+        file.written = at + static_cast<std::uint64_t>(wrote);
+        if (file.written >= file.claimed) file.done.notify_all();
     }
 
     std::mutex mutex_;
-    std::condition_variable wanted_;  // the writer waits for more to write
-    std::condition_variable done_;    // the owner waits for its growth
-    std::thread thread_;
-    bool running_ = false;
-    bool stop_ = false;
-    std::uint64_t length_ = 0;   // granted to the owner; only the owner changes it
-    std::uint64_t claimed_ = 0;  // what the owner waits for, or its length
-    std::uint64_t written_ = 0;  // zeros in the file, from its start
-    std::uint64_t target_ = 0;   // where the writer stops
+    std::condition_variable wanted_;         // the writer waits for work
+    std::condition_variable closingWanted_;  // the closer waits for work
+    std::condition_variable idle_;           // a closing owner waits for a write into its file
+    std::unordered_map<int, std::unique_ptr<File>> files_;
+    std::vector<Closing> closing_;
+    bool started_ = false;        // the writer runs
+    bool closerStarted_ = false;  // the closer runs
+    bool unavailable_ = false;    // no thread could be had
 };
-
-// The temporary files' writers by descriptor, kept beside the objects so that the class's
-// layout, which much of the kernel sees, stays as it is. Only a file's owner reaches its
-// writer; the lock guards the table. Never destroyed: a store may close during exit.
-struct Writers {
-    std::mutex mutex;
-    std::unordered_map<int, std::unique_ptr<ZeroWriter>> byFd;
-};
-Writers& TheWriters() {
-    static Writers* const writers = new Writers;
-    return *writers;
-}
-
-ZeroWriter* WriterOf(int fd) {
-    Writers& writers = TheWriters();
-    const std::lock_guard<std::mutex> lock(writers.mutex);
-    const auto found = writers.byFd.find(fd);
-    return found != writers.byFd.end() ? found->second.get() : nullptr;
-}
 
 }  // namespace
 
@@ -183,11 +266,7 @@ std::string MappedFile::OpenTemporary(std::string_view folder, std::string_view 
     int fd = -1;
     const std::string name = MakeTempFile(folder, prefix, &fd);
     if (name.empty()) return {};
-    {
-        Writers& writers = TheWriters();
-        const std::lock_guard<std::mutex> lock(writers.mutex);
-        writers.byFd[fd] = std::make_unique<ZeroWriter>();
-    }
+    Background::Get().Add(fd);
     fd_ = fd;
     writable_ = true;
     return name;
@@ -195,7 +274,7 @@ std::string MappedFile::OpenTemporary(std::string_view folder, std::string_view 
 
 std::optional<std::uint64_t> MappedFile::FileSize() const {
     if (fd_ < 0) return {};
-    if (ZeroWriter* writer = WriterOf(fd_)) return writer->Length();
+    if (const std::optional<std::uint64_t> length = Background::Get().LengthOf(fd_)) return length;
     struct stat st;
     if (fstat(fd_, &st) != 0) return {};
     return static_cast<std::uint64_t>(st.st_size);
@@ -207,15 +286,16 @@ bool MappedFile::Reserve(std::uint64_t size) {
     if (!current) return false;
     if (*current >= size) return true;
     if (!writable_) return false;
-    ZeroWriter* writer = WriterOf(fd_);
+    Background& background = Background::Get();
     // More than the disk has free is refused before it is asked for: the allocation
     // would take every free block (other programs' writes failing meanwhile) and fail.
     // Zeros written ahead are no longer free, nor needed; they are counted after the
     // free space, so that the ahead writes meanwhile make the room look larger, not smaller.
     struct statvfs disk;
     if (fstatvfs(fd_, &disk) == 0 && disk.f_frsize != 0) {
-        const std::uint64_t written = writer != nullptr ? std::max(*current, writer->Written()) : *current;
-        if (size > written && size - written > static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize) {
+        const std::uint64_t written = std::max(*current, background.WrittenOf(fd_).value_or(0));
+        if (size > written &&
+            size - written > static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize) {
             return false;
         }
     }
@@ -225,7 +305,8 @@ bool MappedFile::Reserve(std::uint64_t size) {
     // page cache in large folios, which a write into the view maps many pages at a fault
     // instead of one. Allocating instead makes this call cheap but the faults dearer: for
     // stores filled from half a megabyte to a gigabyte it is slower in all, most for small ones.
-    return writer != nullptr ? writer->Grow(fd_, size) : WriteZeros(fd_, *current, size);
+    if (background.LengthOf(fd_)) return background.Grow(fd_, size);
+    return WriteZeros(fd_, *current, size);
 }
 
 std::uint8_t* MappedFile::Map(std::uint64_t size) {
@@ -259,39 +340,13 @@ void MappedFile::Unmap() {
 }
 
 void MappedFile::Close() {
-    std::unique_ptr<ZeroWriter> writer;
-    if (fd_ >= 0) {
-        Writers& writers = TheWriters();
-        const std::lock_guard<std::mutex> lock(writers.mutex);
-        const auto found = writers.byFd.find(fd_);
-        if (found != writers.byFd.end()) {
-            writer = std::move(found->second);
-            writers.byFd.erase(found);
-        }
-    }
-    if (writer) {
-        // A temporary file is given back on a thread of its own: unmapping it and dropping
-        // its pages takes about as long as filling them did. Its writes stop first.
-        const auto giveBack = [view = view_, size = static_cast<std::size_t>(viewSize_), fd = fd_] {
-            if (view != nullptr) munmap(view, size);
-            close(fd);
-        };
-        try {
-            std::thread([writer = std::move(writer), giveBack]() mutable {
-                writer.reset();
-                giveBack();
-            }).detach();
-        } catch (const std::system_error&) {
-            giveBack();  // the writer went with the thread that could not start
-        }
+    if (fd_ >= 0 && Background::Get().Close(fd_, view_, static_cast<std::size_t>(viewSize_))) {
         view_ = nullptr;
         viewSize_ = 0;
-        fd_ = -1;
-        writable_ = false;
-        return;
+    } else {
+        Unmap();
+        if (fd_ >= 0) close(fd_);
     }
-    Unmap();
-    if (fd_ >= 0) close(fd_);
     fd_ = -1;
     writable_ = false;
 }
