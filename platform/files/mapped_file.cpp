@@ -1,6 +1,7 @@
 #include "platform/files/mapped_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -52,10 +53,8 @@ bool WriteZeros(int fd, std::uint64_t from, std::uint64_t to) {
 // owners do all of it themselves.
 class Background {
 public:
-    static Background& Get() {
-        static Background* const background = new Background;  // a store may close during exit
-        return *background;
-    }
+    // Never destroyed: a store may close during exit.
+    static Background& Get() { return *Current(); }
 
     void Add(int fd) {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -137,6 +136,22 @@ private:
         std::size_t size;
         int fd;
     };
+
+    // A child process has none of the threads, and the state they left may be locked or
+    // half-done: it starts with nothing of its own. Its copies of the files still to be
+    // closed are closed; the files still open are plain files to it, which it grows itself
+    // from their length on disk, since the parent may grow them meanwhile.
+    static Background*& Current() {
+        static Background* current = [] {
+            pthread_atfork([] { Current()->mutex_.lock(); }, [] { Current()->mutex_.unlock(); },
+                           [] {
+                               for (const Closing& closing : Current()->closing_) GiveBack(closing);
+                               Current() = new Background;  // the old one stays locked
+                           });
+            return new Background;
+        }();
+        return current;
+    }
 
     static void GiveBack(const Closing& closing) {
         if (closing.view != nullptr) munmap(closing.view, closing.size);

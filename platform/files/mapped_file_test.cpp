@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -108,6 +110,32 @@ TEST(MappedFile, ZerosWrittenAheadOfAGrowthAreGivenBackWhenTheDiskIsFull) {
     EXPECT_EQ(view[granted - 1], 0x5A);
     EXPECT_EQ(view[granted], 0);
     EXPECT_EQ(view[granted + (1 << 20) - 1], 0);
+}
+
+TEST(MappedFile, AChildProcessGrowsItsOwnTemporaryFiles) {
+    TestFolder folder("mapped");
+    MappedFile before;
+    ASSERT_FALSE(before.OpenTemporary(folder.path(), "VMEM").empty());
+    ASSERT_TRUE(before.Reserve(1 << 20));  // the growth's helpers run in the parent now
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);  // a child left waiting for helpers it does not have is ended
+        MappedFile file;
+        bool ok = !file.OpenTemporary(folder.path(), "VMEM").empty() && file.Reserve(3 << 20);
+        std::uint8_t* view = ok ? file.Map(3 << 20) : nullptr;
+        ok = view != nullptr && view[(3 << 20) - 1] == 0;
+        // The inherited file is the parent's as well: the child grows it from its length
+        // on disk.
+        ok = ok && before.Reserve(2 << 20) && before.FileSize().value_or(0) >= 2u << 20;
+        file.Close();
+        before.Close();
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
 }
 
 TEST(MappedFile, AReadOnlyFileMustHoldTheMapping) {
