@@ -49,7 +49,7 @@ bool WriteZeros(int fd, std::uint64_t from, std::uint64_t to) {
 // the files their owners closed, since unmapping a file and dropping its pages takes
 // about as long as filling them did. A file's length is what its owner was granted;
 // the file may hold more zeros beyond it. A failed write (a full disk) gives back all that
-// was written past what was granted or is being waited for. Without the thread, the
+// was written past what was granted or is being waited for. Without the threads, the
 // owners do all of it themselves.
 class Background {
 public:
