@@ -1,6 +1,7 @@
 #include "platform/files/mapped_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -8,11 +9,251 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/files/files.h"
 #include "platform/files/temp_file.h"
 
 namespace platform::files {
+
+namespace {
+
+const std::uint8_t kZeros[1 << 20] = {};
+
+// Writes zeros over [from, to); when a write fails, what was written is taken back and
+// the file keeps the length `from`.
+bool WriteZeros(int fd, std::uint64_t from, std::uint64_t to) {
+    for (std::uint64_t at = from; at < to;) {
+        const std::size_t piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(sizeof kZeros, to - at));
+        const ssize_t wrote = pwrite(fd, kZeros, piece, static_cast<off_t>(at));
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            static_cast<void>(ftruncate(fd, static_cast<off_t>(from)));
+            return false;
+        }
+        at += static_cast<std::uint64_t>(wrote);
+    }
+    return true;
+}
+
+// One thread of the process writes the temporary files' zeros one growth ahead of their
+// owners, so that a growth mostly finds its blocks taken and its pages in the cache, and
+// the owner's thread neither copies the zeros nor allocates the pages; another gives back
+// the files their owners closed, since unmapping a file and dropping its pages takes
+// about as long as filling them did. A file's length is what its owner was granted;
+// the file may hold more zeros beyond it. A failed write (a full disk) gives back all that
+// was written past what was granted or is being waited for. Without the threads, the
+// owners do all of it themselves.
+class Background {
+public:
+    // Never destroyed: a store may close during exit.
+    static Background& Get() { return *Current(); }
+
+    void Add(int fd) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        files_[fd] = std::make_unique<File>();
+    }
+
+    // The granted length of a temporary file; nothing for any other descriptor.
+    std::optional<std::uint64_t> LengthOf(int fd) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = files_.find(fd);
+        if (found == files_.end()) return {};
+        return found->second->length;
+    }
+
+    // The zeros in a temporary file: its granted length and what was written ahead.
+    std::optional<std::uint64_t> WrittenOf(int fd) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = files_.find(fd);
+        if (found == files_.end()) return {};
+        return found->second->written;
+    }
+
+    // Waits until the file holds `size` bytes, asking for one growth as large again
+    // beyond them; false, with the file at its granted length, when they cannot be had.
+    bool Grow(int fd, std::uint64_t size) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        File& file = *files_.at(fd);
+        if (!Start()) {
+            lock.unlock();
+            if (!WriteZeros(fd, file.length, size)) return false;
+            lock.lock();
+            file.length = file.claimed = file.written = file.target = size;
+            return true;
+        }
+        if (file.failed) {
+            file.failed = false;  // the file was cut back: try again from there
+            file.written = file.target = file.length;
+        }
+        file.claimed = size;
+        file.target = std::max(file.target, size + (size - file.length));
+        wanted_.notify_one();
+        file.done.wait(lock, [&] { return file.written >= size || file.failed; });
+        if (file.written < size) return false;
+        file.length = size;
+        return true;
+    }
+
+    // Takes the closing of a temporary file (its view unmapped, its descriptor closed);
+    // false for any other descriptor.
+    bool Close(int fd, std::uint8_t* view, std::size_t size) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const auto found = files_.find(fd);
+        if (found == files_.end()) return false;
+        const File* file = found->second.get();
+        idle_.wait(lock, [&] { return !file->busy; });
+        files_.erase(fd);
+        if (!closerStarted_) {
+            lock.unlock();
+            GiveBack({view, size, fd});
+            return true;
+        }
+        closing_.push_back({view, size, fd});
+        closingWanted_.notify_one();
+        return true;
+    }
+
+private:
+    struct File {
+        std::uint64_t length = 0;      // granted to the owner; only the owner changes it
+        std::uint64_t claimed = 0;     // what the owner waits for, or its length
+        std::uint64_t written = 0;     // zeros in the file, from its start
+        std::uint64_t target = 0;      // where the writes stop
+        bool failed = false;           // a write failed; the file holds `written`
+        bool busy = false;             // a write into it is under way
+        std::condition_variable done;  // the owner waits for its growth
+    };
+    struct Closing {
+        std::uint8_t* view;
+        std::size_t size;
+        int fd;
+    };
+
+    // A child process has none of the threads, and the state they left may be locked or
+    // half-done: it starts with nothing of its own. Its copies of the files still to be
+    // closed are closed; the files still open are plain files to it, which it grows itself
+    // from their length on disk, since the parent may grow them meanwhile.
+    static Background*& Current() {
+        static Background* current = [] {
+            pthread_atfork([] { Current()->mutex_.lock(); }, [] { Current()->mutex_.unlock(); },
+                           [] {
+                               for (const Closing& closing : Current()->closing_) GiveBack(closing);
+                               Current() = new Background;  // the old one stays locked
+                           });
+            return new Background;
+        }();
+        return current;
+    }
+
+    static void GiveBack(const Closing& closing) {
+        if (closing.view != nullptr) munmap(closing.view, closing.size);
+        close(closing.fd);
+    }
+
+    // Under the lock. One thread writes and another gives files back, so that a large
+    // file's closing never holds up another's growth.
+    bool Start() {
+        if (!started_ && !unavailable_) {
+            try {
+                if (!closerStarted_) {
+                    std::thread([this] { RunClosings(); }).detach();
+                    closerStarted_ = true;
+                }
+                std::thread([this] { RunWrites(); }).detach();
+                started_ = true;
+            } catch (const std::system_error&) {
+                unavailable_ = true;
+            }
+        }
+        return started_;
+    }
+
+    void RunWrites() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            // A file whose owner waits goes first.
+            File* next = nullptr;
+            int fd = -1;
+            for (const auto& [candidate, file] : files_) {
+                if (file->failed || file->written >= file->target) continue;
+                if (next == nullptr ||
+                    (file->written < file->claimed && next->written >= next->claimed)) {
+                    next = file.get();
+                    fd = candidate;
+                }
+            }
+            if (next != nullptr) {
+                Write(lock, fd, *next);
+            } else {
+                wanted_.wait(lock);
+            }
+        }
+    }
+
+    void RunClosings() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            if (closing_.empty()) {
+                closingWanted_.wait(lock);
+                continue;
+            }
+            const Closing closing = closing_.back();
+            closing_.pop_back();
+            lock.unlock();
+            GiveBack(closing);
+            lock.lock();
+        }
+    }
+
+    void Write(std::unique_lock<std::mutex>& lock, int fd, File& file) {
+        // A write never spans the end of what the owner waits for, which its view will
+        // end at: a page-cache folio across a view's end is not mapped at one fault, and
+        // each of its pages' faults then prepares the whole folio anew.
+        const std::uint64_t at = file.written;
+        const std::uint64_t end = at < file.claimed ? file.claimed : file.target;
+        const std::size_t piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(sizeof kZeros, end - at));
+        file.busy = true;
+        lock.unlock();
+        const ssize_t wrote = pwrite(fd, kZeros, piece, static_cast<off_t>(at));
+        const int error = errno;
+        lock.lock();
+        file.busy = false;
+        idle_.notify_all();
+        if (wrote < 0 && error == EINTR) return;
+        if (wrote <= 0) {
+            // The length waited for is kept when it was reached, else the granted one.
+            const std::uint64_t keep = file.written >= file.claimed ? file.claimed : file.length;
+            static_cast<void>(ftruncate(fd, static_cast<off_t>(keep)));
+            file.written = file.target = keep;
+            file.failed = true;
+            file.done.notify_all();
+            return;
+        }
+        file.written = at + static_cast<std::uint64_t>(wrote);
+        if (file.written >= file.claimed) file.done.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wanted_;         // the writer waits for work
+    std::condition_variable closingWanted_;  // the closer waits for work
+    std::condition_variable idle_;           // a closing owner waits for a write into its file
+    std::unordered_map<int, std::unique_ptr<File>> files_;
+    std::vector<Closing> closing_;
+    bool started_ = false;        // the writer runs
+    bool closerStarted_ = false;  // the closer runs
+    bool unavailable_ = false;    // no thread could be had
+};
+
+}  // namespace
 
 MappedFile::~MappedFile() {
     Close();
@@ -40,14 +281,17 @@ std::string MappedFile::OpenTemporary(std::string_view folder, std::string_view 
     int fd = -1;
     const std::string name = MakeTempFile(folder, prefix, &fd);
     if (name.empty()) return {};
+    Background::Get().Add(fd);
     fd_ = fd;
     writable_ = true;
     return name;
 }
 
 std::optional<std::uint64_t> MappedFile::FileSize() const {
+    if (fd_ < 0) return {};
+    if (const std::optional<std::uint64_t> length = Background::Get().LengthOf(fd_)) return length;
     struct stat st;
-    if (fd_ < 0 || fstat(fd_, &st) != 0) return {};
+    if (fstat(fd_, &st) != 0) return {};
     return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -57,12 +301,18 @@ bool MappedFile::Reserve(std::uint64_t size) {
     if (!current) return false;
     if (*current >= size) return true;
     if (!writable_) return false;
+    Background& background = Background::Get();
     // More than the disk has free is refused before it is asked for: the allocation
     // would take every free block (other programs' writes failing meanwhile) and fail.
+    // Zeros written ahead are no longer free, nor needed; they are counted after the
+    // free space, so that the ahead writes meanwhile make the room look larger, not smaller.
     struct statvfs disk;
-    if (fstatvfs(fd_, &disk) == 0 && disk.f_frsize != 0 &&
-        size - *current > static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize) {
-        return false;
+    if (fstatvfs(fd_, &disk) == 0 && disk.f_frsize != 0) {
+        const std::uint64_t written = std::max(*current, background.WrittenOf(fd_).value_or(0));
+        if (size > written &&
+            size - written > static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize) {
+            return false;
+        }
     }
     // The new bytes are written as zeros rather than allocated (posix_fallocate) or left
     // as a hole (ftruncate): the blocks are still taken now, so a full disk fails here
@@ -70,19 +320,8 @@ bool MappedFile::Reserve(std::uint64_t size) {
     // page cache in large folios, which a write into the view maps many pages at a fault
     // instead of one. Allocating instead makes this call cheap but the faults dearer: for
     // stores filled from half a megabyte to a gigabyte it is slower in all, most for small ones.
-    static const std::uint8_t zeros[1 << 20] = {};
-    for (std::uint64_t at = *current; at < size;) {
-        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof zeros, size - at));
-        const ssize_t wrote = pwrite(fd_, zeros, piece, static_cast<off_t>(at));
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) {
-            // What was written is taken back: the file keeps the length it had.
-            static_cast<void>(ftruncate(fd_, static_cast<off_t>(*current)));
-            return false;
-        }
-        at += static_cast<std::uint64_t>(wrote);
-    }
-    return true;
+    if (background.LengthOf(fd_)) return background.Grow(fd_, size);
+    return WriteZeros(fd_, *current, size);
 }
 
 std::uint8_t* MappedFile::Map(std::uint64_t size) {
@@ -116,8 +355,13 @@ void MappedFile::Unmap() {
 }
 
 void MappedFile::Close() {
-    Unmap();
-    if (fd_ >= 0) close(fd_);
+    if (fd_ >= 0 && Background::Get().Close(fd_, view_, static_cast<std::size_t>(viewSize_))) {
+        view_ = nullptr;
+        viewSize_ = 0;
+    } else {
+        Unmap();
+        if (fd_ >= 0) close(fd_);
+    }
     fd_ = -1;
     writable_ = false;
 }

@@ -1,18 +1,36 @@
 #include "platform/files/mapped_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
+#include "platform/files/file_size_limit.h"
 #include "platform/files/files.h"
 #include "platform/files/test_folder.h"
 
 namespace platform::files {
 namespace {
+
+// The length that the disk holds of the open file that had `name`, whatever the object
+// reports; a temporary file may hold zeros beyond what it granted.
+std::uint64_t LengthOnDisk(const std::string& name) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        struct stat st;
+        if (!error && target == name + " (deleted)" && stat(entry.path().c_str(), &st) == 0) {
+            return static_cast<std::uint64_t>(st.st_size);
+        }
+    }
+    ADD_FAILURE() << "no open file named " << name;
+    return 0;
+}
 
 TEST(MappedFile, ATemporaryFileHasNoNameAndGrowsWithItsBytes) {
     TestFolder folder("mapped");
@@ -53,21 +71,71 @@ TEST(MappedFile, MoreThanTheDiskHasFreeIsRefusedWithoutTakingIt) {
 TEST(MappedFile, AGrowthThatFailsMidwayLeavesTheFileAtItsLength) {
     TestFolder folder("mapped");
     MappedFile file;
-    ASSERT_FALSE(file.OpenTemporary(folder.path(), "VMEM").empty());
+    const std::string name = file.OpenTemporary(folder.path(), "VMEM");
+    ASSERT_FALSE(name.empty());
     ASSERT_TRUE(file.Reserve(4096));
-    // A file-size limit lets the first bytes of the growth be written and refuses the rest.
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = old;
-    limited.rlim_cur = 3 << 20;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool grown = file.Reserve(8 << 20);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool grown;
+    {
+        // The first bytes of the growth can be written, the rest are refused.
+        const FileSizeLimit limit(3 << 20);
+        grown = file.Reserve(8 << 20);
+    }
     EXPECT_FALSE(grown);
     EXPECT_EQ(file.FileSize().value_or(0), 4096u);
+    EXPECT_EQ(LengthOnDisk(name), 4096u);
     EXPECT_TRUE(file.Reserve(1 << 20));  // the file still grows once the room is there
+}
+
+TEST(MappedFile, ZerosWrittenAheadOfAGrowthAreGivenBackWhenTheDiskIsFull) {
+    TestFolder folder("mapped");
+    MappedFile file;
+    const std::string name = file.OpenTemporary(folder.path(), "VMEM");
+    ASSERT_FALSE(name.empty());
+    const std::uint64_t granted = 5 << 19;  // 2.5 MB
+    {
+        const FileSizeLimit limit(3 << 20);
+        ASSERT_TRUE(file.Reserve(1 << 20));
+        // Fits under the limit, though one more growth as large does not.
+        ASSERT_TRUE(file.Reserve(granted));
+        std::uint8_t* view = file.Map(granted);
+        ASSERT_NE(view, nullptr);
+        view[granted - 1] = 0x5A;
+        EXPECT_FALSE(file.Reserve(granted + (1 << 20)));
+        EXPECT_EQ(file.FileSize().value_or(0), granted);
+        EXPECT_EQ(LengthOnDisk(name), granted);
+    }
+    ASSERT_TRUE(file.Reserve(granted + (1 << 20)));
+    const std::uint8_t* view = file.Map(granted + (1 << 20));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view[granted - 1], 0x5A);
+    EXPECT_EQ(view[granted], 0);
+    EXPECT_EQ(view[granted + (1 << 20) - 1], 0);
+}
+
+TEST(MappedFile, AChildProcessGrowsItsOwnTemporaryFiles) {
+    TestFolder folder("mapped");
+    MappedFile before;
+    ASSERT_FALSE(before.OpenTemporary(folder.path(), "VMEM").empty());
+    ASSERT_TRUE(before.Reserve(1 << 20));  // the growth's helpers run in the parent now
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);  // a child left waiting for helpers it does not have is ended
+        MappedFile file;
+        bool ok = !file.OpenTemporary(folder.path(), "VMEM").empty() && file.Reserve(3 << 20);
+        std::uint8_t* view = ok ? file.Map(3 << 20) : nullptr;
+        ok = view != nullptr && view[(3 << 20) - 1] == 0;
+        // The inherited file is the parent's as well: the child grows it from its length
+        // on disk.
+        ok = ok && before.Reserve(2 << 20) && before.FileSize().value_or(0) >= 2u << 20;
+        file.Close();
+        before.Close();
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
 }
 
 TEST(MappedFile, AReadOnlyFileMustHoldTheMapping) {

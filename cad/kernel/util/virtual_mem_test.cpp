@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cad/kernel/util/path_util.h"
+#include "platform/files/file_size_limit.h"
 #include "platform/files/files.h"
 #include "platform/files/test_folder.h"
 
@@ -64,6 +65,29 @@ TEST(CQoVirtualMem, KeepsItsRecordsWhenItMovesFromTheHeapToAMappedFile) {
     for (long i = 0; i < 20000; ++i) ASSERT_TRUE(Holds(mem.GetCPtr(i), i)) << i;
     EXPECT_EQ(mem.GetSize(), 20000 * kCell);
     EXPECT_EQ(mem.GetLastMemoryError(), 0);
+}
+
+TEST(CQoVirtualMem, AGrowthPastAFullDiskFailsAndTheStoreGrowsAgainOnceThereIsRoom) {
+    constexpr long kPerStep = 5000;  // 540000 bytes a step
+    constexpr rlim_t kRoom = 3 << 20;
+    CQoVirtualMem mem(kCell, kPerStep);
+    long failedAt = -1;
+    {
+        const platform::files::FileSizeLimit limit(kRoom);
+        for (long i = 0; i < 100000 && failedAt < 0; ++i) {
+            void* p = mem.GetPtr(i);
+            if (p == nullptr) failedAt = i;
+            else Fill(p, i);
+        }
+    }
+    // The whole steps that fit are had, and the growth past them fails as a growth, not as
+    // a fault on a later write into the view.
+    EXPECT_EQ(failedAt, static_cast<long>(kRoom / (kPerStep * kCell)) * kPerStep);
+    EXPECT_EQ(mem.GetLastMemoryError(), CQoVirtualMem::kMemErrorGrowMapping);
+    void* p = mem.GetPtr(failedAt);
+    ASSERT_NE(p, nullptr);
+    Fill(p, failedAt);
+    for (long i = 0; i <= failedAt; ++i) ASSERT_TRUE(Holds(mem.GetCPtr(i), i)) << i;
 }
 
 TEST(CQoVirtualMem, ItsFileGoesIntoTheKernelsTemporaryFolder) {
