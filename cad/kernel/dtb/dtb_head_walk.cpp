@@ -161,12 +161,18 @@ struct WalkStop {
     std::uint32_t count = 0;
 };
 
+// No work in front of the walk's visits.
+struct NothingBefore {
+    bool operator()(std::uint32_t, const CellRecord&) const { return false; }
+};
+
 // The walk for any visitor: visit(n, rec) answers as a DtbLoopProc does. With stop, a
 // record that has to be read ends the walk before it is read; with resume, the walk goes
-// on from where such a walk ended.
-template <class Visit>
+// on from where such a walk ended. before(n, cell) is handed every first cell the walk
+// comes to, ahead of the walk's own tests and visit, and tells whether it did work there.
+template <class Visit, class Before = NothingBefore>
 int WalkHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Visit visit, WalkStop* stop = nullptr,
-              const WalkStop* resume = nullptr) {
+              const WalkStop* resume = nullptr, Before&& before = Before{}) {
     DtbRecord read;
     // The walk's own record: no extended buffers.
     qoDtbRecordInit(2, &read);
@@ -191,6 +197,11 @@ int WalkHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Visit visit,
             cell = cells.At(n);
         }
         if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) continue;
+        if (before(n, *cell)) {
+            // The work wrote to the store: the cell is taken anew.
+            cells.Refresh();
+            if ((cell = cells.At(n)) == nullptr) continue;
+        }
         if ((cell->Head.Status & kCellDeleted) != 0 && (flags & kLoopDeleted) == 0) continue;
         if ((flags & kLoopTopLevel) != 0 && cell->First.Rec.Level > 0) continue;
         if ((cell->First.Rec.Etype & mask) == 0) continue;
@@ -215,6 +226,39 @@ int WalkHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Visit visit,
     qoDtbRecordTerm(&read);
     return result;
 }
+
+// A prelude's visits over one database in the order of its cells: a walk hands it each
+// first cell it comes to, and Finish visits those after the last one handed.
+class PreludeCells {
+public:
+    PreludeCells(CQoDtb* dtb, std::uint16_t mask, DtbWalkPrelude* prelude)
+        : m_dtb(dtb), m_prelude(prelude), m_mask(mask), m_first(prelude != nullptr ? prelude->First(dtb) : 0) {}
+
+    bool operator()(std::uint32_t n, const CellRecord& cell) {
+        m_handed = n;
+        if (m_prelude == nullptr || n < m_first || (cell.Head.Status == 0 && (cell.First.Rec.Etype & m_mask) != 0))
+            return false;
+        m_prelude->Visit(m_dtb, n);
+        return true;
+    }
+
+    void Finish() {
+        if (m_prelude == nullptr) return;
+        Cells cells(*m_dtb);
+        for (std::uint32_t n = std::max(m_handed + 1, m_first); n <= cells.Count(); ++n) {
+            const CellRecord* cell = cells.Own(n);
+            if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) continue;
+            if ((*this)(n, *cell)) cells.Refresh();
+        }
+    }
+
+private:
+    CQoDtb* m_dtb;
+    DtbWalkPrelude* m_prelude;
+    std::uint16_t m_mask;
+    std::uint32_t m_first;
+    std::uint32_t m_handed = 0;
+};
 
 int TallyRecord(std::uint32_t, CQoDtb*, std::uint32_t, const DtbRecord* rec, long data) {
     reinterpret_cast<DtbLayerTally*>(data)->Add(rec->Rec.LayNo);
@@ -250,12 +294,26 @@ int qoDtbTallyLayers(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLa
 
 int qoDtbLoopHeadsTally(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data,
                         DtbLayerTally* tally, bool* counted) {
+    return qoDtbLoopHeadsTally(dtb, flags, mask, fn, data, tally, counted, nullptr);
+}
+
+int qoDtbLoopHeadsTally(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data,
+                        DtbLayerTally* tally, bool* counted, DtbWalkPrelude* prelude) {
     *counted = false;
-    if (WalkedByLoop(dtb, flags)) return dtb->LoopPtr(flags, mask, fn, data, 1);
+    if (WalkedByLoop(dtb, flags)) {
+        qoDtbWalkPrelude(dtb, mask, prelude);
+        return dtb->LoopPtr(flags, mask, fn, data, 1);
+    }
     // Together as long as no record has to be read: a read may repair the store, and the
-    // count would then have to see the store as the whole of fn's walk leaves it.
+    // count would then have to see the store as the whole of fn's walk leaves it. The
+    // prelude's visits go along, each ahead of fn's visit of its record: fn's writes to the
+    // records before are nothing the visit reads, and what the visits after write is
+    // nothing fn reads but links that a read would cut, after which a chain could only
+    // read whole where it did not before. Where a record has to be read, the visits of the
+    // rest come first.
     bool ended = false;
     WalkStop stop;
+    PreludeCells before(dtb, mask, prelude);
     const int together = WalkHeads(
         dtb, flags, 0xFFFF,
         [&](std::uint32_t n, const DtbRecord* rec) {
@@ -267,7 +325,8 @@ int qoDtbLoopHeadsTally(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Dt
             tally->Add(rec->Rec.LayNo);
             return r;
         },
-        &stop);
+        &stop, nullptr, before);
+    before.Finish();
     if (stop.at == 0) {
         *counted = !ended;
         return together;
@@ -276,4 +335,8 @@ int qoDtbLoopHeadsTally(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Dt
         dtb, flags, mask, [&](std::uint32_t n, const DtbRecord* rec) { return fn(flags, dtb, n, rec, data); },
         nullptr, &stop);
     return rest != 0 ? rest : together;
+}
+
+void qoDtbWalkPrelude(CQoDtb* dtb, std::uint16_t mask, DtbWalkPrelude* prelude) {
+    PreludeCells(dtb, mask, prelude).Finish();
 }
