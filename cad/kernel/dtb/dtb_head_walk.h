@@ -78,6 +78,10 @@ int qoDtbLoopHeadsTally(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Dt
 // prelude's visits of dtb's records (from First on, in their order) for a walk with mask.
 void qoDtbWalkPrelude(CQoDtb* dtb, std::uint16_t mask, DtbWalkPrelude* prelude);
 
+// Tests: the cells each thread's stretch holds at the least where a walk searches a large
+// store on several threads (0: the walk's own), so that small stores take that way too.
+void qoDtbSetStretchCellsForTesting(std::uint32_t cells);
+
 // prelude's visits of every database's records (the six kinds the reset maps as the
 // mask), and then qoDtbResetSegmapTally(ctrl, tally, result), with its result: where the
 // databases are all plain stores (CQoDtb itself), the visits are made in the reset's walk

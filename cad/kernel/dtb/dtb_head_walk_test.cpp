@@ -209,16 +209,27 @@ int MapAndRecord(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const DtbRec
     return etype == kEtypeLine ? 1 : 0;
 }
 
+// While it lives, small stores take the walks' way over several threads, which large
+// ones take: a search for the first cells in stretches of 16 cells at the least.
+struct ThreadedWalks {
+    explicit ThreadedWalks(bool on) { qoDtbSetStretchCellsForTesting(on ? 16 : 0); }
+    ~ThreadedWalks() { qoDtbSetStretchCellsForTesting(0); }
+};
+
 // The walk with the tally visits, answers and leaves the store as the walk alone and then
-// the tally walk; where it says it counted, its tally is the tally walk's.
+// the tally walk; where it says it counted, its tally is the tally walk's. The second
+// half of the stores, larger ones, is walked on several threads.
 TEST(QoDtbLoopHeadsTally, AsTheWalkThenTheTally) {
     std::mt19937 random(20261231);
     const std::uint16_t masks[] = {0x3F, kEtypePolyLine | kEtypeChar};
     int counted = 0;
     int notCounted = 0;
-    for (int store = 0; store < 600; ++store) {
+    for (int store = 0; store < 900; ++store) {
+        const bool threaded = store >= 600;
+        const ThreadedWalks threads(threaded);
         CQoDtb whole;
         Fill(whole, random, store % 3 != 0);
+        for (int more = 0; threaded && more < store % 6; ++more) Fill(whole, random, store % 3 != 0);
         if (store % 2 != 0) {
             Damage(whole, random, store % 5);
             DamageLinks(whole, random, store % 4);
@@ -348,17 +359,21 @@ private:
 // The reset with a prelude leaves every store as the prelude's visits of the records the
 // reset leaves alone (with a status, or of no mapped kind: each first cell from First on,
 // in order) and the reset after them, visits the same records, and where it counts, counts
-// as the recount after; on whole stores, damaged ones and ones with records to read.
+// as the recount after; on whole stores, damaged ones and ones with records to read, the
+// second half larger and walked on several threads.
 TEST(QoDtbResetSegmapTally, WithAPreludeAsThePreludeThenTheReset) {
     std::mt19937 random(20261229);
     int counted = 0, visited = 0;
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 600; ++round) {
+        const bool threaded = round >= 300;
+        const ThreadedWalks threads(threaded);
         CQoDtbCtrl apart, together;
         for (int i = 0; i < 3; ++i) {
             ASSERT_EQ(apart.Create(("D" + std::to_string(i)).c_str()), i);
             ASSERT_EQ(together.Create(("D" + std::to_string(i)).c_str()), i);
             CQoDtb& dtb = *apart.GetPtr(i);
             Fill(dtb, random, round % 3 == 0);
+            for (int more = 0; threaded && more < round % 6; ++more) Fill(dtb, random, round % 3 == 0);
             if (round % 2 != 0) {
                 Damage(dtb, random, round % 5);
                 DamageLinks(dtb, random, round % 4);
