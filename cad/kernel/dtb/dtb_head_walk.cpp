@@ -417,10 +417,17 @@ int qoDtbLoopHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoop
 
 int qoDtbTallyLayers(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLayerTally* tally) {
     if (WalkedByLoop(dtb, flags)) return dtb->LoopPtr(flags, mask, TallyRecord, reinterpret_cast<long>(tally), 1);
-    return WalkHeads(dtb, flags, mask, [tally](std::uint32_t, const DtbRecord* rec) {
+    const auto add = [tally](std::uint32_t, const DtbRecord* rec) {
         tally->Add(rec->Rec.LayNo);
         return 0;
-    });
+    };
+    // Up to the first record that has to be read the walk reads none, and finds the
+    // records of a large store on several threads; from that record on it reads.
+    WalkStop stop;
+    const int before = WalkHeads(dtb, flags, mask, add, &stop);
+    if (stop.at == 0) return before;
+    const int rest = WalkHeads(dtb, flags, mask, add, nullptr, &stop);
+    return rest != 0 ? rest : before;
 }
 
 int qoDtbLoopHeadsTally(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data,

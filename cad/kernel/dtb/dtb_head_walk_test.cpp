@@ -135,18 +135,29 @@ std::vector<std::uint8_t> Cells(const CQoDtb& dtb) {
     return all;
 }
 
+// While it lives, small stores take the walks' way over several threads, which large
+// ones take: a search for the first cells in stretches of 16 cells at the least.
+struct ThreadedWalks {
+    explicit ThreadedWalks(bool on) { qoDtbSetStretchCellsForTesting(on ? 16 : 0); }
+    ~ThreadedWalks() { qoDtbSetStretchCellsForTesting(0); }
+};
+
 // The head walk visits, answers and repairs as the walk that reads every text, polyline,
 // node and attribute whole: on whole stores and on stores damaged at random, and while the
-// visitor writes to the store; the layer tally counts what it visits.
+// visitor writes to the store; the layer tally counts what it visits, the last fifth of
+// the stores, larger ones, on several threads.
 TEST(QoDtbLoopHeads, VisitsAsTheReadingWalk) {
     std::mt19937 random(20261230);
     const std::uint32_t flagSets[] = {0, kLoopDescend, kLoopDeleted, kLoopTopLevel};
     const std::uint16_t masks[] = {0xFFFF, 0x3F, kEtypePolyLine};
     int failedWalks = 0;
     int repairs = 0;
-    for (int store = 0; store < 600; ++store) {
+    for (int store = 0; store < 750; ++store) {
+        const bool threaded = store >= 600;
+        const ThreadedWalks threads(threaded);
         CQoDtb whole;
         Fill(whole, random);
+        for (int more = 0; threaded && more < store % 6; ++more) Fill(whole, random);
         Damage(whole, random, store % 5);
         DamageLinks(whole, random, store % 4);
         const DtbLoopProc visit = store % 3 == 0 ? RecordAndAppend : Record;
@@ -208,13 +219,6 @@ int MapAndRecord(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const DtbRec
     if (visits->stop && etype == kEtypePoint) return -1;
     return etype == kEtypeLine ? 1 : 0;
 }
-
-// While it lives, small stores take the walks' way over several threads, which large
-// ones take: a search for the first cells in stretches of 16 cells at the least.
-struct ThreadedWalks {
-    explicit ThreadedWalks(bool on) { qoDtbSetStretchCellsForTesting(on ? 16 : 0); }
-    ~ThreadedWalks() { qoDtbSetStretchCellsForTesting(0); }
-};
 
 // The walk with the tally visits, answers and leaves the store as the walk alone and then
 // the tally walk; where it says it counted, its tally is the tally walk's. The second
