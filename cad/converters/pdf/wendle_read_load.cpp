@@ -36,7 +36,7 @@ constexpr std::uint16_t kMappedKinds = 0x3F;
 // measure was lost work. The maps that the reset leaves, and all of them when no reset
 // follows (a stopped read, pages of no extent), are then found as the writes on the sheet
 // as it was would have found them.
-class FlatSheetWhileReading {
+class FlatSheetWhileReading : private DtbWalkPrelude {
 public:
     FlatSheetWhileReading(CQoFigInt* settings, CQoDtbCtrl* dtbs) : m_settings(settings), m_dtbs(dtbs) {
         if (m_settings == nullptr || m_dtbs == nullptr) return;
@@ -71,7 +71,6 @@ public:
         if (m_settings == nullptr || m_dtbs == nullptr || m_mapped) return;
         m_mapped = true;
         Restore();
-        CQoDtbRecord rec(0);
         for (int no = m_dtbs->GetNextDtbNo(-1); no >= 0; no = m_dtbs->GetNextDtbNo(no)) {
             CQoDtb* dtb = m_dtbs->GetPtr(no);
             // An overlay's cells are its base databases'.
@@ -88,14 +87,66 @@ public:
                 if (inPlace && (n = NextToMap(dtb, n, count, resetFollows)) > count) break;
                 CellRecord* cell = plain ? dtb->OwnPtr(n) : dtb->GetPtr(n);
                 if (cell == nullptr || LeftAlone(*cell, resetFollows)) continue;
-                if (dtb->GetRecord(n, rec.GetDtbRecordPtr()) < 0) continue;
-                // The read may have moved the store's pages: the cell is taken anew.
-                if ((cell = plain ? dtb->OwnPtr(n) : dtb->GetPtr(n)) != nullptr) cell->First.Rec.Segmap = m_dtbs->SegmapSet(rec.GetDtbRecordPtr(), dtb);
+                Map(dtb, n, plain, nullptr);
             }
         }
     }
 
+    // MapWritten(true), the sheet's area set to `area` (as SetArea(area, 0)) and
+    // qoDtbResetSegmapTally(dtbs, tally, reset), with its answer, the maps made in the
+    // reset's walk where the stores allow it. For a sheet made with the figure's settings
+    // and databases.
+    bool MapWrittenAndReset(const DRect& area, DtbLayerTally* tally, int* reset) {
+        if (m_mapped || !InPlace()) {
+            MapWritten(true);
+            m_settings->SetArea(&area, 0);
+            return qoDtbResetSegmapTally(m_dtbs, tally, reset);
+        }
+        m_mapped = true;
+        Restore();
+        m_sheet = m_settings->RefFigInfo()->Area;
+        m_settings->SetArea(&area, 0);
+        m_resetSheet = m_settings->RefFigInfo()->Area;
+        return qoDtbResetSegmapTally(m_dtbs, this, tally, reset);
+    }
+
 private:
+    // Record n's map on the sheet as it was: with resetSheet, the sheet the figure holds
+    // for the reset in between is set back after.
+    void Map(CQoDtb* dtb, std::uint32_t n, bool plain, const DRect* resetSheet) {
+        DtbRecord* rec = m_rec.GetDtbRecordPtr();
+        if (dtb->GetRecord(n, rec) < 0) return;
+        if (resetSheet != nullptr) m_settings->RefFigInfo()->Area = m_sheet;
+        const std::uint16_t segmap = m_dtbs->SegmapSet(rec, dtb);
+        if (resetSheet != nullptr) m_settings->RefFigInfo()->Area = *resetSheet;
+        // The read may have moved the store's pages: the cell is taken anew.
+        if (CellRecord* cell = plain ? dtb->OwnPtr(n) : dtb->GetPtr(n)) cell->First.Rec.Segmap = segmap;
+    }
+
+    // Whether MapWritten's walk takes every store's cells in place, as the reset's walk
+    // takes them: plain stores whose cells all lie in the storage mapped already.
+    bool InPlace() const {
+        for (int no = m_dtbs->GetNextDtbNo(-1); no >= 0; no = m_dtbs->GetNextDtbNo(no)) {
+            const CQoDtb* dtb = m_dtbs->GetPtr(no);
+            if (dtb == nullptr || typeid(*dtb) != typeid(CQoDtb)) return false;
+            const std::uint32_t count = dtb->GetRecordCount();
+            if (dtb->IsWorkDtb() == 0 && CountBefore(dtb) < count && dtb->OwnCPtr(count) == nullptr) return false;
+        }
+        return true;
+    }
+
+    // The reset's visits for MapWritten(true): from the first record written on, none in
+    // an overlay.
+    std::uint32_t First(CQoDtb* dtb) override {
+        const std::uint32_t count = dtb->GetRecordCount();
+        if (dtb->IsWorkDtb() != 0) return count + 1;
+        const std::uint32_t n = CountBefore(dtb) + 1;
+        // Touching the last cell sizes the store as MapWritten's walk does.
+        if (n <= count) dtb->OwnPtr(count);
+        return n;
+    }
+    void Visit(CQoDtb* dtb, std::uint32_t n) override { Map(dtb, n, true, &m_resetSheet); }
+
     // Continuation cells, and before a reset the records it maps itself.
     static bool LeftAlone(const CellRecord& cell, bool resetFollows) {
         if ((cell.Head.Status & kCellNext) != 0) return true;
@@ -122,6 +173,10 @@ private:
     CQoDtbCtrl* m_dtbs;
     std::vector<std::pair<const CQoDtb*, std::uint32_t>> m_counts;
     DRect m_kept{};
+    // The sheet as it was and the one set for the reset, while both are needed.
+    DRect m_sheet{};
+    DRect m_resetSheet{};
+    CQoDtbRecord m_rec{0};
     bool m_flat = false;
     bool m_mapped = false;
 };
@@ -286,16 +341,17 @@ int CQoWendle::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode m
         bool counted = false;
         if (m_FigArea.Max.x > m_FigArea.Min.x && m_FigArea.Max.y > m_FigArea.Min.y) {
             // One pass over the elements resets their segment maps (SetArea's own reset
-            // would be a second).
-            sheet.MapWritten(true);
-            settings->SetArea(&m_FigArea, 0);
-            // The same pass counts the records on each layer for the recount below: the
-            // figure information set in between is no record's.
+            // would be a second), and makes those of the records written that the reset
+            // leaves. The same pass counts the records on each layer for the recount
+            // below: the figure information set in between is no record's.
             int reset = 0;
-            if (dtbs != nullptr && layers != nullptr && layers->GetDtbCtrl() == dtbs)
-                counted = qoDtbResetSegmapTally(dtbs, &tally, &reset);
-            else if (dtbs != nullptr)
-                dtbs->ResetSegmap();
+            if (dtbs != nullptr && layers != nullptr && layers->GetDtbCtrl() == dtbs) {
+                counted = sheet.MapWrittenAndReset(m_FigArea, &tally, &reset);
+            } else {
+                sheet.MapWritten(true);
+                settings->SetArea(&m_FigArea, 0);
+                if (dtbs != nullptr) dtbs->ResetSegmap();
+            }
             if (!m_strDocTitle.empty()) settings->SetFigInfoString("Name", m_strDocTitle.c_str());
             settings->SetFigInfoString("Designer", m_strDocAuthor.c_str());
             settings->SetFigInfoString("Note[1]", m_strDocCreator.c_str());

@@ -4,6 +4,11 @@
 #include "cad/kernel/dtb/dtb_head_walk.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 
@@ -161,12 +166,118 @@ struct WalkStop {
     std::uint32_t count = 0;
 };
 
+std::atomic<std::uint32_t> g_stretchCellsForTesting{0};
+
+// Whether a walk hands the record in `cell` to its visitor, as far as its flags and mask
+// tell.
+bool Passes(const CellRecord& cell, std::uint32_t flags, std::uint16_t mask) {
+    if ((cell.Head.Status & kCellDeleted) != 0 && (flags & kLoopDeleted) == 0) return false;
+    if ((flags & kLoopTopLevel) != 0 && cell.First.Rec.Level > 0) return false;
+    return (cell.First.Rec.Etype & mask) != 0;
+}
+
+// The first cells of a store whose cells lie in a row, and the first record a walk with
+// flags and mask would have to read (count + 1: none), found on several threads, each over
+// a stretch of the cells: a walk that ends before such a record passes over the cells
+// between the first ones, most of a large store's, without reading them. The threads read
+// the store alone; nothing writes to it until all are done.
+class FirstCells {
+public:
+    // The stretches a store of count cells is read in: one (no threads) below two of
+    // kStretchCells, at most four.
+    static unsigned Stretches(std::uint32_t count) {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::uint32_t least = g_stretchCellsForTesting != 0 ? g_stretchCellsForTesting.load() : kStretchCells;
+        return static_cast<unsigned>(std::min<std::uint64_t>({4u, cores, std::max(1u, count / least)}));
+    }
+
+    FirstCells(const Cells& cells, std::uint32_t flags, std::uint16_t mask, unsigned stretches)
+        : m_count(cells.Count()), m_bits((static_cast<std::size_t>(m_count) + 63) / 64, 0) {
+        std::vector<std::uint32_t> stops(stretches, 0);
+        const std::size_t words = m_bits.size();
+        auto find = [&](unsigned i) {
+            const std::size_t from = words * i / stretches, to = words * (i + 1) / stretches;
+            stops[i] = Find(cells, flags, mask, from, to);
+        };
+        std::vector<std::thread> threads;
+        // Room for all first: a thread that runs is always joined.
+        threads.reserve(stretches);
+        for (unsigned i = 1; i < stretches; ++i) {
+            try {
+                threads.emplace_back(find, i);
+            } catch (const std::system_error&) {
+                // No thread to be had: the stretch is read here.
+                find(i);
+            }
+        }
+        find(0);
+        for (std::thread& t : threads) t.join();
+        m_stop = m_count + 1;
+        for (const std::uint32_t at : stops)
+            if (at != 0) {
+                m_stop = at;
+                break;
+            }
+    }
+
+    std::uint32_t Stop() const { return m_stop; }
+    // The first cell from n on that is no continuation cell, as far as the search went
+    // (to its stop); count + 1 when there is none.
+    std::uint32_t From(std::uint32_t n) const {
+        std::size_t word = (n - 1) / 64;
+        if (word >= m_bits.size()) return m_count + 1;
+        std::uint64_t bits = m_bits[word] & (~std::uint64_t{0} << ((n - 1) % 64));
+        while (bits == 0) {
+            if (++word >= m_bits.size()) return m_count + 1;
+            bits = m_bits[word];
+        }
+        return static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)) + 1);
+    }
+
+private:
+    // 128 Ki cells (14 MB) to a stretch at the least: a thread's start costs what the
+    // walk spends on far fewer.
+    static constexpr std::uint32_t kStretchCells = 1u << 17;
+
+    // Marks the first cells of the words from `from` to `to`, up to the first record to
+    // read, which it gives (0: none).
+    std::uint32_t Find(const Cells& cells, std::uint32_t flags, std::uint16_t mask, std::size_t from, std::size_t to) {
+        const CellRecord* base = cells.Base();
+        for (std::size_t word = from; word < to; ++word) {
+            const std::uint32_t first = static_cast<std::uint32_t>(word * 64);
+            const std::uint32_t cellsHere = std::min<std::uint32_t>(64, m_count - first);
+            std::uint64_t bits = 0;
+            for (std::uint32_t k = 0; k < cellsHere; ++k) {
+                const CellRecord& cell = base[first + k];
+                if ((cell.Head.Status & kCellNext) != 0) continue;
+                bits |= std::uint64_t{1} << k;
+                if (Passes(cell, flags, mask) && ReadByWalk(cell.First.Rec.Etype) && !ReadsWhole(cells, cell)) {
+                    m_bits[word] = bits;
+                    return first + k + 1;
+                }
+            }
+            m_bits[word] = bits;
+        }
+        return 0;
+    }
+
+    std::uint32_t m_count;
+    std::uint32_t m_stop = 0;
+    std::vector<std::uint64_t> m_bits;
+};
+
+// No work in front of the walk's visits.
+struct NothingBefore {
+    bool operator()(std::uint32_t, const CellRecord&) const { return false; }
+};
+
 // The walk for any visitor: visit(n, rec) answers as a DtbLoopProc does. With stop, a
 // record that has to be read ends the walk before it is read; with resume, the walk goes
-// on from where such a walk ended.
-template <class Visit>
+// on from where such a walk ended. before(n, cell) is handed every first cell the walk
+// comes to, ahead of the walk's own tests and visit, and tells whether it did work there.
+template <class Visit, class Before = NothingBefore>
 int WalkHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Visit visit, WalkStop* stop = nullptr,
-              const WalkStop* resume = nullptr) {
+              const WalkStop* resume = nullptr, Before&& before = Before{}) {
     DtbRecord read;
     // The walk's own record: no extended buffers.
     qoDtbRecordInit(2, &read);
@@ -174,9 +285,33 @@ int WalkHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Visit visit,
     const std::uint32_t count = resume != nullptr ? resume->count : cells.Count();
     int result = 0;
     if (stop != nullptr) *stop = {0, count};
+    // A walk that ends before a record it would have to read takes the first cells from a
+    // search of a large store on several threads; records before the search's stop read
+    // whole. The store is the same when the search is done: visits and work before them
+    // write no first cell's head but its map, and cut only links that lead past the
+    // records, after which a chain can read whole only where it did not before.
+    std::optional<FirstCells> firsts;
+    if (const unsigned stretches = FirstCells::Stretches(count);
+        stop != nullptr && resume == nullptr && cells.Base() != nullptr && stretches > 1)
+        firsts.emplace(cells, flags, mask, stretches);
+    // The first cells found lie apart, as far as their chains reach: each is asked for a
+    // number of them ahead of the walk, which then finds it come.
+    std::uint32_t ahead = 0;
+    const auto askAhead = [&] {
+        ahead = firsts->From(ahead + 1);
+        if (const CellRecord* base = cells.Base(); base != nullptr && ahead <= cells.Count()) {
+            __builtin_prefetch(base + (ahead - 1));
+            __builtin_prefetch(reinterpret_cast<const char*>(base + (ahead - 1)) + 64);
+        }
+    };
+    for (int i = 0; firsts && i < 16; ++i) askAhead();
     for (std::uint32_t n = resume != nullptr ? resume->at : 1; n <= count; ++n) {
         const CellRecord* cell;
-        if (const CellRecord* base = cells.Base()) {
+        if (firsts) {
+            if ((n = firsts->From(n)) > count || n > firsts->Stop()) break;
+            askAhead();
+            cell = cells.At(n);
+        } else if (const CellRecord* base = cells.Base()) {
             // Continuation cells, most of a store's cells, are passed over in a row.
             const std::uint32_t end = std::min(count, cells.Count());
             cell = base + (n - 1);
@@ -191,11 +326,14 @@ int WalkHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Visit visit,
             cell = cells.At(n);
         }
         if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) continue;
-        if ((cell->Head.Status & kCellDeleted) != 0 && (flags & kLoopDeleted) == 0) continue;
-        if ((flags & kLoopTopLevel) != 0 && cell->First.Rec.Level > 0) continue;
-        if ((cell->First.Rec.Etype & mask) == 0) continue;
+        if (before(n, *cell)) {
+            // The work wrote to the store: the cell is taken anew.
+            cells.Refresh();
+            if ((cell = cells.At(n)) == nullptr) continue;
+        }
+        if (!Passes(*cell, flags, mask)) continue;
         const DtbRecord* rec = reinterpret_cast<const DtbRecord*>(cell);
-        if (ReadByWalk(cell->First.Rec.Etype) && !ReadsWhole(cells, *cell)) {
+        if (ReadByWalk(cell->First.Rec.Etype) && (firsts ? n == firsts->Stop() : !ReadsWhole(cells, *cell))) {
             if (stop != nullptr) {
                 stop->at = n;
                 break;
@@ -216,6 +354,39 @@ int WalkHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Visit visit,
     return result;
 }
 
+// A prelude's visits over one database in the order of its cells: a walk hands it each
+// first cell it comes to, and Finish visits those after the last one handed.
+class PreludeCells {
+public:
+    PreludeCells(CQoDtb* dtb, std::uint16_t mask, DtbWalkPrelude* prelude)
+        : m_dtb(dtb), m_prelude(prelude), m_mask(mask), m_first(prelude != nullptr ? prelude->First(dtb) : 0) {}
+
+    bool operator()(std::uint32_t n, const CellRecord& cell) {
+        m_handed = n;
+        if (m_prelude == nullptr || n < m_first || (cell.Head.Status == 0 && (cell.First.Rec.Etype & m_mask) != 0))
+            return false;
+        m_prelude->Visit(m_dtb, n);
+        return true;
+    }
+
+    void Finish() {
+        if (m_prelude == nullptr) return;
+        Cells cells(*m_dtb);
+        for (std::uint32_t n = std::max(m_handed + 1, m_first); n <= cells.Count(); ++n) {
+            const CellRecord* cell = cells.Own(n);
+            if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) continue;
+            if ((*this)(n, *cell)) cells.Refresh();
+        }
+    }
+
+private:
+    CQoDtb* m_dtb;
+    DtbWalkPrelude* m_prelude;
+    std::uint16_t m_mask;
+    std::uint32_t m_first;
+    std::uint32_t m_handed = 0;
+};
+
 int TallyRecord(std::uint32_t, CQoDtb*, std::uint32_t, const DtbRecord* rec, long data) {
     reinterpret_cast<DtbLayerTally*>(data)->Add(rec->Rec.LayNo);
     return 0;
@@ -227,6 +398,10 @@ bool WalkedByLoop(CQoDtb* dtb, std::uint32_t flags) {
 }
 
 }  // namespace
+
+void qoDtbSetStretchCellsForTesting(std::uint32_t cells) {
+    g_stretchCellsForTesting = cells;
+}
 
 void DtbLayerTally::AddFirst(std::size_t no) {
     if (no >= slot.size()) slot.resize(no + 1, 0);
@@ -242,20 +417,41 @@ int qoDtbLoopHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoop
 
 int qoDtbTallyLayers(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLayerTally* tally) {
     if (WalkedByLoop(dtb, flags)) return dtb->LoopPtr(flags, mask, TallyRecord, reinterpret_cast<long>(tally), 1);
-    return WalkHeads(dtb, flags, mask, [tally](std::uint32_t, const DtbRecord* rec) {
+    const auto add = [tally](std::uint32_t, const DtbRecord* rec) {
         tally->Add(rec->Rec.LayNo);
         return 0;
-    });
+    };
+    // Up to the first record that has to be read the walk reads none, and finds the
+    // records of a large store on several threads; from that record on it reads.
+    WalkStop stop;
+    const int before = WalkHeads(dtb, flags, mask, add, &stop);
+    if (stop.at == 0) return before;
+    const int rest = WalkHeads(dtb, flags, mask, add, nullptr, &stop);
+    return rest != 0 ? rest : before;
 }
 
 int qoDtbLoopHeadsTally(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data,
                         DtbLayerTally* tally, bool* counted) {
+    return qoDtbLoopHeadsTally(dtb, flags, mask, fn, data, tally, counted, nullptr);
+}
+
+int qoDtbLoopHeadsTally(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data,
+                        DtbLayerTally* tally, bool* counted, DtbWalkPrelude* prelude) {
     *counted = false;
-    if (WalkedByLoop(dtb, flags)) return dtb->LoopPtr(flags, mask, fn, data, 1);
+    if (WalkedByLoop(dtb, flags)) {
+        qoDtbWalkPrelude(dtb, mask, prelude);
+        return dtb->LoopPtr(flags, mask, fn, data, 1);
+    }
     // Together as long as no record has to be read: a read may repair the store, and the
-    // count would then have to see the store as the whole of fn's walk leaves it.
+    // count would then have to see the store as the whole of fn's walk leaves it. The
+    // prelude's visits go along, each ahead of fn's visit of its record: fn's writes to the
+    // records before are nothing the visit reads, and what the visits after write is
+    // nothing fn reads but links that a read would cut, after which a chain could only
+    // read whole where it did not before. Where a record has to be read, the visits of the
+    // rest come first.
     bool ended = false;
     WalkStop stop;
+    PreludeCells before(dtb, mask, prelude);
     const int together = WalkHeads(
         dtb, flags, 0xFFFF,
         [&](std::uint32_t n, const DtbRecord* rec) {
@@ -267,7 +463,8 @@ int qoDtbLoopHeadsTally(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Dt
             tally->Add(rec->Rec.LayNo);
             return r;
         },
-        &stop);
+        &stop, nullptr, before);
+    before.Finish();
     if (stop.at == 0) {
         *counted = !ended;
         return together;
@@ -276,4 +473,8 @@ int qoDtbLoopHeadsTally(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Dt
         dtb, flags, mask, [&](std::uint32_t n, const DtbRecord* rec) { return fn(flags, dtb, n, rec, data); },
         nullptr, &stop);
     return rest != 0 ? rest : together;
+}
+
+void qoDtbWalkPrelude(CQoDtb* dtb, std::uint16_t mask, DtbWalkPrelude* prelude) {
+    PreludeCells(dtb, mask, prelude).Finish();
 }

@@ -53,3 +53,37 @@ int qoDtbLoopHeadsTally(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Dt
 // CQoLayerCtrl::Modify(-1) would count after it (for CQoLayerCtrl::Modify(tally)); false
 // when the count was not taken with the reset and has to be taken anew.
 bool qoDtbResetSegmapTally(CQoDtbCtrl* ctrl, DtbLayerTally* tally, int* result);
+
+// Work on the records a walk's visitor is not handed as they are stored with no status:
+// those with a status (deleted ones among them) and those of no kind in the walk's mask,
+// which has to find the store as it was before the walk.
+class DtbWalkPrelude {
+public:
+    virtual ~DtbWalkPrelude() = default;
+    // The first record of dtb to visit (above its record count: none); asked once for
+    // each database, before its first visit.
+    virtual std::uint32_t First(CQoDtb* dtb) = 0;
+    // Record n of dtb. A visit reads no first cell but n's, and writes only n's segment
+    // map and what a read of n repairs.
+    virtual void Visit(CQoDtb* dtb, std::uint32_t n) = 0;
+};
+
+// prelude's visits of dtb's records (from First on, in their order) and then
+// qoDtbLoopHeadsTally(dtb, flags, mask, fn, data, tally, counted), with its result. Where
+// the walk hands fn no record it read, both are one pass over the cells: fn then reads no
+// first cell but its record's.
+int qoDtbLoopHeadsTally(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data,
+                        DtbLayerTally* tally, bool* counted, DtbWalkPrelude* prelude);
+
+// prelude's visits of dtb's records (from First on, in their order) for a walk with mask.
+void qoDtbWalkPrelude(CQoDtb* dtb, std::uint16_t mask, DtbWalkPrelude* prelude);
+
+// Tests: the cells each thread's stretch holds at the least where a walk searches a large
+// store on several threads (0: the walk's own), so that small stores take that way too.
+void qoDtbSetStretchCellsForTesting(std::uint32_t cells);
+
+// prelude's visits of every database's records (the six kinds the reset maps as the
+// mask), and then qoDtbResetSegmapTally(ctrl, tally, result), with its result: where the
+// databases are all plain stores (CQoDtb itself), the visits are made in the reset's walk
+// over each database's cells.
+bool qoDtbResetSegmapTally(CQoDtbCtrl* ctrl, DtbWalkPrelude* prelude, DtbLayerTally* tally, int* result);

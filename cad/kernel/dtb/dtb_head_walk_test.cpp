@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -134,18 +135,29 @@ std::vector<std::uint8_t> Cells(const CQoDtb& dtb) {
     return all;
 }
 
+// While it lives, small stores take the walks' way over several threads, which large
+// ones take: a search for the first cells in stretches of 16 cells at the least.
+struct ThreadedWalks {
+    explicit ThreadedWalks(bool on) { qoDtbSetStretchCellsForTesting(on ? 16 : 0); }
+    ~ThreadedWalks() { qoDtbSetStretchCellsForTesting(0); }
+};
+
 // The head walk visits, answers and repairs as the walk that reads every text, polyline,
 // node and attribute whole: on whole stores and on stores damaged at random, and while the
-// visitor writes to the store; the layer tally counts what it visits.
+// visitor writes to the store; the layer tally counts what it visits, the last fifth of
+// the stores, larger ones, on several threads.
 TEST(QoDtbLoopHeads, VisitsAsTheReadingWalk) {
     std::mt19937 random(20261230);
     const std::uint32_t flagSets[] = {0, kLoopDescend, kLoopDeleted, kLoopTopLevel};
     const std::uint16_t masks[] = {0xFFFF, 0x3F, kEtypePolyLine};
     int failedWalks = 0;
     int repairs = 0;
-    for (int store = 0; store < 600; ++store) {
+    for (int store = 0; store < 750; ++store) {
+        const bool threaded = store >= 600;
+        const ThreadedWalks threads(threaded);
         CQoDtb whole;
         Fill(whole, random);
+        for (int more = 0; threaded && more < store % 6; ++more) Fill(whole, random);
         Damage(whole, random, store % 5);
         DamageLinks(whole, random, store % 4);
         const DtbLoopProc visit = store % 3 == 0 ? RecordAndAppend : Record;
@@ -209,15 +221,19 @@ int MapAndRecord(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const DtbRec
 }
 
 // The walk with the tally visits, answers and leaves the store as the walk alone and then
-// the tally walk; where it says it counted, its tally is the tally walk's.
+// the tally walk; where it says it counted, its tally is the tally walk's. The second
+// half of the stores, larger ones, is walked on several threads.
 TEST(QoDtbLoopHeadsTally, AsTheWalkThenTheTally) {
     std::mt19937 random(20261231);
     const std::uint16_t masks[] = {0x3F, kEtypePolyLine | kEtypeChar};
     int counted = 0;
     int notCounted = 0;
-    for (int store = 0; store < 600; ++store) {
+    for (int store = 0; store < 900; ++store) {
+        const bool threaded = store >= 600;
+        const ThreadedWalks threads(threaded);
         CQoDtb whole;
         Fill(whole, random, store % 3 != 0);
+        for (int more = 0; threaded && more < store % 6; ++more) Fill(whole, random, store % 3 != 0);
         if (store % 2 != 0) {
             Damage(whole, random, store % 5);
             DamageLinks(whole, random, store % 4);
@@ -309,6 +325,98 @@ TEST(QoDtbResetSegmapTally, AsTheResetThenTheRecount) {
             EXPECT_EQ(tally.counts[i].records, want.counts[i].records);
         }
     }
+}
+
+// A prelude that reads each record it visits and writes into its map a digest of the read
+// (its answer and every byte it gave, the map among them), so that a visit that comes after
+// the reset's write to its record, or after a repair it should have come before, shows.
+// Its databases are visited from their record `from` on.
+class DigestPrelude : public DtbWalkPrelude {
+public:
+    explicit DigestPrelude(std::uint32_t from) : m_from(from) {}
+    std::uint32_t First(CQoDtb*) override { return m_from; }
+    void Visit(CQoDtb* dtb, std::uint32_t n) override {
+        CQoDtbRecord record(0);
+        DtbRecord* r = record.GetDtbRecordPtr();
+        std::uint32_t digest = 2166136261u;
+        const auto add = [&](const void* bytes, std::size_t size) {
+            for (std::size_t i = 0; i < size; ++i) digest = (digest ^ static_cast<const std::uint8_t*>(bytes)[i]) * 16777619u;
+        };
+        const int got = dtb->GetRecord(n, r);
+        add(&got, sizeof got);
+        if (got >= 0) {
+            add(&r->Rec, sizeof r->Rec);
+            add(r->Text.Ptr, r->Text.Ptr != nullptr ? r->Text.Length : 0);
+            add(r->Points.Ptr, r->Points.Ptr != nullptr ? r->Points.Count * sizeof(DPoint) : 0);
+            add(r->ExAttr.Ptr, r->ExAttr.Ptr != nullptr ? r->ExAttr.Length : 0);
+            add(r->SubExAttr.Ptr, r->SubExAttr.Ptr != nullptr ? r->SubExAttr.Length : 0);
+        }
+        dtb->GetPtr(n)->First.Rec.Segmap = static_cast<std::uint16_t>(digest ^ digest >> 16);
+        visits.push_back({dtb->GetDtbNo(), n});
+    }
+    std::vector<std::pair<int, std::uint32_t>> visits;
+
+private:
+    std::uint32_t m_from;
+};
+
+// The reset with a prelude leaves every store as the prelude's visits of the records the
+// reset leaves alone (with a status, or of no mapped kind: each first cell from First on,
+// in order) and the reset after them, visits the same records, and where it counts, counts
+// as the recount after; on whole stores, damaged ones and ones with records to read, the
+// second half larger and walked on several threads.
+TEST(QoDtbResetSegmapTally, WithAPreludeAsThePreludeThenTheReset) {
+    std::mt19937 random(20261229);
+    int counted = 0, visited = 0;
+    for (int round = 0; round < 600; ++round) {
+        const bool threaded = round >= 300;
+        const ThreadedWalks threads(threaded);
+        CQoDtbCtrl apart, together;
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(apart.Create(("D" + std::to_string(i)).c_str()), i);
+            ASSERT_EQ(together.Create(("D" + std::to_string(i)).c_str()), i);
+            CQoDtb& dtb = *apart.GetPtr(i);
+            Fill(dtb, random, round % 3 == 0);
+            for (int more = 0; threaded && more < round % 6; ++more) Fill(dtb, random, round % 3 == 0);
+            if (round % 2 != 0) {
+                Damage(dtb, random, round % 5);
+                DamageLinks(dtb, random, round % 4);
+            }
+            // Records with a status but no deletion, which the reset still maps.
+            for (std::uint32_t n = 1; n <= dtb.GetRecordCount(); ++n)
+                if ((dtb.GetPtr(n)->Head.Status & kCellNext) == 0 && random() % 5 == 0) dtb.GetPtr(n)->Head.Status |= 0x10;
+            *together.GetPtr(i) = dtb;
+        }
+        const std::uint32_t from = round % 4 == 0 ? 1 + random() % 20 : 1;
+        DigestPrelude expected(from), seen(from);
+        for (int i = 0; i < 3; ++i) {
+            CQoDtb& dtb = *apart.GetPtr(i);
+            for (std::uint32_t n = from; n <= dtb.GetRecordCount(); ++n) {
+                const CellRecord* cell = dtb.GetCPtr(n);
+                if ((cell->Head.Status & kCellNext) == 0 && (cell->Head.Status != 0 || (cell->First.Rec.Etype & 0x3F) == 0))
+                    expected.Visit(&dtb, n);
+            }
+        }
+        int wantResult = 0, result = 0;
+        DtbLayerTally ignored, tally;
+        qoDtbResetSegmapTally(&apart, &ignored, &wantResult);
+        const bool all = qoDtbResetSegmapTally(&together, &seen, &tally, &result);
+        ASSERT_EQ(result, wantResult) << round;
+        ASSERT_EQ(seen.visits, expected.visits) << round;
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(Cells(*together.GetPtr(i)) == Cells(*apart.GetPtr(i))) << round << " " << i;
+        visited += !seen.visits.empty();
+        if (!all) continue;
+        ++counted;
+        DtbLayerTally want;
+        for (int i = 0; i < 3; ++i) qoDtbTallyLayers(apart.GetPtr(i), kLoopDescend, 0xFFFF, &want);
+        const auto same = [](const DtbLayerTally::Count& a, const DtbLayerTally::Count& b) {
+            return a.no == b.no && a.records == b.records;
+        };
+        ASSERT_TRUE(std::equal(tally.counts.begin(), tally.counts.end(), want.counts.begin(), want.counts.end(), same))
+            << round;
+    }
+    EXPECT_GT(counted, 0);
+    EXPECT_GT(visited, 0);
 }
 
 // Chains in a row that end short of their count, cut or with a link past the last cell,

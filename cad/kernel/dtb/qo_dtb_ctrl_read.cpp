@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "cad/kernel/dtb/dtb_head_walk.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -223,6 +224,9 @@ std::uint16_t CQoDtbCtrl::Segmap(CQoDtbRecord* rec) {
 
 namespace {
 
+// The six element kinds a reset of the segment maps walks.
+constexpr std::uint16_t kMappedKinds = 0x3F;
+
 struct SegmapContext {
     const CQoDtbCtrl* ctrl;
     bool arrange;
@@ -247,9 +251,25 @@ int ClearVisit(std::uint32_t, CQoDtb* dtb, std::uint32_t n, const DtbRecord*, lo
     return 0;
 }
 
+// Whether every database is a plain store, whose cells are its own.
+bool AllPlain(CQoDtbCtrl* ctrl) {
+    for (int i = ctrl->GetNextDtbNo(-1); i >= 0; i = ctrl->GetNextDtbNo(i)) {
+        const CQoDtb* dtb = ctrl->GetPtr(i);
+        if (dtb == nullptr || typeid(*dtb) != typeid(CQoDtb)) return false;
+    }
+    return true;
+}
+
 // The reset of every segment map; with a tally, the layers are counted in the same walks
-// as long as each database's walk can take them (*counted tells whether all did).
-int ResetMaps(CQoDtbCtrl* ctrl, DtbLayerTally* tally, bool* counted) {
+// as long as each database's walk can take them (*counted tells whether all did). A
+// prelude's visits go with each database's walk where the stores are all plain: a walk
+// then reads and writes its own database's cells alone.
+int ResetMaps(CQoDtbCtrl* ctrl, DtbLayerTally* tally, bool* counted, DtbWalkPrelude* prelude = nullptr) {
+    if (prelude != nullptr && !AllPlain(ctrl)) {
+        for (int i = ctrl->GetNextDtbNo(-1); i >= 0; i = ctrl->GetNextDtbNo(i))
+            if (CQoDtb* dtb = ctrl->GetPtr(i)) qoDtbWalkPrelude(dtb, kMappedKinds, prelude);
+        prelude = nullptr;
+    }
     bool all = tally != nullptr;
     int result = 1;
     for (int i = ctrl->GetNextDtbNo(-1); i >= 0; i = ctrl->GetNextDtbNo(i)) {
@@ -265,9 +285,11 @@ int ResetMaps(CQoDtbCtrl* ctrl, DtbLayerTally* tally, bool* counted) {
         }
         SegmapContext c{ctrl, i == ctrl->GetArrangeDtb()};
         if (all) {
-            qoDtbLoopHeadsTally(dtb, kLoopDescend, 0x3F, ResetVisit, reinterpret_cast<long>(&c), tally, &all);
+            qoDtbLoopHeadsTally(dtb, kLoopDescend, kMappedKinds, ResetVisit, reinterpret_cast<long>(&c), tally, &all,
+                                prelude);
         } else {
-            qoDtbLoopHeads(dtb, kLoopDescend, 0x3F, ResetVisit, reinterpret_cast<long>(&c));
+            if (prelude != nullptr) qoDtbWalkPrelude(dtb, kMappedKinds, prelude);
+            qoDtbLoopHeads(dtb, kLoopDescend, kMappedKinds, ResetVisit, reinterpret_cast<long>(&c));
         }
     }
     if (counted != nullptr) *counted = all;
@@ -283,6 +305,12 @@ int CQoDtbCtrl::ResetSegmap() {
 bool qoDtbResetSegmapTally(CQoDtbCtrl* ctrl, DtbLayerTally* tally, int* result) {
     bool counted = false;
     *result = ResetMaps(ctrl, tally, &counted);
+    return counted;
+}
+
+bool qoDtbResetSegmapTally(CQoDtbCtrl* ctrl, DtbWalkPrelude* prelude, DtbLayerTally* tally, int* result) {
+    bool counted = false;
+    *result = ResetMaps(ctrl, tally, &counted, prelude);
     return counted;
 }
 
