@@ -1026,9 +1026,10 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
     // what it read. The first, this thread's, is read straight into the file's index.
     // The tokens and references of each go straight into room of the file's arrays laid
     // out here from the stretches' lengths, gaps left between them: the first's holds a
-    // token per byte, which no stretch that joins can pass, the others' twice what a
-    // drawing mostly holds. A stretch past its room is read again into its worker's arrays
-    // and copied past all the rooms.
+    // token per byte, which no stretch that joins can pass; the others' twice the tokens
+    // a drawing mostly holds, and a reference for every eight bytes, as the long lists of
+    // a layer's members hold them. A stretch past its room is read again into its
+    // worker's arrays and copied past all the rooms.
     const std::size_t last = places.size();
     std::vector<std::size_t> roomAt(last + 2), refRoomAt(last + 2);
     for (std::size_t k = 0; k <= last; ++k) {
