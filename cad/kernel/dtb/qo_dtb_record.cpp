@@ -273,6 +273,10 @@ int CQoDtb::GetRecord(std::uint32_t n, DtbRecord* rec) const {
                 last = no;
                 no = c->Head.Link.Next;
             }
+            // A chain that ends before its count (a damaged store) gives the points it
+            // holds: the count read would send callers past them into the array's
+            // unwritten rest.
+            pl.PolyLine.Count = static_cast<std::int32_t>(rec->Points.Count);
             break;
         }
         case kEtypeAttr: {

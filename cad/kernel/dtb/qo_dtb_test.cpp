@@ -459,6 +459,27 @@ TEST(CQoDtb, RewritingATextKeepsAnotherRecordsCells) {
     EXPECT_EQ(std::string(back->Text.Ptr, back->Text.Length), "rewritten");
 }
 
+TEST(CQoDtb, GivesThePointsAPolylineChainHoldsWhenItEndsBeforeItsCount) {
+    std::vector<DPoint> points;
+    for (int i = 0; i < 12; ++i) points.push_back({i + 0.25, i * 3.0});
+    CQoDtb dtb;
+    Rec r(3);
+    r->Rec.Etype = kEtypePolyLine;
+    r->Kind.PolyLine.PolyLine = {12, points.data(), 0};
+    ASSERT_EQ(Append(dtb, r.r), 1u);
+    // The chain cut after its first continuation cell: five of the twelve points remain.
+    dtb.GetPtr(2)->Head.Link.Next = 0;
+    Rec back;
+    ASSERT_EQ(dtb.GetRecord(1, &back.r), 0);
+    EXPECT_EQ(back->Points.Count, 5u);
+    ASSERT_EQ(back->Kind.PolyLine.PolyLine.Count, 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(back->Kind.PolyLine.PolyLine.Points[i].x, points[i].x);
+    // A whole chain still gives its count.
+    dtb.GetPtr(2)->Head.Link.Next = 3;
+    ASSERT_EQ(dtb.GetRecord(1, &back.r), 0);
+    EXPECT_EQ(back->Kind.PolyLine.PolyLine.Count, 12);
+}
+
 TEST(CQoDtb, RefusesBadNumbersAndBrokenChains) {
     CQoDtb dtb;
     AddText(dtb, Pattern(60));
