@@ -20,7 +20,7 @@ namespace {
 // The first batch is small, so that the caller soon has its first features; each later
 // one four times the one before, to a limit, so that the thread is soon far enough ahead
 // that the caller does not wait for it to wake, and the hand-over is seldom.
-constexpr std::size_t kFirstBatch = 8, kGrowth = 4, kLargestBatch = 512;
+constexpr std::size_t kFirstBatch = 8, kGrowth = 4, kLargestBatch = 256;
 // Batches posted at a time: the caller converts one while the thread reads the next.
 constexpr std::size_t kWindow = 4;
 // Structs of a kind kept while a run is on: enough for the batches in flight.
@@ -88,63 +88,37 @@ public:
             std::lock_guard lock(mutex_);
             queue_.reserve(queue_.size() + batches.size());
             for (const auto& b : batches) queue_.push_back(b.get());
-            queued_.store(queue_.size(), std::memory_order_relaxed);
         }
         wake_.notify_one();
     }
-    void WaitRead(const FeatureAhead::Batch& batch) {
-        // A batch is read in microseconds.
-        if (LookFor([&] { return batch.done.load(std::memory_order_acquire); }, std::chrono::microseconds(50))) return;
+    // Once the batch is read: true when this thread is to read it, because the thread has
+    // not begun it (asleep, or busy with other runs); the run's batches are then taken
+    // from the queue, so that none is read meanwhile, to be posted again after it. Else
+    // the thread is reading it, and this waits for it.
+    bool Claim(const FeatureAhead::Batch& batch) {
         std::unique_lock lock(mutex_);
+        if (batch.done.load(std::memory_order_relaxed)) return false;
+        if (reading_ != &batch) {
+            std::erase_if(queue_, [&](const FeatureAhead::Batch* b) { return b->run == batch.run; });
+            return true;
+        }
+        lock.unlock();
+        // A batch is read in a hundred microseconds or less, and waking from a wait may take
+        // as long on a busy machine.
+        if (LookFor([&] { return batch.done.load(std::memory_order_acquire); }, std::chrono::microseconds(50)))
+            return false;
+        lock.lock();
         read_.wait(lock, [&] { return batch.done.load(std::memory_order_relaxed); });
+        return false;
     }
-    // Waiting for work to be posted, which wakes it in a hundred microseconds or more.
-    bool Sleeping() const { return sleeping_.load(std::memory_order_relaxed); }
     // Drops the run's batches not begun and waits for the one being read.
     void Withdraw(const FeatureAhead::Run* run) {
         std::unique_lock lock(mutex_);
         std::erase_if(queue_, [&](const FeatureAhead::Batch* b) { return b->run == run; });
-        queued_.store(queue_.size(), std::memory_order_relaxed);
         read_.wait(lock, [&] { return reading_ == nullptr || reading_->run != run; });
     }
-
-private:
-    static AheadThread* Make() {
-        auto* made = new AheadThread;
-        try {
-            std::thread(&AheadThread::Serve, made).detach();
-        } catch (const std::system_error&) {
-            delete made;
-            return nullptr;
-        }
-        return made;
-    }
-    void Serve() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            if (queue_.empty()) {
-                sleeping_.store(true, std::memory_order_relaxed);
-                wake_.wait(lock, [&] { return !queue_.empty(); });
-                sleeping_.store(false, std::memory_order_relaxed);
-            }
-            reading_ = queue_.front();
-            queue_.erase(queue_.begin());
-            queued_.store(queue_.size(), std::memory_order_relaxed);
-            lock.unlock();
-            const bool waking = reading_->from == reading_->to;
-            Read(*reading_);
-            lock.lock();
-            reading_->done.store(true, std::memory_order_release);
-            reading_ = nullptr;
-            read_.notify_all();
-            if (waking) {
-                // A run's first batches follow its waking at once.
-                lock.unlock();
-                LookFor([&] { return queued_.load(std::memory_order_relaxed) != 0; }, std::chrono::microseconds(200));
-                lock.lock();
-            }
-        }
-    }
+    // The batch's features in order, with the run's reader, on whichever thread; each
+    // read's struct, failure or throw kept for the caller.
     static void Read(FeatureAhead::Batch& b) {
         FeatureAhead::Run& run = *b.run;
         for (std::size_t i = b.from; i < b.to && !run.failed && !run.cancel.load(std::memory_order_relaxed); ++i) {
@@ -161,11 +135,35 @@ private:
         }
     }
 
+private:
+    static AheadThread* Make() {
+        auto* made = new AheadThread;
+        try {
+            std::thread(&AheadThread::Serve, made).detach();
+        } catch (const std::system_error&) {
+            delete made;
+            return nullptr;
+        }
+        return made;
+    }
+    void Serve() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return !queue_.empty(); });
+            reading_ = queue_.front();
+            queue_.erase(queue_.begin());
+            lock.unlock();
+            Read(*reading_);
+            lock.lock();
+            reading_->done.store(true, std::memory_order_release);
+            reading_ = nullptr;
+            read_.notify_all();
+        }
+    }
+
     std::mutex mutex_;
     std::condition_variable wake_, read_;
     std::vector<FeatureAhead::Batch*> queue_;  // in the order posted
-    std::atomic<std::size_t> queued_{0};       // its size, looked at without the lock
-    std::atomic<bool> sleeping_{false};
     FeatureAhead::Batch* reading_ = nullptr;
 };
 
@@ -186,7 +184,7 @@ bool FeatureAhead::Start(const Ap202Reader& reader, const std::vector<std::int64
     posted_ = 0;
     nextSize_ = kFirstBatch;
     frontRead_ = false;
-    handedOver_ = false;
+    alone_ = false;
     try {
         run_ = std::make_unique<Run>();
         run_->reader = &reader;
@@ -194,10 +192,7 @@ bool FeatureAhead::Start(const Ap202Reader& reader, const std::vector<std::int64
         active_ = true;
         batches_.reserve(kWindow);
         spares.Keep(kKeptPerKind);
-        // A batch of no members, which wakes the thread while the caller still reads.
-        waking_ = std::make_unique<Batch>();
-        waking_->run = run_.get();
-        AheadThread::Get()->Post(std::span(&waking_, 1));
+        Post(kWindow);
     } catch (const std::bad_alloc&) {
         // Read one by one, as without the thread.
         Stop();
@@ -222,7 +217,7 @@ void FeatureAhead::Post(std::size_t count) {
     // The structs the caller gave back go to the thread with the first batch.
     made.front()->spares.Swap(*spares_);
     try {
-        AheadThread::Get()->Post(made);
+        if (!alone_) AheadThread::Get()->Post(made);
     } catch (...) {
         made.front()->spares.Swap(*spares_);
         throw;
@@ -233,37 +228,24 @@ void FeatureAhead::Post(std::size_t count) {
     nextSize_ = size;
 }
 
-bool FeatureAhead::HandOver(std::size_t index) {
-    if (handedOver_) return true;
-    if (!waking_->done.load(std::memory_order_acquire)) return false;
-    AheadThread& thread = *AheadThread::Get();
-    if (thread.Sleeping()) {
-        // Back asleep while the caller did other work: woken again, so that the caller
-        // does not wait for it.
-        waking_->done.store(false, std::memory_order_relaxed);
-        try {
-            thread.Post(std::span(&waking_, 1));
-        } catch (const std::bad_alloc&) {
-            waking_->done.store(true, std::memory_order_relaxed);
-        }
-        return false;
-    }
-    handedOver_ = true;
-    posted_ = index;
-    try {
-        Post(kWindow);
-    } catch (const std::bad_alloc&) {
-        // Posted at the next take.
-    }
-    return true;
-}
-
 void* FeatureAhead::Take(std::size_t index, Item& item, std::string& error, bool& replaced) {
     // A batch that could not be posted before is posted now.
     if (batches_.empty()) Post(1);
     Batch& b = *batches_.front();
     if (!frontRead_) {
-        AheadThread::Get()->WaitRead(b);
+        AheadThread& thread = *AheadThread::Get();
+        if (!b.done.load(std::memory_order_acquire) && thread.Claim(b)) {
+            // Read here, in its turn, rather than waited for; the batches after it go back
+            // to the thread.
+            AheadThread::Read(b);
+            b.done.store(true, std::memory_order_relaxed);
+            try {
+                if (!alone_) thread.Post(std::span(batches_).subspan(1));
+            } catch (const std::bad_alloc&) {
+                // The run's batches are all read here from now, in turn.
+                alone_ = true;
+            }
+        }
         frontRead_ = true;
         errorNext_ = 0;
     }
@@ -299,7 +281,6 @@ void FeatureAhead::Stop() {
         spares_->TakeFrom(b->spares);
     }
     batches_.clear();
-    waking_.reset();
     spares_->Keep(1);
     run_.reset();
     active_ = false;

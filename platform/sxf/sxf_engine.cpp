@@ -822,7 +822,7 @@ int SxfEngine::ReadNextFeature(char* name, void** data, int* end) {
         const std::size_t index = s.featureNext++;
         if (end) *end = s.featureNext >= s.featureEnd ? 1 : 0;
         void* made = nullptr;
-        if (s.ahead.Active() && s.ahead.HandOver(index)) {
+        if (s.ahead.Active()) {
             made = s.ahead.Take(index, item, error, replaced);
         } else {
             made = s.ap202->ReadFeature(root, item, error, replaced, &s.spares);
