@@ -44,14 +44,20 @@ struct Peek {
     int mode = 0;
 };
 
-std::int32_t LastEntityAfter(const char* buffer, std::size_t size, const char* marker) {
-    std::int32_t found = -1;
-    const char* end = buffer + size;
-    for (const char* p = buffer; p + 1 < end; ++p) {
-        if (p[0] != marker[0] || p[1] != marker[1]) continue;
-        found = static_cast<std::int32_t>(std::atoi(p + 2));
+// The number after the last "\r#" of the bytes or, where none is there, after the last
+// "\n#"; -1 when neither is. The bytes end in a zero, which ends the number.
+std::int32_t LastEntityNumber(const char* buffer, std::size_t size) {
+    const char* afterCr = nullptr;
+    const char* afterLf = nullptr;
+    if (size >= 2) {
+        const char* const end = buffer + size;
+        for (const char* q = buffer + 1; (q = static_cast<const char*>(std::memchr(q, '#', end - q))) != nullptr; ++q) {
+            if (q[-1] == '\r') afterCr = q + 1;
+            else if (q[-1] == '\n') afterLf = q + 1;
+        }
     }
-    return found;
+    const char* at = afterCr != nullptr ? afterCr : afterLf;
+    return at != nullptr ? static_cast<std::int32_t>(std::atoi(at)) : -1;
 }
 
 bool Contains(const char* from, const char* end, const char* word, const char** at) {
@@ -78,12 +84,7 @@ Peek PeekFile(const char* path, bool sniffMode) {
     const off_t from = size < 514 ? 0 : size - 514;
     const ssize_t got = ::pread(fd, buffer, 510, from);
     const std::size_t n = got > 0 ? static_cast<std::size_t>(got) : 0;
-    peek.entityMax = LastEntityAfter(buffer, n, "\r#");
-    if (peek.entityMax < 0) {
-        bool anyCr = false;
-        for (std::size_t i = 0; i + 1 < n; ++i) anyCr = anyCr || (buffer[i] == '\r' && buffer[i + 1] == '#');
-        if (!anyCr) peek.entityMax = LastEntityAfter(buffer, n, "\n#");
-    }
+    peek.entityMax = LastEntityNumber(buffer, n);
     if (sniffMode) {
         std::memset(buffer, 0, sizeof buffer);
         const ssize_t head = ::pread(fd, buffer, 510, 0);

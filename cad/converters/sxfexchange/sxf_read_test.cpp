@@ -76,6 +76,7 @@ TEST(OpenPeek, TheLastEntityNumberNearTheEnd) {
         {padding + "\n#7=A;\n#9=B;\nENDSEC;1234", 9},
         // Carriage returns win over line feeds.
         {padding + "\n#70=A;\r#12=B;\n#80=C;XXXX", 12},
+        {padding + "\n#70=A;\r#-3=B;\n#80=C;XXXX", -3},
         {padding + "\n70=A; #80=C;\nEND", -1},
         // The final four bytes are not looked at.
         {padding + "\n#5=A;\n#99", 5},

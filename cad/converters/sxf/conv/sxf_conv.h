@@ -372,7 +372,8 @@ public:
                    CQoFig** figure);
     // The definition of a built-in tile symbol named by the kind-11 feature (the one there
     // is, when defined already): its record number, 0 for any other name or a failure.
-    std::uint32_t DefineHatchSymbol(CQoFig* fig, const QoSxfFeatureRecord* feature);
+    // Without lookUp the caller knows the figure holds no definition of that name.
+    std::uint32_t DefineHatchSymbol(CQoFig* fig, const QoSxfFeatureRecord* feature, bool lookUp = true);
     // The feature as an undefined-symbol record into record (a fresh one when null),
     // written into the database: 1 written, else 0.
     int ReadUndefinedSymbol(CQoDtbCtrl* ctrl, int dtbNo, const QoSxfFeatureRecord* feature, CQoFig** figure,
@@ -382,8 +383,9 @@ public:
     // The seven marker symbols (code 0) or one of them (1 to 7) into the figure, each only
     // when it is not defined yet, so that a second read adds nothing: for one code its
     // definition's number, for 0 the number of definitions there are afterwards; 0 for a
-    // null figure or a code above 7. Code 0 sets m_bMarkerFlag.
-    int DefineMarkerSymbols(int code, CQoFig* fig);
+    // null figure or a code above 7. Code 0 sets m_bMarkerFlag. Without lookUp the caller
+    // knows the figure holds none of them.
+    int DefineMarkerSymbols(int code, CQoFig* fig, bool lookUp = true);
     // The kind-8 feature as a marker record, from the point record the dispatcher
     // prepared (its layer, pen, colour and point kind are kept): 1 written, else 0.
     static int ReadMarker(const QoSxfFeatureRecord* feature, CQoFig** figure, int dtbNo, CQoDtbRecord* prepared);

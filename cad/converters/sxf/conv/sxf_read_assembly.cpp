@@ -129,12 +129,16 @@ int CQoSfcConv::ReadAssembly(QoSxfAssemblyInfo* a, SxfReadContext* c) {
     CQoFig* fig = c->figure;
     if (m_bMarkerFlag == 0) {
         // The symbols SXF names without defining them, before anything can place them.
-        DefineMarkerSymbols(0, fig);
+        // An arrange database with no records yet holds none of them (their names
+        // differ), so they are not looked for one by one.
+        const CQoDtb* arranges = CQoArrangeCtrl(fig).GetDtb();
+        const bool lookUp = arranges == nullptr || arranges->GetRecordCount() != 0;
+        DefineMarkerSymbols(0, fig, lookUp);
         for (const char* name : {"sxf_hatch_style_7_symbol", "sxf_hatch_style_8_symbol"}) {
             QoSxfFeatureRecord symbol{};
             symbol.kind = kQoSxfSymbolDefined;
             qoCopyString(symbol.symbolDefined.name, name, kQoSxfTextSize, 1);
-            DefineHatchSymbol(fig, &symbol);
+            DefineHatchSymbol(fig, &symbol, lookUp);
         }
     }
     switch (a->kind) {

@@ -184,12 +184,13 @@ int CQoSfcConv::IsHatchSymbolName(const char* name, int asDefinition) {
     return 0;
 }
 
-std::uint32_t CQoSfcConv::DefineHatchSymbol(CQoFig* fig, const QoSxfFeatureRecord* feature) {
+std::uint32_t CQoSfcConv::DefineHatchSymbol(CQoFig* fig, const QoSxfFeatureRecord* feature, bool lookUp) {
     if (fig == nullptr || feature == nullptr || feature->kind != kQoSxfSymbolDefined) return 0;
     CQoArrangeCtrl arrange(fig);
     const char* name = feature->symbolDefined.name;
     const std::string definition = DefinitionName(name);
-    if (const std::uint32_t found = arrange.Find(definition.c_str()); found != 0) return found;
+    if (lookUp)
+        if (const std::uint32_t found = arrange.Find(definition.c_str()); found != 0) return found;
     const int style = std::strcmp(name, kHatchSymbolNames[0]) == 0 ? 7 : std::strcmp(name, kHatchSymbolNames[1]) == 0 ? 8 : 0;
     if (style == 0) return 0;
     const int arrangeNo = arrange.GetDtbNo();
@@ -317,7 +318,7 @@ int CQoSfcConv::WriteUndefinedSymbol(std::uint32_t, CQoDtbRecord* record, const 
 
 // ---- Point markers ----
 
-int CQoSfcConv::DefineMarkerSymbols(int code, CQoFig* fig) {
+int CQoSfcConv::DefineMarkerSymbols(int code, CQoFig* fig, bool lookUp) {
     if (fig == nullptr || code < 0 || code > 7) return 0;
     CQoArrangeCtrl arrange(fig);
     const int arrangeNo = arrange.GetDtbNo();
@@ -328,7 +329,7 @@ int CQoSfcConv::DefineMarkerSymbols(int code, CQoFig* fig) {
         if (code != 0 && m.code != code) continue;
         const std::string name = DefinitionName(m.name);
         // A figure read before already holds them: a second read adds no copies.
-        std::uint32_t defNo = arrange.Find(name.c_str());
+        std::uint32_t defNo = lookUp ? arrange.Find(name.c_str()) : 0;
         if (defNo == 0) {
             _ArrangeExAttr2 exAttr = DefinitionAttr(0x1200);
             defNo = arrange.WriteBegin(arrangeNo, 0, name.c_str(), 0, &exAttr, nullptr);
