@@ -487,7 +487,9 @@ void TakeSettings(Shared* batch) {
 // Builds the last curve at or above `low` that no worker has begun, ahead of its turn:
 // workers claim from the first, the reading thread from the last. Whether there was one.
 bool BuildLast(Shared& s, int low) {
-    for (int j = s.added - 1; j >= low; --j) {
+    // The curves published: the caller may be a thread that writes the records while the
+    // reading thread adds more.
+    for (int j = s.published.load(std::memory_order_acquire) - 1; j >= low; --j) {
         Job& job = s.jobs[static_cast<std::size_t>(j)];
         int expected = kFree;
         if (job.state.load(std::memory_order_relaxed) == kFree &&

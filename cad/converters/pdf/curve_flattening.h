@@ -54,6 +54,9 @@ public:
     void Offer();
     // The record of curve i (0-based, in the order added), MakeStrokedCurve's; it stays the
     // caller's to write until the batch is reset or goes.
+    // The caller may be another thread than the one that adds, which goes on adding
+    // meanwhile; it builds with its own error distance and modes, which must then be the
+    // adding thread's.
     CQoCurveRec& Take(int i);
     // Whether the build of curve i is over, so that Take(i) waits for no worker.
     bool Finished(int i) const;

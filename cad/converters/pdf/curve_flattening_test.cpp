@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_entity_proc_base.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/edit/qo_curve_proc.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/file.h"
@@ -204,6 +208,70 @@ TEST(CurveFlattening, CurvesOfManyWaitingBatchesKeepTheirOrder) {
         Workers workers(mode.workers, mode.failStart, mode.stallMicros);
         for (std::size_t r = 0; r < references.size(); ++r)
             ExpectSameRecords(Interpret(content, 1, r == 0 ? -1 : 9000), references[r], std::string(mode.name) + ", run " + std::to_string(r));
+    }
+}
+
+// Throws at the nth record written that has no entity process of its own (a curve has:
+// here the paths' polylines are counted).
+class ThrowingWrite : public CQoEntityProc {
+public:
+    explicit ThrowingWrite(int n) : m_n(n), m_old(qoGetEntityProcRegistry().SetSuperEntityProc(this)) {}
+    ~ThrowingWrite() override { qoGetEntityProcRegistry().SetSuperEntityProc(m_old); }
+    int DtbWrite(CQoDtbRecord* rec) override {
+        if (++m_calls == m_n) throw std::runtime_error("write refused");
+        return m_old != nullptr ? m_old->DtbWrite(rec) : 1;
+    }
+
+private:
+    int m_n;
+    int m_calls = 0;
+    CQoEntityProc* m_old;
+};
+
+// A write that throws, wherever the records are written, reaches the caller of the read;
+// the store keeps the records before it in their order, none twice, and what the queue
+// still held comes after them (the refused one again first).
+TEST(CurveFlattening, AWriteThatThrowsReachesTheReader) {
+    std::string content;
+    char line[160];
+    for (int i = 0; i < 1500; ++i) {
+        const double x = (i % 50) * 4.0, y = (i / 50) * 3.0;
+        std::snprintf(line, sizeof line, "%g %g m %g %g %g %g %g %g c %g %g l %g %g l S\n", x, y, x + 0.01, y + 0.02, x + 0.02,
+                      y - 0.01, x + 0.03, y + 0.005, x + 0.035, y, x + 0.04, y + 0.01);
+        content += line;
+    }
+    Read reference;
+    {
+        Workers inlineOnly(0);
+        reference = Interpret(content, 1);
+    }
+    ASSERT_GT(reference.records.size(), 3000u);
+    constexpr int kRefused = 700;
+    std::vector<Mode> modes(std::begin(kModes), std::end(kModes));
+    modes.insert(modes.begin(), Mode{"inline", 0, false, 0, Handed::Any});
+    std::size_t before = 0;
+    for (const Mode& mode : modes) {
+        Workers workers(mode.workers, mode.failStart, mode.stallMicros);
+        wendle::testing::Figure f;
+        CQoWendle w;
+        w.m_pReadFig = &f.fig;
+        w.ReadFillMode = 1;
+        w.PrepareReadAttributes();
+        w.SetupPageTransform(1.0, 0.0);
+        {
+            ThrowingWrite refuse(kRefused);
+            EXPECT_THROW(w.InterpretContent(nullptr, content.data(), content.data() + content.size(), 0), std::runtime_error)
+                << mode.name;
+        }
+        const std::vector<std::string> got = RecordBytes(f);
+        // Written at once, the records stop before the refused one; queued, it and those
+        // after it that the queue held are written when the read ends.
+        if (mode.workers == 0) before = got.size();
+        EXPECT_GE(got.size(), static_cast<std::size_t>(2 * (kRefused - 1))) << mode.name;
+        if (mode.workers == 0 || mode.failStart) EXPECT_EQ(got.size(), before) << mode.name;
+        else EXPECT_GT(got.size(), before) << mode.name;
+        ASSERT_LT(got.size(), reference.records.size()) << mode.name;
+        for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], reference.records[i]) << mode.name << ": record " << i + 1;
     }
 }
 

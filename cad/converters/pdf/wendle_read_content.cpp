@@ -1,22 +1,34 @@
 // The content-stream interpreter: operators of a page, a form or a PostScript body
 // become lines, polylines, curves, arcs and hatched areas of "STANDARD DTB", through a
 // graphics-state stack that maps user space into millimetres.
+#include <sched.h>
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "cad/converters/pdf/curve_flattening.h"
 #include "cad/converters/pdf/pdf_read_line.h"
 #include "cad/converters/pdf/wendle.h"
 #include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_dtb_views.h"
 #include "cad/kernel/edit/qo_curve_proc.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
@@ -133,18 +145,187 @@ struct PathBuffer {
 
 namespace wendle {
 
+namespace {
+
+// The MXCSR bits that are flags raised, not modes.
+constexpr unsigned kCsrFlags = 0x3F;
+
+enum Kind { kLine, kPolyLine, kArc, kCurve };
+struct Item {
+    Kind kind;
+    int layer;
+    LinAttr attr;
+    DtLine line;
+    DtArc arc;
+    int first;  // a polyline's first point; a curve's place in its batch
+    int count;
+    int closed;
+    CurveBatch* batch;  // a curve's
+};
+
+void WriteItem(CQoDtbCtrl* dtbs, int dtb, const Item& item, const std::vector<DPoint>& points) {
+    switch (item.kind) {
+    case kLine: dtbs->Write(dtb, item.layer, item.line, item.attr); break;
+    case kPolyLine: {
+        const CDtPolyLine polyline(&points[static_cast<std::size_t>(item.first)], item.count, item.closed);
+        dtbs->Write(dtb, item.layer, *polyline.GetDtPolyLine(), item.attr);
+        break;
+    }
+    case kArc: dtbs->Write(dtb, item.layer, item.arc, item.attr); break;
+    case kCurve: dtbs->Write(dtb, item.batch->Take(item.first)); break;
+    }
+}
+
+// Waits by watching `done`: a reading thread that slept here would look to the curve
+// workers' count like one that lost its core.
+template <typename Done>
+void Watch(Done&& done) {
+    for (int k = 0; !done(); ++k) {
+        if ((k & 63) == 63) sched_yield();
+        else _mm_pause();
+    }
+}
+
+// Writes handed-over records on a thread of its own, run by run in the order handed, with
+// the reading thread's error distance and floating-point modes. The reading thread touches
+// the store and the figure only once the writer has written all it was given, so one
+// thread at a time does. A write that throws stops the writer; the records from it on go
+// back to the reading thread with the exception.
+class RecordWriter {
+public:
+    struct Run {
+        std::vector<Item> items;
+        std::vector<DPoint> points;
+        double errorDistance = 0;
+        unsigned csr = 0;
+    };
+
+    // `written`: the items written before it, from which it counts.
+    RecordWriter(CQoDtbCtrl* dtbs, int dtb, long written)
+        : m_dtbs(dtbs), m_dtb(dtb), m_written(written), m_thread([this] { Work(); }) {}
+    ~RecordWriter() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    RecordWriter(const RecordWriter&) = delete;
+    RecordWriter& operator=(const RecordWriter&) = delete;
+
+    // An emptied run whose vectors keep their room.
+    Run Spare() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Run run;
+        if (!m_spare.empty()) {
+            run = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+        return run;
+    }
+    // Waits while kRunsHeld runs are left to write, unless the writer failed; then the run
+    // stays with those it did not write.
+    void Hand(Run run) {
+        Watch([&] { return m_waiting.load(std::memory_order_acquire) < kRunsHeld || Failed(); });
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_runs.push_back(std::move(run));
+            m_waiting.fetch_add(1, std::memory_order_release);
+        }
+        m_wake.notify_one();
+    }
+    // The items written; waits until there are at least `count`, or the writer failed.
+    long Written(long count = 0) {
+        Watch([&] { return m_written.load(std::memory_order_acquire) >= count || Failed(); });
+        return m_written.load(std::memory_order_acquire);
+    }
+    bool Failed() const { return m_failed.load(std::memory_order_acquire); }
+    // After a failure: the exception, and the runs not written, the failed one first from the
+    // item that threw.
+    std::exception_ptr Failure(std::deque<Run>* unwritten) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        *unwritten = std::move(m_runs);
+        m_runs.clear();
+        return m_failure;
+    }
+
+private:
+    static constexpr int kRunsHeld = 4;
+    // How long the writer watches for the next run before it sleeps.
+    static constexpr std::chrono::microseconds kSpin{200};
+
+    void Work() {
+        for (;;) {
+            Run* run = nullptr;
+            const auto start = std::chrono::steady_clock::now();
+            while (m_waiting.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() - start < kSpin)
+                sched_yield();
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_stop || !m_runs.empty(); });
+                if (m_runs.empty()) return;
+                run = &m_runs.front();
+            }
+            std::size_t done = 0;
+            try {
+                const CQoErrorDist tolerance(run->errorDistance);
+                const unsigned saved = _mm_getcsr();
+                if ((saved & ~kCsrFlags) != run->csr) _mm_setcsr(run->csr | (saved & kCsrFlags));
+                struct RestoreCsr {
+                    unsigned csr;
+                    ~RestoreCsr() { _mm_setcsr(csr); }
+                } restore{saved};
+                for (; done < run->items.size(); ++done) WriteItem(m_dtbs, m_dtb, run->items[done], run->points);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                run->items.erase(run->items.begin(), run->items.begin() + static_cast<std::ptrdiff_t>(done));
+                m_written.fetch_add(static_cast<long>(done), std::memory_order_release);
+                m_failure = std::current_exception();
+                m_failed.store(true, std::memory_order_release);
+                return;
+            }
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_written.fetch_add(static_cast<long>(run->items.size()), std::memory_order_release);
+            run->items.clear();
+            run->points.clear();
+            m_spare.push_back(std::move(*run));
+            m_runs.pop_front();
+            m_waiting.fetch_sub(1, std::memory_order_release);
+        }
+    }
+
+    CQoDtbCtrl* m_dtbs;
+    int m_dtb;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Run> m_runs;  // the one at the front is being written
+    std::vector<Run> m_spare;
+    bool m_stop = false;
+    std::exception_ptr m_failure;
+    std::atomic<int> m_waiting{0};
+    std::atomic<long> m_written;
+    std::atomic<bool> m_failed{false};
+    std::thread m_thread;  // last: it starts once the rest is made
+};
+
+}  // namespace
+
 // The records of stroked paths whose curves workers build while the reading thread reads on.
 // Whatever else touches the store or the figure comes after a flush, so the store sees the
-// records in the order they would have been written at once.
+// records in the order they would have been written at once. Where it may (`ownWriter`), a
+// writer thread writes them while the reading thread reads on, and a flush that must see
+// them written waits for it.
 class StrokeQueue {
 public:
-    StrokeQueue(CQoDtbCtrl* dtbs, int dtb) : m_dtbs(dtbs), m_dtb(dtb) {}
+    StrokeQueue(CQoDtbCtrl* dtbs, int dtb, bool ownWriter) : m_dtbs(dtbs), m_dtb(dtb), m_mayStartWriter(ownWriter) {}
     // A read that fails on an exception has written what came before it.
     ~StrokeQueue() {
         try {
             Flush();
         } catch (...) {
         }
+        m_writer.reset();
     }
     StrokeQueue(const StrokeQueue&) = delete;
     StrokeQueue& operator=(const StrokeQueue&) = delete;
@@ -160,16 +341,20 @@ public:
     void Arc(int layer, const DtArc& arc, const LinAttr& attr) { Push(kArc, layer, attr).arc = arc; }
     // A curve for the workers; its record is written in its place among the others. A full
     // batch is followed by another while the workers finish it: only with kBatchesHeld
-    // batches open does the reading thread write the oldest out, building what it must.
+    // batches open does the reading thread write the oldest out, building what it must, or
+    // wait until the writer has.
     void Curve(int layer, const DPoint* points, int count, const LinAttr& attr) {
         if (m_open.empty() || m_open.back().batch->Full()) {
-            if (m_open.size() >= kBatchesHeld) Flush(m_open.front().lastItem + 1);
+            if (m_open.size() >= kBatchesHeld) {
+                if (Writer()) HandAndWait(m_open.front().lastItem + 1);
+                else Flush(m_open.front().lastItem + 1);
+            }
             OpenBatch(layer, attr);
         }
         Open& open = m_open.back();
         Item& item = Push(kCurve, 0, LinAttr{});
         item.first = open.batch->Added();
-        item.batch = m_firstBatch + static_cast<long>(m_open.size()) - 1;
+        item.batch = open.batch.get();
         open.lastItem = m_itemsDone + static_cast<long>(m_items.size()) - 1;
         open.batch->Add(count, points, layer, attr);
         open.batch->Offer();
@@ -178,27 +363,81 @@ public:
     CQoCurveRec& Record() { return m_record; }
 
     // Writes what waits, in order; with `all` false it stops before a curve the workers have
-    // not finished, which waits for the next flush.
-    void Flush(bool all = true) { Flush(all ? m_itemsDone + static_cast<long>(m_items.size()) : m_itemsDone); }
+    // not finished, which waits for the next flush, or hands what waits to the writer.
+    void Flush(bool all = true) {
+        if (!Writer()) {
+            Flush(all ? m_itemsDone + static_cast<long>(m_items.size()) : m_itemsDone);
+        } else if (all) {
+            HandAndWait(m_itemsDone + static_cast<long>(m_items.size()));
+        } else {
+            Hand();
+            if (m_writer->Failed()) TakeBack();
+            Release(m_writer->Written());
+        }
+    }
 
 private:
-    enum Kind { kLine, kPolyLine, kArc, kCurve };
-    struct Item {
-        Kind kind;
-        int layer;
-        LinAttr attr;
-        DtLine line;
-        DtArc arc;
-        int first;  // a polyline's first point; a curve's place in its batch
-        int count;
-        int closed;
-        long batch;  // a curve's, counted from the first opened
-    };
     // A batch that holds curves not yet written, with the number of its last curve's item.
     struct Open {
         std::unique_ptr<CurveBatch> batch;
         long lastItem = 0;
     };
+
+    // The writer, started at the first use where it may be; null: write here.
+    RecordWriter* Writer() {
+        if (!m_writer && m_mayStartWriter && !m_items.empty()) {
+            m_mayStartWriter = false;
+            try {
+                m_writer = std::make_unique<RecordWriter>(m_dtbs, m_dtb, m_itemsDone);
+            } catch (const std::system_error&) {
+            }
+        }
+        return m_writer.get();
+    }
+    void Hand() {
+        if (m_items.empty()) return;
+        RecordWriter::Run run = m_writer->Spare();
+        std::swap(run.items, m_items);
+        std::swap(run.points, m_points);
+        run.errorDistance = qoCalErrDistGet();
+        run.csr = _mm_getcsr() & ~kCsrFlags;
+        m_itemsDone += static_cast<long>(run.items.size());
+        m_writer->Hand(std::move(run));
+    }
+    // Hands what waits and waits until the items before number `through` are written.
+    void HandAndWait(long through) {
+        Hand();
+        const long written = m_writer->Written(through);
+        if (m_writer->Failed()) TakeBack();
+        Release(written);
+    }
+    // After the writer failed: what it did not write waits here again, in front, the
+    // writer goes, and its exception reaches the caller.
+    void TakeBack() {
+        std::deque<RecordWriter::Run> unwritten;
+        const std::exception_ptr failure = m_writer->Failure(&unwritten);
+        const long written = m_writer->Written();
+        m_writer.reset();
+        std::vector<Item> items;
+        std::vector<DPoint> points;
+        auto append = [&](std::vector<Item>& from, const std::vector<DPoint>& fromPoints) {
+            for (Item& item : from) {
+                if (item.kind == kPolyLine) {
+                    const auto first = fromPoints.begin() + item.first;
+                    item.first = static_cast<int>(points.size());
+                    points.insert(points.end(), first, first + item.count);
+                }
+                items.push_back(item);
+            }
+        };
+        for (RecordWriter::Run& run : unwritten) append(run.items, run.points);
+        append(m_items, m_points);
+        m_items = std::move(items);
+        m_points = std::move(points);
+        m_itemsDone = written;
+        Release(written);
+        std::rethrow_exception(failure);
+    }
 
     // Writes the items up to (not including) item number `through`, and after them those
     // that are ready, in order.
@@ -208,9 +447,9 @@ private:
             for (; done < m_items.size(); ++done) {
                 const Item& item = m_items[done];
                 if (m_itemsDone + static_cast<long>(done) >= through && item.kind == kCurve &&
-                    !BatchOf(item).Finished(item.first))
+                    !item.batch->Finished(item.first))
                     break;
-                Write(item);
+                WriteItem(m_dtbs, m_dtb, item, m_points);
             }
         } catch (...) {
             // What was written is not written again.
@@ -219,7 +458,7 @@ private:
         }
         Drop(done);
     }
-    // Forgets the first `done` items, written, and the batches all of whose curves are.
+    // Forgets the first `done` items, written.
     void Drop(std::size_t done) {
         if (done == m_items.size()) {
             m_items.clear();
@@ -228,10 +467,14 @@ private:
             m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(done));
         }
         m_itemsDone += static_cast<long>(done);
-        while (!m_open.empty() && m_open.front().lastItem < m_itemsDone) {
+        Release(m_itemsDone);
+    }
+    // Keeps for the curves to come the batches all of whose curves are among the first
+    // `written` items.
+    void Release(long written) {
+        while (!m_open.empty() && m_open.front().lastItem < written) {
             m_spare.push_back(std::move(m_open.front().batch));
             m_open.pop_front();
-            ++m_firstBatch;
         }
     }
     void OpenBatch(int layer, const LinAttr& attr) {
@@ -245,7 +488,6 @@ private:
         }
         m_open.push_back(std::move(open));
     }
-    CurveBatch& BatchOf(const Item& item) { return *m_open[static_cast<std::size_t>(item.batch - m_firstBatch)].batch; }
     Item& Push(Kind kind, int layer, const LinAttr& attr) {
         Item& item = m_items.emplace_back();
         item.kind = kind;
@@ -253,32 +495,22 @@ private:
         item.attr = attr;
         return item;
     }
-    void Write(const Item& item) {
-        switch (item.kind) {
-        case kLine: m_dtbs->Write(m_dtb, item.layer, item.line, item.attr); break;
-        case kPolyLine: {
-            const CDtPolyLine polyline(&m_points[static_cast<std::size_t>(item.first)], item.count, item.closed);
-            m_dtbs->Write(m_dtb, item.layer, *polyline.GetDtPolyLine(), item.attr);
-            break;
-        }
-        case kArc: m_dtbs->Write(m_dtb, item.layer, item.arc, item.attr); break;
-        case kCurve: m_dtbs->Write(m_dtb, BatchOf(item).Take(item.first)); break;
-        }
-    }
     CQoDtbCtrl* m_dtbs;
     int m_dtb;
     std::vector<Item> m_items;
     std::vector<DPoint> m_points;
-    // Items written since the read began.
+    // Items written, or handed to the writer, since the read began.
     long m_itemsDone = 0;
-    // The batches with curves to write, oldest first, counted from the first opened. Spare
-    // ones keep their records for the curves to come.
+    // The batches with curves to write, oldest first. Spare ones keep their records for
+    // the curves to come.
     static constexpr int kCurvesHeld = 256;
     static constexpr std::size_t kBatchesHeld = 4;
     std::deque<Open> m_open;
     std::vector<std::unique_ptr<CurveBatch>> m_spare;
-    long m_firstBatch = 0;
     CQoCurveRec m_record;
+    bool m_mayStartWriter;
+    // Last: it goes first, while the batches whose curves it writes are still there.
+    std::unique_ptr<RecordWriter> m_writer;
 };
 
 }  // namespace wendle
@@ -323,7 +555,11 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
         }
     };
 
-    wendle::StrokeQueue queue(dtbs, dtb);
+    // The writes go to a thread of their own only where no callback of the reader's caller
+    // runs in between and no view is drawn on: either may touch the figure on the reading
+    // thread, or want it drawn on its own.
+    const DtbViewCalls* viewCalls = nullptr;
+    wendle::StrokeQueue queue(dtbs, dtb, m_pReadSync == nullptr && dtb_views::DrawnViews(*dtbs, &viewCalls) == nullptr);
     for (;;) {
         // Now and then what is ready goes to the store, to bound what waits.
         if (chunks % 128 == 0) queue.Flush(false);
