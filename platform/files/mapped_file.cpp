@@ -47,10 +47,11 @@ bool WriteZeros(int fd, std::uint64_t from, std::uint64_t to) {
 // owners, so that a growth mostly finds its blocks taken and its pages in the cache, and
 // the owner's thread neither copies the zeros nor allocates the pages; another gives back
 // the files their owners closed, since unmapping a file and dropping its pages takes
-// about as long as filling them did. A file's length is what its owner was granted;
-// the file may hold more zeros beyond it. A failed write (a full disk) gives back all that
-// was written past what was granted or is being waited for. Without the threads, the
-// owners do all of it themselves.
+// about as long as filling them did; a third faults in the pages of a view just grown,
+// which the owner is about to fill, so that its first stores into them take no fault. A
+// file's length is what its owner was granted; the file may hold more zeros beyond it. A
+// failed write (a full disk) gives back all that was written past what was granted or is
+// being waited for. Without the threads, the owners do all of it themselves.
 class Background {
 public:
     // Never destroyed: a store may close during exit.
@@ -93,6 +94,7 @@ public:
             file.failed = false;  // the file was cut back: try again from there
             file.written = file.target = file.length;
         }
+        file.fresh = file.freshEnd = nullptr;  // the owner is past its view's pages
         file.claimed = size;
         file.target = std::max(file.target, size + (size - file.length));
         wanted_.notify_one();
@@ -109,7 +111,7 @@ public:
         const auto found = files_.find(fd);
         if (found == files_.end()) return false;
         const File* file = found->second.get();
-        idle_.wait(lock, [&] { return !file->busy; });
+        idle_.wait(lock, [&] { return !file->busy && !file->populating; });
         files_.erase(fd);
         if (!closerStarted_) {
             lock.unlock();
@@ -121,15 +123,41 @@ public:
         return true;
     }
 
+    // Asks for the pages of a temporary file's view in [at, at + size) to be faulted in
+    // writable, as the owner's first stores into them would; ignored for any other file.
+    void Populate(int fd, std::uint8_t* at, std::size_t size) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = files_.find(fd);
+        if (found == files_.end() || !started_) return;
+        found->second->fresh = at;
+        found->second->freshEnd = at + size;
+        populateWanted_.notify_one();
+    }
+
+    // Drops what is left of a file's populating and waits for a piece under way, so that
+    // its view may be moved or unmapped: a populate of an old view's addresses would
+    // fault in whatever is mapped there next.
+    void StopPopulating(int fd) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const auto found = files_.find(fd);
+        if (found == files_.end()) return;
+        File& file = *found->second;
+        file.fresh = file.freshEnd = nullptr;
+        idle_.wait(lock, [&] { return !file.populating; });
+    }
+
 private:
     struct File {
-        std::uint64_t length = 0;      // granted to the owner; only the owner changes it
-        std::uint64_t claimed = 0;     // what the owner waits for, or its length
-        std::uint64_t written = 0;     // zeros in the file, from its start
-        std::uint64_t target = 0;      // where the writes stop
-        bool failed = false;           // a write failed; the file holds `written`
-        bool busy = false;             // a write into it is under way
-        std::condition_variable done;  // the owner waits for its growth
+        std::uint64_t length = 0;          // granted to the owner; only the owner changes it
+        std::uint64_t claimed = 0;         // what the owner waits for, or its length
+        std::uint64_t written = 0;         // zeros in the file, from its start
+        std::uint64_t target = 0;          // where the writes stop
+        bool failed = false;               // a write failed; the file holds `written`
+        bool busy = false;                 // a write into it is under way
+        std::uint8_t* fresh = nullptr;     // the view's pages still to be faulted in
+        std::uint8_t* freshEnd = nullptr;  //   end of them
+        bool populating = false;           // a piece of them is being faulted in
+        std::condition_variable done;      // the owner waits for its growth
     };
     struct Closing {
         std::uint8_t* view;
@@ -158,8 +186,9 @@ private:
         close(closing.fd);
     }
 
-    // Under the lock. One thread writes and another gives files back, so that a large
-    // file's closing never holds up another's growth.
+    // Under the lock. One thread writes, one faults views in and one gives files back, so
+    // that a large file's closing never holds up another's growth, nor the zeros of a
+    // file's next growth the faults of its present view.
     bool Start() {
         if (!started_ && !unavailable_) {
             try {
@@ -168,6 +197,7 @@ private:
                     closerStarted_ = true;
                 }
                 std::thread([this] { RunWrites(); }).detach();
+                std::thread([this] { RunPopulates(); }).detach();
                 started_ = true;
             } catch (const std::system_error&) {
                 unavailable_ = true;
@@ -198,6 +228,21 @@ private:
         }
     }
 
+    void RunPopulates() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            File* fresh = nullptr;
+            for (const auto& entry : files_) {
+                if (entry.second->fresh != entry.second->freshEnd) fresh = entry.second.get();
+            }
+            if (fresh != nullptr) {
+                PopulatePiece(lock, *fresh);
+            } else {
+                populateWanted_.wait(lock);
+            }
+        }
+    }
+
     void RunClosings() {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
@@ -212,6 +257,23 @@ private:
             lock.lock();
         }
     }
+
+    void PopulatePiece(std::unique_lock<std::mutex>& lock, File& file) {
+        std::uint8_t* const at = file.fresh;
+        const std::size_t piece =
+            std::min<std::size_t>(kPopulatePiece, static_cast<std::size_t>(file.freshEnd - at));
+        file.fresh += piece;
+        file.populating = true;
+        lock.unlock();
+        // A failure (an old kernel, no memory) only leaves the faults to the owner.
+        static_cast<void>(madvise(at, piece, MADV_POPULATE_WRITE));
+        lock.lock();
+        file.populating = false;
+        idle_.notify_all();
+    }
+
+    // Small enough that a remap waits little for the piece under way.
+    static constexpr std::size_t kPopulatePiece = std::size_t{1} << 21;
 
     void Write(std::unique_lock<std::mutex>& lock, int fd, File& file) {
         // A write never spans the end of what the owner waits for, which its view will
@@ -243,15 +305,22 @@ private:
     }
 
     std::mutex mutex_;
-    std::condition_variable wanted_;         // the writer waits for work
-    std::condition_variable closingWanted_;  // the closer waits for work
-    std::condition_variable idle_;           // a closing owner waits for a write into its file
+    std::condition_variable wanted_;          // the writer waits for work
+    std::condition_variable closingWanted_;   // the closer waits for work
+    std::condition_variable populateWanted_;  // the populater waits for work
+    std::condition_variable
+        idle_;  // an owner waits for a write into its file or a populate of its view
     std::unordered_map<int, std::unique_ptr<File>> files_;
     std::vector<Closing> closing_;
     bool started_ = false;        // the writer runs
     bool closerStarted_ = false;  // the closer runs
     bool unavailable_ = false;    // no thread could be had
 };
+
+std::uint64_t PageSize() {
+    static const std::uint64_t size = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    return size;
+}
 
 }  // namespace
 
@@ -331,14 +400,21 @@ std::uint8_t* MappedFile::Map(std::uint64_t size) {
     if (!fileSize || *fileSize < size || size > SIZE_MAX) return nullptr;
     void* p;
     if (view_ != nullptr) {
+        Background::Get().StopPopulating(fd_);
         p = mremap(view_, viewSize_, static_cast<std::size_t>(size), MREMAP_MAYMOVE);
     } else {
         const int protection = writable_ ? PROT_READ | PROT_WRITE : PROT_READ;
         p = mmap(nullptr, static_cast<std::size_t>(size), protection, MAP_SHARED, fd_, 0);
     }
     if (p == MAP_FAILED) return nullptr;
+    const std::uint64_t grown = view_ != nullptr ? viewSize_ : 0;
     view_ = static_cast<std::uint8_t*>(p);
     viewSize_ = size;
+    if (writable_ && size > grown) {
+        // From the page the old view ended in, where the view's pages begin.
+        const std::uint64_t from = grown / PageSize() * PageSize();
+        Background::Get().Populate(fd_, view_ + from, static_cast<std::size_t>(size - from));
+    }
     return view_;
 }
 
@@ -349,6 +425,7 @@ bool MappedFile::Flush() {
 }
 
 void MappedFile::Unmap() {
+    if (view_ != nullptr) Background::Get().StopPopulating(fd_);
     if (view_ != nullptr) munmap(view_, static_cast<std::size_t>(viewSize_));
     view_ = nullptr;
     viewSize_ = 0;

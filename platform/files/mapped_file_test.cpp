@@ -54,6 +54,36 @@ TEST(MappedFile, ATemporaryFileHasNoNameAndGrowsWithItsBytes) {
     EXPECT_TRUE(file.Flush());
 }
 
+// The pages of each grown view are faulted in off the owner's thread while the owner
+// writes into them, moves the view, unmaps it and maps it again: what the owner wrote stays,
+// and the rest reads as zeros.
+TEST(MappedFile, AViewGrownAndMovedWhileItsPagesAreFaultedInKeepsItsBytes) {
+    TestFolder folder("mapped");
+    MappedFile file;
+    ASSERT_FALSE(file.OpenTemporary(folder.path(), "VMEM").empty());
+    std::uint64_t size = 0;
+    for (int step = 1; step <= 40; ++step) {
+        const std::uint64_t grown = size + 54000 * step + 13;  // never a whole page
+        ASSERT_TRUE(file.Reserve(grown));
+        if (step % 7 == 0) file.Unmap();
+        std::uint8_t* view = file.Map(grown);
+        ASSERT_NE(view, nullptr);
+        for (std::uint64_t at = size; at < grown; at += 1000)
+            view[at] = static_cast<std::uint8_t>(step);
+        size = grown;
+    }
+    const std::uint8_t* view = file.Data();
+    std::uint64_t from = 0;
+    for (int step = 1; step <= 40; ++step) {
+        const std::uint64_t to = from + 54000 * step + 13;
+        for (std::uint64_t at = from; at < to; ++at) {
+            const std::uint8_t expected = (at - from) % 1000 == 0 ? step : 0;
+            ASSERT_EQ(view[at], expected) << "at " << at;
+        }
+        from = to;
+    }
+}
+
 TEST(MappedFile, MoreThanTheDiskHasFreeIsRefusedWithoutTakingIt) {
     TestFolder folder("mapped");
     MappedFile file;
