@@ -185,12 +185,7 @@ int BezierPolyline(const CurveAttr* attr, DtPolyLine* head) {
         head->Condition = 0;
         return 2;
     }
-    double step = attr->Pitch;
-    if (step <= 1e-9) {
-        DRect box;
-        CDPointArray::MinMaxArray(p, n, &box);
-        step = (box.Max.x - box.Min.x + box.Max.y - box.Min.y) * 0.005 * 0.005;
-    }
+    const double step = CBezierCurve3::StepOrDefault(p, n, attr->Pitch, true);
     std::vector<DPoint>& flat = FlatPoints();
     if (CBezierCurve3::GenerateBezier3(p, n, flat, attr->Flags, step) <= 0 || flat.empty()) return 0;
     constexpr std::uint32_t kArea = 0x8000;

@@ -538,6 +538,14 @@ int Flatten(const DPoint* src, int n, Out& out, unsigned long flags, double tol)
 
 }  // namespace
 
+double CBezierCurve3::StepOrDefault(const DPoint* p, int n, double step, bool bezier) noexcept {
+    if (!(step <= 1e-9)) return step;  // a NaN step stays as given
+    DRect box;
+    CDPointArray::MinMaxArray(p, n, &box);
+    step = (box.Max.x - box.Min.x + box.Max.y - box.Min.y) * 0.005;
+    return bezier ? step * 0.005 : step;
+}
+
 int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, unsigned long flags,
                                    double tol) {
     // Emptied first: an input that is the output itself flattens to nothing.

@@ -47,6 +47,10 @@ public:
     // kept): no room is zeroed and no point copied on the way.
     static int GenerateBezier3(const DPoint* in, int n, std::vector<DPoint>& out, unsigned long flags,
                                double tol);
+    // The step a curve of the n defining points is drawn at: `step`, or where that is at
+    // most 1e-9, half a percent of the points' box width and height together, and for a
+    // Bezier polygon 0.005 of that again.
+    static double StepOrDefault(const DPoint* p, int n, double step, bool bezier) noexcept;
 
     double X[4];
     double Y[4];

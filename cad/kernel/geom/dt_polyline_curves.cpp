@@ -305,12 +305,7 @@ int CDtPolyLine::GenerateSpline(const CDPointArray& p, unsigned long flags, doub
         TakePoints(p);
         return 1;
     }
-    if (step <= 1e-9) {
-        DRect box;
-        CDPointArray::MinMaxArray(p, n, &box);
-        step = (box.Max.x - box.Min.x + box.Max.y - box.Min.y) * 0.005;
-        if (kind != 0) step *= 0.005;
-    }
+    step = CBezierCurve3::StepOrDefault(p, n, step, kind != 0);
     return kind != 0 ? GenerateBezier3(p, flags, step) : GenerateSpline(p, flags, step);
 }
 
