@@ -128,8 +128,7 @@ struct CurveBatch::Shared {
     int added = 0;
     int layer;
     LinAttr attr;
-    double errorDistance = 0;
-    unsigned csr = 0;
+    ReadingSettings settings;
     // The curves workers may claim: below `published`, from `next` on, in order. The
     // reading thread takes them in the same order and meets a worker at most at the
     // curves it is building.
@@ -411,9 +410,7 @@ private:
 
     // Builds the batch's curves in order while there are some to claim.
     void WorkOn(Shared& batch) {
-        const CQoErrorDist tolerance(batch.errorDistance);
-        const unsigned saved = _mm_getcsr();
-        if ((saved & ~kCsrFlags) != batch.csr) _mm_setcsr(batch.csr | (saved & kCsrFlags));
+        const ReadingSettingsScope settings(batch.settings);
         for (int i = batch.next.load(std::memory_order_relaxed);;) {
             if (i >= batch.published.load(std::memory_order_acquire)) break;
             if (!batch.next.compare_exchange_weak(i, i + 1, std::memory_order_relaxed)) continue;
@@ -432,7 +429,6 @@ private:
             }
             i = batch.next.load(std::memory_order_relaxed);
         }
-        _mm_setcsr(saved);
         batch.holders.fetch_sub(1, std::memory_order_release);
     }
 
@@ -478,11 +474,6 @@ void BuildHere(const Shared& batch, const Job& job, CQoCurveRec* curve) {
     t_curveSeconds += (seconds - t_curveSeconds) / 8;
 }
 
-// The reading thread's error distance and floating-point modes, which the workers take.
-void TakeSettings(Shared* batch) {
-    batch->errorDistance = qoCalErrDistGet();
-    batch->csr = _mm_getcsr() & ~kCsrFlags;
-}
 
 // Builds the last curve at or above `low` that no worker has begun, ahead of its turn:
 // workers claim from the first, the reading thread from the last. Whether there was one.
@@ -515,9 +506,22 @@ void MakeStrokedCurve(int count, const DPoint* points, int layer, const LinAttr&
 
 int CurveWorkersFree() { return Pool::Get().Free(); }
 
+ReadingSettings ReadingSettings::OfThisThread() {
+    return ReadingSettings{qoCalErrDistGet(), _mm_getcsr() & ~kCsrFlags};
+}
+
+ReadingSettingsScope::ReadingSettingsScope(const ReadingSettings& settings)
+    : m_tolerance(settings.errorDistance), m_savedCsr(_mm_getcsr()) {
+    if ((m_savedCsr & ~kCsrFlags) != settings.csr) _mm_setcsr(settings.csr | (m_savedCsr & kCsrFlags));
+}
+
+ReadingSettingsScope::~ReadingSettingsScope() {
+    _mm_setcsr(m_savedCsr);
+}
+
 CurveBatch::CurveBatch(int curves, int layer, const LinAttr& attr)
     : m_shared(std::make_shared<Shared>(curves, layer, attr)) {
-    TakeSettings(m_shared.get());
+    m_shared->settings = ReadingSettings::OfThisThread();
 }
 
 CurveBatch::~CurveBatch() {
@@ -613,7 +617,7 @@ void CurveBatch::Reset() {
         s.published.store(0, std::memory_order_relaxed);
         s.next.store(0, std::memory_order_relaxed);
     }
-    TakeSettings(m_shared.get());
+    m_shared->settings = ReadingSettings::OfThisThread();
 }
 
 void SetCurveWorkersForTesting(int workers, bool failStart, int stallMicros) {

@@ -147,9 +147,6 @@ namespace wendle {
 
 namespace {
 
-// The MXCSR bits that are flags raised, not modes.
-constexpr unsigned kCsrFlags = 0x3F;
-
 enum Kind { kLine, kPolyLine, kArc, kCurve };
 struct Item {
     Kind kind;
@@ -196,8 +193,7 @@ public:
     struct Run {
         std::vector<Item> items;
         std::vector<DPoint> points;
-        double errorDistance = 0;
-        unsigned csr = 0;
+        ReadingSettings settings;
     };
 
     // `written`: the items written before it, from which it counts.
@@ -269,13 +265,7 @@ private:
             }
             std::size_t done = 0;
             try {
-                const CQoErrorDist tolerance(run->errorDistance);
-                const unsigned saved = _mm_getcsr();
-                if ((saved & ~kCsrFlags) != run->csr) _mm_setcsr(run->csr | (saved & kCsrFlags));
-                struct RestoreCsr {
-                    unsigned csr;
-                    ~RestoreCsr() { _mm_setcsr(csr); }
-                } restore{saved};
+                const ReadingSettingsScope settings(run->settings);
                 for (; done < run->items.size(); ++done) WriteItem(m_dtbs, m_dtb, run->items[done], run->points);
             } catch (...) {
                 std::lock_guard<std::mutex> lock(m_mutex);
@@ -399,8 +389,7 @@ private:
         RecordWriter::Run run = m_writer->Spare();
         std::swap(run.items, m_items);
         std::swap(run.points, m_points);
-        run.errorDistance = qoCalErrDistGet();
-        run.csr = _mm_getcsr() & ~kCsrFlags;
+        run.settings = ReadingSettings::OfThisThread();
         m_itemsDone += static_cast<long>(run.items.size());
         m_writer->Hand(std::move(run));
     }
