@@ -1,16 +1,24 @@
 // The reader's object index: one pass over the mapped file finds every object header and
 // cross-reference section; objects of object streams join the index once their streams
 // are inflated. Later steps find objects by number and read values from their text.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "cad/converters/pdf/pdf_number.h"
 #include "cad/converters/pdf/wendle.h"
@@ -129,12 +137,144 @@ std::size_t NextMark(const char* d, std::size_t i, std::size_t n, char term) {
 // The largest stream inflated outside the decode buffer, against inflation bombs.
 constexpr std::size_t kOverflowLimit = std::size_t{1} << 30;
 
+// Output between two hand-overs to the follower below, and how far ahead of the
+// inflation it faults pages in.
+constexpr std::size_t kFollowPiece = std::size_t{1} << 20;
+constexpr std::size_t kFaultAhead = std::size_t{2} << 20;
+// Compressed streams from this size on are followed; for smaller ones the thread costs
+// more than the checksum and the page faults it takes over.
+constexpr std::size_t kFollowedFrom = std::size_t{256} << 10;
+
+// What inflation leaves to a thread of its own: the Adler-32 sum of the bytes written so
+// far, and the page faults of those about to be written, so that the reading thread only
+// decodes. The output lies in one region at a time, its offsets those of the stream.
+class OutputFollower {
+public:
+    OutputFollower(char* base, std::size_t capacity) : m_base(base), m_capacity(capacity), m_thread([this] { Run(); }) {}
+    OutputFollower(const OutputFollower&) = delete;
+    OutputFollower& operator=(const OutputFollower&) = delete;
+    ~OutputFollower() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    // The first n bytes of the stream stand in the region.
+    void Written(std::size_t n) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_written = n;
+        }
+        m_wake.notify_one();
+    }
+
+    // The stream goes on in another region (none: null), which holds the bytes written
+    // so far at the same offsets; the old one is no longer read once this returns.
+    void MoveTo(char* base, std::size_t capacity) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_idle.wait(lock, [&] { return !m_busy && m_summed == m_written; });
+        m_base = base;
+        m_capacity = capacity;
+        m_faulted = m_written;
+    }
+
+    // The sum of all bytes written, once it has caught up.
+    uLong Sum() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_idle.wait(lock, [&] { return !m_busy && m_summed == m_written; });
+        return m_adler;
+    }
+
+private:
+    std::size_t FaultTarget() const {
+        return m_faulting ? std::min(m_capacity, m_written + kFaultAhead) : 0;
+    }
+
+    void Run() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stop || m_summed < m_written || m_faulted < FaultTarget(); });
+            if (m_stop) return;
+            char* const base = m_base;
+            m_busy = true;
+            if (m_faulted < FaultTarget()) {
+                const std::size_t from = m_faulted;
+                const std::size_t to = std::min(FaultTarget(), from + kFollowPiece);
+                m_faulted = to;
+                lock.unlock();
+                // Populating never changes a byte, so racing the inflation's own writes
+                // is harmless; a kernel without it just leaves the faults to the writes.
+                const bool populated = Populate(base + from, base + to);
+                lock.lock();
+                if (!populated) m_faulting = false;
+            } else {
+                const std::size_t from = m_summed;
+                const std::size_t to = std::min(m_written, from + kFollowPiece);
+                const uLong adler = m_adler;
+                lock.unlock();
+                const uLong sum = adler32_z(adler, reinterpret_cast<const Bytef*>(base + from), to - from);
+                lock.lock();
+                m_adler = sum;
+                m_summed = to;
+            }
+            m_busy = false;
+            m_idle.notify_all();
+        }
+    }
+
+    static bool Populate(char* from, char* to) {
+        static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(from) / page * page;
+        const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(to) + page - 1) / page * page;
+        return last <= first || madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    char* m_base;
+    std::size_t m_capacity;
+    std::size_t m_written = 0;
+    std::size_t m_summed = 0;
+    std::size_t m_faulted = 0;
+    uLong m_adler = 1;
+    bool m_faulting = true;
+    bool m_busy = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+// The check value that ends a zlib stream, just before where inflation stopped.
+uLong TrailingSum(const z_stream& z) {
+    const Bytef* p = z.next_in - 4;
+    return (uLong{p[0]} << 24) | (uLong{p[1]} << 16) | (uLong{p[2]} << 8) | uLong{p[3]};
+}
+
 // inflate until it stops, as uncompress drives it; its own results, a missing dictionary
-// as a data error and a stop with room left (the data ends short) as one too.
-int InflateAll(z_stream& z) {
+// as a data error and a stop with room left (the data ends short) as one too. With a
+// follower the room is filled piece by piece, each handed over as it is written (zlib's
+// output does not depend on how its room is cut), and the sum that zlib was told not to
+// keep is compared here, as zlib compares it.
+int InflateAll(z_stream& z, OutputFollower* follower) {
     int err = Z_OK;
-    do err = inflate(&z, Z_NO_FLUSH);
-    while (err == Z_OK);
+    if (follower == nullptr) {
+        do err = inflate(&z, Z_NO_FLUSH);
+        while (err == Z_OK);
+    } else {
+        uInt left = z.avail_out;
+        do {
+            const uInt piece = std::min<uInt>(left, kFollowPiece);
+            z.avail_out = piece;
+            err = inflate(&z, Z_NO_FLUSH);
+            left -= piece - z.avail_out;
+            follower->Written(z.total_out);
+        } while (err == Z_OK);
+        z.avail_out = left;
+        if (err == Z_STREAM_END && follower->Sum() != TrailingSum(z)) err = Z_DATA_ERROR;
+    }
     if (err == Z_NEED_DICT || (err == Z_BUF_ERROR && z.avail_out > 0)) return Z_DATA_ERROR;
     return err;
 }
@@ -150,13 +290,23 @@ int InflateStream(const unsigned char* src, std::size_t srcLen, char* room, std:
     z_stream z{};
     int err = inflateInit(&z);
     if (err != Z_OK) return err;
+    std::optional<OutputFollower> follower;
+    if (srcLen >= kFollowedFrom) {
+        try {
+            follower.emplace(room, roomLen);
+            inflateValidate(&z, 0);
+        } catch (const std::system_error&) {
+            // No thread to be had: zlib keeps the sum itself.
+        }
+    }
+    OutputFollower* const follow = follower ? &*follower : nullptr;
     z.next_in = const_cast<unsigned char*>(src);
     z.avail_in = static_cast<uInt>(srcLen);
     err = Z_BUF_ERROR;
     if (roomLen > 0) {
         z.next_out = reinterpret_cast<unsigned char*>(room);
         z.avail_out = static_cast<uInt>(roomLen);
-        err = InflateAll(z);
+        err = InflateAll(z, follow);
     }
     if (err == Z_BUF_ERROR) {
         // Room is full and the data go on: they move to the block and inflate on there.
@@ -167,12 +317,15 @@ int InflateStream(const unsigned char* src, std::size_t srcLen, char* room, std:
             throw std::bad_alloc();
         }
         std::copy(room, room + z.total_out, grown.get());
+        if (follow != nullptr) follow->MoveTo(grown.get(), size);
         for (;;) {
             z.next_out = reinterpret_cast<unsigned char*>(grown.get() + z.total_out);
             z.avail_out = static_cast<uInt>(size - z.total_out);
-            err = InflateAll(z);
+            err = InflateAll(z, follow);
             if (err != Z_BUF_ERROR || size >= kOverflowLimit) break;
             size = std::min(2 * size, kOverflowLimit);
+            // The follower lets go of the block before it may move.
+            if (follow != nullptr) follow->MoveTo(nullptr, 0);
             char* moved = static_cast<char*>(std::realloc(grown.get(), size));
             if (moved == nullptr) {
                 inflateEnd(&z);
@@ -180,7 +333,10 @@ int InflateStream(const unsigned char* src, std::size_t srcLen, char* room, std:
             }
             static_cast<void>(grown.release());
             grown.reset(moved);
+            if (follow != nullptr) follow->MoveTo(grown.get(), size);
         }
+        // Stopped while the block is still there: a broken stream frees it at once.
+        follower.reset();
         if (err == Z_STREAM_END) *block = std::move(grown);
     }
     *length = z.total_out;

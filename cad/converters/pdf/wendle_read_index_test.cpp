@@ -124,34 +124,52 @@ TEST(WendleReadIndex, StreamsLargerThanTheDecodeBufferAreInflated) {
 }
 
 // Streams at the edges of the decode buffer and past the first overflow block come out
-// whole, byte for byte; one cut short or broken past the buffer is a data error, its
-// object's text left as it stands.
+// whole, byte for byte; one cut short or broken past the buffer, or whose check value is
+// wrong or cut, is a data error, its object's text left as it stands. Noisy ones pack
+// into long streams, whose check value is summed beside the inflation.
 TEST(WendleReadIndex, StreamsAroundTheDecodeBufferInflateWholeOrFail) {
     const std::size_t room = CQoWendle::kDecodeCapacity;
     std::string pattern;
     for (int i = 0; i < 251; ++i) pattern += static_cast<char>('!' + (i * 37) % 90);
-    auto text = [&](std::size_t size) {
+    std::mt19937 noise(5);
+    auto text = [&](std::size_t size, bool noisy) {
         std::string t;
         t.reserve(size);
+        if (noisy)
+            while (t.size() < size) t += static_cast<char>('!' + noise() % 90);
         while (t.size() < size) t += pattern;
         t.resize(size);
         return t;
     };
     const struct {
         std::size_t size;
-        int damage;  // 0 whole, 1 cut in half, 2 bytes changed near the end
+        bool noisy;
+        int damage;  // 0 whole, 1 cut in half, 2 bytes changed near the end, 3 the check
+                     // value's last byte changed, 4 cut inside the check value
         int status;
     } cases[] = {
-        {room - 1, 0, 0}, {room, 0, 0}, {room + 1, 0, 0}, {2 * room + 5, 0, 0},
-        {3 * room, 1, Z_DATA_ERROR}, {3 * room, 2, Z_DATA_ERROR},
+        {room - 1, false, 0, 0}, {room, false, 0, 0}, {room + 1, false, 0, 0}, {2 * room + 5, false, 0, 0},
+        {3 * room, false, 1, Z_DATA_ERROR}, {3 * room, false, 2, Z_DATA_ERROR},
+        {room / 2, true, 0, 0}, {room / 2, true, 3, Z_DATA_ERROR}, {room / 2, true, 4, Z_DATA_ERROR},
+        {room + 1, true, 0, 0}, {room + 1, true, 1, Z_DATA_ERROR}, {room + 1, true, 3, Z_DATA_ERROR},
+        {2 * room + 5, true, 0, 0},
     };
+    std::string data, whole;
+    bool noisy = false;
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.size << " " << c.damage);
-        const std::string data = text(c.size);
-        std::string packed = Deflate(data);
+        SCOPED_TRACE(testing::Message() << c.size << " " << c.noisy << " " << c.damage);
+        // Packed once for the cases that damage it differently.
+        if (c.size != data.size() || c.noisy != noisy) {
+            data = text(c.size, c.noisy);
+            noisy = c.noisy;
+            whole = Deflate(data);
+        }
+        std::string packed = whole;
         if (c.damage == 1) packed.resize(packed.size() / 2);
         if (c.damage == 2)
             for (std::size_t i = packed.size() - 40; i < packed.size() - 20; ++i) packed[i] = static_cast<char>(~packed[i]);
+        if (c.damage == 3) packed.back() = static_cast<char>(packed.back() ^ 1);
+        if (c.damage == 4) packed.resize(packed.size() - 2);
         PdfBuilder b;
         b.Add(b.Stream(4, "/Filter /FlateDecode", packed));
         Reader r(b.Finish(1));
