@@ -137,17 +137,19 @@ std::size_t NextMark(const char* d, std::size_t i, std::size_t n, char term) {
 // The largest stream inflated outside the decode buffer, against inflation bombs.
 constexpr std::size_t kOverflowLimit = std::size_t{1} << 30;
 
-// Output between two hand-overs to the follower below, and how far ahead of the
-// inflation it faults pages in.
+// Output between two hand-overs to the follower below, the bytes it takes in one step,
+// and how far ahead of the inflation it faults pages in.
 constexpr std::size_t kFollowPiece = std::size_t{1} << 20;
+constexpr std::size_t kFollowStep = std::size_t{256} << 10;
 constexpr std::size_t kFaultAhead = std::size_t{2} << 20;
-// Compressed streams from this size on are followed; for smaller ones the thread costs
-// more than the checksum and the page faults it takes over.
-constexpr std::size_t kFollowedFrom = std::size_t{256} << 10;
+// Compressed streams from this size on are followed; for smaller ones (a page of 10^5
+// path operators packs into 0.4 MB) the thread costs about what it takes over.
+constexpr std::size_t kFollowedFrom = std::size_t{1} << 20;
 
 // What inflation leaves to a thread of its own: the Adler-32 sum of the bytes written so
-// far, and the page faults of those about to be written, so that the reading thread only
-// decodes. The output lies in one region at a time, its offsets those of the stream.
+// far, the page faults of those about to be written, and the move of what the room holds
+// into the block that the stream goes on in, so that the reading thread only decodes. The
+// output lies in one region at a time, its offsets those of the stream.
 class OutputFollower {
 public:
     OutputFollower(char* base, std::size_t capacity) : m_base(base), m_capacity(capacity), m_thread([this] { Run(); }) {}
@@ -172,19 +174,26 @@ public:
     }
 
     // The stream goes on in another region (none: null), which holds the bytes written
-    // so far at the same offsets; the old one is no longer read once this returns.
-    void MoveTo(char* base, std::size_t capacity) {
+    // so far at the same offsets, or gets them from `from` here; the old one is no longer
+    // read once this returns. The inflation writes on behind them meanwhile: zlib reads
+    // back only into what the same call wrote, or into a window of its own.
+    void MoveTo(char* base, std::size_t capacity, const char* from = nullptr) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_idle.wait(lock, [&] { return !m_busy && m_summed == m_written; });
+        CatchUp(lock);
         m_base = base;
         m_capacity = capacity;
         m_faulted = m_written;
+        m_copyFrom = from;
+        m_copied = 0;
+        m_copyEnd = from != nullptr ? m_written : 0;
+        lock.unlock();
+        m_wake.notify_one();
     }
 
-    // The sum of all bytes written, once it has caught up.
+    // The sum of all bytes written, the region holding them all.
     uLong Sum() {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_idle.wait(lock, [&] { return !m_busy && m_summed == m_written; });
+        CatchUp(lock);
         return m_adler;
     }
 
@@ -193,16 +202,29 @@ private:
         return m_faulting ? std::min(m_capacity, m_written + kFaultAhead) : 0;
     }
 
+    // The step under way is waited for; what the follower has not reached yet is done
+    // here, as a thread that the machine gives no core to would be waited for long.
+    void CatchUp(std::unique_lock<std::mutex>& lock) {
+        m_idle.wait(lock, [&] { return !m_busy; });
+        if (m_copied < m_copyEnd) std::memcpy(m_base + m_copied, m_copyFrom + m_copied, m_copyEnd - m_copied);
+        m_copied = m_copyEnd;
+        if (m_summed < m_written)
+            m_adler = adler32_z(m_adler, reinterpret_cast<const Bytef*>(m_base + m_summed), m_written - m_summed);
+        m_summed = m_written;
+    }
+
     void Run() {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [&] { return m_stop || m_summed < m_written || m_faulted < FaultTarget(); });
+            m_wake.wait(lock, [&] {
+                return m_stop || m_summed < m_written || m_faulted < FaultTarget() || m_copied < m_copyEnd;
+            });
             if (m_stop) return;
             char* const base = m_base;
             m_busy = true;
             if (m_faulted < FaultTarget()) {
                 const std::size_t from = m_faulted;
-                const std::size_t to = std::min(FaultTarget(), from + kFollowPiece);
+                const std::size_t to = std::min(FaultTarget(), from + kFollowStep);
                 m_faulted = to;
                 lock.unlock();
                 // Populating never changes a byte, so racing the inflation's own writes
@@ -210,9 +232,17 @@ private:
                 const bool populated = Populate(base + from, base + to);
                 lock.lock();
                 if (!populated) m_faulting = false;
+            } else if (m_copied < m_copyEnd) {
+                const std::size_t from = m_copied;
+                const std::size_t to = std::min(m_copyEnd, from + kFollowStep);
+                const char* const source = m_copyFrom;
+                lock.unlock();
+                std::memcpy(base + from, source + from, to - from);
+                lock.lock();
+                m_copied = to;
             } else {
                 const std::size_t from = m_summed;
-                const std::size_t to = std::min(m_written, from + kFollowPiece);
+                const std::size_t to = std::min(m_written, from + kFollowStep);
                 const uLong adler = m_adler;
                 lock.unlock();
                 const uLong sum = adler32_z(adler, reinterpret_cast<const Bytef*>(base + from), to - from);
@@ -240,6 +270,11 @@ private:
     std::size_t m_written = 0;
     std::size_t m_summed = 0;
     std::size_t m_faulted = 0;
+    // The bytes of the region below m_copyEnd come from m_copyFrom, those below m_copied
+    // have come.
+    const char* m_copyFrom = nullptr;
+    std::size_t m_copied = 0;
+    std::size_t m_copyEnd = 0;
     uLong m_adler = 1;
     bool m_faulting = true;
     bool m_busy = false;
@@ -316,8 +351,8 @@ int InflateStream(const unsigned char* src, std::size_t srcLen, char* room, std:
             inflateEnd(&z);
             throw std::bad_alloc();
         }
-        std::copy(room, room + z.total_out, grown.get());
-        if (follow != nullptr) follow->MoveTo(grown.get(), size);
+        if (follow != nullptr) follow->MoveTo(grown.get(), size, room);
+        else std::copy(room, room + z.total_out, grown.get());
         for (;;) {
             z.next_out = reinterpret_cast<unsigned char*>(grown.get() + z.total_out);
             z.avail_out = static_cast<uInt>(size - z.total_out);
