@@ -141,7 +141,7 @@ constexpr std::size_t kOverflowLimit = std::size_t{1} << 30;
 // and how far ahead of the inflation it faults pages in.
 constexpr std::size_t kFollowPiece = std::size_t{1} << 20;
 constexpr std::size_t kFollowStep = std::size_t{256} << 10;
-constexpr std::size_t kFaultAhead = std::size_t{2} << 20;
+constexpr std::size_t kFaultAhead = std::size_t{1} << 20;
 // Compressed streams from this size on are followed; for smaller ones (a page of 10^5
 // path operators packs into 0.4 MB) the thread costs about what it takes over.
 constexpr std::size_t kFollowedFrom = std::size_t{1} << 20;
@@ -190,10 +190,14 @@ public:
         m_wake.notify_one();
     }
 
-    // The sum of all bytes written, the region holding them all.
+    // The sum of all bytes written, the region holding them all, at the end of the
+    // stream: the pages faulted in past it are given back, as they would not have been
+    // touched.
     uLong Sum() {
         std::unique_lock<std::mutex> lock(m_mutex);
         CatchUp(lock);
+        m_faulting = false;
+        Release(m_base + m_written, m_base + std::min(m_faulted, m_capacity));
         return m_adler;
     }
 
@@ -255,11 +259,24 @@ private:
         }
     }
 
-    static bool Populate(char* from, char* to) {
+    static std::uintptr_t PageSize() {
         static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        return page;
+    }
+    // The pages that [from, to) touches.
+    static bool Populate(char* from, char* to) {
+        const std::uintptr_t page = PageSize();
         const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(from) / page * page;
         const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(to) + page - 1) / page * page;
         return last <= first || madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0;
+    }
+    // The pages wholly inside [from, to), bytes that nothing reads before it writes them:
+    // the allocator's own words beside the region stay untouched.
+    static void Release(char* from, char* to) {
+        const std::uintptr_t page = PageSize();
+        const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
+        const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(to) / page * page;
+        if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
     }
 
     std::mutex m_mutex;
