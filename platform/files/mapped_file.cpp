@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,7 +25,22 @@ namespace platform::files {
 
 namespace {
 
-const std::uint8_t kZeros[1 << 20] = {};
+// Zeros are written a megabyte at a time, from one small block given again and again, so
+// that copying them reads the block from the processor's nearest cache.
+const std::uint8_t kZeros[1 << 14] = {};
+constexpr std::size_t kZerosPiece = std::size_t{1} << 20;
+
+// Writes up to a piece of zeros at `at`; returns what pwrite returns.
+ssize_t WriteZerosPiece(int fd, std::size_t size, std::uint64_t at) {
+    iovec blocks[kZerosPiece / sizeof kZeros];
+    std::size_t count = 0;
+    for (std::size_t left = std::min(size, kZerosPiece); left > 0; ++count) {
+        blocks[count].iov_base = const_cast<std::uint8_t*>(kZeros);
+        blocks[count].iov_len = std::min(left, sizeof kZeros);
+        left -= blocks[count].iov_len;
+    }
+    return pwritev(fd, blocks, static_cast<int>(count), static_cast<off_t>(at));
+}
 
 // Address space reserved for a temporary file's view to grow into in place: growing then
 // maps the new part of the file right after the old, instead of moving the view (which
@@ -66,8 +82,8 @@ std::uint8_t* ReserveSpace(std::uint64_t bytes) {
 bool WriteZeros(int fd, std::uint64_t from, std::uint64_t to) {
     for (std::uint64_t at = from; at < to;) {
         const std::size_t piece =
-            static_cast<std::size_t>(std::min<std::uint64_t>(sizeof kZeros, to - at));
-        const ssize_t wrote = pwrite(fd, kZeros, piece, static_cast<off_t>(at));
+            static_cast<std::size_t>(std::min<std::uint64_t>(kZerosPiece, to - at));
+        const ssize_t wrote = WriteZerosPiece(fd, piece, at);
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote <= 0) {
             static_cast<void>(ftruncate(fd, static_cast<off_t>(from)));
@@ -327,10 +343,10 @@ private:
         const std::uint64_t at = file.written;
         const std::uint64_t end = at < file.claimed ? file.claimed : file.target;
         const std::size_t piece =
-            static_cast<std::size_t>(std::min<std::uint64_t>(sizeof kZeros, end - at));
+            static_cast<std::size_t>(std::min<std::uint64_t>(kZerosPiece, end - at));
         file.busy = true;
         lock.unlock();
-        const ssize_t wrote = pwrite(fd, kZeros, piece, static_cast<off_t>(at));
+        const ssize_t wrote = WriteZerosPiece(fd, piece, at);
         const int error = errno;
         lock.lock();
         file.busy = false;
