@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,15 +25,65 @@ namespace platform::files {
 
 namespace {
 
-const std::uint8_t kZeros[1 << 20] = {};
+// Zeros are written a megabyte at a time, from one small block given again and again, so
+// that copying them reads the block from the processor's nearest cache.
+const std::uint8_t kZeros[1 << 14] = {};
+constexpr std::size_t kZerosPiece = std::size_t{1} << 20;
+
+// Writes up to a piece of zeros at `at`; returns what pwrite returns.
+ssize_t WriteZerosPiece(int fd, std::size_t size, std::uint64_t at) {
+    iovec blocks[kZerosPiece / sizeof kZeros];
+    std::size_t count = 0;
+    for (std::size_t left = std::min(size, kZerosPiece); left > 0; ++count) {
+        blocks[count].iov_base = const_cast<std::uint8_t*>(kZeros);
+        blocks[count].iov_len = std::min(left, sizeof kZeros);
+        left -= blocks[count].iov_len;
+    }
+    return pwritev(fd, blocks, static_cast<int>(count), static_cast<off_t>(at));
+}
+
+// Address space reserved for a temporary file's view to grow into in place: growing then
+// maps the new part of the file right after the old, instead of moving the view (which
+// moves its page tables and makes every processor drop its translations). The view's
+// mapping ends on a multiple of kViewStep of the file, which a page-cache folio never
+// spans, so that a fault maps each folio whole.
+struct ViewSpace {
+    std::uint64_t reserved = 0;  // bytes of address space at the view; 0: none
+    std::uint64_t mapped = 0;    // the file's first bytes mapped there, a multiple of kViewStep
+};
+
+constexpr std::uint64_t kViewStep = std::uint64_t{1} << 21;
+// A view's space holds it 64 times over (128 MB at least): a store growing by an eighth
+// of itself moves once in about 35 growths. A move shifts the page tables a table at a
+// time (the view and its space both start on a multiple of kViewStep), but each table's
+// shift makes every processor drop its translations.
+constexpr std::uint64_t kSpaceGrowth = 64;
+
+std::uint64_t RoundUp(std::uint64_t bytes, std::uint64_t step) {
+    return (bytes + step - 1) / step * step;
+}
+
+// `bytes` of inaccessible address space starting on a multiple of kViewStep, or null.
+std::uint8_t* ReserveSpace(std::uint64_t bytes) {
+    if (bytes > SIZE_MAX / 2) return nullptr;
+    const std::size_t length = static_cast<std::size_t>(bytes + kViewStep);
+    void* p = mmap(nullptr, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t start = static_cast<std::uintptr_t>(RoundUp(from, kViewStep));
+    if (start > from) munmap(p, start - from);
+    const std::uintptr_t end = start + static_cast<std::uintptr_t>(bytes);
+    if (from + length > end) munmap(reinterpret_cast<void*>(end), from + length - end);
+    return reinterpret_cast<std::uint8_t*>(start);
+}
 
 // Writes zeros over [from, to); when a write fails, what was written is taken back and
 // the file keeps the length `from`.
 bool WriteZeros(int fd, std::uint64_t from, std::uint64_t to) {
     for (std::uint64_t at = from; at < to;) {
         const std::size_t piece =
-            static_cast<std::size_t>(std::min<std::uint64_t>(sizeof kZeros, to - at));
-        const ssize_t wrote = pwrite(fd, kZeros, piece, static_cast<off_t>(at));
+            static_cast<std::size_t>(std::min<std::uint64_t>(kZerosPiece, to - at));
+        const ssize_t wrote = WriteZerosPiece(fd, piece, at);
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote <= 0) {
             static_cast<void>(ftruncate(fd, static_cast<off_t>(from)));
@@ -104,14 +155,23 @@ public:
         return true;
     }
 
-    // Takes the closing of a temporary file (its view unmapped, its descriptor closed);
-    // false for any other descriptor.
+    // The address space of a temporary file's view; null for any other descriptor. Only
+    // the file's owner uses it, until it closes the file.
+    ViewSpace* SpaceOf(int fd) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = files_.find(fd);
+        return found != files_.end() ? &found->second->space : nullptr;
+    }
+
+    // Takes the closing of a temporary file (its view unmapped with the space reserved
+    // for it, its descriptor closed); false for any other descriptor.
     bool Close(int fd, std::uint8_t* view, std::size_t size) {
         std::unique_lock<std::mutex> lock(mutex_);
         const auto found = files_.find(fd);
         if (found == files_.end()) return false;
         const File* file = found->second.get();
         idle_.wait(lock, [&] { return !file->busy && !file->populating; });
+        if (file->space.reserved != 0) size = static_cast<std::size_t>(file->space.reserved);
         files_.erase(fd);
         if (!closerStarted_) {
             lock.unlock();
@@ -157,6 +217,7 @@ private:
         std::uint8_t* fresh = nullptr;     // the view's pages still to be faulted in
         std::uint8_t* freshEnd = nullptr;  //   end of them
         bool populating = false;           // a piece of them is being faulted in
+        ViewSpace space;                   // the owner's
         std::condition_variable done;      // the owner waits for its growth
     };
     struct Closing {
@@ -282,10 +343,10 @@ private:
         const std::uint64_t at = file.written;
         const std::uint64_t end = at < file.claimed ? file.claimed : file.target;
         const std::size_t piece =
-            static_cast<std::size_t>(std::min<std::uint64_t>(sizeof kZeros, end - at));
+            static_cast<std::size_t>(std::min<std::uint64_t>(kZerosPiece, end - at));
         file.busy = true;
         lock.unlock();
-        const ssize_t wrote = pwrite(fd, kZeros, piece, static_cast<off_t>(at));
+        const ssize_t wrote = WriteZerosPiece(fd, piece, at);
         const int error = errno;
         lock.lock();
         file.busy = false;
@@ -393,13 +454,83 @@ bool MappedFile::Reserve(std::uint64_t size) {
     return WriteZeros(fd_, *current, size);
 }
 
+namespace {
+
+// A temporary file's view of `size` bytes inside its space: `view` (null for none yet,
+// else `viewSize` bytes) extended in place, or moved into a larger space when it outgrows
+// its own. False, with `view` where the old view's bytes are now, when it cannot be had;
+// nothing when the file has no space, whose view is then mapped as any other file's.
+std::optional<bool> MapInSpace(int fd, std::uint8_t*& view, std::uint64_t viewSize,
+                               std::uint64_t size) {
+    Background& background = Background::Get();
+    ViewSpace* const space = background.SpaceOf(fd);
+    if (space == nullptr || (view != nullptr && space->reserved == 0)) return std::nullopt;
+    const std::uint64_t mapping = RoundUp(size, kViewStep);
+    if (view == nullptr || mapping > space->reserved) {
+        const std::uint64_t reserved =
+            mapping <= SIZE_MAX / (2 * kSpaceGrowth) ? mapping * kSpaceGrowth : 0;
+        std::uint8_t* const fresh = reserved != 0 ? ReserveSpace(reserved) : nullptr;
+        if (fresh == nullptr) {
+            if (view == nullptr) return std::nullopt;
+            // The view goes on without a space, as any other file's: all past its pages goes.
+            const std::uint64_t kept = RoundUp(viewSize, PageSize());
+            munmap(view + kept, static_cast<std::size_t>(space->reserved - kept));
+            *space = {};
+            return std::nullopt;
+        }
+        if (view != nullptr) {
+            background.StopPopulating(fd);
+            const std::size_t mapped = static_cast<std::size_t>(space->mapped);
+            void* moved = mremap(view, mapped, mapped, MREMAP_MAYMOVE | MREMAP_FIXED, fresh);
+            if (moved == MAP_FAILED) {
+                // Mappings the kernel kept apart do not move in one: the file is mapped anew.
+                moved = mmap(fresh, mapped, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0);
+                if (moved == MAP_FAILED) {
+                    munmap(fresh, static_cast<std::size_t>(reserved));
+                    return false;
+                }
+                munmap(view, mapped);
+            }
+            munmap(view + mapped, static_cast<std::size_t>(space->reserved - space->mapped));
+        } else {
+            space->mapped = 0;
+        }
+        view = fresh;
+        space->reserved = reserved;
+    }
+    if (mapping > space->mapped) {
+        // Past the file's end only in its last step, where nothing is read or written.
+        void* p = mmap(view + space->mapped, static_cast<std::size_t>(mapping - space->mapped),
+                       PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd,
+                       static_cast<off_t>(space->mapped));
+        if (p == MAP_FAILED) {
+            if (space->mapped == 0) {
+                munmap(view, static_cast<std::size_t>(space->reserved));
+                *space = {};
+                view = nullptr;
+            }
+            return false;
+        }
+        space->mapped = mapping;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::uint8_t* MappedFile::Map(std::uint64_t size) {
     if (fd_ < 0 || size == 0) return nullptr;
     const std::optional<std::uint64_t> fileSize = FileSize();
     // A view past the end of the file would fault on its last pages.
     if (!fileSize || *fileSize < size || size > SIZE_MAX) return nullptr;
     void* p;
-    if (view_ != nullptr) {
+    const std::uint64_t grown = view_ != nullptr ? viewSize_ : 0;
+    const std::optional<bool> inSpace =
+        writable_ ? MapInSpace(fd_, view_, viewSize_, size) : std::optional<bool>();
+    if (inSpace) {
+        if (!*inSpace) return nullptr;
+        p = view_;
+    } else if (view_ != nullptr) {
         Background::Get().StopPopulating(fd_);
         p = mremap(view_, viewSize_, static_cast<std::size_t>(size), MREMAP_MAYMOVE);
     } else {
@@ -407,7 +538,6 @@ std::uint8_t* MappedFile::Map(std::uint64_t size) {
         p = mmap(nullptr, static_cast<std::size_t>(size), protection, MAP_SHARED, fd_, 0);
     }
     if (p == MAP_FAILED) return nullptr;
-    const std::uint64_t grown = view_ != nullptr ? viewSize_ : 0;
     view_ = static_cast<std::uint8_t*>(p);
     viewSize_ = size;
     if (writable_ && size > grown) {
@@ -425,8 +555,15 @@ bool MappedFile::Flush() {
 }
 
 void MappedFile::Unmap() {
-    if (view_ != nullptr) Background::Get().StopPopulating(fd_);
-    if (view_ != nullptr) munmap(view_, static_cast<std::size_t>(viewSize_));
+    if (view_ != nullptr) {
+        Background& background = Background::Get();
+        background.StopPopulating(fd_);
+        ViewSpace* const space = background.SpaceOf(fd_);
+        const std::uint64_t length =
+            space != nullptr && space->reserved != 0 ? space->reserved : viewSize_;
+        munmap(view_, static_cast<std::size_t>(length));
+        if (space != nullptr) *space = {};
+    }
     view_ = nullptr;
     viewSize_ = 0;
 }

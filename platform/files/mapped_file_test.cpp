@@ -1,14 +1,17 @@
 #include "platform/files/mapped_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/files/file_size_limit.h"
 #include "platform/files/files.h"
@@ -30,6 +33,14 @@ std::uint64_t LengthOnDisk(const std::string& name) {
     }
     ADD_FAILURE() << "no open file named " << name;
     return 0;
+}
+
+// Waits for a child process that exits with 0 when all it checked held.
+void ExpectExitsWell(pid_t child) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
 }
 
 TEST(MappedFile, ATemporaryFileHasNoNameAndGrowsWithItsBytes) {
@@ -82,6 +93,72 @@ TEST(MappedFile, AViewGrownAndMovedWhileItsPagesAreFaultedInKeepsItsBytes) {
         }
         from = to;
     }
+}
+
+// A temporary file's view grows in place inside address space reserved for it, and moves
+// when it outgrows that (a first view of a page has 128 MB): its bytes stay through both.
+TEST(MappedFile, AViewGrownPastItsReservedSpaceKeepsItsBytes) {
+    TestFolder folder("mapped");
+    MappedFile file;
+    ASSERT_FALSE(file.OpenTemporary(folder.path(), "VMEM").empty());
+    ASSERT_TRUE(file.Reserve(4096));
+    const std::uint8_t* previous = file.Map(4096);
+    ASSERT_NE(previous, nullptr);
+    constexpr std::uint64_t kStep = (6 << 20) + 4097;
+    constexpr std::uint64_t kSteps = 23;  // about 138 MB
+    int moves = 0;
+    for (std::uint64_t step = 1; step <= kSteps; ++step) {
+        ASSERT_TRUE(file.Reserve(4096 + kStep * step));
+        std::uint8_t* view = file.Map(4096 + kStep * step);
+        ASSERT_NE(view, nullptr);
+        if (view != previous) ++moves;
+        previous = view;
+        view[4096 + kStep * (step - 1)] = static_cast<std::uint8_t>(step);
+        view[4096 + kStep * step - 1] = static_cast<std::uint8_t>(step);
+    }
+    EXPECT_EQ(moves, 1);
+    // Read through the grown view and through a view made anew, which shows the file.
+    std::vector<std::uint8_t> expected(4096 + kStep * kSteps);
+    for (std::uint64_t step = 1; step <= kSteps; ++step) {
+        expected[4096 + kStep * (step - 1)] = static_cast<std::uint8_t>(step);
+        expected[4096 + kStep * step - 1] = static_cast<std::uint8_t>(step);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) file.Unmap();
+        const std::uint8_t* view = pass == 0 ? file.Data() : file.Map(expected.size());
+        ASSERT_NE(view, nullptr);
+        for (std::uint64_t at = 0; at < expected.size(); at += kStep) {
+            const std::size_t length = std::min<std::uint64_t>(kStep, expected.size() - at);
+            EXPECT_EQ(std::memcmp(view + at, expected.data() + at, length), 0)
+                << "from " << at << " in pass " << pass;
+        }
+    }
+}
+
+// Without address space to reserve, a view is mapped and grown as it is without one.
+TEST(MappedFile, AViewGrowsWhereNoSpaceCanBeReservedForIt) {
+    TestFolder folder("mapped");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        // Room for the growth's helper threads and the view, not for 128 MB more.
+        const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (64 << 20);
+        const rlimit address{limit, limit};
+        MappedFile file;
+        bool ok = setrlimit(RLIMIT_AS, &address) == 0 &&
+                  !file.OpenTemporary(folder.path(), "VMEM").empty() && file.Reserve(1 << 20);
+        std::uint8_t* view = ok ? file.Map(1 << 20) : nullptr;
+        if (view != nullptr) view[(1 << 20) - 1] = 0x5A;
+        ok = view != nullptr && file.Reserve(8 << 20);
+        view = ok ? file.Map(8 << 20) : nullptr;
+        ok = view != nullptr && view[(1 << 20) - 1] == 0x5A && view[(8 << 20) - 1] == 0;
+        file.Close();
+        _exit(ok ? 0 : 1);
+    }
+    ExpectExitsWell(child);
 }
 
 TEST(MappedFile, MoreThanTheDiskHasFreeIsRefusedWithoutTakingIt) {
@@ -162,10 +239,7 @@ TEST(MappedFile, AChildProcessGrowsItsOwnTemporaryFiles) {
         before.Close();
         _exit(ok ? 0 : 1);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    ExpectExitsWell(child);
 }
 
 TEST(MappedFile, AReadOnlyFileMustHoldTheMapping) {
