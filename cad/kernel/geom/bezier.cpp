@@ -93,7 +93,8 @@ inline double ChordError(const DPoint& a, const DPoint& m, const DPoint& b) noex
 // A tolerance with its square, set up once for the chords of a curve.
 struct ChordTolerance {
     explicit ChordTolerance(double t) noexcept
-        : tol(t), tol2(t * t), below(tol2 * (1 - 1e-12)), above(tol2 * (1 + 1e-12)), normal(tol2 >= kNormal) {}
+        : tol(t), tol2(t * t), below(tol2 * (1 - 1e-12)), above(tol2 * (1 + 1e-12)), normal(tol2 >= kNormal),
+          finite(!normal ? -1 : above <= 1 ? DBL_MAX : DBL_MAX / above / 2) {}
     // Squares below this have lost their precision.
     static constexpr double kNormal = 1e-290;
     double tol;
@@ -102,6 +103,9 @@ struct ChordTolerance {
     double below;
     double above;
     bool normal;
+    // A normal square whose upper limit above * s is finite for every s up to this (-1:
+    // none): the one comparison stands for ChordClass's two tests on most chords.
+    double finite;
 };
 
 // How ChordError(a, m, b) compares with tol, from the chord's three measures: the dot
@@ -120,7 +124,7 @@ inline int ChordClass(double dot, double s, double cross, const ChordTolerance& 
     // the upper; not a number passes neither test, and the quotient decides.
     const double cross2 = cross * cross;
     const double above = tol.above * s;
-    if (tol.normal & (above <= DBL_MAX)) {
+    if (s <= tol.finite || (tol.normal & (above <= DBL_MAX))) {
         if (cross2 < tol.below * s) return 0;
         if (cross2 > above) return 1;
     }
