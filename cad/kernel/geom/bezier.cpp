@@ -122,9 +122,10 @@ inline int ChordClass(double dot, double s, double cross, const ChordTolerance& 
     // 1e-8 both limits are normal; a finite upper limit keeps them from overflow. A cross
     // square that underflows lies below the lower limit anyway, one that overflows above
     // the upper; not a number passes neither test, and the quotient decides.
-    const double cross2 = cross * cross;
     const double above = tol.above * s;
     if (s <= tol.finite || (tol.normal & (above <= DBL_MAX))) {
+        // Squared only here: a cross product too large for its square raises no overflow.
+        const double cross2 = cross * cross;
         if (cross2 < tol.below * s) return 0;
         if (cross2 > above) return 1;
     }
