@@ -93,7 +93,8 @@ inline double ChordError(const DPoint& a, const DPoint& m, const DPoint& b) noex
 // A tolerance with its square, set up once for the chords of a curve.
 struct ChordTolerance {
     explicit ChordTolerance(double t) noexcept
-        : tol(t), tol2(t * t), below(tol2 * (1 - 1e-12)), above(tol2 * (1 + 1e-12)), normal(tol2 >= kNormal) {}
+        : tol(t), tol2(t * t), below(tol2 * (1 - 1e-12)), above(tol2 * (1 + 1e-12)), normal(tol2 >= kNormal),
+          finite(!normal ? -1 : above <= 1 ? DBL_MAX : DBL_MAX / above / 2) {}
     // Squares below this have lost their precision.
     static constexpr double kNormal = 1e-290;
     double tol;
@@ -102,6 +103,9 @@ struct ChordTolerance {
     double below;
     double above;
     bool normal;
+    // A normal square whose upper limit above * s is finite for every s up to this (-1:
+    // none): the one comparison stands for ChordClass's two tests on most chords.
+    double finite;
 };
 
 // How ChordError(a, m, b) compares with tol, from the chord's three measures: the dot
@@ -118,9 +122,10 @@ inline int ChordClass(double dot, double s, double cross, const ChordTolerance& 
     // 1e-8 both limits are normal; a finite upper limit keeps them from overflow. A cross
     // square that underflows lies below the lower limit anyway, one that overflows above
     // the upper; not a number passes neither test, and the quotient decides.
-    const double cross2 = cross * cross;
     const double above = tol.above * s;
-    if (tol.normal & (above <= DBL_MAX)) {
+    if (s <= tol.finite || (tol.normal & (above <= DBL_MAX))) {
+        // Squared only here: a cross product too large for its square raises no overflow.
+        const double cross2 = cross * cross;
         if (cross2 < tol.below * s) return 0;
         if (cross2 > above) return 1;
     }
@@ -135,6 +140,74 @@ inline int ChordClass(const DPoint& a, const DPoint& m, const DPoint& b, const C
     return ChordClass(dot, s, (b.x - a.x) * (m.y - a.y) - (b.y - a.y) * (m.x - a.x), tol);
 }
 
+// Where a chord's class is certainly 0 without its points. On the curve itself the point
+// half way, m = (a + b) / 2, lies (b - a)^2 / 8 |B''(m)| from the chord's own mid point
+// (B'' is linear in t), so no farther from the chord, and the dot product of its arms is
+// at most that squared. The evaluated points stray from the curve by some units in the last
+// place of the coordinates' magnitude: with that margin the bound within the tolerance and
+// its square within the fold-back limit, and a tolerance no less than the short chord's
+// limit (so that a short chord is within it), ChordClass comes to 0 for them too. Most
+// chords of a drawing's curves lie well within the tolerance: the first from each start.
+class CertainChords {
+public:
+    CertainChords(const CBezierCurve3& seg, const ChordTolerance& tol) noexcept {
+        double mx = 0, my = 0;
+        for (int i = 0; i < 4; ++i) {
+            mx = std::max(mx, std::fabs(seg.X[i]));
+            my = std::max(my, std::fabs(seg.Y[i]));
+        }
+        // Within these magnitudes nothing below overflows, so no floating-point exception
+        // is raised that the measure itself would not raise.
+        if (!(tol.tol >= 1e-8 && tol.tol <= 1e100 && mx <= 1e100 && my <= 1e100)) return;
+        double span = 0;
+        for (int i = 1; i < 4; ++i)
+            span = std::max(span, std::fabs(seg.X[i] - seg.X[i - 1]) + std::fabs(seg.Y[i] - seg.Y[i - 1]));
+        const double mag = mx + my;
+        // The relative rounding of an operation in any rounding mode the thread is in.
+        const double u = DBL_EPSILON;
+        // B''(t) = r0 + t r1, as evaluated off by less than `off`, and |B''(t)|^2 as the
+        // quadratic m_q0 + t (m_q1 + t m_q2), whose rounding is less than 16 u (|r0| + |r1|)^2.
+        const double r0x = 6 * (seg.X[0] - 2 * seg.X[1] + seg.X[2]);
+        const double r0y = 6 * (seg.Y[0] - 2 * seg.Y[1] + seg.Y[2]);
+        const double r1x = 6 * (seg.X[3] - seg.X[0] + 3 * (seg.X[1] - seg.X[2]));
+        const double r1y = 6 * (seg.Y[3] - seg.Y[0] + 3 * (seg.Y[1] - seg.Y[2]));
+        const double off = 1024 * u * mag;
+        const double r = std::fabs(r0x) + std::fabs(r0y) + std::fabs(r1x) + std::fabs(r1y);
+        // (|B''| + off)^2 <= |B''|^2 (1 + 1e-9) + off^2 (1 + 1e9); the first factor lies
+        // within the limit's margin below.
+        m_q0 = r0x * r0x + r0y * r0y + 2e9 * off * off + 16 * u * r * r;
+        m_q1 = 2 * (r0x * r1x + r0y * r1y);
+        m_q2 = r1x * r1x + r1y * r1y;
+        // The farthest bound that keeps the evaluated chord within the tolerance, and the
+        // evaluated dot product, whose rounding grows with the arms (each at most half a
+        // chord, 1.5 span, and the bound), within 0.000001.
+        const double within = tol.tol * (1 - 1e-10) - 128 * u * mag;
+        const double arms = 2 * span + 1 + 64 * u * mag;
+        const double room = 0.000001 - 8 * u * arms * arms;
+        if (!(room > 0)) return;
+        const double notFolded = std::sqrt(room) - 64 * u * mag;
+        // A bound so small that its square could lose its precision is not used.
+        if (within >= 1e-9 && notFolded >= 1e-9) {
+            const double most = std::min(within, notFolded);
+            m_limit = 64 * most * most * (1 - 1e-8);
+        }
+    }
+
+    // Whether the chord from a to b, b - a = w and m their mid point as the loop takes it,
+    // is certainly within the tolerance: w^4 |B''(m)|^2 at most 64 times the bound squared.
+    VT_BEZIER_INLINE bool Within(double m, double w) const noexcept {
+        const double w2 = w * w;
+        return w2 * w2 * (m_q0 + m * (m_q1 + m * m_q2)) <= m_limit;
+    }
+
+private:
+    double m_q0 = 0;
+    double m_q1 = 0;
+    double m_q2 = 0;
+    // None (-1) where the test cannot be made.
+    double m_limit = -1;
+};
+
 // The chords of one segment, all from the point at a (Start) to the point at b through the
 // point half way. Every point and measure is the very double of PointAt and ChordClass:
 // with SSE2 the two lanes of a register make the same products, sums and differences in
@@ -146,7 +219,8 @@ inline int ChordClass(const DPoint& a, const DPoint& m, const DPoint& b, const C
 // spares two of the five curve points a flattened point took.
 class SegmentChords {
 public:
-    SegmentChords(const CBezierCurve3& seg, const ChordTolerance& tol) noexcept : m_seg(seg), m_tol(tol) {
+    SegmentChords(const CBezierCurve3& seg, const ChordTolerance& tol) noexcept
+        : m_seg(seg), m_tol(tol), m_certain(seg, tol) {
 #if defined(__SSE2__)
         for (int i = 0; i < 4; ++i) {
             m_x[i] = _mm_set1_pd(seg.X[i]);
@@ -174,6 +248,7 @@ public:
     // ChordClass of the chord from the start to the point at b.
     VT_BEZIER_INLINE int Class(double b) noexcept {
         const double a = m_a;
+        if (m_certain.Within((a + b) / 2, b - a)) return 0;
 #if defined(__SSE2__)
         const std::uint64_t bits = std::bit_cast<std::uint64_t>(b);
         __m128d pm;
@@ -237,6 +312,7 @@ private:
 
     const CBezierCurve3& m_seg;
     const ChordTolerance& m_tol;
+    const CertainChords m_certain;
     double m_a = 0;
 #if defined(__SSE2__)
     __m128d m_x[4];

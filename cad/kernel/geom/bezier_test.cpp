@@ -351,8 +351,9 @@ std::vector<DPoint> PlainStepSearch(const CBezierCurve3& c, double tol) {
 
 // The flattening lands on the very doubles of the curve's own evaluation, chord for chord:
 // stored polylines keep their bytes however the points are computed. Random segments at
-// several scales, folded ones included, a long chain, and a pen stroke's curve in
-// millimetres with the kernel's fine step.
+// several scales, folded ones included, parabolas whose chord error meets the tolerance
+// exactly, a long chain, and a pen stroke's curve in millimetres with the kernel's fine
+// step.
 TEST(CBezierCurve3, GenerateBezier3GivesTheBitsOfThePlainStepSearch) {
     std::mt19937 random(20261229);
     std::uniform_real_distribution<double> unit(-1, 1);
@@ -370,6 +371,21 @@ TEST(CBezierCurve3, GenerateBezier3GivesTheBitsOfThePlainStepSearch) {
                 for (int j = 0; j < 4; ++j) pts.push_back({scale * unit(random), scale * unit(random)});
                 cases.push_back({pts, scale * fine});
             }
+    // Parabolas with their vertex half way along the first chord, whose error is then all
+    // of the bound the search may take without measuring the chord: the tolerance at that
+    // error and a unit in the last place either side, near the origin and far from it.
+    for (int j : {0, 2})
+        for (double offset : {0.0, 1e4}) {
+            const double h = 0.01 / (1 << j), k = 3;
+            const DPoint q1{1, -h / 2 * k}, q2{2, k * (1 - h)};
+            std::vector<DPoint> pts = {{0, 0},
+                                       {2 * q1.x / 3, 2 * q1.y / 3},
+                                       {q2.x + 2 * (q1.x - q2.x) / 3, q2.y + 2 * (q1.y - q2.y) / 3},
+                                       q2};
+            for (DPoint& p : pts) p = {p.x + offset, p.y + offset};
+            const double atTol = CBezierCurve3(pts.data()).GetError(0, h / 2, h);
+            for (double tol : {atTol, std::nextafter(atTol, 0.0), std::nextafter(atTol, 1.0)}) cases.push_back({pts, tol});
+        }
     // A chain of ten segments: each segment's search in turn, the joints once.
     std::vector<DPoint> chain;
     for (int j = 0; j < 31; ++j) chain.push_back({37 * unit(random), 37 * unit(random)});
