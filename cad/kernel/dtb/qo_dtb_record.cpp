@@ -4,13 +4,10 @@
 #include <cstring>
 #include <new>
 
+#include "cad/kernel/dtb/ex_attr_name.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/util/byte_moves.h"
 #include "cad/kernel/util/time_print.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -63,28 +60,6 @@ int GrowForRead(DtbBuffer& b, std::uint64_t want) {
 
 std::size_t Piece(std::size_t left, std::size_t room) {
     return left < room ? left : room;
-}
-
-// A record's extended-attribute name as stored: its bytes up to the first NUL, zeros
-// after, the whole 32 bytes written. The name array is read whole, so the cut is found
-// and made in the same registers instead of measuring it first.
-void PutName(char* to, const char (&name)[kExAttrNameBytes]) {
-#if defined(__SSE2__)
-    static_assert(kExAttrNameBytes == 32);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name));
-    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name + 16));
-    const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lo, zero))) |
-                         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(hi, zero))) << 16;
-    const __m128i cut = _mm_set1_epi8(static_cast<char>(nul != 0 ? __builtin_ctz(nul) : 32));
-    const __m128i first = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m128i second = _mm_add_epi8(first, _mm_set1_epi8(16));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_and_si128(lo, _mm_cmpgt_epi8(cut, first)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16),
-                     _mm_and_si128(hi, _mm_cmpgt_epi8(cut, second)));
-#else
-    qoPutBytes(to, kExAttrNameBytes, name, strnlen(name, kExAttrNameBytes));
-#endif
 }
 
 }  // namespace
@@ -535,7 +510,7 @@ int WriteExtended(CellWriter& w, const DtbRecord* rec) {
             }
             CellRecord* c = w.taken;
             c->Head.Status &= static_cast<std::uint16_t>(~kCellSubExAttr);
-            PutName(c->Next.ExAttr.Name, rec->ExAttrName);
+            qoExAttrNamePut(c->Next.ExAttr.Name, rec->ExAttrName);
             c->Next.ExAttr.Size = len;
             const std::size_t first = Piece(len, kExAttrHeadBytes);
             w.Put(c->Next.ExAttr.Data, kExAttrHeadBytes, rec->ExAttr.Ptr, first);
@@ -612,7 +587,7 @@ int WriteSingleCell(CQoDtb& dtb, std::uint32_t n, const DtbRecord* rec, CellReco
         ClearCell(head);
         head->Head.Status = kCellNext;
         head->Head.Link.First = n;
-        PutName(head->Next.ExAttr.Name, rec->ExAttrName);
+        qoExAttrNamePut(head->Next.ExAttr.Name, rec->ExAttrName);
         head->Next.ExAttr.Size = exLen;
         qoCopyBytes(head->Next.ExAttr.Data, rec->ExAttr.Ptr, exLen);
         cell->Head.Link.ExAttr = no;
