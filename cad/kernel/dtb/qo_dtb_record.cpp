@@ -9,6 +9,10 @@
 #include "cad/kernel/util/byte_moves.h"
 #include "cad/kernel/util/time_print.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The kind data of a record that fits its first cell, copied at its kind's fixed size: a
@@ -320,6 +324,56 @@ namespace {
                : nullptr;
 }
 
+// `count` continuation cells of record n from f on, each its head (linked to the next
+// number, from firstNext on), `Room` bytes from src and zeros after them. Fresh cells lie
+// beyond what the caches hold: each line is read in before it is written, and its stores
+// wait in the store buffer meanwhile, so a cell is written in seven 16-byte stores, which
+// leave room there for more lines on their way. The head is kept in a register, its link
+// counted up there; the last store of a cell overlaps the data stored before it.
+template <std::size_t Room>
+void PutWholeCells(CellRecord* f, std::size_t count, const std::uint8_t* src,
+                   std::uint32_t firstNext, std::uint32_t n) {
+#if defined(__SSE2__)
+    static_assert(sizeof(CellHead) == 16 && kCellDataSize == 92);
+    static_assert(Room == kCellDataSize || Room == kCellDataSize - 12);
+    __m128i head = _mm_setr_epi32(kCellNext, static_cast<int>(firstNext), 0, static_cast<int>(n));
+    const __m128i step = _mm_setr_epi32(0, 1, 0, 0);
+    for (std::size_t i = 0; i < count; ++i, src += Room) {
+        auto* to = reinterpret_cast<std::uint8_t*>(&f[i]);
+        const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
+        const __m128i p2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32));
+        const __m128i p3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 48));
+        const __m128i p4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 64));
+        // Bytes 92 to 107: the data's last 16 bytes, or its last 4 and 12 zeros.
+        __m128i tail;
+        if constexpr (Room == kCellDataSize)
+            tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 76));
+        else
+            tail = _mm_srli_si128(p4, 12);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), head);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), p0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), p1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 48), p2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 64), p3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 80), p4);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 92), tail);
+        head = _mm_add_epi32(head, step);
+    }
+#else
+    for (std::size_t i = 0; i < count; ++i, src += Room) {
+        f[i].Head.Status = kCellNext;
+        f[i].Head.Reserve = 0;
+        f[i].Head.Link.Next = firstNext + static_cast<std::uint32_t>(i);
+        f[i].Head.Link.ExAttr = 0;
+        f[i].Head.Link.First = n;
+        std::memcpy(f[i].Next.Bytes, src, Room);
+        if constexpr (Room < kCellDataSize)
+            std::memset(f[i].Next.Bytes + Room, 0, kCellDataSize - Room);
+    }
+#endif
+}
+
 // Writing one record: cells are reached by number each time, since taking a fresh cell
 // may grow the storage and move every cell.
 struct CellWriter {
@@ -412,22 +466,15 @@ struct CellWriter {
         CellRecord* end = dtb.OwnPtr(last);
         if (end == nullptr) return 0;
         CellRecord* f = end - (cells - 1);
+        PutWholeCells<Room>(f, cells - 1, src, first + 1, n);
+        src += (cells - 1) * Room;
         // The head is stored field by field: a head built in memory and copied whole is
-        // read back before its last store has landed, and waits for it in every cell.
-        const auto putHead = [&](CellRecord* c, std::uint32_t next) {
-            c->Head.Status = kCellNext;
-            c->Head.Reserve = 0;
-            c->Head.Link.Next = next;
-            c->Head.Link.ExAttr = 0;
-            c->Head.Link.First = n;
-        };
-        for (std::size_t i = 0; i + 1 < cells; ++i, src += Room) {
-            putHead(&f[i], first + static_cast<std::uint32_t>(i) + 1);
-            std::memcpy(f[i].Next.Bytes, src, Room);
-            if constexpr (Room < kCellDataSize)
-                std::memset(f[i].Next.Bytes + Room, 0, kCellDataSize - Room);
-        }
-        putHead(end, 0);
+        // read back before its last store has landed.
+        end->Head.Status = kCellNext;
+        end->Head.Reserve = 0;
+        end->Head.Link.Next = 0;
+        end->Head.Link.ExAttr = 0;
+        end->Head.Link.First = n;
         qoPutBytes(end->Next.Bytes, kCellDataSize, src, len - (cells - 1) * Room);
         CellRecord* c = Cell(cur);
         if (c == nullptr) return 0;
