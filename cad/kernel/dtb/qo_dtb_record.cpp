@@ -1,5 +1,6 @@
 // Reading a record from its cell chain and writing it back.
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -322,6 +323,42 @@ namespace {
     return old != nullptr && (old->Head.Status & kCellNext) != 0 && old->Head.Link.First == n
                ? old
                : nullptr;
+}
+
+std::uint32_t PolylineCount(const DtPolyLine& pl) {
+    return pl.Count > 0 ? static_cast<std::uint32_t>(pl.Count) : 0;
+}
+
+// The first cell of a new polyline record, whole: a cleared head (its links are written
+// with the chains), the record's head and the kind's attribute and extent, which lie in
+// the record as in the cell, then the point count, the condition and zeros.
+void PutPolylineFirst(CellRecord* cell, const DtbRecord& rec) {
+    static_assert(offsetof(DtbRecord, Rec) == offsetof(CellRecord, First.Rec) &&
+                  offsetof(DtbRecord, Kind.PolyLine.Attr) ==
+                      offsetof(CellRecord, First.Kind.PolyLine.Attr) &&
+                  offsetof(DtbRecord, Kind.PolyLine.Rect) ==
+                      offsetof(CellRecord, First.Kind.PolyLine.Rect) &&
+                  offsetof(CellRecord, First.Kind.PolyLine.Rect) + sizeof(DRect) == 80 &&
+                  offsetof(CellRecord, First.Kind.PolyLine.Count) == 80 &&
+                  offsetof(CellRecord, First.Kind.PolyLine.Condition) == 84);
+    const DtPolyLine& pl = rec.Kind.PolyLine.PolyLine;
+    auto* to = reinterpret_cast<std::uint8_t*>(cell);
+    const auto* from = reinterpret_cast<const std::uint8_t*>(&rec);
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), zero);
+    for (std::size_t at = 16; at < 80; at += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 92), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 80),
+                     _mm_setr_epi32(static_cast<int>(PolylineCount(pl)), pl.Condition, 0, 0));
+#else
+    std::memset(to, 0, kCellSize);
+    std::memcpy(to + 16, from + 16, 64);
+    cell->First.Kind.PolyLine.Count = PolylineCount(pl);
+    cell->First.Kind.PolyLine.Condition = pl.Condition;
+#endif
 }
 
 // `count` continuation cells of record n from f on, each its head (linked to the next
@@ -719,13 +756,20 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
         qoDebugPrint("qoDtbWrite: ファーストセルエラー(ElemNo=%d)", static_cast<int>(n));
         return 0;
     }
-    if (n > c0) {
+    // A new polyline's first cell is written whole, once, rather than cleared and then
+    // written over.
+    const bool newPolyline = n > c0 && etype == kEtypePolyLine &&
+                             rec->Kind.PolyLine.PolyLine.Points != nullptr;
+    if (newPolyline) {
+        PutPolylineFirst(cell, *rec);
+        w.k = 1;
+    } else if (n > c0) {
         ClearCell(cell);
         w.k = 1;
     } else if ((cell->Head.Status & kCellNext) != 0) {
         return 0;
     }
-    cell->First.Rec = rec->Rec;
+    if (!newPolyline) cell->First.Rec = rec->Rec;
     CellKind& kind = cell->First.Kind;
     switch (etype) {
         case kEtypePoint:
@@ -798,11 +842,13 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
         case kEtypePolyLine: {
             const DtPolyLine& pl = rec->Kind.PolyLine.PolyLine;
             if (pl.Points == nullptr) return 0;
-            const std::uint32_t points = pl.Count > 0 ? static_cast<std::uint32_t>(pl.Count) : 0;
-            kind.PolyLine.Attr = rec->Kind.PolyLine.Attr;
-            kind.PolyLine.Rect = rec->Kind.PolyLine.Rect;
-            kind.PolyLine.Count = points;
-            kind.PolyLine.Condition = pl.Condition;
+            const std::uint32_t points = PolylineCount(pl);
+            if (!newPolyline) {
+                kind.PolyLine.Attr = rec->Kind.PolyLine.Attr;
+                kind.PolyLine.Rect = rec->Kind.PolyLine.Rect;
+                kind.PolyLine.Count = points;
+                kind.PolyLine.Condition = pl.Condition;
+            }
             if (points != 0 && w.Rest<kPolyPointsPerCell * sizeof(DPoint)>(
                                    n, reinterpret_cast<const std::uint8_t*>(pl.Points),
                                    static_cast<std::size_t>(points) * sizeof(DPoint)) == 0) {
