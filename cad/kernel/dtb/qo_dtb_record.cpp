@@ -333,23 +333,25 @@ std::uint32_t PolylineCount(const DtPolyLine& pl) {
 // with the chains), the record's head and the kind's attribute and extent, which lie in
 // the record as in the cell, then the point count, the condition and zeros.
 void PutPolylineFirst(CellRecord* cell, const DtbRecord& rec) {
-    static_assert(offsetof(DtbRecord, Rec) == offsetof(CellRecord, First.Rec) &&
-                  offsetof(DtbRecord, Kind.PolyLine.Attr) ==
-                      offsetof(CellRecord, First.Kind.PolyLine.Attr) &&
-                  offsetof(DtbRecord, Kind.PolyLine.Rect) ==
-                      offsetof(CellRecord, First.Kind.PolyLine.Rect) &&
-                  offsetof(CellRecord, First.Kind.PolyLine.Rect) + sizeof(DRect) == 80 &&
-                  offsetof(CellRecord, First.Kind.PolyLine.Count) == 80 &&
-                  offsetof(CellRecord, First.Kind.PolyLine.Condition) == 84);
+    static_assert(
+        offsetof(DtbRecord, Rec) == offsetof(CellRecord, First.Rec) &&
+        offsetof(DtbRecord, Kind.PolyLine.Attr) == offsetof(CellRecord, First.Kind.PolyLine.Attr) &&
+        offsetof(DtbRecord, Kind.PolyLine.Rect) == offsetof(CellRecord, First.Kind.PolyLine.Rect) &&
+        offsetof(CellRecord, First.Kind.PolyLine.Rect) + sizeof(DRect) == 80 &&
+        offsetof(CellRecord, First.Kind.PolyLine.Count) == 80 &&
+        offsetof(CellRecord, First.Kind.PolyLine.Condition) == 84);
     const DtPolyLine& pl = rec.Kind.PolyLine.PolyLine;
     auto* to = reinterpret_cast<std::uint8_t*>(cell);
     const auto* from = reinterpret_cast<const std::uint8_t*>(&rec);
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), zero);
-    for (std::size_t at = 16; at < 80; at += 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+    const auto* in = reinterpret_cast<const __m128i*>(from + 16);
+    auto* out = reinterpret_cast<__m128i*>(to + 16);
+    _mm_storeu_si128(out, _mm_loadu_si128(in));
+    _mm_storeu_si128(out + 1, _mm_loadu_si128(in + 1));
+    _mm_storeu_si128(out + 2, _mm_loadu_si128(in + 2));
+    _mm_storeu_si128(out + 3, _mm_loadu_si128(in + 3));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 92), zero);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 80),
                      _mm_setr_epi32(static_cast<int>(PolylineCount(pl)), pl.Condition, 0, 0));
@@ -359,6 +361,40 @@ void PutPolylineFirst(CellRecord* cell, const DtbRecord& rec) {
     cell->First.Kind.PolyLine.Count = PolylineCount(pl);
     cell->First.Kind.PolyLine.Condition = pl.Condition;
 #endif
+}
+
+// A fresh extended-attribute head cell of record n, whole: its head (linked nowhere yet),
+// the name in its stored form, the size of all the data and its first `first` bytes (at
+// most 56), zeros after them.
+[[gnu::always_inline]] inline void PutExAttrHead(CellRecord* c, std::uint32_t n,
+                                                 const char (&name)[kExAttrNameBytes],
+                                                 std::uint32_t size, const void* data,
+                                                 std::size_t first) {
+    auto* to = reinterpret_cast<std::uint8_t*>(c);
+#if defined(__SSE2__)
+    static_assert(offsetof(CellRecord, Next.ExAttr.Data) == 52 && kExAttrHeadBytes == 56);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                     _mm_setr_epi32(kCellNext, 0, 0, static_cast<int>(n)));
+#else
+    c->Head = CellHead{kCellNext, 0, {0, 0, n}};
+#endif
+    qoExAttrNamePut(c->Next.ExAttr.Name, name);
+    c->Next.ExAttr.Size = size;
+#if defined(__SSE2__)
+    if (first == kExAttrHeadBytes) {
+        // Four stores, the last overlapping the third.
+        const auto* from = static_cast<const __m128i*>(data);
+        const auto* back =
+            reinterpret_cast<const __m128i*>(static_cast<const std::uint8_t*>(data) + 40);
+        auto* into = reinterpret_cast<__m128i*>(to + 52);
+        _mm_storeu_si128(into, _mm_loadu_si128(from));
+        _mm_storeu_si128(into + 1, _mm_loadu_si128(from + 1));
+        _mm_storeu_si128(into + 2, _mm_loadu_si128(from + 2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 92), _mm_loadu_si128(back));
+        return;
+    }
+#endif
+    qoPutBytes(c->Next.ExAttr.Data, kExAttrHeadBytes, data, first);
 }
 
 // `count` continuation cells of record n from f on, each its head (linked to the next
@@ -436,9 +472,11 @@ struct CellWriter {
     }
 
     // The continuation after cell `cur` (through Link.ExAttr when fromExAttr): reused when
-    // it is a continuation cell of this record, else a fresh cell linked in. 0 on failure.
-    // Inline: every record with a chain takes one this way, and the call costs a good part.
-    [[gnu::always_inline]] std::uint32_t Next(std::uint32_t cur, bool fromExAttr) {
+    // it is a continuation cell of this record, else a fresh cell linked in, cleared unless
+    // the caller writes it whole. 0 on failure. Inline: every record with a chain takes one
+    // this way, and the call costs a good part.
+    [[gnu::always_inline]] std::uint32_t Next(std::uint32_t cur, bool fromExAttr,
+                                              bool whole = false) {
         CellRecord* c = Cell(cur);
         if (c == nullptr) return 0;
         const std::uint32_t cand = fromExAttr ? c->Head.Link.ExAttr : c->Head.Link.Next;
@@ -450,9 +488,11 @@ struct CellWriter {
         const std::uint32_t no = c0 + ++k;
         CellRecord* f = dtb.OwnPtr(no);
         if (f == nullptr) return 0;
-        ClearCell(f);
-        f->Head.Status = kCellNext;
-        f->Head.Link.First = n;
+        if (!whole) {
+            ClearCell(f);
+            f->Head.Status = kCellNext;
+            f->Head.Link.First = n;
+        }
         fresh = true;
         // The cell `cur` is asked again, since taking the fresh one may have moved it; that
         // moves nothing more, so the fresh cell's place holds.
@@ -586,18 +626,22 @@ int WriteExtended(CellWriter& w, const DtbRecord* rec) {
         const bool nothing = (exNo == 0 || exNo > w.c0) && len == 0;
         const bool keepSub = ex0 != nullptr && (ex0->Head.Status & kCellSubExAttr) != 0 && len == 0;
         if (namesProc || (!nothing && !keepSub)) {
-            const std::uint32_t head = w.Next(n, true);
+            const std::uint32_t head = w.Next(n, true, true);
             if (head == 0) {
                 w.Cell(n)->Head.Link.ExAttr = 0;
                 qoDebugPrint("qoDtbWrite: 付加情報１セルエラー(ElemNo=%d)", static_cast<int>(n));
                 return 0;
             }
             CellRecord* c = w.taken;
-            c->Head.Status &= static_cast<std::uint16_t>(~kCellSubExAttr);
-            qoExAttrNamePut(c->Next.ExAttr.Name, rec->ExAttrName);
-            c->Next.ExAttr.Size = len;
             const std::size_t first = Piece(len, kExAttrHeadBytes);
-            w.Put(c->Next.ExAttr.Data, kExAttrHeadBytes, rec->ExAttr.Ptr, first);
+            if (w.fresh) {
+                PutExAttrHead(c, n, rec->ExAttrName, len, rec->ExAttr.Ptr, first);
+            } else {
+                c->Head.Status &= static_cast<std::uint16_t>(~kCellSubExAttr);
+                qoExAttrNamePut(c->Next.ExAttr.Name, rec->ExAttrName);
+                c->Next.ExAttr.Size = len;
+                qoPutBytes(c->Next.ExAttr.Data, kExAttrHeadBytes, rec->ExAttr.Ptr, first);
+            }
             lastEx =
                 len > first
                     ? w.Rest(head, reinterpret_cast<const std::uint8_t*>(rec->ExAttr.Ptr) + first,
@@ -668,12 +712,7 @@ int WriteSingleCell(CQoDtb& dtb, std::uint32_t n, const DtbRecord* rec, CellReco
             qoDebugPrint("qoDtbWrite: 付加情報１セルエラー(ElemNo=%d)", static_cast<int>(n));
             return 0;
         }
-        ClearCell(head);
-        head->Head.Status = kCellNext;
-        head->Head.Link.First = n;
-        qoExAttrNamePut(head->Next.ExAttr.Name, rec->ExAttrName);
-        head->Next.ExAttr.Size = exLen;
-        qoCopyBytes(head->Next.ExAttr.Data, rec->ExAttr.Ptr, exLen);
+        PutExAttrHead(head, n, rec->ExAttrName, exLen, rec->ExAttr.Ptr, exLen);
         cell->Head.Link.ExAttr = no;
         exCell = head;
     }
