@@ -58,6 +58,16 @@ int SetExBuffer(DtbBuffer& b, const void* src, std::uint32_t size) {
     return 1;
 }
 
+// A buffer set to no bytes, as the setters leave it: an owned one keeps its room, a
+// borrowed one lets go of the caller's bytes.
+void EmptyBuffer(DtbBuffer& b) {
+    if ((b.Flags & kDtbBufOwned) == 0) {
+        b.Ptr = nullptr;
+        b.Capacity = 0;
+    }
+    b.Length = 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -108,10 +118,11 @@ int qoDtbRecordSetSubExAttr(DtbRecord* rec, const void* src, std::uint32_t size)
 int qoDtbRecordClear(DtbRecord* rec) {
     std::memset(&rec->Rec, 0, sizeof(RecHead));
     std::memset(&rec->Kind, 0, sizeof(DtbRecKind));
-    qoDtbRecordSetString(rec, nullptr, 0);
+    EmptyBuffer(rec->Text);
     std::memset(rec->ExAttrName, 0, sizeof(rec->ExAttrName));
-    qoDtbRecordSetExAttr(rec, nullptr, 0);
-    return qoDtbRecordSetSubExAttr(rec, nullptr, 0);
+    EmptyBuffer(rec->ExAttr);
+    EmptyBuffer(rec->SubExAttr);
+    return 1;
 }
 
 }  // extern "C"

@@ -2,11 +2,13 @@
 // entity process when Condition bit 31 is set) and its sub-extended block (named entries,
 // the sub-entity process entries at the front).
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/ex_attr_name.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/util/byte_moves.h"
 #include "cad/kernel/util/string_array.h"
@@ -15,15 +17,36 @@
 
 namespace {
 
+// The stored form of a name given as a text. Its 32 bytes are read whole where they lie
+// in one page, which every byte of the text up to its NUL shares: what lies beyond the NUL
+// is readable then, and is cut. A text near a page's end is measured first.
+#if defined(__SSE2__)
+[[gnu::no_sanitize_address]]
+#endif
+void PutNameText(char* to, const char* name) {
+    constexpr std::uintptr_t kPage = 4096;
+#if defined(__SSE2__)
+    if ((reinterpret_cast<std::uintptr_t>(name) & (kPage - 1)) <= kPage - kExAttrNameBytes) {
+        qoExAttrNameStore(to, _mm_loadu_si128(reinterpret_cast<const __m128i*>(name)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(name + 16)));
+        return;
+    }
+#endif
+    const std::size_t n = strnlen(name, kExAttrNameBytes);
+    std::memcpy(to, name, n);
+    std::memset(to + n, 0, kExAttrNameBytes - n);
+}
+
 // A name as stored: cut at 32 bytes, NUL-padded.
 struct Key {
-    char bytes[kExAttrNameBytes] = {};
+    char bytes[kExAttrNameBytes];
     explicit Key(const char* name) {
-        if (name != nullptr) qoCopyBytes(bytes, name, strnlen(name, kExAttrNameBytes));
+        if (name != nullptr)
+            PutNameText(bytes, name);
+        else
+            std::memset(bytes, 0, kExAttrNameBytes);
     }
-    bool Equals(const char* stored) const {
-        return std::memcmp(bytes, stored, kExAttrNameBytes) == 0;
-    }
+    bool Equals(const char* stored) const { return qoExAttrNameEquals(bytes, stored); }
 };
 
 // A stored name as a text: at most 32 bytes, up to its first NUL.
@@ -89,7 +112,7 @@ private:
 int SetStoredExAttr(DtbRecord* rec, const char* stored, const void* data, std::uint32_t size) {
     if (rec->ExAttrName[0] == 0) {
         std::memcpy(rec->ExAttrName, stored, kExAttrNameBytes);
-    } else if (std::memcmp(stored, rec->ExAttrName, kExAttrNameBytes) != 0) {
+    } else if (!qoExAttrNameEquals(stored, rec->ExAttrName)) {
         return 0;
     }
     const int result = qoDtbRecordSetExAttr(rec, data, size);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -84,6 +87,38 @@ TEST(CQoDtbRecordExAttr, ThirtyTwoByteNamesHaveNoTerminator) {
     ASSERT_EQ(r.SetSubExAttr(name40.c_str(), "v", 1), 1);
     EXPECT_EQ(std::memcmp(r.GetDtbRecordPtr()->SubExAttr.Ptr, name32.data(), 32), 0);
     EXPECT_EQ(r.GetSubExAttrSize(name32.c_str()), 1u);
+}
+
+// Names are read 32 bytes at a time where that stays inside their page: a name that ends
+// just before memory that cannot be read, at every distance from it, is taken and compared
+// whole, with zeros after it, and nothing past its NUL is read.
+TEST(CQoDtbRecordExAttr, NamesEndingAtUnreadableMemory) {
+    const long page = sysconf(_SC_PAGESIZE);
+    auto* area = static_cast<char*>(
+        mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(area, MAP_FAILED);
+    ASSERT_EQ(mprotect(area + page, page, PROT_NONE), 0);
+    for (int length = 0; length <= 40; ++length) {
+        SCOPED_TRACE(length);
+        // The text and its NUL fill the page's last bytes; a 33-byte and longer text has none
+        // within its first 32.
+        char* name = area + page - length - 1;
+        for (int i = 0; i < length; ++i) name[i] = static_cast<char>('A' + i % 26);
+        name[length] = 0;
+        const std::string stored(name, std::min(length, 32));
+        CQoDtbRecord r;
+        ASSERT_EQ(r.SetExAttr(name, "x", 1), 1);
+        char expected[32] = {};
+        std::memcpy(expected, stored.data(), stored.size());
+        EXPECT_EQ(std::memcmp(r.GetDtbRecordPtr()->ExAttrName, expected, 32), 0);
+        EXPECT_EQ(r.ExAttrIdNameCompare(name), 1);
+        EXPECT_EQ(r.ExAttrIdNameCompare((stored + "Z").c_str()), length >= 32 ? 1 : 0);
+        if (length > 0) {
+            name[length - 1] = '#';
+            EXPECT_EQ(r.ExAttrIdNameCompare(name), length > 32 ? 1 : 0);
+        }
+    }
+    munmap(area, 2 * page);
 }
 
 TEST(CQoDtbRecordExAttr, ObjectsTravelThroughArchives) {

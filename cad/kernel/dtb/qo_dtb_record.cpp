@@ -1,9 +1,11 @@
 // Reading a record from its cell chain and writing it back.
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "cad/kernel/dtb/ex_attr_name.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/util/byte_moves.h"
 #include "cad/kernel/util/time_print.h"
@@ -63,28 +65,6 @@ int GrowForRead(DtbBuffer& b, std::uint64_t want) {
 
 std::size_t Piece(std::size_t left, std::size_t room) {
     return left < room ? left : room;
-}
-
-// A record's extended-attribute name as stored: its bytes up to the first NUL, zeros
-// after, the whole 32 bytes written. The name array is read whole, so the cut is found
-// and made in the same registers instead of measuring it first.
-void PutName(char* to, const char (&name)[kExAttrNameBytes]) {
-#if defined(__SSE2__)
-    static_assert(kExAttrNameBytes == 32);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name));
-    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name + 16));
-    const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lo, zero))) |
-                         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(hi, zero))) << 16;
-    const __m128i cut = _mm_set1_epi8(static_cast<char>(nul != 0 ? __builtin_ctz(nul) : 32));
-    const __m128i first = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m128i second = _mm_add_epi8(first, _mm_set1_epi8(16));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_and_si128(lo, _mm_cmpgt_epi8(cut, first)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16),
-                     _mm_and_si128(hi, _mm_cmpgt_epi8(cut, second)));
-#else
-    qoPutBytes(to, kExAttrNameBytes, name, strnlen(name, kExAttrNameBytes));
-#endif
 }
 
 }  // namespace
@@ -345,6 +325,151 @@ namespace {
                : nullptr;
 }
 
+std::uint32_t PolylineCount(const DtPolyLine& pl) {
+    return pl.Count > 0 ? static_cast<std::uint32_t>(pl.Count) : 0;
+}
+
+// The first cell of a new polyline record, whole: a cleared head (its links are written
+// with the chains), the record's head and the kind's attribute and extent, which lie in
+// the record as in the cell, then the point count, the condition and zeros.
+void PutPolylineFirst(CellRecord* cell, const DtbRecord& rec) {
+    static_assert(
+        offsetof(DtbRecord, Rec) == offsetof(CellRecord, First.Rec) &&
+        offsetof(DtbRecord, Kind.PolyLine.Attr) == offsetof(CellRecord, First.Kind.PolyLine.Attr) &&
+        offsetof(DtbRecord, Kind.PolyLine.Rect) == offsetof(CellRecord, First.Kind.PolyLine.Rect) &&
+        offsetof(CellRecord, First.Kind.PolyLine.Rect) + sizeof(DRect) == 80 &&
+        offsetof(CellRecord, First.Kind.PolyLine.Count) == 80 &&
+        offsetof(CellRecord, First.Kind.PolyLine.Condition) == 84);
+    const DtPolyLine& pl = rec.Kind.PolyLine.PolyLine;
+    auto* to = reinterpret_cast<std::uint8_t*>(cell);
+    const auto* from = reinterpret_cast<const std::uint8_t*>(&rec);
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), zero);
+    const auto* in = reinterpret_cast<const __m128i*>(from + 16);
+    auto* out = reinterpret_cast<__m128i*>(to + 16);
+    _mm_storeu_si128(out, _mm_loadu_si128(in));
+    _mm_storeu_si128(out + 1, _mm_loadu_si128(in + 1));
+    _mm_storeu_si128(out + 2, _mm_loadu_si128(in + 2));
+    _mm_storeu_si128(out + 3, _mm_loadu_si128(in + 3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 92), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 80),
+                     _mm_setr_epi32(static_cast<int>(PolylineCount(pl)), pl.Condition, 0, 0));
+#else
+    std::memset(to, 0, kCellSize);
+    std::memcpy(to + 16, from + 16, 64);
+    cell->First.Kind.PolyLine.Count = PolylineCount(pl);
+    cell->First.Kind.PolyLine.Condition = pl.Condition;
+#endif
+}
+
+// A fresh extended-attribute head cell of record n, whole: its head (linked nowhere yet),
+// the name in its stored form, the size of all the data and its first `first` bytes (at
+// most 56), zeros after them.
+[[gnu::always_inline]] inline void PutExAttrHead(CellRecord* c, std::uint32_t n,
+                                                 const char (&name)[kExAttrNameBytes],
+                                                 std::uint32_t size, const void* data,
+                                                 std::size_t first) {
+    auto* to = reinterpret_cast<std::uint8_t*>(c);
+#if defined(__SSE2__)
+    static_assert(offsetof(CellRecord, Next.ExAttr.Data) == 52 && kExAttrHeadBytes == 56);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                     _mm_setr_epi32(kCellNext, 0, 0, static_cast<int>(n)));
+#else
+    c->Head = CellHead{kCellNext, 0, {0, 0, n}};
+#endif
+    qoExAttrNamePut(c->Next.ExAttr.Name, name);
+    c->Next.ExAttr.Size = size;
+#if defined(__SSE2__)
+    if (first == kExAttrHeadBytes) {
+        // Four stores, the last overlapping the third.
+        const auto* from = static_cast<const __m128i*>(data);
+        const auto* back =
+            reinterpret_cast<const __m128i*>(static_cast<const std::uint8_t*>(data) + 40);
+        auto* into = reinterpret_cast<__m128i*>(to + 52);
+        _mm_storeu_si128(into, _mm_loadu_si128(from));
+        _mm_storeu_si128(into + 1, _mm_loadu_si128(from + 1));
+        _mm_storeu_si128(into + 2, _mm_loadu_si128(from + 2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 92), _mm_loadu_si128(back));
+        return;
+    }
+#endif
+    qoPutBytes(c->Next.ExAttr.Data, kExAttrHeadBytes, data, first);
+}
+
+// `count` continuation cells of record n from f on, each its head (linked to the next
+// number, from firstNext on), `Room` bytes from src and zeros after them. Fresh cells lie
+// beyond what the caches hold: each line is read in before it is written, and its stores
+// wait in the store buffer meanwhile, so a cell is written in seven 16-byte stores, which
+// leave room there for more lines on their way. The head is kept in a register, its link
+// counted up there; the last store of a cell overlaps the data stored before it.
+template <std::size_t Room>
+void PutWholeCells(CellRecord* f, std::size_t count, const std::uint8_t* src,
+                   std::uint32_t firstNext, std::uint32_t n) {
+#if defined(__SSE2__)
+    static_assert(sizeof(CellHead) == 16 && kCellDataSize == 92);
+    static_assert(Room == kCellDataSize || Room == kCellDataSize - 12);
+    __m128i head = _mm_setr_epi32(kCellNext, static_cast<int>(firstNext), 0, static_cast<int>(n));
+    const __m128i step = _mm_setr_epi32(0, 1, 0, 0);
+    for (std::size_t i = 0; i < count; ++i, src += Room) {
+        auto* to = reinterpret_cast<std::uint8_t*>(&f[i]);
+        const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
+        const __m128i p2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32));
+        const __m128i p3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 48));
+        const __m128i p4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 64));
+        // Bytes 92 to 107: the data's last 16 bytes, or its last 4 and 12 zeros.
+        __m128i tail;
+        if constexpr (Room == kCellDataSize)
+            tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 76));
+        else
+            tail = _mm_srli_si128(p4, 12);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), head);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), p0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), p1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 48), p2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 64), p3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 80), p4);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 92), tail);
+        head = _mm_add_epi32(head, step);
+    }
+#else
+    for (std::size_t i = 0; i < count; ++i, src += Room) {
+        f[i].Head.Status = kCellNext;
+        f[i].Head.Reserve = 0;
+        f[i].Head.Link.Next = firstNext + static_cast<std::uint32_t>(i);
+        f[i].Head.Link.ExAttr = 0;
+        f[i].Head.Link.First = n;
+        std::memcpy(f[i].Next.Bytes, src, Room);
+        if constexpr (Room < kCellDataSize)
+            std::memset(f[i].Next.Bytes + Room, 0, kCellDataSize - Room);
+    }
+#endif
+}
+
+#if defined(__SSE2__)
+// The last cell of a polyline's run, in the seven stores of the cells before it: its head,
+// which ends the chain, its 1 to 5 points and zeros after them.
+void PutLastPoints(CellRecord* c, const std::uint8_t* src, std::size_t points, std::uint32_t n) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto* in = reinterpret_cast<const __m128i*>(src);
+    const __m128i p0 = _mm_loadu_si128(in);
+    const __m128i p1 = points > 1 ? _mm_loadu_si128(in + 1) : zero;
+    const __m128i p2 = points > 2 ? _mm_loadu_si128(in + 2) : zero;
+    const __m128i p3 = points > 3 ? _mm_loadu_si128(in + 3) : zero;
+    const __m128i p4 = points > 4 ? _mm_loadu_si128(in + 4) : zero;
+    auto* to = reinterpret_cast<std::uint8_t*>(c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                     _mm_setr_epi32(kCellNext, 0, 0, static_cast<int>(n)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), p0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), p1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 48), p2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 64), p3);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 80), p4);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 92), _mm_srli_si128(p4, 12));
+}
+#endif
+
 // Writing one record: cells are reached by number each time, since taking a fresh cell
 // may grow the storage and move every cell.
 struct CellWriter {
@@ -370,9 +495,11 @@ struct CellWriter {
     }
 
     // The continuation after cell `cur` (through Link.ExAttr when fromExAttr): reused when
-    // it is a continuation cell of this record, else a fresh cell linked in. 0 on failure.
-    // Inline: every record with a chain takes one this way, and the call costs a good part.
-    [[gnu::always_inline]] std::uint32_t Next(std::uint32_t cur, bool fromExAttr) {
+    // it is a continuation cell of this record, else a fresh cell linked in, cleared unless
+    // the caller writes it whole. 0 on failure. Inline: every record with a chain takes one
+    // this way, and the call costs a good part.
+    [[gnu::always_inline]] std::uint32_t Next(std::uint32_t cur, bool fromExAttr,
+                                              bool whole = false) {
         CellRecord* c = Cell(cur);
         if (c == nullptr) return 0;
         const std::uint32_t cand = fromExAttr ? c->Head.Link.ExAttr : c->Head.Link.Next;
@@ -384,9 +511,11 @@ struct CellWriter {
         const std::uint32_t no = c0 + ++k;
         CellRecord* f = dtb.OwnPtr(no);
         if (f == nullptr) return 0;
-        ClearCell(f);
-        f->Head.Status = kCellNext;
-        f->Head.Link.First = n;
+        if (!whole) {
+            ClearCell(f);
+            f->Head.Status = kCellNext;
+            f->Head.Link.First = n;
+        }
         fresh = true;
         // The cell `cur` is asked again, since taking the fresh one may have moved it; that
         // moves nothing more, so the fresh cell's place holds.
@@ -437,23 +566,24 @@ struct CellWriter {
         CellRecord* end = dtb.OwnPtr(last);
         if (end == nullptr) return 0;
         CellRecord* f = end - (cells - 1);
-        // The head is stored field by field: a head built in memory and copied whole is
-        // read back before its last store has landed, and waits for it in every cell.
-        const auto putHead = [&](CellRecord* c, std::uint32_t next) {
-            c->Head.Status = kCellNext;
-            c->Head.Reserve = 0;
-            c->Head.Link.Next = next;
-            c->Head.Link.ExAttr = 0;
-            c->Head.Link.First = n;
-        };
-        for (std::size_t i = 0; i + 1 < cells; ++i, src += Room) {
-            putHead(&f[i], first + static_cast<std::uint32_t>(i) + 1);
-            std::memcpy(f[i].Next.Bytes, src, Room);
-            if constexpr (Room < kCellDataSize)
-                std::memset(f[i].Next.Bytes + Room, 0, kCellDataSize - Room);
+        PutWholeCells<Room>(f, cells - 1, src, first + 1, n);
+        src += (cells - 1) * Room;
+        const std::size_t rest = len - (cells - 1) * Room;
+#if defined(__SSE2__)
+        if constexpr (Room == kPolyPointsPerCell * sizeof(DPoint)) {
+            PutLastPoints(end, src, rest / sizeof(DPoint), n);
+        } else
+#endif
+        {
+            // The head is stored field by field: a head built in memory and copied whole is
+            // read back before its last store has landed.
+            end->Head.Status = kCellNext;
+            end->Head.Reserve = 0;
+            end->Head.Link.Next = 0;
+            end->Head.Link.ExAttr = 0;
+            end->Head.Link.First = n;
+            qoPutBytes(end->Next.Bytes, kCellDataSize, src, rest);
         }
-        putHead(end, 0);
-        qoPutBytes(end->Next.Bytes, kCellDataSize, src, len - (cells - 1) * Room);
         CellRecord* c = Cell(cur);
         if (c == nullptr) return 0;
         c->Head.Link.Next = first;
@@ -527,18 +657,22 @@ int WriteExtended(CellWriter& w, const DtbRecord* rec) {
         const bool nothing = (exNo == 0 || exNo > w.c0) && len == 0;
         const bool keepSub = ex0 != nullptr && (ex0->Head.Status & kCellSubExAttr) != 0 && len == 0;
         if (namesProc || (!nothing && !keepSub)) {
-            const std::uint32_t head = w.Next(n, true);
+            const std::uint32_t head = w.Next(n, true, true);
             if (head == 0) {
                 w.Cell(n)->Head.Link.ExAttr = 0;
                 qoDebugPrint("qoDtbWrite: 付加情報１セルエラー(ElemNo=%d)", static_cast<int>(n));
                 return 0;
             }
             CellRecord* c = w.taken;
-            c->Head.Status &= static_cast<std::uint16_t>(~kCellSubExAttr);
-            PutName(c->Next.ExAttr.Name, rec->ExAttrName);
-            c->Next.ExAttr.Size = len;
             const std::size_t first = Piece(len, kExAttrHeadBytes);
-            w.Put(c->Next.ExAttr.Data, kExAttrHeadBytes, rec->ExAttr.Ptr, first);
+            if (w.fresh) {
+                PutExAttrHead(c, n, rec->ExAttrName, len, rec->ExAttr.Ptr, first);
+            } else {
+                c->Head.Status &= static_cast<std::uint16_t>(~kCellSubExAttr);
+                qoExAttrNamePut(c->Next.ExAttr.Name, rec->ExAttrName);
+                c->Next.ExAttr.Size = len;
+                qoPutBytes(c->Next.ExAttr.Data, kExAttrHeadBytes, rec->ExAttr.Ptr, first);
+            }
             lastEx =
                 len > first
                     ? w.Rest(head, reinterpret_cast<const std::uint8_t*>(rec->ExAttr.Ptr) + first,
@@ -609,12 +743,7 @@ int WriteSingleCell(CQoDtb& dtb, std::uint32_t n, const DtbRecord* rec, CellReco
             qoDebugPrint("qoDtbWrite: 付加情報１セルエラー(ElemNo=%d)", static_cast<int>(n));
             return 0;
         }
-        ClearCell(head);
-        head->Head.Status = kCellNext;
-        head->Head.Link.First = n;
-        PutName(head->Next.ExAttr.Name, rec->ExAttrName);
-        head->Next.ExAttr.Size = exLen;
-        qoCopyBytes(head->Next.ExAttr.Data, rec->ExAttr.Ptr, exLen);
+        PutExAttrHead(head, n, rec->ExAttrName, exLen, rec->ExAttr.Ptr, exLen);
         cell->Head.Link.ExAttr = no;
         exCell = head;
     }
@@ -697,13 +826,20 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
         qoDebugPrint("qoDtbWrite: ファーストセルエラー(ElemNo=%d)", static_cast<int>(n));
         return 0;
     }
-    if (n > c0) {
+    // A new polyline's first cell is written whole, once, rather than cleared and then
+    // written over.
+    const bool newPolyline =
+        n > c0 && etype == kEtypePolyLine && rec->Kind.PolyLine.PolyLine.Points != nullptr;
+    if (newPolyline) {
+        PutPolylineFirst(cell, *rec);
+        w.k = 1;
+    } else if (n > c0) {
         ClearCell(cell);
         w.k = 1;
     } else if ((cell->Head.Status & kCellNext) != 0) {
         return 0;
     }
-    cell->First.Rec = rec->Rec;
+    if (!newPolyline) cell->First.Rec = rec->Rec;
     CellKind& kind = cell->First.Kind;
     switch (etype) {
         case kEtypePoint:
@@ -776,11 +912,13 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
         case kEtypePolyLine: {
             const DtPolyLine& pl = rec->Kind.PolyLine.PolyLine;
             if (pl.Points == nullptr) return 0;
-            const std::uint32_t points = pl.Count > 0 ? static_cast<std::uint32_t>(pl.Count) : 0;
-            kind.PolyLine.Attr = rec->Kind.PolyLine.Attr;
-            kind.PolyLine.Rect = rec->Kind.PolyLine.Rect;
-            kind.PolyLine.Count = points;
-            kind.PolyLine.Condition = pl.Condition;
+            const std::uint32_t points = PolylineCount(pl);
+            if (!newPolyline) {
+                kind.PolyLine.Attr = rec->Kind.PolyLine.Attr;
+                kind.PolyLine.Rect = rec->Kind.PolyLine.Rect;
+                kind.PolyLine.Count = points;
+                kind.PolyLine.Condition = pl.Condition;
+            }
             if (points != 0 && w.Rest<kPolyPointsPerCell * sizeof(DPoint)>(
                                    n, reinterpret_cast<const std::uint8_t*>(pl.Points),
                                    static_cast<std::size_t>(points) * sizeof(DPoint)) == 0) {

@@ -688,6 +688,21 @@ TEST(QoDtbRecord, SetsAndReleasesItsBuffers) {
     EXPECT_EQ(qoDtbRecordClear(&r.r), 1);
     EXPECT_EQ(r->Rec.Etype, 0);
     EXPECT_EQ(r->Text.Capacity, 2000u);
+    EXPECT_EQ(r->Text.Length, 0u);
+    // A cleared record lets go of the bytes it borrowed, and keeps the room it owns.
+    const char bytes[4] = {'a', 'b', 'c', 'd'};
+    qoDtbRecordSetString(&borrowed.r, bytes, 4);
+    qoDtbRecordSetExAttr(&borrowed.r, bytes, 3);
+    qoDtbRecordSetSubExAttr(&r.r, bytes, 2);
+    EXPECT_EQ(qoDtbRecordClear(&borrowed.r), 1);
+    EXPECT_EQ(qoDtbRecordClear(&r.r), 1);
+    for (const DtbBuffer* b : {&borrowed->Text, &borrowed->ExAttr}) {
+        EXPECT_EQ(b->Ptr, nullptr);
+        EXPECT_EQ(b->Capacity, 0u);
+        EXPECT_EQ(b->Length, 0u);
+    }
+    EXPECT_NE(r->SubExAttr.Ptr, nullptr);
+    EXPECT_EQ(r->SubExAttr.Length, 0u);
 }
 
 }  // namespace

@@ -25,44 +25,67 @@ T* KindValue(DtbRecord* r, int etype, T* value) {
     return r->Rec.Etype == etype ? value : nullptr;
 }
 
-// The extent that qoComPmnx grows point by point from the empty start. Once the first
-// point is in, the rectangle is never empty again, so only the first needs the check;
-// the two lanes of SSE2's min and max take the point exactly where it lies strictly
-// below or above (a NaN neither replaces nor is replaced), as the comparisons do. Where
-// the processor has them, the three-operand forms of the same operations spare the
-// register copies; two points a step, in their order, give the same doubles. (Not under
-// the thread sanitizer, whose run-time is not yet set up when the loader calls the resolver
-// that picks the form.)
-#if defined(__x86_64__) && defined(__has_attribute) && !defined(__SANITIZE_THREAD__)
-#if __has_attribute(target_clones)
-__attribute__((target_clones("avx", "default")))
-#endif
-#endif
-DRect PointsExtent(const DPoint* points, std::uint32_t count) {
+// The extent that qoComPmnx grows point by point from the empty start, of the points
+// that are also copied to `to` on the way when kCopy. Once the first point is in, the
+// rectangle is never empty again, so only the first needs the check; the two lanes of
+// SSE2's min and max take the point exactly where it lies strictly below or above (a NaN
+// neither replaces nor is replaced), as the comparisons do. Two points a step, in their
+// order, give the same doubles.
+template <bool kCopy>
+[[gnu::always_inline]] inline DRect Extent(const DPoint* points, std::uint32_t count, DPoint* to) {
     DRect extent{{1, 1}, {-1, -1}};
     if (count == 0) return extent;
 #if defined(__SSE2__)
     __m128d low = _mm_loadu_pd(&points[0].x);
     __m128d high = low;
+    if constexpr (kCopy) _mm_storeu_pd(&to[0].x, low);
     const DPoint* at = points + 1;
     const DPoint* const end = points + count;
     for (const DPoint* const last = end - 1; at < last; at += 2) {
         const __m128d p = _mm_loadu_pd(&at[0].x);
         const __m128d q = _mm_loadu_pd(&at[1].x);
+        if constexpr (kCopy) {
+            _mm_storeu_pd(&to[at - points].x, p);
+            _mm_storeu_pd(&to[at - points + 1].x, q);
+        }
         low = _mm_min_pd(q, _mm_min_pd(p, low));
         high = _mm_max_pd(q, _mm_max_pd(p, high));
     }
     if (at != end) {
         const __m128d p = _mm_loadu_pd(&at->x);
+        if constexpr (kCopy) _mm_storeu_pd(&to[at - points].x, p);
         low = _mm_min_pd(p, low);
         high = _mm_max_pd(p, high);
     }
     _mm_storeu_pd(&extent.Min.x, low);
     _mm_storeu_pd(&extent.Max.x, high);
 #else
+    if constexpr (kCopy) std::memcpy(to, points, count * sizeof(DPoint));
     for (std::uint32_t i = 0; i < count; ++i) qoComPmnx(&extent, &points[i]);
 #endif
     return extent;
+}
+
+// Where the processor has them, the three-operand forms of the same operations spare the
+// register copies. (Not under the thread sanitizer, whose run-time is not yet set up when
+// the loader calls the resolver that picks the form.)
+#if defined(__x86_64__) && defined(__has_attribute) && !defined(__SANITIZE_THREAD__)
+#if __has_attribute(target_clones)
+#define VT_EXTENT_CLONES __attribute__((target_clones("avx", "default")))
+#endif
+#endif
+#ifndef VT_EXTENT_CLONES
+#define VT_EXTENT_CLONES
+#endif
+
+VT_EXTENT_CLONES DRect PointsExtent(const DPoint* points, std::uint32_t count) {
+    return Extent<false>(points, count, nullptr);
+}
+
+// The points copied to `to` (before them where the two overlap), and their extent, in one
+// pass.
+VT_EXTENT_CLONES DRect CopyPointsExtent(DPoint* to, const DPoint* points, std::uint32_t count) {
+    return Extent<true>(points, count, to);
 }
 
 template <class T, class U>
@@ -244,25 +267,38 @@ ElemAttr* CQoDtbRecord::RefElemAttr() {
 
 // --- polylines -------------------------------------------------------------------------
 
+namespace {
+
+// Room for count points in a record's own array, which keeps its points only where it is
+// large enough, and the count set: the array, or null when memory fails (the count 0 then).
+DPoint* PointsRoom(DtbPoints& b, std::uint32_t count) {
+    if (b.Capacity < count || b.Ptr == nullptr) {
+        delete[] b.Ptr;
+        b.Ptr = count != 0 ? new (std::nothrow) DPoint[count] : nullptr;
+        b.Capacity = b.Ptr != nullptr ? count : 0;
+        if (b.Ptr == nullptr && count != 0) {
+            b.Count = 0;
+            return nullptr;
+        }
+    }
+    b.Count = count;
+    return b.Ptr;
+}
+
+}  // namespace
+
 DPoint* CQoDtbRecord::SetPoints(const DPoint* points, std::uint32_t count) {
     DtbPoints& b = m_pRec->Points;
     if (points != nullptr && points == b.Ptr) {
         // The caller wrote into the buffer directly.
         b.Capacity = std::max(b.Capacity, count);
-    } else {
-        if (b.Capacity < count || b.Ptr == nullptr) {
-            delete[] b.Ptr;
-            b.Ptr = count != 0 ? new (std::nothrow) DPoint[count] : nullptr;
-            b.Capacity = b.Ptr != nullptr ? count : 0;
-            if (b.Ptr == nullptr && count != 0) {
-                b.Count = 0;
-                return nullptr;
-            }
-        }
-        if (count != 0 && points != nullptr) std::memcpy(b.Ptr, points, count * sizeof(DPoint));
+        b.Count = count;
+        return b.Ptr;
     }
-    b.Count = count;
-    return b.Ptr;
+    DPoint* room = PointsRoom(b, count);
+    if (room != nullptr && count != 0 && points != nullptr)
+        std::memcpy(room, points, count * sizeof(DPoint));
+    return room;
 }
 
 int CQoDtbRecord::SetDtPolyLine(const DtPolyLine* pl, const DRect* rect) {
@@ -270,11 +306,19 @@ int CQoDtbRecord::SetDtPolyLine(const DtPolyLine* pl, const DRect* rect) {
     const std::uint32_t count =
         pl->Count > 0 && pl->Points != nullptr ? static_cast<std::uint32_t>(pl->Count) : 0;
     m_pRec->Rec.Etype = kEtypePolyLine;
-    DPoint* points = SetPoints(pl->Points, count);
     DtbRecPolyLine& k = m_pRec->Kind.PolyLine;
+    DPoint* points = nullptr;
+    if (rect == nullptr && count != 0 && pl->Points != m_pRec->Points.Ptr) {
+        // Points copied in from elsewhere give their extent on the way.
+        points = PointsRoom(m_pRec->Points, count);
+        k.Rect = points != nullptr ? CopyPointsExtent(points, pl->Points, count)
+                                   : PointsExtent(nullptr, 0);
+    } else {
+        points = SetPoints(pl->Points, count);
+        k.Rect = rect != nullptr ? *rect : PointsExtent(points, points != nullptr ? count : 0);
+    }
     const bool stored = points != nullptr || count == 0;
     k.PolyLine = {stored ? static_cast<std::int32_t>(count) : 0, m_pRec->Points.Ptr, pl->Condition};
-    k.Rect = rect != nullptr ? *rect : PointsExtent(points, stored ? count : 0);
     return stored ? 1 : 0;
 }
 

@@ -96,6 +96,27 @@ TEST(CQoDtbRecordTyped, PolylinesKeepTheirOwnPoints) {
     EXPECT_EQ(er.Max.y, -1);
 }
 
+TEST(CQoDtbRecordTyped, PolylineSetFromItsOwnLaterPointsKeepsTheirOrder) {
+    // Dropping a polyline's first points by setting it from its own array further on: the
+    // points move forward in the array, each read before its place is written.
+    for (const int drop : {1, 2, 3}) {
+        std::vector<DPoint> pts;
+        for (int i = 0; i < 9; ++i) pts.push_back({double(i), double(-i)});
+        CQoDtbRecord r;
+        DtPolyLine pl{9, pts.data(), 0};
+        ASSERT_EQ(r.SetDtPolyLine(&pl), 1);
+        DtPolyLine own{9 - drop, r.GetDtbRecordPtr()->Points.Ptr + drop, 0};
+        ASSERT_EQ(r.SetDtPolyLine(&own), 1);
+        DtPolyLine got{};
+        DRect rect{};
+        ASSERT_EQ(r.GetDtPolyLine(&got, &rect), 1);
+        ASSERT_EQ(got.Count, 9 - drop);
+        for (int i = 0; i < got.Count; ++i) EXPECT_EQ(got.Points[i].x, double(i + drop)) << drop;
+        EXPECT_EQ(rect.Min.x, drop);
+        EXPECT_EQ(rect.Max.y, -drop);
+    }
+}
+
 TEST(CQoDtbRecordTyped, PolylineExtentTakesOnlyStrictlyOutsidePoints) {
     // The first point seeds the extent; a later one moves a side only where it lies
     // strictly outside, so a NaN never enters after the first point and never leaves
