@@ -612,15 +612,19 @@ std::uint16_t CQoFigInt::GetSegmap(const DtbRecChar* text, const char* string, i
 
 std::uint16_t CQoFigInt::GetSegmap(const DtbRecord* rec, int layer) const {
     if (rec == nullptr) return 0;
+    // A sheet without cells places no element of any kind: a converter writes its records
+    // before it sizes the sheet, and none of them is looked at then.
+    const Grid g(m_FigCtrl.Info.Area);
+    if (g.Flat()) return 0;
     const DtbRecKind& k = rec->Kind;
     switch (rec->Rec.Etype) {
         case kEtypePoint: {
             const DPoint p = k.Point.Point;
-            return PointCells(Grid(m_FigCtrl.Info.Area), ScaleOf(GetFig(), layer), p);
+            return PointCells(g, ScaleOf(GetFig(), layer), p);
         }
         case kEtypeLine: {
             const DtLine l = k.Line.Line;
-            return LineCells(Grid(m_FigCtrl.Info.Area), ScaleOf(GetFig(), layer), l);
+            return LineCells(g, ScaleOf(GetFig(), layer), l);
         }
         // Arcs, ellipses and texts are packed types: read where they lie.
         case kEtypeArc:
@@ -630,7 +634,7 @@ std::uint16_t CQoFigInt::GetSegmap(const DtbRecord* rec, int layer) const {
         case kEtypePolyLine: {
             const DtPolyLine pl{static_cast<std::int32_t>(rec->Points.Count), rec->Points.Ptr,
                                 k.PolyLine.PolyLine.Condition};
-            return PolylineCells(Grid(m_FigCtrl.Info.Area), ScaleOf(GetFig(), layer), pl);
+            return PolylineCells(g, ScaleOf(GetFig(), layer), pl);
         }
         case kEtypeChar: {
             // The record's text as the layout takes it, read in place where it ends within
