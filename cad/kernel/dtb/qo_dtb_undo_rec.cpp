@@ -83,11 +83,17 @@ std::uint8_t* CCadUndoRec::PutModifyImages(CQoUndoCtrl& undo, CQoFig* fig, int d
 
 int CCadUndoRec::PutNewRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long first,
                            int count) {
+    // Every record a conversion writes passes here: the fields go straight into the log,
+    // head and tail of fixed sizes, with no images between them.
     std::uint8_t head[kStoredHeadBytes];
     PackStoredHead(head, kStatusNew, dtbNo, ModifiedCountOf(fig), 0, 0);
     std::uint8_t tail[kStoredTailBytes];
     PackStoredTail(tail, static_cast<int>(first), count);
-    return undo.PutRecBytes(VT_RUNTIME_CLASS(CCadUndoRec), dtbNo, {head, tail});
+    std::uint8_t* out = undo.PutRecRoom(VT_RUNTIME_CLASS(CCadUndoRec), dtbNo, sizeof head + sizeof tail);
+    if (out == nullptr) return -1;
+    std::memcpy(out, head, sizeof head);
+    std::memcpy(out + sizeof head, tail, sizeof tail);
+    return 0;
 }
 
 void CCadUndoRec::PackStoredTail(std::uint8_t (&tail)[kStoredTailBytes], int elemNo, int count) {
