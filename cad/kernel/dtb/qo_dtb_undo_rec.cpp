@@ -71,28 +71,27 @@ std::uint8_t* CCadUndoRec::PutModifyImages(CQoUndoCtrl& undo, CQoFig* fig, int d
     std::uint8_t* out = undo.PutRecRoom(VT_RUNTIME_CLASS(CCadUndoRec), dtbNo,
                                         kStoredHeadBytes + newBytes + oldBytes + kStoredTailBytes);
     if (out == nullptr) return nullptr;
-    std::uint8_t head[kStoredHeadBytes];
-    PackStoredHead(head, kStatusModify, dtbNo, ModifiedCountOf(fig), newBytes, oldBytes);
-    std::memcpy(out, head, sizeof head);
-    out += sizeof head;
-    std::uint8_t tail[kStoredTailBytes];
-    PackStoredTail(tail, static_cast<int>(recNo), 1);
-    std::memcpy(out + newBytes + oldBytes, tail, sizeof tail);
+    PackStoredHead(out, kStatusModify, dtbNo, ModifiedCountOf(fig), newBytes, oldBytes);
+    out += kStoredHeadBytes;
+    PackStoredTail(out + newBytes + oldBytes, static_cast<int>(recNo), 1);
     return out;
 }
 
 int CCadUndoRec::PutNewRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long first,
                            int count) {
-    std::uint8_t head[kStoredHeadBytes];
-    PackStoredHead(head, kStatusNew, dtbNo, ModifiedCountOf(fig), 0, 0);
-    std::uint8_t tail[kStoredTailBytes];
-    PackStoredTail(tail, static_cast<int>(first), count);
-    return undo.PutRecBytes(VT_RUNTIME_CLASS(CCadUndoRec), dtbNo, {head, tail});
+    // Every record a conversion writes passes here: the fields go straight into the log,
+    // head and tail, with no images between them.
+    const int modified = ModifiedCountOf(fig);
+    std::uint8_t* out = undo.PutRecRoom(VT_RUNTIME_CLASS(CCadUndoRec), dtbNo, kStoredHeadBytes + kStoredTailBytes);
+    if (out == nullptr) return -1;
+    PackStoredHead(out, kStatusNew, dtbNo, modified, 0, 0);
+    PackStoredTail(out + kStoredHeadBytes, static_cast<int>(first), count);
+    return 0;
 }
 
-void CCadUndoRec::PackStoredTail(std::uint8_t (&tail)[kStoredTailBytes], int elemNo, int count) {
-    const std::int32_t fields[] = {elemNo, count};
-    std::memcpy(tail, fields, sizeof fields);
+void CCadUndoRec::PackStoredTail(std::uint8_t* tail, int elemNo, int count) {
+    std::memcpy(tail, &elemNo, 4);
+    std::memcpy(tail + 4, &count, 4);
 }
 
 int CCadUndoRec::SetModifyLinkRec(int dtbNo, unsigned long recNo, const RecHead* newHead,

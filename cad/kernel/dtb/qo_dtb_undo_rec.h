@@ -65,8 +65,8 @@ public:
 
 private:
     static constexpr std::uint32_t kStoredTailBytes = 8;
-    // What Serialize stores after the base's fields.
-    static void PackStoredTail(std::uint8_t (&tail)[kStoredTailBytes], int elemNo, int count);
+    // What Serialize stores after the base's fields, into the kStoredTailBytes at tail.
+    static void PackStoredTail(std::uint8_t* tail, int elemNo, int count);
     int Replay(bool undo);
 
     int m_iElemNo = 0;

@@ -333,19 +333,6 @@ int CQoUndoCtrl::PutRec(CQoUndoRec* rec) {
     return 0;
 }
 
-int CQoUndoCtrl::PutRecBytes(const CRuntimeClass* cls, int dtbNo,
-                             std::initializer_list<std::span<const std::uint8_t>> parts) {
-    std::uint32_t bytes = 0;
-    for (const auto& part : parts) bytes += static_cast<std::uint32_t>(part.size());
-    std::uint8_t* out = PutRecRoom(cls, dtbNo, bytes);
-    if (out == nullptr) return -1;
-    for (const auto& part : parts) {
-        if (!part.empty()) std::memcpy(out, part.data(), part.size());
-        out += part.size();
-    }
-    return 0;
-}
-
 std::uint8_t* CQoUndoCtrl::PutRecRoom(const CRuntimeClass* cls, int dtbNo, std::uint32_t bytes) {
     if (cls == nullptr || !ReadyToPut()) return nullptr;
     const std::uint32_t tag = ClassTag(cls);

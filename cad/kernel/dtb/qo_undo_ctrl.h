@@ -80,12 +80,9 @@ public:
     // The record stays the caller's. 0, or -1 when refused.
     int PutRec(CQoUndoRec* rec);
     // As PutRec of a record of class cls, of database dtbNo, whose Serialize stores the
-    // parts one after another: for the hot paths that know the stored bytes without
-    // making the record.
-    int PutRecBytes(const CRuntimeClass* cls, int dtbNo,
-                    std::initializer_list<std::span<const std::uint8_t>> parts);
-    // As PutRecBytes, for a caller that writes the bytes bytes itself at once: where they
-    // go, valid until the next call on the controller; null when refused.
+    // given number of bytes, for the hot paths that know them without making the record:
+    // where the caller writes them at once, valid until the next call on the controller;
+    // null when refused.
     std::uint8_t* PutRecRoom(const CRuntimeClass* cls, int dtbNo, std::uint32_t bytes);
     int DoUndo(int unused = 0);
     int DoRedo(int unused = 0);

@@ -42,10 +42,13 @@ int CQoUndoRec::ModifiedCountOf(CQoFig* fig) {
     return calls != nullptr ? static_cast<int>(calls->GetModifiedCount(fig)) : 0;
 }
 
-void CQoUndoRec::PackStoredHead(std::uint8_t (&head)[kStoredHeadBytes], int status, int dtbNo,
-                                int modified, std::uint32_t newLength, std::uint32_t oldLength) {
-    const std::int32_t fields[] = {status, dtbNo, modified};
-    std::memcpy(head, fields, sizeof fields);
+// Field by field: fields gathered on the stack first would be read back in pieces wider
+// than their stores, which the processor does not forward.
+void CQoUndoRec::PackStoredHead(std::uint8_t* head, int status, int dtbNo, int modified,
+                                std::uint32_t newLength, std::uint32_t oldLength) {
+    std::memcpy(head, &status, 4);
+    std::memcpy(head + 4, &dtbNo, 4);
+    std::memcpy(head + 8, &modified, 4);
     std::memcpy(head + 12, &newLength, 4);
     std::memcpy(head + 16, &oldLength, 4);
 }

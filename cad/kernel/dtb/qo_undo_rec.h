@@ -47,10 +47,11 @@ public:
     void Serialize(CArchive& ar) override;
 
     // The fixed start of what Serialize stores, for callers that store a record's bytes
-    // without making the record.
+    // without making the record: into the kStoredHeadBytes at head, which may be the undo
+    // log's own room.
     static constexpr std::uint32_t kStoredHeadBytes = 20;
-    static void PackStoredHead(std::uint8_t (&head)[kStoredHeadBytes], int status, int dtbNo,
-                               int modified, std::uint32_t newLength, std::uint32_t oldLength);
+    static void PackStoredHead(std::uint8_t* head, int status, int dtbNo, int modified,
+                               std::uint32_t newLength, std::uint32_t oldLength);
     // The figure's modification count as a record bound to it notes it (0 without one).
     static int ModifiedCountOf(CQoFig* fig);
 

@@ -140,13 +140,13 @@ public:
     // Non-zero counts one modification more, zero clears the count.
     void SetModifiedFlag(int on) {
         if (on != 0)
-            ++m_dwModified;
+            ++m_modified.count;
         else
-            m_dwModified = 0;
+            m_modified.count = 0;
     }
-    int IsModified() const { return m_dwModified != 0 ? 1 : 0; }
-    void SetModifiedCount(std::uint32_t count) { m_dwModified = count; }
-    std::uint32_t GetModifiedCount() const { return m_dwModified; }
+    int IsModified() const { return m_modified.count != 0 ? 1 : 0; }
+    void SetModifiedCount(std::uint32_t count) { m_modified.count = count; }
+    std::uint32_t GetModifiedCount() const { return m_modified.count; }
 
     // Father link: kind 0 none, 1 and 3 a part placed as an arrange node of the father,
     // 2 a line-end shape of the father.
@@ -199,7 +199,6 @@ protected:
     CString m_strPathName;
     int m_iReadOnly = 0;
     int m_hLock = -1;  // file descriptor of the lock, -1 when not locked
-    std::uint32_t m_dwModified = 0;
     platform::win::FILETIME m_FigID{};
     CQoConverter* m_pConverter = nullptr;
     CQoFigInt* m_pFigInt = nullptr;
@@ -220,6 +219,12 @@ protected:
     int m_iLinkKind = 0;
     StreamType m_nStreamType = StreamNone;
     const char* m_pEventText = nullptr;
+    // Counted for every record written, on a record writer's thread where a converter
+    // has one: on a cache line of its own, which the controller pointers that the
+    // reading thread takes meanwhile do not share.
+    struct alignas(64) ModifiedCount {
+        std::uint32_t count = 0;
+    } m_modified;
 };
 
 // Sets the figure's stream type for the time of a figure-file operation, unless an outer

@@ -610,35 +610,51 @@ std::uint16_t CQoFigInt::GetSegmap(const DtbRecChar* text, const char* string, i
     return BoxCells(Grid(m_FigCtrl.Info.Area), DPoint{lo[0], lo[1]}, DPoint{hi[0], hi[1]});
 }
 
-std::uint16_t CQoFigInt::GetSegmap(const DtbRecord* rec, int layer) const {
-    if (rec == nullptr) return 0;
-    const DtbRecKind& k = rec->Kind;
-    switch (rec->Rec.Etype) {
+namespace {
+
+// The cells of a record on a sheet with cells, by its kind. Apart from the call below, so
+// that a record on a sheet without cells (every record a converter writes) does not pay
+// for this one's frame.
+[[gnu::noinline]] std::uint16_t KindCells(const CQoFigInt& settings, const Grid& g, const DtbRecord& rec,
+                                          int layer) {
+    const DtbRecKind& k = rec.Kind;
+    switch (rec.Rec.Etype) {
         case kEtypePoint: {
             const DPoint p = k.Point.Point;
-            return PointCells(Grid(m_FigCtrl.Info.Area), ScaleOf(GetFig(), layer), p);
+            return PointCells(g, ScaleOf(settings.GetFig(), layer), p);
         }
         case kEtypeLine: {
             const DtLine l = k.Line.Line;
-            return LineCells(Grid(m_FigCtrl.Info.Area), ScaleOf(GetFig(), layer), l);
+            return LineCells(g, ScaleOf(settings.GetFig(), layer), l);
         }
         // Arcs, ellipses and texts are packed types: read where they lie.
         case kEtypeArc:
-            return GetSegmap(&k.Arc.Arc, layer);
+            return settings.GetSegmap(&k.Arc.Arc, layer);
         case kEtypeEllipse:
-            return GetSegmap(&k.Ellipse.Ellipse, layer);
+            return settings.GetSegmap(&k.Ellipse.Ellipse, layer);
         case kEtypePolyLine: {
-            const DtPolyLine pl{static_cast<std::int32_t>(rec->Points.Count), rec->Points.Ptr,
+            const DtPolyLine pl{static_cast<std::int32_t>(rec.Points.Count), rec.Points.Ptr,
                                 k.PolyLine.PolyLine.Condition};
-            return PolylineCells(Grid(m_FigCtrl.Info.Area), ScaleOf(GetFig(), layer), pl);
+            return PolylineCells(g, ScaleOf(settings.GetFig(), layer), pl);
         }
         case kEtypeChar: {
             // The record's text as the layout takes it, read in place where it ends within
             // the record's length.
             std::string copy;
-            return GetSegmap(&k.Char, dtb_text::RecordString(rec->Text.Ptr, rec->Text.Length, &copy), layer);
+            return settings.GetSegmap(&k.Char, dtb_text::RecordString(rec.Text.Ptr, rec.Text.Length, &copy), layer);
         }
         default:
             return 0;
     }
+}
+
+}  // namespace
+
+std::uint16_t CQoFigInt::GetSegmap(const DtbRecord* rec, int layer) const {
+    if (rec == nullptr) return 0;
+    // A sheet without cells places no element of any kind: a converter writes its records
+    // before it sizes the sheet, and none of them is looked at then.
+    const Grid g(m_FigCtrl.Info.Area);
+    if (g.Flat()) return 0;
+    return KindCells(*this, g, *rec, layer);
 }

@@ -214,6 +214,33 @@ TEST_F(Segmap, AFlatSheetPlacesNothing) {
     EXPECT_EQ(fig.figInt.GetSegmap(&r, -1), 0);
     EXPECT_EQ(fig.figInt.GetSegmap(&a, -1), 0);
     EXPECT_EQ(fig.figInt.GetSegmap(&e, -1), 0);
+    // Records of every kind, as the database's write maps them, in the cells they would
+    // take on the square sheet of the other tests; and a sheet whose width is no number.
+    DPoint corner[] = {{10, 0}, {150, 0}, {150, 150}};
+    char bytes[] = "AB";
+    DtbRecord records[6]{};
+    const std::uint16_t kinds[] = {kEtypePoint, kEtypeLine, kEtypeArc, kEtypeEllipse, kEtypePolyLine, kEtypeChar};
+    for (int i = 0; i < 6; ++i) records[i].Rec.Etype = kinds[i];
+    records[0].Kind.Point.Point = p;
+    records[1].Kind.Line.Line = DtLine{{10, 10}, {150, 10}};
+    records[2].Kind.Arc.Arc = DtArc{{50, 100}, 40, 0, 360, kDtFull};
+    records[3].Kind.Ellipse.Ellipse = DtEllipse{{100, 100}, 60, 30, 0, 0, 360, kDtFull};
+    records[4].Points.Count = 3;
+    records[4].Points.Ptr = corner;
+    records[5].Kind.Char.Base = DPoint{150, 50};
+    records[5].Kind.Char.Info.Height = 10;
+    records[5].Kind.Char.Info.Width = 10;
+    records[5].Text.Ptr = bytes;
+    records[5].Text.Length = 2;
+    const std::uint16_t onSquare[] = {0x0001, 0x0003, 0x0011, 0x0033, 0x0023, 0x0002};
+    const DRect sheets[] = {{{0, 0}, {400, 0}}, {{0, 0}, {std::nan(""), 400}}, {{0, 0}, {400, 400}}};
+    for (const DRect& sheet : sheets) {
+        fig.figInt.RefFigInfo()->Area = sheet;
+        const bool square = sheet.Max.y == 400 && sheet.Max.x == 400;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(fig.figInt.GetSegmap(&records[i], -1), square ? onSquare[i] : 0)
+                << kinds[i] << " on " << sheet.Max.x << " x " << sheet.Max.y;
+    }
 }
 
 TEST_F(Segmap, LayerScales) {
