@@ -335,8 +335,9 @@ TEST(LayerRecount, EachLiveRecordCountsInItsLayer) {
 
 // Records of every kind the reset maps, on layers scaled each their own way and on a
 // number without a layer, some without the layer's scale, some deleted and some with a
-// status, their maps written on a sheet other than the one the reset maps them on. With
-// nodeAt, a node whose children are the records from that one on to ten after.
+// status, their maps written on a sheet other than the one the reset maps them on and
+// before the last layer is added. With nodeAt, a node whose children are the records from
+// that one on to ten after.
 void FillMapped(CQoFig& fig, std::mt19937& random, int records, int nodeAt = -1) {
     CQoLayerCtrl& layers = *fig.GetLayerCtrl();
     const int scales[][4] = {{2, 1, 1, 1}, {1, 3, 1, 3}, {1, 1, 1, 1}};
@@ -399,6 +400,10 @@ void FillMapped(CQoFig& fig, std::mt19937& random, int records, int nodeAt = -1)
         if (k == nodeAt + 10 && depth > 0) dtbs.NodeEnd(dtb, depth);
     }
     info.Area = DRect{{-30, -40}, {350, 390}};
+    // A layer added last leaves the table's look-ups of the layers to be made again.
+    CQoLayer late;
+    late.SetName("late");
+    ASSERT_GE(layers.Add(late, 9), 0);
 }
 
 // The reset with the recount, its maps made on several threads, leaves every cell and the
