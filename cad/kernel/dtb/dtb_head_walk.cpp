@@ -6,10 +6,15 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <exception>
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <typeinfo>
 
+#include <xmmintrin.h>
+
+#include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 
 namespace {
@@ -176,51 +181,157 @@ bool Passes(const CellRecord& cell, std::uint32_t flags, std::uint16_t mask) {
     return (cell.First.Rec.Etype & mask) != 0;
 }
 
+// work(i) for every part i below parts: the first here, the others on threads of their
+// own, or here where no thread is to be had. A part's exception is thrown here once every
+// part is done.
+template <class Work>
+void OnThreads(unsigned parts, const Work& work) {
+    std::vector<std::exception_ptr> failed(parts);
+    const auto run = [&](unsigned i) {
+        try {
+            work(i);
+        } catch (...) {
+            failed[i] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    // Room for all first: a thread that runs is always joined.
+    threads.reserve(parts);
+    for (unsigned i = 1; i < parts; ++i) {
+        try {
+            threads.emplace_back(run, i);
+        } catch (const std::system_error&) {
+            run(i);
+        }
+    }
+    run(0);
+    for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& e : failed)
+        if (e) std::rethrow_exception(e);
+}
+
+// The floating-point exception flags of the SSE control word.
+constexpr unsigned kCsrFlags = 0x3F;
+
+// A thread's error distance and floating-point modes, held on another thread while it
+// works for this one so that it computes as this one would; the flags its work raises are
+// kept to be raised here after.
+class FloatScope {
+public:
+    struct Settings {
+        double errorDistance;
+        unsigned csr;
+    };
+    static Settings Here() { return {qoCalErrDistGet(), _mm_getcsr() & ~kCsrFlags}; }
+
+    FloatScope(const Settings& settings, unsigned* raised)
+        : m_tolerance(settings.errorDistance), m_saved(_mm_getcsr()), m_raised(raised) {
+        _mm_setcsr(settings.csr);
+    }
+    ~FloatScope() {
+        *m_raised = _mm_getcsr() & kCsrFlags;
+        _mm_setcsr(m_saved);
+    }
+    FloatScope(const FloatScope&) = delete;
+    FloatScope& operator=(const FloatScope&) = delete;
+
+private:
+    CQoErrorDist m_tolerance;
+    unsigned m_saved;
+    unsigned* m_raised;
+};
+
+// A prelude's visits over one database in the order of its cells: a walk hands it each
+// first cell it comes to, and Finish visits those after the last one handed.
+class PreludeCells {
+public:
+    PreludeCells(CQoDtb* dtb, std::uint16_t mask, DtbWalkPrelude* prelude)
+        : m_dtb(dtb), m_prelude(prelude), m_mask(mask), m_first(prelude != nullptr ? prelude->First(dtb) : 0) {}
+
+    // Whether the prelude visits record n, in `cell`.
+    bool Visits(std::uint32_t n, const CellRecord& cell) const {
+        return m_prelude != nullptr && n >= m_first &&
+               (cell.Head.Status != 0 || (cell.First.Rec.Etype & m_mask) == 0);
+    }
+
+    bool operator()(std::uint32_t n, const CellRecord& cell) {
+        m_handed = n;
+        if (!Visits(n, cell)) return false;
+        m_prelude->Visit(m_dtb, n);
+        return true;
+    }
+
+    // The records up to n, none of which the prelude visits, count as handed.
+    void PassTo(std::uint32_t n) { m_handed = n; }
+
+    void Finish() {
+        if (m_prelude == nullptr) return;
+        Cells cells(*m_dtb);
+        for (std::uint32_t n = std::max(m_handed + 1, m_first); n <= cells.Count(); ++n) {
+            const CellRecord* cell = cells.Own(n);
+            if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) continue;
+            if ((*this)(n, *cell)) cells.Refresh();
+        }
+    }
+
+private:
+    CQoDtb* m_dtb;
+    DtbWalkPrelude* m_prelude;
+    std::uint16_t m_mask;
+    std::uint32_t m_first;
+    std::uint32_t m_handed = 0;
+};
+
 // The first cells of a store whose cells lie in a row, and the first record a walk with
 // flags and mask would have to read (count + 1: none), found on several threads, each over
 // a stretch of the cells: a walk that ends before such a record passes over the cells
-// between the first ones, most of a large store's, without reading them. The threads read
-// the store alone; nothing writes to it until all are done.
+// between the first ones, most of a large store's, without reading them. Asked to, the
+// search also counts the layers of the records the walk hands over in front of the first
+// that has to be read or that a prelude visits (the open record), each stretch for itself.
+// The threads read the store alone; nothing writes to it until all are done.
 class FirstCells {
 public:
     // The stretches a store of count cells is read in: one (no threads) below two of
-    // kStretchCells, at most four.
+    // kStretchCells, at most kMostStretches.
     static unsigned Stretches(std::uint32_t count) {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const std::uint32_t least = g_stretchCellsForTesting != 0 ? g_stretchCellsForTesting.load() : kStretchCells;
-        return static_cast<unsigned>(std::min<std::uint64_t>({4u, cores, std::max(1u, count / least)}));
+        return static_cast<unsigned>(std::min<std::uint64_t>({kMostStretches, cores, std::max(1u, count / least)}));
     }
 
-    FirstCells(const Cells& cells, std::uint32_t flags, std::uint16_t mask, unsigned stretches)
-        : m_count(cells.Count()), m_bits((static_cast<std::size_t>(m_count) + 63) / 64, 0) {
-        std::vector<std::uint32_t> stops(stretches, 0);
-        const std::size_t words = m_bits.size();
-        auto find = [&](unsigned i) {
-            const std::size_t from = words * i / stretches, to = words * (i + 1) / stretches;
-            stops[i] = Find(cells, flags, mask, from, to);
-        };
-        std::vector<std::thread> threads;
-        // Room for all first: a thread that runs is always joined.
-        threads.reserve(stretches);
-        for (unsigned i = 1; i < stretches; ++i) {
-            try {
-                threads.emplace_back(find, i);
-            } catch (const std::system_error&) {
-                // No thread to be had: the stretch is read here.
-                find(i);
+    FirstCells(const Cells& cells, std::uint32_t flags, std::uint16_t mask, unsigned stretches,
+               const PreludeCells* prelude, bool tally)
+        : m_count(cells.Count()), m_bits((static_cast<std::size_t>(m_count) + 63) / 64, 0), m_stretches(stretches) {
+        OnThreads(stretches, [&](unsigned i) { Find(cells, flags, mask, prelude, tally, i); });
+        m_stop = m_open = m_count + 1;
+        for (const Stretch& s : m_stretches)
+            if (s.stop != 0) {
+                m_stop = s.stop;
+                break;
             }
-        }
-        find(0);
-        for (std::thread& t : threads) t.join();
-        m_stop = m_count + 1;
-        for (const std::uint32_t at : stops)
-            if (at != 0) {
-                m_stop = at;
+        for (const Stretch& s : m_stretches)
+            if (s.open != 0) {
+                m_open = s.open;
                 break;
             }
     }
 
     std::uint32_t Stop() const { return m_stop; }
+    // The open record (count + 1: none), no later than Stop().
+    std::uint32_t Open() const { return m_open; }
+    // Counts into tally the layers of the records in front of the open one, where the
+    // search counted them.
+    void CountBeforeOpen(DtbLayerTally* tally) const {
+        for (const Stretch& s : m_stretches) {
+            for (const DtbLayerTally::Count& c : s.tally.counts) tally->Add(static_cast<std::size_t>(c.no), c.records);
+            if (s.open != 0) break;
+        }
+    }
+    unsigned StretchCount() const { return static_cast<unsigned>(m_stretches.size()); }
+    // The first cell of stretch i (of the stretch after the last: count + 1 or above).
+    std::uint32_t StretchStart(unsigned i) const {
+        return static_cast<std::uint32_t>(m_bits.size() * i / m_stretches.size() * 64 + 1);
+    }
     // The first cell from n on that is no continuation cell, as far as the search went
     // (to its stop); count + 1 when there is none.
     std::uint32_t From(std::uint32_t n) const {
@@ -238,12 +349,23 @@ private:
     // 128 Ki cells (14 MB) to a stretch at the least: a thread's start costs what the
     // walk spends on far fewer.
     static constexpr std::uint32_t kStretchCells = 1u << 17;
+    // The walk is bound by the memory's reads: more threads than this read no faster.
+    static constexpr unsigned kMostStretches = 8;
 
-    // Marks the first cells of the words from `from` to `to`, up to the first record to
-    // read, which it gives (0: none).
-    std::uint32_t Find(const Cells& cells, std::uint32_t flags, std::uint16_t mask, std::size_t from, std::size_t to) {
+    struct Stretch {
+        std::uint32_t stop = 0;  // the first record to read in the stretch (0: none)
+        std::uint32_t open = 0;  // the first open record in the stretch (0: none)
+        DtbLayerTally tally;     // the layers of the stretch's records in front of it
+    };
+
+    // Marks the first cells of stretch i's words up to its first record to read.
+    void Find(const Cells& cells, std::uint32_t flags, std::uint16_t mask, const PreludeCells* prelude, bool tally,
+              unsigned i) {
+        Stretch& s = m_stretches[i];
         const CellRecord* base = cells.Base();
-        for (std::size_t word = from; word < to; ++word) {
+        const std::size_t words = m_bits.size();
+        const std::size_t to = words * (i + 1) / m_stretches.size();
+        for (std::size_t word = words * i / m_stretches.size(); word < to; ++word) {
             const std::uint32_t first = static_cast<std::uint32_t>(word * 64);
             const std::uint32_t cellsHere = std::min<std::uint32_t>(64, m_count - first);
             std::uint64_t bits = 0;
@@ -251,20 +373,88 @@ private:
                 const CellRecord& cell = base[first + k];
                 if ((cell.Head.Status & kCellNext) != 0) continue;
                 bits |= std::uint64_t{1} << k;
-                if (Passes(cell, flags, mask) && ReadByWalk(cell.First.Rec.Etype) && !ReadsWhole(cells, cell)) {
+                const std::uint32_t n = first + k + 1;
+                if (s.open == 0 && prelude != nullptr && prelude->Visits(n, cell)) s.open = n;
+                if (!Passes(cell, flags, mask)) continue;
+                if (ReadByWalk(cell.First.Rec.Etype) && !ReadsWhole(cells, cell)) {
                     m_bits[word] = bits;
-                    return first + k + 1;
+                    s.stop = n;
+                    if (s.open == 0) s.open = n;
+                    return;
                 }
+                if (tally && s.open == 0) s.tally.Add(cell.First.Rec.LayNo);
             }
             m_bits[word] = bits;
         }
-        return 0;
     }
 
     std::uint32_t m_count;
     std::uint32_t m_stop = 0;
+    std::uint32_t m_open = 0;
     std::vector<std::uint64_t> m_bits;
+    std::vector<Stretch> m_stretches;
 };
+
+// The search for the first cells of a large store whose cells lie in a row, for a walk
+// that ends before a record it would have to read (FirstCells' arguments); none where the
+// walk is to find them itself.
+std::optional<FirstCells> SearchFirsts(const Cells& cells, std::uint32_t flags, std::uint16_t mask,
+                                       const PreludeCells* prelude = nullptr, bool tally = false) {
+    const unsigned stretches = FirstCells::Stretches(cells.Count());
+    if (cells.Base() == nullptr || stretches < 2) return std::nullopt;
+    return std::optional<FirstCells>(std::in_place, cells, flags, mask, stretches, prelude, tally);
+}
+
+// The first cell after `at` that the search found, asked for ahead of the walk's coming
+// to it where the cells lie in a row from base: the first cells found lie apart, as far as
+// their chains reach, and a walk that asks for each a number of them ahead finds it come.
+std::uint32_t AskAhead(const FirstCells& firsts, const CellRecord* base, std::uint32_t count, std::uint32_t at) {
+    at = firsts.From(at + 1);
+    if (base != nullptr && at <= count) {
+        __builtin_prefetch(base + (at - 1));
+        __builtin_prefetch(reinterpret_cast<const char*>(base + (at - 1)) + 64);
+    }
+    return at;
+}
+
+// How many first cells a walk asks for ahead of it.
+constexpr int kAskedAhead = 16;
+
+// shared's visits of the records a walk with flags and mask hands over in front of the
+// open record, each stretch's on a thread of its own that computes as this one; the store
+// is then asked for the last record visited, as visits through GetPtr ask for each.
+void VisitBeforeOpen(CQoDtb* dtb, const Cells& cells, const FirstCells& firsts, std::uint32_t flags,
+                     std::uint16_t mask, const DtbCellVisit& shared) {
+    // The store's own cells, as GetPtr hands them out.
+    CellRecord* base = const_cast<CellRecord*>(cells.Base());
+    const unsigned parts = firsts.StretchCount();
+    const FloatScope::Settings settings = FloatScope::Here();
+    std::vector<std::uint32_t> last(parts, 0);
+    std::vector<unsigned> raised(parts, 0);
+    OnThreads(parts, [&](unsigned i) {
+        const FloatScope scope(settings, &raised[i]);
+        const std::uint32_t end = std::min(firsts.Open(), firsts.StretchStart(i + 1));
+        std::uint32_t visited = 0;
+        std::uint32_t ahead = firsts.StretchStart(i) - 1;
+        for (int k = 0; k < kAskedAhead; ++k) ahead = AskAhead(firsts, base, cells.Count(), ahead);
+        for (std::uint32_t n = firsts.From(firsts.StretchStart(i)); n < end; n = firsts.From(n + 1)) {
+            ahead = AskAhead(firsts, base, cells.Count(), ahead);
+            CellRecord* cell = base + (n - 1);
+            if (!Passes(*cell, flags, mask)) continue;
+            shared.Visit(dtb, n, cell);
+            visited = n;
+        }
+        last[i] = visited;
+    });
+    unsigned flagsRaised = 0;
+    for (const unsigned f : raised) flagsRaised |= f;
+    if (flagsRaised != 0) _mm_setcsr(_mm_getcsr() | flagsRaised);
+    for (auto n = last.rbegin(); n != last.rend(); ++n)
+        if (*n != 0) {
+            dtb->GetPtr(*n);
+            break;
+        }
+}
 
 // No work in front of the walk's visits.
 struct NothingBefore {
@@ -275,37 +465,26 @@ struct NothingBefore {
 // record that has to be read ends the walk before it is read; with resume, the walk goes
 // on from where such a walk ended. before(n, cell) is handed every first cell the walk
 // comes to, ahead of the walk's own tests and visit, and tells whether it did work there.
+// With firsts (a search of the store, for a walk with stop and the same flags), the walk
+// takes its first cells from there; records before the search's stop read whole. The
+// store is the same when the search is done: visits and work before them write no first
+// cell's head but its map, and cut only links that lead past the records, after which a
+// chain can read whole only where it did not before.
 template <class Visit, class Before = NothingBefore>
 int WalkHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Visit visit, WalkStop* stop = nullptr,
-              const WalkStop* resume = nullptr, Before&& before = Before{}) {
+              const WalkStop* resume = nullptr, Before&& before = Before{}, const FirstCells* firsts = nullptr) {
     DtbRecord read;
     // The walk's own record: no extended buffers.
     qoDtbRecordInit(2, &read);
     Cells cells(*dtb);
     const std::uint32_t count = resume != nullptr ? resume->count : cells.Count();
+    const std::uint32_t from = resume != nullptr ? resume->at : 1;
     int result = 0;
     if (stop != nullptr) *stop = {0, count};
-    // A walk that ends before a record it would have to read takes the first cells from a
-    // search of a large store on several threads; records before the search's stop read
-    // whole. The store is the same when the search is done: visits and work before them
-    // write no first cell's head but its map, and cut only links that lead past the
-    // records, after which a chain can read whole only where it did not before.
-    std::optional<FirstCells> firsts;
-    if (const unsigned stretches = FirstCells::Stretches(count);
-        stop != nullptr && resume == nullptr && cells.Base() != nullptr && stretches > 1)
-        firsts.emplace(cells, flags, mask, stretches);
-    // The first cells found lie apart, as far as their chains reach: each is asked for a
-    // number of them ahead of the walk, which then finds it come.
-    std::uint32_t ahead = 0;
-    const auto askAhead = [&] {
-        ahead = firsts->From(ahead + 1);
-        if (const CellRecord* base = cells.Base(); base != nullptr && ahead <= cells.Count()) {
-            __builtin_prefetch(base + (ahead - 1));
-            __builtin_prefetch(reinterpret_cast<const char*>(base + (ahead - 1)) + 64);
-        }
-    };
-    for (int i = 0; firsts && i < 16; ++i) askAhead();
-    for (std::uint32_t n = resume != nullptr ? resume->at : 1; n <= count; ++n) {
+    std::uint32_t ahead = from - 1;
+    const auto askAhead = [&] { ahead = AskAhead(*firsts, cells.Base(), cells.Count(), ahead); };
+    for (int i = 0; firsts != nullptr && i < kAskedAhead; ++i) askAhead();
+    for (std::uint32_t n = from; n <= count; ++n) {
         const CellRecord* cell;
         if (firsts) {
             if ((n = firsts->From(n)) > count || n > firsts->Stop()) break;
@@ -354,39 +533,6 @@ int WalkHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Visit visit,
     return result;
 }
 
-// A prelude's visits over one database in the order of its cells: a walk hands it each
-// first cell it comes to, and Finish visits those after the last one handed.
-class PreludeCells {
-public:
-    PreludeCells(CQoDtb* dtb, std::uint16_t mask, DtbWalkPrelude* prelude)
-        : m_dtb(dtb), m_prelude(prelude), m_mask(mask), m_first(prelude != nullptr ? prelude->First(dtb) : 0) {}
-
-    bool operator()(std::uint32_t n, const CellRecord& cell) {
-        m_handed = n;
-        if (m_prelude == nullptr || n < m_first || (cell.Head.Status == 0 && (cell.First.Rec.Etype & m_mask) != 0))
-            return false;
-        m_prelude->Visit(m_dtb, n);
-        return true;
-    }
-
-    void Finish() {
-        if (m_prelude == nullptr) return;
-        Cells cells(*m_dtb);
-        for (std::uint32_t n = std::max(m_handed + 1, m_first); n <= cells.Count(); ++n) {
-            const CellRecord* cell = cells.Own(n);
-            if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) continue;
-            if ((*this)(n, *cell)) cells.Refresh();
-        }
-    }
-
-private:
-    CQoDtb* m_dtb;
-    DtbWalkPrelude* m_prelude;
-    std::uint16_t m_mask;
-    std::uint32_t m_first;
-    std::uint32_t m_handed = 0;
-};
-
 int TallyRecord(std::uint32_t, CQoDtb*, std::uint32_t, const DtbRecord* rec, long data) {
     reinterpret_cast<DtbLayerTally*>(data)->Add(rec->Rec.LayNo);
     return 0;
@@ -409,6 +555,15 @@ void DtbLayerTally::AddFirst(std::size_t no) {
     slot[no] = static_cast<std::uint32_t>(counts.size());
 }
 
+void DtbLayerTally::Add(std::size_t no, std::uint32_t records) {
+    if (no >= slot.size() || slot[no] == 0) {
+        AddFirst(no);
+        counts.back().records = records;
+    } else {
+        counts[slot[no] - 1].records += records;
+    }
+}
+
 int qoDtbLoopHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data) {
     if (WalkedByLoop(dtb, flags)) return dtb->LoopPtr(flags, mask, fn, data, 1);
     return WalkHeads(dtb, flags, mask,
@@ -421,10 +576,18 @@ int qoDtbTallyLayers(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLa
         tally->Add(rec->Rec.LayNo);
         return 0;
     };
-    // Up to the first record that has to be read the walk reads none, and finds the
-    // records of a large store on several threads; from that record on it reads.
+    // Up to the first record that has to be read the walk reads none: in a large store the
+    // search on several threads finds and counts those records, and the walk reads from
+    // that record on.
+    const Cells cells(*dtb);
+    const std::optional<FirstCells> firsts = SearchFirsts(cells, flags, mask, nullptr, true);
+    WalkStop start{1, cells.Count()};
+    if (firsts) {
+        firsts->CountBeforeOpen(tally);
+        start.at = firsts->Open();
+    }
     WalkStop stop;
-    const int before = WalkHeads(dtb, flags, mask, add, &stop);
+    const int before = WalkHeads(dtb, flags, mask, add, &stop, &start, NothingBefore{}, firsts ? &*firsts : nullptr);
     if (stop.at == 0) return before;
     const int rest = WalkHeads(dtb, flags, mask, add, nullptr, &stop);
     return rest != 0 ? rest : before;
@@ -432,11 +595,16 @@ int qoDtbTallyLayers(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLa
 
 int qoDtbLoopHeadsTally(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data,
                         DtbLayerTally* tally, bool* counted) {
-    return qoDtbLoopHeadsTally(dtb, flags, mask, fn, data, tally, counted, nullptr);
+    return qoDtbLoopHeadsTally(dtb, flags, mask, fn, data, tally, counted, nullptr, nullptr);
 }
 
 int qoDtbLoopHeadsTally(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data,
                         DtbLayerTally* tally, bool* counted, DtbWalkPrelude* prelude) {
+    return qoDtbLoopHeadsTally(dtb, flags, mask, fn, data, tally, counted, prelude, nullptr);
+}
+
+int qoDtbLoopHeadsTally(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data,
+                        DtbLayerTally* tally, bool* counted, DtbWalkPrelude* prelude, const DtbCellVisit* shared) {
     *counted = false;
     if (WalkedByLoop(dtb, flags)) {
         qoDtbWalkPrelude(dtb, mask, prelude);
@@ -452,6 +620,20 @@ int qoDtbLoopHeadsTally(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Dt
     bool ended = false;
     WalkStop stop;
     PreludeCells before(dtb, mask, prelude);
+    const Cells cells(*dtb);
+    // In a large plain store the records in front of the first the prelude visits or the
+    // walk has to read are counted in the search and visited by `shared`, on several
+    // threads; the walk goes on from there.
+    const bool threaded = shared != nullptr && typeid(*dtb) == typeid(CQoDtb);
+    const std::optional<FirstCells> firsts = SearchFirsts(cells, flags, 0xFFFF, threaded ? &before : nullptr, threaded);
+    WalkStop start{1, cells.Count()};
+    if (threaded && firsts) {
+        firsts->CountBeforeOpen(tally);
+        shared->Prepare(dtb, *tally);
+        VisitBeforeOpen(dtb, cells, *firsts, flags, mask, *shared);
+        start.at = firsts->Open();
+        before.PassTo(start.at - 1);
+    }
     const int together = WalkHeads(
         dtb, flags, 0xFFFF,
         [&](std::uint32_t n, const DtbRecord* rec) {
@@ -463,7 +645,7 @@ int qoDtbLoopHeadsTally(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Dt
             tally->Add(rec->Rec.LayNo);
             return r;
         },
-        &stop, nullptr, before);
+        &stop, &start, before, firsts ? &*firsts : nullptr);
     before.Finish();
     if (stop.at == 0) {
         *counted = !ended;

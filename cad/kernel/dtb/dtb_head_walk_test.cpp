@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "cad/kernel/dtb/dtb_head_walk_testing.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 
 namespace {
+
+using cad::dtb::testing::StoredCells;
 
 // A store of every kind the walks read whole and a few they do not: texts, polylines with
 // and without extended and sub-extended data, a node with a long name, an attribute, lines
@@ -126,15 +129,6 @@ int RecordAndAppend(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const Dtb
     return 0;
 }
 
-std::vector<std::uint8_t> Cells(const CQoDtb& dtb) {
-    std::vector<std::uint8_t> all;
-    for (std::uint32_t n = 1; n <= dtb.GetRecordCount(); ++n) {
-        const auto* cell = reinterpret_cast<const std::uint8_t*>(dtb.GetCPtr(n));
-        all.insert(all.end(), cell, cell + kCellSize);
-    }
-    return all;
-}
-
 // While it lives, small stores take the walks' way over several threads, which large
 // ones take: a search for the first cells in stretches of 16 cells at the least.
 struct ThreadedWalks {
@@ -172,7 +166,7 @@ TEST(QoDtbLoopHeads, VisitsAsTheReadingWalk) {
                 const int got = qoDtbLoopHeads(&heads, flags, mask, visit, reinterpret_cast<long>(&seen));
                 ASSERT_EQ(got, want) << store << " " << flags << " " << mask;
                 ASSERT_EQ(seen, expected) << store << " " << flags << " " << mask;
-                ASSERT_TRUE(Cells(heads) == Cells(reading)) << store << " " << flags << " " << mask;
+                ASSERT_TRUE(StoredCells(heads) == StoredCells(reading)) << store << " " << flags << " " << mask;
                 if (visit == Record) {
                     // The tally counts the layers of the same visits, and answers and
                     // repairs as the walk does.
@@ -191,10 +185,10 @@ TEST(QoDtbLoopHeads, VisitsAsTheReadingWalk) {
                         EXPECT_EQ(tally.counts[i].no, counted.counts[i].no);
                         EXPECT_EQ(tally.counts[i].records, counted.counts[i].records);
                     }
-                    ASSERT_TRUE(Cells(tallied) == Cells(reading)) << store << " " << flags << " " << mask;
+                    ASSERT_TRUE(StoredCells(tallied) == StoredCells(reading)) << store << " " << flags << " " << mask;
                 }
                 failedWalks += want < 0;
-                repairs += visit == Record && Cells(reading) != Cells(whole);
+                repairs += visit == Record && StoredCells(reading) != StoredCells(whole);
             }
         }
     }
@@ -260,11 +254,11 @@ TEST(QoDtbLoopHeadsTally, AsTheWalkThenTheTally) {
                     // The count is taken anew, by the tally walk.
                     DtbLayerTally again;
                     qoDtbTallyLayers(&together, kLoopDescend, 0xFFFF, &again);
-                    ASSERT_TRUE(Cells(together) == Cells(apart)) << where;
+                    ASSERT_TRUE(StoredCells(together) == StoredCells(apart)) << where;
                     ++notCounted;
                     continue;
                 }
-                ASSERT_TRUE(Cells(together) == Cells(apart)) << where;
+                ASSERT_TRUE(StoredCells(together) == StoredCells(apart)) << where;
                 ++counted;
                 ASSERT_EQ(tally.counts.size(), wantTally.counts.size()) << where;
                 for (std::size_t i = 0; i < tally.counts.size(); ++i) {
@@ -317,7 +311,7 @@ TEST(QoDtbResetSegmapTally, AsTheResetThenTheRecount) {
         ASSERT_EQ(qoDtbResetSegmapTally(&together, &tally, &result), c.counts) << c.arrange;
         EXPECT_EQ(result, 1);
         for (int i = 0; i < 3; ++i)
-            EXPECT_TRUE(Cells(*together.GetPtr(i)) == Cells(*apart.GetPtr(i))) << c.arrange << " " << i;
+            EXPECT_TRUE(StoredCells(*together.GetPtr(i)) == StoredCells(*apart.GetPtr(i))) << c.arrange << " " << i;
         if (!c.counts) continue;
         ASSERT_EQ(tally.counts.size(), want.counts.size());
         for (std::size_t i = 0; i < tally.counts.size(); ++i) {
@@ -403,7 +397,7 @@ TEST(QoDtbResetSegmapTally, WithAPreludeAsThePreludeThenTheReset) {
         const bool all = qoDtbResetSegmapTally(&together, &seen, &tally, &result);
         ASSERT_EQ(result, wantResult) << round;
         ASSERT_EQ(seen.visits, expected.visits) << round;
-        for (int i = 0; i < 3; ++i) ASSERT_TRUE(Cells(*together.GetPtr(i)) == Cells(*apart.GetPtr(i))) << round << " " << i;
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(StoredCells(*together.GetPtr(i)) == StoredCells(*apart.GetPtr(i))) << round << " " << i;
         visited += !seen.visits.empty();
         if (!all) continue;
         ++counted;
@@ -449,7 +443,7 @@ TEST(QoDtbLoopHeads, ChainsInARowShortOfTheirCount) {
         const int want = reading.LoopPtr(0, 0xFFFF, Record, reinterpret_cast<long>(&expected), 1);
         EXPECT_EQ(qoDtbLoopHeads(&heads, 0, 0xFFFF, Record, reinterpret_cast<long>(&seen)), want) << c.lastLink << " " << c.count;
         EXPECT_EQ(seen, expected) << c.lastLink << " " << c.count;
-        EXPECT_TRUE(Cells(heads) == Cells(reading)) << c.lastLink << " " << c.count;
+        EXPECT_TRUE(StoredCells(heads) == StoredCells(reading)) << c.lastLink << " " << c.count;
     }
 }
 

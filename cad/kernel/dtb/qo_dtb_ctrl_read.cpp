@@ -232,19 +232,45 @@ struct SegmapContext {
     bool arrange;
 };
 
-int ResetVisit(std::uint32_t, CQoDtb* dtb, std::uint32_t n, const DtbRecord* rec, long data) {
-    const auto& c = *reinterpret_cast<const SegmapContext*>(data);
-    CellRecord* cell = dtb->GetPtr(n);
-    if (cell == nullptr) return 0;
+// Record rec's map in its stored first cell.
+void ResetCell(const SegmapContext& c, CQoDtb* dtb, CellRecord* cell, const DtbRecord* rec) {
     if (c.arrange || rec->Rec.Etype == kEtypeChar || rec->Rec.Etype == kEtypePolyLine) {
         // Texts and polylines get no map of their own here: their stored cell is cleared
         // when live.
         if (c.arrange || cell->Head.Status == 0) cell->First.Rec.Segmap = 0;
-        return 0;
+        return;
     }
     cell->First.Rec.Segmap = c.ctrl->SegmapSet(rec, dtb);
+}
+
+int ResetVisit(std::uint32_t, CQoDtb* dtb, std::uint32_t n, const DtbRecord* rec, long data) {
+    if (CellRecord* cell = dtb->GetPtr(n)) ResetCell(*reinterpret_cast<const SegmapContext*>(data), dtb, cell, rec);
     return 0;
 }
+
+// ResetVisit on the walk's threads, for the records in their stored cells.
+class ResetCells : public DtbCellVisit {
+public:
+    explicit ResetCells(const SegmapContext& c) : m_c(c) {}
+
+    void Prepare(CQoDtb* dtb, const DtbLayerTally& seen) const override {
+        // A point's map on each layer looks up the layer's scale as the records' maps do,
+        // and keeps the look-up in the layer table: the threads then only read the table.
+        CQoDtbRecord point(2);
+        DtbRecord* r = point.GetDtbRecordPtr();
+        r->Rec.Etype = kEtypePoint;
+        for (const DtbLayerTally::Count& count : seen.counts) {
+            r->Rec.LayNo = static_cast<std::uint16_t>(count.no);
+            m_c.ctrl->SegmapSet(r, dtb);
+        }
+    }
+    void Visit(CQoDtb* dtb, std::uint32_t, CellRecord* cell) const override {
+        ResetCell(m_c, dtb, cell, reinterpret_cast<const DtbRecord*>(cell));
+    }
+
+private:
+    const SegmapContext& m_c;
+};
 
 int ClearVisit(std::uint32_t, CQoDtb* dtb, std::uint32_t n, const DtbRecord*, long) {
     if (CellRecord* cell = dtb->GetPtr(n)) cell->First.Rec.Segmap = 0;
@@ -285,8 +311,9 @@ int ResetMaps(CQoDtbCtrl* ctrl, DtbLayerTally* tally, bool* counted, DtbWalkPrel
         }
         SegmapContext c{ctrl, i == ctrl->GetArrangeDtb()};
         if (all) {
+            const ResetCells shared(c);
             qoDtbLoopHeadsTally(dtb, kLoopDescend, kMappedKinds, ResetVisit, reinterpret_cast<long>(&c), tally, &all,
-                                prelude);
+                                prelude, &shared);
         } else {
             if (prelude != nullptr) qoDtbWalkPrelude(dtb, kMappedKinds, prelude);
             qoDtbLoopHeads(dtb, kLoopDescend, kMappedKinds, ResetVisit, reinterpret_cast<long>(&c));

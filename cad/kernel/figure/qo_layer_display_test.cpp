@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "cad/kernel/dtb/dtb_head_walk.h"
+#include "cad/kernel/dtb/dtb_head_walk_testing.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -326,6 +331,127 @@ TEST(LayerRecount, EachLiveRecordCountsInItsLayer) {
     EXPECT_TRUE(layers.GetLayer(23)->IsUsed());
     EXPECT_EQ(layers.GetLayer(22)->GetUsedCount(), 0u);
     EXPECT_FALSE(layers.GetLayer(22)->IsUsed());
+}
+
+// Records of every kind the reset maps, on layers scaled each their own way and on a
+// number without a layer, some without the layer's scale, some deleted and some with a
+// status, their maps written on a sheet other than the one the reset maps them on and
+// before the last layer is added. With nodeAt, a node whose children are the records from
+// that one on to ten after.
+void FillMapped(CQoFig& fig, std::mt19937& random, int records, int nodeAt = -1) {
+    CQoLayerCtrl& layers = *fig.GetLayerCtrl();
+    const int scales[][4] = {{2, 1, 1, 1}, {1, 3, 1, 3}, {1, 1, 1, 1}};
+    for (int i = 0; i < 3; ++i) {
+        CQoLayer layer;
+        layer.SetName(("S" + std::to_string(i)).c_str());
+        layer.SetScaleXY(i == 0);
+        ASSERT_EQ(layer.SetScale(scales[i][0], scales[i][1], scales[i][2], scales[i][3]), 1);
+        ASSERT_GE(layers.Add(layer, i + 1), 0);
+    }
+    FigInfo& info = *fig.GetFigInt()->RefFigInfo();
+    info.Area = DRect{{0, 0}, {400, 400}};
+    CQoDtbCtrl& dtbs = *fig.GetDtbCtrl();
+    const int dtb = dtbs.FindName("STANDARD DTB");
+    ASSERT_GE(dtb, 0);
+    const auto at = [&] {
+        const double x = static_cast<double>(random() % 500) - 50;
+        return DPoint{x, static_cast<double>(random() % 500) - 50};
+    };
+    const LinAttr attr{1, 1, 1, 0, 0, 0};
+    const PntAttr pointAttr{};
+    std::vector<DPoint> points(30);
+    std::uint32_t node = 0;
+    int depth = 0;
+    for (int k = 0; k < records; ++k) {
+        const int layer = static_cast<int>(random() % 5);
+        long n = 0;
+        switch (random() % 6) {
+            case 0:
+                n = dtbs.Write(dtb, layer, at(), pointAttr);
+                break;
+            case 1:
+            case 2:
+                n = dtbs.Write(dtb, layer, DtLine{at(), at()}, attr);
+                break;
+            case 3:
+                n = dtbs.Write(dtb, layer, DtArc{at(), 1.0 + random() % 120, 10.0 * (random() % 36), 45.0, 0}, attr);
+                break;
+            case 4:
+                n = dtbs.Write(dtb, layer, DtEllipse{at(), 5.0 + random() % 90, 2.0 + random() % 40, 30, 0, 360, 0},
+                               attr);
+                break;
+            default: {
+                for (DPoint& p : points) p = at();
+                const auto count = static_cast<std::int32_t>(2 + random() % 29);
+                n = dtbs.Write(dtb, layer, DtPolyLine{count, points.data(), 0}, attr);
+                break;
+            }
+        }
+        ASSERT_GT(n, 0);
+        CellRecord* cell = dtbs.GetPtr(dtb)->GetPtr(static_cast<std::uint32_t>(n));
+        if (random() % 6 == 0) cell->First.Rec.Condition |= kElemNoLayerScale;
+        if (random() % 15 == 0) cell->Head.Status |= 0x10;
+        if (random() % 20 == 0) {
+            ASSERT_EQ(dtbs.Delete(dtb, static_cast<std::uint32_t>(n)), 1);
+        }
+        if (k == nodeAt) {
+            ASSERT_GT(depth = dtbs.WriteNodeBegin(dtb, "N", 0, &node), 0);
+        }
+        if (k == nodeAt + 10 && depth > 0) dtbs.NodeEnd(dtb, depth);
+    }
+    info.Area = DRect{{-30, -40}, {350, 390}};
+    // A layer added last leaves the table's look-ups of the layers to be made again.
+    CQoLayer late;
+    late.SetName("late");
+    ASSERT_GE(layers.Add(late, 9), 0);
+}
+
+// The reset with the recount, its maps made on several threads, leaves every cell and the
+// store's size as the reset alone, and counts as the recount after it; with a node, which
+// the walk has to read, the records after it are mapped on the walk's thread and counted
+// anew.
+TEST(LayerRecount, TheResetsCountOnThreadsAsTheResetThenTheRecount) {
+    using cad::dtb::testing::StoredCells;
+    int mapped = 0;
+    for (int round = 0; round < 12; ++round) {
+        CQoFig alone, together;
+        std::mt19937 ra(round), rb(round);
+        const int records = 150 + 40 * round;
+        const int nodeAt = round % 2 != 0 ? records * 3 / 4 : -1;
+        FillMapped(alone, ra, records, nodeAt);
+        FillMapped(together, rb, records, nodeAt);
+        ASSERT_EQ(alone.GetDtbCtrl()->ResetSegmap(), 1);
+        DtbLayerTally want;
+        alone.GetDtbCtrl()->DtbLoop(
+            0x301,
+            [](CQoDtb* d, long user) {
+                return qoDtbTallyLayers(d, kLoopDescend, 0xFFFF, reinterpret_cast<DtbLayerTally*>(user));
+            },
+            reinterpret_cast<long>(&want));
+        // Stretches of 16 cells at the least: eight threads on these stores.
+        qoDtbSetStretchCellsForTesting(16);
+        DtbLayerTally tally;
+        int result = 0;
+        const bool counted = qoDtbResetSegmapTally(together.GetDtbCtrl(), &tally, &result);
+        qoDtbSetStretchCellsForTesting(0);
+        EXPECT_EQ(result, 1);
+        const int dtb = alone.GetDtbCtrl()->FindName("STANDARD DTB");
+        const CQoDtb& a = *alone.GetDtbCtrl()->GetPtr(dtb);
+        const CQoDtb& b = *together.GetDtbCtrl()->GetPtr(dtb);
+        ASSERT_TRUE(StoredCells(a) == StoredCells(b)) << round;
+        EXPECT_EQ(a.GetSize(), b.GetSize()) << round;
+        for (std::uint32_t n = 1; n <= b.GetRecordCount(); ++n)
+            mapped += (b.GetCPtr(n)->Head.Status & kCellNext) == 0 && b.GetCPtr(n)->First.Rec.Segmap != 0;
+        ASSERT_EQ(counted, nodeAt < 0) << round;
+        if (!counted) continue;
+        ASSERT_EQ(tally.counts.size(), want.counts.size()) << round;
+        for (std::size_t i = 0; i < tally.counts.size(); ++i) {
+            EXPECT_EQ(tally.counts[i].no, want.counts[i].no) << round;
+            EXPECT_EQ(tally.counts[i].records, want.counts[i].records) << round;
+        }
+    }
+    // The maps were made, not only cleared.
+    EXPECT_GT(mapped, 0);
 }
 
 }  // namespace
