@@ -152,22 +152,29 @@ struct Item {
     Kind kind;
     int layer;
     LinAttr attr;
-    DtLine line;
-    DtArc arc;
+    union {
+        DtLine line;
+        DtArc arc;
+    };
     int first;  // a polyline's first point; a curve's place in its batch
     int count;
     int closed;
     CurveBatch* batch;  // a curve's
 };
 
+// The record of a polyline through points held elsewhere: that of a CDtPolyLine of them,
+// without copying them.
+DtPolyLine PolyLineOf(const DPoint* points, int count, int closed) {
+    return DtPolyLine{count, const_cast<DPoint*>(points), closed != 0 ? kDtPolyClosed : std::uint16_t{0}};
+}
+
 void WriteItem(CQoDtbCtrl* dtbs, int dtb, const Item& item, const std::vector<DPoint>& points) {
     switch (item.kind) {
     case kLine: dtbs->Write(dtb, item.layer, item.line, item.attr); break;
-    case kPolyLine: {
-        const CDtPolyLine polyline(&points[static_cast<std::size_t>(item.first)], item.count, item.closed);
-        dtbs->Write(dtb, item.layer, *polyline.GetDtPolyLine(), item.attr);
+    case kPolyLine:
+        dtbs->Write(dtb, item.layer, PolyLineOf(&points[static_cast<std::size_t>(item.first)], item.count, item.closed),
+                    item.attr);
         break;
-    }
     case kArc: dtbs->Write(dtb, item.layer, item.arc, item.attr); break;
     case kCurve: dtbs->Write(dtb, item.batch->Take(item.first)); break;
     }
@@ -866,9 +873,12 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
                 queue->PolyLine(layer, p, used, closed, attr);
                 return;
             }
-            CDtPolyLine polyline(p, used, closed);
-            if (hatching != nullptr) hatching->AddLoop(polyline.GetDtPolyLine());
-            else dtbs->Write(dtb, layer, *polyline.GetDtPolyLine(), attr);
+            if (hatching != nullptr) {
+                const CDtPolyLine polyline(p, used, closed);
+                hatching->AddLoop(polyline.GetDtPolyLine());
+            } else {
+                dtbs->Write(dtb, layer, wendle::PolyLineOf(p, used, closed), attr);
+            }
         } else if (kind == kPathBezier) {
             if (hatching != nullptr) {
                 CQoCurveRec curve;
