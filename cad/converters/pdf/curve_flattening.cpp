@@ -123,17 +123,19 @@ struct CurveBatch::Shared {
         MakeStrokedCurve(static_cast<int>(job.points.size()), job.points.data(), job.layer, job.attr, curve);
     }
 
+    // Read by every thread; `added` only by the one that adds, on a line of its own.
     std::unique_ptr<Job[]> jobs;
     const int room;
-    int added = 0;
     int layer;
     LinAttr attr;
     ReadingSettings settings;
+    alignas(64) int added = 0;
     // The curves workers may claim: below `published`, from `next` on, in order. The
     // reading thread takes them in the same order and meets a worker at most at the
-    // curves it is building.
-    std::atomic<int> published{0};
-    std::atomic<int> next{0};
+    // curves it is building. Each on a line of its own: the workers claim curves all the
+    // time, and the reading thread offers them often.
+    alignas(64) std::atomic<int> published{0};
+    alignas(64) std::atomic<int> next{0};
     // Workers inside the batch: only an empty one is reused.
     std::atomic<int> holders{0};
 };
@@ -168,9 +170,9 @@ public:
         Wake();
     }
 
-    // A curve added to an offered batch.
-    void Published() {
-        m_offeredJobs.fetch_add(1, std::memory_order_relaxed);
+    // `curves` curves added to an offered batch.
+    void Published(int curves) {
+        m_offeredJobs.fetch_add(curves, std::memory_order_relaxed);
         Wake();
     }
 
@@ -457,8 +459,9 @@ private:
     std::thread::id m_sampledThread;
     long long m_sampledCpu = 0;
     long long m_sampledWall = 0;
-    std::atomic<long> m_offeredJobs{0};
-    std::atomic<long> m_handedJobs{0};
+    // The reading thread's count, kept apart from the writer's below.
+    alignas(64) std::atomic<long> m_offeredJobs{0};
+    alignas(64) std::atomic<long> m_handedJobs{0};
     std::atomic<long> m_savedNs{0};
     std::atomic<long> m_waitedNs{0};
     std::atomic<long> m_handedInAll{0};
@@ -542,8 +545,6 @@ void CurveBatch::Add(int count, const DPoint* points, int layer, const LinAttr& 
     job.points.assign(points, points + count);
     job.layer = layer;
     job.attr = attr;
-    s.published.store(s.added, std::memory_order_release);
-    if (m_offered) Pool::Get().Published();
 }
 
 int CurveBatch::Added() const { return m_shared->added; }
@@ -551,9 +552,16 @@ int CurveBatch::Added() const { return m_shared->added; }
 bool CurveBatch::Full() const { return m_shared->added >= m_shared->room; }
 
 void CurveBatch::Offer() {
-    if (m_offered || m_shared->added < 1) return;
-    Pool::Get().Offer(m_shared);
-    m_offered = true;
+    Shared& s = *m_shared;
+    const int published = s.published.load(std::memory_order_relaxed);
+    if (s.added == published) return;
+    s.published.store(s.added, std::memory_order_release);
+    if (m_offered) {
+        Pool::Get().Published(s.added - published);
+    } else {
+        Pool::Get().Offer(m_shared);
+        m_offered = true;
+    }
 }
 
 CQoCurveRec& CurveBatch::Take(int i) {

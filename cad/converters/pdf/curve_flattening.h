@@ -73,8 +73,9 @@ public:
     void Add(int count, const DPoint* points, int layer, const LinAttr& attr);
     int Added() const;
     bool Full() const;
-    // Hands the curves to the workers, when there are any; those added later reach them
-    // as they come.
+    // Hands the curves added so far to the workers, when there are any; those added later
+    // reach them at the next Offer. The workers take none before, so offering a few at a
+    // time saves the reading thread a word to them for every curve.
     void Offer();
     // The record of curve i (0-based, in the order added), MakeStrokedCurve's; it stays the
     // caller's to write until the batch is reset or goes.

@@ -148,7 +148,9 @@ namespace wendle {
 namespace {
 
 enum Kind { kLine, kPolyLine, kArc, kCurve };
+// Only the members of its kind are set: the queue makes one for every line and curve read.
 struct Item {
+    Item(Kind k, int l, const LinAttr& a) : kind(k), layer(l), attr(a) {}
     Kind kind;
     int layer;
     LinAttr attr;
@@ -354,7 +356,7 @@ public:
         item.batch = open.batch.get();
         open.lastItem = m_itemsDone + static_cast<long>(m_items.size()) - 1;
         open.batch->Add(count, points, layer, attr);
-        open.batch->Offer();
+        if (open.batch->Added() % kCurvesOffered == 0 || open.batch->Full()) open.batch->Offer();
     }
     // The record in which a curve written at once is built, kept with its buffers.
     CQoCurveRec& Record() { return m_record; }
@@ -362,6 +364,7 @@ public:
     // Writes what waits, in order; with `all` false it stops before a curve the workers have
     // not finished, which waits for the next flush, or hands what waits to the writer.
     void Flush(bool all = true) {
+        OfferAll();
         if (!Writer()) {
             Flush(all ? m_itemsDone + static_cast<long>(m_items.size()) : m_itemsDone);
         } else if (all) {
@@ -393,6 +396,7 @@ private:
     }
     void Hand() {
         if (m_items.empty()) return;
+        OfferAll();
         RecordWriter::Run run = m_writer->Spare();
         std::swap(run.items, m_items);
         std::swap(run.points, m_points);
@@ -473,6 +477,10 @@ private:
             m_open.pop_front();
         }
     }
+    // Hands the workers the curves not offered yet: only the newest batch holds such.
+    void OfferAll() {
+        if (!m_open.empty()) m_open.back().batch->Offer();
+    }
     void OpenBatch(int layer, const LinAttr& attr) {
         Open open;
         if (m_spare.empty()) {
@@ -484,13 +492,7 @@ private:
         }
         m_open.push_back(std::move(open));
     }
-    Item& Push(Kind kind, int layer, const LinAttr& attr) {
-        Item& item = m_items.emplace_back();
-        item.kind = kind;
-        item.layer = layer;
-        item.attr = attr;
-        return item;
-    }
+    Item& Push(Kind kind, int layer, const LinAttr& attr) { return m_items.emplace_back(kind, layer, attr); }
     CQoDtbCtrl* m_dtbs;
     int m_dtb;
     std::vector<Item> m_items;
@@ -500,6 +502,9 @@ private:
     // The batches with curves to write, oldest first. Spare ones keep their records for
     // the curves to come.
     static constexpr int kCurvesHeld = 256;
+    // Curves are offered to the workers this many at a time, or fewer when the queue is
+    // written or handed to the writer.
+    static constexpr int kCurvesOffered = 16;
     static constexpr std::size_t kBatchesHeld = 4;
     std::deque<Open> m_open;
     std::vector<std::unique_ptr<CurveBatch>> m_spare;
