@@ -79,6 +79,9 @@ bool ReadCoreTicks(const cpu_set_t& set, CoreTicks* ticks) {
     return ParseCoreTicks(text, set, ticks);
 }
 
+// What the thread slept waiting for its writer, in nanoseconds.
+thread_local long long t_sleptNanos = 0;
+
 struct Testing {
     int workers = -1;
     bool failStart = false;
@@ -270,7 +273,7 @@ private:
     bool ReaderKeepsItsCore(long long now) {
         timespec ts{};
         if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) != 0) return true;
-        const long long cpu = static_cast<long long>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+        const long long cpu = static_cast<long long>(ts.tv_sec) * 1000000000 + ts.tv_nsec + t_sleptNanos;
         const long long wall = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::duration(now)).count();
         const long long window = std::chrono::duration_cast<std::chrono::nanoseconds>(kSampleEvery).count();
         const bool comparable = m_sampledThread == std::this_thread::get_id() && wall - m_sampledWall <= window * 6 / 5;
@@ -508,6 +511,10 @@ void MakeStrokedCurve(int count, const DPoint* points, int layer, const LinAttr&
 }
 
 int CurveWorkersFree() { return Pool::Get().Free(); }
+
+void ReaderSlept(std::chrono::steady_clock::duration slept) {
+    t_sleptNanos += std::chrono::duration_cast<std::chrono::nanoseconds>(slept).count();
+}
 
 ReadingSettings ReadingSettings::OfThisThread() {
     return ReadingSettings{qoCalErrDistGet(), _mm_getcsr() & ~kCsrFlags};

@@ -13,6 +13,7 @@
 
 #include <sched.h>
 
+#include <chrono>
 #include <memory>
 #include <string_view>
 
@@ -94,6 +95,11 @@ private:
     std::shared_ptr<Shared> m_shared;
     bool m_offered = false;
 };
+
+// Time the calling thread, a reading thread, slept waiting for the threads that write its
+// records: the look at whether it keeps its core counts that time as run, as it gave the
+// core away itself.
+void ReaderSlept(std::chrono::steady_clock::duration slept);
 
 // The clock ticks of the cores of a set since boot: idle (waiting for input or output
 // counts as idle) and in all, and the number of cores counted.

@@ -182,8 +182,7 @@ void WriteItem(CQoDtbCtrl* dtbs, int dtb, const Item& item, const std::vector<DP
     }
 }
 
-// Waits by watching `done`: a reading thread that slept here would look to the curve
-// workers' count like one that lost its core.
+// Waits by watching `done`, for waits shorter than waking a thread takes.
 template <typename Done>
 void Watch(Done&& done) {
     for (int k = 0; !done(); ++k) {
@@ -230,9 +229,10 @@ public:
         return run;
     }
     // Waits while kRunsHeld runs are left to write, unless the writer failed; then the run
-    // stays with those it did not write.
+    // stays with those it did not write. A wait lasts until half of them are written, so
+    // that the writer wakes the reading thread once for several runs.
     void Hand(Run run) {
-        Watch([&] { return m_waiting.load(std::memory_order_acquire) < kRunsHeld || Failed(); });
+        if (m_waiting.load(std::memory_order_acquire) >= kRunsHeld) Await(kRunsHeld / 2);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_runs.push_back(std::move(run));
@@ -241,6 +241,8 @@ public:
         m_wake.notify_one();
     }
     // The items written; waits until there are at least `count`, or the writer failed.
+    // This wait is watched, never slept: it ends a flush, which with no workers to take the
+    // curves comes after every path, and waking a thread takes longer than a path's write.
     long Written(long count = 0) {
         Watch([&] { return m_written.load(std::memory_order_acquire) >= count || Failed(); });
         return m_written.load(std::memory_order_acquire);
@@ -259,6 +261,33 @@ private:
     static constexpr int kRunsHeld = 4;
     // How long the writer watches for the next run before it sleeps.
     static constexpr std::chrono::microseconds kSpin{200};
+    // How long the reading thread watches before it sleeps: a run takes the writer some tens
+    // of microseconds, and a core that watched for it all would be lost to the workers.
+    static constexpr int kWatchRounds = 256;
+
+    // Whether the reading thread's wait is over: at most `runs` runs left to write, or the
+    // writer failed. Under m_mutex for the writer.
+    bool Over(int runs) const { return m_waiting.load(std::memory_order_acquire) <= runs || Failed(); }
+    // Waits for Over: a short watch, then asleep until the writer ends a run that makes it
+    // so. The time asleep is the reading thread's own to the curve workers' count.
+    void Await(int runs) {
+        for (int k = 0; k < kWatchRounds; ++k) {
+            if (Over(runs)) return;
+            _mm_pause();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wakeAt = runs;
+            m_readerAsleep = true;
+            m_ended.wait(lock, [&] { return Over(runs); });
+            m_readerAsleep = false;
+        }
+        ReaderSlept(std::chrono::steady_clock::now() - start);
+    }
+    // Under m_mutex, after a run ended or the writer failed: whether the reading thread
+    // sleeps for what has now come.
+    bool WakeReader() const { return m_readerAsleep && Over(m_wakeAt); }
 
     void Work() {
         for (;;) {
@@ -277,20 +306,26 @@ private:
                 const ReadingSettingsScope settings(run->settings);
                 for (; done < run->items.size(); ++done) WriteItem(m_dtbs, m_dtb, run->items[done], run->points);
             } catch (...) {
-                std::lock_guard<std::mutex> lock(m_mutex);
+                std::unique_lock<std::mutex> lock(m_mutex);
                 run->items.erase(run->items.begin(), run->items.begin() + static_cast<std::ptrdiff_t>(done));
                 m_written.fetch_add(static_cast<long>(done), std::memory_order_release);
                 m_failure = std::current_exception();
                 m_failed.store(true, std::memory_order_release);
+                const bool wake = WakeReader();
+                lock.unlock();
+                if (wake) m_ended.notify_one();
                 return;
             }
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
             m_written.fetch_add(static_cast<long>(run->items.size()), std::memory_order_release);
             run->items.clear();
             run->points.clear();
             m_spare.push_back(std::move(*run));
             m_runs.pop_front();
             m_waiting.fetch_sub(1, std::memory_order_release);
+            const bool wake = WakeReader();
+            lock.unlock();
+            if (wake) m_ended.notify_one();
         }
     }
 
@@ -298,6 +333,10 @@ private:
     int m_dtb;
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    // The reading thread asleep in Await, for what.
+    std::condition_variable m_ended;
+    bool m_readerAsleep = false;
+    int m_wakeAt = 0;
     std::deque<Run> m_runs;  // the one at the front is being written
     std::vector<Run> m_spare;
     bool m_stop = false;
