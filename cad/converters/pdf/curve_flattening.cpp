@@ -34,7 +34,10 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
-constexpr int kMostWorkers = 3;
+// A curve takes a worker some times what its record takes the writer to store: with fewer
+// workers than this the writer waits for curves, or builds them, once the machine leaves
+// the cores free.
+constexpr int kMostWorkers = 5;
 // A worker must find its core at once, some microseconds after a batch is offered: of the
 // cores the others leave by the load average two stay theirs, of those idle of late one.
 constexpr int kCoresLeft = 2;
