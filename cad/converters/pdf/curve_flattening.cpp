@@ -577,8 +577,9 @@ void CurveBatch::Offer() {
 CQoCurveRec& CurveBatch::Take(int i) {
     Shared& s = *m_shared;
     Job& job = s.jobs[static_cast<std::size_t>(i)];
-    int state = kFree;
-    if (job.state.compare_exchange_strong(state, kHere, std::memory_order_acq_rel)) {
+    // Most curves are done when taken: only a free one is claimed.
+    int state = job.state.load(std::memory_order_acquire);
+    if (state == kFree && job.state.compare_exchange_strong(state, kHere, std::memory_order_acq_rel)) {
         BuildHere(s, job, &job.curve);
         return job.curve;
     }
