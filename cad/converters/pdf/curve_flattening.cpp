@@ -34,7 +34,10 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
-constexpr int kMostWorkers = 3;
+// A curve takes a worker some times what its record takes the writer to store: with fewer
+// workers than this the writer waits for curves, or builds them, once the machine leaves
+// the cores free.
+constexpr int kMostWorkers = 5;
 // A worker must find its core at once, some microseconds after a batch is offered: of the
 // cores the others leave by the load average two stay theirs, of those idle of late one.
 constexpr int kCoresLeft = 2;
@@ -78,6 +81,9 @@ bool ReadCoreTicks(const cpu_set_t& set, CoreTicks* ticks) {
     close(fd);
     return ParseCoreTicks(text, set, ticks);
 }
+
+// What the thread slept waiting for its writer, in nanoseconds.
+thread_local long long t_sleptNanos = 0;
 
 struct Testing {
     int workers = -1;
@@ -123,17 +129,19 @@ struct CurveBatch::Shared {
         MakeStrokedCurve(static_cast<int>(job.points.size()), job.points.data(), job.layer, job.attr, curve);
     }
 
+    // Read by every thread; `added` only by the one that adds, on a line of its own.
     std::unique_ptr<Job[]> jobs;
     const int room;
-    int added = 0;
     int layer;
     LinAttr attr;
     ReadingSettings settings;
+    alignas(64) int added = 0;
     // The curves workers may claim: below `published`, from `next` on, in order. The
     // reading thread takes them in the same order and meets a worker at most at the
-    // curves it is building.
-    std::atomic<int> published{0};
-    std::atomic<int> next{0};
+    // curves it is building. Each on a line of its own: the workers claim curves all the
+    // time, and the reading thread offers them often.
+    alignas(64) std::atomic<int> published{0};
+    alignas(64) std::atomic<int> next{0};
     // Workers inside the batch: only an empty one is reused.
     std::atomic<int> holders{0};
 };
@@ -168,9 +176,9 @@ public:
         Wake();
     }
 
-    // A curve added to an offered batch.
-    void Published() {
-        m_offeredJobs.fetch_add(1, std::memory_order_relaxed);
+    // `curves` curves added to an offered batch.
+    void Published(int curves) {
+        m_offeredJobs.fetch_add(curves, std::memory_order_relaxed);
         Wake();
     }
 
@@ -268,7 +276,7 @@ private:
     bool ReaderKeepsItsCore(long long now) {
         timespec ts{};
         if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) != 0) return true;
-        const long long cpu = static_cast<long long>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+        const long long cpu = static_cast<long long>(ts.tv_sec) * 1000000000 + ts.tv_nsec + t_sleptNanos;
         const long long wall = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::duration(now)).count();
         const long long window = std::chrono::duration_cast<std::chrono::nanoseconds>(kSampleEvery).count();
         const bool comparable = m_sampledThread == std::this_thread::get_id() && wall - m_sampledWall <= window * 6 / 5;
@@ -457,8 +465,9 @@ private:
     std::thread::id m_sampledThread;
     long long m_sampledCpu = 0;
     long long m_sampledWall = 0;
-    std::atomic<long> m_offeredJobs{0};
-    std::atomic<long> m_handedJobs{0};
+    // The reading thread's count, kept apart from the writer's below.
+    alignas(64) std::atomic<long> m_offeredJobs{0};
+    alignas(64) std::atomic<long> m_handedJobs{0};
     std::atomic<long> m_savedNs{0};
     std::atomic<long> m_waitedNs{0};
     std::atomic<long> m_handedInAll{0};
@@ -506,6 +515,10 @@ void MakeStrokedCurve(int count, const DPoint* points, int layer, const LinAttr&
 
 int CurveWorkersFree() { return Pool::Get().Free(); }
 
+void ReaderSlept(std::chrono::steady_clock::duration slept) {
+    t_sleptNanos += std::chrono::duration_cast<std::chrono::nanoseconds>(slept).count();
+}
+
 ReadingSettings ReadingSettings::OfThisThread() {
     return ReadingSettings{qoCalErrDistGet(), _mm_getcsr() & ~kCsrFlags};
 }
@@ -542,8 +555,6 @@ void CurveBatch::Add(int count, const DPoint* points, int layer, const LinAttr& 
     job.points.assign(points, points + count);
     job.layer = layer;
     job.attr = attr;
-    s.published.store(s.added, std::memory_order_release);
-    if (m_offered) Pool::Get().Published();
 }
 
 int CurveBatch::Added() const { return m_shared->added; }
@@ -551,16 +562,24 @@ int CurveBatch::Added() const { return m_shared->added; }
 bool CurveBatch::Full() const { return m_shared->added >= m_shared->room; }
 
 void CurveBatch::Offer() {
-    if (m_offered || m_shared->added < 1) return;
-    Pool::Get().Offer(m_shared);
-    m_offered = true;
+    Shared& s = *m_shared;
+    const int published = s.published.load(std::memory_order_relaxed);
+    if (s.added == published) return;
+    s.published.store(s.added, std::memory_order_release);
+    if (m_offered) {
+        Pool::Get().Published(s.added - published);
+    } else {
+        Pool::Get().Offer(m_shared);
+        m_offered = true;
+    }
 }
 
 CQoCurveRec& CurveBatch::Take(int i) {
     Shared& s = *m_shared;
     Job& job = s.jobs[static_cast<std::size_t>(i)];
-    int state = kFree;
-    if (job.state.compare_exchange_strong(state, kHere, std::memory_order_acq_rel)) {
+    // Most curves are done when taken: only a free one is claimed.
+    int state = job.state.load(std::memory_order_acquire);
+    if (state == kFree && job.state.compare_exchange_strong(state, kHere, std::memory_order_acq_rel)) {
         BuildHere(s, job, &job.curve);
         return job.curve;
     }

@@ -13,6 +13,7 @@
 
 #include <sched.h>
 
+#include <chrono>
 #include <memory>
 #include <string_view>
 
@@ -73,8 +74,9 @@ public:
     void Add(int count, const DPoint* points, int layer, const LinAttr& attr);
     int Added() const;
     bool Full() const;
-    // Hands the curves to the workers, when there are any; those added later reach them
-    // as they come.
+    // Hands the curves added so far to the workers, when there are any; those added later
+    // reach them at the next Offer. The workers take none before, so offering a few at a
+    // time saves the reading thread a word to them for every curve.
     void Offer();
     // The record of curve i (0-based, in the order added), MakeStrokedCurve's; it stays the
     // caller's to write until the batch is reset or goes.
@@ -93,6 +95,11 @@ private:
     std::shared_ptr<Shared> m_shared;
     bool m_offered = false;
 };
+
+// Time the calling thread, a reading thread, slept waiting for the threads that write its
+// records: the look at whether it keeps its core counts that time as run, as it gave the
+// core away itself.
+void ReaderSlept(std::chrono::steady_clock::duration slept);
 
 // The clock ticks of the cores of a set since boot: idle (waiting for input or output
 // counts as idle) and in all, and the number of cores counted.

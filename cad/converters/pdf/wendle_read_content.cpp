@@ -148,33 +148,41 @@ namespace wendle {
 namespace {
 
 enum Kind { kLine, kPolyLine, kArc, kCurve };
+// Only the members of its kind are set: the queue makes one for every line and curve read.
 struct Item {
+    Item(Kind k, int l, const LinAttr& a) : kind(k), layer(l), attr(a) {}
     Kind kind;
     int layer;
     LinAttr attr;
-    DtLine line;
-    DtArc arc;
+    union {
+        DtLine line;
+        DtArc arc;
+    };
     int first;  // a polyline's first point; a curve's place in its batch
     int count;
     int closed;
     CurveBatch* batch;  // a curve's
 };
 
+// The record of a polyline through points held elsewhere: that of a CDtPolyLine of them,
+// without copying them.
+DtPolyLine PolyLineOf(const DPoint* points, int count, int closed) {
+    return DtPolyLine{count, const_cast<DPoint*>(points), closed != 0 ? kDtPolyClosed : std::uint16_t{0}};
+}
+
 void WriteItem(CQoDtbCtrl* dtbs, int dtb, const Item& item, const std::vector<DPoint>& points) {
     switch (item.kind) {
     case kLine: dtbs->Write(dtb, item.layer, item.line, item.attr); break;
-    case kPolyLine: {
-        const CDtPolyLine polyline(&points[static_cast<std::size_t>(item.first)], item.count, item.closed);
-        dtbs->Write(dtb, item.layer, *polyline.GetDtPolyLine(), item.attr);
+    case kPolyLine:
+        dtbs->Write(dtb, item.layer, PolyLineOf(&points[static_cast<std::size_t>(item.first)], item.count, item.closed),
+                    item.attr);
         break;
-    }
     case kArc: dtbs->Write(dtb, item.layer, item.arc, item.attr); break;
     case kCurve: dtbs->Write(dtb, item.batch->Take(item.first)); break;
     }
 }
 
-// Waits by watching `done`: a reading thread that slept here would look to the curve
-// workers' count like one that lost its core.
+// Waits by watching `done`, for waits shorter than waking a thread takes.
 template <typename Done>
 void Watch(Done&& done) {
     for (int k = 0; !done(); ++k) {
@@ -221,9 +229,10 @@ public:
         return run;
     }
     // Waits while kRunsHeld runs are left to write, unless the writer failed; then the run
-    // stays with those it did not write.
+    // stays with those it did not write. A wait lasts until half of them are written, so
+    // that the writer wakes the reading thread once for several runs.
     void Hand(Run run) {
-        Watch([&] { return m_waiting.load(std::memory_order_acquire) < kRunsHeld || Failed(); });
+        if (m_waiting.load(std::memory_order_acquire) >= kRunsHeld) Await(kRunsHeld / 2);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_runs.push_back(std::move(run));
@@ -232,6 +241,8 @@ public:
         m_wake.notify_one();
     }
     // The items written; waits until there are at least `count`, or the writer failed.
+    // This wait is watched, never slept: it ends a flush, which with no workers to take the
+    // curves comes after every path, and waking a thread takes longer than a path's write.
     long Written(long count = 0) {
         Watch([&] { return m_written.load(std::memory_order_acquire) >= count || Failed(); });
         return m_written.load(std::memory_order_acquire);
@@ -250,6 +261,33 @@ private:
     static constexpr int kRunsHeld = 4;
     // How long the writer watches for the next run before it sleeps.
     static constexpr std::chrono::microseconds kSpin{200};
+    // How long the reading thread watches before it sleeps: a run takes the writer some tens
+    // of microseconds, and a core that watched for it all would be lost to the workers.
+    static constexpr int kWatchRounds = 256;
+
+    // Whether the reading thread's wait is over: at most `runs` runs left to write, or the
+    // writer failed. Under m_mutex for the writer.
+    bool Over(int runs) const { return m_waiting.load(std::memory_order_acquire) <= runs || Failed(); }
+    // Waits for Over: a short watch, then asleep until the writer ends a run that makes it
+    // so. The time asleep is the reading thread's own to the curve workers' count.
+    void Await(int runs) {
+        for (int k = 0; k < kWatchRounds; ++k) {
+            if (Over(runs)) return;
+            _mm_pause();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wakeAt = runs;
+            m_readerAsleep = true;
+            m_ended.wait(lock, [&] { return Over(runs); });
+            m_readerAsleep = false;
+        }
+        ReaderSlept(std::chrono::steady_clock::now() - start);
+    }
+    // Under m_mutex, after a run ended or the writer failed: whether the reading thread
+    // sleeps for what has now come.
+    bool WakeReader() const { return m_readerAsleep && Over(m_wakeAt); }
 
     void Work() {
         for (;;) {
@@ -268,20 +306,26 @@ private:
                 const ReadingSettingsScope settings(run->settings);
                 for (; done < run->items.size(); ++done) WriteItem(m_dtbs, m_dtb, run->items[done], run->points);
             } catch (...) {
-                std::lock_guard<std::mutex> lock(m_mutex);
+                std::unique_lock<std::mutex> lock(m_mutex);
                 run->items.erase(run->items.begin(), run->items.begin() + static_cast<std::ptrdiff_t>(done));
                 m_written.fetch_add(static_cast<long>(done), std::memory_order_release);
                 m_failure = std::current_exception();
                 m_failed.store(true, std::memory_order_release);
+                const bool wake = WakeReader();
+                lock.unlock();
+                if (wake) m_ended.notify_one();
                 return;
             }
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
             m_written.fetch_add(static_cast<long>(run->items.size()), std::memory_order_release);
             run->items.clear();
             run->points.clear();
             m_spare.push_back(std::move(*run));
             m_runs.pop_front();
             m_waiting.fetch_sub(1, std::memory_order_release);
+            const bool wake = WakeReader();
+            lock.unlock();
+            if (wake) m_ended.notify_one();
         }
     }
 
@@ -289,6 +333,10 @@ private:
     int m_dtb;
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    // The reading thread asleep in Await, for what.
+    std::condition_variable m_ended;
+    bool m_readerAsleep = false;
+    int m_wakeAt = 0;
     std::deque<Run> m_runs;  // the one at the front is being written
     std::vector<Run> m_spare;
     bool m_stop = false;
@@ -347,7 +395,7 @@ public:
         item.batch = open.batch.get();
         open.lastItem = m_itemsDone + static_cast<long>(m_items.size()) - 1;
         open.batch->Add(count, points, layer, attr);
-        open.batch->Offer();
+        if (open.batch->Added() % kCurvesOffered == 0 || open.batch->Full()) open.batch->Offer();
     }
     // The record in which a curve written at once is built, kept with its buffers.
     CQoCurveRec& Record() { return m_record; }
@@ -355,6 +403,7 @@ public:
     // Writes what waits, in order; with `all` false it stops before a curve the workers have
     // not finished, which waits for the next flush, or hands what waits to the writer.
     void Flush(bool all = true) {
+        OfferAll();
         if (!Writer()) {
             Flush(all ? m_itemsDone + static_cast<long>(m_items.size()) : m_itemsDone);
         } else if (all) {
@@ -386,6 +435,7 @@ private:
     }
     void Hand() {
         if (m_items.empty()) return;
+        OfferAll();
         RecordWriter::Run run = m_writer->Spare();
         std::swap(run.items, m_items);
         std::swap(run.points, m_points);
@@ -466,6 +516,10 @@ private:
             m_open.pop_front();
         }
     }
+    // Hands the workers the curves not offered yet: only the newest batch holds such.
+    void OfferAll() {
+        if (!m_open.empty()) m_open.back().batch->Offer();
+    }
     void OpenBatch(int layer, const LinAttr& attr) {
         Open open;
         if (m_spare.empty()) {
@@ -477,13 +531,7 @@ private:
         }
         m_open.push_back(std::move(open));
     }
-    Item& Push(Kind kind, int layer, const LinAttr& attr) {
-        Item& item = m_items.emplace_back();
-        item.kind = kind;
-        item.layer = layer;
-        item.attr = attr;
-        return item;
-    }
+    Item& Push(Kind kind, int layer, const LinAttr& attr) { return m_items.emplace_back(kind, layer, attr); }
     CQoDtbCtrl* m_dtbs;
     int m_dtb;
     std::vector<Item> m_items;
@@ -493,6 +541,9 @@ private:
     // The batches with curves to write, oldest first. Spare ones keep their records for
     // the curves to come.
     static constexpr int kCurvesHeld = 256;
+    // Curves are offered to the workers this many at a time, or fewer when the queue is
+    // written or handed to the writer.
+    static constexpr int kCurvesOffered = 16;
     static constexpr std::size_t kBatchesHeld = 4;
     std::deque<Open> m_open;
     std::vector<std::unique_ptr<CurveBatch>> m_spare;
@@ -866,9 +917,12 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
                 queue->PolyLine(layer, p, used, closed, attr);
                 return;
             }
-            CDtPolyLine polyline(p, used, closed);
-            if (hatching != nullptr) hatching->AddLoop(polyline.GetDtPolyLine());
-            else dtbs->Write(dtb, layer, *polyline.GetDtPolyLine(), attr);
+            if (hatching != nullptr) {
+                const CDtPolyLine polyline(p, used, closed);
+                hatching->AddLoop(polyline.GetDtPolyLine());
+            } else {
+                dtbs->Write(dtb, layer, wendle::PolyLineOf(p, used, closed), attr);
+            }
         } else if (kind == kPathBezier) {
             if (hatching != nullptr) {
                 CQoCurveRec curve;
