@@ -447,29 +447,6 @@ void PutWholeCells(CellRecord* f, std::size_t count, const std::uint8_t* src,
 #endif
 }
 
-#if defined(__SSE2__)
-// The last cell of a polyline's run, in the seven stores of the cells before it: its head,
-// which ends the chain, its 1 to 5 points and zeros after them.
-void PutLastPoints(CellRecord* c, const std::uint8_t* src, std::size_t points, std::uint32_t n) {
-    const __m128i zero = _mm_setzero_si128();
-    const auto* in = reinterpret_cast<const __m128i*>(src);
-    const __m128i p0 = _mm_loadu_si128(in);
-    const __m128i p1 = points > 1 ? _mm_loadu_si128(in + 1) : zero;
-    const __m128i p2 = points > 2 ? _mm_loadu_si128(in + 2) : zero;
-    const __m128i p3 = points > 3 ? _mm_loadu_si128(in + 3) : zero;
-    const __m128i p4 = points > 4 ? _mm_loadu_si128(in + 4) : zero;
-    auto* to = reinterpret_cast<std::uint8_t*>(c);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
-                     _mm_setr_epi32(kCellNext, 0, 0, static_cast<int>(n)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), p0);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), p1);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 48), p2);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 64), p3);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 80), p4);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 92), _mm_srli_si128(p4, 12));
-}
-#endif
-
 // Writing one record: cells are reached by number each time, since taking a fresh cell
 // may grow the storage and move every cell.
 struct CellWriter {
@@ -482,6 +459,11 @@ struct CellWriter {
     bool fresh = false;           // the cell Next gave last was taken new, all zeros
     // The cell Next gave last, valid until the next call that may grow the storage.
     CellRecord* taken = nullptr;
+
+    // Member by member: an aggregate's clear the compiler makes a string instruction,
+    // whose start-up costs more than the stores.
+    CellWriter(CQoDtb& store, std::uint32_t record, std::uint32_t count)
+        : dtb(store), n(record), c0(count), k(0) {}
 
     // The first cell is asked of the store again only after the storage has grown: only
     // a growth moves the cells, and it always changes the mapped size.
@@ -568,22 +550,14 @@ struct CellWriter {
         CellRecord* f = end - (cells - 1);
         PutWholeCells<Room>(f, cells - 1, src, first + 1, n);
         src += (cells - 1) * Room;
-        const std::size_t rest = len - (cells - 1) * Room;
-#if defined(__SSE2__)
-        if constexpr (Room == kPolyPointsPerCell * sizeof(DPoint)) {
-            PutLastPoints(end, src, rest / sizeof(DPoint), n);
-        } else
-#endif
-        {
-            // The head is stored field by field: a head built in memory and copied whole is
-            // read back before its last store has landed.
-            end->Head.Status = kCellNext;
-            end->Head.Reserve = 0;
-            end->Head.Link.Next = 0;
-            end->Head.Link.ExAttr = 0;
-            end->Head.Link.First = n;
-            qoPutBytes(end->Next.Bytes, kCellDataSize, src, rest);
-        }
+        // The head is stored field by field: a head built in memory and copied whole is
+        // read back before its last store has landed.
+        end->Head.Status = kCellNext;
+        end->Head.Reserve = 0;
+        end->Head.Link.Next = 0;
+        end->Head.Link.ExAttr = 0;
+        end->Head.Link.First = n;
+        qoPutBytes(end->Next.Bytes, kCellDataSize, src, len - (cells - 1) * Room);
         CellRecord* c = Cell(cur);
         if (c == nullptr) return 0;
         c->Head.Link.Next = first;
@@ -820,7 +794,7 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
             return 1;
         }
     }
-    CellWriter w{*this, n, c0, 0};
+    CellWriter w(*this, n, c0);
     CellRecord* cell = w.Cell(n);
     if (cell == nullptr) {
         qoDebugPrint("qoDtbWrite: ファーストセルエラー(ElemNo=%d)", static_cast<int>(n));
