@@ -85,6 +85,15 @@ bool ReadCoreTicks(const cpu_set_t& set, CoreTicks* ticks) {
 // What the thread slept waiting for its writer, in nanoseconds.
 thread_local long long t_sleptNanos = 0;
 
+// Curves workers flattened that a thread took and has not yet counted to the pool: what
+// they would have taken it to build and what it waited for them, in nanoseconds.
+struct Handed {
+    long jobs = 0;
+    long savedNs = 0;
+    long waitedNs = 0;
+};
+thread_local Handed t_handed;
+
 struct Testing {
     int workers = -1;
     bool failStart = false;
@@ -198,13 +207,12 @@ public:
         return nullptr;
     }
 
-    // A curve a worker flattened for the reading thread, which would have taken it `saved`
-    // seconds, after it waited `waited` seconds for it.
-    void HandedOver(double saved, double waited) {
-        m_savedNs.fetch_add(static_cast<long>(saved * 1e9), std::memory_order_relaxed);
-        m_waitedNs.fetch_add(static_cast<long>(waited * 1e9), std::memory_order_relaxed);
-        m_handedJobs.fetch_add(1, std::memory_order_relaxed);
-        m_handedInAll.fetch_add(1, std::memory_order_relaxed);
+    // Curves workers flattened for the reading thread, counted by the thread that took them.
+    void HandedOver(const Handed& handed) {
+        m_savedNs.fetch_add(handed.savedNs, std::memory_order_relaxed);
+        m_waitedNs.fetch_add(handed.waitedNs, std::memory_order_relaxed);
+        m_handedJobs.fetch_add(handed.jobs, std::memory_order_relaxed);
+        m_handedInAll.fetch_add(handed.jobs, std::memory_order_relaxed);
     }
     long HandedInAll() const { return m_handedInAll.load(std::memory_order_relaxed); }
 
@@ -515,6 +523,12 @@ void MakeStrokedCurve(int count, const DPoint* points, int layer, const LinAttr&
 
 int CurveWorkersFree() { return Pool::Get().Free(); }
 
+void CountCurvesTaken() {
+    if (t_handed.jobs == 0) return;
+    Pool::Get().HandedOver(t_handed);
+    t_handed = Handed{};
+}
+
 void ReaderSlept(std::chrono::steady_clock::duration slept) {
     t_sleptNanos += std::chrono::duration_cast<std::chrono::nanoseconds>(slept).count();
 }
@@ -538,6 +552,7 @@ CurveBatch::CurveBatch(int curves, int layer, const LinAttr& attr)
 }
 
 CurveBatch::~CurveBatch() {
+    CountCurvesTaken();
     if (m_offered) Pool::Get().Withdraw(m_shared);
     // Curves still free stay so: a worker that still holds the batch finds them taken.
     for (int i = 0; i < m_shared->added; ++i) {
@@ -606,7 +621,10 @@ CQoCurveRec& CurveBatch::Take(int i) {
         waited = std::chrono::duration<double>(Clock::now() - start).count();
     }
     if (state == kDone) {
-        Pool::Get().HandedOver(t_curveSeconds, waited);
+        // Counted to the pool once a run: the pool's counters are shared with the workers.
+        ++t_handed.jobs;
+        t_handed.savedNs += static_cast<long>(t_curveSeconds * 1e9);
+        t_handed.waitedNs += static_cast<long>(waited * 1e9);
         return job.curve;
     }
     if (!job.again) job.again.emplace();
@@ -620,6 +638,7 @@ bool CurveBatch::Finished(int i) const {
 }
 
 void CurveBatch::Reset() {
+    CountCurvesTaken();
     if (m_offered) Pool::Get().Withdraw(m_shared);
     m_offered = false;
     Shared& s = *m_shared;

@@ -83,6 +83,8 @@ public:
     // The caller may be another thread than the one that adds, which goes on adding
     // meanwhile; it builds with its own error distance and modes, which must then be the
     // adding thread's.
+    // What it took from workers counts to the look at whether they keep pace once it calls
+    // CountCurvesTaken, or resets or destroys a batch.
     CQoCurveRec& Take(int i);
     // Whether the build of curve i is over, so that Take(i) waits for no worker.
     bool Finished(int i) const;
@@ -95,6 +97,10 @@ private:
     std::shared_ptr<Shared> m_shared;
     bool m_offered = false;
 };
+
+// Counts the curves the calling thread took from workers since it last did so: a thread
+// that takes many calls it once for a run of them.
+void CountCurvesTaken();
 
 // Time the calling thread, a reading thread, slept waiting for the threads that write its
 // records: the look at whether it keeps its core counts that time as run, as it gave the

@@ -306,6 +306,7 @@ private:
                 const ReadingSettingsScope settings(run->settings);
                 for (; done < run->items.size(); ++done) WriteItem(m_dtbs, m_dtb, run->items[done], run->points);
             } catch (...) {
+                CountCurvesTaken();
                 std::unique_lock<std::mutex> lock(m_mutex);
                 run->items.erase(run->items.begin(), run->items.begin() + static_cast<std::ptrdiff_t>(done));
                 m_written.fetch_add(static_cast<long>(done), std::memory_order_release);
@@ -316,6 +317,7 @@ private:
                 if (wake) m_ended.notify_one();
                 return;
             }
+            CountCurvesTaken();
             std::unique_lock<std::mutex> lock(m_mutex);
             m_written.fetch_add(static_cast<long>(run->items.size()), std::memory_order_release);
             run->items.clear();
@@ -491,10 +493,12 @@ private:
                 WriteItem(m_dtbs, m_dtb, item, m_points);
             }
         } catch (...) {
+            CountCurvesTaken();
             // What was written is not written again.
             Drop(done);
             throw;
         }
+        CountCurvesTaken();
         Drop(done);
     }
     // Forgets the first `done` items, written.
