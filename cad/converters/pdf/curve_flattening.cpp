@@ -47,9 +47,15 @@ constexpr int kIdleCoresLeft = 1;
 // about as long as a curve.
 constexpr microseconds kSpin{200};
 // How often the reading thread looks at the cores and the load again: a machine that turns
-// busy costs a read some such periods of workers that lag. After a lag the workers rest
+// busy costs a read some such periods of workers that lag. After lags the workers rest
 // for a period, twice as long each time it happens again soon.
 constexpr milliseconds kSampleEvery{25};
+// The waits given up in one period that make the workers rest, at least so many and one in
+// so many curves handed over: a few among thousands are workers the system held back for a
+// moment (their curves are then built by the waiting thread), and a rest of a whole period
+// for them cost a short read most of its workers' help.
+constexpr int kLagsToRest = 3;
+constexpr long kHandedPerLag = 64;
 constexpr milliseconds kFirstBackoff{25};
 constexpr milliseconds kLastBackoff{2000};
 // The idle time of the cores since a look longer ago than this tells of another time.
@@ -216,10 +222,15 @@ public:
     }
     long HandedInAll() const { return m_handedInAll.load(std::memory_order_relaxed); }
 
-    // The reading thread gave up waiting for a worker: no batches for a while, longer each
-    // time it happens again soon.
+    // A thread gave up waiting for a worker: after enough of them in a period, no batches
+    // for a while, longer each time it happens again soon.
     void Lagged() {
         std::lock_guard<std::mutex> lock(m_sampleMutex);
+        ++m_lagsThisPeriod;
+        if (m_lagsThisPeriod < kLagsToRest ||
+            m_lagsThisPeriod * kHandedPerLag < m_handedJobs.load(std::memory_order_relaxed))
+            return;
+        m_lagsThisPeriod = 0;
         BackOff();
     }
     // Under m_sampleMutex.
@@ -238,6 +249,7 @@ public:
         m_backoffUntil.store(0, std::memory_order_relaxed);
         m_nextSample.store(0, std::memory_order_relaxed);
         m_ticksWall = 0;
+        m_lagsThisPeriod = 0;
     }
 
 private:
@@ -273,6 +285,7 @@ private:
             }
             m_laggedSinceSample = false;
         }
+        m_lagsThisPeriod = 0;
         if (allowed > 0) allowed = std::min(allowed, Started(allowed));
         m_allowed.store(allowed, std::memory_order_relaxed);
     }
@@ -467,6 +480,7 @@ private:
     std::atomic<long long> m_backoffUntil{0};
     Clock::duration m_backoff = Clock::duration::zero();
     bool m_laggedSinceSample = false;
+    int m_lagsThisPeriod = 0;
     CoreTicks m_ticks;
     long long m_workersCpu = 0;
     long long m_ticksWall = 0;  // 0: no look to compare with
