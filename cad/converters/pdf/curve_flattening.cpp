@@ -527,8 +527,7 @@ bool BuildLast(Shared& s, int low) {
 }  // namespace
 
 void MakeStrokedCurve(int count, const DPoint* points, int layer, const LinAttr& attr, CQoCurveRec* curve) {
-    curve->InitCurveRec();
-    curve->SetCurveAttr(count, points, CQoCurveRec::kBezier, 0, 0.0);
+    curve->InitCurveAttr(count, points, CQoCurveRec::kBezier, 0, 0.0);
     curve->MakePolyline();
     curve->SetLayNo(layer);
     LinAttr a = attr;

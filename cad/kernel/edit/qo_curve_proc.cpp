@@ -6,6 +6,7 @@
 
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/calc/trig.h"
+#include "cad/kernel/dtb/ex_attr_name.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/geom/bezier.h"
 #include "cad/kernel/geom/dt_polyline.h"
@@ -19,6 +20,8 @@ static CQoEntityProcRuntime g_curveProc(VT_RUNTIME_CLASS(CQoCurveProc));
 namespace {
 
 constexpr const char* kCurveProcName = "CQoCurveProc";
+// The name as records store it, compared without making it up each time.
+constexpr char kCurveProcStored[kExAttrNameBytes] = "CQoCurveProc";
 constexpr std::size_t kHeadBytes = sizeof(CQoCurveRec::tDTPOLYLINE_EXCURVEATTR);
 constexpr std::size_t kNurbsHeadBytes = sizeof(CQoCurveRec::tDTPOLYLINE_NURBSATTR);
 // The entry of a freshly initialised record.
@@ -49,6 +52,14 @@ const double* WeightsOf(const NurbsAttr* nurbs) {
                : nullptr;
 }
 
+// The record's entry when its extended attribute is the curve process's, as GetExAttr
+// gives it.
+const void* CurveEntry(const DtbRecord* r, std::uint32_t* size) {
+    if (!qoExAttrNameEquals(kCurveProcStored, r->ExAttrName)) return nullptr;
+    *size = r->ExAttr.Length;
+    return r->ExAttr.Ptr;
+}
+
 bool IsZero(const DPoint& p) { return p.x == 0.0 && p.y == 0.0; }
 
 }  // namespace
@@ -59,21 +70,21 @@ void CQoCurveRec::InitCurveRec() {
     Clear();
     SetEtype(kEtypePolyLine);
     const std::uint8_t zeros[kInitBytes] = {};
-    SetEntityProc(kCurveProcName, zeros, sizeof zeros);
+    SetEntityProcStored(kCurveProcStored, zeros, sizeof zeros);
     ConditionON(kCurveMark);
 }
 
 int CQoCurveRec::IsCurveRec() const {
     if (IsPolyLineType() == 0) return 0;
     std::uint32_t size = 0;
-    const void* data = GetExAttr(kCurveProcName, &size);
+    const void* data = CurveEntry(GetDtbRecordPtr(), &size);
     return data != nullptr && (GetCondition() & kElemEntityProc) != 0 && size >= kInitBytes ? 1
                                                                                             : 0;
 }
 
 std::size_t CQoCurveRec::BytesFrom(const void* attr) const {
     std::uint32_t size = 0;
-    const auto* data = static_cast<const std::uint8_t*>(GetExAttr(kCurveProcName, &size));
+    const auto* data = static_cast<const std::uint8_t*>(CurveEntry(GetDtbRecordPtr(), &size));
     const auto* at = static_cast<const std::uint8_t*>(attr);
     if (data == nullptr || at < data || at >= data + size) return 0;
     return size - static_cast<std::size_t>(at - data);
@@ -82,7 +93,7 @@ std::size_t CQoCurveRec::BytesFrom(const void* attr) const {
 const CurveAttr* CQoCurveRec::GetCurveAttr() const {
     if (IsCurveRec() == 0) return nullptr;
     std::uint32_t size = 0;
-    const auto* attr = static_cast<const CurveAttr*>(GetExAttr(kCurveProcName, &size));
+    const auto* attr = static_cast<const CurveAttr*>(CurveEntry(GetDtbRecordPtr(), &size));
     if (attr->Count < 0 ||
         kHeadBytes + static_cast<std::size_t>(attr->Count) * sizeof(DPoint) > size)
         return nullptr;
@@ -112,23 +123,32 @@ NurbsAttr* CQoCurveRec::GetNurbsAttr(const CurveAttr* attr) {
     return const_cast<NurbsAttr*>(static_cast<const CQoCurveRec*>(this)->GetNurbsAttr(attr));
 }
 
-int CQoCurveRec::SetCurveAttr(int count, const DPoint* points, int type, std::uint32_t flags,
-                              double pitch, const NurbsAttr* nurbs) {
-    if (count <= 0 || points == nullptr) return -1;
-    std::size_t length = kHeadBytes + static_cast<std::size_t>(count) * sizeof(DPoint);
-    if (nurbs != nullptr && type == kNurbs) {
-        if (std::memcmp(nurbs->Tag, "NRBS", 4) == 0 && nurbs->Size > 0) {
-            length += static_cast<std::size_t>(nurbs->Size);
+namespace {
+
+// A curve definition laid out as its entry: a NURBS block that cannot be stored is dropped
+// and the curve becomes a Bezier.
+struct Definition {
+    Definition(int count, const DPoint* points, int type, std::uint32_t flags, double pitch,
+               const NurbsAttr* nurbs)
+        : count(count), points(points), type(type), flags(flags), pitch(pitch), nurbs(nurbs) {
+        length = kHeadBytes + static_cast<std::size_t>(count) * sizeof(DPoint);
+        if (nurbs != nullptr && type == CQoCurveRec::kNurbs) {
+            if (std::memcmp(nurbs->Tag, "NRBS", 4) == 0 && nurbs->Size > 0) {
+                length += static_cast<std::size_t>(nurbs->Size);
+            } else {
+                this->nurbs = nullptr;
+                this->type = CQoCurveRec::kBezier;
+            }
         } else {
-            nurbs = nullptr;
-            type = kBezier;
+            this->nurbs = nullptr;
         }
-    } else {
-        nurbs = nullptr;
     }
-    auto fill = [&](std::uint8_t* data) {
+
+    // Every one of the length bytes is written, as in a copy of a zeroed entry.
+    void Fill(std::uint8_t* data) const {
+        static_assert(sizeof(CurveAttr) == 4 * sizeof(std::int32_t) + sizeof(double), "no padding to fill");
         auto* attr = reinterpret_cast<CurveAttr*>(data);
-        attr->Version = kVersion;
+        attr->Version = CQoCurveRec::kVersion;
         attr->Count = count;
         attr->CurveType = type;
         attr->Flags = flags;
@@ -137,22 +157,55 @@ int CQoCurveRec::SetCurveAttr(int count, const DPoint* points, int type, std::ui
         if (nurbs != nullptr)
             std::memcpy(data + kHeadBytes + static_cast<std::size_t>(count) * sizeof(DPoint), nurbs,
                         static_cast<std::size_t>(nurbs->Size));
-    };
-    static_assert(sizeof(CurveAttr) == 4 * sizeof(std::int32_t) + sizeof(double), "no padding to fill");
+    }
+
+    int count;
+    const DPoint* points;
+    int type;
+    std::uint32_t flags;
+    double pitch;
+    const NurbsAttr* nurbs;
+    std::size_t length;
+};
+
+}  // namespace
+
+int CQoCurveRec::SetCurveAttr(int count, const DPoint* points, int type, std::uint32_t flags,
+                              double pitch, const NurbsAttr* nurbs) {
+    if (count <= 0 || points == nullptr) return -1;
+    const Definition definition(count, points, type, flags, pitch, nurbs);
+    const auto length = static_cast<std::uint32_t>(definition.length);
     if ((GetDtbRecordPtr()->ExAttr.Flags & kDtbBufOwned) != 0) {
-        // An entry buffer of the record's own is sized and filled in place: every byte is
-        // written, as in a copy of a zeroed one.
-        if (SetEntityProc(kCurveProcName, nullptr, static_cast<std::uint32_t>(length)) == 0)
-            return -2;
-        fill(reinterpret_cast<std::uint8_t*>(GetDtbRecordPtr()->ExAttr.Ptr));
+        // An entry buffer of the record's own is sized and filled in place.
+        if (SetEntityProcStored(kCurveProcStored, nullptr, length) == 0) return -2;
+        definition.Fill(reinterpret_cast<std::uint8_t*>(GetDtbRecordPtr()->ExAttr.Ptr));
     } else {
-        std::vector<std::uint8_t> data(length, 0);
-        fill(data.data());
-        if (SetEntityProc(kCurveProcName, data.data(), static_cast<std::uint32_t>(length)) == 0)
-            return -2;
+        std::vector<std::uint8_t> data(definition.length, 0);
+        definition.Fill(data.data());
+        if (SetEntityProcStored(kCurveProcStored, data.data(), length) == 0) return -2;
     }
     ConditionON(kElemEntityProc | kCurveMark);
     return static_cast<int>(length);
+}
+
+int CQoCurveRec::InitCurveAttr(int count, const DPoint* points, int type, std::uint32_t flags,
+                               double pitch, const NurbsAttr* nurbs) {
+    DtbRecord* r = GetDtbRecordPtr();
+    if (count > 0 && points != nullptr && (r->ExAttr.Flags & kDtbBufOwned) != 0) {
+        const Definition definition(count, points, type, flags, pitch, nurbs);
+        Clear();
+        SetEtype(kEtypePolyLine);
+        // The 40 zero bytes of the initialised entry lie inside the definition's, which
+        // overwrites them all; the entry's room grows to the same size either way.
+        if (SetEntityProcStored(kCurveProcStored, nullptr, static_cast<std::uint32_t>(definition.length)) !=
+            0) {
+            definition.Fill(reinterpret_cast<std::uint8_t*>(r->ExAttr.Ptr));
+            ConditionON(kElemEntityProc | kCurveMark);
+            return static_cast<int>(definition.length);
+        }
+    }
+    InitCurveRec();
+    return SetCurveAttr(count, points, type, flags, pitch, nurbs);
 }
 
 int CQoCurveRec::GetCurveType() const {

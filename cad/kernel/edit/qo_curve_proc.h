@@ -91,6 +91,10 @@ public:
     // holds another extended attribute.
     int SetCurveAttr(int count, const DPoint* points, int type, std::uint32_t flags, double pitch,
                      const tDTPOLYLINE_NURBSATTR* nurbs = nullptr);
+    // InitCurveRec and then SetCurveAttr in one, the entry named and sized once: the same
+    // record and result.
+    int InitCurveAttr(int count, const DPoint* points, int type, std::uint32_t flags, double pitch,
+                      const tDTPOLYLINE_NURBSATTR* nurbs = nullptr);
     // CurveType, -2 without a curve attribute.
     int GetCurveType() const;
     // 1 for an order-4 NURBS through given points.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -110,6 +112,77 @@ TEST(CurveRec, SetCurveAttrRefusals) {
     CQoCurveRec view(other.GetDtbRecordPtr());
     EXPECT_EQ(view.SetCurveAttr(3, kThree, 0, 0, 1.0), -2);
     view.Detach();
+}
+
+// The one call leaves every byte of the record, and the entry's room, as InitCurveRec and
+// SetCurveAttr do, from whatever the record held before.
+TEST(CurveRec, InitCurveAttrIsInitThenSet) {
+    std::vector<DPoint> many(100);
+    for (std::size_t i = 0; i < many.size(); ++i) many[i] = {0.5 * i, std::sin(0.1 * i)};
+    const Bytes block = NurbsBlock(3, 0x40, {0, 0, 0, 1, 1, 1});
+    Bytes untagged = NurbsBlock(3, 0, {0, 1});
+    std::memcpy(untagged.data() + 4, "NRBX", 4);
+    const auto* nurbs = reinterpret_cast<const Nurbs*>(block.data());
+    const auto* bad = reinterpret_cast<const Nurbs*>(untagged.data());
+    struct Case {
+        const char* what;
+        int count;
+        const DPoint* points;
+        int type;
+        std::uint32_t flags;
+        double pitch;
+        const Nurbs* nurbs;
+    };
+    const Case cases[] = {
+        {"one point", 1, kThree, 1, 0, 0.0, nullptr},
+        {"Bezier", 3, kThree, 1, 0, 0.0, nullptr},
+        {"entry past the first room", 100, many.data(), 1, 0x2, 0.0, nullptr},
+        {"closed spline", 3, kThree, 0, 0x1, 0.25, nullptr},
+        {"NURBS", 3, kThree, 2, 0, 1.0, nurbs},
+        {"untagged block", 3, kThree, 2, 0, 1.0, bad},
+        {"block on a Bezier", 3, kThree, 1, 0, 1.0, nurbs},
+        {"no points", 0, kThree, 1, 0, 0.0, nullptr},
+        {"null points", 3, nullptr, 1, 0, 0.0, nullptr},
+    };
+    // What the record held: nothing, a longer curve, another entry with text and a
+    // sub-extended attribute.
+    auto longer = [&](CQoCurveRec& r) { r.SetCurveAttr(100, many.data(), 1, 0, 0.0); };
+    auto other = [](CQoCurveRec& r) {
+        r.Clear();
+        r.SetEtype(kEtypeLine);
+        r.SetLayNo(3);
+        const int word = 7;
+        r.SetExAttr("Other", &word, 4);
+        qoDtbRecordSetString(r.GetDtbRecordPtr(), "text", 4);
+        r.InsertSubExAttr("Sub", &word, 4, 0);
+    };
+    const std::function<void(CQoCurveRec&)> befores[] = {[](CQoCurveRec&) {}, longer, other};
+    for (const Case& c : cases) {
+        for (std::size_t b = 0; b < std::size(befores); ++b) {
+            SCOPED_TRACE(testing::Message() << c.what << ", before " << b);
+            CQoCurveRec old;
+            CQoCurveRec now;
+            befores[b](old);
+            befores[b](now);
+            old.InitCurveRec();
+            const int expected = old.SetCurveAttr(c.count, c.points, c.type, c.flags, c.pitch, c.nurbs);
+            EXPECT_EQ(now.InitCurveAttr(c.count, c.points, c.type, c.flags, c.pitch, c.nurbs), expected);
+            const DtbRecord& o = *old.GetDtbRecordPtr();
+            const DtbRecord& n = *now.GetDtbRecordPtr();
+            EXPECT_EQ(std::memcmp(&o.Rec, &n.Rec, sizeof o.Rec), 0);
+            EXPECT_EQ(std::memcmp(&o.Kind, &n.Kind, sizeof o.Kind), 0);
+            EXPECT_EQ(std::memcmp(o.ExAttrName, n.ExAttrName, sizeof o.ExAttrName), 0);
+            EXPECT_EQ(EntryOf(now), EntryOf(old));
+            EXPECT_EQ(n.ExAttr.Capacity, o.ExAttr.Capacity);
+            EXPECT_EQ(n.Text.Length, o.Text.Length);
+            EXPECT_EQ(n.SubExAttr.Length, o.SubExAttr.Length);
+            EXPECT_EQ(now.MakePolyline(), old.MakePolyline());
+            ASSERT_EQ(n.Points.Count, o.Points.Count);
+            if (o.Points.Count > 0) {
+                EXPECT_EQ(std::memcmp(n.Points.Ptr, o.Points.Ptr, o.Points.Count * sizeof(DPoint)), 0);
+            }
+        }
+    }
 }
 
 // Counts and sizes that the entry cannot hold leave the record without a definition.
