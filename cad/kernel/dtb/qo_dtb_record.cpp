@@ -566,6 +566,37 @@ struct CellWriter {
         taken = end;
         return last;
     }
+
+    // One fresh cell after `cur` for len bytes, a multiple of 16 from 16 to 80, whole: its
+    // head, the bytes and zeros after them in seven vector stores, without the library's
+    // copy and fill, as Append leaves it. A curve's extended data ends in such a cell.
+    std::uint32_t AppendShort(std::uint32_t cur, const std::uint8_t* src, std::size_t len) {
+#if defined(__SSE2__)
+        const std::uint32_t no = c0 + k + 1;
+        CellRecord* end = dtb.OwnPtr(no);
+        if (end == nullptr) return 0;
+        auto* to = reinterpret_cast<std::uint8_t*>(end);
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                         _mm_setr_epi32(kCellNext, 0, 0, static_cast<int>(n)));
+        // The zeros at the end first: the data's fifth piece overlaps them.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 92), zero);
+        for (std::size_t at = 0; at < 80; at += 16) {
+            const __m128i piece =
+                at < len ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at)) : zero;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 + at), piece);
+        }
+        CellRecord* c = Cell(cur);
+        if (c == nullptr) return 0;
+        c->Head.Link.Next = no;
+        ++k;
+        fresh = true;
+        taken = end;
+        return no;
+#else
+        return Append<kCellDataSize>(cur, src, len);
+#endif
+    }
 };
 
 bool IsSingleCellKind(std::uint16_t etype) {
@@ -647,11 +678,15 @@ int WriteExtended(CellWriter& w, const DtbRecord* rec) {
                 c->Next.ExAttr.Size = len;
                 qoPutBytes(c->Next.ExAttr.Data, kExAttrHeadBytes, rec->ExAttr.Ptr, first);
             }
-            lastEx =
-                len > first
-                    ? w.Rest(head, reinterpret_cast<const std::uint8_t*>(rec->ExAttr.Ptr) + first,
-                             len - first)
-                    : head;
+            const auto* rest = reinterpret_cast<const std::uint8_t*>(rec->ExAttr.Ptr) + first;
+            const std::size_t restLen = len - first;
+            // A fresh head links to no continuation, so the rest goes into new cells.
+            if (restLen == 0)
+                lastEx = head;
+            else if (w.fresh && restLen <= 80 && restLen % 16 == 0)
+                lastEx = w.AppendShort(head, rest, restLen);
+            else
+                lastEx = w.Rest(head, rest, restLen);
             if (lastEx == 0) {
                 qoDebugPrint("qoDtbWrite: 付加情報１セルエラー(ElemNo=%d)", static_cast<int>(n));
                 return 0;

@@ -254,6 +254,50 @@ TEST(CQoDtb, CarriesExtendedAndSubExtendedData) {
     EXPECT_EQ(dtb.GetCPtr(5)->Head.Status, kCellNext | kCellSubExAttr);
 }
 
+TEST(CQoDtb, EndsAnExtendedChainInACellOfItsRestAndZeros) {
+    // The head cell holds 56 bytes; the rest, of every length around whole 16-byte
+    // pieces, lies in the next cell followed by zeros, with a sub-extended block after it
+    // or none.
+    for (std::size_t size : {56u, 57u, 71u, 72u, 87u, 88u, 89u, 120u, 136u, 137u, 148u}) {
+        for (bool withSub : {false, true}) {
+            CQoDtb dtb;
+            AddLine(dtb, 0, 0, 1, 1);
+            Rec r;
+            r->Rec.Etype = kEtypeLine;
+            std::strcpy(r->ExAttrName, "CQoCurveProc");
+            const std::string ex = Pattern(size);
+            const std::string sub = Pattern(10);
+            qoDtbRecordSetExAttr(&r.r, ex.data(), static_cast<std::uint32_t>(size));
+            if (withSub) {
+                qoDtbRecordSetSubExAttr(&r.r, sub.data(), 10);
+            }
+            ASSERT_EQ(Append(dtb, r.r), 2u) << size;
+            const std::uint32_t exCells = size <= 56 ? 1u : 2u;
+            EXPECT_EQ(dtb.GetRecordCount(), 2u + exCells + (withSub ? 1u : 0u)) << size;
+            if (exCells == 2) {
+                const CellRecord* rest = dtb.GetCPtr(4);
+                EXPECT_EQ(dtb.GetCPtr(3)->Head.Link.Next, 4u) << size;
+                EXPECT_EQ(rest->Head.Status, kCellNext) << size;
+                EXPECT_EQ(rest->Head.Reserve, 0) << size;
+                EXPECT_EQ(rest->Head.Link.Next, withSub ? 5u : 0u) << size;
+                EXPECT_EQ(rest->Head.Link.ExAttr, 0u) << size;
+                EXPECT_EQ(rest->Head.Link.First, 2u) << size;
+                std::string want = ex.substr(56);
+                want.resize(kCellDataSize, '\0');
+                EXPECT_EQ(std::string(reinterpret_cast<const char*>(rest->Next.Bytes), kCellDataSize),
+                          want)
+                    << size;
+            }
+            Rec back;
+            ASSERT_EQ(dtb.GetRecord(2, &back.r), 2) << size;
+            EXPECT_EQ(std::string(back->ExAttr.Ptr, back->ExAttr.Length), ex) << size;
+            EXPECT_EQ(std::string(back->SubExAttr.Ptr, back->SubExAttr.Length),
+                      withSub ? sub : std::string())
+                << size;
+        }
+    }
+}
+
 TEST(CQoDtb, StoresTheExtendedNameUpToItsEnd) {
     // The stored name is the bytes before the first NUL, then zeros, in a fresh head cell
     // and in one written over after a longer name.
