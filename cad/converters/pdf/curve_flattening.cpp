@@ -60,9 +60,6 @@ constexpr milliseconds kFirstBackoff{25};
 constexpr milliseconds kLastBackoff{2000};
 // The idle time of the cores since a look longer ago than this tells of another time.
 constexpr milliseconds kOldestLook{1000};
-// The MXCSR bits that are flags raised, not modes.
-constexpr unsigned kCsrFlags = 0x3F;
-
 // kHere: claimed by the reading thread; kBuilt: built by it ahead of its turn.
 enum : int { kFree, kWorking, kDone, kFailed, kHere, kBuilt };
 
@@ -149,7 +146,7 @@ struct CurveBatch::Shared {
     const int room;
     int layer;
     LinAttr attr;
-    ReadingSettings settings;
+    CQoThreadSettings settings;
     alignas(64) int added = 0;
     // The curves workers may claim: below `published`, from `next` on, in order. The
     // reading thread takes them in the same order and meets a worker at most at the
@@ -439,7 +436,7 @@ private:
 
     // Builds the batch's curves in order while there are some to claim.
     void WorkOn(Shared& batch) {
-        const ReadingSettingsScope settings(batch.settings);
+        const CQoThreadSettingsScope settings(batch.settings);
         for (int i = batch.next.load(std::memory_order_relaxed);;) {
             if (i >= batch.published.load(std::memory_order_acquire)) break;
             if (!batch.next.compare_exchange_weak(i, i + 1, std::memory_order_relaxed)) continue;
@@ -546,22 +543,9 @@ void ReaderSlept(std::chrono::steady_clock::duration slept) {
     t_sleptNanos += std::chrono::duration_cast<std::chrono::nanoseconds>(slept).count();
 }
 
-ReadingSettings ReadingSettings::OfThisThread() {
-    return ReadingSettings{qoCalErrDistGet(), _mm_getcsr() & ~kCsrFlags};
-}
-
-ReadingSettingsScope::ReadingSettingsScope(const ReadingSettings& settings)
-    : m_tolerance(settings.errorDistance), m_savedCsr(_mm_getcsr()) {
-    if ((m_savedCsr & ~kCsrFlags) != settings.csr) _mm_setcsr(settings.csr | (m_savedCsr & kCsrFlags));
-}
-
-ReadingSettingsScope::~ReadingSettingsScope() {
-    _mm_setcsr(m_savedCsr);
-}
-
 CurveBatch::CurveBatch(int curves, int layer, const LinAttr& attr)
     : m_shared(std::make_shared<Shared>(curves, layer, attr)) {
-    m_shared->settings = ReadingSettings::OfThisThread();
+    m_shared->settings = CQoThreadSettings::OfThisThread();
 }
 
 CurveBatch::~CurveBatch() {
@@ -668,7 +652,7 @@ void CurveBatch::Reset() {
         s.published.store(0, std::memory_order_relaxed);
         s.next.store(0, std::memory_order_relaxed);
     }
-    m_shared->settings = ReadingSettings::OfThisThread();
+    m_shared->settings = CQoThreadSettings::OfThisThread();
 }
 
 void SetCurveWorkersForTesting(int workers, bool failStart, int stallMicros) {

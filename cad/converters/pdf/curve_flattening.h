@@ -19,6 +19,7 @@
 
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/calc/records.h"
+#include "cad/kernel/calc/thread_settings.h"
 #include "cad/kernel/calc/tolerance.h"
 
 class CQoCurveRec;
@@ -32,29 +33,6 @@ void MakeStrokedCurve(int count, const DPoint* points, int layer, const LinAttr&
 
 // The number of workers that a batch offered now would reach; 0: build inline.
 int CurveWorkersFree();
-
-// What a thread working for the reading thread takes over from it, so that it computes
-// as the reading thread would: the error distance and the floating-point modes (not the
-// flags raised).
-struct ReadingSettings {
-    double errorDistance = 0;
-    unsigned csr = 0;
-    // Those of the calling thread.
-    static ReadingSettings OfThisThread();
-};
-
-// Holds reading settings on the calling thread for the life of the object.
-class ReadingSettingsScope {
-public:
-    explicit ReadingSettingsScope(const ReadingSettings& settings);
-    ~ReadingSettingsScope();
-    ReadingSettingsScope(const ReadingSettingsScope&) = delete;
-    ReadingSettingsScope& operator=(const ReadingSettingsScope&) = delete;
-
-private:
-    CQoErrorDist m_tolerance;
-    unsigned m_savedCsr;
-};
 
 // Curves handed to the workers in the order added, taken back in that order. A batch
 // serves many paths: Reset empties it for the curves to come, keeping its records and

@@ -201,7 +201,7 @@ public:
     struct Run {
         std::vector<Item> items;
         std::vector<DPoint> points;
-        ReadingSettings settings;
+        CQoThreadSettings settings;
     };
 
     // `written`: the items written before it, from which it counts.
@@ -303,7 +303,7 @@ private:
             }
             std::size_t done = 0;
             try {
-                const ReadingSettingsScope settings(run->settings);
+                const CQoThreadSettingsScope settings(run->settings);
                 for (; done < run->items.size(); ++done) WriteItem(m_dtbs, m_dtb, run->items[done], run->points);
             } catch (...) {
                 CountCurvesTaken();
@@ -441,7 +441,7 @@ private:
         RecordWriter::Run run = m_writer->Spare();
         std::swap(run.items, m_items);
         std::swap(run.points, m_points);
-        run.settings = ReadingSettings::OfThisThread();
+        run.settings = CQoThreadSettings::OfThisThread();
         m_itemsDone += static_cast<long>(run.items.size());
         m_writer->Hand(std::move(run));
     }

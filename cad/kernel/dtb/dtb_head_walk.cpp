@@ -14,6 +14,7 @@
 
 #include <xmmintrin.h>
 
+#include "cad/kernel/calc/thread_settings.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 
@@ -210,37 +211,6 @@ void OnThreads(unsigned parts, const Work& work) {
         if (e) std::rethrow_exception(e);
 }
 
-// The floating-point exception flags of the SSE control word.
-constexpr unsigned kCsrFlags = 0x3F;
-
-// A thread's error distance and floating-point modes, held on another thread while it
-// works for this one so that it computes as this one would; the flags its work raises are
-// kept to be raised here after.
-class FloatScope {
-public:
-    struct Settings {
-        double errorDistance;
-        unsigned csr;
-    };
-    static Settings Here() { return {qoCalErrDistGet(), _mm_getcsr() & ~kCsrFlags}; }
-
-    FloatScope(const Settings& settings, unsigned* raised)
-        : m_tolerance(settings.errorDistance), m_saved(_mm_getcsr()), m_raised(raised) {
-        _mm_setcsr(settings.csr);
-    }
-    ~FloatScope() {
-        *m_raised = _mm_getcsr() & kCsrFlags;
-        _mm_setcsr(m_saved);
-    }
-    FloatScope(const FloatScope&) = delete;
-    FloatScope& operator=(const FloatScope&) = delete;
-
-private:
-    CQoErrorDist m_tolerance;
-    unsigned m_saved;
-    unsigned* m_raised;
-};
-
 // A prelude's visits over one database in the order of its cells: a walk hands it each
 // first cell it comes to, and Finish visits those after the last one handed.
 class PreludeCells {
@@ -428,11 +398,11 @@ void VisitBeforeOpen(CQoDtb* dtb, const Cells& cells, const FirstCells& firsts, 
     // The store's own cells, as GetPtr hands them out.
     CellRecord* base = const_cast<CellRecord*>(cells.Base());
     const unsigned parts = firsts.StretchCount();
-    const FloatScope::Settings settings = FloatScope::Here();
+    const CQoThreadSettings settings = CQoThreadSettings::OfThisThread();
     std::vector<std::uint32_t> last(parts, 0);
     std::vector<unsigned> raised(parts, 0);
     OnThreads(parts, [&](unsigned i) {
-        const FloatScope scope(settings, &raised[i]);
+        const CQoThreadSettingsScope scope(settings, &raised[i]);
         const std::uint32_t end = std::min(firsts.Open(), firsts.StretchStart(i + 1));
         std::uint32_t visited = 0;
         std::uint32_t ahead = firsts.StretchStart(i) - 1;
