@@ -9,10 +9,16 @@
 
 namespace dtb_undo {
 
+// The controller a change goes to, or null when it is not recorded: a writer that logs
+// the change it asked about takes the controller from here, not once more.
+inline CQoUndoCtrl* Recorder(const CQoFigBase& part, const CQoDtb* dtb) {
+    if (dtb == nullptr || (dtb->GetCondition() & kDtbNoUndo) != 0) return nullptr;
+    CQoUndoCtrl* undo = part.GetUndoCtrl();
+    return undo != nullptr && undo->IsEnable() != 0 ? undo : nullptr;
+}
+
 inline bool Records(const CQoFigBase& part, const CQoDtb* dtb) {
-    if (dtb == nullptr || (dtb->GetCondition() & kDtbNoUndo) != 0) return false;
-    const CQoUndoCtrl* undo = part.GetUndoCtrl();
-    return undo != nullptr && undo->IsEnable() != 0;
+    return Recorder(part, dtb) != nullptr;
 }
 
 }  // namespace dtb_undo

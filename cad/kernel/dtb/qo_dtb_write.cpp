@@ -10,6 +10,8 @@
 #include "cad/kernel/dtb/dtb_record_proc.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
+#include "cad/kernel/dtb/qo_dtb_undo_enabled.h"
+#include "cad/kernel/dtb/qo_dtb_undo_rec.h"
 #include "cad/kernel/dtb/qo_dtb_views.h"
 #include "cad/kernel/dtb/qo_sub_entity_proc.h"
 #include "cad/kernel/elem/qo_elem.h"
@@ -121,7 +123,9 @@ void CQoDtbCtrl::SetLinkAfter(CQoDtb* dtb, NodeInfo& entry, std::uint16_t etype,
 
 long CQoDtbCtrl::WriteRecord(CQoDtb* dtb, CQoDtbRecord& rec, int processes) {
     if (dtb == nullptr) return -1;
-    const int undo = UndoEnabled(dtb);
+    // Looked up once for the question and the entry; the record's processes may bind
+    // another figure state, so after them the entry asks again.
+    CQoUndoCtrl* undo = dtb_undo::Recorder(*this, dtb);
     const std::uint32_t n = dtb->GetRecordCount() + 1;
     // Most records are written with no node open: they take no copy of a node's entry.
     const int top = dtb->GetNodeBeginLevel();
@@ -150,6 +154,7 @@ long CQoDtbCtrl::WriteRecord(CQoDtb* dtb, CQoDtbRecord& rec, int processes) {
     if (processes != 0 && !dtb_procs::NoneFor(*r)) {
         TemporaryBinding bound(rec, dtb, n);
         CallWrite(rec);
+        if (undo != nullptr) undo = GetUndoCtrl();
     }
     if (dtb->SetRecord(n, r) == 0) {
         restore();
@@ -159,7 +164,9 @@ long CQoDtbCtrl::WriteRecord(CQoDtb* dtb, CQoDtbRecord& rec, int processes) {
         SetLinkAfter(dtb, *open, r->Rec.Etype, n);
         dtb->SetNodeInfo(top, *open);
     }
-    if (undo != 0) PutUndoNewRec(dtb->GetDtbNo(), n, dtb->GetRecordCount() - n + 1);
+    if (undo != nullptr)
+        CCadUndoRec::PutNewRec(*undo, GetFig(), dtb->GetDtbNo(), n,
+                               static_cast<int>(dtb->GetRecordCount() - n + 1));
     restore();
     if (dtb->IsWorkDtb() == 0) SetModifiedFlag(1);
     return n;
