@@ -6,10 +6,8 @@
 #include <bit>
 #include <condition_variable>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #endif
 
 #include "platform/sxf/p21_text.h"
+#include "platform/threads/work_threads.h"
 
 namespace platform::sxf {
 
@@ -901,107 +900,6 @@ std::vector<std::size_t> SplitPlaces(std::string_view bytes, std::size_t from, s
     return places;
 }
 
-// Threads kept for the life of the process: here starting a thread and waiting for it to
-// end take longer than reading a stretch, so the opens of a run share them. Never
-// destroyed, and left waiting at exit, so that no open can find them gone.
-class Workers {
-public:
-    static Workers& Get() {
-        static Workers* const workers = new Workers;
-        return *workers;
-    }
-    using Call = void (*)(const void* context, std::size_t k);
-    // Runs call(context, k) for each k below `count`: 0 in this thread, the others on the
-    // kept threads, of which this thread takes those that none has taken yet when its own
-    // is done. False, with nothing run, while another open has them.
-    bool Run(std::size_t count, Call call, const void* context) {
-        std::unique_lock lock(mutex_);
-        if (busy_) return false;
-        busy_ = true;
-        while (threads_ + 1 < count) {
-            try {
-                std::thread(&Workers::Serve, this).detach();
-            } catch (const std::system_error&) {
-                break;
-            }
-            ++threads_;
-        }
-        call_ = call;
-        context_ = context;
-        count_ = count;
-        next_ = 1;
-        left_ = count - 1;
-        lock.unlock();
-        for (std::size_t k = 1; k < count; ++k) wake_.notify_one();
-        call(context, 0);
-        lock.lock();
-        while (next_ < count_) {
-            const std::size_t k = next_++;
-            lock.unlock();
-            call(context, k);
-            lock.lock();
-            --left_;
-        }
-        done_.wait(lock, [&] { return left_ == 0; });
-        busy_ = false;
-        return true;
-    }
-
-private:
-    void Serve() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [&] { return next_ < count_; });
-            const std::size_t k = next_++;
-            lock.unlock();
-            call_(context_, k);
-            lock.lock();
-            if (--left_ == 0) done_.notify_one();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    std::size_t threads_ = 0;
-    bool busy_ = false;
-    Call call_ = nullptr;
-    const void* context_ = nullptr;
-    std::size_t count_ = 0, next_ = 0, left_ = 0;
-};
-
-// Runs work(k) for each k below `count`: 0 in this thread, the others on the kept threads
-// or, while another open has them, on threads of their own (in this one where no thread
-// can be had). What a run throws is thrown here once all have ended.
-template <class Work>
-void OnThreads(std::size_t count, const Work& work) {
-    std::vector<std::exception_ptr> thrown(count);
-    auto run = [&](std::size_t k) {
-        try {
-            work(k);
-        } catch (...) {
-            thrown[k] = std::current_exception();
-        }
-    };
-    const auto call = [](const void* context, std::size_t k) { (*static_cast<const decltype(run)*>(context))(k); };
-    if (!Workers::Get().Run(count, call, &run)) {
-        std::vector<std::thread> threads;
-        threads.reserve(count);
-        std::size_t k = 1;
-        for (; k < count; ++k) {
-            try {
-                threads.emplace_back(run, k);
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
-        run(0);
-        for (; k < count; ++k) run(k);
-        for (std::thread& t : threads) t.join();
-    }
-    for (const std::exception_ptr& e : thrown)
-        if (e) std::rethrow_exception(e);
-}
-
 }  // namespace
 
 void P21File::ReadData(Stretch& own, std::size_t from) {
@@ -1184,7 +1082,7 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
         }
     };
     try {
-        OnThreads(std::min(count, last + 1), readAll);
+        threads::OnThreads(std::min(count, last + 1), readAll);
     } catch (...) {
         // A fault (out of memory) leaves no room of the index taken for the stretches.
         own.index.resize(std::min(own.index.size(), own.indexUsed));

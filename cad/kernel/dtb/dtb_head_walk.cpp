@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <exception>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <typeinfo>
 
@@ -17,6 +15,7 @@
 #include "cad/kernel/calc/thread_settings.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
+#include "platform/threads/work_threads.h"
 
 namespace {
 
@@ -182,35 +181,6 @@ bool Passes(const CellRecord& cell, std::uint32_t flags, std::uint16_t mask) {
     return (cell.First.Rec.Etype & mask) != 0;
 }
 
-// work(i) for every part i below parts: the first here, the others on threads of their
-// own, or here where no thread is to be had. A part's exception is thrown here once every
-// part is done.
-template <class Work>
-void OnThreads(unsigned parts, const Work& work) {
-    std::vector<std::exception_ptr> failed(parts);
-    const auto run = [&](unsigned i) {
-        try {
-            work(i);
-        } catch (...) {
-            failed[i] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    // Room for all first: a thread that runs is always joined.
-    threads.reserve(parts);
-    for (unsigned i = 1; i < parts; ++i) {
-        try {
-            threads.emplace_back(run, i);
-        } catch (const std::system_error&) {
-            run(i);
-        }
-    }
-    run(0);
-    for (std::thread& t : threads) t.join();
-    for (const std::exception_ptr& e : failed)
-        if (e) std::rethrow_exception(e);
-}
-
 // A prelude's visits over one database in the order of its cells: a walk hands it each
 // first cell it comes to, and Finish visits those after the last one handed.
 class PreludeCells {
@@ -272,7 +242,7 @@ public:
     FirstCells(const Cells& cells, std::uint32_t flags, std::uint16_t mask, unsigned stretches,
                const PreludeCells* prelude, bool tally)
         : m_count(cells.Count()), m_bits((static_cast<std::size_t>(m_count) + 63) / 64, 0), m_stretches(stretches) {
-        OnThreads(stretches, [&](unsigned i) { Find(cells, flags, mask, prelude, tally, i); });
+        platform::threads::OnThreads(stretches, [&](std::size_t i) { Find(cells, flags, mask, prelude, tally, static_cast<unsigned>(i)); });
         m_stop = m_open = m_count + 1;
         for (const Stretch& s : m_stretches)
             if (s.stop != 0) {
@@ -401,7 +371,8 @@ void VisitBeforeOpen(CQoDtb* dtb, const Cells& cells, const FirstCells& firsts, 
     const CQoThreadSettings settings = CQoThreadSettings::OfThisThread();
     std::vector<std::uint32_t> last(parts, 0);
     std::vector<unsigned> raised(parts, 0);
-    OnThreads(parts, [&](unsigned i) {
+    platform::threads::OnThreads(parts, [&](std::size_t part) {
+        const auto i = static_cast<unsigned>(part);
         const CQoThreadSettingsScope scope(settings, &raised[i]);
         const std::uint32_t end = std::min(firsts.Open(), firsts.StretchStart(i + 1));
         std::uint32_t visited = 0;
