@@ -99,6 +99,16 @@ void CArchive::EnsureRead(void* buffer, unsigned count) {
     if (Read(buffer, count) != count) Throw(CArchiveException::endOfFile);
 }
 
+unsigned CArchive::Peek(void* buffer, unsigned count) {
+    CheckLoading();
+    if (count > m_nBufSize) Throw(CArchiveException::genericException);
+    // Fills what the buffer holds, without raising at the end of the data.
+    if (m_nMax - m_nCur < count) FillBuffer(0);
+    const std::size_t n = std::min<std::size_t>(count, m_nMax - m_nCur);
+    std::memcpy(buffer, m_pBuf + m_nCur, n);
+    return static_cast<unsigned>(n);
+}
+
 void CArchive::Write(const void* buffer, unsigned count) {
     CheckStoring();
     const auto* in = static_cast<const std::uint8_t*>(buffer);

@@ -61,6 +61,10 @@ public:
     // endOfFile instead.
     unsigned Read(void* buffer, unsigned count);
     void EnsureRead(void* buffer, unsigned count);
+    // Loading: copies up to count of the next bytes without taking them, fewer at the end
+    // of the data. count may not exceed the buffer's size (16 bytes at the least), else
+    // genericException.
+    unsigned Peek(void* buffer, unsigned count);
     void Write(const void* buffer, unsigned count);
 
     // Storing: writes the buffer to the file. Loading: puts the file back at the

@@ -235,6 +235,32 @@ TEST(Archive, RawReadsReportShortReadsAndCrossTheBuffer) {
     EXPECT_EQ(ArchiveCause([&] { ar.EnsureRead(rest, 1); }), CArchiveException::endOfFile);
 }
 
+TEST(Archive, PeekingLeavesTheBytesToBeRead) {
+    // Peeks across the 16-byte buffer's end and at the end of the data.
+    Bytes data;
+    for (int i = 0; i < 20; ++i) data.push_back(static_cast<std::uint8_t>(i));
+    CMemFile file(data.data(), static_cast<unsigned>(data.size()));
+    CArchive ar(&file, CArchive::load, 16);
+    std::uint8_t skip[14];
+    ar.EnsureRead(skip, 14);
+    std::uint8_t next[4] = {};
+    ASSERT_EQ(ar.Peek(next, 4), 4u);
+    EXPECT_EQ(next[0], 14);
+    EXPECT_EQ(next[3], 17);
+    EXPECT_EQ(ar.GetRemainingBytes(), 6u);
+    std::uint32_t v = 0;
+    ar >> v;
+    EXPECT_EQ(v, 0x11100F0Eu);
+    EXPECT_EQ(ar.Peek(next, 4), 2u);
+    EXPECT_EQ(next[1], 19);
+    std::uint16_t last = 0;
+    ar >> last;
+    EXPECT_EQ(last, 0x1312u);
+    EXPECT_EQ(ar.Peek(next, 4), 0u);
+    std::uint8_t big[17];
+    EXPECT_EQ(ArchiveCause([&] { ar.Peek(big, 17); }), CArchiveException::genericException);
+}
+
 TEST(Archive, ClosingALoadingArchivePutsTheFileAtItsPosition) {
     Bytes data = HexBytes("0102030405060708");
     CMemFile file(data.data(), static_cast<unsigned>(data.size()));
