@@ -183,13 +183,31 @@ struct ListLoading {
     ListLoading& operator=(const ListLoading&) = delete;
 };
 
+// Reads the definition's time, 4 bytes or 8. After a 4-byte time comes the name: a length
+// byte, or 0xFF and more (the wide-string marker 0xFF 0xFFFE in the drawings of the
+// program that owns the format); after 8 bytes' first half, the upper half, 0 for any time
+// of our era. Four zero bytes would give a 4-byte time an empty name and an empty element
+// list followed by a zero byte, a definition that no drawing holds.
+std::uint32_t ReadTime(CArchive& ar) {
+    std::uint32_t time = 0;
+    ar >> time;
+    std::uint8_t next[4] = {};
+    if (ar.Peek(next, 4) == 4 && (next[0] | next[1] | next[2] | next[3]) == 0) {
+        std::uint32_t upper = 0;
+        ar >> upper;
+    }
+    return time;
+}
+
 }  // namespace
 
 void CDataList::Serialize(CArchive& ar) {
     if (ar.IsLoading()) {
         ListLoading loading(ar);
         CData::Serialize(ar);
-        ar >> m_nNumber >> m_nReference >> m_time >> m_strName;
+        ar >> m_nNumber >> m_nReference;
+        m_time = ReadTime(ar);
+        ar >> m_strName;
         jww::ReadObjectList(ar, m_elements, false, {});
         return;
     }
@@ -203,24 +221,59 @@ void CDataList::Serialize(CArchive& ar) {
 
 namespace jww {
 
+std::string ArchiveCauseText(int cause) {
+    switch (cause) {
+    case CArchiveException::endOfFile: return "ファイルが途中で終わっています";
+    case CArchiveException::badClass: return "読み込めない種類のデータがあります";
+    case CArchiveException::badIndex: return "データの参照が壊れています";
+    case CArchiveException::badSchema: return "データの版が違います";
+    default: return "データが壊れています";
+    }
+}
+
+std::string ListFailureText(const CJwwListException& e) {
+    const auto n = [](std::uint32_t i) { return " " + std::to_string(i) + " "; };
+    std::string place;
+    if (!e.m_bBlocks)
+        place = e.m_nObject == 0 ? "要素の数" : "要素" + n(e.m_nObject);
+    else if (e.m_nObject == 0)
+        place = "ブロック定義の数";
+    else if (e.m_nElement == 0)
+        place = "ブロック定義" + n(e.m_nObject);
+    else
+        place = "ブロック定義" + n(e.m_nObject) + "の要素" + n(e.m_nElement);
+    return place + "の読み込みに失敗しました（" + ArchiveCauseText(e.m_cause) + "）";
+}
+
+std::uint32_t ReadListCount(CArchive& ar, bool blocks) {
+    return AtListPosition(blocks, 0, [&] {
+        const std::uint32_t count = ar.ReadCount();
+        // Every object takes at least its two-byte tag.
+        ar.CheckRemaining(count, 2);
+        return count;
+    });
+}
+
 bool ReadObjectList(CArchive& ar, CQoSyncCObList& list, bool blockList, const CancelCheck& cancelled) {
-    const std::uint32_t count = ar.ReadCount();
-    // Every object takes at least its two-byte tag.
-    ar.CheckRemaining(count, 2);
+    const std::uint32_t count = ReadListCount(ar, blockList);
     for (std::uint32_t i = 0; i < count; ++i) {
         if (cancelled && cancelled()) return false;
-        CObject* object = ar.ReadObject(VT_RUNTIME_CLASS(CData));
-        if (object == nullptr) {
-            if (blockList) throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-            continue;
-        }
-        auto* data = static_cast<CData*>(object);
-        // A second reference would give the object two owners.
-        if (data->m_bListed) throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-        if (data->IsKindOf(VT_RUNTIME_CLASS(CDataList)) != blockList) {
-            delete data;
-            throw CArchiveException(CArchiveException::badClass, ar.m_strFileName);
-        }
+        CData* data = AtListPosition(blockList, i + 1, [&]() -> CData* {
+            CObject* object = ar.ReadObject(VT_RUNTIME_CLASS(CData));
+            if (object == nullptr) {
+                if (blockList) throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+                return nullptr;
+            }
+            auto* read = static_cast<CData*>(object);
+            // A second reference would give the object two owners.
+            if (read->m_bListed) throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+            if (read->IsKindOf(VT_RUNTIME_CLASS(CDataList)) != blockList) {
+                delete read;
+                throw CArchiveException(CArchiveException::badClass, ar.m_strFileName);
+            }
+            return read;
+        });
+        if (data == nullptr) continue;
         data->m_bListed = true;
         list.AddTail(data);
     }

@@ -16,9 +16,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "cad/kernel/calc/records.h"
 #include "platform/mfc/archive.h"
+#include "platform/mfc/exceptions.h"
 #include "platform/mfc/list.h"
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/object.h"
@@ -193,6 +195,12 @@ public:
 };
 
 // A block definition with its own element list.
+//
+// The time is stored in 4 bytes (seconds since 1970), as the drawings of the program that
+// owns the format hold it; that is what is written. Reading also takes the 8-byte form of
+// files that our earlier writer made: the width is decided by what follows the first 4
+// bytes, the name's wide-string marker (4 bytes) or the 4 zero bytes of an 8-byte time's
+// upper half (8 bytes).
 class CDataList : public CData {
     VT_DECLARE_SERIAL(CDataList)
 
@@ -201,20 +209,58 @@ public:
 
     std::uint32_t m_nNumber = 0;
     std::uint32_t m_nReference = 0;  // not interpreted
-    std::int64_t m_time = 0;         // the 8 bytes of a time value
+    std::uint32_t m_time = 0;
     CString m_strName;
     CQoSyncCObList m_elements;
 };
 
 namespace jww {
 
+// An archive exception raised while a list was read, with the place: the 1-based position
+// of the object in its list (0: the list's count) and, inside a block definition, that of
+// the definition's element (0: the definition's own fields). The cause and file name are
+// those of the archive's exception.
+class CJwwListException : public CArchiveException {
+public:
+    CJwwListException(const CArchiveException& cause, bool blocks, std::uint32_t object, std::uint32_t element)
+        : CArchiveException(cause.m_cause, cause.m_strFileName), m_bBlocks(blocks), m_nObject(object), m_nElement(element) {}
+
+    bool m_bBlocks;  // in the block-definition list
+    std::uint32_t m_nObject;
+    std::uint32_t m_nElement;
+};
+
+// Runs read, the reading of the object at a 1-based position of a list (0: the list's
+// count); an archive exception leaves as a CJwwListException that says where. One raised
+// by a block definition's own element list names that element of the definition.
+template <class Read>
+decltype(auto) AtListPosition(bool blocks, std::uint32_t position, Read&& read) {
+    try {
+        return read();
+    } catch (const CJwwListException& inner) {
+        throw CJwwListException(inner, blocks, position, blocks ? inner.m_nObject : 0);
+    } catch (const CArchiveException& e) {
+        throw CJwwListException(e, blocks, position, 0);
+    }
+}
+
+// What an archive exception says to the user, in Japanese ("ファイルが途中で終わっています").
+std::string ArchiveCauseText(int cause);
+// Where a list read failed and why: "要素 12 の読み込みに失敗しました（ファイルが途中で終わっています）",
+// "ブロック定義 2 の要素 3 の読み込みに失敗しました（…）".
+std::string ListFailureText(const CJwwListException& e);
+
 // Asked before each object of a list that is read: true ends the reading.
 using CancelCheck = std::function<bool()>;
 
+// A list's archive count, checked against the bytes left (every object takes at least its
+// two-byte tag); a failure raises a CJwwListException at position 0.
+std::uint32_t ReadListCount(CArchive& ar, bool blocks);
 // Reads an archive count and that many objects into the list. Block lists take only
 // block definitions and refuse a null entry (badIndex); element lists take the other
 // element classes and pass over null entries. Before each object the cancel check (may
-// be empty) is asked: false when it answers true, with what was read kept.
+// be empty) is asked: false when it answers true, with what was read kept. An archive
+// exception leaves as a CJwwListException that says where it arose.
 bool ReadObjectList(CArchive& ar, CQoSyncCObList& list, bool blockList, const CancelCheck& cancelled);
 // The count and every object.
 void WriteObjectList(CArchive& ar, const CQoSyncCObList& list);

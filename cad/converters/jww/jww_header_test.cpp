@@ -318,6 +318,147 @@ TEST(JwwHeader, ListsTakeEachObjectOnceAndOnlyInItsOwnList) {
     EXPECT_EQ(doc.m_Elements.GetCount(), 1);
 }
 
+// Raw bytes of a fixture, without the literal's terminator.
+template <std::size_t N>
+void Raw(CArchive& ar, const char (&bytes)[N]) {
+    ar.Write(bytes, N - 1);
+}
+
+// A drawing of data version 700 whose block definitions are stored as the program that
+// owns the format stores them: the time in 4 bytes, then the name (wide, as in its files,
+// or narrow). The element list holds an insert of definition 1; definition 1 holds an
+// insert of definition 2 (a block inside a block), definition 2 a circle of radius 5.
+Bytes FourByteTimeDrawing() {
+    CJwwData doc;
+    doc.m_head.Version = 700;
+    JwwSetArchiveVersion(700);
+    return Storing([&](CArchive& ar) {
+        doc.SetArchive(&ar);
+        doc.WriteHeader();
+        const auto common = [&] {
+            ar << std::uint32_t{0} << std::uint8_t{1} << std::uint16_t{2};
+            ar << std::uint16_t{0} << std::uint16_t{0} << std::uint16_t{0} << std::uint16_t{0};
+        };
+        const auto insert = [&](double x, double y, std::uint32_t number) {
+            common();
+            ar << x << y << 1.0 << 1.0 << 0.0 << number;
+        };
+        ar.WriteCount(1);
+        Raw(ar, "\xFF\xFF\xBC\x02\x0A\x00" "CDataBlock");  // class 1, object 2
+        insert(10, 20, 1);
+        ar.WriteCount(2);
+        Raw(ar, "\xFF\xFF\xBC\x02\x09\x00" "CDataList");  // class 3, object 4
+        common();
+        ar << std::uint32_t{1} << std::uint32_t{1};
+        Raw(ar, "\x12\x0F\x85\x6A");                  // the time
+        Raw(ar, "\xFF\xFE\xFF\x02\xE8\x90\xC1\x54");  // "部品", wide
+        ar.WriteCount(1);
+        Raw(ar, "\x01\x80");  // object 5
+        insert(0, 0, 2);
+        Raw(ar, "\x03\x80");  // object 6
+        common();
+        ar << std::uint32_t{2} << std::uint32_t{0};
+        Raw(ar, "\xDB\x0E\x85\x6A");
+        Raw(ar, "\x02\x93\xE0");  // "内", narrow
+        ar.WriteCount(1);
+        Raw(ar, "\xFF\xFF\xBC\x02\x09\x00" "CDataEnko");
+        common();
+        ar << 0.0 << 0.0 << 5.0 << 0.0 << 6.283185307179586 << 0.0 << 1.0 << std::uint32_t{1};
+        ar << std::uint32_t{0};  // no images
+    });
+}
+
+// The block definitions of a document as the file holds them.
+void ExpectFourByteTimeBlocks(const CJwwData& doc) {
+    ASSERT_EQ(doc.m_Blocks.GetCount(), 2);
+    const auto* outer = Nth<CDataList>(doc.m_Blocks, 0);
+    const auto* inner = Nth<CDataList>(doc.m_Blocks, 1);
+    EXPECT_EQ(outer->m_nNumber, 1u);
+    EXPECT_EQ(outer->m_time, 0x6A850F12u);
+    EXPECT_EQ(outer->m_strName, CString("部品"));
+    ASSERT_EQ(outer->m_elements.GetCount(), 1);
+    ASSERT_NE(Nth<CDataBlock>(outer->m_elements, 0), nullptr);
+    EXPECT_EQ(Nth<CDataBlock>(outer->m_elements, 0)->m_nNumber, 2u);
+    EXPECT_EQ(inner->m_nNumber, 2u);
+    EXPECT_EQ(inner->m_time, 0x6A850EDBu);
+    EXPECT_EQ(inner->m_strName, CString("内"));
+    const auto* circle = Nth<CDataEnko>(inner->m_elements, 0);
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(circle->m_dRadius, 5.0);
+    EXPECT_EQ(circle->m_nFull, 1u);
+    ASSERT_EQ(doc.m_Elements.GetCount(), 1);
+    EXPECT_EQ(Nth<CDataBlock>(doc.m_Elements, 0)->m_nNumber, 1u);
+}
+
+TEST(JwwHeader, BlockDefinitionsKeepTheirTimeInFourBytes) {
+    CJwwArchiveLock lock;
+    CJwwData doc;
+    std::uint64_t left = 1;
+    WithLoading(FourByteTimeDrawing(), [&](CArchive& ar) {
+        doc.SetArchive(&ar);
+        ASSERT_EQ(doc.ReadHeader(), 0);
+        JwwSetArchiveVersion(700);
+        EXPECT_EQ(doc.ReadLists(), 0);
+        doc.ExtractImages();
+        left = ar.GetRemainingBytes();
+        doc.SetArchive(nullptr);
+    });
+    EXPECT_EQ(left, 0u);
+    ExpectFourByteTimeBlocks(doc);
+
+    // The writer stores the time in 4 bytes and the name right after it.
+    const Bytes written = Storing([&](CArchive& ar) {
+        doc.SetArchive(&ar);
+        doc.WriteHeader();
+        doc.WriteLists();
+        doc.WriteImageCount();
+    });
+    EXPECT_NE(Find(written, "\x12\x0F\x85\x6A\x04\x95\x94\x95\x69"), std::string::npos);
+    EXPECT_NE(Find(written, "\xDB\x0E\x85\x6A\x02\x93\xE0"), std::string::npos);
+    CJwwData back;
+    ASSERT_EQ(ReadDocument(written, back, true), 0);
+    ExpectFourByteTimeBlocks(back);
+}
+
+TEST(JwwHeader, ListFailuresSayWhereAndWhy) {
+    const Bytes blocks = FourByteTimeDrawing();
+    const Bytes v420 = ReadFile(Fixture("v420.jww"));
+    const std::size_t firstLine = Find(v420, "CDataSen") + 8;
+    const std::size_t firstList = Find(blocks, std::string_view("\xFF\xFF\xBC\x02\x09\x00" "CDataList", 15));
+    const std::size_t firstName = Find(blocks, "\xFF\xFE\xFF\x02");
+    ASSERT_LT(firstList, firstName);
+    ASSERT_LT(firstName, blocks.size());
+    Bytes unknown = v420;
+    std::copy_n("Xyz", 3, unknown.begin() + static_cast<std::ptrdiff_t>(firstLine - 8));
+    Bytes tooMany = v420;
+    std::copy_n("\xFF\xFF\xFF\xFF\xFF\x7F", 6, tooMany.begin() + static_cast<std::ptrdiff_t>(firstLine - 16));
+    const struct {
+        const char* what;
+        Bytes bytes;
+        const char* text;
+    } cases[] = {
+        {"inside the first element", Prefix(v420, firstLine + 12), "要素 1 の読み込みに失敗しました（ファイルが途中で終わっています）"},
+        {"an unknown class", unknown, "要素 1 の読み込みに失敗しました（読み込めない種類のデータがあります）"},
+        {"a count beyond the file", tooMany, "要素の数の読み込みに失敗しました（ファイルが途中で終わっています）"},
+        {"before the block list", Prefix(blocks, firstList - 2), "ブロック定義の数の読み込みに失敗しました（ファイルが途中で終わっています）"},
+        {"inside a definition's name", Prefix(blocks, firstName + 5), "ブロック定義 1 の読み込みに失敗しました（ファイルが途中で終わっています）"},
+        {"inside a definition's element", Prefix(blocks, blocks.size() - 20),
+         "ブロック定義 2 の要素 1 の読み込みに失敗しました（ファイルが途中で終わっています）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CJwwArchiveLock lock;
+        CJwwData doc;
+        std::string text;
+        try {
+            ReadDocument(c.bytes, doc);
+        } catch (const jww::CJwwListException& e) {
+            text = jww::ListFailureText(e);
+        }
+        EXPECT_EQ(text, c.text);
+    }
+}
+
 TEST(JwwHeader, CancellingKeepsWhatWasRead) {
     CJwwArchiveLock lock;
     RecordingSync sync;

@@ -1,6 +1,7 @@
 #include "cad/converters/jww/jww_session.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "cad/jwwformat/jww_archive_version.h"
@@ -58,6 +59,7 @@ int JwwLoadFile(const char* path, CJwwData& doc, CQoFig* fig, const JwwLoadOptio
     doc.SetSyncUI(options.Sync);
     ImageFiles images{doc};
     int result = 0;
+    std::string failure;
     try {
         result = doc.ReadHeader();
         JwwSetArchiveVersion(static_cast<int>(doc.m_head.Version));
@@ -66,6 +68,12 @@ int JwwLoadFile(const char* path, CJwwData& doc, CQoFig* fig, const JwwLoadOptio
             // An empty drawing reads; a symbol file must hold elements.
             if (lists != 0 && doc.IsJws() != 0) result = kJwwNoElements;
         }
+    } catch (const jww::CJwwListException& e) {
+        result = kJwwReadFailed;
+        failure = jww::ListFailureText(e);
+    } catch (const CArchiveException& e) {
+        result = kJwwReadFailed;
+        failure = "図面の設定の読み込みに失敗しました（" + jww::ArchiveCauseText(e.m_cause) + "）";
     } catch (const CException&) {
         result = kJwwBadVersion;
     }
@@ -90,7 +98,10 @@ int JwwLoadFile(const char* path, CJwwData& doc, CQoFig* fig, const JwwLoadOptio
         if (result == 0) result = doc.SetupFigure(readPenColor);
         if (result == 0) doc.ConvertAll();
     }
-    if (result == kJwwBadVersion && message != nullptr) *message = JwwVersionMessage(static_cast<int>(doc.m_head.Version));
+    if (message != nullptr) {
+        if (result == kJwwBadVersion) *message = JwwVersionMessage(static_cast<int>(doc.m_head.Version));
+        if (result == kJwwReadFailed) *message = failure.c_str();
+    }
     ar.Abort();
     file.Close();
     doc.SetArchive(nullptr);

@@ -29,13 +29,17 @@ struct JwwLoadOptions {
 // were read.
 inline constexpr int kJwwNoElements = -3;
 
+// The result of JwwLoadFile for a file whose head or lists fail to read.
+inline constexpr int kJwwReadFailed = -1002;
+
 // Reads the file into the document and, with a figure, converts it into the figure's
 // "STANDARD DTB". 0 on success; -1 when the file cannot be opened; kJwwNoElements for a
 // JWS file without elements or a cancel while reading one; kJwwBadVersion for a file that
-// is neither JWW nor JWS, a version outside 220..700 and a head or list that the archive
-// refuses, with the reader's message in *message (may be null); -2 without "STANDARD
-// DTB". A figure that was read keeps the records made before a cancel. The temporary
-// images of the file are deleted however the load ends, an exception included.
+// is neither JWW nor JWS or has a version outside 220..700, with the version message in
+// *message (may be null); kJwwReadFailed for a head or list that the archive refuses,
+// with where and why in *message ("要素 12 の読み込みに失敗しました（…）"); -2 without
+// "STANDARD DTB". A figure that was read keeps the records made before a cancel. The
+// temporary images of the file are deleted however the load ends, an exception included.
 int JwwLoadFile(const char* path, CJwwData& doc, CQoFig* fig, const JwwLoadOptions& options,
                 CString* message);
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -35,8 +36,6 @@ const std::vector<std::string>& Samples() {
 }
 
 std::string SamplePath(const std::string& name) { return std::string(VT_JWW_SAMPLES_DIR) + "/" + name; }
-
-bool HaveSamples() { return platform::files::FileExists(SamplePath("Test1.jww")); }
 
 std::string TempPath(const char* name) { return qoGetTempPath().str() + name; }
 
@@ -83,7 +82,6 @@ struct HostFigure : CQoFig {
 };
 
 TEST(JwwSession, RealDrawingsReadAsTheyAreStored) {
-    if (!HaveSamples()) GTEST_SKIP() << "no real drawings at " << VT_JWW_SAMPLES_DIR;
     // Counts per class as an independent reading of the files gives them.
     const std::map<std::string, std::map<std::string, int>> expected{
         {"Test1.jww", {{"CDataEnko", 4}, {"CDataMoji", 36}, {"CDataSen", 1642}, {"CDataTen", 4}}},
@@ -126,7 +124,6 @@ TEST(JwwSession, RealDrawingsReadAsTheyAreStored) {
 }
 
 TEST(JwwSession, RealDrawingsSurviveWritingAndReadingBack) {
-    if (!HaveSamples()) GTEST_SKIP() << "no real drawings at " << VT_JWW_SAMPLES_DIR;
     const std::string copy = TempPath("jww-roundtrip.jww");
     for (const std::string& name : Samples()) {
         SCOPED_TRACE(name);
@@ -151,6 +148,84 @@ TEST(JwwSession, RealDrawingsSurviveWritingAndReadingBack) {
         for (int i = 0; i <= 8; ++i) EXPECT_EQ(back.m_head.ScreenPens[i].Color, doc.m_head.ScreenPens[i].Color) << i;
     }
     platform::files::DeleteFile(copy);
+}
+
+// What a document holds in blocks: the definitions' names and times and the classes of
+// their elements, the inserts of the element list and those inside definitions.
+struct Blocks {
+    std::vector<std::string> names;
+    std::vector<std::uint32_t> times;
+    std::map<std::string, int> members;
+    int inserts = 0;
+    int nested = 0;
+    bool operator==(const Blocks&) const = default;
+};
+
+Blocks BlocksOf(const CJwwData& doc) {
+    Blocks b;
+    for (POSITION pos = doc.m_Blocks.GetHeadPosition(); pos != nullptr;) {
+        const auto* list = static_cast<const CDataList*>(doc.m_Blocks.GetNext(pos));
+        b.names.push_back(list->m_strName.str());
+        b.times.push_back(list->m_time);
+        for (POSITION m = list->m_elements.GetHeadPosition(); m != nullptr;) {
+            const CObject* member = list->m_elements.GetNext(m);
+            ++b.members[member->GetRuntimeClass()->m_lpszClassName];
+            if (member->IsKindOf(VT_RUNTIME_CLASS(CDataBlock))) ++b.nested;
+        }
+    }
+    for (POSITION pos = doc.m_Elements.GetHeadPosition(); pos != nullptr;)
+        if (doc.m_Elements.GetNext(pos)->IsKindOf(VT_RUNTIME_CLASS(CDataBlock))) ++b.inserts;
+    return b;
+}
+
+TEST(JwwSession, RealBlockDrawingsReadWithTheirBlocksAndComeBackThroughTheWriters) {
+    const struct {
+        const char* file;
+        Blocks blocks;
+        std::map<std::string, int> flattened;  // the element classes once the blocks are placed
+    } cases[] = {
+        {"block-2-circles-blocks.jww",
+         {{"2-circles-blocks@@SfigorgFlag@@4"}, {0x6A850751u}, {{"CDataEnko", 2}}, 1, 0},
+         {{"CDataEnko", 2}, {"CDataMoji", 6}, {"CDataSen", 4}}},
+        {"block-out1_in2.jww", {{"2lines@@SfigorgFlag@@4"}, {0x6A850EDBu}, {{"CDataSen", 2}}, 1, 0},
+         {{"CDataMoji", 6}, {"CDataSen", 3}}},
+    };
+    const std::string out = TempPath("jww-blocks-back.jww");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        HostFigure fig;
+        CJwwData doc;
+        ASSERT_EQ(JwwLoadFile(SamplePath(c.file).c_str(), doc, &fig, JwwLoadOptions{}, nullptr), 0);
+        EXPECT_EQ(doc.m_head.Version, 700u);
+        EXPECT_EQ(BlocksOf(doc), c.blocks);
+        // The insert is a node holding the definition's elements.
+        EXPECT_EQ(RecordsOfKind(fig, kEtypeNode).size(), 1u);
+        EXPECT_EQ(RecordsOfKind(fig, kEtypeLine).size(), static_cast<std::size_t>(c.flattened.at("CDataSen")));
+        EXPECT_EQ(RecordsOfKind(fig, kEtypeArc).size(), c.flattened.count("CDataEnko") ? 2u : 0u);
+
+        // The document's writer gives the definitions back as they were.
+        CJwwArchiveLock lock;
+        JwwSetArchiveVersion(700);
+        const Bytes written = Storing([&](CArchive& ar) {
+            doc.SetArchive(&ar);
+            doc.WriteHeader();
+            doc.WriteLists();
+            doc.WriteImageCount();
+            doc.SetArchive(nullptr);
+        });
+        CJwwData copy;
+        ASSERT_EQ(ReadDocument(written, copy, true), 0);
+        EXPECT_EQ(BlocksOf(copy), c.blocks);
+        EXPECT_EQ(Summarise(copy), Summarise(doc));
+
+        // The figure's writer gives the placed blocks as their elements.
+        ASSERT_EQ(JwwSaveFile(out.c_str(), &fig, SamplePath(c.file).c_str(), JwwSaveOptions{}), 1);
+        CJwwData back;
+        ASSERT_EQ(JwwLoadFile(out.c_str(), back, nullptr, JwwLoadOptions{}, nullptr), 0);
+        EXPECT_EQ(back.m_Blocks.GetCount(), 0);
+        EXPECT_EQ(Summarise(back).counts, c.flattened);
+    }
+    platform::files::DeleteFile(out);
 }
 
 TEST(JwwSession, GeneratedFilesReadBackWithTheirElementsFlattened) {
@@ -342,13 +417,43 @@ TEST(JwwSession, JwwInfoPrintsVersionCountsAndTotal) {
     const auto [bad, badStatus] = RunInfo(Fixture("v701.jww"));
     EXPECT_EQ(badStatus, 1);
     EXPECT_EQ(bad, platform::text::ToUtf8("バージョン 7.01 の図面です\n読み込めません\n"));
-    if (!HaveSamples()) GTEST_SKIP() << "no real drawings at " << VT_JWW_SAMPLES_DIR;
     const auto [first, firstStatus] = RunInfo(SamplePath("Test2.jww"));
     const auto [second, secondStatus] = RunInfo("--roundtrip " + SamplePath("Test2.jww"));
     EXPECT_EQ(firstStatus, 0);
     EXPECT_EQ(secondStatus, 0);
     EXPECT_EQ(first, "version 600\nCDataEnko 4\nCDataMoji 23\nCDataSen 38\nCDataTen 6\ntotal 71\n");
     EXPECT_EQ(second, first);
+}
+
+TEST(JwwSession, AReadThatBreaksOffSaysWhereNotTheVersion) {
+    const Bytes lines = ReadFile(SamplePath("block-out1_in2.jww"));
+    const Bytes circles = ReadFile(SamplePath("block-2-circles-blocks.jww"));
+    const std::size_t firstLine = Find(lines, "CDataSen") + 8;
+    const struct {
+        const char* what;
+        Bytes bytes;
+        const char* text;
+    } cases[] = {
+        {"inside the first element", Prefix(lines, firstLine + 20), "要素 1 の読み込みに失敗しました（ファイルが途中で終わっています）"},
+        // The last 4 bytes are the image count; the 16 before them end the second circle.
+        {"inside a definition's second element", Prefix(circles, circles.size() - 20),
+         "ブロック定義 1 の要素 2 の読み込みに失敗しました（ファイルが途中で終わっています）"},
+    };
+    const std::string path = TempPath("jww-broken-off.jww");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
+                                                    static_cast<std::streamsize>(c.bytes.size()));
+        HostFigure fig;
+        CJwwData doc;
+        CString message;
+        EXPECT_EQ(JwwLoadFile(path.c_str(), doc, &fig, JwwLoadOptions{}, &message), kJwwReadFailed);
+        EXPECT_EQ(message, CString(c.text));
+        const auto [out, status] = RunInfo(path);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(out, platform::text::ToUtf8(c.text) + "\n");
+    }
+    platform::files::DeleteFile(path);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cad/jwwformat/jww_archive_version.h"
@@ -31,6 +32,12 @@ inline Bytes ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// The first n bytes.
+inline Bytes Prefix(const Bytes& b, std::size_t n) { return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n)); }
+
+// Where the bytes of what first stand in b; npos when nowhere.
+inline std::size_t Find(const Bytes& b, std::string_view what) { return std::string(b.begin(), b.end()).find(what); }
 
 inline std::string Fixture(const std::string& name) { return std::string(VT_TESTDATA_DIR) + "/" + name; }
 

@@ -160,9 +160,11 @@ int CQoNimbrel::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode 
     options.ReadTemplate = readTemplate;
     options.PenColorsWithoutTemplate = symbol;
     CJwwData doc;
-    const int result = JwwLoadFile(path, doc, fig, options, nullptr);
+    CString failure;
+    const int result = JwwLoadFile(path, doc, fig, options, &failure);
     if (result == -1) return -1;
-    if (result == kJwwBadVersion && sync != nullptr && sync->GetParentWindow() != nullptr) {
+    const bool shown = sync != nullptr && sync->GetParentWindow() != nullptr;
+    if (result == kJwwBadVersion && shown) {
         CString format;
         const int version = static_cast<int>(doc.m_head.Version);
         CString text;
@@ -172,6 +174,9 @@ int CQoNimbrel::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode 
             text = JwwVersionMessage(version);  // the library's own text when no table holds it
         platform::ui::ShowMessageBox(text.str(), path, platform::ui::MB_OK | kMbSetForeground);
     }
+    // A file that breaks off or is damaged inside: where and why, not its version.
+    if (result == kJwwReadFailed && shown)
+        platform::ui::ShowMessageBox(failure.str(), path, platform::ui::MB_OK | kMbSetForeground);
     return result == 0 ? 1 : 0;
 }
 

@@ -568,10 +568,10 @@ void TJwwReader::ReadElement(const CData& D, const TFigureSink& Sink, TSolidMerg
 void TJwwReader::ReadBlocks(CArchive& Ar) {
     // Members lie about the block's origin; the factor stays.
     halfWidth_ = halfHeight_ = 0;
-    const std::uint32_t count = Ar.ReadCount();
-    Ar.CheckRemaining(count, 2);
+    const std::uint32_t count = jww::ReadListCount(Ar, true);
     for (std::uint32_t i = 0; i < count; ++i) {
-        std::unique_ptr<CObject> object(Ar.ReadNewObject(VT_RUNTIME_CLASS(CData)));
+        std::unique_ptr<CObject> object(
+            jww::AtListPosition(true, i + 1, [&] { return Ar.ReadNewObject(VT_RUNTIME_CLASS(CData)); }));
         auto* list = dynamic_cast<CDataList*>(object.get());
         if (list == nullptr) throw TJwwBlocksEnded();
         TWexDataList members;
@@ -734,14 +734,14 @@ std::int32_t TJwwReader::Read(const std::string& FileName) {
         ar >> version_;
         JwwSetArchiveVersion(static_cast<int>(version_));
         ReadHead(ar, version_);
-        const std::uint32_t count = ar.ReadCount();
+        const std::uint32_t count = jww::ReadListCount(ar, false);
         if (count == 0) return kJwwReadOk;
-        ar.CheckRemaining(count, 2);
         const TFigureSink toCanvas = [&](std::unique_ptr<TWexData> f) { canvas_.AddData(std::move(f), false); };
         try {
             for (std::uint32_t i = 0; i < count; ++i) {
                 SetProgressPos(position());
-                std::unique_ptr<CObject> object(ar.ReadNewObject(VT_RUNTIME_CLASS(CData)));
+                std::unique_ptr<CObject> object(
+                    jww::AtListPosition(false, i + 1, [&] { return ar.ReadNewObject(VT_RUNTIME_CLASS(CData)); }));
                 if (auto* d = dynamic_cast<CData*>(object.get())) {
                     if (dynamic_cast<CDataList*>(d) != nullptr) {
                         CloseCurve(toCanvas);
@@ -769,6 +769,8 @@ std::int32_t TJwwReader::Read(const std::string& FileName) {
         ReadImages(ar);
         MakeImages();
         SetProgressPos(position());
+    } catch (const jww::CJwwListException& e) {
+        throw platform::vcl::EReadError("JWWファイルを読み込めません: " + FileName + "\n" + jww::ListFailureText(e));
     } catch (const CArchiveException&) {
         throw platform::vcl::EReadError("JWWファイルを読み込めません: " + FileName);
     } catch (const CMemoryException&) {

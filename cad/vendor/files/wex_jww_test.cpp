@@ -96,7 +96,6 @@ TEST(JwwReader, SamplesGiveTheirPaperLayersAndElements) {
                           {"Test3.jww", A2, 0.005, -1, ""},        {"Test4.jww", A2, 0.005, -1, ""},
                           {"Test5.jww", A1, 0.005, 1, "2Fﾍﾞﾗﾝﾀﾞ"}, {"Test6.jww", A2, 0.005, 1, "タイトル"},
                           {"Test7.jww", A3, 0.005, 1, "南棟塔屋"}};
-    if (std::string(VT_JWW_SAMPLES_DIR).empty()) GTEST_SKIP() << "no sample folder";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = std::string(VT_JWW_SAMPLES_DIR) + "/" + c.file;
@@ -128,7 +127,6 @@ TEST(JwwReader, SamplesGiveTheirPaperLayersAndElements) {
 }
 
 TEST(JwwReader, SamplesReadBackAfterOurWriterAndInTheConverter) {
-    if (std::string(VT_JWW_SAMPLES_DIR).empty()) GTEST_SKIP() << "no sample folder";
     const std::string folder = testing::ScratchFolder("jww_samples_back");
     for (const char* name : {"Test1.jww", "Test5.jww", "Test7.jww"}) {
         SCOPED_TRACE(name);
@@ -152,8 +150,57 @@ TEST(JwwReader, SamplesReadBackAfterOurWriterAndInTheConverter) {
     }
 }
 
+TEST(JwwReader, RealBlockDrawingsPlaceTheirBlocksAndComeBackAsTheirMembers) {
+    const struct {
+        const char* file;
+        std::uint8_t member;  // the kind of the definition's two elements
+        long lines, curves;   // line pieces and curves of the whole drawing
+    } cases[] = {{"block-2-circles-blocks.jww", ftCircle, 4, 2}, {"block-out1_in2.jww", ftLine, 3, 0}};
+    const std::string folder = testing::ScratchFolder("jww_real_blocks");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TWexFileCtrl ctrl;
+        TWexCanvas canvas;
+        ASSERT_EQ(ReadJwwFile(ctrl, std::string(VT_JWW_SAMPLES_DIR) + "/" + c.file, canvas), kJwwReadOk);
+        const auto placed = Figures(canvas, ftSfigloc);
+        ASSERT_EQ(placed.size(), 1u);
+        const auto* block = static_cast<TWexSfigloc*>(placed[0]);
+        ASSERT_EQ(block->GetChildCount(), 2);
+        EXPECT_EQ(block->GetChild(0)->Kind, c.member);
+        EXPECT_EQ(block->GetChild(1)->Kind, c.member);
+        EXPECT_EQ(Figures(canvas, ftText).size(), 6u);
+        // Our writer breaks the block into its members; they read back, here and in the
+        // converter.
+        const std::string copy = folder + c.file;
+        WriteJwwFile(ctrl, copy, canvas);
+        TWexFileCtrl ctrl2;
+        TWexCanvas back;
+        ASSERT_EQ(ReadJwwFile(ctrl2, copy, back), kJwwReadOk);
+        EXPECT_EQ(Figures(back, ftSfigloc).size(), 0u);
+        EXPECT_EQ(LinePieces(back), c.lines);
+        EXPECT_EQ(CurveCount(back), c.curves);
+        const auto counts = ConverterCounts(copy);
+        ASSERT_EQ(counts.at("status"), 0);
+        EXPECT_EQ(counts.at("CDataSen"), c.lines);
+        EXPECT_EQ(counts.count("CDataEnko") ? counts.at("CDataEnko") : 0L, c.curves);
+    }
+    // A drawing that breaks off inside the definition's second element says where.
+    std::ifstream in(std::string(VT_JWW_SAMPLES_DIR) + "/block-2-circles-blocks.jww", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes.resize(bytes.size() - 20);  // the image count and the end of the second circle
+    const std::string path = SaveBytes(folder, "cut.jww", bytes);
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    try {
+        ReadJwwFile(ctrl, path, canvas);
+        ADD_FAILURE() << "read";
+    } catch (const platform::vcl::EReadError& e) {
+        EXPECT_EQ(e.Message, "JWWファイルを読み込めません: " + path +
+                                 "\nブロック定義 1 の要素 2 の読み込みに失敗しました（ファイルが途中で終わっています）");
+    }
+}
+
 TEST(JwwReader, ExportsConvertJwwToSxfAndBack) {
-    if (std::string(VT_JWW_SAMPLES_DIR).empty()) GTEST_SKIP() << "no sample folder";
     const std::string folder = testing::ScratchFolder("jww_exports");
     const testing::LibraryModeScope interactiveAfterwards(LibraryMode);
     const std::int32_t session = WexLibOpen("");

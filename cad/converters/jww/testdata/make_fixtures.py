@@ -14,7 +14,9 @@ Outputs (all reproducible, no time stamps):
                            the golden test (see golden_small() below)
   data/Jww30Write.jww, data/Jws30Write.jww (version 300), data/JwwWrite.tpl (600): the
                            write templates installed beside the plug-in
-  ../../../../fuzz/corpus/jww/seed_*  small inputs of the fuzz target
+  ../../../../fuzz/corpus/jww/seed_*  small inputs of the fuzz target; seed_v700_time4 (also
+                           in ../../../../fuzz/corpus/wex_jww) holds block definitions as
+                           the program that owns the format stores them
 """
 import gzip
 import os
@@ -24,6 +26,7 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(os.path.dirname(HERE), "data")
 FUZZ = os.path.normpath(os.path.join(HERE, "..", "..", "..", "..", "fuzz", "corpus", "jww"))
+WEX_FUZZ = os.path.normpath(os.path.join(HERE, "..", "..", "..", "..", "fuzz", "corpus", "wex_jww"))
 
 STANDARD_COLORS = [0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
                    0x8000C0, 0x4080C0, 0x0080FF, 0x80C080, 0xFF8000, 0xFF4080, 0xC0C0C0, 0x808080]
@@ -399,15 +402,34 @@ def elements(o, v, schema, images=False):
     return len(items)
 
 
-def block_list(o, v, schema):
+def wide_string(o, text):
+    """The wide form of an MFC string (below 255 characters): 0xFF, 0xFFFE, the length, UTF-16LE."""
+    o.u8(0xFF)
+    o.u16(0xFFFE)
+    o.u8(len(text))
+    o.b += text.encode("utf-16-le")
+
+
+def block_head(o, time4, seconds, name):
+    """A definition's time and name. time4: as the program that owns the format stores them
+    (the time in 4 bytes, the name wide); else as our earlier writer did (8 bytes, narrow),
+    a form the reader still takes."""
+    if time4:
+        o.u32(seconds)
+        wide_string(o, name)
+    else:
+        o.raw(struct.pack("<q", 0))
+        o.string(name)
+
+
+def block_list(o, v, schema, time4=False):
     """Definition 1 holds a line and an insert of definition 2, which holds an arc."""
     o.count(2)
     o.new_object("CDataList", schema)
     common(o, v)
     o.u32(1)
     o.u32(1)
-    o.raw(struct.pack("<q", 0))
-    o.string("外側")
+    block_head(o, time4, 0x6A850F12, "外側")
     o.count(2)
     sen(o, v, 0.0, 0.0, 1.0, 0.0, schema, layer=5)
     o.new_object("CDataBlock", schema)
@@ -419,8 +441,7 @@ def block_list(o, v, schema):
     common(o, v)
     o.u32(2)
     o.u32(1)
-    o.raw(struct.pack("<q", 0))
-    o.string("内側")
+    block_head(o, time4, 0x6A850EDB, "内側")
     o.count(1)
     o.new_object("CDataEnko", schema)
     common(o, v, layer=6)
@@ -461,12 +482,12 @@ def image_section(o):
 
 # ---- Files ----
 
-def version_file(v):
+def version_file(v, time4=False):
     schema = v if 0 < v < 0x10000 else 600
     o = Out()
     write_head(o, marker_head(v))
     elements(o, v, schema, images=v >= 700)
-    block_list(o, v, schema)
+    block_list(o, v, schema, time4)
     if v >= 700:
         image_section(o)
     return bytes(o.b)
@@ -571,6 +592,9 @@ def main():
     for v in (220, 351, 420, 700):
         written[os.path.join(FUZZ, "seed_v%d" % v)] = version_file(v)
     written[os.path.join(FUZZ, "seed_symbol")] = symbol_file(True)
+    # Block definitions as the program that owns the format stores them, for both readers.
+    written[os.path.join(FUZZ, "seed_v700_time4")] = version_file(700, time4=True)
+    written[os.path.join(WEX_FUZZ, "seed_v700_time4.jww")] = version_file(700, time4=True)
     for path, data in written.items():
         with open(path, "wb") as f:
             f.write(data)

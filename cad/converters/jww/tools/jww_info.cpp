@@ -57,7 +57,7 @@ int Read(const char* path, CJwwData& doc, CQoFig* fig) {
     } catch (const CException& e) {
         return Fail(e.what());
     }
-    if (result == kJwwBadVersion) return Fail(message);
+    if (result == kJwwBadVersion || result == kJwwReadFailed) return Fail(message);
     if (result == -1) {
         CString text;
         text.Format("ファイル [%s] を読み込めません", path);
