@@ -223,11 +223,16 @@ namespace jww {
 
 std::string ArchiveCauseText(int cause) {
     switch (cause) {
-    case CArchiveException::endOfFile: return "ファイルが途中で終わっています";
-    case CArchiveException::badClass: return "読み込めない種類のデータがあります";
-    case CArchiveException::badIndex: return "データの参照が壊れています";
-    case CArchiveException::badSchema: return "データの版が違います";
-    default: return "データが壊れています";
+        case CArchiveException::endOfFile:
+            return "ファイルが途中で終わっています";
+        case CArchiveException::badClass:
+            return "読み込めない種類のデータがあります";
+        case CArchiveException::badIndex:
+            return "データの参照が壊れています";
+        case CArchiveException::badSchema:
+            return "データの版が違います";
+        default:
+            return "データが壊れています";
     }
 }
 
@@ -261,12 +266,14 @@ bool ReadObjectList(CArchive& ar, CQoSyncCObList& list, bool blockList, const Ca
         CData* data = AtListPosition(blockList, i + 1, [&]() -> CData* {
             CObject* object = ar.ReadObject(VT_RUNTIME_CLASS(CData));
             if (object == nullptr) {
-                if (blockList) throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+                if (blockList)
+                    throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
                 return nullptr;
             }
             auto* read = static_cast<CData*>(object);
             // A second reference would give the object two owners.
-            if (read->m_bListed) throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+            if (read->m_bListed)
+                throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
             if (read->IsKindOf(VT_RUNTIME_CLASS(CDataList)) != blockList) {
                 delete read;
                 throw CArchiveException(CArchiveException::badClass, ar.m_strFileName);

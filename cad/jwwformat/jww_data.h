@@ -222,8 +222,12 @@ namespace jww {
 // those of the archive's exception.
 class CJwwListException : public CArchiveException {
 public:
-    CJwwListException(const CArchiveException& cause, bool blocks, std::uint32_t object, std::uint32_t element)
-        : CArchiveException(cause.m_cause, cause.m_strFileName), m_bBlocks(blocks), m_nObject(object), m_nElement(element) {}
+    CJwwListException(const CArchiveException& cause, bool blocks, std::uint32_t object,
+                      std::uint32_t element)
+        : CArchiveException(cause.m_cause, cause.m_strFileName),
+          m_bBlocks(blocks),
+          m_nObject(object),
+          m_nElement(element) {}
 
     bool m_bBlocks;  // in the block-definition list
     std::uint32_t m_nObject;
@@ -246,7 +250,7 @@ decltype(auto) AtListPosition(bool blocks, std::uint32_t position, Read&& read) 
 
 // What an archive exception says to the user, in Japanese ("ファイルが途中で終わっています").
 std::string ArchiveCauseText(int cause);
-// Where a list read failed and why: "要素 12 の読み込みに失敗しました（ファイルが途中で終わっています）",
+// Where a list read failed and why, as "要素 12 の読み込みに失敗しました（…）" or
 // "ブロック定義 2 の要素 3 の読み込みに失敗しました（…）".
 std::string ListFailureText(const CJwwListException& e);
 

@@ -324,17 +324,32 @@ void Raw(CArchive& ar, const char (&bytes)[N]) {
     ar.Write(bytes, N - 1);
 }
 
-// A drawing of data version 700 whose block definitions are stored as the program that
-// owns the format stores them: the time in 4 bytes, then the name (wide, as in its files,
-// or narrow). The element list holds an insert of definition 1; definition 1 holds an
-// insert of definition 2 (a block inside a block), definition 2 a circle of radius 5.
-Bytes FourByteTimeDrawing() {
+// The tag of a class not seen before: 0xFFFF, the schema 700 and the name.
+void NewClass(CArchive& ar, const std::string& name) {
+    ar << std::uint16_t{0xFFFF} << std::uint16_t{700} << static_cast<std::uint16_t>(name.size());
+    ar.Write(name.data(), static_cast<unsigned>(name.size()));
+}
+
+// A drawing of data version 700 (or a symbol file) whose block definitions are stored as
+// the program that owns the format stores them: the time in 4 bytes, then the name (wide,
+// as in its files, or narrow). The element list holds an insert of definition 1;
+// definition 1 holds an insert of definition 2 (a block inside a block), definition 2 a
+// circle of radius 5.
+Bytes FourByteTimeDrawing(bool symbol = false) {
     CJwwData doc;
     doc.m_head.Version = 700;
     JwwSetArchiveVersion(700);
     return Storing([&](CArchive& ar) {
         doc.SetArchive(&ar);
-        doc.WriteHeader();
+        if (symbol) {
+            const Bytes skipped(248, 0);
+            Raw(ar, "JwsData.");
+            ar.Write(skipped.data(), 192);
+            ar << std::uint32_t{700};
+            ar.Write(skipped.data(), 248);
+        } else {
+            doc.WriteHeader();
+        }
         const auto common = [&] {
             ar << std::uint32_t{0} << std::uint8_t{1} << std::uint16_t{2};
             ar << std::uint16_t{0} << std::uint16_t{0} << std::uint16_t{0} << std::uint16_t{0};
@@ -344,10 +359,10 @@ Bytes FourByteTimeDrawing() {
             ar << x << y << 1.0 << 1.0 << 0.0 << number;
         };
         ar.WriteCount(1);
-        Raw(ar, "\xFF\xFF\xBC\x02\x0A\x00" "CDataBlock");  // class 1, object 2
+        NewClass(ar, "CDataBlock");  // class 1, object 2
         insert(10, 20, 1);
         ar.WriteCount(2);
-        Raw(ar, "\xFF\xFF\xBC\x02\x09\x00" "CDataList");  // class 3, object 4
+        NewClass(ar, "CDataList");  // class 3, object 4
         common();
         ar << std::uint32_t{1} << std::uint32_t{1};
         Raw(ar, "\x12\x0F\x85\x6A");                  // the time
@@ -361,10 +376,10 @@ Bytes FourByteTimeDrawing() {
         Raw(ar, "\xDB\x0E\x85\x6A");
         Raw(ar, "\x02\x93\xE0");  // "内", narrow
         ar.WriteCount(1);
-        Raw(ar, "\xFF\xFF\xBC\x02\x09\x00" "CDataEnko");
+        NewClass(ar, "CDataEnko");
         common();
         ar << 0.0 << 0.0 << 5.0 << 0.0 << 6.283185307179586 << 0.0 << 1.0 << std::uint32_t{1};
-        ar << std::uint32_t{0};  // no images
+        if (!symbol) ar << std::uint32_t{0};  // no images
     });
 }
 
@@ -392,6 +407,11 @@ void ExpectFourByteTimeBlocks(const CJwwData& doc) {
 
 TEST(JwwHeader, BlockDefinitionsKeepTheirTimeInFourBytes) {
     CJwwArchiveLock lock;
+    // A symbol file's definitions are read the same way.
+    CJwwData symbol;
+    ASSERT_EQ(ReadDocument(FourByteTimeDrawing(true), symbol), 0);
+    EXPECT_EQ(symbol.IsJws(), 1);
+    ExpectFourByteTimeBlocks(symbol);
     CJwwData doc;
     std::uint64_t left = 1;
     WithLoading(FourByteTimeDrawing(), [&](CArchive& ar) {
@@ -424,24 +444,30 @@ TEST(JwwHeader, ListFailuresSayWhereAndWhy) {
     const Bytes blocks = FourByteTimeDrawing();
     const Bytes v420 = ReadFile(Fixture("v420.jww"));
     const std::size_t firstLine = Find(v420, "CDataSen") + 8;
-    const std::size_t firstList = Find(blocks, std::string_view("\xFF\xFF\xBC\x02\x09\x00" "CDataList", 15));
+    const std::size_t firstList = Find(blocks, "CDataList") - 6;  // its class tag
     const std::size_t firstName = Find(blocks, "\xFF\xFE\xFF\x02");
     ASSERT_LT(firstList, firstName);
     ASSERT_LT(firstName, blocks.size());
     Bytes unknown = v420;
     std::copy_n("Xyz", 3, unknown.begin() + static_cast<std::ptrdiff_t>(firstLine - 8));
     Bytes tooMany = v420;
-    std::copy_n("\xFF\xFF\xFF\xFF\xFF\x7F", 6, tooMany.begin() + static_cast<std::ptrdiff_t>(firstLine - 16));
+    std::copy_n("\xFF\xFF\xFF\xFF\xFF\x7F", 6,
+                tooMany.begin() + static_cast<std::ptrdiff_t>(firstLine - 16));
     const struct {
         const char* what;
         Bytes bytes;
         const char* text;
     } cases[] = {
-        {"inside the first element", Prefix(v420, firstLine + 12), "要素 1 の読み込みに失敗しました（ファイルが途中で終わっています）"},
-        {"an unknown class", unknown, "要素 1 の読み込みに失敗しました（読み込めない種類のデータがあります）"},
-        {"a count beyond the file", tooMany, "要素の数の読み込みに失敗しました（ファイルが途中で終わっています）"},
-        {"before the block list", Prefix(blocks, firstList - 2), "ブロック定義の数の読み込みに失敗しました（ファイルが途中で終わっています）"},
-        {"inside a definition's name", Prefix(blocks, firstName + 5), "ブロック定義 1 の読み込みに失敗しました（ファイルが途中で終わっています）"},
+        {"inside the first element", Prefix(v420, firstLine + 12),
+         "要素 1 の読み込みに失敗しました（ファイルが途中で終わっています）"},
+        {"an unknown class", unknown,
+         "要素 1 の読み込みに失敗しました（読み込めない種類のデータがあります）"},
+        {"a count beyond the file", tooMany,
+         "要素の数の読み込みに失敗しました（ファイルが途中で終わっています）"},
+        {"before the block list", Prefix(blocks, firstList - 2),
+         "ブロック定義の数の読み込みに失敗しました（ファイルが途中で終わっています）"},
+        {"inside a definition's name", Prefix(blocks, firstName + 5),
+         "ブロック定義 1 の読み込みに失敗しました（ファイルが途中で終わっています）"},
         {"inside a definition's element", Prefix(blocks, blocks.size() - 20),
          "ブロック定義 2 の要素 1 の読み込みに失敗しました（ファイルが途中で終わっています）"},
     };

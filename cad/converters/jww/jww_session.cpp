@@ -99,7 +99,8 @@ int JwwLoadFile(const char* path, CJwwData& doc, CQoFig* fig, const JwwLoadOptio
         if (result == 0) doc.ConvertAll();
     }
     if (message != nullptr) {
-        if (result == kJwwBadVersion) *message = JwwVersionMessage(static_cast<int>(doc.m_head.Version));
+        if (result == kJwwBadVersion)
+            *message = JwwVersionMessage(static_cast<int>(doc.m_head.Version));
         if (result == kJwwReadFailed) *message = failure.c_str();
     }
     ar.Abort();

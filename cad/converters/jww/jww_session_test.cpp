@@ -187,7 +187,8 @@ TEST(JwwSession, RealBlockDrawingsReadWithTheirBlocksAndComeBackThroughTheWriter
         {"block-2-circles-blocks.jww",
          {{"2-circles-blocks@@SfigorgFlag@@4"}, {0x6A850751u}, {{"CDataEnko", 2}}, 1, 0},
          {{"CDataEnko", 2}, {"CDataMoji", 6}, {"CDataSen", 4}}},
-        {"block-out1_in2.jww", {{"2lines@@SfigorgFlag@@4"}, {0x6A850EDBu}, {{"CDataSen", 2}}, 1, 0},
+        {"block-out1_in2.jww",
+         {{"2lines@@SfigorgFlag@@4"}, {0x6A850EDBu}, {{"CDataSen", 2}}, 1, 0},
          {{"CDataMoji", 6}, {"CDataSen", 3}}},
     };
     const std::string out = TempPath("jww-blocks-back.jww");
@@ -200,7 +201,8 @@ TEST(JwwSession, RealBlockDrawingsReadWithTheirBlocksAndComeBackThroughTheWriter
         EXPECT_EQ(BlocksOf(doc), c.blocks);
         // The insert is a node holding the definition's elements.
         EXPECT_EQ(RecordsOfKind(fig, kEtypeNode).size(), 1u);
-        EXPECT_EQ(RecordsOfKind(fig, kEtypeLine).size(), static_cast<std::size_t>(c.flattened.at("CDataSen")));
+        EXPECT_EQ(RecordsOfKind(fig, kEtypeLine).size(),
+                  static_cast<std::size_t>(c.flattened.at("CDataSen")));
         EXPECT_EQ(RecordsOfKind(fig, kEtypeArc).size(), c.flattened.count("CDataEnko") ? 2u : 0u);
 
         // The document's writer gives the definitions back as they were.
@@ -434,7 +436,8 @@ TEST(JwwSession, AReadThatBreaksOffSaysWhereNotTheVersion) {
         Bytes bytes;
         const char* text;
     } cases[] = {
-        {"inside the first element", Prefix(lines, firstLine + 20), "要素 1 の読み込みに失敗しました（ファイルが途中で終わっています）"},
+        {"inside the first element", Prefix(lines, firstLine + 20),
+         "要素 1 の読み込みに失敗しました（ファイルが途中で終わっています）"},
         // The last 4 bytes are the image count; the 16 before them end the second circle.
         {"inside a definition's second element", Prefix(circles, circles.size() - 20),
          "ブロック定義 1 の要素 2 の読み込みに失敗しました（ファイルが途中で終わっています）"},
@@ -442,8 +445,9 @@ TEST(JwwSession, AReadThatBreaksOffSaysWhereNotTheVersion) {
     const std::string path = TempPath("jww-broken-off.jww");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
-                                                    static_cast<std::streamsize>(c.bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()),
+                   static_cast<std::streamsize>(c.bytes.size()));
         HostFigure fig;
         CJwwData doc;
         CString message;

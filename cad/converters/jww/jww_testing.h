@@ -34,10 +34,14 @@ inline Bytes ReadFile(const std::string& path) {
 }
 
 // The first n bytes.
-inline Bytes Prefix(const Bytes& b, std::size_t n) { return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n)); }
+inline Bytes Prefix(const Bytes& b, std::size_t n) {
+    return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n));
+}
 
 // Where the bytes of what first stand in b; npos when nowhere.
-inline std::size_t Find(const Bytes& b, std::string_view what) { return std::string(b.begin(), b.end()).find(what); }
+inline std::size_t Find(const Bytes& b, std::string_view what) {
+    return std::string(b.begin(), b.end()).find(what);
+}
 
 inline std::string Fixture(const std::string& name) { return std::string(VT_TESTDATA_DIR) + "/" + name; }
 

@@ -178,11 +178,13 @@ TEST(Nimbrel, LoadsThroughTheDocument) {
     const std::string cut = jww.folder + "/cut.jww";
     {
         const Bytes bytes = ReadFile(Fixture("v420.jww"));
-        std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 1500);
+        std::ofstream(cut, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), 1500);
     }
     EXPECT_EQ(jww.conv.DoLoad(cut.c_str(), &fig, &window, CQoConverter::LoadNormal), 0);
     ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.shown[1].text, "図面の設定の読み込みに失敗しました（ファイルが途中で終わっています）");
+    EXPECT_EQ(messages.shown[1].text,
+              "図面の設定の読み込みに失敗しました（ファイルが途中で終わっています）");
 
     // An empty drawing reads; an empty symbol file does not.
     const std::string empty = jww.folder + "/empty.jww";

@@ -570,8 +570,8 @@ void TJwwReader::ReadBlocks(CArchive& Ar) {
     halfWidth_ = halfHeight_ = 0;
     const std::uint32_t count = jww::ReadListCount(Ar, true);
     for (std::uint32_t i = 0; i < count; ++i) {
-        std::unique_ptr<CObject> object(
-            jww::AtListPosition(true, i + 1, [&] { return Ar.ReadNewObject(VT_RUNTIME_CLASS(CData)); }));
+        std::unique_ptr<CObject> object(jww::AtListPosition(
+            true, i + 1, [&] { return Ar.ReadNewObject(VT_RUNTIME_CLASS(CData)); }));
         auto* list = dynamic_cast<CDataList*>(object.get());
         if (list == nullptr) throw TJwwBlocksEnded();
         TWexDataList members;
@@ -740,8 +740,8 @@ std::int32_t TJwwReader::Read(const std::string& FileName) {
         try {
             for (std::uint32_t i = 0; i < count; ++i) {
                 SetProgressPos(position());
-                std::unique_ptr<CObject> object(
-                    jww::AtListPosition(false, i + 1, [&] { return ar.ReadNewObject(VT_RUNTIME_CLASS(CData)); }));
+                std::unique_ptr<CObject> object(jww::AtListPosition(
+                    false, i + 1, [&] { return ar.ReadNewObject(VT_RUNTIME_CLASS(CData)); }));
                 if (auto* d = dynamic_cast<CData*>(object.get())) {
                     if (dynamic_cast<CDataList*>(d) != nullptr) {
                         CloseCurve(toCanvas);
@@ -770,7 +770,8 @@ std::int32_t TJwwReader::Read(const std::string& FileName) {
         MakeImages();
         SetProgressPos(position());
     } catch (const jww::CJwwListException& e) {
-        throw platform::vcl::EReadError("JWWファイルを読み込めません: " + FileName + "\n" + jww::ListFailureText(e));
+        throw platform::vcl::EReadError("JWWファイルを読み込めません: " + FileName + "\n" +
+                                        jww::ListFailureText(e));
     } catch (const CArchiveException&) {
         throw platform::vcl::EReadError("JWWファイルを読み込めません: " + FileName);
     } catch (const CMemoryException&) {

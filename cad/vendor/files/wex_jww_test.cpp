@@ -92,10 +92,11 @@ TEST(JwwReader, SamplesGiveTheirPaperLayersAndElements) {
         int layer;          // a layer of group 0 and its name (none: -1)
         const char* name;
     };
-    const Case cases[] = {{"Test1.jww", A2, 0.01, 12, "#lv1.500"}, {"Test2.jww", A2, 0.01, 5, "切妻屋根"},
-                          {"Test3.jww", A2, 0.005, -1, ""},        {"Test4.jww", A2, 0.005, -1, ""},
-                          {"Test5.jww", A1, 0.005, 1, "2Fﾍﾞﾗﾝﾀﾞ"}, {"Test6.jww", A2, 0.005, 1, "タイトル"},
-                          {"Test7.jww", A3, 0.005, 1, "南棟塔屋"}};
+    const Case cases[] = {
+        {"Test1.jww", A2, 0.01, 12, "#lv1.500"}, {"Test2.jww", A2, 0.01, 5, "切妻屋根"},
+        {"Test3.jww", A2, 0.005, -1, ""},        {"Test4.jww", A2, 0.005, -1, ""},
+        {"Test5.jww", A1, 0.005, 1, "2Fﾍﾞﾗﾝﾀﾞ"}, {"Test6.jww", A2, 0.005, 1, "タイトル"},
+        {"Test7.jww", A3, 0.005, 1, "南棟塔屋"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = std::string(VT_JWW_SAMPLES_DIR) + "/" + c.file;
@@ -155,13 +156,15 @@ TEST(JwwReader, RealBlockDrawingsPlaceTheirBlocksAndComeBackAsTheirMembers) {
         const char* file;
         std::uint8_t member;  // the kind of the definition's two elements
         long lines, curves;   // line pieces and curves of the whole drawing
-    } cases[] = {{"block-2-circles-blocks.jww", ftCircle, 4, 2}, {"block-out1_in2.jww", ftLine, 3, 0}};
+    } cases[] = {{"block-2-circles-blocks.jww", ftCircle, 4, 2},
+                 {"block-out1_in2.jww", ftLine, 3, 0}};
     const std::string folder = testing::ScratchFolder("jww_real_blocks");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         TWexFileCtrl ctrl;
         TWexCanvas canvas;
-        ASSERT_EQ(ReadJwwFile(ctrl, std::string(VT_JWW_SAMPLES_DIR) + "/" + c.file, canvas), kJwwReadOk);
+        ASSERT_EQ(ReadJwwFile(ctrl, std::string(VT_JWW_SAMPLES_DIR) + "/" + c.file, canvas),
+                  kJwwReadOk);
         const auto placed = Figures(canvas, ftSfigloc);
         ASSERT_EQ(placed.size(), 1u);
         const auto* block = static_cast<TWexSfigloc*>(placed[0]);
@@ -185,7 +188,8 @@ TEST(JwwReader, RealBlockDrawingsPlaceTheirBlocksAndComeBackAsTheirMembers) {
         EXPECT_EQ(counts.count("CDataEnko") ? counts.at("CDataEnko") : 0L, c.curves);
     }
     // A drawing that breaks off inside the definition's second element says where.
-    std::ifstream in(std::string(VT_JWW_SAMPLES_DIR) + "/block-2-circles-blocks.jww", std::ios::binary);
+    std::ifstream in(std::string(VT_JWW_SAMPLES_DIR) + "/block-2-circles-blocks.jww",
+                     std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     bytes.resize(bytes.size() - 20);  // the image count and the end of the second circle
     const std::string path = SaveBytes(folder, "cut.jww", bytes);
@@ -196,7 +200,8 @@ TEST(JwwReader, RealBlockDrawingsPlaceTheirBlocksAndComeBackAsTheirMembers) {
         ADD_FAILURE() << "read";
     } catch (const platform::vcl::EReadError& e) {
         EXPECT_EQ(e.Message, "JWWファイルを読み込めません: " + path +
-                                 "\nブロック定義 1 の要素 2 の読み込みに失敗しました（ファイルが途中で終わっています）");
+                                 "\nブロック定義 1 の要素 2 "
+                                 "の読み込みに失敗しました（ファイルが途中で終わっています）");
     }
 }
 
