@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 namespace vtbench {
 
@@ -23,10 +25,44 @@ inline std::string ScratchPath(std::string_view stem, std::string_view suffix = 
     return path;
 }
 
-// The same path, made as a folder (with its parents) if it is not there yet.
+// The folders made by ScratchFolder, removed with all they hold when the process that
+// made them ends normally: a benchmark run must not leave hundreds of megabytes behind.
+// Kept through atexit rather than a static with a destructor, which would make the compiler
+// declare __dso_handle before a header of the platform layer declares it.
+struct ScratchFolders {
+    pid_t owner = getpid();
+    std::vector<std::string> folders;
+
+    static ScratchFolders& Instance() {
+        static ScratchFolders* all = [] {
+            auto* made = new ScratchFolders;
+            std::atexit([] {
+                ScratchFolders& kept = Instance();
+                // A forked child that exits leaves its parent's folders alone.
+                if (getpid() != kept.owner) return;
+                for (const std::string& f : kept.folders) {
+                    std::error_code ignored;
+                    std::filesystem::remove_all(f, ignored);
+                }
+            });
+            return made;
+        }();
+        return *all;
+    }
+    static void Add(const std::string& folder) {
+        ScratchFolders& all = Instance();
+        for (const std::string& f : all.folders)
+            if (f == folder) return;
+        all.folders.push_back(folder);
+    }
+};
+
+// The same path, made as a folder (with its parents) if it is not there yet, and removed
+// when the process ends.
 inline std::string ScratchFolder(std::string_view stem) {
     std::string folder = ScratchPath(stem);
     std::filesystem::create_directories(folder);
+    ScratchFolders::Add(folder);
     return folder;
 }
 
