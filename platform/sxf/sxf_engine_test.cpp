@@ -173,6 +173,61 @@ TEST_F(SxfEngineTest, WriteThenReadGivesEqualStructs) {
     EXPECT_EQ(engine.PopMsg(nullptr, nullptr, nullptr), kNoMessage);
 }
 
+// A hatch in an SFC file names each boundary by the curve's instance number or by its
+// place among the composite curves before the hatch (as the output library writes it): an
+// instance number of a curve is that curve, whatever curve has that place.
+TEST_F(SxfEngineTest, SfcHatchNamesItsCurvesByInstanceOrByPlace) {
+    const std::string head =
+        "ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('SCADEC level2 feature_mode'),'2;1');\r\n"
+        "FILE_NAME('a','t',(''),(''),'x$$3.1','','');\r\nENDSEC;\r\nDATA;\r\n";
+    auto block = [](int n, const std::string& feature) {
+        return "/*SXF\r\n#" + std::to_string(n) + " = " + feature + "\r\nSXF*/\r\n";
+    };
+    const std::string line = "line_feature('1','1','1','1','0','0','1','1')";
+    const std::string curve = "composite_curve_org_feature('1','1','1','1')";
+    // Curves #5 (id 1) and #30 (id 2) before the sheet's hatches, #220 (id 3) after the sheet.
+    struct Row {
+        const char* boundaries;  // outer id, inner count, inner ids
+        const char* read;        // out_id and in_id as read, or the message
+    };
+    const Row rows[] = {
+        {"'1','0','()'", "out_id=1 number=0 in_id=()"},
+        {"'2','1','(1)'", "out_id=2 number=1 in_id=(1)"},
+        {"'30','1','(5)'", "out_id=2 number=1 in_id=(1)"},
+        {"'5','1','(220)'", "out_id=1 number=1 in_id=(3)"},
+        {"'3','0','()'", "境界の複合曲線がありません"},
+        {"'0','0','()'", "境界の複合曲線がありません"},
+        {"'1','1','(10)'", "境界の複合曲線がありません"},
+        {"'-1','0','()'", "境界の複合曲線がありません"},
+    };
+    std::string data = head + block(1, line) + block(5, curve) + block(10, line) + block(30, curve);
+    int n = 100;
+    for (const Row& row : rows)
+        data += block(n++, std::string("fill_area_style_colour_feature('1','2',") + row.boundaries + ")");
+    data += block(200, "drawing_sheet_feature(\\'s\\','1','1','0','0')") + block(210, line) + block(220, curve) +
+            "ENDSEC;\r\nEND-ISO-10303-21;\r\n";
+    WriteBytes(folder_ / "HATCH.SFC", data);
+    SxfEngine engine;
+    ASSERT_EQ(OpenRead(engine, PathOf("HATCH.SFC")), 0) << PopText(engine);
+    void* assembly = nullptr;
+    int end = 0;
+    ASSERT_EQ(engine.SXFread_assembly_name(kAssemblySheet, &assembly, &end), 1);
+    engine.SXFdelete_assembly(kAssemblySheet, assembly);
+    for (const Row& row : rows) {
+        char name[kFeatureNameSize];
+        void* feature = nullptr;
+        const int id = engine.SXFread_next_feature(name, &feature, &end);
+        if (feature == nullptr) {
+            EXPECT_EQ(id, -kMsgNoCurve) << row.boundaries;
+            EXPECT_THAT(PopText(engine), ::testing::HasSubstr(row.read)) << row.boundaries;
+            continue;
+        }
+        EXPECT_THAT(DescribeItem(Item::FillAreaStyleColour, feature), ::testing::HasSubstr(row.read))
+            << row.boundaries;
+        engine.SXFdelete_feature(name, feature);
+    }
+}
+
 // In AP202 mode every kind, table and assembly reads back as in feature mode (hatches
 // naming their composite curves, texts with trail bytes 0x5C, a placed symbol).
 TEST_F(SxfEngineTest, Ap202WriteThenReadEqualsFeatureMode) {
