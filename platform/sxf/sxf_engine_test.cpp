@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "platform/sxf/ap202_reader.h"
@@ -870,6 +871,127 @@ TEST_F(SxfEngineTest, FilesOfOtherWritersReadWhole) {
         EXPECT_EQ(items.size(), c.items) << c.file << "\n" << lines;
         for (const auto& item : items) EXPECT_GT(item.result, 0) << c.file << " " << item.fields;
         engine.Close();
+    }
+}
+
+// One drawing in the two forms the SXF output library writes (testdata/make_fixtures.py
+// makes them from what was measured on its files): in P21 complex instances of every form
+// it writes, angles in radians, composite curves without member groups, dimensions as two
+// related callouts, composite figures ending in their placement, numbers out of order; in
+// SFC hatches naming their curves by place. Both read whole, and alike.
+TEST_F(SxfEngineTest, LibraryFormsOfOneDrawingReadTheSame) {
+    std::string lines[2];
+    for (const int mode : {kFeatureModeFile, kAp202ModeFile}) {
+        const fs::path file = fs::path(VT_TESTDATA_DIR) / (mode == kFeatureModeFile ? "library_form.sfc" : "library_form.p21");
+        SxfEngine engine;
+        ASSERT_EQ(OpenRead(engine, file.string(), mode), 0) << PopText(engine);
+        const auto items = ReadWholeFile(engine);
+        for (const auto& item : items) EXPECT_GT(item.result, 0) << file << " " << item.fields;
+        EXPECT_EQ(items.size(), 38u) << file;
+        lines[mode - 1] = ItemLines(items);
+        EXPECT_EQ(engine.PopMsg(nullptr, nullptr, nullptr), kNoMessage) << file;
+    }
+    EXPECT_EQ(lines[1], lines[0]);
+    for (const char* line : {
+             "table 1 name='\\X2\\69CB90207269\\X0\\' lflag=0",
+             "assembly 3 color=2 type=1 line_width=3 flag=0",
+             "POLYLINE layer=1 color=2 type=1 line_width=3 number=5",
+             "EXTERNALLY_DEFINED_HATCH layer=2 name='Area_control' out_id=1 number=0 in_id=()",
+             "FILL_AREA_STYLE_HATCHING layer=2 hatch_number=1",
+             "ARC layer=1 color=8 type=1 line_width=1 center_x=50 center_y=50 radius=20 direction=1 start_angle=30 "
+             "end_angle=120",
+             "b_pnt=9 direct=1",
+             "angle=90 slant=0 b_pnt=7 direct=2",
+             // A dimension without its first extension line, arrows as the library names them.
+             "sun_y2=-30 flag=0 base_x=0 base_y=0 start_x=0 start_y=0 end_x=0 end_y=0 flag=1 base_x=60 base_y=-20",
+             "code=9 flag=1 x=0 y=-30 scale=1 code=9 flag=2 x=60",
+             "SFIG_LOCATE layer=0 name='$$ATRU$$1$$",
+             "assembly 1 name='plan' type=1 orient=1 x=841 y=594",
+         })
+        EXPECT_THAT(lines[0], ::testing::HasSubstr(line));
+}
+
+// Every complex instance the writer puts out is one of the forms the output library writes,
+// its partial values in alphabetical order, one a line.
+TEST_F(SxfEngineTest, Ap202ComplexInstancesAreTheLibrarysForms) {
+    const std::set<std::string> forms = {
+        // Measured on the library's files.
+        "ANNOTATION_CURVE_OCCURRENCE ANNOTATION_OCCURRENCE DRAUGHTING_ANNOTATION_OCCURRENCE "
+        "GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM STYLED_ITEM",
+        "ANNOTATION_OCCURRENCE ANNOTATION_TEXT_OCCURRENCE DRAUGHTING_ANNOTATION_OCCURRENCE "
+        "GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM STYLED_ITEM",
+        "TEXT_STYLE TEXT_STYLE_WITH_BOX_CHARACTERISTICS TEXT_STYLE_WITH_SPACING",
+        "ANNOTATION_OCCURRENCE ANNOTATION_SYMBOL_OCCURRENCE DIMENSION_CURVE_TERMINATOR "
+        "DRAUGHTING_ANNOTATION_OCCURRENCE GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM STYLED_ITEM "
+        "TERMINATOR_SYMBOL",
+        "ANNOTATION_CURVE_OCCURRENCE ANNOTATION_OCCURRENCE DRAUGHTING_ANNOTATION_OCCURRENCE "
+        "GEOMETRIC_REPRESENTATION_ITEM PROJECTION_CURVE REPRESENTATION_ITEM STYLED_ITEM",
+        "ANNOTATION_CURVE_OCCURRENCE ANNOTATION_OCCURRENCE DIMENSION_CURVE DRAUGHTING_ANNOTATION_OCCURRENCE "
+        "GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM STYLED_ITEM",
+        "DRAUGHTING_CALLOUT DRAUGHTING_ELEMENTS GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM "
+        "STRUCTURED_DIMENSION_CALLOUT",
+        "DIMENSION_CURVE_DIRECTED_CALLOUT DRAUGHTING_CALLOUT DRAUGHTING_ELEMENTS GEOMETRIC_REPRESENTATION_ITEM "
+        "LINEAR_DIMENSION REPRESENTATION_ITEM",
+        "ANNOTATION_CURVE_OCCURRENCE ANNOTATION_OCCURRENCE DRAUGHTING_ANNOTATION_OCCURRENCE "
+        "GEOMETRIC_REPRESENTATION_ITEM LEADER_CURVE REPRESENTATION_ITEM STYLED_ITEM",
+        "ANNOTATION_OCCURRENCE ANNOTATION_SYMBOL_OCCURRENCE DRAUGHTING_ANNOTATION_OCCURRENCE "
+        "GEOMETRIC_REPRESENTATION_ITEM LEADER_TERMINATOR REPRESENTATION_ITEM STYLED_ITEM TERMINATOR_SYMBOL",
+        "DRAUGHTING_CALLOUT DRAUGHTING_ELEMENTS GEOMETRIC_REPRESENTATION_ITEM LEADER_DIRECTED_CALLOUT "
+        "REPRESENTATION_ITEM",
+        "ANNOTATION_SYMBOL GEOMETRIC_REPRESENTATION_ITEM MAPPED_ITEM REPRESENTATION_ITEM",
+        "ANNOTATION_FILL_AREA_OCCURRENCE ANNOTATION_OCCURRENCE DRAUGHTING_ANNOTATION_OCCURRENCE "
+        "GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM STYLED_ITEM",
+        "LENGTH_UNIT NAMED_UNIT SI_UNIT",
+        "NAMED_UNIT PLANE_ANGLE_UNIT SI_UNIT",
+        "GEOMETRIC_REPRESENTATION_CONTEXT GLOBAL_UNIT_ASSIGNED_CONTEXT REPRESENTATION_CONTEXT",
+        // The same pattern for the other occurrences and kinds of dimension.
+        "ANNOTATION_OCCURRENCE ANNOTATION_SYMBOL_OCCURRENCE DRAUGHTING_ANNOTATION_OCCURRENCE "
+        "GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM STYLED_ITEM",
+        "ANNOTATION_OCCURRENCE ANNOTATION_SUBFIGURE_OCCURRENCE DRAUGHTING_ANNOTATION_OCCURRENCE "
+        "GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM STYLED_ITEM",
+        "ANGULAR_DIMENSION DIMENSION_CURVE_DIRECTED_CALLOUT DRAUGHTING_CALLOUT DRAUGHTING_ELEMENTS "
+        "GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM",
+        "CURVE_DIMENSION DIMENSION_CURVE_DIRECTED_CALLOUT DRAUGHTING_CALLOUT DRAUGHTING_ELEMENTS "
+        "GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM",
+        "DIAMETER_DIMENSION DIMENSION_CURVE_DIRECTED_CALLOUT DRAUGHTING_CALLOUT DRAUGHTING_ELEMENTS "
+        "GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM",
+        "DIMENSION_CURVE_DIRECTED_CALLOUT DRAUGHTING_CALLOUT DRAUGHTING_ELEMENTS GEOMETRIC_REPRESENTATION_ITEM "
+        "RADIUS_DIMENSION REPRESENTATION_ITEM",
+        // The degree, a unit of the system's own.
+        "CONVERSION_BASED_UNIT NAMED_UNIT PLANE_ANGLE_UNIT",
+    };
+    WriteSample("FORMS.P21", HeaderForm::Library, kAp202ModeFile);
+    const std::string bytes = ReadBytes(PathOf("FORMS.P21"));
+    std::set<std::string> written;
+    for (std::size_t at = bytes.find("=(\r\n"); at != std::string::npos; at = bytes.find("=(\r\n", at + 1)) {
+        const std::size_t end = bytes.find("\r\n);\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        std::string names, last;
+        for (std::size_t line = at + 4; line < end;) {
+            const std::size_t next = bytes.find("\r\n", line);
+            const std::string type = bytes.substr(line, bytes.find('(', line) - line);
+            EXPECT_LT(last, type) << bytes.substr(at, end - at);
+            names += (names.empty() ? "" : " ") + type;
+            last = type;
+            line = next + 2;
+        }
+        EXPECT_TRUE(forms.count(names)) << names;
+        written.insert(names);
+    }
+    // The sample has every kind: every form is written.
+    EXPECT_EQ(written, forms);
+}
+
+// Files the system wrote before it wrote the output library's forms (by the writer of
+// then, kept in testdata) read as the drawing they hold: hatches naming their curves by
+// instance number in SFC, simple instances in P21.
+TEST_F(SxfEngineTest, FilesWrittenBeforeReadAsTheirDrawing) {
+    const std::string sample = ItemLines(WriteSample("SAMPLE.SFC"));
+    for (const auto& [name, mode] : {std::pair{"written_before.sfc", kFeatureModeFile},
+                                     std::pair{"written_before.p21", kAp202ModeFile}}) {
+        SxfEngine engine;
+        ASSERT_EQ(OpenRead(engine, (fs::path(VT_TESTDATA_DIR) / name).string(), mode), 0) << PopText(engine);
+        EXPECT_EQ(ItemLines(ReadWholeFile(engine)), sample) << name;
     }
 }
 
