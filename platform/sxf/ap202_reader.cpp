@@ -746,6 +746,7 @@ public:
     void Walk(const P21File& file, std::int64_t root, const StyleCodes* styles = nullptr) {
         file_ = &file;
         size_ = 0;
+        largeFrom_ = 0;
         std::fill(std::begin(slots_), std::end(slots_), std::uint8_t{0});
         skipped_.clear();
         replaced = false;
@@ -806,21 +807,35 @@ private:
         return i;
     }
     // A feature mostly reaches a dozen instances: they are found through the small open
-    // table that the walk fills; a long polyline or curve through a sorted order.
+    // table that the walk fills; a long polyline, curve or callout through a larger one,
+    // filled here for the instances added since it was, and made anew (twice the size)
+    // when they fill half of it. Each look is constant in time.
     void Index() const {
-        if (size_ > kSmall) {
-            order_.resize(size_);
-            for (std::size_t i = 0; i < size_; ++i) order_[i] = {entities_[i].id, i};
-            std::sort(order_.begin(), order_.end());
+        if (size_ <= kSmall) return;
+        if (2 * size_ > large_.size() || largeFrom_ == 0) {
+            largeShift_ = 64 - static_cast<int>(std::bit_width(4 * size_ - 1));
+            const std::size_t capacity = std::size_t{1} << (64 - largeShift_);
+            large_.assign(capacity, 0);
+            largeFrom_ = 0;
         }
+        const std::size_t mask = large_.size() - 1;
+        for (; largeFrom_ < size_; ++largeFrom_) {
+            std::size_t at = LargeSlot(entities_[largeFrom_].id);
+            while (large_[at] != 0) at = (at + 1) & mask;
+            large_[at] = static_cast<std::uint32_t>(largeFrom_ + 1);
+        }
+    }
+    std::size_t LargeSlot(std::int64_t id) const {
+        return static_cast<std::size_t>(static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull >> largeShift_);
     }
     std::size_t Find(std::int64_t id) const {
         if (size_ <= kSmall) {
             for (std::size_t at = Slot(id); slots_[at] != 0; at = (at + 1) % kSlots)
                 if (entities_[slots_[at] - 1].id == id) return slots_[at] - 1;
         } else {
-            const auto at = std::lower_bound(order_.begin(), order_.end(), std::pair<std::int64_t, std::size_t>(id, 0));
-            if (at != order_.end() && at->first == id) return at->second;
+            const std::size_t mask = large_.size() - 1;
+            for (std::size_t at = LargeSlot(id); large_[at] != 0; at = (at + 1) & mask)
+                if (entities_[large_[at] - 1].id == id) return large_[at] - 1;
         }
         return npos;
     }
@@ -864,14 +879,18 @@ private:
     static constexpr std::size_t kSmall = 32, kSlots = 64;
     static std::size_t Slot(std::int64_t id) { return static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull >> 58; }
     // [0, size_) in the walk's order; found by `slots_` (place + 1, 0 free) or, when there
-    // are many, by `order_` (sorted by instance number). A read parses them and may still
+    // are many, by `large_` (the same, larger). A read parses them and may still
     // add the branches the walk left out (`skipped_`), hence mutable.
     const P21File* file_ = nullptr;
     mutable std::vector<P21Entity> entities_;
     mutable std::vector<std::size_t> places_;  // in the file, or kParsed
     mutable std::size_t size_ = 0;
     mutable std::uint8_t slots_[kSlots] = {};
-    mutable std::vector<std::pair<std::int64_t, std::size_t>> order_;
+    // Place + 1 (0 free) by the hash of the number, for [0, largeFrom_) when the walk
+    // holds more than kSmall; largeFrom_ 0 when made for no walk yet.
+    mutable std::vector<std::uint32_t> large_;
+    mutable std::size_t largeFrom_ = 0;
+    mutable int largeShift_ = 0;
     std::vector<std::int64_t> skipped_;
     const char* bytesEnd_ = nullptr;
 };

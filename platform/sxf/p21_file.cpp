@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -1144,6 +1145,8 @@ void P21File::ReadData(Stretch& own, std::size_t from) {
 bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& errorOffset,
                    std::span<const std::string_view> noted) {
     bytes_ = bytes;
+    positionOf_.clear();
+    hashed_.clear();
     if (!walk_) walk_ = std::make_unique<WalkState>();
     TakeSpare();
     walk_->marks.clear();
@@ -1199,35 +1202,133 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
     // Writers may put instances in any order. Most write them ascending: then the read
     // found that, that no number stands twice, and whether they step evenly.
     step_ = own.order.step;
-    if (!own.order.ascending) {
-        std::stable_sort(index_.begin(), index_.end(),
-                         [](const Entry& a, const Entry& b) { return a.id < b.id; });
-        for (std::size_t i = 1; i < index_.size(); ++i) {
-            if (index_[i].id == index_[i - 1].id) {
-                error = "インスタンス #" + std::to_string(index_[i].id) + " が二つあります";
-                errorOffset = index_[i].offset;
-                return false;
-            }
-        }
-        step_ = index_.size() > 1 ? index_[1].id - index_[0].id : 0;
-        for (std::size_t i = 1; i < index_.size() && step_ != 0; ++i)
-            if (index_[i].id - index_[i - 1].id != step_) step_ = 0;
-        // The places noted on the way moved with the sort.
-        noted_.clear();
-        if (!noted.empty())
-            for (std::size_t i = 0; i < index_.size(); ++i)
-                if (names.Has(NameAt(i))) noted_.push_back(i);
-    }
+    if (!own.order.ascending && !SortByNumber(error, errorOffset)) return false;
     firstId_ = index_.empty() ? 0 : index_.front().id;
-    if (step_ != 0) {
-        // Ids below 2^31 at a step of at least one: fewer than 2^32 positions, so that a
-        // quotient below Size() times the odd part cannot wrap.
-        stepShift_ = std::countr_zero(static_cast<std::uint64_t>(step_));
-        const std::uint64_t odd = static_cast<std::uint64_t>(step_) >> stepShift_;
-        stepInverse_ = odd;  // right in 3 bits; each step doubles that
-        for (int i = 0; i < 5; ++i) stepInverse_ *= 2 - odd * stepInverse_;
-    }
+    if (step_ != 0) SetStride(static_cast<std::uint64_t>(step_));
+    else IndexNumbers();
     return true;
+}
+
+void P21File::SetStride(std::uint64_t stride) {
+    // Ids below 2^31 at a stride of at least one: fewer than 2^32 positions, so that a
+    // quotient below their count times the odd part cannot wrap.
+    strideShift_ = std::countr_zero(stride);
+    const std::uint64_t odd = stride >> strideShift_;
+    strideInverse_ = odd;  // right in 3 bits; each step doubles that
+    for (int i = 0; i < 5; ++i) strideInverse_ *= 2 - odd * strideInverse_;
+}
+
+namespace {
+
+// Numbers whose span, in strides, is at most this many times their count (and a little)
+// are found in a table by number: 4 bytes a stride of the span.
+constexpr std::size_t kDenseSpan = 4;
+
+// The greatest common divisor of the entries' distances from `first` (1 for none), and
+// the span from `first` to `last` in it.
+template <class Entry>
+std::uint64_t StrideOf(const std::vector<Entry>& entries, std::int64_t first) {
+    std::uint64_t stride = 0;
+    for (const Entry& e : entries) stride = std::gcd(stride, static_cast<std::uint64_t>(e.id - first));
+    return stride == 0 ? 1 : stride;
+}
+std::size_t StepsOf(std::int64_t first, std::int64_t last, std::uint64_t stride) {
+    return static_cast<std::size_t>(static_cast<std::uint64_t>(last - first) / stride) + 1;
+}
+
+}  // namespace
+
+bool P21File::SortByNumber(std::string& error, std::size_t& errorOffset) {
+    const std::size_t n = index_.size();
+    auto [low, high] = std::minmax_element(index_.begin(), index_.end(),
+                                           [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    const std::int64_t first = low->id, last = high->id;
+    auto twice = [&](const Entry& e) {
+        error = "インスタンス #" + std::to_string(e.id) + " が二つあります";
+        errorOffset = e.offset;
+        return false;
+    };
+    const std::uint64_t stride = StrideOf(index_, first);
+    if (StepsOf(first, last, stride) <= kDenseSpan * n + 4096) {
+        // Placed by number: each entry's place in a table over the span, which then gives
+        // the order in one pass and is kept as the table Find looks in.
+        std::vector<std::uint32_t> at(StepsOf(first, last, stride), UINT32_MAX);
+        auto step = [&](std::int64_t id) {
+            return static_cast<std::size_t>(static_cast<std::uint64_t>(id - first) / stride);
+        };
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint32_t& slot = at[step(index_[i].id)];
+            // The later one in the file is named, as a sort that keeps the file's order finds it.
+            if (slot != UINT32_MAX) return twice(index_[std::max<std::size_t>(i, slot)]);
+            slot = static_cast<std::uint32_t>(i);
+        }
+        std::vector<Entry> sorted(n);
+        std::uint32_t position = 0;
+        for (std::uint32_t& slot : at) {
+            if (slot == UINT32_MAX) continue;
+            sorted[position] = index_[slot];
+            slot = position++;
+        }
+        for (std::size_t& place : noted_) place = at[step(index_[place].id)];
+        std::sort(noted_.begin(), noted_.end());
+        std::copy(sorted.begin(), sorted.end(), index_.begin());
+        positionOf_ = std::move(at);
+        SetStride(stride);
+    } else {
+        std::vector<std::uint32_t> moved(n);
+        for (std::size_t i = 0; i < n; ++i) moved[i] = static_cast<std::uint32_t>(i);
+        std::stable_sort(moved.begin(), moved.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return index_[a].id < index_[b].id; });
+        for (std::size_t i = 1; i < n; ++i)
+            if (index_[moved[i]].id == index_[moved[i - 1]].id) return twice(index_[moved[i]]);
+        std::vector<std::uint32_t> placeOf(n);
+        for (std::size_t i = 0; i < n; ++i) placeOf[moved[i]] = static_cast<std::uint32_t>(i);
+        for (std::size_t& place : noted_) place = placeOf[place];
+        std::sort(noted_.begin(), noted_.end());
+        std::vector<Entry> sorted(n);
+        for (std::size_t i = 0; i < n; ++i) sorted[i] = index_[moved[i]];
+        std::copy(sorted.begin(), sorted.end(), index_.begin());
+    }
+    step_ = n > 1 ? index_[1].id - index_[0].id : 0;
+    for (std::size_t i = 1; i < n && step_ != 0; ++i)
+        if (index_[i].id - index_[i - 1].id != step_) step_ = 0;
+    // A table built for an even step is not needed.
+    if (step_ != 0) positionOf_ = {};
+    return true;
+}
+
+void P21File::IndexNumbers() {
+    if (!positionOf_.empty() || index_.empty()) return;
+    const std::size_t n = index_.size();
+    const std::int64_t last = index_.back().id;
+    const std::uint64_t stride = StrideOf(index_, firstId_);
+    if (StepsOf(firstId_, last, stride) <= kDenseSpan * n + 4096) {
+        positionOf_.assign(StepsOf(firstId_, last, stride), UINT32_MAX);
+        for (std::size_t i = 0; i < n; ++i)
+            positionOf_[static_cast<std::size_t>(static_cast<std::uint64_t>(index_[i].id - firstId_) / stride)] =
+                static_cast<std::uint32_t>(i);
+        SetStride(stride);
+        return;
+    }
+    // At most half full, so that a look-up ends soon.
+    hashShift_ = 64 - std::max(4, static_cast<int>(std::bit_width(2 * n)));
+    hashed_.assign(std::size_t{1} << (64 - hashShift_), {-1, 0});
+    const std::size_t mask = hashed_.size() - 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t at =
+            static_cast<std::size_t>(static_cast<std::uint64_t>(index_[i].id) * 0x9E3779B97F4A7C15ull >> hashShift_);
+        while (hashed_[at].first >= 0) at = (at + 1) & mask;
+        hashed_[at] = {index_[i].id, static_cast<std::uint32_t>(i)};
+    }
+}
+
+std::size_t P21File::FindHashed(std::int64_t id) const {
+    if (hashed_.empty() || id < 0 || id > INT32_MAX) return std::string_view::npos;
+    const std::size_t mask = hashed_.size() - 1;
+    for (std::size_t at = static_cast<std::size_t>(static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull >> hashShift_);
+         hashed_[at].first >= 0; at = (at + 1) & mask)
+        if (hashed_[at].first == id) return hashed_[at].second;
+    return std::string_view::npos;
 }
 
 std::string_view P21File::EntityNameAt(std::size_t at) const {
@@ -1244,13 +1345,6 @@ bool P21File::RefsAt(std::size_t at, std::span<const std::uint32_t>& refs) const
     if (!e.packed) return false;
     refs = std::span<const std::uint32_t>(refs_.data() + e.firstRef, e.refCount);
     return true;
-}
-
-std::size_t P21File::FindSorted(std::int64_t id) const {
-    const auto at = std::lower_bound(index_.begin(), index_.end(), id,
-                                     [](const Entry& e, std::int64_t v) { return e.id < v; });
-    return at != index_.end() && at->id == id ? static_cast<std::size_t>(at - index_.begin())
-                                              : std::string_view::npos;
 }
 
 bool P21File::Parse(std::int64_t id, P21Entity& entity, std::string& error) const {

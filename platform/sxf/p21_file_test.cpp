@@ -155,6 +155,10 @@ TEST(P21FileTest, FindsIdsAtAFixedStepAndOtherwise) {
     // Odd and even steps, and numbers up to the largest an instance may have.
     const std::string odd = Frame("#2147483641=A();\n#2147483644=B();\n#2147483647=C();\n");
     const std::string even = Frame("#4=A();\n#16=B();\n#28=C();\n#40=D();\n");
+    // Out of order and unevenly; numbers far apart, out of order or not.
+    const std::string shuffled = Frame("#30=A();\n#10=B();\n#20=C();\n#50=D();\n");
+    const std::string sparse = Frame("#1000000=A();\n#5=B();\n#2000000000=C();\n#7=D();\n");
+    const std::string sparseAscending = Frame("#5=A();\n#7=B();\n#1000000=C();\n#2000000000=D();\n");
     struct Case {
         const std::string* bytes;
         std::int64_t id;
@@ -169,6 +173,11 @@ TEST(P21FileTest, FindsIdsAtAFixedStepAndOtherwise) {
         {&odd, 2147483638, none}, {&odd, INT64_MAX, none}, {&odd, 0, none},
         {&even, 4, 0}, {&even, 40, 3}, {&even, 10, none}, {&even, 22, none}, {&even, 52, none},
         {&even, 6, none}, {&even, INT64_MAX, none}, {&even, INT64_MIN, none},
+        {&shuffled, 10, 0}, {&shuffled, 30, 2}, {&shuffled, 50, 3}, {&shuffled, 40, none}, {&shuffled, 60, none},
+        {&shuffled, 0, none}, {&shuffled, INT64_MIN, none},
+        {&sparse, 5, 0}, {&sparse, 7, 1}, {&sparse, 1000000, 2}, {&sparse, 2000000000, 3}, {&sparse, 6, none},
+        {&sparse, -5, none}, {&sparse, INT64_MAX, none}, {&sparse, 2000000010, none},
+        {&sparseAscending, 5, 0}, {&sparseAscending, 2000000000, 3}, {&sparseAscending, 999999, none},
     };
     for (const Case& c : cases) {
         P21File file;
@@ -395,6 +404,9 @@ TEST(P21FileTest, RefusesCyclesMissingInstancesAndBrokenFrames) {
     }
     const std::pair<std::string, const char*> frames[] = {
         {Frame("#1=A();\n#1=B();\n"), "インスタンス #1 が二つあります"},
+        // Out of order, numbers close together and far apart.
+        {Frame("#5=A();\n#3=B();\n#5=C();\n"), "インスタンス #5 が二つあります"},
+        {Frame("#5=A();\n#2000000000=B();\n#3=C();\n#5=D();\n"), "インスタンス #5 が二つあります"},
         {Frame("#1=A((2);\n"), "エンティティが閉じていません"},
         {Frame("#1=A('x);\n"), "文字列が閉じていません"},
         {Frame("#1 A();\n"), "\"=\" がありません"},
@@ -840,6 +852,7 @@ TEST(P21FileTest, NotesTheInstancesOfTheKeywordsGivenAsAPassOverTheIndex) {
         {"folded", Fixture("folded.p21")},
         {"large", Frame(LargeData(150000))},
         {"large, sorted", Frame(LargeData(150000, [](int i) { return i == 90000 ? 5 : 10 * i; }))},
+        {"large, sorted, far apart", Frame(LargeData(150000, [](int i) { return i == 90000 ? 5 : 1000 * i; }))},
     };
     for (const auto& f : files) {
         P21File file;
