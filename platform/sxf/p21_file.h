@@ -1,6 +1,5 @@
 // An ISO 10303-21 file read as a whole: its header, and its data section as an index from
-// instance number to where each instance stands, built in one forward pass (a large file's
-// stretches read on worker threads and joined as that pass reads them) that also keeps
+// instance number to where each instance stands, built in one forward pass that also keeps
 // each instance's tokens, packed (8 bytes a token, 4 a reference, 32 an instance: about 1.7
 // bytes per byte of a drawing), so that an instance asked for is not lexed again and a walk
 // goes from reference to reference without parsing what it passes. References are followed
@@ -64,9 +63,9 @@ public:
     // any table.
     bool FindsByStep() const { return step_ != 0; }
     // After an open, the positions, ascending, of the instances whose keyword (as NameAt
-    // gives it) is one of those the open was given: found by the threads that read the
-    // file, so that a reader that picks a few instances by keyword need not pass over the
-    // whole index for them.
+    // gives it) is one of those the open was given: found as the open reads the file, so
+    // that a reader that picks a few instances by keyword need not pass over the whole
+    // index for them.
     std::span<const std::size_t> Noted() const { return noted_; }
 
     // The instance, parsed. False with `error` when there is none or it does not parse.
@@ -147,8 +146,7 @@ public:
 private:
     struct WalkState;
     struct Entry {
-        // Left unset, so that the index is sized for the stretches it joins without
-        // writing it twice.
+        // Left unset: arrays of entries are sized, then written whole.
         Entry() {}
         Entry(std::size_t o, std::int32_t i)
             : offset(o), id(i), nameOffset(0), nameLength(0), firstParam(0), firstRef(0), refCount(0),
@@ -165,13 +163,8 @@ private:
         std::uint32_t packed : 1;   // its tokens stand in `params_`
         std::uint32_t complex : 1;  // "(A(...) B(...))": no name of its own
     };
-    // A stretch of the data section and the arrays it is read into (the file's own for the
-    // first, a worker's for the others): a large file's stretches are read on worker
-    // threads and joined in order, with the index, tokens and first fault of one pass.
-    struct Stretch;
-    struct StretchArrays;
-    // Reads the data section from `from` into `own`, split where that pays.
-    void ReadData(Stretch& own, std::size_t from);
+    // The open's pass over the data section, into the file's arrays.
+    struct Pass;
     struct NoSkip {
         bool operator()(std::int64_t) const { return false; }
     };

@@ -19,7 +19,6 @@
 #include "platform/files/mapped_file.h"
 #include "platform/sxf/ap202_reader.h"
 #include "platform/sxf/ap202_writer.h"
-#include "platform/sxf/feature_ahead.h"
 #include "platform/sxf/item_types.h"
 #include "platform/sxf/p21_file.h"
 #include "platform/sxf/p21_lexer.h"
@@ -57,11 +56,6 @@ void GiveFeatureName(char* out, Item item) {
 constexpr std::size_t npos = std::string_view::npos;
 
 constexpr int kAbortEvery = 4096;
-
-// Below so many members an assembly's features are read one by one: on a busy machine the
-// hand-over to the background thread (its batches, and the structs read on one processor
-// and used on another) costs about what it saves on the caller's thread there.
-constexpr std::size_t kReadAheadMembers = 2048;
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
@@ -181,10 +175,6 @@ struct SxfEngine::State {
     // once, under its own name, which then needs no look-up.
     const void* lastGiven = nullptr;
     Item lastItem = Item::Count;
-    // The features of a large assembly, read ahead; before the reader, the spares and the
-    // file in the members, so that it ends first.
-    FeatureAhead ahead;
-    std::size_t readAheadFrom = kReadAheadMembers;
     std::unique_ptr<Ap202Writer> ap202Writer;
     std::string fileVersion;
     std::vector<SfcArgument> args;
@@ -224,8 +214,6 @@ struct SxfEngine::State {
     bool Aborted() const { return abortProc && abortProc(abortUser) != 0; }
 
     void ResetReading() {
-        // The thread is done with the file before it is unmapped.
-        ahead.Stop();
         file.Close();
         data = {};
         for (auto& t : tables) t.clear();
@@ -622,10 +610,6 @@ void SxfEngine::SetTimeStamp(std::string stamp) {
     state_->timeStamp = std::move(stamp);
 }
 
-void SxfEngine::SetReadAheadFrom(std::size_t members) {
-    state_->readAheadFrom = members;
-}
-
 int SxfEngine::Mode() const {
     return state_->access == State::Access::Closed ? 0 : state_->mode;
 }
@@ -752,7 +736,6 @@ int SxfEngine::ReadAssemblyName(int kind, void** data, int* end) {
     if (info == nullptr || data == nullptr)
         return s.Fail(kMsgBadArgument, kIdent, "アセンブリの種類が正しくありません: " + std::to_string(kind));
     s.haveCurrent = false;
-    s.ahead.Stop();
     if (s.ap202) {
         const auto& list = s.ap202->Assemblies(kind);
         std::size_t& next = s.assemblyNext[kind];
@@ -767,7 +750,6 @@ int SxfEngine::ReadAssemblyName(int kind, void** data, int* end) {
         s.members = &a.members;
         s.featureNext = 0;
         s.featureEnd = a.members.size();
-        if (a.members.size() >= s.readAheadFrom) s.ahead.Start(*s.ap202, a.members, s.spares);
         *data = made.Release();
         return a.id;
     }
@@ -800,16 +782,9 @@ int SxfEngine::ReadNextFeature(char* name, void** data, int* end) {
         Item item = Item::Count;
         std::string error;
         bool replaced = false;
-        const std::size_t index = s.featureNext++;
+        ++s.featureNext;
         if (end) *end = s.featureNext >= s.featureEnd ? 1 : 0;
-        void* made = nullptr;
-        if (s.ahead.Active()) {
-            made = s.ahead.Take(index, item, error, replaced);
-        } else {
-            made = s.ap202->ReadFeature(root, item, error, replaced, &s.spares);
-        }
-        // After the last member the thread has nothing more to read.
-        if (s.featureNext >= s.featureEnd) s.ahead.Stop();
+        void* made = s.ap202->ReadFeature(root, item, error, replaced, &s.spares);
         if (made == nullptr) return s.Fail(kMsgBadFeature, "SXFread_next_feature_AP202", error);
         // The read stands; the message says what it changed.
         if (replaced)
