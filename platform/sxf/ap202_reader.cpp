@@ -542,6 +542,13 @@ public:
         id = refs[k];
         return true;
     }
+    // The text, compared as it runs (for texts longer than Take's).
+    bool TakeText(std::string_view text) {
+        if (static_cast<std::size_t>(end_ - p_) < text.size() || std::memcmp(p_, text.data(), text.size()) != 0)
+            return false;
+        p_ += text.size();
+        return true;
+    }
     // An enumeration ".NAME." as the lexer reads it.
     [[gnu::always_inline]] bool Enumeration() {
         if (p_ == end_ || *p_ != '.') return false;
@@ -621,6 +628,20 @@ private:
     const P21File* file_;
     std::size_t last_ = 0, step_ = 0;
 };
+
+// A curve occurrence in the output library's complex form, as this writer and that library
+// put it out (one partial value a CR LF line, the name '' or ' '), from the bytes after its
+// first keyword: its style assignment and curve, whose numbers come from the references
+// the index keeps (`refs`, in file order). False for anything else, which the parsed
+// reading takes.
+bool ComplexCurveOccurrence(PlainBytes& b, std::span<const std::uint32_t> refs, std::int64_t& style,
+                            std::int64_t& curve) {
+    return refs.size() == 2 &&
+           b.TakeText("()\r\nANNOTATION_OCCURRENCE()\r\nDRAUGHTING_ANNOTATION_OCCURRENCE()\r\n"
+                      "GEOMETRIC_REPRESENTATION_ITEM()\r\nREPRESENTATION_ITEM(") &&
+           (b.Take("'')\r\n") || b.Take("' ')\r\n")) && b.Take("STYLED_ITEM((") && b.Ref(refs, 0, style) &&
+           b.Take("),") && b.Ref(refs, 1, curve) && b.Take(")\r\n);");
+}
 
 using PackedParam = P21File::PackedParam;
 constexpr auto kTokenAt = PackedParam::DepthKind;
@@ -774,6 +795,20 @@ public:
         if (!IsName(name, type)) return {};
         const char* const after = name.data() + name.size();
         return std::string_view(after, static_cast<std::size_t>(bytesEnd_ - after));
+    }
+    // The same for a complex instance whose first part is of the type, with its references
+    // as the open kept them; false for any other.
+    template <std::size_t N>
+    bool UnparsedComplex(std::int64_t id, const char (&type)[N], std::string_view& body,
+                         std::span<const std::uint32_t>& refs) const {
+        const std::size_t i = Reach(id);
+        if (places_[i] == kParsed || !file_->EntityNameAt(places_[i]).empty() || !file_->RefsAt(places_[i], refs))
+            return false;
+        const std::string_view name = file_->NameAt(places_[i]);
+        if (!IsName(name, type)) return false;
+        const char* const after = name.data() + name.size();
+        body = std::string_view(after, static_cast<std::size_t>(bytesEnd_ - after));
+        return true;
     }
     static std::size_t StyleSlot(std::int64_t assignment) {
         static_assert(kStyleCodes == 64);
@@ -1403,7 +1438,7 @@ struct Decoder {
     }
     void Point(std::int64_t id, double& x, double& y) const {
         if (PlainBytes b(g.Unparsed(id, "CARTESIAN_POINT"));
-            b.Take("('',(") && b.Decimal(x) && b.Take(",") && b.Decimal(y) && b.Take("));"))
+            (b.Take("('',(") || b.Take("(' ',(")) && b.Decimal(x) && b.Take(",") && b.Decimal(y) && b.Take("));"))
             return;
         const P21Entity& e = g.Expect(id, "CARTESIAN_POINT");
         if (PlainPoint(e.params, x, y)) return;
@@ -1635,8 +1670,15 @@ struct Decoder {
 void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
     std::int64_t style = 0, geometry = 0;
     PlainBytes plain(g.Unparsed(root, "ANNOTATION_CURVE_OCCURRENCE"));
-    const bool plainCurve =
+    bool plainCurve =
         plain.Take("('',(") && plain.Ref(style) && plain.Take("),") && plain.Ref(geometry) && plain.Take(");");
+    if (std::string_view body; !plainCurve) {
+        std::span<const std::uint32_t> refs;
+        if (g.UnparsedComplex(root, "ANNOTATION_CURVE_OCCURRENCE", body, refs)) {
+            PlainBytes b(body);
+            plainCurve = ComplexCurveOccurrence(b, refs, style, geometry);
+        }
+    }
     const P21Entity* const parsed = plainCurve ? nullptr : &g.Get(root);
     // A complex instance is read as its most specific type.
     const std::string_view type = plainCurve ? std::string_view("ANNOTATION_CURVE_OCCURRENCE") : TypeOf(*parsed);
@@ -2137,10 +2179,18 @@ void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares
     // the walk, as its reading from the bytes would.
     P21File::Packed packed;
     const std::span<const std::uint32_t>& refs = packed.refs;
-    if (!BodyOf(file_, bytes_, root, "ANNOTATION_CURVE_OCCURRENCE", b, rootAt, FindStepping(file_, root, rootAt_, rootStep_)) ||
-        !file_.PackedAt(rootAt, packed) ||
-        !(b.Take("('',(") && b.Ref(refs, 0, style) && b.Take("),") && b.Ref(refs, 1, trimmed) && b.Take(");")))
+    if (!BodyOf(file_, bytes_, root, "ANNOTATION_CURVE_OCCURRENCE", b, rootAt, FindStepping(file_, root, rootAt_, rootStep_)))
         return nullptr;
+    if (const PlainBytes afterName = b;
+        !(file_.PackedAt(rootAt, packed) && b.Take("('',(") && b.Ref(refs, 0, style) && b.Take("),") &&
+          b.Ref(refs, 1, trimmed) && b.Take(");"))) {
+        // The complex form, whose first keyword the index has as the instance's.
+        std::span<const std::uint32_t> rootRefs;
+        b = afterName;
+        if (!file_.RefsAt(rootAt, rootRefs) || !file_.EntityNameAt(rootAt).empty() ||
+            !ComplexCurveOccurrence(b, rootRefs, style, trimmed))
+            return nullptr;
+    }
     // The next feature's bytes, which mostly stand just before its root one step on, are
     // asked for now: they are far in memory, and the reading here is soon done.
     if (const std::size_t ahead = rootAt + rootStep_; ahead < file_.Size()) {
@@ -2158,7 +2208,7 @@ void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares
     if (kept.assignment != style || style == 0) return nullptr;
     if (!BodyOf(file_, bytes_, trimmed, "TRIMMED_CURVE", b, trimmedAt, rootAt - 1) ||
         !file_.PackedAt(trimmedAt, packed) ||
-        !(b.Take("('',") && b.Ref(refs, 0, basis) && b.Take(",(") && b.Ref(refs, 1, p) && b.Take("),(") &&
+        !((b.Take("('',") || b.Take("(' ',")) && b.Ref(refs, 0, basis) && b.Take(",(") && b.Ref(refs, 1, p) && b.Take("),(") &&
           b.Ref(refs, 2, q) && b.Take("),.")))
         return nullptr;
     if (!(b.Take("T.") || b.Take("F.")) ||
@@ -2172,8 +2222,8 @@ void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares
     auto plainPoint = [this](std::int64_t id, std::size_t near, double& x, double& y) __attribute__((always_inline)) {
         PlainBytes c({});
         std::size_t found = 0;
-        return BodyOf(file_, bytes_, id, "CARTESIAN_POINT", c, found, near) && c.Take("('',(") && c.Decimal(x) &&
-               c.Take(",") && c.Decimal(y) && c.Take("));");
+        return BodyOf(file_, bytes_, id, "CARTESIAN_POINT", c, found, near) && (c.Take("('',(") || c.Take("(' ',(")) &&
+               c.Decimal(x) && c.Take(",") && c.Decimal(y) && c.Take("));");
     };
     // A missing end is the decoding's to tell.
     if (p == 0 || q == 0 || !plainPoint(p, basisAt - 4, x1, y1) || !plainPoint(q, basisAt - 3, x2, y2)) return nullptr;

@@ -412,6 +412,45 @@ TEST_F(SxfEngineTest, Ap202LineReadsTheSameInEveryLayout) {
     ExpectLinesOrFaults("LAYOUTS.P21", lines, faults);
 }
 
+// A line whose occurrence is a complex instance reads the same in the layout this writer
+// and the output library give it (one partial value a CR LF line, names '' or ' ') and in
+// any other: LF, one line, spaces, the parts in another order; a fault says the same.
+TEST_F(SxfEngineTest, Ap202ComplexLineReadsTheSameInEveryLayout) {
+    struct Row {
+        const char* occurrence;  // of the style #4 and the trimmed curve #@6
+        const char* fault;       // the message; empty: the line from (1.5, -2) to (3, 4)
+    };
+    const Row rows[] = {
+        {"(\r\nANNOTATION_CURVE_OCCURRENCE()\r\nANNOTATION_OCCURRENCE()\r\nDRAUGHTING_ANNOTATION_OCCURRENCE()\r\n"
+         "GEOMETRIC_REPRESENTATION_ITEM()\r\nREPRESENTATION_ITEM('')\r\nSTYLED_ITEM((#4),#@6)\r\n)", ""},
+        {"(\r\nANNOTATION_CURVE_OCCURRENCE()\r\nANNOTATION_OCCURRENCE()\r\nDRAUGHTING_ANNOTATION_OCCURRENCE()\r\n"
+         "GEOMETRIC_REPRESENTATION_ITEM()\r\nREPRESENTATION_ITEM(' ')\r\nSTYLED_ITEM((#4),#@6)\r\n)", ""},
+        {"(\nANNOTATION_CURVE_OCCURRENCE()\nANNOTATION_OCCURRENCE()\nDRAUGHTING_ANNOTATION_OCCURRENCE()\n"
+         "GEOMETRIC_REPRESENTATION_ITEM()\nREPRESENTATION_ITEM('')\nSTYLED_ITEM((#4),#@6)\n)", ""},
+        {"(ANNOTATION_CURVE_OCCURRENCE()ANNOTATION_OCCURRENCE()DRAUGHTING_ANNOTATION_OCCURRENCE()"
+         "GEOMETRIC_REPRESENTATION_ITEM()REPRESENTATION_ITEM('')STYLED_ITEM((#4),#@6))", ""},
+        {"( ANNOTATION_CURVE_OCCURRENCE ( ) STYLED_ITEM ( ( #4 ) , #@6 ) REPRESENTATION_ITEM ( 'x' ) )", ""},
+        {"(ANNOTATION_CURVE_OCCURRENCE()ANNOTATION_OCCURRENCE()REPRESENTATION_ITEM('')STYLED_ITEM((#4),#@6))", ""},
+        {"(\r\nANNOTATION_CURVE_OCCURRENCE()\r\nANNOTATION_OCCURRENCE()\r\nDRAUGHTING_ANNOTATION_OCCURRENCE()\r\n"
+         "GEOMETRIC_REPRESENTATION_ITEM()\r\nREPRESENTATION_ITEM('')\r\nSTYLED_ITEM((#4),#@9)\r\n)",
+         "#@7 が指すインスタンス #@9 がありません"},
+        {"(\r\nANNOTATION_CURVE_OCCURRENCE()\r\nANNOTATION_OCCURRENCE()\r\nDRAUGHTING_ANNOTATION_OCCURRENCE()\r\n"
+         "GEOMETRIC_REPRESENTATION_ITEM()\r\nREPRESENTATION_ITEM('')\r\nSTYLED_ITEM(#4,#@6)\r\n)",
+         "#@7 の属性 2 がリストではありません"},
+        {"(ANNOTATION_CURVE_OCCURRENCE()REPRESENTATION_ITEM(''))", "#@7: 属性が 1 個しかありません"},
+    };
+    std::vector<std::string> lines;
+    std::vector<const char*> faults;
+    for (const Row& row : rows) {
+        lines.push_back("#@1=CARTESIAN_POINT(' ',(1.5,-2.));\n#@2=CARTESIAN_POINT('',(3.,4.));\n"
+                        "#@3=DIRECTION('',(1.,0.));\n#@4=VECTOR('',#@3,1.);\n#@5=LINE('',#@1,#@4);\n"
+                        "#@6=TRIMMED_CURVE(' ',#@5,(#@1),(#@2),.T.,.CARTESIAN.);\n#@7=" +
+                        std::string(row.occurrence) + ";\n");
+        faults.push_back(row.fault);
+    }
+    ExpectLinesOrFaults("COMPLEX.P21", lines, faults);
+}
+
 // A line whose style is known from the feature before still fails on a fault in the
 // instances that only lead to what it reads (the line's vector and direction, the trimmed
 // curve's last parameters): a reference to a missing instance or one back up the chain.
