@@ -14,7 +14,15 @@
 // same STEP reader on the same file; counters as above.
 // BM_ReadP21AgainstStepReader: a P21 file of about 500,000 instances written by the engine
 // in AP202 mode, opened (the id index) and every feature read, against the STEP reader on
-// a STEP file of the same size; counters as above, "entities" counting instances.
+// the same file, each reader a whole process as below; counters as above, "entities"
+// counting instances.
+// BM_ReadLibraryP21/50000, /500000: a P21 file of that many instances in the form the SXF
+// output library writes (complex instances, composite figures that hold a share of the
+// features and are placed on the sheet, instance numbers out of order and not evenly
+// stepped), every feature of every assembly read, against the STEP reader reading the
+// same file: each a whole process of this program (run again with --read-p21 or
+// --read-step), its time and peak memory taken from outside. Counters as above; the
+// 500,000 run also gives "per_instance_vs_50k", its time per instance over the smaller's.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -22,13 +30,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "bench/run_program.h"
 #include "bench/scratch.h"
 #include "platform/sxf/p21_file.h"
 #include "platform/sxf/p21_lexer.h"
@@ -312,6 +323,9 @@ void BM_IndexP21AgainstStepReader(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexP21AgainstStepReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// Both readers of the P21 file, each a whole process of this program (defined below).
+void AgainstPeerAsProcesses(benchmark::State& state, const std::string& p21);
+
 // The instances of a P21 file: its lines that begin with "#".
 long CountInstances(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -325,12 +339,332 @@ void BM_ReadP21AgainstStepReader(benchmark::State& state) {
     fs::create_directories(folder);
     // About 6.3 instances a feature: 80,000 features give some 500,000 instances.
     const std::string p21 = WriteDrawing(folder + "/BENCH.P21", kAp202ModeFile, 80000);
-    const long instances = CountInstances(p21);
-    const std::string step = WriteStep(folder, fs::file_size(p21));
-    AgainstStepReader(state, step, p21,
-                      [&] { return ReadAllFeatures(p21, kAp202ModeFile) < 0 ? -1L : instances; });
+    AgainstPeerAsProcesses(state, p21);
     fs::remove_all(folder);
 }
-BENCHMARK(BM_ReadP21AgainstStepReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReadP21AgainstStepReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A P21 file of about `instances` instances in the form the SXF output library writes:
+// annotation occurrences, text styles, callouts and placements as complex instances, one
+// partial value a line; a plan's mix of lines, polylines, texts, arcs, circles and linear
+// dimensions; every fourth run of features in a part drawing placed once on the sheet;
+// three layers. Numbers step by 10 with a gap now and then, and each feature's last point
+// is written before the instances numbered below it, as the library writes them.
+class LibraryFile {
+public:
+    explicit LibraryFile(const std::string& path) : out_(path, std::ios::binary) {
+        out_ << "ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('SCADEC level2 AP202_mode'),\r\n\t'2;1');\r\n"
+                "FILE_NAME('BENCH.P21',\r\n\t'2026-12-30T9:5:6',\r\n\t(''),\r\n\t('ORG'),\r\n"
+                "\t'OUTPUT_API$$3.0',\r\n\t'OTHER CAD',\r\n\t'');\r\nFILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\r\n"
+                "ENDSEC;\r\nDATA;\r\n";
+    }
+    long Count() const { return count_; }
+    // A new instance's number.
+    long New() {
+        const long id = next_;
+        next_ += ++count_ % 97 == 0 ? 20 : 10;
+        return id;
+    }
+    void Put(long id, const std::string& body) { out_ << '#' << id << '=' << body << ";\r\n"; }
+    long Add(const std::string& body) {
+        const long id = New();
+        Put(id, body);
+        return id;
+    }
+    // A complex instance of the parts (type, attributes), in alphabetical order as given.
+    static std::string Complex(std::initializer_list<std::pair<const char*, std::string>> parts) {
+        std::string out = "(";
+        for (const auto& [type, attributes] : parts) out += std::string("\r\n") + type + "(" + attributes + ")";
+        return out + "\r\n)";
+    }
+    static std::string Ref(long id) { return "#" + std::to_string(id); }
+    void Finish() { out_ << "ENDSEC;\r\nEND-ISO-10303-21;\r\n"; }
+
+private:
+    std::ofstream out_;
+    long next_ = 10, count_ = 0;
+};
+
+std::string WriteLibraryDrawing(const std::string& path, long instances) {
+    LibraryFile f(path);
+    using L = LibraryFile;
+    auto real = [](double v) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%.6f", v);
+        return std::string(b);
+    };
+    const long mm = f.Add(L::Complex({{"LENGTH_UNIT", ""}, {"NAMED_UNIT", "*"}, {"SI_UNIT", ".MILLI.,.METRE."}}));
+    const long rad = f.Add(L::Complex({{"NAMED_UNIT", "*"}, {"PLANE_ANGLE_UNIT", ""}, {"SI_UNIT", "$,.RADIAN."}}));
+    const long context = f.Add(L::Complex({{"GEOMETRIC_REPRESENTATION_CONTEXT", "2"},
+                                           {"GLOBAL_UNIT_ASSIGNED_CONTEXT", "(" + L::Ref(mm) + "," + L::Ref(rad) + ")"},
+                                           {"REPRESENTATION_CONTEXT", "'ID1','2D'"}}));
+    const long white = f.Add("DRAUGHTING_PRE_DEFINED_COLOUR('white')");
+    const long continuous = f.Add("DRAUGHTING_PRE_DEFINED_CURVE_FONT('continuous')");
+    const long thin = f.Add("LENGTH_MEASURE_WITH_UNIT(POSITIVE_LENGTH_MEASURE(0.130000)," + L::Ref(mm) + ")");
+    const long source = f.Add("EXTERNAL_SOURCE(IDENTIFIER('sxf_output'))");
+    const long font = f.Add("EXTERNALLY_DEFINED_TEXT_FONT(IDENTIFIER('font')," + L::Ref(source) + ")");
+    const long curveStyle =
+        f.Add("CURVE_STYLE(' '," + L::Ref(continuous) + "," + L::Ref(thin) + "," + L::Ref(white) + ")");
+    const long style = f.Add("PRESENTATION_STYLE_ASSIGNMENT((" + L::Ref(curveStyle) + "))");
+    const long appearance = f.Add("TEXT_STYLE_FOR_DEFINED_FONT(" + L::Ref(white) + ")");
+    const long symbolColour = f.Add("SYMBOL_COLOUR(" + L::Ref(white) + ")");
+    const long symbolStyle =
+        f.Add("PRESENTATION_STYLE_ASSIGNMENT((" + L::Ref(f.Add("SYMBOL_STYLE(' '," + L::Ref(symbolColour) + ")")) + "))");
+    // A feature's instances, held until its occurrence: the last point is written first,
+    // before the instances numbered below it.
+    std::vector<std::pair<long, std::string>> held;
+    long lastPoint = 0;
+    auto add = [&](const std::string& body) {
+        const long id = f.New();
+        held.emplace_back(id, body);
+        return id;
+    };
+    auto point = [&](double x, double y) {
+        return lastPoint = add("CARTESIAN_POINT(' ',(" + real(x) + "," + real(y) + "))");
+    };
+    auto flush = [&] {
+        for (const auto& [id, body] : held)
+            if (id == lastPoint) f.Put(id, body);
+        for (const auto& [id, body] : held)
+            if (id != lastPoint) f.Put(id, body);
+        held.clear();
+    };
+    // An annotation occurrence whose partial values beside the four it always has are
+    // `kinds` ("NAME()" lines, in alphabetical order with the others), then those after
+    // REPRESENTATION_ITEM and STYLED_ITEM (`after`).
+    auto occurrence = [&](std::string kinds, long styles, long item, const std::string& name = "' '",
+                          const std::string& after = "") {
+        std::string body = "(" + kinds + "\r\nREPRESENTATION_ITEM(" + name + ")\r\nSTYLED_ITEM((" +
+                           (styles ? L::Ref(styles) : "") + ")," + L::Ref(item) + ")" + after + "\r\n)";
+        return add(body);
+    };
+    const std::string curveKinds = "\r\nANNOTATION_CURVE_OCCURRENCE()\r\nANNOTATION_OCCURRENCE()"
+                                   "\r\nDRAUGHTING_ANNOTATION_OCCURRENCE()\r\nGEOMETRIC_REPRESENTATION_ITEM()";
+    auto segment = [&](double x, double y, double dx, double dy) {
+        const long a = point(x, y), b = point(x + dx, y + dy);
+        const double length = std::hypot(dx, dy);
+        const long d = add("DIRECTION(' ',(" + real(dx / length) + "," + real(dy / length) + "))");
+        const long v = add("VECTOR(' '," + L::Ref(d) + "," + real(length) + ")");
+        const long line = add("LINE(' '," + L::Ref(a) + "," + L::Ref(v) + ")");
+        return add("TRIMMED_CURVE(' '," + L::Ref(line) + ",(" + L::Ref(a) + "),(" + L::Ref(b) + "),.T.,.CARTESIAN.)");
+    };
+    auto axis = [&](double x, double y) { return add("AXIS2_PLACEMENT_2D(' '," + L::Ref(point(x, y)) + ",$)"); };
+    auto text = [&](double x, double y) {
+        const long extent = add("PLANAR_EXTENT(' ',10.500000,3.500000)");
+        const long literal = add("TEXT_LITERAL_WITH_EXTENT('$$SXF_baseline left','No.123'," + L::Ref(axis(x, y)) +
+                                 ",'baseline left',.RIGHT.," + L::Ref(font) + "," + L::Ref(extent) + ")");
+        const long textStyle = add(L::Complex({{"TEXT_STYLE", "' '," + L::Ref(appearance)},
+                                               {"TEXT_STYLE_WITH_BOX_CHARACTERISTICS",
+                                                "(BOX_HEIGHT(3.500000),BOX_WIDTH(10.500000),BOX_SLANT_ANGLE(0.000000),"
+                                                "BOX_ROTATE_ANGLE(0.000000))"},
+                                               {"TEXT_STYLE_WITH_SPACING", "LENGTH_MEASURE(0.500000)"}}));
+        const long psa = add("PRESENTATION_STYLE_ASSIGNMENT((" + L::Ref(textStyle) + "))");
+        return occurrence("\r\nANNOTATION_OCCURRENCE()\r\nANNOTATION_TEXT_OCCURRENCE()"
+                          "\r\nDRAUGHTING_ANNOTATION_OCCURRENCE()\r\nGEOMETRIC_REPRESENTATION_ITEM()",
+                          psa, literal);
+    };
+    auto terminator = [&](double x, double y, long annotated, const char* role) {
+        const long target = add("SYMBOL_TARGET(' '," + L::Ref(axis(x, y)) + ",1.000000,1.000000)");
+        const long defined =
+            add("DEFINED_SYMBOL(' '," + L::Ref(add("PRE_DEFINED_TERMINATOR_SYMBOL('open arrow')")) + "," + L::Ref(target) + ")");
+        return occurrence(std::string("\r\nANNOTATION_OCCURRENCE()\r\nANNOTATION_SYMBOL_OCCURRENCE()\r\n"
+                                      "DIMENSION_CURVE_TERMINATOR(") + role +
+                              ")\r\nDRAUGHTING_ANNOTATION_OCCURRENCE()\r\nGEOMETRIC_REPRESENTATION_ITEM()",
+                          symbolStyle, defined, "'$$SXF_arw_1'", "\r\nTERMINATOR_SYMBOL(" + L::Ref(annotated) + ")");
+    };
+    auto callout = [&](const std::string& before, const std::string& after, const std::vector<long>& contents) {
+        std::string list;
+        for (const long c : contents) list += (list.empty() ? "" : ",") + L::Ref(c);
+        return add("(" + before + "\r\nDRAUGHTING_CALLOUT((" + list +
+                   "))\r\nDRAUGHTING_ELEMENTS()\r\nGEOMETRIC_REPRESENTATION_ITEM()" + after +
+                   "\r\nREPRESENTATION_ITEM(' ')" + (after.empty() ? "\r\nSTRUCTURED_DIMENSION_CALLOUT()" : "") + "\r\n)");
+    };
+    std::vector<long> sheet, part, layers[3];
+    // The features, as long as the file is short of its instances; a linear dimension
+    // every fiftieth, its two callouts listed together.
+    for (long i = 0; f.Count() < instances - 16; ++i) {
+        const double x = static_cast<double>(i % 1000) * 1.25, y = static_cast<double>(i / 1000) * 2.5;
+        std::vector<long> roots;
+        switch (i % 10) {
+            case 0:
+            case 1: {
+                std::string points;
+                for (int k = 0; k < 4; ++k) points += (k ? "," : "") + L::Ref(point(x + k * 10.5, y + (k % 2) * 5.5));
+                roots.push_back(occurrence(curveKinds, style, add("POLYLINE(' ',(" + points + "))")));
+                break;
+            }
+            case 2: roots.push_back(text(x, y)); break;
+            case 3: {
+                const long circle = add("CIRCLE(' '," + L::Ref(axis(x, y)) + ",5.000000)");
+                roots.push_back(occurrence(curveKinds, style,
+                                           add("TRIMMED_CURVE(' '," + L::Ref(circle) +
+                                               ",(PARAMETER_VALUE(0.523598775598299)),(PARAMETER_VALUE("
+                                               "2.094395102393195)),.T.,.PARAMETER.)")));
+                break;
+            }
+            case 4: roots.push_back(occurrence(curveKinds, style, add("CIRCLE(' '," + L::Ref(axis(x, y)) + ",2.500000)"))); break;
+            default: roots.push_back(occurrence(curveKinds, style, segment(x, y, 10.125, 3.5)));
+        }
+        if (i % 50 == 49) {
+            const long line = occurrence("\r\nANNOTATION_CURVE_OCCURRENCE()\r\nANNOTATION_OCCURRENCE()\r\nDIMENSION_CURVE()"
+                                         "\r\nDRAUGHTING_ANNOTATION_OCCURRENCE()\r\nGEOMETRIC_REPRESENTATION_ITEM()",
+                                         style, segment(x, y - 10, 100, 0));
+            std::vector<long> contents{line, terminator(x, y - 10, line, ".ORIGIN."),
+                                       terminator(x + 100, y - 10, line, ".TARGET.")};
+            for (const double at : {x, x + 100}) {
+                const long points =
+                    add("POLYLINE(' ',(" + L::Ref(point(at, y)) + "," + L::Ref(point(at, y - 2)) + "," +
+                        L::Ref(point(at, y - 12)) + "))");
+                contents.push_back(occurrence("\r\nANNOTATION_CURVE_OCCURRENCE()\r\nANNOTATION_OCCURRENCE()"
+                                              "\r\nDRAUGHTING_ANNOTATION_OCCURRENCE()\r\nGEOMETRIC_REPRESENTATION_ITEM()"
+                                              "\r\nPROJECTION_CURVE()",
+                                              style, points, at == x ? "'$$SXF_prj_1'" : "'$$SXF_prj_2'"));
+            }
+            const long dimension = callout("\r\nDIMENSION_CURVE_DIRECTED_CALLOUT()", "\r\nLINEAR_DIMENSION()", contents);
+            const long structured = callout("", "", {text(x + 45, y - 9)});
+            add("DIMENSION_CALLOUT_RELATIONSHIP('primary',' '," + L::Ref(dimension) + "," + L::Ref(structured) + ")");
+            roots.push_back(dimension);
+            roots.push_back(structured);
+        }
+        flush();
+        for (const long root : roots) {
+            ((i / 500) % 4 == 3 ? part : sheet).push_back(root);
+            layers[i % 3].push_back(root);
+        }
+        // A part drawing of the last run, placed on the sheet.
+        if (i % 2000 == 1999 && !part.empty()) {
+            std::string items;
+            for (const long m : part) items += L::Ref(m) + ",";
+            const long origin = axis(0, 0);
+            flush();
+            const long representation = f.Add("DRAUGHTING_SUBFIGURE_REPRESENTATION('$$SXF_FM_part-" + std::to_string(i) +
+                                              "',(" + items + L::Ref(origin) + ")," + L::Ref(context) + ")");
+            const long map = f.Add("SYMBOL_REPRESENTATION_MAP(" + L::Ref(origin) + "," + L::Ref(representation) + ")");
+            const long target = add("SYMBOL_TARGET(' '," + L::Ref(axis(x, y)) + ",1.000000,1.000000)");
+            const long mapped = add(L::Complex({{"ANNOTATION_SYMBOL", ""}, {"GEOMETRIC_REPRESENTATION_ITEM", ""},
+                                                {"MAPPED_ITEM", L::Ref(map) + "," + L::Ref(target)},
+                                                {"REPRESENTATION_ITEM", "'part-" + std::to_string(i) + "'"}}));
+            const long placed = occurrence("\r\nANNOTATION_OCCURRENCE()\r\nANNOTATION_SUBFIGURE_OCCURRENCE()"
+                                           "\r\nDRAUGHTING_ANNOTATION_OCCURRENCE()\r\nGEOMETRIC_REPRESENTATION_ITEM()",
+                                           0, mapped);
+            flush();
+            sheet.push_back(placed);
+            layers[0].push_back(placed);
+            part.clear();
+        }
+    }
+    const long box = f.Add("PLANAR_BOX(' ',841.000000,594.000000," + L::Ref(axis(0, 0)) + ")");
+    flush();
+    std::string items;
+    for (const long m : sheet) items += L::Ref(m) + ",";
+    const long revision = f.Add("DRAWING_SHEET_REVISION('A1_horizontal',(" + items + L::Ref(box) + ")," +
+                                L::Ref(context) + ",'plan')");
+    for (int k = 0; k < 3; ++k) {
+        std::string members;
+        for (const long m : layers[k]) members += (members.empty() ? "" : ",") + L::Ref(m);
+        const long layer = f.Add("PRESENTATION_LAYER_ASSIGNMENT('L" + std::to_string(k + 1) + "',' ',(" + members + "))");
+        f.Add("PRESENTATION_LAYER_USAGE(" + L::Ref(layer) + "," + L::Ref(revision) + ")");
+    }
+    f.Finish();
+    return path;
+}
+
+// Every feature of every assembly, read through the engine: the features read, or -1 when
+// the file does not open.
+long ReadEveryFeature(const std::string& path) {
+    SxfEngine engine;
+    char a[kTextSize], o[kTextSize], t[kTextSize], v[kTextSize];
+    if (engine.SXFopen_part21(path.c_str(), kAccessRead, 1e-6, 1e-6, 0, 2, kAp202ModeFile, a, o, t, v) < 0) return -1;
+    long count = 0;
+    for (int kind : {kAssemblyCurve, kAssemblySymbol, kAssemblySheet}) {
+        for (int end = 0; !end;) {
+            void* data = nullptr;
+            if (engine.SXFread_assembly_name(kind, &data, &end) < 0) break;
+            engine.SXFdelete_assembly(kind, data);
+            for (int last = 0; !last;) {
+                char name[kFeatureNameSize];
+                const int id = engine.SXFread_next_feature(name, &data, &last);
+                if (id == kNoFurtherFeature) break;
+                if (id < 0) continue;
+                engine.SXFdelete_feature(name, data);
+                ++count;
+            }
+        }
+    }
+    engine.SXFclose_part21();
+    return count;
+}
+
+// This program run again as a whole process under the peak probe, reading the file with
+// `mode` (--read-p21 or --read-step): its time from outside and its peak memory.
+Measured AsProcess(const char* mode, const std::string& file, long count) {
+    const std::string report = file + ".peak";
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const auto start = std::chrono::steady_clock::now();
+    const bool ran = vtbench::RunProgram({VT_PEAK_PROBE, report, self, mode, file});
+    Measured m;
+    m.seconds = Seconds(start);
+    m.count = ran ? count : -1;
+    long kilobytes = 0;
+    int status = 0;
+    if (std::FILE* in = std::fopen(report.c_str(), "r")) {
+        if (std::fscanf(in, "%ld %d", &kilobytes, &status) != 2) kilobytes = 0;
+        std::fclose(in);
+    }
+    std::remove(report.c_str());
+    m.peakMegabytes = kilobytes / 1024.0;
+    return m;
+}
+
+// Seconds per instance of the 50,000-instance run, for the larger run to compare with.
+double g_perInstanceAt50k = 0;
+
+void AgainstPeerAsProcesses(benchmark::State& state, const std::string& p21) {
+    const long instances = CountInstances(p21);
+    Measured mine, peer;
+    double oursTotal = 0, peerTotal = 0;
+    for (auto _ : state) {
+        mine = AsProcess("--read-p21", p21, instances);
+        oursTotal += mine.seconds;
+#ifdef VT_HAVE_OCCT
+        peer = AsProcess("--read-step", p21, instances);
+        peerTotal += peer.seconds;
+#endif
+        state.SetIterationTime(mine.seconds);
+    }
+    ReportAgainstPeer(state, mine, peer, oursTotal, peerTotal, p21);
+}
+
+void BM_ReadLibraryP21(benchmark::State& state) {
+    const std::string folder = Scratch();
+    fs::create_directories(folder);
+    const std::string p21 = WriteLibraryDrawing(folder + "/LIBRARY.P21", state.range(0));
+    AgainstPeerAsProcesses(state, p21);
+    const double perInstance = state.counters["ours_ms"] / state.counters["entities"];
+    if (state.range(0) <= 50000) g_perInstanceAt50k = perInstance;
+    else if (g_perInstanceAt50k > 0) state.counters["per_instance_vs_50k"] = perInstance / g_perInstanceAt50k;
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_ReadLibraryP21)->Arg(50000)->Arg(500000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
+
+// As the readers of BM_ReadLibraryP21 run it: "--read-p21 FILE" reads every feature through
+// the engine, "--read-step FILE" reads the file with the STEP reader; the exit status says
+// whether it read.
+// "--write-p21 INSTANCES FILE" writes that benchmark's file, for measurements by hand.
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--read-p21") == 0) return ReadEveryFeature(argv[2]) > 0 ? 0 : 1;
+    if (argc == 4 && std::strcmp(argv[1], "--write-p21") == 0) {
+        WriteLibraryDrawing(argv[3], std::atol(argv[2]));
+        return 0;
+    }
+#ifdef VT_HAVE_OCCT
+    if (argc == 3 && std::strcmp(argv[1], "--read-step") == 0) return ReadWithStepReader(argv[2]) > 0 ? 0 : 1;
+#endif
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -17,6 +17,9 @@ inline constexpr const char* kLabelMark = "$$SXF_label";
 inline constexpr const char* kBalloonMark = "$$SXF_balloon";
 inline constexpr const char* kCurveMark = "$$SXF_curve_";      // a composite curve's flag
 inline constexpr const char* kCurveGroupMark = "$$SXF_CC_";    // a composite curve's members
+// The layer the output library puts what stands on no layer of the drawing in (placements
+// of composite figures): no layer of the table.
+inline constexpr std::string_view kPlacementLayerName = "$$SXF_dummy_layer_for_subfigure";
 
 // The text alignment named for a base point 1..9 ("bottom left" ... "top right"); empty
 // for any other.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <set>
+#include <unordered_set>
 #include <span>
 #include <stdexcept>
 
@@ -18,6 +19,7 @@
 #endif
 
 #include "platform/sxf/ap202_names.h"
+#include "platform/sxf/ap202_schema.h"
 #include "platform/sxf/p21_text.h"
 #include "platform/sxf/sxf_structs.h"
 #include "platform/sxf/sxf_tables.h"
@@ -297,6 +299,13 @@ public:
     Args(const P21Param* params, std::size_t from, std::size_t to, int depth, std::int64_t id,
          bool* replaced = nullptr)
         : params_(params), id_(id), replaced_(replaced) {
+        Add(from, to, depth);
+    }
+    // None yet: the items of the partial values of a complex instance are added in turn.
+    Args(const P21Param* params, std::int64_t id, bool* replaced) : params_(params), id_(id), replaced_(replaced) {}
+    // The items at `depth` in [from, to) after those there are.
+    void Add(std::size_t from, std::size_t to, int depth) {
+        const P21Param* params = params_;
         for (std::size_t i = from; i < to;) {
             const P21Param& p = params[i];
             if (p.depth != depth) {
@@ -369,6 +378,7 @@ public:
     }
     std::string Str(std::size_t i) const {
         const Token& t = Tok(i);
+        if (t.kind == TokenKind::Keyword && At(i).typed) return List(i).Str(0);  // IDENTIFIER('x') and the like
         if (t.kind != TokenKind::String) Fail(i, "文字列");
         DecodedString d = DecodeP21String(t.text);
         if (d.usedDefault && replaced_) *replaced_ = true;
@@ -532,6 +542,13 @@ public:
         id = refs[k];
         return true;
     }
+    // The text, compared as it runs (for texts longer than Take's).
+    bool TakeText(std::string_view text) {
+        if (static_cast<std::size_t>(end_ - p_) < text.size() || std::memcmp(p_, text.data(), text.size()) != 0)
+            return false;
+        p_ += text.size();
+        return true;
+    }
     // An enumeration ".NAME." as the lexer reads it.
     [[gnu::always_inline]] bool Enumeration() {
         if (p_ == end_ || *p_ != '.') return false;
@@ -612,6 +629,20 @@ private:
     std::size_t last_ = 0, step_ = 0;
 };
 
+// A curve occurrence in the output library's complex form, as this writer and that library
+// put it out (one partial value a CR LF line, the name '' or ' '), from the bytes after its
+// first keyword: its style assignment and curve, whose numbers come from the references
+// the index keeps (`refs`, in file order). False for anything else, which the parsed
+// reading takes.
+bool ComplexCurveOccurrence(PlainBytes& b, std::span<const std::uint32_t> refs, std::int64_t& style,
+                            std::int64_t& curve) {
+    return refs.size() == 2 &&
+           b.TakeText("()\r\nANNOTATION_OCCURRENCE()\r\nDRAUGHTING_ANNOTATION_OCCURRENCE()\r\n"
+                      "GEOMETRIC_REPRESENTATION_ITEM()\r\nREPRESENTATION_ITEM(") &&
+           (b.Take("'')\r\n") || b.Take("' ')\r\n")) && b.Take("STYLED_ITEM((") && b.Ref(refs, 0, style) &&
+           b.Take("),") && b.Ref(refs, 1, curve) && b.Take(")\r\n);");
+}
+
 using PackedParam = P21File::PackedParam;
 constexpr auto kTokenAt = PackedParam::DepthKind;
 
@@ -643,6 +674,63 @@ bool PackedList(const P21File& file, std::size_t at, const char (&type)[N], std:
     for (const std::uint32_t shape : after)
         if (t[i++].DepthAndKind() != shape) return false;
     return true;
+}
+
+// A complex instance's partial values: each type's name and the tokens of its own
+// attributes, [from, to) at depth 2, in file order.
+struct Parts {
+    static constexpr std::size_t kMost = 16;
+    std::string_view names[kMost];
+    std::size_t from[kMost] = {}, to[kMost] = {};
+    std::size_t size = 0;
+
+    explicit Parts(const P21Entity& e) {
+        const std::vector<P21Param>& p = e.params;
+        for (std::size_t i = 0; i + 1 < p.size() && size < kMost; ++i) {
+            if (!IsToken(p[i], TokenKind::Keyword, 1) || !IsToken(p[i + 1], TokenKind::LeftParen, 1)) continue;
+            std::size_t close = i + 2;
+            while (close < p.size() && !IsToken(p[close], TokenKind::RightParen, 1)) ++close;
+            names[size] = p[i].token.text;
+            from[size] = i + 2;
+            to[size] = close;
+            ++size;
+            i = close;
+        }
+    }
+    std::size_t IndexOf(std::string_view name) const {
+        for (std::size_t k = 0; k < size; ++k)
+            if (names[k] == name) return k;
+        return npos;
+    }
+    std::string_view Leaf() const { return LeafTypeOf(std::span<const std::string_view>(names, size)); }
+};
+
+// The instance's type as the reader names it: its keyword, or a complex instance's type
+// it is read as.
+std::string_view TypeOf(const P21Entity& e) {
+    return e.name.empty() ? Parts(e).Leaf() : e.name;
+}
+
+// Whether the instance is one of the type: its keyword names the type or a subtype of it,
+// or, for a complex instance, one of its parts is the type.
+bool IsOfType(const P21Entity& e, std::string_view type) {
+    if (!e.name.empty()) return e.name == type || IsKindOf(e.name, type);
+    return Parts(e).IndexOf(type) != npos;
+}
+
+// The attributes of an instance of the type: a simple instance's own; a complex instance's
+// from the partial values of the type and its supertypes, supertype first, as a simple
+// instance of the type holds them.
+Args AttributesAs(const P21Entity& e, std::string_view type, std::int64_t id, bool* replaced) {
+    if (!e.name.empty()) return Args::Of(e, id, replaced);
+    const Parts parts(e);
+    std::string_view chain[Parts::kMost];
+    std::size_t n = 0;
+    for (std::string_view t = type; !t.empty() && n < Parts::kMost; t = SupertypeOf(t)) chain[n++] = t;
+    Args a(e.params.data(), id, replaced);
+    while (n-- > 0)
+        if (const std::size_t k = parts.IndexOf(chain[n]); k != npos) a.Add(parts.from[k], parts.to[k], 2);
+    return a;
 }
 
 }  // namespace
@@ -679,6 +767,7 @@ public:
     void Walk(const P21File& file, std::int64_t root, const StyleCodes* styles = nullptr) {
         file_ = &file;
         size_ = 0;
+        largeFrom_ = 0;
         std::fill(std::begin(slots_), std::end(slots_), std::uint8_t{0});
         skipped_.clear();
         replaced = false;
@@ -706,6 +795,20 @@ public:
         if (!IsName(name, type)) return {};
         const char* const after = name.data() + name.size();
         return std::string_view(after, static_cast<std::size_t>(bytesEnd_ - after));
+    }
+    // The same for a complex instance whose first part is of the type, with its references
+    // as the open kept them; false for any other.
+    template <std::size_t N>
+    bool UnparsedComplex(std::int64_t id, const char (&type)[N], std::string_view& body,
+                         std::span<const std::uint32_t>& refs) const {
+        const std::size_t i = Reach(id);
+        if (places_[i] == kParsed || !file_->EntityNameAt(places_[i]).empty() || !file_->RefsAt(places_[i], refs))
+            return false;
+        const std::string_view name = file_->NameAt(places_[i]);
+        if (!IsName(name, type)) return false;
+        const char* const after = name.data() + name.size();
+        body = std::string_view(after, static_cast<std::size_t>(bytesEnd_ - after));
+        return true;
     }
     static std::size_t StyleSlot(std::int64_t assignment) {
         static_assert(kStyleCodes == 64);
@@ -739,21 +842,35 @@ private:
         return i;
     }
     // A feature mostly reaches a dozen instances: they are found through the small open
-    // table that the walk fills; a long polyline or curve through a sorted order.
+    // table that the walk fills; a long polyline, curve or callout through a larger one,
+    // filled here for the instances added since it was, and made anew (twice the size)
+    // when they fill half of it. Each look is constant in time.
     void Index() const {
-        if (size_ > kSmall) {
-            order_.resize(size_);
-            for (std::size_t i = 0; i < size_; ++i) order_[i] = {entities_[i].id, i};
-            std::sort(order_.begin(), order_.end());
+        if (size_ <= kSmall) return;
+        if (2 * size_ > large_.size() || largeFrom_ == 0) {
+            largeShift_ = 64 - static_cast<int>(std::bit_width(4 * size_ - 1));
+            const std::size_t capacity = std::size_t{1} << (64 - largeShift_);
+            large_.assign(capacity, 0);
+            largeFrom_ = 0;
         }
+        const std::size_t mask = large_.size() - 1;
+        for (; largeFrom_ < size_; ++largeFrom_) {
+            std::size_t at = LargeSlot(entities_[largeFrom_].id);
+            while (large_[at] != 0) at = (at + 1) & mask;
+            large_[at] = static_cast<std::uint32_t>(largeFrom_ + 1);
+        }
+    }
+    std::size_t LargeSlot(std::int64_t id) const {
+        return static_cast<std::size_t>(static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull >> largeShift_);
     }
     std::size_t Find(std::int64_t id) const {
         if (size_ <= kSmall) {
             for (std::size_t at = Slot(id); slots_[at] != 0; at = (at + 1) % kSlots)
                 if (entities_[slots_[at] - 1].id == id) return slots_[at] - 1;
         } else {
-            const auto at = std::lower_bound(order_.begin(), order_.end(), std::pair<std::int64_t, std::size_t>(id, 0));
-            if (at != order_.end() && at->first == id) return at->second;
+            const std::size_t mask = large_.size() - 1;
+            for (std::size_t at = LargeSlot(id); large_[at] != 0; at = (at + 1) & mask)
+                if (entities_[large_[at] - 1].id == id) return large_[at] - 1;
         }
         return npos;
     }
@@ -763,20 +880,33 @@ public:
     template <std::size_t N>
     const P21Entity& Expect(std::int64_t id, const char (&type)[N]) const {
         const P21Entity& e = Get(id);
-        if (!IsName(e.name, type)) WrongType(id, type, e.name);
+        if (!IsName(e.name, type) && !IsOfType(e, type)) WrongType(id, type, TypeOf(e));
         return e;
     }
     [[noreturn]] static void WrongType(std::int64_t id, std::string_view type, std::string_view name) {
         throw Bad{"#" + std::to_string(id) + " は " + std::string(type) + " ではありません (" + std::string(name) + ")"};
     }
     template <std::size_t N>
-    Args A(std::int64_t id, const char (&type)[N]) const { return Args::Of(Expect(id, type), id, &replaced); }
+    Args A(std::int64_t id, const char (&type)[N]) const {
+        return AttributesAs(Expect(id, type), type, id, &replaced);
+    }
     Args A(std::int64_t id) const { return Args::Of(Get(id), id, &replaced); }
+    // The instance and what it refers to, added to the graph when a read needs an instance
+    // the feature's root does not reach (a dimension's other callout, a curve's style).
+    void Also(std::int64_t id) const {
+        if (Find(id) != npos) return;
+        std::string error;
+        // What the graph holds already is not walked again.
+        if (!file_->WalkPlaces(id, Keep(), [this](std::int64_t ref) { return Find(ref) != npos; }, error))
+            throw Bad{error};
+        Index();
+    }
     mutable bool replaced = false;  // a text read had a character without a CP932 form
     // Its keyword, without parsing it.
     std::string_view Name(std::int64_t id) const {
         const std::size_t i = Reach(id);
-        return places_[i] != kParsed ? file_->EntityNameAt(places_[i]) : entities_[i].name;
+        const std::string_view name = places_[i] != kParsed ? file_->EntityNameAt(places_[i]) : entities_[i].name;
+        return name.empty() ? TypeOf(Get(id)) : name;
     }
 
 private:
@@ -784,14 +914,18 @@ private:
     static constexpr std::size_t kSmall = 32, kSlots = 64;
     static std::size_t Slot(std::int64_t id) { return static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull >> 58; }
     // [0, size_) in the walk's order; found by `slots_` (place + 1, 0 free) or, when there
-    // are many, by `order_` (sorted by instance number). A read parses them and may still
+    // are many, by `large_` (the same, larger). A read parses them and may still
     // add the branches the walk left out (`skipped_`), hence mutable.
     const P21File* file_ = nullptr;
     mutable std::vector<P21Entity> entities_;
     mutable std::vector<std::size_t> places_;  // in the file, or kParsed
     mutable std::size_t size_ = 0;
     mutable std::uint8_t slots_[kSlots] = {};
-    mutable std::vector<std::pair<std::int64_t, std::size_t>> order_;
+    // Place + 1 (0 free) by the hash of the number, for [0, largeFrom_) when the walk
+    // holds more than kSmall; largeFrom_ 0 when made for no walk yet.
+    mutable std::vector<std::uint32_t> large_;
+    mutable std::size_t largeFrom_ = 0;
+    mutable int largeShift_ = 0;
     std::vector<std::int64_t> skipped_;
     const char* bytesEnd_ = nullptr;
 };
@@ -809,13 +943,45 @@ double RoundAngle(double degrees) {
 
 }  // namespace
 
+bool Ap202Reader::ReadAngleUnit(std::int64_t context) {
+    P21Entity e;
+    std::string why;
+    if (!file_.Parse(context, e, why) || !IsOfType(e, "GLOBAL_UNIT_ASSIGNED_CONTEXT")) return false;
+    const Parts parts(e);
+    const std::size_t k = parts.IndexOf("GLOBAL_UNIT_ASSIGNED_CONTEXT");
+    if (k == npos) return false;
+    try {
+        const Args units = Args(e.params.data(), parts.from[k], parts.to[k], 2, context).List(0);
+        for (std::size_t u = 0; u < units.Size(); ++u) {
+            P21Entity unit;
+            if (units.Tok(u).kind != TokenKind::EntityName || !file_.Parse(units.Ref(u), unit, why) ||
+                !IsOfType(unit, "PLANE_ANGLE_UNIT"))
+                continue;
+            // An SI unit is the radian; any other, the degree the system writes.
+            const Parts unitParts(unit);
+            const std::size_t si = unitParts.IndexOf("SI_UNIT");
+            if (si != npos) {
+                const Args a(unit.params.data(), unitParts.from[si], unitParts.to[si], 2, units.Ref(u));
+                if (a.Size() > 1 && a.Tok(1).kind == TokenKind::Enumeration && IsName(a.Enum(1), "RADIAN"))
+                    degreesPerUnit_ = 180.0 / 3.14159265358979323846;
+            }
+            return true;
+        }
+    } catch (const Bad&) {
+    }
+    return false;
+}
+
 bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& errorOffset) {
     // The instances read below, found while the file is read, and the boxes of the sheets,
     // told apart from their features by the places found here.
     static constexpr std::string_view kNamesRead[] = {
         "DRAUGHTING_PRE_DEFINED_COLOUR", "COLOUR_RGB", "DRAUGHTING_PRE_DEFINED_CURVE_FONT", "CURVE_STYLE_FONT",
         "LENGTH_MEASURE_WITH_UNIT", "EXTERNALLY_DEFINED_TEXT_FONT", "PRESENTATION_LAYER_ASSIGNMENT", "INVISIBILITY",
-        "DRAUGHTING_SUBFIGURE_REPRESENTATION", "DRAWING_SHEET_REVISION", "PLANAR_BOX"};
+        "DRAUGHTING_SUBFIGURE_REPRESENTATION", "DRAWING_SHEET_REVISION", "PLANAR_BOX",
+        // The contexts for their angle unit, the curve occurrences for the composite curves
+        // of the output library's form, and what relates a dimension's two callouts.
+        "GEOMETRIC_REPRESENTATION_CONTEXT", "ANNOTATION_CURVE_OCCURRENCE", "DIMENSION_CALLOUT_RELATIONSHIP"};
     if (!file_.Open(bytes, error, errorOffset, kNamesRead)) return false;
     bytes_ = bytes;
     graph_->SetBytes(bytes);
@@ -823,6 +989,9 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
     std::set<std::int64_t> invisible;
     std::vector<std::int64_t> layerIds, curveGroups, symbols, sheets;
     std::vector<std::size_t> boxes;  // ascending
+    // Occurrences of composite curves, with their curves, and the relations of callouts.
+    std::vector<std::pair<std::int64_t, std::int64_t>> curveOccurrences, callouts;
+    bool angleUnitKnown = false;
     auto parse = [&](std::int64_t id, P21Entity& e) {
         std::string why;
         if (!file_.Parse(id, e, why)) throw Bad{why};
@@ -847,7 +1016,26 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
         const std::int64_t id = file_.IdAt(i);
         P21Entity e;
         try {
-            if (IsName(name, "DRAUGHTING_PRE_DEFINED_COLOUR")) {
+            if (IsName(name, "ANNOTATION_CURVE_OCCURRENCE")) {
+                // Its curve, the last reference, when it is a composite curve.
+                std::span<const std::uint32_t> refs;
+                std::int64_t curve = 0;
+                if (file_.RefsAt(i, refs)) {
+                    if (!refs.empty()) curve = refs.back();
+                } else {
+                    parse(id, e);
+                    const Args a = AttributesAs(e, "ANNOTATION_CURVE_OCCURRENCE", id, nullptr);
+                    if (a.Size() > 2 && a.Tok(2).kind == TokenKind::EntityName) curve = a.Ref(2);
+                }
+                const std::size_t at = curve != 0 ? file_.Find(curve) : npos;
+                if (at != npos && IsName(file_.NameAt(at), "COMPOSITE_CURVE")) curveOccurrences.emplace_back(curve, id);
+            } else if (IsName(name, "GEOMETRIC_REPRESENTATION_CONTEXT")) {
+                if (!angleUnitKnown) angleUnitKnown = ReadAngleUnit(id);
+            } else if (IsName(name, "DIMENSION_CALLOUT_RELATIONSHIP")) {
+                parse(id, e);
+                const Args a = Args::Of(e, id);
+                callouts.emplace_back(a.Ref(2), a.Ref(3));
+            } else if (IsName(name, "DRAUGHTING_PRE_DEFINED_COLOUR")) {
                 parse(id, e);
                 const std::string colour = Args::Of(e, id).Str(0);
                 colourCode_[id] = addTable(kTablePredefinedColour, id, [&](char* s) {
@@ -970,6 +1158,7 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
                 PackedList(file_, at, "PRESENTATION_LAYER_ASSIGNMENT",
                            {kTokenAt(1, TokenKind::String), kTokenAt(1, TokenKind::String)}, {}, 0, tokens) &&
                 PlainText(tokens.tokens[0].Text(tokens.start))) {
+                if (tokens.tokens[0].Text(tokens.start) == kPlacementLayerName) continue;
                 add(std::string(tokens.tokens[0].Text(tokens.start)));
                 haveCodes();
                 // A number past INT32_MAX, which no instance has, marks nothing either way.
@@ -979,7 +1168,9 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
             }
             parse(id, e);
             const Args a = Args::Of(e, id);
-            add(a.Str(0));
+            const std::string name = a.Str(0);
+            if (name == kPlacementLayerName) continue;
+            add(name);
             const bool plain = a.Size() > 2 && a.EachPlainRef(2, [](std::int64_t) {});
             if (plain) {
                 haveCodes();
@@ -1009,6 +1200,24 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
         }
         assemblies_[kind].push_back(std::move(a));
     };
+    // A composite curve's codes and flag from its occurrence: the flag in the occurrence's
+    // name, else 0 where INVISIBILITY lists the occurrence.
+    auto curveOf = [&](Graph& g, std::int64_t occurrence, const Args& o, CompositeCurveStruct* curve, bool marked) {
+        const std::string mark = o.Str(0);
+        if (mark.starts_with(kCurveMark)) curve->flag = ToInt(mark.substr(std::strlen(kCurveMark)), "表示フラグ");
+        else if (marked) throw Bad{"#" + std::to_string(occurrence) + ": 複合曲線の印がありません"};
+        else curve->flag = invisible.count(occurrence) ? 0 : 1;
+        const Args style = g.A(g.A(o.List(1).Ref(0), "PRESENTATION_STYLE_ASSIGNMENT").List(0).Ref(0), "CURVE_STYLE");
+        auto code = [&](const std::unordered_map<std::int64_t, int>& map, std::int64_t ref) {
+            const auto found = map.find(ref);
+            if (found == map.end()) throw Bad{"#" + std::to_string(ref) + " は表の要素ではありません"};
+            return found->second;
+        };
+        curve->type = code(lineTypeCode_, style.Ref(1));
+        curve->line_width = IsName(style.Keyword(2), "POSITIVE_LENGTH_MEASURE") ? PredefinedWidthCode(style.Real(2))
+                                                                         : code(widthCode_, style.Ref(2));
+        curve->color = code(colourCode_, style.Ref(3));
+    };
     for (std::int64_t id : curveGroups) {
         addAssembly(kAssemblyCurve, id, [&](Assembly& a) {
             Graph& g = *graph_;
@@ -1017,24 +1226,73 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
             if (items.Size() == 0) throw Bad{"#" + std::to_string(id) + ": 複合曲線がありません"};
             const std::int64_t occurrence = items.Ref(items.Size() - 1);
             const Args o = g.A(occurrence, "ANNOTATION_CURVE_OCCURRENCE");
-            const std::string mark = o.Str(0);
-            auto* curve = reinterpret_cast<CompositeCurveStruct*>(a.bytes.data());
-            if (!mark.starts_with(kCurveMark)) throw Bad{"#" + std::to_string(occurrence) + ": 複合曲線の印がありません"};
-            curve->flag = ToInt(mark.substr(std::strlen(kCurveMark)), "表示フラグ");
-            const Args style = g.A(g.A(o.List(1).Ref(0), "PRESENTATION_STYLE_ASSIGNMENT").List(0).Ref(0), "CURVE_STYLE");
-            auto code = [&](const std::unordered_map<std::int64_t, int>& map, std::int64_t ref) {
-                const auto found = map.find(ref);
-                if (found == map.end()) throw Bad{"#" + std::to_string(ref) + " は表の要素ではありません"};
-                return found->second;
-            };
-            curve->type = code(lineTypeCode_, style.Ref(1));
-            curve->line_width = IsName(style.Keyword(2), "POSITIVE_LENGTH_MEASURE") ? PredefinedWidthCode(style.Real(2))
-                                                                             : code(widthCode_, style.Ref(2));
-            curve->color = code(colourCode_, style.Ref(3));
+            curveOf(g, occurrence, o, reinterpret_cast<CompositeCurveStruct*>(a.bytes.data()), true);
             curveIdOf_[o.Ref(2)] = a.id;
             for (std::size_t k = 0; k + 1 < items.Size(); ++k) a.members.push_back(items.Ref(k));
         });
     }
+    // Composite curves of the output library's form: an occurrence of a composite curve
+    // that no member group of the system's own form holds, in the order of the curves'
+    // numbers. Its members are the curves of its segments, read in the occurrence's style
+    // and on its layer; the occurrence itself is no feature.
+    std::sort(curveOccurrences.begin(), curveOccurrences.end());
+    std::unordered_set<std::int64_t> curveOwn;
+    for (const auto& [curve, occurrence] : curveOccurrences) {
+        if (curveIdOf_.count(curve) != 0) continue;
+        curveOwn.insert(occurrence);
+        addAssembly(kAssemblyCurve, occurrence, [&](Assembly& a) {
+            Graph& g = *graph_;
+            g.Walk(file_, occurrence);
+            const Args o = g.A(occurrence, "ANNOTATION_CURVE_OCCURRENCE");
+            curveOf(g, occurrence, o, reinterpret_cast<CompositeCurveStruct*>(a.bytes.data()), false);
+            const std::size_t at = file_.Find(occurrence);
+            const MemberStyle style{o.List(1).Ref(0), layerAt_ && at != npos ? layerAt_[at] : 0};
+            const Args segments = g.A(curve, "COMPOSITE_CURVE").List(1);
+            for (std::size_t k = 0; k < segments.Size(); ++k) {
+                const std::int64_t geometry = g.A(segments.Ref(k), "COMPOSITE_CURVE_SEGMENT").Ref(2);
+                a.members.push_back(geometry);
+                memberStyle_[geometry] = style;
+            }
+            curveIdOf_[curve] = a.id;
+        });
+    }
+    // The two callouts of a dimension of the output library's form: the structured one of
+    // its text is read with the dimension.
+    std::unordered_map<std::int64_t, std::int64_t> dimensionOf;
+    for (const auto& [relating, related] : callouts) {
+        auto structured = [&](std::int64_t callout) {
+            P21Entity e;
+            std::string why;
+            return file_.Parse(callout, e, why) && IsOfType(e, "STRUCTURED_DIMENSION_CALLOUT");
+        };
+        const bool second = structured(related);
+        if (!second && !structured(relating)) continue;
+        const std::int64_t dimension = second ? relating : related, text = second ? related : relating;
+        structuredOf_[dimension] = text;
+        dimensionOf[text] = dimension;
+    }
+    // What an assembly lists that is no feature of its own: a composite curve's occurrence,
+    // a composite figure's placement (its origin).
+    auto admit = [&](Assembly& a, std::int64_t item, std::size_t at) {
+        if (!curveOwn.empty() && curveOwn.count(item) != 0) return;
+        if (at != npos && IsName(file_.NameAt(at), "AXIS2_PLACEMENT_2D")) return;
+        a.members.push_back(item);
+    };
+    // A dimension's structured callout listed beside it is read with it; one listed without
+    // it stands for it.
+    auto pairCallouts = [&](Assembly& a) {
+        if (dimensionOf.empty()) return;
+        std::unordered_set<std::int64_t> listed;
+        for (const std::int64_t m : a.members)
+            if (structuredOf_.count(m) != 0) listed.insert(m);
+        std::size_t kept = 0;
+        for (const std::int64_t m : a.members) {
+            const auto d = dimensionOf.find(m);
+            if (d == dimensionOf.end()) a.members[kept++] = m;
+            else if (listed.count(d->second) == 0) a.members[kept++] = d->second;
+        }
+        a.members.resize(kept);
+    };
     for (std::int64_t id : symbols) {
         addAssembly(kAssemblySymbol, id, [&](Assembly& a) {
             P21Entity e;
@@ -1045,8 +1303,13 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
             symbol->flag = ParseSymbolName(args.Str(0), name);
             if (symbol->flag == 0) throw Bad{"#" + std::to_string(id) + ": 複合図形の種類がわかりません"};
             SetText(symbol->name, name);
+            symbolNames_[id] = name;
             const Args items = args.List(1);
-            for (std::size_t k = 0; k < items.Size(); ++k) a.members.push_back(items.Ref(k));
+            for (std::size_t k = 0; k < items.Size(); ++k) {
+                const std::int64_t item = items.Ref(k);
+                admit(a, item, file_.Find(item));
+            }
+            pairCallouts(a);
         });
     }
     for (std::int64_t id : sheets) {
@@ -1054,6 +1317,15 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
             // Only the sheet and its box: its members are read one by one.
             auto* sheet = reinterpret_cast<SheetStruct*>(a.bytes.data());
             Stepper find(file_);
+            // A free size without orientation, as the output library names it, is oriented
+            // by its box.
+            bool freeSize = false;
+            auto size = [&](std::string_view name) {
+                freeSize = name == "FREE";
+                if (freeSize) sheet->type = 9;
+                if (!freeSize && !ParseSheetSizeName(name, sheet->type, sheet->orient))
+                    throw Bad{"#" + std::to_string(id) + ": 用紙サイズがわかりません"};
+            };
             auto take = [&](std::int64_t item) {
                 const std::size_t at = find(item);
                 if (at == npos) throw Bad{"#" + std::to_string(id) + " が指すインスタンス #" + std::to_string(item) + " がありません"};
@@ -1066,42 +1338,46 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
                     sheet->x = static_cast<std::int32_t>(std::lround(box.Real(1)));
                     sheet->y = static_cast<std::int32_t>(std::lround(box.Real(2)));
                 } else {
-                    a.members.push_back(item);
+                    admit(a, item, at);
                 }
             };
-            // The list of the sheet's features, of references alone, and texts that decode as
-            // they stand, are taken from the tokens the open packed. A reference past
-            // INT32_MAX takes the parsed reading, so that the message of the missing instance
-            // names the number it always named.
-            P21File::Packed tokens;
-            const std::size_t at = file_.Find(id);
-            if (at != npos &&
-                PackedList(file_, at, "DRAWING_SHEET_REVISION", {kTokenAt(1, TokenKind::String)},
-                           {kTokenAt(1, TokenKind::EntityName), kTokenAt(1, TokenKind::String)}, 1, tokens) &&
-                std::find(tokens.refs.begin(), tokens.refs.end(), std::numeric_limits<std::uint32_t>::max()) ==
-                    tokens.refs.end()) {
-                const std::string_view size = tokens.tokens.front().Text(tokens.start),
-                                       name = tokens.tokens.back().Text(tokens.start);
-                if (PlainText(size) && PlainText(name)) {
-                    if (!ParseSheetSizeName(size, sheet->type, sheet->orient))
-                        throw Bad{"#" + std::to_string(id) + ": 用紙サイズがわかりません"};
-                    SetText(sheet->name, std::string(name));
-                    const std::span<const std::uint32_t> listed = tokens.refs.first(tokens.refs.size() - 1);
-                    a.members.reserve(listed.size());
-                    for (const std::uint32_t item : listed) take(item);
-                    return;
+            // The members, the size and the name.
+            auto list = [&] {
+                // The list of the sheet's features, of references alone, and texts that
+                // decode as they stand, are taken from the tokens the open packed. A reference
+                // past INT32_MAX takes the parsed reading, so that the message of the missing
+                // instance names the number it always named.
+                P21File::Packed tokens;
+                const std::size_t at = file_.Find(id);
+                if (at != npos &&
+                    PackedList(file_, at, "DRAWING_SHEET_REVISION", {kTokenAt(1, TokenKind::String)},
+                               {kTokenAt(1, TokenKind::EntityName), kTokenAt(1, TokenKind::String)}, 1, tokens) &&
+                    std::find(tokens.refs.begin(), tokens.refs.end(), std::numeric_limits<std::uint32_t>::max()) ==
+                        tokens.refs.end()) {
+                    const std::string_view sizeName = tokens.tokens.front().Text(tokens.start),
+                                           name = tokens.tokens.back().Text(tokens.start);
+                    if (PlainText(sizeName) && PlainText(name)) {
+                        size(sizeName);
+                        SetText(sheet->name, std::string(name));
+                        const std::span<const std::uint32_t> listed = tokens.refs.first(tokens.refs.size() - 1);
+                        a.members.reserve(listed.size());
+                        for (const std::uint32_t item : listed) take(item);
+                        return;
+                    }
                 }
-            }
-            P21Entity e;
-            parse(id, e);
-            const Args args = Args::Of(e, id);
-            if (!ParseSheetSizeName(args.Str(0), sheet->type, sheet->orient))
-                throw Bad{"#" + std::to_string(id) + ": 用紙サイズがわかりません"};
-            SetText(sheet->name, args.Size() > 3 ? args.Str(3) : std::string());
-            if (!args.EachPlainRef(1, take)) {
-                const Args items = args.List(1);
-                for (std::size_t k = 0; k < items.Size(); ++k) take(items.Ref(k));
-            }
+                P21Entity e;
+                parse(id, e);
+                const Args args = Args::Of(e, id);
+                size(args.Str(0));
+                SetText(sheet->name, args.Size() > 3 ? args.Str(3) : std::string());
+                if (!args.EachPlainRef(1, take)) {
+                    const Args items = args.List(1);
+                    for (std::size_t k = 0; k < items.Size(); ++k) take(items.Ref(k));
+                }
+            };
+            list();
+            if (freeSize) sheet->orient = sheet->x >= sheet->y ? 1 : 0;
+            pairCallouts(a);
         });
     }
     return true;
@@ -1110,6 +1386,31 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
 // ---- Features ----
 
 namespace {
+
+// A text's base point 1 to 9 from the words of its literal's name after the mark, the
+// row and then the column ("topline right", "baseline left"), as the output library names
+// it; 0 for other words.
+int BasePointOfWords(std::string_view words) {
+    const std::size_t space = words.find(' ');
+    if (space == npos) return 0;
+    const std::string_view row = words.substr(0, space), column = words.substr(space + 1);
+    int r = 0, c = 0;
+    if (row.starts_with("top")) r = 3;
+    else if (row.starts_with("base") || row.starts_with("bottom")) r = 1;
+    else if (row.starts_with("middle") || row.starts_with("centre") || row.starts_with("center")) r = 2;
+    if (column == "left") c = 1;
+    else if (column == "centre" || column == "center" || column == "middle") c = 2;
+    else if (column == "right") c = 3;
+    return r != 0 && c != 0 ? (r - 1) * 3 + c : 0;
+}
+
+// An arrow's code from its terminator symbol's name: the code as written, or the name the
+// output library gives the open arrow (code 9).
+std::int32_t ArrowCode(const std::string& name) {
+    if (name == "open arrow") return 9;
+    if (!name.empty() && static_cast<unsigned>(name[0] - '0') > 9) throw Bad{"矢印の種類がわかりません: " + name};
+    return ToInt(name, "矢印コード");
+}
 
 struct Decoder {
     const Ap202Reader::Graph& g;
@@ -1120,6 +1421,15 @@ struct Decoder {
     const std::unordered_map<std::int64_t, int>& curveIdOf;
     Ap202Reader::StyleCodes* styleCodes;  // kStyleCodes of them
     ItemStructSpares* spares;             // may be null
+    // The file's plane angles in degrees per unit: 1, or 180 / pi where the representation
+    // context counts them in radians.
+    double degreesPerUnit;
+    // The symbols' names by their representations, and the structured callout of each
+    // dimension that has one.
+    const std::unordered_map<std::int64_t, std::string>& symbolNames;
+    const std::unordered_map<std::int64_t, std::int64_t>& structuredOf;
+
+    double Angle(double value) const { return degreesPerUnit == 1 ? value : RoundAngle(value * degreesPerUnit); }
 
     int Code(const std::unordered_map<std::int64_t, int>& map, std::int64_t ref, const char* what) const {
         const auto found = map.find(ref);
@@ -1128,7 +1438,7 @@ struct Decoder {
     }
     void Point(std::int64_t id, double& x, double& y) const {
         if (PlainBytes b(g.Unparsed(id, "CARTESIAN_POINT"));
-            b.Take("('',(") && b.Decimal(x) && b.Take(",") && b.Decimal(y) && b.Take("));"))
+            (b.Take("('',(") || b.Take("(' ',(")) && b.Decimal(x) && b.Take(",") && b.Decimal(y) && b.Take("));"))
             return;
         const P21Entity& e = g.Expect(id, "CARTESIAN_POINT");
         if (PlainPoint(e.params, x, y)) return;
@@ -1251,15 +1561,23 @@ struct Decoder {
         const std::string mark = lit.Str(0);
         if (!mark.starts_with(kTextMark)) throw Bad{"#" + std::to_string(o.Ref(2)) + ": 基準点の印がありません"};
         const std::string rest = mark.substr(std::strlen(kTextMark));
-        const std::size_t space = rest.find(' ');
-        bPnt = ToInt(rest.substr(0, space), "基準点");
         const std::string_view path = lit.Enum(4);
-        direct = space != std::string::npos ? ToInt(rest.substr(space + 1), "文字の向き") : IsName(path, "DOWN") ? 2 : 1;
+        if (!rest.empty() && static_cast<unsigned>(rest[0] - '0') > 9) {
+            bPnt = BasePointOfWords(rest);
+            if (bPnt == 0) throw Bad{"#" + std::to_string(o.Ref(2)) + ": 基準点がわかりません: " + rest};
+            direct = IsName(path, "DOWN") ? 2 : 1;
+        } else {
+            const std::size_t space = rest.find(' ');
+            bPnt = ToInt(rest.substr(0, space), "基準点");
+            direct = space != std::string::npos ? ToInt(rest.substr(space + 1), "文字の向き") : IsName(path, "DOWN") ? 2 : 1;
+        }
         SetText(str, lit.Str(1));
         Placement(lit.Ref(2), x, y, nullptr);
         font = lit.IsUnset(5) ? 0 : Code(fontCode, lit.Ref(5), "文字フォント");
         const Args psa = g.A(o.List(1).Ref(0), "PRESENTATION_STYLE_ASSIGNMENT").List(0);
-        psa.Need(2);
+        psa.Need(1);
+        // The box and the spacing: two styles, or two parts of one complex style.
+        const std::int64_t spacing = psa.Size() > 1 ? psa.Ref(1) : psa.Ref(0);
         const Args box = g.A(psa.Ref(0), "TEXT_STYLE_WITH_BOX_CHARACTERISTICS");
         colour = Code(colourCode, g.A(box.Ref(1), "TEXT_STYLE_FOR_DEFINED_FONT").Ref(0), "色");
         const Args characteristics = box.List(2);
@@ -1269,34 +1587,45 @@ struct Decoder {
             const double v = characteristics.Real(k);
             if (IsName(kind, "BOX_HEIGHT")) height = v;
             else if (IsName(kind, "BOX_WIDTH")) width = v;
-            else if (IsName(kind, "BOX_SLANT_ANGLE")) slant = v;
-            else if (IsName(kind, "BOX_ROTATE_ANGLE")) angle = v;
+            else if (IsName(kind, "BOX_SLANT_ANGLE")) slant = Angle(v);
+            else if (IsName(kind, "BOX_ROTATE_ANGLE")) angle = Angle(v);
         }
-        spc = g.A(psa.Ref(1), "TEXT_STYLE_WITH_SPACING").Real(2);
+        spc = g.A(spacing, "TEXT_STYLE_WITH_SPACING").Real(2);
     }
-    void Block(std::int64_t occurrence, std::int32_t& colour, TextBlock& t) const {
+    // A dimension's or label's text; `marked`: its occurrence must carry the flag in its
+    // name, else one without it is a text that is there (flag 1).
+    void Block(std::int64_t occurrence, std::int32_t& colour, TextBlock& t, bool marked = true) const {
         std::string name;
         TextOf(occurrence, colour, t.font, t.str, t.text_x, t.text_y, t.height, t.width, t.spc, t.angle, t.slant,
                t.b_pnt, t.direct, &name);
-        if (!name.starts_with(kTextBlockMark)) throw Bad{"#" + std::to_string(occurrence) + ": 寸法値の印がありません"};
+        if (!name.starts_with(kTextBlockMark)) {
+            if (marked) throw Bad{"#" + std::to_string(occurrence) + ": 寸法値の印がありません"};
+            t.flag = 1;
+            return;
+        }
         t.flag = ToInt(name.substr(std::strlen(kTextBlockMark)), "寸法値フラグ");
     }
-    void Arrow(std::int64_t terminator, ArrowBlock& arrow) const {
-        const Args t = g.A(terminator);
+    // `marked` as for Block: an arrow without its flag in the name is there (flag 1).
+    void Arrow(std::int64_t terminator, ArrowBlock& arrow, bool marked = true) const {
+        const Args t = g.A(terminator, "TERMINATOR_SYMBOL");
         const std::string name = t.Str(0);
-        if (!name.starts_with(kArrowMark)) throw Bad{"#" + std::to_string(terminator) + ": 矢印の印がありません"};
-        arrow.flag = ToInt(name.substr(std::strlen(kArrowMark)), "矢印フラグ");
+        if (name.starts_with(kArrowMark)) arrow.flag = ToInt(name.substr(std::strlen(kArrowMark)), "矢印フラグ");
+        else if (marked) throw Bad{"#" + std::to_string(terminator) + ": 矢印の印がありません"};
+        else arrow.flag = 1;
         const Args defined = g.A(t.Ref(2), "DEFINED_SYMBOL");
-        arrow.code = ToInt(g.A(defined.Ref(1), "PRE_DEFINED_TERMINATOR_SYMBOL").Str(0), "矢印コード");
+        arrow.code = ArrowCode(g.A(defined.Ref(1), "PRE_DEFINED_TERMINATOR_SYMBOL").Str(0));
         const Args target = g.A(defined.Ref(2), "SYMBOL_TARGET");
         Placement(target.Ref(1), arrow.x, arrow.y, nullptr);
         arrow.scale = target.Real(2);
     }
     void Projection(std::int64_t id, ExtensionLineBlock& e) const {
-        const Args p = g.A(id, "PROJECTION_CURVE");
-        const std::string name = p.Str(0);
+        const std::string name = g.A(id, "PROJECTION_CURVE").Str(0);
         if (!name.starts_with(kProjectionMark)) throw Bad{"#" + std::to_string(id) + ": 補助線の印がありません"};
         e.flag = ToInt(name.substr(std::strlen(kProjectionMark)), "補助線フラグ");
+        ProjectionPoints(id, e);
+    }
+    void ProjectionPoints(std::int64_t id, ExtensionLineBlock& e) const {
+        const Args p = g.A(id, "PROJECTION_CURVE");
         std::int32_t n = 0;
         DoubleArray x, y;
         Points(p.Ref(2), n, x, y);
@@ -1316,6 +1645,14 @@ struct Decoder {
     }
 
     void* Decode(std::int64_t root, Item& item, int layer) const;
+    // The curve feature of a geometry in the codes of a curve style.
+    void* CurveFeature(std::int64_t geometry, std::int32_t colour, std::int32_t lineType, std::int32_t width,
+                       int layer, Item& item) const;
+    // A dimension and a label or balloon of the output library's form, their parts told
+    // apart by their types: the callout's own contents and, for a dimension, those of the
+    // structured callout related to it.
+    void* LibraryDimension(std::int64_t root, std::string_view type, const Args& r, int layer, Item& item) const;
+    void* LibraryLeader(std::int64_t root, const Args& r, int layer, Item& item) const;
 
     // The struct being filled, kept so that a failure part way frees it.
     mutable void* made = nullptr;
@@ -1333,10 +1670,19 @@ struct Decoder {
 void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
     std::int64_t style = 0, geometry = 0;
     PlainBytes plain(g.Unparsed(root, "ANNOTATION_CURVE_OCCURRENCE"));
-    const bool plainCurve =
+    bool plainCurve =
         plain.Take("('',(") && plain.Ref(style) && plain.Take("),") && plain.Ref(geometry) && plain.Take(");");
+    if (std::string_view body; !plainCurve) {
+        std::span<const std::uint32_t> refs;
+        if (g.UnparsedComplex(root, "ANNOTATION_CURVE_OCCURRENCE", body, refs)) {
+            PlainBytes b(body);
+            plainCurve = ComplexCurveOccurrence(b, refs, style, geometry);
+        }
+    }
     const P21Entity* const parsed = plainCurve ? nullptr : &g.Get(root);
-    const std::string_view type = plainCurve ? std::string_view("ANNOTATION_CURVE_OCCURRENCE") : parsed->name;
+    // A complex instance is read as its most specific type.
+    const std::string_view type = plainCurve ? std::string_view("ANNOTATION_CURVE_OCCURRENCE") : TypeOf(*parsed);
+    const bool complex = !plainCurve && parsed->name.empty();
     if (IsName(type, "ANNOTATION_CURVE_OCCURRENCE")) {
         std::int32_t colour = 0, lineType = 0, width = 0;
         if (plainCurve) {
@@ -1345,83 +1691,18 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
             CurveStyleOfAssignment(IdOf(p[2].token), colour, lineType, width);
             geometry = IdOf(p[4].token);
         } else {
-            const Args r = Args::Of(*parsed, root, &g.replaced);
+            const Args r = g.A(root, "ANNOTATION_CURVE_OCCURRENCE");
             CurveStyle(r, colour, lineType, width);
             geometry = r.Ref(2);
         }
-        const std::string_view shape = g.Name(geometry);
-        auto attributes = [&](auto* s) {
-            s->layer = layer, s->color = colour, s->type = lineType, s->line_width = width;
-            return s;
-        };
-        if (IsName(shape, "CIRCLE")) {
-            auto* s = attributes(Make<CircleStruct>(Item::Circle, item));
-            Circle(geometry, s->center_x, s->center_y, s->radius);
-            return s;
-        }
-        if (IsName(shape, "ELLIPSE")) {
-            auto* s = attributes(Make<EllipseStruct>(Item::Ellipse, item));
-            const Args e = g.A(geometry, "ELLIPSE");
-            Placement(e.Ref(1), s->center_x, s->center_y, &s->rotation_angle);
-            s->radius_x = e.Real(2);
-            s->radius_y = e.Real(3);
-            return s;
-        }
-        if (IsName(shape, "POLYLINE")) {
-            auto* s = attributes(Make<PolylineStruct>(Item::Polyline, item));
-            Points(geometry, s->number, s->x, s->y);
-            return s;
-        }
-        if (IsName(shape, "BEZIER_CURVE")) {
-            auto* s = attributes(Make<SplineStruct>(Item::Spline, item));
-            const Args b = g.A(geometry, "BEZIER_CURVE");
-            s->open_close = ToInt(b.Str(0), "開閉フラグ");
-            PointList(b.List(2), s->number, s->x, s->y);
-            return s;
-        }
-        if (IsName(shape, "TRIMMED_CURVE")) {
-            const Trims t = Trimmed(geometry);
-            const std::string_view basis = g.Name(t.basis);
-            if (IsName(basis, "LINE")) {
-                auto* s = attributes(Make<LineStruct>(Item::Line, item));
-                if (!t.point1 || !t.point2) throw Bad{"#" + std::to_string(geometry) + ": 線分の端点がありません"};
-                Point(t.point1, s->start_x, s->start_y);
-                Point(t.point2, s->end_x, s->end_y);
-                return s;
-            }
-            if (IsName(basis, "CIRCLE")) {
-                auto* s = attributes(Make<ArcStruct>(Item::Arc, item));
-                Circle(t.basis, s->center_x, s->center_y, s->radius);
-                s->direction = Direction(t.sense);
-                s->start_angle = t.value1;
-                s->end_angle = t.value2;
-                return s;
-            }
-            if (IsName(basis, "ELLIPSE")) {
-                auto* s = attributes(Make<EllipseArcStruct>(Item::EllipseArc, item));
-                const Args e = g.A(t.basis, "ELLIPSE");
-                Placement(e.Ref(1), s->center_x, s->center_y, &s->rotation_angle);
-                s->radius_x = e.Real(2);
-                s->radius_y = e.Real(3);
-                s->direction = Direction(t.sense);
-                s->start_angle = t.value1;
-                s->end_angle = t.value2;
-                return s;
-            }
-            if (IsName(basis, "CLOTHOID")) {
-                auto* s = attributes(Make<ClothoidStruct>(Item::Clothoid, item));
-                const Args c = g.A(t.basis, "CLOTHOID");
-                s->direction = ToInt(c.Str(0), "クロソイドの向き");
-                Placement(c.Ref(1), s->base_x, s->base_y, &s->angle);
-                s->parameter = c.Real(2);
-                s->start_length = t.value1;
-                s->end_length = t.value2;
-                return s;
-            }
-        }
-        throw Bad{"#" + std::to_string(geometry) + ": 曲線の種類 " + std::string(shape) + " は読めません"};
+        return CurveFeature(geometry, colour, lineType, width, layer, item);
     }
-    const Args r = Args::Of(*parsed, root, &g.replaced);
+    if (complex && (IsKindOf(type, "DIMENSION_CURVE_DIRECTED_CALLOUT") || IsName(type, "LEADER_DIRECTED_CALLOUT"))) {
+        const Args r = g.A(root, "DRAUGHTING_CALLOUT");
+        return IsName(type, "LEADER_DIRECTED_CALLOUT") ? LibraryLeader(root, r, layer, item)
+                                                       : LibraryDimension(root, type, r, layer, item);
+    }
+    const Args r = complex ? AttributesAs(*parsed, type, root, &g.replaced) : Args::Of(*parsed, root, &g.replaced);
     if (IsName(type, "ANNOTATION_SYMBOL_OCCURRENCE")) {
         const Args defined = g.A(r.Ref(2), "DEFINED_SYMBOL");
         const std::int64_t symbol = defined.Ref(1);
@@ -1453,8 +1734,9 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
         auto* s = Make<SfigLocateStruct>(Item::SfigLocate, item);
         s->layer = layer;
         const Args mapped = g.A(r.Ref(2), "MAPPED_ITEM");
-        SetText(s->name, mapped.Str(0));
-        g.Expect(mapped.Ref(1), "SYMBOL_REPRESENTATION_MAP");
+        // The symbol's own name, as its representation has it, else the placement's.
+        const auto symbol = symbolNames.find(g.A(mapped.Ref(1), "SYMBOL_REPRESENTATION_MAP").Ref(1));
+        SetText(s->name, symbol != symbolNames.end() ? symbol->second : mapped.Str(0));
         Target(mapped.Ref(2), s->x, s->y, s->angle, s->ratio_x, s->ratio_y);
         return s;
     }
@@ -1479,8 +1761,8 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
         if (arcs) {
             auto* s = head(Make<AngularDimStruct>(IsName(type, "ANGULAR_DIMENSION") ? Item::AngularDimension : Item::CurveDimension, item));
             Circle(t.basis, s->center_x, s->center_y, s->radius);
-            s->angle0 = t.value1;
-            s->angle1 = t.value2;
+            s->angle0 = Angle(t.value1);
+            s->angle1 = Angle(t.value2);
             Arrow(contents.Ref(1), s->arr1);
             Arrow(contents.Ref(2), s->arr2);
             Projection(contents.Ref(3), s->ho1);
@@ -1585,7 +1867,7 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
                 const Args repeat = g.A(h.Ref(2), "ONE_DIRECTION_REPEAT_FACTOR");
                 s->hatch_spacing[k] = g.A(repeat.Ref(1), "VECTOR").Real(2);
                 Point(h.Ref(3), s->hatch_start_x[k], s->hatch_start_y[k]);
-                s->hatch_angle[k] = h.Real(5);
+                s->hatch_angle[k] = Angle(h.Real(5));
             }
             return s;
         }
@@ -1640,6 +1922,244 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
     throw Bad{"#" + std::to_string(root) + ": " + std::string(type) + " はフィーチャではありません"};
 }
 
+void* Decoder::LibraryDimension(std::int64_t root, std::string_view type, const Args& r, int layer,
+                                Item& item) const {
+    std::vector<std::int64_t> contents;
+    auto take = [&](const Args& list) {
+        for (std::size_t k = 0; k < list.Size(); ++k) contents.push_back(list.Ref(k));
+    };
+    take(r.List(1));
+    if (const auto structured = structuredOf.find(root); structured != structuredOf.end()) {
+        g.Also(structured->second);
+        take(g.A(structured->second, "STRUCTURED_DIMENSION_CALLOUT").List(1));
+    }
+    // The dimension curve, its terminators by their roles, the extension lines by the
+    // numbers in their names (an extension line not there is not shown) and the text.
+    std::int64_t curve = 0, origin = 0, target = 0, text = 0, projection[2] = {0, 0};
+    std::int32_t projectionFlag[2] = {0, 0};
+    for (const std::int64_t c : contents) {
+        const std::string_view kind = g.Name(c);
+        if (IsKindOf(kind, "DIMENSION_CURVE")) {
+            if (curve == 0) curve = c;
+        } else if (IsKindOf(kind, "DIMENSION_CURVE_TERMINATOR")) {
+            const Args t = g.A(c, "DIMENSION_CURVE_TERMINATOR");
+            const bool isTarget = t.Size() > 4 && t.Tok(4).kind == TokenKind::Enumeration && IsName(t.Enum(4), "TARGET");
+            std::int64_t* end = isTarget ? &target : &origin;
+            if (*end != 0) end = isTarget ? &origin : &target;
+            if (*end == 0) *end = c;
+        } else if (IsKindOf(kind, "PROJECTION_CURVE")) {
+            // "$$SXF_prj_<line>", or "$$SXF_prj_<line>_<flag>" for a flag other than 1.
+            const std::string name = g.A(c, "PROJECTION_CURVE").Str(0);
+            std::string_view rest = name;
+            int line = projection[0] == 0 ? 1 : 2, flag = 1;
+            if (rest.starts_with(kProjectionMark)) {
+                rest.remove_prefix(std::strlen(kProjectionMark));
+                const std::size_t under = rest.find('_');
+                line = ToInt(std::string(rest.substr(0, under)), "補助線の番号");
+                if (under != npos) flag = ToInt(std::string(rest.substr(under + 1)), "補助線フラグ");
+            }
+            if (line != 1 && line != 2) throw Bad{"#" + std::to_string(c) + ": 補助線の番号が 1 でも 2 でもありません"};
+            projection[line - 1] = c;
+            projectionFlag[line - 1] = flag;
+        } else if (IsKindOf(kind, "ANNOTATION_TEXT_OCCURRENCE")) {
+            if (text == 0) text = c;
+        }
+    }
+    if (curve == 0) throw Bad{"#" + std::to_string(root) + ": 寸法線がありません"};
+    const Args dimensionCurve = g.A(curve, "DIMENSION_CURVE");
+    std::int32_t colour = 0, lineType = 0, width = 0, textColour = 0;
+    CurveStyle(dimensionCurve, colour, lineType, width);
+    const Trims t = Trimmed(dimensionCurve.Ref(2));
+    auto head = [&](auto* s) {
+        s->layer = layer, s->color = colour, s->type = lineType, s->line_width = width;
+        return s;
+    };
+    auto line = [&](auto* s) {
+        if (!t.point1 || !t.point2)
+            throw Bad{"#" + std::to_string(dimensionCurve.Ref(2)) + ": 寸法線の端点がありません"};
+        Point(t.point1, s->sun_x1, s->sun_y1);
+        Point(t.point2, s->sun_x2, s->sun_y2);
+    };
+    auto arrow = [&](std::int64_t terminator, ArrowBlock& a) {
+        if (terminator != 0) Arrow(terminator, a, false);
+    };
+    auto extensions = [&](ExtensionLineBlock& first, ExtensionLineBlock& second) {
+        ExtensionLineBlock* blocks[] = {&first, &second};
+        for (int k = 0; k < 2; ++k) {
+            if (projection[k] == 0) continue;
+            ProjectionPoints(projection[k], *blocks[k]);
+            blocks[k]->flag = projectionFlag[k];
+        }
+    };
+    auto block = [&](TextBlock& b) {
+        if (text != 0) Block(text, textColour, b, false);
+    };
+    if (IsName(type, "ANGULAR_DIMENSION") || IsName(type, "CURVE_DIMENSION")) {
+        auto* s = head(Make<AngularDimStruct>(IsName(type, "ANGULAR_DIMENSION") ? Item::AngularDimension
+                                                                               : Item::CurveDimension,
+                                              item));
+        Circle(t.basis, s->center_x, s->center_y, s->radius);
+        s->angle0 = Angle(t.value1);
+        s->angle1 = Angle(t.value2);
+        arrow(origin, s->arr1);
+        arrow(target, s->arr2);
+        extensions(s->ho1, s->ho2);
+        block(s->text);
+        return s;
+    }
+    if (IsName(type, "LINEAR_DIMENSION")) {
+        auto* s = head(Make<LinearDimStruct>(Item::LinearDimension, item));
+        line(s);
+        arrow(origin, s->arr1);
+        arrow(target, s->arr2);
+        extensions(s->ho1, s->ho2);
+        block(s->text);
+        return s;
+    }
+    if (IsName(type, "DIAMETER_DIMENSION")) {
+        auto* s = head(Make<DiameterDimStruct>(Item::DiameterDimension, item));
+        line(s);
+        arrow(origin, s->arr1);
+        arrow(target, s->arr2);
+        block(s->text);
+        return s;
+    }
+    if (IsName(type, "RADIUS_DIMENSION")) {
+        auto* s = head(Make<RadiusDimStruct>(Item::RadiusDimension, item));
+        line(s);
+        arrow(target != 0 ? target : origin, s->arr);
+        block(s->text);
+        return s;
+    }
+    throw Bad{"#" + std::to_string(root) + ": " + std::string(type) + " はフィーチャではありません"};
+}
+
+void* Decoder::LibraryLeader(std::int64_t root, const Args& r, int layer, Item& item) const {
+    const Args contents = r.List(1);
+    std::int64_t leader = 0, terminator = 0, text = 0, circle = 0;
+    for (std::size_t k = 0; k < contents.Size(); ++k) {
+        const std::int64_t c = contents.Ref(k);
+        const std::string_view kind = g.Name(c);
+        std::int64_t* part = IsKindOf(kind, "LEADER_CURVE")                 ? &leader
+                             : IsKindOf(kind, "LEADER_TERMINATOR")          ? &terminator
+                             : IsKindOf(kind, "ANNOTATION_TEXT_OCCURRENCE")  ? &text
+                             : IsName(kind, "ANNOTATION_CURVE_OCCURRENCE") ? &circle
+                                                                            : nullptr;
+        if (part != nullptr && *part == 0) *part = c;
+    }
+    if (leader == 0) throw Bad{"#" + std::to_string(root) + ": 引出線がありません"};
+    // Named as the system's own files name it; otherwise a balloon is the callout with a
+    // circle.
+    const std::string mark = r.Str(0);
+    const bool balloon = mark == kBalloonMark || (mark != kLabelMark && circle != 0);
+    const Args leaderCurve = g.A(leader, "LEADER_CURVE");
+    LabelFixed* f = nullptr;
+    DoubleArray *x = nullptr, *y = nullptr;
+    TextBlock* block = nullptr;
+    std::int32_t* arrowCode = nullptr;
+    double* arrowScale = nullptr;
+    void* made = nullptr;
+    if (balloon) {
+        if (circle == 0) throw Bad{"#" + std::to_string(root) + ": バルーンの円がありません"};
+        auto* s = Make<BalloonStruct>(Item::Balloon, item);
+        f = s, x = &s->vertex_x, y = &s->vertex_y, block = &s->block.text;
+        arrowCode = &s->block.arr_code, arrowScale = &s->block.arr_r, made = s;
+        Circle(g.A(circle, "ANNOTATION_CURVE_OCCURRENCE").Ref(2), s->block.center_x, s->block.center_y,
+               s->block.radius);
+    } else {
+        auto* s = Make<LabelStruct>(Item::Label, item);
+        f = s, x = &s->vertex_x, y = &s->vertex_y, block = &s->block.text;
+        arrowCode = &s->block.arr_code, arrowScale = &s->block.arr_r, made = s;
+    }
+    f->layer = layer;
+    CurveStyle(leaderCurve, f->color, f->type, f->line_width);
+    Points(leaderCurve.Ref(2), f->vertex_number, *x, *y);
+    if (terminator != 0) {
+        ArrowBlock arrow{};
+        Arrow(terminator, arrow, false);
+        *arrowCode = arrow.code;
+        *arrowScale = arrow.scale;
+    }
+    std::int32_t textColour = 0;
+    if (text != 0) Block(text, textColour, *block, false);
+    return made;
+}
+
+void* Decoder::CurveFeature(std::int64_t geometry, std::int32_t colour, std::int32_t lineType, std::int32_t width,
+                            int layer, Item& item) const {
+    const std::string_view shape = g.Name(geometry);
+    auto attributes = [&](auto* s) {
+        s->layer = layer, s->color = colour, s->type = lineType, s->line_width = width;
+        return s;
+    };
+    if (IsName(shape, "CIRCLE")) {
+        auto* s = attributes(Make<CircleStruct>(Item::Circle, item));
+        Circle(geometry, s->center_x, s->center_y, s->radius);
+        return s;
+    }
+    if (IsName(shape, "ELLIPSE")) {
+        auto* s = attributes(Make<EllipseStruct>(Item::Ellipse, item));
+        const Args e = g.A(geometry, "ELLIPSE");
+        Placement(e.Ref(1), s->center_x, s->center_y, &s->rotation_angle);
+        s->radius_x = e.Real(2);
+        s->radius_y = e.Real(3);
+        return s;
+    }
+    if (IsName(shape, "POLYLINE")) {
+        auto* s = attributes(Make<PolylineStruct>(Item::Polyline, item));
+        Points(geometry, s->number, s->x, s->y);
+        return s;
+    }
+    if (IsName(shape, "BEZIER_CURVE")) {
+        auto* s = attributes(Make<SplineStruct>(Item::Spline, item));
+        const Args b = g.A(geometry, "BEZIER_CURVE");
+        s->open_close = ToInt(b.Str(0), "開閉フラグ");
+        PointList(b.List(2), s->number, s->x, s->y);
+        return s;
+    }
+    if (IsName(shape, "TRIMMED_CURVE")) {
+        const Trims t = Trimmed(geometry);
+        const std::string_view basis = g.Name(t.basis);
+        if (IsName(basis, "LINE")) {
+            auto* s = attributes(Make<LineStruct>(Item::Line, item));
+            if (!t.point1 || !t.point2) throw Bad{"#" + std::to_string(geometry) + ": 線分の端点がありません"};
+            Point(t.point1, s->start_x, s->start_y);
+            Point(t.point2, s->end_x, s->end_y);
+            return s;
+        }
+        if (IsName(basis, "CIRCLE")) {
+            auto* s = attributes(Make<ArcStruct>(Item::Arc, item));
+            Circle(t.basis, s->center_x, s->center_y, s->radius);
+            s->direction = Direction(t.sense);
+            s->start_angle = Angle(t.value1);
+            s->end_angle = Angle(t.value2);
+            return s;
+        }
+        if (IsName(basis, "ELLIPSE")) {
+            auto* s = attributes(Make<EllipseArcStruct>(Item::EllipseArc, item));
+            const Args e = g.A(t.basis, "ELLIPSE");
+            Placement(e.Ref(1), s->center_x, s->center_y, &s->rotation_angle);
+            s->radius_x = e.Real(2);
+            s->radius_y = e.Real(3);
+            s->direction = Direction(t.sense);
+            s->start_angle = Angle(t.value1);
+            s->end_angle = Angle(t.value2);
+            return s;
+        }
+        if (IsName(basis, "CLOTHOID")) {
+            auto* s = attributes(Make<ClothoidStruct>(Item::Clothoid, item));
+            const Args c = g.A(t.basis, "CLOTHOID");
+            s->direction = ToInt(c.Str(0), "クロソイドの向き");
+            Placement(c.Ref(1), s->base_x, s->base_y, &s->angle);
+            s->parameter = c.Real(2);
+            s->start_length = t.value1;
+            s->end_length = t.value2;
+            return s;
+        }
+    }
+    throw Bad{"#" + std::to_string(geometry) + ": 曲線の種類 " + std::string(shape) + " は読めません"};
+}
+
 // "ANNOTATION_CURVE_OCCURRENCE('',(#style),#trimmed)" on "TRIMMED_CURVE('',#line,(#p),(#q),
 // .T.,.CARTESIAN.)" of a "LINE" between points "CARTESIAN_POINT('',(x,y))", each exactly so:
 // the decoding reads the line from these alone, and the walk before it passes without
@@ -1659,10 +2179,18 @@ void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares
     // the walk, as its reading from the bytes would.
     P21File::Packed packed;
     const std::span<const std::uint32_t>& refs = packed.refs;
-    if (!BodyOf(file_, bytes_, root, "ANNOTATION_CURVE_OCCURRENCE", b, rootAt, FindStepping(file_, root, rootAt_, rootStep_)) ||
-        !file_.PackedAt(rootAt, packed) ||
-        !(b.Take("('',(") && b.Ref(refs, 0, style) && b.Take("),") && b.Ref(refs, 1, trimmed) && b.Take(");")))
+    if (!BodyOf(file_, bytes_, root, "ANNOTATION_CURVE_OCCURRENCE", b, rootAt, FindStepping(file_, root, rootAt_, rootStep_)))
         return nullptr;
+    if (const PlainBytes afterName = b;
+        !(file_.PackedAt(rootAt, packed) && b.Take("('',(") && b.Ref(refs, 0, style) && b.Take("),") &&
+          b.Ref(refs, 1, trimmed) && b.Take(");"))) {
+        // The complex form, whose first keyword the index has as the instance's.
+        std::span<const std::uint32_t> rootRefs;
+        b = afterName;
+        if (!file_.RefsAt(rootAt, rootRefs) || !file_.EntityNameAt(rootAt).empty() ||
+            !ComplexCurveOccurrence(b, rootRefs, style, trimmed))
+            return nullptr;
+    }
     // The next feature's bytes, which mostly stand just before its root one step on, are
     // asked for now: they are far in memory, and the reading here is soon done.
     if (const std::size_t ahead = rootAt + rootStep_; ahead < file_.Size()) {
@@ -1680,7 +2208,7 @@ void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares
     if (kept.assignment != style || style == 0) return nullptr;
     if (!BodyOf(file_, bytes_, trimmed, "TRIMMED_CURVE", b, trimmedAt, rootAt - 1) ||
         !file_.PackedAt(trimmedAt, packed) ||
-        !(b.Take("('',") && b.Ref(refs, 0, basis) && b.Take(",(") && b.Ref(refs, 1, p) && b.Take("),(") &&
+        !((b.Take("('',") || b.Take("(' ',")) && b.Ref(refs, 0, basis) && b.Take(",(") && b.Ref(refs, 1, p) && b.Take("),(") &&
           b.Ref(refs, 2, q) && b.Take("),.")))
         return nullptr;
     if (!(b.Take("T.") || b.Take("F.")) ||
@@ -1694,8 +2222,8 @@ void* Ap202Reader::ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares
     auto plainPoint = [this](std::int64_t id, std::size_t near, double& x, double& y) __attribute__((always_inline)) {
         PlainBytes c({});
         std::size_t found = 0;
-        return BodyOf(file_, bytes_, id, "CARTESIAN_POINT", c, found, near) && c.Take("('',(") && c.Decimal(x) &&
-               c.Take(",") && c.Decimal(y) && c.Take("));");
+        return BodyOf(file_, bytes_, id, "CARTESIAN_POINT", c, found, near) && (c.Take("('',(") || c.Take("(' ',(")) &&
+               c.Decimal(x) && c.Take(",") && c.Decimal(y) && c.Take("));");
     };
     // A missing end is the decoding's to tell.
     if (p == 0 || q == 0 || !plainPoint(p, basisAt - 4, x1, y1) || !plainPoint(q, basisAt - 3, x2, y2)) return nullptr;
@@ -1735,10 +2263,22 @@ void* Ap202Reader::ReadFeature(std::int64_t root, Item& item, std::string& error
         error = b.text;
         return nullptr;
     }
-    const Decoder d{g, colourCode_, lineTypeCode_, widthCode_, fontCode_, curveIdOf_, styleCodes_, spares};
+    const Decoder d{g,           colourCode_,     lineTypeCode_, widthCode_,  fontCode_,
+                    curveIdOf_,  styleCodes_,     spares,        degreesPerUnit_, symbolNames_,
+                    structuredOf_};
     try {
-        const std::size_t at = layerAt_ ? file_.Find(root) : npos;
-        void* made = d.Decode(root, item, at == npos ? 0 : layerAt_[at]);
+        void* made = nullptr;
+        if (const auto member = memberStyle_.empty() ? memberStyle_.end() : memberStyle_.find(root);
+            member != memberStyle_.end()) {
+            // A member of a composite curve without an occurrence: the curve's style.
+            std::int32_t colour = 0, lineType = 0, width = 0;
+            g.Also(member->second.assignment);
+            d.CurveStyleOfAssignment(member->second.assignment, colour, lineType, width);
+            made = d.CurveFeature(root, colour, lineType, width, member->second.layer, item);
+        } else {
+            const std::size_t at = layerAt_ ? file_.Find(root) : npos;
+            made = d.Decode(root, item, at == npos ? 0 : layerAt_[at]);
+        }
         replaced = g.replaced;
         return made;
     } catch (const Bad& b) {

@@ -63,12 +63,26 @@ private:
     // A line in the one layout writers give it, its style read before, straight from the
     // file's bytes; null, with nothing read, for any other feature.
     void* ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares* spares) const;
+    // The plane angle unit of the context, when it names one; false when it does not.
+    bool ReadAngleUnit(std::int64_t context);
 
     std::string_view bytes_;
     P21File file_;
     std::vector<TableEntry> tables_[8];
     std::vector<Assembly> assemblies_[4];
     std::unordered_map<std::int64_t, int> colourCode_, lineTypeCode_, widthCode_, fontCode_, curveIdOf_;
+    // Degrees per unit of the file's plane angles: 1, or 180 / pi for radians.
+    double degreesPerUnit_ = 1;
+    // The symbols' names by their representations; the structured callout of a dimension.
+    std::unordered_map<std::int64_t, std::string> symbolNames_;
+    std::unordered_map<std::int64_t, std::int64_t> structuredOf_;
+    // A member of a composite curve of the output library's form, a curve without an
+    // occurrence of its own: the curve's style assignment and layer.
+    struct MemberStyle {
+        std::int64_t assignment = 0;
+        int layer = 0;
+    };
+    std::unordered_map<std::int64_t, MemberStyle> memberStyle_;
     // The layer code of each instance by its place in the file (0: on no layer); null
     // while the file has no layers. Allocated zeroed, so that a large one's pages come
     // zeroed from the system and are written only where a layer marks a feature.

@@ -1,13 +1,16 @@
 #include "platform/sxf/ap202_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <span>
 #include <tuple>
 #include <vector>
 
 #include "platform/sxf/ap202_names.h"
+#include "platform/sxf/ap202_schema.h"
 #include "platform/sxf/p21_text.h"
 #include "platform/sxf/sfc_syntax.h"
 #include "platform/sxf/sxf_structs.h"
@@ -80,6 +83,38 @@ const char* Sense(std::int32_t direction) {
     throw Refused{"向きが 0 でも 1 でもありません"};
 }
 
+// A complex instance of the partial types, each with its attributes ("" for none), one
+// partial value a line in alphabetical order of the types, as the output library writes it.
+std::string ComplexOf(std::vector<std::pair<std::string_view, std::string>> parts) {
+    std::sort(parts.begin(), parts.end());
+    std::string out = "(";
+    for (const auto& [type, attributes] : parts) {
+        out += "\r\n";
+        out += type;
+        out += "(" + attributes + ")";
+    }
+    return out + "\r\n)";
+}
+
+// The same for one of the library's forms with the types that tell it apart (`also`), and
+// the attributes of those of its types that have any.
+std::string Complex(std::span<const std::string_view> form, std::initializer_list<std::string_view> also,
+                    std::initializer_list<std::pair<std::string_view, std::string>> attributes) {
+    std::vector<std::pair<std::string_view, std::string>> parts;
+    for (const std::string_view type : form) parts.emplace_back(type, std::string());
+    for (const std::string_view type : also)
+        if (!type.empty()) parts.emplace_back(type, std::string());
+    for (auto& [type, text] : parts)
+        for (const auto& [given, value] : attributes)
+            if (given == type) text = value;
+    return ComplexOf(std::move(parts));
+}
+
+// The styled item's attributes: the styles and the item.
+std::string Styled(const std::vector<std::int64_t>& styles, std::int64_t item) {
+    return List(styles) + "," + Ref(item);
+}
+
 }  // namespace
 
 struct Ap202Writer::State {
@@ -108,6 +143,9 @@ struct Ap202Writer::State {
     std::vector<std::int64_t> members, segments;
     std::int64_t sheetRevision = 0;
     std::int64_t lastGeometry = 0;
+    // Instances a feature writes that its assembly lists after it (a dimension's second
+    // callout).
+    std::vector<std::int64_t> alsoListed;
     std::map<int, std::int64_t> curveEntities;          // curve id -> COMPOSITE_CURVE
     std::map<std::string, std::int64_t> symbolMaps;     // name -> REPRESENTATION_MAP
 
@@ -203,11 +241,14 @@ struct Ap202Writer::State {
     }
 
     // ---- Pieces ----
-    std::int64_t CurveOccurrence(const char* entity, const std::string& name, int colour, int type,
-                                 int width, std::int64_t geometry) {
+    // An occurrence of the curve, of the subtype `kind` of ANNOTATION_CURVE_OCCURRENCE
+    // (DIMENSION_CURVE, LEADER_CURVE, PROJECTION_CURVE) when given.
+    std::int64_t CurveOccurrence(std::string_view kind, const std::string& name, int colour, int type, int width,
+                                 std::int64_t geometry) {
         lastGeometry = geometry;
-        return Emit(std::string(entity) + "(" + Str(name) + ",(" + Ref(CurveStyle(colour, type, width)) +
-                    ")," + Ref(geometry) + ")");
+        const std::int64_t style = CurveStyle(colour, type, width);
+        return Emit(Complex(kOccurrenceForm, {"ANNOTATION_CURVE_OCCURRENCE", kind},
+                            {{"REPRESENTATION_ITEM", Str(name)}, {"STYLED_ITEM", Styled({style}, geometry)}}));
     }
     std::int64_t Segment(double x1, double y1, double x2, double y2) {
         const std::int64_t p1 = Point(x1, y1), p2 = Point(x2, y2);
@@ -250,38 +291,62 @@ struct Ap202Writer::State {
                                       "," + fontRef + ")");
         auto& appearance = textColours[colour];
         if (appearance == 0) appearance = Emit("TEXT_STYLE_FOR_DEFINED_FONT(" + Colour(colour) + ")");
-        const std::int64_t box = Emit(
-            "TEXT_STYLE_WITH_BOX_CHARACTERISTICS(''," + Ref(appearance) + ",(BOX_HEIGHT(" +
-            Real(height) + "),BOX_WIDTH(" + Real(width) + "),BOX_SLANT_ANGLE(" + Real(slant) +
-            "),BOX_ROTATE_ANGLE(" + Real(angle) + ")))");
-        const std::int64_t spacing = Emit("TEXT_STYLE_WITH_SPACING(''," + Ref(appearance) +
-                                          ",LENGTH_MEASURE(" + Real(spc) + "))");
-        const std::int64_t psa = Emit("PRESENTATION_STYLE_ASSIGNMENT((" + Ref(box) + "," + Ref(spacing) + "))");
-        return Emit("ANNOTATION_TEXT_OCCURRENCE(" + Str(name) + ",(" + Ref(psa) + ")," + Ref(lit) + ")");
+        const std::int64_t style = Emit(Complex(
+            kTextStyleForm, {},
+            {{"TEXT_STYLE", "''," + Ref(appearance)},
+             {"TEXT_STYLE_WITH_BOX_CHARACTERISTICS", "(BOX_HEIGHT(" + Real(height) + "),BOX_WIDTH(" + Real(width) +
+                                                         "),BOX_SLANT_ANGLE(" + Real(slant) + "),BOX_ROTATE_ANGLE(" +
+                                                         Real(angle) + "))"},
+             {"TEXT_STYLE_WITH_SPACING", "LENGTH_MEASURE(" + Real(spc) + ")"}}));
+        const std::int64_t psa = Emit("PRESENTATION_STYLE_ASSIGNMENT((" + Ref(style) + "))");
+        return Emit(Complex(kOccurrenceForm, {"ANNOTATION_TEXT_OCCURRENCE"},
+                            {{"REPRESENTATION_ITEM", Str(name)}, {"STYLED_ITEM", Styled({psa}, lit)}}));
     }
     std::int64_t TextBlockOccurrence(const std::string& role, int colour, const TextBlock& t) {
         return TextOccurrence(role + std::to_string(t.flag), colour, t.font, t.str, t.text_x,
                               t.text_y, t.height, t.width, t.spc, t.angle, t.slant, t.b_pnt, t.direct);
     }
-    std::int64_t Terminator(const char* entity, const std::string& name, int colour,
-                            const ArrowBlock& arrow, std::int64_t annotated, const char* role) {
+    // A dimension's terminator at its role (".ORIGIN.", ".TARGET."), or a leader's without one.
+    std::int64_t Terminator(const std::string& name, int colour, const ArrowBlock& arrow, std::int64_t annotated,
+                            const char* role) {
         const std::int64_t symbol = Emit("PRE_DEFINED_TERMINATOR_SYMBOL(" + Str(std::to_string(arrow.code)) + ")");
         const std::int64_t target = Emit("SYMBOL_TARGET(''," + Ref(Placement(arrow.x, arrow.y)) + "," +
                                          Real(arrow.scale) + "," + Real(arrow.scale) + ")");
         const std::int64_t defined = Emit("DEFINED_SYMBOL(''," + Ref(symbol) + "," + Ref(target) + ")");
-        std::string body = std::string(entity) + "(" + Str(name + std::to_string(arrow.flag)) + ",(" +
-                           Ref(SymbolStyle(colour)) + ")," + Ref(defined) + "," + Ref(annotated);
-        if (role) body += std::string(",") + role;
-        return Emit(body + ")");
+        const std::string named = Str(name + std::to_string(arrow.flag)), styled = Styled({SymbolStyle(colour)}, defined);
+        return Emit(Complex(kOccurrenceForm,
+                            {"ANNOTATION_SYMBOL_OCCURRENCE", "TERMINATOR_SYMBOL",
+                             role ? "DIMENSION_CURVE_TERMINATOR" : "LEADER_TERMINATOR"},
+                            {{"REPRESENTATION_ITEM", named},
+                             {"STYLED_ITEM", styled},
+                             {"TERMINATOR_SYMBOL", Ref(annotated)},
+                             {"DIMENSION_CURVE_TERMINATOR", role ? role : ""}}));
     }
-    std::int64_t Projection(int colour, int type, int width, const ExtensionLineBlock& e,
-                            const std::string& name) {
-        const std::int64_t line = Polyline({e.base_x, e.start_x, e.end_x}, {e.base_y, e.start_y, e.end_y});
-        return Emit("PROJECTION_CURVE(" + Str(name + std::to_string(e.flag)) + ",(" +
-                    Ref(CurveStyle(colour, type, width)) + ")," + Ref(line) + ")");
+    // Extension line `line` (1 or 2), named "$$SXF_prj_<line>", with "_<flag>" after it for a
+    // flag other than 1; nothing for one that is all zeros, which is how it reads back.
+    void Projection(int colour, int type, int width, const ExtensionLineBlock& e, int line,
+                    std::vector<std::int64_t>& contents) {
+        if (e.flag == 0 && e.base_x == 0 && e.base_y == 0 && e.start_x == 0 && e.start_y == 0 && e.end_x == 0 &&
+            e.end_y == 0)
+            return;
+        const std::int64_t points = Polyline({e.base_x, e.start_x, e.end_x}, {e.base_y, e.start_y, e.end_y});
+        std::string name = kProjectionMark + std::to_string(line);
+        if (e.flag != 1) name += "_" + std::to_string(e.flag);
+        const std::int64_t style = CurveStyle(colour, type, width);
+        contents.push_back(Emit(Complex(kOccurrenceForm, {"ANNOTATION_CURVE_OCCURRENCE", "PROJECTION_CURVE"},
+                                        {{"REPRESENTATION_ITEM", Str(name)}, {"STYLED_ITEM", Styled({style}, points)}})));
     }
-    std::int64_t Callout(const char* entity, const std::string& name, const std::vector<std::int64_t>& contents) {
-        return Emit(std::string(entity) + "(" + Str(name) + "," + List(contents) + ")");
+    // A dimension of the kind: the callout of its dimension curve, terminators and extension
+    // lines, and the structured callout of its text, related to it and listed beside it.
+    std::int64_t Dimension(std::string_view kind, const std::vector<std::int64_t>& contents, std::int64_t text) {
+        const std::int64_t dimension =
+            Emit(Complex(kCalloutForm, {"DIMENSION_CURVE_DIRECTED_CALLOUT", kind},
+                         {{"REPRESENTATION_ITEM", "''"}, {"DRAUGHTING_CALLOUT", List(contents)}}));
+        const std::int64_t structured = Emit(Complex(kCalloutForm, {"STRUCTURED_DIMENSION_CALLOUT"},
+                                                     {{"REPRESENTATION_ITEM", "''"}, {"DRAUGHTING_CALLOUT", List({text})}}));
+        Emit("DIMENSION_CALLOUT_RELATIONSHIP('primary',''," + Ref(dimension) + "," + Ref(structured) + ")");
+        alsoListed.push_back(structured);
+        return dimension;
     }
     std::int64_t FillArea(int layer, std::int32_t out, const IdArray& in, const std::string& style) {
         std::vector<std::int64_t> boundaries;
@@ -290,8 +355,10 @@ struct Ap202Writer::State {
         const std::int64_t area = Emit("ANNOTATION_FILL_AREA(''," + List(boundaries) + ")");
         const std::int64_t fill = Emit("FILL_AREA_STYLE(''," + style + ")");
         const std::int64_t psa = Emit("PRESENTATION_STYLE_ASSIGNMENT((" + Ref(fill) + "))");
-        const std::int64_t root = Emit("ANNOTATION_FILL_AREA_OCCURRENCE('',(" + Ref(psa) + ")," +
-                                       Ref(area) + "," + Ref(origin) + ")");
+        const std::int64_t root = Emit(Complex(kOccurrenceForm, {"ANNOTATION_FILL_AREA_OCCURRENCE"},
+                                               {{"ANNOTATION_FILL_AREA_OCCURRENCE", Ref(origin)},
+                                                {"REPRESENTATION_ITEM", "''"},
+                                                {"STYLED_ITEM", Styled({psa}, area)}}));
         OnLayer(layer, root);
         return root;
     }
@@ -300,6 +367,10 @@ struct Ap202Writer::State {
         if (found == curveEntities.end())
             throw Refused{"境界の複合曲線 " + std::to_string(id) + " が書かれていません"};
         return found->second;
+    }
+    std::int64_t SymbolOccurrence(const std::string& name, int colour, std::int64_t defined) {
+        return Emit(Complex(kOccurrenceForm, {"ANNOTATION_SYMBOL_OCCURRENCE"},
+                            {{"REPRESENTATION_ITEM", name}, {"STYLED_ITEM", Styled({SymbolStyle(colour)}, defined)}}));
     }
     std::int64_t SymbolTarget(double x, double y, double angle, double sx, double sy) {
         return Emit("SYMBOL_TARGET(''," + Ref(PlacementAt(x, y, angle)) + "," + Real(sx) + "," + Real(sy) + ")");
@@ -313,18 +384,19 @@ struct Ap202Writer::State {
 
 std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
     lastGeometry = 0;
+    alsoListed.clear();
     switch (item) {
         case Item::Line: {
             const auto& s = *static_cast<const LineStruct*>(data);
             const std::int64_t g = Segment(s.start_x, s.start_y, s.end_x, s.end_y);
-            const std::int64_t root = CurveOccurrence("ANNOTATION_CURVE_OCCURRENCE", "", s.color, s.type, s.line_width, g);
+            const std::int64_t root = CurveOccurrence({}, "", s.color, s.type, s.line_width, g);
             OnLayer(s.layer, root);
             return root;
         }
         case Item::Circle: {
             const auto& s = *static_cast<const CircleStruct*>(data);
             const std::int64_t g = Circle(s.center_x, s.center_y, s.radius);
-            const std::int64_t root = CurveOccurrence("ANNOTATION_CURVE_OCCURRENCE", "", s.color, s.type, s.line_width, g);
+            const std::int64_t root = CurveOccurrence({}, "", s.color, s.type, s.line_width, g);
             OnLayer(s.layer, root);
             return root;
         }
@@ -332,7 +404,7 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
             const auto& s = *static_cast<const ArcStruct*>(data);
             const char* sense = Sense(s.direction);
             const std::int64_t g = Trimmed(Circle(s.center_x, s.center_y, s.radius), s.start_angle, s.end_angle, sense);
-            const std::int64_t root = CurveOccurrence("ANNOTATION_CURVE_OCCURRENCE", "", s.color, s.type, s.line_width, g);
+            const std::int64_t root = CurveOccurrence({}, "", s.color, s.type, s.line_width, g);
             OnLayer(s.layer, root);
             return root;
         }
@@ -350,8 +422,8 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
                                   Real(arc ? a->radius_x : e->radius_x) + "," +
                                   Real(arc ? a->radius_y : e->radius_y) + ")");
             if (arc) g = Trimmed(g, a->start_angle, a->end_angle, sense);
-            const std::int64_t root = arc ? CurveOccurrence("ANNOTATION_CURVE_OCCURRENCE", "", a->color, a->type, a->line_width, g)
-                                          : CurveOccurrence("ANNOTATION_CURVE_OCCURRENCE", "", e->color, e->type, e->line_width, g);
+            const std::int64_t root = arc ? CurveOccurrence({}, "", a->color, a->type, a->line_width, g)
+                                          : CurveOccurrence({}, "", e->color, e->type, e->line_width, g);
             OnLayer(layer, root);
             return root;
         }
@@ -360,7 +432,7 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
             CheckCount(s.number, s.x.size(), "x");
             CheckCount(s.number, s.y.size(), "y");
             const std::int64_t g = Polyline(s.x, s.y);
-            const std::int64_t root = CurveOccurrence("ANNOTATION_CURVE_OCCURRENCE", "", s.color, s.type, s.line_width, g);
+            const std::int64_t root = CurveOccurrence({}, "", s.color, s.type, s.line_width, g);
             OnLayer(s.layer, root);
             return root;
         }
@@ -372,7 +444,7 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
             for (std::size_t i = 0; i < s.x.size(); ++i) points.push_back(Point(s.x[i], s.y[i]));
             const std::int64_t g = Emit("BEZIER_CURVE(" + Str(std::to_string(s.open_close)) + ",3," +
                                         List(points) + ",.UNSPECIFIED.,.U.,.F.)");
-            const std::int64_t root = CurveOccurrence("ANNOTATION_CURVE_OCCURRENCE", "", s.color, s.type, s.line_width, g);
+            const std::int64_t root = CurveOccurrence({}, "", s.color, s.type, s.line_width, g);
             OnLayer(s.layer, root);
             return root;
         }
@@ -382,7 +454,7 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
                                             Ref(PlacementAt(s.base_x, s.base_y, s.angle)) + "," +
                                             Real(s.parameter) + ")");
             const std::int64_t g = Trimmed(basis, s.start_length, s.end_length, ".T.");
-            const std::int64_t root = CurveOccurrence("ANNOTATION_CURVE_OCCURRENCE", "", s.color, s.type, s.line_width, g);
+            const std::int64_t root = CurveOccurrence({}, "", s.color, s.type, s.line_width, g);
             OnLayer(s.layer, root);
             return root;
         }
@@ -391,7 +463,7 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
             const std::int64_t symbol = Emit("PRE_DEFINED_POINT_MARKER_SYMBOL(" + Str(std::to_string(s.marker_code)) + ")");
             const std::int64_t target = SymbolTarget(s.start_x, s.start_y, s.rotate_angle, s.scale, s.scale);
             const std::int64_t defined = Emit("DEFINED_SYMBOL(''," + Ref(symbol) + "," + Ref(target) + ")");
-            const std::int64_t root = Emit("ANNOTATION_SYMBOL_OCCURRENCE('',(" + Ref(SymbolStyle(s.color)) + ")," + Ref(defined) + ")");
+            const std::int64_t root = SymbolOccurrence("''", s.color, defined);
             OnLayer(s.layer, root);
             return root;
         }
@@ -400,8 +472,7 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
             const std::int64_t symbol = Emit("EXTERNALLY_DEFINED_SYMBOL(" + Text(s.name) + "," + Ref(source) + ")");
             const std::int64_t target = SymbolTarget(s.start_x, s.start_y, s.rotate_angle, s.scale, s.scale);
             const std::int64_t defined = Emit("DEFINED_SYMBOL(''," + Ref(symbol) + "," + Ref(target) + ")");
-            const std::int64_t root = Emit("ANNOTATION_SYMBOL_OCCURRENCE(" + Str(std::to_string(s.color_flag)) + ",(" +
-                                           Ref(SymbolStyle(s.color)) + ")," + Ref(defined) + ")");
+            const std::int64_t root = SymbolOccurrence(Str(std::to_string(s.color_flag)), s.color, defined);
             OnLayer(s.layer, root);
             return root;
         }
@@ -418,8 +489,10 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
             const auto found = symbolMaps.find(std::string(s.name, strnlen(s.name, kTextSize)));
             if (found == symbolMaps.end()) throw Refused{"配置する複合図形が書かれていません: " + name};
             const std::int64_t target = SymbolTarget(s.x, s.y, s.angle, s.ratio_x, s.ratio_y);
-            const std::int64_t mapped = Emit("MAPPED_ITEM(" + name + "," + Ref(found->second) + "," + Ref(target) + ")");
-            const std::int64_t root = Emit("ANNOTATION_SUBFIGURE_OCCURRENCE('',()," + Ref(mapped) + ")");
+            const std::int64_t mapped = Emit(Complex(
+                kPlacedSymbolForm, {}, {{"REPRESENTATION_ITEM", name}, {"MAPPED_ITEM", Ref(found->second) + "," + Ref(target)}}));
+            const std::int64_t root = Emit(Complex(kOccurrenceForm, {"ANNOTATION_SUBFIGURE_OCCURRENCE"},
+                                                   {{"REPRESENTATION_ITEM", "''"}, {"STYLED_ITEM", Styled({}, mapped)}}));
             OnLayer(s.layer, root);
             return root;
         }
@@ -434,26 +507,28 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
             const std::int64_t g = Segment(l->sun_x1, l->sun_y1, l->sun_x2, l->sun_y2);
             const std::int64_t curve = CurveOccurrence("DIMENSION_CURVE", "", colour, type, width, g);
             std::vector<std::int64_t> contents{curve};
-            const char* entity = "";
+            std::string_view kind;
+            const TextBlock* text = nullptr;
             if (item == Item::LinearDimension) {
-                entity = "LINEAR_DIMENSION";
-                contents.push_back(Terminator("DIMENSION_CURVE_TERMINATOR", kArrowMark, colour, l->arr1, curve, ".ORIGIN."));
-                contents.push_back(Terminator("DIMENSION_CURVE_TERMINATOR", kArrowMark, colour, l->arr2, curve, ".TARGET."));
-                contents.push_back(Projection(colour, type, width, l->ho1, kProjectionMark));
-                contents.push_back(Projection(colour, type, width, l->ho2, kProjectionMark));
-                contents.push_back(TextBlockOccurrence(kTextBlockMark, colour, l->text));
+                kind = "LINEAR_DIMENSION";
+                contents.push_back(Terminator(kArrowMark, colour, l->arr1, curve, ".ORIGIN."));
+                contents.push_back(Terminator(kArrowMark, colour, l->arr2, curve, ".TARGET."));
+                Projection(colour, type, width, l->ho1, 1, contents);
+                Projection(colour, type, width, l->ho2, 2, contents);
+                text = &l->text;
             } else if (item == Item::DiameterDimension) {
-                entity = "DIAMETER_DIMENSION";
-                contents.push_back(Terminator("DIMENSION_CURVE_TERMINATOR", kArrowMark, colour, d->arr1, curve, ".ORIGIN."));
-                contents.push_back(Terminator("DIMENSION_CURVE_TERMINATOR", kArrowMark, colour, d->arr2, curve, ".TARGET."));
-                contents.push_back(TextBlockOccurrence(kTextBlockMark, colour, d->text));
+                kind = "DIAMETER_DIMENSION";
+                contents.push_back(Terminator(kArrowMark, colour, d->arr1, curve, ".ORIGIN."));
+                contents.push_back(Terminator(kArrowMark, colour, d->arr2, curve, ".TARGET."));
+                text = &d->text;
             } else {
-                entity = "RADIUS_DIMENSION";
-                contents.push_back(Terminator("DIMENSION_CURVE_TERMINATOR", kArrowMark, colour, r->arr, curve, ".TARGET."));
-                contents.push_back(TextBlockOccurrence(kTextBlockMark, colour, r->text));
+                kind = "RADIUS_DIMENSION";
+                contents.push_back(Terminator(kArrowMark, colour, r->arr, curve, ".TARGET."));
+                text = &r->text;
             }
-            const std::int64_t root = Callout(entity, "", contents);
+            const std::int64_t root = Dimension(kind, contents, TextBlockOccurrence(kTextBlockMark, colour, *text));
             OnLayer(l->layer, root);
+            OnLayer(l->layer, alsoListed.back());
             return root;
         }
         case Item::AngularDimension:
@@ -461,16 +536,14 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
             const auto& s = *static_cast<const AngularDimStruct*>(data);
             const std::int64_t g = Trimmed(Circle(s.center_x, s.center_y, s.radius), s.angle0, s.angle1, ".T.");
             const std::int64_t curve = CurveOccurrence("DIMENSION_CURVE", "", s.color, s.type, s.line_width, g);
-            const std::vector<std::int64_t> contents{
-                curve,
-                Terminator("DIMENSION_CURVE_TERMINATOR", kArrowMark, s.color, s.arr1, curve, ".ORIGIN."),
-                Terminator("DIMENSION_CURVE_TERMINATOR", kArrowMark, s.color, s.arr2, curve, ".TARGET."),
-                Projection(s.color, s.type, s.line_width, s.ho1, kProjectionMark),
-                Projection(s.color, s.type, s.line_width, s.ho2, kProjectionMark),
-                TextBlockOccurrence(kTextBlockMark, s.color, s.text)};
-            const std::int64_t root =
-                Callout(item == Item::AngularDimension ? "ANGULAR_DIMENSION" : "CURVE_DIMENSION", "", contents);
+            std::vector<std::int64_t> contents{curve, Terminator(kArrowMark, s.color, s.arr1, curve, ".ORIGIN."),
+                                               Terminator(kArrowMark, s.color, s.arr2, curve, ".TARGET.")};
+            Projection(s.color, s.type, s.line_width, s.ho1, 1, contents);
+            Projection(s.color, s.type, s.line_width, s.ho2, 2, contents);
+            const std::int64_t root = Dimension(item == Item::AngularDimension ? "ANGULAR_DIMENSION" : "CURVE_DIMENSION",
+                                                contents, TextBlockOccurrence(kTextBlockMark, s.color, s.text));
             OnLayer(s.layer, root);
+            OnLayer(s.layer, alsoListed.back());
             return root;
         }
         case Item::Label:
@@ -488,13 +561,16 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
             const TextBlock& text = balloon ? b->block.text : l->block.text;
             const std::int64_t leader = CurveOccurrence("LEADER_CURVE", "", f.color, f.type, f.line_width, Polyline(x, y));
             const ArrowBlock arrow{arrowCode, 0, x.empty() ? 0.0 : x[0], y.empty() ? 0.0 : y[0], arrowScale};
-            std::vector<std::int64_t> contents{leader, Terminator("LEADER_TERMINATOR", kArrowMark, f.color, arrow, leader, nullptr),
+            std::vector<std::int64_t> contents{leader, Terminator(kArrowMark, f.color, arrow, leader, nullptr),
                                                TextBlockOccurrence(kTextBlockMark, f.color, text)};
             if (balloon) {
-                contents.push_back(CurveOccurrence("ANNOTATION_CURVE_OCCURRENCE", "", f.color, f.type, f.line_width,
+                contents.push_back(CurveOccurrence({}, "", f.color, f.type, f.line_width,
                                                    Circle(b->block.center_x, b->block.center_y, b->block.radius)));
             }
-            const std::int64_t root = Callout("LEADER_DIRECTED_CALLOUT", balloon ? kBalloonMark : kLabelMark, contents);
+            const std::int64_t root =
+                Emit(Complex(kCalloutForm, {"LEADER_DIRECTED_CALLOUT"},
+                             {{"REPRESENTATION_ITEM", Str(balloon ? kBalloonMark : kLabelMark)},
+                              {"DRAUGHTING_CALLOUT", List(contents)}}));
             OnLayer(f.layer, root);
             return root;
         }
@@ -534,8 +610,7 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
             const std::int64_t target = SymbolTarget(s.hatch_pattern_x, s.hatch_pattern_y, s.hatch_pattern_angle,
                                                      s.hatch_pattern_scale_x, s.hatch_pattern_scale_y);
             const std::int64_t defined = Emit("DEFINED_SYMBOL(''," + Ref(symbol) + "," + Ref(target) + ")");
-            const std::int64_t tile = Emit("ANNOTATION_SYMBOL_OCCURRENCE('',(" + Ref(SymbolStyle(s.hatch_color)) + ")," +
-                                           Ref(defined) + ")");
+            const std::int64_t tile = SymbolOccurrence("''", s.hatch_color, defined);
             const std::int64_t tiles = Emit("FILL_AREA_STYLE_TILES(''," + Ref(repeat) + ",(" + Ref(tile) + "),1.)");
             return FillArea(s.layer, s.out_id, s.in_id, "(" + Ref(tiles) + ")");
         }
@@ -565,9 +640,8 @@ void Ap202Writer::State::FinishAssembly() {
             for (std::int64_t g : segments) parts.push_back(Emit("COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.," + Ref(g) + ")"));
             const std::int64_t compositeCurve = Emit("COMPOSITE_CURVE(''," + List(parts) + ",.F.)");
             curveEntities[curveId] = compositeCurve;
-            const std::int64_t occurrence = Emit(
-                "ANNOTATION_CURVE_OCCURRENCE(" + Str(kCurveMark + std::to_string(curve.flag)) + ",(" +
-                Ref(CurveStyle(curve.color, curve.type, curve.line_width)) + ")," + Ref(compositeCurve) + ")");
+            const std::int64_t occurrence = CurveOccurrence({}, kCurveMark + std::to_string(curve.flag), curve.color,
+                                                            curve.type, curve.line_width, compositeCurve);
             // The members' own occurrences, the curve's last.
             std::vector<std::int64_t> items = members;
             items.push_back(occurrence);
@@ -610,15 +684,17 @@ Ap202Writer::~Ap202Writer() = default;
 
 void Ap202Writer::Begin() {
     State& s = *state_;
-    s.lengthUnit = s.Emit("(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.))");
-    const std::int64_t radian = s.Emit("(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.))");
+    s.lengthUnit = s.Emit(ComplexOf({{"LENGTH_UNIT", ""}, {"NAMED_UNIT", "*"}, {"SI_UNIT", ".MILLI.,.METRE."}}));
+    const std::int64_t radian = s.Emit(ComplexOf({{"NAMED_UNIT", "*"}, {"PLANE_ANGLE_UNIT", ""}, {"SI_UNIT", "$,.RADIAN."}}));
     const std::int64_t exponents = s.Emit("DIMENSIONAL_EXPONENTS(0.,0.,0.,0.,0.,0.,0.)");
     const std::int64_t factor =
         s.Emit("PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(" + Real(kDegree) + ")," + Ref(radian) + ")");
-    s.angleUnit = s.Emit("(CONVERSION_BASED_UNIT('DEGREE'," + Ref(factor) + ")NAMED_UNIT(" + Ref(exponents) +
-                         ")PLANE_ANGLE_UNIT())");
-    s.context = s.Emit("(GEOMETRIC_REPRESENTATION_CONTEXT(2)GLOBAL_UNIT_ASSIGNED_CONTEXT((" + Ref(s.lengthUnit) +
-                       "," + Ref(s.angleUnit) + "))REPRESENTATION_CONTEXT('',''))");
+    s.angleUnit = s.Emit(ComplexOf({{"CONVERSION_BASED_UNIT", "'DEGREE'," + Ref(factor)},
+                                    {"NAMED_UNIT", Ref(exponents)},
+                                    {"PLANE_ANGLE_UNIT", ""}}));
+    s.context = s.Emit(ComplexOf({{"GEOMETRIC_REPRESENTATION_CONTEXT", "2"},
+                                  {"GLOBAL_UNIT_ASSIGNED_CONTEXT", "(" + Ref(s.lengthUnit) + "," + Ref(s.angleUnit) + ")"},
+                                  {"REPRESENTATION_CONTEXT", "'',''"}}));
     s.xAxis = s.Emit("DIRECTION('',(1.,0.))");
     s.origin = s.Point(0, 0);
     s.source = s.Emit("EXTERNAL_SOURCE(IDENTIFIER('SXF'))");
@@ -729,6 +805,7 @@ std::int64_t Ap202Writer::Feature(Item item, const void* data, std::string& erro
             s.segments.push_back(s.lastGeometry);
         }
         s.members.push_back(root);
+        s.members.insert(s.members.end(), s.alsoListed.begin(), s.alsoListed.end());
         return root;
     } catch (const Refused& r) {
         error = r.text;

@@ -2,23 +2,19 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <thread>
+#include <numeric>
 #include <vector>
 
-#include <sched.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "platform/sxf/p21_text.h"
-#include "platform/threads/work_threads.h"
 
 namespace platform::sxf {
 
@@ -279,23 +275,7 @@ IdOrder OrderOf(const Entry* entries, std::size_t count) {
     return order;
 }
 
-// The order of run `a` with run `b` after it.
-IdOrder Then(const IdOrder& a, const IdOrder& b) {
-    if (a.count == 0) return b;
-    if (b.count == 0) return a;
-    const std::int64_t gap = b.first - a.last;
-    std::int64_t step = a.count > 1 ? a.step : gap;
-    if (gap != step || (b.count > 1 && b.step != step)) step = 0;
-    return {a.count + b.count, a.first, b.last, a.ascending && b.ascending && gap > 0, step};
-}
-
 }  // namespace
-
-struct P21File::StretchArrays {
-    std::vector<Entry> index;
-    std::vector<PackedParam> params;
-    std::vector<std::uint32_t> refs;
-};
 
 // Most instances pass at one look at their keyword's length.
 struct P21File::NameSet {
@@ -313,30 +293,18 @@ struct P21File::NameSet {
     }
 };
 
-struct P21File::Stretch {
-    // Why a read stopped: an instance ended at the limit or past it, ENDSEC was read, or
-    // a fault (with `error` and `errorOffset`).
-    enum class Stop { Limit, SectionEnd, Error };
+struct P21File::Pass {
+    // Why the read stopped: ENDSEC was read, or a fault (with `error` and `errorOffset`).
+    enum class Stop { SectionEnd, Error };
 
-    Stretch(std::string_view b, std::vector<Entry>& i, std::vector<PackedParam>& p, std::vector<std::uint32_t>& r,
-            std::vector<std::size_t>& n)
+    Pass(std::string_view b, std::vector<Entry>& i, std::vector<PackedParam>& p, std::vector<std::uint32_t>& r,
+         std::vector<std::size_t>& n)
         : bytes(b), index(i), params(p), refs(r), noted(n) {}
-    // Its noted places stay with it when its arrays, copied, are handed to the next stretch.
-    Stretch(std::string_view b, StretchArrays& a) : Stretch(b, a.index, a.params, a.refs, notedHere) {}
 
     // Empties the arrays and gives them room for `length` bytes of a usual drawing.
     void SizeAhead(std::size_t length);
-    // The same for the index alone, for a stretch whose tokens go into room of the file's.
-    void EmptyIndex(std::size_t length);
-    // Tokens and references from here on go into `tokenCount` and `refCount` places from
-    // `tokens` and `numbers` of the file's arrays, which stand at `tokensAt` and `numbersAt`
-    // there.
-    void UseRoom(PackedParam* tokens, std::size_t tokenCount, std::size_t tokensAt, std::uint32_t* numbers,
-                 std::size_t refCount, std::size_t numbersAt);
-    // Reads instances from `from`, where one may begin, to `limit` (npos: to ENDSEC). In
-    // room, an instance that does not fit stops the read before it (`roomFull`, with
-    // Stop::Limit and `end` at its "#").
-    void Read(std::size_t from, std::size_t limit);
+    // Reads instances from `from`, where one may begin, through ENDSEC.
+    void Read(std::size_t from);
     // The open's fast path over the bytes, for instances as writers write them: the
     // tokens of the instance body from `pos` (after "#n =") kept in `params`, giving the
     // position after its ";". npos, with `params` as it was, for anything else (a
@@ -354,9 +322,6 @@ struct P21File::Stretch {
         if (names->Has(std::string_view(bytes.data() + e.offset + (e.packed ? e.nameOffset : e.firstParam), e.nameLength)))
             noted.push_back(index.size() - 1);
     }
-    // Writes the instances into `own`'s arrays, which stand sized for them, from these
-    // places in them: a packed instance's places in the tokens and references move on.
-    void CopyInto(Stretch& own, std::size_t atIndex, std::size_t atParam, std::size_t atRef) const;
 
     std::string_view bytes;
     std::vector<Entry>& index;
@@ -367,30 +332,21 @@ struct P21File::Stretch {
     const NameSet* names = nullptr;
     std::uint64_t noteLengths = 0;  // the names' lengths, as NameSet has them
     std::vector<std::size_t>& noted;
-    std::vector<std::size_t> notedHere;
     // `params` and `refs` stand sized ahead and are filled up to these counts; the open
-    // cuts them to them at its end. In room, the counts are of the room.
+    // cuts them to them at its end. Tokens and references are written through these
+    // pointers into them, grown as they fill.
     std::size_t paramsUsed = 0, refsUsed = 0;
-    // Where tokens and references go: the stretch's own arrays, grown as they fill, or,
-    // while `inRoom`, room that the join laid out for it in the file's, which the other
-    // threads fill around it, so that nothing of it is copied; that room never moves, so
-    // what does not fit stops the read. A packed instance's places add `tokenAt` and
-    // `refAt`, the room's place in the file's arrays.
     PackedParam* tokenBase = nullptr;
     std::uint32_t* refBase = nullptr;
-    std::size_t tokenRoom = 0, refRoom = 0, tokenAt = 0, refAt = 0;
-    bool inRoom = false, roomFull = false;
-    // The instances read, kept for when the arrays have been handed on.
-    std::size_t indexUsed = 0;
-    Stop stop = Stop::Limit;
-    std::size_t end = 0;  // after the last instance's ";", or after ENDSEC
+    std::size_t tokenRoom = 0, refRoom = 0;
+    Stop stop = Stop::SectionEnd;
+    std::size_t end = 0;  // after ENDSEC
     std::string error;
     std::size_t errorOffset = 0;
-    // Of the whole index, once the open has read it; of this stretch's, once it is read.
-    IdOrder order;
+    IdOrder order;  // of the index, once read
 };
 
-std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
+std::size_t P21File::Pass::PackBody(std::size_t pos, Entry& entry) {
     constexpr std::size_t npos = std::string_view::npos;
     // Far beyond any drawing's texts and lists.
     constexpr std::size_t kMaxExtent = UINT32_MAX, kMaxDepth = 127, kMaxLength = (1u << 20) - 1,
@@ -404,10 +360,6 @@ std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
     std::uint32_t* refOut = refBase + firstRef;
     std::uint32_t* refEnd = refBase + refRoom;
     auto refuse = [] { return npos; };
-    auto full = [&] {
-        roomFull = true;
-        return npos;
-    };
     auto skip = [&] {
         while (pos < size && Is(data[pos], kSpace)) ++pos;
     };
@@ -475,7 +427,6 @@ std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
                 kind = TokenKind::EntityName;
                 length = next - start;
                 if (refOut == refEnd) [[unlikely]] {
-                    if (inRoom) return full();
                     const std::size_t used = static_cast<std::size_t>(refOut - refs.data());
                     refOut = Grow(refs, used);
                     refBase = refs.data();
@@ -554,7 +505,6 @@ std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
         }
         if (depth == 0) break;
         if (out == outEnd) [[unlikely]] {
-            if (inRoom) return full();
             const std::size_t used = static_cast<std::size_t>(out - params.data());
             out = Grow(params, used);
             tokenBase = params.data();
@@ -574,10 +524,10 @@ std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
     constexpr std::size_t kCountsFit = std::size_t{1} << 30;
     if (pos >= size || data[pos] != ';' || farName ||
         (size >= kCountsFit && (pos - entry.offset > kMaxExtent || paramsNow - first > kMaxCount ||
-                                tokenAt + paramsNow > UINT32_MAX || refAt + refsNow > UINT32_MAX)))
+                                paramsNow > UINT32_MAX || refsNow > UINT32_MAX)))
         return refuse();
-    entry.firstParam = static_cast<std::uint32_t>(tokenAt + first);
-    entry.firstRef = static_cast<std::uint32_t>(refAt + firstRef);
+    entry.firstParam = static_cast<std::uint32_t>(first);
+    entry.firstRef = static_cast<std::uint32_t>(firstRef);
     entry.refCount = static_cast<std::uint32_t>(refsNow - firstRef);
     entry.paramCount = static_cast<std::uint32_t>(paramsNow - first);
     entry.packed = true;
@@ -586,7 +536,7 @@ std::size_t P21File::Stretch::PackBody(std::size_t pos, Entry& entry) {
     return pos + 1;
 }
 
-std::size_t P21File::Stretch::PackInstance(std::size_t pos) {
+std::size_t P21File::Pass::PackInstance(std::size_t pos) {
     constexpr std::size_t npos = std::string_view::npos;
     const char* data = bytes.data();
     const std::size_t size = bytes.size();
@@ -626,8 +576,7 @@ std::size_t HeldBytes(const Index& index, const Params& params, const std::vecto
 }
 
 // A set beyond this is let go, so that one huge drawing does not hold its memory for the
-// rest of the run. The rooms that a large file's stretches are read into leave gaps: a
-// 20 MB drawing's set spans about 85 MB, much of it never touched.
+// rest of the run.
 constexpr std::size_t kSpareLimit = std::size_t{128} << 20;
 
 }  // namespace
@@ -655,32 +604,6 @@ struct P21File::Spare {
         refs.swap(otherRefs);
         marks.swap(otherMarks);
     }
-
-    // The arrays of the stretches that worker threads read, kept in the same way.
-    std::vector<std::unique_ptr<StretchArrays>> stretches;
-    std::vector<std::unique_ptr<StretchArrays>> TakeStretches(std::size_t count) {
-        std::vector<std::unique_ptr<StretchArrays>> taken;
-        {
-            std::lock_guard lock(mutex);
-            while (taken.size() < count && !stretches.empty()) {
-                taken.push_back(std::move(stretches.back()));
-                stretches.pop_back();
-            }
-        }
-        while (taken.size() < count) taken.push_back(std::make_unique<StretchArrays>());
-        return taken;
-    }
-    void ReturnStretches(std::vector<std::unique_ptr<StretchArrays>>& given) {
-        std::lock_guard lock(mutex);
-        std::size_t held = 0;
-        for (const auto& a : stretches) held += HeldBytes(a->index, a->params, a->refs, {});
-        for (auto& a : given) {
-            const std::size_t bytes = HeldBytes(a->index, a->params, a->refs, {});
-            if (held + bytes > kSpareLimit) continue;
-            held += bytes;
-            stretches.push_back(std::move(a));
-        }
-    }
 };
 
 P21File::~P21File() {
@@ -697,27 +620,11 @@ void P21File::TakeSpare() {
     spare.Trade(index_, params_, refs_, walk_->marks, false);
 }
 
-void P21File::Stretch::EmptyIndex(std::size_t length) {
+void P21File::Pass::SizeAhead(std::size_t length) {
     index.clear();
     noted.clear();
     paramsUsed = refsUsed = 0;
     if (index.capacity() < length / 40) index.reserve(length / 24);
-}
-
-void P21File::Stretch::UseRoom(PackedParam* tokens, std::size_t tokenCount, std::size_t tokensAt,
-                               std::uint32_t* numbers, std::size_t refCount, std::size_t numbersAt) {
-    inRoom = true;
-    roomFull = false;
-    tokenBase = tokens;
-    tokenRoom = tokenCount;
-    tokenAt = tokensAt;
-    refBase = numbers;
-    refRoom = refCount;
-    refAt = numbersAt;
-}
-
-void P21File::Stretch::SizeAhead(std::size_t length) {
-    EmptyIndex(length);
     params.clear();
     // Drawings hold about one parameter token per ten bytes and one instance per forty to
     // sixty: room for more, so that the arrays seldom move (a move holds both copies at
@@ -737,14 +644,11 @@ void P21File::Stretch::SizeAhead(std::size_t length) {
     refs.resize(std::max(refs.size(), std::min(refs.capacity(), length / 40 + 64)));
 }
 
-void P21File::Stretch::Read(std::size_t from, std::size_t limit) {
-    if (!inRoom) {
-        tokenBase = params.data();
-        tokenRoom = params.size();
-        refBase = refs.data();
-        refRoom = refs.size();
-        tokenAt = refAt = 0;
-    }
+void P21File::Pass::Read(std::size_t from) {
+    tokenBase = params.data();
+    tokenRoom = params.size();
+    refBase = refs.data();
+    refRoom = refs.size();
     P21Lexer lexer(bytes);
     lexer.Seek(from);
     auto fail = [&](std::string what, std::size_t at) {
@@ -757,13 +661,8 @@ void P21File::Stretch::Read(std::size_t from, std::size_t limit) {
     for (;;) {
         // Instances as writers write them follow one another here.
         std::size_t pos = lexer.Position();
-        for (std::size_t next; pos < limit && (next = PackInstance(pos)) != std::string_view::npos;) pos = next;
+        for (std::size_t next; (next = PackInstance(pos)) != std::string_view::npos;) pos = next;
         lexer.Seek(pos);
-        if (pos >= limit || roomFull) {
-            stop = Stop::Limit;
-            end = pos;
-            return;
-        }
         const Token t = lexer.Next();
         if (t.kind == TokenKind::Keyword && t.text == "ENDSEC") {
             stop = Stop::SectionEnd;
@@ -789,11 +688,6 @@ void P21File::Stretch::Read(std::size_t from, std::size_t limit) {
             Note(entry);
             lexer.Seek(next);
             continue;
-        }
-        if (roomFull) {
-            stop = Stop::Limit;
-            end = entry.offset;
-            return;
         }
         entry.nameOffset = 0;
         entry.nameLength = 0;
@@ -823,332 +717,16 @@ void P21File::Stretch::Read(std::size_t from, std::size_t limit) {
     }
 }
 
-void P21File::Stretch::CopyInto(Stretch& own, std::size_t atIndex, std::size_t atParam, std::size_t atRef) const {
-    // Read in room, its instances point at their tokens where they stand.
-    if (inRoom) {
-        std::copy_n(index.data(), index.size(), own.index.data() + atIndex);
-        return;
-    }
-    Entry* out = own.index.data() + atIndex;
-    for (const Entry& e : index) {
-        *out = e;
-        if (e.packed) {
-            out->firstParam += static_cast<std::uint32_t>(atParam);
-            out->firstRef += static_cast<std::uint32_t>(atRef);
-        }
-        ++out;
-    }
-    std::copy_n(params.data(), paramsUsed, own.params.data() + atParam);
-    std::copy_n(refs.data(), refsUsed, own.refs.data() + atRef);
-}
-
-namespace {
-
-// A thread is worth it for this many bytes of a file, now that the threads are kept.
-constexpr std::size_t kStretchBytes = std::size_t{256} << 10;
-// The threads take stretches of a quarter of that and smaller, several each, one after
-// another: a thread that a busy machine holds back leaves the stretches it has not taken
-// to the others.
-constexpr std::size_t kStretchesPerThread = 4;
-// And stretches no longer than this, so that what one reads stays in the cache of its
-// thread until it is copied.
-constexpr std::size_t kCachedStretch = std::size_t{256} << 10;
-
-// The threads a large file is read on: asking the system costs a read of a system file,
-// which for a small drawing takes as long as a tenth of its open, so it is asked once.
-// The processors this process may run on, not all the machine's: a thread more than them
-// is held back, and the join waits for the stretch it holds. Past a dozen the threads
-// mostly wait on memory, and on a machine others keep busy more take longer.
-std::size_t ReadingThreads() {
-    static const std::size_t threads = [] {
-        unsigned processors = std::thread::hardware_concurrency();
-        cpu_set_t allowed;
-        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) processors = static_cast<unsigned>(CPU_COUNT(&allowed));
-        return std::clamp(processors, 1u, 12u);
-    }();
-    return threads;
-}
-
-// Where the data section from `from` may be split into `count` stretches, the last `tail`
-// of them each in four, so that the threads taking the last end close together: just
-// after a ";" that "#" and a digit follow, past spaces. Such a place may still lie inside
-// a text or a comment; the join finds that out.
-std::vector<std::size_t> SplitPlaces(std::string_view bytes, std::size_t from, std::size_t count, std::size_t tail) {
-    std::vector<std::size_t> places;
-    const char* const data = bytes.data();
-    const std::size_t size = bytes.size();
-    const std::size_t parts = 4 * count, part = (size - from) / parts;
-    std::vector<std::size_t> targets;
-    for (std::size_t k = 1; k <= parts; ++k)
-        if (k % 4 == 0 || k >= 4 * (count - std::min(tail, count))) targets.push_back(from + part * k);
-    for (std::size_t k = 0; k + 1 < targets.size(); ++k) {
-        std::size_t at = std::max(targets[k], places.empty() ? from : places.back());
-        const std::size_t stop = std::min(size, targets[k + 1]);
-        while (at < stop) {
-            const void* semicolon = std::memchr(data + at, ';', stop - at);
-            if (semicolon == nullptr) break;
-            const std::size_t place = static_cast<std::size_t>(static_cast<const char*>(semicolon) - data) + 1;
-            std::size_t j = place;
-            while (j < size && Is(data[j], kSpace)) ++j;
-            if (j + 1 < size && data[j] == '#' && Is(data[j + 1], kDigit)) {
-                places.push_back(place);
-                break;
-            }
-            at = place;
-        }
-    }
-    return places;
-}
-
-}  // namespace
-
-void P21File::ReadData(Stretch& own, std::size_t from) {
-    constexpr std::size_t npos = std::string_view::npos;
-    const std::size_t size = bytes_.size();
-    // Counts and places in the arrays are 32 bits wide; a file below 4 GiB cannot reach
-    // that, whichever way it is split.
-    const std::size_t count =
-        size > UINT32_MAX || from >= size ? 1 : std::min(ReadingThreads(), (size - from) / kStretchBytes);
-    const std::vector<std::size_t> places =
-        count > 1 ? SplitPlaces(bytes_, from, std::max(count * kStretchesPerThread, (size - from) / kCachedStretch), count)
-                  : std::vector<std::size_t>();
-    if (places.empty()) {
-        own.Read(from, npos);
-        own.order = OrderOf(own.index.data(), own.index.size());
-        return;
-    }
-    // Stretch k (from 1) is read from places[k - 1], its index into arrays of a worker's,
-    // copied into the file's own at its place there as soon as the places of all before it
-    // are known, so that its arrays, still in the cache, take the next stretch. It joins
-    // where the one before it stopped right at its start: from there a single pass reads
-    // what it read. The first, this thread's, is read straight into the file's index.
-    // The tokens and references of each go straight into room of the file's arrays laid
-    // out here from the stretches' lengths, gaps left between them: the first's holds a
-    // token per byte, which no stretch that joins can pass; the others' twice the tokens
-    // a drawing mostly holds, and a reference for every eight bytes, as the long lists of
-    // a layer's members hold them. A stretch past its room is read again into its
-    // worker's arrays and copied past all the rooms.
-    const std::size_t last = places.size();
-    std::vector<std::size_t> roomAt(last + 2), refRoomAt(last + 2);
-    for (std::size_t k = 0; k <= last; ++k) {
-        const std::size_t length = (k < last ? places[k] : size) - (k == 0 ? from : places[k - 1]);
-        roomAt[k + 1] = roomAt[k] + (k == 0 ? length + 4096 : length / 5 + 2048);
-        refRoomAt[k + 1] = refRoomAt[k] + (k == 0 ? length / 2 + 4096 : length / 8 + 1024);
-    }
-    const std::size_t rooms = roomAt[last + 1], refRooms = refRoomAt[last + 1];
-    // Laid out before the threads start: from here on these arrays do not move until the
-    // stretches are read. What they held before is not kept; references are filled with
-    // zeros only where an earlier file did not reach.
-    if (own.params.capacity() < rooms) {
-        own.params.clear();
-        own.params.reserve(rooms);
-    }
-    own.params.resize(std::max(own.params.size(), own.params.capacity()));
-    if (own.refs.capacity() < refRooms) {
-        own.refs.clear();
-        own.refs.reserve(refRooms);
-    }
-    own.refs.resize(std::max(own.refs.size(), refRooms));
-    own.UseRoom(own.params.data(), roomAt[1], 0, own.refs.data(), refRoomAt[1], 0);
-    struct Join {
-        std::mutex mutex;
-        std::vector<std::unique_ptr<StretchArrays>> arrays;  // all taken, given back at the end
-        std::vector<StretchArrays*> free;
-        std::vector<std::unique_ptr<Stretch>> stretches;     // [0] unused: `own`
-        std::vector<StretchArrays*> held;                    // the arrays of each stretch
-        std::vector<char> read, copied;
-        // Where each stretch goes in the file's arrays, known below `placed`.
-        std::vector<std::size_t> atIndex, atParam, atRef;
-        std::size_t placed = 1;
-        bool joins = true;  // no stretch before `placed` broke the chain
-        std::vector<std::size_t> toCopy;
-        // The stretches read or given up (by a fault thrown), and the wait of the threads
-        // that have none left to read for copies that the last reads make ready.
-        std::size_t settled = 0;
-        std::condition_variable copies;
-    } join;
-    join.arrays = Spare::Get().TakeStretches(std::min(count, last));
-    for (const auto& a : join.arrays) join.free.push_back(a.get());
-    join.stretches.resize(last + 1);
-    join.held.resize(last + 1);
-    join.read.resize(last + 1);
-    join.copied.resize(last + 1);
-    join.atIndex.resize(last + 2);
-    join.atParam.resize(last + 2);
-    join.atRef.resize(last + 2);
-    auto stretchOf = [&](std::size_t k) -> Stretch& { return k == 0 ? own : *join.stretches[k]; };
-    // Under the lock: stretch k is read; the places that this makes known, and the
-    // stretches that can now be copied.
-    auto readDone = [&](std::size_t k) {
-        std::lock_guard lock(join.mutex);
-        join.read[k] = 1;
-        ++join.settled;
-        const std::size_t waiting = join.toCopy.size();
-        if (k == 0) {
-            // The stretches' indexes are copied into the room that the file's has: from
-            // here on it does not move until the stretches are read.
-            own.index.resize(own.index.capacity());
-        }
-        if (k != 0 && k < join.placed) join.toCopy.push_back(k);
-        while (join.joins && join.placed <= last && join.read[join.placed - 1]) {
-            const std::size_t before = join.placed - 1;
-            const Stretch& b = stretchOf(before);
-            if (b.stop != Stretch::Stop::Limit || b.end != places[before]) {
-                join.joins = false;
-                break;
-            }
-            join.atIndex[join.placed] = join.atIndex[before] + b.indexUsed;
-            if (join.read[join.placed]) join.toCopy.push_back(join.placed);
-            ++join.placed;
-        }
-        if (join.toCopy.size() > waiting || join.settled > last) join.copies.notify_all();
-    };
-    // Copies what can be copied; a stretch past the room, or read again out of its room,
-    // is left to the end.
-    auto copyReady = [&] {
-        for (;;) {
-            std::size_t k;
-            {
-                std::lock_guard lock(join.mutex);
-                if (join.toCopy.empty()) return;
-                k = join.toCopy.back();
-                join.toCopy.pop_back();
-            }
-            const Stretch& stretch = *join.stretches[k];
-            if (!stretch.inRoom || join.atIndex[k] + stretch.indexUsed > own.index.size()) continue;
-            stretch.CopyInto(own, join.atIndex[k], join.atParam[k], join.atRef[k]);
-            std::lock_guard lock(join.mutex);
-            join.copied[k] = 1;
-            join.free.push_back(join.held[k]);
-        }
-    };
-    auto takeArrays = [&]() -> StretchArrays& {
-        std::lock_guard lock(join.mutex);
-        if (join.free.empty()) {
-            join.arrays.push_back(std::move(Spare::Get().TakeStretches(1).front()));
-            return *join.arrays.back();
-        }
-        StretchArrays* a = join.free.back();
-        join.free.pop_back();
-        return *a;
-    };
-    // This thread reads the first; each thread takes the next stretch not yet taken, and
-    // once none is left copies with the others what the last reads make ready, so that no
-    // thread copies the tail alone.
-    std::atomic<std::size_t> toRead{1};
-    auto readAll = [&](std::size_t thread) {
-        for (std::size_t k = thread == 0 ? 0 : toRead++; k <= last; k = toRead++) {
-            try {
-                if (k == 0) {
-                    own.Read(from, places.front());
-                    own.order = OrderOf(own.index.data(), own.index.size());
-                    own.indexUsed = own.index.size();
-                } else {
-                    StretchArrays& arrays = takeArrays();
-                    join.held[k] = &arrays;
-                    join.stretches[k] = std::make_unique<Stretch>(bytes_, arrays);
-                    Stretch& stretch = *join.stretches[k];
-                    stretch.names = own.names;
-                    stretch.noteLengths = own.noteLengths;
-                    const std::size_t limit = k < last ? places[k] : npos;
-                    const std::size_t length = (limit == npos ? size : limit) - places[k - 1];
-                    stretch.EmptyIndex(length);
-                    stretch.UseRoom(own.params.data() + roomAt[k], roomAt[k + 1] - roomAt[k], roomAt[k],
-                                    own.refs.data() + refRoomAt[k], refRoomAt[k + 1] - refRoomAt[k], refRoomAt[k]);
-                    stretch.Read(places[k - 1], limit);
-                    if (stretch.roomFull) {
-                        stretch.inRoom = false;
-                        stretch.SizeAhead(length);
-                        stretch.Read(places[k - 1], limit);
-                    }
-                    stretch.order = OrderOf(stretch.index.data(), stretch.index.size());
-                    stretch.indexUsed = stretch.index.size();
-                }
-            } catch (...) {
-                // Given up, so that the waits for the copies end.
-                std::lock_guard lock(join.mutex);
-                ++join.settled;
-                join.copies.notify_all();
-                throw;
-            }
-            readDone(k);
-            copyReady();
-        }
-        for (;;) {
-            copyReady();
-            std::unique_lock lock(join.mutex);
-            join.copies.wait(lock, [&] { return !join.toCopy.empty() || join.settled > last; });
-            if (join.toCopy.empty()) return;
-        }
-    };
-    try {
-        threads::OnThreads(std::min(count, last + 1), readAll);
-    } catch (...) {
-        // A fault (out of memory) leaves no room of the index taken for the stretches.
-        own.index.resize(std::min(own.index.size(), own.indexUsed));
-        throw;
-    }
-    const std::size_t joined = join.placed - 1;
-    const Stretch& lastJoined = stretchOf(joined);
-    const std::size_t indexes = join.atIndex[joined] + lastJoined.indexUsed;
-    // The tokens and references end where the last room that holds any does; those of the
-    // stretches read again go past all the rooms.
-    std::size_t params = own.paramsUsed, refs = own.refsUsed, outside = rooms, refsOutside = refRooms;
-    for (std::size_t k = 1; k <= joined; ++k) {
-        const Stretch& stretch = *join.stretches[k];
-        if (stretch.inRoom) {
-            if (stretch.paramsUsed != 0) params = std::max(params, stretch.tokenAt + stretch.paramsUsed);
-            if (stretch.refsUsed != 0) refs = std::max(refs, stretch.refAt + stretch.refsUsed);
-            continue;
-        }
-        join.atParam[k] = outside;
-        join.atRef[k] = refsOutside;
-        outside += stretch.paramsUsed;
-        refsOutside += stretch.refsUsed;
-        params = std::max(params, outside);
-        refs = std::max(refs, refsOutside);
-    }
-    // Stretches past the room, now that the arrays may move.
-    if (own.index.size() < indexes) own.index.resize(indexes);
-    if (own.params.size() < params) own.params.resize(params);
-    if (own.refs.size() < refs) own.refs.resize(refs);
-    IdOrder order = own.order;
-    for (std::size_t k = 1; k <= joined; ++k) {
-        const Stretch& stretch = *join.stretches[k];
-        if (!join.copied[k]) stretch.CopyInto(own, join.atIndex[k], join.atParam[k], join.atRef[k]);
-        order = Then(order, stretch.order);
-        for (const std::size_t at : stretch.noted) own.noted.push_back(join.atIndex[k] + at);
-    }
-    own.index.resize(indexes);
-    // A single pass reads on in the file's own arrays.
-    own.inRoom = false;
-    own.roomFull = false;
-    own.paramsUsed = params;
-    own.refsUsed = refs;
-    if (joined > 0) {
-        own.stop = lastJoined.stop;
-        own.end = lastJoined.end;
-        own.error = lastJoined.error;
-        own.errorOffset = lastJoined.errorOffset;
-    }
-    // What the stretches did not join, a single pass reads on.
-    if (own.stop == Stretch::Stop::Limit) {
-        const std::size_t read = own.index.size();
-        own.Read(own.end, npos);
-        order = Then(order, OrderOf(own.index.data() + read, own.index.size() - read));
-    }
-    own.order = order;
-    Spare::Get().ReturnStretches(join.arrays);
-}
-
 bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& errorOffset,
                    std::span<const std::string_view> noted) {
     bytes_ = bytes;
+    positionOf_.clear();
+    hashed_.clear();
     if (!walk_) walk_ = std::make_unique<WalkState>();
     TakeSpare();
     walk_->marks.clear();
     walk_->walk = 0;
-    Stretch own(bytes, index_, params_, refs_, noted_);
+    Pass own(bytes, index_, params_, refs_, noted_);
     own.SizeAhead(bytes.size());
     const NameSet names(noted);
     if (!noted.empty()) {
@@ -1157,7 +735,7 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
     }
     // Cut to what they hold, whichever way the open ends.
     struct Cut {
-        Stretch& own;
+        Pass& own;
         ~Cut() {
             own.params.resize(own.paramsUsed);
             own.refs.resize(own.refsUsed);
@@ -1177,8 +755,9 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
         errorOffset = t.offset;
         return false;
     }
-    ReadData(own, lexer.Position());
-    if (own.stop == Stretch::Stop::Error) {
+    own.Read(lexer.Position());
+    own.order = OrderOf(index_.data(), index_.size());
+    if (own.stop == Pass::Stop::Error) {
         error = own.error;
         errorOffset = own.errorOffset;
         return false;
@@ -1199,35 +778,133 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
     // Writers may put instances in any order. Most write them ascending: then the read
     // found that, that no number stands twice, and whether they step evenly.
     step_ = own.order.step;
-    if (!own.order.ascending) {
-        std::stable_sort(index_.begin(), index_.end(),
-                         [](const Entry& a, const Entry& b) { return a.id < b.id; });
-        for (std::size_t i = 1; i < index_.size(); ++i) {
-            if (index_[i].id == index_[i - 1].id) {
-                error = "インスタンス #" + std::to_string(index_[i].id) + " が二つあります";
-                errorOffset = index_[i].offset;
-                return false;
-            }
-        }
-        step_ = index_.size() > 1 ? index_[1].id - index_[0].id : 0;
-        for (std::size_t i = 1; i < index_.size() && step_ != 0; ++i)
-            if (index_[i].id - index_[i - 1].id != step_) step_ = 0;
-        // The places noted on the way moved with the sort.
-        noted_.clear();
-        if (!noted.empty())
-            for (std::size_t i = 0; i < index_.size(); ++i)
-                if (names.Has(NameAt(i))) noted_.push_back(i);
-    }
+    if (!own.order.ascending && !SortByNumber(error, errorOffset)) return false;
     firstId_ = index_.empty() ? 0 : index_.front().id;
-    if (step_ != 0) {
-        // Ids below 2^31 at a step of at least one: fewer than 2^32 positions, so that a
-        // quotient below Size() times the odd part cannot wrap.
-        stepShift_ = std::countr_zero(static_cast<std::uint64_t>(step_));
-        const std::uint64_t odd = static_cast<std::uint64_t>(step_) >> stepShift_;
-        stepInverse_ = odd;  // right in 3 bits; each step doubles that
-        for (int i = 0; i < 5; ++i) stepInverse_ *= 2 - odd * stepInverse_;
-    }
+    if (step_ != 0) SetStride(static_cast<std::uint64_t>(step_));
+    else IndexNumbers();
     return true;
+}
+
+void P21File::SetStride(std::uint64_t stride) {
+    // Ids below 2^31 at a stride of at least one: fewer than 2^32 positions, so that a
+    // quotient below their count times the odd part cannot wrap.
+    strideShift_ = std::countr_zero(stride);
+    const std::uint64_t odd = stride >> strideShift_;
+    strideInverse_ = odd;  // right in 3 bits; each step doubles that
+    for (int i = 0; i < 5; ++i) strideInverse_ *= 2 - odd * strideInverse_;
+}
+
+namespace {
+
+// Numbers whose span, in strides, is at most this many times their count (and a little)
+// are found in a table by number: 4 bytes a stride of the span.
+constexpr std::size_t kDenseSpan = 4;
+
+// The greatest common divisor of the entries' distances from `first` (1 for none), and
+// the span from `first` to `last` in it.
+template <class Entry>
+std::uint64_t StrideOf(const std::vector<Entry>& entries, std::int64_t first) {
+    std::uint64_t stride = 0;
+    for (const Entry& e : entries) stride = std::gcd(stride, static_cast<std::uint64_t>(e.id - first));
+    return stride == 0 ? 1 : stride;
+}
+std::size_t StepsOf(std::int64_t first, std::int64_t last, std::uint64_t stride) {
+    return static_cast<std::size_t>(static_cast<std::uint64_t>(last - first) / stride) + 1;
+}
+
+}  // namespace
+
+bool P21File::SortByNumber(std::string& error, std::size_t& errorOffset) {
+    const std::size_t n = index_.size();
+    auto [low, high] = std::minmax_element(index_.begin(), index_.end(),
+                                           [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    const std::int64_t first = low->id, last = high->id;
+    auto twice = [&](const Entry& e) {
+        error = "インスタンス #" + std::to_string(e.id) + " が二つあります";
+        errorOffset = e.offset;
+        return false;
+    };
+    const std::uint64_t stride = StrideOf(index_, first);
+    if (StepsOf(first, last, stride) <= kDenseSpan * n + 4096) {
+        // Placed by number: each entry's place in a table over the span, which then gives
+        // the order in one pass and is kept as the table Find looks in.
+        std::vector<std::uint32_t> at(StepsOf(first, last, stride), UINT32_MAX);
+        auto step = [&](std::int64_t id) {
+            return static_cast<std::size_t>(static_cast<std::uint64_t>(id - first) / stride);
+        };
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint32_t& slot = at[step(index_[i].id)];
+            // The later one in the file is named, as a sort that keeps the file's order finds it.
+            if (slot != UINT32_MAX) return twice(index_[std::max<std::size_t>(i, slot)]);
+            slot = static_cast<std::uint32_t>(i);
+        }
+        std::vector<Entry> sorted(n);
+        std::uint32_t position = 0;
+        for (std::uint32_t& slot : at) {
+            if (slot == UINT32_MAX) continue;
+            sorted[position] = index_[slot];
+            slot = position++;
+        }
+        for (std::size_t& place : noted_) place = at[step(index_[place].id)];
+        std::sort(noted_.begin(), noted_.end());
+        std::copy(sorted.begin(), sorted.end(), index_.begin());
+        positionOf_ = std::move(at);
+        SetStride(stride);
+    } else {
+        std::vector<std::uint32_t> moved(n);
+        for (std::size_t i = 0; i < n; ++i) moved[i] = static_cast<std::uint32_t>(i);
+        std::stable_sort(moved.begin(), moved.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return index_[a].id < index_[b].id; });
+        for (std::size_t i = 1; i < n; ++i)
+            if (index_[moved[i]].id == index_[moved[i - 1]].id) return twice(index_[moved[i]]);
+        std::vector<std::uint32_t> placeOf(n);
+        for (std::size_t i = 0; i < n; ++i) placeOf[moved[i]] = static_cast<std::uint32_t>(i);
+        for (std::size_t& place : noted_) place = placeOf[place];
+        std::sort(noted_.begin(), noted_.end());
+        std::vector<Entry> sorted(n);
+        for (std::size_t i = 0; i < n; ++i) sorted[i] = index_[moved[i]];
+        std::copy(sorted.begin(), sorted.end(), index_.begin());
+    }
+    step_ = n > 1 ? index_[1].id - index_[0].id : 0;
+    for (std::size_t i = 1; i < n && step_ != 0; ++i)
+        if (index_[i].id - index_[i - 1].id != step_) step_ = 0;
+    // A table built for an even step is not needed.
+    if (step_ != 0) positionOf_ = {};
+    return true;
+}
+
+void P21File::IndexNumbers() {
+    if (!positionOf_.empty() || index_.empty()) return;
+    const std::size_t n = index_.size();
+    const std::int64_t last = index_.back().id;
+    const std::uint64_t stride = StrideOf(index_, firstId_);
+    if (StepsOf(firstId_, last, stride) <= kDenseSpan * n + 4096) {
+        positionOf_.assign(StepsOf(firstId_, last, stride), UINT32_MAX);
+        for (std::size_t i = 0; i < n; ++i)
+            positionOf_[static_cast<std::size_t>(static_cast<std::uint64_t>(index_[i].id - firstId_) / stride)] =
+                static_cast<std::uint32_t>(i);
+        SetStride(stride);
+        return;
+    }
+    // At most half full, so that a look-up ends soon.
+    hashShift_ = 64 - std::max(4, static_cast<int>(std::bit_width(2 * n)));
+    hashed_.assign(std::size_t{1} << (64 - hashShift_), {-1, 0});
+    const std::size_t mask = hashed_.size() - 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t at =
+            static_cast<std::size_t>(static_cast<std::uint64_t>(index_[i].id) * 0x9E3779B97F4A7C15ull >> hashShift_);
+        while (hashed_[at].first >= 0) at = (at + 1) & mask;
+        hashed_[at] = {index_[i].id, static_cast<std::uint32_t>(i)};
+    }
+}
+
+std::size_t P21File::FindHashed(std::int64_t id) const {
+    if (hashed_.empty() || id < 0 || id > INT32_MAX) return std::string_view::npos;
+    const std::size_t mask = hashed_.size() - 1;
+    for (std::size_t at = static_cast<std::size_t>(static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull >> hashShift_);
+         hashed_[at].first >= 0; at = (at + 1) & mask)
+        if (hashed_[at].first == id) return hashed_[at].second;
+    return std::string_view::npos;
 }
 
 std::string_view P21File::EntityNameAt(std::size_t at) const {
@@ -1244,13 +921,6 @@ bool P21File::RefsAt(std::size_t at, std::span<const std::uint32_t>& refs) const
     if (!e.packed) return false;
     refs = std::span<const std::uint32_t>(refs_.data() + e.firstRef, e.refCount);
     return true;
-}
-
-std::size_t P21File::FindSorted(std::int64_t id) const {
-    const auto at = std::lower_bound(index_.begin(), index_.end(), id,
-                                     [](const Entry& e, std::int64_t v) { return e.id < v; });
-    return at != index_.end() && at->id == id ? static_cast<std::size_t>(at - index_.begin())
-                                              : std::string_view::npos;
 }
 
 bool P21File::Parse(std::int64_t id, P21Entity& entity, std::string& error) const {

@@ -1,6 +1,5 @@
 // An ISO 10303-21 file read as a whole: its header, and its data section as an index from
-// instance number to where each instance stands, built in one forward pass (a large file's
-// stretches read on worker threads and joined as that pass reads them) that also keeps
+// instance number to where each instance stands, built in one forward pass that also keeps
 // each instance's tokens, packed (8 bytes a token, 4 a reference, 32 an instance: about 1.7
 // bytes per byte of a drawing), so that an instance asked for is not lexed again and a walk
 // goes from reference to reference without parsing what it passes. References are followed
@@ -57,14 +56,16 @@ public:
     // Its length alone, for a pass over every instance that picks a few by it.
     std::size_t NameLengthAt(std::size_t i) const { return index_[i].nameLength; }
     // The position in the ascending order of an instance number; npos when there is none.
+    // In constant time: computed where the numbers step evenly, else looked up in a table
+    // by number that the open builds once.
     std::size_t Find(std::int64_t id) const;
     // Whether the numbers step evenly, so that Find computes a position without looking at
-    // the index.
+    // any table.
     bool FindsByStep() const { return step_ != 0; }
     // After an open, the positions, ascending, of the instances whose keyword (as NameAt
-    // gives it) is one of those the open was given: found by the threads that read the
-    // file, so that a reader that picks a few instances by keyword need not pass over the
-    // whole index for them.
+    // gives it) is one of those the open was given: found as the open reads the file, so
+    // that a reader that picks a few instances by keyword need not pass over the whole
+    // index for them.
     std::span<const std::size_t> Noted() const { return noted_; }
 
     // The instance, parsed. False with `error` when there is none or it does not parse.
@@ -145,8 +146,7 @@ public:
 private:
     struct WalkState;
     struct Entry {
-        // Left unset, so that the index is sized for the stretches it joins without
-        // writing it twice.
+        // Left unset: arrays of entries are sized, then written whole.
         Entry() {}
         Entry(std::size_t o, std::int32_t i)
             : offset(o), id(i), nameOffset(0), nameLength(0), firstParam(0), firstRef(0), refCount(0),
@@ -163,13 +163,8 @@ private:
         std::uint32_t packed : 1;   // its tokens stand in `params_`
         std::uint32_t complex : 1;  // "(A(...) B(...))": no name of its own
     };
-    // A stretch of the data section and the arrays it is read into (the file's own for the
-    // first, a worker's for the others): a large file's stretches are read on worker
-    // threads and joined in order, with the index, tokens and first fault of one pass.
-    struct Stretch;
-    struct StretchArrays;
-    // Reads the data section from `from` into `own`, split where that pays.
-    void ReadData(Stretch& own, std::size_t from);
+    // The open's pass over the data section, into the file's arrays.
+    struct Pass;
     struct NoSkip {
         bool operator()(std::int64_t) const { return false; }
     };
@@ -192,7 +187,13 @@ private:
     struct Spare;
     // Swaps in the spare's arrays when they hold more than this file's.
     void TakeSpare();
-    std::size_t FindSorted(std::int64_t id) const;
+    // Puts the index in ascending order of number, once; false with `error` where a number
+    // stands twice. The noted places move with their instances.
+    bool SortByNumber(std::string& error, std::size_t& errorOffset);
+    // The table by number for Find where the numbers do not step evenly: the positions of
+    // the numbers from firstId_ on where they lie close enough together, else a hash table.
+    void IndexNumbers();
+    std::size_t FindHashed(std::int64_t id) const;
     // The keywords whose instances the open notes.
     struct NameSet;
 
@@ -204,10 +205,18 @@ private:
     std::vector<std::uint32_t> refs_;
     std::vector<std::size_t> noted_;
     // Writers mostly number instances at a fixed step; then an id's position is computed,
-    // by an exact division: step_ = odd << stepShift_, stepInverse_ * odd = 1 (mod 2^64).
+    // by an exact division by the stride (here the step): stride = odd << strideShift_,
+    // strideInverse_ * odd = 1 (mod 2^64).
     std::int64_t firstId_ = 0, step_ = 0;
-    std::uint64_t stepInverse_ = 0;
-    int stepShift_ = 0;
+    std::uint64_t strideInverse_ = 0;
+    int strideShift_ = 0;
+    void SetStride(std::uint64_t stride);
+    // Otherwise: the position of number firstId_ + k * stride at k (UINT32_MAX for none),
+    // the stride the greatest divisor of the numbers' distances from the first; or, for
+    // numbers far apart, an open hash table of (number, position), -1 free.
+    std::vector<std::uint32_t> positionOf_;
+    std::vector<std::pair<std::int32_t, std::uint32_t>> hashed_;
+    int hashShift_ = 0;
     // The marks and stack of the walks, kept between them so that a walk allocates
     // nothing; a walk started inside a visit takes a state of its own.
     mutable std::unique_ptr<WalkState> walk_;
@@ -245,14 +254,15 @@ struct P21File::WalkState {
 // Asked for every reference a reader follows: where the numbers step evenly, the position
 // is computed without looking at the index.
 inline std::size_t P21File::Find(std::int64_t id) const {
-    if (step_ == 0) return FindSorted(id);
+    if (step_ == 0 && positionOf_.empty()) return FindHashed(id);
     if (id < firstId_) return std::string_view::npos;
-    // A multiple of the step gives its quotient; any other number one beyond the
+    // A multiple of the stride gives its quotient; any other number one beyond the
     // positions, since quotient times the odd part would then be the number itself.
     const auto span = static_cast<std::uint64_t>(id - firstId_);
-    if ((span & ((std::uint64_t{1} << stepShift_) - 1)) != 0) return std::string_view::npos;
-    const std::uint64_t at = (span >> stepShift_) * stepInverse_;
-    return at < index_.size() ? static_cast<std::size_t>(at) : std::string_view::npos;
+    if ((span & ((std::uint64_t{1} << strideShift_) - 1)) != 0) return std::string_view::npos;
+    const std::uint64_t k = (span >> strideShift_) * strideInverse_;
+    if (step_ != 0) return k < index_.size() ? static_cast<std::size_t>(k) : std::string_view::npos;
+    return k < positionOf_.size() && positionOf_[k] != UINT32_MAX ? positionOf_[k] : std::string_view::npos;
 }
 
 [[gnu::always_inline]] inline bool P21File::PackedAt(std::size_t at, Packed& packed) const {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -155,6 +154,10 @@ TEST(P21FileTest, FindsIdsAtAFixedStepAndOtherwise) {
     // Odd and even steps, and numbers up to the largest an instance may have.
     const std::string odd = Frame("#2147483641=A();\n#2147483644=B();\n#2147483647=C();\n");
     const std::string even = Frame("#4=A();\n#16=B();\n#28=C();\n#40=D();\n");
+    // Out of order and unevenly; numbers far apart, out of order or not.
+    const std::string shuffled = Frame("#30=A();\n#10=B();\n#20=C();\n#50=D();\n");
+    const std::string sparse = Frame("#1000000=A();\n#5=B();\n#2000000000=C();\n#7=D();\n");
+    const std::string sparseAscending = Frame("#5=A();\n#7=B();\n#1000000=C();\n#2000000000=D();\n");
     struct Case {
         const std::string* bytes;
         std::int64_t id;
@@ -169,6 +172,11 @@ TEST(P21FileTest, FindsIdsAtAFixedStepAndOtherwise) {
         {&odd, 2147483638, none}, {&odd, INT64_MAX, none}, {&odd, 0, none},
         {&even, 4, 0}, {&even, 40, 3}, {&even, 10, none}, {&even, 22, none}, {&even, 52, none},
         {&even, 6, none}, {&even, INT64_MAX, none}, {&even, INT64_MIN, none},
+        {&shuffled, 10, 0}, {&shuffled, 30, 2}, {&shuffled, 50, 3}, {&shuffled, 40, none}, {&shuffled, 60, none},
+        {&shuffled, 0, none}, {&shuffled, INT64_MIN, none},
+        {&sparse, 5, 0}, {&sparse, 7, 1}, {&sparse, 1000000, 2}, {&sparse, 2000000000, 3}, {&sparse, 6, none},
+        {&sparse, -5, none}, {&sparse, INT64_MAX, none}, {&sparse, 2000000010, none},
+        {&sparseAscending, 5, 0}, {&sparseAscending, 2000000000, 3}, {&sparseAscending, 999999, none},
     };
     for (const Case& c : cases) {
         P21File file;
@@ -395,6 +403,9 @@ TEST(P21FileTest, RefusesCyclesMissingInstancesAndBrokenFrames) {
     }
     const std::pair<std::string, const char*> frames[] = {
         {Frame("#1=A();\n#1=B();\n"), "インスタンス #1 が二つあります"},
+        // Out of order, numbers close together and far apart.
+        {Frame("#5=A();\n#3=B();\n#5=C();\n"), "インスタンス #5 が二つあります"},
+        {Frame("#5=A();\n#2000000000=B();\n#3=C();\n#5=D();\n"), "インスタンス #5 が二つあります"},
         {Frame("#1=A((2);\n"), "エンティティが閉じていません"},
         {Frame("#1=A('x);\n"), "文字列が閉じていません"},
         {Frame("#1 A();\n"), "\"=\" がありません"},
@@ -553,10 +564,9 @@ TEST(P21FileTest, ParsesGeneratedAndChangedFilesAsTheEntityReaderDoes) {
     }
 }
 
-// A data section of some megabytes, so that the open reads it in stretches on several
-// threads: instances at a step of ten, now and then a text or a comment holding ";" and
-// "#n=" where a stretch could be taken to begin, and in the second half such texts, long,
-// in each instance, so that a stretch there begins inside one.
+// A data section of some megabytes: instances at a step of ten, now and then a text or a
+// comment holding ";" and "#n=" (which no reading may take for an instance's end and the
+// next one's start), and in the second half such texts, long, in each instance.
 // The number of the i-th instance (1-based) may be given.
 std::string LargeData(int instances, const std::function<std::int64_t(int)>& number = [](int i) { return 10 * i; }) {
     std::string data;
@@ -584,9 +594,9 @@ void ExpectOpensWhole(P21File& file, const std::string& bytes, int instances, co
     ExpectInstancesAsTheEntityReader(file, bytes, label);
 }
 
-// A large file reads as in one pass: every instance, the step, and of several faults the
-// first in the file, with its message and place, wherever the stretches fall.
-TEST(P21FileTest, ReadsALargeFileAsInOnePass) {
+// A large file reads whole: every instance, the step, and of several faults the first in
+// the file, with its message and place.
+TEST(P21FileTest, ReadsALargeFileWholeAndNamesItsFirstFault) {
     constexpr int kInstances = 150000;
     const std::string data = LargeData(kInstances);
     {
@@ -645,8 +655,8 @@ TEST(P21FileTest, ReadsALargeFileAsInOnePass) {
 }
 
 // A large file whose second half holds far more tokens and references a byte than the
-// first (more than the open makes room for ahead) reads as in one pass.
-TEST(P21FileTest, ReadsALargeFileDenserAtItsEndAsInOnePass) {
+// first (more than the open makes room for ahead) reads whole.
+TEST(P21FileTest, ReadsALargeFileDenserAtItsEnd) {
     constexpr int kInstances = 60000;
     std::string data;
     for (int i = 1; i <= kInstances; ++i) {
@@ -664,10 +674,9 @@ TEST(P21FileTest, ReadsALargeFileDenserAtItsEndAsInOnePass) {
     ExpectOpensWhole(file, bytes, kInstances, "dense");
 }
 
-// A large file whose second instance, a list of references longer than the first
-// stretch, holds texts with ";" and "#n=" where the stretches are taken to begin, so that
-// the first stretch ends far past its place: it reads as in one pass, the list packed.
-TEST(P21FileTest, ReadsALargeFileWhoseFirstStretchRunsFarPastItsPlaceAsInOnePass) {
+// A large file whose second instance, a list of 400,001 references, holds texts with ";"
+// and "#n=" among them: it reads whole, the list packed.
+TEST(P21FileTest, ReadsALargeFileWithALongListHoldingTexts) {
     constexpr int kInstances = 20000;
     std::string data = "#10=CARTESIAN_POINT('',(1.25,-0.5));\n#20=A((";
     for (int k = 0; k < 400000; ++k) data += k % 2000 == 1999 ? "'x;\n#5=',#10," : "#10,";
@@ -679,62 +688,6 @@ TEST(P21FileTest, ReadsALargeFileWhoseFirstStretchRunsFarPastItsPlaceAsInOnePass
     std::span<const std::uint32_t> refs;
     ASSERT_TRUE(file.RefsAt(1, refs));
     EXPECT_EQ(refs.size(), 400001u);
-}
-
-// While set, an allocation of 64 KiB or more on any other thread fails. Left out under the
-// address sanitizer, whose own allocator this binary then keeps (and its checks of new
-// against free).
-std::atomic<std::thread::id> gOnlyThreadAllocatingMuch{};
-
-}  // namespace
-}  // namespace platform::sxf
-
-#if !defined(__SANITIZE_ADDRESS__)
-void* operator new(std::size_t bytes) {
-    const std::thread::id only = platform::sxf::gOnlyThreadAllocatingMuch.load();
-    if (bytes >= (64u << 10) && only != std::thread::id() && only != std::this_thread::get_id()) throw std::bad_alloc();
-    if (void* p = std::malloc(bytes == 0 ? 1 : bytes)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#endif
-
-namespace platform::sxf {
-namespace {
-
-// A large file whose stretches run out of memory on the threads that read them: the open
-// ends with the fault, once every thread has ended, and the file opens whole afterwards.
-TEST(P21FileTest, ALargeFileWhoseStretchesRunOutOfMemoryThrowsAndOpensLater) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "allocations are the address sanitizer's";
-#endif
-    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one thread only";
-    // References far denser than the room made for them ahead, in every stretch.
-    constexpr int kInstances = 14000;
-    std::string data;
-    for (int i = 1; i <= kInstances; ++i) {
-        data += "#" + std::to_string(10 * i) + "=A((#10";
-        for (int k = 0; k < 150; ++k) data += ",#10";
-        data += "));\n";
-    }
-    const std::string bytes = Frame(data);
-    P21File file;
-    bool thrown = false;
-    // A busy machine may leave the open's own thread to read every stretch.
-    for (int round = 0; round < 20 && !thrown; ++round) {
-        gOnlyThreadAllocatingMuch = std::this_thread::get_id();
-        try {
-            std::string error;
-            std::size_t at = 0;
-            file.Open(bytes, error, at);
-        } catch (const std::bad_alloc&) {
-            thrown = true;
-        }
-        gOnlyThreadAllocatingMuch = std::thread::id();
-    }
-    EXPECT_TRUE(thrown);
-    ExpectOpensWhole(file, bytes, kInstances, "after the fault");
 }
 
 // Large files opened on several threads at once, each twice, read as a file opened alone:
@@ -776,10 +729,9 @@ TEST(P21FileTest, ReadsLargeFilesOnSeveralThreadsAtOnceAsAlone) {
     for (const std::string& r : read) EXPECT_TRUE(r == expected + expected);
 }
 
-// The numbers of a large file, read in stretches, step evenly only when they do so across
-// every stretch: one number put off its step (early, in the middle, last), one out of
-// order, or all from some place on, also from each place near where a split of the file
-// in two or three may fall, is found where it stands, and so is every other.
+// The numbers of a large file step evenly only when they do so throughout: one number put
+// off its step (early, in the middle, last), one out of order, or all from some place on,
+// from places all over the file, is found where it stands, and so is every other.
 TEST(P21FileTest, FindsEachNumberOfALargeFileWhereverTheStepBreaks) {
     constexpr int kInstances = 50000;  // about 3.5 MB
     struct Case {
@@ -825,8 +777,8 @@ TEST(P21FileTest, FindsEachNumberOfALargeFileWhereverTheStepBreaks) {
 
 // The instances of the keywords an open is given are noted as a pass over the index
 // finds them, whichever way each was read: packed, lexed (a comment inside), complex (its
-// first part's keyword), a keyword of 64 bytes or more; in a large file read in stretches,
-// also where stretches begin inside texts, and in one whose numbers the open sorts.
+// first part's keyword), a keyword of 64 bytes or more; in a large file, also where texts
+// hold what looks like instances, and in ones whose numbers the open sorts.
 TEST(P21FileTest, NotesTheInstancesOfTheKeywordsGivenAsAPassOverTheIndex) {
     const std::string longName(70, 'L');
     const std::string_view noted[] = {"A", "CARTESIAN_POINT", "C", longName, "DIRECTION"};
@@ -840,6 +792,7 @@ TEST(P21FileTest, NotesTheInstancesOfTheKeywordsGivenAsAPassOverTheIndex) {
         {"folded", Fixture("folded.p21")},
         {"large", Frame(LargeData(150000))},
         {"large, sorted", Frame(LargeData(150000, [](int i) { return i == 90000 ? 5 : 10 * i; }))},
+        {"large, sorted, far apart", Frame(LargeData(150000, [](int i) { return i == 90000 ? 5 : 1000 * i; }))},
     };
     for (const auto& f : files) {
         P21File file;

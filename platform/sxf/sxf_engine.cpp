@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -18,7 +19,6 @@
 #include "platform/files/mapped_file.h"
 #include "platform/sxf/ap202_reader.h"
 #include "platform/sxf/ap202_writer.h"
-#include "platform/sxf/feature_ahead.h"
 #include "platform/sxf/item_types.h"
 #include "platform/sxf/p21_file.h"
 #include "platform/sxf/p21_lexer.h"
@@ -57,11 +57,6 @@ constexpr std::size_t npos = std::string_view::npos;
 
 constexpr int kAbortEvery = 4096;
 
-// Below so many members an assembly's features are read one by one: on a busy machine the
-// hand-over to the background thread (its batches, and the structs read on one processor
-// and used on another) costs about what it saves on the caller's thread there.
-constexpr std::size_t kReadAheadMembers = 2048;
-
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
@@ -71,46 +66,26 @@ bool IsHatch(Item item) {
            item == Item::FillAreaStyleHatching || item == Item::FillAreaStyleTiles;
 }
 
-// The boundary fields of a hatch struct.
-struct Boundaries {
-    std::int32_t* out;
-    IdArray* in;
-};
-Boundaries BoundariesOf(Item item, void* data) {
-    switch (item) {
-        case Item::ExternallyDefinedHatch: {
-            auto* s = static_cast<ExternallyDefinedHatchStruct*>(data);
-            return {&s->out_id, &s->in_id};
-        }
-        case Item::FillAreaStyleColour: {
-            auto* s = static_cast<FillAreaStyleColourStruct*>(data);
-            return {&s->out_id, &s->in_id};
-        }
-        case Item::FillAreaStyleHatching: {
-            auto* s = static_cast<FillAreaStyleHatchingStruct*>(data);
-            return {&s->out_id, &s->in_id};
-        }
-        case Item::FillAreaStyleTiles: {
-            auto* s = static_cast<FillAreaStyleTilesStruct*>(data);
-            return {&s->out_id, &s->in_id};
-        }
-        default: return {nullptr, nullptr};
-    }
-}
+// The struct type To, const where From is.
+template <class From, class To>
+using ConstLike = std::conditional_t<std::is_const_v<From>, const To, To>;
 
-// Replaces a hatch's boundary ids through the map (curve instance numbers to curve ids on
-// reading, the other way on writing); false when one of them is not in it.
-bool MapBoundaries(Item item, void* data, const std::unordered_map<std::int32_t, std::int32_t>& map) {
-    const Boundaries b = BoundariesOf(item, data);
-    auto replace = [&](std::int32_t& id) {
-        const auto found = map.find(id);
-        if (found == map.end()) return false;
-        id = found->second;
-        return true;
+// Gives each of a hatch's boundary ids to `resolve`, which may replace them in a struct it
+// may change (reading) or only look at them (writing); false when it refuses one of them.
+template <class Data, class Resolve>
+bool ResolveBoundaries(Item item, Data* data, Resolve&& resolve) {
+    auto each = [&](auto* s) {
+        bool known = resolve(s->out_id);
+        for (auto& id : s->in_id) known = resolve(id) && known;
+        return known;
     };
-    bool known = replace(*b.out);
-    for (std::int32_t& id : *b.in) known = replace(id) && known;
-    return known;
+    switch (item) {
+        case Item::ExternallyDefinedHatch: return each(static_cast<ConstLike<Data, ExternallyDefinedHatchStruct>*>(data));
+        case Item::FillAreaStyleColour: return each(static_cast<ConstLike<Data, FillAreaStyleColourStruct>*>(data));
+        case Item::FillAreaStyleHatching: return each(static_cast<ConstLike<Data, FillAreaStyleHatchingStruct>*>(data));
+        case Item::FillAreaStyleTiles: return each(static_cast<ConstLike<Data, FillAreaStyleTilesStruct>*>(data));
+        default: return true;
+    }
 }
 
 struct OwnedStruct {
@@ -200,10 +175,6 @@ struct SxfEngine::State {
     // once, under its own name, which then needs no look-up.
     const void* lastGiven = nullptr;
     Item lastItem = Item::Count;
-    // The features of a large assembly, read ahead; before the reader, the spares and the
-    // file in the members, so that it ends first.
-    FeatureAhead ahead;
-    std::size_t readAheadFrom = kReadAheadMembers;
     std::unique_ptr<Ap202Writer> ap202Writer;
     std::string fileVersion;
     std::vector<SfcArgument> args;
@@ -221,7 +192,8 @@ struct SxfEngine::State {
     std::string pendingArgs;
     std::int32_t pendingCurveId = 0;
     int assemblyCount[4] = {};
-    std::unordered_map<std::int32_t, std::int32_t> instanceOfCurve;
+    // The composite curves whose comments stand in the file: a hatch may name them.
+    std::int32_t curvesWritten = 0;
 
     int Fail(int code, const char* ident, std::string text) {
         return messages.Fail(code, ident, std::move(text));
@@ -242,8 +214,6 @@ struct SxfEngine::State {
     bool Aborted() const { return abortProc && abortProc(abortUser) != 0; }
 
     void ResetReading() {
-        // The thread is done with the file before it is unmapped.
-        ahead.Stop();
         file.Close();
         data = {};
         for (auto& t : tables) t.clear();
@@ -274,7 +244,7 @@ struct SxfEngine::State {
         pendingArgs.clear();
         ap202Writer.reset();
         std::fill(std::begin(assemblyCount), std::end(assemblyCount), 0);
-        instanceOfCurve.clear();
+        curvesWritten = 0;
     }
 
     // ---- Writing helpers ----
@@ -313,9 +283,8 @@ struct SxfEngine::State {
     }
     void FlushPendingAssembly() {
         if (!pending || ap202Writer) return;
-        const std::int64_t instance = PutBlock(GetItemInfo(pendingItem), pendingArgs);
-        if (pendingItem == Item::CompositeCurve)
-            instanceOfCurve[pendingCurveId] = static_cast<std::int32_t>(instance);
+        PutBlock(GetItemInfo(pendingItem), pendingArgs);
+        if (pendingItem == Item::CompositeCurve) curvesWritten = pendingCurveId;
         pending = false;
         pendingArgs.clear();
     }
@@ -641,10 +610,6 @@ void SxfEngine::SetTimeStamp(std::string stamp) {
     state_->timeStamp = std::move(stamp);
 }
 
-void SxfEngine::SetReadAheadFrom(std::size_t members) {
-    state_->readAheadFrom = members;
-}
-
 int SxfEngine::Mode() const {
     return state_->access == State::Access::Closed ? 0 : state_->mode;
 }
@@ -771,7 +736,6 @@ int SxfEngine::ReadAssemblyName(int kind, void** data, int* end) {
     if (info == nullptr || data == nullptr)
         return s.Fail(kMsgBadArgument, kIdent, "アセンブリの種類が正しくありません: " + std::to_string(kind));
     s.haveCurrent = false;
-    s.ahead.Stop();
     if (s.ap202) {
         const auto& list = s.ap202->Assemblies(kind);
         std::size_t& next = s.assemblyNext[kind];
@@ -786,7 +750,6 @@ int SxfEngine::ReadAssemblyName(int kind, void** data, int* end) {
         s.members = &a.members;
         s.featureNext = 0;
         s.featureEnd = a.members.size();
-        if (a.members.size() >= s.readAheadFrom) s.ahead.Start(*s.ap202, a.members, s.spares);
         *data = made.Release();
         return a.id;
     }
@@ -819,16 +782,9 @@ int SxfEngine::ReadNextFeature(char* name, void** data, int* end) {
         Item item = Item::Count;
         std::string error;
         bool replaced = false;
-        const std::size_t index = s.featureNext++;
+        ++s.featureNext;
         if (end) *end = s.featureNext >= s.featureEnd ? 1 : 0;
-        void* made = nullptr;
-        if (s.ahead.Active()) {
-            made = s.ahead.Take(index, item, error, replaced);
-        } else {
-            made = s.ap202->ReadFeature(root, item, error, replaced, &s.spares);
-        }
-        // After the last member the thread has nothing more to read.
-        if (s.featureNext >= s.featureEnd) s.ahead.Stop();
+        void* made = s.ap202->ReadFeature(root, item, error, replaced, &s.spares);
         if (made == nullptr) return s.Fail(kMsgBadFeature, "SXFread_next_feature_AP202", error);
         // The read stands; the message says what it changed.
         if (replaced)
@@ -848,8 +804,22 @@ int SxfEngine::ReadNextFeature(char* name, void** data, int* end) {
     const int parsed = s.ParseArgs(ref.args, ref.instance, ref.item, made.data, kIdent);
     if (parsed < 0) return parsed;
     if (IsHatch(ref.item)) {
-        // The file names boundaries by the curves' instance numbers; callers by curve ids.
-        if (!MapBoundaries(ref.item, made.data, s.curveIdOfInstance))
+        // A boundary names a composite curve by the curve's instance number (other
+        // writers) or by its place among the composite curves before the hatch, 1 on (the
+        // output library): an instance number of a curve is that curve.
+        const auto& curves = s.assemblies[kAssemblyCurve];
+        const auto before = static_cast<std::int32_t>(
+            std::lower_bound(curves.begin(), curves.end(), ref.args,
+                             [](const State::AssemblyRef& a, std::size_t args) { return a.args < args; }) -
+            curves.begin());
+        const bool known = ResolveBoundaries(ref.item, made.data, [&](std::int32_t& id) {
+            if (const auto found = s.curveIdOfInstance.find(id); found != s.curveIdOfInstance.end()) {
+                id = found->second;
+                return true;
+            }
+            return id >= 1 && id <= before;
+        });
+        if (!known)
             return s.Fail(kMsgNoCurve, kIdent,
                           "#" + std::to_string(ref.instance) + " " + info.sfcName +
                               ": 境界の複合曲線がありません");
@@ -966,17 +936,13 @@ int SxfEngine::WriteNextFeature(const char* name, const void* data) {
         if (s.writeError) return s.WriteFailure(kIdent);
         return static_cast<int>(root);
     }
+    // A hatch names its boundaries by the curves' ids, their places among the file's
+    // composite curves, as the output library writes them; each must stand before it.
+    if (IsHatch(info->item) &&
+        !ResolveBoundaries(info->item, data, [&](std::int32_t id) { return id >= 1 && id <= s.curvesWritten; }))
+        return s.Fail(kMsgNoCurve, kIdent, std::string(info->sfcName) + ": 境界の複合曲線が書かれていません");
     std::string args;
-    if (IsHatch(info->item)) {
-        OwnedStruct copy(info->item);
-        CopyItemStruct(info->item, data, copy.data);
-        if (!MapBoundaries(info->item, copy.data, s.instanceOfCurve))
-            return s.Fail(kMsgNoCurve, kIdent,
-                          std::string(info->sfcName) + ": 境界の複合曲線が書かれていません");
-        if (const int failed = s.Format(*info, copy.data, args, kIdent)) return failed;
-    } else if (const int failed = s.Format(*info, data, args, kIdent)) {
-        return failed;
-    }
+    if (const int failed = s.Format(*info, data, args, kIdent)) return failed;
     const std::int64_t instance = s.PutBlock(*info, args);
     if (s.writeError) return s.WriteFailure(kIdent);
     return static_cast<int>(instance);

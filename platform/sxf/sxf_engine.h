@@ -12,9 +12,7 @@
 //
 // Reading indexes the whole file at open in one forward pass (tables, assemblies and where
 // each feature or instance stands) and reads each feature when it is asked for, so memory
-// grows with the number of features or instances, not with their size; a large assembly's
-// features are decoded ahead on a background thread (feature_ahead.h), each as it would be
-// read alone, with the same results and messages at the same calls. A broken frame (a
+// grows with the number of features or instances, not with their size. A broken frame (a
 // comment, string or argument list left open, a missing section) fails the open; a feature
 // whose arguments do not read fails only its own read.
 #pragma once
@@ -66,11 +64,6 @@ public:
     // The header's time stamp as it is to stand ("2026-12-28T09:30:00"); empty takes the
     // local time of the open.
     void SetTimeStamp(std::string stamp);
-
-    // AP202 reading: the features of an assembly of at least so many members are decoded
-    // ahead on a background thread while the caller converts the ones before; they read
-    // the same either way. Taken at the next assembly read.
-    void SetReadAheadFrom(std::size_t members);
 
     // 0 closed, else the mode of the open file.
     int Mode() const;

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "platform/sxf/ap202_reader.h"
@@ -171,6 +172,61 @@ TEST_F(SxfEngineTest, WriteThenReadGivesEqualStructs) {
         EXPECT_EQ(read[i].result, written[i].result) << ItemLines({read[i]});
     EXPECT_EQ(engine.Close(), 0);
     EXPECT_EQ(engine.PopMsg(nullptr, nullptr, nullptr), kNoMessage);
+}
+
+// A hatch in an SFC file names each boundary by the curve's instance number or by its
+// place among the composite curves before the hatch (as the output library writes it): an
+// instance number of a curve is that curve, whatever curve has that place.
+TEST_F(SxfEngineTest, SfcHatchNamesItsCurvesByInstanceOrByPlace) {
+    const std::string head =
+        "ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('SCADEC level2 feature_mode'),'2;1');\r\n"
+        "FILE_NAME('a','t',(''),(''),'x$$3.1','','');\r\nENDSEC;\r\nDATA;\r\n";
+    auto block = [](int n, const std::string& feature) {
+        return "/*SXF\r\n#" + std::to_string(n) + " = " + feature + "\r\nSXF*/\r\n";
+    };
+    const std::string line = "line_feature('1','1','1','1','0','0','1','1')";
+    const std::string curve = "composite_curve_org_feature('1','1','1','1')";
+    // Curves #5 (id 1) and #30 (id 2) before the sheet's hatches, #220 (id 3) after the sheet.
+    struct Row {
+        const char* boundaries;  // outer id, inner count, inner ids
+        const char* read;        // out_id and in_id as read, or the message
+    };
+    const Row rows[] = {
+        {"'1','0','()'", "out_id=1 number=0 in_id=()"},
+        {"'2','1','(1)'", "out_id=2 number=1 in_id=(1)"},
+        {"'30','1','(5)'", "out_id=2 number=1 in_id=(1)"},
+        {"'5','1','(220)'", "out_id=1 number=1 in_id=(3)"},
+        {"'3','0','()'", "境界の複合曲線がありません"},
+        {"'0','0','()'", "境界の複合曲線がありません"},
+        {"'1','1','(10)'", "境界の複合曲線がありません"},
+        {"'-1','0','()'", "境界の複合曲線がありません"},
+    };
+    std::string data = head + block(1, line) + block(5, curve) + block(10, line) + block(30, curve);
+    int n = 100;
+    for (const Row& row : rows)
+        data += block(n++, std::string("fill_area_style_colour_feature('1','2',") + row.boundaries + ")");
+    data += block(200, "drawing_sheet_feature(\\'s\\','1','1','0','0')") + block(210, line) + block(220, curve) +
+            "ENDSEC;\r\nEND-ISO-10303-21;\r\n";
+    WriteBytes(folder_ / "HATCH.SFC", data);
+    SxfEngine engine;
+    ASSERT_EQ(OpenRead(engine, PathOf("HATCH.SFC")), 0) << PopText(engine);
+    void* assembly = nullptr;
+    int end = 0;
+    ASSERT_EQ(engine.SXFread_assembly_name(kAssemblySheet, &assembly, &end), 1);
+    engine.SXFdelete_assembly(kAssemblySheet, assembly);
+    for (const Row& row : rows) {
+        char name[kFeatureNameSize];
+        void* feature = nullptr;
+        const int id = engine.SXFread_next_feature(name, &feature, &end);
+        if (feature == nullptr) {
+            EXPECT_EQ(id, -kMsgNoCurve) << row.boundaries;
+            EXPECT_THAT(PopText(engine), ::testing::HasSubstr(row.read)) << row.boundaries;
+            continue;
+        }
+        EXPECT_THAT(DescribeItem(Item::FillAreaStyleColour, feature), ::testing::HasSubstr(row.read))
+            << row.boundaries;
+        engine.SXFdelete_feature(name, feature);
+    }
 }
 
 // In AP202 mode every kind, table and assembly reads back as in feature mode (hatches
@@ -354,6 +410,45 @@ TEST_F(SxfEngineTest, Ap202LineReadsTheSameInEveryLayout) {
         faults.push_back(row.fault);
     }
     ExpectLinesOrFaults("LAYOUTS.P21", lines, faults);
+}
+
+// A line whose occurrence is a complex instance reads the same in the layout this writer
+// and the output library give it (one partial value a CR LF line, names '' or ' ') and in
+// any other: LF, one line, spaces, the parts in another order; a fault says the same.
+TEST_F(SxfEngineTest, Ap202ComplexLineReadsTheSameInEveryLayout) {
+    struct Row {
+        const char* occurrence;  // of the style #4 and the trimmed curve #@6
+        const char* fault;       // the message; empty: the line from (1.5, -2) to (3, 4)
+    };
+    const Row rows[] = {
+        {"(\r\nANNOTATION_CURVE_OCCURRENCE()\r\nANNOTATION_OCCURRENCE()\r\nDRAUGHTING_ANNOTATION_OCCURRENCE()\r\n"
+         "GEOMETRIC_REPRESENTATION_ITEM()\r\nREPRESENTATION_ITEM('')\r\nSTYLED_ITEM((#4),#@6)\r\n)", ""},
+        {"(\r\nANNOTATION_CURVE_OCCURRENCE()\r\nANNOTATION_OCCURRENCE()\r\nDRAUGHTING_ANNOTATION_OCCURRENCE()\r\n"
+         "GEOMETRIC_REPRESENTATION_ITEM()\r\nREPRESENTATION_ITEM(' ')\r\nSTYLED_ITEM((#4),#@6)\r\n)", ""},
+        {"(\nANNOTATION_CURVE_OCCURRENCE()\nANNOTATION_OCCURRENCE()\nDRAUGHTING_ANNOTATION_OCCURRENCE()\n"
+         "GEOMETRIC_REPRESENTATION_ITEM()\nREPRESENTATION_ITEM('')\nSTYLED_ITEM((#4),#@6)\n)", ""},
+        {"(ANNOTATION_CURVE_OCCURRENCE()ANNOTATION_OCCURRENCE()DRAUGHTING_ANNOTATION_OCCURRENCE()"
+         "GEOMETRIC_REPRESENTATION_ITEM()REPRESENTATION_ITEM('')STYLED_ITEM((#4),#@6))", ""},
+        {"( ANNOTATION_CURVE_OCCURRENCE ( ) STYLED_ITEM ( ( #4 ) , #@6 ) REPRESENTATION_ITEM ( 'x' ) )", ""},
+        {"(ANNOTATION_CURVE_OCCURRENCE()ANNOTATION_OCCURRENCE()REPRESENTATION_ITEM('')STYLED_ITEM((#4),#@6))", ""},
+        {"(\r\nANNOTATION_CURVE_OCCURRENCE()\r\nANNOTATION_OCCURRENCE()\r\nDRAUGHTING_ANNOTATION_OCCURRENCE()\r\n"
+         "GEOMETRIC_REPRESENTATION_ITEM()\r\nREPRESENTATION_ITEM('')\r\nSTYLED_ITEM((#4),#@9)\r\n)",
+         "#@7 が指すインスタンス #@9 がありません"},
+        {"(\r\nANNOTATION_CURVE_OCCURRENCE()\r\nANNOTATION_OCCURRENCE()\r\nDRAUGHTING_ANNOTATION_OCCURRENCE()\r\n"
+         "GEOMETRIC_REPRESENTATION_ITEM()\r\nREPRESENTATION_ITEM('')\r\nSTYLED_ITEM(#4,#@6)\r\n)",
+         "#@7 の属性 2 がリストではありません"},
+        {"(ANNOTATION_CURVE_OCCURRENCE()REPRESENTATION_ITEM(''))", "#@7: 属性が 1 個しかありません"},
+    };
+    std::vector<std::string> lines;
+    std::vector<const char*> faults;
+    for (const Row& row : rows) {
+        lines.push_back("#@1=CARTESIAN_POINT(' ',(1.5,-2.));\n#@2=CARTESIAN_POINT('',(3.,4.));\n"
+                        "#@3=DIRECTION('',(1.,0.));\n#@4=VECTOR('',#@3,1.);\n#@5=LINE('',#@1,#@4);\n"
+                        "#@6=TRIMMED_CURVE(' ',#@5,(#@1),(#@2),.T.,.CARTESIAN.);\n#@7=" +
+                        std::string(row.occurrence) + ";\n");
+        faults.push_back(row.fault);
+    }
+    ExpectLinesOrFaults("COMPLEX.P21", lines, faults);
 }
 
 // A line whose style is known from the feature before still fails on a fault in the
@@ -607,113 +702,6 @@ TEST_F(SxfEngineTest, Ap202TextWithoutCp932FormReadsWithQuestionMark) {
     EXPECT_THAT(PopText(engine), ::testing::HasSubstr("CP932 にない文字"));
 }
 
-// Each call's result, end flag, feature name and struct and the messages it left, in turn:
-// the assemblies of the kinds in the order given, at most `most` features of each. The
-// structs are given back at once, or kept to the end when `late` holds them.
-std::string ReadLog(SxfEngine& engine, std::initializer_list<int> kinds, std::size_t most,
-                    std::vector<std::pair<std::string, void*>>* late = nullptr) {
-    std::string log;
-    auto messages = [&] {
-        char ident[kMessageIdentSize] = {}, text[kMessageTextSize] = {};
-        int code = 0;
-        while (engine.PopMsg(ident, &code, text) > kNoMessage)
-            log += std::string(" [") + ident + " " + std::to_string(code) + " " + text + "]";
-        log += "\n";
-    };
-    for (const int kind : kinds) {
-        for (int end = 0; !end;) {
-            void* data = nullptr;
-            const int id = engine.ReadAssemblyName(kind, &data, &end);
-            log += "assembly " + std::to_string(kind) + " " + std::to_string(id) + " " + std::to_string(end);
-            messages();
-            if (id == kNoFurtherAssembly) break;
-            if (id < 0) continue;
-            engine.DeleteAssembly(kind, data);
-            for (std::size_t read = 0, last = 0; !last && read < most; ++read) {
-                char name[kFeatureNameSize] = {};
-                void* feature = nullptr;
-                int lastRead = 0;
-                const int fid = engine.ReadNextFeature(name, &feature, &lastRead);
-                last = static_cast<std::size_t>(lastRead);
-                log += std::to_string(fid) + " " + std::to_string(lastRead) + " " + name;
-                if (feature != nullptr) log += " " + DescribeItem(FindFeature(name)->item, feature);
-                messages();
-                if (fid == kNoFurtherFeature) break;
-                if (feature == nullptr) continue;
-                if (late) late->emplace_back(name, feature);
-                else engine.DeleteFeature(name, feature);
-            }
-        }
-    }
-    return log;
-}
-
-// An assembly of many members reads ahead exactly as one by one: the sample's features over
-// and over, among failing ones (a cycle, a missing instance, a wrong type, a short list, a
-// style of the wrong type known from the features before, a style that does not read) and a
-// text without a CP932 form. So also where the caller stops early and reads the assemblies
-// out of order, and where it keeps the structs past the close.
-TEST_F(SxfEngineTest, Ap202FeaturesReadAheadAsOneByOne) {
-    std::string bytes = ReadBytes(fs::path(VT_TESTDATA_DIR) / "golden_ap202.p21");
-    const std::string emptyText = "TEXT_LITERAL('$$SXF_5','',";
-    ASSERT_NE(bytes.find(emptyText), std::string::npos);
-    bytes.replace(bytes.find(emptyText), emptyText.size(), "TEXT_LITERAL('$$SXF_5','caf\\X2\\00E9\\X0\\',");
-    const std::string faults =
-        "#90005=CARTESIAN_POINT('',(0.,0.));\n#90006=CARTESIAN_POINT('',(1.,1.));\n#90007=DIRECTION('',(1.,0.));\n"
-        "#90008=VECTOR('',#90007,1.);\n#90009=LINE('',#90005,#90008);\n"
-        "#90020=LINE('',#90005,#90021);\n#90021=TRIMMED_CURVE('',#90020,(#90005),(#90006),.T.,.CARTESIAN.);\n"
-        "#90022=ANNOTATION_CURVE_OCCURRENCE('',(#300),#90021);\n"
-        "#90030=ANNOTATION_CURVE_OCCURRENCE('',(#300),#99999);\n"
-        "#90040=ANNOTATION_CURVE_OCCURRENCE('',(#300),#90005);\n"
-        "#90050=CARTESIAN_POINT('',(2.));\n#90051=TRIMMED_CURVE('',#90009,(#90050),(#90006),.T.,.CARTESIAN.);\n"
-        "#90052=ANNOTATION_CURVE_OCCURRENCE('',(#300),#90051);\n"
-        "#90060=ANNOTATION_SYMBOL_OCCURRENCE('',(#300),#90061);\n#90061=DEFINED_SYMBOL('',#90062,#90063);\n"
-        "#90062=PRE_DEFINED_POINT_MARKER_SYMBOL('1');\n#90063=SYMBOL_TARGET('',#490,1.,1.);\n"
-        "#90071=CURVE_STYLE('',#130,#100,#100);\n#90072=PRESENTATION_STYLE_ASSIGNMENT((#90071));\n"
-        "#90073=ANNOTATION_CURVE_OCCURRENCE('',(#90072),#280);\n";
-    const std::string sheetHead = "DRAWING_SHEET_REVISION('FREE_horizontal',(";
-    const std::size_t listAt = bytes.find(sheetHead) + sheetHead.size();
-    ASSERT_NE(listAt, std::string::npos + sheetHead.size());
-    const std::size_t listEnd = bytes.find("),#60,", listAt);
-    std::string members = bytes.substr(listAt, listEnd - listAt);
-    std::erase_if(members, [](char c) { return c == '\n' || c == ' '; });
-    std::string list;
-    for (int round = 0; round < 300; ++round)
-        list += members + ",#90022,#90030,#90040,#90052,#90060,#90073" + (round % 7 == 3 ? ",#90022" : "") + ",";
-    list.pop_back();
-    bytes.replace(listAt, listEnd - listAt, list);
-    bytes.insert(bytes.rfind("ENDSEC;"), faults);
-    WriteBytes(folder_ / "AHEAD.P21", bytes);
-
-    auto read = [&](std::size_t aheadFrom, std::initializer_list<int> kinds, std::size_t most, bool late) {
-        SxfEngine engine;
-        engine.SetReadAheadFrom(aheadFrom);
-        EXPECT_EQ(OpenRead(engine, PathOf("AHEAD.P21"), kAp202ModeFile), 0) << PopText(engine);
-        std::vector<std::pair<std::string, void*>> kept;
-        std::string log = ReadLog(engine, kinds, most, late ? &kept : nullptr);
-        EXPECT_EQ(engine.Close(), 0);
-        for (const auto& [name, data] : kept) engine.DeleteFeature(name.c_str(), data);
-        return log;
-    };
-    const std::size_t oneByOne = std::numeric_limits<std::size_t>::max();
-    const std::string whole = read(oneByOne, {kAssemblyCurve, kAssemblySymbol, kAssemblySheet}, oneByOne, false);
-    for (const char* shown : {"参照が循環しています", "#99999 がありません", "曲線の種類 CARTESIAN_POINT は読めません",
-                              "属性が 1 個しかありません", "SYMBOL_STYLE ではありません", "線幅の表の要素ではありません",
-                              "CP932 にない文字"})
-        EXPECT_THAT(whole, ::testing::HasSubstr(shown));
-    EXPECT_GT(std::count(whole.begin(), whole.end(), '\n'), 10000);
-    // Ahead for the sheet alone, and for every assembly.
-    for (const std::size_t aheadFrom : {std::size_t{4096}, std::size_t{1}}) {
-        EXPECT_EQ(read(aheadFrom, {kAssemblyCurve, kAssemblySymbol, kAssemblySheet}, oneByOne, false), whole)
-            << aheadFrom;
-        for (const std::size_t most : {std::size_t{0}, std::size_t{1}, std::size_t{33}, std::size_t{5000}}) {
-            EXPECT_EQ(read(aheadFrom, {kAssemblySheet, kAssemblySymbol, kAssemblyCurve}, most, true),
-                      read(oneByOne, {kAssemblySheet, kAssemblySymbol, kAssemblyCurve}, most, true))
-                << aheadFrom << " " << most;
-        }
-    }
-}
-
 // Our output equals the golden files byte for byte, in both header forms and in AP202 mode.
 TEST_F(SxfEngineTest, OutputEqualsGoldenFiles) {
     WriteSample("D0PL001Z.P21", HeaderForm::Library, kAp202ModeFile);
@@ -815,6 +803,127 @@ TEST_F(SxfEngineTest, FilesOfOtherWritersReadWhole) {
         EXPECT_EQ(items.size(), c.items) << c.file << "\n" << lines;
         for (const auto& item : items) EXPECT_GT(item.result, 0) << c.file << " " << item.fields;
         engine.Close();
+    }
+}
+
+// One drawing in the two forms the SXF output library writes (testdata/make_fixtures.py
+// makes them from what was measured on its files): in P21 complex instances of every form
+// it writes, angles in radians, composite curves without member groups, dimensions as two
+// related callouts, composite figures ending in their placement, numbers out of order; in
+// SFC hatches naming their curves by place. Both read whole, and alike.
+TEST_F(SxfEngineTest, LibraryFormsOfOneDrawingReadTheSame) {
+    std::string lines[2];
+    for (const int mode : {kFeatureModeFile, kAp202ModeFile}) {
+        const fs::path file = fs::path(VT_TESTDATA_DIR) / (mode == kFeatureModeFile ? "library_form.sfc" : "library_form.p21");
+        SxfEngine engine;
+        ASSERT_EQ(OpenRead(engine, file.string(), mode), 0) << PopText(engine);
+        const auto items = ReadWholeFile(engine);
+        for (const auto& item : items) EXPECT_GT(item.result, 0) << file << " " << item.fields;
+        EXPECT_EQ(items.size(), 38u) << file;
+        lines[mode - 1] = ItemLines(items);
+        EXPECT_EQ(engine.PopMsg(nullptr, nullptr, nullptr), kNoMessage) << file;
+    }
+    EXPECT_EQ(lines[1], lines[0]);
+    for (const char* line : {
+             "table 1 name='\\X2\\69CB90207269\\X0\\' lflag=0",
+             "assembly 3 color=2 type=1 line_width=3 flag=0",
+             "POLYLINE layer=1 color=2 type=1 line_width=3 number=5",
+             "EXTERNALLY_DEFINED_HATCH layer=2 name='Area_control' out_id=1 number=0 in_id=()",
+             "FILL_AREA_STYLE_HATCHING layer=2 hatch_number=1",
+             "ARC layer=1 color=8 type=1 line_width=1 center_x=50 center_y=50 radius=20 direction=1 start_angle=30 "
+             "end_angle=120",
+             "b_pnt=9 direct=1",
+             "angle=90 slant=0 b_pnt=7 direct=2",
+             // A dimension without its first extension line, arrows as the library names them.
+             "sun_y2=-30 flag=0 base_x=0 base_y=0 start_x=0 start_y=0 end_x=0 end_y=0 flag=1 base_x=60 base_y=-20",
+             "code=9 flag=1 x=0 y=-30 scale=1 code=9 flag=2 x=60",
+             "SFIG_LOCATE layer=0 name='$$ATRU$$1$$",
+             "assembly 1 name='plan' type=1 orient=1 x=841 y=594",
+         })
+        EXPECT_THAT(lines[0], ::testing::HasSubstr(line));
+}
+
+// Every complex instance the writer puts out is one of the forms the output library writes,
+// its partial values in alphabetical order, one a line.
+TEST_F(SxfEngineTest, Ap202ComplexInstancesAreTheLibrarysForms) {
+    const std::set<std::string> forms = {
+        // Measured on the library's files.
+        "ANNOTATION_CURVE_OCCURRENCE ANNOTATION_OCCURRENCE DRAUGHTING_ANNOTATION_OCCURRENCE "
+        "GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM STYLED_ITEM",
+        "ANNOTATION_OCCURRENCE ANNOTATION_TEXT_OCCURRENCE DRAUGHTING_ANNOTATION_OCCURRENCE "
+        "GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM STYLED_ITEM",
+        "TEXT_STYLE TEXT_STYLE_WITH_BOX_CHARACTERISTICS TEXT_STYLE_WITH_SPACING",
+        "ANNOTATION_OCCURRENCE ANNOTATION_SYMBOL_OCCURRENCE DIMENSION_CURVE_TERMINATOR "
+        "DRAUGHTING_ANNOTATION_OCCURRENCE GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM STYLED_ITEM "
+        "TERMINATOR_SYMBOL",
+        "ANNOTATION_CURVE_OCCURRENCE ANNOTATION_OCCURRENCE DRAUGHTING_ANNOTATION_OCCURRENCE "
+        "GEOMETRIC_REPRESENTATION_ITEM PROJECTION_CURVE REPRESENTATION_ITEM STYLED_ITEM",
+        "ANNOTATION_CURVE_OCCURRENCE ANNOTATION_OCCURRENCE DIMENSION_CURVE DRAUGHTING_ANNOTATION_OCCURRENCE "
+        "GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM STYLED_ITEM",
+        "DRAUGHTING_CALLOUT DRAUGHTING_ELEMENTS GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM "
+        "STRUCTURED_DIMENSION_CALLOUT",
+        "DIMENSION_CURVE_DIRECTED_CALLOUT DRAUGHTING_CALLOUT DRAUGHTING_ELEMENTS GEOMETRIC_REPRESENTATION_ITEM "
+        "LINEAR_DIMENSION REPRESENTATION_ITEM",
+        "ANNOTATION_CURVE_OCCURRENCE ANNOTATION_OCCURRENCE DRAUGHTING_ANNOTATION_OCCURRENCE "
+        "GEOMETRIC_REPRESENTATION_ITEM LEADER_CURVE REPRESENTATION_ITEM STYLED_ITEM",
+        "ANNOTATION_OCCURRENCE ANNOTATION_SYMBOL_OCCURRENCE DRAUGHTING_ANNOTATION_OCCURRENCE "
+        "GEOMETRIC_REPRESENTATION_ITEM LEADER_TERMINATOR REPRESENTATION_ITEM STYLED_ITEM TERMINATOR_SYMBOL",
+        "DRAUGHTING_CALLOUT DRAUGHTING_ELEMENTS GEOMETRIC_REPRESENTATION_ITEM LEADER_DIRECTED_CALLOUT "
+        "REPRESENTATION_ITEM",
+        "ANNOTATION_SYMBOL GEOMETRIC_REPRESENTATION_ITEM MAPPED_ITEM REPRESENTATION_ITEM",
+        "ANNOTATION_FILL_AREA_OCCURRENCE ANNOTATION_OCCURRENCE DRAUGHTING_ANNOTATION_OCCURRENCE "
+        "GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM STYLED_ITEM",
+        "LENGTH_UNIT NAMED_UNIT SI_UNIT",
+        "NAMED_UNIT PLANE_ANGLE_UNIT SI_UNIT",
+        "GEOMETRIC_REPRESENTATION_CONTEXT GLOBAL_UNIT_ASSIGNED_CONTEXT REPRESENTATION_CONTEXT",
+        // The same pattern for the other occurrences and kinds of dimension.
+        "ANNOTATION_OCCURRENCE ANNOTATION_SYMBOL_OCCURRENCE DRAUGHTING_ANNOTATION_OCCURRENCE "
+        "GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM STYLED_ITEM",
+        "ANNOTATION_OCCURRENCE ANNOTATION_SUBFIGURE_OCCURRENCE DRAUGHTING_ANNOTATION_OCCURRENCE "
+        "GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM STYLED_ITEM",
+        "ANGULAR_DIMENSION DIMENSION_CURVE_DIRECTED_CALLOUT DRAUGHTING_CALLOUT DRAUGHTING_ELEMENTS "
+        "GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM",
+        "CURVE_DIMENSION DIMENSION_CURVE_DIRECTED_CALLOUT DRAUGHTING_CALLOUT DRAUGHTING_ELEMENTS "
+        "GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM",
+        "DIAMETER_DIMENSION DIMENSION_CURVE_DIRECTED_CALLOUT DRAUGHTING_CALLOUT DRAUGHTING_ELEMENTS "
+        "GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM",
+        "DIMENSION_CURVE_DIRECTED_CALLOUT DRAUGHTING_CALLOUT DRAUGHTING_ELEMENTS GEOMETRIC_REPRESENTATION_ITEM "
+        "RADIUS_DIMENSION REPRESENTATION_ITEM",
+        // The degree, a unit of the system's own.
+        "CONVERSION_BASED_UNIT NAMED_UNIT PLANE_ANGLE_UNIT",
+    };
+    WriteSample("FORMS.P21", HeaderForm::Library, kAp202ModeFile);
+    const std::string bytes = ReadBytes(PathOf("FORMS.P21"));
+    std::set<std::string> written;
+    for (std::size_t at = bytes.find("=(\r\n"); at != std::string::npos; at = bytes.find("=(\r\n", at + 1)) {
+        const std::size_t end = bytes.find("\r\n);\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        std::string names, last;
+        for (std::size_t line = at + 4; line < end;) {
+            const std::size_t next = bytes.find("\r\n", line);
+            const std::string type = bytes.substr(line, bytes.find('(', line) - line);
+            EXPECT_LT(last, type) << bytes.substr(at, end - at);
+            names += (names.empty() ? "" : " ") + type;
+            last = type;
+            line = next + 2;
+        }
+        EXPECT_TRUE(forms.count(names)) << names;
+        written.insert(names);
+    }
+    // The sample has every kind: every form is written.
+    EXPECT_EQ(written, forms);
+}
+
+// Files the system wrote before it wrote the output library's forms (by the writer of
+// then, kept in testdata) read as the drawing they hold: hatches naming their curves by
+// instance number in SFC, simple instances in P21.
+TEST_F(SxfEngineTest, FilesWrittenBeforeReadAsTheirDrawing) {
+    const std::string sample = ItemLines(WriteSample("SAMPLE.SFC"));
+    for (const auto& [name, mode] : {std::pair{"written_before.sfc", kFeatureModeFile},
+                                     std::pair{"written_before.p21", kAp202ModeFile}}) {
+        SxfEngine engine;
+        ASSERT_EQ(OpenRead(engine, (fs::path(VT_TESTDATA_DIR) / name).string(), mode), 0) << PopText(engine);
+        EXPECT_EQ(ItemLines(ReadWholeFile(engine)), sample) << name;
     }
 }
 

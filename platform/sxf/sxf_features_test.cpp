@@ -60,6 +60,19 @@ TEST(SxfFeaturesProgram, P21AndSfcFormsOfOneDrawingGiveTheSameLines) {
     EXPECT_NE(outputs[0].find("total 37\n"), std::string::npos) << outputs[0];
 }
 
+// The output library's P21 and SFC forms of one drawing (complex instances; hatches naming
+// their curves by place) give the same lines.
+TEST(SxfFeaturesProgram, LibraryFormsOfOneDrawingGiveTheSameLines) {
+    const ProgramRun p21 = RunProgram(std::string(VT_TESTDATA_DIR) + "/library_form.p21");
+    const ProgramRun sfc = RunProgram(std::string(VT_TESTDATA_DIR) + "/library_form.sfc");
+    EXPECT_EQ(p21.status, 0) << p21.out;
+    EXPECT_EQ(sfc.status, 0) << sfc.out;
+    EXPECT_EQ(p21.out, sfc.out);
+    EXPECT_EQ(p21.out,
+              "ARC 2\nCIRCLE 2\nEXTERNALLY_DEFINED_HATCH 1\nFILL_AREA_STYLE_HATCHING 1\nLABEL 1\nLINE 3\n"
+              "LINEAR_DIMENSION 2\nPOLYLINE 3\nSFIG_LOCATE 2\nTEXT 3\ntotal 20\n");
+}
+
 TEST(SxfFeaturesProgram, FileThatDoesNotReadGivesTheMessageAndStatusOne) {
     const ProgramRun run = RunProgram(std::string(VT_TESTDATA_DIR) + "/occt_box.step");
     EXPECT_EQ(run.status, 1);

@@ -13,7 +13,16 @@ folded.p21: an ISO 10303-21 file with comments, a line of more than 3000 bytes, 
 other_writer.p21: an AP202-mode drawing in the same forms (LF line ends, comments,
   instances out of order and referring forward, a polyline of 300 points on one line,
   folded instances), with a layer, the tables its features use and a sheet.
+library_form.p21, library_form.sfc: one drawing in the two forms the SXF output library
+  writes, from what was measured on its files: in P21 annotation occurrences, text styles,
+  callouts and placements as complex instances (one partial value a line, CR LF), angles
+  in radians, names ' ', fonts and hatch names as IDENTIFIER, composite curves without
+  member groups, dimensions as two callouts related to each other, composite figures whose
+  items end in their placement, a layer for placements without one, numbers out of order;
+  in SFC the layers after the sheet and hatches naming their curves by place (1, 2).
 """
+
+import math
 
 
 def block(number, name, args, opener="SXF"):
@@ -194,6 +203,378 @@ def other_writer_p21():
     return "".join(out)
 
 
+def p21_text(text):  # an ISO 10303-21 string, non-ASCII as \X2\ UTF-16 hex
+    out, wide = [], []
+    def flush():
+        if wide:
+            out.append("\\X2\\" + "".join(wide).encode("utf-16-be").hex().upper() + "\\X0\\")
+            wide.clear()
+    for c in text:
+        if ord(c) < 0x80:
+            flush()
+            out.append({"'": "''", "\\": "\\\\"}.get(c, c))
+        else:
+            wide.append(c)
+    flush()
+    return "'" + "".join(out) + "'"
+
+
+def complex_of(parts):  # one partial value a line, in alphabetical order of the types
+    return "(\n" + "\n".join("%s(%s)" % (name, attrs) for name, attrs in sorted(parts)) + "\n)"
+
+
+OCCURRENCE = ["ANNOTATION_OCCURRENCE", "DRAUGHTING_ANNOTATION_OCCURRENCE", "GEOMETRIC_REPRESENTATION_ITEM"]
+CALLOUT = ["DRAUGHTING_CALLOUT", "DRAUGHTING_ELEMENTS", "GEOMETRIC_REPRESENTATION_ITEM", "REPRESENTATION_ITEM"]
+
+
+class LibraryP21:
+    """Instances numbered 10, 20, ... as they are made; some written before others."""
+
+    def __init__(self):
+        self.items = []
+        self.next = 10
+        self.first = {}  # number -> number it is written before
+
+    def add(self, body):
+        n = self.next
+        self.next += 10
+        self.items.append((n, body))
+        return n
+
+    def occurrence(self, kind, styles, item, name="' '", extra=()):
+        parts = [(t, "") for t in OCCURRENCE] + [("REPRESENTATION_ITEM", name),
+                                                 ("STYLED_ITEM", "(%s),#%d" % (",".join("#%d" % s for s in styles), item))]
+        given = dict(extra)
+        parts += [(t, given.pop(t, "")) for t in kind] + list(given.items())
+        return self.add(complex_of(parts))
+
+    def callout(self, kinds, contents, name="' '"):
+        parts = [(t, "") for t in CALLOUT if t not in ("DRAUGHTING_CALLOUT", "REPRESENTATION_ITEM")]
+        parts += [("DRAUGHTING_CALLOUT", "(%s)" % ",".join("#%d" % c for c in contents)), ("REPRESENTATION_ITEM", name)]
+        parts += [(t, "") for t in kinds]
+        return self.add(complex_of(parts))
+
+    def text(self):
+        order = [n for n, _ in self.items]
+        for moved, before in self.first.items():
+            order.remove(moved)
+            order.insert(order.index(before), moved)
+        bodies = dict(self.items)
+        return "".join("#%d=%s;\n" % (n, bodies[n]) for n in order)
+
+
+def library_form():
+    """The P21 and SFC texts of one drawing in the output library's forms."""
+    p = LibraryP21()
+    f = 6  # lengths as the library writes them
+
+    def real(v, digits=f):
+        return "%.*f" % (digits, v)
+
+    def point(x, y):
+        return p.add("CARTESIAN_POINT(' ',(%s,%s))" % (real(x), real(y)))
+
+    def axis(x, y, direction=None):
+        return p.add("AXIS2_PLACEMENT_2D(' ',#%d,%s)" % (point(x, y), "#%d" % direction if direction else "$"))
+
+    def radians(degrees):  # with 15 decimals, as the library writes its angles' fractions
+        return "%.15f" % math.radians(degrees)
+
+    # Units and the context, as complex instances over lines.
+    mm = p.add(complex_of([("LENGTH_UNIT", ""), ("NAMED_UNIT", "*"), ("SI_UNIT", ".MILLI.,.METRE.")]))
+    rad = p.add(complex_of([("NAMED_UNIT", "*"), ("PLANE_ANGLE_UNIT", ""), ("SI_UNIT", "$,.RADIAN.")]))
+    context = p.add(complex_of([("GEOMETRIC_REPRESENTATION_CONTEXT", "2"),
+                                ("GLOBAL_UNIT_ASSIGNED_CONTEXT", "(#%d,#%d)" % (mm, rad)),
+                                ("REPRESENTATION_CONTEXT", "'ID1','2D'")]))
+    colour = {name: p.add("DRAUGHTING_PRE_DEFINED_COLOUR('%s')" % name) for name in ("white", "red", "green")}
+    font = {name: p.add("DRAUGHTING_PRE_DEFINED_CURVE_FONT('%s')" % name) for name in ("continuous", "chain")}
+    width = {w: p.add("LENGTH_MEASURE_WITH_UNIT(POSITIVE_LENGTH_MEASURE(%s),#%d)" % (real(w), mm))
+             for w in (0.13, 0.25, 0.35, 0.5)}
+    source = p.add("EXTERNAL_SOURCE(IDENTIFIER('sxf_output'))")
+    gothic = p.add("EXTERNALLY_DEFINED_TEXT_FONT(IDENTIFIER(%s),#%d)" % (p21_text("ＭＳ ゴシック"), source))
+    x_axis = p.add("DIRECTION(' ',(1.000000,0.000000))")
+    styles = {}
+
+    def style(c, t, w):
+        if (c, t, w) not in styles:
+            cs = p.add("CURVE_STYLE(' ',#%d,#%d,#%d)" % (font[t], width[w], colour[c]))
+            styles[(c, t, w)] = p.add("PRESENTATION_STYLE_ASSIGNMENT((#%d))" % cs)
+        return styles[(c, t, w)]
+
+    def segment(x1, y1, x2, y2):
+        a, b = point(x1, y1), point(x2, y2)
+        length = math.hypot(x2 - x1, y2 - y1)
+        d = p.add("DIRECTION(' ',(%s,%s))" % (real((x2 - x1) / length), real((y2 - y1) / length)))
+        v = p.add("VECTOR(' ',#%d,%s)" % (d, real(length)))
+        line = p.add("LINE(' ',#%d,#%d)" % (a, v))
+        return p.add("TRIMMED_CURVE(' ',#%d,(#%d),(#%d),.T.,.CARTESIAN.)" % (line, a, b))
+
+    def polyline(points):
+        return p.add("POLYLINE(' ',(%s))" % ",".join("#%d" % point(x, y) for x, y in points))
+
+    def circle(cx, cy, r):
+        return p.add("CIRCLE(' ',#%d,%s)" % (axis(cx, cy), real(r)))
+
+    def arc(cx, cy, r, direction, start, end):
+        return p.add("TRIMMED_CURVE(' ',#%d,(PARAMETER_VALUE(%s)),(PARAMETER_VALUE(%s)),%s,.PARAMETER.)"
+                     % (circle(cx, cy, r), radians(start), radians(end), ".T." if direction == 1 else ".F."))
+
+    def curve(c, t, w, geometry, kind=()):
+        return p.occurrence(["ANNOTATION_CURVE_OCCURRENCE"] + list(kind), [style(c, t, w)], geometry)
+
+    appearances = {}
+    rows = {1: "baseline", 2: "centreline", 3: "topline"}
+    columns = {1: "left", 2: "centre", 3: "right"}
+
+    def text(c, string, x, y, height, w, spacing, angle, base, direct):
+        row, column = rows[(base - 1) // 3 + 1], columns[(base - 1) % 3 + 1]
+        extent = p.add("PLANAR_EXTENT(' ',%s,%s)" % (real(w), real(height)))
+        literal = p.add("TEXT_LITERAL_WITH_EXTENT('$$SXF_%s %s',%s,#%d,'baseline %s',%s,#%d,#%d)"
+                        % (row, column, p21_text(string), axis(x, y), column,
+                           ".DOWN." if direct == 2 else ".RIGHT.", gothic, extent))
+        if c not in appearances:
+            appearances[c] = p.add("TEXT_STYLE_FOR_DEFINED_FONT(#%d)" % colour[c])
+        ts = p.add(complex_of([
+            ("TEXT_STYLE", "' ',#%d" % appearances[c]),
+            ("TEXT_STYLE_WITH_BOX_CHARACTERISTICS",
+             "(BOX_HEIGHT(%s),BOX_WIDTH(%s),BOX_SLANT_ANGLE(%s),BOX_ROTATE_ANGLE(%s))"
+             % (real(height), real(w), radians(0), radians(angle))),
+            ("TEXT_STYLE_WITH_SPACING", "LENGTH_MEASURE(%s)" % real(spacing))]))
+        psa = p.add("PRESENTATION_STYLE_ASSIGNMENT((#%d))" % ts)
+        return p.occurrence(["ANNOTATION_TEXT_OCCURRENCE"], [psa], literal)
+
+    symbol_styles = {}
+
+    def terminator(kind, c, name, x, y, annotated, role=None):
+        if c not in symbol_styles:
+            sc = p.add("SYMBOL_COLOUR(#%d)" % colour[c])
+            ss = p.add("SYMBOL_STYLE(' ',#%d)" % sc)
+            symbol_styles[c] = p.add("PRESENTATION_STYLE_ASSIGNMENT((#%d))" % ss)
+        arrow = p.add("PRE_DEFINED_TERMINATOR_SYMBOL('open arrow')")
+        target = p.add("SYMBOL_TARGET(' ',#%d,1.000000,1.000000)" % axis(x, y))
+        defined = p.add("DEFINED_SYMBOL(' ',#%d,#%d)" % (arrow, target))
+        extra = [("TERMINATOR_SYMBOL", "#%d" % annotated)]
+        if role:
+            extra.append(("DIMENSION_CURVE_TERMINATOR", role))
+        return p.occurrence(["ANNOTATION_SYMBOL_OCCURRENCE", kind], [symbol_styles[c]], defined, "'%s'" % name, extra)
+
+    layers = {"外枠": [], "寸法": [], "構造物": [], "$$SXF_dummy_layer_for_subfigure": []}
+    sheet = []
+    invisible = []
+
+    # Composite curves: a curve of one segment, styled by its own occurrence.
+    def composite(c, t, w, points, layer, hidden=False, listed=False):
+        geometry = polyline(points)
+        seg = p.add("COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.,#%d)" % geometry)
+        cc = p.add("COMPOSITE_CURVE(' ',(#%d),.T.)" % seg)
+        occ = curve(c, t, w, cc)
+        layers[layer].append(occ)
+        if hidden:
+            invisible.append(occ)
+        if listed:
+            sheet.append(occ)
+        return cc
+
+    outline = composite("white", "continuous", 0.13, [(0, 0), (50, 0), (50, 30), (0, 30), (0, 0)], "外枠")
+    hole = composite("red", "continuous", 0.25, [(10, 5), (40, 5), (40, 25), (10, 25), (10, 5)], "外枠",
+                     hidden=True, listed=True)
+    # A composite figure holding the area hatch, its placement last, in a context of its own;
+    # the hatch's origin written before the area.
+    area = p.add("ANNOTATION_FILL_AREA(' ',(#%d))" % outline)
+    hatch = p.add("EXTERNALLY_DEFINED_HATCH_STYLE(IDENTIFIER('Area_control'),#%d,' ')" % source)
+    fill = p.add("FILL_AREA_STYLE(' ',(#%d))" % hatch)
+    psa = p.add("PRESENTATION_STYLE_ASSIGNMENT((#%d))" % fill)
+    origin = point(18, -22)
+    p.first[origin] = area
+    area_occ = p.occurrence(["ANNOTATION_FILL_AREA_OCCURRENCE"], [psa], area,
+                            extra=[("ANNOTATION_FILL_AREA_OCCURRENCE", "#%d" % origin)])
+    layers["寸法"].append(area_occ)
+    mm2 = p.add(complex_of([("LENGTH_UNIT", ""), ("NAMED_UNIT", "*"), ("SI_UNIT", ".MILLI.,.METRE.")]))
+    rad2 = p.add(complex_of([("NAMED_UNIT", "*"), ("PLANE_ANGLE_UNIT", ""), ("SI_UNIT", "$,.RADIAN.")]))
+    context2 = p.add(complex_of([("GEOMETRIC_REPRESENTATION_CONTEXT", "2"),
+                                 ("GLOBAL_UNIT_ASSIGNED_CONTEXT", "(#%d,#%d)" % (mm2, rad2)),
+                                 ("REPRESENTATION_CONTEXT", "'ID1','2D'")]))
+    attribute_name = "$$ATRU$$1$$背景色$$色$$0_0_0"
+    group_origin = axis(0, 0)
+    group = p.add("DRAUGHTING_SUBFIGURE_REPRESENTATION(%s,(#%d,#%d),#%d)"
+                  % (p21_text("$$SXF_G_" + attribute_name), area_occ, group_origin, context2))
+    group_map = p.add("SYMBOL_REPRESENTATION_MAP(#%d,#%d)" % (group_origin, group))
+    # A part drawing: a line, a circle and a text.
+    part = [curve("white", "continuous", 0.13, segment(0, 0, 20, 10)),
+            curve("red", "chain", 0.35, circle(10, 5, 3.5)),
+            text("white", "部分図", 2, 12, 3.5, 9, 0.5, 0, 1, 1)]
+    layers["外枠"] += part[:2]
+    layers["寸法"].append(part[2])
+    part_origin = axis(0, 0)
+    part_rep = p.add("DRAUGHTING_SUBFIGURE_REPRESENTATION(%s,(%s,#%d),#%d)"
+                     % (p21_text("$$SXF_FM_部分図-1"), ",".join("#%d" % m for m in part), part_origin, context))
+    part_map = p.add("SYMBOL_REPRESENTATION_MAP(#%d,#%d)" % (part_origin, part_rep))
+
+    # The sheet's features.
+    def on(layer, root):
+        layers[layer].append(root)
+        sheet.append(root)
+        return root
+
+    on("外枠", curve("white", "continuous", 0.13, segment(0, 0, 100, 0)))
+    on("外枠", curve("red", "chain", 0.25, segment(0, 10, 100, 50)))
+    on("外枠", curve("white", "continuous", 0.13, arc(50, 50, 20, 1, 30, 120)))
+    on("外枠", curve("green", "continuous", 0.13, arc(10, 10, 5, 0, 270, 90)))
+    on("外枠", curve("green", "continuous", 0.35, circle(70, 20, 7.5)))
+    on("外枠", curve("white", "continuous", 0.13, polyline([(0, 0), (10, 5), (20, 0)])))
+    on("寸法", text("white", "平面図", 120, 80, 5, 15, 1, 0, 9, 1))
+    on("寸法", text("red", "縦", 130, 60, 3, 3, 0, 90, 7, 2))
+
+    def dimension(x1, y1, x2, y2, lines, value, structured_first=False):
+        dim_curve = curve("white", "continuous", 0.13, segment(x1, y1, x2, y2), ["DIMENSION_CURVE"])
+        contents = [dim_curve,
+                    terminator("DIMENSION_CURVE_TERMINATOR", "white", "$$SXF_arw_1", x1, y1, dim_curve, ".ORIGIN."),
+                    terminator("DIMENSION_CURVE_TERMINATOR", "white", "$$SXF_arw_2", x2, y2, dim_curve, ".TARGET.")]
+        for k, line in lines:
+            contents.append(p.occurrence(["ANNOTATION_CURVE_OCCURRENCE", "PROJECTION_CURVE"],
+                                         [style("white", "continuous", 0.13)], polyline(line),
+                                         "'$$SXF_prj_%d'" % k))
+        value_text = text("white", value, (x1 + x2) / 2 - 5, y1 + 1, 3.5, 3, 0.5, 0, 2, 1)
+        linear = p.callout(["DIMENSION_CURVE_DIRECTED_CALLOUT", "LINEAR_DIMENSION"], contents)
+        structured = p.callout(["STRUCTURED_DIMENSION_CALLOUT"], [value_text])
+        p.add("DIMENSION_CALLOUT_RELATIONSHIP('primary',' ',#%d,#%d)" % (linear, structured))
+        for root in ([structured, linear] if structured_first else [linear, structured]):
+            on("寸法", root)
+
+    dimension(0, -10, 100, -10, [(1, [(0, 0), (0, -2), (0, -12)]), (2, [(100, 0), (100, -2), (100, -12)])], "100")
+    dimension(0, -30, 60, -30, [(2, [(60, -20), (60, -22), (60, -32)])], "60", structured_first=True)
+    # A label.
+    leader = curve("white", "continuous", 0.13, polyline([(150, 10), (160, 20), (175, 20)]), ["LEADER_CURVE"])
+    label_arrow = terminator("LEADER_TERMINATOR", "white", "$$SXF_arw_1", 150, 10, leader)
+    label_text = text("white", "注記", 162, 21, 2.5, 5, 0.5, 0, 1, 1)
+    on("寸法", p.callout(["LEADER_DIRECTED_CALLOUT"], [leader, label_arrow, label_text]))
+    # Hatch lines in the hole.
+    hatch_style = p.add("CURVE_STYLE(' ',#%d,#%d,#%d)" % (font["continuous"], width[0.13], colour["red"]))
+    spacing = p.add("VECTOR(' ',#%d,2.500000)" % p.add("DIRECTION(' ',(0.000000,1.000000))"))
+    start = point(10, 5)
+    hatching = p.add("FILL_AREA_STYLE_HATCHING(' ',#%d,#%d,#%d,#%d,%s)"
+                     % (hatch_style, p.add("ONE_DIRECTION_REPEAT_FACTOR(' ',#%d)" % spacing), start, start,
+                        radians(45)))
+    hatched = p.add("ANNOTATION_FILL_AREA(' ',(#%d))" % hole)
+    psa = p.add("PRESENTATION_STYLE_ASSIGNMENT((#%d))" % p.add("FILL_AREA_STYLE(' ',(#%d))" % hatching))
+    on("寸法", p.occurrence(["ANNOTATION_FILL_AREA_OCCURRENCE"], [psa], hatched,
+                            extra=[("ANNOTATION_FILL_AREA_OCCURRENCE", "#%d" % point(0, 0))]))
+
+    # The composite figures placed: the part drawing on a layer, the attribute group on none.
+    def placed(mapping, name, x, y, layer):
+        target = p.add("SYMBOL_TARGET(' ',#%d,1.000000,1.000000)" % axis(x, y, x_axis))
+        mapped = p.add(complex_of([("ANNOTATION_SYMBOL", ""), ("GEOMETRIC_REPRESENTATION_ITEM", ""),
+                                   ("MAPPED_ITEM", "#%d,#%d" % (mapping, target)), ("REPRESENTATION_ITEM", p21_text(name))]))
+        on(layer, p.occurrence(["ANNOTATION_SUBFIGURE_OCCURRENCE"], [], mapped))
+
+    placed(part_map, "部分図-1", 200, 100, "外枠")
+    placed(group_map, attribute_name, 0, 0, "$$SXF_dummy_layer_for_subfigure")
+    # The sheet, its box last, and what the library writes around it.
+    box = p.add("PLANAR_BOX(' ',841.000000,594.000000,#%d)" % axis(0, 0))
+    p.add("PRESENTATION_SIZE(#%d,#%d)" % (p.next + 10, box))
+    revision = p.add("DRAWING_SHEET_REVISION('A1_horizontal',(%s),#%d,'plan')"
+                     % (",".join("#%d" % m for m in sheet + [box]), context))
+    definition = p.add("DRAWING_DEFINITION(' ',' ')")
+    drawing = p.add("DRAUGHTING_DRAWING_REVISION(' ',#%d,' ')" % definition)
+    p.add("DRAWING_SHEET_REVISION_USAGE(#%d,#%d,'1')" % (revision, drawing))
+    p.add("DRAUGHTING_TITLE((#%d),'JAPANESE',' ')" % drawing)
+    assignments = []
+    for name, items in layers.items():
+        assignments.append(p.add("PRESENTATION_LAYER_ASSIGNMENT(%s,' ',(%s))"
+                                 % (p21_text(name), ",".join("#%d" % i for i in items))))
+    p.add("INVISIBILITY((%s))" % ",".join("#%d" % i for i in [assignments[2]] + invisible))
+    for a in assignments:
+        p.add("PRESENTATION_LAYER_USAGE(#%d,#%d)" % (a, revision))
+    p21 = ("ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('SCADEC level2 AP202_mode'),\n\t'2;1');\n"
+           "FILE_NAME('D0LS001Z.P21',\n\t'2026-12-30T9:5:6',\n\t(''),\n\t('ORG'),\n\t'OUTPUT_API$$3.0',\n"
+           "\t'OTHER CAD',\n\t'');\nFILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\nENDSEC;\nDATA;\n"
+           + p.text() + "ENDSEC;\nEND-ISO-10303-21;\n")
+
+    # The SFC twin, in the library's order: tables, composite curves, composite figures, the
+    # sheet's features, the sheet, the layers.
+    n = iter(range(10, 100000, 10))
+    out = [HEADER.replace("D0PL001Z.SFC", "D0LS001Z.SFC").replace("OTHER_API", "OUTPUT_API")]
+    for name in ("white", "red", "green"):
+        out.append(block(next(n), "pre_defined_colour_feature", t(name)))
+    for name in ("continuous", "chain"):
+        out.append(block(next(n), "pre_defined_font_feature", t(name)))
+    for w in ("0.130000", "0.250000", "0.350000", "0.500000"):
+        out.append(block(next(n), "width_feature", q(w)))
+    out.append(block(next(n), "text_font_feature", t("ＭＳ ゴシック")))
+
+    def reals(values):
+        return q("(" + ",".join(real(v) for v in values) + ")")
+
+    def poly(layer, c, lt, lw, points):
+        return block(next(n), "polyline_feature", join(q(layer), q(c), q(lt), q(lw), q(len(points)),
+                                                       reals([x for x, _ in points]), reals([y for _, y in points])))
+
+    out.append(poly(1, 8, 1, 1, [(0, 0), (50, 0), (50, 30), (0, 30), (0, 0)]))
+    out.append(block(next(n), "composite_curve_org_feature", join(q(8), q(1), q(1), q(1))))
+    out.append(poly(1, 2, 1, 3, [(10, 5), (40, 5), (40, 25), (10, 25), (10, 5)]))
+    out.append(block(next(n), "composite_curve_org_feature", join(q(2), q(1), q(3), q(0))))
+    out.append(block(next(n), "externally_defined_hatch_feature", join(q(2), t("Area_control"), q(1), q(0), q("()"))))
+    out.append(block(next(n), "sfig_org_feature", join(t(attribute_name), q(3))))
+
+    def angle(v):
+        return q("%.13f" % v if v < 100 else "%.12f" % v)
+
+    def line(layer, c, lt, lw, x1, y1, x2, y2):
+        return block(next(n), "line_feature", join(q(layer), q(c), q(lt), q(lw), *(q(real(v)) for v in (x1, y1, x2, y2))))
+
+    def text_block(c, string, x, y, height, w, spacing, a, base, direct, layer=None):
+        # Font 1 and the text's fields; a dimension's or label's after the flag "present".
+        fields = [q(1), t(string), q(real(x)), q(real(y)), q(real(height)), q(real(w)), q(real(spacing)),
+                  angle(a), angle(0), q(base), q(direct)]
+        if layer is None:
+            return [q(1)] + fields
+        return [q(layer), q(c)] + fields
+
+    out.append(line(1, 8, 1, 1, 0, 0, 20, 10))
+    out.append(block(next(n), "circle_feature", join(q(1), q(2), q(8), q(4), q(real(10)), q(real(5)), q(real(3.5)))))
+    out.append(block(next(n), "text_string_feature", join(*text_block(8, "部分図", 2, 12, 3.5, 9, 0.5, 0, 1, 1, 2))))
+    out.append(block(next(n), "sfig_org_feature", join(t("部分図-1"), q(1))))
+    out.append(line(1, 8, 1, 1, 0, 0, 100, 0))
+    out.append(line(1, 2, 8, 3, 0, 10, 100, 50))
+    out.append(block(next(n), "arc_feature", join(q(1), q(8), q(1), q(1), q(real(50)), q(real(50)), q(real(20)), q(1),
+                                                  angle(30), angle(120))))
+    out.append(block(next(n), "arc_feature", join(q(1), q(3), q(1), q(1), q(real(10)), q(real(10)), q(real(5)), q(0),
+                                                  angle(270), angle(90))))
+    out.append(block(next(n), "circle_feature", join(q(1), q(3), q(1), q(4), q(real(70)), q(real(20)), q(real(7.5)))))
+    out.append(poly(1, 8, 1, 1, [(0, 0), (10, 5), (20, 0)]))
+    out.append(block(next(n), "text_string_feature", join(*text_block(8, "平面図", 120, 80, 5, 15, 1, 0, 9, 1, 2))))
+    out.append(block(next(n), "text_string_feature", join(*text_block(2, "縦", 130, 60, 3, 3, 0, 90, 7, 2, 2))))
+
+    def linear_dim(x1, y1, x2, y2, lines, value):
+        fields = [q(2), q(8), q(1), q(1)] + [q(real(v)) for v in (x1, y1, x2, y2)]
+        for k in (1, 2):
+            pts = dict(lines).get(k)
+            fields += [q(1 if pts else 0)] + [q(real(v)) for xy in (pts or [(0, 0)] * 3) for v in xy]
+        for flag, (x, y) in ((1, (x1, y1)), (2, (x2, y2))):
+            fields += [q(9), q(flag), q(real(x)), q(real(y)), angle(1)]
+        fields += text_block(8, value, (x1 + x2) / 2 - 5, y1 + 1, 3.5, 3, 0.5, 0, 2, 1)
+        return block(next(n), "linear_dim_feature", join(*fields))
+
+    out.append(linear_dim(0, -10, 100, -10, [(1, [(0, 0), (0, -2), (0, -12)]), (2, [(100, 0), (100, -2), (100, -12)])],
+                          "100"))
+    out.append(linear_dim(0, -30, 60, -30, [(2, [(60, -20), (60, -22), (60, -32)])], "60"))
+    out.append(block(next(n), "label_feature", join(q(2), q(8), q(1), q(1), q(3), reals([150, 160, 175]),
+                                                    reals([10, 20, 20]), q(9), angle(1),
+                                                    *text_block(8, "注記", 162, 21, 2.5, 5, 0.5, 0, 1, 1))))
+    out.append(block(next(n), "fill_area_style_hatching_feature",
+                     join(q(2), q(1), q("(2,1,1,%s,%s,%s,%s)" % (real(10), real(5), real(2.5), "45.0000000000000")),
+                          q(2), q(0), q("()"))))
+    out.append(block(next(n), "sfig_locate_feature", join(q(1), t("部分図-1"), q(real(200)), q(real(100)), angle(0),
+                                                          angle(1), angle(1))))
+    out.append(block(next(n), "sfig_locate_feature", join(q(0), t(attribute_name), q(real(0)), q(real(0)), angle(0),
+                                                          angle(1), angle(1))))
+    out.append(block(next(n), "drawing_sheet_feature", join(t("plan"), q(1), q(1), q(841), q(594))))
+    for name, shown in (("外枠", 1), ("寸法", 1), ("構造物", 0)):
+        out.append(block(next(n), "layer_feature", join(t(name), q(shown))))
+    out.append(TRAILER)
+    return p21, "".join(out)
+
+
 def main():
     with open("other_writer.sfc", "wb") as f:
         f.write(other_writer().replace("\n", "\r\n").encode("cp932"))
@@ -203,6 +584,11 @@ def main():
         f.write(folded_p21().encode("ascii"))
     with open("other_writer.p21", "wb") as f:
         f.write(other_writer_p21().encode("ascii"))
+    p21, sfc = library_form()
+    with open("library_form.p21", "wb") as f:
+        f.write(p21.replace("\n", "\r\n").encode("ascii"))
+    with open("library_form.sfc", "wb") as f:
+        f.write(sfc.replace("\n", "\r\n").encode("cp932"))
 
 
 if __name__ == "__main__":
