@@ -76,7 +76,7 @@ def pdf(objects):
     out += b"xref\n0 %d\n0000000000 65535 f \n" % (max(objects) + 1)
     for n in range(1, max(objects) + 1):
         out += b"%010d 00000 n \n" % offsets[n]
-    out += b"trailer\n<< /Size %d /Root 1 0 R /Info 9 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (max(objects) + 1, xref)
+    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (max(objects) + 1, xref)
     return bytes(out)
 
 
@@ -101,7 +101,6 @@ def main(folder):
         7: b"[" + widths.encode() + b"]",
         8: b"<< /Length1 %d /Length2 %d /Length3 %d /Length %d /Filter /FlateDecode >>\nstream\n"
            % (len(clear), len(binary), len(trailer), len(packed)) + packed + b"\nendstream",
-        9: b"<< /Producer (pdfTeX-1.40.24) /Creator (TeX) >>",
     }
     open(os.path.join(folder, "tex-type1.pdf"), "wb").write(pdf(objects))
     print("tex-type1.pdf")
