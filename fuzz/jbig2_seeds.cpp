@@ -57,6 +57,30 @@ int main(int argc, char** argv) {
                      Jb2TestHalftoneRegion(12, 8, 0, 0, 0, 0, 1, 0, 0, 6, 4, 0, 0, 2 << 8, 0,
                                            {0, 1, 1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 0}, 2, 2, 2));
     Write(root / "jbig2_stream" / "halftone.jb2", halftone.Bytes());
+    // Faults: regions whose coded data are missing, which were decoded pixel by pixel from
+    // fill bytes: a generic region of 244 x 2,159,860 pixels on a page of unknown height, a
+    // text region's symbol refined to 20,003 x 20,005 pixels, and a halftone region of a
+    // 16,000 x 16,000 grid (whose gray values took 1 GB before the first plane).
+    Jb2TestStream generic(false);
+    generic.PageInfo(0, 244, -1, 0, 0x8020);
+    generic.Segment(1, 38, {}, 1, Jb2TestGenericRegionWithoutData(244, 2159860, 1, atx, aty));
+    Write(root / "jbig2_stream" / "fault_generic_without_data.jb2", generic.Bytes());
+    Jb2TestInstance huge{0, 0, 0, symbols[0], 20000, 20000, 0, 0};
+    Jb2TestStream refined(false);
+    refined.PageInfo(0, 24, 20);
+    refined.Segment(1, 0, {}, 1, Jb2TestSymbolDictionary(symbols, 0, atx, aty));
+    refined.Segment(2, 6, {1}, 1, Jb2TestTextRegion(24, 20, 0, 0, 0, 4, symbols, {huge}, 1, 1, atx, aty));
+    Write(root / "jbig2_stream" / "fault_refinement_without_data.jb2", refined.Bytes());
+    Jb2TestBytes grid;
+    Jb2TestRegionInfo(&grid, 16000, 16000, 0, 0, 0);
+    grid.U8(0);  // arithmetic, template 0, no skipping
+    for (std::uint32_t v : {16000u, 16000u, 0u, 0u}) grid.U32(v);
+    grid.U16(1 << 8), grid.U16(0);
+    Jb2TestStream planes(false);
+    planes.PageInfo(0, 16000, -1, 0, 0x8020);
+    planes.Segment(1, 16, {}, 1, Jb2TestPatternDictionary({a.get(), b.get()}));
+    planes.Segment(2, 22, {1}, 1, grid.bytes);
+    Write(root / "jbig2_stream" / "fault_halftone_without_data.jb2", planes.Bytes());
     // Fax seeds: the parameter bytes, then rows of each coding (all white rows: a V0
     // code for T.6, an end-of-line and a white run of the width for T.4).
     Write(root / "ccitt_fax" / "t6.fax", {0x02, 0x02, 0x00, 0x04, 0xFF, 0xFF, 0x00, 0x10, 0x01});

@@ -69,6 +69,8 @@ void CArchive::FillBuffer(std::size_t needed) {
 }
 
 unsigned CArchive::Read(void* buffer, unsigned count) {
+    // A read of nothing (an empty embedded picture) may come without a buffer.
+    if (count == 0) return 0;
     CheckLoading();
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t done = std::min<std::size_t>(count, m_nMax - m_nCur);

@@ -220,6 +220,7 @@ TEST(Archive, RawReadsReportShortReadsAndCrossTheBuffer) {
     CMemFile file(data.data(), static_cast<unsigned>(data.size()));
     CArchive ar(&file, CArchive::load, 16);
     std::uint8_t head[3];
+    EXPECT_EQ(ar.Read(nullptr, 0), 0u);
     EXPECT_EQ(ar.Read(head, 3), 3u);
     std::uint32_t straddle;
     for (int i = 0; i < 3; ++i) ar >> straddle;  // bytes 3..14

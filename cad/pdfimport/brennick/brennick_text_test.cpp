@@ -106,4 +106,27 @@ TEST(BrennickTexts, EveryWordOfPdftotextIsInThePagesSfcTexts) {
     }
 }
 
+// A file made as TeX makes them: an embedded Type 1 subset whose program's own encoding
+// puts the period at 0x3A, with neither /Encoding nor ToUnicode. Its text is what the
+// program's glyph names say, as pdftotext reads it too.
+TEST(BrennickTexts, AType1ProgramsOwnEncodingGivesItsCharacters) {
+    const std::string folder = TestFolderPath() + "/tex-through-exports";
+    const std::vector<std::string> made =
+        GeneratedNames("python3 '" VT_TESTDATA_DIR "/make_tex_pdf.py' '" + folder + "'");
+    ASSERT_EQ(made.size(), 1u);
+    const std::string pdf = folder + "/" + made[0];
+    if (!GeneratedNames("command -v pdftotext").empty()) {
+        EXPECT_EQ(PageWords(pdf, 1), std::vector<std::string>{"syntax."});
+    }
+    BRENNICKHANDLE handle = brennick_create();
+    ASSERT_NE(handle, nullptr);
+    const std::string etc = std::string(VT_BINARY_DIR) + "/bin/Brennick/";
+    ASSERT_EQ(brennick_init(handle, etc.c_str()), 0);
+    const std::string sxf = folder + "/tex-type1.sfc";
+    ASSERT_EQ(brennick_brennick(handle, pdf.c_str(), nullptr, sxf.c_str()), 0) << brennick_geterrormsg(handle);
+    ASSERT_EQ(brennick_getoutsxffilecount(handle), 1);
+    EXPECT_EQ(SfcTexts(brennick_getoutsxffilename(handle, 0)), "syntax.");
+    brennick_release(handle);
+}
+
 }  // namespace

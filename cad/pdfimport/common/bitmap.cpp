@@ -824,6 +824,43 @@ int Cwbmp::AppendRight(const Cwbmp& other) {
     return 1;
 }
 
+int Cwbmp::Tile(const Cwbmp& tile, int width, int height) {
+    if (tile.m_bits == nullptr || tile.m_width <= 0 || tile.m_height <= 0) return Fail(-11, "Tile", 0);
+    if (width <= 0 || height <= 0) return Fail(-11, "Size", width <= 0 ? width : height);
+    Cwbmp result;
+    if (result.Create(tile.m_bitcount, width, height, static_cast<int>(tile.m_palettecount), tile.m_palette, 0,
+                      nullptr) < 0)
+        return -201;
+    // The first band of rows repeats the tile across: by whole bytes where its rows and
+    // the width end on a byte, pixel by pixel otherwise. Every later row is a copy of the
+    // row one tile height above.
+    const std::size_t tileBits = static_cast<std::size_t>(tile.m_bitcount) * static_cast<std::size_t>(tile.m_width);
+    const std::size_t rowBits = static_cast<std::size_t>(tile.m_bitcount) * static_cast<std::size_t>(width);
+    const bool bytes = tileBits % 8 == 0 && rowBits % 8 == 0;
+    const int band = std::min(height, tile.m_height);
+    for (int y = 0; y < band; ++y) {
+        unsigned char* row = result.GetLineTopDown(y);
+        if (bytes) {
+            const std::size_t rowBytes = rowBits / 8;
+            std::size_t filled = std::min(tileBits / 8, rowBytes);
+            std::memcpy(row, tile.GetLineTopDown(y), filled);
+            // Doubling what is there keeps whole tiles: each copy is a multiple of the tile.
+            while (filled < rowBytes) {
+                const std::size_t n = std::min(filled, rowBytes - filled);
+                std::memcpy(row + filled, row, n);
+                filled += n;
+            }
+        } else {
+            for (int x = 0; x < width; ++x) result.SetPixelTopDown(x, y, tile.GetPixelTopDown(x % tile.m_width, y));
+        }
+    }
+    for (int y = band; y < height; ++y)
+        std::memcpy(result.GetLineTopDown(y), result.GetLineTopDown(y - tile.m_height), result.GetLineBytes());
+    result.m_grey = tile.m_grey;
+    TakeOver(&result, 0);
+    return 0;
+}
+
 int Cwbmp::ResampleBilinear(const Cwbmp& source, int w, int h) {
     if (source.m_bits == nullptr || w <= 0 || h <= 0) return Fail(-11, "Size", w);
     if (&source == this) return ReplaceByConverted(w, h);

@@ -163,6 +163,9 @@ public:
     int Crop(int x, int y, int w, int h);
     int AppendBelow(const Cwbmp& other);
     int AppendRight(const Cwbmp& other);
+    // This bitmap becomes width x height pixels of the tile repeated from the top left, in
+    // the tile's depth and palette; 0, -11 for an empty tile or size, -201.
+    int Tile(const Cwbmp& tile, int width, int height);
     int ResampleBilinear(const Cwbmp& source, int w, int h);
     int ReplaceByConverted(int w, int h);
     int ResampleAreaAverage(const Cwbmp& source, int w, int h);

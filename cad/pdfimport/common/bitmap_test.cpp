@@ -254,6 +254,31 @@ TEST(Bitmaps, RotateCropAppend) {
     EXPECT_EQ(Rows(a), (Grid{{0, 0, 0xFFFFFF, 0, 0xFFFFFF}}));
 }
 
+// A tile repeated from the top left, cut where the size ends: by whole bytes (24-bit),
+// and pixel by pixel for 1-bit rows that end inside a byte.
+TEST(Bitmaps, TilesRepeatFromTheTopLeft) {
+    Cwbmp tile;
+    Make24(&tile, {{1, 2}, {3, 4}});
+    Cwbmp tiled;
+    ASSERT_EQ(tiled.Tile(tile, 5, 3), 0);
+    EXPECT_EQ(Rows(tiled), (Grid{{1, 2, 1, 2, 1}, {3, 4, 3, 4, 3}, {1, 2, 1, 2, 1}}));
+    ASSERT_EQ(tiled.Tile(tile, 1, 1), 0);
+    EXPECT_EQ(Rows(tiled), (Grid{{1}}));
+
+    Cwbmp mono;
+    ASSERT_EQ(mono.Create(1, 3, 2, 0, nullptr, 0, nullptr), 0);
+    mono.SetMonoPalette();
+    mono.SetPixelTopDown(0, 0, 1);
+    mono.SetPixelTopDown(2, 1, 1);
+    ASSERT_EQ(tiled.Tile(mono, 7, 3), 0);
+    ASSERT_EQ(tiled.GetBitCount(), 1);
+    constexpr std::uint32_t W = 0xFFFFFF;
+    EXPECT_EQ(Rows(tiled), (Grid{{W, 0, 0, W, 0, 0, W}, {0, 0, W, 0, 0, W, 0}, {W, 0, 0, W, 0, 0, W}}));
+
+    EXPECT_EQ(tiled.Tile(tile, 0, 3), -11);
+    EXPECT_EQ(tiled.Tile(Cwbmp(), 2, 2), -11);
+}
+
 // Standard bilinear: the sample at or left of the point and the next one, so that a
 // ramp stays a ramp (no shift by one pixel in the left half, no seam in the middle).
 TEST(Bitmaps, Resampling) {

@@ -201,7 +201,12 @@ std::int32_t Cwttfont::GetGlyphDataLength(std::int32_t glyph) {
         b = U32(m_file, &error);
     }
     if (error < 0) return error;
-    return static_cast<std::int32_t>(b) - static_cast<std::int32_t>(a);
+    // The entries are unsigned: a falling pair, or an entry beyond the glyph table, is a
+    // damaged table, never a length (a negative one would pass for an error code).
+    const Cwtttablerecord* glyf = FindTable("glyf");
+    const std::uint64_t end = static_cast<std::uint64_t>(b) * (size == 2 ? 2 : 1);
+    if (b < a || glyf == nullptr || end > glyf->length) return Invalid("loca entries");
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(b) - a);
 }
 
 std::int32_t Cwttfont::GetGlyphFormat6(std::uint32_t offset, std::uint32_t code) {

@@ -127,6 +127,15 @@ TEST(CharacterMaps, LocationLengths) {
         EXPECT_EQ(open.font.GetGlyphDataLength(-1), -11);
         EXPECT_EQ(open.font.GetGlyphDataLength(4), -21);  // past the last entry
     }
+    // A falling pair and an entry beyond the glyph table are a damaged table, not a
+    // length; the glyphs before them still answer.
+    for (const auto& [name, damaged] : {std::pair{"falling_loca.ttf", 2}, std::pair{"loca_beyond_glyf.ttf", 3}}) {
+        OpenFont open(name);
+        std::int32_t glyph = 0;
+        ASSERT_EQ(open.font.GetGlyph(33, &glyph, 0, nullptr), 0) << name;
+        EXPECT_EQ(open.font.GetGlyphDataLength(damaged), -23) << name;
+        EXPECT_EQ(open.font.GetGlyphDataLength(1), 0) << name;
+    }
 }
 
 TEST(CharacterMaps, GlyphTableAndSubsetDriver) {

@@ -261,6 +261,10 @@ int Ccfffnt::ParseDict(const unsigned char* bytes, int length) {
 int Ccfffnt::ReadPrivate(Ctoread* reader) {
     if (m_privateSize == 0 || m_privateOffset == 0) return 0;
     if (m_privateSize < 0 || m_privateOffset < 0) return Fail(-23, __LINE__);
+    // The pair is checked against the font's length before anything is allocated: a
+    // short font may name a Private DICT of gigabytes.
+    if (static_cast<std::uint64_t>(m_privateOffset) + static_cast<std::uint64_t>(m_privateSize) > reader->GetLength())
+        return Fail(-23, __LINE__);
     int r = reader->Seek(static_cast<std::size_t>(m_privateOffset));
     if (r < 0) return r;
     std::vector<unsigned char> bytes;

@@ -256,6 +256,7 @@ TEST(CffProgram, DamagedPrograms) {
         {"range beyond the glyphs", [](fpt::CffFont* f) { f->charsetBytes = std::string("\x01\x00\x01\x09", 4); }, -23},
         {"two glyphs of one name", [](fpt::CffFont* f) { f->charsetBytes = Charset0({1, 34, 34, 125, 126}); }, -23},
         {"private size 0", [](fpt::CffFont* f) { f->writePrivate = false; }, 0},
+        {"private beyond the font", [](fpt::CffFont* f) { f->privateSizeGiven = 0x7FFFFFF0; }, -23},
         {"charstring type 3", [](fpt::CffFont* f) { f->top = fpt::DictInt(3) + "\x0c\x06"; }, -23},
     };
     for (const Case& c : cases) {

@@ -209,6 +209,7 @@ struct CffFont {
     std::vector<std::string> charStrings;  // token text
     std::string privateDict;
     bool writePrivate = true;
+    long privateSizeGiven = -1;  // the Private DICT's size as the Top DICT gives it; -1 its own
     // CID-keyed: one Font DICT for every glyph, its Private DICT holding these subroutines.
     bool cid = false;
     std::vector<std::string> fontSubrs;
@@ -234,7 +235,8 @@ inline std::string BuildCff(const CffFont& f) {
     top += DictInt(f.charset >= 0 ? f.charset : static_cast<long>(charsetAt)) + "\x0f";
     top += DictInt(f.encoding >= 0 ? f.encoding : f.encodingBytes.empty() ? 0 : static_cast<long>(encodingAt)) + "\x10";
     top += DictInt(static_cast<long>(charStringsAt)) + "\x11";
-    top += DictInt(f.writePrivate ? static_cast<long>(privateSize) : 0) + DictInt(static_cast<long>(privateAt)) + "\x12";
+    const long givenSize = !f.writePrivate ? 0 : f.privateSizeGiven >= 0 ? f.privateSizeGiven : static_cast<long>(privateSize);
+    top += DictInt(givenSize) + DictInt(static_cast<long>(privateAt)) + "\x12";
     std::string priv = f.privateDict;
     if (!lsubrs.empty()) priv += DictInt(static_cast<long>(privateSize)) + "\x13";
     std::string tail;

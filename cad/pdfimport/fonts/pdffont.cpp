@@ -382,6 +382,8 @@ void Cpdfgenericfnt::Clear() {
     m_widthspos = nullptr;
     delete m_differences;
     m_differences = nullptr;
+    delete m_programencoding;
+    m_programencoding = nullptr;
     delete m_encmap;
     m_encmap = nullptr;
     delete m_cidsysinfo;
@@ -501,6 +503,7 @@ int Cpdfgenericfnt::ReadEncoding() {
         const int r = m_parent->ReadName(name);
         if (r < 0) return r;
         m_baseencoding = LookupBaseEncoding(name);
+        m_baseencodingnamed = 1;
         return 0;
     }
     if (kind == kDictionary) return ReadEncodingDictionary();
@@ -517,6 +520,7 @@ int Cpdfgenericfnt::ReadEncodingDictionary() {
             const int r = m_parent->ReadName(name);
             if (r < 0) return r;
             m_font->m_baseencoding = LookupBaseEncoding(name);
+            m_font->m_baseencodingnamed = 1;
             return 0;
         }
         Cpdfgenericfnt* m_font;
@@ -617,10 +621,11 @@ int Cpdfgenericfnt::IsSame(const Cpdffntcom* other, int loose) const {
         return 0;
     }
     if (!BothOrNeither(m_differences, font->m_differences) || !BothOrNeither(m_cidsysinfo, font->m_cidsysinfo) ||
-        !BothOrNeither(m_cidtogid, font->m_cidtogid))
+        !BothOrNeither(m_cidtogid, font->m_cidtogid) || !BothOrNeither(m_programencoding, font->m_programencoding))
         return 0;
     if (!loose) {
         if (m_differences != nullptr && !m_differences->IsEqual(*font->m_differences)) return 0;
+        if (m_programencoding != nullptr && !m_programencoding->IsEqual(*font->m_programencoding)) return 0;
         if (m_cidsysinfo != nullptr &&
             (m_cidsysinfo->m_supplement != font->m_cidsysinfo->m_supplement ||
              std::strcmp(m_cidsysinfo->m_registry.GetStr(), font->m_cidsysinfo->m_registry.GetStr()) != 0 ||

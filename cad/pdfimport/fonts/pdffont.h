@@ -155,8 +155,13 @@ public:
     int m_lastchar = 0;
     Cpdfreadsts* m_widthspos = nullptr;
     int m_baseencoding = 0;  // 0 Standard, 1 WinAnsi, 2 MacRoman
+    int m_baseencodingnamed = 0;  // 1 when /Encoding or /BaseEncoding named it
     Cfontencmap* m_encmap = nullptr;
     Cfntdiftbl* m_differences = nullptr;
+    // The glyph names that an embedded Type 1 program's own encoding gives the codes, set
+    // by the font loading when no base encoding is named: the base under /Differences
+    // for the codes it names (entries by code; their mapped codes are not resolved).
+    Cfntdiftbl* m_programencoding = nullptr;
     Ccidsysinfo* m_cidsysinfo = nullptr;
     Cpdfstreamdat* m_cidtogid = nullptr;
     Clongtbl m_usedcodes;

@@ -324,7 +324,11 @@ Ctoletter* Ctypeonefnt::LetterForName(const char* name) {
     return letter;
 }
 
-int Ctypeonefnt::readfrommem(const unsigned char* data, int length) {
+int Ctypeonefnt::readfrommem(const unsigned char* data, int length) { return Read(data, length, true); }
+
+int Ctypeonefnt::ReadClearPart(const unsigned char* data, int length) { return Read(data, length, false); }
+
+int Ctypeonefnt::Read(const unsigned char* data, int length, bool encrypted) {
     if (data == nullptr || length <= 0) return NotType1();
     Ctoread reader(data, static_cast<std::size_t>(length));
     int n = 0;
@@ -341,6 +345,7 @@ int Ctypeonefnt::readfrommem(const unsigned char* data, int length) {
         if (Is(token, "dict")) {
             r = ReadDictionary(&reader, kFontKeys);
         } else if (Is(token, "eexec")) {
+            if (!encrypted) return 0;
             reader.SkipWhitespace();
             return ReadEncrypted(&reader);
         }

@@ -82,6 +82,9 @@ public:
 
     // 0, -23 format error, -201 memory, -200 charstring stack underflow.
     int readfrommem(const unsigned char* data, int length) override;
+    // The clear part alone, up to "eexec": the font dictionary with the encoding and its
+    // glyph records, no outlines. 0, -23, -201.
+    int ReadClearPart(const unsigned char* data, int length);
     // -11 for a code outside the code table.
     int codetopath(int code, Cfigreggon* figure, double x, double y, double size, double angle, double hscale,
                    int* notFound) override;
@@ -104,6 +107,7 @@ private:
         const char* name;
         KeyReader reader;
     };
+    int Read(const unsigned char* data, int length, bool encrypted);
     int ReadDictionary(Ctoread* reader, const Key* keys);
     int ReadEncrypted(Ctoread* reader);
     int SkipFontInfo(Ctoread* reader);

@@ -279,6 +279,17 @@ inline std::vector<unsigned char> Jb2TestGenericRegion(const Cwjb2bmp& b, int x,
     return d.bytes;
 }
 
+// An immediate generic region segment's data that end after the adaptive pixels: a
+// region of the size given whose coded data are missing.
+inline std::vector<unsigned char> Jb2TestGenericRegionWithoutData(int w, int h, int gbTemplate, const short* atx,
+                                                                  const short* aty) {
+    Jb2TestBytes d;
+    Jb2TestRegionInfo(&d, w, h, 0, 0, 0);
+    d.U8(gbTemplate << 1);
+    for (int i = 0; i < (gbTemplate == 0 ? 4 : 1); ++i) d.U8(atx[i] & 0xFF), d.U8(aty[i] & 0xFF);
+    return d.bytes;
+}
+
 // A deterministic test picture: filled and hollow shapes, a few repeated rows and noise.
 inline void Jb2TestPicture(Cwjb2bmp* b, unsigned seed) {
     int w = b->GetWidth(), h = b->GetHeight();

@@ -20,6 +20,12 @@ constexpr int kMargin = 136;
 
 const int kTypicalContext[4] = {0x3953, 0x079A, 0x00E3, 0x018A};
 
+// The coded data of a region ended long before the region did.
+int Exhausted(int line) {
+    comerr_set(-23, nullptr, line);
+    return -23;
+}
+
 struct RowBuffers {
     std::vector<Pel> store;
     Pel* rows[3];  // y, y - 1, y - 2
@@ -110,6 +116,9 @@ int Cwjb2bmp::DecodeGenericArith(int gbTemplate, int typicalPrediction, int skip
     int atCount = gbTemplate == 0 ? 4 : 1;
     int ltp = 0;
     for (int y = 0; y < m_height; ++y) {
+        // Data that ended long before the region did end it at the next row: a region
+        // of millions of rows would otherwise be decoded from fill bytes.
+        if (m_arith->IsExhausted()) return Exhausted(__LINE__);
         buffers.Advance();
         Pel* r0 = buffers.rows[0];
         const Pel* r1 = buffers.rows[1];
@@ -159,12 +168,7 @@ int Cwjb2bmp::DecodeGenericArith(int gbTemplate, int typicalPrediction, int skip
         }
         StoreRow(r0, y);
     }
-    if (m_arith->IsExhausted()) {
-        // The coded data ended long before the region did.
-        comerr_set(-23, nullptr, __LINE__);
-        return -23;
-    }
-    return 0;
+    return m_arith->IsExhausted() ? Exhausted(__LINE__) : 0;
 }
 
 int Cwjb2bmp::DecodeGenericMmr(int mmrLength) {
@@ -222,16 +226,14 @@ unsigned Jb2RefinementContext(int grTemplate, const Cwjb2bmp& target, const Cwjb
 int Cwjb2bmp::DecodeRefinement(int grTemplate, const Cwjb2bmp* reference, int dx, int dy, const short* atx,
                                const short* aty) {
     Cwjb2arithdecoderstats* stats = m_arith->m_refinementstats;
-    for (int y = 0; y < m_height; ++y)
+    for (int y = 0; y < m_height; ++y) {
+        if (m_arith->IsExhausted()) return Exhausted(__LINE__);
         for (int x = 0; x < m_width; ++x) {
             unsigned cx = Jb2RefinementContext(grTemplate, *this, *reference, x, y, dx, dy, atx, aty);
             if (m_arith->DecodeBit(static_cast<int>(cx), stats)) SetPixel(x, y, 1);
         }
-    if (m_arith->IsExhausted()) {
-        comerr_set(-23, nullptr, __LINE__);
-        return -23;
     }
-    return 0;
+    return m_arith->IsExhausted() ? Exhausted(__LINE__) : 0;
 }
 
 int Cwjb2genregionseg::ReadData() {

@@ -121,12 +121,6 @@ int Cwjb2htoneregionseg::ReadData() {
             }
     }
     std::vector<std::uint32_t> gray;
-    try {
-        gray.assign(static_cast<std::size_t>(cells), 0);
-    } catch (const std::bad_alloc&) {
-        comerr_set(-201, nullptr, __LINE__);
-        return -201;
-    }
     std::unique_ptr<Cwjb2bmp> plane(Cwjb2bmp::Make(gw, gh, m_arith, m_huffman, m_mmr));
     if (plane == nullptr) return comerr_getno();
     short atx[4] = {static_cast<short>(htTemplate <= 1 ? 3 : 2), -3, 2, -2};
@@ -135,6 +129,16 @@ int Cwjb2htoneregionseg::ReadData() {
         plane->Fill(0);
         result = plane->DecodeGeneric(mmr, htTemplate, 0, enableSkip, skip.get(), atx, aty, -1);
         if (result < 0) return result;
+        // The values (four bytes a cell) are made once a plane has decoded: a grid whose
+        // data are missing fails before it takes that memory.
+        if (gray.empty()) {
+            try {
+                gray.assign(static_cast<std::size_t>(cells), 0);
+            } catch (const std::bad_alloc&) {
+                comerr_set(-201, nullptr, __LINE__);
+                return -201;
+            }
+        }
         for (int mg = 0; mg < gh; ++mg)
             for (int ng = 0; ng < gw; ++ng) {
                 std::uint32_t& v = gray[static_cast<std::size_t>(mg) * gw + ng];

@@ -2,6 +2,8 @@
 // compared with the picture encoded and with jbig2dec's decoding of the same file.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/file_testing.h"
 #include "cad/pdfimport/jbig2/jb2encoder_testing.h"
@@ -498,6 +500,39 @@ TEST(Jb2Halftone, BadReferencesAndGrayValues) {
         stream.End(4);
         Cwjbig2 front;
         EXPECT_EQ(front.Decode(stream.Bytes().data(), static_cast<int>(stream.Bytes().size())), -23);
+    }
+}
+
+// A region whose coded data end long before it does fails at the next row, not after
+// decoding every pixel from fill bytes: a generic region of two million rows, and a text
+// region's symbol refined to a bitmap of 400 million pixels whose refinement data are
+// missing (the coded data hold the refinement of the unchanged symbol); the text region
+// keeps what it drew before the failed instance.
+TEST(Jb2Generic, RegionsWithoutDataStopAtTheNextRow) {
+    Jb2TestStream generic;
+    generic.PageInfo(0, 244, -1, 0, 0x8020);  // a page of unknown height takes any region
+    generic.Segment(1, 38, {}, 1, Jb2TestGenericRegionWithoutData(244, 2159860, 0, kNominalAtx, kNominalAty));
+    generic.End(2);
+    auto owned = Symbols();
+    std::vector<const Cwjb2bmp*> symbols = Pointers(owned);
+    Jb2TestInstance huge{0, 0, 0, symbols[0], 20000, 20000, 0, 0};
+    Jb2TestStream text;
+    text.PageInfo(0, 40, 20);
+    text.Segment(1, 0, {}, 1, Jb2TestSymbolDictionary(symbols, 0, kNominalAtx, kNominalAty));
+    text.Segment(2, 6, {1}, 1,
+                 Jb2TestTextRegion(40, 20, 0, 0, 0, static_cast<int>(symbols.size()), symbols, {huge}, 1, 1, nullptr,
+                                   nullptr));
+    text.End(3);
+    const struct {
+        const char* what;
+        const Jb2TestStream* stream;
+        int result;
+    } cases[] = {{"generic", &generic, -23}, {"refinement", &text, 0}};
+    for (const auto& [what, stream, result] : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        Cwjbig2 front;
+        EXPECT_EQ(front.Decode(stream->Bytes().data(), static_cast<int>(stream->Bytes().size())), result) << what;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << what;
     }
 }
 

@@ -283,6 +283,16 @@ TEST(PdfReader, DamagedFilesEndWithANegativeCode) {
         ResolvedObject object;
         EXPECT_EQ(ResolveObject(doc, 1, &object), 0);
     }
+    // Subsection heads whose numbers do not fit 64 bits, or whose objects run past the
+    // largest object number, are refused: a saturated count would pass any sum.
+    for (const char* head : {"1 99999999999999999999", "99999999999999999999 1", "2147483647 2"}) {
+        std::string file = body;
+        const std::size_t xref = file.size();
+        file += std::string("xref\n") + head + "\n0000000009 00000 n \ntrailer\n<< /Size 4 /Root 1 0 R >>\n";
+        file += "startxref\n" + std::to_string(xref) + "\n%%EOF\n";
+        TestPdfDocument doc(file);
+        EXPECT_EQ(doc.Open(), -23) << head;
+    }
     // A cross-reference stream whose only compressed object lies in the stream itself.
     {
         std::string file = "%PDF-1.5\n";

@@ -1,5 +1,6 @@
 #include "cad/pdfimport/pdf/pdfxref.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,19 @@ int ReadRefField(Cpdfbase* doc, char* field) {
     if (result < 0) return result;
     if (field[0] == '\0') std::snprintf(field, 32, "%.31s", reference);
     return 0;
+}
+
+// The first object number and the count of a subsection's head line; false when the line
+// does not start with two numbers or a number is beyond what 64 bits hold (it would
+// saturate, and a saturated count passes any sum).
+bool ReadSubsectionHead(const char* line, long long* first, long long* count) {
+    char* end = nullptr;
+    errno = 0;
+    *first = std::strtoll(line, &end, 10);
+    if (end == line || errno == ERANGE) return false;
+    const char* rest = end;
+    *count = std::strtoll(rest, &end, 10);
+    return end != rest && errno != ERANGE;
 }
 
 // The offset at which the value of the key just read starts.
@@ -508,9 +522,8 @@ int Cpdfbase::ReadXrefTable(std::int64_t offset, std::int64_t* previous) {
             return 0;
         }
         long long first = 0, count = 0;
-        char extra;
-        if (std::sscanf(line, "%lld %lld%c", &first, &count, &extra) < 2 || first < 0 || count < 0 ||
-            first + count > 0x7FFFFFFF) {
+        if (!ReadSubsectionHead(line, &first, &count) || first < 0 || count < 0 || first > 0x7FFFFFFF ||
+            count > 0x7FFFFFFF - first) {
             comerr_set(-23, nullptr, __LINE__);
             comerr_addstr("xref", line);
             return -23;

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/common/wdimage.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/pipeline/figtosxfshapes.h"
 
@@ -248,32 +249,25 @@ int Cfigtosxfreggon::WritePatternImage(Cfigtosxfopt* options) {
     if (pattern == nullptr || pattern->GetWidth() <= 0 || pattern->GetHeight() <= 0) return 0;
     Cwbrect box;
     GetBounds(&box);
-    Cwbmp tiled;
-    if (tiled.Copy(*pattern) < 0) {
-        comerr_set(-201, nullptr, __LINE__);
-        return -201;
+    // One pattern pixel covers one point. Whole tiles reach the box's height and width,
+    // and are cut to its whole points; a box under one point keeps the whole tiles.
+    const auto tiled = [](double extent, int tile) {
+        return extent > tile ? std::ceil(extent / tile) * tile : static_cast<double>(tile);
+    };
+    double width = tiled(box.width, pattern->GetWidth()), height = tiled(box.height, pattern->GetHeight());
+    if (box.width >= 1 && box.height >= 1) {
+        width = std::floor(box.width);
+        height = std::floor(box.height);
     }
-    while (tiled.GetHeight() < box.height) {
-        const int before = tiled.GetHeight();
-        if (tiled.AppendBelow(*pattern) < 0 || tiled.GetHeight() == before) {
-            comerr_set(-200, nullptr, __LINE__);
-            return -200;
-        }
+    // A picture beyond what the readers make of an image is left out, as theirs are: the
+    // region keeps its outline.
+    if (!(width * height <= static_cast<double>(kMaxDrawPixels))) return 0;
+    Cwbmp image;
+    if (const int r = image.Tile(*pattern, static_cast<int>(width), static_cast<int>(height)); r < 0) {
+        comerr_set(-200, nullptr, __LINE__);
+        return -200;
     }
-    Cwbmp strip;
-    if (strip.Copy(tiled) < 0) return -201;
-    while (tiled.GetWidth() < box.width) {
-        const int before = tiled.GetWidth();
-        if (tiled.AppendRight(strip) < 0 || tiled.GetWidth() == before) {
-            comerr_set(-200, nullptr, __LINE__);
-            return -200;
-        }
-    }
-    const int w = static_cast<int>(box.width), h = static_cast<int>(box.height);
-    if (w > 0 && h > 0 && (w < tiled.GetWidth() || h < tiled.GetHeight())) {
-        if (const int r = tiled.Crop(0, 0, w, h); r < 0) return r;
-    }
-    return m_wbmp.WriteImage(options, &tiled, m_shape->layerIds, box);
+    return m_wbmp.WriteImage(options, &image, m_shape->layerIds, box);
 }
 
 int Cfigtosxfreggon::WriteDefinitions(Cfigtosxfopt* options) {

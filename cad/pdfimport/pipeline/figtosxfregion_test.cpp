@@ -3,6 +3,7 @@
 // JPEG files with their resolution, thin images as lines, merging and mask blending.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "cad/pdfimport/common/imagefile.h"
 #include "cad/pdfimport/pipeline/figtosxf_testing.h"
 #include "cad/pdfimport/pipeline/figtosxfshapes.h"
+#include "cad/pdfimport/pipeline/pipeline_testing.h"
 
 namespace {
 
@@ -175,6 +177,29 @@ TEST(FigToSxfRegion, APatternIsTiledOverTheRegionBox) {
     ASSERT_EQ(back.LoadJpegFile((TestFolderPath() + "/page_001.jpg").c_str(), 0, &info), 0);
     EXPECT_EQ(back.GetWidth(), 20);
     EXPECT_EQ(back.GetHeight(), 10);
+}
+
+// A pattern fill of a long box is made at its final size at once, not by appending one
+// tile height after another: the content runs through the page converter and the writer
+// in well under the time the appending took (8.5 s for 9 x 90,000 points). A box beyond
+// the readers' bitmap limit leaves the picture out and keeps the page.
+TEST(FigToSxfRegion, APatternOverALongBoxIsMadeAtOnce) {
+    const std::string pattern = StreamObject("0 0 2 2 re f", "/PatternType 1 /PaintType 1 /TilingType 1 "
+                                                             "/BBox [0 0 4 4] /XStep 4 /YStep 4 /Resources << >>");
+    for (const char* box : {"0 0 9 90000", "0 0 9 9000000"}) {
+        const auto start = std::chrono::steady_clock::now();
+        ConvertedPage page = ConvertOnePage(OnePagePdf(std::string("/Pattern cs /P0 scn ") + box + " re f",
+                                                       "<< /Pattern << /P0 10 0 R >> >>", {{10, pattern}}));
+        ASSERT_EQ(page.result, 0) << box;
+        Cfigtosxfopt options;
+        options.settings.imageScale = 1;
+        const SxfTestOutput out = WritePlain(page.document.get(), &options);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << box;
+        if (std::string(box) == "0 0 9 9000000") {
+            ASSERT_EQ(out.result, 0) << LastDetail();
+            EXPECT_TRUE(SxfLinesOf(out.lines, "feature SFIG_LOCATE").empty());
+        }
+    }
 }
 
 TEST(FigToSxfRegion, AWhitePageRectangleFirstBecomesTheBackground) {

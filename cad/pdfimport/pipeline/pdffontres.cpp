@@ -687,14 +687,44 @@ void Cpdftofig::StripSubsetPrefix(Cpdffntcom* font) {
     }
 }
 
+int Cpdftofig::ReadFontProgramStream(const Cpdffontdesc* descriptor, Cpdfstreamdat* stream) {
+    GetInput()->RestoreState(descriptor->m_fontfile);
+    stream->Bind(GetInput(), this);
+    const int r = stream->Read();
+    return r < 0 ? r : stream->DecodeFilters();
+}
+
+int Cpdftofig::LoadProgramEncoding(const Cpdffontdesc* descriptor, Cpdfgenericfnt* font) {
+    if (descriptor == nullptr || font == nullptr || descriptor->m_fontfilekind != 1 ||
+        descriptor->m_fontfile == nullptr || font->m_baseencodingnamed)
+        return 0;
+    Cpdfstreamdat stream;
+    // A program that cannot be read names nothing: the font keeps its base encoding.
+    if (ReadFontProgramStream(descriptor, &stream) < 0) return 0;
+    Ctypeonefnt program;
+    if (program.ReadClearPart(stream.GetData(), static_cast<int>(stream.GetLength())) < 0) return 0;
+    auto table = std::unique_ptr<Cfntdiftbl>(new (std::nothrow) Cfntdiftbl);
+    if (!table) return Record(-201, __LINE__);
+    for (int code = 0; code < 256; ++code) {
+        const Ctoletter* letter = program.LetterOfCode(code);
+        if (letter == nullptr || letter->name.IsEmpty() || std::strcmp(letter->name.GetStr(), ".notdef") == 0) continue;
+        Cfntdifent entry{};
+        std::snprintf(entry.name, sizeof entry.name, "%s", letter->name.GetStr());
+        entry.code = static_cast<std::uint8_t>(code);
+        if (table->AddItem(&entry) < 0) return Record(-201, __LINE__);
+    }
+    if (table->GetCount() == 0) return 0;
+    if (const int r = table->BuildIndex(); r < 0) return r;
+    delete font->m_programencoding;
+    font->m_programencoding = table.release();
+    return 0;
+}
+
 int Cpdftofig::ParseFontProgram(Cpdffontdesc* descriptor, Cpdffntcom* font) {
     if (descriptor == nullptr || font == nullptr || descriptor->m_fontfile == nullptr) return 0;
-    GetInput()->RestoreState(descriptor->m_fontfile);
     Cpdfstreamdat stream;
-    stream.Bind(GetInput(), this);
-    int r = stream.Read();
+    int r = ReadFontProgramStream(descriptor, &stream);
     if (r == kAbsent) return 0;
-    if (r >= 0) r = stream.DecodeFilters();
     if (r < 0) return r;
     std::unique_ptr<Ctonefntcom> program;
     if (descriptor->m_fontfilekind == 1) {
@@ -748,10 +778,8 @@ int Cpdftofig::LoadEmbeddedFont(Cpdffntcom* font) {
         std::snprintf(font->m_basefont, sizeof font->m_basefont, "%s", name);
         const char* faceName = vertical ? font->m_basefont + 1 : font->m_basefont;
         if (GetTraceLog()->IsEnabled()) GetTraceLog()->Print("Loading Fontname: %s\n", faceName);
-        GetInput()->RestoreState(d->m_fontfile);
         Cpdfstreamdat stream;
-        stream.Bind(GetInput(), this);
-        r = stream.Read();
+        r = ReadFontProgramStream(d, &stream);
         if (r == kAbsent) {
             // The file was never written: nothing is to be removed for this font.
             com_deletefile(font->m_substitutefile.GetStr());
@@ -759,7 +787,6 @@ int Cpdftofig::LoadEmbeddedFont(Cpdffntcom* font) {
             StripSubsetPrefix(font);
             return 0;
         }
-        if (r >= 0) r = stream.DecodeFilters();
         if (r >= 0)
             r = pdftofig_installtruetype(m_cidmaps, toggle, stream.GetData(), stream.GetLength(),
                                          m_fontfolder.GetStr(), font, GetCodeTableSet(), m_fillrangekind);
@@ -780,6 +807,8 @@ int Cpdftofig::LoadEmbeddedFont(Cpdffntcom* font) {
         }
         return 0;
     }
+    if (font->m_kind == 1)
+        if (const int r = LoadProgramEncoding(d, described); r < 0) return r;
     if ((d->m_fontfilekind == 1 || d->m_fontfilekind == 3) && m_parsetype1) {
         const int r = ParseFontProgram(d, font);
         if (r < 0) {

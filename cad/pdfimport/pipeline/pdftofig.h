@@ -29,6 +29,8 @@ class Cpcsysfonttbl;
 class Cwdglobalfont;
 class Cpdffntcom;
 class Cpdffontdesc;
+class Cpdfgenericfnt;
+class Cpdfstreamdat;
 class Cpdfannotcom;
 class Cpdfpage;
 class Cfigclip;
@@ -165,10 +167,18 @@ public:
     // Reads the /Font entries at the position into the cache and the name index.
     int ReadFonts(Cpdfreadsts* position, Cpdffontcache* cache, Cresindxtbl* index);
     // Makes an embedded program usable: TrueType rebuilt and installed, Type 1 and CFF
-    // parsed when asked, Type 3 glyphs converted.
+    // parsed when asked, Type 3 glyphs converted; a Type 1 program's own encoding taken
+    // for a font that names no base encoding.
     int LoadEmbeddedFont(Cpdffntcom* font);
     void StripSubsetPrefix(Cpdffntcom* font);
     int ParseFontProgram(Cpdffontdesc* descriptor, Cpdffntcom* font);
+    // The glyph names of a Type 1 program's own encoding into the font (none when its /
+    // Encoding names a base encoding, or when the program names none or cannot be read):
+    // 0 or -201.
+    int LoadProgramEncoding(const Cpdffontdesc* descriptor, Cpdfgenericfnt* font);
+    // The decoded stream of the descriptor's program: 0, Cpdfbase::kAbsent when the
+    // program object does not exist, or the reader's error.
+    int ReadFontProgramStream(const Cpdffontdesc* descriptor, Cpdfstreamdat* stream);
     // Uninstalls and deletes the fonts given directly (end of a page), or all of them.
     void FreeDirectFonts();
     void UninstallAllFonts();

@@ -289,7 +289,18 @@ int Decoder::ByteByByte(const unsigned char* p, int n) {
         std::int32_t unicode = 0;
         const char* replacement = nullptr;
         Cfntdifent* difference = font->m_differences != nullptr ? font->m_differences->FindByCode(byte) : nullptr;
-        if (difference != nullptr) {
+        Cfntdifent* named = difference == nullptr && font->m_programencoding != nullptr
+                                ? font->m_programencoding->FindByCode(byte)
+                                : nullptr;
+        if (named != nullptr) {
+            // The program's own encoding names the glyph: its character comes from the name,
+            // as for a /Differences name; a name without one is no character at all.
+            const std::string text = GlyphNameToText(m_cnv, named->name, font);
+            if (!text.empty()) {
+                Several(text.c_str());
+                continue;
+            }
+        } else if (difference != nullptr) {
             if (difference->mapped != 0 && glyphs.byCode[kEncWinAnsi][difference->mapped] != nullptr) {
                 const Cfontencrow* row = glyphs.byCode[kEncWinAnsi][difference->mapped];
                 unicode = RowUnicode(row);

@@ -17,13 +17,15 @@ struct LoadedFont {
     Cpdffntcom* font = nullptr;
 };
 
-LoadedFont LoadFont(const std::string& font, std::map<int, std::string> more = {}) {
+// With loadFonts the embedded programs are loaded as a conversion loads them.
+LoadedFont LoadFont(const std::string& font, std::map<int, std::string> more = {}, int loadFonts = 0) {
     LoadJapaneseLocale();
     more[10] = font;
     LoadedFont loaded;
     loaded.converter = std::make_unique<TestPageConverter>(OnePagePdf("", "<< /Font << /F1 10 0 R >> >>", more));
     Cpdftofig& c = *loaded.converter;
-    if (c.OpenDocument("memory.pdf", "", 0, 0) < 0 || c.SelectPage(1) < 0 ||
+    c.SetParseType1Cff(0);
+    if (c.OpenDocument("memory.pdf", "", loadFonts, 0) < 0 || c.SelectPage(1) < 0 ||
         c.ReadResources(c.GetCurrentPage()->m_resource) < 0)
         return loaded;
     int error = 0;
@@ -38,7 +40,26 @@ std::string ToUnicodeStream(const std::string& body) {
 
 const char* kJapan1 = "/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >>";
 
+// A simple Type 1 font with an embedded program (objects 11 and 12), as TeX writes them:
+// no /Encoding unless given.
+std::string EmbeddedType1(const std::string& encoding = "") {
+    return "<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+CMMI12 " + encoding + " /FontDescriptor 11 0 R >>";
+}
+
+std::map<int, std::string> Type1Program(const std::string& program) {
+    return {{11, "<< /Type /FontDescriptor /FontName /ABCDEF+CMMI12 /Flags 4 /FontFile 12 0 R >>"},
+            {12, StreamObject(program)}};
+}
+
 TEST(DecodeShownString, FontsOfEachKind) {
+    // The clear parts of Type 1 programs with their own encoding (TeX's period at 0x3A, the
+    // comma at 0x3B, s at its ASCII code, dotlessi at 0x7B) and with the standard one; the
+    // fonts are loaded as a conversion loads them.
+    const std::string head = "%!PS-AdobeFont-1.0: CMMI12 003.002\n11 dict begin\n/FontName /ABCDEF+CMMI12 def\n";
+    const std::string own = head + "/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\n"
+                                   "dup 58 /period put\ndup 59 /comma put\ndup 115 /s put\ndup 123 /dotlessi put\n"
+                                   "readonly def\ncurrentdict end\ncurrentfile eexec\n";
+    const std::string standard = head + "/Encoding StandardEncoding def\ncurrentdict end\ncurrentfile eexec\n";
     struct Case {
         const char* name;
         std::string font;
@@ -46,6 +67,7 @@ TEST(DecodeShownString, FontsOfEachKind) {
         const char* operand;
         const char* text;
         int unmappable, several;
+        int loadFonts = 0;
     } cases[] = {
         {"UCS-2 codes", "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /UniJIS-UCS2-H /DescendantFonts [11 0 R] >>",
          {{11, std::string("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X ") + kJapan1 + " >>"}}, "<00480069>",
@@ -86,9 +108,24 @@ TEST(DecodeShownString, FontsOfEachKind) {
         {"Symbol font", "<< /Type /Font /Subtype /Type1 /BaseFont /Symbol >>", {}, "(ab)", "αβ", 0, 0},
         {"escapes of literal strings", "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", {}, "(a\\(b\\)\\101)",
          "a(b)A", 0, 0},
+        // An embedded Type 1 program's own encoding names the glyphs where the font names
+        // no base encoding, under its /Differences; a program that names nothing, or
+        // cannot be read, leaves the bytes to the standard encoding.
+        {"a Type 1 program's own encoding", EmbeddedType1(), Type1Program(own), "(s:;)", "s.,", 0, 0, 1},
+        {"/Differences over the program's encoding", EmbeddedType1("/Encoding << /Differences [58 /exclam] >>"),
+         Type1Program(own), "(:;)", "!,", 0, 0, 1},
+        {"a named base encoding over the program's", EmbeddedType1("/Encoding /StandardEncoding"), Type1Program(own),
+         "(:;)", ":;", 0, 0, 1},
+        {"a named base under /Differences",
+         EmbeddedType1("/Encoding << /BaseEncoding /WinAnsiEncoding /Differences [65 /B] >>"), Type1Program(own),
+         "(:A)", ":B", 0, 0, 1},
+        {"a program's name without a local character", EmbeddedType1(), Type1Program(own), "({)", " ", 1, 0, 1},
+        {"a code the program does not name", EmbeddedType1(), Type1Program(own), "(A)", "A", 0, 0, 1},
+        {"a program of the standard encoding", EmbeddedType1(), Type1Program(standard), "(s:;)", "s:;", 0, 0, 1},
+        {"a program that cannot be read", EmbeddedType1(), Type1Program("not a font program"), "(s:;)", "s:;", 0, 0, 1},
     };
     for (const Case& c : cases) {
-        LoadedFont loaded = LoadFont(c.font, c.more);
+        LoadedFont loaded = LoadFont(c.font, c.more, c.loadFonts);
         ASSERT_NE(loaded.font, nullptr) << c.name;
         Cshowntext out;
         const std::string operand = c.operand;

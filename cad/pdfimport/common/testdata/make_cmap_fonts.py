@@ -3,6 +3,7 @@
 Usage: make_cmap_fonts.py FOLDER. Each font has the glyphs .notdef, space (empty), A
 and B (glyph indices 0 to 3) and only the cmap subtables its name says.
 """
+import struct
 import sys
 
 from fontTools.fontBuilder import FontBuilder
@@ -44,6 +45,24 @@ def font(path, tables, long_loca=False):
     fb.font.save(path)
 
 
+def patch_loca(source, target, change):
+    """Copies a font with its location entries changed: change(entries, glyf length in
+    the entries' unit) gives the new entries."""
+    data = bytearray(open(source, "rb").read())
+    tables = {}
+    for i in range(struct.unpack(">H", data[4:6])[0]):
+        tag, _, offset, length = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
+        tables[tag] = (offset, length)
+    short = struct.unpack(">h", data[tables[b"head"][0] + 50:tables[b"head"][0] + 52])[0] == 0
+    form, unit = (">H", 2) if short else (">I", 1)
+    size = struct.calcsize(form)
+    at, length = tables[b"loca"]
+    entries = [struct.unpack(form, data[at + k:at + k + size])[0] for k in range(0, length, size)]
+    for k, value in enumerate(change(entries, tables[b"glyf"][1] // unit)):
+        data[at + k * size:at + (k + 1) * size] = struct.pack(form, value)
+    open(target, "wb").write(data)
+
+
 def main(folder):
     ab = {32: "space", 65: "A", 66: "B"}
     font(f"{folder}/unicode_and_0.ttf", [subtable(0, 1, 0, {65: "B", 66: "A"}), subtable(4, 3, 1, ab)])
@@ -56,6 +75,11 @@ def main(folder):
     # Roman format-4 map is not one the reader takes.
     font(f"{folder}/unicode_platform.ttf", [subtable(4, 0, 0, ab)])
     font(f"{folder}/mac_roman4.ttf", [subtable(4, 1, 0, ab)])
+    # Damaged location tables: glyph 2 ending before it starts (short entries), glyph 3
+    # ending past the glyph table (long entries).
+    patch_loca(f"{folder}/unicode_and_0.ttf", f"{folder}/falling_loca.ttf",
+               lambda e, glyf: e[:3] + [e[2] - 1] + e[4:])
+    patch_loca(f"{folder}/format6.ttf", f"{folder}/loca_beyond_glyf.ttf", lambda e, glyf: e[:4] + [glyf + 4])
 
 
 main(sys.argv[1])
