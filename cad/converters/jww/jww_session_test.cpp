@@ -341,7 +341,7 @@ TEST(JwwSession, JwwInfoPrintsVersionCountsAndTotal) {
               "CDataSunpou 1\nCDataTen 2\ntotal 14\n");
     const auto [bad, badStatus] = RunInfo(Fixture("v701.jww"));
     EXPECT_EQ(badStatus, 1);
-    EXPECT_EQ(bad, platform::text::ToUtf8("バージョン 7.01 の図面です\n読み込めません\n"));
+    EXPECT_EQ(bad, "jww-info: " + Fixture("v701.jww") + platform::text::ToUtf8(": バージョン 7.01 の図面です。読み込めません\n"));
     if (!HaveSamples()) GTEST_SKIP() << "no real drawings at " << VT_JWW_SAMPLES_DIR;
     const auto [first, firstStatus] = RunInfo(SamplePath("Test2.jww"));
     const auto [second, secondStatus] = RunInfo("--roundtrip " + SamplePath("Test2.jww"));
