@@ -73,14 +73,16 @@ long Print(const CJwwData& doc) {
 bool ReadableVersion(std::uint32_t version) { return version >= 220 && version <= 700; }
 
 // Reads the file; kExitWhole, or kExitFaults after the reason (and what was read before a
-// fault in the data) is printed. `file` is the name the user gave.
-int Read(const char* file, const char* path, CJwwData& doc, CQoFig* fig) {
+// fault in the data) is printed. `file` is the name the user gave; `copy` names the
+// written copy as the place of its faults, empty for the file itself.
+int Read(const char* file, const char* path, CJwwData& doc, CQoFig* fig, const std::string& copy = "") {
+    auto at = [&](const std::string& place) { return copy.empty() || place.empty() ? copy + place : copy + ": " + place; };
     CString message;
     int result = 0;
     try {
         result = JwwLoadFile(path, doc, fig, JwwLoadOptions{}, &message);
     } catch (const CException& e) {
-        text::ReportFault(kProgram, file, "", e.what());
+        text::ReportFault(kProgram, file, at(""), e.what());
         return text::kExitFaults;
     }
     if (result == 0) return text::kExitWhole;
@@ -96,7 +98,7 @@ int Read(const char* file, const char* path, CJwwData& doc, CQoFig* fig) {
             reason = "JWW・JWS の図面ではないか、図面の先頭が途中で終わっています";
         } else if (ReadableVersion(doc.m_head.Version)) {
             const long read = Print(doc);
-            text::ReportFault(kProgram, file, "オブジェクト " + std::to_string(read) + " 個の後",
+            text::ReportFault(kProgram, file, at("オブジェクト " + std::to_string(read) + " 個の後"),
                               "図面のデータが途中で終わっているか、正しくありません");
             return text::kExitFaults;
         } else {
@@ -106,7 +108,7 @@ int Read(const char* file, const char* path, CJwwData& doc, CQoFig* fig) {
                 reason.replace(at, 1, "。");
         }
     }
-    text::ReportFault(kProgram, file, "", reason);
+    text::ReportFault(kProgram, file, at(""), reason);
     return text::kExitFaults;
 }
 
@@ -153,7 +155,7 @@ int main(int argc, char** argv) {
         return text::kExitFaults;
     }
     CJwwData back;
-    const int status = Read(file, copy.c_str(), back, nullptr);
+    const int status = Read(file, copy.c_str(), back, nullptr, "書き出した写し");
     platform::files::DeleteFile(copy);
     if (status != 0) return status;
     Print(back);
