@@ -16,6 +16,7 @@
 #include "cad/convkernel/entity/zucv_fig_converter.h"
 #include "cad/convkernel/model/zucv_extra_data.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/converters/sxfexchange/sxf_fixtures_testing.h"
 #include "cad/drawingapi/yarrow_testing.h"
 #include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
@@ -164,6 +165,35 @@ TEST_F(YarrowSlots, SaveRefusesExistingFilesAndMissingFoldersAndConvertWritesThe
 
     EXPECT_EQ(YARROW_FN(module_, GCDLL_SetLoadMode)(1), 0);
     EXPECT_EQ(YARROW_FN(module_, GCDLL_GetLoadMode)(), 1);
+}
+
+// Every dimension kind converted from SXF to SXF: the lines, arcs, polylines and texts it is
+// written as keep the layer, colour, line type and line width of its feature (texts the
+// layer and colour). Each dimension has a layer of its own, so a piece's layer names it.
+TEST_F(YarrowSlots, ConvertKeepsTheAttributesOfEveryDimensionKind) {
+    using namespace cad::sxfexchange::testing;
+    const std::string source = folder_.path() + "/dims.sfc", converted = folder_.path() + "/converted.sfc";
+    std::vector<FeatureWords> written;
+    ASSERT_TRUE(WriteFixture(source, 1, [&](platform::sxf::SxfLibrary& l) { written = WriteDimensionWords(l); }));
+    ASSERT_EQ(YARROW_FN(module_, GCDLL_Convert)(Wide(source).c_str(), Wide(converted).c_str()), 1);
+    std::vector<int> lines(written.size() + 1, 0), texts(written.size() + 1, 0);
+    for (const FeatureWords& piece : FeatureWordsIn(converted, 1)) {
+        ASSERT_GE(piece.layer, 1) << piece;
+        ASSERT_LE(piece.layer, static_cast<int>(written.size())) << piece;
+        const FeatureWords& of = written[static_cast<std::size_t>(piece.layer - 1)];
+        EXPECT_EQ(piece.colour, of.colour) << piece << " of " << of;
+        if (piece.name == "TEXT") {
+            ++texts[static_cast<std::size_t>(piece.layer)];
+            continue;
+        }
+        EXPECT_EQ(piece.lineType, of.lineType) << piece << " of " << of;
+        EXPECT_EQ(piece.width, of.width) << piece << " of " << of;
+        ++lines[static_cast<std::size_t>(piece.layer)];
+    }
+    for (const FeatureWords& w : written) {
+        EXPECT_GT(lines[static_cast<std::size_t>(w.layer)], 0) << w;
+        EXPECT_EQ(texts[static_cast<std::size_t>(w.layer)], 1) << w;
+    }
 }
 
 }  // namespace

@@ -8,12 +8,15 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cad/dxfdwg/dwg_exchange.h"
 #include "cad/dxfdwg/dxf_section.h"
 #include "cad/dxfdwg/dxf_writer.h"
 #include "cad/dxfdwg/temp_names.h"
 #include "platform/files/test_folder.h"
+#include "platform/text/program_messages_testing.h"
 
 namespace {
 
@@ -132,11 +135,77 @@ TEST(DxfInfo, CountsTheExpandedModelSpaceAsEzdxfDoes) {
                   0);
         EXPECT_EQ(ReadAll(ours), ReadAll(theirs)) << file;
     }
-    // A file that does not read: the reason and status 1.
-    const std::string err = folder.path() + "/err.txt";
-    const int status = std::system((std::string(VT_DXF_INFO) + " " + folder.path() + "/none.dxf 2> '" + err + "'").c_str());
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(ReadAll(err).find(reinterpret_cast<const char*>(u8"ファイルを開けません")), std::string::npos) << ReadAll(err);
+}
+
+const char* U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+// A DXF text of (group code, value) pairs, and the line on which a value stands.
+struct DxfText {
+    std::vector<std::pair<int, std::string>> pairs;
+    std::string Bytes() const {
+        std::string out;
+        for (const auto& [code, value] : pairs) out += std::to_string(code) + "\r\n" + value + "\r\n";
+        return out;
+    }
+    // The line of the zero group that starts the first entity of the type.
+    int LineOf(const std::string& type) const {
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            if (pairs[i].first == 0 && pairs[i].second == type) return static_cast<int>(2 * i + 1);
+        return 0;
+    }
+};
+
+// Each kind of input: the exit code and the lines that matter on standard output and on
+// standard error.
+TEST(DxfInfo, ExitCodesAndMessagesForEachInput) {
+    platform::files::TestFolder folder("dxfinfo-inputs");
+    const std::string dir = folder.path() + "/";
+    // Entities the library does not read: in the model space, in a block it places, and in
+    // a block nothing places (not named).
+    const DxfText skipped{{{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"},
+                           {0, "SECTION"}, {2, "BLOCKS"},
+                           {0, "BLOCK"}, {8, "0"}, {2, "B"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, "B"},
+                           {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "0"}, {31, "0"},
+                           {0, "WIPEOUT"}, {8, "0"}, {10, "0"}, {20, "0"},
+                           {0, "ENDBLK"}, {8, "0"},
+                           {0, "BLOCK"}, {8, "0"}, {2, "U"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, "U"},
+                           {0, "HATCH"}, {8, "0"},
+                           {0, "ENDBLK"}, {8, "0"},
+                           {0, "ENDSEC"},
+                           {0, "SECTION"}, {2, "ENTITIES"},
+                           {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "5"}, {21, "5"}, {31, "0"},
+                           {0, "INSERT"}, {8, "0"}, {2, "B"}, {10, "5"}, {20, "5"}, {30, "0"},
+                           {0, "ACAD_TABLE"}, {8, "0"}, {2, "*T1"}, {10, "0"}, {20, "0"}, {30, "0"},
+                           {0, "ACAD_PROXY_ENTITY"}, {8, "0"},
+                           {0, "ACAD_PROXY_ENTITY"}, {8, "0"},
+                           {0, "ENDSEC"}, {0, "EOF"}}};
+    std::ofstream(dir + "skipped.dxf", std::ios::binary) << skipped.Bytes();
+    std::ofstream(dir + "empty.dxf", std::ios::binary);
+    // Cut inside the model space, after its third POLYLINE's first VERTEX.
+    const std::string r12 = ReadAll(VT_SOURCE_DIR "/testdata/r12.dxf");
+    std::size_t cut = 0;
+    for (int line = 0; line < 4060; ++line) cut = r12.find('\n', cut) + 1;
+    std::ofstream(dir + "cut.dxf", std::ios::binary) << r12.substr(0, cut);
+
+    auto line = [&](const char* type) { return std::to_string(skipped.LineOf(type)); };
+    platform::text::testing::ExpectRuns(VT_DXF_INFO, {
+        {"--help", 0, U8(u8"  2  引数が正しくない\n"), ""},
+        {"", 2, "", U8(u8"使い方: dxf-info ファイル\n詳しくは dxf-info --help を見てください")},
+        {"-x", 2, "", U8(u8"dxf-info: オプション -x はありません")},
+        {"'" + dir + "none.dxf'", 1, "", U8(u8"none.dxf: ファイルを開けません (エラー 2)")},
+        {"'" + dir + "empty.dxf'", 1, "", U8(u8"empty.dxf: ファイルを読めないか、空です (エラー 3)")},
+        // What was read before the cut is printed; the fault says where the walk stopped.
+        {"'" + dir + "cut.dxf'", 1, "VERTEX 1\ntotal 26\n",
+         U8(u8"cut.dxf: 図形 26 個の後: DXF のデータが途中で終わっています (エラー 111)")},
+        // The lines come sorted by type: a HATCH of the block nothing places would stand
+        // between the second and the third.
+        {"'" + dir + "skipped.dxf'", 1, "INSERT 1\nLINE 2\ntotal 3\n",
+         "skipped.dxf: " + line("ACAD_PROXY_ENTITY") + U8(u8" 行目: 読めない図形 ACAD_PROXY_ENTITY 2 個を読み飛ばしました\n") +
+             "dxf-info: " + dir + "skipped.dxf: " + line("ACAD_TABLE") +
+             U8(u8" 行目: 読めない図形 ACAD_TABLE 1 個を読み飛ばしました\n") + "dxf-info: " + dir + "skipped.dxf: " +
+             line("WIPEOUT") + U8(u8" 行目: 読めない図形 WIPEOUT 1 個を読み飛ばしました\n")},
+        {"'" VT_SOURCE_DIR "/testdata/r12.dxf'", 0, "total 48\n", ""},
+    });
 }
 
 }  // namespace

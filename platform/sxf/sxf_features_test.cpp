@@ -1,41 +1,36 @@
-// The sxf-features program on a file of another writer and on a broken file.
+// The sxf-features program: its lines for files of another writer and of the engine, and
+// its exit code and messages for each kind of input.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/files/test_folder.h"
 #include "platform/sxf/sxf_engine.h"
 #include "platform/sxf/sxf_testing.h"
+#include "platform/text/program_messages_testing.h"
 
 namespace {
 
-struct ProgramRun {
-    std::string out;
-    int status;
-};
+using platform::text::testing::ProgramRun;
 
-ProgramRun RunProgram(const std::string& file) {
-    const std::string command =
-        std::string(VT_BINARY_DIR) + "/bin/sxf-features '" + file + "' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ProgramRun run{{}, -1};
-    if (!pipe) return run;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+ProgramRun RunFeatures(const std::string& arguments) {
+    return platform::text::testing::RunProgram(std::string(VT_BINARY_DIR) + "/bin/sxf-features " + arguments);
 }
 
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+const char* U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
 TEST(SxfFeaturesProgram, CountsFeatureTypesSortedByName) {
-    const ProgramRun run = RunProgram(std::string(VT_TESTDATA_DIR) + "/other_writer.sfc");
-    EXPECT_EQ(run.status, 0);
+    const ProgramRun run = RunFeatures(Quoted(std::string(VT_TESTDATA_DIR) + "/other_writer.sfc"));
+    EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "ARC 1\nATTRIBUTE 1\nEXTERNALLY_DEFINED_HATCH 1\nFILL_AREA_STYLE_COLOUR 1\nLINE 2\n"
               "LINEAR_DIMENSION 1\nPOLYLINE 1\nSFIG_LOCATE 3\nTEXT 1\ntotal 12\n");
+    EXPECT_EQ(run.err, "");
 }
 
 // The P21 and SFC forms of one drawing give the same lines.
@@ -51,8 +46,8 @@ TEST(SxfFeaturesProgram, P21AndSfcFormsOfOneDrawingGiveTheSameLines) {
                   0);
         platform::sxf::testing::WriteSampleDrawing(engine);
         ASSERT_EQ(engine.Close(), 0);
-        const ProgramRun run = RunProgram(path);
-        EXPECT_EQ(run.status, 0) << run.out;
+        const ProgramRun run = RunFeatures(Quoted(path));
+        EXPECT_EQ(run.status, 0) << run.err;
         outputs[mode - 1] = run.out;
     }
     EXPECT_EQ(outputs[0], outputs[1]);
@@ -63,20 +58,46 @@ TEST(SxfFeaturesProgram, P21AndSfcFormsOfOneDrawingGiveTheSameLines) {
 // The output library's P21 and SFC forms of one drawing (complex instances; hatches naming
 // their curves by place) give the same lines.
 TEST(SxfFeaturesProgram, LibraryFormsOfOneDrawingGiveTheSameLines) {
-    const ProgramRun p21 = RunProgram(std::string(VT_TESTDATA_DIR) + "/library_form.p21");
-    const ProgramRun sfc = RunProgram(std::string(VT_TESTDATA_DIR) + "/library_form.sfc");
-    EXPECT_EQ(p21.status, 0) << p21.out;
-    EXPECT_EQ(sfc.status, 0) << sfc.out;
+    const ProgramRun p21 = RunFeatures(Quoted(std::string(VT_TESTDATA_DIR) + "/library_form.p21"));
+    const ProgramRun sfc = RunFeatures(Quoted(std::string(VT_TESTDATA_DIR) + "/library_form.sfc"));
+    EXPECT_EQ(p21.status, 0) << p21.err;
+    EXPECT_EQ(sfc.status, 0) << sfc.err;
     EXPECT_EQ(p21.out, sfc.out);
     EXPECT_EQ(p21.out,
               "ARC 2\nCIRCLE 2\nEXTERNALLY_DEFINED_HATCH 1\nFILL_AREA_STYLE_HATCHING 1\nLABEL 1\nLINE 3\n"
               "LINEAR_DIMENSION 2\nPOLYLINE 3\nSFIG_LOCATE 2\nTEXT 3\ntotal 20\n");
 }
 
-TEST(SxfFeaturesProgram, FileThatDoesNotReadGivesTheMessageAndStatusOne) {
-    const ProgramRun run = RunProgram(std::string(VT_TESTDATA_DIR) + "/occt_box.step");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("SXFopen_part21: 40014:"), std::string::npos) << run.out;
+// Each kind of input: the exit code, and the lines that matter on standard output and
+// standard error.
+TEST(SxfFeaturesProgram, ExitCodesAndMessagesForEachInput) {
+    platform::files::TestFolder folder("sxf_features_inputs");
+    const std::string dir = folder.path() + "/";
+    std::ifstream in(std::string(VT_TESTDATA_DIR) + "/other_writer.sfc", std::ios::binary);
+    const std::string good(std::istreambuf_iterator<char>(in), {});
+    std::ofstream(dir + "empty.sfc", std::ios::binary);
+    std::ofstream(dir + "cut.sfc", std::ios::binary) << good.substr(0, good.size() / 2);
+    // The second line loses its last four arguments.
+    std::string fault = good;
+    const std::string whole = "#110 = line_feature('1','8','1','1','100.000000','100.000000','0.000000','0.000000')";
+    ASSERT_NE(fault.find(whole), std::string::npos);
+    fault.replace(fault.find(whole), whole.size(), "#110 = line_feature('1','8','1','1')");
+    std::ofstream(dir + "fault.sfc", std::ios::binary) << fault;
+
+    platform::text::testing::ExpectRuns(std::string(VT_BINARY_DIR) + "/bin/sxf-features", {
+        {"--help", 0, U8(u8"ファイル\nSXF ファイル (SFC または P21) を読み"), ""},
+        {"", 2, "", U8(u8"使い方: sxf-features ファイル\n詳しくは sxf-features --help を見てください")},
+        {"a.sfc b.sfc", 2, "", U8(u8"使い方: sxf-features ファイル")},
+        {"-x", 2, "", U8(u8"sxf-features: オプション -x はありません")},
+        {Quoted(dir + "none.sfc"), 1, "", U8(u8"none.sfc: ファイルを開けません (エラー 40001)\n")},
+        {Quoted(dir + "empty.sfc"), 1, "", U8(u8"empty.sfc: SXF ファイルではありません (空のファイル) (エラー 40003)")},
+        {Quoted(dir + "cut.sfc"), 1, "", U8(u8"cut.sfc: SXF ファイルの形式が正しくありません: 80 行目: ")},
+        // What reads is still counted; the fault names its instance and line.
+        {Quoted(dir + "fault.sfc"), 1, "LINE 1\nLINEAR_DIMENSION 1\nPOLYLINE 1\nSFIG_LOCATE 3\nTEXT 1\ntotal 11\n",
+         U8(u8"fault.sfc: #110 line_feature (57 行目): start_x がありません (エラー 40004)")},
+        {Quoted(std::string(VT_TESTDATA_DIR) + "/occt_box.step"), 1, "",
+         U8(u8"フィーチャモードのファイルではありません (10 行目: データ部にエンティティがあります) (エラー 40014)")},
+    });
 }
 
 }  // namespace

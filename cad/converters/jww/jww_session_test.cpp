@@ -418,7 +418,7 @@ TEST(JwwSession, JwwInfoPrintsVersionCountsAndTotal) {
               "CDataSunpou 1\nCDataTen 2\ntotal 14\n");
     const auto [bad, badStatus] = RunInfo(Fixture("v701.jww"));
     EXPECT_EQ(badStatus, 1);
-    EXPECT_EQ(bad, platform::text::ToUtf8("バージョン 7.01 の図面です\n読み込めません\n"));
+    EXPECT_EQ(bad, "jww-info: " + Fixture("v701.jww") + platform::text::ToUtf8(": バージョン 7.01 の図面です。読み込めません\n"));
     const auto [first, firstStatus] = RunInfo(SamplePath("Test2.jww"));
     const auto [second, secondStatus] = RunInfo("--roundtrip " + SamplePath("Test2.jww"));
     EXPECT_EQ(firstStatus, 0);
@@ -455,7 +455,12 @@ TEST(JwwSession, AReadThatBreaksOffSaysWhereNotTheVersion) {
         EXPECT_EQ(message, CString(c.text));
         const auto [out, status] = RunInfo(path);
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(out, platform::text::ToUtf8(c.text) + "\n");
+        // What was read before the break is printed, then the place on the error output.
+        EXPECT_EQ(out.rfind("version 700\n", 0), 0u) << out;
+        const std::string fault = "jww-info: " + path + ": " + platform::text::ToUtf8(c.text) + "\n";
+        ASSERT_GE(out.size(), fault.size());
+        EXPECT_EQ(out.substr(out.size() - fault.size()), fault);
+        EXPECT_NE(out.find("\ntotal "), std::string::npos) << out;
     }
     platform::files::DeleteFile(path);
 }

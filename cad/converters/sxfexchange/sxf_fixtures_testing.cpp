@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/sxf/struct_helpers.h"
 #include "platform/sxf/sxf_engine.h"
 #include "platform/sxf/sxf_structs.h"
+#include "platform/sxf/sxf_tables.h"
 
 using namespace platform::sxf;
 
@@ -252,6 +254,178 @@ void WriteDimensions(SxfLibrary& library) {
     balloon.block.arr_r = 1.0;
     balloon.block.text = DimText("1", 93, 40);
     library.WriteNextFeature("BALLOON", &balloon);
+}
+
+namespace {
+
+// One feature of each dimension kind, on the layers from `layer` up, with the colour, line
+// type and width, x0 to the right of the ones before.
+void WriteDimensionKinds(SxfLibrary& library, int layer, int colour, int lineType, int width, double x0) {
+    auto words = [&](auto& s) {
+        s.layer = layer++;
+        s.color = colour;
+        s.type = lineType;
+        s.line_width = width;
+    };
+    LinearDimStruct linear{};
+    words(linear);
+    linear.sun_x1 = x0, linear.sun_y1 = 10, linear.sun_x2 = x0 + 20, linear.sun_y2 = 10;
+    linear.ho1 = ExtensionLineBlock{1, x0, 0, x0, 1, x0, 11};
+    linear.ho2 = ExtensionLineBlock{1, x0 + 20, 0, x0 + 20, 1, x0 + 20, 11};
+    linear.arr1 = ArrowBlock{1, 1, x0, 10, 1.0};
+    linear.arr2 = ArrowBlock{1, 1, x0 + 20, 10, 1.0};
+    linear.text = DimText("20", x0 + 10, 11);
+    library.WriteNextFeature("LINEAR_DIMENSION", &linear);
+
+    // An angle and an arc length of 90 degrees about (x0, cy).
+    auto arc = [&](const char* name, double cy, const char* text) {
+        AngularDimStruct a{};
+        words(a);
+        a.center_x = x0, a.center_y = cy, a.radius = 10, a.angle0 = 0, a.angle1 = 90;
+        a.ho1 = ExtensionLineBlock{1, x0 + 2, cy, x0 + 3, cy, x0 + 11, cy};
+        a.ho2 = ExtensionLineBlock{1, x0, cy + 2, x0, cy + 3, x0, cy + 11};
+        a.arr1 = ArrowBlock{1, 1, x0 + 10, cy, 1.0};
+        a.arr2 = ArrowBlock{1, 1, x0, cy + 10, 1.0};
+        a.text = DimText(text, x0 + 8, cy + 8);
+        library.WriteNextFeature(name, &a);
+    };
+    arc("ANGULAR_DIMENSION", 100, "90°");
+    arc("CURVE_DIMENSION", 150, "15.71");
+
+    RadiusDimStruct radius{};
+    words(radius);
+    radius.sun_x1 = x0, radius.sun_y1 = 200, radius.sun_x2 = x0 + 10, radius.sun_y2 = 200;
+    radius.arr = ArrowBlock{1, 1, x0 + 10, 200, 1.0};
+    radius.text = DimText("R10", x0 + 5, 201);
+    library.WriteNextFeature("RADIUS_DIMENSION", &radius);
+
+    DiameterDimStruct diameter{};
+    words(diameter);
+    diameter.sun_x1 = x0, diameter.sun_y1 = 220, diameter.sun_x2 = x0 + 20, diameter.sun_y2 = 220;
+    diameter.arr1 = ArrowBlock{1, 1, x0, 220, 1.0};
+    diameter.arr2 = ArrowBlock{1, 1, x0 + 20, 220, 1.0};
+    diameter.text = DimText("φ20", x0 + 10, 221);
+    library.WriteNextFeature("DIAMETER_DIMENSION", &diameter);
+
+    LabelStruct label{};
+    words(label);
+    label.vertex_number = 2;
+    AddXYArray("LABEL", x0, 240, &label);
+    AddXYArray("LABEL", x0 + 10, 250, &label);
+    label.block.arr_code = 1;
+    label.block.arr_r = 1.0;
+    label.block.text = DimText("注記", x0 + 10, 250);
+    library.WriteNextFeature("LABEL", &label);
+
+    BalloonStruct balloon{};
+    words(balloon);
+    balloon.vertex_number = 2;
+    AddXYArray("BALLOON", x0, 270, &balloon);
+    AddXYArray("BALLOON", x0 + 10, 276, &balloon);
+    balloon.block.center_x = x0 + 13, balloon.block.center_y = 280, balloon.block.radius = 5;
+    balloon.block.arr_code = 1;
+    balloon.block.arr_r = 1.0;
+    balloon.block.text = DimText("1", x0 + 13, 280);
+    library.WriteNextFeature("BALLOON", &balloon);
+}
+
+constexpr const char* kDimensionKinds[] = {"LINEAR_DIMENSION",   "ANGULAR_DIMENSION", "CURVE_DIMENSION",
+                                           "RADIUS_DIMENSION",   "DIAMETER_DIMENSION", "LABEL",
+                                           "BALLOON"};
+
+template <class S>
+FeatureWords WordsOf(const char* name, const void* data) {
+    const auto* s = static_cast<const S*>(data);
+    return {name, s->layer, s->color, s->type, s->line_width};
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const FeatureWords& w) {
+    return out << w.name << " (layer " << w.layer << ", colour " << w.colour << ", line type " << w.lineType
+               << ", width " << w.width << ")";
+}
+
+std::vector<FeatureWords> WriteDimensionWords(SxfLibrary& library) {
+    struct Set {
+        int colour, lineType, width;
+    };
+    // Colours and widths are SXF codes; line types are the predefined ones of their code.
+    constexpr Set kSets[] = {{1, 1, 1}, {5, 2, 3}, {12, 4, 6}};
+    constexpr int kKinds = static_cast<int>(std::size(kDimensionKinds));
+    LayerStruct layer{};
+    layer.lflag = 1;
+    for (int i = 1; i <= kKinds * static_cast<int>(std::size(kSets)); ++i) {
+        Name(layer.name, "寸法" + std::to_string(i));
+        library.WriteTable(kTableLayer, &layer);
+    }
+    for (const Set& set : kSets) {
+        PredefinedColourStruct colour{};
+        Name(colour.name, kPredefinedColours[set.colour - 1]);
+        library.WriteTable(kTablePredefinedColour, &colour);
+        PredefinedLineTypeStruct type{};
+        Name(type.name, kPredefinedLineTypes[set.lineType - 1]);
+        library.WriteTable(kTablePredefinedLineType, &type);
+        const LineWidthStruct width{kPredefinedWidths[set.width - 1]};
+        library.WriteTable(kTableLineWidth, &width);
+    }
+    TextFontStruct font{};
+    Name(font.name, "ＭＳ ゴシック");
+    library.WriteTable(kTableTextFont, &font);
+    Sheet(library);
+    std::vector<FeatureWords> written;
+    double x0 = 0;
+    for (const Set& set : kSets) {
+        const int first = static_cast<int>(written.size()) + 1;
+        WriteDimensionKinds(library, first, set.colour, set.lineType, set.width, x0);
+        for (int k = 0; k < kKinds; ++k)
+            written.push_back({kDimensionKinds[k], first + k, set.colour, set.lineType, set.width});
+        x0 += 100;
+    }
+    return written;
+}
+
+std::vector<FeatureWords> FeatureWordsIn(const std::string& path, int mode) {
+    std::vector<FeatureWords> out;
+    SxfEngine engine;
+    char author[kTextSize], organization[kTextSize], translator[kTextSize], version[kTextSize];
+    if (engine.Open(path.c_str(), kAccessRead, 1e-6, 1e-6, 0, 2, mode, author, organization, translator, version) < 0)
+        return out;
+    for (int kind : {kAssemblySymbol, kAssemblySheet}) {
+        for (int end = 0; !end;) {
+            void* assembly = nullptr;
+            if (engine.ReadAssemblyName(kind, &assembly, &end) < 0) break;
+            engine.DeleteAssembly(kind, assembly);
+            for (int last = 0; !last;) {
+                char name[kFeatureNameSize];
+                void* data = nullptr;
+                if (engine.ReadNextFeature(name, &data, &last) < 0) break;
+                const std::string n = name;
+                if (n == "LINEAR_DIMENSION")
+                    out.push_back(WordsOf<LinearDimStruct>(name, data));
+                else if (n == "ANGULAR_DIMENSION" || n == "CURVE_DIMENSION")
+                    out.push_back(WordsOf<AngularDimStruct>(name, data));
+                else if (n == "RADIUS_DIMENSION")
+                    out.push_back(WordsOf<RadiusDimStruct>(name, data));
+                else if (n == "DIAMETER_DIMENSION")
+                    out.push_back(WordsOf<DiameterDimStruct>(name, data));
+                else if (n == "LABEL" || n == "BALLOON")
+                    out.push_back(WordsOf<LabelFixed>(name, data));
+                else if (n == "POLYLINE")
+                    out.push_back(WordsOf<PolylineFixed>(name, data));
+                else if (n == "LINE")
+                    out.push_back(WordsOf<LineStruct>(name, data));
+                else if (n == "ARC")
+                    out.push_back(WordsOf<ArcStruct>(name, data));
+                else if (n == "TEXT")
+                    out.push_back({n, static_cast<const TextStruct*>(data)->layer,
+                                   static_cast<const TextStruct*>(data)->color, 0, 0});
+                engine.DeleteFeature(name, data);
+            }
+        }
+    }
+    engine.Close();
+    return out;
 }
 
 void WriteFlatSplines(SxfLibrary& library) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/sxf/sxf_library.h"
 
@@ -34,6 +36,26 @@ void WriteManyLines(platform::sxf::SxfLibrary& library, int count);
 // and an arc length; a radius, a diameter, a label of two vertices and a balloon, each
 // with a text.
 void WriteDimensions(platform::sxf::SxfLibrary& library);
+
+// A feature and its attribute codes: layer, colour, line type and line width (a TEXT has
+// no line type and width: 0).
+struct FeatureWords {
+    std::string name;
+    int layer = 0, colour = 0, lineType = 0, width = 0;
+    bool operator==(const FeatureWords&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const FeatureWords& words);
+// Every dimension kind (LINEAR_DIMENSION, ANGULAR_DIMENSION, CURVE_DIMENSION,
+// RADIUS_DIMENSION, DIAMETER_DIMENSION, LABEL, BALLOON), each with text and arrows, once
+// for each of three sets of colour, line type and line width (the first entry of each
+// table, and two away from it and from a figure's dimension settings); each dimension on a
+// layer of its own, layer 1 up in writing order, with the tables that give the codes. The
+// features as written, in order.
+std::vector<FeatureWords> WriteDimensionWords(platform::sxf::SxfLibrary& library);
+// The features of a file that carry attribute words (the dimension kinds, LINE, ARC,
+// POLYLINE, TEXT) in the order the engine reads them: symbols, then the sheet. Empty when
+// the file does not open.
+std::vector<FeatureWords> FeatureWordsIn(const std::string& path, int mode);
 // `count` symbols of two lines each, all placed from the sheet.
 void WriteManySymbols(platform::sxf::SxfLibrary& library, int count);
 // `depth` symbols, each placing the one before it, the last placed from the sheet.

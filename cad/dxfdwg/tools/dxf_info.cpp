@@ -1,18 +1,44 @@
 // dxf-info FILE: reads a DXF file through the DXF/DWG library and prints, sorted by type,
 // "<type> <count>" for the entities the exchange layer hands out as it walks the model
-// space with every INSERT and DIMENSION expanded into its block, then "total <N>". A file
-// that does not read gives the library's error and exit status 1.
+// space with every INSERT and DIMENSION expanded into its block, then "total <N>".
+// Entities the library does not read (an ACAD_TABLE, a proxy, a HATCH, ...) in the model
+// space or in a block it places are named on standard error by type, with their count and
+// the line of the first, and so is a walk that stops on an error: status 1, the counts of
+// what was read still printed. A file that does not read gives the library's error and
+// status 1.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "cad/dxfdwg/dxf_group.h"
 #include "cad/dxfdwg/dxf_text.h"
 #include "cad/dxfdwg/qoad_control.h"
 #include "cad/dxfdwg/qoad_error.h"
 #include "cad/dxfdwg/qoad_iter.h"
+#include "platform/text/program_messages.h"
 #include "platform/text/text.h"
 
 namespace {
+
+namespace text = platform::text;
+
+const text::ProgramText kProgram{
+    "dxf-info", "dxf-info ファイル",
+    "DXF ファイルを読み、モデル空間の図形を挿入 (INSERT) と寸法 (DIMENSION) のブロックまで\n"
+    "展開してたどり、図形の数を種類ごとに「<種類> <数>」の行で種類の名前順に出力し、\n"
+    "最後に「total <合計>」を出力します。\n"
+    "読めない種類の図形 (ACAD_TABLE、プロキシなど) は、種類ごとの数と最初の行番号を\n"
+    "標準エラー出力に書きます。\n"
+    "\n"
+    "終了コード:\n"
+    "  0  ファイルを最後まで読めた\n"
+    "  1  読めない所があった (読めた分は出力する)、またはファイルを読めなかった\n"
+    "  2  引数が正しくない"};
 
 const std::map<std::int32_t, const char*> kTypes = {
     {400, "ARC"},      {401, "CIRCLE"}, {402, "DIMENSION"}, {403, "ELLIPSE"},    {404, "INSERT"},
@@ -27,56 +53,178 @@ const char* Reason(std::uint32_t code) {
         case kQoadNoTempFile: return "ファイルを開けません";
         case kQoadCannotRead: return "ファイルを読めないか、空です";
         case kQoadBadDxf: return "DXF のデータが正しくありません";
+        case kQoadNoSection: return "DXF に必要なセクションがありません";
         case kQoadEndOfData: return "DXF のデータが途中で終わっています";
         case kQoadNoMemory: return "メモリが足りません";
         case kQoadBlockOpen: return "ブロックが閉じていません";
+        case kQoadNoBlock: return "挿入されたブロックがありません";
+        case kQoadSelfInsert: return "ブロックが自分自身を挿入しています";
+        case kQoadBadLwPolyline: return "LWPOLYLINE のデータが正しくありません";
+        case kQoadBadLeader: return "LEADER のデータが正しくありません";
+        case kQoadBadSpline: return "SPLINE のデータが正しくありません";
         default: return "DXF ファイルを読み込めません";
     }
 }
 
-void Walk(QoadCtrl* control, EntityGroup* group, std::int32_t (*next)(EntityGroup*, QoadRecord*),
-          std::map<std::string, long>& counts) {
-    QoadRecord r;
-    while (next(group, &r) == 0) {
+std::string ReasonWithCode(std::uint32_t code) {
+    return std::string(Reason(code)) + " (エラー " + std::to_string(code) + ")";
+}
+
+// The walk of the model space: an explicit stack of the open block groups, so that the
+// depth of the file's nesting never becomes the depth of this program's calls. False when
+// a group stopped on an error; `read` counts the entities counted until then.
+bool Walk(QoadCtrl* control, EntityGroup* model, std::map<std::string, long>& counts, long* read) {
+    std::vector<EntityGroup*> open{model};
+    bool whole = true;
+    while (!open.empty()) {
+        EntityGroup* group = open.back();
+        QoadRecord r;
+        const std::int32_t step = open.size() == 1 ? qoadReadNextEntity(group, &r) : qoadReadNextBlock(group, &r);
+        if (step != 0) {
+            if (step < 0) whole = false;
+            open.pop_back();
+            if (!open.empty()) qoadReadEndBlock(control, group);
+            if (step < 0) break;
+            continue;
+        }
         const auto it = kTypes.find(r.head.type);
         if (it == kTypes.end()) continue;  // BLOCK, ENDBLK, ENDSEC
         ++counts[it->second];
+        ++*read;
         if (r.head.type == 404 || r.head.type == 402) {
-            if (EntityGroup* block = qoadReadStartBlock(control, &r)) {
-                Walk(control, block, qoadReadNextBlock, counts);
-                qoadReadEndBlock(control, block);
+            if (EntityGroup* block = qoadReadStartBlock(control, &r)) open.push_back(block);
+        }
+    }
+    // A group left open by an error is closed innermost first.
+    while (open.size() > 1) {
+        qoadReadEndBlock(control, open.back());
+        open.pop_back();
+    }
+    return whole;
+}
+
+// The entities of a type the library passes over: how many and the line of the first.
+struct Skipped {
+    long count = 0;
+    std::uint32_t line = 0;
+};
+using SkippedByType = std::map<std::string, Skipped>;
+
+void Add(SkippedByType& to, const std::string& type, long count, std::uint32_t line) {
+    Skipped& s = to[type];
+    if (s.count == 0 || line < s.line) s.line = line;
+    s.count += count;
+}
+
+// True for the zero-group names the library reads in ENTITIES and BLOCKS, and for the
+// attribute definitions of a block, which its inserts show as their ATTRIBs.
+bool IsRead(const std::string& name) {
+    static const std::set<std::string> kStructure = {"BLOCK", "ENDBLK", "SECTION", "ENDSEC", "EOF", "ATTDEF"};
+    if (kStructure.count(name) != 0) return true;
+    for (const auto& [type, typeName] : kTypes)
+        if (name == typeName) return true;
+    return false;
+}
+
+// One pass over the file's group pairs: the entity types the library does not read in the
+// model space and in the blocks that the model space places (through INSERT and DIMENSION,
+// followed with a work list), each occurrence counted once as it stands in the file.
+SkippedByType FindSkipped(const std::string& path) {
+    SkippedByType out;
+    platform::win::HGLOBAL file = dxfOpenFile(0, path.c_str());
+    if (file == nullptr) return out;
+    struct Scope {
+        SkippedByType skipped;
+        std::vector<std::string> places;  // the blocks its inserts and dimensions name
+    };
+    Scope model;
+    std::map<std::string, Scope> blocks;
+    std::string section, entity, block;
+    bool sectionName = false, inBlock = false;
+    // The groups as the library's loaders read them, two lines each.
+    DxfDataItem item;
+    for (std::uint32_t pair = 0; dxfLoadGrop(file, &item) != 0; ++pair) {
+        const std::uint32_t line = 2 * pair + 1;
+        const std::int32_t group = item.code;
+        if (group != 0 && group != 2) continue;
+        const std::string v(item.value, strnlen(item.value, sizeof item.value));
+        const bool inEntities = section == "ENTITIES";
+        Scope* scope = inEntities ? &model : (section == "BLOCKS" && inBlock ? &blocks[block] : nullptr);
+        if (group == 0) {
+            entity = v;
+            if (v == "SECTION") {
+                sectionName = true;
+            } else if (v == "ENDSEC") {
+                section.clear();
+                inBlock = false;
+            } else if (section == "BLOCKS" && v == "BLOCK") {
+                inBlock = true;
+                block.clear();
+            } else if (section == "BLOCKS" && v == "ENDBLK") {
+                inBlock = false;
+            } else if (scope != nullptr && !IsRead(v)) {
+                Add(scope->skipped, v, 1, line);
+            }
+        } else if (group == 2) {
+            if (sectionName) {
+                section = v;
+                sectionName = false;
+            } else if (section == "BLOCKS" && entity == "BLOCK" && block.empty()) {
+                block = v;
+            } else if (scope != nullptr && (entity == "INSERT" || entity == "DIMENSION")) {
+                scope->places.push_back(v);
             }
         }
     }
+    dxfCloseFile(file);
+    out = model.skipped;
+    std::set<std::string> seen;
+    std::vector<std::string> work = model.places;
+    while (!work.empty()) {
+        const std::string name = std::move(work.back());
+        work.pop_back();
+        if (!seen.insert(name).second) continue;
+        const auto it = blocks.find(name);
+        if (it == blocks.end()) continue;
+        for (const auto& [type, s] : it->second.skipped) Add(out, type, s.count, s.line);
+        work.insert(work.end(), it->second.places.begin(), it->second.places.end());
+    }
+    return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "%s\n", platform::text::ToUtf8("使い方: dxf-info ファイル").c_str());
-        return 2;
-    }
-    const std::string path = platform::text::Utf8ToCp932(argv[1]);
+    if (const int exit = text::CheckArguments(kProgram, argc, argv, 1); exit >= 0) return exit;
+    const char* file = argv[1];
+    const std::string path = text::Utf8ToCp932(file);
     QoadCtrl* control = qoadCreateCtrlHandle();
     if (control == nullptr || !qoadReadFile(control, 1, path.c_str())) {
-        const std::uint32_t code = qoadGetLastError();
-        std::fprintf(stderr, "dxf-info: %s: %s (%s %u)\n", argv[1], platform::text::ToUtf8(Reason(code)).c_str(),
-                     platform::text::ToUtf8("エラー").c_str(), code);
+        text::ReportFault(kProgram, file, "", ReasonWithCode(qoadGetLastError()));
         qoadDestroyCtrlHandle(control);
-        return 1;
+        return text::kExitFaults;
     }
     std::map<std::string, long> counts;
+    bool whole = true;
+    long read = 0;
     if (EntityGroup* model = qoadReadStartEntity(control)) {
-        Walk(control, model, qoadReadNextEntity, counts);
+        whole = Walk(control, model, counts, &read);
+        if (!whole)
+            text::ReportFault(kProgram, file, "図形 " + std::to_string(read) + " 個の後",
+                              ReasonWithCode(qoadGetLastError()));
         qoadReadEndEntity(control, model);
     }
+    qoadDestroyCtrlHandle(control);
     long total = 0;
     for (const auto& [type, n] : counts) {
         std::printf("%s %ld\n", type.c_str(), n);
         total += n;
     }
     std::printf("total %ld\n", total);
-    qoadDestroyCtrlHandle(control);
-    return 0;
+    for (const auto& [type, s] : FindSkipped(path)) {
+        text::ReportFault(kProgram, file, std::to_string(s.line) + " 行目",
+                          "読めない図形 " + type + " " + std::to_string(s.count) + " 個を読み飛ばしました");
+        whole = false;
+    }
+    return whole ? text::kExitWhole : text::kExitFaults;
 }

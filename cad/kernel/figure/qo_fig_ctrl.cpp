@@ -7,6 +7,7 @@
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_int_ex_data.h"
+#include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/figure/qo_fig_view_calls.h"
 #include "cad/kernel/util/fig_string.h"
 #include "platform/gdi/gdi.h"
@@ -234,6 +235,9 @@ void CQoFigInt::Default() {
     qoGetDefaultColorInfo(&c.ColorInfo);
     m_SaveColorInfo = c.ColorInfo;
     c.Status &= ~1u;
+    // The seven system line styles: elements and converters name styles 0 to 6, and a
+    // converter that renames or extends them finds nothing to rename in an empty table.
+    if (CQoLineStyleCtrl* styles = GetLineStyleCtrl(); styles != nullptr) styles->SetDefault();
 
     std::memset(c.DrawInfo.ElemMask, 0xFF, sizeof(c.DrawInfo.ElemMask));
     c.DrawInfo.DrawMask = 0xFFFFFFCBu;

@@ -167,7 +167,7 @@ void FillFigure(CQoFig& fig) {
     layers->AddFilter(filter);
 
     CQoLineStyle dashed;
-    dashed.SetName("一点鎖線");
+    dashed.SetName("長い一点鎖線");  // not one of the seven system styles a new figure holds
     LinePitch pitch{2, {{6.0f, 1.0f}, {0.5f, 1.0f}}};
     dashed.SetPitch(&pitch);
     ASSERT_GE(fig.GetLineStyleCtrl()->Add(dashed, -1), 0);

@@ -1,8 +1,10 @@
 // sxf-features FILE: reads an SXF file (SFC or P21) through the engine and prints one line
-// per feature type as read, "<name> <count>", sorted by name, then "total <N>". A file
-// that does not read prints the engine's messages and ends with status 1. The mode is the
-// one the file's first bytes name ("AP202_mode" after "FILE_DESCRIPTION"), as the exchange
-// library picks it.
+// per feature type read, "<name> <count>", sorted by name, then "total <N>". A table entry,
+// assembly or feature that does not read is named on standard error with the engine's
+// message, which holds its place (instance number and line), and the rest is still read
+// and counted: status 1. A file that does not open prints nothing but the engine's message:
+// status 1 too. The mode is the one the file's first bytes name ("AP202_mode" after
+// "FILE_DESCRIPTION"), as the exchange library picks it.
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -11,17 +13,38 @@
 #include "platform/sxf/sxf_engine.h"
 #include "platform/sxf/sxf_messages.h"
 #include "platform/sxf/sxf_structs.h"
+#include "platform/sxf/sxf_tables.h"
+#include "platform/text/program_messages.h"
 #include "platform/text/text.h"
 
 namespace {
 
 using namespace platform::sxf;
+namespace text = platform::text;
 
-void PrintMessages(SxfLibrary& library) {
-    char ident[kMessageIdentSize], text[kMessageTextSize];
+const text::ProgramText kProgram{
+    "sxf-features", "sxf-features ファイル",
+    "SXF ファイル (SFC または P21) を読み、読めたフィーチャの数を種類ごとに「<種類> <数>」の行で\n"
+    "種類の名前順に出力し、最後に「total <合計>」を出力します。\n"
+    "読めない表・アセンブリ・フィーチャは、ファイル内の位置 (インスタンス番号と行) とともに\n"
+    "標準エラー出力に書き、残りを読み続けます。\n"
+    "\n"
+    "終了コード:\n"
+    "  0  ファイルを最後まで読めた\n"
+    "  1  読めない所があった (読めた分は出力する)、またはファイルを開けなかった\n"
+    "  2  引数が正しくない"};
+
+// The engine's queued messages, each as a fault of the file with its code. The file's
+// name, which ends some of them, stands at the head of the line already.
+void ReportMessages(SxfLibrary& library, const char* file, const std::string& path) {
+    char ident[kMessageIdentSize], message[kMessageTextSize];
     int code = 0;
-    while (library.PopMsg(ident, &code, text) > kNoMessage) {
-        std::fprintf(stderr, "%s: %d: %s\n", ident, code, platform::text::ToUtf8(text).c_str());
+    const std::string named = ": " + path;
+    while (library.PopMsg(ident, &code, message) > kNoMessage) {
+        std::string what = message;
+        if (what.size() > named.size() && what.compare(what.size() - named.size(), named.size(), named) == 0)
+            what.resize(what.size() - named.size());
+        text::ReportFault(kProgram, file, "", what + " (エラー " + std::to_string(code) + ")");
     }
 }
 
@@ -38,31 +61,43 @@ int ModeOf(const char* path) {
     return head.find("AP202_mode", description) != std::string::npos ? kAp202ModeFile : kFeatureModeFile;
 }
 
+// Every entry of every table; false when one did not read.
+bool ReadTables(SxfEngine& engine) {
+    bool whole = true;
+    for (int table = kTableLayer; table <= kTableTextFont; ++table) {
+        std::string entry(TableStructSize(table), '\0');
+        for (int end = 0; !end;) {
+            const int code = engine.SXFread_table(table, entry.data(), &end);
+            if (code == kNoTableEntry - table) break;  // no (further) entry
+            if (code < 0) whole = false;
+        }
+    }
+    return whole;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: sxf-features FILE\n");
-        return 2;
-    }
-    const std::string path = platform::text::Utf8ToCp932(argv[1]);
+    if (const int exit = text::CheckArguments(kProgram, argc, argv, 1); exit >= 0) return exit;
+    const char* file = argv[1];
+    const std::string path = text::Utf8ToCp932(file);
     SxfEngine engine;
     char author[kTextSize], organization[kTextSize], translator[kTextSize], version[kTextSize];
-    if (engine.SXFopen_part21(path.c_str(), kAccessRead, 1e-6, 1e-6, 0, 2, ModeOf(argv[1]), author,
-                              organization, translator, version) < 0) {
-        PrintMessages(engine);
-        return 1;
+    if (engine.SXFopen_part21(path.c_str(), kAccessRead, 1e-6, 1e-6, 0, 2, ModeOf(file), author, organization,
+                              translator, version) < 0) {
+        ReportMessages(engine, file, path);
+        return text::kExitFaults;
     }
+    bool whole = ReadTables(engine);
     std::map<std::string, long> counts;
     long total = 0;
-    bool failed = false;
     for (int kind : {kAssemblyCurve, kAssemblySymbol, kAssemblySheet}) {
         for (int end = 0; !end;) {
             void* assembly = nullptr;
             const int id = engine.SXFread_assembly_name(kind, &assembly, &end);
             if (id == kNoFurtherAssembly) break;
             if (id < 0) {
-                failed = true;
+                whole = false;
                 continue;
             }
             engine.SXFdelete_assembly(kind, assembly);
@@ -72,7 +107,7 @@ int main(int argc, char** argv) {
                 const int fid = engine.SXFread_next_feature(name, &feature, &last);
                 if (fid == kNoFurtherFeature) break;
                 if (fid < 0) {
-                    failed = true;
+                    whole = false;
                     continue;
                 }
                 ++counts[name];
@@ -82,11 +117,9 @@ int main(int argc, char** argv) {
         }
     }
     engine.SXFclose_part21();
-    if (failed) {
-        PrintMessages(engine);
-        return 1;
-    }
     for (const auto& [name, count] : counts) std::printf("%s %ld\n", name.c_str(), count);
     std::printf("total %ld\n", total);
-    return 0;
+    // Messages beside a whole read (a replaced character) are named too.
+    ReportMessages(engine, file, path);
+    return whole ? text::kExitWhole : text::kExitFaults;
 }

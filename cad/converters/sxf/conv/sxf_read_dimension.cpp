@@ -96,10 +96,13 @@ struct DimSources {
 };
 
 // The main record's attributes from the feature's header (steps shared by all readers);
-// false for a layer code outside the table.
+// false for a layer code outside the table. The record takes its kind (line, arc or
+// polyline) first: a record without one has no attribute bytes, and pen, colour and line
+// style set on it would be lost, leaving every part of the dimension with pen 0.
 template <class Body>
-bool SetupMain(CQoSfcConv& conv, const Body& b, DimSources* s) {
+bool SetupMain(CQoSfcConv& conv, const Body& b, int kind, DimSources* s) {
     if (b.layer < 0 || static_cast<std::size_t>(b.layer) >= conv.m_arrLayerMap.size()) return false;
+    s->main.SetEtype(kind);
     s->main.SetLayNo(conv.m_arrLayerMap[static_cast<std::size_t>(b.layer)]);
     s->main.SetColorNo(s->fig->GetFigInt()->IsUsedPenAndColor() != 0 ? b.color : 0);
     s->main.SetPen(CQoSfcConv::CodeToIndex(b.lineWidth));
@@ -368,7 +371,7 @@ int CQoSfcConv::ReadLinearDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRec
     TakeSides(b, &node);
 
     DimSources s(context->figure);
-    if (!SetupMain(*this, b, &s)) return 0;
+    if (!SetupMain(*this, b, kEtypeLine, &s)) return 0;
     const DtLine feat{node.start, node.end};
     DtLine line = feat;
     bool half[2] = {false, false};
@@ -548,7 +551,7 @@ int CQoSfcConv::ReadRadiusDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRec
     node.text = static_cast<std::uint32_t>(b.text.flag);
 
     DimSources s(context->figure);
-    if (!SetupMain(*this, b, &s)) return 0;
+    if (!SetupMain(*this, b, kEtypeLine, &s)) return 0;
     DtLine line{node.start, node.end};
     bool second = false;
     DPoint seg[2]{};
@@ -611,7 +614,7 @@ int CQoSfcConv::ReadDiameterDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureR
     node.text = static_cast<std::uint32_t>(b.text.flag);
 
     DimSources s(context->figure);
-    if (!SetupMain(*this, b, &s)) return 0;
+    if (!SetupMain(*this, b, kEtypeLine, &s)) return 0;
     DtLine line{node.start, node.end};
     bool half[2] = {false, false};
     DPoint halfLine[2][2]{};
@@ -670,7 +673,7 @@ namespace {
 template <class Body>
 bool SetupLeader(CQoSfcConv& conv, const QoSxfFeatureRecord& feature, const Body& b, DimSources* s) {
     StoreTipBlock(&s->main, kSxfRoleLeader, 1, b.arrowSize, 0, 0.0);
-    if (!SetupMain(conv, b, s)) return false;
+    if (!SetupMain(conv, b, kEtypePolyLine, s)) return false;
     s->tips = CQoSfcConv::MapLineKind(b.arrowCode);
     conv.UpdateMinValue(b.arrowSize, b.arrowCode);
     ReadDimText(conv, feature, b, s);
@@ -838,7 +841,7 @@ int CQoSfcConv::ReadArcDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord
     TakeSides(b, &node);
 
     DimSources s(context->figure);
-    if (!SetupMain(*this, b, &s)) return 0;
+    if (!SetupMain(*this, b, kEtypeArc, &s)) return 0;
     double a0 = b.startAngle, a1 = b.endAngle;
     qoCalAngleCorrect(0, 360, b.radius, &a0);
     qoCalAngleCorrect(0, 360, b.radius, &a1);

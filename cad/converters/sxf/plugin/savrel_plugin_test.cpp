@@ -1,16 +1,18 @@
 // The kernel's figure manager, given a folder holding libSavrel.so, registers its four
-// converters once, and loads SFC and P21 drawings through them.
+// converters once, and loads SFC and P21 drawings through them and saves them back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "cad/converters/sxfexchange/sxf_exchange.h"
+#include "cad/converters/sxfexchange/sxf_fixtures_testing.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "platform/files/test_folder.h"
+#include "platform/sxf/sxf_library.h"
 
 namespace {
 
@@ -62,6 +64,54 @@ TEST(SavrelPlugin, RegisteredOnceAndLoadingThroughTheKernel) {
     }
     EXPECT_STREQ(ClassOf(manager->FindConverter(CQoFigManager::ConvLoad, "x.SFZ")), "CQoSfzConv");
     EXPECT_STREQ(ClassOf(manager->FindConverter(CQoFigManager::ConvLoad, "x.p2z")), "CQoP2zConv");
+}
+
+// Every dimension kind read and written back through the manager keeps the layer, colour,
+// line type and line width of its feature, in both forms. Below output version 2 (SXF 3.1)
+// an arc length is written as an angle.
+TEST(SavrelPlugin, DimensionsKeepTheirAttributesThroughLoadAndSave) {
+    platform::files::TestFolder folder("savrel-dims");
+    const platform::files::ScopedEnv config("XDG_CONFIG_HOME", (folder.path() + "/config").c_str());
+    CQoFigManager* manager = qoGetFigManager();
+    if (manager->FindConverter(CQoFigManager::ConvLoad, "x.sfc") == nullptr) {
+        const fs::path root = fs::path(folder.path()) / "Convert";
+        fs::create_directories(root);
+        fs::copy_file(VT_SAVREL_LIBRARY, root / "libSavrel.so");
+        CString report;
+        ASSERT_EQ(manager->LoadConverter(root.c_str(), 0, &report), 4) << report.str();
+    }
+    using namespace cad::sxfexchange::testing;
+    struct Case {
+        const char* ending;
+        int mode, outputVersion;
+    };
+    for (const Case& c : {Case{".sfc", platform::sxf::kFeatureModeFile, 2}, Case{".p21", platform::sxf::kAp202ModeFile, 2},
+                          Case{".sfc", platform::sxf::kFeatureModeFile, 0}}) {
+        SCOPED_TRACE(std::string(c.ending) + " version " + std::to_string(c.outputVersion));
+        const std::string source = folder.path() + "/dims" + c.ending, saved = folder.path() + "/saved" + c.ending;
+        std::vector<FeatureWords> written;
+        ASSERT_TRUE(WriteFixture(source, c.mode, [&](platform::sxf::SxfLibrary& l) { written = WriteDimensionWords(l); }));
+        ASSERT_EQ(FeatureWordsIn(source, c.mode), written);
+        CQoFig fig;
+        ASSERT_EQ(manager->DoLoad(source.c_str(), &fig, nullptr, nullptr), 1);
+        CQoConverter* converter = manager->FindConverter(CQoFigManager::ConvSave, saved.c_str());
+        ASSERT_NE(converter, nullptr);
+        platform::com::VARIANT kept, version;
+        converter->GetProperty("OutputVer", kept);
+        platform::com::VariantInit(&version);
+        version.vt = platform::com::VT_I4;
+        version.lVal = c.outputVersion;
+        converter->SetProperty("OutputVer", version);
+        const int result = manager->DoSave(saved.c_str(), &fig, converter, nullptr, nullptr);
+        converter->SetProperty("OutputVer", kept);
+        ASSERT_EQ(result, 1);
+        if (c.outputVersion < 2)
+            for (FeatureWords& w : written)
+                if (w.name == "CURVE_DIMENSION") w.name = "ANGULAR_DIMENSION";
+        const std::vector<FeatureWords> back = FeatureWordsIn(saved, c.mode);
+        ASSERT_EQ(back.size(), written.size());
+        for (std::size_t i = 0; i < written.size(); ++i) EXPECT_EQ(back[i], written[i]) << i;
+    }
 }
 
 }  // namespace

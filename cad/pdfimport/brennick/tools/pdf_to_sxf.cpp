@@ -1,20 +1,74 @@
 // pdf-to-sxf IN.pdf OUTFOLDER: every page of the PDF file into an SFC file in the folder,
 // named after the PDF file (with the page number when it has several pages), through the
-// library's exports only. Exit 0, or 1 with the library's message.
+// library's exports only. Prints the files written; a conversion that fails gives the
+// reason of the library's error code in words, with the library's own message: status 1.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "cad/pdfimport/brennick/brennick_api.h"
+#include "platform/text/program_messages.h"
 #include "platform/text/text.h"
 
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: pdf-to-sxf IN.pdf OUTFOLDER\n");
-        return 2;
+namespace {
+
+namespace text = platform::text;
+
+const text::ProgramText kProgram{
+    "pdf-to-sxf", "pdf-to-sxf PDFファイル 出力フォルダー",
+    "PDF ファイルの各ページを SXF (SFC) ファイルに変換し、出力フォルダーに書きます。ファイル名は\n"
+    "PDF ファイルの名前で、複数ページのときはページ番号が付きます。書いた SFC ファイルの名前を\n"
+    "1 行ずつ、そのページの画像 (JPEG) ファイルの名前を字下げして出力します。\n"
+    "変換できないときは、その理由を標準エラー出力に書きます。\n"
+    "\n"
+    "終了コード:\n"
+    "  0  すべてのページを変換した\n"
+    "  1  変換できなかった (理由を標準エラー出力に書く)\n"
+    "  2  引数が正しくない"};
+
+// The reason of an error code of the library (its message table's rows) in words; some
+// codes are told apart by the detail the library adds to its message.
+std::string Reason(int code, const std::string& message) {
+    auto has = [&](const char* detail) { return message.find(detail) != std::string::npos; };
+    switch (code) {
+        case -11: return "変換ライブラリへの引数が正しくありません";
+        case -12: return "コマンドの引数が正しくありません";
+        case -13: return "PDF に必要な項目がありません";
+        case -20: return "ファイルを開けません";
+        case -21: return "ファイルを読めないか、書式が正しくありません";
+        case -22: return "ファイルを書き込めません";
+        case -23: return "PDF のデータが正しくないか、扱えない形式です";
+        case -24: return "実行できません";
+        case -25: return "フォルダーにアクセスできません";
+        case -26: return "印刷できません";
+        case -27:
+            if (has("Password of PDF is necessary")) return "PDF にパスワードが必要です";
+            return "PDF のパスワードが正しくないか、変換が許されていません";
+        case -28: return "ライブラリを読み込めないか、関数がありません";
+        case -29: return "実行中の処理でエラーが起きました";
+        case -30: return "設定または環境が正しくありません";
+        case -31: return "システムの呼び出しに失敗しました";
+        case -33: return "画像を処理できません";
+        case -34: return "0 で割る計算になりました";
+        case -35: return "計算できません";
+        case -200: return "変換ライブラリの内部エラーです";
+        case -201: return "メモリが足りません";
+        case -9997: return "変換が取り消されました";
+        case -9998: return "データが途中で終わっています";
+        case -9999:
+            if (has("[0 byte:")) return "ファイルが空です (0 バイト)";
+            return "原因のわからないエラーです";
+        default: return "変換できません";
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const int exit = text::CheckArguments(kProgram, argc, argv, 2); exit >= 0) return exit;
     // The library takes and gives CP932 paths and texts; the terminal has UTF-8.
     using platform::text::ToUtf8;
     using platform::text::Utf8ToCp932;
@@ -28,16 +82,17 @@ int main(int argc, char** argv) {
     const std::string pdf = Utf8ToCp932(argv[1]);
     BRENNICKHANDLE handle = brennick_create();
     if (handle == nullptr) {
-        std::fprintf(stderr, "pdf-to-sxf: no converter\n");
-        return 1;
+        text::ReportFault(kProgram, argv[1], "", "変換ライブラリを使えません (メモリが足りません)");
+        return text::kExitFaults;
     }
     int result = brennick_init(handle, etc.c_str());
     if (result >= 0) result = brennick_brennick(handle, pdf.c_str(), nullptr, sxf.c_str());
     if (result < 0) {
         const char* message = brennick_geterrormsg(handle);
-        std::fprintf(stderr, "pdf-to-sxf: %s\n", ToUtf8(message != nullptr ? message : "").c_str());
+        const std::string detail = message != nullptr ? message : "";
+        text::ReportFault(kProgram, argv[1], "", Reason(result, detail) + (detail.empty() ? "" : " (" + detail + ")"));
         brennick_release(handle);
-        return 1;
+        return text::kExitFaults;
     }
     for (int i = 0; i < brennick_getoutsxffilecount(handle); ++i) {
         std::printf("%s\n", ToUtf8(brennick_getoutsxffilename(handle, i)).c_str());
@@ -45,5 +100,5 @@ int main(int argc, char** argv) {
             std::printf("  %s\n", ToUtf8(brennick_getoutjpegfilename(handle, i, j)).c_str());
     }
     brennick_release(handle);
-    return 0;
+    return text::kExitWhole;
 }
