@@ -175,6 +175,7 @@ void Document::Clear() {
     names_.clear();
     originals_.clear();
     lostCharacters_ = false;
+    keepsUndefinedCodes_ = false;
     root_ = NewNode(NodeType::Document, "#document");
 }
 
@@ -217,6 +218,7 @@ struct ParseState {
     ParseError* error;
     TreeBuilder* builder;  // copies the document element's children as they end
     endElementNsSAX2Func endElement;  // libxml2's own
+    bool cp932 = false;  // the document is decoded by the CP932 handler
 };
 
 void KeepFirstError(void* data, xmlErrorPtr error) {
@@ -275,10 +277,12 @@ struct TreeBuilder {
     std::unordered_map<const xmlChar*, const std::string*> names;  // libxml2 interns names
 
     // CP932 of the document's UTF-8; a character without a form becomes "?", and the
-    // document notes that it lost one.
+    // document notes that it lost one. In a document decoded as CP932 an undefined
+    // double-byte code comes back as its bytes.
     std::string Convert(std::string_view utf8, bool* lost = nullptr) {
         if (IsAscii(utf8)) return std::string(utf8);
-        text::EncodeResult result = text::FromUtf8(utf8);
+        text::EncodeResult result =
+            document.keepsUndefinedCodes_ ? EncodeCp932(utf8) : text::FromUtf8(utf8);
         if (result.usedDefault) document.lostCharacters_ = true;
         if (lost) *lost = result.usedDefault;
         return std::move(result.text);
@@ -306,6 +310,8 @@ struct TreeBuilder {
         return document.Intern(Convert(ns->prefix) + ":" + *Name(name));
     }
 
+    void KeepUndefinedCodes(bool keep) { document.keepsUndefinedCodes_ = keep; }
+
     bool Spend(std::size_t amount) {
         if (entityDepth == 0) return true;
         if (amount + 1 > expansionBudget) {
@@ -330,7 +336,7 @@ struct TreeBuilder {
             const auto kept = document.originals_.find(last);
             if (lost || kept != document.originals_.end()) {
                 std::string utf8 = kept != document.originals_.end() ? std::move(kept->second.utf8)
-                                                                     : text::ToUtf8(*last->value_);
+                                                                     : DecodeCp932(*last->value_);
                 utf8 += View(content);
                 SetValue(last, *last->value_ + value, true, utf8);
             } else {
@@ -536,6 +542,7 @@ void EndElement(void* data, const xmlChar* localname, const xmlChar* prefix, con
     auto* state = static_cast<ParseState*>(context->_private);
     xmlNode* ended = context->node;
     if (state->endElement) state->endElement(data, localname, prefix, uri);
+    if (context == state->context && !state->cp932) state->cp932 = DecodesAsCp932(*context);
     TreeBuilder* builder = state->builder;
     xmlDoc* doc = context->myDoc;
     if (context != state->context || !builder || !ended || !doc || !context->wellFormed || !context->dictNames || !doc->dict)
@@ -544,6 +551,7 @@ void EndElement(void* data, const xmlChar* localname, const xmlChar* prefix, con
     if (!parent || parent->type != XML_ELEMENT_NODE || parent->parent != reinterpret_cast<xmlNode*>(doc))
         return;
     builder->freeCopied = true;
+    builder->KeepUndefinedCodes(state->cp932);
     builder->CopyChildrenSoFar(parent);
 }
 
@@ -561,13 +569,14 @@ struct MemoryReader {
 
 }  // namespace
 
-bool Document::Parse(std::string_view bytes, const char* encoding, const LoadOptions& options) {
+bool Document::Parse(std::string_view bytes, const char* encoding, const LoadOptions& options,
+                     bool cp932Text) {
     MemoryReader reader{bytes};
-    return Parse(MemoryReader::Read, &reader, bytes.size(), encoding, options);
+    return Parse(MemoryReader::Read, &reader, bytes.size(), encoding, options, cp932Text);
 }
 
 bool Document::Parse(int (*read)(void*, char*, int), void* source, std::size_t size,
-                     const char* encoding, const LoadOptions& options) {
+                     const char* encoding, const LoadOptions& options, bool cp932Text) {
     Clear();
     error_ = ParseError();
     PrepareParser();
@@ -582,7 +591,8 @@ bool Document::Parse(int (*read)(void*, char*, int), void* source, std::size_t s
     // entities, far less than a nested expansion reaches.
     TreeBuilder builder(*this, options.preserveWhiteSpace, size * 16 + (std::size_t{1} << 20));
     ParseState state{context, &error_, options.recover ? nullptr : &builder,
-                     context->sax->endElementNs};
+                     context->sax->endElementNs, cp932Text};
+    keepsUndefinedCodes_ = cp932Text;
     context->sax->serror = KeepFirstError;
     context->sax->endElementNs = EndElement;
     context->_private = &state;
@@ -599,6 +609,7 @@ bool Document::Parse(int (*read)(void*, char*, int), void* source, std::size_t s
     bool ok = doc != nullptr;
     if (ok && !options.recover && !context->wellFormed) ok = false;
     if (ok) {
+        keepsUndefinedCodes_ = state.cp932 || DecodesAsCp932(*context);
         builder.freeCopied = context->dictNames != 0 && doc->dict != nullptr;
         builder.AddChildren(root_, doc->children);
         if (builder.overBudget) {
@@ -626,17 +637,17 @@ bool Document::LoadFromMemory(std::string_view bytes, const LoadOptions& options
         error_ = ParseError{"the document is too large", 0, 0};
         return false;
     }
-    return Parse(bytes, nullptr, options);
+    return Parse(bytes, nullptr, options, false);
 }
 
 bool Document::LoadFromText(std::string_view cp932, const LoadOptions& options) {
-    std::string utf8 = text::ToUtf8(cp932);
+    std::string utf8 = DecodeCp932(cp932);
     if (utf8.size() > static_cast<std::size_t>(INT32_MAX)) {
         Clear();
         error_ = ParseError{"the document is too large", 0, 0};
         return false;
     }
-    return Parse(utf8, "UTF-8", options);
+    return Parse(utf8, "UTF-8", options, true);
 }
 
 namespace {
@@ -681,7 +692,7 @@ bool Document::LoadFromFile(std::string_view path, const LoadOptions& options) {
     }
     FileReader reader{fd};
     bool ok = Parse(FileReader::Read, &reader, static_cast<std::size_t>(st.st_size), nullptr,
-                    options);
+                    options, false);
     ::close(fd);
     if (reader.failed) {
         Clear();
@@ -880,6 +891,18 @@ struct TreeWriter {
         out += name;
     }
 
+    // What a value lost at loading, as a character reference; an undefined code of a
+    // document decoded as CP932 goes back as its bytes.
+    void Unmapped(char32_t code) {
+        const std::uint16_t kept = document.keepsUndefinedCodes_ ? UndefinedCodeOf(code) : 0;
+        if (kept == 0) {
+            WriteReference(code, out);
+            return;
+        }
+        out += static_cast<char>(kept >> 8);
+        out += static_cast<char>(kept & 0xFF);
+    }
+
     // A text or attribute value, with what it lost at loading as character references.
     void Value(const Node& node, bool attribute) {
         const std::string* original = document.OriginalOf(node);
@@ -889,7 +912,7 @@ struct TreeWriter {
         }
         SplitOnUnmapped(
             *original, [&](const std::string& run) { WriteEscaped(run, attribute, out); },
-            [&](char32_t code) { WriteReference(code, out); });
+            [&](char32_t code) { Unmapped(code); });
     }
 
     // A section cannot hold a reference: one that lost characters is closed before each
