@@ -184,6 +184,12 @@ public:
     // when the document type declaration lost a character: such a document cannot be
     // written as XML.
     std::string SaveToText() const;
+    // The document as saved in UTF-8, with the declaration encoding="UTF-8": what loading
+    // read (names, values, texts and the document type declaration) stands as it was
+    // read, characters without a CP932 form included, and what callers set is its CP932
+    // in UTF-8. For a document that SaveToText cannot write because a name it loaded has
+    // no CP932 form; empty when a name a caller gave is not an XML name.
+    std::string SaveToUtf8Text() const;
     // Writes SaveToText to the file through a temporary file and a rename, so that a
     // failed save leaves the old file; InvalidParameter, the file untouched, when the
     // document cannot be written as XML.
@@ -222,6 +228,8 @@ private:
     // The document was decoded as CP932: its undefined double-byte codes are kept.
     bool keepsUndefinedCodes_ = false;
     std::unordered_map<const Node*, Original> originals_;
+    // The names as read (UTF-8) of the nodes whose names lost a character at loading.
+    std::unordered_map<const Node*, std::string> nameOriginals_;
 };
 
 }  // namespace platform::xml

@@ -608,6 +608,38 @@ TEST(XmlSave, ADocumentWithANameThatIsNoXmlNameIsNotWritten) {
     EXPECT_EQ(made.SaveToText(), "");
 }
 
+// Such a document saves in UTF-8 as it was read, names, values and declaration alike,
+// with what a caller changed; the text loads again and saves to the same bytes.
+TEST(XmlSave, ADocumentWithANameWithoutACp932FormSavesInUtf8AsRead) {
+    struct Case {
+        std::u8string_view xml;
+        bool whole;  // the text stands in the save as it was written
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {u8"<n\u4E02 a=\"x\U0001F600\">t\u4E02<![CDATA[c\U0001F600]]><b>表</b></n\u4E02>", true},
+             {u8"<r n\u4E02=\"1\"/>", true},
+             {u8"<r><?p\U0001F600 x?></r>", true},
+             {u8"<p\u4E02:a xmlns:p\u4E02=\"u\"><p\u4E02:b/></p\u4E02:a>", true},
+             {u8"<!DOCTYPE r [<!ENTITY e\U0001F600 \"x\">]><r/>", false}}) {
+        SCOPED_TRACE(Utf8(c.xml));
+        Document doc;
+        ASSERT_TRUE(doc.LoadFromMemory(Utf8(c.xml)));
+        ASSERT_EQ(doc.SaveToText(), "");
+        const std::string saved = doc.SaveToUtf8Text();
+        EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", 0), 0u) << saved;
+        if (c.whole) EXPECT_NE(saved.find(Utf8(c.xml)), std::string::npos) << saved;
+        Document again;
+        ASSERT_TRUE(again.LoadFromMemory(saved)) << again.LastError().reason;
+        EXPECT_EQ(again.SaveToUtf8Text(), saved);
+    }
+    Document doc;
+    ASSERT_TRUE(doc.LoadFromMemory(Utf8(u8"<n\u4E02><m>1</m><m>2</m></n\u4E02>")));
+    doc.DocumentElement()->ChildNodes()[1]->SetText("表");
+    EXPECT_NE(doc.SaveToUtf8Text().find(Utf8(u8"<n\u4E02><m>1</m><m>表</m></n\u4E02>")), std::string::npos);
+    doc.DocumentElement()->AddChild("a b");
+    EXPECT_EQ(doc.SaveToUtf8Text(), "");
+}
+
 // Inputs the fuzz target once failed on: what loads saves to a text that loads again
 // and saves to the same bytes.
 TEST(XmlSave, FuzzFindingsSaveStably) {
