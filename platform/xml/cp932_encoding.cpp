@@ -17,6 +17,7 @@ namespace platform::xml {
 namespace {
 
 constexpr char32_t kFirstKept = 0xE758;  // right after the user-defined area's characters
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 constexpr int kLeadCount = 60;           // 0x81-0x9F and 0xE0-0xFC
 constexpr int kTrailSpan = 0xFD - 0x40;  // trail bytes 0x40-0xFC (0x7F never is one)
 
@@ -28,6 +29,7 @@ int PairIndex(unsigned char lead, unsigned char trail) {
 // The double-byte codes CP932 leaves undefined, found once from the codec's own table.
 struct UndefinedCodes {
     std::bitset<kLeadCount * kTrailSpan> undefined;
+    std::array<bool, 256> leadsUndefined{};  // a lead byte with any undefined code (most have none)
     std::array<std::uint16_t, kLeadCount * kTrailSpan> ordinal{};  // of an undefined pair
     std::vector<std::uint16_t> codes;                              // by ordinal
 
@@ -41,6 +43,7 @@ struct UndefinedCodes {
                 if (decoded.size() != 1 || decoded[0] != 0xFFFD) continue;
                 const int index = PairIndex(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
                 undefined.set(static_cast<std::size_t>(index));
+                leadsUndefined[static_cast<std::size_t>(lead)] = true;
                 ordinal[static_cast<std::size_t>(index)] = static_cast<std::uint16_t>(codes.size());
                 codes.push_back(static_cast<std::uint16_t>(lead << 8 | trail));
             }
@@ -51,7 +54,7 @@ struct UndefinedCodes {
     char32_t KeptAt(std::string_view s, std::size_t i) const {
         const auto lead = static_cast<unsigned char>(s[i]);
         const auto trail = static_cast<unsigned char>(s[i + 1]);
-        if (!text::IsTrailByte(trail)) return 0;
+        if (!leadsUndefined[lead] || !text::IsTrailByte(trail)) return 0;
         const auto index = static_cast<std::size_t>(PairIndex(lead, trail));
         return undefined[index] ? kFirstKept + ordinal[index] : 0;
     }
@@ -114,14 +117,10 @@ int Cp932ToUtf8(unsigned char* out, int* outlen, const unsigned char* in, int* i
     const std::size_t room = *outlen > 0 ? static_cast<std::size_t>(*outlen) : 0;
     // One CP932 byte gives at most three UTF-8 bytes (a half-width katakana).
     const std::size_t limit = std::min(available, room / 3);
-    const UndefinedCodes& table = Undefined();
-    const std::string_view bytes(reinterpret_cast<const char*>(in), available);
     std::size_t take = 0;
-    bool keeps = false;
     while (take < limit) {
         if (text::IsLeadByte(in[take])) {
             if (take + 1 >= limit) break;
-            keeps = keeps || table.KeptAt(bytes, take) != 0;
             take += 2;
         } else {
             ++take;
@@ -133,10 +132,14 @@ int Cp932ToUtf8(unsigned char* out, int* outlen, const unsigned char* in, int* i
         // No room for one more character: libxml2 grows the output and calls again.
         return (available > 1 || (available == 1 && !text::IsLeadByte(in[0]))) ? -1 : 0;
     }
-    // Straight into libxml2's buffer: room for three bytes per byte taken.
+    // Straight into libxml2's buffer: room for three bytes per byte taken. Only a chunk
+    // that decoded to a replacement character can hold an undefined code: it is decoded
+    // again keeping them.
     char* const start = reinterpret_cast<char*>(out);
-    const std::string_view chunk = bytes.substr(0, take);
-    const char* end = keeps ? DecodeInto(chunk, start) : text::ToUtf8(chunk, start);
+    const std::string_view chunk(reinterpret_cast<const char*>(in), take);
+    char* end = text::ToUtf8(chunk, start);
+    if (std::string_view(start, static_cast<std::size_t>(end - start)).find(kReplacement) != std::string_view::npos)
+        end = DecodeInto(chunk, start);
     *inlen = static_cast<int>(take);
     *outlen = static_cast<int>(end - start);
     return *outlen;
