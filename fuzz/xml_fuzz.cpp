@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes load without crashing, in both modes, and a document that
-// loads saves to a text that loads again and saves to the same bytes.
+// loads saves to a text (in Shift_JIS, else in UTF-8) that loads again and saves to the
+// same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Document again;
         if (again.LoadFromMemory(saved, {.preserveWhiteSpace = !recover}) &&
             again.SaveToText() != saved)
+            std::abort();
+        // A document whose names have no CP932 form saves in UTF-8 as it was read.
+        const std::string utf8 = saved.empty() ? document.SaveToUtf8Text() : std::string();
+        Document read;
+        if (!utf8.empty() && read.LoadFromMemory(utf8, {.preserveWhiteSpace = !recover}) &&
+            read.SaveToUtf8Text() != utf8)
             std::abort();
     }
     Document text;

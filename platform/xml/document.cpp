@@ -174,7 +174,9 @@ void Document::Clear() {
     nodes_.clear();
     names_.clear();
     originals_.clear();
+    nameOriginals_.clear();
     lostCharacters_ = false;
+    keepsUndefinedCodes_ = false;
     root_ = NewNode(NodeType::Document, "#document");
 }
 
@@ -217,6 +219,7 @@ struct ParseState {
     ParseError* error;
     TreeBuilder* builder;  // copies the document element's children as they end
     endElementNsSAX2Func endElement;  // libxml2's own
+    bool cp932 = false;  // the document is decoded by the CP932 handler
 };
 
 void KeepFirstError(void* data, xmlErrorPtr error) {
@@ -249,6 +252,12 @@ private:
 
 // Copies a libxml2 tree into the document.
 struct TreeBuilder {
+    // A name, and whether it lost a character.
+    struct Named {
+        const std::string* name;
+        bool lost;
+    };
+
     TreeBuilder(Document& document, bool preserveWhiteSpace, std::size_t expansionBudget)
         : document(document),
           preserveWhiteSpace(preserveWhiteSpace),
@@ -272,13 +281,15 @@ struct TreeBuilder {
     const xmlNode* earlyFor = nullptr;
     bool overBudget = false;
     int entityDepth = 0;
-    std::unordered_map<const xmlChar*, const std::string*> names;  // libxml2 interns names
+    std::unordered_map<const xmlChar*, Named> names;  // libxml2 interns names
 
     // CP932 of the document's UTF-8; a character without a form becomes "?", and the
-    // document notes that it lost one.
+    // document notes that it lost one. In a document decoded as CP932 an undefined
+    // double-byte code comes back as its bytes.
     std::string Convert(std::string_view utf8, bool* lost = nullptr) {
         if (IsAscii(utf8)) return std::string(utf8);
-        text::EncodeResult result = text::FromUtf8(utf8);
+        text::EncodeResult result =
+            document.keepsUndefinedCodes_ ? EncodeCp932(utf8) : text::FromUtf8(utf8);
         if (result.usedDefault) document.lostCharacters_ = true;
         if (lost) *lost = result.usedDefault;
         return std::move(result.text);
@@ -294,17 +305,36 @@ struct TreeBuilder {
         node->value_ = std::move(value);
     }
 
-    const std::string* Name(const xmlChar* name) {
+    Named Name(const xmlChar* name) {
         auto [it, isNew] = names.try_emplace(name);
-        if (isNew) it->second = document.Intern(Convert(name));
+        if (isNew) {
+            bool lost = false;
+            const std::string* interned = document.Intern(Convert(name, &lost));
+            it->second = {interned, lost};
+        }
         return it->second;
     }
 
-    const std::string* QualifiedName(const xmlNs* ns, const xmlChar* name) {
+    Named QualifiedName(const xmlNs* ns, const xmlChar* name) {
         if (!ns || !ns->prefix) return Name(name);
         // Prefixes are the namespace's own copies, freed with their element.
-        return document.Intern(Convert(ns->prefix) + ":" + *Name(name));
+        bool lost = false;
+        const std::string prefix = Convert(ns->prefix, &lost);
+        const Named local = Name(name);
+        return {document.Intern(prefix + ":" + *local.name), lost || local.lost};
     }
+
+    // A node whose name lost a character keeps the name as read, for a save in UTF-8.
+    Node* NewNamed(NodeType type, Named name, const xmlNs* ns, const xmlChar* utf8) {
+        Node* node = document.NewNode(type, name.name);
+        if (name.lost) {
+            std::string original = ns && ns->prefix ? std::string(View(ns->prefix)) + ":" : std::string();
+            document.nameOriginals_[node] = original + std::string(View(utf8));
+        }
+        return node;
+    }
+
+    void KeepUndefinedCodes(bool keep) { document.keepsUndefinedCodes_ = keep; }
 
     bool Spend(std::size_t amount) {
         if (entityDepth == 0) return true;
@@ -330,7 +360,7 @@ struct TreeBuilder {
             const auto kept = document.originals_.find(last);
             if (lost || kept != document.originals_.end()) {
                 std::string utf8 = kept != document.originals_.end() ? std::move(kept->second.utf8)
-                                                                     : text::ToUtf8(*last->value_);
+                                                                     : DecodeCp932(*last->value_);
                 utf8 += View(content);
                 SetValue(last, *last->value_ + value, true, utf8);
             } else {
@@ -343,11 +373,12 @@ struct TreeBuilder {
         parent->Append(node);
     }
 
-    void AddValued(Node* parent, NodeType type, const std::string* name, const xmlChar* content) {
+    void AddValued(Node* parent, NodeType type, Named name, const xmlChar* utf8Name,
+                   const xmlChar* content) {
         bool lost = false;
         std::string value = Convert(content, &lost);
         if (!Spend(value.size())) return;
-        Node* node = document.NewNode(type, name);
+        Node* node = NewNamed(type, name, nullptr, utf8Name);
         // Comments and instructions cannot hold references: their characters stay "?".
         SetValue(node, std::move(value), lost && type == NodeType::CData, View(content));
         parent->Append(node);
@@ -388,17 +419,20 @@ struct TreeBuilder {
     // The element with its attributes, added nowhere yet; null beyond the budget.
     Node* MakeElement(xmlNode* element) {
         if (!Spend(0)) return nullptr;
-        Node* node = document.NewNode(NodeType::Element, QualifiedName(element->ns, element->name));
+        Node* node = NewNamed(NodeType::Element, QualifiedName(element->ns, element->name),
+                              element->ns, element->name);
         for (xmlNs* ns = element->nsDef; ns; ns = ns->next) {
-            std::string name = ns->prefix ? "xmlns:" + Convert(ns->prefix) : std::string("xmlns");
+            bool lostName = false;
+            std::string name = ns->prefix ? "xmlns:" + Convert(ns->prefix, &lostName) : std::string("xmlns");
             Node* attribute = document.NewNode(NodeType::Attribute, std::move(name));
+            if (lostName) document.nameOriginals_[attribute] = "xmlns:" + std::string(View(ns->prefix));
             bool lost = false;
             std::string value = Convert(ns->href, &lost);
             SetValue(attribute, std::move(value), lost, View(ns->href));
             node->AppendAttribute(attribute);
         }
         for (xmlAttr* a = element->properties; a; a = a->next) {
-            Node* attribute = document.NewNode(NodeType::Attribute, QualifiedName(a->ns, a->name));
+            Node* attribute = NewNamed(NodeType::Attribute, QualifiedName(a->ns, a->name), a->ns, a->name);
             std::string utf8;
             AppendValue(a->children, utf8);
             if (overBudget) return nullptr;
@@ -473,14 +507,15 @@ struct TreeBuilder {
                     if (!SkipsBlank(parent, cur)) AddText(parent, cur->content);
                     break;
                 case XML_CDATA_SECTION_NODE:
-                    AddValued(parent, NodeType::CData, document.Intern("#cdata-section"),
-                              cur->content);
+                    AddValued(parent, NodeType::CData, {document.Intern("#cdata-section"), false},
+                              nullptr, cur->content);
                     break;
                 case XML_COMMENT_NODE:
-                    AddValued(parent, NodeType::Comment, document.Intern("#comment"), cur->content);
+                    AddValued(parent, NodeType::Comment, {document.Intern("#comment"), false}, nullptr,
+                              cur->content);
                     break;
                 case XML_PI_NODE:
-                    AddValued(parent, NodeType::ProcessingInstruction, Name(cur->name),
+                    AddValued(parent, NodeType::ProcessingInstruction, Name(cur->name), cur->name,
                               cur->content);
                     break;
                 case XML_ENTITY_REF_NODE:
@@ -536,6 +571,7 @@ void EndElement(void* data, const xmlChar* localname, const xmlChar* prefix, con
     auto* state = static_cast<ParseState*>(context->_private);
     xmlNode* ended = context->node;
     if (state->endElement) state->endElement(data, localname, prefix, uri);
+    if (context == state->context && !state->cp932) state->cp932 = DecodesAsCp932(*context);
     TreeBuilder* builder = state->builder;
     xmlDoc* doc = context->myDoc;
     if (context != state->context || !builder || !ended || !doc || !context->wellFormed || !context->dictNames || !doc->dict)
@@ -544,6 +580,7 @@ void EndElement(void* data, const xmlChar* localname, const xmlChar* prefix, con
     if (!parent || parent->type != XML_ELEMENT_NODE || parent->parent != reinterpret_cast<xmlNode*>(doc))
         return;
     builder->freeCopied = true;
+    builder->KeepUndefinedCodes(state->cp932);
     builder->CopyChildrenSoFar(parent);
 }
 
@@ -561,13 +598,14 @@ struct MemoryReader {
 
 }  // namespace
 
-bool Document::Parse(std::string_view bytes, const char* encoding, const LoadOptions& options) {
+bool Document::Parse(std::string_view bytes, const char* encoding, const LoadOptions& options,
+                     bool cp932Text) {
     MemoryReader reader{bytes};
-    return Parse(MemoryReader::Read, &reader, bytes.size(), encoding, options);
+    return Parse(MemoryReader::Read, &reader, bytes.size(), encoding, options, cp932Text);
 }
 
 bool Document::Parse(int (*read)(void*, char*, int), void* source, std::size_t size,
-                     const char* encoding, const LoadOptions& options) {
+                     const char* encoding, const LoadOptions& options, bool cp932Text) {
     Clear();
     error_ = ParseError();
     PrepareParser();
@@ -582,7 +620,8 @@ bool Document::Parse(int (*read)(void*, char*, int), void* source, std::size_t s
     // entities, far less than a nested expansion reaches.
     TreeBuilder builder(*this, options.preserveWhiteSpace, size * 16 + (std::size_t{1} << 20));
     ParseState state{context, &error_, options.recover ? nullptr : &builder,
-                     context->sax->endElementNs};
+                     context->sax->endElementNs, cp932Text};
+    keepsUndefinedCodes_ = cp932Text;
     context->sax->serror = KeepFirstError;
     context->sax->endElementNs = EndElement;
     context->_private = &state;
@@ -599,6 +638,7 @@ bool Document::Parse(int (*read)(void*, char*, int), void* source, std::size_t s
     bool ok = doc != nullptr;
     if (ok && !options.recover && !context->wellFormed) ok = false;
     if (ok) {
+        keepsUndefinedCodes_ = state.cp932 || DecodesAsCp932(*context);
         builder.freeCopied = context->dictNames != 0 && doc->dict != nullptr;
         builder.AddChildren(root_, doc->children);
         if (builder.overBudget) {
@@ -626,17 +666,17 @@ bool Document::LoadFromMemory(std::string_view bytes, const LoadOptions& options
         error_ = ParseError{"the document is too large", 0, 0};
         return false;
     }
-    return Parse(bytes, nullptr, options);
+    return Parse(bytes, nullptr, options, false);
 }
 
 bool Document::LoadFromText(std::string_view cp932, const LoadOptions& options) {
-    std::string utf8 = text::ToUtf8(cp932);
+    std::string utf8 = DecodeCp932(cp932);
     if (utf8.size() > static_cast<std::size_t>(INT32_MAX)) {
         Clear();
         error_ = ParseError{"the document is too large", 0, 0};
         return false;
     }
-    return Parse(utf8, "UTF-8", options);
+    return Parse(utf8, "UTF-8", options, true);
 }
 
 namespace {
@@ -681,7 +721,7 @@ bool Document::LoadFromFile(std::string_view path, const LoadOptions& options) {
     }
     FileReader reader{fd};
     bool ok = Parse(FileReader::Read, &reader, static_cast<std::size_t>(st.st_size), nullptr,
-                    options);
+                    options, false);
     ::close(fd);
     if (reader.failed) {
         Clear();
@@ -864,45 +904,97 @@ void WriteReference(char32_t code, std::string& out) {
 
 }  // namespace
 
-// Writes the tree; `ok` turns false at a name that is not an XML name.
+// Writes the tree; `ok` turns false at a name that is not an XML name. In CP932 (the
+// Shift_JIS save) what a text or value lost at loading goes as character references; in
+// UTF-8 every text, value and name that loading read stands as it was read.
 struct TreeWriter {
     const Document& document;
     std::string& out;
+    bool utf8 = false;
     bool ok = true;
 
     // Names are the document's own copies, each checked once.
-    std::unordered_map<const std::string*, bool> checked;
+    std::unordered_map<const std::string*, bool> checked{};
 
-    void Name(const std::string& name) {
+    // The node's name, checked (a name kept as read was one).
+    void Name(const Node& node) {
+        if (const std::string* original = OriginalName(node)) {
+            out += *original;
+            return;
+        }
+        const std::string& name = node.NodeName();
         auto [it, isNew] = checked.try_emplace(&name);
         if (isNew) it->second = IsXmlName(name);
         if (!it->second) ok = false;
-        out += name;
+        Put(name);
+    }
+
+    // The name as read, in a UTF-8 save of a name that lost a character.
+    const std::string* OriginalName(const Node& node) const {
+        if (!utf8 || document.nameOriginals_.empty()) return nullptr;
+        const auto it = document.nameOriginals_.find(&node);
+        return it == document.nameOriginals_.end() ? nullptr : &it->second;
+    }
+
+    // CP932 text of the document in the encoding of the save.
+    void Put(std::string_view cp932) {
+        if (utf8)
+            out += DecodeCp932(cp932);
+        else
+            out += cp932;
+    }
+
+    // What a value lost at loading, as a character reference; an undefined code of a
+    // document decoded as CP932 goes back as its bytes.
+    void Unmapped(char32_t code) {
+        const std::uint16_t kept = document.keepsUndefinedCodes_ ? UndefinedCodeOf(code) : 0;
+        if (kept == 0) {
+            WriteReference(code, out);
+            return;
+        }
+        out += static_cast<char>(kept >> 8);
+        out += static_cast<char>(kept & 0xFF);
     }
 
     // A text or attribute value, with what it lost at loading as character references.
     void Value(const Node& node, bool attribute) {
         const std::string* original = document.OriginalOf(node);
+        if (utf8) {
+            WriteEscaped(original ? *original : DecodeCp932(*node.NodeValue()), attribute, out);
+            return;
+        }
         if (!original) {
             WriteEscaped(*node.NodeValue(), attribute, out);
             return;
         }
         SplitOnUnmapped(
             *original, [&](const std::string& run) { WriteEscaped(run, attribute, out); },
-            [&](char32_t code) { WriteReference(code, out); });
+            [&](char32_t code) { Unmapped(code); });
     }
 
     // A section cannot hold a reference: one that lost characters is closed before each
     // and opened again after it (a run without text opens none).
     void Section(const Node& node) {
         const std::string* original = document.OriginalOf(node);
+        if (utf8) {
+            WriteSection(original ? *original : DecodeCp932(*node.NodeValue()), out);
+            return;
+        }
         if (!original) {
             WriteSection(*node.NodeValue(), out);
             return;
         }
         SplitOnUnmapped(
             *original, [&](const std::string& run) { WriteSection(run, out); },
-            [&](char32_t code) { WriteReference(code, out); });
+            [&](char32_t code) { Unmapped(code); });
+    }
+
+    // Comments and instructions kept no characters they lost: "?" in either save.
+    void Parted(const std::string& value, char first, char second) {
+        if (utf8)
+            WriteParted(DecodeCp932(value), first, second, out);
+        else
+            WriteParted(value, first, second, out);
     }
 
     void Write(const Node& node) {
@@ -910,10 +1002,10 @@ struct TreeWriter {
         switch (node.NodeType()) {
             case NodeType::Element: {
                 out += '<';
-                Name(node.NodeName());
+                Name(node);
                 for (const Node* attribute : node.Attributes()) {
                     out += ' ';
-                    Name(attribute->NodeName());
+                    Name(*attribute);
                     out += "=\"";
                     Value(*attribute, true);
                     out += '"';
@@ -925,7 +1017,10 @@ struct TreeWriter {
                 out += '>';
                 for (const Node* child : node.ChildNodes()) Write(*child);
                 out += "</";
-                out += node.NodeName();
+                if (const std::string* original = OriginalName(node))
+                    out += *original;
+                else
+                    Put(node.NodeName());
                 out += '>';
                 break;
             }
@@ -940,21 +1035,28 @@ struct TreeWriter {
             // the file: a blank parts them.
             case NodeType::Comment:
                 out += "<!--";
-                WriteParted(value, '-', '-', out);
+                Parted(value, '-', '-');
                 if (!value.empty() && value.back() == '-') out += ' ';
                 out += "-->";
                 break;
             case NodeType::DocumentType:
-                // A declaration that lost a character at loading ("<!ENTITY e?") is no XML.
-                if (document.OriginalOf(node)) ok = false;
-                out += value;
+                // A declaration that lost a character at loading ("<!ENTITY e?") is no XML
+                // in CP932; in UTF-8 it stands as read.
+                if (const std::string* original = document.OriginalOf(node)) {
+                    if (utf8)
+                        out += *original;
+                    else
+                        ok = false;
+                    break;
+                }
+                Put(value);
                 break;
             case NodeType::ProcessingInstruction:
                 out += "<?";
-                Name(node.NodeName());
+                Name(node);
                 if (!value.empty()) {
                     out += ' ';
-                    WriteParted(value, '?', '>', out);
+                    Parted(value, '?', '>');
                 }
                 out += "?>";
                 break;
@@ -962,17 +1064,28 @@ struct TreeWriter {
                 break;
         }
     }
+
+    // The declaration, then each top-level node and a CR LF; empty when a name is no XML.
+    std::string Save(const Node& root) {
+        out = utf8 ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                   : "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n";
+        for (const Node* child : root.ChildNodes()) {
+            Write(*child);
+            if (!ok) return {};
+            out += "\r\n";
+        }
+        return std::move(out);
+    }
 };
 
 std::string Document::SaveToText() const {
-    std::string out = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n";
-    TreeWriter writer{*this, out};
-    for (const Node* child : root_->ChildNodes()) {
-        writer.Write(*child);
-        if (!writer.ok) return {};
-        out += "\r\n";
-    }
-    return out;
+    std::string out;
+    return TreeWriter{*this, out}.Save(*root_);
+}
+
+std::string Document::SaveToUtf8Text() const {
+    std::string out;
+    return TreeWriter{*this, out, true}.Save(*root_);
 }
 
 files::FileError Document::SaveToFile(std::string_view path) const {

@@ -5,7 +5,9 @@
 // own encoding is decoded at loading and callers never see UTF-8. A document that
 // declares "Shift_JIS" (also "shift-jis", "x-sjis", "cp932", "windows-31j", in any letter
 // case) is decoded with the system's CP932 table, so 0x5C stays the backslash and the NEC
-// and IBM extensions read; UTF-8 and UTF-16 documents load too.
+// and IBM extensions read; UTF-8 and UTF-16 documents load too. A double-byte code that
+// CP932 leaves undefined (85 40) stays in the texts as its two bytes, and a saved document
+// writes them back as they were.
 //
 // As the Windows component loads: no network, no external entities, no DTD loaded or
 // validated (a DOCTYPE naming a missing DTD file loads fine), whitespace-only text nodes
@@ -182,6 +184,12 @@ public:
     // when the document type declaration lost a character: such a document cannot be
     // written as XML.
     std::string SaveToText() const;
+    // The document as saved in UTF-8, with the declaration encoding="UTF-8": what loading
+    // read (names, values, texts and the document type declaration) stands as it was
+    // read, characters without a CP932 form included, and what callers set is its CP932
+    // in UTF-8. For a document that SaveToText cannot write because a name it loaded has
+    // no CP932 form; empty when a name a caller gave is not an XML name.
+    std::string SaveToUtf8Text() const;
     // Writes SaveToText to the file through a temporary file and a rename, so that a
     // failed save leaves the old file; InvalidParameter, the file untouched, when the
     // document cannot be written as XML.
@@ -196,10 +204,12 @@ private:
     Node* NewNode(xml::NodeType type, const std::string* name);
     // The document's copy of a name, made on first use.
     const std::string* Intern(std::string_view name);
-    bool Parse(std::string_view bytes, const char* encoding, const LoadOptions& options);
+    // cp932Text: the bytes are UTF-8 that DecodeCp932 made of a CP932 text.
+    bool Parse(std::string_view bytes, const char* encoding, const LoadOptions& options,
+               bool cp932Text);
     // The document as read piece by piece from source; size bounds entity expansion.
     bool Parse(int (*read)(void*, char*, int), void* source, std::size_t size,
-               const char* encoding, const LoadOptions& options);
+               const char* encoding, const LoadOptions& options, bool cp932Text);
 
     // What a text, CDATA section or attribute value that lost characters at loading was:
     // the value as loaded and the document's own UTF-8.
@@ -215,7 +225,11 @@ private:
     Node* root_ = nullptr;
     ParseError error_;
     bool lostCharacters_ = false;
+    // The document was decoded as CP932: its undefined double-byte codes are kept.
+    bool keepsUndefinedCodes_ = false;
     std::unordered_map<const Node*, Original> originals_;
+    // The names as read (UTF-8) of the nodes whose names lost a character at loading.
+    std::unordered_map<const Node*, std::string> nameOriginals_;
 };
 
 }  // namespace platform::xml

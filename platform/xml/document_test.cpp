@@ -153,6 +153,72 @@ TEST(XmlEncoding, LongShiftJisDocumentReadsWhole) {
     }
 }
 
+// Double-byte codes that CP932 leaves undefined keep their bytes in texts, attribute
+// values and sections, through a load from a file, from memory or from text, and a save
+// writes them back; the codes around them read as before.
+TEST(XmlEncoding, UndefinedDoubleByteCodesKeepTheirBytes) {
+    using namespace std::string_literals;
+    for (const std::string code : {"\x85\x40"s, "\x86\xFC"s, "\x88\x9E"s, "\x81\xAD"s, "\x84\xBF"s,
+                                   "\xEB\x40"s, "\xEF\xFC"s, "\xFC\xFC"s}) {
+        SCOPED_TRACE(testing::PrintToString(code));
+        const std::string value = "架空川" + code + "表" + code + code + "ソ";
+        const std::string body = "<a b=\"" + value + "\">" + value + "<c><![CDATA[" + value + "]]></c></a>";
+        Document fromMemory, fromText;
+        ASSERT_TRUE(fromMemory.LoadFromMemory(std::string(kDeclaration) + body));
+        ASSERT_TRUE(fromText.LoadFromText(body));
+        for (const Document* doc : {&fromMemory, &fromText}) {
+            const Node* a = doc->DocumentElement();
+            EXPECT_EQ(*a->GetAttribute("b"), value);
+            EXPECT_EQ(a->ChildNodes()[0]->Text(), value);
+            EXPECT_EQ(a->FindChild("c")->Text(), value);
+            EXPECT_FALSE(doc->LostCharacters());
+            const std::string saved = doc->SaveToText();
+            EXPECT_NE(saved.find(body), std::string::npos) << saved;
+            Document again;
+            ASSERT_TRUE(again.LoadFromMemory(saved));
+            EXPECT_EQ(again.SaveToText(), saved);
+        }
+    }
+    // What is no double-byte code stays as the codec reads it: a lead byte before a byte
+    // that cannot be its trail, or the character of a defined code.
+    Document doc;
+    ASSERT_TRUE(doc.LoadFromMemory(std::string(kDeclaration) + "<a>\x85\x7F|\x85<b/>\x88\x9F\x87\x40</a>"));
+    EXPECT_EQ(doc.DocumentElement()->ChildNodes()[0]->Text(), "?\x7F|?");
+    EXPECT_EQ(doc.DocumentElement()->ChildNodes()[2]->Text(), "亜①");
+}
+
+// Only a document decoded as CP932 has undefined codes: a private-use character of a
+// UTF-8 document has no CP932 form and is saved as a reference. A text that holds both
+// an undefined code and a character without a form saves each as it came.
+TEST(XmlEncoding, PrivateUseCharactersOfOtherSourcesAreNoUndefinedCodes) {
+    Document utf8;
+    ASSERT_TRUE(utf8.LoadFromMemory("<a>x\xEE\x9D\x98y</a>"));  // U+E758
+    EXPECT_TRUE(utf8.LostCharacters());
+    EXPECT_EQ(utf8.DocumentElement()->Text(), "x?y");
+    EXPECT_NE(utf8.SaveToText().find("<a>x&#xE758;y</a>"), std::string::npos);
+
+    Document sjis;
+    ASSERT_TRUE(sjis.LoadFromMemory(std::string(kDeclaration) + "<a>\x85\x40&#x1F600;\x85\x40</a>"));
+    EXPECT_TRUE(sjis.LostCharacters());
+    EXPECT_EQ(sjis.DocumentElement()->Text(), "\x85\x40?\x85\x40");
+    EXPECT_NE(sjis.SaveToText().find("<a>\x85\x40&#x1F600;\x85\x40</a>"), std::string::npos)
+        << sjis.SaveToText();
+}
+
+// The undefined codes cross the chunks in which libxml2 hands the bytes over, as the
+// defined ones do.
+TEST(XmlEncoding, LongDocumentKeepsUndefinedCodesAcrossChunks) {
+    const std::string unit = std::string("\x85\x40") + kMixedBytes + "ｱ\xEF\xFC";
+    std::string body;
+    for (int i = 0; i < 20000; ++i) body += unit;
+    for (std::size_t shift = 0; shift < 3; ++shift) {
+        const std::string bytes = std::string(kDeclaration) + "<a>" + std::string(shift, 'p') + body + "</a>";
+        Document doc;
+        ASSERT_TRUE(doc.LoadFromMemory(bytes)) << doc.LastError().reason;
+        EXPECT_EQ(doc.DocumentElement()->Text(), std::string(shift, 'p') + body) << shift;
+    }
+}
+
 TEST(XmlWhiteSpace, BlankTextNodesAreDroppedUnlessPreserved) {
     const std::string bytes = "<a>\r\n  <b> x </b>\r\n  <c> \t </c><d><![CDATA[ ]]></d>\t</a>";
     Document doc;
@@ -540,6 +606,38 @@ TEST(XmlSave, ADocumentWithANameThatIsNoXmlNameIsNotWritten) {
     Document made;
     made.AddChild("a b");
     EXPECT_EQ(made.SaveToText(), "");
+}
+
+// Such a document saves in UTF-8 as it was read, names, values and declaration alike,
+// with what a caller changed; the text loads again and saves to the same bytes.
+TEST(XmlSave, ADocumentWithANameWithoutACp932FormSavesInUtf8AsRead) {
+    struct Case {
+        std::u8string_view xml;
+        bool whole;  // the text stands in the save as it was written
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {u8"<n\u4E02 a=\"x\U0001F600\">t\u4E02<![CDATA[c\U0001F600]]><b>表</b></n\u4E02>", true},
+             {u8"<r n\u4E02=\"1\"/>", true},
+             {u8"<r><?p\U0001F600 x?></r>", true},
+             {u8"<p\u4E02:a xmlns:p\u4E02=\"u\"><p\u4E02:b/></p\u4E02:a>", true},
+             {u8"<!DOCTYPE r [<!ENTITY e\U0001F600 \"x\">]><r/>", false}}) {
+        SCOPED_TRACE(Utf8(c.xml));
+        Document doc;
+        ASSERT_TRUE(doc.LoadFromMemory(Utf8(c.xml)));
+        ASSERT_EQ(doc.SaveToText(), "");
+        const std::string saved = doc.SaveToUtf8Text();
+        EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", 0), 0u) << saved;
+        if (c.whole) EXPECT_NE(saved.find(Utf8(c.xml)), std::string::npos) << saved;
+        Document again;
+        ASSERT_TRUE(again.LoadFromMemory(saved)) << again.LastError().reason;
+        EXPECT_EQ(again.SaveToUtf8Text(), saved);
+    }
+    Document doc;
+    ASSERT_TRUE(doc.LoadFromMemory(Utf8(u8"<n\u4E02><m>1</m><m>2</m></n\u4E02>")));
+    doc.DocumentElement()->ChildNodes()[1]->SetText("表");
+    EXPECT_NE(doc.SaveToUtf8Text().find(Utf8(u8"<n\u4E02><m>1</m><m>表</m></n\u4E02>")), std::string::npos);
+    doc.DocumentElement()->AddChild("a b");
+    EXPECT_EQ(doc.SaveToUtf8Text(), "");
 }
 
 // Inputs the fuzz target once failed on: what loads saves to a text that loads again

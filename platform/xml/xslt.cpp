@@ -48,6 +48,13 @@ xsltSecurityPrefs* Security() {
     return prefs;
 }
 
+// A view is read by a person: an undefined double-byte code of a Shift_JIS document shows
+// as the replacement character, as a byte sequence that is no character shows.
+void ShowAsRead(const xmlDoc* Doc, XmlView& View) {
+    if (Doc->encoding && IsCp932EncodingName(reinterpret_cast<const char*>(Doc->encoding)))
+        View.Utf8 = ShowUndefinedCodes(View.Utf8);
+}
+
 DocPtr ReadDocument(std::string_view Path) {
     Security();
     const std::string native = platform::files::NativePath(Path);
@@ -118,6 +125,7 @@ XmlView Transform(xmlDoc* Doc, std::string_view StylesheetPath) {
     xmlFree(bytes);
     view.Kind = XmlViewKind::Transformed;
     view.Stylesheet = std::string(StylesheetPath);
+    ShowAsRead(Doc, view);
     return view;
 }
 
@@ -149,6 +157,7 @@ XmlView ViewXmlFile(std::string_view XmlPath) {
     view.Utf8.assign(bytes ? reinterpret_cast<const char*>(bytes) : "", bytes ? length : 0);
     xmlFree(bytes);
     view.Kind = XmlViewKind::Source;
+    ShowAsRead(doc.get(), view);
     return view;
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "platform/files/test_folder.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -31,6 +33,17 @@ TEST(XmlView, WithoutAStyleSheetTheDocumentShowsAsText) {
         << view.Utf8;
     EXPECT_EQ(platform::xml::ViewXmlFile(kFolder + "none.xml").Kind, XmlViewKind::Failed);
     EXPECT_EQ(platform::xml::ViewXmlFile(kFolder + "index.xsl").Kind, XmlViewKind::Source);
+}
+
+// A code that CP932 leaves undefined shows as the replacement character, as before the
+// document layer kept such codes.
+TEST(XmlView, AnUndefinedCodeShowsAsTheReplacementCharacter) {
+    platform::files::TestFolder folder("xslt");
+    const std::string file = folder.path() + "/undefined.xml";
+    std::ofstream(file, std::ios::binary) << "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a>x\x85\x40y</a>";
+    const auto view = platform::xml::ViewXmlFile(file);
+    ASSERT_EQ(view.Kind, XmlViewKind::Source);
+    EXPECT_NE(view.Utf8.find("<a>x\xEF\xBF\xBDy</a>"), std::string::npos) << view.Utf8;
 }
 
 TEST(XmlView, ATransformNeverWritesFiles) {

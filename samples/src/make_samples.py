@@ -362,6 +362,9 @@ EXPECTED_HEADER = ['check', 'code', 'level', 'folder', 'serial', 'item', 'input'
 DUPLICATE_ROW = ['zu-verify', '-1', '2', 'PHOTO', '6', '', '', 'ブロック据付の状況(別角度) (P0000006.JPG)',
                  '同じ写真が使用されています。(P0000002.JPG) 受発注者間で同意されたものであれば問題ありません。']
 LONG_TITLE = '護岸' * 64  # 128 characters: one more than the element's 127
+# Stands in the written file for the bytes 85 40, a double-byte code that CP932 leaves
+# undefined (no tool writes it as text); the finding shows it as U+FFFD in UTF-8.
+UNDEFINED_MARK = '@@8540@@'
 
 FAULTS = {
     'missing-required-item': dict(
@@ -377,6 +380,15 @@ FAULTS = {
         about='The serial number of meeting record 2 is the full-width digit ２.',
         table=('MEET', 'meetdata/打合せ簿情報/シリアル番号', '2', '２', 2),
         expected=[['data', '7', '1', 'MEET', '２', 'シリアル番号', '２', 'シリアル番号',
+                   'データ表現の異なる文字が入力されています。']]),
+    'undefined-character': dict(
+        about='The construction name 工事名称 holds the bytes 85 40 after 架空川: a double-byte '
+              'code that CP932 leaves undefined, so the text is not the one the form allows.\n\n'
+              'Such bytes are no Shift_JIS, so xmllint refuses the file; the program reads them '
+              'as delivered, and EXPECTED.csv (UTF-8) shows them as U+FFFD.',
+        table=('INDEX_C', 'constdata/工事件名等/工事名称', '架空川右岸護岸改修工事',
+               '架空川' + UNDEFINED_MARK + '右岸護岸改修工事'),
+        expected=[['data', '7', '1', '', '', '工事名称', '架空川\ufffd右岸護岸改修工事', '工事名称',
                    'データ表現の異なる文字が入力されています。']]),
     'bad-date': dict(
         about='Meeting record 1 was issued on 2025-02-30, a date that does not exist.',
@@ -470,6 +482,12 @@ def make_faults(source, root, photos, only=None):
             outline = replace_in_outline(table, path, old, new, *occurrence)
             write_xml(os.path.join(changes, spec[1]), spec[2],
                       xml_text(build_tree(spec[3], outline), spec[4]), spec[4])
+            if UNDEFINED_MARK in new:
+                written = os.path.join(changes, spec[1], spec[2])
+                with open(written, 'rb') as f:
+                    data = f.read()
+                with open(written, 'wb') as f:
+                    f.write(data.replace(UNDEFINED_MARK.encode('ascii'), b'\x85\x40'))
         elif name == 'wrong-dtd-name':
             meet = os.path.join(changes, 'MEET')
             os.makedirs(meet)

@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 #include <filesystem>
 #include <unistd.h>
 
 #include "desktop/common/dialogs/dg_make_dir.h"
 #include "desktop/common/dialogs/select_folder_dialog.h"
+#include "desktop/common/settings/ext_registry.h"
 #include "desktop/common/system/win_sys.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/text_fit.h"
+#include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
+#include "platform/win/registry/registry.h"
 
 namespace {
 
@@ -195,6 +204,70 @@ TEST(SelectFolderDialog, TheNewFolderButtonProposesAFreeNameAndSelectsTheNewFold
     EXPECT_EQ(proposed, "DATA (2)");
     EXPECT_TRUE(fs::is_directory(folder.path + "/DATA (2)"));
     EXPECT_EQ(after, folder.path + "/DATA (2)/");
+}
+
+}  // namespace
+
+namespace {
+
+// A folder typed or pasted into the path is the one chosen; one that does not exist is
+// told and the window stays.
+TEST(SelectFolderDialog, AFolderTypedIntoThePathIsChosen) {
+    ShortFolder folder;
+    const std::string typed = folder.path + "/成果品 第2回";
+    fs::create_directories(platform::text::ToUtf8(typed));
+    ui::ScriptedMessages messages;
+    vcl::ScriptedModalForms script;
+    auto type = [](const std::string& Text) {
+        return [Text](vcl::TForm& Form) {
+            static_cast<TfrmSelectFolder&>(Form).edtPath->setText(platform::qt::ToQString(Text));
+        };
+    };
+    script.Add({"frmSelectFolder", vcl::mrOk, folder.path, type(typed)});
+    TSelectFolderDialog dialog(nullptr);
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.Path, typed + "/");
+    EXPECT_EQ(dialog.Form()->edtPath->text(), platform::qt::ToQString(typed + "/"));
+
+    const std::string missing = folder.path + "/ない";
+    script.Add({"frmSelectFolder", vcl::mrOk, folder.path, type(missing)});
+    script.Add({"frmSelectFolder", vcl::mrCancel, {}, {}});
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(Texts(messages), std::vector<std::string>{"フォルダ「" + missing + "」が見つかりません。"});
+    EXPECT_EQ(dialog.Path, typed + "/");
+}
+
+// Opened on a deep folder with long names, the window is as wide as the path and the
+// names down to that folder need: the entry and the chosen folder's row show whole.
+TEST(SelectFolderDialog, ThePathAndTheNamesToTheChosenFolderShowWhole) {
+    ShortFolder folder;
+    const std::string deep = folder.path + "/結合した成果品/2026_12_30検査データ/架空川右岸護岸改修工事_第一回";
+    fs::create_directories(platform::text::ToUtf8(deep));
+    // The window as first opened, at its own size.
+    platform::win::registry::DeleteKey(platform::win::registry::Hive::CurrentUser,
+                                       std::string(RegistryRootKey()) + "\\" + ProgramBaseName() + "\\WinPos\\frmSelectFolder");
+    vcl::ScriptedModalForms script;
+    bool checked = false;
+    script.Add({"frmSelectFolder", vcl::mrCancel, {}, [&](vcl::TForm& Form) {
+                    auto& window = static_cast<TfrmSelectFolder&>(Form);
+                    QApplication::processEvents();
+                    const QLineEdit& entry = *window.edtPath;
+                    EXPECT_EQ(entry.text(), platform::qt::ToQString(deep + "/"));
+                    EXPECT_LE(platform::qt::LineEditWidthFor(entry, entry.text()), entry.width());
+                    TFolderViewLT& tree = *window.fvlSelectFolder;
+                    ASSERT_NE(tree.Selected(), nullptr);
+                    const QRect row = tree.visualItemRect(tree.Selected());
+                    const int text = tree.fontMetrics().horizontalAdvance(tree.Selected()->text(0));
+                    EXPECT_EQ(tree.horizontalScrollBar()->value(), 0);
+                    EXPECT_LE(row.left() + text, tree.viewport()->width());
+                    EXPECT_GE(tree.columnWidth(0), row.left() + text - tree.header()->sectionViewportPosition(0));
+                    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(window.frameGeometry()));
+                    checked = true;
+                }});
+    TSelectFolderDialog dialog(nullptr);
+    dialog.Path = deep;
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_TRUE(checked);
 }
 
 }  // namespace

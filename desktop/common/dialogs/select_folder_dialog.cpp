@@ -8,7 +8,14 @@
 #include "platform/files/path.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/text_fit.h"
 #include "platform/vcl/rtl/text_functions.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 
 namespace {
 
@@ -21,6 +28,10 @@ void Inform(const std::string& text) {
     m.text = text;
     ui::ShowMessage(m);
 }
+
+// Between the path entry and the window's edge, and around the window on the screen.
+constexpr int kEntryMargin = 5;
+constexpr int kScreenMargin = 40;
 
 vcl::TBitBtn* RightButton(QWidget* parent, const char* caption, int top) {
     auto* b = new vcl::TBitBtn(parent);
@@ -39,16 +50,16 @@ TfrmSelectFolder::TfrmSelectFolder(QWidget* Owner) : vcl::TForm(Owner) {
     resize(318, 327);
     pnlTop = new vcl::TPanel(this);
     pnlTop->SetBevelOuter(vcl::TBevelCut::bvNone);
-    pnlTop->resize(318, 24);
     vcl::SetAlign(pnlTop, vcl::TAlign::alTop);
     auto* caption = new vcl::TLabel(pnlTop);
     caption->SetCaption("選択フォルダ：");
-    caption->move(4, 5);
-    lblPath = new THintLabel(pnlTop);
-    lblPath->move(caption->x() + caption->width() + 2, 5);
-    lblPath->SetMaxLength(34);
-    lblPath->SetHintPause(200);
-    lblPath->SetActive(true);
+    // The chosen folder, whole, where a folder can also be typed or pasted.
+    edtPath = new vcl::TEdit(pnlTop);
+    const int top = 2;
+    edtPath->move(4 + caption->width() + 2, top);
+    pnlTop->resize(318, edtPath->sizeHint().height() + 2 * top);
+    caption->move(4, top + (edtPath->sizeHint().height() - caption->height()) / 2);
+    QObject::connect(edtPath, &QLineEdit::returnPressed, this, [this] { GoToTypedPath(); });
     STB = new vcl::TStatusBar(this);
     pnlRight = new vcl::TPanel(this);
     pnlRight->SetBevelOuter(vcl::TBevelCut::bvNone);
@@ -66,6 +77,10 @@ TfrmSelectFolder::TfrmSelectFolder(QWidget* Owner) : vcl::TForm(Owner) {
     fvlSelectFolder->DeskTopSelect = false;
     fvlSelectFolder->SetShowRoot(false);
     fvlSelectFolder->setIndentation(19);
+    // Each folder's name whole: the column takes the widest name, the tree scrolls.
+    fvlSelectFolder->header()->setStretchLastSection(false);
+    fvlSelectFolder->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    fvlSelectFolder->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     vcl::SetAlign(fvlSelectFolder, vcl::TAlign::alClient);
     FormControl = new TFormControl(this);
     FormControl->SetMinClientWidth(310);
@@ -79,7 +94,7 @@ TfrmSelectFolder::TfrmSelectFolder(QWidget* Owner) : vcl::TForm(Owner) {
     bbtOK->OnClick = [this](QWidget*) { bbtOKClick(); };
     bbtMakeDir->OnClick = [this](QWidget*) { bbtMakeDirClick(); };
     OnShow = [this](vcl::TForm*) { FormShow(); };
-    OnResize = [this](vcl::TForm*) { ShowPathLabel(); };
+    OnResize = [this](vcl::TForm*) { LayoutPathEntry(); };
     // The form's own F5: the tree is refreshed and the same path selected again.
     KeyPreview = true;
     OnKeyDown = [this](QWidget* sender, vcl::WORD& key, vcl::TShiftState) {
@@ -115,14 +130,42 @@ void TfrmSelectFolder::FormShow() {
         fvlSelectFolder->SetPath(GetPersonalFolder());
     if (fvlSelectFolder->Selected()) fvlSelectFolder->scrollToItem(fvlSelectFolder->Selected());
     if (!(Options & sfShowDiskFree)) STB->SetSimpleText(StatusText);
+    FitToNames();
 }
 
-void TfrmSelectFolder::ShowPathLabel() {
-    const int room = width() - lblPath->x() - 5;
-    lblPath->SetAutoSize(false);
-    lblPath->resize(std::max(0, room), lblPath->height());
-    const std::string text = EllipsisText(shownPath_, lblPath->font(), room - 5);
-    if (text != lblPath->Caption()) lblPath->SetCaption(text);
+void TfrmSelectFolder::FitToNames() {
+    // As wide as the chosen path and the names down to the chosen folder need, up to what
+    // the screen holds; never narrower than the window is.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() - 2 * kScreenMargin : width();
+    const int tree = fvlSelectFolder->header()->sectionSize(0) + 2 * fvlSelectFolder->frameWidth() +
+                     fvlSelectFolder->verticalScrollBar()->sizeHint().width();
+    const int entry = edtPath->x() + platform::qt::LineEditWidthFor(*edtPath, edtPath->text()) + kEntryMargin;
+    const int wanted = std::max(tree + pnlRight->width(), entry);
+    if (wanted > width()) resize(std::min(wanted, std::max(width(), room)), height());
+    // Widened, the window still stands on the screen.
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        const QRect frame = frameGeometry();
+        if (frame.right() > area.right()) move(std::max(area.left(), x() - (frame.right() - area.right())), y());
+    }
+    LayoutPathEntry();
+}
+
+void TfrmSelectFolder::LayoutPathEntry() {
+    edtPath->resize(std::max(0, pnlTop->width() - edtPath->x() - kEntryMargin), edtPath->sizeHint().height());
+}
+
+bool TfrmSelectFolder::GoToTypedPath() {
+    const std::string typed = vcl::Trim(platform::qt::FromQString(edtPath->text()));
+    if (typed.empty() || IncludeTrailingDelimiter(typed) == PathWithDelimiter()) return true;
+    if (!DirectoryExistsEx(typed)) {
+        Inform("フォルダ「" + typed + "」が見つかりません。");
+        edtPath->setFocus();
+        return false;
+    }
+    fvlSelectFolder->SetPath(typed);
+    return true;
 }
 
 void TfrmSelectFolder::fvlSelectFolderChangePath(const std::string& NewPath) {
@@ -131,8 +174,7 @@ void TfrmSelectFolder::fvlSelectFolderChangePath(const std::string& NewPath) {
     bool ok = real && (MaxLength <= 0 || length <= MaxLength);
     bbtOK->setEnabled(ok);
     bbtMakeDir->setEnabled(real && (MaxLength <= 0 || length <= MaxLength - 2));
-    shownPath_ = PathWithDelimiter();
-    ShowPathLabel();
+    edtPath->setText(platform::qt::ToQString(PathWithDelimiter()));
     if (MaxLength > 0 && length > MaxLength) Inform(std::to_string(MaxLength) + "文字を超えるフォルダは設定できません。");
     if (Options & sfShowDiskFree) {
         const std::int64_t free = GetDiskFreeSize(NewPath);
@@ -150,6 +192,11 @@ void TfrmSelectFolder::Refuse() {
 }
 
 void TfrmSelectFolder::bbtOKClick() {
+    // A folder typed into the path takes the place of the tree's choice.
+    if (!GoToTypedPath() || !bbtOK->isEnabled()) {
+        Refuse();
+        return;
+    }
     const std::string path = PathWithDelimiter();
     if (!(Options & sfCanSelectSpecial) && !NoCloudFolderState(GetCloudFolderState(path))) {
         ShowSpecialFolderWarning(true);

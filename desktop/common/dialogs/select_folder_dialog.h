@@ -1,7 +1,9 @@
 // SelectFolderDialog and DGSelectFolder: TSelectFolderDialog, the component through
 // which the programs ask for a folder, and its window TfrmSelectFolder: a folder tree
-// with OK, Cancel and an optional new-folder button, a path label and a status bar.
-// Chosen paths end with "/".
+// with OK, Cancel and an optional new-folder button, the chosen path and a status bar.
+// The path is an entry that shows it whole and takes a typed or pasted folder (Enter or
+// OK goes to it); the window opens as wide as the path and the names down to the chosen
+// folder need, and the tree scrolls to names wider than it. Chosen paths end with "/".
 //
 // Tests answer the window as any modal form (vcl::ScriptedModalForms): the answer's
 // text is the folder to select ("frmSelectFolder", mrOk, "/media/usb").
@@ -13,7 +15,6 @@
 
 #include "desktop/common/controls/folder_view_lt.h"
 #include "desktop/common/controls/form_control.h"
-#include "desktop/common/controls/hint_label.h"
 #include "platform/vcl/comctrls.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/stdctrls.h"
@@ -48,7 +49,7 @@ public:
     void ApplyScriptedText(const std::string& Text) override;
 
     vcl::TPanel* pnlTop;
-    THintLabel* lblPath;
+    vcl::TEdit* edtPath;
     TFolderViewLT* fvlSelectFolder;
     vcl::TPanel* pnlRight;
     vcl::TBitBtn* bbtOK;
@@ -62,10 +63,13 @@ private:
     void fvlSelectFolderChangePath(const std::string& NewPath);
     void bbtOKClick();
     void bbtMakeDirClick();
-    void ShowPathLabel();
+    // Widens the window to the chosen path and names, then lays the entry out.
+    void FitToNames();
+    void LayoutPathEntry();
+    // Selects the folder typed into the path; false (and told) when there is none.
+    bool GoToTypedPath();
     std::string PathWithDelimiter();
     void Refuse();
-    std::string shownPath_;
 };
 
 class TSelectFolderDialog : public vcl::TComponent {

@@ -1,12 +1,21 @@
 #include "desktop/inspector/app/csv_output.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "desktop/inspector/app/app_test_fixture.h"
 #include "desktop/inspector/app/dialog_hooks.h"
 #include "desktop/inspector/app/set_csv_info_form.h"
+#include "desktop/inspector/model/management_info.h"
+#include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/text_fit.h"
 #include "platform/text/text.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/stdctrls.h"
@@ -199,6 +208,48 @@ TEST_F(CsvOutputFlowTest, WritesTheChosenFileAndReportsAFailedWrite) {
     target.clear();
     EXPECT_FALSE(OutputCsvWithInformation(writer, kTargetHistory, 7));
     EXPECT_EQ(script.Pending(), 0);
+}
+
+// The information dialog shows each value whole: the edits as wide as their values, the
+// dialog at least its own width and as wide as they need; the head line and the boxes are
+// laid out at their whole sizes.
+TEST_F(CsvOutputFlowTest, TheInformationDialogShowsEveryValueWhole) {
+    TPovInfo& info = *GetInspectData().ConstructionFolder->ConstructionInfo;
+    std::map<std::string, TPovField*> fields;
+    for (const char* name : {"工事番号", "工事名称", "路線水系名等", "工期開始日", "工期終了日"}) {
+        fields[name] = info.AddField();
+        fields[name]->SetName(name);
+    }
+    fields["工事番号"]->SetText("R07-KK-0421");
+    fields["路線水系名等"]->SetText("一級河川 架空川水系 架空川");
+    fields["工期開始日"]->SetText("2025-06-02");
+    fields["工期終了日"]->SetText("2026-02-27");
+    std::string wide, tooLong;
+    for (int i = 0; i < 4; ++i) wide += "架空川右岸護岸改修工事";
+    for (int i = 0; i < 10; ++i) tooLong += "架空川右岸護岸改修工事";
+    const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+    for (const std::string& name : {std::string("架空川右岸護岸改修工事"), wide, tooLong}) {
+        SCOPED_TRACE(name);
+        fields["工事名称"]->SetText(name);
+        TfrmSetCSVInfo dialog(nullptr, kTargetErrorInfo);
+        dialog.Show();
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.Edits[1]->Text(), name);
+        EXPECT_EQ(dialog.Edits[1]->toolTip(), platform::qt::ToQString(name));
+        for (platform::vcl::TEdit* edit : dialog.Edits)
+            if (edit != dialog.Edits[1] || name != tooLong)
+                EXPECT_LE(platform::qt::LineEditWidthFor(*edit, edit->text()), edit->width()) << edit->Text();
+        for (platform::vcl::TCheckBox* box : dialog.CheckBoxes) EXPECT_GE(box->width(), box->sizeHint().width());
+        EXPECT_GE(dialog.lblHead->width(),
+                  dialog.lblHead->fontMetrics().horizontalAdvance(platform::qt::ToQString(dialog.lblHead->Caption())));
+        EXPECT_GT(dialog.lblHead->height(), 0);
+        EXPECT_GE(dialog.ClientWidth(), 489);
+        EXPECT_GE(dialog.ClientHeight(), 312);
+        if (name != "架空川右岸護岸改修工事") EXPECT_GT(dialog.ClientWidth(), 489);
+        // A value wider than the screen scrolls in its edit; the dialog stays on the screen.
+        EXPECT_LT(dialog.Width(), screen);
+        dialog.hide();
+    }
 }
 
 }  // namespace

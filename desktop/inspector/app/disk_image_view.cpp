@@ -61,6 +61,8 @@ TfrmDiskImage::TfrmDiskImage(QWidget* Owner) : vcl::TForm(Owner) {
     formControl_ = new TFormControl(this);
     formControl_->SetMinClientWidth(341);
     formControl_->SetMinClientHeight(444);
+    formControl_->SetMaxClientWidth(0);
+    formControl_->SetMaxClientHeight(0);
     InstallHelpKey(this, 16);
     auto* layout = new QVBoxLayout(this);
     tvwImage = new QTreeWidget(this);

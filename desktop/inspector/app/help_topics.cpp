@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "desktop/common/system/html_helps.h"
+#include "desktop/inspector/message_dlg.h"
 #include "desktop/inspector/model/program_utils.h"
 
 namespace {
@@ -37,18 +38,35 @@ std::string ApplicationHelpFile() {
     return GetProgramDataDir() + "Hlp/Vettore.chm";
 }
 
+std::string HelpNotShownMessage(unsigned Command, std::uintptr_t Data) {
+    const std::string file = ApplicationHelpFile();
+    if (HelpPageOf(file, Command, Data).page.empty())
+        return "ヘルプファイル「" + file + "」がインストールされていないため、ヘルプを表示できません。";
+    return "ヘルプファイル「" + file + "」を開くプログラムが見つからないため、ヘルプを表示できません。";
+}
+
+namespace {
+
+// The help command; what keeps the help from showing is told, never nothing.
+void ShowHelp(QWidget* Window, unsigned Command, std::uintptr_t Data) {
+    if (CallHtmlHelp(Window, ApplicationHelpFile(), Command, Data) != 0) return;
+    ShowMessageDlg(HelpNotShownMessage(Command, Data), platform::ui::MessageType::Information, platform::ui::kOk, 0);
+}
+
+}  // namespace
+
 void ShowHelpContents(QWidget* Window) {
-    CallHtmlHelp(Window, ApplicationHelpFile(), kHelpDisplayToc, 0);
+    ShowHelp(Window, kHelpDisplayToc, 0);
 }
 
 void ShowHelpIndex(QWidget* Window) {
-    CallHtmlHelp(Window, ApplicationHelpFile(), kHelpDisplayIndex, 0);
+    ShowHelp(Window, kHelpDisplayIndex, 0);
 }
 
 void ShowHelpTopic(QWidget* Window) {
     QWidget* focused = QApplication::focusWidget();
     const int context = HelpContextOf(focused && Window->isAncestorOf(focused) ? focused : Window);
-    CallHtmlHelp(Window, ApplicationHelpFile(), kHelpContext, static_cast<std::uintptr_t>(context));
+    ShowHelp(Window, kHelpContext, static_cast<std::uintptr_t>(context));
 }
 
 void InstallHelpKey(QWidget* Window, int HelpContext) {

@@ -3,6 +3,7 @@
 // of that topic. A control's help context is its "HelpContext" property.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class QWidget;
@@ -12,11 +13,15 @@ class QWidget;
 int HelpContextOf(const QWidget* Control);
 // The application's help file below the program data folder.
 std::string ApplicationHelpFile();
+// The table of contents, the index and a topic of the help file; when it cannot be shown
+// (it is not installed, or no program opens it) an information box says why.
 void ShowHelpContents(QWidget* Window);
 void ShowHelpIndex(QWidget* Window);
 // The topic of the focused control of the window (the window's own when the focus is
 // elsewhere).
 void ShowHelpTopic(QWidget* Window);
+// What the information box says when the help command cannot show its page.
+std::string HelpNotShownMessage(unsigned Command, std::uintptr_t Data);
 // Sets the window's help context and makes F1 in any of its controls show the topic;
 // the key is consumed.
 void InstallHelpKey(QWidget* Window, int HelpContext);

@@ -107,12 +107,14 @@ struct TBuilder {
     }
 };
 
-// Lines of the text wrapped into the width, as the grid draws it.
-int WrappedLines(const QFontMetrics& Metrics, const std::string& Text, int Width) {
-    if (Width <= 0) return 1;
+// The height of the text wrapped into the width, as the grid draws it: whole lines of
+// the font's height, and never less than the lines drawn take.
+int WrappedHeight(const QFontMetrics& Metrics, const std::string& Text, int Width) {
+    if (Width <= 0) return Metrics.height();
     const QRect bound = Metrics.boundingRect(QRect(0, 0, Width, 100000), Qt::TextWordWrap | Qt::TextWrapAnywhere,
                                              platform::qt::ToQString(Text));
-    return std::max(1, (bound.height() + Metrics.height() - 1) / Metrics.height());
+    const int lines = std::max(1, (bound.height() + Metrics.height() - 1) / Metrics.height());
+    return std::max(lines * Metrics.height(), bound.height());
 }
 
 // Paints the mark cell at the right end of a field row's caption and gives every row
@@ -123,23 +125,26 @@ public:
 
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
         const TInfoGridRow* row = RowOf(Index);
-        if (!row || row->IsCategory) {
+        if (!row) {
             QStyledItemDelegate::paint(Painter, Option, Index);
             return;
         }
-        if (Index.column() != 0) {
-            DrawWrapped(Painter, Option, Index, Option.rect);
+        // A category's name is centred over both columns, wrapped when it is wider.
+        if (row->IsCategory || Index.column() != 0) {
+            DrawWrapped(Painter, Option, Index, Option.rect, row->IsCategory ? Qt::AlignHCenter : Qt::AlignLeft);
             return;
         }
         const int markWidth = view_->MarkWidth();
         QRect caption = Option.rect;
         caption.setRight(Option.rect.right() - markWidth);
-        DrawWrapped(Painter, Option, Index, caption);
+        DrawWrapped(Painter, Option, Index, caption, Qt::AlignLeft);
         const QRect cell(Option.rect.right() - markWidth + 1, Option.rect.top(), markWidth, Option.rect.height());
         const TMark mark = MarkOf(row->Level, row->HasValue);
         Painter->fillRect(cell, mark.Background);
         Painter->setPen(Qt::gray);
         Painter->drawLine(cell.topLeft(), cell.bottomLeft());
+        // The edge between header and value, which a drag moves.
+        Painter->drawLine(cell.topRight(), cell.bottomRight());
         Painter->setPen(mark.Text);
         Painter->drawText(cell, Qt::AlignCenter, platform::qt::ToQString(mark.Mark));
     }
@@ -148,24 +153,19 @@ public:
         const QSize base = QStyledItemDelegate::sizeHint(Option, Index);
         const TInfoGridRow* row = RowOf(Index);
         if (!row) return base;
-        const QFontMetrics metrics(view_->font());
-        const int depth = row->Depth * view_->indentation();
-        // A category's name spans both columns.
-        const int captionWidth = row->IsCategory ? view_->viewport()->width() - depth - 4
-                                                 : view_->HeaderWidth() - depth - view_->MarkWidth() - 4;
-        const int valueWidth = view_->columnWidth(1) - 2 * kCellMargin;
-        const int height = InfoRowHeight(metrics, row->Caption, captionWidth, row->IsCategory ? nullptr : &row->Value,
-                                         valueWidth);
+        const QFontMetrics metrics(row->IsCategory ? view_->CategoryFont() : view_->font());
+        const int height = InfoRowHeight(metrics, row->Caption, view_->CaptionWidth(row->Depth, row->IsCategory),
+                                         row->IsCategory ? nullptr : &row->Value, view_->ValueWidth());
         return {base.width(), height};
     }
 
 private:
-    static constexpr int kCellMargin = 2;
+    static constexpr int kCellMargin = TInfoGridView::kCellMargin;
 
     // The cell's background as the style draws it, then its text wrapped (also inside
     // words, as Japanese has no blanks) within the cell less the margin.
     void DrawWrapped(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index,
-                     const QRect& Rect) const {
+                     const QRect& Rect, Qt::Alignment Horizontal) const {
         QStyleOptionViewItem cell = Option;
         initStyleOption(&cell, Index);
         const QString text = cell.text;
@@ -176,8 +176,9 @@ private:
         style->drawControl(QStyle::CE_ItemViewItem, &cell, Painter, widget);
         const bool selected = cell.state & QStyle::State_Selected;
         Painter->setPen(cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        Painter->setFont(cell.font);
         Painter->drawText(Rect.adjusted(kCellMargin, kCellMargin, -kCellMargin, -kCellMargin),
-                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+                          Horizontal | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
     }
 
     const TInfoGridRow* RowOf(const QModelIndex& Index) const {
@@ -231,9 +232,8 @@ std::vector<TInfoGridRow> InfoGridRows(const TCategory& Root, std::uint8_t Folde
 
 int InfoRowHeight(const QFontMetrics& Metrics, const std::string& Caption, int CaptionWidth, const std::string* Value,
                   int ValueWidth) {
-    const int line = Metrics.height();
-    int height = line * WrappedLines(Metrics, Caption, CaptionWidth) + 3;
-    if (Value) height = std::max(height, line * WrappedLines(Metrics, *Value, ValueWidth) + 3);
+    int height = WrappedHeight(Metrics, Caption, CaptionWidth) + 3;
+    if (Value) height = std::max(height, WrappedHeight(Metrics, *Value, ValueWidth) + 3);
     return height + 1;
 }
 
@@ -260,6 +260,46 @@ int TInfoGridView::HeaderWidth() const {
 
 int TInfoGridView::MarkWidth() const {
     return QFontMetrics(font()).height() + 6;
+}
+
+int TInfoGridView::Indent(int Depth) const {
+    return indentation() * (Depth + (rootIsDecorated() ? 1 : 0));
+}
+
+int TInfoGridView::CaptionWidth(int Depth, bool IsCategory) const {
+    // A category's row spans both columns; a field's caption leaves room for the mark.
+    const int row = IsCategory ? columnWidth(0) + columnWidth(1) : columnWidth(0) - MarkWidth();
+    return row - Indent(Depth) - 2 * kCellMargin;
+}
+
+int TInfoGridView::ValueWidth() const {
+    return columnWidth(1) - 2 * kCellMargin;
+}
+
+QFont TInfoGridView::CategoryFont() const {
+    QFont bold = font();
+    bold.setBold(true);
+    return bold;
+}
+
+int TInfoGridView::FittingHeaderWidth() const {
+    const QFontMetrics metrics(font());
+    int widest = kDefaultHeaderWidth;
+    for (const TInfoGridRow& row : rows_) {
+        if (row.IsCategory) continue;
+        const int width = Indent(row.Depth) + metrics.horizontalAdvance(platform::qt::ToQString(row.Caption)) +
+                          2 * kCellMargin + MarkWidth() + 1;
+        widest = std::max(widest, width);
+    }
+    return widest;
+}
+
+void TInfoGridView::ApplyHeaderWidth() {
+    const int widest = viewport()->width() - kMinValueWidth;
+    const int width = std::clamp(wantedHeader_, kMinHeaderWidth, std::max(kMinHeaderWidth, widest));
+    setColumnWidth(0, width);
+    setColumnWidth(1, std::max(kMinValueWidth, viewport()->width() - width));
+    scheduleDelayedItemsLayout();
 }
 
 void TInfoGridView::SetRows(const std::vector<TInfoGridRow>& Rows, std::uint8_t FolderKind) {
@@ -299,7 +339,13 @@ void TInfoGridView::SetRows(const std::vector<TInfoGridRow>& Rows, std::uint8_t 
     }
     ApplyColours();
     expandAll();
-    setColumnWidth(0, std::max(kMinHeaderWidth, registry_->ReadInteger("HeaderWidth", kDefaultHeaderWidth)));
+    // The width the user dragged to, else one that shows the longest caption on one line.
+    const int stored = registry_->ReadInteger("HeaderWidth", -1);
+    wantedHeader_ = std::max(kMinHeaderWidth, stored >= 0 ? stored : FittingHeaderWidth());
+    if (isVisible())
+        ApplyHeaderWidth();
+    else
+        setColumnWidth(0, wantedHeader_);
     for (std::size_t i = 0; i < rows_.size() && !messageOnly; ++i) {
         if (rows_[i].IsCategory) continue;
         const QModelIndexList found =
@@ -342,7 +388,7 @@ void TInfoGridView::RestoreColours() {
 }
 
 bool TInfoGridView::OnSeparator(int X) const {
-    return std::abs(X - columnWidth(0)) <= 3;
+    return std::abs(X - header()->sectionViewportPosition(1)) <= kSeparatorReach;
 }
 
 void TInfoGridView::mousePressEvent(QMouseEvent* Event) {
@@ -356,9 +402,8 @@ void TInfoGridView::mousePressEvent(QMouseEvent* Event) {
 void TInfoGridView::mouseMoveEvent(QMouseEvent* Event) {
     const int x = Event->position().toPoint().x();
     if (dragging_) {
-        const int widest = viewport()->width() - kMinValueWidth;
-        setColumnWidth(0, std::clamp(x, kMinHeaderWidth, std::max(kMinHeaderWidth, widest)));
-        scheduleDelayedItemsLayout();
+        wantedHeader_ = std::max(kMinHeaderWidth, x - header()->sectionViewportPosition(0));
+        ApplyHeaderWidth();
         return;
     }
     viewport()->setCursor(OnSeparator(x) ? Qt::SplitHCursor : Qt::ArrowCursor);
@@ -369,6 +414,7 @@ void TInfoGridView::mouseReleaseEvent(QMouseEvent* Event) {
     if (dragging_) {
         dragging_ = false;
         // The width dragged to is kept for every grid of this name.
+        wantedHeader_ = columnWidth(0);
         if (isVisible()) registry_->WriteInteger("HeaderWidth", columnWidth(0));
         return;
     }
@@ -377,10 +423,9 @@ void TInfoGridView::mouseReleaseEvent(QMouseEvent* Event) {
 
 void TInfoGridView::resizeEvent(QResizeEvent* Event) {
     QTreeView::resizeEvent(Event);
-    const int widest = viewport()->width() - kMinValueWidth;
-    if (columnWidth(0) > widest) setColumnWidth(0, std::max(kMinHeaderWidth, widest));
-    setColumnWidth(1, std::max(kMinValueWidth, viewport()->width() - columnWidth(0)));
-    scheduleDelayedItemsLayout();
+    // Narrower than the value column's minimum leaves, the header gives way; it comes
+    // back to its width as the grid widens again.
+    ApplyHeaderWidth();
 }
 
 void TInfoGridView::RequestHelp(const QModelIndex& Index) {

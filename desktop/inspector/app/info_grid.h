@@ -79,6 +79,18 @@ public:
     int HeaderWidth() const;
     // The mark cell's width: the font height + 6.
     int MarkWidth() const;
+    // Where a row of that depth starts in the first column: the tree's indentation.
+    int Indent(int Depth) const;
+    // The widths the texts of a row are wrapped into: a field's caption (its header less
+    // the indentation, the mark cell and the margins), a category's name (both columns)
+    // and a value (the value column less the margins).
+    int CaptionWidth(int Depth, bool IsCategory) const;
+    int ValueWidth() const;
+    QFont CategoryFont() const;
+    // The header width that shows the longest field caption on one line, at least the
+    // default width. Without a width the user dragged to, the header takes it, as far as
+    // the value column keeps its minimum width.
+    int FittingHeaderWidth() const;
 
     // For meetings: the category whose "管理区分" decides the work-type fields.
     std::function<const TCategory*()> OnGetReferenceCategory;
@@ -87,6 +99,9 @@ public:
     static constexpr int kDefaultHeaderWidth = 170;
     static constexpr int kMinHeaderWidth = 84;
     static constexpr int kMinValueWidth = 60;
+    static constexpr int kCellMargin = 2;
+    // How far from the edge between header and value a press starts a drag.
+    static constexpr int kSeparatorReach = 4;
 
 protected:
     void mousePressEvent(QMouseEvent* Event) override;
@@ -100,6 +115,8 @@ private:
     void ApplyColours();
     void RequestHelp(const QModelIndex& Index);
     bool OnSeparator(int X) const;
+    // The wanted header width within what the viewport leaves the value column.
+    void ApplyHeaderWidth();
 
     std::vector<TInfoGridRow> rows_;
     std::unique_ptr<TExtRegistry> registry_;
@@ -107,4 +124,5 @@ private:
     QColor category_{170, 193, 255};
     QColor header_{230, 242, 255};
     bool dragging_ = false;
+    int wantedHeader_ = kDefaultHeaderWidth;
 };

@@ -209,3 +209,110 @@ TEST(InfoGridTest, AMessageOnlyRootCannotTakeTheFocusAndTheHeaderWidthIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<TInfoGridRow> ConstructionRows() {
+    std::vector<TInfoGridRow> rows;
+    auto add = [&](int Depth, bool Category, const char* Caption, const char* Value = "") {
+        TInfoGridRow row;
+        row.Depth = Depth;
+        row.IsCategory = Category;
+        row.Caption = Caption;
+        row.Value = Value;
+        row.HasValue = *Value != '\0';
+        rows.push_back(row);
+    };
+    add(0, true, "constdata");
+    add(1, true, "基礎情報");
+    add(2, false, "メディア番号", "1");
+    add(2, false, "施工計画書オリジナルファイルフォルダ名", "PLAN/ORG");
+    add(2, false, "打合せ簿フォルダ名", "MEET");
+    add(1, true, "その他オリジナルファイルフォルダ情報");
+    add(2, false, "その他オリジナルファイルフォルダ日本語名", "品質記録の写しと工事写真の撮影計画および出来形管理図表");
+    return rows;
+}
+
+// Without a width the user dragged to, the header shows the longest caption on one line
+// as far as the grid leaves the value column its minimum; narrower, captions and values
+// wrap, and each row is as high as its wrapped texts in the widths they are drawn in.
+TEST(InfoGridTest, EveryCaptionAndValueIsShownWhole) {
+    TInfoGridView view(nullptr, "frmTestFittingView");
+    const std::vector<TInfoGridRow> rows = ConstructionRows();
+    view.SetRows(rows);
+    const QFontMetrics metrics(view.font());
+    std::vector<int> widths = {900};
+    for (int width = 200; width <= 560; width += 9) widths.push_back(width);
+    widths.push_back(900);
+    for (const int width : widths) {
+        SCOPED_TRACE(width);
+        view.resize(width, 400);
+        view.show();
+        QApplication::processEvents();
+        view.doItemsLayout();
+        const int fitting = view.FittingHeaderWidth();
+        EXPECT_EQ(view.HeaderWidth(), std::min(fitting, view.viewport()->width() - TInfoGridView::kMinValueWidth));
+        for (int r = 0; r < view.Model->rowCount(); ++r) {
+            std::vector<QModelIndex> pending = {view.Model->index(r, 0)};
+            while (!pending.empty()) {
+                const QModelIndex index = pending.back();
+                pending.pop_back();
+                for (int c = 0; c < view.Model->rowCount(index); ++c) pending.push_back(view.Model->index(c, 0, index));
+                const TInfoGridRow& row = rows[index.data(Qt::UserRole).toInt()];
+                const QFontMetrics font(row.IsCategory ? view.CategoryFont() : view.font());
+                const int captionWidth = view.CaptionWidth(row.Depth, row.IsCategory);
+                // The caption is drawn in the cell less the mark cell and the margins.
+                const QRect cell = view.visualRect(index);
+                if (!row.IsCategory) EXPECT_EQ(cell.width() - view.MarkWidth() - 2 * TInfoGridView::kCellMargin, captionWidth);
+                if (width == 900 && !row.IsCategory)
+                    EXPECT_LE(font.horizontalAdvance(platform::qt::ToQString(row.Caption)), captionWidth) << row.Caption;
+                const int flags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+                const int captionHeight =
+                    font.boundingRect(QRect(0, 0, captionWidth, 100000), flags, platform::qt::ToQString(row.Caption)).height();
+                EXPECT_GE(cell.height() - 2 * TInfoGridView::kCellMargin, captionHeight) << row.Caption;
+                if (row.IsCategory) continue;
+                const int valueHeight = font.boundingRect(QRect(0, 0, view.ValueWidth(), 100000), flags,
+                                                          platform::qt::ToQString(row.Value)).height();
+                EXPECT_GE(view.visualRect(index.siblingAtColumn(1)).height() - 2 * TInfoGridView::kCellMargin,
+                          valueHeight) << row.Value;
+            }
+        }
+    }
+}
+
+// A press on the edge between header and value of a field row, a move and a release
+// widen the header and keep the width; the row under the mouse is not selected.
+TEST(InfoGridTest, DraggingTheEdgeWidensTheHeaderWithoutSelecting) {
+    TExtRegistry registry(nullptr);
+    registry.SetSection("frmTestDragView");
+    registry.WriteInteger("HeaderWidth", 170);
+    TInfoGridView view(nullptr, "frmTestDragView");
+    view.resize(600, 300);
+    view.SetRows(ConstructionRows());
+    view.show();
+    QApplication::processEvents();
+    const QModelIndex focused = view.currentIndex();
+    const QModelIndex last = view.Model->index(0, 0, view.Model->index(0, 0, view.Model->index(0, 0)));
+    const int y = view.visualRect(last.sibling(2, 0)).center().y();
+    auto send = [&](QEvent::Type Type, int X, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
+        const QPoint at(X, y);
+        QMouseEvent event(Type, at, view.viewport()->mapToGlobal(at), Button, Buttons, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &event);
+    };
+    EXPECT_EQ(view.HeaderWidth(), 170);
+    send(QEvent::MouseButtonPress, 170 + 3, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, 250, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, 260, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, 260, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(view.HeaderWidth(), 260);
+    EXPECT_EQ(view.currentIndex(), focused);
+    EXPECT_EQ(view.columnWidth(1), view.viewport()->width() - 260);
+    EXPECT_EQ(registry.ReadInteger("HeaderWidth", 0), 260);
+    // Away from the edge a press selects as always.
+    send(QEvent::MouseButtonPress, 100, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, 100, Qt::LeftButton, Qt::NoButton);
+    EXPECT_NE(view.currentIndex(), focused);
+    EXPECT_EQ(view.HeaderWidth(), 260);
+}
+
+}  // namespace

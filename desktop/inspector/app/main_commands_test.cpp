@@ -1,11 +1,14 @@
 #include "desktop/inspector/app/main_commands.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QToolBar>
 #include <filesystem>
 #include <fstream>
 
+#include "desktop/common/system/html_helps.h"
 #include "desktop/inspector/app/app_test_fixture.h"
 #include "desktop/inspector/app/dialog_hooks.h"
 #include "desktop/inspector/app/help_topics.h"
@@ -14,9 +17,11 @@
 #include "desktop/inspector/app/main_form.h"
 #include "desktop/inspector/app/multi_form_container.h"
 #include "desktop/inspector/app/search_pov_file.h"
+#include "desktop/inspector/model/program_utils.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "platform/files/files.h"
 #include "platform/qt/qt_text.h"
+#include "platform/ui/message_sink.h"
 
 namespace fs = std::filesystem;
 
@@ -197,6 +202,22 @@ TEST_F(MainCommandsTest, HelpContextOfTheNearestControlThatHasOne) {
     EXPECT_EQ(HelpContextOf(nullptr), 0);
     EXPECT_EQ(main->property("HelpContext").toInt(), 15);
     EXPECT_EQ(ApplicationHelpFile().substr(ApplicationHelpFile().size() - 15), "Hlp/Vettore.chm");
+}
+
+// Without the help file installed, 目次, キーワードの検索 and F1 each say so.
+TEST_F(MainCommandsTest, HelpThatIsNotInstalledIsTold) {
+    ASSERT_FALSE(platform::files::FolderExists(GetProgramDataDir() + "Hlp"));
+    platform::ui::ScriptedMessages messages;
+    commands->mniContensClick();
+    commands->mniKeyWordClick();
+    QKeyEvent f1(QEvent::ShortcutOverride, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(main.get(), &f1);
+    const std::string told =
+        "ヘルプファイル「" + ApplicationHelpFile() + "」がインストールされていないため、ヘルプを表示できません。";
+    std::vector<std::string> shown;
+    for (const platform::ui::Message& m : messages.Shown()) shown.push_back(m.text);
+    EXPECT_EQ(shown, std::vector<std::string>(3, told));
+    EXPECT_EQ(HelpNotShownMessage(kHelpContext, 15), told);
 }
 
 }  // namespace

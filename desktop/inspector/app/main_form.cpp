@@ -90,6 +90,13 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     formControl_ = new TFormControl(this);
     formControl_->SetMinClientWidth(860);
     formControl_->SetMinClientHeight(586);
+    // The window grows as the user makes it (the control's own limits are the
+    // form's size when it was made).
+    formControl_->SetMaxClientWidth(0);
+    formControl_->SetMaxClientHeight(0);
+    formControl_->OnWinPosReading = [this](QObject* Sender, TBounds& Bounds, vcl::TWindowState& State, TReadState Read) {
+        FMCWinPosReading(Sender, Bounds, State, Read);
+    };
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -181,6 +188,11 @@ TfrmMain::~TfrmMain() {
     DocumentContents->ForgetBinder();
     delete container_;
     container_ = nullptr;
+}
+
+void TfrmMain::FMCWinPosReading(QObject*, TBounds&, vcl::TWindowState& State, TReadState) {
+    // A window last left minimised opens in its normal state.
+    if (State == vcl::TWindowState::wsMinimized) State = vcl::TWindowState::wsNormal;
 }
 
 void TfrmMain::FormCreate() {

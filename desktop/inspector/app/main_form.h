@@ -12,6 +12,7 @@
 
 #include <QList>
 
+#include "desktop/common/controls/form_control.h"
 #include "platform/vcl/forms.h"
 
 class TfrmDocumentContents;
@@ -49,6 +50,8 @@ public:
     void FormPaint();
     void FormCloseQuery(bool& CanClose);
     void FormClose();
+    // The window's stored bounds about to be applied: a minimised state opens normal.
+    void FMCWinPosReading(QObject* Sender, TBounds& Bounds, platform::vcl::TWindowState& State, TReadState Read);
     // The questions before the deliverable is given up ("終了する" at closing); false
     // when the user keeps it.
     bool ConfirmClose(const std::string& Suffix);

@@ -1,6 +1,8 @@
 #include "desktop/inspector/app/set_csv_info_form.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -11,6 +13,7 @@
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/text_fit.h"
 #include "platform/vcl/rtl/date_time.h"
 #include "platform/vcl/stdctrls.h"
 
@@ -19,6 +22,11 @@ namespace vcl = platform::vcl;
 namespace {
 
 constexpr int kInspectorTag = 6;
+// The dialog's own client size: its width, and the height it may take.
+constexpr int kClientWidth = 489;
+constexpr int kMinClientHeight = 312;
+constexpr int kMaxClientHeight = 323;
+constexpr int kScreenMargin = 40;
 
 std::string ReplaceDashes(std::string Text) {
     for (char& c : Text) {
@@ -71,10 +79,10 @@ TfrmSetCSVInfo::TfrmSetCSVInfo(QWidget* Owner, unsigned char Target) : vcl::TFor
     registry_ = new TExtRegistry(nullptr);
     registry_->SetSection("frmSetCSVInfo");
     formControl_ = new TFormControl(this);
-    formControl_->SetMinClientWidth(489);
-    formControl_->SetMaxClientWidth(489);
-    formControl_->SetMinClientHeight(312);
-    formControl_->SetMaxClientHeight(323);
+    formControl_->SetMinClientWidth(kClientWidth);
+    formControl_->SetMaxClientWidth(kClientWidth);
+    formControl_->SetMinClientHeight(kMinClientHeight);
+    formControl_->SetMaxClientHeight(kMaxClientHeight);
 
     auto* layout = new QVBoxLayout(this);
     lblHead = new vcl::TLabel(this);
@@ -115,6 +123,7 @@ TfrmSetCSVInfo::TfrmSetCSVInfo(QWidget* Owner, unsigned char Target) : vcl::TFor
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
     OnShow = [this](vcl::TForm*) { FormShow(); };
+    formControl_->Loaded();
     DoCreate();
 }
 
@@ -131,8 +140,31 @@ void TfrmSetCSVInfo::FormShow() {
     for (int i = 0; i < 6; ++i) {
         CheckBoxes[i]->SetCaption(items[i].Caption);
         Edits[i]->SetText(items[i].Value);
+        Edits[i]->setToolTip(platform::qt::ToQString(items[i].Value));
         CheckBoxClick(i + 1);
     }
+    FitToTexts();
+}
+
+void TfrmSetCSVInfo::FitToTexts() {
+    // The values are shown whole: each edit as wide as its text, the dialog as wide as
+    // they need and no narrower than its own width, up to what the screen holds (a longer
+    // value scrolls in its edit and shows whole as the edit's hint).
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() - 2 * kScreenMargin : kClientWidth;
+    for (vcl::TEdit* edit : Edits) edit->setMinimumWidth(std::min(platform::qt::LineEditWidthFor(*edit, edit->text()), room));
+    lblHead->AdjustBounds();
+    lblHead->setMinimumSize(lblHead->size());
+    layout()->activate();
+    const QSize needed = layout()->minimumSize();
+    const int width = std::min(std::max(kClientWidth, needed.width()), std::max(kClientWidth, room));
+    const int height = std::max(kMinClientHeight, needed.height());
+    formControl_->SetMinClientWidth(width);
+    formControl_->SetMaxClientWidth(width);
+    formControl_->SetMinClientHeight(height);
+    formControl_->SetMaxClientHeight(std::max(kMaxClientHeight, height));
+    SetClientWidth(width);
+    SetClientHeight(height);
 }
 
 void TfrmSetCSVInfo::CheckBoxClick(int Tag) {

@@ -53,6 +53,8 @@ public:
 
 private:
     void FormShow();
+    // Sizes the edits from their values and the dialog from the edits.
+    void FitToTexts();
     void EditEnter(int Tag);
 
     TExtRegistry* registry_ = nullptr;

@@ -63,6 +63,8 @@ TfrmMizuG::TfrmMizuG(QWidget* Owner) : vcl::TForm(Owner) {
     formControl_ = new TFormControl(this);
     formControl_->SetMinClientWidth(658);
     formControl_->SetMinClientHeight(409);
+    formControl_->SetMaxClientWidth(0);
+    formControl_->SetMaxClientHeight(0);
     InstallHelpKey(this, 10);
     auto* layout = new QVBoxLayout(this);
     Grid = new TExtGrid3(this);

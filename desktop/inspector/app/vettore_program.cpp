@@ -13,6 +13,7 @@
 #include "platform/qt/dialogs.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/translations.h"
+#include "platform/text/text.h"
 #include "platform/vcl/forms.h"
 
 int RunVettore(int argc, char** argv, const std::function<void(TfrmMain&)>& Started) {
@@ -33,7 +34,8 @@ int RunVettore(int argc, char** argv, const std::function<void(TfrmMain&)>& Star
     if (application.Title().empty()) application.SetTitle("アルヴェン");
     ShowTitle(TitleClassOf<TfrmTitle>(), true);
     InstallFilePreview();
-    const std::string argument = argc > 1 ? argv[1] : "";
+    // The folder comes in the file system's UTF-8; paths inside the system are CP932.
+    const std::string argument = argc > 1 ? platform::text::Utf8ToCp932(argv[1]) : "";
     QPointer<TfrmMain> main = new TfrmMain(argument);
     // Closing the main window ends the loop; the window itself goes after it.
     application.MainForm = main;

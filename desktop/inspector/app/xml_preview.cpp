@@ -72,6 +72,8 @@ TfrmXMLPreview::TfrmXMLPreview(QWidget* Owner, std::string DeliveryFolder, std::
     formControl_ = new TFormControl(this);
     formControl_->SetMinClientWidth(454);
     formControl_->SetMinClientHeight(447);
+    formControl_->SetMaxClientWidth(0);
+    formControl_->SetMaxClientHeight(0);
     formControl_->RegistWinPos = true;
     InstallHelpKey(this, 13);
     auto* layout = new QVBoxLayout(this);

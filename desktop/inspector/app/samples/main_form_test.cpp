@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QApplication>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QTextBrowser>
@@ -21,7 +22,9 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <functional>
 
+#include "desktop/common/settings/ext_registry.h"
 #include "desktop/inspector/app/data_check_setting_form.h"
 #include "desktop/inspector/app/delivery_checks.h"
 #include "desktop/inspector/app/main_commands.h"
@@ -49,6 +52,7 @@
 #include "platform/files/test_folder.h"
 #include "platform/qt/qt_text.h"
 #include "platform/ui/message_sink.h"
+#include "platform/win/registry/registry.h"
 
 namespace {
 
@@ -261,6 +265,40 @@ TEST_F(MainFormTest, PaneTogglesAreKeptAcrossARestart) {
     EXPECT_TRUE(again.TreeVisible);
     EXPECT_TRUE(again.BGColorBlack);
     EXPECT_EQ(PreviewBackgroundColor(), 0);
+}
+
+// The window's size, position and state are kept when it closes and come back at the
+// next start: larger than its least size, maximised, or normal after being minimised.
+TEST_F(MainFormTest, TheWindowComesBackAsItWasLeft) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect left(screen.left() + 40, screen.top() + 30, 1000, 700);
+    platform::win::registry::DeleteKey(platform::win::registry::Hive::CurrentUser,
+                                       std::string(RegistryRootKey()) + "\\" + ProgramBaseName() + "\\WinPos\\frmMain");
+    // Each start shows the window without its wizard; closing it hides it first.
+    auto start = [](const std::function<void(TfrmMain&)>& Use) {
+        TfrmMain form("");
+        form.WizardPending = false;
+        form.Show();
+        QApplication::processEvents();
+        Use(form);
+        form.hide();
+    };
+    start([&](TfrmMain& Form) {
+        Form.setGeometry(left);
+        QApplication::processEvents();
+    });
+    start([&](TfrmMain& Form) {
+        EXPECT_EQ(Form.geometry(), left);
+        Form.SetWindowState(platform::vcl::TWindowState::wsMaximized);
+    });
+    start([&](TfrmMain& Form) {
+        EXPECT_EQ(Form.WindowState(), platform::vcl::TWindowState::wsMaximized);
+        Form.SetWindowState(platform::vcl::TWindowState::wsMinimized);
+    });
+    start([&](TfrmMain& Form) {
+        EXPECT_EQ(Form.WindowState(), platform::vcl::TWindowState::wsNormal);
+        EXPECT_EQ(Form.geometry(), left);
+    });
 }
 
 TPovDocument* FirstDocument(TCustomEntity* Entity) {

@@ -6,7 +6,10 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <filesystem>
 #include <string>
+
+#include "platform/files/test_folder.h"
 
 namespace {
 
@@ -16,10 +19,10 @@ struct DriverRun {
     std::string output;
 };
 
-DriverRun RunDriver(const char* Mode) {
+DriverRun RunDriver(const char* Mode, const QString& Folder = QStringLiteral(VT_SAMPLES_DIR "/deliverable")) {
     QProcess process;
     process.setProgram(QStringLiteral(VT_VETTORE_DRIVER));
-    process.setArguments({QStringLiteral(VT_SAMPLES_DIR "/deliverable"), QString::fromLatin1(Mode)});
+    process.setArguments({Folder, QString::fromLatin1(Mode)});
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start();
     DriverRun run;
@@ -46,6 +49,18 @@ TEST(Program, ARefusedCloseQuestionKeepsTheProgramAndAnAgreedOneEndsIt) {
     ASSERT_TRUE(run.ended) << "the process was still running after its main window closed";
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("kept"), std::string::npos) << "the refused question closed the window";
+}
+
+// A folder with a Japanese name, as the shell hands it over (UTF-8), is the one opened.
+TEST(Program, TheFolderOfTheArgumentOpensWhateverItsName) {
+    platform::files::TestFolder scratch("program-folder");
+    const std::filesystem::path folder = std::filesystem::path(scratch.path()) / u8"成果品 架空川";
+    std::filesystem::copy(VT_SAMPLES_DIR "/deliverable", folder, std::filesystem::copy_options::recursive);
+    const QString argument = QString::fromStdString(folder.string());
+    const DriverRun run = RunDriver("folder", argument);
+    ASSERT_TRUE(run.ended) << "the process was still running after its main window closed";
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("opened " + folder.string()), std::string::npos) << run.output;
 }
 
 }  // namespace

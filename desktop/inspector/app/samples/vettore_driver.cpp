@@ -4,7 +4,9 @@
 // Arguments: the deliverable folder and a mode:
 //   quit      click 終 了 once;
 //   question  mark a document 検査済, click 終 了 and refuse the question (the program
-//             must stay; "kept" is written), then click 終 了 again and agree.
+//             must stay; "kept" is written), then click 終 了 again and agree;
+//   folder    write "opened " and the folder of the opened deliverable (UTF-8), then
+//             click 終 了 once.
 // The program's own exit code is returned: 0 when closing the main window ended it.
 #include <QAbstractButton>
 #include <QAction>
@@ -24,6 +26,7 @@
 #include "desktop/inspector/model/pov_nodes.h"
 #include "desktop/inspector/model/reading/binder_building.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
+#include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
 
 namespace {
@@ -87,6 +90,12 @@ int main(int argc, char** argv) {
                 if (Main.isVisible()) std::printf("kept\n");
                 std::fflush(stdout);
                 messages->Answer(platform::ui::kResultYes);
+            }
+            if (mode == "folder") {
+                std::string folder;
+                GetInspectData().GetFolderPath(folder);
+                std::printf("opened %s\n", platform::text::ToUtf8(folder).c_str());
+                std::fflush(stdout);
             }
             ClickClose(Main);
         });

@@ -420,31 +420,46 @@ TEST_F(MediaMerge, ACopyThatFailsEndsTheMergeInsteadOfReportingSuccess) {
 }
 
 // Delivered UTF-8 files may hold characters that CP932 has none for. In a text the
-// rewrite keeps them as character references; a name cannot hold one, so such a file
-// stays as it was (a name "n?" is no XML) and the user is told.
-TEST_F(MediaMerge, CharactersWithoutACp932FormStayOrTheFileIsLeftAsItWas) {
+// rewrite keeps them as character references; a name cannot hold one, so such a file is
+// rewritten in UTF-8 with its names as they were: it loads, with media number 1 for every
+// photo, and nothing needs telling.
+TEST_F(MediaMerge, CharactersWithoutACp932FormStayInTheRewrittenFiles) {
     Medium m1 = MakeMedium(root.path(), "m1", 1, 1, 1);
     const std::string smile = "\xF0\x9F\x98\x80";  // U+1F600 in UTF-8
     std::string index = platform::text::ToUtf8(IndexXml(1, 1, "試験工事"));
     index.replace(index.find("Shift_JIS"), 9, "UTF-8");
     index.replace(index.find(platform::text::ToUtf8("</工事件名>")), 0, smile);
     Put(m1.path + "INDEX_C.XML", index);
-    std::string photo = platform::text::ToUtf8(PhotoXml(1, {"1", "1"}));
-    photo.replace(photo.find("Shift_JIS"), 9, "UTF-8");
-    const std::string odd = "<n" + smile + ">x</n" + smile + ">";
-    photo.replace(photo.find("</photodata>"), 0, odd);
-    Put(m1.path + "PHOTO/PHOTO.XML", photo);
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        std::string photo = platform::text::ToUtf8(PhotoXml(version, {"2", "0", "3"}));
+        photo.replace(photo.find("Shift_JIS"), 9, "UTF-8");
+        const std::string odd = "<n" + smile + " a" + smile + "=\"v" + smile + "\">x" + smile + "</n" + smile + ">";
+        photo.replace(photo.find("</photodata>"), 0, odd);
+        Put(m1.path + "PHOTO/PHOTO.XML", photo);
+        fs::remove_all(dest);
 
-    ScriptedMerge merge;
-    ASSERT_TRUE(merge.Merge(m1.path, dest));
-    const std::string merged = ReadTestFile(dest + "INDEX_C.XML");
-    EXPECT_NE(merged.find("<工事件名>試験工事&#x1F600;</工事件名>"), std::string::npos) << merged;
-    EXPECT_EQ(Xmllint("--xpath 'string(/constdata/基礎情報/メディア番号)'", dest + "INDEX_C.XML"), "1");
-    EXPECT_EQ(ReadTestFile(dest + "PHOTO/PHOTO.XML"), photo);
-    ASSERT_EQ(merge.shown.size(), 2u);
-    EXPECT_NE(merge.shown[0].find("merged/PHOTO/PHOTO.xml"), std::string::npos) << merge.shown[0];
-    EXPECT_NE(merge.shown[0].find("Shift_JIS で表せない文字"), std::string::npos) << merge.shown[0];
-    EXPECT_EQ(merge.shown[1], kDone);
+        ScriptedMerge merge;
+        ASSERT_TRUE(merge.Merge(m1.path, dest));
+        EXPECT_EQ(merge.shown, std::vector<std::string>{kDone});
+        const std::string merged = ReadTestFile(dest + "INDEX_C.XML");
+        EXPECT_NE(merged.find("<工事件名>試験工事&#x1F600;</工事件名>"), std::string::npos) << merged;
+        EXPECT_EQ(Xmllint("--xpath 'string(/constdata/基礎情報/メディア番号)'", dest + "INDEX_C.XML"), "1");
+
+        const std::string photos = dest + "PHOTO/PHOTO.XML";
+        const std::string rewritten = ReadTestFile(photos);
+        EXPECT_NE(rewritten.find("encoding=\"UTF-8\""), std::string::npos) << rewritten;
+        EXPECT_NE(rewritten.find(odd), std::string::npos) << rewritten;
+        TPhotoXMLDocument loaded;
+        ASSERT_TRUE(loaded.LoadPhotoXML(photos));
+        EXPECT_EQ(loaded.Version, version);
+        EXPECT_EQ(Xmllint("--noout", photos), "");
+        const std::string numbers = version == 1 ? "/photodata/写真情報/メディア番号"
+                                                 : "/photodata/写真情報/写真ファイル情報/メディア番号";
+        const std::string first = "(" + numbers + ")[1]", third = "(" + numbers + ")[3]";
+        EXPECT_EQ(Xmllint("--xpath 'concat(" + first + ", \",\", (" + numbers + ")[2], \",\", " + third + ")'", photos),
+                  "1,0,1");
+    }
 }
 
 TEST_F(MediaMerge, IndexFileNameAndMediaFields) {

@@ -7,6 +7,7 @@
 #include "desktop/inspector/message_dlg.h"
 #include "desktop/inspector/model/program_utils.h"
 #include "desktop/inspector/model/reading/photo_xml_document.h"
+#include "platform/files/files.h"
 #include "platform/files/path.h"
 #include "platform/vcl/rtl/strings.h"
 #include "platform/xml/document.h"
@@ -40,19 +41,23 @@ Node* FirstInfoElement(const Document& Index) {
 
 // Writes the document's XML text over the file, which may be read-only: through a
 // temporary file and a rename, with the Shift_JIS declaration and CP932 bytes. A name
-// (also one in the document type declaration) that lost a character at loading (it has
-// no CP932 form) cannot be written as XML: such a file is left as it was and the user is
-// told so. False when the file cannot be written.
+// (also one in the document type declaration) of a UTF-8 or UTF-16 file that has no CP932
+// form cannot be written in Shift_JIS: such a file is written in UTF-8 with every name and
+// text as it was read, so that it loads as before with its new media numbers. A file that
+// cannot be written as XML at all is left as it was and the user is told so. False when
+// the file cannot be written.
 bool RewriteDocument(const Document& Doc, const std::string& Path) {
     const std::string text = Doc.SaveToText();
-    if (text.empty()) {
+    const std::string utf8 = text.empty() ? Doc.SaveToUtf8Text() : std::string();
+    if (text.empty() && utf8.empty()) {
         Inform(Path +
-                   "\r\n\r\nこのファイルは Shift_JIS で表せない文字を要素名・属性名などの名前に含むため、"
+                   "\r\n\r\nこのファイルは XML として書き出せない名前を含むため、"
                    "書き換えずに残しました。メディア番号は元のままです。",
                ui::MessageType::Warning);
         return true;
     }
     ClearReadOnly(Path);
+    if (!utf8.empty()) return platform::files::WriteFileAtomic(Path, utf8) == platform::files::FileError::Ok;
     vcl::TStringList lines;
     lines.SetText(text);
     try {
