@@ -12,9 +12,18 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Sample index files, faults' changes included (each carries its DTD beside it).
+# Sample index files, faults' changes included (each carries its DTD beside it). The fault
+# undefined-character holds on purpose a double-byte code that CP932 leaves undefined, which
+# xmllint cannot decode: it must refuse exactly that and nothing else.
 while IFS= read -r -d '' xml; do
     checked=$((checked + 1))
+    if [[ $xml == "$samples/faults/undefined-character/"* ]]; then
+        (cd "$(dirname "$xml")" && xmllint --valid --noout "$(basename "$xml")" 2>"$work/err") &&
+            fail "$xml validates although it holds an undefined code"
+        grep -q "input conversion failed due to input error, bytes 0x85 0x40" "$work/err" ||
+            fail "$xml is refused for another reason: $(head -3 "$work/err")"
+        continue
+    fi
     (cd "$(dirname "$xml")" && xmllint --valid --noout "$(basename "$xml")" 2>"$work/err") ||
         fail "$xml does not validate: $(head -3 "$work/err")"
 done < <(find "$samples" -path "$samples/src" -prune -o -name '*.XML' -print0)

@@ -33,7 +33,7 @@ TEST(JwwInfo, ExitCodesAndMessagesForEachInput) {
         {"'" + dir + "empty.jww'", 1, "", U8(u8"empty.jww: ファイルが空です\n")},
         {"'" + dir + "text.jww'", 1, "", U8(u8"text.jww: JWW・JWS の図面ではないか、図面の先頭が途中で終わっています\n")},
         {"'" + dir + "cut.jww'", 1, "CDataTen 2\ntotal 12\n",
-         U8(u8"cut.jww: オブジェクト 12 個の後: 図面のデータが途中で終わっているか、正しくありません\n")},
+         U8(u8"cut.jww: ブロック定義 2 の要素 1 の読み込みに失敗しました（ファイルが途中で終わっています）\n")},
         {"'" + Fixture("v701.jww") + "'", 1, "", U8(u8"v701.jww: バージョン 7.01 の図面です。読み込めません\n")},
         {"'" + Fixture("v420.jww") + "'", 0, "CDataTen 2\ntotal 14\n", ""},
     });

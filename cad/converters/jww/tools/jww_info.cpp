@@ -89,17 +89,17 @@ int Read(const char* file, const char* path, CJwwData& doc, CQoFig* fig, const s
     std::string reason = "図面を読み込めません";
     if (result == -1) {
         reason = "ファイルを開けません";
+    } else if (platform::files::GetFileSize(path) == std::optional<std::uint64_t>(0)) {
+        reason = "ファイルが空です";
     } else if (result == kJwwNoElements) {
         reason = "JWS の図面に図形がありません";
     } else if (result == kJwwReadFailed) {
-        // The reader's message names the element or definition where the data broke off.
-        Print(doc);
-        text::ReportFault(kProgram, file, at(""), static_cast<const char*>(message));
-        return text::kExitFaults;
+        // The reader's message names the element or definition where the data broke off;
+        // what came before it is printed unless the break lies in the head.
+        if (doc.m_head.Version != 0) Print(doc);
+        reason = static_cast<const char*>(message);
     } else if (result == kJwwBadVersion) {
-        if (platform::files::GetFileSize(path) == std::optional<std::uint64_t>(0)) {
-            reason = "ファイルが空です";
-        } else if (doc.m_head.Version == 0) {
+        if (doc.m_head.Version == 0) {
             reason = "JWW・JWS の図面ではないか、図面の先頭が途中で終わっています";
         } else if (ReadableVersion(doc.m_head.Version)) {
             const long read = Print(doc);
