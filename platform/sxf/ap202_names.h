@@ -17,13 +17,28 @@ inline constexpr const char* kLabelMark = "$$SXF_label";
 inline constexpr const char* kBalloonMark = "$$SXF_balloon";
 inline constexpr const char* kCurveMark = "$$SXF_curve_";      // a composite curve's flag
 inline constexpr const char* kCurveGroupMark = "$$SXF_CC_";    // a composite curve's members
-// The layer the output library puts what stands on no layer of the drawing in (placements
-// of composite figures): no layer of the table.
+// The layer the output library puts placements of composite figures that stand on no layer
+// of the drawing in, and so does this writer: no layer of the table.
 inline constexpr std::string_view kPlacementLayerName = "$$SXF_dummy_layer_for_subfigure";
 
-// The text alignment named for a base point 1..9 ("bottom left" ... "top right"); empty
-// for any other.
-std::string AlignmentName(int basePoint);
+// A base point 1..9 in the words the output library names a text's literal with, the row
+// and then the column ("baseline left", "centreline centre", "topline right"); empty for
+// any other. The alignment it writes beside them is the baseline's: "baseline <column>".
+std::string BasePointWords(int basePoint);
+std::string BaselineAlignment(int basePoint);
+// The base point of such words; words of the rows ("top...", "base..."/"bottom...",
+// "middle..."/"centre..."/"center...") and columns ("left", "centre"/"center"/"middle",
+// "right") others may write read too. 0 for anything else.
+int ParseBasePointWords(std::string_view row, std::string_view column);
+
+// The name of the pre-defined terminator symbol that stands for an arrow mark code 1..11,
+// by the shape the code draws (1 hollow triangle "blanked arrow", 2 square "blanked box",
+// 3 hollow circle "blanked dot", 4 circle "dimension origin", 5 black square "filled box",
+// 6 black triangle "filled arrow", 7 black circle "filled dot", 8 "integral symbol",
+// 9 "open arrow", 10 "slash", 11 triangle "unfilled arrow"); empty for any other code.
+std::string_view TerminatorSymbolName(int code);
+// The mark code of such a name; 0 for a name that is none of them.
+int TerminatorSymbolCode(std::string_view name);
 // "A0_horizontal" ... "A4_vertical", "FREE_horizontal", "FREE_vertical" for size types
 // 0..4 and 9 with orientation 1 (landscape) or 0; empty for any other.
 std::string SheetSizeName(int type, int orientation);

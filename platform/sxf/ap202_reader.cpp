@@ -981,7 +981,11 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
         "DRAUGHTING_SUBFIGURE_REPRESENTATION", "DRAWING_SHEET_REVISION", "PLANAR_BOX",
         // The contexts for their angle unit, the curve occurrences for the composite curves
         // of the output library's form, and what relates a dimension's two callouts.
-        "GEOMETRIC_REPRESENTATION_CONTEXT", "ANNOTATION_CURVE_OCCURRENCE", "DIMENSION_CALLOUT_RELATIONSHIP"};
+        "GEOMETRIC_REPRESENTATION_CONTEXT", "ANNOTATION_CURVE_OCCURRENCE", "DIMENSION_CALLOUT_RELATIONSHIP",
+        // What a title block assigns to its drawing, the date of its approval, the drawing's
+        // title and the sheets' drawings.
+        "DRAUGHTING_CONTRACT_ASSIGNMENT", "DRAUGHTING_ORGANIZATION_ASSIGNMENT", "DRAUGHTING_APPROVAL_ASSIGNMENT",
+        "APPROVAL_DATE_TIME", "DRAUGHTING_TITLE", "DRAWING_SHEET_REVISION_USAGE"};
     if (!file_.Open(bytes, error, errorOffset, kNamesRead)) return false;
     bytes_ = bytes;
     graph_->SetBytes(bytes);
@@ -991,6 +995,10 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
     std::vector<std::size_t> boxes;  // ascending
     // Occurrences of composite curves, with their curves, and the relations of callouts.
     std::vector<std::pair<std::int64_t, std::int64_t>> curveOccurrences, callouts;
+    // Title blocks by their drawing revisions; the dates by their approvals, the titles and
+    // the sheets by their drawings.
+    std::map<std::int64_t, TitleParts> titleOf;
+    std::unordered_map<std::int64_t, std::int64_t> dateOf, titleOfDrawing, sheetOfDrawing;
     bool angleUnitKnown = false;
     auto parse = [&](std::int64_t id, P21Entity& e) {
         std::string why;
@@ -1035,6 +1043,33 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
                 parse(id, e);
                 const Args a = Args::Of(e, id);
                 callouts.emplace_back(a.Ref(2), a.Ref(3));
+            } else if (IsName(name, "DRAUGHTING_CONTRACT_ASSIGNMENT") || IsName(name, "DRAUGHTING_APPROVAL_ASSIGNMENT") ||
+                       IsName(name, "DRAUGHTING_ORGANIZATION_ASSIGNMENT")) {
+                // (assigned, [role,] items): the first item is the drawing revision.
+                parse(id, e);
+                const Args a = Args::Of(e, id);
+                const bool organization = IsName(name, "DRAUGHTING_ORGANIZATION_ASSIGNMENT"),
+                           approval = IsName(name, "DRAUGHTING_APPROVAL_ASSIGNMENT");
+                const Args items = a.List(organization ? 2 : 1);
+                if (items.Size() != 0 && items.Tok(0).kind == TokenKind::EntityName) {
+                    TitleParts& t = titleOf[items.Ref(0)];
+                    std::int64_t& part = organization ? t.organization : approval ? t.approval : t.contract;
+                    if (part == 0) {
+                        part = id;
+                        if (approval) t.approved = a.Ref(0);
+                    }
+                }
+            } else if (IsName(name, "APPROVAL_DATE_TIME")) {
+                parse(id, e);
+                dateOf.emplace(Args::Of(e, id).Ref(1), id);
+            } else if (IsName(name, "DRAUGHTING_TITLE")) {
+                parse(id, e);
+                const Args items = Args::Of(e, id).List(0);
+                if (items.Size() != 0 && items.Tok(0).kind == TokenKind::EntityName) titleOfDrawing.emplace(items.Ref(0), id);
+            } else if (IsName(name, "DRAWING_SHEET_REVISION_USAGE")) {
+                parse(id, e);
+                const Args a = Args::Of(e, id);
+                sheetOfDrawing.emplace(a.Ref(1), a.Ref(0));
             } else if (IsName(name, "DRAUGHTING_PRE_DEFINED_COLOUR")) {
                 parse(id, e);
                 const std::string colour = Args::Of(e, id).Str(0);
@@ -1380,6 +1415,26 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
             pairCallouts(a);
         });
     }
+    // Title blocks of the output library's form, which no sheet lists: each on the sheet its
+    // drawing is used on (else the first), among the sheet's features by its number, where
+    // it was written.
+    for (auto& [revision, t] : titleOf) {
+        t.revision = revision;
+        if (const auto title = titleOfDrawing.find(revision); title != titleOfDrawing.end()) t.title = title->second;
+        if (const auto date = dateOf.find(t.approved); t.approved != 0 && date != dateOf.end()) t.date = date->second;
+        const std::int64_t root = t.contract != 0 ? t.contract : t.organization != 0 ? t.organization : t.approval;
+        titles_.emplace(root, t);
+        std::vector<Assembly>& sheetList = assemblies_[kAssemblySheet];
+        if (sheetList.empty()) continue;
+        Assembly* sheet = &sheetList.front();
+        if (const auto used = sheetOfDrawing.find(revision); used != sheetOfDrawing.end())
+            for (Assembly& a : sheetList)
+                if (a.instance == used->second) sheet = &a;
+        if (!sheet->error.empty()) continue;
+        std::vector<std::int64_t>& members = sheet->members;
+        if (std::find(members.begin(), members.end(), root) == members.end())
+            members.insert(std::find_if(members.begin(), members.end(), [&](std::int64_t m) { return m > root; }), root);
+    }
     return true;
 }
 
@@ -1387,28 +1442,12 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
 
 namespace {
 
-// A text's base point 1 to 9 from the words of its literal's name after the mark, the
-// row and then the column ("topline right", "baseline left"), as the output library names
-// it; 0 for other words.
-int BasePointOfWords(std::string_view words) {
-    const std::size_t space = words.find(' ');
-    if (space == npos) return 0;
-    const std::string_view row = words.substr(0, space), column = words.substr(space + 1);
-    int r = 0, c = 0;
-    if (row.starts_with("top")) r = 3;
-    else if (row.starts_with("base") || row.starts_with("bottom")) r = 1;
-    else if (row.starts_with("middle") || row.starts_with("centre") || row.starts_with("center")) r = 2;
-    if (column == "left") c = 1;
-    else if (column == "centre" || column == "center" || column == "middle") c = 2;
-    else if (column == "right") c = 3;
-    return r != 0 && c != 0 ? (r - 1) * 3 + c : 0;
-}
-
-// An arrow's code from its terminator symbol's name: the code as written, or the name the
-// output library gives the open arrow (code 9).
-std::int32_t ArrowCode(const std::string& name) {
-    if (name == "open arrow") return 9;
-    if (!name.empty() && static_cast<unsigned>(name[0] - '0') > 9) throw Bad{"矢印の種類がわかりません: " + name};
+// An arrow's mark code from its terminator symbol's name: the name of one of the
+// pre-defined terminator symbols, or the code as the system's own files wrote it before.
+std::int32_t ArrowCode(const std::string& name, std::int64_t symbol) {
+    if (const int code = TerminatorSymbolCode(name); code != 0) return code;
+    if (name.empty() || static_cast<unsigned>(name[0] - '0') > 9)
+        throw Bad{"#" + std::to_string(symbol) + ": 終端記号 '" + name + "' に当たる矢印コードがありません"};
     return ToInt(name, "矢印コード");
 }
 
@@ -1428,6 +1467,7 @@ struct Decoder {
     // dimension that has one.
     const std::unordered_map<std::int64_t, std::string>& symbolNames;
     const std::unordered_map<std::int64_t, std::int64_t>& structuredOf;
+    const std::unordered_map<std::int64_t, Ap202Reader::TitleParts>& titles;
 
     double Angle(double value) const { return degreesPerUnit == 1 ? value : RoundAngle(value * degreesPerUnit); }
 
@@ -1560,17 +1600,22 @@ struct Decoder {
         const Args lit = g.A(o.Ref(2), "TEXT_LITERAL");
         const std::string mark = lit.Str(0);
         if (!mark.starts_with(kTextMark)) throw Bad{"#" + std::to_string(o.Ref(2)) + ": 基準点の印がありません"};
+        // The base point, as a number (the system's files before) or in words (the output
+        // library's, "topline right"); then a direction other than the path's.
         const std::string rest = mark.substr(std::strlen(kTextMark));
-        const std::string_view path = lit.Enum(4);
+        const std::size_t space = rest.find(' ');
+        std::size_t directAt = space;
         if (!rest.empty() && static_cast<unsigned>(rest[0] - '0') > 9) {
-            bPnt = BasePointOfWords(rest);
+            const std::size_t second = space == npos ? npos : rest.find(' ', space + 1);
+            bPnt = space == npos ? 0
+                                 : ParseBasePointWords(std::string_view(rest).substr(0, space),
+                                                       std::string_view(rest).substr(space + 1, second - space - 1));
             if (bPnt == 0) throw Bad{"#" + std::to_string(o.Ref(2)) + ": 基準点がわかりません: " + rest};
-            direct = IsName(path, "DOWN") ? 2 : 1;
+            directAt = second;
         } else {
-            const std::size_t space = rest.find(' ');
             bPnt = ToInt(rest.substr(0, space), "基準点");
-            direct = space != std::string::npos ? ToInt(rest.substr(space + 1), "文字の向き") : IsName(path, "DOWN") ? 2 : 1;
         }
+        direct = directAt != npos ? ToInt(rest.substr(directAt + 1), "文字の向き") : IsName(lit.Enum(4), "DOWN") ? 2 : 1;
         SetText(str, lit.Str(1));
         Placement(lit.Ref(2), x, y, nullptr);
         font = lit.IsUnset(5) ? 0 : Code(fontCode, lit.Ref(5), "文字フォント");
@@ -1605,15 +1650,32 @@ struct Decoder {
         }
         t.flag = ToInt(name.substr(std::strlen(kTextBlockMark)), "寸法値フラグ");
     }
-    // `marked` as for Block: an arrow without its flag in the name is there (flag 1).
-    void Arrow(std::int64_t terminator, ArrowBlock& arrow, bool marked = true) const {
+    // How a terminator's name "$$SXF_arw_<n>" tells the arrow's direction code: the system's
+    // files before (simple instances) wrote the code as n; the output library's form numbers
+    // the arrows (n 1 or 2, as "$$SXF_prj_" the extension lines), and this writer puts a code
+    // other than 1 after the number ("$$SXF_arw_2_0").
+    enum class ArrowName { Flag, Ordinal };
+    // An arrow without the mark in its name is there (flag 1) unless `marked`.
+    void Arrow(std::int64_t terminator, ArrowBlock& arrow, ArrowName naming, bool marked) const {
         const Args t = g.A(terminator, "TERMINATOR_SYMBOL");
         const std::string name = t.Str(0);
-        if (name.starts_with(kArrowMark)) arrow.flag = ToInt(name.substr(std::strlen(kArrowMark)), "矢印フラグ");
-        else if (marked) throw Bad{"#" + std::to_string(terminator) + ": 矢印の印がありません"};
-        else arrow.flag = 1;
+        arrow.flag = 1;
+        if (name.starts_with(kArrowMark)) {
+            const std::string rest = name.substr(std::strlen(kArrowMark));
+            const std::size_t under = rest.find('_');
+            if (naming == ArrowName::Flag) {
+                arrow.flag = ToInt(rest, "矢印フラグ");
+            } else {
+                // Which arrow it is the roles say; the number only has to be one.
+                ToInt(rest.substr(0, under), "矢印の番号");
+                if (under != npos) arrow.flag = ToInt(rest.substr(under + 1), "矢印フラグ");
+            }
+        } else if (marked) {
+            throw Bad{"#" + std::to_string(terminator) + ": 矢印の印がありません"};
+        }
         const Args defined = g.A(t.Ref(2), "DEFINED_SYMBOL");
-        arrow.code = ArrowCode(g.A(defined.Ref(1), "PRE_DEFINED_TERMINATOR_SYMBOL").Str(0));
+        const std::int64_t symbol = defined.Ref(1);
+        arrow.code = ArrowCode(g.A(symbol, "PRE_DEFINED_TERMINATOR_SYMBOL").Str(0), symbol);
         const Args target = g.A(defined.Ref(2), "SYMBOL_TARGET");
         Placement(target.Ref(1), arrow.x, arrow.y, nullptr);
         arrow.scale = target.Real(2);
@@ -1654,14 +1716,35 @@ struct Decoder {
     void* LibraryDimension(std::int64_t root, std::string_view type, const Args& r, int layer, Item& item) const;
     void* LibraryLeader(std::int64_t root, const Args& r, int layer, Item& item) const;
 
-    // The struct being filled, kept so that a failure part way frees it.
-    mutable void* made = nullptr;
-    mutable Item madeItem = Item::Count;
+    // A title block of the output library's form, from the parts the file holds.
+    void* Title(const Ap202Reader::TitleParts& t, Item& item) const;
+
+    // The struct being filled, owned until the read hands it out, so that a read left by
+    // any exception frees it.
+    struct Owned {
+        Item item = Item::Count;
+        void* data = nullptr;
+        Owned() = default;
+        Owned(const Owned&) = delete;
+        Owned& operator=(const Owned&) = delete;
+        ~Owned() { Reset(); }
+        void Reset() {
+            if (data != nullptr) DeleteItemStruct(item, data);
+            data = nullptr;
+        }
+        void* Release() {
+            void* d = data;
+            data = nullptr;
+            return d;
+        }
+    };
+    mutable Owned made;
     template <class S>
     S* Make(Item kind, Item& item) const {
-        item = madeItem = kind;
-        made = spares ? spares->Make(kind) : MakeItemStruct(kind);
-        return static_cast<S*>(made);
+        made.Reset();
+        item = made.item = kind;
+        made.data = spares ? spares->Make(kind) : MakeItemStruct(kind);
+        return static_cast<S*>(made.data);
     }
 };
 
@@ -1763,8 +1846,8 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
             Circle(t.basis, s->center_x, s->center_y, s->radius);
             s->angle0 = Angle(t.value1);
             s->angle1 = Angle(t.value2);
-            Arrow(contents.Ref(1), s->arr1);
-            Arrow(contents.Ref(2), s->arr2);
+            Arrow(contents.Ref(1), s->arr1, ArrowName::Flag, true);
+            Arrow(contents.Ref(2), s->arr2, ArrowName::Flag, true);
             Projection(contents.Ref(3), s->ho1);
             Projection(contents.Ref(4), s->ho2);
             Block(contents.Ref(5), textColour, s->text);
@@ -1773,8 +1856,8 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
         if (IsName(type, "LINEAR_DIMENSION")) {
             auto* s = head(Make<LinearDimStruct>(Item::LinearDimension, item));
             line(s);
-            Arrow(contents.Ref(1), s->arr1);
-            Arrow(contents.Ref(2), s->arr2);
+            Arrow(contents.Ref(1), s->arr1, ArrowName::Flag, true);
+            Arrow(contents.Ref(2), s->arr2, ArrowName::Flag, true);
             Projection(contents.Ref(3), s->ho1);
             Projection(contents.Ref(4), s->ho2);
             Block(contents.Ref(5), textColour, s->text);
@@ -1783,14 +1866,14 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
         if (IsName(type, "DIAMETER_DIMENSION")) {
             auto* s = head(Make<DiameterDimStruct>(Item::DiameterDimension, item));
             line(s);
-            Arrow(contents.Ref(1), s->arr1);
-            Arrow(contents.Ref(2), s->arr2);
+            Arrow(contents.Ref(1), s->arr1, ArrowName::Flag, true);
+            Arrow(contents.Ref(2), s->arr2, ArrowName::Flag, true);
             Block(contents.Ref(3), textColour, s->text);
             return s;
         }
         auto* s = head(Make<RadiusDimStruct>(Item::RadiusDimension, item));
         line(s);
-        Arrow(contents.Ref(1), s->arr);
+        Arrow(contents.Ref(1), s->arr, ArrowName::Flag, true);
         Block(contents.Ref(2), textColour, s->text);
         return s;
     }
@@ -1806,28 +1889,28 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
         TextBlock* text = nullptr;
         std::int32_t* arrowCode = nullptr;
         double* arrowScale = nullptr;
-        void* made = nullptr;
+        void* filled = nullptr;
         if (balloon) {
             auto* s = Make<BalloonStruct>(Item::Balloon, item);
             f = s, x = &s->vertex_x, y = &s->vertex_y, text = &s->block.text;
-            arrowCode = &s->block.arr_code, arrowScale = &s->block.arr_r, made = s;
+            arrowCode = &s->block.arr_code, arrowScale = &s->block.arr_r, filled = s;
             const Args circle = g.A(contents.Ref(3), "ANNOTATION_CURVE_OCCURRENCE");
             Circle(circle.Ref(2), s->block.center_x, s->block.center_y, s->block.radius);
         } else {
             auto* s = Make<LabelStruct>(Item::Label, item);
             f = s, x = &s->vertex_x, y = &s->vertex_y, text = &s->block.text;
-            arrowCode = &s->block.arr_code, arrowScale = &s->block.arr_r, made = s;
+            arrowCode = &s->block.arr_code, arrowScale = &s->block.arr_r, filled = s;
         }
         f->layer = layer;
         CurveStyle(leader, f->color, f->type, f->line_width);
         Points(leader.Ref(2), f->vertex_number, *x, *y);
         ArrowBlock arrow{};
-        Arrow(contents.Ref(1), arrow);
+        Arrow(contents.Ref(1), arrow, ArrowName::Flag, true);
         *arrowCode = arrow.code;
         *arrowScale = arrow.scale;
         std::int32_t textColour = 0;
         Block(contents.Ref(2), textColour, *text);
-        return made;
+        return filled;
     }
     if (IsName(type, "ANNOTATION_FILL_AREA_OCCURRENCE")) {
         const Args area = g.A(r.Ref(2), "ANNOTATION_FILL_AREA");
@@ -1898,6 +1981,13 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
         }
         throw Bad{"#" + std::to_string(styles.Ref(0)) + ": ハッチの種類 " + std::string(style) + " は読めません"};
     }
+    if (IsName(type, "DRAUGHTING_CONTRACT_ASSIGNMENT") || IsName(type, "DRAUGHTING_ORGANIZATION_ASSIGNMENT") ||
+        IsName(type, "DRAUGHTING_APPROVAL_ASSIGNMENT")) {
+        const auto title = titles.find(root);
+        if (title == titles.end()) throw Bad{"#" + std::to_string(root) + ": 図面に割り当てられていません"};
+        return Title(title->second, item);
+    }
+    // The title block as the system's own files wrote it before: one instance of its parts.
     if (IsName(type, "DRAUGHTING_TITLE")) {
         auto* s = Make<AttributeStruct>(Item::Attribute, item);
         const Args items = r.List(0);
@@ -1981,7 +2071,7 @@ void* Decoder::LibraryDimension(std::int64_t root, std::string_view type, const 
         Point(t.point2, s->sun_x2, s->sun_y2);
     };
     auto arrow = [&](std::int64_t terminator, ArrowBlock& a) {
-        if (terminator != 0) Arrow(terminator, a, false);
+        if (terminator != 0) Arrow(terminator, a, ArrowName::Ordinal, false);
     };
     auto extensions = [&](ExtensionLineBlock& first, ExtensionLineBlock& second) {
         ExtensionLineBlock* blocks[] = {&first, &second};
@@ -2034,6 +2124,38 @@ void* Decoder::LibraryDimension(std::int64_t root, std::string_view type, const 
     throw Bad{"#" + std::to_string(root) + ": " + std::string(type) + " はフィーチャではありません"};
 }
 
+void* Decoder::Title(const Ap202Reader::TitleParts& t, Item& item) const {
+    auto* s = Make<AttributeStruct>(Item::Attribute, item);
+    // Optional texts left unset read as empty.
+    auto text = [](const Args& a, std::size_t i) { return a.IsUnset(i) ? std::string() : a.Str(i); };
+    for (const std::int64_t part : {t.revision, t.contract, t.organization, t.approval, t.date, t.title})
+        if (part != 0) g.Also(part);
+    const Args revision = g.A(t.revision, "DRAWING_REVISION");
+    const Args definition = g.A(revision.Ref(1), "DRAWING_DEFINITION");
+    SetText(s->d_no, text(definition, 0));
+    SetText(s->d_type, text(definition, 1));
+    SetText(s->d_scale, text(revision, 2));
+    if (t.title != 0) SetText(s->d_name, text(g.A(t.title, "DRAUGHTING_TITLE"), 2));
+    if (t.contract != 0) {
+        const Args contract = g.A(g.A(t.contract, "DRAUGHTING_CONTRACT_ASSIGNMENT").Ref(0), "CONTRACT");
+        SetText(s->c_name, text(contract, 0));
+        SetText(s->p_name, text(contract, 1));
+        SetText(s->c_type, text(g.A(contract.Ref(2), "CONTRACT_TYPE"), 0));
+    }
+    if (t.organization != 0) {
+        const Args organization = g.A(g.A(t.organization, "DRAUGHTING_ORGANIZATION_ASSIGNMENT").Ref(0), "ORGANIZATION");
+        SetText(s->c_contractor, text(organization, 1));
+        SetText(s->c_owner, text(organization, 2));
+    }
+    if (t.date != 0) {
+        const Args date = g.A(g.A(t.date, "APPROVAL_DATE_TIME").Ref(0), "CALENDAR_DATE");
+        s->d_year = date.Int(0);
+        s->d_day = date.Int(1);
+        s->d_month = date.Int(2);
+    }
+    return s;
+}
+
 void* Decoder::LibraryLeader(std::int64_t root, const Args& r, int layer, Item& item) const {
     const Args contents = r.List(1);
     std::int64_t leader = 0, terminator = 0, text = 0, circle = 0;
@@ -2058,31 +2180,31 @@ void* Decoder::LibraryLeader(std::int64_t root, const Args& r, int layer, Item& 
     TextBlock* block = nullptr;
     std::int32_t* arrowCode = nullptr;
     double* arrowScale = nullptr;
-    void* made = nullptr;
+    void* filled = nullptr;
     if (balloon) {
         if (circle == 0) throw Bad{"#" + std::to_string(root) + ": バルーンの円がありません"};
         auto* s = Make<BalloonStruct>(Item::Balloon, item);
         f = s, x = &s->vertex_x, y = &s->vertex_y, block = &s->block.text;
-        arrowCode = &s->block.arr_code, arrowScale = &s->block.arr_r, made = s;
+        arrowCode = &s->block.arr_code, arrowScale = &s->block.arr_r, filled = s;
         Circle(g.A(circle, "ANNOTATION_CURVE_OCCURRENCE").Ref(2), s->block.center_x, s->block.center_y,
                s->block.radius);
     } else {
         auto* s = Make<LabelStruct>(Item::Label, item);
         f = s, x = &s->vertex_x, y = &s->vertex_y, block = &s->block.text;
-        arrowCode = &s->block.arr_code, arrowScale = &s->block.arr_r, made = s;
+        arrowCode = &s->block.arr_code, arrowScale = &s->block.arr_r, filled = s;
     }
     f->layer = layer;
     CurveStyle(leaderCurve, f->color, f->type, f->line_width);
     Points(leaderCurve.Ref(2), f->vertex_number, *x, *y);
     if (terminator != 0) {
         ArrowBlock arrow{};
-        Arrow(terminator, arrow, false);
+        Arrow(terminator, arrow, ArrowName::Ordinal, false);
         *arrowCode = arrow.code;
         *arrowScale = arrow.scale;
     }
     std::int32_t textColour = 0;
     if (text != 0) Block(text, textColour, *block, false);
-    return made;
+    return filled;
 }
 
 void* Decoder::CurveFeature(std::int64_t geometry, std::int32_t colour, std::int32_t lineType, std::int32_t width,
@@ -2263,31 +2385,28 @@ void* Ap202Reader::ReadFeature(std::int64_t root, Item& item, std::string& error
         error = b.text;
         return nullptr;
     }
-    const Decoder d{g,           colourCode_,     lineTypeCode_, widthCode_,  fontCode_,
-                    curveIdOf_,  styleCodes_,     spares,        degreesPerUnit_, symbolNames_,
-                    structuredOf_};
+    // What the decoding makes it owns until it is handed out: a failure frees it.
+    const Decoder d{g,          colourCode_, lineTypeCode_, widthCode_,      fontCode_,    curveIdOf_,
+                    styleCodes_, spares,     degreesPerUnit_, symbolNames_, structuredOf_, titles_, {}};
     try {
-        void* made = nullptr;
         if (const auto member = memberStyle_.empty() ? memberStyle_.end() : memberStyle_.find(root);
             member != memberStyle_.end()) {
             // A member of a composite curve without an occurrence: the curve's style.
             std::int32_t colour = 0, lineType = 0, width = 0;
             g.Also(member->second.assignment);
             d.CurveStyleOfAssignment(member->second.assignment, colour, lineType, width);
-            made = d.CurveFeature(root, colour, lineType, width, member->second.layer, item);
+            d.CurveFeature(root, colour, lineType, width, member->second.layer, item);
         } else {
             const std::size_t at = layerAt_ ? file_.Find(root) : npos;
-            made = d.Decode(root, item, at == npos ? 0 : layerAt_[at]);
+            d.Decode(root, item, at == npos ? 0 : layerAt_[at]);
         }
         replaced = g.replaced;
-        return made;
+        return d.made.Release();
     } catch (const Bad& b) {
         error = b.text;
     } catch (const std::out_of_range&) {
         error = "#" + std::to_string(root) + ": 参照先がありません";
     }
-    // What was made before the failure is freed by its kind.
-    DeleteItemStruct(d.madeItem, d.made);
     return nullptr;
 }
 

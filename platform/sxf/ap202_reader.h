@@ -58,6 +58,12 @@ public:
         std::int32_t colour = 0, type = 0, width = 0;
     };
     static constexpr std::size_t kStyleCodes = 64;
+    // A title block as the output library's form holds it: the drawing revision and the
+    // instances about it, its contract, organisation and approval assignments, the date of
+    // the approval and the drawing's title (0 for one the file does not hold).
+    struct TitleParts {
+        std::int64_t revision = 0, contract = 0, organization = 0, approval = 0, approved = 0, date = 0, title = 0;
+    };
 
 private:
     // A line in the one layout writers give it, its style read before, straight from the
@@ -76,6 +82,8 @@ private:
     // The symbols' names by their representations; the structured callout of a dimension.
     std::unordered_map<std::int64_t, std::string> symbolNames_;
     std::unordered_map<std::int64_t, std::int64_t> structuredOf_;
+    // The title blocks by their root instance (their contract assignment, else another).
+    std::unordered_map<std::int64_t, TitleParts> titles_;
     // A member of a composite curve of the output library's form, a curve without an
     // occurrence of its own: the curve's style assignment and layer.
     struct MemberStyle {

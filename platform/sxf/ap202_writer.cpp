@@ -272,32 +272,34 @@ struct Ap202Writer::State {
         for (std::size_t i = 0; i < x.size(); ++i) points.push_back(Point(x[i], y[i]));
         return Emit("POLYLINE(''," + List(points) + ")");
     }
-    // A text: its literal, styles and occurrence; `name` marks a dimension's or label's own.
+    // A text: its literal with its extent, styles and occurrence; `name` marks a
+    // dimension's or label's own. The literal is named with the base point in words, as the
+    // output library names it ("$$SXF_topline right"), and aligned at the baseline of its
+    // column; a base point outside 1..9 keeps its number, and a direction other than 1 and
+    // 2 is kept in the name after the base point.
     std::int64_t TextOccurrence(const std::string& name, int colour, int font, const char* str,
                                 double x, double y, double height, double width, double spc,
                                 double angle, double slant, int bPnt, int direct) {
-        const char* path = direct == 1 ? ".RIGHT." : direct == 2 ? ".DOWN." : nullptr;
-        std::string literalName = kTextMark + std::to_string(bPnt);
-        if (path == nullptr) {
-            // Directions other than the two are kept in the name.
-            path = ".RIGHT.";
-            literalName += " " + std::to_string(direct);
-        }
+        const char* path = direct == 2 ? ".DOWN." : ".RIGHT.";
+        const std::string words = BasePointWords(bPnt);
+        std::string literalName = kTextMark + (words.empty() ? std::to_string(bPnt) : words);
+        if (direct != 1 && direct != 2) literalName += " " + std::to_string(direct);
         const std::string literal = Text(str);
-        const std::int64_t placement = Placement(x, y);
         const std::string fontRef = Font(font);
-        const std::int64_t lit = Emit("TEXT_LITERAL(" + Str(literalName) + "," + literal + "," +
-                                      Ref(placement) + "," + Str(AlignmentName(bPnt)) + "," + path +
-                                      "," + fontRef + ")");
+        const std::string box = "(BOX_HEIGHT(" + Real(height) + "),BOX_WIDTH(" + Real(width) + "),BOX_SLANT_ANGLE(" +
+                                Real(slant) + "),BOX_ROTATE_ANGLE(" + Real(angle) + "))";
+        const std::string spacing = "LENGTH_MEASURE(" + Real(spc) + ")";
+        const std::int64_t placement = Placement(x, y);
+        const std::int64_t extent = Emit("PLANAR_EXTENT(''," + Real(width) + "," + Real(height) + ")");
+        const std::int64_t lit = Emit("TEXT_LITERAL_WITH_EXTENT(" + Str(literalName) + "," + literal + "," +
+                                      Ref(placement) + "," + Str(BaselineAlignment(bPnt)) + "," + path + "," +
+                                      fontRef + "," + Ref(extent) + ")");
         auto& appearance = textColours[colour];
         if (appearance == 0) appearance = Emit("TEXT_STYLE_FOR_DEFINED_FONT(" + Colour(colour) + ")");
-        const std::int64_t style = Emit(Complex(
-            kTextStyleForm, {},
-            {{"TEXT_STYLE", "''," + Ref(appearance)},
-             {"TEXT_STYLE_WITH_BOX_CHARACTERISTICS", "(BOX_HEIGHT(" + Real(height) + "),BOX_WIDTH(" + Real(width) +
-                                                         "),BOX_SLANT_ANGLE(" + Real(slant) + "),BOX_ROTATE_ANGLE(" +
-                                                         Real(angle) + "))"},
-             {"TEXT_STYLE_WITH_SPACING", "LENGTH_MEASURE(" + Real(spc) + ")"}}));
+        const std::int64_t style = Emit(Complex(kTextStyleForm, {},
+                                                {{"TEXT_STYLE", "''," + Ref(appearance)},
+                                                 {"TEXT_STYLE_WITH_BOX_CHARACTERISTICS", box},
+                                                 {"TEXT_STYLE_WITH_SPACING", spacing}}));
         const std::int64_t psa = Emit("PRESENTATION_STYLE_ASSIGNMENT((" + Ref(style) + "))");
         return Emit(Complex(kOccurrenceForm, {"ANNOTATION_TEXT_OCCURRENCE"},
                             {{"REPRESENTATION_ITEM", Str(name)}, {"STYLED_ITEM", Styled({psa}, lit)}}));
@@ -306,21 +308,31 @@ struct Ap202Writer::State {
         return TextOccurrence(role + std::to_string(t.flag), colour, t.font, t.str, t.text_x,
                               t.text_y, t.height, t.width, t.spc, t.angle, t.slant, t.b_pnt, t.direct);
     }
-    // A dimension's terminator at its role (".ORIGIN.", ".TARGET."), or a leader's without one.
-    std::int64_t Terminator(const std::string& name, int colour, const ArrowBlock& arrow, std::int64_t annotated,
-                            const char* role) {
-        const std::int64_t symbol = Emit("PRE_DEFINED_TERMINATOR_SYMBOL(" + Str(std::to_string(arrow.code)) + ")");
+    // Arrow `ordinal` of a dimension at its role (".ORIGIN.", ".TARGET."), or a leader's
+    // without one: its pre-defined terminator symbol by the mark code's name, named
+    // "$$SXF_arw_<ordinal>" with "_<flag>" after it for a dimension's direction code other
+    // than 1. Code 0 is no arrow: no terminator, which is how it reads back (0 throughout).
+    // Added to `contents` when written.
+    void Terminator(int ordinal, int colour, const ArrowBlock& arrow, std::int64_t annotated, const char* role,
+                    std::vector<std::int64_t>& contents) {
+        if (arrow.code == 0) return;
+        const std::string_view symbolName = TerminatorSymbolName(arrow.code);
+        if (symbolName.empty())
+            throw Refused{"矢印コード " + std::to_string(arrow.code) + " に当たる終端記号がありません"};
+        std::string name = kArrowMark + std::to_string(ordinal);
+        if (role != nullptr && arrow.flag != 1) name += "_" + std::to_string(arrow.flag);
+        const std::int64_t symbol = Emit("PRE_DEFINED_TERMINATOR_SYMBOL(" + Str(symbolName) + ")");
         const std::int64_t target = Emit("SYMBOL_TARGET(''," + Ref(Placement(arrow.x, arrow.y)) + "," +
                                          Real(arrow.scale) + "," + Real(arrow.scale) + ")");
         const std::int64_t defined = Emit("DEFINED_SYMBOL(''," + Ref(symbol) + "," + Ref(target) + ")");
-        const std::string named = Str(name + std::to_string(arrow.flag)), styled = Styled({SymbolStyle(colour)}, defined);
-        return Emit(Complex(kOccurrenceForm,
-                            {"ANNOTATION_SYMBOL_OCCURRENCE", "TERMINATOR_SYMBOL",
-                             role ? "DIMENSION_CURVE_TERMINATOR" : "LEADER_TERMINATOR"},
-                            {{"REPRESENTATION_ITEM", named},
-                             {"STYLED_ITEM", styled},
-                             {"TERMINATOR_SYMBOL", Ref(annotated)},
-                             {"DIMENSION_CURVE_TERMINATOR", role ? role : ""}}));
+        const std::string styled = Styled({SymbolStyle(colour)}, defined);
+        contents.push_back(Emit(Complex(kOccurrenceForm,
+                                        {"ANNOTATION_SYMBOL_OCCURRENCE", "TERMINATOR_SYMBOL",
+                                         role ? "DIMENSION_CURVE_TERMINATOR" : "LEADER_TERMINATOR"},
+                                        {{"REPRESENTATION_ITEM", Str(name)},
+                                         {"STYLED_ITEM", styled},
+                                         {"TERMINATOR_SYMBOL", Ref(annotated)},
+                                         {"DIMENSION_CURVE_TERMINATOR", role ? role : ""}})));
     }
     // Extension line `line` (1 or 2), named "$$SXF_prj_<line>", with "_<flag>" after it for a
     // flag other than 1; nothing for one that is all zeros, which is how it reads back.
@@ -378,6 +390,14 @@ struct Ap202Writer::State {
 
     std::int64_t Feature(Item item, const void* data);
     void FinishAssembly();
+
+    // The drawing revisions of the sheet's title blocks, which the sheet's usage relates it
+    // to; whether the feature written last is an item of its assembly (a title block is not).
+    std::vector<std::int64_t> drawingRevisions;
+    bool listed = true;
+    int sheets = 0;
+    // Placements on no layer, which the output library puts on a layer of their own.
+    std::vector<std::int64_t> unlayered;
 };
 
 // ---- Features ----
@@ -385,6 +405,7 @@ struct Ap202Writer::State {
 std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
     lastGeometry = 0;
     alsoListed.clear();
+    listed = true;
     switch (item) {
         case Item::Line: {
             const auto& s = *static_cast<const LineStruct*>(data);
@@ -493,6 +514,7 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
                 kPlacedSymbolForm, {}, {{"REPRESENTATION_ITEM", name}, {"MAPPED_ITEM", Ref(found->second) + "," + Ref(target)}}));
             const std::int64_t root = Emit(Complex(kOccurrenceForm, {"ANNOTATION_SUBFIGURE_OCCURRENCE"},
                                                    {{"REPRESENTATION_ITEM", "''"}, {"STYLED_ITEM", Styled({}, mapped)}}));
+            if (s.layer == 0) unlayered.push_back(root);
             OnLayer(s.layer, root);
             return root;
         }
@@ -511,19 +533,19 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
             const TextBlock* text = nullptr;
             if (item == Item::LinearDimension) {
                 kind = "LINEAR_DIMENSION";
-                contents.push_back(Terminator(kArrowMark, colour, l->arr1, curve, ".ORIGIN."));
-                contents.push_back(Terminator(kArrowMark, colour, l->arr2, curve, ".TARGET."));
+                Terminator(1, colour, l->arr1, curve, ".ORIGIN.", contents);
+                Terminator(2, colour, l->arr2, curve, ".TARGET.", contents);
                 Projection(colour, type, width, l->ho1, 1, contents);
                 Projection(colour, type, width, l->ho2, 2, contents);
                 text = &l->text;
             } else if (item == Item::DiameterDimension) {
                 kind = "DIAMETER_DIMENSION";
-                contents.push_back(Terminator(kArrowMark, colour, d->arr1, curve, ".ORIGIN."));
-                contents.push_back(Terminator(kArrowMark, colour, d->arr2, curve, ".TARGET."));
+                Terminator(1, colour, d->arr1, curve, ".ORIGIN.", contents);
+                Terminator(2, colour, d->arr2, curve, ".TARGET.", contents);
                 text = &d->text;
             } else {
                 kind = "RADIUS_DIMENSION";
-                contents.push_back(Terminator(kArrowMark, colour, r->arr, curve, ".TARGET."));
+                Terminator(1, colour, r->arr, curve, ".TARGET.", contents);
                 text = &r->text;
             }
             const std::int64_t root = Dimension(kind, contents, TextBlockOccurrence(kTextBlockMark, colour, *text));
@@ -536,8 +558,9 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
             const auto& s = *static_cast<const AngularDimStruct*>(data);
             const std::int64_t g = Trimmed(Circle(s.center_x, s.center_y, s.radius), s.angle0, s.angle1, ".T.");
             const std::int64_t curve = CurveOccurrence("DIMENSION_CURVE", "", s.color, s.type, s.line_width, g);
-            std::vector<std::int64_t> contents{curve, Terminator(kArrowMark, s.color, s.arr1, curve, ".ORIGIN."),
-                                               Terminator(kArrowMark, s.color, s.arr2, curve, ".TARGET.")};
+            std::vector<std::int64_t> contents{curve};
+            Terminator(1, s.color, s.arr1, curve, ".ORIGIN.", contents);
+            Terminator(2, s.color, s.arr2, curve, ".TARGET.", contents);
             Projection(s.color, s.type, s.line_width, s.ho1, 1, contents);
             Projection(s.color, s.type, s.line_width, s.ho2, 2, contents);
             const std::int64_t root = Dimension(item == Item::AngularDimension ? "ANGULAR_DIMENSION" : "CURVE_DIMENSION",
@@ -561,8 +584,9 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
             const TextBlock& text = balloon ? b->block.text : l->block.text;
             const std::int64_t leader = CurveOccurrence("LEADER_CURVE", "", f.color, f.type, f.line_width, Polyline(x, y));
             const ArrowBlock arrow{arrowCode, 0, x.empty() ? 0.0 : x[0], y.empty() ? 0.0 : y[0], arrowScale};
-            std::vector<std::int64_t> contents{leader, Terminator(kArrowMark, f.color, arrow, leader, nullptr),
-                                               TextBlockOccurrence(kTextBlockMark, f.color, text)};
+            std::vector<std::int64_t> contents{leader};
+            Terminator(1, f.color, arrow, leader, nullptr, contents);
+            contents.push_back(TextBlockOccurrence(kTextBlockMark, f.color, text));
             if (balloon) {
                 contents.push_back(CurveOccurrence({}, "", f.color, f.type, f.line_width,
                                                    Circle(b->block.center_x, b->block.center_y, b->block.radius)));
@@ -615,17 +639,34 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
             return FillArea(s.layer, s.out_id, s.in_id, "(" + Ref(tiles) + ")");
         }
         case Item::Attribute: {
+            // The title block of the sheet's drawing: the drawing's number and kind in its
+            // definition, the scale in its revision, the drawing's name as its title; the
+            // contract (work name, project name, contract kind), the organisation (contractor,
+            // with the ordering body as its description) and the approval that dates the
+            // drawing, each assigned to the revision. None is an item of the sheet.
+            if (pendingKind != kAssemblySheet) throw Refused{"図面属性は用紙のフィーチャとしてだけ書けます"};
             const auto& s = *static_cast<const AttributeStruct*>(data);
-            const std::int64_t type = Emit("CONTRACT_TYPE(" + Text(s.c_type) + ")");
-            const std::int64_t contract = Emit("CONTRACT(" + Text(s.c_name) + "," + Text(s.p_name) + "," + Ref(type) + ")");
-            const std::int64_t drawing = Emit("DRAWING_DEFINITION(" + Text(s.d_no) + "," + Text(s.d_type) + ")");
-            const std::int64_t scale = Emit("DESCRIPTIVE_REPRESENTATION_ITEM('scale'," + Text(s.d_scale) + ")");
+            const std::string number = Text(s.d_no), kind = Text(s.d_type), scale = Text(s.d_scale),
+                              name = Text(s.d_name), work = Text(s.c_name), project = Text(s.p_name),
+                              contractKind = Text(s.c_type), contractor = Text(s.c_contractor),
+                              owner = Text(s.c_owner);
+            const std::int64_t definition = Emit("DRAWING_DEFINITION(" + number + "," + kind + ")");
+            const std::int64_t revision = Emit("DRAUGHTING_DRAWING_REVISION(''," + Ref(definition) + "," + scale + ")");
+            Emit("DRAUGHTING_TITLE((" + Ref(revision) + "),'JAPANESE'," + name + ")");
+            const std::int64_t type = Emit("CONTRACT_TYPE(" + contractKind + ")");
+            const std::int64_t contract = Emit("CONTRACT(" + work + "," + project + "," + Ref(type) + ")");
+            const std::int64_t root = Emit("DRAUGHTING_CONTRACT_ASSIGNMENT(" + Ref(contract) + ",(" + Ref(revision) + "))");
+            const std::int64_t organization = Emit("ORGANIZATION($," + contractor + "," + owner + ")");
+            const std::int64_t role = Emit("ORGANIZATION_ROLE('contractor')");
+            Emit("DRAUGHTING_ORGANIZATION_ASSIGNMENT(" + Ref(organization) + "," + Ref(role) + ",(" + Ref(revision) + "))");
+            const std::int64_t approval = Emit("APPROVAL(" + Ref(Emit("APPROVAL_STATUS('approved')")) + ",'')");
             const std::int64_t date = Emit("CALENDAR_DATE(" + std::to_string(s.d_year) + "," + std::to_string(s.d_day) +
                                            "," + std::to_string(s.d_month) + ")");
-            const std::int64_t contractor = Emit("ORGANIZATION($," + Text(s.c_contractor) + ",'contractor')");
-            const std::int64_t owner = Emit("ORGANIZATION($," + Text(s.c_owner) + ",'owner')");
-            return Emit("DRAUGHTING_TITLE(" + List({drawing, contract, scale, date, contractor, owner}) +
-                        ",'JAPANESE'," + Text(s.d_name) + ")");
+            Emit("APPROVAL_DATE_TIME(" + Ref(date) + "," + Ref(approval) + ")");
+            Emit("DRAUGHTING_APPROVAL_ASSIGNMENT(" + Ref(approval) + ",(" + Ref(revision) + "))");
+            drawingRevisions.push_back(revision);
+            listed = false;
+            return root;
         }
         default: throw Refused{"フィーチャの種類が正しくありません"};
     }
@@ -666,6 +707,18 @@ void Ap202Writer::State::FinishAssembly() {
             sheetRevision = Emit("DRAWING_SHEET_REVISION(" + Str(SheetSizeName(sheet.type, sheet.orient)) + "," +
                                  List(items) + "," + Ref(context) + "," +
                                  Str(std::string(sheet.name, strnlen(sheet.name, kTextSize))) + ")");
+            Emit("PRESENTATION_SIZE(" + Ref(sheetRevision) + "," + Ref(box) + ")");
+            // The drawing the sheet belongs to, blank without a title block.
+            if (drawingRevisions.empty()) {
+                const std::int64_t definition = Emit("DRAWING_DEFINITION('','')");
+                drawingRevisions.push_back(Emit("DRAUGHTING_DRAWING_REVISION(''," + Ref(definition) + ",$)"));
+                Emit("DRAUGHTING_TITLE((" + Ref(drawingRevisions.back()) + "),'JAPANESE','')");
+            }
+            ++sheets;
+            for (const std::int64_t drawing : drawingRevisions)
+                Emit("DRAWING_SHEET_REVISION_USAGE(" + Ref(sheetRevision) + "," + Ref(drawing) + "," +
+                     Str(std::to_string(sheets)) + ")");
+            drawingRevisions.clear();
             break;
         }
         default: break;
@@ -804,7 +857,7 @@ std::int64_t Ap202Writer::Feature(Item item, const void* data, std::string& erro
             if (s.lastGeometry == 0) throw Refused{"複合曲線の要素は線分、円弧、折れ線などの曲線です"};
             s.segments.push_back(s.lastGeometry);
         }
-        s.members.push_back(root);
+        if (s.listed) s.members.push_back(root);
         s.members.insert(s.members.end(), s.alsoListed.begin(), s.alsoListed.end());
         return root;
     } catch (const Refused& r) {
@@ -821,6 +874,10 @@ void Ap202Writer::End() {
         assignments.push_back(s.Emit("PRESENTATION_LAYER_ASSIGNMENT(" + Str(layer.name) + ",''," + List(layer.items) + ")"));
         if (!layer.shown) invisible.push_back(assignments.back());
     }
+    // After the drawing's layers, so that their codes stay their places.
+    if (!s.unlayered.empty())
+        assignments.push_back(s.Emit("PRESENTATION_LAYER_ASSIGNMENT(" + Str(kPlacementLayerName) + ",''," +
+                                     List(s.unlayered) + ")"));
     invisible.insert(invisible.end(), s.hidden.begin(), s.hidden.end());
     if (!invisible.empty()) s.Emit("INVISIBILITY(" + List(invisible) + ")");
     // Short instances last: the final bytes of the file then name its largest number.

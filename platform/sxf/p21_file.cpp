@@ -277,19 +277,30 @@ IdOrder OrderOf(const Entry* entries, std::size_t count) {
 
 }  // namespace
 
-// Most instances pass at one look at their keyword's length.
+// Most instances pass at one look at their keyword's length; the others are compared only
+// with the names of their length (common keywords share lengths with noted ones).
 struct P21File::NameSet {
-    std::span<const std::string_view> names;
     // Bit n: a name n bytes long; bit 63 for any of 63 bytes or more.
     std::uint64_t lengths = 0;
-    explicit NameSet(std::span<const std::string_view> n) : names(n) {
-        for (const std::string_view name : names) lengths |= std::uint64_t{1} << std::min<std::size_t>(name.size(), 63);
+    // The names in order of their lengths' bits, those of bit n at [from[n], from[n + 1]).
+    std::vector<std::string_view> names;
+    std::array<std::uint32_t, 65> from{};
+    static std::size_t Bit(std::size_t length) { return std::min<std::size_t>(length, 63); }
+    explicit NameSet(std::span<const std::string_view> n) : names(n.begin(), n.end()) {
+        std::stable_sort(names.begin(), names.end(),
+                         [](std::string_view a, std::string_view b) { return Bit(a.size()) < Bit(b.size()); });
+        for (const std::string_view name : names) {
+            lengths |= std::uint64_t{1} << Bit(name.size());
+            ++from[Bit(name.size()) + 1];
+        }
+        for (std::size_t bit = 1; bit < from.size(); ++bit) from[bit] += from[bit - 1];
     }
-    static bool MayHave(std::uint64_t lengths, std::size_t length) {
-        return (lengths >> std::min<std::size_t>(length, 63) & 1) != 0;
-    }
+    static bool MayHave(std::uint64_t lengths, std::size_t length) { return (lengths >> Bit(length) & 1) != 0; }
     bool Has(std::string_view name) const {
-        return MayHave(lengths, name.size()) && std::find(names.begin(), names.end(), name) != names.end();
+        const std::size_t bit = Bit(name.size());
+        for (std::size_t k = from[bit]; k < from[bit + 1]; ++k)
+            if (names[k] == name) return true;
+        return false;
     }
 };
 

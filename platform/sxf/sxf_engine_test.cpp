@@ -9,10 +9,13 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
 #include "platform/sxf/ap202_reader.h"
+#include "platform/sxf/item_types.h"
+#include "platform/sxf/struct_helpers.h"
 #include "platform/sxf/struct_text.h"
 #include "platform/sxf/sxf_messages.h"
 #include "platform/sxf/sxf_structs.h"
@@ -819,7 +822,7 @@ TEST_F(SxfEngineTest, LibraryFormsOfOneDrawingReadTheSame) {
         ASSERT_EQ(OpenRead(engine, file.string(), mode), 0) << PopText(engine);
         const auto items = ReadWholeFile(engine);
         for (const auto& item : items) EXPECT_GT(item.result, 0) << file << " " << item.fields;
-        EXPECT_EQ(items.size(), 38u) << file;
+        EXPECT_EQ(items.size(), 43u) << file;
         lines[mode - 1] = ItemLines(items);
         EXPECT_EQ(engine.PopMsg(nullptr, nullptr, nullptr), kNoMessage) << file;
     }
@@ -834,10 +837,20 @@ TEST_F(SxfEngineTest, LibraryFormsOfOneDrawingReadTheSame) {
              "end_angle=120",
              "b_pnt=9 direct=1",
              "angle=90 slant=0 b_pnt=7 direct=2",
-             // A dimension without its first extension line, arrows as the library names them.
+             // A dimension without its first extension line.
              "sun_y2=-30 flag=0 base_x=0 base_y=0 start_x=0 start_y=0 end_x=0 end_y=0 flag=1 base_x=60 base_y=-20",
-             "code=9 flag=1 x=0 y=-30 scale=1 code=9 flag=2 x=60",
+             // Every pre-defined terminator symbol, as the arrow code of its shape.
+             "code=9 flag=1 x=0 y=-10 scale=1 code=6 flag=1 x=100 y=-10",
+             "code=1 flag=1 x=0 y=-30 scale=1 code=11 flag=1 x=60 y=-30",
+             "arr_code=10 arr_r=1",
+             "code=7 flag=1 x=60 y=50 scale=1 code=3 flag=1 x=80 y=50",
+             "code=4 flag=1 x=77.5 y=20",
+             "code=8 flag=1 x=30 y=60 scale=1 code=5 flag=1 x=15",
+             "arr_code=2 arr_r=1",
              "SFIG_LOCATE layer=0 name='$$ATRU$$1$$",
+             // The title block, last on the sheet.
+             "d_no='D-001' d_type='\\X2\\5E73976256F3\\X0\\' d_scale='1:200' d_year=2026 d_month=12 d_day=30 "
+             "c_contractor='\\X2\\53D76CE85EFA8A2D\\X0\\' c_owner='\\X2\\56FD571F4EA4901A7701\\X0\\'\n",
              "assembly 1 name='plan' type=1 orient=1 x=841 y=594",
          })
         EXPECT_THAT(lines[0], ::testing::HasSubstr(line));
@@ -912,6 +925,228 @@ TEST_F(SxfEngineTest, Ap202ComplexInstancesAreTheLibrarysForms) {
     }
     // The sample has every kind: every form is written.
     EXPECT_EQ(written, forms);
+}
+
+// The features of the file as read, in turn (of one that does not read, its message).
+std::vector<std::string> FeatureLines(SxfLibrary& library) {
+    std::vector<std::string> out;
+    for (const testing::WrittenItem& item : ReadWholeFile(library))
+        if (item.category == ItemCategory::Feature) out.push_back(item.fields);
+    return out;
+}
+
+// An arrow's mark code 1 to 11 is written as the pre-defined terminator symbol of the shape
+// it draws and read back from that name; code 0 is no terminator and reads back as no arrow;
+// a code without a symbol is refused. Reading also takes the code as the system wrote it
+// before, and fails the feature whose symbol names no code, naming the symbol.
+TEST_F(SxfEngineTest, Ap202ArrowCodesTravelAsTerminatorNames) {
+    const std::string symbols[] = {"",           "blanked arrow",   "blanked box", "blanked dot",
+                                   "dimension origin", "filled box", "filled arrow", "filled dot",
+                                   "integral symbol",  "open arrow", "slash",        "unfilled arrow"};
+    auto label = [](int code) {
+        LabelStruct l{};
+        l.color = 1, l.type = 1, l.line_width = 1, l.vertex_number = 2;
+        AddXYArray("LABEL", 0.0, 0.0, &l);
+        AddXYArray("LABEL", 10.0, 5.0, &l);
+        const LabelBlock block{code, 1.5, TextBlock{}};
+        SetLabel2(&block, &l);
+        return l;
+    };
+    {
+        SxfEngine engine;
+        ASSERT_EQ(OpenWrite(engine, PathOf("ARROWS.P21"), kAp202ModeFile), 0);
+        SheetStruct sheet{};
+        sheet.type = 3;
+        sheet.orient = 1;
+        ASSERT_GT(engine.WriteAssemblyName(kAssemblySheet, &sheet), 0) << PopText(engine);
+        for (int code = 0; code <= 11; ++code) {
+            const LabelStruct l = label(code);
+            EXPECT_GT(engine.WriteNextFeature("LABEL", &l), 0) << code << PopText(engine);
+        }
+        const LabelStruct unnamed = label(12);
+        EXPECT_EQ(engine.WriteNextFeature("LABEL", &unnamed), -kMsgBadStruct);
+        EXPECT_THAT(PopText(engine), ::testing::HasSubstr("矢印コード 12 に当たる終端記号がありません"));
+        ASSERT_EQ(engine.Close(), 0);
+    }
+    std::string bytes = ReadBytes(folder_ / "ARROWS.P21");
+    std::size_t written = 0;
+    for (std::size_t at = bytes.find("=PRE_DEFINED_TERMINATOR_SYMBOL("); at != std::string::npos;
+         at = bytes.find("=PRE_DEFINED_TERMINATOR_SYMBOL(", at + 1))
+        ++written;
+    EXPECT_EQ(written, 11u);  // none for code 0
+    std::vector<std::string> expected;
+    for (int code = 0; code <= 11; ++code) {
+        if (code != 0) {
+            EXPECT_THAT(bytes, ::testing::HasSubstr("=PRE_DEFINED_TERMINATOR_SYMBOL('" + symbols[code] + "');"));
+        }
+        expected.push_back("arr_code=" + std::to_string(code) + " arr_r=" + (code == 0 ? "0" : "1.5"));
+    }
+    auto readBack = [&](const std::string& data) {
+        WriteBytes(folder_ / "ARROWS.P21", data);
+        SxfEngine engine;
+        EXPECT_EQ(OpenRead(engine, PathOf("ARROWS.P21"), kAp202ModeFile), 0) << PopText(engine);
+        const auto features = FeatureLines(engine);
+        EXPECT_EQ(features.size(), expected.size());
+        for (std::size_t k = 0; k < std::min(features.size(), expected.size()); ++k)
+            EXPECT_THAT(features[k], ::testing::HasSubstr(expected[k])) << k;
+    };
+    readBack(bytes);
+    // A name without a code, and the number of the system's files before.
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const std::size_t at = bytes.find(from);
+        if (at != std::string::npos) bytes.replace(at, from.size(), to);
+        return at;
+    };
+    const std::size_t slash = replace("=PRE_DEFINED_TERMINATOR_SYMBOL('slash')", "=PRE_DEFINED_TERMINATOR_SYMBOL('wavy arrow')");
+    ASSERT_NE(slash, std::string::npos);
+    const std::size_t line = bytes.rfind("\n#", slash) + 1;
+    const std::string instance = bytes.substr(line, slash - line);
+    ASSERT_NE(replace("=PRE_DEFINED_TERMINATOR_SYMBOL('filled box')", "=PRE_DEFINED_TERMINATOR_SYMBOL('5')"),
+              std::string::npos);
+    expected[10] = instance + ": 終端記号 'wavy arrow' に当たる矢印コードがありません";
+    readBack(bytes);
+}
+
+// A title block is its drawing's definition, revision and title with the contract, the
+// organisation and the dated approval assigned to the revision, in no sheet's list: it reads
+// back whole where it was written among the sheet's features and on the sheet of its
+// drawing, as in feature mode; a sheet without one reads without one, and a title block
+// that lost one of its assignments reads without what that held. Outside a sheet it is
+// refused. A placement on no layer is on the output library's layer of its own, which is
+// no layer of the table.
+TEST_F(SxfEngineTest, Ap202TitleBlockTravelsAsItsAssignments) {
+    AttributeStruct title{};
+    std::strcpy(title.p_name, "国道改築事業");
+    std::strcpy(title.c_name, "表示工事");
+    std::strcpy(title.c_type, "単独");
+    std::strcpy(title.d_name, "一般平面図");
+    std::strcpy(title.d_no, "D-001");
+    std::strcpy(title.d_type, "平面図");
+    std::strcpy(title.d_scale, "1:200");
+    title.d_year = 2026, title.d_month = 12, title.d_day = 30;
+    std::strcpy(title.c_contractor, "受注建設");
+    std::strcpy(title.c_owner, "国土交通省");
+    auto write = [&](SxfEngine& engine) {
+        LayerStruct layer{};
+        std::strcpy(layer.name, "L1");
+        layer.lflag = 1;
+        ASSERT_GT(engine.WriteTable(kTableLayer, &layer), 0);
+        SfigorgStruct symbol{};
+        std::strcpy(symbol.name, "part");
+        symbol.flag = 4;
+        ASSERT_GT(engine.WriteAssemblyName(kAssemblySymbol, &symbol), 0);
+        const LineStruct line{1, 1, 1, 1, 0.0, 0.0, 1.0, 1.0};
+        ASSERT_GT(engine.WriteNextFeature("LINE", &line), 0) << PopText(engine);
+        for (const char* name : {"A", "B"}) {
+            SheetStruct sheet{};
+            std::strcpy(sheet.name, name);
+            sheet.type = 3;
+            sheet.orient = 1;
+            ASSERT_GT(engine.WriteAssemblyName(kAssemblySheet, &sheet), 0) << PopText(engine);
+            ASSERT_GT(engine.WriteNextFeature("LINE", &line), 0) << PopText(engine);
+            if (*name == 'B') continue;
+            SfigLocateStruct placed{};
+            std::strcpy(placed.name, "part");
+            placed.ratio_x = placed.ratio_y = 1.0;
+            ASSERT_GT(engine.WriteNextFeature("SFIG_LOCATE", &placed), 0) << PopText(engine);
+            ASSERT_GT(engine.WriteNextFeature("ATTRIBUTE", &title), 0) << PopText(engine);
+            const LineStruct after{1, 1, 1, 1, 2.0, 2.0, 3.0, 3.0};
+            ASSERT_GT(engine.WriteNextFeature("LINE", &after), 0) << PopText(engine);
+        }
+    };
+    std::string lines[2];
+    for (int mode : {kFeatureModeFile, kAp202ModeFile}) {
+        const std::string name = mode == kFeatureModeFile ? "TITLE.SFC" : "TITLE.P21";
+        {
+            SxfEngine engine;
+            ASSERT_EQ(OpenWrite(engine, PathOf(name), mode), 0);
+            ASSERT_NO_FATAL_FAILURE(write(engine));
+            ASSERT_EQ(engine.Close(), 0);
+        }
+        SxfEngine engine;
+        ASSERT_EQ(OpenRead(engine, PathOf(name), mode), 0) << PopText(engine);
+        lines[mode - 1] = ItemLines(ReadWholeFile(engine));
+    }
+    EXPECT_EQ(lines[1], lines[0]);
+    EXPECT_THAT(lines[1], ::testing::HasSubstr("ATTRIBUTE p_name='\\X2\\56FD905365397BC94E8B696D\\X0\\' c_name="));
+    EXPECT_THAT(lines[1], ::testing::HasSubstr("d_year=2026 d_month=12 d_day=30"));
+    const std::string bytes = ReadBytes(folder_ / "TITLE.P21");
+    EXPECT_THAT(bytes, ::testing::HasSubstr("=PRESENTATION_LAYER_ASSIGNMENT('$$SXF_dummy_layer_for_subfigure',''"));
+    // Without its contract.
+    const std::size_t contract = bytes.find("=DRAUGHTING_CONTRACT_ASSIGNMENT(");
+    ASSERT_NE(contract, std::string::npos);
+    const std::size_t from = bytes.rfind("\n#", contract) + 1, to = bytes.find('\n', contract) + 1;
+    WriteBytes(folder_ / "TITLE.P21", bytes.substr(0, from) + bytes.substr(to));
+    {
+        SxfEngine engine;
+        ASSERT_EQ(OpenRead(engine, PathOf("TITLE.P21"), kAp202ModeFile), 0) << PopText(engine);
+        const auto features = FeatureLines(engine);
+        ASSERT_EQ(features.size(), 6u);
+        EXPECT_THAT(features[3], ::testing::StartsWith("p_name='' c_name='' c_type='' d_name='\\X2\\4E00822C5E73976256F3"));
+        EXPECT_THAT(features[3], ::testing::EndsWith("d_day=30 c_contractor='\\X2\\53D76CE85EFA8A2D\\X0\\' "
+                                                     "c_owner='\\X2\\56FD571F4EA4901A7701\\X0\\'"));
+    }
+    // A title block belongs to a sheet's drawing.
+    SxfEngine engine;
+    ASSERT_EQ(OpenWrite(engine, PathOf("REFUSED.P21"), kAp202ModeFile), 0);
+    SfigorgStruct symbol{};
+    std::strcpy(symbol.name, "part");
+    symbol.flag = 4;
+    ASSERT_GT(engine.WriteAssemblyName(kAssemblySymbol, &symbol), 0);
+    EXPECT_EQ(engine.WriteNextFeature("ATTRIBUTE", &title), -kMsgBadStruct);
+    EXPECT_THAT(PopText(engine), ::testing::HasSubstr("図面属性は用紙のフィーチャとしてだけ書けます"));
+}
+
+// A text's literal has its extent and names its base point in words, the row and then the
+// column, with the baseline's alignment of its column, as the output library writes it; a
+// base point outside 1 to 9 keeps its number, and a direction other than 1 and 2 follows
+// the base point. Each reads back as written.
+TEST_F(SxfEngineTest, Ap202TextLiteralsNameTheirBasePointsInWords) {
+    struct Row {
+        int bPnt, direct;
+        const char* name;
+        const char* alignment;
+        const char* path;
+    };
+    const Row rows[] = {
+        {1, 1, "$$SXF_baseline left", "baseline left", "RIGHT"},
+        {5, 2, "$$SXF_centreline centre", "baseline centre", "DOWN"},
+        {9, 1, "$$SXF_topline right", "baseline right", "RIGHT"},
+        {3, 0, "$$SXF_baseline right 0", "baseline right", "RIGHT"},
+        {0, 0, "$$SXF_0 0", "", "RIGHT"},
+        {10, 2, "$$SXF_10", "", "DOWN"},
+    };
+    {
+        SxfEngine engine;
+        ASSERT_EQ(OpenWrite(engine, PathOf("TEXTS.P21"), kAp202ModeFile), 0);
+        TextFontStruct font{};
+        std::strcpy(font.name, "font");
+        ASSERT_GT(engine.WriteTable(kTableTextFont, &font), 0);
+        SheetStruct sheet{};
+        sheet.type = 3;
+        sheet.orient = 1;
+        ASSERT_GT(engine.WriteAssemblyName(kAssemblySheet, &sheet), 0);
+        for (std::size_t k = 0; k < std::size(rows); ++k) {
+            TextStruct text{0, 1, 1, {}, 1.0, 2.0, 2.5, 6.0, 0.5, 30.0, 0.0, rows[k].bPnt, rows[k].direct};
+            std::snprintf(text.str, sizeof text.str, "t%zu", k);
+            EXPECT_GT(engine.WriteNextFeature("TEXT", &text), 0) << k << PopText(engine);
+        }
+        ASSERT_EQ(engine.Close(), 0);
+    }
+    const std::string bytes = ReadBytes(folder_ / "TEXTS.P21");
+    EXPECT_THAT(bytes, ::testing::HasSubstr("=PLANAR_EXTENT('',6.,2.5);"));
+    SxfEngine engine;
+    ASSERT_EQ(OpenRead(engine, PathOf("TEXTS.P21"), kAp202ModeFile), 0) << PopText(engine);
+    const auto features = FeatureLines(engine);
+    ASSERT_EQ(features.size(), std::size(rows));
+    for (std::size_t k = 0; k < std::size(rows); ++k) {
+        const Row& r = rows[k];
+        const std::regex literal(std::string("=TEXT_LITERAL_WITH_EXTENT\\('\\$\\$") + (r.name + 2) + "','t" +
+                                 std::to_string(k) + "',#\\d+,'" + r.alignment + "',\\." + r.path + "\\.,#\\d+,#\\d+\\);");
+        EXPECT_TRUE(std::regex_search(bytes, literal)) << r.name;
+        EXPECT_THAT(features[k], ::testing::EndsWith(" b_pnt=" + std::to_string(r.bPnt) + " direct=" +
+                                                     std::to_string(r.direct)));
+    }
 }
 
 // Files the system wrote before it wrote the output library's forms (by the writer of

@@ -64,8 +64,9 @@ TEST(SxfFeaturesProgram, LibraryFormsOfOneDrawingGiveTheSameLines) {
     EXPECT_EQ(sfc.status, 0) << sfc.err;
     EXPECT_EQ(p21.out, sfc.out);
     EXPECT_EQ(p21.out,
-              "ARC 2\nCIRCLE 2\nEXTERNALLY_DEFINED_HATCH 1\nFILL_AREA_STYLE_HATCHING 1\nLABEL 1\nLINE 3\n"
-              "LINEAR_DIMENSION 2\nPOLYLINE 3\nSFIG_LOCATE 2\nTEXT 3\ntotal 20\n");
+              "ANGULAR_DIMENSION 1\nARC 2\nATTRIBUTE 1\nBALLOON 1\nCIRCLE 2\nDIAMETER_DIMENSION 1\n"
+              "EXTERNALLY_DEFINED_HATCH 1\nFILL_AREA_STYLE_HATCHING 1\nLABEL 1\nLINE 3\nLINEAR_DIMENSION 2\n"
+              "POLYLINE 3\nRADIUS_DIMENSION 1\nSFIG_LOCATE 2\nTEXT 3\ntotal 25\n");
 }
 
 // Each kind of input: the exit code, and the lines that matter on standard output and

@@ -17,9 +17,13 @@ library_form.p21, library_form.sfc: one drawing in the two forms the SXF output 
   writes, from what was measured on its files: in P21 annotation occurrences, text styles,
   callouts and placements as complex instances (one partial value a line, CR LF), angles
   in radians, names ' ', fonts and hatch names as IDENTIFIER, composite curves without
-  member groups, dimensions as two callouts related to each other, composite figures whose
-  items end in their placement, a layer for placements without one, numbers out of order;
-  in SFC the layers after the sheet and hatches naming their curves by place (1, 2).
+  member groups, dimensions as two callouts related to each other (linear, diameter,
+  radius, angular), their terminators numbered 1 and 2 and each of the eleven pre-defined
+  terminator symbols once, a label and a balloon, texts with their extents, composite
+  figures whose items end in their placement, a layer for placements without one, the
+  sheet's drawing with a title block assigned to it, numbers out of order; in SFC the
+  layers after the sheet, the title block before it ("/*SXF3") and hatches naming their
+  curves by place (1, 2).
 """
 
 import math
@@ -345,12 +349,12 @@ def library_form():
 
     symbol_styles = {}
 
-    def terminator(kind, c, name, x, y, annotated, role=None):
+    def terminator(kind, c, name, x, y, annotated, role=None, symbol="open arrow"):
         if c not in symbol_styles:
             sc = p.add("SYMBOL_COLOUR(#%d)" % colour[c])
             ss = p.add("SYMBOL_STYLE(' ',#%d)" % sc)
             symbol_styles[c] = p.add("PRESENTATION_STYLE_ASSIGNMENT((#%d))" % ss)
-        arrow = p.add("PRE_DEFINED_TERMINATOR_SYMBOL('open arrow')")
+        arrow = p.add("PRE_DEFINED_TERMINATOR_SYMBOL('%s')" % symbol)
         target = p.add("SYMBOL_TARGET(' ',#%d,1.000000,1.000000)" % axis(x, y))
         defined = p.add("DEFINED_SYMBOL(' ',#%d,#%d)" % (arrow, target))
         extra = [("TERMINATOR_SYMBOL", "#%d" % annotated)]
@@ -425,29 +429,54 @@ def library_form():
     on("寸法", text("white", "平面図", 120, 80, 5, 15, 1, 0, 9, 1))
     on("寸法", text("red", "縦", 130, 60, 3, 3, 0, 90, 7, 2))
 
-    def dimension(x1, y1, x2, y2, lines, value, structured_first=False):
-        dim_curve = curve("white", "continuous", 0.13, segment(x1, y1, x2, y2), ["DIMENSION_CURVE"])
-        contents = [dim_curve,
-                    terminator("DIMENSION_CURVE_TERMINATOR", "white", "$$SXF_arw_1", x1, y1, dim_curve, ".ORIGIN."),
-                    terminator("DIMENSION_CURVE_TERMINATOR", "white", "$$SXF_arw_2", x2, y2, dim_curve, ".TARGET.")]
+    # Dimensions: the dimension curve, its terminators named by their number, extension lines
+    # and a text in a structured callout related to the dimension's. `symbols`: the
+    # terminators' names, one per arrow.
+    def dimension(kind, geometry, arrows, lines, value, at, structured_first=False):
+        dim_curve = curve("white", "continuous", 0.13, geometry, ["DIMENSION_CURVE"])
+        contents = [dim_curve]
+        for k, (symbol, (x, y), role) in enumerate(arrows):
+            contents.append(terminator("DIMENSION_CURVE_TERMINATOR", "white", "$$SXF_arw_%d" % (k + 1), x, y,
+                                       dim_curve, role, symbol))
         for k, line in lines:
             contents.append(p.occurrence(["ANNOTATION_CURVE_OCCURRENCE", "PROJECTION_CURVE"],
                                          [style("white", "continuous", 0.13)], polyline(line),
                                          "'$$SXF_prj_%d'" % k))
-        value_text = text("white", value, (x1 + x2) / 2 - 5, y1 + 1, 3.5, 3, 0.5, 0, 2, 1)
-        linear = p.callout(["DIMENSION_CURVE_DIRECTED_CALLOUT", "LINEAR_DIMENSION"], contents)
+        value_text = text("white", value, at[0], at[1], 3.5, 3, 0.5, 0, 2, 1)
+        dim = p.callout(["DIMENSION_CURVE_DIRECTED_CALLOUT", kind], contents)
         structured = p.callout(["STRUCTURED_DIMENSION_CALLOUT"], [value_text])
-        p.add("DIMENSION_CALLOUT_RELATIONSHIP('primary',' ',#%d,#%d)" % (linear, structured))
-        for root in ([structured, linear] if structured_first else [linear, structured]):
+        p.add("DIMENSION_CALLOUT_RELATIONSHIP('primary',' ',#%d,#%d)" % (dim, structured))
+        for root in ([structured, dim] if structured_first else [dim, structured]):
             on("寸法", root)
 
-    dimension(0, -10, 100, -10, [(1, [(0, 0), (0, -2), (0, -12)]), (2, [(100, 0), (100, -2), (100, -12)])], "100")
-    dimension(0, -30, 60, -30, [(2, [(60, -20), (60, -22), (60, -32)])], "60", structured_first=True)
+    def linear(x1, y1, x2, y2, symbols, lines, value, structured_first=False):
+        dimension("LINEAR_DIMENSION", segment(x1, y1, x2, y2),
+                  [(symbols[0], (x1, y1), ".ORIGIN."), (symbols[1], (x2, y2), ".TARGET.")], lines, value,
+                  ((x1 + x2) / 2 - 5, y1 + 1), structured_first)
+
+    linear(0, -10, 100, -10, ["open arrow", "filled arrow"],
+           [(1, [(0, 0), (0, -2), (0, -12)]), (2, [(100, 0), (100, -2), (100, -12)])], "100")
+    linear(0, -30, 60, -30, ["blanked arrow", "unfilled arrow"], [(2, [(60, -20), (60, -22), (60, -32)])], "60",
+           structured_first=True)
     # A label.
     leader = curve("white", "continuous", 0.13, polyline([(150, 10), (160, 20), (175, 20)]), ["LEADER_CURVE"])
-    label_arrow = terminator("LEADER_TERMINATOR", "white", "$$SXF_arw_1", 150, 10, leader)
+    label_arrow = terminator("LEADER_TERMINATOR", "white", "$$SXF_arw_1", 150, 10, leader, symbol="slash")
     label_text = text("white", "注記", 162, 21, 2.5, 5, 0.5, 0, 1, 1)
     on("寸法", p.callout(["LEADER_DIRECTED_CALLOUT"], [leader, label_arrow, label_text]))
+    # A diameter, a radius and an angle.
+    dimension("DIAMETER_DIMENSION", segment(60, 50, 80, 50),
+              [("filled dot", (60, 50), ".ORIGIN."), ("blanked dot", (80, 50), ".TARGET.")], [], "20", (65, 51))
+    dimension("RADIUS_DIMENSION", segment(70, 20, 77.5, 20), [("dimension origin", (77.5, 20), ".TARGET.")], [],
+              "R7.5", (72, 21))
+    dimension("ANGULAR_DIMENSION", arc(0, 60, 30, 1, 0, 60),
+              [("integral symbol", (30, 60), ".ORIGIN."), ("filled box", (15, 60 + 15 * math.sqrt(3)), ".TARGET.")],
+              [(1, [(20, 60), (25, 60), (35, 60)])], "60", (28, 72))
+    # A balloon: a leader to a circle with a number in it.
+    leader = curve("white", "continuous", 0.13, polyline([(180, 40), (195, 55)]), ["LEADER_CURVE"])
+    balloon_arrow = terminator("LEADER_TERMINATOR", "white", "$$SXF_arw_1", 180, 40, leader, symbol="blanked box")
+    balloon_text = text("white", "1", 200, 60, 2.5, 2, 0.5, 0, 5, 1)
+    balloon_circle = curve("white", "continuous", 0.13, circle(200, 60, 5))
+    on("寸法", p.callout(["LEADER_DIRECTED_CALLOUT"], [leader, balloon_arrow, balloon_text, balloon_circle]))
     # Hatch lines in the hole.
     hatch_style = p.add("CURVE_STYLE(' ',#%d,#%d,#%d)" % (font["continuous"], width[0.13], colour["red"]))
     spacing = p.add("VECTOR(' ',#%d,2.500000)" % p.add("DIRECTION(' ',(0.000000,1.000000))"))
@@ -474,10 +503,22 @@ def library_form():
     p.add("PRESENTATION_SIZE(#%d,#%d)" % (p.next + 10, box))
     revision = p.add("DRAWING_SHEET_REVISION('A1_horizontal',(%s),#%d,'plan')"
                      % (",".join("#%d" % m for m in sheet + [box]), context))
-    definition = p.add("DRAWING_DEFINITION(' ',' ')")
-    drawing = p.add("DRAUGHTING_DRAWING_REVISION(' ',#%d,' ')" % definition)
+    # The drawing of the sheet and its title block: the number and kind in the definition, the
+    # scale in the revision, the name as the title; the contract, organisation and dated
+    # approval assigned to the revision.
+    definition = p.add("DRAWING_DEFINITION(%s,%s)" % (p21_text("D-001"), p21_text("平面図")))
+    drawing = p.add("DRAUGHTING_DRAWING_REVISION(' ',#%d,%s)" % (definition, p21_text("1:200")))
     p.add("DRAWING_SHEET_REVISION_USAGE(#%d,#%d,'1')" % (revision, drawing))
-    p.add("DRAUGHTING_TITLE((#%d),'JAPANESE',' ')" % drawing)
+    p.add("DRAUGHTING_TITLE((#%d),'JAPANESE',%s)" % (drawing, p21_text("一般平面図")))
+    kind = p.add("CONTRACT_TYPE(%s)" % p21_text("単独"))
+    contract = p.add("CONTRACT(%s,%s,#%d)" % (p21_text("道路改良工事"), p21_text("国道改築事業"), kind))
+    p.add("DRAUGHTING_CONTRACT_ASSIGNMENT(#%d,(#%d))" % (contract, drawing))
+    organization = p.add("ORGANIZATION($,%s,%s)" % (p21_text("受注建設"), p21_text("国土交通省")))
+    role = p.add("ORGANIZATION_ROLE('contractor')")
+    p.add("DRAUGHTING_ORGANIZATION_ASSIGNMENT(#%d,#%d,(#%d))" % (organization, role, drawing))
+    approval = p.add("APPROVAL(#%d,' ')" % p.add("APPROVAL_STATUS('approved')"))
+    p.add("APPROVAL_DATE_TIME(#%d,#%d)" % (p.add("CALENDAR_DATE(2026,30,12)"), approval))
+    p.add("DRAUGHTING_APPROVAL_ASSIGNMENT(#%d,(#%d))" % (approval, drawing))
     assignments = []
     for name, items in layers.items():
         assignments.append(p.add("PRESENTATION_LAYER_ASSIGNMENT(%s,' ',(%s))"
@@ -545,22 +586,42 @@ def library_form():
     out.append(block(next(n), "text_string_feature", join(*text_block(8, "平面図", 120, 80, 5, 15, 1, 0, 9, 1, 2))))
     out.append(block(next(n), "text_string_feature", join(*text_block(2, "縦", 130, 60, 3, 3, 0, 90, 7, 2, 2))))
 
-    def linear_dim(x1, y1, x2, y2, lines, value):
-        fields = [q(2), q(8), q(1), q(1)] + [q(real(v)) for v in (x1, y1, x2, y2)]
+    def ext_lines(lines):
+        fields = []
         for k in (1, 2):
             pts = dict(lines).get(k)
             fields += [q(1 if pts else 0)] + [q(real(v)) for xy in (pts or [(0, 0)] * 3) for v in xy]
-        for flag, (x, y) in ((1, (x1, y1)), (2, (x2, y2))):
-            fields += [q(9), q(flag), q(real(x)), q(real(y)), angle(1)]
+        return fields
+
+    def arrow(code, x, y):  # present, pointing as usual
+        return [q(code), q(1), q(real(x)), q(real(y)), angle(1)]
+
+    def linear_dim(x1, y1, x2, y2, codes, lines, value):
+        fields = [q(2), q(8), q(1), q(1)] + [q(real(v)) for v in (x1, y1, x2, y2)] + ext_lines(lines)
+        fields += arrow(codes[0], x1, y1) + arrow(codes[1], x2, y2)
         fields += text_block(8, value, (x1 + x2) / 2 - 5, y1 + 1, 3.5, 3, 0.5, 0, 2, 1)
         return block(next(n), "linear_dim_feature", join(*fields))
 
-    out.append(linear_dim(0, -10, 100, -10, [(1, [(0, 0), (0, -2), (0, -12)]), (2, [(100, 0), (100, -2), (100, -12)])],
-                          "100"))
-    out.append(linear_dim(0, -30, 60, -30, [(2, [(60, -20), (60, -22), (60, -32)])], "60"))
+    out.append(linear_dim(0, -10, 100, -10, (9, 6),
+                          [(1, [(0, 0), (0, -2), (0, -12)]), (2, [(100, 0), (100, -2), (100, -12)])], "100"))
+    out.append(linear_dim(0, -30, 60, -30, (1, 11), [(2, [(60, -20), (60, -22), (60, -32)])], "60"))
     out.append(block(next(n), "label_feature", join(q(2), q(8), q(1), q(1), q(3), reals([150, 160, 175]),
-                                                    reals([10, 20, 20]), q(9), angle(1),
+                                                    reals([10, 20, 20]), q(10), angle(1),
                                                     *text_block(8, "注記", 162, 21, 2.5, 5, 0.5, 0, 1, 1))))
+    head = [q(2), q(8), q(1), q(1)]
+    out.append(block(next(n), "diameter_dim_feature",
+                     join(*head, *(q(real(v)) for v in (60, 50, 80, 50)), *arrow(7, 60, 50), *arrow(3, 80, 50),
+                          *text_block(8, "20", 65, 51, 3.5, 3, 0.5, 0, 2, 1))))
+    out.append(block(next(n), "radius_dim_feature",
+                     join(*head, *(q(real(v)) for v in (70, 20, 77.5, 20)), *arrow(4, 77.5, 20),
+                          *text_block(8, "R7.5", 72, 21, 3.5, 3, 0.5, 0, 2, 1))))
+    out.append(block(next(n), "angular_dim_feature",
+                     join(*head, *(q(real(v)) for v in (0, 60, 30)), angle(0), angle(60),
+                          *ext_lines([(1, [(20, 60), (25, 60), (35, 60)])]), *arrow(8, 30, 60),
+                          *arrow(5, 15, 60 + 15 * math.sqrt(3)), *text_block(8, "60", 28, 72, 3.5, 3, 0.5, 0, 2, 1))))
+    out.append(block(next(n), "balloon_feature",
+                     join(*head, q(2), reals([180, 195]), reals([40, 55]), *(q(real(v)) for v in (200, 60, 5)),
+                          q(2), angle(1), *text_block(8, "1", 200, 60, 2.5, 2, 0.5, 0, 5, 1))))
     out.append(block(next(n), "fill_area_style_hatching_feature",
                      join(q(2), q(1), q("(2,1,1,%s,%s,%s,%s)" % (real(10), real(5), real(2.5), "45.0000000000000")),
                           q(2), q(0), q("()"))))
@@ -568,6 +629,9 @@ def library_form():
                                                           angle(1), angle(1))))
     out.append(block(next(n), "sfig_locate_feature", join(q(0), t(attribute_name), q(real(0)), q(real(0)), angle(0),
                                                           angle(1), angle(1))))
+    out.append(block(next(n), "drawing_attribute_feature",
+                     join(t("国道改築事業"), t("道路改良工事"), t("単独"), t("一般平面図"), t("D-001"), t("平面図"),
+                          t("1:200"), q(2026), q(12), q(30), t("受注建設"), t("国土交通省")), "SXF3"))
     out.append(block(next(n), "drawing_sheet_feature", join(t("plan"), q(1), q(1), q(841), q(594))))
     for name, shown in (("外枠", 1), ("寸法", 1), ("構造物", 0)):
         out.append(block(next(n), "layer_feature", join(t(name), q(shown))))
