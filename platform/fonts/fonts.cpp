@@ -23,6 +23,7 @@ namespace {
 struct Alias {
     const char* windowsFace;  // UTF-8
     const char* installed;
+    bool symbol = false;      // a face that Windows lists under the symbol character set
 };
 
 // ＭＳ ゴシック, ＭＳ Ｐゴシック, ＭＳ 明朝, ＭＳ Ｐ明朝, ＭＳ ＵＩ Gothic written in UTF-8.
@@ -42,6 +43,8 @@ constexpr Alias kAliases[] = {
     {"Arial", "Liberation Sans"},
     {"Times New Roman", "Liberation Serif"},
     {"Courier New", "Liberation Mono"},
+    // The OCR-B face of the form printers: Windows lists it as a symbol font.
+    {"OCR-B FJ 10cpi", "OCR B", true},
 };
 
 std::string BuildRules() {
@@ -200,6 +203,7 @@ std::vector<FamilyInfo> ScanFamilies() {
         FamilyInfo info = it != out.end() ? *it : FamilyInfo{};
         info.family = name;
         info.path = file.path;
+        info.symbol = a.symbol;
         seen.insert(name);
         out.push_back(std::move(info));
     }

@@ -30,6 +30,7 @@ struct FamilyInfo {
     bool scalable = true;
     bool fixedPitch = false;
     bool japanese = false;  // covers the Japanese script
+    bool symbol = false;    // listed under the symbol character set, as Windows lists it
 };
 
 // Every installed family once, sorted by name, with the Windows faces that the aliases
