@@ -99,6 +99,7 @@ struct FaceMemo {
     // The installed families: listing them walks every font of the system, which large
     // CJK collections make slow, and face look-ups ask for the list at every text.
     std::shared_ptr<const std::vector<FamilyInfo>> families;
+    std::shared_ptr<const std::vector<StyleFace>> styles;
 };
 
 FaceMemo& Memo() {
@@ -109,7 +110,10 @@ FaceMemo& Memo() {
 void ForgetResolvedFaces(bool families = true) {
     std::lock_guard lock(Memo().mutex);
     Memo().faces.clear();
-    if (families) Memo().families.reset();
+    if (families) {
+        Memo().families.reset();
+        Memo().styles.reset();
+    }
 }
 
 bool MatchFace(const std::string& faceCp932, bool bold, bool italic, FontFile* out) {
@@ -226,6 +230,54 @@ std::shared_ptr<const std::vector<FamilyInfo>> SharedFamilies() {
 }
 
 std::vector<FamilyInfo> Families() { return *SharedFamilies(); }
+
+namespace {
+
+std::vector<StyleFace> ScanStyleFaces() {
+    std::vector<StyleFace> out;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FULLNAME, FC_POSTSCRIPT_NAME, FC_WEIGHT, FC_SLANT, FC_FILE,
+                                            FC_INDEX, nullptr);
+    if (FcFontSet* set = FcFontList(nullptr, pattern, objects)) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcPattern* p = set->fonts[i];
+            StyleFace face;
+            face.family = platform::text::Utf8ToCp932(PatternString(p, FC_FAMILY));
+            face.fullName = platform::text::Utf8ToCp932(PatternString(p, FC_FULLNAME));
+            face.postScriptName = platform::text::Utf8ToCp932(PatternString(p, FC_POSTSCRIPT_NAME));
+            face.path = PatternString(p, FC_FILE);
+            FcPatternGetInteger(p, FC_INDEX, 0, &face.faceIndex);
+            int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+            FcPatternGetInteger(p, FC_WEIGHT, 0, &weight);
+            FcPatternGetInteger(p, FC_SLANT, 0, &slant);
+            face.style = (weight >= FC_WEIGHT_BOLD ? 1 : 0) | (slant != FC_SLANT_ROMAN ? 2 : 0);
+            if (!face.family.empty() && !face.path.empty()) out.push_back(std::move(face));
+        }
+        FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    // fontconfig lists in no fixed order: sorted, the same face wins every run.
+    std::sort(out.begin(), out.end(), [](const StyleFace& a, const StyleFace& b) {
+        return std::tie(a.family, a.style, a.path, a.faceIndex) < std::tie(b.family, b.style, b.path, b.faceIndex);
+    });
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<const std::vector<StyleFace>> SharedStyleFaces() {
+    InstallFontAliases();
+    {
+        std::lock_guard lock(Memo().mutex);
+        if (Memo().styles) return Memo().styles;
+    }
+    auto scanned = std::make_shared<const std::vector<StyleFace>>(ScanStyleFaces());
+    std::lock_guard lock(Memo().mutex);
+    Memo().styles = scanned;
+    return scanned;
+}
 
 namespace {
 
