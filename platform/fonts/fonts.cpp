@@ -215,19 +215,24 @@ std::vector<FamilyInfo> ScanFamilies() {
     return out;
 }
 
-}  // namespace
-
-std::shared_ptr<const std::vector<FamilyInfo>> SharedFamilies() {
+// A list kept in the memo's slot, scanned on first use; the scan runs outside the lock.
+template <class T>
+std::shared_ptr<const std::vector<T>> Kept(std::shared_ptr<const std::vector<T>> FaceMemo::*slot,
+                                           std::vector<T> (*scan)()) {
     InstallFontAliases();
     {
         std::lock_guard lock(Memo().mutex);
-        if (Memo().families) return Memo().families;
+        if (Memo().*slot) return Memo().*slot;
     }
-    auto scanned = std::make_shared<const std::vector<FamilyInfo>>(ScanFamilies());
+    auto scanned = std::make_shared<const std::vector<T>>(scan());
     std::lock_guard lock(Memo().mutex);
-    Memo().families = scanned;
+    Memo().*slot = scanned;
     return scanned;
 }
+
+}  // namespace
+
+std::shared_ptr<const std::vector<FamilyInfo>> SharedFamilies() { return Kept(&FaceMemo::families, ScanFamilies); }
 
 std::vector<FamilyInfo> Families() { return *SharedFamilies(); }
 
@@ -267,17 +272,7 @@ std::vector<StyleFace> ScanStyleFaces() {
 
 }  // namespace
 
-std::shared_ptr<const std::vector<StyleFace>> SharedStyleFaces() {
-    InstallFontAliases();
-    {
-        std::lock_guard lock(Memo().mutex);
-        if (Memo().styles) return Memo().styles;
-    }
-    auto scanned = std::make_shared<const std::vector<StyleFace>>(ScanStyleFaces());
-    std::lock_guard lock(Memo().mutex);
-    Memo().styles = scanned;
-    return scanned;
-}
+std::shared_ptr<const std::vector<StyleFace>> SharedStyleFaces() { return Kept(&FaceMemo::styles, ScanStyleFaces); }
 
 namespace {
 
