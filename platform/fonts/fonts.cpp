@@ -23,6 +23,7 @@ namespace {
 struct Alias {
     const char* windowsFace;  // UTF-8
     const char* installed;
+    bool symbol = false;      // a face that Windows lists under the symbol character set
 };
 
 // ＭＳ ゴシック, ＭＳ Ｐゴシック, ＭＳ 明朝, ＭＳ Ｐ明朝, ＭＳ ＵＩ Gothic written in UTF-8.
@@ -42,6 +43,8 @@ constexpr Alias kAliases[] = {
     {"Arial", "Liberation Sans"},
     {"Times New Roman", "Liberation Serif"},
     {"Courier New", "Liberation Mono"},
+    // The OCR-B face of the form printers: Windows lists it as a symbol font.
+    {"OCR-B FJ 10cpi", "OCR B", true},
 };
 
 std::string BuildRules() {
@@ -96,6 +99,7 @@ struct FaceMemo {
     // The installed families: listing them walks every font of the system, which large
     // CJK collections make slow, and face look-ups ask for the list at every text.
     std::shared_ptr<const std::vector<FamilyInfo>> families;
+    std::shared_ptr<const std::vector<StyleFace>> styles;
 };
 
 FaceMemo& Memo() {
@@ -106,7 +110,10 @@ FaceMemo& Memo() {
 void ForgetResolvedFaces(bool families = true) {
     std::lock_guard lock(Memo().mutex);
     Memo().faces.clear();
-    if (families) Memo().families.reset();
+    if (families) {
+        Memo().families.reset();
+        Memo().styles.reset();
+    }
 }
 
 bool MatchFace(const std::string& faceCp932, bool bold, bool italic, FontFile* out) {
@@ -200,6 +207,7 @@ std::vector<FamilyInfo> ScanFamilies() {
         FamilyInfo info = it != out.end() ? *it : FamilyInfo{};
         info.family = name;
         info.path = file.path;
+        info.symbol = a.symbol;
         seen.insert(name);
         out.push_back(std::move(info));
     }
@@ -207,21 +215,64 @@ std::vector<FamilyInfo> ScanFamilies() {
     return out;
 }
 
-}  // namespace
-
-std::shared_ptr<const std::vector<FamilyInfo>> SharedFamilies() {
+// A list kept in the memo's slot, scanned on first use; the scan runs outside the lock.
+template <class T>
+std::shared_ptr<const std::vector<T>> Kept(std::shared_ptr<const std::vector<T>> FaceMemo::*slot,
+                                           std::vector<T> (*scan)()) {
     InstallFontAliases();
     {
         std::lock_guard lock(Memo().mutex);
-        if (Memo().families) return Memo().families;
+        if (Memo().*slot) return Memo().*slot;
     }
-    auto scanned = std::make_shared<const std::vector<FamilyInfo>>(ScanFamilies());
+    auto scanned = std::make_shared<const std::vector<T>>(scan());
     std::lock_guard lock(Memo().mutex);
-    Memo().families = scanned;
+    Memo().*slot = scanned;
     return scanned;
 }
 
+}  // namespace
+
+std::shared_ptr<const std::vector<FamilyInfo>> SharedFamilies() { return Kept(&FaceMemo::families, ScanFamilies); }
+
 std::vector<FamilyInfo> Families() { return *SharedFamilies(); }
+
+namespace {
+
+std::vector<StyleFace> ScanStyleFaces() {
+    std::vector<StyleFace> out;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FULLNAME, FC_POSTSCRIPT_NAME, FC_WEIGHT, FC_SLANT, FC_FILE,
+                                            FC_INDEX, nullptr);
+    if (FcFontSet* set = FcFontList(nullptr, pattern, objects)) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcPattern* p = set->fonts[i];
+            StyleFace face;
+            face.family = platform::text::Utf8ToCp932(PatternString(p, FC_FAMILY));
+            face.fullName = platform::text::Utf8ToCp932(PatternString(p, FC_FULLNAME));
+            face.postScriptName = platform::text::Utf8ToCp932(PatternString(p, FC_POSTSCRIPT_NAME));
+            face.path = PatternString(p, FC_FILE);
+            FcPatternGetInteger(p, FC_INDEX, 0, &face.faceIndex);
+            int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+            FcPatternGetInteger(p, FC_WEIGHT, 0, &weight);
+            FcPatternGetInteger(p, FC_SLANT, 0, &slant);
+            face.style = (weight >= FC_WEIGHT_BOLD ? 1 : 0) | (slant != FC_SLANT_ROMAN ? 2 : 0);
+            if (!face.family.empty() && !face.path.empty()) out.push_back(std::move(face));
+        }
+        FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    // fontconfig lists in no fixed order: sorted, the same face wins every run.
+    std::sort(out.begin(), out.end(), [](const StyleFace& a, const StyleFace& b) {
+        return std::tie(a.family, a.style, a.path, a.faceIndex) < std::tie(b.family, b.style, b.path, b.faceIndex);
+    });
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<const std::vector<StyleFace>> SharedStyleFaces() { return Kept(&FaceMemo::styles, ScanStyleFaces); }
 
 namespace {
 

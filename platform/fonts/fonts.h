@@ -30,6 +30,7 @@ struct FamilyInfo {
     bool scalable = true;
     bool fixedPitch = false;
     bool japanese = false;  // covers the Japanese script
+    bool symbol = false;    // listed under the symbol character set, as Windows lists it
 };
 
 // Every installed family once, sorted by name, with the Windows faces that the aliases
@@ -37,6 +38,21 @@ struct FamilyInfo {
 std::vector<FamilyInfo> Families();
 // The same list without a copy: listed once and kept until the process's fonts change.
 std::shared_ptr<const std::vector<FamilyInfo>> SharedFamilies();
+
+// One installed face with its style: 0 regular, 1 bold, 2 italic, 3 bold italic (from
+// its weight and slant), named as fontconfig lists it.
+struct StyleFace {
+    std::string family;          // CP932, the face's first family name
+    std::string fullName;        // CP932
+    std::string postScriptName;  // CP932
+    std::string path;            // UTF-8
+    int faceIndex = 0;
+    int style = 0;
+};
+
+// Every installed face of a scalable font, as fontconfig lists them: the style variants
+// of the families, not only the families. Listed once and kept until the fonts change.
+std::shared_ptr<const std::vector<StyleFace>> SharedStyleFaces();
 
 // The folders fontconfig reads fonts from, in its order, as CP932 paths; those that do
 // not exist on disk are left out.

@@ -27,7 +27,7 @@ TEST(Faces, WindowsFacesResolveToTheAliasedFiles) {
         {"ＭＳ ゴシック", "ipag.ttf"},     {"ＭＳ 明朝", "ipam.ttf"},
         {"ＭＳ Ｐゴシック", "ipagp.ttf"},  {"MS UI Gothic", "ipagp.ttf"},
         {"Meiryo", "ipaexg.ttf"},          {"Arial", "LiberationSans-Regular.ttf"},
-        {"Courier New", "LiberationMono-Regular.ttf"},
+        {"Courier New", "LiberationMono-Regular.ttf"},     {"OCR-B FJ 10cpi", "OCRB.otf"},
     };
     for (const FaceCase& c : cases) {
         FontFile f;

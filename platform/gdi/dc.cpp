@@ -288,6 +288,16 @@ HGDIOBJ GetStockObject(int index) {
         };
         stock[SYSTEM_FONT] = font("ＭＳ Ｐゴシック", 16);
         stock[DEFAULT_GUI_FONT] = font("ＭＳ Ｐゴシック", -12);
+        // The default palette: the twenty static colours of a palette display.
+        auto palette = std::make_shared<Palette>();
+        static const BYTE kStatic[20][3] = {
+            {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+            {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
+            {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
+            {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+        for (const auto& c : kStatic) palette->entries.push_back(PALETTEENTRY{c[0], c[1], c[2], 0});
+        palette->stock = true;
+        stock[DEFAULT_PALETTE] = Register(palette);
         auto dcBrush = std::make_shared<Brush>();
         dcBrush->dcBrush = true;
         dcBrush->stock = true;
@@ -677,6 +687,13 @@ int GetObjectA(HGDIOBJ h, int size, void* out) {
             LOGBRUSH lb{b.style, b.colour, static_cast<std::uintptr_t>(b.hatch)};
             std::memcpy(out, &lb, sizeof lb);
             return sizeof lb;
+        }
+        case OBJ_PAL: {
+            if (!out) return sizeof(WORD);
+            if (size < static_cast<int>(sizeof(WORD))) return 0;
+            const WORD count = static_cast<WORD>(static_cast<const Palette&>(*o).entries.size());
+            std::memcpy(out, &count, sizeof count);
+            return sizeof count;
         }
         case OBJ_FONT: {
             if (!out) return sizeof(LOGFONTA);

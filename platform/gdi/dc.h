@@ -62,6 +62,11 @@ struct Rgn : Object {
     Region region;
 };
 
+struct Palette : Object {
+    Palette() : Object(OBJ_PAL) {}
+    std::vector<PALETTEENTRY> entries;
+};
+
 struct Font : Object {
     Font() : Object(OBJ_FONT) {}
     LOGFONTA logfont{};  // face name in CP932, with the "@" of a vertical face
@@ -101,6 +106,7 @@ struct DcState {
     std::shared_ptr<Brush> brush;
     std::shared_ptr<Font> font;
     std::shared_ptr<Bitmap> bitmap;
+    HPALETTE palette = nullptr;  // null: the stock default palette
     int rop2 = R2_COPYPEN;
     int bkMode = OPAQUE;
     COLORREF bkColour = 0xFFFFFF, textColour = 0;

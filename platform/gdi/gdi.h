@@ -67,7 +67,7 @@ enum : int {
 enum : int {
     WHITE_BRUSH = 0, LTGRAY_BRUSH = 1, GRAY_BRUSH = 2, DKGRAY_BRUSH = 3, BLACK_BRUSH = 4,
     NULL_BRUSH = 5, HOLLOW_BRUSH = NULL_BRUSH, WHITE_PEN = 6, BLACK_PEN = 7, NULL_PEN = 8,
-    SYSTEM_FONT = 13, DEFAULT_GUI_FONT = 17, DC_BRUSH = 18, DC_PEN = 19
+    SYSTEM_FONT = 13, DEFAULT_PALETTE = 15, DEFAULT_GUI_FONT = 17, DC_BRUSH = 18, DC_PEN = 19
 };
 
 // Pen styles.
@@ -193,6 +193,15 @@ struct BITMAPINFO {
     BITMAPINFOHEADER bmiHeader;
     RGBQUAD bmiColors[1];
 };
+// Logical palettes: palVersion 0x300, then palNumEntries entries.
+struct PALETTEENTRY {
+    BYTE peRed, peGreen, peBlue, peFlags;
+};
+struct LOGPALETTE {
+    WORD palVersion;
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
+};
 // The 32-bit layout: bmBits is a pointer here, so the record is not the stored one.
 struct BITMAP {
     LONG bmType;
@@ -246,7 +255,7 @@ struct LOGFONTW {
         lfQuality, lfPitchAndFamily;
     WCHAR lfFaceName[LF_FACESIZE];
 };
-enum : BYTE { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, SHIFTJIS_CHARSET = 128 };
+enum : BYTE { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, SYMBOL_CHARSET = 2, SHIFTJIS_CHARSET = 128 };
 enum : BYTE { DEFAULT_PITCH = 0, FIXED_PITCH = 1, VARIABLE_PITCH = 2 };
 enum : LONG { FW_NORMAL = 400, FW_BOLD = 700 };
 
@@ -417,6 +426,18 @@ int StretchDIBits(HDC dest, int x, int y, int width, int height, int xs, int ys,
                   const BITMAPINFO* info, UINT usage, DWORD rop);
 BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int xs, int ys, int ws, int hs, BLENDFUNCTION blend);
 BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int xs, int ys, int ws, int hs, UINT transparent);
+
+// ---- Palettes ----
+// A logical palette of 1 to 65535 entries (version 0x300); null for another version or
+// count. Its handle answers GetObject with its entry count (a WORD).
+HPALETTE CreatePalette(const LOGPALETTE* palette);
+// Entries from start copied out; with no buffer the palette's entry count.
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* out);
+// The palette the DC held (the stock default palette at first); null for a bad handle.
+HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL forceBackground);
+// The displays here are true-colour devices without a system palette: nothing is mapped,
+// so 0 entries; GDI_ERROR for a bad DC.
+UINT RealizePalette(HDC hdc);
 
 // ---- Text ----
 HFONT CreateFontIndirectA(const LOGFONTA* font);

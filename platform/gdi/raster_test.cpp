@@ -173,6 +173,35 @@ TEST(Pixels, IndexedDibsTakeTheNearestPaletteEntry) {
     EXPECT_EQ(static_cast<unsigned char*>(mono.bits)[1], 0x80);
 }
 
+// A palette keeps its entries and is selected into a DC; the true-colour devices here
+// map none of it.
+TEST(Palettes, SelectedAndRealizedOnATrueColourDevice) {
+    struct {
+        LOGPALETTE head;
+        PALETTEENTRY more[1];
+    } two{{0x300, 2, {{1, 2, 3, 0}}}, {{4, 5, 6, 0}}};
+    HPALETTE palette = CreatePalette(&two.head);
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(GetPaletteEntries(palette, 0, 0, nullptr), 2u);
+    PALETTEENTRY second{};
+    EXPECT_EQ(GetPaletteEntries(palette, 1, 5, &second), 1u);
+    EXPECT_EQ(second.peBlue, 6);
+    two.head.palVersion = 0x200;
+    EXPECT_EQ(CreatePalette(&two.head), nullptr);
+    two.head.palVersion = 0x300;
+    two.head.palNumEntries = 0;
+    EXPECT_EQ(CreatePalette(&two.head), nullptr);
+
+    platform::gdi::testing::DibDc d(4, 4);
+    HPALETTE first = SelectPalette(d.dc, palette, 0);
+    EXPECT_EQ(first, GetStockObject(DEFAULT_PALETTE));
+    EXPECT_EQ(RealizePalette(d.dc), 0u);
+    EXPECT_EQ(SelectPalette(d.dc, first, 0), palette);
+    EXPECT_EQ(SelectPalette(d.dc, nullptr, 0), nullptr);
+    EXPECT_EQ(RealizePalette(nullptr), static_cast<UINT>(GDI_ERROR));
+    EXPECT_EQ(DeleteObject(palette), 1);
+}
+
 TEST(Clipping, ClipRegionsCombineAndGetClipBoxAnswersInLogicalUnits) {
     DibDc d(40, 40);
     HRGN a = CreateRectRgn(0, 0, 20, 20);

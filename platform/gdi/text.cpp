@@ -496,7 +496,7 @@ int EnumFontFamiliesExA(HDC hdc, const LOGFONTA* filter, FONTENUMPROCA proc, std
                 continue;
             const std::string name = (vertical ? "@" : "") + family.family;
             if (name.size() >= LF_FACESIZE) continue;
-            const BYTE set = family.japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+            const BYTE set = family.symbol ? SYMBOL_CHARSET : family.japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
             if (charset != DEFAULT_CHARSET && charset != set) continue;
             ENUMLOGFONTEXA elf{};
             LOGFONTA& lf = elf.elfLogFont;

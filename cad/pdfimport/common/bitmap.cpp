@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
 
@@ -1001,12 +1003,31 @@ std::pair<const void*, const unsigned char*> Cwbmp::GetDrawInfo() {
     return {header, header != nullptr ? m_drawbits : nullptr};
 }
 
+HPALETTE Cwbmp::CreatePalette() const {
+    if (m_palette == nullptr || m_palettecount == 0 || m_palettecount > 0xFFFF) return nullptr;
+    std::vector<unsigned char> block(offsetof(LOGPALETTE, palPalEntry) + sizeof(PALETTEENTRY) * m_palettecount);
+    auto* logical = reinterpret_cast<LOGPALETTE*>(block.data());
+    logical->palVersion = 0x300;
+    logical->palNumEntries = static_cast<WORD>(m_palettecount);
+    for (unsigned i = 0; i < m_palettecount; ++i)
+        logical->palPalEntry[i] = PALETTEENTRY{m_palette[i].r, m_palette[i].g, m_palette[i].b, 0};
+    return ::CreatePalette(logical);
+}
+
 HBITMAP Cwbmp::CreateDDB() {
     const auto* info = static_cast<const BITMAPINFO*>(GetBitmapInfo());
     if (info == nullptr) return nullptr;
     HDC screen = GetDC(nullptr);
+    HPALETTE palette = m_palettecount > 0 ? CreatePalette() : nullptr;
+    HPALETTE previous = nullptr;
+    if (screen != nullptr && palette != nullptr) {
+        previous = SelectPalette(screen, palette, 0);
+        RealizePalette(screen);
+    }
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(screen, info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (previous != nullptr) SelectPalette(screen, previous, 0);
+    if (palette != nullptr) DeleteObject(palette);
     if (screen != nullptr) ReleaseDC(nullptr, screen);
     if (bitmap != nullptr && bits != nullptr) std::memcpy(bits, m_bits, m_bitssize);
     return bitmap;

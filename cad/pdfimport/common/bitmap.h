@@ -217,8 +217,12 @@ public:
     // until Free; null with -33 recorded when there are no bits.
     const void* GetBitmapInfo();
     std::pair<const void*, const unsigned char*> GetDrawInfo();
-    // A bitmap of the screen's device holding the picture (a DIB section: the display
-    // has no palette); null when it cannot be made.
+    // A logical palette (version 0x300) of the palette's entries, flags 0; null without a
+    // palette. The caller deletes it.
+    HPALETTE CreatePalette() const;
+    // A bitmap of the screen's device holding the picture, the palette of a palette
+    // bitmap selected and realized meanwhile (a DIB section: the display is true-colour);
+    // null when it cannot be made.
     HBITMAP CreateDDB();
 
     int GetBitCount() const { return m_bitcount; }

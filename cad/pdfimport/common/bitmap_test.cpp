@@ -350,4 +350,40 @@ TEST(Bitmaps, DeviceBitmap) {
     EXPECT_EQ(empty.CreateDDB(), nullptr);
 }
 
+// The logical palette holds the palette's colours in red, green, blue order; a bitmap of
+// palette colours still reaches the device through it.
+TEST(Bitmaps, LogicalPaletteAndPaletteDeviceBitmap) {
+    Cwbmp bmp;
+    const Cwbmprgb colours[16] = {{0, 0, 0}, {10, 20, 30}, {200, 100, 50}};
+    ASSERT_EQ(bmp.Create(4, 2, 1, 16, colours, 0, nullptr), 0);
+    bmp.SetPixel(0, 0, 2);
+    bmp.SetPixel(1, 0, 1);
+    HPALETTE palette = bmp.CreatePalette();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(GetObjectType(palette), static_cast<DWORD>(OBJ_PAL));
+    WORD count = 0;
+    EXPECT_EQ(GetObjectA(palette, sizeof count, &count), static_cast<int>(sizeof count));
+    EXPECT_EQ(count, 16);
+    PALETTEENTRY entries[3] = {};
+    ASSERT_EQ(GetPaletteEntries(palette, 1, 3, entries), 3u);
+    EXPECT_EQ((std::vector<int>{entries[0].peRed, entries[0].peGreen, entries[0].peBlue, entries[0].peFlags,
+                                entries[1].peRed, entries[1].peGreen, entries[1].peBlue}),
+              (std::vector<int>{10, 20, 30, 0, 200, 100, 50}));
+    EXPECT_EQ(DeleteObject(palette), 1);
+
+    HBITMAP bitmap = bmp.CreateDDB();
+    ASSERT_NE(bitmap, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(200, 100, 50));
+    EXPECT_EQ(GetPixel(dc, 1, 0), RGB(10, 20, 30));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+
+    Cwbmp direct;
+    ASSERT_EQ(direct.Create(24, 1, 1, 0, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(direct.CreatePalette(), nullptr);  // a 24-bit bitmap has no palette
+}
+
 }  // namespace

@@ -19,6 +19,11 @@ public:
     ~Ccomfontlist() override { Clear(); }
     void* CopyItem(void* item) override;
     void DeleteItem(void* item) override { delete static_cast<Ccomfontentry*>(item); }
+    // Four slots that no list of this library fills: each answers 6 whatever it is given.
+    virtual int Reserved1(int, int, int) { return 6; }
+    virtual int Reserved2(int, int, int) { return 6; }
+    virtual int Reserved3(int, int, int) { return 6; }
+    virtual int Reserved4(int, int, int) { return 6; }
     // Every font type passes.
     virtual int AcceptFontType(DWORD) { return 1; }
 

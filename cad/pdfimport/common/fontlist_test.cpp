@@ -51,6 +51,13 @@ TEST(FontList, JapaneseCharsetListsTheIpaFacesAndTheirVerticalForms) {
         EXPECT_EQ(entry->kind, entry->font.elfLogFont.lfCharSet == 128 ? 7 : 2) << entry->face;
         EXPECT_NE(std::string(entry->face), "EUDC");
     }
+    // The OCR-B face of the form printers is a symbol font, served by the OCR B family.
+    const BYTE symbol[] = {2};
+    Ccomfontlist symbols;
+    ASSERT_EQ(symbols.Enumerate(symbol, 1, 2, 1, 1), 0);
+    ASSERT_TRUE(Has(Faces(symbols), "OCR-B FJ 10cpi"));
+    EXPECT_EQ(static_cast<const Ccomfontentry*>(symbols.GetItem(0, nullptr))->kind, 2);
+    EXPECT_EQ(symbols.Reserved1(1, 2, 3) + symbols.Reserved4(0, 0, 0), 12);
     EXPECT_EQ(FontTypeFilter(2, RASTER_FONTTYPE), 0);
     EXPECT_EQ(FontTypeFilter(1, 0), 1);
     EXPECT_EQ(FontTypeFilter(3, TRUETYPE_FONTTYPE), 0);

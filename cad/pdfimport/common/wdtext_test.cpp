@@ -79,6 +79,9 @@ TEST(TextAttributes, FaceCacheAndMeasuringFonts) {
     EXPECT_EQ(cache.GetLogFont(std::string(140, 'x').c_str(), &font), -11);
     EXPECT_EQ(cache.GetCount(), 1);
     EXPECT_EQ(cache.GetCharSet("IPAMincho"), 128);
+    // The form printers' OCR-B face is installed, as a symbol font.
+    EXPECT_EQ(cache.GetLogFont("OCR-B FJ 10cpi", &font), static_cast<int>(TRUETYPE_FONTTYPE));
+    EXPECT_EQ(cache.GetCharSet("OCR-B FJ 10cpi"), 2);
 
     // The 41st distinct font deletes the first one made.
     Cwdwin32hfontlist list;

@@ -16,6 +16,7 @@
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figshapes.h"
 #include "cad/pdfimport/figure/figtext.h"
+#include "cad/pdfimport/figure/figtransp.h"
 
 namespace {
 
@@ -30,6 +31,9 @@ constexpr Tag kTags[] = {
     {kFigPolygon, "PG="},   {kFigRegline, "RL="},     {kFigReggon, "RG="}, {kFigClip, "CL="},
     {kFigEllipse, "EL="},   {kFigEllarc, "EA="},      {kFigOspline, "OS="}, {kFigCspline, "CS="},
     {kFigTextFrame, "TF="}, {kFigInsFile, "IF="},     {kFigOle, "OLE="},
+    // Transparency and shading paint: blocks of this writer, so that a dumped page reads
+    // back with them.
+    {kFigTransparent, "TP="}, {kFigShadingPaint, "SP="},
 };
 
 std::string Real(double x) {
@@ -385,6 +389,8 @@ Cfigcom* fig_newshapefortag(const char* key) {
         case kFigEllarc: return new (std::nothrow) Cfigellarc;
         case kFigInsFile: return new (std::nothrow) Cfiginsfile;
         case kFigOle: return new (std::nothrow) Cfigole;
+        case kFigTransparent: return new (std::nothrow) Cfigtransparent;
+        case kFigShadingPaint: return new (std::nothrow) Cfigshadingpaint;
         default: return nullptr;
         }
     }
@@ -664,7 +670,8 @@ int Cfigregline::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
         if (r == 0) r = Close(output);
     }
     if (r == 0) r = Close(output);
-    if (r == 0 && kind != kFigClip) r = CloseIf(*this, kind, output);
+    // The clip and the transparency close their blocks after their own keywords.
+    if (r == 0 && kind != kFigClip && kind != kFigTransparent) r = CloseIf(*this, kind, output);
     return r;
 }
 
@@ -705,13 +712,51 @@ int Cfigclip::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     if (r == 0) r = Opener(output, "figs=");
     if (r == 0) r = clipMembers.WriteFigures(options, output);
     if (r == 0) r = Close(output);
-    if (r == 0) r = Close(output);
+    if (r == 0) r = CloseIf(*this, kFigClip, output);
     return r;
 }
 
 int Cfigclip::ReadKeyword(Cfigiodfile* reader, Cfigropt* options) {
     if (!Is(reader, "figs")) return Cfigregline::ReadKeyword(reader, options);
     const int r = clipMembers.ReadFigures(reader, options);
+    return r == -9998 ? 0 : r;
+}
+
+// ---- Transparency and shading paint ----
+
+// The clip with its content, then "tpc=" compositing, "tpo=" opacity in percent, "tpb="
+// blend mode and "tpl=" luminosity; a soft-mask picture is not written.
+int Cfigtransparent::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
+    int r = Cfigclip::WriteBlock(options, output);
+    if (r == 0) r = output->AddInt("tpc=", composite, 1);
+    if (r == 0) r = output->AddInt("tpo=", opacity, 1);
+    if (r == 0) r = output->AddInt("tpb=", blendMode, 1);
+    if (r == 0) r = output->AddInt("tpl=", luminosity, 1);
+    if (r == 0) r = Close(output);
+    return r;
+}
+
+int Cfigtransparent::ReadKeyword(Cfigiodfile* reader, Cfigropt* options) {
+    if (Is(reader, "tpc")) return ReadInt(reader, &composite);
+    if (Is(reader, "tpo")) return ReadInt(reader, &opacity);
+    if (Is(reader, "tpb")) return ReadInt(reader, &blendMode);
+    if (Is(reader, "tpl")) return ReadInt(reader, &luminosity);
+    return Cfigclip::ReadKeyword(reader, options);
+}
+
+// The box, then the painting figures in a "figs=" block.
+int Cfigshadingpaint::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
+    int r = Cfigbox::WriteBlock(options, output);
+    if (r == 0) r = Opener(output, "figs=");
+    if (r == 0) r = paintMembers.WriteFigures(options, output);
+    if (r == 0) r = Close(output);
+    if (r == 0) r = Close(output);
+    return r;
+}
+
+int Cfigshadingpaint::ReadKeyword(Cfigiodfile* reader, Cfigropt* options) {
+    if (!Is(reader, "figs")) return Cfigbox::ReadKeyword(reader, options);
+    const int r = paintMembers.ReadFigures(reader, options);
     return r == -9998 ? 0 : r;
 }
 

@@ -177,6 +177,8 @@ public:
     Cfigcininfo* members = nullptr;
     Cfiglink link;
     std::int32_t selected = 0;
+    // The show mode of an annotation's figures: 0 never, 1 on screen, 2 printed, 3 both.
+    std::int32_t showMode = 3;
     Cfiglayeridlist layerIds;
 
 protected:

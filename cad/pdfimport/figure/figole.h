@@ -35,6 +35,9 @@ public:
     // (figdraw.cpp).
     int DrawBody(HDC hdc, const Cdrawopt* options) override;
     int DrawGrips(HDC, const Cdrawopt*) override { return 0; }
+    // The "SP=" block of the figure text (figblock.cpp).
+    int WriteBlock(Cfigwopt* options, Cfigserialw* output) override;
+    int ReadKeyword(Cfigiodfile* reader, Cfigropt* options) override;
 
     Cfigcininfo paintMembers{1};
 };

@@ -225,6 +225,35 @@ TEST(RecordFile, ShapesAlreadyThereKeepTheDocumentSettings) {
     EXPECT_EQ(doc.page.shapes.GetCount(), before + 18);
 }
 
+// The document's file loading takes a record file by its "#Ver" line as one page; the
+// page load and the whole-file load read it again in place of the shapes there.
+TEST(RecordFile, TheDocumentsLoadersReadRecordFiles) {
+    Cfigs direct(&Papers());
+    ASSERT_EQ(Load(&direct, "v240.fig"), 0);
+    const int shapes = direct.page.shapes.GetCount();
+    ASSERT_GT(shapes, 0);
+    const std::string path = Fixtures() + "/v240.fig";
+    Cfigs doc(&Papers());
+    Cfigropt options;
+    EXPECT_EQ(doc.LoadFile(path.c_str(), &options), 1);
+    EXPECT_EQ(doc.version, 240);
+    EXPECT_EQ(doc.page.pageCount, 1);
+    EXPECT_EQ(doc.page.shapes.GetCount(), shapes);
+    EXPECT_STREQ(doc.page.paper.name.GetStr(), direct.page.paper.name.GetStr());
+    EXPECT_EQ(doc.LoadPage(path.c_str(), &options, 1), 0);
+    EXPECT_EQ(doc.page.shapes.GetCount(), shapes);
+    Cfigs whole(&Papers());
+    Cfigropt wholeOptions;
+    EXPECT_EQ(whole.LoadWhole(path.c_str(), &wholeOptions), 0);
+    EXPECT_EQ(whole.page.shapes.GetCount(), shapes);
+    EXPECT_EQ(whole.page.currentPage, 1);
+    // A damaged record file fails the loads as it fails the record reader.
+    Cfigs damaged(&Papers());
+    Cfigropt damagedOptions;
+    EXPECT_EQ(damaged.LoadFile((Fixtures() + "/badver.fig").c_str(), &damagedOptions), -21);
+    EXPECT_EQ(damaged.LoadWhole((Fixtures() + "/cutrecord.fig").c_str(), &damagedOptions), -21);
+}
+
 TEST(RecordFile, TruncatedFilesNeverReadPast) {
     Cfigposin whole;
     ASSERT_EQ(whole.Load((Fixtures() + "/v300.fig").c_str()), 0);

@@ -53,6 +53,10 @@ struct Cfigsearch {
     Cfigsearchfilter* filter = nullptr;
 };
 
+// The version a "#Ver" head line gives: the record layout of versions 2.00 to 3.00,
+// whose own reader finds the version behind it (figrecfile.h).
+inline constexpr int kFigRecordForm = -300;
+
 class Cfigs {
 public:
     explicit Cfigs(const Cfigpaperdeftbl* papers);
@@ -97,7 +101,9 @@ public:
     // the destination; as Cfigpage::WritePageBlocks.
     long CopyPage(Cfigiodfile* source, std::FILE* destination, const char* destinationPath, Cfigropt* readOptions,
                   Cfigwopt* writeOptions, long offsets[2]);
-    // The head and the page index; the page count or a negative error.
+    // The head and the page index; the page count or a negative error. A file of the
+    // record layout (its "#Ver" line) is one page: the record reader fills the document's
+    // settings and appends its shapes, and the count is 1.
     int LoadFile(const char* path, Cfigropt* options);
     // 1 when the page's overlay block was read, 0 when not, or a negative error.
     int LoadPage(const char* path, Cfigropt* options, int pageNumber);
@@ -105,7 +111,10 @@ public:
     int ReadPage(Cfigiodfile* file, Cfigpage* target, Cfigropt* options);
     // Head and every page block; the document keeps the last page. 0 or an error.
     int LoadWhole(const char* path, Cfigropt* options);
-    // The version of the head line (-410 the paper-only variant), or a negative error.
+    // The record layout's file into the document, as one page; 1 or a negative error.
+    int LoadRecordFile(const char* path, Cfigropt* options);
+    // The version of the head line (-410 the paper-only variant, kFigRecordForm a "#Ver"
+    // line of the record layout), or a negative error.
     int ReadVersion(Cfigiodfile* file, Cfigropt* options, int* error);
     // Code-page and body-mode lines, the document information, the withheld key, and
     // the settings block.

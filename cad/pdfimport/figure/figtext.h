@@ -107,6 +107,9 @@ public:
     // the options' for the class, the options' common face, the locale's default face.
     const char* ChooseFace(int characterClass, const Cdrawopt* options) const;
     const char* GetText() const { return text; }
+    // The text box made w wide (figure units along the writing direction), for a text
+    // whose advance is known rather than measured.
+    void SetOutlineWidth(double w) { SetOutlineBox(w); }
 
     Cfigpitch pitch;
     char* text = nullptr;

@@ -10,6 +10,7 @@
 #include "cad/pdfimport/common/locale.h"
 #include "cad/pdfimport/figure/figoldfile.h"
 #include "cad/pdfimport/figure/figposfile.h"
+#include "cad/pdfimport/figure/figrecfile.h"
 #include "cad/pdfimport/figure/figbase64.h"
 #include "cad/pdfimport/figure/figblock.h"
 #include "cad/pdfimport/figure/figfurther.h"
@@ -712,6 +713,11 @@ int Cfigs::ReadVersion(Cfigiodfile* file, Cfigropt* options, int* error) {
             }
             continue;
         }
+        // The record layout's head line; the tags of this form never begin so.
+        if (std::strncmp(line, "#Ver", 4) == 0) {
+            version = options->version = kFigRecordForm;
+            return kFigRecordForm;
+        }
         char word[520] = {};
         std::sscanf(line, "%519s", word);
         for (const VersionTag& t : kReadTags) {
@@ -818,6 +824,10 @@ int Cfigs::LoadFile(const char* path, Cfigropt* options) {
     page.currentPage = 0;
     page.pageCount = 0;
     r = ReadVersion(&file, options, nullptr);
+    if (r == kFigRecordForm) {
+        file.Close();
+        return LoadRecordFile(path, options);
+    }
     if (r < 0 && r != -410) return r;
     // The paper-only variant has no page blocks of this form; the old form has its own.
     if (r == -410) return fig_readfault(&file, __LINE__);
@@ -853,8 +863,25 @@ int Cfigs::LoadFile(const char* path, Cfigropt* options) {
     return count;
 }
 
+int Cfigs::LoadRecordFile(const char* path, Cfigropt* options) {
+    const int r = fig_loadrecordfile(this, path);
+    // The version the file names (200, 240, 300) goes to the options only when it was
+    // read: they keep telling the page loads that this is the record layout.
+    if (r < 0) return r;
+    options->version = kFigRecordForm;
+    page.pageCount = 1;
+    page.currentPage = 1;
+    return 1;
+}
+
 int Cfigs::LoadPage(const char* path, Cfigropt* options, int pageNumber) {
     if (path == nullptr || *path == '\0' || options == nullptr) return Missing(__LINE__);
+    if (options->version == kFigRecordForm) {
+        // One page, read again in place of the shapes there.
+        page.ClearShapes();
+        const int r = LoadRecordFile(path, options);
+        return r < 0 ? r : 0;
+    }
     if (options->version < 410 && options->version != -410) {
         long overlay = 0, start = 0;
         page.GetPageOffsets(pageNumber, &overlay, &start);
@@ -905,6 +932,12 @@ int Cfigs::LoadWhole(const char* path, Cfigropt* options) {
     int r = file.Open(path);
     if (r < 0) return r;
     r = ReadVersion(&file, options, nullptr);
+    if (r == kFigRecordForm) {
+        file.Close();
+        page.ClearShapes();
+        r = LoadRecordFile(path, options);
+        return r < 0 ? r : 0;
+    }
     if (r < 0 && r != -410) return r;
     if (r == -410) return fig_readvrelkahead(&file, &page);
     if (r < 410) return fig_loadoldfile(this, path, options);

@@ -21,6 +21,7 @@
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figshapes.h"
 #include "cad/pdfimport/figure/figtext.h"
+#include "cad/pdfimport/figure/figtransp.h"
 
 namespace {
 
@@ -423,23 +424,51 @@ TEST(FigureTextFile, LineBreakInTextDoesNotBreakTheFile) {
     EXPECT_STREQ(read->name, "a_b");
 }
 
-TEST(FigureTextFile, KindsWithoutBlockAreLeftOutAndFailuresReported) {
+// Transparency and shading paint shapes have blocks of their own: they read back with
+// their content and settings.
+TEST(FigureTextFile, TransparencyAndShadingPaintReadBackAndFailuresReported) {
     Cfigs doc(&ThePapers().table);
     Add(&doc.page.shapes, new Cfigbox)->rect.Set(1, 1, 1, 1);
-    auto* odd = new Cfigbox;
-    odd->kind = kFigTransparent;
-    Add(&doc.page.shapes, odd);
-    auto* odd2 = new Cfigbox;
-    odd2->kind = kFigShadingPaint;
-    Add(&doc.page.shapes, odd2);
+    auto* group = Add(&doc.page.shapes, new Cfigtransparent);
+    group->opacity = 40;
+    group->blendMode = 1;
+    auto* inside = new Cfigbox;
+    inside->rect.Set(2, 3, 4, 5);
+    ASSERT_NE(group->clipMembers.AddTail(inside->kind, inside), nullptr);
+    auto* paint = Add(&doc.page.shapes, new Cfigshadingpaint);
+    paint->rect.Set(0, 0, 50, 50);
+    for (int red : {10, 200}) {
+        auto* ring = new Cfigellipse;
+        ring->centre.Set(25, 25);
+        ring->radii.Set(red / 10.0, red / 10.0);
+        ring->pen.colour.red = red;
+        ASSERT_NE(paint->paintMembers.AddTail(ring->kind, ring), nullptr);
+    }
     Cfigwopt options;
-    const std::string path = Path("omit.vrd");
+    const std::string path = Path("groups.vrd");
     ASSERT_EQ(doc.SaveFile(path.c_str(), &options), 0);
-    EXPECT_EQ(options.omitted, 2);
+    EXPECT_EQ(options.omitted, 0);
     Cfigs back(&ThePapers().table);
     Cfigropt ropt;
     ASSERT_EQ(back.LoadWhole(path.c_str(), &ropt), 0);
-    EXPECT_EQ(back.page.shapes.GetCount(), 2);
+    ASSERT_EQ(back.page.shapes.GetCount(), 4);  // the page's placeholder first
+    Ccindata* node = back.page.shapes.GetFirst()->GetNext()->GetNext();
+    auto* readGroup = dynamic_cast<Cfigtransparent*>(back.page.shapes.ShapeOf(node));
+    ASSERT_NE(readGroup, nullptr);
+    EXPECT_EQ(readGroup->opacity, 40);
+    EXPECT_EQ(readGroup->blendMode, 1);
+    ASSERT_EQ(readGroup->clipMembers.GetCount(), 2);  // its list's placeholder and the box
+    auto* readInside = dynamic_cast<Cfigbox*>(readGroup->clipMembers.ShapeOf(readGroup->clipMembers.GetFirst()->GetNext()));
+    ASSERT_NE(readInside, nullptr);
+    EXPECT_DOUBLE_EQ(readInside->rect.height, 5);
+    auto* readPaint = dynamic_cast<Cfigshadingpaint*>(back.page.shapes.ShapeOf(node->GetNext()));
+    ASSERT_NE(readPaint, nullptr);
+    EXPECT_DOUBLE_EQ(readPaint->rect.width, 50);
+    ASSERT_EQ(readPaint->paintMembers.GetCount(), 3);
+    auto* last = dynamic_cast<Cfigellipse*>(readPaint->paintMembers.ShapeOf(readPaint->paintMembers.GetLast()));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->pen.colour.red, 200);
+    EXPECT_DOUBLE_EQ(last->radii.x, 20);
     // An image shape of a kind without embedded form cannot be written: the save fails.
     auto* image = Add(&doc.page.shapes, new Cfiginsfile);
     image->imageType = 99;

@@ -30,6 +30,11 @@ public:
     // 0, -201, -31 (figtransp.cpp).
     int DrawBody(HDC hdc, const Cdrawopt* options) override;
     int DrawGrips(HDC, const Cdrawopt*) override { return 0; }
+    // The "TP=" block of the figure text (figblock.cpp).
+    int WriteBlock(Cfigwopt* options, Cfigserialw* output) override;
+    int ReadKeyword(Cfigiodfile* reader, Cfigropt* options) override;
+    // Content without a clip outline of its own is content too.
+    int HasContent() const override { return path.GetCount() > 0 || clipMembers.GetCount() > 0 ? 1 : 0; }
     // The union of the content's device rectangles (figure units, whole numbers).
     Cwbrect GetContentRect(const Cdrawopt* options) const;
     // Clones of the list's shapes moved by (-dx, -dy) drawn until the stop shape; members

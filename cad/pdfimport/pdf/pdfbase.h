@@ -284,6 +284,9 @@ public:
     // out (room for length + 4 bytes); -11 null data, -200 without handler.
     int DecryptObjectData(int number, int generation, const unsigned char* data, std::size_t length, int kind, int asIs,
                           unsigned char* out, std::size_t* outLength);
+    // The same by the crypt filter of that /CF name (a stream's /Crypt filter), with the
+    // object's key; -23 recorded with "Crypt filter" when /CF has no such name. The
+    // catalog's metadata left unencrypted by /EncryptMetadata is copied.
     int DecryptWithFilter(int number, int generation, const unsigned char* data, std::size_t length,
                           const char* filterName, int asIs, unsigned char* out, std::size_t* outLength);
     // 1 when what is read now from the file is to be decrypted: the file key is set and

@@ -446,11 +446,19 @@ int Cpdfbase::DecryptWithFilter(int number, int generation, const unsigned char*
                                 const char* filterName, int asIs, unsigned char* out, std::size_t* outLength) {
     if (data == nullptr || out == nullptr || outLength == nullptr) return Record(-11);
     if (m_encryption == nullptr) return Record(-200);
-    if (m_encryption->CryptMethodFor(number, 1) == 0) return DecryptWithMethod(0, number, generation, data, length, asIs, out, outLength);
-    const Cpdfcryptf* filter = m_encryption->FindCryptFilter(filterName != nullptr ? filterName : "");
-    if (filter == nullptr) return Record(-23);
-    (void)asIs;
-    return DecryptWithMethod(filter->m_method, number, generation, data, length, 1, out, outLength);
+    // Metadata left unencrypted stays as stored. A stream that names its crypt filter is
+    // decrypted by that filter also where /StmF leaves other streams as they are.
+    const Cpdfencryption& e = *m_encryption;
+    if (number != 0 && number == e.m_metadataobj && !e.m_encryptmetadata)
+        return DecryptWithMethod(0, number, generation, data, length, asIs, out, outLength);
+    const Cpdfcryptf* filter = e.FindCryptFilter(filterName != nullptr ? filterName : "");
+    if (filter == nullptr) {
+        comerr_set(-23, nullptr, __LINE__);
+        comerr_addstr("Crypt filter", filterName != nullptr ? filterName : "");
+        return -23;
+    }
+    // The named filter's method with the object's own key, as for the document's filters.
+    return DecryptWithMethod(filter->m_method, number, generation, data, length, asIs, out, outLength);
 }
 
 int Cpdfbase::NeedsDecryption() const {

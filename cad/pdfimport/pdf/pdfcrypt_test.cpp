@@ -32,7 +32,9 @@ TEST(PdfSecurity, PasswordsGiveTheirLevelsAndDecryptAsQpdfDoes) {
         const char* name;
         int revision;
         int keyBytes;
-    } cases[] = {{"enc-r2", 2, 5}, {"enc-r3", 3, 16}, {"enc-r4", 4, 16}, {"enc-r4-meta", 4, 16}, {"enc-r4-objstm", 4, 16}};
+    } cases[] = {{"enc-r2", 2, 5}, {"enc-r3", 3, 16}, {"enc-r4", 4, 16}, {"enc-r4-meta", 4, 16}, {"enc-r4-objstm", 4, 16},
+                 // The page contents behind /Crypt filters: an RC4 filter of its own, /Identity, StdCF.
+                 {"enc-r4-crypt", 4, 16}};
     for (const Case& c : cases) {
         const std::string path = EncryptedFolder() + "/" + c.name + ".pdf";
         const std::string plainPath = EncryptedFolder() + "/" + c.name + "-plain.pdf";
@@ -77,6 +79,35 @@ TEST(PdfSecurity, PasswordsGiveTheirLevelsAndDecryptAsQpdfDoes) {
         EXPECT_GE(theirs.size(), 3u) << path;
         EXPECT_EQ(doc.GetPageCount(), 3);
     }
+}
+
+// A stream's /Crypt filter names a filter of /CF; one that /CF lacks, or a /Crypt filter
+// in a document without encryption, fails that stream.
+TEST(PdfSecurity, CryptStreamFiltersNameTheirFilter) {
+    if (EncryptedFolder().empty()) GTEST_SKIP() << "qpdf is not installed";
+    std::string bytes = ReadFileBytes(EncryptedFolder() + "/enc-r4-crypt.pdf");
+    const std::size_t named = bytes.find("/Name /RC4F ");
+    ASSERT_NE(named, std::string::npos);
+    bytes.replace(named, 12, "/Name /NoCF ");  // same length: the offsets stay
+    TestPdfDocument doc(bytes);
+    ASSERT_EQ(doc.Open(), 0);
+    ASSERT_EQ(doc.read_pagetree("user", 1, 0), 0);
+    int failed = 0, read = 0;
+    for (int n = 1; n < doc.GetTrailer()->m_size; ++n) {
+        ResolvedObject object;
+        const int r = ResolveObject(doc, n, &object);
+        if (r == -23) ++failed;
+        else if (r == 0 && object.data.find("BT /F1 12 Tf") != std::string::npos) ++read;
+    }
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(read, 2);
+
+    TestPdfDocument plain(BuildPdf({{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                                    {2, "<< /Type /Pages /Kids [] /Count 0 >>"},
+                                    {3, "<< /Filter /Crypt /DecodeParms << /Name /StdCF >> /Length 5 >>\nstream\nhello\nendstream"}}));
+    ASSERT_EQ(plain.Open(), 0);
+    ResolvedObject object;
+    EXPECT_EQ(ResolveObject(plain, 3, &object), -23);
 }
 
 TEST(PdfSecurity, EmptyUserPasswordAndRefusedRevisions) {

@@ -319,11 +319,9 @@ int Cpdfstreamcom::ReadStreamData() {
 }
 
 int Cpdfstreamcom::HasCryptFilter() const {
-    for (int i = 0; i < m_filters.GetCount(); ++i) {
-        Clongval kind = 0;
-        if (m_filters.GetAt(i, &kind) >= 0 && kind == kFilterCrypt) return 1;
-    }
-    return 0;
+    // Only a crypt filter that comes first takes the place of the document's decryption.
+    Clongval kind = 0;
+    return m_filters.GetCount() > 0 && m_filters.GetAt(0, &kind) >= 0 && kind == kFilterCrypt ? 1 : 0;
 }
 
 int Cpdfstreamcom::ReadParms(int index, Cpdfdecodeparms* parms) {
@@ -671,10 +669,46 @@ int Cpdfstreamcom::DecodeRunLength() {
     return 0;
 }
 
-int Cpdfstreamcom::DecodeCrypt(int) {
-    // A stream with its own crypt filter is left as stored by the document-wide
-    // decryption; the identity filter (the only one writers use here) keeps it so.
+namespace {
+
+// The /Name of a crypt filter's decode parameters.
+class Ccryptparms : public Cpdfdictionary {
+public:
+    int ReadKey(int) override { return m_parent->ReadName(m_name); }
+    char m_name[128] = {};
+};
+
+}  // namespace
+
+int Cpdfstreamcom::DecodeCrypt(int index) {
     if (!m_parent->IsEncrypted()) return Record(-23);
+    auto* position = index < m_decodeparms.GetCount() ? static_cast<Cpdfreadsts*>(m_decodeparms.ItemAt(index)) : nullptr;
+    if (position == nullptr) return 0;
+    Ccryptparms parms;
+    parms.Bind(m_ipdf, m_parent);
+    Cpdfreadsts back;
+    m_ipdf->SaveState(&back);
+    m_ipdf->RestoreState(position);
+    static const char* const kKeys[] = {"/Name", nullptr};
+    int result = parms.ReadKeys(kKeys);
+    m_ipdf->RestoreState(&back);
+    if (result < 0) return result;
+    // No name, or the identity filter: the data stay as stored.
+    if (parms.m_name[0] == '\0' || std::strcmp(parms.m_name, "/Identity") == 0) return 0;
+    int number = 0, generation = 0;
+    if ((result = GetObjectNumber(&number, &generation)) < 0) return result;
+    if (number == 0) return Record(-23);
+    unsigned char* block = NewBlock(m_length);
+    if (block == nullptr) return Record(-201);
+    std::size_t n = 0;
+    result = m_parent->DecryptWithFilter(number, generation, GetData(), static_cast<std::size_t>(m_length), parms.m_name,
+                                         0, block, &n);
+    if (result < 0) {
+        std::free(block);
+        return result;
+    }
+    std::memset(block + n, 0, 4);
+    TakeData(block, static_cast<std::int64_t>(n));
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // text: the dumps are compared with the ones kept beside the generator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -52,7 +53,7 @@ std::string PageFixtures::s_folder;
 std::vector<std::string> PageFixtures::s_pages;
 
 TEST_F(PageFixtures, DumpsMatchTheKeptOnes) {
-    ASSERT_EQ(s_pages.size(), 4u) << "the generator needs mutool, ps2pdf and pdftocairo";
+    ASSERT_EQ(s_pages.size(), 5u) << "the generator needs mutool, ps2pdf and pdftocairo";
     for (const std::string& name : s_pages) {
         ConvertedPage page = Convert(name);
         ASSERT_EQ(page.result, 0) << name;
@@ -124,6 +125,57 @@ TEST_F(PageFixtures, PostScriptFills) {
     EXPECT_EQ(images, 4) << kinds;
     EXPECT_EQ(shadings, 2) << kinds;
     EXPECT_EQ(tiled, 1) << kinds;
+}
+
+// ps2pdf's inline CCITT image decodes by its /DP; the colour key of an image turned by a
+// quarter turn is turned with it, so that exactly the keyed pixels are blacked out.
+TEST_F(PageFixtures, InlineDecodeParametersAndATurnedColourKey) {
+    ConvertedPage page = Convert("images-ps2pdf.pdf");
+    ASSERT_EQ(page.result, 0);
+    ASSERT_EQ(KindsOf(page.Shapes()), "25 25 25");
+    const Cwbmp* inlined = ShapeAt<Cfiginsfile>(page.Shapes(), 0)->picture.GetBitmap();
+    ASSERT_NE(inlined, nullptr);
+    ASSERT_EQ(inlined->GetWidth(), 64);
+    ASSERT_EQ(inlined->GetHeight(), 32);
+    // Every row is ff 00 ff 00 f0 f0 f0 f0: set bits are white.
+    const std::string row = std::string(8, '#') + std::string(8, '.') + std::string(8, '#') + std::string(8, '.') +
+                            "####....####....####....####....";
+    for (int y : {0, 31}) {
+        std::string seen;
+        for (int x = 0; x < 64; ++x) {
+            unsigned char rgb[3];
+            inlined->GetPixelRGB(x, y, rgb);
+            seen += rgb[0] == 255 ? '#' : '.';
+        }
+        EXPECT_EQ(seen, row) << y;
+    }
+    const auto* mask = ShapeAt<Cfiginsfile>(page.Shapes(), 1);
+    const auto* keyed = ShapeAt<Cfiginsfile>(page.Shapes(), 2);
+    EXPECT_EQ(mask->maskMode, 4);
+    EXPECT_EQ(keyed->maskMode, 1);
+    const Cwbmp* key = mask->picture.GetBitmap();
+    const Cwbmp* colours = keyed->picture.GetBitmap();
+    ASSERT_EQ(colours->GetWidth(), 2);  // 4 × 2 samples, turned
+    ASSERT_EQ(colours->GetHeight(), 4);
+    ASSERT_EQ(key->GetWidth(), 2);
+    ASSERT_EQ(key->GetHeight(), 4);
+    int keyedOut = 0;
+    std::string kept;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 2; ++x) {
+            unsigned char k[3], c[3];
+            key->GetPixelRGB(x, y, k);
+            colours->GetPixelRGB(x, y, c);
+            if (k[0] != 0) {
+                ++keyedOut;
+                EXPECT_EQ(c[0] + c[1] + c[2], 0) << x << " " << y;
+            } else if (c[0] + c[1] + c[2] != 0) {
+                kept += c[0] == 255 ? 'r' : c[1] == 255 ? 'g' : c[2] == 255 ? 'b' : '?';
+            }
+        }
+    EXPECT_EQ(keyedOut, 4);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, "bgr");
 }
 
 TEST_F(PageFixtures, LayersOfOptionalContent) {

@@ -238,6 +238,16 @@ bool FindInstalledFamily(Cpdftofig* converter, const char* name, std::string* fa
         if (file != nullptr) *file = installed.path;
         return true;
     }
+    // A face of a family by its full or PostScript name ("LiberationSans-Bold"): the
+    // family with that face's style.
+    const auto faces = platform::fonts::SharedStyleFaces();
+    for (const platform::fonts::StyleFace& face : *faces) {
+        if (!NameMatches(n, face.fullName.c_str()) && !NameMatches(n, face.postScriptName.c_str())) continue;
+        *family = face.family;
+        *style = face.style;
+        if (file != nullptr) *file = face.path;
+        return true;
+    }
     return false;
 }
 

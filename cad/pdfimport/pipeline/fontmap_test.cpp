@@ -83,6 +83,10 @@ TEST(FontMapping, SelectionReportsFacesThatOnlyStandIn) {
         // A Type 1 font goes by the standard table even when a family of its name is installed.
         {Font("Type1", "Arial"), "Arial", 0, 0, "/F1 Unsupported Font (Type1)[Arial]: "},
         {Font("TrueType", "IPAMincho"), "IPAMincho", 0, 0, ""},
+        // A style variant of an installed family by its PostScript or full name.
+        {Font("TrueType", "ABCDEF+LiberationSerif-BoldItalic"), "Liberation Serif", 1, 1, ""},
+        {Font("TrueType", "DejaVuSans-Oblique"), "DejaVu Sans", 0, 1, ""},
+        {Font("TrueType", "LiberationMonoBold"), "Liberation Mono", 1, 0, ""},  // the full name without blanks
         // Neither installed nor standard: the name itself, its escapes decoded.
         {Font("TrueType", "Frutiger#2dLight"), "Frutiger-Light", 0, 0, "/F1 Font not Found[Frutiger#2dLight]: "},
     };

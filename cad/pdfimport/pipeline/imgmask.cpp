@@ -105,12 +105,16 @@ int Coperatorcnv::DrawMaskedImage(Cpdfxobjimg* image, Ccininfo* list) {
 }
 
 int Coperatorcnv::DrawColourKeyedImage(Cpdfxobjimg* image, Ccininfo* list) {
+    if (image->m_colorkeymask == nullptr) return Fail(-23, __LINE__);
+    // The key, made at the image's size, turns with the image's bitmap.
+    std::unique_ptr<Cwbmp> turned(CopyOf(image->m_colorkeymask.get()));
+    if (!turned) return -201;
     int error = 0;
-    std::unique_ptr<Cfiginsfile> figure(BuildImageFigure(image, &error));
+    std::unique_ptr<Cfiginsfile> figure(BuildImageFigure(image, &error, turned.get()));
     if (!figure) return error;
-    Cwbmp* key = image->m_colorkeymask.get();
+    Cwbmp* key = turned.get();
     Cwbmp* bitmap = figure->picture.GetBitmap();
-    if (key == nullptr || bitmap == nullptr) return Fail(-23, __LINE__);
+    if (bitmap == nullptr) return Fail(-23, __LINE__);
     auto mask = std::unique_ptr<Cfiginsfile>(new (std::nothrow) Cfiginsfile);
     Cwbmp* keyCopy = CopyOf(key);
     Cwbmp* keyMask = CopyOf(key);

@@ -285,7 +285,9 @@ public:
     // An image XObject (or inline image) placed into the chain.
     int PlaceImage(Cpdfxobjimg* image, Ccininfo* target);
     // A new image figure of the image, placed and decoded; null with the error.
-    Cfiginsfile* BuildImageFigure(Cpdfxobjimg* image, int* error);
+    // A bitmap given as companion (an image's colour-key mask) is turned and sheared
+    // with the image's own, so that the two keep covering each other.
+    Cfiginsfile* BuildImageFigure(Cpdfxobjimg* image, int* error, Cwbmp* companion = nullptr);
     int DrawStencilImage(Cpdfxobjimg* image, Ccininfo* target);
     int DrawMaskedImage(Cpdfxobjimg* image, Ccininfo* target);
     int DrawColourKeyedImage(Cpdfxobjimg* image, Ccininfo* target);

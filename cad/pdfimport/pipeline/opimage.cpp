@@ -63,9 +63,24 @@ double AngleOf(const Cpdfmatrix& m) {
     return a;
 }
 
+// The decode parameters of an inline image read by the stream's own reader, the
+// document's tokenizer standing on the parameters' source meanwhile. 0 or the error.
+int ReadInlineDecodeParms(Cpdfxobjimg* image, Cpdfinput* parms) {
+    Cpdfinput* document = image->m_ipdf;
+    if (document == nullptr) return Fail(-13, __LINE__);
+    Cpdfreadsts back, start;
+    document->SaveState(&back);
+    parms->SaveState(&start);
+    start.m_inobject = 1;
+    document->RestoreState(&start);
+    const int result = image->ReadDecodeParms();
+    document->RestoreState(&back);
+    return result;
+}
+
 }  // namespace
 
-Cfiginsfile* Coperatorcnv::BuildImageFigure(Cpdfxobjimg* image, int* error) {
+Cfiginsfile* Coperatorcnv::BuildImageFigure(Cpdfxobjimg* image, int* error, Cwbmp* companion) {
     *error = 0;
     auto figure = std::unique_ptr<Cfiginsfile>(new (std::nothrow) Cfiginsfile);
     auto bitmap = std::unique_ptr<Cwbmp>(new (std::nothrow) Cwbmp);
@@ -99,6 +114,7 @@ Cfiginsfile* Coperatorcnv::BuildImageFigure(Cpdfxobjimg* image, int* error) {
         else w = x0 - x1, h = y0 - y1, ox = x1, oy = y1;
         figure->rect.Set(ox, oy, widen(w), widen(h));
         RotateBitmap(bitmap.get(), theta);
+        if (companion != nullptr) RotateBitmap(companion, theta);
     } else {
         double xs[4] = {0, 0, 1, 1}, ys[4] = {0, 1, 1, 0};
         double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
@@ -111,14 +127,18 @@ Cfiginsfile* Coperatorcnv::BuildImageFigure(Cpdfxobjimg* image, int* error) {
         Cpdfmatrix m;
         m_gstate.ctm.CopyTo(&m);
         m.e = m.f = 0;
-        if (int e = ShearBitmap(bitmap.get(), m, figure->rect.width, figure->rect.height); e < 0) {
-            *error = e;
-            return nullptr;
+        for (Cwbmp* b : {bitmap.get(), companion}) {
+            if (b == nullptr) continue;
+            if (int e = ShearBitmap(b, m, figure->rect.width, figure->rect.height); e < 0) {
+                *error = e;
+                return nullptr;
+            }
         }
         Cpdfmatrix turn;
         m_outerb.CopyTo(&turn);
         turn.PreMultiply(&m_pagematrix);
         RotateBitmap(bitmap.get(), AngleOf(turn));
+        if (companion != nullptr) RotateBitmap(companion, AngleOf(turn));
     }
     figure->picture.SetBitmap(bitmap.release(), kind);
     figure->imageType = kind;
@@ -232,6 +252,7 @@ int Coperatorcnv::op_inlineimage(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     Cpdfcscom* space = nullptr;
     int imageMask = 0;
     std::vector<std::string> filters;
+    std::string parmsText;
     auto next = [&](std::string* out) {
         int error = 0, length = 0;
         const char* token = r->GetToken(&error, &length);
@@ -278,10 +299,14 @@ int Coperatorcnv::op_inlineimage(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
                 filters.push_back(value);
             }
         } else if (is(token, "/DP", "/DecodeParms")) {
+            // A dictionary, or an array of them (and nulls) for several filters: its
+            // tokens joined by single spaces.
             int depth = 0;
             while (next(&value)) {
-                if (value == "<<") ++depth;
-                else if (value == ">>" && --depth <= 0) break;
+                parmsText += (parmsText.empty() ? "" : " ") + value;
+                if (value == "<<" || value == "[") ++depth;
+                else if (value == ">>" || value == "]") --depth;
+                if (depth <= 0) break;
             }
         }
     }
@@ -320,6 +345,15 @@ int Coperatorcnv::op_inlineimage(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     block[data.size()] = '\0';
     image.TakeData(block, static_cast<std::int64_t>(data.size()));
     for (const std::string& f : filters) image.m_filters.Add(FilterCode(f.c_str()));
+    // The decode parameters are read from their own memory source, which the image's
+    // saved positions point into until it is decoded.
+    std::unique_ptr<Cpdfmemsource> parmsSource;
+    std::unique_ptr<Cpdfinput> parmsInput;
+    if (!parmsText.empty()) {
+        parmsSource = std::make_unique<Cpdfmemsource>(parmsText);
+        parmsInput = std::make_unique<Cpdfinput>(parmsSource.get());
+        if (ReadInlineDecodeParms(&image, parmsInput.get()) < 0) return 0;  // recorded; the content goes on
+    }
     // Decoding applies /Decode as for image XObjects.
     int result = image.DecodeFilters();
     if (result >= 0) result = PlaceImage(&image, t);

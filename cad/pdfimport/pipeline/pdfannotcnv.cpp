@@ -64,7 +64,13 @@ void TransformedBox(const Cpdfmatrix& m, const double* box, double* out) {
 
 // Moves every shape of the document's page chain to the end of the target, their
 // groups numbered after the target's.
-void MoveShapes(Cfigs* from, Ccininfo* target) { target->AppendList(&from->page.shapes); }
+// The figures of an annotation, with its show mode, to the end of the target.
+void MoveShapes(Cfigs* from, Ccininfo* target, int showMode) {
+    Cfigcininfo& shapes = from->page.shapes;
+    for (Ccindata* n = shapes.GetFirst(); n != nullptr; n = n->GetNext())
+        if (Cfigcom* shape = shapes.ShapeOf(n)) shape->showMode = showMode;
+    target->AppendList(&shapes);
+}
 
 }  // namespace
 
@@ -205,11 +211,12 @@ int Cpdftofig::ConvertAnnotation(Cpdfannotcom* annotation, Cpdfpage* page, Ccini
     const double x = std::fmin(fx0, fx1), y = std::fmin(fy0, fy1);
     const double width = std::fabs(fx1 - fx0), height = std::fabs(fy1 - fy0);
     rect->Set(x, y, width, height);
+    const int showMode = fig_annotshowmode(annotation);
     auto document = std::unique_ptr<Cfigs>(new (std::nothrow) Cfigs(nullptr));
     if (!document) return Record(-201, __LINE__);
     if (annotation->m_kind == kAnnotSquiggly) {
         if (int r = DrawSquiggly(annotation, annotMatrix, document.get()); r < 0) return r;
-        MoveShapes(document.get(), target);
+        MoveShapes(document.get(), target, showMode);
         return 0;
     }
     Cpdfxobjform form;
@@ -260,7 +267,7 @@ int Cpdftofig::ConvertAnnotation(Cpdfannotcom* annotation, Cpdfpage* page, Ccini
                                   &outerB, form.m_bbox, 1, nullptr);
         r < 0)
         return r;
-    MoveShapes(document.get(), target);
+    MoveShapes(document.get(), target, showMode);
     return 0;
 }
 

@@ -131,16 +131,18 @@ TEST(Annotations, WhichAnnotationsAreDrawn) {
         const char* annotation;
         int visibility;
         int drawn;
+        int showMode;  // of the figures drawn: 1 on screen, 2 printed, 3 both
     } cases[] = {
-        {"/Subtype /Square /Rect [10 10 50 30] /F 4 /AP << /N 11 0 R >>", 1, 1},
-        {"/Subtype /Square /Rect [10 10 50 30] /F 2 /AP << /N 11 0 R >>", 1, 0},  // hidden
-        {"/Subtype /Square /Rect [10 10 50 30] /F 32 /AP << /N 11 0 R >>", 1, 0}, // not on screen
-        {"/Subtype /Square /Rect [10 10 50 30] /F 32 /AP << /N 11 0 R >>", 2, 0}, // nor printed
-        {"/Subtype /Square /Rect [10 10 50 30] /F 36 /AP << /N 11 0 R >>", 2, 1}, // printed
-        {"/Subtype /Link /Rect [10 10 50 30] /AP << /N null >>", 1, 0},          // nothing to draw
-        {"/Subtype /Square /F 4 /AP << /N 11 0 R >>", 1, 0},                      // no rectangle
+        {"/Subtype /Square /Rect [10 10 50 30] /F 4 /AP << /N 11 0 R >>", 1, 1, 3},
+        {"/Subtype /Square /Rect [10 10 50 30] /F 2 /AP << /N 11 0 R >>", 1, 0, 0},  // hidden
+        {"/Subtype /Square /Rect [10 10 50 30] /F 32 /AP << /N 11 0 R >>", 1, 0, 0}, // not on screen
+        {"/Subtype /Square /Rect [10 10 50 30] /F 32 /AP << /N 11 0 R >>", 2, 0, 0}, // nor printed
+        {"/Subtype /Square /Rect [10 10 50 30] /F 36 /AP << /N 11 0 R >>", 2, 1, 2}, // printed
+        {"/Subtype /Link /Rect [10 10 50 30] /AP << /N null >>", 1, 0, 0},          // nothing to draw
+        {"/Subtype /Square /F 4 /AP << /N 11 0 R >>", 1, 0, 0},                      // no rectangle
         {"/Subtype /Widget /FT /Btn /Rect [10 10 50 30] /AS /On /AP << /N << /On 11 0 R /Off 12 0 R >> >>", 1,
-         1},
+         1, 1},
+        {"/Subtype /Squiggly /Rect [10 10 50 30] /F 4 /QuadPoints [10 30 50 30 10 10 50 10]", 1, 0, 3},
     };
     for (const Case& c : cases) {
         std::map<int, std::string> objects{{10, std::string("<< /Type /Annot ") + c.annotation + " >>"},
@@ -152,6 +154,8 @@ TEST(Annotations, WhichAnnotationsAreDrawn) {
         std::map<Rgb, Box> converted;
         FilledBounds(document.page.shapes, &converted);
         EXPECT_EQ(static_cast<int>(converted.count(Rgb{0, 0, 255})), c.drawn) << c.annotation;
+        for (const Ccindata* n = document.page.shapes.GetFirst(); n != nullptr; n = n->GetNext())
+            EXPECT_EQ(document.page.shapes.ShapeOf(n)->showMode, c.showMode) << c.annotation;
         EXPECT_EQ(converter->GetSkippedAnnotations(), 0) << c.annotation;
     }
 }

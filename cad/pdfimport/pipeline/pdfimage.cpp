@@ -175,7 +175,16 @@ int DecodeImageBitmap(Cpdfxobjimg* image, Cwbmp* bitmap, int* kind) {
             }
             if (image->m_bitspercomponent != 1) return Fail(-23, __LINE__);
             const Cwbmprgb black{0, 0, 0}, white{255, 255, 255};
-            const Cwbmprgb palette[2] = {image->m_blackis1 ? black : white, image->m_blackis1 ? white : black};
+            // The fax decoder gives its samples the polarity /BlackIs1 asks for (0 is
+            // black unless it is true), so they are gray samples as they stand; the JBIG2
+            // decoder gives its own, 1 for black.
+            bool ccitt = false;
+            for (int i = 0; i < image->m_filters.GetCount(); ++i) {
+                Clongval filter = 0;
+                if (image->m_filters.GetAt(i, &filter) >= 0 && filter == kFilterCcitt) ccitt = true;
+            }
+            const bool blackIsZero = ccitt || image->m_blackis1;
+            const Cwbmprgb palette[2] = {blackIsZero ? black : white, blackIsZero ? white : black};
             return bitmap->SetPalette(palette, 2);
         }
         default: break;

@@ -407,6 +407,37 @@ int Decoder::Composite(const unsigned char* p, int n, int kind) {
                 }
                 break;
             }
+            case kCodeUtf8:
+            case kCodeUtf32: {
+                std::int32_t unicode = 0;
+                if (kind == kCodeUtf32) {
+                    unicode = step == 4 ? code : 0;
+                } else if (step == 1) {
+                    unicode = p[i] < 0x80 ? p[i] : 0;
+                } else {
+                    // The lead byte's payload bits, then six from each continuation byte.
+                    unicode = p[i] & (0x7F >> step);
+                    for (int k = 1; k < step; ++k) {
+                        if ((p[i + k] & 0xC0) != 0x80) unicode = -1;
+                        if (unicode >= 0) unicode = unicode << 6 | (p[i + k] & 0x3F);
+                    }
+                }
+                // The local code holds only characters of the basic plane.
+                if (unicode > 0 && unicode <= 0xFFFF && (unicode < 0xD800 || unicode > 0xDFFF)) {
+                    std::string local;
+                    if (UnicodeToLocal(unicode, &local)) {
+                        m_out->chars.back().unicode = unicode;
+                        Put(local);
+                    } else if (const char* letters = LigatureLetters(unicode)) {
+                        Several(letters);
+                    } else {
+                        Unmapped();
+                    }
+                } else {
+                    Unmapped();
+                }
+                break;
+            }
             default: {
                 // Codes of another local code page go through that code page's table.
                 std::int32_t unicode = step == 1 && p[i] < 0x80 ? p[i] : 0;
@@ -451,6 +482,8 @@ int CompositeCodeKind(const Cpdffntcom* font) {
         case 2: return kCodeCid;
         case 3: return kCodeUcs2;
         case 4: return kCodeJis;
+        case 7: return kCodeUtf8;
+        case 8: return kCodeUtf32;
         default: return kCodeTables;
     }
 }
@@ -468,6 +501,12 @@ int CodeLength(int codeKind, const unsigned char* p, int n) {
         case kCodeUcs2: return n >= 4 && p[0] >= 0xD8 && p[0] <= 0xDB ? 4 : 2;
         // The Chinese and Korean code pages write ASCII in one byte.
         case kCodeTables: return p[0] >= 0x81 ? 2 : 1;
+        // A UTF-8 code by its lead byte; a stray continuation byte is a code of its own.
+        case kCodeUtf8: {
+            const int length = p[0] < 0xC0 ? 1 : p[0] < 0xE0 ? 2 : p[0] < 0xF0 ? 3 : p[0] < 0xF8 ? 4 : 1;
+            return length < n ? length : n;
+        }
+        case kCodeUtf32: return n < 4 ? n : 4;
         default: return com_issjislead(c) ? 2 : 1;
     }
 }

@@ -39,7 +39,11 @@ struct Cshowntext {
 };
 
 // Code kinds of a composite font without a ToUnicode map.
-enum : int { kCodeSjis = 0, kCodeEuc = 1, kCodeCid = 2, kCodeUcs2 = 3, kCodeTables = 4, kCodeJis = 5 };
+enum : int {
+    kCodeSjis = 0, kCodeEuc = 1, kCodeCid = 2, kCodeUcs2 = 3, kCodeTables = 4, kCodeJis = 5,
+    kCodeUtf8 = 6,   // one to four bytes a code
+    kCodeUtf32 = 7,  // four bytes a code, big-endian
+};
 // A two-byte JIS X 0208 code (rows and cells of 0x21-0x7E) as Shift-JIS; 0 outside.
 int JisToSjis(int code);
 

@@ -76,6 +76,18 @@ TEST(DecodeShownString, FontsOfEachKind) {
          "/DescendantFonts [11 0 R] >>",
          {{11, std::string("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X ") + kJapan1 + " >>"}}, "<D83DDE000041>",
          " A", 1, 0},
+        {"UTF-8 codes of one to three bytes", "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /UniJIS-UTF8-H "
+         "/DescendantFonts [11 0 R] >>",
+         {{11, std::string("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X ") + kJapan1 + " >>"}},
+         "<41C3A9E4BA8CF09F9880>", "A 二 ", 1, 0},  // é and the emoji have no local character
+        {"UTF-8 with a stray continuation byte", "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /UniJIS-UTF8-H "
+         "/DescendantFonts [11 0 R] >>",
+         {{11, std::string("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X ") + kJapan1 + " >>"}}, "<8041E4BA>",
+         " A ", 1, 0},
+        {"UTF-32 codes", "<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /UniJIS-UTF32-V "
+         "/DescendantFonts [11 0 R] >>",
+         {{11, std::string("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X ") + kJapan1 + " >>"}},
+         "<00004E8C000000480001F600>", "二H ", 1, 0},
         {"JIS codes", "<< /Type /Font /Subtype /Type0 /BaseFont /Ryumin-Light /Encoding /H /DescendantFonts [11 0 R] >>",
          {{11, std::string("<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Ryumin-Light ") + kJapan1 + " >>"}},
          "<30214A382123>", "亜文。", 0, 0},

@@ -430,6 +430,7 @@ int Coperatorcnv::textout_type3(const char* operand, int length, Ccininfo* chain
                      std::fabs(Normalised(m_textangle - pageRotation - 180.0)) < 0.0001;
     Cwlog* log = GetTraceLog();
     std::string collected;
+    double total = 0;  // the text position's advance, in figure units
     for (std::size_t i = 0; i < shown.chars.size(); ++i) {
         const Cshownchar& c = shown.chars[i];
         if (shown.unmappable) collected.append(shown.text, static_cast<std::size_t>(c.textStart), static_cast<std::size_t>(c.textLength));
@@ -467,8 +468,10 @@ int Coperatorcnv::textout_type3(const char* operand, int length, Ccininfo* chain
         }
         if (vertical) m_textpoint.y -= advance;
         else m_textpoint.x += advance * hscale;
+        total += vertical ? advance * sy : advance * hscale * sx;
     }
     if (shown.unmappable) figure->SetText(collected.c_str());
+    figure->SetOutlineWidth(total);
     MarkStateChanged();
     return 0;
 }

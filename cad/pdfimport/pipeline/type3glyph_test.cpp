@@ -70,6 +70,17 @@ TEST(Type3Glyphs, ShownCodesArePlacedFromTheGlyphsConvertedOnce) {
     // "AB" and "BA": a square and the stencil's two images each; the invisible "A" keeps
     // its text figure without glyphs.
     EXPECT_EQ(Dump(first.page.shapes), "13[32 25 25] 13[25 25 32] 13");
+    // Each text figure is as wide as its glyphs' advances: 1000-unit widths at 12 and 24.
+    std::vector<double> widths;
+    for (const Ccindata* n = first.page.shapes.GetFirst(); n != nullptr; n = n->GetNext()) {
+        double x0, y0, x1, y1;
+        first.page.shapes.ShapeOf(n)->GetBounds(&x0, &y0, &x1, &y1);
+        widths.push_back(x1 - x0);
+    }
+    ASSERT_EQ(widths.size(), 3u);
+    EXPECT_NEAR(widths[0], 24, 1e-9);
+    EXPECT_NEAR(widths[1], 48, 1e-9);
+    EXPECT_NEAR(widths[2], 24, 1e-9);
     auto* font = dynamic_cast<Cpdftype3fnt*>(cnv->FontCacheOfRoot().Find(10));
     ASSERT_NE(font, nullptr);
     auto* glyphs = dynamic_cast<Ctypethreefnttbl*>(font->m_glyphs);

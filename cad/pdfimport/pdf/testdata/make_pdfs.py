@@ -303,6 +303,68 @@ def writer_links(folder):
                          'the guide</text:a> and <text:a xlink:type="simple" xlink:href="#part2">part two</text:a>.</text:p>'
                          '<text:h text:outline-level="1"><text:bookmark text:name="part2"/>Part two</text:h></office:text>')
 
+def rc4(key, data):
+    s, j, out = list(range(256)), 0, bytearray()
+    for i in range(256):
+        j = (j + s[i] + key[i % len(key)]) % 256
+        s[i], s[j] = s[j], s[i]
+    i = j = 0
+    for byte in data:
+        i = (i + 1) % 256
+        j = (j + s[i]) % 256
+        s[i], s[j] = s[j], s[i]
+        out.append(byte ^ s[(s[i] + s[j]) % 256])
+    return bytes(out)
+
+def crypt_filters(source, target):
+    """qpdf's AES document with its page contents behind /Crypt stream filters: the first
+    by a second, RC4 filter added to /CF, the second by /Identity (its data stored
+    decrypted), the third by qpdf's own StdCF. qpdf's decrypted copy is the oracle."""
+    import hashlib, re
+    data = open(source, "rb").read()
+    start = int(data[data.rindex(b"startxref") + 9:].split()[0])
+    count = int(data[start:].split()[2])
+    entries = data[start:].split(b"\n")[3:3 + count - 1]
+    offsets = {n + 1: int(e[:10]) for n, e in enumerate(entries)}
+    bodies = {}
+    for n, at in offsets.items():
+        head = b"%d 0 obj\n" % n
+        assert data[at:at + len(head)] == head
+        bodies[n] = data[at + len(head):data.index(b"\nendobj", at)]
+    trailer = data[data.rindex(b"trailer"):data.rindex(b"startxref")]
+    ident = bytes.fromhex(re.search(rb"/ID \[<([0-9a-f]+)>", trailer).group(1).decode())
+    encrypt = int(re.search(rb"/Encrypt (\d+) 0 R", trailer).group(1))
+    enc = bodies[encrypt]
+    owner = bytes.fromhex(re.search(rb"/O <([0-9a-f]+)>", enc).group(1).decode())
+    permissions = int(re.search(rb"/P (-?\d+)", enc).group(1))
+    pad = bytes.fromhex("28BF4E5E4E758A4164004E56FFFA01082E2E00B6D0683E802F0CA9FE6453697A")
+    digest = hashlib.md5(b"user" + pad[:28] + owner[:32] + (permissions & 0xFFFFFFFF).to_bytes(4, "little") + ident).digest()
+    for _ in range(50):
+        digest = hashlib.md5(digest[:16]).digest()
+    key = digest[:16]
+    bodies[encrypt] = enc.replace(b"/CF << ", b"/CF << /RC4F << /CFM /V2 /Length 16 >> ", 1)
+    contents = [int(m) for m in re.findall(rb"/Contents (\d+) 0 R", b" ".join(bodies[n] for n in sorted(bodies)))]
+    for n, name in zip(contents, (b"/RC4F", b"/Identity", b"/StdCF")):
+        body = bodies[n]
+        at = body.index(b"stream\n") + 7
+        stored = body[at:at + int(re.search(rb"/Length (\d+)", body).group(1))]
+        raw = subprocess.run(["qpdf", "--password=user", "--show-object=%d" % n, "--raw-stream-data", source],
+                             capture_output=True, check=True).stdout
+        if name == b"/RC4F":
+            stored = rc4(hashlib.md5(key + n.to_bytes(3, "little") + b"\0\0").digest(), raw)
+        elif name == b"/Identity":
+            stored = raw
+        bodies[n] = (b"<< /Filter [/Crypt /FlateDecode] /DecodeParms [<< /Type /CryptFilterDecodeParms /Name " + name +
+                     b" >> null] /Length %d >>\nstream\n" % len(stored) + stored + b"\nendstream")
+    out = bytearray(data[:offsets[1]])
+    for n in sorted(bodies):
+        offsets[n] = len(out)
+        out += b"%d 0 obj\n" % n + bodies[n] + b"\nendobj\n"
+    xref = len(out)
+    out += b"xref\n0 %d\n0000000000 65535 f \n" % count + b"".join(b"%010d 00000 n \n" % offsets[n] for n in sorted(bodies))
+    out += trailer + b"startxref\n%d\n%%%%EOF\n" % xref
+    open(target, "wb").write(out)
+
 def run(args):
     return subprocess.run(args, capture_output=True).returncode in (0, 3)
 
@@ -443,6 +505,10 @@ def main(folder, pages):
             first = ["--object-streams=generate"] if name.endswith("objstm") else []
             if run(["qpdf", "--allow-weak-crypto"] + first + ["--encrypt", user, "owner"] + args + ["--", base, out]):
                 run(["qpdf", "--decrypt", "--password=owner", out, os.path.join(folder, name + "-plain.pdf")])
+        crypt = os.path.join(folder, "enc-r4-crypt.pdf")
+        if os.path.exists(os.path.join(folder, "enc-r4.pdf")):
+            crypt_filters(os.path.join(folder, "enc-r4.pdf"), crypt)
+            run(["qpdf", "--decrypt", "--password=owner", crypt, os.path.join(folder, "enc-r4-crypt-plain.pdf")])
     print("\n".join(made))
 
 if __name__ == "__main__":

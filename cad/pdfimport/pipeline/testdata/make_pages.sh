@@ -50,6 +50,22 @@ ps2pdf -dAutoFilterColorImages=false -dColorImageFilter=/FlateEncode -dAutoFilte
     -dGrayImageFilter=/FlateEncode fills.ps fills-ps2pdf.pdf
 echo fills-ps2pdf.pdf
 
+# A one-bit image that ps2pdf writes inline with CCITT data and its decode parameters,
+# and a colour-keyed image (white keyed out) turned by a quarter turn.
+cat > images.ps <<'PS'
+%!PS
+<< /PageSize [200 200] >> setpagedevice
+gsave 20 120 translate 64 32 scale
+64 32 1 [64 0 0 -32 0 32] {<ff00ff00f0f0f0f0>} image grestore
+gsave 150 20 translate 90 rotate 40 20 scale /DeviceRGB setcolorspace
+<< /ImageType 4 /Width 4 /Height 2 /BitsPerComponent 8 /MaskColor [255 255 255 255 255 255]
+   /Decode [0 1 0 1 0 1] /ImageMatrix [4 0 0 -2 0 2]
+   /DataSource <FF0000 FFFFFF 00FF00 FFFFFF 0000FF FFFFFF FFFFFF 000000> >> image grestore
+showpage
+PS
+ps2pdf images.ps images-ps2pdf.pdf
+echo images-ps2pdf.pdf
+
 # Two optional-content layers, the second hidden, and CMYK fills on them, written raw
 # and rewritten by `mutool clean`.
 python3 - layers-raw.pdf <<'PY'
