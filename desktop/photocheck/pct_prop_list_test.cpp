@@ -5,6 +5,7 @@
 #include "desktop/common/files/test_files.h"
 #include "desktop/photocheck/ledger_testing.h"
 #include "platform/files/test_folder.h"
+#include "platform/ui/progress_sink.h"
 
 namespace {
 
@@ -45,6 +46,25 @@ TEST(PctPropList, FoldersByName) {
     EXPECT_EQ(names.Count(), 2);
     EXPECT_EQ(names.Find("P0000001.JPG"), nullptr);
     EXPECT_EQ(names.IndexOf("p0000001.JPG"), 1);
+}
+
+// Adding a folder tells its caller how far it is: none of the files it takes in, then one
+// more after each.
+TEST(PctPropList, AddingAFolderTellsTheFilesTakenInOfThoseFound) {
+    platform::files::TestFolder root("props-progress");
+    const std::string folder = root.path() + "/PIC/";
+    ForceDirectoriesEx(folder + "SUB");
+    WriteJpeg(folder + "P0000001.JPG", 4, 3);
+    WriteJpeg(folder + "P0000002.JPG", 4, 3);
+    WriteTestFile(folder + ".hidden");
+    std::vector<std::pair<int, int>> told;
+    const platform::ui::ScopedProgressHandler listening([&](int Done, int Total) { told.push_back({Done, Total}); });
+    TXMLPctPropList list;
+    EXPECT_TRUE(list.AddFolder(folder));
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
+    told.clear();
+    EXPECT_FALSE(list.AddFolder(root.path() + "/none"));
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{0, 0}}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "desktop/inspector/model/reading/inspect_data_controller.h"
 #include "desktop/inspector/model/reading/read_progress.h"
 #include "platform/text/text.h"
+#include "platform/ui/progress_sink.h"
 #include "platform/vcl/rtl/file_names.h"
 #include "platform/xml/document.h"
 
@@ -123,14 +124,27 @@ bool TPhotoDataReader::Read(TPovFolder& Folder, const std::string& Path) {
     TDunmereMgr* checker = data != nullptr ? data->PhotoChecker.get() : nullptr;
     if (checker != nullptr) {
         // The checker takes in every photo of the folder, the longest step of a large
-        // photo folder; the wait text names it.
+        // photo folder; the wait text names the folder and counts the files taken in of
+        // those it found, as the checker tells them.
         const std::string folder = PhotoFolderOnMedium(Folder, Path);
-        ShowProgressText(data->Progress,
-                         ProgressText(kReadingWaitText, vcl::ExtractFileName(folder) + "\\PIC", 0, 0));
-        PumpProgress(data->Progress);
-        if (DirectoryExistsEx(folder + "\\PIC")) checker->AddPicFile(folder + "\\PIC");
-        if (DirectoryExistsEx(folder + "\\DRA")) checker->AddDraFile(folder + "\\DRA");
-        ShowProgressText(data->Progress, kReadingWaitText);
+        TReadProgress* progress = data->Progress;
+        struct Kind {
+            const char* Sub;
+            int (TDunmereMgr::*Add)(const std::string& Folder);
+        };
+        for (const Kind kind : {Kind{"PIC", &TDunmereMgr::AddPicFile}, Kind{"DRA", &TDunmereMgr::AddDraFile}}) {
+            const std::string step = vcl::ExtractFileName(folder) + "\\" + kind.Sub;
+            ShowProgressText(progress, ProgressText(kReadingWaitText, step, 0, 0));
+            PumpProgress(progress);
+            const std::string path = folder + "\\" + kind.Sub;
+            if (!DirectoryExistsEx(path)) continue;
+            const platform::ui::ScopedProgressHandler counting([progress, &step](int Done, int Total) {
+                ShowProgressText(progress, ProgressText(kReadingWaitText, step, Done, Total));
+                PumpProgress(progress);
+            });
+            (checker->*kind.Add)(path);
+        }
+        ShowProgressText(progress, kReadingWaitText);
     }
     return result;
 }
