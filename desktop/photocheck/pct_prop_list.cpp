@@ -38,6 +38,9 @@ TPictureProperties GetPictureProperties(const std::string& Path) {
     RegisterPictureKinds();
     TPctProperty info;
     GetPictureFileInfo(Path, nullptr, false, info);
+    // A file that cannot be read as a picture (empty, or damaged) gets no type and no
+    // sizes, so that no size or pixel check measures it.
+    if (info.Width <= 0 || info.Height <= 0) return props;
     props.TypeName = info.KindText;
     props.Size = info.FileSize64;
     props.Width = info.Width;

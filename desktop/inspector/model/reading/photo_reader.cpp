@@ -3,6 +3,7 @@
 #include <set>
 
 #include "desktop/common/files/file_tools.h"
+#include "desktop/common/graphics/preview_graphic.h"
 #include "desktop/inspector/model/documents.h"
 #include "desktop/inspector/model/reading/dunmere_mgr.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
@@ -58,6 +59,16 @@ void ReportUnlistedFiles(TPovFolder& Folder, const std::string& Path) {
                             std::string(kind.What) + "「" + shown + "」は「" + index + "」に記入されていません。");
         }
     }
+}
+
+// A photo that is there but cannot be read as a picture: an empty file, or a JPEG that
+// does not load. The photo checker gives it no sizes, so that no size check tells of it.
+bool IsUnreadablePhoto(const std::string& Path) {
+    if (GetFileSize64(Path) == 0) return true;
+    const std::string extension = platform::text::ToUpperAscii(vcl::ExtractFileExt(Path));
+    if (extension != ".JPG" && extension != ".JPEG") return false;
+    std::int32_t width = 0, height = 0;
+    return !ReadJpegSides(Path, width, height);
 }
 
 std::string PhotoFolderOnMedium(const TPovFolder& Folder, const std::string& MediaPath) {
@@ -151,12 +162,19 @@ bool TPhotoDataReader::Read(TPovFolder& Folder, const std::string& Path) {
 
 void TPhotoDataReader::AttachFiles(TPovFolder& Folder, const std::string& Path) {
     const std::int32_t medium = CurrentMediaNumber(Folder);
+    const std::string directory = vcl::ExtractFilePath(IndexFileNameOf(Folder));
     for (const auto& child : Folder.Children.Items) {
         auto* photo = dynamic_cast<TPhotograph*>(child.get());
         if (photo == nullptr || photo->GetFile()->MediaNumber >= 1) continue;
-        const std::string tried = Path + "PIC\\" + photo->GetInfo()->GetFieldValue(kPhotoFileName);
+        const std::string name = photo->GetInfo()->GetFieldValue(kPhotoFileName);
+        const std::string tried = Path + "PIC\\" + name;
         photo->GetFile()->SetFileName(tried);
-        MarkSearched(*photo->GetFile(), FileExistsEx(tried), medium);
+        const bool found = FileExistsEx(tried);
+        MarkSearched(*photo->GetFile(), found, medium);
+        if (found && IsUnreadablePhoto(tried)) {
+            const std::string shown = directory + "PIC\\" + name;
+            ReportReadFault(Folder, shown, "写真ファイル「" + shown + "」を読み込めません。ファイルが空か、画像が壊れています。");
+        }
     }
     // Without photo documents (category 1 editions) no file is listed.
     const TConstructionFolder* top = ConstructionFolderOf(Folder);
