@@ -20,7 +20,7 @@ else
 DEPS_SET ?= run
 endif
 
-.PHONY: all deps configure build test run bench fuzz clean
+.PHONY: all deps configure build program test run bench fuzz clean
 
 all: build
 
@@ -37,9 +37,12 @@ test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # The program and what it loads (libraries, plug-ins, data: the target vettore_run),
-# nothing else; the installation's registration first, as an installer leaves it.
-run: configure
+# nothing else.
+program: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target vettore_run
+
+# The installation's registration first, as an installer leaves it.
+run: program
 	@$(BUILD_DIR)/bin/RegisterInstall
 	@exec $(BUILD_DIR)/bin/vettore "$(SAMPLE)"
 
