@@ -20,7 +20,7 @@ else
 DEPS_SET ?= run
 endif
 
-.PHONY: all deps configure build test run bench fuzz clean
+.PHONY: all deps configure build program test run bench fuzz clean
 
 all: build
 
@@ -36,15 +36,15 @@ build: configure
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-run: build
-	@if [ -f $(BUILD_DIR)/bin/vettore ] && [ -x $(BUILD_DIR)/bin/vettore ]; then \
-	  if [ -x $(BUILD_DIR)/bin/RegisterInstall ]; then $(BUILD_DIR)/bin/RegisterInstall; fi; \
-	  exec $(BUILD_DIR)/bin/vettore "$(SAMPLE)"; \
-	else \
-	  echo "The program vettore is not built yet. Built programs and libraries in $(BUILD_DIR)/bin:"; \
-	  for f in $(BUILD_DIR)/bin/* $(BUILD_DIR)/lib/*.a; do [ -f "$$f" ] && echo "  $$(basename $$f)"; done; \
-	  true; \
-	fi
+# The program and what it loads (libraries, plug-ins, data: the target vettore_run),
+# nothing else.
+program: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target vettore_run
+
+# The installation's registration first, as an installer leaves it.
+run: program
+	@$(BUILD_DIR)/bin/RegisterInstall
+	@exec $(BUILD_DIR)/bin/vettore "$(SAMPLE)"
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*; do [ -x "$$b" ] && "$$b"; done; true

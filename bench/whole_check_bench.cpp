@@ -16,7 +16,6 @@
 
 #include <unistd.h>
 
-#include <QApplication>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -26,46 +25,20 @@
 #include "bench/peer_ratio.h"
 #include "bench/run_program.h"
 #include "bench/scaled_sample.h"
+#include "bench/program_home.h"
 #include "bench/scratch.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/inspector/app/delivery_checks.h"
 #include "desktop/inspector/app/headless_checks.h"
 #include "desktop/inspector/model/program_utils.h"
-#include "platform/qt/fonts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A home of its own: the settings, the work folders and the temporary files of the runs.
 const fs::path& Scratch() {
-    static const fs::path* scratch = [] {
-        auto* dir = new fs::path(vtbench::ScratchPath("vt-whole-check"));
-        fs::remove_all(*dir);
-        for (const char* sub : {"config", "data", "cache", "run", "tmp"}) fs::create_directories(*dir / sub);
-        fs::permissions(*dir / "run", fs::perms::owner_all);
-        setenv("HOME", dir->c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (*dir / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (*dir / "data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (*dir / "cache").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (*dir / "run").c_str(), 1);
-        setenv("TMPDIR", (*dir / "tmp").c_str(), 1);
-        setenv("TZ", "Asia/Tokyo", 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return dir;
-    }();
-    return *scratch;
+    return vtbench::ProgramHome("vt-whole-check");
 }
-
-// The home goes when this program's last static object ends: the objects of the
-// libraries, made after this one, write their settings there as they end. The path is
-// never destroyed, so that it still stands then.
-struct ScratchRemover {
-    ~ScratchRemover() {
-        std::error_code ignored;
-        fs::remove_all(Scratch(), ignored);
-    }
-} kScratchRemover;
 
 
 std::string ReadAll(const std::string& File) { return vtbench::scaled_detail::ReadAll(File); }
@@ -182,16 +155,6 @@ void BM_WholeCheckOfManyPhotos(benchmark::State& state) {
 
 }  // namespace
 
-// The widgets of the result lists need an application, which must end before the
-// fonts' clean-up at exit.
 int main(int argc, char** argv) {
-    Scratch();
-    platform::qt::InstallFontAliases();
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vtbench::RunWithApplication("vt-whole-check", argc, argv);
 }

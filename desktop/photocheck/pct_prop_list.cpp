@@ -9,6 +9,7 @@
 #include "desktop/photocheck/auth/graphic_svg.h"
 #include "desktop/photocheck/auth/pct_duplication_check.h"
 #include "platform/text/text.h"
+#include "platform/ui/progress_sink.h"
 #include "platform/vcl/rtl/file_names.h"
 
 namespace {
@@ -37,6 +38,9 @@ TPictureProperties GetPictureProperties(const std::string& Path) {
     RegisterPictureKinds();
     TPctProperty info;
     GetPictureFileInfo(Path, nullptr, false, info);
+    // A file that cannot be read as a picture (empty, or damaged) gets no type and no
+    // sizes, so that no size or pixel check measures it.
+    if (info.Width <= 0 || info.Height <= 0) return props;
     props.TypeName = info.KindText;
     props.Size = info.FileSize64;
     props.Width = info.Width;
@@ -103,13 +107,22 @@ bool TXMLPctPropList::AddFolder(const std::string& AFolder) {
     Folder = vcl::IncludeTrailingPathDelimiter(AFolder);
     TFileList files;
     files.Search(Folder + Mask, 0);
-    bool found = false;
+    auto taken = [&files](int Index) {
+        const TFindData* data = files.GetFindData(Index);
+        return !data || (data->Attributes & kSkippedAttributes) == 0;
+    };
+    int total = 0;
+    for (int i = 0; i < files.GetCount(); ++i) total += taken(i) ? 1 : 0;
+    // Reading thousands of photos is the long step of a deliverable: the caller is told how
+    // far it is.
+    int done = 0;
+    platform::ui::ReportProgress(done, total);
     for (int i = 0; i < files.GetCount(); ++i) {
-        const TFindData* data = files.GetFindData(i);
-        if (data && (data->Attributes & kSkippedAttributes) != 0) continue;
-        found = true;
+        if (!taken(i)) continue;
         Add(files.GetName(i));
+        platform::ui::ReportProgress(++done, total);
     }
+    const bool found = total > 0;
     if (VerifyMode) StoreComparisonData();
     return found;
 }

@@ -5,6 +5,7 @@
 #include "desktop/common/files/test_files.h"
 #include "desktop/photocheck/ledger_testing.h"
 #include "platform/files/test_folder.h"
+#include "platform/ui/progress_sink.h"
 
 namespace {
 
@@ -45,6 +46,47 @@ TEST(PctPropList, FoldersByName) {
     EXPECT_EQ(names.Count(), 2);
     EXPECT_EQ(names.Find("P0000001.JPG"), nullptr);
     EXPECT_EQ(names.IndexOf("p0000001.JPG"), 1);
+}
+
+// A file that cannot be read as a picture has the empty properties: no type, no size, no
+// pixels; a readable one keeps its own.
+TEST(PctPropList, AFileThatIsNoPictureHasNoProperties) {
+    platform::files::TestFolder root("props-unreadable");
+    const std::string folder = root.path() + "/";
+    WriteJpeg(folder + "P0000001.JPG", 40, 30);
+    WriteTestFile(folder + "P0000002.JPG", "");
+    WriteTestFile(folder + "P0000003.JPG", "\xFF\xD8\xFF\xE0 not a JPEG after its marker");
+    struct Case {
+        const char* name;
+        const char* type;
+        std::int64_t pixels;
+    };
+    for (const Case& c : {Case{"P0000001.JPG", "JPEG イメージファイル", 1200}, Case{"P0000002.JPG", "", 0},
+                          Case{"P0000003.JPG", "", 0}}) {
+        const TPictureProperties props = GetPictureProperties(folder + c.name);
+        EXPECT_EQ(props.TypeName, c.type) << c.name;
+        EXPECT_EQ(std::int64_t{props.Width} * props.Height, c.pixels) << c.name;
+        EXPECT_EQ(props.Size == 0, c.pixels == 0) << c.name;
+    }
+}
+
+// Adding a folder tells its caller how far it is: none of the files it takes in, then one
+// more after each.
+TEST(PctPropList, AddingAFolderTellsTheFilesTakenInOfThoseFound) {
+    platform::files::TestFolder root("props-progress");
+    const std::string folder = root.path() + "/PIC/";
+    ForceDirectoriesEx(folder + "SUB");
+    WriteJpeg(folder + "P0000001.JPG", 4, 3);
+    WriteJpeg(folder + "P0000002.JPG", 4, 3);
+    WriteTestFile(folder + ".hidden");
+    std::vector<std::pair<int, int>> told;
+    const platform::ui::ScopedProgressHandler listening([&](int Done, int Total) { told.push_back({Done, Total}); });
+    TXMLPctPropList list;
+    EXPECT_TRUE(list.AddFolder(folder));
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
+    told.clear();
+    EXPECT_FALSE(list.AddFolder(root.path() + "/none"));
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{0, 0}}));
 }
 
 }  // namespace

@@ -341,18 +341,17 @@ void FormatPictureFileInfo(const std::string& FileName, TPctProperty& Info) {
     Info.PaperText = PaperTextOf(Info.PaperKind);
 }
 
-namespace {
-
-// The sides a JPEG file loads with, read to the start of its pixels: zero where its load
-// would fail (a damaged header or tables, sides beyond what a bitmap takes).
-void MeasureJpeg(const std::string& FileName, TPctProperty& Info) {
+bool ReadJpegSides(const std::string& FileName, std::int32_t& Width, std::int32_t& Height) {
     BITMAPINFOHEADER header{};
     if (platform::imaging::ReadJpegHeader(FileName, &header) != platform::imaging::kCodecOk ||
         !platform::imaging::CheckedDibSize(header, nullptr, nullptr))
-        return;
-    Info.Width = header.biWidth;
-    Info.Height = header.biHeight;
+        return false;
+    Width = header.biWidth;
+    Height = header.biHeight;
+    return true;
 }
+
+namespace {
 
 enum class LoadDepth { Whole, Description };
 
@@ -379,7 +378,7 @@ void GetPictureFileInfo(const std::string& FileName, vcl::TPicture* Picture, boo
     std::string extension = vcl::ExtractFileExt(name);
     if (!extension.empty()) extension.erase(0, 1);
     if (!Picture && vcl::TPicture::GraphicClassOfExtension(extension) == &TJPEGImage::ClassInfo) {
-        MeasureJpeg(name, Info);
+        ReadJpegSides(name, Info.Width, Info.Height);
     } else if (LoadPicture(name, picture, LoadMissing,
                            Picture ? LoadDepth::Whole : LoadDepth::Description) == kPictureLoaded) {
         Info.Width = picture->Width();

@@ -174,6 +174,10 @@ void FormatPictureFileInfo(const std::string& FileName, TPctProperty& Info);
 // ".rk1"/".kz1" companion) and, when Picture is given, loads the picture into it.
 void GetPictureFileInfo(const std::string& FileName, vcl::TPicture* Picture, bool LoadMissing,
                         TPctProperty& Info);
+// The sides a JPEG file loads with, read to the start of its pixels without decoding them;
+// false where its load would fail (an empty file, a damaged header or tables, sides beyond
+// what a bitmap takes).
+bool ReadJpegSides(const std::string& FileName, std::int32_t& Width, std::int32_t& Height);
 
 enum : int { kPictureLoaded = 0, kPictureMissing = 1, kPictureNotShowable = 2 };
 // Loads the file into Picture: kPictureLoaded, kPictureMissing or kPictureNotShowable.

@@ -7,6 +7,7 @@
 #include "desktop/common/dialogs/wait_animation.h"
 #include "desktop/inspector/app/reading_windows.h"
 #include "desktop/inspector/app/result_forms.h"
+#include "desktop/inspector/app/setup_wizard.h"
 #include "desktop/inspector/checks/data_check_manager.h"
 #include "desktop/inspector/checks/inspect_data_checks.h"
 #include "desktop/inspector/checks/layer_check.h"
@@ -21,6 +22,7 @@
 #include "desktop/inspector/model/reading/read_progress.h"
 #include "platform/text/text.h"
 #include "platform/vcl/rtl/strings.h"
+#include "platform/xml/document.h"
 
 namespace {
 
@@ -179,11 +181,12 @@ void TDeliveryChecks::SetCorinsVersion(std::int32_t Version) {
     manager_->SetCorinsVersion(Version);
 }
 
-void TDeliveryChecks::OpenDelivery(const std::string& Path, std::uint16_t Flags) {
+bool TDeliveryChecks::OpenDelivery(const std::string& Path, std::uint16_t Flags) {
     flags_ = Flags;
     combined_.clear();
     TInspectData& data = Data();
     EnableWindow(false);
+    bool opened = false;
     try {
         view_.reset();
         data.SetPath(Path);
@@ -192,14 +195,23 @@ void TDeliveryChecks::OpenDelivery(const std::string& Path, std::uint16_t Flags)
         data.OnlineDelivery = (Flags & kOnlineDelivery) != 0;
         TReadingWaitWindow wait;
         data.Read(owner_ != nullptr ? &wait : nullptr);
-        if (OnOpened) OnOpened();
+        opened = data.Controller->ReadMediaNumbers.GetCount() > 0;
+        if (opened && OnOpened) OnOpened();
     } catch (...) {
         EnableWindow(true);
         throw;
     }
     EnableWindow(true);
+    if (!opened) {
+        // The reading tells an index that does not load or is another deliverable's; one
+        // without its basic information it passes over, which the wizard tells so.
+        platform::xml::Document index;
+        if (index.LoadFromFile(Path + data.Controller->IndexFileName()) && !HasBasicInformation(index))
+            ShowMessageDlg(kFaultyIndexMessage, platform::ui::MessageType::Warning, platform::ui::kOk, 0);
+        return false;
+    }
     manager_->SetCorinsVersion(data.ConstructionFolder->Book->DefaultCorinsVersion);
-    if (!IsReadComplete()) return;
+    if (!IsReadComplete()) return true;
 
     std::string message;
     if (Flags & kCheckData) {
@@ -224,6 +236,7 @@ void TDeliveryChecks::OpenDelivery(const std::string& Path, std::uint16_t Flags)
         combined_ = message;
         Inform(message);
     }
+    return true;
 }
 
 void TDeliveryChecks::RunDataCheck(bool ShowMessage) {

@@ -52,8 +52,10 @@ public:
     TDeliveryChecks& operator=(const TDeliveryChecks&) = delete;
 
     // Reads the deliverable into the opened deliverable and, when all its media were
-    // read, runs the flagged checks and shows the combined message.
-    void OpenDelivery(const std::string& Path, std::uint16_t Flags);
+    // read, runs the flagged checks and shows the combined message. False when not one
+    // medium could be read (the reading told why, or the user cancelled it): nothing is
+    // open then, and the caller offers the choice of deliverable again.
+    bool OpenDelivery(const std::string& Path, std::uint16_t Flags);
     void RunDataCheck(bool ShowMessage);
     void RunLayerCheck(bool ShowMessage);
     void RunPhotoVerifyCheck(bool ShowMessage);
@@ -82,7 +84,8 @@ public:
     // An existing result list to bring to the front.
     std::function<void(platform::vcl::TForm* Form)> OnFront;
     std::function<void(bool Enabled)> OnEnableWindow;
-    // The deliverable was read, before any check runs: caption, status and tree.
+    // A medium of the deliverable was read, before any check runs: caption, status and
+    // tree.
     std::function<void()> OnOpened;
     // Given to every result list created.
     std::function<void(platform::vcl::TForm* Form)> OnCloseForm;

@@ -18,19 +18,23 @@ std::string RunChecksHeadless(const std::string& BookFile, const std::string& De
     // The code-master library is the program's; the run keeps the version it was given.
     checks.Manager().SelectCorinsVersion = [](std::int32_t) {};
     checks.OpenDelivery(DeliverablePath, Flags);
+    SaveResultLists(checks, CsvFile);
+    const std::string message = checks.CombinedMessage();
+    delete checks.ErrorList;
+    delete checks.LayerList;
+    delete checks.PhotoList;
+    return message;
+}
+
+void SaveResultLists(const TDeliveryChecks& Checks, const std::string& CsvFile) {
     TCsvList table;
     auto write = [&table](const char* Name, TCustomResultListForm* List) {
         if (!List) return;
         table.GetRow(table.GetCount())->Add(Name);
         List->Rows().WriteCsvRows(table);
     };
-    write("data", checks.ErrorList);
-    write("layer", checks.LayerList);
-    write("photo", checks.PhotoList);
+    write("data", Checks.ErrorList);
+    write("layer", Checks.LayerList);
+    write("photo", Checks.PhotoList);
     table.SaveToFile(CsvFile);
-    const std::string message = checks.CombinedMessage();
-    delete checks.ErrorList;
-    delete checks.LayerList;
-    delete checks.PhotoList;
-    return message;
 }

@@ -11,7 +11,12 @@
 #include <cstdint>
 #include <string>
 
+class TDeliveryChecks;
+
 // The combined message of the opening (empty when none was shown).
 std::string RunChecksHeadless(const std::string& BookFile, const std::string& DeliverablePath,
                               std::uint16_t Flags,
                               const std::string& CsvFile);
+
+// The result lists of the checks that came into being, written to the file as above.
+void SaveResultLists(const TDeliveryChecks& Checks, const std::string& CsvFile);

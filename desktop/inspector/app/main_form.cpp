@@ -250,17 +250,47 @@ void TfrmMain::paintEvent(QPaintEvent* Event) {
 void TfrmMain::FormPaint() {
     if (!WizardPending) return;
     WizardPending = false;
-    std::string path;
-    std::uint16_t flags = 0;
     // A cancelled wizard ends the program; no document has a state yet to ask about.
-    if (!ShowSetupWizard(argument_, path, flags, *GetInspectData().ConstructionFolder->Book, SingleEditionMode)) {
-        Close();
-        return;
-    }
-    OpenDelivery(path, flags);
+    if (OpenChosenDelivery(argument_, false) != TOpening::Opened) Close();
 }
 
-void TfrmMain::OpenDelivery(const std::string& Path, std::uint16_t Flags) {
+TfrmMain::TOpening TfrmMain::OpenChosenDelivery(const std::string& Argument, bool Replace) {
+    // The wizard works on an edition of its own; in single-edition mode the one in use.
+    TPovBook book;
+    if (SingleEditionMode) book.Assign(*GetInspectData().ConstructionFolder->Book);
+    const bool switching = Replace;
+    bool givenUp = false;
+    for (;;) {
+        std::string path;
+        std::uint16_t flags = 0;
+        if (!ShowSetupWizard(Argument, path, flags, book, SingleEditionMode))
+            return givenUp ? TOpening::Abandoned : TOpening::Cancelled;
+        if (switching && !givenUp) {
+            commands_->Viewer.CloseViewer();
+            if (TConstructionFolder* root = GetInspectData().ConstructionFolder.get()) BinderTree->FocusEntity(root);
+            GetInspectViewController().CloseAll();
+            QApplication::processEvents();
+            DocumentContents->ForgetBinder();
+            CloseAllResultForms();
+        }
+        if (Replace) {
+            // The wizard marked the deliverable it was shown with merged or not.
+            const bool merged = GetInspectData().MergedMedia;
+            FreeInspectData();
+            GetInspectData().MergedMedia = merged;
+        }
+        givenUp = true;
+        GetInspectData().ConstructionFolder->Book->Assign(book);
+        if (OpenDelivery(path, flags)) {
+            if (Replace) BinderTree->AttachStateObserver();
+            return TOpening::Opened;
+        }
+        // Nothing of it was read: the choice is offered again, with a deliverable of its own.
+        Replace = true;
+    }
+}
+
+bool TfrmMain::OpenDelivery(const std::string& Path, std::uint16_t Flags) {
     checks_->OnOpened = [this] {
         SetCaption(checks_->CaptionText(vcl::Application()->Title()));
         if (auto* media = StatusBar->findChild<QLabel*>("MediaStatus")) media->setText(Q(checks_->MediaStatusText()));
@@ -274,7 +304,7 @@ void TfrmMain::OpenDelivery(const std::string& Path, std::uint16_t Flags) {
     };
     // The binder shown belongs to the deliverable that is about to be replaced.
     DocumentContents->ForgetBinder();
-    checks_->OpenDelivery(Path, Flags);
+    return checks_->OpenDelivery(Path, Flags);
 }
 
 void TfrmMain::BuildBinderTree() {
@@ -672,30 +702,17 @@ void TfrmMain::mniNewKojiClick() {
         if (assistantShown) assistant->show();
         return;
     }
-    // In single-edition mode the wizard works on the edition it is given: the one in use.
-    auto book = std::make_unique<TPovBook>();
-    if (SingleEditionMode) book->Assign(*GetInspectData().ConstructionFolder->Book);
     setEnabled(false);
     ShowMergedNotice();
-    std::string path;
-    std::uint16_t flags = 0;
-    if (ShowSetupWizard("", path, flags, *book, SingleEditionMode)) {
-        const bool merged = GetInspectData().MergedMedia;
-        commands_->Viewer.CloseViewer();
-        if (TConstructionFolder* root = GetInspectData().ConstructionFolder.get()) BinderTree->FocusEntity(root);
-        GetInspectViewController().CloseAll();
-        QApplication::processEvents();
-        DocumentContents->ForgetBinder();
-        CloseAllResultForms();
-        FreeInspectData();
-        TInspectData& fresh = GetInspectData();
-        fresh.MergedMedia = merged;
-        fresh.ConstructionFolder->Book->Assign(*book);
-        OpenDelivery(path, flags);
-        BinderTree->AttachStateObserver();
-        KojiInfo->Refresh();
+    const TOpening opening = OpenChosenDelivery("", true);
+    if (opening == TOpening::Opened) KojiInfo->Refresh();
+    if (opening == TOpening::Abandoned) {
+        // The deliverable in use was given up for one that could not be read, and then
+        // the wizard was cancelled: nothing is open, which ends the program.
+        setEnabled(true);
+        Close();
+        return;
     }
-    book.reset();
     setEnabled(true);
     if (assistantShown && GetAssistantWindow()) GetAssistantWindow()->show();
 }

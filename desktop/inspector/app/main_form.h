@@ -80,7 +80,8 @@ public:
     // folder, a management folder or a free-document binder is brought into view.
     void JumpToEntity(TCustomEntity* Entity, const TCustomElement* Element);
 
-    void OpenDelivery(const std::string& Path, std::uint16_t Flags);
+    // False when not one medium of the deliverable could be read: nothing was shown.
+    bool OpenDelivery(const std::string& Path, std::uint16_t Flags);
     // The result container: shown (created on first use), a form docked as a tab page
     // and brought to the front, a result form closed and released.
     void ShowBottomContainer();
@@ -122,6 +123,14 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // The setup wizard and the opening of the deliverable it gives, the wizard again after
+    // one of which no medium could be read. Replace: the opened deliverable goes before
+    // the chosen one is read (its views are closed once, when the wizard is first
+    // confirmed); otherwise it takes the first choice. Abandoned: the wizard was
+    // cancelled after a deliverable had been given up, so that none is open.
+    enum class TOpening { Opened, Cancelled, Abandoned };
+    TOpening OpenChosenDelivery(const std::string& Argument, bool Replace);
+
     void BinderSelect(TCustomEntity* Entity);
     void SaveSettings();
     // The handler of the posted layout message.

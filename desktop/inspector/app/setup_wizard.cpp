@@ -125,6 +125,11 @@ std::string IndexXmlName(const std::string& Folder) {
     return ec.empty() ? c : ec;
 }
 
+bool HasBasicInformation(const platform::xml::Document& Index) {
+    const platform::xml::Node* root = Index.DocumentElement();
+    return root != nullptr && root->FindChild("基礎情報") != nullptr;
+}
+
 bool BothMediaNumbersZero(const std::string& Folder) {
     const std::string name = IndexXmlName(Folder);
     if (name.empty()) return false;
@@ -281,17 +286,23 @@ TfrmSetupMedia2::TfrmSetupMedia2(TPovBook& Book, bool SingleEdition, const std::
     bbtPrev->OnClick = [this](QWidget* Sender) { NextClick(Sender); };
     OnCloseQuery = [this](vcl::TForm*, bool& CanClose) { FormCloseQuery(CanClose); };
 
+    // Red, beside 次へ, in the room that 戻る leaves on the first page.
+    lblNextRefused = NewLabel(pnlButtons, "", 8, 4, false, true);
+    lblNextRefused->SetAutoSize(false);
+    lblNextRefused->SetWordWrap(true);
+    lblNextRefused->setGeometry(8, 3, bbtNext->x() - 16, pnlButtons->height() - 6);
+
     // The command line first, then the folder of the last run, each only with its index.
     TExtRegistry registry(nullptr);
     registry.SetSection(kSection);
-    std::string folder;
-    if (!Argument.empty() && DirectoryExistsEx(Argument)) {
-        if (!IndexXmlName(Argument).empty()) folder = Argument;
-    } else {
-        const std::string last = registry.ReadString("MediaPath", GetExeDir());
-        if (!IndexXmlName(last).empty()) folder = last;
-    }
-    if (!folder.empty()) SetSourceFolder(folder);
+    const std::string offered = !Argument.empty() && DirectoryExistsEx(Argument)
+                                    ? Argument
+                                    : registry.ReadString("MediaPath", GetExeDir());
+    if (!IndexXmlName(offered).empty())
+        SetSourceFolder(offered);
+    else
+        withoutIndex_ = WithSeparator(offered);
+    UpdateNextButton();
     UpdateMergeControls();
 
     if (single_) {
@@ -342,6 +353,7 @@ void TfrmSetupMedia2::ShowFolder(vcl::TPanel* Panel, const std::string& Folder) 
 
 void TfrmSetupMedia2::SetSourceFolder(const std::string& Folder) {
     source_ = WithSeparator(Folder);
+    withoutIndex_.clear();
     ShowFolder(pnlSource, source_);
     RefreshStandardLink();
     UpdateNextButton();
@@ -428,12 +440,23 @@ vcl::TTabSheet* TfrmSetupMedia2::NextPage(bool Forward) {
 void TfrmSetupMedia2::UpdateNextButton() {
     TfrmWizardOrign::UpdateNextButton();
     vcl::TTabSheet* page = pgcWizardOption->ActivePage();
-    if (page == tsSource)
-        bbtNext->setEnabled(!pnlSource->Caption().empty() && (!chkMerge->Checked() || !pnlMerge->Caption().empty()));
-    else if (page == tsStandard)
+    std::string refused;
+    if (page == tsSource) {
+        if (pnlSource->Caption().empty())
+            refused = withoutIndex_.empty() || lblNextRefused == nullptr
+                          ? "検査を行う成果品の保存場所を選択してください。"
+                          : "「" + MinimizeName(withoutIndex_.substr(0, withoutIndex_.size() - 1),
+                                                lblNextRefused->font(), lblNextRefused->width() - 40) +
+                                "」に\r\nINDEX_C.XML または INDEX_EC.XML がありません。";
+        else if (chkMerge->Checked() && pnlMerge->Caption().empty())
+            refused = "結合した成果品の保存場所を選択してください。";
+        bbtNext->setEnabled(refused.empty());
+    } else if (page == tsStandard) {
         bbtNext->setEnabled(chosen_ != nullptr);
-    else
+    } else {
         bbtNext->setEnabled(true);
+    }
+    if (lblNextRefused) lblNextRefused->SetCaption(refused);
 }
 
 void TfrmSetupMedia2::BookSelected(TPovBook* Book) {
@@ -470,13 +493,11 @@ bool TfrmSetupMedia2::VerifyEdition() {
     TBookDataSTDLink& link = *facade_->Link;
     platform::xml::Document index;
     const std::string name = IndexXmlName(source_);
-    const bool hasInfo = !name.empty() && index.LoadFromFile(source_ + name) && index.DocumentElement() &&
-                         index.DocumentElement()->FindChild("基礎情報");
+    const bool hasInfo = !name.empty() && index.LoadFromFile(source_ + name) && HasBasicInformation(index);
     const bool recognised = link.HasStdExtract();
     if (!recognised || !hasInfo) {
         if (recognised)
-            ShowMessageDlg("INDEX_C.XML または INDEX_EC.XML に異常があるため、\r\n読み込むことができません。",
-                           ui::MessageType::Warning, ui::kOk, 0);
+            ShowMessageDlg(kFaultyIndexMessage, ui::MessageType::Warning, ui::kOk, 0);
         else
             ShowMessageDlg("選択した成果品は読み込むことができません。", ui::MessageType::Information, ui::kOk, 0);
         return false;

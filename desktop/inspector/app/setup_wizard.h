@@ -17,6 +17,9 @@ class TCDSConnector;
 class TOwnerOrganFacade;
 class TPovBook;
 class TfrmStandardListContainer;
+namespace platform::xml {
+class Document;
+}
 
 // "index_ec.xml" when the folder holds it, else "index_c.xml" (names matched without
 // regard to case); empty when the folder holds neither.
@@ -25,6 +28,12 @@ std::string IndexXmlName(const std::string& Folder);
 // The index of the folder has "基礎情報" with "メディア番号" and "メディア総枚数" both 0;
 // false when it cannot be loaded or a value is missing or no number.
 bool BothMediaNumbersZero(const std::string& Folder);
+
+// The loaded index XML has its "基礎情報", without which no medium is read.
+bool HasBasicInformation(const platform::xml::Document& Index);
+// The warning on an index XML that cannot be read or has no "基礎情報".
+inline constexpr char kFaultyIndexMessage[] =
+    "INDEX_C.XML または INDEX_EC.XML に異常があるため、\r\n読み込むことができません。";
 
 // The flags of the chosen checks; the layer check only with drawing-standard data, the
 // online flag only for an edition with a delivery type.
@@ -81,6 +90,8 @@ public:
     bool PageShown(const vcl::TTabSheet* Page) const;
 
     vcl::TTabSheet* NextPage(bool Forward) override;
+    // 次へ is enabled as the page allows; on the first page the reason beside it tells why
+    // it is not.
     void UpdateNextButton() override;
     // The edition chooser's selection (also none).
     void BookSelected(TPovBook* Book);
@@ -113,6 +124,8 @@ public:
     std::vector<vcl::TLabel*> lblLayer;
     std::vector<vcl::TLabel*> lblPhoto;
     vcl::TMemo* memConfirm = nullptr;
+    // Beside the buttons: why 次へ is disabled on the first page; empty otherwise.
+    vcl::TLabel* lblNextRefused = nullptr;
 
 private:
     void NextClick(QWidget* Sender);
@@ -134,6 +147,9 @@ private:
     bool single_;
     TOwnerOrganFacade* facade_;
     std::string source_;
+    // The folder offered at the start (the argument, else the last one) that holds no
+    // index; empty when there was none or another folder was chosen since.
+    std::string withoutIndex_;
     std::string merge_;
     std::string mergeResult_;
     TPovBook* chosen_ = nullptr;

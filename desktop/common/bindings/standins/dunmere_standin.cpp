@@ -1,12 +1,14 @@
 // For tests only: a stand-in of the photo and drawing checker library Dunmere with its
 // eleven exports, which records every call with its arguments (VtStandinCallLog). The
-// file adders count the files of the folder; the log writers write one line naming the
-// call and give 1, or 0 when the log cannot be written.
+// file adders count the files of the folder, telling the caller's progress listener each
+// as the library does; the log writers write one line naming the call and give 1, or 0
+// when the log cannot be written.
 #include <string>
 #include <vector>
 
 #include "desktop/common/bindings/standins/call_log.h"
 #include "platform/files/files.h"
+#include "platform/ui/progress_sink.h"
 
 namespace {
 
@@ -19,6 +21,13 @@ int CountFiles(const char* folder) {
     std::vector<platform::files::FindData> found;
     platform::files::FindFiles(std::string(folder) + "/*", 0, found);
     return static_cast<int>(found.size());
+}
+
+int AddFiles(const char* call, const char* folder) {
+    standins::LogCall(call, Text(folder));
+    const int count = CountFiles(folder);
+    for (int done = 0; done <= count; ++done) platform::ui::ReportProgress(done, count);
+    return count;
 }
 
 int WriteLog(const char* call, const char* folder, const char* log) {
@@ -40,12 +49,10 @@ void SetPhoStd(const char* folder) {
     standins::LogCall("SetPhoStd", Text(folder));
 }
 int AddPicFile(const char* folder) {
-    standins::LogCall("AddPicFile", Text(folder));
-    return CountFiles(folder);
+    return AddFiles("AddPicFile", folder);
 }
 int AddDraFile(const char* folder) {
-    standins::LogCall("AddDraFile", Text(folder));
-    return CountFiles(folder);
+    return AddFiles("AddDraFile", folder);
 }
 int SaveToErrLog(const char* folder, const char* log) {
     standins::LogCall("SaveToErrLog", Text(folder), Text(log));

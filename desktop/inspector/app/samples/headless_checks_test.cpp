@@ -153,6 +153,23 @@ TEST(HeadlessChecksTest, ThePhotoFaultsGiveTheirFindings) {
     }
 }
 
+// A photo that is there but cannot be read as a picture, empty or damaged, is told as
+// such in the data check's list, and the photo checker measures nothing of it.
+TEST(HeadlessChecksTest, AnEmptyOrDamagedPhotoIsToldAsUnreadable) {
+    const std::string head =
+        "data\r\n確認,NO.,管理フォルダ名,書類名 ・ ファイル名,項目名,入力内容,状態\r\n";
+    for (const std::string bytes : {std::string(), std::string("\xFF\xD8\xFF\xE0 cut short")}) {
+        platform::files::TestFolder scratch("app-photo-unreadable");
+        const fs::path medium = CopySampleWithFault(scratch.path(), "missing-photo");
+        std::ofstream(medium / "PHOTO" / "PIC" / "P0000005.JPG", std::ios::binary) << bytes;
+        const Opened run = Open(medium, kCheckData);
+        EXPECT_EQ(run.Csv, head + "エラー,  1,写真,P0000005.JPG,,,"
+                                  "写真ファイル「PHOTO\\PIC\\P0000005.JPG」を読み込めません。"
+                                  "ファイルが空か、画像が壊れています。\r\n")
+            << bytes.size();
+    }
+}
+
 // The layer-name check is offered for the edition (it has its drawing standard) and the
 // sample's plan, in both SXF forms, gives no finding.
 TEST(HeadlessChecksTest, TheLayerCheckFindsNothingOnTheCleanSample) {

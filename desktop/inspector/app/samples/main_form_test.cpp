@@ -22,7 +22,9 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "desktop/common/settings/ext_registry.h"
 #include "desktop/inspector/app/data_check_setting_form.h"
@@ -91,6 +93,102 @@ TEST_F(MainFormTest, ACancelledWizardClosesTheWindow) {
     form.FormPaint();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.BinderTree->Model->rowCount(), 0);
+}
+
+// A copy of the sample in the folder with its INDEX_C.XML changed.
+fs::path CopyWithIndex(const fs::path& Folder, const std::function<std::string(const std::string&)>& Change) {
+    fs::copy(kSamples / "deliverable", Folder, fs::copy_options::recursive);
+    std::ifstream in(Folder / "INDEX_C.XML", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    in.close();
+    std::ofstream(Folder / "INDEX_C.XML", std::ios::binary) << Change(text);
+    return Folder;
+}
+
+// The index up to and with its eighth line end: a file cut short.
+std::string FirstEightLines(const std::string& Text) {
+    std::size_t at = 0;
+    for (int i = 0; i < 8; ++i) at = Text.find('\n', at) + 1;
+    return Text.substr(0, at);
+}
+
+// The index with its "基礎情報" under another name: it loads, but no medium is read.
+std::string WithoutBasicInformation(std::string Text) {
+    for (const std::string tag : {"<基礎情報>", "</基礎情報>"}) {
+        const std::size_t at = Text.find(tag);
+        if (at != std::string::npos) Text.replace(at, tag.size(), tag[1] == '/' ? "</其他>" : "<其他>");
+    }
+    return Text;
+}
+
+// The wizard's answer that takes it through its pages, from the folder when one is given.
+platform::vcl::ScriptedModalForms::Answer Wizard(const fs::path& Folder = {}) {
+    return {"frmSetupMedia2", platform::vcl::mrOk, {}, [Folder](platform::vcl::TForm& F) {
+                auto& wizard = static_cast<TfrmSetupMedia2&>(F);
+                if (!Folder.empty()) wizard.SetSourceFolder(Folder.string());
+                while (wizard.ModalResult() == platform::vcl::mrNone) wizard.bbtNext->click();
+            }};
+}
+
+// A deliverable of which no medium can be read is told so once, and the choice of
+// deliverable comes back instead of an empty tree: a good folder chosen then opens, a
+// cancelled wizard ends the program as at its start. After a switch to such a
+// deliverable, the one given up is not shown again either.
+TEST_F(MainFormTest, ADeliverableThatCannotBeReadBringsTheWizardBack) {
+    platform::files::TestFolder scratch("main-unreadable");
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string&)> change;
+        std::string message;
+        bool chooseAnother;
+    };
+    const Case cases[] = {
+        {"truncated", FirstEightLines,
+         "「INDEX_C.XML」を読み込めません。XML の記述に誤りがあるか、ファイルが途中で切れています。（9 行目）", true},
+        {"no basic information", WithoutBasicInformation, kFaultyIndexMessage, false},
+    };
+    const std::string title = platform::vcl::Application()->Title();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path broken = CopyWithIndex(fs::path(scratch.path()) / c.name, c.change);
+        FreeInspectData();
+        TfrmMain form(broken.string());
+        form.Checks().Manager().SelectCorinsVersion = [](std::int32_t) {};
+        form.Show();
+        const std::size_t shownBefore = messages.Shown().size();
+        forms.Add(Wizard());
+        if (c.chooseAnother)
+            forms.Add(Wizard(kSamples / "deliverable"));
+        else
+            forms.Add(platform::vcl::mrCancel);
+        form.FormPaint();
+        std::vector<std::string> shown;
+        for (std::size_t i = shownBefore; i < messages.Shown().size(); ++i) shown.push_back(messages.Shown()[i].text);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), c.message);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), c.message), 1);
+        EXPECT_EQ(forms.Pending(), 0) << "the wizard was not shown again";
+        EXPECT_EQ(form.isVisible(), c.chooseAnother);
+        if (c.chooseAnother) {
+            EXPECT_GT(form.BinderTree->Model->rowCount(), 0);
+            EXPECT_NE(form.Caption(), title);
+            std::string path;
+            GetInspectData().GetFolderPath(path);
+            EXPECT_EQ(fs::path(path).parent_path(), kSamples / "deliverable");
+        } else {
+            EXPECT_EQ(form.BinderTree->Model->rowCount(), 0);
+            EXPECT_EQ(form.Caption(), title);
+        }
+    }
+
+    // A switch to an unreadable deliverable, then a cancelled wizard: nothing is open.
+    auto form = Open(kSamples / "deliverable");
+    form->Show();
+    forms.Add(Wizard(fs::path(scratch.path()) / "truncated"));
+    forms.Add(platform::vcl::mrCancel);
+    form->mniNewKojiClick();
+    EXPECT_EQ(forms.Pending(), 0);
+    EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(MainFormTest, OpeningFillsTreeCaptionAndStatus) {

@@ -19,6 +19,7 @@
 #include "desktop/inspector/model/edition/pov_book.h"
 #include "desktop/inspector/model/program_utils.h"
 #include "platform/files/test_folder.h"
+#include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
 #include "platform/vcl/golden_testing.h"
 
@@ -96,6 +97,38 @@ TEST_F(SetupWizardTest, BothMediaNumbersZero) {
     std::ofstream(root / "index_ec.xml") << kDeclaration << cases[1].Index;
     std::ofstream(root / "INDEX_C.XML") << kDeclaration << cases[0].Index;
     EXPECT_FALSE(BothMediaNumbersZero(root.string()));
+}
+
+// 次へ disabled on the first page says why beside it: the folder offered holds no index,
+// or the merge has no folder yet.
+TEST_F(SetupWizardTest, TheFirstPageSaysWhyNextIsDisabled) {
+    ClearWizardSettings();
+    platform::ui::ScriptedMessages messages;
+    platform::files::TestFolder empty("wizard-noindex");
+    TPovBook book;
+    for (const bool single : {true, false}) {
+        SCOPED_TRACE(single);
+        TfrmSetupMedia2 wizard(book, single, empty.path());
+        EXPECT_FALSE(wizard.bbtNext->isEnabled());
+        const std::string reason = wizard.lblNextRefused->Caption();
+        EXPECT_EQ(reason.rfind("「", 0), 0u) << platform::text::ToUtf8(reason);
+        EXPECT_NE(reason.find("」に\r\nINDEX_C.XML または INDEX_EC.XML がありません。"), std::string::npos)
+            << platform::text::ToUtf8(reason);
+
+        wizard.SetSourceFolder((kSamples / "deliverable").string());
+        EXPECT_TRUE(wizard.bbtNext->isEnabled());
+        EXPECT_EQ(wizard.lblNextRefused->Caption(), "");
+        wizard.chkMerge->SetChecked(true);
+        EXPECT_FALSE(wizard.bbtNext->isEnabled());
+        EXPECT_EQ(wizard.lblNextRefused->Caption(), "結合した成果品の保存場所を選択してください。");
+        wizard.SetMergeFolder(empty.path());
+        EXPECT_TRUE(wizard.bbtNext->isEnabled());
+        EXPECT_EQ(wizard.lblNextRefused->Caption(), "");
+        // Beyond the first page nothing is said.
+        wizard.pgcWizardOption->SetActivePage(wizard.tsCheck);
+        wizard.UpdateNextButton();
+        EXPECT_EQ(wizard.lblNextRefused->Caption(), "");
+    }
 }
 
 TEST_F(SetupWizardTest, PagesFollowTheModeAndTheEdition) {

@@ -3,12 +3,14 @@
 #include <set>
 
 #include "desktop/common/files/file_tools.h"
+#include "desktop/common/graphics/preview_graphic.h"
 #include "desktop/inspector/model/documents.h"
 #include "desktop/inspector/model/reading/dunmere_mgr.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "desktop/inspector/model/reading/inspect_data_controller.h"
 #include "desktop/inspector/model/reading/read_progress.h"
 #include "platform/text/text.h"
+#include "platform/ui/progress_sink.h"
 #include "platform/vcl/rtl/file_names.h"
 #include "platform/xml/document.h"
 
@@ -57,6 +59,16 @@ void ReportUnlistedFiles(TPovFolder& Folder, const std::string& Path) {
                             std::string(kind.What) + "「" + shown + "」は「" + index + "」に記入されていません。");
         }
     }
+}
+
+// A photo that is there but cannot be read as a picture: an empty file, or a JPEG that
+// does not load. The photo checker gives it no sizes, so that no size check tells of it.
+bool IsUnreadablePhoto(const std::string& Path) {
+    if (GetFileSize64(Path) == 0) return true;
+    const std::string extension = platform::text::ToUpperAscii(vcl::ExtractFileExt(Path));
+    if (extension != ".JPG" && extension != ".JPEG") return false;
+    std::int32_t width = 0, height = 0;
+    return !ReadJpegSides(Path, width, height);
 }
 
 std::string PhotoFolderOnMedium(const TPovFolder& Folder, const std::string& MediaPath) {
@@ -123,26 +135,46 @@ bool TPhotoDataReader::Read(TPovFolder& Folder, const std::string& Path) {
     TDunmereMgr* checker = data != nullptr ? data->PhotoChecker.get() : nullptr;
     if (checker != nullptr) {
         // The checker takes in every photo of the folder, the longest step of a large
-        // photo folder; the wait text names it.
+        // photo folder; the wait text names the folder and counts the files taken in of
+        // those it found, as the checker tells them.
         const std::string folder = PhotoFolderOnMedium(Folder, Path);
-        ShowProgressText(data->Progress,
-                         ProgressText(kReadingWaitText, vcl::ExtractFileName(folder) + "\\PIC", 0, 0));
-        PumpProgress(data->Progress);
-        if (DirectoryExistsEx(folder + "\\PIC")) checker->AddPicFile(folder + "\\PIC");
-        if (DirectoryExistsEx(folder + "\\DRA")) checker->AddDraFile(folder + "\\DRA");
-        ShowProgressText(data->Progress, kReadingWaitText);
+        TReadProgress* progress = data->Progress;
+        struct Kind {
+            const char* Sub;
+            int (TDunmereMgr::*Add)(const std::string& Folder);
+        };
+        for (const Kind kind : {Kind{"PIC", &TDunmereMgr::AddPicFile}, Kind{"DRA", &TDunmereMgr::AddDraFile}}) {
+            const std::string step = vcl::ExtractFileName(folder) + "\\" + kind.Sub;
+            ShowProgressText(progress, ProgressText(kReadingWaitText, step, 0, 0));
+            PumpProgress(progress);
+            const std::string path = folder + "\\" + kind.Sub;
+            if (!DirectoryExistsEx(path)) continue;
+            const platform::ui::ScopedProgressHandler counting([progress, &step](int Done, int Total) {
+                ShowProgressText(progress, ProgressText(kReadingWaitText, step, Done, Total));
+                PumpProgress(progress);
+            });
+            (checker->*kind.Add)(path);
+        }
+        ShowProgressText(progress, kReadingWaitText);
     }
     return result;
 }
 
 void TPhotoDataReader::AttachFiles(TPovFolder& Folder, const std::string& Path) {
     const std::int32_t medium = CurrentMediaNumber(Folder);
+    const std::string directory = vcl::ExtractFilePath(IndexFileNameOf(Folder));
     for (const auto& child : Folder.Children.Items) {
         auto* photo = dynamic_cast<TPhotograph*>(child.get());
         if (photo == nullptr || photo->GetFile()->MediaNumber >= 1) continue;
-        const std::string tried = Path + "PIC\\" + photo->GetInfo()->GetFieldValue(kPhotoFileName);
+        const std::string name = photo->GetInfo()->GetFieldValue(kPhotoFileName);
+        const std::string tried = Path + "PIC\\" + name;
         photo->GetFile()->SetFileName(tried);
-        MarkSearched(*photo->GetFile(), FileExistsEx(tried), medium);
+        const bool found = FileExistsEx(tried);
+        MarkSearched(*photo->GetFile(), found, medium);
+        if (found && IsUnreadablePhoto(tried)) {
+            const std::string shown = directory + "PIC\\" + name;
+            ReportReadFault(Folder, shown, "写真ファイル「" + shown + "」を読み込めません。ファイルが空か、画像が壊れています。");
+        }
     }
     // Without photo documents (category 1 editions) no file is listed.
     const TConstructionFolder* top = ConstructionFolderOf(Folder);

@@ -84,8 +84,9 @@ TEST_F(OpenedDeliverableTest, ReadsTheSampleDeliverable) {
     EXPECT_FALSE(fs::exists(work));
 }
 
-// Reading shows each index's elements counted as they are read, and the photo folder's
-// import by the photo checker, in the wait window of the reading's progress.
+// Reading shows each index's elements counted as they are read, and the photo and
+// reference-drawing folders' import by the photo checker counted as the checker tells it,
+// in the wait window of the reading's progress.
 TEST_F(OpenedDeliverableTest, TheProgressCountsTheElementsOfEachIndex) {
     platform::ui::ScriptedMessages messages;
     TPovBook book;
@@ -97,10 +98,15 @@ TEST_F(OpenedDeliverableTest, TheProgressCountsTheElementsOfEachIndex) {
     for (const std::string& text : progress.texts)
         if (text.rfind("データ読み込み中... PHOTO", 0) == 0) photos.push_back(text);
     // The photo index: its basic information, six photos and the maker's tag; then the
-    // checker takes in the PIC folder.
+    // checker takes in the six photos of PIC and the one drawing of DRA.
     std::vector<std::string> expected;
     for (int i = 1; i <= 8; ++i) expected.push_back("データ読み込み中... PHOTO (" + std::to_string(i) + "/8)");
-    expected.push_back("データ読み込み中... PHOTO\\PIC");
+    for (const auto& [sub, count] : {std::pair{"PIC", 6}, std::pair{"DRA", 1}}) {
+        const std::string step = std::string("データ読み込み中... PHOTO\\") + sub;
+        expected.push_back(step);
+        for (int i = 0; i <= count; ++i)
+            expected.push_back(step + " (" + std::to_string(i) + "/" + std::to_string(count) + ")");
+    }
     EXPECT_EQ(photos, expected);
     EXPECT_FALSE(progress.shown);
 }
