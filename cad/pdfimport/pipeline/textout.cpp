@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "cad/pdfimport/common/comerr.h"
@@ -168,21 +169,64 @@ int Coperatorcnv::textout_t1font(const char* operand, int length, Ccininfo* chai
     const double hscale = m_gstate.widthRatio;
     const double sx = m_textscalex, sy = m_textscaley;
     const double descent = font->m_facedescent != 0xFFFF ? font->m_facedescent / 1000.0 : -0.1;
-    // One text figure carries the string; the glyphs' outlines go into its members.
-    Cfigtextfixed* text = NewTextFigure(shown.unmappable ? nullptr : shown.text.c_str());
-    auto* members = text != nullptr ? new (std::nothrow) Cfigcininfo(1) : nullptr;
-    if (members == nullptr) {
-        delete text;
-        return Fail(-201, __LINE__);
-    }
-    text->members = members;
-    text->direction = 0;
-    text->height = size * sy;
-    text->widthRatio = sx / sy * hscale;
-    double x = m_textpoint.x, y = m_textpoint.y + m_gstate.rise + descent * size;
-    TextToFigure(&x, &y);
-    text->position.x = x;
-    text->position.y = y;
+    // A text figure carries the characters of its glyphs, whose outlines go into its
+    // members; it starts at the text point of its first glyph.
+    auto open = [&]() -> Cfigtextfixed* {
+        Cfigtextfixed* figure = NewTextFigure(nullptr);
+        if (figure == nullptr) return nullptr;
+        figure->members = new (std::nothrow) Cfigcininfo(1);
+        if (figure->members == nullptr) {
+            delete figure;
+            Fail(-201, __LINE__);
+            return nullptr;
+        }
+        figure->direction = 0;
+        figure->height = size * sy;
+        figure->widthRatio = sx / sy * hscale;
+        double x = m_textpoint.x, y = m_textpoint.y + m_gstate.rise + descent * size;
+        TextToFigure(&x, &y);
+        figure->position.x = x;
+        figure->position.y = y;
+        return figure;
+    };
+    std::unique_ptr<Cfigtextfixed> text;
+    std::string collected;
+    bool unmapped = false;
+    double total = 0;
+    auto close = [&]() -> int {
+        if (!text) return 0;
+        if (!unmapped && !collected.empty() && text->SetText(collected.c_str()) < 0) return Fail(-201, __LINE__);
+        if (log->IsEnabled()) log->Print("textoutfunc: shift = %.3f \n", total);
+        Cfigtextfixed* figure = text.release();
+        if (chain->AddTail(figure->kind, figure) == nullptr) {
+            delete figure;
+            return Fail(-201, __LINE__);
+        }
+        collected.clear();
+        unmapped = false;
+        total = 0;
+        return 0;
+    };
+    // A code that stands for another character than its glyph's name tells (a space the
+    // code map gives another value, a control code of the TeX symbol font) is a figure of
+    // its own with that character: its local form, else the visible stand-in.
+    const bool texSymbol = std::strcmp(WithoutSubsetPrefix(font->m_basefont), "CMSY10") == 0;
+    Cwunicode* table = m_cnv != nullptr ? m_cnv->GetCodeTable() : nullptr;
+    auto standsFor = [&](const Cshownchar& c) -> std::int32_t {
+        const bool space = c.textLength == 1 && shown.text[static_cast<std::size_t>(c.textStart)] == ' ';
+        if (space && c.unicode != 0 && c.unicode != 32) return c.unicode;
+        if (texSymbol && c.codeBytes == 1 && c.code < 32 && TexSymbolUnicode(c.code) != 32)
+            return TexSymbolUnicode(c.code);
+        return 0;
+    };
+    auto localOf = [table](std::int32_t unicode) -> std::string {
+        unsigned char ucs[2] = {static_cast<unsigned char>(unicode >> 8), static_cast<unsigned char>(unicode)};
+        char one[4] = {};
+        if (table != nullptr && unicode > 0 && unicode <= 0xFFFF && table->UnicodeCharToLocal(ucs, one, 1) == 1 &&
+            one[0] != '\0')
+            return one;
+        return kMissingCharacter;
+    };
     // Glyphs are drawn in font units at the origin, then taken through the text matrix.
     const double a = program->GetFontMatrix().a;
     const double unitsPerEm = std::fabs(a) < 0.0001 ? 1000.0 : 1.0 / a;
@@ -191,13 +235,17 @@ int Coperatorcnv::textout_t1font(const char* operand, int length, Ccininfo* chai
     const double s = size / unitsPerEm;
     const bool symbolic = (holder->m_descriptor->m_flags & 4) != 0;
     const int mode = m_gstate.renderMode;
-    double total = 0;
     for (const Cshownchar& c : shown.chars) {
-        auto* glyph = new (std::nothrow) Cfigreggon;
-        if (glyph == nullptr) {
-            delete text;
-            return Fail(-201, __LINE__);
+        const std::int32_t stands = standsFor(c);
+        if (stands != 0) {
+            if (const int r = close(); r < 0) return r;
         }
+        if (!text) {
+            text.reset(open());
+            if (!text) return -201;
+        }
+        auto* glyph = new (std::nothrow) Cfigreggon;
+        if (glyph == nullptr) return Fail(-201, __LINE__);
         m_gstate.Cfigcom::CopyTo(glyph, nullptr);
         glyph->pen.colour.Copy(m_gstate.textColour);
         glyph->fill.colour.Copy(m_gstate.textColour);
@@ -223,12 +271,9 @@ int Coperatorcnv::textout_t1font(const char* operand, int length, Ccininfo* chai
             delete glyph;
         } else {
             glyph->UpdateRect();
-            r = RenderGlyphOutline(glyph, members, mode);
+            r = RenderGlyphOutline(glyph, text->members, mode);
         }
-        if (r < 0) {
-            delete text;
-            return r;
-        }
+        if (r < 0) return r;
         int missing = 0;
         const double w = GlyphWidth(m_cnv, font, c, vertical, &missing);
         const bool space = c.codeBytes == 1 && c.code == 32;
@@ -237,13 +282,15 @@ int Coperatorcnv::textout_t1font(const char* operand, int length, Ccininfo* chai
         if (vertical) m_textpoint.y -= advance;
         else m_textpoint.x += advance * hscale;
         total += w * size * sx / 1000 * hscale;
+        if (stands != 0) {
+            collected = localOf(stands);
+            if (const int e = close(); e < 0) return e;
+        } else {
+            collected += shown.text.substr(static_cast<std::size_t>(c.textStart), static_cast<std::size_t>(c.textLength));
+            unmapped = unmapped || (c.flags & kShownUnmapped) != 0;
+        }
     }
-    if (log->IsEnabled()) log->Print("textoutfunc: shift = %.3f \n", total);
-    if (chain->AddTail(text->kind, text) == nullptr) {
-        delete text;
-        return Fail(-201, __LINE__);
-    }
-    return 0;
+    return close();
 }
 
 int Coperatorcnv::RenderGlyphOutline(Cfigreggon* glyph, Ccininfo* chain, int mode) {

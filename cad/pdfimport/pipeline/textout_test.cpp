@@ -334,3 +334,60 @@ TEST(TextOutputToSxf, LongStringsAreTextsOfAtMost256Bytes) {
 }
 
 }  // namespace
+
+#include "cad/pdfimport/fonts/fontprog_testing.h"
+#include "cad/pdfimport/fonts/pdffont.h"
+
+namespace {
+
+// An embedded Type 1 program's glyphs go into their text figure as outlines; in the TeX
+// symbol font a control code stands for the character of the font's table and is a text
+// figure of its own, between the figures of the codes around it.
+TEST(TextOutput, EmbeddedType1GlyphsAndTheTexSymbolFontsControlCodes) {
+    namespace fpt = fontprog_testing;
+    const char* square = "50 600 hsbw 0 0 rmoveto 500 0 rlineto 0 500 rlineto -500 0 rlineto closepath endchar";
+    fpt::Type1Font program;
+    program.encoding = "dup 0 /minus put\ndup 2 /multiply put\ndup 65 /A put\n";
+    program.glyphs = {{".notdef", "0 250 hsbw endchar"}, {"A", square}, {"minus", square}, {"multiply", square}};
+    const std::string bytes = fpt::BuildType1(program);
+    struct Case {
+        const char* base;
+        const char* shown;
+        std::vector<std::string> texts;  // "" where the figure carries no text
+        std::vector<int> glyphs;
+    } cases[] = {
+        {"ABCDEF+CMSY10", "<410241>", {"A", "\x81\x7E", "A"}, {1, 1, 1}},      // U+00D7 ×
+        {"ABCDEF+CMSY10", "<00414100>", {"-", "AA", "-"}, {1, 2, 1}},          // U+002D
+        {"ABCDEF+CMSY10", "<4141>", {"AA"}, {2}},
+        {"ABCDEF+CMMI10", "<4141>", {"AA"}, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " " + c.shown);
+        std::map<int, std::string> objects;
+        objects[10] = std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + c.base + " /FontDescriptor 11 0 R >>";
+        objects[11] = std::string("<< /Type /FontDescriptor /FontName /") + c.base +
+                      " /Flags 32 /FontBBox [0 -200 1000 800] /Descent -200 /FontFile 12 0 R >>";
+        objects[12] = StreamObject(bytes);
+        LoadJapaneseLocale();
+        auto converter = std::make_unique<TestPageConverter>(OnePagePdf(
+            std::string("BT /F1 10 Tf 0 50 Td ") + c.shown + " Tj ET", "<< /Font << /F1 10 0 R >> >>", objects));
+        converter->SetParseType1Cff(1);
+        ASSERT_GE(converter->OpenDocument("memory.pdf", "", 1, 0), 0);
+        ASSERT_EQ(converter->SelectPage(1), 0);
+        ConvertedPage page;
+        page.document = std::make_unique<Cfigs>(nullptr);
+        ASSERT_EQ(converter->ConvertPage(page.document.get(), 0, 1, 1, nullptr), 0);
+        auto* font = dynamic_cast<Cpdfgenericfnt*>(converter->FontCacheOfRoot().Find(10));
+        ASSERT_TRUE(font != nullptr && font->m_descriptor != nullptr && font->m_descriptor->m_program != nullptr);
+        const std::vector<const Cfigtextfixed*> texts = Texts(page.Shapes());
+        ASSERT_EQ(texts.size(), c.texts.size()) << KindsOf(page.Shapes());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(texts[i]->GetText(), c.texts[i]) << i;
+            ASSERT_NE(texts[i]->members, nullptr);
+            EXPECT_EQ(KindsOf(*texts[i]->members), std::string(c.glyphs[i] == 1 ? "32" : "32 32")) << i;
+            if (i > 0) EXPECT_GT(texts[i]->position.x, texts[i - 1]->position.x) << i;
+        }
+    }
+}
+
+}  // namespace
