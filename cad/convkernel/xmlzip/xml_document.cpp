@@ -594,6 +594,11 @@ void AppendFolded(std::string_view s, std::string& out) {
     }
 }
 
+// The deepest nesting of elements read: the tree is copied, written and freed by
+// recursion, so its depth is bounded, far beyond any document of the kernel and far
+// within the stack.
+constexpr std::size_t kMaxDepth = 2048;
+
 // Builds the tree from libxml2's events as the parse goes, so that no tree of libxml2's
 // is made, walked and freed. The texts of an element between two other nodes, with the
 // references to entities other than the five of XML (as they were written), make one
@@ -622,8 +627,9 @@ public:
     // the reason when it does not read whole.
     bool Read(const std::string& text, std::string& reason) {
         // Nothing from outside: no network, no DTD loaded, no entity substituted. With
-        // nothing substituted the document cannot grow, so texts, values and depths past
-        // libxml2's default limits read as they always did (a point list of a long road).
+        // nothing substituted the document cannot grow, so texts and values past
+        // libxml2's default limits read as they always did (a point list of a long road);
+        // the depth, which that lifts as well, is bounded by the reader (kMaxDepth).
         xmlCtxtUseOptions(m_context, XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_HUGE);
         xmlParserInputPtr input = xmlNewStringInputStream(m_context, reinterpret_cast<const xmlChar*>(text.c_str()));
         if (input == nullptr || inputPush(m_context, input) < 0) {
@@ -632,8 +638,8 @@ public:
             return false;
         }
         xmlParseDocument(m_context);
-        if (m_context->wellFormed && !m_outside) return true;
-        reason = m_outside ? "character data outside the elements"
+        if (m_context->wellFormed && m_stop == nullptr) return true;
+        reason = m_stop != nullptr      ? m_stop
                  : !m_error.empty() ? m_error
                                     : "the document is not well-formed";
         return false;
@@ -664,6 +670,11 @@ private:
         return out;
     }
 
+    void Stop(const char* why) {
+        if (m_stop == nullptr) m_stop = why;
+        xmlStopParser(m_context);
+    }
+
     // The run so far into the open element's text; false for character data at the top.
     bool Flush() {
         if (m_run.empty() || m_open.empty()) return true;
@@ -674,8 +685,7 @@ private:
         const std::size_t before = to.data.size();
         AppendFolded(cp932, to.data);
         if (m_open.size() == 1 && to.data.size() != before) {
-            m_outside = true;
-            xmlStopParser(m_context);
+            Stop("character data outside the elements");
             return false;
         }
         return true;
@@ -693,6 +703,10 @@ private:
             return;
         }
         if (!self.Flush()) return;
+        if (self.m_open.size() > kMaxDepth) {
+            self.Stop("elements nested too deep");
+            return;
+        }
         Tree& element = Append(*self.m_open.back(), self.Name(prefix, localname));
         if (namespaceCount > 0 || attributeCount > 0) {
             Tree& list = Append(element, kAttributes);
@@ -783,7 +797,7 @@ private:
     std::vector<Tree*> m_open;  // the elements open, innermost last; the top first
     std::string m_run;          // UTF-8 of the character data since the last other node
     std::string m_error;
-    bool m_outside = false;
+    const char* m_stop = nullptr;  // why the reader stopped the parse
 };
 
 // Parses the CP932 text; the tree is replaced only when the parse succeeds. `lost` tells

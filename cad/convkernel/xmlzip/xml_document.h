@@ -125,15 +125,16 @@ public:
     int SaveWorkMember(const char* path);
     // Reads the file in the encoding of `mode` (0 UTF-8, 1 Shift_JIS), or of its
     // declaration for mode 2 (a file without one reads nothing); when the reading of
-    // `mode` fails, the declared encoding is tried. The tree is replaced only by a reading
-    // that completes; 1 when one did. The file must be well-formed XML, except that the
-    // top level may hold any number of elements, none included. Each run of character
-    // data loses the blanks at its ends and has inner runs folded to one blank; an
-    // element's runs and CDATA sections are joined into its text. Line ends and tabs of
-    // attribute values are kept. Processing instructions and the document type are
-    // skipped; a reference to an entity it declares stays as written. A UTF-8
-    // character without a CP932 form, or a Shift_JIS byte that is no character, becomes
-    // "?", and the loss is reported through the debug assertion.
+    // `mode` fails, the declared encoding is tried. The tree is replaced only by a
+    // reading that completes; 1 when one did. The file must be well-formed XML, except
+    // that the top level may hold any number of elements, none included, with elements
+    // nested at most 2048 deep. Each run of character data loses the blanks at its ends
+    // and has inner runs folded to one blank; an element's runs and CDATA sections are
+    // joined into its text. Line ends and tabs of attribute values are kept. Processing
+    // instructions and the document type are skipped; a reference to an entity it
+    // declares stays as written. A UTF-8 character without a CP932 form, or a Shift_JIS
+    // byte that is no character, becomes "?", and the loss is reported through the debug
+    // assertion.
     virtual int LoadXml(const char* path, int mode);
     virtual int LoadXml(const char* path) { return LoadXml(path, EncodeMode_None); }
     // Only the reading that mode names (0 or 1); any other mode gives 0.

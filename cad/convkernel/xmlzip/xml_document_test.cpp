@@ -347,6 +347,28 @@ TEST(XmlDocument, ReadsTextsAsBoostsReaderDid) {
         EXPECT_TRUE(ReadOurs(folder.path(), text) == ReadBoosts(text)) << text.substr(0, 40);
 }
 
+TEST(XmlDocument, NestingPastTheBoundIsRefusedAndKeepsTheTree) {
+    platform::files::TestFolder folder("zuxmldeep");
+    const std::string path = folder.path() + "/deep.xml";
+    const auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "<a>";
+        for (int i = 0; i < depth; ++i) text += "</a>";
+        return text;
+    };
+    WriteBytes(path, nested(2048));
+    CZuXmlDocument doc;
+    ASSERT_EQ(doc.LoadXml(path.c_str(), 1), 1);
+    EXPECT_EQ(doc.SaveXml(path.c_str(), 0), 1);
+    // Deep enough that writing such a tree by recursion would overflow the stack.
+    WriteBytes(path, nested(200'000));
+    doc.SetValue("stale", "x");
+    DebugCapture capture;
+    EXPECT_EQ(doc.LoadXml(path.c_str(), 1), 0);
+    EXPECT_STREQ(doc.GetNode("stale").GetValue(), "x");
+    EXPECT_NE(capture.text.find("nested too deep"), std::string::npos) << capture.text;
+}
+
 TEST(XmlDocument, EntitiesFromOutsideAreNeverRead) {
     platform::files::TestFolder folder("zuxmlouter");
     WriteBytes(folder.path() + "/secret.txt", "SECRET");
