@@ -3,6 +3,7 @@
 #include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
 
 #include <algorithm>
 #include <array>
@@ -164,6 +165,18 @@ void PrepareParser() {
         // life of the process.
         for (const char* name : kNames) xmlNewCharEncodingHandler(name, Cp932ToUtf8, nullptr);
     });
+}
+
+namespace {
+void IgnoreMessage(void*, const char*, ...) {}
+}  // namespace
+
+QuietGenericErrors::QuietGenericErrors() : function_(xmlGenericError), context_(xmlGenericErrorContext) {
+    xmlSetGenericErrorFunc(nullptr, IgnoreMessage);
+}
+
+QuietGenericErrors::~QuietGenericErrors() {
+    xmlSetGenericErrorFunc(context_, function_);
 }
 
 std::string DecodeCp932(std::string_view cp932) {

@@ -1,5 +1,6 @@
 // The libxml2 encoding handlers that decode Shift_JIS documents as CP932, and the
-// conversions that keep a delivered document's bytes through a load and a save.
+// conversions that keep a delivered document's bytes through a load and a save, and the
+// quieting of libxml2's messages to stderr during a load.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,19 @@ namespace platform::xml {
 // iconv's SHIFT_JIS, which reads 0x5C as the yen sign and lacks the NEC and IBM
 // extensions.
 void PrepareParser();
+// Silences, for its life, the thread's generic handler through which libxml2 writes the
+// errors it raises outside a parser (I/O, encodings) to stderr; a load holds one.
+class QuietGenericErrors {
+public:
+    QuietGenericErrors();
+    ~QuietGenericErrors();
+    QuietGenericErrors(const QuietGenericErrors&) = delete;
+    QuietGenericErrors& operator=(const QuietGenericErrors&) = delete;
+
+private:
+    void (*function_)(void*, const char*, ...);
+    void* context_;
+};
 // True for a name these handlers serve, in any letter case.
 bool IsCp932EncodingName(std::string_view name);
 

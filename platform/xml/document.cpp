@@ -232,22 +232,6 @@ void KeepFirstError(void* data, xmlErrorPtr error) {
     first->column = error->int2;
 }
 
-// libxml2 writes the errors it raises outside a parser (I/O, encodings) to stderr through
-// the thread's generic handler: silenced for the duration of a load.
-void IgnoreMessage(void*, const char*, ...) {}
-
-class QuietGenericErrors {
-public:
-    QuietGenericErrors() : function_(xmlGenericError), context_(xmlGenericErrorContext) {
-        xmlSetGenericErrorFunc(nullptr, IgnoreMessage);
-    }
-    ~QuietGenericErrors() { xmlSetGenericErrorFunc(context_, function_); }
-
-private:
-    xmlGenericErrorFunc function_;
-    void* context_;
-};
-
 }  // namespace
 
 // Copies a libxml2 tree into the document.

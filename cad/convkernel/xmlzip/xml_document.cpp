@@ -1,12 +1,20 @@
 #include "cad/convkernel/xmlzip/xml_document.h"
 
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+
 #include <algorithm>
-#include <boost/property_tree/ptree.hpp>
-#include <boost/property_tree/xml_parser.hpp>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
-#include <sstream>
+#include <list>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cad/convkernel/base/install_folders.h"
@@ -14,73 +22,86 @@
 #include "cad/kernel/util/num_string.h"
 #include "platform/files/files.h"
 #include "platform/text/text.h"
+#include "platform/xml/cp932_encoding.h"
 
-namespace pt = boost::property_tree;
+// A node of the tree: its text and its named children in document order. A list keeps
+// every node and every position valid while other children come and go.
+struct CDummyBoostPropertyTree {
+    struct Child;
+    std::string data;
+    std::list<Child> children;
+};
+
+struct CDummyBoostPropertyTree::Child {
+    std::string name;
+    CDummyBoostPropertyTree node;
+};
 
 struct CDummyBoostPropertyIterator {
-    pt::ptree::iterator it;
+    std::list<CDummyBoostPropertyTree::Child>::iterator it;
 };
 
 namespace {
 
-pt::ptree* Tree(CDummyBoostPropertyTree* node) {
-    return reinterpret_cast<pt::ptree*>(node);
-}
-CDummyBoostPropertyTree* Handle(pt::ptree* node) {
-    return reinterpret_cast<CDummyBoostPropertyTree*>(node);
-}
+using Tree = CDummyBoostPropertyTree;
 
 const char kAttributes[] = "<xmlattr>";
+const char kComment[] = "<xmlcomment>";
+const char kText[] = "<xmltext>";
 
-// The first child of that name in document order.
-pt::ptree::iterator FirstChild(pt::ptree& node, std::string_view name) {
-    for (auto it = node.begin(); it != node.end(); ++it)
-        if (it->first == name) return it;
-    return node.end();
+Tree& Append(Tree& node, std::string_view name, std::string_view data = {}) {
+    return node.children.emplace_back(Tree::Child{std::string(name), Tree{std::string(data), {}}}).node;
 }
 
-pt::ptree* ChildNamed(pt::ptree& node, std::string_view name) {
-    auto it = FirstChild(node, name);
-    return it == node.end() ? nullptr : &it->second;
+// The first child of that name in document order, or null (const for a const node).
+template <class Node>
+auto* ChildNamed(Node& node, std::string_view name) {
+    auto it = std::find_if(node.children.begin(), node.children.end(),
+                           [name](const Tree::Child& child) { return child.name == name; });
+    return it == node.children.end() ? nullptr : &it->node;
 }
 
-std::vector<std::string> Steps(const char* path) {
-    std::vector<std::string> steps;
-    const std::string p(path != nullptr ? path : "");
-    std::size_t start = 0;
+std::vector<std::string_view> Steps(const char* path) {
+    std::vector<std::string_view> steps;
+    std::string_view p(path != nullptr ? path : "");
     for (;;) {
-        const std::size_t dot = p.find('.', start);
-        steps.push_back(p.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
-        if (dot == std::string::npos) break;
-        start = dot + 1;
+        const std::size_t dot = p.find('.');
+        steps.push_back(p.substr(0, dot));
+        if (dot == std::string_view::npos) break;
+        p.remove_prefix(dot + 1);
     }
     return steps;
 }
 
 // The node at the path below `node`, or null.
-pt::ptree* AtPath(pt::ptree& node, const char* path) {
-    pt::ptree* at = &node;
-    for (const std::string& step : Steps(path)) {
+Tree* AtPath(Tree& node, const char* path) {
+    Tree* at = &node;
+    for (std::string_view step : Steps(path)) {
         at = ChildNamed(*at, step);
         if (at == nullptr) return nullptr;
     }
     return at;
 }
 
-// The node at the path, every missing node made at the end of its parent.
-pt::ptree& ForcePath(pt::ptree& node, const char* path) {
-    pt::ptree* at = &node;
-    for (const std::string& step : Steps(path)) {
-        pt::ptree* child = ChildNamed(*at, step);
-        at = child != nullptr ? child : &at->push_back({step, pt::ptree()})->second;
+// The node at the steps, every missing node made at the end of its parent.
+Tree& ForceSteps(Tree& node, const std::vector<std::string_view>& steps, std::size_t count) {
+    Tree* at = &node;
+    for (std::size_t i = 0; i < count; ++i) {
+        Tree* child = ChildNamed(*at, steps[i]);
+        at = child != nullptr ? child : &Append(*at, steps[i]);
     }
     return *at;
 }
 
-// The folder part of a path with a node: the node itself for a null path.
-pt::ptree* Resolve(CDummyBoostPropertyTree* node, const char* path) {
+Tree& ForcePath(Tree& node, const char* path) {
+    const std::vector<std::string_view> steps = Steps(path);
+    return ForceSteps(node, steps, steps.size());
+}
+
+// The node at the path below a node: the node itself for a null path.
+Tree* Resolve(Tree* node, const char* path) {
     if (node == nullptr) return nullptr;
-    return path == nullptr ? Tree(node) : AtPath(*Tree(node), path);
+    return path == nullptr ? node : AtPath(*node, path);
 }
 
 std::string ReadWhole(const char* path, bool& ok) {
@@ -116,7 +137,7 @@ CZuXmlIterator::~CZuXmlIterator() {
 }
 
 CString CZuXmlIterator::GetName() const {
-    return m_pIt != nullptr ? CString(m_pIt->it->first.c_str()) : CString();
+    return m_pIt != nullptr ? CString(m_pIt->it->name.c_str()) : CString();
 }
 
 bool CZuXmlIterator::operator==(const CZuXmlIterator& other) const {
@@ -128,34 +149,34 @@ bool CZuXmlIterator::operator==(const CZuXmlIterator& other) const {
 
 CZuXmlNode& CZuXmlNode::operator=(const CZuXmlNode& other) {
     if (m_pNode != nullptr && other.m_pNode != nullptr && m_pNode != other.m_pNode) {
-        const pt::ptree copy = *Tree(other.m_pNode);
-        *Tree(m_pNode) = copy;
+        // Copied first: the other node may lie below this one.
+        Tree copy = *other.m_pNode;
+        *m_pNode = std::move(copy);
     }
     return *this;
 }
 
 CZuXmlNode CZuXmlNode::GetNode(const char* name) const {
-    pt::ptree* child = m_pNode != nullptr ? ChildNamed(*Tree(m_pNode), name != nullptr ? name : "") : nullptr;
+    Tree* child = m_pNode != nullptr ? ChildNamed(*m_pNode, name != nullptr ? name : "") : nullptr;
     // The original handed out a handle to a node it had just let go of.
     DebugAssert(child != nullptr, "CZuXmlNode::GetNode() でpPathが見つからない！！");
-    return CZuXmlNode(Handle(child));
+    return CZuXmlNode(child);
 }
 
 int CZuXmlNode::IsExistNode(const char* name) const {
-    return m_pNode != nullptr && ChildNamed(*Tree(m_pNode), name != nullptr ? name : "") != nullptr ? 1 : 0;
+    return m_pNode != nullptr && ChildNamed(*m_pNode, name != nullptr ? name : "") != nullptr ? 1 : 0;
 }
 
 void CZuXmlNode::ClearChild(const char* name) {
     if (m_pNode == nullptr) return;
-    if (name == nullptr) {
-        Tree(m_pNode)->clear();
-    } else if (pt::ptree* child = ChildNamed(*Tree(m_pNode), name)) {
-        child->clear();
-    }
+    Tree* node = name == nullptr ? m_pNode : ChildNamed(*m_pNode, name);
+    if (node == nullptr) return;
+    node->data.clear();
+    node->children.clear();
 }
 
 CString CZuXmlNode::GetValue() const {
-    return m_pNode != nullptr ? CString(Tree(m_pNode)->data().c_str()) : CString();
+    return m_pNode != nullptr ? CString(m_pNode->data.c_str()) : CString();
 }
 
 int CZuXmlNode::GetIntValue() const {
@@ -167,11 +188,11 @@ int CZuXmlNode::GetInt() const {
 }
 
 void CZuXmlNode::SetValue(const char* value) {
-    if (m_pNode != nullptr) Tree(m_pNode)->data() = value != nullptr ? value : "";
+    if (m_pNode != nullptr) m_pNode->data = value != nullptr ? value : "";
 }
 
 void CZuXmlNode::SetValue(const char* path, const char* value) {
-    if (m_pNode != nullptr) ForcePath(*Tree(m_pNode), path).data() = value != nullptr ? value : "";
+    if (m_pNode != nullptr) ForcePath(*m_pNode, path).data = value != nullptr ? value : "";
 }
 
 void CZuXmlNode::SetInt(int value) {
@@ -180,15 +201,9 @@ void CZuXmlNode::SetInt(int value) {
 
 CZuXmlNode CZuXmlNode::AddChildNode(const char* path) {
     if (m_pNode == nullptr) return CZuXmlNode();
-    std::vector<std::string> steps = Steps(path);
-    const std::string last = steps.back();
-    steps.pop_back();
-    pt::ptree* at = Tree(m_pNode);
-    for (const std::string& step : steps) {
-        pt::ptree* child = ChildNamed(*at, step);
-        at = child != nullptr ? child : &at->push_back({step, pt::ptree()})->second;
-    }
-    return CZuXmlNode(Handle(&at->push_back({last, pt::ptree()})->second));
+    const std::vector<std::string_view> steps = Steps(path);
+    Tree& parent = ForceSteps(*m_pNode, steps, steps.size() - 1);
+    return CZuXmlNode(&Append(parent, steps.back()));
 }
 
 int CZuXmlNode::IsExistAttr(const char* name) const {
@@ -198,10 +213,10 @@ int CZuXmlNode::IsExistAttr(const char* name) const {
 
 int CZuXmlNode::GetAttr(const char* name, CString& value) const {
     if (m_pNode == nullptr) return 0;
-    pt::ptree* attributes = ChildNamed(*Tree(m_pNode), kAttributes);
-    pt::ptree* attribute = attributes != nullptr ? ChildNamed(*attributes, name != nullptr ? name : "") : nullptr;
+    Tree* attributes = ChildNamed(*m_pNode, kAttributes);
+    Tree* attribute = attributes != nullptr ? ChildNamed(*attributes, name != nullptr ? name : "") : nullptr;
     if (attribute == nullptr) return 0;
-    value = attribute->data().c_str();
+    value = attribute->data.c_str();
     return 1;
 }
 
@@ -213,15 +228,17 @@ CString CZuXmlNode::GetAttr(const char* name) const {
 
 void CZuXmlNode::SetAttr(const char* name, const char* value) {
     if (m_pNode == nullptr) return;
-    pt::ptree& attributes = ForcePath(*Tree(m_pNode), kAttributes);
-    pt::ptree* attribute = ChildNamed(attributes, name != nullptr ? name : "");
-    if (attribute == nullptr) attribute = &attributes.push_back({name != nullptr ? name : "", pt::ptree()})->second;
-    attribute->data() = value != nullptr ? value : "";
+    const std::string_view key = name != nullptr ? name : "";
+    Tree* attributes = ChildNamed(*m_pNode, kAttributes);
+    if (attributes == nullptr) attributes = &Append(*m_pNode, kAttributes);
+    Tree* attribute = ChildNamed(*attributes, key);
+    if (attribute == nullptr) attribute = &Append(*attributes, key);
+    attribute->data = value != nullptr ? value : "";
 }
 
 int CZuXmlNode::GetChildNodeCount(const char* path) const {
-    const pt::ptree* node = Resolve(m_pNode, path);
-    return node != nullptr ? static_cast<int>(node->size()) : -1;
+    const Tree* node = Resolve(m_pNode, path);
+    return node != nullptr ? static_cast<int>(node->children.size()) : -1;
 }
 
 int CZuXmlNode::IsExistChildNode(const char* path) const {
@@ -229,30 +246,28 @@ int CZuXmlNode::IsExistChildNode(const char* path) const {
 }
 
 CZuXmlNode CZuXmlNode::GetChildNode(int index, const char* path) const {
-    pt::ptree* node = Resolve(m_pNode, path);
+    Tree* node = Resolve(m_pNode, path);
     DebugAssert(node != nullptr, "CZuXmlNode::GetChildNode() でpathがない！！");
-    if (node == nullptr || index < 0 || static_cast<std::size_t>(index) >= node->size()) return CZuXmlNode();
-    auto it = node->begin();
-    std::advance(it, index);
-    return CZuXmlNode(Handle(&it->second));
+    if (node == nullptr || index < 0 || static_cast<std::size_t>(index) >= node->children.size()) return CZuXmlNode();
+    return CZuXmlNode(&std::next(node->children.begin(), index)->node);
 }
 
 CZuXmlNode CZuXmlNode::GetChildNode(const CZuXmlIterator& it) const {
-    return it.Get() != nullptr ? CZuXmlNode(Handle(&it.Get()->it->second)) : CZuXmlNode();
+    return it.Get() != nullptr ? CZuXmlNode(&it.Get()->it->node) : CZuXmlNode();
 }
 
 namespace {
 
 // The first position (or the one after the last) of the node at the path; this node's,
 // with the debug message, when the path does not exist.
-CZuXmlIterator Position(CDummyBoostPropertyTree* self, const char* path, bool end, const char* message) {
-    pt::ptree* node = Resolve(self, path);
+CZuXmlIterator Position(Tree* self, const char* path, bool end, const char* message) {
+    Tree* node = Resolve(self, path);
     if (node == nullptr && self != nullptr) {
         DebugAssert(0, message);
-        node = Tree(self);
+        node = self;
     }
     if (node == nullptr) return CZuXmlIterator();
-    const CDummyBoostPropertyIterator it{end ? node->end() : node->begin()};
+    const CDummyBoostPropertyIterator it{end ? node->children.end() : node->children.begin()};
     return CZuXmlIterator(&it);
 }
 
@@ -268,8 +283,8 @@ CZuXmlIterator CZuXmlNode::GetChildNodeEndPosition(const char* path) const {
 
 CZuXmlNode CZuXmlNode::GetChildNodeNext(CZuXmlIterator& it) const {
     if (it.Get() == nullptr) return CZuXmlNode();
-    CZuXmlNode child(Handle(&it.Get()->it->second));
-    CDummyBoostPropertyIterator next{std::next(it.Get()->it)};
+    CZuXmlNode child(&it.Get()->it->node);
+    const CDummyBoostPropertyIterator next{std::next(it.Get()->it)};
     it = CZuXmlIterator(&next);
     return child;
 }
@@ -281,15 +296,14 @@ CZuXmlIterator CZuXmlNode::GetPrevPosition(const CZuXmlIterator& it) const {
 }
 
 void CZuXmlNode::Erase(const CZuXmlIterator& it) {
-    if (m_pNode != nullptr && it.Get() != nullptr) Tree(m_pNode)->erase(it.Get()->it);
+    if (m_pNode != nullptr && it.Get() != nullptr) m_pNode->children.erase(it.Get()->it);
 }
 
 // ---- CZuXmlDocument ----
 
-CZuXmlDocument::CZuXmlDocument() : CZuXmlNode(Handle(new pt::ptree)) {}
+CZuXmlDocument::CZuXmlDocument() : CZuXmlNode(new Tree) {}
 
-CZuXmlDocument::CZuXmlDocument(const CZuXmlDocument& other)
-    : CZuXmlNode(Handle(new pt::ptree(*Tree(other.m_pNode)))) {}
+CZuXmlDocument::CZuXmlDocument(const CZuXmlDocument& other) : CZuXmlNode(new Tree(*other.m_pNode)) {}
 
 CZuXmlDocument& CZuXmlDocument::operator=(const CZuXmlDocument& other) {
     CZuXmlNode::operator=(other);
@@ -297,7 +311,7 @@ CZuXmlDocument& CZuXmlDocument::operator=(const CZuXmlDocument& other) {
 }
 
 CZuXmlDocument::~CZuXmlDocument() {
-    delete Tree(m_pNode);
+    delete m_pNode;
 }
 
 CZuXmlDocument::EncodeMode CZuXmlDocument::GetEncodeMode(const char* path) const {
@@ -318,29 +332,489 @@ CZuXmlDocument::EncodeMode CZuXmlDocument::GetEncodeMode(const char* path) const
 
 namespace {
 
-// Runs the reading or writing; an error of the library is passed to the assertion hook
-// as "Failed to <what> config xml : <message>", and the result is 0.
+void ReportFailure(const char* what, const char* why) {
+    CString message;
+    message.Format("Failed to %s config xml : %s", what, why);
+    DebugAssert(0, message);
+}
+
+// Runs the reading or writing; an error raised in it is passed to the assertion hook as
+// "Failed to <what> config xml : <message>", and the result is 0.
 template <class Work>
 int Guarded(const char* what, Work work) {
-    CString message;
     try {
         return work();
     } catch (const std::exception& e) {
-        message.Format("Failed to %s config xml : %s", what, e.what());
+        ReportFailure(what, e.what());
     } catch (...) {
+        CString message;
         message.Format("Failed to %s config xml with unknown error", what);
+        DebugAssert(0, message);
     }
-    DebugAssert(0, message);
     return 0;
 }
 
-// Parses the CP932 text; the tree is replaced only when the parse succeeds.
-int Parse(const std::string& text, pt::ptree& tree) {
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool StartsAt(std::string_view s, std::size_t at, std::string_view what) {
+    return s.compare(at, what.size(), what) == 0;
+}
+
+// The position after `what` found from `at`; the end of the text when it is missing.
+std::size_t After(std::string_view s, std::size_t at, std::string_view what) {
+    const std::size_t found = s.find(what, at);
+    return found == std::string_view::npos ? s.size() : found + what.size();
+}
+
+// The position after a quoted literal that opens at `at`.
+std::size_t AfterQuoted(std::string_view s, std::size_t at) {
+    const std::size_t close = s.find(s[at], at + 1);
+    return close == std::string_view::npos ? s.size() : close + 1;
+}
+
+// The position after the document type declaration at `at`: its ">", past the internal
+// subset in brackets with the literals and comments in it.
+std::size_t AfterDocumentType(std::string_view s, std::size_t at) {
+    int depth = 0;
+    std::size_t i = at + 2;
+    while (i < s.size()) {
+        const char c = s[i];
+        if (c == '"' || c == '\'') {
+            i = AfterQuoted(s, i);
+        } else if (depth > 0 && StartsAt(s, i, "<!--")) {
+            i = After(s, i + 4, "-->");
+        } else {
+            ++i;
+            if (c == '[') ++depth;
+            else if (c == ']' && depth > 0) --depth;
+            else if (c == '>' && depth == 0) return i;
+        }
+    }
+    return s.size();
+}
+
+// Where the prolog of a text without its declaration ends: after its document type, at
+// 0 when it has none.
+std::size_t PrologEnd(std::string_view s) {
+    for (std::size_t i = 0;;) {
+        while (i < s.size() && IsBlank(s[i])) ++i;
+        if (StartsAt(s, i, "<!--")) {
+            i = After(s, i + 4, "-->");
+        } else if (StartsAt(s, i, "<?")) {
+            i = After(s, i + 2, "?>");
+        } else {
+            return StartsAt(s, i, "<!DOCTYPE") ? AfterDocumentType(s, i) : 0;
+        }
+    }
+}
+
+// Appends the body with each tab and line end inside an attribute value as a character
+// reference: XML reads them as blanks, but the kernel keeps them, and its writer puts
+// them into the file as they are. Comments, CDATA sections and instructions are passed
+// over whole.
+void AppendKeepingAttributeBlanks(std::string_view s, std::string& out) {
+    std::size_t run = 0;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] != '<') {
+            ++i;
+        } else if (StartsAt(s, i, "<!--")) {
+            i = After(s, i + 4, "-->");
+        } else if (StartsAt(s, i, "<![CDATA[")) {
+            i = After(s, i + 9, "]]>");
+        } else if (StartsAt(s, i, "<?")) {
+            i = After(s, i + 2, "?>");
+        } else if (StartsAt(s, i, "<!")) {
+            i = After(s, i + 2, ">");
+        } else {
+            // A tag, to its ">" outside the values; a "<" there breaks it off.
+            char quote = 0;
+            for (++i; i < s.size(); ++i) {
+                const char c = s[i];
+                if (quote != 0) {
+                    if (c == quote) {
+                        quote = 0;
+                    } else if (c == '\t' || c == '\n' || c == '\r') {
+                        out.append(s.substr(run, i - run));
+                        out += c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;";
+                        run = i + 1;
+                    }
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>' || c == '<') {
+                    break;
+                }
+            }
+            if (i < s.size() && s[i] == '>') ++i;
+        }
+    }
+    out.append(s.substr(run));
+}
+
+const char kTopElement[] = "ZuXmlTop";
+
+// libxml2 reads the CP932 text with every byte kept: each double-byte character, and
+// each other byte above 0x7F, goes in as one character of the first supplementary plane
+// (U+10000 plus its code), which XML takes in texts and names alike; what comes out is
+// turned back into the same bytes. Decoding through the code page instead would give
+// the duplicate codes of the NEC and IBM rows back as their standard codes, and would
+// lose the bytes that are no character.
+constexpr char32_t kByteBase = 0x10000;
+
+void PutUtf8(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string ToByteCharacters(std::string_view cp932) {
+    std::string out;
+    out.reserve(cp932.size() * 2);
+    for (std::size_t i = 0; i < cp932.size();) {
+        const auto b = static_cast<unsigned char>(cp932[i]);
+        if (b < 0x80) {
+            out += cp932[i++];
+        } else if (platform::text::PairedCharLength(cp932, i) == 2) {
+            PutUtf8(kByteBase + (static_cast<char32_t>(b) << 8 | static_cast<unsigned char>(cp932[i + 1])), out);
+            i += 2;
+        } else {
+            PutUtf8(kByteBase + b, out);
+            ++i;
+        }
+    }
+    return out;
+}
+
+// The text as libxml2 is to read it, in byte characters: without a byte-order mark, the
+// blanks before the first markup and the declaration (the text is given as it is
+// meant), and with the content after the prolog inside an element of its own, so that
+// the top level may hold any number of elements. The declaration is found in the CP932
+// text by bytes below 0x40, where no trail byte lies; the rest is scanned in byte
+// characters, where every byte below 0x80 is a character of its own.
+std::string Prepared(std::string_view text) {
+    if (StartsAt(text, 0, "\xEF\xBB\xBF")) text.remove_prefix(3);
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    if (StartsAt(text, 0, "<?xml") && (text.size() == 5 || IsBlank(text[5]) || text[5] == '?'))
+        text.remove_prefix(After(text, 5, "?>"));
+    const std::string characters = ToByteCharacters(text);
+    const std::string_view body(characters);
+    const std::size_t prolog = PrologEnd(body);
+    std::string out;
+    out.reserve(body.size() + 2 * sizeof kTopElement + 16);
+    out.append(body.substr(0, prolog));
+    out.append("<").append(kTopElement).append(">");
+    AppendKeepingAttributeBlanks(body.substr(prolog), out);
+    out.append("</").append(kTopElement).append(">");
+    return out;
+}
+
+// Turns libxml2's UTF-8 back into CP932: the bytes that went in come back as they were;
+// other characters (only character references give them) by the code page, "?" for one
+// without a CP932 form, which `lost` tells.
+class ByteDecoder {
+public:
+    void Append(std::string_view s, std::string& out) {
+        std::size_t run = 0;
+        std::size_t i = 0;
+        while (i < s.size()) {
+            const auto b = static_cast<unsigned char>(s[i]);
+            if (b < 0x80) {
+                ++i;
+                continue;
+            }
+            out.append(s.substr(run, i - run));
+            const std::size_t length = std::min<std::size_t>(b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2, s.size() - i);
+            const char32_t c = length == 4 ? (static_cast<char32_t>(b & 0x07) << 18) |
+                                                 (static_cast<char32_t>(s[i + 1] & 0x3F) << 12) |
+                                                 (static_cast<char32_t>(s[i + 2] & 0x3F) << 6) |
+                                                 static_cast<char32_t>(s[i + 3] & 0x3F)
+                                           : 0;
+            if (!PutByte(c, out)) Other(s.substr(i, length), out);
+            i += length;
+            run = i;
+        }
+        out.append(s.substr(run));
+    }
+    void Append(const xmlChar* utf8, std::string& out) {
+        if (utf8 != nullptr) Append(std::string_view(reinterpret_cast<const char*>(utf8)), out);
+    }
+    std::string operator()(const xmlChar* utf8) {
+        std::string out;
+        Append(utf8, out);
+        return out;
+    }
+
+    bool lost = false;
+
+private:
+    // The bytes a character of the byte plane stands for; false for any other character.
+    static bool PutByte(char32_t c, std::string& out) {
+        if (c < kByteBase + 0x80 || c > kByteBase + 0xFFFF) return false;
+        const unsigned code = static_cast<unsigned>(c - kByteBase);
+        if (code <= 0xFF) {
+            out += static_cast<char>(code);
+            return true;
+        }
+        const auto lead = static_cast<unsigned char>(code >> 8);
+        const auto trail = static_cast<unsigned char>(code & 0xFF);
+        if (!platform::text::IsLeadByte(lead) || !platform::text::IsTrailByte(trail)) return false;
+        out += static_cast<char>(lead);
+        out += static_cast<char>(trail);
+        return true;
+    }
+
+    void Other(std::string_view utf8, std::string& out) {
+        platform::text::EncodeResult cp932 = platform::text::FromUtf8(utf8);
+        lost = lost || cp932.usedDefault;
+        out += cp932.text;
+    }
+};
+
+// Character data as the tree keeps it: the blanks at both ends dropped and each inner
+// run of blanks one space.
+void AppendFolded(std::string_view s, std::string& out) {
+    bool blank = false;
+    bool started = false;
+    for (char c : s) {
+        if (IsBlank(c)) {
+            blank = started;
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        started = true;
+        out += c;
+    }
+}
+
+// The deepest nesting of elements read: the tree is copied, written and freed by
+// recursion, so its depth is bounded, far beyond any document of the kernel and far
+// within the stack.
+constexpr std::size_t kMaxDepth = 2048;
+
+// Builds the tree from libxml2's events as the parse goes, so that no tree of libxml2's
+// is made, walked and freed. The texts of an element between two other nodes, with the
+// references to entities other than the five of XML (as they were written), make one
+// run of character data. Entities are never substituted: nothing from outside is read,
+// and no reference can multiply the document.
+class TreeReader {
+public:
+    // The context's own handler is given the reader's events.
+    explicit TreeReader(xmlParserCtxtPtr context) : m_context(context) {
+        xmlSAXHandler& sax = *context->sax;
+        std::memset(&sax, 0, sizeof sax);
+        sax.initialized = XML_SAX2_MAGIC;
+        sax.startElementNs = StartElement;
+        sax.endElementNs = EndElement;
+        sax.characters = Characters;
+        sax.ignorableWhitespace = Characters;
+        sax.cdataBlock = CData;
+        sax.comment = Comment;
+        sax.processingInstruction = Instruction;
+        sax.reference = Reference;
+        sax.serror = KeepFirstError;
+        context->_private = this;
+    }
+
+    // Parses the text (UTF-8 of byte characters, alive through the parse); false with
+    // the reason when it does not read whole.
+    bool Read(const std::string& text, std::string& reason) {
+        // Nothing from outside: no network, no DTD loaded, no entity substituted. With
+        // nothing substituted the document cannot grow, so texts and values past
+        // libxml2's default limits read as they always did (a point list of a long road);
+        // the depth, which that lifts as well, is bounded by the reader (kMaxDepth).
+        xmlCtxtUseOptions(m_context, XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_HUGE);
+        xmlParserInputPtr input = xmlNewStringInputStream(m_context, reinterpret_cast<const xmlChar*>(text.c_str()));
+        if (input == nullptr || inputPush(m_context, input) < 0) {
+            if (input != nullptr) xmlFreeInputStream(input);
+            reason = "out of memory";
+            return false;
+        }
+        xmlParseDocument(m_context);
+        if (m_context->wellFormed && m_stop == nullptr) return true;
+        reason = m_stop != nullptr      ? m_stop
+                 : !m_error.empty() ? m_error
+                                    : "the document is not well-formed";
+        return false;
+    }
+
+    Tree& Top() { return m_top; }
+    bool Lost() const { return m_decode.lost; }
+
+private:
+    static TreeReader* Reader(void* context) {
+        return static_cast<TreeReader*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+    }
+    // The reader of an event of the document itself, null for one of an entity's content:
+    // libxml2 parses a declared entity's content in a context of its own, whose events
+    // come here too, and then reports the reference, which stands as written.
+    static TreeReader* Self(void* context) {
+        TreeReader* self = Reader(context);
+        return self->m_context == context ? self : nullptr;
+    }
+
+    std::string Name(const xmlChar* prefix, const xmlChar* name) {
+        std::string out;
+        if (prefix != nullptr) {
+            m_decode.Append(prefix, out);
+            out += ':';
+        }
+        m_decode.Append(name, out);
+        return out;
+    }
+
+    void Stop(const char* why) {
+        if (m_stop == nullptr) m_stop = why;
+        xmlStopParser(m_context);
+    }
+
+    // The run so far into the open element's text; false for character data at the top.
+    bool Flush() {
+        if (m_run.empty() || m_open.empty()) return true;
+        std::string cp932;
+        m_decode.Append(m_run, cp932);
+        m_run.clear();
+        Tree& to = *m_open.back();
+        const std::size_t before = to.data.size();
+        AppendFolded(cp932, to.data);
+        if (m_open.size() == 1 && to.data.size() != before) {
+            Stop("character data outside the elements");
+            return false;
+        }
+        return true;
+    }
+
+    static void StartElement(void* context, const xmlChar* localname, const xmlChar* prefix, const xmlChar*,
+                             int namespaceCount, const xmlChar** namespaces, int attributeCount, int,
+                             const xmlChar** attributes) {
+        TreeReader* reader = Self(context);
+        if (reader == nullptr) return;
+        TreeReader& self = *reader;
+        // The element around the content: its children are the top level.
+        if (self.m_open.empty()) {
+            self.m_open.push_back(&self.m_top);
+            return;
+        }
+        if (!self.Flush()) return;
+        if (self.m_open.size() > kMaxDepth) {
+            self.Stop("elements nested too deep");
+            return;
+        }
+        Tree& element = Append(*self.m_open.back(), self.Name(prefix, localname));
+        if (namespaceCount > 0 || attributeCount > 0) {
+            Tree& list = Append(element, kAttributes);
+            for (int i = 0; i < namespaceCount; ++i) {
+                std::string name = "xmlns";
+                if (namespaces[2 * i] != nullptr) {
+                    name += ':';
+                    self.m_decode.Append(namespaces[2 * i], name);
+                }
+                Append(list, name, self.m_decode(namespaces[2 * i + 1]));
+            }
+            // Five pointers an attribute: name, prefix, URI, value and its end. Without
+            // substitution libxml2 hands an ampersand over as "&#38;".
+            for (int i = 0; i < attributeCount; ++i) {
+                const xmlChar* const* a = attributes + 5 * static_cast<std::ptrdiff_t>(i);
+                const std::string_view raw(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
+                std::string value;
+                std::size_t run = 0;
+                for (std::size_t at; (at = raw.find("&#38;", run)) != std::string_view::npos; run = at + 5) {
+                    self.m_decode.Append(raw.substr(run, at - run), value);
+                    value += '&';
+                }
+                self.m_decode.Append(raw.substr(run), value);
+                Append(list, self.Name(a[1], a[0]), value);
+            }
+        }
+        self.m_open.push_back(&element);
+    }
+
+    static void EndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+        TreeReader* reader = Self(context);
+        if (reader == nullptr) return;
+        TreeReader& self = *reader;
+        if (!self.Flush() || self.m_open.empty()) return;
+        self.m_open.pop_back();
+    }
+
+    static void Characters(void* context, const xmlChar* text, int length) {
+        if (TreeReader* self = Self(context))
+            self->m_run.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+    }
+
+    static void CData(void* context, const xmlChar* text, int length) {
+        TreeReader* reader = Self(context);
+        if (reader == nullptr) return;
+        TreeReader& self = *reader;
+        if (!self.Flush() || self.m_open.empty()) return;
+        self.m_decode.Append(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)),
+                             self.m_open.back()->data);
+    }
+
+    static void Comment(void* context, const xmlChar* text) {
+        TreeReader* reader = Self(context);
+        if (reader == nullptr) return;
+        TreeReader& self = *reader;
+        if (!self.Flush()) return;
+        // A comment before the document type stands above the element around the content.
+        Append(self.m_open.empty() ? self.m_top : *self.m_open.back(), kComment, self.m_decode(text));
+    }
+
+    static void Instruction(void* context, const xmlChar*, const xmlChar*) {
+        if (TreeReader* self = Self(context)) self->Flush();
+    }
+
+    // A reference to an entity of the document type, or to one that a document type
+    // outside may declare.
+    static void Reference(void* context, const xmlChar* name) {
+        TreeReader* reader = Self(context);
+        if (reader == nullptr) return;
+        TreeReader& self = *reader;
+        self.m_run += '&';
+        self.m_run += reinterpret_cast<const char*>(name);
+        self.m_run += ';';
+    }
+
+    // Keeps the first error of the parse; warnings do not count.
+    static void KeepFirstError(void* context, xmlErrorPtr error) {
+        std::string& first = Reader(context)->m_error;
+        if (error == nullptr || error->level < XML_ERR_ERROR || !first.empty()) return;
+        std::string message = error->message != nullptr ? error->message : "parse error";
+        while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+        first = "line " + std::to_string(error->line) + ": " + message;
+    }
+
+    xmlParserCtxtPtr m_context;
+    ByteDecoder m_decode;
+    Tree m_top;
+    std::vector<Tree*> m_open;  // the elements open, innermost last; the top first
+    std::string m_run;          // UTF-8 of the character data since the last other node
+    std::string m_error;
+    const char* m_stop = nullptr;  // why the reader stopped the parse
+};
+
+// Parses the CP932 text; the tree is replaced only when the parse succeeds. `lost` tells
+// whether a character reference named a character without a CP932 form.
+int Parse(std::string_view text, Tree& tree, bool& lost) {
     return Guarded("read", [&] {
-        std::istringstream in(text);
-        pt::ptree parsed;
-        pt::read_xml(in, parsed, pt::xml_parser::trim_whitespace);
-        tree.swap(parsed);
+        const std::string input = Prepared(text);
+        if (input.size() > static_cast<std::size_t>(INT32_MAX)) throw std::runtime_error("the document is too large");
+        platform::xml::PrepareParser();
+        const platform::xml::QuietGenericErrors quiet;
+        std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);
+        if (!context) throw std::bad_alloc();
+        TreeReader reader(context.get());
+        std::string reason;
+        if (!reader.Read(input, reason)) throw std::runtime_error(reason);
+        tree = std::move(reader.Top());
+        lost = reader.Lost();
         return 1;
     });
 }
@@ -350,7 +824,15 @@ int Parse(const std::string& text, pt::ptree& tree) {
 int CZuXmlDocument::LoadSJisXml(const char* path) {
     bool ok = false;
     const std::string text = ReadWhole(path, ok);
-    return ok ? Parse(text, *Tree(m_pNode)) : 0;
+    if (!ok) return 0;
+    bool lost = false;
+    const int read = Parse(text, *m_pNode, lost);
+    if (lost) {
+        CString message;
+        message.Format("CZuXmlDocument::LoadSJisXml() Shift_JISにない文字の参照を?に置き換えました：%s", path);
+        DebugAssert(0, message);
+    }
+    return read;
 }
 
 int CZuXmlDocument::LoadUnicodeXml(const char* path) {
@@ -359,13 +841,15 @@ int CZuXmlDocument::LoadUnicodeXml(const char* path) {
     if (!ok) return 0;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // a byte-order mark
     const platform::text::EncodeResult cp932 = platform::text::FromUtf8(text);
-    if (cp932.usedDefault) {
+    bool lost = false;
+    const int read = Parse(cp932.text, *m_pNode, lost);
+    if (cp932.usedDefault || lost) {
         // The original replaced such characters silently.
         CString message;
         message.Format("CZuXmlDocument::LoadUnicodeXml() Shift_JISにない文字を?に置き換えました：%s", path);
         DebugAssert(0, message);
     }
-    return Parse(cp932.text, *Tree(m_pNode));
+    return read;
 }
 
 int CZuXmlDocument::Read(const char* path, int mode) {
@@ -390,16 +874,16 @@ int CZuXmlDocument::LoadXmlEncode(const char* path, int mode) {
 
 namespace {
 
-// Writes the tree in the layout of the library's write_xml with two-space indents, CR LF
-// line ends on disk, straight into one buffer and converted piece by piece: the library's
-// stream, its copies of every encoded text and the whole-file conversions took as long as
-// packing the file. Converting pieces gives the same bytes as converting the whole text,
-// since no byte written between pieces can be the trail byte of a pair.
+// Writes the tree in the kernel's XML layout with two-space indents and CR LF line ends
+// on disk, straight into one buffer and converted piece by piece: a stream, copies of
+// every encoded text and whole-file conversions took as long as packing the file.
+// Converting pieces gives the same bytes as converting the whole text, since no byte
+// written between pieces can be the trail byte of a pair.
 class XmlWriter {
 public:
     XmlWriter(std::string& out, bool utf8) : m_out(out), m_utf8(utf8) {}
 
-    void Document(const pt::ptree& tree, const char* encoding) {
+    void Document(const Tree& tree, const char* encoding) {
         Lit("<?xml version=\"1.0\" encoding=\"");
         Lit(encoding);
         Lit("\"?>\r\n");
@@ -408,21 +892,20 @@ public:
     }
 
 private:
-    void Element(const std::string& key, const pt::ptree& node, int indent) {
-        const std::string& attrs = pt::xml_parser::xmlattr<std::string>();
-        const std::string& text = pt::xml_parser::xmltext<std::string>();
-        const std::string& comment = pt::xml_parser::xmlcomment<std::string>();
+    // An element whose text and children all hold nothing is closed at once; one with
+    // attributes alone too. Texts stand on lines of their own only beside elements.
+    void Element(std::string_view key, const Tree& node, int indent) {
         bool hasElements = false;
-        bool attrsOnly = node.data().empty();
-        for (const auto& child : node) {
-            if (child.first == attrs) continue;
+        bool attrsOnly = node.data.empty();
+        for (const Tree::Child& child : node.children) {
+            if (child.name == kAttributes) continue;
             attrsOnly = false;
-            if (child.first != text) {
+            if (child.name != kText) {
                 hasElements = true;
                 break;
             }
         }
-        if (node.data().empty() && node.empty()) {
+        if (node.data.empty() && node.children.empty()) {
             if (indent >= 0) {
                 Indent(indent);
                 Lit("<");
@@ -435,12 +918,12 @@ private:
             Indent(indent);
             Lit("<");
             Raw(key);
-            if (auto attributes = node.get_child_optional(attrs)) {
-                for (const auto& a : *attributes) {
+            if (const Tree* attributes = ChildNamed(node, kAttributes)) {
+                for (const Tree::Child& a : attributes->children) {
                     Lit(" ");
-                    Raw(a.first);
+                    Raw(a.name);
                     Lit("=\"");
-                    Text(a.second.data());
+                    Text(a.node.data);
                     Lit("\"");
                 }
             }
@@ -451,18 +934,18 @@ private:
                 if (hasElements) Lit("\r\n");
             }
         }
-        if (!node.data().empty()) TextLine(node.data(), indent + 1, hasElements);
-        for (const auto& child : node) {
-            if (child.first == attrs) continue;
-            if (child.first == comment) {
+        if (!node.data.empty()) TextLine(node.data, indent + 1, hasElements);
+        for (const Tree::Child& child : node.children) {
+            if (child.name == kAttributes) continue;
+            if (child.name == kComment) {
                 Indent(indent + 1);
                 Lit("<!--");
-                Raw(child.second.data());
+                Raw(child.node.data);
                 Lit("-->\r\n");
-            } else if (child.first == text) {
-                TextLine(child.second.data(), indent + 1, hasElements);
+            } else if (child.name == kText) {
+                TextLine(child.node.data, indent + 1, hasElements);
             } else {
-                Element(child.first, child.second, indent + 1);
+                Element(child.name, child.node, indent + 1);
             }
         }
         if (indent >= 0 && !attrsOnly) {
@@ -485,7 +968,7 @@ private:
         if (ownLine) Lit("\r\n");
     }
 
-    // The text with the library's entities; a text of spaces only keeps its first as "&#32;".
+    // The text with the five entities; a text of spaces only keeps its first as "&#32;".
     void Text(const std::string& s) {
         if (s.empty()) return;
         if (s.find_first_not_of(' ') == std::string::npos) {
@@ -574,7 +1057,7 @@ private:
     char m_pending = 0;
 };
 
-int WriteXml(const char* path, const pt::ptree& tree, const char* encoding, bool utf8, bool durable = true) {
+int WriteXml(const char* path, const Tree& tree, const char* encoding, bool utf8, bool durable = true) {
     return Guarded("write", [&] {
         std::string text;
         text.reserve(1 << 16);
@@ -594,7 +1077,7 @@ int WriteXml(const char* path, const pt::ptree& tree, const char* encoding, bool
 }  // namespace
 
 int CZuXmlDocument::SaveUnicodeXml(const char* path, bool durable) {
-    return WriteXml(path, *Tree(m_pNode), "UTF-8", true, durable);
+    return WriteXml(path, *m_pNode, "UTF-8", true, durable);
 }
 
 int CZuXmlDocument::SaveWorkMember(const char* path) {
@@ -604,7 +1087,7 @@ int CZuXmlDocument::SaveWorkMember(const char* path) {
 
 int CZuXmlDocument::SaveXml(const char* path, int mode) {
     if (path == nullptr || *path == '\0') return 0;
-    if (mode == EncodeMode_SJIS) return WriteXml(path, *Tree(m_pNode), "SHIFT_JIS", false);
+    if (mode == EncodeMode_SJIS) return WriteXml(path, *m_pNode, "SHIFT_JIS", false);
     if (mode == EncodeMode_UTF8) return SaveUnicodeXml(path);
     DebugAssert(0, "CZuXmlDocument::SaveXml() EncodeModeが不明！！");
     return 0;

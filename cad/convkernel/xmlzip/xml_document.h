@@ -1,12 +1,14 @@
-// XML documents of the converter kernel over Boost's property tree (its basic_ptree of
-// strings): CZuXmlDocument owns a tree and loads it from and saves it to a file in UTF-8
-// or Shift_JIS (read as CP932), CZuXmlNode is a handle to one node with path access to
-// children, attributes and text, and CZuXmlIterator walks the children of a node.
+// XML documents of the converter kernel over a tree of its own: CZuXmlDocument owns a
+// tree and loads it from and saves it to a file in UTF-8 or Shift_JIS (read as CP932),
+// CZuXmlNode is a handle to one node with path access to children, attributes and text,
+// and CZuXmlIterator walks the children of a node. Files are parsed by libxml2 through
+// the platform's XML layer; the tree and its writer are this file's own.
 //
-// The tree always holds CP932 text. An element is a child named after it whose value is
-// its text; its attributes are the children of its "<xmlattr>" child, comments are
-// children named "<xmlcomment>", character data beside child elements "<xmltext>". A
-// document's node is an unnamed top node whose children are the top-level elements.
+// The tree always holds CP932 text. Every node has a text and an ordered list of named
+// children (names may repeat). An element is a child named after it whose value is its
+// text; its attributes are the children of its "<xmlattr>" child, comments are children
+// named "<xmlcomment>", character data beside child elements "<xmltext>". A document's
+// node is an unnamed top node whose children are the top-level elements.
 //
 // Paths are child names joined by ".", each step taking the first child of that name in
 // document order; GetNode, IsExistNode and ClearChild take one name, matched whole. An
@@ -19,7 +21,7 @@
 
 #include "platform/mfc/mfc_string.h"
 
-// The library's tree node and child iterator, kept out of this header.
+// The tree node and the position of a child, kept out of this header.
 struct CDummyBoostPropertyTree;
 struct CDummyBoostPropertyIterator;
 
@@ -27,7 +29,7 @@ class CZuXmlIterator {
 public:
     // A null position, as a handle that refers to nothing gives.
     CZuXmlIterator() = default;
-    // A null library iterator gives a null position (and a debug assertion).
+    // A null position pointer gives a null position (and a debug assertion).
     explicit CZuXmlIterator(const CDummyBoostPropertyIterator* it);
     CZuXmlIterator(const CZuXmlIterator& other);
     CZuXmlIterator& operator=(const CZuXmlIterator& other);
@@ -123,10 +125,16 @@ public:
     int SaveWorkMember(const char* path);
     // Reads the file in the encoding of `mode` (0 UTF-8, 1 Shift_JIS), or of its
     // declaration for mode 2 (a file without one reads nothing); when the reading of
-    // `mode` fails, the declared encoding is tried. The tree is replaced only by a reading
-    // that completes; 1 when one did. Leading and trailing blanks of texts are dropped and
-    // inner runs folded. A UTF-8 character without a CP932 form becomes "?", and the
-    // loss is reported through the debug assertion.
+    // `mode` fails, the declared encoding is tried. The tree is replaced only by a
+    // reading that completes; 1 when one did. The file must be well-formed XML, except
+    // that the top level may hold any number of elements, none included, with elements
+    // nested at most 2048 deep. Each run of character data loses the blanks at its ends
+    // and has inner runs folded to one blank; an element's runs and CDATA sections are
+    // joined into its text. Line ends and tabs of attribute values are kept. Processing
+    // instructions and the document type are skipped; a reference to an entity it
+    // declares stays as written. A UTF-8 character without a CP932 form, or a Shift_JIS
+    // byte that is no character, becomes "?", and the loss is reported through the debug
+    // assertion.
     virtual int LoadXml(const char* path, int mode);
     virtual int LoadXml(const char* path) { return LoadXml(path, EncodeMode_None); }
     // Only the reading that mode names (0 or 1); any other mode gives 0.

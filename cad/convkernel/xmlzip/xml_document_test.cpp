@@ -278,3 +278,153 @@ TEST(XmlDocument, SavedBytesAreTheLibraryLayoutWithCrLfInBothModes) {
 }
 
 }  // namespace
+
+namespace {
+
+namespace pt = boost::property_tree;
+
+std::string DumpTree(const pt::ptree& tree) {
+    std::string out = "{" + tree.data();
+    for (const auto& child : tree) out += child.first + "=" + DumpTree(child.second);
+    return out + "}";
+}
+
+// The tree of the text read as Shift_JIS, or "failed".
+std::string ReadOurs(const std::string& folder, const std::string& text) {
+    const std::string path = folder + "/read.xml";
+    WriteBytes(path, text);
+    CZuXmlDocument doc;
+    return doc.LoadXml(path.c_str(), 1) == 1 ? Dump(doc) : "failed";
+}
+
+std::string ReadBoosts(const std::string& text) {
+    std::istringstream in(text);
+    pt::ptree tree;
+    try {
+        pt::read_xml(in, tree, pt::xml_parser::trim_whitespace);
+    } catch (const pt::xml_parser_error&) {
+        return "failed";
+    }
+    return DumpTree(tree);
+}
+
+TEST(XmlDocument, ReadsTextsAsBoostsReaderDid) {
+    platform::files::TestFolder folder("zuxmlboost");
+    const char* const texts[] = {
+        "<a> x  y\n z </a>",                           // blanks dropped at the ends, folded inside
+        "<a> x <b/> y </a>",                           // the runs beside a child joined
+        "<a>\n  <b>1</b>\n  <b>2</b>\n</a>\n",         // as written, repeated names
+        "<a><![CDATA[ x ]]> y</a>",                    // CDATA as it stands
+        "<a>   </a>",
+        "<a k='1\n2\t3' j=\"&lt;&amp;&gt;&quot;&apos;\"/>",  // line ends and tabs of values kept
+        "<a/><b>1</b>",                                // more than one top-level element
+        "",                                            // no element at all
+        "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n",
+        "  \n<?xml version='1.0'?><a/>",               // blanks before the declaration
+        "\xEF\xBB\xBF<a>1</a>",                        // a byte-order mark
+        "<!-- c --><a><!--c--></a>\n<!-- last -->",
+        "<a>t<?pi x?>u</a>",
+        "<a>&amp;&lt;&#x41;&#66;</a>",
+        "<!DOCTYPE a SYSTEM \"a.dtd\">\n<a>1</a>",
+        "<!DOCTYPE a [<!ELEMENT a (#PCDATA)>]><a>1</a>",
+        "<!DOCTYPE a [<!ENTITY e 'x'>]><a>&e;&e;</a>",  // declared entities stay as written
+        "<!DOCTYPE a [<!ENTITY e '<b>q</b>'>]><a>&e;</a>",
+        "<表 名='値'>道路 台帳</表>",                  // 表 ends in 0x5C
+        "<a>\xED\x40\x87\x90 \x81</a>",                // NEC and IBM duplicates and a lone lead byte kept
+        "<n:a xmlns:n='u'><n:b/></n:a>",
+        "x<a/>",                                       // failures
+        "<a><b></a>",
+        "<a>",
+    };
+    for (const char* text : texts) EXPECT_EQ(ReadOurs(folder.path(), text), ReadBoosts(text)) << text;
+    // Past libxml2's default limits of depth and of text and value length.
+    std::string deep;
+    for (int i = 0; i < 300; ++i) deep += "<a>";
+    for (int i = 0; i < 300; ++i) deep += "</a>";
+    const std::string longText(10'500'000, 'y');
+    for (const std::string& text : {deep, "<a k='" + longText + "'>" + longText + "</a>",
+                                    "<a><![CDATA[" + longText + "]]></a>"})
+        EXPECT_TRUE(ReadOurs(folder.path(), text) == ReadBoosts(text)) << text.substr(0, 40);
+}
+
+TEST(XmlDocument, NestingPastTheBoundIsRefusedAndKeepsTheTree) {
+    platform::files::TestFolder folder("zuxmldeep");
+    const std::string path = folder.path() + "/deep.xml";
+    const auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "<a>";
+        for (int i = 0; i < depth; ++i) text += "</a>";
+        return text;
+    };
+    WriteBytes(path, nested(2048));
+    CZuXmlDocument doc;
+    ASSERT_EQ(doc.LoadXml(path.c_str(), 1), 1);
+    EXPECT_EQ(doc.SaveXml(path.c_str(), 0), 1);
+    // Deep enough that writing such a tree by recursion would overflow the stack.
+    WriteBytes(path, nested(200'000));
+    doc.SetValue("stale", "x");
+    DebugCapture capture;
+    EXPECT_EQ(doc.LoadXml(path.c_str(), 1), 0);
+    EXPECT_STREQ(doc.GetNode("stale").GetValue(), "x");
+    EXPECT_NE(capture.text.find("nested too deep"), std::string::npos) << capture.text;
+}
+
+TEST(XmlDocument, EntitiesFromOutsideAreNeverRead) {
+    platform::files::TestFolder folder("zuxmlouter");
+    WriteBytes(folder.path() + "/secret.txt", "SECRET");
+    for (const std::string& uri : {std::string("secret.txt"), folder.path() + "/secret.txt"}) {
+        const std::string tree = ReadOurs(folder.path(), "<!DOCTYPE a [<!ENTITY e SYSTEM '" + uri + "'>]><a>&e;</a>");
+        EXPECT_EQ(tree.find("SECRET"), std::string::npos) << tree;
+    }
+}
+
+TEST(XmlDocument, ReadsWhatBoostsReaderGotWrongAsXmlHasIt) {
+    platform::files::TestFolder folder("zuxmlstrict");
+    const struct {
+        const char* text;
+        const char* tree;  // Boost's reader gave: ...
+    } cases[] = {
+        {"<a><b></c></a>", "failed"},             // {a={b={}}}: end tags unchecked
+        {"<a>&nbsp;</a>", "failed"},              // {a={&nbsp;}}
+        {"<a k='1' k='2'/>", "failed"},           // both attributes
+        {"<a>&#12354;</a>", "{a={あ}}"},          // the UTF-8 bytes of the character
+        {"<a>&#32;&#32;</a>", "{a={}}"},          // {a={ }}: a referenced blank at the start stayed
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadOurs(folder.path(), c.text), c.tree) << c.text;
+}
+
+TEST(XmlDocument, ReferencesWithoutACp932FormAreReportedInBothReadings) {
+    platform::files::TestFolder folder("zuxmlref");
+    const std::string path = folder.path() + "/ref.xml";
+    for (const char* encoding : {"UTF-8", "Shift_JIS"}) {
+        WriteBytes(path, std::string("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>\n<a>&#x4EEC;&#x6211;</a>\n");
+        DebugCapture capture;
+        CZuXmlDocument doc;
+        ASSERT_EQ(doc.LoadXml(path.c_str()), 1) << encoding;
+        EXPECT_STREQ(doc.GetNode("a").GetValue(), "?我") << encoding;
+        EXPECT_NE(capture.text.find("Shift_JISにない文字"), std::string::npos) << encoding << capture.text;
+    }
+}
+
+TEST(XmlDocument, WrittenDocumentsOfEveryShapeReadBackTheSame) {
+    platform::files::TestFolder folder("zuxmlshapes");
+    const std::string path = folder.path() + "/shape.xml";
+    CZuXmlDocument empty;
+    CZuXmlDocument two;
+    two.AddChildNode("First").SetAttr("k", "行1\n行2\t終");
+    two.AddChildNode("Second").SetValue("a<b>&\"'");
+    CZuXmlNode nested = two.AddChildNode("Second.表");
+    nested.SetValue("ソ");
+    nested.AddChildNode("<xmlcomment>").SetValue(" note ");
+    for (CZuXmlDocument* doc : {&empty, &two}) {
+        for (int mode : {0, 1}) {
+            ASSERT_EQ(doc->SaveXml(path.c_str(), mode), 1);
+            CZuXmlDocument back;
+            back.SetValue("stale", "x");
+            ASSERT_EQ(back.LoadXml(path.c_str()), 1) << mode << ReadBytes(path);
+            EXPECT_EQ(Dump(back), Dump(*doc)) << mode << ReadBytes(path);
+        }
+    }
+}
+
+}  // namespace
