@@ -265,6 +265,11 @@ struct TreeBuilder {
     const xmlNode* earlyFor = nullptr;
     bool overBudget = false;
     int entityDepth = 0;
+    // The copy descends by recursion; libxml2 bounds the depth only without the large-text
+    // option, so the copy bounds it itself, far beyond any real document.
+    static constexpr int kMaxDepth = 2048;
+    int depth = 0;
+    bool tooDeep = false;
     std::unordered_map<const xmlChar*, Named> names;  // libxml2 interns names
 
     // CP932 of the document's UTF-8; a character without a form becomes "?", and the
@@ -386,6 +391,16 @@ struct TreeBuilder {
     }
 
     void AddElement(Node* parent, xmlNode* element) {
+        if (depth >= kMaxDepth) {
+            tooDeep = overBudget = true;
+            return;
+        }
+        ++depth;
+        AddElementAtDepth(parent, element);
+        --depth;
+    }
+
+    void AddElementAtDepth(Node* parent, xmlNode* element) {
         if (element == earlyFor) {
             // The rest of the document element, copied during the parse so far.
             parent->Append(early);
@@ -625,7 +640,10 @@ bool Document::Parse(int (*read)(void*, char*, int), void* source, std::size_t s
         keepsUndefinedCodes_ = state.cp932 || DecodesAsCp932(*context);
         builder.freeCopied = context->dictNames != 0 && doc->dict != nullptr;
         builder.AddChildren(root_, doc->children);
-        if (builder.overBudget) {
+        if (builder.tooDeep) {
+            ok = false;
+            error_ = ParseError{"the document is nested too deeply", 0, 0};
+        } else if (builder.overBudget) {
             ok = false;
             error_ = ParseError{"entity expansion exceeds the limit", 0, 0};
         } else if (!DocumentElement()) {

@@ -384,6 +384,27 @@ void Dump(const Node& node, int depth, std::string& out) {
 // The document element's children are copied while the parse goes on (those ended so
 // far, at the end of each): the tree is the one a copy after the whole parse gives, as a
 // recovering load still makes it.
+// With large texts allowed libxml2 bounds no depth; the copy into the document does, so a
+// file of a few hundred kilobytes cannot exhaust the stack, and a deep but real one loads.
+TEST(XmlSafety, NestingIsBoundedWithLargeTextsToo) {
+    const auto nested = [](int depth) {
+        std::string xml;
+        for (int i = 0; i < depth; ++i) xml += "<a>";
+        xml += "x";
+        for (int i = 0; i < depth; ++i) xml += "</a>";
+        return xml;
+    };
+    LoadOptions large;
+    large.largeTexts = true;
+    Document doc;
+    ASSERT_TRUE(doc.LoadFromMemory(nested(2000), large)) << doc.LastError().reason;
+    EXPECT_EQ(doc.DocumentElement()->NodeName(), "a");
+    EXPECT_FALSE(doc.LoadFromMemory(nested(200000), large));
+    EXPECT_EQ(doc.LastError().reason, "the document is nested too deeply");
+    EXPECT_EQ(doc.DocumentElement(), nullptr);
+    EXPECT_FALSE(doc.LoadFromMemory(nested(200000)));
+}
+
 TEST(XmlLoad, CopyingDuringTheParseGivesTheTreeOfACopyAfterIt) {
     const std::string dtd = "<!DOCTYPE 写真 [<!ENTITY t \"文&#x3000;字\"><!ENTITY e \"<b>部</b> \">]>";
     const std::string documents[] = {
