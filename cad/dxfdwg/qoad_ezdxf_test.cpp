@@ -357,8 +357,10 @@ TEST(QoadEzdxf, PlacedBlocksLandWhereEzdxfPutsThem) {
     Placed placed;
     EntityGroup* model = qoadReadStartEntity(control);
     QoadRecord r;
+    // A dimension's block too: it lies in world coordinates, moved to the dimension's
+    // insertion point in its own plane.
     while (qoadReadNextEntity(model, &r) == 0)
-        if (r.head.type == kDxfInsert) WalkPlaced(control, r, placed);
+        if (r.head.type == kDxfInsert || r.head.type == kDxfDimension) WalkPlaced(control, r, placed);
     qoadDestroyCtrlHandle(control);
     ASSERT_EQ(placed.kinds, kinds);
     std::size_t ellipse = 0;

@@ -320,12 +320,15 @@ EntityGroup* qoadReadStartBlock(QoadCtrl* control, const QoadRecord* reference) 
     double m[16], extrusion[3];
     std::memcpy(extrusion, reference->head.extrusion, sizeof extrusion);
     qoadGetUnitVector(extrusion, m);
-    std::memcpy(entry.matrix, m, sizeof m);
     if (reference->head.type == kDxfInsert) {
+        std::memcpy(entry.matrix, m, sizeof m);
         entry.rotation = reference->insert.rotation;
         std::memcpy(entry.scale, reference->insert.scale, sizeof entry.scale);
         std::memcpy(entry.translation, reference->insert.insertion, sizeof entry.translation);
     } else {
+        // A dimension's block already lies in world coordinates: it is only moved, by the
+        // insertion point taken out of the dimension's plane once (the entry's matrix
+        // stays the identity, or the plane would be applied a second time).
         double p[3];
         std::memcpy(p, reference->dimension.insertion, sizeof p);
         qoadTransform(p, m);

@@ -201,6 +201,20 @@ bool DataObject::SetClipboard(platform::ui::Clipboard* target) const {
     return any;
 }
 
+bool DataObject::SetClipboardDelayed(std::shared_ptr<const DataObject> data, platform::ui::Clipboard* target) {
+    if (!target) target = platform::ui::GetClipboard();
+    if (!data || !target || target == data.get()) return false;
+    std::vector<std::string> mimes;
+    for (CLIPFORMAT cf : data->Formats())
+        if (std::string mime = FormatMime(cf); !mime.empty()) mimes.push_back(std::move(mime));
+    return !mimes.empty() && target->SetDelayed(std::move(data), mimes);
+}
+
+bool DataObject::IsClipboardOwner(const platform::ui::Clipboard* target) const {
+    if (!target) target = platform::ui::GetClipboard();
+    return target && target->IsDelayedOwner(this);
+}
+
 bool DataObject::GetImage(platform::ui::ClipboardImage*) const {
     return false;
 }

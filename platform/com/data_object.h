@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,12 @@ public:
     // Puts every format offered on the clipboard (null: the process's), rendering the
     // delayed ones; false when nothing could be put.
     bool SetClipboard(platform::ui::Clipboard* target = nullptr) const;
+    // Offers every format on the clipboard (null: the process's) for delayed rendering:
+    // the clipboard keeps the data object and renders a format through it only when a
+    // reader asks for it. False when nothing could be offered.
+    static bool SetClipboardDelayed(std::shared_ptr<const DataObject> data, platform::ui::Clipboard* target = nullptr);
+    // Whether the clipboard (null: the process's) still holds what this offered delayed.
+    bool IsClipboardOwner(const platform::ui::Clipboard* target = nullptr) const;
 
     // platform::ui::Clipboard, by MIME type.
     bool GetImage(platform::ui::ClipboardImage* out) const override;

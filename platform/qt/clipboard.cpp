@@ -4,9 +4,13 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QHash>
 #include <QMimeData>
+#include <QStringList>
+#include <QVariant>
 
 #include <cstring>
+#include <memory>
 
 #include "platform/ui/clipboard.h"
 
@@ -29,8 +33,73 @@ QMimeData* NewData(QClipboard* clipboard, bool keepOthers) {
     return data;
 }
 
+// What a delayed source offers: Qt asks retrieveData for a format only when a reader
+// (this process or another, through the window system) wants it, and deletes the data,
+// and with it the source, when the clipboard is given something else. Each format is
+// rendered once.
+class DelayedMimeData : public QMimeData {
+public:
+    DelayedMimeData(std::shared_ptr<const platform::ui::Clipboard> source, const std::vector<std::string>& formats)
+        : source_(std::move(source)) {
+        for (const std::string& f : formats)
+            if (!f.empty()) formats_.append(QString::fromLatin1(f.data(), static_cast<qsizetype>(f.size())));
+        formats_.removeDuplicates();
+    }
+    QStringList formats() const override { return formats_; }
+    bool hasFormat(const QString& mime) const override { return formats_.contains(mime); }
+    const platform::ui::Clipboard* Source() const { return source_.get(); }
+    // Every format rendered into a plain data set, for a clipboard that lets the source go.
+    QMimeData* Rendered() const {
+        auto* data = new QMimeData;
+        for (const QString& f : formats_) {
+            const QVariant bytes = retrieveData(f, QMetaType(QMetaType::QByteArray));
+            if (bytes.isValid()) data->setData(f, bytes.toByteArray());
+        }
+        return data;
+    }
+
+protected:
+    QVariant retrieveData(const QString& mime, QMetaType) const override {
+        if (!formats_.contains(mime)) return {};
+        if (const auto done = rendered_.constFind(mime); done != rendered_.constEnd()) return done.value();
+        QVariant value;
+        std::string bytes;
+        if (source_ && source_->GetData(mime.toStdString(), &bytes))
+            value = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        rendered_.insert(mime, value);
+        return value;
+    }
+
+private:
+    std::shared_ptr<const platform::ui::Clipboard> source_;
+    QStringList formats_;
+    mutable QHash<QString, QVariant> rendered_;
+};
+
 class QtClipboard : public platform::ui::Clipboard {
 public:
+    bool SetDelayed(std::shared_ptr<const platform::ui::Clipboard> source,
+                    const std::vector<std::string>& formats) override {
+        QClipboard* clipboard = System();
+        if (clipboard == nullptr || !source || formats.empty()) return false;
+        clipboard->setMimeData(new DelayedMimeData(std::move(source), formats));
+        return true;
+    }
+
+    bool IsDelayedOwner(const platform::ui::Clipboard* source) const override {
+        QClipboard* clipboard = System();
+        const auto* data = clipboard != nullptr ? dynamic_cast<const DelayedMimeData*>(clipboard->mimeData()) : nullptr;
+        return source != nullptr && data != nullptr && data->Source() == source;
+    }
+
+    bool FlushDelayed() override {
+        QClipboard* clipboard = System();
+        const auto* data = clipboard != nullptr ? dynamic_cast<const DelayedMimeData*>(clipboard->mimeData()) : nullptr;
+        if (data == nullptr) return false;
+        clipboard->setMimeData(data->Rendered());
+        return true;
+    }
+
     bool GetImage(ClipboardImage* out) const override {
         QClipboard* clipboard = System();
         const QMimeData* data = clipboard != nullptr ? clipboard->mimeData() : nullptr;

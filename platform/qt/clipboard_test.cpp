@@ -7,6 +7,10 @@
 #include <QImage>
 #include <QMimeData>
 
+#include <map>
+#include <memory>
+#include <string>
+
 #include "platform/ui/clipboard.h"
 
 namespace {
@@ -61,6 +65,56 @@ TEST_F(QtClipboardTest, FormatsAreReplacedUnlessTheOthersAreKept) {
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
     EXPECT_FALSE(clipboard->SetImage(ui::ClipboardImage{2, 2, {0xFF000000u}}, false))
         << "too few pixels";
+}
+
+// A source that counts what it is asked to render.
+class CountingSource : public ui::Clipboard {
+public:
+    bool GetImage(ui::ClipboardImage*) const override { return false; }
+    bool GetData(const std::string& format, std::string* out) const override {
+        if (format == "image/x-broken") return false;
+        if (out == nullptr) return true;
+        ++asked[format];
+        *out = "bytes of " + format;
+        return true;
+    }
+    bool SetImage(const ui::ClipboardImage&, bool) override { return false; }
+    bool SetData(const std::string&, const std::string&, bool) override { return false; }
+    mutable std::map<std::string, int> asked;
+};
+
+// Qt asks the source for a format only when a reader wants it, once; a flush puts the
+// bytes in its place and lets the source go, and so does anything else put there.
+TEST_F(QtClipboardTest, ADelayedSourceRendersAFormatOnlyWhenItIsRead) {
+    ui::Clipboard* clipboard = ui::GetClipboard();
+    auto source = std::make_shared<CountingSource>();
+    const std::weak_ptr<CountingSource> watched = source;
+    const CountingSource* counts = source.get();
+    ASSERT_TRUE(clipboard->SetDelayed(source, {"image/x-emf", "image/bmp", "image/x-broken"}));
+    source.reset();
+    EXPECT_TRUE(clipboard->IsDelayedOwner(counts));
+    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(offered, nullptr);
+    EXPECT_EQ(offered->formats(), (QStringList{"image/x-emf", "image/bmp", "image/x-broken"}));
+    EXPECT_TRUE(counts->asked.empty());
+    EXPECT_EQ(offered->data("image/bmp"), QByteArray("bytes of image/bmp"));
+    EXPECT_EQ(offered->data("image/bmp"), QByteArray("bytes of image/bmp"));
+    EXPECT_EQ(counts->asked, (std::map<std::string, int>{{"image/bmp", 1}}));
+    EXPECT_TRUE(offered->data("image/x-broken").isEmpty());
+
+    ASSERT_TRUE(clipboard->FlushDelayed());
+    EXPECT_TRUE(watched.expired());
+    EXPECT_FALSE(clipboard->FlushDelayed());  // nothing delayed is left
+    std::string bytes;
+    ASSERT_TRUE(clipboard->GetData("image/x-emf", &bytes));
+    EXPECT_EQ(bytes, "bytes of image/x-emf");
+
+    // Putting something else lets a delayed source go unasked.
+    auto other = std::make_shared<CountingSource>();
+    const std::weak_ptr<CountingSource> gone = other;
+    ASSERT_TRUE(clipboard->SetDelayed(std::move(other), {"text/plain"}));
+    QGuiApplication::clipboard()->setText("replaced");
+    EXPECT_TRUE(gone.expired());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "platform/text/codepage.h"
 
+#include <iconv.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "platform/text/text.h"
@@ -39,6 +42,45 @@ long NextUtf8(std::string_view s, std::size_t* i) {
     return value;
 }
 
+// The double-byte code pages of Chinese and Korean Windows, through iconv's tables.
+const char* IconvName(int codePage) {
+    switch (codePage) {
+        case 936: return "CP936";
+        case 949: return "CP949";
+        case 950: return "CP950";
+        case 1361: return "JOHAB";
+        default: return nullptr;
+    }
+}
+
+bool DecodeWithIconv(const char* name, std::string_view bytes, bool strict, std::u16string* out) {
+    iconv_t cd = iconv_open("UTF-16LE", name);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    bool ok = true;
+    while (inLeft > 0) {
+        char unit[8];
+        char* to = unit;
+        std::size_t toLeft = sizeof unit;
+        const std::size_t r = iconv(cd, &in, &inLeft, &to, &toLeft);
+        for (char* p = unit; p + 1 < to; p += 2)
+            out->push_back(static_cast<char16_t>(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8));
+        if (r != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+        // An undefined or cut-off sequence: one byte of it becomes the replacement character.
+        if (strict) {
+            ok = false;
+            break;
+        }
+        out->push_back(u'\xFFFD');
+        ++in;
+        --inLeft;
+    }
+    iconv_close(cd);
+    if (!ok) out->clear();
+    return ok;
+}
+
 }  // namespace
 
 bool DecodeCodePage(int codePage, std::string_view bytes, bool strict, std::u16string* out) {
@@ -73,7 +115,9 @@ bool DecodeCodePage(int codePage, std::string_view bytes, bool strict, std::u16s
             }
             return true;
         }
-        default: return false;
+        default:
+            if (const char* name = IconvName(codePage)) return DecodeWithIconv(name, bytes, strict, out);
+            return false;
     }
 }
 

@@ -1,6 +1,7 @@
 // Other code pages than CP932, as Windows' MultiByteToWideChar converts them: code page
 // 1252 (Windows keeps its five unassigned bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D as the
-// C1 controls of the same value, where iconv refuses them), UTF-8 and 932.
+// C1 controls of the same value, where iconv refuses them), UTF-8 and 932, and the
+// Chinese and Korean double-byte code pages 936, 949, 950 and 1361.
 #pragma once
 
 #include <cstddef>

@@ -40,4 +40,28 @@ TEST(CodePages, StrictUtf8RefusesIllFormedBytesAndLengthsFollowWindows) {
     EXPECT_EQ(out[0], u'\u4E9C');
 }
 
+TEST(CodePages, ChineseAndKoreanDoubleByteCodePages) {
+    struct Case {
+        int page;
+        const char* bytes;
+        std::u16string wide;
+    } cases[] = {
+        {936, "\xD6\xD0" "a", u"\u4E2D" u"a"},  // GBK
+        {950, "\xA4\xA4", u"\u4E2D"},    // Big5
+        {949, "\xB0\xA1", u"\uAC00"},    // Unified Hangul
+        {1361, "\x88\x61", u"\uAC00"},   // Johab
+    };
+    for (const Case& c : cases) {
+        std::u16string out;
+        ASSERT_TRUE(platform::text::DecodeCodePage(c.page, c.bytes, true, &out)) << c.page;
+        EXPECT_EQ(out, c.wide) << c.page;
+    }
+    // A lead byte without its trail: refused when strict, the replacement character otherwise.
+    std::u16string out;
+    EXPECT_FALSE(platform::text::DecodeCodePage(950, "a\xA4", true, &out));
+    EXPECT_TRUE(out.empty());
+    ASSERT_TRUE(platform::text::DecodeCodePage(950, "a\xA4", false, &out));
+    EXPECT_EQ(out, u"a\uFFFD");
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -38,6 +39,18 @@ public:
     // when nothing could be put.
     virtual bool SetImage(const ClipboardImage& image, bool keepOthers) = 0;
     virtual bool SetData(const std::string& format, const std::string& bytes, bool keepOthers) = 0;
+
+    // Offers the formats of the source (its MIME types) for delayed rendering: the
+    // clipboard keeps the source and asks it for a format only when a reader wants that
+    // format, once; the source goes when something else is put. Replaces what the
+    // clipboard held. This base renders every format now and puts the bytes; false when
+    // nothing could be put.
+    virtual bool SetDelayed(std::shared_ptr<const Clipboard> source, const std::vector<std::string>& formats);
+    // Whether the clipboard still holds what that source offered.
+    virtual bool IsDelayedOwner(const Clipboard* source) const;
+    // Renders every format a delayed source still offers, keeps the bytes and lets the
+    // source go; true when the clipboard held a source.
+    virtual bool FlushDelayed();
 };
 
 // Installs the clipboard of the process (not owned); null: none. Returns the previous one.
@@ -58,11 +71,22 @@ public:
     bool GetData(const std::string& format, std::string* out) const override;
     bool SetImage(const ClipboardImage& image, bool keepOthers) override;
     bool SetData(const std::string& format, const std::string& bytes, bool keepOthers) override;
+    bool SetDelayed(std::shared_ptr<const Clipboard> source, const std::vector<std::string>& formats) override;
+    bool IsDelayedOwner(const Clipboard* source) const override;
+    bool FlushDelayed() override;
+    // How many times a delayed source was asked for a format.
+    int DelayedRenders() const { return renders_; }
 
 private:
+    // The formats still to be rendered by the source, rendered one at a time as asked.
+    // The lock is not held while the source renders, which may read the clipboard.
+    bool RenderDelayed(const std::string& format) const;
     mutable std::mutex mutex_;
     std::optional<ClipboardImage> image_;
-    std::map<std::string, std::string> formats_;
+    mutable std::map<std::string, std::string> formats_;
+    mutable std::shared_ptr<const Clipboard> delayed_;
+    mutable std::vector<std::string> pending_;
+    mutable int renders_ = 0;
     Clipboard* previous_;
 };
 

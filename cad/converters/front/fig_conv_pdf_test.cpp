@@ -179,6 +179,7 @@ TEST_F(PdfSave, TheViewerOptionsAreInTheFile) {
     EXPECT_NE(json.find("\"/OpenAction\": ["), std::string::npos);
     EXPECT_NE(json.find("\"/XYZ\""), std::string::npos);
     EXPECT_NE(json.find("\"/PageMode\": \"/UseThumbs\""), std::string::npos);
+    EXPECT_NE(json.find("\"/Thumb\": \""), std::string::npos);  // the page's thumbnail, embedded
     // The drawing was fitted to A4 before the writer ran: the page is A4, upright (the
     // landscape page turned).
     EXPECT_NE(json.find("\"/Rotate\": 90"), std::string::npos);

@@ -16,7 +16,6 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_proc_ctrl.h"
-#include "cad/kernel/edit/qo_union_proc.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -31,8 +30,6 @@ namespace {
 using jww::IsLeadByte;
 
 constexpr char kEsc = 0x1B;
-constexpr char kUnionPrefix[] = "BaseModule::Union::";
-constexpr char kGroupPrefix[] = "BaseModule::Group::";
 
 // The byte position of the first c at a character boundary, or npos.
 std::size_t FindChar(const std::string& s, char c, std::size_t from = 0) {
@@ -45,23 +42,6 @@ std::size_t FindChar(const std::string& s, char c, std::size_t from = 0) {
         ++i;
     }
     return std::string::npos;
-}
-
-// ---- Unions ----
-
-struct Collected {
-    std::vector<std::uint32_t> numbers;
-};
-
-int CollectUnion(std::uint32_t, CQoDtbRecord* rec, long data) {
-    if (rec->GetEtype() == kEtypeNode && rec->IsNodeTypeUni() != 0)
-        reinterpret_cast<Collected*>(data)->numbers.push_back(rec->GetElemNo());
-    return 0;
-}
-
-int CollectChild(std::uint32_t, CQoDtbRecord* rec, long data) {
-    reinterpret_cast<Collected*>(data)->numbers.push_back(rec->GetElemNo());
-    return 0;
 }
 
 // ---- The element pass ----
@@ -199,48 +179,7 @@ bool ScaledPair(std::int64_t a, std::int64_t m, std::int64_t b, std::int64_t n, 
 }  // namespace
 
 int UpdateUnionToGroup(CQoDtbCtrl* ctrl, int dtbNo) {
-    if (ctrl == nullptr || ctrl->GetPtr(dtbNo) == nullptr) return 0;
-    Collected unions;
-    ctrl->LoopRead(dtbNo, kLoopFullRead, &CollectUnion, reinterpret_cast<long>(&unions));
-    for (const std::uint32_t n : unions.numbers) {
-        CQoDtbRecord node(0u);
-        if (ctrl->Read(dtbNo, n, &node) < 0) continue;
-        const _UnionExAttr* lent = CQoUnionProc::GetExAttr(&node);
-        const _UnionExAttr u = lent != nullptr ? *lent : _UnionExAttr{10, -1, -1, -1, -1, {}};
-        Collected children;
-        node.LoopChildLink(kLoopDescend, &CollectChild, reinterpret_cast<long>(&children));
-        for (const std::uint32_t c : children.numbers) {
-            CQoDtbRecord child(0u);
-            if (ctrl->Read(dtbNo, c, &child) < 0) continue;
-            bool changed = false;
-            if (LinAttr* a = child.RefLineAttr(); a != nullptr) {
-                if (u.Pen >= 0) a->Pen = static_cast<std::uint8_t>(u.Pen);
-                if (u.ColorNo >= 0) a->ColorNo = static_cast<std::uint16_t>(u.ColorNo);
-                if (u.LineStyle >= 0) a->Style = static_cast<std::uint8_t>(u.LineStyle);
-                changed = true;
-            } else if (PntAttr* p = child.RefPointAttr(); p != nullptr) {
-                if (u.Pen >= 0) p->Pen = static_cast<std::uint8_t>(u.Pen);
-                if (u.ColorNo >= 0) p->ColorNo = static_cast<std::uint16_t>(u.ColorNo);
-                changed = true;
-            } else if (child.GetEtype() == kEtypeChar) {
-                DtbRecChar* ch = child.RefDtbRecChar();
-                ChrInfo info = ch->Info;
-                if (u.Pen >= 0) info.Attr.Pen = static_cast<std::uint8_t>(u.Pen);
-                if (u.ColorNo >= 0) info.Attr.ColorNo = static_cast<std::uint16_t>(u.ColorNo);
-                if (u.FontStyle >= 0) info.Attr.FontNo = static_cast<std::uint8_t>(u.FontStyle);
-                ch->Info = info;
-                changed = true;
-            }
-            if (changed) ctrl->Update(child);
-        }
-        std::string name = node.GetDtNode() != nullptr ? node.GetDtNode() : "";
-        if (name.compare(0, sizeof kUnionPrefix - 1, kUnionPrefix) == 0) name = name.substr(sizeof kUnionPrefix - 1);
-        node.ClearExAttr();
-        node.ConditionOFF(kElemEntityProc);
-        node.SetDtNode((kGroupPrefix + name).c_str());
-        ctrl->Update(node);
-    }
-    return 1;
+    return ctrl != nullptr ? ctrl->UpdateUnionToGroup(dtbNo) : 0;
 }
 
 int JwwPrepareElements(CQoFig* copy, int dtbNo) {

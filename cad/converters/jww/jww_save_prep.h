@@ -12,8 +12,9 @@ class CQoDtbCtrl;
 class CQoFig;
 class CQoTranslateLayerGroup;
 
-// Unions of the database become groups: their nodes are renamed to group nodes and the
-// pen, colour and line style they lend go to their children. 1, or 0 without a database.
+// Unions of the database become groups through the kernel's CQoDtbCtrl::UpdateUnionToGroup:
+// their nodes are renamed to group nodes and the layer, pen and colour they lend go to
+// their children. 1, or 0 without a database.
 int UpdateUnionToGroup(CQoDtbCtrl* ctrl, int dtbNo);
 
 // The element pass on database dtbNo of the copy: filled elements with a pattern become

@@ -267,7 +267,9 @@ int CQoWendle::EmbedFigureFiles() {
         return 0;
     }
     CStringArray linked;
-    if (EmbedLinkFile != 0 && m_pWorkFig->GetLinkedFiles(0, linked) > 0) {
+    // The kernel's list answers -1 whatever it holds: what counts is the list.
+    if (EmbedLinkFile != 0) m_pWorkFig->GetLinkedFiles(0, linked);
+    if (linked.GetSize() > 0) {
         SetAttachBaseFolder(CQoPathString(figPath).GetDir(1));
         const std::string attachText = wendle::LoadText(7012);
         for (INT_PTR i = 0; i < linked.GetSize(); ++i) {

@@ -173,4 +173,39 @@ TEST(WendleImage, TheDrawingFileIsAttached) {
     EXPECT_TRUE(told);
 }
 
+// With EmbedLinkFile the files the drawing links go with it: an SXF drawing's attribute
+// file, named by its place beside the drawing and described by its kind.
+TEST(WendleImage, TheFilesTheDrawingLinksAreAttachedWithIt) {
+    for (const int linkedToo : {0, 1}) {
+        SCOPED_TRACE(linkedToo);
+        Writer w;
+        Figure f;
+        f.Line({0, 0}, {10, 10});
+        const std::string drawing = w.folder.path() + "/plan.sfc";
+        std::ofstream(drawing) << "drawing bytes";
+        std::ofstream(w.folder.path() + "/plan.SAF") << "attribute bytes";
+        f.fig.SetPathName(drawing.c_str());
+        w.pdf.EmbedFigFile = 1;
+        w.pdf.EmbedLinkFile = linkedToo;
+        const std::string out = w.Save(f, "linked.pdf");
+        const std::string list = Shell("pdfdetach -list '" + out + "' 2>/dev/null");
+        EXPECT_TRUE(Contains(list, linkedToo ? "2 embedded files" : "1 embedded files")) << list;
+        // pdfdetach lists the names in the order of the name tree.
+        EXPECT_TRUE(Contains(list, ": plan.sfc\n")) << list;
+        EXPECT_EQ(Contains(list, ": plan.SAF\n"), linkedToo == 1) << list;
+        EXPECT_EQ(w.pdf.EmbedFailed, 0);
+        if (!linkedToo) continue;
+        const std::string dir = w.folder.path() + "/out";
+        fs::create_directories(dir);
+        Shell("pdfdetach -saveall -o '" + dir + "' '" + out + "' 2>/dev/null");
+        EXPECT_EQ(ReadAll(dir + "/plan.SAF"), "attribute bytes");
+        // Its kind describes it, and the log names it with its kind.
+        EXPECT_TRUE(Contains(Qdf(out), "/Desc")) << "no description";
+        bool told = false;
+        for (const std::string& line : w.sync.lines)
+            told = told || (Contains(line, "0:SXF属性") && Contains(line, w.folder.path() + "/plan.SAF"));
+        EXPECT_TRUE(told);
+    }
+}
+
 }  // namespace

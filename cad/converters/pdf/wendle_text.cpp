@@ -7,6 +7,7 @@
 #include <hpdf_conf.h>
 #include <hpdf_utils.h>
 #include <string>
+#include <vector>
 
 #include "cad/converters/pdf/font_face_to_path.h"
 #include "cad/converters/pdf/hpdf_raw.h"
@@ -388,9 +389,14 @@ int CQoWendle::DrawText(CQoDtbRecord* record, int /*scaled*/) {
             if (v != 0.0) f = std::min(f, kMaxFontSize / v);
     }
 
+    // A detailed layout keeps the runs it is made of: each is drawn on its own, where the
+    // kernel placed it, so that the letters stand as the drawing shows them.
+    const bool detailed = style != nullptr && (DispTextDetail != 0 || vectorMode);
+    if (detailed) style->SetDetailed(1);
     CQoRecVFont layout(styles);
     double L = 0.0;
-    if (layout.MakeData(&pos, &info, text.c_str(), 0.0, 1, 0) != 0) {
+    const bool laidOut = layout.MakeData(&pos, &info, text.c_str(), 0.0, detailed ? 0 : 1, 0) != 0;
+    if (laidOut) {
         DRect area{};
         double angle = 0.0;
         if (layout.GetArea(&area, &angle) != 0) {
@@ -405,6 +411,48 @@ int CQoWendle::DrawText(CQoDtbRecord* record, int /*scaled*/) {
             record->SetDtChar(&pos, &info, styleNo);
             L = w;
         }
+    }
+
+    // The lines to draw: the layout's runs when it is detailed, else the whole text.
+    struct TextLine {
+        std::string text;
+        DPoint at;
+        double length, height, width, space;
+        int chars;
+        bool unicode;  // a run of UTF-16 characters, its text their "\U+" escapes
+        std::u16string wide;
+    };
+    std::vector<TextLine> lines;
+    if (detailed && laidOut) {
+        for (int i = 0; i < layout.GetVlCount(); ++i) {
+            CQoVFont::VlData run{};
+            if (layout.GetVlData(i, &run) == 0 || run.pText == nullptr || run.nUnits <= 0) continue;
+            TextLine line;
+            line.unicode = (run.Flags & CQoVFont::kRunWide) != 0;
+            if (line.unicode) {
+                const auto* units = reinterpret_cast<const unsigned char*>(run.pText);
+                for (int u = 0; u < run.nUnits; ++u) {
+                    line.wide.push_back(static_cast<char16_t>(units[2 * u] | units[2 * u + 1] << 8));
+                    char escape[16];
+                    std::snprintf(escape, sizeof escape, "\\U+%02X%02X", units[2 * u + 1], units[2 * u]);
+                    line.text += escape;
+                }
+            } else {
+                line.text.assign(run.pText, static_cast<std::size_t>(run.nUnits));
+            }
+            // The run's base line, from its lower left corner to the end of its ink.
+            line.at = run.ptInk[3];
+            line.length = std::hypot(run.ptInk[2].x - run.ptInk[3].x, run.ptInk[2].y - run.ptInk[3].y);
+            line.height = run.Height;
+            line.width = run.Width;
+            if (strokeFont && vectorMode && style->IsTwice() != 0 && !line.unicode) line.width = run.Width / run.nUnits;
+            if (run.Flags & 0x2000) line.width /= 2;
+            line.space = run.nChars > 1 ? run.Space : 0.0;
+            line.chars = run.nChars;
+            lines.push_back(std::move(line));
+        }
+    } else {
+        lines.push_back(TextLine{text, pos, L, info.Height, info.Width, info.Space, CharCount(text), false, {}});
     }
 
     BeginLayerContent(static_cast<int>(record->GetLayNo()));
@@ -422,58 +470,82 @@ int CQoWendle::DrawText(CQoDtbRecord* record, int /*scaled*/) {
     HPDF_Page_SetLineWidth(m_hPage, static_cast<HPDF_REAL>(b * f));
     HPDF_Page_GSave(m_hPage);
 
-    const bool outlines = bExpandTrueType != 0 && pdfTextAllowed && nExpandTrueType != 0 && !strokeFont;
-    bool useOutlines = outlines || vectorMode;
+    const double A = info.Slope;
+    const bool vertical = style != nullptr && (style->GetFaceName()[0] == '@' || style->IsVertical() != 0);
+    bool useOutlines = vectorMode;
     bool inText = false;
+    bool fontTaken = false;
     HPDF_Font font = nullptr;
-    int outFlag = 0;
-    if (!useOutlines) {
-        font = GetPdfFont(style, codePage, &outFlag);
-        HPDF_ResetError(m_hPdf);
-        if (font == nullptr) useOutlines = true;
-    }
-    if (!useOutlines) {
-        const bool fillStroke = outFlag == 0 && bold;
-        const bool slant = outFlag == 0 && style != nullptr && style->IsItalic() != 0;
-        HPDF_Page_BeginText(m_hPage);
-        inText = true;
-        const double size = info.Height * f;
-        HPDF_Page_SetFontAndSize(m_hPage, font, static_cast<HPDF_REAL>(size));
-        const int chars = CharCount(text);
-        if (info.Space > 0 && chars > 1) {
-            const double spacing = std::min(300.0, (style != nullptr && style->IsTwiceSpace() ? 1.5 : 0.9) * info.Space * f);
-            HPDF_Page_SetCharSpace(m_hPage, static_cast<HPDF_REAL>(spacing));
+    bool fillStroke = false, slant = false;
+    for (const TextLine& line : lines) {
+        // Once a line is drawn as outlines, so are the rest of the text.
+        if (!useOutlines && bExpandTrueType != 0 && pdfTextAllowed &&
+            (line.unicode || (nExpandTrueType != 0 && !strokeFont)))
+            useOutlines = true;
+        std::string shown = line.text;
+        bool outlineLine = useOutlines;
+        if (!outlineLine && line.unicode) {
+            // PDF text shows bytes of the code page: a character without them there is
+            // drawn as its outline, never as the letters of its escape.
+            const platform::text::EncodeResult bytes =
+                platform::text::FromUtf16(line.wide, platform::text::EncodeMode::Strict);
+            if (codePage == 932 && !bytes.usedDefault && !bytes.text.empty())
+                shown = bytes.text;
+            else
+                outlineLine = true;
         }
-        double x = pos.x, y = pos.y;
-        const double A = info.Slope;
-        const bool vertical = style != nullptr && (style->GetFaceName()[0] == '@' || style->IsVertical() != 0);
-        if (vertical) {
-            if (style->IsItalic() != 0) {
-                x -= 0.1 * info.Width * std::cos(Rad(A));
-                y += 0.1 * info.Width * std::cos(Rad(A));
+        if (!outlineLine && !fontTaken) {
+            fontTaken = true;
+            int outFlag = 0;
+            font = GetPdfFont(style, codePage, &outFlag);
+            HPDF_ResetError(m_hPdf);
+            fillStroke = outFlag == 0 && bold;
+            slant = outFlag == 0 && style != nullptr && style->IsItalic() != 0;
+        }
+        if (!outlineLine && font == nullptr) useOutlines = outlineLine = true;
+        if (!outlineLine) {
+            if (!inText) HPDF_Page_BeginText(m_hPage);
+            inText = true;
+            HPDF_Page_SetFontAndSize(m_hPage, font, static_cast<HPDF_REAL>(line.height * f));
+            if (line.space > 0 && line.chars > 1) {
+                const double spacing =
+                    std::min(300.0, (style != nullptr && style->IsTwiceSpace() ? 1.5 : 0.9) * line.space * f);
+                HPDF_Page_SetCharSpace(m_hPage, static_cast<HPDF_REAL>(spacing));
             }
-        } else if (codePage == 932) {
-            x -= 0.12 * info.Height * std::sin(Rad(A));
-            y += 0.12 * info.Height * std::cos(Rad(A));
+            double x = line.at.x, y = line.at.y;
+            if (vertical) {
+                if (style->IsItalic() != 0) {
+                    x -= 0.1 * line.width * std::cos(Rad(A));
+                    y += 0.1 * line.width * std::cos(Rad(A));
+                }
+            } else if (codePage == 932) {
+                x -= 0.12 * line.height * std::sin(Rad(A));
+                y += 0.12 * line.height * std::cos(Rad(A));
+            }
+            const double tw = HPDF_Page_TextWidth(m_hPage, shown.c_str());
+            const double p = tw > 0 && line.length > 0 ? 0.99 * line.length * f / tw : 1.0;
+            const double A2 = slant ? A - 22.5 : A;
+            HPDF_Page_SetTextMatrix(m_hPage, static_cast<HPDF_REAL>(std::cos(Rad(A)) * p / f),
+                                    static_cast<HPDF_REAL>(std::sin(Rad(A)) * p / f),
+                                    static_cast<HPDF_REAL>(-std::sin(Rad(A2)) / f),
+                                    static_cast<HPDF_REAL>(std::cos(Rad(A2)) / f), static_cast<HPDF_REAL>(x),
+                                    static_cast<HPDF_REAL>(y));
+            if (fillStroke) {
+                HPDF_Page_SetTextRenderingMode(m_hPage, HPDF_FILL_THEN_STROKE);
+                HPDF_Page_SetLineWidth(m_hPage, static_cast<HPDF_REAL>(0.05 * line.height * f));
+            }
+            HPDF_Page_ShowText(m_hPage, shown.c_str());
+        } else {
+            if (inText) HPDF_Page_EndText(m_hPage);
+            inText = false;
+            ChrInfo plain = info;
+            plain.Height = line.height;
+            plain.Width = line.width;
+            plain.Space = line.space;
+            plain.LineSpace = 0;
+            plain.Attr.Hbase = plain.Attr.Vbase = 0;
+            DrawTextOutlines(line.at, plain, line.text);
         }
-        const double tw = HPDF_Page_TextWidth(m_hPage, text.c_str());
-        const double p = tw > 0 && L > 0 ? 0.99 * L * f / tw : 1.0;
-        const double A2 = slant ? A - 22.5 : A;
-        HPDF_Page_SetTextMatrix(m_hPage, static_cast<HPDF_REAL>(std::cos(Rad(A)) * p / f),
-                                static_cast<HPDF_REAL>(std::sin(Rad(A)) * p / f), static_cast<HPDF_REAL>(-std::sin(Rad(A2)) / f),
-                                static_cast<HPDF_REAL>(std::cos(Rad(A2)) / f), static_cast<HPDF_REAL>(x),
-                                static_cast<HPDF_REAL>(y));
-        if (fillStroke) {
-            HPDF_Page_SetTextRenderingMode(m_hPage, HPDF_FILL_THEN_STROKE);
-            HPDF_Page_SetLineWidth(m_hPage, static_cast<HPDF_REAL>(0.05 * info.Height * f));
-        }
-        HPDF_Page_ShowText(m_hPage, text.c_str());
-        HPDF_ResetError(m_hPdf);
-    } else {
-        ChrInfo plain = info;
-        plain.LineSpace = 0;
-        plain.Attr.Hbase = plain.Attr.Vbase = 0;
-        DrawTextOutlines(pos, plain, text);
         HPDF_ResetError(m_hPdf);
     }
     if (inText) HPDF_Page_EndText(m_hPage);

@@ -216,6 +216,40 @@ int Occurrences(const std::string& text, const std::string& part) {
     return n;
 }
 
+// With DispTextDetail every run of the kernel's layout is shown on its own, from where
+// the layout puts it: in a face of fixed pitch each letter is a run. Without, the whole
+// text is shown at once. Both read the same.
+TEST(WendleText, DetailedTextsShowEachRunWhereTheLayoutPutsIt) {
+    std::vector<std::vector<double>> starts;
+    for (const int detail : {0, 1}) {
+        SCOPED_TRACE(detail);
+        Writer w;
+        Figure f;
+        w.pdf.bExpandTrueType = 0;
+        w.pdf.DispTextDetail = detail;
+        f.Text("ABC", {10, 10}, 10, f.FontStyle("Courier New", false, false, 1252));
+        const std::string out = w.Save(f, "detail.pdf");
+        const std::string qdf = Qdf(out);
+        EXPECT_EQ(Occurrences(qdf, " Tj"), detail == 0 ? 1 : 3);
+        std::vector<double> xs;
+        for (std::size_t at = qdf.find(" Tm"); at != std::string::npos; at = qdf.find(" Tm", at + 1)) {
+            const std::size_t line = qdf.rfind('\n', at) + 1;
+            double a, b, c, d, x, y;
+            ASSERT_EQ(std::sscanf(qdf.c_str() + line, "%lf %lf %lf %lf %lf %lf", &a, &b, &c, &d, &x, &y), 6);
+            xs.push_back(x);
+        }
+        starts.push_back(xs);
+        EXPECT_TRUE(Contains(Shell("pdftotext '" + out + "' - 2>/dev/null"), "ABC"));
+    }
+    // The letters stand one after the other along the base line, the first where the whole
+    // text starts.
+    ASSERT_EQ(starts[0].size(), 1u);
+    ASSERT_EQ(starts[1].size(), 3u);
+    EXPECT_NEAR(starts[1][0], starts[0][0], 0.5);
+    EXPECT_LT(starts[1][0], starts[1][1]);
+    EXPECT_LT(starts[1][1], starts[1][2]);
+}
+
 // A text written again is drawn through one form placed by its position: the page looks
 // as it does when every copy is drawn in place, whichever copy comes first.
 TEST(WendleText, RepeatedOutlineTextsShareOneForm) {
@@ -228,8 +262,9 @@ TEST(WendleText, RepeatedOutlineTextsShareOneForm) {
         {"plain", false, false, false, {"ABC", "ABC", "ABC"}, 1, 2},
         {"bold", true, false, false, {"ABC", "ABC"}, 1, 1},
         {"others between", false, false, false, {"ABC", "XY", "ABC", "XY", "Q"}, 2, 2},
-        // The stroke font is stroked with the thinnest line inside the form too.
-        {"stroke font", false, true, false, {"ABC", "ABC"}, 1, 1},
+        // The stroke font is stroked with the thinnest line inside the form too. In vector
+        // mode the layout is detailed: each letter is a run of its own, and a form.
+        {"stroke font", false, true, false, {"ABC", "ABC"}, 3, 3},
         // Blanks draw nothing: no form.
         {"blanks", false, false, false, {"  ", "  "}, 0, 0},
         // Each page names the form among its own resources.

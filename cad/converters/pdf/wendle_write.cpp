@@ -204,6 +204,7 @@ int CQoWendle::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char
     if (prepared && m_nStdDtbNo >= 0) {
         PrepareHatchings();
         ctrl->LoopRead(m_nStdDtbNo, kLoopFullRead, &CQoWendle::ExpandLineEnds, reinterpret_cast<long>(this), 1);
+        ctrl->UpdateUnionToGroup(m_nStdDtbNo);
     }
 
     auto finish = [&](int result) {

@@ -26,6 +26,10 @@ WPARAM CommandOf(int id, unsigned code) {
 CQoConvPropSheet::CQoConvPropSheet(const char* caption, CWnd* parent, unsigned selectPage)
     : CPropertySheet(caption, parent, selectPage) {}
 
+CQoConvPropSheet::CQoConvPropSheet(unsigned captionId, CWnd* parent, unsigned selectPage)
+    : CPropertySheet(CQoLocalResource::ToString(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(captionId))),
+                     parent, selectPage) {}
+
 CString CQoConvPropSheet::RowString(unsigned id) const {
     // A value up to 0xFFFF stands for a string id of the current resource source.
     return CQoLocalResource::ToString(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(id)));

@@ -27,6 +27,9 @@ class CQoConvPropSheet : public CPropertySheet {
 
 public:
     CQoConvPropSheet(const char* caption, CWnd* parent = nullptr, unsigned selectPage = 0);
+    // The caption is the string with the id of the class library's current resource
+    // source, loaded now, as the class library's sheet loads it.
+    explicit CQoConvPropSheet(unsigned captionId, CWnd* parent = nullptr, unsigned selectPage = 0);
 
     std::intptr_t DoModal() override;
     // The row's flags, masked to 7.

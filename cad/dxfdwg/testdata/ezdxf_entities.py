@@ -155,9 +155,10 @@ def expanded(out, path):
 
 
 def placed(out, path):
-    """Each entity of the model-space inserts in world coordinates, in walking order, as
+    """Each entity of the model-space inserts and dimensions in world coordinates, in walking order, as
     ezdxf's virtual entities give them: LINE x1 y1 x2 y2, POINT x y, CIRCLE cx cy r,
-    ARC sx sy ex ey (its end points), ELLIPSE cx cy mx my ratio start end, TEXT x y angle."""
+    ARC sx sy ex ey (its end points), ELLIPSE cx cy mx my ratio start end, TEXT x y angle,
+    and a SOLID as the LINEs of its outline."""
     doc = ezdxf.readfile(path)
 
     def walk(insert):
@@ -181,13 +182,18 @@ def placed(out, path):
                 d = e.dxf
                 out.write("ELLIPSE %.12g %.12g %.12g %.12g %.12g %.12g %.12g\n" % (
                     d.center.x, d.center.y, d.major_axis.x, d.major_axis.y, d.ratio, d.start_param, d.end_param))
+            elif t == "SOLID":
+                p1, p2, p3, p4 = (e.ocs().to_wcs(e.dxf.get(f"vtx{i}", e.dxf.vtx2)) for i in range(4))
+                outline = (p1, p2, p4, p3, p1) if (p3 - p4).magnitude >= 1e-6 else (p1, p2, p3, p1)
+                for a, b in zip(outline, outline[1:]):
+                    out.write("LINE %.12g %.12g %.12g %.12g\n" % (a.x, a.y, b.x, b.y))
             elif t == "TEXT":
                 p = e.ocs().to_wcs(e.dxf.insert)
                 direction = e.ocs().to_wcs(ezdxf.math.Vec3.from_deg_angle(e.dxf.rotation))
                 out.write("TEXT %.12g %.12g %.12g\n" % (p.x, p.y, direction.angle_deg % 360))
 
     for e in doc.modelspace():
-        if e.dxftype() == "INSERT":
+        if e.dxftype() in ("INSERT", "DIMENSION"):
             walk(e)
 
 

@@ -7,14 +7,15 @@ r12.dxf, r2000.dxf and r2018.dxf: the same drawing in three versions, with CP932
 (UTF-8 in R2018), more layers than a layer table is first made for, a layer name longer
 than the layer attribute table keeps, nested blocks, a mirrored insert, inserts with
 attributes and a dimension (its block is made by ezdxf). inserts.dxf: blocks placed
-nested, mirrored, rotated, unevenly scaled and extruded. The entities R12 cannot hold
-(LWPOLYLINE, ELLIPSE, SPLINE, MTEXT, LEADER) are only in the newer two. Run it again when
-the drawing changes; the files are kept in the tree.
+nested, mirrored, rotated, unevenly scaled and extruded, and a dimension in a tilted
+plane. The entities R12 cannot hold (LWPOLYLINE, ELLIPSE, SPLINE, MTEXT, LEADER) are only
+in the newer two. Run it again when the drawing changes; the files are kept in the tree.
 """
 import math
 import sys
 
 import ezdxf
+from ezdxf.math import UCS
 
 
 def build(version):
@@ -90,6 +91,12 @@ def build_inserts():
     msp.add_blockref("NEST", (0, 300), dxfattribs={"rotation": 10})
     msp.add_blockref("NEST", (0, -300), dxfattribs={"yscale": -1})
     msp.add_blockref("LABEL", (400, 0), dxfattribs={"rotation": 60, "xscale": 3, "yscale": 3})
+    # A dimension in a tilted plane with a clone insertion point: its block is in world
+    # coordinates and goes to that point of the dimension's plane.
+    tilted = UCS(origin=(10, 20, 0), ux=(1, 0, 0), uy=(0, math.cos(0.6), math.sin(0.6)))
+    dim = msp.add_linear_dim(base=(0, -10), p1=(0, 0), p2=(30, 0))
+    dim.render(ucs=tilted)
+    dim.dimension.dxf.insert = (5, 3, 0)
     return doc
 
 

@@ -225,6 +225,13 @@ public:
     // Placed parts whose definition number the map holds take the new number (updated
     // through Update); 1 when there is nothing to do or the walk succeeded.
     int PackArrangeLinkUpdate(int no, const NumberMap* map);
+    // Unions of database no (negative: of every database) become groups: each union node
+    // is renamed "BaseModule::Group::" + its name, loses its union block and its condition,
+    // and lends what its block held to the records below it: its layer (unless 0xFFFF)
+    // to every record, its pen and colour to points, lines, texts and the lines and texts
+    // of dimensions. What an outer union lends stands against an inner one. 1, or 0
+    // without such a database.
+    int UpdateUnionToGroup(int no);
 
     // ---- Drawing single elements and their colours ----
     // Record recNo in the database's colour, inside union nodes with the union's colour

@@ -149,16 +149,7 @@ void CDorritViewHelper::DoPasteStandard(bool bLink, const DataObject& data, cons
     // Links and embedded objects need a server: with none here both fail, and a paste
     // that is not a link falls back to a static picture.
     if (bLink) throw CMemoryException();
-    CLIPFORMAT format = cf != 0 ? cf : cntr_paste::StaticFormatOf(data);
-    std::string bytes;
-    std::vector<std::uint8_t> emf;
-    int cx = 0, cy = 0;
-    if (format == 0 || data.GetData(format, &bytes) != kS_OK ||
-        !cntr_paste::MakeStaticPicture(format, bytes, &emf, &cx, &cy))
-        throw CMemoryException();
-    client->SetStaticPicture(std::move(emf), cx, cy);
-    client->SetType(OT_STATIC);
-    if (format != CF_ENHMETAFILE) client->SetPresentation(format, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    if (!cntr_paste::CreateStaticFromData(client, data, cf)) throw CMemoryException();
     ValidateItemCheck(pItem, cf);
     if (const OBJECTDESCRIPTOR* desc = GetObjDesc(&data))
         if (desc->dwDrawAspect == DVASPECT_CONTENT || desc->dwDrawAspect == DVASPECT_ICON)
@@ -266,7 +257,7 @@ void CDorritViewHelper::OnEditPasteLink() {
 
 void CDorritViewHelper::OnEditPasteSpecial() {
     const DataObject clipboard = DataObject::OnClipboard();
-    COlePasteSpecialDialog dialog(COlePasteSpecialDialog::kSelectPaste, &clipboard);
+    COlePasteSpecialDialogEx dialog(COlePasteSpecialDialog::kSelectPaste, &clipboard);
     const OBJECTDESCRIPTOR* desc = GetObjDesc(&clipboard);
     if (desc && IsHostFamily(desc->clsid)) {
         dialog.AddStandardFormats(false);
@@ -294,8 +285,7 @@ void CDorritViewHelper::OnEditPasteSpecial() {
                 if (client) client->Delete(true);
                 throw CMemoryException();
             }
-            DoPasteStandard(dialog.GetSelectionType() == COlePasteSpecialDialog::kPasteLink, dialog.GetData(), nullptr,
-                            item, cf);
+            if (!dialog.CreateItem(client, dialog.GetData())) throw CMemoryException();
             if (usePosition) {
                 item->SetPosition(m_ptPaste);
             } else {

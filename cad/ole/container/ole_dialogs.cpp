@@ -9,7 +9,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "cad/ole/container/pasted_picture.h"
+#include "platform/mfc/document.h"
 #include "platform/qt/qt_text.h"
+#include "platform/ui/message_sink.h"
 
 using namespace platform::com;
 using platform::qt::FromQString;
@@ -94,8 +97,32 @@ int COlePasteSpecialDialog::DoModal() {
     const int row = list->currentRow();
     if (row < 0 || row >= static_cast<int>(offered.size())) return kDialogCancel;
     m_selected = offered[row].cf;
-    m_selectionType = link->isChecked() && offered[row].linkable ? kPasteLink : kPaste;
+    const bool picture = m_selected == CF_METAFILEPICT || m_selected == CF_DIB || m_selected == CF_BITMAP;
+    m_selectionType = link->isChecked() && offered[row].linkable ? kPasteLink : picture ? kPasteStatic : kPasteOther;
     return kDialogOk;
+}
+
+int COlePasteSpecialDialogEx::GetSelectionType() const {
+    const int type = COlePasteSpecialDialog::GetSelectionType();
+    return type == kPasteOther && GetSelectedFormat() == CF_ENHMETAFILE ? kPasteStatic : type;
+}
+
+bool COlePasteSpecialDialogEx::CreateItem(COleClientItem* pNewItem, const DataObject& data) {
+    if (!pNewItem) return false;
+    const platform::ui::ScopedWaitCursor wait;
+    const int type = GetSelectionType();
+    // Links and embedded objects are made by their servers, and none runs here.
+    if (type != kPasteStatic) return false;
+    if (GetSelectedFormat() == CF_BITMAP && data.IsDataAvailable(CF_BITMAP)) {
+        // The bitmap alone, so that the picture is made of it and not of a format the
+        // data prefers.
+        std::string bitmap;
+        DataObject alone;
+        if (data.GetData(CF_BITMAP, &bitmap) == kS_OK && alone.SetData(CF_BITMAP, std::move(bitmap)) &&
+            cntr_paste::CreateStaticFromData(pNewItem, alone, 0))
+            return true;
+    }
+    return cntr_paste::CreateStaticFromData(pNewItem, data, 0);
 }
 
 // ---- Insert object ----

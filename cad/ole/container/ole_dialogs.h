@@ -1,7 +1,7 @@
 // The paste-special and insert-object dialogs, as Qt dialogs.
 //
 // Paste special lists the formats, of those it is given, that the data on the clipboard
-// offers, and gives back the one chosen and whether it is pasted or linked. Insert
+// offers, and gives back the one chosen and how it is pasted. Insert
 // object lists the object classes a server could make: no OLE server runs here, so the
 // list is empty, Create New cannot be chosen, and only a file can be named.
 #pragma once
@@ -26,9 +26,12 @@ void SetDialogRunner(DialogRunner runner);
 
 class COlePasteSpecialDialog {
 public:
-    // Selection types.
+    // Selection types: a link, an embedded object, a static picture (the metafile
+    // picture, DIB and bitmap formats), or another format.
     static constexpr int kPasteLink = 1;
     static constexpr int kPaste = 2;
+    static constexpr int kPasteStatic = 3;
+    static constexpr int kPasteOther = 4;
     // Flag that preselects Paste.
     static constexpr unsigned kSelectPaste = 2;
 
@@ -40,6 +43,7 @@ public:
     };
 
     COlePasteSpecialDialog(unsigned flags, const platform::com::DataObject* pData);
+    virtual ~COlePasteSpecialDialog() = default;
     void AddFormat(platform::com::CLIPFORMAT cf, const std::string& name, const std::string& result, bool linkable);
     // The static pictures: metafile picture, DIB, bitmap.
     void AddStandardFormats(bool bEnableLink);
@@ -47,7 +51,7 @@ public:
     std::vector<Entry> Offered() const;
     int DoModal();
     platform::com::CLIPFORMAT GetSelectedFormat() const { return m_selected; }
-    int GetSelectionType() const { return m_selectionType; }
+    virtual int GetSelectionType() const { return m_selectionType; }
 
     // The paste of the view helper's command: a static item of the chosen format, or the
     // host's item.
@@ -59,6 +63,22 @@ private:
     std::vector<Entry> m_entries;
     platform::com::CLIPFORMAT m_selected = 0;
     int m_selectionType = 0;
+};
+
+// Paste special for a figure: an enhanced metafile chosen among the other formats is
+// pasted as a static picture, and a bitmap chosen for a static paste is pasted from the
+// bitmap alone, without the source's other formats. Display as an icon is not offered:
+// the icon and its label come from the registered class of an object's server, and no
+// server is registered here.
+class COlePasteSpecialDialogEx : public COlePasteSpecialDialog {
+public:
+    explicit COlePasteSpecialDialogEx(unsigned flags = kSelectPaste, const platform::com::DataObject* pData = nullptr)
+        : COlePasteSpecialDialog(flags, pData) {}
+    int GetSelectionType() const override;
+    // Makes the client item's object from the data as the user chose: a link or an
+    // embedded object needs a server (none here: false), a static picture is made from
+    // the data. False when nothing was made.
+    bool CreateItem(COleClientItem* pNewItem, const platform::com::DataObject& data);
 };
 
 class COleInsertDialog {

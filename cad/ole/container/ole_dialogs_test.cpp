@@ -11,6 +11,10 @@
 #include <QPixmap>
 #include <QRadioButton>
 
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "cad/kernel/util/local_resource.h"
 #include "cad/ole/automation/dorrit_entry.h"
 #include "cad/ole/container/testdata/cntr_host.h"
@@ -91,6 +95,72 @@ TEST(PasteSpecial, CancelPastesNothingAndAnObjectOfTheHostFamilyOffersPicturesOn
     host.helper->OnEditPasteSpecial();
     EXPECT_EQ(rows, 1);  // the DIB; the host's item is not offered
     EXPECT_TRUE(host.Items().empty());
+}
+
+// The choice made in the dialog, by the format's name; what the paste gives.
+TEST(PasteSpecial, AStaticPasteIsMadeOfTheChosenPicture) {
+    const std::vector<std::uint8_t> emfBytes = cntr_testing::SmallEmf();
+    const std::string emf(emfBytes.begin(), emfBytes.end()), bmp = FileBytes("magick_30x20.bmp"),
+                      dib = FileBytes("magick_30x20.dib");
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> clipboard;  // MIME type, bytes
+        const char* chosen;
+        CLIPFORMAT presentation;  // of the item made; 0xFFFF: no item
+    } cases[] = {
+        // A bitmap chosen beside a metafile: the item is made of the bitmap, not of the
+        // metafile the data prefers.
+        {"bitmap beside a metafile", {{"image/x-emf", emf}, {"image/bmp", bmp}}, "ビットマップ", CF_BITMAP},
+        // The enhanced metafile among the other formats: a static picture, made of it.
+        {"enhanced metafile", {{"image/x-emf", emf}, {"image/bmp", bmp}}, "拡張メタファイル", 0},
+        // A bitmap that does not read: the static picture the data gives otherwise.
+        {"damaged bitmap", {{"image/bmp", "BM broken"}, {"image/x-dib", dib}}, "ビットマップ", CF_DIB},
+        {"nothing that reads", {{"image/bmp", "BM broken"}}, "ビットマップ", 0xFFFF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Host host;
+        platform::ui::MemoryClipboard clipboard;
+        bool keep = false;
+        for (const auto& [mime, bytes] : c.clipboard) keep = clipboard.SetData(mime, bytes, keep) || keep;
+        platform::ui::ScriptedMessages messages;
+        Runner runner([&](QDialog& dialog) {
+            auto* list = dialog.findChild<QListWidget*>("formats");
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->text() == platform::qt::ToQString(c.chosen)) list->setCurrentRow(i);
+            return kDialogOk;
+        });
+        host.helper->OnEditPasteSpecial();
+        if (c.presentation == 0xFFFF) {
+            EXPECT_TRUE(host.Items().empty());
+            ASSERT_EQ(messages.Shown().size(), 1u);
+            EXPECT_EQ(messages.Shown()[0].text, CQoLocalResource::ToString(DorritExtensionModule(), 1000));
+            continue;
+        }
+        ASSERT_EQ(host.Items().size(), 1u);
+        EXPECT_EQ(host.Items()[0]->GetType(), OT_STATIC);
+        EXPECT_EQ(host.Items()[0]->GetPresentationFormat(), c.presentation);
+        EXPECT_FALSE(host.Items()[0]->GetPictureBytes().empty());
+    }
+}
+
+TEST(PasteSpecial, AnEnhancedMetafileAmongTheOtherFormatsIsAStaticPaste) {
+    DataObject data;
+    data.SetData(CF_ENHMETAFILE, std::string(64, '\0'));
+    data.SetData(CF_BITMAP, "BM");
+    COlePasteSpecialDialogEx dialog(COlePasteSpecialDialog::kSelectPaste, &data);
+    dialog.AddStandardFormats(false);
+    dialog.AddFormat(CF_ENHMETAFILE, "拡張メタファイル", "", false);
+    for (const auto& [row, plain, ex] : {std::tuple{0, COlePasteSpecialDialog::kPasteStatic, COlePasteSpecialDialog::kPasteStatic},
+                                         std::tuple{1, COlePasteSpecialDialog::kPasteOther, COlePasteSpecialDialog::kPasteStatic}}) {
+        Runner runner([row = row](QDialog& d) {
+            d.findChild<QListWidget*>("formats")->setCurrentRow(row);
+            return kDialogOk;
+        });
+        ASSERT_EQ(dialog.DoModal(), kDialogOk);
+        EXPECT_EQ(dialog.COlePasteSpecialDialog::GetSelectionType(), plain) << row;
+        EXPECT_EQ(dialog.GetSelectionType(), ex) << row;
+    }
 }
 
 TEST(InsertObject, TheDialogOffersNoClassAndAFileCreatesNothing) {

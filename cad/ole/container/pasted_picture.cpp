@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gdi/gdi.h"
+#include "platform/mfc/document.h"
 #include "platform/gdi/metafile.h"
 
 namespace cntr_paste {
@@ -162,6 +163,20 @@ CLIPFORMAT StaticFormatOf(const DataObject& data) {
     for (CLIPFORMAT cf : {CF_ENHMETAFILE, CF_METAFILEPICT, CF_DIB, CF_BITMAP})
         if (data.IsDataAvailable(cf)) return cf;
     return 0;
+}
+
+bool CreateStaticFromData(COleClientItem* pItem, const DataObject& data, CLIPFORMAT cf) {
+    if (!pItem) return false;
+    const CLIPFORMAT format = cf != 0 ? cf : StaticFormatOf(data);
+    std::string bytes;
+    std::vector<std::uint8_t> emf;
+    int cx = 0, cy = 0;
+    if (format == 0 || data.GetData(format, &bytes) != kS_OK || !MakeStaticPicture(format, bytes, &emf, &cx, &cy))
+        return false;
+    pItem->SetStaticPicture(std::move(emf), cx, cy);
+    pItem->SetType(OT_STATIC);
+    if (format != CF_ENHMETAFILE) pItem->SetPresentation(format, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    return true;
 }
 
 }  // namespace cntr_paste

@@ -12,6 +12,8 @@
 
 #include "platform/com/data_object.h"
 
+class COleClientItem;
+
 namespace cntr_paste {
 
 // The largest bitmap side taken.
@@ -55,5 +57,11 @@ bool MakeStaticPicture(platform::com::CLIPFORMAT cf, const std::string& bytes, s
 // The first format of the data that becomes a static picture, in the order enhanced
 // metafile, metafile picture, DIB, bitmap; 0 for none.
 platform::com::CLIPFORMAT StaticFormatOf(const platform::com::DataObject& data);
+
+// Makes the client item a static object of the data: its picture of the format (0: the
+// data's first, as StaticFormatOf orders them) and, but for an enhanced metafile, the
+// data it was made from as its presentation. False, the item unchanged, when the data
+// has no such picture or its bytes do not read.
+bool CreateStaticFromData(COleClientItem* pItem, const platform::com::DataObject& data, platform::com::CLIPFORMAT cf);
 
 }  // namespace cntr_paste

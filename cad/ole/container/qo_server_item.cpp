@@ -11,6 +11,8 @@
 #include "cad/kernel/view/qo_view.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "cad/ole/container/enh_metafile_dc.h"
+#include "platform/family/Pindar/pindar.h"
+#include "platform/gdi/metafile.h"
 
 using namespace platform::com;
 
@@ -60,39 +62,90 @@ void CQoServerItem::RemoveDataSource(CServerItemDelayDataSource* pSource) {
     m_dataSources.erase(std::remove(m_dataSources.begin(), m_dataSources.end(), pSource), m_dataSources.end());
 }
 
-std::unique_ptr<CServerItemDelayDataSource> CQoServerItem::OnGetClipboardData(std::uint32_t renderTypes) {
-    auto source = std::make_unique<CServerItemDelayDataSource>(this, renderTypes);
-    source->SetData(CF_TEXT, GetTextData());
+void CQoServerItem::GetClipboardDelayData(CServerItemDelayDataSource& source) const {
+    // No "Embed Source" and no link formats: no server here makes an object of them.
+    source.SetData(CF_TEXT, GetTextData());
+}
+
+std::shared_ptr<CServerItemDelayDataSource> CQoServerItem::OnGetClipboardData(std::uint32_t renderTypes) {
+    auto source = std::make_shared<CServerItemDelayDataSource>(renderTypes, this);
+    GetClipboardDelayData(*source);
     return source;
 }
 
 void CQoServerItem::CacheDataSource() {
     for (CServerItemDelayDataSource* source : std::vector<CServerItemDelayDataSource*>(m_dataSources)) {
+        if (source->IsClipboardOwner()) {
+            // The clipboard takes every format now and lets the source go.
+            if (platform::ui::Clipboard* clipboard = platform::ui::GetClipboard()) clipboard->FlushDelayed();
+            continue;
+        }
         source->CacheDataObject();
         source->SetItem(nullptr);
         RemoveDataSource(source);
     }
 }
 
-CServerItemDelayDataSource::CServerItemDelayDataSource(CQoServerItem* pItem, std::uint32_t renderTypes) : m_pItem(pItem) {
-    if (renderTypes == 0) renderTypes = 7;
-    // Each format is drawn by the item while the source is attached to one.
-    auto render = [this](bool metafile) {
-        return [this, metafile](std::string* out) {
-            if (!m_pItem) return false;
-            std::vector<std::uint8_t> bytes;
-            if (!(metafile ? m_pItem->GetEnhMetafileData(1, &bytes) : m_pItem->GetBitmapData(1, &bytes))) return false;
-            out->assign(bytes.begin(), bytes.end());
-            return true;
-        };
-    };
-    if (renderTypes & CQoServerItem::kRenderEnhMetafile) DelayRender(CF_ENHMETAFILE, render(true));
-    if (renderTypes & CQoServerItem::kRenderBitmap) DelayRender(CF_BITMAP, render(false));
+void CQoServerItem::FlushClipboard() {
+    const auto owner = std::find_if(m_dataSources.begin(), m_dataSources.end(),
+                                    [](const CServerItemDelayDataSource* source) { return source->IsClipboardOwner(); });
+    if (owner == m_dataSources.end()) return;
+    platform::ui::Clipboard* clipboard = platform::ui::GetClipboard();
+    if (!clipboard) return;
+    // The pictures as the clipboard gives them, rendered now where they were not yet.
+    const DataObject held = DataObject::OnClipboard(clipboard);
+    std::vector<std::pair<std::string, std::string>> pictures;
+    for (const CLIPFORMAT cf : {CF_ENHMETAFILE, CF_METAFILEPICT, CF_BITMAP}) {
+        std::string bytes;
+        if (held.GetData(cf, &bytes) == kS_OK) pictures.emplace_back(FormatMime(cf), std::move(bytes));
+    }
+    CServerItemDelayDataSource* source = *owner;
+    RemoveDataSource(source);
+    source->SetItem(nullptr);
+    // Putting the pictures replaces what the clipboard held, and the source goes with it.
+    bool kept = false;
+    for (const auto& [mime, bytes] : pictures) kept = clipboard->SetData(mime, bytes, kept) || kept;
+    // No picture came: the clipboard still lets the source go, holding the text alone.
+    if (!kept) clipboard->SetData(FormatMime(CF_TEXT), GetTextData(), false);
+}
+
+CServerItemDelayDataSource::CServerItemDelayDataSource(CQoServerItem* pItem) : CServerItemDelayDataSource(7, pItem) {}
+
+CServerItemDelayDataSource::CServerItemDelayDataSource(std::uint32_t renderTypes, CQoServerItem* pItem) : m_pItem(pItem) {
+    SetRenderDataType(renderTypes);
     if (m_pItem) m_pItem->AddDataSource(this);
 }
 
 CServerItemDelayDataSource::~CServerItemDelayDataSource() {
     if (m_pItem) m_pItem->RemoveDataSource(this);
+}
+
+void CServerItemDelayDataSource::SetRenderDataType(std::uint32_t renderTypes) {
+    if (renderTypes == 0) renderTypes = 7;
+    const std::pair<std::uint32_t, CLIPFORMAT> offers[] = {{CQoServerItem::kRenderEnhMetafile, CF_ENHMETAFILE},
+                                                          {CQoServerItem::kRenderMetafilePict, CF_METAFILEPICT},
+                                                          {CQoServerItem::kRenderBitmap, CF_BITMAP}};
+    for (const auto& [bit, cf] : offers)
+        if (renderTypes & bit)
+            DelayRender(cf, [this, cf = cf](std::string* out) { return OnRenderData(cf, FormatMedium(cf), out); });
+}
+
+bool CServerItemDelayDataSource::OnRenderData(CLIPFORMAT cf, std::uint32_t tymed, std::string* out) {
+    constexpr std::uint32_t kPictureMedia = 8 | TYMED_GDI | TYMED_MFPICT | TYMED_ENHMF;
+    if (m_pItem && (tymed & kPictureMedia) && m_pItem->OnRenderData(cf, tymed, out)) return true;
+    // What the source holds of its own is its cache, which a delayed format has none of
+    // before it is rendered.
+    return false;
+}
+
+bool CQoServerItem::OnRenderData(CLIPFORMAT cf, std::uint32_t tymed, std::string* out) {
+    std::vector<std::uint8_t> bytes;
+    bool ok = false;
+    if (cf == CF_ENHMETAFILE && (tymed & TYMED_ENHMF)) ok = GetEnhMetafileData(1, &bytes);
+    if (cf == CF_METAFILEPICT && (tymed & TYMED_MFPICT)) ok = GetMetafilePictData(1, &bytes);
+    if (cf == CF_BITMAP && (tymed & TYMED_GDI)) ok = GetBitmapData(1, &bytes);
+    if (ok && out) out->assign(bytes.begin(), bytes.end());
+    return ok;
 }
 
 void CQoServerItem::SetRenderClip(const CDPoint& pt1, const CDPoint& pt2, bool bForce) {
@@ -202,6 +255,13 @@ bool CQoServerItem::OnDraw(HDC hdc) {
     if (!first) return false;
     const int no = first->GetNo();
     const SIZE px = HimetricToPixels(m_itemSize);
+    // The host draws around the figure when the view has a window of its own framework.
+    CWnd* window = nullptr;
+    if (HWND handle = views->GetWindow(no)) {
+        CWnd* wnd = CWnd::FromHandle(reinterpret_cast<WPARAM>(handle));
+        if (wnd && wnd->IsKindOf(VT_RUNTIME_CLASS(CView))) window = wnd;
+    }
+    CQoCommandManager* manager = window ? qoGetCommandManager() : nullptr;
     const int sync = CQoView::IsEnableSyncView(0);
     CQoView::EnableSyncView(0, 0);
     RECT savedDevice{};
@@ -215,9 +275,19 @@ bool CQoServerItem::OnDraw(HDC hdc) {
     if (ok) {
         SelectClipRgn(hdc, region);
         DeleteObject(region);
+        if (manager) {
+            manager->OnBeginDrawing(window, hdc);
+            manager->OnDraw(window, hdc, 0);
+        }
         views->DrawBegin(no, hdc, 0);
+        if (manager) manager->OnBeginDrawingFigure(window, hdc);
         views->Draw(-1, -1, -1);
+        if (manager) manager->OnEndDrawingFigure(window, hdc);
         views->DrawEnd();
+        if (manager) {
+            manager->OnDraw(window, hdc, 1);
+            manager->OnEndDrawing(window, hdc);
+        }
     }
     views->SetArea(no, &savedDevice, &savedArea, &savedFull, 0);
     CQoView::EnableSyncView(sync, 0);
@@ -280,6 +350,40 @@ bool CQoServerItem::GetBitmapData(int nAspect, std::vector<std::uint8_t>* pBytes
     return drawn;
 }
 
+bool CQoServerItem::GetMetafilePictData(int nAspect, std::vector<std::uint8_t>* pBytes) {
+    if (nAspect != 1 || !pBytes) return false;
+    const SIZE px = HimetricToPixels(m_itemSize);
+    if (px.cx <= 0 || px.cy <= 0 || px.cx > 32767 || px.cy > 32767) return false;
+    HDC dc = CreateMetaFileA(nullptr);
+    if (!dc) return false;
+    const bool drawn = OnDraw(dc);
+    HMETAFILE picture = CloseMetaFile(dc);
+    if (!drawn || !picture) {
+        if (picture) DeleteMetaFile(picture);
+        return false;
+    }
+    std::vector<std::uint8_t> records(GetMetaFileBitsEx(picture, 0, nullptr));
+    const bool got = !records.empty() &&
+                     GetMetaFileBitsEx(picture, static_cast<UINT>(records.size()), records.data()) == records.size();
+    DeleteMetaFile(picture);
+    if (!got) return false;
+    // The placeable header: key, no handle, the box in the records' screen pixels, their
+    // units per inch, and the check word over the ten words before it.
+    HDC screen = GetDC(nullptr);
+    const int inch = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    const std::uint16_t words[10] = {0xCDD7, 0x9AC6, 0, 0, 0, static_cast<std::uint16_t>(px.cx),
+                                     static_cast<std::uint16_t>(px.cy), static_cast<std::uint16_t>(inch), 0, 0};
+    std::uint16_t check = 0;
+    for (const std::uint16_t w : words) check ^= w;
+    pBytes->clear();
+    for (const std::uint16_t w : words) pBytes->push_back(static_cast<std::uint8_t>(w)), pBytes->push_back(static_cast<std::uint8_t>(w >> 8));
+    pBytes->push_back(static_cast<std::uint8_t>(check));
+    pBytes->push_back(static_cast<std::uint8_t>(check >> 8));
+    pBytes->insert(pBytes->end(), records.begin(), records.end());
+    return true;
+}
+
 std::string CQoServerItem::GetTextData() const {
     char text[128] = {};
     std::snprintf(text, sizeof text, "<%s (%lf, %lf)-(%lf, %lf)>", AppName(), m_rcClip[0], m_rcClip[1], m_rcClip[2],
@@ -290,7 +394,7 @@ std::string CQoServerItem::GetTextData() const {
 bool CQoServerItem::CopyToClipboard(std::uint32_t flags, int viewNo, const CDRect& clip) {
     m_dwAttrib = flags & 0x300;
     UpdateItemName(viewNo, &clip, true);
-    // The system's clipboard takes bytes: the source renders everything as it is put.
-    const std::unique_ptr<CServerItemDelayDataSource> source = OnGetClipboardData(flags & 0xFF);
-    return source->SetClipboard();
+    // The clipboard keeps the source and asks it for a picture only when a reader wants
+    // one; the source leaves the item's list when the clipboard lets it go.
+    return DataObject::SetClipboardDelayed(OnGetClipboardData(flags & 0xFF));
 }

@@ -2,8 +2,9 @@
 // figure it shows (the render clip, world coordinates), its extent (HIMETRIC), its
 // attribute word and its item name, which encodes all three:
 // "(%lf,%lf)-(%lf,%lf)!%d,%d!%08lX" with left, top, right, bottom of the clip, the extent
-// and the attributes. The piece renders as an enhanced metafile, a bitmap and a short
-// text, and is copied to the clipboard with those formats, rendered when asked.
+// and the attributes. The piece renders as an enhanced metafile, a metafile picture, a
+// bitmap and a short text, and is copied to the clipboard with those formats, each
+// rendered when a reader asks for it.
 //
 // No container outside this process can embed or link the piece (no OLE server runs
 // here): the clipboard carries pictures and text, with the item name in the metafile's
@@ -23,11 +24,14 @@ class CQoServerItem;
 
 // A data source of a server item: the item's pictures offered for delayed rendering,
 // rendered through the item while it is attached, from the cache afterwards. It joins
-// the item's list of sources when made and leaves it when destroyed.
+// the item's list of sources when made and leaves it when destroyed. The clipboard keeps
+// a source it was given (a shared one) until something else is put there.
 class CServerItemDelayDataSource : public platform::com::DataObject {
 public:
+    // All three pictures.
+    explicit CServerItemDelayDataSource(CQoServerItem* pItem = nullptr);
     // Render types: 4 enhanced metafile, 2 metafile picture, 1 bitmap; 0 all.
-    explicit CServerItemDelayDataSource(CQoServerItem* pItem, std::uint32_t renderTypes = 0);
+    CServerItemDelayDataSource(std::uint32_t renderTypes, CQoServerItem* pItem);
     ~CServerItemDelayDataSource() override;
     CServerItemDelayDataSource(const CServerItemDelayDataSource&) = delete;
     CServerItemDelayDataSource& operator=(const CServerItemDelayDataSource&) = delete;
@@ -35,6 +39,16 @@ public:
     void SetItem(CQoServerItem* pItem) { m_pItem = pItem; }
     // Every format rendered now, so that the item is no longer needed.
     void CacheDataObject() { CacheAll(); }
+    // A delayed format asked for on a medium: the item renders pictures (storage, GDI,
+    // metafile-picture and enhanced-metafile media) while it is attached; other media and
+    // a failed rendering leave it to what the source holds itself. False when neither
+    // gives the data.
+    virtual bool OnRenderData(platform::com::CLIPFORMAT cf, std::uint32_t tymed, std::string* out);
+
+protected:
+    // Offers the pictures of the render types for delayed rendering, in the order enhanced
+    // metafile, metafile picture, bitmap.
+    void SetRenderDataType(std::uint32_t renderTypes);
 
 private:
     CQoServerItem* m_pItem;
@@ -88,25 +102,38 @@ public:
     bool GetEnhMetafileData(int nAspect, std::vector<std::uint8_t>* pBytes);
     // The piece as a BMP file of 32 bits; false for an aspect other than content.
     bool GetBitmapData(int nAspect, std::vector<std::uint8_t>* pBytes);
+    // The piece as a placeable .wmf file in screen pixels of the extent; false for an
+    // aspect other than content.
+    bool GetMetafilePictData(int nAspect, std::vector<std::uint8_t>* pBytes);
+    // The picture of the format on its medium (enhanced metafile, metafile picture or
+    // bitmap, content aspect); false for any other.
+    bool OnRenderData(platform::com::CLIPFORMAT cf, std::uint32_t tymed, std::string* out);
     // "<%s (%lf, %lf)-(%lf, %lf)>": application name ("QoCAD" without one), left,
     // bottom, right, top; at most 127 characters.
     std::string GetTextData() const;
 
     // The attributes (flags & 0x300), the item named in the view by force, and a data
-    // object of the render types (flags & 0xFF) and the text put on the clipboard.
+    // source of the render types (flags & 0xFF) with the text, offered on the clipboard
+    // for delayed rendering: each picture is drawn only when a reader asks for it.
     bool CopyToClipboard(std::uint32_t flags, int viewNo, const CDRect& clip);
 
     // A new source of the render types for a drag or a paste, in the item's list.
-    std::unique_ptr<CServerItemDelayDataSource> OnGetClipboardData(std::uint32_t renderTypes = 0);
+    std::shared_ptr<CServerItemDelayDataSource> OnGetClipboardData(std::uint32_t renderTypes = 0);
     void AddDataSource(CServerItemDelayDataSource* pSource);
     void RemoveDataSource(CServerItemDelayDataSource* pSource);
     const std::vector<CServerItemDelayDataSource*>& GetDataSources() const { return m_dataSources; }
-    // Before the item goes: every source renders into its cache and is let go.
+    // Before the item goes: every source renders into its cache and is let go; the one
+    // the clipboard holds gives the clipboard all its formats and is released by it.
     void CacheDataSource();
+    // When one of the item's sources holds the clipboard: the clipboard is given the
+    // three pictures as plain data instead, owned by no source.
+    void FlushClipboard();
 
     static std::string s_strAppName;
 
 private:
+    // The text and the other formats of a new source.
+    void GetClipboardDelayData(CServerItemDelayDataSource& source) const;
     CQoFig* GetFig() const;
     bool CalcItemSize(int viewNo, CSize32* pSize) const;
 

@@ -14,6 +14,7 @@
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/ole/container/testdata/cntr_host.h"
 #include "platform/gdi/dib_dc_testing.h"
+#include "platform/family/Pindar/pindar.h"
 #include "platform/gdi/metafile.h"
 
 namespace {
@@ -151,10 +152,10 @@ TEST(ServerItemSources, SourcesRenderThroughTheItemUntilTheyAreCachedOrLeft) {
     ShowOnSheet(*host.fig, DRect{{0, 0}, {200, 100}});
     auto item = std::make_unique<CQoServerItem>(host.doc);
     item->SetItemSize(CSize32{2540, 1270});
-    std::unique_ptr<CServerItemDelayDataSource> cached = item->OnGetClipboardData(CQoServerItem::kRenderEnhMetafile);
-    std::unique_ptr<CServerItemDelayDataSource> left = item->OnGetClipboardData(0);
+    const std::shared_ptr<CServerItemDelayDataSource> cached = item->OnGetClipboardData(CQoServerItem::kRenderEnhMetafile);
+    const std::shared_ptr<CServerItemDelayDataSource> left = item->OnGetClipboardData(0);
     EXPECT_EQ(cached->Formats(), (std::vector<CLIPFORMAT>{CF_ENHMETAFILE, CF_TEXT}));
-    EXPECT_EQ(left->Formats(), (std::vector<CLIPFORMAT>{CF_ENHMETAFILE, CF_BITMAP, CF_TEXT}));
+    EXPECT_EQ(left->Formats(), (std::vector<CLIPFORMAT>{CF_ENHMETAFILE, CF_METAFILEPICT, CF_BITMAP, CF_TEXT}));
     EXPECT_EQ(item->GetDataSources().size(), 2u);
     {
         CServerItemDelayDataSource dropped(item.get());
@@ -179,11 +180,152 @@ TEST(ServerItemSources, ASourceWhoseItemIsGoneUncachedRendersNothing) {
     cntr_testing::Host host;
     auto item = std::make_unique<CQoServerItem>(host.doc);
     item->SetItemSize(CSize32{2540, 1270});
-    std::unique_ptr<CServerItemDelayDataSource> source = item->OnGetClipboardData(0);
+    const std::shared_ptr<CServerItemDelayDataSource> source = item->OnGetClipboardData(0);
     item.reset();
     EXPECT_EQ(source->GetItem(), nullptr);
     EXPECT_EQ(source->GetData(CF_ENHMETAFILE, nullptr), kDV_E_CLIPFORMAT);
     EXPECT_EQ(source->GetData(CF_TEXT, nullptr), kS_OK);  // held from the start
+}
+
+}  // namespace
+
+namespace {
+
+struct ClipboardPiece {
+    ClipboardPiece() {
+        ShowOnSheet(*host.fig, DRect{{0, 0}, {200, 100}});
+        CQoDtbCtrl* dtb = host.fig->GetDtbCtrl();
+        dtb->Write(dtb->FindName(kStandardDtbName), 0, DtLine{{10, 50}, {190, 50}}, LinAttr{1, 1, 1, 0, 0, 0});
+        item = std::make_unique<CQoServerItem>(host.doc);
+    }
+    cntr_testing::Host host;
+    platform::ui::MemoryClipboard clipboard;
+    std::unique_ptr<CQoServerItem> item;
+    const CDRect clip{100, 0, 0, 200};
+};
+
+// A copy draws nothing until a reader asks for a picture, and then only that picture,
+// once; a flush leaves the three pictures on the clipboard, owned by no source.
+TEST(ServerItemClipboard, PicturesAreDrawnWhenAskedForAndFlushedAsPlainData) {
+    ClipboardPiece p;
+    ASSERT_TRUE(p.item->CopyToClipboard(0, p.host.viewNo, p.clip));
+    ASSERT_EQ(p.item->GetDataSources().size(), 1u);
+    CServerItemDelayDataSource* source = p.item->GetDataSources()[0];
+    EXPECT_TRUE(source->IsClipboardOwner());
+    const DataObject pasted = DataObject::OnClipboard();
+    EXPECT_EQ(pasted.Formats(), (std::vector<CLIPFORMAT>{CF_ENHMETAFILE, CF_METAFILEPICT, CF_BITMAP, CF_TEXT}));
+    EXPECT_EQ(p.clipboard.DelayedRenders(), 0);  // offering and asking draw nothing
+    std::string bmp;
+    ASSERT_EQ(DataObject::OnClipboard().GetData(CF_BITMAP, &bmp), kS_OK);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    ASSERT_EQ(DataObject::OnClipboard().GetData(CF_BITMAP, nullptr), kS_OK);
+    EXPECT_EQ(p.clipboard.DelayedRenders(), 1);
+
+    p.item->FlushClipboard();
+    EXPECT_FALSE(p.clipboard.IsDelayedOwner(source));
+    EXPECT_TRUE(p.item->GetDataSources().empty());  // the source went with the clipboard's hold
+    p.item.reset();
+    const DataObject plain = DataObject::OnClipboard();
+    EXPECT_EQ(plain.Formats(), (std::vector<CLIPFORMAT>{CF_ENHMETAFILE, CF_METAFILEPICT, CF_BITMAP}));
+    std::string emf, wmf, again;
+    ASSERT_EQ(plain.GetData(CF_ENHMETAFILE, &emf), kS_OK);
+    ASSERT_EQ(plain.GetData(CF_METAFILEPICT, &wmf), kS_OK);
+    ASSERT_EQ(plain.GetData(CF_BITMAP, &again), kS_OK);
+    EXPECT_EQ(again, bmp);
+    // The metafile picture is a placeable file of the extent in screen pixels.
+    ASSERT_GT(wmf.size(), 22u);
+    EXPECT_EQ(wmf.substr(0, 4), std::string("\xD7\xCD\xC6\x9A", 4));
+    HENHMETAFILE played = ReadPlaceableMetaFile(static_cast<UINT>(wmf.size()), reinterpret_cast<const BYTE*>(wmf.data()));
+    ASSERT_NE(played, nullptr);
+    ENHMETAHEADER header{};
+    GetEnhMetaFileHeader(played, sizeof header, &header);
+    EXPECT_GT(header.nRecords, 3u);  // it draws the line, not only its frame
+    DeleteEnhMetaFile(played);
+    HENHMETAFILE picture = SetEnhMetaFileBits(static_cast<UINT>(emf.size()), reinterpret_cast<const BYTE*>(emf.data()));
+    EXPECT_NE(picture, nullptr);
+    DeleteEnhMetaFile(picture);
+}
+
+// Before the item goes, the source the clipboard holds hands it every format; another
+// source keeps its own cache; both are let go by the item.
+TEST(ServerItemClipboard, CachingGivesTheClipboardEveryFormatAndKeepsTheOthersCached) {
+    ClipboardPiece p;
+    ASSERT_TRUE(p.item->CopyToClipboard(CQoServerItem::kRenderEnhMetafile | CQoServerItem::kRenderBitmap,
+                                        p.host.viewNo, p.clip));
+    const std::shared_ptr<CServerItemDelayDataSource> dragged = p.item->OnGetClipboardData(CQoServerItem::kRenderBitmap);
+    ASSERT_EQ(p.item->GetDataSources().size(), 2u);
+    p.item->CacheDataSource();
+    EXPECT_EQ(p.clipboard.DelayedRenders(), 3);  // both pictures and the text, for the clipboard
+    EXPECT_TRUE(p.item->GetDataSources().empty());
+    EXPECT_EQ(dragged->GetItem(), nullptr);
+    p.item.reset();
+    EXPECT_EQ(DataObject::OnClipboard().GetData(CF_ENHMETAFILE, nullptr), kS_OK);
+    EXPECT_EQ(DataObject::OnClipboard().GetData(CF_BITMAP, nullptr), kS_OK);
+    EXPECT_EQ(dragged->GetData(CF_BITMAP, nullptr), kS_OK);
+    // A flush with no source of the item on the clipboard changes nothing.
+    CQoServerItem other(p.host.doc);
+    other.FlushClipboard();
+    EXPECT_EQ(DataObject::OnClipboard().GetData(CF_BITMAP, nullptr), kS_OK);
+}
+
+// Only the picture media reach the item; anything else is what the source holds itself.
+TEST(ServerItemSources, OnlyPictureMediaAreRenderedByTheItem) {
+    ClipboardPiece p;
+    p.item->SetItemSize(CSize32{2540, 1270});
+    CServerItemDelayDataSource source(CQoServerItem::kRenderEnhMetafile, p.item.get());
+    EXPECT_EQ(source.Formats(), std::vector<CLIPFORMAT>{CF_ENHMETAFILE});
+    const struct {
+        CLIPFORMAT cf;
+        std::uint32_t tymed;
+        bool rendered;
+    } cases[] = {
+        {CF_ENHMETAFILE, TYMED_ENHMF, true},    {CF_METAFILEPICT, TYMED_MFPICT, true}, {CF_BITMAP, TYMED_GDI, true},
+        {CF_TEXT, TYMED_HGLOBAL, false},        {CF_ENHMETAFILE, TYMED_HGLOBAL, false},
+        {CF_BITMAP, TYMED_ENHMF, false},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(source.OnRenderData(c.cf, c.tymed, &out), c.rendered) << c.cf << " " << c.tymed;
+        EXPECT_EQ(out.empty(), !c.rendered) << c.cf;
+    }
+    source.SetItem(nullptr);
+    EXPECT_FALSE(source.OnRenderData(CF_ENHMETAFILE, TYMED_ENHMF, nullptr));
+}
+
+// The host draws its own around the figure when the piece is drawn through a view window
+// of the framework, in this order.
+TEST(ServerItemRendering, TheHostsDrawingHooksFrameTheFigure) {
+    struct Manager : CQoCommandManager {
+        CQoCommand* CreateCommand(const char*) override { return nullptr; }
+        CQoCommand* CreateCommand(int) override { return nullptr; }
+        int Launch(CQoCommand*, long) override { return 0; }
+        void TerminateAll() override {}
+        CWnd* GetActiveFrame(long) override { return nullptr; }
+        void OnBeginDrawing(CWnd* w, HDC__* dc) override { Log("begin", w, dc); }
+        void OnDraw(CWnd* w, HDC__* dc, int order) override { Log("draw " + std::to_string(order), w, dc); }
+        void OnBeginDrawingFigure(CWnd* w, HDC__* dc) override { Log("figure", w, dc); }
+        void OnEndDrawingFigure(CWnd* w, HDC__* dc) override { Log("figure end", w, dc); }
+        void OnEndDrawing(CWnd* w, HDC__* dc) override { Log("end", w, dc); }
+        void Log(const std::string& what, CWnd* w, HDC__* dc) {
+            calls.push_back(what);
+            EXPECT_EQ(w, window);
+            EXPECT_EQ(dc, target);
+        }
+        std::vector<std::string> calls;
+        CWnd* window = nullptr;
+        HDC__* target = nullptr;
+    } manager;
+    ClipboardPiece p;
+    p.item->SetItemSize(CSize32{2540, 1270});
+    platform::gdi::testing::DibDc dc(96, 48);
+    manager.window = p.host.view;
+    manager.target = dc.dc;
+    ASSERT_TRUE(p.item->OnDraw(dc.dc));  // without a manager: the figure alone
+    qoSetCommandManager(&manager);
+    const bool drawn = p.item->OnDraw(dc.dc);
+    qoSetCommandManager(nullptr);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(manager.calls, (std::vector<std::string>{"begin", "draw 0", "figure", "figure end", "draw 1", "end"}));
 }
 
 }  // namespace

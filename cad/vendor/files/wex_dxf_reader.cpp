@@ -24,6 +24,7 @@
 #include "cad/vendor/model/wex_settings.h"
 #include "cad/vendor/model/wex_spline.h"
 #include "cad/vendor/model/wex_text.h"
+#include "platform/text/codepage.h"
 #include "platform/text/text.h"
 
 namespace tallis {
@@ -1016,7 +1017,7 @@ private:
         TTextSeting setting = StartSetting();
         std::string text;
         double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0, rotation = 0;
-        long long h = 0, v = 0;
+        long long h = 0, v = 0, generation = 0;
         TOcs ocs;
         Extrusion(Pairs, ocs);
         for (const TPair& p : Pairs) {
@@ -1025,6 +1026,7 @@ private:
                 continue;
             }
             if (p.Code == 1) text = p.Value;
+            if (p.Code == 71 && p.Kind == vkInteger) generation = p.Int;
             if (p.Code == 72 && p.Kind == vkInteger) h = p.Int;
             if (p.Code == VCode && p.Kind == vkInteger) v = p.Int;
             if (p.Kind != vkReal) continue;
@@ -1040,8 +1042,13 @@ private:
                 props_.LineType = 255;
             }
         }
-        const TCood first = Place(x1, y1, ocs, z1), second = Place(x2, y2, ocs, z2);
-        rotation = NormalizeAngle(ocs.WorldAngle(rotation));
+        // The drawing's own plane seen from below runs its X the other way: the text is
+        // made in that plane and then mirrored into the drawing, so that it stands where
+        // the file's text shows.
+        const bool fromBelow = ocs.Mirrored && ocs.Flat();
+        const TOcs plane = fromBelow ? TOcs{} : ocs;
+        const TCood first = Place(x1, y1, plane, z1), second = Place(x2, y2, plane, z2);
+        rotation = NormalizeAngle(plane.WorldAngle(rotation));
         const double fit = h == 3 || h == 5 ? CoodDistance(first, second) : 0;
         const bool useFirst = (h == 0 && v == 0) || h == 3 || h == 5;
         TCood position = useFirst ? first : second;
@@ -1057,11 +1064,48 @@ private:
         else if (h == 4)
             align = 5;
         setting.Alignment = align;
+        std::unique_ptr<TWexText> figure;
         try {
-            return std::make_unique<TWexText>(props_, position, text, setting, rotation, fit);
+            figure = std::make_unique<TWexText>(props_, position, text, setting, rotation, fit);
         } catch (const ECreateError&) {
             return nullptr;
         }
+        // A mirrored text (generation flags 2 backward, 4 upside down) has no mirrored
+        // letters here: it becomes the text that fills the mirrored one's place, mirrored
+        // as a figure about its alignment point, across the line up the text or along its
+        // base line.
+        const auto mirror = [&](const TCood& At, double LineAngle) {
+            TCood along;
+            PolarOffset(At, along, 1, LineAngle);
+            figure->Mirror(At, along, LineAngle);
+        };
+        const TCood anchor = useFirst ? first : second;
+        if (generation & 2) mirror(anchor, NormalizeAngle(rotation + kPi2));
+        if (generation & 4) mirror(anchor, rotation);
+        // The plane's X = 0 is the drawing's, which lies at -X0 * k once placed.
+        if (fromBelow) mirror(MakeCood(-x0_ * k_, 0, 0), kPi2);
+        return figure;
+    }
+
+    // The character of a "\M+" escape: its code page's digit (1 Japanese, 2 traditional
+    // Chinese, 3 Korean, 4 Korean Johab, 5 simplified Chinese) and the character's code in
+    // that code page, four hexadecimal digits; false for anything that is not a character.
+    static bool MultiByteEscape(std::string_view Digits, std::string& Ch) {
+        if (Digits.size() != 5 ||
+            !std::all_of(Digits.begin() + 1, Digits.end(), [](char h) { return std::isxdigit(static_cast<unsigned char>(h)); }))
+            return false;
+        static constexpr int kPages[] = {932, 950, 949, 1361, 936};
+        const int page = kPages[Digits[0] - '1'];
+        const unsigned code = static_cast<unsigned>(std::stoul(std::string(Digits.substr(1)), nullptr, 16));
+        std::string bytes;
+        if (code > 0xFF) bytes += static_cast<char>(code >> 8);
+        bytes += static_cast<char>(code & 0xFF);
+        std::u16string wide;
+        if (code == 0 || !platform::text::DecodeCodePage(page, bytes, true, &wide) || wide.size() != 1) return false;
+        // The system's own code page keeps its bytes; another's character is taken over as
+        // code page 932 has it.
+        Ch = page == 932 ? bytes : platform::text::Utf16ToCp932(wide);
+        return !Ch.empty();
     }
 
     // The text of an MTEXT without its formatting codes, cut into lines at "\P".
@@ -1100,6 +1144,15 @@ private:
                 lines.push_back(std::move(cur));
                 cur.clear();
                 i += 2;
+            } else if (d == 'M' && i + 7 < S.size() && S[i + 2] == '+' && S[i + 3] >= '1' && S[i + 3] <= '5') {
+                // "\M+" with the code page's digit and the character's two bytes in hex.
+                std::string ch;
+                if (MultiByteEscape(S.substr(i + 3, 5), ch)) {
+                    cur += ch;
+                    i += 8;
+                } else {
+                    i += 1;
+                }
             } else if (d == 'U' && i + 6 < S.size() && S[i + 2] == '+') {
                 std::string ch;
                 const std::string hex = S.substr(i + 3, 4);
@@ -1261,7 +1314,60 @@ private:
     // ---- insertions ----
     struct TPlacement {
         double X = 0, Y = 0, XScale = 1, YScale = 1, Rotation = 0;
+        // A block in a tilted plane, seen from above: its figures are mapped by the whole
+        // linear part (x' = M[0] x + M[1] y, y' = M[2] x + M[3] y) and then moved by X, Y.
+        bool Tilted = false;
+        double M[4] = {1, 0, 0, 1};
     };
+
+    // A linear map of the drawing plane as the figures' own operations make it: a mirror
+    // across the X axis (when it turns the plane over), a turn by Psi, stretches S1 >= S2
+    // along the axes, and a turn by Phi.
+    struct TMapSteps {
+        bool Reflect = false;
+        double Psi = 0, S1 = 1, S2 = 1, Phi = 0;
+    };
+    static TMapSteps MapSteps(const double (&M)[4]) {
+        TMapSteps t;
+        double a = M[0], b = M[1], c = M[2], d = M[3];
+        t.Reflect = a * d - b * c < 0;
+        // Mirrored first: the rest then keeps the plane's side.
+        if (t.Reflect) b = -b, d = -d;
+        const double e = (a + d) / 2, f = (a - d) / 2, g = (c + b) / 2, h = (c - b) / 2;
+        const double q = std::hypot(e, h), r = std::hypot(f, g);
+        const double a1 = std::atan2(g, f), a2 = std::atan2(h, e);
+        t.S1 = q + r;
+        t.S2 = std::max(q - r, 0.0);
+        t.Psi = (a2 - a1) / 2;
+        t.Phi = (a2 + a1) / 2;
+        return t;
+    }
+
+    // A circle or an arc of a block in a tilted plane: the ellipse, or the elliptic arc,
+    // that the map makes of it. Null when the plane is seen edge on.
+    static std::unique_ptr<TWexData> TiltedTemplate(const TWexData& T, const TPlacement& At) {
+        const TMapSteps m = MapSteps(At.M);
+        if (!(m.S1 > 0) || IsZero(m.S2 / m.S1)) return nullptr;
+        const auto& c = static_cast<const TWexCircle&>(T);
+        const TCood centre = MakeCood(At.M[0] * c.Centre.X + At.M[1] * c.Centre.Y + At.X,
+                                      At.M[2] * c.Centre.X + At.M[3] * c.Centre.Y + At.Y, 0);
+        const double radius = c.Radius * m.S1, flatness = m.S2 / m.S1, rotation = NormalizeAngle(m.Phi);
+        const TDataProps props{c.Group, c.Layer, c.LineType, c.LineWidth, c.Color, 0};
+        if (T.Kind == ftCircle) return std::make_unique<TWexEllipse>(props, centre, radius, flatness, rotation);
+        const auto& a = static_cast<const TWexArc&>(T);
+        // Counter-clockwise ends; the circle's angle t is the ellipse's parameter t + Psi,
+        // or Psi - t where the map turns the plane over (and the arc's sense with it).
+        double lo = a.Direction == 0 ? a.StartAngle : a.EndAngle, hi = a.Direction == 0 ? a.EndAngle : a.StartAngle;
+        if (m.Reflect) {
+            const double l = m.Psi - hi, h = m.Psi - lo;
+            lo = l, hi = h;
+        } else {
+            lo += m.Psi, hi += m.Psi;
+        }
+        return std::make_unique<TWexEllipseArc>(props, centre, radius, flatness, rotation,
+                                                EllipseParamToAngle(flatness, radius, NormalizeAngle(lo)),
+                                                EllipseParamToAngle(flatness, radius, NormalizeAngle(hi)), 0);
+    }
 
     // One copy of every template of the block, placed; Depth guards against blocks that
     // reach themselves through forward references.
@@ -1287,7 +1393,9 @@ private:
             std::unique_ptr<TWexData> copy;
             const double sx = std::fabs(At.XScale), sy = std::fabs(At.YScale);
             try {
-                if (t->Kind == ftCircle && !IsZero(sx - sy)) {
+                if (At.Tilted) {
+                    copy = PlaceTilted(*t, At);
+                } else if (t->Kind == ftCircle && !IsZero(sx - sy)) {
                     const auto& c = static_cast<const TWexCircle&>(*t);
                     TCood centre = c.Centre;
                     ScaleCood(centre, sx, sy);
@@ -1317,11 +1425,13 @@ private:
                 continue;
             }
             if (!copy) continue;
-            // A negative scale mirrors about the block's own axes.
-            const TCood origin{};
-            if (At.XScale < 0) copy->Mirror(origin, MakeCood(0, 1, 0), kPi2);
-            if (At.YScale < 0) copy->Mirror(origin, MakeCood(1, 0, 0), 0);
-            copy->RotateMove(origin, At.X, At.Y, NormalizeAngle(At.Rotation));
+            if (!At.Tilted) {
+                // A negative scale mirrors about the block's own axes.
+                const TCood origin{};
+                if (At.XScale < 0) copy->Mirror(origin, MakeCood(0, 1, 0), kPi2);
+                if (At.YScale < 0) copy->Mirror(origin, MakeCood(1, 0, 0), 0);
+                copy->RotateMove(origin, At.X, At.Y, NormalizeAngle(At.Rotation));
+            }
             copy->LineWidth = props_.LineWidth;
             copy->Color = props_.Color;
             if (!Block) {
@@ -1330,6 +1440,23 @@ private:
             }
             Emit(std::move(copy), Block);
         }
+    }
+
+    // One template of a block in a tilted plane, mapped and moved; circles and arcs become
+    // the ellipses they make, every other figure is mapped by its own operations.
+    static std::unique_ptr<TWexData> PlaceTilted(const TWexData& T, const TPlacement& At) {
+        if (T.Kind == ftCircle || T.Kind == ftArc) return TiltedTemplate(T, At);
+        const TMapSteps m = MapSteps(At.M);
+        if (!(m.S1 > 0) || IsZero(m.S2 / m.S1)) return nullptr;
+        std::unique_ptr<TWexData> copy;
+        T.Clone(copy, true, true);
+        if (!copy) return nullptr;
+        const TCood origin{};
+        if (m.Reflect) copy->Mirror(origin, MakeCood(1, 0, 0), 0);
+        copy->RotateMove(origin, 0, 0, NormalizeAngle(m.Psi));
+        copy->Scale(m.S1, m.S2);
+        copy->RotateMove(origin, At.X, At.Y, NormalizeAngle(m.Phi));
+        return copy;
     }
 
     void Insert(TWexDataList* Block) {
@@ -1360,8 +1487,19 @@ private:
         cols = std::max<long long>(cols, 1);
         rows = std::max<long long>(rows, 1);
         const TCood at = Place(x, y, ocs, z);
+        // In a tilted plane the block's figures are seen from above: the plane's axes
+        // projected onto the drawing after the block's own scales and turn.
+        const bool tilted = !ocs.Flat();
+        double inPlane[4] = {};
+        if (tilted) {
+            const double c = std::cos(rotation), s = std::sin(rotation);
+            const double r[4] = {c * sx, -s * sy, s * sx, c * sy};
+            const double l[4] = {ocs.Ax[0], ocs.Ay[0], ocs.Ax[1], ocs.Ay[1]};
+            inPlane[0] = l[0] * r[0] + l[1] * r[2], inPlane[1] = l[0] * r[1] + l[1] * r[3];
+            inPlane[2] = l[2] * r[0] + l[3] * r[2], inPlane[3] = l[2] * r[1] + l[3] * r[3];
+        }
         // A block placed against a downward normal is mirrored in its own X.
-        if (ocs.Mirrored) {
+        if (!tilted && ocs.Mirrored) {
             sx = -sx;
             rotation = -rotation;
         }
@@ -1385,14 +1523,19 @@ private:
                         overBudget_ = true;
                         break;
                     }
-                    // The array's spacing runs along the turned block.
+                    // The array's spacing runs along the turned block, in its plane.
                     TCood offset;
                     RotateCood(MakeCood(static_cast<double>(c) * colSpacing,
                                         static_cast<double>(r) * rowSpacing, 0),
                                offset, rotation);
-                    PlaceBlock(it->second,
-                               TPlacement{at.X + offset.X, at.Y + offset.Y, sx, sy, rotation},
-                               Block, 0);
+                    TPlacement place{at.X + offset.X, at.Y + offset.Y, sx, sy, rotation};
+                    if (tilted) {
+                        ocs.ToWorld(offset.X, offset.Y);
+                        place.X = at.X + offset.X, place.Y = at.Y + offset.Y;
+                        place.Tilted = true;
+                        std::copy(std::begin(inPlane), std::end(inPlane), std::begin(place.M));
+                    }
+                    PlaceBlock(it->second, place, Block, 0);
                 }
             }
         }

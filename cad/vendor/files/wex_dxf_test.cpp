@@ -648,6 +648,66 @@ TEST(DxfReader, EntityEdgeCases) {
               "d");
 }
 
+// A mirrored text becomes the text that fills its place: backward it is aligned at the
+// other end, upside down it is turned half round about its base line.
+TEST(DxfReader, MirroredTextsFillTheirMirroredPlace) {
+    const struct {
+        const char* Generation;
+        const char* Normal;  // the plane's Z: -1 is seen from below
+        std::uint8_t Alignment;
+        double Angle, X, Y;  // degrees; the base point a fifth of the height below (10, 20)
+    } cases[] = {
+        {"0", "1", 1, 0, 10, 19},   {"2", "1", 3, 0, 10, 19},   {"4", "1", 3, 180, 10, 21},
+        {"6", "1", 1, 180, 10, 21},
+        // The drawing's plane seen from below: the text's X runs to the left.
+        {"0", "-1", 3, 0, -10, 19}, {"2", "-1", 1, 0, -10, 19},
+    };
+    for (const auto& c : cases) {
+        TWexCanvas canvas;
+        TWexFileCtrl ctrl;
+        const TRead r = ReadText(Dxf(Join({Section("ENTITIES", {{0, "TEXT"},
+                                                                {10, "10"},
+                                                                {20, "20"},
+                                                                {40, "5"},
+                                                                {1, "AB"},
+                                                                {71, c.Generation},
+                                                                {230, c.Normal}})})),
+                                 canvas, ctrl);
+        EXPECT_EQ(r.Result, 0);
+        const auto* t = static_cast<const TWexText*>(canvas.GetLayerData(ftText, 0, 0, 0));
+        ASSERT_NE(t, nullptr) << c.Generation;
+        EXPECT_EQ(t->Alignment, c.Alignment) << c.Generation << " " << c.Normal;
+        EXPECT_NEAR(std::remainder(t->Angle - c.Angle * kPi / 180, k2Pi), 0, 1e-9) << c.Generation << " " << c.Normal;
+        EXPECT_NEAR(t->Position.X, c.X, 1e-9) << c.Generation << " " << c.Normal;
+        EXPECT_NEAR(t->Position.Y, c.Y, 1e-9) << c.Generation << " " << c.Normal;
+    }
+}
+
+TEST(DxfReader, MultiByteEscapesOfMultiLineTexts) {
+    const struct {
+        const char* Text;
+        std::string Plain;
+    } cases[] = {
+        {"\\M+1889F", "\x88\x9F"},                 // code page 932 keeps its bytes
+        {"a\\M+5D6D0b", "a\x92\x86" "b"},          // a simplified Chinese character that 932 has
+        {"\\M+2A4A4", "\x92\x86"},                 // the same from Big5
+        {"\\M+1FFFF", "M+1FFFF"},                    // no character: only the backslash goes
+        {"\\M+6889F", "M+6889F"},                    // no such code page
+        {"\\M+188", "M+188"},                        // cut short
+    };
+    for (const auto& c : cases) {
+        TWexCanvas canvas;
+        TWexFileCtrl ctrl;
+        const TRead r = ReadText(
+            Dxf(Join({Section("ENTITIES", {{0, "MTEXT"}, {10, "5"}, {20, "5"}, {40, "3"}, {1, c.Text}})})), canvas,
+            ctrl);
+        EXPECT_EQ(r.Result, 0);
+        const auto* t = static_cast<const TWexText*>(canvas.GetLayerData(ftText, 0, 0, 0));
+        ASSERT_NE(t, nullptr) << c.Text;
+        EXPECT_EQ(t->Text, c.Plain) << c.Text;
+    }
+}
+
 TEST(DxfReader, MultiLineTextsByAttachmentAndWidth) {
     const struct {
         std::string Text;

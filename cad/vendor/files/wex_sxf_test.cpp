@@ -1205,6 +1205,16 @@ TEST(WexSxfRoundTrip, ClothoidsFromVersion3) {
         EXPECT_NEAR(b0.Y, a0.Y, 1e-3) << int(direction);
         EXPECT_NEAR(b1.X, a1.X, 1e-3) << int(direction);
         EXPECT_NEAR(b1.Y, a1.Y, 1e-3) << int(direction);
+        // And the curve itself: both sample it at the same lengths, so every point read is
+        // a point of the written curve.
+        ASSERT_GT(written.GetCurvePointCount(), 10) << int(direction);
+        ASSERT_EQ(c.GetCurvePointCount(), written.GetCurvePointCount()) << int(direction);
+        for (int i = 0; i < c.GetCurvePointCount(); ++i) {
+            double nearest = 1e9;
+            for (int k = 0; k < written.GetCurvePointCount(); ++k)
+                nearest = std::min(nearest, CoodDistance(c.GetCurvePoint(i), written.GetCurvePoint(k)));
+            EXPECT_LT(nearest, 1e-3) << int(direction) << " point " << i;
+        }
     }
     // Version 2.0 has no clothoid: it goes out as the polyline of its points.
     for (const auto& [version, direction] : {std::pair{"2.0", 1}, std::pair{"2.0", 0}}) {

@@ -281,15 +281,20 @@ bool TWexSpline::ClothoidSetup(ClothoidFrame& F) const {
     if (Vertices.size() < 2) return false;
     F.Sign = A > 0 ? 1 : -1;
     F.A2 = A * A;
+    // A radius of 0 is an infinite one: the clothoid's origin, at length 0. The first
+    // radius is then the walk's working radius A^2, whose value a point at length 0
+    // does not use.
     F.L1 = R1 == 0 ? 0 : F.A2 / R1;
     F.R = R1 == 0 ? F.A2 : R1;
-    // The walk needs a positive end radius and pitch; anything else from a file leaves
-    // the curve at its two defining points.
-    if (!(R2 > 0) || !std::isfinite(R2) || !(F.A2 > 0) || !std::isfinite(F.A2) || !(Pitch > 0) ||
-        !std::isfinite(Pitch) || !std::isfinite(F.R))
+    F.L2 = R2 == 0 ? 0 : F.A2 / R2;
+    // The walk needs a usable parameter, pitch and two radii that are not negative, and
+    // some length between its ends; anything else from a file leaves the curve at its
+    // two defining points.
+    if (!(R1 >= 0) || !(R2 >= 0) || !(F.A2 > 0) || !std::isfinite(F.A2) || !(Pitch > 0) || !std::isfinite(Pitch) ||
+        !std::isfinite(F.L1) || !std::isfinite(F.L2) || !std::isfinite(F.R) || F.L1 == F.L2)
         return false;
     ClothoidPoint(F.C1, F.L1, F.Sign * F.R);
-    ClothoidPoint(F.C2, F.A2 / R2, F.Sign * R2);
+    ClothoidPoint(F.C2, F.L2, F.Sign * (R2 == 0 ? F.A2 : R2));
     F.Rotation = CoodAngle(Vertices[0], Vertices[1]) - CoodAngle(F.C1, F.C2);
     if (IsZero(F.Rotation)) F.Rotation = 0;
     return true;
@@ -303,22 +308,24 @@ void TWexSpline::ComputeClothoid() {
         return;
     }
     const TCood base = Vertices[0];
-    const auto place = [&](double L, double R) {
+    const auto place = [&](double L) {
         TCood c, q;
-        ClothoidPoint(c, L, f.Sign * R);
+        ClothoidPoint(c, L, f.Sign * (L > 0 ? f.A2 / L : f.A2));
         RotateCood(MakeCood(c.X - f.C1.X, c.Y - f.C1.Y, 0), q, f.Rotation);
         return MakeCood(base.X + q.X, base.Y + q.Y, 0);
     };
-    const double endLength = f.A2 / R2;
-    // The pitch widened so that the walk fits the points one curve may have.
-    const double pitch = std::max(Pitch, (endLength - f.L1) / static_cast<double>(kMaxCurvePoints));
-    double L = f.L1, R = f.R;
-    for (std::size_t steps = 0; R > R2 && steps < kMaxCurvePoints; ++steps) {
-        AddCurvePoint(place(L, R));
-        L += pitch;
-        R = f.A2 / L;
+    // The radius shrinks along the clothoid. One given from its end (its first radius the
+    // smaller, or its end radius infinite) is walked back towards the origin, so the curve
+    // runs from the first defining point to the second either way.
+    const double span = std::fabs(f.L2 - f.L1);
+    const double step = std::max(Pitch, span / static_cast<double>(kMaxCurvePoints));
+    const double towards = f.L2 > f.L1 ? 1 : -1;
+    for (std::size_t k = 0; k < kMaxCurvePoints; ++k) {
+        const double walked = static_cast<double>(k) * step;
+        if (walked >= span) break;
+        AddCurvePoint(place(f.L1 + towards * walked));
     }
-    const TCood end = place(endLength, R2);
+    const TCood end = place(f.L2);
     AddCurvePoint(end);
     Vertices[1] = end;
     ExtendBox(end, Bounds, false);

@@ -74,10 +74,10 @@ private:
     void ComputeCubicSpline();
     void ComputeBSpline();
     void Refresh();
-    // Sign, start and end points and rotation of the clothoid; false when its values
-    // cannot make a curve (a radius, parameter or pitch not usable).
+    // Sign, lengths, start and end points and rotation of the clothoid; false when its
+    // values cannot make a curve (a radius, parameter or pitch not usable, or no length).
     struct ClothoidFrame {
-        double Sign = 1, A2 = 0, L1 = 0, R = 0, Rotation = 0;
+        double Sign = 1, A2 = 0, L1 = 0, L2 = 0, R = 0, Rotation = 0;
         TCood C1, C2;
     };
     bool ClothoidSetup(ClothoidFrame& Frame) const;

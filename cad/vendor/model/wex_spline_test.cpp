@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "cad/vendor/model/wex_figures.h"
 #include "cad/vendor/model/wex_geometry.h"
@@ -85,9 +86,18 @@ TEST(WexSpline, ClothoidReachesItsEndRadius) {
     EXPECT_EQ(back->R2, 20);
     EXPECT_EQ(back->GetPoint(0).X, 0);
     EXPECT_TRUE(back->GetClothoidParams(1, p));
-    // R1 at or below R2: only the end point.
-    auto flat = TWexSpline::CreateClothoid(kProps, MakeCood(0, 0, 0), MakeCood(5, 0, 0), 10, 10, 20, 0.1, 1);
-    EXPECT_EQ(flat->GetCurvePointCount(), 1);
+    // Walked towards its origin (the first radius the smaller, or the end one infinite):
+    // the whole piece between the two lengths, from the first point to the second.
+    for (const auto& [r1, r2, expected] : {std::tuple{10.0, 20.0, 5.0}, std::tuple{20.0, 0.0, 5.0}}) {
+        auto inward = TWexSpline::CreateClothoid(kProps, MakeCood(0, 0, 0), MakeCood(5, 1, 0), 10, r1, r2, 0.1, 1);
+        ASSERT_GT(inward->GetCurvePointCount(), 40) << r1;
+        double walked = 0;
+        for (int i = 1; i < inward->GetCurvePointCount(); ++i)
+            walked += CoodDistance(inward->GetCurvePoint(i - 1), inward->GetCurvePoint(i));
+        EXPECT_NEAR(walked, expected, 1e-3) << r1;
+        EXPECT_TRUE(SameCood(inward->CurvePoints.front(), MakeCood(0, 0, 0))) << r1;
+        EXPECT_TRUE(SameCood(inward->GetPoint(1), inward->CurvePoints.back())) << r1;
+    }
 }
 
 TEST(WexSpline, CloneCopiesAndClipOutsideAddsNothing) {

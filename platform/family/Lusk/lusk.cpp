@@ -6,8 +6,15 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-global.h>
+#include <poppler/cpp/poppler-image.h>
+#include <poppler/cpp/poppler-page-renderer.h>
+#include <poppler/cpp/poppler-page.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -77,6 +84,71 @@ int RotationOf(QPDFPageObjectHelper& page) {
     return static_cast<int>(((value % 360) + 360) % 360);
 }
 
+// The longer side of a page's thumbnail in pixels, as viewers make them.
+constexpr double kThumbSide = 106.0;
+
+void QuietPoppler(const std::string&, void*) {}
+
+// The document as it stands, unencrypted, for the renderer.
+std::string Serialized(QPDF& pdf) {
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setPreserveEncryption(false);
+    writer.write();
+    std::unique_ptr<Buffer> buffer(writer.getBuffer());
+    return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+}
+
+// Every page's /Thumb: its content rendered unturned (a viewer turns the thumbnail with
+// the page), white paper, 8-bit RGB with the longer side kThumbSide pixels. False, with
+// no page changed, when a page cannot be rendered.
+bool RenderThumbnails(LuskDocument& doc) {
+    const std::string bytes = Serialized(doc.pdf);
+    poppler::set_debug_error_function(&QuietPoppler, nullptr);
+    std::unique_ptr<poppler::document> rendered(
+        poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
+    if (!rendered || rendered->is_locked() || rendered->pages() != static_cast<int>(doc.pages.size())) return false;
+    poppler::page_renderer renderer;
+    renderer.set_image_format(poppler::image::format_bgr24);
+    renderer.set_paper_color(0xFFFFFFFF);
+    renderer.set_render_hint(poppler::page_renderer::antialiasing);
+    renderer.set_render_hint(poppler::page_renderer::text_antialiasing);
+    std::vector<QPDFObjectHandle> thumbs;
+    for (int i = 0; i < rendered->pages(); ++i) {
+        std::unique_ptr<poppler::page> page(rendered->create_page(i));
+        if (!page) return false;
+        const poppler::rectf box = page->page_rect(poppler::crop_box);
+        const double side = std::max(std::fabs(box.width()), std::fabs(box.height()));
+        if (!(side > 0) || !std::isfinite(side)) return false;
+        // The renderer turns by the page's /Rotate itself: the opposite turn undoes it.
+        static constexpr poppler::rotation_enum kUndo[4] = {poppler::rotate_0, poppler::rotate_270,
+                                                            poppler::rotate_180, poppler::rotate_90};
+        const int quarter = RotationOf(doc.pages[static_cast<std::size_t>(i)]) / 90;
+        const double dpi = 72.0 * kThumbSide / side;
+        const poppler::image image = renderer.render_page(page.get(), dpi, dpi, -1, -1, -1, -1, kUndo[quarter]);
+        if (!image.is_valid() || image.width() <= 0 || image.height() <= 0) return false;
+        const int w = image.width(), h = image.height(), stride = image.bytes_per_row();
+        std::string rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3, '\0');
+        const char* data = image.const_data();
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const char* px = data + static_cast<std::ptrdiff_t>(y) * stride + x * 3;
+                char* out = rgb.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
+                out[0] = px[2], out[1] = px[1], out[2] = px[0];
+            }
+        }
+        QPDFObjectHandle thumb = doc.pdf.newStream(rgb);
+        QPDFObjectHandle dict = thumb.getDict();
+        dict.replaceKey("/Width", QPDFObjectHandle::newInteger(w));
+        dict.replaceKey("/Height", QPDFObjectHandle::newInteger(h));
+        dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
+        dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        thumbs.push_back(thumb);
+    }
+    for (std::size_t i = 0; i < thumbs.size(); ++i) doc.pages[i].getObjectHandle().replaceKey("/Thumb", thumbs[i]);
+    return true;
+}
+
 }  // namespace
 
 CLuskManager* CLuskManager::Instance() {
@@ -141,10 +213,12 @@ int CLuskManager::SetThumbnailState(LuskDocument* doc, int flag) {
     return Guarded([&] {
         QPDFObjectHandle root = doc->pdf.getRoot();
         if (flag != 0) {
+            if (!RenderThumbnails(*doc)) return false;
             root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseThumbs"));
         } else {
             QPDFObjectHandle mode = root.getKey("/PageMode");
             if (mode.isName() && mode.getName() == "/UseThumbs") root.removeKey("/PageMode");
+            for (QPDFPageObjectHelper& page : doc->pages) page.getObjectHandle().removeKey("/Thumb");
         }
         return true;
     });

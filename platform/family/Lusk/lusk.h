@@ -2,7 +2,7 @@
 // written: it opens the file, sets how a viewer opens it (the page shown first, the zoom,
 // the thumbnails panel, every page upright) and saves it back in place. Four flags that
 // say which of these the user wants are kept in "Lusk/Lusk.ini" of the user's config
-// folder. Built on libqpdf; thumbnails are asked for through the page mode, not rendered.
+// folder. Built on libqpdf; the thumbnails are rendered by poppler.
 #pragma once
 
 
@@ -26,7 +26,9 @@ public:
     int SetOpenPage(LuskDocument* doc, int page);
     // The zoom a viewer opens with, in percent (above 0); on the open page, else the first.
     int SetPercentDisplay(LuskDocument* doc, double percent);
-    // Nonzero: a viewer opens with the thumbnails panel; 0 takes that request away.
+    // Nonzero: every page gets its thumbnail, rendered from the pages as they stand, and a
+    // viewer opens with the thumbnails panel; 0 takes the thumbnails and that request away.
+    // 0 when a page cannot be rendered, the document then unchanged.
     int SetThumbnailState(LuskDocument* doc, int flag);
     // Writes the document to a temporary file beside the path and renames it into place.
     int SavePDF(LuskDocument* doc, const char* path);

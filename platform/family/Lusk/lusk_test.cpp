@@ -1,6 +1,7 @@
 #include "platform/family/Lusk/lusk.h"
 
 #include <gtest/gtest.h>
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -109,6 +110,63 @@ TEST(Lusk, ViewerSettingsAreWrittenIntoTheFileInPlace) {
     EXPECT_TRUE(action.getArrayItem(2).isNull());
     EXPECT_DOUBLE_EQ(action.getArrayItem(4).getNumericValue(), 1.0);
     EXPECT_EQ(back.Root().getKey("/PageMode").getName(), "/UseThumbs");
+}
+
+// Each page's thumbnail is its content, unturned: a page black on its left half, turned a
+// quarter, gets a thumbnail as wide as the page, dark on the left and white on the right.
+TEST(Lusk, ThumbnailsAreRenderedIntoEveryPage) {
+    platform::files::TestFolder folder("lusk");
+    const std::string path = folder.path() + "/half.pdf";
+    {
+        QPDF pdf;
+        pdf.emptyPDF();
+        QPDFPageDocumentHelper pages(pdf);
+        for (const int rotate : {90, 0}) {
+            QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 600 300] /Resources << >> >>");
+            page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(rotate));
+            page.replaceKey("/Contents", pdf.newStream("0 g 0 0 300 300 re f"));
+            pages.addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+        }
+        QPDFWriter writer(pdf, path.c_str());
+        writer.write();
+    }
+    CLuskManager* lusk = CLuskManager::Instance();
+    LuskDocument* doc = lusk->OpenPDF(path.c_str(), "");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(lusk->SetThumbnailState(doc, 1));
+    ASSERT_TRUE(lusk->SavePDF(doc, path.c_str()));
+    lusk->ClosePDF(doc);
+    ASSERT_EQ(std::system(("qpdf --check '" + path + "' >/dev/null 2>&1").c_str()), 0);
+    {
+        Read back(path);
+        EXPECT_EQ(back.Root().getKey("/PageMode").getName(), "/UseThumbs");
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(back.pdf).getAllPages()) {
+            QPDFObjectHandle thumb = page.getObjectHandle().getKey("/Thumb");
+            ASSERT_TRUE(thumb.isStream());
+            QPDFObjectHandle dict = thumb.getDict();
+            const long long w = dict.getKey("/Width").getIntValue(), h = dict.getKey("/Height").getIntValue();
+            EXPECT_EQ(w, 106);
+            EXPECT_EQ(h, 53);
+            EXPECT_EQ(dict.getKey("/ColorSpace").getName(), "/DeviceRGB");
+            EXPECT_EQ(dict.getKey("/BitsPerComponent").getIntValue(), 8);
+            const std::shared_ptr<Buffer> data = thumb.getStreamData();
+            ASSERT_EQ(data->getSize(), static_cast<std::size_t>(w * h * 3));
+            const unsigned char* px = data->getBuffer();
+            const auto at = [&](long long x, long long y) { return px[(y * w + x) * 3 + 1]; };
+            EXPECT_LT(at(10, h / 2), 40);
+            EXPECT_GT(at(w - 10, h / 2), 215);
+        }
+    }
+    // Off again: the thumbnails go with the request.
+    doc = lusk->OpenPDF(path.c_str(), "");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(lusk->SetThumbnailState(doc, 0));
+    ASSERT_TRUE(lusk->SavePDF(doc, path.c_str()));
+    lusk->ClosePDF(doc);
+    Read back(path);
+    EXPECT_FALSE(back.Root().hasKey("/PageMode"));
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(back.pdf).getAllPages())
+        EXPECT_FALSE(page.getObjectHandle().hasKey("/Thumb"));
 }
 
 TEST(Lusk, ThumbnailsOffTakesOnlyTheirRequestAway) {

@@ -10,6 +10,7 @@
 #include "platform/mfc/cmd_target.h"
 
 class CWnd;
+struct HDC__;
 
 // A command of the manager, made by CreateCommand and handed to Launch.
 class CQoCommand {
@@ -32,6 +33,16 @@ public:
     virtual void TerminateAll() = 0;
     // The frame in which commands work, or null.
     virtual CWnd* GetActiveFrame(long lParam) = 0;
+    // The host's drawing hooks around a figure drawn into a view window's device context
+    // by someone else (a server item drawing its piece): the drawing begins, the host
+    // draws its own (order 0 before the figure, 1 after it), the figure itself begins and
+    // ends, and the drawing ends. Nothing is expected back; a manager without its own
+    // drawing leaves them as they are.
+    virtual void OnBeginDrawing(CWnd* /*pWnd*/, HDC__* /*hdc*/) {}
+    virtual void OnDraw(CWnd* /*pWnd*/, HDC__* /*hdc*/, int /*nOrder*/) {}
+    virtual void OnBeginDrawingFigure(CWnd* /*pWnd*/, HDC__* /*hdc*/) {}
+    virtual void OnEndDrawingFigure(CWnd* /*pWnd*/, HDC__* /*hdc*/) {}
+    virtual void OnEndDrawing(CWnd* /*pWnd*/, HDC__* /*hdc*/) {}
 };
 
 class CQoSystemEnv {

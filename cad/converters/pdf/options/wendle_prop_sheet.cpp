@@ -524,8 +524,8 @@ void CWendlePropPageSave::DoDataExchange(CDataExchange* pDX) {
 
 // ---- The sheet ----
 
-CWendlePropSheet::CWendlePropSheet(const char* caption, CWnd* parent, CQoWendle& converter, unsigned flags, bool ctrl)
-    : CQoConvPropSheet(caption, parent), m_logic(converter, flags, ctrl), m_pConverter(&converter) {
+CWendlePropSheet::CWendlePropSheet(unsigned captionId, CWnd* parent, CQoWendle& converter, unsigned flags, bool ctrl)
+    : CQoConvPropSheet(captionId, parent), m_logic(converter, flags, ctrl), m_pConverter(&converter) {
     m_logic.m_onRefresh = [this] { RefreshPages(); };
     m_logic.m_onCommit = [this] {
         for (CWendlePropPage* page : m_pages)
@@ -624,7 +624,7 @@ int CQoWendle::DoProperty(CWnd* parent, int flags) {
     const bool ctrl = (platform::win::GetKeyState(platform::win::VK_CONTROL) & 0x8000) != 0;
     // The sheet's title names the command it is shown for.
     const unsigned title = (flags & 0x50) != 0 ? 8007 : (flags & 0x20) != 0 ? 8008 : 8006;
-    CWendlePropSheet sheet(WendleText(title), parent, *this, static_cast<unsigned>(flags), ctrl);
+    CWendlePropSheet sheet(title, parent, *this, static_cast<unsigned>(flags), ctrl);
     CWendlePropPageFile file;
     CWendlePropPageMail mail;
     CWendlePropPageLoad load;

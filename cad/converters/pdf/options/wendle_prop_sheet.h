@@ -96,7 +96,8 @@ class CWendlePropSheet : public CQoConvPropSheet {
     VT_DECLARE_DYNAMIC(CWendlePropSheet)
 
 public:
-    CWendlePropSheet(const char* caption, CWnd* parent, CQoWendle& converter, unsigned flags, bool ctrl);
+    // The caption by its string id, from the resources current when the sheet is made.
+    CWendlePropSheet(unsigned captionId, CWnd* parent, CQoWendle& converter, unsigned flags, bool ctrl);
 
     // Every page with a window shows the converter's values again; the number of pages.
     int RefreshPages();

@@ -20,9 +20,9 @@ DUMP holds the library's figures in drawing units, one a line (texts in UTF-8):
 ezdxf's side: the model space with every INSERT (rows and columns included) and
 DIMENSION expanded through virtual_entities, polylines as their lines and arcs, splines
 evaluated at n even steps of their parameter (one given by fit points alone: its fit
-points), MTEXT as its plain lines (with \\U+XXXX
-escapes decoded first, which ezdxf's plain text leaves alone). Each record must find a partner within
-1e-6; the script prints the ones that do not and exits 1.
+points), MTEXT as its plain lines (with \\U+XXXX and \\M+NXXXX escapes decoded first,
+which ezdxf's plain text leaves alone), an upside-down TEXT turned half round. Each record
+must find a partner within 1e-6; the script prints the ones that do not and exits 1.
 """
 import math
 import re
@@ -89,7 +89,11 @@ def theirs(path):
                 out.append(("EP", list(e.vertices(range(0, 360, 30)))))
         elif t == "ELLIPSE":
             c, m = Vec3(e.dxf.center), Vec3(e.dxf.major_axis)
-            if abs(e.dxf.start_param) < 1e-12 and abs(e.dxf.end_param - math.tau) < 1e-9:
+            full = abs(e.dxf.start_param) < 1e-12 and abs(e.dxf.end_param - math.tau) < 1e-9
+            if full and not flat(e):
+                # One in a tilted plane, as a tilted circle: seen from above, by its points.
+                out.append(("EP", list(e.vertices([math.tau * i / 12 for i in range(12)]))))
+            elif full:
                 out.append(canon_ellipse(c.x, c.y, m.magnitude, e.dxf.ratio, math.atan2(m.y, m.x)))
             else:
                 tool = e.construction_tool()
@@ -118,11 +122,16 @@ def theirs(path):
         elif t in ("TEXT", "ATTRIB"):
             if e.dxf.get("halign", 0) == 0 and e.dxf.get("valign", 0) == 0:
                 p = e.ocs().to_wcs(Vec3(e.dxf.insert))
-                out.append(("TP", p.x, p.y, e.dxf.height, math.radians(e.dxf.rotation), e.dxf.text))
+                # An upside-down text is ours turned half round about its base line.
+                turn = math.pi if e.dxf.get("text_generation_flag", 0) & 4 else 0
+                out.append(("TP", p.x, p.y, e.dxf.height, math.radians(e.dxf.rotation) + turn, e.dxf.text))
             else:
                 out.append(("T", e.dxf.text))
         elif t == "MTEXT":
             text = re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), e.text)
+            pages = {"1": "cp932", "2": "cp950", "3": "cp949", "4": "johab", "5": "gbk"}
+            text = re.sub(r"\\M\+([1-5])([0-9A-Fa-f]{4})",
+                          lambda m: bytes.fromhex(m.group(2)).decode(pages[m.group(1)]), text)
             for line in plain_mtext(text, split=True):
                 out.append(("T", line))
 

@@ -5,10 +5,12 @@
 
 Writes r12.dxf, r2000.dxf and r2018.dxf: the same drawing as far as each version
 holds it (layers with a Japanese name and one that is off, a block placed as a rotated
-array, with unequal scales, mirrored and on a mirrored plane, a block that places another, MTEXT with \\P and \\U+3042,
-SOLID, polylines with bulges, arcs on mirrored and tilted planes, splines, a linear dimension,
-texts in code page 932 (R12, R2000) or UTF-8 (R2018)) with extents away from the
-origin; and extents_unset.dxf, whose extents ezdxf leaves at their unset values.
+array, with unequal scales, mirrored, on a mirrored plane and in tilted planes, a block
+that places another, MTEXT with \\P, \\U+3042 and \\M+ escapes, texts mirrored by their
+generation flags, SOLID, polylines with bulges, arcs on mirrored and tilted planes,
+splines, a linear dimension, texts in code page 932 (R12, R2000) or UTF-8 (R2018)) with
+extents away from the origin; and extents_unset.dxf, whose extents ezdxf leaves at their
+unset values.
 """
 import os
 import sys
@@ -53,6 +55,11 @@ def drawing(version):
     msp.add_blockref("OUTER", (4000, 3000), dxfattribs={"rotation": -40, "xscale": 1.5, "yscale": 1.5})
     msp.add_blockref("BOX", (6000, 4500), dxfattribs={"extrusion": (0, 0, -1), "rotation": 20})
     msp.add_blockref("BOX", (6500, 5500), dxfattribs={"xscale": -1, "yscale": 1})
+    # Placed in tilted planes, seen from above: evenly scaled above the drawing's plane,
+    # unevenly against a normal that points down.
+    msp.add_blockref("BOX", (5500, 2000, 40), dxfattribs={"extrusion": (0.3, -0.4, 0.85), "rotation": 25,
+                                                           "xscale": 1.5, "yscale": 1.5})
+    msp.add_blockref("BOX", (-1500, 3000), dxfattribs={"extrusion": (-0.5, 0.2, -0.8), "xscale": 2, "yscale": 0.7})
     attributed = msp.add_blockref("BOX", (5000, 500))
     attributed.add_attrib("NAME", "部品Ａ", (5010, 520))
 
@@ -71,6 +78,10 @@ def drawing(version):
     msp.add_solid([(600, 600), (900, 600), (600, 800), (900, 850)])
     msp.add_solid([(1600, 600), (1900, 600), (1700, 800)])
     msp.add_text("日本語の文字", dxfattribs={"height": 25, "insert": (300, 5000)})
+    # Mirrored by their generation flags: backward, and upside down.
+    msp.add_text("左右反転", dxfattribs={"height": 20, "insert": (300, 4600), "text_generation_flag": 2})
+    msp.add_text("上下反転", dxfattribs={"height": 20, "insert": (300, 4400), "rotation": 30,
+                                      "text_generation_flag": 4})
     bulged = [(3000, 4000, 0.5), (3400, 4000, 0), (3400, 4400, -1.2), (3000, 4400, 0)]
     if version == "R12":
         msp.add_polyline2d(bulged, format="xyb", close=True)
@@ -89,6 +100,8 @@ def drawing(version):
         msp.add_rational_spline([(6000, 300), (6300, 900), (6800, 300)], weights=[1, 2.5, 1], degree=2)
         msp.add_mtext("一行目\\P\\U+3042と{\\fArial|b1;bold}\\Pthird", dxfattribs={"insert": (700, 5500),
                                                                               "char_height": 30})
+        # Characters given by their code in a code page: Japanese, and simplified Chinese.
+        msp.add_mtext("\\M+1889F\\M+18E9Aと\\M+5D6D0", dxfattribs={"insert": (700, 5300), "char_height": 30})
         dim = msp.add_linear_dim(base=(2000, 5400), p1=(1800, 5200), p2=(2600, 5200),
                                  dxfattribs={"layer": "HIDDEN-LINES"})
         dim.render()
