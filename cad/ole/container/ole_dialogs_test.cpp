@@ -56,7 +56,7 @@ TEST(PasteSpecial, TheHostsFormatsAreListedAndTheChoiceIsPasted) {
         dialog.resize(360, 240);
         const QImage shot = dialog.grab().toImage();
         EXPECT_FALSE(shot.isNull());
-        shot.save("paste_special.png");  // in the test's working folder, to look at
+        shot.save(VT_BINARY_DIR "/paste_special.png");  // in the build folder, to look at
         return kDialogOk;
     });
     // A link needs a server: none here, so the creation fails with its message.
