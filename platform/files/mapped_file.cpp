@@ -220,6 +220,23 @@ std::uint8_t* MappedFile::Map(std::uint64_t size) {
     return view_;
 }
 
+void MappedFile::LetGo(std::uint64_t from, std::uint64_t to) {
+    if (view_ == nullptr) return;
+    const std::uint64_t page = PageSize();
+    from = RoundUp(from, page);
+    to = std::min(to, viewSize_) / page * page;
+    // The view is shared with the file: the pages' bytes stay in it.
+    if (to > from) madvise(view_ + from, static_cast<std::size_t>(to - from), MADV_DONTNEED);
+}
+
+void MappedFile::Prepare(std::uint64_t from, std::uint64_t to) {
+    if (view_ == nullptr || !writable_) return;
+    const std::uint64_t page = PageSize();
+    from = from / page * page;
+    to = std::min(RoundUp(to, page), viewSize_ / page * page);
+    if (to > from) madvise(view_ + from, static_cast<std::size_t>(to - from), MADV_POPULATE_WRITE);
+}
+
 bool MappedFile::Flush() {
     if (view_ == nullptr || !writable_) return true;
     // As FlushViewOfFile, this starts the write and does not wait for the disk.

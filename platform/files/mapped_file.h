@@ -52,6 +52,14 @@ public:
     std::uint8_t* Data() const { return view_; }
     std::uint64_t MappedSize() const { return viewSize_; }
 
+    // The view's whole pages within [from, to) (offsets of the file) stop taking the
+    // process's memory: the file keeps their bytes, and the next access reads them back.
+    void LetGo(std::uint64_t from, std::uint64_t to);
+    // The view's pages within [from, to) are made present for writing in one call, as the
+    // first write into each would make it at a fault of its own. A read-only view, or a
+    // kernel without the call, leaves that to the accesses.
+    void Prepare(std::uint64_t from, std::uint64_t to);
+
     // Hands the view's changes to the file (without waiting for the disk); true when
     // there is nothing to write.
     bool Flush();

@@ -264,5 +264,39 @@ TEST(MappedFile, AReadOnlyFileMustHoldTheMapping) {
     EXPECT_FALSE(MappedFile().Open(folder.path() + "/missing", true));
 }
 
+// The process's resident memory in pages, now.
+long ResidentPages() {
+    long size = 0, pages = 0;
+    std::ifstream("/proc/self/statm") >> size >> pages;
+    return pages;
+}
+
+// Prepared pages are present at once; pages let go of stop taking memory, only whole pages
+// inside the range, and keep their bytes.
+TEST(MappedFile, PagesPreparedAndLetGoOf) {
+    TestFolder folder("mapped");
+    MappedFile file;
+    ASSERT_FALSE(file.OpenTemporary(folder.path(), "VMEM").empty());
+    constexpr std::uint64_t kSize = 32 << 20;
+    const long page = sysconf(_SC_PAGESIZE);
+    const long pages = static_cast<long>(kSize) / page;
+    ASSERT_TRUE(file.Reserve(kSize));
+    std::uint8_t* view = file.Map(kSize);
+    ASSERT_NE(view, nullptr);
+    const long before = ResidentPages();
+    file.Prepare(0, kSize);
+    EXPECT_GE(ResidentPages() - before, pages * 9 / 10);
+    for (std::uint64_t at = 0; at < kSize; at += 1000) view[at] = static_cast<std::uint8_t>(at / 1000 % 251 + 1);
+    file.LetGo(100, kSize - 5000);
+    EXPECT_LT(ResidentPages() - before, pages / 10);
+    for (std::uint64_t at = 0; at < kSize; at += 1000)
+        ASSERT_EQ(view[at], static_cast<std::uint8_t>(at / 1000 % 251 + 1)) << at;
+    file.Unmap();
+    view = file.Map(kSize);
+    ASSERT_NE(view, nullptr);
+    const std::uint64_t last = (kSize - 1) / 1000 * 1000;
+    EXPECT_EQ(view[last], static_cast<std::uint8_t>(last / 1000 % 251 + 1));
+}
+
 }  // namespace
 }  // namespace platform::files

@@ -195,7 +195,10 @@ public:
     void Finish() {
         if (m_prelude == nullptr) return;
         Cells cells(*m_dtb);
-        for (std::uint32_t n = std::max(m_handed + 1, m_first); n <= cells.Count(); ++n) {
+        const std::uint32_t from = std::max(m_handed + 1, m_first);
+        CQoVirtualMemWalk behind(m_dtb, static_cast<long>(from) - 1);
+        for (std::uint32_t n = from; n <= cells.Count(); ++n) {
+            behind.At(static_cast<long>(n) - 1);
             const CellRecord* cell = cells.Own(n);
             if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) continue;
             if ((*this)(n, *cell)) cells.Refresh();
@@ -230,6 +233,8 @@ int WalkHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Visit visit,
     const std::uint32_t from = resume != nullptr ? resume->at : 1;
     int result = 0;
     if (stop != nullptr) *stop = {0, count};
+    // Cell n is the storage's record n - 1.
+    CQoVirtualMemWalk behind(dtb, static_cast<long>(from) - 1);
     for (std::uint32_t n = from; n <= count; ++n) {
         const CellRecord* cell;
         if (const CellRecord* base = cells.Base()) {
@@ -246,6 +251,7 @@ int WalkHeads(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, Visit visit,
         } else {
             cell = cells.At(n);
         }
+        behind.At(static_cast<long>(n) - 1);
         if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) continue;
         if (before(n, *cell)) {
             // The work wrote to the store: the cell is taken anew.

@@ -1,8 +1,10 @@
 #include "cad/kernel/dtb/dtb_head_walk.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <cstring>
 #include <random>
 #include <string>
@@ -434,6 +436,69 @@ TEST(QoDtbLoopHeads, ChainsInARowShortOfTheirCount) {
         EXPECT_EQ(qoDtbLoopHeads(&heads, 0, 0xFFFF, Record, reinterpret_cast<long>(&seen)), want) << c.lastLink << " " << c.count;
         EXPECT_EQ(seen, expected) << c.lastLink << " " << c.count;
         EXPECT_TRUE(StoredCells(heads) == StoredCells(reading)) << c.lastLink << " " << c.count;
+    }
+}
+
+// The process's resident memory in bytes, now.
+std::size_t Resident() {
+    long size = 0, pages = 0;
+    std::ifstream("/proc/self/statm") >> size >> pages;
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The most memory the process held at any of the samples taken.
+struct Sampled {
+    std::size_t most = 0;
+    std::uint32_t seen = 0;
+    void Take() {
+        if (++seen % 4096 == 0) most = std::max(most, Resident());
+    }
+};
+
+int SampleVisit(std::uint32_t, CQoDtb*, std::uint32_t, const DtbRecord*, long data) {
+    reinterpret_cast<Sampled*>(data)->Take();
+    return 0;
+}
+
+class SamplingPrelude : public DtbWalkPrelude {
+public:
+    explicit SamplingPrelude(Sampled& sampled) : m_sampled(sampled) {}
+    std::uint32_t First(CQoDtb*) override { return 1; }
+    void Visit(CQoDtb*, std::uint32_t) override { m_sampled.Take(); }
+
+private:
+    Sampled& m_sampled;
+};
+
+// The walks over a store of a million cells take no more memory than their last few
+// megabytes of it: the whole walk, the walk with the tally, and the prelude's visits after
+// a record the walk has to read.
+TEST(QoDtbLoopHeads, AWalkOverALargeStoreKeepsLittleOfItInMemory) {
+    CQoDtb dtb;
+    CQoDtbRecord line;
+    line.GetDtbRecordPtr()->Rec.Etype = kEtypeLine;
+    CQoDtbRecord node;
+    node.GetDtbRecordPtr()->Rec.Etype = kEtypeNode;
+    constexpr std::uint32_t kRecords = 1000000;
+    for (std::uint32_t n = 1; n <= kRecords; ++n)
+        ASSERT_EQ(dtb.SetRecord(n, (n == kRecords / 2 ? node : line).GetDtbRecordPtr()), 1);
+    constexpr std::size_t kBound = 40u << 20;
+    const std::size_t before = Resident();
+    {
+        Sampled sampled;
+        EXPECT_EQ(qoDtbLoopHeads(&dtb, 0, 0xFFFF, SampleVisit, reinterpret_cast<long>(&sampled)), 0);
+        EXPECT_EQ(sampled.seen, kRecords);
+        EXPECT_LT(sampled.most, before + kBound);
+    }
+    {
+        Sampled sampled;
+        SamplingPrelude prelude(sampled);
+        DtbLayerTally tally;
+        bool counted = true;
+        qoDtbLoopHeadsTally(&dtb, 0, kEtypeNode, SampleVisit, reinterpret_cast<long>(&sampled), &tally, &counted, &prelude);
+        // Every line to the prelude, the node to the visitor.
+        EXPECT_EQ(sampled.seen, kRecords);
+        EXPECT_LT(sampled.most, before + kBound);
     }
 }
 
