@@ -171,7 +171,6 @@ std::string ImageMagickProgram() {
 
 // ---- Processes ----
 
-// Builds a Process for a started child.
 namespace {
 
 // Programs let go of while they still ran: each is collected once it has ended, at the
@@ -204,6 +203,7 @@ private:
 
 }  // namespace
 
+// Builds a Process for a started child.
 struct Spawner {
     // Starts the program file `program` (native) with the UTF-8 arguments.
     static StartResult Start(const std::string& program, std::vector<std::string> argv) {
