@@ -3,7 +3,8 @@
 // many worker threads as the process uses cores, against the outside tools doing the
 // least the same work: `unzip` of each file and `xmllint --noout` of its parts, in the
 // same run. Each file is a horizontal structure of 40 segments, 41 grade points and a
-// local section at every tenth. items_per_second is files a second.
+// local section at every tenth. items_per_second is files a second; the CPU column is the
+// processor time of the whole process, all its workers.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -75,7 +76,7 @@ void BM_Build(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Build)->Arg(1)->Arg(2)->Arg(4)->Arg(static_cast<int>(platform::threads::CoresToUse()))->Unit(benchmark::kMillisecond)->UseRealTime()
-    ->MinTime(1.0);
+    ->MeasureProcessCPUTime()->MinTime(1.0);
 
 // The outside tools, one file after another as one shell loop.
 void BM_UnzipXmllint(benchmark::State& state) {
