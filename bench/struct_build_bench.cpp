@@ -1,9 +1,10 @@
 // libs: Corvath
 // The structure generator's Build over a folder of 500 structure files, on 1, 2, 4 and as
-// many worker threads as there are processors, against the outside tools doing the
+// many worker threads as the process uses cores, against the outside tools doing the
 // least the same work: `unzip` of each file and `xmllint --noout` of its parts, in the
 // same run. Each file is a horizontal structure of 40 segments, 41 grade points and a
-// local section at every tenth. items_per_second is files a second.
+// local section at every tenth. items_per_second is files a second; the CPU column is the
+// processor time of the whole process, all its workers.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -11,11 +12,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "cad/convkernel/road/zucv_struct_generator.h"
 #include "cad/convkernel/road/zucv_struct_horizon.h"
 #include "cad/kernel/util/debug_output.h"
+#include "platform/threads/work_threads.h"
 
 namespace {
 
@@ -74,13 +75,8 @@ void BM_Build(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
-int Processors() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n > 0 ? static_cast<int>(n) : 1;
-}
-
-BENCHMARK(BM_Build)->Arg(1)->Arg(2)->Arg(4)->Arg(Processors())->Unit(benchmark::kMillisecond)->UseRealTime()
-    ->MinTime(1.0);
+BENCHMARK(BM_Build)->Arg(1)->Arg(2)->Arg(4)->Arg(static_cast<int>(platform::threads::CoresToUse()))->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->MeasureProcessCPUTime()->MinTime(1.0);
 
 // The outside tools, one file after another as one shell loop.
 void BM_UnzipXmllint(benchmark::State& state) {

@@ -1,27 +1,33 @@
 // libs: Wendle Morvane Platform z
 // The PDF converter's reader on vector pages of 10^5 and 10^6 path operators (moves,
 // lines and curves, stroked in runs of ten segments, Flate-compressed), against
-// `mutool draw -F svg` on the same file in the same run. Counters: ours_ms, peer_ms,
-// ratio (ours over the peer's), records (records of the element store after the read:
-// curves become polylines, whose points run over several records), records_per_s and
-// peak_MB (the process's peak resident size after the run). --curve_workers=N sets the
-// curve workers (0 none, N that many whatever the load); without it the machine decides.
+// `mutool draw -F svg` on the same file in the same run. Both sides are whole processes
+// started through the peak probe, alternately: ours is this program reading the file in a
+// child of its own (`wendle_read_bench --read FILE`, which prints the record count; with
+// `--cells` after it also a sum of the element store's cells, to compare two builds' stores).
+// Counters, each ours, the peer's and ours over the
+// peer's: wall time (ours_ms, peer_ms, ratio), processor time of the whole process, user
+// and system (ours_cpu_ms, peer_cpu_ms, cpu_ratio), and peak resident memory (ours_peak_MB,
+// peer_peak_MB, peak_ratio); records: the records of the element store after the read
+// (curves become polylines, whose points run over several records).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
-#include "bench/peer_ratio.h"
 #include "bench/run_program.h"
-#include "cad/converters/pdf/curve_flattening.h"
+#include "bench/scratch.h"
 #include "cad/converters/pdf/wendle.h"
+#include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 
@@ -29,10 +35,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string g_self;  // this program, for the child that reads
+
 // A one-page PDF whose content holds `operators` path operators.
 std::string MakePdf(long operators) {
-    const std::string path = fs::temp_directory_path().string() + "/wendle_read_bench-" + std::to_string(getpid()) + "-" +
-                             std::to_string(operators) + ".pdf";
+    const std::string path = vtbench::ScratchPath("wendle_read_bench", "-" + std::to_string(operators) + ".pdf");
     if (fs::exists(path)) return path;
     std::string content;
     content.reserve(static_cast<std::size_t>(operators) * 24);
@@ -76,45 +83,109 @@ std::string MakePdf(long operators) {
     return path;
 }
 
+// The child's side: reads the file into a figure and prints "records N", with `cells`
+// followed by " cells SUM", an Adler-32 of the cells of the element store in order.
+int ReadOne(const char* path, bool cells) {
+    CQoFig fig;
+    CQoWendle w;
+    w.Initialized = 1;
+    if (w.DoLoad(path, &fig, nullptr, CQoConverter::LoadPreview) != 1) return 1;
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int no = ctrl->FindName(kStandardDtbName);
+    const CQoDtb* dtb = ctrl->GetCPtr(no);
+    if (dtb == nullptr) return 1;
+    std::printf("records %ld", ctrl->GetRecordCount(no));
+    if (cells) {
+        uLong sum = adler32(0, nullptr, 0);
+        for (std::uint32_t n = 1; n <= dtb->GetRecordCount(); ++n)
+            sum = adler32(sum, reinterpret_cast<const Bytef*>(dtb->GetCPtr(n)), sizeof(CellRecord));
+        std::printf(" cells %08lx", sum);
+    }
+    std::printf("\n");
+    return 0;
+}
+
+// One whole process through the peak probe: wall seconds, and what the probe reports.
+struct Run {
+    double seconds = 0;
+    double cpuSeconds = 0;
+    double peakMB = 0;
+    bool ok = false;
+};
+
+Run RunProbed(std::vector<std::string> args, const std::string& output) {
+    const std::string report = vtbench::ScratchPath("wendle_read_bench", ".peak");
+    args.insert(args.begin(), {VT_PEAK_PROBE, report});
+    Run run;
+    const auto start = std::chrono::steady_clock::now();
+    run.ok = vtbench::RunProgram(args, output);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    long peakKilobytes = 0;
+    int status = 0;
+    long cpuMilliseconds = 0;
+    std::ifstream(report) >> peakKilobytes >> status >> cpuMilliseconds;
+    fs::remove(report);
+    run.peakMB = static_cast<double>(peakKilobytes) / 1024.0;
+    run.cpuSeconds = static_cast<double>(cpuMilliseconds) / 1000.0;
+    return run;
+}
+
 void BM_ReadVectorPdf(benchmark::State& state) {
     const std::string path = MakePdf(state.range(0));
-    long elements = 0;
-    double oursSeconds = 0;
-    vtbench::RunAgainstPeer(
-        state,
-        [&] {
-            oursSeconds += vtbench::Seconds([&] {
-                CQoFig fig;
-                CQoWendle w;
-                w.Initialized = 1;
-                w.DoLoad(path.c_str(), &fig, nullptr, CQoConverter::LoadPreview);
-                CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
-                elements = ctrl->GetRecordCount(ctrl->FindName(kStandardDtbName));
-            });
-        },
-        [&] { vtbench::RunProgram({"mutool", "draw", "-F", "svg", "-o", "/dev/null", path}); });
-    state.counters["records"] = static_cast<double>(elements);
-    state.counters["records_per_s"] = oursSeconds > 0 ? static_cast<double>(elements) * static_cast<double>(state.iterations()) / oursSeconds : 0;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    const std::string printed = vtbench::ScratchPath("wendle_read_bench", ".out");
+    Run ours, peer;
+    long records = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        auto runOurs = [&] {
+            const Run r = RunProbed({g_self, "--read", path}, printed);
+            if (!r.ok) state.SkipWithError("the reading child failed");
+            ours.seconds += r.seconds;
+            ours.cpuSeconds += r.cpuSeconds;
+            ours.peakMB = std::max(ours.peakMB, r.peakMB);
+            std::string word;
+            std::ifstream(printed) >> word >> records;
+        };
+        auto runPeer = [&] {
+            const Run r = RunProbed({"/usr/bin/mutool", "draw", "-F", "svg", "-o", "/dev/null", path}, "/dev/null");
+            if (!r.ok) state.SkipWithError("mutool failed");
+            peer.seconds += r.seconds;
+            peer.cpuSeconds += r.cpuSeconds;
+            peer.peakMB = std::max(peer.peakMB, r.peakMB);
+        };
+        if (oursFirst) {
+            runOurs();
+            runPeer();
+        } else {
+            runPeer();
+            runOurs();
+        }
+        oursFirst = !oursFirst;
+    }
+    const double n = static_cast<double>(state.iterations());
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+    state.counters["ours_ms"] = ours.seconds / n * 1e3;
+    state.counters["peer_ms"] = peer.seconds / n * 1e3;
+    state.counters["ratio"] = ratio(ours.seconds, peer.seconds);
+    state.counters["ours_cpu_ms"] = ours.cpuSeconds / n * 1e3;
+    state.counters["peer_cpu_ms"] = peer.cpuSeconds / n * 1e3;
+    state.counters["cpu_ratio"] = ratio(ours.cpuSeconds, peer.cpuSeconds);
+    state.counters["ours_peak_MB"] = ours.peakMB;
+    state.counters["peer_peak_MB"] = peer.peakMB;
+    state.counters["peak_ratio"] = ratio(ours.peakMB, peer.peakMB);
+    state.counters["records"] = static_cast<double>(records);
+    fs::remove(printed);
     fs::remove(path);
 }
 
 }  // namespace
 
-BENCHMARK(BM_ReadVectorPdf)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReadVectorPdf)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 
 int main(int argc, char** argv) {
-    constexpr const char* kWorkers = "--curve_workers=";
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], kWorkers, std::strlen(kWorkers)) == 0)
-            wendle::SetCurveWorkersForTesting(std::atoi(argv[i] + std::strlen(kWorkers)));
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
+    if ((argc == 3 || (argc == 4 && std::strcmp(argv[3], "--cells") == 0)) && std::strcmp(argv[1], "--read") == 0)
+        return ReadOne(argv[2], argc == 4);
+    g_self = fs::absolute(argv[0]).string();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -52,6 +52,14 @@ public:
     std::uint8_t* Data() const { return view_; }
     std::uint64_t MappedSize() const { return viewSize_; }
 
+    // The view's whole pages within [from, to) (offsets of the file) stop taking the
+    // process's memory: the file keeps their bytes, and the next access reads them back.
+    void LetGo(std::uint64_t from, std::uint64_t to);
+    // The view's pages within [from, to) are made present for writing in one call, as the
+    // first write into each would make it at a fault of its own. A read-only view, or a
+    // kernel without the call, leaves that to the accesses.
+    void Prepare(std::uint64_t from, std::uint64_t to);
+
     // Hands the view's changes to the file (without waiting for the disk); true when
     // there is nothing to write.
     bool Flush();
@@ -60,10 +68,27 @@ public:
     void Close();
 
 private:
+    // A temporary file's view grows in place inside address space reserved for it,
+    // mapping the new part of the file right after the old, instead of moving the view
+    // (which moves its page tables and makes every processor drop its translations). The
+    // view's mapping ends on a multiple of 2 MB of the file, which a page-cache folio never
+    // spans, so that a fault maps each folio whole.
+    struct ViewSpace {
+        std::uint64_t reserved = 0;  // bytes of address space at the view; 0: none
+        std::uint64_t mapped = 0;    // the file's first bytes mapped there, a multiple of 2 MB
+    };
+    // The view of `size` bytes inside the space, extended in place or moved into a larger
+    // space when it outgrows its own. False, with the old view's bytes where view_ is now,
+    // when it cannot be had; nothing when the file has no space, whose view is then mapped
+    // as any other file's.
+    std::optional<bool> MapInSpace(std::uint64_t size);
+
     int fd_ = -1;
     bool writable_ = false;
+    bool temporary_ = false;
     std::uint8_t* view_ = nullptr;
     std::uint64_t viewSize_ = 0;
+    ViewSpace space_;
 };
 
 }  // namespace platform::files

@@ -21,7 +21,7 @@ namespace platform::files {
 namespace {
 
 // The length that the disk holds of the open file that had `name`, whatever the object
-// reports; a temporary file may hold zeros beyond what it granted.
+// reports.
 std::uint64_t LengthOnDisk(const std::string& name) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         std::error_code error;
@@ -65,10 +65,9 @@ TEST(MappedFile, ATemporaryFileHasNoNameAndGrowsWithItsBytes) {
     EXPECT_TRUE(file.Flush());
 }
 
-// The pages of each grown view are faulted in off the owner's thread while the owner
-// writes into them, moves the view, unmaps it and maps it again: what the owner wrote stays,
-// and the rest reads as zeros.
-TEST(MappedFile, AViewGrownAndMovedWhileItsPagesAreFaultedInKeepsItsBytes) {
+// A view grown, moved, unmapped and mapped again keeps what was written into it, and the
+// rest reads as zeros.
+TEST(MappedFile, AViewGrownAndMovedKeepsItsBytes) {
     TestFolder folder("mapped");
     MappedFile file;
     ASSERT_FALSE(file.OpenTemporary(folder.path(), "VMEM").empty());
@@ -144,7 +143,7 @@ TEST(MappedFile, AViewGrowsWhereNoSpaceCanBeReservedForIt) {
         alarm(20);
         long pages = 0;
         std::ifstream("/proc/self/statm") >> pages;
-        // Room for the growth's helper threads and the view, not for 128 MB more.
+        // Room for the view, not for 128 MB more.
         const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (64 << 20);
         const rlimit address{limit, limit};
         MappedFile file;
@@ -193,7 +192,9 @@ TEST(MappedFile, AGrowthThatFailsMidwayLeavesTheFileAtItsLength) {
     EXPECT_TRUE(file.Reserve(1 << 20));  // the file still grows once the room is there
 }
 
-TEST(MappedFile, ZerosWrittenAheadOfAGrowthAreGivenBackWhenTheDiskIsFull) {
+// A growth the disk refuses leaves the file and its view as they were, and a later one
+// goes on from there.
+TEST(MappedFile, AGrowthTheDiskRefusesKeepsTheViewAndItsBytes) {
     TestFolder folder("mapped");
     MappedFile file;
     const std::string name = file.OpenTemporary(folder.path(), "VMEM");
@@ -223,11 +224,11 @@ TEST(MappedFile, AChildProcessGrowsItsOwnTemporaryFiles) {
     TestFolder folder("mapped");
     MappedFile before;
     ASSERT_FALSE(before.OpenTemporary(folder.path(), "VMEM").empty());
-    ASSERT_TRUE(before.Reserve(1 << 20));  // the growth's helpers run in the parent now
+    ASSERT_TRUE(before.Reserve(1 << 20));
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        alarm(20);  // a child left waiting for helpers it does not have is ended
+        alarm(20);  // a child that hangs is ended
         MappedFile file;
         bool ok = !file.OpenTemporary(folder.path(), "VMEM").empty() && file.Reserve(3 << 20);
         std::uint8_t* view = ok ? file.Map(3 << 20) : nullptr;
@@ -261,6 +262,40 @@ TEST(MappedFile, AReadOnlyFileMustHoldTheMapping) {
 
     EXPECT_FALSE(MappedFile().Open(folder.path(), false));  // a folder
     EXPECT_FALSE(MappedFile().Open(folder.path() + "/missing", true));
+}
+
+// The process's resident memory in pages, now.
+long ResidentPages() {
+    long size = 0, pages = 0;
+    std::ifstream("/proc/self/statm") >> size >> pages;
+    return pages;
+}
+
+// Prepared pages are present at once; pages let go of stop taking memory, only whole pages
+// inside the range, and keep their bytes.
+TEST(MappedFile, PagesPreparedAndLetGoOf) {
+    TestFolder folder("mapped");
+    MappedFile file;
+    ASSERT_FALSE(file.OpenTemporary(folder.path(), "VMEM").empty());
+    constexpr std::uint64_t kSize = 32 << 20;
+    const long page = sysconf(_SC_PAGESIZE);
+    const long pages = static_cast<long>(kSize) / page;
+    ASSERT_TRUE(file.Reserve(kSize));
+    std::uint8_t* view = file.Map(kSize);
+    ASSERT_NE(view, nullptr);
+    const long before = ResidentPages();
+    file.Prepare(0, kSize);
+    EXPECT_GE(ResidentPages() - before, pages * 9 / 10);
+    for (std::uint64_t at = 0; at < kSize; at += 1000) view[at] = static_cast<std::uint8_t>(at / 1000 % 251 + 1);
+    file.LetGo(100, kSize - 5000);
+    EXPECT_LT(ResidentPages() - before, pages / 10);
+    for (std::uint64_t at = 0; at < kSize; at += 1000)
+        ASSERT_EQ(view[at], static_cast<std::uint8_t>(at / 1000 % 251 + 1)) << at;
+    file.Unmap();
+    view = file.Map(kSize);
+    ASSERT_NE(view, nullptr);
+    const std::uint64_t last = (kSize - 1) / 1000 * 1000;
+    EXPECT_EQ(view[last], static_cast<std::uint8_t>(last / 1000 % 251 + 1));
 }
 
 }  // namespace

@@ -1,28 +1,70 @@
-// Work split in parts that run at once: the first part on the calling thread, the others
-// on threads the process keeps, since starting a thread and waiting for it to end take
-// longer than a part of the work that is worth splitting (a stretch of a large file or of
-// a large store).
+// The one home of work that runs at once on several threads: how many cores to use, work
+// split in parts, a thread for the life of an object, and an ordered hand-over between two
+// threads. Nothing else in the tree starts a thread.
+//
+// How many cores: the environment variable VT_THREADS, when it holds a whole number from 1
+// on, is the number of cores the process uses (1: no thread is started); otherwise the
+// processors the process may run on (its affinity, as `taskset` sets it).
+//
+// Every thread started here is joined before the call or object that started it is done:
+// none is detached, none outlives its owner, and every wait sleeps. A thread that cannot be
+// started leaves its work to the calling thread. A child process made by fork() while such
+// a thread ran never waits for it: the thread exists only in the parent, and so does its
+// work.
 #pragma once
 
+#include <sys/types.h>
+
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <exception>
-#include <system_error>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform::threads {
 
-using PartCall = void (*)(const void* context, std::size_t k);
+// The cores the process spreads its work over, at least 1 (see above).
+unsigned CoresToUse();
 
-// Runs call(context, k) for each k below `count`: 0 in this thread, the others on the kept
-// threads, of which this thread takes those that none has taken yet when its own is done.
-// False, with nothing run, while another caller has them.
-bool RunOnKeptThreads(std::size_t count, PartCall call, const void* context);
+// Work on a thread of its own, started by Start and waited for by Join or the destructor.
+class Thread {
+public:
+    Thread() noexcept {}
+    // Waits for the work, dropping what it threw.
+    ~Thread();
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
 
-// Runs work(k) for each k below `count`: 0 in this thread, the others on the kept threads
-// or, while another caller has them, on threads of their own (in this one where no thread
-// can be had). What a part throws is thrown here once all have ended, the first part's
-// first.
+    // Starts work() on a thread of its own. False, with nothing started, where the system
+    // gives no thread or this one holds a thread already: the caller then does the work.
+    bool Start(std::function<void()> work);
+    bool Started() const noexcept { return started_; }
+    // Waits for the work to end and throws what it threw. At once where nothing was
+    // started, and in a child process forked while the work ran.
+    void Join();
+
+private:
+    void Wait() noexcept;
+
+    // Held without its destructor: a forked child lets go of it without joining.
+    union {
+        std::thread thread_;
+    };
+    bool started_ = false;
+    pid_t owner_ = 0;
+    std::exception_ptr thrown_;
+};
+
+// Runs work(k) for each k below `count`: 0 on this thread, the others each on a thread of
+// its own, all ended before this returns. A part whose thread cannot be started runs on
+// this thread after part 0. What a part throws is thrown here once all have ended, the
+// lowest part's.
 template <class Work>
 void OnThreads(std::size_t count, const Work& work) {
     if (count == 0) return;
@@ -34,25 +76,82 @@ void OnThreads(std::size_t count, const Work& work) {
             thrown[k] = std::current_exception();
         }
     };
-    const auto call = [](const void* context, std::size_t k) { (*static_cast<const decltype(run)*>(context))(k); };
-    if (!RunOnKeptThreads(count, call, &run)) {
-        std::vector<std::thread> threads;
-        // Room for all first: a thread that runs is always joined.
-        threads.reserve(count);
-        std::size_t k = 1;
-        for (; k < count; ++k) {
-            try {
-                threads.emplace_back(run, k);
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
-        run(0);
-        for (; k < count; ++k) run(k);
-        for (std::thread& t : threads) t.join();
-    }
+    std::vector<Thread> threads(count - 1);
+    std::size_t started = 1;
+    while (started < count && threads[started - 1].Start([&run, k = started] { run(k); })) ++started;
+    run(0);
+    for (std::size_t k = started; k < count; ++k) run(k);
+    for (Thread& t : threads) t.Join();
     for (const std::exception_ptr& e : thrown)
         if (e) std::rethrow_exception(e);
 }
+
+// Items handed from one thread to another in the order given, at most `room` waiting at a
+// time. Both sides sleep while they wait.
+template <class T>
+class HandOver {
+public:
+    explicit HandOver(std::size_t room) : room_(room > 0 ? room : 1) {}
+
+    // Waits while `room` items wait; false, with the item dropped, once closed.
+    bool Push(T item) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return closed_ || items_.size() < room_; });
+        if (closed_) return false;
+        items_.push_back(std::move(item));
+        lock.unlock();
+        changed_.notify_all();
+        return true;
+    }
+    // The next item, waiting for one; nothing once closed with none left.
+    std::optional<T> Pop() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return closed_ || !items_.empty(); });
+        if (items_.empty()) return std::nullopt;
+        std::optional<T> item(std::move(items_.front()));
+        items_.pop_front();
+        lock.unlock();
+        changed_.notify_all();
+        return item;
+    }
+    // No more items: pushes fail, pops take those left and then nothing.
+    void Close() {
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    const std::size_t room_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<T> items_;
+    bool closed_ = false;
+};
+
+// State that one thread uses without a lock: the first thread to ask owns it.
+class FirstThread {
+public:
+    bool Mine() noexcept {
+        const std::thread::id self = std::this_thread::get_id();
+        std::thread::id owner = owner_.load(std::memory_order_relaxed);
+        if (owner == self) return true;
+        return owner == std::thread::id() && owner_.compare_exchange_strong(owner, self);
+    }
+
+private:
+    std::atomic<std::thread::id> owner_{};
+};
+
+// For tests: while one lives, no thread can be started (Thread::Start answers false).
+class FailThreadStartsForTesting {
+public:
+    FailThreadStartsForTesting();
+    ~FailThreadStartsForTesting();
+    FailThreadStartsForTesting(const FailThreadStartsForTesting&) = delete;
+    FailThreadStartsForTesting& operator=(const FailThreadStartsForTesting&) = delete;
+};
 
 }  // namespace platform::threads

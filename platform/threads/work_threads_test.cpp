@@ -2,15 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
-#include <set>
+#include <future>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
+using platform::threads::CoresToUse;
+using platform::threads::FailThreadStartsForTesting;
+using platform::threads::FirstThread;
+using platform::threads::HandOver;
 using platform::threads::OnThreads;
+using platform::threads::Thread;
 
 TEST(OnThreads, RunsEveryPartOnceWhateverTheCount) {
     for (const std::size_t count : {0u, 1u, 2u, 7u, 40u}) {
@@ -28,8 +40,6 @@ TEST(OnThreads, TheFirstPartRunsOnTheCallingThread) {
     EXPECT_EQ(first, std::this_thread::get_id());
 }
 
-// A part that splits its own work finds the kept threads busy and starts threads of its
-// own: every inner part still runs.
 TEST(OnThreads, APartThatSplitsItsWorkAgainRunsAllOfIt) {
     std::atomic<int> inner{0};
     OnThreads(3, [&](std::size_t) { OnThreads(5, [&](std::size_t) { ++inner; }); });
@@ -48,10 +58,168 @@ TEST(OnThreads, AThrowReachesTheCallerOnceEveryPartHasRun) {
         EXPECT_STREQ(e.what(), "two");
     }
     EXPECT_EQ(ran.load(), 6);
-    // The kept threads serve the next caller.
-    std::atomic<int> after{0};
-    OnThreads(6, [&](std::size_t) { ++after; });
-    EXPECT_EQ(after.load(), 6);
+}
+
+// Where no thread can be had, the calling thread runs every part itself, in order.
+TEST(OnThreads, WithoutThreadsTheCallerRunsThePartsInOrder) {
+    const FailThreadStartsForTesting noThreads;
+    std::vector<std::size_t> order;
+    std::vector<std::thread::id> on;
+    OnThreads(5, [&](std::size_t k) {
+        order.push_back(k);
+        on.push_back(std::this_thread::get_id());
+    });
+    EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+    for (const std::thread::id& id : on) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+class CoresToUseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* v = getenv("VT_THREADS")) saved_ = v;
+        ASSERT_EQ(sched_getaffinity(0, sizeof affinity_, &affinity_), 0);
+    }
+    void TearDown() override {
+        if (saved_) setenv("VT_THREADS", saved_->c_str(), 1);
+        else unsetenv("VT_THREADS");
+        sched_setaffinity(0, sizeof affinity_, &affinity_);
+    }
+    std::optional<std::string> saved_;
+    cpu_set_t affinity_;
+};
+
+// Without the setting the count follows the processors the process may run on, as
+// `taskset -c 0` leaves it one.
+TEST_F(CoresToUseTest, FollowTheAffinityUnlessTheSettingSaysOtherwise) {
+    unsetenv("VT_THREADS");
+    EXPECT_EQ(CoresToUse(), static_cast<unsigned>(CPU_COUNT(&affinity_)));
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &affinity_)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(CoresToUse(), 1u);
+
+    const struct {
+        const char* setting;
+        unsigned cores;  // 1 where the setting does not count: the one processor left
+    } cases[] = {{"3", 3}, {"1", 1}, {"64", 64}, {"99999999999999999999", 1024}, {"5000", 1024},
+                 {"0", 1},  {"", 1},  {"-2", 1},  {"2x", 1},  {" 4", 1}};
+    for (const auto& c : cases) {
+        setenv("VT_THREADS", c.setting, 1);
+        EXPECT_EQ(CoresToUse(), c.cores) << "VT_THREADS=\"" << c.setting << "\"";
+    }
+}
+
+TEST(Thread, RunsItsWorkAndJoinThrowsWhatItThrew) {
+    std::atomic<bool> ran{false};
+    {
+        Thread t;
+        EXPECT_FALSE(t.Started());
+        ASSERT_TRUE(t.Start([&] { ran = true; }));
+        EXPECT_FALSE(t.Start([] {})) << "one thread at a time";
+        t.Join();
+        EXPECT_TRUE(ran.load());
+        EXPECT_FALSE(t.Started());
+        ASSERT_TRUE(t.Start([] { throw std::runtime_error("failed"); }));
+        EXPECT_THROW(t.Join(), std::runtime_error);
+        t.Join();  // nothing left to throw
+    }
+    {
+        const FailThreadStartsForTesting noThreads;
+        Thread t;
+        EXPECT_FALSE(t.Start([] {}));
+        t.Join();
+    }
+    // The destructor waits for the work and drops what it threw.
+    std::atomic<int> done{0};
+    {
+        Thread t;
+        ASSERT_TRUE(t.Start([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ++done;
+            throw std::runtime_error("dropped");
+        }));
+    }
+    EXPECT_EQ(done.load(), 1);
+}
+
+// A child forked while a thread works has no such thread: it neither waits for it nor
+// touches it when it lets go of it, and exits as any process.
+TEST(Thread, AForkedChildLetsGoOfItsParentsThreads) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    Thread t;
+    ASSERT_TRUE(t.Start([released] { released.wait(); }));
+    std::vector<Thread> more(3);
+    for (Thread& m : more) ASSERT_TRUE(m.Start([released] { released.wait(); }));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(10);  // a join that waits for ever fails the test instead of hanging it
+        t.Join();
+        more.clear();
+        // The destructors of the process run as at any exit.
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    release.set_value();
+    t.Join();
+    more.clear();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+}
+
+TEST(HandOver, ItemsArriveInOrderAndCloseEndsThem) {
+    HandOver<int> queue(4);
+    Thread producer;
+    ASSERT_TRUE(producer.Start([&] {
+        for (int i = 0; i < 1000; ++i) ASSERT_TRUE(queue.Push(i));
+        queue.Close();
+    }));
+    int expected = 0;
+    while (const std::optional<int> item = queue.Pop()) EXPECT_EQ(*item, expected++);
+    producer.Join();
+    EXPECT_EQ(expected, 1000);
+    EXPECT_FALSE(queue.Push(1));
+}
+
+// A consumer that stops early closes the queue: a producer waiting for room stops too,
+// and what was handed before stays to be taken.
+TEST(HandOver, ClosingWakesAProducerThatWaitsForRoom) {
+    HandOver<int> queue(2);
+    std::atomic<int> pushed{0};
+    std::atomic<int> refused{-1};
+    Thread producer;
+    ASSERT_TRUE(producer.Start([&] {
+        for (int i = 0;; ++i) {
+            if (!queue.Push(i)) {
+                refused = i;
+                return;
+            }
+            ++pushed;
+        }
+    }));
+    while (pushed.load() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    queue.Close();
+    producer.Join();
+    EXPECT_EQ(refused.load(), 2);
+    EXPECT_EQ(queue.Pop(), 0);
+    EXPECT_EQ(queue.Pop(), 1);
+    EXPECT_EQ(queue.Pop(), std::nullopt);
+}
+
+TEST(FirstThread, TheFirstThreadToAskOwns) {
+    FirstThread owner;
+    EXPECT_TRUE(owner.Mine());
+    EXPECT_TRUE(owner.Mine());
+    bool other = true;
+    std::thread([&] { other = owner.Mine(); }).join();
+    EXPECT_FALSE(other);
 }
 
 }  // namespace

@@ -35,9 +35,7 @@ class CQoFontStyle;
 class CSFontFaceToPath;
 struct ChrInfo;
 struct DtElement;
-namespace wendle {
-class StrokeQueue;
-}
+class CQoCurveRec;
 
 // One dash pattern of the writer: the line style's number and its dash and gap lengths
 // in output units (1 to 120 each), twice the number of pairs of them.
@@ -411,11 +409,10 @@ public:
     // A stream's bytes as they stand in the file, bounded by the object.
     static void RawStream(const _tPDFObj* obj, const char** start, const char** end);
     // Writes a mapped path: its segments as elements, or with a hatching builder as the
-    // loops of one hatched area in the fill colour. Where workers are free a stroked path's
-    // records wait in the queue, written in their order when it is flushed; otherwise the
-    // queue is flushed first.
+    // loops of one hatched area in the fill colour. A stroked curve is built in `curve`,
+    // whose buffers serve the curves to come.
     void EmitPath(const std::vector<DPoint>& points, const std::vector<std::int32_t>& kinds,
-                  const LinAttr& attr, int layer, int dtb, class CQoHatching* hatching, wendle::StrokeQueue* queue);
+                  const LinAttr& attr, int layer, int dtb, class CQoHatching* hatching, CQoCurveRec* curve);
 
     // ---- Option fields, by their settings keys ----
     // [Option]

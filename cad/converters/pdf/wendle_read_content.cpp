@@ -1,34 +1,21 @@
 // The content-stream interpreter: operators of a page, a form or a PostScript body
 // become lines, polylines, curves, arcs and hatched areas of "STANDARD DTB", through a
 // graphics-state stack that maps user space into millimetres.
-#include <sched.h>
-#include <xmmintrin.h>
-
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
-#include "cad/converters/pdf/curve_flattening.h"
 #include "cad/converters/pdf/pdf_read_line.h"
 #include "cad/converters/pdf/wendle.h"
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/dtb/qo_dtb_views.h"
 #include "cad/kernel/edit/qo_curve_proc.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
@@ -143,26 +130,7 @@ struct PathBuffer {
 
 }  // namespace
 
-namespace wendle {
-
 namespace {
-
-enum Kind { kLine, kPolyLine, kArc, kCurve };
-// Only the members of its kind are set: the queue makes one for every line and curve read.
-struct Item {
-    Item(Kind k, int l, const LinAttr& a) : kind(k), layer(l), attr(a) {}
-    Kind kind;
-    int layer;
-    LinAttr attr;
-    union {
-        DtLine line;
-        DtArc arc;
-    };
-    int first;  // a polyline's first point; a curve's place in its batch
-    int count;
-    int closed;
-    CurveBatch* batch;  // a curve's
-};
 
 // The record of a polyline through points held elsewhere: that of a CDtPolyLine of them,
 // without copying them.
@@ -170,394 +138,18 @@ DtPolyLine PolyLineOf(const DPoint* points, int count, int closed) {
     return DtPolyLine{count, const_cast<DPoint*>(points), closed != 0 ? kDtPolyClosed : std::uint16_t{0}};
 }
 
-void WriteItem(CQoDtbCtrl* dtbs, int dtb, const Item& item, const std::vector<DPoint>& points) {
-    switch (item.kind) {
-    case kLine: dtbs->Write(dtb, item.layer, item.line, item.attr); break;
-    case kPolyLine:
-        dtbs->Write(dtb, item.layer, PolyLineOf(&points[static_cast<std::size_t>(item.first)], item.count, item.closed),
-                    item.attr);
-        break;
-    case kArc: dtbs->Write(dtb, item.layer, item.arc, item.attr); break;
-    case kCurve: dtbs->Write(dtb, item.batch->Take(item.first)); break;
-    }
+// The record of a stroked run of Bezier points (count of them from points, the point the
+// run starts from first): its definition, the polyline flattened from it, the layer and
+// the line attributes.
+void MakeStrokedCurve(int count, const DPoint* points, int layer, const LinAttr& attr, CQoCurveRec* curve) {
+    curve->InitCurveAttr(count, points, CQoCurveRec::kBezier, 0, 0.0);
+    curve->MakePolyline();
+    curve->SetLayNo(layer);
+    LinAttr a = attr;
+    curve->SetLineAttr(&a);
 }
-
-// Waits by watching `done`, for waits shorter than waking a thread takes.
-template <typename Done>
-void Watch(Done&& done) {
-    for (int k = 0; !done(); ++k) {
-        if ((k & 63) == 63) sched_yield();
-        else _mm_pause();
-    }
-}
-
-// Writes handed-over records on a thread of its own, run by run in the order handed, with
-// the reading thread's error distance and floating-point modes. The reading thread touches
-// the store and the figure only once the writer has written all it was given, so one
-// thread at a time does. A write that throws stops the writer; the records from it on go
-// back to the reading thread with the exception.
-class RecordWriter {
-public:
-    struct Run {
-        std::vector<Item> items;
-        std::vector<DPoint> points;
-        CQoThreadSettings settings;
-    };
-
-    // `written`: the items written before it, from which it counts.
-    RecordWriter(CQoDtbCtrl* dtbs, int dtb, long written)
-        : m_dtbs(dtbs), m_dtb(dtb), m_written(written), m_thread([this] { Work(); }) {}
-    ~RecordWriter() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_one();
-        m_thread.join();
-    }
-    RecordWriter(const RecordWriter&) = delete;
-    RecordWriter& operator=(const RecordWriter&) = delete;
-
-    // An emptied run whose vectors keep their room.
-    Run Spare() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        Run run;
-        if (!m_spare.empty()) {
-            run = std::move(m_spare.back());
-            m_spare.pop_back();
-        }
-        return run;
-    }
-    // Waits while kRunsHeld runs are left to write, unless the writer failed; then the run
-    // stays with those it did not write. A wait lasts until half of them are written, so
-    // that the writer wakes the reading thread once for several runs.
-    void Hand(Run run) {
-        if (m_waiting.load(std::memory_order_acquire) >= kRunsHeld) Await(kRunsHeld / 2);
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_runs.push_back(std::move(run));
-            m_waiting.fetch_add(1, std::memory_order_release);
-        }
-        m_wake.notify_one();
-    }
-    // The items written; waits until there are at least `count`, or the writer failed.
-    // This wait is watched, never slept: it ends a flush, which with no workers to take the
-    // curves comes after every path, and waking a thread takes longer than a path's write.
-    long Written(long count = 0) {
-        Watch([&] { return m_written.load(std::memory_order_acquire) >= count || Failed(); });
-        return m_written.load(std::memory_order_acquire);
-    }
-    bool Failed() const { return m_failed.load(std::memory_order_acquire); }
-    // After a failure: the exception, and the runs not written, the failed one first from the
-    // item that threw.
-    std::exception_ptr Failure(std::deque<Run>* unwritten) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        *unwritten = std::move(m_runs);
-        m_runs.clear();
-        return m_failure;
-    }
-
-private:
-    static constexpr int kRunsHeld = 4;
-    // How long the writer watches for the next run before it sleeps.
-    static constexpr std::chrono::microseconds kSpin{200};
-    // How long the reading thread watches before it sleeps: a run takes the writer some tens
-    // of microseconds, and a core that watched for it all would be lost to the workers.
-    static constexpr int kWatchRounds = 256;
-
-    // Whether the reading thread's wait is over: at most `runs` runs left to write, or the
-    // writer failed. Under m_mutex for the writer.
-    bool Over(int runs) const { return m_waiting.load(std::memory_order_acquire) <= runs || Failed(); }
-    // Waits for Over: a short watch, then asleep until the writer ends a run that makes it
-    // so. The time asleep is the reading thread's own to the curve workers' count.
-    void Await(int runs) {
-        for (int k = 0; k < kWatchRounds; ++k) {
-            if (Over(runs)) return;
-            _mm_pause();
-        }
-        const auto start = std::chrono::steady_clock::now();
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_wakeAt = runs;
-            m_readerAsleep = true;
-            m_ended.wait(lock, [&] { return Over(runs); });
-            m_readerAsleep = false;
-        }
-        ReaderSlept(std::chrono::steady_clock::now() - start);
-    }
-    // Under m_mutex, after a run ended or the writer failed: whether the reading thread
-    // sleeps for what has now come.
-    bool WakeReader() const { return m_readerAsleep && Over(m_wakeAt); }
-
-    void Work() {
-        for (;;) {
-            Run* run = nullptr;
-            const auto start = std::chrono::steady_clock::now();
-            while (m_waiting.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() - start < kSpin)
-                sched_yield();
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_wake.wait(lock, [&] { return m_stop || !m_runs.empty(); });
-                if (m_runs.empty()) return;
-                run = &m_runs.front();
-            }
-            std::size_t done = 0;
-            try {
-                const CQoThreadSettingsScope settings(run->settings);
-                for (; done < run->items.size(); ++done) WriteItem(m_dtbs, m_dtb, run->items[done], run->points);
-            } catch (...) {
-                CountCurvesTaken();
-                std::unique_lock<std::mutex> lock(m_mutex);
-                run->items.erase(run->items.begin(), run->items.begin() + static_cast<std::ptrdiff_t>(done));
-                m_written.fetch_add(static_cast<long>(done), std::memory_order_release);
-                m_failure = std::current_exception();
-                m_failed.store(true, std::memory_order_release);
-                const bool wake = WakeReader();
-                lock.unlock();
-                if (wake) m_ended.notify_one();
-                return;
-            }
-            CountCurvesTaken();
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_written.fetch_add(static_cast<long>(run->items.size()), std::memory_order_release);
-            run->items.clear();
-            run->points.clear();
-            m_spare.push_back(std::move(*run));
-            m_runs.pop_front();
-            m_waiting.fetch_sub(1, std::memory_order_release);
-            const bool wake = WakeReader();
-            lock.unlock();
-            if (wake) m_ended.notify_one();
-        }
-    }
-
-    CQoDtbCtrl* m_dtbs;
-    int m_dtb;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    // The reading thread asleep in Await, for what.
-    std::condition_variable m_ended;
-    bool m_readerAsleep = false;
-    int m_wakeAt = 0;
-    std::deque<Run> m_runs;  // the one at the front is being written
-    std::vector<Run> m_spare;
-    bool m_stop = false;
-    std::exception_ptr m_failure;
-    std::atomic<int> m_waiting{0};
-    std::atomic<long> m_written;
-    std::atomic<bool> m_failed{false};
-    std::thread m_thread;  // last: it starts once the rest is made
-};
 
 }  // namespace
-
-// The records of stroked paths whose curves workers build while the reading thread reads on.
-// Whatever else touches the store or the figure comes after a flush, so the store sees the
-// records in the order they would have been written at once. Where it may (`ownWriter`), a
-// writer thread writes them while the reading thread reads on, and a flush that must see
-// them written waits for it.
-class StrokeQueue {
-public:
-    StrokeQueue(CQoDtbCtrl* dtbs, int dtb, bool ownWriter) : m_dtbs(dtbs), m_dtb(dtb), m_mayStartWriter(ownWriter) {}
-    // A read that fails on an exception has written what came before it.
-    ~StrokeQueue() {
-        try {
-            Flush();
-        } catch (...) {
-        }
-        m_writer.reset();
-    }
-    StrokeQueue(const StrokeQueue&) = delete;
-    StrokeQueue& operator=(const StrokeQueue&) = delete;
-
-    void Line(int layer, const DtLine& line, const LinAttr& attr) { Push(kLine, layer, attr).line = line; }
-    void PolyLine(int layer, const DPoint* points, int count, int closed, const LinAttr& attr) {
-        Item& item = Push(kPolyLine, layer, attr);
-        item.first = static_cast<int>(m_points.size());
-        item.count = count;
-        item.closed = closed;
-        m_points.insert(m_points.end(), points, points + count);
-    }
-    void Arc(int layer, const DtArc& arc, const LinAttr& attr) { Push(kArc, layer, attr).arc = arc; }
-    // A curve for the workers; its record is written in its place among the others. A full
-    // batch is followed by another while the workers finish it: only with kBatchesHeld
-    // batches open does the reading thread write the oldest out, building what it must, or
-    // wait until the writer has.
-    void Curve(int layer, const DPoint* points, int count, const LinAttr& attr) {
-        if (m_open.empty() || m_open.back().batch->Full()) {
-            if (m_open.size() >= kBatchesHeld) {
-                if (Writer()) HandAndWait(m_open.front().lastItem + 1);
-                else Flush(m_open.front().lastItem + 1);
-            }
-            OpenBatch(layer, attr);
-        }
-        Open& open = m_open.back();
-        Item& item = Push(kCurve, 0, LinAttr{});
-        item.first = open.batch->Added();
-        item.batch = open.batch.get();
-        open.lastItem = m_itemsDone + static_cast<long>(m_items.size()) - 1;
-        open.batch->Add(count, points, layer, attr);
-        if (open.batch->Added() % kCurvesOffered == 0 || open.batch->Full()) open.batch->Offer();
-    }
-    // The record in which a curve written at once is built, kept with its buffers.
-    CQoCurveRec& Record() { return m_record; }
-
-    // Writes what waits, in order; with `all` false it stops before a curve the workers have
-    // not finished, which waits for the next flush, or hands what waits to the writer.
-    void Flush(bool all = true) {
-        OfferAll();
-        if (!Writer()) {
-            Flush(all ? m_itemsDone + static_cast<long>(m_items.size()) : m_itemsDone);
-        } else if (all) {
-            HandAndWait(m_itemsDone + static_cast<long>(m_items.size()));
-        } else {
-            Hand();
-            if (m_writer->Failed()) TakeBack();
-            Release(m_writer->Written());
-        }
-    }
-
-private:
-    // A batch that holds curves not yet written, with the number of its last curve's item.
-    struct Open {
-        std::unique_ptr<CurveBatch> batch;
-        long lastItem = 0;
-    };
-
-    // The writer, started at the first use where it may be; null: write here.
-    RecordWriter* Writer() {
-        if (!m_writer && m_mayStartWriter && !m_items.empty()) {
-            m_mayStartWriter = false;
-            try {
-                m_writer = std::make_unique<RecordWriter>(m_dtbs, m_dtb, m_itemsDone);
-            } catch (const std::system_error&) {
-            }
-        }
-        return m_writer.get();
-    }
-    void Hand() {
-        if (m_items.empty()) return;
-        OfferAll();
-        RecordWriter::Run run = m_writer->Spare();
-        std::swap(run.items, m_items);
-        std::swap(run.points, m_points);
-        run.settings = CQoThreadSettings::OfThisThread();
-        m_itemsDone += static_cast<long>(run.items.size());
-        m_writer->Hand(std::move(run));
-    }
-    // Hands what waits and waits until the items before number `through` are written.
-    void HandAndWait(long through) {
-        Hand();
-        const long written = m_writer->Written(through);
-        if (m_writer->Failed()) TakeBack();
-        Release(written);
-    }
-    // After the writer failed: what it did not write waits here again, in front, the
-    // writer goes, and its exception reaches the caller.
-    void TakeBack() {
-        std::deque<RecordWriter::Run> unwritten;
-        const std::exception_ptr failure = m_writer->Failure(&unwritten);
-        const long written = m_writer->Written();
-        m_writer.reset();
-        std::vector<Item> items;
-        std::vector<DPoint> points;
-        auto append = [&](std::vector<Item>& from, const std::vector<DPoint>& fromPoints) {
-            for (Item& item : from) {
-                if (item.kind == kPolyLine) {
-                    const auto first = fromPoints.begin() + item.first;
-                    item.first = static_cast<int>(points.size());
-                    points.insert(points.end(), first, first + item.count);
-                }
-                items.push_back(item);
-            }
-        };
-        for (RecordWriter::Run& run : unwritten) append(run.items, run.points);
-        append(m_items, m_points);
-        m_items = std::move(items);
-        m_points = std::move(points);
-        m_itemsDone = written;
-        Release(written);
-        std::rethrow_exception(failure);
-    }
-
-    // Writes the items up to (not including) item number `through`, and after them those
-    // that are ready, in order.
-    void Flush(long through) {
-        std::size_t done = 0;
-        try {
-            for (; done < m_items.size(); ++done) {
-                const Item& item = m_items[done];
-                if (m_itemsDone + static_cast<long>(done) >= through && item.kind == kCurve &&
-                    !item.batch->Finished(item.first))
-                    break;
-                WriteItem(m_dtbs, m_dtb, item, m_points);
-            }
-        } catch (...) {
-            CountCurvesTaken();
-            // What was written is not written again.
-            Drop(done);
-            throw;
-        }
-        CountCurvesTaken();
-        Drop(done);
-    }
-    // Forgets the first `done` items, written.
-    void Drop(std::size_t done) {
-        if (done == m_items.size()) {
-            m_items.clear();
-            m_points.clear();
-        } else {
-            m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(done));
-        }
-        m_itemsDone += static_cast<long>(done);
-        Release(m_itemsDone);
-    }
-    // Keeps for the curves to come the batches all of whose curves are among the first
-    // `written` items.
-    void Release(long written) {
-        while (!m_open.empty() && m_open.front().lastItem < written) {
-            m_spare.push_back(std::move(m_open.front().batch));
-            m_open.pop_front();
-        }
-    }
-    // Hands the workers the curves not offered yet: only the newest batch holds such.
-    void OfferAll() {
-        if (!m_open.empty()) m_open.back().batch->Offer();
-    }
-    void OpenBatch(int layer, const LinAttr& attr) {
-        Open open;
-        if (m_spare.empty()) {
-            open.batch = std::make_unique<CurveBatch>(kCurvesHeld, layer, attr);
-        } else {
-            open.batch = std::move(m_spare.back());
-            m_spare.pop_back();
-            open.batch->Reset();
-        }
-        m_open.push_back(std::move(open));
-    }
-    Item& Push(Kind kind, int layer, const LinAttr& attr) { return m_items.emplace_back(kind, layer, attr); }
-    CQoDtbCtrl* m_dtbs;
-    int m_dtb;
-    std::vector<Item> m_items;
-    std::vector<DPoint> m_points;
-    // Items written, or handed to the writer, since the read began.
-    long m_itemsDone = 0;
-    // The batches with curves to write, oldest first. Spare ones keep their records for
-    // the curves to come.
-    static constexpr int kCurvesHeld = 256;
-    // Curves are offered to the workers this many at a time, or fewer when the queue is
-    // written or handed to the writer.
-    static constexpr int kCurvesOffered = 16;
-    static constexpr std::size_t kBatchesHeld = 4;
-    std::deque<Open> m_open;
-    std::vector<std::unique_ptr<CurveBatch>> m_spare;
-    CQoCurveRec m_record;
-    bool m_mayStartWriter;
-    // Last: it goes first, while the batches whose curves it writes are still there.
-    std::unique_ptr<RecordWriter> m_writer;
-};
-
-}  // namespace wendle
 
 int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char* end, int position) {
     if (m_pReadFig == nullptr) return -1;
@@ -599,21 +191,15 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
         }
     };
 
-    // The writes go to a thread of their own only where no callback of the reader's caller
-    // runs in between and no view is drawn on: either may touch the figure on the reading
-    // thread, or want it drawn on its own.
-    const DtbViewCalls* viewCalls = nullptr;
-    wendle::StrokeQueue queue(dtbs, dtb, m_pReadSync == nullptr && dtb_views::DrawnViews(*dtbs, &viewCalls) == nullptr);
+    // The record a stroked curve is built in, kept with its buffers for the curves to come.
+    CQoCurveRec curve;
     for (;;) {
-        // Now and then what is ready goes to the store, to bound what waits.
-        if (chunks % 128 == 0) queue.Flush(false);
         if (m_pReadSync != nullptr && chunks % 128 == 0)
             m_pReadSync->StepProgress(m_nProgressPos +
                                       static_cast<int>((m_nProgressTarget - m_nProgressPos) * reader.GetProgress()));
         ++chunks;
         if (m_pReadSync != nullptr && m_pReadSync->IsCancel() != 0) {
             bAbort = 1;
-            queue.Flush();
             while (!formDepths.empty()) closeForm();
             return -1;
         }
@@ -625,7 +211,6 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
                 closeForm();
                 continue;
             }
-            queue.Flush();
             return 0;
         }
         if (chunk.empty()) continue;
@@ -778,7 +363,7 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
                         attr.ColorNo = static_cast<std::uint16_t>(colour + 1);
                     }
                     if (!hatching) attr.FillNo = 0;
-                    EmitPath(path.points, path.kinds, attr, layer, dtb, hatching.get(), &queue);
+                    EmitPath(path.points, path.kinds, attr, layer, dtb, hatching.get(), &curve);
                 }
             }
             if (ends) path.Clear();
@@ -801,8 +386,6 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
             path.Clear();
         }
         if (handled) continue;
-        // The operators below write to the store or the figure, or may.
-        queue.Flush();
 
         if (kind == Key::kD && !chunk.empty() && chunk[0] == '[') {
             const std::size_t close = chunk.find(']');
@@ -887,12 +470,8 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
 }
 
 void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<std::int32_t>& kinds,
-                         const LinAttr& attr, int layer, int dtb, CQoHatching* hatching, wendle::StrokeQueue* queue) {
+                         const LinAttr& attr, int layer, int dtb, CQoHatching* hatching, CQoCurveRec* curve) {
     CQoDtbCtrl* dtbs = m_pReadFig->GetDtbCtrl();
-    // The stroked curves go to workers where there are free ones, the path's records waiting
-    // in the queue; otherwise it is written now, after what waits.
-    const bool queued = hatching == nullptr && wendle::CurveWorkersFree() > 0;
-    if (!queued) queue->Flush();
     const int n = static_cast<int>(points.size());
     if (hatching != nullptr) {
         _HatchParam param{};
@@ -908,7 +487,6 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
         if (kind == kPathLine && count == 2) {
             const DtLine line{p[0], p[1]};
             if (hatching != nullptr) hatching->AddLoop(&line);
-            else if (queued) queue->Line(layer, line, attr);
             else dtbs->Write(dtb, layer, line, attr);
         } else if (kind == kPathLine) {
             int used = count;
@@ -917,28 +495,21 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
                 closed = 1;
                 --used;
             }
-            if (queued) {
-                queue->PolyLine(layer, p, used, closed, attr);
-                return;
-            }
             if (hatching != nullptr) {
                 const CDtPolyLine polyline(p, used, closed);
                 hatching->AddLoop(polyline.GetDtPolyLine());
             } else {
-                dtbs->Write(dtb, layer, wendle::PolyLineOf(p, used, closed), attr);
+                dtbs->Write(dtb, layer, PolyLineOf(p, used, closed), attr);
             }
         } else if (kind == kPathBezier) {
             if (hatching != nullptr) {
-                CQoCurveRec curve;
-                curve.SetEtype(kEtypePolyLine);
-                curve.SetCurveAttr(count, p, CQoCurveRec::kBezier, 0, 0.0);
-                hatching->AddLoop(curve.GetCurveAttr());
-            } else if (queued) {
-                queue->Curve(layer, p, count, attr);
+                CQoCurveRec loop;
+                loop.SetEtype(kEtypePolyLine);
+                loop.SetCurveAttr(count, p, CQoCurveRec::kBezier, 0, 0.0);
+                hatching->AddLoop(loop.GetCurveAttr());
             } else {
-                CQoCurveRec& curve = queue->Record();
-                wendle::MakeStrokedCurve(count, p, layer, attr, &curve);
-                dtbs->Write(dtb, curve);
+                MakeStrokedCurve(count, p, layer, attr, curve);
+                dtbs->Write(dtb, *curve);
             }
         } else if ((kind == kPathArcCW || kind == kPathArcCCW) && count >= 3) {
             DtArc arc{};
@@ -953,7 +524,6 @@ void CQoWendle::EmitPath(const std::vector<DPoint>& points, const std::vector<st
             }
             qoCalArcAngle(0, &arc);
             if (hatching != nullptr) hatching->AddLoop(&arc);
-            else if (queued) queue->Arc(layer, arc, attr);
             else dtbs->Write(dtb, layer, arc, attr);
         }
     };

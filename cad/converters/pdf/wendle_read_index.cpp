@@ -1,24 +1,16 @@
 // The reader's object index: one pass over the mapped file finds every object header and
 // cross-reference section; objects of object streams join the index once their streams
 // are inflated. Later steps find objects by number and read values from their text.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <optional>
 #include <string_view>
-#include <system_error>
-#include <thread>
 
 #include "cad/converters/pdf/pdf_number.h"
 #include "cad/converters/pdf/wendle.h"
@@ -137,196 +129,12 @@ std::size_t NextMark(const char* d, std::size_t i, std::size_t n, char term) {
 // The largest stream inflated outside the decode buffer, against inflation bombs.
 constexpr std::size_t kOverflowLimit = std::size_t{1} << 30;
 
-// Output between two hand-overs to the follower below, the bytes it takes in one step,
-// and how far ahead of the inflation it faults pages in.
-constexpr std::size_t kFollowPiece = std::size_t{1} << 20;
-constexpr std::size_t kFollowStep = std::size_t{256} << 10;
-constexpr std::size_t kFaultAhead = std::size_t{1} << 20;
-// Compressed streams from this size on are followed; for smaller ones (a page of 10^5
-// path operators packs into 0.4 MB) the thread costs about what it takes over.
-constexpr std::size_t kFollowedFrom = std::size_t{1} << 20;
-
-// What inflation leaves to a thread of its own: the Adler-32 sum of the bytes written so
-// far, the page faults of those about to be written, and the move of what the room holds
-// into the block that the stream goes on in, so that the reading thread only decodes. The
-// output lies in one region at a time, its offsets those of the stream.
-class OutputFollower {
-public:
-    OutputFollower(char* base, std::size_t capacity) : m_base(base), m_capacity(capacity), m_thread([this] { Run(); }) {}
-    OutputFollower(const OutputFollower&) = delete;
-    OutputFollower& operator=(const OutputFollower&) = delete;
-    ~OutputFollower() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_one();
-        m_thread.join();
-    }
-
-    // The first n bytes of the stream stand in the region.
-    void Written(std::size_t n) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_written = n;
-        }
-        m_wake.notify_one();
-    }
-
-    // The stream goes on in another region (none: null), which holds the bytes written
-    // so far at the same offsets, or gets them from `from` here; the old one is no longer
-    // read once this returns. The inflation writes on behind them meanwhile: zlib reads
-    // back only into what the same call wrote, or into a window of its own.
-    void MoveTo(char* base, std::size_t capacity, const char* from = nullptr) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        CatchUp(lock);
-        m_base = base;
-        m_capacity = capacity;
-        m_faulted = m_written;
-        m_copyFrom = from;
-        m_copied = 0;
-        m_copyEnd = from != nullptr ? m_written : 0;
-        lock.unlock();
-        m_wake.notify_one();
-    }
-
-    // The sum of all bytes written, the region holding them all, at the end of the
-    // stream: the pages faulted in past it are given back, as they would not have been
-    // touched.
-    uLong Sum() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        CatchUp(lock);
-        m_faulting = false;
-        Release(m_base + m_written, m_base + std::min(m_faulted, m_capacity));
-        return m_adler;
-    }
-
-private:
-    std::size_t FaultTarget() const {
-        return m_faulting ? std::min(m_capacity, m_written + kFaultAhead) : 0;
-    }
-
-    // The step under way is waited for; what the follower has not reached yet is done
-    // here, as a thread that the machine gives no core to would be waited for long.
-    void CatchUp(std::unique_lock<std::mutex>& lock) {
-        m_idle.wait(lock, [&] { return !m_busy; });
-        if (m_copied < m_copyEnd) std::memcpy(m_base + m_copied, m_copyFrom + m_copied, m_copyEnd - m_copied);
-        m_copied = m_copyEnd;
-        if (m_summed < m_written)
-            m_adler = adler32_z(m_adler, reinterpret_cast<const Bytef*>(m_base + m_summed), m_written - m_summed);
-        m_summed = m_written;
-    }
-
-    void Run() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [&] {
-                return m_stop || m_summed < m_written || m_faulted < FaultTarget() || m_copied < m_copyEnd;
-            });
-            if (m_stop) return;
-            char* const base = m_base;
-            m_busy = true;
-            if (m_faulted < FaultTarget()) {
-                const std::size_t from = m_faulted;
-                const std::size_t to = std::min(FaultTarget(), from + kFollowStep);
-                m_faulted = to;
-                lock.unlock();
-                // Populating never changes a byte, so racing the inflation's own writes
-                // is harmless; a kernel without it just leaves the faults to the writes.
-                const bool populated = Populate(base + from, base + to);
-                lock.lock();
-                if (!populated) m_faulting = false;
-            } else if (m_copied < m_copyEnd) {
-                const std::size_t from = m_copied;
-                const std::size_t to = std::min(m_copyEnd, from + kFollowStep);
-                const char* const source = m_copyFrom;
-                lock.unlock();
-                std::memcpy(base + from, source + from, to - from);
-                lock.lock();
-                m_copied = to;
-            } else {
-                const std::size_t from = m_summed;
-                const std::size_t to = std::min(m_written, from + kFollowStep);
-                const uLong adler = m_adler;
-                lock.unlock();
-                const uLong sum = adler32_z(adler, reinterpret_cast<const Bytef*>(base + from), to - from);
-                lock.lock();
-                m_adler = sum;
-                m_summed = to;
-            }
-            m_busy = false;
-            m_idle.notify_all();
-        }
-    }
-
-    static std::uintptr_t PageSize() {
-        static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-        return page;
-    }
-    // The pages that [from, to) touches.
-    static bool Populate(char* from, char* to) {
-        const std::uintptr_t page = PageSize();
-        const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(from) / page * page;
-        const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(to) + page - 1) / page * page;
-        return last <= first || madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0;
-    }
-    // The pages wholly inside [from, to), bytes that nothing reads before it writes them:
-    // the allocator's own words beside the region stay untouched.
-    static void Release(char* from, char* to) {
-        const std::uintptr_t page = PageSize();
-        const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
-        const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(to) / page * page;
-        if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_idle;
-    char* m_base;
-    std::size_t m_capacity;
-    std::size_t m_written = 0;
-    std::size_t m_summed = 0;
-    std::size_t m_faulted = 0;
-    // The bytes of the region below m_copyEnd come from m_copyFrom, those below m_copied
-    // have come.
-    const char* m_copyFrom = nullptr;
-    std::size_t m_copied = 0;
-    std::size_t m_copyEnd = 0;
-    uLong m_adler = 1;
-    bool m_faulting = true;
-    bool m_busy = false;
-    bool m_stop = false;
-    std::thread m_thread;
-};
-
-// The check value that ends a zlib stream, just before where inflation stopped.
-uLong TrailingSum(const z_stream& z) {
-    const Bytef* p = z.next_in - 4;
-    return (uLong{p[0]} << 24) | (uLong{p[1]} << 16) | (uLong{p[2]} << 8) | uLong{p[3]};
-}
-
 // inflate until it stops, as uncompress drives it; its own results, a missing dictionary
-// as a data error and a stop with room left (the data ends short) as one too. With a
-// follower the room is filled piece by piece, each handed over as it is written (zlib's
-// output does not depend on how its room is cut), and the sum that zlib was told not to
-// keep is compared here, as zlib compares it.
-int InflateAll(z_stream& z, OutputFollower* follower) {
+// as a data error and a stop with room left (the data ends short) as one too.
+int InflateAll(z_stream& z) {
     int err = Z_OK;
-    if (follower == nullptr) {
-        do err = inflate(&z, Z_NO_FLUSH);
-        while (err == Z_OK);
-    } else {
-        uInt left = z.avail_out;
-        do {
-            const uInt piece = std::min<uInt>(left, kFollowPiece);
-            z.avail_out = piece;
-            err = inflate(&z, Z_NO_FLUSH);
-            left -= piece - z.avail_out;
-            follower->Written(z.total_out);
-        } while (err == Z_OK);
-        z.avail_out = left;
-        if (err == Z_STREAM_END && follower->Sum() != TrailingSum(z)) err = Z_DATA_ERROR;
-    }
+    do err = inflate(&z, Z_NO_FLUSH);
+    while (err == Z_OK);
     if (err == Z_NEED_DICT || (err == Z_BUF_ERROR && z.avail_out > 0)) return Z_DATA_ERROR;
     return err;
 }
@@ -342,23 +150,13 @@ int InflateStream(const unsigned char* src, std::size_t srcLen, char* room, std:
     z_stream z{};
     int err = inflateInit(&z);
     if (err != Z_OK) return err;
-    std::optional<OutputFollower> follower;
-    if (srcLen >= kFollowedFrom) {
-        try {
-            follower.emplace(room, roomLen);
-            inflateValidate(&z, 0);
-        } catch (const std::system_error&) {
-            // No thread to be had: zlib keeps the sum itself.
-        }
-    }
-    OutputFollower* const follow = follower ? &*follower : nullptr;
     z.next_in = const_cast<unsigned char*>(src);
     z.avail_in = static_cast<uInt>(srcLen);
     err = Z_BUF_ERROR;
     if (roomLen > 0) {
         z.next_out = reinterpret_cast<unsigned char*>(room);
         z.avail_out = static_cast<uInt>(roomLen);
-        err = InflateAll(z, follow);
+        err = InflateAll(z);
     }
     if (err == Z_BUF_ERROR) {
         // Room is full and the data go on: they move to the block and inflate on there.
@@ -368,16 +166,13 @@ int InflateStream(const unsigned char* src, std::size_t srcLen, char* room, std:
             inflateEnd(&z);
             throw std::bad_alloc();
         }
-        if (follow != nullptr) follow->MoveTo(grown.get(), size, room);
-        else std::copy(room, room + z.total_out, grown.get());
+        std::copy(room, room + z.total_out, grown.get());
         for (;;) {
             z.next_out = reinterpret_cast<unsigned char*>(grown.get() + z.total_out);
             z.avail_out = static_cast<uInt>(size - z.total_out);
-            err = InflateAll(z, follow);
+            err = InflateAll(z);
             if (err != Z_BUF_ERROR || size >= kOverflowLimit) break;
             size = std::min(2 * size, kOverflowLimit);
-            // The follower lets go of the block before it may move.
-            if (follow != nullptr) follow->MoveTo(nullptr, 0);
             char* moved = static_cast<char*>(std::realloc(grown.get(), size));
             if (moved == nullptr) {
                 inflateEnd(&z);
@@ -385,10 +180,7 @@ int InflateStream(const unsigned char* src, std::size_t srcLen, char* room, std:
             }
             static_cast<void>(grown.release());
             grown.reset(moved);
-            if (follow != nullptr) follow->MoveTo(grown.get(), size);
         }
-        // Stopped while the block is still there: a broken stream frees it at once.
-        follower.reset();
         if (err == Z_STREAM_END) *block = std::move(grown);
     }
     *length = z.total_out;

@@ -83,8 +83,10 @@ public:
             // pointer; touching the last one sizes the store as touching each would.
             const bool inPlace = plain && n <= count && dtb->OwnCPtr(count) != nullptr;
             if (inPlace) dtb->OwnPtr(count);
+            CQoVirtualMemWalk behind(dtb, static_cast<long>(n) - 1);
             for (; n <= count; ++n) {
                 if (inPlace && (n = NextToMap(dtb, n, count, resetFollows)) > count) break;
+                behind.At(static_cast<long>(n) - 1);
                 CellRecord* cell = plain ? dtb->OwnPtr(n) : dtb->GetPtr(n);
                 if (cell == nullptr || LeftAlone(*cell, resetFollows)) continue;
                 Map(dtb, n, plain, nullptr);
@@ -320,7 +322,9 @@ int CQoWendle::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode m
             DRect all{};
             bool any = false;
             const long n = dtbs->GetRecordCount(dtb);
+            CQoVirtualMemWalk behind(dtbs->GetPtr(dtb), 0);
             for (long no = 1; no <= n; ++no) {
+                behind.At(no - 1);
                 CQoDtbRecord rec;
                 DRect r{};
                 if (dtbs->Read(dtb, static_cast<std::uint32_t>(no), &rec) < 0 || rec.GetMaxRect(&r, 0, 0, nullptr, nullptr) <= 0) continue;

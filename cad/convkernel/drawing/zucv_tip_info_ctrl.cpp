@@ -52,16 +52,14 @@ int CZuCvTipInfoCtrl::GetZuCvTipInfo(_ZuCvTip* tip, double* angle) const {
     GetTipSize(&size);
     // The results for the last sizes asked, per thread: a converted drawing asks for every
     // line-attributed record, almost always with the same sizes. Sizes are compared by
-    // their bits, so only the very same inputs reuse the results. Initial-exec: one load
-    // relative to the thread pointer; the few bytes fit the static space that the loader
-    // keeps spare for libraries opened later.
+    // their bits, so only the very same inputs reuse the results.
     struct Last {
         DSize size;
         double length;
         double angle;
         bool made;
     };
-    thread_local Last last [[gnu::tls_model("initial-exec")]]{};
+    thread_local Last last{};
     if (!last.made || std::memcmp(&last.size, &size, sizeof size) != 0)
         last = Last{size, std::hypot(size.cx, size.cy / 2), atan2d(size.cy / 2, size.cx), true};
     const double length = last.length;

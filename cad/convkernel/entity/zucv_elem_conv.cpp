@@ -40,11 +40,9 @@ int CZuCvCadElemConverter::IsConvert(const CZuCvRecord& rec) { return rec.IsZuCv
 namespace {
 
 // The sheet number of the database whose records a walk converts, looked up once for
-// them all: converters change records, not the sheets' numbers. Initial-exec, as it is asked
-// for every record: one load relative to the thread pointer (the few bytes fit the static
-// space that the loader keeps spare for libraries opened later).
+// them all: converters change records, not the sheets' numbers.
 struct WalkSheet;
-thread_local WalkSheet* t_pWalkSheet [[gnu::tls_model("initial-exec")]] = nullptr;
+thread_local WalkSheet* t_pWalkSheet = nullptr;
 // Numbers the walks of the process.
 std::atomic<std::uint64_t> g_walks{0};
 // A walk started inside a converter (a deletion that converts the drawing again) keeps the

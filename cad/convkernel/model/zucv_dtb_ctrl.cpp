@@ -72,11 +72,8 @@ namespace {
 
 // The stored record read before an update, kept from call to call so that its buffers stay
 // allocated (per thread: the converter kernel's classes declare no data of their own).
-// Initial-exec, as an update of each record reaches them: an access is one load
-// relative to the thread pointer instead of a call (the few bytes fit the static space
-// that the loader keeps spare for libraries opened later).
-thread_local std::unique_ptr<CZuCvRecord> t_pStored [[gnu::tls_model("initial-exec")]];
-thread_local bool t_bStoredInUse [[gnu::tls_model("initial-exec")]] = false;
+thread_local std::unique_ptr<CZuCvRecord> t_pStored;
+thread_local bool t_bStoredInUse = false;
 
 // The links of a record read whole just now, from its head cell; null where a read could
 // have failed or the database keeps records elsewhere (a work database's references).

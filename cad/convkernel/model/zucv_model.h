@@ -180,9 +180,7 @@ public:
         int m_nDtb;
         std::uint32_t m_nRec;
         const ReadJustNow* m_pOuter;
-        // Initial-exec: one load relative to the thread pointer (the few bytes fit the
-        // static space that the loader keeps spare for libraries opened later).
-        static thread_local const ReadJustNow* s_pInnermost [[gnu::tls_model("initial-exec")]];
+        static thread_local const ReadJustNow* s_pInnermost;
     };
     // Deletes the record; a node left without children goes too, up the tree. The
     // kernel's delete result.

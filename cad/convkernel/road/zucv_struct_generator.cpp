@@ -7,7 +7,6 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include "cad/convkernel/base/file_list.h"
 #include "cad/convkernel/bindings/koshu_manager.h"
@@ -16,6 +15,7 @@
 #include "cad/kernel/geom/sync_ui.h"
 #include "cad/kernel/util/debug_output.h"
 #include "cad/kernel/util/path_string.h"
+#include "platform/threads/work_threads.h"
 #include "platform/win/system/user_session.h"
 
 namespace {
@@ -27,20 +27,28 @@ CZuCvStructGenerator::TestingHooks& Hooks() {
 
 int WorkerCount() {
     if (Hooks().workers > 0) return Hooks().workers;
-    const unsigned processors = std::thread::hardware_concurrency();
-    return processors > 0 ? static_cast<int>(processors) : 1;
+    return static_cast<int>(platform::threads::CoresToUse());
 }
 
 // The workers' calls of the progress interface, run on the thread that waits for them:
 // a worker hands in its call and waits for the answer, the waiting thread runs the calls
-// in turn until every worker has finished.
+// in turn until every worker has finished. A slice that the waiting thread loads itself
+// (no thread could be started for it) makes its calls directly, after those waiting.
 class SyncRelay {
 public:
     SyncRelay(CQoSyncUI* sync, int workers) : m_sync(sync), m_running(workers) {}
 
     // StepProgress with the count of finished loads, then the cancel query: its answer.
-    int StepAndAskCancel(int finished) {
+    // `here`: the call comes from the waiting thread.
+    int StepAndAskCancel(int finished, bool here) {
         if (m_sync == nullptr) return 0;
+        if (here) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            RunWaiting(lock);
+            lock.unlock();
+            m_sync->StepProgress(finished);
+            return m_sync->IsCancel();
+        }
         auto call = std::make_shared<Call>();
         call->finished = finished;
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -61,22 +69,27 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             m_wake.wait(lock, [&] { return !m_calls.empty() || m_running == 0; });
-            while (!m_calls.empty()) {
-                std::shared_ptr<Call> call = m_calls.front();
-                m_calls.pop_front();
-                lock.unlock();
-                m_sync->StepProgress(call->finished);
-                const int cancel = m_sync->IsCancel();
-                lock.lock();
-                call->cancel = cancel;
-                call->done = true;
-                m_answered.notify_all();
-            }
+            RunWaiting(lock);
             if (m_running == 0) return;
         }
     }
 
 private:
+    // Under the lock, held again on return: the calls handed in so far.
+    void RunWaiting(std::unique_lock<std::mutex>& lock) {
+        while (!m_calls.empty()) {
+            std::shared_ptr<Call> call = m_calls.front();
+            m_calls.pop_front();
+            lock.unlock();
+            m_sync->StepProgress(call->finished);
+            const int cancel = m_sync->IsCancel();
+            lock.lock();
+            call->cancel = cancel;
+            call->done = true;
+            m_answered.notify_all();
+        }
+    }
+
     struct Call {
         int finished = 0;
         int cancel = 0;
@@ -100,7 +113,8 @@ struct BuildShared {
     double tolerance;
 };
 
-void LoadSlice(int worker, int workers, const BuildShared& shared) {
+// `here`: on the thread that waits for the workers.
+void LoadSlice(int worker, int workers, const BuildShared& shared, bool here) {
     // The creator's tolerance: loads compute as they would on its thread.
     const CQoErrorDist tolerance(shared.tolerance);
     int first = 0;
@@ -119,7 +133,7 @@ void LoadSlice(int worker, int workers, const BuildShared& shared) {
         }
         shared.statuses[static_cast<std::size_t>(k)] = status;
         const int finished = ++shared.finished;
-        if (shared.relay.StepAndAskCancel(finished)) break;
+        if (shared.relay.StepAndAskCancel(finished, here)) break;
     }
     shared.relay.WorkerDone();
 }
@@ -242,12 +256,16 @@ int CZuCvStructGenerator::Build(const char* folder, int loadTasks, CStringList* 
     std::atomic<int> finished{0};
     SyncRelay relay(m_pSyncUI, workers);
     const BuildShared shared{existing, m_aryStruct, m_aryStatus, finished, relay, qoCalErrDistGet()};
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<std::size_t>(workers));
-    for (int i = 0; i < workers; ++i) threads.emplace_back(LoadSlice, i, workers, std::cref(shared));
-    relay.Serve();
-    for (std::thread& t : threads) {
-        if (t.joinable()) t.join();
+    {
+        // The slices of workers that could not be started are loaded here, the calls of
+        // those running served in between.
+        std::vector<platform::threads::Thread> threads(static_cast<std::size_t>(workers));
+        int started = 0;
+        while (started < workers &&
+               threads[static_cast<std::size_t>(started)].Start([i = started, workers, &shared] { LoadSlice(i, workers, shared, false); }))
+            ++started;
+        for (int i = started; i < workers; ++i) LoadSlice(i, workers, shared, true);
+        relay.Serve();
     }
     if (m_pSyncUI != nullptr && m_pSyncUI->IsCancel()) return -1;
     CString elapsed;

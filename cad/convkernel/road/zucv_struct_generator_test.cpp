@@ -18,6 +18,7 @@
 #include "cad/convkernel/road/zucv_struct_testing.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/geom/sync_ui.h"
+#include "platform/threads/work_threads.h"
 
 namespace {
 
@@ -157,6 +158,32 @@ TEST_F(StructGeneratorTest, BuildReadsEveryFileInNaturalOrderOnTheWorkers) {
     EXPECT_EQ(sync.steps[0], 0);
     EXPECT_EQ(std::set<int>(sync.steps.begin() + 1, sync.steps.end()),
               (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+// Where no worker thread can be started, the caller loads every slice itself, in order,
+// with the progress of each load.
+TEST_F(StructGeneratorTest, WithoutThreadsTheCallerLoadsEverySlice) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= 7; ++i) names.push_back("S" + std::to_string(i) + ".kzf");
+    const std::string folder = Folder(names);
+    std::vector<Slice> slices;
+    std::set<std::thread::id> loaders;
+    CZuCvStructGenerator::TestingHooks hooks;
+    hooks.workers = 3;
+    hooks.onWorkerStart = [&](int, int first, int end) {
+        slices.emplace_back(first, end);
+        loaders.insert(std::this_thread::get_id());
+    };
+    CZuCvStructGenerator::SetTestingHooks(hooks);
+    const platform::threads::FailThreadStartsForTesting noThreads;
+    RecordingSync sync;
+    CZuCvStructGenerator generator;
+    generator.SetSyncUI(&sync);
+    ASSERT_EQ(generator.Build(folder.c_str(), 0, nullptr), 7);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(generator.GetAt(i)->GetColor(), i) << i;
+    EXPECT_EQ(slices, (std::vector<Slice>{{0, 3}, {3, 5}, {5, 7}}));
+    EXPECT_EQ(loaders, std::set<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_EQ(sync.steps, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST_F(StructGeneratorTest, FilesOfNeitherKindAreEntriesWithTheirStatus) {

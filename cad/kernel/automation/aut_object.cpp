@@ -2,11 +2,9 @@
 
 #include "cad/kernel/automation/aut_type_info.h"
 
-#include <atomic>
-#include <thread>
-
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
+#include "platform/threads/work_threads.h"
 
 VT_IMPLEMENT_DYNAMIC(CAutQoObject, CCmdTarget)
 
@@ -34,12 +32,7 @@ public:
     }
 
     // True on the thread that owns the blocks; the first thread to ask becomes it.
-    bool Mine() {
-        const std::thread::id self = std::this_thread::get_id();
-        std::thread::id owner = m_Owner.load(std::memory_order_relaxed);
-        if (owner == self) return true;
-        return owner == std::thread::id() && m_Owner.compare_exchange_strong(owner, self);
-    }
+    bool Mine() { return m_Owner.Mine(); }
     void* Take(std::size_t size) {
         const std::size_t n = Rounded(size) / kGrain - 1;
         Block* block = m_Free[n];
@@ -63,7 +56,7 @@ private:
     struct Block {
         Block* next;
     };
-    std::atomic<std::thread::id> m_Owner{};
+    platform::threads::FirstThread m_Owner;
     Block* m_Free[kSizes] = {};
     std::size_t m_nKept[kSizes] = {};
 };

@@ -7,8 +7,7 @@ namespace cad::calc::detail {
 
 std::atomic<double> processErrorDistance{0.000001};
 std::atomic<double> processHugeRadius{100000000.0};
-constinit thread_local ThreadErrorDistance threadErrorDistance
-    [[gnu::tls_model("initial-exec")]]{0.0, false};
+constinit thread_local ThreadErrorDistance threadErrorDistance{0.0, false};
 
 }  // namespace cad::calc::detail
 

@@ -28,10 +28,9 @@ struct ThreadErrorDistance {
 
 extern std::atomic<double> processErrorDistance;
 extern std::atomic<double> processHugeRadius;
-// Initial-exec: the kernel library is loaded with the program, so every read of the
-// tolerance is one load relative to the thread pointer instead of a __tls_get_addr call.
-extern constinit thread_local ThreadErrorDistance threadErrorDistance
-    [[gnu::tls_model("initial-exec")]];
+// The default model: the kernel library is opened at run time by the programs that draw
+// through it, and a library opened so has no static room for its thread-locals.
+extern constinit thread_local ThreadErrorDistance threadErrorDistance;
 
 inline double CurrentErrorDistance() noexcept {
     const ThreadErrorDistance& t = threadErrorDistance;

@@ -77,33 +77,8 @@ public:
 int qoDtbLoopHeadsTally(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data,
                         DtbLayerTally* tally, bool* counted, DtbWalkPrelude* prelude);
 
-// A visit that can be made on several threads at once, each visit of a record of its own.
-class DtbCellVisit {
-public:
-    virtual ~DtbCellVisit() = default;
-    // On the walk's thread, before the visits of dtb's records: their layers are among
-    // those counted in seen.
-    virtual void Prepare(CQoDtb* dtb, const DtbLayerTally& seen) const = 0;
-    // Record n of dtb, a plain store, whose first cell is `cell`, the record itself: what
-    // fn(flags, dtb, n, cell, data) does with the cell that dtb->GetPtr(n) gives, less the
-    // call. It reads no cell but this one and writes nothing but its segment map.
-    virtual void Visit(CQoDtb* dtb, std::uint32_t n, CellRecord* cell) const = 0;
-};
-
-// qoDtbLoopHeadsTally(dtb, flags, mask, fn, data, tally, counted, prelude), with its result,
-// for an fn that answers 0 and that `shared` can stand in for: on a large plain store the
-// records in front of the first one that has to be read or that prelude visits are
-// visited by `shared` on several threads and their layers counted there, and the store
-// is asked for the last of them as fn's visits would ask for each.
-int qoDtbLoopHeadsTally(CQoDtb* dtb, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data,
-                        DtbLayerTally* tally, bool* counted, DtbWalkPrelude* prelude, const DtbCellVisit* shared);
-
 // prelude's visits of dtb's records (from First on, in their order) for a walk with mask.
 void qoDtbWalkPrelude(CQoDtb* dtb, std::uint16_t mask, DtbWalkPrelude* prelude);
-
-// Tests: the cells each thread's stretch holds at the least where a walk searches a large
-// store on several threads (0: the walk's own), so that small stores take that way too.
-void qoDtbSetStretchCellsForTesting(std::uint32_t cells);
 
 // prelude's visits of every database's records (the six kinds the reset maps as the
 // mask), and then qoDtbResetSegmapTally(ctrl, tally, result), with its result: where the

@@ -1,9 +1,11 @@
 #include "cad/kernel/dtb/dtb_head_walk.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -129,17 +131,10 @@ int RecordAndAppend(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const Dtb
     return 0;
 }
 
-// While it lives, small stores take the walks' way over several threads, which large
-// ones take: a search for the first cells in stretches of 16 cells at the least.
-struct ThreadedWalks {
-    explicit ThreadedWalks(bool on) { qoDtbSetStretchCellsForTesting(on ? 16 : 0); }
-    ~ThreadedWalks() { qoDtbSetStretchCellsForTesting(0); }
-};
-
 // The head walk visits, answers and repairs as the walk that reads every text, polyline,
 // node and attribute whole: on whole stores and on stores damaged at random, and while the
 // visitor writes to the store; the layer tally counts what it visits, the last fifth of
-// the stores, larger ones, on several threads.
+// the stores larger ones.
 TEST(QoDtbLoopHeads, VisitsAsTheReadingWalk) {
     std::mt19937 random(20261230);
     const std::uint32_t flagSets[] = {0, kLoopDescend, kLoopDeleted, kLoopTopLevel};
@@ -147,11 +142,10 @@ TEST(QoDtbLoopHeads, VisitsAsTheReadingWalk) {
     int failedWalks = 0;
     int repairs = 0;
     for (int store = 0; store < 750; ++store) {
-        const bool threaded = store >= 600;
-        const ThreadedWalks threads(threaded);
+        const bool larger = store >= 600;
         CQoDtb whole;
         Fill(whole, random);
-        for (int more = 0; threaded && more < store % 6; ++more) Fill(whole, random);
+        for (int more = 0; larger && more < store % 6; ++more) Fill(whole, random);
         Damage(whole, random, store % 5);
         DamageLinks(whole, random, store % 4);
         const DtbLoopProc visit = store % 3 == 0 ? RecordAndAppend : Record;
@@ -215,19 +209,18 @@ int MapAndRecord(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const DtbRec
 }
 
 // The walk with the tally visits, answers and leaves the store as the walk alone and then
-// the tally walk; where it says it counted, its tally is the tally walk's. The second
-// half of the stores, larger ones, is walked on several threads.
+// the tally walk; where it says it counted, its tally is the tally walk's. The last third
+// of the stores are larger ones.
 TEST(QoDtbLoopHeadsTally, AsTheWalkThenTheTally) {
     std::mt19937 random(20261231);
     const std::uint16_t masks[] = {0x3F, kEtypePolyLine | kEtypeChar};
     int counted = 0;
     int notCounted = 0;
     for (int store = 0; store < 900; ++store) {
-        const bool threaded = store >= 600;
-        const ThreadedWalks threads(threaded);
+        const bool larger = store >= 600;
         CQoDtb whole;
         Fill(whole, random, store % 3 != 0);
-        for (int more = 0; threaded && more < store % 6; ++more) Fill(whole, random, store % 3 != 0);
+        for (int more = 0; larger && more < store % 6; ++more) Fill(whole, random, store % 3 != 0);
         if (store % 2 != 0) {
             Damage(whole, random, store % 5);
             DamageLinks(whole, random, store % 4);
@@ -358,20 +351,19 @@ private:
 // reset leaves alone (with a status, or of no mapped kind: each first cell from First on,
 // in order) and the reset after them, visits the same records, and where it counts, counts
 // as the recount after; on whole stores, damaged ones and ones with records to read, the
-// second half larger and walked on several threads.
+// second half larger.
 TEST(QoDtbResetSegmapTally, WithAPreludeAsThePreludeThenTheReset) {
     std::mt19937 random(20261229);
     int counted = 0, visited = 0;
     for (int round = 0; round < 600; ++round) {
-        const bool threaded = round >= 300;
-        const ThreadedWalks threads(threaded);
+        const bool larger = round >= 300;
         CQoDtbCtrl apart, together;
         for (int i = 0; i < 3; ++i) {
             ASSERT_EQ(apart.Create(("D" + std::to_string(i)).c_str()), i);
             ASSERT_EQ(together.Create(("D" + std::to_string(i)).c_str()), i);
             CQoDtb& dtb = *apart.GetPtr(i);
             Fill(dtb, random, round % 3 == 0);
-            for (int more = 0; threaded && more < round % 6; ++more) Fill(dtb, random, round % 3 == 0);
+            for (int more = 0; larger && more < round % 6; ++more) Fill(dtb, random, round % 3 == 0);
             if (round % 2 != 0) {
                 Damage(dtb, random, round % 5);
                 DamageLinks(dtb, random, round % 4);
@@ -444,6 +436,69 @@ TEST(QoDtbLoopHeads, ChainsInARowShortOfTheirCount) {
         EXPECT_EQ(qoDtbLoopHeads(&heads, 0, 0xFFFF, Record, reinterpret_cast<long>(&seen)), want) << c.lastLink << " " << c.count;
         EXPECT_EQ(seen, expected) << c.lastLink << " " << c.count;
         EXPECT_TRUE(StoredCells(heads) == StoredCells(reading)) << c.lastLink << " " << c.count;
+    }
+}
+
+// The process's resident memory in bytes, now.
+std::size_t Resident() {
+    long size = 0, pages = 0;
+    std::ifstream("/proc/self/statm") >> size >> pages;
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The most memory the process held at any of the samples taken.
+struct Sampled {
+    std::size_t most = 0;
+    std::uint32_t seen = 0;
+    void Take() {
+        if (++seen % 4096 == 0) most = std::max(most, Resident());
+    }
+};
+
+int SampleVisit(std::uint32_t, CQoDtb*, std::uint32_t, const DtbRecord*, long data) {
+    reinterpret_cast<Sampled*>(data)->Take();
+    return 0;
+}
+
+class SamplingPrelude : public DtbWalkPrelude {
+public:
+    explicit SamplingPrelude(Sampled& sampled) : m_sampled(sampled) {}
+    std::uint32_t First(CQoDtb*) override { return 1; }
+    void Visit(CQoDtb*, std::uint32_t) override { m_sampled.Take(); }
+
+private:
+    Sampled& m_sampled;
+};
+
+// The walks over a store of a million cells take no more memory than their last few
+// megabytes of it: the whole walk, the walk with the tally, and the prelude's visits after
+// a record the walk has to read.
+TEST(QoDtbLoopHeads, AWalkOverALargeStoreKeepsLittleOfItInMemory) {
+    CQoDtb dtb;
+    CQoDtbRecord line;
+    line.GetDtbRecordPtr()->Rec.Etype = kEtypeLine;
+    CQoDtbRecord node;
+    node.GetDtbRecordPtr()->Rec.Etype = kEtypeNode;
+    constexpr std::uint32_t kRecords = 1000000;
+    for (std::uint32_t n = 1; n <= kRecords; ++n)
+        ASSERT_EQ(dtb.SetRecord(n, (n == kRecords / 2 ? node : line).GetDtbRecordPtr()), 1);
+    constexpr std::size_t kBound = 40u << 20;
+    const std::size_t before = Resident();
+    {
+        Sampled sampled;
+        EXPECT_EQ(qoDtbLoopHeads(&dtb, 0, 0xFFFF, SampleVisit, reinterpret_cast<long>(&sampled)), 0);
+        EXPECT_EQ(sampled.seen, kRecords);
+        EXPECT_LT(sampled.most, before + kBound);
+    }
+    {
+        Sampled sampled;
+        SamplingPrelude prelude(sampled);
+        DtbLayerTally tally;
+        bool counted = true;
+        qoDtbLoopHeadsTally(&dtb, 0, kEtypeNode, SampleVisit, reinterpret_cast<long>(&sampled), &tally, &counted, &prelude);
+        // Every line to the prelude, the node to the visitor.
+        EXPECT_EQ(sampled.seen, kRecords);
+        EXPECT_LT(sampled.most, before + kBound);
     }
 }
 

@@ -248,30 +248,6 @@ int ResetVisit(std::uint32_t, CQoDtb* dtb, std::uint32_t n, const DtbRecord* rec
     return 0;
 }
 
-// ResetVisit on the walk's threads, for the records in their stored cells.
-class ResetCells : public DtbCellVisit {
-public:
-    explicit ResetCells(const SegmapContext& c) : m_c(c) {}
-
-    void Prepare(CQoDtb* dtb, const DtbLayerTally& seen) const override {
-        // A point's map on each layer looks up the layer's scale as the records' maps do,
-        // and keeps the look-up in the layer table: the threads then only read the table.
-        CQoDtbRecord point(2);
-        DtbRecord* r = point.GetDtbRecordPtr();
-        r->Rec.Etype = kEtypePoint;
-        for (const DtbLayerTally::Count& count : seen.counts) {
-            r->Rec.LayNo = static_cast<std::uint16_t>(count.no);
-            m_c.ctrl->SegmapSet(r, dtb);
-        }
-    }
-    void Visit(CQoDtb* dtb, std::uint32_t, CellRecord* cell) const override {
-        ResetCell(m_c, dtb, cell, reinterpret_cast<const DtbRecord*>(cell));
-    }
-
-private:
-    const SegmapContext& m_c;
-};
-
 int ClearVisit(std::uint32_t, CQoDtb* dtb, std::uint32_t n, const DtbRecord*, long) {
     if (CellRecord* cell = dtb->GetPtr(n)) cell->First.Rec.Segmap = 0;
     return 0;
@@ -311,9 +287,8 @@ int ResetMaps(CQoDtbCtrl* ctrl, DtbLayerTally* tally, bool* counted, DtbWalkPrel
         }
         SegmapContext c{ctrl, i == ctrl->GetArrangeDtb()};
         if (all) {
-            const ResetCells shared(c);
             qoDtbLoopHeadsTally(dtb, kLoopDescend, kMappedKinds, ResetVisit, reinterpret_cast<long>(&c), tally, &all,
-                                prelude, &shared);
+                                prelude);
         } else {
             if (prelude != nullptr) qoDtbWalkPrelude(dtb, kMappedKinds, prelude);
             qoDtbLoopHeads(dtb, kLoopDescend, kMappedKinds, ResetVisit, reinterpret_cast<long>(&c));

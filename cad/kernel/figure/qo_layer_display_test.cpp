@@ -406,11 +406,10 @@ void FillMapped(CQoFig& fig, std::mt19937& random, int records, int nodeAt = -1)
     ASSERT_GE(layers.Add(late, 9), 0);
 }
 
-// The reset with the recount, its maps made on several threads, leaves every cell and the
-// store's size as the reset alone, and counts as the recount after it; with a node, which
-// the walk has to read, the records after it are mapped on the walk's thread and counted
-// anew.
-TEST(LayerRecount, TheResetsCountOnThreadsAsTheResetThenTheRecount) {
+// The reset with the recount leaves every cell and the store's size as the reset alone, and
+// counts as the recount after it; with a node, which the walk has to read, the records
+// after it are mapped and counted anew.
+TEST(LayerRecount, TheResetsCountAsTheResetThenTheRecount) {
     using cad::dtb::testing::StoredCells;
     int mapped = 0;
     for (int round = 0; round < 12; ++round) {
@@ -428,12 +427,9 @@ TEST(LayerRecount, TheResetsCountOnThreadsAsTheResetThenTheRecount) {
                 return qoDtbTallyLayers(d, kLoopDescend, 0xFFFF, reinterpret_cast<DtbLayerTally*>(user));
             },
             reinterpret_cast<long>(&want));
-        // Stretches of 16 cells at the least: eight threads on these stores.
-        qoDtbSetStretchCellsForTesting(16);
         DtbLayerTally tally;
         int result = 0;
         const bool counted = qoDtbResetSegmapTally(together.GetDtbCtrl(), &tally, &result);
-        qoDtbSetStretchCellsForTesting(0);
         EXPECT_EQ(result, 1);
         const int dtb = alone.GetDtbCtrl()->FindName("STANDARD DTB");
         const CQoDtb& a = *alone.GetDtbCtrl()->GetPtr(dtb);

@@ -60,6 +60,7 @@ int CQoVirtualMem::Init(std::size_t recordSize, int recordsPerStep) {
     m_nRecordSize = newRecordSize;
     m_nCommitSize = newRecordSize * count;
     m_nSize = 0;
+    m_nLetGoAt = kLetGoStep;
     return Mapping(m_nCommitSize);
 }
 
@@ -93,6 +94,7 @@ void* CQoVirtualMem::GetBasePtr() {
 int CQoVirtualMem::SetSize(std::size_t bytes) {
     if (!Mapping(bytes)) return 0;
     m_nSize = bytes;
+    m_nLetGoAt = std::min(m_nLetGoAt, bytes + kLetGoStep);
     return 1;
 }
 
@@ -100,13 +102,44 @@ int CQoVirtualMem::SetMappingSize(std::size_t bytes) {
     if (m_pBase != nullptr && m_nMappingSize <= kHeapBlockBytes) return 1;
     m_nMappingSize = 0;
     m_nSize = 0;
+    m_nLetGoAt = kLetGoStep;
     return Mapping(std::max(bytes, m_nRecordSize));
 }
 
 int CQoVirtualMem::Mapping(std::size_t bytes) {
     const int result = MapBytes(bytes);
     CountMapped();
+    if (m_nSize >= m_nLetGoAt) LetGoBehind();
     return result;
+}
+
+void CQoVirtualMem::LetGoBehind() {
+    m_nLetGoAt = m_nSize + kLetGoStep;
+    if (m_bPermanent || !m_file.IsOpen()) return;
+    if (m_nSize > kResidentBytes) m_file.LetGo(0, m_nSize - kResidentBytes);
+    m_file.Prepare(m_nSize, std::min(m_nMappingSize, m_nSize + kLetGoStep));
+}
+
+void CQoVirtualMem::LetGo(long first, long last) {
+    if (m_bPermanent || !m_file.IsOpen() || first < 0 || last <= first) return;
+    m_file.LetGo(m_nOffsetPos + static_cast<std::size_t>(first) * m_nRecordSize,
+                 m_nOffsetPos + static_cast<std::size_t>(last) * m_nRecordSize);
+}
+
+void CQoVirtualMem::Prepare(long first, long last) {
+    if (m_bPermanent || !m_file.IsOpen() || first < 0 || last <= first) return;
+    m_file.Prepare(m_nOffsetPos + static_cast<std::size_t>(first) * m_nRecordSize,
+                   std::min(m_nMappingSize, m_nOffsetPos + static_cast<std::size_t>(last) * m_nRecordSize));
+}
+
+void CQoVirtualMemWalk::Step(long index) {
+    if (m_pMem == nullptr) return;
+    if (index - kRecords > m_nGone) {
+        m_pMem->LetGo(m_nGone, index - kRecords);
+        m_nGone = index - kRecords;
+    }
+    m_pMem->Prepare(index, index + kRecords);
+    m_nNext = index + kRecords;
 }
 
 int CQoVirtualMem::MapBytes(std::size_t bytes) {

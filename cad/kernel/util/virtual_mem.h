@@ -6,6 +6,10 @@
 // and growing the file, so that a file with a header of offset-pos bytes reads as an array
 // of records in place.
 //
+// A store in a temporary file keeps only the records it was written to last taking the
+// process's memory (kResidentBytes): the file holds the others, and an access reads them
+// back. A walk over a large store does the same behind it (CQoVirtualMemWalk).
+//
 // Record i lives at offset pos + i * record size. Every pointer handed out is valid only
 // until the next call that may grow the store: growing maps the file anew elsewhere.
 // Sizes are in bytes. Failures return 0 or null; GetLastMemoryError tells the mapping
@@ -26,6 +30,11 @@ class CQoVirtualMem : public CObject {
 public:
     static constexpr std::size_t kHeapBlockBytes = 10240;
     static constexpr int kDefaultRecordsPerStep = 100;
+    // A temporary store keeps about this many bytes, those it was written to last, taking
+    // the process's memory; each time it is written on by kLetGoStep bytes it lets go of
+    // those before them and prepares the pages of the next step.
+    static constexpr std::size_t kResidentBytes = std::size_t{8} << 20;
+    static constexpr std::size_t kLetGoStep = std::size_t{4} << 20;
 
     // Codes of the last memory error.
     static constexpr int kMemErrorFirstMapping = 1001;  // the first mapping could not be made
@@ -70,7 +79,10 @@ public:
         if (static_cast<std::size_t>(index) < m_nMappedRecords) {
             const std::size_t end =
                 m_nOffsetPos + (static_cast<std::size_t>(index) + 1) * m_nRecordSize;
-            if (m_nSize < end) m_nSize = end;
+            if (m_nSize < end) {
+                m_nSize = end;
+                if (end >= m_nLetGoAt) LetGoBehind();
+            }
             return m_pBase + (end - m_nRecordSize);
         }
         return GrowToPtr(RecordEnd(index));
@@ -111,6 +123,12 @@ public:
     void SetLastMemoryError(int code) { m_nLastMemoryError = code; }
     void ResetLastMemoryError() { m_nLastMemoryError = 0; }
 
+    // Records first to last - 1 of a store in a temporary file stop taking the process's
+    // memory, as far as they fill whole pages (LetGo), or are made present for writing
+    // (Prepare); the records keep their bytes either way. Nothing for other stores.
+    void LetGo(long first, long last);
+    void Prepare(long first, long last);
+
     // The backing file's path: the permanent store's file, or the temporary file once one
     // was made (its name is gone from the folder while the store holds it open).
     const std::string& GetPath() const { return m_strPath; }
@@ -131,6 +149,8 @@ private:
         }
         return end;
     }
+    // The store was written on past m_nLetGoAt: see kResidentBytes.
+    void LetGoBehind();
     // GetPtr's way for a record beyond the mapped storage (end 0: none can be had).
     void* GrowToPtr(std::size_t end);
     // Counts the records that lie wholly inside the mapped storage again; called whenever
@@ -156,5 +176,27 @@ private:
     // Records 0 .. m_nMappedRecords-1 lie inside the mapped storage (see CountMapped).
     std::size_t m_nMappedRecords = 0;
     int m_nLastMemoryError = 0;
+    std::size_t m_nLetGoAt = kLetGoStep;
     std::unique_ptr<std::uint8_t[]> m_pHeapBlock;
+};
+
+// A walk over a store's records in their order, for a store in a temporary file: the
+// records well behind the walk stop taking the process's memory and those just ahead are
+// prepared, so that a walk over a large store takes no more of it than writing the store
+// did. The walk tells it each record number it comes to.
+class CQoVirtualMemWalk {
+public:
+    CQoVirtualMemWalk(CQoVirtualMem* mem, long first) : m_pMem(mem), m_nGone(first), m_nNext(first) {}
+    void At(long index) {
+        if (index >= m_nNext) Step(index);
+    }
+
+private:
+    // About 3.5 MB of 108-byte cells stay behind the walk, and as many ahead are prepared.
+    static constexpr long kRecords = 1 << 15;
+    void Step(long index);
+
+    CQoVirtualMem* m_pMem;
+    long m_nGone;
+    long m_nNext;
 };

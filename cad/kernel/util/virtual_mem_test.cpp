@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -298,6 +301,39 @@ TEST(CQoVirtualMem, HandsOutTheRecordsInsideItsStorage) {
     const CQoVirtualMem unmapped(3, 0);
     copy = unmapped;
     ExpectMappedEnd(copy, "sizes of a store without storage");
+}
+
+// The process's resident memory in bytes, now.
+std::size_t Resident() {
+    long size = 0, pages = 0;
+    std::ifstream("/proc/self/statm") >> size >> pages;
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A large store written record by record takes no more memory than its last few megabytes
+// while it is written, nor a walk over it behind the walk; every record keeps its bytes.
+TEST(CQoVirtualMem, ALargeStoreKeepsOnlyWhatItWorksOnInMemory) {
+    constexpr long kRecords = 1000000;  // 108 MB
+    constexpr std::size_t kBound = 40u << 20;
+    CQoVirtualMem mem(kCell, 0);
+    const std::size_t before = Resident();
+    std::size_t most = 0;
+    for (long i = 0; i < kRecords; ++i) {
+        Fill(mem.GetPtr(i), i);
+        if (i % 4096 == 0) most = std::max(most, Resident());
+    }
+    EXPECT_LT(most, before + kBound);
+    CQoVirtualMemWalk walk(&mem, 0);
+    most = 0;
+    for (long i = 0; i < kRecords; ++i) {
+        walk.At(i);
+        ASSERT_TRUE(Holds(mem.GetCPtr(i), i)) << i;
+        if (i % 4096 == 0) most = std::max(most, Resident());
+    }
+    EXPECT_LT(most, before + kBound);
+    // Without a walk of its own a reader brings the records back as it reads them.
+    for (long i = 0; i < kRecords; i += 997) ASSERT_TRUE(Holds(mem.GetCPtr(i), i)) << i;
+    EXPECT_EQ(mem.GetLastMemoryError(), 0);
 }
 
 }  // namespace

@@ -216,26 +216,41 @@ std::int32_t PackFiles(const TPackParams& Params, PackProgressCallback Callback,
             entry.DataOffset = static_cast<std::uint32_t>(before);
             coder.CurrentName = entry.Name;
             std::uint32_t read = 0;
-            CodingAhead::Piece piece;
-            while (!piece.Finished) {
-                piece = ahead.Take(i);
+            bool missing = false;
+            bool cancelled = false;
+            bool readFailed = false;
+            platform::win::FILETIME time{};
+            ahead.Take(i, [&](const CodingAhead::Piece& piece) {
                 if (piece.OpenFailed) {
-                    result = kPackFileMissing;
-                    return ENOENT;
+                    missing = true;
+                    return false;
                 }
                 out.Write(reinterpret_cast<const std::uint8_t*>(piece.Coded.data()), piece.Coded.size());
                 // The file bytes read count as this coder's own steps, with its reports.
                 if (!coder.CountProgress(piece.Read - read)) {
-                    result = kPackCancelled;
-                    return ECANCELED;
+                    cancelled = true;
+                    return false;
                 }
                 read = piece.Read;
+                if (piece.Finished) {
+                    readFailed = piece.ReadFailed;
+                    time = piece.LastWriteTime;
+                }
+                return true;
+            });
+            if (missing) {
+                result = kPackFileMissing;
+                return ENOENT;
             }
-            if (piece.ReadFailed) {
+            if (cancelled) {
+                result = kPackCancelled;
+                return ECANCELED;
+            }
+            if (readFailed) {
                 result = kPackFileMissing;
                 return EIO;
             }
-            entry.LastWriteTime = piece.LastWriteTime;
+            entry.LastWriteTime = time;
             entry.CodedSize = static_cast<std::uint32_t>(out.Written() - before);
             // A file that changed since it was listed is stored as it was read, so that
             // the table always describes the data.

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +22,7 @@
 #include "platform/files/files.h"
 #include "platform/files/test_folder.h"
 #include "platform/text/text.h"
+#include "platform/threads/work_threads.h"
 
 namespace fs = std::filesystem;
 
@@ -425,6 +428,53 @@ TEST(PackFiles, CompressionResults) {
     for (const auto& e : fs::directory_iterator(run.path())) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"INSP.TXT", "INSP_RUN.QPF", "outside.txt", "src"}));
+}
+
+// The files are coded on workers ahead of the writer, by the writer itself on one core,
+// and by the writer where no worker can be started: the pack, its reports, a cancel and a
+// missing file come out the same in every way.
+TEST(PackFiles, TheSamePackWithOrWithoutWorkers) {
+    PackRun run("pack-workers");
+    std::string text;
+    for (int i = 0; text.size() < 700000; ++i) text += "line " + std::to_string(i * 7919 % 10007) + " of the pack\r\n";
+    std::vector<std::string> lines;
+    for (int i = 0; i < 5; ++i) lines.push_back(run.Add("f" + std::to_string(i) + ".txt", text.substr(i * 1000, 150000 * i + 10)));
+    const std::optional<std::string> saved = std::getenv("VT_THREADS") ? std::optional<std::string>(std::getenv("VT_THREADS")) : std::nullopt;
+    const struct {
+        const char* name;
+        const char* cores;  // VT_THREADS, null: unset
+        bool failStarts;
+    } modes[] = {{"every core", nullptr, false}, {"one core", "1", false}, {"three cores", "3", false}, {"no thread starts", "4", true}};
+    std::string firstPack;
+    std::vector<std::int32_t> firstDone;
+    for (const auto& m : modes) {
+        if (m.cores) setenv("VT_THREADS", m.cores, 1);
+        else unsetenv("VT_THREADS");
+        std::optional<platform::threads::FailThreadStartsForTesting> noThreads;
+        if (m.failStarts) noThreads.emplace();
+        run.WriteList(lines);
+        Progress progress;
+        ASSERT_EQ(run.Pack(&progress), 0) << m.name;
+        // Past the time the pack was made.
+        const std::string pack = ReadAll(run.pack).substr(48);
+        if (firstPack.empty()) {
+            firstPack = pack;
+            firstDone = progress.done;
+        }
+        EXPECT_TRUE(pack == firstPack) << m.name;
+        EXPECT_EQ(progress.done, firstDone) << m.name;
+        Progress cancel;
+        cancel.answerZeroAtCall = 3;
+        EXPECT_EQ(run.Pack(&cancel), 3) << m.name;
+        EXPECT_EQ(cancel.done.size(), 4u) << m.name;
+        std::vector<std::string> gone = lines;
+        gone.insert(gone.begin() + 2, run.root + "gone.txt");
+        run.WriteList(gone);
+        EXPECT_EQ(run.Pack(), 4) << m.name;
+    }
+    if (saved) setenv("VT_THREADS", saved->c_str(), 1);
+    else unsetenv("VT_THREADS");
+    ASSERT_GT(firstDone.size(), 5u);
 }
 
 TEST(PackFiles, EmptyListGivesAnEmptyPack) {

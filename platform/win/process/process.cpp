@@ -9,11 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/files/files.h"
 #include "platform/files/path.h"
@@ -168,10 +171,43 @@ std::string ImageMagickProgram() {
 
 // ---- Processes ----
 
+namespace {
+
+// Programs let go of while they still ran: each is collected once it has ended, at the
+// next start or letting go of a program, so that it stays a zombie no longer than that.
+class Released {
+public:
+    static Released& Get() {
+        static Released* const released = new Released;  // a program may be let go of during exit
+        return *released;
+    }
+    void Add(pid_t pid) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        pids_.push_back(pid);
+    }
+    void CollectEnded() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        std::erase_if(pids_, [](pid_t pid) {
+            int status;
+            pid_t got;
+            do got = ::waitpid(pid, &status, WNOHANG);
+            while (got < 0 && errno == EINTR);
+            return got != 0;  // ended, or collected elsewhere
+        });
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<pid_t> pids_;
+};
+
+}  // namespace
+
 // Builds a Process for a started child.
 struct Spawner {
     // Starts the program file `program` (native) with the UTF-8 arguments.
     static StartResult Start(const std::string& program, std::vector<std::string> argv) {
+        Released::Get().CollectEnded();
         StartResult result;
         if (program.empty()) {
             result.error = kErrorFileNotFound;
@@ -257,15 +293,10 @@ Process& Process::operator=(Process&& other) noexcept {
 void Process::Release() {
     if (pidfd_ >= 0) ::close(pidfd_);
     pidfd_ = -1;
-    if (pid_ > 0 && !ended_ && !Reap(false)) {
-        // Still running: someone must collect its status when it ends, or it would
-        // stay behind as a zombie for the life of this process.
-        std::thread([pid = pid_] {
-            int status;
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    }
+    // Still running: its status is collected later, or it would stay behind as a zombie
+    // for the life of this process.
+    if (pid_ > 0 && !ended_ && !Reap(false)) Released::Get().Add(pid_);
+    if (pid_ > 0) Released::Get().CollectEnded();
     pid_ = -1;
 }
 

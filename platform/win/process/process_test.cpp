@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include "platform/files/test_folder.h"
 #include "platform/text/text.h"
@@ -121,6 +124,28 @@ TEST_F(ProcessTest, AWaitTimesOutOnASleepingChild) {
     EXPECT_EQ(started.process.ExitCode(), 128u + SIGKILL);
     EXPECT_TRUE(started.process.Terminate());  // an ended program stays ended
     EXPECT_FALSE(Process().Terminate());
+}
+
+// A program let go of while it runs is collected once it has ended, at the next start:
+// it does not stay behind as a zombie.
+TEST_F(ProcessTest, AProgramLetGoOfWhileItRunsIsCollectedOnceItEnds) {
+    int pid = -1;
+    {
+        StartResult started = CreateProcess("sleep 0.2");
+        ASSERT_EQ(started.error, 0u);
+        pid = started.process.Id();
+    }
+    ASSERT_GT(pid, 0);
+    // Still running, and still this process's child.
+    EXPECT_EQ(kill(pid, 0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    StartResult next = CreateProcess("/bin/sh -c \"exit 0\"");
+    ASSERT_EQ(next.error, 0u);
+    int status = 0;
+    errno = 0;
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    EXPECT_EQ(next.process.Wait(kInfinite), Process::WaitResult::Exited);
 }
 
 TEST_F(ProcessTest, ACloseRequestEndsTheChildAsClosingItsWindowWould) {
