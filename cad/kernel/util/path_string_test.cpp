@@ -10,7 +10,6 @@
 
 #include "platform/files/files.h"
 #include "platform/files/test_folder.h"
-#include "platform/files/time_zone_testing.h"
 #include "platform/mfc/exceptions.h"
 
 namespace {
@@ -365,7 +364,7 @@ TEST_F(CQoPathStringDisk, StatusAndTimes) {
     ASSERT_EQ(platform::files::SetFileTimes(root() + "f1.txt", nullptr, &t),
               platform::files::FileError::Ok);
     platform::win::SYSTEMTIME st{};
-    const platform::files::testing::ScopedTimeZone tokyo("Asia/Tokyo");
+    const platform::files::ScopedTimeZone tokyo("Asia/Tokyo");
     ASSERT_EQ(At("f1.txt").GetSystemTime(1, &st, 0), 1);
     EXPECT_EQ(st.wYear, 2020);
     EXPECT_EQ(st.wMonth, 1);
