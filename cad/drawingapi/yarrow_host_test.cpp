@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cfenv>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +26,7 @@
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/files/test_folder.h"
 #include "platform/ui/message_sink.h"
+#include "platform/win/process/own_process_testing.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ int CountConverters(const char* className) {
 }
 
 // The start-up of a process: what it checks holds only for the first call of the
-// process, so it runs in a process of its own (below), whatever ran in this one before.
+// process, so it runs in a process of its own (below).
 void StartUpOfAProcess() {
     platform::ui::ScriptedMessages messages;
     dynlib::ModuleHandle module = LoadYarrow();
@@ -83,15 +83,7 @@ void StartUpOfAProcess() {
     dynlib::FreeLibrary(module);
 }
 
-TEST(YarrowHost, StartUpRunsOnceAtTheFirstCall) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            StartUpOfAProcess();
-            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
+TEST(YarrowHost, StartUpRunsOnceAtTheFirstCall) { platform::win::process::testing::InOwnProcess(StartUpOfAProcess); }
 
 TEST(YarrowHost, ExportsResetTheFloatingPointUnitButTheLayerScan) {
     dynlib::ModuleHandle module = LoadYarrow();
