@@ -26,6 +26,7 @@
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/files/test_folder.h"
 #include "platform/ui/message_sink.h"
+#include "platform/win/process/own_process_testing.h"
 
 namespace {
 
@@ -47,7 +48,9 @@ int CountConverters(const char* className) {
     return count;
 }
 
-TEST(YarrowHost, StartUpRunsOnceAtTheFirstCall) {
+// The start-up of a process: what it checks holds only for the first call of the
+// process, so it runs in a process of its own (below).
+void StartUpOfAProcess() {
     platform::ui::ScriptedMessages messages;
     dynlib::ModuleHandle module = LoadYarrow();
     ASSERT_NE(module, nullptr) << dynlib::LastLoadError();
@@ -80,6 +83,8 @@ TEST(YarrowHost, StartUpRunsOnceAtTheFirstCall) {
     dynlib::FreeLibrary(module);
 }
 
+TEST(YarrowHost, StartUpRunsOnceAtTheFirstCall) { platform::win::process::testing::InOwnProcess(StartUpOfAProcess); }
+
 TEST(YarrowHost, ExportsResetTheFloatingPointUnitButTheLayerScan) {
     dynlib::ModuleHandle module = LoadYarrow();
     ASSERT_NE(module, nullptr);
@@ -103,14 +108,37 @@ protected:
         sfc_ = folder_.path() + "/D2.SFC";
         ASSERT_TRUE(WriteSxf(p21_, 2, layers_));
         ASSERT_TRUE(WriteSxf(sfc_, 1, layers_));
+        options_ = {YARROW_FN(module_, GCDLL_GetLoadMode)(), CQoViewCtrl::IsDispBkReverse(),
+                    YARROW_FN(module_, GCDLL_IsFrameDraw)(), YARROW_FN(module_, GCDLL_GetMonoTone)(0),
+                    YARROW_FN(module_, GCDLL_GetLayerDrawMode)(0)};
     }
-    int Load(int slot, const std::string& path) { return YARROW_FN(module_, GCDLL_Load)(slot, Wide(path).c_str()); }
+    // The library's slots and options live as long as the process: a test leaves them as
+    // it found them, so that no other test sees its drawings or settings, whatever the order.
+    void TearDown() override {
+        if (module_ == nullptr) return;
+        for (int slot : loaded_) YARROW_FN(module_, GCDLL_Close)(slot);
+        YARROW_FN(module_, GCDLL_SetLoadMode)(options_.loadMode);
+        // The library's own reverse mode has no getter; it starts at 0 and only a test sets it.
+        YARROW_FN(module_, GCDLL_SetBkReverseMode)(0);
+        CQoViewCtrl::SetDispBkReverse(options_.bkReverse);
+        YARROW_FN(module_, GCDLL_SetFrameDraw)(options_.frameDraw);
+        YARROW_FN(module_, GCDLL_SetMonoTone)(0, options_.monoTone);
+        YARROW_FN(module_, GCDLL_SetLayerDrawMode)(0, options_.layerDrawMode);
+    }
+    int Load(int slot, const std::string& path) {
+        loaded_.push_back(slot);
+        return YARROW_FN(module_, GCDLL_Load)(slot, Wide(path).c_str());
+    }
 
     platform::ui::ScriptedMessages messages_;
     platform::files::TestFolder folder_{"yarrow-host"};
     dynlib::ModuleHandle module_ = nullptr;
     const std::vector<std::string> layers_{"S-BMK", "表題", "S-STR-文字"};
     std::string p21_, sfc_;
+    std::vector<int> loaded_;
+    struct {
+        int loadMode, bkReverse, frameDraw, monoTone, layerDrawMode;
+    } options_{};
 };
 
 TEST_F(YarrowSlots, FreeNumbersLoadCloseAndRefusedSlots) {

@@ -23,6 +23,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/ui/message_sink.h"
 #include "platform/vcl/forms.h"
+#include "platform/win/process/own_process_testing.h"
 #include "platform/win/process/process.h"
 
 namespace {
@@ -140,13 +141,15 @@ TBuffer Buffer(const char* Text) {
     return buffer;
 }
 
-// Runs first: nothing has selected a version in this process yet.
+// Nothing has selected a version in a process of its own yet.
 TEST(FennardHost, BindsAllFourteenNamesAndStartsWithoutAVersion) {
-    TFennard& f = Library();
-    ASSERT_NE(f.GetCorinsVersion, nullptr);
-    EXPECT_EQ(f.GetCorinsVersion(), -1);
-    EXPECT_FALSE(True(f.VerifyAutonomyCode("13101")));
-    EXPECT_TRUE(True(f.VerifyAutonomyCode("99999")));
+    platform::win::process::testing::InOwnProcess([] {
+        TFennard& f = Library();
+        ASSERT_NE(f.GetCorinsVersion, nullptr);
+        EXPECT_EQ(f.GetCorinsVersion(), -1);
+        EXPECT_FALSE(True(f.VerifyAutonomyCode("13101")));
+        EXPECT_TRUE(True(f.VerifyAutonomyCode("99999")));
+    });
 }
 
 TEST(FennardHost, VersionSelection) {

@@ -2,10 +2,15 @@
 
 #include <GL/gl.h>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QPainter>
 #include <QSurfaceFormat>
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -17,6 +22,10 @@ namespace ashwick {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// One display list for every UTF-16 code.
+constexpr GLsizei kFontLists = 0x10000;
+// The height of the characters in pixels, that of the platform's small dialog texts.
+constexpr int kFontPixels = 12;
 
 void Color3(platform::win::COLORREF c) {
     glColor3ub(static_cast<GLubyte>(c & 0xFF), static_cast<GLubyte>((c >> 8) & 0xFF),
@@ -109,6 +118,7 @@ TZu3DView::~TZu3DView() {
     // A destructor raises nothing: a context that cannot be made current keeps its name.
     if (RC && DC && RC->makeCurrent(DC)) {
         if (Texture.Name) glDeleteTextures(1, &Texture.Name);
+        if (ownFontBase_ != 0) glDeleteLists(static_cast<GLuint>(ownFontBase_), kFontLists);
         RC->doneCurrent();
     }
 }
@@ -274,13 +284,59 @@ void TZu3DView::DrawPoint(const TDPoint3D& P) {
     if (lit) glEnable(GL_LIGHTING);
 }
 
+void TZu3DView::MakeGlyph(char16_t Code) {
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(kFontPixels);
+    font.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetrics metrics(font);
+    const QString text(QChar(static_cast<ushort>(Code)));
+    const int advance = metrics.horizontalAdvance(text);
+    const int width = std::max(0, advance);
+    const int height = metrics.height();
+    // The rows bottom first, each of whole bytes with the leftmost pixel in the top bit.
+    const int stride = (width + 7) / 8;
+    std::vector<GLubyte> bits(static_cast<size_t>(stride) * static_cast<size_t>(height), 0);
+    if (width > 0 && height > 0) {
+        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(0, metrics.ascent(), text);
+        painter.end();
+        for (int y = 0; y < height; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(height - 1 - y));
+            for (int x = 0; x < width; ++x)
+                if (qAlpha(line[x]) >= 128) bits[static_cast<size_t>(y * stride + x / 8)] |= 0x80 >> (x % 8);
+        }
+    }
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glNewList(static_cast<GLuint>(ownFontBase_) + Code, GL_COMPILE);
+    // The baseline at the raster position; the position moves on by the advance.
+    glBitmap(width, height, 0.0f, static_cast<GLfloat>(metrics.descent()), static_cast<GLfloat>(advance), 0.0f,
+             bits.empty() ? nullptr : bits.data());
+    glEndList();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    glyphsMade_[Code] = true;
+}
+
 void TZu3DView::DrawText(const TDPoint3D& P, const std::string& Text) {
+    if (FontListBase == 0 && ownFontBase_ == 0) {
+        ownFontBase_ = static_cast<int>(glGenLists(kFontLists));
+        FontListBase = ownFontBase_;
+        glyphsMade_.assign(static_cast<size_t>(kFontLists), false);
+    }
     const GLboolean lit = glIsEnabled(GL_LIGHTING);
     glDisable(GL_LIGHTING);
     Color3(DrawColor);
     glRasterPos3d(P.x, P.y, P.z);
     const std::u16string wide = platform::text::ToUtf16(Text);
-    for (char16_t c : wide) glCallList(static_cast<GLuint>(c) + static_cast<GLuint>(FontListBase));
+    for (char16_t c : wide) {
+        if (ownFontBase_ != 0 && FontListBase == ownFontBase_ && !glyphsMade_[c]) MakeGlyph(c);
+        glCallList(static_cast<GLuint>(c) + static_cast<GLuint>(FontListBase));
+    }
     if (lit) glEnable(GL_LIGHTING);
 }
 

@@ -88,6 +88,8 @@ public:
     double FieldOfView = 1.0471975511965976;
     platform::win::COLORREF BackColor = 0xFFFFFF;
     platform::win::COLORREF DrawColor = 0;
+    // Character code + base names the character's display list. With 0 the view makes
+    // its own lists, one for each character of UTF-16, at the first text it draws.
     int FontListBase = 0;
     unsigned Options = 0;
     int Winding = 1;
@@ -125,8 +127,14 @@ private:
     void MakeCurrent();
     void DrawBackground();
     void DrawAxis();
+    // The display list of the character under the view's own font base, made from the
+    // platform's font the first time the character is drawn.
+    void MakeGlyph(char16_t Code);
     std::fenv_t savedFpu_{};
     bool fpuSaved_ = false;
+    // The base of the lists the view made itself (0 none yet) and the characters made.
+    int ownFontBase_ = 0;
+    std::vector<bool> glyphsMade_;
 };
 
 // The version of OpenGL that a context of the view reports (GL_VERSION "4.5 (...) Mesa

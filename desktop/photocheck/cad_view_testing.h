@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/common/files/file_tools.h"
+#include "desktop/common/settings/own_settings_testing.h"
 #include "desktop/photocheck/cad_view.h"
 #include "platform/win/dynlib/dynlib.h"
 
@@ -48,10 +49,7 @@ inline int Count(const std::string& Log, const std::string& Line) {
 // The binding loads the stand-in from now on.
 inline void UseStandin() { CadViewerLibraryName() = StandinPath(); }
 
-// A settings store of this test process's own (TMPDIR is per process).
-inline void OwnSettings() {
-    const std::string config = std::string(std::getenv("TMPDIR")) + "/config";
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-}
+// A settings store of this test's own, empty at its start.
+inline void OwnSettings() { UseOwnSettingsStore(); }
 
 }  // namespace cad_view_testing

@@ -18,6 +18,7 @@
 #include "platform/ui/message_sink.h"
 #include "platform/vcl/picture_graphics.h"
 #include "platform/win/dynlib/dynlib.h"
+#include "platform/win/process/own_process_testing.h"
 #include "platform/win/registry/test_registry.h"
 
 namespace {
@@ -339,12 +340,14 @@ TEST_F(DunmereHost, UnloadingLeavesNoSettingsFilesAndALoadWritesThemAfresh) {
 }
 
 TEST_F(DunmereHost, TheLoadRegistersTheCheckersPreviewGraphics) {
-    using platform::vcl::TPicture;
-    const char* extensions[] = {"ybw", "rk0", "rk1", "rk2", "kz0", "kz1", "kz2", "svg",
-                                "dxf", "fpx", "pdf", "tif", "tiff", "mp4"};
-    for (const char* e : extensions) EXPECT_EQ(TPicture::GraphicClassOfExtension(e), nullptr) << e;
-    TDunmere dunmere;
-    for (const char* e : extensions) EXPECT_NE(TPicture::GraphicClassOfExtension(e), nullptr) << e;
+    platform::win::process::testing::InOwnProcess([this] {
+        using platform::vcl::TPicture;
+        const char* extensions[] = {"ybw", "rk0", "rk1", "rk2", "kz0", "kz1", "kz2", "svg",
+                                    "dxf", "fpx", "pdf", "tif", "tiff", "mp4"};
+        for (const char* e : extensions) EXPECT_EQ(TPicture::GraphicClassOfExtension(e), nullptr) << e;
+        TDunmere dunmere;
+        for (const char* e : extensions) EXPECT_NE(TPicture::GraphicClassOfExtension(e), nullptr) << e;
+    });
 }
 
 TEST_F(DunmereHost, ALoadThatCannotWriteItsStandardFilesFails) {

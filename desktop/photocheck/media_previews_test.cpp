@@ -18,6 +18,7 @@
 #include "desktop/photocheck/graphic_pdf.h"
 #include "desktop/photocheck/graphic_tiff.h"
 #include "platform/files/test_folder.h"
+#include "platform/win/process/own_process_testing.h"
 
 namespace {
 
@@ -135,34 +136,36 @@ TEST_F(PdfPreview, FirstPageEqualsTheReferenceRendering) {
 }
 
 TEST_F(PdfPreview, SizeIsThePageWithin1280AndAFailureFallsBack) {
-    TGraphicPDF::RegisterFormats();
-    EXPECT_EQ(GraphicInfo().GraphicClassOf("a.PDF"), &TGraphicPDF::ClassInfo);
-    EXPECT_EQ(GraphicInfo().DescriptionOf("a.pdf"), "PDF ファイル");
+    platform::win::process::testing::InOwnProcess([this] {
+        TGraphicPDF::RegisterFormats();
+        EXPECT_EQ(GraphicInfo().GraphicClassOf("a.PDF"), &TGraphicPDF::ClassInfo);
+        EXPECT_EQ(GraphicInfo().DescriptionOf("a.pdf"), "PDF ファイル");
 
-    TGraphicPDF graphic;
-    graphic.LoadFromFile(MakePdf());
-    EXPECT_EQ(graphic.GetWidth(), 1280);
-    EXPECT_EQ(graphic.GetHeight(), 640);
-    EXPECT_FALSE(graphic.GetEmpty());
+        TGraphicPDF graphic;
+        graphic.LoadFromFile(MakePdf());
+        EXPECT_EQ(graphic.GetWidth(), 1280);
+        EXPECT_EQ(graphic.GetHeight(), 640);
+        EXPECT_FALSE(graphic.GetEmpty());
 
-    const std::string broken = folder.path() + "/broken.pdf";
-    std::ofstream(broken) << "%PDF-1.4\nnot a document";
-    TGraphicPDF failing;
-    failing.LoadFromFile(broken);
-    EXPECT_EQ(failing.GetWidth(), 1280);
-    EXPECT_EQ(failing.GetHeight(), 1280);
-    // Drawn as the four-line picture, maroon on white.
-    std::unique_ptr<vcl::TBitmap> drawn = Drawn(failing, 85, 85);
-    std::unique_ptr<vcl::TBitmap> expected = TGraphicPDF::MakeCannotOpenPicture();
-    int maroon = 0, different = 0;
-    for (int y = 0; y < 85; ++y)
-        for (int x = 0; x < 85; ++x) {
-            const Rgb p = PixelOf(*drawn, x, y), q = PixelOf(*expected, x, y);
-            if (p.r == 128 && p.g == 0 && p.b == 0) ++maroon;
-            if (p.r != q.r || p.g != q.g || p.b != q.b) ++different;
-        }
-    EXPECT_GT(maroon, 40);
-    EXPECT_EQ(different, 0);
+        const std::string broken = folder.path() + "/broken.pdf";
+        std::ofstream(broken) << "%PDF-1.4\nnot a document";
+        TGraphicPDF failing;
+        failing.LoadFromFile(broken);
+        EXPECT_EQ(failing.GetWidth(), 1280);
+        EXPECT_EQ(failing.GetHeight(), 1280);
+        // Drawn as the four-line picture, maroon on white.
+        std::unique_ptr<vcl::TBitmap> drawn = Drawn(failing, 85, 85);
+        std::unique_ptr<vcl::TBitmap> expected = TGraphicPDF::MakeCannotOpenPicture();
+        int maroon = 0, different = 0;
+        for (int y = 0; y < 85; ++y)
+            for (int x = 0; x < 85; ++x) {
+                const Rgb p = PixelOf(*drawn, x, y), q = PixelOf(*expected, x, y);
+                if (p.r == 128 && p.g == 0 && p.b == 0) ++maroon;
+                if (p.r != q.r || p.g != q.g || p.b != q.b) ++different;
+            }
+        EXPECT_GT(maroon, 40);
+        EXPECT_EQ(different, 0);
+    });
 }
 
 class TiffPreview : public ::testing::Test {
@@ -302,11 +305,13 @@ TEST_F(VideoPreview, WithoutTheToolThereIsNoFrameButThePlayerStillShows) {
 }  // namespace
 
 TEST(MediaPreviewRegistry, TheCheckersKindsTakeTheirExtensions) {
-    GraphicTIFF::TGraphicTIFF::RegisterFormats();
-    TGraphicMP4::RegisterFormats();
-    EXPECT_EQ(GraphicInfo().GraphicClassOf("a.tif"), &GraphicTIFF::TGraphicTIFF::ClassInfo);
-    EXPECT_EQ(GraphicInfo().GraphicClassOf("a.TIFF"), &GraphicTIFF::TGraphicTIFF::ClassInfo);
-    EXPECT_EQ(GraphicInfo().DescriptionOf("a.tiff"), "TIFF ファイル");
-    EXPECT_EQ(GraphicInfo().GraphicClassOf("a.mp4"), &TGraphicMP4::ClassInfo);
-    EXPECT_EQ(GraphicInfo().DescriptionOf("a.mp4"), "MP4 ファイル");
+    platform::win::process::testing::InOwnProcess([] {
+        GraphicTIFF::TGraphicTIFF::RegisterFormats();
+        TGraphicMP4::RegisterFormats();
+        EXPECT_EQ(GraphicInfo().GraphicClassOf("a.tif"), &GraphicTIFF::TGraphicTIFF::ClassInfo);
+        EXPECT_EQ(GraphicInfo().GraphicClassOf("a.TIFF"), &GraphicTIFF::TGraphicTIFF::ClassInfo);
+        EXPECT_EQ(GraphicInfo().DescriptionOf("a.tiff"), "TIFF ファイル");
+        EXPECT_EQ(GraphicInfo().GraphicClassOf("a.mp4"), &TGraphicMP4::ClassInfo);
+        EXPECT_EQ(GraphicInfo().DescriptionOf("a.mp4"), "MP4 ファイル");
+    });
 }

@@ -459,8 +459,7 @@ TEST_F(FilesTest, AtomicWriteReplacesOnlyWhenTheWriteSucceeded) {
 }
 
 TEST_F(FilesTest, TimesAsFileTimeAndDateTime) {
-    setenv("TZ", "Asia/Tokyo", 1);
-    tzset();
+    const ScopedTimeZone tokyo("Asia/Tokyo");
     Put("t.txt", "");
     // 2020-01-02 03:04:05.5 UTC is 12:04:05.5 in Tokyo; 2020-01-02 is day 43832.
     const win::FILETIME written = UnixTimeToFileTime(1577934245, 500000000);

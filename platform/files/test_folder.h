@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -51,6 +52,25 @@ public:
 private:
     const char* name_;
     std::optional<std::string> old_;
+};
+
+// For tests only: the process's local time zone for the scope, so that a test of local
+// times holds whatever zone the program runs in; the old zone is put back after.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) {
+        zone_.emplace("TZ", zone);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        zone_.reset();
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::optional<ScopedEnv> zone_;
 };
 
 // For tests only: the forms in which stored data names one absolute CP932 path of this

@@ -5,6 +5,7 @@
 #include "cad/converters/entities/ent_proc_common.h"
 #include "cad/converters/entities/ent_strings.h"
 #include "cad/converters/records/zucv_node_rec.h"
+#include "cad/converters/records/zucv_pnt_arr.h"
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 
@@ -39,9 +40,15 @@ const char* CZuCvPntNodeEntityProc::GetName(CQoDtbRecord*) const {
     return GetEntString(13169);
 }
 
-int CZuCvPntNodeEntityProc::EndChildEdit(CZuCvRecord*) {
-    // The point array is rebuilt from the children by the records library's point-array
-    // node, which this build does not hold yet; the node stays as its children left it.
+int CZuCvPntNodeEntityProc::EndChildEdit(CZuCvRecord* rec) {
+    // The children were edited one by one: the shared points are gathered from them again
+    // and every child is rebuilt from the array, so that joined ends stay joined. A node
+    // that cannot be taken stays as its children left it.
+    CZuCvPntArrNode node;
+    if (CZuCvPntArrNode::IsPntArrNode(rec) != 0 && node.Attach(rec) != 0) {
+        node.Modify(nullptr, -1, 0);
+        node.Detach();
+    }
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include "cad/converters/entities/ent_testing.h"
 #include "cad/converters/records/zucv_element_rec.h"
 #include "cad/converters/records/zucv_node_rec.h"
+#include "cad/converters/records/zucv_pnt_arr.h"
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
 
 namespace {
@@ -165,6 +166,83 @@ TEST_F(NodeProcTest, PensPassThroughTheChildrenInOrder) {
     fig_.GetDtbCtrl()->Read(dtb_, first.GetLinkNext(), &second);
     EXPECT_EQ(first.GetPen(), 6);
     EXPECT_EQ(second.GetPen(), 7);
+}
+
+// A point node whose two sides share the middle entry: after the last side was moved
+// alone, the end of the edit gathers the shared point from it and rebuilds the other.
+TEST_F(NodeProcTest, PointNodeEndOfEditRejoinsTheSidesThatShareAPoint) {
+    auto* pnt = Registered<CZuCvPntNodeEntityProc>("CZuCvPntNodeEntityProc");
+    ASSERT_NE(pnt, nullptr);
+    CQoDtbCtrl* ctrl = fig_.GetDtbCtrl();
+    CZuCvRecord head;
+    CZuCvPntArrNode writer;
+    ASSERT_EQ(writer.Attach(&head), 1);
+    const DPoint points[] = {{0, 0}, {10, 0}, {10, 10}};
+    writer.SetPoints(points, 3);
+    long no = 0;
+    const int handle = writer.WriteBegin(&fig_, dtb_, 0, 1, &no);
+    ASSERT_GT(handle, 0);
+    for (const std::pair<int, int> side : {std::pair{0, 1}, std::pair{1, 2}}) {
+        CZuCvRecord child;
+        CZuCvCustomParrElem* line = GetZuCvParrElemFactory()->GetParrElem(0);
+        ASSERT_NE(line, nullptr);
+        ASSERT_EQ(line->Attach(&child, &writer), 1);
+        ZuCvPntArrElement element{};
+        element.Word[0] = side.first;
+        element.Word[1] = side.second;
+        ASSERT_EQ(line->SetParrElemParam(&element), 1);
+        line->Detach();
+        child.SetLayNo(1);
+        ASSERT_GT(ctrl->Write(dtb_, &child), 0);
+    }
+    writer.WriteEnd(&fig_, dtb_, handle);
+    writer.Detach();
+
+    const auto sides = [&] {
+        std::vector<DtLine> out;
+        CZuCvRecord node;
+        ctrl->Read(dtb_, static_cast<std::uint32_t>(no), &node);
+        for (std::uint32_t n = node.GetLinkChild(); n != 0;) {
+            CZuCvRecord child;
+            if (ctrl->Read(dtb_, n, &child) < 0) break;
+            DtLine l{};
+            if (!child.IsDelete() && child.GetDtLine(&l) != 0) out.push_back(l);
+            n = child.GetLinkNext();
+        }
+        return out;
+    };
+    ASSERT_EQ(sides().size(), 2u);
+    // The second side's start moves to (12, 0); the first side still ends at (10, 0).
+    CZuCvRecord node;
+    ASSERT_GE(ctrl->Read(dtb_, static_cast<std::uint32_t>(no), &node), 0);
+    CZuCvRecord first;
+    ASSERT_GE(ctrl->Read(dtb_, node.GetLinkChild(), &first), 0);
+    CZuCvRecord second;
+    ASSERT_GE(ctrl->Read(dtb_, first.GetLinkNext(), &second), 0);
+    const DtLine moved{{12, 0}, {10, 10}};
+    second.SetDtLine(&moved);
+    ASSERT_GT(ctrl->Update(second), 0);
+    EXPECT_EQ(sides()[0].End.x, 10.0);
+
+    EXPECT_EQ(pnt->BeginChildEdit(&node), 1);
+    EXPECT_EQ(pnt->EndChildEdit(&node), 1);
+    const std::vector<DtLine> after = sides();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].End.x, 12.0);
+    EXPECT_EQ(after[1].Start.x, 12.0);
+    EXPECT_EQ(after[1].End.y, 10.0);
+    CZuCvRecord stored;
+    ASSERT_GE(ctrl->Read(dtb_, static_cast<std::uint32_t>(no), &stored), 0);
+    CZuCvPntArrNode reread;
+    ASSERT_EQ(reread.Attach(&stored), 1);
+    ASSERT_EQ(reread.GetCount(), 3);
+    EXPECT_EQ(reread.GetPoint(1)->x, 12.0);
+
+    // A record that is no point-array node is left as it was.
+    CZuCvRecord group = Node("BaseModule::Group::G", {3});
+    EXPECT_EQ(pnt->EndChildEdit(&group), 1);
+    EXPECT_EQ(Reread(group).GetZuCvDataType(), 201);
+    EXPECT_EQ(pnt->EndChildEdit(nullptr), 1);
 }
 
 }  // namespace

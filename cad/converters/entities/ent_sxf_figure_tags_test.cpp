@@ -4,6 +4,7 @@
 #include "cad/converters/entities/ent_testing.h"
 #include "cad/converters/records/zucv_element_rec.h"
 #include "cad/converters/sxf/attr/sxf_attr_tags.h"
+#include "cad/kernel/dtb/qo_work_dtb.h"
 
 namespace {
 
@@ -188,6 +189,121 @@ TEST_F(SxfFigureTagTest, ARefusedFigureIsDeletedAndTheListsStayAligned) {
     EXPECT_EQ(root->GetFigureCount(), 1);
     ASSERT_NE(root->GetFigure(0), nullptr);
     EXPECT_EQ(root->GetFigure(1), nullptr);
+    Manager()->DeleteSxfAttributeXMLTag(root);
+}
+
+// The figure's element list, key and emptiness under its own names, and a figure read from
+// a record.
+TEST_F(SxfFigureTagTest, FigureElementsKeyAndEmptiness) {
+    CZuCvSxfFigureTagEnt* figure = EntNewFigureTag();
+    ASSERT_NE(figure, nullptr);
+    EXPECT_EQ(figure->IsEmptyFigure(), 1);
+    figure->SetFigureId("77");  // the id alone leaves the figure empty
+    EXPECT_EQ(figure->IsEmptyFigure(), 1);
+    figure->AddFigElem(4, 10);
+    figure->AddFigElem(9, 11);  // only the first sets the database
+    figure->AddFigElem(9, 10);
+    EXPECT_EQ(figure->GetFigDtbNo(), 4);
+    ASSERT_EQ(figure->GetFigElemCount(), 3);
+    figure->RemoveFigElem(10);  // the first equal entry only
+    EXPECT_EQ(figure->GetFigElemNo(0), 11u);
+    EXPECT_EQ(figure->GetFigElemNo(1), 10u);
+    figure->SetFigElemNo(1, 12);
+    EXPECT_EQ(figure->GetFigElemNo(1), 12u);
+    EXPECT_THROW(figure->GetFigElemNo(2), std::invalid_argument);
+    EXPECT_THROW(figure->SetFigElemNo(-1, 1), std::invalid_argument);
+    figure->SetFigureKind(2);
+    figure->GetAttrTag()->SetName("幅員");
+    EXPECT_EQ(figure->IsEmptyFigure(), 0);
+    CString key;
+    ASSERT_EQ(figure->MakeFigureKey(key), 1);
+    EXPECT_STREQ(key.GetString(), "ATRS$$77$$幅員");
+
+    CZuCvLineRec rec = Carrier("31", 1, 0);
+    const long no = Write(rec);
+    CZuCvRecord stored;
+    fig_.GetDtbCtrl()->Read(dtb_, static_cast<std::uint32_t>(no), &stored);
+    ASSERT_EQ(figure->InitFromRecord(&stored), 1);
+    EXPECT_STREQ(figure->GetFigureId(), "31");
+    EXPECT_STREQ(figure->GetFigureName(), "橋");
+    EXPECT_EQ(figure->GetFigureKind(), 1);
+    ASSERT_EQ(figure->GetFigElemCount(), 1);
+    EXPECT_EQ(figure->GetFigElemNo(0), static_cast<std::uint32_t>(no));
+    EXPECT_EQ(figure->GetFigDtbNo(), dtb_);
+    CZuCvLineRec bare;
+    bare.InitZuCvRecord();
+    EXPECT_EQ(figure->InitFromRecord(&bare), 0);
+    EXPECT_EQ(figure->GetFigElemCount(), 0);
+    Manager()->DeleteSxfFigureTag(figure);
+}
+
+// The root's own lookups: figures by element and by target, the headers kept with the
+// drawing, and the records of a working set leaving their figures.
+TEST_F(SxfFigureTagTest, RootLookupsHeadersAndWorkingSets) {
+    const long one = Write(Carrier("1", 1, 0));
+    const long two = Write(Carrier("1", 1, 20));
+    const long three = Write(Carrier("2", 0, 40));  // targets figure 9
+    CObArray kept;
+    auto* header = new CQoSxfAttrSetHeader;
+    header->SetAttributes("道路", "1.0", "設計");
+    header->SetID("H7");
+    kept.Add(header);
+    ASSERT_NE(CQoSxfAttributeXMLTag::SetFigExtraData(&fig_, kept), 0);
+    SxfDeleteTags(kept);
+
+    auto* root = dynamic_cast<CZuCvSxfAttributeXMLTagEnt*>(Manager()->CreateSxfAttributeXMLTag());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->SetDtbCtrl(nullptr, 1), 0);
+    ASSERT_EQ(root->SetDtbCtrl(fig_.GetDtbCtrl(), 1), 1);
+    ASSERT_EQ(root->GetFigureCount(), 2);
+    int index = -1;
+    EXPECT_EQ(root->FindFigureOfElem(dtb_, static_cast<std::uint32_t>(two), &index), root->FindFigure("1"));
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(root->FindFigureOfElem(dtb_, static_cast<std::uint32_t>(three), nullptr), root->FindFigure("2"));
+    EXPECT_EQ(root->FindFigureOfElem(dtb_ + 1, static_cast<std::uint32_t>(two), nullptr), nullptr);
+    EXPECT_EQ(root->FindFigure("none"), nullptr);
+    CObArray found;
+    found.Add(root);  // emptied first
+    EXPECT_EQ(root->GetFiguresWithTarget("9", &found), 1);
+    ASSERT_EQ(found.GetSize(), 1);
+    EXPECT_EQ(found.GetAt(0), root->FindFigure("2"));
+    EXPECT_EQ(root->FindTargetAttrFigure("9", nullptr), -1);
+
+    // The drawing has an ATRF figure: its headers come with the model.
+    ASSERT_EQ(root->GetHeaderCount(), 1);
+    ASSERT_NE(root->FindHeader("H7"), nullptr);
+    EXPECT_STREQ(root->FindHeader("H7")->GetName(), "道路");
+    EXPECT_EQ(root->FindHeader("H8"), nullptr);
+    CZuCvSxfAttrSetHeader* added = Manager()->CreateSxfAttrSetHeader();
+    added->SetId("H8");
+    added->SetName("河川");
+    added->SetVersion("2.0");
+    added->SetDesignedBy("設計");
+    ASSERT_GE(root->AddHeader(added), 0);
+    EXPECT_EQ(root->GetHeader(1), added);
+    root->RemoveHeader(0);
+    EXPECT_EQ(root->GetHeaderCount(), 1);
+    EXPECT_EQ(root->FindHeader("H7"), nullptr);
+    EXPECT_EQ(root->GetHeader(0), added);
+    EXPECT_THROW(root->RemoveHeader(1), std::out_of_range);
+
+    // A working set linking the first two records: figure 1 loses one, then goes.
+    CQoWorkDtb work;
+    ASSERT_GT(work.Open(&fig_), 0);
+    ASSERT_GT(work.Write(dtb_, static_cast<int>(one), 1), 0);
+    ASSERT_EQ(root->RemoveRecords(&work), 1);
+    ASSERT_NE(root->FindFigure("1"), nullptr);
+    EXPECT_EQ(root->FindFigure("1")->GetElemCount(), 1);
+    ASSERT_GT(work.Write(dtb_, static_cast<int>(two), 1), 0);
+    ASSERT_EQ(root->RemoveRecords(&work), 1);
+    EXPECT_EQ(root->FindFigure("1"), nullptr);
+    EXPECT_EQ(root->GetFigureCount(), 1);
+    work.Close();
+    CQoWorkDtb empty;
+    ASSERT_GT(empty.Open(&fig_), 0);
+    EXPECT_EQ(root->RemoveRecords(&empty), 0);
+    empty.Close();
+    EXPECT_EQ(root->RemoveRecords(nullptr), 0);
     Manager()->DeleteSxfAttributeXMLTag(root);
 }
 

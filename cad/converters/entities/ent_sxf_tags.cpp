@@ -13,6 +13,7 @@
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_work_dtb.h"
 
 VT_IMPLEMENT_DYNCREATE(CZuCvSxfAttrTagEnt, CZuCvSxfAttrTag)
 VT_IMPLEMENT_DYNCREATE(CZuCvSxfAttrGroupTagEnt, CZuCvSxfAttrGroupTag)
@@ -697,6 +698,21 @@ void CZuCvSxfTargetSetTagEnt::SetDesignedBy(const char* designedBy) {
 
 // ---- figure -------------------------------------------------------------------------------------
 
+namespace {
+
+// The record's figure into the model tag: 1 when read. A damaged entry reads as none,
+// so that one record cannot stop the figures of the others.
+int ReadModelFigure(CQoSxfFigureTag& tag, const CQoDtbRecord* record) {
+    try {
+        return tag.GetRecordSubExAttr(const_cast<CQoDtbRecord*>(record)) != 0 ? 1 : 0;
+    } catch (...) {
+        tag.Init();
+        return 0;
+    }
+}
+
+}  // namespace
+
 VT_IMPLEMENT_DYNCREATE(CZuCvSxfFigureTagEnt, CZuCvSxfFigureTag)
 VT_IMPLEMENT_DYNCREATE(CZuCvSxfAttributeXMLTagEnt, CZuCvSxfAttributeXMLTag)
 
@@ -794,7 +810,7 @@ CZuCvSxfTargetSetTag* CZuCvSxfFigureTagEnt::GetTargetSet(int index) const {
                                                                         : nullptr;
 }
 
-int CZuCvSxfFigureTagEnt::MakeGroupName(CString& out) const {
+int CZuCvSxfFigureTagEnt::MakeFigureKey(CString& out) const {
     const CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this);
     if (tag == nullptr) return 0;
     const CQoSxfAttrTag& attr = tag->GetAttr();
@@ -825,16 +841,16 @@ int CZuCvSxfFigureTagEnt::MakeGroupName(CString& out) const {
     return 1;
 }
 
-int CZuCvSxfFigureTagEnt::GetDtbNo() const {
+int CZuCvSxfFigureTagEnt::GetFigDtbNo() const {
     return m_dtbNo;
 }
 
-std::uint32_t CZuCvSxfFigureTagEnt::GetElemNo(int index) const {
-    if (index < 0 || index >= GetElemCount()) throw std::invalid_argument("figure element index");
+std::uint32_t CZuCvSxfFigureTagEnt::GetFigElemNo(int index) const {
+    if (index < 0 || index >= GetFigElemCount()) throw std::invalid_argument("figure element index");
     return m_elems[static_cast<std::size_t>(index)];
 }
 
-int CZuCvSxfFigureTagEnt::IsEmpty() const {
+int CZuCvSxfFigureTagEnt::IsEmptyFigure() const {
     const CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this);
     if (tag == nullptr) return 1;
     const CQoSxfAttrTag& attr = tag->GetAttr();
@@ -850,15 +866,15 @@ int CZuCvSxfFigureTagEnt::WriteToRecord(CQoDtbRecord* record) {
     return tag != nullptr && record != nullptr ? tag->SetRecordSubExAttr(record, nullptr) : 0;
 }
 
-const char* CZuCvSxfFigureTagEnt::GetId() const {
+const char* CZuCvSxfFigureTagEnt::GetFigureId() const {
     return Text<CQoSxfFigureTag>(this, &CQoSxfFigureTag::GetID);
 }
 
-int CZuCvSxfFigureTagEnt::ReadFromRecord(const CQoDtbRecord* record) {
+int CZuCvSxfFigureTagEnt::InitFromRecord(const CQoDtbRecord* record) {
     CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this);
     m_elems.clear();
     if (tag == nullptr || record == nullptr) return 0;
-    const int read = tag->GetRecordSubExAttr(const_cast<CQoDtbRecord*>(record));
+    const int read = ReadModelFigure(*tag, record);
     if (read != 0) {
         m_dtbNo = record->GetDtbNo();
         m_elems.push_back(record->GetElemNo());
@@ -867,16 +883,16 @@ int CZuCvSxfFigureTagEnt::ReadFromRecord(const CQoDtbRecord* record) {
     return read;
 }
 
-void CZuCvSxfFigureTagEnt::SetId(const char* id) {
+void CZuCvSxfFigureTagEnt::SetFigureId(const char* id) {
     if (CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this)) tag->SetID(id);
 }
 
-int CZuCvSxfFigureTagEnt::GetImpType() const {
+int CZuCvSxfFigureTagEnt::GetFigureKind() const {
     const CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this);
     return tag != nullptr ? tag->GetKind() : 0;
 }
 
-void CZuCvSxfFigureTagEnt::SetImpType(int kind) {
+void CZuCvSxfFigureTagEnt::SetFigureKind(int kind) {
     if (CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this)) tag->SetKind(kind);
 }
 
@@ -922,7 +938,7 @@ int CZuCvSxfFigureTagEnt::AddAttributeSet(CZuCvSxfAttributeSetTag* set) {
         m_attrSets, set, [&](CQoSxfAttributeSetTag* t) { return tag->Add(t); });
 }
 
-int CZuCvSxfFigureTagEnt::RemoveAttributeSetAt(int index) {
+int CZuCvSxfFigureTagEnt::RemoveAttributeSet(int index) {
     CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this);
     if (tag == nullptr || index < 0 || index >= static_cast<int>(m_attrSets.size()) ||
         index >= tag->GetAttrSets().GetSize())
@@ -935,10 +951,10 @@ int CZuCvSxfFigureTagEnt::RemoveAttributeSetAt(int index) {
 }
 
 void CZuCvSxfFigureTagEnt::RemoveAllAttributeSets() {
-    for (int i = static_cast<int>(m_attrSets.size()) - 1; i >= 0; --i) RemoveAttributeSetAt(i);
+    for (int i = static_cast<int>(m_attrSets.size()) - 1; i >= 0; --i) RemoveAttributeSet(i);
 }
 
-int CZuCvSxfFigureTagEnt::RemoveTargetSetAt(int index) {
+int CZuCvSxfFigureTagEnt::RemoveTargetSet(int index) {
     CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this);
     if (tag == nullptr || index < 0 || index >= static_cast<int>(m_targetSets.size()) ||
         index >= tag->GetTargetSets().GetSize())
@@ -951,11 +967,11 @@ int CZuCvSxfFigureTagEnt::RemoveTargetSetAt(int index) {
 }
 
 void CZuCvSxfFigureTagEnt::RemoveAllTargetSets() {
-    for (int i = static_cast<int>(m_targetSets.size()) - 1; i >= 0; --i) RemoveTargetSetAt(i);
+    for (int i = static_cast<int>(m_targetSets.size()) - 1; i >= 0; --i) RemoveTargetSet(i);
 }
 
 CZuCvSxfAttrTag* CZuCvSxfFigureTagEnt::FindAttr(const char* name, const char* setName, CQoFig* fig) {
-    if (setName == nullptr && (GetImpType() == 1 || GetImpType() == 2) && m_attr != nullptr &&
+    if (setName == nullptr && (GetFigureKind() == 1 || GetFigureKind() == 2) && m_attr != nullptr &&
         CString(m_attr->GetName()) == name)
         return m_attr;
     for (CZuCvSxfAttributeSetTag* set : m_attrSets) {
@@ -1050,28 +1066,28 @@ int CZuCvSxfFigureTagEnt::RemoveExtraCharAttrs(int check) {
     return count;
 }
 
-int CZuCvSxfFigureTagEnt::GetItemCount() {
+int CZuCvSxfFigureTagEnt::CountAttrs() {
     int count = 0;
     for (CZuCvSxfAttributeSetTag* set : m_attrSets) count += set->GetAttrCount();
     for (CZuCvSxfTargetSetTag* set : m_targetSets) count += set->GetTargetCount();
     return count;
 }
 
-void CZuCvSxfFigureTagEnt::SetDtbNo(int dtbNo) {
+void CZuCvSxfFigureTagEnt::SetFigDtbNo(int dtbNo) {
     m_dtbNo = dtbNo;
 }
 
-void CZuCvSxfFigureTagEnt::SetElemNo(int index, std::uint32_t elemNo) {
-    if (index < 0 || index >= GetElemCount()) throw std::invalid_argument("figure element index");
+void CZuCvSxfFigureTagEnt::SetFigElemNo(int index, std::uint32_t elemNo) {
+    if (index < 0 || index >= GetFigElemCount()) throw std::invalid_argument("figure element index");
     m_elems[static_cast<std::size_t>(index)] = elemNo;
 }
 
-void CZuCvSxfFigureTagEnt::AddElem(int dtbNo, std::uint32_t elemNo) {
+void CZuCvSxfFigureTagEnt::AddFigElem(int dtbNo, std::uint32_t elemNo) {
     if (m_elems.empty()) m_dtbNo = dtbNo;
     m_elems.push_back(elemNo);
 }
 
-void CZuCvSxfFigureTagEnt::RemoveElem(std::uint32_t elemNo) {
+void CZuCvSxfFigureTagEnt::RemoveFigElem(std::uint32_t elemNo) {
     for (auto it = m_elems.begin(); it != m_elems.end(); ++it) {
         if (*it != elemNo) continue;
         m_elems.erase(it);
@@ -1079,12 +1095,19 @@ void CZuCvSxfFigureTagEnt::RemoveElem(std::uint32_t elemNo) {
     }
 }
 
-const char* CZuCvSxfFigureTagEnt::GetName() const {
+const char* CZuCvSxfFigureTagEnt::GetFigureName() const {
     return Text<CQoSxfFigureTag>(this, &CQoSxfFigureTag::GetName);
 }
 
-void CZuCvSxfFigureTagEnt::SetName(const char* name) {
+void CZuCvSxfFigureTagEnt::SetFigureName(const char* name) {
     if (CQoSxfFigureTag* tag = ModelOf<CQoSxfFigureTag>(this)) tag->SetName(name);
+}
+
+CZuCvSxfFigureTagEnt* EntNewFigureTag() {
+    CZuCvSxfFigureTag* made = GetZuCvSxfAttrManager()->CreateSxfFigureTag();
+    auto* figure = dynamic_cast<CZuCvSxfFigureTagEnt*>(made);
+    if (figure == nullptr) GetZuCvSxfAttrManager()->DeleteSxfFigureTag(made);
+    return figure;
 }
 
 // ---- root ---------------------------------------------------------------------------------------
@@ -1093,10 +1116,17 @@ struct CZuCvSxfAttributeXMLTagEnt::Walk {
     CZuCvSxfAttributeXMLTagEnt* root;
     CString parent;
     // The figures collected so far by id, for the lookup.
-    std::unordered_map<std::string, CZuCvSxfFigureTag*>* byId;
+    std::unordered_map<std::string, CZuCvSxfFigureTagEnt*>* byId;
 
     static int Visit(std::uint32_t, CQoDtbRecord* rec, long data) {
         return reinterpret_cast<Walk*>(data)->Collect(rec);
+    }
+
+    // The figure of the id that a record of it joins; null when it starts a new one.
+    CZuCvSxfFigureTagEnt* Joins(const CString& id) const {
+        if (root->m_nLookup == 0) return root->Match(id);
+        const auto it = byId->find(id.GetString());
+        return it != byId->end() ? it->second : nullptr;
     }
 
     int Collect(CQoDtbRecord* rec) {
@@ -1106,42 +1136,36 @@ struct CZuCvSxfAttributeXMLTagEnt::Walk {
         if (!standard && (sheet == nullptr || sheet->IsSheetDtb(1) == 0)) return 0;
         CZuCvRecord view = CZuCvRecord::View(*rec);
         CString under = parent;
+        bool carries = false;
         if (view.HasSxfAttr() != 0) {
             auto* model = new CQoSxfFigureTag;
-            if (model->GetRecordSubExAttr(rec) == 0) {
+            if (ReadModelFigure(*model, rec) == 0) {
+                delete model;
+            } else if (CZuCvSxfFigureTagEnt* found = Joins(model->GetID())) {
+                carries = true;
+                found->AddFigElem(rec->GetDtbNo(), rec->GetElemNo());
+                under = found->GetFigureId();
                 delete model;
             } else {
-                CZuCvSxfFigureTag* found = nullptr;
-                if (root->m_nLookup != 0) {
-                    const auto it = byId->find(model->GetID().GetString());
-                    found = it != byId->end() ? it->second : nullptr;
-                } else {
-                    found = root->Match(model->GetID());
-                }
-                if (found != nullptr) {
-                    found->AddElem(rec->GetDtbNo(), rec->GetElemNo());
-                    under = found->GetId();
+                carries = true;
+                auto* saf = static_cast<CQoSxfAttributeXMLTag*>(root->GetQoSxfTag());
+                if (saf->Add(model) < 0) {
                     delete model;
-                } else {
-                    auto* saf = static_cast<CQoSxfAttributeXMLTag*>(root->GetQoSxfTag());
-                    if (saf->Add(model) < 0) {
-                        delete model;
-                    } else if (auto* figure =
-                                   dynamic_cast<CZuCvSxfFigureTagEnt*>(GetZuCvSxfAttrManager()->CreateSxfFigureTag())) {
-                        figure->SetQoSxfTag(model, 0);
-                        figure->SetDtbNo(rec->GetDtbNo());
-                        figure->SetElemNo(0, rec->GetElemNo());
-                        figure->SetParentName(parent);
-                        root->m_figures.push_back(figure);
-                        byId->emplace(figure->GetId(), figure);
-                        under = figure->GetId();
-                    }
+                } else if (CZuCvSxfFigureTagEnt* figure = EntNewFigureTag()) {
+                    figure->SetQoSxfTag(model, 0);
+                    figure->SetFigDtbNo(rec->GetDtbNo());
+                    figure->SetFigElemNo(0, rec->GetElemNo());
+                    figure->SetParentName(parent);
+                    root->m_figures.push_back(figure);
+                    byId->emplace(figure->GetFigureId(), figure);
+                    under = figure->GetFigureId();
                 }
             }
         }
-        if (rec->IsNodeType() == 0) return view.HasSxfAttr() != 0 ? 1 : 0;
+        if (rec->IsNodeType() == 0) return carries ? 1 : 0;
         Walk inner{root, under, byId};
-        return rec->LoopChildLink(1280, Visit, reinterpret_cast<long>(&inner)) + 1;
+        const int children = rec->LoopChildLink(1280, Visit, reinterpret_cast<long>(&inner));
+        return carries ? children + 1 : children;
     }
 };
 
@@ -1164,12 +1188,12 @@ CObject* CZuCvSxfAttributeXMLTagEnt::CreateQoSxfTag() {
     return new CQoSxfAttributeXMLTag;
 }
 
-CZuCvSxfFigureTag* CZuCvSxfAttributeXMLTagEnt::Match(const char* id) const {
-    if (m_nLookup != 0) return FindFigureById(id);
+CZuCvSxfFigureTagEnt* CZuCvSxfAttributeXMLTagEnt::Match(const char* id) const {
     // Without the lookup, only the figures collected since the last top-level one.
     for (auto it = m_figures.rbegin(); it != m_figures.rend(); ++it) {
-        auto* figure = static_cast<CZuCvSxfFigureTagEnt*>(*it);
-        if (CString(figure->GetId()) == id) return figure;
+        auto* figure = dynamic_cast<CZuCvSxfFigureTagEnt*>(*it);
+        if (figure == nullptr) continue;
+        if (CString(figure->GetFigureId()) == id) return figure;
         if (CString(figure->GetParentName()).IsEmpty()) return nullptr;
     }
     return nullptr;
@@ -1180,7 +1204,7 @@ int CZuCvSxfAttributeXMLTagEnt::Build() {
     auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
     if (saf == nullptr || m_pDtbCtrl == nullptr) return 0;
     saf->Init();
-    std::unordered_map<std::string, CZuCvSxfFigureTag*> byId;
+    std::unordered_map<std::string, CZuCvSxfFigureTagEnt*> byId;
     Walk walk{this, CString(), &byId};
     m_pDtbCtrl->DtbLoopRead(0xFFFFFEFF, 0x500, Walk::Visit, reinterpret_cast<long>(&walk));
     if (saf->HasATRF() != 0) {
@@ -1215,6 +1239,65 @@ void CZuCvSxfAttributeXMLTagEnt::CopyFrom(const CZuCvCustomSxfFigTag& other) {
     Build();
 }
 
+void CZuCvSxfAttributeXMLTagEnt::RemoveAll() {
+    ClearLists();
+    if (auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this)) saf->RemoveAll();
+}
+
+int CZuCvSxfAttributeXMLTagEnt::AddFigureFromRecord(CQoDtbRecord* record) {
+    CZuCvSxfFigureTagEnt* figure = EntNewFigureTag();
+    if (figure == nullptr) return -1;
+    if (figure->InitFromRecord(record) == 0) {
+        GetZuCvSxfAttrManager()->DeleteSxfFigureTag(figure);
+        return -1;
+    }
+    return AddFigure(figure);  // a refused figure is deleted there
+}
+
+int CZuCvSxfAttributeXMLTagEnt::AddFigure(CZuCvSxfFigureTag* figure) {
+    auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
+    if (saf == nullptr) return -1;
+    SetUpdate(1);
+    return AddOwned<CZuCvSxfFigureTag, CQoSxfFigureTag>(m_figures, figure,
+                                                        [&](CQoSxfFigureTag* t) { return saf->Add(t); });
+}
+
+int CZuCvSxfAttributeXMLTagEnt::AddHeader(CZuCvSxfAttrSetHeader* header) {
+    auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
+    if (saf == nullptr) return -1;
+    SetUpdate(1);
+    return AddOwned<CZuCvSxfAttrSetHeader, CQoSxfAttrSetHeader>(m_headers, header,
+                                                                [&](CQoSxfAttrSetHeader* t) { return saf->AddAttrSet(t); });
+}
+
+CZuCvSxfAttrSetHeader* CZuCvSxfAttributeXMLTagEnt::GetHeader(int index) const {
+    return index >= 0 && index < static_cast<int>(m_headers.size()) ? m_headers[static_cast<std::size_t>(index)]
+                                                                     : nullptr;
+}
+
+CZuCvSxfAttrSetHeader* CZuCvSxfAttributeXMLTagEnt::FindHeader(const char* id) const {
+    for (CZuCvSxfAttrSetHeader* header : m_headers)
+        if (id != nullptr && CString(header->GetId()) == id) return header;
+    return nullptr;
+}
+
+int CZuCvSxfAttributeXMLTagEnt::GetHeaderCount() const {
+    const auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
+    return saf != nullptr ? saf->GetAttrSetHeaderCount() : 0;
+}
+
+void CZuCvSxfAttributeXMLTagEnt::RemoveHeader(int index) {
+    auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
+    if (saf == nullptr || index < 0 || index >= static_cast<int>(m_headers.size()) ||
+        index >= saf->GetAttrSetHeaderCount())
+        throw std::out_of_range("attribute set header index");
+    GetZuCvSxfAttrManager()->DeleteSxfAttrSetHeader(m_headers[static_cast<std::size_t>(index)]);
+    m_headers.erase(m_headers.begin() + index);
+    CObArray& headers = saf->GetAttrSetHeaders();
+    delete headers.GetAt(index);
+    headers.RemoveAt(index);
+}
+
 int CZuCvSxfAttributeXMLTagEnt::GetFigureCount() const {
     const auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
     return saf != nullptr ? saf->GetFigureTagCount() : 0;
@@ -1225,10 +1308,34 @@ CZuCvSxfFigureTag* CZuCvSxfAttributeXMLTagEnt::GetFigure(int index) const {
                                                                      : nullptr;
 }
 
-CZuCvSxfFigureTag* CZuCvSxfAttributeXMLTagEnt::FindFigureById(const char* id) const {
+CZuCvSxfFigureTag* CZuCvSxfAttributeXMLTagEnt::FindFigureOfElem(int dtbNo, std::uint32_t elemNo, int* index) const {
+    for (std::size_t i = 0; i < m_figures.size(); ++i) {
+        CZuCvSxfFigureTag* figure = m_figures[i];
+        if (figure->GetDtbNo() != dtbNo) continue;
+        for (int e = 0; e < figure->GetElemCount(); ++e) {
+            if (figure->GetElemNo(e) != elemNo) continue;
+            if (index != nullptr) *index = static_cast<int>(i);
+            return figure;
+        }
+    }
+    return nullptr;
+}
+
+CZuCvSxfFigureTag* CZuCvSxfAttributeXMLTagEnt::FindFigure(const char* id) const {
     for (CZuCvSxfFigureTag* figure : m_figures)
         if (CString(figure->GetId()) == id) return figure;
     return nullptr;
+}
+
+int CZuCvSxfAttributeXMLTagEnt::GetFiguresWithTarget(const char* id, CObArray* out) const {
+    if (out != nullptr) out->RemoveAll();
+    int count = 0;
+    for (CZuCvSxfFigureTag* figure : m_figures) {
+        if (figure->HasTarget(id) == 0) continue;
+        if (out != nullptr) out->Add(figure);
+        ++count;
+    }
+    return count;
 }
 
 int CZuCvSxfAttributeXMLTagEnt::HasTarget(const char* id) const {
@@ -1237,7 +1344,29 @@ int CZuCvSxfAttributeXMLTagEnt::HasTarget(const char* id) const {
     return 0;
 }
 
-int CZuCvSxfAttributeXMLTagEnt::BuildFromDtbCtrl(CQoDtbCtrl* ctrl, int lookup) {
+int CZuCvSxfAttributeXMLTagEnt::CopyTarget(const char* fromId, const char* toId) {
+    int count = 0;
+    for (CZuCvSxfFigureTag* figure : m_figures)
+        if (figure->HasTarget(fromId) != 0) count += figure->CopyTarget(fromId, toId);
+    if (count > 0) SetUpdate(1);
+    return count;
+}
+
+void CZuCvSxfAttributeXMLTagEnt::RemoveFigure(int index) {
+    auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
+    if (saf == nullptr || index < 0 || index >= static_cast<int>(m_figures.size())) return;
+    const CString id = m_figures[static_cast<std::size_t>(index)]->GetId();
+    GetZuCvSxfAttrManager()->DeleteSxfFigureTag(m_figures[static_cast<std::size_t>(index)]);
+    m_figures.erase(m_figures.begin() + index);
+    saf->Remove(id);
+}
+
+CString CZuCvSxfAttributeXMLTagEnt::CreateNewID() {
+    const auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
+    return saf != nullptr ? saf->CreateNewID() : CString();
+}
+
+int CZuCvSxfAttributeXMLTagEnt::SetDtbCtrl(CQoDtbCtrl* ctrl, int lookup) {
     m_pDtbCtrl = ctrl;
     m_nLookup = lookup;
     return Build();
@@ -1248,6 +1377,57 @@ int CZuCvSxfAttributeXMLTagEnt::RemoveTarget(const char* id, int check) {
     for (auto it = m_figures.rbegin(); it != m_figures.rend(); ++it) count += (*it)->RemoveTarget(id, check);
     if (count > 0) SetUpdate(1);
     return count;
+}
+
+int CZuCvSxfAttributeXMLTagEnt::RemoveElemFromFigures(int dtbNo, std::uint32_t elemNo) {
+    int index = -1;
+    CZuCvSxfFigureTag* figure = FindFigureOfElem(dtbNo, elemNo, &index);
+    if (figure == nullptr) return 0;
+    if (figure->GetElemCount() > 1) {
+        figure->RemoveElem(elemNo);
+    } else {
+        RemoveFigure(index);
+    }
+    return 1;
+}
+
+int CZuCvSxfAttributeXMLTagEnt::RemoveRecords(CQoWorkDtb* work) {
+    if (work == nullptr) return 0;
+    int read = 0;
+    CQoDtbRecord rec(2);
+    for (long n = 1, count = work->GetCount(); n <= count; ++n) {
+        int baseDtb = -1;
+        int baseElem = 0;
+        if (work->Read(static_cast<int>(n), &rec, nullptr, &baseDtb, &baseElem, nullptr) < 0) continue;
+        read = 1;
+        // A link names the figure's record; an own copy carries its numbers itself.
+        if (baseDtb >= 0 && baseElem > 0) {
+            RemoveElemFromFigures(baseDtb, static_cast<std::uint32_t>(baseElem));
+        } else {
+            RemoveElemFromFigures(rec.GetDtbNo(), rec.GetElemNo());
+        }
+    }
+    return read;
+}
+
+int CZuCvSxfAttributeXMLTagEnt::RemoveRecord(const CQoDtbRecord* record) {
+    return record != nullptr ? RemoveElemFromFigures(record->GetDtbNo(), record->GetElemNo()) : 0;
+}
+
+int CZuCvSxfAttributeXMLTagEnt::HasATRF() const {
+    const auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
+    return saf != nullptr ? saf->HasATRF() : 0;
+}
+
+int CZuCvSxfAttributeXMLTagEnt::FindTargetAttrFigure(const char* id, CObArray* out) const {
+    if (out == nullptr) {
+        DebugAssert(0, "CZuCvSxfAttributeXMLTagEnt::FindTargetAttrFigure paryFigureがNULL!");
+        return -1;
+    }
+    out->RemoveAll();
+    for (CZuCvSxfFigureTag* figure : m_figures)
+        if (figure->HasTargetAttr(id) != 0) out->Add(figure);
+    return static_cast<int>(out->GetSize());
 }
 
 int CZuCvSxfAttributeXMLTagEnt::HasTargetAttr(const char* id) const {
@@ -1264,7 +1444,17 @@ int CZuCvSxfAttributeXMLTagEnt::RemoveTargetAttr(const char* id, int check) {
     return count;
 }
 
-int CZuCvSxfAttributeXMLTagEnt::UpdateRecords() {
+int CZuCvSxfAttributeXMLTagEnt::CopyTargetAttr(const char* fromId, const char* toId) {
+    CObArray figures;
+    FindTargetAttrFigure(fromId, &figures);
+    int count = 0;
+    for (INT_PTR i = 0; i < figures.GetSize(); ++i)
+        count += static_cast<CZuCvSxfFigureTag*>(figures.GetAt(i))->CopyTargetAttr(fromId, toId);
+    if (count > 0) SetUpdate(1);
+    return count;
+}
+
+int CZuCvSxfAttributeXMLTagEnt::ApplyToRecords() {
     if (m_pDtbCtrl == nullptr) return 1;
     for (CZuCvSxfFigureTag* figure : m_figures) {
         if (figure->IsUpdate() == 0) continue;
@@ -1286,93 +1476,14 @@ int CZuCvSxfAttributeXMLTagEnt::UpdateRecords() {
     return 1;
 }
 
-CString CZuCvSxfAttributeXMLTagEnt::CreateNewID() {
-    const auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
-    return saf != nullptr ? saf->CreateNewID() : CString();
+int CZuCvSxfAttributeXMLTagEnt::SetFigExtraData(CQoFig* fig, CObArray& headers) {
+    return CQoSxfAttributeXMLTag::SetFigExtraData(fig, headers);
 }
 
-int CZuCvSxfAttributeXMLTagEnt::AddFigure(CZuCvSxfFigureTag* figure) {
-    auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
-    if (saf == nullptr) return -1;
-    SetUpdate(1);
-    return AddOwned<CZuCvSxfFigureTag, CQoSxfFigureTag>(m_figures, figure,
-                                                        [&](CQoSxfFigureTag* t) { return saf->Add(t); });
+int CZuCvSxfAttributeXMLTagEnt::GetFigExtraData(CQoFig* fig, CObArray& headers) {
+    return CQoSxfAttributeXMLTag::GetFigExtraData(fig, headers);
 }
 
-int CZuCvSxfAttributeXMLTagEnt::AddFigureFromRecord(CQoDtbRecord* record) {
-    CZuCvSxfFigureTag* figure = GetZuCvSxfAttrManager()->CreateSxfFigureTag();
-    if (figure == nullptr) return -1;
-    if (figure->ReadFromRecord(record) == 0) {
-        GetZuCvSxfAttrManager()->DeleteSxfFigureTag(figure);
-        return -1;
-    }
-    return AddFigure(figure);  // a refused figure is deleted there
-}
-
-int CZuCvSxfAttributeXMLTagEnt::RemoveRecord(const CQoDtbRecord* record) {
-    if (record == nullptr) return 0;
-    int index = -1;
-    CZuCvSxfFigureTag* figure = FindFigure(record->GetDtbNo(), record->GetElemNo(), &index);
-    if (figure == nullptr) return 0;
-    if (figure->GetElemCount() > 1) {
-        figure->RemoveElem(record->GetElemNo());
-    } else {
-        RemoveFigureAt(index);
-    }
-    return 1;
-}
-
-void CZuCvSxfAttributeXMLTagEnt::RemoveAll() {
-    ClearLists();
-    if (auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this)) saf->RemoveAll();
-}
-
-int CZuCvSxfAttributeXMLTagEnt::AddAttrSetHeader(CZuCvSxfAttrSetHeader* header) {
-    auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
-    if (saf == nullptr) return -1;
-    SetUpdate(1);
-    return AddOwned<CZuCvSxfAttrSetHeader, CQoSxfAttrSetHeader>(m_headers, header,
-                                                                [&](CQoSxfAttrSetHeader* t) { return saf->AddAttrSet(t); });
-}
-
-CZuCvSxfAttrSetHeader* CZuCvSxfAttributeXMLTagEnt::GetAttrSetHeader(int index) const {
-    return index >= 0 && index < static_cast<int>(m_headers.size()) ? m_headers[static_cast<std::size_t>(index)]
-                                                                     : nullptr;
-}
-
-int CZuCvSxfAttributeXMLTagEnt::GetAttrSetHeaderCount() const {
-    const auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
-    return saf != nullptr ? saf->GetAttrSetHeaderCount() : 0;
-}
-
-int CZuCvSxfAttributeXMLTagEnt::CopyTarget(const char* fromId, const char* toId) {
-    int count = 0;
-    for (CZuCvSxfFigureTag* figure : m_figures)
-        if (figure->HasTarget(fromId) != 0) count += figure->CopyTarget(fromId, toId);
-    if (count > 0) SetUpdate(1);
-    return count;
-}
-
-void CZuCvSxfAttributeXMLTagEnt::RemoveFigureAt(int index) {
-    auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
-    if (saf == nullptr || index < 0 || index >= static_cast<int>(m_figures.size())) return;
-    const CString id = m_figures[static_cast<std::size_t>(index)]->GetId();
-    GetZuCvSxfAttrManager()->DeleteSxfFigureTag(m_figures[static_cast<std::size_t>(index)]);
-    m_figures.erase(m_figures.begin() + index);
-    saf->Remove(id);
-}
-
-int CZuCvSxfAttributeXMLTagEnt::HasATRF() const {
-    const auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this);
-    return saf != nullptr ? saf->HasATRF() : 0;
-}
-
-int CZuCvSxfAttributeXMLTagEnt::CopyTargetAttr(const char* fromId, const char* toId) {
-    CObArray figures;
-    FindTargetAttrFigure(fromId, &figures);
-    int count = 0;
-    for (INT_PTR i = 0; i < figures.GetSize(); ++i)
-        count += static_cast<CZuCvSxfFigureTag*>(figures.GetAt(i))->CopyTargetAttr(fromId, toId);
-    if (count > 0) SetUpdate(1);
-    return count;
+void CZuCvSxfAttributeXMLTagEnt::OptOutputAttrSet() {
+    if (auto* saf = ModelOf<CQoSxfAttributeXMLTag>(this)) saf->OptOutputAttrSet();
 }

@@ -18,6 +18,7 @@
 class CQoSxfAttrChildren;
 class CQoSxfAttrGroupTag;
 class CQoSxfAttributeSetTag;
+class CQoWorkDtb;
 
 class CZuCvSxfAttrTagEnt : public CZuCvSxfAttrTag {
     VT_DECLARE_DYNCREATE(CZuCvSxfAttrTagEnt)
@@ -202,7 +203,8 @@ private:
 };
 
 // One SXF figure: its attribute sets, target sets, own attribute (kinds 1 and 2) and the
-// element numbers of the records that carry it.
+// element numbers of the records that carry it. The operations under the kernel's names
+// answer through the figure's own ones.
 class CZuCvSxfFigureTagEnt : public CZuCvSxfFigureTag {
     VT_DECLARE_DYNCREATE(CZuCvSxfFigureTagEnt)
 
@@ -211,37 +213,28 @@ public:
     ~CZuCvSxfFigureTagEnt() override;
     CObject* CreateQoSxfTag() override;
     int Build() override;
+    // Also resets the element list to the model figure's one element.
     void SetQoSxfTag(CObject* tag, int autoDelete) override;
     int IsUpdate() const override;
     void CopyFrom(const CZuCvCustomSxfFigTag& other) override;
 
+    // Deletes every set wrapper and empties the model figure.
+    void RemoveAll() override;
+    int AddTargetSet(CZuCvSxfTargetSetTag* set) override;
+    int AddAttributeSet(CZuCvSxfAttributeSetTag* set) override;
     int GetAttributeSetCount() const override;
     int GetTargetSetCount() const override;
     CZuCvSxfAttributeSetTag* GetAttributeSet(int index) const override;
     CZuCvSxfTargetSetTag* GetTargetSet(int index) const override;
-    // The figure key: "ATRF$$" id; "ATRU$$" id and the non-empty figure name, attribute
-    // name, value, type and unit; "ATRS$$" id and the non-empty name, type and unit, each
-    // after "$$". 0 (out unchanged) for another kind.
-    int MakeGroupName(CString& out) const override;
-    int GetElemCount() const override { return static_cast<int>(m_elems.size()); }
-    int GetDtbNo() const override;
-    // An index outside the list raises std::invalid_argument.
-    std::uint32_t GetElemNo(int index) const override;
-    int IsEmpty() const override;
-    int WriteToRecord(CQoDtbRecord* record) override;
-    const char* GetId() const override;
-    int ReadFromRecord(const CQoDtbRecord* record) override;
-    void SetId(const char* id) override;
-    int GetImpType() const override;
-    void SetImpType(int kind) override;
-    void RemoveAll() override;
-    int AddTargetSet(CZuCvSxfTargetSetTag* set) override;
-    int AddAttributeSet(CZuCvSxfAttributeSetTag* set) override;
-    int RemoveAttributeSetAt(int index) override;
+    // Removing a set runs the kind check and answers its result; an index outside the
+    // list raises std::out_of_range.
+    int RemoveAttributeSet(int index);
     void RemoveAllAttributeSets() override;
-    int RemoveTargetSetAt(int index) override;
+    int RemoveTargetSet(int index);
     void RemoveAllTargetSets() override;
     CZuCvSxfAttrTag* FindAttr(const char* name, const char* setName, CQoFig* fig) override;
+    // From the last target set: the number of sets that lost a target of the id; a set
+    // left without targets goes.
     int RemoveTarget(const char* id, int check) override;
     int CopyTarget(const char* fromId, const char* toId) override;
     int RemoveTargetAttr(const char* id, int check) override;
@@ -250,16 +243,59 @@ public:
     int HasExtraCharAttr() override;
     int GetExtraCharAttrs(CObArray* out) override;
     int RemoveExtraCharAttrs(int check) override;
-    int GetItemCount() override;
-    void SetDtbNo(int dtbNo) override;
-    void SetElemNo(int index, std::uint32_t elemNo) override;
-    void AddElem(int dtbNo, std::uint32_t elemNo) override;
-    void RemoveElem(std::uint32_t elemNo) override;
-    const char* GetName() const override;
-    void SetName(const char* name) override;
-    CZuCvSxfAttrTag* GetAttrTag() const override { return m_attr; }
+    // Attributes of all attribute sets and targets of all target sets.
+    int CountAttrs();
+    // The figure key: "ATRF$$" id; "ATRU$$" id and the non-empty figure name, attribute
+    // name, value, type and unit; "ATRS$$" id and the non-empty name, type and unit, each
+    // after "$$". 0 (out unchanged) for another kind.
+    int MakeFigureKey(CString& out) const;
+    int GetFigElemCount() const { return static_cast<int>(m_elems.size()); }
+    int GetFigDtbNo() const;
+    // An index outside the list raises std::invalid_argument.
+    std::uint32_t GetFigElemNo(int index) const;
+    void SetFigDtbNo(int dtbNo);
+    void SetFigElemNo(int index, std::uint32_t elemNo);
+    // The first element number also sets the database number.
+    void AddFigElem(int dtbNo, std::uint32_t elemNo);
+    // The first entry equal to the number goes.
+    void RemoveFigElem(std::uint32_t elemNo);
+    // No set, and no name, attribute name, value, type or unit: the id is not looked at.
+    int IsEmptyFigure() const;
+    int WriteToRecord(CQoDtbRecord* record) override;
+    // Reads the record's figure; when it carries one the element list is the record's
+    // element alone and the wrappers are rebuilt. The read's result, 0 for none.
+    int InitFromRecord(const CQoDtbRecord* record);
     const char* GetParentName() const { return m_parent.GetString(); }
     void SetParentName(const char* name) { m_parent = name; }
+    // 0 ATRF, 1 ATRU, 2 ATRS.
+    int GetFigureKind() const;
+    void SetFigureKind(int kind);
+    const char* GetFigureId() const;
+    void SetFigureId(const char* id);
+    const char* GetFigureName() const override;
+    void SetFigureName(const char* name) override;
+    CZuCvSxfAttrTag* GetAttrTag() const override { return m_attr; }
+
+    // The kernel's names.
+    int RemoveAttributeSetAt(int index) override { return RemoveAttributeSet(index); }
+    int RemoveTargetSetAt(int index) override { return RemoveTargetSet(index); }
+    int GetItemCount() override { return CountAttrs(); }
+    int MakeGroupName(CString& out) const override { return MakeFigureKey(out); }
+    int GetElemCount() const override { return GetFigElemCount(); }
+    int GetDtbNo() const override { return GetFigDtbNo(); }
+    std::uint32_t GetElemNo(int index) const override { return GetFigElemNo(index); }
+    void SetDtbNo(int dtbNo) override { SetFigDtbNo(dtbNo); }
+    void SetElemNo(int index, std::uint32_t elemNo) override { SetFigElemNo(index, elemNo); }
+    void AddElem(int dtbNo, std::uint32_t elemNo) override { AddFigElem(dtbNo, elemNo); }
+    void RemoveElem(std::uint32_t elemNo) override { RemoveFigElem(elemNo); }
+    int IsEmpty() const override { return IsEmptyFigure(); }
+    int ReadFromRecord(const CQoDtbRecord* record) override { return InitFromRecord(record); }
+    const char* GetId() const override { return GetFigureId(); }
+    void SetId(const char* id) override { SetFigureId(id); }
+    int GetImpType() const override { return GetFigureKind(); }
+    void SetImpType(int kind) override { SetFigureKind(kind); }
+    const char* GetName() const override { return GetFigureName(); }
+    void SetName(const char* name) override { SetFigureName(name); }
 
 private:
     void ClearSets();
@@ -275,7 +311,12 @@ private:
     CString m_parent;
 };
 
+// A new figure entity from the attribute manager (the caller deletes it through the
+// manager); null when the manager makes figures of another class.
+CZuCvSxfFigureTagEnt* EntNewFigureTag();
+
 // The SXF attribute data of one drawing, built from its records and written back to them.
+// The operations under the kernel's names answer through the root's own ones.
 class CZuCvSxfAttributeXMLTagEnt : public CZuCvSxfAttributeXMLTag {
     VT_DECLARE_DYNCREATE(CZuCvSxfAttributeXMLTagEnt)
 
@@ -289,31 +330,71 @@ public:
     int IsUpdate() const override;
     void CopyFrom(const CZuCvCustomSxfFigTag& other) override;
 
-    int GetFigureCount() const override;
-    CZuCvSxfFigureTag* GetFigure(int index) const override;
-    CZuCvSxfFigureTag* FindFigureById(const char* id) const override;
-    int HasTarget(const char* id) const override;
-    // Binds the control and the lookup flag, then builds.
-    int BuildFromDtbCtrl(CQoDtbCtrl* ctrl, int lookup) override;
-    int RemoveTarget(const char* id, int check) override;
-    int HasTargetAttr(const char* id) const override;
-    int RemoveTargetAttr(const char* id, int check) override;
-    // The updated figures into their records; a figure marked for deletion takes the SXF
-    // attributes off them. 1.
-    int UpdateRecords() override;
-    CString CreateNewID() override;
+    // Deletes every figure and header wrapper and empties the model root.
+    void RemoveAll() override;
+    int AddFigureFromRecord(CQoDtbRecord* record) override;
     // The SAF answer (its index, negative when refused; a refused figure is deleted).
     int AddFigure(CZuCvSxfFigureTag* figure) override;
-    int AddFigureFromRecord(CQoDtbRecord* record) override;
-    int RemoveRecord(const CQoDtbRecord* record) override;
-    void RemoveAll() override;
-    int AddAttrSetHeader(CZuCvSxfAttrSetHeader* header) override;
-    CZuCvSxfAttrSetHeader* GetAttrSetHeader(int index) const override;
-    int GetAttrSetHeaderCount() const override;
+    int AddHeader(CZuCvSxfAttrSetHeader* header);
+    CZuCvSxfAttrSetHeader* GetHeader(int index) const;
+    // The first header of the id; null when none.
+    CZuCvSxfAttrSetHeader* FindHeader(const char* id) const;
+    int GetHeaderCount() const;
+    void RemoveHeader(int index);
+    int GetFigureCount() const override;
+    CZuCvSxfFigureTag* GetFigure(int index) const override;
+    // The first figure of the database whose element list holds the element; *index (may
+    // be null) its position. Null when none.
+    CZuCvSxfFigureTag* FindFigureOfElem(int dtbNo, std::uint32_t elemNo, int* index) const;
+    using CZuCvSxfAttributeXMLTag::FindFigure;
+    CZuCvSxfFigureTag* FindFigure(const char* id) const;
+    // The figures with a target of the id, in out (emptied first): their number.
+    int GetFiguresWithTarget(const char* id, CObArray* out) const;
+    int HasTarget(const char* id) const override;
     int CopyTarget(const char* fromId, const char* toId) override;
-    void RemoveFigureAt(int index) override;
+    void RemoveFigure(int index);
+    using CZuCvSxfAttributeXMLTag::CreateNewID;
+    CString CreateNewID() override;
+    // Binds the control and the lookup flag, then builds.
+    int SetDtbCtrl(CQoDtbCtrl* ctrl, int lookup);
+    int RemoveTarget(const char* id, int check) override;
+    // RemoveRecord for every entry of the working set (its base record for a link); 1
+    // when any entry was read.
+    int RemoveRecords(CQoWorkDtb* work);
+    // The record's element leaves its figure, the figure goes when it held only that one;
+    // 0 when no figure holds it.
+    int RemoveRecord(const CQoDtbRecord* record) override;
     int HasATRF() const override;
+    // The figures with a target attribute of the id, in out (emptied first); -1 without
+    // out.
+    int FindTargetAttrFigure(const char* id, CObArray* out) const override;
+    int HasTargetAttr(const char* id) const override;
+    int RemoveTargetAttr(const char* id, int check) override;
     int CopyTargetAttr(const char* fromId, const char* toId) override;
+    // The updated figures into their records; a figure marked for deletion takes the SXF
+    // attributes off them. 1.
+    int ApplyToRecords();
+    // The attribute-set headers kept with the figure: the model root's.
+    int SetFigExtraData(CQoFig* fig, CObArray& headers) override;
+    int GetFigExtraData(CQoFig* fig, CObArray& headers) override;
+    void OptOutputAttrSet() override;
+
+    // The kernel's names.
+    int AddAttrSetHeader(CZuCvSxfAttrSetHeader* header) override { return AddHeader(header); }
+    CZuCvSxfAttrSetHeader* GetAttrSetHeader(int index) const override { return GetHeader(index); }
+    CZuCvSxfAttrSetHeader* FindAttrSetHeader(const char* id) const override { return FindHeader(id); }
+    int GetAttrSetHeaderCount() const override { return GetHeaderCount(); }
+    void RemoveAttrSetHeaderAt(int index) override { RemoveHeader(index); }
+    CZuCvSxfFigureTag* FindFigure(int dtbNo, std::uint32_t elemNo, int* index) const override {
+        return FindFigureOfElem(dtbNo, elemNo, index);
+    }
+    CZuCvSxfFigureTag* FindFigureById(const char* id) const override { return FindFigure(id); }
+    int FindTargetFigure(const char* id, CObArray* out) const override { return GetFiguresWithTarget(id, out); }
+    void RemoveFigureAt(int index) override { RemoveFigure(index); }
+    int BuildFromDtbCtrl(CQoDtbCtrl* ctrl, int lookup) override { return SetDtbCtrl(ctrl, lookup); }
+    int RemoveRecordsFigures(CQoWorkDtb* work) override { return RemoveRecords(work); }
+    int RemoveRecordFigure(CQoDtbRecord* record) override { return RemoveRecord(record); }
+    int UpdateRecords() override { return ApplyToRecords(); }
 
     // What the figure collector needs while it walks the records.
     struct Walk;
@@ -321,7 +402,9 @@ public:
 private:
     void ClearLists();
     // The figure a collected one of that id joins, by the lookup flag.
-    CZuCvSxfFigureTag* Match(const char* id) const;
+    CZuCvSxfFigureTagEnt* Match(const char* id) const;
+    // The element leaves its figure, or the figure goes; 0 when none holds it.
+    int RemoveElemFromFigures(int dtbNo, std::uint32_t elemNo);
 
     std::vector<CZuCvSxfFigureTag*> m_figures;
     std::vector<CZuCvSxfAttrSetHeader*> m_headers;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cad/converters/entities/ent_proc_common.h"
+#include "cad/converters/entities/ent_sxf_tags.h"
 #include "cad/converters/records/zucv_node_rec.h"
 #include "cad/convkernel/base/text_conv.h"
 #include "cad/convkernel/entity/zucv_entity_block.h"
@@ -54,15 +55,14 @@ int NameForSxf(CQoDtbRecord* rec, CQoConverter* converter, bool hidden) {
     CString name = node.GetLength() > static_cast<int>(kUnionPrefixLength)
                        ? CString(static_cast<const char*>(node) + kUnionPrefixLength)
                        : CString();
-    CZuCvSxfAttrManager* manager = GetZuCvSxfAttrManager();
-    CZuCvSxfFigureTag* figure = manager != nullptr ? manager->CreateSxfFigureTag() : nullptr;
-    if (figure != nullptr && figure->ReadFromRecord(rec) != 0) {
+    CZuCvSxfFigureTagEnt* figure = EntNewFigureTag();
+    if (figure != nullptr && figure->InitFromRecord(rec) != 0) {
         CString key;
-        if (figure->MakeGroupName(key) != 0) name = key;
+        if (figure->MakeFigureKey(key) != 0) name = key;
     }
     rec->SetDtNode(CString(kUnionPrefix) + kSxfNodePrefix + name);
     EntUpdateRecord(rec);
-    if (figure != nullptr) manager->DeleteSxfFigureTag(figure);
+    GetZuCvSxfAttrManager()->DeleteSxfFigureTag(figure);
     return 1;
 }
 
@@ -177,13 +177,12 @@ int CZuCvSxfAttrNodePropertyEntityProc::ModifyRecord(CQoDtbRecord* rec, CZuCvEnt
     if (rec == nullptr || block == nullptr) return 0;
     if (rec->GetLevel() == 0) {
         TakeUnionRows(*this, rec, block);
-        CZuCvSxfAttrManager* manager = GetZuCvSxfAttrManager();
-        if (CZuCvSxfFigureTag* figure = manager != nullptr ? manager->CreateSxfFigureTag() : nullptr) {
-            if (figure->ReadFromRecord(rec) != 0) {
+        if (CZuCvSxfFigureTagEnt* figure = EntNewFigureTag()) {
+            if (figure->InitFromRecord(rec) != 0) {
                 figure->SetFigureName(EntUnionName(*rec));
                 figure->WriteToRecord(rec);
             }
-            manager->DeleteSxfFigureTag(figure);
+            GetZuCvSxfAttrManager()->DeleteSxfFigureTag(figure);
         }
         SetContourInfo(rec, block);
     }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <unordered_set>
 #include <vector>
 
 #include "cad/convkernel/base/text_conv.h"
@@ -295,6 +296,25 @@ int CZuCvRecord::ConvertToCarrowby() { return GetZuCvElemConvManager()->DoConver
 
 int CZuCvRecord::HasSxfAttr() const { return FindSubExAttr(kQoSxfFigureTag) != nullptr ? 1 : 0; }
 
+namespace {
+
+struct TakenIds {
+    int dtbNo;
+    std::uint32_t elemNo;
+    std::unordered_set<std::uint32_t> ids;
+};
+
+int CollectDesignId(std::uint32_t, CQoDtbRecord* rec, long data) {
+    auto* taken = reinterpret_cast<TakenIds*>(data);
+    if (rec->GetDtbNo() == taken->dtbNo && rec->GetElemNo() == taken->elemNo) return 0;
+    unsigned long id = 0;
+    if (CZuCvRecord::View(*rec).GetDesignAttr(nullptr, nullptr, &id, nullptr) != 0)
+        taken->ids.insert(static_cast<std::uint32_t>(id));
+    return 0;
+}
+
+}  // namespace
+
 std::uint32_t CZuCvRecord::CreateRecUniqueID(CQoDtbCtrl* ctrl, CZuCvRecord* record) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -302,11 +322,23 @@ std::uint32_t CZuCvRecord::CreateRecUniqueID(CQoDtbCtrl* ctrl, CZuCvRecord* reco
     char date[32];
     std::strftime(date, sizeof date, "%Y/%m/%d_%H:%M:%S", &local);
     const int dtb = record != nullptr ? record->GetDtbNo() : -1;
+    const std::uint32_t elem = record != nullptr ? record->GetElemNo() : 0;
     const long count = ctrl != nullptr ? ctrl->GetRecordCount(dtb) : 0;
     CString text;
-    text.Format("%s%d%d%d", date, static_cast<int>(count), dtb,
-                record != nullptr ? static_cast<int>(record->GetElemNo()) : 0);
-    return GetZuCvHash32(text);
+    text.Format("%s%d%d%d", date, static_cast<int>(count), dtb, static_cast<int>(elem));
+    std::uint32_t id = GetZuCvHash32(text);
+    if (ctrl == nullptr) return id;
+    // The text runs the numbers together and a hash can meet another: an identifier that
+    // another record of the figure holds already is made again from the text and a count.
+    TakenIds taken{dtb, elem, {}};
+    ctrl->DtbLoopRead(kDtbLoopNotRecog | kDtbLoopWork | kDtbLoopHidden, kLoopFullRead, CollectDesignId,
+                      reinterpret_cast<long>(&taken));
+    for (std::size_t n = 1; taken.ids.count(id) != 0 && n <= taken.ids.size() + 1; ++n) {
+        CString again;
+        again.Format("%s#%d", text.GetString(), static_cast<int>(n));
+        id = GetZuCvHash32(again);
+    }
+    return id;
 }
 
 int CZuCvRecord::GetZuCvFatherType() const {

@@ -217,9 +217,10 @@ public:
     void ClearDesignAttr();
     void ClearZuCvExAttr() { ClearExAttr(); }
     int HasSxfAttr() const;
-    // A 32-bit hash of the second, the database's record count and the record's position:
-    // records made at one place within one second get the same value, so nothing may
-    // take it for unique.
+    // A 32-bit hash of the second, the database's record count and the record's position;
+    // a value that a design attribute of another record of the control holds already is
+    // hashed again with a count, so the value is unique among the control's records.
+    // Records made at one place within one second, kept by no control, get one value.
     static std::uint32_t CreateRecUniqueID(CQoDtbCtrl* ctrl, CZuCvRecord* record);
 
     // --- the converter process ------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -267,7 +268,7 @@ TEST(ZuCvRecord, DesignAttributeAndIdentifier) {
     rec.ClearDesignAttr();
     EXPECT_EQ(rec.HasDesignAttr(), 0);
 
-    // Same place, same second: the same identifier (it is not unique).
+    // Same place, same second: the same identifier while no record holds it.
     CZuCvFig fig;
     CZuCvRecord a = Line(), b = Line();
     std::uint32_t ida = 0, idb = 1;
@@ -276,6 +277,37 @@ TEST(ZuCvRecord, DesignAttributeAndIdentifier) {
         idb = CZuCvRecord::CreateRecUniqueID(fig.GetDtbCtrl(), &b);
     }
     EXPECT_EQ(ida, idb);
+}
+
+// An identifier that a record of another database of the figure holds already is not
+// given again, though the text it is made from is the same.
+TEST(ZuCvRecord, UniqueIdentifierIsNotOneAnotherRecordHolds) {
+    CZuCvFig fig;
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int standard = ctrl->FindName("STANDARD DTB");
+    ASSERT_GE(standard, 0);
+    ASSERT_GE(ctrl->Create("OTHER DTB"), 0);
+    const int other = ctrl->FindName("OTHER DTB");
+    ASSERT_GE(other, 0);
+    CZuCvRecord rec = Line();
+    ASSERT_GT(ctrl->Write(standard, &rec), 0);
+    CZuCvRecord holder = Line();
+    const long held = ctrl->Write(other, &holder);
+    ASSERT_GT(held, 0);
+    // Within one second the record's text stays the same: the database that grows is
+    // another one.
+    for (int tries = 0; tries < 3; ++tries) {
+        const std::time_t before = std::time(nullptr);
+        const std::uint32_t first = CZuCvRecord::CreateRecUniqueID(ctrl, &rec);
+        ASSERT_GE(ctrl->Read(other, static_cast<std::uint32_t>(held), &holder), 0);
+        holder.SetDesignAttr("0123abcd-4567-89ab-cdef-0123456789ab", 1.0, first, 0);
+        ASSERT_GT(ctrl->Update(holder), 0);
+        const std::uint32_t second = CZuCvRecord::CreateRecUniqueID(ctrl, &rec);
+        if (std::time(nullptr) != before) continue;
+        EXPECT_NE(second, first);
+        return;
+    }
+    FAIL() << "every try crossed a second";
 }
 
 TEST(ZuCvRecord, ConverterDataThroughTheFigureFile) {

@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/base/ext_string.h"
@@ -76,6 +79,46 @@ int MarkRecord(std::uint32_t, CQoDtbRecord* rec, long data) {
     return 0;
 }
 
+// The palette entries that GetColorNo gave to new colours, by figure: an entry is
+// taken while the figure's palette still holds the colour put there, so a palette
+// changed since frees it again; a converter figure's entries go with it.
+class AddedColours {
+public:
+    void Forget(const CQoFig* fig) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_added.erase(fig);
+    }
+    void Add(const CQoFig* fig, int index, std::uint32_t colour) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_added[fig][index] = colour;
+    }
+    // Marks the entries still held; forgets the others.
+    void MarkHeld(const CQoFig* fig, const ColorInfo& info, UsedColors& used) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_added.find(fig);
+        if (found == m_added.end()) return;
+        for (auto it = found->second.begin(); it != found->second.end();) {
+            if (ResolveSystemColor(info.Palette[it->first]) != it->second) {
+                it = found->second.erase(it);
+                continue;
+            }
+            used.Mark(it->first);
+            ++it;
+        }
+        if (found->second.empty()) m_added.erase(found);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unordered_map<const CQoFig*, std::map<int, std::uint32_t>> m_added;
+};
+
+// Kept to the end of the process: figures that outlive the statics still forget theirs.
+AddedColours& Added() {
+    static AddedColours* const added = new AddedColours;
+    return *added;
+}
+
 void CollectUsedColors(CQoFig* fig, UsedColors& used) {
     ColorInfo info;
     if (!SaveColorInfo(fig, &info)) return;
@@ -126,14 +169,19 @@ int CZuCvCadUtils::GetColorNo(CQoFig* fig, std::uint32_t color, int add) {
     info.Palette[index] = wanted;
     fig->GetFigInt()->SetSaveColorInfo(&info);
     fig->GetFigInt()->SetColorInfo(&info);
+    Added().Add(fig, index, wanted);
     return index;
 }
+
+void ForgetAddedColours(const CQoFig* fig) { Added().Forget(fig); }
 
 int CZuCvCadUtils::GetColorToNo(CQoFig* fig, std::uint32_t color, int add) { return GetColorNo(fig, color, add) + 1; }
 
 int CZuCvCadUtils::GetUnuseColorNo(CQoFig* fig, int* index) {
     UsedColors used;
     CollectUsedColors(fig, used);
+    ColorInfo info;
+    if (SaveColorInfo(fig, &info)) Added().MarkHeld(fig, info, used);
     for (int i = 255; i >= 16; --i) {
         if (used.flag[i] == 0) {
             *index = i;

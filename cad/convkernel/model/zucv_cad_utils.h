@@ -48,6 +48,9 @@ struct __attribute__((packed)) SpecalChar {
 };
 static_assert(sizeof(SpecalCharEntry) == 21 && sizeof(SpecalChar) == 676);
 
+// The palette entries that new colours of the figure took are given up: the figure goes.
+void ForgetAddedColours(const CQoFig* fig);
+
 class CZuCvCadUtils {
 public:
     // Colours and pens.
@@ -55,11 +58,14 @@ public:
     // other number.
     static std::int32_t GetNoToColor(CQoFig* fig, int colorNo, int pen);
     // The palette index (0 to 255) of the colour; with `add`, a new colour takes a free
-    // index. -1 when absent (or no index is free).
+    // index. -1 when absent (or no index is free). An index given to a new colour stays
+    // that colour's while the figure's palette holds it there, also before any record
+    // uses it, so that two new colours never share one index.
     static int GetColorNo(CQoFig* fig, std::uint32_t color, int add);
     // GetColorNo + 1: a colour number, 0 when not found.
     static int GetColorToNo(CQoFig* fig, std::uint32_t color, int add);
-    // 1 with the highest free palette index of 16 to 255; 0 when every one is in use.
+    // 1 with the highest free palette index of 16 to 255; 0 when every one is in use. An
+    // index is free when no pen or record uses it and no new colour still holds it.
     static int GetUnuseColorNo(CQoFig* fig, int* index);
     // The 256 used-colour flags of the drawing; 1.
     static int GetUseColorPalette(CQoFig* fig, std::int32_t* used);

@@ -106,6 +106,38 @@ TEST(ZuCvCadUtils, NewColourTakesTheLowestFreeIndexWhenOnlyItIsFree) {
     EXPECT_EQ(CZuCvCadUtils::GetColorNo(&fig, 0x010203, 1), -1);
 }
 
+// New colours asked for one after the other, before any record uses them, each keep an
+// index of their own, also through the cache; an entry whose colour was changed since is
+// free again.
+TEST(ZuCvCadUtils, NewColoursNeverShareAnIndex) {
+    CZuCvFig fig;
+    const std::uint32_t colours[] = {0x102030, 0x405060, 0x708090};
+    int indexes[3];
+    for (int i = 0; i < 3; ++i) {
+        indexes[i] = CZuCvCadUtils::GetColorNo(&fig, colours[i], 1);
+        ASSERT_GE(indexes[i], 16);
+    }
+    EXPECT_NE(indexes[0], indexes[1]);
+    EXPECT_NE(indexes[1], indexes[2]);
+    EXPECT_NE(indexes[0], indexes[2]);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Colors(fig).Palette[indexes[i]], colours[i]);
+    CZuCvRGB2ColorNoUtils cache;
+    cache.Init(&fig);
+    const int fourth = cache.GetColorNo(0x0A0B0C, 1);
+    const int fifth = cache.GetColorNo(0x0D0E0F, 1);
+    EXPECT_NE(fourth, fifth);
+    EXPECT_EQ(cache.GetColorNo(0x0A0B0C, 0), fourth);
+    EXPECT_EQ(Colors(fig).Palette[fourth], 0x0A0B0Cu);
+    EXPECT_EQ(Colors(fig).Palette[fifth], 0x0D0E0Fu);
+    // The first colour's entry is given another colour: it is free for the next one.
+    ColorInfo info = Colors(fig);
+    info.Palette[indexes[0]] = 0xFFFFFF;
+    SetColors(fig, info);
+    int unused = -1;
+    ASSERT_EQ(CZuCvCadUtils::GetUnuseColorNo(&fig, &unused), 1);
+    EXPECT_EQ(unused, indexes[0]);
+}
+
 TEST(ZuCvCadUtils, ColourCacheAddsAColourFirstMissedWithoutAdding) {
     CZuCvFig fig;
     CZuCvRGB2ColorNoUtils cache;

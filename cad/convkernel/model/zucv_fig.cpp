@@ -6,6 +6,7 @@
 #include "cad/convkernel/base/text_conv.h"
 #include "cad/convkernel/drawing/zucv_fig_extra.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/model/zucv_cad_utils.h"
 #include "cad/convkernel/model/zucv_converter.h"
 #include "cad/convkernel/process/zucv_proc_ctrl.h"
 #include "cad/kernel/calc/tolerance.h"
@@ -183,7 +184,10 @@ CString CZuCvFig::GetNewFilePath(const char* summary) {
 
 // --- companion, converter, child kind -----------------------------------------------------
 
-CZuCvFig::~CZuCvFig() { ForgetZuCvFigExtraFig(this); }
+CZuCvFig::~CZuCvFig() {
+    ForgetZuCvFigExtraFig(this);
+    ForgetAddedColours(this);
+}
 
 CZuCvConverter* CZuCvFig::GetZuCvConverter() const { return dynamic_cast<CZuCvConverter*>(GetConverter()); }
 

@@ -211,6 +211,33 @@ void CZuCvFigManager::LoadTrxACadConv() {
     }
 }
 
+namespace {
+
+// The converter's key in the accepted table: its class name, a colon, its extension.
+std::string AcceptedKey(const CQoConverter* converter) {
+    auto* c = const_cast<CQoConverter*>(converter);
+    const char* ext = c->GetFileExtString();
+    return std::string(c->GetClassString()) + ":" + (ext != nullptr ? ext : "");
+}
+
+const ConverterModeMap& AcceptedModes() {
+    static const ConverterModeMap modes = [] {
+        ConverterModeMap map;
+        GetEnableConverters(map);
+        return map;
+    }();
+    return modes;
+}
+
+}  // namespace
+
+int CZuCvFigManager::ServesMode(const CQoConverter* converter, ConvMode mode) const {
+    if (converter == nullptr) return 0;
+    const auto row = AcceptedModes().find(AcceptedKey(converter));
+    if (row == AcceptedModes().end()) return 1;
+    return (row->second & (mode == ConvLoad ? kConverterLoad : kConverterSave)) != 0 ? 1 : 0;
+}
+
 void CZuCvFigManager::RemoveNoUseConverter() {
     ConverterModeMap accepted;
     if (GetEnableConverters(accepted) == 0 || accepted.empty()) return;
@@ -221,9 +248,7 @@ void CZuCvFigManager::RemoveNoUseConverter() {
             ++it;
             continue;
         }
-        const std::string key = std::string(converter->GetClassString()) + ":" +
-                                (converter->GetFileExtString() != nullptr ? converter->GetFileExtString() : "");
-        if (accepted.find(key) == accepted.end())
+        if (accepted.find(AcceptedKey(converter)) == accepted.end())
             it = list.erase(it);
         else
             ++it;

@@ -265,6 +265,36 @@ TEST(ZuCvFigManager, StartUpKeepsOnlyTheTablesConvertersInItsOrder) {
     list = saved;
 }
 
+// The PDF writer, listed for saving only, ahead of the PDF import in a list out of the
+// table's order: a ".pdf" load goes to the import, a save to the writer; a converter the
+// table does not name keeps both directions.
+TEST(ZuCvFigManager, ALoadOrSaveTakesOnlyAConverterListedForIt) {
+    auto& list = qoGetFigManager()->RefConverters();
+    const std::vector<CQoConverter*> saved = list;
+    list.clear();
+    FakeConverter writer("PDF", ".pdf"), import("PDF", ".pdf"), other("X", ".xyz");
+    writer.SetClassName("CQoWendle");
+    import.SetClassName("CZuCvWendleerter");
+    other.SetClassName("CQoOtherConv");
+    list = {&writer, &import, &other};
+    CZuCvFigManager* manager = GetZuCvFigManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->FindConverter(CQoFigManager::ConvLoad, "plan.pdf"), &import);
+    EXPECT_EQ(manager->FindConverter(CQoFigManager::ConvSave, "plan.pdf"), &writer);
+    EXPECT_EQ(manager->FindConverter(CQoFigManager::ConvLoad, "plan.xyz"), &other);
+    EXPECT_EQ(manager->FindConverter(CQoFigManager::ConvSave, "plan.xyz"), &other);
+    for (FakeConverter* c : {&writer, &import}) c->SetContentMark("PDF-1");
+    CObArray found;
+    EXPECT_EQ(manager->FindConverter(CQoFigManager::ConvLoad, "PDF-1.pdf", found), 1);
+    EXPECT_EQ(found.GetAt(0), &import);
+    // A load of the whole figure manager reads through the import.
+    CZuCvFig fig;
+    manager->DoLoad("plan.pdf", &fig, nullptr, nullptr, 0, 0);
+    EXPECT_TRUE(writer.loaded.empty());
+    EXPECT_EQ(import.loaded, (std::vector<std::string>{"plan.pdf"}));
+    list = saved;
+}
+
 TEST(ZuCvFigManager, ReadingOptionsReachTheDwgAndDxfConverters) {
     class Options : public FakeConverter {
     public:

@@ -113,6 +113,10 @@ public:
     void LoadTrxACadConv();
     // Takes every converter the accepted table does not name off the list.
     void RemoveNoUseConverter();
+    // A converter the accepted table names serves the directions of its row only (so the
+    // PDF writer, listed for saving, never answers a load wherever it stands in the
+    // list); one it does not name, as the kernel has it.
+    int ServesMode(const CQoConverter* converter, ConvMode mode) const override;
     // The SXF overlap check and amendment of the figure, reported through the channel:
     // 1 when nothing overlaps or every overlap was amended (the databases are then
     // packed), 0 without a figure or a channel, or when the check or amendment failed.

@@ -276,13 +276,20 @@ private:
     void AdjustVertex(CZuCvDtDelaunay& other, const std::vector<CDtPolyLine>& outlines, CIntArray& map);
     void AddEdgePointFromOutLine(CZuCvDtDelaunay& source, const CDtPolyLine& outline);
     void GetChildRelated(const CZuCvAutoDelIntArrays& loops, int loop, const CDtPolyLine& polygon, CTreeData& node) const;
-    // Walks the tree and makes each loop of the other surface a chain of own edges.
-    void DoCutCrossTriangles(CZuCvDtDelaunay& other, const CZuCvAutoDelIntArrays& loops, const CTreeData& node,
-                             CIntArray& map);
-    void ConformToLoop(CZuCvDtDelaunay& other, const CIntArray& loop, CIntArray& map);
-    int FindSegmentCrossing(const CDtLine& segment, ZuCvEdge& edge, DPoint& at) const;
-    int InsertVertexAt(int vertex);
-    void SplitEdgeAt(int a, int b, int vertex);
+    // The pieces into which the loop's chain cuts own triangles, as own triangles: each
+    // corner the other's vertex there (through map), an own vertex there, or a new own
+    // point at the other's height. The loop's vertexes and the corners of the triangle cut,
+    // when given, are asked first: the pieces' corners are among them.
+    void PolyToTriangleArea(const CDtPolyLineArray& pieces, const CZuCvDtDelaunay& other, const CIntArray& map,
+                            CZuCvTriangleArray* out, const CIntArray* loop = nullptr,
+                            const ZuCvTriangle* cut = nullptr);
+    // The pieces of the triangle between the sides and the loop of the other; their number.
+    int CutTriangleByLoop(int triangle, const CIntArray& loop, const CZuCvDtDelaunay& other,
+                          CDtPolyLineArray& pieces) const;
+    // Under the node's loops in turn, the listed triangles that a loop crosses are
+    // replaced by their pieces; those inside and the pieces go on to the loops below.
+    void DoCutCrossTriangles(const CZuCvDtDelaunay& other, const CZuCvAutoDelIntArrays& loops, const CTreeData& node,
+                             const CIntArray& triangles, const CIntArray& map);
     void GetTrianglesCondition(const CZuCvDtDelaunay& other, const CZuCvAutoDelIntArrays& loops,
                                const CTreeData& node, const CIntArray& triangles, CIntArray& conditions) const;
     int AddDelaunay(const CZuCvDtDelaunay& other, const CIntArray& map);

@@ -12,6 +12,7 @@
 #include "cad/convkernel/geometry/zucv_dt_polyline.h"
 #include "cad/convkernel/terrain/zucv_delaunay.h"
 #include "cad/convkernel/terrain/zucv_surface_progress.h"
+#include "cad/convkernel/terrain/zucv_triangle_cut.h"
 #include "cad/kernel/calc/range_checks.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/geom/polyline_array.h"
@@ -343,135 +344,116 @@ void CZuCvDtDelaunay::GetChildRelated(const CZuCvAutoDelIntArrays& loops, int lo
     for (auto it = inside.rbegin(); it != inside.rend(); ++it) node.RemoveChild(*it, 0);
 }
 
-// Every triangle with the edge a-b is split at v on that edge; the halves keep the turn.
-void CZuCvDtDelaunay::SplitEdgeAt(int a, int b, int v) {
-    const int count = m_aryTriangles.GetCount();
-    for (int i = 0; i < count; ++i) {
-        const ZuCvTriangle t = m_aryTriangles[i];
-        for (int k = 0; k < 3; ++k) {
-            const int p = t.v[k];
-            const int q = t.v[(k + 1) % 3];
-            if (!((p == a && q == b) || (p == b && q == a))) continue;
-            const int r = t.v[(k + 2) % 3];
-            m_aryTriangles[i] = ZuCvTriangle(p, v, r);
-            m_aryTriangles.Add(ZuCvTriangle(v, q, r));
-            break;
+void CZuCvDtDelaunay::PolyToTriangleArea(const CDtPolyLineArray& pieces, const CZuCvDtDelaunay& other,
+                                         const CIntArray& map, CZuCvTriangleArray* out, const CIntArray* loop,
+                                         const ZuCvTriangle* cut) {
+    static const char* const kCornerFaults[3] = {"CZuCvDtDelaunay::PolyToTriangleArea() Triangle.Aが不正！！",
+                                                 "CZuCvDtDelaunay::PolyToTriangleArea() Triangle.Bが不正！！",
+                                                 "CZuCvDtDelaunay::PolyToTriangleArea() Triangle.Cが不正！！"};
+    const auto mapped = [&](int k) { return k >= 0 && k < map.GetCount() ? static_cast<int>(map[k]) : -1; };
+    // The vertex of a corner: the other's vertex there (as this surface numbers it), an
+    // own vertex there, else a new own point at the other's height. The pieces' corners
+    // are the loop's vertexes and the cut triangle's corners: those are asked first.
+    const auto vertexAt = [&](const DPoint& c) {
+        for (INT_PTR i = 0; loop != nullptr && i < loop->GetCount(); ++i) {
+            const int k = (*loop)[i];
+            if (mapped(k) >= 0 && SamePoint(Plan(other.m_aryPoints[k]), c)) return mapped(k);
         }
-    }
-}
-
-// The point of vertex v becomes a corner of the triangles around it: the index of the
-// corner there (v, or a vertex already at that place), -1 outside the triangles.
-int CZuCvDtDelaunay::InsertVertexAt(int v) {
-    const DPoint p = Plan(m_aryPoints[v]);
-    for (int i = 0; i < m_aryTriangles.GetCount(); ++i) {
-        for (int corner : m_aryTriangles[i].v) {
-            if (SamePoint(Plan(m_aryPoints[corner]), p)) return corner;
-        }
-    }
-    const int triangle = FindTriangleInside(p);
-    if (triangle < 0) return -1;
-    const ZuCvTriangle t = m_aryTriangles[triangle];
-    for (int k = 0; k < 3; ++k) {
-        const int a = t.v[k];
-        const int b = t.v[(k + 1) % 3];
-        if (CDtLine(m_aryPoints.GetLine(a, b)).IsOnLine(&p, 0)) {
-            SplitEdgeAt(a, b, v);
-            return v;
-        }
-    }
-    m_aryTriangles[triangle] = ZuCvTriangle(v, t.v[1], t.v[2]);
-    m_aryTriangles.Add(ZuCvTriangle(t.v[0], v, t.v[2]));
-    m_aryTriangles.Add(ZuCvTriangle(t.v[0], t.v[1], v));
-    return v;
-}
-
-// The first own edge that the segment crosses away from the ends of both: 1 with the
-// edge and the crossing.
-int CZuCvDtDelaunay::FindSegmentCrossing(const CDtLine& segment, ZuCvEdge& edge, DPoint& at) const {
-    const double e = qoCalErrDistGet();
-    const double loX = std::min(segment.Start.x, segment.End.x) - e;
-    const double hiX = std::max(segment.Start.x, segment.End.x) + e;
-    const double loY = std::min(segment.Start.y, segment.End.y) - e;
-    const double hiY = std::max(segment.Start.y, segment.End.y) + e;
-    for (int i = 0; i < m_aryTriangles.GetCount(); ++i) {
-        // Triangles whose box misses the segment's cannot be crossed by it.
-        const ZuCvTriangle& t = m_aryTriangles[i];
-        double minX = m_aryPoints[t.v[0]].x, maxX = minX, minY = m_aryPoints[t.v[0]].y, maxY = minY;
-        for (int c = 1; c < 3; ++c) {
-            minX = std::min(minX, m_aryPoints[t.v[c]].x);
-            maxX = std::max(maxX, m_aryPoints[t.v[c]].x);
-            minY = std::min(minY, m_aryPoints[t.v[c]].y);
-            maxY = std::max(maxY, m_aryPoints[t.v[c]].y);
-        }
-        if (maxX < loX || minX > hiX || maxY < loY || minY > hiY) continue;
-        for (int k = 0; k < 3; ++k) {
-            const ZuCvEdge candidate = m_aryTriangles[i].GetEdge(k);
-            const CDtLine side(m_aryPoints.GetLine(candidate.first, candidate.second));
-            DPoint x{};
-            if (!side.GetCrossPoint(&segment, &x)) continue;
-            const DPoint ends[4] = {side.Start, side.End, segment.Start, segment.End};
-            bool nearEnd = false;
-            for (const DPoint& end : ends) nearEnd = nearEnd || std::hypot(end.x - x.x, end.y - x.y) <= e;
-            if (nearEnd) continue;
-            edge = candidate;
-            at = x;
-            return 1;
-        }
-    }
-    return 0;
-}
-
-// Makes the loop of the other surface a chain of own edges: its vertexes become own
-// corners and every own edge it crosses is split where it crosses, so that no own
-// triangle lies across the loop afterwards.
-// Makes the loop of the other surface a chain of own edges: its vertexes become own
-// corners and every own edge it crosses is split where it crosses, so that no own
-// triangle lies across the loop afterwards. A crossing that is no vertex of the other
-// surface is added to its border as well (map grows with it), so that neither mesh has
-// a vertex on the other's edge.
-void CZuCvDtDelaunay::ConformToLoop(CZuCvDtDelaunay& other, const CIntArray& loop, CIntArray& map) {
-    const int n = static_cast<int>(loop.GetCount());
-    for (int i = 0; i < n; ++i) {
-        if (IsCancel()) return;
-        if (loop[i] >= map.GetCount() || map[loop[i]] < 0) continue;
-        const int corner = InsertVertexAt(map[loop[i]]);
-        if (corner >= 0) map[loop[i]] = corner;
-    }
-    for (int i = 0; i + 1 < n; ++i) {
-        const DPoint3D a = other.m_aryPoints[loop[i]];
-        const DPoint3D b = other.m_aryPoints[loop[i + 1]];
-        const CDtLine segment(a.x, a.y, b.x, b.y);
-        // Each split removes one crossing for good; the bound only guards against a
-        // crossing that the tolerance keeps finding again.
-        for (int guard = 4 * m_aryTriangles.GetCount() + 16; guard > 0; --guard) {
-            if (IsCancel()) return;
-            ZuCvEdge edge(0, 0);
-            DPoint x{};
-            if (!FindSegmentCrossing(segment, edge, x)) break;
-            int v = m_aryPoints.FindDist2D(x, qoCalErrDistGet());
-            if (v < 0) {
-                double z = 0.0;
-                if (!other.GetPointHeight(x, z)) GetPointHeight(x, z);
-                v = m_aryPoints.Add(DPoint3D{x.x, x.y, z});
+        for (int j = 0; cut != nullptr && j < 3; ++j)
+            if (SamePoint(Plan(m_aryPoints[cut->v[j]]), c)) return cut->v[j];
+        for (int k = 0; k < other.m_aryPoints.GetCount(); ++k)
+            if (mapped(k) >= 0 && SamePoint(Plan(other.m_aryPoints[k]), c)) return mapped(k);
+        const int own = m_aryPoints.FindDist2D(c, qoCalErrDistGet());
+        if (own >= 0) return own;
+        double z = 0.0;
+        if (!other.GetPointHeight(c, z)) return -1;
+        return m_aryPoints.Add(DPoint3D{c.x, c.y, z});
+    };
+    for (int i = 0; i < pieces.GetCount(); ++i) {
+        const CDtPolyLine* piece = pieces.GetPolyLine(i);
+        if (piece == nullptr) continue;
+        for (const auto& corners : terrain_detail::SplitRing(Corners(*piece))) {
+            int v[3];
+            for (int j = 0; j < 3; ++j) {
+                v[j] = vertexAt(corners[static_cast<std::size_t>(j)]);
+                if (v[j] < 0) DebugAssert(0, kCornerFaults[j]);
             }
-            SplitEdgeAt(edge.first, edge.second, v);
-            if (other.m_aryPoints.FindDist2D(x, qoCalErrDistGet()) < 0 && map.GetCount() == other.m_aryPoints.GetCount()) {
-                const int k = other.m_aryPoints.Add(m_aryPoints[v]);
-                map.Add(v);
-                other.InsertVertexAt(k);
+            if (v[0] < 0 || v[1] < 0 || v[2] < 0) {
+                DebugAssert(0, "三角形IDが不正!!");
+                continue;
             }
+            if (Distinct(v[0], v[1], v[2]) && out != nullptr) out->Add(ZuCvTriangle(v[0], v[1], v[2]));
         }
     }
 }
 
-void CZuCvDtDelaunay::DoCutCrossTriangles(CZuCvDtDelaunay& other, const CZuCvAutoDelIntArrays& loops,
-                                          const CTreeData& node, CIntArray& map) {
+int CZuCvDtDelaunay::CutTriangleByLoop(int triangle, const CIntArray& loop, const CZuCvDtDelaunay& other,
+                                       CDtPolyLineArray& pieces) const {
+    pieces.RemoveAll();
+    const ZuCvTriangle& t = m_aryTriangles[triangle];
+    const std::array<DPoint, 3> corners = {Plan(m_aryPoints[t.v[0]]), Plan(m_aryPoints[t.v[1]]),
+                                           Plan(m_aryPoints[t.v[2]])};
+    std::vector<DPoint> chain;
+    for (INT_PTR i = 0; i < loop.GetCount(); ++i) chain.push_back(Plan(other.m_aryPoints[loop[i]]));
+    if (chain.size() > 1 && loop[0] == loop[loop.GetCount() - 1]) chain.pop_back();
+    for (const terrain_detail::Ring& ring : terrain_detail::CutTriangleByChain(corners, chain, qoCalErrDistGet())) {
+        CDtPolyLine piece;
+        piece.SetDt(ring.data(), static_cast<int>(ring.size()), 1);
+        pieces.AddDt(piece);
+    }
+    return pieces.GetCount();
+}
+
+void CZuCvDtDelaunay::DoCutCrossTriangles(const CZuCvDtDelaunay& other, const CZuCvAutoDelIntArrays& loops,
+                                          const CTreeData& node, const CIntArray& triangles, const CIntArray& map) {
+    // Pieces a loop leaves are cut by the loops after it too: two loops can cross one
+    // triangle.
+    CIntArray listed;
+    listed.Copy(triangles);
     for (int c = 0; c < node.GetChildCount(); ++c) {
-        if (IsCancel()) return;
         const CTreeData& child = *node.GetChildConst(c);
-        ConformToLoop(other, *loops[child.GetData() - 1], map);
-        DoCutCrossTriangles(other, loops, child, map);
+        const CIntArray& loop = *loops[child.GetData() - 1];
+        CDtPolyLine polygon;
+        other.GetLoopPolygon(loop, polygon);
+        CIntArray states;
+        GetTrianglesInOut(polygon, 0, listed, states);
+        CIntArray next;
+        const INT_PTR count = listed.GetCount();
+        for (INT_PTR k = 0; k < count; ++k) {
+            if (IsCancel()) return;
+            const int t = listed[k];
+            switch (states[k]) {
+            case LoopOutside:
+                break;
+            case LoopInside:
+                next.Add(t);
+                break;
+            case LoopCrossing: {
+                CDtPolyLineArray pieces;
+                CZuCvTriangleArray made;
+                const ZuCvTriangle before = m_aryTriangles[t];
+                if (CutTriangleByLoop(t, loop, other, pieces) > 0)
+                    PolyToTriangleArea(pieces, other, map, &made, &loop, &before);
+                next.Add(t);
+                if (made.GetCount() == 0) {
+                    DebugAssert(0, "CZuCvDtDelaunay::DoCutCrossTriangles() 分割した三角形の総数が0");
+                    break;
+                }
+                m_aryTriangles[t] = made[0];
+                for (int i = 1; i < made.GetCount(); ++i) {
+                    const int added = m_aryTriangles.Add(made[i]);
+                    next.Add(added);
+                    listed.Add(added);
+                }
+                break;
+            }
+            default:
+                DebugAssert(0, "CZuCvDtDelaunay::GetTrianglesConditionで不正なTriangleLoopCondition");
+                break;
+            }
+        }
+        if (next.GetCount() > 0) DoCutCrossTriangles(other, loops, child, next, map);
+        if (IsCancel()) return;
     }
 }
 
@@ -556,7 +538,9 @@ int CZuCvDtDelaunay::CutAlongLoops(const CZuCvDtDelaunay& other, double toleranc
     d.GetLoop(loops);
     CTreeData tree;
     d.GetParentChildRelated(loops, tree);
-    DoCutCrossTriangles(d, loops, tree, map);
+    CIntArray all;
+    for (int i = 0; i < m_aryTriangles.GetCount(); ++i) all.Add(i);
+    DoCutCrossTriangles(d, loops, tree, all, map);
     if (IsCancel()) return 0;
     GetTrianglesCondition(d, &tree, conditions);
     return 1;

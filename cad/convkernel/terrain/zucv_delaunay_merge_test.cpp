@@ -308,6 +308,40 @@ TEST(DelaunayMergeTest, RandomSurfaceCutByAHexagon) {
     }
 }
 
+// Borders that run along own edges and through own corners: the triangles a border only
+// touches at a corner are cut at it as well, and none is left lying across the border.
+TEST(DelaunayMergeTest, BordersThroughOwnCornersAndAlongOwnEdges) {
+    struct Case {
+        const char* what;
+        std::vector<DPoint> outline;
+    };
+    const Case cases[] = {
+        {"a square on the grid lines", {{20, 20}, {80, 20}, {80, 80}, {20, 80}}},
+        {"a diamond through grid points", {{50, 10}, {90, 50}, {50, 90}, {10, 50}}},
+        {"a triangle from a grid point", {{30, 30}, {85, 45}, {45, 85}}},
+    };
+    for (const Case& c : cases) {
+        CZuCvDtDelaunay own = Grid(0, 0, 11, 10, 0);
+        CZuCvDtDelaunay other;
+        for (const DPoint& p : c.outline) other.GetCoordinates().Add(DPoint3D{p.x, p.y, 1000});
+        other.GetCoordinates().Add(DPoint3D{50, 50, 1000});
+        ASSERT_GT(other.MakeDelaunay(0, nullptr), 0) << c.what;
+        ASSERT_EQ(own.MergeDelaunay(other, 0.1, nullptr), 1) << c.what;
+        EXPECT_EQ(CheckUsedPart(own), 0) << c.what;
+        EXPECT_NEAR(CoveredArea(own), 10000.0, 1e-6) << c.what;
+        EXPECT_DOUBLE_EQ(HeightAt(own, 50, 52), 1000.0) << c.what;
+        EXPECT_DOUBLE_EQ(HeightAt(own, 3, 97), 0.0) << c.what;
+        CDtPolyLine border;
+        border.SetDt(c.outline.data(), static_cast<int>(c.outline.size()), 1);
+        for (int i = 0; i < own.GetTriangles().GetCount(); ++i) {
+            const DPoint centre = Centroid(own, i);
+            const bool inside = border.IsInSide(&centre) != 0;
+            for (int v : own.GetTriangles()[i].v)
+                EXPECT_TRUE(own.GetCoordinates()[v].z == 1000.0 || !inside) << c.what << " triangle " << i;
+        }
+    }
+}
+
 // Random points over a grid, with tolerances that snap more and more grid vertexes onto
 // them first.
 TEST(DelaunayMergeTest, SnappingKeepsTheSurfaceValid) {

@@ -66,11 +66,40 @@ bool IsZero(const DPoint& p) { return p.x == 0.0 && p.y == 0.0; }
 
 CQoCurveRec::CQoCurveRec() { InitCurveRec(); }
 
+namespace {
+
+// Room for the entry's length bytes that lives as long as the record: its own buffer, a
+// buffer of the caller's that is large enough, or else a buffer that the record takes as
+// its own (a record keeps a borrowed buffer's address, so the bytes of a local array or a
+// passing vector would be gone after the call). Null when memory fails; the name must be
+// the curve process's or none.
+std::uint8_t* EntryRoom(CQoDtbRecord& rec, std::uint32_t length) {
+    DtbBuffer& b = rec.GetDtbRecordPtr()->ExAttr;
+    if ((b.Flags & kDtbBufOwned) == 0) {
+        if (b.Ptr != nullptr && b.Capacity >= length) {
+            char* own = b.Ptr;
+            return rec.SetEntityProcStored(kCurveProcStored, own, length) != 0 ? reinterpret_cast<std::uint8_t*>(own)
+                                                                                 : nullptr;
+        }
+        b.Flags |= kDtbBufOwned;
+        b.Ptr = nullptr;
+        b.Capacity = 0;
+        b.Length = 0;
+    }
+    if (rec.SetEntityProcStored(kCurveProcStored, nullptr, length) == 0) return nullptr;
+    return reinterpret_cast<std::uint8_t*>(b.Ptr);
+}
+
+bool HoldsOtherEntry(const DtbRecord* r) {
+    return r->ExAttrName[0] != 0 && !qoExAttrNameEquals(kCurveProcStored, r->ExAttrName);
+}
+
+}  // namespace
+
 void CQoCurveRec::InitCurveRec() {
     Clear();
     SetEtype(kEtypePolyLine);
-    const std::uint8_t zeros[kInitBytes] = {};
-    SetEntityProcStored(kCurveProcStored, zeros, sizeof zeros);
+    if (std::uint8_t* room = EntryRoom(*this, kInitBytes)) std::memset(room, 0, kInitBytes);
     ConditionON(kCurveMark);
 }
 
@@ -175,15 +204,11 @@ int CQoCurveRec::SetCurveAttr(int count, const DPoint* points, int type, std::ui
     if (count <= 0 || points == nullptr) return -1;
     const Definition definition(count, points, type, flags, pitch, nurbs);
     const auto length = static_cast<std::uint32_t>(definition.length);
-    if ((GetDtbRecordPtr()->ExAttr.Flags & kDtbBufOwned) != 0) {
-        // An entry buffer of the record's own is sized and filled in place.
-        if (SetEntityProcStored(kCurveProcStored, nullptr, length) == 0) return -2;
-        definition.Fill(reinterpret_cast<std::uint8_t*>(GetDtbRecordPtr()->ExAttr.Ptr));
-    } else {
-        std::vector<std::uint8_t> data(definition.length, 0);
-        definition.Fill(data.data());
-        if (SetEntityProcStored(kCurveProcStored, data.data(), length) == 0) return -2;
-    }
+    if (HoldsOtherEntry(GetDtbRecordPtr())) return -2;
+    // The entry is sized and filled in place.
+    std::uint8_t* room = EntryRoom(*this, length);
+    if (room == nullptr) return -2;
+    definition.Fill(room);
     ConditionON(kElemEntityProc | kCurveMark);
     return static_cast<int>(length);
 }

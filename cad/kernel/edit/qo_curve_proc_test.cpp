@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/edit/qo_edit_testing.h"
@@ -112,6 +113,47 @@ TEST(CurveRec, SetCurveAttrRefusals) {
     CQoCurveRec view(other.GetDtbRecordPtr());
     EXPECT_EQ(view.SetCurveAttr(3, kThree, 0, 0, 1.0), -2);
     view.Detach();
+}
+
+// A caller's record whose buffers are its own (not the record's): the entry of an
+// initialised or defined curve lives as long as the record, in the caller's memory when
+// it is large enough, else in memory the record takes as its own; never at the address
+// of bytes that are gone when the call returns.
+TEST(CurveRec, ABorrowedRecordKeepsNoAddressOfPassingBytes) {
+    CQoCurveRec owned;
+    owned.SetCurveAttr(3, kThree, 1, 0, 0.0);
+    const Bytes defined = EntryOf(owned);
+    const auto scribble = [] {
+        volatile unsigned char noise[4096];
+        for (std::size_t i = 0; i < sizeof noise; ++i) noise[i] = 0xA5;
+        return noise[7];
+    };
+    for (const std::uint32_t room : {0u, 16u, 512u}) {
+        for (const bool init : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "caller's room " << room << (init ? ", initialised" : ", defined"));
+            std::vector<char> callers(room == 0 ? 1 : room);
+            DtbRecord flat{};
+            flat.ExAttr.Ptr = room != 0 ? callers.data() : nullptr;
+            flat.ExAttr.Capacity = room;
+            CQoCurveRec view(&flat);
+            Bytes want = defined;
+            if (init) {
+                view.InitCurveRec();
+                want = Bytes(40, 0);
+            } else {
+                view.SetEtype(kEtypePolyLine);
+                EXPECT_EQ(view.SetCurveAttr(3, kThree, 1, 0, 0.0), static_cast<int>(defined.size()));
+            }
+            scribble();
+            const DtbBuffer& b = flat.ExAttr;
+            const bool inCallers = b.Ptr == callers.data() && room >= want.size();
+            EXPECT_TRUE((b.Flags & kDtbBufOwned) != 0 || inCallers);
+            EXPECT_EQ(view.IsCurveRec(), 1);
+            EXPECT_EQ(EntryOf(view), want);
+            view.Detach();
+            qoDtbRecordTerm(&flat);
+        }
+    }
 }
 
 // The one call leaves every byte of the record, and the entry's room, as InitCurveRec and

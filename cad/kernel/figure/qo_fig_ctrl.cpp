@@ -344,13 +344,16 @@ int CQoFigInt::SetSaveColorInfo(const ColorInfo* in) {
     return 1;
 }
 
-int CQoFigInt::UpdateGdi(CQoGdi* gdi, const ColorInfo* info, std::uint32_t) {
+int CQoFigInt::UpdateGdi(CQoGdi* gdi, const ColorInfo* info, std::uint32_t what) {
     const FigViewCalls* views = gdi != nullptr ? GetFigViewCalls() : nullptr;
     if (views == nullptr) return 0;
     views->FlushGdi(gdi);
     const ColorInfo& colours = info != nullptr ? *info : m_FigCtrl.ColorInfo;
     for (int i = 0; i < 256; ++i) views->SetGdiColor(gdi, i, colours.Palette[i]);
     views->SetGdiBkColor(gdi, colours.SysPen[0].SysPenIndex);
+    // The figure's own line styles, at its screen resolution.
+    if ((what & kUpdateGdiLineStyles) != 0 && GetFig() != nullptr && GetFig()->GetLineStyleCtrl() != nullptr)
+        GetFig()->GetLineStyleCtrl()->UpdateGdi(gdi, 0);
     return 1;
 }
 

@@ -143,7 +143,9 @@ public:
     void GetSaveColorInfo(ColorInfo* out) const;
     int SetSaveColorInfo(const ColorInfo* in);
     // The record's palette (null: the live one) becomes the device's colours, system pen 0
-    // its background.
+    // its background; with kUpdateGdiLineStyles in flags the figure's line styles become
+    // the device's dash patterns too.
+    static constexpr std::uint32_t kUpdateGdiLineStyles = 0x100;
     int UpdateGdi(CQoGdi* gdi, const ColorInfo* info, std::uint32_t flags);
     // Bit 14 of the code asks for the complement.
     std::uint32_t GetColorPalette(int code) const;

@@ -252,15 +252,18 @@ int Claims(const CQoConverter* c, CQoFigManager::ConvMode mode, const char* path
 
 CQoConverter* CQoFigManager::FindConverter(ConvMode mode, const char* path) {
     if (path == nullptr || *path == '\0') return nullptr;
+    const auto serves = [&](CQoConverter* c, int pass) {
+        return c != nullptr && ServesMode(c, mode) != 0 && Claims(c, mode, path, pass) != 0;
+    };
     for (int pass = 0; pass < 2; ++pass)
         for (int i = 0; m_ConvItemCtrl.GetAtConvItem(i) != nullptr; ++i) {
             CQoConverter* c = m_ConvItemCtrl[i];
-            if (c != nullptr && Claims(c, mode, path, pass) != 0) return c;
+            if (serves(c, pass)) return c;
         }
     const std::vector<CQoConverter*> list = m_aConverters;
     for (int pass = 0; pass < 2; ++pass)
         for (CQoConverter* c : list)
-            if (c != nullptr && Claims(c, mode, path, pass) != 0) return c;
+            if (serves(c, pass)) return c;
     return nullptr;
 }
 
@@ -269,7 +272,7 @@ int CQoFigManager::FindConverter(ConvMode mode, const char* path, CObArray& out)
     if (path == nullptr || *path == '\0') return 0;
     const std::vector<CQoConverter*> list = m_aConverters;
     for (CQoConverter* c : list)
-        if (c != nullptr && Claims(c, mode, path, 1) != 0) out.Add(c);
+        if (c != nullptr && ServesMode(c, mode) != 0 && Claims(c, mode, path, 1) != 0) out.Add(c);
     return static_cast<int>(out.GetSize());
 }
 

@@ -103,10 +103,15 @@ public:
     // By exact class name; null when none.
     CQoConverter* GetConverter(const char* className) const;
     // The first converter that claims the path: the registry's entries by name (pass 0),
-    // then by contents (pass 1), then the whole list the same way. Null for no path.
+    // then by contents (pass 1), then the whole list the same way. Null for no path. Only
+    // converters that serve the mode here are asked (ServesMode).
     CQoConverter* FindConverter(ConvMode mode, const char* path);
     // Every converter of the list that accepts the path by its contents; the count.
     int FindConverter(ConvMode mode, const char* path, CObArray& out);
+    // Whether the converter loads (or saves) for this manager: every converter that
+    // claims a file does here; a manager of a program that uses a converter in one
+    // direction only narrows it.
+    virtual int ServesMode(const CQoConverter* /*converter*/, ConvMode /*mode*/) const { return 1; }
     // 1 when the path has the own figure-file extension (*out null) or a converter claims
     // it by its name (*out that converter); the file is not opened.
     int IsFigFile(const char* path, ConvMode mode, CQoConverter** out);

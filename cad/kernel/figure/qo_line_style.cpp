@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_view_calls.h"
 #include "cad/kernel/figure/qo_numbered_table.h"
 #include "cad/kernel/figure/qo_table_archive.h"
@@ -228,10 +229,14 @@ void CQoLineStyleCtrl::Copy(const CQoLineStyleCtrl& src) {
 }
 
 int CQoLineStyleCtrl::UpdateGdi(CQoGdi* gdi, double dotsPerMm) const {
-    // The figure's screen resolution stands in for a missing scale once figures carry
-    // their settings; until then a scale must be given.
     const FigViewCalls* views = gdi != nullptr ? GetFigViewCalls() : nullptr;
-    if (views == nullptr || !(dotsPerMm > 0)) return 0;
+    if (views == nullptr) return 0;
+    // Without a scale the lines are drawn at the figure's screen resolution.
+    if (!(dotsPerMm > 0)) {
+        const CQoFigInt* settings = GetFigInt();
+        dotsPerMm = settings != nullptr ? settings->GetDisplayFactor() : 0.0;
+    }
+    if (!(dotsPerMm > 0)) return 0;
     views->FlushGdi(gdi);
     for (int slot = 0; slot < 256; ++slot) views->SetGdiPatternStyle(gdi, slot, 0xFFFFFFFFu, 1, 0);
     for (int i = 0; i < GetCount(); ++i) {

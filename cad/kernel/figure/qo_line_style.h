@@ -120,7 +120,8 @@ public:
     void Modify();
 
     // Fills the surface's 256 style slots: solid, then every style's dash pattern at
-    // dotsPerMm under its number. 0 for a null surface or a scale not above 0.
+    // dotsPerMm under its number; a scale not above 0 takes the figure's screen
+    // resolution. 0 for a null surface or when neither scale is above 0.
     int UpdateGdi(CQoGdi* gdi, double dotsPerMm) const;
 
     // The block "@LineStyleCtrl@". A damaged record fails the block with its archive

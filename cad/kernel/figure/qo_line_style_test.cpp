@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_table_testing.h"
 #include "cad/kernel/view/qo_gdi.h"
 #include "platform/mfc/archive.h"
@@ -132,6 +134,33 @@ TEST(LineStyleCtrl, UpdateGdiTurnsPitchesIntoDots) {
     EXPECT_EQ(gdi.GetStyle(40)->nPitch, 2);
     EXPECT_EQ(gdi.GetStyle(40)->nBits, 2048);
     EXPECT_EQ(Bits(*gdi.GetStyle(40), 1998, 4), "1100");
+}
+
+// Without a scale a figure's styles are drawn at its screen resolution, those above the
+// seven system styles as well; the settings hand them to a surface when asked to.
+TEST(LineStyleCtrl, WithoutAScaleTheFiguresScreenResolutionIsTaken) {
+    CQoFig fig(-1);
+    CQoLineStyleCtrl* styles = fig.GetLineStyleCtrl();
+    ASSERT_NE(styles, nullptr);
+    ASSERT_GE(styles->Add(Style("長い一点鎖線", {{6, 1}, {0.5f, 1}}), 9), 0);
+    fig.GetFigInt()->SetDisplayFactor(3.78);
+    CQoGdi gdi;
+    ASSERT_EQ(styles->UpdateGdi(&gdi, 0), 1);
+    EXPECT_EQ(Bits(*gdi.GetStyle(1), 0, 15), "111111111110000");
+    // 23 dots on, 4 off, 2 on, 4 off.
+    EXPECT_EQ(gdi.GetStyle(9)->nBits, 33);
+    EXPECT_EQ(Bits(*gdi.GetStyle(9), 21, 12), "110000110000");
+    fig.GetFigInt()->SetDisplayFactor(0);
+    gdi.SetStyle(9, 0x0Fu, 1, 0);
+    EXPECT_EQ(styles->UpdateGdi(&gdi, -1), 0);
+    EXPECT_EQ(gdi.GetStyle(9)->dwPattern[0], 0x0Fu);
+
+    fig.GetFigInt()->SetDisplayFactor(3.78);
+    CQoGdi plain;
+    ASSERT_EQ(fig.GetFigInt()->UpdateGdi(&plain, nullptr, 0), 1);
+    EXPECT_EQ(plain.GetStyle(9)->dwPattern[0], 0xFFFFFFFFu);  // colours only
+    ASSERT_EQ(fig.GetFigInt()->UpdateGdi(&plain, nullptr, CQoFigInt::kUpdateGdiLineStyles), 1);
+    EXPECT_EQ(plain.GetStyle(9)->nBits, 33);
 }
 
 // A file's lengths can be anything a float holds: huge dashes and gaps add up without

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cad/kernel/figure/qo_table_testing.h"
+#include "platform/files/test_folder.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/archive_testing.h"
 
@@ -81,6 +82,7 @@ TEST(UserLog, DateStringOnATwelveHourDial) {
 
 TEST(UserLog, DateStringOfUnusualMoments) {
     // Year 0 stands for time value 0, seen from Tokyo.
+    const platform::files::ScopedTimeZone tokyo("Asia/Tokyo");
     EXPECT_EQ(Entry(0, 0, 0, 0, 0, 0).GetDateString(1, 1).str(), "1970/01/01 午前 09:00:00");
     // Damaged moments read from a file give no text.
     EXPECT_EQ(Entry(2009, 13, 1, 0, 0, 0).GetDateString(1, 1).str(), "");

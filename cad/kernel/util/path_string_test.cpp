@@ -364,6 +364,7 @@ TEST_F(CQoPathStringDisk, StatusAndTimes) {
     ASSERT_EQ(platform::files::SetFileTimes(root() + "f1.txt", nullptr, &t),
               platform::files::FileError::Ok);
     platform::win::SYSTEMTIME st{};
+    const platform::files::ScopedTimeZone tokyo("Asia/Tokyo");
     ASSERT_EQ(At("f1.txt").GetSystemTime(1, &st, 0), 1);
     EXPECT_EQ(st.wYear, 2020);
     EXPECT_EQ(st.wMonth, 1);

@@ -7,6 +7,7 @@
 #include "desktop/common/bindings/graphic_cad_library.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/settings/ext_registry.h"
+#include "desktop/common/settings/own_settings_testing.h"
 #include "platform/files/files.h"
 #include "platform/gdi/dib_dc_testing.h"
 #include "platform/win/dynlib/dynlib.h"
@@ -34,9 +35,7 @@ int Count(const std::string& log, const std::string& line) {
 class DrawingPreview : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A settings store of this test process's own.
-        const std::string config = std::string(std::getenv("TMPDIR")) + "/config";
-        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        UseOwnSettingsStore();
         ASSERT_NE(LoadGraphicCadLibrary(GetExeDir() + "standins/yarrow/"), 0);
         Hook<void (*)(int)>("VtStandinSlotLimit")(-1);
         ClearLog();

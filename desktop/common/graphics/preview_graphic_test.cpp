@@ -4,6 +4,7 @@
 
 #include "platform/files/files.h"
 #include "platform/gdi/dib_dc_testing.h"
+#include "platform/win/process/own_process_testing.h"
 
 namespace {
 
@@ -70,30 +71,32 @@ TEST(PreviewGraphic, PictureSizesAreHeldTo4096OnTheLongerSide) {
 }
 
 TEST(PreviewGraphic, RegisterStartsWithThePlatformKindsAndUnregistersAllOfAClass) {
-    TGraphicInfo& info = GraphicInfo();
-    const char* rows[] = {
-        "wmf=メタファイル", "emf=エンハンスト メタファイル", "ico=アイコン",
-        "bmp=ビットマップ", "jpg=JPEG イメージファイル",     "jpeg=JPEG イメージファイル"};
-    ASSERT_GE(info.GetCount(), 6);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(info.Strings(i), rows[i]);
-    EXPECT_EQ(info.GraphicClassOf("a.EMF"), &TMetafileEx::ClassInfo);
-    EXPECT_EQ(vcl::TPicture::GraphicClassOfExtension("emf"), &TMetafileEx::ClassInfo);
-    EXPECT_EQ(info.GraphicClassOf("a.Bmp"), &vcl::TBitmap::ClassInfo);
-    EXPECT_EQ(info.DescriptionOf("x.JPEG"), "JPEG イメージファイル");
-    EXPECT_EQ(info.DescriptionOf("x.zzz"), "");
-    EXPECT_EQ(info.GraphicClassOf("x.zzz"), nullptr);
-    EXPECT_FALSE(TGraphicInfo::IsCustomClass(&vcl::TJPEGImage::ClassInfo));
-    EXPECT_TRUE(TGraphicInfo::IsCustomClass(&TMetafileEx::ClassInfo));
+    platform::win::process::testing::InOwnProcess([] {
+        TGraphicInfo& info = GraphicInfo();
+        const char* rows[] = {
+            "wmf=メタファイル", "emf=エンハンスト メタファイル", "ico=アイコン",
+            "bmp=ビットマップ", "jpg=JPEG イメージファイル",     "jpeg=JPEG イメージファイル"};
+        ASSERT_GE(info.GetCount(), 6);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(info.Strings(i), rows[i]);
+        EXPECT_EQ(info.GraphicClassOf("a.EMF"), &TMetafileEx::ClassInfo);
+        EXPECT_EQ(vcl::TPicture::GraphicClassOfExtension("emf"), &TMetafileEx::ClassInfo);
+        EXPECT_EQ(info.GraphicClassOf("a.Bmp"), &vcl::TBitmap::ClassInfo);
+        EXPECT_EQ(info.DescriptionOf("x.JPEG"), "JPEG イメージファイル");
+        EXPECT_EQ(info.DescriptionOf("x.zzz"), "");
+        EXPECT_EQ(info.GraphicClassOf("x.zzz"), nullptr);
+        EXPECT_FALSE(TGraphicInfo::IsCustomClass(&vcl::TJPEGImage::ClassInfo));
+        EXPECT_TRUE(TGraphicInfo::IsCustomClass(&TMetafileEx::ClassInfo));
 
-    for (const char* ext : {"ta", "tb", "rk0"})
-        TCustomGraphic::RegisterFormat(ext, "test", true, &TTestGraphic::ClassInfo);
-    EXPECT_EQ(info.GraphicClassOf("map.RK2"), &TTestGraphic::ClassInfo);
-    EXPECT_EQ(vcl::TPicture::GraphicClassOfExtension("tb"), &TTestGraphic::ClassInfo);
-    EXPECT_EQ(info.IndexOfClass(&TTestGraphic::ClassInfo), 6);
-    info.UnregisterClass(&TTestGraphic::ClassInfo);
-    EXPECT_EQ(info.IndexOfClass(&TTestGraphic::ClassInfo), -1);
-    EXPECT_EQ(info.GetCount(), 6);
-    EXPECT_EQ(vcl::TPicture::GraphicClassOfExtension("ta"), nullptr);
+        for (const char* ext : {"ta", "tb", "rk0"})
+            TCustomGraphic::RegisterFormat(ext, "test", true, &TTestGraphic::ClassInfo);
+        EXPECT_EQ(info.GraphicClassOf("map.RK2"), &TTestGraphic::ClassInfo);
+        EXPECT_EQ(vcl::TPicture::GraphicClassOfExtension("tb"), &TTestGraphic::ClassInfo);
+        EXPECT_EQ(info.IndexOfClass(&TTestGraphic::ClassInfo), 6);
+        info.UnregisterClass(&TTestGraphic::ClassInfo);
+        EXPECT_EQ(info.IndexOfClass(&TTestGraphic::ClassInfo), -1);
+        EXPECT_EQ(info.GetCount(), 6);
+        EXPECT_EQ(vcl::TPicture::GraphicClassOfExtension("ta"), nullptr);
+    });
 }
 
 TEST(PreviewGraphic, RasterAndClassPredicates) {

@@ -16,6 +16,7 @@
 #include "platform/files/test_folder.h"
 #include "platform/qt/screen_cursors.h"
 #include "platform/qt/screen_cursors_testing.h"
+#include "platform/win/process/own_process_testing.h"
 #include "platform/win/resources/modules.h"
 
 namespace {
@@ -48,42 +49,44 @@ void WriteCursorResource(const std::string& folder, const std::string& module, i
 }
 
 TEST(ProcessState, TwoModulesShareTheDesktopLibrarysState) {
-    platform::files::TestFolder dir("process-state");
-    const std::string folder = dir.path() + "/resources/";
-    platform::files::CreateFolders(folder);
-    const std::string program = resources::ModuleName(resources::CallingModule());
-    ASSERT_EQ(program, "desktop_common_system_test");
-    WriteCursorResource(folder, program, 16);
-    WriteCursorResource(folder, "desktop_common_second_module", 24);
-    platform::files::ScopedEnv data("VT_DATA_DIR", dir.path().c_str());
+    platform::win::process::testing::InOwnProcess([] {
+        platform::files::TestFolder dir("process-state");
+        const std::string folder = dir.path() + "/resources/";
+        platform::files::CreateFolders(folder);
+        const std::string program = resources::ModuleName(resources::CallingModule());
+        ASSERT_EQ(program, "desktop_common_system_test");
+        WriteCursorResource(folder, program, 16);
+        WriteCursorResource(folder, "desktop_common_second_module", 24);
+        platform::files::ScopedEnv data("VT_DATA_DIR", dir.path().c_str());
 
-    SecondModule second;
-    ASSERT_TRUE(second.loaded()) << dlerror();
+        SecondModule second;
+        ASSERT_TRUE(second.loaded()) << dlerror();
 
-    // Each module registers its own cursor, under a number of its own.
-    EXPECT_EQ(LoadCustomCursor("MOVE"), 256);
-    EXPECT_EQ(second.get<int(const char*)>("SecondModuleLoadCursor")("MOVE"), 257);
-    EXPECT_EQ(platform::qt::ScreenCursor(256).pixmap().size(), QSize(16, 16));
-    EXPECT_EQ(platform::qt::ScreenCursor(257).pixmap().size(), QSize(24, 24));
+        // Each module registers its own cursor, under a number of its own.
+        EXPECT_EQ(LoadCustomCursor("MOVE"), 256);
+        EXPECT_EQ(second.get<int(const char*)>("SecondModuleLoadCursor")("MOVE"), 257);
+        EXPECT_EQ(platform::qt::ScreenCursor(256).pixmap().size(), QSize(16, 16));
+        EXPECT_EQ(platform::qt::ScreenCursor(257).pixmap().size(), QSize(24, 24));
 
-    QWidget mainForm;
-    SetMainForm(&mainForm);
-    EXPECT_EQ(second.get<QWidget*()>("SecondModuleMainForm")(), &mainForm);
-    SetMainForm(nullptr);
+        QWidget mainForm;
+        SetMainForm(&mainForm);
+        EXPECT_EQ(second.get<QWidget*()>("SecondModuleMainForm")(), &mainForm);
+        SetMainForm(nullptr);
 
-    EXPECT_EQ(second.get<TKstring*()>("SecondModuleSharedKstring")(), &GetSharedKstring());
+        EXPECT_EQ(second.get<TKstring*()>("SecondModuleSharedKstring")(), &GetSharedKstring());
 
-    SetRegAppName("Second");
-    EXPECT_STREQ(second.get<const char*()>("SecondModuleRegAppName")(), "Second");
-    SetRegAppName("");
+        SetRegAppName("Second");
+        EXPECT_STREQ(second.get<const char*()>("SecondModuleRegAppName")(), "Second");
+        SetRegAppName("");
 
-    // Forms disabled here are enabled again from the other module.
-    QWidget form;
-    form.show();
-    DisableOtherForms(false);
-    EXPECT_FALSE(form.isEnabled());
-    second.get<void()>("SecondModuleRestoreForms")();
-    EXPECT_TRUE(form.isEnabled());
+        // Forms disabled here are enabled again from the other module.
+        QWidget form;
+        form.show();
+        DisableOtherForms(false);
+        EXPECT_FALSE(form.isEnabled());
+        second.get<void()>("SecondModuleRestoreForms")();
+        EXPECT_TRUE(form.isEnabled());
+    });
 }
 
 }  // namespace
