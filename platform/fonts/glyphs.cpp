@@ -32,15 +32,56 @@ FT_Library Library() {
     return lib;
 }
 
-FT_Face Face(const std::string& file, int index) {
-    static std::map<std::pair<std::string, int>, FT_Face> faces;
-    const auto key = std::make_pair(file, index);
-    auto it = faces.find(key);
-    if (it != faces.end()) return it->second;
+// A face opened once per file and index, with what text measuring asks of it again and
+// again: the glyphs of characters and the metrics at a size. Faces are numbered in the
+// order they are first asked for, so that a look-up hashes a few numbers rather than
+// comparing file paths.
+struct FaceSlot {
+    bool opened = false;
     FT_Face face = nullptr;
-    if (!Library() || FT_New_Face(Library(), file.c_str(), index, &face) != 0) face = nullptr;
-    faces[key] = face;
-    return face;
+    std::unordered_map<char32_t, unsigned> glyphs;
+    std::map<std::pair<double, double>, FaceMetrics> metrics;
+};
+
+std::vector<FaceSlot>& Slots() {
+    static std::vector<FaceSlot> slots;
+    return slots;
+}
+
+// The number of a face; the caller holds the lock. Runs of calls for one face, as a
+// text's layout makes, compare the path with the last one only.
+int FaceNumber(const std::string& file, int index) {
+    static std::unordered_map<std::string, int> numbers;
+    static std::string lastFile;
+    static int lastIndex = -1, lastNumber = -1;
+    if (lastNumber >= 0 && lastIndex == index && lastFile == file) return lastNumber;
+    const auto it = numbers.try_emplace(file + '\0' + std::to_string(index), static_cast<int>(numbers.size())).first;
+    if (static_cast<std::size_t>(it->second) >= Slots().size()) Slots().resize(it->second + 1);
+    lastFile = file;
+    lastIndex = index;
+    lastNumber = it->second;
+    return lastNumber;
+}
+
+FaceSlot& Slot(const std::string& file, int index) {
+    FaceSlot& slot = Slots()[FaceNumber(file, index)];
+    if (!slot.opened) {
+        slot.opened = true;
+        if (!Library() || FT_New_Face(Library(), file.c_str(), index, &slot.face) != 0) slot.face = nullptr;
+    }
+    return slot;
+}
+
+FT_Face Face(const std::string& file, int index) { return Slot(file, index).face; }
+
+unsigned CachedGlyph(FaceSlot& slot, char32_t c) {
+    if (!slot.face) return 0;
+    if (const auto it = slot.glyphs.find(c); it != slot.glyphs.end()) return it->second;
+    const unsigned glyph = FT_Get_Char_Index(slot.face, c);
+    // A face has at most a few ten thousand glyphs, but a text can ask for any code.
+    if (slot.glyphs.size() >= 200000) slot.glyphs.clear();
+    slot.glyphs.emplace(c, glyph);
+    return glyph;
 }
 
 long ToF26(double v) {
@@ -174,7 +215,13 @@ void ForEachGlyphSpan(const GlyphRun& run, const std::function<void(int, int, in
 
 bool Metrics(const std::string& file, int faceIndex, double pixelHeight, double pixelWidth, FaceMetrics* out) {
     std::lock_guard lock(Lock());
-    FT_Face face = Face(file, faceIndex);
+    FaceSlot& slot = Slot(file, faceIndex);
+    FT_Face face = slot.face;
+    const auto key = std::make_pair(pixelHeight, pixelWidth);
+    if (const auto it = slot.metrics.find(key); it != slot.metrics.end()) {
+        *out = it->second;
+        return true;
+    }
     if (!face || !SetSize(face, pixelHeight, pixelWidth)) return false;
     const FT_Size_Metrics& sm = face->size->metrics;
     out->ascent = static_cast<int>((sm.ascender + 63) / 64);
@@ -190,21 +237,22 @@ bool Metrics(const std::string& file, int faceIndex, double pixelHeight, double 
                                                          face->units_per_EM));
     else
         out->averageWidth = out->maxWidth / 2;
+    if (slot.metrics.size() >= 10000) slot.metrics.clear();
+    slot.metrics.emplace(key, *out);
     return true;
 }
 
 unsigned GlyphIndex(const std::string& file, int faceIndex, char32_t c) {
     std::lock_guard lock(Lock());
-    FT_Face face = Face(file, faceIndex);
-    return face ? FT_Get_Char_Index(face, c) : 0;
+    return CachedGlyph(Slot(file, faceIndex), c);
 }
 
-int Advance(const std::string& file, int faceIndex, double pixelHeight, double pixelWidth, unsigned glyph) {
-    std::lock_guard lock(Lock());
-    // A hinted glyph load runs the font's programs: text measuring asks for the same few
-    // glyphs at the same sizes again and again, so the advances are kept (faces are kept
-    // by their files the same way). Faces are numbered once, so that a lookup hashes a
-    // few numbers rather than comparing file paths.
+namespace {
+
+// A hinted glyph load runs the font's programs: text measuring asks for the same few
+// glyphs at the same sizes again and again, so the advances are kept. The caller holds
+// the lock.
+int CachedAdvance(int number, FT_Face face, double pixelHeight, double pixelWidth, unsigned glyph) {
     struct Key {
         int face;
         unsigned glyph;
@@ -217,20 +265,9 @@ int Advance(const std::string& file, int faceIndex, double pixelHeight, double p
             return h ^ (std::size_t(k.face) << 32) ^ (std::size_t(k.glyph) * 0x9E3779B97F4A7C15ull);
         }
     };
-    static std::unordered_map<std::string, int> faceNumbers;
     static std::unordered_map<Key, int, KeyHash> advances;
-    static std::string lastFile;
-    static int lastIndex = -1, lastNumber = -1;
-    if (lastNumber < 0 || lastIndex != faceIndex || lastFile != file) {
-        const auto it = faceNumbers.try_emplace(file + '\0' + std::to_string(faceIndex),
-                                                static_cast<int>(faceNumbers.size())).first;
-        lastFile = file;
-        lastIndex = faceIndex;
-        lastNumber = it->second;
-    }
-    const Key key{lastNumber, glyph, pixelHeight, pixelWidth};
+    const Key key{number, glyph, pixelHeight, pixelWidth};
     if (auto it = advances.find(key); it != advances.end()) return it->second;
-    FT_Face face = Face(file, faceIndex);
     if (!face || !SetSize(face, pixelHeight, pixelWidth)) return 0;
     FT_Set_Transform(face, nullptr, nullptr);
     if (FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_MONO) != 0) return 0;
@@ -238,6 +275,32 @@ int Advance(const std::string& file, int faceIndex, double pixelHeight, double p
     if (advances.size() >= 1000000) advances.clear();
     advances.emplace(key, advance);
     return advance;
+}
+
+}  // namespace
+
+int Advance(const std::string& file, int faceIndex, double pixelHeight, double pixelWidth, unsigned glyph) {
+    std::lock_guard lock(Lock());
+    const int number = FaceNumber(file, faceIndex);
+    return CachedAdvance(number, Slot(file, faceIndex).face, pixelHeight, pixelWidth, glyph);
+}
+
+void LayoutGlyphs(const std::string& file, int faceIndex, double pixelHeight, double pixelWidth,
+                  const std::u16string& text, std::vector<unsigned>* glyphs, std::vector<int>* advances) {
+    std::lock_guard lock(Lock());
+    const int number = FaceNumber(file, faceIndex);
+    FaceSlot& slot = Slot(file, faceIndex);
+    glyphs->clear();
+    glyphs->reserve(text.size());
+    if (advances) {
+        advances->clear();
+        advances->reserve(text.size());
+    }
+    for (const char16_t c : text) {
+        const unsigned glyph = CachedGlyph(slot, c);
+        glyphs->push_back(glyph);
+        if (advances) advances->push_back(CachedAdvance(number, slot.face, pixelHeight, pixelWidth, glyph));
+    }
 }
 
 double EmForCellHeight(const std::string& file, int faceIndex, double cellHeight) {

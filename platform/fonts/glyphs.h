@@ -57,6 +57,10 @@ bool Metrics(const std::string& file, int faceIndex, double pixelHeight, double 
 unsigned GlyphIndex(const std::string& file, int faceIndex, char32_t c);
 // The advance of a glyph in whole pixels, from the hinted outline at that size.
 int Advance(const std::string& file, int faceIndex, double pixelHeight, double pixelWidth, unsigned glyph);
+// The glyph index and (with `advances`) the advance of every character of a text, as
+// GlyphIndex and Advance give them one by one.
+void LayoutGlyphs(const std::string& file, int faceIndex, double pixelHeight, double pixelWidth,
+                  const std::u16string& text, std::vector<unsigned>* glyphs, std::vector<int>* advances);
 // The em height in pixels that gives a cell height (ascender + descender) in pixels.
 double EmForCellHeight(const std::string& file, int faceIndex, double cellHeight);
 
