@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/jap.h"
 #include "cad/pdfimport/common/length.h"
 #include "cad/pdfimport/figure/figtext.h"
 #include "cad/pdfimport/pipeline/cnvfont.h"
+#include "platform/text/text.h"
 
 namespace {
 
@@ -17,6 +19,51 @@ int CharLength(const char* p) { return com_issjislead(p) && p[1] != '\0' ? 2 : 1
 bool Measure(HDC dc, const char* text, int length, SIZE* extent) {
     *extent = SIZE{};
     return length == 0 || GetTextExtentPoint32A(dc, text, length, extent);
+}
+
+// The whole units of a text (to its end) in the selected font, as cnv_measure_string and
+// cnv_measure_chars find them before they scale: its extent, or down a column the sum of
+// its characters' heights. False when the font measures nothing.
+bool MeasureUnits(HDC dc, const char* text, bool column, long long* units) {
+    *units = 0;
+    SIZE extent{};
+    if (!column) {
+        if (!Measure(dc, text, static_cast<int>(std::strlen(text)), &extent)) return false;
+        *units = extent.cx;
+        return true;
+    }
+    for (const char* p = text; *p != '\0';) {
+        const int n = CharLength(p);
+        if (!Measure(dc, p, n, &extent)) return false;
+        *units += extent.cy;
+        p += n;
+    }
+    return true;
+}
+
+// Whether a text whose characters start at `from` ends on a whole character, so that
+// what follows it measures alone: a lead byte at its end would pair with the next byte,
+// in the decoder's pairing for an extent and in CharLength's down a column.
+bool EndsOnWholeCharacter(const char* from, bool column) {
+    if (column) {
+        int last = 0;
+        bool lead = false;
+        for (const char* p = from; *p != '\0'; p += last) {
+            last = CharLength(p);
+            // A lead byte at the end stands alone only for want of a next byte.
+            const char followed[] = {*p, 'A', '\0'};
+            lead = last == 1 && com_issjislead(followed);
+        }
+        return !lead;
+    }
+    const std::string_view text(from);
+    bool lead = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = platform::text::PairedCharLength(text, i);
+        lead = n == 1 && platform::text::IsLeadByte(text[i]);
+        i += n;
+    }
+    return !lead;
 }
 
 }  // namespace
@@ -111,26 +158,56 @@ int Ccnvconnecttext::SetOption(Ccnvcomopt* options) {
     return 0;
 }
 
-double Ccnvconnecttext::GlyphLength(const Cfigtextfixed& text) const {
+bool Ccnvconnecttext::PieceUnits(const char* face, const char* text, bool column, long long* units) const {
+    const bool brief = std::strlen(text) <= 32;
+    std::string key;
+    if (brief) {
+        key.append(face).append(1, '\0').append(1, column ? 'c' : 'r').append(text);
+        if (const auto it = m_pieceUnits.find(key); it != m_pieceUnits.end()) {
+            *units = it->second;
+            return true;
+        }
+    }
     Cfontsel selector;
-    if (selector.Select(text.doubleByteFace, 1000, 1000) < 0) {
-        com_debughook();
-        return 0.0;
+    if (selector.Select(face, 1000, 1000) < 0 || !MeasureUnits(selector.GetDC(), text, column, units)) return false;
+    if (brief) {
+        if (m_pieceUnits.size() >= 4096) m_pieceUnits.clear();
+        m_pieceUnits.emplace(std::move(key), *units);
     }
-    double w = 0, h = 0, length = 0;
-    if (m_verticalJoin || text.direction == 1) {
-        if (!cnv_measure_chars(selector.GetDC(), text.GetText(), &w, &h)) {
+    return true;
+}
+
+double Ccnvconnecttext::GlyphLength(const Cfigtextfixed& text) const {
+    const bool column = m_verticalJoin || text.direction == 1;
+    const char* all = text.GetText() != nullptr ? text.GetText() : "";
+    const std::size_t size = std::strlen(all);
+    Cmeasured& last = m_measured;
+    // The text measured last, with what was joined to it since: only the rest is new. The
+    // font's extent is the sum of its glyphs' advances, so the parts add up to the whole
+    // as long as the sum stays within what an extent holds.
+    const bool grown = last.wholeCharacters && last.column == column && last.face == text.doubleByteFace &&
+                       last.text.size() <= size && std::memcmp(all, last.text.data(), last.text.size()) == 0;
+    const std::size_t from = grown ? last.text.size() : 0;
+    long long units = grown ? last.units : 0;
+    if (!grown || from < size) {
+        long long added = 0;
+        bool measured = PieceUnits(text.doubleByteFace, all + from, column, &added);
+        units += added;
+        if (measured && grown && !column && (units > 2147483647 || units < -2147483647))
+            measured = PieceUnits(text.doubleByteFace, all, column, &units);
+        if (!measured) {
             com_debughook();
+            last = {};
             return 0.0;
         }
-        length = h;
-    } else {
-        if (!cnv_measure_string(selector.GetDC(), text.GetText(), &w, &h)) {
-            com_debughook();
-            return 0.0;
-        }
-        length = w * text.widthRatio;
     }
+    const bool whole = EndsOnWholeCharacter(all + from, column);
+    last.face = text.doubleByteFace;
+    last.text.assign(all, size);
+    last.column = column;
+    last.wholeCharacters = whole;
+    last.units = units;
+    const double length = column ? static_cast<double>(units) : units / 2.0 * text.widthRatio;
     return length * text.height / 1000.0;
 }
 
@@ -236,6 +313,8 @@ int Ccnvconnecttext::ConvertChain(Cfigcininfo* chain) {
     Cfigtextfixed* pending = nullptr;
     int joined = 0;
     m_verticalJoin = 0;
+    m_measured = {};
+    m_pieceUnits.clear();
     for (Ccindata* node = chain->GetFirst(); node != nullptr;) {
         Cfigcom* figure = chain->ShapeOf(node);
         if (figure == nullptr) {
