@@ -41,20 +41,33 @@ bool MeasureUnits(HDC dc, const char* text, bool column, long long* units) {
     return true;
 }
 
+// Adds the characters from `from` to the end of its text to the tally.
+void Tally(const char* from, Ccnvconnecttext::Ctally* tally) {
+    for (const char* p = from; *p != '\0';) {
+        const int n = CharLength(p);
+        if (n == 2) {
+            ++tally->doubles;
+            tally->last = 2;
+            tally->openLead = false;
+        } else {
+            ++tally->others;
+            tally->last = 1;
+            // A lead byte at the end stands alone only for want of a next byte.
+            const char followed[] = {*p, 'A', '\0'};
+            tally->openLead = com_issjislead(followed) != 0;
+        }
+        p += n;
+    }
+}
+
 // Whether a text whose characters start at `from` ends on a whole character, so that
 // what follows it measures alone: a lead byte at its end would pair with the next byte,
 // in the decoder's pairing for an extent and in CharLength's down a column.
 bool EndsOnWholeCharacter(const char* from, bool column) {
     if (column) {
-        int last = 0;
-        bool lead = false;
-        for (const char* p = from; *p != '\0'; p += last) {
-            last = CharLength(p);
-            // A lead byte at the end stands alone only for want of a next byte.
-            const char followed[] = {*p, 'A', '\0'};
-            lead = last == 1 && com_issjislead(followed);
-        }
-        return !lead;
+        Ccnvconnecttext::Ctally tally;
+        Tally(from, &tally);
+        return !tally.openLead;
     }
     const std::string_view text(from);
     bool lead = false;
@@ -69,9 +82,9 @@ bool EndsOnWholeCharacter(const char* from, bool column) {
 }  // namespace
 
 int cnv_char_count(const char* text) {
-    int count = 0;
-    for (const char* p = text != nullptr ? text : ""; *p != '\0'; p += CharLength(p)) ++count;
-    return count;
+    Ccnvconnecttext::Ctally tally;
+    Tally(text != nullptr ? text : "", &tally);
+    return tally.doubles + tally.others;
 }
 
 int cnv_measure_chars(HDC dc, const char* text, double* width, double* height) {
@@ -101,28 +114,28 @@ double cnv_char_size(const Cfigtcom& text) {
     return text.widthRatio > 1 ? text.height * text.widthRatio : text.height;
 }
 
+namespace {
+
+// The pitches between the characters of a tally: the last character has none after it.
+double PitchTotal(const Ccnvconnecttext::Ctally& tally, const Cfigtextfixed& text) {
+    const int doubles = tally.doubles - (tally.last == 2 ? 1 : 0);
+    const int others = tally.others - (tally.last == 1 ? 1 : 0);
+    return doubles * text.pitch.doubleByte.ToPoints() + others * text.pitch.singleByte.ToPoints();
+}
+
+}  // namespace
+
 void cnv_count_char_kinds(const char* text, int* doubleBytes, int* others) {
-    *doubleBytes = *others = 0;
-    int last = 0;
-    for (const char* p = text != nullptr ? text : ""; *p != '\0';) {
-        const int n = CharLength(p);
-        if (n == 2) {
-            ++*doubleBytes;
-            last = 2;
-        } else {
-            ++*others;
-            last = 1;
-        }
-        p += n;
-    }
-    if (last == 2) --*doubleBytes;
-    if (last == 1) --*others;
+    Ccnvconnecttext::Ctally tally;
+    Tally(text != nullptr ? text : "", &tally);
+    *doubleBytes = tally.doubles - (tally.last == 2 ? 1 : 0);
+    *others = tally.others - (tally.last == 1 ? 1 : 0);
 }
 
 double cnv_pitch_total(const Cfigtextfixed& text) {
-    int doubles = 0, others = 0;
-    cnv_count_char_kinds(text.GetText(), &doubles, &others);
-    return doubles * text.pitch.doubleByte.ToPoints() + others * text.pitch.singleByte.ToPoints();
+    Ccnvconnecttext::Ctally tally;
+    Tally(text.GetText() != nullptr ? text.GetText() : "", &tally);
+    return PitchTotal(tally, text);
 }
 
 int cnv_text_extent(const Cfigtextfixed& text, double* along, double* across) {
@@ -156,6 +169,19 @@ int Ccnvconnecttext::SetOption(Ccnvcomopt* options) {
     if (r < 0) return r;
     m_connectOptions = static_cast<Ccnvconnecttextopt*>(options);
     return 0;
+}
+
+const Ccnvconnecttext::Ctally& Ccnvconnecttext::TallyOf(const char* text) const {
+    const char* all = text != nullptr ? text : "";
+    const std::size_t size = std::strlen(all);
+    Ccounted& last = m_counted;
+    // Counted on from the text counted last when this one goes on from it.
+    const bool grown = !last.tally.openLead && last.text.size() <= size &&
+                       std::memcmp(all, last.text.data(), last.text.size()) == 0;
+    if (!grown) last.tally = {};
+    Tally(all + (grown ? last.text.size() : 0), &last.tally);
+    last.text.assign(all, size);
+    return last.tally;
 }
 
 bool Ccnvconnecttext::PieceUnits(const char* face, const char* text, bool column, long long* units) const {
@@ -221,7 +247,8 @@ double Ccnvconnecttext::GapTo(const Cfigtextfixed& pending, const Cfigtextfixed&
 }
 
 void Ccnvconnecttext::Join(Cfigtextfixed* pending, const Cfigtextfixed& text, double gap) {
-    const int b = cnv_char_count(pending->GetText());
+    const Ctally& counted = TallyOf(pending->GetText());
+    const int b = counted.doubles + counted.others;
     const int c = cnv_char_count(text.GetText());
     const double pitch = c > 1 ? (gap + text.pitch.doubleByte.ToPoints()) / (c + b - 1) : gap / b;
     pending->pitch.doubleByte.SetPoints(pitch);
@@ -242,7 +269,8 @@ int Ccnvconnecttext::TryJoin(Cfigtextfixed* pending, const Cfigtextfixed& text) 
     if (cnv_compare(pending->height, text.height) != 0 || cnv_compare(pending->widthRatio, text.widthRatio) != 0 ||
         !pending->layerIds.IsEqual(text.layerIds))
         return 0;
-    const int count = cnv_char_count(pending->GetText());
+    const Ctally pendingTally = TallyOf(pending->GetText());
+    const int count = pendingTally.doubles + pendingTally.others;
     // An empty text has no pitch to spread a gap over.
     if (count == 0 && cnv_char_count(text.GetText()) <= 1) return 0;
     const double g = cnv_direction_deg(pending->position, text.position);
@@ -261,7 +289,7 @@ int Ccnvconnecttext::TryJoin(Cfigtextfixed* pending, const Cfigtextfixed& text) 
     const double size = cnv_char_size(*pending);
     // The pending text is measured once: nothing below changes it before the join.
     const double glyphs = GlyphLength(*pending);
-    const double gap = GapTo(*pending, text, glyphs + cnv_pitch_total(*pending));
+    const double gap = GapTo(*pending, text, glyphs + PitchTotal(pendingTally, *pending));
     if (count <= 1) {
         if (cnv_compare_tol(0.0, std::fabs(gap), size * options.maxPitch / 100.0) == -1) return 0;
     } else if (cnv_compare_tol(pending->pitch.doubleByte.ToPoints(), gap, size * options.pitchTolerance / 100.0) != 0) {
@@ -314,6 +342,7 @@ int Ccnvconnecttext::ConvertChain(Cfigcininfo* chain) {
     int joined = 0;
     m_verticalJoin = 0;
     m_measured = {};
+    m_counted = {};
     m_pieceUnits.clear();
     for (Ccindata* node = chain->GetFirst(); node != nullptr;) {
         Cfigcom* figure = chain->ShapeOf(node);

@@ -27,6 +27,16 @@ public:
     int SetOption(Ccnvcomopt* options) override;
     int ConvertChain(Cfigcininfo* chain) override;
 
+    // The characters of a text in the pass's pairing: the double-byte and the other ones,
+    // the kind of the last (0 none, 1 other, 2 double-byte), and whether it ends in a lead
+    // byte that a next byte would complete. The pending text's are kept like its measure,
+    // and counted on as it grows.
+    struct Ctally {
+        int doubles = 0, others = 0, last = 0;
+        bool openLead = false;
+    };
+    const Ctally& TallyOf(const char* text) const;
+
     int TryJoin(Cfigtextfixed* pending, const Cfigtextfixed& text);
     void FinishJoin(Cfigtextfixed* pending);
     double GlyphLength(const Cfigtextfixed& text) const;
@@ -48,6 +58,11 @@ private:
         long long units = 0;
     };
     mutable Cmeasured m_measured;
+    struct Ccounted {
+        std::string text;
+        Ctally tally;
+    };
+    mutable Ccounted m_counted;
     // The units of short texts measured so far in this chain, by face, column and text:
     // the pieces joined are mostly single characters, and few of them differ.
     mutable std::unordered_map<std::string, long long> m_pieceUnits;

@@ -104,9 +104,9 @@ TEST(ConnectText, WhatKeepsTextsApart) {
 }
 
 TEST(ConnectText, AGrowingTextMeasuresAsAFreshOne) {
-    // The pass measures only what a text gained since it measured it last: the lengths
-    // must be those of a pass that measures the whole text, in a row and down a column,
-    // also where a piece ends in a lead byte that the next piece's first byte completes.
+    // The pass measures and counts only what a text gained since it looked at it last: the
+    // lengths and counts must be those of the whole text, in a row and down a column, also
+    // where a piece ends in a lead byte that the next piece's first byte completes.
     const char* pieces[] = {"A", "W", "あ", "i", "\x82", "\xA0", "表", "\x95", "\x5C", "1", "ｱ", "", "漢字", "\x81"};
     for (int direction : {0, 1}) {
         Ccnvconnecttextopt options;
@@ -123,6 +123,12 @@ TEST(ConnectText, AGrowingTextMeasuresAsAFreshOne) {
             const double whole = fresh.GlyphLength(*t);
             EXPECT_GT(whole, 0.0) << text;
             EXPECT_EQ(growing.GlyphLength(*t), whole) << direction << " " << text;
+            int doubles = 0, others = 0;
+            cnv_count_char_kinds(text.c_str(), &doubles, &others);
+            const Ccnvconnecttext::Ctally& tally = growing.TallyOf(text.c_str());
+            EXPECT_EQ(tally.doubles + tally.others, cnv_char_count(text.c_str())) << text;
+            EXPECT_EQ(tally.doubles - (tally.last == 2), doubles) << text;
+            EXPECT_EQ(tally.others - (tally.last == 1), others) << text;
             delete t;
         }
     }
