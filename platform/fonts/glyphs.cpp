@@ -5,7 +5,12 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -240,6 +245,73 @@ bool Metrics(const std::string& file, int faceIndex, double pixelHeight, double 
     if (slot.metrics.size() >= 10000) slot.metrics.clear();
     slot.metrics.emplace(key, *out);
     return true;
+}
+
+namespace {
+
+std::uint32_t Big32(const unsigned char* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+std::uint16_t Big16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
+
+// xAvgCharWidth and unitsPerEm of the first face of an SFNT file (a collection's first),
+// read as FreeType reads them: the whole version-0 OS/2 record and head record must lie
+// in the file. False for anything else, and for a font without the tables FreeType needs
+// to open a face (head, hhea, maxp), so that the caller asks FreeType.
+bool SfntAverageWidth(const std::string& file, int* average, int* unitsPerEm) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    const bool sized = ::fstat(fd, &info) == 0;
+    const std::uint64_t size = sized ? static_cast<std::uint64_t>(info.st_size) : 0;
+    auto readAt = [&](std::uint64_t at, unsigned char* out, std::size_t n) {
+        return at + n <= size && ::pread(fd, out, n, static_cast<off_t>(at)) == static_cast<ssize_t>(n);
+    };
+    bool ok = false;
+    unsigned char head[12];
+    std::uint64_t directory = 0;
+    if (sized && readAt(0, head, 12) && Big32(head) == 0x74746366u /* ttcf */ && Big32(head + 8) > 0 &&
+        readAt(12, head, 4)) {
+        directory = Big32(head);
+        if (!readAt(directory, head, 12)) directory = size;
+    }
+    const std::uint32_t version = directory < size ? Big32(head) : 0;
+    if (version == 0x00010000u || version == 0x4F54544Fu /* OTTO */ || version == 0x74727565u /* true */) {
+        const std::uint16_t tables = Big16(head + 4);
+        std::vector<unsigned char> records(std::size_t{tables} * 16);
+        if (tables > 0 && readAt(directory + 12, records.data(), records.size())) {
+            std::uint64_t os2 = 0, headTable = 0;
+            int needed = 0;
+            for (std::size_t i = 0; i < tables; ++i) {
+                const unsigned char* r = records.data() + i * 16;
+                const std::uint32_t tag = Big32(r);
+                // FreeType passes over a table that runs past the end of the file.
+                if (std::uint64_t{Big32(r + 8)} + Big32(r + 12) > size) continue;
+                if (tag == 0x4F532F32u) os2 = Big32(r + 8) + std::uint64_t{1};  // OS/2
+                if (tag == 0x68656164u) headTable = Big32(r + 8) + std::uint64_t{1};  // head
+                if (tag == 0x68686561u || tag == 0x6D617870u) ++needed;  // hhea, maxp
+            }
+            unsigned char os2Bytes[78], headBytes[54];
+            if (os2 && headTable && needed == 2 && readAt(os2 - 1, os2Bytes, sizeof os2Bytes) &&
+                readAt(headTable - 1, headBytes, sizeof headBytes)) {
+                *average = static_cast<std::int16_t>(Big16(os2Bytes + 2));
+                *unitsPerEm = Big16(headBytes + 18);
+                ok = true;
+            }
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+int AverageCharWidth(const std::string& file, double pixelHeight) {
+    int average = 0, unitsPerEm = 0;
+    if (SfntAverageWidth(file, &average, &unitsPerEm) && average > 0 && unitsPerEm > 0)
+        return static_cast<int>(std::lround(average * pixelHeight / unitsPerEm));
+    FaceMetrics metrics;
+    return Metrics(file, 0, pixelHeight, 0, &metrics) ? metrics.averageWidth : 0;
 }
 
 unsigned GlyphIndex(const std::string& file, int faceIndex, char32_t c) {

@@ -467,10 +467,8 @@ UINT AverageWidthAt2048(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex);
     const auto known = widths.find(path);
     if (known != widths.end()) return known->second;
-    platform::fonts::FaceMetrics metrics;
-    const UINT width = platform::fonts::Metrics(path, 0, 2048, 0, &metrics) && metrics.averageWidth > 0
-                           ? static_cast<UINT>(metrics.averageWidth)
-                           : 0;
+    const int average = platform::fonts::AverageCharWidth(path, 2048);
+    const UINT width = average > 0 ? static_cast<UINT>(average) : 0;
     widths.emplace(path, width);
     return width;
 }

@@ -71,11 +71,6 @@ int cnv_point_equal(const Cwbpos& p, const Cwbpos& q) {
     return cnv_compare(p.x, q.x) == 0 && cnv_compare(p.y, q.y) == 0 ? 1 : 0;
 }
 
-// sqrt of the sum: coordinates of a page never come near the overflow that hypot guards against.
-double cnv_distance(const Cwbpos& p, const Cwbpos& q) {
-    const double dx = q.x - p.x, dy = q.y - p.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
 
 double cnv_direction_rad(const Cwbpos& p, const Cwbpos& q) {
     if (cnv_point_equal(p, q)) return 0.0;

@@ -312,13 +312,16 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     m_radius = r;
     double t = m_arcOptions->positionTolerance * r / 100.0;
     if (t > 1.8) t = 1.8;
-    // A step is worked out the first time a test gets to its point; another list than
-    // the pass's own candidate has its steps worked out anew.
+    // A step is worked out once for a point of the candidate, and all are here before the
+    // walk: they depend on the points before them only. Another list than the pass's own
+    // candidate has its steps worked out anew.
     if (&candidate != &m_candidate) ClearSteps(candidate);
+    StepAt(candidate, m - 1);
+    const Step* steps = m_steps.data();
     for (int k = 1; k < m; ++k) {
-        const Cwbpos p = PointAt(candidate, k);
-        if (std::fabs(cnv_distance(p, centre) - r) > t) return;
-        const Step& step = StepAt(candidate, k);
+        const Cwbflagpos* p = candidate.At(k);
+        if (std::fabs(cnv_distance(*p, centre) - r) > t) return;
+        const Step& step = steps[k];
         if (step.averaged) m_averageSegment = step.average;
         if (step.stops) return;
     }
