@@ -12,8 +12,9 @@ def main():
     path, megabytes = sys.argv[1], float(sys.argv[2])
     doc = ezdxf.new("R2000")
     msp = doc.modelspace()
-    # About 260 bytes an entity in R2000: the number of blocks that makes the size.
-    blocks = max(1, int(megabytes * 1e6 / (10000 * 260)))
+    # About 150 bytes an entity in R2000 as ezdxf writes these: the number of blocks that
+    # makes the size.
+    blocks = max(1, int(megabytes * 1e6 / (10000 * 150)))
     for b in range(blocks):
         block = doc.blocks.new(f"B{b}")
         block.add_attdef("TAG", (0, 0), dxfattribs={"height": 1})
