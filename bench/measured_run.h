@@ -80,14 +80,14 @@ inline Measured RunMeasured(const std::vector<std::string>& args, const std::str
     return run;
 }
 
-// f() in a forked child of the benchmark; ok when f returns true. The child starts with
-// the benchmark's pages: its peak is counted from the resident size it starts with.
+// f() in a forked child of the benchmark; ok when f returns true. Its times are those of
+// f alone, measured in the child; the child starts with the benchmark's pages, so its
+// peak is counted from the resident size it starts with.
 template <class F>
 Measured InChildMeasured(F&& f) {
     Measured run;
     int pipe[2];
     if (::pipe(pipe) != 0) return run;
-    const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         ::close(pipe[0]);
@@ -106,28 +106,29 @@ Measured InChildMeasured(F&& f) {
         const double before = status("VmRSS:");
         rusage a{}, b{};
         getrusage(RUSAGE_SELF, &a);
+        const auto began = std::chrono::steady_clock::now();
         const bool ok = f();
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         getrusage(RUSAGE_SELF, &b);
         auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
         const double cpu = seconds(b.ru_utime) - seconds(a.ru_utime) + seconds(b.ru_stime) - seconds(a.ru_stime);
-        char line[128];
-        const int n = std::snprintf(line, sizeof line, "%d %.6f %.1f\n", ok ? 1 : 0, cpu,
+        char line[160];
+        const int n = std::snprintf(line, sizeof line, "%d %.6f %.6f %.1f\n", ok ? 1 : 0, wall, cpu,
                                     std::max(0.0, status("VmHWM:") - before));
         if (::write(pipe[1], line, static_cast<std::size_t>(n)) != n) _exit(2);
         _exit(0);
     }
     ::close(pipe[1]);
-    char line[128] = {};
+    char line[160] = {};
     std::size_t got = 0;
     for (ssize_t r; got + 1 < sizeof line && (r = ::read(pipe[0], line + got, sizeof line - 1 - got)) > 0;)
         got += static_cast<std::size_t>(r);
     ::close(pipe[0]);
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid) return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     int ok = 0;
     double kilobytes = 0;
-    if (std::sscanf(line, "%d %lf %lf", &ok, &run.cpuSeconds, &kilobytes) == 3)
+    if (std::sscanf(line, "%d %lf %lf %lf", &ok, &run.seconds, &run.cpuSeconds, &kilobytes) == 4)
         run.ok = ok == 1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     run.peakMb = kilobytes / 1024.0;
     return run;
