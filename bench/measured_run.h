@@ -134,6 +134,31 @@ Measured InChildMeasured(F&& f) {
     return run;
 }
 
+// A side of ours that runs as a whole process, as its peer does: the benchmark runs
+// itself with the side's name and its argument in the environment, and the side, named by
+// a namespace-scope OwnSide placed after everything it uses in its file, runs while the
+// program starts, before any benchmark, and exits with 0 when it returns true.
+class OwnSide {
+public:
+    OwnSide(const char* name, bool (*run)(const std::string& argument)) {
+        const char* wanted = std::getenv("VT_BENCH_SIDE");
+        if (wanted == nullptr || std::string(wanted) != name) return;
+        const char* argument = std::getenv("VT_BENCH_ARGUMENT");
+        const bool ok = run(argument != nullptr ? argument : "");
+        std::fflush(nullptr);
+        _exit(ok ? 0 : 1);
+    }
+};
+
+inline Measured RunOwnSide(const char* name, const std::string& argument) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return {};
+    self[n] = 0;
+    return RunMeasured({self}, "/dev/null",
+                       {std::string("VT_BENCH_SIDE=") + name, "VT_BENCH_ARGUMENT=" + argument});
+}
+
 // The runs of one side over the iterations.
 struct Side {
     std::string name;
