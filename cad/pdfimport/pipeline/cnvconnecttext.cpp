@@ -116,10 +116,15 @@ double cnv_char_size(const Cfigtcom& text) {
 
 namespace {
 
-// The pitches between the characters of a tally: the last character has none after it.
+// The characters of a tally that a pitch follows: all but the last.
+void PitchedKinds(const Ccnvconnecttext::Ctally& tally, int* doubleBytes, int* others) {
+    *doubleBytes = tally.doubles - (tally.last == 2 ? 1 : 0);
+    *others = tally.others - (tally.last == 1 ? 1 : 0);
+}
+
 double PitchTotal(const Ccnvconnecttext::Ctally& tally, const Cfigtextfixed& text) {
-    const int doubles = tally.doubles - (tally.last == 2 ? 1 : 0);
-    const int others = tally.others - (tally.last == 1 ? 1 : 0);
+    int doubles = 0, others = 0;
+    PitchedKinds(tally, &doubles, &others);
     return doubles * text.pitch.doubleByte.ToPoints() + others * text.pitch.singleByte.ToPoints();
 }
 
@@ -128,8 +133,7 @@ double PitchTotal(const Ccnvconnecttext::Ctally& tally, const Cfigtextfixed& tex
 void cnv_count_char_kinds(const char* text, int* doubleBytes, int* others) {
     Ccnvconnecttext::Ctally tally;
     Tally(text != nullptr ? text : "", &tally);
-    *doubleBytes = tally.doubles - (tally.last == 2 ? 1 : 0);
-    *others = tally.others - (tally.last == 1 ? 1 : 0);
+    PitchedKinds(tally, doubleBytes, others);
 }
 
 double cnv_pitch_total(const Cfigtextfixed& text) {
