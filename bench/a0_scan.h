@@ -59,17 +59,15 @@ inline void RaceImageMagick(benchmark::State& state, const char* ourSide, const 
     const std::vector<std::string> environment = {"MAGICK_CONFIGURE_PATH=" + folder};
     int round = 0;
     for (auto _ : state) {
-        if (round % 2 == 0) ours.Add(vtbench::RunOwnSide(ourSide, tiff));
-        theirs.Add(vtbench::RunMeasured(command, "/dev/null", environment));
-        if (round++ % 2 == 1) ours.Add(vtbench::RunOwnSide(ourSide, tiff));
+        vtbench::InTurn(
+            round++ % 2 == 0, [&] { ours.Add(vtbench::RunOwnSide(ourSide, tiff)); },
+            [&] { theirs.Add(vtbench::RunMeasured(command, "/dev/null", environment)); });
         if (!ours.ok || !theirs.ok) {
             state.SkipWithError(failure);
             return;
         }
     }
-    ours.Report(state);
-    theirs.Report(state);
-    vtbench::ReportRatios(state, ours, theirs);
+    vtbench::ReportPair(state, ours, theirs);
 }
 
 }  // namespace bench

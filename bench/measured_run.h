@@ -189,4 +189,20 @@ inline void ReportRatios(benchmark::State& state, const Side& ours, const Side& 
     state.counters["mb_ratio"] = peer.peakMb > 0 ? ours.peakMb / peer.peakMb : 0;
 }
 
+// One round of a race: ours and the peer's, ours first when `oursFirst`, so that rounds
+// that alternate it give neither the warmer caches.
+template <class Ours, class Peer>
+void InTurn(bool oursFirst, Ours&& ours, Peer&& peer) {
+    if (oursFirst) ours();
+    peer();
+    if (!oursFirst) ours();
+}
+
+// Both sides' counters and the ratios of ours over the peer's.
+inline void ReportPair(benchmark::State& state, const Side& ours, const Side& peer) {
+    ours.Report(state);
+    peer.Report(state);
+    ReportRatios(state, ours, peer);
+}
+
 }  // namespace vtbench
