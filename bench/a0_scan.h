@@ -1,17 +1,18 @@
 // What the benchmarks against ImageMagick share: a scratch folder of the run, an A0
 // sheet scanned at 400 dpi (one bit, CCITT group 4, 13244 x 18722 pixels) made by
 // Ghostscript, an ImageMagick policy that lets `convert` read a sheet that large, and the
-// timed race of our code against ImageMagick's.
+// race of our code against ImageMagick's, both whole processes.
 #pragma once
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 
 namespace bench {
@@ -45,35 +46,28 @@ inline void WriteImageMagickPolicy(const std::string& folder) {
            "<policy domain=\"resource\" name=\"disk\" value=\"16GiB\"/></policymap>\n";
 }
 
-inline double Seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Runs both in every round, taking turns at going first, and times each. The counters
-// ours_s and imagemagick_s are the mean seconds; "ratio" is ours over ImageMagick's.
-// A run that fails stops the benchmark with `failure`.
-template <class Ours, class Theirs>
-void RaceImageMagick(benchmark::State& state, Ours&& ours, Theirs&& theirs, const char* failure) {
-    double oursTotal = 0, theirsTotal = 0;
-    const auto timed = [](auto& run, double& total) {
-        const auto start = std::chrono::steady_clock::now();
-        const bool ok = run();
-        total += Seconds(start);
-        return ok;
-    };
+// Our side (an OwnSide of the benchmark, given the scan's path) and ImageMagick's
+// `convert` with the arguments after the scan's path, both whole processes, in every
+// round, taking turns at going first. Counters per side (ours, imagemagick): "_ms" wall,
+// "_cpu_ms" user and system, "_mb" peak resident; "ratio", "cpu_ratio", "mb_ratio" ours
+// over ImageMagick's. A run that fails stops the benchmark with `failure`.
+inline void RaceImageMagick(benchmark::State& state, const char* ourSide, const std::string& folder,
+                            const std::string& tiff, const std::vector<std::string>& convert, const char* failure) {
+    vtbench::Side ours("ours"), theirs("imagemagick");
+    std::vector<std::string> command = {"convert", tiff};
+    command.insert(command.end(), convert.begin(), convert.end());
+    const std::vector<std::string> environment = {"MAGICK_CONFIGURE_PATH=" + folder};
     int round = 0;
     for (auto _ : state) {
-        const bool ok = round++ % 2 == 0 ? timed(ours, oursTotal) && timed(theirs, theirsTotal)
-                                         : timed(theirs, theirsTotal) && timed(ours, oursTotal);
-        if (!ok) {
+        vtbench::InTurn(
+            round++ % 2 == 0, [&] { ours.Add(vtbench::RunOwnSide(ourSide, tiff)); },
+            [&] { theirs.Add(vtbench::RunMeasured(command, "/dev/null", environment)); });
+        if (!ours.ok || !theirs.ok) {
             state.SkipWithError(failure);
-            break;
+            return;
         }
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["ours_s"] = oursTotal / n;
-    state.counters["imagemagick_s"] = theirsTotal / n;
-    state.counters["ratio"] = theirsTotal > 0 ? oursTotal / theirsTotal : 0;
+    vtbench::ReportPair(state, ours, theirs);
 }
 
 }  // namespace bench

@@ -1,10 +1,13 @@
 // libs: Brennick crypto
 // The PDF-to-SXF library's codecs on large inputs, each against its peer in the same run:
-// inflating a 100 MB zlib stream against zlib-flate (qpdf) on the same stream, AES-128-CBC,
-// RC4 and MD5 over 64 MB against OpenSSL's EVP (what `openssl speed -evp` times), and the
-// error diffusion and both resamplers on an A0 sheet at 400 dpi (13244 x 18722 pixels,
-// 8-bit grey), with the peak resident memory of the process. Counters: MB/s of ours and
-// of the peer, "ratio" ours over the peer's time, "peak_rss_mb".
+// inflating a 100 MB zlib stream from its file against zlib-flate (qpdf) on the same file,
+// both whole processes (ours is this program run for that side alone); AES-128-CBC, RC4
+// and MD5 over 64 MB against OpenSSL's EVP (what `openssl speed -evp` times), each side in
+// a forked child of the benchmark; and the error diffusion and both resamplers on an A0
+// sheet at 400 dpi (13244 x 18722 pixels, 8-bit grey), with the peak resident memory of
+// the process. Counters per side (ours, peer): "_ms" wall, "_cpu_ms" user and system,
+// "_mb" peak resident (of a forked child, counted from what it starts with), "_MBps";
+// "ratio", "cpu_ratio", "mb_ratio" ours over the peer's.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
@@ -19,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/peer_ratio.h"
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "cad/pdfimport/common/bitmap.h"
 #include "cad/pdfimport/common/cipher.h"
@@ -83,25 +86,51 @@ const Stream& Packed() {
     return stream;
 }
 
-void Rates(benchmark::State& state, double megabytes) {
-    const double ours = state.counters["ours_ms"], peer = state.counters["peer_ms"];
-    state.counters["ours_MBps"] = ours > 0 ? megabytes / (ours / 1e3) : 0;
-    state.counters["peer_MBps"] = peer > 0 ? megabytes / (peer / 1e3) : 0;
-    state.counters["peak_rss_mb"] = PeakRssMb();
+void Report(benchmark::State& state, const vtbench::Side& ours, const vtbench::Side& peer, double megabytes) {
+    if (!ours.ok || !peer.ok) {
+        state.SkipWithError(ours.ok ? "the peer failed" : "our side failed");
+        return;
+    }
+    ours.Report(state);
+    peer.Report(state);
+    vtbench::ReportRatios(state, ours, peer);
+    state.counters["ours_MBps"] = ours.MeanSeconds() > 0 ? megabytes / ours.MeanSeconds() : 0;
+    state.counters["peer_MBps"] = peer.MeanSeconds() > 0 ? megabytes / peer.MeanSeconds() : 0;
+}
+
+// Both sides in forked children, in turn.
+template <class Ours, class Peer>
+void InChildren(benchmark::State& state, double megabytes, Ours&& ours, Peer&& peer) {
+    vtbench::Side a("ours"), b("peer");
+    for (auto _ : state) {
+        a.Add(vtbench::InChildMeasured(ours));
+        b.Add(vtbench::InChildMeasured(peer));
+    }
+    Report(state, a, b, megabytes);
+}
+
+// Our side of the inflate as a process of its own: the file read and inflated.
+bool InflateFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string packed((std::istreambuf_iterator<char>(in)), {});
+    std::size_t n = 0;
+    unsigned char* out =
+        com_inflatebuffer(reinterpret_cast<const unsigned char*>(packed.data()), packed.size(), &n, 0);
+    std::free(out);
+    return out != nullptr && n > 0;
 }
 
 void BM_Inflate100MB_vs_zlib_flate(benchmark::State& state) {
     const Stream& stream = Packed();
+    vtbench::Side ours("ours"), peer("peer");
+    for (auto _ : state) {
+        ours.Add(vtbench::RunOwnSide("inflate", stream.file));
+        peer.Add(vtbench::RunMeasured({"sh", "-c", "zlib-flate -uncompress < '" + stream.file + "'"}));
+    }
     std::size_t n = 0;
-    vtbench::RunAgainstPeer(
-        state,
-        [&] {
-            unsigned char* out = com_inflatebuffer(stream.packed.data(), stream.packed.size(), &n, 0);
-            std::free(out);
-        },
-        [&] { std::system(("zlib-flate -uncompress < '" + stream.file + "' > /dev/null").c_str()); });
+    std::free(com_inflatebuffer(stream.packed.data(), stream.packed.size(), &n, 0));
     state.counters["same_size"] = n == stream.plain ? 1 : 0;
-    Rates(state, static_cast<double>(stream.plain) / (1 << 20));
+    Report(state, ours, peer, static_cast<double>(stream.plain) / (1 << 20));
 }
 
 void BM_Aes128Cbc_vs_EVP(benchmark::State& state) {
@@ -109,65 +138,71 @@ void BM_Aes128Cbc_vs_EVP(benchmark::State& state) {
     std::vector<unsigned char> out(data.size() + 16), peer(data.size() + 32);
     const unsigned char key[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     const unsigned char iv[16] = {0};
-    Cwaesex aes;
     std::size_t n = 0;
-    vtbench::RunAgainstPeer(
-        state, [&] { aes.Encrypt(1, key, 128, iv, data.data(), data.size(), out.data(), &n); },
-        [&] {
-            EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-            int len = 0, tail = 0;
-            EVP_EncryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, key, iv);
-            EVP_EncryptUpdate(ctx, peer.data(), &len, data.data(), static_cast<int>(data.size()));
-            EVP_EncryptFinal_ex(ctx, peer.data() + len, &tail);
-            EVP_CIPHER_CTX_free(ctx);
-        });
+    auto ours = [&] {
+        Cwaesex aes;
+        aes.Encrypt(1, key, 128, iv, data.data(), data.size(), out.data(), &n);
+        return n > 0;
+    };
+    auto evp = [&] {
+        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+        int len = 0, tail = 0;
+        EVP_EncryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, key, iv);
+        EVP_EncryptUpdate(ctx, peer.data(), &len, data.data(), static_cast<int>(data.size()));
+        EVP_EncryptFinal_ex(ctx, peer.data() + len, &tail);
+        EVP_CIPHER_CTX_free(ctx);
+        return len > 0;
+    };
+    InChildren(state, static_cast<double>(data.size()) / (1 << 20), ours, evp);
+    ours();
+    evp();
     state.counters["same"] = std::memcmp(out.data(), peer.data(), n) == 0 ? 1 : 0;
-    Rates(state, static_cast<double>(data.size()) / (1 << 20));
 }
 
 void BM_Rc4_vs_EVP(benchmark::State& state) {
     const auto& data = RandomBytes();
     std::vector<unsigned char> out(data.size()), peer(data.size());
     const unsigned char key[16] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6};
-    vtbench::RunAgainstPeer(
-        state,
-        [&] {
-            Ccomrc4mem rc4;
-            rc4.SetKey(key, 16);
-            rc4.CryptMem(static_cast<int>(data.size()), data.data(), out.data());
-        },
-        [&] {
-            // RC4 lives in OpenSSL 3's legacy provider.
-            static OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
-            (void)legacy;
-            EVP_CIPHER* rc4 = EVP_CIPHER_fetch(nullptr, "RC4", "provider=legacy");
-            if (rc4 == nullptr) return;
-            EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-            int len = 0;
-            EVP_EncryptInit_ex(ctx, rc4, nullptr, key, nullptr);
-            EVP_EncryptUpdate(ctx, peer.data(), &len, data.data(), static_cast<int>(data.size()));
-            EVP_CIPHER_CTX_free(ctx);
-            EVP_CIPHER_free(rc4);
-        });
-    Rates(state, static_cast<double>(data.size()) / (1 << 20));
+    auto ours = [&] {
+        Ccomrc4mem rc4;
+        rc4.SetKey(key, 16);
+        rc4.CryptMem(static_cast<int>(data.size()), data.data(), out.data());
+        return true;
+    };
+    auto evp = [&] {
+        // RC4 lives in OpenSSL 3's legacy provider.
+        static OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+        (void)legacy;
+        EVP_CIPHER* rc4 = EVP_CIPHER_fetch(nullptr, "RC4", "provider=legacy");
+        if (rc4 == nullptr) return false;
+        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+        int len = 0;
+        EVP_EncryptInit_ex(ctx, rc4, nullptr, key, nullptr);
+        EVP_EncryptUpdate(ctx, peer.data(), &len, data.data(), static_cast<int>(data.size()));
+        EVP_CIPHER_CTX_free(ctx);
+        EVP_CIPHER_free(rc4);
+        return true;
+    };
+    InChildren(state, static_cast<double>(data.size()) / (1 << 20), ours, evp);
 }
 
 void BM_Md5_vs_EVP(benchmark::State& state) {
     const auto& data = RandomBytes();
     unsigned char peer[EVP_MAX_MD_SIZE];
     unsigned int peerLength = 0;
-    const unsigned char* ours = nullptr;
     Ccommd5 md5;
-    vtbench::RunAgainstPeer(
-        state,
-        [&] {
-            md5.Init();
-            md5.Update(data.data(), static_cast<std::int32_t>(data.size()));
-            ours = md5.Final();
-        },
-        [&] { EVP_Digest(data.data(), data.size(), peer, &peerLength, EVP_md5(), nullptr); });
-    state.counters["same"] = std::memcmp(ours, peer, 16) == 0 ? 1 : 0;
-    Rates(state, static_cast<double>(data.size()) / (1 << 20));
+    const unsigned char* digest = nullptr;
+    auto ours = [&] {
+        md5.Init();
+        md5.Update(data.data(), static_cast<std::int32_t>(data.size()));
+        digest = md5.Final();
+        return digest != nullptr;
+    };
+    auto evp = [&] { return EVP_Digest(data.data(), data.size(), peer, &peerLength, EVP_md5(), nullptr) == 1; };
+    InChildren(state, static_cast<double>(data.size()) / (1 << 20), ours, evp);
+    ours();
+    evp();
+    state.counters["same"] = std::memcmp(digest, peer, 16) == 0 ? 1 : 0;
 }
 
 // An A0 sheet at 400 dpi in 8-bit grey: a grid of dark lines on a light ramp.
@@ -215,12 +250,14 @@ void BM_ResampleAreaAverageA0(benchmark::State& state) {
     state.counters["peak_rss_mb"] = PeakRssMb();
 }
 
-BENCHMARK(BM_Inflate100MB_vs_zlib_flate)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Aes128Cbc_vs_EVP)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Rc4_vs_EVP)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Md5_vs_EVP)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Inflate100MB_vs_zlib_flate)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Aes128Cbc_vs_EVP)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Rc4_vs_EVP)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Md5_vs_EVP)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ErrorDiffusionA0)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ResampleBilinearA0)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ResampleAreaAverageA0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+const vtbench::OwnSide kInflate("inflate", InflateFile);
 
 }  // namespace

@@ -3,8 +3,11 @@
 // and circles, points, half of them with line-end tips, some inside group nodes) drawn by
 // the view controller's pass into a 2000 x 1414 raster image, whole and zoomed 4 times,
 // against pdftoppm rendering the same figure as the PDF that the pass writes through the
-// QPainter back end, the same part of the page at the same size, in the same run. The
-// counter "ratio" is the pass's time over pdftoppm's; the target is at most 1.
+// QPainter back end, the same part of the page at the same size, in the same run, both
+// whole processes (ours is this program run for that side alone, making the figure in
+// memory). Counters per side (ours, pdftoppm): "_ms" wall, "_cpu_ms" user and system,
+// "_mb" peak resident; "ratio", "cpu_ratio", "mb_ratio" the pass's over pdftoppm's; the
+// target for "ratio" is at most 1.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,12 +15,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/gui_app.h"
-#include "bench/peer_ratio.h"
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "cad/kernel/view/qo_draw_testing.h"
 #include "platform/qt/painter_device.h"
@@ -115,10 +118,6 @@ void DrawFigure(CQoViewCtrl& v, HDC dc) {
     v.DrawEnd();
 }
 
-std::string Scratch() {
-    return vtbench::ScratchPath("vt-draw-pass-bench");
-}
-
 // The whole sheet as one page, one point per pixel of the unzoomed device.
 void WritePdf(DrawTestFig& fig, const std::string& path) {
     QPdfWriter writer(QString::fromStdString(path));
@@ -132,42 +131,60 @@ void WritePdf(DrawTestFig& fig, const std::string& path) {
     DeleteDC(dc);
 }
 
-void BM_DrawPassAgainstPdftoppm(benchmark::State& state) {
-    const int zoomed = static_cast<int>(state.range(0));
+// Our side as a process of its own: the figure made in memory (our drawings are not read
+// from a file here) and drawn by the pass, whole ("0") or zoomed ("1").
+bool DrawPass(const std::string& zoom) {
     vtbench::EnsureGuiApplication();
-
     DrawTestFig fig;
     WriteFigure(fig);
     fig.viewCtrl.Add(nullptr, 0);
-    const std::string dir = Scratch();
-    std::system(("mkdir -p '" + dir + "'").c_str());
+    ShowSheet(fig.viewCtrl, zoom == "1" ? 1 : 0);
+    platform::gdi::testing::DibDc image(kWidth, kHeight);
+    DrawFigure(fig.viewCtrl, image.dc);
+    benchmark::DoNotOptimize(image.bits);
+    return true;
+}
+
+void BM_DrawPassAgainstPdftoppm(benchmark::State& state) {
+    const int zoomed = static_cast<int>(state.range(0));
+    vtbench::EnsureGuiApplication();
+    const std::string dir = vtbench::ScratchFolder("vt-draw-pass-bench");
     const std::string pdf = dir + "/figure.pdf";
-    WritePdf(fig, pdf);
+    {
+        DrawTestFig fig;
+        WriteFigure(fig);
+        fig.viewCtrl.Add(nullptr, 0);
+        WritePdf(fig, pdf);
+    }
     // The zoomed view shows the middle quarter of each side: pdftoppm renders the page at
     // four times the resolution and crops the same part.
-    std::string command = "pdftoppm -singlefile ";
+    std::vector<std::string> command = {"pdftoppm", "-singlefile"};
     if (zoomed) {
         const int x = static_cast<int>(kWidth * (kZoom - 1) / 2), y = static_cast<int>(kHeight * (kZoom - 1) / 2);
-        command += "-r " + std::to_string(static_cast<int>(72 * kZoom)) + " -x " + std::to_string(x) + " -y " +
-                   std::to_string(y) + " -W " + std::to_string(kWidth) + " -H " + std::to_string(kHeight);
+        command.insert(command.end(), {"-r", std::to_string(static_cast<int>(72 * kZoom)), "-x", std::to_string(x),
+                                       "-y", std::to_string(y), "-W", std::to_string(kWidth), "-H",
+                                       std::to_string(kHeight)});
     } else {
-        command += "-r 72";
+        command.insert(command.end(), {"-r", "72"});
     }
-    command += " '" + pdf + "' '" + dir + "/out'";
-
-    ShowSheet(fig.viewCtrl, zoomed);
-    platform::gdi::testing::DibDc image(kWidth, kHeight);
-    vtbench::RunAgainstPeer(
-        state,
-        [&] {
-            DrawFigure(fig.viewCtrl, image.dc);
-            benchmark::DoNotOptimize(image.bits);
-        },
-        [&] {
-            if (std::system(command.c_str()) != 0) state.SkipWithError("pdftoppm failed");
-        });
-    std::system(("rm -rf '" + dir + "'").c_str());
+    command.insert(command.end(), {pdf, dir + "/out"});
+    vtbench::Side pass("ours"), poppler("pdftoppm");
+    bool oursFirst = true;
+    for (auto _ : state) {
+        vtbench::InTurn(
+            oursFirst, [&] { pass.Add(vtbench::RunOwnSide("draw", std::to_string(zoomed))); },
+            [&] { poppler.Add(vtbench::RunMeasured(command)); });
+        oursFirst = !oursFirst;
+        if (!pass.ok || !poppler.ok) {
+            state.SkipWithError("the pass or pdftoppm failed");
+            break;
+        }
+    }
+    std::filesystem::remove_all(dir);
+    vtbench::ReportPair(state, pass, poppler);
 }
 BENCHMARK(BM_DrawPassAgainstPdftoppm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+const vtbench::OwnSide kDraw("draw", DrawPass);
 
 }  // namespace

@@ -1,24 +1,23 @@
 // libs: Oxbrane Platform
-// Reading a large drawing: time and peak memory to read an ezdxf-written DXF file of 50
-// and of 200 MB (blocks of 10 000 entities, inserts with attributes; written at run time
-// by bench/dxf_read_bench_ezdxf.py into the temporary folder) through the exchange layer
-// and to walk every entity with the inserts expanded, the vertex and spline data fetched;
-// against dxflib parsing the same file in the same run. Each side runs in a child process
-// of its own, so its peak memory is its own. Counters ours_ms, peer_ms, ratio (ours over
-// dxflib's), ours_mb and peer_mb (peak resident megabytes), entities (ours handed out).
-// VT_DXF_BENCH_MB sets other sizes ("5,20").
+// Reading a large drawing, time and peak memory: an ezdxf-written DXF file (by default of
+// 40 MB; VT_DXF_BENCH_MB sets other sizes, "5,20") of blocks inserted with attributes, and
+// one whose model space holds the entities itself (both written at run time by
+// bench/dxf_read_bench_ezdxf.py into the temporary folder). Two pairs, each of one form:
+// the `dxf-info` program against ezdxf reading the file and walking it with the inserts
+// expanded, both whole processes ("ours", "ezdxf"); and, each in a forked child of the
+// benchmark, the library read with every entity walked, the inserts expanded and the
+// vertex and spline data fetched, against dxflib parsing the file ("lib", "dxflib").
+// Counters per side: "_ms" wall, "_cpu_ms" user and system, "_mb" peak resident (of a
+// forked child, counted from what it starts with); "ratio", "cpu_ratio" and "mb_ratio" of
+// dxf-info over ezdxf; "entities" our walk handed out.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "cad/dxfdwg/qoad_control.h"
 #include "cad/dxfdwg/qoad_iter.h"
@@ -60,12 +59,14 @@ void Walk(QoadCtrl* control, EntityGroup* group, std::int32_t (*next)(EntityGrou
     }
 }
 
-void ReadOurs(const std::string& path) {
+bool ReadOurs(const std::string& path) {
     QoadCtrl* control = qoadCreateCtrlHandle();
-    if (control && qoadReadFile(control, 1, path.c_str())) {
+    const bool read = control && qoadReadFile(control, 1, path.c_str());
+    if (read) {
         if (EntityGroup* model = qoadReadStartEntity(control)) Walk(control, model, qoadReadNextEntity);
     }
     qoadDestroyCtrlHandle(control);
+    return read;
 }
 
 #ifdef VT_HAVE_DXFLIB
@@ -80,73 +81,57 @@ struct Counter : DL_CreationAdapter {
     void addControlPoint(const DL_ControlPointData&) override { ++n; }
     void addKnot(const DL_KnotData&) override { ++n; }
     void addText(const DL_TextData&) override { ++n; }
+    void addMText(const DL_MTextData&) override { ++n; }
+    void addPoint(const DL_PointData&) override { ++n; }
     void addAttribute(const DL_AttributeData&) override { ++n; }
     void addInsert(const DL_InsertData&) override { ++n; }
 };
 #endif
 
-// Runs the side in a child process: its seconds and peak resident megabytes.
-struct Run {
-    double seconds = -1;
-    double megabytes = 0;
-};
-template <class F>
-Run InChild(F&& f) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        f();
-        _exit(0);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-            static_cast<double>(usage.ru_maxrss) / 1024.0};
-}
+const char kScript[] = VT_BENCH_DIR "/dxf_read_bench_ezdxf.py";
 
-void ReadDrawing(benchmark::State& state) {
+void ReadDrawing(benchmark::State& state, const char* kind) {
     const int megabytes = static_cast<int>(state.range(0));
-    const std::string path = vtbench::ScratchPath("vt-dxf-read", "-" + std::to_string(megabytes) + ".dxf");
-    const std::string make = "/usr/bin/python3 '" VT_BENCH_DIR "/dxf_read_bench_ezdxf.py' '" + path + "' " +
-                             std::to_string(megabytes);
-    if (std::system(make.c_str()) != 0) {
+    const std::string path =
+        vtbench::ScratchPath("vt-dxf-read", "-" + std::string(kind) + "-" + std::to_string(megabytes) + ".dxf");
+    if (!vtbench::RunMeasured({"/usr/bin/python3", kScript, "write", path, std::to_string(megabytes), kind}).ok) {
         state.SkipWithError("the ezdxf script failed (python3-ezdxf installed?)");
         return;
     }
-    Run ours, peer;
+    vtbench::Side ours("ours"), ezdxf("ezdxf"), lib("lib"), dxflib("dxflib");
     for (auto _ : state) {
-        ours = InChild([&] { ReadOurs(path); });
+        ours.Add(vtbench::RunMeasured({VT_DXF_INFO, path}));
+        ezdxf.Add(vtbench::RunMeasured({"/usr/bin/python3", kScript, "read", path}));
+        lib.Add(vtbench::InChildMeasured([&] { return ReadOurs(path); }));
 #ifdef VT_HAVE_DXFLIB
-        peer = InChild([&] {
+        dxflib.Add(vtbench::InChildMeasured([&] {
             Counter counter;
             DL_Dxf dxf;
-            dxf.in(path, &counter);
-        });
+            return dxf.in(path, &counter);
+        }));
 #endif
     }
     g_entities = 0;
     ReadOurs(path);
     std::filesystem::remove(path);
-    if (ours.seconds < 0) {
+    if (!ours.ok || !lib.ok) {
         state.SkipWithError("the read failed");
         return;
     }
-    state.counters["ours_ms"] = ours.seconds * 1e3;
-    state.counters["ours_mb"] = ours.megabytes;
-    state.counters["entities"] = static_cast<double>(g_entities);
-    if (peer.seconds > 0) {
-        state.counters["peer_ms"] = peer.seconds * 1e3;
-        state.counters["peer_mb"] = peer.megabytes;
-        state.counters["ratio"] = ours.seconds / peer.seconds;
+    ours.Report(state);
+    lib.Report(state);
+    if (ezdxf.ok) {
+        ezdxf.Report(state);
+        vtbench::ReportRatios(state, ours, ezdxf);
     }
+    if (dxflib.runs > 0 && dxflib.ok) dxflib.Report(state);
+    state.counters["entities"] = static_cast<double>(g_entities);
 }
 
 std::vector<long> Sizes() {
     std::vector<long> sizes;
     const char* text = std::getenv("VT_DXF_BENCH_MB");
-    std::string s = text && *text ? text : "50,200";
+    std::string s = text && *text ? text : "40";
     for (std::size_t at = 0; at < s.size();) {
         const std::size_t comma = s.find(',', at);
         sizes.push_back(std::atol(s.substr(at, comma - at).c_str()));
@@ -156,8 +141,13 @@ std::vector<long> Sizes() {
 }
 
 const int kRegistered = [] {
-    for (long mb : Sizes())
-        benchmark::RegisterBenchmark("ReadDrawing", ReadDrawing)->Arg(mb)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    for (const char* kind : {"blocks", "flat"})
+        for (long mb : Sizes())
+            benchmark::RegisterBenchmark(("ReadDrawing/" + std::string(kind)).c_str(), ReadDrawing, kind)
+                ->Arg(mb)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
     return 0;
 }();
 

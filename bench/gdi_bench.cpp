@@ -1,7 +1,9 @@
 // libs: Morvane PlatformQt
 // 100,000 mixed primitives through CQoGdi into a 2000 x 1414 raster DC, against pdftoppm
-// rendering the same primitives as the PDF the QPainter back end writes, in the same run.
-// The counter "ratio" is the raster time over pdftoppm's; the target is at most 1.
+// rendering the same primitives as the PDF the QPainter back end writes, in the same run,
+// both whole processes (ours is this program run for that side alone). Counters per side
+// (ours, pdftoppm): "_ms" wall, "_cpu_ms" user and system, "_mb" peak resident; "ratio",
+// "cpu_ratio", "mb_ratio" the raster's over pdftoppm's; the target for "ratio" is at most 1.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -9,12 +11,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include <chrono>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/gui_app.h"
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "cad/kernel/view/qo_gdi.h"
 #include "platform/qt/painter_device.h"
@@ -62,14 +64,6 @@ void DrawPrimitives(CQoGdi& g) {
     g.Flush();
 }
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-std::string Scratch() {
-    return vtbench::ScratchPath("vt-gdi-bench");
-}
-
 void WritePdf(const std::string& path) {
     QPdfWriter writer(QString::fromStdString(path));
     writer.setResolution(72);
@@ -84,44 +78,51 @@ void WritePdf(const std::string& path) {
     DeleteDC(dc);
 }
 
+// Our side as a process of its own: the primitives drawn into a raster DC of the page's
+// size.
+bool Raster(const std::string&) {
+    vtbench::EnsureGuiApplication();
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bm == nullptr) return false;
+    HGDIOBJ old = SelectObject(dc, bm);
+    PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
+    CQoGdi gdi;
+    gdi.Begin(dc, 0);
+    DrawPrimitives(gdi);
+    gdi.End();
+    benchmark::DoNotOptimize(bits);
+    SelectObject(dc, old);
+    DeleteObject(bm);
+    DeleteDC(dc);
+    return true;
+}
+
 void BM_RasterAgainstPdftoppm(benchmark::State& state) {
     vtbench::EnsureGuiApplication();
-    const std::string dir = Scratch();
-    std::system(("mkdir -p '" + dir + "'").c_str());
+    const std::string dir = vtbench::ScratchFolder("vt-gdi-bench");
     const std::string pdf = dir + "/primitives.pdf";
     WritePdf(pdf);
-    const std::string command = "pdftoppm -r 72 -singlefile '" + pdf + "' '" + dir + "/out'";
-    double raster = 0, poppler = 0;
+    vtbench::Side raster("ours"), poppler("pdftoppm");
+    bool oursFirst = true;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        {
-            BITMAPINFO info{};
-            info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-            void* bits = nullptr;
-            HDC dc = CreateCompatibleDC(nullptr);
-            HBITMAP bm = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-            HGDIOBJ old = SelectObject(dc, bm);
-            PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
-            CQoGdi gdi;
-            gdi.Begin(dc, 0);
-            DrawPrimitives(gdi);
-            gdi.End();
-            benchmark::DoNotOptimize(bits);
-            SelectObject(dc, old);
-            DeleteObject(bm);
-            DeleteDC(dc);
+        vtbench::InTurn(
+            oursFirst, [&] { raster.Add(vtbench::RunOwnSide("raster", "")); },
+            [&] { poppler.Add(vtbench::RunMeasured({"pdftoppm", "-r", "72", "-singlefile", pdf, dir + "/out"})); });
+        oursFirst = !oursFirst;
+        if (!raster.ok || !poppler.ok) {
+            state.SkipWithError("the raster or pdftoppm failed");
+            break;
         }
-        raster += Seconds(start);
-        start = std::chrono::steady_clock::now();
-        if (std::system(command.c_str()) != 0) state.SkipWithError("pdftoppm failed");
-        poppler += Seconds(start);
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["raster_s"] = raster / n;
-    state.counters["pdftoppm_s"] = poppler / n;
-    state.counters["ratio"] = poppler > 0 ? raster / poppler : 0;
-    std::system(("rm -rf '" + dir + "'").c_str());
+    std::filesystem::remove_all(dir);
+    vtbench::ReportPair(state, raster, poppler);
 }
 BENCHMARK(BM_RasterAgainstPdftoppm)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+
+const vtbench::OwnSide kRaster("raster", Raster);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // libs: Morvane
 // An A0 sheet scanned at 400 dpi (one bit, CCITT group 4, 13244 x 18722 pixels) loaded
 // and resized to 25 %, against ImageMagick's `convert -resize 25%` of the same file in the
-// same run. The counter "ratio" is our time over ImageMagick's; the target is at most 1.
+// same run, both whole processes (ours is this program run for that side alone). The
+// counter "ratio" is our time over ImageMagick's; the target is at most 1.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -19,6 +20,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+bool LoadAndResize(const std::string& tiff) {
+    HBITMAP bitmap = qoImageLoad(tiff.c_str(), nullptr);
+    CQoDIB dib;
+    bool ok = bitmap && dib.AttachBitmap(bitmap, 0) == 1;
+    ok = ok && dib.DoResize(dib.GetWidth() / 4, dib.GetHeight() / 4, -1, 1) == 0;
+    dib.DestroyDIB();
+    if (bitmap) DeleteObject(bitmap);
+    return ok;
+}
+
 void BM_LoadAndResizeAgainstImageMagick(benchmark::State& state) {
     const std::string root = bench::Scratch("resize-bench");
     fs::create_directories(root);
@@ -28,22 +39,12 @@ void BM_LoadAndResizeAgainstImageMagick(benchmark::State& state) {
         return;
     }
     bench::WriteImageMagickPolicy(root);
-    const auto runOurs = [&] {
-        HBITMAP bitmap = qoImageLoad(tiff.c_str(), nullptr);
-        CQoDIB dib;
-        bool ok = bitmap && dib.AttachBitmap(bitmap, 0) == 1;
-        ok = ok && dib.DoResize(dib.GetWidth() / 4, dib.GetHeight() / 4, -1, 1) == 0;
-        dib.DestroyDIB();
-        if (bitmap) DeleteObject(bitmap);
-        return ok;
-    };
-    const auto runTheirs = [&] {
-        return std::system(("MAGICK_CONFIGURE_PATH=" + root + " convert " + tiff + " -resize 25% null: >/dev/null 2>&1")
-                               .c_str()) == 0;
-    };
-    bench::RaceImageMagick(state, runOurs, runTheirs, "the load, the resize or ImageMagick failed");
+    bench::RaceImageMagick(state, "resize", root, tiff, {"-resize", "25%", "null:"},
+                           "the load, the resize or ImageMagick failed");
     fs::remove_all(root);
 }
 BENCHMARK(BM_LoadAndResizeAgainstImageMagick)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+
+const vtbench::OwnSide kResize("resize", LoadAndResize);
 
 }  // namespace

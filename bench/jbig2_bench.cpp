@@ -1,18 +1,18 @@
 // libs: Brennick
 // The JBIG2 decoder on an A0 sheet at 300 dpi (9933 x 14043 pixels) coded as one generic
-// region (template 0, typical prediction) by the test encoder, timed against jbig2dec
-// decoding the same file to PBM in the same run. Counters: "ours_ms_per_mpx",
-// "peer_ms_per_mpx", "ratio" (ours over jbig2dec's time), "peak_rss_mb".
+// region (template 0, typical prediction) by the test encoder, against jbig2dec decoding
+// the same file to PBM in the same run: both whole processes that read the file and
+// decode it (ours is this program run for that side alone). Counters per side (ours,
+// peer): "_ms" wall, "_cpu_ms" user and system, "_mb" peak resident; "ratio", "cpu_ratio",
+// "mb_ratio" ours over jbig2dec's; "ours_ms_per_mpx", "peer_ms_per_mpx".
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cmath>
 #include <fstream>
 #include <string>
 
 #include "bench/a0_scan.h"
-#include "bench/peer_ratio.h"
-#include "bench/run_program.h"
+#include "bench/measured_run.h"
 #include "cad/pdfimport/common/bitmap.h"
 #include "cad/pdfimport/jbig2/jb2encoder_testing.h"
 #include "cad/pdfimport/jbig2/wjbig2.h"
@@ -61,36 +61,48 @@ const std::string& SheetFile() {
     return path;
 }
 
-double PeakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+// Our side as a process of its own: the file read and decoded, the page taken out.
+bool DecodeFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    Cwjbig2 front;
+    if (bytes.empty() ||
+        front.Decode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size())) != 0)
+        return false;
+    Cwbmp page;
+    front.GetPageBitmap(1, &page);
+    benchmark::DoNotOptimize(page.GetBits());
+    return true;
 }
 
 void BM_Jbig2GenericA0(benchmark::State& state) {
     const std::string& file = SheetFile();
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     const std::string out = file + ".pbm";
-    vtbench::RunAgainstPeerTimed(
-        state,
-        [&] {
-            return vtbench::Seconds([&] {
-                Cwjbig2 front;
-                if (front.Decode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size())) != 0)
-                    state.SkipWithError("decoding failed");
-                Cwbmp page;
-                front.GetPageBitmap(1, &page);
-                benchmark::DoNotOptimize(page.GetBits());
-            });
-        },
-        [&] { return vtbench::Seconds([&] { vtbench::RunProgram({"jbig2dec", "-q", "-t", "pbm", "-o", out, file}); }); });
+    vtbench::Side ours("ours"), peer("peer");
+    bool oursFirst = true;
+    for (auto _ : state) {
+        if (oursFirst) ours.Add(vtbench::RunOwnSide("jbig2-decode", file));
+        peer.Add(vtbench::RunMeasured({"jbig2dec", "-q", "-t", "pbm", "-o", out, file}));
+        if (!oursFirst) ours.Add(vtbench::RunOwnSide("jbig2-decode", file));
+        oursFirst = !oursFirst;
+    }
+    if (!ours.ok) {
+        state.SkipWithError("decoding failed");
+        return;
+    }
+    ours.Report(state);
+    if (peer.ok) {
+        peer.Report(state);
+        vtbench::ReportRatios(state, ours, peer);
+    }
     const double megapixels = static_cast<double>(kWidth) * kHeight / 1e6;
-    state.counters["ours_ms_per_mpx"] = state.counters["ours_ms"] / megapixels;
-    state.counters["peer_ms_per_mpx"] = state.counters["peer_ms"] / megapixels;
-    state.counters["coded_kb"] = static_cast<double>(bytes.size()) / 1024.0;
-    state.counters["peak_rss_mb"] = PeakRssMb();
+    state.counters["ours_ms_per_mpx"] = ours.MeanSeconds() * 1e3 / megapixels;
+    state.counters["peer_ms_per_mpx"] = peer.MeanSeconds() * 1e3 / megapixels;
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    state.counters["coded_kb"] = static_cast<double>(in.tellg()) / 1024.0;
 }
-BENCHMARK(BM_Jbig2GenericA0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Jbig2GenericA0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+const vtbench::OwnSide kDecode("jbig2-decode", DecodeFile);
 
 }  // namespace

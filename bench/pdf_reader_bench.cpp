@@ -3,11 +3,12 @@
 // in the same run: a 1,000-page document written plainly and with object streams (qpdf
 // makes that form), and a drawing of about 200 MB (20 pages of 10 MB path contents). Ours
 // opens the file and resolves every object, reading and decoding each stream and
-// tokenizing its data with the content tokenizer. Counters: "ours_ms", "peer_ms" (qpdf
-// --check), "mutool_ms", "ratio" (ours over qpdf's), "tokens_per_s" (content tokens),
-// "objects", "peak_rss_mb". Opening to the page tree is timed against pdfinfo.
+// tokenizing its data with the content tokenizer; it runs as a whole process, as the
+// peers do (this program run for that side alone). Counters per program (ours, peer =
+// qpdf --check, mutool): "_ms" wall, "_cpu_ms" user and system, "_mb" peak resident;
+// "ratio", "cpu_ratio", "mb_ratio" ours over qpdf's; "tokens_per_s" (content tokens),
+// "objects". Opening to the page tree is timed the same way against pdfinfo.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,18 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "bench/peer_ratio.h"
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "cad/pdfimport/pdf/pdfcontent.h"
 #include "cad/pdfimport/pdf/pdfdoc_testing.h"
 
 namespace {
-
-double PeakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 std::string Scratch() {
     static const std::string folder = vtbench::ScratchPath("vt-pdfbench");
@@ -107,44 +102,60 @@ Count ResolveAll(const std::string& path) {
     return count;
 }
 
-double RunSeconds(const std::string& command) {
-    return vtbench::Seconds([&] { std::system((command + " > /dev/null 2>&1").c_str()); });
+// The two sides of ours as processes of their own.
+bool ResolveFile(const std::string& path) { return ResolveAll(path).objects > 0; }
+bool OpenFile(const std::string& path) {
+    TestPdfFile doc;
+    return doc.OpenAll(path.c_str()) == 0 && doc.GetPageCount() > 0;
 }
 
 void Bench(benchmark::State& state, const std::string& path) {
-    Count count;
-    double mutool = 0, ours = 0;
-    vtbench::RunAgainstPeerTimed(
-        state,
-        [&] {
-            const double s = vtbench::Seconds([&] { count = ResolveAll(path); });
-            ours += s;
-            return s;
-        },
-        [&] {
-            mutool += RunSeconds("mutool info '" + path + "'");
-            return RunSeconds("qpdf --check '" + path + "'");
-        });
-    const double n = static_cast<double>(state.iterations());
-    state.counters["mutool_ms"] = mutool / n * 1e3;
-    state.counters["tokens_per_s"] = ours > 0 ? static_cast<double>(count.tokens) * n / ours : 0;
+    vtbench::Side ours("ours"), peer("peer"), mutool("mutool");
+    bool oursFirst = true;
+    for (auto _ : state) {
+        if (oursFirst) ours.Add(vtbench::RunOwnSide("resolve", path));
+        mutool.Add(vtbench::RunMeasured({"mutool", "info", path}));
+        peer.Add(vtbench::RunMeasured({"qpdf", "--check", path}));
+        if (!oursFirst) ours.Add(vtbench::RunOwnSide("resolve", path));
+        oursFirst = !oursFirst;
+    }
+    if (!ours.ok) {
+        state.SkipWithError("the read failed");
+        return;
+    }
+    const Count count = ResolveAll(path);
+    ours.Report(state);
+    if (mutool.ok) mutool.Report(state);
+    if (peer.ok) {
+        peer.Report(state);
+        vtbench::ReportRatios(state, ours, peer);
+    }
+    state.counters["tokens_per_s"] = ours.MeanSeconds() > 0 ? static_cast<double>(count.tokens) / ours.MeanSeconds() : 0;
     state.counters["objects"] = static_cast<double>(count.objects);
-    state.counters["peak_rss_mb"] = PeakRssMb();
 }
 
 // Open to the page tree: the cross-reference, the catalog, the information and every page
 // registered, against pdfinfo on the same file. Counter "pages".
 void OpenToPageTree(benchmark::State& state, const std::string& path) {
-    int pages = 0;
-    vtbench::RunAgainstPeerTimed(
-        state,
-        [&] {
-            return vtbench::Seconds([&] {
-                TestPdfFile doc;
-                pages = doc.OpenAll(path.c_str()) == 0 ? doc.GetPageCount() : -1;
-            });
-        },
-        [&] { return RunSeconds("pdfinfo '" + path + "'"); });
+    vtbench::Side ours("ours"), peer("peer");
+    bool oursFirst = true;
+    for (auto _ : state) {
+        if (oursFirst) ours.Add(vtbench::RunOwnSide("open", path));
+        peer.Add(vtbench::RunMeasured({"pdfinfo", path}));
+        if (!oursFirst) ours.Add(vtbench::RunOwnSide("open", path));
+        oursFirst = !oursFirst;
+    }
+    TestPdfFile doc;
+    const int pages = doc.OpenAll(path.c_str()) == 0 ? doc.GetPageCount() : -1;
+    if (!ours.ok) {
+        state.SkipWithError("the open failed");
+        return;
+    }
+    ours.Report(state);
+    if (peer.ok) {
+        peer.Report(state);
+        vtbench::ReportRatios(state, ours, peer);
+    }
     state.counters["pages"] = pages;
 }
 
@@ -154,10 +165,13 @@ void BM_OpenToPageTreeObjectStreams(benchmark::State& state) { OpenToPageTree(st
 void BM_ThousandPagesObjectStreams(benchmark::State& state) { Bench(state, GetFiles().objstm); }
 void BM_Drawing200MB(benchmark::State& state) { Bench(state, GetFiles().drawing); }
 
-BENCHMARK(BM_ThousandPagesPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ThousandPagesObjectStreams)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Drawing200MB)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_OpenToPageTreePlain)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_OpenToPageTreeObjectStreams)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ThousandPagesPlain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ThousandPagesObjectStreams)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Drawing200MB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_OpenToPageTreePlain)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_OpenToPageTreeObjectStreams)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+const vtbench::OwnSide kResolve("resolve", ResolveFile);
+const vtbench::OwnSide kOpen("open", OpenFile);
 
 }  // namespace

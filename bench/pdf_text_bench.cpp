@@ -1,9 +1,10 @@
 // libs: Brennick
-// PDF to SFC through the library's exports on a 20-page Japanese document that
-// LibreOffice prints with the IPA fonts (the text fixtures' generator), against
-// `pdftotext -bbox` of the same file in the same run. Counters: "ours_ms" and "peer_ms"
-// for the whole file, "ratio" (ours over pdftotext's), "ms_per_page"; and, as a benchmark
-// of its own, the time of measuring the document's characters in their face as the text
+// PDF to SFC of a 20-page Japanese document that LibreOffice prints with the IPA fonts
+// (the text fixtures' generator): the `pdf-to-sxf` program against `pdftotext -bbox` of
+// the same file, both whole processes, in turn in the same run. Counters per program
+// (ours, peer): "_ms" wall, "_cpu_ms" user and system, "_mb" peak resident; "ratio",
+// "cpu_ratio" and "mb_ratio" ours over pdftotext's, "ms_per_page"; and, as a benchmark of
+// its own, the time of measuring the document's characters in their face as the text
 // output measures them (each character of the text once, at 12 points).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -16,9 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/peer_ratio.h"
+#include "bench/measured_run.h"
 #include "bench/run_program.h"
-#include "cad/pdfimport/brennick/brennick_api.h"
 #include "cad/pdfimport/common/wddraw.h"
 #include "cad/pdfimport/common/wdtattr.h"
 #include "platform/text/text.h"
@@ -64,23 +64,29 @@ void BM_PdfTextToSfc(benchmark::State& state) {
         state.SkipWithError("LibreOffice did not write the document, or the settings folder is missing");
         return;
     }
-    BRENNICKHANDLE handle = brennick_create();
-    brennick_init(handle, f.etc.c_str());
-    const std::string out = f.folder + "/text.sfc";
+    const std::string out = f.folder + "/sfc";
+    vtbench::Side ours("ours"), peer("peer");
+    bool oursFirst = true;
+    for (auto _ : state) {
+        auto runOurs = [&] {
+            fs::remove_all(out);
+            ours.Add(vtbench::RunMeasured({VT_PDF_TO_SXF, f.pdf, out}));
+        };
+        if (oursFirst) runOurs();
+        peer.Add(vtbench::RunMeasured({"pdftotext", "-bbox", f.pdf, f.folder + "/words.html"}));
+        if (!oursFirst) runOurs();
+        oursFirst = !oursFirst;
+    }
+    if (!ours.ok || !peer.ok) {
+        state.SkipWithError("pdf-to-sxf or pdftotext failed");
+        return;
+    }
     int pages = 0;
-    vtbench::RunAgainstPeer(
-        state,
-        [&] {
-            brennick_clearoutfileinfo(handle);
-            if (brennick_brennick(handle, f.pdf.c_str(), nullptr, out.c_str()) != 0) {
-                state.SkipWithError(brennick_geterrormsg(handle));
-                return;
-            }
-            pages = brennick_getoutsxffilecount(handle);
-        },
-        [&] { vtbench::RunProgram({"pdftotext", "-bbox", f.pdf, f.folder + "/words.html"}); });
-    brennick_release(handle);
-    state.counters["ms_per_page"] = pages > 0 ? state.counters["ours_ms"] / pages : 0;
+    for (const auto& entry : fs::directory_iterator(out)) pages += entry.path().extension() == ".sfc";
+    ours.Report(state);
+    peer.Report(state);
+    vtbench::ReportRatios(state, ours, peer);
+    state.counters["ms_per_page"] = pages > 0 ? ours.MeanSeconds() * 1e3 / pages : 0;
     state.counters["pages"] = pages;
 }
 

@@ -1,32 +1,32 @@
-// libs: Brennick
-// PDF to SFC through the library's exports on a 10-page drawing written by LibreOffice
-// (lines, dashed lines, rectangles, filled polygons, circles and texts on every page),
-// against `pdftocairo -svg` of every page of the same file in the same run. Counters:
-// "ours_ms" and "peer_ms" for the whole file, "ratio" (ours over pdftocairo's),
-// "ms_per_page", "sfc_bytes".
+// libs:
+// PDF to SFC as a user runs it: the `pdf-to-sxf` program converting every page of a file,
+// against `pdftocairo -svg` and `mutool convert -F svg` converting the same file, all three
+// whole processes in the same run, in turn. Three kinds of file, made at run time: a
+// 10-page drawing (lines, dashed lines, rectangles, fills, circles and texts on every page)
+// and a 50-page text, both written by LibreOffice from documents made here, and a page of
+// 200,000 line segments in 50,000 strokes written by ghostscript from a PostScript program.
+// Counters per program (ours, peer = pdftocairo, mutool): "_ms" wall, "_cpu_ms" user and
+// system, "_mb" peak resident; "ratio", "cpu_ratio" and "mb_ratio" ours over pdftocairo's;
+// "pages" and "sfc_bytes" of our output.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "bench/peer_ratio.h"
-#include "bench/run_program.h"
-#include "cad/pdfimport/brennick/brennick_api.h"
+#include "bench/measured_run.h"
+#include "bench/scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPages = 10;
+constexpr int kDrawingPages = 10;
 
-// A flat LibreOffice drawing of kPages pages with a few hundred shapes each.
+// A flat LibreOffice drawing of kDrawingPages pages with a few hundred shapes each.
 std::string Drawing() {
     std::string pages;
-    for (int p = 0; p < kPages; ++p) {
+    for (int p = 0; p < kDrawingPages; ++p) {
         pages += "<draw:page draw:name=\"page" + std::to_string(p + 1) + "\">";
         for (int i = 0; i < 120; ++i) {
             const double y = 1 + 0.15 * i;
@@ -66,73 +66,118 @@ std::string Drawing() {
            pages + "</office:drawing></office:body></office:document>";
 }
 
-struct Fixture {
-    std::string folder, pdf, etc;
-    bool ready = false;
-    ~Fixture() {
+// About 50 pages of plain paragraphs in LibreOffice's default page and font.
+std::string Text() {
+    static const char* const kWords[] = {"inspection", "drawing", "deliverable", "survey", "section",
+                                         "bridge",     "road",    "culvert",     "length", "width",
+                                         "height",     "station"};
+    std::string body;
+    for (int i = 0; i < 515; ++i) {
+        body += "<text:p>";
+        for (int k = 0; k < 60; ++k) body += std::string(kWords[(i * 7 + k) % 12]) + " ";
+        body += std::to_string(i) + "</text:p>";
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+           " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+           " office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+           "<office:body><office:text>" +
+           body + "</office:text></office:body></office:document>";
+}
+
+// An A1 page of 50,000 strokes of four segments each, with width and colour changes.
+const char kSegments[] =
+    "%!PS\n"
+    "<< /PageSize [2384 1684] >> setpagedevice\n"
+    "0 1 49999 { /k exch def\n"
+    "  k 37 mul 2300 mod 0.25 add /x exch def k 53 mul 1600 mod 0.5 add /y exch def\n"
+    "  k 8 mod 0 eq { k 10 mod 0.1 mul 0.05 add setlinewidth } if\n"
+    "  k 8 mod 1 eq { k 3 mod 0.5 mul 0 0 setrgbcolor } if\n"
+    "  newpath x y moveto x 40 add y 3 add lineto x 41 add y 30 add lineto\n"
+    "  x 2 add y 31 add lineto x 1 add y 2 add lineto stroke\n"
+    "} for\n"
+    "showpage\n";
+
+struct Files {
+    std::string folder, drawing, text, segments;
+    ~Files() {
         std::error_code error;
         if (!folder.empty()) fs::remove_all(folder, error);
     }
 };
 
-void Prepare(Fixture& f) {
-    f.folder = (fs::temp_directory_path() / ("pdf-to-sxf-bench-" + std::to_string(getpid()))).string();
-    fs::create_directories(f.folder);
-    const std::string source = f.folder + "/plans.fodg";
-    std::ofstream(source) << Drawing();
-    const std::string profile = "-env:UserInstallation=file://" + f.folder + "/profile";
-    vtbench::RunProgram({"soffice", profile, "--headless", "--convert-to", "pdf", "--outdir", f.folder, source});
-    f.pdf = f.folder + "/plans.pdf";
-    std::error_code error;
-    fs::remove_all(f.folder + "/profile", error);
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    // The settings folder the build lays out beside the programs.
-    f.etc = (program.parent_path().parent_path() / "bin" / "Brennick").string() + "/";
-    f.ready = fs::exists(f.pdf) && fs::exists(f.etc + "brennick.ini");
+const Files& GetFiles() {
+    static Files files;
+    static const bool made = [] {
+        files.folder = vtbench::ScratchFolder("vt-pdf-to-sxf");
+        std::ofstream(files.folder + "/plans.fodg") << Drawing();
+        std::ofstream(files.folder + "/text.fodt") << Text();
+        std::ofstream(files.folder + "/segments.ps") << kSegments;
+        const std::string profile = "-env:UserInstallation=file://" + files.folder + "/profile";
+        for (const char* source : {"plans.fodg", "text.fodt"})
+            vtbench::RunMeasured({"soffice", profile, "--headless", "--convert-to", "pdf", "--outdir", files.folder,
+                                  files.folder + "/" + source});
+        vtbench::RunMeasured({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite",
+                              "-sOutputFile=" + files.folder + "/segments.pdf", files.folder + "/segments.ps"});
+        std::error_code error;
+        fs::remove_all(files.folder + "/profile", error);
+        files.drawing = files.folder + "/plans.pdf";
+        files.text = files.folder + "/text.pdf";
+        files.segments = files.folder + "/segments.pdf";
+        return true;
+    }();
+    (void)made;
+    return files;
 }
 
-const Fixture& GetFixture() {
-    static Fixture fixture;
-    static const bool prepared = (Prepare(fixture), true);
-    (void)prepared;
-    return fixture;
-}
-
-void BM_PdfToSfc(benchmark::State& state) {
-    const Fixture& f = GetFixture();
-    if (!f.ready) {
-        state.SkipWithError("LibreOffice did not write the drawing, or the settings folder is missing");
+void PdfToSfc(benchmark::State& state, const std::string Files::*which) {
+    const Files& files = GetFiles();
+    const std::string pdf = files.*which;
+    if (!fs::exists(pdf)) {
+        state.SkipWithError("LibreOffice or ghostscript did not write the file");
         return;
     }
-    BRENNICKHANDLE handle = brennick_create();
-    brennick_init(handle, f.etc.c_str());
-    const std::string out = f.folder + "/plans.sfc";
-    int pages = 0;
+    const std::string ours = files.folder + "/ours", cairo = files.folder + "/cairo", mutool = files.folder + "/mutool";
+    vtbench::Side oursSide("ours"), peerSide("peer"), mutoolSide("mutool");
+    auto runOurs = [&] {
+        fs::remove_all(ours);
+        oursSide.Add(vtbench::RunMeasured({VT_PDF_TO_SXF, pdf, ours}));
+    };
+    auto runPeers = [&] {
+        fs::remove_all(cairo);
+        fs::create_directories(cairo);
+        peerSide.Add(vtbench::RunMeasured({"pdftocairo", "-svg", pdf, cairo + "/all.svg"}));
+        fs::remove_all(mutool);
+        fs::create_directories(mutool);
+        mutoolSide.Add(vtbench::RunMeasured({"mutool", "convert", "-F", "svg", "-o", mutool + "/page.svg", pdf}));
+    };
+    bool oursFirst = true;
+    for (auto _ : state) {
+        if (oursFirst) runOurs();
+        runPeers();
+        if (!oursFirst) runOurs();
+        oursFirst = !oursFirst;
+    }
+    if (!oursSide.ok || !peerSide.ok) {
+        state.SkipWithError("pdf-to-sxf or pdftocairo failed");
+        return;
+    }
     double bytes = 0;
-    vtbench::RunAgainstPeer(
-        state,
-        [&] {
-            brennick_clearoutfileinfo(handle);
-            if (brennick_brennick(handle, f.pdf.c_str(), nullptr, out.c_str()) != 0) {
-                state.SkipWithError(brennick_geterrormsg(handle));
-                return;
-            }
-            pages = brennick_getoutsxffilecount(handle);
-            bytes = 0;
-            for (int i = 0; i < pages; ++i) bytes += static_cast<double>(fs::file_size(brennick_getoutsxffilename(handle, i)));
-        },
-        [&] {
-            for (int p = 1; p <= kPages; ++p) {
-                const std::string page = std::to_string(p);
-                vtbench::RunProgram({"pdftocairo", "-svg", "-f", page, "-l", page, f.pdf, f.folder + "/page.svg"});
-            }
-        });
-    brennick_release(handle);
-    state.counters["ms_per_page"] = pages > 0 ? state.counters["ours_ms"] / pages : 0;
+    int pages = 0;
+    for (const auto& entry : fs::directory_iterator(ours)) {
+        bytes += static_cast<double>(entry.file_size());
+        ++pages;
+    }
+    oursSide.Report(state);
+    peerSide.Report(state);
+    if (mutoolSide.ok) mutoolSide.Report(state);
+    vtbench::ReportRatios(state, oursSide, peerSide);
     state.counters["pages"] = pages;
     state.counters["sfc_bytes"] = bytes;
 }
 
-BENCHMARK(BM_PdfToSfc)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK_CAPTURE(PdfToSfc, drawing, &Files::drawing)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK_CAPTURE(PdfToSfc, text, &Files::text)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK_CAPTURE(PdfToSfc, ghostscript, &Files::segments)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 
 }  // namespace

@@ -2,9 +2,8 @@
 // process small enough that its own pages do not count (a child of a large process carries
 // the parent's resident size into its own peak):
 //   vt_peak_probe REPORT PROGRAM ARGUMENTS...
-// writes "<peak kilobytes> <exit status> <processor milliseconds>" to REPORT (the processor
-// time user and system, of the program and the children it waited for) and exits with the
-// program's status.
+// writes "<peak kilobytes> <exit status> <user and system seconds>" to REPORT and exits
+// with the program's status.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,10 +21,10 @@ int main(int argc, char** argv) {
     rusage usage{};
     if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return 2;
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     if (std::FILE* report = std::fopen(argv[1], "w")) {
-        const long milliseconds = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000L +
-                                  (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000L;
-        std::fprintf(report, "%ld %d %ld\n", usage.ru_maxrss, code, milliseconds);
+        std::fprintf(report, "%ld %d %.6f\n", usage.ru_maxrss, code, cpu);
         std::fclose(report);
     }
     return code;

@@ -1,19 +1,21 @@
 // libs: InspectorApp PlatformImaging
 // The first paint of a 24-megapixel photo (6000 x 4000, made by ImageMagick) in the
 // picture confirm view at fit, 1000 x 700 pixels on the offscreen screen, against
-// libjpeg-turbo's `djpeg -scale 1/8` of the same file in the same run. The counter
-// "ratio" is our time over djpeg's; the target is at most 2.
+// libjpeg-turbo's `djpeg -scale 1/8` of the same file in the same run, both whole
+// processes (ours is this program run for that side alone: the view made, shown and
+// painted). Counters per side (ours, djpeg): "_ms" wall, "_cpu_ms" user and system, "_mb"
+// peak resident; "ratio", "cpu_ratio", "mb_ratio" ours over djpeg's; the target is at most 2.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <QApplication>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "desktop/inspector/app/pct_confirm.h"
 
@@ -34,10 +36,6 @@ bool MakePhoto(const std::string& Path) {
                    .c_str()) == 0;
 }
 
-double Seconds(std::chrono::steady_clock::time_point Start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-}
-
 QApplication& Application() {
     static int argc = 1;
     static char name[] = "photo_confirm_bench";
@@ -47,8 +45,19 @@ QApplication& Application() {
     return app;
 }
 
-void BM_FirstPaintAtFitAgainstDjpeg(benchmark::State& state) {
+// Our side as a process of its own: the view made, shown and painted with the photo.
+bool PaintAtFit(const std::string& photo) {
     Application();
+    auto view = std::make_unique<TPctConfirm>(nullptr);
+    view->resize(1000, 700);
+    view->show();
+    QApplication::processEvents();
+    view->ReloadFile(photo);
+    view->grab();
+    return view->CachedJpegHalvings() >= 0;
+}
+
+void BM_FirstPaintAtFitAgainstDjpeg(benchmark::State& state) {
     const std::string root = Scratch();
     fs::create_directories(root);
     const std::string photo = root + "/photo.jpg";
@@ -56,39 +65,23 @@ void BM_FirstPaintAtFitAgainstDjpeg(benchmark::State& state) {
         state.SkipWithError("ImageMagick could not make the photo");
         return;
     }
-    auto view = std::make_unique<TPctConfirm>(nullptr);
-    view->resize(1000, 700);
-    view->show();
-    QApplication::processEvents();
-    double ours = 0, theirs = 0;
-    int round = 0;
+    vtbench::Side ours("ours"), djpeg("djpeg");
+    bool oursFirst = true;
     for (auto _ : state) {
-        const auto runOurs = [&] {
-            const auto start = std::chrono::steady_clock::now();
-            view->ReloadFile(photo);  // read again: nothing of the last paint is kept
-            view->grab();
-            ours += Seconds(start);
-            return view->CachedJpegHalvings() >= 0;
-        };
-        const auto runTheirs = [&] {
-            const auto start = std::chrono::steady_clock::now();
-            const bool ok = std::system(("djpeg -scale 1/8 " + photo + " >/dev/null").c_str()) == 0;
-            theirs += Seconds(start);
-            return ok;
-        };
-        // The two take turns at going first.
-        const bool ok = round++ % 2 == 0 ? runOurs() && runTheirs() : runTheirs() && runOurs();
-        if (!ok) {
+        vtbench::InTurn(
+            oursFirst, [&] { ours.Add(vtbench::RunOwnSide("paint", photo)); },
+            [&] { djpeg.Add(vtbench::RunMeasured({"djpeg", "-scale", "1/8", photo})); });
+        oursFirst = !oursFirst;
+        if (!ours.ok || !djpeg.ok) {
             state.SkipWithError("a decode failed");
             break;
         }
     }
-    view.reset();
     fs::remove_all(root);
-    if (theirs > 0) state.counters["ratio"] = ours / theirs;
-    state.counters["ours_ms"] = 1000 * ours / std::max(1, round);
-    state.counters["djpeg_ms"] = 1000 * theirs / std::max(1, round);
+    vtbench::ReportPair(state, ours, djpeg);
 }
-BENCHMARK(BM_FirstPaintAtFitAgainstDjpeg)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_FirstPaintAtFitAgainstDjpeg)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
+
+const vtbench::OwnSide kPaint("paint", PaintAtFit);
 
 }  // namespace

@@ -2,20 +2,22 @@
 // A generated photo index of 10,000 photos read into the folder tree by the photo
 // reader (copy into the work folder, parse, one photograph per element mapped onto the
 // edition's photo template, every photo file looked for on the medium), against
-// libxml2's bare parse of the same file (`xmllint --noout`) in the same run. The
-// counter "ratio" is the reader's time over xmllint's; the target is at most 5.
-// "documents_per_s" is the photographs read per second.
+// libxml2's bare parse of the same file (`xmllint --noout`) in the same run, both whole
+// processes (ours is this program run for that side alone, the edition's photo template
+// loaded with it). Counters per side (ours, xmllint): "_ms" wall, "_cpu_ms" user and
+// system, "_mb" peak resident; "ratio", "cpu_ratio", "mb_ratio" the reader's over
+// xmllint's; the target is at most 5. "documents_per_s" is the photographs read per second.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/inspector/model/documents.h"
@@ -61,17 +63,10 @@ void MakeMedium(const std::string& Medium) {
     std::ofstream(Medium + "/PHOTO/PHOTO.XML", std::ios::binary) << xml;
 }
 
-double Seconds(std::chrono::steady_clock::time_point Start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-}
-
-void BM_PhotoIndexAgainstXmllint(benchmark::State& state) {
-    const std::string root = Scratch();
-    fs::remove_all(root);
+// Our side as a process of its own: the edition's photo template loaded and the index
+// under ROOT/medium read into the folder tree, every photograph mapped and found.
+bool ReadIndex(const std::string& root) {
     const std::string medium = root + "/medium/";
-    MakeMedium(medium);
-    fs::create_directories(root + "/work");
-
     TInspectData& data = GetInspectData();
     data.Controller->WorkFolder = root + "/work";
     TConstructionFolder& top = *data.ConstructionFolder;
@@ -87,39 +82,42 @@ void BM_PhotoIndexAgainstXmllint(benchmark::State& state) {
     auto folderProperty = std::make_unique<TFolderProperty>();
     folderProperty->SetProperty(property);
     TFolderProperty* shared = top.AddFolderProperty(std::move(folderProperty));
+    TPovFolder* photos = top.AddFolder();
+    photos->SetKind(9);
+    photos->FolderProperty = shared;
+    TPhotoDataReader photoReader;
+    bool ok = photoReader.Read(*photos, medium) && photos->Children.GetCount() == kPhotos;
+    // Mapped and found: the last photo's file is on medium 1.
+    const auto* last = dynamic_cast<const TPhotograph*>(photos->Children.Items.back().get());
+    ok = ok && last != nullptr && last->GetFile()->MediaNumber == 1;
+    top.Children.Clear();
+    FreeInspectData();
+    return ok;
+}
 
-    const std::string lint = "xmllint --noout '" + medium + "PHOTO/PHOTO.XML'";
-    double reader = 0, xmllint = 0;
-    bool ok = true;
+void BM_PhotoIndexAgainstXmllint(benchmark::State& state) {
+    const std::string root = Scratch();
+    fs::remove_all(root);
+    MakeMedium(root + "/medium/");
+    fs::create_directories(root + "/work");
+    vtbench::Side reader("ours"), xmllint("xmllint");
+    bool oursFirst = true;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        ok = std::system(lint.c_str()) == 0;
-        xmllint += Seconds(start);
-
-        start = std::chrono::steady_clock::now();
-        TPovFolder* photos = top.AddFolder();
-        photos->SetKind(9);
-        photos->FolderProperty = shared;
-        TPhotoDataReader photoReader;
-        ok = ok && photoReader.Read(*photos, medium) && photos->Children.GetCount() == kPhotos;
-        // Mapped and found: the last photo's file is on medium 1.
-        const auto* last = dynamic_cast<const TPhotograph*>(photos->Children.Items.back().get());
-        ok = ok && last != nullptr && last->GetFile()->MediaNumber == 1;
-        reader += Seconds(start);
-        top.Children.Clear();
-        if (!ok) {
+        vtbench::InTurn(
+            oursFirst, [&] { reader.Add(vtbench::RunOwnSide("read", root)); },
+            [&] { xmllint.Add(vtbench::RunMeasured({"xmllint", "--noout", root + "/medium/PHOTO/PHOTO.XML"})); });
+        oursFirst = !oursFirst;
+        if (!reader.ok || !xmllint.ok) {
             state.SkipWithError("xmllint or the photo reader failed");
             break;
         }
     }
-    FreeInspectData();
     fs::remove_all(root);
-    const double n = static_cast<double>(state.iterations());
-    state.counters["reader_s"] = reader / n;
-    state.counters["xmllint_s"] = xmllint / n;
-    state.counters["ratio"] = xmllint > 0 ? reader / xmllint : 0;
-    state.counters["documents_per_s"] = reader > 0 ? kPhotos * n / reader : 0;
+    vtbench::ReportPair(state, reader, xmllint);
+    state.counters["documents_per_s"] = reader.seconds > 0 ? kPhotos * reader.runs / reader.seconds : 0;
 }
 BENCHMARK(BM_PhotoIndexAgainstXmllint)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+const vtbench::OwnSide kRead("read", ReadIndex);
 
 }  // namespace

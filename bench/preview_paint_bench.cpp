@@ -1,8 +1,9 @@
 // libs: DesktopCommon
 // The first paint of a scan preview: an A0 sheet scanned at 400 dpi (one bit, CCITT
 // group 4) loaded as a TIFF preview graphic and drawn into 500 x 375 pixels, against
-// ImageMagick's `convert -thumbnail 500x375` of the same file in the same run. The
-// counter "ratio" is our time over ImageMagick's; the target is at most 1.
+// ImageMagick's `convert -thumbnail 500x375` of the same file in the same run, both whole
+// processes (ours is this program run for that side alone). The counter "ratio" is our
+// time over ImageMagick's; the target is at most 1.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -16,6 +17,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+bool PaintPreview(const std::string& tiff) {
+    platform::gdi::testing::DibDc window(500, 375);
+    TGraphicTIFF preview;
+    preview.LoadFromFile(tiff);
+    vcl::TCanvas canvas(window.dc);
+    canvas.StretchDraw(RECT{0, 0, 500, 375}, &preview);
+    // The grid's lines reach the window.
+    return preview.Width() == 13244 && window.Count(RGB(255, 255, 255)) < 500 * 375;
+}
+
 void BM_FirstPaintOfAnA0ScanAgainstImageMagickThumbnail(benchmark::State& state) {
     const std::string root = bench::Scratch("preview-bench");
     fs::create_directories(root);
@@ -25,26 +36,15 @@ void BM_FirstPaintOfAnA0ScanAgainstImageMagickThumbnail(benchmark::State& state)
         return;
     }
     bench::WriteImageMagickPolicy(root);
-    const auto runOurs = [&] {
-        platform::gdi::testing::DibDc window(500, 375);
-        TGraphicTIFF preview;
-        preview.LoadFromFile(tiff);
-        vcl::TCanvas canvas(window.dc);
-        canvas.StretchDraw(RECT{0, 0, 500, 375}, &preview);
-        // The grid's lines reach the window.
-        return preview.Width() == 13244 && window.Count(RGB(255, 255, 255)) < 500 * 375;
-    };
-    const auto runTheirs = [&] {
-        return std::system(("MAGICK_CONFIGURE_PATH=" + root + " convert " + tiff +
-                            " -thumbnail 500x375 null: >/dev/null 2>&1")
-                               .c_str()) == 0;
-    };
-    bench::RaceImageMagick(state, runOurs, runTheirs, "the preview or ImageMagick failed");
+    bench::RaceImageMagick(state, "preview", root, tiff, {"-thumbnail", "500x375", "null:"},
+                           "the preview or ImageMagick failed");
     fs::remove_all(root);
 }
 BENCHMARK(BM_FirstPaintOfAnA0ScanAgainstImageMagickThumbnail)
     ->Unit(benchmark::kSecond)
     ->Iterations(3)
     ->UseRealTime();
+
+const vtbench::OwnSide kPreview("preview", PaintPreview);
 
 }  // namespace

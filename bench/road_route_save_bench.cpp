@@ -1,15 +1,17 @@
 // libs: Corvath Platform
 // Saving one section (the horizontal alignment) of a route file that holds 10^4 stations
 // and 10 cross-section sets, against `zip -q` packing the same "Rosen.xml" member in the
-// same run. The save reads the whole route file, replaces its section, writes the member
-// and packs it. "ratio" is our time over zip's (target: at most 2).
+// same run, both whole processes (ours is this program run for that side alone). The save
+// reads the whole route file, replaces its section, writes the member and packs it.
+// Counters per side (ours, zip): "_ms" wall, "_cpu_ms" user and system, "_mb" peak
+// resident; "ratio", "cpu_ratio", "mb_ratio" ours over zip's ("ratio" target: at most 2).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "bench/measured_run.h"
 #include "cad/convkernel/road/zucv_alignment.h"
 #include "cad/convkernel/road/zucv_rosen_data.h"
 #include "cad/convkernel/road/zucv_rosen_xml_document.h"
@@ -57,28 +59,37 @@ struct RouteFile {
     std::string path;
 };
 
-void BM_SaveSectionAgainstZip(benchmark::State& state) {
-    RouteFile file;
+// Our side as a process of its own: the alignment made and its section saved into the
+// route file.
+bool SaveSection(const std::string& path) {
     CZuCvHorizontalAlignment alignment;
     alignment.AddElem(DtLine{{0, 0}, {200000000, 0}});
-    double ours = 0.0;
-    double peer = 0.0;
-    const std::string zipCommand =
-        "cd '" + file.folder.string() + "' && rm -f peer.zip && zip -q peer.zip Rosen.xml";
+    return alignment.SaveXML(path.c_str());
+}
+
+void BM_SaveSectionAgainstZip(benchmark::State& state) {
+    RouteFile file;
+    vtbench::Side ours("ours"), zip("zip");
+    const std::string packed = (file.folder / "peer.zip").string();
+    bool oursFirst = true;
     for (auto _ : state) {
-        const auto a = std::chrono::steady_clock::now();
-        if (!alignment.SaveXML(file.path.c_str())) state.SkipWithError("save failed");
-        const auto b = std::chrono::steady_clock::now();
-        if (std::system(zipCommand.c_str()) != 0) state.SkipWithError("zip failed");
-        const auto c = std::chrono::steady_clock::now();
-        ours += std::chrono::duration<double>(b - a).count();
-        peer += std::chrono::duration<double>(c - b).count();
+        vtbench::InTurn(
+            oursFirst, [&] { ours.Add(vtbench::RunOwnSide("save", file.path)); },
+            [&] {
+                fs::remove(packed);
+                zip.Add(vtbench::RunMeasured({"zip", "-q", "-j", packed, (file.folder / "Rosen.xml").string()}));
+            });
+        oursFirst = !oursFirst;
+        if (!ours.ok || !zip.ok) {
+            state.SkipWithError("the save or zip failed");
+            return;
+        }
     }
-    state.counters["ours_ms"] = ours / static_cast<double>(state.iterations()) * 1000.0;
-    state.counters["zip_ms"] = peer / static_cast<double>(state.iterations()) * 1000.0;
-    state.counters["ratio"] = peer > 0.0 ? ours / peer : 0.0;
+    vtbench::ReportPair(state, ours, zip);
     state.counters["member_kb"] = static_cast<double>(fs::file_size(file.folder / "Rosen.xml")) / 1024.0;
 }
-BENCHMARK(BM_SaveSectionAgainstZip)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SaveSectionAgainstZip)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+const vtbench::OwnSide kSave("save", SaveSection);
 
 }  // namespace

@@ -2,9 +2,11 @@
 // The structure generator's Build over a folder of 500 structure files, on 1, 2, 4 and as
 // many worker threads as the process uses cores, against the outside tools doing the
 // least the same work: `unzip` of each file and `xmllint --noout` of its parts, in the
-// same run. Each file is a horizontal structure of 40 segments, 41 grade points and a
-// local section at every tenth. items_per_second is files a second; the CPU column is the
-// processor time of the whole process, all its workers.
+// same run, both whole processes (ours is this program run for that side alone, on one
+// worker and on as many as the process uses cores). Each file is a horizontal structure of
+// 40 segments, 41 grade points and a local section at every tenth. items_per_second of
+// the in-process Build is files a second; its CPU column is the processor time of the
+// whole process, all its workers.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/measured_run.h"
 #include "cad/convkernel/road/zucv_struct_generator.h"
 #include "cad/convkernel/road/zucv_struct_horizon.h"
 #include "cad/kernel/util/debug_output.h"
@@ -78,17 +81,47 @@ void BM_Build(benchmark::State& state) {
 BENCHMARK(BM_Build)->Arg(1)->Arg(2)->Arg(4)->Arg(static_cast<int>(platform::threads::CoresToUse()))->Unit(benchmark::kMillisecond)->UseRealTime()
     ->MeasureProcessCPUTime()->MinTime(1.0);
 
-// The outside tools, one file after another as one shell loop.
-void BM_UnzipXmllint(benchmark::State& state) {
+// Our side as a process of its own: "WORKERS FOLDER" built.
+bool BuildFolder(const std::string& argument) {
+    const std::size_t space = argument.find(' ');
+    if (space == std::string::npos) return false;
+    CZuCvStructGenerator::TestingHooks hooks;
+    hooks.workers = std::atoi(argument.substr(0, space).c_str());
+    CZuCvStructGenerator::SetTestingHooks(hooks);
+    cad::util::SetDebugSink([](std::string_view) {});
+    CZuCvStructGenerator generator;
+    return generator.Build(argument.substr(space + 1).c_str(), 0, nullptr) > 0;
+}
+
+// The Build on the given workers against the outside tools, one file after another as
+// one shell loop, both whole processes on the same folder, taking turns at going first.
+// Counters per side (ours, tools): "_ms" wall, "_cpu_ms" user and system, "_mb" peak
+// resident (of the tools, the largest one's); "ratio", "cpu_ratio", "mb_ratio" ours over
+// the tools'.
+void BM_BuildAgainstUnzipXmllint(benchmark::State& state) {
     const std::string& folder = Files().Folder();
     const std::string work = folder + "unpacked/";
     const std::string command = "for f in '" + folder + "'*.kzf; do rm -rf '" + work + "'; unzip -qq -o \"$f\" -d '" +
                                 work + "' && xmllint --noout '" + work + "'*.xml || exit 1; done";
-    for (auto _ : state) benchmark::DoNotOptimize(std::system(command.c_str()));
+    vtbench::Side ours("ours"), tools("tools");
+    bool oursFirst = true;
+    for (auto _ : state) {
+        vtbench::InTurn(
+            oursFirst, [&] { ours.Add(vtbench::RunOwnSide("build", std::to_string(state.range(0)) + " " + folder)); },
+            [&] { tools.Add(vtbench::RunMeasured({"/bin/sh", "-c", command})); });
+        oursFirst = !oursFirst;
+        if (!ours.ok || !tools.ok) {
+            state.SkipWithError("the build or the tools failed");
+            break;
+        }
+    }
     std::filesystem::remove_all(work);
-    state.SetItemsProcessed(state.iterations() * kFiles);
+    vtbench::ReportPair(state, ours, tools);
 }
-BENCHMARK(BM_UnzipXmllint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_BuildAgainstUnzipXmllint)->Arg(1)->Arg(static_cast<int>(platform::threads::CoresToUse()))->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Iterations(2);
+
+const vtbench::OwnSide kBuild("build", BuildFolder);
 
 }  // namespace
 

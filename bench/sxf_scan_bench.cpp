@@ -1,19 +1,21 @@
 // libs: InspectorModel
 // The scan of a 100 MB P21 drawing for the files it refers to (its raster images and its
-// attribute file), against `grep -F` for the attribute marker over the same file in the
-// same run. The counter "ratio" is the scan's throughput over grep's; the target is at
-// least 0.25.
+// attribute file), against `grep -F -c` for the attribute marker over the same file in the
+// same run, both whole processes (ours is this program run for that side alone). Counters
+// per side (ours, grep): "_ms" wall, "_cpu_ms" user and system, "_mb" peak resident;
+// "ratio", "cpu_ratio", "mb_ratio" the scan's over grep's, the target for "ratio" at most
+// 4 (a quarter of grep's throughput); "scan_MBps" and "grep_MBps" the throughputs.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "desktop/inspector/model/reading/sxf_parser.h"
 
@@ -61,8 +63,12 @@ std::string MakeDrawing(const std::string& Root) {
     return path;
 }
 
-double Seconds(std::chrono::steady_clock::time_point Start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+// Our side as a process of its own: the drawing scanned for its raster images and its
+// attribute file.
+bool Scan(const std::string& drawing) {
+    const std::string rasters = GetSxfRasterFiles(drawing);
+    const std::string attributes = GetSxfAttributeFile(drawing);
+    return !rasters.empty() && !attributes.empty();
 }
 
 void BM_ScanAgainstGrep(benchmark::State& state) {
@@ -71,36 +77,37 @@ void BM_ScanAgainstGrep(benchmark::State& state) {
     const std::string drawing = MakeDrawing(root);
     const double megabytes = static_cast<double>(fs::file_size(drawing)) / (1 << 20);
     // Both read from the page cache: one pass before timing.
-    std::system(("cat '" + drawing + "' > /dev/null").c_str());
-    double scan = 0, grep = 0;
-    std::size_t found = 0;
+    {
+        std::ifstream warm(drawing, std::ios::binary);
+        std::string chunk(1 << 20, '\0');
+        while (warm.read(chunk.data(), static_cast<std::streamsize>(chunk.size()))) {
+        }
+    }
+    vtbench::Side scan("ours"), grep("grep");
+    const std::string counted = root + "/count.txt";
+    bool oursFirst = true;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        const std::string rasters = GetSxfRasterFiles(drawing);
-        const std::string attributes = GetSxfAttributeFile(drawing);
-        scan += Seconds(start);
-        found = rasters.size() + attributes.size();
-
         // grep's count is read back: with its output on /dev/null grep stops at the
         // first match.
-        start = std::chrono::steady_clock::now();
-        FILE* pipe = ::popen(("grep -F -c '$$ATRU$$' '" + drawing + "'").c_str(), "r");
-        char count[32] = {};
-        const bool counted = pipe != nullptr && std::fgets(count, sizeof count, pipe) != nullptr;
-        const int rc = pipe != nullptr ? ::pclose(pipe) : -1;
-        grep += Seconds(start);
-        if (rc != 0 || !counted || std::atoi(count) == 0 || found == 0) {
+        vtbench::InTurn(
+            oursFirst, [&] { scan.Add(vtbench::RunOwnSide("scan", drawing)); },
+            [&] { grep.Add(vtbench::RunMeasured({"grep", "-F", "-c", "$$ATRU$$", drawing}, counted)); });
+        oursFirst = !oursFirst;
+        long count = 0;
+        std::ifstream(counted) >> count;
+        if (!scan.ok || !grep.ok || count == 0) {
             state.SkipWithError("grep or the scan found nothing");
             break;
         }
     }
     fs::remove_all(root);
-    const double n = static_cast<double>(state.iterations());
-    state.counters["scan_MBps"] = scan > 0 ? megabytes * n / scan : 0;
-    state.counters["grep_MBps"] = grep > 0 ? megabytes * n / grep : 0;
-    state.counters["ratio"] = scan > 0 ? grep / scan : 0;
-    state.SetBytesProcessed(static_cast<int64_t>(megabytes * n * (1 << 20)));
+    vtbench::ReportPair(state, scan, grep);
+    state.counters["scan_MBps"] = scan.seconds > 0 ? megabytes * scan.runs / scan.seconds : 0;
+    state.counters["grep_MBps"] = grep.seconds > 0 ? megabytes * grep.runs / grep.seconds : 0;
+    state.SetBytesProcessed(static_cast<int64_t>(megabytes * scan.runs * (1 << 20)));
 }
 BENCHMARK(BM_ScanAgainstGrep)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+const vtbench::OwnSide kScan("scan", Scan);
 
 }  // namespace

@@ -122,11 +122,9 @@ Run RunProbed(std::vector<std::string> args, const std::string& output) {
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     long peakKilobytes = 0;
     int status = 0;
-    long cpuMilliseconds = 0;
-    std::ifstream(report) >> peakKilobytes >> status >> cpuMilliseconds;
+    std::ifstream(report) >> peakKilobytes >> status >> run.cpuSeconds;
     fs::remove(report);
     run.peakMB = static_cast<double>(peakKilobytes) / 1024.0;
-    run.cpuSeconds = static_cast<double>(cpuMilliseconds) / 1000.0;
     return run;
 }
 

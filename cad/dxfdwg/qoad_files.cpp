@@ -1,6 +1,7 @@
 #include "cad/dxfdwg/qoad_files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -136,6 +137,23 @@ EntityHandle* EntitiesOf(const QoadCtrl* control) {
 
 ExtraDataHandle* ExtraDataOf(const QoadCtrl* control) {
     return control ? Find<ExtraDataHandle>(control->extraData) : nullptr;
+}
+
+void ReleaseGroupPages(const QoadCtrl* control, const EntityGroup* group) {
+    // Only records in the mapped entity file: other groups live in memory of their own.
+    if (group == nullptr || (group->flags & 0x10F) != 0x101 || group->byteSize <= 0) return;
+    const EntityHandle* entities = EntitiesOf(control);
+    const TempFile* file = entities ? FileOf(entities->file) : nullptr;
+    const std::uint8_t* data = Find<std::uint8_t>(group->data);
+    if (file == nullptr || data == nullptr || file->map.Data() == nullptr) return;
+    const std::uint8_t* view = file->map.Data();
+    const std::uint64_t size = file->map.MappedSize();
+    if (data < view || static_cast<std::uint64_t>(data - view) + group->byteSize > size) return;
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(data) / page * page;
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(data) + static_cast<std::uintptr_t>(group->byteSize);
+    // A shared mapping of the file: the pages are dropped from the process, not their bytes.
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 std::int32_t StoredItemSize(const DxfDataItem& item) {

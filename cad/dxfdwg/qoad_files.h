@@ -34,5 +34,9 @@ EntityHandle* EntitiesOf(const QoadCtrl* control);
 ExtraDataHandle* ExtraDataOf(const QoadCtrl* control);
 // The stored size of a DXF data item in the extra-data file.
 std::int32_t StoredItemSize(const DxfDataItem& item);
+// Gives the pages of a mapped group's records back to the system: they stay in the file
+// and come back when the group is read again. For the end of a block walk, so that a
+// drawing's blocks are not all held at once; other groups are left alone.
+void ReleaseGroupPages(const QoadCtrl* control, const EntityGroup* group);
 
 }  // namespace qoad

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -86,42 +87,61 @@ bool UpdateTextPosition(EntityGroup* group, HGLOBAL text, const QoadRecord* reco
     return true;
 }
 
-// Hands the table's items over to a new extra-data item of the record.
+// Hands the table's items over to a new extra-data item of the record, packed: a
+// drawing's polylines, splines and texts keep their values for the control's life, and
+// as 2085-byte items they took many times the bytes of the file.
 void KeepItems(QoadCtrl* control, QoadRecord* record, const DxfDataTable* table) {
     if (table->count == 0) return;
-    HGLOBAL block = GlobalAlloc(GHND, static_cast<std::size_t>(table->count) * sizeof(DxfDataItem));
-    auto* items = block ? static_cast<DxfDataItem*>(GlobalLock(block)) : nullptr;
-    if (items == nullptr) {
-        if (block) GlobalFree(block);
+    auto* kept = new (std::nothrow) qoad::KeptItems;
+    if (kept == nullptr) return;
+    std::size_t size = 0;
+    for (std::int32_t i = 0; i < table->count; ++i) size += dxf::ItemBytes(table->items[i]);
+    try {
+        kept->bytes.resize(size);
+    } catch (const std::bad_alloc&) {
+        delete kept;
         return;
     }
-    for (std::int32_t i = 0; i < table->count; ++i)
-        std::memcpy(&items[i], &table->items[i], dxf::ItemBytes(table->items[i]));
+    std::size_t at = 0;
+    for (std::int32_t i = 0; i < table->count; ++i) {
+        const std::size_t n = dxf::ItemBytes(table->items[i]);
+        std::memcpy(kept->bytes.data() + at, &table->items[i], n);
+        at += n;
+    }
     const std::int32_t type = record->head.type;
     ExtraDataItem item{type == kDxfLeader || type == kDxfLwPolyline ? 2 : 1, 0,
-                       static_cast<std::int32_t>(sizeof(DxfDataItem)), table->count, 0, qoad::Slot<std::uint8_t>(
-                           reinterpret_cast<std::uint8_t*>(items))};
+                       static_cast<std::int32_t>(sizeof(DxfDataItem)), table->count, 0, qoad::Slot(kept)};
     ExtraDataHandle* extra = qoad::ExtraDataOf(control);
     if (qoadAddExtraDataHandle(extra, &item)) {
         record->extra = qoad::ItemSlot(extra, extra->count - 1);
     } else {
-        item.data = qoad::Forget(item.data);
-        GlobalUnlock(block);
-        GlobalFree(block);
+        item.data = qoad::FreeItemData(item.data);
     }
 }
 
 void FreeOwnedItems(QoadRecord* record) {
     ExtraDataItem* item = qoad::Find<ExtraDataItem>(record->extra);
-    if (item && (item->flags & 2)) {
-        if (auto* data = qoad::Find<std::uint8_t>(item->data)) {
-            HGLOBAL block = GlobalHandle(data);
-            GlobalUnlock(block);
-            GlobalFree(block);
-        }
-        item->data = qoad::Forget(item->data);
-    }
+    if (item && (item->flags & 2)) item->data = qoad::FreeItemData(item->data);
     record->extra = 0;
+}
+
+// The bytes of the packed item at `offset`: its code and its value, as dxf::ItemBytes
+// counts them, never past the end.
+std::size_t KeptItemBytes(const qoad::KeptItems& kept, std::size_t offset) {
+    const std::size_t left = kept.bytes.size() - offset;
+    if (left < 4) return left;
+    std::int32_t code;
+    std::memcpy(&code, kept.bytes.data() + offset, 4);
+    std::size_t n = 0;
+    switch (dxfGetDataType(code)) {
+        case kDxfInteger: n = 8; break;
+        case kDxfReal: n = 12; break;
+        default: {
+            const char* value = reinterpret_cast<const char*>(kept.bytes.data() + offset + 4);
+            n = 4 + strnlen(value, std::min(left - 4, kDxfValueBytes - 1)) + 1;
+        }
+    }
+    return std::min(n, left);
 }
 
 // Every value of a record's extra data, as DXF data items; false on a read error.
@@ -356,6 +376,7 @@ std::int32_t qoadReadNextBlock(EntityGroup* group, QoadRecord* record) {
 
 void qoadReadEndBlock(QoadCtrl* control, EntityGroup* group) {
     if (group) group->readIndex = 0;
+    qoad::ReleaseGroupPages(control, group);
     if (InsCtrl* inserts = qoad::InsertsOf(control)) {
         qoadDeleteInsertinfo(inserts);
         qoadDeleteInsertinfo(inserts);
@@ -387,6 +408,24 @@ std::int32_t qoadReadNextExtraData(ExtraDataItem* item, void* out) {
         return -1;
     }
     if (item->readIndex >= item->itemCount) return 1;
+    if (qoad::KeptItems* kept = qoad::Find<qoad::KeptItems>(item->data)) {
+        // Packed items, from where the walk stood when it is not past the one wanted.
+        if (kept->index > item->readIndex) kept->index = 0, kept->offset = 0;
+        while (kept->index < item->readIndex && kept->offset < kept->bytes.size()) {
+            kept->offset += KeptItemBytes(*kept, kept->offset);
+            ++kept->index;
+        }
+        if (kept->offset >= kept->bytes.size()) {
+            qoad::SetError(kQoadNoData, "qoadReadNextExtraData");
+            return -1;
+        }
+        const std::size_t n = KeptItemBytes(*kept, kept->offset);
+        std::memcpy(out, kept->bytes.data() + kept->offset, n);
+        kept->offset += n;
+        ++kept->index;
+        ++item->readIndex;
+        return 0;
+    }
     const std::uint8_t* data = qoad::Find<std::uint8_t>(item->data);
     if (data == nullptr) {
         qoad::SetError(kQoadNoData, "qoadReadNextExtraData");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -460,6 +461,71 @@ TEST(QoadGetters, PolylinesLeadersAndSplines) {
     ASSERT_EQ(qoadReadNextBlock(p, &r), 0);
     EXPECT_EQ(r.head.type, kDxfLine);
     qoadReadEndBlock(read.control, p);
+}
+
+// The process's resident kilobytes, and its peak since the last reset of the peak.
+long StatusKilobytes(const char* key) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long value = -1;
+    while (f != nullptr && std::fgets(line, sizeof line, f) != nullptr)
+        if (std::strncmp(line, key, std::strlen(key)) == 0) value = std::atol(line + std::strlen(key));
+    if (f != nullptr) std::fclose(f);
+    return value;
+}
+bool ResetPeak() {
+    std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    const bool done = f != nullptr && std::fputs("5", f) >= 0;
+    if (f != nullptr) std::fclose(f);
+    return done;
+}
+
+TEST(QoadMemory, AWalkHoldsTheValuesItKeepsAndTheBlockItReadsOnly) {
+    if (!ResetPeak()) GTEST_SKIP() << "the peak of the process cannot be reset here";
+    // 20,000 LWPOLYLINEs keep 17 values each for the control's life: as 2085-byte items
+    // they would take some 700 MB, packed a few.
+    std::string lines;
+    for (int i = 0; i < 20000; ++i) {
+        lines += G(0, "LWPOLYLINE") + G(8, "0") + G(90, "8");
+        for (int k = 0; k < 8; ++k) lines += G(10, std::to_string(i + k)) + G(20, std::to_string(k));
+    }
+    {
+        const long before = StatusKilobytes("VmRSS:");
+        Read read(Section("ENTITIES", lines) + G(0, "EOF"));
+        ASSERT_EQ(read.result, 1);
+        EntityGroup* model = qoadReadStartEntity(read.control);
+        QoadRecord r;
+        int vertices = 0;
+        while (qoadReadNextEntity(model, &r) == 0)
+            if (r.head.type == kDxfLwPolyline) vertices += r.lwpolyline.count;
+        EXPECT_EQ(vertices, 160000);
+        EXPECT_LT(StatusKilobytes("VmHWM:") - before, 48 * 1024);
+    }
+    // 16 blocks of 5,000 LINEs, each inserted once: their records fill some 50 MB of the
+    // mapped entity file, and a walk of them holds the block it is in.
+    std::string blocks, inserts;
+    for (int b = 0; b < 16; ++b) {
+        std::string body;
+        for (int i = 0; i < 5000; ++i) body += Line("0", i, b, i + 1, b);
+        blocks += Block("B" + std::to_string(b), body);
+        inserts += Insert("B" + std::to_string(b));
+    }
+    ASSERT_TRUE(ResetPeak());
+    const long before = StatusKilobytes("VmRSS:");
+    Read read(Section("BLOCKS", blocks) + Section("ENTITIES", inserts) + G(0, "EOF"));
+    ASSERT_EQ(read.result, 1);
+    EntityGroup* model = qoadReadStartEntity(read.control);
+    QoadRecord r, inner;
+    int walked = 0;
+    while (qoadReadNextEntity(model, &r) == 0) {
+        if (r.head.type != kDxfInsert) continue;
+        EntityGroup* block = qoadReadStartBlock(read.control, &r);
+        ASSERT_NE(block, nullptr);
+        while (qoadReadNextBlock(block, &inner) == 0) walked += inner.head.type == kDxfLine;
+        qoadReadEndBlock(read.control, block);
+    }
+    EXPECT_EQ(walked, 80000);
+    EXPECT_LT(StatusKilobytes("VmHWM:") - before, 30 * 1024);
 }
 
 }  // namespace

@@ -90,15 +90,21 @@ QoadRecord* Records(const VertexTable* table) {
     return table ? Find<QoadRecord>(table->records) : nullptr;
 }
 
+QoadSlot FreeItemData(QoadSlot data) {
+    if (KeptItems* kept = Find<KeptItems>(data)) {
+        data = Forget(data);
+        delete kept;
+    } else if (auto* array = Find<std::uint8_t>(data)) {
+        data = Forget(data);
+        FreeArray(array);
+    }
+    return Forget(data);
+}
+
 void FreeItem(QoadSlot& slot) {
     ExtraDataItem* item = Find<ExtraDataItem>(slot);
     if (item == nullptr) return;
-    if (item->flags & 1) {
-        if (auto* data = Find<std::uint8_t>(item->data)) {
-            item->data = Forget(item->data);
-            FreeArray(data);
-        }
-    }
+    if (item->flags & 1) item->data = FreeItemData(item->data);
     item->data = Forget(item->data);
     slot = Forget(slot);
     GlobalFree(item);

@@ -4,7 +4,9 @@
 // at first). A failure records its code with the operation's name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "cad/dxfdwg/qoad_types.h"
 
@@ -30,5 +32,18 @@ QoadSlot ItemSlot(const ExtraDataHandle* handle, std::int32_t i);
 QoadRecord* Records(const VertexTable* table);
 // Frees an item and its owned block (flags bit 0), forgetting its slot.
 void FreeItem(QoadSlot& slot);
+
+// The data items a model-space entity keeps for the control's life (flags 1) or its own
+// (flags 2), packed as the extra-data file stores them: each one's code and the bytes of
+// its value, one after the other. An item's data slot names them instead of an array of
+// 2085-byte items, most of whose bytes would be zero; the readers hand each item out as
+// they would from the array. The walk remembers where it stands.
+struct KeptItems {
+    std::vector<std::uint8_t> bytes;
+    std::int32_t index = 0;  // of the item that starts at `offset`
+    std::size_t offset = 0;
+};
+// Frees the block or the kept items a data slot names; gives 0 for the slot.
+QoadSlot FreeItemData(QoadSlot data);
 
 }  // namespace qoad

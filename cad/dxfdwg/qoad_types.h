@@ -372,6 +372,9 @@ template <> struct SlotKind<std::uint8_t> { static constexpr std::uint32_t value
 // The DXF text control (a global-memory handle).
 struct TextHandle;
 template <> struct SlotKind<TextHandle> { static constexpr std::uint32_t value = 0x3900001C; };
+// A model-space entity's data items kept packed (qoad_tables.h).
+struct KeptItems;
+template <> struct SlotKind<KeptItems> { static constexpr std::uint32_t value = 0x3900001E; };
 
 template <class T>
 QoadSlot Slot(const T* object) {

@@ -64,17 +64,16 @@ std::string BuildRules() {
 }  // namespace
 
 bool InstallFontAliases() {
-    static std::once_flag once;
-    static bool ok = false;
-    std::call_once(once, [] {
-        if (!FcInit()) return;
+    // Made once; every face look-up asks, so the answer is a plain static afterwards.
+    static const bool ok = [] {
+        if (!FcInit()) return false;
         // fontconfig's caches go at exit, so that leak checks see only our own memory.
         std::atexit(FcFini);
         FcConfig* config = FcConfigGetCurrent();
         const std::string rules = BuildRules();
-        ok = FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules.c_str()),
-                                            FcTrue) == FcTrue;
-    });
+        return FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules.c_str()), FcTrue) ==
+               FcTrue;
+    }();
     return ok;
 }
 

@@ -79,6 +79,31 @@ TEST(Glyphs, AdvancesAndMetricsAt256PixelsRepeat) {
     EXPECT_FALSE(platform::fonts::Metrics("/nonexistent.ttf", 0, 12, 0, &m1));
 }
 
+TEST(Glyphs, AverageWidthsFromTheTablesAreThoseOfTheOpenedFace) {
+    // The tables are read without FreeType; every installed font must give what FreeType's
+    // face gives, and a file that is no font neither.
+    std::set<std::string> files;
+    for (const std::string& f : platform::fonts::FontFiles()) files.insert(f);
+    for (const auto& family : platform::fonts::Families()) files.insert(family.path);
+    ASSERT_GT(files.size(), 5u);
+    const std::string junk = std::string(std::getenv("TMPDIR") && *std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                             "/vt-average-width-junk.ttf";
+    if (std::FILE* out = std::fopen(junk.c_str(), "wb")) {
+        std::fputs("\x00\x01\x00\x00\x00\x03 not a font at all", out);
+        std::fclose(out);
+    }
+    files.insert(junk);
+    files.insert("/nonexistent.ttf");
+    for (const std::string& f : files) {
+        for (double em : {2048.0, 1000.0, 13.0}) {
+            platform::fonts::FaceMetrics m;
+            const int expected = platform::fonts::Metrics(f, 0, em, 0, &m) ? m.averageWidth : 0;
+            EXPECT_EQ(platform::fonts::AverageCharWidth(f, em), expected) << f << " at " << em;
+        }
+    }
+    std::remove(junk.c_str());
+}
+
 TEST(Glyphs, RunsRenderOneBitSpansThatTurnWithTheAngle) {
     FontFile f;
     ASSERT_TRUE(ResolveFace("ＭＳ ゴシック", false, false, &f));

@@ -5,7 +5,12 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -32,15 +37,56 @@ FT_Library Library() {
     return lib;
 }
 
-FT_Face Face(const std::string& file, int index) {
-    static std::map<std::pair<std::string, int>, FT_Face> faces;
-    const auto key = std::make_pair(file, index);
-    auto it = faces.find(key);
-    if (it != faces.end()) return it->second;
+// A face opened once per file and index, with what text measuring asks of it again and
+// again: the glyphs of characters and the metrics at a size. Faces are numbered in the
+// order they are first asked for, so that a look-up hashes a few numbers rather than
+// comparing file paths.
+struct FaceSlot {
+    bool opened = false;
     FT_Face face = nullptr;
-    if (!Library() || FT_New_Face(Library(), file.c_str(), index, &face) != 0) face = nullptr;
-    faces[key] = face;
-    return face;
+    std::unordered_map<char32_t, unsigned> glyphs;
+    std::map<std::pair<double, double>, FaceMetrics> metrics;
+};
+
+std::vector<FaceSlot>& Slots() {
+    static std::vector<FaceSlot> slots;
+    return slots;
+}
+
+// The number of a face; the caller holds the lock. Runs of calls for one face, as a
+// text's layout makes, compare the path with the last one only.
+int FaceNumber(const std::string& file, int index) {
+    static std::unordered_map<std::string, int> numbers;
+    static std::string lastFile;
+    static int lastIndex = -1, lastNumber = -1;
+    if (lastNumber >= 0 && lastIndex == index && lastFile == file) return lastNumber;
+    const auto it = numbers.try_emplace(file + '\0' + std::to_string(index), static_cast<int>(numbers.size())).first;
+    if (static_cast<std::size_t>(it->second) >= Slots().size()) Slots().resize(it->second + 1);
+    lastFile = file;
+    lastIndex = index;
+    lastNumber = it->second;
+    return lastNumber;
+}
+
+FaceSlot& Slot(const std::string& file, int index) {
+    FaceSlot& slot = Slots()[FaceNumber(file, index)];
+    if (!slot.opened) {
+        slot.opened = true;
+        if (!Library() || FT_New_Face(Library(), file.c_str(), index, &slot.face) != 0) slot.face = nullptr;
+    }
+    return slot;
+}
+
+FT_Face Face(const std::string& file, int index) { return Slot(file, index).face; }
+
+unsigned CachedGlyph(FaceSlot& slot, char32_t c) {
+    if (!slot.face) return 0;
+    if (const auto it = slot.glyphs.find(c); it != slot.glyphs.end()) return it->second;
+    const unsigned glyph = FT_Get_Char_Index(slot.face, c);
+    // A face has at most a few ten thousand glyphs, but a text can ask for any code.
+    if (slot.glyphs.size() >= 200000) slot.glyphs.clear();
+    slot.glyphs.emplace(c, glyph);
+    return glyph;
 }
 
 long ToF26(double v) {
@@ -174,7 +220,13 @@ void ForEachGlyphSpan(const GlyphRun& run, const std::function<void(int, int, in
 
 bool Metrics(const std::string& file, int faceIndex, double pixelHeight, double pixelWidth, FaceMetrics* out) {
     std::lock_guard lock(Lock());
-    FT_Face face = Face(file, faceIndex);
+    FaceSlot& slot = Slot(file, faceIndex);
+    FT_Face face = slot.face;
+    const auto key = std::make_pair(pixelHeight, pixelWidth);
+    if (const auto it = slot.metrics.find(key); it != slot.metrics.end()) {
+        *out = it->second;
+        return true;
+    }
     if (!face || !SetSize(face, pixelHeight, pixelWidth)) return false;
     const FT_Size_Metrics& sm = face->size->metrics;
     out->ascent = static_cast<int>((sm.ascender + 63) / 64);
@@ -190,21 +242,89 @@ bool Metrics(const std::string& file, int faceIndex, double pixelHeight, double 
                                                          face->units_per_EM));
     else
         out->averageWidth = out->maxWidth / 2;
+    if (slot.metrics.size() >= 10000) slot.metrics.clear();
+    slot.metrics.emplace(key, *out);
     return true;
+}
+
+namespace {
+
+std::uint32_t Big32(const unsigned char* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+std::uint16_t Big16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
+
+// xAvgCharWidth and unitsPerEm of the first face of an SFNT file (a collection's first),
+// read as FreeType reads them: the whole version-0 OS/2 record and head record must lie
+// in the file. False for anything else, and for a font without the tables FreeType needs
+// to open a face (head, hhea, maxp), so that the caller asks FreeType.
+bool SfntAverageWidth(const std::string& file, int* average, int* unitsPerEm) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    const bool sized = ::fstat(fd, &info) == 0;
+    const std::uint64_t size = sized ? static_cast<std::uint64_t>(info.st_size) : 0;
+    auto readAt = [&](std::uint64_t at, unsigned char* out, std::size_t n) {
+        return at + n <= size && ::pread(fd, out, n, static_cast<off_t>(at)) == static_cast<ssize_t>(n);
+    };
+    bool ok = false;
+    unsigned char head[12];
+    std::uint64_t directory = 0;
+    if (sized && readAt(0, head, 12) && Big32(head) == 0x74746366u /* ttcf */ && Big32(head + 8) > 0 &&
+        readAt(12, head, 4)) {
+        directory = Big32(head);
+        if (!readAt(directory, head, 12)) directory = size;
+    }
+    const std::uint32_t version = directory < size ? Big32(head) : 0;
+    if (version == 0x00010000u || version == 0x4F54544Fu /* OTTO */ || version == 0x74727565u /* true */) {
+        const std::uint16_t tables = Big16(head + 4);
+        std::vector<unsigned char> records(std::size_t{tables} * 16);
+        if (tables > 0 && readAt(directory + 12, records.data(), records.size())) {
+            std::uint64_t os2 = 0, headTable = 0;
+            int needed = 0;
+            for (std::size_t i = 0; i < tables; ++i) {
+                const unsigned char* r = records.data() + i * 16;
+                const std::uint32_t tag = Big32(r);
+                // FreeType passes over a table that runs past the end of the file.
+                if (std::uint64_t{Big32(r + 8)} + Big32(r + 12) > size) continue;
+                if (tag == 0x4F532F32u) os2 = Big32(r + 8) + std::uint64_t{1};  // OS/2
+                if (tag == 0x68656164u) headTable = Big32(r + 8) + std::uint64_t{1};  // head
+                if (tag == 0x68686561u || tag == 0x6D617870u) ++needed;  // hhea, maxp
+            }
+            unsigned char os2Bytes[78], headBytes[54];
+            if (os2 && headTable && needed == 2 && readAt(os2 - 1, os2Bytes, sizeof os2Bytes) &&
+                readAt(headTable - 1, headBytes, sizeof headBytes)) {
+                *average = static_cast<std::int16_t>(Big16(os2Bytes + 2));
+                *unitsPerEm = Big16(headBytes + 18);
+                ok = true;
+            }
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+int AverageCharWidth(const std::string& file, double pixelHeight) {
+    int average = 0, unitsPerEm = 0;
+    if (SfntAverageWidth(file, &average, &unitsPerEm) && average > 0 && unitsPerEm > 0)
+        return static_cast<int>(std::lround(average * pixelHeight / unitsPerEm));
+    FaceMetrics metrics;
+    return Metrics(file, 0, pixelHeight, 0, &metrics) ? metrics.averageWidth : 0;
 }
 
 unsigned GlyphIndex(const std::string& file, int faceIndex, char32_t c) {
     std::lock_guard lock(Lock());
-    FT_Face face = Face(file, faceIndex);
-    return face ? FT_Get_Char_Index(face, c) : 0;
+    return CachedGlyph(Slot(file, faceIndex), c);
 }
 
-int Advance(const std::string& file, int faceIndex, double pixelHeight, double pixelWidth, unsigned glyph) {
-    std::lock_guard lock(Lock());
-    // A hinted glyph load runs the font's programs: text measuring asks for the same few
-    // glyphs at the same sizes again and again, so the advances are kept (faces are kept
-    // by their files the same way). Faces are numbered once, so that a lookup hashes a
-    // few numbers rather than comparing file paths.
+namespace {
+
+// A hinted glyph load runs the font's programs: text measuring asks for the same few
+// glyphs at the same sizes again and again, so the advances are kept. The caller holds
+// the lock.
+int CachedAdvance(int number, FT_Face face, double pixelHeight, double pixelWidth, unsigned glyph) {
     struct Key {
         int face;
         unsigned glyph;
@@ -217,20 +337,9 @@ int Advance(const std::string& file, int faceIndex, double pixelHeight, double p
             return h ^ (std::size_t(k.face) << 32) ^ (std::size_t(k.glyph) * 0x9E3779B97F4A7C15ull);
         }
     };
-    static std::unordered_map<std::string, int> faceNumbers;
     static std::unordered_map<Key, int, KeyHash> advances;
-    static std::string lastFile;
-    static int lastIndex = -1, lastNumber = -1;
-    if (lastNumber < 0 || lastIndex != faceIndex || lastFile != file) {
-        const auto it = faceNumbers.try_emplace(file + '\0' + std::to_string(faceIndex),
-                                                static_cast<int>(faceNumbers.size())).first;
-        lastFile = file;
-        lastIndex = faceIndex;
-        lastNumber = it->second;
-    }
-    const Key key{lastNumber, glyph, pixelHeight, pixelWidth};
+    const Key key{number, glyph, pixelHeight, pixelWidth};
     if (auto it = advances.find(key); it != advances.end()) return it->second;
-    FT_Face face = Face(file, faceIndex);
     if (!face || !SetSize(face, pixelHeight, pixelWidth)) return 0;
     FT_Set_Transform(face, nullptr, nullptr);
     if (FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_MONO) != 0) return 0;
@@ -238,6 +347,32 @@ int Advance(const std::string& file, int faceIndex, double pixelHeight, double p
     if (advances.size() >= 1000000) advances.clear();
     advances.emplace(key, advance);
     return advance;
+}
+
+}  // namespace
+
+int Advance(const std::string& file, int faceIndex, double pixelHeight, double pixelWidth, unsigned glyph) {
+    std::lock_guard lock(Lock());
+    const int number = FaceNumber(file, faceIndex);
+    return CachedAdvance(number, Slot(file, faceIndex).face, pixelHeight, pixelWidth, glyph);
+}
+
+void LayoutGlyphs(const std::string& file, int faceIndex, double pixelHeight, double pixelWidth,
+                  const std::u16string& text, std::vector<unsigned>* glyphs, std::vector<int>* advances) {
+    std::lock_guard lock(Lock());
+    const int number = FaceNumber(file, faceIndex);
+    FaceSlot& slot = Slot(file, faceIndex);
+    glyphs->clear();
+    glyphs->reserve(text.size());
+    if (advances) {
+        advances->clear();
+        advances->reserve(text.size());
+    }
+    for (const char16_t c : text) {
+        const unsigned glyph = CachedGlyph(slot, c);
+        glyphs->push_back(glyph);
+        if (advances) advances->push_back(CachedAdvance(number, slot.face, pixelHeight, pixelWidth, glyph));
+    }
 }
 
 double EmForCellHeight(const std::string& file, int faceIndex, double cellHeight) {

@@ -53,10 +53,19 @@ struct FaceMetrics {
 
 // Metrics at an em height and width in pixels (width 0: as the height), in whole pixels.
 bool Metrics(const std::string& file, int faceIndex, double pixelHeight, double pixelWidth, FaceMetrics* out);
+// The average width at an em height in pixels, as Metrics gives it for face 0 of the
+// file (lround of the OS/2 table's xAvgCharWidth at that em), 0 when the face cannot be
+// read. An SFNT font's tables are read without opening the face; others, or one whose
+// tables do not give it, go through Metrics.
+int AverageCharWidth(const std::string& file, double pixelHeight);
 // The glyph index of a character, 0 when the face lacks it.
 unsigned GlyphIndex(const std::string& file, int faceIndex, char32_t c);
 // The advance of a glyph in whole pixels, from the hinted outline at that size.
 int Advance(const std::string& file, int faceIndex, double pixelHeight, double pixelWidth, unsigned glyph);
+// The glyph index and (with `advances`) the advance of every character of a text, as
+// GlyphIndex and Advance give them one by one.
+void LayoutGlyphs(const std::string& file, int faceIndex, double pixelHeight, double pixelWidth,
+                  const std::u16string& text, std::vector<unsigned>* glyphs, std::vector<int>* advances);
 // The em height in pixels that gives a cell height (ascender + descender) in pixels.
 double EmForCellHeight(const std::string& file, int faceIndex, double cellHeight);
 

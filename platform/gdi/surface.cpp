@@ -1,6 +1,8 @@
 #include "platform/gdi/surface.h"
 
+#include <algorithm>
 #include <climits>
+#include <new>
 
 namespace platform::gdi {
 namespace {
@@ -16,11 +18,20 @@ std::vector<RGBQUAD> DefaultPalette(int bpp) {
     return p;
 }
 
+// Fails as a vector of that size would.
+BYTE* ZeroedBytes(std::size_t size) {
+    void* p = std::calloc(std::max<std::size_t>(1, size), 1);
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<BYTE*>(p);
+}
+
 }  // namespace
 
 Surface::Surface(int width, int height, int bitsPerPixel, bool topDown)
     : width_(width), height_(height), bpp_(bitsPerPixel), stride_(StrideOf(width, bitsPerPixel)),
-      topDown_(topDown), own_(static_cast<std::size_t>(stride_) * height), bits_(own_.data()),
+      topDown_(topDown),
+      own_(ZeroedBytes(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height))),
+      bits_(own_.get()),
       palette_(DefaultPalette(bitsPerPixel)) {}
 
 Surface::Surface(int width, int height, int bitsPerPixel, int stride, bool topDown, BYTE* bits)

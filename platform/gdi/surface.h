@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -53,7 +55,12 @@ public:
 private:
     int width_, height_, bpp_, stride_;
     bool topDown_;
-    std::vector<BYTE> own_;
+    // Zeroed by the allocator: a large surface (the screen's) gets its pages as it is
+    // drawn on, not all at once when it is made.
+    struct Free {
+        void operator()(BYTE* p) const { std::free(p); }
+    };
+    std::unique_ptr<BYTE, Free> own_;
     BYTE* bits_;
     std::vector<RGBQUAD> palette_;
 };

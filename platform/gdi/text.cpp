@@ -74,16 +74,14 @@ struct Laid {
 Laid Layout(const Dc& dc, const FontSetup& fs, const std::u16string& text, const INT* dx) {
     Laid l;
     const auto& file = fs.font->file;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned g = platform::fonts::GlyphIndex(file.path, file.faceIndex, text[i]);
-        l.glyphs.push_back(g);
-        int adv;
-        if (dx)
-            adv = static_cast<int>(std::lround(dx[i] * dc.ScaleX()));
-        else
-            adv = platform::fonts::Advance(file.path, file.faceIndex, fs.em, fs.emWidth, g) +
-                  static_cast<int>(std::lround(dc.state.charExtra * dc.ScaleX()));
-        l.advances.push_back(adv);
+    platform::fonts::LayoutGlyphs(file.path, file.faceIndex, fs.em, fs.emWidth, text, &l.glyphs,
+                                  dx ? nullptr : &l.advances);
+    const double scaleX = dc.ScaleX();
+    if (dx) {
+        l.advances.resize(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) l.advances[i] = static_cast<int>(std::lround(dx[i] * scaleX));
+    } else if (const int extra = static_cast<int>(std::lround(dc.state.charExtra * scaleX)); extra != 0) {
+        for (int& a : l.advances) a += extra;
     }
     return l;
 }
@@ -469,10 +467,8 @@ UINT AverageWidthAt2048(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex);
     const auto known = widths.find(path);
     if (known != widths.end()) return known->second;
-    platform::fonts::FaceMetrics metrics;
-    const UINT width = platform::fonts::Metrics(path, 0, 2048, 0, &metrics) && metrics.averageWidth > 0
-                           ? static_cast<UINT>(metrics.averageWidth)
-                           : 0;
+    const int average = platform::fonts::AverageCharWidth(path, 2048);
+    const UINT width = average > 0 ? static_cast<UINT>(average) : 0;
     widths.emplace(path, width);
     return width;
 }
@@ -485,9 +481,9 @@ int EnumFontFamiliesExA(HDC hdc, const LOGFONTA* filter, FONTENUMPROCA proc, std
     if (filter) wanted.assign(filter->lfFaceName, strnlen(filter->lfFaceName, LF_FACESIZE));
     const BYTE charset = filter ? filter->lfCharSet : BYTE{DEFAULT_CHARSET};
     int last = 1;
-    const auto families = platform::fonts::SharedFamilies();
-    for (const auto& family : *families) {
-        // Japanese families also list their vertical "@" faces.
+    // The faces of one family: its own, and for a Japanese family the vertical "@" face;
+    // false when the callback stopped the enumeration.
+    const auto report = [&](const platform::fonts::FamilyInfo& family) {
         for (int vertical = 0; vertical < (family.japanese ? 2 : 1); ++vertical) {
             // A face asked for by name is compared without building every name.
             if (!wanted.empty() && (wanted.size() != family.family.size() + vertical ||
@@ -514,9 +510,31 @@ int EnumFontFamiliesExA(HDC hdc, const LOGFONTA* filter, FONTENUMPROCA proc, std
             tm.ntmSizeEM = 2048;
             tm.ntmAvgWidth = AverageWidthAt2048(family.path);
             last = proc(&lf, &tm, TRUETYPE_FONTTYPE, lParam);
-            if (last == 0) return 0;
+            if (last == 0) return false;
         }
+        return true;
+    };
+    const auto families = platform::fonts::SharedFamilies();
+    if (wanted.empty()) {
+        for (const auto& family : *families)
+            if (!report(family)) return 0;
+        return last;
     }
+    // A face asked for by name is looked up in the list, which is sorted by family and
+    // holds each family once: the family of that name, and after an "@" the family whose
+    // vertical face it is, reported in the list's order as a walk would meet them.
+    const auto find = [&](std::string_view name) {
+        const auto it = std::lower_bound(families->begin(), families->end(), name,
+                                         [](const platform::fonts::FamilyInfo& f, std::string_view n) {
+                                             return std::string_view(f.family) < n;
+                                         });
+        return it != families->end() && it->family == name ? &*it : nullptr;
+    };
+    const platform::fonts::FamilyInfo* found[2] = {find(wanted),
+                                                   wanted[0] == '@' ? find(std::string_view(wanted).substr(1)) : nullptr};
+    if (found[0] && found[1] && found[1] < found[0]) std::swap(found[0], found[1]);
+    for (const platform::fonts::FamilyInfo* family : found)
+        if (family && !report(*family)) return 0;
     return last;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/sxf/sfc_syntax.h"
 
+#include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -60,12 +61,14 @@ public:
     }
     void Lengths(const char* name, DoubleArray& values) {
         std::string list = "(";
+        list.reserve(values.size() * 12 + 2);
         for (std::size_t i = 0; i < values.size(); ++i) {
             if (!Finite(name, values[i])) return;
             if (i) list += ',';
-            list += FormatLength(values[i]);
+            AppendLength(list, values[i]);
         }
-        Plain(list + ")");
+        list += ')';
+        Plain(list);
     }
     void Ids(const char*, IdArray& values) {
         std::string list = "(";
@@ -267,20 +270,44 @@ private:
 
 }  // namespace
 
-std::string FormatLength(double value) {
+void AppendFixed(std::string& out, double value, int decimals) {
+    // The largest double has 309 integer digits: with a sign, a point and the decimals
+    // it fits.
     char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.6f", value);
-    return buffer;
+    // In the default rounding mode the C library writes the exact value rounded half to
+    // even, as std::to_chars does at a fraction of the cost; under another mode the
+    // library writes it, so the digits never differ from "%.*f".
+    if (std::fegetround() == FE_TONEAREST) {
+        const auto [end, error] =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+        if (error == std::errc()) {
+            out.append(buffer, end);
+            return;
+        }
+    }
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    out += buffer;
 }
 
-std::string FormatAngle(double value) {
+void AppendLength(std::string& out, double value) { AppendFixed(out, value, 6); }
+
+void AppendAngle(std::string& out, double value) {
     const double magnitude = std::fabs(value);
     int integerDigits = 1;
     if (magnitude >= 1) integerDigits = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
-    const int decimals = integerDigits >= 15 ? 0 : 15 - integerDigits;
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
+    AppendFixed(out, value, integerDigits >= 15 ? 0 : 15 - integerDigits);
+}
+
+std::string FormatLength(double value) {
+    std::string out;
+    AppendLength(out, value);
+    return out;
+}
+
+std::string FormatAngle(double value) {
+    std::string out;
+    AppendAngle(out, value);
+    return out;
 }
 
 bool WriteSfcArguments(Item item, const void* data, std::string& out, std::string& error) {

@@ -14,8 +14,11 @@
 
 namespace platform::sxf {
 
+// "%.6f" and "%.*f" with 15 significant digits, as the C library writes them.
 std::string FormatLength(double value);
 std::string FormatAngle(double value);
+void AppendLength(std::string& out, double value);
+void AppendAngle(std::string& out, double value);
 
 // The arguments of the item's struct, without the parentheses. False with `error` when
 // the struct cannot be written as it stands (an unterminated text, a count that differs

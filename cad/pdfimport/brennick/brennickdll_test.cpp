@@ -225,4 +225,31 @@ TEST(BrennickGolden, ASmallVectorPageIsWrittenAsItsGoldenFiles) {
     }
 }
 
+// A page written by LibreOffice (circles, arcs, dashed lines, Latin and Japanese texts
+// that the passes join and measure) through the exports, against the SFC file kept from an
+// earlier conversion: the passes' arcs and joins and the writer's digits are those of the
+// kept file, byte for byte but for the time stamp.
+TEST(BrennickGolden, ADrawingPageConvertsToItsKeptSfc) {
+    const std::string folder = TestFolderPath() + "/kept-sfc";
+    fs::create_directories(folder);
+    const std::string out = folder + "/plan_page.sfc";
+    BRENNICKHANDLE h = brennick_create();
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(brennick_init(h, (std::string(VT_BINARY_DIR) + "/bin/Brennick/").c_str()), 0);
+    ASSERT_EQ(brennick_brennick(h, VT_TESTDATA_DIR "/plan_page.pdf", nullptr, out.c_str()), 0) << brennick_geterrormsg(h);
+    brennick_release(h);
+    // The second line of FILE_NAME is the time of the conversion.
+    auto withoutTime = [](std::string text) {
+        const std::size_t name = text.find("FILE_NAME(");
+        const std::size_t line = name == std::string::npos ? name : text.find("\n", name);
+        const std::size_t end = line == std::string::npos ? line : text.find("\n", line + 1);
+        if (end != std::string::npos) text.erase(line + 1, end - line);
+        return text;
+    };
+    const std::string written = withoutTime(ReadText(out));
+    const std::string kept = withoutTime(ReadText(VT_TESTDATA_DIR "/plan_page.sfc"));
+    ASSERT_GT(kept.size(), 10000u);
+    EXPECT_EQ(written, kept);
+}
+
 }  // namespace

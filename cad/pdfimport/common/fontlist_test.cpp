@@ -76,6 +76,31 @@ TEST(FontList, InstalledFontLookUp) {
     EXPECT_EQ(ratio, 0.5);
     EXPECT_EQ(FindInstalledFont(nullptr, "IPAGothic", nullptr, &metrics, &ratio), -11);
     EXPECT_EQ(FindInstalledFont(nullptr, std::string(140, 'x').c_str(), &font, &metrics, &ratio), -11);
+    // A name longer than a face name holds is no face's, though its start is one.
+    const std::string longer = "IPAGothic" + std::string(LF_FACESIZE, ' ');
+    EXPECT_EQ(FindInstalledFont(nullptr, longer.c_str(), &font, &metrics, &ratio), -31);
+}
+
+TEST(FontList, LookUpByNameAnswersAsTheWholeList) {
+    // Every face of the whole enumeration, vertical ones too, is found by its name with
+    // the face and metrics the enumeration gave it.
+    Ccomfontlist all;
+    ASSERT_EQ(all.EnumerateLocal(0, 1, 1, 0), 0);
+    ASSERT_GT(all.GetCount(), 0);
+    bool vertical = false;
+    for (int i = 0; i < all.GetCount(); ++i) {
+        const auto* entry = static_cast<const Ccomfontentry*>(all.GetItem(i, nullptr));
+        LOGFONTA font{};
+        NEWTEXTMETRICA metrics{};
+        double ratio = 0;
+        ASSERT_GE(FindInstalledFont(nullptr, entry->face, &font, &metrics, &ratio), 0) << entry->face;
+        EXPECT_STREQ(font.lfFaceName, entry->face);
+        EXPECT_EQ(font.lfCharSet, entry->font.elfLogFont.lfCharSet) << entry->face;
+        EXPECT_EQ(metrics.ntmAvgWidth, entry->metrics.ntmAvgWidth) << entry->face;
+        EXPECT_EQ(metrics.tmPitchAndFamily, entry->metrics.tmPitchAndFamily) << entry->face;
+        vertical = vertical || entry->face[0] == '@';
+    }
+    EXPECT_TRUE(vertical);
 }
 
 TEST(FontList, SpecialFoldersAndScreen) {

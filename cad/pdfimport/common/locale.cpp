@@ -174,15 +174,9 @@ int Ccomlocale::LoadDetails(const char* path, int force) {
     return 1;
 }
 
-int Ccomlocale::GetCodePage() {
-    Ccomlocalmemlock guard(&m_lock);
-    return m_codePage;
-}
+int Ccomlocale::GetCodePage() { return m_codePage.load(std::memory_order_relaxed); }
 
-int Ccomlocale::GetByteMode() {
-    Ccomlocalmemlock guard(&m_lock);
-    return m_byteMode;
-}
+int Ccomlocale::GetByteMode() { return m_byteMode.load(std::memory_order_relaxed); }
 
 int Ccomlocale::GetCurrentCodePageName(char* out, int size) {
     Ccomlocalmemlock guard(&m_lock);

@@ -6,6 +6,8 @@
 // Code page -932 stands for EUC-JP; 932 is Shift-JIS.
 #pragma once
 
+#include <atomic>
+
 #include "cad/pdfimport/common/propfile.h"
 
 // User-defined character ranges per code-page class: 0 for 1252 and unknown pages, 1 for
@@ -66,8 +68,10 @@ private:
     int m_tableLoaded = 0;
     int m_localeLoaded = 0;
     int m_detailsLoaded = 0;
-    int m_codePage = 1252;
-    int m_byteMode = 1;
+    // Read for every byte of text that is split into characters: they are read without the
+    // lock (written under it).
+    std::atomic<int> m_codePage{1252};
+    std::atomic<int> m_byteMode{1};
     Cwstring m_currency;
     int m_useVectorFont = 0;
     int m_localCharset = 0;

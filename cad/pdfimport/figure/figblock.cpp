@@ -349,6 +349,11 @@ void fig_copytextcut(char* out, std::size_t size, const char* text) {
     if (out == nullptr || size == 0) return;
     std::memset(out, 0, size);
     if (text == nullptr) return;
+    // A text that fits is copied whole: no character of it can be cut.
+    if (const std::size_t length = strnlen(text, size); length < size) {
+        std::memcpy(out, text, length);
+        return;
+    }
     std::size_t n = 0;
     while (text[n] != '\0') {
         const std::size_t step = IsDbcsLeadChar(text + n) && text[n + 1] != '\0' ? 2 : 1;

@@ -109,9 +109,7 @@ int fig_checkpapername(const char* name) {
 
 int Cfigpolygon::ContainsPoint(const Cwbpos& point, double) const {
     if (points.GetCount() == 0) return 0;
-    Cwbposlist copy;
-    copy.CopyFrom(points);
-    return PointInPolygon(point.x, point.y, copy);
+    return PointInPolygon(point.x, point.y, points);
 }
 
 int Cfigpolygon::CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const {

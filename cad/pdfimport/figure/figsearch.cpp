@@ -114,12 +114,8 @@ bool NearAnyVertex(const Cwbflagposlist& list, const Cwbpos& point, double toler
     return false;
 }
 
-// The flagged point-in-polygon answer of one list (the test closes the list for itself).
-int FlagAnswer(const Cwbflagposlist& list, const Cwbpos& point) {
-    Cwbflagposlist copy;
-    copy.CopyFrom(list);
-    return PointInFlagPolygon(point.x, point.y, copy);
-}
+// The flagged point-in-polygon answer of one list.
+int FlagAnswer(const Cwbflagposlist& list, const Cwbpos& point) { return PointInFlagPolygon(point.x, point.y, list); }
 
 }  // namespace
 
@@ -171,9 +167,7 @@ int Cfigpolyline::ContainsPoint(const Cwbpos& point, double tolerance) const {
             return PointInPolygon(point.x, point.y, band);
         }
     }
-    Cwbposlist copy;
-    copy.CopyFrom(points);
-    if (PointInPolygon(point.x, point.y, copy) == 2) return 1;
+    if (PointInPolygon(point.x, point.y, points) == 2) return 1;
     for (int i = 0; i < n; ++i)
         if (Near(points.GetX(i), points.GetY(i), point, tolerance)) return 1;
     return 0;

@@ -22,20 +22,50 @@ bool Beyond(double a, double b, double p, double t) {
     return p < low - t || p > high + t;
 }
 
-template <typename List, typename AddFirst>
-int PointInAnyPolygon(double px, double py, List& points, AddFirst addFirst) {
+// Where the lines through the two segments cross, as IntersectLines finds it; false for
+// parallel lines.
+bool LinesCross(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4, double t,
+                double* outX, double* outY) {
+    const bool v1 = std::fabs(x1 - x2) < t, h1 = std::fabs(y1 - y2) < t;
+    const bool v2 = std::fabs(x3 - x4) < t, h2 = std::fabs(y3 - y4) < t;
+    double x = 0.0, y = 0.0;
+    if (v1) {
+        if (v2) return false;
+        x = x1;
+        y = h2 ? y3 : y4 + (y3 - y4) * (x1 - x4) / (x3 - x4);
+    } else if (h1) {
+        if (h2) return false;
+        y = y1;
+        x = v2 ? x3 : x4 + (x3 - x4) * (y1 - y4) / (y3 - y4);
+    } else if (v2) {
+        x = x3;
+        y = y2 + (y1 - y2) * (x3 - x2) / (x1 - x2);
+    } else if (h2) {
+        y = y3;
+        x = x2 + (x1 - x2) * (y3 - y2) / (y1 - y2);
+    } else {
+        const double s1 = (y2 - y1) / (x2 - x1);
+        const double s2 = (y4 - y3) / (x4 - x3);
+        if (std::fabs(s1 - s2) < t) return false;
+        x = (y3 + x1 * s1 - x3 * s2 - y1) / (s1 - s2);
+        y = y1 + s1 * (x - x1);
+    }
+    *outX = x;
+    *outY = y;
+    return true;
+}
+
+// The polygon is closed by its first point again, point n.
+template <typename List>
+int PointInAnyPolygon(double px, double py, const List& points) {
     const int n = points.GetCount();
     if (n == 0) return 0;
-    addFirst();
-    auto x = [&](int i) { return points.At(i)->x; };
-    auto y = [&](int i) { return points.At(i)->y; };
+    auto x = [&](int i) { return points.At(i < n ? i : 0)->x; };
+    auto y = [&](int i) { return points.At(i < n ? i : 0)->y; };
     const int closed = n + 1;
     for (int i = 0; i < n; ++i) {
         const int j = (i + 1) % closed;
-        if (IsPointOnSegment(x(i), y(i), x(j), y(j), px, py, 0.0001)) {
-            points.RemoveItemAt(n);
-            return 2;
-        }
+        if (IsPointOnSegment(x(i), y(i), x(j), y(j), px, py, 0.0001)) return 2;
     }
     double maxX = 0.0, maxY = 0.0;
     for (int i = 0; i < n; ++i) {
@@ -48,8 +78,12 @@ int PointInAnyPolygon(double px, double py, List& points, AddFirst addFirst) {
     for (int i = 0; i < n; ++i) {
         const int j = (i + 1) % closed;
         double ix = 0.0, iy = 0.0;
-        const int held = IntersectLines(&ix, px, py, rx, ry, x(i), y(i), x(j), y(j), 0.0001, &iy);
-        if (held != 3) continue;
+        // IntersectLines' answer 3, both segments holding the crossing; the edge is asked
+        // first, as a short edge far from the crossing answers without an angle.
+        if (!LinesCross(px, py, rx, ry, x(i), y(i), x(j), y(j), 0.0001, &ix, &iy) ||
+            !IsPointOnSegment(x(i), y(i), x(j), y(j), ix, iy, 0.0001) ||
+            !IsPointOnSegment(px, py, rx, ry, ix, iy, 0.0001))
+            continue;
         ++count;
         if (NearPoint(ix, iy, x(i), y(i), 0.0001) || NearPoint(ix, iy, x(j), y(j), 0.0001)) {
             if (!vertex) {
@@ -60,7 +94,6 @@ int PointInAnyPolygon(double px, double py, List& points, AddFirst addFirst) {
             }
         }
     }
-    points.RemoveItemAt(n);
     return count % 2 == 1 ? 1 : 0;
 }
 
@@ -98,42 +131,16 @@ int SegmentsHoldPoint(double x1, double y1, double x2, double y2, double x3, dou
 
 int IntersectLines(double* outX, double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
                    double t, double* outY) {
-    const bool v1 = std::fabs(x1 - x2) < t, h1 = std::fabs(y1 - y2) < t;
-    const bool v2 = std::fabs(x3 - x4) < t, h2 = std::fabs(y3 - y4) < t;
     double x = 0.0, y = 0.0;
-    if (v1) {
-        if (v2) return -1;
-        x = x1;
-        y = h2 ? y3 : y4 + (y3 - y4) * (x1 - x4) / (x3 - x4);
-    } else if (h1) {
-        if (h2) return -1;
-        y = y1;
-        x = v2 ? x3 : x4 + (x3 - x4) * (y1 - y4) / (y3 - y4);
-    } else if (v2) {
-        x = x3;
-        y = y2 + (y1 - y2) * (x3 - x2) / (x1 - x2);
-    } else if (h2) {
-        y = y3;
-        x = x2 + (x1 - x2) * (y3 - y2) / (y1 - y2);
-    } else {
-        const double s1 = (y2 - y1) / (x2 - x1);
-        const double s2 = (y4 - y3) / (x4 - x3);
-        if (std::fabs(s1 - s2) < t) return -1;
-        x = (y3 + x1 * s1 - x3 * s2 - y1) / (s1 - s2);
-        y = y1 + s1 * (x - x1);
-    }
+    if (!LinesCross(x1, y1, x2, y2, x3, y3, x4, y4, t, &x, &y)) return -1;
     if (outX != nullptr) *outX = x;
     if (outY != nullptr) *outY = y;
     return SegmentsHoldPoint(x1, y1, x2, y2, x3, y3, x4, y4, x, y, t);
 }
 
-int PointInPolygon(double px, double py, Cwbposlist& points) {
-    return PointInAnyPolygon(px, py, points, [&] { points.AddPoint(points.At(0)->x, points.At(0)->y); });
-}
+int PointInPolygon(double px, double py, const Cwbposlist& points) { return PointInAnyPolygon(px, py, points); }
 
-int PointInFlagPolygon(double px, double py, Cwbflagposlist& points) {
-    return PointInAnyPolygon(px, py, points, [&] { points.AddPoint(0, points.At(0)->x, points.At(0)->y); });
-}
+int PointInFlagPolygon(double px, double py, const Cwbflagposlist& points) { return PointInAnyPolygon(px, py, points); }
 
 void GetEllipseRadialPoint(double cx, double cy, double rx, double ry, int angle, Cwbpos* out) {
     if (out == nullptr) return;

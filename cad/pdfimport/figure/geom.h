@@ -17,9 +17,9 @@ int SegmentsHoldPoint(double x1, double y1, double x2, double y2, double x3, dou
 // lines, else the SegmentsHoldPoint answer for it.
 int IntersectLines(double* x, double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
                    double tolerance, double* y);
-// 2 on the boundary, 1 inside, 0 outside; the list is closed for the test and restored.
-int PointInPolygon(double px, double py, Cwbposlist& points);
-int PointInFlagPolygon(double px, double py, Cwbflagposlist& points);
+// 2 on the boundary, 1 inside, 0 outside; the polygon closes back to its first point.
+int PointInPolygon(double px, double py, const Cwbposlist& points);
+int PointInFlagPolygon(double px, double py, const Cwbflagposlist& points);
 // The point on the ray from the centre at the angle (whole degrees, y down: angles
 // between 0 and 180 go up); negative angles count clockwise from 0.
 void GetEllipseRadialPoint(double cx, double cy, double rx, double ry, int angle, Cwbpos* out);

@@ -128,7 +128,11 @@ int FindInstalledFont(HDC hdc, const char* face, LOGFONTA* font, NEWTEXTMETRICA*
     HDC screen = nullptr;
     if (hdc == nullptr) hdc = screen = GetDC(nullptr);
     FontSearch search{face, false, 0, {}, {}};
-    EnumFontFamiliesA(hdc, nullptr, FindFontProc, reinterpret_cast<std::intptr_t>(&search));
+    // Asked for by name, the enumeration reports that face alone instead of every face of
+    // the system with its metrics. A name too long for a face name is no face's: cut to
+    // fit, it could name another.
+    if (std::strlen(face) < LF_FACESIZE)
+        EnumFontFamiliesA(hdc, face, FindFontProc, reinterpret_cast<std::intptr_t>(&search));
     if (screen != nullptr) ReleaseDC(nullptr, screen);
     if (!search.found) {
         comerr_set(-31, nullptr, __LINE__);

@@ -1,5 +1,7 @@
 #include "cad/pdfimport/pipeline/cnvclip.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "cad/pdfimport/common/comerr.h"
@@ -180,11 +182,47 @@ int Ccnvclip::MakePieces(const Cfigclip& clip, std::vector<Ccnvbounds>* pieces) 
     return 0;
 }
 
+bool Ccnvclip::ClearlyInsideRectangle(const Cwbflagposlist& subpath, double x, double y) {
+    if (subpath.GetCount() != 4) return false;
+    double x0 = subpath.At(0)->x, x1 = x0, y0 = subpath.At(0)->y, y1 = y0;
+    for (int k = 0; k < 4; ++k) {
+        const Cwbflagpos* p = subpath.At(k);
+        const Cwbflagpos* q = subpath.At((k + 1) % 4);
+        // Every side along an axis to the bit, and no side of no length.
+        if ((p->x == q->x) == (p->y == q->y)) return false;
+        x0 = std::min(x0, p->x), x1 = std::max(x1, p->x);
+        y0 = std::min(y0, p->y), y1 = std::max(y1, p->y);
+    }
+    for (int k = 0; k < 4; ++k) {
+        const Cwbflagpos* p = subpath.At(k);
+        if ((p->x != x0 && p->x != x1) || (p->y != y0 && p->y != y1)) return false;
+    }
+    // The test's ray runs from the point to 10 beyond the largest coordinates; these are
+    // the rectangle's own only when they are positive, and its sums stay exact enough only
+    // for page-sized numbers.
+    constexpr double kLimit = 1e7;
+    if (!(x1 > 0 && y1 > 0 && x0 > -kLimit && y0 > -kLimit && x1 < kLimit && y1 < kLimit)) return false;
+    // Well inside: no side is within the test's tolerance of 0.0001.
+    constexpr double kMargin = 0.001;
+    if (!(x > x0 + kMargin && x < x1 - kMargin && y > y0 + kMargin && y < y1 - kMargin)) return false;
+    // The ray leaves through the right side 10 (a - b) / (a + 10) above the corner, through
+    // the top 10 (b - a) / (b + 10) right of it: away from the corner by far more than the
+    // tolerance, it crosses one side once and no corner.
+    const double a = x1 - x, b = y1 - y;
+    return std::fabs(a - b) > 0.001 * (a + b + 20.0) + 0.001;
+}
+
 int Ccnvclip::IsInsideClip(const Cfigclip& clip, const Cfigcom& figure) const {
     Cwbposlist corners;
     if (cnv_shape_corners(figure, &corners, Options().fontContext) < 0) return 0;
-    for (int i = 0; i < corners.GetCount(); ++i)
-        if (!clip.ContainsPoint(Cwbpos(corners.GetX(i), corners.GetY(i)), Options().tolerance)) return 0;
+    // A rectangular clip, as a page's or a frame's, answers most corners by their
+    // coordinates; the others go through the clip's test.
+    const Cwbflagposlist* rectangle = clip.path.GetCount() == 1 ? clip.path.Sub(0) : nullptr;
+    for (int i = 0; i < corners.GetCount(); ++i) {
+        const double x = corners.GetX(i), y = corners.GetY(i);
+        if (rectangle != nullptr && ClearlyInsideRectangle(*rectangle, x, y)) continue;
+        if (!clip.ContainsPoint(Cwbpos(x, y), Options().tolerance)) return 0;
+    }
     return corners.GetCount() > 0 ? 1 : 0;
 }
 

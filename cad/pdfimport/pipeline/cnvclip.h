@@ -32,6 +32,11 @@ public:
 
     // 1 when the clip is one subpath of four points whose edges run along the axes.
     static int IsRectClip(const Cfigclip& clip);
+    // True only where the polygon test of the subpath would find the point inside (1 or
+    // 2): a rectangle of exactly axial sides right of and above the origin, a point well
+    // inside it and away from the diagonal through the corner that the test's ray heads
+    // for, where that test can miscount. False says nothing: the test must be asked.
+    static bool ClearlyInsideRectangle(const Cwbflagposlist& subpath, double x, double y);
     // Subpaths with the same first and last point lose the last; 1 when any did.
     static int DropClosingPoints(Cfigclip* clip);
     // The bounding rectangles of the runs between flag-6 points, without the run that

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <utility>
 
 #include "cad/pdfimport/figure/figregion.h"
+#include "cad/pdfimport/figure/geom.h"
 #include "cad/pdfimport/figure/figtext.h"
 #include "cad/pdfimport/pipeline/pipeline_testing.h"
 
@@ -83,6 +86,52 @@ std::string PointsOf(const Cfigregline& line) {
         out += "]";
     }
     return out;
+}
+
+TEST(ClipPass, ARectangleAnswersOnlyWhereThePolygonTestFindsTheInside) {
+    // The shortcut may only say "inside" where the full test says so: points all over
+    // rectangles of page sizes, in every corner order, near the sides, near the diagonal
+    // through the corner the test's ray heads for (where the test can miscount) and at
+    // random; and it must answer most of them, or it spares nothing.
+    std::mt19937_64 random(42);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    long answered = 0, inside = 0;
+    const double rectangles[][4] = {{0, 0, 595, 842}, {10.5, 20.25, 2384, 1684}, {-50, -30, 300, 200},
+                                    {100, 100, 100.01, 5000}, {0.3, 0.7, 1, 1.2}};
+    for (const auto& r : rectangles) {
+        const double x0 = r[0], y0 = r[1], x1 = r[2], y1 = r[3];
+        for (int order = 0; order < 4; ++order) {
+            Cwbflagposlist sub;
+            const double corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+            for (int k = 0; k < 4; ++k) {
+                const int c = order % 2 ? (order + 4 - k) % 4 : (order + k) % 4;
+                sub.AddPoint(k == 0 ? kFlagMove : kFlagLine, corners[c][0], corners[c][1]);
+            }
+            for (int i = 0; i < 40000; ++i) {
+                double x = x0 + (x1 - x0) * unit(random), y = y0 + (y1 - y0) * unit(random);
+                if (i % 4 == 1) x = x1 - std::ldexp(unit(random), -static_cast<int>(unit(random) * 30));
+                if (i % 4 == 2) y = (x - x1) + y1 + (unit(random) - 0.5) * std::ldexp(1.0, -static_cast<int>(unit(random) * 30));
+                if (i % 4 == 3) x = x0 + std::ldexp(unit(random), -static_cast<int>(unit(random) * 30));
+                if (!Ccnvclip::ClearlyInsideRectangle(sub, x, y)) continue;
+                ++answered;
+                ASSERT_NE(PointInFlagPolygon(x, y, sub), 0) << x << " " << y << " in " << x0 << " " << y0 << " " << x1
+                                                           << " " << y1;
+                ++inside;
+            }
+        }
+    }
+    EXPECT_GT(answered, 250000);
+    EXPECT_EQ(inside, answered);
+    // A turned four-point path, one of five points and one off the positive quadrant are
+    // left to the test.
+    Cwbflagposlist turned, five, negative;
+    for (auto [x, y] : {std::pair{0.0, 10.0}, {10, 0}, {20, 10}, {10, 20}}) turned.AddPoint(kFlagLine, x, y);
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}) five.AddPoint(kFlagLine, x, y);
+    for (auto [x, y] : {std::pair{-20.0, -20.0}, {-10, -20}, {-10, -10}, {-20, -10}})
+        negative.AddPoint(kFlagLine, x, y);
+    EXPECT_FALSE(Ccnvclip::ClearlyInsideRectangle(turned, 10, 10));
+    EXPECT_FALSE(Ccnvclip::ClearlyInsideRectangle(five, 3, 6));
+    EXPECT_FALSE(Ccnvclip::ClearlyInsideRectangle(negative, -15, -12));
 }
 
 TEST(ClipPass, ClippingOffUnwrapsEverythingButNullFigures) {

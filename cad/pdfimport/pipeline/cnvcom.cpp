@@ -71,11 +71,6 @@ int cnv_point_equal(const Cwbpos& p, const Cwbpos& q) {
     return cnv_compare(p.x, q.x) == 0 && cnv_compare(p.y, q.y) == 0 ? 1 : 0;
 }
 
-// sqrt of the sum: coordinates of a page never come near the overflow that hypot guards against.
-double cnv_distance(const Cwbpos& p, const Cwbpos& q) {
-    const double dx = q.x - p.x, dy = q.y - p.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
 
 double cnv_direction_rad(const Cwbpos& p, const Cwbpos& q) {
     if (cnv_point_equal(p, q)) return 0.0;
@@ -137,7 +132,14 @@ int cnv_segment_intersection(const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p
 void cnv_circle_3p(const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3, Cwbpos* centre, int* ok) {
     *ok = 0;
     if (cnv_point_equal(p1, p2) || cnv_point_equal(p2, p3) || cnv_point_equal(p1, p3)) return;
-    if (cnv_compare(NormalizeDegrees(cnv_direction_deg(p1, p2)), NormalizeDegrees(cnv_direction_deg(p2, p3))) == 0)
+    // Points on one line, told by their directions in degrees; two segments whose angle
+    // is surely far wider than the tolerance need not have theirs worked out.
+    static const double kTan = std::tan(0.001 * M_PI / 180.0);
+    const double ux = p2.x - p1.x, uy = p2.y - p1.y, vx = p3.x - p2.x, vy = p3.y - p2.y;
+    const double dot = ux * vx + uy * vy, cross = ux * vy - uy * vx;
+    const bool apart = dot <= 0.0 || std::fabs(cross) > kTan * dot;
+    if (!apart &&
+        cnv_compare(NormalizeDegrees(cnv_direction_deg(p1, p2)), NormalizeDegrees(cnv_direction_deg(p2, p3))) == 0)
         return;
     const double b = 2 * (p2.x - p1.x), c = 2 * (p2.y - p1.y);
     const double d = p1.x * p1.x + p1.y * p1.y - p2.x * p2.x - p2.y * p2.y;

@@ -5,6 +5,8 @@
 // towards smaller y.
 #pragma once
 
+#include <cmath>
+
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/common/wbvalues.h"
 #include "cad/pdfimport/figure/figlayer.h"
@@ -120,7 +122,12 @@ enum : int { kFlagLine = 2, kFlagBezier = 4, kFlagMove = 6 };
 int cnv_compare_tol(double a, double b, double t);
 int cnv_compare(double a, double b);
 int cnv_point_equal(const Cwbpos& p, const Cwbpos& q);
-double cnv_distance(const Cwbpos& p, const Cwbpos& q);
+// sqrt of the sum: coordinates of a page never come near the overflow that hypot guards
+// against. Inline: the arc search asks it for every point of every candidate.
+inline double cnv_distance(const Cwbpos& p, const Cwbpos& q) {
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
 double cnv_direction_rad(const Cwbpos& p, const Cwbpos& q);
 double cnv_direction_deg(const Cwbpos& p, const Cwbpos& q);
 double cnv_angle_diff(double a, double b);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/common/length.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figtext.h"
 
@@ -92,6 +93,42 @@ TEST(PassHelpers, IntersectionsAndCircles) {
         EXPECT_EQ(ok, 0) << c.c.x;
         EXPECT_TRUE(std::isfinite(centre.x));
     }
+}
+
+// Whether three points have no circle by their directions, worked out both: equal points
+// or segments in one direction.
+bool DirectionsRefuse(const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3) {
+    return cnv_point_equal(p1, p2) || cnv_point_equal(p2, p3) || cnv_point_equal(p1, p3) ||
+           cnv_compare(NormalizeDegrees(cnv_direction_deg(p1, p2)), NormalizeDegrees(cnv_direction_deg(p2, p3))) == 0;
+}
+
+TEST(PassHelpers, CircleThroughThreePointsAsItsDirectionsTellIt) {
+    // Bends from none to wide, about the tolerance of 0.00001 degrees and the 0.001 below
+    // which the directions are worked out, in every heading (across 0 degrees too), on
+    // small and large scales and far from the origin.
+    const double bends[] = {0, 1e-9, 5e-6, 9.99e-6, 1e-5, 1.001e-5, 2e-5, 9.99e-4, 1e-3, 1.001e-3, 0.5, 30, 89.999,
+                            90, 90.001, 179.9999, 180};
+    const double headings[] = {0, 1e-7, 45, 90, 135, 180, 270, 359.9999999, 359.99999999999};
+    const double scales[] = {1e-4, 1, 1000};
+    const double origins[] = {0, -5000.25};
+    for (double bend : bends)
+        for (double sign : {1.0, -1.0})
+            for (double heading : headings)
+                for (double scale : scales)
+                    for (double origin : origins) {
+                        const double a1 = heading * M_PI / 180.0, a2 = (heading + sign * bend) * M_PI / 180.0;
+                        const Cwbpos p1(origin, origin * 0.5);
+                        const Cwbpos p2(p1.x + scale * std::cos(a1), p1.y + scale * std::sin(a1));
+                        const Cwbpos p3(p2.x + 0.7 * scale * std::cos(a2), p2.y + 0.7 * scale * std::sin(a2));
+                        Cwbpos centre(-1, -1);
+                        int ok = -1;
+                        cnv_circle_3p(p1, p2, p3, &centre, &ok);
+                        // Turned right back, the points are on one line that the determinant
+                        // tells, whatever their directions say.
+                        if (DirectionsRefuse(p1, p2, p3) || bend != 180)
+                            ASSERT_EQ(ok, DirectionsRefuse(p1, p2, p3) ? 0 : 1)
+                                << bend << " " << heading << " " << scale << " " << origin;
+                    }
 }
 
 TEST(PassHelpers, FlatteningAndSubpaths) {

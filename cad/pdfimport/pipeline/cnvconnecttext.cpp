@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/jap.h"
 #include "cad/pdfimport/common/length.h"
 #include "cad/pdfimport/figure/figtext.h"
 #include "cad/pdfimport/pipeline/cnvfont.h"
+#include "platform/text/text.h"
 
 namespace {
 
@@ -19,12 +21,70 @@ bool Measure(HDC dc, const char* text, int length, SIZE* extent) {
     return length == 0 || GetTextExtentPoint32A(dc, text, length, extent);
 }
 
+// The whole units of a text (to its end) in the selected font, as cnv_measure_string and
+// cnv_measure_chars find them before they scale: its extent, or down a column the sum of
+// its characters' heights. False when the font measures nothing.
+bool MeasureUnits(HDC dc, const char* text, bool column, long long* units) {
+    *units = 0;
+    SIZE extent{};
+    if (!column) {
+        if (!Measure(dc, text, static_cast<int>(std::strlen(text)), &extent)) return false;
+        *units = extent.cx;
+        return true;
+    }
+    for (const char* p = text; *p != '\0';) {
+        const int n = CharLength(p);
+        if (!Measure(dc, p, n, &extent)) return false;
+        *units += extent.cy;
+        p += n;
+    }
+    return true;
+}
+
+// Adds the characters from `from` to the end of its text to the tally.
+void Tally(const char* from, Ccnvconnecttext::Ctally* tally) {
+    for (const char* p = from; *p != '\0';) {
+        const int n = CharLength(p);
+        if (n == 2) {
+            ++tally->doubles;
+            tally->last = 2;
+            tally->openLead = false;
+        } else {
+            ++tally->others;
+            tally->last = 1;
+            // A lead byte at the end stands alone only for want of a next byte.
+            const char followed[] = {*p, 'A', '\0'};
+            tally->openLead = com_issjislead(followed) != 0;
+        }
+        p += n;
+    }
+}
+
+// Whether a text whose characters start at `from` ends on a whole character, so that
+// what follows it measures alone: a lead byte at its end would pair with the next byte,
+// in the decoder's pairing for an extent and in CharLength's down a column.
+bool EndsOnWholeCharacter(const char* from, bool column) {
+    if (column) {
+        Ccnvconnecttext::Ctally tally;
+        Tally(from, &tally);
+        return !tally.openLead;
+    }
+    const std::string_view text(from);
+    bool lead = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = platform::text::PairedCharLength(text, i);
+        lead = n == 1 && platform::text::IsLeadByte(text[i]);
+        i += n;
+    }
+    return !lead;
+}
+
 }  // namespace
 
 int cnv_char_count(const char* text) {
-    int count = 0;
-    for (const char* p = text != nullptr ? text : ""; *p != '\0'; p += CharLength(p)) ++count;
-    return count;
+    Ccnvconnecttext::Ctally tally;
+    Tally(text != nullptr ? text : "", &tally);
+    return tally.doubles + tally.others;
 }
 
 int cnv_measure_chars(HDC dc, const char* text, double* width, double* height) {
@@ -54,28 +114,32 @@ double cnv_char_size(const Cfigtcom& text) {
     return text.widthRatio > 1 ? text.height * text.widthRatio : text.height;
 }
 
+namespace {
+
+// The characters of a tally that a pitch follows: all but the last.
+void PitchedKinds(const Ccnvconnecttext::Ctally& tally, int* doubleBytes, int* others) {
+    *doubleBytes = tally.doubles - (tally.last == 2 ? 1 : 0);
+    *others = tally.others - (tally.last == 1 ? 1 : 0);
+}
+
+double PitchTotal(const Ccnvconnecttext::Ctally& tally, const Cfigtextfixed& text) {
+    int doubles = 0, others = 0;
+    PitchedKinds(tally, &doubles, &others);
+    return doubles * text.pitch.doubleByte.ToPoints() + others * text.pitch.singleByte.ToPoints();
+}
+
+}  // namespace
+
 void cnv_count_char_kinds(const char* text, int* doubleBytes, int* others) {
-    *doubleBytes = *others = 0;
-    int last = 0;
-    for (const char* p = text != nullptr ? text : ""; *p != '\0';) {
-        const int n = CharLength(p);
-        if (n == 2) {
-            ++*doubleBytes;
-            last = 2;
-        } else {
-            ++*others;
-            last = 1;
-        }
-        p += n;
-    }
-    if (last == 2) --*doubleBytes;
-    if (last == 1) --*others;
+    Ccnvconnecttext::Ctally tally;
+    Tally(text != nullptr ? text : "", &tally);
+    PitchedKinds(tally, doubleBytes, others);
 }
 
 double cnv_pitch_total(const Cfigtextfixed& text) {
-    int doubles = 0, others = 0;
-    cnv_count_char_kinds(text.GetText(), &doubles, &others);
-    return doubles * text.pitch.doubleByte.ToPoints() + others * text.pitch.singleByte.ToPoints();
+    Ccnvconnecttext::Ctally tally;
+    Tally(text.GetText() != nullptr ? text.GetText() : "", &tally);
+    return PitchTotal(tally, text);
 }
 
 int cnv_text_extent(const Cfigtextfixed& text, double* along, double* across) {
@@ -111,26 +175,69 @@ int Ccnvconnecttext::SetOption(Ccnvcomopt* options) {
     return 0;
 }
 
-double Ccnvconnecttext::GlyphLength(const Cfigtextfixed& text) const {
+const Ccnvconnecttext::Ctally& Ccnvconnecttext::TallyOf(const char* text) const {
+    const char* all = text != nullptr ? text : "";
+    const std::size_t size = std::strlen(all);
+    Ccounted& last = m_counted;
+    // Counted on from the text counted last when this one goes on from it.
+    const bool grown = !last.tally.openLead && last.text.size() <= size &&
+                       std::memcmp(all, last.text.data(), last.text.size()) == 0;
+    if (!grown) last.tally = {};
+    Tally(all + (grown ? last.text.size() : 0), &last.tally);
+    last.text.assign(all, size);
+    return last.tally;
+}
+
+bool Ccnvconnecttext::PieceUnits(const char* face, const char* text, bool column, long long* units) const {
+    const bool brief = std::strlen(text) <= 32;
+    std::string key;
+    if (brief) {
+        key.append(face).append(1, '\0').append(1, column ? 'c' : 'r').append(text);
+        if (const auto it = m_pieceUnits.find(key); it != m_pieceUnits.end()) {
+            *units = it->second;
+            return true;
+        }
+    }
     Cfontsel selector;
-    if (selector.Select(text.doubleByteFace, 1000, 1000) < 0) {
-        com_debughook();
-        return 0.0;
+    if (selector.Select(face, 1000, 1000) < 0 || !MeasureUnits(selector.GetDC(), text, column, units)) return false;
+    if (brief) {
+        if (m_pieceUnits.size() >= 4096) m_pieceUnits.clear();
+        m_pieceUnits.emplace(std::move(key), *units);
     }
-    double w = 0, h = 0, length = 0;
-    if (m_verticalJoin || text.direction == 1) {
-        if (!cnv_measure_chars(selector.GetDC(), text.GetText(), &w, &h)) {
+    return true;
+}
+
+double Ccnvconnecttext::GlyphLength(const Cfigtextfixed& text) const {
+    const bool column = m_verticalJoin || text.direction == 1;
+    const char* all = text.GetText() != nullptr ? text.GetText() : "";
+    const std::size_t size = std::strlen(all);
+    Cmeasured& last = m_measured;
+    // The text measured last, with what was joined to it since: only the rest is new. The
+    // font's extent is the sum of its glyphs' advances, so the parts add up to the whole
+    // as long as the sum stays within what an extent holds.
+    const bool grown = last.wholeCharacters && last.column == column && last.face == text.doubleByteFace &&
+                       last.text.size() <= size && std::memcmp(all, last.text.data(), last.text.size()) == 0;
+    const std::size_t from = grown ? last.text.size() : 0;
+    long long units = grown ? last.units : 0;
+    if (!grown || from < size) {
+        long long added = 0;
+        bool measured = PieceUnits(text.doubleByteFace, all + from, column, &added);
+        units += added;
+        if (measured && grown && !column && (units > 2147483647 || units < -2147483647))
+            measured = PieceUnits(text.doubleByteFace, all, column, &units);
+        if (!measured) {
             com_debughook();
+            last = {};
             return 0.0;
         }
-        length = h;
-    } else {
-        if (!cnv_measure_string(selector.GetDC(), text.GetText(), &w, &h)) {
-            com_debughook();
-            return 0.0;
-        }
-        length = w * text.widthRatio;
     }
+    const bool whole = EndsOnWholeCharacter(all + from, column);
+    last.face = text.doubleByteFace;
+    last.text.assign(all, size);
+    last.column = column;
+    last.wholeCharacters = whole;
+    last.units = units;
+    const double length = column ? static_cast<double>(units) : units / 2.0 * text.widthRatio;
     return length * text.height / 1000.0;
 }
 
@@ -144,7 +251,8 @@ double Ccnvconnecttext::GapTo(const Cfigtextfixed& pending, const Cfigtextfixed&
 }
 
 void Ccnvconnecttext::Join(Cfigtextfixed* pending, const Cfigtextfixed& text, double gap) {
-    const int b = cnv_char_count(pending->GetText());
+    const Ctally& counted = TallyOf(pending->GetText());
+    const int b = counted.doubles + counted.others;
     const int c = cnv_char_count(text.GetText());
     const double pitch = c > 1 ? (gap + text.pitch.doubleByte.ToPoints()) / (c + b - 1) : gap / b;
     pending->pitch.doubleByte.SetPoints(pitch);
@@ -165,7 +273,8 @@ int Ccnvconnecttext::TryJoin(Cfigtextfixed* pending, const Cfigtextfixed& text) 
     if (cnv_compare(pending->height, text.height) != 0 || cnv_compare(pending->widthRatio, text.widthRatio) != 0 ||
         !pending->layerIds.IsEqual(text.layerIds))
         return 0;
-    const int count = cnv_char_count(pending->GetText());
+    const Ctally pendingTally = TallyOf(pending->GetText());
+    const int count = pendingTally.doubles + pendingTally.others;
     // An empty text has no pitch to spread a gap over.
     if (count == 0 && cnv_char_count(text.GetText()) <= 1) return 0;
     const double g = cnv_direction_deg(pending->position, text.position);
@@ -184,7 +293,7 @@ int Ccnvconnecttext::TryJoin(Cfigtextfixed* pending, const Cfigtextfixed& text) 
     const double size = cnv_char_size(*pending);
     // The pending text is measured once: nothing below changes it before the join.
     const double glyphs = GlyphLength(*pending);
-    const double gap = GapTo(*pending, text, glyphs + cnv_pitch_total(*pending));
+    const double gap = GapTo(*pending, text, glyphs + PitchTotal(pendingTally, *pending));
     if (count <= 1) {
         if (cnv_compare_tol(0.0, std::fabs(gap), size * options.maxPitch / 100.0) == -1) return 0;
     } else if (cnv_compare_tol(pending->pitch.doubleByte.ToPoints(), gap, size * options.pitchTolerance / 100.0) != 0) {
@@ -236,6 +345,9 @@ int Ccnvconnecttext::ConvertChain(Cfigcininfo* chain) {
     Cfigtextfixed* pending = nullptr;
     int joined = 0;
     m_verticalJoin = 0;
+    m_measured = {};
+    m_counted = {};
+    m_pieceUnits.clear();
     for (Ccindata* node = chain->GetFirst(); node != nullptr;) {
         Cfigcom* figure = chain->ShapeOf(node);
         if (figure == nullptr) {

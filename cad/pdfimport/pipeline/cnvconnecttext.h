@@ -3,6 +3,9 @@
 // the passes and the SXF writer share.
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 #include "cad/pdfimport/pipeline/cnvtsize.h"
 #include "platform/gdi/gdi.h"
 
@@ -24,6 +27,16 @@ public:
     int SetOption(Ccnvcomopt* options) override;
     int ConvertChain(Cfigcininfo* chain) override;
 
+    // The characters of a text in the pass's pairing: the double-byte and the other ones,
+    // the kind of the last (0 none, 1 other, 2 double-byte), and whether it ends in a lead
+    // byte that a next byte would complete. The pending text's are kept like its measure,
+    // and counted on as it grows.
+    struct Ctally {
+        int doubles = 0, others = 0, last = 0;
+        bool openLead = false;
+    };
+    const Ctally& TallyOf(const char* text) const;
+
     int TryJoin(Cfigtextfixed* pending, const Cfigtextfixed& text);
     void FinishJoin(Cfigtextfixed* pending);
     double GlyphLength(const Cfigtextfixed& text) const;
@@ -32,6 +45,28 @@ public:
 private:
     void Join(Cfigtextfixed* pending, const Cfigtextfixed& text, double gap);
     void MakeVertical(Cfigtextfixed* pending);
+
+    // What GlyphLength measured last, in whole units of the measuring font (the extent
+    // along the text, or its characters' heights down a column). The pending text grows
+    // by the pieces joined to it, and only what it gained is measured again: a line of
+    // single characters would otherwise be measured once for every character it has.
+    struct Cmeasured {
+        std::string face;
+        std::string text;
+        bool column = false;
+        bool wholeCharacters = false;  // the text does not end in a lead byte a piece could complete
+        long long units = 0;
+    };
+    mutable Cmeasured m_measured;
+    struct Ccounted {
+        std::string text;
+        Ctally tally;
+    };
+    mutable Ccounted m_counted;
+    // The units of short texts measured so far in this chain, by face, column and text:
+    // the pieces joined are mostly single characters, and few of them differ.
+    mutable std::unordered_map<std::string, long long> m_pieceUnits;
+    bool PieceUnits(const char* face, const char* text, bool column, long long* units) const;
 
     Ccnvconnecttextopt* m_connectOptions = nullptr;
     int m_verticalJoin = 0;

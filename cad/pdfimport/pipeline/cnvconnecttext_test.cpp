@@ -103,6 +103,37 @@ TEST(ConnectText, WhatKeepsTextsApart) {
     EXPECT_EQ(Texts(chain), "A|A|");
 }
 
+TEST(ConnectText, AGrowingTextMeasuresAsAFreshOne) {
+    // The pass measures and counts only what a text gained since it looked at it last: the
+    // lengths and counts must be those of the whole text, in a row and down a column, also
+    // where a piece ends in a lead byte that the next piece's first byte completes.
+    const char* pieces[] = {"A", "W", "あ", "i", "\x82", "\xA0", "表", "\x95", "\x5C", "1", "ｱ", "", "漢字", "\x81"};
+    for (int direction : {0, 1}) {
+        Ccnvconnecttextopt options;
+        Ccnvconnecttext growing;
+        ASSERT_EQ(growing.SetOption(&options), 0);
+        std::string text;
+        for (const char* piece : pieces) {
+            text += piece;
+            Cfigtextfixed* t = Char(text.c_str(), 0);
+            t->SetFonts(1, "ＭＳ ゴシック", "ＭＳ ゴシック", "ＭＳ ゴシック");
+            t->direction = direction;
+            Ccnvconnecttext fresh;
+            ASSERT_EQ(fresh.SetOption(&options), 0);
+            const double whole = fresh.GlyphLength(*t);
+            EXPECT_GT(whole, 0.0) << text;
+            EXPECT_EQ(growing.GlyphLength(*t), whole) << direction << " " << text;
+            int doubles = 0, others = 0;
+            cnv_count_char_kinds(text.c_str(), &doubles, &others);
+            const Ccnvconnecttext::Ctally& tally = growing.TallyOf(text.c_str());
+            EXPECT_EQ(tally.doubles + tally.others, cnv_char_count(text.c_str())) << text;
+            EXPECT_EQ(tally.doubles - (tally.last == 2), doubles) << text;
+            EXPECT_EQ(tally.others - (tally.last == 1), others) << text;
+            delete t;
+        }
+    }
+}
+
 TEST(ConnectText, EmptyTextIsNotJoinedOnto) {
     ConnectPass c;
     Cfigcininfo chain;

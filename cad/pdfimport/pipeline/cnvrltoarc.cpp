@@ -260,11 +260,16 @@ void Ccnvrltoarc::ClearSteps(const Cwbflagposlist& candidate) {
     m_stepsOf = &candidate;
     m_stepTotal = 0.0;
     m_stepDirection = -1.0;
+    m_firstStop = -1;
 }
 
 const Ccnvrltoarc::Step& Ccnvrltoarc::StepAt(const Cwbflagposlist& candidate, int k) {
     if (m_stepsOf != &candidate) ClearSteps(candidate);
-    if (m_steps.empty()) m_steps.emplace_back();
+    if (m_steps.empty()) {
+        Step& start = m_steps.emplace_back();
+        start.x = candidate.At(0)->x;
+        start.y = candidate.At(0)->y;
+    }
     while (m_steps.size() <= static_cast<std::size_t>(k)) {
         m_steps.emplace_back();
         AddStepAt(candidate, static_cast<int>(m_steps.size()) - 1);
@@ -277,8 +282,13 @@ const Ccnvrltoarc::Step& Ccnvrltoarc::StepAt(const Cwbflagposlist& candidate, in
 // longer than six averages.
 void Ccnvrltoarc::AddStepAt(const Cwbflagposlist& candidate, int k) {
     Step& step = m_steps[static_cast<std::size_t>(k)];
+    const Step& before = m_steps[static_cast<std::size_t>(k) - 1];
+    step.averagedSoFar = before.averagedSoFar;
+    step.averageSoFar = before.averageSoFar;
     const Cwbpos previous = PointAt(candidate, k - 1);
     const Cwbpos p = PointAt(candidate, k);
+    step.x = p.x;
+    step.y = p.y;
     const double segment = cnv_distance(previous, p);
     m_stepTotal += segment;
     step.total = m_stepTotal;
@@ -290,9 +300,29 @@ void Ccnvrltoarc::AddStepAt(const Cwbflagposlist& candidate, int k) {
         step.averaged = true;
         step.average = m_stepTotal / k;
         step.stops = cnv_compare(6.0 * step.average, segment) == -1;
+        step.averagedSoFar = true;
+        step.averageSoFar = step.average;
     }
+    if (step.stops && m_firstStop < 0) m_firstStop = k;
     m_stepDirection = direction;
 }
+
+namespace {
+
+// Whether the directions from the centre to two points, in degrees as cnv_direction_deg
+// gives them, surely differ by 2 degrees or more, told by the angle between the two rays
+// without the arc cosines: a gap as wide as the circle's turn is at least that angle.
+// False where it may not, and for a point too near the centre to have a direction of its
+// own, so that the caller works out the directions.
+bool SurelyTwoDegreesApart(const Cwbpos& centre, double ux, double uy, const Cwbpos& q) {
+    static const double kTan = std::tan(2.001 * M_PI / 180.0);
+    const double vx = q.x - centre.x, vy = q.y - centre.y;
+    if (std::fmax(std::fabs(vx), std::fabs(vy)) <= 1e-4) return false;
+    const double dot = ux * vx + uy * vy, cross = ux * vy - uy * vx;
+    return dot <= 0.0 || std::fabs(cross) > kTan * dot;
+}
+
+}  // namespace
 
 void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) {
     *stop = 1;
@@ -312,26 +342,50 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     m_radius = r;
     double t = m_arcOptions->positionTolerance * r / 100.0;
     if (t > 1.8) t = 1.8;
-    // A step is worked out the first time a test gets to its point; another list than
-    // the pass's own candidate has its steps worked out anew.
+    // A step is worked out once for a point of the candidate, and all are here before the
+    // walk: they depend on the points before them only. Another list than the pass's own
+    // candidate has its steps worked out anew.
     if (&candidate != &m_candidate) ClearSteps(candidate);
-    for (int k = 1; k < m; ++k) {
-        const Cwbpos p = PointAt(candidate, k);
-        if (std::fabs(cnv_distance(p, centre) - r) > t) return;
-        const Step& step = StepAt(candidate, k);
-        if (step.averaged) m_averageSegment = step.average;
-        if (step.stops) return;
+    StepAt(candidate, m - 1);
+    const Step* steps = m_steps.data();
+    // The walk leaves at the first point off the circle or at the first step the run
+    // stops at, which does not depend on the circle; the average segment is the last one
+    // set on the way.
+    const int stopsAt = m_firstStop >= 1 && m_firstStop < m ? m_firstStop : -1;
+    const int walked = stopsAt > 0 ? stopsAt : m - 1;
+    // A point whose squared distance lies well within the squares of r - t and r + t is
+    // on the circle without its square root; the others are measured as before.
+    const double inner = r - t, outer = r + t;
+    const double inner2 = inner > 0.0 ? inner * inner * (1.0 + 1e-9) : -1.0;
+    const double outer2 = outer * outer * (1.0 - 1e-9);
+    for (int k = 1; k <= walked; ++k) {
+        const double dx = centre.x - steps[k].x, dy = centre.y - steps[k].y;
+        const double d2 = dx * dx + dy * dy;
+        if (d2 > inner2 && d2 < outer2) continue;
+        if (std::fabs(std::sqrt(d2) - r) > t) {
+            if (steps[k - 1].averagedSoFar) m_averageSegment = steps[k - 1].averageSoFar;
+            return;
+        }
     }
-    const double total = StepAt(candidate, m - 1).total;
+    if (steps[walked].averagedSoFar) m_averageSegment = steps[walked].averageSoFar;
+    if (stopsAt > 0) return;
+    const double total = steps[m - 1].total;
     const Cwbpos last = PointAt(candidate, m - 1);
     const double a0 = cnv_direction_deg(centre, first);
     const double a1 = cnv_direction_deg(centre, last);
+    // The first point whose direction is 2 degrees or more from the first's; the first
+    // point's own is a0 itself.
+    const double ux = first.x - centre.x, uy = first.y - centre.y;
+    const bool firstApart = std::fmax(std::fabs(ux), std::fabs(uy)) > 1e-4;
     int turn = -1;
-    for (int k = 0; k < m; ++k)
-        if (std::fmod(std::fabs(a0 - cnv_direction_deg(centre, PointAt(candidate, k))), 360.0) >= 2.0) {
+    for (int k = 1; k < m; ++k) {
+        const Cwbpos pk = PointAt(candidate, k);
+        if ((firstApart && SurelyTwoDegreesApart(centre, ux, uy, pk)) ||
+            std::fmod(std::fabs(a0 - cnv_direction_deg(centre, pk)), 360.0) >= 2.0) {
             turn = k;
             break;
         }
+    }
     if (turn < 0) {
         *stop = 0;
         return;

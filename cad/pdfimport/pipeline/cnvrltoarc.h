@@ -58,10 +58,14 @@ private:
     // set there and whether the run stops there for its turn or its segment. The circle
     // changes with every point added; these do not, and are worked out once a point.
     struct Step {
+        double x = 0.0, y = 0.0;  // the point, kept beside its step for the walk
         double total = 0.0;
         double average = 0.0;
         bool averaged = false;
         bool stops = false;
+        // The average of the last step up to this one that set one, if any did.
+        bool averagedSoFar = false;
+        double averageSoFar = 0.0;
     };
     // The steps are for the candidate's points in order; a candidate emptied starts them
     // again. The step of point k (k >= 1), with those before it worked out first.
@@ -72,6 +76,7 @@ private:
     const Cwbflagposlist* m_stepsOf = nullptr;
     double m_stepTotal = 0.0;
     double m_stepDirection = -1.0;
+    int m_firstStop = -1;  // the first step the run stops at, -1 while none does
 
     double m_radius = 0.0;
     Cfigpoint m_centre;

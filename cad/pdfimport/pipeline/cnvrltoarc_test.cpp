@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
+#include "cad/pdfimport/common/length.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figshapes.h"
+#include "cad/pdfimport/pipeline/cnvcom.h"
 #include "cad/pdfimport/pipeline/pipeline_testing.h"
 
 namespace {
@@ -120,6 +124,112 @@ TEST(ArcPass, WhatStaysAPolyline) {
     off.AddTail(kFigRegline, kept);
     ASSERT_EQ(arc.pass.ConvertChain(&off), 0);
     EXPECT_EQ(ShapeAt<Cfigregline>(off, 0), kept);
+}
+
+// TestArc as it walked every point with its distance and direction worked out: whether the
+// candidate stops the search and whether it is an arc.
+std::pair<int, int> WalkedTest(const std::vector<Pt>& pts, const Ccnvrltoarcopt& o) {
+    const int m = static_cast<int>(pts.size());
+    auto at = [&](int k) { return Cwbpos(pts[k].x, pts[k].y); };
+    Cwbpos centre;
+    int ok = 0;
+    cnv_circle_3p(at(static_cast<int>(0.1 * m)), at(static_cast<int>(0.5 * m)), at(static_cast<int>(0.9 * m)), &centre,
+                  &ok);
+    if (!ok) return {0, 0};
+    const double r = cnv_distance(centre, at(0));
+    const double t = std::min(o.positionTolerance * r / 100.0, 1.8);
+    double total = 0, heading = -1;
+    for (int k = 1; k < m; ++k) {
+        if (std::fabs(cnv_distance(at(k), centre) - r) > t) return {1, 0};
+        const double segment = cnv_distance(at(k - 1), at(k));
+        total += segment;
+        if (cnv_point_equal(at(k), at(k - 1))) continue;
+        const double direction = cnv_direction_deg(at(k - 1), at(k));
+        double turned = std::fabs(heading - direction);
+        if (turned >= 330.0) turned = std::fabs(turned - 360.0);
+        if (heading >= 0 && turned > 30.0) return {1, 0};
+        if (cnv_compare(6.0 * (total / k), segment) == -1) return {1, 0};
+        heading = direction;
+    }
+    const double a0 = cnv_direction_deg(centre, at(0)), a1 = cnv_direction_deg(centre, at(m - 1));
+    int turn = -1;
+    for (int k = 0; k < m && turn < 0; ++k)
+        if (std::fmod(std::fabs(a0 - cnv_direction_deg(centre, at(k))), 360.0) >= 2.0) turn = k;
+    if (turn < 0) return {0, 0};
+    const Cwbpos first = at(0), pk = at(turn);
+    const bool clockwise = a0 < 45 || a0 >= 315 ? pk.y > first.y
+                           : a0 < 135           ? pk.x > first.x
+                           : a0 < 225           ? pk.y < first.y
+                                                : pk.x < first.x;
+    Cwbangle angle;
+    if (clockwise)
+        angle.SetStartEnd(a1, a0);
+    else
+        angle.SetStartEnd(a0, a1);
+    double swept = angle.GetSweep();
+    if (cnv_point_equal(first, at(m - 1)) || swept == 0.0) swept = 360.0;
+    const double length = swept * M_PI / 180.0 * r;
+    if (total < length - length * o.lengthTolerance / 100.0) return {1, 0};
+    return {0, 1};
+}
+
+TEST(ArcPass, CandidateTestAnswersAsTheWalkOverEveryPoint) {
+    // The second point (never one the circle is drawn through) off the circle by just
+    // inside and just outside the position tolerance (6 % of the radius, at most 1.8),
+    // others off by less, turns between points about the 2 degrees that set the sense,
+    // doubled points, a sharp corner and a long segment, over every candidate length.
+    ArcPass arc;
+    struct Case {
+        double r;
+        double stepDegrees;
+        double second;  // off the circle, in tolerances, outwards when positive
+        double jitter;  // every third point from the fifth, out and in by turns
+        int doubled, corner, longSegment;
+    } cases[] = {
+        {20, 3.6, 0, 0, -1, -1, -1},
+        {20, 3.6, 1 - 1e-9, 0, -1, -1, -1},
+        {20, 3.6, 1 + 1e-9, 0, -1, -1, -1},
+        {20, 3.6, -(1 - 1e-9), 0, -1, -1, -1},
+        {20, 3.6, -(1 + 1e-9), 0, -1, -1, -1},
+        {1000, 0.5, 1 - 1e-9, 0.5, -1, -1, -1},
+        {1000, 0.5, 1 + 1e-9, 0, -1, -1, -1},
+        {0.05, 10, -(1 + 1e-9), 0, -1, -1, -1},
+        {0.05, 10, 0, 0.9, -1, -1, -1},
+        {1e5, 0.01, 1 - 1e-9, 0, -1, -1, -1},
+        {1e5, 0.01, 1 + 1e-9, 0, -1, -1, -1},
+        {50, 2.0, 0, 0, -1, -1, -1},
+        {50, 1.9999999, 0, 0, -1, -1, -1},
+        {50, 2.0000001, 0, 0, 10, -1, -1},
+        {30, 4, 0, 0.2, 7, 25, -1},
+        {30, 4, 0, 0, -1, -1, 22},
+        {40, 12, 0, 0.3, -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        for (double from : {0.0, 1.0, 90.0, 181.0, 300.0}) {
+            std::vector<Pt> points;
+            const double t = std::min(arc.options.positionTolerance * c.r / 100.0, 1.8);
+            for (int k = 0; k < 60; ++k) {
+                const double a = (from + c.stepDegrees * k) * M_PI / 180.0;
+                double radius = c.r;
+                if (k == 1) radius += c.second * t;
+                if (k >= 5 && k % 3 == 2) radius += ((k / 3) % 2 ? -1 : 1) * c.jitter * t;
+                points.push_back({300 + radius * std::cos(a), 200 - radius * std::sin(a)});
+                if (k == c.doubled) points.push_back(points.back());
+                if (k == c.corner) points.push_back({points.back().x + c.r, points.back().y});
+                if (k == c.longSegment) points.back() = {300 + c.r * std::cos(a + 0.5), 200 - c.r * std::sin(a + 0.5)};
+            }
+            for (std::size_t m = Ccnvrltoarc::kMinCandidate; m <= points.size(); ++m) {
+                const std::vector<Pt> candidate(points.begin(), points.begin() + m);
+                Cwbflagposlist list;
+                for (const Pt& p : candidate) list.AddPoint(kFlagLine, p.x, p.y);
+                int stop = -1, isArc = -1;
+                arc.pass.TestArc(list, &stop, &isArc);
+                const auto expected = WalkedTest(candidate, arc.options);
+                ASSERT_EQ(stop, expected.first) << c.r << " " << c.stepDegrees << " " << c.second << " " << from << " " << m;
+                ASSERT_EQ(isArc, expected.second) << c.r << " " << c.stepDegrees << " " << from << " " << m;
+            }
+        }
+    }
 }
 
 }  // namespace
