@@ -203,14 +203,15 @@ bool Runs(pid_t process) {
     return kill(process, 0) == 0 || errno == EPERM;
 }
 
-// The folders this process has swept; a folder is swept once.
+// The folders this process has swept; a folder is swept once. The set is never freed:
+// files are written from the destructors of other statics too.
 bool FirstTimeIn(const std::string& folder) {
     static std::mutex mutex;
-    static std::unordered_set<std::string> swept;
+    static auto* swept = new std::unordered_set<std::string>;
     const std::lock_guard<std::mutex> lock(mutex);
     // A process that writes into ever new folders sweeps some of them again.
-    if (swept.size() >= 4096) swept.clear();
-    return swept.insert(folder).second;
+    if (swept->size() >= 4096) swept->clear();
+    return swept->insert(folder).second;
 }
 
 }  // namespace
