@@ -1,19 +1,15 @@
-// The edge coverage of the fuzzing build: g++ calls this at every basic block
-// (-fsanitize-coverage=trace-pc), and it counts the edge from the previous block in
-// AFL++'s shared map, as AFL++'s own instrumentation does. GCC keeps the project's CP932
-// execution character set, which clang cannot take, and Debian's AFL++ GCC plugin
-// refuses this GCC build; so the callback is ours and the map and fork server AFL++'s.
+// The edge coverage of the fuzzing build, its shared half: with AFL++'s run-time (the map
+// and the fork server) it makes libVtFuzzCoverage.so, which every program of the build
+// loads at start. GCC keeps the project's CP932 execution character set, which clang
+// cannot take, and Debian's AFL++ GCC plugin refuses this GCC build; so g++ calls a
+// callback of ours at every basic block (-fsanitize-coverage=trace-pc), which each
+// library and program holds for itself (afl_coverage_hook.cpp).
 #include <cstdint>
 
-extern "C" unsigned char* __afl_area_ptr;
-
-namespace {
-thread_local std::uintptr_t g_previous = 0;
-}
-
-extern "C" void __sanitizer_cov_trace_pc() {
-    const auto pc = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
-    const std::uintptr_t current = (pc ^ (pc >> 16)) & 0xFFFF;
-    __afl_area_ptr[current ^ g_previous]++;
-    g_previous = current >> 1;
+// The previous block's location of each thread, as AFL++'s own instrumentation keeps it.
+// In the static thread block, which a library loaded at start has: one load from the
+// thread pointer, where a thread variable of a library reached otherwise goes through
+// __tls_get_addr, which the address sanitizer intercepts.
+extern "C" {
+__attribute__((tls_model("initial-exec"))) __thread std::uintptr_t vt_coverage_previous = 0;
 }

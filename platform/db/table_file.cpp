@@ -4,12 +4,12 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/files/temporaries.h"
 #include "platform/text/text.h"
 
 namespace platform::db {
@@ -47,26 +47,6 @@ std::string KeyColumns(const TableSchema& schema, const IndexDef& index) {
         }
     }
     return sql;
-}
-
-// A new empty file beside the target, made with O_EXCL so that two builds never share one.
-std::string CreateTemporaryBeside(const std::string& target) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        std::string name = target + ".tmp-" + std::to_string(getpid()) + "-" +
-                           std::to_string(counter.fetch_add(1));
-        int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return name;
-        }
-        if (errno != EEXIST) {
-            throw DatabaseError(
-                DatabaseError::Kind::Io,
-                target + ": cannot create a temporary file: " + std::strerror(errno));
-        }
-    }
-    throw DatabaseError(DatabaseError::Kind::Io, target + ": no free temporary name");
 }
 
 std::string Where(const TableRows& rows, size_t row) {
@@ -239,7 +219,14 @@ void WriteTableFile(const std::string& nativePath, const TableSchema& schema, co
     if (!replaceExisting && ::access(nativePath.c_str(), F_OK) == 0) {
         throw DatabaseError(DatabaseError::Kind::Usage, nativePath + ": the table exists");
     }
-    std::string temporary = CreateTemporaryBeside(nativePath);
+    std::string temporary;
+    files::WatchedTemporary watch;
+    const int fd = files::OpenTemporaryBeside(nativePath, 0666, temporary, watch);
+    if (fd < 0) {
+        throw DatabaseError(DatabaseError::Kind::Io,
+                            nativePath + ": cannot create a temporary file: " + std::strerror(errno));
+    }
+    ::close(fd);
     try {
         {
             Connection connection(temporary, true);

@@ -14,11 +14,11 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <random>
 #include <vector>
 
 #include "platform/files/drives.h"
 #include "platform/files/path.h"
+#include "platform/files/temporaries.h"
 #include "platform/text/text.h"
 
 namespace platform::files {
@@ -215,17 +215,6 @@ std::string ResolveNativeCase(std::string path) {
 
 // ---- Writing through a temporary name.
 
-std::string TempNameBeside(const std::string& nativeTarget) {
-    thread_local std::mt19937 random(std::random_device{}() ^ static_cast<unsigned>(getpid()));
-    std::string folder = ParentOf(nativeTarget);
-    if (folder.back() != '/') folder += '/';
-    // The process id keeps a forked child, whose generator is a copy, off its parent's names.
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".~vt%x-%08x", static_cast<unsigned>(getpid()),
-                  static_cast<unsigned>(random()));
-    return folder + suffix;
-}
-
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t written = write(fd, data.data(), data.size());
@@ -264,14 +253,9 @@ struct TempWrite {
 // onto the target. On any failure the temporary file goes and the target stays.
 FileError WriteThroughTemp(const std::string& nativeTarget, const TempWrite& job) {
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = TempNameBeside(nativeTarget);
-        // open() applies the umask to a new file's mode.
-        fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, job.newFileMode);
-        if (fd < 0 && errno != EEXIST) return ErrorFor(errno, nativeTarget);
-    }
-    if (fd < 0) return FileError::GenFailure;
+    WatchedTemporary watch;
+    const int fd = OpenTemporaryBeside(nativeTarget, job.newFileMode, temp, watch);
+    if (fd < 0) return errno == EEXIST ? FileError::GenFailure : ErrorFor(errno, nativeTarget);
 
     int error = job.fill(fd);
     if (error == 0 && job.replaced) {

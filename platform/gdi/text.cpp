@@ -44,8 +44,9 @@ bool Setup(const Dc& dc, FontSetup* out) {
     const double scale = dc.ScaleY();
     const LONG h = f.logfont.lfHeight;
     // A negative height is the em; a positive one the cell (ascender plus descender).
+    // In doubles: a height of INT_MIN has no int negation.
     if (h < 0)
-        out->em = -h * scale;
+        out->em = -static_cast<double>(h) * scale;
     else if (h > 0)
         out->em = platform::fonts::EmForCellHeight(f.file.path, f.file.faceIndex, h * scale);
     else
@@ -55,7 +56,7 @@ bool Setup(const Dc& dc, FontSetup* out) {
     if (!platform::fonts::Metrics(f.file.path, f.file.faceIndex, out->em, 0, &m)) return false;
     out->emWidth = 0;
     if (f.logfont.lfWidth != 0 && m.averageWidth > 0)
-        out->emWidth = std::max(1.0, std::round(out->em * std::abs(f.logfont.lfWidth) * dc.ScaleX() / m.averageWidth));
+        out->emWidth = std::max(1.0, std::round(out->em * std::abs(static_cast<double>(f.logfont.lfWidth)) * dc.ScaleX() / m.averageWidth));
     if (out->emWidth > 0) platform::fonts::Metrics(f.file.path, f.file.faceIndex, out->em, out->emWidth, &m);
     out->metrics = m;
     return true;

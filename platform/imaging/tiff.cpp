@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/files/files.h"
+#include "platform/files/temporaries.h"
 #include "platform/imaging/codecs.h"
 
 namespace platform::imaging {
@@ -296,8 +297,9 @@ int EncodeTiff(const DibView& dib, std::string_view path, std::string* message) 
     std::string native = platform::files::NativePath(path);
     if (native.empty()) return kCodecCannotWrite;
     // Written beside the target and renamed into place.
-    std::string temp = native + ".XXXXXX";
-    int fd = mkstemp(temp.data());
+    std::string temp;
+    platform::files::WatchedTemporary watch;
+    const int fd = platform::files::OpenTemporaryBeside(native, 0666, temp, watch);
     if (fd < 0) {
         if (message) *message = "cannot create the file";
         return kCodecCannotWrite;

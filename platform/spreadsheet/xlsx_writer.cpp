@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/files/files.h"
+#include "platform/files/temporaries.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "platform/text/text.h"
 
@@ -170,8 +171,9 @@ bool WriteWorkbook(const WorkbookModel& book, const std::string& path, std::stri
         if (error) *error = "保存先 " + path + " に書き込めません。";
         return false;
     }
-    std::string temporary = target + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
+    std::string temporary;
+    files::WatchedTemporary watch;
+    const int fd = files::OpenTemporaryBeside(target, 0666, temporary, watch);
     if (fd < 0) {
         if (error) *error = "保存先 " + path + " のフォルダに書き込めません。";
         return false;

@@ -17,6 +17,7 @@
 
 #include "platform/files/files.h"
 #include "platform/files/mapped_file.h"
+#include "platform/files/temporaries.h"
 #include "platform/sxf/ap202_reader.h"
 #include "platform/sxf/ap202_writer.h"
 #include "platform/sxf/item_types.h"
@@ -182,6 +183,7 @@ struct SxfEngine::State {
     // ---- Writing ----
     std::string targetPath;  // CP932
     std::string tempPath;    // native
+    files::WatchedTemporary tempWatch;
     int fd = -1;
     std::string out;
     int writeError = 0;
@@ -234,6 +236,7 @@ struct SxfEngine::State {
         if (fd >= 0) ::close(fd);
         fd = -1;
         if (!tempPath.empty()) ::unlink(tempPath.c_str());
+        tempWatch.Release();
         tempPath.clear();
         targetPath.clear();
         out.clear();
@@ -638,15 +641,12 @@ int SxfEngine::OpenEx(const char* path, int access, double, double, double, int,
     // Writing: to a temporary file beside the target.
     const std::string native = files::NativePath(path);
     if (native.empty()) return s.Fail(kMsgCannotOpen, kIdent, std::string("ファイルを作れません: ") + path);
-    std::string temp = native + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    s.ResetWriting();
+    std::string temp;
+    const int fd = files::OpenTemporaryBeside(native, 0666, temp, s.tempWatch);
     if (fd < 0)
         return s.Fail(kMsgCannotOpen, kIdent,
                       std::string("ファイルを作れません: ") + path + " (" + std::strerror(errno) + ")");
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    s.ResetWriting();
     s.fd = fd;
     s.tempPath = temp;
     s.targetPath = path;

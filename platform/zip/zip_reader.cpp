@@ -5,15 +5,14 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
-#include <random>
 #include <span>
 
 #include "platform/files/files.h"
 #include "platform/files/path.h"
+#include "platform/files/temporaries.h"
 #include "platform/text/text.h"
 
 namespace platform::zip {
@@ -108,25 +107,6 @@ std::string DecodeName(const CentralDirHeader& header, std::string_view stored, 
     return std::string(stored);
 }
 
-// A name for a temporary file beside `nativeTarget`, not yet taken (opened with O_EXCL);
-// the descriptor, -1 when none can be made.
-int CreateTempBeside(const std::string& nativeTarget, std::string& tempPath, mode_t mode) {
-    static std::atomic<unsigned> counter{0};
-    static thread_local std::mt19937 random{std::random_device{}()};
-    const std::size_t slash = nativeTarget.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : nativeTarget.substr(0, slash + 1);
-    for (int attempt = 0; attempt < 32; ++attempt) {
-        char suffix[48];
-        std::snprintf(suffix, sizeof suffix, ".unzip-%d-%u-%08x.tmp", static_cast<int>(::getpid()),
-                      counter.fetch_add(1), static_cast<unsigned>(random()));
-        tempPath = folder + suffix;
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) return fd;
-        if (errno != EEXIST) return -1;
-    }
-    return -1;
-}
-
 bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
@@ -142,12 +122,15 @@ ZipError ExtractToNative(const ArchiveReader& archive, const Entry& entry, const
     struct stat existing {};
     const bool replacing = ::stat(native.c_str(), &existing) == 0;
     if (replacing && (S_ISDIR(existing.st_mode) || ::access(native.c_str(), W_OK) != 0)) return ZipError::WriteFailed;
-    // A new file is written in place (and removed again when its entry fails); a file
-    // that is there already is replaced only by a complete one, through a temporary name.
+    // A new file is written in place (and removed again when its entry fails, or a signal
+    // ends the process); a file that is there already is replaced only by a complete one,
+    // through a temporary name.
     std::string temp;
-    const int fd = replacing ? CreateTempBeside(native, temp, existing.st_mode & 07777)
+    files::WatchedTemporary watch;
+    const int fd = replacing ? files::OpenTemporaryBeside(native, existing.st_mode & 07777, temp, watch)
                              : ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return ZipError::WriteFailed;
+    if (!replacing) watch.Watch(native);
     if (replacing) ::fchmod(fd, existing.st_mode & 07777);  // a replaced file keeps its permissions
     ZipError error = archive.Read(entry, [fd](const unsigned char* data, std::size_t size) {
         return WriteAll(fd, data, size);

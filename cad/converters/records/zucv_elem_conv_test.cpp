@@ -178,8 +178,9 @@ TEST_F(ElemConv, RowsDecideWhichConverterTakesARecord) {
     EXPECT_EQ(rec.GetZuCvDataType(), 9);
     std::uint32_t size = 0;
     EXPECT_EQ(rec.GetSubExAttr("CQoSxfClothoidSubEntProc", &size), nullptr);
-    ASSERT_NE(static_cast<CWardleRec&>(rec).GetWardleData(), nullptr);
-    EXPECT_EQ(static_cast<CWardleRec&>(rec).GetWardleData()->Clothoid.A, 10.0);
+    ZuCv_ClothoidData data{};
+    ASSERT_EQ(CZuCvRecord::KindView<CWardleRec>(rec).GetWardleData(&data), 1);
+    EXPECT_EQ(data.Clothoid.A, 10.0);
 
     CQoDtbRecord plainPoly;
     plainPoly.SetDtPolyLine(poly);

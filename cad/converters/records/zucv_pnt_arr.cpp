@@ -382,7 +382,7 @@ int CZuCvCustomParrElem::SetNodePoint(int index, const DPoint& p) { return Node 
 // Line: words 0 and 1 the start and end index.
 int CZuCvParrLineRec::InitZuCvRecord() {
     if (Record == nullptr) return 0;
-    static_cast<CZuCvLineRec*>(Record)->InitZuCvRecord();
+    CZuCvRecord::KindView<CZuCvLineRec>(*Record).InitZuCvRecord();
     return CZuCvCustomParrElem::InitZuCvRecord();
 }
 
@@ -409,7 +409,7 @@ int CZuCvParrLineRec::ModifyRecord() {
 // Polyline: word 0 the count (at most 5), words 1 to 5 the indexes.
 int CZuCvParrPolyLineRec::InitZuCvRecord() {
     if (Record == nullptr) return 0;
-    static_cast<CZuCvPolylineRec*>(Record)->InitZuCvRecord();
+    CZuCvRecord::KindView<CZuCvPolylineRec>(*Record).InitZuCvRecord();
     return CZuCvCustomParrElem::InitZuCvRecord();
 }
 
@@ -482,7 +482,7 @@ int CZuCvParrArcRec::ModifyRecord() {
 // Perpendicular line: words 0 and 1 the base line, 2 the line's start, 3 its foot.
 int CZuCvParrPerLineRec::InitZuCvRecord() {
     if (Record == nullptr) return 0;
-    static_cast<CZuCvLineRec*>(Record)->InitZuCvRecord();
+    CZuCvRecord::KindView<CZuCvLineRec>(*Record).InitZuCvRecord();
     return CZuCvCustomParrElem::InitZuCvRecord();
 }
 
@@ -567,7 +567,7 @@ int ResolveText(CZuCvRecord* bound) {
 
 int CZuCvParrCharRec::InitZuCvRecord() {
     if (Record == nullptr) return 0;
-    static_cast<CZuCvCharRec*>(Record)->InitZuCvRecord();
+    CZuCvRecord::KindView<CZuCvCharRec>(*Record).InitZuCvRecord();
     return CZuCvCustomParrElem::InitZuCvRecord();
 }
 int CZuCvParrCharRec::ModifyPntArray() { return GetParrElement() != nullptr ? 1 : 0; }
@@ -586,7 +586,7 @@ int CZuCvParrCharRec::ResolveParrElem() { return ResolveText(Record); }
 
 int CZuCvParrOffsetCharRec::InitZuCvRecord() {
     if (Record == nullptr) return 0;
-    static_cast<CZuCvCharRec*>(Record)->InitZuCvRecord();
+    CZuCvRecord::KindView<CZuCvCharRec>(*Record).InitZuCvRecord();
     return CZuCvCustomParrElem::InitZuCvRecord();
 }
 int CZuCvParrOffsetCharRec::ModifyPntArray() { return GetParrElement() != nullptr ? 1 : 0; }

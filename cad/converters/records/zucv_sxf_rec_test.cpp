@@ -118,9 +118,11 @@ TEST(ZuCvSxfMarker, AConverterPointBecomesAnSxfMarker) {
     EXPECT_EQ(point.GetColorNo(), 7);
     const auto* p = SxfMarkerParam(point);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->kind, 4);
-    EXPECT_EQ(p->angle, 270);
-    EXPECT_EQ(p->scale, 1.5);
+    // The block is packed and stands anywhere: its values are compared as copies.
+    const CQoSxfMarkerRec::_MParam stored = *p;
+    EXPECT_EQ(std::int32_t{stored.kind}, 4);
+    EXPECT_EQ(double{stored.angle}, 270);
+    EXPECT_EQ(double{stored.scale}, 1.5);
     DPoint moved{};
     point.GetDtPoint(&moved);
     EXPECT_EQ(moved.x, 41);

@@ -517,8 +517,15 @@ CZuCvSheetCtrl* ZuCvSheetCtrl(CQoFig* fig) {
 }
 
 int ZuCvSheetNoOfDtb(CQoDtb* dtb) {
+    CZuCvSheet* sheet = ZuCvSheetOfDtb(dtb);
+    return sheet != nullptr ? std::max(sheet->GetSheetNo(), 0) : 0;
+}
+
+CZuCvSheet* ZuCvSheetOfDtb(CQoDtb* dtb) {
+    // The work test comes first: only then is the database known to be a sheet's class.
+    if (dtb == nullptr || dtb->IsWorkDtb() != 0) return nullptr;
     auto* sheet = ZuCvCast<CZuCvSheet>(dtb);
-    return sheet != nullptr && sheet->IsSheetDtb(1) ? std::max(sheet->GetSheetNo(), 0) : 0;
+    return sheet->IsSheetDtb(1) != 0 ? sheet : nullptr;
 }
 
 // --- the active sheet and the conditions of all sheets ----------------------------------

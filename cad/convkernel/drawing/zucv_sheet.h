@@ -267,3 +267,6 @@ private:
 // it is not a sheet).
 CZuCvSheetCtrl* ZuCvSheetCtrl(CQoFig* fig);
 int ZuCvSheetNoOfDtb(CQoDtb* dtb);
+// The database as a sheet (the layout paper too); null when it is none, as a work
+// database is, which may also be an overlay of the kernel's own class.
+CZuCvSheet* ZuCvSheetOfDtb(CQoDtb* dtb);

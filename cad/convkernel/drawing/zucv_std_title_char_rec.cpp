@@ -23,7 +23,8 @@ struct FigureTagDeleter {
 using FigureTag = std::unique_ptr<CZuCvSxfFigureTag, FigureTagDeleter>;
 
 FigureTag ReadTag(const CQoDtbRecord* record) {
-    if (record == nullptr || ZuCvCast<const CZuCvRecord>(record)->HasSxfAttr() == 0) return nullptr;
+    // The walks' records are the kernel's own objects: the converter's record is a view.
+    if (record == nullptr || CZuCvRecord::View(const_cast<CQoDtbRecord&>(*record)).HasSxfAttr() == 0) return nullptr;
     FigureTag tag(GetZuCvSxfAttrManager()->CreateSxfFigureTag());
     if (tag == nullptr || tag->ReadFromRecord(record) == 0) return nullptr;
     return tag;
@@ -72,7 +73,7 @@ void CZuCvStdTitleCharRec::Detach() {
 int CZuCvStdTitleCharRec::IsStdTitleCharRec(CQoDtbRecord* record) {
     if (record == nullptr) return 0;
     CString name;
-    if (ZuCvCast<CZuCvRecord>(record)->GetSxfAttrS(nullptr, &name, nullptr, nullptr) == 0) return 0;
+    if (CZuCvRecord::View(*record).GetSxfAttrS(nullptr, &name, nullptr, nullptr) == 0) return 0;
     return CZuCvSxfAttrStdTitleTag::IsStdTitleName(name);
 }
 
@@ -88,7 +89,8 @@ int CZuCvStdTitleCharRec::GetTypeFromRec(CZuCvRecord* record, int* type, int* li
 
 int CZuCvStdTitleCharRec::SetSxfStdTitleAttr(int type, int line) {
     if (m_pRecord == nullptr || m_pTitleFeature == nullptr) return 0;
-    auto* record = ZuCvCast<CZuCvRecord>(m_pRecord);
+    CZuCvRecord view = CZuCvRecord::View(*m_pRecord);
+    CZuCvRecord* record = &view;
     m_pTitleTag->Build(m_pRecord->GetDtbCtrl(), static_cast<unsigned long>(type));
     // A stored record bound before is bound anew: its old line must not count as taken,
     // nor lose the record its new attribute when the items are written back.
@@ -149,7 +151,7 @@ int CZuCvStdTitleCharRec::WriteStdTitleRec() {
                           carried.GetFigureTag(m_pRecord->GetDtbNo(), m_pRecord->GetElemNo()) == found;
         if (found != nullptr && !self) {
             // Another record shows the item already: this one gives it up.
-            result = ZuCvCast<CZuCvRecord>(m_pRecord)->RemoveSxfAttr(1, 0);
+            result = CZuCvRecord::View(*m_pRecord).RemoveSxfAttr(1, 0);
         } else {
             result = SetSxfStdTitleAttr(type, 0);
         }

@@ -39,7 +39,7 @@ bool ExtIs(const CString& ext, std::initializer_list<const char*> list) {
 // Display stopped, for a scope, on the figure's databases that are displayed.
 class StoppedDisplay {
 public:
-    explicit StoppedDisplay(CQoFig* fig) {
+    explicit StoppedDisplay(CQoFig* fig) : m_fig(fig) {
         CQoDtbCtrl* ctrl = fig->GetDtbCtrl();
         if (ctrl == nullptr) return;
         for (CQoDtb* dtb : ctrl->RefDtbArray())
@@ -48,13 +48,19 @@ public:
                 m_stopped.push_back(dtb);
             }
     }
+    // The load may have dropped databases: only those the figure still holds are touched.
     ~StoppedDisplay() {
-        for (CQoDtb* dtb : m_stopped) dtb->SetCondition(dtb->GetCondition() & ~kDtbStopDisplay);
+        CQoDtbCtrl* ctrl = m_fig->GetDtbCtrl();
+        if (ctrl == nullptr) return;
+        for (CQoDtb* dtb : ctrl->RefDtbArray())
+            if (dtb != nullptr && std::find(m_stopped.begin(), m_stopped.end(), dtb) != m_stopped.end())
+                dtb->SetCondition(dtb->GetCondition() & ~kDtbStopDisplay);
     }
     StoppedDisplay(const StoppedDisplay&) = delete;
     StoppedDisplay& operator=(const StoppedDisplay&) = delete;
 
 private:
+    CQoFig* m_fig;
     std::vector<CQoDtb*> m_stopped;
 };
 

@@ -1,5 +1,6 @@
 #include "cad/convkernel/entity/zucv_record.h"
 
+#include <cstddef>
 #include <cstring>
 #include <ctime>
 #include <unordered_set>
@@ -72,6 +73,21 @@ int CZuCvRecord::InitZuCvBaseInfo() { return InitZuCvBaseInfo(ZuCvSheetNoOfDtb(G
 
 namespace {
 
+// The converter data stands where the record's entries put it, which may be any address:
+// its fields are read and written as bytes, and the getters' pointers are its bytes'.
+template <class Part>
+Part* PartAt(const CarrowbyData* data, std::size_t offset) {
+    return reinterpret_cast<Part*>(reinterpret_cast<char*>(const_cast<CarrowbyData*>(data)) + offset);
+}
+std::int32_t BaseWord(const CarrowbyData* data, int word) {
+    std::int32_t value;
+    std::memcpy(&value, PartAt<char>(data, offsetof(CarrowbyData, BaseInfo) + word * sizeof value), sizeof value);
+    return value;
+}
+void SetBaseWord(CarrowbyData* data, int word, std::int32_t value) {
+    std::memcpy(PartAt<char>(data, offsetof(CarrowbyData, BaseInfo) + word * sizeof value), &value, sizeof value);
+}
+
 ZuCvDataEntry EntryOfSheet(int sheetNo) {
     ZuCvDataEntry entry = kZuCvFreshDataEntry;
     entry.Data.BaseInfo.Word[4] = sheetNo;
@@ -102,12 +118,12 @@ int CZuCvRecord::HoldsDataEntry() const { return FindDataEntry() != nullptr ? 1 
 int CZuCvRecord::SetZuCvDataTypeFound(int type) const {
     CarrowbyData* data = MutableData();
     if (data == nullptr) return 0;
-    data->BaseInfo.Word[3] = type;
+    SetBaseWord(data, 3, type);
     return 1;
 }
 
 int CZuCvRecord::GetZuCvDataType() const {
-    if (const CarrowbyData* data = Data()) return data->BaseInfo.Word[3];
+    if (const CarrowbyData* data = Data()) return BaseWord(data, 3);
     if (IsPointType()) return ZUCV_DTYPE_POINT;
     if (IsLineType()) return ZUCV_DTYPE_LINE;
     if (IsArcType()) return ZUCV_DTYPE_ARC;
@@ -128,7 +144,7 @@ int CZuCvRecord::GetZuCvDataType() const {
 int CZuCvRecord::SetSheetNo(int number) {
     CarrowbyData* data = MutableData();
     if (data == nullptr) return 0;
-    data->BaseInfo.Word[4] = number;
+    SetBaseWord(data, 4, number);
     return 1;
 }
 
@@ -137,7 +153,7 @@ int CZuCvRecord::GetSheetNo() const {
     // kernel allows, so a damaged father chain cannot recurse without end.
     CZuCvRecord walk(*this);
     for (int depth = 0; depth < 256; ++depth) {
-        if (const CarrowbyData* data = walk.Data()) return data->BaseInfo.Word[4];
+        if (const CarrowbyData* data = walk.Data()) return BaseWord(data, 4);
         CQoDtbCtrl* ctrl = walk.GetDtbCtrl();
         if (walk.GetLinkFather() == 0 || ctrl == nullptr) return -1;
         CZuCvRecord father;
@@ -148,35 +164,34 @@ int CZuCvRecord::GetSheetNo() const {
 }
 
 ZuCvNodeData* CZuCvRecord::GetNodeData() const {
-    CarrowbyData* data = MutableData();
-    return data != nullptr ? &data->NodeData : nullptr;
+    const CarrowbyData* data = Data();
+    return data != nullptr ? PartAt<ZuCvNodeData>(data, offsetof(CarrowbyData, NodeData)) : nullptr;
 }
 
 void CZuCvRecord::SetNodeData(const ZuCvNodeData* node) {
-    if (ZuCvNodeData* data = GetNodeData(); data != nullptr && node != nullptr)
-        std::memcpy(data->Word, node->Word, 12);
+    if (ZuCvNodeData* data = GetNodeData(); data != nullptr && node != nullptr) std::memcpy(data, node->Word, 12);
 }
 
 int CZuCvRecord::GetNodeData(ZuCvNodeData* node) const {
     const ZuCvNodeData* data = GetNodeData();
     if (data == nullptr || node == nullptr) return 0;
-    std::memcpy(node->Word, data->Word, 12);
+    std::memcpy(node->Word, data, 12);
     return 1;
 }
 
 void CZuCvRecord::SetZuCvBaseInfo(const ZuCvBaseInfo* info) {
-    if (CarrowbyData* data = MutableData(); data != nullptr && info != nullptr) data->BaseInfo = *info;
+    if (ZuCvBaseInfo* data = GetZuCvBaseInfo(); data != nullptr && info != nullptr) std::memcpy(data, info, sizeof *info);
 }
 
 ZuCvBaseInfo* CZuCvRecord::GetZuCvBaseInfo() const {
-    CarrowbyData* data = MutableData();
-    return data != nullptr ? &data->BaseInfo : nullptr;
+    const CarrowbyData* data = Data();
+    return data != nullptr ? PartAt<ZuCvBaseInfo>(data, offsetof(CarrowbyData, BaseInfo)) : nullptr;
 }
 
 int CZuCvRecord::GetZuCvBaseInfo(ZuCvBaseInfo* info) const {
     const ZuCvBaseInfo* data = GetZuCvBaseInfo();
     if (data == nullptr || info == nullptr) return 0;
-    *info = *data;
+    std::memcpy(info, data, sizeof *info);
     return 1;
 }
 
@@ -187,7 +202,7 @@ int CZuCvRecord::SetZuCvBaseRecData(const CarrowbyData* data) {
 int CZuCvRecord::GetZuCvBaseRecData(CarrowbyData* out) const {
     const CarrowbyData* data = Data();
     if (data == nullptr || out == nullptr) return 0;
-    *out = *data;
+    std::memcpy(out, data, sizeof *out);
     return 1;
 }
 
@@ -206,7 +221,7 @@ ZuCvBaseInfo_Old* CZuCvRecord::GetZuCvBaseInfoOld() const {
 int CZuCvRecord::GetZuCvBaseInfoOld(ZuCvBaseInfo_Old* out) const {
     const ZuCvBaseInfo_Old* data = GetZuCvBaseInfoOld();
     if (data == nullptr || out == nullptr) return 0;
-    *out = *data;
+    std::memcpy(out, data, sizeof *out);
     return 1;
 }
 

@@ -268,8 +268,7 @@ int CZuCvDtbCtrl::ForceDeleteSxfAttr(CZuCvRecord* rec, int mode) {
     const bool title = CZuCvStdTitleCharRec::IsStdTitleCharRec(rec) != 0 &&
                        rec->GetSxfAttrS(nullptr, &titleName, nullptr, nullptr) != 0;
     const int result = rec->RemoveSxfAttr(1, mode);
-    const CZuCvSheet* sheet = ZuCvCast<CZuCvSheet>(rec->GetDtb());
-    if (result == 0 || sheet == nullptr || sheet->IsSheetDtb(1) == 0) return result;
+    if (result == 0 || ZuCvSheetOfDtb(rec->GetDtb()) == nullptr) return result;
     AdjustSxfTargetTag();
     if (title) UpdateStdTitleItems(titleName, rec);
     return result;

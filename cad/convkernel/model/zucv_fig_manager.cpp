@@ -205,7 +205,8 @@ void CZuCvFigManager::LoadTrxACadConv() {
     for (const auto& kind : kinds) {
         CQoConverter* converter = FindConverter(ConvLoad, kind.ext);
         if (converter == nullptr) continue;
-        std::unique_ptr<CQoFig> scratch(new CQoFig(-1));
+        // A figure of the converter kernel's class, as the load below takes it.
+        auto scratch = std::make_unique<CZuCvFig>();
         DoLoad(kind.ext, scratch.get(), nullptr, nullptr, 1, 0);
         for (int i = 0; i < 3; ++i) SetIntProperty(converter, keys[i], kind.values[i]);
     }

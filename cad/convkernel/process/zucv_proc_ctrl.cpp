@@ -80,8 +80,7 @@ int CZuCvProcKernelAttrConv::Reset() {
     src->DtbLoop(0,
                  [](CQoDtb* dtb, long data) {
                      auto* m = reinterpret_cast<NameMapping*>(data);
-                     auto* sheet = ZuCvCast<CZuCvSheet>(dtb);
-                     if (sheet != nullptr && sheet->IsSheetDtb(1) != 0) return 0;
+                     if (ZuCvSheetOfDtb(dtb) != nullptr) return 0;
                      int no = m->dir->FindName(dtb->GetName());
                      if (no < 0) no = m->dir->Create(dtb->GetName());
                      const auto at = static_cast<std::size_t>(dtb->GetDtbNo());
@@ -119,11 +118,6 @@ const CQoArrangeParam& Identity() {
 }
 
 const ArrangeParam* ParamOf(CQoDtb* dtb) { return dtb != nullptr ? dtb->GetArrangeParam() : nullptr; }
-
-CZuCvSheet* SheetDtb(CQoDtb* dtb) {
-    auto* sheet = ZuCvCast<CZuCvSheet>(dtb);
-    return sheet != nullptr && sheet->IsSheetDtb(1) != 0 ? sheet : nullptr;
-}
 
 // A vector of the frame `from` as a vector of the frame `to` (scales and angles only).
 DPoint CarryVector(const DPoint& v, const ArrangeParam& from, const ArrangeParam& to) {
@@ -305,7 +299,7 @@ int CZuCvProcCtrl::SetRote(const DPoint& centre, double angle, const double* off
 }
 
 CZuCvSheet* CZuCvProcCtrl::GetSheetNoDir(int srcSheetNo) const {
-    if (m_pDtbDirGiven != nullptr) return SheetDtb(m_pDtbDirGiven);
+    if (m_pDtbDirGiven != nullptr) return ZuCvSheetOfDtb(m_pDtbDirGiven);
     return m_FigAttrConv.GetSheetNoDir(srcSheetNo);
 }
 
@@ -575,7 +569,7 @@ int CZuCvProcCtrl::pMoveRecord(CQoDtbRecord* rec, CQoProcCtrl*) {
     }
     if (m_bLook == 0 && m_Settings.ChangeArrangeFlags != 0 && sheetNo >= 0) {
         const ArrangeParam* old = p1;
-        CZuCvSheet* d = SheetDtb(m_pPictureSheet);
+        CZuCvSheet* d = ZuCvSheetOfDtb(m_pPictureSheet);
         if (d == nullptr) d = GetSheetNoDir(sheetNo);
         const ArrangeParam* dp = d != nullptr ? ParamOf(d) : ParamOf(frame);
         if (dp != nullptr && old != nullptr && !EqualArrangeParam(old, dp)) view.ChangeArrangeParam(old, dp, m_Settings.ChangeArrangeFlags);
@@ -608,7 +602,7 @@ int CZuCvProcCtrl::pMoveRecord(CQoDtbRecord* rec, CQoProcCtrl*) {
     if ((cond & kPrll) == 0 && GetPrll(&from, &to) != 0) {
         DPoint v{to.x - from.x, to.y - from.y};
         if (translate) {
-            if (SheetDtb(frame) != nullptr) {
+            if (ZuCvSheetOfDtb(frame) != nullptr) {
                 const DPoint f = TranslateArrangePoint(from, p2, p1);
                 v = {to.x - f.x, to.y - f.y};
             } else {

@@ -172,12 +172,11 @@ int CZuCvProcCtrl::pEchgRecord(CQoDtbRecord* rec, CQoProcCtrl* ctrl) {
     // A plain record names no sheet: the sheet it stands on decides, so that it never
     // lands in a database of another drawing that merely has the same number.
     if (sheetNo < 0) {
-        auto* own = ZuCvCast<CZuCvSheet>(rec->GetDtb());
-        if (own != nullptr && own->IsSheetDtb(1) != 0) sheetNo = own->GetSheetNo();
+        if (CZuCvSheet* own = ZuCvSheetOfDtb(rec->GetDtb())) sheetNo = own->GetSheetNo();
     }
     if (sheetNo >= 0) {
         CZuCvSheet* d = nullptr;
-        if (auto* picture = ZuCvCast<CZuCvSheet>(m_pPictureSheet); picture != nullptr && picture->IsSheetDtb(1) != 0)
+        if (CZuCvSheet* picture = ZuCvSheetOfDtb(m_pPictureSheet))
             d = picture;
         else
             d = GetSheetNoDir(sheetNo);

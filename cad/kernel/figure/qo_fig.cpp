@@ -29,7 +29,12 @@
 namespace files = platform::files;
 namespace win = platform::win;
 
-VT_IMPLEMENT_DYNCREATE(CQoFig, CObject)
+// A figure made by its run-time class (by name, or of another figure's kind) is made as the
+// kernel makes every figure, through the creation hook.
+CObject* CQoFig::CreateObject() {
+    return QoCreator<CQoFig, int>::New(-1);
+}
+VT_IMPLEMENT_RUNTIME_CLASS(CQoFig, CObject, "CQoFig", 0xFFFFu, CQoFig::CreateObject)
 
 CPtrList CQoFig::m_lstFig;
 int CQoFig::m_bNotUseLstFig = 0;

@@ -1,5 +1,7 @@
 #include "cad/ole/container/pasted_picture.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -152,8 +154,12 @@ bool MakeStaticPicture(CLIPFORMAT cf, const std::string& bytes, std::vector<std:
         ok = GetEnhMetaFileBits(picture, n, emf->data()) == n;
         // A metafile that came as one keeps its own bytes.
         if (cf == CF_ENHMETAFILE) emf->assign(p, p + bytes.size());
-        *cx = static_cast<int>(header.rclFrame.right - header.rclFrame.left);
-        *cy = static_cast<int>(header.rclFrame.bottom - header.rclFrame.top);
+        // A damaged header's frame may span more than an int holds: such a picture is refused.
+        const std::int64_t width = std::int64_t{header.rclFrame.right} - header.rclFrame.left;
+        const std::int64_t height = std::int64_t{header.rclFrame.bottom} - header.rclFrame.top;
+        ok = ok && width >= INT_MIN && width <= INT_MAX && height >= INT_MIN && height <= INT_MAX;
+        *cx = ok ? static_cast<int>(width) : 0;
+        *cy = ok ? static_cast<int>(height) : 0;
     }
     DeleteEnhMetaFile(picture);
     return ok;

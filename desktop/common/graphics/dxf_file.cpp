@@ -1,10 +1,13 @@
 #include "desktop/common/graphics/dxf_file.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
 #include "desktop/common/settings/ext_registry.h"
+#include "platform/files/temporaries.h"
 #include "platform/files/user_folders.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
@@ -60,7 +63,7 @@ TDxfWriter::TDxfWriter(double f, double u, double s) : f_(f), u_(u), s_(s) {}
 TDxfWriter::~TDxfWriter() {
     if (target_) std::fclose(target_);
     if (work_) std::fclose(work_);
-    if (!tempPath_.empty()) std::remove(platform::text::ToUtf8(tempPath_).c_str());
+    if (!tempPath_.empty()) std::remove(tempPath_.c_str());
     if (!workPath_.empty()) std::remove(platform::text::ToUtf8(workPath_).c_str());
 }
 
@@ -95,10 +98,12 @@ void TDxfWriter::Start(HDC) {
     settings.SetSection("DXFFile");
     targetPath_ = settings.ReadString("DXFFile", platform::files::UserDataFolder() + "DXFFILES.dxf");
     thin_ = settings.ReadInteger("DXFMode", 0) != 0;
-    tempPath_ = targetPath_ + ".tmp";
+    const int fd = platform::files::OpenTemporaryBeside(platform::text::ToUtf8(targetPath_), 0666, tempPath_, tempWatch_);
+    target_ = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && !target_) close(fd);
     workPath_ = platform::files::PrivateTempFolder() + "DXFENTI.txt";
-    target_ = std::fopen(platform::text::ToUtf8(tempPath_).c_str(), "wb");
     work_ = std::fopen(platform::text::ToUtf8(workPath_).c_str(), "wb");
+    if (work_) workWatch_.Watch(platform::text::ToUtf8(workPath_));
     headerWritten_ = false;
     blocks_ = 0;
     nesting_ = 1;
@@ -343,7 +348,7 @@ void TDxfWriter::End() {
         }
         if (std::fclose(target_) != 0) targetError_ = true;
         target_ = nullptr;
-        const std::string temp = platform::text::ToUtf8(tempPath_);
+        const std::string& temp = tempPath_;
         if (targetError_ || workError_ || std::rename(temp.c_str(), platform::text::ToUtf8(targetPath_).c_str()) != 0) {
             targetError_ = true;
             std::remove(temp.c_str());
@@ -351,6 +356,8 @@ void TDxfWriter::End() {
         std::remove(platform::text::ToUtf8(workPath_).c_str());
         tempPath_.clear();
         workPath_.clear();
+        tempWatch_.Release();
+        workWatch_.Release();
     }
     if (wasEnabled) {
         platform::ui::Message m;

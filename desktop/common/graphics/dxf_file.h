@@ -10,6 +10,7 @@
 #include <string>
 
 #include "desktop/common/graphics/ext_canvas.h"
+#include "platform/files/temporaries.h"
 
 // Full-width form of a CP932 text: double-byte characters stay, single-byte ones take
 // their full-width forms; the back-quote and control bytes are dropped.
@@ -60,5 +61,8 @@ private:
     FILE* target_ = nullptr;
     FILE* work_ = nullptr;
     bool targetError_ = false, workError_ = false;
-    std::string targetPath_, tempPath_, workPath_;
+    std::string targetPath_, workPath_;
+    std::string tempPath_;  // native
+    // A signal that ends the program takes the half-written files along.
+    platform::files::WatchedTemporary tempWatch_, workWatch_;
 };

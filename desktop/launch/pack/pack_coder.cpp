@@ -72,6 +72,8 @@ void PackByteWriter::Pass(const std::uint8_t* bytes, std::size_t count) {
 }
 
 void PackByteWriter::Write(const std::uint8_t* bytes, std::size_t count) {
+    // An empty table hands no bytes, and may hand no pointer to them either.
+    if (count == 0) return;
     if (static_cast<std::size_t>(end_ - pos_) < count) {
         Flush();
         if (count > buffer_.size()) {

@@ -50,7 +50,11 @@ private:
 
 CPropertyPage::CPropertyPage(const char* module, unsigned templateId) : CDialog(module, templateId) {}
 
-CPropertyPage::~CPropertyPage() = default;
+CPropertyPage::~CPropertyPage() {
+    // A page may go before its sheet (a page held by a class derived from the sheet goes
+    // before the sheet's own destructor runs): the sheet forgets it.
+    if (m_pSheet != nullptr) std::erase(m_pSheet->m_pages, this);
+}
 
 LRESULT CPropertyPage::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMANDHELP) return OnCommandHelp(wParam, lParam);

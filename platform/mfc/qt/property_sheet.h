@@ -93,6 +93,7 @@ protected:
     LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    friend class CPropertyPage;
     void ApplyPages();
     QWidget* PageWidget(int i);
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/files/temporaries.h"
 #include "platform/files/user_folders.h"
 #include "platform/text/text.h"
 
@@ -46,10 +47,10 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 // A new locked file holding the title, under its final name only once it is locked and
 // written, so that a reader never takes it for the file of an ended program.
-int ListTitle(const std::string& folder, const std::string& file, std::string_view title) {
-    static std::atomic<unsigned> counter{0};
-    const std::string temp = folder + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-    const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+int ListTitle(const std::string& file, std::string_view title) {
+    std::string temp;
+    files::WatchedTemporary watch;
+    const int fd = files::OpenTemporaryBeside(file, 0600, temp, watch);
     if (fd < 0) return -1;
     if (Flock(fd, LOCK_SH) != 0 || !WriteAll(fd, title) || ::rename(temp.c_str(), file.c_str()) != 0) {
         ::unlink(temp.c_str());
@@ -78,7 +79,7 @@ void ListedWindowTitle::SetTitle(std::string_view title) {
     // The folder is looked up each time: the title goes where the session's are now.
     const std::string folder = TitleFolder();
     const std::string file = folder.empty() ? std::string() : folder + name_;
-    const int fd = file.empty() ? -1 : ListTitle(folder, file, title);
+    const int fd = file.empty() ? -1 : ListTitle(file, title);
     // The new file has replaced the old one (or the old one goes); the old lock goes with
     // its descriptor.
     if (fd_ >= 0) {

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -34,10 +35,22 @@ std::vector<StackFrame> CaptureStackTrace(int skip, int limit) {
     std::vector<StackFrame> frames;
     if (limit <= 0) return frames;
     if (skip < 0) skip = 0;
-    // One more for this function itself.
-    std::vector<void*> addresses(static_cast<std::size_t>(limit + skip + 1));
+    // One more for this function itself, and room for the frames of a backtrace that
+    // another library puts in its place (the address sanitizer's).
+    constexpr int kOwnFrames = 4;
+    std::vector<void*> addresses(static_cast<std::size_t>(limit + skip + kOwnFrames));
     const int n = ::backtrace(addresses.data(), static_cast<int>(addresses.size()));
-    for (int i = skip + 1; i < n && static_cast<int>(frames.size()) < limit; ++i) {
+    // The frames start after the one of this function, however many come before it.
+    int own = 0;
+    for (int i = 0; i < std::min(n, kOwnFrames); ++i) {
+        Dl_info info{};
+        if (::dladdr(addresses[static_cast<std::size_t>(i)], &info) != 0 &&
+            info.dli_saddr == reinterpret_cast<void*>(&CaptureStackTrace)) {
+            own = i;
+            break;
+        }
+    }
+    for (int i = own + skip + 1; i < n && static_cast<int>(frames.size()) < limit; ++i) {
         StackFrame frame;
         frame.address = reinterpret_cast<std::uintptr_t>(addresses[static_cast<std::size_t>(i)]);
         Dl_info info{};

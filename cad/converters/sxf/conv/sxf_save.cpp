@@ -1,6 +1,8 @@
 // Saving a figure as SFC or P21: the resolved copy, the usage pass, the tables, the sheet
 // and the walk over its top-level elements, written into a private folder beside the
 // target and renamed into place, so that a failed save leaves the old file whole.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -44,6 +46,7 @@
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/geom/sync_ui.h"
+#include "platform/files/temporaries.h"
 #include "platform/mfc/array.h"
 #include "platform/mfc/list.h"
 
@@ -583,16 +586,6 @@ void CollectKeptProcesses(CStringList* names) {
     }
 }
 
-// A private folder beside the target: the file is written there under its own name (the
-// header names it) and renamed into place.
-std::string MakeWorkFolder(const std::string& target) {
-    std::filesystem::path dir = std::filesystem::path(target).parent_path();
-    if (dir.empty()) dir = ".";
-    std::string pattern = (dir / ".savrel-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return {};
-    return pattern;
-}
-
 }  // namespace
 
 int CQoSfcConv::PrepareSaveRecords(CQoDtbCtrl* ctrl, CQoSyncUI* sync, long* count) {
@@ -751,7 +744,11 @@ int CQoSfcConv::FixHeaderFileName() {
     // The header form allows the name to grow by 256 bytes at the most.
     if (name.size() > quote - start + 256) return 1;
     bytes.replace(start, quote - start, name);
-    const std::string temporary = path + ".savrel~";
+    std::string temporary;
+    platform::files::WatchedTemporary watch;
+    const int fd = platform::files::OpenTemporaryBeside(path, 0666, temporary, watch);
+    if (fd < 0) return 1;
+    close(fd);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -833,7 +830,11 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
         sync->StepProgress(0);
     }
 
-    const std::string folder = MakeWorkFolder(path);
+    // A private folder beside the target: the file is written there under its own name
+    // (the header names it) and renamed into place. A signal that ends the process takes
+    // the folder along.
+    platform::files::WatchedTemporary watch;
+    const std::string folder = platform::files::MakeTemporaryFolderBeside(path, watch);
     int result = 0;
     if (!folder.empty()) {
         const std::string work =
@@ -887,7 +888,8 @@ int CQoSfzConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     // The drawing (and whatever is written beside it) goes into a private work folder
     // beside the archive under the target's title; the archive made there is renamed
     // over the path, and the folder goes with all it holds.
-    const std::string folder = MakeWorkFolder(path);
+    platform::files::WatchedTemporary watch;
+    const std::string folder = platform::files::MakeTemporaryFolderBeside(path, watch);
     if (folder.empty()) return 0;
     const std::string target = name != nullptr && *name != '\0' ? name : path;
     const std::string title = std::filesystem::path(target).stem().string();

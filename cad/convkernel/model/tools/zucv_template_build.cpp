@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cad/kernel/figure/qo_fig.h"
+#include "platform/files/temporaries.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -19,8 +20,9 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(out.parent_path(), error);
     // Written beside the target and renamed into place, so a failed run leaves no
-    // truncated template where a good one was.
+    // truncated template where a good one was; a build stopped by a signal takes it along.
     const std::string temporary = out.string() + ".part";
+    const platform::files::WatchedTemporary watch(temporary);
     CQoFig fig(-1);
     if (fig.Save(temporary.c_str(), 0, nullptr) != 1) {
         std::fprintf(stderr, "zucv_template_build: cannot write %s\n", temporary.c_str());

@@ -603,8 +603,10 @@ TEST(MainWindowInput, PrintingTheResultListLeavesTheWindowTakingClicks) {
     QObject::connect(&presser, &QTimer::timeout, [&] {
         auto* dialog = dynamic_cast<platform::vcl::TForm*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible() || dialog->ModalResult() != platform::vcl::mrNone) return;
-        for (auto* button : dialog->findChildren<platform::vcl::TButton*>())
-            if (button->ModalResult == platform::vcl::mrOk && button->isVisible()) {
+        // TButton has no meta-object of its own: the search is for push buttons.
+        for (auto* push : dialog->findChildren<QPushButton*>())
+            if (auto* button = dynamic_cast<platform::vcl::TButton*>(push);
+                button != nullptr && button->ModalResult == platform::vcl::mrOk && button->isVisible()) {
                 dialogs.push_back(dialog->Name());
                 button->click();
                 return;

@@ -68,8 +68,10 @@ std::string TInspectDataController::IndexFileName() const {
 void TInspectDataController::MakeWorkFolder() {
     // The unique name's placeholder keeps the name taken until the controller is freed.
     const std::string unique = CreateTempFileName(kWorkPrefix, kWorkExtension);
+    PlaceholderWatch.Watch(platform::files::NativePath(unique));
     WorkFolder = vcl::ChangeFileExt(unique, "");
     ForceDirectoriesEx(WorkFolder);
+    WorkFolderWatch.Watch(platform::files::NativePath(WorkFolder), platform::files::WatchedTemporary::Kind::Folder);
 }
 
 bool TInspectDataController::Read() {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files/temporaries.h"
 #include "platform/vcl/rtl/strings.h"
 
 class TConstructionFolder;
@@ -66,6 +67,10 @@ public:
 
 private:
     void MakeWorkFolder();
+
+    // A signal that ends the program takes the work folder and its placeholder along.
+    platform::files::WatchedTemporary WorkFolderWatch;
+    platform::files::WatchedTemporary PlaceholderWatch;
 };
 
 // The folder in the temporary folder where other programs of the system hand over

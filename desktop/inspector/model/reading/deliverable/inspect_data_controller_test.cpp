@@ -1,6 +1,9 @@
 #include "desktop/inspector/model/reading/inspect_data_controller.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -14,6 +17,7 @@
 #include "desktop/inspector/model/program_utils.h"
 #include "desktop/inspector/model/reading/deliverable/recording_progress.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
+#include "platform/files/files.h"
 #include "platform/files/test_folder.h"
 #include "platform/ui/message_sink.h"
 
@@ -197,6 +201,32 @@ TEST_F(ReadControllerTest, TheWorkFolderGoesWithTheController) {
     FreeInspectData();
     EXPECT_FALSE(fs::exists(work));
     EXPECT_FALSE(FileExistsEx(work + ".Tmp"));
+}
+
+TEST_F(ReadControllerTest, TheWorkFolderGoesWithASignalThatEndsTheProgram) {
+    platform::files::ScopedEnv tmp("TMPDIR", root_.path().c_str());
+    const std::string medium = Medium("m1", IndexXml(1, 1));
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        // The program, holding its work folder with the index copied in, when it is ended.
+        const TInspectData& data = ReadFrom(medium);
+        const char made = FileExistsEx(data.GetWorkFolder() + "/INDEX_C.XML") ? 1 : 0;
+        if (write(ready[1], &made, 1) != 1) _exit(3);
+        for (;;) pause();
+    }
+    char made = 0;
+    ASSERT_EQ(read(ready[0], &made, 1), 1);
+    EXPECT_EQ(made, 1);
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(platform::files::NativePath(GetTempDir())))
+        left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.front();
 }
 
 // ---- The opened deliverable ----

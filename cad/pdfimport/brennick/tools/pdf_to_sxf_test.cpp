@@ -1,0 +1,161 @@
+// pdf-to-sxf ended while it writes: by SIGTERM it leaves nothing of the write behind, and
+// what a SIGKILL left goes with the next run into the same folder.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/files/test_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+const std::string kProgram = VT_BINARY_DIR "/bin/pdf-to-sxf";
+
+// A one-page PDF of `lines` separate strokes; a few thousand make a write that takes
+// some tens of milliseconds.
+std::string PdfOfLines(int lines) {
+    std::string content;
+    for (int i = 0; i < lines; ++i) {
+        content += std::to_string((i % 400) * 2) + " " + std::to_string(i / 400) + ".5 m " +
+                   std::to_string((i % 400) * 2 + 20) + " " + std::to_string(i / 400 + 7) + " l S\n";
+    }
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 842 595] /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+std::vector<std::string> Listing(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return {names.begin(), names.end()};
+}
+
+bool IsTemporary(const std::string& name) {
+    return name.rfind(".~vt", 0) == 0;
+}
+
+pid_t Start(const std::string& pdf, const std::string& out) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        execl(kProgram.c_str(), kProgram.c_str(), pdf.c_str(), out.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return child;
+}
+
+int Wait(pid_t child) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+// Starts the program and stops it while its temporary file is there, half written;
+// returns the stopped process, or -1 when the program ended first.
+pid_t StopWhileWriting(const std::string& pdf, const std::string& out) {
+    const pid_t child = Start(pdf, out);
+    for (;;) {
+        for (const std::string& name : Listing(out)) {
+            if (!IsTemporary(name)) continue;
+            kill(child, SIGSTOP);
+            int status = 0;
+            waitpid(child, &status, WUNTRACED);
+            // Stopped with the file still under its temporary name: in the middle of it.
+            if (WIFSTOPPED(status) && fs::exists(out + "/" + name)) return child;
+            kill(child, SIGKILL);
+            Wait(child);
+            return -1;
+        }
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) return -1;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+// The run stopped in its write, a few tries for a machine so busy that the write ended
+// between a look at the folder and the stop.
+pid_t StoppedRun(const std::string& pdf, const std::string& out) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const pid_t child = StopWhileWriting(pdf, out);
+        if (child > 0) return child;
+        for (const std::string& name : Listing(out))
+            if (name != "kept.sfc") fs::remove(out + "/" + name);
+    }
+    return -1;
+}
+
+class PdfToSxfEnded : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
+        pdf = folder.path() + "/plan.pdf";
+        std::ofstream(pdf, std::ios::binary) << PdfOfLines(6000);
+        fs::create_directories(out);
+        std::ofstream(out + "/kept.sfc") << "a drawing that was there before";
+    }
+
+    platform::files::TestFolder folder{"pdf-to-sxf-ended"};
+    std::string pdf;
+    std::string out = folder.path() + "/OUT";
+};
+
+TEST_F(PdfToSxfEnded, BySigtermLeavesNoTemporary) {
+    const pid_t child = StoppedRun(pdf, out);
+    ASSERT_GT(child, 0) << "the program never wrote";
+    kill(child, SIGTERM);
+    kill(child, SIGCONT);
+    const int status = Wait(child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_THAT(Listing(out), ElementsAre("kept.sfc"));
+}
+
+TEST_F(PdfToSxfEnded, BySigkillLeavesATemporaryTheNextRunRemoves) {
+    const pid_t child = StoppedRun(pdf, out);
+    ASSERT_GT(child, 0) << "the program never wrote";
+    kill(child, SIGKILL);
+    Wait(child);
+    std::vector<std::string> left = Listing(out);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_TRUE(IsTemporary(left[0])) << left[0];
+
+    const std::string small = folder.path() + "/small.pdf";
+    std::ofstream(small, std::ios::binary) << PdfOfLines(10);
+    const int status = Wait(Start(small, out));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_THAT(Listing(out), ElementsAre("kept.sfc", "small.sfc"));
+}
+
+}  // namespace
