@@ -602,8 +602,7 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
     // The writes go to a thread of their own only where no callback of the reader's caller
     // runs in between and no view is drawn on: either may touch the figure on the reading
     // thread, or want it drawn on its own.
-    const DtbViewCalls* viewCalls = nullptr;
-    wendle::StrokeQueue queue(dtbs, dtb, m_pReadSync == nullptr && dtb_views::DrawnViews(*dtbs, &viewCalls) == nullptr);
+    wendle::StrokeQueue queue(dtbs, dtb, m_pReadSync == nullptr && dtb_views::DrawnViews(*dtbs) == nullptr);
     for (;;) {
         // Now and then what is ready goes to the store, to bound what waits.
         if (chunks % 128 == 0) queue.Flush(false);

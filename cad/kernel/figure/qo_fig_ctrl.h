@@ -19,7 +19,7 @@
 #include "platform/win/types.h"
 
 class CArchive;
-class CQoGdi;
+class FigGdi;
 class CQoFigIntExDataRecCtrl;
 
 struct VT_PACKED FigInfo {
@@ -144,7 +144,7 @@ public:
     int SetSaveColorInfo(const ColorInfo* in);
     // The record's palette (null: the live one) becomes the device's colours, system pen 0
     // its background.
-    int UpdateGdi(CQoGdi* gdi, const ColorInfo* info, std::uint32_t flags);
+    int UpdateGdi(FigGdi* gdi, const ColorInfo* info, std::uint32_t flags);
     // Bit 14 of the code asks for the complement.
     std::uint32_t GetColorPalette(int code) const;
     int GetPenColor(int pen) const;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "cad/kernel/figure/qo_fig_view_calls.h"
+#include "cad/kernel/figure/fig_views.h"
 #include "cad/kernel/figure/qo_numbered_table.h"
 #include "cad/kernel/figure/qo_table_archive.h"
 #include "cad/kernel/util/local_resource.h"
@@ -227,13 +227,12 @@ void CQoLineStyleCtrl::Copy(const CQoLineStyleCtrl& src) {
     }
 }
 
-int CQoLineStyleCtrl::UpdateGdi(CQoGdi* gdi, double dotsPerMm) const {
+int CQoLineStyleCtrl::UpdateGdi(FigGdi* gdi, double dotsPerMm) const {
     // The figure's screen resolution stands in for a missing scale once figures carry
     // their settings; until then a scale must be given.
-    const FigViewCalls* views = gdi != nullptr ? GetFigViewCalls() : nullptr;
-    if (views == nullptr || !(dotsPerMm > 0)) return 0;
-    views->FlushGdi(gdi);
-    for (int slot = 0; slot < 256; ++slot) views->SetGdiPatternStyle(gdi, slot, 0xFFFFFFFFu, 1, 0);
+    if (gdi == nullptr || !(dotsPerMm > 0)) return 0;
+    gdi->FlushGdi();
+    for (int slot = 0; slot < 256; ++slot) gdi->SetGdiPatternStyle(slot, 0xFFFFFFFFu, 1, 0);
     for (int i = 0; i < GetCount(); ++i) {
         const CQoLineStyle& style = *m_Table.GetAt(i);
         const LinePitch& pitch = style.m_Pitch;
@@ -260,7 +259,7 @@ int CQoLineStyleCtrl::UpdateGdi(CQoGdi* gdi, double dotsPerMm) const {
             record.nPitch = 1;
             record.dwPattern[0] = 0xFFFFFFFFu;
         }
-        views->SetGdiStyle(gdi, style.GetStyleNo(), &record);
+        gdi->SetGdiStyle(style.GetStyleNo(), &record);
     }
     return 1;
 }
