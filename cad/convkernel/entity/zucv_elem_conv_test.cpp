@@ -11,9 +11,9 @@
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/dtb/dtb_views_testing.h"
 #include "cad/kernel/dtb/qo_entity_proc_base.h"
 #include "cad/kernel/dtb/qo_dtb.h"
-#include "cad/kernel/dtb/qo_dtb_view_calls.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 
@@ -330,30 +330,20 @@ TEST(ZuCvElemConvManager, PlainRecordsKeepTheProcessesTheirUpdateCalls) {
 namespace {
 
 // The views' draws of records, counted: erasures apart from draws in a colour.
-struct CountedViews {
-    static inline int erased = 0;
-    static inline int drawn = 0;
-    static const DtbViewCalls* Calls() {
-        static const DtbViewCalls calls{
-            [](CQoViewCtrl*, int, long, int colour) {
-                ++(colour == kDrawErase ? erased : drawn);
-                return 1;
-            },
-            [](CQoViewCtrl*, CQoDtbRecord&, int) { return 1; },
-            [](CQoViewCtrl*, int) { return 1; },
-            [](CQoViewCtrl*) {},
-            [](CQoViewCtrl*) {},
-            [](CQoViewCtrl*) {},
-            [](CQoViewCtrl*) { return std::uint32_t{0}; },
-            [](CQoViewCtrl*, std::uint32_t) {},
-            [](CQoViewCtrl*, int) {},
-            [](CQoViewCtrl*, double) {},
-            [](CQoViewCtrl*) { return 0; },
-            [](CQoViewCtrl*, int) { return 0; },
-            [](CQoViewCtrl*) { return 1; },
-        };
-        return &calls;
+struct CountedViews : RecordingDtbViews {
+    int erased = 0;
+    int drawn = 0;
+    int DrawOnViews(int, long, int colour) override {
+        ++(colour == kDrawErase ? erased : drawn);
+        return 1;
     }
+};
+
+// A figure that draws on the counted views.
+class CountedFig : public CZuCvFig {
+public:
+    DtbViews* GetDtbViews() const override { return &views; }
+    mutable CountedViews views;
 };
 
 // Each plain record converted in a displayed database is erased and drawn again on the
@@ -373,18 +363,9 @@ TEST(ZuCvElemConvManager, RecordsAreDrawnAgainOnlyWhereTheirDatabaseIsDisplayed)
         {"display stopped, with an entry of another process", kDtbStopDisplay, true, 0},
         {"hidden", kDtbHidden, false, 0},
     };
-    // The views' calls of the process come back however the test ends.
-    struct Installed {
-        const DtbViewCalls* before = GetDtbViewCalls();
-        Installed() { SetDtbViewCalls(CountedViews::Calls()); }
-        ~Installed() { SetDtbViewCalls(before); }
-        Installed(const Installed&) = delete;
-        Installed& operator=(const Installed&) = delete;
-    } installed;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CZuCvFig fig;
-        ASSERT_NE(fig.GetViewCtrl(), nullptr);
+        CountedFig fig;
         CZuCvDtbCtrl& ctrl = *fig.GetZuCvDtbCtrl();
         const int paper = ctrl.FindName("STANDARD DTB");
         std::vector<long> written;
@@ -397,13 +378,13 @@ TEST(ZuCvElemConvManager, RecordsAreDrawnAgainOnlyWhereTheirDatabaseIsDisplayed)
         }
         CQoDtb* dtb = ctrl.GetPtr(paper);
         dtb->SetCondition(dtb->GetCondition() | c.condition);
-        CountedViews::erased = CountedViews::drawn = 0;
+        fig.views.erased = fig.views.drawn = 0;
         CZuCvElemConvManager& manager = *GetZuCvElemConvManager();
         manager.SetData(&fig, nullptr, nullptr);
         EXPECT_EQ(manager.DoConvert(), 0);
         manager.Reset();
-        EXPECT_EQ(CountedViews::erased, c.draws);
-        EXPECT_EQ(CountedViews::drawn, c.draws);
+        EXPECT_EQ(fig.views.erased, c.draws);
+        EXPECT_EQ(fig.views.drawn, c.draws);
         for (const long no : written) {
             CZuCvRecord rec;
             ASSERT_GE(ctrl.Read(paper, static_cast<std::uint32_t>(no), &rec), 0) << no;

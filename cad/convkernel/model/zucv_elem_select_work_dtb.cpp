@@ -1,6 +1,7 @@
 #include "cad/convkernel/model/zucv_elem_select_work_dtb.h"
 
 #include "cad/kernel/dtb/qo_work_dtb.h"
+#include "cad/kernel/figure/qo_fig.h"
 
 CZuCvElemSelectWorkDtb::CZuCvElemSelectWorkDtb() {
     // The group search comes with a working database of its own; a new selector has none.

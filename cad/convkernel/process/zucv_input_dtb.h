@@ -38,7 +38,7 @@ public:
     CZuCvInputDtb& operator=(const CZuCvInputDtb& other) = default;
     ~CZuCvInputDtb() override = default;
 
-    int Open(CQoFig* fig) override { return CQoWorkDtb::Open(fig); }
+    int Open(FigHost* fig) override { return CQoWorkDtb::Open(fig); }
     using CQoWorkDtb::Open;
     // The markers are erased before the database goes.
     void Close() override;

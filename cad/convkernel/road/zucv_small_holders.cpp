@@ -1,5 +1,7 @@
 #include "cad/convkernel/road/zucv_small_holders.h"
 
+#include "cad/kernel/figure/qo_fig.h"
+
 namespace {
 
 LoadAppCond g_loadAppCondition = LoadAppCondNone;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "cad/kernel/calc/dtb_record.h"
+#include "cad/kernel/dtb/fig_host.h"
 #include "cad/kernel/dtb/qo_work_dtb.h"
 
 class CZuCvSelectWorkDtb : public CQoWorkDtb {
@@ -21,10 +22,12 @@ public:
     // The kernel's open with bind 0; else the selection database's number (-1 when the
     // figure has none or the kernel's open failed).
     int Open(CQoFig* fig, int order, int colorNo, std::uint32_t condition, int bind);
-    int Open(CQoFig* fig, int order, int colorNo, std::uint32_t condition) override {
-        return Open(fig, order, colorNo, condition, 1);
+    int Open(FigHost* fig, int order, int colorNo, std::uint32_t condition) override {
+        return Open(fig != nullptr ? fig->GetFigure() : nullptr, order, colorNo, condition, 1);
     }
-    int Open(CQoFig* fig) override { return Open(fig, GetOrder(), GetColorNo(), GetCondition(), 1); }
+    int Open(FigHost* fig) override {
+        return Open(fig != nullptr ? fig->GetFigure() : nullptr, GetOrder(), GetColorNo(), GetCondition(), 1);
+    }
     // Removes every entry and lets go of the selection.
     void Close() override { Close(1); }
     // Removes the entries when asked, then lets go of the selection.

@@ -2,7 +2,6 @@
 // simpler element model.
 #include "cad/kernel/convert/qo_conv_resolve.h"
 
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/fig_services.h"
 #include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -20,11 +20,6 @@
 #include "platform/mfc/list.h"
 
 namespace {
-
-std::atomic<const QoHatchingCalls*> g_hatching{nullptr};
-// The edit processes' resolution, and the table in use.
-std::atomic<const QoResolveCalls*> g_editResolve{nullptr};
-std::atomic<const QoResolveCalls*> g_resolve{nullptr};
 
 constexpr unsigned long kHatchFillElems = 0x1;
 constexpr unsigned long kHatchOnlyPattern = 0x2;
@@ -36,26 +31,19 @@ constexpr std::uint32_t kHatchKindFill = 0;
 constexpr unsigned kDuplicateNoViews = static_cast<unsigned>(-65);
 
 struct HatchContext {
+    const Hatchings* hatchings;
     CQoHatching* hatching;
     unsigned long flags;
     CQoDtbCtrl* ctrl;
     int dtbNo;
 };
 
-}  // namespace
+// The hatching of the figure a database controller or a record belongs to.
+const Hatchings& HatchingsOf(const CQoFig* fig) {
+    return FigServicesOf(fig).GetHatchings();
+}
 
-void SetQoHatchingCalls(const QoHatchingCalls* calls) { g_hatching = calls; }
-const QoHatchingCalls* GetQoHatchingCalls() { return g_hatching; }
-void SetQoResolveCalls(const QoResolveCalls* calls) {
-    g_resolve = calls != nullptr ? calls : g_editResolve.load();
-}
-void SetQoEditResolveCalls(const QoResolveCalls* calls) {
-    const QoResolveCalls* previous = g_editResolve.exchange(calls);
-    // The table in use follows unless another one was set.
-    const QoResolveCalls* expected = previous;
-    g_resolve.compare_exchange_strong(expected, calls);
-}
-const QoResolveCalls* GetQoResolveCalls() { return g_resolve; }
+}  // namespace
 
 int CQoConverter::Resolve(CQoFig* fig, const CStringList* names) {
     CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
@@ -63,9 +51,7 @@ int CQoConverter::Resolve(CQoFig* fig, const CStringList* names) {
     const int active = ctrl->GetActiveDtbNo();
     CQoDtb* dtb = ctrl->GetPtr(active);
     if (dtb == nullptr) return 0;
-    // A table without a resolution resolves nothing; the figure stays as it is.
-    const QoResolveCalls* calls = GetQoResolveCalls();
-    if (calls == nullptr || calls->Resolve == nullptr) return 0;
+    const NodeResolution& resolution = fig->GetServices().GetNodeResolution();
     ctrl->SetCondition(active, ctrl->GetCondition(active) | kDtbResolved);
 
     ArrangeParam param{};
@@ -76,9 +62,9 @@ int CQoConverter::Resolve(CQoFig* fig, const CStringList* names) {
         keep.emplace(*names);
         param.ResolveKeep = keep->GetId();
     }
-    calls->Resolve(&param, fig, dtb);
+    resolution.ResolveNodes(&param, fig, dtb);
     ctrl->Pack(-1);
-    if (calls->PackArrange != nullptr) calls->PackArrange(fig);
+    resolution.PackArrange(fig);
     if (fig->GetLayerCtrl() != nullptr) fig->GetLayerCtrl()->Modify(-1);
     return 1;
 }
@@ -92,35 +78,35 @@ CQoFig* CQoConverter::ResolveCopy(CQoFig* fig, const CStringList* names) {
 
 int CQoConverter::FillElem2Hatching(const CQoDtbRecord& record, CQoHatching* hatching,
                                     unsigned long flags) {
-    const QoHatchingCalls* calls = GetQoHatchingCalls();
-    if (hatching == nullptr || calls == nullptr || (flags & kHatchFillElems) == 0) return 0;
+    if (hatching == nullptr || (flags & kHatchFillElems) == 0) return 0;
+    const Hatchings& hatchings = HatchingsOf(record.GetFig());
     const LinAttr* attr = record.GetLineAttr();
     if (attr == nullptr) return 0;
     const int fillColor = attr->FillNo & 0x0FFF;
     const int fillStyle = (attr->FillNo >> 12) & 0xF;
     if ((flags & kHatchOnlyPattern) != 0 && fillStyle == 0) return 0;
 
-    calls->RemoveLoop(hatching, -1, -1);
+    hatchings.RemoveLoop(hatching, -1, -1);
     int added = 0;
     switch (record.GetEtype()) {
     case kEtypeArc:
         if (const DtArc* a = record.GetDtArc(); a != nullptr && (a->Condition & kDtArea) != 0)
-            added = calls->AddLoopArc(hatching, a);
+            added = hatchings.AddLoopArc(hatching, a);
         break;
     case kEtypeEllipse:
         if (const DtEllipse* e = record.GetDtEllipse(); e != nullptr && (e->Condition & kDtArea) != 0)
-            added = calls->AddLoopEllipse(hatching, e);
+            added = hatchings.AddLoopEllipse(hatching, e);
         break;
     case kEtypePolyLine:
         if (const DtPolyLine* p = record.GetDtPolyLine(); p != nullptr && (p->Condition & kDtPolyArea) != 0)
-            added = calls->AddLoopPolyLine(hatching, p);
+            added = hatchings.AddLoopPolyLine(hatching, p);
         break;
     default:
         break;
     }
     if (added == 0) return 0;
-    calls->CloseLoop(hatching);
-    if (calls->GetLoopCount(hatching, -1) <= 0) return 0;
+    hatchings.CloseLoop(hatching);
+    if (hatchings.GetLoopCount(hatching, -1) <= 0) return 0;
 
     QoHatchParam param{};
     param.Type = kHatchKindFill;
@@ -130,24 +116,24 @@ int CQoConverter::FillElem2Hatching(const CQoDtbRecord& record, CQoHatching* hat
     param.Fill.Type = fillStyle;
     if ((flags & kHatchFill2Line) != 0 && fillStyle != 0) {
         QoHatchParam line{};
-        if (calls->Fill2Line(&param, &line) == 0) return 0;
+        if (hatchings.Fill2Line(&param, &line) == 0) return 0;
         param = line;
     }
-    if (calls->SetParam(hatching, &param) == 0) return 0;
+    if (hatchings.SetParam(hatching, &param) == 0) return 0;
     const QoHatchAttr boundary{attr->Pen, attr->ColorNo, attr->Style, {}};
-    return calls->SetLoopAttr(hatching, -1, &boundary, 1) != 0 ? 1 : 0;
+    return hatchings.SetLoopAttr(hatching, -1, &boundary, 1) != 0 ? 1 : 0;
 }
 
 int CQoConverter::TranslateHatchingFunc(std::uint32_t, CQoDtbRecord* record, long context) {
     const auto* c = reinterpret_cast<const HatchContext*>(context);
-    const QoHatchingCalls* calls = GetQoHatchingCalls();
-    if (c == nullptr || c->hatching == nullptr || calls == nullptr) return -1;
+    if (c == nullptr || c->hatching == nullptr) return -1;
+    const Hatchings& hatchings = *c->hatchings;
     if (record->IsNodeTypeHat() != 0) {
-        QoHatchInfoHead* info = calls->GetInfo(record, 1);
+        QoHatchInfoHead* info = hatchings.GetInfo(record, 1);
         if (info != nullptr && info->Param.Type == kHatchKindFill && (c->flags & kHatchFill2Line) != 0 &&
             ((c->flags & kHatchLineOnlyPattern) == 0 || info->Param.Fill.Type != 0)) {
             QoHatchParam line{};
-            if (calls->Fill2Line(&info->Param, &line) != 0) {
+            if (hatchings.Fill2Line(&info->Param, &line) != 0) {
                 info->Param = line;
                 c->ctrl->Update(*record);
             }
@@ -158,7 +144,7 @@ int CQoConverter::TranslateHatchingFunc(std::uint32_t, CQoDtbRecord* record, lon
     if (kind != kEtypeArc && kind != kEtypeEllipse && kind != kEtypePolyLine) return 0;
     if ((c->flags & kHatchFillElems) == 0 || FillElem2Hatching(*record, c->hatching, c->flags) == 0)
         return 0;
-    const long node = calls->Build(c->hatching, c->ctrl, c->dtbNo);
+    const long node = hatchings.Build(c->hatching, c->ctrl, c->dtbNo);
     if (node <= 0) return -2;
     const std::uint32_t n = record->GetElemNo();
     const std::uint32_t newNode = static_cast<std::uint32_t>(node);
@@ -184,8 +170,7 @@ int CQoConverter::TranslateHatching(CQoDtbCtrl* ctrl, int dtbNo, unsigned long f
         }
         return 1;
     }
-    const QoHatchingCalls* calls = GetQoHatchingCalls();
-    if (calls == nullptr) return 1;
+    const Hatchings& hatchings = HatchingsOf(ctrl->GetFig());
     // A hatching moved into the drawing order renumbers the records behind it, so the
     // records are taken from the last to the first: those still to come keep their numbers.
     std::vector<std::uint32_t> numbers;
@@ -197,14 +182,14 @@ int CQoConverter::TranslateHatching(CQoDtbCtrl* ctrl, int dtbNo, unsigned long f
         },
         reinterpret_cast<long>(&numbers));
     if (listed < 0) return 0;
-    CQoHatching* hatching = calls->Create();
-    HatchContext context{hatching, flags, ctrl, dtbNo};
+    CQoHatching* hatching = hatchings.Create();
+    HatchContext context{&hatchings, hatching, flags, ctrl, dtbNo};
     int r = 0;
     for (auto n = numbers.rbegin(); n != numbers.rend() && r >= 0; ++n) {
         CQoDtbRecord rec;
         if (ctrl->Read(dtbNo, *n, &rec) < 0 || rec.IsDelete() != 0) continue;
         r = TranslateHatchingFunc(kLoopFullRead, &rec, reinterpret_cast<long>(&context));
     }
-    if (hatching != nullptr) calls->Destroy(hatching);
+    if (hatching != nullptr) hatchings.Destroy(hatching);
     return r >= 0 ? 1 : 0;
 }

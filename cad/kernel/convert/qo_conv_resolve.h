@@ -1,7 +1,7 @@
 // What the converters' node resolution and hatching translation call of the edit
-// processes and of the hatching object. Both sit above the converter framework, so they
-// reach it through these tables, which their code installs when it starts; until then
-// Resolve resolves nothing (0) and no element becomes a hatching.
+// processes and of the hatching object. Both sit above the converter framework and
+// implement these interfaces; the converters reach them through the services of the
+// figure they work on (FigServices::GetNodeResolution, GetHatchings).
 //
 // The hatching records are the stored layouts of the hatching definition: the fill
 // parameter and the head of a hatching node's definition block.
@@ -58,43 +58,50 @@ static_assert(offsetof(QoHatchParam, Fill) == 51 && offsetof(QoHatchFill, Type) 
 static_assert(offsetof(QoHatchInfoHead, Param) + offsetof(QoHatchParam, Fill) +
                   offsetof(QoHatchFill, Type) == 66);
 
-struct QoHatchingCalls {
-    CQoHatching* (*Create)();
-    void (*Destroy)(CQoHatching* h);
+// The hatching objects of the search floor (CQoHatching), made and worked through here.
+class Hatchings {
+public:
+    virtual CQoHatching* Create() const = 0;
+    virtual void Destroy(CQoHatching* h) const = 0;
     // Loop -1 and element -1: every loop.
-    void (*RemoveLoop)(CQoHatching* h, int loop, int elem);
-    int (*AddLoopArc)(CQoHatching* h, const DtArc* arc);
-    int (*AddLoopEllipse)(CQoHatching* h, const DtEllipse* ellipse);
-    int (*AddLoopPolyLine)(CQoHatching* h, const DtPolyLine* polyline);
+    virtual void RemoveLoop(CQoHatching* h, int loop, int elem) const = 0;
+    virtual int AddLoopArc(CQoHatching* h, const DtArc* arc) const = 0;
+    virtual int AddLoopEllipse(CQoHatching* h, const DtEllipse* ellipse) const = 0;
+    virtual int AddLoopPolyLine(CQoHatching* h, const DtPolyLine* polyline) const = 0;
     // Closes the loop being built.
-    int (*CloseLoop)(CQoHatching* h);
-    int (*GetLoopCount)(const CQoHatching* h, int loop);
-    int (*SetParam)(CQoHatching* h, const QoHatchParam* param);
-    int (*SetLoopAttr)(CQoHatching* h, int loop, const QoHatchAttr* attr, unsigned option);
+    virtual int CloseLoop(CQoHatching* h) const = 0;
+    virtual int GetLoopCount(const CQoHatching* h, int loop) const = 0;
+    virtual int SetParam(CQoHatching* h, const QoHatchParam* param) const = 0;
+    virtual int SetLoopAttr(CQoHatching* h, int loop, const QoHatchAttr* attr, unsigned option) const = 0;
     // Writes the hatching as a new node: its record number, 0 or less on failure.
-    long (*Build)(CQoHatching* h, CQoDtbCtrl* ctrl, int dtbNo);
+    virtual long Build(CQoHatching* h, CQoDtbCtrl* ctrl, int dtbNo) const = 0;
     // A fill parameter as line hatching; 0 when it cannot be.
-    int (*Fill2Line)(const QoHatchParam* in, QoHatchParam* out);
+    virtual int Fill2Line(const QoHatchParam* in, QoHatchParam* out) const = 0;
     // The definition inside a hatching node's own buffer, or null.
-    QoHatchInfoHead* (*GetInfo)(const CQoDtbRecord* record, int flag);
+    virtual QoHatchInfoHead* GetInfo(const CQoDtbRecord* record, int flag) const = 0;
     // Writes the hatching as a group of plain records (param null: no placement; draw
     // nonzero draws it): the group's record number, or -1.
-    long (*Resolve)(const CQoHatching* h, CQoDtbCtrl* ctrl, int dtbNo, const ArrangeParam* param, int draw);
+    virtual long Resolve(const CQoHatching* h, CQoDtbCtrl* ctrl, int dtbNo, const ArrangeParam* param,
+                         int draw) const = 0;
+
+protected:
+    Hatchings() = default;
+    Hatchings(const Hatchings&) = default;
+    Hatchings& operator=(const Hatchings&) = default;
+    ~Hatchings() = default;
 };
 
-struct QoResolveCalls {
-    // The edit processes' resolution of the composite nodes of one database.
-    int (*Resolve)(const ArrangeParam* param, CQoFig* fig, CQoDtb* dtb);
+// The edit processes' resolution of composite nodes.
+class NodeResolution {
+public:
+    // The composite nodes of one database resolved.
+    virtual int ResolveNodes(const ArrangeParam* param, CQoFig* fig, CQoDtb* dtb) const = 0;
     // Packs the figure's arrange database.
-    int (*PackArrange)(CQoFig* fig);
-};
+    virtual int PackArrange(CQoFig* fig) const = 0;
 
-// The tables in use for the process. Null takes the hatching calls away and puts the
-// edit processes' resolution back.
-void SetQoHatchingCalls(const QoHatchingCalls* calls);
-const QoHatchingCalls* GetQoHatchingCalls();
-void SetQoResolveCalls(const QoResolveCalls* calls);
-const QoResolveCalls* GetQoResolveCalls();
-// The edit processes' resolution, which the edit layer installs when the kernel library
-// loads; it is in use until another table is set.
-void SetQoEditResolveCalls(const QoResolveCalls* calls);
+protected:
+    NodeResolution() = default;
+    NodeResolution(const NodeResolution&) = default;
+    NodeResolution& operator=(const NodeResolution&) = default;
+    ~NodeResolution() = default;
+};

@@ -16,6 +16,7 @@
 #include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/services/kernel_services.h"
 #include "platform/mfc/list.h"
 
 namespace {
@@ -40,45 +41,65 @@ struct HatchLog {
     bool buildFails = false;
 } g_log;
 
-const QoHatchingCalls kHatchingDouble{
-    [] { return reinterpret_cast<CQoHatching*>(new TestHatching); },
-    [](CQoHatching* h) { delete Of(h); },
-    [](CQoHatching* h, int, int) { *Of(h) = TestHatching{}; },
-    [](CQoHatching* h, const DtArc*) { Of(h)->loopKinds.push_back(kEtypeArc); return 1; },
-    [](CQoHatching* h, const DtEllipse*) { Of(h)->loopKinds.push_back(kEtypeEllipse); return 1; },
-    [](CQoHatching* h, const DtPolyLine*) { Of(h)->loopKinds.push_back(kEtypePolyLine); return 1; },
-    [](CQoHatching* h) { Of(h)->closed = Of(h)->loopKinds.empty() ? 0 : 1; return 1; },
-    [](const CQoHatching* h, int) { return reinterpret_cast<const TestHatching*>(h)->closed; },
-    [](CQoHatching* h, const QoHatchParam* p) { Of(h)->param = *p; return 1; },
-    [](CQoHatching* h, int, const QoHatchAttr* a, unsigned option) {
+class HatchingDouble final : public Hatchings {
+public:
+    CQoHatching* Create() const override { return reinterpret_cast<CQoHatching*>(new TestHatching); }
+    void Destroy(CQoHatching* h) const override { delete Of(h); }
+    void RemoveLoop(CQoHatching* h, int, int) const override { *Of(h) = TestHatching{}; }
+    int AddLoopArc(CQoHatching* h, const DtArc*) const override { return Loop(h, kEtypeArc); }
+    int AddLoopEllipse(CQoHatching* h, const DtEllipse*) const override { return Loop(h, kEtypeEllipse); }
+    int AddLoopPolyLine(CQoHatching* h, const DtPolyLine*) const override { return Loop(h, kEtypePolyLine); }
+    int CloseLoop(CQoHatching* h) const override {
+        Of(h)->closed = Of(h)->loopKinds.empty() ? 0 : 1;
+        return 1;
+    }
+    int GetLoopCount(const CQoHatching* h, int) const override {
+        return reinterpret_cast<const TestHatching*>(h)->closed;
+    }
+    int SetParam(CQoHatching* h, const QoHatchParam* p) const override {
+        Of(h)->param = *p;
+        return 1;
+    }
+    int SetLoopAttr(CQoHatching* h, int, const QoHatchAttr* a, unsigned option) const override {
         Of(h)->boundary = *a;
         Of(h)->boundaryOption = option;
         return 1;
-    },
-    [](CQoHatching* h, CQoDtbCtrl* ctrl, int dtbNo) -> long {
+    }
+    long Build(CQoHatching* h, CQoDtbCtrl* ctrl, int dtbNo) const override {
         if (g_log.buildFails) return 0;
         g_log.built.push_back(Of(h)->param);
         g_log.boundaries.push_back(Of(h)->boundary);
         return ctrl->WriteNode(dtbNo, static_cast<int>(Of(h)->param.Layer), kHatchNode, 0);
-    },
-    [](const QoHatchParam* in, QoHatchParam* out) {
+    }
+    int Fill2Line(const QoHatchParam* in, QoHatchParam* out) const override {
         ++g_log.fill2Line;
         *out = *in;
         out->Type = 1;
         return 1;
-    },
-    [](const CQoDtbRecord*, int) -> QoHatchInfoHead* { return nullptr; },
-    nullptr,
+    }
+    QoHatchInfoHead* GetInfo(const CQoDtbRecord*, int) const override { return nullptr; }
+    long Resolve(const CQoHatching*, CQoDtbCtrl*, int, const ArrangeParam*, int) const override { return -1; }
+
+private:
+    static int Loop(CQoHatching* h, int kind) {
+        Of(h)->loopKinds.push_back(kind);
+        return 1;
+    }
+};
+
+// The kernel's services with the hatching double.
+class HatchingServices final : public KernelServices {
+public:
+    const Hatchings& GetHatchings() const override { return hatchings; }
+    HatchingDouble hatchings;
 };
 
 struct HatchingTranslation : ::testing::Test {
     void SetUp() override {
         g_log = HatchLog{};
-        SetQoHatchingCalls(&kHatchingDouble);
         ctrl = fig.GetDtbCtrl();
         no = ctrl->FindName(kStandardDtbName);
     }
-    void TearDown() override { SetQoHatchingCalls(nullptr); }
     long Poly(std::uint16_t fill, bool closedArea = true) {
         DPoint pts[4] = {{0, 0}, {4, 0}, {4, 3}, {0, 3}};
         const DtPolyLine pl{4, pts,
@@ -107,7 +128,8 @@ struct HatchingTranslation : ::testing::Test {
         default: return '?';
         }
     }
-    CQoFig fig;
+    HatchingServices services;
+    CQoFig fig{-1, services};
     CQoDtbCtrl* ctrl = nullptr;
     int no = -1;
 };
@@ -203,7 +225,7 @@ TEST_F(HatchingTranslation, AHatchingThatCannotBeBuiltStopsTheWalk) {
 }
 
 TEST_F(HatchingTranslation, FillElem2HatchingRefusals) {
-    CQoHatching* h = kHatchingDouble.Create();
+    CQoHatching* h = services.hatchings.Create();
     CQoDtbRecord rec;
     ASSERT_GE(ctrl->Read(no, static_cast<std::uint32_t>(Poly(0x0005)), &rec), 0);
     EXPECT_EQ(CQoConverter::FillElem2Hatching(rec, nullptr, 0x1), 0);
@@ -211,7 +233,7 @@ TEST_F(HatchingTranslation, FillElem2HatchingRefusals) {
     EXPECT_EQ(CQoConverter::FillElem2Hatching(rec, h, 0x3), 0);
     EXPECT_EQ(CQoConverter::FillElem2Hatching(rec, h, 0x1), 1);
     EXPECT_EQ(Of(h)->boundaryOption, 1u);
-    kHatchingDouble.Destroy(h);
+    services.hatchings.Destroy(h);
 }
 
 // ---- Resolve ----
@@ -224,8 +246,9 @@ struct ResolveLog {
     std::uint32_t condition = 0;
 } g_resolve;
 
-const QoResolveCalls kResolveDouble{
-    [](const ArrangeParam* p, CQoFig* fig, CQoDtb* dtb) {
+class ResolutionDouble final : public NodeResolution {
+public:
+    int ResolveNodes(const ArrangeParam* p, CQoFig* fig, CQoDtb* dtb) const override {
         ++g_resolve.calls;
         g_resolve.param = *p;
         g_resolve.condition = dtb->GetCondition();
@@ -236,20 +259,24 @@ const QoResolveCalls kResolveDouble{
         CQoDtbCtrl* ctrl = fig->GetDtbCtrl();
         ctrl->Write(dtb->GetDtbNo(), 1, DtLine{{0, 0}, {2, 0}}, LinAttr{1, 1, 1, 0, 0, 0});
         return 1;
-    },
-    [](CQoFig*) {
+    }
+    int PackArrange(CQoFig*) const override {
         ++g_resolve.packs;
         return 1;
-    },
+    }
+};
+
+// The kernel's services with the resolution double.
+class ResolutionServices final : public KernelServices {
+public:
+    const NodeResolution& GetNodeResolution() const override { return resolution; }
+    ResolutionDouble resolution;
 };
 
 struct Resolving : ::testing::Test {
-    void SetUp() override {
-        g_resolve = ResolveLog{};
-        SetQoResolveCalls(&kResolveDouble);
-    }
-    void TearDown() override { SetQoResolveCalls(nullptr); }
-    CQoFig fig;
+    void SetUp() override { g_resolve = ResolveLog{}; }
+    ResolutionServices services;
+    CQoFig fig{-1, services};
 };
 
 TEST_F(Resolving, ResolvesTheActiveDatabaseWithANeutralParameter) {
@@ -268,14 +295,6 @@ TEST_F(Resolving, ResolvesTheActiveDatabaseWithANeutralParameter) {
     EXPECT_EQ(g_resolve.keep, (std::vector<std::string>{"CQoHatchingProc"}));
     EXPECT_EQ(g_resolve.packs, 1);
     EXPECT_EQ(ctrl->GetRecordCount(active), 1);
-}
-
-TEST_F(Resolving, ATableWithoutAResolutionLeavesTheFigure) {
-    const QoResolveCalls none{nullptr, nullptr};
-    SetQoResolveCalls(&none);
-    const int active = fig.GetDtbCtrl()->GetActiveDtbNo();
-    EXPECT_EQ(CQoConverter::Resolve(&fig, nullptr), 0);
-    EXPECT_EQ(fig.GetDtbCtrl()->GetCondition(active) & 0x2, 0u);
 }
 
 TEST_F(Resolving, WithoutDatabasesNothingIsResolved) {
@@ -301,11 +320,10 @@ TEST_F(Resolving, ResolveCopyLeavesTheFigureAlone) {
 
 namespace {
 
-// Without a table installed the edit processes resolve: a curve node becomes the plain
-// polyline it stands for.
+// With the kernel's own services the edit processes resolve: a curve node becomes the
+// plain polyline it stands for.
 struct ResolvingWithTheEditProcesses : ::testing::Test {
     void SetUp() override {
-        SetQoResolveCalls(nullptr);
         CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
         active = ctrl->GetActiveDtbNo();
         const DPoint three[] = {{0, 0}, {10, 10}, {20, 0}};

@@ -11,6 +11,7 @@
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_work_dtb.h"
+#include "cad/kernel/figure/qo_fig.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoDimUnknown, CQoDimension)
 

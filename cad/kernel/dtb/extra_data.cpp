@@ -252,7 +252,7 @@ void CQoExtraData::LoadCompressed(CArchive& ar, std::uint32_t size) {
 
 CQoExtraDataCtrl::CQoExtraDataCtrl() = default;
 
-CQoExtraDataCtrl::CQoExtraDataCtrl(CQoFig* fig) : CQoFigEntity(fig) {}
+CQoExtraDataCtrl::CQoExtraDataCtrl(FigHost* fig) : CQoFigEntity(fig) {}
 
 CQoExtraDataCtrl::CQoExtraDataCtrl(const CQoExtraDataCtrl& other) : CQoFigEntity(other) {
     for (int i = 0; i < other.GetCount(); ++i) Append(QoCreator<CQoExtraData, const CQoExtraData&>::New(*other.GetAt(i)));

@@ -73,7 +73,7 @@ class CQoExtraDataCtrl : public CQoFigEntity {
 
 public:
     CQoExtraDataCtrl();
-    explicit CQoExtraDataCtrl(CQoFig* fig);
+    explicit CQoExtraDataCtrl(FigHost* fig);
     CQoExtraDataCtrl(const CQoExtraDataCtrl& other);
     CQoExtraDataCtrl& operator=(const CQoExtraDataCtrl& other);
     ~CQoExtraDataCtrl() override;

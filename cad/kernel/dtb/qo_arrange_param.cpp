@@ -5,7 +5,7 @@
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/qo_dtb.h"
-#include "cad/kernel/dtb/qo_fig_calls.h"
+#include "cad/kernel/dtb/fig_host.h"
 #include "cad/kernel/geom/dt_point.h"
 #include "platform/win/system/handle_table.h"
 
@@ -22,7 +22,7 @@ void Rotate(DPoint* p, double degrees) {
 
 }  // namespace
 
-void CQoArrangeParam::Init(const CQoFig* fig, const CQoDtb* dtb, const DPoint* scale) {
+void CQoArrangeParam::Init(const FigHost* fig, const CQoDtb* dtb, const DPoint* scale) {
     static_cast<ArrangeParam&>(*this) = ArrangeParam{};
     Zoom = {1, 1};
     Unit = 1;
@@ -30,9 +30,8 @@ void CQoArrangeParam::Init(const CQoFig* fig, const CQoDtb* dtb, const DPoint* s
     Pen = -1;
     Color = -1;
     if (fig == nullptr) return;
-    if (const FigCalls* calls = GetFigCalls()) {
-        if (const CQoFigInt* settings = calls->GetFigInt(fig)) Unit = calls->Unit(settings);
-    }
+    double unit = 1;
+    if (fig->GetUnit(&unit) != 0) Unit = unit;
     if (dtb == nullptr) return;
     // Every view's drawing of an element starts here: the database's parameter is taken
     // as it stands, without an identity made first for it to overwrite.

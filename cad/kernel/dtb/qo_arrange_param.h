@@ -16,7 +16,7 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "platform/win/types.h"
 
-class CQoFig;
+class FigHost;
 class CQoDtb;
 class CQoDtbRecord;
 class CQoAreaElemArray;
@@ -110,7 +110,7 @@ public:
     // The identity (layer 0xFFFF, zoom and unit 1, pen and colour -1); with a figure its
     // unit; with a database whose own parameter is valid that one, its placement points
     // divided per axis by scale unless it has SMBCOND_NOSCALE.
-    void Init(const CQoFig* fig, const CQoDtb* dtb, const DPoint* scale);
+    void Init(const FigHost* fig, const CQoDtb* dtb, const DPoint* scale);
     int operator==(const ArrangeParam& other) const;
     int operator!=(const ArrangeParam& other) const { return operator==(other) ? 0 : 1; }
     // Differs from the identity: a real placement.

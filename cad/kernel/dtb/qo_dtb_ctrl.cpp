@@ -36,7 +36,7 @@ CQoDtbCtrl::CQoDtbCtrl() {
     Init();
 }
 
-CQoDtbCtrl::CQoDtbCtrl(CQoFig* fig) : CQoFigEntity(fig) {
+CQoDtbCtrl::CQoDtbCtrl(FigHost* fig) : CQoFigEntity(fig) {
     Init();
 }
 

@@ -29,7 +29,6 @@ class CDtArcLine;
 class CStringList;
 class CQoFigInt;
 class CQoViewCtrl;
-struct DtbViewCalls;
 struct ElemMask;
 
 inline constexpr char kStandardDtbName[] = "STANDARD DTB";
@@ -60,7 +59,7 @@ class CQoDtbCtrl : public CQoFigEntity {
 
 public:
     CQoDtbCtrl();
-    explicit CQoDtbCtrl(CQoFig* fig);
+    explicit CQoDtbCtrl(FigHost* fig);
     CQoDtbCtrl(const CQoDtbCtrl&) = delete;
     // Copies the entity base and clones every database of the other into the same slot.
     CQoDtbCtrl& operator=(const CQoDtbCtrl& other);
@@ -298,9 +297,6 @@ private:
     // The figure's side: undo recording, views and settings. Without a figure (or the
     // part of it asked for) they record nothing, draw nothing and compute 0.
     int UndoEnabled(const CQoDtb* dtb) const;
-    // The views and the calls to them; null when the figure has none or the calls are not
-    // installed.
-    CQoViewCtrl* Views(const DtbViewCalls** calls) const;
     CQoFigInt* Settings() const;
     void EraseOnViews(int no, std::uint32_t recNo) const;
     void DrawOnViews(int no, std::uint32_t recNo) const;

@@ -9,7 +9,7 @@
 
 #include "cad/kernel/dtb/qo_dtb_undo_enabled.h"
 #include "cad/kernel/dtb/qo_dtb_undo_rec.h"
-#include "cad/kernel/dtb/qo_fig_calls.h"
+#include "cad/kernel/dtb/fig_host.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
 
 
@@ -44,20 +44,17 @@ void CQoDtbCtrl::DropDispCache(int) const {}
 
 namespace {
 
-// Asked for every record written (through SegmapSet, which takes it inline): the table is
-// taken once for the settings and the map.
-[[gnu::always_inline]] inline std::uint16_t SettingsSegmap(const CQoFig* fig, const DtbRecord* rec,
+// Asked for every record written (through SegmapSet, which takes it inline).
+[[gnu::always_inline]] inline std::uint16_t SettingsSegmap(const FigHost* fig, const DtbRecord* rec,
                                                            int layer) {
-    const FigCalls* calls = fig != nullptr ? GetFigCalls() : nullptr;
-    const CQoFigInt* settings = calls != nullptr ? calls->GetFigInt(fig) : nullptr;
-    if (settings == nullptr || rec == nullptr) return 0;
-    return calls->Segmap(settings, rec, layer);
+    if (fig == nullptr || rec == nullptr) return 0;
+    return fig->GetSegmap(rec, layer);
 }
 
 }  // namespace
 
 std::uint16_t CQoDtbCtrl::FigSegmap(const DtbRecord* rec, int layer) const {
-    return SettingsSegmap(GetFig(), rec, layer);
+    return SettingsSegmap(GetFigHost(), rec, layer);
 }
 
 std::uint16_t CQoDtbCtrl::SegmapSet(const DtbRecord* rec, const CQoDtb* dtb) const {
@@ -66,29 +63,29 @@ std::uint16_t CQoDtbCtrl::SegmapSet(const DtbRecord* rec, const CQoDtb* dtb) con
     // A database placed as a part is drawn through its placement: no segment map.
     if (dtb->IsPlaced() != 0) return 0;
     const int layer = (rec->Rec.Condition & kElemNoLayerScale) != 0 ? -1 : rec->Rec.LayNo;
-    return SettingsSegmap(GetFig(), rec, layer);
+    return SettingsSegmap(GetFigHost(), rec, layer);
 }
 
 // A whole-drawing pass appends or rewrites every record: these go to the log
 // without a record object of their own.
 void CQoDtbCtrl::PutUndoNewRec(int no, std::uint32_t n, std::uint32_t cells) const {
-    CCadUndoRec::PutNewRec(*GetUndoCtrl(), GetFig(), no, n, static_cast<int>(cells));
+    CCadUndoRec::PutNewRec(*GetUndoCtrl(), GetFigHost(), no, n, static_cast<int>(cells));
 }
 
 void CQoDtbCtrl::PutUndoModify(int no, std::uint32_t n, const DtbRecord* now,
                                const DtbRecord* old) const {
-    CCadUndoRec::PutModifyRec(*GetUndoCtrl(), GetFig(), no, n, now, old);
+    CCadUndoRec::PutModifyRec(*GetUndoCtrl(), GetFigHost(), no, n, now, old);
 }
 
 void CQoDtbCtrl::PutUndoLinks(int no, std::uint32_t n, const DtbRecord* now,
                               const DtbRecord* old) const {
-    CCadUndoRec rec(GetFig());
+    CCadUndoRec rec(GetFigHost());
     rec.SetModifyLinkRec(no, n, &now->Rec, &now->Kind.Node, &old->Rec, &old->Kind.Node);
     GetUndoCtrl()->PutRec(&rec);
 }
 
 void CQoDtbCtrl::PutUndoDelete(int no, const std::vector<std::uint32_t>& numbers) const {
-    CCadUndoRec rec(GetFig());
+    CCadUndoRec rec(GetFigHost());
     rec.SetDeleteRec(static_cast<long>(numbers.size()), numbers.data());
     rec.SetDtbNo(no);
     GetUndoCtrl()->PutRec(&rec);

@@ -9,9 +9,8 @@
 #include "cad/kernel/dtb/elem_mask.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
-#include "cad/kernel/dtb/qo_dtb_view_calls.h"
+#include "cad/kernel/dtb/fig_host.h"
 #include "cad/kernel/dtb/qo_dtb_views.h"
-#include "cad/kernel/dtb/qo_fig_calls.h"
 
 namespace {
 
@@ -49,14 +48,14 @@ float PenWidth(const ColorInfo& info, int pen) {
     return i < 16 ? info.Pen[i].PenWidth : 0.0f;
 }
 
-// The colours and the drawing information's element filter of figure settings, which
-// come from the figure's calls (so these are installed).
-ColorInfo& Colours(CQoFigInt* settings) {
-    return *GetFigCalls()->Colors(settings);
+// The colours and the drawing information's element filter of the figure's settings, for
+// a controller whose figure has them (CQoDtbCtrl::Settings).
+ColorInfo& Colours(const CQoDtbCtrl& ctrl) {
+    return *ctrl.GetFigHost()->GetColorInfo();
 }
 
-void* DrawElemMask(CQoFigInt* settings) {
-    return GetFigCalls()->DrawElemMask(settings);
+void* DrawElemMask(const CQoDtbCtrl& ctrl) {
+    return ctrl.GetFigHost()->GetDrawElemMask();
 }
 
 // A number of the 256-bit sets, all of them admitted.
@@ -66,13 +65,6 @@ void AdmitAll(std::uint32_t (&set)[8]) {
 
 }  // namespace
 
-using dtb_views::HasViews;
-using dtb_views::ViewsOf;
-
-CQoViewCtrl* CQoDtbCtrl::Views(const DtbViewCalls** calls) const {
-    return ViewsOf(*this, calls);
-}
-
 CQoFigInt* CQoDtbCtrl::Settings() const {
     return GetFigInt();
 }
@@ -81,21 +73,20 @@ CQoFigInt* CQoDtbCtrl::Settings() const {
 
 std::uint32_t CQoDtbCtrl::LockUnionInfo(int no, std::uint32_t father, std::uint32_t* oldLock,
                                         ElemMask* oldMask) {
-    const DtbViewCalls* calls = nullptr;
-    CQoViewCtrl* views = Views(&calls);
+    DtbViews* views = GetDtbViews();
     CQoFigInt* settings = Settings();
-    const std::uint32_t lock = views != nullptr ? calls->DrawGetLock(views) : 0;
+    const std::uint32_t lock = views != nullptr ? views->GetViewsLock() : 0;
     if (oldLock != nullptr) *oldLock = lock;
     if ((lock & (kDrawLockColor | kDrawLockWidth)) == (kDrawLockColor | kDrawLockWidth) ||
         settings == nullptr) {
         return 0;
     }
     ElemMask work;
-    std::memcpy(&work, DrawElemMask(settings), sizeof work);
+    std::memcpy(&work, DrawElemMask(*this), sizeof work);
     if (oldMask != nullptr) *oldMask = work;
     if (father == 0) return 0;  // a top-level record lies in no union
-    const ColorInfo& info = Colours(settings);
-    const bool byType = views != nullptr && calls->GetTypeDrawMode(views) == 1;
+    const ColorInfo& info = Colours(*this);
+    const bool byType = views != nullptr && views->GetViewsTypeDrawMode() == 1;
     std::uint32_t result = 0;
     int colour = -1;
     double width = 0;
@@ -121,20 +112,19 @@ std::uint32_t CQoDtbCtrl::LockUnionInfo(int no, std::uint32_t father, std::uint3
     }
     if (result == 0) return 0;
     if (views != nullptr) {
-        if ((result & kDrawLockColor) != 0) calls->DrawSetColor(views, colour);
-        if ((result & kDrawLockWidth) != 0) calls->DrawSetWidth(views, width);
-        calls->DrawSetLock(views, lock | result);
+        if ((result & kDrawLockColor) != 0) views->FixViewsColor(colour);
+        if ((result & kDrawLockWidth) != 0) views->FixViewsWidth(width);
+        views->SetViewsLock(lock | result);
     }
-    std::memcpy(DrawElemMask(settings), &work, sizeof work);
+    std::memcpy(DrawElemMask(*this), &work, sizeof work);
     return result;
 }
 
 void CQoDtbCtrl::UnlockUnionInfo(std::uint32_t oldLock, const ElemMask* oldMask) {
-    const DtbViewCalls* calls = nullptr;
-    if (CQoViewCtrl* views = Views(&calls)) calls->DrawSetLock(views, oldLock);
+    if (DtbViews* views = GetDtbViews()) views->SetViewsLock(oldLock);
     CQoFigInt* settings = Settings();
     if (settings != nullptr && oldMask != nullptr)
-        std::memcpy(DrawElemMask(settings), oldMask, sizeof *oldMask);
+        std::memcpy(DrawElemMask(*this), oldMask, sizeof *oldMask);
 }
 
 int CQoDtbCtrl::GetFatherUnionInfo(int no, std::uint32_t recNo, int* a, int* pen, int* colour,
@@ -167,10 +157,9 @@ int CQoDtbCtrl::DrawElem(int no, std::uint32_t recNo, int flags) {
     if (dtb == nullptr) return 1;
     if ((dtb->GetCondition() & kDtbHidden) != 0) return 0;
     if ((dtb->GetCondition() & kDtbStopDisplay) != 0) return 1;
-    const DtbViewCalls* calls = nullptr;
-    CQoViewCtrl* views = ViewsOf(*this, &calls);
+    DtbViews* views = dtb_views::DrawnViews(*this);
     // Neither the record nor the overlays over it have a view to be drawn on.
-    if (views == nullptr || !HasViews(views, calls)) return 1;
+    if (views == nullptr) return 1;
     // The drawing is out of line: most records are written on figures without a view,
     // and its frame would cost each of them more than the checks above.
     const auto draw = [&]() __attribute__((noinline)) {
@@ -186,10 +175,10 @@ int CQoDtbCtrl::DrawElem(int no, std::uint32_t recNo, int flags) {
             const std::uint32_t locked =
                 LockUnionInfo(no, rec.GetDtbRecordPtr()->Rec.Link.Father, &lock, &mask);
             const bool ignore = (dtb->GetCondition() & kDtbNoDrawMask) != 0;
-            const int wasIgnoring = ignore ? calls->SetIgnoreDrawMask(views, 1) : 0;
-            calls->Draw(views, no, static_cast<long>(recNo), dtb->GetColorNo());
+            const int wasIgnoring = ignore ? views->SetViewsIgnoreDrawMask(1) : 0;
+            views->DrawOnViews(no, static_cast<long>(recNo), dtb->GetColorNo());
             if (locked != 0) UnlockUnionInfo(lock, &mask);
-            if (ignore && wasIgnoring == 0) calls->SetIgnoreDrawMask(views, 0);
+            if (ignore && wasIgnoring == 0) views->SetViewsIgnoreDrawMask(0);
         }
         if (flags == 0) return 1;
         // Overlays that show this element draw over it.
@@ -210,8 +199,7 @@ int CQoDtbCtrl::DrawElem(int no, std::uint32_t recNo, int flags) {
 int CQoDtbCtrl::DrawElem(CQoDtbRecord& rec) {
     CQoDtb* dtb = rec.GetDtb();
     if (dtb == nullptr || (dtb->GetCondition() & kDtbHidden) != 0) return 0;
-    const DtbViewCalls* calls = nullptr;
-    CQoViewCtrl* views = Views(&calls);
+    DtbViews* views = GetDtbViews();
     std::uint32_t lock = 0;
     ElemMask mask{};
     const std::uint32_t locked =
@@ -219,22 +207,20 @@ int CQoDtbCtrl::DrawElem(CQoDtbRecord& rec) {
             ? LockUnionInfo(dtb->GetDtbNo(), rec.GetDtbRecordPtr()->Rec.Link.Father, &lock, &mask)
             : 0;
     if (views != nullptr && (dtb->GetCondition() & kDtbStopDisplay) == 0)
-        calls->DrawRecord(views, rec, dtb->GetColorNo());
+        views->DrawRecordOnViews(rec, dtb->GetColorNo());
     if (locked != 0) UnlockUnionInfo(lock, &mask);
     return 1;
 }
 
 void CQoDtbCtrl::EraseOnViews(int no, std::uint32_t recNo) const {
-    const DtbViewCalls* calls = nullptr;
-    if (CQoViewCtrl* views = dtb_views::DrawnViews(*this, &calls))
-        calls->Draw(views, no, recNo == 0 ? -1 : static_cast<long>(recNo), kDrawErase);
+    if (DtbViews* views = dtb_views::DrawnViews(*this))
+        views->DrawOnViews(no, recNo == 0 ? -1 : static_cast<long>(recNo), kDrawErase);
 }
 
 void CQoDtbCtrl::DrawOnViews(int no, std::uint32_t recNo) const {
-    const DtbViewCalls* calls = nullptr;
     const CQoDtb* dtb = GetPtr(no);
-    if (CQoViewCtrl* views = Views(&calls); views != nullptr && dtb != nullptr)
-        calls->Draw(views, no, recNo == 0 ? -1 : static_cast<long>(recNo), dtb->GetColorNo());
+    if (DtbViews* views = GetDtbViews(); views != nullptr && dtb != nullptr)
+        views->DrawOnViews(no, recNo == 0 ? -1 : static_cast<long>(recNo), dtb->GetColorNo());
 }
 
 // ---- colours -----------------------------------------------------------------------
@@ -259,7 +245,7 @@ int CQoDtbCtrl::GetDrawElemColor(int no, std::uint32_t recNo) {
         if (temp->Read(entry, &shown, nullptr, nullptr, nullptr, nullptr) < 0) continue;
         answer = shown.GetColorNo();
         if (answer == 0 && settings != nullptr)
-            answer = PenColor(Colours(const_cast<CQoFigInt*>(settings)), shown.GetPen());
+            answer = PenColor(Colours(*this), shown.GetPen());
     }
     return answer;
 }
@@ -271,9 +257,8 @@ int CQoDtbCtrl::GetColorIndex(const DtbRecord* rec, int no) {
         if (dtb == nullptr || dtb->GetColorNo() == -2) return -2;
         dtbColour = dtb->GetColorNo();
     }
-    CQoFigInt* settings = Settings();
-    if (settings == nullptr) return -2;
-    const ColorInfo& info = Colours(settings);
+    if (Settings() == nullptr) return -2;
+    const ColorInfo& info = Colours(*this);
     if (dtbColour != -1) {
         // A database colour names a system pen (a system colour code keeps it in the low
         // bits); a number past the table gives the element's own colours.

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/dtb_views_testing.h"
 #include "cad/kernel/dtb/elem_mask.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
-#include "cad/kernel/dtb/qo_dtb_view_calls.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/dtb/qo_sub_entity_proc.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -26,80 +26,27 @@ static CQoEntityProcRuntime g_drawRefuse(VT_RUNTIME_CLASS(CTestDrawRefuseProc));
 
 namespace {
 
-// The views as the element databases see them: every call is recorded.
-struct Views {
-    std::uint32_t lock = 0;
-    int typeMode = 0;
-    int ignoring = 0;
-    bool none = false;  // no view to draw on
-    std::vector<std::string> log;
-
-    static Views& Of(CQoViewCtrl* v) { return *reinterpret_cast<Views*>(v); }
-    static const DtbViewCalls* Calls() {
-        static const DtbViewCalls calls{
-            [](CQoViewCtrl* v, int dtb, long n, int colour) {
-                Of(v).log.push_back("draw " + std::to_string(dtb) + ":" + std::to_string(n) +
-                                    " " + std::to_string(colour));
-                return 1;
-            },
-            [](CQoViewCtrl* v, CQoDtbRecord& rec, int colour) {
-                Of(v).log.push_back("record " + std::to_string(rec.GetElemNo()) + " " +
-                                    std::to_string(colour));
-                return 1;
-            },
-            [](CQoViewCtrl* v, int) {
-                Of(v).log.push_back("begin");
-                Of(v).lock |= kDrawLockPass;
-                return 1;
-            },
-            [](CQoViewCtrl* v) { Of(v).log.push_back("flush"); },
-            [](CQoViewCtrl* v) {
-                Of(v).log.push_back("end");
-                Of(v).lock &= ~kDrawLockPass;
-            },
-            [](CQoViewCtrl* v) { Of(v).log.push_back("reset"); },
-            [](CQoViewCtrl* v) { return Of(v).lock; },
-            [](CQoViewCtrl* v, std::uint32_t bits) { Of(v).lock = bits; },
-            [](CQoViewCtrl* v, int colour) {
-                Of(v).log.push_back("colour " + std::to_string(colour));
-            },
-            [](CQoViewCtrl* v, double width) {
-                Of(v).log.push_back("width " + std::to_string(width));
-            },
-            [](CQoViewCtrl* v) { return Of(v).typeMode; },
-            [](CQoViewCtrl* v, int on) {
-                const int was = Of(v).ignoring;
-                Of(v).ignoring = on;
-                return was;
-            },
-            [](CQoViewCtrl* v) { return Of(v).none ? 0 : 1; },
-        };
-        return &calls;
-    }
-};
-
 class DrawFig : public CQoFig {
 public:
     DrawFig() : CQoFig(NoControllers{}), settings(this) {
         m_pDtbCtrl = &dtbCtrl;
         m_pFigInt = &settings;
-        m_pViewCtrl = reinterpret_cast<CQoViewCtrl*>(&views);
         dtbCtrl.SetFig(this);
     }
     ~DrawFig() {
         m_pDtbCtrl = nullptr;
         m_pFigInt = nullptr;
-        m_pViewCtrl = nullptr;
     }
+    DtbViews* GetDtbViews() const override { return withViews ? &views : nullptr; }
+    bool withViews = true;
     CQoDtbCtrl dtbCtrl;
     CQoFigInt settings;
-    Views views;
+    mutable RecordingDtbViews views;
 };
 
 class DtbDraw : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetDtbViewCalls(Views::Calls());
         no = ctrl.Create("STANDARD DTB");
         ColorInfo& info = *fig.settings.RefColorInfo();
         for (int i = 0; i < 16; ++i) {
@@ -108,7 +55,6 @@ protected:
             info.SysPen[i].SysPenIndex = static_cast<std::int16_t>(200 + i);
         }
     }
-    void TearDown() override { SetDtbViewCalls(nullptr); }
 
     std::uint32_t Line(int pen, int colour) {
         return static_cast<std::uint32_t>(ctrl.Write(
@@ -377,8 +323,8 @@ TEST_F(DtbDraw, OverlaysEraseAndStandForTheirNodes) {
     EXPECT_EQ(Log(), (std::vector<std::string>{
                          "begin", "draw " + std::to_string(t) + ":" + std::to_string(own) + " 65536",
                          "flush", "draw 0:" + group + " -1", "end", "reset"}));
-    // Without the controller's views nothing is drawn, but erasing is no failure.
-    SetDtbViewCalls(nullptr);
+    // Without the figure's views nothing is drawn, but erasing is no failure.
+    fig.withViews = false;
     Log().clear();
     EXPECT_EQ(temp->Erase(), 1);
     EXPECT_EQ(temp->Draw(0), 0);

@@ -12,7 +12,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_edit_internal.h"
-#include "cad/kernel/dtb/qo_fig_calls.h"
+#include "cad/kernel/dtb/fig_host.h"
 #include "cad/kernel/dtb/qo_sub_entity_proc.h"
 #include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/geom/dt_ellipse.h"
@@ -58,10 +58,10 @@ int Change(CQoDtbRecord* rec, const Slot& slot, const Builtin& builtin) {
 
 // The text's style number survives a change of its character information only while
 // the style still describes it.
-int KeptStyle(const CQoCharStyleCtrl* styles, int styleNo, const ChrInfo* info) {
+int KeptStyle(const CQoDtbRecord& rec, int styleNo, const ChrInfo* info) {
     if (styleNo == 0) return 0;
-    const FigCalls* calls = GetFigCalls();
-    return calls != nullptr && calls->CharStyleMatches(styles, styleNo, info) != 0 ? styleNo : 0;
+    const FigHost* fig = rec.GetFigHost();
+    return fig != nullptr && fig->CharStyleMatches(styleNo, info) != 0 ? styleNo : 0;
 }
 
 // A text changed through its parts when the figure has character styles: the base point
@@ -80,7 +80,7 @@ int ChangeText(CQoDtbRecord* rec, const PointFn& point, const InfoFn* info) {
     text->Base = base;
     if (info == nullptr) return 1;
     (*info)(&ci);
-    rec->ChangeCharStyle(KeptStyle(styles, styleNo, &ci), &ci);
+    rec->ChangeCharStyle(KeptStyle(*rec, styleNo, &ci), &ci);
     return 1;
 }
 
@@ -242,21 +242,22 @@ int UseStyle(CQoDtbRecord* rec, Ctrl* ctrl, const Builtin& builtin) {
     return 1;
 }
 
-// The tables mark their entries used through the figure's calls.
-void MarkUsed(CQoLineStyleCtrl* styles, int number) {
-    if (const FigCalls* calls = GetFigCalls()) calls->UseLineStyle(styles, number);
+// The tables mark their entries used through the record's figure, which knows their kind;
+// a record of no figure marks nothing.
+void MarkUsed(const CQoDtbRecord& rec, CQoLineStyleCtrl* styles, int number) {
+    if (const FigHost* fig = rec.GetFigHost()) fig->UseLineStyle(*styles, number);
 }
 
-void MarkUsed(CQoTipInfoCtrl* tips, int number) {
-    if (const FigCalls* calls = GetFigCalls()) calls->UseTipInfo(tips, number);
+void MarkUsed(const CQoDtbRecord& rec, CQoTipInfoCtrl* tips, int number) {
+    if (const FigHost* fig = rec.GetFigHost()) fig->UseTipInfo(*tips, number);
 }
 
-void MarkUsed(CQoCharStyleCtrl* styles, int number) {
-    if (const FigCalls* calls = GetFigCalls()) calls->UseCharStyle(styles, number);
+void MarkUsed(const CQoDtbRecord& rec, CQoCharStyleCtrl* styles, int number) {
+    if (const FigHost* fig = rec.GetFigHost()) fig->UseCharStyle(*styles, number);
 }
 
-void MarkUsed(CQoFontStyleCtrl* styles, int number) {
-    if (const FigCalls* calls = GetFigCalls()) calls->UseFontStyle(styles, number);
+void MarkUsed(const CQoDtbRecord& rec, CQoFontStyleCtrl* styles, int number) {
+    if (const FigHost* fig = rec.GetFigHost()) fig->UseFontStyle(*styles, number);
 }
 
 }  // namespace
@@ -264,7 +265,7 @@ void MarkUsed(CQoFontStyleCtrl* styles, int number) {
 int CQoDtbRecord::SetUseStyle(CQoLineStyleCtrl* ctrl) {
     return UseStyle(this, ctrl, [&] {
         if (!IsLineKind(GetEtype())) return;
-        MarkUsed(ctrl, static_cast<std::uint16_t>(GetLineStyle()));
+        MarkUsed(*this, ctrl, static_cast<std::uint16_t>(GetLineStyle()));
     });
 }
 
@@ -273,8 +274,8 @@ int CQoDtbRecord::SetUseStyle(CQoTipInfoCtrl* ctrl) {
         if (!IsLineKind(GetEtype())) return;
         const int tips = GetTips();
         const int tipe = GetTipe();
-        if (tips != 0) MarkUsed(ctrl, tips);
-        if (tipe != 0 && tipe != tips) MarkUsed(ctrl, tipe);
+        if (tips != 0) MarkUsed(*this, ctrl, tips);
+        if (tipe != 0 && tipe != tips) MarkUsed(*this, ctrl, tipe);
     });
 }
 
@@ -282,14 +283,14 @@ int CQoDtbRecord::SetUseStyle(CQoCharStyleCtrl* ctrl) {
     return UseStyle(this, ctrl, [&] {
         if (GetEtype() != kEtypeChar) return;
         const std::uint16_t styleNo = m_pRec->Kind.Char.StyleNo;
-        if (styleNo != 0) MarkUsed(ctrl, styleNo);
+        if (styleNo != 0) MarkUsed(*this, ctrl, styleNo);
     });
 }
 
 int CQoDtbRecord::SetUseStyle(CQoFontStyleCtrl* ctrl) {
     return UseStyle(this, ctrl, [&] {
         if (GetEtype() != kEtypeChar) return;
-        MarkUsed(ctrl, static_cast<std::uint16_t>(m_pRec->Kind.Char.Info.Attr.FontNo));
+        MarkUsed(*this, ctrl, static_cast<std::uint16_t>(m_pRec->Kind.Char.Info.Attr.FontNo));
     });
 }
 

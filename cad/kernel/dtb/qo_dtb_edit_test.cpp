@@ -341,6 +341,10 @@ TEST_F(RecordEdit, AttributeChangesByKind) {
 TEST_F(RecordEdit, MarkingUsedStyles) {
     CStyleFig fig;
     CQoDtbRecord text = Text("A", 3);
+    // A record marks through its figure: one of none marks nothing.
+    EXPECT_EQ(text.SetUseStyle(&fig.styles), 1);
+    EXPECT_EQ(fig.styles.GetStyle(std::uint16_t(3))->GetUsedCount(), 0u);
+    text.SetFig(&fig);
     EXPECT_EQ(text.SetUseStyle(&fig.styles), 1);
     EXPECT_EQ(fig.styles.GetStyle(std::uint16_t(3))->GetUsedCount(), 1u);
 
@@ -349,6 +353,7 @@ TEST_F(RecordEdit, MarkingUsedStyles) {
     shape.SetName("T");
     ASSERT_GE(tips.Add(shape, 20), 0);
     CQoDtbRecord line = Line({0, 0}, {1, 0}, 20, 20);
+    line.SetFig(&fig);
     EXPECT_EQ(line.SetUseStyle(&tips), 1);
     EXPECT_EQ(tips.GetTipInfo(20)->IsUsed(), 1);
     // A text has no line-end shapes: a missing shape is skipped.

@@ -150,7 +150,7 @@ int CQoDtbRecord::WalkChain(std::uint32_t first, std::uint32_t flags, DtbLinkPro
     CQoDtb* dtb = GetDtb();
     if (dtb == nullptr) return 0;
     CQoDtbRecord rec(m_dwCopyFlags);
-    rec.SetFig(GetFig());
+    rec.SetFig(GetFigHost());
     if (m_pDtbCtrl != nullptr) rec.m_pDtbCtrl = m_pDtbCtrl;
     const std::uint32_t count = dtb->GetRecordCount();
     std::vector<std::uint32_t> resume;  // where each open descent's chain goes on

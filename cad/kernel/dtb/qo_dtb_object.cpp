@@ -5,8 +5,8 @@
 
 VT_IMPLEMENT_DYNCREATE(CQoDtbObject, CQoFigObject)
 
-void CQoDtbObject::SetFig(CQoFig* fig) {
-    if (fig == GetFig()) return;
+void CQoDtbObject::SetFig(FigHost* fig) {
+    if (fig == GetFigHost()) return;
     SetDtb(nullptr);
     CQoFigObject::SetFig(fig);
 }
@@ -24,7 +24,7 @@ int CQoDtbObject::DtbClose(CQoDtb* dtb) {
 }
 
 void CQoDtbObject::SetDtbCtrl(CQoDtbCtrl* ctrl) {
-    if (ctrl != nullptr) SetFig(ctrl->GetFig());
+    if (ctrl != nullptr) SetFig(ctrl->GetFigHost());
 }
 
 void CQoDtbObject::SetDtbNo(int no) {

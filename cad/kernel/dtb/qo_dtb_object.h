@@ -16,12 +16,12 @@ class CQoDtbObject : public CQoFigObject {
 
 public:
     CQoDtbObject() = default;
-    explicit CQoDtbObject(CQoFig* fig) : CQoFigObject(fig) {}
+    explicit CQoDtbObject(FigHost* fig) : CQoFigObject(fig) {}
     CQoDtbObject(const CQoDtbObject&) = default;
     CQoDtbObject& operator=(const CQoDtbObject&) = default;
     ~CQoDtbObject() override = default;
 
-    void SetFig(CQoFig* fig) override;
+    void SetFig(FigHost* fig) override;
     // 0 unless fig is the bound figure; else the database is let go of too.
     int FigClose(CQoFig* fig) override;
     // 0 unless dtb is the bound database; else it is let go of and 1.

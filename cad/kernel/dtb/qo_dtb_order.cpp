@@ -143,7 +143,7 @@ void CQoDtbCtrl::FollowMove(int no, const std::vector<std::uint32_t>& numbers, s
 }
 
 void CQoDtbCtrl::PutUndoMove(int no, const std::vector<std::uint32_t>& list) const {
-    CQoMoveElemUndoRec rec(GetFig());
+    CQoMoveElemUndoRec rec(GetFigHost());
     rec.SetMove(no, list);
     GetUndoCtrl()->PutRec(&rec);
 }

@@ -121,7 +121,7 @@ int CQoDtbCtrl::PackOne(int no, NumberMap* map) {
     CQoDtb* dtb = GetPtr(no);
     if (dtb == nullptr) return 0;
     // The records all change their numbers: nothing of it can be undone.
-    CQoUndoDisable noUndo(GetFig());
+    CQoUndoDisable noUndo(GetFigHost());
     if (no != FindName(kArrangeDtbName)) PackBeforeCheck(no);
     CString name;
     const int work = CreateWork(-2, 1, &name);
@@ -170,7 +170,7 @@ int CQoDtbCtrl::Pack(int no, NumberMap* map) {
     // The placed parts in every database (the definitions' own nested ones included)
     // follow their definitions to the new numbers; packed undo history has gone, and
     // these updates must not come back without it.
-    CQoUndoDisable noUndo(GetFig());
+    CQoUndoDisable noUndo(GetFigHost());
     for (int i = GetNextDtbNo(-1); i >= 0; i = GetNextDtbNo(i)) {
         const bool stopped = (GetPtr(i)->GetCondition() & kDtbStopDisplay) != 0;
         StopDisplay(i);

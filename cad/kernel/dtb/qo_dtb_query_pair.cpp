@@ -9,7 +9,7 @@
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_edit_internal.h"
-#include "cad/kernel/dtb/qo_fig_calls.h"
+#include "cad/kernel/dtb/fig_host.h"
 #include "cad/kernel/geom/st_line.h"
 
 namespace {
@@ -269,9 +269,8 @@ int CQoDtbRecord::CheckCross(const CQoDtbRecord& prev, const DPoint* p1, const C
 int CQoDtbRecord::CheckRect(DRect* rect) const {
     double scale[2] = {1.0, 1.0};
     if (GetEtype() == kEtypeChar) {
-        const CQoLayerCtrl* layers = GetLayerCtrl();
-        if (const FigCalls* calls = layers != nullptr ? GetFigCalls() : nullptr) {
-            const QoLayerScale s = calls->LayerScale(layers, static_cast<int>(GetLayNo()));
+        if (const FigHost* fig = GetFigHost()) {
+            const QoLayerScale s = fig->GetLayerScale(static_cast<int>(GetLayNo()));
             scale[0] = s.x;
             scale[1] = s.y;
         }

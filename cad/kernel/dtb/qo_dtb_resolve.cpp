@@ -18,7 +18,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_edit_internal.h"
 #include "cad/kernel/dtb/qo_entity_proc_base.h"
-#include "cad/kernel/dtb/qo_fig_calls.h"
+#include "cad/kernel/dtb/fig_host.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/geom/dt_arc_line.h"
 
@@ -68,35 +68,33 @@ void SetBit(unsigned long& result, unsigned long bit, bool on) {
 
 CQoArrangeParam DefaultParam(const CQoDtbRecord& rec) {
     CQoArrangeParam p;
-    p.Init(rec.GetFig(), nullptr, nullptr);
+    p.Init(rec.GetFigHost(), nullptr, nullptr);
     return p;
 }
 
-QoLayerScale LayerScale(const CQoLayerCtrl* layers, int layer) {
-    const FigCalls* calls = layers != nullptr ? GetFigCalls() : nullptr;
-    return calls != nullptr ? calls->LayerScale(layers, layer) : QoLayerScale{};
+// The layer table of a record's figure (null: no figure) answers these.
+QoLayerScale LayerScale(const FigHost* fig, int layer) {
+    return fig != nullptr ? fig->GetLayerScale(layer) : QoLayerScale{};
 }
 
 // The rules of the table's layer into *out; null when there is no such layer.
-const QoLayerRules* LayerRules(const CQoLayerCtrl* layers, int layer, QoLayerRules* out) {
-    const FigCalls* calls = layers != nullptr ? GetFigCalls() : nullptr;
-    return calls != nullptr && calls->LayerRules(layers, layer, out) != 0 ? out : nullptr;
+const QoLayerRules* LayerRules(const FigHost* fig, int layer, QoLayerRules* out) {
+    return fig != nullptr && fig->GetLayerRules(layer, out) != 0 ? out : nullptr;
 }
 
-int IsLayerActive(const CQoLayerCtrl* layers, int layer) {
-    const FigCalls* calls = GetFigCalls();
-    return calls != nullptr ? calls->IsLayerActive(layers, layer) : 1;
+int IsLayerActive(const FigHost* fig, int layer) {
+    return fig != nullptr ? fig->IsLayerActive(layer) : 1;
 }
 
 // Places a record by the parameter: the layer it takes and that layer's scale, the
 // placement point in the layer's units, then the transform (and with SMBCOND_NOSCALE the
 // layer scale undone).
-void Place(CQoDtbRecord* rec, const CQoArrangeParam& p, const CQoLayerCtrl* layers,
+void Place(CQoDtbRecord* rec, const CQoArrangeParam& p, const FigHost* fig,
            CQoEntityProc* proc) {
     const bool forceLayer = (p.Cond & SMBCOND_LAYER) != 0;
     const bool noLayer = rec->GetLayNo() == kNoLayer;
     const int layer = forceLayer || noLayer ? p.LayNo : static_cast<int>(rec->GetLayNo());
-    const QoLayerScale scale = LayerScale(layers, layer);
+    const QoLayerScale scale = LayerScale(fig, layer);
     CQoArrangeParam copy = p;
     if (copy.LayNo == kNoLayer && copy.Level != 0 && !noLayer) {
         copy.Pos.x /= scale.x;
@@ -297,7 +295,7 @@ int CQoDtbRecord::GetArrangeParamFather(const CQoDtbRecord* rec, ArrangeParam* p
         father = up.GetLinkFather();
     }
     CQoArrangeParam p;
-    p.Init(rec->GetFig(), rec->GetDtb(), nullptr);
+    p.Init(rec->GetFigHost(), rec->GetDtb(), nullptr);
     *param = p;
     return 1;
 }
@@ -371,7 +369,7 @@ int CQoDtbRecord::Resolve(CQoDtbCtrl* target, int dtbNo, const ArrangeParam* par
         proc == nullptr)
         return 0;
 
-    Place(this, p, target->GetLayerCtrl(), proc);
+    Place(this, p, target->GetFigHost(), proc);
 
     switch (GetEtype()) {
         case kEtypePoint:
@@ -423,11 +421,11 @@ int CQoDtbRecord::ResolveChildElem(CQoDtbCtrl* target, int dtbNo, const ArrangeP
 
 unsigned long CQoDtbRecord::TemplateCheck(int nodeType, const ArrangeParam* param) {
     CQoArrangeParam copy = param != nullptr ? CQoArrangeParam(*param) : DefaultParam(*this);
-    const CQoLayerCtrl* layers = GetLayerCtrl();
+    const FigHost* fig = GetFigHost();
     QoLayerRules rules;
     auto layerOf = [&](const CQoArrangeParam& p) -> const QoLayerRules* {
         const int n = (p.Cond & SMBCOND_LAYER) != 0 ? p.LayNo : static_cast<int>(GetLayNo());
-        return n != kNoLayer ? LayerRules(layers, n, &rules) : nullptr;
+        return n != kNoLayer ? LayerRules(fig, n, &rules) : nullptr;
     };
     unsigned long result = 0;
     if (CQoEntityProc* proc = GetQoEntityProc(0)) {
@@ -464,7 +462,7 @@ unsigned long CQoDtbRecord::TemplateCheck(int nodeType, const ArrangeParam* para
     const int layerNo =
         (copy.Cond & SMBCOND_LAYER) != 0 ? copy.LayNo : static_cast<int>(GetLayNo());
     if (layerNo == kNoLayer) return 0;
-    const QoLayerRules* layer = LayerRules(layers, layerNo, &rules);
+    const QoLayerRules* layer = LayerRules(fig, layerNo, &rules);
     if (layer == nullptr) return result;
     const std::uint32_t rule = layer->GetRuleElemType();
     auto checkPenColour = [&](int pen, int colour) {
@@ -511,13 +509,13 @@ int CQoDtbRecord::GetMaxRect(DRect* rect, int level, int scaled, CQoElemMask* ma
     } else if (!GetArrangeParamFather(this, &p)) {
         p = DefaultParam(*this);
     }
-    const CQoLayerCtrl* layers = GetLayerCtrl();
+    const FigHost* fig = GetFigHost();
     CQoEntityProc* proc = GetQoEntityProc(0);
     // The layer whose scale a process's extent is given in.
     auto scaleByLayer = [&](DRect* r) {
         if (!scaled || (p.Cond & SMBCOND_LAYER) != 0) return;
         const bool own = GetLayNo() != kNoLayer || (p.Cond & SMBCOND_NOSCALE) != 0;
-        ZoomRect(r, LayerScale(layers, own ? static_cast<int>(GetLayNo()) : p.LayNo));
+        ZoomRect(r, LayerScale(fig, own ? static_cast<int>(GetLayNo()) : p.LayNo));
     };
     if (proc != nullptr) {
         if (mask != nullptr) {
@@ -532,11 +530,11 @@ int CQoDtbRecord::GetMaxRect(DRect* rect, int level, int scaled, CQoElemMask* ma
     } else if (mask != nullptr && mask->Test(m_pRec) == 0) {
         return 0;
     }
-    Place(this, p, layers, proc);
+    Place(this, p, fig, proc);
     const int layerNo = static_cast<int>(GetLayNo());
-    if (layers != nullptr && !IsLayerActive(layers, layerNo)) {
+    if (GetLayerCtrl() != nullptr && !IsLayerActive(fig, layerNo)) {
         QoLayerRules rules;
-        const QoLayerRules* layer = LayerRules(layers, layerNo, &rules);
+        const QoLayerRules* layer = LayerRules(fig, layerNo, &rules);
         if (layer != nullptr && layer->GetCondition() < level) return 0;
     }
     if (proc != nullptr && GetEtype() != kEtypeNode &&
@@ -545,7 +543,7 @@ int CQoDtbRecord::GetMaxRect(DRect* rect, int level, int scaled, CQoElemMask* ma
         return IsEmpty(*rect) ? 0 : 1;
     }
     if (scaled) {
-        const QoLayerScale s = LayerScale(layers, layerNo);
+        const QoLayerScale s = LayerScale(fig, layerNo);
         const DPoint f{s.x, s.y};
         qoZoomDtbRecord(&kOrigin, &f, static_cast<int>(p.Cond & SMBCOND_ZOOMCHAR), m_pRec);
     }
@@ -610,7 +608,7 @@ int CQoDtbRecord::GetMaxRectChildElem(DRect* rect, int level, int scaled, CQoEle
     };
     if (Walk(*this, false, kLoopFullRead, visit) < 0 || !any || IsEmpty(*rect)) return 0;
     if (scaled) return 1;
-    const QoLayerScale s = LayerScale(GetLayerCtrl(), static_cast<int>(GetLayNo()));
+    const QoLayerScale s = LayerScale(GetFigHost(), static_cast<int>(GetLayNo()));
     ZoomRect(rect, QoLayerScale{1.0 / s.x, 1.0 / s.y});
     return 1;
 }

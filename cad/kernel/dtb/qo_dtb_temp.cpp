@@ -5,7 +5,7 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/dtb/qo_fig_calls.h"
+#include "cad/kernel/dtb/fig_host.h"
 #include "cad/kernel/util/system_helpers.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoDtbTemp, CQoDtb)
@@ -516,9 +516,8 @@ int CopyTree(std::uint32_t, CQoDtbRecord* rec, long data) {
 
 }  // namespace
 
-int CQoDtbTemp::AddDtb(CQoDtb& dtb, CQoFig* fig) {
-    const FigCalls* calls = fig != nullptr ? GetFigCalls() : nullptr;
-    CQoDtbCtrl* figDtbs = calls != nullptr ? calls->GetDtbCtrl(fig) : nullptr;
+int CQoDtbTemp::AddDtb(CQoDtb& dtb, FigHost* fig) {
+    CQoDtbCtrl* figDtbs = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
     CQoDtbCtrl* ctrl = figDtbs != nullptr ? figDtbs : m_pDtbCtrl;
     if (ctrl == nullptr || m_pDtbCtrl == nullptr) return 0;
     DtbCopy state{this, -1};

@@ -20,7 +20,7 @@
 
 class CQoDtbCtrl;
 class CQoDtbRecord;
-class CQoFig;
+class FigHost;
 
 struct TempElem {
     std::int32_t OwnNo;  // 0: the entry is a reference
@@ -121,7 +121,7 @@ public:
     static int CopyChild(CQoDtbRecord* rec, int n, CQoDtbTemp* destination, CQoDtbTemp* source);
     // Own copies of the database's live top-level records (with their child chains),
     // linked to database -1.
-    int AddDtb(CQoDtb& dtb, CQoFig* fig);
+    int AddDtb(CQoDtb& dtb, FigHost* fig);
     // Walk callback: the record and its subtree into the overlay given as data, linked to
     // the record's database and number.
     static int ElemCopyFunc(std::uint32_t flags, CQoDtbRecord* rec, long data);

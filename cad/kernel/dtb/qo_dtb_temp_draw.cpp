@@ -4,7 +4,7 @@
 #include "cad/kernel/dtb/elem_mask.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
-#include "cad/kernel/dtb/qo_dtb_view_calls.h"
+#include "cad/kernel/dtb/qo_dtb_views.h"
 
 namespace {
 
@@ -12,25 +12,23 @@ namespace {
 constexpr int kEraseInOwnColor = 0x20000;
 
 struct Pass {
-    const DtbViewCalls* calls = nullptr;
-    CQoViewCtrl* views = nullptr;
+    DtbViews* views = nullptr;
     bool begun = false;
 
     explicit Pass(const CQoDtbCtrl* ctrl, int option = 0) {
-        calls = GetDtbViewCalls();
-        views = ctrl != nullptr && calls != nullptr ? ctrl->GetViewCtrl() : nullptr;
-        if (views != nullptr && (calls->DrawGetLock(views) & kDrawLockPass) == 0) {
-            calls->DrawBegin(views, option);
+        views = ctrl != nullptr ? ctrl->GetDtbViews() : nullptr;
+        if (views != nullptr && (views->GetViewsLock() & kDrawLockPass) == 0) {
+            views->BeginViewsPass(option);
             begun = true;
         }
     }
     ~Pass() {
-        if (begun) calls->DrawEnd(views);
+        if (begun) views->EndViewsPass();
     }
     Pass(const Pass&) = delete;
     Pass& operator=(const Pass&) = delete;
     int Draw(int dtb, long n, int colour) const {
-        return views != nullptr ? calls->Draw(views, dtb, n, colour) : 0;
+        return views != nullptr ? views->DrawOnViews(dtb, n, colour) : 0;
     }
 };
 
@@ -141,8 +139,7 @@ int CQoDtbTemp::Erase(int n) {
 int CQoDtbTemp::Erase() {
     if (m_pDtbCtrl == nullptr) return 0;
     if (IsDisplay() == 0) return 1;
-    const DtbViewCalls* calls = GetDtbViewCalls();
-    CQoViewCtrl* views = calls != nullptr ? m_pDtbCtrl->GetViewCtrl() : nullptr;
+    DtbViews* views = m_pDtbCtrl->GetDtbViews();
     if (views == nullptr) return 1;
     const int colour = GetColorNo();
     const int erase = (colour & kEraseInOwnColor) != 0 ? colour : kDrawErase;
@@ -159,7 +156,7 @@ int CQoDtbTemp::Erase() {
                 pass.Draw(link->BaseDtb, link->BaseElem, kDrawEraseHilite);
             }
         }
-        calls->DrawFlush(views);
+        views->FlushViewsPass();
         // The elements shown come back in their own colours, union colours included.
         for (int i = 1; i < m_nBaseLink; ++i) {
             const TempBaseLink& link = m_aBaseLink[static_cast<std::size_t>(i)];
@@ -175,6 +172,6 @@ int CQoDtbTemp::Erase() {
             if (locked != 0) m_pDtbCtrl->UnlockUnionInfo(lock, &mask);
         }
     }
-    calls->ResetImage(views);
+    views->ResetViewImages();
     return 1;
 }

@@ -51,7 +51,7 @@ int CCadUndoRec::SetModifyRec(int dtbNo, unsigned long recNo, const DtbRecord* n
     return 0;
 }
 
-int CCadUndoRec::PutModifyRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long recNo,
+int CCadUndoRec::PutModifyRec(CQoUndoCtrl& undo, FigHost* fig, int dtbNo, unsigned long recNo,
                               const DtbRecord* now, const DtbRecord* old) {
     const auto bytes = [](const DtbRecord* rec) {
         return rec != nullptr ? static_cast<std::uint32_t>(qoDtbRecordImageBytes(*rec)) : 0u;
@@ -64,7 +64,7 @@ int CCadUndoRec::PutModifyRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigne
     return 0;
 }
 
-std::uint8_t* CCadUndoRec::PutModifyImages(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo,
+std::uint8_t* CCadUndoRec::PutModifyImages(CQoUndoCtrl& undo, FigHost* fig, int dtbNo,
                                            unsigned long recNo, std::uint32_t newBytes,
                                            std::uint32_t oldBytes) {
     // The images are packed straight into the log, between the fields around them.
@@ -77,7 +77,7 @@ std::uint8_t* CCadUndoRec::PutModifyImages(CQoUndoCtrl& undo, CQoFig* fig, int d
     return out;
 }
 
-int CCadUndoRec::PutNewRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long first,
+int CCadUndoRec::PutNewRec(CQoUndoCtrl& undo, FigHost* fig, int dtbNo, unsigned long first,
                            int count) {
     // Every record a conversion writes passes here: the fields go straight into the log,
     // head and tail, with no images between them.

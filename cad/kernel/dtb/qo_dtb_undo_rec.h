@@ -28,7 +28,7 @@ class CCadUndoRec : public CQoUndoRec {
 
 public:
     CCadUndoRec() = default;
-    explicit CCadUndoRec(CQoFig* fig) : CQoUndoRec(fig) {}
+    explicit CCadUndoRec(FigHost* fig) : CQoUndoRec(fig) {}
     CCadUndoRec(const CCadUndoRec&) = default;
     CCadUndoRec& operator=(const CCadUndoRec&) = default;
     ~CCadUndoRec() override = default;
@@ -44,15 +44,15 @@ public:
     // A rewrite or an append recorded straight into the undo log: the bytes that PutRec
     // stores for a record bound to fig and set by SetModifyRec or by SetDtbNo and
     // SetNewRec, without making the record or copying its images. 0, or -1 when refused.
-    static int PutModifyRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long recNo,
+    static int PutModifyRec(CQoUndoCtrl& undo, FigHost* fig, int dtbNo, unsigned long recNo,
                             const DtbRecord* now, const DtbRecord* old);
     // As PutModifyRec, for a caller that packs the images itself: where the image after
     // the change goes, newBytes of it, with the oldBytes of the one before right behind
     // it; the fields around them are written. Null when refused.
-    static std::uint8_t* PutModifyImages(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo,
+    static std::uint8_t* PutModifyImages(CQoUndoCtrl& undo, FigHost* fig, int dtbNo,
                                          unsigned long recNo, std::uint32_t newBytes,
                                          std::uint32_t oldBytes);
-    static int PutNewRec(CQoUndoCtrl& undo, CQoFig* fig, int dtbNo, unsigned long first,
+    static int PutNewRec(CQoUndoCtrl& undo, FigHost* fig, int dtbNo, unsigned long first,
                          int count);
 
     int DoUndo() override;
@@ -78,7 +78,7 @@ class CQoRedrawUndo : public CQoUndoRec {
 
 public:
     CQoRedrawUndo() = default;
-    explicit CQoRedrawUndo(CQoFig* fig) : CQoUndoRec(fig) {}
+    explicit CQoRedrawUndo(FigHost* fig) : CQoUndoRec(fig) {}
     CQoRedrawUndo(const CQoRedrawUndo&) = default;
     CQoRedrawUndo& operator=(const CQoRedrawUndo&) = default;
     ~CQoRedrawUndo() override = default;

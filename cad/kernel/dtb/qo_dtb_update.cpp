@@ -292,10 +292,7 @@ int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
     DtbRecord* r = rec.GetDtbRecordPtr();
     // The erase and the draw do nothing on a figure without a view, where most records are
     // updated: there the questions they would ask first are left out.
-    const auto onViews = [this] {
-        const DtbViewCalls* calls = nullptr;
-        return dtb_views::DrawnViews(*this, &calls) != nullptr;
-    };
+    const auto onViews = [this] { return dtb_views::DrawnViews(*this) != nullptr; };
     if (redraw != 0 && onViews() && dtb->IsDisplay() != 0 &&
         ((r->Rec.Etype & kGeometryKinds) != 0 || rec.GetQoEntityProc(0) != nullptr)) {
         EraseOnViews(no, n);
@@ -310,7 +307,7 @@ int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
         // The records before and after the change as reads would give them, packed mostly
         // without reading: the one before is packed before its cells are written over.
         CQoUndoCtrl& log = *GetUndoCtrl();
-        CQoFig* fig = GetFig();
+        FigHost* fig = GetFigHost();
         const auto recordAfter = [&](std::uint32_t oldBytes, auto packOld) {
             StoredImage now;
             if (result != 0 && FindStored(*dtb, n, r, now)) {

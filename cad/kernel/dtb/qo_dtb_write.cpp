@@ -165,7 +165,7 @@ long CQoDtbCtrl::WriteRecord(CQoDtb* dtb, CQoDtbRecord& rec, int processes) {
         dtb->SetNodeInfo(top, *open);
     }
     if (undo != nullptr)
-        CCadUndoRec::PutNewRec(*undo, GetFig(), dtb->GetDtbNo(), n,
+        CCadUndoRec::PutNewRec(*undo, GetFigHost(), dtb->GetDtbNo(), n,
                                static_cast<int>(dtb->GetRecordCount() - n + 1));
     restore();
     if (dtb->IsWorkDtb() == 0) SetModifiedFlag(1);
@@ -177,8 +177,7 @@ long CQoDtbCtrl::Write(int no, CQoDtbRecord& rec) {
     // The draw's answer is not looked at, and without a view to draw on it draws nothing:
     // a figure read without a window (every converter's) then takes no second look-up of
     // the database for each record.
-    const DtbViewCalls* calls = nullptr;
-    if (n > 0 && dtb_views::DrawnViews(*this, &calls) != nullptr)
+    if (n > 0 && dtb_views::DrawnViews(*this) != nullptr)
         DrawElem(no, static_cast<std::uint32_t>(n), 1);
     return n;
 }

@@ -3,7 +3,7 @@
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_entity_proc_base.h"
-#include "cad/kernel/dtb/qo_fig_calls.h"
+#include "cad/kernel/dtb/fig_host.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ bool TransformText(CQoDtbRecord* rec, PointFn movePoint, InfoFn changeInfo) {
     movePoint(&base);
     rec->SetDtChar(&base, nullptr, style);
     if (!changeInfo(&info)) return true;
-    const FigCalls* calls = GetFigCalls();
-    if (calls == nullptr || calls->CharStyleMatches(styles, style, &info) == 0) style = 0;
+    // The figure's style table is there: the text's style is read from it.
+    if (rec->GetFigHost()->CharStyleMatches(style, &info) == 0) style = 0;
     rec->ChangeCharStyle(style, &info);
     return true;
 }

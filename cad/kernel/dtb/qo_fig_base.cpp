@@ -1,34 +1,27 @@
 #include "cad/kernel/dtb/qo_fig_base.h"
 
-#include "cad/kernel/dtb/qo_fig_calls.h"
+#include "cad/kernel/dtb/fig_host.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoFigBase, CObject)
 VT_IMPLEMENT_DYNCREATE(CQoFigEntity, CQoFigBase)
 VT_IMPLEMENT_DYNCREATE(CQoFigObject, CQoFigBase)
 
-namespace {
-
-// The figure's calls, when there is a figure to ask.
-const FigCalls* Calls(const CQoFig* fig) {
-    return fig != nullptr ? GetFigCalls() : nullptr;
+void CQoFigBase::SetFig(FigHost* fig) {
+    m_pHost = fig;
+    m_pFig = fig != nullptr ? fig->GetFigure() : nullptr;
 }
 
-}  // namespace
-
 int CQoFigBase::GetFigNo() const {
-    const FigCalls* calls = Calls(m_pFig);
-    return calls != nullptr ? calls->GetNo(m_pFig) : -1;
+    return m_pHost != nullptr ? m_pHost->GetNo() : -1;
 }
 
 CString CQoFigBase::GetFigName() const {
-    const FigCalls* calls = Calls(m_pFig);
-    return calls != nullptr ? CString(calls->GetPathName(m_pFig)) : CString();
+    return m_pHost != nullptr ? CString(m_pHost->GetPathName()) : CString();
 }
 
-#define VT_FIG_ACCESSOR(type, name)                                 \
-    type* CQoFigBase::name() const {                                \
-        const FigCalls* calls = Calls(m_pFig);                      \
-        return calls != nullptr ? calls->name(m_pFig) : nullptr;    \
+#define VT_FIG_ACCESSOR(type, name)                               \
+    type* CQoFigBase::name() const {                              \
+        return m_pHost != nullptr ? m_pHost->name() : nullptr;    \
     }
 VT_FIG_ACCESSOR(CQoFigInt, GetFigInt)
 VT_FIG_ACCESSOR(CQoDtbCtrl, GetDtbCtrl)
@@ -41,6 +34,7 @@ VT_FIG_ACCESSOR(CQoLineStyleCtrl, GetLineStyleCtrl)
 VT_FIG_ACCESSOR(CQoFontStyleCtrl, GetFontStyleCtrl)
 VT_FIG_ACCESSOR(CQoUndoCtrl, GetUndoCtrl)
 VT_FIG_ACCESSOR(CQoTipInfoCtrl, GetTipInfoCtrl)
+VT_FIG_ACCESSOR(DtbViews, GetDtbViews)
 #undef VT_FIG_ACCESSOR
 
 const char* CQoFigBase::GetClassString() const {
@@ -49,12 +43,12 @@ const char* CQoFigBase::GetClassString() const {
 }
 
 void CQoFigEntity::SetModifiedFlag(int on) {
-    if (const FigCalls* calls = Calls(GetFig())) calls->SetModifiedFlag(GetFig(), on);
+    if (FigHost* fig = GetFigHost()) fig->SetModifiedFlag(on);
 }
 
 int CQoFigEntity::IsModified() const {
-    const FigCalls* calls = Calls(GetFig());
-    return calls != nullptr ? calls->IsModified(GetFig()) : 0;
+    const FigHost* fig = GetFigHost();
+    return fig != nullptr ? fig->IsModified() : 0;
 }
 
 int CQoFigObject::FigClose(CQoFig* fig) {

@@ -1,4 +1,5 @@
-// The bases that bind kernel objects to a figure (CQoFig, not owned):
+// The bases that bind kernel objects to a figure (CQoFig, not owned), which they reach as
+// their host (FigHost, fig_host.h): the figure hands itself down when it binds them.
 // - CQoFigBase: the figure reference and accessors of the figure's controllers (null
 //   while unbound);
 // - CQoFigEntity: base of the controllers a figure owns; their modified flag is the
@@ -12,6 +13,8 @@
 #include "platform/mfc/object.h"
 
 class CQoFig;
+class FigHost;
+class DtbViews;
 class CQoFigInt;
 class CQoDtbCtrl;
 class CQoViewCtrl;
@@ -29,18 +32,22 @@ class CQoFigBase : public CObject {
 
 public:
     CQoFigBase() = default;
-    explicit CQoFigBase(CQoFig* fig) { CQoFigBase::SetFig(fig); }
+    explicit CQoFigBase(FigHost* fig) { CQoFigBase::SetFig(fig); }
     // A copy shares the figure, never the class-name cache.
-    CQoFigBase(const CQoFigBase& other) : CObject(other), m_pFig(other.m_pFig) {}
+    CQoFigBase(const CQoFigBase& other) : CObject(other), m_pFig(other.m_pFig), m_pHost(other.m_pHost) {}
     CQoFigBase& operator=(const CQoFigBase& other) {
         m_pFig = other.m_pFig;
+        m_pHost = other.m_pHost;
         return *this;
     }
     ~CQoFigBase() override = default;
 
-    virtual void SetFig(CQoFig* fig) { m_pFig = fig; }
+    // The figure, as the host it is to the objects below it (a CQoFig converts); null
+    // unbinds.
+    virtual void SetFig(FigHost* fig);
 
     CQoFig* GetFig() const { return m_pFig; }
+    FigHost* GetFigHost() const { return m_pHost; }
     int GetFigNo() const;        // -1 when unbound
     CString GetFigName() const;  // the figure's path, empty when unbound
     CQoFigInt* GetFigInt() const;
@@ -54,6 +61,8 @@ public:
     CQoFontStyleCtrl* GetFontStyleCtrl() const;
     CQoUndoCtrl* GetUndoCtrl() const;
     CQoTipInfoCtrl* GetTipInfoCtrl() const;
+    // The figure's views as the databases draw on them; null while unbound or without views.
+    DtbViews* GetDtbViews() const;
 
 protected:
     // The run-time class name, taken on first use.
@@ -61,6 +70,7 @@ protected:
 
 private:
     CQoFig* m_pFig = nullptr;
+    FigHost* m_pHost = nullptr;
     mutable CString m_strClassName;
 };
 
@@ -69,7 +79,7 @@ class CQoFigEntity : public CQoFigBase {
 
 public:
     CQoFigEntity() = default;
-    explicit CQoFigEntity(CQoFig* fig) : CQoFigBase(fig) {}
+    explicit CQoFigEntity(FigHost* fig) : CQoFigBase(fig) {}
     CQoFigEntity(const CQoFigEntity&) = default;
     CQoFigEntity& operator=(const CQoFigEntity&) = default;
     ~CQoFigEntity() override { CQoFigBase::SetFig(nullptr); }
@@ -84,7 +94,7 @@ class CQoFigObject : public CQoFigBase {
 
 public:
     CQoFigObject() = default;
-    explicit CQoFigObject(CQoFig* fig) : CQoFigBase(fig) {}
+    explicit CQoFigObject(FigHost* fig) : CQoFigBase(fig) {}
     CQoFigObject(const CQoFigObject&) = default;
     CQoFigObject& operator=(const CQoFigObject&) = default;
     ~CQoFigObject() override = default;

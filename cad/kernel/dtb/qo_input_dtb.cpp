@@ -7,8 +7,8 @@
 #include "cad/kernel/dtb/elem_mask.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/dtb/qo_dtb_view_calls.h"
-#include "cad/kernel/dtb/qo_fig_calls.h"
+#include "cad/kernel/dtb/qo_dtb_views.h"
+#include "cad/kernel/dtb/fig_host.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoInputDtb, CQoWorkDtb)
 
@@ -21,12 +21,11 @@ constexpr int kInputColor = 0x10006;
 
 }  // namespace
 
-int qoSchPointPen(CQoFigInt* settings) {
-    const FigCalls* calls = settings != nullptr ? GetFigCalls() : nullptr;
-    if (calls == nullptr) return kNoDisplayedPen;
-    const CQoElemMask& mask = *calls->DrawMask(settings);
+int qoSchPointPen(const FigHost* fig) {
+    const CQoElemMask* mask = fig != nullptr ? fig->GetDrawMask() : nullptr;
+    if (mask == nullptr) return kNoDisplayedPen;
     for (int n = 0; n < kNoDisplayedPen; ++n) {
-        if (mask.TestPen(n, 0) != 0) return n;
+        if (mask->TestPen(n, 0) != 0) return n;
     }
     return kNoDisplayedPen;
 }
@@ -76,12 +75,10 @@ void CQoInputDtb::Close() {
 
 long CQoInputDtb::Add(const SchPoint& hit, int step, int pen, int /*unused1*/, int /*unused2*/) {
     if (GetDtbTemp() == nullptr) return -1;
-    CQoFigInt* settings = GetFigInt();
+    const FigHost* fig = GetFigHost();
     PntAttr attr{};
-    attr.Pen = static_cast<std::uint8_t>(pen < 0 ? qoSchPointPen(settings) : pen);
-    const FigCalls* calls = settings != nullptr ? GetFigCalls() : nullptr;
-    attr.ColorNo =
-        static_cast<std::uint16_t>(calls != nullptr ? calls->SystemColor(settings, kInputColor) : 0);
+    attr.Pen = static_cast<std::uint8_t>(pen < 0 ? qoSchPointPen(fig) : pen);
+    attr.ColorNo = static_cast<std::uint16_t>(fig != nullptr ? fig->GetSystemColor(kInputColor) : 0);
     attr.Style = static_cast<std::uint8_t>(m_iPointStyle);
     CQoDtbRecord rec;
     qoSchPointRecord(hit, attr, kSchPointExAttrName, &rec);
@@ -127,10 +124,7 @@ void CQoInputDtb::RedrawHit(const SchPoint& hit, bool throughViews) const {
         const CQoDtb* dtb = CQoDtb::FromHandleId(e.dtb);
         if (dtb == nullptr) continue;  // the database is gone: nothing to redraw
         if (throughViews) {
-            const DtbViewCalls* calls = GetDtbViewCalls();
-            CQoViewCtrl* views = GetViewCtrl();
-            if (calls != nullptr && calls->Draw != nullptr && views != nullptr)
-                calls->Draw(views, dtb->GetDtbNo(), e.elem, kDrawOwnColors);
+            if (DtbViews* views = GetDtbViews()) views->DrawOnViews(dtb->GetDtbNo(), e.elem, kDrawOwnColors);
         } else if (GetDtbCtrl() != nullptr) {
             GetDtbCtrl()->DrawElem(dtb->GetDtbNo(), static_cast<std::uint32_t>(e.elem), 1);
         }

@@ -8,11 +8,11 @@
 #include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/dtb/sch_point.h"
 
-class CQoFigInt;
+class FigHost;
 
 // The lowest pen below 16 that the figure displays, 16 when it displays none (or without
-// settings): the pen of a point record when none is given.
-int qoSchPointPen(CQoFigInt* settings);
+// a figure or settings): the pen of a point record when none is given.
+int qoSchPointPen(const FigHost* fig);
 // The point record of a hit: a point on the hit's layer at its point with the attribute,
 // keeping the whole hit under the extended-attribute name.
 void qoSchPointRecord(const SchPoint& hit, const PntAttr& attr, const char* exAttrName,
@@ -32,7 +32,7 @@ public:
     CQoInputDtb& operator=(const CQoInputDtb& other);
     ~CQoInputDtb() override = default;
 
-    int Open(CQoFig* fig) override { return CQoWorkDtb::Open(fig); }
+    int Open(FigHost* fig) override { return CQoWorkDtb::Open(fig); }
     using CQoWorkDtb::Open;
     void Close() override;
     int Delete(int recNo) override;

@@ -9,32 +9,20 @@
 
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/dtb_views_testing.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
-#include "cad/kernel/dtb/qo_dtb_view_calls.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 
 namespace {
 
-// Views that note what they are asked to draw.
-std::vector<std::string> g_drawn;
-int RecordDraw(CQoViewCtrl*, int dtbNo, long recNo, int colour) {
-    g_drawn.push_back(std::to_string(dtbNo) + ":" + std::to_string(recNo) + " " +
-                      std::to_string(colour));
-    return 1;
-}
-int DrawRecordObject(CQoViewCtrl*, CQoDtbRecord&, int) { return 1; }
-int Begin(CQoViewCtrl*, int) { return 1; }
-void Nothing(CQoViewCtrl*) {}
-std::uint32_t NoLock(CQoViewCtrl*) { return 0; }
-void SetLock(CQoViewCtrl*, std::uint32_t) {}
-void SetColor(CQoViewCtrl*, int) {}
-void SetWidth(CQoViewCtrl*, double) {}
-int Off(CQoViewCtrl*) { return 0; }
-int Switch(CQoViewCtrl*, int) { return 0; }
-const DtbViewCalls kViews{&RecordDraw, &DrawRecordObject, &Begin,  &Nothing,  &Nothing,  &Nothing,
-                          &NoLock,     &SetLock,          &SetColor, &SetWidth, &Off,     &Switch,  nullptr};
+// A figure whose views note what they are asked to draw.
+class ViewsFig : public CQoFig {
+public:
+    DtbViews* GetDtbViews() const override { return &views; }
+    mutable RecordingDtbViews views;
+};
 
 class InputDtb : public ::testing::Test {
 protected:
@@ -44,9 +32,7 @@ protected:
         ASSERT_GE(no, 0);
         const std::uint32_t none[8] = {};
         fig.GetFigInt()->GetDrawMask().SetPen(none, 0);
-        SetDtbViewCalls(&kViews);
     }
-    void TearDown() override { SetDtbViewCalls(nullptr); }
     long Line(double y) {
         return ctrl->Write(no, 1, DtLine{{0, y}, {10, y}}, LinAttr{1, 3, 2, 0, 0, 0});
     }
@@ -67,7 +53,8 @@ protected:
         return set.Read(n, &rec, nullptr, nullptr, nullptr, nullptr) >= 0 ? rec.GetPen() : -1;
     }
 
-    CQoFig fig;
+    ViewsFig fig;
+    std::vector<std::string>& drawn = fig.views.log;
     CQoDtbCtrl* ctrl = nullptr;
     int no = -1;
 };
@@ -204,23 +191,23 @@ TEST_F(InputDtb, DeletingAPointRedrawsTheElementsItCovered) {
     set.Add(Hit({1, 0}, 1, static_cast<int>(l1), 0), 1);
     set.Add(Hit({2, 0}, 1, static_cast<int>(l1), static_cast<int>(l2)), 1);
     set.Add(Hit({3, 0}, 1, static_cast<int>(l2), 0), 1);
-    g_drawn.clear();
+    drawn.clear();
     EXPECT_EQ(set.DeletePoint({2, 0}, 1), 1);
     EXPECT_EQ(set.FindPoint({2, 0}, 1, nullptr), 0);
-    const std::string s = std::to_string(no) + ":";
+    const std::string s = "draw " + std::to_string(no) + ":";
     // The controller draws the figure's records and the overlays over them.
-    EXPECT_NE(std::find(g_drawn.begin(), g_drawn.end(), s + std::to_string(l1) + " -1"),
-              g_drawn.end());
-    EXPECT_NE(std::find(g_drawn.begin(), g_drawn.end(), s + std::to_string(l2) + " -1"),
-              g_drawn.end());
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), s + std::to_string(l1) + " -1"),
+              drawn.end());
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), s + std::to_string(l2) + " -1"),
+              drawn.end());
     EXPECT_EQ(set.DeletePoint({2, 0}, 1), 0);
 
-    g_drawn.clear();
+    drawn.clear();
     EXPECT_EQ(set.DeletePointAll(), 1);
     EXPECT_EQ(set.FindPoint({1, 0}, -1, nullptr), 0);
     EXPECT_EQ(set.FindPoint({3, 0}, -1, nullptr), 0);
-    EXPECT_NE(std::find(g_drawn.begin(), g_drawn.end(), s + std::to_string(l1) + " -1"),
-              g_drawn.end());
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), s + std::to_string(l1) + " -1"),
+              drawn.end());
 }
 
 TEST_F(InputDtb, AHitWhoseDatabaseIsGoneNamesNone) {
@@ -240,9 +227,9 @@ TEST_F(InputDtb, AHitWhoseDatabaseIsGoneNamesNone) {
     SchPoint back{};
     ASSERT_EQ(set.GetPoint(1, &back, nullptr), 1);
     EXPECT_EQ(CQoDtb::FromHandleId(back.Dtb1), nullptr);
-    g_drawn.clear();
+    drawn.clear();
     EXPECT_EQ(set.Delete(1), 1);
-    for (const std::string& d : g_drawn) EXPECT_NE(d.rfind(std::to_string(other) + ":", 0), 0u) << d;
+    for (const std::string& d : drawn) EXPECT_NE(d.rfind("draw " + std::to_string(other) + ":", 0), 0u) << d;
 }
 
 }  // namespace
@@ -255,10 +242,10 @@ TEST_F(InputDtb, ResumeRedrawsTheWholeSet) {
     ASSERT_GE(t, 0);
     set.Add(DPoint{1, 1}, 1, 1);
     ASSERT_GT(set.Sleep(), 0);
-    g_drawn.clear();
+    drawn.clear();
     ASSERT_GT(set.Resume(), 0);
-    EXPECT_NE(std::find(g_drawn.begin(), g_drawn.end(), std::to_string(t) + ":-1 -1"),
-              g_drawn.end());
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "draw " + std::to_string(t) + ":-1 -1"),
+              drawn.end());
 }
 
 }  // namespace

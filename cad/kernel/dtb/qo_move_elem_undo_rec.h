@@ -16,7 +16,7 @@ public:
     static constexpr int kStatusMove = 5;
 
     CQoMoveElemUndoRec() { SetStatus(kStatusMove); }
-    explicit CQoMoveElemUndoRec(CQoFig* fig) : CCadUndoRec(fig) { SetStatus(kStatusMove); }
+    explicit CQoMoveElemUndoRec(FigHost* fig) : CCadUndoRec(fig) { SetStatus(kStatusMove); }
 
     // t, the k numbers, the successor.
     void SetMove(int dtbNo, const std::vector<std::uint32_t>& list);

@@ -14,8 +14,8 @@
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/dtb/qo_dtb_view_calls.h"
-#include "cad/kernel/dtb/qo_fig_calls.h"
+#include "cad/kernel/dtb/fig_host.h"
+#include "cad/kernel/dtb/qo_dtb_views.h"
 #include "cad/kernel/dtb/qo_undo_rec.h"
 #include "cad/kernel/util/path_util.h"
 #include "platform/files/files.h"
@@ -67,21 +67,19 @@ void CopyLabel(char (&to)[kUndoLabelBytes], const char* label) {
 // undo or a redo; Close ends it early and, when asked, drops the views' images.
 class AllViewsPass {
 public:
-    explicit AllViewsPass(CQoViewCtrl* views)
-        : m_pViews(views), m_pCalls(views != nullptr ? GetUndoViewCalls() : nullptr),
-          m_bOpen(m_pCalls != nullptr && m_pCalls->BeginAllViews(views) != 0) {}
+    explicit AllViewsPass(DtbViews* views)
+        : m_pViews(views), m_bOpen(views != nullptr && views->BeginAllViews() != 0) {}
     void Close(bool resetImage) {
         if (!m_bOpen) return;
         m_bOpen = false;
-        m_pCalls->EndAllViews(m_pViews, resetImage ? 1 : 0);
+        m_pViews->EndAllViews(resetImage ? 1 : 0);
     }
     ~AllViewsPass() { Close(false); }
     AllViewsPass(const AllViewsPass&) = delete;
     AllViewsPass& operator=(const AllViewsPass&) = delete;
 
 private:
-    CQoViewCtrl* m_pViews;
-    const UndoViewCalls* m_pCalls;
+    DtbViews* m_pViews;
     bool m_bOpen;
 };
 
@@ -100,7 +98,7 @@ CQoUndoCtrl::CQoUndoCtrl() {
     m_lResetTime = Now();
 }
 
-CQoUndoCtrl::CQoUndoCtrl(CQoFig* fig) : CQoUndoCtrl() {
+CQoUndoCtrl::CQoUndoCtrl(FigHost* fig) : CQoUndoCtrl() {
     CQoUndoCtrl::SetFig(fig);
 }
 
@@ -109,7 +107,7 @@ CQoUndoCtrl::~CQoUndoCtrl() {
     if (m_hFile >= 0) Terminate();
 }
 
-void CQoUndoCtrl::SetFig(CQoFig* fig) {
+void CQoUndoCtrl::SetFig(FigHost* fig) {
     Terminate();
     CQoFigEntity::SetFig(fig);
     if (fig == nullptr) return;
@@ -130,7 +128,7 @@ void CQoUndoCtrl::SetFig(CQoFig* fig) {
 }
 
 int CQoUndoCtrl::Initialize(CQoDtbCtrl* dtbCtrl) {
-    SetFig(dtbCtrl != nullptr ? dtbCtrl->GetFig() : nullptr);
+    SetFig(dtbCtrl != nullptr ? dtbCtrl->GetFigHost() : nullptr);
     return m_iEnable;
 }
 
@@ -403,7 +401,7 @@ int CQoUndoCtrl::GetRec(int, CQoUndoRec** out) {
     rec->Serialize(ar);
     // Bound to this figure, the record keeps the modification count it was stored with.
     const int modified = rec->m_iModifiedCount;
-    rec->SetFig(GetFig());
+    rec->SetFig(GetFigHost());
     rec->m_iModifiedCount = modified;
     object.release();
     *out = rec;
@@ -428,9 +426,9 @@ void CQoUndoCtrl::Execute(std::uint64_t pos, std::uint32_t pass, bool first, boo
         throw;
     }
     ConditionOFF(pass);
-    const FigCalls* fig = GetFig() != nullptr ? GetFigCalls() : nullptr;
+    FigHost* fig = GetFigHost();
     if (pass == kUndoExecUndo && fig != nullptr)
-        fig->SetModifiedCount(GetFig(), static_cast<std::uint32_t>(rec->GetModifiedCount()));
+        fig->SetModifiedCount(static_cast<std::uint32_t>(rec->GetModifiedCount()));
 }
 
 int CQoUndoCtrl::DoUndo(int) {
@@ -439,7 +437,7 @@ int CQoUndoCtrl::DoUndo(int) {
     const stUndoBlock block = Block(m_iCurrent - 1);
     if (block.Count == 0) return 0;
     const std::vector<std::uint64_t> positions = RecordPositions(block);
-    AllViewsPass pass(GetViewCtrl());
+    AllViewsPass pass(GetDtbViews());
     int done = 0;
     for (std::size_t i = positions.size(); i-- > 0;) {
         Execute(positions[i], kUndoExecUndo, i + 1 == positions.size(), i == 0);
@@ -456,7 +454,7 @@ int CQoUndoCtrl::DoRedo(int) {
     const stUndoBlock block = Block(m_iCurrent);
     if (block.Count == 0) return 0;
     const std::vector<std::uint64_t> positions = RecordPositions(block);
-    AllViewsPass pass(GetViewCtrl());
+    AllViewsPass pass(GetDtbViews());
     int done = 0;
     for (std::size_t i = 0; i < positions.size(); ++i) {
         Execute(positions[i], kUndoExecRedo, i == 0, i + 1 == positions.size());
@@ -475,19 +473,18 @@ void CQoUndoCtrl::AfterProc() {
         dtbCtrl->ResetSegmap();
         ConditionOFF(kUndoResetSegmap);
     }
-    CQoViewCtrl* views = GetViewCtrl();
-    const UndoViewCalls* calls = GetUndoViewCalls();
-    if (views == nullptr || calls == nullptr) return;
+    DtbViews* views = GetDtbViews();
+    if (views == nullptr) return;
     if ((m_dwCondition & kUndoUpdateGdi) != 0) {
-        calls->UpdateGdi(views);
+        views->UpdateViewsGdi();
         ConditionOFF(kUndoUpdateGdi);
     }
     if ((m_dwCondition & kUndoResetViewArea) != 0) {
-        calls->ResetActiveArea(views);
+        views->ResetActiveViewArea();
         ConditionOFF(kUndoResetViewArea);
     }
     if ((m_dwCondition & kUndoRedraw) != 0) {
-        calls->RedrawAll(views);
+        views->RedrawAllViews();
         ConditionOFF(kUndoRedraw);
     }
 }
@@ -590,7 +587,7 @@ CQoUndoDisable::~CQoUndoDisable() {
     if (CQoUndoCtrl* ctrl = GetUndoCtrl()) ctrl->Enable(m_iSaveEnable);
 }
 
-void CQoUndoDisable::SetFig(CQoFig* fig) {
+void CQoUndoDisable::SetFig(FigHost* fig) {
     if (CQoUndoCtrl* ctrl = GetUndoCtrl()) ctrl->Enable(m_iSaveEnable);
     CQoFigBase::SetFig(fig);
     if (CQoUndoCtrl* ctrl = GetUndoCtrl()) {

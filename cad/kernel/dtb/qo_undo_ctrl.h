@@ -57,13 +57,13 @@ class CQoUndoCtrl : public CQoFigEntity {
 
 public:
     CQoUndoCtrl();
-    explicit CQoUndoCtrl(CQoFig* fig);
+    explicit CQoUndoCtrl(FigHost* fig);
     CQoUndoCtrl(const CQoUndoCtrl&) = delete;
     CQoUndoCtrl& operator=(const CQoUndoCtrl&) = delete;
     ~CQoUndoCtrl() override;
 
     // Binds the figure and opens a new undo file; enabled when the file opened.
-    void SetFig(CQoFig* fig) override;
+    void SetFig(FigHost* fig) override;
     int Initialize(CQoDtbCtrl* dtbCtrl);
     void Terminate();
 
@@ -179,12 +179,12 @@ class CQoUndoDisable : public CQoFigBase {
 
 public:
     CQoUndoDisable() = default;
-    explicit CQoUndoDisable(CQoFig* fig) { CQoUndoDisable::SetFig(fig); }
+    explicit CQoUndoDisable(FigHost* fig) { CQoUndoDisable::SetFig(fig); }
     CQoUndoDisable(const CQoUndoDisable&) = delete;
     CQoUndoDisable& operator=(const CQoUndoDisable&) = delete;
     ~CQoUndoDisable() override;
 
-    void SetFig(CQoFig* fig) override;
+    void SetFig(FigHost* fig) override;
 
 private:
     int m_iSaveEnable = 0;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <tuple>
 
-#include "cad/kernel/dtb/qo_fig_calls.h"
+#include "cad/kernel/dtb/fig_host.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
@@ -32,14 +32,13 @@ CQoUndoRec::~CQoUndoRec() {
     m_pOld = Free(m_pOld);
 }
 
-void CQoUndoRec::SetFig(CQoFig* fig) {
+void CQoUndoRec::SetFig(FigHost* fig) {
     CQoFigBase::SetFig(fig);
-    if (fig != nullptr && GetFigCalls() != nullptr) m_iModifiedCount = ModifiedCountOf(fig);
+    if (fig != nullptr) m_iModifiedCount = ModifiedCountOf(fig);
 }
 
-int CQoUndoRec::ModifiedCountOf(CQoFig* fig) {
-    const FigCalls* calls = fig != nullptr ? GetFigCalls() : nullptr;
-    return calls != nullptr ? static_cast<int>(calls->GetModifiedCount(fig)) : 0;
+int CQoUndoRec::ModifiedCountOf(FigHost* fig) {
+    return fig != nullptr ? static_cast<int>(fig->GetModifiedCount()) : 0;
 }
 
 // Field by field: fields gathered on the stack first would be read back in pieces wider

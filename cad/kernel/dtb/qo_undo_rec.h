@@ -25,13 +25,13 @@ class CQoUndoRec : public CQoFigBase {
 
 public:
     CQoUndoRec() = default;
-    explicit CQoUndoRec(CQoFig* fig) { CQoUndoRec::SetFig(fig); }
+    explicit CQoUndoRec(FigHost* fig) { CQoUndoRec::SetFig(fig); }
     CQoUndoRec(const CQoUndoRec& other);
     CQoUndoRec& operator=(const CQoUndoRec& other);
     ~CQoUndoRec() override;
 
     // Binds the figure and notes its modification count.
-    void SetFig(CQoFig* fig) override;
+    void SetFig(FigHost* fig) override;
     virtual void SetDtbNo(int no) { m_iDtbNo = no; }
     virtual int DoUndo() { return 0; }
     virtual int DoRedo() { return 0; }
@@ -53,7 +53,7 @@ public:
     static void PackStoredHead(std::uint8_t* head, int status, int dtbNo, int modified,
                                std::uint32_t newLength, std::uint32_t oldLength);
     // The figure's modification count as a record bound to it notes it (0 without one).
-    static int ModifiedCountOf(CQoFig* fig);
+    static int ModifiedCountOf(FigHost* fig);
 
     void SetStatus(int status) { m_iStatus = status; }
     int GetStatus() const { return m_iStatus; }

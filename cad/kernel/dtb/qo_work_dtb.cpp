@@ -5,8 +5,8 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
-#include "cad/kernel/dtb/qo_dtb_view_calls.h"
-#include "cad/kernel/dtb/qo_fig_calls.h"
+#include "cad/kernel/dtb/qo_dtb_views.h"
+#include "cad/kernel/dtb/fig_host.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/geom/dt_arc_line.h"
@@ -38,7 +38,7 @@ CQoWorkDtb::CQoWorkDtb(const CQoWorkDtb& other)
 
 CQoWorkDtb& CQoWorkDtb::operator=(const CQoWorkDtb& other) {
     if (this == &other) return *this;
-    CQoFig* fig = GetFig() != nullptr ? GetFig() : other.GetFig();
+    FigHost* fig = GetFigHost() != nullptr ? GetFigHost() : other.GetFigHost();
     Close();
     Open(fig, other.m_iOrder, other.m_iColorNo, other.m_dwCondition);
     if (m_pDtbTemp != nullptr && other.m_pDtbTemp != nullptr) *m_pDtbTemp = *other.m_pDtbTemp;
@@ -66,7 +66,7 @@ int CQoWorkDtb::DtbClose(CQoDtb* dtb) {
 
 // ---- lifecycle ---------------------------------------------------------------------------
 
-int CQoWorkDtb::Open(CQoFig* fig, int order, int colorNo, std::uint32_t condition) {
+int CQoWorkDtb::Open(FigHost* fig, int order, int colorNo, std::uint32_t condition) {
     if (fig == nullptr || GetDtb() != nullptr) return -1;
     SetFig(fig);
     CQoDtbCtrl* ctrl = GetDtbCtrl();
@@ -98,11 +98,11 @@ int CQoWorkDtb::Open(CQoFig* fig, int order, int colorNo, std::uint32_t conditio
     return no;
 }
 
-int CQoWorkDtb::Open(CQoFig* fig) {
+int CQoWorkDtb::Open(FigHost* fig) {
     return Open(fig, m_iOrder, m_iColorNo, m_dwCondition);
 }
 
-void CQoWorkDtb::BorrowDtbTemp(CQoFig* fig, CQoDtbTemp* temp) {
+void CQoWorkDtb::BorrowDtbTemp(FigHost* fig, CQoDtbTemp* temp) {
     SetFig(fig);
     SetDtbCtrl(GetDtbCtrl());
     m_pDtbTemp = temp;
@@ -149,10 +149,7 @@ int CQoWorkDtb::ResetArrangeParam() {
 }
 
 void CQoWorkDtb::RedrawAll(int dtbNo) const {
-    const DtbViewCalls* calls = GetDtbViewCalls();
-    CQoViewCtrl* views = GetViewCtrl();
-    if (calls != nullptr && calls->Draw != nullptr && views != nullptr)
-        calls->Draw(views, dtbNo, -1, kDrawOwnColors);
+    if (DtbViews* views = GetDtbViews()) views->DrawOnViews(dtbNo, -1, kDrawOwnColors);
 }
 
 int CQoWorkDtb::Sleep() {
@@ -254,8 +251,7 @@ long CQoWorkDtb::WriteElem(int layer, const CQoElem& elem, const LinAttr* attr,
             rec.SetDtPoint(static_cast<const DPoint*>(elem));
             // Points take the figure's current point attribute, never a line attribute.
             PntAttr pa{};
-            const FigCalls* calls = GetFigInt() != nullptr ? GetFigCalls() : nullptr;
-            if (calls != nullptr) calls->PointAttr(GetFigInt(), &pa);
+            if (const FigHost* fig = GetFigHost()) fig->GetPointAttr(&pa);
             rec.SetPointAttr(&pa);
             break;
         }
@@ -382,7 +378,7 @@ int CQoWorkDtb::Pack() {
     // A hidden scratch set holds the records while this one is emptied and refilled.
     CQoWorkDtb scratch(m_pDtbTemp->GetOrder(), m_pDtbTemp->GetColorNo(), 0x201);
     // Without the scratch set the records would be lost: leave the set as it is.
-    if (scratch.Open(GetFig()) < 0) return 0;
+    if (scratch.Open(GetFigHost()) < 0) return 0;
     scratch.Add(*this);
     RemoveAll();
     Add(scratch);

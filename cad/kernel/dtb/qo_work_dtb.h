@@ -55,8 +55,8 @@ public:
     virtual int Erase(int recNo);  // 0 or less: the whole set
     virtual int ResetArrangeParam();
     // The new database's number, or a negative value (-1: no figure or already open).
-    virtual int Open(CQoFig* fig, int order, int colorNo, std::uint32_t condition);
-    virtual int Open(CQoFig* fig);
+    virtual int Open(FigHost* fig, int order, int colorNo, std::uint32_t condition);
+    virtual int Open(FigHost* fig);
     virtual void Close();
     virtual int Sleep();
     virtual int Resume();
@@ -150,7 +150,7 @@ protected:
     void RedrawAll(int dtbNo) const;
     // Binds the set to a temporary database that stays its owner's (a drawing's lasting
     // selection): the set works on it, and Close lets go of it without destroying it.
-    void BorrowDtbTemp(CQoFig* fig, CQoDtbTemp* temp);
+    void BorrowDtbTemp(FigHost* fig, CQoDtbTemp* temp);
 
 private:
     // The arc-line walk's writer: one line or arc of the chain into the set.

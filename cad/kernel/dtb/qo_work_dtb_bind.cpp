@@ -6,7 +6,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
-#include "cad/kernel/dtb/qo_fig_calls.h"
+#include "cad/kernel/dtb/fig_host.h"
 #include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/geom/dt_ellipse.h"
 #include "cad/kernel/geom/dt_polyline.h"
@@ -148,11 +148,12 @@ int CQoWorkDtb::BindLoop(ElemBindContext& c) {
 }
 
 int CQoWorkDtb::ElemBind(int dtbNo, CQoWorkDtb* changed) {
-    CQoFig* fig = GetFig();
+    FigHost* fig = GetFigHost();
     if (fig == nullptr || GetDtbCtrl() == nullptr) return 0;
     // The figure's error distance holds for the binding only, not for the caller after it.
-    const FigCalls* calls = GetFigInt() != nullptr ? GetFigCalls() : nullptr;
-    const CQoErrorDist tolerance(calls != nullptr ? calls->ErrorDist(GetFigInt()) : qoCalErrDistGet());
+    double distance = qoCalErrDistGet();
+    fig->GetErrorDist(&distance);
+    const CQoErrorDist tolerance(distance);
     if (changed != nullptr) {
         changed->Close();
         if (changed->Open(fig) < 0) return 0;

@@ -137,7 +137,8 @@ int CQoArrangeCtrl::ArrangeDtbNo() const {
     return GetDtb() != nullptr ? GetDtb()->GetDtbNo() : -1;
 }
 
-void CQoArrangeCtrl::SetFig(CQoFig* fig) {
+void CQoArrangeCtrl::SetFig(FigHost* host) {
+    CQoFig* fig = host != nullptr ? host->GetFigure() : nullptr;
     CQoDtbObject::SetFig(fig);
     CQoDtbCtrl* ctrl = CtrlOf(fig);
     if (ctrl == nullptr) return;

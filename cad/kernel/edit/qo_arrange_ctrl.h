@@ -40,7 +40,7 @@ public:
     ~CQoArrangeCtrl() override = default;
 
     // Binds the figure's arrange database, creating it when missing.
-    void SetFig(CQoFig* fig) override;
+    void SetFig(FigHost* host) override;
     int FigClose(CQoFig* fig) override;
     // For the bound database: every top-level placement of the figure's other databases
     // loses its link, since its definitions go with the database; 1. Else 0.

@@ -52,11 +52,9 @@ void UpdateStopped(CQoDtbCtrl* ctrl, int no, CQoDtbRecord& rec) {
 
 // A pattern hatching refers to its symbol definition by record number; the reference
 // follows the definition to its compacted number when the definition there is a
-// hatching symbol. The hatching's block is read through the hatching calls, which are
-// absent until the hatching code installs them.
+// hatching symbol. The hatching's block is read through the hatching of the figure.
 bool RelinkPattern(CQoDtbCtrl* ctrl, int arrangeDtb, std::vector<PackRow>& rows, CQoDtbRecord& rec) {
-    const QoHatchingCalls* calls = GetQoHatchingCalls();
-    QoHatchInfoHead* info = calls != nullptr && calls->GetInfo != nullptr ? calls->GetInfo(&rec, 1) : nullptr;
+    QoHatchInfoHead* info = FigServicesOf(ctrl->GetFig()).GetHatchings().GetInfo(&rec, 1);
     if (info == nullptr || info->Param.Type != kHatchKindPattern) return false;
     auto* ref = reinterpret_cast<std::uint8_t*>(info) + kHatchPatternRefOffset;
     std::uint32_t oldNo = 0;

@@ -13,6 +13,7 @@
 #include "cad/kernel/edit/qo_arrange_proc.h"
 #include "cad/kernel/edit/qo_edit_testing.h"
 #include "cad/kernel/elem/qo_area_elem_array.h"
+#include "cad/kernel/search/qo_hatching.h"
 #include "cad/kernel/figure/qo_fig_attr_conv.h"
 #include "cad/kernel/util/debug_output.h"
 #include "platform/mfc/archive.h"
@@ -75,7 +76,8 @@ protected:
         return rec;
     }
 
-    CTestEditFig fig;
+    CTestEditServices services;
+    CTestEditFig fig{services};
     CQoArrangeCtrl arrange;
     int work = -1;
 };
@@ -425,7 +427,7 @@ TEST_F(ArrangeFig, PackDropsTrailingDefinitionsAndLeavesTheRestInPlace) {
     EXPECT_EQ(CQoArrangeProc::GetArrangeExAttr(&rec)->Link, a);
 }
 
-// The block of a hatching node as the hatching calls give it: its own extended data.
+// The block of a hatching node as the test's hatchings give it: its own extended data.
 QoHatchInfoHead* HatchBlock(const CQoDtbRecord* rec, int) {
     DtbBuffer& data = const_cast<CQoDtbRecord*>(rec)->GetDtbRecordPtr()->ExAttr;
     return data.Length >= sizeof(QoHatchInfoHead) ? reinterpret_cast<QoHatchInfoHead*>(data.Ptr) : nullptr;
@@ -443,11 +445,12 @@ TEST_F(ArrangeFig, PackMovesPatternHatchingsWithTheirSymbol) {
                                          sizeof head),
               0);
     fig.dtbCtrl.WriteNodeEnd(work, -1);
-    QoHatchingCalls calls{};
-    calls.GetInfo = HatchBlock;
-    SetQoHatchingCalls(&calls);
+    struct BlockHatchings final : SearchHatchings {
+        QoHatchInfoHead* GetInfo(const CQoDtbRecord* rec, int flag) const override { return HatchBlock(rec, flag); }
+    } blocks;
+    services.hatchings = &blocks;
     ASSERT_EQ(arrange.Pack(), 1);
-    SetQoHatchingCalls(nullptr);
+    services.hatchings = nullptr;
     const std::uint32_t moved = arrange.Find("BaseModule::Symbol::Hatching::P");
     ASSERT_NE(moved, pattern);
     CQoDtbRecord rec = Read(work, hatch);

@@ -26,7 +26,7 @@
 #include "cad/kernel/geom/dt_rect.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/util/debug_output.h"
-#include "cad/kernel/view/qo_sch_calls.h"
+#include "cad/kernel/view/sch_host.h"
 
 namespace {
 
@@ -70,9 +70,9 @@ int LoadArea(CQoDtbRecord* rec, const ArrangeParam& running, CQoAreaElemArray* a
 
 // A decided hit at the search tolerance.
 int HitAtTolerance(CQoSch* sch, double* dist, int* flags) {
-    const DPoint d = qoSchCalls().GetDist(sch);
+    const DPoint d = AsSchHost(*sch).GetDist();
     *dist = std::max(d.x, d.y);
-    *flags = (qoSchCalls().GetSchCond(sch) & kSchCondExcluded) == 0 ? kOutermost : 0;
+    *flags = (AsSchHost(*sch).GetSchCond() & kSchCondExcluded) == 0 ? kOutermost : 0;
     return 1;
 }
 
@@ -81,7 +81,7 @@ int HitAtTolerance(CQoSch* sch, double* dist, int* flags) {
 // classes found are those the search selects. An area always decides.
 template <class Classify>
 int AreaAgainstShape(const CQoAreaElemArray& area, CQoSch* sch, double* dist, int* flags, Classify fn) {
-    const std::uint32_t mode = qoSchCalls().GetMode(sch);
+    const std::uint32_t mode = AsSchHost(*sch).GetMode();
     *flags = (mode & kSchModeInside) != 0 ? kOutside : kInside;
     const bool crossing = (mode & kSchModeCross) != 0;
     int found = 0;
@@ -115,10 +115,11 @@ int CQoArrangeProc::DistCheck(CQoDtbRecord* rec, const DPoint*, CQoSch* sch, dou
     std::uint32_t size = 0;
     const _ArrangeExAttr* stored = GetArrangeExAttr(rec, &size);
     if (stored == nullptr || sch == nullptr) return 0;
+    SchHost& search = AsSchHost(*sch);
     // The attribute with the pen and colour block it may carry; the node keeps its own.
     _ArrangeExAttr2 attr{};
     std::memcpy(&attr, stored, std::min<std::size_t>(size, sizeof attr));
-    const CQoArrangeParam saved(qoSchCalls().GetArrangeParam(sch));
+    const CQoArrangeParam saved(search.GetArrangeParam());
     CQoArrangeParam p(saved);
     CQoDtbRecord def;
     if (EnterPlacement(rec, &attr.ExAttr, &p, &def) == 0) {
@@ -126,7 +127,7 @@ int CQoArrangeProc::DistCheck(CQoDtbRecord* rec, const DPoint*, CQoSch* sch, dou
         return 0;
     }
     // A placement that forces a pen or colour is found whatever its content's own are.
-    CQoElemMask elemMask(qoSchCalls().GetElemMask(sch)), drawMask(qoSchCalls().GetDrawMask(sch));
+    CQoElemMask elemMask(search.GetElemMask()), drawMask(search.GetDrawMask());
     bool opened = false;
     static const std::uint32_t kAll[8] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
     if (saved.Pen < 0 && p.Pen >= 0) {
@@ -142,24 +143,24 @@ int CQoArrangeProc::DistCheck(CQoDtbRecord* rec, const DPoint*, CQoSch* sch, dou
     CQoDtbCtrl* ctrl = rec->GetDtbCtrl();
     CQoDtb* arrange = ctrl != nullptr ? ctrl->GetPtr(ctrl->GetArrangeDtb()) : nullptr;
     if (arrange == nullptr) return 0;
-    qoSchCalls().SetArrangeParam(sch, &p);
-    const bool outermost = (qoSchCalls().GetSchCond(sch) & kSchCondExcluded) == 0;
-    if (outermost) qoSchCalls().SetSchCond(sch, qoSchCalls().GetSchCond(sch) | kSchCondExcluded);
+    search.SetArrangeParam(&p);
+    const bool outermost = (search.GetSchCond() & kSchCondExcluded) == 0;
+    if (outermost) search.SetSchCond(search.GetSchCond() | kSchCondExcluded);
     if (opened) {
-        const CQoElemMask oldElem(qoSchCalls().GetElemMask(sch)), oldDraw(qoSchCalls().GetDrawMask(sch));
-        qoSchCalls().SetElemMask(sch, elemMask);
-        qoSchCalls().SetDrawMask(sch, drawMask);
-        qoSchCalls().NodeChildCheck(0, arrange, def.GetElemNo(), def, sch, dist, flags);
-        qoSchCalls().SetElemMask(sch, oldElem);
-        qoSchCalls().SetDrawMask(sch, oldDraw);
+        const CQoElemMask oldElem(search.GetElemMask()), oldDraw(search.GetDrawMask());
+        search.SetElemMask(elemMask);
+        search.SetDrawMask(drawMask);
+        search.ChildCheck(0, arrange, def.GetElemNo(), def, dist, flags);
+        search.SetElemMask(oldElem);
+        search.SetDrawMask(oldDraw);
     } else {
-        qoSchCalls().NodeChildCheck(0, arrange, def.GetElemNo(), def, sch, dist, flags);
+        search.ChildCheck(0, arrange, def.GetElemNo(), def, dist, flags);
     }
     if (outermost) {
-        qoSchCalls().SetSchCond(sch, qoSchCalls().GetSchCond(sch) & ~kSchCondExcluded);
+        search.SetSchCond(search.GetSchCond() & ~kSchCondExcluded);
         *flags |= kOutermost;
     }
-    qoSchCalls().SetArrangeParam(sch, &saved);
+    search.SetArrangeParam(&saved);
     return 1;
 }
 
@@ -171,7 +172,7 @@ int CQoArrangeProc::DistCheckPoint(const DPoint* p, CQoDtbRecord* rec, const DPo
                                    double* dist, int* flags) {
     if (GetArrangeExAttr(rec) == nullptr || sch == nullptr) return 0;
     CQoAreaElemArray area;
-    if (LoadArea(rec, qoSchCalls().GetArrangeParam(sch), &area) != 0) {
+    if (LoadArea(rec, AsSchHost(*sch).GetArrangeParam(), &area) != 0) {
         const DPoint at = DividedBy(*p, *scale);
         if (area.IsInSide(&at) == 0) {
             *flags = kNoHit;
@@ -186,8 +187,8 @@ int CQoArrangeProc::DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoin
                                   double* dist, int* flags) {
     if (GetArrangeExAttr(rec) == nullptr || sch == nullptr) return 0;
     CQoAreaElemArray area;
-    if (LoadArea(rec, qoSchCalls().GetArrangeParam(sch), &area) != 0) {
-        const std::uint32_t mode = qoSchCalls().GetMode(sch);
+    if (LoadArea(rec, AsSchHost(*sch).GetArrangeParam(), &area) != 0) {
+        const std::uint32_t mode = AsSchHost(*sch).GetMode();
         const int caller = *flags;
         int f = (mode & kSchModeInside) != 0 ? kOutside : kInside;
         DRect extent{};
@@ -205,7 +206,7 @@ int CQoArrangeProc::DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoin
                 return 1;
             }
             *dist = 3;
-            *flags = (qoSchCalls().GetSchCond(sch) & kSchCondExcluded) == 0 ? kOutermost : 0;
+            *flags = (AsSchHost(*sch).GetSchCond() & kSchCondExcluded) == 0 ? kOutermost : 0;
             return 1;
         }
         if (f != 0) {
@@ -222,7 +223,7 @@ int CQoArrangeProc::DistCheckLine(const DtLine* l, CQoDtbRecord* rec, const DPoi
                                   double* dist, int* flags) {
     if (GetArrangeExAttr(rec) == nullptr || sch == nullptr) return 0;
     CQoAreaElemArray area;
-    const ArrangeParam& running = qoSchCalls().GetArrangeParam(sch);
+    const ArrangeParam& running = AsSchHost(*sch).GetArrangeParam();
     if (LoadArea(rec, running, &area) == 0) return DistCheck(rec, scale, sch, dist, flags);
     const int caller = *flags;
     *flags = kNoHit;
@@ -230,15 +231,15 @@ int CQoArrangeProc::DistCheckLine(const DtLine* l, CQoDtbRecord* rec, const DPoi
     unsigned layer = running.LayNo != 0xFFFF ? running.LayNo : rec->GetLayNo();
     if (layer == 0xFFFF && running.Level == 0 && layers != nullptr) layer = static_cast<unsigned>(layers->GetActive());
     const DPoint placed = ScaleOf(layers, layer);
-    const DPoint own = qoSchCalls().GetScale(sch);
-    if (qoSchCalls().GetLayNo(sch) >= 0 && (ZERO(own.x - placed.x) == 0 || ZERO(own.y - placed.y) == 0)) {
+    const DPoint own = AsSchHost(*sch).GetScale();
+    if (AsSchHost(*sch).GetLayNo() >= 0 && (ZERO(own.x - placed.x) == 0 || ZERO(own.y - placed.y) == 0)) {
         *flags = kScaleDiffers;
         return 1;
     }
     // A search on a layer gives its line in that layer's coordinates, which the scale test
     // made the placement's own; a search without a layer gives it on paper.
     DtLine line = *l;
-    if (qoSchCalls().GetLayNo(sch) < 0) line = {DividedBy(l->Start, *scale), DividedBy(l->End, *scale)};
+    if (AsSchHost(*sch).GetLayNo() < 0) line = {DividedBy(l->Start, *scale), DividedBy(l->End, *scale)};
     CDPointArray crossings;
     area.GetCrossPoint(CQoElem(&line), &crossings);
     if (crossings.GetCount() == 0) {
@@ -262,7 +263,7 @@ int CQoArrangeProc::DistCheckLine(const DtLine* l, CQoDtbRecord* rec, const DPoi
         }
     }
     *dist = std::hypot(first.x - line.Start.x, first.y - line.Start.y);
-    *flags = (qoSchCalls().GetSchCond(sch) & kSchCondExcluded) == 0 ? kOutermost : 0;
+    *flags = (AsSchHost(*sch).GetSchCond() & kSchCondExcluded) == 0 ? kOutermost : 0;
     return 1;
 }
 
@@ -270,7 +271,7 @@ int CQoArrangeProc::DistCheckCir(const DtArc* c, CQoDtbRecord* rec, const DPoint
                                  double* dist, int* flags) {
     if (GetArrangeExAttr(rec) == nullptr || sch == nullptr) return 0;
     CQoAreaElemArray area;
-    if (LoadArea(rec, qoSchCalls().GetArrangeParam(sch), &area) == 0) return DistCheck(rec, scale, sch, dist, flags);
+    if (LoadArea(rec, AsSchHost(*sch).GetArrangeParam(), &area) == 0) return DistCheck(rec, scale, sch, dist, flags);
     CDtArc circle(*c);
     circle /= *scale;
     return AreaAgainstShape(area, sch, dist, flags, [&](const CQoElem& e) {
@@ -285,9 +286,9 @@ int CQoArrangeProc::DistCheckCir(const DtArc* c, CQoDtbRecord* rec, const DPoint
 
 int CQoArrangeProc::DistCheckPolyLine(const DtPolyLine* pl, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch,
                                       double* dist, int* flags) {
-    if (GetArrangeExAttr(rec) == nullptr || sch == nullptr || qoSchCalls().IsPolygonAreaCheck(sch) == 0) return 0;
+    if (GetArrangeExAttr(rec) == nullptr || sch == nullptr || AsSchHost(*sch).IsPolygonAreaCheck() == 0) return 0;
     CQoAreaElemArray area;
-    if (LoadArea(rec, qoSchCalls().GetArrangeParam(sch), &area) == 0) return DistCheck(rec, scale, sch, dist, flags);
+    if (LoadArea(rec, AsSchHost(*sch).GetArrangeParam(), &area) == 0) return DistCheck(rec, scale, sch, dist, flags);
     CDtPolyLine polygon(*pl);
     polygon.SetClose(1);
     for (int i = 0; i < polygon.GetCount(); ++i) {

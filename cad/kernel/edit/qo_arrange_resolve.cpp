@@ -358,20 +358,20 @@ bool ClipNode(CQoDtbRecord& rec, ClipContext& c) {
 }
 
 // A filled element becomes a hatching resolved into its own database in its place; the
-// plain elements of that go through the clip. False when no hatching is at hand (the
-// hatching calls are not installed) or the element resolves into nothing.
+// plain elements of that go through the clip. False when the element resolves into
+// nothing.
 bool ClipFill(const CQoDtbRecord& rec, ClipContext& c) {
-    const QoHatchingCalls* calls = GetQoHatchingCalls();
+    const Hatchings& hatchings = FigServicesOf(rec.GetFig()).GetHatchings();
     CQoDtbCtrl* ctrl = rec.GetDtbCtrl();
-    if (calls == nullptr || calls->Create == nullptr || calls->Resolve == nullptr || ctrl == nullptr) return false;
-    CQoHatching* hatching = calls->Create();
+    if (ctrl == nullptr) return false;
+    CQoHatching* hatching = hatchings.Create();
     if (hatching == nullptr) return false;
     long resolved = 0;
     const int no = rec.GetDtbNo();
     const std::uint32_t elemNo = rec.GetElemNo(), father = rec.GetLinkFather();
     if (CQoConverter::FillElem2Hatching(rec, hatching, 1) != 0)
-        resolved = calls->Resolve(hatching, ctrl, no, nullptr, 1);
-    if (calls->Destroy != nullptr) calls->Destroy(hatching);
+        resolved = hatchings.Resolve(hatching, ctrl, no, nullptr, 1);
+    hatchings.Destroy(hatching);
     if (resolved <= 0) return false;
     const auto group = static_cast<std::uint32_t>(resolved);
     ctrl->Delete(no, elemNo);

@@ -140,7 +140,8 @@ protected:
         return result;
     }
 
-    CTestEditFig fig;
+    CTestEditServices services;
+    CTestEditFig fig{services};
     CQoArrangeCtrl arrange;
     int work = -1;
     std::uint32_t valve = 0;
@@ -305,16 +306,11 @@ TEST_F(Resolve, KeepModeKeepsANodeInsideWhole) {
 // A filled element is resolved as its hatching, whose lines are clipped like any other
 // line; texts are not cut at all: each is written whole unless it lies outside.
 TEST_F(Resolve, FillsAndTextsStayWholeOrGo) {
-    // The kernel's own hatching, whatever another test left installed.
-    const QoHatchingCalls* before = GetQoHatchingCalls();
-    SetQoHatchingCalls(QoHatchingCallTable());
     const std::uint32_t mixed = DefineFills("BaseModule::Symbol::Mixed", true);
 
     CQoAreaElemArray area = Square(0, 0, 10, 10);
     const std::uint32_t placed = Place(Placement(mixed, {0, 0}), &area, "BaseModule::Symbol::Mixed");
-    const int resolved = ResolveInPlace(placed);
-    SetQoHatchingCalls(before);
-    ASSERT_EQ(resolved, 1);
+    ASSERT_EQ(ResolveInPlace(placed), 1);
     const std::vector<std::uint32_t> top = TopLevel();
     ASSERT_EQ(top.size(), 1u);
     const std::vector<Child> kept = Children(top[0]);
@@ -343,43 +339,44 @@ struct TestHatching {
 };
 TestHatching* Of(CQoHatching* h) { return reinterpret_cast<TestHatching*>(h); }
 
-const QoHatchingCalls kHatchingDouble{
-    [] { return reinterpret_cast<CQoHatching*>(new TestHatching); },
-    [](CQoHatching* h) { delete Of(h); },
-    [](CQoHatching*, int, int) {},
-    [](CQoHatching* h, const DtArc* a) {
+class HatchingDouble final : public Hatchings {
+public:
+    CQoHatching* Create() const override { return reinterpret_cast<CQoHatching*>(new TestHatching); }
+    void Destroy(CQoHatching* h) const override { delete Of(h); }
+    void RemoveLoop(CQoHatching*, int, int) const override {}
+    int AddLoopArc(CQoHatching* h, const DtArc* a) const override {
         Of(h)->loop = *a;
         return 1;
-    },
-    [](CQoHatching*, const DtEllipse*) { return 0; },
-    [](CQoHatching*, const DtPolyLine*) { return 0; },
-    [](CQoHatching*) { return 1; },
-    [](const CQoHatching*, int) { return 1; },
-    [](CQoHatching*, const QoHatchParam*) { return 1; },
-    [](CQoHatching*, int, const QoHatchAttr*, unsigned) { return 1; },
-    [](CQoHatching*, CQoDtbCtrl*, int) -> long { return 0; },
-    [](const QoHatchParam*, QoHatchParam*) { return 0; },
-    [](const CQoDtbRecord*, int) -> QoHatchInfoHead* { return nullptr; },
-    [](const CQoHatching* h, CQoDtbCtrl* ctrl, int dtbNo, const ArrangeParam*, int) -> long {
+    }
+    int AddLoopEllipse(CQoHatching*, const DtEllipse*) const override { return 0; }
+    int AddLoopPolyLine(CQoHatching*, const DtPolyLine*) const override { return 0; }
+    int CloseLoop(CQoHatching*) const override { return 1; }
+    int GetLoopCount(const CQoHatching*, int) const override { return 1; }
+    int SetParam(CQoHatching*, const QoHatchParam*) const override { return 1; }
+    int SetLoopAttr(CQoHatching*, int, const QoHatchAttr*, unsigned) const override { return 1; }
+    long Build(CQoHatching*, CQoDtbCtrl*, int) const override { return 0; }
+    int Fill2Line(const QoHatchParam*, QoHatchParam*) const override { return 0; }
+    QoHatchInfoHead* GetInfo(const CQoDtbRecord*, int) const override { return nullptr; }
+    long Resolve(const CQoHatching* h, CQoDtbCtrl* ctrl, int dtbNo, const ArrangeParam*, int) const override {
         const DtArc a = Of(const_cast<CQoHatching*>(h))->loop;
         std::uint32_t node = 0;
         if (ctrl->WriteNodeBegin(dtbNo, 1, "BaseModule::Group::Hatching::Fill", 0, &node) <= 0) return -1;
         ctrl->Write(dtbNo, 1, DtLine{{a.Center.x - a.R, a.Center.y}, {a.Center.x + a.R, a.Center.y}}, kLine);
         ctrl->WriteNodeEnd(dtbNo, -1);
         return static_cast<long>(node);
-    },
+    }
 };
 
 // With hatchings at hand a filled element is resolved as its hatching, whose elements
 // are clipped.
 TEST_F(Resolve, FillsResolveAsClippedHatchings) {
-    const QoHatchingCalls* before = GetQoHatchingCalls();
-    SetQoHatchingCalls(&kHatchingDouble);
+    const HatchingDouble hatchings;
+    services.hatchings = &hatchings;
     const std::uint32_t fills = DefineFills("BaseModule::Symbol::Fills", false);
     CQoAreaElemArray area = Square(0, 0, 10, 10);
     const std::uint32_t placed = Place(Placement(fills, {0, 0}), &area, "BaseModule::Symbol::Fills");
     const int result = ResolveInPlace(placed);
-    SetQoHatchingCalls(before);
+    services.hatchings = nullptr;
     ASSERT_EQ(result, 1);
     const std::vector<std::uint32_t> top = TopLevel();
     ASSERT_EQ(top.size(), 1u);

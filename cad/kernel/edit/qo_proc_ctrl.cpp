@@ -16,7 +16,7 @@
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/util/debug_output.h"
-#include "cad/kernel/view/qo_sch_calls.h"
+#include "cad/kernel/view/sch_host.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoProcCtrl, CObject)
@@ -155,7 +155,7 @@ int CQoProcCtrl::SetData(CQoFig* fig, CQoDtb* dtb, const int* numbers, int count
 }
 
 CQoFig* CQoProcCtrl::GetFigSrc() const {
-    return m_pSch != nullptr ? qoSchCalls().GetFig(m_pSch) : m_pFigSrc;
+    return m_pSch != nullptr ? AsSchHost(*m_pSch).GetSchFig() : m_pFigSrc;
 }
 
 CQoFig* CQoProcCtrl::GetFigDir() const {
@@ -261,8 +261,8 @@ int CQoProcCtrl::GetParm(DPoint* base, DRect* area, unsigned long* flags) const 
 
 int CQoProcCtrl::LoopData(ReadProc fn, long data) {
     if (m_pSch != nullptr) {
-        m_dwRecordCount = static_cast<std::uint32_t>(qoSchCalls().GetSchElemCount(m_pSch));
-        return qoSchCalls().SchElemLoopRead(m_pSch, kLoopFullRead, fn, data);
+        m_dwRecordCount = static_cast<std::uint32_t>(AsSchHost(*m_pSch).GetSchElemCount());
+        return AsSchHost(*m_pSch).SchElemLoopRead(kLoopFullRead, fn, data);
     }
     CQoFig* fig = GetFigSrc();
     CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;

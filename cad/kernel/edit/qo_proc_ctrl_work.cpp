@@ -10,7 +10,7 @@
 #include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/edit/qo_proc_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
-#include "cad/kernel/view/qo_sch_calls.h"
+#include "cad/kernel/view/sch_host.h"
 
 namespace {
 
@@ -167,12 +167,12 @@ int CQoProcCtrl::LinkRelease(CQoFig* fig, CQoSch* search, int type) {
     m_iCopyCount = 1;
     m_iCopyNo = 1;
     if (search == nullptr) return 0;
-    m_dwRecordCount = static_cast<std::uint32_t>(qoSchCalls().GetSchElemCount(search));
+    m_dwRecordCount = static_cast<std::uint32_t>(AsSchHost(*search).GetSchElemCount());
     auto release = [](std::uint32_t, CQoDtbRecord* rec, long data) {
         const int r = rec->LinkRelease(*reinterpret_cast<const int*>(data));
         return r < 0 ? r : 0;
     };
-    return qoSchCalls().SchElemLoopRead(search, 1024, release, reinterpret_cast<long>(&type)) >= 0 ? 1 : 0;
+    return AsSchHost(*search).SchElemLoopRead(1024, release, reinterpret_cast<long>(&type)) >= 0 ? 1 : 0;
 }
 
 int CQoProcCtrl::LinkAppend(CQoFig* fig, CQoDtbRecord& node, CQoWorkDtb& work) {

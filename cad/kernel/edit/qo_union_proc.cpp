@@ -11,7 +11,7 @@
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/figure/qo_palette.h"
 #include "cad/kernel/util/local_resource.h"
-#include "cad/kernel/view/qo_sch_calls.h"
+#include "cad/kernel/view/sch_host.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoUnionProc, CQoEntityProc)
@@ -93,13 +93,14 @@ int CQoUnionProc::TemplateCheck(CQoDtbRecord* rec, unsigned long*, ArrangeParam*
 int CQoUnionProc::DistCheck(const void*, CQoDtbRecord* rec, const DPoint*, CQoSch* sch, double* dist, int* bits) {
     const _UnionExAttr* u = GetExAttr(rec);
     if (u == nullptr || sch == nullptr) return 0;
-    ArrangeParam saved = qoSchCalls().GetArrangeParam(sch);
+    SchHost& search = AsSchHost(*sch);
+    ArrangeParam saved = search.GetArrangeParam();
     ArrangeParam lent = saved;
     LendTo(rec, *u, &lent);
-    qoSchCalls().SetArrangeParam(sch, &lent);
+    search.SetArrangeParam(&lent);
     const std::uint32_t all[8] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
-    const CQoElemMask savedElem = qoSchCalls().GetElemMask(sch);
-    const CQoElemMask savedDraw = qoSchCalls().GetDrawMask(sch);
+    const CQoElemMask savedElem = search.GetElemMask();
+    const CQoElemMask savedDraw = search.GetDrawMask();
     CQoElemMask elem = savedElem, draw = savedDraw;
     bool masks = false;
     if (lent.Pen != saved.Pen) {
@@ -113,15 +114,15 @@ int CQoUnionProc::DistCheck(const void*, CQoDtbRecord* rec, const DPoint*, CQoSc
         masks = true;
     }
     if (masks) {
-        qoSchCalls().SetElemMask(sch, elem);
-        qoSchCalls().SetDrawMask(sch, draw);
+        search.SetElemMask(elem);
+        search.SetDrawMask(draw);
     }
-    qoSchCalls().NodeChildCheck(5, rec->GetDtb(), rec->GetElemNo(), rec->GetDtbRecordPtr(), sch, dist, bits);
+    search.ChildCheck(5, rec->GetDtb(), rec->GetElemNo(), rec->GetDtbRecordPtr(), dist, bits);
     if (masks) {
-        qoSchCalls().SetElemMask(sch, savedElem);
-        qoSchCalls().SetDrawMask(sch, savedDraw);
+        search.SetElemMask(savedElem);
+        search.SetDrawMask(savedDraw);
     }
-    qoSchCalls().SetArrangeParam(sch, &saved);
+    search.SetArrangeParam(&saved);
     return 1;
 }
 

@@ -97,7 +97,7 @@ class CQoCharStyleCtrl : public CQoFigEntity {
 
 public:
     CQoCharStyleCtrl() = default;
-    explicit CQoCharStyleCtrl(CQoFig* fig) : CQoFigEntity(fig) {}
+    explicit CQoCharStyleCtrl(FigHost* fig) : CQoFigEntity(fig) {}
     CQoCharStyleCtrl(const CQoCharStyleCtrl& other);
     CQoCharStyleCtrl& operator=(const CQoCharStyleCtrl& other);
     ~CQoCharStyleCtrl() override;

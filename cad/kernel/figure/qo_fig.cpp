@@ -14,7 +14,7 @@
 #include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_event.h"
-#include "cad/kernel/figure/qo_fig_view_calls.h"
+#include "cad/kernel/figure/fig_views.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_layer.h"
@@ -71,17 +71,21 @@ void AssignAndRebind(T* to, const T* from, CQoFig* fig) {
 
 }  // namespace
 
-CQoFig::CQoFig(int number) : m_iNo(number) {
+const FigServices& FigServicesOf(const CQoFig* fig) {
+    return fig != nullptr ? fig->GetServices() : DefaultFigServices();
+}
+
+CQoFig::CQoFig(int number, const FigServices& services) : m_iNo(number), m_pServices(&services) {
     CreateControllers();
     if (m_pDtbCtrl != nullptr) m_pDtbCtrl->Create(kStandardDtbName);
     if (m_bNotUseLstFig == 0) m_lstFig.AddTail(this);
 }
 
-CQoFig::CQoFig(NoControllers) {
+CQoFig::CQoFig(NoControllers, const FigServices& services) : m_pServices(&services) {
     if (m_bNotUseLstFig == 0) m_lstFig.AddTail(this);
 }
 
-CQoFig::CQoFig(const CQoFig& src) : CQoFig(-1) { Copy(src, CopyAll); }
+CQoFig::CQoFig(const CQoFig& src) : CQoFig(-1, *src.m_pServices) { Copy(src, CopyAll); }
 
 CQoFig& CQoFig::operator=(const CQoFig& src) {
     if (this != &src) Copy(src, CopyAll);
@@ -111,8 +115,7 @@ void CQoFig::CreateControllers() {
     m_pCharStyleCtrl = QoCreator<CQoCharStyleCtrl, CQoFig*>::New(this);
     m_pFontStyleCtrl = QoCreator<CQoFontStyleCtrl, CQoFig*>::New(this);
     // The views come from the view controller, which sits above the figure.
-    const FigViewCalls* views = GetFigViewCalls();
-    m_pViewCtrl = views != nullptr ? views->NewViews(this) : nullptr;
+    SetViewCtrl(m_pServices->NewViews(*this));
     m_pUserLogCtrl = QoCreator<CQoUserLogCtrl, CQoFig*>::New(this);
     m_pTipInfoCtrl = QoCreator<CQoTipInfoCtrl, CQoFig*>::New(this);
     m_pExtraDataCtrl = QoCreator<CQoExtraDataCtrl, CQoFig*>::New(this);
@@ -135,8 +138,8 @@ void CQoFig::DeleteControllers() {
     m_pCharStyleCtrl = nullptr;
     delete m_pFontStyleCtrl;
     m_pFontStyleCtrl = nullptr;
-    if (m_pViewCtrl != nullptr) GetFigViewCalls()->DeleteViews(m_pViewCtrl);
-    m_pViewCtrl = nullptr;
+    delete m_pViews;
+    SetViewCtrl(nullptr);
     delete m_pTipInfoCtrl;
     m_pTipInfoCtrl = nullptr;
     delete m_pUserLogCtrl;
@@ -162,8 +165,8 @@ void CQoFig::Copy(const CQoFig& src, unsigned flags) {
     }
     if ((flags & CopyFigInt) != 0) AssignAndRebind(m_pFigInt, src.m_pFigInt, this);
     if ((flags & CopyDtb) != 0) AssignAndRebind(m_pDtbCtrl, src.m_pDtbCtrl, this);
-    if ((flags & CopyView) != 0 && m_pViewCtrl != nullptr && src.m_pViewCtrl != nullptr)
-        GetFigViewCalls()->CopyViews(m_pViewCtrl, src.m_pViewCtrl, this);
+    if ((flags & CopyView) != 0 && m_pViews != nullptr && src.m_pViews != nullptr)
+        m_pViews->CopyViewsFrom(*src.m_pViews, this);
     if ((flags & CopyLayer) != 0) AssignAndRebind(m_pLayerCtrl, src.m_pLayerCtrl, this);
     if ((flags & CopyLineStyle) != 0) AssignAndRebind(m_pLineStyleCtrl, src.m_pLineStyleCtrl, this);
     if ((flags & CopyCharStyle) != 0) AssignAndRebind(m_pCharStyleCtrl, src.m_pCharStyleCtrl, this);
@@ -183,8 +186,15 @@ void CQoFig::Copy(const CQoFig& src, unsigned flags) {
     }
 }
 
+void CQoFig::SetViewCtrl(FigViews* p) {
+    m_pViews = p;
+    m_pViewCtrl = p != nullptr ? p->GetController() : nullptr;
+}
+
 CQoFig* CQoFig::Duplicate(unsigned flags) {
     auto* fig = QoCreator<CQoFig, int>::New(-1);
+    // The copy is worked through its source's services.
+    fig->m_pServices = m_pServices;
     fig->Copy(*this, flags);
     return fig;
 }

@@ -2,6 +2,11 @@
 // its element databases, views, layers, styles, line-end shapes, user log, extra data and
 // undo history. The controllers reach one another through the figure.
 //
+// The figure is the host of the objects below it (FigHost): it hands itself to its
+// controllers and databases when it makes them, and they ask it for its parts, settings,
+// layers and styles. It is made with the services of the floors above it (FigServices):
+// its view controller comes from them, and its views are held as FigViews.
+//
 // A figure made with a number creates its controllers and the database "STANDARD DTB";
 // derived kernels may install controllers of their own classes through the setters,
 // which replace the pointer only. The figure's own file is read and written by Load,
@@ -11,6 +16,8 @@
 
 #include <cstdint>
 
+#include "cad/kernel/dtb/fig_host.h"
+#include "cad/kernel/figure/fig_services.h"
 #include "platform/mfc/list.h"
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/object.h"
@@ -35,6 +42,8 @@ class CQoExtraDataCtrl;
 class CQoUndoCtrl;
 class CQoTipInfoCtrl;
 class CQoConverter;
+class FigServices;
+class FigViews;
 
 // The figure file's head (FigCtrl and its 2526-byte body) and the format versions.
 inline constexpr unsigned kFigFileHeadSize = 2558;
@@ -43,7 +52,7 @@ inline constexpr unsigned kFigProtectSearchSize = 512;
 // Position in the archive of the u32 that names the thumbnail block's file position.
 inline constexpr unsigned kFigThumbnailPosOffset = 2542;
 
-class CQoFig : public CObject {
+class CQoFig : public CObject, public FigHost {
     VT_DECLARE_DYNCREATE(CQoFig)
 
 public:
@@ -69,9 +78,11 @@ public:
         CopySplit = 0x10790,  // settings, layers, line, character and font styles, line ends
     };
 
-    // Builds the controllers and "STANDARD DTB"; -1 for a figure that no manager holds.
-    explicit CQoFig(int number = -1);
-    // A figure with number -1 and its own controllers, then Copy (src, all bits).
+    // Builds the controllers and "STANDARD DTB"; -1 for a figure that no manager holds. The
+    // services stay the figure's for its life (the kernel's own unless others are given).
+    explicit CQoFig(int number = -1, const FigServices& services = DefaultFigServices());
+    // A figure with number -1, src's services and its own controllers, then Copy (src,
+    // all bits).
     CQoFig(const CQoFig& src);
     CQoFig& operator=(const CQoFig& src);
     ~CQoFig() override;
@@ -79,7 +90,8 @@ public:
     // The figure file's archive: settings block, then the controllers' blocks.
     void Serialize(CArchive& ar) override;
     virtual void Copy(const CQoFig& src, unsigned flags);
-    // A new figure (number -1) with the selected parts of this one; the caller owns it.
+    // A new figure (number -1, with this one's services) with the selected parts of this
+    // one; the caller owns it.
     virtual CQoFig* Duplicate(unsigned flags);
     // 1 when the figure file was read; 0 clears the figure's path.
     virtual int Load(const char* path, int lock, int readOnly);
@@ -100,27 +112,30 @@ public:
     // there (and the archive's head follows it), else 0.
     static unsigned FindArchiveStart(const unsigned char* head, unsigned size);
 
-    int GetNo() const { return m_iNo; }
+    int GetNo() const final { return m_iNo; }
     // The figure manager numbers the figures it holds.
     void SetNo(int number) { m_iNo = number; }
-    const char* GetPathName() const { return m_strPathName; }
+    const char* GetPathName() const final { return m_strPathName; }
     void SetPathName(const char* path);
-    CQoFigInt* GetFigInt() const { return m_pFigInt; }
-    CQoDtbCtrl* GetDtbCtrl() const { return m_pDtbCtrl; }
-    CQoViewCtrl* GetViewCtrl() const { return m_pViewCtrl; }
-    CQoLayerCtrl* GetLayerCtrl() const { return m_pLayerCtrl; }
-    CQoLineStyleCtrl* GetLineStyleCtrl() const { return m_pLineStyleCtrl; }
-    CQoCharStyleCtrl* GetCharStyleCtrl() const { return m_pCharStyleCtrl; }
-    CQoFontStyleCtrl* GetFontStyleCtrl() const { return m_pFontStyleCtrl; }
-    CQoUserLogCtrl* GetUserLogCtrl() const { return m_pUserLogCtrl; }
-    CQoExtraDataCtrl* GetExtraDataCtrl() const { return m_pExtraDataCtrl; }
-    CQoUndoCtrl* GetUndoCtrl() const { return m_pUndoCtrl; }
-    CQoTipInfoCtrl* GetTipInfoCtrl() const { return m_pTipInfoCtrl; }
+    CQoFigInt* GetFigInt() const final { return m_pFigInt; }
+    CQoDtbCtrl* GetDtbCtrl() const final { return m_pDtbCtrl; }
+    CQoViewCtrl* GetViewCtrl() const final { return m_pViewCtrl; }
+    CQoLayerCtrl* GetLayerCtrl() const final { return m_pLayerCtrl; }
+    CQoLineStyleCtrl* GetLineStyleCtrl() const final { return m_pLineStyleCtrl; }
+    CQoCharStyleCtrl* GetCharStyleCtrl() const final { return m_pCharStyleCtrl; }
+    CQoFontStyleCtrl* GetFontStyleCtrl() const final { return m_pFontStyleCtrl; }
+    CQoUserLogCtrl* GetUserLogCtrl() const final { return m_pUserLogCtrl; }
+    CQoExtraDataCtrl* GetExtraDataCtrl() const final { return m_pExtraDataCtrl; }
+    CQoUndoCtrl* GetUndoCtrl() const final { return m_pUndoCtrl; }
+    CQoTipInfoCtrl* GetTipInfoCtrl() const final { return m_pTipInfoCtrl; }
     CQoConverter* GetConverter() const { return m_pConverter; }
+    const FigServices& GetServices() const { return *m_pServices; }
+    // The view controller as the figure holds it; null without one.
+    FigViews* GetViews() const { return m_pViews; }
     // The setters replace the pointer only: the old object is neither deleted nor rebound.
     void SetFigInt(CQoFigInt* p) { m_pFigInt = p; }
     void SetDtbCtrl(CQoDtbCtrl* p) { m_pDtbCtrl = p; }
-    void SetViewCtrl(CQoViewCtrl* p) { m_pViewCtrl = p; }
+    void SetViewCtrl(FigViews* p);
     void SetLayerCtrl(CQoLayerCtrl* p) { m_pLayerCtrl = p; }
     void SetLineStyleCtrl(CQoLineStyleCtrl* p) { m_pLineStyleCtrl = p; }
     void SetCharStyleCtrl(CQoCharStyleCtrl* p) { m_pCharStyleCtrl = p; }
@@ -138,15 +153,15 @@ public:
     void SetReadOnly(int value);
 
     // Non-zero counts one modification more, zero clears the count.
-    void SetModifiedFlag(int on) {
+    void SetModifiedFlag(int on) final {
         if (on != 0)
             ++m_modified.count;
         else
             m_modified.count = 0;
     }
-    int IsModified() const { return m_modified.count != 0 ? 1 : 0; }
-    void SetModifiedCount(std::uint32_t count) { m_modified.count = count; }
-    std::uint32_t GetModifiedCount() const { return m_modified.count; }
+    int IsModified() const final { return m_modified.count != 0 ? 1 : 0; }
+    void SetModifiedCount(std::uint32_t count) final { m_modified.count = count; }
+    std::uint32_t GetModifiedCount() const final { return m_modified.count; }
 
     // Father link: kind 0 none, 1 and 3 a part placed as an arrange node of the father,
     // 2 a line-end shape of the father.
@@ -185,7 +200,28 @@ protected:
     struct NoControllers {};
     // A figure without controllers, for derived figures that install their own (test
     // figures holding them as members).
-    explicit CQoFig(NoControllers);
+    explicit CQoFig(NoControllers, const FigServices& services = DefaultFigServices());
+
+    // ---- As the host of the objects below it (the rest of FigHost is public above) ----
+    CQoFig* GetFigure() final { return this; }
+    // The view controller; a test figure may answer with views of its own.
+    DtbViews* GetDtbViews() const override;
+    std::uint16_t GetSegmap(const DtbRecord* rec, int layer) const override;
+    ColorInfo* GetColorInfo() const override;
+    void* GetDrawElemMask() const override;
+    CQoElemMask* GetDrawMask() const override;
+    int GetSystemColor(int code) const override;
+    int GetPointAttr(PntAttr* out) const override;
+    int GetErrorDist(double* out) const override;
+    int GetUnit(double* out) const override;
+    QoLayerScale GetLayerScale(int layer) const override;
+    int IsLayerActive(int layer) const override;
+    int GetLayerRules(int layer, QoLayerRules* out) const override;
+    int CharStyleMatches(int styleNo, const ChrInfo* info) const override;
+    void UseLineStyle(CQoLineStyleCtrl& styles, int styleNo) const override;
+    void UseCharStyle(CQoCharStyleCtrl& styles, int styleNo) const override;
+    void UseFontStyle(CQoFontStyleCtrl& styles, int styleNo) const override;
+    void UseTipInfo(CQoTipInfoCtrl& tips, int tipNo) const override;
 
     void CreateControllers();
     void DeleteControllers();
@@ -201,8 +237,11 @@ protected:
     int m_hLock = -1;  // file descriptor of the lock, -1 when not locked
     platform::win::FILETIME m_FigID{};
     CQoConverter* m_pConverter = nullptr;
+    const FigServices* m_pServices;
     CQoFigInt* m_pFigInt = nullptr;
     CQoDtbCtrl* m_pDtbCtrl = nullptr;
+    // The view controller, as the figure holds it and as the floors above take it.
+    FigViews* m_pViews = nullptr;
     CQoViewCtrl* m_pViewCtrl = nullptr;
     CQoLayerCtrl* m_pLayerCtrl = nullptr;
     CQoLineStyleCtrl* m_pLineStyleCtrl = nullptr;

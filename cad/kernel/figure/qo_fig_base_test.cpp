@@ -4,14 +4,16 @@
 
 #include <memory>
 
+#include "cad/kernel/figure/qo_fig.h"
+
 namespace {
 
-// FigClose and binding only compare figure pointers; these stand for two figures without
-// building one.
-CQoFig* FigureAt(int i) {
-    static char storage[2][64];
-    return reinterpret_cast<CQoFig*>(storage[i]);
-}
+// Two figures to bind to: binding hands a figure down as its host.
+class FigBaseBinding : public ::testing::Test {
+protected:
+    CQoFig* FigureAt(int i) { return &figures[i]; }
+    CQoFig figures[2];
+};
 
 TEST(FigBase, UnboundAnswersNothing) {
     CQoFigBase base;
@@ -41,7 +43,7 @@ public:
     const char* Name() const { return GetClassString(); }
 };
 
-TEST(FigBase, CopiesShareTheFigureOnly) {
+TEST_F(FigBaseBinding, CopiesShareTheFigureOnly) {
     Named a(FigureAt(0));
     const char* first = a.Name();
     EXPECT_STREQ(first, "CQoFigObject");
@@ -54,7 +56,7 @@ TEST(FigBase, CopiesShareTheFigureOnly) {
     EXPECT_EQ(c.GetFig(), FigureAt(0));
 }
 
-TEST(FigBase, FigCloseLetsGoOfTheBoundFigureOnly) {
+TEST_F(FigBaseBinding, FigCloseLetsGoOfTheBoundFigureOnly) {
     CQoFigObject object(FigureAt(0));
     EXPECT_EQ(object.FigClose(FigureAt(1)), 0);
     EXPECT_EQ(object.GetFig(), FigureAt(0));

@@ -8,7 +8,7 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_int_ex_data.h"
 #include "cad/kernel/figure/qo_line_style.h"
-#include "cad/kernel/figure/qo_fig_view_calls.h"
+#include "cad/kernel/figure/fig_views.h"
 #include "cad/kernel/util/fig_string.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/archive.h"
@@ -344,16 +344,14 @@ int CQoFigInt::SetSaveColorInfo(const ColorInfo* in) {
     return 1;
 }
 
-int CQoFigInt::UpdateGdi(CQoGdi* gdi, const ColorInfo* info, std::uint32_t what) {
-    const FigViewCalls* views = gdi != nullptr ? GetFigViewCalls() : nullptr;
-    if (views == nullptr) return 0;
-    views->FlushGdi(gdi);
+int CQoFigInt::UpdateGdi(FigGdi* gdi, const ColorInfo* info, std::uint32_t what) {
+    if (gdi == nullptr) return 0;
+    gdi->FlushGdi();
     const ColorInfo& colours = info != nullptr ? *info : m_FigCtrl.ColorInfo;
-    for (int i = 0; i < 256; ++i) views->SetGdiColor(gdi, i, colours.Palette[i]);
-    views->SetGdiBkColor(gdi, colours.SysPen[0].SysPenIndex);
+    for (int i = 0; i < 256; ++i) gdi->SetGdiColor(i, colours.Palette[i]);
+    gdi->SetGdiBkColor(colours.SysPen[0].SysPenIndex);
     // The figure's own line styles, at its screen resolution.
-    if ((what & kUpdateGdiLineStyles) != 0 && GetFig() != nullptr && GetFig()->GetLineStyleCtrl() != nullptr)
-        GetFig()->GetLineStyleCtrl()->UpdateGdi(gdi, 0);
+    if ((what & kUpdateGdiLineStyles) != 0 && GetLineStyleCtrl() != nullptr) GetLineStyleCtrl()->UpdateGdi(gdi, 0);
     return 1;
 }
 

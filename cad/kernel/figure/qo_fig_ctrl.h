@@ -19,7 +19,7 @@
 #include "platform/win/types.h"
 
 class CArchive;
-class CQoGdi;
+class FigGdi;
 class CQoFigIntExDataRecCtrl;
 
 struct VT_PACKED FigInfo {
@@ -146,7 +146,7 @@ public:
     // its background; with kUpdateGdiLineStyles in flags the figure's line styles become
     // the device's dash patterns too.
     static constexpr std::uint32_t kUpdateGdiLineStyles = 0x100;
-    int UpdateGdi(CQoGdi* gdi, const ColorInfo* info, std::uint32_t flags);
+    int UpdateGdi(FigGdi* gdi, const ColorInfo* info, std::uint32_t flags);
     // Bit 14 of the code asks for the complement.
     std::uint32_t GetColorPalette(int code) const;
     int GetPenColor(int pen) const;

@@ -4,7 +4,6 @@
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
-#include "cad/kernel/figure/qo_fig_edit_calls.h"
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/util/local_resource.h"
 #include "cad/kernel/util/path_string.h"
@@ -18,8 +17,7 @@ constexpr unsigned kUndoTipUpdate = 6010;  // "線端形状の更新"
 // A part placed as an arrange node is written through the father's arrange controller, an
 // edit process above the figure.
 int CQoFig::UpdatePlacedFather(int clearModified) {
-    const FigEditCalls* edit = GetFigEditCalls();
-    return edit != nullptr ? edit->UpdatePlacedFather(this, clearModified) : 0;
+    return m_pServices->UpdatePlacedFather(*this, clearModified);
 }
 
 int CQoFig::DoUpdateFather(int recurse, int clearModified) {

@@ -9,7 +9,7 @@
 #include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
-#include "cad/kernel/figure/qo_fig_view_calls.h"
+#include "cad/kernel/figure/fig_views.h"
 #include "cad/kernel/util/path_string.h"
 #include "cad/kernel/util/system_helpers.h"
 #include "platform/mfc/document.h"
@@ -106,8 +106,8 @@ CQoFig* CQoFigManager::GetFig(HWND window) const {
     if (window == nullptr) return GetActive();
     for (int i = 0; i < GetCount(); ++i) {
         CQoFig* fig = GetAt(i);
-        CQoViewCtrl* views = fig != nullptr ? fig->GetViewCtrl() : nullptr;
-        if (views != nullptr && GetFigViewCalls()->ShowsWindow(views, window) != 0) return fig;
+        const FigViews* views = fig != nullptr ? fig->GetViews() : nullptr;
+        if (views != nullptr && views->ShowsWindow(window) != 0) return fig;
     }
     return nullptr;
 }

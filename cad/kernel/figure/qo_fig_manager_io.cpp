@@ -16,7 +16,7 @@
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_event.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
-#include "cad/kernel/figure/qo_fig_view_calls.h"
+#include "cad/kernel/figure/fig_views.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_palette.h"
@@ -265,16 +265,16 @@ int CQoFigManager::DivideFigPerDtb(CQoFig* fig, CObArray& figures) {
     for (int no = 0; no < count; ++no) {
         CQoDtb* space = dtbs->GetPtr(no);
         if (space == nullptr || std::strncmp(space->GetName(), kSpacePrefix, 6) != 0) continue;
-        CQoFig* made = new (std::nothrow) CQoFig(-1);
+        CQoFig* made = new (std::nothrow) CQoFig(-1, fig->GetServices());
         if (made == nullptr) break;
         CQoDtbCtrl* madeDtbs = made->GetDtbCtrl();
         if (!madeDtbs->IsExist(kStandardDtb)) madeDtbs->Create(kStandardDtb);
         made->Copy(*fig, CQoFig::CopySplit);
         made->SetConverter(fig->GetConverter());
         made->GetFigInt()->SetStatus(fig->GetFigInt()->GetStatus());
-        if (CQoViewCtrl* views = made->GetViewCtrl()) {
-            GetFigViewCalls()->ResetAreas(views, 1);
-            GetFigViewCalls()->Modify(views);
+        if (FigViews* views = made->GetViews()) {
+            views->ResetViewAreas(1);
+            views->ModifyViews();
         }
 
         if (!madeDtbs->IsExist(kArrangeDtb)) madeDtbs->Create(kArrangeDtb);

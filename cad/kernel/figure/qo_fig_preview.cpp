@@ -1,11 +1,9 @@
 // Drawing a figure into a device context: the views draw it (view/qo_fig_preview.cpp).
 #include "cad/kernel/figure/qo_fig.h"
-#include "cad/kernel/figure/qo_fig_view_calls.h"
 #include "platform/gdi/gdi.h"
 
 int CQoFig::Preview(HDC dc, const platform::win::RECT* rect, int flags, CQoSyncUI* sync) {
-    const FigViewCalls* views = GetFigViewCalls();
-    return views != nullptr ? views->Preview(this, dc, rect, flags, sync) : 0;
+    return m_pServices->Preview(*this, dc, rect, flags, sync);
 }
 
 HBITMAP CQoFig::GetPreviewImage(HDC dc, const platform::win::RECT* rect, int colour) {

@@ -14,9 +14,8 @@
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
-#include "cad/kernel/figure/qo_fig_edit_calls.h"
 #include "cad/kernel/figure/qo_fig_undo.h"
-#include "cad/kernel/figure/qo_fig_view_calls.h"
+#include "cad/kernel/figure/fig_views.h"
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/util/units.h"
 
@@ -25,11 +24,11 @@ namespace {
 constexpr std::uint32_t kStatusSlant = 0x10;
 // The elements of one database zoomed or turned in place through the edit processes.
 void ZoomDtb(CQoFig* fig, CQoDtb* dtb, const DPoint& base, double factor) {
-    if (const FigEditCalls* edit = GetFigEditCalls()) edit->ZoomDtb(fig, dtb, base, factor);
+    if (fig != nullptr) fig->GetServices().ZoomDtb(*fig, dtb, base, factor);
 }
 
 void TurnDtb(CQoFig* fig, CQoDtb* dtb, const DPoint& base, double angle) {
-    if (const FigEditCalls* edit = GetFigEditCalls()) edit->TurnDtb(fig, dtb, base, angle);
+    if (fig != nullptr) fig->GetServices().TurnDtb(*fig, dtb, base, angle);
 }
 
 // Every database but the arrange database, whose part definitions keep their own size.
@@ -166,9 +165,9 @@ int CQoFigInt::UpdateSlant(double angle, const DPoint* base, int flag) {
         const DPoint newBase = m_FigCtrl.SlantBase;
         turn(newBase, angle);
     }
-    if (CQoViewCtrl* views = GetViewCtrl()) {
-        GetFigViewCalls()->ResetAreas(views, flag);
-        GetFigViewCalls()->Redraw(views);
+    if (FigViews* views = GetFig() != nullptr ? GetFig()->GetViews() : nullptr) {
+        views->ResetViewAreas(flag);
+        views->RedrawViews();
     }
     rec.SetRecNew(slant, 32);
     if (shown) ctrl->StartDisplay(standard);

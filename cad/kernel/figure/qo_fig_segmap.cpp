@@ -17,7 +17,7 @@
 #include "cad/kernel/dtb/dtb_record_text.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
-#include "cad/kernel/figure/qo_fig_view_calls.h"
+#include "cad/kernel/figure/fig_services.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/geom/dt_rect.h"
@@ -590,12 +590,11 @@ std::uint16_t CQoFigInt::GetSegmap(const DtbRecChar* text, const char* string, i
     const DPoint base{text->Base.x * s.x, text->Base.y * s.y};
     // The text as the views draw it, laid out by them with the figure's font styles (taken
     // from the figure itself, as its layer table is).
-    const FigViewCalls* views = GetFigViewCalls();
     CQoFig* fig = GetFig();
     CQoFontStyleCtrl* fonts = fig != nullptr ? fig->GetFontStyleCtrl() : nullptr;
     DPoint corners[4];
-    if (views == nullptr || views->TextArea(fig, fonts, &base, &text->Info,
-                                            string != nullptr ? string : "", corners) == 0)
+    if (FigServicesOf(fig).TextArea(fig, fonts, &base, &text->Info, string != nullptr ? string : "",
+                                    corners) == 0)
         return 0;
     // Lower and Higher of both axes at once, lane by lane.
     Pair lo = PairOf(corners[0]), hi = lo;

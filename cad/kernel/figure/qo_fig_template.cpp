@@ -2,7 +2,7 @@
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
-#include "cad/kernel/figure/qo_fig_view_calls.h"
+#include "cad/kernel/figure/fig_views.h"
 #include "cad/kernel/figure/qo_user_log.h"
 #include "cad/kernel/util/path_string.h"
 
@@ -24,9 +24,9 @@ void CQoFig::InitTemplate(const char* path) {
     const FileAccessLog none{};
     m_pFigInt->SetAccessLog(1, &none);
     if (m_pUndoCtrl != nullptr) m_pUndoCtrl->Reset();
-    if (m_pViewCtrl != nullptr) {
-        GetFigViewCalls()->ResetAreas(m_pViewCtrl, 1);
-        GetFigViewCalls()->Modify(m_pViewCtrl);
+    if (m_pViews != nullptr) {
+        m_pViews->ResetViewAreas(1);
+        m_pViews->ModifyViews();
     }
     SetPathName(nullptr);
     m_pConverter = nullptr;

@@ -10,7 +10,7 @@
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
-#include "cad/kernel/figure/qo_fig_view_calls.h"
+#include "cad/kernel/figure/fig_views.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_layer.h"
@@ -86,7 +86,7 @@ namespace {
 
 // The views show the whole sheet again.
 void ResetViews(const CQoUndoRec& rec) {
-    if (CQoViewCtrl* views = rec.GetViewCtrl()) GetFigViewCalls()->ResetAreas(views, 1);
+    if (FigViews* views = rec.GetFig() != nullptr ? rec.GetFig()->GetViews() : nullptr) views->ResetViewAreas(1);
 }
 
 int ReplayArea(CQoUndoRec& rec, bool undo) {
@@ -400,7 +400,8 @@ CQoUndoFigEntityRec::~CQoUndoFigEntityRec() {
     delete m_pOld;
 }
 
-void CQoUndoFigEntityRec::SetFig(CQoFig* fig) {
+void CQoUndoFigEntityRec::SetFig(FigHost* host) {
+    CQoFig* fig = host != nullptr ? host->GetFigure() : nullptr;
     CQoUndoRec::SetFig(fig);
     for (CObject* state : {m_pNew, m_pOld})
         if (auto* bound = dynamic_cast<CQoFigBase*>(state)) bound->SetFig(fig);

@@ -34,7 +34,7 @@ inline constexpr int kUndoItemRemoved = 5;
                                                     \
     public:                                         \
         NAME() { SetStatus(kUndoItemChanged); }     \
-        explicit NAME(CQoFig* fig) : NAME() { CQoUndoRec::SetFig(fig); } \
+        explicit NAME(FigHost* fig) : NAME() { CQoUndoRec::SetFig(fig); } \
         int DoUndo() override;                      \
         int DoRedo() override;                      \
     };
@@ -128,7 +128,7 @@ public:
     CQoUndoFigEntityRec& operator=(const CQoUndoFigEntityRec&) = delete;
     ~CQoUndoFigEntityRec() override;
 
-    void SetFig(CQoFig* fig) override;
+    void SetFig(FigHost* host) override;
     // The base record, then the new state, then the old one.
     void Serialize(CArchive& ar) override;
 

@@ -118,7 +118,7 @@ class CQoFontStyleCtrl : public CQoFigEntity {
 
 public:
     CQoFontStyleCtrl() = default;
-    explicit CQoFontStyleCtrl(CQoFig* fig) : CQoFigEntity(fig) {}
+    explicit CQoFontStyleCtrl(FigHost* fig) : CQoFigEntity(fig) {}
     CQoFontStyleCtrl(const CQoFontStyleCtrl& other);
     CQoFontStyleCtrl& operator=(const CQoFontStyleCtrl& other);
     ~CQoFontStyleCtrl() override = default;

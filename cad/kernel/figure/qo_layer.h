@@ -117,7 +117,7 @@ public:
     static constexpr int kHighestNo = 0xFFFE;  // 0xFFFF stands for no layer
 
     CQoLayerCtrl() = default;
-    explicit CQoLayerCtrl(CQoFig* fig) : CQoFigEntity(fig) {}
+    explicit CQoLayerCtrl(FigHost* fig) : CQoFigEntity(fig) {}
     CQoLayerCtrl(const CQoLayerCtrl& other);
     CQoLayerCtrl& operator=(const CQoLayerCtrl& other);
     ~CQoLayerCtrl() override;

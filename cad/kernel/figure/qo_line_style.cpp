@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "cad/kernel/figure/fig_views.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
-#include "cad/kernel/figure/qo_fig_view_calls.h"
 #include "cad/kernel/figure/qo_numbered_table.h"
 #include "cad/kernel/figure/qo_table_archive.h"
 #include "cad/kernel/util/local_resource.h"
@@ -228,17 +228,16 @@ void CQoLineStyleCtrl::Copy(const CQoLineStyleCtrl& src) {
     }
 }
 
-int CQoLineStyleCtrl::UpdateGdi(CQoGdi* gdi, double dotsPerMm) const {
-    const FigViewCalls* views = gdi != nullptr ? GetFigViewCalls() : nullptr;
-    if (views == nullptr) return 0;
+int CQoLineStyleCtrl::UpdateGdi(FigGdi* gdi, double dotsPerMm) const {
+    if (gdi == nullptr) return 0;
     // Without a scale the lines are drawn at the figure's screen resolution.
     if (!(dotsPerMm > 0)) {
         const CQoFigInt* settings = GetFigInt();
         dotsPerMm = settings != nullptr ? settings->GetDisplayFactor() : 0.0;
     }
     if (!(dotsPerMm > 0)) return 0;
-    views->FlushGdi(gdi);
-    for (int slot = 0; slot < 256; ++slot) views->SetGdiPatternStyle(gdi, slot, 0xFFFFFFFFu, 1, 0);
+    gdi->FlushGdi();
+    for (int slot = 0; slot < 256; ++slot) gdi->SetGdiPatternStyle(slot, 0xFFFFFFFFu, 1, 0);
     for (int i = 0; i < GetCount(); ++i) {
         const CQoLineStyle& style = *m_Table.GetAt(i);
         const LinePitch& pitch = style.m_Pitch;
@@ -265,7 +264,7 @@ int CQoLineStyleCtrl::UpdateGdi(CQoGdi* gdi, double dotsPerMm) const {
             record.nPitch = 1;
             record.dwPattern[0] = 0xFFFFFFFFu;
         }
-        views->SetGdiStyle(gdi, style.GetStyleNo(), &record);
+        gdi->SetGdiStyle(style.GetStyleNo(), &record);
     }
     return 1;
 }

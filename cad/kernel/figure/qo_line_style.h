@@ -10,7 +10,7 @@
 #include "platform/mfc/mfc_string.h"
 
 class CArchive;
-class CQoGdi;
+class FigGdi;
 
 #pragma pack(push, 1)
 // Stored as it stands (65 bytes): lengths in millimetres on paper.
@@ -83,7 +83,7 @@ class CQoLineStyleCtrl : public CQoFigEntity {
 
 public:
     CQoLineStyleCtrl() = default;
-    explicit CQoLineStyleCtrl(CQoFig* fig) : CQoFigEntity(fig) {}
+    explicit CQoLineStyleCtrl(FigHost* fig) : CQoFigEntity(fig) {}
     CQoLineStyleCtrl(const CQoLineStyleCtrl& other);
     CQoLineStyleCtrl& operator=(const CQoLineStyleCtrl& other);
     ~CQoLineStyleCtrl() override = default;
@@ -122,7 +122,7 @@ public:
     // Fills the surface's 256 style slots: solid, then every style's dash pattern at
     // dotsPerMm under its number; a scale not above 0 takes the figure's screen
     // resolution. 0 for a null surface or when neither scale is above 0.
-    int UpdateGdi(CQoGdi* gdi, double dotsPerMm) const;
+    int UpdateGdi(FigGdi* gdi, double dotsPerMm) const;
 
     // The block "@LineStyleCtrl@". A damaged record fails the block with its archive
     // exception and leaves the table empty.

@@ -6,7 +6,8 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
-#include "cad/kernel/figure/qo_fig_view_calls.h"
+#include "cad/kernel/figure/fig_views.h"
+#include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_layer.h"
@@ -55,12 +56,9 @@ void CQoLineStyleCtrl::SetUseStyle(int withRules) {
 
 void CQoLineStyleCtrl::Modify() {
     SetUseStyle(1);
-    const CQoViewCtrl* views = GetViewCtrl();
-    const FigViewCalls* calls = views != nullptr ? GetFigViewCalls() : nullptr;
-    if (calls == nullptr) return;
-    calls->EachGdi(
-        views, [](CQoGdi* gdi, void* styles) { static_cast<CQoLineStyleCtrl*>(styles)->UpdateGdi(gdi, 0); },
-        this);
+    const FigViews* views = GetFig() != nullptr ? GetFig()->GetViews() : nullptr;
+    if (views == nullptr) return;
+    views->EachViewGdi([this](FigGdi& gdi) { UpdateGdi(&gdi, 0); });
 }
 
 void CQoFontStyleCtrl::SetUseStyle(int withCharStyles) {

@@ -98,7 +98,7 @@ public:
     static constexpr unsigned kTipMask = 0x3F;
 
     CQoTipInfoCtrl() = default;
-    explicit CQoTipInfoCtrl(CQoFig* fig) : CQoFigEntity(fig) {}
+    explicit CQoTipInfoCtrl(FigHost* fig) : CQoFigEntity(fig) {}
     CQoTipInfoCtrl(const CQoTipInfoCtrl& other);
     CQoTipInfoCtrl& operator=(const CQoTipInfoCtrl& other);
     ~CQoTipInfoCtrl() override = default;

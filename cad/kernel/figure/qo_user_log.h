@@ -49,7 +49,7 @@ class CQoUserLogCtrl : public CQoFigEntity {
 
 public:
     CQoUserLogCtrl() = default;
-    explicit CQoUserLogCtrl(CQoFig* fig) : CQoFigEntity(fig) {}
+    explicit CQoUserLogCtrl(FigHost* fig) : CQoFigEntity(fig) {}
     CQoUserLogCtrl(const CQoUserLogCtrl& other);
     CQoUserLogCtrl& operator=(const CQoUserLogCtrl& other);
     ~CQoUserLogCtrl() override = default;

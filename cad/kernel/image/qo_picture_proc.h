@@ -113,7 +113,7 @@ class CQoPictureUndo : public CQoUndoRec {
 
 public:
     CQoPictureUndo() = default;
-    explicit CQoPictureUndo(CQoFig* fig) : CQoUndoRec(fig) {}
+    explicit CQoPictureUndo(FigHost* fig) : CQoUndoRec(fig) {}
     CQoPictureUndo(const CQoPictureUndo&) = default;
     CQoPictureUndo& operator=(const CQoPictureUndo&) = default;
     ~CQoPictureUndo() override = default;

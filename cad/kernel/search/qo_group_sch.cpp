@@ -8,7 +8,7 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
-#include "cad/kernel/dtb/qo_dtb_view_calls.h"
+#include "cad/kernel/dtb/qo_dtb_views.h"
 #include "cad/kernel/dtb/qo_entity_proc_base.h"
 #include "cad/kernel/dtb/qo_input_dtb.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -141,7 +141,8 @@ CQoGroupSch& CQoGroupSch::operator=(const CQoGroupSch& other) {
 
 // ---- binding -----------------------------------------------------------------------------
 
-void CQoGroupSch::SetFig(CQoFig* fig) {
+void CQoGroupSch::SetFig(FigHost* host) {
+    CQoFig* fig = host != nullptr ? host->GetFigure() : nullptr;
     if (fig == GetFig()) return;
     CQoFigObject::SetFig(fig);
     m_OwnDtb.Close();
@@ -250,16 +251,12 @@ int CQoGroupSch::Prepare(CQoFig* fig, bool cut) {
 }
 
 void CQoGroupSch::DrawGroup(bool largePass) {
-    const DtbViewCalls* calls = GetDtbViewCalls();
-    CQoViewCtrl* views = GetViewCtrl();
-    if (calls == nullptr || views == nullptr || m_pGroupDtb == nullptr ||
-        m_pGroupDtb->GetDtbTemp() == nullptr || calls->DrawBegin == nullptr ||
-        calls->Draw == nullptr)
-        return;
+    DtbViews* views = GetDtbViews();
+    if (views == nullptr || m_pGroupDtb == nullptr || m_pGroupDtb->GetDtbTemp() == nullptr) return;
     const int option = largePass && GetCount() > kLargeGroup ? kDrawLargePass : 0;
-    if (calls->DrawBegin(views, option) == 0) return;
-    calls->Draw(views, m_pGroupDtb->GetDtbTemp()->GetDtbNo(), -1, kDrawOwnColors);
-    if (calls->DrawEnd != nullptr) calls->DrawEnd(views);
+    if (views->BeginViewsPass(option) == 0) return;
+    views->DrawOnViews(m_pGroupDtb->GetDtbTemp()->GetDtbNo(), -1, kDrawOwnColors);
+    views->EndViewsPass();
 }
 
 int CQoGroupSch::DeleteLinked(CQoWorkDtb* dtb, int dtbNo, int elemNo) {
@@ -466,7 +463,7 @@ long CQoGroupSch::Add(const SchPoint& point, int pen, int colour, int style) {
 
     CQoFigInt* settings = GetFigInt();
     PntAttr attr{};
-    attr.Pen = static_cast<std::uint8_t>(pen == -1 ? qoSchPointPen(settings) : pen);
+    attr.Pen = static_cast<std::uint8_t>(pen == -1 ? qoSchPointPen(GetFigHost()) : pen);
     attr.ColorNo = static_cast<std::uint16_t>(
         colour != -1 ? colour : (settings != nullptr ? settings->GetSystemColor(kGroupPointColor) : 0));
     attr.Style = static_cast<std::uint8_t>(
@@ -550,15 +547,13 @@ int CQoGroupSch::SchPointRect(CQoSch* sch, CQoFig* fig, int layer, const DRect* 
     group.StartDisplay();
     if (m_pPointElemDtb != nullptr) m_pPointElemDtb->StartDisplay();
 
-    const DtbViewCalls* calls = GetDtbViewCalls();
-    CQoViewCtrl* views = GetViewCtrl();
-    const bool canDraw = calls != nullptr && views != nullptr && calls->DrawBegin != nullptr;
+    DtbViews* views = GetDtbViews();
     const int begun =
-        canDraw ? calls->DrawBegin(views, GetCount() > kLargeGroup ? kDrawLargePass : 0) : 0;
+        views != nullptr ? views->BeginViewsPass(GetCount() > kLargeGroup ? kDrawLargePass : 0) : 0;
     if (m_pPointElemDtb != nullptr) m_pPointElemDtb->Draw(-1);
     group.Draw(-1);
-    if (begun != 0 && calls->DrawEnd != nullptr) calls->DrawEnd(views);
-    if (canDraw && calls->ResetImage != nullptr) calls->ResetImage(views);
+    if (begun != 0) views->EndViewsPass();
+    if (views != nullptr) views->ResetViewImages();
     return 1;
 }
 

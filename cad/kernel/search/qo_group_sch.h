@@ -51,7 +51,7 @@ public:
     void Construct() {}
 
     // Another figure closes the own, merge, group and point-element databases.
-    void SetFig(CQoFig* fig) override;
+    void SetFig(FigHost* host) override;
     int FigClose(CQoFig* fig) override;
     virtual int Sleep();
     virtual int Resume();

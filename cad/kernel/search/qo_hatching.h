@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "cad/kernel/convert/qo_conv_resolve.h"
 #include "cad/kernel/edit/qo_curve_proc.h"
 #include "cad/kernel/elem/dt_elem.h"
 #include "platform/mfc/object.h"
@@ -331,6 +332,25 @@ private:
     static int m_nMaxResolveLineCnt;
 };
 
-struct QoHatchingCalls;
-// The table of hatching calls that this code installs for the converters when it loads.
-const QoHatchingCalls* QoHatchingCallTable();
+// The hatching objects as the converters and the arrange database work them (Hatchings);
+// the kernel's services hand it down. A test may derive from it to answer one call with
+// a double.
+class SearchHatchings : public Hatchings {
+public:
+    constexpr SearchHatchings() = default;
+    CQoHatching* Create() const override;
+    void Destroy(CQoHatching* h) const override;
+    void RemoveLoop(CQoHatching* h, int loop, int elem) const override;
+    int AddLoopArc(CQoHatching* h, const DtArc* arc) const override;
+    int AddLoopEllipse(CQoHatching* h, const DtEllipse* ellipse) const override;
+    int AddLoopPolyLine(CQoHatching* h, const DtPolyLine* polyline) const override;
+    int CloseLoop(CQoHatching* h) const override;
+    int GetLoopCount(const CQoHatching* h, int loop) const override;
+    int SetParam(CQoHatching* h, const QoHatchParam* param) const override;
+    int SetLoopAttr(CQoHatching* h, int loop, const QoHatchAttr* attr, unsigned option) const override;
+    long Build(CQoHatching* h, CQoDtbCtrl* ctrl, int dtbNo) const override;
+    int Fill2Line(const QoHatchParam* in, QoHatchParam* out) const override;
+    QoHatchInfoHead* GetInfo(const CQoDtbRecord* record, int flag) const override;
+    long Resolve(const CQoHatching* h, CQoDtbCtrl* ctrl, int dtbNo, const ArrangeParam* param,
+                 int draw) const override;
+};

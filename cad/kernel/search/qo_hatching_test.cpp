@@ -176,8 +176,8 @@ TEST(HatchingFill2Line, PitchOfEightScreenPixelsAndBrushAngles) {
     EXPECT_EQ(out.Type, 0u);
 }
 
-TEST(HatchingCalls, InstalledForTheConverters) {
-    EXPECT_EQ(GetQoHatchingCalls(), QoHatchingCallTable());
+TEST(HatchingServices, TheKernelsOwnHandTheHatchingToTheConverters) {
+    EXPECT_NE(dynamic_cast<const SearchHatchings*>(&DefaultFigServices().GetHatchings()), nullptr);
 }
 
 TEST(HatchingArea, PointInsideWithIslandAndBoundary) {

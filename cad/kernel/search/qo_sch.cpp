@@ -11,6 +11,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_entity_proc_base.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
@@ -19,6 +20,10 @@
 #include "platform/win/system/input_state.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoSch, CQoDtbObject)
+
+SchHost& AsSchHost(CQoSch& search) {
+    return search;
+}
 
 using cad::search::detail::PointsBox;
 using cad::search::detail::SchContext;

@@ -26,6 +26,7 @@
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/view/qo_grid.h"
 #include "cad/kernel/view/qo_sch_codes.h"
+#include "cad/kernel/view/sch_host.h"
 #include "platform/win/types.h"
 
 class CQoFig;
@@ -73,7 +74,9 @@ int qoText2CheckElem(CQoFig* fig, const DPoint* scale, const DPoint* base, const
 // Index of the first kind bit set from 0x800 down to 0x2; 0x1000 alone 11; none 0.
 extern "C" int qoSchKindIndexGet(std::uint32_t kind);
 
-class CQoSch : public CQoDtbObject {
+// The search is the host of the floors below it that are handed one (SchHost): its own
+// accessors answer them.
+class CQoSch : public CQoDtbObject, public SchHost {
     VT_DECLARE_DYNCREATE(CQoSch)
     // The group search runs the recognition and flips the polygon flag as a friend.
     friend class CQoGroupSch;
@@ -95,34 +98,34 @@ public:
 
     // Configuration.
     void SetLayNo(int n);
-    int GetLayNo() const { return m_nLayNo; }
-    const DPoint& GetScale() const { return m_dptScale; }
+    int GetLayNo() const final { return m_nLayNo; }
+    const DPoint& GetScale() const final { return m_dptScale; }
     void SetDist(const DPoint* d);
-    DPoint GetDist() const { return m_dptDist; }
+    DPoint GetDist() const final { return m_dptDist; }
     void SetMode(std::uint32_t dwMode) { m_dwMode = dwMode; }
     void SetMode(std::uint32_t dwCmdType, std::uint32_t dwMode);
-    std::uint32_t GetMode() const { return m_dwMode; }
+    std::uint32_t GetMode() const final { return m_dwMode; }
     void GetMode(std::uint32_t* dwCmdType, std::uint32_t* dwMode) const;
     void SetCmdType(std::uint32_t t) { m_dwCmdType = t; }
     std::uint32_t GetCmdType() const { return m_dwCmdType; }
-    void SetSchCond(std::uint32_t c) { m_dwSchCond = c; }
-    std::uint32_t GetSchCond() const { return m_dwSchCond; }
+    void SetSchCond(std::uint32_t c) final { m_dwSchCond = c; }
+    std::uint32_t GetSchCond() const final { return m_dwSchCond; }
     void SetSchElemNum(int n) { m_nSchElemNum = n; }
     int GetSchElemNum() const { return m_nSchElemNum; }
     void IncSchElemNum(int n);
     void SetView(int n) { m_nView = n; }
     int GetView() const { return m_nView; }
-    void SetArrangeParam(const ArrangeParam* p);
+    void SetArrangeParam(const ArrangeParam* p) final;
     void GetArrangeParam(ArrangeParam* out) const { *out = m_ArrangeParam; }
-    const CQoArrangeParam& GetArrangeParam() const { return m_ArrangeParam; }
+    const CQoArrangeParam& GetArrangeParam() const final { return m_ArrangeParam; }
     platform::win::POINT& RefCursorOld() { return m_ptCursorOld; }
-    void SetElemMask(const CQoElemMask& mask);
+    void SetElemMask(const CQoElemMask& mask) final;
     void SetElemMask(const ElemMask* mask);
-    CQoElemMask& GetElemMask() { return m_maskElem; }
+    CQoElemMask& GetElemMask() final { return m_maskElem; }
     void GetElemMask(ElemMask* out) const;
-    void SetDrawMask(const CQoElemMask& mask);
+    void SetDrawMask(const CQoElemMask& mask) final;
     void SetDrawMask(const ElemMask* mask);
-    CQoElemMask& GetDrawMask() { return m_maskDraw; }
+    CQoElemMask& GetDrawMask() final { return m_maskDraw; }
     void GetDrawMask(ElemMask* out) const;
     void SetSchPointMax(std::uint32_t n) { m_nSchPointMax = n; }
     std::uint32_t GetSchPointMax() const { return m_nSchPointMax; }
@@ -152,7 +155,7 @@ public:
     ElemEntryCheckFunc GetSchElemEntryCheckFunc() const { return m_pfnSchElemEntryCheck; }
     void SetSchPointEntryCheckFunc(PointEntryCheckFunc fn) { m_pfnSchPointEntryCheck = fn; }
     PointEntryCheckFunc GetSchPointEntryCheckFunc() const { return m_pfnSchPointEntryCheck; }
-    int IsPolygonAreaCheck() const { return m_bPolygonAreaCheck; }
+    int IsPolygonAreaCheck() const final { return m_bPolygonAreaCheck; }
 
     // The searches: nLayNo the layer whose scale applies (-1 active, -2 none), dDist the
     // tolerance in world units, nMax the hit-list limit.
@@ -172,7 +175,7 @@ public:
     int SchElem2(int nLayNo, const DtbRecord* rec, double dDist, std::uint32_t nMax = 0xFFFFFFFF);
 
     // Results. The three lists accumulate over searches until emptied.
-    int GetSchElemCount() const { return static_cast<int>(m_arySchElem.size()); }
+    int GetSchElemCount() const final { return static_cast<int>(m_arySchElem.size()); }
     int GetSchElem(int i, ::SchElem* out) const;
     int DeleteSchElem(int i, int n);
     std::vector<::SchElem>& GetDataSchElem() { return m_arySchElem; }
@@ -194,8 +197,8 @@ public:
     int AddSchPoint(int kind, int nLayNo, const DPoint* pt, ::SchElem* e1, ::SchElem* e2);
     int AddSchPoint(const SchPoint* point);
     int SchElemEntry(const ::SchElem* e);
-    int SchElemLoopRead(std::uint32_t dwFlags, LoopReadFunc fn, long lParam);
-    int SchElemLoopPtr(DtbLoopProc fn, long lParam);
+    int SchElemLoopRead(std::uint32_t dwFlags, LoopReadFunc fn, long lParam) final;
+    int SchElemLoopPtr(DtbLoopProc fn, long lParam) final;
     int IsSchBreak();
 
     // For entity processes and sibling searches.
@@ -238,6 +241,14 @@ public:
     // The hit-list order: distance, then element number (ascending under kSchModeTop);
     // never equal (-1 or 1).
     int CompareSchElem(const ::SchElem& l, const ::SchElem& r) const;
+
+private:
+    // ---- SchHost: what is not answered above ----
+    CQoFig* GetSchFig() const final { return GetFig(); }
+    int ChildCheck(std::uint32_t flags, CQoDtb* dtb, std::uint32_t elemNo, const DtbRecord* rec,
+                   double* dist, int* bits) final {
+        return NodeChildCheck(flags, dtb, elemNo, rec, this, dist, bits);
+    }
 
 private:
     // The scan and its loop.

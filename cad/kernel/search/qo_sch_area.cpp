@@ -10,6 +10,7 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_work_dtb.h"
+#include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/search/qo_sch_loop_dtb.h"
 #include "platform/win/system/input_state.h"
@@ -30,7 +31,8 @@ void CQoSchArea::SetSchDtbAttr(CQoWorkDtb* dtb) {
     dtb->SetCondition(kSchDtbCondition);
 }
 
-void CQoSchArea::SetFig(CQoFig* fig) {
+void CQoSchArea::SetFig(FigHost* host) {
+    CQoFig* fig = host != nullptr ? host->GetFigure() : nullptr;
     if (fig == GetFig()) return;
     m_pSchDtb->Close();
     CQoFigObject::SetFig(fig);

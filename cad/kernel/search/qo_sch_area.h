@@ -53,7 +53,7 @@ public:
     CQoSchArea(const CQoSchArea&) = delete;
     CQoSchArea& operator=(const CQoSchArea&) = delete;
 
-    void SetFig(CQoFig* fig) override;
+    void SetFig(FigHost* host) override;
     int FigClose(CQoFig* fig) override;
     int SetSch(CQoSch* sch);
     CQoSch* GetSch() const { return m_pSch; }

@@ -9,6 +9,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/elem/qo_elem.h"
+#include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/search/qo_sch_area.h"
 #include "cad/kernel/search/qo_sch_loop_dtb.h"

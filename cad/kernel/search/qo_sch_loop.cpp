@@ -7,6 +7,7 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/search/qo_sch.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoSchLoop, CQoFigObject)
@@ -23,7 +24,8 @@ CQoSchLoop::~CQoSchLoop() {
     m_CurLoopDtb.Close();
 }
 
-void CQoSchLoop::SetFig(CQoFig* fig) {
+void CQoSchLoop::SetFig(FigHost* host) {
+    CQoFig* fig = host != nullptr ? host->GetFigure() : nullptr;
     if (fig == GetFig()) return;
     m_FixedLoopDtb.Close();
     m_CurLoopDtb.Close();

@@ -67,7 +67,7 @@ public:
     CQoSchLoop& operator=(const CQoSchLoop&) = delete;
 
     // ---- lifetime and binding (1 success, 0 failure) ----
-    void SetFig(CQoFig* fig) override;
+    void SetFig(FigHost* host) override;
     int FigClose(CQoFig* fig) override;
     int Reset();
     int Sleep(int flags);

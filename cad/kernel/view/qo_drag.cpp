@@ -21,8 +21,9 @@
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/geom/dt_line.h"
-#include "cad/kernel/view/qo_drag_calls.h"
-#include "cad/kernel/view/qo_sch_calls.h"
+#include "cad/kernel/figure/fig_services.h"
+#include "cad/kernel/view/drag_copy.h"
+#include "cad/kernel/view/sch_host.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/win/system/input_state.h"
 
@@ -84,7 +85,7 @@ CQoDrag::~CQoDrag() {
 }
 
 CQoFig* CQoDrag::GetFigSrc() const {
-    return m_pSch != nullptr ? qoSchCalls().GetFig(m_pSch) : m_pFigSrc;
+    return m_pSch != nullptr ? AsSchHost(*m_pSch).GetSchFig() : m_pFigSrc;
 }
 
 CQoFig* CQoDrag::OpenWork() {
@@ -103,8 +104,7 @@ CQoFig* CQoDrag::OpenWork() {
     // A move of nothing: the copy stays where it is, only its units change.
     const DPoint first = m_nDragKind == kDragScale ? DPoint{0, 0} : m_Base.Min;
     const DragSource source{m_pSch, m_pFigSrc, m_pDtbSrc, m_pNumbers, m_nNumbers, m_bWorkDtb};
-    const DragCalls* edit = GetDragCalls();
-    if (edit == nullptr || edit->CopyInto(source, work, first, k) == 0) {
+    if (src->GetServices().GetDragCopy().CopyInto(source, *work, first, k) == 0) {
         CloseWork();
         return nullptr;
     }
@@ -399,7 +399,7 @@ int CQoDrag::Disp2(CQoFig* fig, int view, int layer, DPoint* point, int erase) {
 int CQoDrag::Walk(DtbLoopProc recordFn, CQoDrag::ElemProc elemFn, long data) {
     if (m_pFigWork != nullptr && m_pFigWork->GetDtbCtrl() != nullptr)
         return m_pFigWork->GetDtbCtrl()->DtbLoopPtr(0x101, 0, 0x3F, recordFn, data);
-    if (m_pSch != nullptr) return qoSchCalls().SchElemLoopPtr(m_pSch, recordFn, data);
+    if (m_pSch != nullptr) return AsSchHost(*m_pSch).SchElemLoopPtr(recordFn, data);
     if (m_pDtbSrc != nullptr) {
         if (m_bWorkDtb != 0) {
             // A temporary database is walked by its base links, the records read whole.

@@ -17,6 +17,7 @@
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/util/locale_helper.h"
+#include "cad/kernel/view/qo_gdi.h"
 #include "cad/kernel/view/qo_ocf_arrange.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "cad/kernel/view/qo_view_fig_settings.h"

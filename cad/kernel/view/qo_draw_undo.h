@@ -10,7 +10,7 @@ class CQoDrawUndo : public CQoUndoRec {
 
 public:
     CQoDrawUndo() = default;
-    explicit CQoDrawUndo(CQoFig* fig) : CQoUndoRec(fig) {}
+    explicit CQoDrawUndo(FigHost* fig) : CQoUndoRec(fig) {}
     CQoDrawUndo(const CQoDrawUndo&) = default;
     CQoDrawUndo& operator=(const CQoDrawUndo&) = default;
     ~CQoDrawUndo() override = default;

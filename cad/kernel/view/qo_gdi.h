@@ -9,6 +9,8 @@
 // 0-7, with 0x8000 one of the built-in styles; widths are pixels 1..512. Results are 1 on
 // success and 0 without a bound DC, for a null argument, an index outside 0..255 or too
 // few points.
+//
+// The figure's settings and line styles set the palette and the styles through FigGdi.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +18,13 @@
 #include <memory>
 #include <vector>
 
+#include "cad/kernel/figure/fig_views.h"
 #include "cad/kernel/figure/qo_gdi_style.h"
 #include "cad/kernel/view/qo_polygon.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/object.h"
 
-class CQoGdi : public CObject {
+class CQoGdi : public CObject, public FigGdi {
     VT_DECLARE_DYNCREATE(CQoGdi)
 
 public:
@@ -113,6 +116,18 @@ public:
     // The buffered points and their types (6 moveto, 2 lineto, or a group's point count).
     const std::vector<POINT>& GetBufferedPoints() const { return m_aPoint; }
     const std::vector<BYTE>& GetBufferedTypes() const { return m_aType; }
+
+private:
+    // ---- FigGdi ----
+    void FlushGdi() final {
+        if (GetDC() != nullptr) Flush();
+    }
+    void SetGdiColor(int index, COLORREF colour) final { SetColor(index, colour); }
+    void SetGdiBkColor(int index) final { SetBkColor(index); }
+    void SetGdiStyle(int index, const QoGdiStyle* style) final { SetStyle(index, style); }
+    void SetGdiPatternStyle(int index, unsigned pattern, int pitch, int penStyle) final {
+        SetStyle(index, pattern, pitch, penStyle);
+    }
 
 private:
     struct StockPen {

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "cad/kernel/view/qo_picture_profile.h"
-#include "cad/kernel/view/qo_view_image_calls.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoImageStretch, CCmdTarget)
 
@@ -122,7 +121,7 @@ tStrectchImage* CQoImageStretch::Add(int id1, unsigned id2, HBITMAP source, cons
     if (w <= 0 || h <= 0) return nullptr;
 
     const bool mono = src.bits == 1;
-    const ViewImageCalls& bitmaps = qoViewImageCalls();
+    const ViewImages& bitmaps = *m_pImages;
     int mode = (mono ? bitmaps.GetMonoStretchMode() : bitmaps.GetColorStretchMode()) + 1;
     if (((flags >> 16) & 0xF) != 0) mode = static_cast<int>((flags >> 16) & 0xF);
     if (mono && mode == COLORONCOLOR) mode = HALFTONE;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "cad/kernel/figure/fig_services.h"
+#include "cad/kernel/view/view_images.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/cmd_target.h"
 
@@ -31,7 +33,10 @@ class CQoImageStretch : public CCmdTarget {
     VT_DECLARE_DYNCREATE(CQoImageStretch)
 
 public:
-    CQoImageStretch() = default;
+    // The image settings are those of the bitmap class (the kernel's own unless others are
+    // given).
+    explicit CQoImageStretch(const ViewImages& images = DefaultFigServices().GetViewImages())
+        : m_pImages(&images) {}
     CQoImageStretch(const CQoImageStretch&) = delete;
     CQoImageStretch& operator=(const CQoImageStretch&) = delete;
     ~CQoImageStretch() override;
@@ -63,6 +68,7 @@ private:
     // Drops one entry with its image; returns that image's handle (already freed).
     HBITMAP Drop(std::size_t index);
 
+    const ViewImages* m_pImages;
     std::vector<tStrectchImage*> m_List;  // newest last
 };
 

@@ -18,6 +18,7 @@
 #include "platform/mfc/object.h"
 
 class CQoDtbRecord;
+class CQoFig;
 class CQoViewCtrl;
 struct _ArrangeExAttr;
 

@@ -39,11 +39,12 @@ const CQoView::WindowHost& WindowHostOf() { return Host(); }
 
 void CQoView::SetWindowHost(const WindowHost& host) { Host() = host; }
 
-CQoView::CQoView() : m_pGdi(new CQoGdi), m_pVFont(new CQoVFont), m_pImageStretch(new CQoImageStretch) {
+CQoView::CQoView(const ViewImages& images)
+    : m_pImages(&images), m_pGdi(new CQoGdi), m_pVFont(new CQoVFont), m_pImageStretch(new CQoImageStretch(images)) {
     LiveViews().push_back(this);
 }
 
-CQoView::CQoView(const CQoView& other) : CQoView() { CopyFrom(other); }
+CQoView::CQoView(const CQoView& other) : CQoView(*other.m_pImages) { CopyFrom(other); }
 
 CQoView& CQoView::operator=(const CQoView& other) {
     if (this != &other) CopyFrom(other);

@@ -17,6 +17,8 @@
 
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/elem/dt_elem.h"
+#include "cad/kernel/figure/fig_services.h"
+#include "cad/kernel/view/view_images.h"
 #include "cad/kernel/font/qo_vfont.h"
 #include "cad/kernel/geom/dt_rect.h"
 #include "platform/gdi/cdc.h"
@@ -58,7 +60,9 @@ public:
     };
     static void SetWindowHost(const WindowHost& host);
 
-    CQoView();
+    // The pictures are drawn with the bitmap class's settings and copies (the kernel's own
+    // unless others are given).
+    explicit CQoView(const ViewImages& images = DefaultFigServices().GetViewImages());
     CQoView(const CQoView& other);
     CQoView& operator=(const CQoView& other);
     ~CQoView() override;
@@ -245,6 +249,7 @@ private:
     void Invalidate(const RECT* rect, int erase) const;
 
     int m_iNo = -1;
+    const ViewImages* m_pImages;
     CQoGdi* m_pGdi = nullptr;
     CQoVFont* m_pVFont = nullptr;
     CQoImageStretch* m_pImageStretch = nullptr;

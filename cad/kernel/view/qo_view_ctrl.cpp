@@ -13,6 +13,7 @@
 #include "cad/kernel/font/qo_vfont_rec.h"
 #include "cad/kernel/geom/dt_rect.h"
 #include "cad/kernel/view/qo_draw_undo.h"
+#include "cad/kernel/view/qo_gdi.h"
 #include "cad/kernel/view/qo_ocf_arrange.h"
 #include "platform/mfc/exceptions.h"
 

@@ -14,6 +14,9 @@
 // complement, 0x8000 XOR, 0x10000 a system colour of the figure, 0x20000 XOR after that
 // conversion, 0x40000 bold; -1 keeps the current colour (or takes the record's), -2 hides.
 //
+// The controller is its figure's views (FigViews, with the databases' DtbViews): the
+// figure holds it through that interface, and the databases draw on it through it.
+//
 // User-interface thread only; the display settings are process-wide without locks.
 #pragma once
 
@@ -26,6 +29,7 @@
 #include "cad/kernel/dtb/qo_fig_base.h"
 #include "cad/kernel/dtb/qo_ptr_array.h"
 #include "cad/kernel/elem/dt_elem.h"
+#include "cad/kernel/figure/fig_views.h"
 #include "cad/kernel/view/qo_view.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/mfc_string.h"
@@ -46,7 +50,7 @@ struct DspPenWidth {
     double dMaxWidth;  // widest pen width covered; 0 in an entry in use covers all
 };
 
-class CQoViewCtrl : public CQoFigEntity {
+class CQoViewCtrl : public CQoFigEntity, public FigViews {
     VT_DECLARE_DYNCREATE(CQoViewCtrl)
 
 public:
@@ -419,6 +423,35 @@ private:
     void InitState();
     // Not copied: each controller keeps its own.
     std::unique_ptr<CQoRecVFont> m_pTextLayout;
+
+    // ---- DtbViews: what the databases and the undo history draw ----
+    int DrawOnViews(int dtbNo, long recNo, int colour) final;
+    int DrawRecordOnViews(CQoDtbRecord& rec, int colour) final;
+    int BeginViewsPass(int option) final;
+    void FlushViewsPass() final;
+    void EndViewsPass() final;
+    void ResetViewImages() final;
+    std::uint32_t GetViewsLock() final;
+    void SetViewsLock(std::uint32_t bits) final;
+    void FixViewsColor(int colour) final;
+    void FixViewsWidth(double width) final;
+    int GetViewsTypeDrawMode() final;
+    int SetViewsIgnoreDrawMask(int on) final;
+    int HasViewToDrawOn() final;
+    int BeginAllViews() final;
+    void EndAllViews(int resetImage) final;
+    void UpdateViewsGdi() final;
+    void ResetActiveViewArea() final;
+    void RedrawAllViews() final;
+
+    // ---- FigViews: what the figure asks ----
+    CQoViewCtrl* GetController() final { return this; }
+    void CopyViewsFrom(FigViews& from, CQoFig* fig) final;
+    void ResetViewAreas(int fit) final;
+    void ModifyViews() final;
+    void RedrawViews() final;
+    int ShowsWindow(HWND window) const final;
+    void EachViewGdi(const std::function<void(FigGdi& gdi)>& fn) const final;
 };
 
 template <class Fn>

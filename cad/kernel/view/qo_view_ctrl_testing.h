@@ -32,7 +32,7 @@ public:
         m_pLayerCtrl = &layers;
         m_pTipInfoCtrl = &tips;
         m_pDtbCtrl = &dtbs;
-        m_pViewCtrl = &views;
+        SetViewCtrl(&views);
         figInt.SetFig(this);
         layers.SetFig(this);
         tips.SetFig(this);
@@ -45,7 +45,7 @@ public:
         m_pLayerCtrl = nullptr;
         m_pTipInfoCtrl = nullptr;
         m_pDtbCtrl = nullptr;
-        m_pViewCtrl = nullptr;
+        SetViewCtrl(nullptr);
     }
     CQoFigInt figInt;
     CQoLayerCtrl layers;

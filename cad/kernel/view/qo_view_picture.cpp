@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "cad/kernel/util/drawing_helpers.h"
@@ -15,7 +16,6 @@
 #include "cad/kernel/view/qo_image_stretch.h"
 #include "cad/kernel/view/qo_picture_profile.h"
 #include "cad/kernel/view/qo_view.h"
-#include "cad/kernel/view/qo_view_image_calls.h"
 #include "platform/gdi/metafile.h"
 
 namespace cad::kernel::view::detail {
@@ -40,21 +40,16 @@ struct Pt {
 // A monochrome copy of a picture's bitmap made by the bitmap class, held for one blit.
 class MonoCopy {
 public:
-    MonoCopy() = default;
-    MonoCopy(const MonoCopy&) = delete;
-    MonoCopy& operator=(const MonoCopy&) = delete;
-    ~MonoCopy() {
-        if (m_pCopy != nullptr) qoViewImageCalls().FreeMonoCopy(m_pCopy);
-    }
+    explicit MonoCopy(const ViewImages& images) : m_images(images) {}
     // *image becomes the copy's bitmap when it can be made; else it stays.
     void Make(HBITMAP bitmap, int whiteLevel, HBITMAP* image) {
-        HBITMAP made = nullptr;
-        m_pCopy = qoViewImageCalls().MonoCopy(bitmap, whiteLevel, &made);
-        if (m_pCopy != nullptr) *image = made;
+        m_pCopy = m_images.MakeMonoCopy(bitmap, whiteLevel);
+        if (m_pCopy != nullptr) *image = m_pCopy->GetBitmap();
     }
 
 private:
-    void* m_pCopy = nullptr;
+    const ViewImages& m_images;
+    std::unique_ptr<ViewImages::MonoCopy> m_pCopy;
 };
 
 using BitmapInfo = cad::kernel::view::BitmapFacts;
@@ -387,7 +382,7 @@ int CQoView::DrawPicture(long dtbNo, long elemNo, double x, double y, double wid
     const int W = static_cast<int>(std::abs(width) * m_dFactor * m_dScaleX + 0.5);
     const int H = static_cast<int>(std::abs(height) * m_dFactor * m_dScaleY + 0.5);
 
-    RGBQUAD colours[2] = {Quad(qoViewImageCalls().GetMono0Color()), Quad(qoViewImageCalls().GetMono1Color())};
+    RGBQUAD colours[2] = {Quad(m_pImages->GetMono0Color()), Quad(m_pImages->GetMono1Color())};
     if (mono && (flags & kOwnColours) != 0) OwnColours(bitmap, colours);
     if (bitmap != nullptr && (flags & kRefresh) != 0) m_pImageStretch->RemoveBySource(bitmap);
 
@@ -578,7 +573,7 @@ int CQoView::DrawPicture(long dtbNo, long elemNo, double x, double y, double wid
                 DeleteObject(rgn);
             }
             HBITMAP blitImage = entry->hBitmap;
-            MonoCopy monoCopy;
+            MonoCopy monoCopy(*m_pImages);
             if (colourBits == 1 && cached.bits > 1) monoCopy.Make(entry->hBitmap, 160, &blitImage);
             COLORREF key = transparentRgb;
             COLORREF oldText = GetTextColor(dc), oldBack = GetBkColor(dc);

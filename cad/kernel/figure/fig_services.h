@@ -1,0 +1,71 @@
+// FigServices: what a figure, and the floors between it and the top of the kernel, ask of
+// the floors above them: the figure's view controller, the layout of its texts and its
+// preview (the views and the stroke font), the zoom and turn of its records and the
+// write-back of a placed part (the edit processes), and, for the floors below those that
+// answer, each of their own interfaces.
+//
+// Every figure is made with its services (CQoFig's constructor; the kernel's own unless it
+// is given others) and the objects of a figure reach them through it; an object that can
+// stand without a figure (a view, unbound settings) is made with them too. The kernel's
+// own are defined on its top floor (cad/kernel/services), which sees every floor.
+#pragma once
+
+#include "platform/win/types.h"
+
+struct ChrInfo;
+struct DPoint;
+struct HDC__;
+class CQoDtb;
+class CQoFig;
+class CQoFontStyleCtrl;
+class CQoSyncUI;
+class FigViews;
+// The interfaces of the floors below those that answer them.
+class DragCopy;         // view/drag_copy.h
+class ViewImages;       // view/view_images.h
+class NodeResolution;   // convert/qo_conv_resolve.h
+class Hatchings;        // convert/qo_conv_resolve.h
+
+class FigServices {
+public:
+    // ---- The views and the stroke font ----
+    // The view controller of a new figure, bound to it; the figure owns it.
+    virtual FigViews* NewViews(CQoFig& fig) const = 0;
+    // The four corners of a text as the views draw it: the title-block keywords replaced
+    // by the figure's values (fig may be null), laid out with the font styles (may be
+    // null). 0 when it cannot be laid out.
+    virtual int TextArea(CQoFig* fig, CQoFontStyleCtrl* fonts, const DPoint* base,
+                         const ChrInfo* info, const char* text, DPoint* corners) const = 0;
+    // CQoFig::Preview: the figure drawn into the device context through a temporary view.
+    virtual int Preview(CQoFig& fig, HDC__* dc, const platform::win::RECT* rect, int flags,
+                        CQoSyncUI* sync) const = 0;
+
+    // ---- The edit processes ----
+    // The records of a database zoomed or turned in place, each by its own transform (a
+    // node by its entity process).
+    virtual void ZoomDtb(CQoFig& fig, CQoDtb* dtb, const DPoint& base, double factor) const = 0;
+    virtual void TurnDtb(CQoFig& fig, CQoDtb* dtb, const DPoint& base, double angle) const = 0;
+    // CQoFig::UpdatePlacedFather: 0, or 1000 to 1002 when the part cannot be written.
+    virtual int UpdatePlacedFather(CQoFig& fig, int clearModified) const = 0;
+
+    // ---- For the floors between ----
+    // The views' drag copies what it drags through the bulk edits.
+    virtual const DragCopy& GetDragCopy() const = 0;
+    // The views' picture drawing takes the bitmap class's settings and copies.
+    virtual const ViewImages& GetViewImages() const = 0;
+    // The converters resolve composite nodes through the edit processes.
+    virtual const NodeResolution& GetNodeResolution() const = 0;
+    // The converters and the arrange database reach the hatching.
+    virtual const Hatchings& GetHatchings() const = 0;
+
+protected:
+    FigServices() = default;
+    FigServices(const FigServices&) = default;
+    FigServices& operator=(const FigServices&) = default;
+    ~FigServices() = default;
+};
+
+// The kernel's own services (cad/kernel/services).
+const FigServices& DefaultFigServices();
+// The services of a figure, the kernel's own for none.
+const FigServices& FigServicesOf(const CQoFig* fig);
