@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cad/arcfit/line_arc_fit.h"
+#include "cad/converters/sxfexchange/sxf_record_fields.h"
 
 using namespace cad::sxfexchange;
 using namespace platform::sxf;
@@ -59,30 +60,6 @@ void CopyAttributes(const Body& from, QoSxfLineBody& to) {
     to.lineType = from.lineType;
     to.lineWidth = from.lineWidth;
     to.font = from.font;
-}
-
-// A kind's struct and its record body share fields under other names. Each kind lists
-// its pairs once, struct field first, and the one list serves both ways: IntoBody fills a
-// record, FromBody reads one back.
-struct IntoBody {
-    template <class T, class U>
-    void operator()(const T& s, U& b) const {
-        b = s;
-    }
-};
-struct FromBody {
-    template <class T, class U>
-    void operator()(T& s, const U& b) const {
-        s = b;
-    }
-};
-
-template <class Struct, class Body, class Copy>
-void AttributeFields(Struct& s, Body& b, Copy copy) {
-    copy(s.layer, b.layer);
-    copy(s.color, b.color);
-    copy(s.type, b.lineType);
-    copy(s.line_width, b.lineWidth);
 }
 
 template <class Struct, class Body, class Copy>

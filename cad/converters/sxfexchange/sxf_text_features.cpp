@@ -123,16 +123,7 @@ int CQoSxfText::FillRecord(QoSxfFeatureRecord* record) {
     b.layer = s.layer;
     b.color = s.color;
     b.font = s.font;
-    b.x = s.text_x;
-    b.y = s.text_y;
-    std::memcpy(b.text, s.str, kTextSize);
-    b.height = s.height;
-    b.width = s.width;
-    b.spacing = s.spc;
-    b.angle = s.angle;
-    b.slant = s.slant;
-    SplitBasePoint(s.b_pnt, b.column, b.row);
-    b.direction = s.direct - 1;
+    PlacedTextIntoBody(s, b);
     return 1;
 }
 
@@ -142,16 +133,7 @@ TextStruct CQoSxfText::FromRecord(const QoSxfFeatureRecord& record) {
     s.layer = b.layer;
     s.color = b.color;
     s.font = b.font;
-    CopyText(s.str, b.text);
-    s.text_x = b.x;
-    s.text_y = b.y;
-    s.height = b.height;
-    s.width = b.width;
-    s.spc = b.spacing;
-    s.angle = AngleInto360(b.angle);
-    s.slant = b.slant;
-    s.b_pnt = JoinBasePoint(b.column, b.row);
-    s.direct = b.direction + 1;
+    PlacedTextFromBody(b, s);
     return s;
 }
 
