@@ -166,18 +166,31 @@ void HeadFields(Struct& s, Text& text, Body& b, Copy copy) {
     copy(text.font, b.font);
 }
 
+// The measured span from (sun_x1, sun_y1) to (sun_x2, sun_y2) of a linear, radius or
+// diameter dimension.
 template <class Struct, class Body, class Copy>
-void LinearFields(Struct& s, Body& b, Copy copy) {
+void SpanFields(Struct& s, Body& b, Copy copy) {
     HeadFields(s, s.text, b, copy);
     copy(s.sun_x1, b.startX);
     copy(s.sun_y1, b.startY);
     copy(s.sun_x2, b.endX);
     copy(s.sun_y2, b.endY);
-    copy(s.ho1, b.extension1);
-    copy(s.ho2, b.extension2);
+}
+
+// The two arrows and the text that close every dimension but a radius.
+template <class Struct, class Body, class Copy>
+void ArrowsAndText(Struct& s, Body& b, Copy copy) {
     copy(s.arr1, b.arrow1);
     copy(s.arr2, b.arrow2);
     copy(s.text, b.text);
+}
+
+template <class Struct, class Body, class Copy>
+void LinearFields(Struct& s, Body& b, Copy copy) {
+    SpanFields(s, b, copy);
+    copy(s.ho1, b.extension1);
+    copy(s.ho2, b.extension2);
+    ArrowsAndText(s, b, copy);
 }
 
 template <class Struct, class Body, class Copy>
@@ -190,33 +203,21 @@ void AngularFields(Struct& s, Body& b, Copy copy) {
     copy(s.angle1, b.endAngle);
     copy(s.ho1, b.extension1);
     copy(s.ho2, b.extension2);
-    copy(s.arr1, b.arrow1);
-    copy(s.arr2, b.arrow2);
-    copy(s.text, b.text);
+    ArrowsAndText(s, b, copy);
 }
 
-// A radius has one arrow, a diameter two.
+// A radius has one arrow.
 template <class Struct, class Body, class Copy>
 void RadiusFields(Struct& s, Body& b, Copy copy) {
-    HeadFields(s, s.text, b, copy);
-    copy(s.sun_x1, b.startX);
-    copy(s.sun_y1, b.startY);
-    copy(s.sun_x2, b.endX);
-    copy(s.sun_y2, b.endY);
+    SpanFields(s, b, copy);
     copy(s.arr, b.arrow);
     copy(s.text, b.text);
 }
 
 template <class Struct, class Body, class Copy>
 void DiameterFields(Struct& s, Body& b, Copy copy) {
-    HeadFields(s, s.text, b, copy);
-    copy(s.sun_x1, b.startX);
-    copy(s.sun_y1, b.startY);
-    copy(s.sun_x2, b.endX);
-    copy(s.sun_y2, b.endY);
-    copy(s.arr1, b.arrow1);
-    copy(s.arr2, b.arrow2);
-    copy(s.text, b.text);
+    SpanFields(s, b, copy);
+    ArrowsAndText(s, b, copy);
 }
 
 // A label's and a balloon's leader vertices are an array of their own, copied apart.
