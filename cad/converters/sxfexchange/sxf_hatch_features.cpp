@@ -211,19 +211,6 @@ VT_SXF_HATCH_COMMON(CQoSxfHatchTiles, FillAreaStyleTilesStruct, kQoSxfHatchTiles
 
 namespace {
 
-// A name is copied whole into a record and read back up to its terminator.
-struct HatchIntoBody : IntoBody {
-    using IntoBody::operator();
-    void operator()(const char (&s)[kTextSize], char (&b)[kQoSxfTextSize]) const {
-        std::memcpy(b, s, kTextSize);
-    }
-};
-
-struct HatchFromBody : FromBody {
-    using FromBody::operator();
-    void operator()(char (&s)[kTextSize], const char (&b)[kQoSxfTextSize]) const { CopyText(s, b); }
-};
-
 struct DefinedFields {
     template <class Struct, class Body, class Copy>
     void operator()(Struct& s, Body& b, Copy copy) const {
@@ -286,7 +273,7 @@ int FillHatchRecord(const CQoSxfFeature& feature, const Struct& s, QoSxfFeatureR
     std::int32_t* inner = InnerIdsOf(s.number, s.in_id);
     BeginRecord(record, feature);
     Body& b = record->*body;
-    fields(s, b, HatchIntoBody{});
+    fields(s, b, IntoBody{});
     b.outerId = s.out_id;
     b.innerCount = inner ? s.number : 0;
     b.innerIds = inner;
@@ -296,7 +283,7 @@ int FillHatchRecord(const CQoSxfFeature& feature, const Struct& s, QoSxfFeatureR
 template <class Struct, class Body, class Fields>
 Struct HatchFromRecord(const Body& b, Fields fields) {
     Struct s{};
-    fields(s, b, HatchFromBody{});
+    fields(s, b, FromBody{});
     s.out_id = b.outerId;
     InnerIdsFrom(b.innerCount, b.innerIds, s.number, s.in_id);
     return s;

@@ -4,13 +4,22 @@
 // blocks convert by rules of their own adds overloads for them to a copy derived from these.
 #pragma once
 
+#include <cstring>
+
+#include "cad/converters/sxfexchange/sxf_feature.h"
+#include "platform/sxf/sxf_structs.h"
+
 namespace cad::sxfexchange {
+
+// A 257-byte name goes into a record whole and comes back up to its terminator.
+using SxfText = char[platform::sxf::kTextSize];
 
 struct IntoBody {
     template <class T, class U>
     void operator()(const T& s, U& b) const {
         b = s;
     }
+    void operator()(const SxfText& s, SxfText& b) const { std::memcpy(b, s, sizeof(SxfText)); }
 };
 
 struct FromBody {
@@ -18,6 +27,7 @@ struct FromBody {
     void operator()(T& s, const U& b) const {
         s = b;
     }
+    void operator()(SxfText& s, const SxfText& b) const { CopyText(s, b); }
 };
 
 // The layer, colour, line type and width every drawn kind begins with.
