@@ -17,32 +17,21 @@
 
 namespace {
 
-// The kind data of the kinds that fit their first cell.
+// The size of the kind data of the kinds that fit their first cell.
 template <std::uint16_t E>
-struct SingleKind;
-template <>
-struct SingleKind<kEtypePoint> {
-    using type = DtbRecPoint;
-};
-template <>
-struct SingleKind<kEtypeLine> {
-    using type = DtbRecLine;
-};
-template <>
-struct SingleKind<kEtypeArc> {
-    using type = DtbRecArc;
-};
-template <>
-struct SingleKind<kEtypeEllipse> {
-    using type = DtbRecEllipse;
-};
+constexpr std::size_t kSingleKindBytes = E == kEtypePoint     ? sizeof(DtbRecPoint)
+                                         : E == kEtypeLine    ? sizeof(DtbRecLine)
+                                         : E == kEtypeArc     ? sizeof(DtbRecArc)
+                                         : E == kEtypeEllipse ? sizeof(DtbRecEllipse)
+                                                              : 0;
 
 // The kind data of a record that fits its first cell, copied at its kind's fixed size: a
 // copy of a size the compiler knows is made of vector moves (see byte_moves.h). Inline,
 // so that the callers' own visit of the kind picks the copy.
 template <std::uint16_t E>
 [[gnu::always_inline]] inline void CopySingleKind(void* to, const void* from, DtbEtype<E>) {
-    std::memcpy(to, from, sizeof(typename SingleKind<E>::type));
+    static_assert(kSingleKindBytes<E> != 0, "a kind of more than one cell");
+    std::memcpy(to, from, kSingleKindBytes<E>);
 }
 
 // The same for a kind known at run time; any other kind copies nothing.

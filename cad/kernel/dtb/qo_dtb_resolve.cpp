@@ -12,6 +12,7 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/dtb_record_visit.h"
 #include "cad/kernel/dtb/elem_mask.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -218,34 +219,24 @@ int CQoDtbRecord::GetChildElem(CQoElemArray* elems, int recursive, int* layer,
             std::memcpy(&param, &a, sizeof a);
         }
         // A point is added without line attributes to take.
-        const bool lineKind = DispatchEtype(
-            child->GetEtype(), DtbEtypeCases{[&](DtbEtype<kEtypePoint>) {
-                                                 const DPoint p = *child->GetDtPoint();
-                                                 elems->AddDt(&p, param);
-                                                 return false;
-                                             },
-                                             [&](DtbEtype<kEtypeLine>) {
-                                                 const DtLine l = *child->GetDtLine();
-                                                 elems->AddDt(&l, param);
-                                                 return true;
-                                             },
-                                             [&](DtbEtype<kEtypeArc>) {
-                                                 const DtArc a = *child->GetDtArc();
-                                                 elems->AddDt(&a, param);
-                                                 return true;
-                                             },
-                                             [&](DtbEtype<kEtypeEllipse>) {
-                                                 const DtEllipse e = *child->GetDtEllipse();
-                                                 elems->AddDt(&e, param);
-                                                 return true;
-                                             },
-                                             [&](DtbEtype<kEtypePolyLine>) {
-                                                 DtPolyLine pl;
-                                                 child->GetDtPolyLine(&pl);
-                                                 elems->AddDt(&pl, param);
-                                                 return true;
-                                             },
-                                             [](auto) { return false; }});
+        const bool lineKind = VisitDtbRecord(
+            *child->GetDtbRecordPtr(),
+            DtElemCases{[&](const DPoint& p) {
+                            elems->AddDt(&p, param);
+                            return false;
+                        },
+                        [&](const DtPolyLine&) {
+                            DtPolyLine pl;
+                            child->GetDtPolyLine(&pl);
+                            elems->AddDt(&pl, param);
+                            return true;
+                        },
+                        // A line, an arc or an ellipse.
+                        [&](const auto& g) {
+                            elems->AddDt(&g, param);
+                            return true;
+                        },
+                        [](const DtbRecChar&) { return false; }, [](DtNoElem) { return false; }});
         if (!lineKind) return 0;
         if (!attrTaken) {
             attrTaken = true;
