@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cad/converters/sxfexchange/sxf_decompose.h"
+#include "cad/converters/sxfexchange/sxf_record_fields.h"
 #include "cad/converters/sxfexchange/sxf_text_features.h"
 
 using namespace cad::sxfexchange;
@@ -112,51 +113,15 @@ void TransformBalloon(BalloonStruct& s, const PlaneTransform& t) {
 
 // ---- Records ----
 
-template <class Struct, class Body>
-void HeadIntoBody(const Struct& s, const TextBlock& text, Body& b) {
-    b.layer = s.layer;
-    b.color = s.color;
-    b.lineType = s.type;
-    b.lineWidth = s.line_width;
-    b.font = text.font;
-}
-
-template <class Struct, class Body>
-void HeadFromBody(const Body& b, Struct& s, TextBlock& text) {
-    s.layer = b.layer;
-    s.color = b.color;
-    s.type = b.lineType;
-    s.line_width = b.lineWidth;
-    text.font = b.font;
-}
-
 void TextIntoRecord(const TextBlock& t, QoSxfDimText& r) {
     r.flag = t.flag;
-    r.x = t.text_x;
-    r.y = t.text_y;
-    std::memcpy(r.text, t.str, kTextSize);
-    r.height = t.height;
-    r.width = t.width;
-    r.spacing = t.spc;
-    r.angle = t.angle;
-    r.slant = t.slant;
-    SplitBasePoint(t.b_pnt, r.column, r.row);
-    r.direction = t.direct - 1;
+    PlacedTextIntoBody(t, r);
 }
 
 // The record's text as written: its direction is kept (the converter sets it).
 void TextFromRecord(const QoSxfDimText& r, TextBlock& t) {
     t.flag = r.flag;
-    t.text_x = r.x;
-    t.text_y = r.y;
-    CopyText(t.str, r.text);
-    t.height = r.height;
-    t.width = r.width;
-    t.spc = r.spacing;
-    t.angle = AngleInto360(r.angle);
-    t.slant = r.slant;
-    t.b_pnt = JoinBasePoint(r.column, r.row);
-    t.direct = r.direction + 1;
+    PlacedTextFromBody(r, t);
 }
 
 void ExtensionIntoRecord(const ExtensionLineBlock& e, QoSxfExtensionLine& r) {
@@ -173,6 +138,103 @@ void ArrowIntoRecord(const ArrowBlock& a, QoSxfArrow& r) {
 
 ArrowBlock ArrowFromRecord(const QoSxfArrow& r) {
     return {r.markCode, r.direction, r.x, r.y, r.size};
+}
+
+// The text, extension line and arrow blocks convert by their own rules.
+struct DimIntoBody : IntoBody {
+    using IntoBody::operator();
+    void operator()(const TextBlock& t, QoSxfDimText& r) const { TextIntoRecord(t, r); }
+    void operator()(const ExtensionLineBlock& e, QoSxfExtensionLine& r) const {
+        ExtensionIntoRecord(e, r);
+    }
+    void operator()(const ArrowBlock& a, QoSxfArrow& r) const { ArrowIntoRecord(a, r); }
+};
+
+struct DimFromBody : FromBody {
+    using FromBody::operator();
+    void operator()(TextBlock& t, const QoSxfDimText& r) const { TextFromRecord(r, t); }
+    void operator()(ExtensionLineBlock& e, const QoSxfExtensionLine& r) const {
+        e = ExtensionFromRecord(r);
+    }
+    void operator()(ArrowBlock& a, const QoSxfArrow& r) const { a = ArrowFromRecord(r); }
+};
+
+// The attributes and the font of the kind's text, which the body keeps in its head.
+template <class Struct, class Text, class Body, class Copy>
+void HeadFields(Struct& s, Text& text, Body& b, Copy copy) {
+    AttributeFields(s, b, copy);
+    copy(text.font, b.font);
+}
+
+// The measured span from (sun_x1, sun_y1) to (sun_x2, sun_y2) of a linear, radius or
+// diameter dimension.
+template <class Struct, class Body, class Copy>
+void SpanFields(Struct& s, Body& b, Copy copy) {
+    HeadFields(s, s.text, b, copy);
+    copy(s.sun_x1, b.startX);
+    copy(s.sun_y1, b.startY);
+    copy(s.sun_x2, b.endX);
+    copy(s.sun_y2, b.endY);
+}
+
+// The two arrows and the text that close every dimension but a radius.
+template <class Struct, class Body, class Copy>
+void ArrowsAndText(Struct& s, Body& b, Copy copy) {
+    copy(s.arr1, b.arrow1);
+    copy(s.arr2, b.arrow2);
+    copy(s.text, b.text);
+}
+
+template <class Struct, class Body, class Copy>
+void LinearFields(Struct& s, Body& b, Copy copy) {
+    SpanFields(s, b, copy);
+    copy(s.ho1, b.extension1);
+    copy(s.ho2, b.extension2);
+    ArrowsAndText(s, b, copy);
+}
+
+template <class Struct, class Body, class Copy>
+void AngularFields(Struct& s, Body& b, Copy copy) {
+    HeadFields(s, s.text, b, copy);
+    copy(s.center_x, b.centerX);
+    copy(s.center_y, b.centerY);
+    copy(s.radius, b.radius);
+    copy(s.angle0, b.startAngle);
+    copy(s.angle1, b.endAngle);
+    copy(s.ho1, b.extension1);
+    copy(s.ho2, b.extension2);
+    ArrowsAndText(s, b, copy);
+}
+
+// A radius has one arrow.
+template <class Struct, class Body, class Copy>
+void RadiusFields(Struct& s, Body& b, Copy copy) {
+    SpanFields(s, b, copy);
+    copy(s.arr, b.arrow);
+    copy(s.text, b.text);
+}
+
+template <class Struct, class Body, class Copy>
+void DiameterFields(Struct& s, Body& b, Copy copy) {
+    SpanFields(s, b, copy);
+    ArrowsAndText(s, b, copy);
+}
+
+// A label's and a balloon's leader vertices are an array of their own, copied apart.
+template <class Struct, class Body, class Copy>
+void LabelFields(Struct& s, Body& b, Copy copy) {
+    HeadFields(s, s.block.text, b, copy);
+    copy(s.block.arr_code, b.arrowCode);
+    copy(s.block.arr_r, b.arrowSize);
+    copy(s.block.text, b.text);
+}
+
+template <class Struct, class Body, class Copy>
+void BalloonFields(Struct& s, Body& b, Copy copy) {
+    LabelFields(s, b, copy);
+    copy(s.block.center_x, b.centerX);
+    copy(s.block.center_y, b.centerY);
+    copy(s.block.radius, b.radius);
 }
 
 }  // namespace
@@ -283,34 +345,13 @@ int CQoSxfDimLinear::Emit(QoSxfFeatureCallback callback, void* user, const Assem
 int CQoSxfDimLinear::FillRecord(QoSxfFeatureRecord* record) {
     if (record == nullptr || !data_) return 0;
     BeginRecord(record, *this);
-    const LinearDimStruct& s = *data_;
-    QoSxfDimLinearBody& b = record->dimLinear;
-    HeadIntoBody(s, s.text, b);
-    b.startX = s.sun_x1;
-    b.startY = s.sun_y1;
-    b.endX = s.sun_x2;
-    b.endY = s.sun_y2;
-    ExtensionIntoRecord(s.ho1, b.extension1);
-    ExtensionIntoRecord(s.ho2, b.extension2);
-    ArrowIntoRecord(s.arr1, b.arrow1);
-    ArrowIntoRecord(s.arr2, b.arrow2);
-    TextIntoRecord(s.text, b.text);
+    LinearFields(*data_, record->dimLinear, DimIntoBody{});
     return 1;
 }
 
 LinearDimStruct CQoSxfDimLinear::FromRecord(const QoSxfFeatureRecord& record) {
-    const QoSxfDimLinearBody& b = record.dimLinear;
     LinearDimStruct s{};
-    HeadFromBody(b, s, s.text);
-    s.sun_x1 = b.startX;
-    s.sun_y1 = b.startY;
-    s.sun_x2 = b.endX;
-    s.sun_y2 = b.endY;
-    s.ho1 = ExtensionFromRecord(b.extension1);
-    s.ho2 = ExtensionFromRecord(b.extension2);
-    s.arr1 = ArrowFromRecord(b.arrow1);
-    s.arr2 = ArrowFromRecord(b.arrow2);
-    TextFromRecord(b.text, s.text);
+    LinearFields(s, record.dimLinear, DimFromBody{});
     return s;
 }
 
@@ -343,36 +384,13 @@ int CQoSxfDimAngular::Emit(QoSxfFeatureCallback callback, void* user, const Asse
 int CQoSxfDimAngular::FillRecord(QoSxfFeatureRecord* record) {
     if (record == nullptr || !data_) return 0;
     BeginRecord(record, *this);
-    const AngularDimStruct& s = *data_;
-    QoSxfDimAngularBody& b = record->dimAngular;
-    HeadIntoBody(s, s.text, b);
-    b.centerX = s.center_x;
-    b.centerY = s.center_y;
-    b.radius = s.radius;
-    b.startAngle = s.angle0;
-    b.endAngle = s.angle1;
-    ExtensionIntoRecord(s.ho1, b.extension1);
-    ExtensionIntoRecord(s.ho2, b.extension2);
-    ArrowIntoRecord(s.arr1, b.arrow1);
-    ArrowIntoRecord(s.arr2, b.arrow2);
-    TextIntoRecord(s.text, b.text);
+    AngularFields(*data_, record->dimAngular, DimIntoBody{});
     return 1;
 }
 
 AngularDimStruct CQoSxfDimAngular::FromRecord(const QoSxfFeatureRecord& record) {
-    const QoSxfDimAngularBody& b = record.dimAngular;
     AngularDimStruct s{};
-    HeadFromBody(b, s, s.text);
-    s.center_x = b.centerX;
-    s.center_y = b.centerY;
-    s.radius = b.radius;
-    s.angle0 = b.startAngle;
-    s.angle1 = b.endAngle;
-    s.ho1 = ExtensionFromRecord(b.extension1);
-    s.ho2 = ExtensionFromRecord(b.extension2);
-    s.arr1 = ArrowFromRecord(b.arrow1);
-    s.arr2 = ArrowFromRecord(b.arrow2);
-    TextFromRecord(b.text, s.text);
+    AngularFields(s, record.dimAngular, DimFromBody{});
     return s;
 }
 
@@ -403,28 +421,13 @@ int CQoSxfDimRadius::Emit(QoSxfFeatureCallback callback, void* user, const Assem
 int CQoSxfDimRadius::FillRecord(QoSxfFeatureRecord* record) {
     if (record == nullptr || !data_) return 0;
     BeginRecord(record, *this);
-    const RadiusDimStruct& s = *data_;
-    QoSxfDimRadiusBody& b = record->dimRadius;
-    HeadIntoBody(s, s.text, b);
-    b.startX = s.sun_x1;
-    b.startY = s.sun_y1;
-    b.endX = s.sun_x2;
-    b.endY = s.sun_y2;
-    ArrowIntoRecord(s.arr, b.arrow);
-    TextIntoRecord(s.text, b.text);
+    RadiusFields(*data_, record->dimRadius, DimIntoBody{});
     return 1;
 }
 
 RadiusDimStruct CQoSxfDimRadius::FromRecord(const QoSxfFeatureRecord& record) {
-    const QoSxfDimRadiusBody& b = record.dimRadius;
     RadiusDimStruct s{};
-    HeadFromBody(b, s, s.text);
-    s.sun_x1 = b.startX;
-    s.sun_y1 = b.startY;
-    s.sun_x2 = b.endX;
-    s.sun_y2 = b.endY;
-    s.arr = ArrowFromRecord(b.arrow);
-    TextFromRecord(b.text, s.text);
+    RadiusFields(s, record.dimRadius, DimFromBody{});
     return s;
 }
 
@@ -447,30 +450,13 @@ int CQoSxfDimDiameter::Emit(QoSxfFeatureCallback callback, void* user, const Ass
 int CQoSxfDimDiameter::FillRecord(QoSxfFeatureRecord* record) {
     if (record == nullptr || !data_) return 0;
     BeginRecord(record, *this);
-    const DiameterDimStruct& s = *data_;
-    QoSxfDimDiameterBody& b = record->dimDiameter;
-    HeadIntoBody(s, s.text, b);
-    b.startX = s.sun_x1;
-    b.startY = s.sun_y1;
-    b.endX = s.sun_x2;
-    b.endY = s.sun_y2;
-    ArrowIntoRecord(s.arr1, b.arrow1);
-    ArrowIntoRecord(s.arr2, b.arrow2);
-    TextIntoRecord(s.text, b.text);
+    DiameterFields(*data_, record->dimDiameter, DimIntoBody{});
     return 1;
 }
 
 DiameterDimStruct CQoSxfDimDiameter::FromRecord(const QoSxfFeatureRecord& record) {
-    const QoSxfDimDiameterBody& b = record.dimDiameter;
     DiameterDimStruct s{};
-    HeadFromBody(b, s, s.text);
-    s.sun_x1 = b.startX;
-    s.sun_y1 = b.startY;
-    s.sun_x2 = b.endX;
-    s.sun_y2 = b.endY;
-    s.arr1 = ArrowFromRecord(b.arrow1);
-    s.arr2 = ArrowFromRecord(b.arrow2);
-    TextFromRecord(b.text, s.text);
+    DiameterFields(s, record.dimDiameter, DimFromBody{});
     return s;
 }
 
@@ -497,12 +483,9 @@ int CQoSxfLabel::FillRecord(QoSxfFeatureRecord* record) {
     QoSxfPoint* vertices = LeaderPairs(s, s.vertex_x, s.vertex_y);
     BeginRecord(record, *this);
     QoSxfLabelBody& b = record->label;
-    HeadIntoBody(s, s.block.text, b);
+    LabelFields(s, b, DimIntoBody{});
     b.count = vertices ? s.vertex_number : 0;
     b.vertices = vertices;
-    b.arrowCode = s.block.arr_code;
-    b.arrowSize = s.block.arr_r;
-    TextIntoRecord(s.block.text, b.text);
     return 1;
 }
 
@@ -516,11 +499,8 @@ void CQoSxfLabel::FreeRecord(QoSxfFeatureRecord* record) {
 LabelStruct CQoSxfLabel::FromRecord(const QoSxfFeatureRecord& record) {
     const QoSxfLabelBody& b = record.label;
     LabelStruct s{};
-    HeadFromBody(b, s, s.block.text);
+    LabelFields(s, b, DimFromBody{});
     LeaderFromRecord(b.count, b.vertices, s, s.vertex_x, s.vertex_y);
-    s.block.arr_code = b.arrowCode;
-    s.block.arr_r = b.arrowSize;
-    TextFromRecord(b.text, s.block.text);
     return s;
 }
 
@@ -547,15 +527,9 @@ int CQoSxfBalloon::FillRecord(QoSxfFeatureRecord* record) {
     QoSxfPoint* vertices = LeaderPairs(s, s.vertex_x, s.vertex_y);
     BeginRecord(record, *this);
     QoSxfBalloonBody& b = record->balloon;
-    HeadIntoBody(s, s.block.text, b);
+    BalloonFields(s, b, DimIntoBody{});
     b.count = vertices ? s.vertex_number : 0;
     b.vertices = vertices;
-    b.centerX = s.block.center_x;
-    b.centerY = s.block.center_y;
-    b.radius = s.block.radius;
-    b.arrowCode = s.block.arr_code;
-    b.arrowSize = s.block.arr_r;
-    TextIntoRecord(s.block.text, b.text);
     return 1;
 }
 
@@ -569,13 +543,7 @@ void CQoSxfBalloon::FreeRecord(QoSxfFeatureRecord* record) {
 BalloonStruct CQoSxfBalloon::FromRecord(const QoSxfFeatureRecord& record) {
     const QoSxfBalloonBody& b = record.balloon;
     BalloonStruct s{};
-    HeadFromBody(b, s, s.block.text);
+    BalloonFields(s, b, DimFromBody{});
     LeaderFromRecord(b.count, b.vertices, s, s.vertex_x, s.vertex_y);
-    s.block.center_x = b.centerX;
-    s.block.center_y = b.centerY;
-    s.block.radius = b.radius;
-    s.block.arr_code = b.arrowCode;
-    s.block.arr_r = b.arrowSize;
-    TextFromRecord(b.text, s.block.text);
     return s;
 }

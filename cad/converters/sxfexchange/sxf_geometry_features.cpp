@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cad/arcfit/line_arc_fit.h"
+#include "cad/converters/sxfexchange/sxf_record_fields.h"
 
 using namespace cad::sxfexchange;
 using namespace platform::sxf;
@@ -61,20 +62,59 @@ void CopyAttributes(const Body& from, QoSxfLineBody& to) {
     to.font = from.font;
 }
 
-template <class Struct, class Body>
-void AttributesIntoBody(const Struct& s, Body& b) {
-    b.layer = s.layer;
-    b.color = s.color;
-    b.lineType = s.type;
-    b.lineWidth = s.line_width;
+template <class Struct, class Body, class Copy>
+void LineFields(Struct& s, Body& b, Copy copy) {
+    AttributeFields(s, b, copy);
+    copy(s.start_x, b.startX);
+    copy(s.start_y, b.startY);
+    copy(s.end_x, b.endX);
+    copy(s.end_y, b.endY);
 }
 
-template <class Struct, class Body>
-void AttributesFromBody(const Body& b, Struct& s) {
-    s.layer = b.layer;
-    s.color = b.color;
-    s.type = b.lineType;
-    s.line_width = b.lineWidth;
+template <class Struct, class Body, class Copy>
+void CircleFields(Struct& s, Body& b, Copy copy) {
+    AttributeFields(s, b, copy);
+    copy(s.center_x, b.centerX);
+    copy(s.center_y, b.centerY);
+    copy(s.radius, b.radius);
+}
+
+template <class Struct, class Body, class Copy>
+void ArcFields(Struct& s, Body& b, Copy copy) {
+    CircleFields(s, b, copy);
+    copy(s.direction, b.direction);
+    copy(s.start_angle, b.startAngle);
+    copy(s.end_angle, b.endAngle);
+}
+
+template <class Struct, class Body, class Copy>
+void EllipseFields(Struct& s, Body& b, Copy copy) {
+    AttributeFields(s, b, copy);
+    copy(s.center_x, b.centerX);
+    copy(s.center_y, b.centerY);
+    copy(s.radius_x, b.radiusX);
+    copy(s.radius_y, b.radiusY);
+    copy(s.rotation_angle, b.rotation);
+}
+
+template <class Struct, class Body, class Copy>
+void EllipseArcFields(Struct& s, Body& b, Copy copy) {
+    EllipseFields(s, b, copy);
+    copy(s.direction, b.direction);
+    copy(s.start_angle, b.startAngle);
+    copy(s.end_angle, b.endAngle);
+}
+
+template <class Struct, class Body, class Copy>
+void ClothoidFields(Struct& s, Body& b, Copy copy) {
+    AttributeFields(s, b, copy);
+    copy(s.base_x, b.baseX);
+    copy(s.base_y, b.baseY);
+    copy(s.parameter, b.parameter);
+    copy(s.direction, b.direction);
+    copy(s.angle, b.angle);
+    copy(s.start_length, b.startLength);
+    copy(s.end_length, b.endLength);
 }
 
 // The end marker of a report: the feature's own record with kind -1.
@@ -213,21 +253,12 @@ int CQoSxfLine::FillRecord(QoSxfFeatureRecord* record) {
 }
 
 void CQoSxfLine::FillBody(const LineStruct& s, QoSxfLineBody& body) {
-    AttributesIntoBody(s, body);
-    body.startX = s.start_x;
-    body.startY = s.start_y;
-    body.endX = s.end_x;
-    body.endY = s.end_y;
+    LineFields(s, body, IntoBody{});
 }
 
 LineStruct CQoSxfLine::FromRecord(const QoSxfFeatureRecord& record) {
     LineStruct s{};
-    const QoSxfLineBody& b = record.line;
-    AttributesFromBody(b, s);
-    s.start_x = b.startX;
-    s.start_y = b.startY;
-    s.end_x = b.endX;
-    s.end_y = b.endY;
+    LineFields(s, record.line, FromBody{});
     return s;
 }
 
@@ -260,21 +291,13 @@ int CQoSxfCircle::Emit(QoSxfFeatureCallback callback, void* user, const Assembly
 int CQoSxfCircle::FillRecord(QoSxfFeatureRecord* record) {
     if (record == nullptr || !data_) return 0;
     BeginRecord(record, *this);
-    const CircleStruct& s = *data_;
-    AttributesIntoBody(s, record->circle);
-    record->circle.centerX = s.center_x;
-    record->circle.centerY = s.center_y;
-    record->circle.radius = s.radius;
+    CircleFields(*data_, record->circle, IntoBody{});
     return 1;
 }
 
 CircleStruct CQoSxfCircle::FromRecord(const QoSxfFeatureRecord& record) {
     CircleStruct s{};
-    const QoSxfCircleBody& b = record.circle;
-    AttributesFromBody(b, s);
-    s.center_x = b.centerX;
-    s.center_y = b.centerY;
-    s.radius = b.radius;
+    CircleFields(s, record.circle, FromBody{});
     return s;
 }
 
@@ -315,27 +338,13 @@ int CQoSxfArc::Emit(QoSxfFeatureCallback callback, void* user, const AssemblyLis
 int CQoSxfArc::FillRecord(QoSxfFeatureRecord* record) {
     if (record == nullptr || !data_) return 0;
     BeginRecord(record, *this);
-    const ArcStruct& s = *data_;
-    AttributesIntoBody(s, record->arc);
-    record->arc.centerX = s.center_x;
-    record->arc.centerY = s.center_y;
-    record->arc.radius = s.radius;
-    record->arc.direction = s.direction;
-    record->arc.startAngle = s.start_angle;
-    record->arc.endAngle = s.end_angle;
+    ArcFields(*data_, record->arc, IntoBody{});
     return 1;
 }
 
 ArcStruct CQoSxfArc::FromRecord(const QoSxfFeatureRecord& record) {
     ArcStruct s{};
-    const QoSxfArcBody& b = record.arc;
-    AttributesFromBody(b, s);
-    s.center_x = b.centerX;
-    s.center_y = b.centerY;
-    s.radius = b.radius;
-    s.direction = b.direction;
-    s.start_angle = b.startAngle;
-    s.end_angle = b.endAngle;
+    ArcFields(s, record.arc, FromBody{});
     return s;
 }
 
@@ -431,25 +440,13 @@ int CQoSxfEllipse::Emit(QoSxfFeatureCallback callback, void* user, const Assembl
 int CQoSxfEllipse::FillRecord(QoSxfFeatureRecord* record) {
     if (record == nullptr || !data_) return 0;
     BeginRecord(record, *this);
-    const EllipseStruct& s = *data_;
-    AttributesIntoBody(s, record->ellipse);
-    record->ellipse.centerX = s.center_x;
-    record->ellipse.centerY = s.center_y;
-    record->ellipse.radiusX = s.radius_x;
-    record->ellipse.radiusY = s.radius_y;
-    record->ellipse.rotation = s.rotation_angle;
+    EllipseFields(*data_, record->ellipse, IntoBody{});
     return 1;
 }
 
 EllipseStruct CQoSxfEllipse::FromRecord(const QoSxfFeatureRecord& record) {
     EllipseStruct s{};
-    const QoSxfEllipseBody& b = record.ellipse;
-    AttributesFromBody(b, s);
-    s.center_x = b.centerX;
-    s.center_y = b.centerY;
-    s.radius_x = b.radiusX;
-    s.radius_y = b.radiusY;
-    s.rotation_angle = b.rotation;
+    EllipseFields(s, record.ellipse, FromBody{});
     return s;
 }
 
@@ -483,31 +480,13 @@ int CQoSxfEllipseArc::Emit(QoSxfFeatureCallback callback, void* user, const Asse
 int CQoSxfEllipseArc::FillRecord(QoSxfFeatureRecord* record) {
     if (record == nullptr || !data_) return 0;
     BeginRecord(record, *this);
-    const EllipseArcStruct& s = *data_;
-    AttributesIntoBody(s, record->ellipseArc);
-    record->ellipseArc.centerX = s.center_x;
-    record->ellipseArc.centerY = s.center_y;
-    record->ellipseArc.radiusX = s.radius_x;
-    record->ellipseArc.radiusY = s.radius_y;
-    record->ellipseArc.rotation = s.rotation_angle;
-    record->ellipseArc.direction = s.direction;
-    record->ellipseArc.startAngle = s.start_angle;
-    record->ellipseArc.endAngle = s.end_angle;
+    EllipseArcFields(*data_, record->ellipseArc, IntoBody{});
     return 1;
 }
 
 EllipseArcStruct CQoSxfEllipseArc::FromRecord(const QoSxfFeatureRecord& record) {
     EllipseArcStruct s{};
-    const QoSxfEllipseArcBody& b = record.ellipseArc;
-    AttributesFromBody(b, s);
-    s.center_x = b.centerX;
-    s.center_y = b.centerY;
-    s.radius_x = b.radiusX;
-    s.radius_y = b.radiusY;
-    s.rotation_angle = b.rotation;
-    s.direction = b.direction;
-    s.start_angle = b.startAngle;
-    s.end_angle = b.endAngle;
+    EllipseArcFields(s, record.ellipseArc, FromBody{});
     return s;
 }
 
@@ -555,7 +534,7 @@ int CQoSxfPolyline::FillRecord(QoSxfFeatureRecord* record) {
     if (record == nullptr || !data_) return 0;
     BeginRecord(record, *this);
     const PolylineStruct& s = *data_;
-    AttributesIntoBody(s, record->polyline);
+    AttributeFields(s, record->polyline, IntoBody{});
     record->polyline.points = VertexPairs(s.number, s.x, s.y);
     record->polyline.count = s.number > 0 ? s.number : 0;
     return 1;
@@ -571,7 +550,7 @@ void CQoSxfPolyline::FreeRecord(QoSxfFeatureRecord* record) {
 PolylineStruct CQoSxfPolyline::FromRecord(const QoSxfFeatureRecord& record) {
     PolylineStruct s{};
     const QoSxfPolylineBody& b = record.polyline;
-    AttributesFromBody(b, s);
+    AttributeFields(s, b, FromBody{});
     s.number = std::max<std::int32_t>(b.count, 0);
     PairsToArrays(s.number, b.points, s.x, s.y);
     return s;
@@ -748,7 +727,7 @@ int CQoSxfSpline::FillRecord(QoSxfFeatureRecord* record) {
     if (record == nullptr || !data_) return 0;
     BeginRecord(record, *this);
     const SplineStruct& s = *data_;
-    AttributesIntoBody(s, record->spline);
+    AttributeFields(s, record->spline, IntoBody{});
     record->spline.openClose = s.open_close;
     record->spline.points = VertexPairs(s.number, s.x, s.y);
     record->spline.count = s.number > 0 ? s.number : 0;
@@ -765,7 +744,7 @@ void CQoSxfSpline::FreeRecord(QoSxfFeatureRecord* record) {
 SplineStruct CQoSxfSpline::FromRecord(const QoSxfFeatureRecord& record) {
     SplineStruct s{};
     const QoSxfSplineBody& b = record.spline;
-    AttributesFromBody(b, s);
+    AttributeFields(s, b, FromBody{});
     s.open_close = b.openClose;
     s.number = std::max<std::int32_t>(b.count, 0);
     PairsToArrays(s.number, b.points, s.x, s.y);
@@ -789,28 +768,12 @@ void CQoSxfClothoid::Transform(const PlaneTransform& t) {
 int CQoSxfClothoid::FillRecord(QoSxfFeatureRecord* record) {
     if (record == nullptr || !data_) return 0;
     BeginRecord(record, *this);
-    const ClothoidStruct& s = *data_;
-    AttributesIntoBody(s, record->clothoid);
-    record->clothoid.baseX = s.base_x;
-    record->clothoid.baseY = s.base_y;
-    record->clothoid.parameter = s.parameter;
-    record->clothoid.direction = s.direction;
-    record->clothoid.angle = s.angle;
-    record->clothoid.startLength = s.start_length;
-    record->clothoid.endLength = s.end_length;
+    ClothoidFields(*data_, record->clothoid, IntoBody{});
     return 1;
 }
 
 ClothoidStruct CQoSxfClothoid::FromRecord(const QoSxfFeatureRecord& record) {
     ClothoidStruct s{};
-    const QoSxfClothoidBody& b = record.clothoid;
-    AttributesFromBody(b, s);
-    s.base_x = b.baseX;
-    s.base_y = b.baseY;
-    s.parameter = b.parameter;
-    s.direction = b.direction;
-    s.angle = b.angle;
-    s.start_length = b.startLength;
-    s.end_length = b.endLength;
+    ClothoidFields(s, record.clothoid, FromBody{});
     return s;
 }

@@ -6,6 +6,7 @@
 
 #include "cad/converters/sxfexchange/sxf_assembly.h"
 #include "cad/converters/sxfexchange/sxf_int.h"
+#include "cad/converters/sxfexchange/sxf_record_fields.h"
 
 using namespace cad::sxfexchange;
 using namespace platform::sxf;
@@ -208,138 +209,124 @@ VT_SXF_HATCH_COMMON(CQoSxfHatchTiles, FillAreaStyleTilesStruct, kQoSxfHatchTiles
 
 // ---- Records ----
 
-int CQoSxfHatchDefined::FillRecord(QoSxfFeatureRecord* record) {
-    if (record == nullptr || !data_) return 0;
-    const ExternallyDefinedHatchStruct& s = *data_;
+namespace {
+
+struct DefinedFields {
+    template <class Struct, class Body, class Copy>
+    void operator()(Struct& s, Body& b, Copy copy) const {
+        copy(s.layer, b.layer);
+        copy(s.name, b.name);
+    }
+};
+
+struct FillFields {
+    template <class Struct, class Body, class Copy>
+    void operator()(Struct& s, Body& b, Copy copy) const {
+        copy(s.layer, b.layer);
+        copy(s.color, b.color);
+    }
+};
+
+// Up to kMaxHatchPatterns line sets, as many as the count says.
+struct UserFields {
+    template <class Struct, class Body, class Copy>
+    void operator()(Struct& s, Body& b, Copy copy) const {
+        copy(s.layer, b.layer);
+        copy(s.hatch_number, b.count);
+        const int sets = std::clamp(s.hatch_number, 0, kMaxHatchPatterns);
+        for (int i = 0; i < sets; ++i) {
+            copy(s.hatch_color[i], b.colors[i]);
+            copy(s.hatch_type[i], b.lineTypes[i]);
+            copy(s.hatch_line_width[i], b.lineWidths[i]);
+            copy(s.hatch_start_x[i], b.starts[i].x);
+            copy(s.hatch_start_y[i], b.starts[i].y);
+            copy(s.hatch_spacing[i], b.spacings[i]);
+            copy(s.hatch_angle[i], b.angles[i]);
+        }
+    }
+};
+
+// The tile colour is read back from its own field; the record's colour repeats it.
+struct TilesFields {
+    template <class Struct, class Body, class Copy>
+    void operator()(Struct& s, Body& b, Copy copy) const {
+        copy(s.layer, b.layer);
+        copy(s.name, b.name);
+        copy(s.hatch_color, b.tileColor);
+        copy(s.hatch_pattern_x, b.originX);
+        copy(s.hatch_pattern_y, b.originY);
+        copy(s.hatch_pattern_vector1, b.repeat1Length);
+        copy(s.hatch_pattern_vector1_angle, b.repeat1Angle);
+        copy(s.hatch_pattern_vector2, b.repeat2Length);
+        copy(s.hatch_pattern_vector2_angle, b.repeat2Angle);
+        copy(s.hatch_pattern_scale_x, b.scaleX);
+        copy(s.hatch_pattern_scale_y, b.scaleY);
+        copy(s.hatch_pattern_angle, b.rotation);
+    }
+};
+
+// Every hatch kind's record: its own fields, then its boundaries, whose inner ids the
+// record owns (taken before the record is begun: too many raise CInvalidArgException).
+template <class Struct, class Body, class Fields>
+int FillHatchRecord(const CQoSxfFeature& feature, const Struct& s, QoSxfFeatureRecord* record,
+                    Body QoSxfFeatureRecord::*body, Fields fields) {
     std::int32_t* inner = InnerIdsOf(s.number, s.in_id);
-    BeginRecord(record, *this);
-    QoSxfHatchDefinedBody& b = record->hatchDefined;
-    b.layer = s.layer;
-    std::memcpy(b.name, s.name, kTextSize);
+    BeginRecord(record, feature);
+    Body& b = record->*body;
+    fields(s, b, IntoBody{});
     b.outerId = s.out_id;
     b.innerCount = inner ? s.number : 0;
     b.innerIds = inner;
     return 1;
 }
 
-ExternallyDefinedHatchStruct CQoSxfHatchDefined::FromRecord(const QoSxfFeatureRecord& record) {
-    const QoSxfHatchDefinedBody& b = record.hatchDefined;
-    ExternallyDefinedHatchStruct s{};
-    s.layer = b.layer;
-    CopyText(s.name, b.name);
+template <class Struct, class Body, class Fields>
+Struct HatchFromRecord(const Body& b, Fields fields) {
+    Struct s{};
+    fields(s, b, FromBody{});
     s.out_id = b.outerId;
     InnerIdsFrom(b.innerCount, b.innerIds, s.number, s.in_id);
     return s;
+}
+
+}  // namespace
+
+int CQoSxfHatchDefined::FillRecord(QoSxfFeatureRecord* record) {
+    if (record == nullptr || !data_) return 0;
+    return FillHatchRecord(*this, *data_, record, &QoSxfFeatureRecord::hatchDefined,
+                           DefinedFields{});
+}
+
+ExternallyDefinedHatchStruct CQoSxfHatchDefined::FromRecord(const QoSxfFeatureRecord& record) {
+    return HatchFromRecord<ExternallyDefinedHatchStruct>(record.hatchDefined, DefinedFields{});
 }
 
 int CQoSxfHatchFill::FillRecord(QoSxfFeatureRecord* record) {
     if (record == nullptr || !data_) return 0;
-    const FillAreaStyleColourStruct& s = *data_;
-    std::int32_t* inner = InnerIdsOf(s.number, s.in_id);
-    BeginRecord(record, *this);
-    QoSxfHatchFillBody& b = record->hatchFill;
-    b.layer = s.layer;
-    b.color = s.color;
-    b.outerId = s.out_id;
-    b.innerCount = inner ? s.number : 0;
-    b.innerIds = inner;
-    return 1;
+    return FillHatchRecord(*this, *data_, record, &QoSxfFeatureRecord::hatchFill, FillFields{});
 }
 
 FillAreaStyleColourStruct CQoSxfHatchFill::FromRecord(const QoSxfFeatureRecord& record) {
-    const QoSxfHatchFillBody& b = record.hatchFill;
-    FillAreaStyleColourStruct s{};
-    s.layer = b.layer;
-    s.color = b.color;
-    s.out_id = b.outerId;
-    InnerIdsFrom(b.innerCount, b.innerIds, s.number, s.in_id);
-    return s;
+    return HatchFromRecord<FillAreaStyleColourStruct>(record.hatchFill, FillFields{});
 }
 
 int CQoSxfHatchUser::FillRecord(QoSxfFeatureRecord* record) {
     if (record == nullptr || !data_) return 0;
-    const FillAreaStyleHatchingStruct& s = *data_;
-    std::int32_t* inner = InnerIdsOf(s.number, s.in_id);
-    BeginRecord(record, *this);
-    QoSxfHatchUserBody& b = record->hatchUser;
-    b.layer = s.layer;
-    b.count = s.hatch_number;
-    const int sets = std::clamp(s.hatch_number, 0, kMaxHatchPatterns);
-    for (int i = 0; i < sets; ++i) {
-        b.colors[i] = s.hatch_color[i];
-        b.lineTypes[i] = s.hatch_type[i];
-        b.lineWidths[i] = s.hatch_line_width[i];
-        b.starts[i] = {s.hatch_start_x[i], s.hatch_start_y[i]};
-        b.spacings[i] = s.hatch_spacing[i];
-        b.angles[i] = s.hatch_angle[i];
-    }
-    b.outerId = s.out_id;
-    b.innerCount = inner ? s.number : 0;
-    b.innerIds = inner;
-    return 1;
+    return FillHatchRecord(*this, *data_, record, &QoSxfFeatureRecord::hatchUser, UserFields{});
 }
 
 FillAreaStyleHatchingStruct CQoSxfHatchUser::FromRecord(const QoSxfFeatureRecord& record) {
-    const QoSxfHatchUserBody& b = record.hatchUser;
-    FillAreaStyleHatchingStruct s{};
-    s.layer = b.layer;
-    s.hatch_number = b.count;
-    const int sets = std::clamp(b.count, 0, kMaxHatchPatterns);
-    for (int i = 0; i < sets; ++i) {
-        s.hatch_color[i] = b.colors[i];
-        s.hatch_type[i] = b.lineTypes[i];
-        s.hatch_line_width[i] = b.lineWidths[i];
-        s.hatch_start_x[i] = b.starts[i].x;
-        s.hatch_start_y[i] = b.starts[i].y;
-        s.hatch_spacing[i] = b.spacings[i];
-        s.hatch_angle[i] = b.angles[i];
-    }
-    s.out_id = b.outerId;
-    InnerIdsFrom(b.innerCount, b.innerIds, s.number, s.in_id);
-    return s;
+    return HatchFromRecord<FillAreaStyleHatchingStruct>(record.hatchUser, UserFields{});
 }
 
 int CQoSxfHatchTiles::FillRecord(QoSxfFeatureRecord* record) {
     if (record == nullptr || !data_) return 0;
-    const FillAreaStyleTilesStruct& s = *data_;
-    std::int32_t* inner = InnerIdsOf(s.number, s.in_id);
-    BeginRecord(record, *this);
-    QoSxfHatchTilesBody& b = record->hatchTiles;
-    b.layer = s.layer;
-    b.color = s.hatch_color;
-    std::memcpy(b.name, s.name, kTextSize);
-    b.tileColor = s.hatch_color;
-    b.originX = s.hatch_pattern_x;
-    b.originY = s.hatch_pattern_y;
-    b.repeat1Length = s.hatch_pattern_vector1;
-    b.repeat1Angle = s.hatch_pattern_vector1_angle;
-    b.repeat2Length = s.hatch_pattern_vector2;
-    b.repeat2Angle = s.hatch_pattern_vector2_angle;
-    b.scaleX = s.hatch_pattern_scale_x;
-    b.scaleY = s.hatch_pattern_scale_y;
-    b.rotation = s.hatch_pattern_angle;
-    b.outerId = s.out_id;
-    b.innerCount = inner ? s.number : 0;
-    b.innerIds = inner;
-    return 1;
+    const int filled =
+        FillHatchRecord(*this, *data_, record, &QoSxfFeatureRecord::hatchTiles, TilesFields{});
+    record->hatchTiles.color = data_->hatch_color;
+    return filled;
 }
 
 FillAreaStyleTilesStruct CQoSxfHatchTiles::FromRecord(const QoSxfFeatureRecord& record) {
-    const QoSxfHatchTilesBody& b = record.hatchTiles;
-    FillAreaStyleTilesStruct s{};
-    s.layer = b.layer;
-    CopyText(s.name, b.name);
-    s.hatch_color = b.tileColor;
-    s.hatch_pattern_x = b.originX;
-    s.hatch_pattern_y = b.originY;
-    s.hatch_pattern_vector1 = b.repeat1Length;
-    s.hatch_pattern_vector1_angle = b.repeat1Angle;
-    s.hatch_pattern_vector2 = b.repeat2Length;
-    s.hatch_pattern_vector2_angle = b.repeat2Angle;
-    s.hatch_pattern_scale_x = b.scaleX;
-    s.hatch_pattern_scale_y = b.scaleY;
-    s.hatch_pattern_angle = b.rotation;
-    s.out_id = b.outerId;
-    InnerIdsFrom(b.innerCount, b.innerIds, s.number, s.in_id);
-    return s;
+    return HatchFromRecord<FillAreaStyleTilesStruct>(record.hatchTiles, TilesFields{});
 }

@@ -8,6 +8,7 @@
 #include "cad/arcfit/line_arc_fit.h"
 #include "cad/converters/sxfexchange/sxf_assembly.h"
 #include "cad/converters/sxfexchange/sxf_int.h"
+#include "cad/converters/sxfexchange/sxf_record_fields.h"
 
 using namespace cad::sxfexchange;
 using namespace platform::sxf;
@@ -123,16 +124,7 @@ int CQoSxfText::FillRecord(QoSxfFeatureRecord* record) {
     b.layer = s.layer;
     b.color = s.color;
     b.font = s.font;
-    b.x = s.text_x;
-    b.y = s.text_y;
-    std::memcpy(b.text, s.str, kTextSize);
-    b.height = s.height;
-    b.width = s.width;
-    b.spacing = s.spc;
-    b.angle = s.angle;
-    b.slant = s.slant;
-    SplitBasePoint(s.b_pnt, b.column, b.row);
-    b.direction = s.direct - 1;
+    PlacedTextIntoBody(s, b);
     return 1;
 }
 
@@ -142,16 +134,7 @@ TextStruct CQoSxfText::FromRecord(const QoSxfFeatureRecord& record) {
     s.layer = b.layer;
     s.color = b.color;
     s.font = b.font;
-    CopyText(s.str, b.text);
-    s.text_x = b.x;
-    s.text_y = b.y;
-    s.height = b.height;
-    s.width = b.width;
-    s.spc = b.spacing;
-    s.angle = AngleInto360(b.angle);
-    s.slant = b.slant;
-    s.b_pnt = JoinBasePoint(b.column, b.row);
-    s.direct = b.direction + 1;
+    PlacedTextFromBody(b, s);
     return s;
 }
 
@@ -173,33 +156,43 @@ void CQoSxfSymbolDefined::Transform(const PlaneTransform& t) {
     t.Point(s.start_x, s.start_y);
 }
 
+namespace {
+
+template <class Struct, class Body, class Copy>
+void SymbolFields(Struct& s, Body& b, Copy copy) {
+    copy(s.layer, b.layer);
+    copy(s.color, b.color);
+    copy(s.color_flag, b.colorFlag);
+    copy(s.name, b.name);
+    copy(s.start_x, b.x);
+    copy(s.start_y, b.y);
+    copy(s.rotate_angle, b.angle);
+    copy(s.scale, b.scale);
+}
+
+template <class Struct, class Body, class Copy>
+void FigLocateFields(Struct& s, Body& b, Copy copy) {
+    copy(s.layer, b.layer);
+    copy(s.name, b.name);
+    copy(s.x, b.x);
+    copy(s.y, b.y);
+    copy(s.angle, b.angle);
+    copy(s.ratio_x, b.scaleX);
+    copy(s.ratio_y, b.scaleY);
+}
+
+}  // namespace
+
 int CQoSxfSymbolDefined::FillRecord(QoSxfFeatureRecord* record) {
     if (record == nullptr || !data_) return 0;
     BeginRecord(record, *this);
-    const ExternallyDefinedSymbolStruct& s = *data_;
-    QoSxfSymbolDefinedBody& b = record->symbolDefined;
-    b.layer = s.layer;
-    b.color = s.color;
-    b.colorFlag = s.color_flag;
-    std::memcpy(b.name, s.name, kTextSize);
-    b.x = s.start_x;
-    b.y = s.start_y;
-    b.angle = s.rotate_angle;
-    b.scale = s.scale;
+    SymbolFields(*data_, record->symbolDefined, IntoBody{});
     return 1;
 }
 
 ExternallyDefinedSymbolStruct CQoSxfSymbolDefined::FromRecord(const QoSxfFeatureRecord& record) {
-    const QoSxfSymbolDefinedBody& b = record.symbolDefined;
     ExternallyDefinedSymbolStruct s{};
-    s.layer = b.layer;
-    s.color_flag = b.colorFlag;
-    s.color = b.color;
-    CopyText(s.name, b.name);
-    s.start_x = b.x;
-    s.start_y = b.y;
-    s.rotate_angle = b.angle;
-    s.scale = b.scale;
+    SymbolFields(s, record.symbolDefined, FromBody{});
     return s;
 }
 
@@ -223,15 +216,8 @@ void CQoSxfFigLocate::Transform(const PlaneTransform& t) {
 int CQoSxfFigLocate::FillRecord(QoSxfFeatureRecord* record) {
     if (record == nullptr || !data_) return 0;
     BeginRecord(record, *this);
-    const SfigLocateStruct& s = *data_;
     QoSxfFigLocateBody& b = record->figLocate;
-    b.layer = s.layer;
-    std::memcpy(b.name, s.name, kTextSize);
-    b.x = s.x;
-    b.y = s.y;
-    b.angle = s.angle;
-    b.scaleX = s.ratio_x;
-    b.scaleY = s.ratio_y;
+    FigLocateFields(*data_, b, IntoBody{});
     b.symbolType = assemblyInfo && assemblyInfo->kind == kQoSxfSymbol ? assemblyInfo->type : 0;
     return 1;
 }
@@ -239,13 +225,10 @@ int CQoSxfFigLocate::FillRecord(QoSxfFeatureRecord* record) {
 SfigLocateStruct CQoSxfFigLocate::FromRecord(const QoSxfFeatureRecord& record) {
     const QoSxfFigLocateBody& b = record.figLocate;
     SfigLocateStruct s{};
-    s.layer = b.layer;
-    CopyText(s.name, b.name);
-    s.x = b.x;
-    s.y = b.y;
-    s.angle = b.angle;
-    s.ratio_x = b.scaleX == 0.0 ? 1.0 : b.scaleX;
-    s.ratio_y = b.scaleY == 0.0 ? 1.0 : b.scaleY;
+    FigLocateFields(s, b, FromBody{});
+    // A scale of 0 reads as 1.
+    if (s.ratio_x == 0.0) s.ratio_x = 1.0;
+    if (s.ratio_y == 0.0) s.ratio_y = 1.0;
     return s;
 }
 

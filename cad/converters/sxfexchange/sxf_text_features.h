@@ -3,6 +3,8 @@
 // clones of the symbol's members, nested placements expanding themselves in turn.
 #pragma once
 
+#include <cstring>
+
 #include "cad/converters/sxfexchange/sxf_feature.h"
 #include "platform/sxf/sxf_structs.h"
 
@@ -51,5 +53,36 @@ void SetTextPart(platform::sxf::TextBlock& block, const platform::sxf::TextStruc
 // Base point 1 to 9 as record column and row, and back.
 void SplitBasePoint(std::int32_t basePoint, std::int32_t& column, std::int32_t& row);
 std::int32_t JoinBasePoint(std::int32_t column, std::int32_t row);
+
+// The placed text of a TEXT struct or of a text block in its record body, and back: the
+// base point as column and row, the direction counted from 0 in the record, the angle read
+// back into 0 to 360.
+template <class Text, class Body>
+void PlacedTextIntoBody(const Text& t, Body& r) {
+    r.x = t.text_x;
+    r.y = t.text_y;
+    std::memcpy(r.text, t.str, platform::sxf::kTextSize);
+    r.height = t.height;
+    r.width = t.width;
+    r.spacing = t.spc;
+    r.angle = t.angle;
+    r.slant = t.slant;
+    SplitBasePoint(t.b_pnt, r.column, r.row);
+    r.direction = t.direct - 1;
+}
+
+template <class Text, class Body>
+void PlacedTextFromBody(const Body& r, Text& t) {
+    CopyText(t.str, r.text);
+    t.text_x = r.x;
+    t.text_y = r.y;
+    t.height = r.height;
+    t.width = r.width;
+    t.spc = r.spacing;
+    t.angle = AngleInto360(r.angle);
+    t.slant = r.slant;
+    t.b_pnt = JoinBasePoint(r.column, r.row);
+    t.direct = r.direction + 1;
+}
 
 }  // namespace cad::sxfexchange

@@ -9,6 +9,7 @@
 #include "cad/kernel/automation/aut_picture.h"
 #include "cad/kernel/automation/aut_style.h"
 #include "cad/kernel/automation/aut_value.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/edit/qo_union_proc.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_line_style.h"
@@ -64,29 +65,32 @@ bool TakeAttr(CQoDtbRecord& rec, CAutQoDtAttr& attr) {
 
 IDispatch* CAutQoDtbRecord::GetDataObject() {
     CQoDtbRecord* rec = GetDtbRecord();
-    switch (rec->GetEtype()) {
-    case kEtypePoint:
-        return Made(new (std::nothrow) CAutQoDtPoint(rec->RefDtPoint()), this);
-    case kEtypeLine:
-        return Made(new (std::nothrow) CAutQoDtLine(rec->RefDtLine()), this);
-    case kEtypeArc:
-        return Made(new (std::nothrow) CAutQoDtArc(rec->RefDtArc()), this);
-    case kEtypeChar:
-        return Made(new (std::nothrow) CAutQoDtChar(rec), this);
-    case kEtypeEllipse:
-        return Made(new (std::nothrow) CAutQoDtEllipse(rec->RefDtEllipse()), this);
-    case kEtypePolyLine:
-        if (HasCurveEntry(*rec)) return Made(new (std::nothrow) CAutQoDtSpline(rec), this);
-        return Made(new (std::nothrow) CAutQoDtPolyline(rec), this);
-    case kEtypeAttr:
-        return Made(new (std::nothrow) CAutQoDtAttr(rec), this);
-    case kEtypeNode:
-        if (rec->IsNodeTypePic()) return HandOut(new (std::nothrow) CAutQoDtPicture(rec, this));
-        if (rec->IsNodeTypeHat()) return HandOut(new (std::nothrow) CAutQoDtHatching(rec, this));
-        return Made(new (std::nothrow) CAutQoDtNode(rec), this);
-    default:
-        return nullptr;
-    }
+    return DispatchEtype(rec->GetEtype(), [&](auto tag) {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypePoint>) {
+            return Made(new (std::nothrow) CAutQoDtPoint(rec->RefDtPoint()), this);
+        } else if constexpr (IsEtype<Tag, kEtypeLine>) {
+            return Made(new (std::nothrow) CAutQoDtLine(rec->RefDtLine()), this);
+        } else if constexpr (IsEtype<Tag, kEtypeArc>) {
+            return Made(new (std::nothrow) CAutQoDtArc(rec->RefDtArc()), this);
+        } else if constexpr (IsEtype<Tag, kEtypeChar>) {
+            return Made(new (std::nothrow) CAutQoDtChar(rec), this);
+        } else if constexpr (IsEtype<Tag, kEtypeEllipse>) {
+            return Made(new (std::nothrow) CAutQoDtEllipse(rec->RefDtEllipse()), this);
+        } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
+            if (HasCurveEntry(*rec)) return Made(new (std::nothrow) CAutQoDtSpline(rec), this);
+            return Made(new (std::nothrow) CAutQoDtPolyline(rec), this);
+        } else if constexpr (IsEtype<Tag, kEtypeAttr>) {
+            return Made(new (std::nothrow) CAutQoDtAttr(rec), this);
+        } else if constexpr (IsEtype<Tag, kEtypeNode>) {
+            if (rec->IsNodeTypePic()) return HandOut(new (std::nothrow) CAutQoDtPicture(rec, this));
+            if (rec->IsNodeTypeHat())
+                return HandOut(new (std::nothrow) CAutQoDtHatching(rec, this));
+            return Made(new (std::nothrow) CAutQoDtNode(rec), this);
+        } else {
+            return nullptr;
+        }
+    });
 }
 
 bool CAutQoDtbRecord::SetData(IDispatch* data) {
@@ -139,19 +143,18 @@ bool CAutQoDtbRecord::SetData(IDispatch* data) {
 
 IDispatch* CAutQoDtbRecord::GetAttr() {
     CQoDtbRecord* rec = GetDtbRecord();
-    switch (rec->GetEtype()) {
-    case kEtypePoint:
-        return Made(new (std::nothrow) CAutQoPntAttr(rec->RefPointAttr()), this);
-    case kEtypeLine:
-    case kEtypeArc:
-    case kEtypeEllipse:
-    case kEtypePolyLine:
-        return Made(new (std::nothrow) CAutQoLineAttr(rec->RefLineAttr()), this);
-    case kEtypeChar:
-        return Made(new (std::nothrow) CAutQoChrInfo(&rec->RefDtbRecChar()->Info), this);
-    default:
-        return nullptr;
-    }
+    return DispatchEtype(rec->GetEtype(), [&](auto tag) {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypePoint>) {
+            return Made(new (std::nothrow) CAutQoPntAttr(rec->RefPointAttr()), this);
+        } else if constexpr (IsEtype<Tag, kEtypeLine, kEtypeArc, kEtypeEllipse, kEtypePolyLine>) {
+            return Made(new (std::nothrow) CAutQoLineAttr(rec->RefLineAttr()), this);
+        } else if constexpr (IsEtype<Tag, kEtypeChar>) {
+            return Made(new (std::nothrow) CAutQoChrInfo(&rec->RefDtbRecChar()->Info), this);
+        } else {
+            return nullptr;
+        }
+    });
 }
 
 bool CAutQoDtbRecord::SetAttr(IDispatch* attr) {

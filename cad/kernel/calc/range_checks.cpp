@@ -6,6 +6,7 @@
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/checks.h"
 #include "cad/kernel/calc/crossings.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/ellipse_crossings.h"
 #include "cad/kernel/calc/ellipses.h"
 #include "cad/kernel/calc/extents.h"
@@ -155,66 +156,64 @@ int qoCalCirCheckChar(const DtArc* circle, const DPoint* scale, const DPoint* ba
 
 int qoCalCirCheck(const DtArc* circle, const DPoint* scale, const DtbRecord* rec) noexcept {
     const DtbRecKind& k = rec->Kind;
-    switch (rec->Rec.Etype) {
-        case kEtypePoint:
-            {
-            const DPoint p = k.Point.Point;
-            return qoCalCirCheckPoint(circle, &p);
-        }
-        case kEtypeLine:
-            {
-            const DtLine l = k.Line.Line;
-            return qoCalCirCheckLine(circle, &l);
-        }
-        case kEtypeArc:
-            return qoCalCirCheckArc(circle, &k.Arc.Arc);
-        case kEtypeChar:
-            {
-            const DPoint base = k.Char.Base;
-            return qoCalCirCheckChar(circle, scale, &base, &k.Char.Info, rec->Text.Ptr);
-        }
-        case kEtypeEllipse:
-            return qoCalCirCheckEllipse(circle, &k.Ellipse.Ellipse);
-        case kEtypePolyLine:
-            return qoCalCirCheckPolyLine(circle, &k.PolyLine.PolyLine);
-        default:
-            return -1;
-    }
+    return DispatchEtype(
+        rec->Rec.Etype,
+        DtbEtypeCases{[&](DtbEtype<kEtypePoint>) {
+                          const DPoint p = k.Point.Point;
+                          return qoCalCirCheckPoint(circle, &p);
+                      },
+                      [&](DtbEtype<kEtypeLine>) {
+                          const DtLine l = k.Line.Line;
+                          return qoCalCirCheckLine(circle, &l);
+                      },
+                      [&](DtbEtype<kEtypeArc>) { return qoCalCirCheckArc(circle, &k.Arc.Arc); },
+                      [&](DtbEtype<kEtypeChar>) {
+                          const DPoint base = k.Char.Base;
+                          return qoCalCirCheckChar(circle, scale, &base, &k.Char.Info,
+                                                   rec->Text.Ptr);
+                      },
+                      [&](DtbEtype<kEtypeEllipse>) {
+                          return qoCalCirCheckEllipse(circle, &k.Ellipse.Ellipse);
+                      },
+                      [&](DtbEtype<kEtypePolyLine>) {
+                          return qoCalCirCheckPolyLine(circle, &k.PolyLine.PolyLine);
+                      },
+                      [](auto) { return -1; }});
 }
 
 int qoCalRectCheck(DRect* rect, const double scale[2], const DtbRecord* rec) noexcept {
     const DtbRecKind& k = rec->Kind;
-    switch (rec->Rec.Etype) {
-        case kEtypePoint:
-            {
-            const DPoint p = k.Point.Point;
-            return qoCalRectCheckPoint(rect, &p);
-        }
-        case kEtypeLine: {
-            // Unlike qoCalRectCheckLine, a single crossing counts as passing through.
-            const DtLine l = k.Line.Line;
-            const bool s = qoCalRectCheckPoint(rect, &l.Start) == 0;
-            const bool e = qoCalRectCheckPoint(rect, &l.End) == 0;
-            if (s) return e ? 0 : 3;
-            if (e) return 3;
-            DPoint x[4];
-            return qoCalCrossRectLine(rect, &l, x) > 0 ? 4 : 1;
-        }
-        case kEtypeArc:
-            return qoCalRectCheckArc(rect, &k.Arc.Arc);
-        case kEtypeChar:
-        {
-            const DPoint base = k.Char.Base;
-            if (qoCalRectCheckChar == nullptr) return qoCalRectCheckPoint(rect, &base);
-            return qoCalRectCheckChar(rect, scale, &base, &k.Char.Info, rec->Text.Ptr);
-        }
-        case kEtypeEllipse:
-            return qoCalRectCheckEllipse(rect, &k.Ellipse.Ellipse);
-        case kEtypePolyLine:
-            return qoCalRectCheckPolyLine(rect, &k.PolyLine.PolyLine);
-        default:
-            return -1;
-    }
+    return DispatchEtype(
+        rec->Rec.Etype,
+        DtbEtypeCases{[&](DtbEtype<kEtypePoint>) {
+                          const DPoint p = k.Point.Point;
+                          return qoCalRectCheckPoint(rect, &p);
+                      },
+                      [&](DtbEtype<kEtypeLine>) {
+                          // Unlike qoCalRectCheckLine, a single crossing counts as passing through.
+                          const DtLine l = k.Line.Line;
+                          const bool s = qoCalRectCheckPoint(rect, &l.Start) == 0;
+                          const bool e = qoCalRectCheckPoint(rect, &l.End) == 0;
+                          if (s) return e ? 0 : 3;
+                          if (e) return 3;
+                          DPoint x[4];
+                          return qoCalCrossRectLine(rect, &l, x) > 0 ? 4 : 1;
+                      },
+                      [&](DtbEtype<kEtypeArc>) { return qoCalRectCheckArc(rect, &k.Arc.Arc); },
+                      [&](DtbEtype<kEtypeChar>) {
+                          const DPoint base = k.Char.Base;
+                          if (qoCalRectCheckChar == nullptr)
+                              return qoCalRectCheckPoint(rect, &base);
+                          return qoCalRectCheckChar(rect, scale, &base, &k.Char.Info,
+                                                    rec->Text.Ptr);
+                      },
+                      [&](DtbEtype<kEtypeEllipse>) {
+                          return qoCalRectCheckEllipse(rect, &k.Ellipse.Ellipse);
+                      },
+                      [&](DtbEtype<kEtypePolyLine>) {
+                          return qoCalRectCheckPolyLine(rect, &k.PolyLine.PolyLine);
+                      },
+                      [](auto) { return -1; }});
 }
 
 void qoDebugDrawArcLine(const void*) noexcept {}

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/extents.h"
 #include "cad/kernel/calc/points.h"
 #include "cad/kernel/calc/tolerance.h"
@@ -120,31 +121,35 @@ void InPlace(std::uint8_t* at, const F& f) {
 template <class Shape, class Text>
 int Dispatch(DtbRecord* rec, const Shape& shape, const Text& text) {
     DtbRecKind& k = rec->Kind;
-    switch (rec->Rec.Etype) {
-        case kEtypePoint:
-            InPlace<DPoint>(k.Bytes + offsetof(DtbRecPoint, Point), shape);
-            return 1;
-        case kEtypeLine:
-            InPlace<DtLine>(k.Bytes + offsetof(DtbRecLine, Line), shape);
-            return 1;
-        case kEtypeArc:
-            InPlace<DtArc>(k.Bytes + offsetof(DtbRecArc, Arc), shape);
-            return 1;
-        case kEtypeEllipse:
-            InPlace<DtEllipse>(k.Bytes + offsetof(DtbRecEllipse, Ellipse), shape);
-            return 1;
-        case kEtypeChar:
-            text(rec);
-            return 1;
-        case kEtypePolyLine: {
-            DtPolyLine pl = k.PolyLine.PolyLine;
-            shape(&pl);
-            RebuildPolyRect(k.PolyLine);
-            return 1;
-        }
-        default:
-            return 0;
-    }
+    return DispatchEtype(
+        rec->Rec.Etype,
+        DtbEtypeCases{[&](DtbEtype<kEtypePoint>) {
+                          InPlace<DPoint>(k.Bytes + offsetof(DtbRecPoint, Point), shape);
+                          return 1;
+                      },
+                      [&](DtbEtype<kEtypeLine>) {
+                          InPlace<DtLine>(k.Bytes + offsetof(DtbRecLine, Line), shape);
+                          return 1;
+                      },
+                      [&](DtbEtype<kEtypeArc>) {
+                          InPlace<DtArc>(k.Bytes + offsetof(DtbRecArc, Arc), shape);
+                          return 1;
+                      },
+                      [&](DtbEtype<kEtypeEllipse>) {
+                          InPlace<DtEllipse>(k.Bytes + offsetof(DtbRecEllipse, Ellipse), shape);
+                          return 1;
+                      },
+                      [&](DtbEtype<kEtypeChar>) {
+                          text(rec);
+                          return 1;
+                      },
+                      [&](DtbEtype<kEtypePolyLine>) {
+                          DtPolyLine pl = k.PolyLine.PolyLine;
+                          shape(&pl);
+                          RebuildPolyRect(k.PolyLine);
+                          return 1;
+                      },
+                      [](auto) { return 0; }});
 }
 
 void ZoomText(const DPoint* base, const DPoint* factors, int zoomText, DtbRecChar& text) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/test_records.h"
 #include "cad/kernel/calc/transform_reference.h"
 #include "cad/kernel/calc/transforms.h"
@@ -303,21 +304,22 @@ std::vector<ShapeRecord> PartRecords() {
 
 std::vector<DPoint> Geometry(ShapeRecord& s) {
     const DtbRecKind& k = s.rec.Kind;
-    switch (s.rec.Rec.Etype) {
-        case kEtypeLine:
+    return DispatchEtype(s.rec.Rec.Etype, [&](auto tag) -> std::vector<DPoint> {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypeLine>) {
             return {k.Line.Line.Start, k.Line.Line.End};
-        case kEtypeArc:
+        } else if constexpr (IsEtype<Tag, kEtypeArc>) {
             return Travel(DtArc(k.Arc.Arc));
-        case kEtypeEllipse:
+        } else if constexpr (IsEtype<Tag, kEtypeEllipse>) {
             return Travel(DtEllipse(k.Ellipse.Ellipse));
-        default: {
+        } else {
             std::vector<DPoint> pts = s.points;
             const DRect r = k.PolyLine.Rect;
             pts.push_back(r.Min);
             pts.push_back(r.Max);
             return pts;
         }
-    }
+    });
 }
 
 std::vector<DPoint> Corners(const std::vector<DPoint>& pts) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -38,49 +39,48 @@ bool PlaceOf(const CQoDtbRecord& rec, bool end, TipPlace* out) {
     int tipe = 0;
     rec.GetTip(&tips, &tipe);
     out->K = end ? tipe : tips;
-    switch (rec.GetEtype()) {
-    case kEtypeLine: {
-        DtLine l{};
-        if (rec.GetDtLine(&l) == 0) return false;
-        out->P = end ? l.End : l.Start;
-        out->A = Direction(l.Start, l.End);
-        return true;
-    }
-    case kEtypeArc: {
-        DtArc a{};
-        if (rec.GetDtArc(&a) == 0 || (a.Condition & kDtFull) != 0) return false;
-        const double t = end ? a.Ae : a.As;
-        out->P = {a.Center.x + a.R * cosd(t), a.Center.y + a.R * sind(t)};
-        out->A = (a.Condition & kDtClockwise) != 0 ? t - 90 : t + 90;
-        return true;
-    }
-    case kEtypeEllipse: {
-        DtEllipse e{};
-        if (rec.GetDtEllipse(&e) == 0 || (e.Condition & kDtFull) != 0) return false;
-        const double q = e.Rl > 1e-6 ? e.Rs / e.Rl : 1.0;
-        const double p = end ? e.Ae : e.As;
-        const DPoint local{e.Rl * cosd(p), e.Rl * q * sind(p)};
-        const double c = cosd(e.Angle);
-        const double s = sind(e.Angle);
-        out->P = {e.Center.x + local.x * c - local.y * s, e.Center.y + local.x * s + local.y * c};
-        out->A = e.Angle + atan2d(q * cosd(p), -sind(p));
-        if ((e.Condition & kDtClockwise) != 0) out->A += 180;
-        return true;
-    }
-    case kEtypePolyLine: {
-        const DtPolyLine* pl = rec.GetDtPolyLine();
-        if (pl == nullptr || pl->Points == nullptr || pl->Count < 2 ||
-            (pl->Condition & kDtPolyClosed) != 0)
+    return DispatchEtype(rec.GetEtype(), [&](auto tag) {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypeLine>) {
+            DtLine l{};
+            if (rec.GetDtLine(&l) == 0) return false;
+            out->P = end ? l.End : l.Start;
+            out->A = Direction(l.Start, l.End);
+            return true;
+        } else if constexpr (IsEtype<Tag, kEtypeArc>) {
+            DtArc a{};
+            if (rec.GetDtArc(&a) == 0 || (a.Condition & kDtFull) != 0) return false;
+            const double t = end ? a.Ae : a.As;
+            out->P = {a.Center.x + a.R * cosd(t), a.Center.y + a.R * sind(t)};
+            out->A = (a.Condition & kDtClockwise) != 0 ? t - 90 : t + 90;
+            return true;
+        } else if constexpr (IsEtype<Tag, kEtypeEllipse>) {
+            DtEllipse e{};
+            if (rec.GetDtEllipse(&e) == 0 || (e.Condition & kDtFull) != 0) return false;
+            const double q = e.Rl > 1e-6 ? e.Rs / e.Rl : 1.0;
+            const double p = end ? e.Ae : e.As;
+            const DPoint local{e.Rl * cosd(p), e.Rl * q * sind(p)};
+            const double c = cosd(e.Angle);
+            const double s = sind(e.Angle);
+            out->P = {e.Center.x + local.x * c - local.y * s,
+                      e.Center.y + local.x * s + local.y * c};
+            out->A = e.Angle + atan2d(q * cosd(p), -sind(p));
+            if ((e.Condition & kDtClockwise) != 0) out->A += 180;
+            return true;
+        } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
+            const DtPolyLine* pl = rec.GetDtPolyLine();
+            if (pl == nullptr || pl->Points == nullptr || pl->Count < 2 ||
+                (pl->Condition & kDtPolyClosed) != 0)
+                return false;
+            const DPoint* pts = pl->Points;
+            const int n = pl->Count;
+            out->P = end ? pts[n - 1] : pts[0];
+            out->A = end ? Direction(pts[n - 2], pts[n - 1]) : Direction(pts[0], pts[1]);
+            return true;
+        } else {
             return false;
-        const DPoint* pts = pl->Points;
-        const int n = pl->Count;
-        out->P = end ? pts[n - 1] : pts[0];
-        out->A = end ? Direction(pts[n - 2], pts[n - 1]) : Direction(pts[0], pts[1]);
-        return true;
-    }
-    default:
-        return false;
-    }
+        }
+    });
 }
 
 // Marks the built elements as filled: class 2 fills arcs and closed polylines, class 3

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -88,22 +89,21 @@ int CQoConverter::FillElem2Hatching(const CQoDtbRecord& record, CQoHatching* hat
 
     hatchings.RemoveLoop(hatching, -1, -1);
     int added = 0;
-    switch (record.GetEtype()) {
-    case kEtypeArc:
-        if (const DtArc* a = record.GetDtArc(); a != nullptr && (a->Condition & kDtArea) != 0)
-            added = hatchings.AddLoopArc(hatching, a);
-        break;
-    case kEtypeEllipse:
-        if (const DtEllipse* e = record.GetDtEllipse(); e != nullptr && (e->Condition & kDtArea) != 0)
-            added = hatchings.AddLoopEllipse(hatching, e);
-        break;
-    case kEtypePolyLine:
-        if (const DtPolyLine* p = record.GetDtPolyLine(); p != nullptr && (p->Condition & kDtPolyArea) != 0)
-            added = hatchings.AddLoopPolyLine(hatching, p);
-        break;
-    default:
-        break;
-    }
+    DispatchEtype(record.GetEtype(), [&](auto tag) {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypeArc>) {
+            if (const DtArc* a = record.GetDtArc(); a != nullptr && (a->Condition & kDtArea) != 0)
+                added = hatchings.AddLoopArc(hatching, a);
+        } else if constexpr (IsEtype<Tag, kEtypeEllipse>) {
+            if (const DtEllipse* e = record.GetDtEllipse();
+                e != nullptr && (e->Condition & kDtArea) != 0)
+                added = hatchings.AddLoopEllipse(hatching, e);
+        } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
+            if (const DtPolyLine* p = record.GetDtPolyLine();
+                p != nullptr && (p->Condition & kDtPolyArea) != 0)
+                added = hatchings.AddLoopPolyLine(hatching, p);
+        }
+    });
     if (added == 0) return 0;
     hatchings.CloseLoop(hatching);
     if (hatchings.GetLoopCount(hatching, -1) <= 0) return 0;

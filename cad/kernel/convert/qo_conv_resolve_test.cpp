@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -120,13 +121,20 @@ struct HatchingTranslation : ::testing::Test {
         return kinds;
     }
     static char Letter(const CQoDtbRecord& rec) {
-        switch (rec.GetEtype()) {
-        case kEtypePolyLine: return 'P';
-        case kEtypeLine: return 'L';
-        case kEtypeArc: return 'A';
-        case kEtypeNode: return rec.IsNodeTypeHat() ? 'H' : 'G';
-        default: return '?';
-        }
+        return DispatchEtype(rec.GetEtype(), [&](auto tag) {
+            using Tag = decltype(tag);
+            if constexpr (IsEtype<Tag, kEtypePolyLine>) {
+                return 'P';
+            } else if constexpr (IsEtype<Tag, kEtypeLine>) {
+                return 'L';
+            } else if constexpr (IsEtype<Tag, kEtypeArc>) {
+                return 'A';
+            } else if constexpr (IsEtype<Tag, kEtypeNode>) {
+                return rec.IsNodeTypeHat() ? 'H' : 'G';
+            } else {
+                return '?';
+            }
+        });
     }
     HatchingServices services;
     CQoFig fig{-1, services};

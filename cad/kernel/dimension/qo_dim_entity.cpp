@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dimension/qo_dim_entity_proc.h"
 #include "cad/kernel/dimension/qo_dimension.h"
@@ -520,32 +521,30 @@ int CQoDimEntity::Draw(CQoViewCtrl* view) {
     if (view == nullptr) return 0;
     if (IsVisible() == 0 || DeleteNext != 0) return 1;
     if (DtbRecord->GetDtbRecordPtr() == nullptr) return 1;
-    switch (GetEtype()) {
-        case kEtypeLine: {
+    return DispatchEtype(GetEtype(), [&](auto tag) {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypeLine>) {
             DtLine line{};
             DtbRecord->GetDtLine(&line);
             if (ZERO(CDtLine(line).GetLength())) return 1;
             const DtbRecLine draw{*DtbRecord->GetLineAttr(), line};
             view->Draw(&draw, -1, -1, -1, nullptr);
             return 1;
-        }
-        case kEtypeArc: {
+        } else if constexpr (IsEtype<Tag, kEtypeArc>) {
             DtArc arc{};
             DtbRecord->GetDtArc(&arc);
             if (ZERO(arc.R)) return 1;
             const DtbRecArc draw{*DtbRecord->GetLineAttr(), arc};
             view->Draw(&draw, -1, -1, -1, nullptr);
             return 1;
-        }
-        case kEtypeEllipse: {
+        } else if constexpr (IsEtype<Tag, kEtypeEllipse>) {
             DtEllipse e{};
             DtbRecord->GetDtEllipse(&e);
             if (ZERO(e.Rl) && ZERO(e.Rs)) return 1;
             const DtbRecEllipse draw{*DtbRecord->GetLineAttr(), e};
             view->Draw(&draw, -1, -1, -1, nullptr);
             return 1;
-        }
-        case kEtypePolyLine: {
+        } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
             if (ZERO(CDtPolyLine(*DtbRecord->GetDtPolyLine()).GetLength())) return 1;
             DtbRecPolyLine draw{};
             draw.Attr = *DtbRecord->GetLineAttr();
@@ -556,16 +555,15 @@ int CQoDimEntity::Draw(CQoViewCtrl* view) {
             draw.Rect = box;
             view->Draw(&draw, -1, -1, -1, nullptr);
             return 1;
-        }
-        case kEtypeChar: {
+        } else if constexpr (IsEtype<Tag, kEtypeChar>) {
             CString text;
             DtbRecord->GetDtCharString(text);
             view->Draw(DtbRecord->RefDtbRecChar(), text, -1, -1);
             return 1;
-        }
-        default:
+        } else {
             return 1;
-    }
+        }
+    });
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/calc/trig.h"
@@ -256,12 +257,18 @@ int CQoDimTipArrowProc::DrawWithTips(CQoViewCtrl* view, CQoDtbRecord* rec, int c
     if (reverseEnd != 0 && tipe != 0) rec->SetTipe(tipe | kReversed);
     const DtbRecord* r = rec->GetDtbRecordPtr();
     int drawn = 0;
-    switch (r->Rec.Etype) {
-    case kEtypeLine: drawn = view->Draw(&r->Kind.Line, colour, -1, -1, scales); break;
-    case kEtypeArc: drawn = view->Draw(&r->Kind.Arc, colour, -1, -1, scales); break;
-    case kEtypeEllipse: drawn = view->Draw(&r->Kind.Ellipse, colour, -1, -1, scales); break;
-    default: drawn = view->Draw(&r->Kind.PolyLine, colour, -1, -1, scales); break;
-    }
+    DispatchEtype(r->Rec.Etype, [&](auto tag) {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypeLine>) {
+            drawn = view->Draw(&r->Kind.Line, colour, -1, -1, scales);
+        } else if constexpr (IsEtype<Tag, kEtypeArc>) {
+            drawn = view->Draw(&r->Kind.Arc, colour, -1, -1, scales);
+        } else if constexpr (IsEtype<Tag, kEtypeEllipse>) {
+            drawn = view->Draw(&r->Kind.Ellipse, colour, -1, -1, scales);
+        } else {
+            drawn = view->Draw(&r->Kind.PolyLine, colour, -1, -1, scales);
+        }
+    });
     rec->SetTip(tips, tipe);
     return drawn;
 }

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/dtb/dtb_record_image.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -77,21 +78,19 @@ void WriteImage(const DtbRecord& r, std::uint8_t* image) {
     Put(image, 28, r.Rec.Link.Father);
     Put(image, 32, r.Rec.Link.Next);
     Put(image, 36, r.Rec.Link.Reserve);
-    switch (r.Rec.Etype) {
-        case kEtypePolyLine:
-            Put(image, 40, r.Kind.PolyLine.Attr);
-            Put(image, 48, r.Kind.PolyLine.Rect);
-            Put(image, kPolyCount, r.Kind.PolyLine.PolyLine.Count);
-            Put(image, kPolyCondition, r.Kind.PolyLine.PolyLine.Condition);
-            break;
-        case kEtypeNode:
-            Put(image, 40, r.Kind.Node.LinkChild);
-            Put(image, 44, r.Kind.Node.LinkAttr);
-            break;
-        default:
-            std::memcpy(image + kKind, &r.Kind, sizeof(DtbRecKind));
-            break;
-    }
+    DispatchEtype(
+        r.Rec.Etype,
+        DtbEtypeCases{[&](DtbEtype<kEtypePolyLine>) {
+                          Put(image, 40, r.Kind.PolyLine.Attr);
+                          Put(image, 48, r.Kind.PolyLine.Rect);
+                          Put(image, kPolyCount, r.Kind.PolyLine.PolyLine.Count);
+                          Put(image, kPolyCondition, r.Kind.PolyLine.PolyLine.Condition);
+                      },
+                      [&](DtbEtype<kEtypeNode>) {
+                          Put(image, 40, r.Kind.Node.LinkChild);
+                          Put(image, 44, r.Kind.Node.LinkAttr);
+                      },
+                      [&](auto) { std::memcpy(image + kKind, &r.Kind, sizeof(DtbRecKind)); }});
     PutBuffer(image, kText, r.Text);
     Put(image, kPoints, PointCount(r.Points));
     Put(image, kPoints + 8, r.Points.Capacity);
@@ -148,21 +147,20 @@ void ReadImage(DtbRecord* rec, const std::uint8_t* image, const Layout& l) {
     rec->Rec.Link.Father = Get<std::uint32_t>(image, 28);
     rec->Rec.Link.Next = Get<std::uint32_t>(image, 32);
     rec->Rec.Link.Reserve = Get<std::uint32_t>(image, 36);
-    switch (rec->Rec.Etype) {
-        case kEtypePolyLine:
-            rec->Kind.PolyLine.Attr = Get<LinAttr>(image, 40);
-            rec->Kind.PolyLine.Rect = Get<DRect>(image, 48);
-            rec->Kind.PolyLine.PolyLine.Count = Get<std::int32_t>(image, kPolyCount);
-            rec->Kind.PolyLine.PolyLine.Condition = Get<std::uint16_t>(image, kPolyCondition);
-            break;
-        case kEtypeNode:
-            rec->Kind.Node.LinkChild = Get<std::uint32_t>(image, 40);
-            rec->Kind.Node.LinkAttr = Get<std::uint32_t>(image, 44);
-            break;
-        default:
-            std::memcpy(&rec->Kind, image + kKind, sizeof(DtbRecKind));
-            break;
-    }
+    DispatchEtype(
+        rec->Rec.Etype,
+        DtbEtypeCases{[&](DtbEtype<kEtypePolyLine>) {
+                          rec->Kind.PolyLine.Attr = Get<LinAttr>(image, 40);
+                          rec->Kind.PolyLine.Rect = Get<DRect>(image, 48);
+                          rec->Kind.PolyLine.PolyLine.Count = Get<std::int32_t>(image, kPolyCount);
+                          rec->Kind.PolyLine.PolyLine.Condition =
+                              Get<std::uint16_t>(image, kPolyCondition);
+                      },
+                      [&](DtbEtype<kEtypeNode>) {
+                          rec->Kind.Node.LinkChild = Get<std::uint32_t>(image, 40);
+                          rec->Kind.Node.LinkAttr = Get<std::uint32_t>(image, 44);
+                      },
+                      [&](auto) { std::memcpy(&rec->Kind, image + kKind, sizeof(DtbRecKind)); }});
     std::memcpy(rec->ExAttrName, image + kExAttrName, kExAttrNameBytes);
 
     const std::uint8_t* block = image + kBytes;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/util/local_resource.h"
 
@@ -167,16 +168,17 @@ void CQoDtbRecord::Clear() {
 }
 
 int CQoDtbRecord::CheckFillElem(const DtbRecord* r) {
-    switch (r->Rec.Etype) {
-        case kEtypeArc:
+    return DispatchEtype(r->Rec.Etype, [&](auto k) -> int {
+        using K = decltype(k);
+        if constexpr (IsEtype<K, kEtypeArc>)
             return (r->Kind.Arc.Arc.Condition & kDtArea) != 0;
-        case kEtypeEllipse:
+        else if constexpr (IsEtype<K, kEtypeEllipse>)
             return (r->Kind.Ellipse.Ellipse.Condition & kDtArea) != 0;
-        case kEtypePolyLine:
+        else if constexpr (IsEtype<K, kEtypePolyLine>)
             return (r->Kind.PolyLine.PolyLine.Condition & kDtPolyArea) != 0;
-        default:
+        else
             return 0;
-    }
+    });
 }
 
 int CQoDtbRecord::SetLayNo(int layer) {
@@ -196,18 +198,19 @@ void CQoDtbRecord::SetEtype(int kind) {
 
 // The LinAttr of lines, arcs, ellipses and polylines; null for other kinds.
 LinAttr* CQoDtbRecord::LineAttrOf() const {
-    switch (m_pRec->Rec.Etype) {
-        case kEtypeLine:
+    return DispatchEtype(m_pRec->Rec.Etype, [&](auto k) -> LinAttr* {
+        using K = decltype(k);
+        if constexpr (IsEtype<K, kEtypeLine>)
             return &m_pRec->Kind.Line.Attr;
-        case kEtypeArc:
+        else if constexpr (IsEtype<K, kEtypeArc>)
             return &m_pRec->Kind.Arc.Attr;
-        case kEtypeEllipse:
+        else if constexpr (IsEtype<K, kEtypeEllipse>)
             return &m_pRec->Kind.Ellipse.Attr;
-        case kEtypePolyLine:
+        else if constexpr (IsEtype<K, kEtypePolyLine>)
             return &m_pRec->Kind.PolyLine.Attr;
-        default:
+        else
             return nullptr;
-    }
+    });
 }
 
 namespace {
@@ -215,18 +218,15 @@ namespace {
 // Pen and colour sit at the same bytes of PntAttr, LinAttr and ChrAttr: a pen byte and an
 // unaligned u16 colour after it. Null for kinds without them.
 std::uint8_t* PenColorOf(DtbRecord* r) {
-    switch (r->Rec.Etype) {
-        case kEtypePoint:
-        case kEtypeLine:
-        case kEtypeArc:
-        case kEtypeEllipse:
-        case kEtypePolyLine:
+    return DispatchEtype(r->Rec.Etype, [&](auto k) -> std::uint8_t* {
+        using K = decltype(k);
+        if constexpr (IsEtype<K, kEtypePoint, kEtypeLine, kEtypeArc, kEtypeEllipse, kEtypePolyLine>)
             return reinterpret_cast<std::uint8_t*>(&r->Kind.Line.Attr);
-        case kEtypeChar:
+        else if constexpr (IsEtype<K, kEtypeChar>)
             return reinterpret_cast<std::uint8_t*>(&r->Kind.Char.Info.Attr);
-        default:
+        else
             return nullptr;
-    }
+    });
 }
 
 }  // namespace
@@ -374,35 +374,30 @@ int CQoDtbRecord::SetFillStyleNo(int style) {
 }
 
 const char* CQoDtbRecord::GetName(int kind, int nodeType) {
-    unsigned id = 0;
-    switch (kind) {
-        case kEtypePoint:
-            id = 5020;
-            break;
-        case kEtypeLine:
-            id = 5021;
-            break;
-        case kEtypeArc:
-            id = 5028;
-            break;
-        case kEtypeChar:
-            id = 5024;
-            break;
-        case kEtypeEllipse:
-            id = 5029;
-            break;
-        case kEtypePolyLine:
-            id = 5025;
-            break;
-        case kEtypeAttr:
-            id = 5026;
-            break;
-        case kEtypeNode:
+    if (kind < 0 || kind > 0xFFFF) return nullptr;
+    // The text of the kind's name, 0 for an unknown kind.
+    const unsigned id = DispatchEtype(static_cast<std::uint16_t>(kind), [&](auto k) -> unsigned {
+        using K = decltype(k);
+        if constexpr (IsEtype<K, kEtypePoint>)
+            return 5020;
+        else if constexpr (IsEtype<K, kEtypeLine>)
+            return 5021;
+        else if constexpr (IsEtype<K, kEtypeArc>)
+            return 5028;
+        else if constexpr (IsEtype<K, kEtypeChar>)
+            return 5024;
+        else if constexpr (IsEtype<K, kEtypeEllipse>)
+            return 5029;
+        else if constexpr (IsEtype<K, kEtypePolyLine>)
+            return 5025;
+        else if constexpr (IsEtype<K, kEtypeAttr>)
+            return 5026;
+        else if constexpr (IsEtype<K, kEtypeNode>)
             // Node types 1 group .. 7 union are the texts 5030 to 5036.
-            id = nodeType >= 1 && nodeType <= 7 ? 5029 + static_cast<unsigned>(nodeType) : 5027;
-            break;
-        default:
-            return nullptr;
-    }
+            return nodeType >= 1 && nodeType <= 7 ? 5029 + static_cast<unsigned>(nodeType) : 5027;
+        else
+            return 0;
+    });
+    if (id == 0) return nullptr;
     return CQoLocalResource::ToString(KernelExtensionModule(), id);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "platform/mfc/archive_testing.h"
 
@@ -106,41 +107,36 @@ void Fill(CQoDtbRecord& r, const Sample& s) {
     p->Rec.Condition = 0x12345678;
     p->Rec.LayNo = 42;
     std::string text = Pattern(s.text);
-    switch (s.etype) {
-        case kEtypeChar:
+    DispatchEtype(s.etype, [&](auto tag) {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypeChar>) {
             p->Kind.Char.Base = {7, 8};
             p->Kind.Char.Info.Height = 2.5;
             p->Kind.Char.Info.Attr.ColorNo = 0x0203;
             p->Kind.Char.Info.Attr.FontNo = 6;
             p->Kind.Char.StyleNo = 11;
             qoDtbRecordSetString(p, text.c_str(), static_cast<std::uint32_t>(s.text + 1));
-            break;
-        case kEtypeNode:
+        } else if constexpr (IsEtype<Tag, kEtypeNode>) {
             p->Kind.Node.LinkChild = 77;
             p->Kind.Node.LinkAttr = 78;
             qoDtbRecordSetString(p, text.c_str(), static_cast<std::uint32_t>(s.text + 1));
             p->Kind.Node.Name = p->Text.Ptr;
-            break;
-        case kEtypeAttr:
+        } else if constexpr (IsEtype<Tag, kEtypeAttr>) {
             qoDtbRecordSetString(p, text.data(), static_cast<std::uint32_t>(s.text));
-            break;
-        case kEtypePolyLine:
+        } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
             p->Kind.PolyLine.Attr.FillNo = 0xF001;
             p->Points.Ptr = new DPoint[s.points];
             for (std::uint32_t i = 0; i < s.points; ++i) p->Points.Ptr[i] = {1.0 * i, -2.0 * i};
             p->Points.Count = p->Points.Capacity = s.points;
             p->Kind.PolyLine.PolyLine = {static_cast<std::int32_t>(s.points), p->Points.Ptr, 1};
-            break;
-        case kEtypeArc:
+        } else if constexpr (IsEtype<Tag, kEtypeArc>) {
             p->Kind.Arc.Arc = {{1, 2}, 3, 10, 350, kDtArea};
-            break;
-        case kEtypeEllipse:
+        } else if constexpr (IsEtype<Tag, kEtypeEllipse>) {
             p->Kind.Ellipse.Ellipse = {{1, 2}, 5, 3, 30, 0, 360, kDtFull};
-            break;
-        default:
+        } else {
             p->Kind.Point.Point = {9, 10};
-            break;
-    }
+        }
+    });
     if (s.exAttr != 0) {
         std::memcpy(p->ExAttrName, "CQoSomeProc", 11);
         const std::string ex = Pattern(s.exAttr);
@@ -173,20 +169,20 @@ void ExpectSame(const DtbRecord& a, const DtbRecord& b, const char* what) {
     if (a.SubExAttr.Length != 0) {
         EXPECT_EQ(std::memcmp(a.SubExAttr.Ptr, b.SubExAttr.Ptr, a.SubExAttr.Length), 0);
     }
-    switch (a.Rec.Etype) {
-        case kEtypePolyLine:
+    DispatchEtype(a.Rec.Etype, [&](auto tag) {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypePolyLine>) {
             EXPECT_EQ(std::memcmp(&a.Kind.PolyLine, &b.Kind.PolyLine, 44), 0);  // up to the pointer
             EXPECT_EQ(b.Kind.PolyLine.PolyLine.Points, b.Points.Ptr);
             EXPECT_EQ(a.Kind.PolyLine.PolyLine.Condition, b.Kind.PolyLine.PolyLine.Condition);
-            break;
-        case kEtypeNode:
+        } else if constexpr (IsEtype<Tag, kEtypeNode>) {
             EXPECT_EQ(b.Kind.Node.LinkChild, a.Kind.Node.LinkChild);
             EXPECT_EQ(b.Kind.Node.LinkAttr, a.Kind.Node.LinkAttr);
             EXPECT_EQ(b.Kind.Node.Name, b.Text.Ptr);
-            break;
-        default:
+        } else {
             EXPECT_EQ(std::memcmp(&a.Kind, &b.Kind, sizeof a.Kind), 0);
-    }
+        }
+    });
 }
 
 const Sample kSamples[] = {

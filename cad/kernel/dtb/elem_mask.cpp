@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "platform/text/text.h"
@@ -338,43 +339,37 @@ int CQoElemMask::Test(const DtbRecord* rec) const {
         if ((m_Mask.EtcStyle & both) == both) return true;
         return (m_Mask.EtcStyle & (isFull() ? kMaskArcFull : kMaskArcPart)) != 0;
     };
-    bool ok = true;
-    switch (etype) {
-        case kEtypePoint: {
-            const PntAttr& a = rec->Kind.Point.Attr;
-            ok = admits(a.Pen, a.ColorNo) && ((m_Mask.PointStyle >> (a.Style % 32)) & 1u) != 0;
-            break;
-        }
-        case kEtypeLine:
-            ok = line(rec->Kind.Line.Attr);
-            break;
-        case kEtypeArc: {
-            const DtArc arc = rec->Kind.Arc.Arc;
-            ok = line(rec->Kind.Arc.Attr) &&
-                 curve((arc.Condition & kDtArea) != 0, [&] { return qoCalArcIsCircle(&arc) != 0; });
-            break;
-        }
-        case kEtypeEllipse: {
-            const DtEllipse e = rec->Kind.Ellipse.Ellipse;
-            ok = line(rec->Kind.Ellipse.Attr) &&
-                 curve((e.Condition & kDtArea) != 0, [&] { return qoCalElpIsFull(&e) != 0; });
-            break;
-        }
-        case kEtypePolyLine: {
-            const DtbRecPolyLine& pl = rec->Kind.PolyLine;
-            const bool filled = (pl.PolyLine.Condition & kDtPolyArea) != 0;
-            ok = line(pl.Attr) && (!filled || (m_Mask.EtcStyle & kMaskFilled) != 0);
-            break;
-        }
-        case kEtypeChar: {
-            const ChrAttr& a = rec->Kind.Char.Info.Attr;
-            ok = admits(a.Pen, a.ColorNo) && ((m_Mask.Font >> (a.FontNo % 32)) & 1u) != 0 &&
-                 TestBit(m_Mask.CharStyle, rec->Kind.Char.StyleNo) != 0;
-            break;
-        }
-        default:
-            break;
-    }
+    const bool ok = DispatchEtype(
+        etype,
+        DtbEtypeCases{
+            [&](DtbEtype<kEtypePoint>) {
+                const PntAttr& a = rec->Kind.Point.Attr;
+                return admits(a.Pen, a.ColorNo) &&
+                       ((m_Mask.PointStyle >> (a.Style % 32)) & 1u) != 0;
+            },
+            [&](DtbEtype<kEtypeLine>) { return line(rec->Kind.Line.Attr); },
+            [&](DtbEtype<kEtypeArc>) {
+                const DtArc arc = rec->Kind.Arc.Arc;
+                return line(rec->Kind.Arc.Attr) && curve((arc.Condition & kDtArea) != 0, [&] {
+                           return qoCalArcIsCircle(&arc) != 0;
+                       });
+            },
+            [&](DtbEtype<kEtypeEllipse>) {
+                const DtEllipse e = rec->Kind.Ellipse.Ellipse;
+                return line(rec->Kind.Ellipse.Attr) &&
+                       curve((e.Condition & kDtArea) != 0, [&] { return qoCalElpIsFull(&e) != 0; });
+            },
+            [&](DtbEtype<kEtypePolyLine>) {
+                const DtbRecPolyLine& pl = rec->Kind.PolyLine;
+                const bool filled = (pl.PolyLine.Condition & kDtPolyArea) != 0;
+                return line(pl.Attr) && (!filled || (m_Mask.EtcStyle & kMaskFilled) != 0);
+            },
+            [&](DtbEtype<kEtypeChar>) {
+                const ChrAttr& a = rec->Kind.Char.Info.Attr;
+                return admits(a.Pen, a.ColorNo) && ((m_Mask.Font >> (a.FontNo % 32)) & 1u) != 0 &&
+                       TestBit(m_Mask.CharStyle, rec->Kind.Char.StyleNo) != 0;
+            },
+            [](auto) { return true; }});
     if (!ok) return 0;
     if (m_pTestFunc != nullptr && m_pTestFunc(rec, m_lTestData) == 0) return 0;
     return 1;

@@ -7,6 +7,7 @@
 
 #include "cad/kernel/dtb/dtb_head_walk.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/dtb_record_visit.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/elem/qo_elem_array.h"
@@ -52,36 +53,14 @@ int AddElement(std::uint32_t, CQoDtbRecord* rec, long data) {
     const auto& c = *reinterpret_cast<const ElemContext*>(data);
     if (c.last != 0 && rec->GetElemNo() > c.last) return kPastLast;
     const DtbRecord* r = rec->GetDtbRecordPtr();
-    // Copies: the kind data lie unaligned in the packed record.
-    switch (r->Rec.Etype) {
-        case kEtypePoint: {
-            const DPoint p = r->Kind.Point.Point;
-            c.elems->AddDt(&p, AttrWord(&r->Kind.Point.Attr));
-            break;
-        }
-        case kEtypeLine: {
-            const DtLine l = r->Kind.Line.Line;
-            c.elems->AddDt(&l, AttrWord(&r->Kind.Line.Attr));
-            break;
-        }
-        case kEtypeArc: {
-            const DtArc a = r->Kind.Arc.Arc;
-            c.elems->AddDt(&a, AttrWord(&r->Kind.Arc.Attr));
-            break;
-        }
-        case kEtypeEllipse: {
-            const DtEllipse e = r->Kind.Ellipse.Ellipse;
-            c.elems->AddDt(&e, AttrWord(&r->Kind.Ellipse.Attr));
-            break;
-        }
-        case kEtypePolyLine: {
-            const DtPolyLine pl = r->Kind.PolyLine.PolyLine;
-            c.elems->AddDt(&pl, AttrWord(&r->Kind.PolyLine.Attr));
-            break;
-        }
-        default:
-            break;
-    }
+    // The visit hands copies: the kind data lie unaligned in the packed record. A point's,
+    // a line's, an arc's and an ellipse's attributes lie at the same place.
+    VisitDtbRecord(
+        *r, DtElemCases{[&](const DtPolyLine& pl) {
+                            c.elems->AddDt(&pl, AttrWord(&r->Kind.PolyLine.Attr));
+                        },
+                        [&](const auto& g) { c.elems->AddDt(&g, AttrWord(&r->Kind.Line.Attr)); },
+                        [](const DtbRecChar&) {}, [](DtNoElem) {}});
     return 0;
 }
 

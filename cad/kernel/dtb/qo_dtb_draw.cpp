@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/elem_mask.h"
@@ -268,30 +269,28 @@ int CQoDtbCtrl::GetColorIndex(const DtbRecord* rec, int no) {
     if (rec == nullptr) return -1;
     int pen = 0;
     int colour = 0;
-    switch (rec->Rec.Etype) {
-        case kEtypePoint:
-            pen = rec->Kind.Point.Attr.Pen;
-            colour = rec->Kind.Point.Attr.ColorNo;
-            break;
-        case kEtypeLine:
-            pen = rec->Kind.Line.Attr.Pen;
-            colour = rec->Kind.Line.Attr.ColorNo;
-            break;
-        case kEtypeArc:
-            pen = rec->Kind.Arc.Attr.Pen;
-            colour = rec->Kind.Arc.Attr.ColorNo;
-            break;
-        case kEtypeEllipse:
-            pen = rec->Kind.Ellipse.Attr.Pen;
-            colour = rec->Kind.Ellipse.Attr.ColorNo;
-            break;
-        case kEtypeChar:
-            pen = rec->Kind.Char.Info.Attr.Pen;
-            colour = rec->Kind.Char.Info.Attr.ColorNo;
-            break;
-        default:
-            return -1;
-    }
+    const auto take = [&](auto attr) {
+        pen = attr.Pen;
+        colour = attr.ColorNo;
+        return true;
+    };
+    // The kinds drawn in a pen colour of their own: a polyline is not one of them.
+    const bool coloured = DispatchEtype(rec->Rec.Etype, [&](auto k) {
+        using K = decltype(k);
+        if constexpr (IsEtype<K, kEtypePoint>)
+            return take(rec->Kind.Point.Attr);
+        else if constexpr (IsEtype<K, kEtypeLine>)
+            return take(rec->Kind.Line.Attr);
+        else if constexpr (IsEtype<K, kEtypeArc>)
+            return take(rec->Kind.Arc.Attr);
+        else if constexpr (IsEtype<K, kEtypeEllipse>)
+            return take(rec->Kind.Ellipse.Attr);
+        else if constexpr (IsEtype<K, kEtypeChar>)
+            return take(rec->Kind.Char.Info.Attr);
+        else
+            return false;
+    });
+    if (!coloured) return -1;
     return colour > 0 ? colour - 1 : PenColor(info, pen);
 }
 

@@ -21,6 +21,7 @@
 
 namespace {
 
+using cad::dtb::detail::Geometry;
 using cad::dtb::detail::IsLineKind;
 using cad::dtb::detail::SamePoint;
 using cad::dtb::detail::SubProcs;
@@ -295,66 +296,26 @@ int CQoDtbRecord::SetUseStyle(CQoFontStyleCtrl* ctrl) {
 }
 
 int CQoDtbRecord::Turn() {
-    switch (GetEtype()) {
-        case kEtypeLine: {
-            CDtLine l(*GetDtLine());
-            l.Turn();
-            SetDtLine(&l);
-            return 1;
-        }
-        case kEtypeArc: {
-            CDtArc a(*GetDtArc());
-            a.Turn();
-            SetDtArc(&a);
-            return 1;
-        }
-        case kEtypeEllipse: {
-            CDtEllipse e(*GetDtEllipse());
-            e.Turn();
-            SetDtEllipse(&e);
-            return 1;
-        }
-        case kEtypePolyLine: {
-            CDtPolyLine pl;
-            GetDtPolyLine(&pl);
-            pl.Turn();
-            SetDtPolyLine(pl);
-            return 1;
-        }
-        default:
-            return 0;
-    }
+    Geometry g = Geometry::Of(*this);
+    if (g.kind == 0) return 0;
+    g.Visit(DtbEtypeCases{[](auto& m) { m.Turn(); }, [](DtbNoEtype) {}});
+    g.Put(this);
+    return 1;
 }
 
 int CQoDtbRecord::SetTipPoint(const DPoint* start, const DPoint* end) {
-    switch (GetEtype()) {
-        case kEtypeLine: {
-            CDtLine l(*GetDtLine());
-            l.SetTipPoint(start, end);
-            SetDtLine(&l);
-            return 1;
-        }
-        case kEtypeArc: {
-            CDtArc a(*GetDtArc());
-            a.SetTipPoint(start, end);
-            SetDtArc(&a);
-            return 1;
-        }
-        case kEtypeEllipse: {
-            CDtEllipse e(*GetDtEllipse());
-            e.SetTipPoint(start, end);
-            SetDtEllipse(&e);
-            return 1;
-        }
-        case kEtypePolyLine: {
-            CDtPolyLine pl;
-            GetDtPolyLine(&pl);
-            if (pl.SetTipPoint(start, end)) SetDtPolyLine(pl);
-            return 1;
-        }
-        default:
-            return 0;
-    }
+    Geometry g = Geometry::Of(*this);
+    if (g.kind == 0) return 0;
+    // A polyline that takes no new tip stays as it is stored.
+    const bool changed =
+        g.Visit(DtbEtypeCases{[&](CDtPolyLine& pl) { return pl.SetTipPoint(start, end) != 0; },
+                              [&](auto& m) {
+                                  m.SetTipPoint(start, end);
+                                  return true;
+                              },
+                              [](DtbNoEtype) { return false; }});
+    if (changed) g.Put(this);
+    return 1;
 }
 
 int CQoDtbRecord::Extend(const DPoint* start, const DPoint* end) {
@@ -414,105 +375,104 @@ DtLine CollapsedEllipse(const DtEllipse& e) {
 }  // namespace
 
 int CQoDtbRecord::Repair() {
-    switch (GetEtype()) {
-        case kEtypeLine: {
-            const DtLine l = *GetDtLine();
-            if (!SamePoint(l.Start, l.End)) return 0;
-            BecomePoint(this, l.Start);
-            return 1;
-        }
-        case kEtypeArc: {
-            const CDtArc a(*GetDtArc());
-            if (ZERO(a.R)) {
-                BecomePoint(this, a.Center);
-                return 1;
-            }
-            if (a.Condition & kDtFull) return 0;
-            DPoint s;
-            DPoint e;
-            a.GetTipPoint(&s, &e);
-            if (!qoCalArcAngleIsSame(a.As, a.Ae, a.R) || !SamePoint(s, e)) return 0;
-            BecomePoint(this, s);
-            return 1;
-        }
-        case kEtypeEllipse: {
-            const CDtEllipse e(*GetDtEllipse());
-            if (ZERO(e.Rl) && ZERO(e.Rs)) {
-                BecomePoint(this, e.Center);
-                return 1;
-            }
-            if (ZERO(e.Rl - e.Rs)) {
-                BecomeArc(this, cad::calc::EllipseCircle(e, 0));
-                return 1;
-            }
-            if (ZERO(e.Rl) || ZERO(e.Rs)) {
-                BecomeLine(this, CollapsedEllipse(e));
-                return 1;
-            }
-            if (qoCalElpIsFull(&e)) return 0;
-            DPoint s;
-            DPoint t;
-            e.GetTipPoint(&s, &t);
-            if (!qoCalArcAngleIsSame(e.As, e.Ae, e.Rl) || !SamePoint(s, t)) return 0;
-            BecomePoint(this, s);
-            return 1;
-        }
-        case kEtypePolyLine: {
-            const int n = GetPolyLineCount();
-            const DtbPoints& pts = m_pRec->Points;
-            if (n == 1 || (n == 2 && SamePoint(pts.Ptr[0], pts.Ptr[1]))) {
-                const DPoint p = pts.Ptr[0];
-                BecomePoint(this, p);
-                return 1;
-            }
-            return 0;
-        }
-        default:
-            return 0;
-    }
+    return DispatchEtype(
+        GetEtype(),
+        DtbEtypeCases{[&](DtbEtype<kEtypeLine>) {
+                          const DtLine l = *GetDtLine();
+                          if (!SamePoint(l.Start, l.End)) return 0;
+                          BecomePoint(this, l.Start);
+                          return 1;
+                      },
+                      [&](DtbEtype<kEtypeArc>) {
+                          const CDtArc a(*GetDtArc());
+                          if (ZERO(a.R)) {
+                              BecomePoint(this, a.Center);
+                              return 1;
+                          }
+                          if (a.Condition & kDtFull) return 0;
+                          DPoint s;
+                          DPoint e;
+                          a.GetTipPoint(&s, &e);
+                          if (!qoCalArcAngleIsSame(a.As, a.Ae, a.R) || !SamePoint(s, e)) return 0;
+                          BecomePoint(this, s);
+                          return 1;
+                      },
+                      [&](DtbEtype<kEtypeEllipse>) {
+                          const CDtEllipse e(*GetDtEllipse());
+                          if (ZERO(e.Rl) && ZERO(e.Rs)) {
+                              BecomePoint(this, e.Center);
+                              return 1;
+                          }
+                          if (ZERO(e.Rl - e.Rs)) {
+                              BecomeArc(this, cad::calc::EllipseCircle(e, 0));
+                              return 1;
+                          }
+                          if (ZERO(e.Rl) || ZERO(e.Rs)) {
+                              BecomeLine(this, CollapsedEllipse(e));
+                              return 1;
+                          }
+                          if (qoCalElpIsFull(&e)) return 0;
+                          DPoint s;
+                          DPoint t;
+                          e.GetTipPoint(&s, &t);
+                          if (!qoCalArcAngleIsSame(e.As, e.Ae, e.Rl) || !SamePoint(s, t)) return 0;
+                          BecomePoint(this, s);
+                          return 1;
+                      },
+                      [&](DtbEtype<kEtypePolyLine>) {
+                          const int n = GetPolyLineCount();
+                          const DtbPoints& pts = m_pRec->Points;
+                          if (n == 1 || (n == 2 && SamePoint(pts.Ptr[0], pts.Ptr[1]))) {
+                              const DPoint p = pts.Ptr[0];
+                              BecomePoint(this, p);
+                              return 1;
+                          }
+                          return 0;
+                      },
+                      [](auto) { return 0; }});
 }
 
 int CQoDtbRecord::Normalize() {
-    switch (GetEtype()) {
-        case kEtypeLine: {
-            const DtLine l = *GetDtLine();
-            return SamePoint(l.Start, l.End) ? 0 : 1;
-        }
-        case kEtypeArc: {
-            DtArc a = *GetDtArc();
-            qoCalArcAngle(0, &a);
-            SetDtArc(&a);
-            double s;
-            double e;
-            const int dir = qoCalArcAngleCCW(&a, &s, &e);
-            if (a.R <= 0.0 || ZERO(a.R)) return 0;
-            return dir != 0 && ZEROANGLE(e - s, a.R) ? 0 : 1;
-        }
-        case kEtypeChar: {
-            std::uint32_t length = 0;
-            const char* text = GetDtCharString(&length);
-            return text != nullptr && length > 0 ? 1 : 0;
-        }
-        case kEtypeEllipse: {
-            DtEllipse e = *GetDtEllipse();
-            qoCalElpArcAngle(0, &e);
-            SetDtEllipse(&e);
-            if (e.Rl <= 0.0 || e.Rs <= 0.0 || ZERO(e.Rl) || ZERO(e.Rs)) return 0;
-            double s;
-            double t;
-            const int dir = qoCalElpArcAngleCCW(&e, &s, &t);
-            if (dir != 0 && ZEROANGLE(t - s, e.Rl)) return 0;
-            if (ZERO(e.Rl - e.Rs)) BecomeArc(this, cad::calc::EllipseCircle(e, 1));
-            return 1;
-        }
-        case kEtypePolyLine: {
-            CDtPolyLine pl;
-            GetDtPolyLine(&pl);
-            pl.Normalize();
-            SetDtPolyLine(pl);
-            return pl.GetCount() > 1 ? 1 : 0;
-        }
-        default:
-            return 1;
-    }
+    return DispatchEtype(
+        GetEtype(), DtbEtypeCases{[&](DtbEtype<kEtypeLine>) {
+                                      const DtLine l = *GetDtLine();
+                                      return SamePoint(l.Start, l.End) ? 0 : 1;
+                                  },
+                                  [&](DtbEtype<kEtypeArc>) {
+                                      DtArc a = *GetDtArc();
+                                      qoCalArcAngle(0, &a);
+                                      SetDtArc(&a);
+                                      double s;
+                                      double e;
+                                      const int dir = qoCalArcAngleCCW(&a, &s, &e);
+                                      if (a.R <= 0.0 || ZERO(a.R)) return 0;
+                                      return dir != 0 && ZEROANGLE(e - s, a.R) ? 0 : 1;
+                                  },
+                                  [&](DtbEtype<kEtypeChar>) {
+                                      std::uint32_t length = 0;
+                                      const char* text = GetDtCharString(&length);
+                                      return text != nullptr && length > 0 ? 1 : 0;
+                                  },
+                                  [&](DtbEtype<kEtypeEllipse>) {
+                                      DtEllipse e = *GetDtEllipse();
+                                      qoCalElpArcAngle(0, &e);
+                                      SetDtEllipse(&e);
+                                      if (e.Rl <= 0.0 || e.Rs <= 0.0 || ZERO(e.Rl) || ZERO(e.Rs))
+                                          return 0;
+                                      double s;
+                                      double t;
+                                      const int dir = qoCalElpArcAngleCCW(&e, &s, &t);
+                                      if (dir != 0 && ZEROANGLE(t - s, e.Rl)) return 0;
+                                      if (ZERO(e.Rl - e.Rs))
+                                          BecomeArc(this, cad::calc::EllipseCircle(e, 1));
+                                      return 1;
+                                  },
+                                  [&](DtbEtype<kEtypePolyLine>) {
+                                      CDtPolyLine pl;
+                                      GetDtPolyLine(&pl);
+                                      pl.Normalize();
+                                      SetDtPolyLine(pl);
+                                      return pl.GetCount() > 1 ? 1 : 0;
+                                  },
+                                  [](auto) { return 1; }});
 }

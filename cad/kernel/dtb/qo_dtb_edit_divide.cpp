@@ -247,60 +247,63 @@ int CQoDtbRecord::BindRecord(const CQoDtbRecord& first, const CQoDtbRecord& seco
     const CQoDtbRecord& b = &a == &first ? second : first;
     *result = a;
     if (cad::dtb::detail::IsLineKind(k1)) result->SetTip(0, 0);
-    bool joined = false;
-    switch (a.GetEtype()) {
-        case kEtypePoint: {
-            if (flags != 0 && std::memcmp(a.GetPointAttr(), b.GetPointAttr(), sizeof(PntAttr)) != 0)
-                return 0;
-            joined = SamePoint(*a.GetDtPoint(), *b.GetDtPoint());
-            break;
-        }
-        case kEtypeLine: {
-            if (flags != 0 && (!SameElemAttr(a, b) || !TouchingTipsAgree(a, b))) return 0;
-            CDtLine l(DtLine(*a.GetDtLine()));
-            const DtLine other = *b.GetDtLine();
-            joined = l.Bind(&other, mode) != 0;
-            if (joined) result->SetDtLine(&l);
-            break;
-        }
-        case kEtypeArc: {
-            if (flags != 0 && (!SameElemAttr(a, b) || FillOf(a) != FillOf(b))) return 0;
-            CDtArc arc(*a.GetDtArc());
-            const DtArc other = *b.GetDtArc();
-            joined = arc.Bind(&other, mode) != 0;
-            if (joined) result->SetDtArc(&arc);
-            break;
-        }
-        case kEtypeEllipse: {
-            if (flags != 0 && (!SameElemAttr(a, b) || FillOf(a) != FillOf(b))) return 0;
-            CDtEllipse e(*a.GetDtEllipse());
-            const DtEllipse other = *b.GetDtEllipse();
-            joined = e.Bind(&other, mode) != 0;
-            if (joined) result->SetDtEllipse(&e);
-            break;
-        }
-        case kEtypeChar:
-            // Equal texts join into the first; their line-end shapes are no concern.
-            return SameText(a, b) ? 1 : 0;
-        case kEtypePolyLine: {
-            if (flags != 0 && (!SameElemAttr(a, b) || FillOf(a) != FillOf(b))) return 0;
-            CDtPolyLine pl;
-            DRect ra;
-            a.GetDtPolyLine(&pl, &ra);
-            if (b.GetEtype() == kEtypeLine) {
-                joined = JoinPolyAndLine(pl, DtLine(*b.GetDtLine()));
-            } else {
-                CDtPolyLine other;
-                DRect rb;
-                b.GetDtPolyLine(&other, &rb);
-                joined = RectsMeet(ra, rb) && JoinPolys(pl, other, mode);
-            }
-            if (joined) result->SetDtPolyLine(pl);
-            break;
-        }
-        default:
-            return 0;
-    }
+    // Texts keep no tip styles, so the styles are set for every kind that joined.
+    const bool joined = DispatchEtype(
+        a.GetEtype(),
+        DtbEtypeCases{[&](DtbEtype<kEtypePoint>) {
+                          if (flags != 0 &&
+                              std::memcmp(a.GetPointAttr(), b.GetPointAttr(), sizeof(PntAttr)) != 0)
+                              return false;
+                          return SamePoint(*a.GetDtPoint(), *b.GetDtPoint());
+                      },
+                      [&](DtbEtype<kEtypeLine>) {
+                          if (flags != 0 && (!SameElemAttr(a, b) || !TouchingTipsAgree(a, b)))
+                              return false;
+                          CDtLine l(DtLine(*a.GetDtLine()));
+                          const DtLine other = *b.GetDtLine();
+                          if (l.Bind(&other, mode) == 0) return false;
+                          result->SetDtLine(&l);
+                          return true;
+                      },
+                      [&](DtbEtype<kEtypeArc>) {
+                          if (flags != 0 && (!SameElemAttr(a, b) || FillOf(a) != FillOf(b)))
+                              return false;
+                          CDtArc arc(*a.GetDtArc());
+                          const DtArc other = *b.GetDtArc();
+                          if (arc.Bind(&other, mode) == 0) return false;
+                          result->SetDtArc(&arc);
+                          return true;
+                      },
+                      [&](DtbEtype<kEtypeEllipse>) {
+                          if (flags != 0 && (!SameElemAttr(a, b) || FillOf(a) != FillOf(b)))
+                              return false;
+                          CDtEllipse e(*a.GetDtEllipse());
+                          const DtEllipse other = *b.GetDtEllipse();
+                          if (e.Bind(&other, mode) == 0) return false;
+                          result->SetDtEllipse(&e);
+                          return true;
+                      },
+                      // Equal texts join into the first; their line-end shapes are no concern.
+                      [&](DtbEtype<kEtypeChar>) { return SameText(a, b); },
+                      [&](DtbEtype<kEtypePolyLine>) {
+                          if (flags != 0 && (!SameElemAttr(a, b) || FillOf(a) != FillOf(b)))
+                              return false;
+                          CDtPolyLine pl;
+                          DRect ra;
+                          a.GetDtPolyLine(&pl, &ra);
+                          bool bound = false;
+                          if (b.GetEtype() == kEtypeLine) {
+                              bound = JoinPolyAndLine(pl, DtLine(*b.GetDtLine()));
+                          } else {
+                              CDtPolyLine other;
+                              DRect rb;
+                              b.GetDtPolyLine(&other, &rb);
+                              bound = RectsMeet(ra, rb) && JoinPolys(pl, other, mode);
+                          }
+                          if (bound) result->SetDtPolyLine(pl);
+                          return bound;
+                      },
+                      [](auto) { return false; }});
     if (!joined) return 0;
     BindRecordTipStyleSet(first, second, result);
     return 1;

@@ -3,6 +3,7 @@
 // database; the walk holds no cell across it and fetches the next record by number.
 #include <vector>
 
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 
 namespace {
@@ -19,15 +20,11 @@ struct WalkRecord {
 };
 
 bool NeedsFullRead(std::uint32_t flags, const CellRecord& cell) {
-    switch (cell.First.Rec.Etype) {
-        case kEtypeChar:
-        case kEtypePolyLine:
-        case kEtypeAttr:
-        case kEtypeNode:
-            return true;
-        default:
-            return (flags & kLoopFullRead) != 0;
-    }
+    // The kinds whose data run on past their first cell are always read whole.
+    return DispatchEtype(cell.First.Rec.Etype, [&](auto k) {
+        return IsEtype<decltype(k), kEtypeChar, kEtypePolyLine, kEtypeAttr, kEtypeNode> ||
+               (flags & kLoopFullRead) != 0;
+    });
 }
 
 // Deleted records (unless asked for) and, under kLoopTopLevel, nested ones are passed by.

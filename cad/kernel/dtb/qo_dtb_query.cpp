@@ -30,40 +30,29 @@ DVector Along(const DtLine& l) {
 // The box that a polyline's crossing candidates must meet.
 bool ExtentOf(const Geometry& g, DRect* r) {
     *r = DRect{{1.0, 1.0}, {-1.0, -1.0}};
-    switch (g.kind) {
-        case kEtypeLine: {
-            const DtLine& l = g.line;
+    return g.Visit(DtbEtypeCases{
+        [&](const CDtLine& l) {
             *r = DRect{{std::min(l.Start.x, l.End.x), std::min(l.Start.y, l.End.y)},
                        {std::max(l.Start.x, l.End.x), std::max(l.Start.y, l.End.y)}};
             return true;
-        }
-        case kEtypeArc:
-            return g.arc.GetMaxRect(r) != 0;
-        case kEtypeEllipse:
-            return g.ellipse.GetMaxRect(r) != 0;
-        case kEtypePolyLine:
-            return g.poly.GetMaxRect(r) != 0;
-    }
-    return false;
+        },
+        [&](const auto& m) { return m.GetMaxRect(r) != 0; }, [](DtbNoEtype) { return false; }});
 }
 
 // Crossings of two plain curves (no polyline), every crossing of the full curves with its
 // on-both flag: the geometry of a first, b second.
+// f gets the line, the arc, or for any other kind the ellipse.
+template <class F>
+decltype(auto) VisitPlain(const Geometry& g, F&& f) {
+    return g.Visit(DtbEtypeCases{[&](const CDtLine& l) -> decltype(auto) { return f(l); },
+                                 [&](const CDtArc& a) -> decltype(auto) { return f(a); },
+                                 [&](const auto&) -> decltype(auto) { return f(g.ellipse); }});
+}
+
 int CrossPlain(const Geometry& a, const Geometry& b, DPoint* pts, int* kinds) {
-    switch (a.kind) {
-        case kEtypeLine:
-            if (b.kind == kEtypeLine) return a.line.GetCrossPoint(&b.line, pts, kinds);
-            if (b.kind == kEtypeArc) return a.line.GetCrossPoint(&b.arc, pts, kinds);
-            return a.line.GetCrossPoint(&b.ellipse, pts, kinds);
-        case kEtypeArc:
-            if (b.kind == kEtypeLine) return a.arc.GetCrossPoint(&b.line, pts, kinds);
-            if (b.kind == kEtypeArc) return a.arc.GetCrossPoint(&b.arc, pts, kinds);
-            return a.arc.GetCrossPoint(&b.ellipse, pts, kinds);
-        default:
-            if (b.kind == kEtypeLine) return a.ellipse.GetCrossPoint(&b.line, pts, kinds);
-            if (b.kind == kEtypeArc) return a.ellipse.GetCrossPoint(&b.arc, pts, kinds);
-            return a.ellipse.GetCrossPoint(&b.ellipse, pts, kinds);
-    }
+    return VisitPlain(a, [&](const auto& x) {
+        return VisitPlain(b, [&](const auto& y) { return x.GetCrossPoint(&y, pts, kinds); });
+    });
 }
 
 // A polyline against any curve; a rectangle check first keeps the segment walk for
@@ -79,24 +68,21 @@ int CrossPoly(const Geometry& pl, const Geometry& other, std::vector<DPoint>& po
     }
     const DtPolyLine* head = pl.poly.GetDtPolyLine();
     const int n = pl.poly.GetCount();
-    switch (other.kind) {
-        case kEtypeLine:
-            points.resize(static_cast<std::size_t>(std::max(n, 1)));
-            return qoCalCrossPolyLineL(head, &other.line, points.data(), n);
-        case kEtypeArc:
-            points.resize(static_cast<std::size_t>(std::max(2 * n, 1)));
-            return qoCalCrossPolyLineA(head, &other.arc, points.data(), 2 * n);
-        case kEtypeEllipse:
-            points.resize(static_cast<std::size_t>(std::max(2 * n, 1)));
-            return qoCalCrossPolyLineE(head, &other.ellipse, points.data(), 2 * n);
-        default: {
+    const auto room = [&](int most) {
+        points.resize(static_cast<std::size_t>(std::max(most, 1)));
+        return most;
+    };
+    return other.Visit(DtbEtypeCases{
+        [&](const CDtLine& l) { return qoCalCrossPolyLineL(head, &l, points.data(), room(n)); },
+        [&](const CDtArc& a) { return qoCalCrossPolyLineA(head, &a, points.data(), room(2 * n)); },
+        [&](const CDtEllipse& e) {
+            return qoCalCrossPolyLineE(head, &e, points.data(), room(2 * n));
+        },
+        [&](const auto&) {
             if (pl.poly == other.poly) return 0;
-            const int most = 2 * std::max(n, other.poly.GetCount());
-            points.resize(static_cast<std::size_t>(std::max(most, 1)));
-            const DtPolyLine* second = other.poly.GetDtPolyLine();
-            return qoCalCrossPolyLineP(head, second, points.data(), most);
-        }
-    }
+            const int most = room(2 * std::max(n, other.poly.GetCount()));
+            return qoCalCrossPolyLineP(head, other.poly.GetDtPolyLine(), points.data(), most);
+        }});
 }
 
 }  // namespace
@@ -113,56 +99,49 @@ int CQoDtbRecord::GetTipPoint(DPoint* start, DPoint* end) const {
 
 int CQoDtbRecord::GetMiddlePoint(DPoint* p) const {
     const Geometry g = Geometry::Of(*this);
-    switch (g.kind) {
-        case kEtypeLine:
-            *p = g.line.GetMiddlePoint();
-            return 1;
-        case kEtypeArc:
-            *p = g.arc.GetMiddlePoint();
-            return 1;
-        case kEtypeEllipse:
-            *p = g.ellipse.GetMiddlePoint();
-            return 1;
-    }
-    return 0;
+    return g.Visit(DtbEtypeCases{[](const CDtPolyLine&) { return 0; }, [](DtbNoEtype) { return 0; },
+                                 [&](const auto& m) {
+                                     *p = m.GetMiddlePoint();
+                                     return 1;
+                                 }});
 }
 
 int CQoDtbRecord::GetTipVector(DVector* start, DVector* end) const {
     const Geometry g = Geometry::Of(*this);
     DVector s{};
     DVector e{};
-    switch (g.kind) {
-        case kEtypeLine:
-            s = e = Along(g.line);
-            break;
-        case kEtypeArc: {
-            const double turn = (g.arc.Condition & kDtClockwise) ? -90.0 : 90.0;
-            s = Direction(g.arc.As + turn);
-            e = Direction(g.arc.Ae + turn);
-            break;
-        }
-        case kEtypeEllipse: {
-            DPoint p;
-            double ds = 0.0;
-            double de = 0.0;
-            g.ellipse.GetTangentVector(g.ellipse.As, &p, &ds);
-            g.ellipse.GetTangentVector(g.ellipse.Ae, &p, &de);
-            s = Direction(ds);
-            e = Direction(de);
-            break;
-        }
-        case kEtypePolyLine: {
-            DtLine first;
-            DtLine last;
-            if (!g.poly.GetDtLine(0, &first) || !cad::dtb::detail::LastSegment(g.poly, &last))
-                return 0;
-            s = Along(first);
-            e = Along(last);
-            break;
-        }
-        default:
-            return 0;
-    }
+    const bool found = g.Visit(
+        DtbEtypeCases{[&](const CDtLine& l) {
+                          s = e = Along(l);
+                          return true;
+                      },
+                      [&](const CDtArc& a) {
+                          const double turn = (a.Condition & kDtClockwise) ? -90.0 : 90.0;
+                          s = Direction(a.As + turn);
+                          e = Direction(a.Ae + turn);
+                          return true;
+                      },
+                      [&](const CDtEllipse& el) {
+                          DPoint p;
+                          double ds = 0.0;
+                          double de = 0.0;
+                          el.GetTangentVector(el.As, &p, &ds);
+                          el.GetTangentVector(el.Ae, &p, &de);
+                          s = Direction(ds);
+                          e = Direction(de);
+                          return true;
+                      },
+                      [&](const CDtPolyLine& pl) {
+                          DtLine first;
+                          DtLine last;
+                          if (!pl.GetDtLine(0, &first) || !cad::dtb::detail::LastSegment(pl, &last))
+                              return false;
+                          s = Along(first);
+                          e = Along(last);
+                          return true;
+                      },
+                      [](DtbNoEtype) { return false; }});
+    if (!found) return 0;
     if (start != nullptr) *start = s;
     if (end != nullptr) *end = e;
     return 1;
@@ -194,50 +173,35 @@ int CQoDtbRecord::GetCrossPoint(const CQoDtbRecord& other, std::vector<DPoint>& 
 int CQoDtbRecord::GetCrossPoint(const StLine* line, std::vector<DPoint>& points) const {
     const Geometry g = Geometry::Of(*this);
     const CStLine st(line);
-    DPoint pts[4];
-    int found = 0;
-    switch (g.kind) {
-        case kEtypeLine:
-            found = st.GetCrossPoint(&g.line, pts);
-            break;
-        case kEtypeArc:
-            found = st.GetCrossPoint(&g.arc, pts);
-            break;
-        case kEtypeEllipse:
-            found = st.GetCrossPoint(&g.ellipse, pts);
-            break;
-        case kEtypePolyLine: {
-            CDPointArray out;
-            found = g.poly.GetCrossPoint(line, &out);
-            points.resize(static_cast<std::size_t>(std::max(found, 0)));
-            for (int i = 0; i < found; ++i) points[static_cast<std::size_t>(i)] = out[i];
-            return found;
-        }
-        default:
-            return -1;
-    }
-    found = std::max(found, 0);
-    points.assign(pts, pts + found);
-    return found;
+    return g.Visit(DtbEtypeCases{[&](const CDtPolyLine& pl) {
+                                     CDPointArray out;
+                                     const int found = pl.GetCrossPoint(line, &out);
+                                     points.resize(static_cast<std::size_t>(std::max(found, 0)));
+                                     for (int i = 0; i < found; ++i)
+                                         points[static_cast<std::size_t>(i)] = out[i];
+                                     return found;
+                                 },
+                                 [](DtbNoEtype) { return -1; },
+                                 [&](const auto& m) {
+                                     DPoint pts[4];
+                                     const int found = std::max(st.GetCrossPoint(&m, pts), 0);
+                                     points.assign(pts, pts + found);
+                                     return found;
+                                 }});
 }
 
 double CQoDtbRecord::GetLength() const {
     const Geometry g = Geometry::Of(*this);
-    switch (g.kind) {
-        case kEtypeLine:
-            return g.line.GetLength();
-        case kEtypeArc: {
+    return g.Visit(DtbEtypeCases{
+        [](const CDtArc& a) {
             double s;
             double e;
-            qoCalArcAngleCCW(&g.arc, &s, &e);
-            return (e - s) * 2.0 * cad::calc::detail::kPi * g.arc.R / 360.0;
-        }
-        case kEtypeEllipse:
-            return g.ellipse.GetLength();
-        case kEtypePolyLine:
-            return qoCalGetLengthPolyLine(g.poly.GetDtPolyLine());
-    }
-    return GetEtype() == kEtypePoint ? 0.0 : -1.0;
+            qoCalArcAngleCCW(&a, &s, &e);
+            return (e - s) * 2.0 * cad::calc::detail::kPi * a.R / 360.0;
+        },
+        [](const CDtPolyLine& pl) { return qoCalGetLengthPolyLine(pl.GetDtPolyLine()); },
+        [&](DtbNoEtype) { return GetEtype() == kEtypePoint ? 0.0 : -1.0; },
+        [](const auto& m) { return m.GetLength(); }});
 }
 
 double CQoDtbRecord::GetDistance(const DPoint* p, DtLine* segment) const {
@@ -246,84 +210,44 @@ double CQoDtbRecord::GetDistance(const DPoint* p, DtLine* segment) const {
         if (segment != nullptr) *segment = DtLine{own, *p};
         return std::hypot(p->x - own.x, p->y - own.y);
     }
-    const Geometry g = Geometry::Of(*this);
-    switch (g.kind) {
-        case kEtypeLine:
-            return g.line.GetDistance(p, segment);
-        case kEtypeArc:
-            return g.arc.GetDistance(p, segment);
-        case kEtypeEllipse:
-            return g.ellipse.GetDistance(p, segment);
-        case kEtypePolyLine:
-            return g.poly.GetDistance(p, segment);
-    }
-    return -1.0;
+    return Geometry::Of(*this).Visit(DtbEtypeCases{
+        [&](const auto& m) { return m.GetDistance(p, segment); }, [](DtbNoEtype) { return -1.0; }});
 }
 
 int CQoDtbRecord::Perln(const DPoint* p, DPoint* foot, double* dist) const {
-    const Geometry g = Geometry::Of(*this);
-    switch (g.kind) {
-        case kEtypeLine:
-            return g.line.Perln(p, foot, dist);
-        case kEtypeArc:
-            return g.arc.Perln(p, foot, dist);
-        case kEtypeEllipse:
-            return g.ellipse.Perln(p, foot, dist);
-        case kEtypePolyLine:
-            return g.poly.Perln(p, foot, dist);
-    }
-    return -1;
+    return Geometry::Of(*this).Visit(DtbEtypeCases{
+        [&](const auto& m) { return m.Perln(p, foot, dist); }, [](DtbNoEtype) { return -1; }});
 }
 
 int CQoDtbRecord::IsOnLine(const DPoint* p, int mode) const {
-    const Geometry g = Geometry::Of(*this);
-    switch (g.kind) {
-        case kEtypeLine:
-            return g.line.IsOnLine(p, mode);
-        case kEtypeArc:
-            return g.arc.IsOnLine(p, mode);
-        case kEtypeEllipse:
-            return g.ellipse.IsOnLine(p, mode);
-        case kEtypePolyLine:
-            return g.poly.IsOnLine(p);
-    }
-    return 0;
+    return Geometry::Of(*this).Visit(
+        DtbEtypeCases{[&](const CDtPolyLine& pl) { return static_cast<int>(pl.IsOnLine(p)); },
+                      [](DtbNoEtype) { return 0; },
+                      [&](const auto& m) { return static_cast<int>(m.IsOnLine(p, mode)); }});
 }
 
 int CQoDtbRecord::Position(const DPoint* p) const {
     if (p == nullptr) return 0;
-    const Geometry g = Geometry::Of(*this);
-    switch (g.kind) {
-        case kEtypeLine:
-            return g.line.Position(p);
-        case kEtypeArc:
-            return g.arc.Position(p);
-        case kEtypeEllipse: {
-            if (g.ellipse.IsOnLine(p, 1)) return 0;
-            const int side = g.ellipse.IsInSide(p) ? -1 : 1;
-            return (g.ellipse.Condition & kDtClockwise) ? -side : side;
-        }
-        case kEtypePolyLine: {
-            const int i = g.poly.FindNearLine(p, 0, nullptr, nullptr);
-            DtLine seg;
-            if (i < 0 || !g.poly.GetDtLine(i, &seg)) return 0;
-            return CDtLine(seg).Position(p);
-        }
-    }
-    return 0;
+    return Geometry::Of(*this).Visit(
+        DtbEtypeCases{[&](const CDtEllipse& e) {
+                          if (e.IsOnLine(p, 1)) return 0;
+                          const int side = e.IsInSide(p) ? -1 : 1;
+                          return (e.Condition & kDtClockwise) ? -side : side;
+                      },
+                      [&](const CDtPolyLine& pl) {
+                          const int i = pl.FindNearLine(p, 0, nullptr, nullptr);
+                          DtLine seg;
+                          if (i < 0 || !pl.GetDtLine(i, &seg)) return 0;
+                          return static_cast<int>(CDtLine(seg).Position(p));
+                      },
+                      [](DtbNoEtype) { return 0; },
+                      [&](const auto& m) { return static_cast<int>(m.Position(p)); }});
 }
 
 int CQoDtbRecord::IsArea() const {
-    const Geometry g = Geometry::Of(*this);
-    switch (g.kind) {
-        case kEtypeArc:
-            return g.arc.IsArea();
-        case kEtypeEllipse:
-            return g.ellipse.IsArea();
-        case kEtypePolyLine:
-            return g.poly.IsArea();
-    }
-    return 0;
+    return Geometry::Of(*this).Visit(
+        DtbEtypeCases{[](const CDtLine&) { return 0; }, [](DtbNoEtype) { return 0; },
+                      [](const auto& m) { return static_cast<int>(m.IsArea()); }});
 }
 
 namespace {
@@ -406,27 +330,27 @@ int CQoDtbRecord::ValueCmp(const CQoDtbRecord& other, int reversed, int closedEq
     if (GetEtype() == kEtypePoint) return SamePoint(*GetDtPoint(), *other.GetDtPoint()) ? 1 : 0;
     Geometry a = Geometry::Of(*this);
     Geometry b = Geometry::Of(other);
-    switch (a.kind) {
-        case kEtypeLine: {
-            if (a.line == b.line) return 1;
+    return a.Visit(DtbEtypeCases{
+        [&](CDtLine& l) {
+            if (l == b.line) return 1;
             if (!reversed) return 0;
             b.line.Turn();
-            return a.line == b.line ? 1 : 0;
-        }
-        case kEtypeArc:
+            return l == b.line ? 1 : 0;
+        },
+        [&](CDtArc& arc) {
             if (closedEqual) {
-                if (qoCalArcIsCircle(&a.arc)) WholeTurn(a.arc);
+                if (qoCalArcIsCircle(&arc)) WholeTurn(arc);
                 if (qoCalArcIsCircle(&b.arc)) WholeTurn(b.arc);
             }
-            return SameArc(a.arc, b.arc, reversed) ? 1 : 0;
-        case kEtypeEllipse:
+            return SameArc(arc, b.arc, reversed) ? 1 : 0;
+        },
+        [&](CDtEllipse& e) {
             if (closedEqual) {
-                if (qoCalElpIsFull(&a.ellipse)) WholeTurn(a.ellipse);
+                if (qoCalElpIsFull(&e)) WholeTurn(e);
                 if (qoCalElpIsFull(&b.ellipse)) WholeTurn(b.ellipse);
             }
-            return a.ellipse == b.ellipse ? 1 : 0;
-        case kEtypePolyLine:
-            return SamePolyLines(a.poly, b.poly, reversed, closedEqual) ? 1 : 0;
-    }
-    return 0;
+            return e == b.ellipse ? 1 : 0;
+        },
+        [&](CDtPolyLine& pl) { return SamePolyLines(pl, b.poly, reversed, closedEqual) ? 1 : 0; },
+        [](DtbNoEtype) { return 0; }});
 }

@@ -36,15 +36,11 @@ void Swap(DtLine* seg) {
 // The order in which the measuring functions name their operands: point, line, arc; the
 // ellipse always comes first.
 int Rank(int kind) {
-    switch (kind) {
-        case kEtypePoint:
-            return 1;
-        case kEtypeLine:
-            return 2;
-        case kEtypeArc:
-            return 3;
-    }
-    return 0;  // ellipse
+    return DispatchEtype(
+        static_cast<std::uint16_t>(kind),
+        DtbEtypeCases{[](DtbEtype<kEtypePoint>) { return 1; },
+                      [](DtbEtype<kEtypeLine>) { return 2; }, [](DtbEtype<kEtypeArc>) { return 3; },
+                      [](auto) { return 0; }});  // ellipse
 }
 
 struct Element {
@@ -87,18 +83,11 @@ double Measure(const Element& a, const Element& b, DtLine* seg) {
 
 // The polyline measured against the element; the segment from the polyline to it.
 double MeasurePoly(const CDtPolyLine& pl, const Element& e, DtLine* seg) {
-    switch (e.kind) {
-        case kEtypePoint:
-            return pl.GetDistance(&e.point, seg);
-        case kEtypeLine:
-            return pl.GetDistance(&e.g.line, seg);
-        case kEtypeArc:
-            return pl.GetDistance(&e.g.arc, seg);
-        case kEtypeEllipse:
-            return pl.GetDistance(&e.g.ellipse, seg);
-        default:
-            return pl.GetDistance(e.g.poly, seg);
-    }
+    if (e.kind == kEtypePoint) return pl.GetDistance(&e.point, seg);
+    return e.g.Visit(DtbEtypeCases{[&](const CDtLine& l) { return pl.GetDistance(&l, seg); },
+                                   [&](const CDtArc& a) { return pl.GetDistance(&a, seg); },
+                                   [&](const CDtEllipse& el) { return pl.GetDistance(&el, seg); },
+                                   [&](const auto&) { return pl.GetDistance(e.g.poly, seg); }});
 }
 
 bool ElementOf(const CQoDtbRecord& rec, Element* e) {
@@ -123,45 +112,42 @@ int CQoDtbRecord::GetTipTangentLine(StLine* start, StLine* end) const {
     const Geometry g = Geometry::Of(*this);
     StLine s{};
     StLine e{};
-    switch (g.kind) {
-        case kEtypeLine:
-            g.line.GetTipTangentLine(&s, &e);
-            break;
-        case kEtypeArc:
-            g.arc.GetTipTangentLine(&s, &e);
-            break;
-        case kEtypeEllipse:
-            g.ellipse.GetTipTangentLine(&s, &e);
-            break;
-        case kEtypePolyLine: {
-            DtLine first;
-            DtLine last;
-            if (!g.poly.GetDtLine(0, &first) || !LastSegment(g.poly, &last)) return 0;
-            s = StLine{first.Start, AngleOf(first)};
-            e = StLine{last.End, AngleOf(last)};
-            break;
-        }
-        default:
-            return 0;
-    }
+    const bool found =
+        g.Visit(DtbEtypeCases{[&](const CDtPolyLine& pl) {
+                                  DtLine first;
+                                  DtLine last;
+                                  if (!pl.GetDtLine(0, &first) || !LastSegment(pl, &last))
+                                      return false;
+                                  s = StLine{first.Start, AngleOf(first)};
+                                  e = StLine{last.End, AngleOf(last)};
+                                  return true;
+                              },
+                              [&](const auto& m) {
+                                  m.GetTipTangentLine(&s, &e);
+                                  return true;
+                              },
+                              [](DtbNoEtype) { return false; }});
+    if (!found) return 0;
     if (start != nullptr) *start = s;
     if (end != nullptr) *end = e;
     return 1;
 }
 
 int CQoDtbRecord::GetTangentLine(const DPoint* p, StLine* line) const {
-    const Geometry g = Geometry::Of(*this);
-    switch (g.kind) {
-        case kEtypeLine:
-            *line = StLine{*p, g.line.GetAngle()};
+    return Geometry::Of(*this).Visit(DtbEtypeCases{
+        [&](const CDtLine& l) {
+            *line = StLine{*p, l.GetAngle()};
             return 1;
-        case kEtypeArc:
-            g.arc.GetTangentLine(atan2d(p->y - g.arc.Center.y, p->x - g.arc.Center.x), line);
+        },
+        [&](const CDtArc& a) {
+            a.GetTangentLine(atan2d(p->y - a.Center.y, p->x - a.Center.x), line);
             return 1;
-        case kEtypeEllipse:
-            g.ellipse.GetTangentLine(g.ellipse.GetAngle(p), line);
+        },
+        [&](const CDtEllipse& e) {
+            e.GetTangentLine(e.GetAngle(p), line);
             return 1;
-        case kEtypePolyLine: {
+        },
+        [&](const CDtPolyLine&) {
             DtLine seg;
             for (int i = 0;; ++i) {
                 const int flags = GetDtPolyLine(i, &seg);
@@ -175,10 +161,8 @@ int CQoDtbRecord::GetTangentLine(const DPoint* p, StLine* line) const {
                 *line = StLine{*p, angle};
                 return 1;
             }
-        }
-        default:
-            return 0;
-    }
+        },
+        [](DtbNoEtype) { return 0; }});
 }
 
 int CQoDtbRecord::GetTangentPoint(const DPoint* p, DPoint result[2]) const {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/dtb/ex_attr_name.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/util/byte_moves.h"
@@ -16,26 +17,30 @@
 
 namespace {
 
+// The size of the kind data of the kinds that fit their first cell.
+template <std::uint16_t E>
+constexpr std::size_t kSingleKindBytes = E == kEtypePoint     ? sizeof(DtbRecPoint)
+                                         : E == kEtypeLine    ? sizeof(DtbRecLine)
+                                         : E == kEtypeArc     ? sizeof(DtbRecArc)
+                                         : E == kEtypeEllipse ? sizeof(DtbRecEllipse)
+                                                              : 0;
+
 // The kind data of a record that fits its first cell, copied at its kind's fixed size: a
 // copy of a size the compiler knows is made of vector moves (see byte_moves.h). Inline,
-// so that the callers' own switch on the kind picks the copy.
-[[gnu::always_inline]] inline void CopySingleKind(void* to, const void* from, std::uint16_t etype) {
-    switch (etype) {
-        case kEtypePoint:
-            std::memcpy(to, from, sizeof(DtbRecPoint));
-            break;
-        case kEtypeLine:
-            std::memcpy(to, from, sizeof(DtbRecLine));
-            break;
-        case kEtypeArc:
-            std::memcpy(to, from, sizeof(DtbRecArc));
-            break;
-        case kEtypeEllipse:
-            std::memcpy(to, from, sizeof(DtbRecEllipse));
-            break;
-        default:
-            break;
-    }
+// so that the callers' own visit of the kind picks the copy.
+template <std::uint16_t E>
+[[gnu::always_inline]] inline void CopySingleKind(void* to, const void* from, DtbEtype<E>) {
+    static_assert(kSingleKindBytes<E> != 0, "a kind of more than one cell");
+    std::memcpy(to, from, kSingleKindBytes<E>);
+}
+
+// The same for a kind known at run time; any other kind copies nothing.
+[[gnu::always_inline]] inline void CopySingleKindOf(void* to, const void* from,
+                                                    std::uint16_t etype) {
+    DispatchEtype(etype, [&](auto k) {
+        if constexpr (IsEtype<decltype(k), kEtypePoint, kEtypeLine, kEtypeArc, kEtypeEllipse>)
+            CopySingleKind(to, from, k);
+    });
 }
 
 // A cell cleared as a copy of an empty one, which the compiler makes of vector moves; a
@@ -178,135 +183,143 @@ int CQoDtb::GetRecord(std::uint32_t n, DtbRecord* rec) const {
     const CellKind& kind = cell->First.Kind;
     const std::uint16_t etype = rec->Rec.Etype;
     std::uint32_t last = n;
-    switch (etype) {
-        case kEtypePoint:
-        case kEtypeLine:
-        case kEtypeArc:
-        case kEtypeEllipse:
-            CopySingleKind(&rec->Kind, &kind, etype);
-            break;
-        case kEtypeChar: {
-            rec->Kind.Char.Info = kind.Char.Info;
-            rec->Kind.Char.StyleNo = kind.Char.StyleNo;
-            const std::uint32_t length = kind.Char.Length;
-            const std::uint64_t stored = length;
-            if (stored > ChainCapacity(kTextFirstBytes, count)) {
-                qoDebugPrint("CQoDtbCtrl::Read 文字ネクストセルじゃない");
-                return -2;
-            }
-            if (GrowForRead(rec->Text, stored + 1) != 0) return -4;
-            if (rec->Text.Ptr == nullptr) break;
-            const std::uint32_t firstNo = cell->Head.Link.Next;
-            const CellRecord* next = OwnCPtr(firstNo);
-            if (next == nullptr || (next->Head.Status & kCellNext) == 0) {
-                qoDebugPrint("CQoDtbCtrl::Read 文字ネクストセルじゃない");
-                return -2;
-            }
-            rec->Kind.Char.Base = next->Next.Char.Base;
-            const std::size_t want = rec->Text.Capacity == 0
-                                         ? 0
-                                         : std::min<std::uint64_t>(stored, rec->Text.Capacity - 1);
-            last = firstNo;
-            const long got = ReadChain(
-                *this, reinterpret_cast<const std::uint8_t*>(next->Next.Char.Text), kTextFirstBytes,
-                next->Head.Link.Next, reinterpret_cast<std::uint8_t*>(rec->Text.Ptr), want, want,
-                &last, "CQoDtbCtrl::Read 文字ネクストセルじゃない");
-            if (got < 0) return -2;
-            if (rec->Text.Capacity != 0) rec->Text.Ptr[got] = 0;
-            rec->Text.Length = static_cast<std::uint32_t>(got);
-            break;
-        }
-        case kEtypePolyLine: {
-            DtbRecPolyLine& pl = rec->Kind.PolyLine;
-            pl.Attr = kind.PolyLine.Attr;
-            pl.Rect = kind.PolyLine.Rect;
-            pl.PolyLine.Count = static_cast<std::int32_t>(kind.PolyLine.Count);
-            pl.PolyLine.Condition = kind.PolyLine.Condition;
-            const std::uint32_t points = kind.PolyLine.Count;
-            if (static_cast<std::uint64_t>(points) >
-                static_cast<std::uint64_t>(count) * kPolyPointsPerCell) {
-                qoDebugPrint("CQoDtbCtrl::Read 文字ネクストセルじゃない");
-                return -2;
-            }
-            if (rec->Points.Capacity < points) {
-                delete[] rec->Points.Ptr;
-                rec->Points.Ptr = new (std::nothrow) DPoint[points];
-                rec->Points.Capacity = rec->Points.Ptr != nullptr ? points : 0;
-                if (rec->Points.Ptr == nullptr) {
-                    qoDebugPrint("CQoDtbCtrl::Read ヒープエラー");
-                    return -4;
-                }
-            }
-            pl.PolyLine.Points = rec->Points.Ptr;
-            rec->Points.Count = 0;
-            std::uint32_t no = cell->Head.Link.Next;
-            for (std::uint32_t steps = 0; rec->Points.Count < points && no != 0; ++steps) {
-                const CellRecord* c = steps < count ? OwnCPtr(no) : nullptr;
-                if (c == nullptr || (c->Head.Status & kCellNext) == 0) {
+    // Each kind reads its data: 0, or the failure Read answers.
+    const int failed = DispatchEtype(
+        etype,
+        DtbEtypeCases{
+            // The kinds the other cases leave: point, line, arc, ellipse, which fit their
+            // first cell.
+            [&](auto k) -> int {
+                CopySingleKind(&rec->Kind, &kind, k);
+                return 0;
+            },
+            [&](DtbEtype<kEtypeChar>) -> int {
+                rec->Kind.Char.Info = kind.Char.Info;
+                rec->Kind.Char.StyleNo = kind.Char.StyleNo;
+                const std::uint32_t length = kind.Char.Length;
+                const std::uint64_t stored = length;
+                if (stored > ChainCapacity(kTextFirstBytes, count)) {
                     qoDebugPrint("CQoDtbCtrl::Read 文字ネクストセルじゃない");
                     return -2;
                 }
-                const std::uint32_t k =
-                    std::min<std::uint32_t>(points - rec->Points.Count, kPolyPointsPerCell);
-                qoCopyBytes(rec->Points.Ptr + rec->Points.Count, c->Next.Points, k * sizeof(DPoint));
-                rec->Points.Count += k;
-                last = no;
-                no = c->Head.Link.Next;
-            }
-            // A chain that ends before its count (a damaged store) gives the points it
-            // holds: the count read would send callers past them into the array's
-            // unwritten rest.
-            pl.PolyLine.Count = static_cast<std::int32_t>(rec->Points.Count);
-            break;
-        }
-        case kEtypeAttr: {
-            const std::uint64_t size = kind.Attr.Size;
-            if (size > ChainCapacity(kAttrFirstBytes, count)) {
-                qoDebugPrint("CQoDtbCtrl::Read 属性ネクストセルじゃない");
-                return -2;
-            }
-            if (GrowForRead(rec->Text, size) != 0) return -4;
-            if (rec->Text.Ptr == nullptr) break;
-            const long got = ReadChain(*this, kind.Attr.Data, kAttrFirstBytes, cell->Head.Link.Next,
-                                       reinterpret_cast<std::uint8_t*>(rec->Text.Ptr),
-                                       std::min<std::uint64_t>(size, rec->Text.Capacity),
-                                       std::min<std::uint64_t>(size, rec->Text.Capacity), &last,
-                                       "CQoDtbCtrl::Read 属性ネクストセルじゃない");
-            if (got < 0) return -2;
-            rec->Text.Length = static_cast<std::uint32_t>(got);
-            break;
-        }
-        case kEtypeNode: {
-            DtbRecNode& node = rec->Kind.Node;
-            node.LinkChild = kind.Node.LinkChild;
-            node.LinkAttr = kind.Node.LinkAttr;
-            thread_local char empty[1] = {0};
-            empty[0] = 0;
-            node.Name = empty;
-            const bool continues = cell->Head.Link.Next != 0;
-            const std::uint64_t stored = continues ? kind.Node.NameLength : kNodeNameBytes;
-            if (stored > ChainCapacity(kNodeNameBytes, count)) {
-                qoDebugPrint("CQoDtbCtrl::Read ノードネクストセルじゃない");
-                return -2;
-            }
-            if (GrowForRead(rec->Text, stored + 1) != 0) return -4;
-            if (rec->Text.Ptr == nullptr || rec->Text.Capacity == 0) break;
-            node.Name = rec->Text.Ptr;
-            const std::size_t want = std::min<std::uint64_t>(stored, rec->Text.Capacity - 1);
-            const long got = ReadChain(*this, reinterpret_cast<const std::uint8_t*>(kind.Node.Name),
-                                       kNodeNameBytes, cell->Head.Link.Next,
-                                       reinterpret_cast<std::uint8_t*>(rec->Text.Ptr), want, want,
-                                       &last, "CQoDtbCtrl::Read ノードネクストセルじゃない");
-            if (got < 0) return -2;
-            rec->Text.Ptr[got] = 0;
-            rec->Text.Length = static_cast<std::uint32_t>(std::strlen(rec->Text.Ptr) + 1);
-            break;
-        }
-        default:
-            qoDebugPrint("CQoDtbCtrl::Read 要素タイプエラー(ElemNo=%d Etype=%d)",
-                         static_cast<int>(n), static_cast<int>(etype));
-            return -3;
-    }
+                if (GrowForRead(rec->Text, stored + 1) != 0) return -4;
+                if (rec->Text.Ptr == nullptr) return 0;
+                const std::uint32_t firstNo = cell->Head.Link.Next;
+                const CellRecord* next = OwnCPtr(firstNo);
+                if (next == nullptr || (next->Head.Status & kCellNext) == 0) {
+                    qoDebugPrint("CQoDtbCtrl::Read 文字ネクストセルじゃない");
+                    return -2;
+                }
+                rec->Kind.Char.Base = next->Next.Char.Base;
+                const std::size_t want =
+                    rec->Text.Capacity == 0
+                        ? 0
+                        : std::min<std::uint64_t>(stored, rec->Text.Capacity - 1);
+                last = firstNo;
+                const long got =
+                    ReadChain(*this, reinterpret_cast<const std::uint8_t*>(next->Next.Char.Text),
+                              kTextFirstBytes, next->Head.Link.Next,
+                              reinterpret_cast<std::uint8_t*>(rec->Text.Ptr), want, want, &last,
+                              "CQoDtbCtrl::Read 文字ネクストセルじゃない");
+                if (got < 0) return -2;
+                if (rec->Text.Capacity != 0) rec->Text.Ptr[got] = 0;
+                rec->Text.Length = static_cast<std::uint32_t>(got);
+                return 0;
+            },
+            [&](DtbEtype<kEtypePolyLine>) -> int {
+                DtbRecPolyLine& pl = rec->Kind.PolyLine;
+                pl.Attr = kind.PolyLine.Attr;
+                pl.Rect = kind.PolyLine.Rect;
+                pl.PolyLine.Count = static_cast<std::int32_t>(kind.PolyLine.Count);
+                pl.PolyLine.Condition = kind.PolyLine.Condition;
+                const std::uint32_t points = kind.PolyLine.Count;
+                if (static_cast<std::uint64_t>(points) >
+                    static_cast<std::uint64_t>(count) * kPolyPointsPerCell) {
+                    qoDebugPrint("CQoDtbCtrl::Read 文字ネクストセルじゃない");
+                    return -2;
+                }
+                if (rec->Points.Capacity < points) {
+                    delete[] rec->Points.Ptr;
+                    rec->Points.Ptr = new (std::nothrow) DPoint[points];
+                    rec->Points.Capacity = rec->Points.Ptr != nullptr ? points : 0;
+                    if (rec->Points.Ptr == nullptr) {
+                        qoDebugPrint("CQoDtbCtrl::Read ヒープエラー");
+                        return -4;
+                    }
+                }
+                pl.PolyLine.Points = rec->Points.Ptr;
+                rec->Points.Count = 0;
+                std::uint32_t no = cell->Head.Link.Next;
+                for (std::uint32_t steps = 0; rec->Points.Count < points && no != 0; ++steps) {
+                    const CellRecord* c = steps < count ? OwnCPtr(no) : nullptr;
+                    if (c == nullptr || (c->Head.Status & kCellNext) == 0) {
+                        qoDebugPrint("CQoDtbCtrl::Read 文字ネクストセルじゃない");
+                        return -2;
+                    }
+                    const std::uint32_t k =
+                        std::min<std::uint32_t>(points - rec->Points.Count, kPolyPointsPerCell);
+                    qoCopyBytes(rec->Points.Ptr + rec->Points.Count, c->Next.Points,
+                                k * sizeof(DPoint));
+                    rec->Points.Count += k;
+                    last = no;
+                    no = c->Head.Link.Next;
+                }
+                // A chain that ends before its count (a damaged store) gives the points it
+                // holds: the count read would send callers past them into the array's
+                // unwritten rest.
+                pl.PolyLine.Count = static_cast<std::int32_t>(rec->Points.Count);
+                return 0;
+            },
+            [&](DtbEtype<kEtypeAttr>) -> int {
+                const std::uint64_t size = kind.Attr.Size;
+                if (size > ChainCapacity(kAttrFirstBytes, count)) {
+                    qoDebugPrint("CQoDtbCtrl::Read 属性ネクストセルじゃない");
+                    return -2;
+                }
+                if (GrowForRead(rec->Text, size) != 0) return -4;
+                if (rec->Text.Ptr == nullptr) return 0;
+                const long got =
+                    ReadChain(*this, kind.Attr.Data, kAttrFirstBytes, cell->Head.Link.Next,
+                              reinterpret_cast<std::uint8_t*>(rec->Text.Ptr),
+                              std::min<std::uint64_t>(size, rec->Text.Capacity),
+                              std::min<std::uint64_t>(size, rec->Text.Capacity), &last,
+                              "CQoDtbCtrl::Read 属性ネクストセルじゃない");
+                if (got < 0) return -2;
+                rec->Text.Length = static_cast<std::uint32_t>(got);
+                return 0;
+            },
+            [&](DtbEtype<kEtypeNode>) -> int {
+                DtbRecNode& node = rec->Kind.Node;
+                node.LinkChild = kind.Node.LinkChild;
+                node.LinkAttr = kind.Node.LinkAttr;
+                thread_local char empty[1] = {0};
+                empty[0] = 0;
+                node.Name = empty;
+                const bool continues = cell->Head.Link.Next != 0;
+                const std::uint64_t stored = continues ? kind.Node.NameLength : kNodeNameBytes;
+                if (stored > ChainCapacity(kNodeNameBytes, count)) {
+                    qoDebugPrint("CQoDtbCtrl::Read ノードネクストセルじゃない");
+                    return -2;
+                }
+                if (GrowForRead(rec->Text, stored + 1) != 0) return -4;
+                if (rec->Text.Ptr == nullptr || rec->Text.Capacity == 0) return 0;
+                node.Name = rec->Text.Ptr;
+                const std::size_t want = std::min<std::uint64_t>(stored, rec->Text.Capacity - 1);
+                const long got = ReadChain(
+                    *this, reinterpret_cast<const std::uint8_t*>(kind.Node.Name), kNodeNameBytes,
+                    cell->Head.Link.Next, reinterpret_cast<std::uint8_t*>(rec->Text.Ptr), want,
+                    want, &last, "CQoDtbCtrl::Read ノードネクストセルじゃない");
+                if (got < 0) return -2;
+                rec->Text.Ptr[got] = 0;
+                rec->Text.Length = static_cast<std::uint32_t>(std::strlen(rec->Text.Ptr) + 1);
+                return 0;
+            },
+            [&](DtbNoEtype) -> int {
+                qoDebugPrint("CQoDtbCtrl::Read 要素タイプエラー(ElemNo=%d Etype=%d)",
+                             static_cast<int>(n), static_cast<int>(etype));
+                return -3;
+            }});
+    if (failed != 0) return failed;
     // Most records have no extended chain: they are done without the call.
     const std::uint32_t exNo = cell->Head.Link.ExAttr;
     return exNo == 0 ? result : ReadExtended(exNo, rec, result);
@@ -616,31 +629,25 @@ bool HasSubExtended(const DtbRecord& rec) {
 }
 
 std::uint32_t Estimate(const DtbRecord& rec) {
-    std::uint64_t cells = 0;
-    switch (rec.Rec.Etype) {
-        case kEtypePoint:
-        case kEtypeLine:
-        case kEtypeArc:
-        case kEtypeEllipse:
-            cells = 1;
-            break;
-        case kEtypeChar:
-            cells = rec.Text.Length / kCellDataSize + 3;
-            break;
-        case kEtypePolyLine:
-            cells = rec.Points.Count / kPolyPointsPerCell + 2;
-            break;
-        case kEtypeAttr:
-            cells = rec.Text.Length / kCellDataSize + 2;
-            break;
-        case kEtypeNode:
-            cells = rec.Text.Length <= kNodeNameBytes
-                        ? 1
-                        : (rec.Text.Length - kNodeNameBytes) / kCellDataSize + 2;
-            break;
-        default:
+    // The cells of the kind's own chain, 0 for an unknown kind.
+    std::uint64_t cells = DispatchEtype(rec.Rec.Etype, [&](auto k) -> std::uint64_t {
+        using K = decltype(k);
+        if constexpr (IsEtype<K, kEtypePoint, kEtypeLine, kEtypeArc, kEtypeEllipse>)
+            return 1;
+        else if constexpr (IsEtype<K, kEtypeChar>)
+            return rec.Text.Length / kCellDataSize + 3;
+        else if constexpr (IsEtype<K, kEtypePolyLine>)
+            return rec.Points.Count / kPolyPointsPerCell + 2;
+        else if constexpr (IsEtype<K, kEtypeAttr>)
+            return rec.Text.Length / kCellDataSize + 2;
+        else if constexpr (IsEtype<K, kEtypeNode>)
+            return rec.Text.Length <= kNodeNameBytes
+                       ? 1
+                       : (rec.Text.Length - kNodeNameBytes) / kCellDataSize + 2;
+        else
             return 0;
-    }
+    });
+    if (cells == 0) return 0;
     if (rec.ExAttr.Ptr != nullptr) cells += rec.ExAttr.Length / kCellDataSize + 2;
     if (rec.SubExAttr.Ptr != nullptr) cells += rec.SubExAttr.Length / kCellDataSize + 2;
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(cells, 0xFFFFFFFFu));
@@ -739,7 +746,7 @@ int WriteSingleCell(CQoDtb& dtb, std::uint32_t n, const DtbRecord* rec, CellReco
                     std::uint32_t c0, std::uint32_t* k, bool writesEx, std::uint32_t exLen,
                     bool hasSub) {
     cell->First.Rec = rec->Rec;
-    CopySingleKind(&cell->First.Kind, &rec->Kind, rec->Rec.Etype);
+    CopySingleKindOf(&cell->First.Kind, &rec->Kind, rec->Rec.Etype);
     // A record that names its entity process keeps the name even without data.
     const bool exHead = writesEx && ((rec->Rec.Condition & kElemEntityProc) != 0 || exLen > 0);
     // The extended head written here, which the sub-extended head then follows.
@@ -850,96 +857,102 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
     }
     if (!newPolyline) cell->First.Rec = rec->Rec;
     CellKind& kind = cell->First.Kind;
-    switch (etype) {
-        case kEtypePoint:
-        case kEtypeLine:
-        case kEtypeArc:
-        case kEtypeEllipse:
-            CopySingleKind(&kind, &rec->Kind, etype);
-            break;
-        case kEtypeChar: {
-            if (rec->Text.Ptr == nullptr) return 0;
-            const std::uint32_t len = rec->Text.Length;
-            kind.Char.Info = rec->Kind.Char.Info;
-            kind.Char.StyleNo = rec->Kind.Char.StyleNo;
-            kind.Char.Length = len;
-            const std::uint32_t first = w.Next(n, false);
-            CellRecord* c = first != 0 ? w.taken : nullptr;
-            if (c == nullptr) {
-                qoDebugPrint("qoDtbWrite: 文字ネクストセルエラー(ElemNo=%d)", static_cast<int>(n));
-                return 0;
-            }
-            c->Next.Char.Base = rec->Kind.Char.Base;
-            const std::size_t head = Piece(len, kTextFirstBytes);
-            w.Put(c->Next.Char.Text, kTextFirstBytes, rec->Text.Ptr, head);
-            if (len > head &&
-                w.Rest(first, reinterpret_cast<const std::uint8_t*>(rec->Text.Ptr) + head,
-                       len - head) == 0) {
-                qoDebugPrint("qoDtbWrite: 文字ネクストセルエラー(ElemNo=%d)", static_cast<int>(n));
-                return 0;
-            }
-            break;
-        }
-        case kEtypeNode: {
-            cell->First.Rec.Segmap = 0;
-            kind.Node.LinkChild = rec->Kind.Node.LinkChild;
-            kind.Node.LinkAttr = rec->Kind.Node.LinkAttr;
-            if (rec->Text.Ptr == nullptr) {
-                const char* name = rec->Kind.Node.Name;
-                qoPutBytes(kind.Node.Name, kNodeNameBytes, name,
-                           name != nullptr ? strnlen(name, kNodeNameBytes) : 0);
-                kind.Node.NameLength = kNodeNameBytes;
-                break;
-            }
-            const std::uint32_t len = rec->Text.Length;
-            kind.Node.NameLength = len;
-            const std::size_t head = Piece(len, kNodeNameBytes);
-            qoPutBytes(kind.Node.Name, kNodeNameBytes, rec->Text.Ptr, head);
-            if (len > head && w.Rest(n, reinterpret_cast<const std::uint8_t*>(rec->Text.Ptr) + head,
-                                     len - head) == 0) {
-                qoDebugPrint("qoDtbWrite: ノードネクストセルエラー(ElemNo=%d)",
-                             static_cast<int>(n));
-                return 0;
-            }
-            break;
-        }
-        case kEtypeAttr: {
-            cell->First.Rec.Segmap = 0;
-            if (rec->Text.Ptr == nullptr) return 0;
-            const std::uint32_t len = rec->Text.Length;
-            kind.Attr.Size = len;
-            const std::size_t head = Piece(len, kAttrFirstBytes);
-            qoPutBytes(kind.Attr.Data, kAttrFirstBytes, rec->Text.Ptr, head);
-            if (len > head && w.Rest(n, reinterpret_cast<const std::uint8_t*>(rec->Text.Ptr) + head,
-                                     len - head) == 0) {
-                qoDebugPrint("qoDtbWrite: 属性ネクストセルエラー(NextCell=%d)",
-                             static_cast<int>(n));
-                return 0;
-            }
-            break;
-        }
-        case kEtypePolyLine: {
-            const DtPolyLine& pl = rec->Kind.PolyLine.PolyLine;
-            if (pl.Points == nullptr) return 0;
-            const std::uint32_t points = PolylineCount(pl);
-            if (!newPolyline) {
-                kind.PolyLine.Attr = rec->Kind.PolyLine.Attr;
-                kind.PolyLine.Rect = rec->Kind.PolyLine.Rect;
-                kind.PolyLine.Count = points;
-                kind.PolyLine.Condition = pl.Condition;
-            }
-            if (points != 0 && w.Rest<kPolyPointsPerCell * sizeof(DPoint)>(
-                                   n, reinterpret_cast<const std::uint8_t*>(pl.Points),
-                                   static_cast<std::size_t>(points) * sizeof(DPoint)) == 0) {
-                qoDebugPrint("qoDtbWrite: ポリラインネクストセルエラー(ElemNo=%d)",
-                             static_cast<int>(n));
-                return 0;
-            }
-            break;
-        }
-        default:
-            break;
-    }
+    // Each kind writes its data: false when it could not.
+    const bool written = DispatchEtype(
+        etype,
+        DtbEtypeCases{
+            // The kinds the other cases leave: point, line, arc, ellipse, which fit their
+            // first cell.
+            [&](auto k) -> bool {
+                CopySingleKind(&kind, &rec->Kind, k);
+                return true;
+            },
+            [&](DtbEtype<kEtypeChar>) -> bool {
+                if (rec->Text.Ptr == nullptr) return false;
+                const std::uint32_t len = rec->Text.Length;
+                kind.Char.Info = rec->Kind.Char.Info;
+                kind.Char.StyleNo = rec->Kind.Char.StyleNo;
+                kind.Char.Length = len;
+                const std::uint32_t first = w.Next(n, false);
+                CellRecord* c = first != 0 ? w.taken : nullptr;
+                if (c == nullptr) {
+                    qoDebugPrint("qoDtbWrite: 文字ネクストセルエラー(ElemNo=%d)",
+                                 static_cast<int>(n));
+                    return false;
+                }
+                c->Next.Char.Base = rec->Kind.Char.Base;
+                const std::size_t head = Piece(len, kTextFirstBytes);
+                w.Put(c->Next.Char.Text, kTextFirstBytes, rec->Text.Ptr, head);
+                if (len > head &&
+                    w.Rest(first, reinterpret_cast<const std::uint8_t*>(rec->Text.Ptr) + head,
+                           len - head) == 0) {
+                    qoDebugPrint("qoDtbWrite: 文字ネクストセルエラー(ElemNo=%d)",
+                                 static_cast<int>(n));
+                    return false;
+                }
+                return true;
+            },
+            [&](DtbEtype<kEtypeNode>) -> bool {
+                cell->First.Rec.Segmap = 0;
+                kind.Node.LinkChild = rec->Kind.Node.LinkChild;
+                kind.Node.LinkAttr = rec->Kind.Node.LinkAttr;
+                if (rec->Text.Ptr == nullptr) {
+                    const char* name = rec->Kind.Node.Name;
+                    qoPutBytes(kind.Node.Name, kNodeNameBytes, name,
+                               name != nullptr ? strnlen(name, kNodeNameBytes) : 0);
+                    kind.Node.NameLength = kNodeNameBytes;
+                    return true;
+                }
+                const std::uint32_t len = rec->Text.Length;
+                kind.Node.NameLength = len;
+                const std::size_t head = Piece(len, kNodeNameBytes);
+                qoPutBytes(kind.Node.Name, kNodeNameBytes, rec->Text.Ptr, head);
+                if (len > head &&
+                    w.Rest(n, reinterpret_cast<const std::uint8_t*>(rec->Text.Ptr) + head,
+                           len - head) == 0) {
+                    qoDebugPrint("qoDtbWrite: ノードネクストセルエラー(ElemNo=%d)",
+                                 static_cast<int>(n));
+                    return false;
+                }
+                return true;
+            },
+            [&](DtbEtype<kEtypeAttr>) -> bool {
+                cell->First.Rec.Segmap = 0;
+                if (rec->Text.Ptr == nullptr) return false;
+                const std::uint32_t len = rec->Text.Length;
+                kind.Attr.Size = len;
+                const std::size_t head = Piece(len, kAttrFirstBytes);
+                qoPutBytes(kind.Attr.Data, kAttrFirstBytes, rec->Text.Ptr, head);
+                if (len > head &&
+                    w.Rest(n, reinterpret_cast<const std::uint8_t*>(rec->Text.Ptr) + head,
+                           len - head) == 0) {
+                    qoDebugPrint("qoDtbWrite: 属性ネクストセルエラー(NextCell=%d)",
+                                 static_cast<int>(n));
+                    return false;
+                }
+                return true;
+            },
+            [&](DtbEtype<kEtypePolyLine>) -> bool {
+                const DtPolyLine& pl = rec->Kind.PolyLine.PolyLine;
+                if (pl.Points == nullptr) return false;
+                const std::uint32_t points = PolylineCount(pl);
+                if (!newPolyline) {
+                    kind.PolyLine.Attr = rec->Kind.PolyLine.Attr;
+                    kind.PolyLine.Rect = rec->Kind.PolyLine.Rect;
+                    kind.PolyLine.Count = points;
+                    kind.PolyLine.Condition = pl.Condition;
+                }
+                if (points != 0 && w.Rest<kPolyPointsPerCell * sizeof(DPoint)>(
+                                       n, reinterpret_cast<const std::uint8_t*>(pl.Points),
+                                       static_cast<std::size_t>(points) * sizeof(DPoint)) == 0) {
+                    qoDebugPrint("qoDtbWrite: ポリラインネクストセルエラー(ElemNo=%d)",
+                                 static_cast<int>(n));
+                    return false;
+                }
+                return true;
+            },
+            [](DtbNoEtype) { return true; }});
+    if (!written) return false;
     if (WriteExtended(w, rec) == 0) return 0;
     m_dwRecordCount += w.k;
     return 1;

@@ -12,6 +12,7 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/dtb_record_visit.h"
 #include "cad/kernel/dtb/elem_mask.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -151,36 +152,34 @@ int CQoDtbRecord::GetChildElem(CDtArcLine* chain, int recursive, int* layer, Lin
             visited = true;
             firstLayer = static_cast<int>(child->GetLayNo());
         }
-        bool added = true;
-        switch (child->GetEtype()) {
-            case kEtypeLine: {
-                CDtLine l(DtLine(*child->GetDtLine()));
-                chain->AddDtLine(l, 1, 0, 1, 0.0);
-                break;
-            }
-            case kEtypeArc: {
-                CDtArc a(*child->GetDtArc());
-                chain->AddDtArc(a, 1, 0, 1, 0.0);
-                break;
-            }
-            case kEtypeEllipse: {
-                const DtEllipse e = *child->GetDtEllipse();
-                CDtArcLine arcs;
-                arcs.DivideEllipse(e, EllipseArcCount(e));
-                // Appended as the open run of its arcs; the chain closes once at the end.
-                if (arcs.IsClose()) arcs.SetClose(0);
-                chain->AddDt(arcs);
-                break;
-            }
-            case kEtypePolyLine: {
-                CDtPolyLine pl;
-                child->GetDtPolyLine(&pl);
-                chain->AddDt(pl);
-                break;
-            }
-            default:
-                added = false;
-        }
+        const bool added = DispatchEtype(
+            child->GetEtype(), DtbEtypeCases{[&](DtbEtype<kEtypeLine>) {
+                                                 CDtLine l(DtLine(*child->GetDtLine()));
+                                                 chain->AddDtLine(l, 1, 0, 1, 0.0);
+                                                 return true;
+                                             },
+                                             [&](DtbEtype<kEtypeArc>) {
+                                                 CDtArc a(*child->GetDtArc());
+                                                 chain->AddDtArc(a, 1, 0, 1, 0.0);
+                                                 return true;
+                                             },
+                                             [&](DtbEtype<kEtypeEllipse>) {
+                                                 const DtEllipse e = *child->GetDtEllipse();
+                                                 CDtArcLine arcs;
+                                                 arcs.DivideEllipse(e, EllipseArcCount(e));
+                                                 // Appended as the open run of its arcs; the chain
+                                                 // closes once at the end.
+                                                 if (arcs.IsClose()) arcs.SetClose(0);
+                                                 chain->AddDt(arcs);
+                                                 return true;
+                                             },
+                                             [&](DtbEtype<kEtypePolyLine>) {
+                                                 CDtPolyLine pl;
+                                                 child->GetDtPolyLine(&pl);
+                                                 chain->AddDt(pl);
+                                                 return true;
+                                             },
+                                             [](auto) { return false; }});
         if (added && !contributed) {
             contributed = true;
             firstAttr = *child->GetLineAttr();
@@ -217,36 +216,26 @@ int CQoDtbRecord::GetChildElem(CQoElemArray* elems, int recursive, int* layer,
                                                           : child->GetLineStyle())};
             std::memcpy(&param, &a, sizeof a);
         }
-        switch (child->GetEtype()) {
-            case kEtypePoint: {
-                const DPoint p = *child->GetDtPoint();
-                elems->AddDt(&p, param);
-                return 0;
-            }
-            case kEtypeLine: {
-                const DtLine l = *child->GetDtLine();
-                elems->AddDt(&l, param);
-                break;
-            }
-            case kEtypeArc: {
-                const DtArc a = *child->GetDtArc();
-                elems->AddDt(&a, param);
-                break;
-            }
-            case kEtypeEllipse: {
-                const DtEllipse e = *child->GetDtEllipse();
-                elems->AddDt(&e, param);
-                break;
-            }
-            case kEtypePolyLine: {
-                DtPolyLine pl;
-                child->GetDtPolyLine(&pl);
-                elems->AddDt(&pl, param);
-                break;
-            }
-            default:
-                return 0;
-        }
+        // A point is added without line attributes to take.
+        const bool lineKind = VisitDtbRecord(
+            *child->GetDtbRecordPtr(),
+            DtElemCases{[&](const DPoint& p) {
+                            elems->AddDt(&p, param);
+                            return false;
+                        },
+                        [&](const DtPolyLine&) {
+                            DtPolyLine pl;
+                            child->GetDtPolyLine(&pl);
+                            elems->AddDt(&pl, param);
+                            return true;
+                        },
+                        // A line, an arc or an ellipse.
+                        [&](const auto& g) {
+                            elems->AddDt(&g, param);
+                            return true;
+                        },
+                        [](const DtbRecChar&) { return false; }, [](DtNoElem) { return false; }});
+        if (!lineKind) return 0;
         if (!attrTaken) {
             attrTaken = true;
             firstAttr = *child->GetLineAttr();
@@ -371,40 +360,35 @@ int CQoDtbRecord::Resolve(CQoDtbCtrl* target, int dtbNo, const ArrangeParam* par
 
     Place(this, p, target->GetFigHost(), proc);
 
-    switch (GetEtype()) {
-        case kEtypePoint:
-        case kEtypeLine:
-        case kEtypeArc:
-        case kEtypeChar:
-        case kEtypeEllipse:
-        case kEtypePolyLine:
-        case kEtypeAttr:
-            if ((p.Cond & SMBCOND_EXATTR2) != 0) {
-                if (p.Pen >= 0) SetPen(p.Pen);
-                if (p.Color >= 0) SetColorNo(p.Color);
-            }
-            if (inPlace) return target->Update(*this) > 0 ? 1 : 0;
-            return target->Write(dtbNo, *this) < 1 ? 0 : 1;
-        case kEtypeNode: {
-            if (inPlace) {
-                if (target->Update(*this) <= 0) return 0;
-                const int context = target->NodeBegin(dtbNo, GetElemNo());
-                const int result = ResolveChildElem(target, dtbNo, &p, 1);
-                target->NodeEnd(dtbNo, context);
-                return result;
-            }
-            const long written = target->Write(dtbNo, *this);
-            if (written < 1) return 0;
-            CQoDtb* dtb = target->GetPtr(dtbNo);
-            const int context =
-                dtb != nullptr ? dtb->BeginNode(static_cast<std::uint32_t>(written)) : -1;
-            const int result = ResolveChildElem(target, dtbNo, &p, 1);
-            if (context >= 0 && dtb != nullptr) dtb->EndNode(context);
-            return result;
-        }
-        default:
-            return 0;
-    }
+    return DispatchEtype(
+        GetEtype(), DtbEtypeCases{[&](DtbEtype<kEtypeNode>) {
+                                      if (inPlace) {
+                                          if (target->Update(*this) <= 0) return 0;
+                                          const int context = target->NodeBegin(dtbNo, GetElemNo());
+                                          const int result = ResolveChildElem(target, dtbNo, &p, 1);
+                                          target->NodeEnd(dtbNo, context);
+                                          return result;
+                                      }
+                                      const long written = target->Write(dtbNo, *this);
+                                      if (written < 1) return 0;
+                                      CQoDtb* dtb = target->GetPtr(dtbNo);
+                                      const int context =
+                                          dtb != nullptr
+                                              ? dtb->BeginNode(static_cast<std::uint32_t>(written))
+                                              : -1;
+                                      const int result = ResolveChildElem(target, dtbNo, &p, 1);
+                                      if (context >= 0 && dtb != nullptr) dtb->EndNode(context);
+                                      return result;
+                                  },
+                                  [](DtbNoEtype) { return 0; },
+                                  [&](auto) {
+                                      if ((p.Cond & SMBCOND_EXATTR2) != 0) {
+                                          if (p.Pen >= 0) SetPen(p.Pen);
+                                          if (p.Color >= 0) SetColorNo(p.Color);
+                                      }
+                                      if (inPlace) return target->Update(*this) > 0 ? 1 : 0;
+                                      return target->Write(dtbNo, *this) < 1 ? 0 : 1;
+                                  }});
 }
 
 int CQoDtbRecord::ResolveChildElem(CQoDtbCtrl* target, int dtbNo, const ArrangeParam* param,
@@ -469,27 +453,22 @@ unsigned long CQoDtbRecord::TemplateCheck(int nodeType, const ArrangeParam* para
         SetBit(result, 0x10, layer->IsRulePen() && layer->GetRulePen() != pen);
         SetBit(result, 0x20, layer->IsRuleColorNo() && layer->GetRuleColorNo() != colour);
     };
-    switch (kind) {
-        case kEtypePoint:
-        case kEtypeChar:
+    DispatchEtype(static_cast<std::uint16_t>(kind), [&](auto k) {
+        using K = decltype(k);
+        if constexpr (IsEtype<K, kEtypePoint, kEtypeChar>) {
             SetBit(result, 0x01, !Admits(rule, static_cast<std::uint32_t>(kind)));
             checkPenColour(copy.Pen >= 0 ? copy.Pen : GetPen(),
                            copy.Color >= 0 ? copy.Color : GetColorNo());
-            break;
-        case kEtypeLine:
-        case kEtypeArc:
-        case kEtypeEllipse:
-        case kEtypePolyLine:
+        } else if constexpr (IsEtype<K, kEtypeLine, kEtypeArc, kEtypeEllipse, kEtypePolyLine>) {
             SetBit(result, 0x01, !Admits(rule, static_cast<std::uint32_t>(kind)));
             checkPenColour(GetPen(), GetColorNo());
             SetBit(result, 0x40,
                    layer->IsRuleLineStyle() && layer->GetRuleLineStyleNo() != GetLineStyle());
-            break;
-        case kEtypeNode:
+        } else if constexpr (IsEtype<K, kEtypeNode>) {
             if (NodeTypeBit(GetNodeType()) != 0)
                 SetBit(result, 0x01, !Admits(rule, NodeTypeBit(GetNodeType())));
-            break;
-    }
+        }
+    });
     return result;
 }
 
@@ -548,50 +527,47 @@ int CQoDtbRecord::GetMaxRect(DRect* rect, int level, int scaled, CQoElemMask* ma
         qoZoomDtbRecord(&kOrigin, &f, static_cast<int>(p.Cond & SMBCOND_ZOOMCHAR), m_pRec);
     }
     const cad::dtb::detail::Geometry g = cad::dtb::detail::Geometry::Of(*this);
-    switch (GetEtype()) {
-        case kEtypePoint: {
-            const DPoint pt = *GetDtPoint();
-            qoComPmnx(rect, &pt);
-            return 1;
-        }
-        case kEtypeLine: {
-            const DtLine l = g.line;
-            qoComLmnx(rect, &l);
-            return 1;
-        }
-        case kEtypeArc:
-            g.arc.GetMaxRect(rect);
-            return 1;
-        case kEtypeEllipse:
-            g.ellipse.GetMaxRect(rect);
-            return 1;
-        case kEtypePolyLine:
-            g.poly.GetMaxRect(rect);
-            return 1;
-        case kEtypeChar: {
-            // The laid-out area lives with the text layout above this library; unlinked,
-            // a text has no extent.
-            DPoint base;
-            ChrInfo info;
-            int style = 0;
-            GetDtChar(&base, &info, &style);
-            std::uint32_t length = 0;
-            const char* text = GetDtCharString(&length);
-            DPoint corners[4];
-            const DPoint unit{1.0, 1.0};
-            if (qoGetRectChar == nullptr || text == nullptr ||
-                qoGetRectChar(&unit, &base, &info, text, corners) == 0)
-                return 0;
-            for (const DPoint& c : corners) qoComPmnx(rect, &c);
-            return 1;
-        }
-        case kEtypeNode: {
-            const int childLevel = IsNodeTypeUni() && GetLayNo() != kNoLayer ? 0 : level;
-            return GetMaxRectChildElem(rect, childLevel, scaled, mask, &p);
-        }
-        default:
-            return 0;
-    }
+    if (g.kind != 0)
+        return g.Visit(DtbEtypeCases{[&](const CDtLine& line) {
+                                         const DtLine l = line;
+                                         qoComLmnx(rect, &l);
+                                         return 1;
+                                     },
+                                     [&](const auto& m) {
+                                         m.GetMaxRect(rect);
+                                         return 1;
+                                     },
+                                     [](DtbNoEtype) { return 0; }});
+    return DispatchEtype(
+        GetEtype(), DtbEtypeCases{[&](DtbEtype<kEtypePoint>) {
+                                      const DPoint pt = *GetDtPoint();
+                                      qoComPmnx(rect, &pt);
+                                      return 1;
+                                  },
+                                  [&](DtbEtype<kEtypeChar>) {
+                                      // The laid-out area lives with the text layout above this
+                                      // library; unlinked, a text has no extent.
+                                      DPoint base;
+                                      ChrInfo info;
+                                      int style = 0;
+                                      GetDtChar(&base, &info, &style);
+                                      std::uint32_t length = 0;
+                                      const char* text = GetDtCharString(&length);
+                                      DPoint corners[4];
+                                      const DPoint unit{1.0, 1.0};
+                                      if (qoGetRectChar == nullptr || text == nullptr ||
+                                          qoGetRectChar(&unit, &base, &info, text, corners) == 0)
+                                          return 0;
+                                      for (const DPoint& c : corners) qoComPmnx(rect, &c);
+                                      return 1;
+                                  },
+                                  [&](DtbEtype<kEtypeNode>) {
+                                      const int childLevel =
+                                          IsNodeTypeUni() && GetLayNo() != kNoLayer ? 0 : level;
+                                      return GetMaxRectChildElem(rect, childLevel, scaled, mask,
+                                                                 &p);
+                                  },
+                                  [](auto) { return 0; }});
 }
 
 int CQoDtbRecord::GetMaxRectChildElem(DRect* rect, int level, int scaled, CQoElemMask* mask,

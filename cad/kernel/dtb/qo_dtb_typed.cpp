@@ -10,6 +10,7 @@
 
 #include "cad/kernel/calc/extents.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/dtb_record_visit.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/geom/dt_polyline.h"
@@ -589,34 +590,27 @@ int CQoDtbRecord::IsNodeType(int type) const {
 // --- single-element values -------------------------------------------------------------
 
 int CQoDtbRecord::GetElem(CQoElem* elem, ElemAttr* attr) const {
-    switch (m_pRec->Rec.Etype) {
-        case kEtypePoint: {
-            const DPoint p = m_pRec->Kind.Point.Point;
-            elem->SetDt(&p);
-            return 1;
-        }
-        case kEtypeLine: {
-            const DtLine l = m_pRec->Kind.Line.Line;
-            elem->SetDt(&l);
-            break;
-        }
-        case kEtypeArc:
-            elem->SetDt(&m_pRec->Kind.Arc.Arc);
-            break;
-        case kEtypeEllipse:
-            elem->SetDt(&m_pRec->Kind.Ellipse.Ellipse);
-            break;
-        case kEtypePolyLine: {
-            DtPolyLine pl = m_pRec->Kind.PolyLine.PolyLine;
-            pl.Count = static_cast<std::int32_t>(HeldPoints(m_pRec));
-            elem->SetDt(&pl);
-            break;
-        }
-        default:
-            return 0;
-    }
-    if (attr != nullptr) GetElemAttr(attr);
-    return 1;
+    // A point comes without attributes; a text or another kind is no element value.
+    const auto withAttr = [&] {
+        if (attr != nullptr) GetElemAttr(attr);
+        return 1;
+    };
+    return VisitDtbRecord(
+        *m_pRec, DtElemCases{[&](const DPoint& p) {
+                                 elem->SetDt(&p);
+                                 return 1;
+                             },
+                             [&](const DtPolyLine& held) {
+                                 DtPolyLine pl = held;
+                                 pl.Count = static_cast<std::int32_t>(HeldPoints(m_pRec));
+                                 elem->SetDt(&pl);
+                                 return withAttr();
+                             },
+                             [&](const auto& g) {
+                                 elem->SetDt(&g);
+                                 return withAttr();
+                             },
+                             [](const DtbRecChar&) { return 0; }, [](DtNoElem) { return 0; }});
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/dtb/dtb_record_image.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -119,48 +120,50 @@ bool FindStored(const CQoDtb& dtb, std::uint32_t n, const DtbRecord* written, St
     out.cell = cell;
     const CellKind& kind = cell->First.Kind;
     const CellRecord* last = nullptr;
-    switch (cell->First.Rec.Etype) {
-        case kEtypePoint:
-        case kEtypeLine:
-        case kEtypeArc:
-        case kEtypeEllipse:
-            break;
-        case kEtypeChar: {
-            const std::uint32_t length = kind.Char.Length;
-            if (length == UINT32_MAX) return false;
-            if (justWritten && (w.Text.Ptr == nullptr || length != w.Text.Length)) return false;
-            const CellRecord* next = cells(cell->Head.Link.Next);
-            if (next == nullptr || (next->Head.Status & kCellNext) == 0) return false;
-            const void* text = PartBytes(cells, justWritten, w.Text.Ptr, next, next->Next.Char.Text,
-                                         kTextFirstBytes, length, last);
-            if (text == nullptr) return false;
-            out.base = &next->Next.Char.Base;
-            out.parts.text = {text, length};
-            break;
-        }
-        case kEtypePolyLine: {
-            const DtPolyLine& pl = w.Kind.PolyLine.PolyLine;
-            const std::uint32_t points = kind.PolyLine.Count;
-            if (justWritten &&
-                (pl.Points == nullptr || pl.Count < 0 || points != static_cast<std::uint32_t>(pl.Count)))
-                return false;
-            if (points == 0) break;
-            // Five points a cell, in the cells behind the first.
-            const CellRecord* next = cells(cell->Head.Link.Next);
-            if (std::uint64_t{points} > std::uint64_t{count} * kPolyPointsPerCell || next == nullptr ||
-                (next->Head.Status & kCellNext) == 0)
-                return false;
-            const std::uint64_t bytes = std::uint64_t{points} * sizeof(DPoint);
-            const void* data = PartBytes(cells, justWritten, pl.Points, next, next->Next.Points,
-                                         sizeof next->Next.Points, bytes, last);
-            if (data == nullptr) return false;
-            out.pointCount = points;
-            out.parts.points = {data, bytes};
-            break;
-        }
-        default:
-            return false;
-    }
+    // The parts each kind keeps behind its first cell: false where they do not hold.
+    const bool held = DispatchEtype(
+        cell->First.Rec.Etype,
+        DtbEtypeCases{[&](DtbEtype<kEtypeChar>) {
+                          const std::uint32_t length = kind.Char.Length;
+                          if (length == UINT32_MAX) return false;
+                          if (justWritten && (w.Text.Ptr == nullptr || length != w.Text.Length))
+                              return false;
+                          const CellRecord* next = cells(cell->Head.Link.Next);
+                          if (next == nullptr || (next->Head.Status & kCellNext) == 0) return false;
+                          const void* text =
+                              PartBytes(cells, justWritten, w.Text.Ptr, next, next->Next.Char.Text,
+                                        kTextFirstBytes, length, last);
+                          if (text == nullptr) return false;
+                          out.base = &next->Next.Char.Base;
+                          out.parts.text = {text, length};
+                          return true;
+                      },
+                      [&](DtbEtype<kEtypePolyLine>) {
+                          const DtPolyLine& pl = w.Kind.PolyLine.PolyLine;
+                          const std::uint32_t points = kind.PolyLine.Count;
+                          if (justWritten && (pl.Points == nullptr || pl.Count < 0 ||
+                                              points != static_cast<std::uint32_t>(pl.Count)))
+                              return false;
+                          if (points == 0) return true;
+                          // Five points a cell, in the cells behind the first.
+                          const CellRecord* next = cells(cell->Head.Link.Next);
+                          if (std::uint64_t{points} > std::uint64_t{count} * kPolyPointsPerCell ||
+                              next == nullptr || (next->Head.Status & kCellNext) == 0)
+                              return false;
+                          const std::uint64_t bytes = std::uint64_t{points} * sizeof(DPoint);
+                          const void* data =
+                              PartBytes(cells, justWritten, pl.Points, next, next->Next.Points,
+                                        sizeof next->Next.Points, bytes, last);
+                          if (data == nullptr) return false;
+                          out.pointCount = points;
+                          out.parts.points = {data, bytes};
+                          return true;
+                      },
+                      [](DtbNoEtype) { return false; }, [](DtbEtype<kEtypeAttr>) { return false; },
+                      [](DtbEtype<kEtypeNode>) { return false; },
+                      // A point, a line, an arc or an ellipse is its first cell.
+                      [](auto) { return true; }});
+    if (!held) return false;
     const std::uint32_t exNo = cell->Head.Link.ExAttr;
     if (exNo == 0) return true;
     const CellRecord* head = cells(exNo);
@@ -217,31 +220,24 @@ void PackStored(const StoredImage& s, std::uint8_t* image) {
     static constexpr std::uint8_t kNoBytes[kBytes - kKind] = {};
     std::memcpy(image + kKind, kNoBytes, sizeof kNoBytes);
     // The kinds of one cell lie in it as in a record, each copied at its own size.
-    switch (cell.First.Rec.Etype) {
-        case kEtypePoint:
-            PutAt(image, kKind, kind.Point);
-            break;
-        case kEtypeLine:
-            PutAt(image, kKind, kind.Line);
-            break;
-        case kEtypeArc:
-            PutAt(image, kKind, kind.Arc);
-            break;
-        case kEtypeEllipse:
-            PutAt(image, kKind, kind.Ellipse);
-            break;
-        case kEtypeChar:
-            std::memcpy(image + offsetof(DtbRecord, Kind.Char.Base), s.base, sizeof(DPoint));
-            PutAt(image, offsetof(DtbRecord, Kind.Char.Info), kind.Char.Info);
-            PutAt(image, offsetof(DtbRecord, Kind.Char.StyleNo), kind.Char.StyleNo);
-            break;
-        default:  // a polyline
-            PutAt(image, offsetof(DtbRecord, Kind.PolyLine.Attr), kind.PolyLine.Attr);
-            PutAt(image, offsetof(DtbRecord, Kind.PolyLine.Rect), kind.PolyLine.Rect);
-            PutAt(image, kPolyCount, kind.PolyLine.Count);
-            PutAt(image, kPolyCondition, kind.PolyLine.Condition);
-            break;
-    }
+    DispatchEtype(
+        cell.First.Rec.Etype,
+        DtbEtypeCases{[&](DtbEtype<kEtypePoint>) { PutAt(image, kKind, kind.Point); },
+                      [&](DtbEtype<kEtypeLine>) { PutAt(image, kKind, kind.Line); },
+                      [&](DtbEtype<kEtypeArc>) { PutAt(image, kKind, kind.Arc); },
+                      [&](DtbEtype<kEtypeEllipse>) { PutAt(image, kKind, kind.Ellipse); },
+                      [&](DtbEtype<kEtypeChar>) {
+                          std::memcpy(image + offsetof(DtbRecord, Kind.Char.Base), s.base,
+                                      sizeof(DPoint));
+                          PutAt(image, offsetof(DtbRecord, Kind.Char.Info), kind.Char.Info);
+                          PutAt(image, offsetof(DtbRecord, Kind.Char.StyleNo), kind.Char.StyleNo);
+                      },
+                      [&](auto) {  // a polyline
+                          PutAt(image, offsetof(DtbRecord, Kind.PolyLine.Attr), kind.PolyLine.Attr);
+                          PutAt(image, offsetof(DtbRecord, Kind.PolyLine.Rect), kind.PolyLine.Rect);
+                          PutAt(image, kPolyCount, kind.PolyLine.Count);
+                          PutAt(image, kPolyCondition, kind.PolyLine.Condition);
+                      }});
     const auto text = static_cast<std::uint32_t>(s.parts.text.bytes);
     // A text's buffer holds its NUL too.
     PutPartBuffer(image, kText, text, s.parts.text.data != nullptr ? text + 1 : 0);

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "cad/kernel/calc/arcs.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/calc/trig.h"
@@ -95,116 +96,110 @@ int ValidChild(std::uint32_t, CQoDtbRecord* child, long data) {
 
 const char* CQoEntityProc::GetName(CQoDtbRecord* rec) const {
     if (rec == nullptr) return nullptr;
-    unsigned id = 0;
-    switch (rec->GetEtype()) {
-        case kEtypeArc: {
-            CDtArc arc;
-            rec->GetDtArc(&arc);
-            id = arc.IsCircle(1) != 0 ? 5028 : 5022;
-            break;
-        }
-        case kEtypeEllipse: {
-            CDtEllipse e;
-            rec->GetDtEllipse(&e);
-            id = e.IsFull(1) != 0 ? 5029 : 5023;
-            break;
-        }
-        case kEtypeNode:
-            return CQoDtbRecord::GetName(kEtypeNode, rec->GetNodeType());
-        default:
-            return CQoDtbRecord::GetName(rec->GetEtype(), 0);
-    }
-    return CQoLocalResource::ToString(KernelExtensionModule(), id);
+    // An arc and an ellipse are named open or whole; every other kind by its kind.
+    const auto named = [](unsigned id) {
+        return CQoLocalResource::ToString(KernelExtensionModule(), id);
+    };
+    return DispatchEtype(
+        rec->GetEtype(),
+        DtbEtypeCases{[&](DtbEtype<kEtypeArc>) {
+                          CDtArc arc;
+                          rec->GetDtArc(&arc);
+                          return named(arc.IsCircle(1) != 0 ? 5028 : 5022);
+                      },
+                      [&](DtbEtype<kEtypeEllipse>) {
+                          CDtEllipse e;
+                          rec->GetDtEllipse(&e);
+                          return named(e.IsFull(1) != 0 ? 5029 : 5023);
+                      },
+                      [&](DtbEtype<kEtypeNode>) {
+                          return CQoDtbRecord::GetName(kEtypeNode, rec->GetNodeType());
+                      },
+                      [&](auto) { return CQoDtbRecord::GetName(rec->GetEtype(), 0); }});
 }
 
 int CQoEntityProc::CanParm(CQoDtbRecord* rec) {
-    int may = 0;
-    switch (rec->GetEtype()) {
-        case kEtypeLine:
-        case kEtypePolyLine:
-            may = 1;
-            break;
-        case kEtypeArc:
-            may = (rec->GetDtArc()->Condition & 0x2) == 0 ? 1 : 0;
-            break;
-        case kEtypeEllipse:
-            may = (rec->GetDtEllipse()->Condition & 0x2) == 0 ? 1 : 0;
-            break;
-        default:
+    const int may = DispatchEtype(rec->GetEtype(), [&](auto k) {
+        using K = decltype(k);
+        if constexpr (IsEtype<K, kEtypeLine, kEtypePolyLine>)
+            return 1;
+        else if constexpr (IsEtype<K, kEtypeArc>)
+            return (rec->GetDtArc()->Condition & 0x2) == 0 ? 1 : 0;
+        else if constexpr (IsEtype<K, kEtypeEllipse>)
+            return (rec->GetDtEllipse()->Condition & 0x2) == 0 ? 1 : 0;
+        else
             return 0;
-    }
+    });
     return may != 0 && rec->IsFatherTypeDim() == 0 ? 1 : 0;
 }
 
 int CQoEntityProc::IsValid(CQoDtbRecord* rec) {
     if (rec->IsFatherTypeNon() != 0 && rec->IsNoDisp() != 0) return 0;
-    switch (rec->GetEtype()) {
-        case kEtypePoint:
-            return 1;
-        case kEtypeLine: {
-            const DtLine l = *rec->GetDtLine();
-            return ZERO(l.End.x - l.Start.x) != 0 && ZERO(l.End.y - l.Start.y) != 0 ? 0 : 1;
-        }
-        case kEtypeChar: {
-            std::uint32_t length = 0;
-            rec->GetDtCharString(&length);
-            ChrInfo info{};
-            rec->GetDtChar(nullptr, &info, nullptr);
-            return length > 0 && ZEROUNDER(info.Height) == 0 && ZEROUNDER(info.Width) == 0 ? 1
-                                                                                            : 0;
-        }
-        case kEtypeArc:
-            return ZEROUNDER(rec->GetDtArc()->R) == 0 ? 1 : 0;
-        case kEtypeEllipse: {
-            const DtEllipse* e = rec->GetDtEllipse();
-            return ZEROUNDER(e->Rl) == 0 && ZEROUNDER(e->Rs) == 0 ? 1 : 0;
-        }
-        case kEtypePolyLine: {
-            DtPolyLine pl{};
-            DRect box{};
-            if (rec->GetDtPolyLine(&pl, &box) == 0 || pl.Count < 2) return 0;
-            return ZERO(box.Max.x - box.Min.x) != 0 && ZERO(box.Max.y - box.Min.y) != 0 ? 0 : 1;
-        }
-        case kEtypeNode: {
-            int found = 0;
-            rec->LoopChildLink(0, ValidChild, reinterpret_cast<long>(&found));
-            return found;
-        }
-        default:
-            return 0;
-    }
+    return DispatchEtype(
+        rec->GetEtype(),
+        DtbEtypeCases{
+            [](DtbEtype<kEtypePoint>) { return 1; },
+            [&](DtbEtype<kEtypeLine>) {
+                const DtLine l = *rec->GetDtLine();
+                return ZERO(l.End.x - l.Start.x) != 0 && ZERO(l.End.y - l.Start.y) != 0 ? 0 : 1;
+            },
+            [&](DtbEtype<kEtypeChar>) {
+                std::uint32_t length = 0;
+                rec->GetDtCharString(&length);
+                ChrInfo info{};
+                rec->GetDtChar(nullptr, &info, nullptr);
+                return length > 0 && ZEROUNDER(info.Height) == 0 && ZEROUNDER(info.Width) == 0 ? 1
+                                                                                               : 0;
+            },
+            [&](DtbEtype<kEtypeArc>) { return ZEROUNDER(rec->GetDtArc()->R) == 0 ? 1 : 0; },
+            [&](DtbEtype<kEtypeEllipse>) {
+                const DtEllipse* e = rec->GetDtEllipse();
+                return ZEROUNDER(e->Rl) == 0 && ZEROUNDER(e->Rs) == 0 ? 1 : 0;
+            },
+            [&](DtbEtype<kEtypePolyLine>) {
+                DtPolyLine pl{};
+                DRect box{};
+                if (rec->GetDtPolyLine(&pl, &box) == 0 || pl.Count < 2) return 0;
+                return ZERO(box.Max.x - box.Min.x) != 0 && ZERO(box.Max.y - box.Min.y) != 0 ? 0 : 1;
+            },
+            [&](DtbEtype<kEtypeNode>) {
+                int found = 0;
+                rec->LoopChildLink(0, ValidChild, reinterpret_cast<long>(&found));
+                return found;
+            },
+            [](auto) { return 0; }});
 }
 
 int CQoEntityProc::ParmRecord(CQoDtbRecord* rec, const DPoint* ofs, const DRect* window, int tip,
                               unsigned long) {
-    switch (rec->GetEtype()) {
-        case kEtypePoint: {
-            DPoint p{};
-            rec->GetDtPoint(&p);
-            qoPrllDtPoint(ofs, &p);
-            rec->SetDtPoint(&p);
-            return 1;
-        }
-        case kEtypeLine: {
-            DtLine l = *rec->GetDtLine();
-            qoParmDtLine(ofs, tip, &l);
-            rec->SetDtLine(&l);
-            return 1;
-        }
-        case kEtypeArc: {
-            CDtArc arc;
-            rec->GetDtArc(&arc);
-            if (arc.IsCircle(1) == 0 && qoParmDtArc(ofs, tip, &arc) != 0) rec->SetDtArc(&arc);
-            return 1;
-        }
-        case kEtypeEllipse:
-            return ParmEllipse(rec, ofs, window, tip);
-        case kEtypePolyLine:
-            ParmPolyLine(rec, ofs, window);
-            return 1;
-        default:
-            return 1;
-    }
+    return DispatchEtype(
+        rec->GetEtype(),
+        DtbEtypeCases{[&](DtbEtype<kEtypePoint>) {
+                          DPoint p{};
+                          rec->GetDtPoint(&p);
+                          qoPrllDtPoint(ofs, &p);
+                          rec->SetDtPoint(&p);
+                          return 1;
+                      },
+                      [&](DtbEtype<kEtypeLine>) {
+                          DtLine l = *rec->GetDtLine();
+                          qoParmDtLine(ofs, tip, &l);
+                          rec->SetDtLine(&l);
+                          return 1;
+                      },
+                      [&](DtbEtype<kEtypeArc>) {
+                          CDtArc arc;
+                          rec->GetDtArc(&arc);
+                          if (arc.IsCircle(1) == 0 && qoParmDtArc(ofs, tip, &arc) != 0)
+                              rec->SetDtArc(&arc);
+                          return 1;
+                      },
+                      [&](DtbEtype<kEtypeEllipse>) { return ParmEllipse(rec, ofs, window, tip); },
+                      [&](DtbEtype<kEtypePolyLine>) {
+                          ParmPolyLine(rec, ofs, window);
+                          return 1;
+                      },
+                      [](auto) { return 1; }});
 }
 
 int CQoEntityProc::SetLayNoRecord(CQoDtbRecord* rec, int layer) {

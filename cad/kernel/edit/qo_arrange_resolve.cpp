@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/extents.h"
 #include "cad/kernel/calc/range_checks.h"
 #include "cad/kernel/calc/record_transforms.h"
@@ -401,15 +402,12 @@ int CQoArrangeProc::ResolveClipElem(CQoDtbRecord* rec, const CQoAreaElemArray& a
     CQoDtbRecord scaled(*rec);
     const DPoint s = LayerScale(rec->GetLayerCtrl(), rec->GetLayNo());
     if (!IsOne(s)) ZoomGeometry(&scaled, s);
-    switch (rec->GetEtype()) {
-        case kEtypePoint: {
+    return DispatchEtype(rec->GetEtype(), [&](auto tag) {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypePoint>) {
             const DPoint p = *scaled.GetDtPoint();
             return AreaCheckPoint(area, &p, 1) == 0 || WriteElem(scaled, s, c) ? 1 : 0;
-        }
-        case kEtypeLine:
-        case kEtypeArc:
-        case kEtypeEllipse:
-        case kEtypePolyLine: {
+        } else if constexpr (IsEtype<Tag, kEtypeLine, kEtypeArc, kEtypeEllipse, kEtypePolyLine>) {
             if (scaled.IsFillElem() == 0) return ClipCurve(scaled, s, c) ? 1 : 0;
             if (ClipFill(*rec, c)) return c.Failures == 0 ? 1 : 0;
             // Without hatchings a filled element is never cut into open pieces: it stays
@@ -419,8 +417,7 @@ int CQoArrangeProc::ResolveClipElem(CQoDtbRecord* rec, const CQoAreaElemArray& a
             if (scaled.GetElem(&elem, nullptr) == 0) return 1;
             if (AreaDivideElem(area, elem, &points) == 0 && points.GetCount() == 0) return 1;
             return WriteElem(scaled, s, c) ? 1 : 0;
-        }
-        case kEtypeChar: {
+        } else if constexpr (IsEtype<Tag, kEtypeChar>) {
             DPoint corners[5];
             DtPolyLine box{};
             if (TextBox(scaled, &box, corners)) {
@@ -434,10 +431,10 @@ int CQoArrangeProc::ResolveClipElem(CQoDtbRecord* rec, const CQoAreaElemArray& a
                 if (AreaCheckPoint(area, &base, 1) == 0) return 1;
             }
             return WriteElem(scaled, s, c) ? 1 : 0;
-        }
-        default:
+        } else {
             return 1;
-    }
+        }
+    });
 }
 
 // ---- resolving one placement ---------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -47,21 +48,23 @@ bool EndSegment(const CQoDtbRecord& rec, int tip, CDtLine* out) {
 
 // The element as a curve, a polyline by its segment at the given end.
 bool CurveAtTip(const CQoDtbRecord& rec, int tip, Curve* out) {
-    switch (rec.GetEtype()) {
-        case kEtypeLine:
+    return DispatchEtype(rec.GetEtype(), [&](auto tag) {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypeLine>) {
             out->isArc = false;
             out->line = CDtLine(static_cast<DtLine>(*rec.GetDtLine()));
             return true;
-        case kEtypeArc:
+        } else if constexpr (IsEtype<Tag, kEtypeArc>) {
             out->isArc = true;
             rec.GetDtArc(&out->arc);
             return true;
-        case kEtypePolyLine:
+        } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
             out->isArc = false;
             return EndSegment(rec, tip, &out->line);
-        default:
+        } else {
             return false;
-    }
+        }
+    });
 }
 
 // A polyline by its last segment when its end vertex is the corner, else its first.
@@ -215,15 +218,15 @@ int CQoCArcProc::GetCornerVector(const DPoint* p, const CDtArc& arc, CDtLine* ou
 
 int CQoCArcProc::GetCornerVector(const DPoint* p, const CQoDtbRecord& rec, CDtLine* out) {
     if (p == nullptr) return 0;
-    switch (rec.GetEtype()) {
-        case kEtypeLine:
+    return DispatchEtype(rec.GetEtype(), [&](auto tag) {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypeLine>) {
             return GetCornerVector(p, CDtLine(static_cast<DtLine>(*rec.GetDtLine())), out);
-        case kEtypeArc: {
+        } else if constexpr (IsEtype<Tag, kEtypeArc>) {
             CDtArc arc;
             rec.GetDtArc(&arc);
             return GetCornerVector(p, arc, out);
-        }
-        case kEtypePolyLine: {
+        } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
             const DtPolyLine* pl = rec.GetDtPolyLine();
             if (pl == nullptr || pl->Points == nullptr || pl->Count < 2 ||
                 (pl->Condition & kDtPolyClosed) != 0)
@@ -234,10 +237,10 @@ int CQoCArcProc::GetCornerVector(const DPoint* p, const CQoDtbRecord& rec, CDtLi
             if (Same(*p, pts[n - 1]))
                 return GetCornerVector(p, CDtLine(&pts[n - 1], &pts[n - 2]), out);
             return 0;
-        }
-        default:
+        } else {
             return 0;
-    }
+        }
+    });
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cad/kernel/calc/circles.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -121,19 +122,16 @@ int PrepareStretch(CQoParamOpRec& op, CQoFig* fig, CQoDtb* dtb, StretchSet& set)
         if (list == nullptr || list->GetSize() == 0) continue;
         ParamSubExData* mark = CQoParamOpRec::CreateParamSubExData(&op, op.m_aTarget.GetAt(i));
         const int self = static_cast<int>(rec.GetElemNo());
-        switch (rec.GetEtype()) {
-            case kEtypePolyLine: {
+        DispatchEtype(rec.GetEtype(), [&](auto tag) {
+            using Tag = decltype(tag);
+            if constexpr (IsEtype<Tag, kEtypePolyLine>) {
                 const DtPolyLine* pl = rec.GetDtPolyLine();
                 const std::uint32_t v = list->GetAt(0);
                 DPoint at{};
                 if (pl != nullptr && pl->Points != nullptr && v < static_cast<std::uint32_t>(pl->Count))
                     at = pl->Points[v];
                 WriteVertexPoint(set, dtb, rec, at, mark);
-                break;
-            }
-            case kEtypeLine:
-            case kEtypeArc:
-            case kEtypeEllipse: {
+            } else if constexpr (IsEtype<Tag, kEtypeLine, kEtypeArc, kEtypeEllipse>) {
                 DPoint s{};
                 DPoint e{};
                 if (rec.GetTipPoint(&s, &e) != 0) {
@@ -141,15 +139,10 @@ int PrepareStretch(CQoParamOpRec& op, CQoFig* fig, CQoDtb* dtb, StretchSet& set)
                 } else {
                     set.work.Write(&rec, no, self, 0);
                 }
-                break;
-            }
-            case kEtypeChar:
-            case kEtypeNode:
+            } else if constexpr (IsEtype<Tag, kEtypeChar, kEtypeNode>) {
                 set.work.Write(&rec, no, self, 0);
-                break;
-            default:
-                break;
-        }
+            }
+        });
         CQoParamOpRec::DestroyParamSubExData(mark);
     }
     return 1;

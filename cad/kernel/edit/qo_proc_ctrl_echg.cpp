@@ -3,6 +3,7 @@
 // what it leaves alone through the attribute converter when the figures differ).
 #include <cmath>
 
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/edit/qo_proc_ctrl.h"
@@ -315,28 +316,24 @@ int CQoProcCtrl::pEchgRecord(CQoDtbRecord* rec, CQoProcCtrl* ctrl) {
     const bool colours = conv->GetColorTbl() != nullptr;
     if ((cond & kExchange) != 0 && colours && sameFig) return 0;
 
-    switch (rec->GetEtype()) {
-        case kEtypePoint: {
+    DispatchEtype(rec->GetEtype(), [&](auto tag) {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypePoint>) {
             PntAttr a{};
-            if (rec->GetPointAttr(&a) == 0) break;
+            if (rec->GetPointAttr(&a) == 0) return;
             const bool given = p.PointPen != -2 || p.PointColor != -2 || p.PointStyle != -2;
-            if (!given && !colours) break;
+            if (!given && !colours) return;
             if (valid.Pen(p.PointPen) != 0) a.Pen = static_cast<std::uint8_t>(p.PointPen);
             a.ColorNo = static_cast<std::uint16_t>(
                 valid.Color(p.PointColor) != 0 ? p.PointColor : conv->GetColorDir(a.ColorNo));
             if (valid.PointStyle(p.PointStyle) != 0)
                 a.Style = static_cast<std::uint8_t>(p.PointStyle);
             rec->ChangePointAttr(&a);
-            break;
-        }
-        case kEtypeLine:
-        case kEtypeArc:
-        case kEtypeEllipse:
-        case kEtypePolyLine: {
+        } else if constexpr (IsEtype<Tag, kEtypeLine, kEtypeArc, kEtypeEllipse, kEtypePolyLine>) {
             LinAttr a{};
-            if (rec->GetLineAttr(&a) == 0) break;
+            if (rec->GetLineAttr(&a) == 0) return;
             const EchgLine& set = (cond & kDimension) != 0 ? p.Dim : p.Elem;
-            if (!LineGiven(set) && !colours) break;
+            if (!LineGiven(set) && !colours) return;
             if (valid.Pen(set.Pen) != 0) a.Pen = static_cast<std::uint8_t>(set.Pen);
             a.ColorNo = static_cast<std::uint16_t>(
                 valid.Color(set.ColorNo) != 0 ? set.ColorNo : conv->GetColorDir(a.ColorNo));
@@ -356,9 +353,7 @@ int CQoProcCtrl::pEchgRecord(CQoDtbRecord* rec, CQoProcCtrl* ctrl) {
             if (valid.FillStyle(set.FillStyle) != 0) fillStyle = set.FillStyle;
             a.FillNo = static_cast<std::uint16_t>((fillColor & 0x0FFF) | ((fillStyle & 0xF) << 12));
             rec->ChangeLineAttr(&a);
-            break;
-        }
-        case kEtypeChar: {
+        } else if constexpr (IsEtype<Tag, kEtypeChar>) {
             DPoint base{};
             ChrInfo info{};
             int styleNo = 0;
@@ -411,10 +406,7 @@ int CQoProcCtrl::pEchgRecord(CQoDtbRecord* rec, CQoProcCtrl* ctrl) {
                 if (kept == nullptr || kept->IsEqual(&info, 1) == 0) styleNo = 0;
             }
             rec->ChangeCharStyle(styleNo, &info);
-            break;
         }
-        default:
-            break;
-    }
+    });
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/geom/dt_elem_records.h"
 
 // ---- One dispatch over the element kinds ----------------------------------------------
@@ -148,10 +149,6 @@ VT_DT_ELEM_INLINE decltype(auto) VisitDtElem(DtElement& e, F&& f) {
 }
 
 // Callables joined into one overload set, for the cases of a visit: an exact case wins
-// over a generic one.
+// over a generic one. The same join serves the visits of a stored kind.
 template <class... F>
-struct DtElemCases : F... {
-    using F::operator()...;
-};
-template <class... F>
-DtElemCases(F...) -> DtElemCases<F...>;
+using DtElemCases = DtbEtypeCases<F...>;

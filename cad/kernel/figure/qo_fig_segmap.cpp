@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/calc/ellipses.h"
 #include "cad/kernel/calc/offsets.h"
@@ -617,34 +618,32 @@ namespace {
 [[gnu::noinline]] std::uint16_t KindCells(const CQoFigInt& settings, const Grid& g, const DtbRecord& rec,
                                           int layer) {
     const DtbRecKind& k = rec.Kind;
-    switch (rec.Rec.Etype) {
-        case kEtypePoint: {
+    return DispatchEtype(rec.Rec.Etype, [&](auto tag) {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypePoint>) {
             const DPoint p = k.Point.Point;
             return PointCells(g, ScaleOf(settings.GetFig(), layer), p);
-        }
-        case kEtypeLine: {
+        } else if constexpr (IsEtype<Tag, kEtypeLine>) {
             const DtLine l = k.Line.Line;
             return LineCells(g, ScaleOf(settings.GetFig(), layer), l);
-        }
-        // Arcs, ellipses and texts are packed types: read where they lie.
-        case kEtypeArc:
+            // Arcs, ellipses and texts are packed types: read where they lie.
+        } else if constexpr (IsEtype<Tag, kEtypeArc>) {
             return settings.GetSegmap(&k.Arc.Arc, layer);
-        case kEtypeEllipse:
+        } else if constexpr (IsEtype<Tag, kEtypeEllipse>) {
             return settings.GetSegmap(&k.Ellipse.Ellipse, layer);
-        case kEtypePolyLine: {
+        } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
             const DtPolyLine pl{static_cast<std::int32_t>(rec.Points.Count), rec.Points.Ptr,
                                 k.PolyLine.PolyLine.Condition};
             return PolylineCells(g, ScaleOf(settings.GetFig(), layer), pl);
-        }
-        case kEtypeChar: {
+        } else if constexpr (IsEtype<Tag, kEtypeChar>) {
             // The record's text as the layout takes it, read in place where it ends within
             // the record's length.
             std::string copy;
             return settings.GetSegmap(&k.Char, dtb_text::RecordString(rec.Text.Ptr, rec.Text.Length, &copy), layer);
-        }
-        default:
+        } else {
             return 0;
-    }
+        }
+    });
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -414,110 +416,135 @@ int CQoVersionModify::GetRecord30(CQoDtb* dtb, std::uint32_t no, DtbRecord* rec)
     const std::uint8_t* kind = cell + kCell30Kind;
     const std::uint32_t next = NextOf(cell);
     auto* k = reinterpret_cast<std::uint8_t*>(&rec->Kind);
-    switch (rec->Rec.Etype) {
-        case kEtypePoint: std::memcpy(k, kind, 20); break;
-        case kEtypeLine: std::memcpy(k, kind, 40); break;
-        case kEtypeArc: std::memcpy(k, kind, 50); break;
-        case kEtypeEllipse: std::memcpy(k, kind, 66); break;
-        case kEtypeChar: {
-            DtbRecChar& c = rec->Kind.Char;
-            std::memcpy(&c.Base, kind, sizeof(DPoint));
-            // The six measures were 32-bit floats.
-            c.Info.Height = Get<float>(cell + 52);
-            c.Info.Width = Get<float>(cell + 56);
-            c.Info.Space = Get<float>(cell + 60);
-            c.Info.Slope = Get<float>(cell + 64);
-            c.Info.Slant = Get<float>(cell + 68);
-            c.Info.LineSpace = Get<float>(cell + 72);
-            std::memcpy(&c.Info.Attr, cell + 76, sizeof(ChrAttr));
-            c.StyleNo = Get<std::uint16_t>(cell + 84);
-            const std::uint32_t length = Get<std::uint32_t>(cell + 86);
-            if (static_cast<std::uint64_t>(length) > 18 + std::uint64_t{kCellDataSize} * chain.count)
-                return Fail("CQoVersionModify::GetRecord30 文字ネクストセルじゃない", -2);
-            std::size_t room = 0;
-            if (Fit(rec->Text, std::size_t{length} + 1, &room) != 0)
-                return Fail("CQoVersionModify::GetRecord30 ヒープエラー", -4);
-            const std::size_t take = room == 0 ? 0 : std::min<std::size_t>(length, room - 1);
-            std::string text(length, '\0');
-            if (!CollectChain(chain, cell + 90, 18, next, reinterpret_cast<std::uint8_t*>(text.data()), length))
-                return Fail("CQoVersionModify::GetRecord30 文字ネクストセルじゃない", -2);
-            if (room != 0) {
-                std::memcpy(rec->Text.Ptr, text.data(), take);
-                rec->Text.Ptr[take] = 0;
-            }
-            rec->Text.Length = static_cast<std::uint32_t>(take);
-            break;
-        }
-        case kEtypePolyLine: {
-            DtbRecPolyLine& p = rec->Kind.PolyLine;
-            std::memcpy(&p.Attr, kind, sizeof(LinAttr));
-            std::memcpy(&p.Rect, cell + 44, sizeof(DRect));
-            const std::uint32_t points = Get<std::uint32_t>(cell + 76);
-            p.PolyLine.Count = static_cast<std::int32_t>(points);
-            p.PolyLine.Condition = Get<std::uint16_t>(cell + 80);
-            if (static_cast<std::uint64_t>(points) > std::uint64_t{kPolyPointsPerCell} * chain.count)
-                return Fail("CQoVersionModify::GetRecord30 文字ネクストセルじゃない", -2);
-            if (rec->Points.Capacity < points) {
-                delete[] rec->Points.Ptr;
-                rec->Points.Ptr = new (std::nothrow) DPoint[points];
-                rec->Points.Capacity = rec->Points.Ptr != nullptr ? points : 0;
-                if (rec->Points.Ptr == nullptr) return Fail("CQoVersionModify::GetRecord30 ヒープエラー", -4);
-            }
-            p.PolyLine.Points = rec->Points.Ptr;
-            std::uint32_t n = next;
-            for (std::uint32_t steps = 0; rec->Points.Count < points; ++steps) {
-                const std::uint8_t* c = steps < chain.count ? Cell(chain, n) : nullptr;
-                if (c == nullptr || !IsNext(c)) return Fail("CQoVersionModify::GetRecord30 文字ネクストセルじゃない", -2);
-                const std::uint32_t take = std::min<std::uint32_t>(points - rec->Points.Count, kPolyPointsPerCell);
-                std::memcpy(rec->Points.Ptr + rec->Points.Count, c + kCell30NextData, take * sizeof(DPoint));
-                rec->Points.Count += take;
-                n = NextOf(c);
-            }
-            break;
-        }
-        case kEtypeAttr: {
-            const std::uint32_t size = Get<std::uint32_t>(kind);
-            if (static_cast<std::uint64_t>(size) > 28 + std::uint64_t{kCellDataSize} * chain.count)
-                return Fail("CQoVersionModify::GetRecord30 属性ネクストセルじゃない", -2);
-            std::size_t room = 0;
-            if (Fit(rec->Text, size, &room) != 0) return Fail("CQoVersionModify::GetRecord30 ヒープエラー", -4);
-            std::string data(size, '\0');
-            if (!CollectChain(chain, cell + 40, 28, next, reinterpret_cast<std::uint8_t*>(data.data()), size))
-                return Fail("CQoVersionModify::GetRecord30 属性ネクストセルじゃない", -2);
-            if (room != 0) std::memcpy(rec->Text.Ptr, data.data(), room);
-            rec->Text.Length = static_cast<std::uint32_t>(room);
-            break;
-        }
-        case kEtypeNode: {
-            DtbRecNode& node = rec->Kind.Node;
-            node.LinkChild = Get<std::uint32_t>(kind);
-            node.LinkAttr = Get<std::uint32_t>(kind + 4);
-            // Without a continuation cell the name is at most the 60 bytes of the first.
-            std::uint32_t length = next != 0 ? Get<std::uint32_t>(cell + 104) : 60;
-            if (next != 0 && static_cast<std::uint64_t>(length) > 60 + std::uint64_t{kCellDataSize} * chain.count)
-                return Fail("CQoVersionModify::GetRecord30 ノードネクストセルじゃない", -2);
-            std::string name(length, '\0');
-            if (!CollectChain(chain, cell + 44, 60, next, reinterpret_cast<std::uint8_t*>(name.data()), length))
-                return Fail("CQoVersionModify::GetRecord30 ノードネクストセルじゃない", -2);
-            name.resize(strnlen(name.data(), name.size()));
-            std::size_t room = 0;
-            if (Fit(rec->Text, name.size() + 1, &room) != 0) return Fail("CQoDtbCtrl::Read ヒープエラー", -4);
-            if (room != 0) {
-                const std::size_t take = std::min(name.size(), room - 1);
-                std::memcpy(rec->Text.Ptr, name.data(), take);
-                rec->Text.Ptr[take] = 0;
-                rec->Text.Length = static_cast<std::uint32_t>(take + 1);
-            }
-            node.Name = rec->Text.Ptr;
-            break;
-        }
-        default: {
-            char line[128];
-            std::snprintf(line, sizeof line, "CQoVersionModify::GetRecord30 要素タイプエラー(ElemNo=%u Etype=%u)", no,
-                          static_cast<unsigned>(rec->Rec.Etype));
-            return Fail(line, -3);
-        }
-    }
+    // A kind answers here for the whole function, or with nullopt goes on below.
+    if (const std::optional<int> answer =
+            DispatchEtype(rec->Rec.Etype, [&](auto tag) -> std::optional<int> {
+                using Tag = decltype(tag);
+                if constexpr (IsEtype<Tag, kEtypePoint>) {
+                    std::memcpy(k, kind, 20);
+                    return std::nullopt;
+                } else if constexpr (IsEtype<Tag, kEtypeLine>) {
+                    std::memcpy(k, kind, 40);
+                    return std::nullopt;
+                } else if constexpr (IsEtype<Tag, kEtypeArc>) {
+                    std::memcpy(k, kind, 50);
+                    return std::nullopt;
+                } else if constexpr (IsEtype<Tag, kEtypeEllipse>) {
+                    std::memcpy(k, kind, 66);
+                    return std::nullopt;
+                } else if constexpr (IsEtype<Tag, kEtypeChar>) {
+                    DtbRecChar& c = rec->Kind.Char;
+                    std::memcpy(&c.Base, kind, sizeof(DPoint));
+                    // The six measures were 32-bit floats.
+                    c.Info.Height = Get<float>(cell + 52);
+                    c.Info.Width = Get<float>(cell + 56);
+                    c.Info.Space = Get<float>(cell + 60);
+                    c.Info.Slope = Get<float>(cell + 64);
+                    c.Info.Slant = Get<float>(cell + 68);
+                    c.Info.LineSpace = Get<float>(cell + 72);
+                    std::memcpy(&c.Info.Attr, cell + 76, sizeof(ChrAttr));
+                    c.StyleNo = Get<std::uint16_t>(cell + 84);
+                    const std::uint32_t length = Get<std::uint32_t>(cell + 86);
+                    if (static_cast<std::uint64_t>(length) >
+                        18 + std::uint64_t{kCellDataSize} * chain.count)
+                        return Fail("CQoVersionModify::GetRecord30 文字ネクストセルじゃない", -2);
+                    std::size_t room = 0;
+                    if (Fit(rec->Text, std::size_t{length} + 1, &room) != 0)
+                        return Fail("CQoVersionModify::GetRecord30 ヒープエラー", -4);
+                    const std::size_t take =
+                        room == 0 ? 0 : std::min<std::size_t>(length, room - 1);
+                    std::string text(length, '\0');
+                    if (!CollectChain(chain, cell + 90, 18, next,
+                                      reinterpret_cast<std::uint8_t*>(text.data()), length))
+                        return Fail("CQoVersionModify::GetRecord30 文字ネクストセルじゃない", -2);
+                    if (room != 0) {
+                        std::memcpy(rec->Text.Ptr, text.data(), take);
+                        rec->Text.Ptr[take] = 0;
+                    }
+                    rec->Text.Length = static_cast<std::uint32_t>(take);
+                    return std::nullopt;
+                } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
+                    DtbRecPolyLine& p = rec->Kind.PolyLine;
+                    std::memcpy(&p.Attr, kind, sizeof(LinAttr));
+                    std::memcpy(&p.Rect, cell + 44, sizeof(DRect));
+                    const std::uint32_t points = Get<std::uint32_t>(cell + 76);
+                    p.PolyLine.Count = static_cast<std::int32_t>(points);
+                    p.PolyLine.Condition = Get<std::uint16_t>(cell + 80);
+                    if (static_cast<std::uint64_t>(points) >
+                        std::uint64_t{kPolyPointsPerCell} * chain.count)
+                        return Fail("CQoVersionModify::GetRecord30 文字ネクストセルじゃない", -2);
+                    if (rec->Points.Capacity < points) {
+                        delete[] rec->Points.Ptr;
+                        rec->Points.Ptr = new (std::nothrow) DPoint[points];
+                        rec->Points.Capacity = rec->Points.Ptr != nullptr ? points : 0;
+                        if (rec->Points.Ptr == nullptr)
+                            return Fail("CQoVersionModify::GetRecord30 ヒープエラー", -4);
+                    }
+                    p.PolyLine.Points = rec->Points.Ptr;
+                    std::uint32_t n = next;
+                    for (std::uint32_t steps = 0; rec->Points.Count < points; ++steps) {
+                        const std::uint8_t* c = steps < chain.count ? Cell(chain, n) : nullptr;
+                        if (c == nullptr || !IsNext(c))
+                            return Fail("CQoVersionModify::GetRecord30 文字ネクストセルじゃない",
+                                        -2);
+                        const std::uint32_t take =
+                            std::min<std::uint32_t>(points - rec->Points.Count, kPolyPointsPerCell);
+                        std::memcpy(rec->Points.Ptr + rec->Points.Count, c + kCell30NextData,
+                                    take * sizeof(DPoint));
+                        rec->Points.Count += take;
+                        n = NextOf(c);
+                    }
+                    return std::nullopt;
+                } else if constexpr (IsEtype<Tag, kEtypeAttr>) {
+                    const std::uint32_t size = Get<std::uint32_t>(kind);
+                    if (static_cast<std::uint64_t>(size) >
+                        28 + std::uint64_t{kCellDataSize} * chain.count)
+                        return Fail("CQoVersionModify::GetRecord30 属性ネクストセルじゃない", -2);
+                    std::size_t room = 0;
+                    if (Fit(rec->Text, size, &room) != 0)
+                        return Fail("CQoVersionModify::GetRecord30 ヒープエラー", -4);
+                    std::string data(size, '\0');
+                    if (!CollectChain(chain, cell + 40, 28, next,
+                                      reinterpret_cast<std::uint8_t*>(data.data()), size))
+                        return Fail("CQoVersionModify::GetRecord30 属性ネクストセルじゃない", -2);
+                    if (room != 0) std::memcpy(rec->Text.Ptr, data.data(), room);
+                    rec->Text.Length = static_cast<std::uint32_t>(room);
+                    return std::nullopt;
+                } else if constexpr (IsEtype<Tag, kEtypeNode>) {
+                    DtbRecNode& node = rec->Kind.Node;
+                    node.LinkChild = Get<std::uint32_t>(kind);
+                    node.LinkAttr = Get<std::uint32_t>(kind + 4);
+                    // Without a continuation cell the name is at most the 60 bytes of the first.
+                    std::uint32_t length = next != 0 ? Get<std::uint32_t>(cell + 104) : 60;
+                    if (next != 0 && static_cast<std::uint64_t>(length) >
+                                         60 + std::uint64_t{kCellDataSize} * chain.count)
+                        return Fail("CQoVersionModify::GetRecord30 ノードネクストセルじゃない", -2);
+                    std::string name(length, '\0');
+                    if (!CollectChain(chain, cell + 44, 60, next,
+                                      reinterpret_cast<std::uint8_t*>(name.data()), length))
+                        return Fail("CQoVersionModify::GetRecord30 ノードネクストセルじゃない", -2);
+                    name.resize(strnlen(name.data(), name.size()));
+                    std::size_t room = 0;
+                    if (Fit(rec->Text, name.size() + 1, &room) != 0)
+                        return Fail("CQoDtbCtrl::Read ヒープエラー", -4);
+                    if (room != 0) {
+                        const std::size_t take = std::min(name.size(), room - 1);
+                        std::memcpy(rec->Text.Ptr, name.data(), take);
+                        rec->Text.Ptr[take] = 0;
+                        rec->Text.Length = static_cast<std::uint32_t>(take + 1);
+                    }
+                    node.Name = rec->Text.Ptr;
+                    return std::nullopt;
+                } else {
+                    char line[128];
+                    std::snprintf(
+                        line, sizeof line,
+                        "CQoVersionModify::GetRecord30 要素タイプエラー(ElemNo=%u Etype=%u)", no,
+                        static_cast<unsigned>(rec->Rec.Etype));
+                    return Fail(line, -3);
+                }
+            }))
+        return *answer;
     int result = (Get<std::uint16_t>(cell) & kCellDeleted) != 0 ? 1 : 0;
     const std::uint32_t exNo = Get<std::uint32_t>(cell + 8);
     if (exNo != 0) {
@@ -782,14 +809,21 @@ int CQoVersionModify::TranslateRecord(CQoDtbRecord* rec) {
     CQoFig* fig = rec->GetFig();
     if (fig == nullptr && rec->GetDtbCtrl() != nullptr) fig = rec->GetDtbCtrl()->GetFig();
     const std::uint32_t v = DataVersion(fig);
-    switch (r->Rec.Etype) {
-        case kEtypePoint: return Translate(v, &r->Kind.Point.Attr, &r->Kind.Point.Attr);
-        case kEtypeLine: return Translate(v, &r->Kind.Line.Attr, &r->Kind.Line.Attr);
-        case kEtypeArc: return Translate(v, &r->Kind.Arc.Attr, &r->Kind.Arc.Attr);
-        case kEtypeEllipse: return Translate(v, &r->Kind.Ellipse.Attr, &r->Kind.Ellipse.Attr);
-        case kEtypePolyLine: return Translate(v, &r->Kind.PolyLine.Attr, &r->Kind.PolyLine.Attr);
-        case kEtypeChar: return Translate(v, &r->Kind.Char.Info.Attr, &r->Kind.Char.Info.Attr);
-        case kEtypeNode: {
+    return DispatchEtype(r->Rec.Etype, [&](auto tag) {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypePoint>) {
+            return Translate(v, &r->Kind.Point.Attr, &r->Kind.Point.Attr);
+        } else if constexpr (IsEtype<Tag, kEtypeLine>) {
+            return Translate(v, &r->Kind.Line.Attr, &r->Kind.Line.Attr);
+        } else if constexpr (IsEtype<Tag, kEtypeArc>) {
+            return Translate(v, &r->Kind.Arc.Attr, &r->Kind.Arc.Attr);
+        } else if constexpr (IsEtype<Tag, kEtypeEllipse>) {
+            return Translate(v, &r->Kind.Ellipse.Attr, &r->Kind.Ellipse.Attr);
+        } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
+            return Translate(v, &r->Kind.PolyLine.Attr, &r->Kind.PolyLine.Attr);
+        } else if constexpr (IsEtype<Tag, kEtypeChar>) {
+            return Translate(v, &r->Kind.Char.Info.Attr, &r->Kind.Char.Info.Attr);
+        } else if constexpr (IsEtype<Tag, kEtypeNode>) {
             const char* name = rec->GetDtNode();
             if (name == nullptr) return 0;
             std::string text(name);
@@ -801,9 +835,10 @@ int CQoVersionModify::TranslateRecord(CQoDtbRecord* rec) {
             if (!changed) return 0;
             rec->SetDtNode(text.c_str());
             return 1;
+        } else {
+            return 0;
         }
-        default: return 0;
-    }
+    });
 }
 
 // ---- Loader base ----

@@ -4,11 +4,13 @@
 // dissolved by how their children lie.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/checks.h"
 #include "cad/kernel/calc/crossings.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/ellipses.h"
 #include "cad/kernel/calc/points.h"
 #include "cad/kernel/calc/polylines.h"
@@ -249,69 +251,70 @@ int CutWrite(const Shape& shape, CQoDtbRecord* rec, CQoWorkDtb* target, int keep
     CQoDtbRecord current(*rec);
     int from = 0;
 
-    switch (rec->GetEtype()) {
-        case kEtypeLine: {
-            const DtLine l = *rec->GetDtLine();
-            crossings.Sort(atan2d(l.End.y - l.Start.y, l.End.x - l.Start.x));
-            break;
-        }
-        case kEtypeArc:
-        case kEtypeEllipse: {
-            const bool arc = rec->IsArcType() != 0;
-            const std::uint16_t condition =
-                arc ? rec->GetDtArc()->Condition : rec->GetDtEllipse()->Condition;
-            if ((condition & kDtArea) != 0) return whole();
-            DPoint centre{};
-            double startAngle = 0.0;
-            bool full = false;
-            if (arc) {
-                const DtArc a = *rec->GetDtArc();
-                centre = a.Center;
-                startAngle = a.As;
-                full = qoCalArcIsCircle(&a) != 0;
-            } else {
-                const CDtEllipse e(*rec->GetDtEllipse());
-                centre = e.Center;
-                full = e.IsFull(0) != 0;
-                DPoint s{};
-                if (!full && e.GetTipPoint(&s, nullptr) != 0)
-                    startAngle = atan2d(s.y - centre.y, s.x - centre.x);
-                else
-                    startAngle = e.Angle + e.As;
-            }
-            crossings.Sort(&centre, startAngle, (condition & kDtClockwise) != 0 ? 1 : 0);
-            if (full) {
-                // A closed curve opens at its first crossing and has no ends of its own.
-                if (arc)
-                    current.RefDtArc()->Condition |= kDtFull;
-                else
-                    current.RefDtEllipse()->Condition |= kDtFull;
-                const DPoint open = crossings.GetAt(0);
-                if (current.Extend(&open, nullptr) == 0) return 1;
-                current.SetTip(0, 0);
-                tips = tipe = 0;
-                ends = false;
-                from = 1;
-            }
-            break;
-        }
-        case kEtypePolyLine: {
-            if (rec->IsArea() != 0) return whole();
-            if ((rec->GetDtPolyLine()->Condition & kDtPolyClosed) != 0) {
-                const DPoint open = crossings.GetAt(0);
-                if (current.Extend(&open, nullptr) == 0) return 1;
-                current.SetTip(0, 0);
-                tips = tipe = 0;
-                ends = false;
-                // The opening point is now both ends of the polyline.
-                crossings.RemoveAt(0);
-            }
-            crossings.Sort(current.GetDtPolyLine(), 1);
-            break;
-        }
-        default:
-            return whole();
-    }
+    // A kind answers here for the whole function, or with nullopt goes on below.
+    if (const std::optional<int> answer =
+            DispatchEtype(rec->GetEtype(), [&](auto tag) -> std::optional<int> {
+                using Tag = decltype(tag);
+                if constexpr (IsEtype<Tag, kEtypeLine>) {
+                    const DtLine l = *rec->GetDtLine();
+                    crossings.Sort(atan2d(l.End.y - l.Start.y, l.End.x - l.Start.x));
+                    return std::nullopt;
+                } else if constexpr (IsEtype<Tag, kEtypeArc, kEtypeEllipse>) {
+                    const bool arc = rec->IsArcType() != 0;
+                    const std::uint16_t condition =
+                        arc ? rec->GetDtArc()->Condition : rec->GetDtEllipse()->Condition;
+                    if ((condition & kDtArea) != 0) return whole();
+                    DPoint centre{};
+                    double startAngle = 0.0;
+                    bool full = false;
+                    if (arc) {
+                        const DtArc a = *rec->GetDtArc();
+                        centre = a.Center;
+                        startAngle = a.As;
+                        full = qoCalArcIsCircle(&a) != 0;
+                    } else {
+                        const CDtEllipse e(*rec->GetDtEllipse());
+                        centre = e.Center;
+                        full = e.IsFull(0) != 0;
+                        DPoint s{};
+                        if (!full && e.GetTipPoint(&s, nullptr) != 0)
+                            startAngle = atan2d(s.y - centre.y, s.x - centre.x);
+                        else
+                            startAngle = e.Angle + e.As;
+                    }
+                    crossings.Sort(&centre, startAngle, (condition & kDtClockwise) != 0 ? 1 : 0);
+                    if (full) {
+                        // A closed curve opens at its first crossing and has no ends of its own.
+                        if (arc)
+                            current.RefDtArc()->Condition |= kDtFull;
+                        else
+                            current.RefDtEllipse()->Condition |= kDtFull;
+                        const DPoint open = crossings.GetAt(0);
+                        if (current.Extend(&open, nullptr) == 0) return 1;
+                        current.SetTip(0, 0);
+                        tips = tipe = 0;
+                        ends = false;
+                        from = 1;
+                    }
+                    return std::nullopt;
+                } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
+                    if (rec->IsArea() != 0) return whole();
+                    if ((rec->GetDtPolyLine()->Condition & kDtPolyClosed) != 0) {
+                        const DPoint open = crossings.GetAt(0);
+                        if (current.Extend(&open, nullptr) == 0) return 1;
+                        current.SetTip(0, 0);
+                        tips = tipe = 0;
+                        ends = false;
+                        // The opening point is now both ends of the polyline.
+                        crossings.RemoveAt(0);
+                    }
+                    crossings.Sort(current.GetDtPolyLine(), 1);
+                    return std::nullopt;
+                } else {
+                    return whole();
+                }
+            }))
+        return *answer;
 
     auto write = [&](CQoDtbRecord& piece) {
         const bool inside = shape.Inside(TestPoint(piece));
@@ -346,24 +349,21 @@ int CQoGroupSch::GetCrossPointRect(const DRect* rect, const CQoDtbRecord& rec, C
     const DPoint corner[4] = {r.Min, {r.Max.x, r.Min.y}, r.Max, {r.Min.x, r.Max.y}};
     for (int k = 0; k < 4; ++k) {
         const DtLine side{corner[k], corner[(k + 1) % 4]};
-        switch (rec.GetEtype()) {
-            case kEtypeLine: {
+        DispatchEtype(rec.GetEtype(), [&](auto tag) {
+            using Tag = decltype(tag);
+            if constexpr (IsEtype<Tag, kEtypeLine>) {
                 const DtLine l = *rec.GetDtLine();
                 DPoint p{};
                 if (qoCalIns2l(&side, &l, &p) == 0 && !Same(p, l.Start) && !Same(p, l.End))
                     out->Add(p);
-                break;
-            }
-            case kEtypeArc:
-            case kEtypeEllipse:
+            } else if constexpr (IsEtype<Tag, kEtypeArc, kEtypeEllipse>) {
                 SideCrossings(side, rec, out);
-                break;
-            case kEtypePolyLine: {
+            } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
                 const DtPolyLine* pl = rec.GetDtPolyLine();
-                if (pl == nullptr || pl->Count < 2) break;
+                if (pl == nullptr || pl->Count < 2) return;
                 const DRect box = PolyLineBox(*pl);
                 const DRect sideBox = Normalised({side.Start, side.End});
-                if (qoCalRectOutSide(&sideBox, &box) != 0) break;
+                if (qoCalRectOutSide(&sideBox, &box) != 0) return;
                 std::vector<DPoint> found(static_cast<std::size_t>(pl->Count) * 2 + 4);
                 const int n =
                     qoCalCrossPolyLineL(pl, &side, found.data(), static_cast<int>(found.size()));
@@ -373,11 +373,8 @@ int CQoGroupSch::GetCrossPointRect(const DRect* rect, const CQoDtbRecord& rec, C
                 DropTouchingVertices(*pl, &sidePoints,
                                      [&](const DPoint& q) { return sideLine.Position(&q); });
                 for (int i = 0; i < sidePoints.GetCount(); ++i) out->Add(sidePoints.GetAt(i));
-                break;
             }
-            default:
-                break;
-        }
+        });
     }
     out->RemoveSameAll(1);
     return out->GetCount();
@@ -387,28 +384,21 @@ int CQoGroupSch::GetCrossPointPolygon(const DtPolyLine* polygon, const CQoDtbRec
                                       CDPointArray* out) {
     out->RemoveAll();
     const CDtPolyLine boundary(polygon);
-    switch (rec.GetEtype()) {
-        case kEtypeLine: {
+    DispatchEtype(rec.GetEtype(), [&](auto tag) {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypeLine>) {
             const DtLine l = *rec.GetDtLine();
             boundary.GetCrossPoint(&l, out);
-            break;
-        }
-        case kEtypeArc: {
+        } else if constexpr (IsEtype<Tag, kEtypeArc>) {
             const DtArc a = *rec.GetDtArc();
             boundary.GetCrossPoint(&a, out);
-            break;
-        }
-        case kEtypeEllipse: {
+        } else if constexpr (IsEtype<Tag, kEtypeEllipse>) {
             const DtEllipse e = *rec.GetDtEllipse();
             boundary.GetCrossPoint(&e, out);
-            break;
-        }
-        case kEtypePolyLine:
+        } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
             boundary.GetCrossPoint(rec.GetDtPolyLine(), out);
-            break;
-        default:
-            break;
-    }
+        }
+    });
     out->RemoveSameAll(1);
     return out->GetCount();
 }
@@ -423,39 +413,36 @@ int CQoGroupSch::GetCrossPointCircle(const DtCircle* circle, const CQoDtbRecord&
     DPoint pts[4];
     int count = 0;
     auto onElement = [&](const DPoint& p) {
-        switch (rec.GetEtype()) {
-            case kEtypeLine:
+        return DispatchEtype(rec.GetEtype(), [&](auto tag) {
+            using Tag = decltype(tag);
+            if constexpr (IsEtype<Tag, kEtypeLine>) {
                 return CDtLine(*rec.GetDtLine()).IsOnLine(&p, 0) != 0;
-            case kEtypeArc:
+            } else if constexpr (IsEtype<Tag, kEtypeArc>) {
                 return CDtArc(*rec.GetDtArc()).IsOnLine(&p, 0) != 0;
-            default:
+            } else {
                 return CDtEllipse(*rec.GetDtEllipse()).IsOnLine(&p, 0) != 0;
-        }
+            }
+        });
     };
-    switch (rec.GetEtype()) {
-        case kEtypeLine: {
+    DispatchEtype(rec.GetEtype(), [&](auto tag) {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypeLine>) {
             const DtLine l = *rec.GetDtLine();
             count = full.GetCrossPointEx(&l, pts);
-            break;
-        }
-        case kEtypeArc: {
+        } else if constexpr (IsEtype<Tag, kEtypeArc>) {
             const DtArc a = *rec.GetDtArc();
             count = full.GetCrossPointEx(&a, pts);
-            break;
-        }
-        case kEtypeEllipse: {
+        } else if constexpr (IsEtype<Tag, kEtypeEllipse>) {
             const DtEllipse el = *rec.GetDtEllipse();
             count = full.GetCrossPointEx(&el, pts);
-            break;
-        }
-        case kEtypePolyLine: {
+        } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
             const DtPolyLine* pl = rec.GetDtPolyLine();
-            if (pl == nullptr || pl->Count < 2) break;
+            if (pl == nullptr || pl->Count < 2) return;
             const double r = circle->R - qoCalErrDistGet();
             const DRect circleBox{{circle->Center.x - r, circle->Center.y - r},
                                   {circle->Center.x + r, circle->Center.y + r}};
             const DRect box = PolyLineBox(*pl);
-            if (qoCalRectOutSide(&circleBox, &box) != 0) break;
+            if (qoCalRectOutSide(&circleBox, &box) != 0) return;
             std::vector<DPoint> found(static_cast<std::size_t>(pl->Count) * 2);
             const DtArc arc = full;
             const int n = qoCalCrossPolyLineA(pl, &arc, found.data(), static_cast<int>(found.size()));
@@ -465,11 +452,8 @@ int CQoGroupSch::GetCrossPointCircle(const DtCircle* circle, const CQoDtbRecord&
                 const double d = std::hypot(q.x - circle->Center.x, q.y - circle->Center.y);
                 return d < circle->R - e0 ? -1 : (d > circle->R + e0 ? 1 : 0);
             });
-            break;
         }
-        default:
-            break;
-    }
+    });
     // A single point touches; an ellipse may cross a circle four times.
     if (count >= 2) {
         for (int i = 0; i < count && i < 4; ++i) {

@@ -3,9 +3,11 @@
 // against the loops.
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/points.h"
 #include "cad/kernel/calc/record_transforms.h"
 #include "cad/kernel/calc/tolerance.h"
@@ -256,33 +258,34 @@ int CQoHatching::ClipWrite(CQoDtbRecord* record, CQoDtbCtrl* ctrl, int dtbNo) co
         record->SetColorNo(pat.Attr.ColorNo);
     }
     const DPoint one{1, 1};
-    switch (record->GetEtype()) {
-    case kEtypePoint: {
-        const DPoint p = *record->GetDtPoint();
-        if (PtInArea(&p, 0) == 0) return 1;
-        CQoDtbRecord copy(*record);
-        copy.SetLayNo(layer);
-        copy.ClearExAttr();
-        return ctrl->Write(dtbNo, copy) > 0 ? 1 : 0;
-    }
-    case kEtypeChar: {
-        DPoint base{};
-        ChrInfo chr{};
-        int style = 0;
-        record->GetDtChar(&base, &chr, &style);
-        if (PtInArea(&base, 0) == 0) return 1;
-        CQoDtbRecord copy(*record);
-        copy.SetLayNo(layer);
-        return ctrl->Write(dtbNo, copy) > 0 ? 1 : 0;
-    }
-    case kEtypeLine:
-    case kEtypeArc:
-    case kEtypeEllipse:
-    case kEtypePolyLine:
-        break;
-    default:
-        return 1;
-    }
+    // A kind answers here for the whole function, or with nullopt goes on below.
+    if (const std::optional<int> answer =
+            DispatchEtype(record->GetEtype(), [&](auto tag) -> std::optional<int> {
+                using Tag = decltype(tag);
+                if constexpr (IsEtype<Tag, kEtypePoint>) {
+                    const DPoint p = *record->GetDtPoint();
+                    if (PtInArea(&p, 0) == 0) return 1;
+                    CQoDtbRecord copy(*record);
+                    copy.SetLayNo(layer);
+                    copy.ClearExAttr();
+                    return ctrl->Write(dtbNo, copy) > 0 ? 1 : 0;
+                } else if constexpr (IsEtype<Tag, kEtypeChar>) {
+                    DPoint base{};
+                    ChrInfo chr{};
+                    int style = 0;
+                    record->GetDtChar(&base, &chr, &style);
+                    if (PtInArea(&base, 0) == 0) return 1;
+                    CQoDtbRecord copy(*record);
+                    copy.SetLayNo(layer);
+                    return ctrl->Write(dtbNo, copy) > 0 ? 1 : 0;
+                } else if constexpr (IsEtype<Tag, kEtypeLine, kEtypeArc, kEtypeEllipse,
+                                             kEtypePolyLine>) {
+                    return std::nullopt;
+                } else {
+                    return 1;
+                }
+            }))
+        return *answer;
     CQoDtbRecord shape(*record);
     const bool polyline = record->GetEtype() == kEtypePolyLine;
     if (polyline && single && (scale.x != 1 || scale.y != 1)) {
@@ -292,37 +295,38 @@ int CQoHatching::ClipWrite(CQoDtbRecord* record, CQoDtbCtrl* ctrl, int dtbNo) co
     CDPointArray pts;
     int divided = 0;
     bool closed = false;
-    switch (record->GetEtype()) {
-    case kEtypeLine: {
-        DtLine l{};
-        shape.GetDtLine(&l);
-        divided = GetCrossPoint(&l, &pts);
-        break;
-    }
-    case kEtypeArc: {
-        CDtArc a;
-        shape.GetDtArc(&a);
-        const DtArc d = a;
-        divided = GetCrossPoint(&d, &pts);
-        closed = a.IsCircle(1) != 0;
-        break;
-    }
-    case kEtypeEllipse: {
-        CDtEllipse e;
-        shape.GetDtEllipse(&e);
-        const DtEllipse d = e;
-        divided = GetCrossPoint(&d, &pts);
-        closed = e.IsFull(1) != 0;
-        break;
-    }
-    default: {
-        const DtPolyLine* pl = shape.GetDtPolyLine();
-        if (pl == nullptr) return 1;
-        divided = GetCrossPoint(pl, &pts);
-        closed = (pl->Condition & kDtPolyClosed) != 0;
-        break;
-    }
-    }
+    // A kind answers here for the whole function, or with nullopt goes on below.
+    if (const std::optional<int> answer =
+            DispatchEtype(record->GetEtype(), [&](auto tag) -> std::optional<int> {
+                using Tag = decltype(tag);
+                if constexpr (IsEtype<Tag, kEtypeLine>) {
+                    DtLine l{};
+                    shape.GetDtLine(&l);
+                    divided = GetCrossPoint(&l, &pts);
+                    return std::nullopt;
+                } else if constexpr (IsEtype<Tag, kEtypeArc>) {
+                    CDtArc a;
+                    shape.GetDtArc(&a);
+                    const DtArc d = a;
+                    divided = GetCrossPoint(&d, &pts);
+                    closed = a.IsCircle(1) != 0;
+                    return std::nullopt;
+                } else if constexpr (IsEtype<Tag, kEtypeEllipse>) {
+                    CDtEllipse e;
+                    shape.GetDtEllipse(&e);
+                    const DtEllipse d = e;
+                    divided = GetCrossPoint(&d, &pts);
+                    closed = e.IsFull(1) != 0;
+                    return std::nullopt;
+                } else {
+                    const DtPolyLine* pl = shape.GetDtPolyLine();
+                    if (pl == nullptr) return 1;
+                    divided = GetCrossPoint(pl, &pts);
+                    closed = (pl->Condition & kDtPolyClosed) != 0;
+                    return std::nullopt;
+                }
+            }))
+        return *answer;
     if (divided == 0) return 1;
     int tips = 0, tipe = 0;
     shape.GetTip(&tips, &tipe);

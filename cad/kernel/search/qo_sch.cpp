@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/ellipses.h"
 #include "cad/kernel/calc/offsets.h"
 #include "cad/kernel/calc/tolerance.h"
@@ -533,26 +534,24 @@ int CQoSch::SchElem(int nLayNo, const DtbRecord* rec, double dDist, std::uint32_
     const DtbRecKind& k = rec->Kind;
     DPoint tip{};
     if (cad::search::detail::ZeroLengthEnd(rec, &tip)) return SchElem(nLayNo, &tip, dDist, all);
-    switch (rec->Rec.Etype) {
-        case kEtypeLine: {
+    return DispatchEtype(rec->Rec.Etype, [&](auto tag) {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypeLine>) {
             const DtLine l = k.Line.Line;
             return SchElem(nLayNo, &l, dDist, all);
-        }
-        case kEtypeArc: {
+        } else if constexpr (IsEtype<Tag, kEtypeArc>) {
             const DtArc a = k.Arc.Arc;
             return SchElem(nLayNo, &a, dDist, all);
-        }
-        case kEtypeEllipse: {
+        } else if constexpr (IsEtype<Tag, kEtypeEllipse>) {
             const DtEllipse e = k.Ellipse.Ellipse;
             return SchElem(nLayNo, &e, dDist, all);
-        }
-        case kEtypePolyLine: {
+        } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
             const DtPolyLine p = k.PolyLine.PolyLine;
             return SchElem(nLayNo, &p, dDist, all);
-        }
-        default:
+        } else {
             return 0;
-    }
+        }
+    });
 }
 
 int CQoSch::SchElem(int nLayNo) {
@@ -911,19 +910,18 @@ int CQoSch::QuickWindowCheck(const DtbRecord* rec, const DPoint* scale) const {
     const std::uint32_t mode = Module().Mode;
     const double sx = scale->x;
     const double sy = scale->y;
-    switch (rec->Rec.Etype) {
-        case kEtypePoint: {
+    return DispatchEtype(rec->Rec.Etype, [&](auto tag) {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypePoint>) {
             const DPoint p = rec->Kind.Point.Point;
             const int code = Outcode(w, p.x * sx, p.y * sy);
             return SelectedSide(code, code == 0, mode) ? 1 : 0;
-        }
-        case kEtypeLine: {
+        } else if constexpr (IsEtype<Tag, kEtypeLine>) {
             const DtLine l = rec->Kind.Line.Line;
             const int a = Outcode(w, l.Start.x * sx, l.Start.y * sy);
             const int b = Outcode(w, l.End.x * sx, l.End.y * sy);
             return SelectedSide(a & b, a == 0 && b == 0, mode) ? 1 : 0;
-        }
-        case kEtypeArc: {
+        } else if constexpr (IsEtype<Tag, kEtypeArc>) {
             const DtArc a = rec->Kind.Arc.Arc;
             int all = 0xF;
             bool inside = true;
@@ -935,10 +933,10 @@ int CQoSch::QuickWindowCheck(const DtbRecord* rec, const DPoint* scale) const {
                 inside = inside && code == 0;
             }
             return SelectedSide(all, inside, mode) ? 1 : 0;
-        }
-        default:
+        } else {
             return 1;
-    }
+        }
+    });
 }
 
 int CQoSch::NodeChildCheck(std::uint32_t flags, CQoDtb* dtb, std::uint32_t, const DtbRecord* rec,

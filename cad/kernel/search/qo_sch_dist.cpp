@@ -8,6 +8,7 @@
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/checks.h"
 #include "cad/kernel/calc/distances.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/ellipses.h"
 #include "cad/kernel/calc/offsets.h"
 #include "cad/kernel/calc/points.h"
@@ -271,26 +272,24 @@ bool PointToPolyLine(const DtPolyLine& pl, const DPoint& p, const DPoint& s, dou
 
 bool PointToElement(const DtbRecord* rec, const DPoint& p, const DPoint& s, double* d) {
     const DtbRecKind& k = rec->Kind;
-    switch (rec->Rec.Etype) {
-        case kEtypeLine: {
+    return DispatchEtype(rec->Rec.Etype, [&](auto tag) {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypeLine>) {
             const DtLine l = k.Line.Line;
             return PointToSegment(l, p, s, d);
-        }
-        case kEtypeArc: {
+        } else if constexpr (IsEtype<Tag, kEtypeArc>) {
             const DtArc a = k.Arc.Arc;
             return PointToArc(a, p, s, d);
-        }
-        case kEtypeEllipse: {
+        } else if constexpr (IsEtype<Tag, kEtypeEllipse>) {
             const DtEllipse e = k.Ellipse.Ellipse;
             return PointToEllipse(e, p, s, d);
-        }
-        case kEtypePolyLine: {
+        } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
             const DtPolyLine pl = k.PolyLine.PolyLine;
             return pl.Count > 0 && PointToPolyLine(pl, p, s, d);
-        }
-        default:
+        } else {
             return false;
-    }
+        }
+    });
 }
 
 }  // namespace cad::search::detail
@@ -321,60 +320,61 @@ int CQoSch::PointDistCheck(const void* shape, const DtbRecord* rec, const DPoint
     const DPoint t = qoSchModuleState().Dist;
     const DtbRecKind& k = rec->Kind;
     double d = 0.0;
-    switch (rec->Rec.Etype) {
-        case kEtypePoint: {
-            const DPoint q = k.Point.Point;
-            const double dx = std::fabs(q.x - p.x) * s.x;
-            const double dy = std::fabs(q.y - p.y) * s.y;
-            if (dx > t.x || dy > t.y) return kSchReasonNoHit;
-            *pDist = std::hypot(dx, dy);
-            return 0;
-        }
-        case kEtypeArc: {
-            const DtArc a = k.Arc.Arc;
-            if (CentreHit(a.Center, p, s, &d)) break;
-            if (!PointToElement(rec, p, s, &d)) return kSchReasonNoHit;
-            break;
-        }
-        case kEtypeEllipse: {
-            const DtEllipse e = k.Ellipse.Ellipse;
-            if (CentreHit(e.Center, p, s, &d)) break;
-            if (!PointToElement(rec, p, s, &d)) return kSchReasonNoHit;
-            break;
-        }
-        case kEtypeChar: {
-            const DPoint base{k.Char.Base.x * s.x, k.Char.Base.y * s.y};
-            const DPoint unscaled = k.Char.Base;
-            CQoRecVFont font;
-            if (LayOutText(font, &s, &unscaled, &k.Char.Info, rec->Text.Ptr)) {
-                double far = 0.0;
-                if (font.PtInRect(&w, &far) == 0) return kSchReasonNoHit;
-                d = 0.0;
-                break;
-            }
-            const double dx = std::fabs(base.x - w.x);
-            const double dy = std::fabs(base.y - w.y);
-            if (dx >= t.x || dy >= t.y) return kSchReasonNoHit;
-            d = std::hypot(dx, dy);
-            break;
-        }
-        case kEtypePolyLine: {
-            const DtPolyLine pl = k.PolyLine.PolyLine;
-            if (pl.Count <= 0) return kSchReasonNoHit;
-            const DRect r = k.PolyLine.Rect;
-            const double wx = t.x / s.x;
-            const double wy = t.y / s.y;
-            if (p.x < r.Min.x - wx || p.x > r.Max.x + wx || p.y < r.Min.y - wy || p.y > r.Max.y + wy)
-                return kSchReasonNoHit;
-            if (!PointToElement(rec, p, s, &d)) return kSchReasonNoHit;
-            break;
-        }
-        case kEtypeLine:
-            if (!PointToElement(rec, p, s, &d)) return kSchReasonNoHit;
-            break;
-        default:
-            return 0;
-    }
+    // A kind answers here for the whole function, or with nullopt goes on below.
+    if (const std::optional<int> answer =
+            DispatchEtype(rec->Rec.Etype, [&](auto tag) -> std::optional<int> {
+                using Tag = decltype(tag);
+                if constexpr (IsEtype<Tag, kEtypePoint>) {
+                    const DPoint q = k.Point.Point;
+                    const double dx = std::fabs(q.x - p.x) * s.x;
+                    const double dy = std::fabs(q.y - p.y) * s.y;
+                    if (dx > t.x || dy > t.y) return kSchReasonNoHit;
+                    *pDist = std::hypot(dx, dy);
+                    return 0;
+                } else if constexpr (IsEtype<Tag, kEtypeArc>) {
+                    const DtArc a = k.Arc.Arc;
+                    if (CentreHit(a.Center, p, s, &d)) return std::nullopt;
+                    if (!PointToElement(rec, p, s, &d)) return kSchReasonNoHit;
+                    return std::nullopt;
+                } else if constexpr (IsEtype<Tag, kEtypeEllipse>) {
+                    const DtEllipse e = k.Ellipse.Ellipse;
+                    if (CentreHit(e.Center, p, s, &d)) return std::nullopt;
+                    if (!PointToElement(rec, p, s, &d)) return kSchReasonNoHit;
+                    return std::nullopt;
+                } else if constexpr (IsEtype<Tag, kEtypeChar>) {
+                    const DPoint base{k.Char.Base.x * s.x, k.Char.Base.y * s.y};
+                    const DPoint unscaled = k.Char.Base;
+                    CQoRecVFont font;
+                    if (LayOutText(font, &s, &unscaled, &k.Char.Info, rec->Text.Ptr)) {
+                        double far = 0.0;
+                        if (font.PtInRect(&w, &far) == 0) return kSchReasonNoHit;
+                        d = 0.0;
+                        return std::nullopt;
+                    }
+                    const double dx = std::fabs(base.x - w.x);
+                    const double dy = std::fabs(base.y - w.y);
+                    if (dx >= t.x || dy >= t.y) return kSchReasonNoHit;
+                    d = std::hypot(dx, dy);
+                    return std::nullopt;
+                } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
+                    const DtPolyLine pl = k.PolyLine.PolyLine;
+                    if (pl.Count <= 0) return kSchReasonNoHit;
+                    const DRect r = k.PolyLine.Rect;
+                    const double wx = t.x / s.x;
+                    const double wy = t.y / s.y;
+                    if (p.x < r.Min.x - wx || p.x > r.Max.x + wx || p.y < r.Min.y - wy ||
+                        p.y > r.Max.y + wy)
+                        return kSchReasonNoHit;
+                    if (!PointToElement(rec, p, s, &d)) return kSchReasonNoHit;
+                    return std::nullopt;
+                } else if constexpr (IsEtype<Tag, kEtypeLine>) {
+                    if (!PointToElement(rec, p, s, &d)) return kSchReasonNoHit;
+                    return std::nullopt;
+                } else {
+                    return 0;
+                }
+            }))
+        return *answer;
     *pDist = d;
     return 0;
 }
@@ -435,46 +435,47 @@ int CQoSch::CirDistCheck(const void* shape, const DtbRecord* rec, const DPoint* 
     c.R = w.R / std::min(s.x, s.y);
     const DtbRecKind& k = rec->Kind;
     int cls = 0;
-    switch (rec->Rec.Etype) {
-        case kEtypePoint: {
-            const DPoint p = k.Point.Point;
-            cls = qoCalCirCheckPoint(&c, &p) == 0 ? 0 : 1;
-            break;
-        }
-        case kEtypeLine: {
-            const DtLine l = k.Line.Line;
-            cls = qoCalCirCheckLine(&c, &l);
-            break;
-        }
-        case kEtypeArc: {
-            const DtArc a = k.Arc.Arc;
-            const DPoint centre = a.Center;
-            if (CentreJudged(reinterpret_cast<const CDtArc&>(c).IsInSide(&centre) != 0, pDist)) return 0;
-            cls = qoCalCirCheckArc(&c, &a);
-            break;
-        }
-        case kEtypeEllipse: {
-            const DtEllipse e = k.Ellipse.Ellipse;
-            const DPoint centre = e.Center;
-            if (CentreJudged(qoCalCirCheckPoint(&c, &centre) == 0, pDist)) return 0;
-            cls = qoCalCirCheckEllipse(&c, &e);
-            break;
-        }
-        case kEtypeChar: {
-            const DPoint base = k.Char.Base;
-            const DPoint ms = qoSchModuleState().Scale;
-            cls = qoCalCirCheckChar(&c, &ms, &base, &k.Char.Info, rec->Text.Ptr);
-            break;
-        }
-        case kEtypePolyLine: {
-            const DtPolyLine pl = k.PolyLine.PolyLine;
-            if (pl.Count <= 0) return kSchReasonNoHit;
-            cls = qoCalCirCheckPolyLine(&c, &pl);
-            break;
-        }
-        default:
-            return 0;
-    }
+    // A kind answers here for the whole function, or with nullopt goes on below.
+    if (const std::optional<int> answer =
+            DispatchEtype(rec->Rec.Etype, [&](auto tag) -> std::optional<int> {
+                using Tag = decltype(tag);
+                if constexpr (IsEtype<Tag, kEtypePoint>) {
+                    const DPoint p = k.Point.Point;
+                    cls = qoCalCirCheckPoint(&c, &p) == 0 ? 0 : 1;
+                    return std::nullopt;
+                } else if constexpr (IsEtype<Tag, kEtypeLine>) {
+                    const DtLine l = k.Line.Line;
+                    cls = qoCalCirCheckLine(&c, &l);
+                    return std::nullopt;
+                } else if constexpr (IsEtype<Tag, kEtypeArc>) {
+                    const DtArc a = k.Arc.Arc;
+                    const DPoint centre = a.Center;
+                    if (CentreJudged(reinterpret_cast<const CDtArc&>(c).IsInSide(&centre) != 0,
+                                     pDist))
+                        return 0;
+                    cls = qoCalCirCheckArc(&c, &a);
+                    return std::nullopt;
+                } else if constexpr (IsEtype<Tag, kEtypeEllipse>) {
+                    const DtEllipse e = k.Ellipse.Ellipse;
+                    const DPoint centre = e.Center;
+                    if (CentreJudged(qoCalCirCheckPoint(&c, &centre) == 0, pDist)) return 0;
+                    cls = qoCalCirCheckEllipse(&c, &e);
+                    return std::nullopt;
+                } else if constexpr (IsEtype<Tag, kEtypeChar>) {
+                    const DPoint base = k.Char.Base;
+                    const DPoint ms = qoSchModuleState().Scale;
+                    cls = qoCalCirCheckChar(&c, &ms, &base, &k.Char.Info, rec->Text.Ptr);
+                    return std::nullopt;
+                } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
+                    const DtPolyLine pl = k.PolyLine.PolyLine;
+                    if (pl.Count <= 0) return kSchReasonNoHit;
+                    cls = qoCalCirCheckPolyLine(&c, &pl);
+                    return std::nullopt;
+                } else {
+                    return 0;
+                }
+            }))
+        return *answer;
     return SelectByClass(cls, pDist);
 }
 

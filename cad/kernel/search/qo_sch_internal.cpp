@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/ellipses.h"
 #include "cad/kernel/calc/record_transforms.h"
 #include "cad/kernel/calc/tolerance.h"
@@ -28,26 +29,24 @@ void EllipseTips(const DtEllipse& e, DPoint* start, DPoint* end) {
 
 bool ZeroLengthEnd(const DtbRecord* rec, DPoint* end) {
     const DtbRecKind& k = rec->Kind;
-    switch (rec->Rec.Etype) {
-        case kEtypeLine: {
+    return DispatchEtype(rec->Rec.Etype, [&](auto tag) {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypeLine>) {
             const DtLine l = k.Line.Line;
             if (ZERO(std::hypot(l.End.x - l.Start.x, l.End.y - l.Start.y)) == 0) return false;
             *end = l.End;
             return true;
-        }
-        case kEtypeArc: {
+        } else if constexpr (IsEtype<Tag, kEtypeArc>) {
             const DtArc a = k.Arc.Arc;
             if (ZERO(a.R) == 0) return false;
             *end = a.Center;
             return true;
-        }
-        case kEtypeEllipse: {
+        } else if constexpr (IsEtype<Tag, kEtypeEllipse>) {
             const DtEllipse e = k.Ellipse.Ellipse;
             if (ZERO(e.Rl) == 0 || ZERO(e.Rs) == 0) return false;
             *end = e.Center;
             return true;
-        }
-        case kEtypePolyLine: {
+        } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
             const DtPolyLine p = k.PolyLine.PolyLine;
             if (p.Count <= 0) return false;
             for (int i = 1; i < p.Count; ++i)
@@ -55,10 +54,10 @@ bool ZeroLengthEnd(const DtbRecord* rec, DPoint* end) {
                     return false;
             *end = p.Points[p.Count - 1];
             return true;
-        }
-        default:
+        } else {
             return false;
-    }
+        }
+    });
 }
 
 PlacedRecord::PlacedRecord(const DtbRecord* rec, const CQoArrangeParam& ap, bool moves,

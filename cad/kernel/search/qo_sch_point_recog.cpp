@@ -6,10 +6,12 @@
 
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/distances.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/points.h"
 #include "cad/kernel/calc/polylines.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
+#include "cad/kernel/dtb/dtb_record_visit.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/geom/dt_arc.h"
@@ -25,19 +27,19 @@ const DtbRecord* CandidateRecord::Read(const SchElem& cand) {
     if (cand.pDtb == nullptr) return nullptr;
     const CellRecord* cell = cand.pDtb->GetCPtr(cand.ElemNo);
     if (cell == nullptr || (cell->Head.Status & (kCellNext | kCellDeleted)) != 0) return nullptr;
-    switch (cell->First.Rec.Etype) {
-        case kEtypePoint:
-        case kEtypeLine:
-        case kEtypeArc:
-        case kEtypeEllipse:
+    // The kinds of one cell are read where they lie; a polyline is read whole.
+    return DispatchEtype(cell->First.Rec.Etype, [&](auto k) -> const DtbRecord* {
+        using K = decltype(k);
+        if constexpr (IsEtype<K, kEtypePoint, kEtypeLine, kEtypeArc, kEtypeEllipse>) {
             return reinterpret_cast<const DtbRecord*>(cell);
-        case kEtypePolyLine:
+        } else if constexpr (IsEtype<K, kEtypePolyLine>) {
             m_full.Clear();
             if (cand.pDtb->GetRecord(cand.ElemNo, m_full.GetDtbRecordPtr()) < 0) return nullptr;
             return m_full.GetDtbRecordPtr();
-        default:
+        } else {
             return nullptr;
-    }
+        }
+    });
 }
 
 DPoint LayerScale(const CQoLayerCtrl* layers, int layer) {
@@ -84,46 +86,40 @@ int CQoSch::PointCheckTip() {
         const int layer = rec->Rec.LayNo;
         auto add = [&](DPoint p) { added += AddSchPoint(kSchKindTip, layer, &p, &cand, nullptr); };
         DPoint s{}, e{};
-        switch (rec->Rec.Etype) {
-            case kEtypePoint:
-                add(rec->Kind.Point.Point);
-                break;
-            case kEtypeLine:
-                add(rec->Kind.Line.Line.Start);
-                add(rec->Kind.Line.Line.End);
-                break;
-            case kEtypeArc: {
-                const DtArc arc = rec->Kind.Arc.Arc;
-                if (qoCalArcIsCircle(&arc) == 0 && CDtArc(arc).GetTipPoint(&s, &e) != 0) {
-                    add(s);
-                    add(e);
-                }
-                break;
-            }
-            case kEtypeEllipse:
-                if ((rec->Kind.Ellipse.Ellipse.Condition & kDtFull) == 0 &&
-                    CDtEllipse(rec->Kind.Ellipse.Ellipse).GetTipPoint(&s, &e) != 0) {
-                    add(s);
-                    add(e);
-                }
-                break;
-            case kEtypePolyLine: {
-                const int n = PolyCount(rec);
-                if (n <= 0) break;
-                // A polyline approximating a curve ends only where the curve does.
-                if ((PolyCond(rec) & kDtPolyApprox) != 0) {
-                    if ((PolyCond(rec) & kDtPolyClosed) == 0) {
-                        add(PolyPoint(rec, 0));
-                        add(PolyPoint(rec, n - 1));
-                    }
-                } else {
-                    for (int k = 0; k < n; ++k) add(PolyPoint(rec, k));
-                }
-                break;
-            }
-            default:
-                break;
-        }
+        VisitDtbRecord(*rec, DtElemCases{[&](const DPoint& p) { add(p); },
+                                         [&](const DtLine& l) {
+                                             add(l.Start);
+                                             add(l.End);
+                                         },
+                                         [&](const DtArc& arc) {
+                                             if (qoCalArcIsCircle(&arc) == 0 &&
+                                                 CDtArc(arc).GetTipPoint(&s, &e) != 0) {
+                                                 add(s);
+                                                 add(e);
+                                             }
+                                         },
+                                         [&](const DtEllipse& el) {
+                                             if ((el.Condition & kDtFull) == 0 &&
+                                                 CDtEllipse(el).GetTipPoint(&s, &e) != 0) {
+                                                 add(s);
+                                                 add(e);
+                                             }
+                                         },
+                                         [&](const DtPolyLine& pl) {
+                                             const int n = pl.Count;
+                                             if (n <= 0) return;
+                                             // A polyline approximating a curve ends only where the
+                                             // curve does.
+                                             if ((pl.Condition & kDtPolyApprox) != 0) {
+                                                 if ((pl.Condition & kDtPolyClosed) == 0) {
+                                                     add(pl.Points[0]);
+                                                     add(pl.Points[n - 1]);
+                                                 }
+                                             } else {
+                                                 for (int k = 0; k < n; ++k) add(pl.Points[k]);
+                                             }
+                                         },
+                                         [](const auto&) {}});
         return added;
     });
 }
@@ -175,38 +171,25 @@ int CQoSch::PointCheckOnLine() {
         const DPoint p = PickInElem(m_dptSchPoint, m_dwMode, cand, RecordScale(GetLayerCtrl(), rec), nullptr);
         DPoint foot{};
         double d = 0;
-        bool found = false;
-        switch (rec->Rec.Etype) {
-            case kEtypeLine: {
-                const DtLine l = rec->Kind.Line.Line;
-                found = qoCalPerln(&l, &p, &foot, nullptr) == 0;
-                break;
-            }
-            case kEtypeArc:
-                found = CDtArc(rec->Kind.Arc.Arc).Perln(&p, &foot, &d) == 0;
-                break;
-            case kEtypeEllipse:
-                found = CDtEllipse(rec->Kind.Ellipse.Ellipse).Perln(&p, &foot, &d) == 0;
-                break;
-            case kEtypePolyLine: {
-                const int cap = PolyCount(rec) + 1;
-                DPoint* feet = GetWorkPointArray(cap);
-                dists.assign(static_cast<std::size_t>(cap), 0.0);
-                const DtPolyLine pl = rec->Kind.PolyLine.PolyLine;
-                const int n = qoCalOnLinePolyLine(&pl, 1, &p, feet, dists.data(), cap);
-                int best = -1;
-                // The last of equally near feet.
-                for (int k = 0; k < n; ++k)
-                    if (best < 0 || dists[k] <= dists[best]) best = k;
-                if (best >= 0) {
-                    foot = feet[best];
-                    found = true;
-                }
-                break;
-            }
-            default:
-                break;
-        }
+        const bool found = VisitDtbRecord(
+            *rec, DtElemCases{
+                      [&](const DtLine& l) { return qoCalPerln(&l, &p, &foot, nullptr) == 0; },
+                      [&](const DtArc& arc) { return CDtArc(arc).Perln(&p, &foot, &d) == 0; },
+                      [&](const DtEllipse& el) { return CDtEllipse(el).Perln(&p, &foot, &d) == 0; },
+                      [&](const DtPolyLine& pl) {
+                          const int cap = pl.Count + 1;
+                          DPoint* feet = GetWorkPointArray(cap);
+                          dists.assign(static_cast<std::size_t>(cap), 0.0);
+                          const int n = qoCalOnLinePolyLine(&pl, 1, &p, feet, dists.data(), cap);
+                          int best = -1;
+                          // The last of equally near feet.
+                          for (int k = 0; k < n; ++k)
+                              if (best < 0 || dists[k] <= dists[best]) best = k;
+                          if (best < 0) return false;
+                          foot = feet[best];
+                          return true;
+                      },
+                      [](const auto&) { return false; }});
         return found ? AddSchPoint(kSchKindOnLine, rec->Rec.LayNo, &foot, &cand, nullptr) : 0;
     });
 }
@@ -216,60 +199,58 @@ int CQoSch::PointCheckMiddle(int bElemDist) {
     return EachCandidate(m_arySchPointElem, [&](::SchElem& cand, const DtbRecord* rec) {
         int added = 0;
         const int layer = rec->Rec.LayNo;
-        switch (rec->Rec.Etype) {
-            case kEtypeLine: {
-                const DPoint m = CDtLine(rec->Kind.Line.Line).GetMiddlePoint();
-                added += AddSchPoint(kind, layer, &m, &cand, nullptr);
-                break;
-            }
-            case kEtypeArc: {
-                const DtArc arc = rec->Kind.Arc.Arc;
-                if (qoCalArcIsCircle(&arc) != 0) break;
-                double s = 0, e = 0;
-                qoCalArcAngleCCW(&arc, &s, &e);
-                const double a = (s + e) / 2;
-                const DPoint m{arc.Center.x + arc.R * cosd(a), arc.Center.y + arc.R * sind(a)};
-                // Beside the centre recogniser the arc's middle is measured by its own distance.
-                const std::int32_t k = (m_dwMode & kSchRecogCenter) != 0 ? kind & ~kSchKindElem : kind;
-                added += AddSchPoint(k, layer, &m, &cand, nullptr);
-                break;
-            }
-            case kEtypePolyLine: {
-                if ((PolyCond(rec) & kDtPolyApprox) != 0) break;
-                const DtPolyLine pl = rec->Kind.PolyLine.PolyLine;
-                if (bElemDist == 0) {
-                    DPoint* mids = GetWorkPointArray(pl.Count + 1);
-                    const int n = qoCalMiddlePolyLine(&pl, mids, pl.Count + 1);
-                    for (int k = 0; k < n; ++k) {
-                        const DPoint m = mids[k];
-                        added += AddSchPoint(kind, layer, &m, &cand, nullptr);
+        VisitDtbRecord(
+            *rec,
+            DtElemCases{
+                [&](const DtLine& l) {
+                    const DPoint m = CDtLine(l).GetMiddlePoint();
+                    added += AddSchPoint(kind, layer, &m, &cand, nullptr);
+                },
+                [&](const DtArc& arc) {
+                    if (qoCalArcIsCircle(&arc) != 0) return;
+                    double s = 0, e = 0;
+                    qoCalArcAngleCCW(&arc, &s, &e);
+                    const double a = (s + e) / 2;
+                    const DPoint m{arc.Center.x + arc.R * cosd(a), arc.Center.y + arc.R * sind(a)};
+                    // Beside the centre recogniser the arc's middle is measured by its own
+                    // distance.
+                    const std::int32_t k =
+                        (m_dwMode & kSchRecogCenter) != 0 ? kind & ~kSchKindElem : kind;
+                    added += AddSchPoint(k, layer, &m, &cand, nullptr);
+                },
+                [&](const DtPolyLine& pl) {
+                    if ((pl.Condition & kDtPolyApprox) != 0) return;
+                    if (bElemDist == 0) {
+                        DPoint* mids = GetWorkPointArray(pl.Count + 1);
+                        const int n = qoCalMiddlePolyLine(&pl, mids, pl.Count + 1);
+                        for (int k = 0; k < n; ++k) {
+                            const DPoint m = mids[k];
+                            added += AddSchPoint(kind, layer, &m, &cand, nullptr);
+                        }
+                        return;
                     }
-                    break;
-                }
-                const DPoint scale = RecordScale(GetLayerCtrl(), rec);
-                const DPoint p = PickInElem(m_dptSchPoint, m_dwMode, cand, scale, nullptr);
-                CQoArrangeParam placement;
-                const bool mapped = (m_dwMode & kSchModeAllDtb) != 0 && cand.pDtb != nullptr;
-                if (mapped) cand.pDtb->GetArrangeParam(&placement);
-                const int segments = (pl.Condition & kDtPolyClosed) != 0 ? pl.Count : pl.Count - 1;
-                for (int k = 0; k < segments; ++k) {
-                    DtLine seg{pl.Points[k], pl.Points[(k + 1) % pl.Count]};
-                    ::SchElem measured = cand;
-                    qoMesDistPL(&p, &seg, &measured.Dist, nullptr);
-                    if (mapped && placement.IsTranslate() != 0) {
-                        DtLine placed = seg;
-                        placement.Translate(&placed.Start, &scale, 0);
-                        placement.Translate(&placed.End, &scale, 0);
-                        qoMesDistPL(&m_dptSchPoint, &placed, &measured.Dist, nullptr);
+                    const DPoint scale = RecordScale(GetLayerCtrl(), rec);
+                    const DPoint p = PickInElem(m_dptSchPoint, m_dwMode, cand, scale, nullptr);
+                    CQoArrangeParam placement;
+                    const bool mapped = (m_dwMode & kSchModeAllDtb) != 0 && cand.pDtb != nullptr;
+                    if (mapped) cand.pDtb->GetArrangeParam(&placement);
+                    const int segments =
+                        (pl.Condition & kDtPolyClosed) != 0 ? pl.Count : pl.Count - 1;
+                    for (int k = 0; k < segments; ++k) {
+                        DtLine seg{pl.Points[k], pl.Points[(k + 1) % pl.Count]};
+                        ::SchElem measured = cand;
+                        qoMesDistPL(&p, &seg, &measured.Dist, nullptr);
+                        if (mapped && placement.IsTranslate() != 0) {
+                            DtLine placed = seg;
+                            placement.Translate(&placed.Start, &scale, 0);
+                            placement.Translate(&placed.End, &scale, 0);
+                            qoMesDistPL(&m_dptSchPoint, &placed, &measured.Dist, nullptr);
+                        }
+                        const DPoint m = CDtLine(seg).GetMiddlePoint();
+                        added += AddSchPoint(kind, layer, &m, &measured, nullptr);
                     }
-                    const DPoint m = CDtLine(seg).GetMiddlePoint();
-                    added += AddSchPoint(kind, layer, &m, &measured, nullptr);
-                }
-                break;
-            }
-            default:
-                break;
-        }
+                },
+                [](const auto&) {}});
         return added;
     });
 }
@@ -286,59 +267,57 @@ int CQoSch::IsParallel(const DtLine* a, const DtLine* b) {
 }
 
 int CQoSch::GetTipPoint(const DtbRecord* rec, DPoint* start, DPoint* end) {
-    switch (rec->Rec.Etype) {
-        case kEtypeLine:
-            *start = rec->Kind.Line.Line.Start;
-            *end = rec->Kind.Line.Line.End;
-            return 1;
-        case kEtypeArc:
-            // A filled arc is an area: its ends meet nothing.
-            if ((rec->Kind.Arc.Arc.Condition & kDtArea) != 0) return 0;
-            return CDtArc(rec->Kind.Arc.Arc).GetTipPoint(start, end);
-        case kEtypePolyLine:
-            if ((PolyCond(rec) & kDtPolyClosed) != 0 || PolyCount(rec) < 2) return 0;
-            *start = PolyPoint(rec, 0);
-            *end = PolyPoint(rec, PolyCount(rec) - 1);
-            return 1;
-        default:
-            return 0;
-    }
+    return VisitDtbRecord(
+        *rec, DtElemCases{[&](const DtLine& l) {
+                              *start = l.Start;
+                              *end = l.End;
+                              return 1;
+                          },
+                          [&](const DtArc& arc) {
+                              // A filled arc is an area: its ends meet nothing.
+                              if ((arc.Condition & kDtArea) != 0) return 0;
+                              return static_cast<int>(CDtArc(arc).GetTipPoint(start, end));
+                          },
+                          [&](const DtPolyLine& pl) {
+                              if ((pl.Condition & kDtPolyClosed) != 0 || pl.Count < 2) return 0;
+                              *start = pl.Points[0];
+                              *end = pl.Points[pl.Count - 1];
+                              return 1;
+                          },
+                          [](const auto&) { return 0; }});
 }
 
 int CQoSch::GetCornerVector(const CDtPoint& tip, const DtbRecord* rec, CDtLine* out) {
-    switch (rec->Rec.Etype) {
-        case kEtypeLine: {
-            const DtLine l = rec->Kind.Line.Line;
-            out->SetDt(&tip, tip == l.Start ? &l.End : &l.Start);
-            return 1;
-        }
-        case kEtypePolyLine: {
-            const int n = PolyCount(rec);
-            if (n < 2) return 0;
-            const DPoint next = tip == PolyPoint(rec, 0) ? PolyPoint(rec, 1) : PolyPoint(rec, n - 2);
-            out->SetDt(&tip, &next);
-            return 1;
-        }
-        case kEtypeArc: {
-            const DtArc arc = rec->Kind.Arc.Arc;
-            const bool cw = (arc.Condition & kDtClockwise) != 0;
-            const DPoint centre = arc.Center;
-            DPoint s{}, e{};
-            CDtArc(arc).GetTipPoint(&s, &e);
-            double angle = 0;
-            // The tangent that runs into the arc from the tip.
-            if (tip == s)
-                angle = cw ? arc.As - 90 : arc.As + 90;
-            else if (tip == e)
-                angle = cw ? arc.Ae + 90 : arc.Ae - 90;
-            else
-                angle = tip.GetAngle(&centre) + (cw ? -90 : 90);
-            out->SetDt(&tip, angle, 100);
-            return 1;
-        }
-        default:
-            return 0;
-    }
+    return VisitDtbRecord(*rec,
+                          DtElemCases{[&](const DtLine& l) {
+                                          out->SetDt(&tip, tip == l.Start ? &l.End : &l.Start);
+                                          return 1;
+                                      },
+                                      [&](const DtPolyLine& pl) {
+                                          const int n = pl.Count;
+                                          if (n < 2) return 0;
+                                          const DPoint next =
+                                              tip == pl.Points[0] ? pl.Points[1] : pl.Points[n - 2];
+                                          out->SetDt(&tip, &next);
+                                          return 1;
+                                      },
+                                      [&](const DtArc& arc) {
+                                          const bool cw = (arc.Condition & kDtClockwise) != 0;
+                                          const DPoint centre = arc.Center;
+                                          DPoint s{}, e{};
+                                          CDtArc(arc).GetTipPoint(&s, &e);
+                                          double angle = 0;
+                                          // The tangent that runs into the arc from the tip.
+                                          if (tip == s)
+                                              angle = cw ? arc.As - 90 : arc.As + 90;
+                                          else if (tip == e)
+                                              angle = cw ? arc.Ae + 90 : arc.Ae - 90;
+                                          else
+                                              angle = tip.GetAngle(&centre) + (cw ? -90 : 90);
+                                          out->SetDt(&tip, angle, 100);
+                                          return 1;
+                                      },
+                                      [](const auto&) { return 0; }});
 }
 
 int CQoSch::RecogCheckCorner() {

@@ -4,6 +4,7 @@
 #include <cfenv>
 #include <cmath>
 
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/elem_mask.h"
@@ -34,15 +35,24 @@ constexpr int kAbortPollCount = 100;
 
 // Type drawing colour indexes.
 int KindIndex(std::uint16_t etype) {
-    switch (etype) {
-    case kEtypePoint: return 0;
-    case kEtypeLine: return 1;
-    case kEtypeArc: return 2;
-    case kEtypeEllipse: return 3;
-    case kEtypeChar: return 4;
-    case kEtypePolyLine: return 5;
-    default: return 15;
-    }
+    return DispatchEtype(etype, [&](auto tag) {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypePoint>) {
+            return 0;
+        } else if constexpr (IsEtype<Tag, kEtypeLine>) {
+            return 1;
+        } else if constexpr (IsEtype<Tag, kEtypeArc>) {
+            return 2;
+        } else if constexpr (IsEtype<Tag, kEtypeEllipse>) {
+            return 3;
+        } else if constexpr (IsEtype<Tag, kEtypeChar>) {
+            return 4;
+        } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
+            return 5;
+        } else {
+            return 15;
+        }
+    });
 }
 
 int NodeKindIndex(const char* name) {

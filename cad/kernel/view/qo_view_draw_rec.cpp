@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/record_transforms.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/transforms.h"
@@ -151,19 +152,27 @@ int DrawGridItem(CQoGrid::GridTranslate* t, unsigned long user) {
 
 // The record by its kind; 0 for kinds that draw nothing themselves.
 int DrawRecordKind(CQoViewCtrl& v, const DtbRecord* record, int colour, double* tipScale) {
-    switch (record->Rec.Etype) {
-    case kEtypePoint: return v.Draw(&record->Kind.Point, colour, -1);
-    case kEtypeLine: return v.Draw(&record->Kind.Line, colour, -1, -1, tipScale);
-    case kEtypeArc: return v.Draw(&record->Kind.Arc, colour, -1, -1, tipScale);
-    case kEtypeEllipse: return v.Draw(&record->Kind.Ellipse, colour, -1, -1, tipScale);
-    case kEtypePolyLine: return v.Draw(&record->Kind.PolyLine, colour, -1, -1, tipScale);
-    case kEtypeChar: {
-        std::string copy;
-        return v.Draw(&record->Kind.Char, dtb_text::RecordString(record->Text.Ptr, record->Text.Length, &copy),
-                      colour, -1);
-    }
-    default: return 0;
-    }
+    return DispatchEtype(record->Rec.Etype, [&](auto tag) {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypePoint>) {
+            return v.Draw(&record->Kind.Point, colour, -1);
+        } else if constexpr (IsEtype<Tag, kEtypeLine>) {
+            return v.Draw(&record->Kind.Line, colour, -1, -1, tipScale);
+        } else if constexpr (IsEtype<Tag, kEtypeArc>) {
+            return v.Draw(&record->Kind.Arc, colour, -1, -1, tipScale);
+        } else if constexpr (IsEtype<Tag, kEtypeEllipse>) {
+            return v.Draw(&record->Kind.Ellipse, colour, -1, -1, tipScale);
+        } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
+            return v.Draw(&record->Kind.PolyLine, colour, -1, -1, tipScale);
+        } else if constexpr (IsEtype<Tag, kEtypeChar>) {
+            std::string copy;
+            return v.Draw(&record->Kind.Char,
+                          dtb_text::RecordString(record->Text.Ptr, record->Text.Length, &copy),
+                          colour, -1);
+        } else {
+            return 0;
+        }
+    });
 }
 
 // The width of a pen in the figure's pen-width unit.
