@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 
 namespace {
@@ -124,26 +125,23 @@ bool ExtendedWhole(const Cells& cells, std::uint32_t exNo) {
     const std::uint32_t count = cells.Count();
     const CellKind& kind = cell.First.Kind;
     std::uint32_t last = 0;
-    switch (cell.First.Rec.Etype) {
-        case kEtypeChar: {
+    const bool chained = DispatchEtype(cell.First.Rec.Etype, [&](auto tag) -> bool {
+        using Tag = decltype(tag);
+        if constexpr (IsEtype<Tag, kEtypeChar>) {
             const std::uint64_t stored = kind.Char.Length;
             const CellRecord* next = cells.Own(cell.Head.Link.Next);
-            if (stored > Capacity(kTextFirstBytes, count) || next == nullptr ||
-                (next->Head.Status & kCellNext) == 0 ||
-                !ChainWhole(cells, kTextFirstBytes, next->Head.Link.Next, stored, kCellDataSize, &last))
-                return false;
-            break;
-        }
-        case kEtypePolyLine: {
+            return stored <= Capacity(kTextFirstBytes, count) && next != nullptr &&
+                   (next->Head.Status & kCellNext) != 0 &&
+                   ChainWhole(cells, kTextFirstBytes, next->Head.Link.Next, stored, kCellDataSize, &last);
+        } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
             const std::uint64_t points = kind.PolyLine.Count;
-            if (points > static_cast<std::uint64_t>(count) * kPolyPointsPerCell ||
-                !ChainWhole(cells, 0, cell.Head.Link.Next, points, kPolyPointsPerCell, &last))
-                return false;
-            break;
-        }
-        default:
+            return points <= static_cast<std::uint64_t>(count) * kPolyPointsPerCell &&
+                   ChainWhole(cells, 0, cell.Head.Link.Next, points, kPolyPointsPerCell, &last);
+        } else {
             return false;
-    }
+        }
+    });
+    if (!chained) return false;
     return cell.Head.Link.ExAttr == 0 || ExtendedWhole(cells, cell.Head.Link.ExAttr);
 }
 
