@@ -146,6 +146,15 @@ int Cwjb2htoneregionseg::ReadData() {
                 v = (v << 1) | (b ^ (v & 1));
             }
     }
+    // A dictionary of one pattern codes its values in no plane: every cell is pattern 0.
+    if (gray.empty()) {
+        try {
+            gray.assign(static_cast<std::size_t>(cells), 0);
+        } catch (const std::bad_alloc&) {
+            comerr_set(-201, nullptr, __LINE__);
+            return -201;
+        }
+    }
     int op = m_flags.GetFlag(Cwjb2htoneregionflags::kOperator);
     for (int mg = 0; mg < gh; ++mg)
         for (int ng = 0; ng < gw; ++ng) {
