@@ -120,7 +120,20 @@ int Cwjb2htoneregionseg::ReadData() {
                     skip->SetPixel(ng, mg, 1);
             }
     }
+    // The values (four bytes a cell) are made once a plane has decoded, so that a grid
+    // whose data are missing fails before it takes that memory; a dictionary of one
+    // pattern codes its values in no plane, and every cell is pattern 0.
     std::vector<std::uint32_t> gray;
+    auto makeGray = [&]() -> int {
+        if (!gray.empty()) return 0;
+        try {
+            gray.assign(static_cast<std::size_t>(cells), 0);
+        } catch (const std::bad_alloc&) {
+            comerr_set(-201, nullptr, __LINE__);
+            return -201;
+        }
+        return 0;
+    };
     std::unique_ptr<Cwjb2bmp> plane(Cwjb2bmp::Make(gw, gh, m_arith, m_huffman, m_mmr));
     if (plane == nullptr) return comerr_getno();
     short atx[4] = {static_cast<short>(htTemplate <= 1 ? 3 : 2), -3, 2, -2};
@@ -129,16 +142,7 @@ int Cwjb2htoneregionseg::ReadData() {
         plane->Fill(0);
         result = plane->DecodeGeneric(mmr, htTemplate, 0, enableSkip, skip.get(), atx, aty, -1);
         if (result < 0) return result;
-        // The values (four bytes a cell) are made once a plane has decoded: a grid whose
-        // data are missing fails before it takes that memory.
-        if (gray.empty()) {
-            try {
-                gray.assign(static_cast<std::size_t>(cells), 0);
-            } catch (const std::bad_alloc&) {
-                comerr_set(-201, nullptr, __LINE__);
-                return -201;
-            }
-        }
+        if ((result = makeGray()) < 0) return result;
         for (int mg = 0; mg < gh; ++mg)
             for (int ng = 0; ng < gw; ++ng) {
                 std::uint32_t& v = gray[static_cast<std::size_t>(mg) * gw + ng];
@@ -146,15 +150,7 @@ int Cwjb2htoneregionseg::ReadData() {
                 v = (v << 1) | (b ^ (v & 1));
             }
     }
-    // A dictionary of one pattern codes its values in no plane: every cell is pattern 0.
-    if (gray.empty()) {
-        try {
-            gray.assign(static_cast<std::size_t>(cells), 0);
-        } catch (const std::bad_alloc&) {
-            comerr_set(-201, nullptr, __LINE__);
-            return -201;
-        }
-    }
+    if ((result = makeGray()) < 0) return result;
     int op = m_flags.GetFlag(Cwjb2htoneregionflags::kOperator);
     for (int mg = 0; mg < gh; ++mg)
         for (int ng = 0; ng < gw; ++ng) {

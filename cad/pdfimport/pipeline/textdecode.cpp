@@ -137,17 +137,7 @@ private:
             if (m_font != nullptr) m_font->RecordExpansion(m_out->chars.back().code, static_cast<int>(std::strlen(letters)));
         }
     }
-    // The local form of a Unicode value (a surrogate pair is no local character); false
-    // when it has none.
-    bool UnicodeToLocal(std::int32_t unicode, std::string* local) {
-        if (m_table == nullptr || unicode <= 0 || unicode > 0xFFFF) return false;
-        unsigned char ucs[2];
-        PutUInt16BE(unicode, ucs);
-        char one[4] = {};
-        if (m_table->UnicodeCharToLocal(ucs, one, 1) != 1) return false;
-        local->assign(one);
-        return true;
-    }
+    bool UnicodeToLocal(std::int32_t unicode, std::string* local) { return ::UnicodeToLocal(m_table, unicode, local); }
     // The local form of the code's Unicode value, or a space when it has none.
     void PutUnicode(std::int32_t unicode) {
         std::string local;
@@ -455,6 +445,16 @@ int Decoder::Composite(const unsigned char* p, int n, int kind) {
 }
 
 }  // namespace
+
+bool UnicodeToLocal(Cwunicode* table, std::int32_t unicode, std::string* local) {
+    if (table == nullptr || unicode <= 0 || unicode > 0xFFFF) return false;
+    unsigned char ucs[2];
+    PutUInt16BE(unicode, ucs);
+    char one[4] = {};
+    if (table->UnicodeCharToLocal(ucs, one, 1) != 1) return false;
+    local->assign(one);
+    return true;
+}
 
 const char* WithoutSubsetPrefix(const char* name) {
     if (name == nullptr) return "";

@@ -11,6 +11,7 @@
 
 class Cpdftofig;
 class Cpdffntcom;
+class Cwunicode;
 
 // Flags of one decoded code.
 enum : int {
@@ -67,5 +68,8 @@ int CodeLength(int codeKind, const unsigned char* p, int n);
 int IsOutlineFont(const Cpdffntcom* font, const std::vector<std::string>& names);
 // The Unicode value of a code of the TeX symbol font's control codes (0-63); 0 outside.
 int TexSymbolUnicode(int code);
+// The local form of a Unicode value through the code table (a surrogate pair is no local
+// character); false when it has none or there is no table.
+bool UnicodeToLocal(Cwunicode* table, std::int32_t unicode, std::string* local);
 // The base font name after its subset prefix ("ABCDEF+").
 const char* WithoutSubsetPrefix(const char* name);

@@ -220,12 +220,8 @@ int Coperatorcnv::textout_t1font(const char* operand, int length, Ccininfo* chai
         return 0;
     };
     auto localOf = [table](std::int32_t unicode) -> std::string {
-        unsigned char ucs[2] = {static_cast<unsigned char>(unicode >> 8), static_cast<unsigned char>(unicode)};
-        char one[4] = {};
-        if (table != nullptr && unicode > 0 && unicode <= 0xFFFF && table->UnicodeCharToLocal(ucs, one, 1) == 1 &&
-            one[0] != '\0')
-            return one;
-        return kMissingCharacter;
+        std::string local;
+        return UnicodeToLocal(table, unicode, &local) ? local : std::string(kMissingCharacter);
     };
     // Glyphs are drawn in font units at the origin, then taken through the text matrix.
     const double a = program->GetFontMatrix().a;
