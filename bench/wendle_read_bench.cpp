@@ -7,15 +7,14 @@
 // `--cells` after it also a sum of the element store's cells, to compare two builds' stores).
 // Counters, each ours, the peer's and ours over the
 // peer's: wall time (ours_ms, peer_ms, ratio), processor time of the whole process, user
-// and system (ours_cpu_ms, peer_cpu_ms, cpu_ratio), and peak resident memory (ours_peak_MB,
-// peer_peak_MB, peak_ratio); records: the records of the element store after the read
-// (curves become polylines, whose points run over several records).
+// and system (ours_cpu_ms, peer_cpu_ms, cpu_ratio), and peak resident memory (ours_mb,
+// peer_mb, mb_ratio); records: the records of the element store after the read (curves
+// become polylines, whose points run over several records).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/run_program.h"
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "cad/converters/pdf/wendle.h"
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -105,72 +104,31 @@ int ReadOne(const char* path, bool cells) {
     return 0;
 }
 
-// One whole process through the peak probe: wall seconds, and what the probe reports.
-struct Run {
-    double seconds = 0;
-    double cpuSeconds = 0;
-    double peakMB = 0;
-    bool ok = false;
-};
-
-Run RunProbed(std::vector<std::string> args, const std::string& output) {
-    const std::string report = vtbench::ScratchPath("wendle_read_bench", ".peak");
-    args.insert(args.begin(), {VT_PEAK_PROBE, report});
-    Run run;
-    const auto start = std::chrono::steady_clock::now();
-    run.ok = vtbench::RunProgram(args, output);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    long peakKilobytes = 0;
-    int status = 0;
-    std::ifstream(report) >> peakKilobytes >> status >> run.cpuSeconds;
-    fs::remove(report);
-    run.peakMB = static_cast<double>(peakKilobytes) / 1024.0;
-    return run;
-}
-
 void BM_ReadVectorPdf(benchmark::State& state) {
     const std::string path = MakePdf(state.range(0));
     const std::string printed = vtbench::ScratchPath("wendle_read_bench", ".out");
-    Run ours, peer;
+    vtbench::Side ours("ours"), peer("peer");
     long records = 0;
     bool oursFirst = true;
     for (auto _ : state) {
-        auto runOurs = [&] {
-            const Run r = RunProbed({g_self, "--read", path}, printed);
-            if (!r.ok) state.SkipWithError("the reading child failed");
-            ours.seconds += r.seconds;
-            ours.cpuSeconds += r.cpuSeconds;
-            ours.peakMB = std::max(ours.peakMB, r.peakMB);
-            std::string word;
-            std::ifstream(printed) >> word >> records;
-        };
-        auto runPeer = [&] {
-            const Run r = RunProbed({"/usr/bin/mutool", "draw", "-F", "svg", "-o", "/dev/null", path}, "/dev/null");
-            if (!r.ok) state.SkipWithError("mutool failed");
-            peer.seconds += r.seconds;
-            peer.cpuSeconds += r.cpuSeconds;
-            peer.peakMB = std::max(peer.peakMB, r.peakMB);
-        };
-        if (oursFirst) {
-            runOurs();
-            runPeer();
-        } else {
-            runPeer();
-            runOurs();
-        }
+        vtbench::InTurn(
+            oursFirst,
+            [&] {
+                const vtbench::Measured r = vtbench::RunMeasured({g_self, "--read", path}, printed);
+                if (!r.ok) state.SkipWithError("the reading child failed");
+                ours.Add(r);
+                std::string word;
+                std::ifstream(printed) >> word >> records;
+            },
+            [&] {
+                const vtbench::Measured r =
+                    vtbench::RunMeasured({"/usr/bin/mutool", "draw", "-F", "svg", "-o", "/dev/null", path});
+                if (!r.ok) state.SkipWithError("mutool failed");
+                peer.Add(r);
+            });
         oursFirst = !oursFirst;
     }
-    const double n = static_cast<double>(state.iterations());
-    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
-    state.counters["ours_ms"] = ours.seconds / n * 1e3;
-    state.counters["peer_ms"] = peer.seconds / n * 1e3;
-    state.counters["ratio"] = ratio(ours.seconds, peer.seconds);
-    state.counters["ours_cpu_ms"] = ours.cpuSeconds / n * 1e3;
-    state.counters["peer_cpu_ms"] = peer.cpuSeconds / n * 1e3;
-    state.counters["cpu_ratio"] = ratio(ours.cpuSeconds, peer.cpuSeconds);
-    state.counters["ours_peak_MB"] = ours.peakMB;
-    state.counters["peer_peak_MB"] = peer.peakMB;
-    state.counters["peak_ratio"] = ratio(ours.peakMB, peer.peakMB);
+    vtbench::ReportPair(state, ours, peer);
     state.counters["records"] = static_cast<double>(records);
     fs::remove(printed);
     fs::remove(path);
