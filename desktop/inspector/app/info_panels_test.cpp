@@ -11,6 +11,7 @@
 
 #include "desktop/common/settings/ext_registry.h"
 #include "platform/ui/message_sink.h"
+#include "platform/win/registry/test_registry.h"
 
 #include "desktop/common/controls/hint_label.h"
 #include "desktop/inspector/app/info_grid.h"
@@ -116,6 +117,8 @@ TEST(InfoPanels, KindsFoldTheFileListAndOriginalFilesDriveTheUpperGrid) {
 }
 
 TEST(InfoPanels, AMissingFileShowsItsMediumAndTheBottomHeightIsTheSumOfItsParts) {
+    // The other forms of this program write the same heights when they close.
+    platform::win::registry::TestRegistry ownRegistry;
     platform::ui::ScriptedMessages messages;
     TExtRegistry registry(nullptr);
     registry.SetSection("frmDocumentInfo");
