@@ -1,21 +1,17 @@
 // libs: PlatformXml Platform
 // Document::LoadFromFile of a generated 21 MB Shift_JIS photo index of 20,000 records
 // against `xmllint --noout` on the same file in the same run, each as a whole process
-// (this program runs itself to load the file). The counters "ratio" (time) and
-// "memory_ratio" (peak resident memory) are ours over xmllint's (targets: at most 1.3).
+// through the peak probe (this program runs itself to load the file), taking turns at going
+// first. Counters per side (ours, peer = xmllint): "_ms" wall, "_cpu_ms" user and system,
+// "_mb" peak resident; "ratio", "cpu_ratio" and "mb_ratio" ours over xmllint's (targets:
+// time and memory at most 1.3).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "platform/text/text.h"
 #include "platform/xml/document.h"
@@ -23,15 +19,6 @@
 namespace {
 
 constexpr int kRecords = 20000;
-constexpr const char* kLoadVariable = "VT_XML_BENCH_LOAD";
-
-// Run as the child that loads the file: the process ends before the benchmarks start.
-[[maybe_unused]] const bool kChild = [] {
-    const char* path = std::getenv(kLoadVariable);
-    if (path == nullptr) return false;
-    platform::xml::Document document;
-    std::_Exit(document.LoadFromFile(path) ? 0 : 1);
-}();
 
 std::string MakeFile() {
     const std::string path = vtbench::ScratchPath("vt-xml-bench", ".xml");
@@ -68,67 +55,31 @@ std::string MakeFile() {
     return path;
 }
 
-struct Run {
-    double seconds = 0;
-    long peakKilobytes = 0;
-    bool ok = false;
-};
-
-// Runs the program with the arguments as a whole process: wall time and peak memory.
-Run Measure(const char* program, char* const argv[], const std::string& loadPath) {
-    Run run;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!loadPath.empty()) setenv(kLoadVariable, loadPath.c_str(), 1);
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, 2);
-        execv(program, argv);
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
-        run.seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        run.peakKilobytes = usage.ru_maxrss;
-        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    return run;
+// Our side as a process of its own.
+bool Load(const std::string& path) {
+    platform::xml::Document document;
+    return document.LoadFromFile(path);
 }
 
 void BM_Document_LoadFromFile_vs_xmllint(benchmark::State& state) {
-    std::string path = MakeFile();
-    std::string self = "/proc/self/exe";
-    char* oursArgv[] = {self.data(), nullptr};
-    std::string lint = "/usr/bin/xmllint";
-    std::string noout = "--noout";
-    char* lintArgv[] = {lint.data(), noout.data(), path.data(), nullptr};
-    Run ours, peer;
-    long oursPeak = 0, peerPeak = 0;
-    bool ok = true;
+    const std::string path = MakeFile();
+    vtbench::Side ours("ours"), peer("peer");
     bool oursFirst = true;
     for (auto _ : state) {
-        const Run a = oursFirst ? Measure(self.c_str(), oursArgv, path) : Run{};
-        const Run b = Measure(lint.c_str(), lintArgv, "");
-        const Run c = oursFirst ? a : Measure(self.c_str(), oursArgv, path);
-        ours.seconds += c.seconds;
-        peer.seconds += b.seconds;
-        oursPeak = std::max(oursPeak, c.peakKilobytes);
-        peerPeak = std::max(peerPeak, b.peakKilobytes);
-        ok = ok && c.ok && b.ok;
+        vtbench::InTurn(
+            oursFirst, [&] { ours.Add(vtbench::RunOwnSide("load", path)); },
+            [&] { peer.Add(vtbench::RunMeasured({"/usr/bin/xmllint", "--noout", path})); });
         oursFirst = !oursFirst;
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = ours.seconds / n * 1e3;
-    state.counters["peer_ms"] = peer.seconds / n * 1e3;
-    state.counters["ratio"] = peer.seconds > 0 ? ours.seconds / peer.seconds : 0;
-    state.counters["ours_peak_mb"] = oursPeak / 1024.0;
-    state.counters["peer_peak_mb"] = peerPeak / 1024.0;
-    state.counters["memory_ratio"] = peerPeak > 0 ? static_cast<double>(oursPeak) / peerPeak : 0;
-    state.counters["both_loaded"] = ok ? 1 : 0;
     std::remove(path.c_str());
+    if (!ours.ok || !peer.ok) {
+        state.SkipWithError(!ours.ok ? "the load failed" : "xmllint failed");
+        return;
+    }
+    vtbench::ReportPair(state, ours, peer);
 }
+
+const vtbench::OwnSide kLoad("load", Load);
 
 }  // namespace
 
