@@ -1,37 +1,31 @@
 // libs: Corvath PlatformZip Platform
 // CZuZipHelper::DoDecompress against `unzip -q -o` on the same archive in the same run,
-// each as a whole process (this program runs itself to unpack), into a fresh folder each
-// time: an archive of 100 MB (text that deflates and random bytes that are stored) and one
-// of 2000 small files in 20 folders. "ratio" is our time over unzip's (target: at most
-// 1.5). Peak resident memory: "ours_peak_mb" and "peer_peak_mb" of the whole processes
-// (ours carries the converter kernel's libraries), "ours_unpack_mb" what the unpacking
-// itself added to our process.
+// each as a whole process through the peak probe (this program runs itself to unpack),
+// taking turns at going first, into a fresh folder each time: an archive of 100 MB (text
+// that deflates and random bytes that are stored) and one of 2000 small files in 20
+// folders. Counters per side (ours, peer = unzip): "_ms" wall, "_cpu_ms" user and system,
+// "_mb" peak resident (ours carries the converter kernel's libraries); "ratio" (target: at
+// most 1.5), "cpu_ratio", "mb_ratio" ours over unzip's; "ours_unpack_mb" what the
+// unpacking itself added to our process; "files" the files restored.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
-#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "cad/convkernel/xmlzip/zip_helper.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kArchiveVariable = "VT_ZIP_BENCH_ARCHIVE";
-constexpr const char* kFolderVariable = "VT_ZIP_BENCH_FOLDER";
-constexpr const char* kGrowthVariable = "VT_ZIP_BENCH_GROWTH";
 
 // A field of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
 long StatusKilobytes(const char* field) {
@@ -42,19 +36,6 @@ long StatusKilobytes(const char* field) {
             return std::atol(line.c_str() + std::strlen(field) + 1);
     return 0;
 }
-
-// Run as the child that unpacks: the process ends before the benchmarks start. It writes
-// how much its peak grew while unpacking.
-[[maybe_unused]] const bool kChild = [] {
-    const char* archive = std::getenv(kArchiveVariable);
-    const char* folder = std::getenv(kFolderVariable);
-    const char* growth = std::getenv(kGrowthVariable);
-    if (archive == nullptr || folder == nullptr || growth == nullptr) return false;
-    const long before = StatusKilobytes("VmRSS");
-    const int ok = CZuZipHelper::Instance()->DoDecompress(archive, nullptr, folder);
-    std::ofstream(growth) << StatusKilobytes("VmHWM") - before << "\n";
-    std::_Exit(ok ? 0 : 1);
-}();
 
 fs::path Scratch() {
     return vtbench::ScratchPath("vt-zip-bench");
@@ -102,82 +83,75 @@ fs::path MakeManyArchive(const fs::path& root) {
     return archive;
 }
 
-struct Run {
-    double seconds = 0;
-    long peakKilobytes = 0;
-    long growthKilobytes = 0;
-    bool ok = false;
-};
+// Our side as a process of its own: the archive unpacked into "out" beside it, and how
+// much the unpacking raised the process's peak written to "growth.txt" there.
+bool Unpack(const std::string& archive) {
+    const fs::path folder = fs::path(archive).parent_path();
+    const long before = StatusKilobytes("VmRSS");
+    const int ok = CZuZipHelper::Instance()->DoDecompress(archive.c_str(), nullptr, (folder / "out").c_str());
+    std::ofstream(folder / "growth.txt") << StatusKilobytes("VmHWM") - before << "\n";
+    return ok != 0;
+}
 
-// Runs the program with the arguments as a whole process, through the peak probe, into a
-// fresh output folder. unzip's status 1 means warnings only (it warns of "\" separators).
-Run Measure(std::vector<std::string> argv, const fs::path& archive, const fs::path& out, bool ours) {
-    fs::remove_all(out);
-    fs::create_directories(out);
-    const fs::path report = out.parent_path() / "peak.txt";
-    const fs::path growth = out.parent_path() / "growth.txt";
-    argv.insert(argv.begin(), {VT_PEAK_PROBE, report.string()});
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    Run run;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (ours) {
-            setenv(kArchiveVariable, archive.c_str(), 1);
-            setenv(kFolderVariable, out.c_str(), 1);
-            setenv(kGrowthVariable, growth.c_str(), 1);
+// The files below the folder and their bytes.
+std::pair<long, std::uintmax_t> Tree(const fs::path& folder) {
+    std::pair<long, std::uintmax_t> tree{0, 0};
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, error))
+        if (entry.is_regular_file()) {
+            ++tree.first;
+            tree.second += entry.file_size();
         }
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, 1);
-            dup2(null, 2);
-        }
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid) {
-        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.ok = code == 0 || (!ours && code == 1);
-        std::ifstream(report) >> run.peakKilobytes;
-        if (ours) std::ifstream(growth) >> run.growthKilobytes;
-    }
-    return run;
+    return tree;
+}
+
+void Fresh(const fs::path& folder) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
 }
 
 void AgainstUnzip(benchmark::State& state, fs::path (*make)(const fs::path&)) {
     const fs::path root = Scratch();
     const fs::path archive = make(root);
     const fs::path out = root / "out";
-    const std::vector<std::string> oursArgv = {fs::read_symlink("/proc/self/exe").string()};
-    const std::vector<std::string> peerArgv = {"/usr/bin/unzip", "-qo", archive.string(), "-d", out.string()};
-    double oursSeconds = 0, peerSeconds = 0;
-    long oursPeak = 0, peerPeak = 0, oursGrowth = 0;
-    bool ok = true, oursFirst = true;
+    const std::vector<std::string> unzip = {"/usr/bin/unzip", "-qo", archive.string(), "-d", out.string()};
+    vtbench::Side ours("ours"), peer("peer");
+    long growth = 0;
+    std::pair<long, std::uintmax_t> unpacked;
+    bool oursFirst = true;
     for (auto _ : state) {
-        const Run a = oursFirst ? Measure(oursArgv, archive, out, true) : Run{};
-        const Run b = Measure(peerArgv, archive, out, false);
-        const Run c = oursFirst ? a : Measure(oursArgv, archive, out, true);
-        oursSeconds += c.seconds;
-        peerSeconds += b.seconds;
-        oursPeak = std::max(oursPeak, c.peakKilobytes);
-        peerPeak = std::max(peerPeak, b.peakKilobytes);
-        oursGrowth = std::max(oursGrowth, c.growthKilobytes);
-        ok = ok && c.ok && b.ok;
+        vtbench::InTurn(
+            oursFirst,
+            [&] {
+                Fresh(out);
+                ours.Add(vtbench::RunOwnSide("unpack", archive.string()));
+                long kilobytes = 0;
+                std::ifstream(root / "growth.txt") >> kilobytes;
+                growth = std::max(growth, kilobytes);
+                unpacked = Tree(out);
+            },
+            [&] {
+                Fresh(out);
+                vtbench::Measured run = vtbench::RunMeasured(unzip);
+                // unzip's status 1 means warnings only (it warns of "\\" separators): its
+                // run counts when it restored the tree ours restored.
+                run.ok = run.seconds > 0 && Tree(out) == unpacked;
+                peer.Add(run);
+            });
         oursFirst = !oursFirst;
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = oursSeconds / n * 1e3;
-    state.counters["peer_ms"] = peerSeconds / n * 1e3;
-    state.counters["ratio"] = peerSeconds > 0 ? oursSeconds / peerSeconds : 0;
-    state.counters["ours_peak_mb"] = oursPeak / 1024.0;
-    state.counters["peer_peak_mb"] = peerPeak / 1024.0;
-    state.counters["ours_unpack_mb"] = oursGrowth / 1024.0;
-    state.counters["both_unpacked"] = ok ? 1 : 0;
     fs::remove_all(root);
+    if (!ours.ok || unpacked.first == 0) {
+        state.SkipWithError("our unpacking failed");
+        return;
+    }
+    if (!peer.ok) {
+        state.SkipWithError("unzip did not restore the same files");
+        return;
+    }
+    vtbench::ReportPair(state, ours, peer);
+    state.counters["ours_unpack_mb"] = static_cast<double>(growth) / 1024.0;
+    state.counters["files"] = static_cast<double>(unpacked.first);
 }
 
 void BM_DoDecompress_100MB_vs_unzip(benchmark::State& state) {
@@ -192,3 +166,7 @@ void BM_DoDecompress_2000Files_vs_unzip(benchmark::State& state) {
 
 BENCHMARK(BM_DoDecompress_100MB_vs_unzip)->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoDecompress_2000Files_vs_unzip)->Iterations(6)->Unit(benchmark::kMillisecond);
+
+namespace {
+const vtbench::OwnSide kUnpack("unpack", Unpack);
+}  // namespace
