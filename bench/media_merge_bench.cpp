@@ -1,18 +1,20 @@
 // libs: InspectorModel
-// The merge of a medium of 2,000 files and 500 MB into a new folder, against `cp -r` of
-// the same tree in the same run. The counter "ratio" is the merge's time over cp's; the
-// target is at most 1.5.
+// The merge of a medium of 2,000 files and 40 MB into a new folder, against `cp -r` of
+// the same tree in the same run, both whole processes through the peak probe (ours is this
+// program run for that side alone), taking turns at going first. Counters per side (ours,
+// cp): "_ms" wall, "_cpu_ms" user and system, "_mb" peak resident; "ratio" (target: at
+// most 1.5), "cpu_ratio" and "mb_ratio" the merge's over cp's.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
 #include <unistd.h>
-#include <chrono>
-#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "desktop/inspector/model/reading/media_read_controller.h"
 #include "platform/ui/message_sink.h"
@@ -22,7 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFiles = 2000;
-constexpr std::uintmax_t kTotalBytes = 500ull << 20;
+// Small enough that the medium and the copies of every round fit a build machine's
+// scratch (some 300 MB in all).
+constexpr std::uintmax_t kTotalBytes = 40ull << 20;
 
 const char kIndex[] =
     "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<constdata DTD_version=\"05\">"
@@ -34,7 +38,7 @@ std::string Scratch() {
 }
 
 // A medium as deliverables have them: an index, folders of drawings and photos, a few
-// large files and many small ones, 500 MB in all.
+// large files and many small ones, 40 MB in all.
 std::string MakeMedium(const std::string& Root) {
     const std::string medium = Root + "/medium";
     fs::create_directories(medium);
@@ -44,9 +48,10 @@ std::string MakeMedium(const std::string& Root) {
     for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
     std::uintmax_t left = kTotalBytes - (sizeof kIndex - 1);
     for (int i = 1; i < kFiles; ++i) {
-        // Every 100th file is large (about 12 MB); the rest share what remains.
+        // Every 100th file is large (1 MB, some ninety times a small one); the rest share
+        // what remains.
         const int remaining = kFiles - i;
-        std::uintmax_t size = i % 100 == 0 ? 12ull << 20 : 0;
+        std::uintmax_t size = i % 100 == 0 ? 1ull << 20 : 0;
         if (size == 0) size = left / static_cast<std::uintmax_t>(remaining);
         if (remaining == 1 || size > left) size = left;
         left -= size;
@@ -63,10 +68,6 @@ std::string MakeMedium(const std::string& Root) {
     return medium;
 }
 
-double Seconds(std::chrono::steady_clock::time_point Start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-}
-
 // The merge shows the copy window: widgets need an application object (offscreen here).
 void EnsureApplication() {
     static int argc = 1;
@@ -77,51 +78,48 @@ void EnsureApplication() {
     static QApplication app(argc, argv);
 }
 
-void BM_MergeAgainstCopy(benchmark::State& state) {
+// Our side as a process of its own: the medium beside the destination merged into it.
+bool MergeInto(const std::string& destination) {
     EnsureApplication();
+    platform::ui::ScriptedMessages answers;  // "結合が終了しました。" answered headless
+    TMediaReadController controller;
+    return controller.Merge(fs::path(destination).parent_path().string() + "/medium/", destination + "/");
+}
+
+void BM_MergeAgainstCopy(benchmark::State& state) {
     const std::string root = Scratch();
     fs::remove_all(root);
     const std::string medium = MakeMedium(root);
-    platform::ui::ScriptedMessages answers;  // "結合が終了しました。" answered headless
-    double merge = 0, copy = 0;
+    vtbench::Side ours("ours"), cp("cp");
     int round = 0;
     for (auto _ : state) {
         // Each round into fresh folders, removed only at the end: files made just after
         // a mass deletion cost the file system far more, whichever program makes them.
-        // The two take turns at going first.
+        // The two take turns at going first, and each starts with the written data of the
+        // one before on the disk, so that neither is held up writing back the other's.
         const std::string tag = std::to_string(round);
-        // Each starts with the written data of the one before on the disk, so that neither
-        // is held up writing back the other's.
-        const auto runCopy = [&] {
-            ::sync();
-            const auto start = std::chrono::steady_clock::now();
-            const bool ok =
-                std::system(("cp -r '" + medium + "' '" + root + "/cp" + tag + "'").c_str()) == 0;
-            copy += Seconds(start);
-            return ok;
-        };
-        const auto runMerge = [&] {
-            ::sync();
-            const auto start = std::chrono::steady_clock::now();
-            TMediaReadController controller;
-            const bool ok = controller.Merge(medium + "/", root + "/merged" + tag + "/");
-            merge += Seconds(start);
-            return ok;
-        };
-        const bool ok = round % 2 == 0 ? runCopy() && runMerge() : runMerge() && runCopy();
+        vtbench::InTurn(
+            round % 2 == 1,
+            [&] {
+                ::sync();
+                ours.Add(vtbench::RunOwnSide("merge", root + "/merged" + tag));
+            },
+            [&] {
+                ::sync();
+                cp.Add(vtbench::RunMeasured({"cp", "-r", medium, root + "/cp" + tag}));
+            });
         ++round;
-        if (!ok) {
+        if (!ours.ok || !cp.ok) {
             state.SkipWithError("cp -r or the merge failed");
             break;
         }
     }
     fs::remove_all(root);
-    const double n = static_cast<double>(state.iterations());
-    state.counters["merge_s"] = merge / n;
-    state.counters["cp_s"] = copy / n;
-    state.counters["ratio"] = copy > 0 ? merge / copy : 0;
+    vtbench::ReportPair(state, ours, cp);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTotalBytes));
 }
 BENCHMARK(BM_MergeAgainstCopy)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+
+const vtbench::OwnSide kMerge("merge", MergeInto);
 
 }  // namespace

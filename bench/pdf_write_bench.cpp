@@ -2,8 +2,12 @@
 // The PDF converter's writing of 200,000 lines, of 20,000 texts (as PDF text and as glyph
 // outlines; one string throughout, and each text its own in DistinctTexts) and of 20
 // pictures, against rsvg-convert writing a PDF of an SVG that holds the same in the same
-// run. Counters ours_ms, peer_ms, ratio (ours over the peer's) and the two file sizes in
-// kilobytes, and the program's peak memory in megabytes.
+// run. The drawing is made once and written as a figure file and as the SVG; each side is a
+// whole process through the peak probe that reads its file and writes the PDF (ours is this
+// program run for that side alone, the figure file loaded and saved by the converter),
+// taking turns at going first. Counters per side (ours, peer = rsvg-convert): "_ms" wall,
+// "_cpu_ms" user and system, "_mb" peak resident; "ratio", "cpu_ratio", "mb_ratio" ours
+// over the peer's; "ours_kb" and "peer_kb" the two PDFs' sizes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,9 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
 
-#include "bench/peer_ratio.h"
+#include "bench/measured_run.h"
+#include "bench/scratch.h"
 #include "cad/converters/pdf/wendle.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -30,19 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string& Folder() {
-    static const std::string folder = [] {
-        const std::string f = fs::temp_directory_path().string() + "/pdf_write_bench-" + std::to_string(getpid());
-        fs::create_directories(f);
-        return f;
-    }();
-    // The written files (tens of megabytes) go with the program.
-    static const struct Removal {
-        const std::string& folder;
-        ~Removal() {
-            std::error_code error;
-            fs::remove_all(folder, error);
-        }
-    } removal{folder};
+    static const std::string folder = vtbench::ScratchFolder("vt-pdf-write");
     return folder;
 }
 
@@ -62,35 +54,54 @@ struct Drawing {
         svg = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
               "width='1000mm' height='1000mm' viewBox='0 0 1000 1000'>\n";
     }
-    std::string Finish(const char* name) {
-        const std::string path = Folder() + "/" + name + ".svg";
-        std::ofstream(path) << svg << "</svg>\n";
-        return path;
+    // The drawing written once for each side, as the figure file ours reads and the SVG
+    // rsvg-convert reads: "<name>.fig" and "<name>.svg".
+    bool Finish(const char* name) {
+        std::ofstream(Folder() + "/" + name + ".svg") << svg << "</svg>\n";
+        return fig.Save((Folder() + "/" + name + ".fig").c_str(), 0, nullptr) == 1;
     }
 };
 
-double RunPeer(const std::string& svg, const std::string& pdf) {
-    return vtbench::Seconds([&] {
-        const std::string command = "rsvg-convert -f pdf -o '" + pdf + "' '" + svg + "' 2>/dev/null";
-        if (std::system(command.c_str()) != 0) std::remove(pdf.c_str());
-    });
+// Our side as a process of its own: "FIGURE\tPDF\tOUTLINES", the figure file read and
+// written as the PDF, the texts as glyph outlines when OUTLINES is 1.
+bool WritePdf(const std::string& argument) {
+    const std::size_t tab = argument.find('\t'), second = argument.rfind('\t');
+    if (tab == std::string::npos || second == tab) return false;
+    CQoFig fig;
+    if (fig.Load(argument.substr(0, tab).c_str(), 0, 1) != 1) return false;
+    CQoWendle writer;
+    const bool outlines = argument.substr(second + 1) == "1";
+    writer.bExpandTrueType = outlines ? 1 : 0;
+    writer.nExpandTrueType = outlines ? 1 : 0;
+    writer.DoSave(argument.substr(tab + 1, second - tab - 1).c_str(), &fig, nullptr, nullptr);
+    return true;
 }
 
-void Compare(benchmark::State& state, Drawing& d, CQoWendle& writer, const char* name) {
-    const std::string svg = d.Finish(name);
+// The drawing `drawing` ("<drawing>.fig" and "<drawing>.svg") written as "<name>.pdf" by
+// ours and "<name>-rsvg.pdf" by rsvg-convert, both whole processes taking turns at going first.
+void Compare(benchmark::State& state, const char* drawing, const char* name, bool outlines = false) {
+    const std::string base = Folder() + "/" + drawing;
     const std::string ours = Folder() + "/" + name + ".pdf";
     const std::string peer = Folder() + "/" + name + "-rsvg.pdf";
-    vtbench::RunAgainstPeerTimed(
-        state, [&] { return vtbench::Seconds([&] { writer.DoSave(ours.c_str(), &d.fig, nullptr, nullptr); }); },
-        [&] { return RunPeer(svg, peer); });
+    const std::string argument = base + ".fig\t" + ours + "\t" + (outlines ? "1" : "0");
+    vtbench::Side mine("ours"), rsvg("peer");
+    bool oursFirst = true;
+    for (auto _ : state) {
+        std::remove(ours.c_str());
+        std::remove(peer.c_str());
+        vtbench::InTurn(
+            oursFirst, [&] { mine.Add(vtbench::RunOwnSide("write", argument)); },
+            [&] { rsvg.Add(vtbench::RunMeasured({"rsvg-convert", "-f", "pdf", "-o", peer, base + ".svg"})); });
+        oursFirst = !oursFirst;
+        if (!mine.ok || !rsvg.ok) {
+            state.SkipWithError(!mine.ok ? "our writing failed" : "rsvg-convert failed");
+            return;
+        }
+    }
+    vtbench::ReportPair(state, mine, rsvg);
     std::error_code error;
     state.counters["ours_kb"] = static_cast<double>(fs::file_size(ours, error)) / 1024.0;
     state.counters["peer_kb"] = static_cast<double>(fs::file_size(peer, error)) / 1024.0;
-    // The program's own peak so far (the peer runs in processes of its own): run one
-    // benchmark alone to read it as that one's.
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 void Lines(benchmark::State& state) {
@@ -104,14 +115,18 @@ void Lines(benchmark::State& state) {
                           1000 - y, x + 0.8, 1000 - y - 3);
             d.svg += line;
         }
+        if (!d.Finish("lines")) {
+            state.SkipWithError("the figure file was not written");
+            return;
+        }
     }
-    CQoWendle writer;
-    Compare(state, d, writer, "lines");
+    Compare(state, "lines", "lines");
 }
 BENCHMARK(Lines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// 20,000 texts of the string, or each of its own ("A00000" on) when the string is null.
-void FillTexts(Drawing& d, const char* same) {
+// 20,000 texts of the string, or each of its own ("A00000" on) when the string is null,
+// written as the drawing `name`; false when its figure file was not written.
+bool FillTexts(Drawing& d, const char* same, const char* name) {
     if (d.fig.GetDtbCtrl()->GetRecordCount(d.dtb) < 1) {
         CQoFontStyle style;
         style.SetName("ＭＳ ゴシック");
@@ -132,28 +147,30 @@ void FillTexts(Drawing& d, const char* same) {
                           1000 - y, string);
             d.svg += text;
         }
+        return d.Finish(name);
     }
+    return true;
 }
 
 void Texts(benchmark::State& state) {
     const bool outlines = state.range(0) != 0;
     static Drawing d;
-    FillTexts(d, "ABC123");
-    CQoWendle writer;
-    writer.bExpandTrueType = outlines ? 1 : 0;
-    writer.nExpandTrueType = outlines ? 1 : 0;
-    Compare(state, d, writer, outlines ? "texts-outlines" : "texts-font");
+    if (!FillTexts(d, "ABC123", "texts")) {
+        state.SkipWithError("the figure file was not written");
+        return;
+    }
+    Compare(state, "texts", outlines ? "texts-outlines" : "texts-font", outlines);
 }
 BENCHMARK(Texts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void DistinctTexts(benchmark::State& state) {
     const bool outlines = state.range(0) != 0;
     static Drawing d;
-    FillTexts(d, nullptr);
-    CQoWendle writer;
-    writer.bExpandTrueType = outlines ? 1 : 0;
-    writer.nExpandTrueType = outlines ? 1 : 0;
-    Compare(state, d, writer, outlines ? "distinct-outlines" : "distinct-font");
+    if (!FillTexts(d, nullptr, "distinct")) {
+        state.SkipWithError("the figure file was not written");
+        return;
+    }
+    Compare(state, "distinct", outlines ? "distinct-outlines" : "distinct-font", outlines);
 }
 BENCHMARK(DistinctTexts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -182,11 +199,16 @@ void Pictures(benchmark::State& state) {
             d.svg += image;
         }
         CQoPicture::DeleteImage(bitmap);
+        if (!d.Finish("pictures")) {
+            state.SkipWithError("the figure file was not written");
+            return;
+        }
     }
-    CQoWendle writer;
-    Compare(state, d, writer, "pictures");
+    Compare(state, "pictures", "pictures");
 }
 BENCHMARK(Pictures)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+const vtbench::OwnSide kWrite("write", WritePdf);
 
 }  // namespace
 
