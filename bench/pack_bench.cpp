@@ -3,11 +3,13 @@
 // other libraries below /usr/lib), against zlib on the same files in the same run: packing
 // against deflate at levels 1 and 6 of each file into one file, unpacking against inflate of
 // those streams into files of the same tree. Both sides read and write files the same way
-// (the pack is flushed to the disk once, the restored files are not). Counters: "ratio" is
-// our time over zlib's (targets: unpacking at most 1.5, packing at most 1 against level
-// 6), "ours_MBps" and "peer_MBps" the speeds over the original bytes, "ours_size" and
-// "peer_size" the stored bytes over the original bytes, "same" 1 when every restored file
-// equals its original.
+// (the pack is flushed to the disk once, the restored files are not), each in a forked
+// child of the benchmark, taking turns at going first. Counters per side (ours, peer =
+// zlib): "_ms" wall, "_cpu_ms" user and system, "_mb" peak resident (counted from what the
+// child starts with); "ratio" our time over zlib's (targets: unpacking at most 1.5,
+// packing at most 1 against level 6), "cpu_ratio", "mb_ratio"; "ours_MBps" and
+// "peer_MBps" the speeds over the original bytes, "ours_size" and "peer_size" the stored
+// bytes over the original bytes, "same" 1 when every restored file equals its original.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/peer_ratio.h"
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "desktop/launch/pack/pack_files.h"
 
@@ -152,10 +154,12 @@ std::string WriteList(const Tree& tree) {
     return list;
 }
 
-void Counters(benchmark::State& state, const Tree& tree, double oursStored, double peerStored) {
+void Counters(benchmark::State& state, const Tree& tree, const vtbench::Side& ours, const vtbench::Side& peer,
+              double oursStored, double peerStored) {
+    vtbench::ReportPair(state, ours, peer);
     const double mb = static_cast<double>(tree.bytes) / 1e6;
-    state.counters["ours_MBps"] = mb / (state.counters["ours_ms"] / 1e3);
-    state.counters["peer_MBps"] = mb / (state.counters["peer_ms"] / 1e3);
+    state.counters["ours_MBps"] = ours.MeanSeconds() > 0 ? mb / ours.MeanSeconds() : 0;
+    state.counters["peer_MBps"] = peer.MeanSeconds() > 0 ? mb / peer.MeanSeconds() : 0;
     state.counters["ours_size"] = oursStored / static_cast<double>(tree.bytes);
     state.counters["peer_size"] = peerStored / static_cast<double>(tree.bytes);
     state.counters["files"] = static_cast<double>(tree.files.size());
@@ -168,10 +172,19 @@ void BM_CompressionFiles_vs_Deflate(benchmark::State& state) {
     const std::string pack = Scratch() + "INSP_RUN.QPF";
     const std::string peer = Scratch() + "zlib.pack";
     const TPackParams params = Params(list, kRoot, pack);
-    std::uint64_t peerSize = 0;
-    vtbench::RunAgainstPeer(state, [&] { PackFiles(params, nullptr, 0); },
-                            [&] { peerSize = DeflateTree(tree, level, peer); });
-    Counters(state, tree, static_cast<double>(fs::file_size(pack)), static_cast<double>(peerSize));
+    vtbench::Side ours("ours"), zlib("peer");
+    bool oursFirst = true;
+    for (auto _ : state) {
+        vtbench::InTurn(
+            oursFirst, [&] { ours.Add(vtbench::InChildMeasured([&] { return PackFiles(params, nullptr, 0) == kPackOk; })); },
+            [&] { zlib.Add(vtbench::InChildMeasured([&] { return DeflateTree(tree, level, peer) > 0; })); });
+        oursFirst = !oursFirst;
+    }
+    if (!ours.ok || !zlib.ok) {
+        state.SkipWithError("a pack failed");
+        return;
+    }
+    Counters(state, tree, ours, zlib, static_cast<double>(fs::file_size(pack)), static_cast<double>(fs::file_size(peer)));
 }
 
 void BM_ExtractFiles_vs_Inflate(benchmark::State& state) {
@@ -185,22 +198,31 @@ void BM_ExtractFiles_vs_Inflate(benchmark::State& state) {
     const std::string oursOut = Scratch() + "ours/";
     const std::string peerOut = Scratch() + "peer/";
     const TPackParams params = Params(pack, oursOut, {});
-    bool same = true;
-    vtbench::RunAgainstPeerTimed(
-        state,
-        [&] {
-            fs::remove_all(oursOut);
-            const double seconds = vtbench::Seconds([&] { UnpackFiles(params, nullptr, 0); });
-            same = same && SameTree(tree, oursOut);
-            return seconds;
-        },
-        [&] {
-            fs::remove_all(peerOut);
-            const double seconds = vtbench::Seconds([&] { InflateTree(tree, peer, peerOut); });
-            same = same && SameTree(tree, peerOut);
-            return seconds;
-        });
-    Counters(state, tree, static_cast<double>(fs::file_size(pack)), static_cast<double>(peerSize));
+    vtbench::Side ours("ours"), zlib("peer");
+    bool same = true, oursFirst = true;
+    for (auto _ : state) {
+        vtbench::InTurn(
+            oursFirst,
+            [&] {
+                fs::remove_all(oursOut);
+                ours.Add(vtbench::InChildMeasured([&] { return UnpackFiles(params, nullptr, 0) == kPackOk; }));
+                same = same && SameTree(tree, oursOut);
+            },
+            [&] {
+                fs::remove_all(peerOut);
+                zlib.Add(vtbench::InChildMeasured([&] {
+                    InflateTree(tree, peer, peerOut);
+                    return true;
+                }));
+                same = same && SameTree(tree, peerOut);
+            });
+        oursFirst = !oursFirst;
+    }
+    if (!ours.ok || !zlib.ok) {
+        state.SkipWithError("an unpack failed");
+        return;
+    }
+    Counters(state, tree, ours, zlib, static_cast<double>(fs::file_size(pack)), static_cast<double>(peerSize));
     state.counters["same"] = same ? 1 : 0;
     fs::remove_all(Scratch());
 }
