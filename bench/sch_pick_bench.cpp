@@ -3,8 +3,11 @@
 // four-point polylines spread over a 10000 x 10000 sheet), without snapping (hits only)
 // and with snapping (tips, crossings, centres, middles and feet), beside GEOS measuring
 // the same elements: the distance from the pick to every element, and with snapping also
-// to the ends of those in reach. Both sides run alternately in each iteration; the counter "ratio" is our
-// time over GEOS's.
+// to the ends of those in reach. Both sides run in each iteration on the same pick, each in
+// a forked child of the benchmark, taking turns at going first. Counters per side (ours,
+// peer = GEOS): "_ms" wall, "_cpu_ms" user and system, "_mb" peak resident (counted from
+// what the child starts with); "ratio", "cpu_ratio", "mb_ratio" ours over GEOS's; "hits",
+// "peer_hits" and "snap_points" a pick's finds.
 #include <benchmark/benchmark.h>
 
 #include <geos_c.h>
@@ -15,7 +18,7 @@
 #include <random>
 #include <vector>
 
-#include "bench/peer_ratio.h"
+#include "bench/measured_run.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/search/qo_sch.h"
 
@@ -160,26 +163,41 @@ void BM_Pick(benchmark::State& state) {
     const std::uint32_t recog = snap ? kSchRecogTip | kSchRecogCross | kSchRecogCenter | kSchRecogMiddle |
                                            kSchRecogOnLine
                                      : 0;
-    // Each side walks the same picks in the same order.
-    std::size_t oursNext = 0, peerNext = 0;
-    long ours = 0, peer = 0, points = 0;
-    vtbench::RunAgainstPeer(
-        state,
-        [&] {
-            const DPoint& pick = s.picks[oursNext++ % s.picks.size()];
-            CQoSch sch(&s.fig, -1);
-            sch.SetMode(0, kSchModeEntry | recog);
-            sch.SchElem(-1, &pick, kTolerance, 50);
-            ours += sch.GetSchElemCount();
-            points += sch.GetSchPointCount();
-        },
-        [&] {
-            peer += PeerPick(s, s.picks[peerNext++ % s.picks.size()], snap);
-        });
+    const auto ourPick = [&](const DPoint& pick, long* hits, long* points) {
+        CQoSch sch(&s.fig, -1);
+        sch.SetMode(0, kSchModeEntry | recog);
+        sch.SchElem(-1, &pick, kTolerance, 50);
+        *hits += sch.GetSchElemCount();
+        *points += sch.GetSchPointCount();
+    };
+    // Each side walks the same picks in the same order, each pick in a forked child.
+    vtbench::Side ours("ours"), peer("peer");
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const DPoint& pick = s.picks[next++ % s.picks.size()];
+        vtbench::InTurn(
+            next % 2 == 1,
+            [&] {
+                ours.Add(vtbench::InChildMeasured([&] {
+                    long hits = 0, points = 0;
+                    ourPick(pick, &hits, &points);
+                    return true;
+                }));
+            },
+            [&] { peer.Add(vtbench::InChildMeasured([&] { return PeerPick(s, pick, snap) >= 0; })); });
+    }
+    vtbench::ReportPair(state, ours, peer);
+    // The children's finds, found again here.
+    long hits = 0, points = 0, peerHits = 0;
+    for (std::size_t i = 0; i < next; ++i) {
+        ourPick(s.picks[i % s.picks.size()], &hits, &points);
+        peerHits += PeerPick(s, s.picks[i % s.picks.size()], snap);
+    }
+    const double n = static_cast<double>(state.iterations());
     state.counters["elements"] = count;
-    state.counters["hits"] = static_cast<double>(ours) / static_cast<double>(state.iterations());
-    state.counters["peer_hits"] = static_cast<double>(peer) / static_cast<double>(state.iterations());
-    state.counters["snap_points"] = static_cast<double>(points) / static_cast<double>(state.iterations());
+    state.counters["hits"] = static_cast<double>(hits) / n;
+    state.counters["peer_hits"] = static_cast<double>(peerHits) / n;
+    state.counters["snap_points"] = static_cast<double>(points) / n;
 }
 BENCHMARK(BM_Pick)
     ->ArgsProduct({{100000, 1000000}, {0, 1}})

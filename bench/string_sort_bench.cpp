@@ -1,8 +1,12 @@
 // libs: Platform
 // TStringList::Sort of 10^6 lines (file-name-like ASCII lines, a quarter of them with
 // CP932 kanji and kana) against std::stable_sort of the same lines with the same
-// comparison that ignores the case of ASCII letters, in one run. The counter "ratio" is
-// the list's time over std::stable_sort's (target: at most 1.2).
+// comparison that ignores the case of ASCII letters, in one run, each sort in a forked child
+// of the benchmark (the lines made before it starts), taking turns at going first.
+// Counters per side (ours, peer = std::stable_sort): "_ms" wall, "_cpu_ms" user and system,
+// "_mb" peak resident (counted from what the child starts with); "ratio" the list's time
+// over std::stable_sort's (target: at most 1.2), "cpu_ratio", "mb_ratio"; "same_order" 1
+// when both sorts give the same order.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/peer_ratio.h"
+#include "bench/measured_run.h"
 #include "platform/text/text.h"
 #include "platform/vcl/rtl/strings.h"
 
@@ -40,26 +44,43 @@ const std::vector<std::string>& Lines() {
     return lines;
 }
 
+void SortCopy(std::vector<std::string>& copy) {
+    std::stable_sort(copy.begin(), copy.end(),
+                     [](const auto& a, const auto& b) { return platform::text::CompareIgnoreAsciiCase(a, b) < 0; });
+}
+
 void BM_TStringList_Sort_vs_stable_sort(benchmark::State& state) {
     const auto& lines = Lines();
     platform::vcl::TStringList list;
     std::vector<std::string> copy;
-    bool same = true;
-    vtbench::RunAgainstPeerTimed(
-        state,
-        [&] {
-            list.Clear();
-            for (const std::string& s : lines) list.Add(s);
-            return vtbench::Seconds([&] { list.Sort(); });
-        },
-        [&] {
-            copy = lines;
-            return vtbench::Seconds([&] {
-                std::stable_sort(copy.begin(), copy.end(), [](const auto& a, const auto& b) {
-                    return platform::text::CompareIgnoreAsciiCase(a, b) < 0;
-                });
+    vtbench::Side ours("ours"), peer("peer");
+    bool oursFirst = true;
+    for (auto _ : state) {
+        // Each side's unsorted lines are made before its child starts, so that only the
+        // sort is timed.
+        vtbench::InTurn(
+            oursFirst,
+            [&] {
+                list.Clear();
+                for (const std::string& s : lines) list.Add(s);
+                ours.Add(vtbench::InChildMeasured([&] {
+                    list.Sort();
+                    return true;
+                }));
+            },
+            [&] {
+                copy = lines;
+                peer.Add(vtbench::InChildMeasured([&] {
+                    SortCopy(copy);
+                    return true;
+                }));
             });
-        });
+        oursFirst = !oursFirst;
+    }
+    vtbench::ReportPair(state, ours, peer);
+    list.Sort();
+    SortCopy(copy);
+    bool same = true;
     for (int i = 0; same && i < kLines; ++i) same = list.Strings(i) == copy[i];
     state.counters["same_order"] = same ? 1 : 0;
 }
