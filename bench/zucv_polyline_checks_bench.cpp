@@ -1,15 +1,24 @@
 // libs: Corvath geos_c
 // The converter kernel's self-crossing and inside tests of a closed wavy polyline of 10^3,
-// 10^4 and 10^5 vertices, beside GEOS's isSimple and (unprepared) contains on the same
-// polygon and points. The inside runs take 1000 points each; items_per_second counts
-// vertices checked for the self-crossing test and points for the inside test.
+// 10^4 and 10^5 vertices, against GEOS's isSimple and (unprepared) contains on the same
+// polygon and points, each side in a forked child of the benchmark (the geometry made
+// before it starts), taking turns at going first. The inside runs take 1000 points each;
+// a small polyline's self-crossing test runs "repeats" times in a run, about 10^6
+// vertices in all. Counters
+// per side (ours, geos): "_ms" wall, "_cpu_ms" user and system, "_mb" peak resident
+// (counted from what the child starts with) of a run; "ratio", "cpu_ratio", "mb_ratio"
+// ours over GEOS's; "items_per_second" ours, vertices checked for the self-crossing test
+// and points for the inside test; "cross" and "geos_cross", "inside" and "geos_inside"
+// the two answers.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
 
+#include "bench/measured_run.h"
 #include "cad/convkernel/base/int_array.h"
 #include "cad/convkernel/geometry/zucv_dt_polyline.h"
 #include "cad/kernel/geom/point_array.h"
@@ -53,67 +62,96 @@ GEOSGeometry* Polygon(const std::vector<DPoint>& pts) {
     return GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
 }
 
-void BM_ZuCvIsSelfCross(benchmark::State& state) {
-    const auto pts = Wave(static_cast<int>(state.range(0)));
-    const CZuCvDtPolyLine p(pts.data(), static_cast<int>(pts.size()), 1);
-    int cross = 0;
-    for (auto _ : state) {
-        cross = p.IsSelfCross(0.001);
-        benchmark::DoNotOptimize(cross);
-    }
-    state.counters["cross"] = cross;
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+// Small polylines are tested many times over in each child, so that every run is long
+// enough to time: about 10^6 vertices a run.
+int Repeats(int vertices) {
+    return std::max(1, 1000000 / vertices);
 }
 
-void BM_GeosIsSimple(benchmark::State& state) {
-    const auto pts = Wave(static_cast<int>(state.range(0)));
+void Report(benchmark::State& state, const vtbench::Side& ours, const vtbench::Side& geos, int repeats, long items) {
+    if (!ours.ok || !geos.ok) {
+        state.SkipWithError("a forked run failed");
+        return;
+    }
+    vtbench::ReportPair(state, ours, geos);
+    state.counters["repeats"] = repeats;
+    state.counters["items_per_second"] = ours.MeanSeconds() > 0 ? static_cast<double>(items) * repeats / ours.MeanSeconds() : 0;
+}
+
+void BM_SelfCrossAgainstGeosIsSimple(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const auto pts = Wave(n);
+    const CZuCvDtPolyLine p(pts.data(), n, 1);
     GEOSGeometry* g = Polygon(pts);
     GEOSGeometry* ring = GEOSGeom_clone_r(Context(), GEOSGetExteriorRing_r(Context(), g));
-    char simple = 0;
+    const int repeats = Repeats(n);
+    vtbench::Side ours("ours"), geos("geos");
+    bool oursFirst = true;
     for (auto _ : state) {
-        simple = GEOSisSimple_r(Context(), ring);
-        benchmark::DoNotOptimize(simple);
+        vtbench::InTurn(
+            oursFirst,
+            [&] {
+                ours.Add(vtbench::InChildMeasured([&] {
+                    for (int r = 0; r < repeats; ++r) benchmark::DoNotOptimize(p.IsSelfCross(0.001));
+                    return true;
+                }));
+            },
+            [&] {
+                geos.Add(vtbench::InChildMeasured([&] {
+                    for (int r = 0; r < repeats; ++r) benchmark::DoNotOptimize(GEOSisSimple_r(Context(), ring));
+                    return true;
+                }));
+            });
+        oursFirst = !oursFirst;
     }
-    state.counters["cross"] = simple == 1 ? 0 : 1;
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    Report(state, ours, geos, repeats, n);
+    state.counters["cross"] = p.IsSelfCross(0.001);
+    state.counters["geos_cross"] = GEOSisSimple_r(Context(), ring) == 1 ? 0 : 1;
     GEOSGeom_destroy_r(Context(), ring);
     GEOSGeom_destroy_r(Context(), g);
 }
 
-void BM_ZuCvGetInsidePoints(benchmark::State& state) {
-    const auto pts = Wave(static_cast<int>(state.range(0)));
-    const CZuCvDtPolyLine p(pts.data(), static_cast<int>(pts.size()), 1);
+void BM_InsideAgainstGeosContains(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const auto pts = Wave(n);
+    const CZuCvDtPolyLine p(pts.data(), n, 1);
     CDPointArray queries;
     for (const DPoint& q : Queries()) queries.Add(q);
-    CIntArray inside;
-    for (auto _ : state) {
-        p.GetInsidePoints(queries, 0, inside);
-        benchmark::DoNotOptimize(inside.GetSize());
-    }
-    state.counters["inside"] = static_cast<double>(inside.GetSize());
-    state.SetItemsProcessed(state.iterations() * kQueries);
-}
-
-void BM_GeosContains(benchmark::State& state) {
-    const auto pts = Wave(static_cast<int>(state.range(0)));
     GEOSGeometry* g = Polygon(pts);
     std::vector<GEOSGeometry*> points;
     for (const DPoint& q : Queries()) points.push_back(GEOSGeom_createPointFromXY_r(Context(), q.x, q.y));
-    long inside = 0;
-    for (auto _ : state) {
-        inside = 0;
+    const auto geosInside = [&] {
+        long inside = 0;
         for (GEOSGeometry* q : points) inside += GEOSContains_r(Context(), g, q) == 1;
-        benchmark::DoNotOptimize(inside);
+        return inside;
+    };
+    vtbench::Side ours("ours"), geos("geos");
+    bool oursFirst = true;
+    for (auto _ : state) {
+        vtbench::InTurn(
+            oursFirst,
+            [&] {
+                ours.Add(vtbench::InChildMeasured([&] {
+                    CIntArray inside;
+                    p.GetInsidePoints(queries, 0, inside);
+                    return inside.GetSize() >= 0;
+                }));
+            },
+            [&] {
+                geos.Add(vtbench::InChildMeasured([&] { return geosInside() >= 0; }));
+            });
+        oursFirst = !oursFirst;
     }
-    state.counters["inside"] = static_cast<double>(inside);
-    state.SetItemsProcessed(state.iterations() * kQueries);
+    Report(state, ours, geos, 1, kQueries);
+    CIntArray inside;
+    p.GetInsidePoints(queries, 0, inside);
+    state.counters["inside"] = static_cast<double>(inside.GetSize());
+    state.counters["geos_inside"] = static_cast<double>(geosInside());
     for (GEOSGeometry* q : points) GEOSGeom_destroy_r(Context(), q);
     GEOSGeom_destroy_r(Context(), g);
 }
 
 }  // namespace
 
-BENCHMARK(BM_ZuCvIsSelfCross)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GeosIsSimple)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZuCvGetInsidePoints)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GeosContains)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelfCrossAgainstGeosIsSimple)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InsideAgainstGeosContains)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
