@@ -68,14 +68,31 @@ int Repeats(int vertices) {
     return std::max(1, 1000000 / vertices);
 }
 
-void Report(benchmark::State& state, const vtbench::Side& ours, const vtbench::Side& geos, int repeats, long items) {
+// Both sides in forked children, taking turns at going first, each test run `repeats`
+// times in a child; `items` are what one test checks.
+template <class Ours, class Geos>
+void Race(benchmark::State& state, int repeats, long items, Ours&& ourTest, Geos&& geosTest) {
+    const auto run = [repeats](auto& test) {
+        return vtbench::InChildMeasured([&] {
+            bool ok = true;
+            for (int r = 0; r < repeats; ++r) ok = test() && ok;
+            return ok;
+        });
+    };
+    vtbench::Side ours("ours"), geos("geos");
+    bool oursFirst = true;
+    for (auto _ : state) {
+        vtbench::InTurn(oursFirst, [&] { ours.Add(run(ourTest)); }, [&] { geos.Add(run(geosTest)); });
+        oursFirst = !oursFirst;
+    }
     if (!ours.ok || !geos.ok) {
         state.SkipWithError("a forked run failed");
         return;
     }
     vtbench::ReportPair(state, ours, geos);
     state.counters["repeats"] = repeats;
-    state.counters["items_per_second"] = ours.MeanSeconds() > 0 ? static_cast<double>(items) * repeats / ours.MeanSeconds() : 0;
+    state.counters["items_per_second"] =
+        ours.MeanSeconds() > 0 ? static_cast<double>(items) * repeats / ours.MeanSeconds() : 0;
 }
 
 void BM_SelfCrossAgainstGeosIsSimple(benchmark::State& state) {
@@ -84,27 +101,9 @@ void BM_SelfCrossAgainstGeosIsSimple(benchmark::State& state) {
     const CZuCvDtPolyLine p(pts.data(), n, 1);
     GEOSGeometry* g = Polygon(pts);
     GEOSGeometry* ring = GEOSGeom_clone_r(Context(), GEOSGetExteriorRing_r(Context(), g));
-    const int repeats = Repeats(n);
-    vtbench::Side ours("ours"), geos("geos");
-    bool oursFirst = true;
-    for (auto _ : state) {
-        vtbench::InTurn(
-            oursFirst,
-            [&] {
-                ours.Add(vtbench::InChildMeasured([&] {
-                    for (int r = 0; r < repeats; ++r) benchmark::DoNotOptimize(p.IsSelfCross(0.001));
-                    return true;
-                }));
-            },
-            [&] {
-                geos.Add(vtbench::InChildMeasured([&] {
-                    for (int r = 0; r < repeats; ++r) benchmark::DoNotOptimize(GEOSisSimple_r(Context(), ring));
-                    return true;
-                }));
-            });
-        oursFirst = !oursFirst;
-    }
-    Report(state, ours, geos, repeats, n);
+    Race(
+        state, Repeats(n), n, [&] { return p.IsSelfCross(0.001) >= 0; },
+        [&] { return GEOSisSimple_r(Context(), ring) != 2; });
     state.counters["cross"] = p.IsSelfCross(0.001);
     state.counters["geos_cross"] = GEOSisSimple_r(Context(), ring) == 1 ? 0 : 1;
     GEOSGeom_destroy_r(Context(), ring);
@@ -120,32 +119,20 @@ void BM_InsideAgainstGeosContains(benchmark::State& state) {
     GEOSGeometry* g = Polygon(pts);
     std::vector<GEOSGeometry*> points;
     for (const DPoint& q : Queries()) points.push_back(GEOSGeom_createPointFromXY_r(Context(), q.x, q.y));
+    const auto ourInside = [&] {
+        CIntArray inside;
+        p.GetInsidePoints(queries, 0, inside);
+        return static_cast<long>(inside.GetSize());
+    };
     const auto geosInside = [&] {
         long inside = 0;
         for (GEOSGeometry* q : points) inside += GEOSContains_r(Context(), g, q) == 1;
         return inside;
     };
-    vtbench::Side ours("ours"), geos("geos");
-    bool oursFirst = true;
-    for (auto _ : state) {
-        vtbench::InTurn(
-            oursFirst,
-            [&] {
-                ours.Add(vtbench::InChildMeasured([&] {
-                    CIntArray inside;
-                    p.GetInsidePoints(queries, 0, inside);
-                    return inside.GetSize() >= 0;
-                }));
-            },
-            [&] {
-                geos.Add(vtbench::InChildMeasured([&] { return geosInside() >= 0; }));
-            });
-        oursFirst = !oursFirst;
-    }
-    Report(state, ours, geos, 1, kQueries);
-    CIntArray inside;
-    p.GetInsidePoints(queries, 0, inside);
-    state.counters["inside"] = static_cast<double>(inside.GetSize());
+    // A point's test costs about the polyline's vertices: one run is long enough.
+    Race(
+        state, 1, kQueries, [&] { return ourInside() >= 0; }, [&] { return geosInside() >= 0; });
+    state.counters["inside"] = static_cast<double>(ourInside());
     state.counters["geos_inside"] = static_cast<double>(geosInside());
     for (GEOSGeometry* q : points) GEOSGeom_destroy_r(Context(), q);
     GEOSGeom_destroy_r(Context(), g);
