@@ -1,16 +1,12 @@
 // libs: Cressel desktop_photoauth_cressel
 // The photo hash check over 1,000 dated photos of 5 MB with their tamper-check values,
-// against `sha256sum` over the same files in the same run. The counter "ratio" is our
-// time over sha256sum's; the target is at most 1.5.
+// against `sha256sum` over the same files in the same run, both whole processes through
+// the peak probe (ours is this program run for that side alone), taking turns at going
+// first. Counters per side (ours, sha256sum): "_ms" wall, "_cpu_ms" user and system, "_mb"
+// peak resident; "ratio" (target: at most 1.5), "cpu_ratio" and "mb_ratio" ours over
+// sha256sum's; "photo_mb" the size of one photo.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,12 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "desktop/photoauth/cressel/cressel.h"
 #include "desktop/photoauth/cressel/jpeg_tamper_check.h"
 #include "platform/digest/digest.h"
-
-extern char** environ;
 
 namespace {
 
@@ -35,23 +30,18 @@ std::string Scratch() {
     return vtbench::ScratchPath("vt-photo-hash-bench");
 }
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The photos of the folder, by name.
+std::vector<std::string> Photos(const std::string& root) {
+    std::vector<std::string> files;
+    for (int i = 0; i < kPhotos; ++i) files.push_back(root + "/P" + std::to_string(1000000 + i) + ".JPG");
+    return files;
 }
 
-bool Run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return error == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+// Our side as a process of its own: every photo of the folder checked.
+bool CheckAll(const std::string& root) {
+    bool ok = true;
+    for (const std::string& f : Photos(root)) ok = CresselValue(f.c_str()) == 1 && ok;
+    return ok;
 }
 
 std::string Be16(unsigned v) {
@@ -66,10 +56,10 @@ std::string MakePhoto(const std::string& root) {
     for (int i = 0; i < w * h * 3; ++i) ppm.push_back(static_cast<char>(random() & 0xFF));
     std::ofstream(root + "/noise.ppm", std::ios::binary) << ppm;
     std::string jpeg = root + "/noise.jpg";
-    if (!Run(
-            {"cjpeg", "-quality", "90", "-sample", "1x1", "-outfile", jpeg, root + "/noise.ppm"}) ||
-        !Run({"exiftool", "-q", "-overwrite_original", "-DateTimeOriginal=2024:05:01 10:20:30",
-              jpeg}))
+    if (!vtbench::RunMeasured({"cjpeg", "-quality", "90", "-sample", "1x1", "-outfile", jpeg, root + "/noise.ppm"}).ok ||
+        !vtbench::RunMeasured(
+             {"exiftool", "-q", "-overwrite_original", "-DateTimeOriginal=2024:05:01 10:20:30", jpeg})
+             .ok)
         return {};
     std::ifstream in(jpeg, std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -96,42 +86,28 @@ void BM_CresselAgainstSha256sum(benchmark::State& state) {
         state.SkipWithError("cjpeg or exiftool could not make the photo");
         return;
     }
-    std::vector<std::string> files;
-    for (int i = 0; i < kPhotos; ++i) {
-        files.push_back(root + "/P" + std::to_string(1000000 + i) + ".JPG");
-        std::ofstream(files.back(), std::ios::binary) << photo;
-    }
+    const std::vector<std::string> files = Photos(root);
+    for (const std::string& f : files) std::ofstream(f, std::ios::binary) << photo;
     std::vector<std::string> sha256sum = {"sha256sum"};
     sha256sum.insert(sha256sum.end(), files.begin(), files.end());
-    double ours = 0, theirs = 0;
-    int round = 0;
+    vtbench::Side ours("ours"), peer("sha256sum");
+    bool oursFirst = true;
     for (auto _ : state) {
-        const auto runOurs = [&] {
-            const auto start = std::chrono::steady_clock::now();
-            bool ok = true;
-            for (const std::string& f : files) ok = CresselValue(f.c_str()) == 1 && ok;
-            ours += Seconds(start);
-            return ok;
-        };
-        const auto runTheirs = [&] {
-            const auto start = std::chrono::steady_clock::now();
-            bool ok = Run(sha256sum);
-            theirs += Seconds(start);
-            return ok;
-        };
-        const bool ok = round++ % 2 == 0 ? runOurs() && runTheirs() : runTheirs() && runOurs();
-        if (!ok) {
+        vtbench::InTurn(
+            oursFirst, [&] { ours.Add(vtbench::RunOwnSide("check", root)); },
+            [&] { peer.Add(vtbench::RunMeasured(sha256sum)); });
+        oursFirst = !oursFirst;
+        if (!ours.ok || !peer.ok) {
             state.SkipWithError("a photo did not verify, or sha256sum failed");
             break;
         }
     }
     fs::remove_all(root);
-    const double n = static_cast<double>(state.iterations());
+    vtbench::ReportPair(state, ours, peer);
     state.counters["photo_mb"] = static_cast<double>(photo.size()) / 1e6;
-    state.counters["ours_s"] = ours / n;
-    state.counters["sha256sum_s"] = theirs / n;
-    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
 }
 BENCHMARK(BM_CresselAgainstSha256sum)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+
+const vtbench::OwnSide kCheck("check", CheckAll);
 
 }  // namespace
