@@ -7,19 +7,21 @@
 // lines placed from the sheet. Counters: "features_per_s", "peak_MB" (the process's
 // resident high-water mark after the load).
 // BM_UnzipAgainstUnzip: the drawing packed as an .sfz (about 20 MB) and unpacked by the
-// converter's unpacker and by `unzip -q -o` in the same run: "ours_MB_s", "unzip_MB_s"
-// (uncompressed bytes a second) and "ratio" (our time over unzip's).
+// converter's unpacker and by `unzip -q -o` in the same run, both whole processes through
+// the peak probe (ours is this program run for that side alone), taking turns at going
+// first. Counters per side (ours, unzip): "_ms" wall, "_cpu_ms" user and system, "_mb" peak
+// resident; "ratio", "cpu_ratio", "mb_ratio" ours over unzip's; "ours_MB_s", "unzip_MB_s"
+// (uncompressed bytes a second).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "bench/run_program.h"
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/conv/sxf_zip.h"
@@ -151,6 +153,14 @@ void BM_LoadSfc(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSfc)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Our unpacker as a process of its own: the folder's plan.sfz unpacked into "ours/" there.
+bool Unpack(const std::string& folder) {
+    CExpandZip expand;
+    expand.SetZipFile((folder + "/plan.sfz").c_str());
+    expand.ReadFileList();
+    return expand.Expand((folder + "/ours/").c_str()) == 0;
+}
+
 void BM_UnzipAgainstUnzip(benchmark::State& state) {
     const std::string folder = Scratch();
     const std::string path = folder + "/plan.sfc";
@@ -159,31 +169,28 @@ void BM_UnzipAgainstUnzip(benchmark::State& state) {
         return;
     }
     const double bytes = static_cast<double>(fs::file_size(path));
-    double ours = 0, theirs = 0;
-    int round = 0;
+    vtbench::Side ours("ours"), unzip("unzip");
+    bool oursFirst = true;
     for (auto _ : state) {
-        const std::string a = folder + "/ours" + std::to_string(round) + "/";
-        const std::string b = folder + "/unzip" + std::to_string(round++);
-        const auto t0 = std::chrono::steady_clock::now();
-        CExpandZip expand;
-        expand.SetZipFile((folder + "/plan.sfz").c_str());
-        expand.ReadFileList();
-        if (expand.Expand(a.c_str()) != 0) state.SkipWithError("our unpacking failed");
-        const auto t1 = std::chrono::steady_clock::now();
-        if (!vtbench::RunProgram({"unzip", "-q", "-o", folder + "/plan.sfz", "-d", b}))
-            state.SkipWithError("unzip failed");
-        const auto t2 = std::chrono::steady_clock::now();
-        ours += std::chrono::duration<double>(t1 - t0).count();
-        theirs += std::chrono::duration<double>(t2 - t1).count();
-        fs::remove_all(a);
-        fs::remove_all(b);
+        vtbench::InTurn(
+            oursFirst, [&] { ours.Add(vtbench::RunOwnSide("unpack", folder)); },
+            [&] { unzip.Add(vtbench::RunMeasured({"unzip", "-q", "-o", folder + "/plan.sfz", "-d", folder + "/unzip"})); });
+        oursFirst = !oursFirst;
+        fs::remove_all(folder + "/ours");
+        fs::remove_all(folder + "/unzip");
+        if (!ours.ok || !unzip.ok) {
+            state.SkipWithError(!ours.ok ? "our unpacking failed" : "unzip failed");
+            break;
+        }
     }
-    state.counters["ours_MB_s"] = bytes * round / ours / 1e6;
-    state.counters["unzip_MB_s"] = bytes * round / theirs / 1e6;
-    state.counters["ratio"] = ours / theirs;
     fs::remove_all(folder);
+    vtbench::ReportPair(state, ours, unzip);
+    state.counters["ours_MB_s"] = ours.MeanSeconds() > 0 ? bytes / ours.MeanSeconds() / 1e6 : 0;
+    state.counters["unzip_MB_s"] = unzip.MeanSeconds() > 0 ? bytes / unzip.MeanSeconds() / 1e6 : 0;
 }
-BENCHMARK(BM_UnzipAgainstUnzip)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_UnzipAgainstUnzip)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+const vtbench::OwnSide kUnpack("unpack", Unpack);
 
 }  // namespace
 
