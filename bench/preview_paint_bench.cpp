@@ -2,8 +2,10 @@
 // The first paint of a scan preview: an A0 sheet scanned at 400 dpi (one bit, CCITT
 // group 4) loaded as a TIFF preview graphic and drawn into 500 x 375 pixels, against
 // ImageMagick's `convert -thumbnail 500x375` of the same file in the same run, both whole
-// processes (ours is this program run for that side alone). The counter "ratio" is our
-// time over ImageMagick's; the target is at most 1.
+// processes through the peak probe (ours is this program run for that side alone), taking
+// turns at going first. Counters per side (ours, imagemagick): "_ms" wall, "_cpu_ms" user
+// and system, "_mb" peak resident; "ratio" our time over ImageMagick's (the target is at
+// most 1), "cpu_ratio", "mb_ratio".
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
