@@ -2,13 +2,16 @@
 // The SXF engine on a synthetic drawing of 500,000 features.
 //
 // BM_ReadSfc: the SFC file written by the engine, opened (the index pass) and every
-// feature read; counters "entities_per_s" and "peak_rss_mb" (of a child process that does
-// only the read).
+// feature read; counters "entities_per_s" and "peak_rss_mb" (of a forked child that does
+// only the read, counted from what it starts with).
 // BM_TokeniseAgainstStepReader: a STEP file of the same size, tokenised entity by entity
 // by the engine's ISO 10303-21 reader, against the STEP reader of the CAD library in
-// Debian (OCCT's STEPControl_Reader::ReadFile) in the same run. Counters: both times, the
-// ratio (ours over theirs; the target is at most 1) and both peak memory sizes. Without
-// that library installed the peer side is left out.
+// Debian (OCCT's STEPControl_Reader::ReadFile) in the same run, each in a forked child of
+// the benchmark, taking turns at going first. Counters per side (ours, peer): "_ms" wall,
+// "_cpu_ms" user and system, "_mb" peak resident (counted from what the child starts
+// with); "ratio" (ours over theirs; the target is at most 1), "cpu_ratio", "mb_ratio";
+// "entities", "peer_entities", "entities_per_s" and "file_mb". Without that library
+// installed the peer side is left out.
 // BM_IndexP21AgainstStepReader: a STEP file of 500,000 instances, indexed by instance
 // number (P21File) and every line's references resolved through the index, against the
 // same STEP reader on the same file; counters as above.
@@ -21,15 +24,11 @@
 // features and are placed on the sheet, instance numbers out of order and not evenly
 // stepped), every feature of every assembly read, against the STEP reader reading the
 // same file: each a whole process of this program (run again with --read-p21 or
-// --read-step), its time and peak memory taken from outside. Counters as above; the
-// 500,000 run also gives "per_instance_vs_50k", its time per instance over the smaller's.
+// --read-step) through the peak probe, taking turns at going first. Counters as above,
+// the peak being the whole process's; the 500,000 run also gives "per_instance_vs_50k",
+// its time per instance over the smaller's.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/run_program.h"
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "platform/sxf/p21_file.h"
 #include "platform/sxf/p21_lexer.h"
@@ -149,43 +148,25 @@ std::string WriteStep(const std::string& folder, std::uintmax_t bytes, long inst
     return path;
 }
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-struct Measured {
-    double seconds = 0;
-    double peakMegabytes = 0;
-    long count = 0;
+// A run of one side and the count it gave (-1 when it failed).
+struct Counted {
+    vtbench::Measured run;
+    long count = -1;
 };
 
-// Runs f (which returns a count) in a child process: its time, its count and the child's
-// peak resident memory.
+// f (which returns a count) in a forked child, its count handed back through a file.
 template <class F>
-Measured InChild(F&& f) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        const auto start = std::chrono::steady_clock::now();
+Counted InChild(F&& f) {
+    const std::string file = vtbench::ScratchPath("vt-sxf-engine-count", ".txt");
+    Counted c;
+    c.run = vtbench::InChildMeasured([&] {
         const long count = f();
-        const double seconds = Seconds(start);
-        const ssize_t a = ::write(pipeFds[1], &seconds, sizeof seconds);
-        const ssize_t b = ::write(pipeFds[1], &count, sizeof count);
-        ::_exit(a == sizeof seconds && b == sizeof count ? 0 : 1);
-    }
-    ::close(pipeFds[1]);
-    Measured m;
-    if (::read(pipeFds[0], &m.seconds, sizeof m.seconds) != sizeof m.seconds ||
-        ::read(pipeFds[0], &m.count, sizeof m.count) != sizeof m.count)
-        m = {};
-    ::close(pipeFds[0]);
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    m.peakMegabytes = usage.ru_maxrss / 1024.0;
-    return m;
+        std::ofstream(file) << count << "\n";
+        return count >= 0;
+    });
+    std::ifstream(file) >> c.count;
+    std::remove(file.c_str());
+    return c;
 }
 
 long ReadAllFeatures(const std::string& path, int mode = kFeatureModeFile) {
@@ -250,55 +231,72 @@ long ReadWithStepReader(const std::string& path) {
 }
 #endif
 
-// The counters of a run against the peer: entities, both times, their ratio, both peaks.
-void ReportAgainstPeer(benchmark::State& state, const Measured& ours, const Measured& peer,
-                       double oursTotal, double peerTotal, const std::string& file) {
-    const double n = static_cast<double>(state.iterations());
-    state.counters["entities"] = static_cast<double>(ours.count);
-    state.counters["entities_per_s"] = oursTotal > 0 ? ours.count * n / oursTotal : 0;
-    state.counters["ours_ms"] = oursTotal / n * 1e3;
-    state.counters["ours_rss_mb"] = ours.peakMegabytes;
+// The counters of a run against the peer: both sides' counters and the ratios, the
+// entities each read, ours a second, and the file's size.
+void ReportAgainstPeer(benchmark::State& state, const vtbench::Side& ours, long count, const vtbench::Side& peer,
+                       long peerCount, const std::string& file) {
+    if (!ours.ok) {
+        state.SkipWithError("our read failed");
+        return;
+    }
+    ours.Report(state);
+    state.counters["entities"] = static_cast<double>(count);
+    state.counters["entities_per_s"] = ours.MeanSeconds() > 0 ? count / ours.MeanSeconds() : 0;
     state.counters["file_mb"] = static_cast<double>(fs::file_size(file)) / (1 << 20);
 #ifdef VT_HAVE_OCCT
-    state.counters["peer_entities"] = static_cast<double>(peer.count);
-    state.counters["peer_ms"] = peerTotal / n * 1e3;
-    state.counters["peer_rss_mb"] = peer.peakMegabytes;
-    state.counters["ratio"] = peerTotal > 0 ? oursTotal / peerTotal : 0;
+    if (!peer.ok) {
+        state.SkipWithError("the STEP reader failed");
+        return;
+    }
+    peer.Report(state);
+    vtbench::ReportRatios(state, ours, peer);
+    state.counters["peer_entities"] = static_cast<double>(peerCount);
 #else
     (void)peer;
-    (void)peerTotal;
+    (void)peerCount;
 #endif
 }
 
-// Runs ours (a child process each time) against the STEP reader on `step`, alternately.
+// Runs ours against the STEP reader on `step`, each in a forked child, taking turns at
+// going first.
 template <class Ours>
 void AgainstStepReader(benchmark::State& state, const std::string& step, const std::string& file, Ours&& ours) {
-    Measured mine, peer;
-    double oursTotal = 0, peerTotal = 0;
+    vtbench::Side mine("ours"), peer("peer");
+    long count = -1, peerCount = -1;
+    bool oursFirst = true;
     for (auto _ : state) {
-        mine = InChild(ours);
-        oursTotal += mine.seconds;
+        vtbench::InTurn(
+            oursFirst,
+            [&] {
+                const Counted c = InChild(ours);
+                mine.Add(c.run);
+                count = c.count;
+                state.SetIterationTime(c.run.seconds);
+            },
+            [&] {
 #ifdef VT_HAVE_OCCT
-        peer = InChild([&] { return ReadWithStepReader(step); });
-        peerTotal += peer.seconds;
+                const Counted c = InChild([&] { return ReadWithStepReader(step); });
+                peer.Add(c.run);
+                peerCount = c.count;
 #endif
-        state.SetIterationTime(mine.seconds);
+            });
+        oursFirst = !oursFirst;
     }
-    ReportAgainstPeer(state, mine, peer, oursTotal, peerTotal, file);
+    ReportAgainstPeer(state, mine, count, peer, peerCount, file);
 }
 
 void BM_ReadSfc(benchmark::State& state) {
     const std::string folder = Scratch();
     fs::create_directories(folder);
     const std::string path = WriteSfc(folder);
-    Measured m;
+    Counted m;
     for (auto _ : state) {
         m = InChild([&] { return ReadAllFeatures(path); });
-        state.SetIterationTime(m.seconds);
+        state.SetIterationTime(m.run.seconds);
     }
     state.counters["entities"] = static_cast<double>(m.count);
-    state.counters["entities_per_s"] = m.seconds > 0 ? m.count / m.seconds : 0;
-    state.counters["peak_rss_mb"] = m.peakMegabytes;
+    state.counters["entities_per_s"] = m.run.seconds > 0 ? m.count / m.run.seconds : 0;
+    state.counters["peak_rss_mb"] = m.run.peakMb;
     state.counters["file_mb"] = static_cast<double>(fs::file_size(path)) / (1 << 20);
     fs::remove_all(folder);
 }
@@ -597,42 +595,30 @@ long ReadEveryFeature(const std::string& path) {
 
 // This program run again as a whole process under the peak probe, reading the file with
 // `mode` (--read-p21 or --read-step): its time from outside and its peak memory.
-Measured AsProcess(const char* mode, const std::string& file, long count) {
-    const std::string report = file + ".peak";
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const auto start = std::chrono::steady_clock::now();
-    const bool ran = vtbench::RunProgram({VT_PEAK_PROBE, report, self, mode, file});
-    Measured m;
-    m.seconds = Seconds(start);
-    m.count = ran ? count : -1;
-    long kilobytes = 0;
-    int status = 0;
-    if (std::FILE* in = std::fopen(report.c_str(), "r")) {
-        if (std::fscanf(in, "%ld %d", &kilobytes, &status) != 2) kilobytes = 0;
-        std::fclose(in);
-    }
-    std::remove(report.c_str());
-    m.peakMegabytes = kilobytes / 1024.0;
-    return m;
-}
-
 // Seconds per instance of the 50,000-instance run, for the larger run to compare with.
 double g_perInstanceAt50k = 0;
 
 void AgainstPeerAsProcesses(benchmark::State& state, const std::string& p21) {
     const long instances = CountInstances(p21);
-    Measured mine, peer;
-    double oursTotal = 0, peerTotal = 0;
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    vtbench::Side mine("ours"), peer("peer");
+    bool oursFirst = true;
     for (auto _ : state) {
-        mine = AsProcess("--read-p21", p21, instances);
-        oursTotal += mine.seconds;
+        vtbench::InTurn(
+            oursFirst,
+            [&] {
+                const vtbench::Measured run = vtbench::RunMeasured({self, "--read-p21", p21});
+                mine.Add(run);
+                state.SetIterationTime(run.seconds);
+            },
+            [&] {
 #ifdef VT_HAVE_OCCT
-        peer = AsProcess("--read-step", p21, instances);
-        peerTotal += peer.seconds;
+                peer.Add(vtbench::RunMeasured({self, "--read-step", p21}));
 #endif
-        state.SetIterationTime(mine.seconds);
+            });
+        oursFirst = !oursFirst;
     }
-    ReportAgainstPeer(state, mine, peer, oursTotal, peerTotal, p21);
+    ReportAgainstPeer(state, mine, instances, peer, instances, p21);
 }
 
 void BM_ReadLibraryP21(benchmark::State& state) {
