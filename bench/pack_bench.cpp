@@ -224,7 +224,8 @@ void BM_ExtractFiles_vs_Inflate(benchmark::State& state) {
     }
     Counters(state, tree, ours, zlib, static_cast<double>(fs::file_size(pack)), static_cast<double>(peerSize));
     state.counters["same"] = same ? 1 : 0;
-    fs::remove_all(Scratch());
+    // What this case wrote; the folder itself serves the next case and goes at the end.
+    for (const std::string& written : {oursOut, peerOut, pack, peer}) fs::remove_all(written);
 }
 
 BENCHMARK(BM_CompressionFiles_vs_Deflate)->Arg(1)->Arg(6)->Iterations(1)->Unit(benchmark::kSecond);
