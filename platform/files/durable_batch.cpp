@@ -1,0 +1,75 @@
+#include "platform/files/durable_batch.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+namespace platform::files {
+
+namespace {
+
+thread_local DurableBatch* current = nullptr;
+
+// Files on their way at once: each holds a descriptor and one of the watched slots.
+constexpr std::size_t kMostPending = 16;
+
+}  // namespace
+
+DurableBatch::DurableBatch() : previous_(current) { current = this; }
+
+DurableBatch::~DurableBatch() {
+    Finish();
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    current = previous_;
+}
+
+DurableBatch* DurableBatch::Current() { return current; }
+
+void DurableBatch::HandOver(int fd, std::string nativeTemp, std::string nativeTarget, WatchedTemporary watch) {
+    std::unique_lock lock(mutex_);
+    // The worker starts with the first file: a batch that writes nothing costs no thread.
+    if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+    changed_.wait(lock, [this] { return jobs_.size() < kMostPending; });
+    jobs_.push_back(Job{fd, std::move(nativeTemp), std::move(nativeTarget), std::move(watch)});
+    lock.unlock();
+    changed_.notify_all();
+}
+
+DurableBatch::Failure DurableBatch::Finish() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+    return std::exchange(failure_, Failure{});
+}
+
+void DurableBatch::Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        changed_.notify_all();
+
+        int error = fdatasync(job.fd) == 0 ? 0 : errno;
+        if (close(job.fd) != 0 && error == 0) error = errno;
+        if (error == 0 && std::rename(job.temp.c_str(), job.target.c_str()) != 0) error = errno;
+        if (error != 0) unlink(job.temp.c_str());
+        job.watch.Release();
+
+        lock.lock();
+        if (error != 0 && failure_.error == 0) failure_ = Failure{error, job.target};
+        busy_ = false;
+        changed_.notify_all();
+    }
+}
+
+}  // namespace platform::files
