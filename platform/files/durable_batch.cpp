@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <utility>
 
 namespace platform::files {
@@ -33,11 +34,23 @@ DurableBatch::~DurableBatch() {
 DurableBatch* DurableBatch::Current() { return current; }
 
 void DurableBatch::HandOver(int fd, std::string nativeTemp, std::string nativeTarget, WatchedTemporary watch) {
+    Job job{fd, std::move(nativeTemp), std::move(nativeTarget), std::move(watch)};
     std::unique_lock lock(mutex_);
-    // The worker starts with the first file: a batch that writes nothing costs no thread.
-    if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
-    changed_.wait(lock, [this] { return jobs_.size() < kMostPending; });
-    jobs_.push_back(Job{fd, std::move(nativeTemp), std::move(nativeTarget), std::move(watch)});
+    try {
+        // The worker starts with the first file: a batch that writes nothing costs no thread.
+        if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+        changed_.wait(lock, [this] { return jobs_.size() < kMostPending; });
+        jobs_.push_back(std::move(job));
+    } catch (const std::exception&) {
+        // No thread or no memory for the queue: the file is put in place here, after
+        // those handed over before it.
+        changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+        lock.unlock();
+        const int error = PutInPlace(job);
+        lock.lock();
+        if (error != 0 && failure_.error == 0) failure_ = Failure{error, job.target};
+        return;
+    }
     lock.unlock();
     changed_.notify_all();
 }
@@ -46,6 +59,15 @@ DurableBatch::Failure DurableBatch::Finish() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
     return std::exchange(failure_, Failure{});
+}
+
+int DurableBatch::PutInPlace(Job& job) {
+    int error = fdatasync(job.fd) == 0 ? 0 : errno;
+    if (close(job.fd) != 0 && error == 0) error = errno;
+    if (error == 0 && std::rename(job.temp.c_str(), job.target.c_str()) != 0) error = errno;
+    if (error != 0) unlink(job.temp.c_str());
+    job.watch.Release();
+    return error;
 }
 
 void DurableBatch::Work() {
@@ -59,12 +81,7 @@ void DurableBatch::Work() {
         lock.unlock();
         changed_.notify_all();
 
-        int error = fdatasync(job.fd) == 0 ? 0 : errno;
-        if (close(job.fd) != 0 && error == 0) error = errno;
-        if (error == 0 && std::rename(job.temp.c_str(), job.target.c_str()) != 0) error = errno;
-        if (error != 0) unlink(job.temp.c_str());
-        job.watch.Release();
-
+        const int error = PutInPlace(job);
         lock.lock();
         if (error != 0 && failure_.error == 0) failure_ = Failure{error, job.target};
         busy_ = false;

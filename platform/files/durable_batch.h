@@ -54,6 +54,8 @@ private:
         std::string temp, target;
         WatchedTemporary watch;
     };
+    // Flushes, closes and renames the job's file, or removes it; 0 or the errno value.
+    static int PutInPlace(Job& job);
     void Work();
 
     DurableBatch* previous_;
