@@ -12,7 +12,7 @@
 
 #include "platform/files/test_folder.h"
 #include "platform/imaging/codecs.h"
-#include "platform/imaging/picture.h"
+#include "platform/imaging/picture/picture.h"
 
 namespace {
 

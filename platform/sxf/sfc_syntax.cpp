@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -270,14 +271,54 @@ private:
 
 }  // namespace
 
+namespace {
+
+// 10^0 to 10^15, each a double exactly.
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The value's digits from the value times 10^decimals, rounded half to even, when that
+// product is below 2^52 and the double nearest to it is no half: then it rounds as the
+// exact product does, which lies on the same side of every half (each such half is a
+// double). False when the product is too large or a half.
+bool AppendScaled(std::string& out, double value, int decimals) {
+    if (decimals < 0 || decimals > 15) return false;
+    const double scaled = std::fabs(value * kPowersOfTen[decimals]);
+    if (!(scaled < 0x1p52)) return false;
+    const double whole = std::nearbyint(scaled);
+    if (scaled - whole == 0.5 || whole - scaled == 0.5) return false;
+    const auto digits = static_cast<std::uint64_t>(whole);
+    const auto unit = static_cast<std::uint64_t>(kPowersOfTen[decimals]);
+    char buffer[40];
+    char* end = buffer;
+    // The sign as the C library writes it, also on a value that rounds to zero.
+    if (std::signbit(value)) *end++ = '-';
+    end = std::to_chars(end, buffer + sizeof buffer, digits / unit).ptr;
+    if (decimals > 0) {
+        *end++ = '.';
+        std::uint64_t fraction = digits % unit;
+        for (int i = decimals - 1; i >= 0; --i) {
+            end[i] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        end += decimals;
+    }
+    out.append(buffer, end);
+    return true;
+}
+
+}  // namespace
+
 void AppendFixed(std::string& out, double value, int decimals) {
     // The largest double has 309 integer digits: with a sign, a point and the decimals
     // it fits.
     char buffer[400];
     // In the default rounding mode the C library writes the exact value rounded half to
-    // even, as std::to_chars does at a fraction of the cost; under another mode the
-    // library writes it, so the digits never differ from "%.*f".
+    // even, as std::to_chars does at a fraction of the cost, and the scaled whole number
+    // at a smaller one still; under another mode the library writes it, so the digits
+    // never differ from "%.*f".
     if (std::fegetround() == FE_TONEAREST) {
+        if (AppendScaled(out, value, decimals)) return;
         const auto [end, error] =
             std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
         if (error == std::errc()) {

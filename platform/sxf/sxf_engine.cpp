@@ -13,8 +13,10 @@
 #include <ctime>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "platform/files/durable_batch.h"
 #include "platform/files/files.h"
 #include "platform/files/mapped_file.h"
 #include "platform/files/temporaries.h"
@@ -292,8 +294,7 @@ struct SxfEngine::State {
         pendingArgs.clear();
     }
     int WriteFailure(const char* ident) {
-        return Fail(kMsgWriteFailed, ident,
-                    "ファイルを書き込めません: " + targetPath + " (" + std::strerror(writeError) + ")");
+        return Fail(kMsgWriteFailed, ident, WriteFailedText(targetPath, writeError));
     }
 
     // ---- Reading helpers ----
@@ -969,11 +970,18 @@ int SxfEngine::Close() {
         s.Put("\r\nENDSEC;\r\nEND-ISO-10303-21;\r\n");
     }
     s.Flush();
-    if (s.writeError == 0 && ::fsync(s.fd) != 0) s.writeError = errno;
-    if (::close(s.fd) != 0 && s.writeError == 0) s.writeError = errno;
-    s.fd = -1;
     const std::string target = files::NativePath(s.targetPath);
-    if (s.writeError == 0 && ::rename(s.tempPath.c_str(), target.c_str()) != 0) s.writeError = errno;
+    if (files::DurableBatch* batch = files::DurableBatch::Current(); batch != nullptr && s.writeError == 0) {
+        // The batch's owner hears of a file that could not take its place.
+        batch->HandOver(s.fd, std::exchange(s.tempPath, {}), target, std::move(s.tempWatch));
+        s.fd = -1;
+    }
+    if (s.fd >= 0) {
+        if (s.writeError == 0 && ::fsync(s.fd) != 0) s.writeError = errno;
+        if (::close(s.fd) != 0 && s.writeError == 0) s.writeError = errno;
+        s.fd = -1;
+        if (s.writeError == 0 && ::rename(s.tempPath.c_str(), target.c_str()) != 0) s.writeError = errno;
+    }
     int result = 0;
     if (s.writeError != 0) {
         result = s.WriteFailure(kIdent);

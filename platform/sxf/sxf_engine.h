@@ -9,6 +9,9 @@
 // as the format wants, and is written when the next assembly starts or at Close. The
 // file is written under a temporary name beside the target and takes the target's place
 // only at a successful Close; an engine destroyed before that leaves nothing behind.
+// While a files::DurableBatch is open on the thread, Close hands the written file to the
+// batch, which renames it once it is on the disk: the file is at its target when the
+// batch has finished, and a failure to put it there is the batch's to report.
 //
 // Reading indexes the whole file at open in one forward pass (tables, assemblies and where
 // each feature or instance stands) and reads each feature when it is asked for, so memory

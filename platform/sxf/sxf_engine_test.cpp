@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/files/durable_batch.h"
 #include "platform/sxf/ap202_reader.h"
 #include "platform/sxf/item_types.h"
 #include "platform/sxf/struct_helpers.h"
@@ -1285,6 +1286,23 @@ TEST_F(SxfEngineTest, TableWritesAnswerCodesOrRefuse) {
     const std::string lines = ItemLines(ReadWholeFile(reader));
     EXPECT_THAT(lines, ::testing::Not(::testing::HasSubstr("pink")));
     EXPECT_THAT(lines, ::testing::HasSubstr("table 6 width=0.90000000000000002"));
+}
+
+// Closed inside a durable batch, the file is handed to the batch: it is under its name,
+// with the bytes of a file closed alone, once the batch has finished.
+TEST_F(SxfEngineTest, CloseInABatchPutsTheFileInPlaceWhenTheBatchFinishes) {
+    fs::create_directories(folder_ / "alone");
+    fs::create_directories(folder_ / "batch");
+    WriteSample("alone/PLAN.SFC");
+    {
+        files::DurableBatch batch;
+        WriteSample("batch/PLAN.SFC");
+        EXPECT_EQ(batch.Finish().error, 0);
+    }
+    EXPECT_EQ(ReadBytes(folder_ / "batch/PLAN.SFC"), ReadBytes(folder_ / "alone/PLAN.SFC"));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder_ / "batch")) ++entries;
+    EXPECT_EQ(entries, 1);
 }
 
 // Writes that break the order or name what is not there are refused; the target file

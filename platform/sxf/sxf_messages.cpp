@@ -20,6 +20,10 @@ void CopyText(char* out, std::size_t size, std::string_view text) {
     std::memset(out + length, 0, size - length);
 }
 
+std::string WriteFailedText(std::string_view path, int error) {
+    return "ファイルを書き込めません: " + std::string(path) + " (" + std::strerror(error) + ")";
+}
+
 int MessageQueue::Fail(int code, std::string_view ident, std::string text) {
     queue_.push_back({code, std::string(ident), std::move(text)});
     return -code;

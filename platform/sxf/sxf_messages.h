@@ -29,6 +29,10 @@ enum MessageCode : int {
     kMsgCharacterReplaced = 40016,  // a P21 text held a character without a CP932 form: "?"
 };
 
+// The text of kMsgWriteFailed: the file's path as the caller named it and the errno
+// value's reason.
+std::string WriteFailedText(std::string_view path, int error);
+
 class MessageQueue {
 public:
     // Queues the message and returns -code, the result the failing operation gives.

@@ -6,7 +6,7 @@
 #include "platform/files/files.h"
 #include "platform/imaging/codecs.h"
 #include "platform/imaging/dib_format.h"
-#include "platform/imaging/picture.h"
+#include "platform/imaging/picture/picture.h"
 #include "platform/vcl/rtl/file_names.h"
 #include "platform/vcl/rtl/text_functions.h"
 

@@ -11,7 +11,7 @@
 #include "cad/kernel/image/image_libraries.h"
 #include "cad/kernel/util/zlib_binding.h"
 #include "platform/imaging/codecs.h"
-#include "platform/imaging/picture.h"
+#include "platform/imaging/picture/picture.h"
 #include "platform/win/dynlib/dynlib.h"
 #include "platform/win/system/global_memory.h"
 

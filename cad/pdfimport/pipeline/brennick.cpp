@@ -18,6 +18,9 @@
 #include "cad/pdfimport/pipeline/figtosxf.h"
 #include "cad/pdfimport/pipeline/figtosxfshapes.h"
 #include "cad/pdfimport/pipeline/pdfhelpers.h"
+#include "platform/files/durable_batch.h"
+#include "platform/sxf/sxf_messages.h"
+#include "platform/text/text.h"
 
 namespace {
 
@@ -406,6 +409,19 @@ int Cbrennick::ConvertDocument(Cbrennickopt* options) {
     for (int i = 0; i < options->settings.textAsPathFonts.GetCount(); ++i)
         m_converter->m_textaspathfonts.emplace_back(options->settings.textAsPathFonts.GetString(i));
     const int several = HasSeveralTargets(*options, pages);
+    // The pages' files reach the disk while the next pages convert; each is under its
+    // name once the batch has finished.
+    platform::files::DurableBatch batch;
+    // A file that could not take its place fails as its close would have.
+    const auto placed = [&batch] {
+        const platform::files::DurableBatch::Failure failure = batch.Finish();
+        if (failure.error == 0) return 0;
+        comerr_set(-9999, nullptr, __LINE__);
+        comerr_addint("SXF Error message no", platform::sxf::kMsgWriteFailed);
+        const std::string path = platform::text::Utf8ToCp932(failure.nativeTarget);
+        comerr_addstr(nullptr, platform::sxf::WriteFailedText(path, failure.error).c_str());
+        return -9999;
+    };
     for (int page = 1; page <= pages; ++page) {
         if (!options->IsTargetPage(page)) continue;
         Cwstring name(options->sxfPath.GetStr());
@@ -413,8 +429,12 @@ int Cbrennick::ConvertDocument(Cbrennickopt* options) {
         Cstrtbl pageFiles{1};
         r = ConvertPage(options, m_converter.get(), page, name.GetStr(), &pageFiles);
         if (r < 0) {
+            // The page's failure stays the one reported: the files written before it are
+            // put in place, and deleted, recording nothing.
+            comerr_setsuspended(1);
+            placed();
+            comerr_setsuspended(0);
             if (options->settings.deleteOutputsOnError == 1) {
-                // The first error stays the one reported: deletions record nothing.
                 comerr_setsuspended(1);
                 DeleteOutputs(options->filesWritten);
                 DeleteOutputs(pageFiles);
@@ -425,5 +445,11 @@ int Cbrennick::ConvertDocument(Cbrennickopt* options) {
         }
     }
     m_converter->Close();
-    return 0;
+    r = placed();
+    if (r < 0 && options->settings.deleteOutputsOnError == 1) {
+        comerr_setsuspended(1);
+        DeleteOutputs(options->filesWritten);
+        comerr_setsuspended(0);
+    }
+    return r;
 }

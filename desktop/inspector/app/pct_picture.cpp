@@ -8,7 +8,7 @@
 #include "desktop/common/graphics/preview_graphic.h"
 #include "platform/files/path.h"
 #include "platform/imaging/codecs.h"
-#include "platform/imaging/picture.h"
+#include "platform/imaging/picture/picture.h"
 #include "platform/text/text.h"
 #include "platform/vcl/graphics.h"
 #include "platform/vcl/picture_graphics.h"

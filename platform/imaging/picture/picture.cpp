@@ -1,4 +1,4 @@
-#include "platform/imaging/picture.h"
+#include "platform/imaging/picture/picture.h"
 
 #include <QBuffer>
 #include <QByteArray>

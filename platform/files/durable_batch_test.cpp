@@ -1,0 +1,90 @@
+#include "platform/files/durable_batch.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/files/temporaries.h"
+#include "platform/files/test_folder.h"
+
+namespace platform::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A temporary beside `target` holding `bytes`, handed to the batch as a writer does.
+void HandOverFile(DurableBatch& batch, const std::string& target, const std::string& bytes) {
+    std::string temp;
+    WatchedTemporary watch;
+    const int fd = OpenTemporaryBeside(target, 0666, temp, watch);
+    ASSERT_GE(fd, 0) << target;
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    batch.HandOver(fd, temp, target, std::move(watch));
+}
+
+// Files take their targets in the order handed over, the old bytes of a target replaced
+// whole; nothing of the temporaries stays.
+TEST(DurableBatch, PutsEachFileInPlaceInOrder) {
+    TestFolder folder("durable-batch");
+    const std::string plan = folder.path() + "/plan.sfc", page = folder.path() + "/page-2.sfc";
+    std::ofstream(plan) << "the drawing that was there before, longer than the new one";
+    DurableBatch batch;
+    for (int i = 0; i < 40; ++i) HandOverFile(batch, page, "page " + std::to_string(i));
+    HandOverFile(batch, plan, "new plan");
+    EXPECT_EQ(batch.Finish().error, 0);
+    EXPECT_EQ(Read(plan), "new plan");
+    EXPECT_EQ(Read(page), "page 39");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) ++entries;
+    EXPECT_EQ(entries, 2);
+}
+
+// A file that cannot take its place (a folder holds the name) is removed and named in the
+// failure; the files after it still take theirs, and the next Finish starts clean.
+TEST(DurableBatch, ReportsTheFirstFileThatCouldNotTakeItsPlace) {
+    TestFolder folder("durable-batch");
+    const std::string blocked = folder.path() + "/blocked.sfc", free = folder.path() + "/free.sfc";
+    fs::create_directories(blocked + "/inside");
+    DurableBatch batch;
+    HandOverFile(batch, blocked, "lost");
+    HandOverFile(batch, free, "kept");
+    const DurableBatch::Failure failure = batch.Finish();
+    EXPECT_NE(failure.error, 0);
+    EXPECT_EQ(failure.nativeTarget, blocked);
+    EXPECT_TRUE(fs::is_directory(blocked + "/inside"));
+    EXPECT_EQ(Read(free), "kept");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) ++entries;
+    EXPECT_EQ(entries, 2);
+    EXPECT_EQ(batch.Finish().error, 0);
+}
+
+// The thread's current batch is the innermost open one, and none outside them.
+TEST(DurableBatch, CurrentIsTheInnermostOpenBatch) {
+    EXPECT_EQ(DurableBatch::Current(), nullptr);
+    {
+        DurableBatch outer;
+        EXPECT_EQ(DurableBatch::Current(), &outer);
+        {
+            DurableBatch inner;
+            EXPECT_EQ(DurableBatch::Current(), &inner);
+        }
+        EXPECT_EQ(DurableBatch::Current(), &outer);
+    }
+    EXPECT_EQ(DurableBatch::Current(), nullptr);
+}
+
+}  // namespace
+}  // namespace platform::files
