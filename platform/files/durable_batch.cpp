@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <exception>
 #include <utility>
 
 namespace platform::files {
@@ -22,12 +21,6 @@ DurableBatch::DurableBatch() : previous_(current) { current = this; }
 
 DurableBatch::~DurableBatch() {
     Finish();
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    changed_.notify_all();
-    if (worker_.joinable()) worker_.join();
     current = previous_;
 }
 
@@ -35,30 +28,35 @@ DurableBatch* DurableBatch::Current() { return current; }
 
 void DurableBatch::HandOver(int fd, std::string nativeTemp, std::string nativeTarget, WatchedTemporary watch) {
     Job job{fd, std::move(nativeTemp), std::move(nativeTarget), std::move(watch)};
-    std::unique_lock lock(mutex_);
-    try {
-        // The worker starts with the first file: a batch that writes nothing costs no thread.
-        if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
-        changed_.wait(lock, [this] { return jobs_.size() < kMostPending; });
-        jobs_.push_back(std::move(job));
-    } catch (const std::exception&) {
-        // No thread or no memory for the queue: the file is put in place here, after
-        // those handed over before it.
-        changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
-        lock.unlock();
-        const int error = PutInPlace(job);
-        lock.lock();
-        if (error != 0 && failure_.error == 0) failure_ = Failure{error, job.target};
-        return;
+    // The worker starts with the first file: a batch that writes nothing costs no thread.
+    if (!worker_.Started()) {
+        queue_.emplace(kMostPending);
+        const bool started = worker_.Start([this] {
+            while (std::optional<Job> next = queue_->Pop()) Record(PutInPlace(*next), next->target);
+        });
+        if (!started) {
+            // No thread: the file is put in place here; none was handed over before it.
+            queue_.reset();
+            Record(PutInPlace(job), job.target);
+            return;
+        }
     }
-    lock.unlock();
-    changed_.notify_all();
+    queue_->Push(std::move(job));
 }
 
 DurableBatch::Failure DurableBatch::Finish() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+    if (worker_.Started()) {
+        queue_->Close();
+        worker_.Join();
+        queue_.reset();
+    }
+    std::lock_guard lock(failureMutex_);
     return std::exchange(failure_, Failure{});
+}
+
+void DurableBatch::Record(int error, const std::string& target) {
+    std::lock_guard lock(failureMutex_);
+    if (error != 0 && failure_.error == 0) failure_ = Failure{error, target};
 }
 
 int DurableBatch::PutInPlace(Job& job) {
@@ -68,25 +66,6 @@ int DurableBatch::PutInPlace(Job& job) {
     if (error != 0) unlink(job.temp.c_str());
     job.watch.Release();
     return error;
-}
-
-void DurableBatch::Work() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        changed_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-        if (jobs_.empty()) return;
-        Job job = std::move(jobs_.front());
-        jobs_.pop_front();
-        busy_ = true;
-        lock.unlock();
-        changed_.notify_all();
-
-        const int error = PutInPlace(job);
-        lock.lock();
-        if (error != 0 && failure_.error == 0) failure_ = Failure{error, job.target};
-        busy_ = false;
-        changed_.notify_all();
-    }
 }
 
 }  // namespace platform::files

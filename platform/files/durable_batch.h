@@ -9,13 +9,12 @@
 // Paths are native (UTF-8).
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/files/temporaries.h"
+#include "platform/threads/work_threads.h"
 
 namespace platform::files {
 
@@ -56,16 +55,14 @@ private:
     };
     // Flushes, closes and renames the job's file, or removes it; 0 or the errno value.
     static int PutInPlace(Job& job);
-    void Work();
+    void Record(int error, const std::string& target);
 
     DurableBatch* previous_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Job> jobs_;
-    bool busy_ = false;  // the worker holds a job taken off the queue
-    bool stop_ = false;
+    // The files on their way, while the worker runs.
+    std::optional<threads::HandOver<Job>> queue_;
+    std::mutex failureMutex_;
     Failure failure_;
-    std::thread worker_;
+    threads::Thread worker_;
 };
 
 }  // namespace platform::files
