@@ -35,8 +35,9 @@ void HandOverFile(DurableBatch& batch, const std::string& target, const std::str
 }
 
 // Files take their targets in the order handed over, the old bytes of a target replaced
-// whole; nothing of the temporaries stays.
-TEST(DurableBatch, PutsEachFileInPlaceInOrder) {
+// whole; nothing of the temporaries stays. The same where no worker can start: the writer
+// puts each file in place itself.
+void PutsEachFileInPlaceInOrder() {
     TestFolder folder("durable-batch");
     const std::string plan = folder.path() + "/plan.sfc", page = folder.path() + "/page-2.sfc";
     std::ofstream(plan) << "the drawing that was there before, longer than the new one";
@@ -49,6 +50,17 @@ TEST(DurableBatch, PutsEachFileInPlaceInOrder) {
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) ++entries;
     EXPECT_EQ(entries, 2);
+    // A batch goes on after a Finish.
+    HandOverFile(batch, plan, "newer plan");
+    EXPECT_EQ(batch.Finish().error, 0);
+    EXPECT_EQ(Read(plan), "newer plan");
+}
+
+TEST(DurableBatch, PutsEachFileInPlaceInOrder) { PutsEachFileInPlaceInOrder(); }
+
+TEST(DurableBatch, PutsEachFileInPlaceInOrderWithoutAWorker) {
+    const threads::FailThreadStartsForTesting noThreads;
+    PutsEachFileInPlaceInOrder();
 }
 
 // A file that cannot take its place (a folder holds the name) is removed and named in the
