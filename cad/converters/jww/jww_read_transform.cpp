@@ -9,6 +9,7 @@
 #include "cad/converters/jww/jww_read_internal.h"
 #include "cad/converters/jww/jww_util.h"
 #include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -149,23 +150,22 @@ DPoint TransformPoint(const DPoint& p, const JwwBlockTransform& t) {
 }
 
 bool TransformRecord(CQoDtbRecord& rec, const JwwBlockTransform& t) {
-    switch (rec.GetEtype()) {
-        case kEtypePoint: {
+    return DispatchEtype(rec.GetEtype(), [&](auto kind) -> bool {
+        using K = decltype(kind);
+        if constexpr (IsEtype<K, kEtypePoint>) {
             DPointAt* p = rec.RefDtPoint();
             *p = TransformPoint(*p, t);
             return true;
-        }
-        case kEtypeLine: {
+        } else if constexpr (IsEtype<K, kEtypeLine>) {
             DtLineAt* l = rec.RefDtLine();
             l->Start = TransformPoint(l->Start, t);
             l->End = TransformPoint(l->End, t);
             return true;
-        }
-        case kEtypeArc:
+        } else if constexpr (IsEtype<K, kEtypeArc>) {
             return TransformArc(rec, t);
-        case kEtypeEllipse:
+        } else if constexpr (IsEtype<K, kEtypeEllipse>) {
             return TransformEllipse(rec, t);
-        case kEtypePolyLine: {
+        } else if constexpr (IsEtype<K, kEtypePolyLine>) {
             CDtPolyLine pl;
             rec.GetDtPolyLine(&pl);
             const int condition = pl.GetCondition();
@@ -181,8 +181,7 @@ bool TransformRecord(CQoDtbRecord& rec, const JwwBlockTransform& t) {
             rec.SetDtPolyLine(pl);
             rec.SetLineAttr(&attr);
             return true;
-        }
-        case kEtypeChar: {
+        } else if constexpr (IsEtype<K, kEtypeChar>) {
             DtbRecChar* c = rec.RefDtbRecChar();
             c->Base = TransformPoint(c->Base, t);
             ChrInfo& info = c->Info;
@@ -192,10 +191,10 @@ bool TransformRecord(CQoDtbRecord& rec, const JwwBlockTransform& t) {
             info.Width *= std::fabs(t.ScaleX);
             info.Space *= std::fabs(t.ScaleX);
             return info.Height > 1e-6 && info.Width > 1e-6;
-        }
-        default:
+        } else {
             return true;
-    }
+        }
+    });
 }
 
 void TransformImage(ImagePlace& image, const JwwBlockTransform& t) {
