@@ -158,8 +158,7 @@ void CQoSxfSymbolDefined::Transform(const PlaneTransform& t) {
 
 namespace {
 
-template <class Struct, class Body, class Copy>
-void SymbolFields(Struct& s, Body& b, Copy copy) {
+constexpr auto SymbolFields = [](auto& s, auto& b, auto copy) {
     copy(s.layer, b.layer);
     copy(s.color, b.color);
     copy(s.color_flag, b.colorFlag);
@@ -168,10 +167,9 @@ void SymbolFields(Struct& s, Body& b, Copy copy) {
     copy(s.start_y, b.y);
     copy(s.rotate_angle, b.angle);
     copy(s.scale, b.scale);
-}
+};
 
-template <class Struct, class Body, class Copy>
-void FigLocateFields(Struct& s, Body& b, Copy copy) {
+constexpr auto FigLocateFields = [](auto& s, auto& b, auto copy) {
     copy(s.layer, b.layer);
     copy(s.name, b.name);
     copy(s.x, b.x);
@@ -179,21 +177,16 @@ void FigLocateFields(Struct& s, Body& b, Copy copy) {
     copy(s.angle, b.angle);
     copy(s.ratio_x, b.scaleX);
     copy(s.ratio_y, b.scaleY);
-}
+};
 
 }  // namespace
 
 int CQoSxfSymbolDefined::FillRecord(QoSxfFeatureRecord* record) {
-    if (record == nullptr || !data_) return 0;
-    BeginRecord(record, *this);
-    SymbolFields(*data_, record->symbolDefined, IntoBody{});
-    return 1;
+    return FillByFields(record, *this, &QoSxfFeatureRecord::symbolDefined, SymbolFields);
 }
 
 ExternallyDefinedSymbolStruct CQoSxfSymbolDefined::FromRecord(const QoSxfFeatureRecord& record) {
-    ExternallyDefinedSymbolStruct s{};
-    SymbolFields(s, record.symbolDefined, FromBody{});
-    return s;
+    return StructByFields<ExternallyDefinedSymbolStruct>(record.symbolDefined, SymbolFields);
 }
 
 // ---- SFIG_LOCATE ----
