@@ -70,24 +70,32 @@ constexpr auto LineFields = [](auto& s, auto& b, auto copy) {
     copy(s.end_y, b.endY);
 };
 
-constexpr auto CircleFields = [](auto& s, auto& b, auto copy) {
+// The attributes and the centre a circle and an ellipse begin with.
+constexpr auto CentredFields = [](auto& s, auto& b, auto copy) {
     AttributeFields(s, b, copy);
     copy(s.center_x, b.centerX);
     copy(s.center_y, b.centerY);
-    copy(s.radius, b.radius);
 };
 
-constexpr auto ArcFields = [](auto& s, auto& b, auto copy) {
-    CircleFields(s, b, copy);
+// The sense and the end angles that make an arc of a circle or an ellipse.
+constexpr auto SweepFields = [](auto& s, auto& b, auto copy) {
     copy(s.direction, b.direction);
     copy(s.start_angle, b.startAngle);
     copy(s.end_angle, b.endAngle);
 };
 
+constexpr auto CircleFields = [](auto& s, auto& b, auto copy) {
+    CentredFields(s, b, copy);
+    copy(s.radius, b.radius);
+};
+
+constexpr auto ArcFields = [](auto& s, auto& b, auto copy) {
+    CircleFields(s, b, copy);
+    SweepFields(s, b, copy);
+};
+
 constexpr auto EllipseFields = [](auto& s, auto& b, auto copy) {
-    AttributeFields(s, b, copy);
-    copy(s.center_x, b.centerX);
-    copy(s.center_y, b.centerY);
+    CentredFields(s, b, copy);
     copy(s.radius_x, b.radiusX);
     copy(s.radius_y, b.radiusY);
     copy(s.rotation_angle, b.rotation);
@@ -95,9 +103,7 @@ constexpr auto EllipseFields = [](auto& s, auto& b, auto copy) {
 
 constexpr auto EllipseArcFields = [](auto& s, auto& b, auto copy) {
     EllipseFields(s, b, copy);
-    copy(s.direction, b.direction);
-    copy(s.start_angle, b.startAngle);
-    copy(s.end_angle, b.endAngle);
+    SweepFields(s, b, copy);
 };
 
 constexpr auto ClothoidFields = [](auto& s, auto& b, auto copy) {
