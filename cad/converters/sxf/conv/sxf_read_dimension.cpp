@@ -539,6 +539,25 @@ int CQoSfcConv::ReadLinearDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRec
 
 // ---- radius and diameter ---------------------------------------------------------------------
 
+namespace {
+
+// Builds a radius or diameter dimension (`lineFlag` sets its line flag) on the circle of
+// the radius about the line's start, placed at the middle of the line its text stands on:
+// the second half line when there is one. False when it cannot be built.
+template <class Dim, class LineFlag>
+bool BuildRoundDimension(Dim& dim, DimSources& s, const DtLine& line, double radius, LineFlag lineFlag) {
+    dim.SetDimInfo(&s.info);
+    lineFlag();
+    const CDtArc target(&line.Start, radius, 360, 0, 1, 0);
+    dim.SetTarget(&target);
+    DtLine placeLine = line;
+    if (s.half2.GetEtype() == kEtypeLine) s.half2.GetDtLine(&placeLine);
+    const DPoint place{(placeLine.Start.x + placeLine.End.x) / 2, (placeLine.Start.y + placeLine.End.y) / 2};
+    return dim.MakeDimension(place, nullptr, nullptr) != 0;
+}
+
+}  // namespace
+
 int CQoSfcConv::ReadRadiusDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback,
                                     SxfReadContext* context) {
     if (!Usable(feature, context)) return 0;
@@ -577,14 +596,7 @@ int CQoSfcConv::ReadRadiusDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRec
     s.info.Attr |= DIMINFO_GAPFROMHEIGHT;
 
     CQoDimRadius dim(s.fig);
-    dim.SetDimInfo(&s.info);
-    dim.SetRadLineFlag(1);
-    const CDtArc target(&line.Start, Length(line.Start, line.End), 360, 0, 1, 0);
-    dim.SetTarget(&target);
-    DtLine placeLine = line;
-    if (s.half2.GetEtype() == kEtypeLine) s.half2.GetDtLine(&placeLine);
-    const DPoint place{(placeLine.Start.x + placeLine.End.x) / 2, (placeLine.Start.y + placeLine.End.y) / 2};
-    if (dim.MakeDimension(place, nullptr, nullptr) == 0) {
+    if (!BuildRoundDimension(dim, s, line, Length(line.Start, line.End), [&] { dim.SetRadLineFlag(1); })) {
         ReportBuildFailure(context, *feature);
         return 0;
     }
@@ -639,14 +651,7 @@ int CQoSfcConv::ReadDiameterDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureR
     s.info.Attr |= DIMINFO_GAPFROMHEIGHT;
 
     CQoDimDiameter dim(s.fig);
-    dim.SetDimInfo(&s.info);
-    dim.SetDiaLineFlag(1);
-    const CDtArc target(&line.Start, Length(line.Start, line.End) / 2, 360, 0, 1, 0);
-    dim.SetTarget(&target);
-    DtLine placeLine = line;
-    if (s.half2.GetEtype() == kEtypeLine) s.half2.GetDtLine(&placeLine);
-    const DPoint place{(placeLine.Start.x + placeLine.End.x) / 2, (placeLine.Start.y + placeLine.End.y) / 2};
-    if (dim.MakeDimension(place, nullptr, nullptr) == 0) {
+    if (!BuildRoundDimension(dim, s, line, Length(line.Start, line.End) / 2, [&] { dim.SetDiaLineFlag(1); })) {
         ReportBuildFailure(context, *feature);
         return 0;
     }
