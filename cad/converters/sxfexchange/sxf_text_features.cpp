@@ -57,36 +57,38 @@ int ScaleTextStruct(TextStruct& s, double sx, double sy, double cx, double cy) {
     return 1;
 }
 
+namespace {
+
+// The fields a TEXT struct shares with a dimension's text block under the same names,
+// copied from one to the other (the text whole).
+template <class From, class To>
+void TextPartFields(const From& from, To& to) {
+    const IntoBody copy;
+    copy(from.font, to.font);
+    copy(from.str, to.str);
+    copy(from.text_x, to.text_x);
+    copy(from.text_y, to.text_y);
+    copy(from.height, to.height);
+    copy(from.width, to.width);
+    copy(from.spc, to.spc);
+    copy(from.angle, to.angle);
+    copy(from.slant, to.slant);
+    copy(from.b_pnt, to.b_pnt);
+    copy(from.direct, to.direct);
+}
+
+}  // namespace
+
 TextStruct GetTextPart(const TextBlock& block, std::int32_t layer, std::int32_t color) {
     TextStruct t{};
     t.layer = layer;
     t.color = color;
-    t.font = block.font;
-    std::memcpy(t.str, block.str, kTextSize);
-    t.text_x = block.text_x;
-    t.text_y = block.text_y;
-    t.height = block.height;
-    t.width = block.width;
-    t.spc = block.spc;
-    t.angle = block.angle;
-    t.slant = block.slant;
-    t.b_pnt = block.b_pnt;
-    t.direct = block.direct;
+    TextPartFields(block, t);
     return t;
 }
 
 void SetTextPart(TextBlock& block, const TextStruct& t) {
-    block.font = t.font;
-    std::memcpy(block.str, t.str, kTextSize);
-    block.text_x = t.text_x;
-    block.text_y = t.text_y;
-    block.height = t.height;
-    block.width = t.width;
-    block.spc = t.spc;
-    block.angle = t.angle;
-    block.slant = t.slant;
-    block.b_pnt = t.b_pnt;
-    block.direct = t.direct;
+    TextPartFields(t, block);
 }
 
 // The remainder and quotient truncate toward zero: base point 0 gives column -1, row 0.
