@@ -32,23 +32,24 @@ double EccentricAngle(const DPoint& p, double theta, double rl) {
     return Normalize360(angle);
 }
 
+// A mirror turns an arc's or ellipse's sense and reflects its end angles about `base`.
+template <class Curve>
+void Mirror(Curve& c, double base) {
+    c.Condition ^= kDtClockwise;
+    c.As = base - c.As;
+    c.Ae = base - c.Ae;
+}
+
+// The arc and the ellipse set their new curve, which may change the record's kind; the
+// caller keeps the line attribute. False, the record unchanged, for a curve that shrinks
+// to nothing.
 bool TransformArc(CQoDtbRecord& rec, const JwwBlockTransform& t) {
     DtArc arc = *rec.GetDtArc();
-    LinAttr attr{};
-    rec.GetLineAttr(&attr);
     const double sx = t.ScaleX;
     const double sy = t.ScaleY;
     arc.Center = jww::TransformPoint(arc.Center, t);
-    if (sx < 0.0) {
-        arc.Condition ^= kDtClockwise;
-        arc.As = 180.0 - arc.As;
-        arc.Ae = 180.0 - arc.Ae;
-    }
-    if (sy < 0.0) {
-        arc.Condition ^= kDtClockwise;
-        arc.As = 360.0 - arc.As;
-        arc.Ae = 360.0 - arc.Ae;
-    }
+    if (sx < 0.0) Mirror(arc, 180.0);
+    if (sy < 0.0) Mirror(arc, 360.0);
     if (std::fabs(std::fabs(sx) - std::fabs(sy)) <= 0.00001) {
         arc.R *= std::fabs(sx);
         arc.As += t.Angle;
@@ -59,14 +60,11 @@ bool TransformArc(CQoDtbRecord& rec, const JwwBlockTransform& t) {
     }
     const DtEllipse e{arc.Center, arc.R * std::fabs(sx), arc.R * std::fabs(sy), t.Angle, arc.As, arc.Ae, arc.Condition};
     rec.SetDtEllipse(&e);
-    rec.SetLineAttr(&attr);
     return true;
 }
 
 bool TransformEllipse(CQoDtbRecord& rec, const JwwBlockTransform& t) {
     DtEllipse e = *rec.GetDtEllipse();
-    LinAttr attr{};
-    rec.GetLineAttr(&attr);
     const double sx = t.ScaleX;
     const double sy = t.ScaleY;
     e.Center = jww::TransformPoint(e.Center, t);
@@ -75,15 +73,11 @@ bool TransformEllipse(CQoDtbRecord& rec, const JwwBlockTransform& t) {
     if (std::fabs(std::fabs(sx) - std::fabs(sy)) <= 0.00001 || std::fabs(theta) <= 0.00001) {
         e.Angle = theta;
         if (sx < 0.0) {
-            e.Condition ^= kDtClockwise;
-            e.As = 360.0 - e.As;
-            e.Ae = 360.0 - e.Ae;
+            Mirror(e, 360.0);
             e.Angle = 180.0 - e.Angle;
         }
         if (sy < 0.0) {
-            e.Condition ^= kDtClockwise;
-            e.As = 360.0 - e.As;
-            e.Ae = 360.0 - e.Ae;
+            Mirror(e, 360.0);
             e.Angle = 360.0 - e.Angle;
         }
         e.Rl *= std::fabs(sx);
@@ -127,7 +121,6 @@ bool TransformEllipse(CQoDtbRecord& rec, const JwwBlockTransform& t) {
     } else {
         rec.SetDtEllipse(&e);
     }
-    rec.SetLineAttr(&attr);
     return true;
 }
 
@@ -161,10 +154,12 @@ bool TransformRecord(CQoDtbRecord& rec, const JwwBlockTransform& t) {
             l->Start = TransformPoint(l->Start, t);
             l->End = TransformPoint(l->End, t);
             return true;
-        } else if constexpr (IsEtype<K, kEtypeArc>) {
-            return TransformArc(rec, t);
-        } else if constexpr (IsEtype<K, kEtypeEllipse>) {
-            return TransformEllipse(rec, t);
+        } else if constexpr (IsEtype<K, kEtypeArc, kEtypeEllipse>) {
+            LinAttr attr{};
+            rec.GetLineAttr(&attr);
+            if (!(IsEtype<K, kEtypeArc> ? TransformArc(rec, t) : TransformEllipse(rec, t))) return false;
+            rec.SetLineAttr(&attr);
+            return true;
         } else if constexpr (IsEtype<K, kEtypePolyLine>) {
             CDtPolyLine pl;
             rec.GetDtPolyLine(&pl);
