@@ -54,35 +54,42 @@ template <class F>
 void Arr(SxfDimArrow& a, F& f) {
     if (a.direction != 0) f(a.position);
 }
-template <class F>
-void Points(SxfDimLinearParam& b, F f) {
+// The measured span of a linear, radius or diameter block.
+template <class B, class F>
+void Span(B& b, F& f) {
     f(b.start);
     f(b.end);
-    Ext(b.ext1, f);
-    Ext(b.ext2, f);
+}
+template <class B, class F>
+void TwoArrows(B& b, F& f) {
     Arr(b.arrow1, f);
     Arr(b.arrow2, f);
+}
+template <class B, class F>
+void ExtensionsAndArrows(B& b, F& f) {
+    Ext(b.ext1, f);
+    Ext(b.ext2, f);
+    TwoArrows(b, f);
+}
+template <class F>
+void Points(SxfDimLinearParam& b, F f) {
+    Span(b, f);
+    ExtensionsAndArrows(b, f);
 }
 // The arc centre is visited apart from the other points, as a turn moves the arc whole.
 template <class F>
 void Points(SxfDimAngularParam& b, F f) {
-    Ext(b.ext1, f);
-    Ext(b.ext2, f);
-    Arr(b.arrow1, f);
-    Arr(b.arrow2, f);
+    ExtensionsAndArrows(b, f);
 }
 template <class F>
 void Points(SxfDimRadiusParam& b, F f) {
-    f(b.start);
-    f(b.end);
+    Span(b, f);
     Arr(b.arrow, f);
 }
 template <class F>
 void Points(SxfDimDiameterParam& b, F f) {
-    f(b.start);
-    f(b.end);
-    Arr(b.arrow1, f);
-    Arr(b.arrow2, f);
+    Span(b, f);
+    TwoArrows(b, f);
 }
 template <class F>
 void Points(SxfDimLabelParam& b, F f) {
