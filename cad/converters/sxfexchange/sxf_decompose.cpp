@@ -102,6 +102,15 @@ void LineArrow(CQoSxfFeature* f, const ArrowStyle& st, const ArrowBlock& arrow, 
     AddArrowMark(f, arrow.code, st, arrow.scale, a, VectorAngleDeg(along.x, along.y));
 }
 
+// The two sides of an open arrow head from its tip a; its back corners into p1 and p2.
+void HeadSides(CQoSxfFeature* f, const ArrowStyle& st, double s, const double a[2], double theta, Vec& p1,
+               Vec& p2) {
+    const Vec A{a[0], a[1]};
+    BackCorners(s, A, theta, p1, p2);
+    AddLine(f, st, A, p1);
+    AddLine(f, st, A, p2);
+}
+
 }  // namespace
 
 double VectorAngleDeg(double x, double y) {
@@ -111,11 +120,8 @@ double VectorAngleDeg(double x, double y) {
 }
 
 int AddArrowClosed(CQoSxfFeature* f, const ArrowStyle& st, double s, const double a[2], double theta) {
-    const Vec A{a[0], a[1]};
     Vec p1, p2;
-    BackCorners(s, A, theta, p1, p2);
-    AddLine(f, st, A, p1);
-    AddLine(f, st, A, p2);
+    HeadSides(f, st, s, a, theta, p1, p2);
     AddLine(f, st, p1, p2);
     return 1;
 }
@@ -172,11 +178,8 @@ int AddArrowArcs(CQoSxfFeature* f, const ArrowStyle& st, double s, const double 
 }
 
 int AddArrowOpen(CQoSxfFeature* f, const ArrowStyle& st, double s, const double a[2], double theta) {
-    const Vec A{a[0], a[1]};
     Vec p1, p2;
-    BackCorners(s, A, theta, p1, p2);
-    AddLine(f, st, A, p1);
-    AddLine(f, st, A, p2);
+    HeadSides(f, st, s, a, theta, p1, p2);
     return 1;
 }
 
