@@ -686,6 +686,28 @@ bool SetupLeader(CQoSfcConv& conv, const QoSxfFeatureRecord& feature, const Body
     return true;
 }
 
+// What a label's and a balloon's blocks take alike from the body (at least two vertices).
+template <class Node, class Body>
+void LeaderNode(Node& node, const Body& b) {
+    node.version = kSxfDimVersion;
+    node.count = static_cast<std::uint32_t>(b.count);
+    node.first = {b.vertices[0].x, b.vertices[0].y};
+    node.mark = static_cast<std::uint32_t>(b.arrowCode);
+    node.size = b.arrowSize;
+    node.text = static_cast<std::uint32_t>(b.text.flag);
+}
+
+// The leader's vertices but the last.
+template <class Body>
+CDtPolyLine LeaderBeforeEnd(const Body& b) {
+    CDtPolyLine leader;
+    for (int i = 0; i + 1 < b.count; ++i) {
+        const DPoint p{b.vertices[i].x, b.vertices[i].y};
+        leader.AddPoint(&p);
+    }
+    return leader;
+}
+
 CString LeaderText(const DimSources& s, int flag) {
     CString text;
     if (flag == 1 && s.text.GetEtype() == kEtypeChar) s.text.GetDtCharString(text);
@@ -715,21 +737,12 @@ int CQoSfcConv::ReadLabel(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* featu
     const QoSxfLabelBody& b = feature->label;
     if (b.vertices == nullptr || b.count < 2) return 0;
     SxfDimLabelParam node;
-    node.version = kSxfDimVersion;
-    node.count = static_cast<std::uint32_t>(b.count);
-    node.first = {b.vertices[0].x, b.vertices[0].y};
+    LeaderNode(node, b);
     node.second = {b.vertices[1].x, b.vertices[1].y};
-    node.mark = static_cast<std::uint32_t>(b.arrowCode);
-    node.size = b.arrowSize;
-    node.text = static_cast<std::uint32_t>(b.text.flag);
 
     DimSources s(context->figure);
     if (!SetupLeader(*this, *feature, b, &s)) return 0;
-    CDtPolyLine leader;
-    for (int i = 0; i + 1 < b.count; ++i) {
-        const DPoint p{b.vertices[i].x, b.vertices[i].y};
-        leader.AddPoint(&p);
-    }
+    const CDtPolyLine leader = LeaderBeforeEnd(b);
     const DPoint end{b.vertices[b.count - 1].x, b.vertices[b.count - 1].y};
     s.main.SetDtPolyLine(leader);
     s.main.SetTip(s.tips, 0);
@@ -759,23 +772,14 @@ int CQoSfcConv::ReadBalloon(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* fea
     const QoSxfBalloonBody& b = feature->balloon;
     if (b.vertices == nullptr || b.count < 2) return 0;
     SxfDimBalloonParam node;
-    node.version = kSxfDimVersion;
+    LeaderNode(node, b);
     node.centre = {b.centerX, b.centerY};
     node.radius = b.radius;
-    node.count = static_cast<std::uint32_t>(b.count);
-    node.first = {b.vertices[0].x, b.vertices[0].y};
     node.last = {b.vertices[b.count - 1].x, b.vertices[b.count - 1].y};
-    node.mark = static_cast<std::uint32_t>(b.arrowCode);
-    node.size = b.arrowSize;
-    node.text = static_cast<std::uint32_t>(b.text.flag);
 
     DimSources s(context->figure);
     if (!SetupLeader(*this, *feature, b, &s)) return 0;
-    CDtPolyLine leader;
-    for (int i = 0; i + 1 < b.count; ++i) {
-        const DPoint p{b.vertices[i].x, b.vertices[i].y};
-        leader.AddPoint(&p);
-    }
+    CDtPolyLine leader = LeaderBeforeEnd(b);
     leader.AddPoint(&node.centre);
     s.main.SetDtPolyLine(leader);
     s.main.SetTip(s.tips, 0);
